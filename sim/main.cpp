@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("tavi-sim");
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "avionics/Gps.h"
+
+#include "airframe/Electric.h"
+#include "avionics/Adc.h"
+#include "avionics/Ahrs.h"
+#include "core/Aircraft.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr int kLatitudeToken = 71;
+constexpr int kLongitudeToken = 72;
+constexpr int kMagneticHeadingToken = 81;
+constexpr int kTrueHeadingToken = 86;
+// Token 71 counts the latitude in units of 360 / 40007000 degree.
+constexpr double kLatitudeUnitsPerTurn = 40007000.0;
+// Token 72 counts the longitude in units of 360 / 2^48 degree.
+constexpr double kLongitudeTurnsPerUnit = 3.552713678800501e-15;
+constexpr double kDegreesPerTurn = 360.0;
+// Below this ground speed on the ground the track is the heading: standing still has no track.
+constexpr float kTaxiTrackSpeedKt = 5.0f;
+constexpr float kLoadAmps = 5.0f;
+
+bool hasPower(const Electric* electric) {
+    return electric && electric->avionicsMaster2 && electric->isPowered(Electric::kDcBus2);
+}
+
+} // namespace
+
+Gps::Gps()
+    : trueTrackVar("GPS GROUND TRUE TRACK", "DEGREES"),
+      magneticTrackVar("GPS GROUND MAGNETIC TRACK", "DEGREES"),
+      groundVelocityVar("GROUND VELOCITY", "KNOTS"), altitudeVar("GPS POSITION ALT", "METER") {}
+
+void Gps::update(Aircraft& aircraft) {
+    trueTrackVar.read();
+    magneticTrackVar.read();
+    groundSpeed = static_cast<float>(groundVelocityVar.read());
+    formTracks(aircraft);
+    readPosition(aircraft);
+}
+
+// The simulator's own GPS tracks stay in their records; the aircraft's tracks are the headings
+// corrected by the air data computer's drift.
+void Gps::formTracks(const Aircraft& aircraft) {
+    const auto magneticHeading = static_cast<float>(aircraft.tokens.value(kMagneticHeadingToken));
+    const auto trueHeading = static_cast<float>(aircraft.tokens.value(kTrueHeadingToken));
+    const Ahrs* ahrs = aircraft.ahrs();
+    if (groundSpeed < kTaxiTrackSpeedKt && ahrs && ahrs->onGround) {
+        magneticTrack = magneticHeading;
+        trueTrack = trueHeading;
+        return;
+    }
+    const Adc* adc = aircraft.adc();
+    const float drift = adc ? adc->driftAngle : 0.0f;
+    magneticTrack = magneticHeading + drift;
+    trueTrack = trueHeading + drift;
+}
+
+void Gps::readPosition(const Aircraft& aircraft) {
+    latitude = aircraft.tokens.value(kLatitudeToken) / kLatitudeUnitsPerTurn * kDegreesPerTurn;
+    longitude = aircraft.tokens.value(kLongitudeToken) * kLongitudeTurnsPerUnit * kDegreesPerTurn;
+    gpsAltitude = altitudeVar.read();
+}
+
+void Gps::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
+    if (hasPower(aircraft.electric())) {
+        loads[Electric::kDcBus2] += kLoadAmps;
+    }
+}
+
+void Gps::updatePower(Aircraft& aircraft) {
+    unpowered = !hasPower(aircraft.electric());
+}
+
+float gpsTrueTrack() {
+    const Gps* gps = theAircraft ? theAircraft->gps() : nullptr;
+    return gps ? gps->trueTrack : 0.0f;
+}
+
+} // namespace tavi

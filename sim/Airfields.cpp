@@ -1,0 +1,93 @@
+#include "sim/Airfields.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace tavi::sim {
+
+namespace {
+
+constexpr double kSearchDegrees = 1.0;
+// The ground elevation is looked up again once the aircraft has moved this far (degrees).
+constexpr double kRefreshDegrees = 0.05;
+
+double squaredDistance(double latitude1, double longitude1, double latitude2, double longitude2) {
+    const double east = std::remainder(longitude2 - longitude1, 360.0) *
+                        std::cos(latitude1 * std::numbers::pi / 180.0);
+    const double north = latitude2 - latitude1;
+    return east * east + north * north;
+}
+
+} // namespace
+
+void Airfields::load(const std::filesystem::path& simRoot) {
+    database.close();
+    lastPosition.reset();
+    try {
+        database.open(simRoot / kDatabaseFile);
+    } catch (const platform::db::DbError&) {
+        database.close();
+    }
+}
+
+std::optional<RunwayThreshold> Airfields::runway(const std::string& airport,
+                                                 const std::string& runwayIdent) const {
+    if (!database.isOpen()) {
+        return std::nullopt;
+    }
+    try {
+        auto rows = database.execute(
+            "SELECT r.Latitude, r.Longtitude, r.Elevation, r.TrueHeading FROM Runways r "
+            "JOIN Airports a ON a.ID = r.AirportID WHERE a.ICAO = ? AND r.Ident = ?",
+            {platform::db::Param::text(airport, 8), platform::db::Param::text(runwayIdent, 8)});
+        if (rows.eof()) {
+            return std::nullopt;
+        }
+        return RunwayThreshold{
+            rows.field("Latitude").toDouble(), rows.field("Longtitude").toDouble(),
+            rows.field("Elevation").toDouble(), rows.field("TrueHeading").toDouble()};
+    } catch (const platform::db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+double Airfields::groundElevation(double latitude, double longitude) {
+    if (!lastPosition || squaredDistance(lastPosition->first, lastPosition->second, latitude,
+                                         longitude) > kRefreshDegrees * kRefreshDegrees) {
+        lastPosition = {latitude, longitude};
+        lastElevation = nearestElevation(latitude, longitude);
+    }
+    return lastElevation;
+}
+
+double Airfields::nearestElevation(double latitude, double longitude) const {
+    if (!database.isOpen()) {
+        return 0.0;
+    }
+    try {
+        auto rows =
+            database.execute("SELECT Latitude, Longtitude, Elevation FROM Airports "
+                             "WHERE Latitude BETWEEN ? AND ? AND Longtitude BETWEEN ? AND ?",
+                             {platform::db::Param::real(latitude - kSearchDegrees),
+                              platform::db::Param::real(latitude + kSearchDegrees),
+                              platform::db::Param::real(longitude - kSearchDegrees),
+                              platform::db::Param::real(longitude + kSearchDegrees)});
+        double best = std::numeric_limits<double>::max();
+        double elevation = 0.0;
+        for (; !rows.eof(); rows.moveNext()) {
+            const double distance =
+                squaredDistance(latitude, longitude, rows.field("Latitude").toDouble(),
+                                rows.field("Longtitude").toDouble());
+            if (distance < best) {
+                best = distance;
+                elevation = rows.field("Elevation").toDouble();
+            }
+        }
+        return elevation;
+    } catch (const platform::db::DbError&) {
+        return 0.0;
+    }
+}
+
+} // namespace tavi::sim

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace tavi {
 
@@ -18,12 +19,15 @@ public:
     // A grid of zeros; nothing is read.
     MagDev();
     // Loads "Scenery/Base/Scenery/magdec.bgl" of the simulator folder (ending in "/"); a
-    // missing or unusable file leaves every value 0.
+    // missing or unusable file leaves every value 0 and says why in problem().
     explicit MagDev(const std::string& simulatorFolder);
     virtual ~MagDev() = default;
 
-    // False, the grid unchanged, when the file cannot be read or is too short for the grid.
+    // False, the grid unchanged, when the file is not a regular file, cannot be read, is too
+    // short for the grid or holds a grid that is no plausible variation map.
     bool load(const std::filesystem::path& path);
+    // Why the last load failed ("missing: <path>", ...), for the log; empty after a good load.
+    const std::string& problem() const { return loadProblem; }
 
     // The variation in degrees (east positive) at the nearest whole-degree grid point. Any
     // longitude wraps round the earth; latitudes beyond a pole use the pole's row.
@@ -32,6 +36,7 @@ public:
 private:
     // Column-major: longitude column i (degrees east) holds rows j from 90 S to 90 N.
     std::array<float, kColumns * kRows> grid{};
+    std::string loadProblem;
 };
 
 } // namespace tavi

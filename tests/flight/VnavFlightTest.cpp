@@ -1,0 +1,343 @@
+#include "cdu/pages/VerticalEntry.h"
+#include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "support/FlightScenario.h"
+#include "support/LnavRoute.h"
+#include "support/StandInPerformance.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+constexpr double kPoundsPerKg = 1.0 / 0.45359237;
+constexpr int32_t kCruiseAltitude = 20000;
+constexpr double kStartAltitude = 3000.0;
+constexpr double kStartSpeed = 250.0;
+constexpr double kCaptureBand = 1000.0;
+// The cruise is predicted within 2 % of what is flown, the descent some 8 % slow: the descent
+// walks take its ground speed low.
+constexpr double kTimeTolerance = 0.07;
+constexpr int32_t kDescentSpeed = 240;
+constexpr double kDescentMach = 0.70;
+constexpr int32_t kManualDescent = 2;
+constexpr double kIdleLever = 29.0;
+constexpr double kSpeedBrakeFreeKnots = 3.0;
+constexpr double kSpeedBrakeRangeKnots = 7.0;
+
+struct ConstrainedFix {
+    RouteFix fix;
+    // As the crew types it on ACTIVE FLT PLAN; empty for none.
+    const char* constraint;
+};
+
+// From ZZAA north-east, round to the north and back south-west to ZZAE: a climb to FL200 with
+// an at-or-above altitude and a speed on the first fix, then a descent on the path through a
+// speed and altitude at VA5 to the descent's end at VA6, 6000 ft at 220 kt.
+constexpr std::array<ConstrainedFix, 6> kRoute{{
+    {{"VA1", 47.25, 8.35}, "230/7000A"},
+    {{"VA2", 47.75, 8.9}, ""},
+    {{"VA3", 48.3, 8.6}, ""},
+    {{"VA4", 48.3, 7.9}, ""},
+    {{"VA5", 48.0, 7.6}, "240/10000"},
+    {{"VA6", 47.85, 7.8}, "220/6000"},
+}};
+
+struct FixPassage {
+    // Nautical miles from the fix.
+    double distance = 1.0e9;
+    double altitude = 0.0;
+    double speed = 0.0;
+};
+
+// The moment the flight reached a point: simulator seconds, pounds on board, nm along the route.
+struct Moment {
+    double seconds = 0.0;
+    double fuel = 0.0;
+    double routeDistance = 0.0;
+};
+
+struct Prediction {
+    Moment at;
+    double time = 0.0;
+    double fuel = 0.0;
+    double topOfDescent = 0.0;
+};
+
+// The crew flies VNAV's targets through the guidance panel, as VNAV commands neither the flight
+// director nor the autopilot: the preselected altitude follows VNAV's target altitude, the
+// thrust levers and speed brakes its speed command, a climb is flown in VS at the profile's rate
+// and a descent in VS at the vertical speed VNAV asks for; ASEL and ALT level the aircraft off.
+// LNAV flies the route.
+class VnavFlight : public testing::Test {
+protected:
+    ~VnavFlight() override { resetGlobalFlightPlans(); }
+
+    Fms& fms() { return *flight.aircraft().fms(); }
+    const VnavState& vnav() { return fms().vnav().state; }
+    const FlightPlan& plan() const { return activeFlightPlan; }
+
+    void SetUp() override {
+        FmsPerf tables;
+        StandInPerformance::measure(flight.simulator(), tables, profile);
+        tables.setPath(flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf");
+        ASSERT_TRUE(tables.save());
+        flight.startInFlight(47.0, 8.0, kStartAltitude, 43.0, kStartSpeed);
+        fms().position.initialised = true;
+        ASSERT_TRUE(loadRoute());
+        enterConstraints();
+        flight.pressAutopilotEngage();
+        flight.pressKey(FlightScenario::kAltitudeHoldKey);
+        flight.fd().selectNavigationSource(1, true);
+        flight.fly(1.0);
+        flight.pressKey(LnavRoute::kNavModeKey);
+        flight.fly(5.0, [this] { flight.holdSpeed(kStartSpeed); });
+        ASSERT_EQ(flight.fd().lateralMode, FdLateralMode::Lnav);
+        confirmPerformance();
+        ASSERT_TRUE(plan().descentEndFound);
+        ASSERT_EQ(plan().descentEndLeg, kRoute.size()) << "the descent ends at ZZAE's elevation";
+        activeLeg = plan().activeLeg;
+    }
+
+    bool loadRoute() {
+        std::vector<Waypoint> origin;
+        std::vector<Waypoint> destination;
+        fms().navDatabase().searchAirports("ZZAA", origin);
+        fms().navDatabase().searchAirports("ZZAE", destination);
+        if (origin.empty() || destination.empty()) {
+            return false;
+        }
+        std::vector<RouteFix> fixes;
+        for (const ConstrainedFix& fix : kRoute) {
+            fixes.push_back(fix.fix);
+        }
+        return loadActiveRoute(fms().planContext(), origin.front(), destination.front(), fixes);
+    }
+    // The leg's line on ACTIVE FLT PLAN: the fixes, then the destination.
+    VerticalEntryLeg entryLine(std::size_t leg) {
+        VerticalEntryLeg where;
+        where.line = static_cast<int32_t>(leg) + 1;
+        where.legCount = static_cast<int32_t>(kRoute.size()) + 1;
+        where.defaultAngle = fms().perfInit.descentAngle();
+        return where;
+    }
+    // The constraint as the crew typed it on the leg.
+    LegConstraints typedConstraint(std::size_t leg) {
+        LegConstraints constraint;
+        applyVerticalEntry(kRoute[leg].constraint, constraint, entryLine(leg));
+        return constraint;
+    }
+    void enterConstraints() {
+        FlightPlan& route = activeFlightPlan;
+        ASSERT_EQ(route.legCount(), kRoute.size() + 1);
+        for (std::size_t i = 0; i < kRoute.size(); ++i) {
+            if (*kRoute[i].constraint != '\0') {
+                ASSERT_TRUE(
+                    applyVerticalEntry(kRoute[i].constraint, route.legs[i].vnav, entryLine(i)))
+                    << kRoute[i].constraint;
+            }
+        }
+        route.updateConstraints(fms().planContext());
+        route.recalculate(fms().planContext());
+    }
+    // PERFORMANCE INIT as the crew completes it, with the stand-in's weight and fuel, then
+    // CONFIRM INIT.
+    void confirmPerformance() {
+        PerfInit& perf = fms().perfInit;
+        const double fuel = std::round(fuelOnBoard());
+        const double weight = flight.simulator().flight.mass() * kPoundsPerKg;
+        for (const char* refusal :
+             {perf.enterWeight(PerfInit::Weight::Bow, std::round(weight - fuel)),
+              perf.enterPassengers(0, 0.0), perf.enterWeight(PerfInit::Weight::Cargo, 0.0),
+              perf.enterWeight(PerfInit::Weight::Fuel, fuel),
+              perf.enterInitialCruiseAltitude(kCruiseAltitude, flight.fd().altitudePreselect)}) {
+            ASSERT_EQ(refusal, nullptr) << refusal;
+        }
+        // DESCENT MODES: a manual descent at the cruise's 240 kt on the 3-degree path, as typed
+        // "240/.70/3.0"; the constraints then ask only for the approach's slowing down.
+        perf.manualDescentIas = kDescentSpeed;
+        perf.manualDescentMach = kDescentMach;
+        perf.manualDescentAngle = profile.descentAngle;
+        perf.descentMode = kManualDescent;
+        fms().updateFuelPredictions();
+        ASSERT_TRUE(perf.initialised);
+    }
+
+    double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
+    Moment now() {
+        return {flight.simulator().simulatorSeconds(), fuelOnBoard(),
+                plan().distanceFlown + fms().lnavState()->legAlongTrack};
+    }
+
+    void crew() {
+        const VnavState& v = vnav();
+        if (v.speedCommandIas > 0) {
+            flight.holdSpeed(v.speedCommandIas);
+            extendSpeedBrakes(v.speedCommandIas);
+        }
+        if (v.targetAltitude > 0 &&
+            std::lround(flight.fd().altitudePreselect) != v.targetAltitude) {
+            flight.setAltitudePreselect(v.targetAltitude);
+        }
+        const FdVerticalMode mode = flight.fd().verticalMode;
+        // ASEL levels off at the preselected altitude; a capture begun towards an earlier target
+        // is given up for the new one.
+        if (mode == FdVerticalMode::Asel &&
+            std::fabs(flight.altitudeFeet() - flight.fd().altitudePreselect) < kCaptureBand) {
+            return;
+        }
+        const bool level = mode == FdVerticalMode::Alt &&
+                           std::fabs(flight.fd().altitudeHoldTarget - v.targetAltitude) < 100.0;
+        if (v.mode == VnavMode::Climb && !level) {
+            flyVerticalSpeed(static_cast<int32_t>(profile.climbFeetPerMinute));
+        } else if ((v.mode == VnavMode::PathDescend || v.mode == VnavMode::Descend) &&
+                   fms().perfInit.descentStarted && !level) {
+            // The VS wheel's 100-fpm steps, a step steeper than asked so as not to fall short of
+            // a fix that LNAV turns inside of.
+            const auto asked =
+                static_cast<int32_t>(std::floor(v.requiredVerticalSpeed / 100.0)) - 1;
+            flyVerticalSpeed(std::min(asked * 100, -300));
+        }
+    }
+    // With the thrust levers at idle the speed brakes take what is still too fast: fully out
+    // from 20 kt over the speed.
+    void extendSpeedBrakes(double knots) {
+        const bool idle =
+            flight.simulator().panel.namedVariable("TaviThrottle1Lever") <= kIdleLever;
+        const double excess = flight.indicatedKnots() - knots - kSpeedBrakeFreeKnots;
+        const double fraction = idle ? std::clamp(excess / kSpeedBrakeRangeKnots, 0.0, 1.0) : 0.0;
+        if (std::fabs(fraction - speedBrakes) >= 0.05 || (fraction == 0.0 && speedBrakes > 0.0)) {
+            speedBrakes = fraction;
+            flight.setSpeedBrakeLever(fraction);
+        }
+    }
+    void flyVerticalSpeed(int32_t feetPerMinute) {
+        if (flight.fd().verticalMode != FdVerticalMode::Vs) {
+            flight.fd().selectVerticalSpeedMode(true);
+        }
+        if (std::lround(flight.fd().vsTarget) != feetPerMinute) {
+            flight.fd().setVerticalSpeedTarget(feetPerMinute);
+        }
+    }
+
+    // Once a frame: the fixes as they are passed, the top of climb, the first prediction after
+    // it, the top of descent and the end of the descent.
+    void record() {
+        const PerfInit& perf = fms().perfInit;
+        noteNearestToFixes();
+        if (plan().activeLeg != activeLeg) {
+            activeLeg = plan().activeLeg;
+            if (activeLeg >= kRoute.size() && !descentEnd) {
+                descentEnd = now();
+            }
+        }
+        if (perf.cruiseReached && !topOfClimb) {
+            topOfClimb = now();
+            predictionTimeAtClimbTop = perf.predictionTime;
+        }
+        if (topOfClimb && !atClimbTop && perf.predictionTime != predictionTimeAtClimbTop) {
+            atClimbTop = predictedToDescentEnd();
+        }
+        if (perf.descentStarted && !descentStarted) {
+            descentStarted = now();
+        }
+        if (topOfClimb && !descentBegun && flight.altitudeFeet() < kCruiseAltitude - 100.0) {
+            descentBegun = now();
+        }
+    }
+    // A fly-by fix is passed abeam, inside the turn: each fix is judged where the aircraft came
+    // nearest to it.
+    void noteNearestToFixes() {
+        const auto& state = flight.simulator().flight.state();
+        for (std::size_t i = 0; i < kRoute.size(); ++i) {
+            const double distance = GcNav::distanceBetween(
+                state.latitude, state.longitude, kRoute[i].fix.latitude, kRoute[i].fix.longitude);
+            if (distance < passages[i].distance) {
+                passages[i] = {distance, flight.altitudeFeet(), flight.indicatedKnots()};
+            }
+        }
+    }
+    Prediction predictedToDescentEnd() {
+        Prediction prediction;
+        prediction.at = now();
+        for (std::size_t i = plan().activeLeg; i < kRoute.size(); ++i) {
+            prediction.time += plan().legs[i].tfd.time;
+            prediction.fuel += plan().legs[i].tfd.fuel;
+        }
+        prediction.topOfDescent = fms().perfInit.prediction[PerfPrediction::TodDistance];
+        return prediction;
+    }
+
+    FlightScenario flight;
+    StandInProfile profile;
+    double speedBrakes = 0.0;
+    std::size_t activeLeg = 0;
+    std::array<FixPassage, kRoute.size()> passages{};
+    std::optional<Moment> topOfClimb;
+    uint32_t predictionTimeAtClimbTop = 0;
+    std::optional<Prediction> atClimbTop;
+    std::optional<Moment> descentStarted;
+    std::optional<Moment> descentBegun;
+    std::optional<Moment> descentEnd;
+};
+
+// Climb, cruise and descent along the constrained route: each constraint is met at its fix, the
+// descent begins where VNAV predicted its top at the top of climb, and the time and fuel
+// predicted there to the descent's end are what the stand-in then flies.
+TEST_F(VnavFlight, ClimbCruiseAndDescentMeetTheConstraintsAndThePredictions) {
+    const bool flown = flight.flyUntil(
+        3600.0, [this] { return descentEnd.has_value(); },
+        [this] {
+            crew();
+            record();
+        });
+    ASSERT_TRUE(flown) << "stopped at " << now().routeDistance << " nm, " << flight.altitudeFeet()
+                       << " ft";
+    ASSERT_TRUE(topOfClimb && atClimbTop && descentStarted && descentBegun);
+
+    for (std::size_t i = 0; i < kRoute.size(); ++i) {
+        const FixPassage& passage = passages[i];
+        const char* fix = kRoute[i].fix.ident;
+        std::printf("VNAV flight: %s passed %.2f nm off at %.0f ft, %.0f kt\n", fix,
+                    passage.distance, passage.altitude, passage.speed);
+        const LegConstraints c = typedConstraint(i);
+        if (c.hasAltitude && c.kind == kAltitudeAtOrAbove) {
+            EXPECT_GE(passage.altitude, c.altitude - 100.0) << fix;
+        } else if (c.hasAltitude) {
+            EXPECT_NEAR(passage.altitude, c.altitude, 100.0) << fix;
+        }
+        if (c.hasSpeed) {
+            EXPECT_NEAR(passage.speed, c.speed, 10.0) << fix;
+        }
+    }
+
+    const Prediction& predicted = *atClimbTop;
+    const double flownTime = descentEnd->seconds - predicted.at.seconds;
+    const double flownFuel = predicted.at.fuel - descentEnd->fuel;
+    std::printf("VNAV flight: top of climb at %.1f nm; predicted there: top of descent at %.1f "
+                "nm, %.0f s and %.0f lb to VA6; flown: %.0f s and %.0f lb\n",
+                topOfClimb->routeDistance, predicted.topOfDescent, predicted.time, predicted.fuel,
+                flownTime, flownFuel);
+    std::printf("VNAV flight: descent started by VNAV at %.1f nm, left FL200 at %.1f nm\n",
+                descentStarted->routeDistance, descentBegun->routeDistance);
+    RecordProperty("predicted_tod_nm", std::to_string(predicted.topOfDescent));
+    RecordProperty("flown_tod_nm", std::to_string(descentBegun->routeDistance));
+    RecordProperty("predicted_time_s", std::to_string(predicted.time));
+    RecordProperty("flown_time_s", std::to_string(flownTime));
+    RecordProperty("predicted_fuel_lb", std::to_string(predicted.fuel));
+    RecordProperty("flown_fuel_lb", std::to_string(flownFuel));
+    EXPECT_NEAR(descentBegun->routeDistance, predicted.topOfDescent, 2.0);
+    EXPECT_NEAR(predicted.time, flownTime, kTimeTolerance * flownTime);
+    EXPECT_NEAR(predicted.fuel, flownFuel, 0.10 * flownFuel);
+}
+
+} // namespace
+} // namespace tavi::test

@@ -169,20 +169,6 @@ void visitBlob5(Record& r, Field field, Target) {
 }
 
 template <class Blob>
-auto packer(Blob& blob) {
-    return [&blob]<std::size_t At, class Value>(const Value& value) {
-        blob.template put<At, Value>(value);
-    };
-}
-
-template <class Blob>
-auto unpacker(const Blob& blob) {
-    return [&blob]<std::size_t At, class Value>(Value& value) {
-        value = blob.template get<At, Value>();
-    };
-}
-
-template <class Blob>
 auto targetPacker(Blob& blob) {
     return [&blob]<std::size_t At>(const SpeedTarget& target) {
         putTarget<At>(blob, target);
@@ -329,7 +315,7 @@ bool PerfInit::save(const Fs9Reader& reader, const StateFile& file, const char* 
     bool saved = true;
     forEachBlob([&]<class Blob>(int number, auto visit) {
         Blob blob;
-        visit(*this, packer(blob), targetPacker(blob));
+        visit(*this, blobWriter(blob), targetPacker(blob));
         saved = blob.save(reader, file, section, blobKey(prefix, number)) && saved;
     });
     return saved;
@@ -341,9 +327,9 @@ bool PerfInit::load(const Fs9Reader& reader, const StateFile& file, const char* 
     PerfInit loaded = *this;
     forEachBlob([&]<class Blob>(int number, auto visit) {
         Blob blob;
-        visit(loaded, packer(blob), targetPacker(blob));
+        visit(loaded, blobWriter(blob), targetPacker(blob));
         blob.load(reader, file, section, blobKey(prefix, number));
-        visit(loaded, unpacker(blob), targetUnpacker(blob));
+        visit(loaded, blobReader(blob), targetUnpacker(blob));
     });
     if (!holdsPlausibleValues(loaded)) {
         return false;

@@ -88,4 +88,21 @@ private:
     std::array<unsigned char, Size> bytes{};
 };
 
+// The two visitors of a record's one description of its fields: shown each field with its
+// offset, blobWriter puts it into the blob and blobReader takes it back, so a record's save and
+// load cannot drift apart.
+template <std::size_t Size>
+auto blobWriter(StateBlob<Size>& blob) {
+    return [&blob]<std::size_t At, class Value>(const Value& value) {
+        blob.template put<At, Value>(value);
+    };
+}
+
+template <std::size_t Size>
+auto blobReader(const StateBlob<Size>& blob) {
+    return [&blob]<std::size_t At, class Value>(Value& value) {
+        value = blob.template get<At, Value>();
+    };
+}
+
 } // namespace tavi

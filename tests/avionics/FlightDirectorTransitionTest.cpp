@@ -647,6 +647,11 @@ const auto levelOffAt = [](float altitude, float verticalSpeed) {
 const auto headingInvalid = [](FlightDirectorBench& b) {
     b.network().avionicsMaster1 = false;
 };
+// Every bus but essential bus 1, which side 1 hangs on.
+const auto coupledBusLost = [](FlightDirectorBench& b) {
+    b.network().power({0, 1, 2, 4, 5, 6, 7, 8, 9});
+};
+const Modes kNoMode{L::None, L::None, V::None, V::None};
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, FlightDirectorFrameTransitionTest,
@@ -820,6 +825,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     1,
                                     kStart,
                                     R::SignalLost},
+                    FrameTransition{"CoupledBusLostLeavesNoMode",
+                                    coupledBusLost,
+                                    {L::Hdg, L::None, V::Alt},
+                                    noArrangement,
+                                    1,
+                                    kNoMode,
+                                    R::Inhibit},
                     FrameTransition{"VorCourseChangeCancelsVor",
                                     vorCourseAt(100, 60.0f, 0.0),
                                     {L::Vor},

@@ -1,5 +1,6 @@
-// The flight director's modes: the mode operations and buttons, TO/GA, touch-control steering,
-// and the captures and transitions that run on every frame of the guidance.
+// The flight director's modes: each axis's transition and the selections that lead to it, the
+// buttons, TO/GA, touch-control steering, and the captures and monitors that run on every frame
+// of the guidance.
 #include "airframe/Fadec.h"
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"

@@ -180,8 +180,8 @@ void FlightDirector::updateEicasMessages(Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
     const bool engaged = isAutopilotEngaged();
     const bool nowWindshearInop = !(electric && electric->isPowered(Electric::kAcBus));
-    const bool nowLateralModeOff = engaged && lateralMode_ == FdLateralMode::Rol;
-    const bool nowVerticalModeOff = engaged && verticalMode_ == FdVerticalMode::Pit;
+    const bool nowLateralModeOff = engaged && lateral.active == FdLateralMode::Rol;
+    const bool nowVerticalModeOff = engaged && vertical.active == FdVerticalMode::Pit;
     windshearInopChanged = nowWindshearInop != windshearInop;
     lateralModeOffChanged = nowLateralModeOff != lateralModeOff;
     verticalModeOffChanged = nowVerticalModeOff != verticalModeOff;
@@ -211,7 +211,7 @@ void FlightDirector::announceAltitude(Aircraft& aircraft) {
     const float previousOffset = std::fabs(previousAltitude - altitudePreselect_);
     const float offset = std::fabs(altitude - altitudePreselect_);
     const bool approaching = previousOffset > kAltitudeAlertBand && offset <= kAltitudeAlertBand;
-    const bool deviating = verticalMode_ == FdVerticalMode::Alt &&
+    const bool deviating = vertical.active == FdVerticalMode::Alt &&
                            previousOffset < kAltitudeDeviationBand &&
                            offset >= kAltitudeDeviationBand;
     if (approaching || deviating) {

@@ -55,6 +55,31 @@ enum class FdVerticalMode : int32_t {
     Toga = 8,
 };
 
+// Why a flight director mode, active or armed, last changed.
+enum class FdModeReason : int32_t {
+    // No change yet.
+    None = 0,
+    // A button, knob or wheel, or a target set by the pilot.
+    Pilot = 1,
+    // An armed mode became active.
+    Capture = 2,
+    // The frame's rules armed or disarmed a mode.
+    Arming = 3,
+    // The signal a mode flies was lost or changed.
+    SignalLost = 4,
+    // The coupled navigation source does not serve the mode.
+    NavigationSource = 5,
+    // The coupled side's bus or air data was lost.
+    Inhibit = 6,
+    // The modes follow the directors and the autopilot: none with both off, PIT and ROL without a
+    // mode.
+    Consistency = 7,
+    // TO/GA engaged, or cancelled by a second press.
+    TakeoffGoAround = 8,
+    // The FMS ended its LNAV guidance.
+    FmsGuidanceEnded = 9,
+};
+
 // The [Autopilot] settings of the guidance laws that are not controller gains.
 struct FdGuidanceSettings {
     double vsGainLoBreakpoint = 15000.0;
@@ -79,9 +104,11 @@ struct FdGuidanceSettings {
 // The flight guidance's mode logic: the active and armed lateral and vertical modes, the targets
 // (heading bug, preselected altitude, IAS or Mach, vertical speed), the two flight directors and
 // the coupled side, touch-control steering, the turn knob and pitch wheel, and the captures that
-// turn armed modes into active ones. The targets live in the simulator's own autopilot
-// variables: they go out by key event and come back through the panel tokens every frame. The
-// simulator's own autopilot functions are kept off.
+// turn armed modes into active ones. Every change of an axis's modes, active or armed, is one
+// transition of that axis, made for a reason; entering a mode restarts the controllers it flies
+// with. The targets live in the simulator's own autopilot variables: they go out by key event
+// and come back through the panel tokens every frame. The simulator's own autopilot functions
+// are kept off.
 //
 // Angles in degrees with the simulator's signs (pitch nose-up negative), altitudes in feet,
 // speeds in knots, vertical speeds in feet per minute, times in ms of the module's clock.
@@ -99,8 +126,8 @@ public:
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;
 
-    // Modes. Any request gives mode none while both flight directors are off and the autopilot
-    // is disengaged, and while the flight director is inhibited.
+    // Modes selected by the pilot. Any request gives mode none while both flight directors are
+    // off and the autopilot is disengaged, and while the flight director is inhibited.
     void setLateralMode(FdLateralMode mode);
     void setVerticalMode(FdVerticalMode mode);
     // ROL, the lateral arming cleared and the bank command on the present bank; the FMS calls it
@@ -159,10 +186,13 @@ public:
 
     // The modes, the targets as read back from the simulator, and the state the panels and
     // displays show.
-    FdVerticalMode verticalMode() const { return verticalMode_; }
-    FdVerticalMode armedVerticalMode() const { return armedVerticalMode_; }
-    FdLateralMode lateralMode() const { return lateralMode_; }
-    FdLateralMode armedLateralMode() const { return armedLateralMode_; }
+    FdVerticalMode verticalMode() const { return vertical.active; }
+    FdVerticalMode armedVerticalMode() const { return vertical.armed; }
+    FdLateralMode lateralMode() const { return lateral.active; }
+    FdLateralMode armedLateralMode() const { return lateral.armed; }
+    // Why each axis's modes last changed.
+    FdModeReason verticalModeReason() const { return vertical.reason; }
+    FdModeReason lateralModeReason() const { return lateral.reason; }
     // The speed target is a Mach number.
     bool isMachMode() const { return machMode; }
     // TO/GA was engaged as take-off, not go-around.
@@ -204,58 +234,25 @@ public:
     float bankStep() const { return bankStep_; }
 
 private:
-    // ROL: the heading held once the wings are level.
-    float rollHoldHeading = 0.0f;
-    // The simulator's own altitude hold holds the altitude in ALT.
-    bool simAltHoldHanded = false;
-    // Hold the bank at which TCS was released.
-    bool tcsBankHold = false;
-    // ROL: heading captured; wings-level timer running.
-    bool rollHeadingHold = false;
-    bool rollLevelTimerRunning = false;
-    uint32_t navLostSince = 0;
-    uint32_t togaSince = 0;
-    float goAroundAltitude = 0.0f;
-    // Bank when TCS was last held or released.
-    float tcsBank = 0.0f;
-    float pitchStep_ = 0.25f;
-    float bankStep_ = 3.0f;
-    Fms* fms = nullptr;
-    // Altitude-capture gain (minutes) scheduled by pressure altitude.
-    float altCaptureGain = 0.2f;
-    // A jump of the true airspeed in one frame, kept for 5 s.
-    bool tasJump = false;
+    // An axis's modes and why they last changed, recorded only by the axis's transition.
+    template <typename Mode>
+    struct AxisModes {
+        Mode active = Mode::None;
+        Mode armed = Mode::None;
+        FdModeReason reason = FdModeReason::None;
 
-    FdVerticalMode verticalMode_ = FdVerticalMode::None;
-    FdVerticalMode armedVerticalMode_ = FdVerticalMode::None;
-    FdLateralMode lateralMode_ = FdLateralMode::None;
-    FdLateralMode armedLateralMode_ = FdLateralMode::None;
-    bool machMode = false;
-    bool takeoffMode = false;
-    float iasTarget_ = 0.0f;
-    float machTarget_ = 0.0f;
-    float altitudePreselect_ = 0.0f;
-    float altitudeHoldTarget_ = 0.0f;
-    float vsTarget_ = 0.0f;
-    float headingBug_ = 0.0f;
-    float bankLimit_ = 27.0f;
-    bool speedProtection = false;
-    // The level-change law flies the speed (not its entry vertical speed).
-    bool speedCaptured = false;
-    bool climbing = false;
-    int32_t coupledSide_ = 1;
-    // The coupled NAV course and frequency (BCD) at the last capture.
-    int32_t capturedCourse = 0;
-    int32_t capturedNavFrequency = 0;
-    bool inhibited = false;
-    bool fd1On = false;
-    bool fd2On = false;
-    bool approachSelected = false;
-    bool tcsActive = false;
-    float turnKnobCommand_ = 0.0f;
-    int32_t pitchWheelPhase_ = 0;
-    float pitchCommandBar_ = 0.0f;
-    float bankCommandBar_ = 0.0f;
+        // `to`, where given, is the mode entered; without it a transition that leaves the
+        // arming as it is changes nothing.
+        void record(std::optional<Mode> to, Mode nowArmed, FdModeReason why) {
+            if (!to && nowArmed == armed) {
+                return;
+            }
+            active = to.value_or(active);
+            armed = nowArmed;
+            reason = why;
+        }
+    };
+    enum class SpeedProtection { None, Overspeed, LowSpeed };
 
     void fetchSystems(Aircraft& aircraft);
     bool isRunningFrame(const Aircraft& aircraft) const;
@@ -266,7 +263,7 @@ private:
     void updateAbove400Ft();
     void ensureConsistency();
     void toggleFlightDirector(bool& on);
-    void clearModes();
+    void clearModes(FdModeReason reason);
     void leaveModesWhileInhibited();
     bool followAltitude();
     void synchroniseSpeedTargets(const Aircraft& aircraft);
@@ -277,6 +274,26 @@ private:
     void registerNamedVariables();
     void actOnNamedVariables();
     void keepSimulatorAutopilotOff(const Aircraft& aircraft);
+
+    // Transitions: each axis's transition is the one writer of its modes; the selections grant
+    // or refuse a requested mode and then make the transition.
+    void transitionLateral(std::optional<FdLateralMode> to, FdLateralMode armed,
+                           FdModeReason reason);
+    void transitionVertical(std::optional<FdVerticalMode> to, FdVerticalMode armed,
+                            FdModeReason reason);
+    void enterLateral(FdLateralMode mode);
+    void enterVertical(FdVerticalMode mode);
+    void selectLateral(FdLateralMode mode, std::optional<FdLateralMode> armed, FdModeReason reason);
+    void selectVertical(FdVerticalMode mode, FdModeReason reason);
+    void cancelLateral(FdModeReason reason);
+    void cancelApproach(FdModeReason reason);
+    void setTakeoffOrGoAround(FdModeReason reason);
+    void engageToga(FdModeReason reason);
+    void armAltitudeSelect(FdModeReason reason);
+    void disarmGlideslope(FdModeReason reason);
+    FdVerticalMode armedInPit() const;
+    FdVerticalMode keepingGlideslope(FdVerticalMode armed) const;
+    bool isRefusedNearPreselect() const;
 
     // Guidance: touch-control steering, then the captures and transitions of the modes.
     void updateGuidance(const Aircraft& aircraft);
@@ -294,7 +311,6 @@ private:
     void monitorLocalizer();
     void monitorGlideslope();
     void monitorLnav();
-    void cancelApproach();
 
     // Guidance laws.
     void loadGuidanceSettings(Aircraft* aircraft);
@@ -334,13 +350,10 @@ private:
     float autopilotBankCommand() const;
     void resetPitchLoop();
     void resetLevelChangeLoop();
+    void resetAltitudeHoldLoops();
 
     // Helpers.
-    void setTakeoffOrGoAround();
     void leaveMach();
-    void armAltitudeSelect();
-    void disarmUnlessGlideslope();
-    void disarmGlideslope();
     void clearRollFlags();
     bool isFlightDirectorOrAutopilotOn() const;
     bool isAutopilotEngaged() const;
@@ -362,77 +375,117 @@ private:
     float autopilotHalfBank() const;
     uint32_t now() const;
     void writeTurnKnob() const;
-    bool isRefusedNearPreselect() const;
 
-    enum class SpeedProtection { None, Overspeed, LowSpeed };
-
-    // Guidance controllers.
-    TrendFilter casPredictor;
-    PidController vsPid;
-    PidController levelChangePid;
-    PidController turnRatePid;
-    PiController altHoldPi;
-    PiController headingPi;
-    PiController levelChangeAccPi;
-    PiController vorPi;
-    PiController gsPi;
-    PiController lnavPi;
-    PiController vsRatePi;
-    FdGuidanceSettings guidance;
-    // Pitch limits of the vertical loops (simulator sign: up is negative).
-    float pitchLimitUp = -25.0f;
-    float pitchLimitDown = 15.0f;
-    TrendFilter vsPredictor;
+    // Modes.
+    AxisModes<FdLateralMode> lateral;
+    AxisModes<FdVerticalMode> vertical;
+    bool fd1On = false;
+    bool fd2On = false;
+    bool inhibited = false;
+    int32_t coupledSide_ = 1;
     // The FMS is the navigation source of side 1, of side 2.
     bool fmsSource1 = false;
     bool fmsSource2 = false;
-    PiController altCapturePi;
-    PiController vappPi;
-    PiController locPi;
-    PiController turnTargetPi;
-    DigitalFilter turnRateFilter{DigitalFilter::Law::FirstOrderLag, 1.0, 1, 0.0};
-    // The vertical-speed loop's gain scheduled by pressure altitude.
-    double vsScheduledGain = 0.0;
-    // Degrees per second, positive turning right.
-    float filteredTurnRate = 0.0f;
-    bool started = false;
-    // Named variables of the pitch wheel and turn knob: PitchUpClick, PitchDownClick,
-    // TurnLeftClick, TurnRightClick, TurnCenterClick, TurnKnob; -1 until registered.
-    int32_t fdVarPitchUp = -1;
-    int32_t fdVarPitchDown = -1;
-    int32_t fdVarTurnLeft = -1;
-    int32_t fdVarTurnRight = -1;
-    int32_t fdVarTurnCenter = -1;
-    int32_t fdVarTurnKnob = -1;
-    bool varsRegistered = false;
-    bool useDefaultAp = true;
-    // The air data's indicated altitude and its value before its last change.
-    float altitude = 0.0f;
-    float previousAltitude = 0.0f;
-    // The radio altitude exceeded 400 ft since the aircraft was last on the ground.
-    bool above400Ft = false;
+    bool approachSelected = false;
+    bool takeoffMode = false;
+    bool tcsActive = false;
+    // Hold the bank at which TCS was released.
+    bool tcsBankHold = false;
+    // Bank and pitch when TCS was last held or released.
+    float tcsBank = 0.0f;
+    float tcsPitch = 0.0f;
+
+    // What the modes follow as they fly.
+    // ROL: the heading held once the wings are level; heading captured; wings-level timer
+    // running.
+    float rollHoldHeading = 0.0f;
+    bool rollHeadingHold = false;
+    bool rollLevelTimerRunning = false;
+    uint32_t rollLevelSince = 0;
     // The active lateral mode's signal and the glideslope flag, now and one frame before.
     bool navValid = false;
     bool navWasValid = false;
     bool gsValid = false;
     bool gsWasValid = false;
-    uint32_t rollLevelSince = 0;
+    uint32_t navLostSince = 0;
     uint32_t gsLostSince = 0;
-    // The coupled glideslope needle, its previous value and its rate per second.
-    float gsDeviation = 0.0f;
-    float previousGsDeviation = 0.0f;
-    float gsDeviationRate = 0.0f;
-    // Pitch when TCS was last held or released.
-    float tcsPitch = 0.0f;
+    // The coupled NAV course and frequency (BCD) at the last capture.
+    int32_t capturedCourse = 0;
+    int32_t capturedNavFrequency = 0;
+    uint32_t togaSince = 0;
+    float goAroundAltitude = 0.0f;
+    // The radio altitude exceeded 400 ft since the aircraft was last on the ground.
+    bool above400Ft = false;
+    // Climb/descent mode: below the preselected altitude.
+    bool climbing = false;
+    // The level-change law flies the speed (not its entry vertical speed).
+    bool speedCaptured = false;
+    SpeedProtection protection = SpeedProtection::None;
+    bool speedProtection = false;
+    // In the last frame of a protection episode the selected mode's own law flew.
+    bool selectedLawFlies = false;
+    // fpm: the integral part of the protection's easing of a selected vertical speed.
+    double protectionEaseIntegral = 0.0;
+    // The simulator's own altitude hold holds the altitude in ALT.
+    bool simAltHoldHanded = false;
+
+    // Targets.
+    bool machMode = false;
+    float iasTarget_ = 0.0f;
+    float machTarget_ = 0.0f;
+    float altitudePreselect_ = 0.0f;
+    float altitudeHoldTarget_ = 0.0f;
+    float vsTarget_ = 0.0f;
+    float headingBug_ = 0.0f;
+    float bankLimit_ = 27.0f;
+    float turnKnobCommand_ = 0.0f;
+    int32_t pitchWheelPhase_ = 0;
+
+    // Controllers and their outputs.
+    TrendFilter casPredictor;
+    TrendFilter vsPredictor;
+    PidController vsPid;
+    PidController levelChangePid;
+    PidController turnRatePid;
+    PiController altHoldPi;
+    PiController altCapturePi;
+    PiController vsRatePi;
+    PiController levelChangeAccPi;
+    PiController gsPi;
+    PiController headingPi;
+    PiController vorPi;
+    PiController vappPi;
+    PiController locPi;
+    PiController lnavPi;
+    PiController turnTargetPi;
+    DigitalFilter turnRateFilter{DigitalFilter::Law::FirstOrderLag, 1.0, 1, 0.0};
+    // Degrees per second, positive turning right.
+    float filteredTurnRate = 0.0f;
+    // The vertical-speed loop's gain scheduled by pressure altitude.
+    double vsScheduledGain = 0.0;
+    // Altitude-capture gain (minutes) scheduled by pressure altitude.
+    float altCaptureGain = 0.2f;
+    float pitchCommandBar_ = 0.0f;
+    float bankCommandBar_ = 0.0f;
+
+    // Settings.
+    FdGuidanceSettings guidance;
+    // Pitch limits of the vertical loops (simulator sign: up is negative).
+    float pitchLimitUp = -25.0f;
+    float pitchLimitDown = 15.0f;
+    // The maximum bank the settings give.
+    float maxBank = 27.0f;
+    double altCaptureLoBreakpoint = 10000.0;
+    double altCaptureHiBreakpoint = 35000.0;
+    double altCaptureLoGain = 0.2;
+    double altCaptureHiGain = 0.15;
+    float pitchStep_ = 0.25f;
+    float bankStep_ = 3.0f;
     int32_t tcsJoystick = 0;
     uint32_t tcsButtonMask = 0xFFFFFFFF;
-    // EICAS conditions, each with its change in this frame.
-    bool windshearInop = false;
-    bool windshearInopChanged = false;
-    bool lateralModeOff = false;
-    bool lateralModeOffChanged = false;
-    bool verticalModeOff = false;
-    bool verticalModeOffChanged = false;
+    bool useDefaultAp = true;
+
+    // Neighbours.
     Aircraft* owner = nullptr;
     Autopilot* autopilot = nullptr;
     Ahrs* ahrs = nullptr;
@@ -440,32 +493,49 @@ private:
     Radio* radio = nullptr;
     RadAlt* radAlt = nullptr;
     Gps* gps = nullptr;
+    Fms* fms = nullptr;
+    Fadec* fadec = nullptr;
+    Tcas* tcas = nullptr;
+
+    // Readings of the frame.
     // Frame time, seconds.
     double dt = 0.0;
-    // The maximum bank the settings give.
-    float maxBank = 27.0f;
-    double altCaptureLoBreakpoint = 10000.0;
-    double altCaptureHiBreakpoint = 35000.0;
-    double altCaptureLoGain = 0.2;
-    double altCaptureHiGain = 0.15;
-    // Named variables of the knobs: TaviCrs1Dec, TaviCrs1Inc, TaviCrs2Dec, TaviCrs2Inc,
-    // TaviHdgDec, TaviHdgInc, TaviAltDec, TaviAltInc, TaviSpdDec, TaviSpdInc; -1 until
-    // registered.
-    std::array<int32_t, 10> knobVarIds = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    float trueAirspeed = 0.0f;
-    float previousTrueAirspeed = 0.0f;
-    uint32_t tasJumpSince = 0;
-
-    EicasPowerWatch eicasPower;
-    Fadec* fadec = nullptr;
-    SpeedProtection protection = SpeedProtection::None;
-    // In the last frame of a protection episode the selected mode's own law flew.
-    bool selectedLawFlies = false;
-    // fpm: the integral part of the protection's easing of a selected vertical speed.
-    double protectionEaseIntegral = 0.0;
-    Tcas* tcas = nullptr;
+    bool started = false;
+    // The air data's indicated altitude and its value before its last change.
+    float altitude = 0.0f;
+    float previousAltitude = 0.0f;
     // The indicated altitude changed in this frame: the altitude crossings are looked at.
     bool altitudeChanged = false;
+    // The coupled glideslope needle, its previous value and its rate per second.
+    float gsDeviation = 0.0f;
+    float previousGsDeviation = 0.0f;
+    float gsDeviationRate = 0.0f;
+    float trueAirspeed = 0.0f;
+    float previousTrueAirspeed = 0.0f;
+    // A jump of the true airspeed in one frame, kept for 5 s.
+    bool tasJump = false;
+    uint32_t tasJumpSince = 0;
+
+    // The panel: named variables of the pitch wheel and turn knob (PitchUpClick, PitchDownClick,
+    // TurnLeftClick, TurnRightClick, TurnCenterClick, TurnKnob) and of the knobs (TaviCrs1Dec,
+    // TaviCrs1Inc, TaviCrs2Dec, TaviCrs2Inc, TaviHdgDec, TaviHdgInc, TaviAltDec, TaviAltInc,
+    // TaviSpdDec, TaviSpdInc); -1 until registered.
+    int32_t fdVarPitchUp = -1;
+    int32_t fdVarPitchDown = -1;
+    int32_t fdVarTurnLeft = -1;
+    int32_t fdVarTurnRight = -1;
+    int32_t fdVarTurnCenter = -1;
+    int32_t fdVarTurnKnob = -1;
+    std::array<int32_t, 10> knobVarIds = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    bool varsRegistered = false;
+    // EICAS conditions, each with its change in this frame.
+    bool windshearInop = false;
+    bool windshearInopChanged = false;
+    bool lateralModeOff = false;
+    bool lateralModeOffChanged = false;
+    bool verticalModeOff = false;
+    bool verticalModeOffChanged = false;
+    EicasPowerWatch eicasPower;
 };
 
 } // namespace tavi

@@ -173,6 +173,11 @@ void FlightDirector::resetPitchLoop() {
     vsPid.reset(limitedPitch());
 }
 
+void FlightDirector::resetAltitudeHoldLoops() {
+    altHoldPi.integral = vsRatePi.integral = 0.0;
+    resetPitchLoop();
+}
+
 void FlightDirector::resetLevelChangeLoop() {
     levelChangePid.reset(limitedPitch());
     levelChangeAccPi.integral = 0.0;
@@ -217,11 +222,11 @@ double FlightDirector::verticalSpeedPitch(float target) {
     const float v = verticalSpeed();
     const double predicted = vsPredictor.update(dt, v);
     double factor = 1.0;
-    if (verticalMode_ == FdVerticalMode::Alt) {
+    if (vertical.active == FdVerticalMode::Alt) {
         factor = std::fabs(currentBank()) < 5.0f && std::fabs(v) < 150.0f ? 0.6 : 0.8;
-    } else if (target <= -1000.0f && v <= -1200.0f && verticalMode_ == FdVerticalMode::Asel) {
+    } else if (target <= -1000.0f && v <= -1200.0f && vertical.active == FdVerticalMode::Asel) {
         factor = 1.3;
-    } else if (target <= -1000.0f && v <= -500.0f && verticalMode_ != FdVerticalMode::Asel) {
+    } else if (target <= -1000.0f && v <= -500.0f && vertical.active != FdVerticalMode::Asel) {
         factor = 0.5;
     }
     vsPid.gain = vsScheduledGain * factor;
@@ -265,10 +270,8 @@ void FlightDirector::flyLevelChange(float target) {
                                 (target > predicted && climb && v <= accelerate) ||
                                 (target < predicted && descent && v >= decelerate));
         if (capture) {
+            resetLevelChangeLoop();
             speedCaptured = true;
-            levelChangePid.reset(limitedPitch());
-            levelChangeAccPi.integral = 0.0;
-            casPredictor.lastInput = cas;
         } else if (target > predicted && climb) {
             flyVerticalSpeed(accelerate);
             return;
@@ -356,8 +359,8 @@ void FlightDirector::flyClimbDescent() {
 void FlightDirector::flyGlideslope() {
     const RadioUnit* receiver = coupledReceiver();
     const bool onLocalizer =
-        lateralMode_ == FdLateralMode::Loc || lateralMode_ == FdLateralMode::Bc;
-    if (!receiver || !gsValid || !onLocalizer || verticalMode_ != FdVerticalMode::Gs) {
+        lateral.active == FdLateralMode::Loc || lateral.active == FdLateralMode::Bc;
+    if (!receiver || !gsValid || !onLocalizer || vertical.active != FdVerticalMode::Gs) {
         return;
     }
     const double groundSpeed = gps ? gps->groundSpeed : 0.0;
@@ -388,7 +391,7 @@ void FlightDirector::flyToga() {
 // passing the limit.
 void FlightDirector::updateSpeedProtection() {
     const bool exempt =
-        isOneOf(verticalMode_, {FdVerticalMode::Alt, FdVerticalMode::Asel, FdVerticalMode::Gs});
+        isOneOf(vertical.active, {FdVerticalMode::Alt, FdVerticalMode::Asel, FdVerticalMode::Gs});
     SpeedProtection next = SpeedProtection::None;
     if (isAirborne() && !exempt && adc) {
         if (isOverspeedAhead() && !isResolutionAdvisoryFlown()) {
@@ -427,13 +430,13 @@ bool FlightDirector::isOverspeedAhead() const {
 // The crew flies a TCAS resolution advisory in VS: the advisory comes first, the overspeed
 // protection would ease the descent it asks for.
 bool FlightDirector::isResolutionAdvisoryFlown() const {
-    return verticalMode_ == FdVerticalMode::Vs && tcas && !tcas->raSet.empty();
+    return vertical.active == FdVerticalMode::Vs && tcas && !tcas->raSet.empty();
 }
 
 // The vertical speed the selected mode flies, when it flies one.
 std::optional<float> FlightDirector::selectedVerticalSpeed() const {
-    const bool descentSchedule = verticalMode_ == FdVerticalMode::ClimbDescent && !climbing;
-    if (verticalMode_ == FdVerticalMode::Vs || descentSchedule) {
+    const bool descentSchedule = vertical.active == FdVerticalMode::ClimbDescent && !climbing;
+    if (vertical.active == FdVerticalMode::Vs || descentSchedule) {
         return vsTarget_;
     }
     return std::nullopt;
@@ -497,7 +500,7 @@ float FlightDirector::protectedSpeed() const {
 }
 
 double FlightDirector::speedProtectionPitch(float cas, float predicted) {
-    const bool speedMode = verticalMode_ == FdVerticalMode::Speed;
+    const bool speedMode = vertical.active == FdVerticalMode::Speed;
     const float limit = protectedSpeed();
     double pitch = 0.0;
     if (protection == SpeedProtection::Overspeed) {
@@ -524,7 +527,7 @@ void FlightDirector::flyHeading(float target, bool trueHeading) {
     const float error = std::clamp(geo::angleDifference(current, target), -90.0f, 90.0f);
     headingPi.kp = scheduleHeadingGain(gps ? gps->groundSpeed : 0.0);
     double bank = step(headingPi, dt, 0.0, error);
-    if (lateralMode_ == FdLateralMode::Hdg) {
+    if (lateral.active == FdLateralMode::Hdg) {
         bank = std::clamp(bank, -double{bankLimit_}, double{bankLimit_});
     }
     commandBank(bank);
@@ -579,7 +582,7 @@ void FlightDirector::flyRollHold() {
 
 void FlightDirector::flyVor() {
     const RadioUnit* receiver = coupledReceiver();
-    if (!isOneOf(lateralMode_, {FdLateralMode::Vor, FdLateralMode::Vapp}) || !receiver) {
+    if (!isOneOf(lateral.active, {FdLateralMode::Vor, FdLateralMode::Vapp}) || !receiver) {
         flyRollHold();
         return;
     }
@@ -592,7 +595,7 @@ void FlightDirector::flyVor() {
         return;
     }
     const double deviation = receiver->cdiDeviation / 127.0 * 10.0 / 5.0;
-    PiController& pi = lateralMode_ == FdLateralMode::Vor ? vorPi : vappPi;
+    PiController& pi = lateral.active == FdLateralMode::Vor ? vorPi : vappPi;
     const double correction = step(pi, dt, 0.0, deviation);
     const float drift = adc ? adc->smoothedDriftAngle : 0.0f;
     const double target = normalize360(receiver->course - drift +
@@ -602,13 +605,14 @@ void FlightDirector::flyVor() {
 
 void FlightDirector::flyLocalizer() {
     const RadioUnit* receiver = coupledReceiver();
-    if (!isOneOf(lateralMode_, {FdLateralMode::Loc, FdLateralMode::Bc}) || !receiver || !navValid) {
+    if (!isOneOf(lateral.active, {FdLateralMode::Loc, FdLateralMode::Bc}) || !receiver ||
+        !navValid) {
         flyRollHold();
         return;
     }
     const double deviation = receiver->cdiDeviation / 127.0 * 2.5;
     double base = receiver->localizer - (adc ? adc->driftAngle : 0.0f);
-    if (lateralMode_ == FdLateralMode::Bc) {
+    if (lateral.active == FdLateralMode::Bc) {
         base += 180.0;
     }
     const double correction = step(locPi, dt, 0.0, deviation);
@@ -620,7 +624,7 @@ void FlightDirector::flyLocalizer() {
 // deviation negative right of it, so both corrections steer back toward the path.
 void FlightDirector::steerLnav() {
     LnavState* state = fms ? fms->lnavState() : nullptr;
-    if (lateralMode_ != FdLateralMode::Lnav || !state) {
+    if (lateral.active != FdLateralMode::Lnav || !state) {
         return;
     }
     if (!navValid) {
@@ -701,7 +705,7 @@ bool FlightDirector::turnInRequiredDirection(FlightPlanLeg& leg) {
 
 void FlightDirector::updateCommandBars() {
     const bool airborne = isAirborne();
-    const bool toga = verticalMode_ == FdVerticalMode::Toga;
+    const bool toga = vertical.active == FdVerticalMode::Toga;
     const float pitch = currentPitch();
     double pitchBarStep = guidance.pitchRateMax * dt;
     if (!airborne) {

@@ -1,5 +1,6 @@
-// The flight director's modes: the mode operations and buttons, TO/GA, touch-control steering,
-// and the captures and transitions that run on every frame of the guidance.
+// The flight director's modes: each axis's transition and the selections that lead to it, the
+// buttons, TO/GA, touch-control steering, and the captures and monitors that run on every frame
+// of the guidance.
 #include "airframe/Fadec.h"
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
@@ -162,28 +163,27 @@ void FlightDirector::ensureConsistency() {
         fd1On = fd2On = true;
     }
     const bool verticalBeyondPit =
-        verticalMode_ != FdVerticalMode::None && verticalMode_ != FdVerticalMode::Pit;
+        vertical.active != FdVerticalMode::None && vertical.active != FdVerticalMode::Pit;
     const bool lateralBeyondRol =
-        lateralMode_ != FdLateralMode::None && lateralMode_ != FdLateralMode::Rol;
+        lateral.active != FdLateralMode::None && lateral.active != FdLateralMode::Rol;
     if (!fd1On && !fd2On && (verticalBeyondPit || lateralBeyondRol)) {
         fd1On = fd2On = true;
     }
     if (!engaged && !fd1On && !fd2On) {
-        verticalMode_ = armedVerticalMode_ = FdVerticalMode::None;
-        setLateralMode(FdLateralMode::None);
-        armedLateralMode_ = FdLateralMode::None;
+        transitionVertical(FdVerticalMode::None, FdVerticalMode::None, FdModeReason::Consistency);
+        selectLateral(FdLateralMode::None, FdLateralMode::None, FdModeReason::Consistency);
         return;
     }
-    if (verticalMode_ == FdVerticalMode::None) {
-        if (armedVerticalMode_ == FdVerticalMode::Asel ||
-            armedVerticalMode_ == FdVerticalMode::Gs) {
-            verticalMode_ = FdVerticalMode::Pit;
+    if (vertical.active == FdVerticalMode::None) {
+        // An armed ASEL or GS waits in PIT as it stands: its arming and the pitch command stay.
+        if (isOneOf(vertical.armed, {FdVerticalMode::Asel, FdVerticalMode::Gs})) {
+            transitionVertical(FdVerticalMode::Pit, vertical.armed, FdModeReason::Consistency);
         } else {
-            setVerticalMode(FdVerticalMode::Pit);
+            selectVertical(FdVerticalMode::Pit, FdModeReason::Consistency);
         }
     }
-    if (lateralMode_ == FdLateralMode::None) {
-        setLateralMode(FdLateralMode::Rol);
+    if (lateral.active == FdLateralMode::None) {
+        selectLateral(FdLateralMode::Rol, std::nullopt, FdModeReason::Consistency);
     }
 }
 
@@ -203,14 +203,14 @@ void FlightDirector::toggleFlightDirector(bool& on) {
     }
     on = !on;
     if (!isAutopilotEngaged() && !fd1On && !fd2On) {
-        clearModes();
+        clearModes(FdModeReason::Consistency);
     }
     ensureConsistency();
 }
 
-void FlightDirector::clearModes() {
-    verticalMode_ = armedVerticalMode_ = FdVerticalMode::None;
-    lateralMode_ = armedLateralMode_ = FdLateralMode::None;
+void FlightDirector::clearModes(FdModeReason reason) {
+    transitionVertical(FdVerticalMode::None, FdVerticalMode::None, reason);
+    transitionLateral(FdLateralMode::None, FdLateralMode::None, reason);
 }
 
 // The coupled side's bus or air data is lost: its director goes off, PIT and ROL (none with
@@ -226,55 +226,119 @@ void FlightDirector::leaveModesWhileInhibited() {
     } else if (coupledSide_ == 2 && fd2On) {
         toggleFlightDirector2();
     }
-    setVerticalMode(FdVerticalMode::Pit);
-    cancelLateralMode();
+    selectVertical(FdVerticalMode::Pit, FdModeReason::Inhibit);
+    cancelLateral(FdModeReason::Inhibit);
 }
 
-// Mode operations.
+// Transitions: every change of a mode, active or armed, goes through the axis's transition.
 
 void FlightDirector::setLateralMode(FdLateralMode mode) {
-    tcsBankHold = false;
-    if (mode < FdLateralMode::None || mode > FdLateralMode::TogaRol) {
-        return;
+    selectLateral(mode, std::nullopt, FdModeReason::Pilot);
+}
+
+void FlightDirector::setVerticalMode(FdVerticalMode mode) {
+    selectVertical(mode, FdModeReason::Pilot);
+}
+
+void FlightDirector::cancelLateralMode() {
+    cancelLateral(FdModeReason::FmsGuidanceEnded);
+}
+
+// The one place where the lateral modes change. `to`, where given, is entered, also when it is
+// active already: a mode selected again starts afresh. Without it only the arming changes.
+void FlightDirector::transitionLateral(std::optional<FdLateralMode> to, FdLateralMode armed,
+                                       FdModeReason reason) {
+    if (to) {
+        enterLateral(*to);
     }
-    if (inhibited || !isFlightDirectorOrAutopilotOn()) {
-        mode = FdLateralMode::None;
-    }
+    lateral.record(to, armed, reason);
+}
+
+// What a lateral mode owns starts afresh as it is entered.
+void FlightDirector::enterLateral(FdLateralMode mode) {
     switch (mode) {
-    case FdLateralMode::None:
     case FdLateralMode::Rol:
-    case FdLateralMode::TogaRol:
-        if (mode == FdLateralMode::Rol && lateralMode_ != FdLateralMode::Rol) {
+        if (lateral.active != FdLateralMode::Rol) {
             clearRollFlags();
-        }
-        if (autopilot) {
-            autopilot->setBankCommand(currentBank());
-        }
-        lateralMode_ = mode;
-        if (mode == FdLateralMode::None) {
-            armedLateralMode_ = FdLateralMode::None;
         }
         break;
     case FdLateralMode::Hdg:
         headingPi.integral = 0.0;
-        lateralMode_ = mode;
         break;
     case FdLateralMode::Lnav:
-        headingPi.integral = 0.0;
-        lnavPi.integral = 0.0;
-        lateralMode_ = mode;
+        headingPi.integral = lnavPi.integral = 0.0;
         break;
-    default:
+    case FdLateralMode::Vor:
+    case FdLateralMode::Vapp:
+    case FdLateralMode::Loc:
+    case FdLateralMode::Bc:
         headingPi.integral = vorPi.integral = vappPi.integral = locPi.integral = 0.0;
-        lateralMode_ = mode;
+        break;
+    case FdLateralMode::None:
+    case FdLateralMode::TogaRol:
         break;
     }
 }
 
-void FlightDirector::setVerticalMode(FdVerticalMode mode) {
-    if (mode < FdVerticalMode::None || mode > FdVerticalMode::Toga) {
-        return;
+// A lateral mode asked for: none while inhibited or with the directors and the autopilot off.
+// Without a law of its own a mode starts the bank command on the present bank. `armed`, where
+// given, is armed; otherwise the armed mode stays, or goes with mode none.
+void FlightDirector::selectLateral(FdLateralMode mode, std::optional<FdLateralMode> armed,
+                                   FdModeReason reason) {
+    tcsBankHold = false;
+    if (inhibited || !isFlightDirectorOrAutopilotOn()) {
+        mode = FdLateralMode::None;
     }
+    if (isOneOf(mode, {FdLateralMode::None, FdLateralMode::Rol, FdLateralMode::TogaRol}) &&
+        autopilot) {
+        autopilot->setBankCommand(currentBank());
+    }
+    const FdLateralMode kept = mode == FdLateralMode::None ? FdLateralMode::None : lateral.armed;
+    transitionLateral(mode, armed.value_or(kept), reason);
+}
+
+// The one place where the vertical modes change, as `transitionLateral` is for the lateral ones.
+void FlightDirector::transitionVertical(std::optional<FdVerticalMode> to, FdVerticalMode armed,
+                                        FdModeReason reason) {
+    if (to) {
+        enterVertical(*to);
+    }
+    vertical.record(to, armed, reason);
+}
+
+// The loops a vertical mode flies start from the present pitch as it is entered.
+void FlightDirector::enterVertical(FdVerticalMode mode) {
+    switch (mode) {
+    case FdVerticalMode::None:
+    case FdVerticalMode::Pit:
+        break;
+    case FdVerticalMode::Alt:
+        resetAltitudeHoldLoops();
+        break;
+    case FdVerticalMode::Asel:
+        altCapturePi.integral = vsRatePi.integral = 0.0;
+        resetPitchLoop();
+        break;
+    case FdVerticalMode::Vs:
+        resetPitchLoop();
+        break;
+    case FdVerticalMode::Speed:
+    case FdVerticalMode::ClimbDescent:
+    case FdVerticalMode::Toga:
+        resetPitchLoop();
+        resetLevelChangeLoop();
+        break;
+    case FdVerticalMode::Gs:
+        gsPi.integral = vsRatePi.integral = 0.0;
+        resetPitchLoop();
+        break;
+    }
+}
+
+// A vertical mode asked for: none while inhibited or with the directors and the autopilot off;
+// ALT, VS, the speed modes and GS may refuse. Each mode arms what it captures next. Granted or
+// not, the request starts the speed and vertical-speed predictors on the present values.
+void FlightDirector::selectVertical(FdVerticalMode mode, FdModeReason reason) {
     if (inhibited || !isFlightDirectorOrAutopilotOn()) {
         mode = FdVerticalMode::None;
     }
@@ -284,98 +348,79 @@ void FlightDirector::setVerticalMode(FdVerticalMode mode) {
         if (autopilot) {
             autopilot->setPitchCommand(currentPitch());
         }
-        verticalMode_ = mode;
-        if (mode == FdVerticalMode::None) {
-            armedVerticalMode_ = FdVerticalMode::None;
-        } else if (adc && std::fabs(adc->indicatedAltitude - altitudePreselect_) > kAutoAselBand &&
-                   std::fabs(verticalSpeed()) > kPitAselVerticalSpeed) {
-            armAltitudeSelect();
-        } else if (armedVerticalMode_ != FdVerticalMode::Gs) {
-            armedVerticalMode_ = FdVerticalMode::None;
-        }
+        transitionVertical(mode, mode == FdVerticalMode::None ? FdVerticalMode::None : armedInPit(),
+                           reason);
         break;
     case FdVerticalMode::Alt:
-        if (verticalMode_ == FdVerticalMode::Alt || verticalMode_ == FdVerticalMode::Gs) {
+        if (vertical.active == FdVerticalMode::Alt || vertical.active == FdVerticalMode::Gs) {
             break;
         }
-        altHoldPi.integral = vsRatePi.integral = 0.0;
-        resetPitchLoop();
         altitudeHoldTarget_ = altitudePreselect_;
-        verticalMode_ = FdVerticalMode::Alt;
-        disarmUnlessGlideslope();
+        transitionVertical(mode, keepingGlideslope(FdVerticalMode::None), reason);
         panelServices().sendKeyEvent(kVerticalSpeedEvent, 0);
         break;
     case FdVerticalMode::Asel:
-        altCapturePi.integral = vsRatePi.integral = 0.0;
-        resetPitchLoop();
         altitudeHoldTarget_ = altitudePreselect_;
-        verticalMode_ = FdVerticalMode::Asel;
-        disarmUnlessGlideslope();
+        transitionVertical(mode, keepingGlideslope(FdVerticalMode::None), reason);
         break;
     case FdVerticalMode::Vs:
         if (isRefusedNearPreselect()) {
             break;
         }
-        resetPitchLoop();
         panelServices().sendKeyEvent(kVerticalSpeedEvent,
                                      static_cast<uint32_t>(truncatedToHundreds(verticalSpeed())));
-        verticalMode_ = FdVerticalMode::Vs;
-        armAltitudeSelect();
+        transitionVertical(mode, keepingGlideslope(FdVerticalMode::Asel), reason);
         break;
     case FdVerticalMode::Speed:
     case FdVerticalMode::ClimbDescent:
         if (isRefusedNearPreselect()) {
             break;
         }
-        resetPitchLoop();
-        resetLevelChangeLoop();
-        verticalMode_ = mode;
-        armAltitudeSelect();
+        transitionVertical(mode, keepingGlideslope(FdVerticalMode::Asel), reason);
         break;
     case FdVerticalMode::Gs:
-        if (lateralMode_ == FdLateralMode::Loc && verticalMode_ != FdVerticalMode::Gs) {
-            gsPi.integral = vsRatePi.integral = 0.0;
-            resetPitchLoop();
-            verticalMode_ = FdVerticalMode::Gs;
-            armedVerticalMode_ = FdVerticalMode::None;
+        if (lateral.active == FdLateralMode::Loc && vertical.active != FdVerticalMode::Gs) {
+            transitionVertical(mode, FdVerticalMode::None, reason);
         }
         break;
     case FdVerticalMode::Toga:
-        setTakeoffOrGoAround();
-        if (verticalMode_ == FdVerticalMode::Toga) {
-            resetPitchLoop();
-            resetLevelChangeLoop();
-        }
+        setTakeoffOrGoAround(reason);
         break;
     }
     casPredictor.lastInput = calibratedAirspeed();
     vsPredictor.lastInput = verticalSpeed();
 }
 
+// PIT arms ASEL while the aircraft climbs or descends away from the preselected altitude.
+FdVerticalMode FlightDirector::armedInPit() const {
+    const bool away = adc &&
+                      std::fabs(adc->indicatedAltitude - altitudePreselect_) > kAutoAselBand &&
+                      std::fabs(verticalSpeed()) > kPitAselVerticalSpeed;
+    return keepingGlideslope(away ? FdVerticalMode::Asel : FdVerticalMode::None);
+}
+
+// An armed glideslope stays armed whatever a vertical mode would arm in its place.
+FdVerticalMode FlightDirector::keepingGlideslope(FdVerticalMode armed) const {
+    return vertical.armed == FdVerticalMode::Gs ? FdVerticalMode::Gs : armed;
+}
+
 // VS, speed and climb/descent stay unavailable while ALT holds an altitude within 100 ft of the
 // preselected one.
 bool FlightDirector::isRefusedNearPreselect() const {
-    return verticalMode_ == FdVerticalMode::Alt &&
+    return vertical.active == FdVerticalMode::Alt &&
            std::fabs(altitudePreselect_ - altitudeHoldTarget_) < kPreselectRefusalBand;
 }
 
-void FlightDirector::armAltitudeSelect() {
-    if (armedVerticalMode_ != FdVerticalMode::Gs) {
-        armedVerticalMode_ = FdVerticalMode::Asel;
-    }
-}
-
-void FlightDirector::disarmUnlessGlideslope() {
-    if (armedVerticalMode_ != FdVerticalMode::Gs) {
-        armedVerticalMode_ = FdVerticalMode::None;
-    }
+void FlightDirector::armAltitudeSelect(FdModeReason reason) {
+    transitionVertical(std::nullopt, keepingGlideslope(FdVerticalMode::Asel), reason);
 }
 
 // An armed glideslope gives way to an armed ASEL, or to nothing where ASEL makes no sense.
-void FlightDirector::disarmGlideslope() {
+void FlightDirector::disarmGlideslope(FdModeReason reason) {
     const bool holdingOrCapturing =
-        isOneOf(verticalMode_, {FdVerticalMode::Alt, FdVerticalMode::Asel, FdVerticalMode::None});
-    armedVerticalMode_ = holdingOrCapturing ? FdVerticalMode::None : FdVerticalMode::Asel;
+        isOneOf(vertical.active, {FdVerticalMode::Alt, FdVerticalMode::Asel, FdVerticalMode::None});
+    transitionVertical(std::nullopt,
+                       holdingOrCapturing ? FdVerticalMode::None : FdVerticalMode::Asel, reason);
 }
 
 void FlightDirector::clearRollFlags() {
@@ -384,24 +429,25 @@ void FlightDirector::clearRollFlags() {
 }
 
 // Take-off on the ground below 60 kt or before the first 400 ft of radio altitude, go-around
-// after them below 2500 ft.
-void FlightDirector::setTakeoffOrGoAround() {
+// after them below 2500 ft. Asked again, TO/GA starts its loops afresh.
+void FlightDirector::setTakeoffOrGoAround(FdModeReason reason) {
     const bool slowOnGround = !isAirborne() && calibratedAirspeed() < kTakeoffMaxCas;
     const bool takeoff =
-        !takeoffMode && (slowOnGround || (!above400Ft && verticalMode_ != FdVerticalMode::Toga));
+        !takeoffMode && (slowOnGround || (!above400Ft && vertical.active != FdVerticalMode::Toga));
     if (takeoff) {
         leaveMach();
-        verticalMode_ = FdVerticalMode::Toga;
-        armedVerticalMode_ = FdVerticalMode::Asel;
-        setLateralMode(FdLateralMode::TogaRol);
-        armedLateralMode_ = FdLateralMode::None;
+        engageToga(reason);
         takeoffMode = true;
         togaSince = now();
         return;
     }
+    if (vertical.active == FdVerticalMode::Toga) {
+        transitionVertical(FdVerticalMode::Toga, vertical.armed, reason);
+        return;
+    }
     // No ceiling on the go-around: above 2500 ft radio altitude TO/GA selected the take-off
     // rating and the missed approach but left the pitch where it was, in PIT.
-    if (!(takeoffMode || above400Ft) || verticalMode_ == FdVerticalMode::Toga) {
+    if (!(takeoffMode || above400Ft)) {
         return;
     }
     // The speed-units button is refused in climb/descent: through it a go-around from a Mach
@@ -412,16 +458,19 @@ void FlightDirector::setTakeoffOrGoAround() {
     setSpeedTarget(static_cast<int32_t>(std::min(speed, kGoAroundMaxSpeed)));
     togaSince = now();
     goAroundAltitude = altitude;
-    verticalMode_ = FdVerticalMode::Toga;
-    armedVerticalMode_ = FdVerticalMode::Asel;
-    setLateralMode(FdLateralMode::TogaRol);
-    armedLateralMode_ = FdLateralMode::None;
+    engageToga(reason);
     takeoffMode = false;
 }
 
-void FlightDirector::cancelLateralMode() {
-    setLateralMode(FdLateralMode::Rol);
-    armedLateralMode_ = FdLateralMode::None;
+// TO/GA with ASEL armed, the wings levelled.
+void FlightDirector::engageToga(FdModeReason reason) {
+    transitionVertical(FdVerticalMode::Toga, FdVerticalMode::Asel, reason);
+    selectLateral(FdLateralMode::TogaRol, FdLateralMode::None, reason);
+}
+
+// ROL with nothing armed, the bank command on the present bank.
+void FlightDirector::cancelLateral(FdModeReason reason) {
+    selectLateral(FdLateralMode::Rol, FdLateralMode::None, reason);
     if (autopilot) {
         autopilot->syncBank();
     }
@@ -429,16 +478,16 @@ void FlightDirector::cancelLateralMode() {
 
 // The approach ends: ROL, the pitch command on the present pitch, GS back to PIT and an armed GS
 // disarmed.
-void FlightDirector::cancelApproach() {
-    cancelLateralMode();
+void FlightDirector::cancelApproach(FdModeReason reason) {
+    cancelLateral(reason);
     if (autopilot) {
         autopilot->setPitchCommand(currentPitch());
     }
-    if (verticalMode_ == FdVerticalMode::Gs) {
-        setVerticalMode(FdVerticalMode::Pit);
+    if (vertical.active == FdVerticalMode::Gs) {
+        selectVertical(FdVerticalMode::Pit, reason);
     }
-    if (armedVerticalMode_ == FdVerticalMode::Gs) {
-        disarmGlideslope();
+    if (vertical.armed == FdVerticalMode::Gs) {
+        disarmGlideslope(reason);
     }
 }
 
@@ -446,98 +495,89 @@ void FlightDirector::cancelApproach() {
 
 void FlightDirector::pressNav() {
     using enum FdLateralMode;
-    if (isOneOf(armedLateralMode_, {Vor, Loc, Bc, Lnav})) {
-        armedLateralMode_ = None;
+    if (isOneOf(lateral.armed, {Vor, Loc, Bc, Lnav})) {
+        transitionLateral(std::nullopt, None, FdModeReason::Pilot);
         return;
     }
-    if (armedVerticalMode_ == FdVerticalMode::Gs) {
-        disarmGlideslope();
+    if (vertical.armed == FdVerticalMode::Gs) {
+        disarmGlideslope(FdModeReason::Pilot);
     }
-    if (isOneOf(lateralMode_, {Vor, Loc, Bc, Lnav})) {
-        cancelLateralMode();
+    if (isOneOf(lateral.active, {Vor, Loc, Bc, Lnav})) {
+        cancelLateral(FdModeReason::Pilot);
         return;
     }
     approachSelected = false;
     if (isFmsSourceCoupled()) {
         const LnavState* state = lnav();
         if (state && state->valid) {
-            setLateralMode(Hdg);
-            armedLateralMode_ = Lnav;
+            selectLateral(Hdg, Lnav, FdModeReason::Pilot);
         }
         return;
     }
     const RadioUnit* receiver = coupledReceiver();
     if (!receiver || receiver->navSignal == 0) {
-        setLateralMode(Hdg);
-        armedLateralMode_ = Vor;
+        selectLateral(Hdg, Vor, FdModeReason::Pilot);
         return;
     }
     navValid = navWasValid = true;
-    setLateralMode(Hdg);
-    if (!receiver->hasLocalizer) {
-        armedLateralMode_ = Vor;
-    } else {
-        armedLateralMode_ = isBackCourse() ? Bc : Loc;
-    }
+    selectLateral(Hdg,
+                  !receiver->hasLocalizer ? Vor
+                  : isBackCourse()        ? Bc
+                                          : Loc,
+                  FdModeReason::Pilot);
 }
 
 void FlightDirector::pressApproach() {
     using enum FdLateralMode;
-    if (isOneOf(armedLateralMode_, {Vapp, Loc, Bc, Lnav})) {
-        armedLateralMode_ = None;
+    if (isOneOf(lateral.armed, {Vapp, Loc, Bc, Lnav})) {
+        transitionLateral(std::nullopt, None, FdModeReason::Pilot);
         return;
     }
-    if (armedVerticalMode_ == FdVerticalMode::Gs) {
-        disarmGlideslope();
+    if (vertical.armed == FdVerticalMode::Gs) {
+        disarmGlideslope(FdModeReason::Pilot);
     }
-    if (isOneOf(lateralMode_, {Vapp, Loc, Bc, Lnav})) {
-        cancelLateralMode();
+    if (isOneOf(lateral.active, {Vapp, Loc, Bc, Lnav})) {
+        cancelLateral(FdModeReason::Pilot);
         return;
     }
     if (isFmsSourceCoupled()) {
-        setLateralMode(Hdg);
-        armedLateralMode_ = Lnav;
+        selectLateral(Hdg, Lnav, FdModeReason::Pilot);
         return;
     }
     approachSelected = true;
     const RadioUnit* receiver = coupledReceiver();
     if (!receiver || receiver->navSignal == 0) {
-        setLateralMode(Hdg);
-        armedLateralMode_ = Vapp;
+        selectLateral(Hdg, Vapp, FdModeReason::Pilot);
         return;
     }
     navValid = navWasValid = gsValid = gsWasValid = true;
-    setLateralMode(Hdg);
-    if (!receiver->hasLocalizer) {
-        armedLateralMode_ = Vapp;
-    } else if (isBackCourse()) {
-        armedLateralMode_ = Bc;
-    } else {
-        armedLateralMode_ = Loc;
-        armedVerticalMode_ = FdVerticalMode::Gs;
+    const FdLateralMode armed = !receiver->hasLocalizer ? Vapp : isBackCourse() ? Bc : Loc;
+    selectLateral(Hdg, armed, FdModeReason::Pilot);
+    if (armed == Loc) {
+        transitionVertical(std::nullopt, FdVerticalMode::Gs, FdModeReason::Pilot);
     }
 }
 
 void FlightDirector::selectHeadingMode(bool on) {
-    cancelLateralMode();
+    cancelLateral(FdModeReason::Pilot);
     if (!on) {
         if (autopilot) {
             autopilot->setBankCommand(currentBank());
         }
         return;
     }
-    setLateralMode(FdLateralMode::Hdg);
+    selectLateral(FdLateralMode::Hdg, FdLateralMode::None, FdModeReason::Pilot);
     if (!isLowBankOn() && altitude >= kLowBankOnAltitude) {
         setLowBank(true);
     }
 }
 
 void FlightDirector::toggleAltitudeHold() {
-    if (verticalMode_ == FdVerticalMode::Alt) {
-        setVerticalMode(FdVerticalMode::Pit);
+    if (vertical.active == FdVerticalMode::Alt) {
+        selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
         return;
     }
-    setVerticalMode(FdVerticalMode::Alt);
+    selectVertical(FdVerticalMode::Alt, FdModeReason::Pilot);
     if (adc) {
         altitudeHoldTarget_ = adc->indicatedAltitude;
     }
@@ -545,17 +585,17 @@ void FlightDirector::toggleAltitudeHold() {
 
 void FlightDirector::selectVerticalSpeedMode(bool on) {
     if (on) {
-        setVerticalMode(FdVerticalMode::Vs);
-    } else if (verticalMode_ == FdVerticalMode::Vs) {
-        setVerticalMode(FdVerticalMode::Pit);
+        selectVertical(FdVerticalMode::Vs, FdModeReason::Pilot);
+    } else if (vertical.active == FdVerticalMode::Vs) {
+        selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
         panelServices().sendKeyEvent(kVerticalSpeedEvent, 0);
     }
 }
 
 void FlightDirector::selectSpeedMode(bool on) {
     if (!on) {
-        if (verticalMode_ == FdVerticalMode::Speed) {
-            setVerticalMode(FdVerticalMode::Pit);
+        if (vertical.active == FdVerticalMode::Speed) {
+            selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
         }
         return;
     }
@@ -566,14 +606,14 @@ void FlightDirector::selectSpeedMode(bool on) {
         machMode = false;
         setSpeedTarget(static_cast<int32_t>(calibratedAirspeed()));
     }
-    setVerticalMode(FdVerticalMode::Speed);
+    selectVertical(FdVerticalMode::Speed, FdModeReason::Pilot);
 }
 
 void FlightDirector::selectFlightLevelChange(bool on) {
     if (on) {
-        setVerticalMode(FdVerticalMode::ClimbDescent);
-    } else if (verticalMode_ == FdVerticalMode::ClimbDescent) {
-        setVerticalMode(FdVerticalMode::Pit);
+        selectVertical(FdVerticalMode::ClimbDescent, FdModeReason::Pilot);
+    } else if (vertical.active == FdVerticalMode::ClimbDescent) {
+        selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
     }
 }
 
@@ -582,28 +622,28 @@ void FlightDirector::pressToGa() {
     if (fadec && isAirborne()) {
         fadec->selectTakeoffRating();
     }
-    if (verticalMode_ == FdVerticalMode::Toga) {
-        setVerticalMode(FdVerticalMode::Pit);
-        cancelLateralMode();
+    if (vertical.active == FdVerticalMode::Toga) {
+        selectVertical(FdVerticalMode::Pit, FdModeReason::TakeoffGoAround);
+        cancelLateral(FdModeReason::TakeoffGoAround);
         takeoffMode = false;
         return;
     }
-    setVerticalMode(FdVerticalMode::Toga);
+    selectVertical(FdVerticalMode::Toga, FdModeReason::TakeoffGoAround);
     if (fms) {
         fms->activateMissedApproach();
     }
 }
 
 void FlightDirector::switchSide() {
-    setVerticalMode(FdVerticalMode::Pit);
-    cancelLateralMode();
+    selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
+    cancelLateral(FdModeReason::Pilot);
     coupledSide_ = 3 - coupledSide_;
 }
 
 void FlightDirector::setLowBank(bool on) {
     if (!on) {
         bankLimit_ = autopilotMaxBank();
-    } else if (lateralMode_ == FdLateralMode::Hdg) {
+    } else if (lateral.active == FdLateralMode::Hdg) {
         bankLimit_ = autopilotHalfBank();
     }
 }
@@ -621,7 +661,7 @@ void FlightDirector::turnKnob(float step) {
     turnKnobCommand_ = std::clamp(turnKnobCommand_ + step, -limit, limit);
     tcsBankHold = false;
     writeTurnKnob();
-    cancelLateralMode();
+    cancelLateral(FdModeReason::Pilot);
     if (std::fabs(turnKnobCommand_) <= kTurnKnobCentre) {
         clearRollFlags();
     }
@@ -643,7 +683,7 @@ void FlightDirector::writeTurnKnob() const {
 // Nose down (a positive step) lowers the vertical-speed target in VS; in PIT under the
 // autopilot it moves the pitch command.
 void FlightDirector::pitchWheel(float step) {
-    if (verticalMode_ == FdVerticalMode::Vs) {
+    if (vertical.active == FdVerticalMode::Vs) {
         adjustVerticalSpeedTarget(step > 0.0f ? -kPitchWheelVerticalSpeedStep
                                               : kPitchWheelVerticalSpeedStep);
         return;
@@ -651,10 +691,10 @@ void FlightDirector::pitchWheel(float step) {
     if (!isAutopilotEngaged()) {
         return;
     }
-    if (verticalMode_ == FdVerticalMode::Alt) {
-        setVerticalMode(FdVerticalMode::Pit);
+    if (vertical.active == FdVerticalMode::Alt) {
+        selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
     }
-    if (verticalMode_ == FdVerticalMode::Pit) {
+    if (vertical.active == FdVerticalMode::Pit) {
         autopilot->setPitchCommand(autopilot->pitchCommand + step);
     }
 }
@@ -689,10 +729,10 @@ bool FlightDirector::isWithinAltitudeCapture(float targetAltitude) {
 void FlightDirector::updateGuidance(const Aircraft& aircraft) {
     updateTurnRate();
     if (inhibited) {
-        clearModes();
+        clearModes(FdModeReason::Inhibit);
         return;
     }
-    if (lateralMode_ != FdLateralMode::Hdg) {
+    if (lateral.active != FdLateralMode::Hdg) {
         setLowBank(false);
     }
     updateTouchControlSteering(aircraft);
@@ -729,12 +769,12 @@ void FlightDirector::updateTouchControlSteering(const Aircraft& aircraft) {
         if (isAutopilotEngaged()) {
             return;
         }
-        if (verticalMode_ == FdVerticalMode::Vs) {
+        if (vertical.active == FdVerticalMode::Vs) {
             const int32_t target = truncatedToHundreds(verticalSpeed());
             if (static_cast<float>(target) != vsTarget_) {
                 setVerticalSpeedTarget(target);
             }
-        } else if (verticalMode_ == FdVerticalMode::Speed) {
+        } else if (vertical.active == FdVerticalMode::Speed) {
             if (machMode) {
                 setMachTarget(adc ? adc->mach : 0.0f);
             } else {
@@ -762,34 +802,35 @@ void FlightDirector::updateTouchControlSteering(const Aircraft& aircraft) {
 // flies in this frame, none for no law.
 FdVerticalMode FlightDirector::updateVerticalTransitions() {
     captureVerticalModes();
-    if (verticalMode_ == FdVerticalMode::Gs) {
-        armedVerticalMode_ = FdVerticalMode::None;
+    if (vertical.active == FdVerticalMode::Gs) {
+        transitionVertical(std::nullopt, FdVerticalMode::None, FdModeReason::Arming);
     }
-    if (verticalMode_ == FdVerticalMode::Speed && altitudeChanged) {
+    if (vertical.active == FdVerticalMode::Speed && altitudeChanged) {
         switchSpeedUnitsByAltitude();
     }
     updateSpeedProtection();
     if (speedProtection) {
-        return verticalMode_;
+        return vertical.active;
     }
-    const FdVerticalMode flown = verticalMode_;
+    const FdVerticalMode flown = vertical.active;
     switch (flown) {
     case FdVerticalMode::None: {
-        const FdVerticalMode armed = armedVerticalMode_;
-        setVerticalMode(FdVerticalMode::Pit);
-        armedVerticalMode_ = armed;
+        // PIT keeps what was armed.
+        const FdVerticalMode armed = vertical.armed;
+        selectVertical(FdVerticalMode::Pit, FdModeReason::Consistency);
+        transitionVertical(std::nullopt, armed, FdModeReason::Consistency);
         return FdVerticalMode::None;
     }
     case FdVerticalMode::Pit:
-        if (isAirborne() && armedVerticalMode_ == FdVerticalMode::None &&
+        if (isAirborne() && vertical.armed == FdVerticalMode::None &&
             std::fabs(altitude - altitudePreselect_) > kAutoAselBand) {
-            armAltitudeSelect();
+            armAltitudeSelect(FdModeReason::Arming);
         }
         break;
     case FdVerticalMode::Asel:
         if (std::fabs(altitude - altitudePreselect_) < kAltitudeCapturedBand &&
             std::fabs(verticalSpeed()) <= kAltitudeCapturedVerticalSpeed) {
-            setVerticalMode(FdVerticalMode::Alt);
+            selectVertical(FdVerticalMode::Alt, FdModeReason::Capture);
             altitudeHoldTarget_ = altitudePreselect_;
             return FdVerticalMode::None;
         }
@@ -805,37 +846,37 @@ FdVerticalMode FlightDirector::updateVerticalTransitions() {
 
 // ASEL and GS captures, airborne from 5 s after lift-off.
 void FlightDirector::captureVerticalModes() {
-    if (!isAirborne() || verticalMode_ == FdVerticalMode::Gs || !adc ||
+    if (!isAirborne() || vertical.active == FdVerticalMode::Gs || !adc ||
         now() - adc->liftoffTime <= kLiftoffCaptureDelayMs) {
         return;
     }
-    if (armedVerticalMode_ == FdVerticalMode::Asel || armedVerticalMode_ == FdVerticalMode::Gs) {
+    if (vertical.armed == FdVerticalMode::Asel || vertical.armed == FdVerticalMode::Gs) {
         const float toGo = altitudePreselect_ - altitude;
         const float lead = verticalSpeed() * altCaptureGain;
         const bool climbingToward = verticalSpeed() > 0.0f && toGo > 0.0f && toGo <= lead;
         const bool descendingToward = verticalSpeed() < 0.0f && toGo < 0.0f && lead <= toGo;
         // A take-off climb captures its armed ASEL too: it flew through the cleared altitude.
         const bool togaClimb =
-            verticalMode_ == FdVerticalMode::Toga && climbingToward &&
+            vertical.active == FdVerticalMode::Toga && climbingToward &&
             (takeoffMode || altitudePreselect_ > goAroundAltitude + kGoAroundAselMargin);
         const bool fromCapturableMode =
-            isOneOf(verticalMode_, {FdVerticalMode::Pit, FdVerticalMode::Vs, FdVerticalMode::Speed,
-                                    FdVerticalMode::ClimbDescent});
+            isOneOf(vertical.active, {FdVerticalMode::Pit, FdVerticalMode::Vs,
+                                      FdVerticalMode::Speed, FdVerticalMode::ClimbDescent});
         if ((climbingToward || descendingToward) && (fromCapturableMode || togaClimb)) {
-            setVerticalMode(FdVerticalMode::Asel);
+            selectVertical(FdVerticalMode::Asel, FdModeReason::Capture);
         }
     }
     const bool onLocalizer =
-        lateralMode_ == FdLateralMode::Loc || lateralMode_ == FdLateralMode::Bc;
-    if (armedVerticalMode_ == FdVerticalMode::Gs && !onLocalizer &&
-        armedLateralMode_ == FdLateralMode::None) {
-        disarmGlideslope();
+        lateral.active == FdLateralMode::Loc || lateral.active == FdLateralMode::Bc;
+    if (vertical.armed == FdVerticalMode::Gs && !onLocalizer &&
+        lateral.armed == FdLateralMode::None) {
+        disarmGlideslope(FdModeReason::Arming);
     }
     const RadioUnit* receiver = coupledReceiver();
-    if (armedVerticalMode_ == FdVerticalMode::Gs && lateralMode_ == FdLateralMode::Loc &&
-        receiver && receiver->glideSlopeFlag &&
+    if (vertical.armed == FdVerticalMode::Gs && lateral.active == FdLateralMode::Loc && receiver &&
+        receiver->glideSlopeFlag &&
         std::fabs(receiver->gsi / kGsiFullScale * 0.7f / 0.3f) <= 0.4f) {
-        setVerticalMode(FdVerticalMode::Gs);
+        selectVertical(FdVerticalMode::Gs, FdModeReason::Capture);
     }
 }
 
@@ -881,7 +922,7 @@ void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft
             break;
         }
     }
-    const bool takingOff = verticalMode_ == FdVerticalMode::Toga && takeoffMode;
+    const bool takingOff = vertical.active == FdVerticalMode::Toga && takeoffMode;
     if (!isAirborne() && !takingOff && autopilot) {
         autopilot->setPitchCommand(currentPitch());
         autopilot->syncPitch();
@@ -893,10 +934,11 @@ void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft
 // whose law flies in this frame, none for no law.
 FdLateralMode FlightDirector::updateLateralTransitions() {
     if (std::fabs(turnKnobCommand_) > kTurnKnobCentre) {
-        if (lateralMode_ != FdLateralMode::Rol) {
-            setLateralMode(FdLateralMode::Rol);
+        if (lateral.active != FdLateralMode::Rol) {
+            selectLateral(FdLateralMode::Rol, FdLateralMode::None, FdModeReason::Pilot);
+        } else {
+            transitionLateral(std::nullopt, FdLateralMode::None, FdModeReason::Pilot);
         }
-        armedLateralMode_ = FdLateralMode::None;
     }
     if (altitudeChanged) {
         if (previousAltitude < kLowBankOnAltitude && altitude >= kLowBankOnAltitude &&
@@ -908,13 +950,13 @@ FdLateralMode FlightDirector::updateLateralTransitions() {
         }
     }
     updateLnavArmingAndCapture();
-    if (isHeadingBasedMode(lateralMode_) && !isCoupledHeadingValid()) {
-        cancelLateralMode();
+    if (isHeadingBasedMode(lateral.active) && !isCoupledHeadingValid()) {
+        cancelLateral(FdModeReason::SignalLost);
     }
-    const FdLateralMode flown = lateralMode_;
+    const FdLateralMode flown = lateral.active;
     switch (flown) {
     case FdLateralMode::None:
-        cancelLateralMode();
+        cancelLateral(FdModeReason::Consistency);
         return FdLateralMode::None;
     case FdLateralMode::Hdg:
         captureRadioCourse();
@@ -970,28 +1012,27 @@ void FlightDirector::flyLateralLaw(FdLateralMode law) {
 // With the FMS as the coupled source an armed LNAV engages once the aircraft is on the active
 // leg within a quarter of a mile of its path; the radio modes give way to it.
 void FlightDirector::updateLnavArmingAndCapture() {
-    if (lateralMode_ == FdLateralMode::Lnav) {
+    if (lateral.active == FdLateralMode::Lnav) {
         return;
     }
     if (!isFmsSourceCoupled()) {
-        if (armedLateralMode_ == FdLateralMode::Lnav) {
-            armedLateralMode_ = FdLateralMode::None;
+        if (lateral.armed == FdLateralMode::Lnav) {
+            transitionLateral(std::nullopt, FdLateralMode::None, FdModeReason::NavigationSource);
         }
         return;
     }
-    if (isRadioMode(lateralMode_)) {
-        cancelLateralMode();
+    if (isRadioMode(lateral.active)) {
+        cancelLateral(FdModeReason::NavigationSource);
     }
-    if (isRadioMode(armedLateralMode_)) {
-        armedLateralMode_ = FdLateralMode::None;
+    if (isRadioMode(lateral.armed)) {
+        transitionLateral(std::nullopt, FdLateralMode::None, FdModeReason::NavigationSource);
     }
     const LnavState* state = lnav();
     const std::optional<double> legDistance = activeLegDistance();
-    if (armedLateralMode_ == FdLateralMode::Lnav && state && state->valid && legDistance &&
+    if (lateral.armed == FdLateralMode::Lnav && state && state->valid && legDistance &&
         state->legAlongTrack <= *legDistance &&
         std::fabs(state->crossTrackError) < kLnavCaptureCrossTrack) {
-        setLateralMode(FdLateralMode::Lnav);
-        armedLateralMode_ = FdLateralMode::None;
+        selectLateral(FdLateralMode::Lnav, FdLateralMode::None, FdModeReason::Capture);
     }
 }
 
@@ -1003,9 +1044,9 @@ void FlightDirector::captureRadioCourse() {
     }
     const float cdi = std::fabs(receiver->cdiDeviation);
     const bool vorArmed =
-        armedLateralMode_ == FdLateralMode::Vor || armedLateralMode_ == FdLateralMode::Vapp;
+        lateral.armed == FdLateralMode::Vor || lateral.armed == FdLateralMode::Vapp;
     const bool localizerArmed =
-        armedLateralMode_ == FdLateralMode::Loc || armedLateralMode_ == FdLateralMode::Bc;
+        lateral.armed == FdLateralMode::Loc || lateral.armed == FdLateralMode::Bc;
     if (vorArmed && receiver->navSignal != 0 && !receiver->hasLocalizer) {
         const AhrsUnit* heading = coupledAhrs();
         const float intercept = static_cast<float>(
@@ -1014,16 +1055,14 @@ void FlightDirector::captureRadioCourse() {
         if ((intercept < 10.0f && cdi <= 20.0f) || cdi <= limit) {
             capturedCourse = receiver->course;
             capturedNavFrequency = receiver->navActive;
-            const FdLateralMode armed = armedLateralMode_;
-            setLateralMode(armed);
-            armedLateralMode_ = FdLateralMode::None;
+            selectLateral(lateral.armed, FdLateralMode::None, FdModeReason::Capture);
         }
     } else if (localizerArmed && receiver->hasLocalizer) {
-        armedLateralMode_ = isBackCourse() ? FdLateralMode::Bc : FdLateralMode::Loc;
+        transitionLateral(std::nullopt, isBackCourse() ? FdLateralMode::Bc : FdLateralMode::Loc,
+                          FdModeReason::Arming);
         if (cdi / kCdiFullScale * 2.5f < 1.8f) {
             capturedNavFrequency = receiver->navActive;
-            setLateralMode(armedLateralMode_);
-            armedLateralMode_ = FdLateralMode::None;
+            selectLateral(lateral.armed, FdLateralMode::None, FdModeReason::Capture);
         }
     }
 }
@@ -1039,7 +1078,7 @@ void FlightDirector::monitorVor() {
     }
     if (navValid &&
         (receiver->course != capturedCourse || receiver->navActive != capturedNavFrequency)) {
-        cancelLateralMode();
+        cancelLateral(FdModeReason::SignalLost);
     }
 }
 
@@ -1054,10 +1093,10 @@ void FlightDirector::monitorLocalizer() {
     }
     if (!navValid) {
         if (now() - navLostSince > kSignalLossMs) {
-            cancelApproach();
+            cancelApproach(FdModeReason::SignalLost);
         }
     } else if (receiver->navActive != capturedNavFrequency) {
-        cancelApproach();
+        cancelApproach(FdModeReason::SignalLost);
     }
 }
 
@@ -1071,20 +1110,20 @@ void FlightDirector::monitorGlideslope() {
         gsLostSince = now();
     }
     if (receiver && receiver->navActive != capturedNavFrequency) {
-        cancelApproach();
+        cancelApproach(FdModeReason::SignalLost);
         return;
     }
     const bool onLocalizer =
-        lateralMode_ == FdLateralMode::Loc || lateralMode_ == FdLateralMode::Bc;
+        lateral.active == FdLateralMode::Loc || lateral.active == FdLateralMode::Bc;
     if ((!gsValid || !onLocalizer) && now() - gsLostSince > kSignalLossMs) {
-        cancelApproach();
+        cancelApproach(FdModeReason::SignalLost);
     }
 }
 
 // LNAV ends without the FMS source or a leg to fly, and 5 s after its guidance is lost.
 void FlightDirector::monitorLnav() {
     if (!isFmsSourceCoupled() || !activeLegDistance()) {
-        cancelLateralMode();
+        cancelLateral(FdModeReason::NavigationSource);
         return;
     }
     const LnavState* state = lnav();
@@ -1095,7 +1134,7 @@ void FlightDirector::monitorLnav() {
         navLostSince = now();
     }
     if (!navValid && now() - navLostSince > kSignalLossMs) {
-        cancelLateralMode();
+        cancelLateral(FdModeReason::SignalLost);
     }
 }
 

@@ -128,7 +128,7 @@ void FlightDirector::handleSimEvent(uint32_t eventId, uint32_t) {
         pressNav();
         break;
     case kHeadingEvent:
-        selectHeadingMode(lateralMode_ != FdLateralMode::Hdg);
+        selectHeadingMode(lateral.active != FdLateralMode::Hdg);
         break;
     case kApproachEvent:
         pressApproach();
@@ -161,8 +161,8 @@ void FlightDirector::syncHeadingToCurrent() {
 // An active ASEL gives way to PIT; the next frames arm it again for the new altitude.
 void FlightDirector::setAltitudePreselect(int32_t feet) {
     sendEvent(kAltitudePreselectEvent, std::clamp(feet, kLowestPreselect, kHighestPreselect));
-    if (verticalMode_ == FdVerticalMode::Asel) {
-        setVerticalMode(FdVerticalMode::Pit);
+    if (vertical.active == FdVerticalMode::Asel) {
+        selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
     }
 }
 
@@ -217,21 +217,22 @@ void FlightDirector::setMachTarget(float mach) {
 }
 
 void FlightDirector::adjustSpeedTarget(float delta) {
-    if (verticalMode_ == FdVerticalMode::Vs || verticalMode_ == FdVerticalMode::ClimbDescent) {
+    if (vertical.active == FdVerticalMode::Vs || vertical.active == FdVerticalMode::ClimbDescent) {
         return;
     }
     setSpeedTarget(saturatedInt32(iasTarget_ + delta));
 }
 
 void FlightDirector::adjustMachTarget(float delta) {
-    if (verticalMode_ == FdVerticalMode::Vs || verticalMode_ == FdVerticalMode::ClimbDescent) {
+    if (vertical.active == FdVerticalMode::Vs || vertical.active == FdVerticalMode::ClimbDescent) {
         return;
     }
     setMachTarget(machTarget_ + delta);
 }
 
 void FlightDirector::toggleSpeedUnits() {
-    if (verticalMode_ == FdVerticalMode::ClimbDescent || verticalMode_ == FdVerticalMode::Toga) {
+    if (vertical.active == FdVerticalMode::ClimbDescent ||
+        vertical.active == FdVerticalMode::Toga) {
         return;
     }
     if (machMode) {
@@ -374,16 +375,14 @@ void FlightDirector::handOverAltitudeHold(const Aircraft& aircraft) {
     // The own loops restart while the simulator holds: they grew unchecked meanwhile and took
     // over with a jump.
     if (simHolding) {
-        altHoldPi.integral = 0.0;
-        vsRatePi.integral = 0.0;
-        resetPitchLoop();
+        resetAltitudeHoldLoops();
     }
 }
 
 // Every function of the simulator's autopilot that comes on is switched off again, except the
 // altitude hold handed to it (with its master).
 void FlightDirector::keepSimulatorAutopilotOff(const Aircraft& aircraft) {
-    const bool holdingAltitude = isAutopilotEngaged() && verticalMode_ == FdVerticalMode::Alt;
+    const bool holdingAltitude = isAutopilotEngaged() && vertical.active == FdVerticalMode::Alt;
     if (!holdingAltitude || !useDefaultAp) {
         simAltHoldHanded = false;
     }

@@ -24,8 +24,12 @@ std::size_t NameTable::FoldedHash::operator()(std::string_view text) const noexc
     return hash;
 }
 
-bool NameTable::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+bool sameName(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return folded(x) == folded(y); });
+}
+
+bool NameTable::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return sameName(a, b);
 }
 
 int32_t NameTable::idOf(std::string_view name) {
@@ -85,8 +89,19 @@ void Panel::setVariableInUnits(std::string_view name, std::string_view units, in
 }
 
 double Panel::variable(std::string_view name, int32_t index) const {
+    if (!hasVariable(name)) {
+        throw UnknownVariable("no aircraft variable '" + std::string(name) + "' is known");
+    }
+    return storedVariable(name, index);
+}
+
+double Panel::storedVariable(std::string_view name, int32_t index) const {
     const std::optional<int32_t> id = variableNames.find(name);
     return id ? variableValue(*id, index) : 0.0;
+}
+
+bool Panel::hasVariable(std::string_view name) const {
+    return variableNames.find(name).has_value();
 }
 
 void Panel::setNamedVariable(std::string_view name, double value) {
@@ -94,6 +109,13 @@ void Panel::setNamedVariable(std::string_view name, double value) {
 }
 
 double Panel::namedVariable(std::string_view name) const {
+    if (!hasNamedVariable(name)) {
+        throw UnknownVariable("no named variable '" + std::string(name) + "' is registered");
+    }
+    return storedNamedVariable(name);
+}
+
+double Panel::storedNamedVariable(std::string_view name) const {
     const std::optional<int32_t> id = namedVariableNames.find(name);
     return id ? namedVariableValues[static_cast<std::size_t>(*id)] : 0.0;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace tavi::sim {
+
+// Whether two of the simulator's names are the same, case aside.
+bool sameName(std::string_view a, std::string_view b);
 
 // The simulator's names (variables, units, panel variables) read without regard to case, each
 // given a number the first time it is named. Names are looked up every frame, so a look-up
@@ -35,6 +39,12 @@ private:
     };
 
     std::unordered_map<std::string, int32_t, FoldedHash, FoldedEqual> ids;
+};
+
+// A read of a variable nobody has named, as a misspelt name in a test or a scenario gives.
+class UnknownVariable : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
 };
 
 // A key event as the simulator received it from the module.
@@ -69,13 +79,20 @@ public:
     void setTokenText(int32_t tokenId, std::optional<std::string> text);
     static bool isTextToken(int32_t tokenId);
     void setVariable(std::string_view name, int32_t index, double value);
+    // Throws UnknownVariable for a name that nobody has set and the module has not asked for.
     double variable(std::string_view name, int32_t index = 0) const;
+    // The simulator's own read: a variable nobody has set yet reads 0.
+    double storedVariable(std::string_view name, int32_t index) const;
+    bool hasVariable(std::string_view name) const;
     // A variable the simulator gives in more than one unit: read in these units it has this
     // value, in any other the one setVariable gave.
     void setVariableInUnits(std::string_view name, std::string_view units, int32_t index,
                             double value);
     void setNamedVariable(std::string_view name, double value);
+    // Throws UnknownVariable for a name that nobody has registered.
     double namedVariable(std::string_view name) const;
+    // The simulator's own read: a named variable nobody has registered yet reads 0.
+    double storedNamedVariable(std::string_view name) const;
     bool hasNamedVariable(std::string_view name) const;
     // From now on every aircraft variable and every number token the module reads answers the
     // value, as a damaged flight's simulator would; the tick and the clock still run.

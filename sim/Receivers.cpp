@@ -268,14 +268,16 @@ void Receivers::update(double seconds) {
     const OwnAircraft aircraft = ownAircraft(panel);
     for (int side = 1; side <= kSides; ++side) {
         const auto index = static_cast<std::size_t>(side - 1);
-        const uint32_t navFrequency = frequencyOf(panel.variable("NAV ACTIVE FREQUENCY", side));
+        const uint32_t navFrequency =
+            frequencyOf(panel.storedVariable("NAV ACTIVE FREQUENCY", side));
         if (isStale(nav[index].tuning, navFrequency, aircraft.position)) {
             nav[index].tuning = {navFrequency, aircraft.position, true,
                                  navFrequency == 0
                                      ? std::vector<RadioStation>{}
                                      : stations.vhfStations(navFrequency, aircraft.position)};
         }
-        const uint32_t adfFrequency = frequencyOf(panel.variable("ADF ACTIVE FREQUENCY", side));
+        const uint32_t adfFrequency =
+            frequencyOf(panel.storedVariable("ADF ACTIVE FREQUENCY", side));
         if (isStale(adf[index], adfFrequency, aircraft.position)) {
             adf[index] = {adfFrequency, aircraft.position, true,
                           adfFrequency == 0 ? std::vector<RadioStation>{}
@@ -302,7 +304,7 @@ void Receivers::updateNav(int side, NavReceiver& receiver, const OwnAircraft& ai
                           double seconds) {
     const std::vector<const RadioStation*> candidates =
         nearestFirst(receiver.tuning.stations, aircraft.position);
-    const double selectedCourse = panel.variable("NAV OBS", side);
+    const double selectedCourse = panel.storedVariable("NAV OBS", side);
     NavReading reading;
     const RadioStation* navStation = nullptr;
     for (const RadioStation* station : candidates) {

@@ -50,9 +50,9 @@ double ScenarioValue::read(const Panel& panel, const RouteTracker& route,
     case Kind::Token:
         return panel.token(token);
     case Kind::Variable:
-        return panel.variable(name, index);
+        return panel.storedVariable(name, index);
     case Kind::Named:
-        return panel.namedVariable(name);
+        return panel.storedNamedVariable(name);
     case Kind::RouteLeg:
         return static_cast<double>(route.leg());
     case Kind::CrossTrack:
@@ -637,6 +637,7 @@ void parseRoute(LineReader& in, std::vector<RoutePoint>& route) {
 // A column name: the one after `as`, or the value's own description in one word.
 TraceColumn parseTraceColumn(LineReader& in) {
     TraceColumn column;
+    column.line = in.lineNumber();
     column.value = parseValue(in);
     if (column.value.kind == ScenarioValue::Kind::Screen) {
         in.fail("a screen is read in checks and conditions, not traced");

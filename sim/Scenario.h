@@ -138,6 +138,7 @@ struct ScenarioCheck {
 struct TraceColumn {
     std::string header;
     ScenarioValue value;
+    int line = 0;
 };
 
 // Where and how the flight starts.

@@ -23,6 +23,9 @@ constexpr double kForwardIdleDegrees = 22.0;
 // How far ahead a crew following a target looks along the value's trend.
 constexpr double kFollowLeadSeconds = 10.0;
 constexpr double kLeverFullDegrees = 75.0;
+// The named variables of the thrust levers, and the suffix of the one that says a lever moved.
+constexpr const char* kThrustLevers[] = {"TaviThrottle1Lever", "TaviThrottle2Lever"};
+constexpr char kPressed[] = "Pressed";
 
 } // namespace
 
@@ -147,6 +150,10 @@ bool ScenarioRunner::step() {
     gaugesUpdated.clear();
     applyDueActions();
     simulator.step();
+    if (!namesChecked) {
+        requireKnownNames();
+        namesChecked = true;
+    }
     gaugesUpdated.clear();
     measureRoute();
     observeChecks();
@@ -199,11 +206,12 @@ void ScenarioRunner::followWithLevers(const ScenarioAction& action) {
         last && now > last->time ? (value - last->value) / (now - last->time) : 0.0;
     last = Sample{now, value};
     const double error = action.value - (value + trend * kFollowLeadSeconds);
-    for (const char* lever : {"TaviThrottle1Lever", "TaviThrottle2Lever"}) {
-        const double angle = std::clamp(simulator.panel.namedVariable(lever) + action.gain * error,
+    Panel& panel = simulator.panel;
+    for (const char* lever : kThrustLevers) {
+        const double angle = std::clamp(panel.storedNamedVariable(lever) + action.gain * error,
                                         kForwardIdleDegrees, kLeverFullDegrees);
-        simulator.panel.setNamedVariable(lever, angle);
-        simulator.panel.setNamedVariable(std::string(lever) + "Pressed", 1.0);
+        panel.setNamedVariable(lever, angle);
+        panel.setNamedVariable(std::string(lever) + kPressed, 1.0);
     }
 }
 
@@ -332,6 +340,55 @@ void ScenarioRunner::typeKeys(const std::vector<uint32_t>& keys) {
         simulator.host.key(key, true);
         simulator.host.key(key, false);
     }
+}
+
+// A misspelt name would read 0 all along and pass its check. The module registers its named
+// variables and asks for its aircraft variables in its first frame: from then on every name the
+// scenario reads is one the panel holds or one the scenario sets itself.
+void ScenarioRunner::requireKnownNames() const {
+    const auto require = [&](const ScenarioValue& value, int line) {
+        const bool named = value.kind == ScenarioValue::Kind::Named;
+        if (!named && value.kind != ScenarioValue::Kind::Variable) {
+            return;
+        }
+        const Panel& p = simulator.panel;
+        const bool held = named ? p.hasNamedVariable(value.name) : p.hasVariable(value.name);
+        if (!held && !setsItself(value)) {
+            throw ScenarioError(line, std::string("unknown ") + (named ? "named" : "aircraft") +
+                                          " variable '" + value.name + "'");
+        }
+    };
+    for (const ScenarioAction& action : scenario.actions) {
+        if (action.condition) {
+            require(action.condition->value, action.line);
+        }
+        if (action.kind == ScenarioAction::Kind::FollowWithLevers) {
+            require(action.target, action.line);
+        }
+    }
+    for (const ScenarioCheck& check : scenario.checks) {
+        require(check.value, check.line);
+    }
+    for (const TraceColumn& column : scenario.traceColumns) {
+        require(column.value, column.line);
+    }
+}
+
+// The scenario sets the value, or its crew moves the thrust lever it names.
+bool ScenarioRunner::setsItself(const ScenarioValue& value) const {
+    const auto sets = [&](const ScenarioAction& action) {
+        return action.kind == ScenarioAction::Kind::SetValue && action.target.kind == value.kind &&
+               sameName(action.target.name, value.name);
+    };
+    const auto movesLever = [&](const ScenarioAction& action) {
+        return action.kind == ScenarioAction::Kind::FollowWithLevers &&
+               value.kind == ScenarioValue::Kind::Named &&
+               std::ranges::any_of(kThrustLevers, [&](const std::string lever) {
+                   return sameName(value.name, lever) || sameName(value.name, lever + kPressed);
+               });
+    };
+    return std::ranges::any_of(scenario.actions,
+                               [&](const ScenarioAction& a) { return sets(a) || movesLever(a); });
 }
 
 void ScenarioRunner::observeChecks() {

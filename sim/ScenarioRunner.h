@@ -69,7 +69,8 @@ public:
     // among them a click on a gauge the panel does not place or off the gauge.
     void start();
     // One tick; false once the scenario's time is over. Throws ScenarioError for a click that
-    // falls due while its gauge's window is not on show.
+    // falls due while its gauge's window is not on show, and on the first tick for a name read
+    // that nothing registers or sets.
     bool step();
     void traceTo(Trace* trace) { this->trace = trace; }
     // The panel the scenario's clicks go through; a scenario with clicks needs one.
@@ -101,6 +102,8 @@ private:
     void click(const ScenarioAction& action);
     void measureRoute();
     void observeChecks();
+    void requireKnownNames() const;
+    bool setsItself(const ScenarioValue& value) const;
     static void require(const std::string& refusal, int line);
 
     const Scenario& scenario;
@@ -119,6 +122,7 @@ private:
     // The screen reads and their file lines; the gauges drawn for them this tick.
     std::map<const ScenarioValue*, int> valueLines;
     std::set<std::string> gaugesUpdated;
+    bool namesChecked = false;
     ScreenTexts screens;
 };
 

@@ -496,7 +496,7 @@ void SimAircraft::setFlapNotch(int notch) {
 }
 
 int SimAircraft::flapNotch() const {
-    return static_cast<int>(panel.variable(kFlapsHandleIndex, 0));
+    return static_cast<int>(panel.storedVariable(kFlapsHandleIndex, 0));
 }
 
 void SimAircraft::toggleToken(int tokenId) {
@@ -504,7 +504,7 @@ void SimAircraft::toggleToken(int tokenId) {
 }
 
 void SimAircraft::toggleVariable(const char* name, int index) {
-    panel.setVariable(name, index, panel.variable(name, index) != 0.0 ? 0.0 : 1.0);
+    panel.setVariable(name, index, panel.storedVariable(name, index) != 0.0 ? 0.0 : 1.0);
 }
 
 namespace {

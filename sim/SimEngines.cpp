@@ -145,7 +145,7 @@ void SimEngines::setFuel(double gallonsPerTank) {
 }
 
 double SimEngines::tankGallons(int tank) const {
-    return panel.variable(tank == 1 ? kLeftQuantity : kRightQuantity, 0);
+    return panel.storedVariable(tank == 1 ? kLeftQuantity : kRightQuantity, 0);
 }
 
 void SimEngines::setTankGallons(int tank, double gallons) {
@@ -172,10 +172,10 @@ void SimEngines::advance(double seconds, const EngineAir& air) {
 }
 
 bool SimEngines::hasFuel(int index) const {
-    if (panel.variable(kUnlimitedFuel, 0) != 0.0) {
+    if (panel.storedVariable(kUnlimitedFuel, 0) != 0.0) {
         return true;
     }
-    const double selector = panel.variable(kTankSelector, 1);
+    const double selector = panel.storedVariable(kTankSelector, 1);
     const int tank = selector == kSelectorLeft ? 1 : selector == kSelectorRight ? 2 : index + 1;
     return tankGallons(tank) > 0.0;
 }
@@ -184,15 +184,15 @@ void SimEngines::advanceEngine(int index, double seconds, const EngineAir& air) 
     const int number = index + 1;
     Engine& engine = engines[static_cast<std::size_t>(index)];
     const bool fuelOpen =
-        !engine.failed && panel.variable(kMixture, number) >= 0.5 && hasFuel(index);
-    const bool starter = !engine.failed && panel.variable(kStarter, number) != 0.0;
+        !engine.failed && panel.storedVariable(kMixture, number) >= 0.5 && hasFuel(index);
+    const bool starter = !engine.failed && panel.storedVariable(kStarter, number) != 0.0;
     if (!fuelOpen) {
         engine.combustion = false;
     } else if (!engine.combustion && engine.n2 >= kLightOffN2) {
         engine.combustion = true;
     }
     if (engine.combustion) {
-        const double lever = panel.variable(kThrottle, number);
+        const double lever = panel.storedVariable(kThrottle, number);
         spool(engine, seconds,
               n1ForLever(lever, air.pressureRatio, air.totalTemperatureCelsius, air.mach));
         if (starter && engine.n2 >= kStarterReleaseN2) {
@@ -227,10 +227,10 @@ void SimEngines::spool(Engine& engine, double seconds, double targetN1) {
 
 void SimEngines::burnFuel(double seconds) {
     const double poundsPerGallon = panel.token(kPoundsPerGallonToken);
-    if (panel.variable(kUnlimitedFuel, 0) != 0.0 || poundsPerGallon <= 0.0) {
+    if (panel.storedVariable(kUnlimitedFuel, 0) != 0.0 || poundsPerGallon <= 0.0) {
         return;
     }
-    const double selector = panel.variable(kTankSelector, 1);
+    const double selector = panel.storedVariable(kTankSelector, 1);
     std::array<double, kCount> burnt{};
     for (int index = 0; index < kCount; ++index) {
         const double gallons = engines[static_cast<std::size_t>(index)].fuelFlowPph * seconds /
@@ -248,7 +248,7 @@ void SimEngines::burnFuel(double seconds) {
 void SimEngines::publish(int index, const EngineAir& air) {
     const int number = index + 1;
     Engine& engine = engines[static_cast<std::size_t>(index)];
-    const double lever = panel.variable(kThrottle, number);
+    const double lever = panel.storedVariable(kThrottle, number);
     const double correction = 1.0 / std::sqrt(temperatureRatio(air.totalTemperatureCelsius));
     const double correctedN1 = engine.n1 * correction;
     const double idleN1 = n1ForLever(0.0, 1.0, 15.0, 0.0);

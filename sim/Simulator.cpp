@@ -70,7 +70,7 @@ void Simulator::stepBy(double duration) {
     traffic.advance(duration);
     if (flying) {
         const AirState air = atmosphere.at(flight.state().altitudeFeet);
-        const double mach = panel.variable("AIRSPEED MACH", 0);
+        const double mach = panel.storedVariable("AIRSPEED MACH", 0);
         engines.advance(duration,
                         {air.staticPressurePsi / Atmosphere::kSeaLevelPsi,
                          Atmosphere::totalTemperature(air.temperatureCelsius, mach), mach});

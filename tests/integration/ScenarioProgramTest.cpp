@@ -120,6 +120,20 @@ TEST_F(ScenarioProgram, AFaultyFileIsNamedWithItsLineAndNothingFlies) {
     EXPECT_EQ(result.output.find("loaded"), std::string::npos) << "the module never loads";
 }
 
+// A misspelt name stops the scenario as a fault of the file's line before any check is read.
+TEST_F(ScenarioProgram, AMisspeltNameIsAFaultOfItsLineAndNoCheckIsRead) {
+    const fs::path scenario = writeScenario("# battery 1\n"
+                                            "at 1 set named TaviBatt1Click 1\n"
+                                            "check at 2 named TaviBatt1 = 1\n"
+                                            "check from 0 to 2 named TaviBat1 max 0\n");
+    const ProgramRun result = run("--scenario '" + scenario.string() + "'");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find(scenario.string() + ": line 4: unknown named variable 'TaviBat1'"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("PASS"), std::string::npos) << result.output;
+}
+
 TEST_F(ScenarioProgram, ARunwayTheDatabaseLacksFailsOnItsLine) {
     const fs::path scenario =
         writeScenario("# on a runway\ninit runway ZXOR 04\ncheck at 1 token 60 = 1\n");

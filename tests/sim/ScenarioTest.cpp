@@ -404,6 +404,35 @@ TEST_F(ScenarioRun, FollowingATargetMovesBothThrustLeversByTheError) {
     expectAllPassed(results);
 }
 
+// A name that no one holds once the simulator runs, and that the scenario does not set itself,
+// would read 0 all along: it is a fault of the line that reads it, found on the first tick.
+TEST_F(ScenarioRun, ANameNothingHoldsOrSetsIsAFaultOfItsLine) {
+    const FaultyText rows[] = {
+        {"check at 1 named TaviBat1 = 0\n", 1, "unknown named variable 'TaviBat1'"},
+        {"# slow\ncheck from 0 to 1 variable \"AIRSPEED INDICATD\" max 250\n", 2,
+         "unknown aircraft variable 'AIRSPEED INDICATD'"},
+        {"at 1 set named Seen 1\nwhen named Sean == 1 event GEAR_UP\n", 2,
+         "unknown named variable 'Sean'"},
+        {"at 1 set variable \"Seen\" 1\ncheck at 2 named Seen = 1\n", 2,
+         "unknown named variable 'Seen'"},
+        {"every 1 follow named TaviThrottle3Lever 50 levers 1\n", 1,
+         "unknown named variable 'TaviThrottle3Lever'"},
+        {"trace named TurnKnb\nend 1\n", 1, "unknown named variable 'TurnKnb'"},
+    };
+    expectEachRefused(rows, [&](const char* text) { fly(text); });
+}
+
+// A name the scenario sets, later in the file or in another case, or a thrust lever its crew
+// moves, is read.
+TEST_F(ScenarioRun, ANameTheScenarioSetsIsRead) {
+    const std::vector<CheckResult> results = fly("check at 2 named seen = 1\n"
+                                                 "at 1 set named Seen 1\n"
+                                                 "at 1 follow token 500 100 levers 0.5\n"
+                                                 "check at 2 named TaviThrottle2LeverPressed = 1\n"
+                                                 "end 3\n");
+    expectAllPassed(results);
+}
+
 TEST_F(ScenarioRun, AFailedEngineIsReportedFailedAndStopsInFlight) {
     const std::vector<CheckResult> results =
         fly("init position 47 8 6000 90 250\n"

@@ -1,5 +1,6 @@
 // One CDU frame: the page engine writes a full page into the character cells and the CDU
 // screen paints all 216 of them, against the screen's share of the 18 Hz frame.
+#include "cdu/pages/CduPageIds.h"
 #include "displays/CduDisplay.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/gfx/Surface.h"
@@ -32,7 +33,7 @@ void writeFullPage(tavi::CduScreen& screen) {
 void cduFrame(benchmark::State& state) {
     tavi::test::AvionicsBench bench;
     tavi::Fms& fms = bench.fms;
-    fms.pages[tavi::Fms::kNavIdentPage].draw = [&fms] {
+    fms.pages[tavi::cdu_page::kNavIdent].draw = [&fms] {
         writeFullPage(fms.screen);
     };
     fms.setScratchpad("KAAA/KBBB");
@@ -64,8 +65,7 @@ void cruiseRangePage(benchmark::State& state) {
     perf.cargoWeight = 500.0;
     perf.fuelWeight = 20000.0;
     perf.prediction[tavi::PerfPrediction::ReserveFuel] = 2000.0f;
-    constexpr int32_t kCruisePage = 29;
-    fms.setPage(kCruisePage, 2);
+    fms.setPage(tavi::cdu_page::kCruise, 2);
     for (auto _ : state) {
         fms.drawPage();
         benchmark::DoNotOptimize(fms.screen.cell(2, 1));

@@ -1,5 +1,6 @@
 #include "fms/ArrivalExpansion.h"
 
+#include "cdu/pages/CduPageIds.h"
 #include "fms/FlightPlan.h"
 #include "fms/GeneratedPointNames.h"
 #include "navdata/Ils.h"
@@ -93,7 +94,7 @@ ProcedureExpansionOutcome ArrivalExpansion::build(const ArrivalSelection& select
         if (hasApproach(selection)) {
             buildMissedApproach(legs, target, missedApproachPlan, names);
         }
-        return {true, kPageActiveFltPlan, 0};
+        return {true, cdu_page::kActiveFlightPlan, 0};
     }
     const Waypoint origin = activePlan.org;
     const Waypoint destination = activePlan.dest;
@@ -105,7 +106,7 @@ ProcedureExpansionOutcome ArrivalExpansion::build(const ArrivalSelection& select
         target.deleteLeg(0, context);
     }
     const auto legCount = static_cast<int32_t>(work.legCount());
-    return {true, kPageArrivalReview,
+    return {true, cdu_page::kArrivalReview,
             (legCount + 2 + kReviewLinesPerPage - 1) / kReviewLinesPerPage};
 }
 

@@ -1,5 +1,6 @@
 #include "fms/DepartureExpansion.h"
 
+#include "cdu/pages/CduPageIds.h"
 #include "fms/FlightPlan.h"
 #include "navdata/NavDatabase.h"
 
@@ -60,13 +61,13 @@ ProcedureExpansionOutcome DepartureExpansion::build(const DepartureSelection& se
     target.locked = false;
     target.recalculate(context);
     if (activate) {
-        return {true, kPageActiveFltPlan, 0};
+        return {true, cdu_page::kActiveFlightPlan, 0};
     }
     if (target.legCount() > 0 && target.legs.back().isDiscontinuity()) {
         target.deleteLeg(target.legCount() - 1, context);
     }
     const auto legCount = static_cast<int32_t>(target.legCount());
-    return {true, kPageSidReview,
+    return {true, cdu_page::kSidReview,
             (legCount + 3 + kDepartureReviewLinesPerPage - 1) / kDepartureReviewLinesPerPage};
 }
 

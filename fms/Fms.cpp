@@ -9,7 +9,8 @@
 #include "avionics/Baro.h"
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
-#include "cdu/pages/PerfPages.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/PatternPages.h"
 #include "core/Aircraft.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -99,13 +100,13 @@ int32_t pressedCduKey(uint32_t key) {
     }
     switch (key) {
     case kVkBackspace:
-        return Fms::kClrKey;
+        return cdu_key::kClr;
     case kVkPageUp:
-        return Fms::kPrevKey;
+        return cdu_key::kPrev;
     case kVkPageDown:
-        return Fms::kNextKey;
+        return cdu_key::kNext;
     case kVkDelete:
-        return Fms::kDelKey;
+        return cdu_key::kDel;
     default:
         return -1;
     }
@@ -305,7 +306,7 @@ void Fms::removeTemporaryPilotPoints() {
 }
 
 void Fms::onCduPowerUp() {
-    setPage(kNavIdentPage, 1);
+    setPage(cdu_page::kNavIdent, 1);
     if (flightHeldUnpowered) {
         flightHeldUnpowered = false;
         return;
@@ -425,7 +426,7 @@ void Fms::recordLanding() {
     flightSummary.landingTime = utcTimeOfDay();
     plansCleared = !activeFlightPlan.hasOriginAndDestination();
     landingTime = static_cast<int32_t>(now);
-    setPage(kFlightSummaryPage, 1);
+    setPage(cdu_page::kFlightSummary, 1);
 }
 
 float Fms::fuelOnBoard() const {
@@ -598,7 +599,7 @@ void Fms::cancelLateralMode() {
 
 void Fms::legSequenced(const Waypoint& passed) {
     perfInit.fuelAtLastFix = fuelOnBoard();
-    patternPages.followSequencing();
+    cduPages.patternPages().followSequencing();
     releasePilotPoint(passed);
 }
 

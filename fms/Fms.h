@@ -7,22 +7,8 @@
 #include "cdu/FuelMgtPage.h"
 #include "cdu/PerfInit.h"
 #include "cdu/ScratchPad.h"
-#include "cdu/pages/AirDataPage.h"
-#include "cdu/pages/ArrivalPages.h"
-#include "cdu/pages/DeparturePages.h"
-#include "cdu/pages/FlightPlanPages.h"
-#include "cdu/pages/FlightSummaryPage.h"
-#include "cdu/pages/NavIdentPages.h"
-#include "cdu/pages/OrbitPages.h"
-#include "cdu/pages/PatternPages.h"
-#include "cdu/pages/PosInitPage.h"
-#include "cdu/pages/ProcedureReviewPages.h"
-#include "cdu/pages/ProgressPage.h"
-#include "cdu/pages/RadialPages.h"
-#include "cdu/pages/RadioTuningPages.h"
-#include "cdu/pages/RunwayDataPages.h"
-#include "cdu/pages/SensorPages.h"
-#include "cdu/pages/WaypointPages.h"
+#include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/records/ActiveFplPage.h"
 #include "cdu/records/ArrivalPage.h"
 #include "cdu/records/DbWptPage.h"
@@ -69,7 +55,6 @@ class Electric;
 class FuelSystem;
 class Gps;
 class JetEngine;
-class PerfPages;
 
 // Knots of the third reference speed bug; 0 while it is not in use.
 int32_t referenceSpeed3(const Adc& adc);
@@ -121,29 +106,6 @@ public:
         bool isSpecialMission = false;
         bool isSmartPerfLearning = true;
     };
-
-    // The CDU keys: 0-3 the left line keys L1-L4, 4-7 the right line keys R1-R4, then the
-    // page and editing keys.
-    static constexpr int32_t kPerfKey = 8;
-    static constexpr int32_t kNavKey = 9;
-    static constexpr int32_t kPrevKey = 10;
-    static constexpr int32_t kNextKey = 11;
-    static constexpr int32_t kFplKey = 13;
-    static constexpr int32_t kProgKey = 14;
-    static constexpr int32_t kDirKey = 15;
-    static constexpr int32_t kDelKey = 16;
-    static constexpr int32_t kClrKey = 17;
-
-    // The CDU pages the engine itself turns to.
-    static constexpr int32_t kNavIdentPage = 0;
-    static constexpr int32_t kNavIndexPage = 1;
-    static constexpr int32_t kStoredPlanPage = 16;
-    static constexpr int32_t kActiveFlightPlanPage = 17;
-    static constexpr int32_t kPerfIndexPage = 19;
-    static constexpr int32_t kProgressPage = 52;
-    static constexpr int32_t kFlightSummaryPage = 54;
-    static constexpr int32_t kWindTempPage = 55;
-    static constexpr int32_t kPageCount = 56;
 
     Fms();
     ~Fms() override;
@@ -263,16 +225,17 @@ public:
     CduMessageQueue messages;
     std::vector<Navaid> vhfNavaids;
     // One row of the page table: the renderer that writes rows 0 to 7, the key handler, the
-    // entry action and where the page keeps its sub-page; a page that is not built draws
-    // nothing and takes no keys, and a page without a sub-page field does not keep one.
+    // entry action and where the page keeps its sub-page; a page without an entry action has
+    // none, and a page without a sub-page field does not keep one.
     struct CduPageEntry {
         std::function<void()> draw;
         std::function<void(int32_t)> onKey;
         std::function<void()> enter;
         int32_t* subPage = nullptr;
     };
-    // The pages by id; each page family fills its rows.
-    std::array<CduPageEntry, kPageCount> pages;
+    // The pages by id; each page family fills its rows, and every id has its renderer and key
+    // handler.
+    std::array<CduPageEntry, cdu_page::kCount> pages;
     int32_t navIndexSubPage = 1;
     ActiveFplPage activeFplPage;
     StoredFplPage storedFplPage;
@@ -293,28 +256,11 @@ public:
     PerfInit perfInit;
     // Writes altitudes above the transition altitude of perfInit as flight levels.
     FmsParser parser{perfInit.transAlt};
-    NavIdentPages navIdentPages{*this};
-    PosInitPage posInitPage{*this};
-    WaypointPages waypointPages{*this};
-    SensorPages sensorPages{*this};
-    RadioTuningPages radioTuningPages{*this};
-    ProgressPage progressPage{*this};
-    RunwayDataPages runwayDataPages{*this};
-    AirDataPage airDataPage{*this};
-    FlightSummaryPage flightSummaryPage{*this};
-    FlightPlanPages flightPlanPages{*this};
-    DeparturePages departurePages{*this};
-    ArrivalPages arrivalPages{*this};
-    ProcedureReviewPages procedureReviewPages{*this};
-    PatternPages patternPages{*this};
-    OrbitPages orbitPages{*this};
-    RadialPages radialPages{*this};
-    // Behind a pointer, so a change to one of these pages does not rebuild every user of the FMS.
-    std::unique_ptr<PerfPages> perfPages;
+    // The page families; only the sources that use a family include its header.
+    CduPages cduPages{*this};
 
 private:
     void fillPageTable();
-    void registerFlightPlanPages();
     // The data members of the per-flight state, each field at its fixed place.
     using DataBlob = StateBlob<76>;
     DataBlob packData() const;

@@ -68,7 +68,7 @@ void Fms::showExpansionOutcome(const ProcedureExpansionOutcome& outcome, int32_t
     if (!outcome.changePage) {
         return;
     }
-    if (outcome.page != kActiveFlightPlanPage) {
+    if (outcome.page != cdu_page::kActiveFlightPlan) {
         reviewPageCount = outcome.reviewPageCount;
     }
     setPage(outcome.page, 1);

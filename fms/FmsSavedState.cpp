@@ -1,3 +1,5 @@
+#include "cdu/pages/PosInitPage.h"
+#include "cdu/pages/RadialPages.h"
 #include "core/Format.h"
 #include "core/Fs9Reader.h"
 #include "core/StateBlob.h"
@@ -407,14 +409,14 @@ void Fms::saveState(const StateFile& file) {
     packData().save(reader, file, kFmcSection, "data");
     saveStatePilotPoints(reader, file);
     packPosInit(position).save(reader, file, kFmcSection, "posInit");
-    posInitPage.reference().save(reader, file, kFmcSection, "posInit.refWpt");
+    cduPages.posInitPage().reference().save(reader, file, kFmcSection, "posInit.refWpt");
     dbWptPage.save(reader, file, kFmcSection, "dbWpt");
     radTunePage.save(reader, file, kFmcSection, "radTune");
     storedFplPage.save(reader, file, kFmcSection, "storedFpl");
     activeFplPage.save(reader, file, kFmcSection, "activeFpl");
     perfInit.save(reader, file, kFmcSection, "perfInit");
     packFuelMgt(fuelMgt).save(reader, file, kFmcSection, "fuelMgt");
-    radialPages.radialPattern.save(reader, file, kFmcSection, "radialPattern");
+    cduPages.radialPages().radialPattern.save(reader, file, kFmcSection, "radialPattern");
     departurePage.save(reader, file, kFmcSection, "departure");
     arrivalPage.save(reader, file, kFmcSection, "arrival");
     takeoffPage.save(reader, file, kFmcSection, "takeoff");
@@ -445,9 +447,9 @@ void Fms::loadState(const StateFile& file) {
     loadStatePilotPoints(reader, file);
     checked("posInit", loadRecord<56>(reader, file, "posInit", position, unpackPosInit,
                                       [](const PositionInit& init) { return isPlausible(init); }));
-    Waypoint reference = posInitPage.reference();
+    Waypoint reference = cduPages.posInitPage().reference();
     reference.load(reader, file, kFmcSection, "posInit.refWpt");
-    posInitPage.setPosInitRef(reference);
+    cduPages.posInitPage().setPosInitRef(reference);
     dbWptPage.load(reader, file, kFmcSection, "dbWpt");
     radTunePage.load(reader, file, kFmcSection, "radTune");
     // The plans are read only from a flight that holds them: a plan without its keys would
@@ -472,7 +474,7 @@ void Fms::loadState(const StateFile& file) {
     }
     checked("fuelMgt", loadRecord<32>(reader, file, "fuelMgt", fuelMgt, unpackFuelMgt,
                                       [](const FuelMgtPage& page) { return isPlausible(page); }));
-    radialPages.radialPattern.load(reader, file, kFmcSection, "radialPattern");
+    cduPages.radialPages().radialPattern.load(reader, file, kFmcSection, "radialPattern");
     departurePage.load(reader, file, kFmcSection, "departure");
     arrivalPage.load(reader, file, kFmcSection, "arrival");
     takeoffPage.load(reader, file, kFmcSection, "takeoff");
@@ -514,7 +516,7 @@ bool Fms::isPlausibleData(const DataBlob& blob) const {
         return (latitude == kNeverSorted && longitude == kNeverSorted) ||
                isOnEarth(latitude, longitude);
     };
-    return isWithin(page, 0, kPageCount - 1) && pages[static_cast<std::size_t>(page)].draw &&
+    return isWithin(page, 0, cdu_page::kCount - 1) && pages[static_cast<std::size_t>(page)].draw &&
            isWithin(blob.get<28, int32_t>(), 1, 2) &&
            isSorted(blob.get<36, double>(), blob.get<44, double>()) &&
            isWithin(blob.get<52, double>(), 0.0, 500.0) &&
@@ -524,7 +526,7 @@ bool Fms::isPlausibleData(const DataBlob& blob) const {
 // The settings among the data stay as tavi.ini gave them, the power as the bus gives it and the
 // air/ground state as the flight summary decides it; the rest starts again.
 void Fms::resetFlightData() {
-    currentPage = kNavIdentPage;
+    currentPage = cdu_page::kNavIdent;
     baroCheck = BaroSetCheck{};
     scratchPad.endEditMode();
     vertical.todPauseDone = false;

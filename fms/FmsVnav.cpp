@@ -15,9 +15,6 @@ namespace {
 
 constexpr uint32_t kPauseEvent = 0x10102;
 constexpr uint32_t kLiftOffSettleMs = 3000;
-constexpr int32_t kClimbPage = 28;
-constexpr int32_t kCruisePage = 29;
-constexpr int32_t kDescentPage = 30;
 
 } // namespace
 
@@ -87,8 +84,8 @@ void Fms::runFuelPredictions() {
 }
 
 void Fms::showDescentPage() {
-    if (currentPage == kClimbPage || currentPage == kCruisePage) {
-        setPage(kDescentPage, 1);
+    if (currentPage == cdu_page::kClimb || currentPage == cdu_page::kCruise) {
+        setPage(cdu_page::kDescent, 1);
     }
 }
 

@@ -4,11 +4,6 @@
 
 namespace tavi {
 
-// CDU pages an expansion turns to.
-inline constexpr int32_t kPageActiveFltPlan = 17;
-inline constexpr int32_t kPageSidReview = 42;
-inline constexpr int32_t kPageArrivalReview = 49;
-
 // The page a departure or arrival expansion asks the CDU to show (sub-page 1), and for a
 // preview the number of pages of its REVIEW list.
 struct ProcedureExpansionOutcome {

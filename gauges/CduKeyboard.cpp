@@ -1,3 +1,5 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "core/Imports.h"
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
@@ -105,23 +107,23 @@ constexpr std::array<CduKey, 56> kKeys{{
     digit(1, 3, "0", typeKey<'0'>),
     digit(0, 4, "-", typeKey<'-'>),
     digit(1, 4, "/", typeKey<'/'>),
-    lineKey(8, 0, pressKey<0>),
-    lineKey(8, 1, pressKey<1>),
-    lineKey(8, 2, pressKey<2>),
-    lineKey(8, 3, pressKey<3>),
-    lineKey(422, 0, pressKey<4>),
-    lineKey(422, 1, pressKey<5>),
-    lineKey(422, 2, pressKey<6>),
-    lineKey(422, 3, pressKey<7>),
-    functionKey(12, "PERF", pressKey<8>),
-    functionKey(68, "NAV", pressKey<9>),
-    functionKey(124, "PREV", pressKey<10>),
-    functionKey(180, "NEXT", pressKey<11>),
-    functionKey(238, "FPL", pressKey<13>),
-    functionKey(296, "PROG", pressKey<14>),
-    functionKey(354, "DIR", pressKey<15>),
-    letter(4, 4, "DEL", pressKey<16>),
-    {kColumn[5], kRow[4], 26, 26, "CLR", pressKey<17>, kLeftRepeat},
+    lineKey(8, 0, pressKey<cdu_key::kL1>),
+    lineKey(8, 1, pressKey<cdu_key::kL2>),
+    lineKey(8, 2, pressKey<cdu_key::kL3>),
+    lineKey(8, 3, pressKey<cdu_key::kL4>),
+    lineKey(422, 0, pressKey<cdu_key::kR1>),
+    lineKey(422, 1, pressKey<cdu_key::kR2>),
+    lineKey(422, 2, pressKey<cdu_key::kR3>),
+    lineKey(422, 3, pressKey<cdu_key::kR4>),
+    functionKey(12, "PERF", pressKey<cdu_key::kPerf>),
+    functionKey(68, "NAV", pressKey<cdu_key::kNav>),
+    functionKey(124, "PREV", pressKey<cdu_key::kPrev>),
+    functionKey(180, "NEXT", pressKey<cdu_key::kNext>),
+    functionKey(238, "FPL", pressKey<cdu_key::kFpl>),
+    functionKey(296, "PROG", pressKey<cdu_key::kProg>),
+    functionKey(354, "DIR", pressKey<cdu_key::kDir>),
+    letter(4, 4, "DEL", pressKey<cdu_key::kDel>),
+    {kColumn[5], kRow[4], 26, 26, "CLR", pressKey<cdu_key::kClr>, kLeftRepeat},
 }};
 
 bool stepBrightness(int32_t step) {
@@ -158,8 +160,9 @@ double bezelAnnunciator(GaugeElement& element, Condition condition) {
 }
 
 bool pageAnnunciator(const Fms& fms) {
-    constexpr int32_t kPages[] = {16, 34, 42, 49};
-    if (fms.currentPage == Fms::kActiveFlightPlanPage) {
+    constexpr int32_t kPages[] = {cdu_page::kStoredPlan, cdu_page::kIntercept, cdu_page::kSidReview,
+                                  cdu_page::kArrivalReview};
+    if (fms.currentPage == cdu_page::kActiveFlightPlan) {
         // Sub-pages count from 1.
         return fms.activeFplPage.subPage != 1;
     }

@@ -10,6 +10,8 @@
 #include "cdu/pages/FlightPlanListPage.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageText.h"
+#include "cdu/pages/PatternPages.h"
+#include "cdu/pages/PosInitPage.h"
 #include "cdu/pages/SimulatorPlanImport.h"
 #include "cdu/pages/VerticalEntry.h"
 #include "cdu/pages/WaypointEntry.h"
@@ -367,7 +369,7 @@ void ActiveFlightPlanPage::pressBottomLeft() {
     switch (bottomLeft(plan)) {
     case BottomLeft::Pattern:
         fms.activeFplPage.dirMode = false;
-        fms.patternPages.openPatterns();
+        fms.cduPages.patternPages().openPatterns();
         break;
     case BottomLeft::LeaveOrbit:
         plan.legs[plan.activeLeg].orbit.active = false;
@@ -408,7 +410,7 @@ void ActiveFlightPlanPage::pressBottomRight() {
     } else if (onGround() && activeFlightPlan.org.kind == WaypointKind::Airport) {
         fms.setPage(cdu_page::kTakeoff, 1);
     } else if (onGround() && activeFlightPlan.org.kind == WaypointKind::Runway) {
-        fms.posInitPage.syncPosRefToOriginRunway();
+        fms.cduPages.posInitPage().syncPosRefToOriginRunway();
         // Straight to the page, past its entry action, which would replace the runway as the
         // reference.
         fms.currentPage = cdu_page::kPositionInit;

@@ -1,6 +1,6 @@
 // The CDU page engine: the page table, page changes, the drawing of the screen, the routing of
 // the keys and the automatic page turn of the flight-plan pages.
-#include "cdu/pages/PerfPages.h"
+#include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 
@@ -10,119 +10,51 @@ namespace tavi {
 
 namespace {
 
-// Pages whose sub-page lives in a record of their own.
-constexpr int32_t kDbWptPage = 4;
-constexpr int32_t kWptSelectPage = 5;
-constexpr int32_t kNavTuneListPage = 12;
-constexpr int32_t kFlightPlanListPage = 15;
-constexpr int32_t kFltPlanSelectPage = 18;
-constexpr int32_t kDepartureRunwaysPage = 38;
-constexpr int32_t kSidsPage = 39;
-constexpr int32_t kDepartureTransPage = 40;
-constexpr int32_t kSidReviewPage = 42;
-constexpr int32_t kArrivalRunwayPage = 44;
-constexpr int32_t kStarPage = 45;
-constexpr int32_t kStarTransPage = 46;
-constexpr int32_t kApproachPage = 47;
-constexpr int32_t kApproachTransPage = 48;
-constexpr int32_t kArrivalReviewPage = 49;
-constexpr int32_t kTakeoffPage = 50;
-constexpr int32_t kLandingPage = 51;
-
 bool isPageId(int32_t page) {
-    return page >= 0 && page < Fms::kPageCount;
+    return page >= 0 && page < cdu_page::kCount;
 }
 
 } // namespace
 
 void Fms::fillPageTable() {
     const std::pair<int32_t, int32_t*> subPages[] = {
-        {kNavIndexPage, &navIndexSubPage},
-        {kDbWptPage, &dbWptPage.subPage},
-        {kWptSelectPage, &wptSelectPage.subPage},
-        {kNavTuneListPage, &radTunePage.navListSide},
-        {kFlightPlanListPage, &fplListPage.subPage},
-        {kStoredPlanPage, &storedFplPage.subPage},
-        {kActiveFlightPlanPage, &activeFplPage.subPage},
-        {kDepartureRunwaysPage, &departurePage.runwaySubPage},
-        {kSidsPage, &departurePage.sidSubPage},
-        {kDepartureTransPage, &departurePage.transitionSubPage},
-        {kSidReviewPage, &departurePage.reviewSubPage},
-        {kArrivalRunwayPage, &arrivalPage.runwaySubPage},
-        {kStarPage, &arrivalPage.starSubPage},
-        {kStarTransPage, &arrivalPage.starTransitionSubPage},
-        {kApproachPage, &arrivalPage.approachSubPage},
-        {kApproachTransPage, &arrivalPage.approachTransitionSubPage},
-        {kArrivalReviewPage, &arrivalPage.reviewSubPage},
-        {kTakeoffPage, &takeoffPage.subPage},
-        {kLandingPage, &landingPage.subPage},
+        {cdu_page::kNavIndex, &navIndexSubPage},
+        {cdu_page::kDataBaseWpt, &dbWptPage.subPage},
+        {cdu_page::kWaypointsSelect, &wptSelectPage.subPage},
+        {cdu_page::kNavTuneList, &radTunePage.navListSide},
+        {cdu_page::kFlightPlanList, &fplListPage.subPage},
+        {cdu_page::kStoredPlan, &storedFplPage.subPage},
+        {cdu_page::kActiveFlightPlan, &activeFplPage.subPage},
+        {cdu_page::kDepartureRunways, &departurePage.runwaySubPage},
+        {cdu_page::kSids, &departurePage.sidSubPage},
+        {cdu_page::kDepartureTrans, &departurePage.transitionSubPage},
+        {cdu_page::kSidReview, &departurePage.reviewSubPage},
+        {cdu_page::kArrivalRunway, &arrivalPage.runwaySubPage},
+        {cdu_page::kStar, &arrivalPage.starSubPage},
+        {cdu_page::kStarTrans, &arrivalPage.starTransitionSubPage},
+        {cdu_page::kApproach, &arrivalPage.approachSubPage},
+        {cdu_page::kApproachTrans, &arrivalPage.approachTransitionSubPage},
+        {cdu_page::kArrivalReview, &arrivalPage.reviewSubPage},
+        {cdu_page::kTakeoff, &takeoffPage.subPage},
+        {cdu_page::kLanding, &landingPage.subPage},
     };
     for (const auto& [page, subPage] : subPages) {
         pages[static_cast<std::size_t>(page)].subPage = subPage;
     }
-    pages[kNavIndexPage].enter = [this] {
+    pages[cdu_page::kNavIndex].enter = [this] {
         enterNavIndexPage();
     };
-    pages[kActiveFlightPlanPage].enter = [this] {
+    pages[cdu_page::kActiveFlightPlan].enter = [this] {
         enterActiveFlightPlanPage();
     };
-    navIdentPages.registerPages();
-    posInitPage.registerPages();
-    waypointPages.registerPages();
-    sensorPages.registerPages();
-    radioTuningPages.registerPages();
-    progressPage.registerPages();
-    runwayDataPages.registerPages();
-    airDataPage.registerPages();
-    flightSummaryPage.registerPages();
-    departurePages.registerPages();
-    arrivalPages.registerPages();
-    procedureReviewPages.registerPages();
-    patternPages.registerPages();
-    orbitPages.registerPages();
-    radialPages.registerPages();
-    perfPages = std::make_unique<PerfPages>(*this);
-    perfPages->registerPages();
-    registerFlightPlanPages();
-}
-
-void Fms::registerFlightPlanPages() {
-    FlightPlanPages& fpl = flightPlanPages;
-    CduPageEntry& list = pages[kFlightPlanListPage];
-    list.draw = [&fpl] {
-        fpl.list.draw();
-    };
-    list.onKey = [&fpl](int32_t key) {
-        fpl.list.onKey(key);
-    };
-    list.enter = [&fpl] {
-        fpl.list.enter();
-    };
-    pages[kStoredPlanPage].draw = [&fpl] {
-        fpl.stored.draw();
-    };
-    pages[kStoredPlanPage].onKey = [&fpl](int32_t key) {
-        fpl.stored.onKey(key);
-    };
-    pages[kActiveFlightPlanPage].draw = [&fpl] {
-        fpl.active.draw();
-    };
-    pages[kActiveFlightPlanPage].onKey = [&fpl](int32_t key) {
-        fpl.active.onKey(key);
-    };
-    pages[kFltPlanSelectPage].draw = [&fpl] {
-        fpl.select.draw();
-    };
-    pages[kFltPlanSelectPage].onKey = [&fpl](int32_t key) {
-        fpl.select.onKey(key);
-    };
+    cduPages.registerPages();
 }
 
 void Fms::setPage(int32_t page, int32_t subPage) {
     if (page >= 1 && isPageId(page)) {
         const CduPageEntry& entry = pages[static_cast<std::size_t>(page)];
         // WIND/TEMP's entry action works on the sub-page it is shown with.
-        const bool subPageFirst = page == kWindTempPage;
+        const bool subPageFirst = page == cdu_page::kWindTemp;
         if (subPageFirst && entry.subPage) {
             *entry.subPage = subPage;
         }
@@ -164,23 +96,23 @@ void Fms::pressKey(int32_t cduKey) {
         return;
     }
     switch (cduKey) {
-    case kDirKey:
+    case cdu_key::kDir:
         pressDirKey();
         return;
-    case kProgKey:
-        setPage(kProgressPage, 1);
+    case cdu_key::kProg:
+        setPage(cdu_page::kProgress, 1);
         return;
-    case kPerfKey:
-        setPage(kPerfIndexPage, 1);
+    case cdu_key::kPerf:
+        setPage(cdu_page::kPerfIndex, 1);
         return;
-    case kNavKey:
-        setPage(kNavIndexPage, 1);
+    case cdu_key::kNav:
+        setPage(cdu_page::kNavIndex, 1);
         return;
-    case kFplKey:
+    case cdu_key::kFpl:
         activeFplPage.dirMode = false;
-        setPage(kActiveFlightPlanPage, 1);
+        setPage(cdu_page::kActiveFlightPlan, 1);
         return;
-    case kClrKey:
+    case cdu_key::kClr:
         if (hasMessage()) {
             messages.removeFront();
             scratchPad.endEditMode();
@@ -188,17 +120,17 @@ void Fms::pressKey(int32_t cduKey) {
             scratchPad.pressClr();
         }
         return;
-    case kDelKey:
+    case cdu_key::kDel:
         if (scratchPad.pressDel()) {
             passKeyToPage(cduKey);
         }
         return;
-    case kPrevKey:
+    case cdu_key::kPrev:
         if (scratchPad.pressPrev(hasMessage())) {
             passKeyToPage(cduKey);
         }
         return;
-    case kNextKey:
+    case cdu_key::kNext:
         if (scratchPad.pressNext()) {
             passKeyToPage(cduKey);
         }
@@ -209,14 +141,14 @@ void Fms::pressKey(int32_t cduKey) {
 }
 
 void Fms::pressDirKey() {
-    if (currentPage == kActiveFlightPlanPage) {
+    if (currentPage == cdu_page::kActiveFlightPlan) {
         activeFplPage.dirMode = !activeFplPage.dirMode;
         if (activeFplPage.dirMode) {
-            setPage(kActiveFlightPlanPage, 1);
+            setPage(cdu_page::kActiveFlightPlan, 1);
         }
     } else {
         activeFplPage.dirMode = true;
-        setPage(kActiveFlightPlanPage, 1);
+        setPage(cdu_page::kActiveFlightPlan, 1);
     }
     if (!activeFlightPlan.hasOriginAndDestination()) {
         activeFplPage.dirMode = false;
@@ -232,17 +164,17 @@ void Fms::passKeyToPage(int32_t cduKey) {
 }
 
 void Fms::updateFplAutoPage() {
-    if (storedFplPage.pageTurnRequested && currentPage == kStoredPlanPage &&
+    if (storedFplPage.pageTurnRequested && currentPage == cdu_page::kStoredPlan &&
         now - storedFplPage.pageTurnTime >= kPageTurnDelayMs) {
         // The turn goes to the requested sub-page, never past the plan's last one: taking the
         // larger of the two would throw the pilot onto the last sub-page, or beyond the plan,
         // after an insertion anywhere else.
-        setPage(kStoredPlanPage,
+        setPage(cdu_page::kStoredPlan,
                 std::min(storedFplPage.pageTurnTarget, StoredFplPage::pageCount()));
         storedFplPage.pageTurnRequested = false;
-    } else if (activeFplPage.pageTurnRequested && currentPage == kActiveFlightPlanPage &&
+    } else if (activeFplPage.pageTurnRequested && currentPage == cdu_page::kActiveFlightPlan &&
                now - activeFplPage.pageTurnTime >= kPageTurnDelayMs) {
-        setPage(kActiveFlightPlanPage,
+        setPage(cdu_page::kActiveFlightPlan,
                 std::min(activeFplPage.pageTurnTarget, ActiveFplPage::pageCount()));
         activeFplPage.pageTurnRequested = false;
     }

@@ -2,6 +2,8 @@
 
 #include "avionics/Adc.h"
 #include "avionics/Gps.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageText.h"
@@ -15,6 +17,8 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 using namespace pagetext;
 using namespace perfpages;

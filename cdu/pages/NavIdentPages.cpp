@@ -1,8 +1,12 @@
 #include "cdu/pages/NavIdentPages.h"
 
 #include "avionics/Adc.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/FlightPlanPages.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageText.h"
+#include "cdu/pages/PatternPages.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
 #include "core/Imports.h"
@@ -10,6 +14,8 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 
 namespace {
@@ -167,13 +173,13 @@ void NavIdentPages::onNavIndexKey(int32_t key) {
         return;
     }
     if (fms.navIndexSubPage == 2 && key == kL1) {
-        fms.flightPlanPages.import.importSimulatorFlightPlan();
+        fms.cduPages.flightPlanPages().import.importSimulatorFlightPlan();
         return;
     }
     const auto line = static_cast<size_t>(key);
     const int32_t target = fms.navIndexSubPage == 1 ? kFirstTargets[line] : kSecondTargets[line];
     if (target == kPatterns) {
-        fms.patternPages.openPatterns();
+        fms.cduPages.patternPages().openPatterns();
     } else if (target != kNone) {
         fms.setPage(target, 1);
     }

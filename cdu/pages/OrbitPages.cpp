@@ -1,5 +1,6 @@
 #include "cdu/pages/OrbitPages.h"
 
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageText.h"
@@ -10,6 +11,7 @@
 
 namespace tavi {
 
+using namespace cdu_key;
 using namespace navpages;
 using namespace pagetext;
 
@@ -103,13 +105,13 @@ void OrbitPages::onOrbitKey(int32_t key) {
         break;
     case kL4:
         orbit = OrbitPattern();
-        fms.patternPages.showReturnPage();
+        fms.cduPages.patternPages().showReturnPage();
         break;
     case kR4:
         if (orbit.radius > 0.0) {
             leg.trmLeg.flyOver = false;
             orbit.active = true;
-            fms.patternPages.showReturnPage();
+            fms.cduPages.patternPages().showReturnPage();
         }
         break;
     default:
@@ -203,7 +205,7 @@ void OrbitPages::activateProcedureTurn() {
     FlightPlan& plan = PatternPages::selectedPlan(fms);
     const int32_t line = fms.activeFplPage.selectedLine;
     if (!PatternPages::designatesLeg(fms)) {
-        fms.patternPages.showReturnPage();
+        fms.cduPages.patternPages().showReturnPage();
         return;
     }
     const auto fixIndex = static_cast<std::size_t>(line - 1);
@@ -243,7 +245,7 @@ void OrbitPages::activateProcedureTurn() {
         plan.legs[fixIndex].pcdrTurn.active = 0;
         fms.pilotPoints().remove(point.ident);
     }
-    fms.patternPages.showReturnPage();
+    fms.cduPages.patternPages().showReturnPage();
 }
 
 } // namespace tavi

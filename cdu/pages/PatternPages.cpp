@@ -1,6 +1,8 @@
 #include "cdu/pages/PatternPages.h"
 
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/FlightPlanPages.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageText.h"
 #include "core/Angles.h"
@@ -11,6 +13,7 @@
 
 namespace tavi {
 
+using namespace cdu_key;
 using namespace navpages;
 using namespace pagetext;
 
@@ -99,7 +102,7 @@ bool PatternPages::designatesLeg(const Fms& fms) {
 
 FlightPlanLeg& PatternPages::selectedLeg(Fms& fms) {
     if (!designatesLeg(fms)) {
-        return fms.flightPlanPages.entry.tempLeg;
+        return fms.cduPages.flightPlanPages().entry.tempLeg;
     }
     const int32_t line = fms.activeFplPage.selectedLine;
     return selectedPlan(fms).legs[static_cast<std::size_t>(line - 1)];
@@ -294,7 +297,7 @@ void PatternPages::activateHold() {
 
 void PatternPages::activatePresentPositionHold() {
     FlightPlan& plan = selectedPlan(fms);
-    Waypoint& fix = fms.flightPlanPages.entry.tempLeg.wpt;
+    Waypoint& fix = fms.cduPages.flightPlanPages().entry.tempLeg.wpt;
     fix.kind = WaypointKind::PilotWaypoint;
     fix.latitude = fms.position.latitude;
     fix.longitude = fms.position.longitude;

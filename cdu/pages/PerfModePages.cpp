@@ -1,5 +1,7 @@
 #include "cdu/pages/PerfModePages.h"
 
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageText.h"
@@ -11,6 +13,8 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 using namespace pagetext;
 using namespace perfpages;

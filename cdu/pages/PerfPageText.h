@@ -12,26 +12,9 @@ class CduScreen;
 class Fms;
 struct PerfInit;
 
-// What the performance pages share: their page ids, the schedule fields, the weight unit and
-// the handling of a data line's entry.
+// What the performance pages share: the schedule fields, the weight unit and the handling of a
+// data line's entry.
 namespace perfpages {
-
-constexpr int32_t kPerfIndex = 19;
-constexpr int32_t kPerformanceInit = 20;
-constexpr int32_t kClimbModes = 21;
-constexpr int32_t kCruiseModes = 22;
-constexpr int32_t kDescentModes = 23;
-constexpr int32_t kDepAppSpeed = 24;
-constexpr int32_t kFuelReserve = 25;
-constexpr int32_t kPerfPlan = 26;
-constexpr int32_t kPerfData = 27;
-constexpr int32_t kClimb = 28;
-constexpr int32_t kCruise = 29;
-constexpr int32_t kDescent = 30;
-constexpr int32_t kFuelMgt = 31;
-constexpr int32_t kTakeoff = 50;
-constexpr int32_t kLanding = 51;
-constexpr int32_t kWindTemp = 55;
 
 inline constexpr const char* kNotInitialized = "NOT INITIALIZED";
 

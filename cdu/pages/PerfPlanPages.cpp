@@ -1,6 +1,8 @@
 #include "cdu/pages/PerfPlanPages.h"
 
 #include "avionics/AirData.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageText.h"
@@ -15,6 +17,8 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 using namespace pagetext;
 using namespace perfpages;

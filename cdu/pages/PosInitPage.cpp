@@ -2,7 +2,10 @@
 
 #include "avionics/Ahrs.h"
 #include "avionics/Gps.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/WaypointPages.h"
 #include "core/Aircraft.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -12,6 +15,8 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 
 namespace {
@@ -180,11 +185,12 @@ void PosInitPage::findReference(const std::string& entry) {
     if (candidates.size() == 1) {
         setPosInitRef(candidates.front());
     } else if (candidates.size() > 1) {
-        fms.waypointPages.selectFrom(entry, candidates, {kPositionInit, 1}, {kPositionInit, 1});
+        fms.cduPages.waypointPages().selectFrom(entry, candidates, {kPositionInit, 1},
+                                                {kPositionInit, 1});
     } else if (FmsParser::parseLatLon(entry, latitude, longitude)) {
         setPosInitRefLatLon(latitude, longitude);
     } else {
-        fms.waypointPages.definePilotWaypoint(entry, kPositionInit);
+        fms.cduPages.waypointPages().definePilotWaypoint(entry, kPositionInit);
     }
 }
 

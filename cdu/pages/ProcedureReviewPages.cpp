@@ -1,6 +1,8 @@
 #include "cdu/pages/ProcedureReviewPages.h"
 
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/DeparturePages.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageText.h"
 #include "core/Format.h"
@@ -8,6 +10,8 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 using namespace pagetext;
 
@@ -55,7 +59,8 @@ void ProcedureReviewPages::drawSidReviewPage() const {
     screen.drawTitle("SID REVIEW");
     screen.drawPageNumber(page.reviewSubPage, page.reviewPageCount);
     if (page.reviewSubPage == 1) {
-        screen.putText(2, 0, fms.departurePages.procedureLine(), CduColour::Green, true, false);
+        screen.putText(2, 0, fms.cduPages.departurePages().procedureLine(), CduColour::Green, true,
+                       false);
         drawRunwayItem(page.fpl, 4);
     }
     drawLegItems(page.fpl, page.reviewSubPage, 2, false);

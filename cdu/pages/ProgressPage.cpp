@@ -5,11 +5,13 @@
 #include "avionics/AirData.h"
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/CommandedSpeed.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageText.h"
+#include "cdu/pages/RadioTuningPages.h"
 #include "cdu/pages/WindComponents.h"
 #include "core/Aircraft.h"
 #include "core/Angles.h"
@@ -22,6 +24,8 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 using namespace pagetext;
 
@@ -68,16 +72,16 @@ void ProgressPage::onKey(int32_t key) {
     if (subPage == 1) {
         switch (key) {
         case kL3:
-            fms.radioTuningPages.enterNav(1);
+            fms.cduPages.radioTuningPages().enterNav(1);
             break;
         case kR3:
-            fms.radioTuningPages.enterNav(2);
+            fms.cduPages.radioTuningPages().enterNav(2);
             break;
         case kL4:
-            fms.radioTuningPages.openTuningList(1, kProgress);
+            fms.cduPages.radioTuningPages().openTuningList(1, kProgress);
             break;
         case kR4:
-            fms.radioTuningPages.openTuningList(2, kProgress);
+            fms.cduPages.radioTuningPages().openTuningList(2, kProgress);
             break;
         default:
             break;
@@ -130,7 +134,7 @@ void ProgressPage::drawRouteSubPage() const {
     }
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);
     labelEndingAt(screen, 5, 22, "USED");
-    fms.radioTuningPages.drawNavReceivers();
+    fms.cduPages.radioTuningPages().drawNavReceivers();
 }
 
 void ProgressPage::drawLegLine(int32_t row, double distance, std::optional<double> seconds,

@@ -1,5 +1,6 @@
 #include "cdu/pages/RadialPages.h"
 
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageText.h"
@@ -11,6 +12,7 @@
 
 namespace tavi {
 
+using namespace cdu_key;
 using namespace navpages;
 using namespace pagetext;
 
@@ -158,7 +160,7 @@ void RadialPages::onRadialKey(int32_t key) {
         enterDistance(r.outboundDistance);
         break;
     case kL4:
-        fms.patternPages.showReturnPage();
+        fms.cduPages.patternPages().showReturnPage();
         break;
     case kR4:
         if (radialComplete(true) || radialComplete(false)) {
@@ -182,7 +184,7 @@ bool RadialPages::refusesMagneticInPolarRegion(const Waypoint& fix, bool anyMagn
 void RadialPages::activateRadial() {
     // Points on the radials of a line that names no fix would be laid out from 0N 0E.
     if (!PatternPages::designatesLeg(fms)) {
-        fms.patternPages.showReturnPage();
+        fms.cduPages.patternPages().showReturnPage();
         return;
     }
     const RadialPattern& r = radialPattern;
@@ -215,7 +217,7 @@ void RadialPages::activateRadial() {
     if (inbound && line > 0) {
         plan.insertWaypoint(before, line - 1, false, fms.planContext());
     }
-    fms.patternPages.showReturnPage();
+    fms.cduPages.patternPages().showReturnPage();
 }
 
 void RadialPages::drawInterceptPage() const {

@@ -2,6 +2,8 @@
 
 #include "avionics/Radio.h"
 #include "avionics/RadioUnit.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
@@ -11,6 +13,8 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 
 namespace {

@@ -3,6 +3,7 @@
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "avionics/Baro.h"
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageText.h"
@@ -16,14 +17,12 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 using namespace pagetext;
 
 namespace {
-
-constexpr int32_t kPerfData = 27;
-constexpr int32_t kClimb = 28;
-constexpr int32_t kDescent = 30;
 
 constexpr RunwayDataPages::Design kTakeoffDesign{"TAKEOFF", "PERF DATA", kPerfData, "CLIMB",
                                                  kClimb};

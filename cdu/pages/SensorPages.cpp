@@ -5,6 +5,8 @@
 #include "avionics/Gps.h"
 #include "avionics/Radio.h"
 #include "avionics/RadioUnit.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageText.h"
 #include "core/Aircraft.h"
@@ -16,6 +18,8 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 
 namespace {

@@ -1,7 +1,11 @@
 #include "cdu/pages/WaypointPages.h"
 
 #include "avionics/RadioFrequency.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/FlightPlanPages.h"
 #include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PosInitPage.h"
 #include "cdu/pages/WaypointEntry.h"
 #include "cdu/records/PointDefinition.h"
 #include "core/Format.h"
@@ -14,6 +18,8 @@
 
 namespace tavi {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 
 namespace {
@@ -621,7 +627,7 @@ void WaypointPages::storePoint(const PilotPoint& point) {
     fms.pilotPoints().add(point);
     const PilotPoint* stored = fms.pilotPoints().find(point.ident);
     fms.pilotWptPage.point = stored ? *stored : point;
-    fms.flightPlanPages.entry.finishPilotWaypointEntry();
+    fms.cduPages.flightPlanPages().entry.finishPilotWaypointEntry();
 }
 
 void WaypointPages::pilotWaypointReturn() {
@@ -630,8 +636,8 @@ void WaypointPages::pilotWaypointReturn() {
         return;
     }
     if (page.point.isDefined() && page.returnPage == kPositionInit) {
-        fms.posInitPage.setPosInitRef(page.point);
-        fms.posInitPage.returnTo();
+        fms.cduPages.posInitPage().setPosInitRef(page.point);
+        fms.cduPages.posInitPage().returnTo();
         return;
     }
     if (!page.point.isDefined()) {
@@ -685,7 +691,7 @@ void WaypointPages::onWptSelectKey(int32_t key) {
     }
     if (page.returnPage == kPositionInit) {
         fms.setScratchpad(page.entryText);
-        fms.posInitPage.returnTo();
+        fms.cduPages.posInitPage().returnTo();
         return;
     }
     const ActiveFplPage& active = fms.activeFplPage;
@@ -711,8 +717,8 @@ void WaypointPages::selectWaypointCandidate(int32_t index) {
         fms.setPage(kDataBaseWpt, page.targetSubPage);
         break;
     case kPositionInit:
-        fms.posInitPage.setPosInitRef(chosen);
-        fms.posInitPage.returnTo();
+        fms.cduPages.posInitPage().setPosInitRef(chosen);
+        fms.cduPages.posInitPage().returnTo();
         break;
     case kPilotWaypoint:
         selectForDefinition(chosen);
@@ -768,7 +774,7 @@ void WaypointPages::selectForActivePlan(const Waypoint& chosen) {
         return;
     }
     if (page.definitionPending) {
-        fms.flightPlanPages.entry.choosePendingPlace(chosen);
+        fms.cduPages.flightPlanPages().entry.choosePendingPlace(chosen);
         return;
     }
     if (page.originPending || (!page.destinationPending && page.selectedLine == 0)) {

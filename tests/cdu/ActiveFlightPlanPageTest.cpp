@@ -1,3 +1,4 @@
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/SimulatorPlanImport.h"
 #include "navdata/GcNav.h"
@@ -9,10 +10,12 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
+
 class ActiveFlightPlanPageTest : public CduPlanSession {
 protected:
     explicit ActiveFlightPlanPageTest(const std::string& navSql = "") : CduPlanSession(navSql) {
-        fms().setPage(Fms::kActiveFlightPlanPage, 1);
+        fms().setPage(cdu_page::kActiveFlightPlan, 1);
     }
 
     // ZZAA to ZZAD over P, Q, R and S.
@@ -38,7 +41,7 @@ protected:
         ASSERT_NE(found, candidates.end());
         const auto index = static_cast<int32_t>(found - candidates.begin());
         for (int32_t page = 0; page < index / 3; ++page) {
-            fms().pressKey(Fms::kNextKey);
+            fms().pressKey(cdu_key::kNext);
         }
         fms().pressKey(index % 3);
     }
@@ -89,14 +92,14 @@ TEST_F(ActiveFlightPlanPageTest, ARouteTypedLineByLine) {
     EXPECT_TRUE(cell(6, 23).large) << "an entered altitude";
     EXPECT_EQ(row(7), "?DEPARTURE    PERF INIT?");
     screenshot("ActiveFltPlan");
-    fms().pressKey(Fms::kNextKey);
-    fms().pressKey(Fms::kNextKey);
+    fms().pressKey(cdu_key::kNext);
+    fms().pressKey(cdu_key::kNext);
     EXPECT_EQ(row(0), "   ACTIVE FLT PLAN   3/3");
     EXPECT_EQ(row(1), "                   DEST");
     EXPECT_EQ(row(2), "                    ZZAD");
-    fms().pressKey(Fms::kNextKey);
+    fms().pressKey(cdu_key::kNext);
     EXPECT_EQ(fms().activeFplPage.subPage, 1) << "NEXT wraps";
-    fms().pressKey(Fms::kPrevKey);
+    fms().pressKey(cdu_key::kPrev);
     EXPECT_EQ(fms().activeFplPage.subPage, 3) << "PREV wraps";
     activeFlightPlan.deleteLeg(0, fms().planContext());
     activeFlightPlan.deleteLeg(0, fms().planContext());
@@ -140,7 +143,7 @@ TEST_F(ActiveFlightPlanPageTest, AConstraintEditRunsThePredictionsFreshOnesShowA
     for (int frame = 0; frame < 40; ++frame) {
         module.simulator.step();
     }
-    fms().setPage(Fms::kActiveFlightPlanPage, 1);
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
     const uint32_t before = perf.predictionTime;
     enter("/FL240A", kR3);
     EXPECT_EQ(perf.predictionTime, fms().planContext().simTimeMs()) << "run by the key itself";
@@ -220,7 +223,7 @@ TEST_F(ActiveFlightPlanPageTest, RefusedEntriesChangeNothing) {
         EXPECT_EQ(message(), c.message) << c.entry;
         EXPECT_EQ(fms().scratchPad.text(), c.entry) << c.entry;
         EXPECT_EQ(legIdents(activeFlightPlan), before) << c.entry;
-        EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage) << c.entry;
+        EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << c.entry;
     }
 }
 
@@ -240,14 +243,14 @@ TEST_F(DamagedFixEntryTest, IsTreatedAsNotInTheDatabase) {
     buildRoute();
     const std::vector<std::string> before = legIdents(activeFlightPlan);
     for (const char* ident : {"ABCDE", "K2", "T"}) {
-        fms().setPage(Fms::kActiveFlightPlanPage, 1);
+        fms().setPage(cdu_page::kActiveFlightPlan, 1);
         enter(ident, kL3);
-        EXPECT_EQ(fms().currentPage, 6) << ident << ": PILOT WAYPOINT";
+        EXPECT_EQ(fms().currentPage, cdu_page::kPilotWaypoint) << ident << ": PILOT WAYPOINT";
         EXPECT_EQ(legIdents(activeFlightPlan), before) << ident;
     }
-    fms().setPage(Fms::kActiveFlightPlanPage, 1);
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
     enter("TWIN", kL3);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage) << "one TWIN is left to choose";
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << "one TWIN is left to choose";
     for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
         if (leg.wpt.ident == "TWIN") {
             EXPECT_EQ(leg.wpt.latitude, 48.0);
@@ -259,19 +262,19 @@ TEST_F(DamagedFixEntryTest, IsTreatedAsNotInTheDatabase) {
 TEST_F(ActiveFlightPlanPageTest, UnknownAndAmbiguousIdentsOpenTheirPages) {
     buildRoute();
     enter("NOWPT", kL3);
-    EXPECT_EQ(fms().currentPage, 6) << "PILOT WAYPOINT";
+    EXPECT_EQ(fms().currentPage, cdu_page::kPilotWaypoint) << "PILOT WAYPOINT";
     EXPECT_EQ(fms().pilotWptPage.point.ident, "NOWPT");
-    EXPECT_EQ(fms().pilotWptPage.returnPage, Fms::kActiveFlightPlanPage);
-    fms().setPage(Fms::kActiveFlightPlanPage, 1);
+    EXPECT_EQ(fms().pilotWptPage.returnPage, cdu_page::kActiveFlightPlan);
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
     enter("TWIN", kL3);
-    EXPECT_EQ(fms().currentPage, 5) << "WAYPOINTS SELECT";
+    EXPECT_EQ(fms().currentPage, cdu_page::kWaypointsSelect) << "WAYPOINTS SELECT";
     EXPECT_EQ(fms().wptSelectPage.candidates.size(), 2u);
-    EXPECT_EQ(fms().wptSelectPage.targetPage, Fms::kActiveFlightPlanPage);
+    EXPECT_EQ(fms().wptSelectPage.targetPage, cdu_page::kActiveFlightPlan);
 }
 
 TEST_F(ActiveFlightPlanPageTest, DirectToAndANewOrigin) {
     buildRoute();
-    fms().pressKey(Fms::kDirKey);
+    fms().pressKey(cdu_key::kDir);
     EXPECT_TRUE(fms().activeFplPage.dirMode);
     EXPECT_EQ(row(1).substr(0, 12), "----- DIRECT");
     EXPECT_TRUE(cell(1, 6).reverse);
@@ -308,14 +311,14 @@ TEST_F(ActiveFlightPlanPageTest, PatternKeywordsOnTheLegOfTheLine) {
     buildRoute();
     enter("*FLYOVER*", kL3);
     EXPECT_TRUE(activeFlightPlan.legs[1].trmLeg.flyOver);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(row(5).substr(5, 1), "F");
     EXPECT_TRUE(cell(5, 5).reverse);
     for (const auto& [altitude, minutes] : {std::pair{"14000", 1.5}, {"13999", 1.0}}) {
-        fms().setPage(Fms::kActiveFlightPlanPage, 1);
+        fms().setPage(cdu_page::kActiveFlightPlan, 1);
         enter(altitude, kR3);
         enter("*HOLD*", kL3);
-        EXPECT_EQ(fms().currentPage, 36) << altitude;
+        EXPECT_EQ(fms().currentPage, cdu_page::kHoldingPattern) << altitude;
         const HoldingPattern& hold = activeFlightPlan.legs[1].holding;
         EXPECT_DOUBLE_EQ(hold.legTimeMin, minutes) << altitude;
         EXPECT_NEAR(hold.holdSpeed, 270.4, 0.1) << "220 kt, true at " << altitude << " ft";
@@ -323,10 +326,10 @@ TEST_F(ActiveFlightPlanPageTest, PatternKeywordsOnTheLegOfTheLine) {
     }
     activeFlightPlan.legs[1].holding.active = 1;
     activeFlightPlan.legs[1].holding.legTimeMin = 2.0;
-    fms().setPage(Fms::kActiveFlightPlanPage, 1);
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
     enter("*HOLD*", kL3);
     EXPECT_DOUBLE_EQ(activeFlightPlan.legs[1].holding.legTimeMin, 2.0) << "an active hold stays";
-    fms().setPage(Fms::kActiveFlightPlanPage, 1);
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
     const struct {
         const char* keyword;
         int32_t key;
@@ -338,7 +341,7 @@ TEST_F(ActiveFlightPlanPageTest, PatternKeywordsOnTheLegOfTheLine) {
         enter(keyword, key);
         EXPECT_EQ(message(), "INVALID ENTRY") << keyword;
         EXPECT_EQ(fms().scratchPad.text(), keyword) << keyword;
-        EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage) << keyword;
+        EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << keyword;
     }
     fms().activeFplPage.subPage = 1;
     activeFlightPlan.legs[0].trmLeg.legType = TerminalLegType::RF;
@@ -386,11 +389,11 @@ TEST_F(ActiveFlightPlanPageTest, ThePlansAndTheRecordComeBackFromTheStateFile) {
 TEST_F(ActiveFlightPlanPageTest, DefinitionsWaitForAChoiceOrAreRefused) {
     buildRoute();
     enter("ABC/090/10", kL3);
-    EXPECT_EQ(fms().currentPage, 5) << "three places named ABC";
+    EXPECT_EQ(fms().currentPage, cdu_page::kWaypointsSelect) << "three places named ABC";
     EXPECT_TRUE(fms().activeFplPage.definitionPending);
     EXPECT_TRUE(fms().activeFplPage.place1Pending);
     EXPECT_EQ(fms().pilotPoints().find("*PBD01"), nullptr) << "no point before the choice";
-    fms().setPage(Fms::kActiveFlightPlanPage, 1);
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
     const std::vector<std::string> before = legIdents(activeFlightPlan);
     for (const char* apart : {"P/270/Q/090", "P/090/P/270", "P/045/P/045"}) {
         enter(apart, kL3);
@@ -440,7 +443,7 @@ TEST_F(ActiveFlightPlanPageTest, APilotWaypointDefinedOnItsPageCompletesTheEntry
               (std::vector<std::string>{"P", "NEW1", "Q", "R", "S", "ZZAD"}));
     EXPECT_TRUE(std::filesystem::exists(customFolder() / "NEW1.ri2v.wpt"));
     enter("", kR1);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
 
     enter("NEW2", kL3);
     enter("ABC/090/10", kL3);
@@ -449,7 +452,7 @@ TEST_F(ActiveFlightPlanPageTest, APilotWaypointDefinedOnItsPageCompletesTheEntry
     EXPECT_EQ(fms().currentPage, cdu_page::kPilotWaypoint);
     EXPECT_EQ(activeFlightPlan.legs[1].wpt.ident, "NEW2") << "finished on WAYPOINTS SELECT";
 
-    fms().setPage(Fms::kActiveFlightPlanPage, ActiveFplPage::pageCount());
+    fms().setPage(cdu_page::kActiveFlightPlan, ActiveFplPage::pageCount());
     enter("NEW3", kR1 + (ActiveFplPage::activeLineCount() - 1) % 3);
     ASSERT_EQ(fms().currentPage, cdu_page::kPilotWaypoint);
     EXPECT_TRUE(fms().activeFplPage.destinationPending);
@@ -465,13 +468,13 @@ TEST_F(ActiveFlightPlanPageTest, TheChosenPlaceFinishesAWaitingTemporaryPoint) {
     enter("ABC/090/10", kL3);
     ASSERT_EQ(fms().currentPage, cdu_page::kWaypointsSelect);
     enter("", kR1);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage) << "RETURN";
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << "RETURN";
     EXPECT_EQ(fms().scratchPad.text(), "ABC/090/10") << "the definition, not only its place";
     fms().pressKey(kL3);
     ASSERT_EQ(fms().currentPage, cdu_page::kWaypointsSelect);
     const Waypoint nearest = fms().wptSelectPage.candidates.front();
     enter("", kL1);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(legIdents(activeFlightPlan),
               (std::vector<std::string>{"P", "*PBD01", "Q", "R", "S", "ZZAD"}));
     const PilotPoint* pbd = fms().pilotPoints().find("*PBD01");
@@ -496,7 +499,7 @@ TEST_F(ActiveFlightPlanPageTest, TheChosenPlaceFinishesAWaitingTemporaryPoint) {
     EXPECT_EQ(message(), "");
     EXPECT_EQ(activeFlightPlan.legs[1].wpt.ident, "*RR03");
 
-    fms().setPage(Fms::kActiveFlightPlanPage, ActiveFplPage::pageCount());
+    fms().setPage(cdu_page::kActiveFlightPlan, ActiveFplPage::pageCount());
     enter("ABC/090/20", kR1 + (ActiveFplPage::activeLineCount() - 1) % 3);
     enter("", kL1);
     EXPECT_EQ(activeFlightPlan.dest.ident, "*PBD03") << "typed on the destination line";
@@ -528,7 +531,7 @@ TEST_F(PolarPlace, RefusedDefinitionsGiveTheEntryBack) {
     for (const auto& c : cases) {
         enter(c.entry, kL3);
         choosePolarPlace();
-        EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage) << c.entry;
+        EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << c.entry;
         EXPECT_EQ(message(), c.message) << c.entry;
         EXPECT_EQ(fms().scratchPad.text(), c.entry);
         EXPECT_EQ(legIdents(activeFlightPlan), before) << c.entry;

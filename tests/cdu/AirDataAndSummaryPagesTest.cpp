@@ -1,6 +1,9 @@
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/ProgressPage.h"
 #include "support/CduSession.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +11,13 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
-
-constexpr int32_t kAirDataPage = 53;
 
 class AirData : public testing::Test {
 protected:
-    AirData() { cdu.show(kAirDataPage); }
+    AirData() { cdu.show(cdu_page::kAirData); }
     Adc& adc() { return *cdu.module.aircraft().adc(); }
     Ahrs& ahrs() { return *cdu.module.aircraft().ahrs(); }
 
@@ -82,10 +85,10 @@ TEST_F(AirData, VerticalSpeedArrowFromHalfAFootAMinute) {
 
 TEST_F(AirData, ProgressPromptOpensItsThirdSubPage) {
     cdu.press(kL4);
-    EXPECT_EQ(cdu.fms().currentPage, kAirDataPage) << "only R4 is a key here";
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kAirData) << "only R4 is a key here";
     cdu.press(kR4);
     EXPECT_EQ(cdu.fms().currentPage, kProgress);
-    EXPECT_EQ(cdu.fms().progressPage.subPage, 3);
+    EXPECT_EQ(cdu.fms().cduPages.progressPage().subPage, 3);
 }
 
 class FlightSummaryPageTest : public testing::Test {
@@ -157,7 +160,7 @@ TEST_F(FlightSummaryPageTest, DeletingTheFuelUsedOnlyAfterALanding) {
     EXPECT_FLOAT_EQ(cdu.fms().fuelMgt.totalFuelUsed(), 0.0f);
     cdu.press(kR4);
     EXPECT_EQ(cdu.fms().currentPage, kProgress);
-    EXPECT_EQ(cdu.fms().progressPage.subPage, 3);
+    EXPECT_EQ(cdu.fms().cduPages.progressPage().subPage, 3);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/GlobalFlightPlans.h"
 #include "support/ProcedureSession.h"
@@ -5,7 +6,9 @@
 namespace tavi::test {
 namespace {
 
-constexpr int32_t kNext = Fms::kNextKey;
+using namespace cdu_key;
+
+using cdu_key::kNext;
 
 // HOTL1 serves runway 09R alone.
 constexpr const char* kOneRunwayStar =
@@ -93,7 +96,7 @@ TEST_F(ArrivalPagesTest, MarkersPlaceOneBlankBesideTheItemAndActWinsOverSel) {
     lineKey(kR1);
     lineKey(kR4);
     lineKey(kR4);
-    ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(record().arrRwy.ident, "RW27R");
     openFromNavIndex(1, kR3);
     lineKey(kL1);
@@ -112,7 +115,7 @@ TEST_F(ArrivalPagesTest, TheSameAirportKeepsTheSelectionAndANewOneDropsIt) {
     openFromNavIndex(1, kR3);
     EXPECT_EQ(record().iapSel, "I09L");
     EXPECT_EQ(record().starSel, "GOLF1");
-    pageKey(Fms::kFplKey);
+    pageKey(cdu_key::kFpl);
     typeThenPress("ZZAB", kR2);
     openFromNavIndex(1, kR3);
     EXPECT_EQ(record().icao, "ZZAB");
@@ -150,7 +153,7 @@ TEST_F(ArrivalPagesTest, DeleteClearsOneSelectionAndWhatDependsOnIt) {
 
 TEST_F(ArrivalPagesTest, WithoutAnAirportDestinationThereIsNothingToSelect) {
     enterRouteEnds("ZZAB", "ABC");
-    if (fms().currentPage == 5) {
+    if (fms().currentPage == cdu_page::kWaypointsSelect) {
         lineKey(kL1);
     }
     openFromNavIndex(1, kR3);
@@ -165,7 +168,7 @@ TEST_F(ArrivalPagesTest, WithoutAnAirportDestinationThereIsNothingToSelect) {
     EXPECT_EQ(fms().currentPage, cdu_page::kLanding);
 
     // An airport without runways in the database: RUNWAY reads 1/0 and picks nothing.
-    pageKey(Fms::kFplKey);
+    pageKey(cdu_key::kFpl);
     typeThenPress("ZZAD", kR2);
     openFromNavIndex(1, kR3);
     lineKey(kL1);
@@ -236,7 +239,7 @@ TEST_F(ArrivalPagesTest, ReviewListsTheArrivalAndClearDropsOnlyTheSelection) {
     EXPECT_EQ(fms().currentPage, cdu_page::kArrival);
 
     lineKey(kR4);
-    ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(record().iap, "I09L");
     EXPECT_EQ(record().star, "GOLF1");
     EXPECT_EQ(activeFlightPlan.destRwy.ident, "RW09L");

@@ -1,9 +1,13 @@
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/PosInitPage.h"
 #include "fms/GlobalFlightPlans.h"
 #include "support/ProcedureSession.h"
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 // Eight more runways at ZZAE, nine in all, for the paging of DEPARTURE RUNWAYS.
 constexpr const char* kNineRunways =
@@ -101,12 +105,12 @@ TEST_F(DeparturePagesTest, WithoutADepartureAirportThePageIsEmpty) {
     };
     for (const Case& c : cases) {
         resetGlobalFlightPlans();
-        pageKey(Fms::kFplKey);
+        pageKey(cdu_key::kFpl);
         enter(c.origin, kL1);
         if (*c.destination != '\0') {
             enter(c.destination, kR2);
         }
-        if (fms().currentPage == 5) {
+        if (fms().currentPage == cdu_page::kWaypointsSelect) {
             lineKey(kL1);
         }
         openFromNavIndex(1, kL3);
@@ -141,7 +145,7 @@ TEST_F(DeparturePagesTest, ActivateOnSidsTakesTheRunwayAlone) {
     openFromNavIndex(1, kL3);
     lineKey(kL3);
     lineKey(kR4);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(activeFlightPlan.org.ident, "RW09R");
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P"}));
 }
@@ -210,7 +214,7 @@ TEST_F(DeparturePagesTest, ClearOnReviewStartsAgainAndActivateBuildsTheRoute) {
     lineKey(kL2);
     lineKey(kL4);
     lineKey(kR4);
-    ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(activeFlightPlan.org.ident, "RW09L");
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"*ALT01", "P", "Q", "R", "S"}))
         << "the SID ends at the route's first fix";
@@ -238,10 +242,10 @@ TEST_F(DeparturePagesTest, RwPosOffersTheDepartureRunwayAsTheReference) {
     fms().updateFuelPredictions();
     ASSERT_TRUE(perf.initialised);
     EXPECT_EQ(row(7).substr(17), "RW POS?");
-    fms().posInitPage.setPosInitRef(Waypoint());
+    fms().cduPages.posInitPage().setPosInitRef(Waypoint());
     lineKey(kR4);
     ASSERT_EQ(fms().currentPage, cdu_page::kPositionInit);
-    EXPECT_EQ(fms().posInitPage.reference().ident, "RW09L");
+    EXPECT_EQ(fms().cduPages.posInitPage().reference().ident, "RW09L");
     EXPECT_TRUE(row(3).starts_with("RW09L REF WPT"));
     screenshot("position-init-runway");
     lineKey(kR2);

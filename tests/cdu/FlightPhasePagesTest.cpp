@@ -1,5 +1,7 @@
 #include "airframe/Mechanisation.h"
 #include "avionics/Adc.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PerfPages.h"
 #include "fms/LegPrediction.h"
@@ -13,11 +15,9 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
 using namespace navpages;
 
-constexpr int32_t kClimbPage = 28;
-constexpr int32_t kCruisePage = 29;
-constexpr int32_t kDescentPage = 30;
 using Phase = FlightPhasePages::Phase;
 
 // CLIMB, CRUISE and DESCENT on a route of four 60 nm legs, the predictions and the air data
@@ -35,7 +35,7 @@ protected:
     }
     PerfInit& perf() { return cdu.fms().perfInit; }
     Adc& adc() { return *cdu.module.aircraft().adc(); }
-    FlightPhasePages& pages() { return cdu.fms().perfPages->phases; }
+    FlightPhasePages& pages() { return cdu.fms().cduPages.perfPages().phases; }
     void predict() {
         PerfInit& p = perf();
         p.initialised = true;
@@ -60,9 +60,9 @@ protected:
 
 TEST_F(FlightPhases, NotInitializedBeforeThePredictions) {
     const std::pair<int32_t, const char*> titles[] = {
-        {kClimbPage, "     270/.56M CLIMB  1/1"},
-        {kCruisePage, "   LONG RANGE CRUISE 1/2"},
-        {kDescentPage, "   310/.76M DESCENT  1/1"},
+        {cdu_page::kClimb, "     270/.56M CLIMB  1/1"},
+        {cdu_page::kCruise, "   LONG RANGE CRUISE 1/2"},
+        {cdu_page::kDescent, "   310/.76M DESCENT  1/1"},
     };
     for (const auto& [page, title] : titles) {
         cdu.show(page);
@@ -119,7 +119,7 @@ TEST_F(FlightPhases, ThePageSpeedCommandKeepsEveryLimit) {
 TEST_F(FlightPhases, ClimbShowsTheTopOfClimbOrPast) {
     predict();
     perf().climbLimitedTarget = SpeedTarget(250, 0.62);
-    cdu.show(kClimbPage);
+    cdu.show(cdu_page::kClimb);
     EXPECT_EQ(cdu.row(1), "  TOC ALT      ETE/ETA");
     EXPECT_EQ(cdu.row(2), " FL250      00+18/");
     EXPECT_EQ(cdu.row(4), " 240/.62");
@@ -138,13 +138,13 @@ TEST_F(FlightPhases, ClimbShowsTheTopOfClimbOrPast) {
     EXPECT_EQ(cdu.row(4), "");
     EXPECT_EQ(cdu.row(6), "");
     cdu.press(kR4);
-    EXPECT_EQ(cdu.fms().currentPage, kCruisePage);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kCruise);
 }
 
 TEST_F(FlightPhases, DescentEndsAtTheFirstConstraintAfterTheTopOfDescent) {
     predict();
     activeFlightPlan.legs[3].vnav.altitude = 3000;
-    cdu.show(kDescentPage);
+    cdu.show(cdu_page::kDescent);
     EXPECT_EQ(cdu.row(2), " 3000       00+40/") << "no constraint: the last leg";
     EXPECT_EQ(cdu.row(6), " 240                6.0");
     activeFlightPlan.legs[2].vnav.hasAltitude = true;
@@ -171,7 +171,7 @@ TEST_F(FlightPhases, CruiseSpeedAndStepClimb) {
     predict();
     perf().cruiseLimitedTarget = SpeedTarget(0, 0.70);
     perf().cruizeMode = 1;
-    cdu.show(kCruisePage);
+    cdu.show(cdu_page::kCruise);
     EXPECT_EQ(cdu.row(0), "     MAX END CRUISE  1/2");
     EXPECT_EQ(cdu.row(4), ".00") << "the cruise Mach of maximum endurance";
     perf().stepPlanned = true;
@@ -183,7 +183,7 @@ TEST_F(FlightPhases, CruiseSpeedAndStepClimb) {
     cdu.fms().drawPage();
     EXPECT_EQ(cdu.row(4), ".00");
     cdu.press(kL4);
-    EXPECT_EQ(cdu.fms().currentPage, kClimbPage);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kClimb);
 }
 
 TEST_F(FlightPhases, TheRangeLoopEndsAtTheReserve) {
@@ -196,13 +196,13 @@ TEST_F(FlightPhases, TheRangeLoopEndsAtTheReserve) {
 
     perf().fuelWeight = 1500.0;
     EXPECT_EQ(pages().rangeToReserve().distance, 0.0f) << "at or below the reserve";
-    cdu.show(kCruisePage, 2);
+    cdu.show(cdu_page::kCruise, 2);
     EXPECT_EQ(cdu.row(2), " 0.0              00+00");
 }
 
 TEST_F(FlightPhases, TablesThatBurnNothingStillEndTheRangeLoop) {
     predict();
-    cdu.show(kCruisePage, 2);
+    cdu.show(cdu_page::kCruise, 2);
     EXPECT_EQ(pages().rangeToReserve().distance, 10.0f * FlightPhasePages::kMaxRangeSteps);
     EXPECT_EQ(cdu.row(2).substr(0, 6), " 20000");
     EXPECT_EQ(cdu.row(6), " 150.0              6.6");

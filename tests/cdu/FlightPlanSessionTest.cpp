@@ -1,7 +1,11 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "support/CduPlanSession.h"
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 class FlightPlanSessionTest : public CduPlanSession {
 protected:
@@ -14,9 +18,9 @@ protected:
 };
 
 TEST_F(FlightPlanSessionTest, ARouteSavedSurvivesARestartAndIsFlownAsTyped) {
-    pageKey(Fms::kFplKey);
+    pageKey(cdu_key::kFpl);
     typeThenPress("ZZAA-ZZAD", kR3);
-    ASSERT_EQ(fms().currentPage, Fms::kStoredPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStoredPlan);
     typeThenPress("P", kL2);
     typeThenPress("ZZAD", kL3);
     typeThenPress("A1.S", kL3);
@@ -31,17 +35,17 @@ TEST_F(FlightPlanSessionTest, ARouteSavedSurvivesARestartAndIsFlownAsTyped) {
     const FlightPlan saved = selectedStoredPlan;
 
     restartWithKeyboard();
-    pageKey(Fms::kFplKey);
+    pageKey(cdu_key::kFpl);
     typeThenPress("", kL4);
-    ASSERT_EQ(fms().currentPage, 15);
+    ASSERT_EQ(fms().currentPage, cdu_page::kFlightPlanList);
     EXPECT_EQ(row(3), "ZZAA-ZZAD");
     typeThenPress("", kL2);
     EXPECT_EQ(fms().scratchPad.text(), "ZZAA-ZZAD");
     typeThenPress("", kR4);
     typeThenPress("", kL1);
-    ASSERT_EQ(fms().currentPage, 18);
+    ASSERT_EQ(fms().currentPage, cdu_page::kFltPlanSelect);
     typeThenPress("", kR1);
-    ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
 
     ASSERT_EQ(activeFlightPlan.legCount(), saved.legCount());
     for (std::size_t i = 0; i < saved.legCount(); ++i) {

@@ -1,5 +1,7 @@
 #include "avionics/Adc.h"
 #include "avionics/Gps.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "support/CduSession.h"
 
@@ -8,10 +10,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
 using namespace navpages;
-
-constexpr int32_t kFuelReservePage = 25;
-constexpr int32_t kFuelMgtPage = 31;
 
 // FUEL RESERVE and FUEL MGT, with the record and the sensors set by the test.
 class FuelPages : public testing::Test {
@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(FuelPages, TheReserveRuleInForceIsLargeAndActive) {
-    cdu.show(kFuelReservePage);
+    cdu.show(cdu_page::kFuelReserve);
     EXPECT_EQ(cdu.row(0), "      FUEL RESERVE   1/1");
     EXPECT_EQ(cdu.row(1), "                 RETURN\u25BA");
     EXPECT_EQ(cdu.row(2), "\u25C4NBAA (ACT)");
@@ -60,40 +60,40 @@ TEST_F(FuelPages, TheReserveRuleInForceIsLargeAndActive) {
 }
 
 TEST_F(FuelPages, ChoosingAReserveReturnsToPerformanceInit) {
-    cdu.show(kFuelReservePage);
+    cdu.show(cdu_page::kFuelReserve);
     cdu.press(kL2);
-    EXPECT_EQ(cdu.fms().currentPage, kFuelReservePage) << "no weight entered yet";
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kFuelReserve) << "no weight entered yet";
     EXPECT_EQ(cdu.message(), "");
     cdu.press(kL3);
-    EXPECT_EQ(cdu.fms().currentPage, kFuelReservePage) << "no time entered yet";
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kFuelReserve) << "no time entered yet";
 
     cdu.fms().fuelUseKg = true;
     cdu.enter("2000", kL2);
     EXPECT_NEAR(perf().fuelReserveWeight, 2000 / 0.453592, 1e-9);
     EXPECT_EQ(perf().fuelReserveType, 1);
-    EXPECT_EQ(cdu.fms().currentPage, 20);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerformanceInit);
     EXPECT_EQ(perf().subPage, 3);
     EXPECT_EQ(cdu.row(4).substr(0, 7), "2000 KG") << "read back as typed";
 
-    cdu.show(kFuelReservePage);
+    cdu.show(cdu_page::kFuelReserve);
     cdu.enter("601", kL3);
     EXPECT_EQ(cdu.message(), "INVALID ENTRY");
-    EXPECT_EQ(cdu.fms().currentPage, kFuelReservePage);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kFuelReserve);
     cdu.fms().messages.clear();
     cdu.fms().setScratchpad("");
     cdu.enter("30", kL3);
     EXPECT_EQ(perf().fuelReserveType, 2);
     EXPECT_EQ(perf().fuelReserveTime, 30.0);
 
-    cdu.show(kFuelReservePage);
+    cdu.show(cdu_page::kFuelReserve);
     cdu.press(kL2);
     EXPECT_EQ(perf().fuelReserveType, 1) << "the weight entered before";
-    cdu.show(kFuelReservePage);
+    cdu.show(cdu_page::kFuelReserve);
     cdu.press(kL1);
     EXPECT_EQ(perf().fuelReserveType, 0);
-    cdu.show(kFuelReservePage);
+    cdu.show(cdu_page::kFuelReserve);
     cdu.press(kR1);
-    EXPECT_EQ(cdu.fms().currentPage, 20);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerformanceInit);
 }
 
 TEST_F(FuelPages, FuelManagementFlowsSpeedsAndRanges) {
@@ -102,7 +102,7 @@ TEST_F(FuelPages, FuelManagementFlowsSpeedsAndRanges) {
     fuelMgt().fuelUsed = {100.6f, 100.6f, 10.9f};
     cdu.module.aircraft().gps()->groundSpeed = 420.0f;
     cdu.module.aircraft().adc()->trueAirspeed = 400.9f;
-    cdu.show(kFuelMgtPage);
+    cdu.show(cdu_page::kFuelMgt);
     EXPECT_EQ(cdu.row(0), "      FUEL MGT-LB    1/2");
     EXPECT_EQ(cdu.row(1), " FUEL         FUEL FLOW");
     EXPECT_EQ(cdu.row(2), "12350               2400");
@@ -122,10 +122,10 @@ TEST_F(FuelPages, FuelManagementFlowsSpeedsAndRanges) {
     EXPECT_EQ(cdu.row(4), " APU      0          10");
     EXPECT_EQ(cdu.row(5), " TOT   2400         212") << "sums before truncation";
     cdu.press(kL4);
-    EXPECT_EQ(cdu.fms().currentPage, 20);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerformanceInit);
 
     fuelMgt().fuelFlow = {};
-    cdu.show(kFuelMgtPage);
+    cdu.show(cdu_page::kFuelMgt);
     EXPECT_EQ(cdu.row(6), " .000NM/LB    .000NM/LB");
 }
 

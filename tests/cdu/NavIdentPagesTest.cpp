@@ -1,3 +1,7 @@
+#include "cdu/pages/NavIdentPages.h"
+
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "support/CduSession.h"
 
@@ -7,6 +11,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 
 TEST(NavIdentPage, ShowsTodayTheCycleAndTheSoftwareAtPowerUp) {
@@ -80,7 +86,7 @@ TEST(NavIdentPage, CycleNamesAndDatesOfOtherShapes) {
         CduSession cdu(c.sql);
         EXPECT_EQ(cdu.row(6), c.row6) << c.sql;
         EXPECT_EQ(cdu.row(2), c.row2) << c.sql;
-        EXPECT_TRUE(cdu.fms().navIdentPages.cycle().loaded);
+        EXPECT_TRUE(cdu.fms().cduPages.navIdentPages().cycle().loaded);
     }
 }
 
@@ -101,7 +107,7 @@ TEST(NavIdentPage, LineKeysOpenMaintenanceAndPositionInit) {
 TEST(NavIndexPage, TwoSubPagesOfPrompts) {
     CduSession cdu;
     cdu.fms().position.initialised = true;
-    cdu.press(Fms::kNavKey);
+    cdu.press(cdu_key::kNav);
     EXPECT_EQ(cdu.row(0), "       NAV INDEX     1/2");
     EXPECT_EQ(cdu.row(1), "\u25C4FPL LIST       FPL SEL\u25BA");
     EXPECT_EQ(cdu.row(3), "\u25C4WPT LIST     DATA BASE\u25BA");

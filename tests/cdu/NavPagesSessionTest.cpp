@@ -1,5 +1,8 @@
 #include "avionics/Radio.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PosInitPage.h"
 #include "navdata/GcNav.h"
 #include "support/CduPadKeys.h"
 #include "support/CduSession.h"
@@ -14,6 +17,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 
 constexpr int32_t kCduPopup = 10000;
@@ -94,10 +99,11 @@ TEST_F(NavPagesSession, APilotInitialisesThePositionMakesWaypointsAndTunesTheRad
     lineKey(kL4);
     picture("vor-dme");
     lineKey(kR4);
-    EXPECT_EQ(cdu.fms().posInitPage.reference().ident, "RAMPA") << "the ramp point is proposed";
+    EXPECT_EQ(cdu.fms().cduPages.posInitPage().reference().ident, "RAMPA")
+        << "the ramp point is proposed";
 
     // A place/bearing/distance point and the database lookups.
-    pageKey(Fms::kNavKey);
+    pageKey(cdu_key::kNav);
     picture("nav-index");
     lineKey(kL2);
     enter("PBDX", kL1);
@@ -131,7 +137,7 @@ TEST_F(NavPagesSession, APilotInitialisesThePositionMakesWaypointsAndTunesTheRad
     picture("data-base-wpt-navaid");
 
     // The radios by frequency and by ident.
-    pageKey(Fms::kNavKey);
+    pageKey(cdu_key::kNav);
     lineKey(kR4);
     cdu.panel().clearKeyEventsSent();
     enter("112.3", kL3);
@@ -144,7 +150,7 @@ TEST_F(NavPagesSession, APilotInitialisesThePositionMakesWaypointsAndTunesTheRad
     lineKey(kR4);
 
     // The maintenance and setup pages from NAV IDENT.
-    pageKey(Fms::kNavKey);
+    pageKey(cdu_key::kNav);
     key(kNextPcKey);
     lineKey(kL2);
     lineKey(kL4);

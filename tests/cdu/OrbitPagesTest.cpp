@@ -1,3 +1,4 @@
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "core/Angles.h"
 #include "core/Format.h"
@@ -6,6 +7,8 @@
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 // ZZAA to ZZAD over P and Q; an orbit or a procedure turn put on P's line.
 class OrbitPagesTest : public ProcedureSession {
@@ -18,7 +21,7 @@ protected:
     }
     // PATTERNS' keyword onto P's line.
     void openOnP(int32_t patternKey, int32_t page) {
-        pageKey(Fms::kDirKey);
+        pageKey(cdu_key::kDir);
         lineKey(kL4);
         lineKey(patternKey);
         lineKey(kL2);
@@ -64,7 +67,7 @@ TEST_F(OrbitPagesTest, AnOrbitTakesRadiusSpeedAndDirectionAndActivatesWithARadiu
                                                     " CW              OR CCW?"}));
     EXPECT_TRUE(legP().orbit.rightTurns);
     lineKey(kR4);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_TRUE(legP().orbit.active);
     EXPECT_EQ(row(4).substr(0, 2), "PO");
 
@@ -116,7 +119,7 @@ TEST_F(OrbitPagesTest, AProcedureTurnShowsItsCoursesAndConvertsTimeAndDistance) 
 TEST_F(OrbitPagesTest, ActivatingTwiceLeavesOneTurnPointAndOneSecondPass) {
     openOnP(kR1, cdu_page::kProcedureTurn);
     lineKey(kR4);
-    ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "*INT01", "P", "Q"}));
     EXPECT_EQ(activeFlightPlan.legs[0].vnav.speed, 170);
     EXPECT_EQ(activeFlightPlan.legs[1].vnav.speed, 170);

@@ -1,3 +1,5 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "core/Aircraft.h"
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
@@ -66,7 +68,7 @@ protected:
 
 TEST_F(PageEngine, PowerUpShowsNavIdentWithAnEmptyScratchpadLine) {
     ASSERT_TRUE(fms().powered);
-    EXPECT_EQ(fms().currentPage, Fms::kNavIdentPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kNavIdent);
     EXPECT_FALSE(fms().position.initialised);
     EXPECT_EQ(row(0), "       NAV IDENT     1/1");
     EXPECT_EQ(row(8), "");
@@ -77,19 +79,19 @@ TEST_F(PageEngine, EachPageKeepsItsSubPageInItsOwnRecord) {
         int32_t page;
         const int32_t* subPage;
     } cases[] = {
-        {Fms::kNavIndexPage, &fms().navIndexSubPage},
-        {4, &fms().dbWptPage.subPage},
-        {5, &fms().wptSelectPage.subPage},
-        {12, &fms().radTunePage.navListSide},
-        {15, &fms().fplListPage.subPage},
-        {Fms::kStoredPlanPage, &fms().storedFplPage.subPage},
-        {Fms::kActiveFlightPlanPage, &fms().activeFplPage.subPage},
-        {38, &fms().departurePage.runwaySubPage},
-        {42, &fms().departurePage.reviewSubPage},
-        {44, &fms().arrivalPage.runwaySubPage},
-        {49, &fms().arrivalPage.reviewSubPage},
-        {50, &fms().takeoffPage.subPage},
-        {51, &fms().landingPage.subPage},
+        {cdu_page::kNavIndex, &fms().navIndexSubPage},
+        {cdu_page::kDataBaseWpt, &fms().dbWptPage.subPage},
+        {cdu_page::kWaypointsSelect, &fms().wptSelectPage.subPage},
+        {cdu_page::kNavTuneList, &fms().radTunePage.navListSide},
+        {cdu_page::kFlightPlanList, &fms().fplListPage.subPage},
+        {cdu_page::kStoredPlan, &fms().storedFplPage.subPage},
+        {cdu_page::kActiveFlightPlan, &fms().activeFplPage.subPage},
+        {cdu_page::kDepartureRunways, &fms().departurePage.runwaySubPage},
+        {cdu_page::kSidReview, &fms().departurePage.reviewSubPage},
+        {cdu_page::kArrivalRunway, &fms().arrivalPage.runwaySubPage},
+        {cdu_page::kArrivalReview, &fms().arrivalPage.reviewSubPage},
+        {cdu_page::kTakeoff, &fms().takeoffPage.subPage},
+        {cdu_page::kLanding, &fms().landingPage.subPage},
     };
     for (const auto& c : cases) {
         fms().setPage(c.page, 7);
@@ -98,28 +100,49 @@ TEST_F(PageEngine, EachPageKeepsItsSubPageInItsOwnRecord) {
         fms().setPage(c.page, -2);
         EXPECT_EQ(*c.subPage, -2) << "the sub-page is the page's concern: " << c.page;
     }
-    fms().setPage(Fms::kNavIdentPage, 9);
-    EXPECT_EQ(fms().currentPage, Fms::kNavIdentPage);
+    fms().setPage(cdu_page::kNavIdent, 9);
+    EXPECT_EQ(fms().currentPage, cdu_page::kNavIdent);
+}
+
+// A page id whose row no family fills would show a dark screen that ignores the keys.
+TEST_F(PageEngine, EveryPageIdShowsItsPageAndTakesItsKeys) {
+    const auto drewSomething = [this] {
+        for (int32_t index = 0; index < CduScreen::kScratchpadRow; ++index) {
+            if (!row(index).empty()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int32_t page = 0; page < cdu_page::kCount; ++page) {
+        const Fms::CduPageEntry& entry = fms().pages[static_cast<std::size_t>(page)];
+        EXPECT_TRUE(entry.draw) << "page " << page << " has no renderer";
+        EXPECT_TRUE(entry.onKey) << "page " << page << " has no key handler";
+        fms().setPage(page, 1);
+        fms().drawPage();
+        EXPECT_EQ(fms().currentPage, page);
+        EXPECT_TRUE(drewSomething()) << "page " << page << " shows nothing";
+    }
 }
 
 TEST_F(PageEngine, PagesOutsideTheTableShowOnlyTheScratchpadAndTakeNoKeys) {
-    fms().pages[Fms::kNavIdentPage].draw = [this] {
+    fms().pages[cdu_page::kNavIdent].draw = [this] {
         fms().screen.drawTitle("NAV IDENT");
     };
     module.simulator.step();
     EXPECT_EQ(row(0), "       NAV IDENT");
-    for (const int32_t page : {56, -1, 1000}) {
+    for (const int32_t page : {cdu_page::kCount, -1, 1000}) {
         fms().setPage(page, 1);
         fms().setScratchpad("KAAA");
-        fms().pressKey(0);
-        fms().pressKey(Fms::kNextKey);
+        fms().pressKey(cdu_key::kL1);
+        fms().pressKey(cdu_key::kNext);
         module.simulator.step();
         EXPECT_EQ(fms().currentPage, page);
         EXPECT_EQ(row(0), "") << page;
         EXPECT_EQ(row(8), "KAAA") << page;
     }
-    fms().pressKey(Fms::kPerfKey);
-    EXPECT_EQ(fms().currentPage, Fms::kPerfIndexPage) << "the global keys still work";
+    fms().pressKey(cdu_key::kPerf);
+    EXPECT_EQ(fms().currentPage, cdu_page::kPerfIndex) << "the global keys still work";
 }
 
 TEST_F(PageEngine, PageKeysTurnToTheFirstSubPageOfTheirPages) {
@@ -127,12 +150,12 @@ TEST_F(PageEngine, PageKeysTurnToTheFirstSubPageOfTheirPages) {
         int32_t key;
         int32_t page;
         int32_t* subPage;
-    } cases[] = {{Fms::kPerfKey, Fms::kPerfIndexPage, nullptr},
-                 {Fms::kNavKey, Fms::kNavIndexPage, &fms().navIndexSubPage},
-                 {Fms::kProgKey, Fms::kProgressPage, nullptr},
-                 {Fms::kFplKey, Fms::kActiveFlightPlanPage, &fms().activeFplPage.subPage}};
+    } cases[] = {{cdu_key::kPerf, cdu_page::kPerfIndex, nullptr},
+                 {cdu_key::kNav, cdu_page::kNavIndex, &fms().navIndexSubPage},
+                 {cdu_key::kProg, cdu_page::kProgress, nullptr},
+                 {cdu_key::kFpl, cdu_page::kActiveFlightPlan, &fms().activeFplPage.subPage}};
     for (const auto& c : cases) {
-        fms().setPage(Fms::kNavIdentPage, 1);
+        fms().setPage(cdu_page::kNavIdent, 1);
         if (c.subPage) {
             *c.subPage = 3;
         }
@@ -145,41 +168,41 @@ TEST_F(PageEngine, PageKeysTurnToTheFirstSubPageOfTheirPages) {
 }
 
 TEST_F(PageEngine, NavAndFlightPlanPagesAskForThePresentPositionUntilItIsKnown) {
-    fms().pressKey(Fms::kNavKey);
+    fms().pressKey(cdu_key::kNav);
     module.simulator.step();
     EXPECT_EQ(row(8), "NO PRESENT POSITION");
     fms().typeCharacter('A');
-    fms().pressKey(Fms::kClrKey);
+    fms().pressKey(cdu_key::kClr);
     module.simulator.step();
     EXPECT_EQ(row(8), "") << "characters wait while a message shows";
-    fms().pressKey(Fms::kFplKey);
+    fms().pressKey(cdu_key::kFpl);
     EXPECT_EQ(fms().messages.messages().size(), 1u);
     fms().messages.clear();
     fms().position.initialised = true;
-    fms().pressKey(Fms::kNavKey);
+    fms().pressKey(cdu_key::kNav);
     EXPECT_FALSE(fms().hasMessage());
 }
 
 TEST_F(PageEngine, DirTogglesDirectToOnlyWithAPlanThatHasBothEnds) {
     fms().messages.clear();
-    fms().pressKey(Fms::kDirKey);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    fms().pressKey(cdu_key::kDir);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_FALSE(fms().activeFplPage.dirMode) << "no origin and destination";
 
     giveActivePlanBothEnds();
-    fms().setPage(Fms::kNavIdentPage, 1);
+    fms().setPage(cdu_page::kNavIdent, 1);
     fms().activeFplPage.subPage = 2;
-    fms().pressKey(Fms::kDirKey);
+    fms().pressKey(cdu_key::kDir);
     EXPECT_TRUE(fms().activeFplPage.dirMode);
     EXPECT_EQ(fms().activeFplPage.subPage, 1);
     fms().activeFplPage.subPage = 2;
-    fms().pressKey(Fms::kDirKey);
+    fms().pressKey(cdu_key::kDir);
     EXPECT_FALSE(fms().activeFplPage.dirMode);
     EXPECT_EQ(fms().activeFplPage.subPage, 2) << "turning it off stays on the sub-page shown";
-    fms().pressKey(Fms::kDirKey);
+    fms().pressKey(cdu_key::kDir);
     EXPECT_TRUE(fms().activeFplPage.dirMode);
     EXPECT_EQ(fms().activeFplPage.subPage, 1);
-    fms().pressKey(Fms::kFplKey);
+    fms().pressKey(cdu_key::kFpl);
     EXPECT_FALSE(fms().activeFplPage.dirMode);
 }
 
@@ -187,7 +210,7 @@ TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
     module.simulator.panel.setPanelWindowOpen(kCduPopupWindow, true);
     fms().keyboardInput = true;
     fms().messages.clear();
-    std::vector<int32_t>& keys = recordPageKeys(Fms::kNavIdentPage);
+    std::vector<int32_t>& keys = recordPageKeys(cdu_page::kNavIdent);
     for (const uint32_t key :
          {uint32_t{'A'}, uint32_t{'B'}, uint32_t{'C'}, uint32_t{'D'}, kMinusKey, kPageUpKey}) {
         typeOnKeyboard(key);
@@ -205,7 +228,7 @@ TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
     typeOnKeyboard(kF1Key);
     typeOnKeyboard(kPageDownKey);
     typeOnKeyboard(kPageUpKey);
-    EXPECT_EQ(keys, (std::vector<int32_t>{0, Fms::kNextKey, Fms::kPrevKey}));
+    EXPECT_EQ(keys, (std::vector<int32_t>{0, cdu_key::kNext, cdu_key::kPrev}));
     typeOnKeyboard(kBackspaceKey);
     EXPECT_EQ(fms().scratchPad.text(), "ABC");
     module.simulator.panel.setPanelWindowOpen(kCduPopupWindow, false);
@@ -217,7 +240,7 @@ TEST_F(PageEngine, AnAutomaticPageTurnWaitsASecondOnItsOwnPage) {
     giveActivePlanBothEnds();
     activeFlightPlan.legs.resize(7);
     fms().position.initialised = true;
-    fms().setPage(Fms::kActiveFlightPlanPage, 1);
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
     ActiveFplPage& page = fms().activeFplPage;
     ASSERT_EQ(ActiveFplPage::pageCount(), 3);
     page.pageTurnRequested = true;
@@ -225,10 +248,10 @@ TEST_F(PageEngine, AnAutomaticPageTurnWaitsASecondOnItsOwnPage) {
     page.pageTurnTime = module.aircraft().simTimeMs;
     module.simulator.stepSeconds(0.9);
     EXPECT_EQ(page.subPage, 1);
-    fms().setPage(Fms::kNavIdentPage, 1);
+    fms().setPage(cdu_page::kNavIdent, 1);
     module.simulator.stepSeconds(0.5);
     EXPECT_TRUE(page.pageTurnRequested) << "the request waits while its page is not shown";
-    fms().setPage(Fms::kActiveFlightPlanPage, 1);
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
     module.simulator.stepSeconds(0.9);
     EXPECT_EQ(page.subPage, 1) << "showing the page again restarts the second";
     module.simulator.stepSeconds(0.2);
@@ -242,7 +265,7 @@ TEST_F(PageEngine, TheStoredPlanTurnsToTheRequestedSubPageNotPastItsEnd) {
     selectedStoredPlan.legs.resize(10);
     ASSERT_EQ(StoredFplPage::pageCount(), 4);
     for (const auto& [target, shown] : {std::pair{2, 2}, {9, 4}}) {
-        fms().setPage(Fms::kStoredPlanPage, 1);
+        fms().setPage(cdu_page::kStoredPlan, 1);
         fms().storedFplPage.pageTurnRequested = true;
         fms().storedFplPage.pageTurnTarget = target;
         fms().storedFplPage.pageTurnTime = module.aircraft().simTimeMs;
@@ -254,7 +277,7 @@ TEST_F(PageEngine, TheStoredPlanTurnsToTheRequestedSubPageNotPastItsEnd) {
 
 TEST_F(PageEngine, TheCduScreenShowsWhatTheEngineDrew) {
     fms().messages.clear();
-    fms().pages[Fms::kNavIdentPage].draw = [this] {
+    fms().pages[cdu_page::kNavIdent].draw = [this] {
         fms().screen.drawTitle("NAV IDENT");
     };
     for (const char c : std::string("KAAA")) {

@@ -1,3 +1,6 @@
+#include "cdu/pages/PatternPages.h"
+
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "core/Angles.h"
 #include "fms/GlobalFlightPlans.h"
@@ -5,6 +8,8 @@
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 // ZZAA to ZZAD over P and Q; the crew opens PATTERNS from ACTIVE FLT PLAN in DIR mode and puts
 // a pattern on a line.
@@ -17,7 +22,7 @@ protected:
     }
 
     void openPatterns() {
-        pageKey(Fms::kDirKey);
+        pageKey(cdu_key::kDir);
         lineKey(kL4);
         ASSERT_EQ(fms().currentPage, cdu_page::kPatterns);
     }
@@ -25,14 +30,14 @@ protected:
     void applyPattern(int32_t patternKey, int32_t lineKeyOnPlan) {
         openPatterns();
         lineKey(patternKey);
-        ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
         lineKey(lineKeyOnPlan);
     }
     void openHoldAtP() {
         applyPattern(kL1, kL2);
         ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
     }
-    const HoldingPattern& edited() { return fms().patternPages.editedHold; }
+    const HoldingPattern& edited() { return fms().cduPages.patternPages().editedHold; }
 };
 
 TEST_F(PatternPagesTest, PatternsPutsItsKeywordIntoThePadAndReturns) {
@@ -52,7 +57,7 @@ TEST_F(PatternPagesTest, PatternsPutsItsKeywordIntoThePadAndReturns) {
         fms().setScratchpad("");
         lineKey(c.key);
         EXPECT_EQ(fms().scratchPad.text(), c.keyword) << c.key;
-        EXPECT_EQ(fms().currentPage, *c.keyword ? Fms::kActiveFlightPlanPage : cdu_page::kPatterns)
+        EXPECT_EQ(fms().currentPage, *c.keyword ? cdu_page::kActiveFlightPlan : cdu_page::kPatterns)
             << c.key;
         fms().setScratchpad("");
     }
@@ -70,7 +75,7 @@ TEST_F(PatternPagesTest, NavIndexOpensPatternsReturningToTheFlightPlan) {
     openFromNavIndex(2, kR1);
     ASSERT_EQ(fms().currentPage, cdu_page::kPatterns);
     lineKey(kL1);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(fms().activeFplPage.subPage, 1);
 }
 
@@ -103,7 +108,7 @@ TEST_F(PatternPagesTest, AHoldIsEditedAndActivatedAtItsFix) {
     screenshot("holding-pattern-edited");
 
     lineKey(kR4);
-    ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     const HoldingPattern& hold = activeFlightPlan.legs[0].holding;
     EXPECT_EQ(hold.active, 1);
     EXPECT_EQ(hold.rightTurns, 0);
@@ -111,7 +116,7 @@ TEST_F(PatternPagesTest, AHoldIsEditedAndActivatedAtItsFix) {
     EXPECT_EQ(row(4).substr(0, 2), "PH");
     EXPECT_TRUE(cell(4, 1).reverse);
 
-    pageKey(Fms::kDirKey);
+    pageKey(cdu_key::kDir);
     lineKey(kL4);
     lineKey(kL1);
     lineKey(kL2);
@@ -145,7 +150,7 @@ TEST_F(PatternPagesTest, RefusedHoldEntriesChangeNothing) {
 
 TEST_F(PatternPagesTest, TimeAndDistanceConvertAtTheHoldSpeed) {
     openHoldAtP();
-    fms().patternPages.editedHold.holdSpeed = 240.0;
+    fms().cduPages.patternPages().editedHold.holdSpeed = 240.0;
     typeThenPress("1.5", kR2);
     EXPECT_EQ(row(6).substr(19), "6.0NM");
     EXPECT_FALSE(cell(6, 22).large);

@@ -1,3 +1,5 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "support/CduSession.h"
 #include "support/PredictionRoute.h"
@@ -7,9 +9,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
 using namespace navpages;
-
-constexpr int32_t kPerfDataPage = 27;
 
 // PERF DATA with the predictions the test writes into the record.
 class PerfDataPages : public testing::Test {
@@ -42,7 +43,7 @@ TEST_F(PerfDataPages, NotInitializedKeepsOnlyTheLabels) {
         int32_t row;
     } places[] = {{1, 4}, {2, 3}, {3, 2}, {4, 3}};
     for (const auto& place : places) {
-        cdu.show(kPerfDataPage, place.subPage);
+        cdu.show(cdu_page::kPerfData, place.subPage);
         EXPECT_EQ(cdu.at(place.row, 4, 15), "NOT INITIALIZED") << place.subPage;
         EXPECT_EQ(cdu.row(7), "\u25C4PERF INIT    DEPARTURE\u25BA");
     }
@@ -52,7 +53,7 @@ TEST_F(PerfDataPages, NotInitializedKeepsOnlyTheLabels) {
 
 TEST_F(PerfDataPages, EachSubPageWithPredictions) {
     predict();
-    cdu.show(kPerfDataPage, 1);
+    cdu.show(cdu_page::kPerfData, 1);
     EXPECT_EQ(cdu.row(0), "       PERF DATA     1/4");
     EXPECT_EQ(cdu.row(1), " CRZ/CEIL ALT  STEP INC");
     EXPECT_EQ(cdu.row(2), "FL250/FL370            0");
@@ -106,7 +107,7 @@ TEST_F(PerfDataPages, TheFuelDifferenceIsSignedUnlessItReadsZero) {
         float updated;
         const char* text;
     } cases[] = {{2420.0f, "+0.4"}, {1970.0f, "0.0"}, {1940.0f, "-0.1"}};
-    cdu.show(kPerfDataPage, 3);
+    cdu.show(cdu_page::kPerfData, 3);
     for (const auto& c : cases) {
         perf().prediction[PerfPrediction::ExtraFuel] = c.updated;
         cdu.fms().drawPage();
@@ -115,19 +116,20 @@ TEST_F(PerfDataPages, TheFuelDifferenceIsSignedUnlessItReadsZero) {
 }
 
 TEST_F(PerfDataPages, KeysByTheOrigin) {
-    cdu.show(kPerfDataPage, 4);
+    cdu.show(cdu_page::kPerfData, 4);
     cdu.press(kNext);
     EXPECT_EQ(cdu.row(0), "       PERF DATA     1/4");
     cdu.press(kR4);
-    EXPECT_EQ(cdu.fms().currentPage, 38) << "an airport origin: DEPARTURE RUNWAYS";
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kDepartureRunways)
+        << "an airport origin: DEPARTURE RUNWAYS";
     activeFlightPlan.org.kind = WaypointKind::Runway;
-    cdu.show(kPerfDataPage, 1);
+    cdu.show(cdu_page::kPerfData, 1);
     EXPECT_EQ(cdu.row(7), "\u25C4PERF INIT      TAKEOFF\u25BA");
     cdu.press(kR4);
-    EXPECT_EQ(cdu.fms().currentPage, 50);
-    cdu.show(kPerfDataPage, 1);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kTakeoff);
+    cdu.show(cdu_page::kPerfData, 1);
     cdu.press(kL4);
-    EXPECT_EQ(cdu.fms().currentPage, 20);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerformanceInit);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "support/CduSession.h"
 
@@ -6,9 +8,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
 using namespace navpages;
-
-constexpr int32_t kDepAppSpeedPage = 24;
 
 // PERF INDEX behind the PERF key, and DEP/APP SPEED.
 class PerfIndexPages : public testing::Test {
@@ -19,7 +20,7 @@ protected:
 };
 
 TEST_F(PerfIndexPages, ThePerfKeyOpensTheIndexWhosePromptsLeadToEachPage) {
-    cdu.press(Fms::kPerfKey);
+    cdu.press(cdu_key::kPerf);
     EXPECT_EQ(cdu.row(0), "       PERF INDEX    1/2");
     EXPECT_EQ(cdu.row(1), "\u25C4PERF INIT    PERF DATA\u25BA");
     EXPECT_EQ(cdu.row(3), "\u25C4PERF PLAN      TAKEOFF\u25BA");
@@ -28,11 +29,11 @@ TEST_F(PerfIndexPages, ThePerfKeyOpensTheIndexWhosePromptsLeadToEachPage) {
     const std::pair<int32_t, int32_t> prompts[] = {{kL1, 20}, {kL2, 26}, {kL3, 28}, {kL4, 30},
                                                    {kR1, 27}, {kR2, 50}, {kR3, 29}, {kR4, 51}};
     for (const auto& [key, page] : prompts) {
-        cdu.press(Fms::kPerfKey);
+        cdu.press(cdu_key::kPerf);
         cdu.press(key);
         EXPECT_EQ(cdu.fms().currentPage, page) << key;
     }
-    cdu.press(Fms::kPerfKey);
+    cdu.press(cdu_key::kPerf);
     cdu.press(kPrev);
     EXPECT_EQ(cdu.row(0), "       PERF INDEX    2/2");
     EXPECT_EQ(cdu.row(1), "\u25C4FUEL MGT");
@@ -40,13 +41,13 @@ TEST_F(PerfIndexPages, ThePerfKeyOpensTheIndexWhosePromptsLeadToEachPage) {
         EXPECT_EQ(cdu.row(row), "") << row;
     }
     cdu.press(kR1);
-    EXPECT_EQ(cdu.fms().currentPage, 19) << "only L1 acts on sub-page 2";
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerfIndex) << "only L1 acts on sub-page 2";
     cdu.press(kL1);
-    EXPECT_EQ(cdu.fms().currentPage, 31);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kFuelMgt);
 }
 
 TEST_F(PerfIndexPages, DepartureAndApproachSpeedsWithTheirDefaults) {
-    cdu.show(kDepAppSpeedPage);
+    cdu.show(cdu_page::kDepAppSpeed);
     EXPECT_EQ(cdu.row(0), "    DEPARTURE SPEED  1/2");
     EXPECT_EQ(cdu.row(1), " SPEED LIMIT     RETURN\u25BA");
     EXPECT_EQ(cdu.row(2), "200");
@@ -70,7 +71,7 @@ TEST_F(PerfIndexPages, DepartureAndApproachSpeedsWithTheirDefaults) {
     EXPECT_EQ(cdu.scratchpad(), "ABC");
     EXPECT_EQ(cdu.row(6), "NO               OR YES\u25BA");
     cdu.press(kR1);
-    EXPECT_EQ(cdu.fms().currentPage, 20);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerformanceInit);
     EXPECT_EQ(perf().subPage, 2);
 }
 
@@ -87,7 +88,7 @@ TEST_F(PerfIndexPages, SpeedEntriesTakenAndRefused) {
         {2, kL2, "12.5", true},
     };
     for (const auto& c : cases) {
-        cdu.show(kDepAppSpeedPage, c.subPage);
+        cdu.show(cdu_page::kDepAppSpeed, c.subPage);
         cdu.fms().messages.clear();
         cdu.fms().setScratchpad(c.entry);
         cdu.press(c.key);
@@ -100,7 +101,7 @@ TEST_F(PerfIndexPages, SpeedEntriesTakenAndRefused) {
     EXPECT_EQ(perf().appIas, 180);
     EXPECT_EQ(perf().appDist, 12.5);
 
-    cdu.show(kDepAppSpeedPage, 1);
+    cdu.show(cdu_page::kDepAppSpeed, 1);
     cdu.press(kR2);
     EXPECT_EQ(cdu.scratchpad(), "5.5") << "an empty pad recalls";
 }

@@ -1,5 +1,7 @@
 #include "airframe/FuelSystem.h"
 #include "avionics/FlightDirector.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "support/CduSession.h"
 #include "support/PredictionRoute.h"
@@ -14,16 +16,16 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
 using namespace navpages;
 
-constexpr int32_t kPerfInitPage = 20;
 constexpr const char* kDashes = "\u2013\u2013\u2013\u2013\u2013";
 
 // PERFORMANCE INIT on the stand-in, the CDU powered; each test picks its sub-page.
 class PerformanceInitPage : public testing::Test {
 protected:
     PerfInit& perf() { return cdu.fms().perfInit; }
-    void show(int32_t subPage) { cdu.show(kPerfInitPage, subPage); }
+    void show(int32_t subPage) { cdu.show(cdu_page::kPerformanceInit, subPage); }
     void enterWeights() {
         perf().bow = 28000.0;
         perf().passengerCount = 4;
@@ -292,7 +294,6 @@ TEST_F(PerformanceInitPage, EveryRecallIsTakenBackAsShown) {
 // command below the altitude is the climb schedule's, where a limit flies 10 kt under it and a
 // limit of 0 would fly -10 kt.
 TEST_F(PerformanceInitPage, ASpeedLimitWithoutASpeedCapsNothing) {
-    constexpr int32_t kClimbPage = 28;
     givePredictableRoute();
     enterWeights();
     // On the ground the air data's maximum speed, 250 kt, is the top of the envelope.
@@ -303,14 +304,14 @@ TEST_F(PerformanceInitPage, ASpeedLimitWithoutASpeedCapsNothing) {
     } cases[] = {{"250/10000", "240/", 240}, {"/10000", "250/", 250}};
     for (const auto& c : cases) {
         show(4);
-        cdu.press(Fms::kDelKey);
+        cdu.press(cdu_key::kDel);
         cdu.press(kR1);
         cdu.enter(c.limit, kR1);
         ASSERT_EQ(perf().altLim, 10000) << c.limit;
         show(5);
         cdu.press(kR4);
         ASSERT_TRUE(perf().initialised) << c.limit;
-        cdu.show(kClimbPage);
+        cdu.show(cdu_page::kClimb);
         EXPECT_EQ(cdu.row(4).substr(0, 5), std::string(" ") + c.command) << c.limit;
         EXPECT_EQ(perf().climbLimitedTarget.ias, c.target) << c.limit;
     }
@@ -327,7 +328,7 @@ TEST_F(PerformanceInitPage, FuelReserveFollowsItsRule) {
     EXPECT_EQ(perf().fuelReserveTime, 45.0);
     EXPECT_EQ(cdu.row(4), "45 MIN               OR\u25BA");
     cdu.press(kR2);
-    EXPECT_EQ(cdu.fms().currentPage, 25);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kFuelReserve);
 }
 
 TEST_F(PerformanceInitPage, WeightsTypedInKilogramsReadBackAsTyped) {
@@ -378,7 +379,7 @@ TEST_F(PerformanceInitPage, ConfirmInitRunsThePredictionsOnceEverythingIsEntered
     givePredictableRoute();
     show(5);
     cdu.press(kR4);
-    EXPECT_EQ(cdu.fms().currentPage, kPerfInitPage) << "weights missing";
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerformanceInit) << "weights missing";
     enterWeights();
     cdu.fms().drawPage();
     EXPECT_EQ(cdu.row(6).substr(19), "35260");
@@ -392,7 +393,7 @@ TEST_F(PerformanceInitPage, ConfirmInitRunsThePredictionsOnceEverythingIsEntered
     show(5);
     cdu.press(kR4);
     EXPECT_TRUE(perf().initialised);
-    EXPECT_EQ(cdu.fms().currentPage, 27);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerfData);
     EXPECT_GT(perf().prediction[PerfPrediction::FuelRequired], 0.0f);
 
     show(4);
@@ -404,7 +405,8 @@ TEST_F(PerformanceInitPage, ConfirmInitRunsThePredictionsOnceEverythingIsEntered
     EXPECT_NE(perf().prediction[PerfPrediction::FuelRequired], tripFuel)
         << "the entry re-ran the predictions";
     cdu.press(kR4);
-    EXPECT_EQ(cdu.fms().currentPage, 27) << "R4 leads to PERF DATA from every sub-page";
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerfData)
+        << "R4 leads to PERF DATA from every sub-page";
 
     show(5);
     cdu.fms().setScratchpad("*DELETE*");

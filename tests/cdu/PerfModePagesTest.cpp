@@ -1,3 +1,5 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "support/CduSession.h"
 
@@ -8,19 +10,15 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
 using namespace navpages;
-
-constexpr int32_t kClimbModesPage = 21;
-constexpr int32_t kCruiseModesPage = 22;
-constexpr int32_t kDescentModesPage = 23;
-constexpr int32_t kInitPage = 20;
 
 // The three schedule pages, opened as PERFORMANCE INIT's right line keys open them.
 class PerfModePages : public testing::Test {
 protected:
     PerfInit& perf() { return cdu.fms().perfInit; }
     void expectReturnedToInit(const std::string& what) {
-        EXPECT_EQ(cdu.fms().currentPage, kInitPage) << what;
+        EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerformanceInit) << what;
         EXPECT_EQ(perf().subPage, 2) << what;
     }
 
@@ -32,13 +30,13 @@ TEST_F(PerfModePages, EachPageAsTheRecordStartsIt) {
         int32_t page;
         std::vector<std::string> rows;
     } pages[] = {
-        {kClimbModesPage,
+        {cdu_page::kClimbModes,
          {"      CLIMB MODES    1/1", " MANUAL          RETURN\u25BA", "270/.56M", "",
           "\u25C4270/.56M (ACT)", "", "", ""}},
-        {kCruiseModesPage,
+        {cdu_page::kCruiseModes,
          {"      CRUISE MODES   1/1", " MANUAL          RETURN\u25BA", "310/.76M", "",
           "\u25C4LRC (ACT)      MAX END\u25BA", "", "\u25C4MAX SPD", ""}},
-        {kDescentModesPage,
+        {cdu_page::kDescentModes,
          {"     DESCENT MODES   1/1", " MANUAL          RETURN\u25BA", "310/.76M/3.0", "",
           "\u25C4310/.76M/3.0  (ACT)", "", "\u25C4VMO/MMO/4.0\u00B0", ""}},
     };
@@ -67,12 +65,12 @@ TEST_F(PerfModePages, TheActiveMarkFollowsTheManualCruiseText) {
     for (const auto& c : cases) {
         perf().manualCruiseIas = c.speed;
         perf().manualCruiseMach = c.mach;
-        cdu.show(kCruiseModesPage);
+        cdu.show(cdu_page::kCruiseModes);
         EXPECT_EQ(cdu.row(2), c.row2);
         EXPECT_TRUE(cdu.cell(2, 0).large);
     }
     perf().cruizeMode = 1;
-    cdu.show(kCruiseModesPage);
+    cdu.show(cdu_page::kCruiseModes);
     EXPECT_EQ(cdu.row(4), "\u25C4LRC      (ACT) MAX END\u25BA");
     EXPECT_TRUE(cdu.cell(4, 16).large);
     EXPECT_FALSE(cdu.cell(4, 1).large);
@@ -85,69 +83,69 @@ TEST_F(PerfModePages, SelectionsAndEntriesReturnToTheSchedules) {
         const char* entry;
         std::function<bool(const PerfInit&)> holds;
     } cases[] = {
-        {kClimbModesPage, kL1, "",
+        {cdu_page::kClimbModes, kL1, "",
          [](const PerfInit& p) {
              return p.isManualClimb;
          }},
-        {kClimbModesPage, kL2, "",
+        {cdu_page::kClimbModes, kL2, "",
          [](const PerfInit& p) {
              return !p.isManualClimb;
          }},
-        {kClimbModesPage, kL1, "/.70",
+        {cdu_page::kClimbModes, kL1, "/.70",
          [](const PerfInit& p) {
              return p.isManualClimb && p.manualClimbIas == 270 &&
                     std::abs(p.manualClimbMach - 0.70) < 1e-9;
          }},
-        {kClimbModesPage, kL1, "*DELETE*",
+        {cdu_page::kClimbModes, kL1, "*DELETE*",
          [](const PerfInit& p) {
              return !p.isManualClimb && p.manualClimbMach == 0.56;
          }},
-        {kCruiseModesPage, kR2, "",
+        {cdu_page::kCruiseModes, kR2, "",
          [](const PerfInit& p) {
              return p.cruizeMode == 1;
          }},
-        {kCruiseModesPage, kL3, "",
+        {cdu_page::kCruiseModes, kL3, "",
          [](const PerfInit& p) {
              return p.cruizeMode == 2;
          }},
-        {kCruiseModesPage, kL2, "",
+        {cdu_page::kCruiseModes, kL2, "",
          [](const PerfInit& p) {
              return p.cruizeMode == 0;
          }},
-        {kCruiseModesPage, kL1, "",
+        {cdu_page::kCruiseModes, kL1, "",
          [](const PerfInit& p) {
              return p.cruizeMode == 3 && p.manualCruiseIas == 310;
          }},
-        {kCruiseModesPage, kL1, "280",
+        {cdu_page::kCruiseModes, kL1, "280",
          [](const PerfInit& p) {
              return p.manualCruiseIas == 280 && p.manualCruiseMach == 0.0;
          }},
         // Deleting restores the defaults, not the 310/.76 the record started with.
-        {kCruiseModesPage, kL1, "*DELETE*",
+        {cdu_page::kCruiseModes, kL1, "*DELETE*",
          [](const PerfInit& p) {
              return p.cruizeMode == 0 && p.manualCruiseIas == 300 && p.manualCruiseMach == 0.75;
          }},
-        {kDescentModesPage, kL3, "3.5",
+        {cdu_page::kDescentModes, kL3, "3.5",
          [](const PerfInit& p) {
              return p.descentMode == 1 && p.vmoMmoDescentAngle == 3.5;
          }},
-        {kDescentModesPage, kL3, "//5",
+        {cdu_page::kDescentModes, kL3, "//5",
          [](const PerfInit& p) {
              return p.vmoMmoDescentAngle == 5;
          }},
-        {kDescentModesPage, kL1, "290/.74/2.5",
+        {cdu_page::kDescentModes, kL1, "290/.74/2.5",
          [](const PerfInit& p) {
              return p.descentMode == 2 && p.manualDescentIas == 290 && p.manualDescentAngle == 2.5;
          }},
-        {kDescentModesPage, kL2, "",
+        {cdu_page::kDescentModes, kL2, "",
          [](const PerfInit& p) {
              return p.descentMode == 0;
          }},
-        {kDescentModesPage, kL3, "",
+        {cdu_page::kDescentModes, kL3, "",
          [](const PerfInit& p) {
              return p.descentMode == 1;
          }},
-        {kDescentModesPage, kL1, "*DELETE*",
+        {cdu_page::kDescentModes, kL1, "*DELETE*",
          [](const PerfInit& p) {
              return p.descentMode == 0 && p.manualDescentIas == 310;
          }},
@@ -169,10 +167,10 @@ TEST_F(PerfModePages, RefusedEntriesStayOnThePage) {
         int32_t key;
         const char* entry;
     } cases[] = {
-        {kClimbModesPage, kL1, "451"},      {kClimbModesPage, kL1, "/.96"},
-        {kCruiseModesPage, kL1, "/.76"},    {kCruiseModesPage, kL1, "74"},
-        {kDescentModesPage, kL1, "280//3"}, {kDescentModesPage, kL3, "280"},
-        {kDescentModesPage, kL3, "6.5"},    {kDescentModesPage, kL3, "*DELETE*"},
+        {cdu_page::kClimbModes, kL1, "451"},      {cdu_page::kClimbModes, kL1, "/.96"},
+        {cdu_page::kCruiseModes, kL1, "/.76"},    {cdu_page::kCruiseModes, kL1, "74"},
+        {cdu_page::kDescentModes, kL1, "280//3"}, {cdu_page::kDescentModes, kL3, "280"},
+        {cdu_page::kDescentModes, kL3, "6.5"},    {cdu_page::kDescentModes, kL3, "*DELETE*"},
     };
     for (const auto& c : cases) {
         cdu.show(c.page);
@@ -193,7 +191,8 @@ TEST_F(PerfModePages, RefusedEntriesStayOnThePage) {
 }
 
 TEST_F(PerfModePages, ReturnLeavesTheSchedulesAsTheyAre) {
-    for (const int32_t page : {kClimbModesPage, kCruiseModesPage, kDescentModesPage}) {
+    for (const int32_t page :
+         {cdu_page::kClimbModes, cdu_page::kCruiseModes, cdu_page::kDescentModes}) {
         cdu.show(page);
         cdu.press(kR1);
         expectReturnedToInit("RETURN");

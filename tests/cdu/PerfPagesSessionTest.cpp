@@ -1,8 +1,11 @@
+#include "cdu/CduKeyCodes.h"
 #include "support/CduPlanSession.h"
 #include "support/PredictionRoute.h"
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 constexpr int kLeftTankGallonsToken = 304;
 constexpr int kRightTankGallonsToken = 303;
@@ -29,7 +32,7 @@ protected:
     int32_t page() { return fms().currentPage; }
     // The four weights of PERFORMANCE INIT, then CONFIRM INIT.
     void confirmInit() {
-        pageKey(Fms::kPerfKey);
+        pageKey(cdu_key::kPerf);
         typeThenPress("", kL1);
         press(kPageUpKey);
         typeThenPress("28000", kL1);
@@ -45,7 +48,7 @@ protected:
 // A route typed up to its last fix, the destination airport entered only as DEST: the route
 // ends at the last fix and goes direct to the airport, so CONFIRM INIT starts the predictions.
 TEST_F(PerfPagesSession, ARouteThatStopsAtItsLastFixIsPredictedToTheDestination) {
-    pageKey(Fms::kFplKey);
+    pageKey(cdu_key::kFpl);
     typeThenPress("ZZAA", kL1);
     typeThenPress("ZZAD", kR2);
     typeThenPress("P", kL2);
@@ -86,7 +89,7 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     typeRoute();
     ASSERT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "Q", "R", "S", "ZZAD"}));
 
-    pageKey(Fms::kPerfKey);
+    pageKey(cdu_key::kPerf);
     screenshot("perf-index-1");
     typeThenPress("", kL1);
     ASSERT_EQ(page(), 20);
@@ -168,7 +171,7 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     typeThenPress("", kR1);
     ASSERT_EQ(page(), 26);
 
-    pageKey(Fms::kPerfKey);
+    pageKey(cdu_key::kPerf);
     typeThenPress("", kL3);
     screenshot("climb");
     typeThenPress("", kR4);
@@ -178,7 +181,7 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     screenshot("cruise-2");
     typeThenPress("", kR4);
     screenshot("descent");
-    pageKey(Fms::kPerfKey);
+    pageKey(cdu_key::kPerf);
     press(kPageUpKey);
     typeThenPress("", kL1);
     screenshot("fuel-mgt-1");
@@ -189,7 +192,7 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
 TEST_F(PerfPagesSession, AWeightTypedInKilogramsReadsBackWithoutDrift) {
     module.writeIni("[Startup]\nstartupMode=2\n[Preferences]\nfuelUseKg=1\n");
     fms().loadSettings(module.aircraft());
-    pageKey(Fms::kPerfKey);
+    pageKey(cdu_key::kPerf);
     typeThenPress("", kL1);
     press(kPageUpKey);
     typeThenPress("59", kL3);
@@ -216,7 +219,7 @@ TEST_F(PerfPagesSession, TheWeightUnitIsTheOneTheScreensShow) {
                  {"2", " PERFORMANCE INIT-LB"},
                  {"kg", " PERFORMANCE INIT-LB"},
                  {"0", " PERFORMANCE INIT-LB"}};
-    pageKey(Fms::kPerfKey);
+    pageKey(cdu_key::kPerf);
     typeThenPress("", kL1);
     press(kPageUpKey);
     for (const auto& c : cases) {

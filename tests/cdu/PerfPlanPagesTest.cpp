@@ -1,3 +1,5 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PerfPages.h"
 #include "support/CduSession.h"
@@ -8,10 +10,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
 using namespace navpages;
-
-constexpr int32_t kPerfPlanPage = 26;
-constexpr int32_t kWindTempPage = 55;
 
 // PERF PLAN and WIND/TEMP on a route of equal legs whose predictions the test writes in.
 class PerfPlanPages : public testing::Test {
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(PerfPlanPages, NotInitializedUntilThePredictionsRan) {
-    cdu.show(kPerfPlanPage);
+    cdu.show(cdu_page::kPerfPlan);
     EXPECT_EQ(cdu.row(0), "       PERF PLAN     1/1");
     EXPECT_EQ(cdu.row(1), "        FUEL/ETE");
     EXPECT_EQ(cdu.row(2), "");
@@ -45,7 +45,7 @@ TEST_F(PerfPlanPages, NotInitializedUntilThePredictionsRan) {
 TEST_F(PerfPlanPages, EntriesFromTheActiveLegToTheDestination) {
     predict();
     activeFlightPlan.activeLeg = 1;
-    cdu.show(kPerfPlanPage);
+    cdu.show(cdu_page::kPerfPlan);
     EXPECT_EQ(cdu.row(0), "       PERF PLAN     1/3");
     EXPECT_EQ(cdu.row(1), "  FROM  FUEL/ETE");
     EXPECT_EQ(cdu.row(2), " W0      6.0/");
@@ -70,39 +70,39 @@ TEST_F(PerfPlanPages, EntriesFromTheActiveLegToTheDestination) {
     EXPECT_EQ(cdu.row(3), "    NO ALTERNATE FPL");
     EXPECT_EQ(cdu.row(4), "        ENTERED");
     cdu.press(kNext);
-    EXPECT_EQ(cdu.fms().perfPages->plan.perfPlanSubPage, 1);
+    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.perfPlanSubPage, 1);
     cdu.press(kPrev);
-    EXPECT_EQ(cdu.fms().perfPages->plan.perfPlanSubPage, 3);
+    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.perfPlanSubPage, 3);
 }
 
 TEST_F(PerfPlanPages, ADiscontinuityHasNoFuelTimeOrPrompt) {
     predict();
     leg(0).setDiscontinuity(true);
-    cdu.show(kPerfPlanPage);
+    cdu.show(cdu_page::kPerfPlan);
     EXPECT_EQ(cdu.row(3), "  TO");
     EXPECT_EQ(cdu.row(4), "DISCONTINUITY");
     cdu.enter("", kR2);
-    EXPECT_EQ(cdu.fms().currentPage, kPerfPlanPage) << "no W/T on a discontinuity";
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerfPlan) << "no W/T on a discontinuity";
 }
 
 TEST_F(PerfPlanPages, PagingDoesNotClampToAShrunkCount) {
     predict();
-    cdu.show(kPerfPlanPage, 5);
+    cdu.show(cdu_page::kPerfPlan, 5);
     cdu.press(kPrev);
-    EXPECT_EQ(cdu.fms().perfPages->plan.perfPlanSubPage, 4);
-    cdu.show(kPerfPlanPage, 5);
+    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.perfPlanSubPage, 4);
+    cdu.show(cdu_page::kPerfPlan, 5);
     cdu.press(kNext);
-    EXPECT_EQ(cdu.fms().perfPages->plan.perfPlanSubPage, 1);
+    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.perfPlanSubPage, 1);
     cdu.press(kL4);
-    EXPECT_EQ(cdu.fms().currentPage, 20);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerformanceInit);
 }
 
 TEST_F(PerfPlanPages, WindTempOpensOnTheLegOfTheWtPromptAndReturns) {
     predict();
     activeFlightPlan.activeLeg = 1;
-    cdu.show(kPerfPlanPage, 2);
+    cdu.show(cdu_page::kPerfPlan, 2);
     cdu.press(kR1);
-    ASSERT_EQ(cdu.fms().currentPage, kWindTempPage);
+    ASSERT_EQ(cdu.fms().currentPage, cdu_page::kWindTemp);
     EXPECT_EQ(cdu.row(0), "       WIND/TEMP     3/3");
     EXPECT_EQ(cdu.row(1), " WAYPOINT        RETURN\u25BA");
     EXPECT_EQ(cdu.row(2), "W3");
@@ -112,14 +112,14 @@ TEST_F(PerfPlanPages, WindTempOpensOnTheLegOfTheWtPromptAndReturns) {
     EXPECT_EQ(cdu.row(6), "                  -100\u00B0C");
     EXPECT_EQ(cdu.row(7), "");
     cdu.press(kR1);
-    EXPECT_EQ(cdu.fms().currentPage, kPerfPlanPage);
-    EXPECT_EQ(cdu.fms().perfPages->plan.perfPlanSubPage, 2);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerfPlan);
+    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.perfPlanSubPage, 2);
 }
 
 TEST_F(PerfPlanPages, WindTempEditsStayInTheCopyUntilEnter) {
     activeFlightPlan.activeLeg = 1;
     leg(2).vnav.altitude = 24000;
-    cdu.show(kWindTempPage, 2);
+    cdu.show(cdu_page::kWindTemp, 2);
     cdu.press(kR4);
     EXPECT_EQ(leg(2).windDirection, -1) << "ENTER without an edit changes nothing";
 
@@ -147,7 +147,7 @@ TEST_F(PerfPlanPages, WindTempEditsStayInTheCopyUntilEnter) {
     cdu.fms().setScratchpad("361/10");
     cdu.press(kR2);
     EXPECT_EQ(cdu.message(), "INVALID ENTRY");
-    EXPECT_EQ(cdu.fms().perfPages->plan.windTemp.windDirection, 270);
+    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.windTemp.windDirection, 270);
     cdu.fms().messages.clear();
     cdu.fms().setScratchpad("");
 
@@ -171,9 +171,9 @@ TEST_F(PerfPlanPages, WindTempEditsStayInTheCopyUntilEnter) {
 
 TEST_F(PerfPlanPages, WindTempPagingSkipsNonFixLegsAndNeverPassesTheEnd) {
     activeFlightPlan.activeLeg = 1;
-    cdu.show(kWindTempPage, 3);
+    cdu.show(cdu_page::kWindTemp, 3);
     cdu.press(kNext);
-    EXPECT_EQ(cdu.fms().perfPages->plan.windTemp.subPage, 1) << "wraps to the active leg";
+    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.windTemp.subPage, 1) << "wraps to the active leg";
     EXPECT_EQ(cdu.row(2), "W1");
     leg(2).setDiscontinuity(true);
     cdu.press(kNext);
@@ -184,21 +184,21 @@ TEST_F(PerfPlanPages, WindTempPagingSkipsNonFixLegsAndNeverPassesTheEnd) {
     // The plan shrinks while the page is shown.
     activeFlightPlan.legs.resize(2);
     cdu.press(kPrev);
-    EXPECT_EQ(cdu.fms().perfPages->plan.windTemp.subPage, 1);
+    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.windTemp.subPage, 1);
     EXPECT_EQ(cdu.row(2), "W1");
-    cdu.fms().perfPages->plan.windTemp.subPage = 3;
+    cdu.fms().cduPages.perfPages().plan.windTemp.subPage = 3;
     cdu.fms().drawPage();
     EXPECT_EQ(cdu.row(2), "") << "no leg there: title, page number and RETURN only";
     EXPECT_EQ(cdu.row(1), "                 RETURN\u25BA");
     cdu.press(kR4);
     cdu.press(kR1);
-    EXPECT_EQ(cdu.fms().currentPage, kPerfPlanPage);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerfPlan);
 }
 
 TEST_F(PerfPlanPages, RequestAsksTheWeatherAtEveryLegAhead) {
     activeFlightPlan.activeLeg = 1;
     leg(3).vnav.altitude = 10000;
-    cdu.show(kWindTempPage, 1);
+    cdu.show(cdu_page::kWindTemp, 1);
     cdu.press(kL3);
     const auto& requests = cdu.module.simulator.simConnect.weatherRequests();
     ASSERT_EQ(requests.size(), 3u);
@@ -206,7 +206,7 @@ TEST_F(PerfPlanPages, RequestAsksTheWeatherAtEveryLegAhead) {
     EXPECT_EQ(requests[2].requestId, 1003u);
     EXPECT_FLOAT_EQ(requests[2].altitude, 3048.0f);
     EXPECT_FLOAT_EQ(requests[2].longitude, static_cast<float>(leg(3).wpt.longitude));
-    EXPECT_EQ(cdu.fms().currentPage, kWindTempPage);
+    EXPECT_EQ(cdu.fms().currentPage, cdu_page::kWindTemp);
 }
 
 } // namespace

@@ -1,3 +1,7 @@
+#include "cdu/pages/PosInitPage.h"
+
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "navdata/GcNav.h"
 #include "support/CduSession.h"
@@ -7,6 +11,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 
 constexpr const char* kZzaaPosition = "N47\u00B000.0 E008\u00B000.0";
@@ -19,7 +25,7 @@ protected:
         cdu.frame();
     }
 
-    const Waypoint& reference() { return cdu.fms().posInitPage.reference(); }
+    const Waypoint& reference() { return cdu.fms().cduPages.posInitPage().reference(); }
     // A pilot waypoint at the distance north of the FMS position.
     void addPilotPoint(const std::string& ident, double distance) {
         PilotPoint point;
@@ -149,7 +155,7 @@ TEST_F(PositionInit, InTheAirOnlyTheGpsPositionLoadsAndTheReferenceStays) {
 
     takeOff();
     ASSERT_TRUE(cdu.fms().airborne);
-    cdu.fms().posInitPage.setPosInitRef(Waypoint{});
+    cdu.fms().cduPages.posInitPage().setPosInitRef(Waypoint{});
     cdu.show(kPositionInit);
     EXPECT_EQ(reference().kind, WaypointKind::Plain) << "no search while airborne";
 }

@@ -2,7 +2,10 @@
 #include "avionics/Ahrs.h"
 #include "avionics/Gps.h"
 #include "avionics/Radio.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/ProgressPage.h"
 #include "support/CduSession.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +13,9 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
-
-constexpr int32_t kAirDataPage = 53;
 
 // PROGRESS over a route ZZAA - P - ZZAE with the sensors set by the test; no frame runs after
 // the set-up, so what the test writes is what the page reads.
@@ -98,13 +101,13 @@ TEST_F(Progress, AnActiveLegWithoutLengthLeavesTheTimeToTheDestinationBlank) {
 
 TEST_F(Progress, PagingWrapsAtBothEnds) {
     cdu.press(kPrev);
-    EXPECT_EQ(fms().progressPage.subPage, 3);
+    EXPECT_EQ(fms().cduPages.progressPage().subPage, 3);
     cdu.press(kNext);
-    EXPECT_EQ(fms().progressPage.subPage, 1);
+    EXPECT_EQ(fms().cduPages.progressPage().subPage, 1);
     cdu.press(kNext);
     EXPECT_EQ(cdu.row(0), "        PROGRESS     2/3");
-    fms().pressKey(Fms::kProgKey);
-    EXPECT_EQ(fms().progressPage.subPage, 1) << "PROG opens sub-page 1";
+    fms().pressKey(cdu_key::kProg);
+    EXPECT_EQ(fms().cduPages.progressPage().subPage, 1) << "PROG opens sub-page 1";
 }
 
 TEST_F(Progress, PromptsLeadToTheTuningListAirDataAndFlightSummary) {
@@ -118,7 +121,7 @@ TEST_F(Progress, PromptsLeadToTheTuningListAirDataAndFlightSummary) {
     for (const int32_t subPage : {2, 3}) {
         cdu.show(kProgress, subPage);
         cdu.press(kL4);
-        EXPECT_EQ(fms().currentPage, kAirDataPage);
+        EXPECT_EQ(fms().currentPage, cdu_page::kAirData);
         cdu.show(kProgress, subPage);
         cdu.press(kR4);
         EXPECT_EQ(fms().currentPage, kFlightSummary);

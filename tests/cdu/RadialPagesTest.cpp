@@ -1,3 +1,6 @@
+#include "cdu/pages/RadialPages.h"
+
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -5,6 +8,8 @@
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 // ZZAA to ZZAD over P and Q; RADIAL from PATTERNS on P's line, INTERCEPT on Q's line.
 class RadialPagesTest : public ProcedureSession {
@@ -16,7 +21,7 @@ protected:
         fms().flightConfig.isSpecialMission = true;
     }
     void openRadialOn(int32_t line) {
-        pageKey(Fms::kDirKey);
+        pageKey(cdu_key::kDir);
         lineKey(kL4);
         lineKey(kL3);
         lineKey(line);
@@ -24,12 +29,12 @@ protected:
     }
     // No CDU key types "*": the keyword goes into the pad as the FMS would take it.
     void openInterceptOnQ() {
-        pageKey(Fms::kDirKey);
+        pageKey(cdu_key::kDir);
         fms().setScratchpad("*INTERCEPT*");
         lineKey(kL3);
         ASSERT_EQ(fms().currentPage, cdu_page::kIntercept);
     }
-    const RadialPattern& intercept() { return fms().radialPages.interceptPattern; }
+    const RadialPattern& intercept() { return fms().cduPages.radialPages().interceptPattern; }
 };
 
 TEST_F(RadialPagesTest, RadialPointsGoBeforeAndAfterTheFix) {
@@ -57,7 +62,7 @@ TEST_F(RadialPagesTest, RadialPointsGoBeforeAndAfterTheFix) {
     fms().messages.clear();
     fms().setScratchpad("");
     lineKey(kR4);
-    ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(legIdents(activeFlightPlan),
               (std::vector<std::string>{"*PBD01", "P", "*PBD03", "Q"}));
     const Waypoint& p = activeFlightPlan.legs[1].wpt;
@@ -85,7 +90,7 @@ TEST_F(RadialPagesTest, InterceptBuildsThePointWhereTheRadialsMeet) {
     screenshot("intercept");
     EXPECT_EQ(row(2), "360? RAD/CRS");
     lineKey(kR4);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "*RR01", "Q"}));
     const Waypoint& point = activeFlightPlan.legs[1].wpt;
     EXPECT_NEAR(point.latitude, 47.6, 0.01) << "north of P, on Q's parallel";
@@ -99,7 +104,7 @@ TEST_F(RadialPagesTest, InterceptBuildsThePointWhereTheRadialsMeet) {
     EXPECT_EQ(activeFlightPlan.legCount(), 3u);
     openInterceptOnQ();
     lineKey(kL4);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage) << "CLEAR changes nothing";
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << "CLEAR changes nothing";
 }
 
 TEST_F(RadialPagesTest, InterceptByHeadingSelectEndsInAHeadingLeg) {
@@ -117,7 +122,7 @@ TEST_F(RadialPagesTest, InterceptByHeadingSelectEndsInAHeadingLeg) {
     fms().setScratchpad("");
     typeThenPress("045T", kR3);
     lineKey(kR4);
-    ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "(HDG SEL)", "Q"}));
     EXPECT_TRUE(activeFlightPlan.legs[1].manualTermination);
     EXPECT_EQ(activeFlightPlan.legs[2].startKind, kStartIntercept);
@@ -136,7 +141,7 @@ TEST_F(RadialPagesTest, PolarFixesTakeTrueCoursesOnly) {
     fms().messages.clear();
     typeThenPress("90T", kR2);
     lineKey(kR4);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
 }
 
 } // namespace

@@ -1,4 +1,8 @@
+#include "cdu/pages/RadioTuningPages.h"
+
 #include "avionics/Radio.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "support/CduSession.h"
 
@@ -7,6 +11,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 
 constexpr uint32_t kNav1Set = 0x100AC;
@@ -136,7 +142,7 @@ TEST_F(RadioTuning, DeleteTakesTheRadiosOwnStation) {
     cdu.enter("112.3", kL3);
     unit(1).identText = "RCV";
     cdu.panel().clearKeyEventsSent();
-    cdu.press(Fms::kDelKey);
+    cdu.press(cdu_key::kDel);
     cdu.press(kL3);
     EXPECT_FALSE(page().nav1Manual);
     EXPECT_EQ(page().nav1, 0x01123000);
@@ -161,7 +167,7 @@ TEST_F(RadioTuning, DeleteSelectsAutomaticTuningUntilThePilotTunesByHand) {
         cdu.enter("112.3", f.key);
         EXPECT_EQ(tuningMode(f.side), "M");
         EXPECT_FALSE(unit(f.side).navAutoTuning);
-        cdu.press(Fms::kDelKey);
+        cdu.press(cdu_key::kDel);
         cdu.press(f.key);
         for (int frame = 0; frame < 50; ++frame) {
             cdu.frame();
@@ -182,8 +188,8 @@ TEST_F(RadioTuning, TheTuningListTunesTheNearestStations) {
     ASSERT_EQ(cdu.fms().currentPage, kNavTuneList);
     EXPECT_EQ(cdu.row(0), "         NAV 2       1/1");
     EXPECT_EQ(cdu.row(7), "\u25C4PROGRESS          TUNE\u25BA");
-    const Navaid first = cdu.fms().radioTuningPages.vhfNavaidAt(0);
-    const Navaid second = cdu.fms().radioTuningPages.vhfNavaidAt(1);
+    const Navaid first = cdu.fms().cduPages.radioTuningPages().vhfNavaidAt(0);
+    const Navaid second = cdu.fms().cduPages.radioTuningPages().vhfNavaidAt(1);
     EXPECT_LE(first.distance, second.distance);
     EXPECT_TRUE(cdu.row(1).starts_with("\u25C4" + first.ident + " "));
     EXPECT_TRUE(cdu.row(1).ends_with(" \u25BA") || cdu.row(1).ends_with("\u25BA"));

@@ -1,3 +1,4 @@
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "gauges/Gauges.h"
 #include "support/GaugeClicks.h"
@@ -10,6 +11,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
+
 // The route ZZAA, P, Q, R, S, ZZAD typed on ACTIVE FLT PLAN through the CDU pop-up's keyboard:
 // seven lines on three sub-pages, the destination line alone on the third.
 class RouteKeeping : public ProcedureSession {
@@ -21,11 +24,11 @@ protected:
 
     // A PATTERNS keyword into the pad (PATTERNS from DIR), back on sub-page 1 of the plan.
     void patternKeyword(int32_t patternKey) {
-        pageKey(Fms::kDirKey);
+        pageKey(cdu_key::kDir);
         lineKey(kL4);
         ASSERT_EQ(fms().currentPage, cdu_page::kPatterns);
         lineKey(patternKey);
-        ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     }
     // The pad's entry, typed or from PATTERNS.
     void putEntry(const std::string& entry, int32_t patternKey) {
@@ -49,11 +52,11 @@ protected:
 };
 
 constexpr int32_t kTypedEntry = -1;
-constexpr int32_t kPatternHold = CduKeys::kL1;
-constexpr int32_t kPatternFlyover = CduKeys::kL2;
-constexpr int32_t kPatternRadial = CduKeys::kL3;
-constexpr int32_t kPatternProcedureTurn = CduKeys::kR1;
-constexpr int32_t kPatternOrbit = CduKeys::kR2;
+constexpr int32_t kPatternHold = cdu_key::kL1;
+constexpr int32_t kPatternFlyover = cdu_key::kL2;
+constexpr int32_t kPatternRadial = cdu_key::kL3;
+constexpr int32_t kPatternProcedureTurn = cdu_key::kR1;
+constexpr int32_t kPatternOrbit = cdu_key::kR2;
 
 // An entry on the FROM line starts a new plan only when it can be the new origin: anything else
 // is refused before the route is touched, and the entry stays in the pad.
@@ -95,7 +98,7 @@ TEST_F(RouteKeeping, APatternKeywordOnTheDestinationLineIsRefused) {
         previousPage();
         ASSERT_EQ(row(0).substr(21), "3/3");
         lineKey(kL1);
-        EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage) << entry;
+        EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << entry;
         EXPECT_EQ(message(), "INVALID ENTRY") << entry;
         EXPECT_EQ(fms().scratchPad.text(), entry) << entry;
         EXPECT_EQ(legIdents(activeFlightPlan), route) << entry;
@@ -124,7 +127,7 @@ TEST_F(RouteKeeping, AProcedureTurnLeavesItsFixInPlaceAndItsDeleteRemovesOnlyThe
             typeThenPress(angle, kL2);
         }
         lineKey(kR4);
-        ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     };
     const auto expectQInPlace = [&](const char* when) {
         for (const std::size_t i : {std::size_t{1}, std::size_t{3}}) {
@@ -212,7 +215,7 @@ TEST_F(RouteKeeping, APowerBlipKeepsTheFlightAndALongLossClearsIt) {
         avionicsButton();
         module.simulator.step();
         ASSERT_TRUE(fms().powered) << offSeconds;
-        EXPECT_EQ(fms().currentPage, Fms::kNavIdentPage) << offSeconds;
+        EXPECT_EQ(fms().currentPage, cdu_page::kNavIdent) << offSeconds;
         if (kept) {
             EXPECT_EQ(legIdents(activeFlightPlan), route) << offSeconds;
             EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA") << offSeconds;

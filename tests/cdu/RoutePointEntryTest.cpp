@@ -1,3 +1,5 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "fms/LegConstraints.h"
 #include "navdata/GcNav.h"
 #include "support/CduPlanSession.h"
@@ -6,6 +8,8 @@
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 // Points typed on ACTIVE FLT PLAN over the route ZZAA, P, Q, R, S, ZZAD: each lands where the
 // pilot meant it, or is refused and the route stays as it was.
@@ -140,7 +144,7 @@ std::string verticalFields(const std::string& dataRow) {
 TEST_F(RoutePointEntryTest, EveryLegShowsItsTimeAndNoSpeedOfZero) {
     enterPerformance();
     // CONFIRM INIT on the last sub-page of PERFORMANCE INIT.
-    fms().setPage(20, 5);
+    fms().setPage(cdu_page::kPerformanceInit, 5);
     fms().pressKey(kR4);
     ASSERT_TRUE(fms().perfInit.initialised);
     ASSERT_TRUE(FmsParser::parseAltitudeWindow("FL240AFL280B", activeFlightPlan.legs[1].vnav));
@@ -157,7 +161,7 @@ TEST_F(RoutePointEntryTest, EveryLegShowsItsTimeAndNoSpeedOfZero) {
         << "a predicted descent leg without a speed";
     const int32_t pages = ActiveFplPage::pageCount();
     for (int32_t page = 1; page <= pages; ++page) {
-        fms().setPage(Fms::kActiveFlightPlanPage, page);
+        fms().setPage(cdu_page::kActiveFlightPlan, page);
         for (int32_t r : {2, 4, 6}) {
             const std::string data = row(r);
             const std::string ident = data.substr(0, data.find(' '));

@@ -1,5 +1,6 @@
 #include "avionics/Adc.h"
 #include "avionics/Baro.h"
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "support/CduSession.h"
@@ -10,17 +11,16 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
-
-constexpr int32_t kTakeoffPage = 50;
-constexpr int32_t kLandingPage = 51;
 
 // TAKEOFF and LANDING with the sensors the test sets; no frame runs after the set-up.
 class RunwayData : public testing::Test {
 protected:
     RunwayData() {
         cdu.module.aircraft().adc()->staticAirTemperature = 15.0f;
-        cdu.show(kTakeoffPage);
+        cdu.show(cdu_page::kTakeoff);
     }
     Fms& fms() { return cdu.fms(); }
     RunwayDataPage& takeoff() { return fms().takeoffPage; }
@@ -103,7 +103,7 @@ TEST_F(RunwayData, WindComponentsAlongTheRunway) {
         {"090/10", "  TAILWIND   CROSSWIND", " 10             RIGHT 0"},
     };
     for (const auto& c : cases) {
-        cdu.show(kTakeoffPage, 1);
+        cdu.show(cdu_page::kTakeoff, 1);
         cdu.enter(c.wind, kR2);
         cdu.press(kNext);
         EXPECT_EQ(cdu.row(1), c.row1) << c.wind;
@@ -120,11 +120,11 @@ TEST_F(RunwayData, PressureAndDensityAltitudeFromTheRunwayAndSetting) {
     baro.mainSettingHpa = 1013.0f;
     Adc& adc = *cdu.module.aircraft().adc();
     adc.isaTemperature = 15.0f;
-    cdu.show(kTakeoffPage, 1);
+    cdu.show(cdu_page::kTakeoff, 1);
     EXPECT_EQ(cdu.row(2), "RW27R ZZAA         11000");
     EXPECT_EQ(cdu.row(6), "1410/29.92          1410");
     fms().baroInInches = false;
-    cdu.show(kTakeoffPage, 1);
+    cdu.show(cdu_page::kTakeoff, 1);
     EXPECT_EQ(cdu.row(6), "1410/1013           1410");
     cdu.enter("/59", kL2);
     cdu.press(kNext);
@@ -140,11 +140,11 @@ TEST_F(RunwayData, EntryActionsTakeTheRunwaysOfTheActivePlan) {
     fms().navDatabase().getRunwayInfo(2, runway);
     ASSERT_EQ(runway.ident, "RW27R");
     activeFlightPlan.org = runway;
-    cdu.show(kTakeoffPage);
+    cdu.show(cdu_page::kTakeoff);
     EXPECT_EQ(takeoff().runway.ident, "RW27R");
     EXPECT_EQ(cdu.row(2).substr(0, 10), "RW27R ZZAA");
 
-    cdu.show(kLandingPage, 2);
+    cdu.show(cdu_page::kLanding, 2);
     EXPECT_TRUE(fms().landingPage.runway.ident.empty()) << "the plan has no legs";
     EXPECT_EQ(cdu.row(0), "        LANDING      2/2");
     EXPECT_EQ(cdu.row(7), "\u25C4DESCENT       FLT PLAN\u25BA");
@@ -156,17 +156,17 @@ TEST_F(RunwayData, PromptsAndPaging) {
         int32_t key;
         int32_t shown;
     } cases[] = {
-        {kTakeoffPage, kL4, 27},
-        {kTakeoffPage, kR4, 28},
-        {kLandingPage, kL4, 30},
-        {kLandingPage, kR4, kActiveFlightPlan},
+        {cdu_page::kTakeoff, kL4, 27},
+        {cdu_page::kTakeoff, kR4, 28},
+        {cdu_page::kLanding, kL4, 30},
+        {cdu_page::kLanding, kR4, kActiveFlightPlan},
     };
     for (const auto& c : cases) {
         cdu.show(c.page, 2);
         cdu.press(c.key);
         EXPECT_EQ(fms().currentPage, c.shown) << c.page << " " << c.key;
     }
-    cdu.show(kLandingPage, 1);
+    cdu.show(cdu_page::kLanding, 1);
     cdu.press(kPrev);
     EXPECT_EQ(fms().landingPage.subPage, 2);
     cdu.press(kNext);
@@ -197,9 +197,9 @@ protected:
 
 TEST_F(LandingRunwayInFlight, TheDensityAltitudeIsTheRunwaysWhereverTheAircraftIs) {
     activateArrivalRunway();
-    pageKey(Fms::kPerfKey);
+    pageKey(cdu_key::kPerf);
     lineKey(kR4);
-    ASSERT_EQ(fms().currentPage, kLandingPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kLanding);
     ASSERT_EQ(row(2).substr(0, 10), "RW09L ZZAA");
     typeThenPress("/59", kL2);
     ASSERT_FALSE(fms().landingPage.oatFromSensor);

@@ -1,3 +1,5 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "displays/PanelElement.h"
 #include "support/CduSession.h"
@@ -11,13 +13,12 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
 using namespace navpages;
 
 constexpr int32_t kCduPopupWindow = 10000;
 constexpr uint32_t kF1Key = 112;
 constexpr uint32_t kPageDownKey = 34;
-constexpr int32_t kTakeoffPageId = 50;
-constexpr int32_t kLandingPageId = 51;
 
 // The crew prepares the departure from runway 27R of ZZAA through the keyboard hook, and
 // looks at LANDING for the arrival; each page goes to a picture (kept in TAVI_SCREENS).
@@ -54,7 +55,7 @@ TEST_F(RunwayPagesSession, TheCrewEntersTheTakeoffConditions) {
     Runway runway;
     cdu.fms().navDatabase().getRunwayInfo(2, runway);
     activeFlightPlan.org = runway;
-    cdu.fms().setPage(kTakeoffPageId, 1);
+    cdu.fms().setPage(cdu_page::kTakeoff, 1);
     picture("takeoff-1-new");
     enter("/59", kL2);
     enter("240/20", kR2);
@@ -72,7 +73,7 @@ TEST_F(RunwayPagesSession, TheCrewEntersTheTakeoffConditions) {
 
     enter("999", kL2);
     EXPECT_EQ(cdu.message(), "") << "sub-page 2 takes no entries";
-    cdu.fms().setPage(kLandingPageId, 1);
+    cdu.fms().setPage(cdu_page::kLanding, 1);
     picture("landing-1");
     EXPECT_TRUE(cdu.fms().landingPage.runway.ident.empty());
     EXPECT_TRUE(cdu.fms().landingPage.oatFromSensor) << "each page keeps its own entries";

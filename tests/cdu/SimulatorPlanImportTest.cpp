@@ -1,5 +1,7 @@
 #include "cdu/pages/SimulatorPlanImport.h"
 
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "navdata/GcNav.h"
 #include "platform/panel/GpsDataBlock.h"
 #include "support/CduPlanSession.h"
@@ -9,6 +11,8 @@
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 // The simulator's plan as its GPS data block holds it.
 struct SimulatorPlan {
@@ -29,7 +33,7 @@ class SimulatorPlanImportTest : public CduPlanSession {
 protected:
     SimulatorPlanImportTest() {
         module.simulator.panel.setNamedBlock(platform::kGpsDataBlockName, &plan.block);
-        fms().setPage(Fms::kActiveFlightPlanPage, 1);
+        fms().setPage(cdu_page::kActiveFlightPlan, 1);
     }
     void load() {
         fms().messages.clear();
@@ -56,7 +60,7 @@ TEST_F(SimulatorPlanImportTest, AirportToAirportOverFixesAndAUserPoint) {
     plan.add("USR2", 47.2, 8.7);
     plan.add("ZZAD", 47.5, 8.0);
     load();
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA");
     EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAD");
     EXPECT_EQ(legIdents(activeFlightPlan),
@@ -70,7 +74,7 @@ TEST_F(SimulatorPlanImportTest, NavIndexLoadsTheSimulatorPlanFromItsSecondSubPag
     plan.add("ZZAA", 47.0, 8.0);
     plan.add("P", 47.5, 8.5);
     plan.add("ZZAD", 47.5, 8.0);
-    fms().setPage(Fms::kNavIndexPage, 2);
+    fms().setPage(cdu_page::kNavIndex, 2);
     fms().pressKey(kL1);
     EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA");
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "ZZAD"}));
@@ -85,7 +89,7 @@ TEST_F(SimulatorPlanImportTest, TheSimulatorsPlanReplacesTheRoute) {
     plan.add("ZZAA", 47.0, 8.0);
     plan.add("T", 47.9, 9.3);
     plan.add("ZZAE", 47.6666666666667, 8.0);
-    fms().setPage(Fms::kNavIndexPage, 2);
+    fms().setPage(cdu_page::kNavIndex, 2);
     fms().pressKey(kL1);
     EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA");
     EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE");

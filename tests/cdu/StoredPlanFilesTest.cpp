@@ -1,3 +1,4 @@
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "support/CduPlanSession.h"
@@ -8,6 +9,8 @@
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 // The airway E5 from P to Q passes a fix whose ident holds a line break, which no plan file can
 // hold.
@@ -38,7 +41,7 @@ protected:
     void makePlan(const std::string& name, const std::vector<std::string>& legs) {
         fms().setPage(cdu_page::kFlightPlanList, 1);
         enter(name, kL1);
-        ASSERT_EQ(fms().currentPage, Fms::kStoredPlanPage) << name;
+        ASSERT_EQ(fms().currentPage, cdu_page::kStoredPlan) << name;
         for (const std::string& leg : legs) {
             enter(leg, kL2);
         }
@@ -99,7 +102,7 @@ TEST_F(StoredPlanFilesTest, APlanWithoutItsEndsStaysListedAndOpensWithWhatItHold
     EXPECT_EQ(row(3), "MYROUTE        ZZAA-ZZAD");
     EXPECT_EQ(row(5), "NOENDS");
     enter("MYROUTE", kL1);
-    ASSERT_EQ(fms().currentPage, Fms::kStoredPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStoredPlan);
     EXPECT_EQ(selectedStoredPlan.org.ident, "ZZAA");
     EXPECT_EQ(fileText("MYROUTE"), saved);
     fms().setPage(cdu_page::kFltPlanSelect, 1);
@@ -112,7 +115,7 @@ TEST_F(StoredPlanFilesTest, APlanWithoutItsEndsStaysListedAndOpensWithWhatItHold
 TEST_F(StoredPlanFilesTest, APilotWaypointAStoredPlanUsesIsNotDeleted) {
     makePlan("ZZAA-ZZAD", {"P"});
     enter("NEW1", kL2);
-    ASSERT_EQ(fms().currentPage, navpages::kPilotWaypoint);
+    ASSERT_EQ(fms().currentPage, cdu_page::kPilotWaypoint);
     enter("N4733.0E00836.0", kL2);
     ASSERT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"NEW1", "P"}));
     const std::string saved = fileText("ZZAA-ZZAD");
@@ -120,20 +123,20 @@ TEST_F(StoredPlanFilesTest, APilotWaypointAStoredPlanUsesIsNotDeleted) {
         if (restarted) {
             restartModule();
         }
-        fms().setPage(navpages::kPilotWptList, 1);
+        fms().setPage(cdu_page::kPilotWptList, 1);
         enter("*DELETE*", kL2);
         EXPECT_EQ(message(), "USED BY STORED FPL") << restarted;
         EXPECT_NE(fms().pilotPoints().find("NEW1"), nullptr) << restarted;
     }
     fms().setPage(cdu_page::kFlightPlanList, 1);
     enter("ZZAA-ZZAD", kL1);
-    ASSERT_EQ(fms().currentPage, Fms::kStoredPlanPage) << message();
+    ASSERT_EQ(fms().currentPage, cdu_page::kStoredPlan) << message();
     EXPECT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"NEW1", "P"}));
     EXPECT_EQ(fileText("ZZAA-ZZAD"), saved);
 
     enter("*DELETE*", kL2);
     ASSERT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"P"}));
-    fms().setPage(navpages::kPilotWptList, 1);
+    fms().setPage(cdu_page::kPilotWptList, 1);
     enter("*DELETE*", kL2);
     EXPECT_EQ(fms().pilotPoints().find("NEW1"), nullptr) << "no plan uses it any more";
 }
@@ -149,7 +152,7 @@ TEST_F(StoredPlanFilesTest, ASaveThatCannotWriteEveryValueKeepsTheOldFile) {
     EXPECT_TRUE(logged("Stored flight plan not saved: ZZAA-ZZAD.ri2v.fpl"));
     fms().setPage(cdu_page::kFlightPlanList, 1);
     enter("ZZAA-ZZAD", kL1);
-    ASSERT_EQ(fms().currentPage, Fms::kStoredPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStoredPlan);
     EXPECT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"P"}))
         << "the plan as last saved";
 }

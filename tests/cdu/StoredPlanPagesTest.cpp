@@ -1,15 +1,20 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/FlightPlanPages.h"
 #include "support/CduPlanSession.h"
 
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
+
 class StoredPlanPagesTest : public CduPlanSession {
 protected:
     // A plan file written through the pages: FLIGHT PLAN LIST, a new ORIG-DEST name.
     void createPlan(const std::string& name) {
-        fms().setPage(15, 1);
+        fms().setPage(cdu_page::kFlightPlanList, 1);
         enter(name, kL1);
-        ASSERT_EQ(fms().currentPage, Fms::kStoredPlanPage) << name;
+        ASSERT_EQ(fms().currentPage, cdu_page::kStoredPlan) << name;
     }
     std::filesystem::path planFile(const std::string& name) const {
         return customFolder() / (name + ".ri2v.fpl");
@@ -52,13 +57,13 @@ TEST_F(StoredPlanPagesTest, TheStoredPlanPageEditsAndRewritesItsFile) {
                                                  fms().planContext()));
     EXPECT_EQ(legIdents(reread), legIdents(selectedStoredPlan));
     EXPECT_EQ(reread.gspd, 320u);
-    fms().pressKey(Fms::kNextKey);
+    fms().pressKey(cdu_key::kNext);
     enter("*DELETE*", kL1);
     EXPECT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"P", "Q", "S"}))
         << "L1 on sub-page 2 is line 3, leg 2";
-    fms().pressKey(Fms::kPrevKey);
+    fms().pressKey(cdu_key::kPrev);
     enter("*DELETE*", kL1);
-    EXPECT_EQ(fms().currentPage, 15) << "the whole plan goes";
+    EXPECT_EQ(fms().currentPage, cdu_page::kFlightPlanList) << "the whole plan goes";
     EXPECT_FALSE(std::filesystem::exists(planFile("ZZAA-ZZAD")));
     EXPECT_TRUE(selectedStoredPlan.name().empty());
     EXPECT_TRUE(fms().storedPlans().plans().empty());
@@ -70,7 +75,7 @@ TEST_F(StoredPlanPagesTest, APilotWaypointDefinedForTheStoredPlanIsInsertedAndSa
     createPlan("ZZAA-ZZAD");
     enter("P", kL2);
     enter("NEW1", kL2);
-    ASSERT_EQ(fms().currentPage, 6);
+    ASSERT_EQ(fms().currentPage, cdu_page::kPilotWaypoint);
     enter("N4733.0E00836.0", kL2);
     EXPECT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"NEW1", "P"}));
     FlightPlan reread;
@@ -78,7 +83,7 @@ TEST_F(StoredPlanPagesTest, APilotWaypointDefinedForTheStoredPlanIsInsertedAndSa
                                                  fms().planContext()));
     EXPECT_EQ(legIdents(reread), legIdents(selectedStoredPlan));
     enter("", kR1);
-    EXPECT_EQ(fms().currentPage, Fms::kStoredPlanPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kStoredPlan);
 }
 
 TEST_F(StoredPlanPagesTest, RefusedEntriesOnTheStoredPlanKeepThePlanAndItsFile) {
@@ -110,7 +115,7 @@ TEST_F(StoredPlanPagesTest, TheListPagesSearchesAndDeletes) {
     for (const char* name : {"ZZAA-ZZAB", "ZZAA-ZZAC", "ZZAA-ZZAD", "ZZAB-ZZAD", "ZZAC-ZZAE"}) {
         createPlan(name);
     }
-    fms().setPage(15, 1);
+    fms().setPage(cdu_page::kFlightPlanList, 1);
     EXPECT_EQ(fms().fplListPage.pageCount, 2);
     EXPECT_EQ(row(0), "  FLIGHT PLAN LIST   1/2");
     EXPECT_EQ(row(3), "ZZAA-ZZAB      ZZAA-ZZAD");
@@ -118,9 +123,9 @@ TEST_F(StoredPlanPagesTest, TheListPagesSearchesAndDeletes) {
     EXPECT_EQ(row(7), "                FPL SEL?");
     EXPECT_EQ(cell(3, 0).colour, CduColour::Amber);
     screenshot("FlightPlanList");
-    fms().pressKey(Fms::kNextKey);
+    fms().pressKey(cdu_key::kNext);
     EXPECT_EQ(row(3), "ZZAC-ZZAE");
-    fms().pressKey(Fms::kNextKey);
+    fms().pressKey(cdu_key::kNext);
     EXPECT_EQ(fms().fplListPage.subPage, 1);
     enter("ZZAA/ZZAD", kR1);
     EXPECT_TRUE(fms().fplListPage.searchMode);
@@ -140,7 +145,7 @@ TEST_F(StoredPlanPagesTest, TheListPagesSearchesAndDeletes) {
         enter(refused, kL1);
         EXPECT_EQ(message(), "INVALID ENTRY") << refused;
         EXPECT_EQ(fms().scratchPad.text(), refused);
-        EXPECT_EQ(fms().currentPage, 15);
+        EXPECT_EQ(fms().currentPage, cdu_page::kFlightPlanList);
     }
     EXPECT_EQ(fms().storedPlans().plans().size(), 4u);
 }
@@ -152,38 +157,39 @@ TEST_F(StoredPlanPagesTest, AStoredPlanWithAnUnknownPointDoesNotLoad) {
     const std::string ident = "ident=P";
     text.replace(text.find(ident), ident.size(), "ident=XQXQ");
     std::ofstream(planFile("ZZAA-ZZAD"), std::ios::binary) << text;
-    fms().setPage(15, 1);
+    fms().setPage(cdu_page::kFlightPlanList, 1);
     enter("ZZAA-ZZAD", kL1);
     EXPECT_EQ(message(), "FPL CONTAINS INVALID WPT");
     EXPECT_EQ(fms().scratchPad.text(), "ZZAA-ZZAD");
-    EXPECT_EQ(fms().currentPage, 15);
+    EXPECT_EQ(fms().currentPage, cdu_page::kFlightPlanList);
 }
 
 TEST_F(StoredPlanPagesTest, SelectAsksBeforeReplacingAndActivatesAsStoredOrInverted) {
     createPlan("ZZAA-ZZAD");
     enter("P", kL2);
     enter("Q", kL3);
-    fms().setPage(18, 1);
+    fms().setPage(cdu_page::kFltPlanSelect, 1);
     fms().messages.clear();
     EXPECT_EQ(row(0), "    FLT PLAN SELECT  1/1");
     EXPECT_EQ(row(2), "ZZAA-ZZAD      ACTIVATE?");
     screenshot("FltPlanSelect");
     fms().pressKey(kR1);
-    EXPECT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage) << "no plan to replace: at once";
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << "no plan to replace: at once";
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "Q"}));
     EXPECT_EQ(alternateFlightPlan.org.ident, "ZZAD");
     EXPECT_TRUE(selectedStoredPlan.name().empty());
 
-    fms().setPage(18, 1);
+    fms().setPage(cdu_page::kFltPlanSelect, 1);
     enter("ZZAA-ZZAD", kL1);
-    EXPECT_EQ(fms().currentPage, 18) << "a stored plan is read and the page stays";
+    EXPECT_EQ(fms().currentPage, cdu_page::kFltPlanSelect)
+        << "a stored plan is read and the page stays";
     fms().pressKey(kR2);
-    EXPECT_TRUE(fms().flightPlanPages.select.confirmPending);
+    EXPECT_TRUE(fms().cduPages.flightPlanPages().select.confirmPending);
     EXPECT_EQ(row(4), "   CONFIRM REPLACING");
     EXPECT_EQ(row(7), "?NO                 YES?");
     screenshot("FltPlanSelectConfirm");
     fms().pressKey(kL4);
-    EXPECT_FALSE(fms().flightPlanPages.select.confirmPending);
+    EXPECT_FALSE(fms().cduPages.flightPlanPages().select.confirmPending);
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "Q"})) << "NO";
     fms().pressKey(kR2);
     fms().pressKey(kR4);
@@ -196,11 +202,11 @@ TEST_F(StoredPlanPagesTest, AnInvertedPlanEndsWithALegToItsNewDestination) {
     createPlan("ZZAA-ZZAD");
     enter("P", kL2);
     enter("Q", kL3);
-    fms().pressKey(Fms::kNextKey);
+    fms().pressKey(cdu_key::kNext);
     enter("ZZAD", kL1);
     ASSERT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"P", "Q", "ZZAD"}));
     ASSERT_TRUE(selectedStoredPlan.isBeforeRouteEnd());
-    fms().setPage(18, 1);
+    fms().setPage(cdu_page::kFltPlanSelect, 1);
     fms().pressKey(kR2);
     EXPECT_EQ(activeFlightPlan.org.ident, "ZZAD");
     EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAA");

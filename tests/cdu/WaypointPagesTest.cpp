@@ -1,3 +1,7 @@
+#include "cdu/pages/WaypointPages.h"
+
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "navdata/GcNav.h"
 #include "support/CduSession.h"
@@ -8,6 +12,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_page;
+using namespace cdu_key;
 using namespace navpages;
 
 // The waypoint pages with the module's pilot-waypoint folder.
@@ -45,7 +51,7 @@ TEST_F(WaypointPagesTest, PilotWptListShowsSevenToASubPage) {
     for (const char* ident : {"WPA", "WPB", "WPC", "WPD", "WPE", "WPF", "WPG", "WPH"}) {
         addPoint(ident, 47.1, 8.1);
     }
-    cdu.press(Fms::kNavKey);
+    cdu.press(cdu_key::kNav);
     cdu.press(kL2);
     ASSERT_EQ(fms().currentPage, kPilotWptList);
     EXPECT_EQ(cdu.row(0), "     PILOT WPT LIST  1/2");
@@ -61,9 +67,9 @@ TEST_F(WaypointPagesTest, PilotWptListShowsSevenToASubPage) {
     EXPECT_EQ(cdu.row(3), "WPH");
     EXPECT_EQ(cdu.row(5), "");
     cdu.press(kNext);
-    EXPECT_EQ(fms().waypointPages.listPage.subPage, 1);
+    EXPECT_EQ(fms().cduPages.waypointPages().listPage.subPage, 1);
     cdu.press(kPrev);
-    EXPECT_EQ(fms().waypointPages.listPage.subPage, 2);
+    EXPECT_EQ(fms().cduPages.waypointPages().listPage.subPage, 2);
 }
 
 TEST_F(WaypointPagesTest, DeletingAPilotWaypointRemovesItsFile) {
@@ -74,7 +80,7 @@ TEST_F(WaypointPagesTest, DeletingAPilotWaypointRemovesItsFile) {
     cdu.press(kL2);
     EXPECT_EQ(cdu.scratchpad(), "DELME") << "without DEL the key copies the ident";
     clearPad();
-    cdu.press(Fms::kDelKey);
+    cdu.press(cdu_key::kDel);
     cdu.press(kL3);
     EXPECT_EQ(cdu.scratchpad(), "*DELETE*") << "an empty slot does nothing";
     cdu.press(kL2);
@@ -89,7 +95,7 @@ TEST_F(WaypointPagesTest, APointOfTheActivePlanIsNotDeleted) {
     activeFlightPlan.legs.resize(1);
     activeFlightPlan.legs[0].wpt = *fms().pilotPoints().find("USED");
     cdu.show(kPilotWptList);
-    cdu.press(Fms::kDelKey);
+    cdu.press(cdu_key::kDel);
     cdu.press(kL2);
     EXPECT_EQ(cdu.message(), "USED BY ACTIVE FPL");
     EXPECT_NE(fms().pilotPoints().find("USED"), nullptr);
@@ -316,7 +322,8 @@ TEST_F(WaypointPagesTest, WaypointsSelectPagesThreeCandidatesAtATime) {
         candidates[i].ident = "TWIN";
         candidates[i].latitude = 40.0 + static_cast<double>(i);
     }
-    fms().waypointPages.selectFrom("TWIN", candidates, {kDataBaseWpt, 1}, {kPilotWptList, 1});
+    fms().cduPages.waypointPages().selectFrom("TWIN", candidates, {kDataBaseWpt, 1},
+                                              {kPilotWptList, 1});
     fms().drawPage();
     EXPECT_EQ(cdu.row(0), "    WAYPOINTS SELECT 1/3");
     EXPECT_EQ(cdu.row(5), " TWIN");
@@ -350,7 +357,8 @@ protected:
         std::vector<Waypoint> candidates;
         fms().navDatabase().findWaypoints("ABC", candidates, false);
         ASSERT_GT(candidates.size(), 1u);
-        fms().waypointPages.selectFrom("ABC", candidates, {targetPage, 1}, {targetPage, 1});
+        fms().cduPages.waypointPages().selectFrom("ABC", candidates, {targetPage, 1},
+                                                  {targetPage, 1});
         cdu.press(kL1);
         EXPECT_EQ(fms().currentPage, targetPage);
     }

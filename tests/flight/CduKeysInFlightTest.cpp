@@ -1,3 +1,5 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "support/CduKeys.h"
 #include "support/CduPadKeys.h"
 #include "support/LnavRoute.h"
@@ -89,7 +91,7 @@ TEST(CduKeysInFlight, TheLastSubPageFollowsThePlanAsALegSequences) {
     ASSERT_TRUE(route.setUp());
     PilotAtCdu pilot(flight);
     pilot.openCdu();
-    pilot.pageKey(Fms::kFplKey);
+    pilot.pageKey(cdu_key::kFpl);
     pilot.key(CduKeys::kPageUpKey);
     ASSERT_EQ(pilot.pageNumber(), "3/3");
     ASSERT_EQ(routeIdents(), (std::vector<std::string>{"WPA", "WPB", "WPC", "WPD", "ZZAE"}));
@@ -102,21 +104,21 @@ TEST(CduKeysInFlight, TheLastSubPageFollowsThePlanAsALegSequences) {
     EXPECT_EQ(pilot.row(2).substr(0, 3), "WPD") << "the page's first line";
     EXPECT_EQ(pilot.row(6).substr(20), "ZZAE") << "the destination line";
 
-    pilot.lineKey(CduKeys::kL2);
+    pilot.lineKey(cdu_key::kL2);
     EXPECT_EQ(pilot.fms().scratchPad.text(), "ZZAE") << "L2 recalls its line's fix";
     pilot.clearPad();
-    pilot.lineKey(CduKeys::kL3);
+    pilot.lineKey(cdu_key::kL3);
     EXPECT_EQ(pilot.fms().scratchPad.text(), "") << "L3 is the destination line";
-    pilot.lineKey(CduKeys::kR3);
+    pilot.lineKey(cdu_key::kR3);
     EXPECT_EQ(pilot.fms().scratchPad.text(), "ZZAE") << "R3 recalls the destination";
-    pilot.lineKey(CduKeys::kR3);
+    pilot.lineKey(cdu_key::kR3);
     EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE") << "and takes it back";
     pilot.key(PilotAtCdu::kDeleteKey);
-    pilot.lineKey(CduKeys::kR3);
+    pilot.lineKey(cdu_key::kR3);
     EXPECT_EQ(pilot.fms().messages.front().text, "INVALID DELETE");
     pilot.clearPad();
     pilot.key(PilotAtCdu::kDeleteKey);
-    pilot.lineKey(CduKeys::kL1);
+    pilot.lineKey(cdu_key::kL1);
     EXPECT_EQ(routeIdents(), (std::vector<std::string>{"WPA", "WPB", "WPC", "ZZAE"}))
         << "DELETE on L1 deletes the fix shown there";
     EXPECT_EQ(activeFlightPlan.activeLeg, 1u);
@@ -253,18 +255,18 @@ public:
         if (activeFlightPlan.hasOriginAndDestination()) {
             return;
         }
-        pilot.pageKey(Fms::kFplKey);
+        pilot.pageKey(cdu_key::kFpl);
         pilot.clearPad();
-        pilot.typeThenPress("ZZAA", CduKeys::kL1);
-        pilot.typeThenPress(destination, CduKeys::kR2);
-        pilot.typeThenPress("P", CduKeys::kL2);
-        pilot.typeThenPress("Q", CduKeys::kL3);
-        pilot.typeThenPress("R", CduKeys::kL3);
+        pilot.typeThenPress("ZZAA", cdu_key::kL1);
+        pilot.typeThenPress(destination, cdu_key::kR2);
+        pilot.typeThenPress("P", cdu_key::kL2);
+        pilot.typeThenPress("Q", cdu_key::kL3);
+        pilot.typeThenPress("R", cdu_key::kL3);
         ASSERT_TRUE(activeFlightPlan.hasOriginAndDestination());
     }
     // On each page of the CDU in turn, then where the keys lead.
     void run(int32_t keysPerPage, int32_t roamingKeys) {
-        for (int32_t page = 0; page < Fms::kPageCount; ++page) {
+        for (int32_t page = 0; page < cdu_page::kCount; ++page) {
             typeRouteWhenCleared();
             pilot.fms().setPage(page, 1);
             for (int32_t i = 0; i < keysPerPage; ++i) {

@@ -175,7 +175,7 @@ TEST_F(IlsApproachFlightTest, LandsOnTheRunwayAndStopsOnIt) {
     const Fms& fms = *flight.aircraft().fms();
     EXPECT_FALSE(fms.airborne);
     EXPECT_TRUE(fms.flightSummary.isComplete());
-    EXPECT_EQ(fms.currentPage, Fms::kFlightSummaryPage);
+    EXPECT_EQ(fms.currentPage, cdu_page::kFlightSummary);
 }
 
 } // namespace

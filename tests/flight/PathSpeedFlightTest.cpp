@@ -1,4 +1,6 @@
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/PatternPages.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -16,6 +18,8 @@
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 constexpr double kPoundsPerKg = 1.0 / 0.45359237;
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
@@ -112,7 +116,7 @@ protected:
         flight.setAltitudePreselect(cruiseAltitude);
         const double fuel = std::round(flight.simulator().engines.fuelWeightKg() * kPoundsPerKg);
         const double weight = flight.simulator().flight.mass() * kPoundsPerKg;
-        cduKey(Fms::kPerfKey);
+        cduKey(cdu_key::kPerf);
         lineKey(kL1);
         ASSERT_EQ(fms().currentPage, cdu_page::kPerformanceInit);
         for (int subPage = 1; subPage < 4; ++subPage) {
@@ -187,7 +191,7 @@ TEST_F(PathSpeedFlight, AHoldAfterConfirmInitIsFlownAsItsPageShowsIt) {
     ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
     const std::string legTime = row(4);
     const std::string legDistance = row(6);
-    const HoldingPattern shown = fms().patternPages.editedHold;
+    const HoldingPattern shown = fms().cduPages.patternPages().editedHold;
     lineKey(kR4);
     const FlightPlanLeg& p = activeFlightPlan.legs[0];
     ASSERT_EQ(p.holding.active, 1);
@@ -231,7 +235,7 @@ protected:
     // Finds the line that starts with the text on ACTIVE FLT PLAN, page by page, and types the
     // entry on its left or right key.
     void enterOnLine(const std::string& start, int32_t firstKey, const std::string& entry) {
-        cduKey(Fms::kFplKey);
+        cduKey(cdu_key::kFpl);
         for (int page = 0; page < 4; ++page) {
             for (int32_t line = 1; line <= 3; ++line) {
                 if (row(2 * line).rfind(start, 0) == 0) {
@@ -268,7 +272,7 @@ TEST_F(SidSpeedFlight, ASidFlownAtItsSpeedConstraintsStaysOnItsTurns) {
     flight.startInFlight(47.0, 8.06, 5000.0, 90.0, 250.0);
     openCdu();
     enterRouteEnds("ZZAA", "ZZAD");
-    cduKey(Fms::kNavKey);
+    cduKey(cdu_key::kNav);
     lineKey(kL3);
     ASSERT_EQ(fms().currentPage, cdu_page::kDepartureRunways);
     lineKey(kL2);
@@ -297,7 +301,7 @@ TEST_F(SidSpeedFlight, ASidFlownAtItsSpeedConstraintsStaysOnItsTurns) {
         ASSERT_TRUE(activeFlightPlan.legs[legOf(fix)].vnav.hasSpeed) << fix;
     }
     // Above the SID's first altitude already: direct to its first fix.
-    cduKey(Fms::kDirKey);
+    cduKey(cdu_key::kDir);
     typeThenPress("SD1", kL1);
     ASSERT_EQ(activeFix(), "SD1");
     engageLnav();

@@ -1,3 +1,4 @@
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -14,6 +15,8 @@
 
 namespace tavi::test {
 namespace {
+
+using namespace cdu_key;
 
 // An arrival to runway 09R of ZZAA for the closed-loop flights: STAR KILO1 from P to ARR1, and
 // the ILS 09R with its transition from ARR1 to the initial fix IAF9R, then inbound over FAF9R to
@@ -85,7 +88,7 @@ TEST_F(ProcedureFlight, AStarAndAnIlsWithItsTransitionAreSelectedActivatedAndFlo
     // North-east of ZZAA on the way in from ZZAB, towards P.
     startInFlight(47.6, 8.7, 233.0);
     enterRouteEnds("ZZAB", "ZZAA");
-    cduKey(Fms::kNavKey);
+    cduKey(cdu_key::kNav);
     lineKey(kR3);
     ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
     lineKey(kL2);
@@ -105,13 +108,13 @@ TEST_F(ProcedureFlight, AStarAndAnIlsWithItsTransitionAreSelectedActivatedAndFlo
     lineKey(kL4);
     ASSERT_EQ(fms().currentPage, cdu_page::kArrivalReview);
     lineKey(kR4);
-    ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     ASSERT_EQ(legIdents(), (std::vector<std::string>{"(DISC)", "P", "ARR1", "IAF9R", "FAF9R",
                                                      "MAP9R", "RW09R"}));
     ASSERT_EQ(activeFlightPlan.destRwy.ident, "RW09R");
     ASSERT_EQ(activeFlightPlan.destIls.ident, "IAAR");
     // The STAR starts behind a route break: the pilot goes direct to its first fix.
-    cduKey(Fms::kDirKey);
+    cduKey(cdu_key::kDir);
     typeThenPress("P", kL1);
     ASSERT_EQ(activeFix(), "P");
 
@@ -150,7 +153,7 @@ TEST_F(ProcedureFlight, HoldsAtAFixAndAtThePresentPositionAreFlownAndLeft) {
     EXPECT_LT(farthest, 9.0) << "the racetrack stays near its fix";
     EXPECT_GT(farthest, 3.0) << "and goes round it";
     // EXIT HOLD on ACTIVE FLT PLAN: the hold ends at the fix and the route goes on to Q.
-    cduKey(Fms::kFplKey);
+    cduKey(cdu_key::kFpl);
     lineKey(kL4);
     ASSERT_EQ(p.holding.exitHold, 1);
     // HOLDING PATTERN of Q stays open over the sequencing: its line still designates Q.
@@ -162,7 +165,7 @@ TEST_F(ProcedureFlight, HoldsAtAFixAndAtThePresentPositionAreFlownAndLeft) {
     fms().drawPage();
     EXPECT_EQ(fms().screen.rowText(2).substr(0, 2), U" Q");
     lineKey(kL4);
-    ASSERT_EQ(fms().currentPage, Fms::kActiveFlightPlanPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
 
     // A hold at the present position: HOLD onto the FROM line, the fix just passed.
     fly(20.0);
@@ -181,7 +184,7 @@ TEST_F(ProcedureFlight, HoldsAtAFixAndAtThePresentPositionAreFlownAndLeft) {
     });
     EXPECT_LT(farthest, 10.0) << "holding round the point where it was made";
     EXPECT_NE(activeFix(), "Q");
-    cduKey(Fms::kFplKey);
+    cduKey(cdu_key::kFpl);
     lineKey(kL4);
     EXPECT_TRUE(flyUntil(600.0, [&] { return activeFix() == "Q"; })) << "the hold is left";
     EXPECT_TRUE(flyUntil(600.0, [&] { return distanceTo(47.6, 8.7) < 1.0; })) << "and Q reached";
@@ -192,7 +195,7 @@ TEST_F(ProcedureFlight, ASidWithItsRunwayAndTransitionIsChosenActivatedAndFlown)
     openCdu();
     enterRouteEnds("ZZAA", "ZZAD");
     // DEPARTURE: runway 09L, SID ALPHA1, transition ENRA, then ACTIVATE on PROCEDURE.
-    cduKey(Fms::kNavKey);
+    cduKey(cdu_key::kNav);
     lineKey(kL3);
     lineKey(kL2);
     lineKey(kL2);

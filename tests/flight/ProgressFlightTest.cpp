@@ -2,7 +2,10 @@
 #include "avionics/Adc.h"
 #include "avionics/Autopilot.h"
 #include "avionics/Gps.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/ProgressPage.h"
 #include "core/Format.h"
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
@@ -121,7 +124,7 @@ protected:
 TEST_F(ProgressFlight, ProgressFollowsTheFlightAndTheSummaryShowsItAfterStopping) {
     holdHeadingAndAltitudeOnTheRoute();
     ASSERT_TRUE(fms().airborne);
-    fms().pressKey(Fms::kProgKey);
+    fms().pressKey(cdu_key::kProg);
     fly(30.0);
 
     const LnavState& lnav = *fms().lnavState();
@@ -147,12 +150,12 @@ TEST_F(ProgressFlight, ProgressFollowsTheFlightAndTheSummaryShowsItAfterStopping
     EXPECT_EQ(row(4).substr(18), "12000");
     EXPECT_EQ(row(6).substr(18), "49500") << "28000 lb empty, 50 x 190 lb, 12000 lb fuel";
     key(kPageDownKey);
-    ASSERT_EQ(fms().progressPage.subPage, 3);
+    ASSERT_EQ(fms().cduPages.progressPage().subPage, 3);
     picture("progress-3");
     const double crossTrack = lnav.crossTrackError;
     ASSERT_GT(crossTrack, 0.1) << "east of a track north";
     EXPECT_EQ(row(2).substr(1, 7), format("R%4.2lfNM", crossTrack)) << row(2);
-    lineKey(navpages::kL4);
+    lineKey(cdu_key::kL4);
     picture("air-data");
     EXPECT_EQ(row(2).substr(2, 3),
               std::to_string(static_cast<int>(flight.aircraft().adc()->indicatedAirspeed)));
@@ -161,7 +164,7 @@ TEST_F(ProgressFlight, ProgressFollowsTheFlightAndTheSummaryShowsItAfterStopping
     flight.simulator().placeOnGround(47.0, 8.0, 90.0);
     fly(2.0);
     ASSERT_FALSE(fms().airborne);
-    ASSERT_EQ(fms().currentPage, Fms::kFlightSummaryPage);
+    ASSERT_EQ(fms().currentPage, cdu_page::kFlightSummary);
     picture("flight-summary");
     const FlightSummary& summary = fms().flightSummary;
     ASSERT_TRUE(summary.isComplete());
@@ -183,23 +186,23 @@ TEST_F(ProgressFlight, PerformanceInitialisedOnTheCduPutsTheTopOfDescentOnProgre
     fillPerformanceTables(fms().performance());
     fly(5.0);
 
-    fms().pressKey(Fms::kPerfKey);
-    lineKey(navpages::kL1);
-    ASSERT_EQ(fms().currentPage, 20);
+    fms().pressKey(cdu_key::kPerf);
+    lineKey(cdu_key::kL1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kPerformanceInit);
     key(kPageUpKey);
-    typeThenPress("28000", navpages::kL1);
-    typeThenPress("4/190", navpages::kR1);
+    typeThenPress("28000", cdu_key::kL1);
+    typeThenPress("4/190", cdu_key::kR1);
     const FuelSystem& tanks = *flight.aircraft().fuelSystem();
     const double fuel = std::round((tanks.leftFuel + tanks.rightFuel) / 10.0) * 10.0;
-    typeThenPress(std::to_string(static_cast<int>(fuel)), navpages::kL2);
-    typeThenPress("0", navpages::kL3);
+    typeThenPress(std::to_string(static_cast<int>(fuel)), cdu_key::kL2);
+    typeThenPress("0", cdu_key::kL3);
     clearMessages();
     picture("perf-init-5");
-    typeThenPress("", navpages::kR4);
+    typeThenPress("", cdu_key::kR4);
     clearMessages();
     ASSERT_TRUE(fms().perfInit.initialised) << row(7);
 
-    fms().pressKey(Fms::kProgKey);
+    fms().pressKey(cdu_key::kProg);
     key(kPageDownKey);
     fly(5.0);
     fms().drawPage();

@@ -2,6 +2,8 @@
 #include "avionics/Adc.h"
 #include "avionics/Baro.h"
 #include "avionics/Gps.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "support/FileSizeLimit.h"
@@ -314,8 +316,7 @@ TEST_F(FmsInFlight, ClimbingThroughTheTransitionAltitudeOnTheLocalSettingReminds
 }
 
 TEST_F(FmsInFlight, ToGaOnTheRunwayMovesTheFmsPositionToTheOriginRunway) {
-    constexpr int32_t kPositionInitPage = 2;
-    constexpr int32_t kGpsPositionLoadKey = 4;
+    constexpr int32_t kGpsPositionLoadKey = cdu_key::kR1;
     ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
     std::vector<Runway> runways;
     fms().navDatabase().getAirportRunways("ZZAA", runways);
@@ -327,7 +328,7 @@ TEST_F(FmsInFlight, ToGaOnTheRunwayMovesTheFmsPositionToTheOriginRunway) {
     runway.latitude = gpsLatitude + 0.1 / kNmPerDegree;
     runway.longitude = gpsLongitude;
     activeFlightPlan.setOriginRunway(runway, fms().planContext());
-    fms().setPage(kPositionInitPage, 1);
+    fms().setPage(cdu_page::kPositionInit, 1);
     fms().pressKey(kGpsPositionLoadKey);
     ASSERT_TRUE(fms().position.initialised);
 

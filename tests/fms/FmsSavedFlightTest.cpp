@@ -1,3 +1,5 @@
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/profile/Profile.h"
@@ -70,7 +72,7 @@ protected:
     void startEditing() {
         fms().messages.clear();
         fms().setScratchpad("ABC-");
-        fms().pressKey(Fms::kPrevKey);
+        fms().pressKey(cdu_key::kPrev);
         ASSERT_TRUE(fms().scratchPad.editMode());
         ASSERT_EQ(fms().scratchPad.editCursor(), 2);
     }
@@ -223,11 +225,11 @@ TEST_F(FmsSavedFlight, AValueNoFlightHoldsLoadsTheRecordsDefaultsAndIsLogged) {
          }},
         {"data", 0, "",
          [](Fms& fms) {
-             return fms.currentPage == Fms::kNavIdentPage && fms.navIndexSubPage == 1;
+             return fms.currentPage == cdu_page::kNavIdent && fms.navIndexSubPage == 1;
          }},
         {"data", 0, "FFFFFFFF",
          [](Fms& fms) {
-             return fms.currentPage == Fms::kNavIdentPage;
+             return fms.currentPage == cdu_page::kNavIdent;
          }},
         {"Lnav.Data", 0, "",
          [](Fms& fms) {

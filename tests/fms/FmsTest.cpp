@@ -7,6 +7,8 @@
 #include "avionics/Clock.h"
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "support/ModuleHarness.h"
@@ -104,7 +106,7 @@ TEST_F(FmsScenario, PowerUpShowsNavIdentAndDrawsItsLoad) {
     module.startModule();
     module.simulator.step();
     ASSERT_TRUE(fms().powered);
-    EXPECT_EQ(fms().currentPage, Fms::kNavIdentPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kNavIdent);
     BusLoads loads;
     fms().addElectricLoad(module.aircraft(), loads);
     EXPECT_FLOAT_EQ(loads[1], 5.0f);
@@ -362,7 +364,7 @@ TEST_F(FmsScenario, MessagesCoverThePadAndBlockTypingUntilCleared) {
     EXPECT_EQ(fms().scratchPad.text(), "AB");
     fms().drawScratchpadLine();
     EXPECT_EQ(fms().screen.rowText(CduScreen::kScratchpadRow).substr(0, 14), U"INVALID ENTRY ");
-    fms().pressKey(Fms::kClrKey);
+    fms().pressKey(cdu_key::kClr);
     EXPECT_FALSE(fms().hasMessage());
     fms().typeCharacter('C');
     EXPECT_EQ(fms().scratchPad.text(), "ABC");
@@ -376,13 +378,13 @@ TEST_F(FmsScenario, PostingAMessageEndsEditModeAndDropsTheDeleteKeyword) {
     module.simulator.step();
     fms().messages.clear();
     fms().setScratchpad("1234-");
-    fms().pressKey(Fms::kPrevKey);
+    fms().pressKey(cdu_key::kPrev);
     ASSERT_TRUE(fms().scratchPad.editMode());
     fms().showMessage("LAST LEG", 1);
     EXPECT_FALSE(fms().scratchPad.editMode());
     EXPECT_EQ(fms().scratchPad.text(), "1234");
-    fms().pressKey(Fms::kClrKey);
-    fms().pressKey(Fms::kDelKey);
+    fms().pressKey(cdu_key::kClr);
+    fms().pressKey(cdu_key::kDel);
     ASSERT_TRUE(fms().isScratchpadDelete());
     fms().showMessage("DISCONTINUITY", 0);
     EXPECT_EQ(fms().scratchPad.text(), "");
@@ -397,11 +399,11 @@ TEST_F(FmsScenario, DelTwiceOnAnEmptyPadReachesThePage) {
     fms().pages[static_cast<std::size_t>(fms().currentPage)].onKey = [&](int32_t key) {
         pageKeys.push_back(key);
     };
-    fms().pressKey(Fms::kDelKey);
+    fms().pressKey(cdu_key::kDel);
     EXPECT_TRUE(fms().isScratchpadDelete());
     EXPECT_TRUE(pageKeys.empty());
-    fms().pressKey(Fms::kDelKey);
-    EXPECT_EQ(pageKeys, std::vector<int32_t>{Fms::kDelKey});
+    fms().pressKey(cdu_key::kDel);
+    EXPECT_EQ(pageKeys, std::vector<int32_t>{cdu_key::kDel});
     EXPECT_EQ(fms().takeScratchpad(), "*DELETE*");
 }
 
@@ -489,7 +491,7 @@ TEST_F(AirGroundScenario, AFlightRecordsItsTimesAndDistancesAndLandingShowsTheSu
     EXPECT_FALSE(fms().airborne);
     EXPECT_TRUE(fms().flightSummary.isComplete());
     EXPECT_DOUBLE_EQ(fms().flightSummary.landingTime, 4000.0);
-    EXPECT_EQ(fms().currentPage, Fms::kFlightSummaryPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kFlightSummary);
     EXPECT_GT(fms().landingTime, 0);
     EXPECT_TRUE(fms().plansCleared) << "no CLEAR FPL offer for a plan without its ends";
 }
@@ -504,7 +506,7 @@ TEST_F(AirGroundScenario, ARejectedTakeoffIsAShortCompleteFlight) {
     settle();
     EXPECT_TRUE(fms().flightSummary.isComplete());
     EXPECT_DOUBLE_EQ(fms().flightSummary.landingTime - fms().flightSummary.takeoffTime, 60.0);
-    EXPECT_EQ(fms().currentPage, Fms::kFlightSummaryPage);
+    EXPECT_EQ(fms().currentPage, cdu_page::kFlightSummary);
 }
 
 TEST_F(AirGroundScenario, CduPowerUpAfterALongLossStartsWithNoFlight) {

@@ -1,4 +1,5 @@
 #include "ProcedureTestSupport.h"
+#include "cdu/pages/CduPageIds.h"
 #include "fms/ArrivalExpansion.h"
 #include "fms/DepartureExpansion.h"
 
@@ -51,7 +52,7 @@ TEST_F(ProcedureExpansionTest, SidActivatedOnTheGroundJoinsTheRouteAtItsLastFix)
     const ProcedureExpansionOutcome outcome =
         DepartureExpansion(environment()).build(alphaOne(), active, active, names, true);
 
-    EXPECT_EQ(outcome.page, kPageActiveFltPlan);
+    EXPECT_EQ(outcome.page, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(routeOf(active), "*ALT01 P Q R S");
     for (const FlightPlanLeg& leg : active.legs) {
         EXPECT_EQ(leg.proc(), kProcSid) << leg.wpt.ident;
@@ -76,7 +77,7 @@ TEST_F(ProcedureExpansionTest, SidPreviewLeavesTheActivePlanAndTheStoreAlone) {
 
     EXPECT_EQ(routeOf(active), before);
     EXPECT_EQ(routeOf(preview), "*ALT01 P Q R S");
-    EXPECT_EQ(outcome.page, kPageSidReview);
+    EXPECT_EQ(outcome.page, cdu_page::kSidReview);
     EXPECT_EQ(outcome.reviewPageCount, 3);
     EXPECT_EQ(preview.dest.ident, "ZZAA");
     EXPECT_EQ(pilotPoints.find("*ALT01"), nullptr);
@@ -108,7 +109,7 @@ TEST_F(ProcedureExpansionTest, StarAndIlsApproachEndAtTheRunwayWithTheMissedAppr
     const ProcedureExpansionOutcome outcome =
         ArrivalExpansion(environment()).build(golfOneIls(), active, active, missed, names, true);
 
-    EXPECT_EQ(outcome.page, kPageActiveFltPlan);
+    EXPECT_EQ(outcome.page, cdu_page::kActiveFlightPlan);
     ASSERT_EQ(routeOf(active), "T / P FF09L / P FF09L RW09L")
         << "the missed-approach point is the runway threshold";
     EXPECT_EQ(active.legs[2].via, "GOLF1");
@@ -148,7 +149,7 @@ TEST_F(ProcedureExpansionTest, ArrivalPreviewDropsItsLeadingBreakAndLeavesThePla
     const ProcedureExpansionOutcome outcome =
         ArrivalExpansion(environment())
             .build(golfOneIls(), preview, active, missed, pageNames, false);
-    EXPECT_EQ(outcome.page, kPageArrivalReview);
+    EXPECT_EQ(outcome.page, cdu_page::kArrivalReview);
     EXPECT_EQ(outcome.reviewPageCount, 4);
     EXPECT_EQ(routeOf(preview), "P FF09L / P FF09L RW09L");
     EXPECT_EQ(routeOf(active), before);

@@ -1,4 +1,5 @@
 #include "airframe/Lights.h"
+#include "cdu/pages/CduPageIds.h"
 #include "displays/PanelElement.h"
 #include "gauges/Gauges.h"
 #include "support/CduSession.h"
@@ -84,11 +85,11 @@ TEST_F(CduKeyboardTest, LineAndFunctionKeysPressTheirCodes) {
         {"LSK 4R", 435, 270, 7},
     };
     for (const auto& c : cases) {
-        cdu.fms().setPage(Fms::kActiveFlightPlanPage, 1);
+        cdu.fms().setPage(cdu_page::kActiveFlightPlan, 1);
         cdu.fms().pressKey(9);
         cdu.fms().pressKey(c.code);
         const int32_t expected = cdu.fms().currentPage;
-        cdu.fms().setPage(Fms::kActiveFlightPlanPage, 1);
+        cdu.fms().setPage(cdu_page::kActiveFlightPlan, 1);
         cdu.fms().pressKey(9);
         EXPECT_TRUE(leftClick(cduGauge, c.x, c.y)) << c.key;
         EXPECT_EQ(cdu.fms().currentPage, expected) << c.key;
@@ -139,8 +140,8 @@ TEST_F(CduKeyboardTest, AnnunciatorsShowTheirConditionLitWithThePanel) {
         int32_t page;
         int32_t subPage;
         bool shown;
-    } pages[] = {{Fms::kActiveFlightPlanPage, 1, false},
-                 {Fms::kActiveFlightPlanPage, 2, true},
+    } pages[] = {{cdu_page::kActiveFlightPlan, 1, false},
+                 {cdu_page::kActiveFlightPlan, 2, true},
                  {16, 1, true},
                  {34, 1, true},
                  {15, 1, false}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "support/CduKeys.h"
@@ -47,17 +48,17 @@ protected:
     }
     // The route's ends typed on ACTIVE FLT PLAN.
     void enterRouteEnds(const std::string& origin, const std::string& destination) {
-        cduKey(Fms::kFplKey);
-        typeThenPress(origin, kL1);
-        typeThenPress(destination, kR2);
+        cduKey(cdu_key::kFpl);
+        typeThenPress(origin, cdu_key::kL1);
+        typeThenPress(destination, cdu_key::kR2);
     }
     // PATTERNS from NAV INDEX, its HOLD keyword onto the line of ACTIVE FLT PLAN: HOLDING
     // PATTERN of that line's leg.
     void openHoldingPattern(int32_t line) {
-        cduKey(Fms::kNavKey);
+        cduKey(cdu_key::kNav);
         key(kPageDownKey);
-        lineKey(kR1);
-        lineKey(kL1);
+        lineKey(cdu_key::kR1);
+        lineKey(cdu_key::kL1);
         lineKey(line);
     }
     // The autopilot engaged in ALT, the FMS the coupled navigation source, NAV pressed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cdu/CduKeyCodes.h"
 #include "gauges/Gauges.h"
 #include "support/GaugeClicks.h"
 
@@ -17,7 +18,9 @@ inline bool clickCduPageKey(int32_t cduKey) {
     constexpr struct {
         int32_t code;
         int left;
-    } kPageKeys[] = {{8, 12}, {9, 68}, {10, 124}, {11, 180}, {13, 238}, {14, 296}, {15, 354}};
+    } kPageKeys[] = {{cdu_key::kPerf, 12},  {cdu_key::kNav, 68},  {cdu_key::kPrev, 124},
+                     {cdu_key::kNext, 180}, {cdu_key::kFpl, 238}, {cdu_key::kProg, 296},
+                     {cdu_key::kDir, 354}};
     for (const auto& key : kPageKeys) {
         if (key.code == cduKey) {
             return leftClick(cduGauge, key.left + kHalfWidth, kKeyTop + kHalfHeight);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cdu/CduKeyCodes.h"
 #include "core/Aircraft.h"
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
@@ -138,14 +139,14 @@ protected:
     // The route ZZAA, P, Q, R, S, ZZAD typed on ACTIVE FLT PLAN: the airway A1 to S, and the
     // discontinuity before the destination deleted.
     void typeRoute() {
-        pageKey(Fms::kFplKey);
-        typeThenPress("ZZAA", kL1);
-        typeThenPress("ZZAD", kR2);
-        typeThenPress("P", kL2);
-        typeThenPress("ZZAD", kL3);
-        typeThenPress("A1.S", kL3);
+        pageKey(cdu_key::kFpl);
+        typeThenPress("ZZAA", cdu_key::kL1);
+        typeThenPress("ZZAD", cdu_key::kR2);
+        typeThenPress("P", cdu_key::kL2);
+        typeThenPress("ZZAD", cdu_key::kL3);
+        typeThenPress("A1.S", cdu_key::kL3);
         press(kPageDownKey);
-        deleteWith(kL3);
+        deleteWith(cdu_key::kL3);
         press(kPageUpKey);
     }
 

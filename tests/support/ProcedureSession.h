@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cdu/CduKeyCodes.h"
 #include "support/CduPlanSession.h"
 
 #include <cstdint>
@@ -30,13 +31,13 @@ protected:
     }
     // The route's ends on ACTIVE FLT PLAN, typed.
     void enterRouteEnds(const std::string& origin, const std::string& destination) {
-        pageKey(Fms::kFplKey);
-        typeThenPress(origin, kL1);
-        typeThenPress(destination, kR2);
+        pageKey(cdu_key::kFpl);
+        typeThenPress(origin, cdu_key::kL1);
+        typeThenPress(destination, cdu_key::kR2);
     }
     // The NAV INDEX prompt of sub-page 1 or 2.
     void openFromNavIndex(int32_t subPage, int32_t line) {
-        pageKey(Fms::kNavKey);
+        pageKey(cdu_key::kNav);
         if (subPage == 2) {
             nextPage();
         }

@@ -44,6 +44,18 @@ auto storedStrings(Page& page) {
          {".iapTransitionSel", &page.iapTransitionSel}}};
 }
 
+bool isPlausible(const ArrivalPage& page) {
+    return isListSubPage(page.runwaySubPage, page.runwayPageCount) &&
+           isListSubPage(page.starSubPage, page.starPageCount) &&
+           isListSubPage(page.starTransitionSubPage, page.starTransitionPageCount) &&
+           isListSubPage(page.approachSubPage, page.approachPageCount) &&
+           isListSubPage(page.approachTransitionSubPage, page.approachTransitionPageCount) &&
+           isListSubPage(page.reviewSubPage, page.reviewPageCount) &&
+           arePlausible(page.fixNameCounters) && arePlausible(page.arrRunways) &&
+           arePlausible(page.iapRunways) && arePlausible(page.starRunways) &&
+           isPlausible(page.arrRwy) && isPlausible(page.selArrRwy);
+}
+
 } // namespace
 
 void ArrivalPage::reset(const FlightPlanContext& context) {
@@ -84,7 +96,7 @@ void ArrivalPage::save(const Fs9Reader& reader, const StateFile& file, const cha
     fpl.save(reader, file, section, key + ".fpl");
 }
 
-void ArrivalPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
+bool ArrivalPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                        const std::string& key) {
     Block block = pack(*this);
     block.load(reader, file, section, key + ".data");
@@ -115,7 +127,11 @@ void ArrivalPage::load(const Fs9Reader& reader, const StateFile& file, const cha
     for (const auto& [suffix, text] : storedStrings(*this)) {
         *text = loadStringField(file, section, (key + suffix).c_str());
     }
-    fpl.load(reader, file, section, key + ".fpl");
+    if (loadPreviewPlan(reader, file, section, key + ".fpl", fpl) && isPlausible(*this)) {
+        return true;
+    }
+    *this = ArrivalPage{};
+    return false;
 }
 
 } // namespace tavi

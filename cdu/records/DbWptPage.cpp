@@ -1,5 +1,6 @@
 #include "cdu/records/DbWptPage.h"
 
+#include "cdu/records/RecordState.h"
 #include "core/StateBlob.h"
 
 namespace tavi {
@@ -26,7 +27,7 @@ void DbWptPage::save(const Fs9Reader& reader, const StateFile& file, const char*
     navaid.save(reader, file, section, key + ".nid");
 }
 
-void DbWptPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
+bool DbWptPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                      const std::string& key) {
     Block block = pack(*this);
     block.load(reader, file, section, key + ".data");
@@ -36,6 +37,12 @@ void DbWptPage::load(const Fs9Reader& reader, const StateFile& file, const char*
     airport.load(reader, file, section, key + ".apt");
     ils.load(reader, file, section, key + ".ils");
     navaid.load(reader, file, section, key + ".nid");
+    if (isSubPage(subPage, pageCount) && isPlausible(waypoint) && isPlausible(airport) &&
+        isPlausible(ils) && isPlausible(navaid)) {
+        return true;
+    }
+    *this = DbWptPage{};
+    return false;
 }
 
 } // namespace tavi

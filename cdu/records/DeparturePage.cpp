@@ -1,5 +1,6 @@
 #include "cdu/records/DeparturePage.h"
 
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/records/RecordState.h"
 #include "core/StateBlob.h"
 
@@ -23,6 +24,22 @@ Block pack(const DeparturePage& page) {
     block.put<36>(page.reviewReturnSubPage);
     putCounters<40>(block, page.fixNameCounters);
     return block;
+}
+
+// SID REVIEW returns to DEPARTURE TRANS or PROCEDURE, or has never been shown; any other page
+// would leave the CDU dark.
+bool isReviewReturn(int32_t page) {
+    return page == 0 || page == cdu_page::kDepartureTrans || page == cdu_page::kProcedure;
+}
+
+bool isPlausible(const DeparturePage& page) {
+    return isListSubPage(page.runwaySubPage, page.runwayPageCount) &&
+           isListSubPage(page.sidSubPage, page.sidPageCount) &&
+           isListSubPage(page.transitionSubPage, page.transitionPageCount) &&
+           isListSubPage(page.reviewSubPage, page.reviewPageCount) &&
+           isReviewReturn(page.reviewReturnPage) && isSubPageNumber(page.reviewReturnSubPage) &&
+           arePlausible(page.fixNameCounters) && arePlausible(page.depRunways) &&
+           isPlausible(page.depRwy);
 }
 
 } // namespace
@@ -51,7 +68,7 @@ void DeparturePage::save(const Fs9Reader& reader, const StateFile& file, const c
     fpl.save(reader, file, section, key + ".fpl");
 }
 
-void DeparturePage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
+bool DeparturePage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& key) {
     Block block = pack(*this);
     block.load(reader, file, section, key + ".data");
@@ -73,7 +90,11 @@ void DeparturePage::load(const Fs9Reader& reader, const StateFile& file, const c
     depRwy.load(reader, file, section, key + ".depRwy");
     sid = loadStringField(file, section, (key + ".sid").c_str());
     sidTransition = loadStringField(file, section, (key + ".sidTransition").c_str());
-    fpl.load(reader, file, section, key + ".fpl");
+    if (loadPreviewPlan(reader, file, section, key + ".fpl", fpl) && isPlausible(*this)) {
+        return true;
+    }
+    *this = DeparturePage{};
+    return false;
 }
 
 } // namespace tavi

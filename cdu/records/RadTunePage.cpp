@@ -1,5 +1,6 @@
 #include "cdu/records/RadTunePage.h"
 
+#include "cdu/FmsParser.h"
 #include "core/StateBlob.h"
 
 namespace tavi {
@@ -17,6 +18,21 @@ Block pack(const RadTunePage& page) {
     return block;
 }
 
+// A recall word is 0, or the word an entry of its kind gives: one the parser reads back from its
+// own text.
+bool isRecallWord(int32_t word, bool (*parse)(std::string_view, int32_t&),
+                  std::string (*text)(int32_t)) {
+    int32_t parsed = 0;
+    return word == 0 || (parse(text(word), parsed) && parsed == word);
+}
+
+bool isPlausible(const RadTunePage& page) {
+    return isRecallWord(page.adf1, FmsParser::parseAdfFrequency, FmsParser::formatAdfFrequency) &&
+           isRecallWord(page.adf2, FmsParser::parseAdfFrequency, FmsParser::formatAdfFrequency) &&
+           isRecallWord(page.com1, FmsParser::parseComFrequency, FmsParser::formatComFrequency) &&
+           isRecallWord(page.com2, FmsParser::parseComFrequency, FmsParser::formatComFrequency);
+}
+
 } // namespace
 
 void RadTunePage::save(const Fs9Reader& reader, const StateFile& file, const char* section,
@@ -24,7 +40,7 @@ void RadTunePage::save(const Fs9Reader& reader, const StateFile& file, const cha
     pack(*this).save(reader, file, section, key + ".data");
 }
 
-void RadTunePage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
+bool RadTunePage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                        const std::string& key) {
     Block block = pack(*this);
     block.load(reader, file, section, key + ".data");
@@ -32,6 +48,11 @@ void RadTunePage::load(const Fs9Reader& reader, const StateFile& file, const cha
     adf2 = block.get<4, int32_t>();
     com1 = block.get<8, int32_t>();
     com2 = block.get<12, int32_t>();
+    if (isPlausible(*this)) {
+        return true;
+    }
+    adf1 = adf2 = com1 = com2 = 0;
+    return false;
 }
 
 } // namespace tavi

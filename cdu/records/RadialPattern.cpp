@@ -1,6 +1,8 @@
 #include "cdu/records/RadialPattern.h"
 
+#include "cdu/records/RecordState.h"
 #include "core/StateBlob.h"
+#include "core/ValueRanges.h"
 
 namespace tavi {
 
@@ -21,6 +23,23 @@ Block pack(const RadialPattern& pattern) {
     return block;
 }
 
+// The farthest radial point an entry places from its fix, nm.
+constexpr double kFarthestPoint = 999.9;
+
+bool isCourse(double course) {
+    return course == RadialPattern::kNotEntered || isWithin(course, 0.0, 360.0);
+}
+
+bool isDistance(double distance) {
+    return distance == RadialPattern::kNotEntered || isWithin(distance, 0.0, kFarthestPoint);
+}
+
+bool isPlausible(const RadialPattern& pattern) {
+    return isCourse(pattern.inboundCourse) && isCourse(pattern.outboundCourse) &&
+           isDistance(pattern.inboundDistance) && isDistance(pattern.outboundDistance) &&
+           isSubPageNumber(pattern.returnSubPage);
+}
+
 } // namespace
 
 void RadialPattern::save(const Fs9Reader& reader, const StateFile& file, const char* section,
@@ -28,7 +47,7 @@ void RadialPattern::save(const Fs9Reader& reader, const StateFile& file, const c
     pack(*this).save(reader, file, section, key);
 }
 
-void RadialPattern::load(const Fs9Reader& reader, const StateFile& file, const char* section,
+bool RadialPattern::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& key) {
     Block block = pack(*this);
     block.load(reader, file, section, key);
@@ -40,6 +59,11 @@ void RadialPattern::load(const Fs9Reader& reader, const StateFile& file, const c
     outboundTrue = block.get<33, bool>();
     headingSelect = block.get<34, bool>();
     returnSubPage = block.get<36, int32_t>();
+    if (isPlausible(*this)) {
+        return true;
+    }
+    *this = RadialPattern{};
+    return false;
 }
 
 } // namespace tavi

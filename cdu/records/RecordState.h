@@ -8,8 +8,11 @@
 
 namespace tavi {
 
+class FlightPlan;
 class Fs9Reader;
+class Ils;
 class Runway;
+class Waypoint;
 struct StateFile;
 
 // The lists of the page records in the per-flight state: a count under "<key>.count", then each
@@ -22,6 +25,30 @@ void loadRunwayList(const Fs9Reader& reader, const StateFile& file, const char* 
 // Replaces the list by the stored texts.
 void reloadStringList(const StateFile& file, const char* section, const std::string& key,
                       std::vector<std::string>& texts);
+
+// Loads the preview plan of a procedure page; false when the flight holds it in part.
+bool loadPreviewPlan(const Fs9Reader& reader, const StateFile& file, const char* section,
+                     const std::string& key, FlightPlan& plan);
+
+// Whether the values of a page record read from a flight file are ones the pages hold. A value
+// outside them comes from a damaged file: a sub-page of -1 or two billion leaves the CDU page
+// dark, a position off the earth or a course that is not a number feeds the route and the map.
+
+// A sub-page or page count below any list or plan fills.
+bool isSubPageNumber(int32_t number);
+// A sub-page of a page that always shows the same count, within it.
+bool isSubPage(int32_t subPage, int32_t pageCount);
+// A list's sub-page may stand past the count of a shorter list shown since (the page then shows
+// and picks nothing), or be 0 where the list was empty when paged back.
+bool isListSubPage(int32_t subPage, int32_t pageCount);
+// A database record or an entry: on the earth, of a known kind, its elevation, variation and
+// scratch distance within theirs; a runway's headings and an ILS's course within the circle.
+bool isPlausible(const Waypoint& point);
+bool isPlausible(const Runway& runway);
+bool isPlausible(const Ils& ils);
+bool arePlausible(const std::vector<Runway>& runways);
+// Each counter of generated fix names as a preview build leaves it.
+bool arePlausible(const std::array<int32_t, 6>& counters);
 
 // The six name counters of a preview build, in a record's block from the offset on.
 template <std::size_t Offset, class Block>

@@ -1,6 +1,8 @@
 #include "cdu/records/RunwayDataPage.h"
 
+#include "cdu/records/RecordState.h"
 #include "core/StateBlob.h"
+#include "core/ValueRanges.h"
 
 namespace tavi {
 
@@ -20,6 +22,17 @@ Block pack(const RunwayDataPage& page) {
     return block;
 }
 
+// The surface wind and temperature entries' bounds.
+constexpr int32_t kStrongestWind = 250;
+constexpr double kColdestOat = -80.0;
+constexpr double kHottestOat = 54.0;
+
+bool isPlausible(const RunwayDataPage& page) {
+    return isSubPage(page.subPage, page.pageCount) && isWithin(page.windDirection, 0, 360) &&
+           isWithin(page.windSpeed, 0, kStrongestWind) &&
+           isWithin(page.oat, kColdestOat, kHottestOat) && isPlausible(page.runway);
+}
+
 } // namespace
 
 void RunwayDataPage::save(const Fs9Reader& reader, const StateFile& file, const char* section,
@@ -28,7 +41,7 @@ void RunwayDataPage::save(const Fs9Reader& reader, const StateFile& file, const 
     runway.save(reader, file, section, key + ".rwy");
 }
 
-void RunwayDataPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
+bool RunwayDataPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                           const std::string& key) {
     Block block = pack(*this);
     block.load(reader, file, section, key + ".data");
@@ -40,6 +53,11 @@ void RunwayDataPage::load(const Fs9Reader& reader, const StateFile& file, const 
     oatFromSensor = block.get<20, bool>();
     windEntered = block.get<21, bool>();
     runway.load(reader, file, section, key + ".rwy");
+    if (isPlausible(*this)) {
+        return true;
+    }
+    *this = RunwayDataPage{};
+    return false;
 }
 
 } // namespace tavi

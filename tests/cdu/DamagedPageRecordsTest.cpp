@@ -1,10 +1,13 @@
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/NavPageKeys.h"
 #include "platform/profile/Profile.h"
+#include "support/NavFixtureFiles.h"
 #include "support/ProcedureSession.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,37 @@ TEST_F(DamagedPageRecords, ARecordHoldingAValueNoPageTakesLoadsItsDefaultsAndThe
         module.simulator.step();
         EXPECT_EQ(damagedLines(), before + 1) << "the intact flight loads whole";
     }
+}
+
+// The keys of the CDU page records in the flight file's FMC section, as lines in their order.
+std::vector<std::string> pageRecordLines(const std::string& text) {
+    static const char* const kRecords[] = {"dbWpt.",          "radTune.",       "storedFpl.data=",
+                                           "activeFpl.data=", "radialPattern=", "departure.",
+                                           "arrival.",        "takeoff.",       "landing."};
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const bool record = std::any_of(std::begin(kRecords), std::end(kRecords),
+                                        [&line](const char* key) { return line.starts_with(key); });
+        if (record && line.find(".fpl.") == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_F(DamagedPageRecords, TheRecordsAreSavedInTheLayoutOfEarlierFlights) {
+    enterOnEveryPage();
+    module.simulator.saveFlight(flightFile);
+    module.simulator.step();
+    const std::vector<std::string> saved = pageRecordLines(TempFolder::read(flightFile));
+    const std::vector<std::string> earlier =
+        pageRecordLines(TempFolder::read(kFixtures / "page-records.flt"));
+    ASSERT_FALSE(earlier.empty());
+    EXPECT_EQ(saved, earlier);
 }
 
 } // namespace

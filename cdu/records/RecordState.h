@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/StateBlob.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavi {
@@ -50,25 +53,45 @@ bool arePlausible(const std::vector<Runway>& runways);
 // Each counter of generated fix names as a preview build leaves it.
 bool arePlausible(const std::array<int32_t, 6>& counters);
 
-// The six name counters of a preview build, in a record's block from the offset on.
-template <std::size_t Offset, class Block>
-void putCounters(Block& block, const std::array<int32_t, 6>& counters) {
-    block.template put<Offset>(counters[0]);
-    block.template put<Offset + 4>(counters[1]);
-    block.template put<Offset + 8>(counters[2]);
-    block.template put<Offset + 12>(counters[3]);
-    block.template put<Offset + 16>(counters[4]);
-    block.template put<Offset + 20>(counters[5]);
+// A record's block under the key, its fields described once by visit(record, field) with
+// their offsets: the save packs them, the load unpacks them over the record's own values, so
+// the two cannot drift apart and a missing key changes nothing.
+template <std::size_t Size, class Record, class Visit>
+bool saveBlock(const Fs9Reader& reader, const StateFile& file, const char* section,
+               const std::string& key, const Record& record, Visit visit) {
+    StateBlob<Size> block;
+    visit(record, blobWriter(block));
+    return block.save(reader, file, section, key);
 }
 
-template <std::size_t Offset, class Block>
-void getCounters(const Block& block, std::array<int32_t, 6>& counters) {
-    counters[0] = block.template get<Offset, int32_t>();
-    counters[1] = block.template get<Offset + 4, int32_t>();
-    counters[2] = block.template get<Offset + 8, int32_t>();
-    counters[3] = block.template get<Offset + 12, int32_t>();
-    counters[4] = block.template get<Offset + 16, int32_t>();
-    counters[5] = block.template get<Offset + 20, int32_t>();
+template <std::size_t Size, class Record, class Visit>
+void loadBlock(const Fs9Reader& reader, const StateFile& file, const char* section,
+               const std::string& key, Record& record, Visit visit) {
+    StateBlob<Size> block;
+    visit(std::as_const(record), blobWriter(block));
+    block.load(reader, file, section, key);
+    visit(record, blobReader(block));
+}
+
+// The six name counters of a preview build, in a record's block from the offset on.
+template <std::size_t Offset, class Counters, class Field>
+void visitCounters(Counters& counters, Field field) {
+    [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+        (field.template operator()<Offset + 4 * Index>(counters[Index]), ...);
+    }
+    (std::make_index_sequence<6>{});
+}
+
+// The leading fields of the plan pages' blocks: sub-page, line selected, page turn.
+template <class Page, class Field>
+void visitPlanPageHead(Page& page, Field field) {
+    field.template operator()<0>(page.subPage);
+    field.template operator()<4>(page.selectedLine);
+    field.template operator()<8>(page.pageTurnTarget);
+    field.template operator()<12>(page.destinationPending);
+    field.template operator()<13>(page.originPending);
+    field.template operator()<14>(page.pageTurnRequested);
+    field.template operator()<16>(page.pageTurnTime);
 }
 
 } // namespace tavi

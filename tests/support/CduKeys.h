@@ -11,6 +11,7 @@ struct CduKeys {
     static constexpr uint32_t kF1Key = 112;
     static constexpr uint32_t kPageUpKey = 33;
     static constexpr uint32_t kPageDownKey = 34;
+    static constexpr uint32_t kBackspaceKey = 8;
     static constexpr int32_t kL1 = 0;
     static constexpr int32_t kL2 = 1;
     static constexpr int32_t kL3 = 2;

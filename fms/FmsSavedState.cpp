@@ -448,6 +448,7 @@ void Fms::loadState(const StateFile& file) {
                                       [](const PositionInit& init) { return isPlausible(init); }));
     Waypoint reference = posInitPage.reference();
     reference.load(reader, file, kFmcSection, "posInit.refWpt");
+    // A reference off the earth would be offered to LOAD as the aircraft's position.
     if (!isPlausible(reference)) {
         checked("posInit.refWpt", false);
         reference = Waypoint{};

@@ -76,10 +76,12 @@ void loadBlock(const Fs9Reader& reader, const StateFile& file, const char* secti
 // The six name counters of a preview build, in a record's block from the offset on.
 template <std::size_t Offset, class Counters, class Field>
 void visitCounters(Counters& counters, Field field) {
-    [&]<std::size_t... Index>(std::index_sequence<Index...>) {
-        (field.template operator()<Offset + 4 * Index>(counters[Index]), ...);
-    }
-    (std::make_index_sequence<6>{});
+    field.template operator()<Offset>(counters[0]);
+    field.template operator()<Offset + 4>(counters[1]);
+    field.template operator()<Offset + 8>(counters[2]);
+    field.template operator()<Offset + 12>(counters[3]);
+    field.template operator()<Offset + 16>(counters[4]);
+    field.template operator()<Offset + 20>(counters[5]);
 }
 
 // The leading fields of the plan pages' blocks: sub-page, line selected, page turn.

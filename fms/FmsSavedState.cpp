@@ -1,5 +1,6 @@
 #include "cdu/pages/PosInitPage.h"
 #include "cdu/pages/RadialPages.h"
+#include "cdu/records/RecordState.h"
 #include "core/Format.h"
 #include "core/Fs9Reader.h"
 #include "core/StateBlob.h"
@@ -449,9 +450,14 @@ void Fms::loadState(const StateFile& file) {
                                       [](const PositionInit& init) { return isPlausible(init); }));
     Waypoint reference = cduPages.posInitPage().reference();
     reference.load(reader, file, kFmcSection, "posInit.refWpt");
+    // A reference off the earth would be offered to LOAD as the aircraft's position.
+    if (!isPlausible(reference)) {
+        checked("posInit.refWpt", false);
+        reference = Waypoint{};
+    }
     cduPages.posInitPage().setPosInitRef(reference);
-    dbWptPage.load(reader, file, kFmcSection, "dbWpt");
-    radTunePage.load(reader, file, kFmcSection, "radTune");
+    checked("dbWpt", dbWptPage.load(reader, file, kFmcSection, "dbWpt"));
+    checked("radTune", radTunePage.load(reader, file, kFmcSection, "radTune"));
     // The plans are read only from a flight that holds them: a plan without its keys would
     // load empty.
     const auto planChecked = [this](const char* key, bool whole) {
@@ -474,11 +480,12 @@ void Fms::loadState(const StateFile& file) {
     }
     checked("fuelMgt", loadRecord<32>(reader, file, "fuelMgt", fuelMgt, unpackFuelMgt,
                                       [](const FuelMgtPage& page) { return isPlausible(page); }));
-    cduPages.radialPages().radialPattern.load(reader, file, kFmcSection, "radialPattern");
-    departurePage.load(reader, file, kFmcSection, "departure");
-    arrivalPage.load(reader, file, kFmcSection, "arrival");
-    takeoffPage.load(reader, file, kFmcSection, "takeoff");
-    landingPage.load(reader, file, kFmcSection, "landing");
+    checked("radialPattern",
+            cduPages.radialPages().radialPattern.load(reader, file, kFmcSection, "radialPattern"));
+    checked("departure", departurePage.load(reader, file, kFmcSection, "departure"));
+    checked("arrival", arrivalPage.load(reader, file, kFmcSection, "arrival"));
+    checked("takeoff", takeoffPage.load(reader, file, kFmcSection, "takeoff"));
+    checked("landing", landingPage.load(reader, file, kFmcSection, "landing"));
     checked("fltSum",
             loadRecord<32>(reader, file, "fltSum", flightSummary, unpackFlightSummary,
                            [](const FlightSummary& summary) { return isPlausible(summary); }));

@@ -61,6 +61,18 @@ bool holdsFlightValues(const tavi::Fms& fms) {
            std::isfinite(fms.flightSummary.airDistance);
 }
 
+// The page records the CDU draws and the previews fly from.
+bool holdsPageValues(const tavi::Fms& fms) {
+    const tavi::Waypoint& reference = fms.posInitPage.reference();
+    return std::isfinite(reference.latitude) && std::isfinite(reference.longitude) &&
+           fms.dbWptPage.subPage >= 1 && fms.dbWptPage.subPage <= fms.dbWptPage.pageCount &&
+           std::isfinite(fms.radialPages.radialPattern.inboundCourse) &&
+           std::isfinite(fms.takeoffPage.oat) && std::isfinite(fms.landingPage.oat) &&
+           fms.departurePage.reviewReturnPage >= 0 &&
+           fms.departurePage.reviewReturnPage < tavi::Fms::kPageCount &&
+           std::isfinite(fms.arrivalPage.arrRwy.latitude);
+}
+
 bool holdsBearingSources(const tavi::PanelElement* screen) {
     const auto* pfd = dynamic_cast<const tavi::Pfd*>(screen);
     return !pfd || (pfd->bearing1Source >= 0 && pfd->bearing1Source <= 3 &&
@@ -74,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string path = tavi::fuzz::fuzzFile("saved.flt", data, size).string();
     aircraft.loadFlightState(path);
     tavi::Fms* fms = aircraft.fms();
-    if (!fms || !holdsFlightValues(*fms) || !isFinite(*fms->lnavState())) {
+    if (!fms || !holdsFlightValues(*fms) || !holdsPageValues(*fms) ||
+        !isFinite(*fms->lnavState())) {
         __builtin_trap();
     }
     for (const tavi::PanelElement* screen : aircraft.displays) {

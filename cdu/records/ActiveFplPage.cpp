@@ -2,7 +2,6 @@
 
 #include "cdu/records/RecordState.h"
 #include "core/Format.h"
-#include "core/StateBlob.h"
 #include "fms/GlobalFlightPlans.h"
 
 #include <algorithm>
@@ -16,51 +15,22 @@ constexpr std::array<const char*, 6> kFamilyPrefixes = {"*LL", "*PBD", "*RR",
 constexpr int32_t kCounterStep = 2;
 constexpr std::size_t kPlanCount = 3;
 
-using Block = StateBlob<88>;
+constexpr std::size_t kActivePageBlockSize = 88;
 
-Block pack(const ActiveFplPage& page) {
-    Block block;
-    block.put<0>(page.subPage);
-    block.put<4>(page.selectedLine);
-    block.put<8>(page.pageTurnTarget);
-    block.put<12>(page.destinationPending);
-    block.put<13>(page.originPending);
-    block.put<14>(page.pageTurnRequested);
-    block.put<16>(page.pageTurnTime);
-    putCounters<20>(block, page.fixNameCounters);
-    block.put<48>(page.definition.bearing1);
-    block.put<56>(page.definition.bearing2);
-    block.put<64>(page.definition.distance);
-    block.put<72>(page.definition.bearing1True);
-    block.put<73>(page.definition.bearing2True);
-    block.put<76>(page.definitionKind);
-    block.put<80>(page.place1Pending);
-    block.put<81>(page.place2Pending);
-    block.put<82>(page.definitionPending);
-    block.put<83>(page.dirMode);
-    return block;
-}
-
-void unpack(const Block& block, ActiveFplPage& page) {
-    page.subPage = block.get<0, int32_t>();
-    page.selectedLine = block.get<4, int32_t>();
-    page.pageTurnTarget = block.get<8, int32_t>();
-    page.destinationPending = block.get<12, bool>();
-    page.originPending = block.get<13, bool>();
-    page.pageTurnRequested = block.get<14, bool>();
-    page.pageTurnTime = block.get<16, uint32_t>();
-    getCounters<20>(block, page.fixNameCounters);
-    page.definition.bearing1 = block.get<48, double>();
-    page.definition.bearing2 = block.get<56, double>();
-    page.definition.distance = block.get<64, double>();
-    page.definition.bearing1True = block.get<72, bool>();
-    page.definition.bearing2True = block.get<73, bool>();
-    page.definitionKind = block.get<76, int32_t>();
-    page.place1Pending = block.get<80, bool>();
-    page.place2Pending = block.get<81, bool>();
-    page.definitionPending = block.get<82, bool>();
-    page.dirMode = block.get<83, bool>();
-}
+constexpr auto activePageFields = [](auto& page, auto field) {
+    visitPlanPageHead(page, field);
+    visitCounters<20>(page.fixNameCounters, field);
+    field.template operator()<48>(page.definition.bearing1);
+    field.template operator()<56>(page.definition.bearing2);
+    field.template operator()<64>(page.definition.distance);
+    field.template operator()<72>(page.definition.bearing1True);
+    field.template operator()<73>(page.definition.bearing2True);
+    field.template operator()<76>(page.definitionKind);
+    field.template operator()<80>(page.place1Pending);
+    field.template operator()<81>(page.place2Pending);
+    field.template operator()<82>(page.definitionPending);
+    field.template operator()<83>(page.dirMode);
+};
 
 std::string planKey(const std::string& key, std::size_t index) {
     return key + ".fpl." + std::to_string(index);
@@ -115,7 +85,7 @@ std::string ActiveFplPage::nextPointName(PointFamily family) {
 
 void ActiveFplPage::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& key) const {
-    pack(*this).save(reader, file, section, key + ".data");
+    saveBlock<kActivePageBlockSize>(reader, file, section, key + ".data", *this, activePageFields);
     for (std::size_t i = 0; i < kPlanCount; ++i) {
         planAt(static_cast<int32_t>(i)).save(reader, file, section, planKey(key, i));
     }
@@ -123,9 +93,7 @@ void ActiveFplPage::save(const Fs9Reader& reader, const StateFile& file, const c
 
 bool ActiveFplPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& key) {
-    Block block = pack(*this);
-    block.load(reader, file, section, key + ".data");
-    unpack(block, *this);
+    loadBlock<kActivePageBlockSize>(reader, file, section, key + ".data", *this, activePageFields);
     bool whole = true;
     for (std::size_t i = 0; i < kPlanCount; ++i) {
         whole =

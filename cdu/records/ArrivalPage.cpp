@@ -1,31 +1,28 @@
 #include "cdu/records/ArrivalPage.h"
 
 #include "cdu/records/RecordState.h"
-#include "core/StateBlob.h"
 
 namespace tavi {
 
 namespace {
 
-using Block = StateBlob<72>;
+constexpr std::size_t kArrivalBlockSize = 72;
 
-Block pack(const ArrivalPage& page) {
-    Block block;
-    block.put<0>(page.runwaySubPage);
-    block.put<4>(page.runwayPageCount);
-    block.put<8>(page.starSubPage);
-    block.put<12>(page.starPageCount);
-    block.put<16>(page.starTransitionSubPage);
-    block.put<20>(page.starTransitionPageCount);
-    block.put<24>(page.approachSubPage);
-    block.put<28>(page.approachPageCount);
-    block.put<32>(page.approachTransitionSubPage);
-    block.put<36>(page.approachTransitionPageCount);
-    block.put<40>(page.reviewSubPage);
-    block.put<44>(page.reviewPageCount);
-    putCounters<48>(block, page.fixNameCounters);
-    return block;
-}
+constexpr auto arrivalFields = [](auto& page, auto field) {
+    field.template operator()<0>(page.runwaySubPage);
+    field.template operator()<4>(page.runwayPageCount);
+    field.template operator()<8>(page.starSubPage);
+    field.template operator()<12>(page.starPageCount);
+    field.template operator()<16>(page.starTransitionSubPage);
+    field.template operator()<20>(page.starTransitionPageCount);
+    field.template operator()<24>(page.approachSubPage);
+    field.template operator()<28>(page.approachPageCount);
+    field.template operator()<32>(page.approachTransitionSubPage);
+    field.template operator()<36>(page.approachTransitionPageCount);
+    field.template operator()<40>(page.reviewSubPage);
+    field.template operator()<44>(page.reviewPageCount);
+    visitCounters<48>(page.fixNameCounters, field);
+};
 
 // The choice texts in the order the state file keeps them, with their key suffixes.
 template <class Page>
@@ -42,6 +39,18 @@ auto storedStrings(Page& page) {
          {".iapSel", &page.iapSel},
          {".iapFullSel", &page.iapFullSel},
          {".iapTransitionSel", &page.iapTransitionSel}}};
+}
+
+bool isPlausible(const ArrivalPage& page) {
+    return isListSubPage(page.runwaySubPage, page.runwayPageCount) &&
+           isListSubPage(page.starSubPage, page.starPageCount) &&
+           isListSubPage(page.starTransitionSubPage, page.starTransitionPageCount) &&
+           isListSubPage(page.approachSubPage, page.approachPageCount) &&
+           isListSubPage(page.approachTransitionSubPage, page.approachTransitionPageCount) &&
+           isListSubPage(page.reviewSubPage, page.reviewPageCount) &&
+           arePlausible(page.fixNameCounters) && arePlausible(page.arrRunways) &&
+           arePlausible(page.iapRunways) && arePlausible(page.starRunways) &&
+           isPlausible(page.arrRwy) && isPlausible(page.selArrRwy);
 }
 
 } // namespace
@@ -66,7 +75,7 @@ void ArrivalPage::reset(const FlightPlanContext& context) {
 
 void ArrivalPage::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                        const std::string& key) const {
-    pack(*this).save(reader, file, section, key + ".data");
+    saveBlock<kArrivalBlockSize>(reader, file, section, key + ".data", *this, arrivalFields);
     saveStringField(file, section, (key + ".icao").c_str(), icao);
     saveRunwayList(reader, file, section, key + ".arrRunways", arrRunways);
     saveStringList(file, section, (key + ".stars").c_str(), stars);
@@ -84,23 +93,9 @@ void ArrivalPage::save(const Fs9Reader& reader, const StateFile& file, const cha
     fpl.save(reader, file, section, key + ".fpl");
 }
 
-void ArrivalPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
+bool ArrivalPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                        const std::string& key) {
-    Block block = pack(*this);
-    block.load(reader, file, section, key + ".data");
-    runwaySubPage = block.get<0, int32_t>();
-    runwayPageCount = block.get<4, int32_t>();
-    starSubPage = block.get<8, int32_t>();
-    starPageCount = block.get<12, int32_t>();
-    starTransitionSubPage = block.get<16, int32_t>();
-    starTransitionPageCount = block.get<20, int32_t>();
-    approachSubPage = block.get<24, int32_t>();
-    approachPageCount = block.get<28, int32_t>();
-    approachTransitionSubPage = block.get<32, int32_t>();
-    approachTransitionPageCount = block.get<36, int32_t>();
-    reviewSubPage = block.get<40, int32_t>();
-    reviewPageCount = block.get<44, int32_t>();
-    getCounters<48>(block, fixNameCounters);
+    loadBlock<kArrivalBlockSize>(reader, file, section, key + ".data", *this, arrivalFields);
     icao = loadStringField(file, section, (key + ".icao").c_str());
     loadRunwayList(reader, file, section, key + ".arrRunways", arrRunways);
     reloadStringList(file, section, key + ".stars", stars);
@@ -115,7 +110,11 @@ void ArrivalPage::load(const Fs9Reader& reader, const StateFile& file, const cha
     for (const auto& [suffix, text] : storedStrings(*this)) {
         *text = loadStringField(file, section, (key + suffix).c_str());
     }
-    fpl.load(reader, file, section, key + ".fpl");
+    if (loadPreviewPlan(reader, file, section, key + ".fpl", fpl) && isPlausible(*this)) {
+        return true;
+    }
+    *this = ArrivalPage{};
+    return false;
 }
 
 } // namespace tavi

@@ -26,7 +26,9 @@ public:
     // The 72-byte block under "<key>.data", then the texts, lists, runways and preview plan.
     void save(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key) const;
-    void load(const Fs9Reader& reader, const StateFile& file, const char* section,
+    // False when a value read is none the pages hold, or the preview plan is stored in part (a
+    // damaged flight file): the record then holds its defaults.
+    bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key);
 
     int32_t runwaySubPage = 1;

@@ -1,28 +1,42 @@
 #include "cdu/records/DeparturePage.h"
 
+#include "cdu/pages/CduPageIds.h"
 #include "cdu/records/RecordState.h"
-#include "core/StateBlob.h"
 
 namespace tavi {
 
 namespace {
 
-using Block = StateBlob<64>;
+constexpr std::size_t kDepartureBlockSize = 64;
 
-Block pack(const DeparturePage& page) {
-    Block block;
-    block.put<0>(page.runwaySubPage);
-    block.put<4>(page.runwayPageCount);
-    block.put<8>(page.sidSubPage);
-    block.put<12>(page.sidPageCount);
-    block.put<16>(page.transitionSubPage);
-    block.put<20>(page.transitionPageCount);
-    block.put<24>(page.reviewSubPage);
-    block.put<28>(page.reviewPageCount);
-    block.put<32>(page.reviewReturnPage);
-    block.put<36>(page.reviewReturnSubPage);
-    putCounters<40>(block, page.fixNameCounters);
-    return block;
+constexpr auto departureFields = [](auto& page, auto field) {
+    field.template operator()<0>(page.runwaySubPage);
+    field.template operator()<4>(page.runwayPageCount);
+    field.template operator()<8>(page.sidSubPage);
+    field.template operator()<12>(page.sidPageCount);
+    field.template operator()<16>(page.transitionSubPage);
+    field.template operator()<20>(page.transitionPageCount);
+    field.template operator()<24>(page.reviewSubPage);
+    field.template operator()<28>(page.reviewPageCount);
+    field.template operator()<32>(page.reviewReturnPage);
+    field.template operator()<36>(page.reviewReturnSubPage);
+    visitCounters<40>(page.fixNameCounters, field);
+};
+
+// SID REVIEW returns to DEPARTURE TRANS or PROCEDURE, or has never been shown; any other page
+// would leave the CDU dark.
+bool isReviewReturn(int32_t page) {
+    return page == 0 || page == cdu_page::kDepartureTrans || page == cdu_page::kProcedure;
+}
+
+bool isPlausible(const DeparturePage& page) {
+    return isListSubPage(page.runwaySubPage, page.runwayPageCount) &&
+           isListSubPage(page.sidSubPage, page.sidPageCount) &&
+           isListSubPage(page.transitionSubPage, page.transitionPageCount) &&
+           isListSubPage(page.reviewSubPage, page.reviewPageCount) &&
+           isReviewReturn(page.reviewReturnPage) && isSubPageNumber(page.reviewReturnSubPage) &&
+           arePlausible(page.fixNameCounters) && arePlausible(page.depRunways) &&
+           isPlausible(page.depRwy);
 }
 
 } // namespace
@@ -40,7 +54,7 @@ void DeparturePage::reset(const FlightPlanContext& context) {
 
 void DeparturePage::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& key) const {
-    pack(*this).save(reader, file, section, key + ".data");
+    saveBlock<kDepartureBlockSize>(reader, file, section, key + ".data", *this, departureFields);
     saveStringField(file, section, (key + ".icao").c_str(), icao);
     saveRunwayList(reader, file, section, key + ".depRunways", depRunways);
     saveStringList(file, section, (key + ".sids").c_str(), sids);
@@ -51,21 +65,9 @@ void DeparturePage::save(const Fs9Reader& reader, const StateFile& file, const c
     fpl.save(reader, file, section, key + ".fpl");
 }
 
-void DeparturePage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
+bool DeparturePage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& key) {
-    Block block = pack(*this);
-    block.load(reader, file, section, key + ".data");
-    runwaySubPage = block.get<0, int32_t>();
-    runwayPageCount = block.get<4, int32_t>();
-    sidSubPage = block.get<8, int32_t>();
-    sidPageCount = block.get<12, int32_t>();
-    transitionSubPage = block.get<16, int32_t>();
-    transitionPageCount = block.get<20, int32_t>();
-    reviewSubPage = block.get<24, int32_t>();
-    reviewPageCount = block.get<28, int32_t>();
-    reviewReturnPage = block.get<32, int32_t>();
-    reviewReturnSubPage = block.get<36, int32_t>();
-    getCounters<40>(block, fixNameCounters);
+    loadBlock<kDepartureBlockSize>(reader, file, section, key + ".data", *this, departureFields);
     icao = loadStringField(file, section, (key + ".icao").c_str());
     loadRunwayList(reader, file, section, key + ".depRunways", depRunways);
     reloadStringList(file, section, key + ".sids", sids);
@@ -73,7 +75,11 @@ void DeparturePage::load(const Fs9Reader& reader, const StateFile& file, const c
     depRwy.load(reader, file, section, key + ".depRwy");
     sid = loadStringField(file, section, (key + ".sid").c_str());
     sidTransition = loadStringField(file, section, (key + ".sidTransition").c_str());
-    fpl.load(reader, file, section, key + ".fpl");
+    if (loadPreviewPlan(reader, file, section, key + ".fpl", fpl) && isPlausible(*this)) {
+        return true;
+    }
+    *this = DeparturePage{};
+    return false;
 }
 
 } // namespace tavi

@@ -15,7 +15,9 @@ public:
     // The 16-byte block of the four recall frequencies under "<key>.data".
     void save(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key) const;
-    void load(const Fs9Reader& reader, const StateFile& file, const char* section,
+    // False when a word read is none an entry gives (a damaged flight file): the page then
+    // recalls no frequency; what it tunes stays.
+    bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key);
 
     int32_t adf1 = 0;

@@ -19,7 +19,9 @@ struct RadialPattern {
     // The record as one 40-byte blob under the key; a missing key leaves it as it was.
     void save(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key) const;
-    void load(const Fs9Reader& reader, const StateFile& file, const char* section,
+    // False when a value read is none the pages take (a damaged flight file): the record then
+    // holds its defaults.
+    bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key);
 
     double inboundDistance = kNotEntered;

@@ -17,7 +17,9 @@ public:
     // The 24-byte block under "<key>.data", then the runway under "<key>.rwy".
     void save(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key) const;
-    void load(const Fs9Reader& reader, const StateFile& file, const char* section,
+    // False when a value read is none the pages hold (a damaged flight file): the record then
+    // holds its defaults.
+    bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key);
 
     int32_t subPage = 1;

@@ -1,6 +1,6 @@
 #include "cdu/records/StoredFplPage.h"
 
-#include "core/StateBlob.h"
+#include "cdu/records/RecordState.h"
 #include "fms/GlobalFlightPlans.h"
 
 namespace tavi {
@@ -9,19 +9,11 @@ namespace {
 
 constexpr int32_t kLinesPerSubPage = 3;
 
-using Block = StateBlob<24>;
+constexpr std::size_t kStoredPageBlockSize = 24;
 
-Block pack(const StoredFplPage& page) {
-    Block block;
-    block.put<0>(page.subPage);
-    block.put<4>(page.selectedLine);
-    block.put<8>(page.pageTurnTarget);
-    block.put<12>(page.destinationPending);
-    block.put<13>(page.originPending);
-    block.put<14>(page.pageTurnRequested);
-    block.put<16>(page.pageTurnTime);
-    return block;
-}
+constexpr auto storedPageFields = [](auto& page, auto field) {
+    visitPlanPageHead(page, field);
+};
 
 } // namespace
 
@@ -38,21 +30,13 @@ int32_t StoredFplPage::pageCount() {
 
 void StoredFplPage::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& key) const {
-    pack(*this).save(reader, file, section, key + ".data");
+    saveBlock<kStoredPageBlockSize>(reader, file, section, key + ".data", *this, storedPageFields);
     selectedStoredPlan.save(reader, file, section, key + ".fpl");
 }
 
 bool StoredFplPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& key) {
-    Block block = pack(*this);
-    block.load(reader, file, section, key + ".data");
-    subPage = block.get<0, int32_t>();
-    selectedLine = block.get<4, int32_t>();
-    pageTurnTarget = block.get<8, int32_t>();
-    destinationPending = block.get<12, bool>();
-    originPending = block.get<13, bool>();
-    pageTurnRequested = block.get<14, bool>();
-    pageTurnTime = block.get<16, uint32_t>();
+    loadBlock<kStoredPageBlockSize>(reader, file, section, key + ".data", *this, storedPageFields);
     return selectedStoredPlan.load(reader, file, section, key + ".fpl");
 }
 

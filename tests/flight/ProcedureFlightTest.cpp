@@ -18,37 +18,13 @@ namespace {
 
 using namespace cdu_key;
 
-// An arrival to runway 09R of ZZAA for the closed-loop flights: STAR KILO1 from P to ARR1, and
-// the ILS 09R with its transition from ARR1 to the initial fix IAF9R, then inbound over FAF9R to
-// the missed-approach point MAP9R before the threshold.
-constexpr const char* kKiloOneIls09R =
-    "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
-    "(50, 'ARR1', 47.1, 7.55, 0, NULL), (51, 'IAF9R', 46.995, 7.55, 0, NULL), "
-    "(52, 'FAF9R', 46.995, 7.75, 0, NULL), (53, 'MAP9R', 46.995, 7.96, 0, NULL);"
-    "INSERT INTO Terminals (ID, AirportID, ICAO, Proc, Name, FullName, Rwy, RwyID) VALUES "
-    "(20, 1, 'ZZAA', 1, 'KILO1', 'KILO ONE', NULL, NULL), "
-    "(21, 1, 'ZZAA', 3, 'I09R', 'ILS 09R', '09R', 3);"
-    "INSERT INTO TerminalLegs (ID, TerminalID, Type, Transition, TrackCode, WptID, WptLat, "
-    "WptLon, Course, Distance, Alt) VALUES "
-    "(60, 20, '2', NULL, 'TF', 1, 47.5, 8.5, NULL, NULL, NULL), "
-    "(61, 20, '2', NULL, 'TF', 50, 47.1, 7.55, NULL, NULL, '6000'), "
-    "(62, 21, 'A', 'ARR1', 'IF', 50, 47.1, 7.55, NULL, NULL, '6000'), "
-    "(63, 21, 'A', 'ARR1', 'TF', 51, 46.995, 7.55, NULL, NULL, '5000'), "
-    "(64, 21, 'I', NULL, 'IF', 51, 46.995, 7.55, NULL, NULL, '5000'), "
-    "(65, 21, 'I', NULL, 'TF', 52, 46.995, 7.75, 90.0, 8.2, '3500'), "
-    "(66, 21, 'I', NULL, 'TF', 53, 46.995, 7.96, 90.0, 8.6, 'MAP'), "
-    "(67, 21, 'I', NULL, 'CA', NULL, NULL, NULL, 90.0, NULL, '3000');";
-
 // The module flying on the stand-in's flight model with the autopilot coupled to LNAV; the
 // pilot works the CDU through its pop-up and the simulator's keyboard.
 class ProcedureFlight : public CduFlight {
 protected:
     static constexpr double kSpeed = 210.0;
 
-    ProcedureFlight() {
-        platform::db::createDatabase(flight.module.folder.path() / "Orvane/Nd/nd.sqlite",
-                                     navSchema() + navRegion() + kKiloOneIls09R);
-    }
+    ProcedureFlight() { writeArrivalDatabase(flight.module.folder.path()); }
 
     void startInFlight(double latitude, double longitude, double heading) {
         flight.startInFlight(latitude, longitude, 6000.0, heading, kSpeed);

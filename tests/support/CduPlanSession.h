@@ -105,7 +105,6 @@ protected:
     // The pilot at the CDU through the stand-in: the CDU pop-up open, its keyboard switched on,
     // and every letter, digit and line key a key event of the simulator's keyboard.
     static constexpr uint32_t kDeleteKey = 46;
-    static constexpr uint32_t kBackspaceKey = 8;
 
     void useKeyboard() {
         module.simulator.panel.setPanelWindowOpen(kCduPopupWindow, true);

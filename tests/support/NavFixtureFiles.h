@@ -33,4 +33,11 @@ inline void writeRegionDatabase(const std::filesystem::path& simRoot) {
     platform::db::createDatabase(simRoot / "Orvane/Nd/nd.sqlite", navSchema() + navRegion());
 }
 
+// The same with the arrival of navdb/kilo1-ils09r.sql: STAR KILO1 and the ILS 09R of ZZAA.
+inline void writeArrivalDatabase(const std::filesystem::path& simRoot) {
+    platform::db::createDatabase(simRoot / "Orvane/Nd/nd.sqlite",
+                                 navSchema() + navRegion() +
+                                     readText(kFixtures / "navdb/kilo1-ils09r.sql"));
+}
+
 } // namespace tavi::test

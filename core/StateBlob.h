@@ -8,22 +8,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace tavi {
 
+template <typename Value>
+inline constexpr bool kIsArray = false;
+
+template <typename Element, std::size_t Count>
+inline constexpr bool kIsArray<std::array<Element, Count>> = true;
+
 // The bytes of a record as the state file stores them: each field little-endian at a fixed
 // offset, whatever the layout of the record in memory. A boolean takes one byte, 0 or 1; any
-// byte other than 0 reads as true. Bytes no field covers stay 0.
+// byte other than 0 reads as true. An array's elements follow one another from its offset. Bytes
+// no field covers stay 0.
 template <std::size_t Size>
 class StateBlob {
     static_assert(Size <= static_cast<std::size_t>(kStateBlobMaxSize));
 
 public:
     template <std::size_t Offset, typename Value>
-    void put(Value value) {
+    void put(const Value& value) {
         static_assert(Offset + sizeof(Value) <= Size);
-        if constexpr (std::is_same_v<Value, bool>) {
+        if constexpr (kIsArray<Value>) {
+            putElements<Offset>(value, std::make_index_sequence<std::tuple_size_v<Value>>());
+        } else if constexpr (std::is_same_v<Value, bool>) {
             bytes[Offset] = value ? 1 : 0;
         } else {
             putBits<Offset>(std::bit_cast<Unsigned<Value>>(value));
@@ -33,7 +44,9 @@ public:
     template <std::size_t Offset, typename Value>
     Value get() const {
         static_assert(Offset + sizeof(Value) <= Size);
-        if constexpr (std::is_same_v<Value, bool>) {
+        if constexpr (kIsArray<Value>) {
+            return getElements<Offset, Value>(std::make_index_sequence<std::tuple_size_v<Value>>());
+        } else if constexpr (std::is_same_v<Value, bool>) {
             return bytes[Offset] != 0;
         } else {
             return std::bit_cast<Value>(getBits<Offset, Unsigned<Value>>());
@@ -59,6 +72,17 @@ private:
         sizeof(Value) == 8, uint64_t,
         std::conditional_t<sizeof(Value) == 4, uint32_t,
                            std::conditional_t<sizeof(Value) == 2, uint16_t, uint8_t>>>;
+
+    template <std::size_t Offset, typename Array, std::size_t... I>
+    void putElements(const Array& values, std::index_sequence<I...>) {
+        (put<Offset + I * sizeof(typename Array::value_type)>(values[I]), ...);
+    }
+
+    template <std::size_t Offset, typename Array, std::size_t... I>
+    Array getElements(std::index_sequence<I...>) const {
+        using Element = typename Array::value_type;
+        return Array{get<Offset + I * sizeof(Element), Element>()...};
+    }
 
     template <std::size_t Offset, typename Bits>
     void putBits(Bits bits) {
@@ -103,6 +127,34 @@ auto blobReader(const StateBlob<Size>& blob) {
     return [&blob]<std::size_t At, class Value>(Value& value) {
         value = blob.template get<At, Value>();
     };
+}
+
+// A record's blob: each field where the record's visit (record, field visitor) places it.
+template <class Blob, class Record, class Visit>
+Blob packRecord(const Record& record, Visit visit) {
+    Blob blob;
+    visit(record, blobWriter(blob));
+    return blob;
+}
+
+template <class Blob, class Record, class Visit>
+void unpackRecord(const Blob& blob, Record& record, Visit visit) {
+    visit(record, blobReader(blob));
+}
+
+template <class Blob, class Record, class Visit>
+bool saveRecordBlob(const Record& record, Visit visit, const Fs9Reader& reader,
+                    const StateFile& file, const char* section, const std::string& key) {
+    return packRecord<Blob>(record, visit).save(reader, file, section, key);
+}
+
+// The blob starts from the record's own values, so a missing key changes nothing.
+template <class Blob, class Record, class Visit>
+void loadRecordBlob(Record& record, Visit visit, const Fs9Reader& reader, const StateFile& file,
+                    const char* section, const std::string& key) {
+    Blob blob = packRecord<Blob>(record, visit);
+    blob.load(reader, file, section, key);
+    unpackRecord(blob, record, visit);
 }
 
 } // namespace tavi

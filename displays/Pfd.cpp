@@ -36,6 +36,13 @@ constexpr float kMachShown = 0.45f;
 constexpr float kMachHidden = 0.05f;
 constexpr const char* kStateSection = "TAVI.PFD";
 
+// The sources of the two bearing pointers at their offsets in the PFD's blob.
+using BearingBlob = StateBlob<8>;
+constexpr auto visitBearings = [](auto& pfd, auto field) {
+    field.template operator()<0>(pfd.bearing1Source);
+    field.template operator()<4>(pfd.bearing2Source);
+};
+
 // '#' stands for the side's digit.
 constexpr std::array<const char*, Pfd::kNamedVariableCount> kNamedVariables = {
     "Pfd#InHpaClick",      "Pfd#StdClick",         "Pfd#KnobDecClick", "Pfd#KnobIncClick",
@@ -275,20 +282,16 @@ void Pfd::updatePower(Aircraft& aircraft) {
 }
 
 void Pfd::saveState(const StateFile& file) {
-    StateBlob<8> blob;
-    blob.put<0>(bearing1Source);
-    blob.put<4>(bearing2Source);
-    blob.save(Fs9Reader(), file, kStateSection, format("data%d", side));
+    saveRecordBlob<BearingBlob>(*this, visitBearings, Fs9Reader(), file, kStateSection,
+                                format("data%d", side));
 }
 
 void Pfd::loadState(const StateFile& file) {
-    StateBlob<8> blob;
-    blob.put<0>(bearing1Source);
-    blob.put<4>(bearing2Source);
-    blob.load(Fs9Reader(), file, kStateSection, format("data%d", side));
+    loadRecordBlob<BearingBlob>(*this, visitBearings, Fs9Reader(), file, kStateSection,
+                                format("data%d", side));
     // A damaged state file must not leave a pointer on a source that no selector reaches.
-    bearing1Source = std::clamp(blob.get<0, int32_t>(), 0, 3);
-    bearing2Source = std::clamp(blob.get<4, int32_t>(), 0, 3);
+    bearing1Source = std::clamp(bearing1Source, 0, 3);
+    bearing2Source = std::clamp(bearing2Source, 0, 3);
 }
 
 void Pfd::markAltitudeSelectChange() {

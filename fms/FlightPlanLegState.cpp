@@ -10,65 +10,31 @@ namespace {
 
 // Bytes 0-7 hold no field: written as 0 and never read.
 using LegBlob = StateBlob<84>;
-constexpr std::size_t kDistanceAt = 8;
-constexpr std::size_t kEtaAt = 16;
-constexpr std::size_t kCourseAt = 24;
-constexpr std::size_t kSpeedAt = 32;
-constexpr std::size_t kLegTimeAt = 40;
-constexpr std::size_t kReservedAt = 48;
-constexpr std::size_t kFuelUsedAt = 56;
-constexpr std::size_t kDiscontinuityAt = 60;
-constexpr std::size_t kReservedFlagAt = 61;
-constexpr std::size_t kCruiseLegAt = 62;
-constexpr std::size_t kSegmentIndexAt = 64;
-constexpr std::size_t kStartKindAt = 68;
-constexpr std::size_t kWindDirectionAt = 72;
-constexpr std::size_t kWindSpeedAt = 76;
-constexpr std::size_t kManualTerminationAt = 80;
 
-LegBlob pack(const FlightPlanLeg& leg) {
-    LegBlob blob;
-    blob.put<kDistanceAt>(leg.distance);
-    blob.put<kEtaAt>(leg.eta);
-    blob.put<kCourseAt>(leg.course);
-    blob.put<kSpeedAt>(leg.speed);
-    blob.put<kLegTimeAt>(leg.legTime);
-    blob.put<kReservedAt>(leg.reserved);
-    blob.put<kFuelUsedAt>(leg.fuelUsed);
-    blob.put<kDiscontinuityAt>(leg.discontinuity);
-    blob.put<kReservedFlagAt>(leg.reservedFlag);
-    blob.put<kCruiseLegAt>(leg.cruiseLeg);
-    blob.put<kSegmentIndexAt>(leg.segmentIndex);
-    blob.put<kStartKindAt>(leg.startKind);
-    blob.put<kWindDirectionAt>(leg.windDirection);
-    blob.put<kWindSpeedAt>(leg.windSpeed);
-    blob.put<kManualTerminationAt>(leg.manualTermination);
-    return blob;
-}
-
-void unpack(const LegBlob& blob, FlightPlanLeg& leg) {
-    leg.distance = blob.get<kDistanceAt, double>();
-    leg.eta = blob.get<kEtaAt, double>();
-    leg.course = blob.get<kCourseAt, double>();
-    leg.speed = blob.get<kSpeedAt, double>();
-    leg.legTime = blob.get<kLegTimeAt, double>();
-    leg.reserved = blob.get<kReservedAt, double>();
-    leg.fuelUsed = blob.get<kFuelUsedAt, float>();
-    leg.discontinuity = blob.get<kDiscontinuityAt, bool>();
-    leg.reservedFlag = blob.get<kReservedFlagAt, bool>();
-    leg.cruiseLeg = blob.get<kCruiseLegAt, bool>();
-    leg.segmentIndex = blob.get<kSegmentIndexAt, uint32_t>();
-    leg.startKind = blob.get<kStartKindAt, int32_t>();
-    leg.windDirection = blob.get<kWindDirectionAt, int32_t>();
-    leg.windSpeed = blob.get<kWindSpeedAt, int32_t>();
-    leg.manualTermination = blob.get<kManualTerminationAt, bool>();
-}
+// The leg's own fields at their offsets in its "data" blob.
+constexpr auto visitLeg = [](auto& leg, auto field) {
+    field.template operator()<8>(leg.distance);
+    field.template operator()<16>(leg.eta);
+    field.template operator()<24>(leg.course);
+    field.template operator()<32>(leg.speed);
+    field.template operator()<40>(leg.legTime);
+    field.template operator()<48>(leg.reserved);
+    field.template operator()<56>(leg.fuelUsed);
+    field.template operator()<60>(leg.discontinuity);
+    field.template operator()<61>(leg.reservedFlag);
+    field.template operator()<62>(leg.cruiseLeg);
+    field.template operator()<64>(leg.segmentIndex);
+    field.template operator()<68>(leg.startKind);
+    field.template operator()<72>(leg.windDirection);
+    field.template operator()<76>(leg.windSpeed);
+    field.template operator()<80>(leg.manualTermination);
+};
 
 } // namespace
 
 bool FlightPlanLeg::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& prefix) const {
-    bool saved = pack(*this).save(reader, file, section, prefix + ".data");
+    bool saved = saveRecordBlob<LegBlob>(*this, visitLeg, reader, file, section, prefix + ".data");
     saved = vnav.save(reader, file, section, prefix + ".vnav") && saved;
     saved = saveStringField(file, section, (prefix + ".via").c_str(), via) && saved;
     saved = wpt.save(reader, file, section, prefix + ".wpt") && saved;
@@ -82,9 +48,7 @@ bool FlightPlanLeg::save(const Fs9Reader& reader, const StateFile& file, const c
 
 void FlightPlanLeg::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& prefix) {
-    LegBlob blob = pack(*this);
-    blob.load(reader, file, section, prefix + ".data");
-    unpack(blob, *this);
+    loadRecordBlob<LegBlob>(*this, visitLeg, reader, file, section, prefix + ".data");
     vnav.load(reader, file, section, prefix + ".vnav");
     via = loadStringField(file, section, (prefix + ".via").c_str());
     wpt.load(reader, file, section, prefix + ".wpt");

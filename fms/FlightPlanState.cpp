@@ -14,62 +14,26 @@ namespace {
 
 // Bytes 0-7 hold no field: written as 0 and never read.
 using PlanBlob = StateBlob<72>;
-constexpr std::size_t kGspdAt = 8;
-constexpr std::size_t kActiveLegAt = 12;
-constexpr std::size_t kRouteEndLegAt = 16;
-constexpr std::size_t kDescentEndLegAt = 20;
-constexpr std::size_t kTotalDistanceAt = 24;
-constexpr std::size_t kDistanceFlownAt = 32;
-constexpr std::size_t kTimeToGoAt = 40;
-constexpr std::size_t kTakeoffEndFuelAt = 48;
-constexpr std::size_t kPredictedEndFuelAt = 52;
-constexpr std::size_t kPlanFuelUsedAt = 56;
-constexpr std::size_t kPlanReservedAt = 60;
-constexpr std::size_t kRecalculatedAt = 64;
-constexpr std::size_t kRouteEndFoundAt = 65;
-constexpr std::size_t kDescentEndFoundAt = 66;
-constexpr std::size_t kLockedAt = 67;
-constexpr std::size_t kNextFixOffsetAt = 68;
 
-PlanBlob pack(const FlightPlan& plan) {
-    PlanBlob blob;
-    blob.put<kGspdAt>(plan.gspd);
-    blob.put<kActiveLegAt>(plan.activeLeg);
-    blob.put<kRouteEndLegAt>(plan.routeEndLeg);
-    blob.put<kDescentEndLegAt>(plan.descentEndLeg);
-    blob.put<kTotalDistanceAt>(plan.totalDistance);
-    blob.put<kDistanceFlownAt>(plan.distanceFlown);
-    blob.put<kTimeToGoAt>(plan.timeToGo);
-    blob.put<kTakeoffEndFuelAt>(plan.takeoffEndFuel);
-    blob.put<kPredictedEndFuelAt>(plan.predictedEndFuel);
-    blob.put<kPlanFuelUsedAt>(plan.fuelUsed);
-    blob.put<kPlanReservedAt>(plan.reserved);
-    blob.put<kRecalculatedAt>(plan.recalculated);
-    blob.put<kRouteEndFoundAt>(plan.routeEndFound);
-    blob.put<kDescentEndFoundAt>(plan.descentEndFound);
-    blob.put<kLockedAt>(plan.locked);
-    blob.put<kNextFixOffsetAt>(plan.nextFixOffset);
-    return blob;
-}
-
-void unpack(const PlanBlob& blob, FlightPlan& plan) {
-    plan.gspd = blob.get<kGspdAt, uint32_t>();
-    plan.activeLeg = blob.get<kActiveLegAt, uint32_t>();
-    plan.routeEndLeg = blob.get<kRouteEndLegAt, uint32_t>();
-    plan.descentEndLeg = blob.get<kDescentEndLegAt, uint32_t>();
-    plan.totalDistance = blob.get<kTotalDistanceAt, double>();
-    plan.distanceFlown = blob.get<kDistanceFlownAt, double>();
-    plan.timeToGo = blob.get<kTimeToGoAt, double>();
-    plan.takeoffEndFuel = blob.get<kTakeoffEndFuelAt, float>();
-    plan.predictedEndFuel = blob.get<kPredictedEndFuelAt, float>();
-    plan.fuelUsed = blob.get<kPlanFuelUsedAt, float>();
-    plan.reserved = blob.get<kPlanReservedAt, uint32_t>();
-    plan.recalculated = blob.get<kRecalculatedAt, bool>();
-    plan.routeEndFound = blob.get<kRouteEndFoundAt, bool>();
-    plan.descentEndFound = blob.get<kDescentEndFoundAt, bool>();
-    plan.locked = blob.get<kLockedAt, bool>();
-    plan.nextFixOffset = blob.get<kNextFixOffsetAt, int32_t>();
-}
+// The plan's own fields at their offsets in its "data" blob.
+constexpr auto visitPlan = [](auto& plan, auto field) {
+    field.template operator()<8>(plan.gspd);
+    field.template operator()<12>(plan.activeLeg);
+    field.template operator()<16>(plan.routeEndLeg);
+    field.template operator()<20>(plan.descentEndLeg);
+    field.template operator()<24>(plan.totalDistance);
+    field.template operator()<32>(plan.distanceFlown);
+    field.template operator()<40>(plan.timeToGo);
+    field.template operator()<48>(plan.takeoffEndFuel);
+    field.template operator()<52>(plan.predictedEndFuel);
+    field.template operator()<56>(plan.fuelUsed);
+    field.template operator()<60>(plan.reserved);
+    field.template operator()<64>(plan.recalculated);
+    field.template operator()<65>(plan.routeEndFound);
+    field.template operator()<66>(plan.descentEndFound);
+    field.template operator()<67>(plan.locked);
+    field.template operator()<68>(plan.nextFixOffset);
+};
 
 StateField intField(const std::string& key, int32_t& value) {
     StateField field;
@@ -118,7 +82,8 @@ void keepIndexesWithinLegs(FlightPlan& plan) {
 
 bool FlightPlan::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                       const std::string& prefix) const {
-    bool saved = pack(*this).save(reader, file, section, prefix + ".data");
+    bool saved =
+        saveRecordBlob<PlanBlob>(*this, visitPlan, reader, file, section, prefix + ".data");
     saved = org.save(reader, file, section, prefix + ".org") && saved;
     saved = dest.save(reader, file, section, prefix + ".dest") && saved;
     saved = orgRwy.save(reader, file, section, prefix + ".orgRwy") && saved;
@@ -155,9 +120,7 @@ bool FlightPlan::load(const Fs9Reader& reader, const StateFile& file, const char
 
 void FlightPlan::loadKeys(const Fs9Reader& reader, const StateFile& file, const char* section,
                           const std::string& prefix) {
-    PlanBlob blob = pack(*this);
-    blob.load(reader, file, section, prefix + ".data");
-    unpack(blob, *this);
+    loadRecordBlob<PlanBlob>(*this, visitPlan, reader, file, section, prefix + ".data");
     org.load(reader, file, section, prefix + ".org");
     dest.load(reader, file, section, prefix + ".dest");
     orgRwy.load(reader, file, section, prefix + ".orgRwy");

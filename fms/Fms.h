@@ -263,11 +263,20 @@ private:
     void fillPageTable();
     // The data members of the per-flight state, each field at its fixed place.
     using DataBlob = StateBlob<76>;
+    // The data whose owners keep them.
+    struct OwnedData {
+        bool baroLatched = false;
+        bool editMode = false;
+        int32_t editCursor = 0;
+    };
+    template <class Self, class Field>
+    static void visitData(Self& fms, OwnedData& owned, Field field);
+    OwnedData ownedData() const;
+    void restoreOwnedData(const OwnedData& owned);
     DataBlob packData() const;
-    void unpackData(const DataBlob& blob);
     // False when the saved data were damaged and the flight's data started again.
     bool loadData(const Fs9Reader& reader, const StateFile& file);
-    bool isPlausibleData(const DataBlob& blob) const;
+    bool holdsPlausibleData() const;
     void resetFlightData();
     void saveStatePilotPoints(const Fs9Reader& reader, const StateFile& file) const;
     void loadStatePilotPoints(const Fs9Reader& reader, const StateFile& file);

@@ -158,91 +158,96 @@ void loadText(const StateFile& file, const char* key, std::string& text) {
     }
 }
 
-LnavBlob packLnav(const LnavState& state) {
-    LnavBlob blob;
-    blob.put<0>(state.valid);
-    blob.put<1>(state.pathValid);
-    blob.put<2>(state.arcSteering);
-    blob.put<3>(state.discontinuity);
-    blob.put<8>(state.segmentAlongTrack);
-    blob.put<16>(state.crossTrackError);
-    blob.put<24>(state.bankCommand);
-    blob.put<32>(state.legAlongTrack);
-    blob.put<40>(state.distanceToGo);
-    blob.put<48>(state.timeToGo);
-    blob.put<56>(state.desiredTrackMagnetic);
-    blob.put<64>(state.desiredTrackTrue);
-    blob.put<72>(state.bearingToFix);
-    blob.put<80>(state.deviation);
-    blob.put<88>(state.currentDesiredTrack);
-    blob.put<96>(state.turnRate);
-    blob.put<104>(state.legAdvanced);
-    blob.put<105>(state.approach);
-    blob.put<106>(state.terminalArea);
-    return blob;
-}
+// The record's fields at their offsets in its blob.
+constexpr auto visitLnav = [](auto& state, auto field) {
+    field.template operator()<0>(state.valid);
+    field.template operator()<1>(state.pathValid);
+    field.template operator()<2>(state.arcSteering);
+    field.template operator()<3>(state.discontinuity);
+    field.template operator()<8>(state.segmentAlongTrack);
+    field.template operator()<16>(state.crossTrackError);
+    field.template operator()<24>(state.bankCommand);
+    field.template operator()<32>(state.legAlongTrack);
+    field.template operator()<40>(state.distanceToGo);
+    field.template operator()<48>(state.timeToGo);
+    field.template operator()<56>(state.desiredTrackMagnetic);
+    field.template operator()<64>(state.desiredTrackTrue);
+    field.template operator()<72>(state.bearingToFix);
+    field.template operator()<80>(state.deviation);
+    field.template operator()<88>(state.currentDesiredTrack);
+    field.template operator()<96>(state.turnRate);
+    field.template operator()<104>(state.legAdvanced);
+    field.template operator()<105>(state.approach);
+    field.template operator()<106>(state.terminalArea);
+};
+
+constexpr auto visitVnav = [](auto& state, auto field) {
+    field.template operator()<0>(state.targetAltitude);
+    field.template operator()<4>(state.previousTargetAltitude);
+    field.template operator()<8>(state.climbConstraintLeg);
+    field.template operator()<16>(state.climbConstraintDistance);
+    field.template operator()<24>(state.constraintAhead);
+    field.template operator()<25>(state.valid);
+    field.template operator()<28>(state.mode);
+    field.template operator()<32>(state.previousMode);
+    field.template operator()<36>(state.climbConstraintShortfall);
+    field.template operator()<40>(state.verticalDeviation);
+    field.template operator()<48>(state.speedCommandIas);
+    field.template operator()<56>(state.speedCommandMach);
+    field.template operator()<72>(state.speedByIas);
+    field.template operator()<73>(state.speedByMach);
+    field.template operator()<80>(state.todAhead);
+    field.template operator()<88>(state.distanceToConstraint);
+    field.template operator()<96>(state.requiredPathAngle);
+    field.template operator()<104>(state.commandPathAngle);
+    field.template operator()<112>(state.flightPathAngle);
+    field.template operator()<120>(state.distanceToTod);
+    field.template operator()<128>(state.requiredVerticalSpeed);
+    field.template operator()<136>(state.descentConstraintFound);
+    field.template operator()<144>(state.descentConstraintDistance);
+    field.template operator()<152>(state.descentConstraintLeg);
+    field.template operator()<156>(state.descentConstraintExcess);
+};
+
+constexpr auto visitPosInit = [](auto& position, auto field) {
+    field.template operator()<0>(position.latitude);
+    field.template operator()<8>(position.longitude);
+    field.template operator()<16>(position.loadedLatitude);
+    field.template operator()<24>(position.loadedLongitude);
+    field.template operator()<32>(position.offsetBearing);
+    field.template operator()<40>(position.offsetDistance);
+    field.template operator()<48>(position.initialised);
+    field.template operator()<49>(position.firstFix);
+    field.template operator()<52>(position.loadedFrom);
+};
+
+constexpr auto visitFuelMgt = [](auto& page, auto field) {
+    field.template operator()<0>(page.subPage);
+    field.template operator()<4>(page.pageCount);
+    field.template operator()<8>(page.fuelFlow);
+    field.template operator()<20>(page.fuelUsed);
+};
+
+constexpr auto visitFlightSummary = [](auto& summary, auto field) {
+    field.template operator()<0>(summary.takeoffTime);
+    field.template operator()<8>(summary.landingTime);
+    field.template operator()<16>(summary.groundDistance);
+    field.template operator()<24>(summary.airDistance);
+};
 
 void unpackLnav(const LnavBlob& blob, LnavState& state) {
-    state.valid = blob.get<0, bool>();
-    state.pathValid = blob.get<1, bool>();
-    state.arcSteering = blob.get<2, bool>();
-    state.discontinuity = blob.get<3, bool>();
-    state.segmentAlongTrack = blob.get<8, double>();
-    state.crossTrackError = blob.get<16, double>();
-    state.bankCommand = blob.get<24, double>();
-    state.legAlongTrack = blob.get<32, double>();
-    state.distanceToGo = blob.get<40, double>();
-    state.timeToGo = blob.get<48, double>();
-    state.desiredTrackMagnetic = blob.get<56, double>();
-    state.desiredTrackTrue = blob.get<64, double>();
-    state.bearingToFix = blob.get<72, double>();
-    state.deviation = blob.get<80, double>();
-    state.currentDesiredTrack = blob.get<88, double>();
-    state.turnRate = blob.get<96, double>();
-    state.legAdvanced = blob.get<104, bool>();
-    state.approach = blob.get<105, bool>();
-    state.terminalArea = blob.get<106, bool>();
-}
-
-VnavBlob packVnav(const VnavState& state) {
-    VnavBlob blob;
-    blob.put<0>(state.targetAltitude);
-    blob.put<4>(state.previousTargetAltitude);
-    blob.put<8>(state.climbConstraintLeg);
-    blob.put<16>(state.climbConstraintDistance);
-    blob.put<24>(state.constraintAhead);
-    blob.put<25>(state.valid);
-    blob.put<28>(static_cast<int32_t>(state.mode));
-    blob.put<32>(static_cast<int32_t>(state.previousMode));
-    blob.put<36>(state.climbConstraintShortfall);
-    blob.put<40>(state.verticalDeviation);
-    blob.put<48>(state.speedCommandIas);
-    blob.put<56>(state.speedCommandMach);
-    blob.put<72>(state.speedByIas);
-    blob.put<73>(state.speedByMach);
-    blob.put<80>(state.todAhead);
-    blob.put<88>(state.distanceToConstraint);
-    blob.put<96>(state.requiredPathAngle);
-    blob.put<104>(state.commandPathAngle);
-    blob.put<112>(state.flightPathAngle);
-    blob.put<120>(state.distanceToTod);
-    blob.put<128>(state.requiredVerticalSpeed);
-    blob.put<136>(state.descentConstraintFound);
-    blob.put<144>(state.descentConstraintDistance);
-    blob.put<152>(state.descentConstraintLeg);
-    blob.put<156>(state.descentConstraintExcess);
-    return blob;
+    unpackRecord(blob, state, visitLnav);
 }
 
 // A mode number the system does not know reads as no mode.
-VnavMode vnavMode(int32_t value) {
-    switch (static_cast<VnavMode>(value)) {
+VnavMode knownMode(VnavMode mode) {
+    switch (mode) {
     case VnavMode::Climb:
     case VnavMode::Descend:
     case VnavMode::Level:
     case VnavMode::EnrouteDescend:
     case VnavMode::PathDescend:
-        return static_cast<VnavMode>(value);
+        return mode;
     case VnavMode::None:
         break;
     }
@@ -250,93 +255,21 @@ VnavMode vnavMode(int32_t value) {
 }
 
 void unpackVnav(const VnavBlob& blob, VnavState& state) {
-    state.targetAltitude = blob.get<0, int32_t>();
-    state.previousTargetAltitude = blob.get<4, int32_t>();
-    state.climbConstraintLeg = blob.get<8, uint32_t>();
-    state.climbConstraintDistance = blob.get<16, double>();
-    state.constraintAhead = blob.get<24, bool>();
-    state.valid = blob.get<25, bool>();
-    state.mode = vnavMode(blob.get<28, int32_t>());
-    state.previousMode = vnavMode(blob.get<32, int32_t>());
-    state.climbConstraintShortfall = blob.get<36, int32_t>();
-    state.verticalDeviation = blob.get<40, int32_t>();
-    state.speedCommandIas = blob.get<48, int32_t>();
-    state.speedCommandMach = blob.get<56, double>();
-    state.speedByIas = blob.get<72, bool>();
-    state.speedByMach = blob.get<73, bool>();
-    state.todAhead = blob.get<80, bool>();
-    state.distanceToConstraint = blob.get<88, double>();
-    state.requiredPathAngle = blob.get<96, double>();
-    state.commandPathAngle = blob.get<104, double>();
-    state.flightPathAngle = blob.get<112, double>();
-    state.distanceToTod = blob.get<120, double>();
-    state.requiredVerticalSpeed = blob.get<128, double>();
-    state.descentConstraintFound = blob.get<136, bool>();
-    state.descentConstraintDistance = blob.get<144, double>();
-    state.descentConstraintLeg = blob.get<152, uint32_t>();
-    state.descentConstraintExcess = blob.get<156, int32_t>();
-}
-
-PosInitBlob packPosInit(const Fms::PositionInit& position) {
-    PosInitBlob blob;
-    blob.put<0>(position.latitude);
-    blob.put<8>(position.longitude);
-    blob.put<16>(position.loadedLatitude);
-    blob.put<24>(position.loadedLongitude);
-    blob.put<32>(position.offsetBearing);
-    blob.put<40>(position.offsetDistance);
-    blob.put<48>(position.initialised);
-    blob.put<49>(position.firstFix);
-    blob.put<52>(position.loadedFrom);
-    return blob;
+    unpackRecord(blob, state, visitVnav);
+    state.mode = knownMode(state.mode);
+    state.previousMode = knownMode(state.previousMode);
 }
 
 void unpackPosInit(const PosInitBlob& blob, Fms::PositionInit& position) {
-    position.latitude = blob.get<0, double>();
-    position.longitude = blob.get<8, double>();
-    position.loadedLatitude = blob.get<16, double>();
-    position.loadedLongitude = blob.get<24, double>();
-    position.offsetBearing = blob.get<32, double>();
-    position.offsetDistance = blob.get<40, double>();
-    position.initialised = blob.get<48, bool>();
-    position.firstFix = blob.get<49, bool>();
-    position.loadedFrom = blob.get<52, int32_t>();
-}
-
-FuelMgtBlob packFuelMgt(const FuelMgtPage& page) {
-    FuelMgtBlob blob;
-    blob.put<0>(page.subPage);
-    blob.put<4>(page.pageCount);
-    blob.put<8>(page.fuelFlow[0]);
-    blob.put<12>(page.fuelFlow[1]);
-    blob.put<16>(page.fuelFlow[2]);
-    blob.put<20>(page.fuelUsed[0]);
-    blob.put<24>(page.fuelUsed[1]);
-    blob.put<28>(page.fuelUsed[2]);
-    return blob;
+    unpackRecord(blob, position, visitPosInit);
 }
 
 void unpackFuelMgt(const FuelMgtBlob& blob, FuelMgtPage& page) {
-    page.subPage = blob.get<0, int32_t>();
-    page.pageCount = blob.get<4, int32_t>();
-    page.fuelFlow = {blob.get<8, float>(), blob.get<12, float>(), blob.get<16, float>()};
-    page.fuelUsed = {blob.get<20, float>(), blob.get<24, float>(), blob.get<28, float>()};
-}
-
-FlightSummaryBlob packFlightSummary(const FlightSummary& summary) {
-    FlightSummaryBlob blob;
-    blob.put<0>(summary.takeoffTime);
-    blob.put<8>(summary.landingTime);
-    blob.put<16>(summary.groundDistance);
-    blob.put<24>(summary.airDistance);
-    return blob;
+    unpackRecord(blob, page, visitFuelMgt);
 }
 
 void unpackFlightSummary(const FlightSummaryBlob& blob, FlightSummary& summary) {
-    summary.takeoffTime = blob.get<0, double>();
-    summary.landingTime = blob.get<8, double>();
-    summary.groundDistance = blob.get<16, double>();
-    summary.airDistance = blob.get<24, double>();
+    unpackRecord(blob, summary, visitFlightSummary);
 }
 
 StateField pilotPointCountField(int32_t& count) {
@@ -354,75 +287,70 @@ std::string pilotPointKey(std::size_t index) {
 
 } // namespace
 
-Fms::DataBlob Fms::packData() const {
-    Fms::DataBlob blob;
-    blob.put<0>(currentPage);
-    blob.put<4>(powered);
-    blob.put<5>(baroCheck.latched());
-    blob.put<6>(vertical.todPauseDone);
-    blob.put<7>(pauseAtTod);
-    blob.put<8>(powerOffTime);
-    blob.put<12>(messageShownTime);
-    blob.put<16>(landingTime);
-    blob.put<20>(scratchPad.editMode());
-    blob.put<24>(scratchPad.editCursor());
-    blob.put<28>(navIndexSubPage);
-    blob.put<36>(navaidSortLat);
-    blob.put<44>(navaidSortLon);
-    blob.put<52>(nmBeforeTod);
-    blob.put<60>(vertical.deviationScale);
-    blob.put<68>(airborne);
-    blob.put<69>(fuelUseKg);
-    blob.put<70>(vertical.deviationShown);
-    blob.put<71>(baroInInches);
-    blob.put<72>(plansCleared);
-    return blob;
+// The owners of three of the data keep them private: they are visited through a copy.
+template <class Self, class Field>
+void Fms::visitData(Self& fms, OwnedData& owned, Field field) {
+    field.template operator()<0>(fms.currentPage);
+    field.template operator()<4>(fms.powered);
+    field.template operator()<5>(owned.baroLatched);
+    field.template operator()<6>(fms.vertical.todPauseDone);
+    field.template operator()<7>(fms.pauseAtTod);
+    field.template operator()<8>(fms.powerOffTime);
+    field.template operator()<12>(fms.messageShownTime);
+    field.template operator()<16>(fms.landingTime);
+    field.template operator()<20>(owned.editMode);
+    field.template operator()<24>(owned.editCursor);
+    field.template operator()<28>(fms.navIndexSubPage);
+    field.template operator()<36>(fms.navaidSortLat);
+    field.template operator()<44>(fms.navaidSortLon);
+    field.template operator()<52>(fms.nmBeforeTod);
+    field.template operator()<60>(fms.vertical.deviationScale);
+    field.template operator()<68>(fms.airborne);
+    field.template operator()<69>(fms.fuelUseKg);
+    field.template operator()<70>(fms.vertical.deviationShown);
+    field.template operator()<71>(fms.baroInInches);
+    field.template operator()<72>(fms.plansCleared);
 }
 
-void Fms::unpackData(const Fms::DataBlob& blob) {
-    currentPage = blob.get<0, int32_t>();
-    powered = blob.get<4, bool>();
-    baroCheck.restore(blob.get<5, bool>());
-    vertical.todPauseDone = blob.get<6, bool>();
-    pauseAtTod = blob.get<7, bool>();
-    powerOffTime = blob.get<8, uint32_t>();
-    messageShownTime = blob.get<12, uint32_t>();
-    landingTime = blob.get<16, int32_t>();
-    scratchPad.restoreEditMode(blob.get<20, bool>(), blob.get<24, int32_t>());
-    navIndexSubPage = blob.get<28, int32_t>();
-    navaidSortLat = blob.get<36, double>();
-    navaidSortLon = blob.get<44, double>();
-    nmBeforeTod = blob.get<52, double>();
-    vertical.deviationScale = blob.get<60, double>();
-    airborne = blob.get<68, bool>();
-    fuelUseKg = blob.get<69, bool>();
-    vertical.deviationShown = blob.get<70, bool>();
-    baroInInches = blob.get<71, bool>();
-    plansCleared = blob.get<72, bool>();
+Fms::OwnedData Fms::ownedData() const {
+    return {baroCheck.latched(), scratchPad.editMode(), scratchPad.editCursor()};
+}
+
+void Fms::restoreOwnedData(const OwnedData& owned) {
+    baroCheck.restore(owned.baroLatched);
+    scratchPad.restoreEditMode(owned.editMode, owned.editCursor);
+}
+
+Fms::DataBlob Fms::packData() const {
+    DataBlob blob;
+    OwnedData owned = ownedData();
+    visitData(*this, owned, blobWriter(blob));
+    return blob;
 }
 
 void Fms::saveState(const StateFile& file) {
     const Fs9Reader reader;
-    packLnav(lnav.state).save(reader, file, kFmcSection, "Lnav.Data");
+    packRecord<LnavBlob>(lnav.state, visitLnav).save(reader, file, kFmcSection, "Lnav.Data");
     saveStringField(file, kFmcSection, "Lnav.Ident", lnav.state.ident);
-    packVnav(vertical.state).save(reader, file, kFmcSection, "Vnav.Data");
+    packRecord<VnavBlob>(vertical.state, visitVnav).save(reader, file, kFmcSection, "Vnav.Data");
     saveStringField(file, kFmcSection, "Vnav.tdName", vertical.state.todName);
     packData().save(reader, file, kFmcSection, "data");
     saveStatePilotPoints(reader, file);
-    packPosInit(position).save(reader, file, kFmcSection, "posInit");
+    packRecord<PosInitBlob>(position, visitPosInit).save(reader, file, kFmcSection, "posInit");
     cduPages.posInitPage().reference().save(reader, file, kFmcSection, "posInit.refWpt");
     dbWptPage.save(reader, file, kFmcSection, "dbWpt");
     radTunePage.save(reader, file, kFmcSection, "radTune");
     storedFplPage.save(reader, file, kFmcSection, "storedFpl");
     activeFplPage.save(reader, file, kFmcSection, "activeFpl");
     perfInit.save(reader, file, kFmcSection, "perfInit");
-    packFuelMgt(fuelMgt).save(reader, file, kFmcSection, "fuelMgt");
+    packRecord<FuelMgtBlob>(fuelMgt, visitFuelMgt).save(reader, file, kFmcSection, "fuelMgt");
     cduPages.radialPages().radialPattern.save(reader, file, kFmcSection, "radialPattern");
     departurePage.save(reader, file, kFmcSection, "departure");
     arrivalPage.save(reader, file, kFmcSection, "arrival");
     takeoffPage.save(reader, file, kFmcSection, "takeoff");
     landingPage.save(reader, file, kFmcSection, "landing");
-    packFlightSummary(flightSummary).save(reader, file, kFmcSection, "fltSum");
+    packRecord<FlightSummaryBlob>(flightSummary, visitFlightSummary)
+        .save(reader, file, kFmcSection, "fltSum");
 }
 
 void Fms::loadState(const StateFile& file) {
@@ -497,16 +425,23 @@ void Fms::loadState(const StateFile& file) {
     }
 }
 
+// The data are read into their places and checked there; damaged, the values they replaced come
+// back before the flight's data start again.
 bool Fms::loadData(const Fs9Reader& reader, const StateFile& file) {
-    Fms::DataBlob blob = packData();
+    const DataBlob held = packData();
+    DataBlob blob = held;
     switch (readBlob(reader, file, "data", blob)) {
-    case BlobKey::Whole:
-        if (isPlausibleData(blob)) {
-            unpackData(blob);
+    case BlobKey::Whole: {
+        OwnedData owned = ownedData();
+        visitData(*this, owned, blobReader(blob));
+        if (holdsPlausibleData()) {
+            restoreOwnedData(owned);
             return true;
         }
+        visitData(*this, owned, blobReader(held));
         resetFlightData();
         return false;
+    }
     case BlobKey::Damaged:
         resetFlightData();
         return false;
@@ -517,17 +452,15 @@ bool Fms::loadData(const Fs9Reader& reader, const StateFile& file) {
 }
 
 // The page shown must be one the CDU draws, or the screen stays dark.
-bool Fms::isPlausibleData(const DataBlob& blob) const {
-    const int32_t page = blob.get<0, int32_t>();
+bool Fms::holdsPlausibleData() const {
     const auto isSorted = [](double latitude, double longitude) {
         return (latitude == kNeverSorted && longitude == kNeverSorted) ||
                isOnEarth(latitude, longitude);
     };
-    return isWithin(page, 0, cdu_page::kCount - 1) && pages[static_cast<std::size_t>(page)].draw &&
-           isWithin(blob.get<28, int32_t>(), 1, 2) &&
-           isSorted(blob.get<36, double>(), blob.get<44, double>()) &&
-           isWithin(blob.get<52, double>(), 0.0, 500.0) &&
-           isWithin(blob.get<60, double>(), -kHighestAltitude, kHighestAltitude);
+    return isWithin(currentPage, 0, cdu_page::kCount - 1) &&
+           pages[static_cast<std::size_t>(currentPage)].draw && isWithin(navIndexSubPage, 1, 2) &&
+           isSorted(navaidSortLat, navaidSortLon) && isWithin(nmBeforeTod, 0.0, 500.0) &&
+           isWithin(vertical.deviationScale, -kHighestAltitude, kHighestAltitude);
 }
 
 // The settings among the data stay as tavi.ini gave them, the power as the bus gives it and the

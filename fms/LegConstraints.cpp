@@ -8,66 +8,34 @@ namespace {
 
 // The stored record: bytes 35 and 36..39 hold the word after the flags.
 using LegConstraintsBlob = StateBlob<44>;
-constexpr std::size_t kConstraintSpeedAt = 0;
-constexpr std::size_t kMachAt = 4;
-constexpr std::size_t kPathAngleAt = 8;
-constexpr std::size_t kConstraintAltitudeAt = 12;
-constexpr std::size_t kAltitude2At = 16;
-constexpr std::size_t kPredictedAltitudeAt = 20;
-constexpr std::size_t kVerticalSpeedAt = 24;
-constexpr std::size_t kKindAt = 28;
-constexpr std::size_t kHasAltitudeAt = 32;
-constexpr std::size_t kHasSpeedAt = 33;
-constexpr std::size_t kPathAngleEnteredAt = 34;
-constexpr std::size_t kConstraintReservedAt = 36;
-constexpr std::size_t kPhaseAt = 40;
 
-LegConstraintsBlob pack(const LegConstraints& vnav) {
-    LegConstraintsBlob blob;
-    blob.put<kConstraintSpeedAt>(vnav.speed);
-    blob.put<kMachAt>(vnav.mach);
-    blob.put<kPathAngleAt>(vnav.pathAngle);
-    blob.put<kConstraintAltitudeAt>(vnav.altitude);
-    blob.put<kAltitude2At>(vnav.altitude2);
-    blob.put<kPredictedAltitudeAt>(vnav.predictedAltitude);
-    blob.put<kVerticalSpeedAt>(vnav.verticalSpeed);
-    blob.put<kKindAt>(vnav.kind);
-    blob.put<kHasAltitudeAt>(vnav.hasAltitude);
-    blob.put<kHasSpeedAt>(vnav.hasSpeed);
-    blob.put<kPathAngleEnteredAt>(vnav.pathAngleEntered);
-    blob.put<kConstraintReservedAt>(vnav.reserved);
-    blob.put<kPhaseAt>(vnav.phase);
-    return blob;
-}
-
-void unpack(const LegConstraintsBlob& blob, LegConstraints& vnav) {
-    vnav.speed = blob.get<kConstraintSpeedAt, int32_t>();
-    vnav.mach = blob.get<kMachAt, float>();
-    vnav.pathAngle = blob.get<kPathAngleAt, float>();
-    vnav.altitude = blob.get<kConstraintAltitudeAt, int32_t>();
-    vnav.altitude2 = blob.get<kAltitude2At, int32_t>();
-    vnav.predictedAltitude = blob.get<kPredictedAltitudeAt, int32_t>();
-    vnav.verticalSpeed = blob.get<kVerticalSpeedAt, int32_t>();
-    vnav.kind = blob.get<kKindAt, uint32_t>();
-    vnav.hasAltitude = blob.get<kHasAltitudeAt, bool>();
-    vnav.hasSpeed = blob.get<kHasSpeedAt, bool>();
-    vnav.pathAngleEntered = blob.get<kPathAngleEnteredAt, bool>();
-    vnav.reserved = blob.get<kConstraintReservedAt, uint32_t>();
-    vnav.phase = blob.get<kPhaseAt, uint32_t>();
-}
+// The constraints' fields at their offsets in their blob.
+constexpr auto visitConstraints = [](auto& vnav, auto field) {
+    field.template operator()<0>(vnav.speed);
+    field.template operator()<4>(vnav.mach);
+    field.template operator()<8>(vnav.pathAngle);
+    field.template operator()<12>(vnav.altitude);
+    field.template operator()<16>(vnav.altitude2);
+    field.template operator()<20>(vnav.predictedAltitude);
+    field.template operator()<24>(vnav.verticalSpeed);
+    field.template operator()<28>(vnav.kind);
+    field.template operator()<32>(vnav.hasAltitude);
+    field.template operator()<33>(vnav.hasSpeed);
+    field.template operator()<34>(vnav.pathAngleEntered);
+    field.template operator()<36>(vnav.reserved);
+    field.template operator()<40>(vnav.phase);
+};
 
 } // namespace
 
 bool LegConstraints::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                           const std::string& key) const {
-    return pack(*this).save(reader, file, section, key);
+    return saveRecordBlob<LegConstraintsBlob>(*this, visitConstraints, reader, file, section, key);
 }
 
 void LegConstraints::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                           const std::string& key) {
-    LegConstraintsBlob blob = pack(*this);
-    blob.load(reader, file, section, key);
-    unpack(blob, *this);
+    loadRecordBlob<LegConstraintsBlob>(*this, visitConstraints, reader, file, section, key);
 }
 
 } // namespace tavi

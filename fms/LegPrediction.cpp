@@ -7,26 +7,14 @@ namespace tavi {
 namespace {
 
 using PredictionBlob = StateBlob<16>;
-constexpr std::size_t kTimeAt = 0;
-constexpr std::size_t kFuelAt = 4;
-constexpr std::size_t kFuelRemainingAt = 8;
-constexpr std::size_t kPredictionDistanceAt = 12;
 
-PredictionBlob pack(const LegPrediction& prediction) {
-    PredictionBlob blob;
-    blob.put<kTimeAt>(prediction.time);
-    blob.put<kFuelAt>(prediction.fuel);
-    blob.put<kFuelRemainingAt>(prediction.fuelRemaining);
-    blob.put<kPredictionDistanceAt>(prediction.distance);
-    return blob;
-}
-
-void unpack(const PredictionBlob& blob, LegPrediction& prediction) {
-    prediction.time = blob.get<kTimeAt, float>();
-    prediction.fuel = blob.get<kFuelAt, float>();
-    prediction.fuelRemaining = blob.get<kFuelRemainingAt, float>();
-    prediction.distance = blob.get<kPredictionDistanceAt, float>();
-}
+// The prediction's fields at their offsets in its blob.
+constexpr auto visitPrediction = [](auto& prediction, auto field) {
+    field.template operator()<0>(prediction.time);
+    field.template operator()<4>(prediction.fuel);
+    field.template operator()<8>(prediction.fuelRemaining);
+    field.template operator()<12>(prediction.distance);
+};
 
 float sum(float a, float b) {
     return static_cast<float>(static_cast<double>(a) + static_cast<double>(b));
@@ -48,14 +36,12 @@ LegPrediction& LegPrediction::operator+=(const LegPrediction& other) {
 
 bool LegPrediction::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& key) const {
-    return pack(*this).save(reader, file, section, key);
+    return saveRecordBlob<PredictionBlob>(*this, visitPrediction, reader, file, section, key);
 }
 
 void LegPrediction::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& key) {
-    PredictionBlob blob = pack(*this);
-    blob.load(reader, file, section, key);
-    unpack(blob, *this);
+    loadRecordBlob<PredictionBlob>(*this, visitPrediction, reader, file, section, key);
 }
 
 } // namespace tavi

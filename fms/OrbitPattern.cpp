@@ -7,45 +7,27 @@ namespace tavi {
 namespace {
 
 using OrbitBlob = StateBlob<24>;
-constexpr std::size_t kOrbitSpeedAt = 0;
-constexpr std::size_t kRadiusAt = 8;
-constexpr std::size_t kOrbitRightTurnsAt = 16;
-constexpr std::size_t kEnteredAt = 17;
-constexpr std::size_t kActiveAt = 18;
-constexpr std::size_t kOrbitReservedAt = 20;
 
-OrbitBlob pack(const OrbitPattern& orbit) {
-    OrbitBlob blob;
-    blob.put<kOrbitSpeedAt>(orbit.speed);
-    blob.put<kRadiusAt>(orbit.radius);
-    blob.put<kOrbitRightTurnsAt>(orbit.rightTurns);
-    blob.put<kEnteredAt>(orbit.entered);
-    blob.put<kActiveAt>(orbit.active);
-    blob.put<kOrbitReservedAt>(orbit.reserved);
-    return blob;
-}
-
-void unpack(const OrbitBlob& blob, OrbitPattern& orbit) {
-    orbit.speed = blob.get<kOrbitSpeedAt, int32_t>();
-    orbit.radius = blob.get<kRadiusAt, double>();
-    orbit.rightTurns = blob.get<kOrbitRightTurnsAt, bool>();
-    orbit.entered = blob.get<kEnteredAt, bool>();
-    orbit.active = blob.get<kActiveAt, bool>();
-    orbit.reserved = blob.get<kOrbitReservedAt, uint32_t>();
-}
+// The orbit's fields at their offsets in its blob.
+constexpr auto visitOrbit = [](auto& orbit, auto field) {
+    field.template operator()<0>(orbit.speed);
+    field.template operator()<8>(orbit.radius);
+    field.template operator()<16>(orbit.rightTurns);
+    field.template operator()<17>(orbit.entered);
+    field.template operator()<18>(orbit.active);
+    field.template operator()<20>(orbit.reserved);
+};
 
 } // namespace
 
 bool OrbitPattern::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                         const std::string& key) const {
-    return pack(*this).save(reader, file, section, key);
+    return saveRecordBlob<OrbitBlob>(*this, visitOrbit, reader, file, section, key);
 }
 
 void OrbitPattern::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                         const std::string& key) {
-    OrbitBlob blob = pack(*this);
-    blob.load(reader, file, section, key);
-    unpack(blob, *this);
+    loadRecordBlob<OrbitBlob>(*this, visitOrbit, reader, file, section, key);
 }
 
 } // namespace tavi

@@ -8,41 +8,28 @@ namespace {
 
 // The "rwData" blob.
 using RunwayBlob = StateBlob<16>;
-constexpr std::size_t kTrueHeadingAt = 0;
-constexpr std::size_t kMagneticHeadingAt = 4;
-constexpr std::size_t kLengthAt = 8;
-constexpr std::size_t kWidthAt = 12;
 
-RunwayBlob pack(const Runway& runway) {
-    RunwayBlob blob;
-    blob.put<kTrueHeadingAt>(runway.trueHeading);
-    blob.put<kMagneticHeadingAt>(runway.magneticHeading);
-    blob.put<kLengthAt>(runway.length);
-    blob.put<kWidthAt>(runway.width);
-    return blob;
-}
-
-void unpack(const RunwayBlob& blob, Runway& runway) {
-    runway.trueHeading = blob.get<kTrueHeadingAt, float>();
-    runway.magneticHeading = blob.get<kMagneticHeadingAt, float>();
-    runway.length = blob.get<kLengthAt, int32_t>();
-    runway.width = blob.get<kWidthAt, int32_t>();
-}
+constexpr auto visitRunway = [](auto& runway, auto field) {
+    field.template operator()<0>(runway.trueHeading);
+    field.template operator()<4>(runway.magneticHeading);
+    field.template operator()<8>(runway.length);
+    field.template operator()<12>(runway.width);
+};
 
 } // namespace
 
 bool Runway::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                   const std::string& prefix) const {
     const bool saved = Waypoint::save(reader, file, section, prefix);
-    return pack(*this).save(reader, file, section, prefix + ".rwData") && saved;
+    return saveRecordBlob<RunwayBlob>(*this, visitRunway, reader, file, section,
+                                      prefix + ".rwData") &&
+           saved;
 }
 
 void Runway::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                   const std::string& prefix) {
     Waypoint::load(reader, file, section, prefix);
-    RunwayBlob blob = pack(*this);
-    blob.load(reader, file, section, prefix + ".rwData");
-    unpack(blob, *this);
+    loadRecordBlob<RunwayBlob>(*this, visitRunway, reader, file, section, prefix + ".rwData");
 }
 
 } // namespace tavi

@@ -18,68 +18,27 @@ constexpr std::array<std::string_view, 24> kTrackCodes = {
 // The "data" blob: every field before the altitude text at its stored offset; bytes 14-15 and
 // 44-47 are padding, written as 0 and never read.
 using TerminalLegBlob = StateBlob<88>;
-constexpr std::size_t kProcAt = 0;
-constexpr std::size_t kTurnDirectionAt = 4;
-constexpr std::size_t kLegTypeAt = 8;
-constexpr std::size_t kTurnDirectionDoneAt = 12;
-constexpr std::size_t kFlyOverAt = 13;
-constexpr std::size_t kReservedAt = 16;
-constexpr std::size_t kFixIdAt = 20;
-constexpr std::size_t kFixLatitudeAt = 24;
-constexpr std::size_t kFixLongitudeAt = 32;
-constexpr std::size_t kNavaidIdAt = 40;
-constexpr std::size_t kNavaidLatitudeAt = 48;
-constexpr std::size_t kNavaidLongitudeAt = 56;
-constexpr std::size_t kNavaidBearingAt = 64;
-constexpr std::size_t kNavaidDistanceAt = 68;
-constexpr std::size_t kCourseAt = 72;
-constexpr std::size_t kDistanceAt = 76;
-constexpr std::size_t kVerticalAngleAt = 80;
-constexpr std::size_t kReserved2At = 84;
 
-TerminalLegBlob pack(const TerminalLeg& leg) {
-    TerminalLegBlob blob;
-    blob.put<kProcAt>(leg.proc);
-    blob.put<kTurnDirectionAt>(leg.turnDirection);
-    blob.put<kLegTypeAt>(leg.legType);
-    blob.put<kTurnDirectionDoneAt>(leg.turnDirectionDone);
-    blob.put<kFlyOverAt>(leg.flyOver);
-    blob.put<kReservedAt>(leg.reserved);
-    blob.put<kFixIdAt>(leg.fixId);
-    blob.put<kFixLatitudeAt>(leg.fixLatitude);
-    blob.put<kFixLongitudeAt>(leg.fixLongitude);
-    blob.put<kNavaidIdAt>(leg.navaidId);
-    blob.put<kNavaidLatitudeAt>(leg.navaidLatitude);
-    blob.put<kNavaidLongitudeAt>(leg.navaidLongitude);
-    blob.put<kNavaidBearingAt>(leg.navaidBearing);
-    blob.put<kNavaidDistanceAt>(leg.navaidDistance);
-    blob.put<kCourseAt>(leg.course);
-    blob.put<kDistanceAt>(leg.distance);
-    blob.put<kVerticalAngleAt>(leg.verticalAngle);
-    blob.put<kReserved2At>(leg.reserved2);
-    return blob;
-}
-
-void unpack(const TerminalLegBlob& blob, TerminalLeg& leg) {
-    leg.proc = blob.get<kProcAt, int32_t>();
-    leg.turnDirection = blob.get<kTurnDirectionAt, int32_t>();
-    leg.legType = blob.get<kLegTypeAt, TerminalLegType>();
-    leg.turnDirectionDone = blob.get<kTurnDirectionDoneAt, bool>();
-    leg.flyOver = blob.get<kFlyOverAt, bool>();
-    leg.reserved = blob.get<kReservedAt, int32_t>();
-    leg.fixId = blob.get<kFixIdAt, int32_t>();
-    leg.fixLatitude = blob.get<kFixLatitudeAt, double>();
-    leg.fixLongitude = blob.get<kFixLongitudeAt, double>();
-    leg.navaidId = blob.get<kNavaidIdAt, int32_t>();
-    leg.navaidLatitude = blob.get<kNavaidLatitudeAt, double>();
-    leg.navaidLongitude = blob.get<kNavaidLongitudeAt, double>();
-    leg.navaidBearing = blob.get<kNavaidBearingAt, float>();
-    leg.navaidDistance = blob.get<kNavaidDistanceAt, float>();
-    leg.course = blob.get<kCourseAt, float>();
-    leg.distance = blob.get<kDistanceAt, float>();
-    leg.verticalAngle = blob.get<kVerticalAngleAt, float>();
-    leg.reserved2 = blob.get<kReserved2At, int32_t>();
-}
+constexpr auto visitTerminalLeg = [](auto& leg, auto field) {
+    field.template operator()<0>(leg.proc);
+    field.template operator()<4>(leg.turnDirection);
+    field.template operator()<8>(leg.legType);
+    field.template operator()<12>(leg.turnDirectionDone);
+    field.template operator()<13>(leg.flyOver);
+    field.template operator()<16>(leg.reserved);
+    field.template operator()<20>(leg.fixId);
+    field.template operator()<24>(leg.fixLatitude);
+    field.template operator()<32>(leg.fixLongitude);
+    field.template operator()<40>(leg.navaidId);
+    field.template operator()<48>(leg.navaidLatitude);
+    field.template operator()<56>(leg.navaidLongitude);
+    field.template operator()<64>(leg.navaidBearing);
+    field.template operator()<68>(leg.navaidDistance);
+    field.template operator()<72>(leg.course);
+    field.template operator()<76>(leg.distance);
+    field.template operator()<80>(leg.verticalAngle);
+    field.template operator()<84>(leg.reserved2);
+};
 
 } // namespace
 
@@ -98,15 +57,15 @@ bool TerminalLeg::isTrackCode(std::string_view code) {
 
 bool TerminalLeg::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                        const std::string& prefix) const {
-    const bool saved = pack(*this).save(reader, file, section, prefix + ".data");
+    const bool saved = saveRecordBlob<TerminalLegBlob>(*this, visitTerminalLeg, reader, file,
+                                                       section, prefix + ".data");
     return saveStringField(file, section, (prefix + ".alt").c_str(), altitude) && saved;
 }
 
 void TerminalLeg::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                        const std::string& prefix) {
-    TerminalLegBlob blob = pack(*this);
-    blob.load(reader, file, section, prefix + ".data");
-    unpack(blob, *this);
+    loadRecordBlob<TerminalLegBlob>(*this, visitTerminalLeg, reader, file, section,
+                                    prefix + ".data");
     altitude = loadStringField(file, section, (prefix + ".alt").c_str());
 }
 

@@ -9,14 +9,17 @@ namespace {
 
 // The "data" blob: the numeric fields in their declared order and widths.
 using WaypointBlob = StateBlob<48>;
-constexpr std::size_t kLatitudeAt = 0;
-constexpr std::size_t kLongitudeAt = 8;
-constexpr std::size_t kIdAt = 16;
-constexpr std::size_t kElevationAt = 20;
-constexpr std::size_t kFrequencyAt = 24;
-constexpr std::size_t kKindAt = 28;
-constexpr std::size_t kWaypointDistanceAt = 32;
-constexpr std::size_t kVariationAt = 40;
+
+constexpr auto visitWaypoint = [](auto& waypoint, auto field) {
+    field.template operator()<0>(waypoint.latitude);
+    field.template operator()<8>(waypoint.longitude);
+    field.template operator()<16>(waypoint.id);
+    field.template operator()<20>(waypoint.elevation);
+    field.template operator()<24>(waypoint.frequency);
+    field.template operator()<28>(waypoint.kind);
+    field.template operator()<32>(waypoint.distance);
+    field.template operator()<40>(waypoint.variation);
+};
 
 struct TextKey {
     const char* suffix;
@@ -29,30 +32,6 @@ constexpr TextKey kTextKeys[] = {
     {".channel", &Waypoint::channel},
     {".strType", &Waypoint::strType},
 };
-
-WaypointBlob pack(const Waypoint& waypoint) {
-    WaypointBlob blob;
-    blob.put<kLatitudeAt>(waypoint.latitude);
-    blob.put<kLongitudeAt>(waypoint.longitude);
-    blob.put<kIdAt>(waypoint.id);
-    blob.put<kElevationAt>(waypoint.elevation);
-    blob.put<kFrequencyAt>(waypoint.frequency);
-    blob.put<kKindAt>(waypoint.kind);
-    blob.put<kWaypointDistanceAt>(waypoint.distance);
-    blob.put<kVariationAt>(waypoint.variation);
-    return blob;
-}
-
-void unpack(const WaypointBlob& blob, Waypoint& waypoint) {
-    waypoint.latitude = blob.get<kLatitudeAt, double>();
-    waypoint.longitude = blob.get<kLongitudeAt, double>();
-    waypoint.id = blob.get<kIdAt, int32_t>();
-    waypoint.elevation = blob.get<kElevationAt, int32_t>();
-    waypoint.frequency = blob.get<kFrequencyAt, int32_t>();
-    waypoint.kind = blob.get<kKindAt, WaypointKind>();
-    waypoint.distance = blob.get<kWaypointDistanceAt, double>();
-    waypoint.variation = blob.get<kVariationAt, double>();
-}
 
 } // namespace
 
@@ -74,7 +53,8 @@ bool Waypoint::samePosition(const Waypoint& other) const {
 
 bool Waypoint::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                     const std::string& prefix) const {
-    bool saved = pack(*this).save(reader, file, section, prefix + ".data");
+    bool saved =
+        saveRecordBlob<WaypointBlob>(*this, visitWaypoint, reader, file, section, prefix + ".data");
     for (const TextKey& key : kTextKeys) {
         saved =
             saveStringField(file, section, (prefix + key.suffix).c_str(), this->*key.text) && saved;
@@ -84,9 +64,7 @@ bool Waypoint::save(const Fs9Reader& reader, const StateFile& file, const char* 
 
 void Waypoint::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                     const std::string& prefix) {
-    WaypointBlob blob = pack(*this);
-    blob.load(reader, file, section, prefix + ".data");
-    unpack(blob, *this);
+    loadRecordBlob<WaypointBlob>(*this, visitWaypoint, reader, file, section, prefix + ".data");
     for (const TextKey& key : kTextKeys) {
         this->*key.text = loadStringField(file, section, (prefix + key.suffix).c_str());
     }

@@ -378,7 +378,7 @@ void Receivers::updateMarkers(const OwnAircraft& aircraft) {
             }
         }
     }
-    panel.setToken(kMarkerToken, heard);
+    panel.setToken(kMarkerBeaconToken, heard);
 }
 
 } // namespace tavi::sim

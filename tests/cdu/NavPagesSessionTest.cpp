@@ -16,7 +16,6 @@ namespace {
 
 using namespace navpages;
 
-constexpr int32_t kCduPopup = 10000;
 constexpr uint32_t kFirstLineKey = 112;
 constexpr uint32_t kNextPcKey = 34;
 constexpr uint32_t kDeletePcKey = 46;
@@ -29,7 +28,7 @@ protected:
     NavPagesSession() {
         cdu.placeAircraft(47.0 - 1.0 / 60.0, CduSession::kZzaaLongitude);
         cdu.frame();
-        cdu.panel().setPanelWindowOpen(kCduPopup, true);
+        cdu.panel().setPanelWindowOpen(kCduWindow, true);
         cdu.fms().toggleKeyboardInput();
     }
 

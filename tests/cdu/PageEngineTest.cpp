@@ -14,8 +14,6 @@
 namespace tavi::test {
 namespace {
 
-constexpr int32_t kCduPopupWindow = 10000;
-constexpr int kOnGroundToken = 60;
 constexpr uint32_t kPageUpKey = 33;
 constexpr uint32_t kPageDownKey = 34;
 constexpr uint32_t kF1Key = 112;
@@ -184,7 +182,7 @@ TEST_F(PageEngine, DirTogglesDirectToOnlyWithAPlanThatHasBothEnds) {
 }
 
 TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
-    module.simulator.panel.setPanelWindowOpen(kCduPopupWindow, true);
+    module.simulator.panel.setPanelWindowOpen(kCduWindow, true);
     fms().keyboardInput = true;
     fms().messages.clear();
     std::vector<int32_t>& keys = recordPageKeys(Fms::kNavIdentPage);
@@ -208,7 +206,7 @@ TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
     EXPECT_EQ(keys, (std::vector<int32_t>{0, Fms::kNextKey, Fms::kPrevKey}));
     typeOnKeyboard(kBackspaceKey);
     EXPECT_EQ(fms().scratchPad.text(), "ABC");
-    module.simulator.panel.setPanelWindowOpen(kCduPopupWindow, false);
+    module.simulator.panel.setPanelWindowOpen(kCduWindow, false);
     typeOnKeyboard('Z');
     EXPECT_EQ(fms().scratchPad.text(), "ABC") << "the keyboard reaches the CDU only in its pop-up";
 }

@@ -13,7 +13,6 @@ namespace {
 
 using namespace navpages;
 
-constexpr int32_t kCduPopupWindow = 10000;
 constexpr uint32_t kF1Key = 112;
 constexpr uint32_t kPageDownKey = 34;
 constexpr int32_t kTakeoffPageId = 50;
@@ -24,7 +23,7 @@ constexpr int32_t kLandingPageId = 51;
 class RunwayPagesSession : public testing::Test {
 protected:
     RunwayPagesSession() {
-        cdu.panel().setPanelWindowOpen(kCduPopupWindow, true);
+        cdu.panel().setPanelWindowOpen(kCduWindow, true);
         cdu.fms().toggleKeyboardInput();
     }
 

@@ -5,9 +5,8 @@
 namespace tavi::test {
 
 // The CDU's line keys as the FMS numbers them (L1-L4 0-3, R1-R4 4-7), the PC keys that press
-// them through the CDU pop-up, and the pop-up's window.
+// them through the CDU pop-up.
 struct CduKeys {
-    static constexpr int32_t kCduPopupWindow = 10000;
     static constexpr uint32_t kF1Key = 112;
     static constexpr uint32_t kPageUpKey = 33;
     static constexpr uint32_t kPageDownKey = 34;

@@ -43,6 +43,7 @@ public:
     // The stations of a frequency are searched again once the aircraft is this far from where
     // they were last searched.
     static constexpr double kSearchAgainNm = NavStations::kSearchRadiusNm - 130.0;
+    // The panel tokens whose text is the ident of the station each side hears.
     static constexpr std::array<int, kSides> kIdentTokens{kNav1IdentToken, kNav2IdentToken};
 
     Receivers(Panel& panel, std::filesystem::path databaseFile);

@@ -19,9 +19,7 @@ namespace tavi {
 
 namespace {
 
-constexpr int kSimPowerToken = 364;
 constexpr uint32_t kSimPowerEvent = 0x102C1;
-constexpr int kSimAvionicsToken = 740;
 constexpr uint32_t kSimAvionicsToggleEvent = 0x102F5;
 // Up to this speed a starting APU is fed by the network rather than feeding it.
 constexpr float kApuSelfSustainingSpeed = 95.0f;
@@ -486,7 +484,8 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
         return shown && !isPowered(bus);
     };
 
-    evaluate(everything || battery1.overTempChanged || battery2.overTempChanged, kEicasWarning, 0,
+    evaluate(everything || battery1.overTempChanged || battery2.overTempChanged, kEicasWarning,
+             kBattOvertempMessage,
              eicasUnitsText("BATT ", {battery1.isOverTemperature(), battery2.isOverTemperature()},
                             " OVTEMP"));
 
@@ -497,12 +496,12 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
         generatorOffBusChanged = generatorOffBusChanged || generator->offBusChanged;
         generator->changed = false;
     }
-    evaluate(cautions || generatorChanged, kEicasCaution, 1,
+    evaluate(cautions || generatorChanged, kEicasCaution, kGenOverloadMessage,
              eicasUnitsText("GEN ",
                             {overloaded(generator1), overloaded(generator2), overloaded(generator3),
                              overloaded(generator4)},
                             " OVLD"));
-    evaluate(cautions || generatorOffBusChanged, kEicasCaution, 2,
+    evaluate(cautions || generatorOffBusChanged, kEicasCaution, kGenOffBusMessage,
              eicasUnitsText("GEN ",
                             {shown && generator1.offBus, shown && generator2.offBus,
                              shown && generator3.offBus, shown && generator4.offBus},
@@ -510,16 +509,17 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
 
     const bool apuChanged = apu.changed;
     apu.changed = false;
-    evaluate(cautions || apuChanged, kEicasCaution, 3, textWhen(overloaded(apu), "APU GEN OVLD"));
-    evaluate(cautions || apu.offBusChanged, kEicasCaution, 4,
+    evaluate(cautions || apuChanged, kEicasCaution, kApuGenOverloadMessage,
+             textWhen(overloaded(apu), "APU GEN OVLD"));
+    evaluate(cautions || apu.offBusChanged, kEicasCaution, kApuGenOffBusMessage,
              textWhen(shown && apu.offBus, "APU GEN OFF BUS"));
 
     evaluate(cautions || buses[kDcBus1].poweredChanged || buses[kDcBus2].poweredChanged,
-             kEicasCaution, 5,
+             kEicasCaution, kDcBusOffMessage,
              eicasUnitsText("DC BUS ", {unpowered(kDcBus1), unpowered(kDcBus2)}, " OFF"));
     evaluate(
         cautions || buses[kEssentialBus1].poweredChanged || buses[kEssentialBus2].poweredChanged,
-        kEicasCaution, 6,
+        kEicasCaution, kEssBusOffMessage,
         eicasUnitsText("ESS BUS ", {unpowered(kEssentialBus1), unpowered(kEssentialBus2)}, " OFF"));
 
     const bool shed1Off = !isPowered(kShedBus1);
@@ -528,23 +528,26 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
     shedBus2OffChanged = shed2Off != shedBus2Off;
     shedBus1Off = shed1Off;
     shedBus2Off = shed2Off;
-    evaluate(cautions || shedBus1OffChanged || shedBus2OffChanged, kEicasCaution, 7,
+    evaluate(cautions || shedBus1OffChanged || shedBus2OffChanged, kEicasCaution,
+             kShedBusOffMessage,
              eicasUnitsText("SHED BUS ", {shown && shedBus1Off, shown && shedBus2Off}, " OFF"));
 
     const bool acOff = !isPowered(kAcBus) && onlineGenerators > 0;
     acBusOffChanged = acOff != acBusOff;
     acBusOff = acOff;
-    evaluate(cautions || acBusOffChanged, kEicasCaution, 10,
+    evaluate(cautions || acBusOffChanged, kEicasCaution, kAcBusOffMessage,
              textWhen(shown && acBusOff, "115 VAC BUS OFF"));
 
     evaluate(cautions || battery1.batterySwitchChanged || battery2.batterySwitchChanged,
-             kEicasCaution, 8,
+             kEicasCaution, kBattOffBusMessage,
              eicasUnitsText("BATT ",
                             {shown && !battery1.batterySwitch, shown && !battery2.batterySwitch},
                             " OFF BUS"));
-    evaluate(cautions || backupBattery.batterySwitchChanged, kEicasCaution, 9,
+    evaluate(cautions || backupBattery.batterySwitchChanged, kEicasCaution,
+             kBackupBattOffBusMessage,
              textWhen(shown && !backupBattery.batterySwitch, "BKUP BATT OFF BUS"));
-    evaluate(cautions || pfd1UnpoweredChanged || pfd2UnpoweredChanged, kEicasCaution, 73,
+    evaluate(cautions || pfd1UnpoweredChanged || pfd2UnpoweredChanged, kEicasCaution,
+             kCheckPfdMessage,
              eicasUnitsText("CHECK PFD ", {shown && pfd1Unpowered, shown && pfd2Unpowered}, ""));
 }
 

@@ -43,27 +43,15 @@ constexpr int32_t kTakeoffTemperatureTolerance = 10;
 constexpr uint32_t kNoTakeoffDataDelayMs = 60000;
 constexpr float kGoAroundMaxAltitude = 10000.0f;
 constexpr float kAutoRatingMaxAltitude = 15000.0f;
-constexpr int kEngineSelectionToken = 126;
 constexpr int32_t kBothEnginesSelected = 3;
 constexpr uint32_t kEngineSelectEvent = 0x10012;
 constexpr uint32_t kEngineSelect1Event = 0x10002;
 constexpr uint32_t kEngineSelect2Event = 0x10003;
 constexpr uint32_t kKeyE = 0x45;
 
-constexpr SoundId kTakeoffOk = 35;
-constexpr SoundId kTakeoffSpoiler = 36;
-constexpr SoundId kTakeoffFlaps = 37;
-constexpr SoundId kTakeoffTrim = 38;
-constexpr SoundId kTakeoffBrake = 39;
 // The configuration check's findings in the order they are called out.
-constexpr std::array<SoundId, 4> kFindingCallouts = {kTakeoffSpoiler, kTakeoffFlaps, kTakeoffTrim,
-                                                     kTakeoffBrake};
-
-constexpr int32_t kLowN1Message = 61;
-constexpr int32_t kAntiIceDisagreeMessage = 63;
-constexpr int32_t kNoTakeoffDataMessage = 64;
-constexpr int32_t kEngineOutMessage = 65;
-constexpr int32_t kNoTakeoffConfigMessage = 70;
+constexpr std::array<SoundId, 4> kFindingCallouts = {sounds::kTakeoffSpoiler, sounds::kTakeoffFlaps,
+                                                     sounds::kTakeoffTrim, sounds::kTakeoffBrake};
 
 constexpr std::array<const char*, 10> kFadecVariableNames = {
     "TaviThrottle1Lever",
@@ -516,7 +504,7 @@ void Fadec::checkTakeoffConfiguration() {
 void Fadec::announceTakeoffCheck(const std::array<bool, 4>& findings) {
     if (std::none_of(findings.begin(), findings.end(), [](bool found) { return found; })) {
         if (takeoffCheckRequest) {
-            aws->enqueue(kTakeoffOk);
+            aws->enqueue(sounds::kTakeoffOk);
         }
         for (SoundId callout : kFindingCallouts) {
             aws->dequeue(callout, false);

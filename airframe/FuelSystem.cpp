@@ -16,10 +16,6 @@ namespace tavi {
 
 namespace {
 
-constexpr int kLeftTankToken = 304;
-constexpr int kRightTankToken = 303;
-constexpr int kWeightPerGallonToken = 306;
-
 constexpr uint32_t kEngine1FuelPumpToggleEvent = 0x10324;
 constexpr uint32_t kEngine2FuelPumpToggleEvent = 0x10325;
 constexpr uint32_t kSelectorOffEvent = 0x101A4;
@@ -158,7 +154,7 @@ void FuelSystem::update(Aircraft& aircraft) {
 }
 
 void FuelSystem::readTanks(const Aircraft& aircraft) {
-    fuelWeightPerGallon = static_cast<float>(aircraft.tokens.value(kWeightPerGallonToken));
+    fuelWeightPerGallon = static_cast<float>(aircraft.tokens.value(kFuelWeightPerGallonToken));
     previousLeftFuel = leftFuel;
     previousRightFuel = rightFuel;
     leftFuel = static_cast<float>(aircraft.tokens.value(kLeftTankToken)) * fuelWeightPerGallon;
@@ -298,20 +294,22 @@ void FuelSystem::updateEicasMessages(const Aircraft& aircraft) {
         }
     };
 
-    evaluate(lowLevel1Changed || lowLevel2Changed, kEicasWarning, 11,
+    evaluate(lowLevel1Changed || lowLevel2Changed, kEicasWarning, kFuelLowLevelMessage,
              sidesText("FUEL ", lowLevel1, lowLevel2, " LO LEVEL"));
-    evaluate(lowPressure1Changed || lowPressure2Changed, kEicasCaution, 12,
+    evaluate(lowPressure1Changed || lowPressure2Changed, kEicasCaution, kFuelLowPressureMessage,
              sidesText("E", lowPressure1, lowPressure2, " FUEL LO PRESS"));
-    evaluate(lowTemperatureChanged, kEicasCaution, 13,
+    evaluate(lowTemperatureChanged, kEicasCaution, kFuelTankLowTempMessage,
              textWhen(fuelTemperature <= kLowTemperature, "FUEL TANK LO TEMP"));
-    evaluate(imbalanceChanged, kEicasCaution, 15, textWhen(imbalance, "FUEL IMBALANCE"));
-    evaluate(apuLowPressureChanged, kEicasCaution, 16,
+    evaluate(imbalanceChanged, kEicasCaution, kFuelImbalanceMessage,
+             textWhen(imbalance, "FUEL IMBALANCE"));
+    evaluate(apuLowPressureChanged, kEicasCaution, kApuFuelLowPressureMessage,
              textWhen(apuLowPressure, "APU FUEL LO PRESS"));
-    evaluate(apuShutoffClosedChanged, kEicasAdvisory, 18,
+    evaluate(apuShutoffClosedChanged, kEicasAdvisory, kApuFuelShutoffClosedMessage,
              textWhen(apuShutoffClosed, "APU FUEL SOV CLSD"));
-    evaluate(selectorCommanded, kEicasAdvisory, 19,
+    evaluate(selectorCommanded, kEicasAdvisory, kFuelCrossfeedOpenMessage,
              textWhen(tankSelector != kCrossfeedOff && essentialBus2Powered(), "FUEL XFEED OPEN"));
-    evaluate(crossfeedFailChanged, kEicasCaution, 14, textWhen(crossfeedFail, "FUEL XFEED FAIL"));
+    evaluate(crossfeedFailChanged, kEicasCaution, kFuelCrossfeedFailMessage,
+             textWhen(crossfeedFail, "FUEL XFEED FAIL"));
 }
 
 void FuelSystem::applyStartupState() {

@@ -170,17 +170,19 @@ void Hydraulic::updateEicasMessages(const Aircraft& aircraft) {
     };
 
     if (changed(&Hydraulic::systemFailChanged)) {
-        show(kEicasCaution, 20, "HYD SYS ", systemFail, other && other->systemFail, " FAIL");
+        show(kEicasCaution, kHydSysFailMessage, "HYD SYS ", systemFail, other && other->systemFail,
+             " FAIL");
     }
     if (changed(&Hydraulic::enginePumpFailChanged)) {
-        show(kEicasAdvisory, 22, "E", enginePumpFail, other && other->enginePumpFail,
-             " HYD PUMP FAIL");
+        show(kEicasAdvisory, kHydPumpFailMessage, "E", enginePumpFail,
+             other && other->enginePumpFail, " HYD PUMP FAIL");
     }
     if (changed(&Hydraulic::lowQuantityChanged)) {
-        show(kEicasAdvisory, 24, "HYD", lowQuantity, other && other->lowQuantity, " LO QTY");
+        show(kEicasAdvisory, kHydLowQuantityMessage, "HYD", lowQuantity,
+             other && other->lowQuantity, " LO QTY");
     }
     if (changed(&Hydraulic::enginePumpShutoffChanged)) {
-        show(kEicasAdvisory, 23, "E", !enginePumpShutoffOpen,
+        show(kEicasAdvisory, kHydShutoffClosedMessage, "E", !enginePumpShutoffOpen,
              other && !other->enginePumpShutoffOpen, " HYDSOV CLSD");
     }
     enginePumpShutoffChanged = false;
@@ -191,13 +193,15 @@ void Hydraulic::updateEicasMessages(const Aircraft& aircraft) {
     // Once in the list the pump selector advisory is not posted again, and during take-off and
     // landing it is left as it stands.
     if (changed(&Hydraulic::pumpSelectorOffChanged)) {
-        const EicasMessage key(0, kEicasAdvisory, 25, std::string());
+        const EicasMessage key(0, kEicasAdvisory, kHydPumpSelectorOffMessage, std::string());
         if (pumpSelectorOff || (other && other->pumpSelectorOff)) {
             if (eicasDau && eicasDau->findMessage(key) == eicasDau->messages.end() && shown) {
-                showEicasMessage(eicasDau, now, kEicasAdvisory, 25, "HYD PUMP SELEC OF");
+                showEicasMessage(eicasDau, now, kEicasAdvisory, kHydPumpSelectorOffMessage,
+                                 "HYD PUMP SELEC OF");
             }
         } else {
-            showEicasMessage(eicasDau, now, kEicasAdvisory, 25, std::string());
+            showEicasMessage(eicasDau, now, kEicasAdvisory, kHydPumpSelectorOffMessage,
+                             std::string());
         }
     }
 }

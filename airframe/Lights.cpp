@@ -18,11 +18,6 @@ namespace {
 
 constexpr uint32_t kKeyL = 0x4C;
 constexpr uint32_t kKeyO = 0x4F;
-constexpr SoundId kSignChime = 45;
-constexpr SoundId kLightSwitchClick = 48;
-constexpr int32_t kDfdrFailId = 71;
-constexpr int32_t kEmergencyLightNotArmedId = 72;
-constexpr int kPanelLightToken = 10;
 constexpr uint32_t kPanelLightsOn = 0x10208;
 constexpr uint32_t kPanelLightsOff = 0x10209;
 constexpr const char* kTimeOfDayCode = "(E:TIME OF DAY,Enum)";
@@ -73,8 +68,8 @@ void playClick(Aircraft& aircraft, SoundId id) {
 
 void ringSignChime(Aircraft& aircraft) {
     if (Aws* aws = aircraft.aws()) {
-        aws->stop(kSignChime);
-        aws->play(kSignChime, false);
+        aws->stop(sounds::kPassengerSignChime);
+        aws->play(sounds::kPassengerSignChime, false);
     }
 }
 
@@ -171,12 +166,12 @@ void Lights::updateEicasMessages(Aircraft& aircraft) {
         !adc || (adc->flightPhase != kTakeoffPhase && adc->flightPhase != kLandingPhase);
     const uint32_t now = aircraft.simTimeMs;
     if (evaluateAll || beaconChanged) {
-        showEicasMessage(eicasDau, now, kEicasCaution, kDfdrFailId,
+        showEicasMessage(eicasDau, now, kEicasCaution, kDfdrFailMessage,
                          textWhen(shown && !exteriorLights[kBeaconLights], "DFDR FAIL"));
     }
     if (evaluateAll || emergencyLightChanged) {
         showEicasMessage(
-            eicasDau, now, kEicasCaution, kEmergencyLightNotArmedId,
+            eicasDau, now, kEicasCaution, kEmergencyLightNotArmedMessage,
             textWhen(shown && emergencyLightPosition != kEmergencyArmed, "EMERG LT NOT ARMD"));
     }
     beaconChanged = false;
@@ -197,7 +192,7 @@ void Lights::serveNamedVariables(Aircraft& aircraft) {
     auto serveSwitch = [&](Variable request, Variable state, ExteriorLight light) {
         if (takeRequest(request)) {
             toggleExteriorLight(light);
-            playClick(aircraft, kLightSwitchClick);
+            playClick(aircraft, sounds::kSwitchClick);
         }
         publish(state, exteriorLights[light]);
     };
@@ -209,12 +204,12 @@ void Lights::serveNamedVariables(Aircraft& aircraft) {
     serveSwitch(kLogoLtClick, kLogoLt, kLogoLights);
 
     if (takeRequest(kFstnLtClick)) {
-        playClick(aircraft, kLightSwitchClick);
+        playClick(aircraft, sounds::kSwitchClick);
         toggleSeatBeltSign(aircraft);
     }
     publish(kFstnLt, seatBeltSign);
     if (takeRequest(kSmokeLtClick)) {
-        playClick(aircraft, kLightSwitchClick);
+        playClick(aircraft, sounds::kSwitchClick);
         toggleNoSmokingSign(aircraft);
     }
     publish(kSmokeLt, noSmokingSign);
@@ -239,7 +234,7 @@ void Lights::serveEmergencyLight(Aircraft& aircraft) {
     }
     panel.writeNamedVariable(id, 0.0);
     moveEmergencyLight(request == kEmergencyUp ? 1 : -1);
-    playClick(aircraft, kLightSwitchClick);
+    playClick(aircraft, sounds::kSwitchClick);
 }
 
 bool Lights::takeRequest(Variable variable) const {

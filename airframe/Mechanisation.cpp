@@ -26,20 +26,6 @@ namespace tavi {
 
 namespace {
 
-enum Token : int {
-    kAileronToken = 313,
-    kRudderToken = 316,
-    kElevatorToken = 317,
-    kElevatorTrimToken = 318,
-    kSpoilersArmedToken = 324,
-    kSpoilerHandleToken = 325,
-    kSpoilerPositionToken = 326,
-    kFlapHandleToken = 329,
-    kAileronTrimToken = 785,
-    kRudderTrimToken = 787,
-    kFlapAngleToken = 907,
-};
-
 enum SimEvent : uint32_t {
     kSpoilersToggleEvent = 0x10035,
     kElevatorTrimDownEvent = 0x10047,
@@ -59,9 +45,6 @@ constexpr uint32_t kRudderAxisPriority = 1'900'000'000;
 
 constexpr uint32_t kSlashKey = 0xBF;
 constexpr uint32_t kPeriodKey = 0xBE;
-
-constexpr SoundId kTrimCallout = 44;
-constexpr SoundId kSpoilerAirNoise = 59;
 
 // Registered in this order; the ids follow Mechanisation::Variable.
 constexpr std::array<const char*, 11> kMechanisationVariableNames = {
@@ -275,7 +258,7 @@ void Mechanisation::updateTrims(Aircraft& aircraft, const Readings& readings) {
     if (!readings.autopilotEngaged && now - trimRunStart >= kTrimCalloutPeriodMs &&
         now - lastTrimEventTime <= kTrimRunGapMs) {
         if (Aws* aws = aircraft.aws()) {
-            aws->enqueue(kTrimCallout);
+            aws->enqueue(sounds::kTrim);
         }
         trimRunStart = now;
     }
@@ -370,7 +353,8 @@ void Mechanisation::sendSpoilerRetract(float position) const {
 void Mechanisation::updateSpoilerNoise(Aircraft& aircraft, const Readings& readings,
                                        float position) const {
     const double x = std::min(position / kSpoilersDeployed, 0.5f) * 0.6;
-    playAirNoise(aircraft.aws(), kSpoilerAirNoise, x, airspeedFactor(readings.smoothedAirspeed));
+    playAirNoise(aircraft.aws(), sounds::kSpoilerAirNoise, x,
+                 airspeedFactor(readings.smoothedAirspeed));
 }
 
 void Mechanisation::registerVariables() {

@@ -18,19 +18,7 @@ namespace tavi {
 
 namespace {
 
-enum GearToken : int {
-    kLeftBrakeToken = 320,
-    kRightBrakeToken = 321,
-    kParkingBrakeToken = 323,
-    kNoseGearToken = 332,
-    kLeftGearToken = 333,
-    kRightGearToken = 334,
-};
-
 constexpr uint32_t kParkingBrakeEvent = 0x100D8;
-
-constexpr SoundId kGearCallout = 43;
-constexpr SoundId kGearAirNoise = 58;
 
 constexpr double kFullBrake = 32767.0;
 constexpr float kGearTravel = 16383.0f;
@@ -48,21 +36,6 @@ constexpr double kFastWipesPerMinute = 140.0;
 
 constexpr uint32_t kAttendantCheckMs = 1000;
 constexpr double kAttendantFramesPerSecond = 30.0;
-
-enum EicasId : int32_t {
-    kCheckA1PerfId = 26,
-    kPitchTrimId = 27,
-    kAileronSystemId = 28,
-    kRudderSystemId = 29,
-    kFlapFailId = 32,
-    kSpoilerFailId = 33,
-    kSpeedBrakeDisagreeId = 34,
-    kFlapLowSpeedId = 35,
-    kEmergencyBrakeId = 36,
-    kBrakeOverheatId = 37,
-    kMainDoorId = 39,
-    kBaggageDoorId = 40,
-};
 
 // Degrees of heating per second at full pedal, by brake temperature.
 float heatingFactor(float temperature) {
@@ -156,10 +129,10 @@ void Mechanisation::updateGear(Aircraft& aircraft, const Readings& readings) {
     if (aws && !readings.onGround && !readings.gpwsAlert &&
         (thrustForLanding || flapAngle == kLandingFlaps) && !isGearDownAndLocked()) {
         aws->enqueue(sounds::kWarningChime);
-        aws->enqueue(kGearCallout);
+        aws->enqueue(sounds::kLandingGear);
     }
     const double mainGear = (gearPositions[1] + gearPositions[2]) * 0.5 / kGearTravel * 0.3;
-    playAirNoise(aws, kGearAirNoise, mainGear, airspeedFactor(readings.smoothedAirspeed));
+    playAirNoise(aws, sounds::kGearAirNoise, mainGear, airspeedFactor(readings.smoothedAirspeed));
 }
 
 void Mechanisation::updateDoors(const Readings& readings) {
@@ -292,11 +265,12 @@ void Mechanisation::updateEicasMessages(Aircraft& aircraft, const Readings& read
     };
 
     evaluate(pitchTrimBus1UnpoweredChanged || pitchTrimBus2UnpoweredChanged, kEicasWarning,
-             kPitchTrimId,
+             kPitchTrimMessage,
              listText("PIT TRIM ", shown && pitchTrimBus1Unpowered, shown && pitchTrimBus2Unpowered,
                       " INOP"));
     evaluate(
-        aileronSystem1InopChanged || aileronSystem2InopChanged, kEicasCaution, kAileronSystemId,
+        aileronSystem1InopChanged || aileronSystem2InopChanged, kEicasCaution,
+        kAileronSystemMessage,
         listText("AIL SYS ", shown && aileronSystem1Inop, shown && aileronSystem2Inop, " INOP"));
     // Rudder system 1 alone matters only at low speed or without airspeed.
     const bool rudder1 =
@@ -306,30 +280,30 @@ void Mechanisation::updateEicasMessages(Aircraft& aircraft, const Readings& read
     if (rudderText == "RUDDER SYS 1-2 INOP") {
         rudderText = "RUDDER SYS 1-2INOP";
     }
-    evaluate(rudderSystem1InopChanged || rudderSystem2InopChanged, kEicasCaution, kRudderSystemId,
-             rudderText);
+    evaluate(rudderSystem1InopChanged || rudderSystem2InopChanged, kEicasCaution,
+             kRudderSystemMessage, rudderText);
 
     const bool flapBusChanged = flapBus1UnpoweredChanged || flapBus2UnpoweredChanged;
-    evaluate(flapBusChanged, kEicasCaution, kFlapFailId,
+    evaluate(flapBusChanged, kEicasCaution, kFlapFailMessage,
              textWhen(shown && flapBus1Unpowered && flapBus2Unpowered, "FLAP FAIL"));
-    evaluate(flapBusChanged, kEicasAdvisory, kFlapLowSpeedId,
+    evaluate(flapBusChanged, kEicasAdvisory, kFlapLowSpeedMessage,
              textWhen(shown && flapBus1Unpowered != flapBus2Unpowered, "FLAP LOW SPEED"));
-    evaluate(spoilersUnpoweredChanged, kEicasCaution, kSpoilerFailId,
+    evaluate(spoilersUnpoweredChanged, kEicasCaution, kSpoilerFailMessage,
              textWhen(shown && spoilersUnpowered, "SPOILER FAIL"));
-    evaluate(speedBrakeDisagreeChanged, kEicasCaution, kSpeedBrakeDisagreeId,
+    evaluate(speedBrakeDisagreeChanged, kEicasCaution, kSpeedBrakeDisagreeMessage,
              textWhen(shown && speedBrakeDisagree, "SPBK LVR DISAGREE"));
-    evaluate(emergencyBrakePressureChanged, kEicasCaution, kEmergencyBrakeId,
+    evaluate(emergencyBrakePressureChanged, kEicasCaution, kEmergencyBrakeMessage,
              textWhen(emergencyBrakePressure < kLowAccumulatorPsi &&
                           readings.flightPhase != kTakeoffPhase,
                       "EMRG BRK LO PRESS"));
     emergencyBrakePressureChanged = false;
-    evaluate(brakeOverheatChanged, kEicasCaution, kBrakeOverheatId,
+    evaluate(brakeOverheatChanged, kEicasCaution, kBrakeOverheatMessage,
              textWhen(brakeOverheat, "BRAKE OVERHEAT"));
-    evaluate(checkA1PerfChanged, kEicasAdvisory, kCheckA1PerfId,
+    evaluate(checkA1PerfChanged, kEicasAdvisory, kCheckA1PerfMessage,
              textWhen(checkA1Perf, "CHECK A1 PERF"));
-    evaluate(mainDoorOpenChanged, kEicasWarning, kMainDoorId,
+    evaluate(mainDoorOpenChanged, kEicasWarning, kMainDoorMessage,
              textWhen(shown && mainDoorOpen, "MAIN DOOR OPN"));
-    evaluate(baggageDoorOpenChanged, kEicasCaution, kBaggageDoorId,
+    evaluate(baggageDoorOpenChanged, kEicasCaution, kBaggageDoorMessage,
              textWhen(shown && baggageDoorOpen, "BAGGAGE DOOR OPN"));
 }
 

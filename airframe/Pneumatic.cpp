@@ -27,18 +27,6 @@ constexpr const char* kPneumaticVariableNames[] = {
 };
 constexpr int32_t kKnobSteps[] = {-1, 1};
 
-constexpr int kPitotHeatToken = 13;
-constexpr int kStructuralDeiceToken = 905;
-
-enum MessageId : int32_t {
-    kBleedLowTempMessage = 41,
-    kCrossBleedFailMessage = 42,
-    kCrossBleedSwitchOffMessage = 43,
-    kBleedValveClosedMessage = 44,
-    kCrossBleedOpenMessage = 45,
-    kPackValveClosedMessage = 46,
-};
-
 // Bleed air from the APU, and from an engine: 220 degrees at idle, 40 more at a fifth of the
 // thrust lever and 80 more at full lever.
 constexpr float kApuBleedTemperature = 200.0f;
@@ -462,9 +450,9 @@ void Pneumatic::updateAirConditioning(Aircraft& aircraft, const Inputs& in) {
     if (Aws* aws = aircraft.aws()) {
         const bool pack1Runs = pack1ValveOpen && side1Supplied;
         const bool pack2Runs = pack2ValveOpen && side2Supplied;
-        fadePackSound(*aws, kPack1Sound, pack1Runs,
+        fadePackSound(*aws, sounds::kPack1Running, pack1Runs,
                       in.now - (pack1Runs ? pack1OnTime : pack1OffTime), in.soundOn);
-        fadePackSound(*aws, kPack2Sound, pack2Runs,
+        fadePackSound(*aws, sounds::kPack2Running, pack2Runs,
                       in.now - (pack2Runs ? pack2OnTime : pack2OffTime), in.soundOn);
     }
 }

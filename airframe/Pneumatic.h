@@ -33,8 +33,6 @@ public:
     static constexpr float kLowestSelectedTemperature = 18.0f;
     static constexpr float kHighestSelectedTemperature = 29.0f;
     static constexpr uint32_t kTimeNotYet = 0x80000000u;
-    static constexpr SoundId kPack1Sound = 54;
-    static constexpr SoundId kPack2Sound = 55;
 
     Pneumatic();
 

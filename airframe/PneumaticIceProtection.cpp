@@ -15,22 +15,6 @@ namespace tavi {
 
 namespace {
 
-enum IceMessageId : int32_t {
-    kAntiIceSwitchOffMessage = 47,
-    kEngineAntiIceFailMessage = 48,
-    kWingAntiIceFailMessage = 49,
-    kStabAntiIceFailMessage = 50,
-    kIceConditionAntiIceInopMessage = 51,
-    kNoIceAntiIceOnMessage = 53,
-    kIceSpeedsMessage = 54,
-    kPitotInopMessage = 55,
-    kAoaHeatInopMessage = 56,
-    kTatHeatInopMessage = 57,
-    kIceDetectorsFailMessage = 58,
-    kIceDetectorFailMessage = 59,
-    kIceConditionMessage = 60,
-};
-
 constexpr uint32_t kPitotHeatOnEvent = 0x10218;
 constexpr uint32_t kPitotHeatOffEvent = 0x10219;
 constexpr uint32_t kStructuralDeiceToggleEvent = 0x10321;

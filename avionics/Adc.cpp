@@ -33,8 +33,6 @@ constexpr float kStallWarningMarginKt = 5.0f;
 constexpr uint32_t kSelfTestMs = 60000;
 constexpr int32_t kGearDownAndLocked = 16383;
 
-constexpr SoundId kHighSpeedCallout = 40;
-constexpr SoundId kStallWarning = 57;
 constexpr int32_t kSilent = -10000;
 
 // Minimum speeds (kt) by gear (up, down) and flap angle, in rows of flap angle 0, 9, 18, 22, 45
@@ -330,10 +328,10 @@ void Adc::warnOfOverspeed(const Aircraft& aircraft) {
         overspeedWarned = true;
     }
     Aws* aws = aircraft.aws();
-    if (aws && !aws->isQueued(kHighSpeedCallout) &&
+    if (aws && !aws->isQueued(sounds::kHighSpeed) &&
         !(aircraft.gpws() && aircraft.gpws()->terrainAlert())) {
         aws->enqueue(sounds::kWarningChime);
-        aws->enqueue(kHighSpeedCallout);
+        aws->enqueue(sounds::kHighSpeed);
     }
 }
 
@@ -354,8 +352,9 @@ void Adc::updateTrend(const Aircraft& aircraft, float previousSmoothedAirspeed) 
 }
 
 void Adc::updateAltitudes(const Aircraft& aircraft) {
-    trueAltitude = static_cast<float>(aircraft.tokens.value(73) * kFeetPerMetre);
-    groundElevation = static_cast<float>(aircraft.tokens.value(2) * kFeetPerMetre * 0.00390625);
+    trueAltitude = static_cast<float>(aircraft.tokens.value(kAltitudeToken) * kFeetPerMetre);
+    groundElevation = static_cast<float>(aircraft.tokens.value(kGroundElevationToken) *
+                                         kFeetPerMetre * 0.00390625);
     if (!baro) {
         return;
     }
@@ -380,13 +379,13 @@ void Adc::updateMaxOperatingSpeed() {
 }
 
 void Adc::updateDriftAndWind(const Aircraft& aircraft, bool onGround) {
-    windDirection = static_cast<float>(aircraft.tokens.value(344));
-    windSpeed = static_cast<float>(aircraft.tokens.value(343));
+    windDirection = static_cast<float>(aircraft.tokens.value(kWindDirectionToken));
+    windSpeed = static_cast<float>(aircraft.tokens.value(kWindSpeedToken));
     if (onGround) {
         driftAngle = 0.0f;
     } else {
-        const double longitudinal = aircraft.tokens.value(551);
-        const double lateral = aircraft.tokens.value(552);
+        const double longitudinal = aircraft.tokens.value(kLongitudinalSpeedToken);
+        const double lateral = aircraft.tokens.value(kLateralSpeedToken);
         driftAngle = longitudinal == 0.0
                          ? 0.0f
                          : static_cast<float>(std::atan(lateral / longitudinal) * kRadToDeg);
@@ -499,15 +498,15 @@ void Adc::updateStallWarning(const Aircraft& aircraft, bool onGround) {
     const bool nearStall = !onGround && smoothedAirspeed <= minimumSpeed + kStallWarningMarginKt &&
                            (isAirspeedValid(0) || isAirspeedValid(1));
     if (started && nearStall && networkPowered) {
-        if (!aws->isPlaying(kStallWarning)) {
-            aws->playLooped(kStallWarning, false);
+        if (!aws->isPlaying(sounds::kStallWarning)) {
+            aws->playLooped(sounds::kStallWarning, false);
         }
-    } else if (aws->isPlaying(kStallWarning)) {
-        aws->stop(kStallWarning);
+    } else if (aws->isPlaying(sounds::kStallWarning)) {
+        aws->stop(sounds::kStallWarning);
     }
     const int32_t volume = aircraft.simState.isSoundOn() ? aws->masterVolume() : kSilent;
-    if (aws->volume(kStallWarning) != volume) {
-        aws->setVolume(kStallWarning, volume);
+    if (aws->volume(sounds::kStallWarning) != volume) {
+        aws->setVolume(sounds::kStallWarning, volume);
     }
 }
 

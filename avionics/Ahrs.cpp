@@ -27,7 +27,7 @@ bool master2On(const Electric* electric) {
 void Ahrs::update(Aircraft& aircraft) {
     adc = aircraft.adc();
     electric = aircraft.electric();
-    onGround = aircraft.tokens.value(60) != 0.0;
+    onGround = aircraft.tokens.value(kOnGroundToken) != 0.0;
     unit1.update(aircraft);
     unit2.update(aircraft);
     sendGyroEvent(aircraft);
@@ -39,10 +39,10 @@ void Ahrs::update(Aircraft& aircraft) {
 // While panel token 85 is non-zero, the gyro event goes to the simulator once every 100 ticks of
 // 1/18 s, not in every frame.
 void Ahrs::sendGyroEvent(const Aircraft& aircraft) const {
-    if (aircraft.tokens.value(85) == 0.0) {
+    if (aircraft.tokens.value(kGyroToken) == 0.0) {
         return;
     }
-    if (std::fmod(aircraft.tokens.value(1), kGyroResetTicks) == 0.0) {
+    if (std::fmod(aircraft.tokens.value(kTickToken), kGyroResetTicks) == 0.0) {
         panelServices().sendKeyEvent(kGyroEvent, 0);
     }
 }

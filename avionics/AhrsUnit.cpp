@@ -31,11 +31,12 @@ void AhrsUnit::update(const Aircraft& aircraft) {
     }
     blendPair(pitch, smoothedPitch, kAttitudeSmoothingWeight);
     blendPair(bank, smoothedBank, kAttitudeSmoothingWeight);
-    verticalSpeed = static_cast<float>(aircraft.tokens.value(65) * kTokenToFeetPerMinute);
+    verticalSpeed =
+        static_cast<float>(aircraft.tokens.value(kVerticalSpeedToken) * kTokenToFeetPerMinute);
     verticalSpeedTenth = verticalSpeed * 0.1f;
-    token81Value = static_cast<float>(aircraft.tokens.value(81));
-    token86Value = static_cast<float>(aircraft.tokens.value(86));
-    token82Value = static_cast<float>(aircraft.tokens.value(82));
+    token81Value = static_cast<float>(aircraft.tokens.value(kMagneticHeadingToken));
+    token86Value = static_cast<float>(aircraft.tokens.value(kTrueHeadingToken));
+    token82Value = static_cast<float>(aircraft.tokens.value(kMagneticVariationToken));
     headingRate = static_cast<float>(headingRateVar.read());
     if (aircraft.simTimeMs != 0) {
         started = true;

@@ -22,8 +22,6 @@ constexpr double kFullDeflection = 16383.0;
 constexpr double kAutopilotDerivativeFilter = 0.1;
 constexpr double kProportionalSetPointWeight = 1.0;
 constexpr double kDerivativeSetPointWeight = 0.0;
-constexpr SoundId kDisconnectCallout = 41;
-constexpr int kSimAutopilotMasterToken = 103;
 constexpr uint32_t kNotificationGroup = 0;
 constexpr double kElevatorLeadSeconds = 5.0;
 constexpr double kElevatorRawRateWeight = 0.1;
@@ -266,7 +264,7 @@ void Autopilot::toggleEngage() {
     }
     disengagedAt = now;
     if (aws) {
-        aws->enqueue(kDisconnectCallout);
+        aws->enqueue(sounds::kAutopilotDisconnect);
     }
 }
 

@@ -12,7 +12,6 @@ namespace tavi {
 
 namespace {
 
-constexpr int32_t kAuralWarnFailId = 66;
 constexpr float kAuralChannelLoadAmps = 5.0f;
 constexpr int32_t kSilentVolume = -10000;
 constexpr int32_t kFullVolume = 0;
@@ -114,7 +113,7 @@ void Aws::updateFailMessage(Aircraft& aircraft) {
     }
     const bool takeoffOrLanding =
         adc && (adc->flightPhase == kTakeoffPhase || adc->flightPhase == kLandingPhase);
-    showEicasMessage(aircraft.eicasDau(), aircraft.simTimeMs, kEicasCaution, kAuralWarnFailId,
+    showEicasMessage(aircraft.eicasDau(), aircraft.simTimeMs, kEicasCaution, kAuralWarnFailMessage,
                      dead && !takeoffOrLanding ? "AURAL WARN FAIL" : "");
 }
 

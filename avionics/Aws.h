@@ -11,22 +11,6 @@ namespace tavi {
 class Electric;
 class SoundManager;
 
-// Sounds of the aircraft table that the systems name.
-namespace sounds {
-inline constexpr SoundId kCautionChime = 14;
-inline constexpr SoundId kWarningChime = 15;
-inline constexpr SoundId kAuralUnitOk = 16;
-inline constexpr SoundId kAuralUnitOneChannel = 17;
-inline constexpr SoundId kAuralUnitOne = 18;
-inline constexpr SoundId kKnobClick = 47;
-inline constexpr SoundId kApuStartup = 49;
-inline constexpr SoundId kApuRunning = 50;
-inline constexpr SoundId kApuShutdown = 51;
-inline constexpr SoundId kBatteriesOn = 52;
-inline constexpr SoundId kBatteriesStartup = 53;
-inline constexpr SoundId kCabinCallout = 56;
-} // namespace sounds
-
 // The aural warning unit: every system's only way to the sound manager. A sound that is not
 // forced starts only while at least one of the unit's two power channels has power; a sound
 // already playing goes on when the power goes.

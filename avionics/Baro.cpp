@@ -52,8 +52,9 @@ Baro::Baro()
 
 void Baro::update(Aircraft& aircraft) {
     // The main setting follows the simulator's altimeter in every frame.
-    simSettingHpa = mainSettingHpa = static_cast<float>(aircraft.tokens.value(75));
-    simSettingInHg = mainSettingInHg = static_cast<float>(aircraft.tokens.value(76));
+    simSettingHpa = mainSettingHpa = static_cast<float>(aircraft.tokens.value(kAltimeterHpaToken));
+    simSettingInHg = mainSettingInHg =
+        static_cast<float>(aircraft.tokens.value(kAltimeterInHgToken));
     simPressureAltitude = static_cast<float>(pressureAltitudeVar.read());
     barometricPressurePsi = pressurePsiVar.read();
     barometricPressureMbar = pressureMbarVar.read();

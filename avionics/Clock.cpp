@@ -14,8 +14,6 @@ namespace tavi {
 
 namespace {
 
-constexpr int kLocalHoursToken = 3;
-constexpr int kLocalMinutesToken = 4;
 constexpr int kClock1Bus = Electric::kEssentialBus1;
 constexpr int kClock2Bus = Electric::kDcBus2;
 constexpr float kClockLoadAmps = 1.0f;

@@ -19,7 +19,7 @@ constexpr uint32_t kFlashLitMs = 500;
 constexpr float kDauLoadAmps = 5.0f;
 
 bool isModeOffCaution(const EicasMessage& message) {
-    return message.id == EicasDau::kLateralModeOffId || message.id == EicasDau::kVerticalModeOffId;
+    return message.id == kLateralModeOffMessage || message.id == kVerticalModeOffMessage;
 }
 
 std::size_t characterCount(const std::string& text) {

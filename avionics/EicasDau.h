@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avionics/EicasMessageIds.h"
 #include "core/ModuleHeapAllocator.h"
 #include "core/System.h"
 
@@ -49,8 +50,6 @@ public:
         std::multiset<EicasMessage, MessageOrder, ModuleHeapAllocator<EicasMessage>>;
 
     // The flight director's mode-off cautions: always acknowledged, they never latch.
-    static constexpr int32_t kLateralModeOffId = 76;
-    static constexpr int32_t kVerticalModeOffId = 77;
 
     void update(Aircraft& aircraft) override;
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;

@@ -27,8 +27,6 @@ constexpr float kTasJumpKnots = 1.0f;
 constexpr uint32_t kTasJumpHoldMs = 5000;
 constexpr float kAltitudeAlertBand = 1000.0f;
 constexpr float kAltitudeDeviationBand = 300.0f;
-constexpr SoundId kAltitudeAlertSound = 42;
-constexpr int32_t kWindshearInopId = 74;
 
 // Posts the caution while the condition holds and removes it otherwise.
 void showCaution(Aircraft& aircraft, int32_t id, bool condition, const char* text) {
@@ -192,13 +190,13 @@ void FlightDirector::updateEicasMessages(Aircraft& aircraft) {
     const bool poweredAgain = eicasPower.poweredAgain(aircraft.eicasDau());
     const bool all = !started || poweredAgain;
     if (all || windshearInopChanged) {
-        showCaution(aircraft, kWindshearInopId, windshearInop, "WINDSHEAR INOP");
+        showCaution(aircraft, kWindshearInopMessage, windshearInop, "WINDSHEAR INOP");
     }
     if (all || lateralModeOffChanged) {
-        showCaution(aircraft, EicasDau::kLateralModeOffId, lateralModeOff, "LATERAL MODE OFF");
+        showCaution(aircraft, kLateralModeOffMessage, lateralModeOff, "LATERAL MODE OFF");
     }
     if (all || verticalModeOffChanged) {
-        showCaution(aircraft, EicasDau::kVerticalModeOffId, verticalModeOff, "VERTICAL MODE OFF");
+        showCaution(aircraft, kVerticalModeOffMessage, verticalModeOff, "VERTICAL MODE OFF");
     }
 }
 
@@ -216,7 +214,7 @@ void FlightDirector::announceAltitude(Aircraft& aircraft) {
                            offset >= kAltitudeDeviationBand;
     if (approaching || deviating) {
         if (Aws* aws = aircraft.aws()) {
-            aws->enqueue(kAltitudeAlertSound);
+            aws->enqueue(sounds::kAltitudeAlert);
         }
     }
 }

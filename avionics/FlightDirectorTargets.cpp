@@ -29,14 +29,6 @@ constexpr uint32_t kAltitudePreselectEvent = 0x1024C;
 constexpr uint32_t kIasEvent = 0x101F5;
 constexpr uint32_t kMachEvent = 0x101F6;
 constexpr uint32_t kClearToken848Event = 0x10347;
-constexpr int kIasToken = 116;
-constexpr int kMachToken = 118;
-constexpr int kAltitudePreselectToken = 109;
-constexpr int kVerticalSpeedToken = 120;
-constexpr int kHeadingBugToken = 855;
-constexpr int kToken848 = 848;
-constexpr int kAltitudeUnitsToken = 335;
-constexpr double kMetricAltitudes = 2.0;
 
 // The simulator's autopilot key events that reach the mode operations.
 constexpr uint32_t kToGaEvent = 0x10145;
@@ -47,8 +39,6 @@ constexpr uint32_t kApproachEvent = 0x100BC;
 constexpr uint32_t kFlightDirectorEvent = 0x102F0;
 
 // The simulator's autopilot master and altitude hold.
-constexpr int kSimMasterToken = 103;
-constexpr int kSimAltitudeHoldToken = 108;
 constexpr uint32_t kSimMasterOffEvent = 0x100FF;
 constexpr uint32_t kSimMasterSetEvent = 0x10100;
 constexpr uint32_t kSimAltitudeHoldOnEvent = 0x10110;
@@ -60,13 +50,11 @@ struct SimFunction {
     uint32_t offEvent;
 };
 constexpr SimFunction kSimFunctions[] = {
-    {117, 0x10231}, {115, 0x10241}, {104, 0x10119}, {110, 0x10114}, {105, 0x1011B}, {106, 0x10117},
+    {kToken117, 0x10231}, {kToken115, 0x10241}, {kToken104, 0x10119},
+    {kToken110, 0x10114}, {kToken105, 0x1011B}, {kToken106, 0x10117},
 };
 // Tokens 111 and 112 go off with one event.
-constexpr int kSimToken111 = 111;
-constexpr int kSimToken112 = 112;
 constexpr uint32_t kSimOff111And112Event = 0x10115;
-constexpr int kSimToken113 = 113;
 constexpr uint32_t kSimOff113Event = 0x1011A;
 
 constexpr int32_t kLowestPreselect = -900;
@@ -261,12 +249,12 @@ void FlightDirector::leaveMach() {
 void FlightDirector::readTargetsBack(const Aircraft& aircraft) {
     const FsTokensReader& tokens = aircraft.tokens;
     if (!machMode) {
-        iasTarget_ = static_cast<float>(tokens.value(kIasToken));
+        iasTarget_ = static_cast<float>(tokens.value(kIasTargetToken));
     } else {
-        machTarget_ = static_cast<float>(tokens.value(kMachToken));
+        machTarget_ = static_cast<float>(tokens.value(kMachTargetToken));
     }
     altitudePreselect_ = static_cast<float>(tokens.value(kAltitudePreselectToken));
-    vsTarget_ = static_cast<float>(tokens.value(kVerticalSpeedToken));
+    vsTarget_ = static_cast<float>(tokens.value(kVsTargetToken));
     const int32_t heading = (saturatedInt32(tokens.value(kHeadingBugToken)) % 360 + 360) % 360;
     headingBug_ = heading == 0 ? 360.0f : static_cast<float>(heading);
     if (tokens.value(kToken848) != 0.0) {
@@ -389,9 +377,9 @@ void FlightDirector::keepSimulatorAutopilotOff(const Aircraft& aircraft) {
     const auto isOn = [&](int token) {
         return aircraft.tokens.value(token) != 0.0;
     };
-    if (isOn(kSimMasterToken) && !simAltHoldHanded) {
+    if (isOn(kSimAutopilotMasterToken) && !simAltHoldHanded) {
         sendEvent(kSimMasterOffEvent, 0);
-    } else if (!isOn(kSimMasterToken) && simAltHoldHanded) {
+    } else if (!isOn(kSimAutopilotMasterToken) && simAltHoldHanded) {
         sendEvent(kSimMasterSetEvent, 1);
     }
     for (const SimFunction& function : kSimFunctions) {
@@ -402,10 +390,10 @@ void FlightDirector::keepSimulatorAutopilotOff(const Aircraft& aircraft) {
     if (isOn(kSimAltitudeHoldToken) && !(simAltHoldHanded && holdingAltitude)) {
         sendEvent(kSimAltitudeHoldOffEvent, 0);
     }
-    if (isOn(kSimToken111) || isOn(kSimToken112)) {
+    if (isOn(kToken111) || isOn(kToken112)) {
         sendEvent(kSimOff111And112Event, 0);
     }
-    if (isOn(kSimToken113)) {
+    if (isOn(kToken113)) {
         sendEvent(kSimOff113Event, 0);
     }
 }

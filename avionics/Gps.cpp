@@ -10,10 +10,6 @@ namespace tavi {
 
 namespace {
 
-constexpr int kLatitudeToken = 71;
-constexpr int kLongitudeToken = 72;
-constexpr int kMagneticHeadingToken = 81;
-constexpr int kTrueHeadingToken = 86;
 // Token 71 counts the latitude in units of 360 / 40007000 degree.
 constexpr double kLatitudeUnitsPerTurn = 40007000.0;
 // Token 72 counts the longitude in units of 360 / 2^48 degree.

@@ -19,25 +19,6 @@ namespace tavi {
 namespace {
 
 constexpr float kGpwsLoadAmps = 1.0f;
-constexpr int32_t kGpwsWarningId = 67;
-constexpr int32_t kGpwsInopId = 68;
-constexpr int32_t kTerrInopId = 69;
-
-constexpr SoundId kPullUp = 19;
-constexpr SoundId kSinkRate = 20;
-constexpr SoundId kTerrainTerrain = 21;
-constexpr SoundId kTerrain = 22;
-constexpr SoundId kDontSink = 23;
-constexpr SoundId kTooLowTerrain = 24;
-constexpr SoundId kTooLowGear = 25;
-constexpr SoundId kTooLowFlap = 26;
-constexpr SoundId kGlideSlope = 27;
-constexpr SoundId kBankAngle = 28;
-constexpr SoundId kApproachingMinimums = 29;
-constexpr SoundId kMinimumsCallout = 30;
-constexpr SoundId k100Feet = 31;
-constexpr SoundId k200Feet = 32;
-constexpr SoundId k500Feet = 33;
 
 constexpr int32_t kGpwsGearDownAndLocked = 16383;
 constexpr float kLandingFlapsDeg = 22.0f;
@@ -113,13 +94,13 @@ std::optional<float> cruiseClosureLimit(float height, float speed) {
 std::optional<SoundId> terrainClearanceCall(bool envelopeA, bool envelopeB, float flaps,
                                             bool gearDown, bool gearUp) {
     if ((envelopeA || envelopeB) && flaps < kLandingFlapsDeg && !gearDown) {
-        return kTooLowTerrain;
+        return sounds::kTooLowTerrain;
     }
     if (envelopeA && flaps >= kLandingFlapsDeg && gearUp) {
-        return kTooLowGear;
+        return sounds::kTooLowGear;
     }
     if (envelopeB && flaps == 0.0f && gearDown) {
-        return kTooLowFlap;
+        return sounds::kTooLowFlap;
     }
     return std::nullopt;
 }
@@ -391,22 +372,22 @@ void Gpws::checkAltitudeCallouts(const Inputs& in) {
 void Gpws::announceTerrainAlert(const Inputs& in) {
     if (mode1) {
         if (mode1PullUp) {
-            enqueue(kPullUp);
+            enqueue(sounds::kPullUp);
             sinkRateCalled = true;
         } else if (!sinkRateCalled) {
-            enqueue(kSinkRate);
+            enqueue(sounds::kSinkRate);
             sinkRateCalled = true;
         }
     } else if (mode2) {
         if (!terrainCalled) {
-            enqueue(kTerrainTerrain);
+            enqueue(sounds::kTerrainTerrain);
             terrainCalled = true;
         } else {
-            enqueue(in.landingFlaps() && in.gearDown ? kTerrain : kPullUp);
+            enqueue(in.landingFlaps() && in.gearDown ? sounds::kTerrain : sounds::kPullUp);
         }
     } else if (mode3) {
         if (mode3Descending) {
-            enqueue(kDontSink);
+            enqueue(sounds::kDontSink);
         }
     } else {
         announceTerrainClearance(in);
@@ -436,7 +417,7 @@ void Gpws::announceAdvisories(EicasDau* eicas, const Inputs& in, const Edges& be
             mode5CautionRaised = true;
         }
         if (eicas && eicas->cautionLatched) {
-            enqueue(kGlideSlope);
+            enqueue(sounds::kGlideSlope);
         }
     }
     if (mode6) {
@@ -446,23 +427,23 @@ void Gpws::announceAdvisories(EicasDau* eicas, const Inputs& in, const Edges& be
             bankAngleCalled = false;
         }
         if (!bankAngleCalled) {
-            enqueue(kBankAngle);
+            enqueue(sounds::kBankAngle);
             bankAngleCalled = true;
             mode6ReferenceBank = bank;
         }
     }
     if (approachingMinimums && !before.approachingMinimums) {
-        enqueue(kApproachingMinimums);
+        enqueue(sounds::kApproachingMinimums);
     }
     if (minimums && !before.minimums) {
-        enqueue(kMinimumsCallout);
+        enqueue(sounds::kMinimums);
     }
     if (callout500 && !before.callout500) {
-        enqueue(k500Feet);
+        enqueue(sounds::k500Feet);
     } else if (callout200 && !before.callout200) {
-        enqueue(k200Feet);
+        enqueue(sounds::k200Feet);
     } else if (callout100 && !before.callout100) {
-        enqueue(k100Feet);
+        enqueue(sounds::k100Feet);
     }
 }
 
@@ -505,15 +486,16 @@ void Gpws::updateWarningMessage(EicasDau* eicas, uint32_t now, bool hadTerrainAl
     if (started && !eicasPoweredAgain && terrainAlert() == hadTerrainAlert) {
         return;
     }
-    showEicasMessage(eicas, now, kEicasWarning, kGpwsWarningId, terrainAlert() ? "GPWS" : "");
+    showEicasMessage(eicas, now, kEicasWarning, kGpwsMessage, terrainAlert() ? "GPWS" : "");
 }
 
 void Gpws::updateInopMessages(EicasDau* eicas, uint32_t now, bool eicasPoweredAgain) const {
     if (!started || gpwsPowerChanged || eicasPoweredAgain) {
-        showEicasMessage(eicas, now, kEicasCaution, kGpwsInopId, gpwsUnpowered ? "GPWS INOP" : "");
+        showEicasMessage(eicas, now, kEicasCaution, kGpwsInopMessage,
+                         gpwsUnpowered ? "GPWS INOP" : "");
     }
     if (!started || terrainPowerChanged || eicasPoweredAgain) {
-        showEicasMessage(eicas, now, kEicasCaution, kTerrInopId,
+        showEicasMessage(eicas, now, kEicasCaution, kTerrInopMessage,
                          terrainUnpowered ? "TERR INOP" : "");
     }
 }

@@ -9,7 +9,6 @@ namespace tavi {
 
 namespace {
 
-constexpr int kRadioHeightToken = 614;
 constexpr float kFeetPerMetreF = 3.2808399f;
 constexpr uint32_t kRateSamplePeriodMs = 2000;
 // The closure rate is the height lost per minute: the terrain-closure envelopes it is compared
@@ -19,7 +18,6 @@ constexpr float kSingleChannelCeilingFt = 2500.0f;
 constexpr float kLowestDisplayedFt = -20.0f;
 constexpr float kFineStepsBelowFt = 200.0f;
 constexpr float kRadAltLoadAmps = 5.0f;
-constexpr int32_t kRadAltFailId = 75;
 
 } // namespace
 
@@ -53,7 +51,7 @@ void RadAlt::updateFailMessage(Aircraft& aircraft) {
     if (started && !allUnpoweredChanged && !poweredAgain) {
         return;
     }
-    showEicasMessage(aircraft.eicasDau(), aircraft.simTimeMs, kEicasAdvisory, kRadAltFailId,
+    showEicasMessage(aircraft.eicasDau(), aircraft.simTimeMs, kEicasAdvisory, kRadAltFailMessage,
                      allUnpowered ? "RAD ALT FAIL" : "");
 }
 

@@ -8,12 +8,6 @@ namespace tavi {
 
 namespace {
 
-constexpr int kToken354 = 354;
-constexpr int kToken881 = 881;
-constexpr int kCom1TransmitToken = 874;
-constexpr int kCom2TransmitToken = 875;
-constexpr int kComReceiveBothToken = 876;
-
 constexpr uint32_t kClearToken881Event = 0x103AE;
 constexpr uint32_t kComReceiveBothEvent = 0x103A2;
 constexpr uint32_t kCom1TransmitEvent = 0x1039F;
@@ -56,7 +50,7 @@ void Radio::updateToken354(const Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
     const bool powered =
         electric && electric->avionicsMaster1 && electric->isPowered(Electric::kEssentialBus1);
-    const double token = aircraft.tokens.value(kToken354);
+    const double token = aircraft.tokens.value(kMarkerBeaconToken);
     const int32_t value =
         powered && token >= -2147483648.0 && token < 2147483648.0 ? static_cast<int32_t>(token) : 0;
     if (value != 0 && token354Value == 0) {

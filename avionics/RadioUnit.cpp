@@ -102,7 +102,7 @@ int32_t degrees0To359(int degrees) {
 } // namespace
 
 RadioUnit::RadioUnit(int32_t side)
-    : side(side), identToken(side == 1 ? 47 : 56),
+    : side(side), identToken(side == 1 ? kNav1IdentToken : kNav2IdentToken),
       comActiveVar("COM ACTIVE FREQUENCY", "Frequency BCD32", side),
       navActiveVar("NAV ACTIVE FREQUENCY", "Frequency BCD32", side),
       adfActiveVar("ADF ACTIVE FREQUENCY", "Frequency ADF BCD32", side),

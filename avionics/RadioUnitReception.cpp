@@ -17,9 +17,6 @@ namespace tavi {
 
 namespace {
 
-constexpr int kReceiverMagneticHeadingToken = 81;
-constexpr int kReceiverTrueHeadingToken = 86;
-
 constexpr uint32_t kAdf1IdentEvent = 0x1013B;
 constexpr uint32_t kAdf2IdentEvent = 0x10400;
 constexpr uint32_t kNav1IdentEvent = 0x10137;
@@ -94,8 +91,7 @@ void RadioUnit::readAdf(const Aircraft& aircraft) {
     const double relativeBearing = adfRadialVar.read();
     const int32_t signal = saturatedInt32(adfSignalVar.read());
     adfSignal = adfMode == 1 || adfMode == 2 ? signal : 0;
-    adfBearing =
-        degrees0To360(aircraft.tokens.value(kReceiverMagneticHeadingToken) + relativeBearing);
+    adfBearing = degrees0To360(aircraft.tokens.value(kMagneticHeadingToken) + relativeBearing);
 }
 
 void RadioUnit::keepAdfAudio() {
@@ -132,7 +128,7 @@ void RadioUnit::readNav() {
 void RadioUnit::updateStationBearing(const Aircraft& aircraft) {
     double bearing = 90.0;
     if (navSignal != 0 && hasLocalizer) {
-        bearing = radial + 180.0 - aircraft.tokens.value(kReceiverTrueHeadingToken);
+        bearing = radial + 180.0 - aircraft.tokens.value(kTrueHeadingToken);
     } else if (navSignal != 0 && hasNav) {
         bearing = radial + 180.0;
     }

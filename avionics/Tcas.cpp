@@ -24,7 +24,6 @@ namespace tavi {
 
 namespace {
 
-constexpr int kOwnTrueHeadingToken = 86;
 constexpr float kTcasLoadAmps = 2.0f;
 // A scan runs once the tick count has moved on by more than this since the last one.
 constexpr uint32_t kScanPeriodMs = 999;
@@ -157,7 +156,7 @@ void Tcas::readOwnAircraft(const Aircraft& aircraft) {
     ownAltitude = adc ? adc->trueAltitude : 0.0;
     ownVerticalSpeed = ahrs ? ahrs->unit1.verticalSpeed : 0.0;
     ownRadioAltitude = radAlt ? radAlt->radioAltitude : 0.0;
-    ownTrueHeading = aircraft.tokens.value(kOwnTrueHeadingToken);
+    ownTrueHeading = aircraft.tokens.value(kTrueHeadingToken);
     ownGroundSpeed = gps ? gps->groundSpeed : 0.0;
 }
 

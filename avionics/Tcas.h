@@ -166,24 +166,6 @@ inline constexpr std::array<TcasAdvisoryKind, kTcasRaKindCount> kTcasAdvisoryKin
     {kRaLevelOff, kRaLevel, false, -250.0, 250.0},
 }};
 
-// The call-outs of the aircraft's sound table.
-namespace sounds {
-inline constexpr SoundId kTcasAdjustVerticalSpeed = 0;
-inline constexpr SoundId kTcasClimb = 1;
-inline constexpr SoundId kTcasCrossingClimb = 2;
-inline constexpr SoundId kTcasIncreaseClimb = 3;
-inline constexpr SoundId kTcasClimbNow = 4;
-inline constexpr SoundId kTcasDescend = 5;
-inline constexpr SoundId kTcasCrossingDescend = 6;
-inline constexpr SoundId kTcasIncreaseDescent = 7;
-inline constexpr SoundId kTcasDescendNow = 8;
-inline constexpr SoundId kTcasMaintainVerticalSpeed = 9;
-inline constexpr SoundId kTcasMaintainVerticalSpeedCrossing = 10;
-inline constexpr SoundId kTcasMonitorVerticalSpeed = 11;
-inline constexpr SoundId kTcasTraffic = 12;
-inline constexpr SoundId kTcasClearOfConflict = 13;
-} // namespace sounds
-
 // The traffic alert and collision avoidance system. About once a second of real time it reads
 // the simulator's traffic within 120 nm, keeps the objects that are targets, and computes for
 // each its range, bearing, closure times and predicted vertical separation. With the

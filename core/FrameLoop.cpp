@@ -15,8 +15,6 @@ namespace tavi {
 
 namespace {
 
-constexpr int kTickToken = 1;
-constexpr int kSecondsToken = 604;
 constexpr int kFirstSystemId = 9;
 constexpr int kFirstDisplayId = 1;
 constexpr int kLastDisplayId = 11;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/panel/PanelServices.h"
+#include "platform/panel/PanelTokens.h"
 
 #include <array>
 #include <cstdint>

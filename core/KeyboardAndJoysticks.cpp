@@ -1,6 +1,7 @@
 // The keyboard hook on the simulator's thread and the joystick poll.
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "platform/panel/PanelWindows.h"
 
 namespace tavi {
 
@@ -9,7 +10,6 @@ namespace {
 constexpr uint32_t kTabKey = 9;
 constexpr uint32_t kShiftKey = 16;
 constexpr uint32_t kControlKey = 17;
-constexpr int32_t kCduPopupWindow = 10000;
 constexpr uint32_t kGuiModesHoldingKeys = platform::kGuiInMoveSize | platform::kGuiInMenuMode |
                                           platform::kGuiSystemMenuMode |
                                           platform::kGuiPopupMenuMode;
@@ -29,7 +29,7 @@ bool keysHeldBack(Aircraft& aircraft) {
 
 bool offerKey(Aircraft& aircraft, uint32_t virtualKey) {
     System* fms = aircraft.system(Aircraft::kFmsSlot);
-    if (fms && panelServices().isPanelWindowOpen(kCduPopupWindow) &&
+    if (fms && panelServices().isPanelWindowOpen(kCduWindow) &&
         fms->handleKey(aircraft, virtualKey, aircraft.shiftDown, aircraft.ctrlDown)) {
         return true;
     }

@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kIsiBus = 2;
 constexpr float kIsiLoad = 5.0f;
-// The turn coordinator's ball, which the skid indicator shows.
-constexpr int kSkidToken = 69;
 constexpr int kBrightnessStep = 5;
 
 } // namespace

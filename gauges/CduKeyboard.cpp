@@ -20,8 +20,6 @@ using platform::GaugeElement;
 using platform::MouseControl;
 using platform::Tooltip;
 
-constexpr int32_t kCduWindow = 10000;
-
 template <char Character>
 bool typeKey(int, int, uint32_t) {
     return actOn(&Aircraft::fms, [](Fms& fms) { fms.typeCharacter(Character); });

@@ -16,9 +16,6 @@ using platform::GaugeElement;
 using platform::MouseControl;
 using platform::Tooltip;
 
-// The simulator's token of the heading the standby compass card shows.
-constexpr int32_t kCompassToken = 83;
-
 // The card's place on its range: 360 - heading + 1, or 0 outside the range (so a heading just
 // below 360 reads 1 degree off, and 0 reads as 1).
 double compassOffset(double heading) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sound/AircraftSounds.h"
 #include "platform/panel/Gauge.h"
 
 #include <cstdint>
@@ -39,7 +40,11 @@ double guardedButtonIcon(bool light, bool coverOpen, int lit);
 double lightSwitchIcon(int position, int lit);
 
 // The click sounds of the panel controls, played whatever the aural unit's power.
-enum PanelClick : int32_t { kClickPushButton = 46, kClickKnob = 47, kClickLightSwitch = 48 };
+enum PanelClick : int32_t {
+    kClickPushButton = sounds::kButtonClick,
+    kClickKnob = sounds::kKnobClick,
+    kClickLightSwitch = sounds::kSwitchClick,
+};
 void playClick(Aircraft& aircraft, PanelClick click);
 
 // True for a right click (the large step of a knob, or a guard cover).

@@ -40,10 +40,10 @@ constexpr BlankWhen kCopyRule = BlankWhen::MainPanelHiddenOrPopUpShown;
 
 // The six screens of the main panel, in the order they are drawn.
 constexpr std::array<EmbeddedScreen, 6> kEmbeddedScreens{{
-    {&kPfd1Copy, 166, 470, 0, {kPfdLeft, kCopyRule, 10002}},
-    {&kMfd1Copy, 440, 470, 0, {kMfdLeft, kCopyRule, 10003}},
-    {&kEicasCopy, 887, 470, platform::kImageFlag80, {kEicasDisplay, kCopyRule, 10004}},
-    {&kRmu1Copy, 731, 637, platform::kImageFlag80, {kRmuLeft, kCopyRule, 10007}},
+    {&kPfd1Copy, 166, 470, 0, {kPfdLeft, kCopyRule, kPfd1Window}},
+    {&kMfd1Copy, 440, 470, 0, {kMfdLeft, kCopyRule, kMfd1Window}},
+    {&kEicasCopy, 887, 470, platform::kImageFlag80, {kEicasDisplay, kCopyRule, kEicasWindow}},
+    {&kRmu1Copy, 731, 637, platform::kImageFlag80, {kRmuLeft, kCopyRule, kRmu1Window}},
     {&kIsiCopy, 738, 468, 0, {kStandbyInstrument, kCopyRule, kNoPopUpWindow}},
     {&kClock1Copy, 24, 488, 0, {kClockLeft, BlankWhen::Never, kNoPopUpWindow}},
 }};
@@ -79,10 +79,10 @@ GaugeElement mainPanelTree() {
 // The four screen click rectangles come before every other control of the panel.
 std::vector<MouseControl> mainPanelControlList() {
     std::vector<MouseControl> controls{
-        screenClickControl(186, 490, 212, 260, openPopUpWindow<10002>),
-        screenClickControl(460, 490, 212, 260, openPopUpWindow<10003>),
-        screenClickControl(906, 490, 212, 260, openPopUpWindow<10004>),
-        screenClickControl(751, 657, 76, 105, openPopUpWindow<10007>),
+        screenClickControl(186, 490, 212, 260, openPopUpWindow<kPfd1Window>),
+        screenClickControl(460, 490, 212, 260, openPopUpWindow<kMfd1Window>),
+        screenClickControl(906, 490, 212, 260, openPopUpWindow<kEicasWindow>),
+        screenClickControl(751, 657, 76, 105, openPopUpWindow<kRmu1Window>),
     };
     for (MouseControl& control : mainPanelControls()) {
         controls.push_back(std::move(control));

@@ -12,6 +12,7 @@
 #include "gauges/GuidancePanel.h"
 #include "gauges/InstrumentCopies.h"
 #include "gauges/PanelParts.h"
+#include "platform/panel/PanelWindows.h"
 
 #include <utility>
 
@@ -28,8 +29,6 @@ using platform::TooltipArgument;
 
 // The simulator's key event that shows or hides the panel window named by its value.
 constexpr uint32_t kToggleWindowEvent = 0x103CA;
-// The simulator's panel token that places the marker below PFD 1.
-constexpr int32_t kMarkerToken = 69;
 constexpr float kStandardPressure = 29.92f;
 constexpr int32_t kBrightnessStep = 5;
 
@@ -272,9 +271,11 @@ struct WindowButton {
 };
 
 const WindowButton kWindowButtons[] = {
-    {166, &kOverheadTip, toggleWindow<250>},       {196, &kCduTip, toggleWindow<10000>},
-    {226, &kThrottleTip, toggleWindow<10>},        {256, &kPressurisationTip, toggleWindow<200>},
-    {286, &kThrustRatingTip, toggleWindow<10001>},
+    {166, &kOverheadTip, toggleWindow<kOverheadWindow>},
+    {196, &kCduTip, toggleWindow<kCduWindow>},
+    {226, &kThrottleTip, toggleWindow<kThrottleQuadrantWindow>},
+    {256, &kPressurisationTip, toggleWindow<kPressurisationWindow>},
+    {286, &kThrustRatingTip, toggleWindow<kThrustRatingWindow>},
 };
 
 std::vector<MouseControl> windowButtons() {
@@ -345,7 +346,7 @@ template <int Look>
 GaugeElement marker() {
     GaugeElement element =
         movingElement(kMarkerArt[Look], 266, 794, kMarkerRange, markerX<Look>, markerY);
-    element.sourceToken = kMarkerToken;
+    element.sourceToken = kSkidToken;
     if (Look != Lights::kUnlit) {
         element.flags = platform::kImageHidden;
     }

@@ -65,34 +65,46 @@ constexpr int32_t kPreUpdate = platform::kServicePreUpdate;
 constexpr ScreenElementAt kRoot = ScreenElementAt::Root;
 
 const ScreenGaugeRow kScreenGauges[] = {
-    {&pfdGauge, kPreDraw, {kPfdLeft, BlankWhen::PopUpHidden, 10002}, kRoot},
-    {&pfd2Gauge, kPreDraw, {kPfdRight, BlankWhen::PopUpHidden, 10006}, kRoot},
-    {&mfdGauge, kPreDraw, {kMfdLeft, BlankWhen::PopUpHidden, 10003}, kRoot},
-    {&mfd2Gauge, kPreDraw, {kMfdRight, BlankWhen::PopUpHidden, 10005}, kRoot},
-    {&eicasGauge, kPreDraw, {kEicasDisplay, BlankWhen::PopUpHidden, 10004}, kRoot},
-    {&rmu1Gauge, kPreDraw, {kRmuLeft, BlankWhen::PopUpHidden, 10007}, kRoot},
-    {&rmu2Gauge, kPreDraw, {kRmuRight, BlankWhen::PopUpHidden, 10008}, kRoot},
+    {&pfdGauge, kPreDraw, {kPfdLeft, BlankWhen::PopUpHidden, kPfd1Window}, kRoot},
+    {&pfd2Gauge, kPreDraw, {kPfdRight, BlankWhen::PopUpHidden, kPfd2Window}, kRoot},
+    {&mfdGauge, kPreDraw, {kMfdLeft, BlankWhen::PopUpHidden, kMfd1Window}, kRoot},
+    {&mfd2Gauge, kPreDraw, {kMfdRight, BlankWhen::PopUpHidden, kMfd2Window}, kRoot},
+    {&eicasGauge, kPreDraw, {kEicasDisplay, BlankWhen::PopUpHidden, kEicasWindow}, kRoot},
+    {&rmu1Gauge, kPreDraw, {kRmuLeft, BlankWhen::PopUpHidden, kRmu1Window}, kRoot},
+    {&rmu2Gauge, kPreDraw, {kRmuRight, BlankWhen::PopUpHidden, kRmu2Window}, kRoot},
     {&isiGauge, kPreDraw, {kStandbyInstrument, BlankWhen::Never, kNoPopUpWindow}, kRoot},
     {&cduGauge,
      kPreUpdate,
-     {kCduDisplay, BlankWhen::PopUpHidden, 10000},
+     {kCduDisplay, BlankWhen::PopUpHidden, kCduWindow},
      ScreenElementAt::FirstChildOfBackground},
     {&clock1Gauge, kPreDraw, {kClockLeft, BlankWhen::Never, kNoPopUpWindow}, kRoot},
     {&clock2Gauge, kPreDraw, {kClockRight, BlankWhen::Never, kNoPopUpWindow}, kRoot},
-    {&pfd1VcGauge, kPreDraw, {kPfdLeft, BlankWhen::MainPanelShownOrPopUpShown, 10002}, kRoot},
-    {&pfd2VcGauge, kPreDraw, {kPfdRight, BlankWhen::MainPanelShownOrPopUpShown, 10006}, kRoot},
-    {&mfd1VcGauge, kPreDraw, {kMfdLeft, BlankWhen::MainPanelShownOrPopUpShown, 10003}, kRoot},
-    {&mfd2VcGauge, kPreDraw, {kMfdRight, BlankWhen::MainPanelShownOrPopUpShown, 10005}, kRoot},
-    {&eicasVcGauge, kPreDraw, {kEicasDisplay, BlankWhen::MainPanelShownOrPopUpShown, 10004}, kRoot},
-    {&rmu1VcGauge, kPreDraw, {kRmuLeft, BlankWhen::MainPanelShownOrPopUpShown, 10007}, kRoot},
-    {&rmu2VcGauge, kPreDraw, {kRmuRight, BlankWhen::MainPanelShownOrPopUpShown, 10008}, kRoot},
+    {&pfd1VcGauge, kPreDraw, {kPfdLeft, BlankWhen::MainPanelShownOrPopUpShown, kPfd1Window}, kRoot},
+    {&pfd2VcGauge,
+     kPreDraw,
+     {kPfdRight, BlankWhen::MainPanelShownOrPopUpShown, kPfd2Window},
+     kRoot},
+    {&mfd1VcGauge, kPreDraw, {kMfdLeft, BlankWhen::MainPanelShownOrPopUpShown, kMfd1Window}, kRoot},
+    {&mfd2VcGauge,
+     kPreDraw,
+     {kMfdRight, BlankWhen::MainPanelShownOrPopUpShown, kMfd2Window},
+     kRoot},
+    {&eicasVcGauge,
+     kPreDraw,
+     {kEicasDisplay, BlankWhen::MainPanelShownOrPopUpShown, kEicasWindow},
+     kRoot},
+    {&rmu1VcGauge, kPreDraw, {kRmuLeft, BlankWhen::MainPanelShownOrPopUpShown, kRmu1Window}, kRoot},
+    {&rmu2VcGauge,
+     kPreDraw,
+     {kRmuRight, BlankWhen::MainPanelShownOrPopUpShown, kRmu2Window},
+     kRoot},
     {&isiVcGauge,
      kPreDraw,
      {kStandbyInstrument, BlankWhen::MainPanelShownOrPopUpShown, kNoPopUpWindow},
      kRoot},
     {&cduVcGauge,
      kPreUpdate,
-     {kCduDisplay, BlankWhen::MainPanelShownOrPopUpShown, 10000},
+     {kCduDisplay, BlankWhen::MainPanelShownOrPopUpShown, kCduWindow},
      ScreenElementAt::FirstChildOfBackground},
 };
 
@@ -136,35 +148,35 @@ bool isBlank(const ScreenView& view) {
 
 } // namespace
 
-GaugeHeader pfdGauge =
-    screenGauge("PFD", 400, kLargeScreen, screenClick(50, 50, 300, 376, closePopUpWindow<10002>));
-GaugeHeader pfd2Gauge =
-    screenGauge("PFD2", 400, kLargeScreen, screenClick(50, 50, 300, 376, closePopUpWindow<10006>));
-GaugeHeader mfdGauge =
-    screenGauge("MFD", 400, kLargeScreen, screenClick(100, 100, 300, 376, closePopUpWindow<10003>));
+GaugeHeader pfdGauge = screenGauge("PFD", 400, kLargeScreen,
+                                   screenClick(50, 50, 300, 376, closePopUpWindow<kPfd1Window>));
+GaugeHeader pfd2Gauge = screenGauge("PFD2", 400, kLargeScreen,
+                                    screenClick(50, 50, 300, 376, closePopUpWindow<kPfd2Window>));
+GaugeHeader mfdGauge = screenGauge("MFD", 400, kLargeScreen,
+                                   screenClick(100, 100, 300, 376, closePopUpWindow<kMfd1Window>));
 GaugeHeader mfd2Gauge = screenGauge("MFD2", 400, kLargeScreen,
-                                    screenClick(100, 100, 300, 376, closePopUpWindow<10005>));
-GaugeHeader eicasGauge = screenGauge("EICAS", 400, kLargeScreen,
-                                     screenClick(100, 100, 300, 376, closePopUpWindow<10004>));
-GaugeHeader rmu1Gauge =
-    screenGauge("RMU1", 180, kRmuScreen, screenClick(50, 50, 80, 125, closePopUpWindow<10007>));
-GaugeHeader rmu2Gauge =
-    screenGauge("RMU2", 180, kRmuScreen, screenClick(50, 50, 80, 125, closePopUpWindow<10008>));
+                                    screenClick(100, 100, 300, 376, closePopUpWindow<kMfd2Window>));
+GaugeHeader eicasGauge = screenGauge(
+    "EICAS", 400, kLargeScreen, screenClick(100, 100, 300, 376, closePopUpWindow<kEicasWindow>));
+GaugeHeader rmu1Gauge = screenGauge("RMU1", 180, kRmuScreen,
+                                    screenClick(50, 50, 80, 125, closePopUpWindow<kRmu1Window>));
+GaugeHeader rmu2Gauge = screenGauge("RMU2", 180, kRmuScreen,
+                                    screenClick(50, 50, 80, 125, closePopUpWindow<kRmu2Window>));
 GaugeHeader isiGauge = screenGauge("ISI", 210, kIsiScreen, {});
-GaugeHeader pfd1VcGauge =
-    screenGauge("PFD1VC", 400, kLargeScreen, screenClick(20, 20, 360, 436, openPopUpWindow<10002>));
-GaugeHeader pfd2VcGauge =
-    screenGauge("PFD2VC", 400, kLargeScreen, screenClick(20, 20, 360, 436, openPopUpWindow<10006>));
-GaugeHeader mfd1VcGauge =
-    screenGauge("MFD1VC", 400, kLargeScreen, screenClick(20, 20, 360, 436, openPopUpWindow<10003>));
-GaugeHeader mfd2VcGauge =
-    screenGauge("MFD2VC", 400, kLargeScreen, screenClick(20, 20, 360, 436, openPopUpWindow<10005>));
-GaugeHeader eicasVcGauge = screenGauge("EICASVC", 400, kLargeScreen,
-                                       screenClick(20, 20, 360, 436, openPopUpWindow<10004>));
-GaugeHeader rmu1VcGauge =
-    screenGauge("RMU1VC", 180, kRmuScreen, screenClick(20, 20, 140, 185, openPopUpWindow<10007>));
-GaugeHeader rmu2VcGauge =
-    screenGauge("RMU2VC", 180, kRmuScreen, screenClick(20, 20, 140, 185, openPopUpWindow<10008>));
+GaugeHeader pfd1VcGauge = screenGauge("PFD1VC", 400, kLargeScreen,
+                                      screenClick(20, 20, 360, 436, openPopUpWindow<kPfd1Window>));
+GaugeHeader pfd2VcGauge = screenGauge("PFD2VC", 400, kLargeScreen,
+                                      screenClick(20, 20, 360, 436, openPopUpWindow<kPfd2Window>));
+GaugeHeader mfd1VcGauge = screenGauge("MFD1VC", 400, kLargeScreen,
+                                      screenClick(20, 20, 360, 436, openPopUpWindow<kMfd1Window>));
+GaugeHeader mfd2VcGauge = screenGauge("MFD2VC", 400, kLargeScreen,
+                                      screenClick(20, 20, 360, 436, openPopUpWindow<kMfd2Window>));
+GaugeHeader eicasVcGauge = screenGauge(
+    "EICASVC", 400, kLargeScreen, screenClick(20, 20, 360, 436, openPopUpWindow<kEicasWindow>));
+GaugeHeader rmu1VcGauge = screenGauge("RMU1VC", 180, kRmuScreen,
+                                      screenClick(20, 20, 140, 185, openPopUpWindow<kRmu1Window>));
+GaugeHeader rmu2VcGauge = screenGauge("RMU2VC", 180, kRmuScreen,
+                                      screenClick(20, 20, 140, 185, openPopUpWindow<kRmu2Window>));
 GaugeHeader isiVcGauge = screenGauge("ISIVC", 210, kIsiScreen, {});
 
 namespace {

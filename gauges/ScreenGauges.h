@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/panel/Gauge.h"
+#include "platform/panel/PanelWindows.h"
 
 #include <cstdint>
 
 namespace tavi {
 
-// Panel windows the screen gauges ask about.
-inline constexpr int32_t kMainPanelWindow = 0;
+// The pop-up window of a view that has none.
 inline constexpr int32_t kNoPopUpWindow = -1;
 
 // When a view of a screen shows it dark, so that one screen is drawn with content by only the

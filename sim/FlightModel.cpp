@@ -59,7 +59,6 @@ constexpr double kMainGearArm = 0.5;
 constexpr double kTailStrike = 12.0 / kDegrees;
 constexpr double kStoppedSpeed = 0.05;
 constexpr double kRadioAntennaMetres = 1.37;
-constexpr int kAltitudeTargetToken = 109;
 constexpr double kHoldClimbLimit = 1500.0;
 
 // Lift added by the flaps and the stall angle, by flap angle.
@@ -191,8 +190,8 @@ void FlightModel::trimFor(double knots, double altitudeFeet) {
     const double moment =
         kPitchAtZeroAlpha + kPitchStability * trimmedAlpha + kFlapPitch * controls.flapFraction;
     const double trim = std::clamp(-moment / kTrimPower, -1.0, 1.0);
-    panel.setToken(318, std::round(trim * kFullTravel));
-    panel.setToken(317, 0.0);
+    panel.setToken(kElevatorTrimToken, std::round(trim * kFullTravel));
+    panel.setToken(kElevatorToken, 0.0);
     engines.setSteadyThrust(
         thrust, {air.staticPressurePsi / Atmosphere::kSeaLevelPsi,
                  Atmosphere::totalTemperature(air.temperatureCelsius, machNumber), machNumber});
@@ -205,22 +204,24 @@ void FlightModel::trimFor(double knots, double altitudeFeet) {
 }
 
 void FlightModel::setBrakes(double left, double right) {
-    panel.setToken(320, std::round(std::clamp(left, 0.0, 1.0) * kFullBrake));
-    panel.setToken(321, std::round(std::clamp(right, 0.0, 1.0) * kFullBrake));
+    panel.setToken(kLeftBrakeToken, std::round(std::clamp(left, 0.0, 1.0) * kFullBrake));
+    panel.setToken(kRightBrakeToken, std::round(std::clamp(right, 0.0, 1.0) * kFullBrake));
 }
 
 FlightModel::Controls FlightModel::readControls() const {
     Controls controls;
-    controls.elevator = std::clamp(panel.token(317) / kFullTravel, -1.0, 1.0);
-    controls.aileron = std::clamp(panel.token(313) / kFullTravel, -1.0, 1.0);
-    controls.rudder = std::clamp(panel.token(316) / kFullTravel, -1.0, 1.0);
-    controls.trim = std::clamp(panel.token(318) / kFullTravel, -1.0, 1.0);
-    controls.flapDegrees = panel.token(907);
+    controls.elevator = std::clamp(panel.token(kElevatorToken) / kFullTravel, -1.0, 1.0);
+    controls.aileron = std::clamp(panel.token(kAileronToken) / kFullTravel, -1.0, 1.0);
+    controls.rudder = std::clamp(panel.token(kRudderToken) / kFullTravel, -1.0, 1.0);
+    controls.trim = std::clamp(panel.token(kElevatorTrimToken) / kFullTravel, -1.0, 1.0);
+    controls.flapDegrees = panel.token(kFlapAngleToken);
     controls.flapFraction = std::clamp(controls.flapDegrees / kFlapRows.back().degrees, 0.0, 1.0);
-    controls.spoilers = std::clamp(panel.token(326) / kFullTravel, 0.0, 1.0);
+    controls.spoilers = std::clamp(panel.token(kSpoilerPositionToken) / kFullTravel, 0.0, 1.0);
     controls.gear = gearPosition;
-    const double toeBrakes = (panel.token(320) + panel.token(321)) / (2.0 * kFullBrake);
-    controls.brake = std::clamp(std::max(toeBrakes, panel.token(323) / kFullBrake), 0.0, 1.0);
+    const double toeBrakes =
+        (panel.token(kLeftBrakeToken) + panel.token(kRightBrakeToken)) / (2.0 * kFullBrake);
+    controls.brake =
+        std::clamp(std::max(toeBrakes, panel.token(kParkingBrakeToken) / kFullBrake), 0.0, 1.0);
     return controls;
 }
 
@@ -254,12 +255,12 @@ void FlightModel::moveGear(double seconds) {
 }
 
 void FlightModel::holdAltitude(Controls& controls) {
-    if (flight.onGround || panel.token(kAutopilotMasterToken) == 0.0 ||
-        panel.token(kAltitudeHoldToken) == 0.0) {
+    if (flight.onGround || panel.token(kSimAutopilotMasterToken) == 0.0 ||
+        panel.token(kSimAltitudeHoldToken) == 0.0) {
         return;
     }
     const bool metric = panel.token(kAltitudeUnitsToken) == kMetricAltitudes;
-    const double target = panel.token(kAltitudeTargetToken) * (metric ? kFeetPerMetre : 1.0);
+    const double target = panel.token(kAltitudePreselectToken) * (metric ? kFeetPerMetre : 1.0);
     const double climb = -flight.velocityDown * kFeetPerMetre * 60.0;
     const double wantedClimb =
         std::clamp(0.1 * 60.0 * (target - flight.altitudeFeet), -kHoldClimbLimit, kHoldClimbLimit);
@@ -269,7 +270,7 @@ void FlightModel::holdAltitude(Controls& controls) {
     const double elevator =
         0.15 * (wantedPitch - flight.pitch) * kDegrees - 0.3 * flight.pitchRate * kDegrees;
     controls.elevator = std::clamp(elevator, -1.0, 1.0);
-    panel.setToken(317, std::round(controls.elevator * kFullTravel));
+    panel.setToken(kElevatorToken, std::round(controls.elevator * kFullTravel));
 }
 
 FlightModel::Coefficients FlightModel::coefficients(const Controls& controls, double speed,
@@ -443,14 +444,14 @@ void FlightModel::publish() {
     publishAttitude(magneticVariation);
     publishPosition(magneticVariation, groundFeet);
     const int32_t gear = static_cast<int32_t>(std::lround(gearPosition * kFullTravel));
-    for (const int token : {332, 333, 334}) {
+    for (const int token : {kNoseGearToken, kLeftGearToken, kRightGearToken}) {
         panel.setToken(token, gear);
     }
     panel.setVariable("TOTAL WEIGHT", 0, mass());
 }
 
 void FlightModel::publishAirData(const AirState& air) {
-    const double settingHpa = panel.token(75);
+    const double settingHpa = panel.token(kAltimeterHpaToken);
     const double indicatedAltitude =
         air.pressureAltitudeFeet -
         Atmosphere::kSettingScale *
@@ -468,8 +469,8 @@ void FlightModel::publishAirData(const AirState& air) {
     panel.setVariable("INCIDENCE ALPHA", 0, alpha * kDegrees);
     panel.setVariable("INCIDENCE BETA", 0, beta * kDegrees);
     panel.setVariable("G FORCE", 0, flight.onGround ? 1.0 : normalLoad);
-    panel.setToken(343, air.windSpeedKnots);
-    panel.setToken(344, air.windFromDegrees);
+    panel.setToken(kWindSpeedToken, air.windSpeedKnots);
+    panel.setToken(kWindDirectionToken, air.windFromDegrees);
 }
 
 // The simulator's attitude: pitch positive nose down, bank positive left wing down, and body
@@ -485,12 +486,12 @@ void FlightModel::publishAttitude(double magneticVariation) {
     panel.setVariable("DELTA HEADING RATE", 0, headingRate * kDegrees);
     panel.setVariable("ROTATION VELOCITY BODY X", 0, -flight.pitchRate * kDegrees);
     panel.setVariable("ROTATION VELOCITY BODY Z", 0, -flight.rollRate * kDegrees);
-    panel.setToken(86, trueHeading);
-    panel.setToken(81, magneticHeading);
-    panel.setToken(82, magneticVariation);
+    panel.setToken(kTrueHeadingToken, trueHeading);
+    panel.setToken(kMagneticHeadingToken, magneticHeading);
+    panel.setToken(kMagneticVariationToken, magneticVariation);
     // The standby compass card: the magnetic heading, without the compass's turning and
     // acceleration errors.
-    panel.setToken(83, magneticHeading);
+    panel.setToken(kCompassToken, magneticHeading);
 }
 
 void FlightModel::publishPosition(double magneticVariation, double groundElevationFeet) {
@@ -501,16 +502,18 @@ void FlightModel::publishPosition(double magneticVariation, double groundElevati
             : wrap360(flight.heading * kDegrees);
     const double altitudeMetres = flight.altitudeFeet / kFeetPerMetre;
     const double groundMetres = groundElevationFeet / kFeetPerMetre;
-    panel.setToken(60, flight.onGround ? 1.0 : 0.0);
-    panel.setToken(71, flight.latitude * 40007000.0 / 360.0);
-    panel.setToken(72, flight.longitude / 360.0 * 281474976710656.0);
-    panel.setToken(73, altitudeMetres);
-    panel.setToken(2, groundMetres * 256.0);
-    panel.setToken(614, altitudeMetres - groundMetres + kRadioAntennaMetres);
-    panel.setToken(65, -flight.velocityDown * 256.0);
+    panel.setToken(kOnGroundToken, flight.onGround ? 1.0 : 0.0);
+    panel.setToken(kLatitudeToken, flight.latitude * 40007000.0 / 360.0);
+    panel.setToken(kLongitudeToken, flight.longitude / 360.0 * 281474976710656.0);
+    panel.setToken(kAltitudeToken, altitudeMetres);
+    panel.setToken(kGroundElevationToken, groundMetres * 256.0);
+    panel.setToken(kRadioHeightToken, altitudeMetres - groundMetres + kRadioAntennaMetres);
+    panel.setToken(kVerticalSpeedToken, -flight.velocityDown * 256.0);
     const double cosHeading = std::cos(flight.heading), sinHeading = std::sin(flight.heading);
-    panel.setToken(551, flight.velocityNorth * cosHeading + flight.velocityEast * sinHeading);
-    panel.setToken(552, -flight.velocityNorth * sinHeading + flight.velocityEast * cosHeading);
+    panel.setToken(kLongitudinalSpeedToken,
+                   flight.velocityNorth * cosHeading + flight.velocityEast * sinHeading);
+    panel.setToken(kLateralSpeedToken,
+                   -flight.velocityNorth * sinHeading + flight.velocityEast * cosHeading);
     panel.setVariable("GPS GROUND TRUE TRACK", 0, track);
     panel.setVariable("GPS GROUND MAGNETIC TRACK", 0, wrap360(track - magneticVariation));
     panel.setVariable("GROUND VELOCITY", 0, groundSpeed * kKnotsPerMetreSecond);

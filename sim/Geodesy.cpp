@@ -8,13 +8,7 @@ namespace tavi::sim {
 namespace {
 
 constexpr double kEarthRadiusNm = 10800.0 / kPi;
-constexpr int kGroundElevationToken = 2;
 constexpr double kGroundElevationUnitsPerMetre = 256.0;
-constexpr int kLatitudeToken = 71;
-constexpr int kLongitudeToken = 72;
-constexpr int kAltitudeToken = 73;
-constexpr int kMagneticVariationToken = 82;
-constexpr int kTrueHeadingToken = 86;
 
 } // namespace
 

@@ -61,7 +61,7 @@ void Panel::setTokenText(int32_t tokenId, std::optional<std::string> text) {
 }
 
 bool Panel::isTextToken(int32_t tokenId) {
-    return tokenId == 47 || tokenId == 56;
+    return tokenId == kNav1IdentToken || tokenId == kNav2IdentToken;
 }
 
 double Panel::token(int32_t tokenId) const {
@@ -162,8 +162,8 @@ void Panel::lookupToken(platform::TokenRecord& record) {
     ++lookups;
     record.previousValue = record.value;
     record.value = token(record.id);
-    if (everyValue && !isTextToken(record.id) && record.id != Simulator::kTickToken &&
-        record.id != Simulator::kSecondsToken) {
+    if (everyValue && !isTextToken(record.id) && record.id != kTickToken &&
+        record.id != kSecondsToken) {
         record.value = *everyValue;
     }
     if (!isTextToken(record.id)) {

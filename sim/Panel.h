@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/panel/PanelServices.h"
+#include "platform/panel/PanelTokens.h"
+#include "platform/panel/PanelWindows.h"
 
 #include <cstdint>
 #include <functional>

@@ -117,7 +117,7 @@ void PanelHost::giveSurfaces(GaugeElement& root, double scale) {
 
 bool PanelHost::isShown(int32_t window) const {
     if (window == PanelLayout::kVirtualCockpit) {
-        return layout_.window(window) && !panel_.isPanelWindowOpen(0);
+        return layout_.window(window) && !panel_.isPanelWindowOpen(kMainPanelWindow);
     }
     return layout_.window(window) && panel_.isPanelWindowOpen(window);
 }

@@ -21,7 +21,7 @@ public:
             }
         }
         if (window == PanelLayout::kVirtualCockpit) {
-            panel.closePanelWindow(0);
+            panel.closePanelWindow(kMainPanelWindow);
         } else {
             panel.openPanelWindow(window);
         }

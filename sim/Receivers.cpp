@@ -380,7 +380,7 @@ void Receivers::updateMarkers(const OwnAircraft& aircraft) {
             }
         }
     }
-    panel.setToken(kMarkerToken, heard);
+    panel.setToken(kMarkerBeaconToken, heard);
 }
 
 } // namespace tavi::sim

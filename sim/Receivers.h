@@ -43,10 +43,8 @@ public:
     // The stations of a frequency are searched again once the aircraft is this far from where
     // they were last searched.
     static constexpr double kSearchAgainNm = NavStations::kSearchRadiusNm - 130.0;
-    // Panel token 354: the marker beacon heard, 0 none, 1 outer, 2 middle, 3 inner.
-    static constexpr int kMarkerToken = 354;
-    // The panel tokens whose text is the ident of the station NAV 1 and NAV 2 hear.
-    static constexpr std::array<int, kSides> kIdentTokens{47, 56};
+    // The panel tokens whose text is the ident of the station each side hears.
+    static constexpr std::array<int, kSides> kIdentTokens{kNav1IdentToken, kNav2IdentToken};
 
     Receivers(Panel& panel, std::filesystem::path databaseFile);
 

@@ -13,9 +13,6 @@ namespace {
 
 // Jet fuel, pounds per US gallon.
 constexpr double kFuelPoundsPerGallon = 6.7;
-constexpr int kFuelWeightPerGallonToken = 306;
-constexpr int kLatitudeToken = 71;
-constexpr int kLongitudeToken = 72;
 // A tick ends at a time a line names, up to rounding.
 constexpr double kTimeSlack = 1e-6;
 // A crew following a target keeps the thrust levers between forward idle and the stop, degrees.

@@ -52,23 +52,9 @@ constexpr uint32_t kTaxiLightsToggle = 0x102C0;
 constexpr uint32_t kLogoLightsToggle = 0x10348;
 constexpr uint32_t kPanelLightsOn = 0x10208;
 constexpr uint32_t kPanelLightsOff = 0x10209;
-constexpr int kPanelLightToken = 10;
-constexpr int kStrobeToken = 11;
-constexpr int kLandingLightToken = 14;
-constexpr int kBeaconToken = 368;
-constexpr int kTaxiLightToken = 369;
-constexpr int kNavLightToken = 619;
-constexpr int kLogoLightToken = 620;
 constexpr uint32_t kPitotHeatOn = 0x10218;
 constexpr uint32_t kPitotHeatOff = 0x10219;
 constexpr uint32_t kStructuralDeiceToggle = 0x10321;
-constexpr int kPitotHeatToken = 13;
-constexpr int kStructuralDeiceToken = 905;
-
-constexpr int kCom1TransmitToken = 874;
-constexpr int kCom2TransmitToken = 875;
-constexpr int kComReceiveBothToken = 876;
-constexpr int kToken881 = 881;
 
 // The COM events carry the frequency as BCD16 without the leading 1 and the last kHz digit;
 // with 25 kHz channels that digit follows from the one before (x.x2 is x.x25, x.x7 is x.x75).
@@ -138,9 +124,6 @@ constexpr uint32_t kSpoilersArmOff = 0x1013D;
 constexpr uint32_t kElevatorSet = 0x1009E;
 constexpr uint32_t kAileronSet = 0x1009F;
 constexpr uint32_t kElevatorTrimSet = 0x100AA;
-constexpr int kAileronToken = 313;
-constexpr int kElevatorToken = 317;
-constexpr int kElevatorTrimToken = 318;
 constexpr uint32_t kSpoilersOn = 0x10210;
 constexpr uint32_t kSpoilersOff = 0x10211;
 constexpr int kLastFlapNotch = static_cast<int>(std::size(SimAircraft::kFlapNotches)) - 1;
@@ -155,7 +138,6 @@ double surfaceValue(uint32_t data) {
     return std::clamp(static_cast<double>(static_cast<int32_t>(data)), -kFullTravel, kFullTravel);
 }
 
-constexpr int kRudderToken = 316;
 constexpr char kElevatorAxis[] = "AXIS_ELEVATOR_SET";
 constexpr char kAileronsAxis[] = "AXIS_AILERONS_SET";
 constexpr char kRudderAxis[] = "AXIS_RUDDER_SET";
@@ -172,11 +154,9 @@ struct AutopilotTargetEvent {
 };
 
 const AutopilotTargetEvent kAutopilotTargetEvents[] = {
-    {0x101FA, 855, 1.0, false},  // heading bug, degrees
-    {0x1024C, 109, 1.0, true},   // preselected altitude, feet
-    {0x101F4, 120, 1.0, true},   // vertical speed, feet per minute
-    {0x101F5, 116, 1.0, false},  // IAS, knots
-    {0x101F6, 118, 0.01, false}, // Mach, in hundredths
+    {0x101FA, kHeadingBugToken, 1.0, false},  {0x1024C, kAltitudePreselectToken, 1.0, true},
+    {0x101F4, kVsTargetToken, 1.0, true},     {0x101F5, kIasTargetToken, 1.0, false},
+    {0x101F6, kMachTargetToken, 0.01, false}, // in hundredths
 };
 
 // The autopilot functions and the events that switch them off.
@@ -187,8 +167,9 @@ struct AutopilotOffEvent {
 };
 
 const AutopilotOffEvent kAutopilotOffEvents[] = {
-    {0x10231, 117, 0}, {0x10241, 115, 0},   {0x10119, 104, 0}, {0x10114, 110, 0}, {0x1011B, 105, 0},
-    {0x10117, 106, 0}, {0x10115, 111, 112}, {0x1011A, 113, 0}, {0x10347, 848, 0},
+    {0x10231, kToken117, 0},         {0x10241, kToken115, 0}, {0x10119, kToken104, 0},
+    {0x10114, kToken110, 0},         {0x1011B, kToken105, 0}, {0x10117, kToken106, 0},
+    {0x10115, kToken111, kToken112}, {0x1011A, kToken113, 0}, {0x10347, kToken848, 0},
 };
 
 constexpr uint32_t kAutopilotMasterOff = 0x100FF;
@@ -239,10 +220,10 @@ void SimAircraft::applyKeyEvent(const KeyEvent& event) {
     }
     switch (event.eventId) {
     case kMasterBatteryOn:
-        panel.setToken(kPowerToken, 1.0);
+        panel.setToken(kSimPowerToken, 1.0);
         break;
     case kAvionicsMasterToggle:
-        toggleToken(kAvionicsToken);
+        toggleToken(kSimAvionicsToken);
         break;
     case kEngine1GeneratorToggle:
         toggleVariable(kGeneratorActive, 1);
@@ -451,14 +432,14 @@ bool SimAircraft::applyAutopilotEvent(const KeyEvent& event) {
     }
     switch (event.eventId) {
     case kAutopilotMasterOff:
-        panel.setToken(kAutopilotMasterToken, 0.0);
+        panel.setToken(kSimAutopilotMasterToken, 0.0);
         return true;
     case kAutopilotMasterSet:
-        panel.setToken(kAutopilotMasterToken, value);
+        panel.setToken(kSimAutopilotMasterToken, value);
         return true;
     case kAltitudeHoldOn:
     case kAltitudeHoldOff:
-        panel.setToken(kAltitudeHoldToken, event.eventId == kAltitudeHoldOn ? 1.0 : 0.0);
+        panel.setToken(kSimAltitudeHoldToken, event.eventId == kAltitudeHoldOn ? 1.0 : 0.0);
         return true;
     default:
         return false;
@@ -477,9 +458,9 @@ void SimAircraft::selectEngine(int engine) {
 void SimAircraft::writeVariable(const std::string& variable, double value) {
     panel.setVariable(variable, 0, value);
     if (variable == "FUEL TANK LEFT MAIN QUANTITY") {
-        panel.setToken(kLeftMainTankToken, value);
+        panel.setToken(kLeftTankToken, value);
     } else if (variable == "FUEL TANK RIGHT MAIN QUANTITY") {
-        panel.setToken(kRightMainTankToken, value);
+        panel.setToken(kRightTankToken, value);
     }
 }
 

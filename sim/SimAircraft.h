@@ -13,21 +13,7 @@ namespace tavi::sim {
 // writes of a client change it: the tokens and variables that follow them.
 class SimAircraft {
 public:
-    static constexpr int kPowerToken = 364;
-    static constexpr int kAvionicsToken = 740;
-    static constexpr int kLeftMainTankToken = 304;
-    static constexpr int kRightMainTankToken = 303;
-    // A bit per engine the throttle keys act on.
-    static constexpr int kEngineSelectionToken = 126;
-    static constexpr int kAltimeterHpaToken = 75;
-    static constexpr int kAltimeterInHgToken = 76;
-    static constexpr int kGyroToken = 85;
-    static constexpr int kParkingBrakeToken = 323;
     static constexpr double kFullParkingBrake = 32767.0;
-    static constexpr int kSpoilersArmedToken = 324;
-    static constexpr int kSpoilerPositionToken = 326;
-    static constexpr int kFlapHandleToken = 329;
-    static constexpr int kFlapAngleToken = 907;
     static constexpr char kFlapsHandleIndex[] = "FLAPS HANDLE INDEX";
     // The flap angle of each notch of the flap handle, in degrees.
     static constexpr double kFlapNotches[] = {0.0, 9.0, 18.0, 22.0, 45.0};

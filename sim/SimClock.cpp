@@ -8,8 +8,6 @@ namespace tavi::sim {
 
 namespace {
 
-constexpr int kLocalHoursToken = 3;
-constexpr int kLocalMinutesToken = 4;
 constexpr char kZuluTimeCode[] = "(P:ZULU TIME, seconds)";
 constexpr char kZuluYearCode[] = "(P:ZULU YEAR, number)";
 constexpr char kZuluMonthCode[] = "(P:ZULU MONTH OF YEAR, number)";

@@ -29,9 +29,6 @@ constexpr char kLeftLevel[] = "FUEL TANK LEFT MAIN LEVEL";
 constexpr char kRightLevel[] = "FUEL TANK RIGHT MAIN LEVEL";
 constexpr char kUnlimitedFuel[] = "UNLIMITED FUEL";
 constexpr char kTankSelector[] = "FUEL TANK SELECTOR";
-constexpr int kLeftTankToken = 304;
-constexpr int kRightTankToken = 303;
-constexpr int kPoundsPerGallonToken = 306;
 
 constexpr double kStaticThrustNewtons = 82000.0;
 constexpr double kThrustExponent = 2.2;
@@ -117,7 +114,7 @@ double n1ForLever(double lever, double pressureRatio, double totalTemperatureCel
 }
 
 SimEngines::SimEngines(Panel& panel) : panel(panel) {
-    panel.setToken(kPoundsPerGallonToken, kDefaultPoundsPerGallon);
+    panel.setToken(kFuelWeightPerGallonToken, kDefaultPoundsPerGallon);
     for (int engine = 1; engine <= kCount; ++engine) {
         panel.setVariable(kOilQuantity, engine, 100.0);
     }
@@ -157,7 +154,7 @@ void SimEngines::setTankGallons(int tank, double gallons) {
 }
 
 double SimEngines::fuelWeightKg() const {
-    const double poundsPerGallon = panel.token(kPoundsPerGallonToken);
+    const double poundsPerGallon = panel.token(kFuelWeightPerGallonToken);
     return (tankGallons(1) + tankGallons(2)) * poundsPerGallon * kKgPerPound;
 }
 
@@ -226,7 +223,7 @@ void SimEngines::spool(Engine& engine, double seconds, double targetN1) {
 }
 
 void SimEngines::burnFuel(double seconds) {
-    const double poundsPerGallon = panel.token(kPoundsPerGallonToken);
+    const double poundsPerGallon = panel.token(kFuelWeightPerGallonToken);
     if (panel.storedVariable(kUnlimitedFuel, 0) != 0.0 || poundsPerGallon <= 0.0) {
         return;
     }

@@ -106,8 +106,6 @@ constexpr double kDefaultFuelGallons = 1000.0;
 constexpr std::chrono::days kDaysIntoCycle{7};
 constexpr std::chrono::sys_days kFallbackDate{std::chrono::year(2024) / 2 / 1};
 constexpr double kDefaultSecondsOfDay = 10.0 * 3600.0;
-constexpr int kPowerToken = 364;
-constexpr int kAvionicsToken = 740;
 
 } // namespace
 
@@ -129,7 +127,7 @@ bool Simulator::parkAtAirport() {
         return false;
     }
     placeOnGround(airport->latitude, airport->longitude, airport->trueHeading);
-    panel.setToken(SimAircraft::kParkingBrakeToken, SimAircraft::kFullParkingBrake);
+    panel.setToken(kParkingBrakeToken, SimAircraft::kFullParkingBrake);
     return true;
 }
 
@@ -178,8 +176,8 @@ void Simulator::readyToFly() {
     for (const int engine : {1, 2}) {
         panel.setVariable("GENERAL ENG GENERATOR ACTIVE", engine, 1.0);
     }
-    panel.setToken(kPowerToken, 1.0);
-    panel.setToken(kAvionicsToken, 1.0);
+    panel.setToken(kSimPowerToken, 1.0);
+    panel.setToken(kSimAvionicsToken, 1.0);
 }
 
 void Simulator::pilotKeyEvent(uint32_t eventId, uint32_t value) {

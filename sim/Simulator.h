@@ -24,8 +24,6 @@ namespace tavi::sim {
 // simulator's clock. Time moves only when the caller steps it, so runs are deterministic.
 class Simulator {
 public:
-    static constexpr int kTickToken = 1;
-    static constexpr int kSecondsToken = 604;
     static constexpr double kTickSeconds = 1.0 / 18.0;
 
     // The simulator folder holds the simulator's executable, the module's panel folder and the

@@ -201,7 +201,7 @@ bool PanelView::event(QEvent* event) {
 // Closing a panel window closes it in the simulator, as its own close button would.
 void PanelView::closeEvent(QCloseEvent* event) {
     if (ident_ == PanelLayout::kVirtualCockpit) {
-        simulator_.panel.openPanelWindow(0);
+        simulator_.panel.openPanelWindow(kMainPanelWindow);
     } else {
         simulator_.panel.closePanelWindow(ident_);
     }
@@ -223,7 +223,8 @@ CockpitWindows::CockpitWindows(PanelHost& host, Simulator& simulator, std::funct
         auto* shown = new QCheckBox(QString::fromStdString(window.title));
         const int32_t ident = window.ident;
         connect(shown, &QCheckBox::clicked, this, [this, ident](bool open) {
-            const int32_t simulatorWindow = ident == PanelLayout::kVirtualCockpit ? 0 : ident;
+            const int32_t simulatorWindow =
+                ident == PanelLayout::kVirtualCockpit ? kMainPanelWindow : ident;
             const bool openInSimulator = ident == PanelLayout::kVirtualCockpit ? !open : open;
             simulator_.panel.setPanelWindowOpen(simulatorWindow, openInSimulator);
             showOpenWindows();

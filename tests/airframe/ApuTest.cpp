@@ -83,7 +83,7 @@ TEST_F(ApuTest, AStartFromTheKnobRunsBurnsFuelAndFeedsTheGenerator) {
     EXPECT_EQ(write.defineId, 2u);
     EXPECT_NEAR(write.value, 499.5, 0.01);
     EXPECT_EQ(scenario.panel().variable("FUEL TANK RIGHT MAIN QUANTITY"), write.value);
-    EXPECT_EQ(scenario.panel().token(303), write.value);
+    EXPECT_EQ(scenario.panel().token(kRightTankToken), write.value);
 
     simConnect().pilotEvent("APU_OFF_SWITCH", 0);
     scenario.step();
@@ -231,9 +231,9 @@ TEST(ApuStartupTest, NothingBurnsBeforeTheModuleRuns) {
     ModuleHarness module;
     module.writeIni("[Startup]\nstartupMode=1\n");
     sim::Panel& panel = module.simulator.panel;
-    panel.setToken(304, 500.0);
-    panel.setToken(303, 500.0);
-    panel.setToken(306, 6.7);
+    panel.setToken(kLeftTankToken, 500.0);
+    panel.setToken(kRightTankToken, 500.0);
+    panel.setToken(kFuelWeightPerGallonToken, 6.7);
     panel.setVariable("FUEL TANK LEFT MAIN QUANTITY", 0, 500.0);
     panel.setVariable("FUEL TANK RIGHT MAIN QUANTITY", 0, 500.0);
     module.init();

@@ -22,9 +22,9 @@ std::vector<int> poweredBuses(const Electric& electric) {
 TEST(ElectricScenarioTest, ColdCockpitWithBatteriesOnShowsTheBatteryBusMessages) {
     AirframeScenario scenario;
     Electric& electric = scenario.electric();
-    scenario.panel().setToken(304, 500.0);
-    scenario.panel().setToken(303, 500.0);
-    scenario.panel().setToken(306, 6.7);
+    scenario.panel().setToken(kLeftTankToken, 500.0);
+    scenario.panel().setToken(kRightTankToken, 500.0);
+    scenario.panel().setToken(kFuelWeightPerGallonToken, 6.7);
     scenario.park();
     // Only the electrical system's messages are looked at here.
     scenario.holdFlightControls();

@@ -63,13 +63,13 @@ protected:
     void airborne(float pressureAltitude = 1000.0f) {
         adc().pressureAltitude = pressureAltitude;
         adc().indicatedAltitude = pressureAltitude;
-        panel().setToken(60, 0.0);
+        panel().setToken(kOnGroundToken, 0.0);
         scenario.aircraft().ahrs()->onGround = false;
         scenario.enterPhase(kAirbornePhase);
     }
 
     void landed() {
-        panel().setToken(60, 1.0);
+        panel().setToken(kOnGroundToken, 1.0);
         scenario.aircraft().ahrs()->onGround = true;
         scenario.step();
     }
@@ -113,7 +113,8 @@ TEST_F(FadecTest, TheFirstFramesReleaseTheLockForRunningEnginesAndPublishTheLeve
     EXPECT_GT(fadec().reverseN1, fadec().idleN1);
     EXPECT_FLOAT_EQ(fadec().ratingN1, 86.5f) << "T/O-1 at 15 degrees at sea level";
     EXPECT_EQ(fadec().thrustRatingText(), "T/O-1");
-    EXPECT_EQ(panel().token(126), 3.0) << "both engines selected for the throttle keys";
+    EXPECT_EQ(panel().token(kEngineSelectionToken), 3.0)
+        << "both engines selected for the throttle keys";
 }
 
 TEST(FadecStartupTest, ADarkCockpitEngagesTheLockAndSelectsBothEnginesOnce) {
@@ -579,7 +580,8 @@ TEST_P(ConfigurationCheckTest, TheCheckCallsOutEachFinding) {
     const bool warning = !row.callouts.empty();
     EXPECT_EQ(fadec().noTakeoffConfig, warning);
     EXPECT_EQ(scenario.shows("NO TAKEOFF CONFIG"), warning);
-    for (SoundId id : {SoundId{35}, SoundId{36}, SoundId{37}, SoundId{38}, SoundId{39}}) {
+    for (SoundId id : {sounds::kTakeoffOk, sounds::kTakeoffSpoiler, sounds::kTakeoffFlaps,
+                       sounds::kTakeoffTrim, sounds::kTakeoffBrake}) {
         const bool expected =
             warning ? std::count(row.callouts.begin(), row.callouts.end(), id) > 0 : id == 35;
         EXPECT_EQ(queued(id), expected) << "sound " << id;
@@ -604,8 +606,9 @@ TEST_F(FadecTest, ThrustForOnTheGroundRunsTheCheckAndAGoodConfigurationClearsThe
     scenario.step();
     EXPECT_TRUE(fadec().noTakeoffConfig) << "flaps up, trim 0, brake set";
     EXPECT_TRUE(scenario.shows("NO TAKEOFF CONFIG"));
-    EXPECT_TRUE(queued(37) && queued(38) && queued(39));
-    EXPECT_FALSE(queued(36));
+    EXPECT_TRUE(queued(sounds::kTakeoffFlaps) && queued(sounds::kTakeoffTrim) &&
+                queued(sounds::kTakeoffBrake));
+    EXPECT_FALSE(queued(sounds::kTakeoffSpoiler));
 
     mechanisation().flapAngle = 9.0f;
     mechanisation().pitchTrimIndication = 5.0f;
@@ -615,7 +618,7 @@ TEST_F(FadecTest, ThrustForOnTheGroundRunsTheCheckAndAGoodConfigurationClearsThe
     drainCallouts();
     EXPECT_FALSE(fadec().noTakeoffConfig);
     EXPECT_FALSE(scenario.shows("NO TAKEOFF CONFIG"));
-    EXPECT_FALSE(queued(35)) << "takeoff OK only when asked";
+    EXPECT_FALSE(queued(sounds::kTakeoffOk)) << "takeoff OK only when asked";
 }
 
 TEST_F(FadecTest, TheCheckButtonIsConsumedWithoutACheckWhileLandingOrInFlight) {

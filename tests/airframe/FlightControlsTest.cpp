@@ -24,9 +24,7 @@ constexpr uint32_t kSpoilersOff = 0x10211;
 constexpr uint32_t kSpoilerAxis = 0x1034E;
 constexpr std::initializer_list<uint32_t> kSpoilerEvents = {kSpoilersSet, kSpoilersArmOff,
                                                             kSpoilersOn, kSpoilersOff};
-constexpr int kSpoilerPositionToken = 326;
 constexpr uint32_t kSlashKey = 0xBF;
-constexpr SoundId kTrimCallout = 44;
 
 class FlightControlsTest : public testing::Test {
 protected:
@@ -145,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Modifiers, SlashKeyTest,
 TEST_F(FlightControlsTest, AirborneLeverCommandsHalfTheSpoilersUnlessFlapsOrThrustForbid) {
     flyAt(220.0f);
     mechanisation().setSpoilerLever(1.0f);
-    panel().setToken(907, 18.0);
+    panel().setToken(kFlapAngleToken, 18.0);
     panel().setToken(kSpoilerPositionToken, 8191.0);
     // The retraction the module sends reaches its own key-event handler inside its frame; it is
     // not the pilot's and leaves the lever out.
@@ -155,7 +153,7 @@ TEST_F(FlightControlsTest, AirborneLeverCommandsHalfTheSpoilersUnlessFlapsOrThru
     EXPECT_TRUE(mechanisation().speedBrakeDisagree);
     EXPECT_TRUE(scenario.eventsDuring(1, kSpoilerEvents).empty()) << "they are stowed now";
 
-    panel().setToken(907, 9.0);
+    panel().setToken(kFlapAngleToken, 9.0);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
               (std::vector<sim::KeyEvent>{{kSpoilersSet, 8191}}));
     EXPECT_FALSE(mechanisation().speedBrakeDisagree);
@@ -177,10 +175,10 @@ TEST_F(FlightControlsTest, AirborneLeverCommandsHalfTheSpoilersUnlessFlapsOrThru
 }
 
 TEST_F(FlightControlsTest, ArmedSpoilersAreDisarmed) {
-    panel().setToken(324, 1.0);
+    panel().setToken(kSpoilersArmedToken, 1.0);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
               (std::vector<sim::KeyEvent>{{kSpoilersSet, 0}, {kSpoilersArmOff, 0}}));
-    EXPECT_EQ(panel().token(324), 0.0);
+    EXPECT_EQ(panel().token(kSpoilersArmedToken), 0.0);
     EXPECT_TRUE(scenario.eventsDuring(1, kSpoilerEvents).empty());
 }
 
@@ -294,17 +292,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FlightControlsTest, SpoilerAirNoiseGrowsWithDeflectionAndAirspeed) {
     flyAt(150.0f);
-    EXPECT_FALSE(scenario.sounds().isPlaying(59)) << "stowed spoilers are silent";
+    EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kSpoilerAirNoise))
+        << "stowed spoilers are silent";
     mechanisation().setSpoilerLever(1.0f);
     scenario.step(2);
     ASSERT_EQ(panel().token(kSpoilerPositionToken), 8191.0);
     // Half deflection and 150 kt: 0.4 + 0.3 + 0.15 of full volume.
-    EXPECT_TRUE(scenario.sounds().isPlaying(59));
-    EXPECT_EQ(scenario.aws().volume(59), -1500);
+    EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kSpoilerAirNoise));
+    EXPECT_EQ(scenario.aws().volume(sounds::kSpoilerAirNoise), -1500);
     scenario.adc().smoothedAirspeed = 40.0f;
     scenario.step();
-    EXPECT_FALSE(scenario.sounds().isPlaying(59)) << "no noise at 50 kt or less";
-    EXPECT_EQ(scenario.aws().volume(59), -3000);
+    EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kSpoilerAirNoise))
+        << "no noise at 50 kt or less";
+    EXPECT_EQ(scenario.aws().volume(sounds::kSpoilerAirNoise), -3000);
 }
 
 TEST_F(FlightControlsTest, WithoutBothDcBusesTheFlapHandleIsSetBack) {
@@ -340,12 +340,12 @@ TEST_F(FlightControlsTest, FlapLeverClicksStepTheSimulatorsHandle) {
 }
 
 TEST_F(FlightControlsTest, SurfacesAndTrimsMirrorTheSimulator) {
-    panel().setToken(313, -1200.7);
-    panel().setToken(316, 800.2);
-    panel().setToken(317, 16383.0);
-    panel().setToken(318, 16383.0);
-    panel().setToken(785, 0.05);
-    panel().setToken(787, -0.1);
+    panel().setToken(kAileronToken, -1200.7);
+    panel().setToken(kRudderToken, 800.2);
+    panel().setToken(kElevatorToken, 16383.0);
+    panel().setToken(kElevatorTrimToken, 16383.0);
+    panel().setToken(kAileronTrimToken, 0.05);
+    panel().setToken(kRudderTrimToken, -0.1);
     scenario.step();
     const Mechanisation& m = mechanisation();
     EXPECT_EQ(m.aileronPosition, -1200);
@@ -357,7 +357,7 @@ TEST_F(FlightControlsTest, SurfacesAndTrimsMirrorTheSimulator) {
     EXPECT_NEAR(m.rudderTrimAngle, -5.7296f, 1e-3f);
     EXPECT_TRUE(m.aileronPositionChanged && m.elevatorTrimChanged && m.aileronTrimChanged);
 
-    panel().setToken(318, -16384.0);
+    panel().setToken(kElevatorTrimToken, -16384.0);
     scenario.step();
     EXPECT_FLOAT_EQ(mechanisation().pitchTrimIndication, -4.0f) << "the nose-down side reads less";
     scenario.step();
@@ -400,7 +400,7 @@ protected:
             scenario.step();
             if (mechanisation().trimRunStart == scenario.aircraft().simTimeMs) {
                 ++callouts;
-                EXPECT_TRUE(scenario.sounds().isPlaying(kTrimCallout));
+                EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kTrim));
             }
         }
         return callouts;

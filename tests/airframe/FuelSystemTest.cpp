@@ -21,9 +21,9 @@ public:
     FuelSystem& fuel() { return scenario.fuel(); }
 
     void tanks(double leftGallons, double rightGallons) {
-        panel().setToken(304, leftGallons);
-        panel().setToken(303, rightGallons);
-        panel().setToken(306, kPoundsPerGallon);
+        panel().setToken(kLeftTankToken, leftGallons);
+        panel().setToken(kRightTankToken, rightGallons);
+        panel().setToken(kFuelWeightPerGallonToken, kPoundsPerGallon);
         panel().setVariable("FUEL TANK LEFT MAIN QUANTITY", 0, leftGallons);
         panel().setVariable("FUEL TANK RIGHT MAIN QUANTITY", 0, rightGallons);
         panel().setVariable("FUEL TANK LEFT MAIN LEVEL", 0, 100.0);

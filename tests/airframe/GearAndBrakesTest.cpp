@@ -11,10 +11,6 @@ namespace tavi::test {
 namespace {
 
 constexpr uint32_t kPeriodKey = 0xBE;
-constexpr int kParkingBrakeToken = 323;
-constexpr int kFlapAngleToken = 907;
-constexpr SoundId kGearCallout = 43;
-constexpr SoundId kGearAirNoise = 58;
 
 class GearAndBrakesTest : public testing::Test {
 protected:
@@ -31,13 +27,13 @@ protected:
         scenario.step();
     }
     void setGear(double position) {
-        for (int token : {332, 333, 334}) {
+        for (int token : {kNoseGearToken, kLeftGearToken, kRightGearToken}) {
             panel().setToken(token, position);
         }
     }
     void setPedals(double left, double right) {
-        panel().setToken(320, left * 32767.0);
-        panel().setToken(321, right * 32767.0);
+        panel().setToken(kLeftBrakeToken, left * 32767.0);
+        panel().setToken(kRightBrakeToken, right * 32767.0);
     }
     bool parkingBrakeKey(bool shift = false) {
         sim::Host& host = scenario.module.simulator.host;
@@ -92,27 +88,27 @@ TEST_F(GearAndBrakesTest, LandingFlapsWithTheGearUpCallForTheGear) {
     panel().setToken(kFlapAngleToken, 45.0);
     scenario.step();
     EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kWarningChime));
-    EXPECT_TRUE(scenario.sounds().isQueued(kGearCallout));
+    EXPECT_TRUE(scenario.sounds().isQueued(sounds::kLandingGear));
 
     scenario.run(3.0);
     setGear(16383.0);
     scenario.run(3.0);
-    EXPECT_FALSE(scenario.sounds().isQueued(kGearCallout) ||
-                 scenario.sounds().isPlaying(kGearCallout))
+    EXPECT_FALSE(scenario.sounds().isQueued(sounds::kLandingGear) ||
+                 scenario.sounds().isPlaying(sounds::kLandingGear))
         << "down and locked";
 
     setGear(0.0);
     scenario.setOnGround(true);
     scenario.run(2.0);
-    EXPECT_FALSE(scenario.sounds().isQueued(kGearCallout) ||
-                 scenario.sounds().isPlaying(kGearCallout))
+    EXPECT_FALSE(scenario.sounds().isQueued(sounds::kLandingGear) ||
+                 scenario.sounds().isPlaying(sounds::kLandingGear))
         << "never on the ground";
 }
 
 TEST_F(GearAndBrakesTest, ApproachThrustLowOverTheGroundCallsForTheGearUnlessTheGpwsAlerts) {
     auto gearCalled = [&] {
-        return scenario.sounds().isQueued(kGearCallout) ||
-               scenario.sounds().isPlaying(kGearCallout);
+        return scenario.sounds().isQueued(sounds::kLandingGear) ||
+               scenario.sounds().isPlaying(sounds::kLandingGear);
     };
     scenario.setCombustion(true, true);
     scenario.setThrustLevers(40.0f, 40.0f);
@@ -136,18 +132,18 @@ TEST_F(GearAndBrakesTest, GearAirNoiseFollowsTheMainGearAndAirspeed) {
     flyAt(150.0f);
     setGear(16383.0);
     scenario.step();
-    EXPECT_TRUE(scenario.sounds().isPlaying(kGearAirNoise));
-    EXPECT_EQ(scenario.aws().volume(kGearAirNoise), -1500);
+    EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kGearAirNoise));
+    EXPECT_EQ(scenario.aws().volume(sounds::kGearAirNoise), -1500);
     EXPECT_TRUE(mechanisation().isGearDownAndLocked());
 
-    panel().setToken(332, 8000.0);
+    panel().setToken(kNoseGearToken, 8000.0);
     scenario.step();
     EXPECT_FALSE(mechanisation().isGearDownAndLocked());
-    EXPECT_EQ(scenario.aws().volume(kGearAirNoise), -1500) << "only the main gear is heard";
+    EXPECT_EQ(scenario.aws().volume(sounds::kGearAirNoise), -1500) << "only the main gear is heard";
 
     setGear(0.0);
     scenario.step();
-    EXPECT_FALSE(scenario.sounds().isPlaying(kGearAirNoise));
+    EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kGearAirNoise));
 }
 
 struct BrakeHeatCase {
@@ -232,7 +228,7 @@ TEST_P(BrakeLimitTest, TemperaturesStopAtTheTopOfTheScaleAndOverheatAboveTheirTh
     MechanisationScenario scenario(GetParam().ini);
     scenario.powerUp();
     scenario.setGroundSpeed(100.0f);
-    scenario.panel().setToken(320, 32767.0);
+    scenario.panel().setToken(kLeftBrakeToken, 32767.0);
     scenario.run(30.0);
     EXPECT_FLOAT_EQ(scenario.mechanisation().brakeTemperatureLeft, GetParam().top);
     EXPECT_FLOAT_EQ(scenario.mechanisation().brakeTemperatureRight, 0.0f) << "no pedal";

@@ -116,7 +116,7 @@ TEST(HydraulicTest, TheReservoirQuantityComesFromTheSimulator) {
     bench.panel().setVariable("ENG HYDRAULIC QUANTITY", 1, 20.0);
     bench.panel().setVariable("ENG HYDRAULIC QUANTITY", 2, 20.0);
     bench.step(2);
-    EXPECT_EQ(bench.message(24), nullptr);
+    EXPECT_EQ(bench.message(kHydLowQuantityMessage), nullptr);
 }
 
 TEST(HydraulicTest, LowPressureIsNoFaultOnTheGroundWithTheEngineStopped) {
@@ -126,7 +126,7 @@ TEST(HydraulicTest, LowPressureIsNoFaultOnTheGroundWithTheEngineStopped) {
     bench.system1().pressure = 1200.0f;
     bench.step(2);
     EXPECT_FALSE(bench.system1().systemFail);
-    EXPECT_EQ(bench.message(20), nullptr);
+    EXPECT_EQ(bench.message(kHydSysFailMessage), nullptr);
 
     bench.airborne();
     bench.step();
@@ -166,7 +166,7 @@ TEST(HydraulicTest, AClosedShutoffLeavesTheElectricPumpAlone) {
     bench.toggleShutoff(system);
     bench.toggleShutoff(bench.system2());
     bench.step();
-    EXPECT_EQ(bench.message(23), nullptr);
+    EXPECT_EQ(bench.message(kHydShutoffClosedMessage), nullptr);
 }
 
 TEST(HydraulicTest, TheOffLightNeedsAnnunciatorPower) {
@@ -185,9 +185,9 @@ TEST(HydraulicTest, MessagesLeaveTheListDuringTakeOffAndLanding) {
     bench.step(2);
     ASSERT_TRUE(bench.shows("HYD1-2 LO QTY"));
     bench.scenario.enterPhase(kTakeoffPhase);
-    EXPECT_EQ(bench.message(24), nullptr);
+    EXPECT_EQ(bench.message(kHydLowQuantityMessage), nullptr);
     bench.scenario.enterPhase(kLandingPhase);
-    EXPECT_EQ(bench.message(24), nullptr);
+    EXPECT_EQ(bench.message(kHydLowQuantityMessage), nullptr);
     bench.scenario.enterPhase(kOnGroundPhase);
     EXPECT_TRUE(bench.shows("HYD1-2 LO QTY"));
 }
@@ -199,28 +199,30 @@ TEST(HydraulicTest, ThePumpSelectorAdvisoryIsPostedOnceAndNotDuringTakeOff) {
     bench.step(2);
     bench.system1().electricPumpKnob = Hydraulic::kKnobOff;
     bench.step(2);
-    EXPECT_EQ(bench.message(25), nullptr) << "the parking brake is set";
+    EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage), nullptr) << "the parking brake is set";
 
     bench.scenario.releaseParkingBrake();
     bench.step();
-    ASSERT_NE(bench.message(25), nullptr);
-    EXPECT_EQ(bench.message(25)->text, "HYD PUMP SELEC OF");
-    EXPECT_EQ(bench.message(25)->level, kEicasAdvisory);
-    const uint32_t postedAt = bench.message(25)->time;
+    ASSERT_NE(bench.message(kHydPumpSelectorOffMessage), nullptr);
+    EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage)->text, "HYD PUMP SELEC OF");
+    EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage)->level, kEicasAdvisory);
+    const uint32_t postedAt = bench.message(kHydPumpSelectorOffMessage)->time;
     bench.system2().electricPumpKnob = Hydraulic::kKnobOff;
     bench.step(2);
     bench.scenario.enterPhase(kAirbornePhase);
-    EXPECT_EQ(bench.message(25)->time, postedAt) << "not posted again while in the list";
+    EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage)->time, postedAt)
+        << "not posted again while in the list";
 
     bench.scenario.enterPhase(kTakeoffPhase);
-    EXPECT_NE(bench.message(25), nullptr) << "left standing during take-off";
+    EXPECT_NE(bench.message(kHydPumpSelectorOffMessage), nullptr)
+        << "left standing during take-off";
     bench.system1().electricPumpKnob = Hydraulic::kKnobAuto;
     bench.system2().electricPumpKnob = Hydraulic::kKnobAuto;
     bench.step(2);
-    EXPECT_EQ(bench.message(25), nullptr) << "removed in any phase";
+    EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage), nullptr) << "removed in any phase";
     bench.system1().electricPumpKnob = Hydraulic::kKnobOff;
     bench.step(2);
-    EXPECT_EQ(bench.message(25), nullptr) << "not posted during take-off";
+    EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage), nullptr) << "not posted during take-off";
 }
 
 TEST(HydraulicTest, MessagesPostedWhileTheEicasWasDarkArePostedWhenItHasPower) {
@@ -231,7 +233,7 @@ TEST(HydraulicTest, MessagesPostedWhileTheEicasWasDarkArePostedWhenItHasPower) {
     bench.step(2);
     bench.panel().setVariable("ENG HYDRAULIC QUANTITY", 1, 10.0);
     bench.step(2);
-    EXPECT_EQ(bench.message(24), nullptr);
+    EXPECT_EQ(bench.message(kHydLowQuantityMessage), nullptr);
     for (electric::PowerBus& bus : bench.electric.buses) {
         bus.powered = true;
     }
@@ -305,7 +307,7 @@ TEST(HydraulicTest, WithoutPowerTheElectricPumpsMakeNoPressure) {
     bench.scenario.run(10.0);
     EXPECT_FLOAT_EQ(bench.system1().pressure, 2900.0f);
     EXPECT_FLOAT_EQ(bench.system2().pressure, 2900.0f);
-    EXPECT_EQ(bench.message(20), nullptr);
+    EXPECT_EQ(bench.message(kHydSysFailMessage), nullptr);
 }
 
 // Until the systems have started, the knob follows the start-up mode and the pressure the

@@ -14,8 +14,6 @@ constexpr uint32_t kEngine2AntiIce = 0x103B9;
 constexpr uint32_t kPitotHeatOn = 0x10218;
 constexpr uint32_t kPitotHeatOff = 0x10219;
 constexpr uint32_t kStructuralDeiceToggle = 0x10321;
-constexpr int kPitotHeatToken = 13;
-constexpr int kStructuralDeiceToken = 905;
 
 class IceBench : public PneumaticBench {
 public:
@@ -80,7 +78,7 @@ TEST(IceProtectionTest, IcingIsCheckedEveryFrameAndIceSpeedsStay) {
     bench.step();
     EXPECT_EQ(pneumatic.lastIcingCheck, bench.now());
     EXPECT_FALSE(pneumatic.icingConditions);
-    EXPECT_EQ(bench.message(60), nullptr);
+    EXPECT_EQ(bench.message(kIceConditionMessage), nullptr);
     EXPECT_TRUE(pneumatic.iceSpeeds);
     EXPECT_EQ(bench.text(54), "SPS/ICE SPEEDS");
 }
@@ -101,7 +99,7 @@ TEST(IceProtectionTest, IceSpeedsAreResetOnTheGroundOnly) {
     bench.step();
     EXPECT_FALSE(pneumatic.iceSpeeds);
     EXPECT_FALSE(pneumatic.iceSpeedsChanged) << "cleared once the message was re-evaluated";
-    EXPECT_EQ(bench.message(54), nullptr);
+    EXPECT_EQ(bench.message(kIceSpeedsMessage), nullptr);
 }
 
 // With ice detected pack 1 runs whatever its button says, up to 26400 ft.
@@ -114,7 +112,7 @@ TEST(IceProtectionTest, IceOpensPack1UpTo26400Feet) {
     ASSERT_EQ(bench.text(46), "PACK 1 VLV CLSD");
     bench.icing();
     EXPECT_TRUE(pneumatic.pack1ValveOpen);
-    EXPECT_EQ(bench.message(46), nullptr);
+    EXPECT_EQ(bench.message(kPackValveClosedMessage), nullptr);
 
     bench.adc().indicatedAltitude = 26500.0f;
     bench.step();
@@ -219,17 +217,18 @@ TEST(IceProtectionTest, AntiIceInFlightWithoutIceIsACaution) {
     bench.airborne();
     pneumatic.antiIceOverrideKnob = Pneumatic::kOverrideEngines;
     bench.step();
-    EXPECT_EQ(bench.message(53), nullptr) << "the simulator has not followed yet";
+    EXPECT_EQ(bench.message(kNoIceAntiIceOnMessage), nullptr)
+        << "the simulator has not followed yet";
     bench.engineAntiIce(true);
     bench.step();
-    const EicasMessage* posted = bench.message(53);
+    const EicasMessage* posted = bench.message(kNoIceAntiIceOnMessage);
     ASSERT_NE(posted, nullptr);
     EXPECT_EQ(posted->text, "NO ICE-A/ICE ON");
     EXPECT_EQ(posted->level, kEicasCaution);
 
     pneumatic.engine1AntiIceSwitch = pneumatic.engine2AntiIceSwitch = false;
     bench.step();
-    EXPECT_EQ(bench.message(53), nullptr);
+    EXPECT_EQ(bench.message(kNoIceAntiIceOnMessage), nullptr);
 }
 
 // Auto in icing by the GPS ground speed; a GPS without power keeps its last reading, and then
@@ -279,7 +278,8 @@ TEST(IceProtectionTest, FlyingThroughIcing) {
     EXPECT_EQ(bench.sent(kEngine2AntiIce), std::vector<uint32_t>{1u});
     EXPECT_EQ(bench.sent(kStructuralDeiceToggle).size(), 1u);
     EXPECT_TRUE(pneumatic.pack1ValveOpen);
-    EXPECT_EQ(bench.message(45), nullptr) << "the bleed air was chosen before the anti-ice";
+    EXPECT_EQ(bench.message(kCrossBleedOpenMessage), nullptr)
+        << "the bleed air was chosen before the anti-ice";
     bench.engineAntiIce(true);
     bench.step();
     EXPECT_EQ(bench.text(45), "CROSS BLD OPEN") << "two engines share their air for the anti-ice";
@@ -292,15 +292,15 @@ TEST(IceProtectionTest, FlyingThroughIcing) {
     bench.scenario.eicas().acknowledgeCautions();
     bench.step();
     EXPECT_FALSE(pneumatic.icingConditions);
-    EXPECT_EQ(bench.message(60), nullptr);
+    EXPECT_EQ(bench.message(kIceConditionMessage), nullptr);
     EXPECT_EQ(bench.sent(kEngine1AntiIce), std::vector<uint32_t>{0u});
     EXPECT_EQ(bench.sent(kStructuralDeiceToggle).size(), 1u);
-    EXPECT_EQ(bench.message(53), nullptr);
+    EXPECT_EQ(bench.message(kNoIceAntiIceOnMessage), nullptr);
     EXPECT_FALSE(bench.scenario.eicas().cautionLatched);
     bench.engineAntiIce(false);
     bench.step();
-    EXPECT_EQ(bench.message(53), nullptr);
-    EXPECT_EQ(bench.message(45), nullptr);
+    EXPECT_EQ(bench.message(kNoIceAntiIceOnMessage), nullptr);
+    EXPECT_EQ(bench.message(kCrossBleedOpenMessage), nullptr);
     EXPECT_EQ(bench.panel().token(kStructuralDeiceToken), 0.0);
     EXPECT_EQ(bench.text(54), "SPS/ICE SPEEDS");
 }
@@ -317,10 +317,10 @@ TEST(IceProtectionTest, Detector1TestShowsIceAndAColdBleedFrom10To20Seconds) {
     bench.step();
     EXPECT_EQ(bench.text(60), "ICE CONDITION");
     EXPECT_EQ(bench.text(59), "ICE DET 1 FAIL");
-    EXPECT_EQ(bench.message(58), nullptr);
+    EXPECT_EQ(bench.message(kIceDetectorsFailMessage), nullptr);
 
     while (bench.now() - testStart < 10001) {
-        ASSERT_EQ(bench.message(41), nullptr);
+        ASSERT_EQ(bench.message(kBleedLowTempMessage), nullptr);
         bench.step();
     }
     EXPECT_EQ(bench.text(41), "BLD 1 LOW TEMP");
@@ -328,13 +328,13 @@ TEST(IceProtectionTest, Detector1TestShowsIceAndAColdBleedFrom10To20Seconds) {
         ASSERT_EQ(bench.text(41), "BLD 1 LOW TEMP");
         bench.step();
     }
-    EXPECT_EQ(bench.message(41), nullptr);
+    EXPECT_EQ(bench.message(kBleedLowTempMessage), nullptr);
 
     // Back to Off and to Sys 1 again restarts the test.
     bench.scenario.request("TaviIceTestInc");
     bench.step(2);
-    EXPECT_EQ(bench.message(60), nullptr);
-    EXPECT_EQ(bench.message(59), nullptr);
+    EXPECT_EQ(bench.message(kIceConditionMessage), nullptr);
+    EXPECT_EQ(bench.message(kIceDetectorFailMessage), nullptr);
     pneumatic.setIceDetectionTest(bench.aircraft(), Pneumatic::kTestSystem1);
     const uint32_t restart = bench.now();
     bench.step();
@@ -357,7 +357,7 @@ TEST(IceProtectionTest, OnlyARunningTestShowsAColdBleed) {
         ASSERT_FALSE(pneumatic.bleed2LowTemp);
         bench.step();
     }
-    EXPECT_EQ(bench.message(41), nullptr);
+    EXPECT_EQ(bench.message(kBleedLowTempMessage), nullptr);
 }
 
 TEST(IceProtectionTest, Detector2TestWithoutDcBus1FailsBothDetectors) {
@@ -367,7 +367,7 @@ TEST(IceProtectionTest, Detector2TestWithoutDcBus1FailsBothDetectors) {
     bench.step(2);
     EXPECT_EQ(bench.text(58), "ICE DETECTORS FAIL");
     EXPECT_EQ(bench.text(59), "ICE DET 1-2 FAIL");
-    EXPECT_EQ(bench.message(60), nullptr);
+    EXPECT_EQ(bench.message(kIceConditionMessage), nullptr);
     EXPECT_FALSE(bench.pneumatic().iceDetected2);
 }
 
@@ -403,15 +403,15 @@ TEST(IceProtectionTest, ADeadDcBusFailsItsAntiIceAndWithIceWarns) {
     IceBench bench;
     bench.icing();
     ASSERT_EQ(bench.text(60), "ICE CONDITION");
-    ASSERT_EQ(bench.message(51), nullptr);
+    ASSERT_EQ(bench.message(kIceConditionAntiIceInopMessage), nullptr);
     bench.power(Electric::kDcBus1, false);
     bench.step();
     EXPECT_EQ(bench.text(48), "E1 A/ICE FAIL");
     EXPECT_EQ(bench.text(49), "WG1-2 A/ICE FAIL");
-    EXPECT_EQ(bench.message(50), nullptr);
+    EXPECT_EQ(bench.message(kStabAntiIceFailMessage), nullptr);
     EXPECT_EQ(bench.text(59), "ICE DET 1 FAIL");
     EXPECT_EQ(bench.text(60), "ICE CONDITION") << "detector 2 still sees the ice";
-    const EicasMessage* warning = bench.message(51);
+    const EicasMessage* warning = bench.message(kIceConditionAntiIceInopMessage);
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->text, "ICE COND-A/I INOP");
     EXPECT_EQ(warning->level, kEicasWarning);
@@ -421,7 +421,7 @@ TEST(IceProtectionTest, ADeadDcBusFailsItsAntiIceAndWithIceWarns) {
     bench.step();
     EXPECT_EQ(bench.text(48), "E2 A/ICE FAIL");
     EXPECT_EQ(bench.text(50), "STAB A/ICE FAIL");
-    EXPECT_EQ(bench.message(49), nullptr);
+    EXPECT_EQ(bench.message(kWingAntiIceFailMessage), nullptr);
     EXPECT_EQ(bench.text(51), "ICE COND-A/I INOP");
 }
 
@@ -430,19 +430,20 @@ TEST(IceProtectionTest, ProbeHeatersFailInTurnOnceAnEngineRuns) {
     Pneumatic& pneumatic = bench.pneumatic();
     pneumatic.pitot1Switch = false;
     bench.step();
-    EXPECT_EQ(bench.message(55), nullptr) << "no engine runs";
+    EXPECT_EQ(bench.message(kPitotInopMessage), nullptr) << "no engine runs";
     bench.engine2.n2Percent = 61.0f;
     bench.step();
     const uint32_t since = bench.now();
     EXPECT_EQ(pneumatic.pitot1InopSince, since);
     EXPECT_EQ(bench.text(55), "PITOT 1 INOP");
     while (bench.now() - since < 2000) {
-        ASSERT_EQ(bench.message(56), nullptr);
+        ASSERT_EQ(bench.message(kAoaHeatInopMessage), nullptr);
         bench.step();
     }
     EXPECT_EQ(bench.text(56), "AOA 1 HEAT INOP");
     bench.run(5.0);
-    EXPECT_EQ(bench.message(57), nullptr) << "the TAT heater is not watched on the ground";
+    EXPECT_EQ(bench.message(kTatHeatInopMessage), nullptr)
+        << "the TAT heater is not watched on the ground";
     bench.airborne();
     EXPECT_EQ(bench.text(57), "TAT 1 HEAT INOP");
 
@@ -451,8 +452,8 @@ TEST(IceProtectionTest, ProbeHeatersFailInTurnOnceAnEngineRuns) {
     EXPECT_EQ(bench.text(55), "PITOT 1-2-3 INOP");
     EXPECT_EQ(bench.text(56), "AOA 1 HEAT INOP");
     bench.scenario.enterPhase(kLandingPhase);
-    EXPECT_EQ(bench.message(55), nullptr);
-    EXPECT_EQ(bench.message(56), nullptr);
+    EXPECT_EQ(bench.message(kPitotInopMessage), nullptr);
+    EXPECT_EQ(bench.message(kAoaHeatInopMessage), nullptr);
 }
 
 TEST(IceProtectionTest, TheSimulatorsPitotHeatFollowsTheThreeHeaters) {

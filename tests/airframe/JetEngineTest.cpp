@@ -109,7 +109,7 @@ protected:
     }
 
     void airborne(float airspeed) {
-        panel().setToken(60, 0.0);
+        panel().setToken(kOnGroundToken, 0.0);
         scenario.aircraft().ahrs()->onGround = false;
         scenario.adc().indicatedAirspeed = airspeed;
     }

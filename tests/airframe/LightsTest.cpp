@@ -12,11 +12,8 @@ namespace {
 
 constexpr uint32_t kKeyL = 0x4C;
 constexpr uint32_t kKeyO = 0x4F;
-constexpr SoundId kSignChime = 45;
-constexpr SoundId kLightSwitchClick = 48;
 constexpr uint32_t kPanelLightsOn = 0x10208;
 constexpr uint32_t kPanelLightsOff = 0x10209;
-constexpr int kPanelLightToken = 10;
 
 std::string startupIni(int mode) {
     return "[Startup]\nstartupMode=" + std::to_string(mode) + "\n";
@@ -34,7 +31,8 @@ public:
     explicit LightsScenario(const std::string& ini = "") : AirframeScenario(ini) {
         if (hasSounds()) {
             const std::filesystem::path folder = module.folder.path() / "sounds";
-            for (const auto& [id, ms] : {std::pair{kSignChime, 600u}, {kLightSwitchClick, 100u}}) {
+            for (const auto& [id, ms] :
+                 {std::pair{sounds::kPassengerSignChime, 600u}, {sounds::kSwitchClick, 100u}}) {
                 const std::string name = "light" + std::to_string(id) + ".wav";
                 writeFile(folder / name, sineWave16(ms));
                 sounds().load(id, name);
@@ -83,7 +81,7 @@ class LightsStartupTest : public testing::TestWithParam<LightsStartupCase> {};
 TEST_P(LightsStartupTest, StartupModeSetsTheSwitchesAndTheSimulatorFollows) {
     const LightsStartupCase& expected = GetParam();
     LightsScenario scenario(startupIni(expected.mode));
-    scenario.panel().setToken(14, 1.0);
+    scenario.panel().setToken(kLandingLightToken, 1.0);
     scenario.park();
     scenario.step(2);
     if (expected.mode == 0) {
@@ -104,10 +102,10 @@ TEST_P(LightsStartupTest, StartupModeSetsTheSwitchesAndTheSimulatorFollows) {
                  lights.exteriorLightOn(Lights::kLogoLights));
 
     sim::Panel& panel = scenario.panel();
-    EXPECT_EQ(panel.token(619) != 0.0, expected.nav);
-    EXPECT_EQ(panel.token(368) != 0.0, expected.beacon);
-    EXPECT_EQ(panel.token(11) != 0.0, expected.strobe);
-    EXPECT_EQ(panel.token(14), 0.0) << "the simulator's landing lights go off";
+    EXPECT_EQ(panel.token(kNavLightToken) != 0.0, expected.nav);
+    EXPECT_EQ(panel.token(kBeaconToken) != 0.0, expected.beacon);
+    EXPECT_EQ(panel.token(kStrobeToken) != 0.0, expected.strobe);
+    EXPECT_EQ(panel.token(kLandingLightToken), 0.0) << "the simulator's landing lights go off";
     EXPECT_EQ(panel.namedVariable("TaviEmergLt"), expected.emergencyLight);
     EXPECT_EQ(panel.namedVariable("TaviNavLt"), expected.nav);
     EXPECT_EQ(panel.namedVariable("TaviFstnLt"), expected.signs);
@@ -279,7 +277,7 @@ TEST_P(ExteriorLightTest, SimulatorLightBurnsOnlyWithItsSwitchOnAndItsBusPowered
     EXPECT_EQ(scenario.panel().namedVariable(light.request), 0.0);
     EXPECT_EQ(scenario.panel().namedVariable(light.state), 0.0);
     if (scenario.hasSounds()) {
-        EXPECT_TRUE(scenario.playing(kLightSwitchClick));
+        EXPECT_TRUE(scenario.playing(sounds::kSwitchClick));
     }
 }
 
@@ -453,15 +451,15 @@ TEST(LightsTest, SignChimeNeedsTheAuralUnitsPowerButTheSignTogglesAnyway) {
     scenario.step();
     EXPECT_TRUE(scenario.lights().seatBeltSignOn());
     EXPECT_EQ(scenario.panel().namedVariable("TaviFstnLt"), 1.0);
-    EXPECT_TRUE(scenario.playing(kLightSwitchClick)) << "the switch is heard";
-    EXPECT_FALSE(scenario.playing(kSignChime));
+    EXPECT_TRUE(scenario.playing(sounds::kSwitchClick)) << "the switch is heard";
+    EXPECT_FALSE(scenario.playing(sounds::kPassengerSignChime));
 
     scenario.batteriesOn();
     scenario.step(2);
     scenario.request("TaviSmokeLtClick");
     scenario.step();
     EXPECT_TRUE(scenario.lights().noSmokingSignOn());
-    EXPECT_TRUE(scenario.playing(kSignChime));
+    EXPECT_TRUE(scenario.playing(sounds::kPassengerSignChime));
 }
 
 struct LightsLoadCase {

@@ -307,7 +307,7 @@ TEST(PneumaticTest, WithoutEssentialBus1TheCrossBleedValveStaysAndFails) {
     bench.power(Electric::kEssentialBus1, true);
     bench.step();
     EXPECT_EQ(pneumatic.crossBleedValve, Pneumatic::kCrossBleedOpen);
-    EXPECT_EQ(bench.message(42), nullptr);
+    EXPECT_EQ(bench.message(kCrossBleedFailMessage), nullptr);
 }
 
 TEST(PneumaticTest, ClosedCrossBleedWithTheBrakeReleasedUntilTheBrakeIsSet) {
@@ -316,18 +316,18 @@ TEST(PneumaticTest, ClosedCrossBleedWithTheBrakeReleasedUntilTheBrakeIsSet) {
     bench.runEngine(bench.engine1, kHighN1);
     bench.runEngine(bench.engine2, kHighN1);
     bench.step();
-    EXPECT_EQ(bench.message(43), nullptr) << "the parking brake is set";
+    EXPECT_EQ(bench.message(kCrossBleedSwitchOffMessage), nullptr) << "the parking brake is set";
 
     bench.scenario.releaseParkingBrake();
     bench.step();
-    const EicasMessage* posted = bench.message(43);
+    const EicasMessage* posted = bench.message(kCrossBleedSwitchOffMessage);
     ASSERT_NE(posted, nullptr);
     EXPECT_EQ(posted->text, "CROSS BLD SW OFF");
     EXPECT_EQ(posted->level, kEicasCaution);
 
     bench.aircraft().mechanisation()->parkingBrake = 1.0f;
     bench.step();
-    EXPECT_EQ(bench.message(43), nullptr);
+    EXPECT_EQ(bench.message(kCrossBleedSwitchOffMessage), nullptr);
 }
 
 TEST(PneumaticTest, EngineBleedValvesClosedInFlightOutsideAStart) {
@@ -335,11 +335,11 @@ TEST(PneumaticTest, EngineBleedValvesClosedInFlightOutsideAStart) {
     Pneumatic& pneumatic = bench.pneumatic();
     pneumatic.bleed1Switch = pneumatic.bleed2Switch = true;
     bench.airborne();
-    ASSERT_EQ(bench.message(44), nullptr);
+    ASSERT_EQ(bench.message(kBleedValveClosedMessage), nullptr);
     pneumatic.bleed1Switch = false;
     bench.step();
     EXPECT_EQ(bench.text(44), "BLD 1 VLV CLSD");
-    EXPECT_EQ(bench.message(44)->level, kEicasAdvisory);
+    EXPECT_EQ(bench.message(kBleedValveClosedMessage)->level, kEicasAdvisory);
     pneumatic.bleed2Switch = false;
     bench.step();
     EXPECT_EQ(bench.text(44), "BLD 1-2 VLV CLSD");
@@ -349,13 +349,13 @@ TEST(PneumaticTest, EngineBleedValvesClosedInFlightOutsideAStart) {
 
     // Held back during take-off and landing, back with the next phase.
     bench.scenario.enterPhase(kLandingPhase);
-    EXPECT_EQ(bench.message(44), nullptr);
+    EXPECT_EQ(bench.message(kBleedValveClosedMessage), nullptr);
     bench.scenario.enterPhase(kAirbornePhase);
     EXPECT_EQ(bench.text(44), "BLD 2 VLV CLSD");
     bench.onGround(true);
     bench.engine1.startActive = false;
     bench.step();
-    EXPECT_EQ(bench.message(44), nullptr);
+    EXPECT_EQ(bench.message(kBleedValveClosedMessage), nullptr);
 }
 
 TEST(PneumaticTest, OneEngineInAutoOpensTheCrossBleed) {
@@ -363,12 +363,12 @@ TEST(PneumaticTest, OneEngineInAutoOpensTheCrossBleed) {
     bench.pneumatic().bleed1Switch = true;
     bench.runEngine(bench.engine1, kHighN1);
     bench.step();
-    const EicasMessage* posted = bench.message(45);
+    const EicasMessage* posted = bench.message(kCrossBleedOpenMessage);
     ASSERT_NE(posted, nullptr);
     EXPECT_EQ(posted->text, "CROSS BLD OPEN");
     EXPECT_EQ(posted->level, kEicasAdvisory);
     bench.scenario.enterPhase(kTakeoffPhase);
-    EXPECT_EQ(bench.message(45), nullptr);
+    EXPECT_EQ(bench.message(kCrossBleedOpenMessage), nullptr);
 }
 
 TEST(PneumaticTest, PackValvesClosedInFlight) {
@@ -376,7 +376,7 @@ TEST(PneumaticTest, PackValvesClosedInFlight) {
     Pneumatic& pneumatic = bench.pneumatic();
     pneumatic.pack1Switch = true;
     bench.step();
-    EXPECT_EQ(bench.message(46), nullptr) << "not on the ground";
+    EXPECT_EQ(bench.message(kPackValveClosedMessage), nullptr) << "not on the ground";
     bench.airborne();
     EXPECT_EQ(bench.text(46), "PACK 2 VLV CLSD");
     pneumatic.pack1Switch = false;
@@ -385,7 +385,7 @@ TEST(PneumaticTest, PackValvesClosedInFlight) {
     EXPECT_EQ(bench.text(46), "PACK 1-2 VLV CLSD");
     pneumatic.pack1Switch = pneumatic.pack2Switch = true;
     bench.step();
-    EXPECT_EQ(bench.message(46), nullptr);
+    EXPECT_EQ(bench.message(kPackValveClosedMessage), nullptr);
 }
 
 class PackSoundTest : public testing::Test {
@@ -397,8 +397,8 @@ protected:
         bench.step();
     }
 
-    int32_t volume() { return bench.scenario.aws().volume(Pneumatic::kPack1Sound); }
-    bool playing() { return bench.scenario.sounds().isPlaying(Pneumatic::kPack1Sound); }
+    int32_t volume() { return bench.scenario.aws().volume(sounds::kPack1Running); }
+    bool playing() { return bench.scenario.sounds().isPlaying(sounds::kPack1Running); }
 
     PneumaticBench bench;
 };
@@ -415,7 +415,7 @@ TEST_F(PackSoundTest, ARunningPackFadesInOverASecond) {
     EXPECT_EQ(volume(), static_cast<int32_t>((bench.now() - onTime) * 10) - 10000);
     bench.run(1.0);
     EXPECT_EQ(volume(), bench.scenario.aws().masterVolume());
-    EXPECT_FALSE(bench.scenario.sounds().isPlaying(Pneumatic::kPack2Sound))
+    EXPECT_FALSE(bench.scenario.sounds().isPlaying(sounds::kPack2Running))
         << "pack 2's side has no air";
 }
 

@@ -8,9 +8,6 @@
 namespace tavi::test {
 namespace {
 
-constexpr SoundId kWarningChime = 15;
-constexpr SoundId kHighSpeed = 40;
-constexpr SoundId kStallWarning = 57;
 constexpr int32_t kGearDown = 16383;
 
 // Airborne with the engines running, at a pressure altitude and calibrated airspeed of the
@@ -67,8 +64,8 @@ TEST_F(AdcTest, MaximumOperatingSpeedFollowsTheIndicatedAltitude) {
 
 TEST_F(AdcTest, AltitudesAndTemperaturesComeFromTheSimulator) {
     scenario.module.simulator.aircraft.setAltimeter(1040.0);
-    scenario.panel().setToken(73, 1600.0);
-    scenario.panel().setToken(2, 256.0 * 100.0);
+    scenario.panel().setToken(kAltitudeToken, 1600.0);
+    scenario.panel().setToken(kGroundElevationToken, 256.0 * 100.0);
     scenario.panel().setVariable("AMBIENT TEMPERATURE", 0, 10.0);
     scenario.panel().setVariable("TOTAL AIR TEMPERATURE", 0, 14.0);
     fly(5000.0, 250.0);
@@ -86,25 +83,26 @@ TEST_F(AdcTest, AltitudesAndTemperaturesComeFromTheSimulator) {
 }
 
 TEST_F(AdcTest, OverspeedRaisesTheWarningOnceAndRepeatsTheChimeAndCallOut) {
-    ASSERT_TRUE(scenario.installSounds({{kWarningChime, 1000}, {kHighSpeed, 1500}}));
+    ASSERT_TRUE(
+        scenario.installSounds({{sounds::kWarningChime, 1000}, {sounds::kHighSpeed, 1500}}));
     settle(5000.0, 240.0);
     ASSERT_FALSE(adc().isOverspeed1() || adc().isOverspeed2());
-    ASSERT_FALSE(queuedOrPlaying(kWarningChime) || queuedOrPlaying(kHighSpeed));
+    ASSERT_FALSE(queuedOrPlaying(sounds::kWarningChime) || queuedOrPlaying(sounds::kHighSpeed));
 
     flyAt(265.0);
     scenario.step();
     EXPECT_TRUE(adc().isOverspeed1() && adc().isOverspeed2());
     EXPECT_TRUE(scenario.eicas().warningRequest);
     EXPECT_TRUE(scenario.eicas().warningLatched);
-    EXPECT_TRUE(scenario.sounds().isPlaying(kWarningChime));
-    EXPECT_TRUE(queuedOrPlaying(kHighSpeed));
+    EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kWarningChime));
+    EXPECT_TRUE(queuedOrPlaying(sounds::kHighSpeed));
 
     scenario.eicas().acknowledgeWarnings();
     int chimes = 0;
     bool chimeWasPlaying = true;
     for (int frame = 0; frame < 108; ++frame) {
         scenario.step();
-        const bool chimePlaying = scenario.sounds().isPlaying(kWarningChime);
+        const bool chimePlaying = scenario.sounds().isPlaying(sounds::kWarningChime);
         chimes += chimePlaying && !chimeWasPlaying;
         chimeWasPlaying = chimePlaying;
     }
@@ -114,31 +112,33 @@ TEST_F(AdcTest, OverspeedRaisesTheWarningOnceAndRepeatsTheChimeAndCallOut) {
 
     flyAt(240.0);
     scenario.run(3.0);
-    EXPECT_FALSE(queuedOrPlaying(kWarningChime) || queuedOrPlaying(kHighSpeed));
+    EXPECT_FALSE(queuedOrPlaying(sounds::kWarningChime) || queuedOrPlaying(sounds::kHighSpeed));
 }
 
 TEST_F(AdcTest, WithATerrainAlertTheOverspeedWarnsSilently) {
-    ASSERT_TRUE(scenario.installSounds({{kWarningChime, 1000}, {kHighSpeed, 1500}}));
+    ASSERT_TRUE(
+        scenario.installSounds({{sounds::kWarningChime, 1000}, {sounds::kHighSpeed, 1500}}));
     settle(5000.0, 240.0);
-    ASSERT_FALSE(queuedOrPlaying(kWarningChime) || queuedOrPlaying(kHighSpeed));
+    ASSERT_FALSE(queuedOrPlaying(sounds::kWarningChime) || queuedOrPlaying(sounds::kHighSpeed));
     flyAt(265.0);
     for (int frame = 0; frame < 18; ++frame) {
         scenario.aircraft().gpws()->mode3 = true;
         scenario.step();
     }
     EXPECT_TRUE(scenario.eicas().warningRequest);
-    EXPECT_FALSE(queuedOrPlaying(kWarningChime) || queuedOrPlaying(kHighSpeed));
+    EXPECT_FALSE(queuedOrPlaying(sounds::kWarningChime) || queuedOrPlaying(sounds::kHighSpeed));
 }
 
 TEST_F(AdcTest, AnOverspeedThatReturnsWhileTheCallOutPlaysWarnsAgain) {
-    ASSERT_TRUE(scenario.installSounds({{kWarningChime, 1000}, {kHighSpeed, 1500}}));
+    ASSERT_TRUE(
+        scenario.installSounds({{sounds::kWarningChime, 1000}, {sounds::kHighSpeed, 1500}}));
     settle(5000.0, 240.0);
     flyAt(265.0);
     scenario.step();
     flyAt(240.0);
     scenario.step();
     EXPECT_FALSE(scenario.eicas().warningRequest) << "withdrawn with the overspeed";
-    ASSERT_TRUE(queuedOrPlaying(kHighSpeed));
+    ASSERT_TRUE(queuedOrPlaying(sounds::kHighSpeed));
     flyAt(265.0);
     scenario.step();
     EXPECT_TRUE(scenario.eicas().warningRequest);
@@ -207,26 +207,26 @@ TEST_F(AdcTest, MinimumSpeedIsLookedUpAgainOnlyWhenSomethingChanged) {
 }
 
 TEST_F(AdcTest, StallWarningSoundsNearTheMinimumSpeedWithPowerAndEitherAirspeed) {
-    ASSERT_TRUE(scenario.installSounds({{kStallWarning, 1000}}));
+    ASSERT_TRUE(scenario.installSounds({{sounds::kStallWarning, 1000}}));
     scenario.setWeight(12000.0);
     fly(3000.0, 110.0);
     scenario.run(3.0);
     ASSERT_NEAR(adc().minimumSpeed, 98.7f, 0.01f);
-    EXPECT_FALSE(scenario.sounds().isPlaying(kStallWarning));
+    EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kStallWarning));
 
     flyAt(103.5);
     scenario.run(3.0);
-    EXPECT_TRUE(scenario.sounds().isPlaying(kStallWarning));
+    EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kStallWarning));
     EXPECT_FALSE(adc().belowMinimumSpeed);
     scenario.run(2.0);
-    EXPECT_TRUE(scenario.sounds().isPlaying(kStallWarning)) << "looped";
+    EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kStallWarning)) << "looped";
 
     flyAt(108.0);
     scenario.run(3.0);
-    EXPECT_FALSE(scenario.sounds().isPlaying(kStallWarning));
+    EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kStallWarning));
     scenario.aircraft().pneumatic()->iceSpeeds = true;
     scenario.step();
-    EXPECT_TRUE(scenario.sounds().isPlaying(kStallWarning)) << "6 kt earlier with ice";
+    EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kStallWarning)) << "6 kt earlier with ice";
 
     struct Masters {
         bool side1, side2, sounds;
@@ -236,12 +236,12 @@ TEST_F(AdcTest, StallWarningSoundsNearTheMinimumSpeedWithPowerAndEitherAirspeed)
         scenario.electric().avionicsMaster1 = masters.side1;
         scenario.electric().avionicsMaster2 = masters.side2;
         scenario.step(2);
-        EXPECT_EQ(scenario.sounds().isPlaying(kStallWarning), masters.sounds)
+        EXPECT_EQ(scenario.sounds().isPlaying(sounds::kStallWarning), masters.sounds)
             << "avionics masters " << masters.side1 << masters.side2;
     }
     scenario.setOnGround(true);
     scenario.step();
-    EXPECT_FALSE(scenario.sounds().isPlaying(kStallWarning));
+    EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kStallWarning));
 
     scenario.setOnGround(false);
     flyAt(95.0);
@@ -250,13 +250,13 @@ TEST_F(AdcTest, StallWarningSoundsNearTheMinimumSpeedWithPowerAndEitherAirspeed)
 }
 
 TEST_F(AdcTest, StallWarningVolumeFollowsTheMasterVolumeAndTheSimulatorsSound) {
-    ASSERT_TRUE(scenario.installSounds({{kStallWarning, 1000}}));
+    ASSERT_TRUE(scenario.installSounds({{sounds::kStallWarning, 1000}}));
     scenario.sounds().setVolume(-1500);
     scenario.step();
-    EXPECT_EQ(scenario.aws().volume(kStallWarning), -1500);
+    EXPECT_EQ(scenario.aws().volume(sounds::kStallWarning), -1500);
     scenario.module.simulator.simConnect.setSound(false);
     scenario.step(2);
-    EXPECT_EQ(scenario.aws().volume(kStallWarning), -10000);
+    EXPECT_EQ(scenario.aws().volume(sounds::kStallWarning), -10000);
 }
 
 TEST_F(AdcTest, AirspeedSmoothingRestartsOnAJumpOfMoreThanTenKnots) {
@@ -431,13 +431,13 @@ TEST_F(AdcTest, StallAngleOfAttackFallsWithTheFlaps) {
 }
 
 TEST_F(AdcTest, DriftAngleInTheAirAndTheWindShownWithHysteresis) {
-    scenario.panel().setToken(551, 100.0);
-    scenario.panel().setToken(552, 10.0);
+    scenario.panel().setToken(kLongitudinalSpeedToken, 100.0);
+    scenario.panel().setToken(kLateralSpeedToken, 10.0);
     scenario.step();
     EXPECT_NEAR(adc().driftAngle, 5.7106f, 1e-4f);
     scenario.run(5.0);
     EXPECT_NEAR(adc().smoothedDriftAngle, 5.7106f, 1e-3f);
-    scenario.panel().setToken(551, 0.0);
+    scenario.panel().setToken(kLongitudinalSpeedToken, 0.0);
     scenario.step();
     EXPECT_FLOAT_EQ(adc().driftAngle, 0.0f);
     EXPECT_NEAR(adc().smoothedDriftAngle, 0.9f * 5.7106f, 1e-3f);
@@ -452,8 +452,8 @@ TEST_F(AdcTest, DriftAngleInTheAirAndTheWindShownWithHysteresis) {
                  {4.0, false, false},
                  {10.0, true, false}};
     for (const auto& row : winds) {
-        scenario.panel().setToken(343, row.windSpeed);
-        scenario.panel().setToken(344, 270.0);
+        scenario.panel().setToken(kWindSpeedToken, row.windSpeed);
+        scenario.panel().setToken(kWindDirectionToken, 270.0);
         scenario.setOnGround(row.onGround);
         scenario.step();
         EXPECT_EQ(adc().windShown, row.shown) << row.windSpeed;

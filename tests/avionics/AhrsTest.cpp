@@ -52,11 +52,11 @@ TEST(AhrsTest, HeadingIsBroughtIntoAFullCircle) {
 TEST(AhrsTest, VerticalSpeedTokenCopiesHeadingRateAndOnGroundFollowTheSimulator) {
     SensorScenario scenario;
     scenario.start();
-    scenario.panel().setToken(65, 256.0 * 5.08); // 5.08 m/s
-    scenario.panel().setToken(81, 90.0);
-    scenario.panel().setToken(86, 93.0);
-    scenario.panel().setToken(82, -3.0);
-    scenario.panel().setToken(60, 1.0);
+    scenario.panel().setToken(kVerticalSpeedToken, 256.0 * 5.08); // 5.08 m/s
+    scenario.panel().setToken(kMagneticHeadingToken, 90.0);
+    scenario.panel().setToken(kTrueHeadingToken, 93.0);
+    scenario.panel().setToken(kMagneticVariationToken, -3.0);
+    scenario.panel().setToken(kOnGroundToken, 1.0);
     scenario.panel().setVariable("DELTA HEADING RATE", 0, 3.0);
     scenario.step();
     const AhrsUnit& unit = scenario.ahrs().unit2;
@@ -68,7 +68,7 @@ TEST(AhrsTest, VerticalSpeedTokenCopiesHeadingRateAndOnGroundFollowTheSimulator)
     EXPECT_FLOAT_EQ(unit.headingRate, 3.0f);
     EXPECT_TRUE(scenario.ahrs().onGround);
 
-    scenario.panel().setToken(60, 0.0);
+    scenario.panel().setToken(kOnGroundToken, 0.0);
     scenario.step();
     EXPECT_FALSE(scenario.ahrs().onGround);
 }
@@ -139,12 +139,12 @@ TEST(AhrsTest, TheGyroEventGoesOutOnceEveryHundredTicksWhileTokenEightyFiveIsSet
 
     // The simulator clears token 85 when the event arrives; it reports it again at once here.
     for (int frame = 0; frame < 200; ++frame) {
-        scenario.panel().setToken(85, 1.0);
+        scenario.panel().setToken(kGyroToken, 1.0);
         const int before = scenario.keyEventCount(0x101FE);
         scenario.step();
         if (scenario.keyEventCount(0x101FE) > before) {
             EXPECT_EQ(scenario.module.simulator.ticks() % 100, 0);
-            EXPECT_EQ(scenario.panel().token(85), 0.0) << "the simulator took the event";
+            EXPECT_EQ(scenario.panel().token(kGyroToken), 0.0) << "the simulator took the event";
         }
     }
     EXPECT_EQ(scenario.keyEventCount(0x101FE), 2) << "ticks 200 and 300";

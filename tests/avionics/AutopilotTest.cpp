@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AutopilotTest, EngagingSynchronisesCommandsAndServosToTheAircraft) {
     bench.ahrs.unit1.pitch = -4.0f;
     bench.ahrs.unit1.bank = 12.0f;
-    bench.panel().setToken(317, 1638.0);
+    bench.panel().setToken(kElevatorToken, 1638.0);
     bench.step();
     autopilot().toggleEngage();
     EXPECT_FLOAT_EQ(autopilot().pitchCommand, -4.0f);
@@ -314,7 +314,7 @@ TEST_F(AutopilotTest, PusherPushesAtItsRateAndTheQuickDisconnectStopsIt) {
     autopilot().toggleEngage();
     bench.adc.belowMinimumSpeed = true;
     bench.adc.indicatedAirspeed = 150.0f;
-    bench.panel().setToken(614, 1000.0 / 3.2808399 + 1.37);
+    bench.panel().setToken(kRadioHeightToken, 1000.0 / 3.2808399 + 1.37);
     bench.step(2);
     EXPECT_TRUE(autopilot().pusherActive);
     EXPECT_FALSE(autopilot().engaged) << "the pusher disengages the autopilot";

@@ -48,7 +48,7 @@ TEST_F(AwsTest, WithoutPowerOnlyForcedSoundsStart) {
     scenario.step();
     EXPECT_FALSE(aws().play(sounds::kWarningChime, false));
     EXPECT_FALSE(aws().playLooped(sounds::kWarningChime, false));
-    EXPECT_FALSE(aws().enqueue(20));
+    EXPECT_FALSE(aws().enqueue(sounds::kSinkRate));
     EXPECT_FALSE(playing(sounds::kWarningChime));
     EXPECT_TRUE(aws().play(sounds::kWarningChime, true));
     EXPECT_TRUE(playing(sounds::kWarningChime));
@@ -149,16 +149,16 @@ TEST_F(AwsTest, TheFailureIsPostedWhenTheEicasUnitComesBack) {
 TEST_F(AwsTest, AQueuedCallOutFinishesAndTheNextStartsAfterThePowerFails) {
     network.power({kChannel1Bus});
     scenario.step();
-    EXPECT_TRUE(aws().enqueue(20));
-    EXPECT_TRUE(aws().enqueue(21));
-    EXPECT_FALSE(aws().enqueue(21)) << "a call-out waits in the queue once";
+    EXPECT_TRUE(aws().enqueue(sounds::kSinkRate));
+    EXPECT_TRUE(aws().enqueue(sounds::kTerrainTerrain));
+    EXPECT_FALSE(aws().enqueue(sounds::kTerrainTerrain)) << "a call-out waits in the queue once";
     EXPECT_TRUE(playing(20));
-    EXPECT_TRUE(aws().isQueued(21));
+    EXPECT_TRUE(aws().isQueued(sounds::kTerrainTerrain));
     network.power({});
     scenario.run(1.0);
     EXPECT_FALSE(playing(20));
     EXPECT_TRUE(playing(21));
-    aws().dequeue(21, true);
+    aws().dequeue(sounds::kTerrainTerrain, true);
     EXPECT_FALSE(playing(21));
 }
 
@@ -176,7 +176,7 @@ TEST_F(AwsTest, VolumesAreClampedAndAbsentSoundsReadZero) {
     EXPECT_EQ(aws().volume(sounds::kBatteriesOn), 0);
     aws().setVolume(sounds::kBatteriesOn, -20000);
     EXPECT_EQ(aws().volume(sounds::kBatteriesOn), -10000);
-    EXPECT_EQ(aws().volume(30), 0) << "not loaded";
+    EXPECT_EQ(aws().volume(sounds::kMinimums), 0) << "not loaded";
     scenario.sounds().setVolume(-700);
     EXPECT_EQ(aws().masterVolume(), -700);
 }
@@ -186,10 +186,10 @@ TEST_F(AwsTest, WithoutASoundManagerEveryOperationAnswersFalseOrZero) {
     scenario.step();
     scenario.aircraft().soundManager.reset();
     EXPECT_FALSE(aws().play(sounds::kWarningChime, true));
-    EXPECT_FALSE(aws().enqueue(20));
+    EXPECT_FALSE(aws().enqueue(sounds::kSinkRate));
     EXPECT_FALSE(aws().stop(sounds::kWarningChime));
     EXPECT_FALSE(aws().isPlaying(sounds::kWarningChime));
-    EXPECT_FALSE(aws().isQueued(20));
+    EXPECT_FALSE(aws().isQueued(sounds::kSinkRate));
     EXPECT_EQ(aws().masterVolume(), 0);
     scenario.step();
     SUCCEED() << "a frame without sounds runs";

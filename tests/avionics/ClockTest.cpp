@@ -27,8 +27,8 @@ protected:
 
 TEST_F(ClockTest, TimeColonsBlinkEveryHalfSecond) {
     bench.adc.zuluSeconds = 14 * 3600 + 5 * 60 + 30.9;
-    bench.panel().setToken(3, 9.0);
-    bench.panel().setToken(4, 7.0);
+    bench.panel().setToken(kLocalHoursToken, 9.0);
+    bench.panel().setToken(kLocalMinutesToken, 7.0);
     int withColon = 0;
     int withoutColon = 0;
     for (int frame = 0; frame < 36; ++frame) {
@@ -59,10 +59,10 @@ TEST_F(ClockTest, TimesOfDayStayBelowTwentyFourHours) {
                 {86400.0, 24.0, "00:00", "00:07"},
                 {86400.0 + 61.0, 25.0, "00:01", "01:07"},
                 {0.0, 0.0, "00:00", "00:07"}};
-    bench.panel().setToken(4, 7.0);
+    bench.panel().setToken(kLocalMinutesToken, 7.0);
     for (const auto& row : rows) {
         bench.adc.zuluSeconds = row.zuluSeconds;
-        bench.panel().setToken(3, row.localHours);
+        bench.panel().setToken(kLocalHoursToken, row.localHours);
         do {
             bench.step();
         } while (!firstHalfSecond());

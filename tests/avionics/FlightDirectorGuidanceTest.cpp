@@ -107,7 +107,7 @@ std::vector<float> commandsAfterEngaging(const RestartCase& c, bool withHistory)
 }
 
 void climbAt250Knots(FlightDirectorBench& bench) {
-    bench.panel().setToken(116, 250.0);
+    bench.panel().setToken(kIasTargetToken, 250.0);
     bench.setPreselect(10000.0f);
     bench.setVerticalSpeed(500.0f);
 }
@@ -195,7 +195,7 @@ float pitchAtTheLimit(const std::string& settings, int32_t verticalSpeedTarget) 
     bench.setPreselect(verticalSpeedTarget > 0 ? 30000.0f : 1000.0f);
     bench.step();
     bench.fd().setVerticalMode(V::Vs);
-    bench.panel().setToken(120, verticalSpeedTarget);
+    bench.panel().setToken(kVsTargetToken, verticalSpeedTarget);
     bench.run(60.0);
     EXPECT_EQ(bench.fd().verticalMode(), V::Vs);
     return bench.autopilot().pitchCommand;
@@ -272,11 +272,11 @@ TEST_F(FlightDirectorGuidanceTest, RolLevelsTheWingsThenHoldsTheHeadingASecondLa
 float firstPitchOf(V mode) {
     FlightDirectorBench bench;
     bench.setPreselect(10000.0f);
-    bench.panel().setToken(120, 500.0);
+    bench.panel().setToken(kVsTargetToken, 500.0);
     bench.autopilot().engaged = true;
     bench.step();
     bench.fd().setVerticalMode(mode);
-    bench.panel().setToken(120, 500.0);
+    bench.panel().setToken(kVsTargetToken, 500.0);
     bench.step();
     EXPECT_EQ(bench.fd().verticalMode(), mode);
     return bench.autopilot().pitchCommand;
@@ -311,7 +311,7 @@ TEST_F(FlightDirectorGuidanceTest, ClimbDescentSchedulesAt11000Feet) {
 float lnavBank(double crossTrack, double desiredTrack) {
     FlightDirectorBench bench;
     bench.autopilot().engaged = true;
-    bench.panel().setToken(86, 80.0);
+    bench.panel().setToken(kTrueHeadingToken, 80.0);
     bench.flyLnav(1.0, crossTrack);
     bench.fms.lnav.currentDesiredTrack = desiredTrack;
     bench.fms.lnav.desiredTrackTrue = desiredTrack;

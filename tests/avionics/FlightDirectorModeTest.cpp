@@ -215,7 +215,7 @@ protected:
 };
 
 TEST_P(FlightDirectorGoAroundTest, SetsTheSpeedTargetAndHoldsTheAltitude) {
-    bench.panel().setToken(116, GetParam().target);
+    bench.panel().setToken(kIasTargetToken, GetParam().target);
     bench.adc().minimumSpeed = GetParam().minimumSpeed;
     bench.setRadioAltitude(800.0f);
     bench.step();
@@ -241,7 +241,7 @@ protected:
         bench.setAltitude(feet);
         bench.setPreselect(preselect);
         fd().toggleSpeedUnits();
-        bench.panel().setToken(118, 0.5);
+        bench.panel().setToken(kMachTargetToken, 0.5);
         fd().setVerticalMode(V::ClimbDescent);
         bench.step();
     }
@@ -467,7 +467,7 @@ TEST_F(FlightDirectorModeTest, TheTurnKnobCommandsABankAndShowsItsPosition) {
 
 TEST_F(FlightDirectorModeTest, ThePitchWheelStepsTheVerticalSpeedOrThePitchCommand) {
     fd().selectVerticalSpeedMode(true);
-    bench.panel().setToken(120, 500.0);
+    bench.panel().setToken(kVsTargetToken, 500.0);
     bench.step();
     bench.panel().clearKeyEventsSent();
     fd().pitchWheel(0.25f);
@@ -556,7 +556,7 @@ std::vector<float> speedLawPitchSteps(bool jump) {
     bench.run(5.0);
     bench.setPreselect(10000.0f);
     bench.setVerticalSpeed(1000.0f);
-    bench.panel().setToken(116, 245.0);
+    bench.panel().setToken(kIasTargetToken, 245.0);
     bench.fd().setVerticalMode(V::Speed);
     bench.run(1.0);
     if (jump) {

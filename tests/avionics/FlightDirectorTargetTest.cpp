@@ -14,11 +14,6 @@ using V = FdVerticalMode;
 constexpr uint32_t kHeadingBugEvent = 0x101FA;
 constexpr uint32_t kPreselectEvent = 0x1024C;
 constexpr uint32_t kMachEvent = 0x101F6;
-constexpr int kIasToken = 116;
-constexpr int kMachToken = 118;
-constexpr int kPreselectToken = 109;
-constexpr int kVerticalSpeedToken = 120;
-constexpr int kHeadingBugToken = 855;
 
 class FlightDirectorTargetTest : public testing::Test {
 protected:
@@ -73,9 +68,9 @@ TEST_F(FlightDirectorTargetTest, TargetsOutOfRangeAreLimited) {
 }
 
 TEST_F(FlightDirectorTargetTest, TheAdjustmentsStepFromTheReadBackTargets) {
-    bench.panel().setToken(kPreselectToken, 7000.0);
-    bench.panel().setToken(kVerticalSpeedToken, -500.0);
-    bench.panel().setToken(kIasToken, 250.0);
+    bench.panel().setToken(kAltitudePreselectToken, 7000.0);
+    bench.panel().setToken(kVsTargetToken, -500.0);
+    bench.panel().setToken(kIasTargetToken, 250.0);
     bench.step();
     fd().adjustAltitudePreselect(-1000.0f);
     fd().adjustVerticalSpeedTarget(100.0f);
@@ -157,9 +152,9 @@ protected:
 // Feet rounded from the metres, then cut to whole hundreds toward zero, so that a preselect
 // set in feet reads back as it was set.
 TEST_P(FlightDirectorMetricTest, MetricTargetsReadBackInFeet) {
-    bench.panel().setToken(335, 2.0);
-    bench.panel().setToken(kPreselectToken, GetParam().preselectMetres);
-    bench.panel().setToken(kVerticalSpeedToken, GetParam().verticalSpeedMetres);
+    bench.panel().setToken(kAltitudeUnitsToken, 2.0);
+    bench.panel().setToken(kAltitudePreselectToken, GetParam().preselectMetres);
+    bench.panel().setToken(kVsTargetToken, GetParam().verticalSpeedMetres);
     bench.step();
     EXPECT_FLOAT_EQ(bench.fd().altitudePreselect(), GetParam().preselectFeet);
     EXPECT_FLOAT_EQ(bench.fd().vsTarget(), GetParam().verticalSpeedFeet);
@@ -172,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Metres, FlightDirectorMetricTest,
                                          MetricCase{-274.32, 548.64, -900.0f, 1800.0f}));
 
 TEST_F(FlightDirectorTargetTest, ThePreselectKnobStepsAlsoWithMetricAltitudes) {
-    bench.panel().setToken(335, 2.0);
+    bench.panel().setToken(kAltitudeUnitsToken, 2.0);
     bench.step();
     fd().setAltitudePreselect(10000);
     bench.step();
@@ -183,14 +178,14 @@ TEST_F(FlightDirectorTargetTest, ThePreselectKnobStepsAlsoWithMetricAltitudes) {
 }
 
 TEST_F(FlightDirectorTargetTest, Token848IsClearedByEvent) {
-    bench.panel().setToken(848, 1.0);
+    bench.panel().setToken(kToken848, 1.0);
     bench.step(3);
     EXPECT_EQ(bench.eventCount(0x10347), 1);
-    EXPECT_EQ(bench.panel().token(848), 0.0);
+    EXPECT_EQ(bench.panel().token(kToken848), 0.0);
 }
 
 TEST_F(FlightDirectorTargetTest, EverySixthTickTheSpeedTargetsAreKeptInRange) {
-    bench.panel().setToken(kIasToken, 60.0);
+    bench.panel().setToken(kIasTargetToken, 60.0);
     bench.step();
     int frames = 1;
     while (bench.eventValues(kIasEvent).empty() && frames < 7) {
@@ -203,7 +198,7 @@ TEST_F(FlightDirectorTargetTest, EverySixthTickTheSpeedTargetsAreKeptInRange) {
 
     fd().toggleSpeedUnits();
     ASSERT_TRUE(fd().isMachMode());
-    bench.panel().setToken(kMachToken, 0.1);
+    bench.panel().setToken(kMachTargetToken, 0.1);
     bench.panel().clearKeyEventsSent();
     bench.step(6);
     EXPECT_EQ(bench.eventValues(kMachEvent), std::vector<int32_t>{78})
@@ -214,7 +209,7 @@ TEST_F(FlightDirectorTargetTest, EverySixthTickTheSpeedTargetsAreKeptInRange) {
 }
 
 TEST_F(FlightDirectorTargetTest, TheMachTargetFollowsTheIasTarget) {
-    bench.panel().setToken(kIasToken, 200.0);
+    bench.panel().setToken(kIasTargetToken, 200.0);
     bench.step(6);
     EXPECT_NEAR(fd().machTarget(), bench.adc().machFromCas(200.0), 0.01);
     EXPECT_TRUE(bench.eventValues(kMachEvent).empty()) << "in IAS the Mach is not sent";
@@ -290,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SimFunctionCase{113, 0x1011A}));
 
 TEST_F(FlightDirectorTargetTest, TokensOf111And112GoOffWithOneEvent) {
-    bench.panel().setToken(111, 1.0);
-    bench.panel().setToken(112, 1.0);
+    bench.panel().setToken(kToken111, 1.0);
+    bench.panel().setToken(kToken112, 1.0);
     bench.step(3);
     EXPECT_EQ(bench.eventCount(0x10115), 1);
 }
@@ -306,21 +301,21 @@ TEST_F(FlightDirectorTargetTest, TheSimulatorHoldsThePreselectedAltitudeUnderThe
     bench.panel().clearKeyEventsSent();
     bench.step(3);
     EXPECT_TRUE(bench.panel().keyEventsSent().empty()) << "handed, nothing is switched off";
-    EXPECT_EQ(bench.panel().token(108), 1.0);
-    EXPECT_EQ(bench.panel().token(103), 1.0);
+    EXPECT_EQ(bench.panel().token(kSimAltitudeHoldToken), 1.0);
+    EXPECT_EQ(bench.panel().token(kSimAutopilotMasterToken), 1.0);
 
     // A new preselected altitude takes the hold back, with the simulator's master.
     bench.setPreselect(7000.0f);
     bench.step(2);
-    EXPECT_EQ(bench.panel().token(108), 0.0);
-    EXPECT_EQ(bench.panel().token(103), 0.0);
+    EXPECT_EQ(bench.panel().token(kSimAltitudeHoldToken), 0.0);
+    EXPECT_EQ(bench.panel().token(kSimAutopilotMasterToken), 0.0);
     bench.panel().clearKeyEventsSent();
     bench.step(2);
     EXPECT_EQ(bench.eventCount(0x10110), 0);
 
     bench.autopilot().engaged = false;
     bench.step();
-    EXPECT_EQ(bench.panel().token(103), 0.0);
+    EXPECT_EQ(bench.panel().token(kSimAutopilotMasterToken), 0.0);
 }
 
 // 100 ft below the held altitude: each frame the own loops start again from the present pitch,
@@ -330,7 +325,7 @@ TEST_F(FlightDirectorTargetTest, WhileTheSimulatorHoldsTheOwnLoopsRestartEveryFr
     fd().toggleAltitudeHold();
     ASSERT_EQ(fd().altitudeHoldTarget(), 5000.0f);
     bench.step(2);
-    ASSERT_EQ(bench.panel().token(108), 1.0);
+    ASSERT_EQ(bench.panel().token(kSimAltitudeHoldToken), 1.0);
     bench.setAltitude(4900.0f);
     bench.step();
     const float pitch = bench.autopilot().pitchCommand;
@@ -368,7 +363,7 @@ protected:
 // other value the small step; each is reset to 0.
 TEST_P(FlightDirectorKnobVariableTest, ActsAsTheKnob) {
     bench.panel().setToken(kHeadingBugToken, 100.0);
-    bench.panel().setToken(kIasToken, 250.0);
+    bench.panel().setToken(kIasTargetToken, 250.0);
     bench.panel().setVariable("NAV OBS", 1, 100.0);
     bench.panel().setVariable("NAV OBS", 2, 200.0);
     bench.setHeading(123.4f);

@@ -8,9 +8,6 @@
 namespace tavi::test {
 namespace {
 
-constexpr int kMagneticHeadingToken = 81;
-constexpr int kTrueHeadingToken = 86;
-
 class GpsTest : public testing::Test {
 protected:
     Gps& gps() { return *bench.aircraft().gps(); }
@@ -64,15 +61,15 @@ INSTANTIATE_TEST_SUITE_P(Tracks, GpsTrackTest, testing::ValuesIn(kTrackCases),
 
 TEST_F(GpsTest, PositionComesFromTheSimulatorsFixedPointTokens) {
     // 47.449 N, 122.309 W, as the simulator encodes them.
-    bench.panel().setToken(71, 47.449 * 40007000.0 / 360.0);
-    bench.panel().setToken(72, -122.309 / 360.0 * std::ldexp(1.0, 48));
+    bench.panel().setToken(kLatitudeToken, 47.449 * 40007000.0 / 360.0);
+    bench.panel().setToken(kLongitudeToken, -122.309 / 360.0 * std::ldexp(1.0, 48));
     bench.panel().setVariable("GPS POSITION ALT", 0, 132.5);
     bench.step();
     EXPECT_NEAR(gps().latitude, 47.449, 1e-9);
     EXPECT_NEAR(gps().longitude, -122.309, 1e-9);
     EXPECT_DOUBLE_EQ(gps().gpsAltitude, 132.5);
 
-    bench.panel().setToken(72, 179.999 / 360.0 * std::ldexp(1.0, 48));
+    bench.panel().setToken(kLongitudeToken, 179.999 / 360.0 * std::ldexp(1.0, 48));
     bench.step();
     EXPECT_NEAR(gps().longitude, 179.999, 1e-9) << "the date line keeps its precision";
 }

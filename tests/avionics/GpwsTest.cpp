@@ -24,26 +24,7 @@
 namespace tavi::test {
 namespace {
 
-constexpr SoundId kPullUp = 19;
-constexpr SoundId kSinkRate = 20;
-constexpr SoundId kTerrainTerrain = 21;
-constexpr SoundId kTerrain = 22;
-constexpr SoundId kDontSink = 23;
-constexpr SoundId kTooLowTerrain = 24;
-constexpr SoundId kGlideSlope = 27;
-constexpr SoundId kBankAngle = 28;
-constexpr SoundId kApproachingMinimums = 29;
-constexpr SoundId kMinimums = 30;
-constexpr SoundId k100 = 31;
-constexpr SoundId k200 = 32;
-constexpr SoundId k500 = 33;
-constexpr SoundId kFirstCallout = 19;
-constexpr SoundId kLastCallout = 33;
 constexpr uint32_t kCalloutMs = 200;
-
-constexpr int32_t kGpwsId = 67;
-constexpr int32_t kGpwsInopId = 68;
-constexpr int32_t kTerrInopId = 69;
 
 constexpr int32_t kGearDown = 16383;
 // The needle (NAV GSI) of a glide slope deviation in dots, negative below the path.
@@ -92,7 +73,7 @@ public:
         scenario.eicas().acknowledgeWarnings();
         scenario.eicas().acknowledgeCautions();
         std::vector<std::pair<SoundId, uint32_t>> callouts;
-        for (SoundId id = kFirstCallout; id <= kLastCallout; ++id) {
+        for (SoundId id = sounds::kPullUp; id <= sounds::k500Feet; ++id) {
             callouts.emplace_back(id, kCalloutMs);
         }
         soundsInstalled = scenario.installSounds(callouts);
@@ -182,7 +163,7 @@ public:
 
 private:
     void listen() {
-        for (SoundId id = kFirstCallout; id <= kLastCallout; ++id) {
+        for (SoundId id = sounds::kPullUp; id <= sounds::k500Feet; ++id) {
             const bool playing = scenario.sounds().isPlaying(id);
             if (playing && !wasPlaying[id]) {
                 heard.push_back(id);
@@ -455,7 +436,7 @@ TEST_F(GpwsTest, SinkRateIsCalledOnceThenPullUpRepeatsAndTheWarningIsPostedOnce)
         if (pullUpHeight == 0.0f && gpws().mode1PullUp) {
             pullUpHeight = descent.radioAltitude;
         }
-        const EicasMessage* warning = bench.message(kEicasWarning, kGpwsId);
+        const EicasMessage* warning = bench.message(kEicasWarning, kGpwsMessage);
         ASSERT_NE(warning, nullptr) << descent.radioAltitude;
         EXPECT_EQ(warning->text, "GPWS");
         if (postedAt == 0) {
@@ -466,15 +447,15 @@ TEST_F(GpwsTest, SinkRateIsCalledOnceThenPullUpRepeatsAndTheWarningIsPostedOnce)
     }
     EXPECT_NEAR(pullUpHeight, 1200.0f, 5.0f);
     ASSERT_FALSE(bench.heard.empty());
-    EXPECT_EQ(bench.heard.front(), kSinkRate);
-    EXPECT_EQ(bench.timesHeard(kSinkRate), 1);
-    EXPECT_GE(bench.timesHeard(kPullUp), 10) << "again each time it has played";
-    EXPECT_EQ(bench.heard.size(), 1u + bench.timesHeard(kPullUp));
+    EXPECT_EQ(bench.heard.front(), sounds::kSinkRate);
+    EXPECT_EQ(bench.timesHeard(sounds::kSinkRate), 1);
+    EXPECT_GE(bench.timesHeard(sounds::kPullUp), 10) << "again each time it has played";
+    EXPECT_EQ(bench.heard.size(), 1u + bench.timesHeard(sounds::kPullUp));
 
     bench.fly(Flight{});
     bench.step();
     EXPECT_FALSE(gpws().terrainAlert());
-    EXPECT_EQ(bench.message(kEicasWarning, kGpwsId), nullptr);
+    EXPECT_EQ(bench.message(kEicasWarning, kGpwsMessage), nullptr);
 }
 
 TEST_F(GpwsTest, TerrainClosureCallsTerrainTwiceThenPullUpAndHoldsFor500Ms) {
@@ -482,9 +463,9 @@ TEST_F(GpwsTest, TerrainClosureCallsTerrainTwiceThenPullUpAndHoldsFor500Ms) {
     bench.run(1.5);
     ASSERT_TRUE(gpws().mode2);
     ASSERT_FALSE(bench.heard.empty());
-    EXPECT_EQ(bench.heard.front(), kTerrainTerrain);
-    EXPECT_GE(bench.timesHeard(kPullUp), 3);
-    EXPECT_EQ(bench.heard.size(), 1u + bench.timesHeard(kPullUp));
+    EXPECT_EQ(bench.heard.front(), sounds::kTerrainTerrain);
+    EXPECT_GE(bench.timesHeard(sounds::kPullUp), 3);
+    EXPECT_EQ(bench.heard.size(), 1u + bench.timesHeard(sounds::kPullUp));
 
     const uint32_t lastHeld = bench.now();
     bench.fly(closing(1100.0f, 250.0f, 1000.0f));
@@ -498,9 +479,9 @@ TEST_F(GpwsTest, TerrainClosureCallsTerrainTwiceThenPullUpAndHoldsFor500Ms) {
     bench.fly(landingClosing(700.0f, 3000.0f));
     bench.run(1.0);
     ASSERT_FALSE(bench.heard.empty());
-    EXPECT_EQ(bench.heard.front(), kTerrainTerrain);
-    EXPECT_GE(bench.timesHeard(kTerrain), 2);
-    EXPECT_EQ(bench.heard.size(), 1u + bench.timesHeard(kTerrain))
+    EXPECT_EQ(bench.heard.front(), sounds::kTerrainTerrain);
+    EXPECT_GE(bench.timesHeard(sounds::kTerrain), 2);
+    EXPECT_EQ(bench.heard.size(), 1u + bench.timesHeard(sounds::kTerrain))
         << "in landing configuration the repeat is \"terrain\"";
 }
 
@@ -530,21 +511,21 @@ TEST_F(GpwsTest, AltitudeLossAfterTakeOffSaysDontSinkWhileDescending) {
     bench.step();
     EXPECT_TRUE(gpws().mode3);
     EXPECT_TRUE(gpws().mode3Descending);
-    EXPECT_TRUE(bench.message(kEicasWarning, kGpwsId));
-    EXPECT_EQ(bench.heard, std::vector<SoundId>{kDontSink});
+    EXPECT_TRUE(bench.message(kEicasWarning, kGpwsMessage));
+    EXPECT_EQ(bench.heard, std::vector<SoundId>{sounds::kDontSink});
 
     flight.verticalSpeed = 300.0f;
     bench.fly(flight);
     bench.run(1.0);
     EXPECT_TRUE(gpws().mode3) << "the loss still stands";
-    EXPECT_EQ(bench.heard, std::vector<SoundId>{kDontSink}) << "no call while climbing";
+    EXPECT_EQ(bench.heard, std::vector<SoundId>{sounds::kDontSink}) << "no call while climbing";
 
     flight.radioAltitude = 610.0f;
     bench.adc->indicatedAltitude = 1610.0f;
     bench.fly(flight);
     bench.step();
     EXPECT_FALSE(gpws().mode3) << "back above the highest altitude";
-    EXPECT_EQ(bench.message(kEicasWarning, kGpwsId), nullptr);
+    EXPECT_EQ(bench.message(kEicasWarning, kGpwsMessage), nullptr);
 
     flight.radioAltitude = 1510.0f;
     bench.adc->indicatedAltitude = 2510.0f;
@@ -590,7 +571,7 @@ TEST_F(GpwsTest, ANewAltimeterSettingIsNoAltitudeLoss) {
         ASSERT_FALSE(gpws().mode3);
     }
     EXPECT_FALSE(gpws().terrainAlert());
-    EXPECT_EQ(bench.message(kEicasWarning, kGpwsId), nullptr);
+    EXPECT_EQ(bench.message(kEicasWarning, kGpwsMessage), nullptr);
 
     flight.verticalSpeed = -500.0f;
     climbTo(740.0f, 0.0f);
@@ -623,16 +604,16 @@ TEST_F(GpwsTest, TooLowTerrainIsCalledAgainOnlyAfterAFurther20PercentLost) {
     };
     descendTo(450.0f);
     bench.run(2.0);
-    EXPECT_EQ(bench.timesHeard(kTooLowTerrain), 1);
+    EXPECT_EQ(bench.timesHeard(sounds::kTooLowTerrain), 1);
     EXPECT_FLOAT_EQ(gpws().mode4ReferenceHeight, 450.0f);
     descendTo(361.0f);
-    EXPECT_EQ(bench.timesHeard(kTooLowTerrain), 1);
+    EXPECT_EQ(bench.timesHeard(sounds::kTooLowTerrain), 1);
     descendTo(360.0f);
-    EXPECT_EQ(bench.timesHeard(kTooLowTerrain), 2);
+    EXPECT_EQ(bench.timesHeard(sounds::kTooLowTerrain), 2);
     descendTo(289.0f);
-    EXPECT_EQ(bench.timesHeard(kTooLowTerrain), 2);
+    EXPECT_EQ(bench.timesHeard(sounds::kTooLowTerrain), 2);
     descendTo(288.0f);
-    EXPECT_EQ(bench.timesHeard(kTooLowTerrain), 3);
+    EXPECT_EQ(bench.timesHeard(sounds::kTooLowTerrain), 3);
     EXPECT_EQ(bench.heard.size(), 3u);
 }
 
@@ -647,13 +628,13 @@ TEST_F(GpwsTest, GlideSlopeRaisesTheCautionAndRepeatsUntilItIsAcknowledged) {
     EXPECT_TRUE(gpws().mode5Soft);
     EXPECT_TRUE(bench.eicas().cautionRequest);
     EXPECT_TRUE(bench.eicas().cautionLatched);
-    EXPECT_GE(bench.timesHeard(kGlideSlope), 3);
+    EXPECT_GE(bench.timesHeard(sounds::kGlideSlope), 3);
 
     bench.eicas().acknowledgeCautions();
     bench.run(0.5);
-    const int heard = bench.timesHeard(kGlideSlope);
+    const int heard = bench.timesHeard(sounds::kGlideSlope);
     bench.run(1.0);
-    EXPECT_EQ(bench.timesHeard(kGlideSlope), heard) << "silent once acknowledged";
+    EXPECT_EQ(bench.timesHeard(sounds::kGlideSlope), heard) << "silent once acknowledged";
     EXPECT_FALSE(bench.eicas().cautionLatched) << "not raised again while the alert stands";
 
     approach.glideSlopeDots = 0.0f;
@@ -693,26 +674,26 @@ TEST_F(GpwsTest, BankAngleIsCalledOnceForEachFurther20PercentOfBank) {
     Flight turn{.radioAltitude = 1500.0f, .bank = 45.0f};
     bench.fly(turn);
     bench.run(2.0);
-    EXPECT_EQ(bench.timesHeard(kBankAngle), 1) << "not repeated back to back";
+    EXPECT_EQ(bench.timesHeard(sounds::kBankAngle), 1) << "not repeated back to back";
     turn.bank = -53.9f;
     bench.fly(turn);
     bench.run(1.0);
-    EXPECT_EQ(bench.timesHeard(kBankAngle), 1);
+    EXPECT_EQ(bench.timesHeard(sounds::kBankAngle), 1);
     turn.bank = -54.1f;
     bench.fly(turn);
     bench.run(1.0);
-    EXPECT_EQ(bench.timesHeard(kBankAngle), 2);
+    EXPECT_EQ(bench.timesHeard(sounds::kBankAngle), 2);
     turn.bank = 50.0f;
     bench.fly(turn);
     bench.run(1.0);
-    EXPECT_EQ(bench.timesHeard(kBankAngle), 2);
+    EXPECT_EQ(bench.timesHeard(sounds::kBankAngle), 2);
     turn.bank = 0.0f;
     bench.fly(turn);
     bench.step();
     turn.bank = 41.0f;
     bench.fly(turn);
     bench.run(1.0);
-    EXPECT_EQ(bench.timesHeard(kBankAngle), 3) << "a new alert";
+    EXPECT_EQ(bench.timesHeard(sounds::kBankAngle), 3) << "a new alert";
 }
 
 struct ApproachCase {
@@ -766,12 +747,28 @@ TEST_P(GpwsApproachTest, MinimumsAndAltitudeCallouts) {
 INSTANTIATE_TEST_SUITE_P(
     DecisionHeights, GpwsApproachTest,
     testing::Values(
-        ApproachCase{"Dh200", 1500.0f, 200, {k500, kApproachingMinimums, kMinimums, k100}},
-        ApproachCase{"Dh500", 1500.0f, 500, {kApproachingMinimums, kMinimums, k200, k100}},
-        ApproachCase{"Dh100", 1500.0f, 100, {k500, kApproachingMinimums, k200, kMinimums}},
-        ApproachCase{"NotArmedBelow1000FeetWithGearDown", 900.0f, 200, {k500, k100}},
         ApproachCase{
-            "Dh200InGlideSlopeMode", 1500.0f, 200, {kApproachingMinimums, kMinimums, k100}, true}),
+            "Dh200",
+            1500.0f,
+            200,
+            {sounds::k500Feet, sounds::kApproachingMinimums, sounds::kMinimums, sounds::k100Feet}},
+        ApproachCase{
+            "Dh500",
+            1500.0f,
+            500,
+            {sounds::kApproachingMinimums, sounds::kMinimums, sounds::k200Feet, sounds::k100Feet}},
+        ApproachCase{
+            "Dh100",
+            1500.0f,
+            100,
+            {sounds::k500Feet, sounds::kApproachingMinimums, sounds::k200Feet, sounds::kMinimums}},
+        ApproachCase{
+            "NotArmedBelow1000FeetWithGearDown", 900.0f, 200, {sounds::k500Feet, sounds::k100Feet}},
+        ApproachCase{"Dh200InGlideSlopeMode",
+                     1500.0f,
+                     200,
+                     {sounds::kApproachingMinimums, sounds::kMinimums, sounds::k100Feet},
+                     true}),
     [](const testing::TestParamInfo<ApproachCase>& info) { return info.param.name; });
 
 TEST_F(GpwsTest, MinimumsArm5SecondsAfterLeavingTheGround) {
@@ -808,11 +805,11 @@ TEST_F(GpwsTest, ATerrainAlertSilencesTheOtherCallouts) {
         approach.radioAltitude -= 5.0f;
     }
     EXPECT_TRUE(gpws().terrainAlert());
-    for (SoundId call :
-         {kGlideSlope, kBankAngle, kApproachingMinimums, kMinimums, k500, k200, k100}) {
+    for (SoundId call : {sounds::kGlideSlope, sounds::kBankAngle, sounds::kApproachingMinimums,
+                         sounds::kMinimums, sounds::k500Feet, sounds::k200Feet, sounds::k100Feet}) {
         EXPECT_EQ(bench.timesHeard(call), 0) << call;
     }
-    EXPECT_GT(bench.timesHeard(kPullUp), 0);
+    EXPECT_GT(bench.timesHeard(sounds::kPullUp), 0);
 }
 
 TEST_F(GpwsTest, NoAlertStandsAtTheStartOfAFlight) {
@@ -822,7 +819,7 @@ TEST_F(GpwsTest, NoAlertStandsAtTheStartOfAFlight) {
         ASSERT_FALSE(gpws().terrainAlert()) << bench.now();
     }
     EXPECT_TRUE(bench.heard.empty());
-    EXPECT_EQ(bench.message(kEicasWarning, kGpwsId), nullptr);
+    EXPECT_EQ(bench.message(kEicasWarning, kGpwsMessage), nullptr);
 }
 
 // The electrical side.
@@ -832,14 +829,14 @@ TEST_F(GpwsTest, WithoutThe115VoltBusNoAlertStandsAndGpwsInopShows) {
     bench.fly(sinking);
     bench.step();
     ASSERT_TRUE(gpws().mode1);
-    ASSERT_NE(bench.message(kEicasWarning, kGpwsId), nullptr);
-    EXPECT_EQ(bench.message(kEicasCaution, kGpwsInopId), nullptr);
+    ASSERT_NE(bench.message(kEicasWarning, kGpwsMessage), nullptr);
+    EXPECT_EQ(bench.message(kEicasCaution, kGpwsInopMessage), nullptr);
 
     bench.powerBuses({0, 1, 2, 3, 4, 5, 6, 7, 8});
     bench.step();
     EXPECT_FALSE(gpws().terrainAlert()) << "a dead computer keeps no alert";
-    EXPECT_EQ(bench.message(kEicasWarning, kGpwsId), nullptr);
-    const EicasMessage* inop = bench.message(kEicasCaution, kGpwsInopId);
+    EXPECT_EQ(bench.message(kEicasWarning, kGpwsMessage), nullptr);
+    const EicasMessage* inop = bench.message(kEicasCaution, kGpwsInopMessage);
     ASSERT_NE(inop, nullptr);
     EXPECT_EQ(inop->text, "GPWS INOP");
     const std::size_t heard = bench.heard.size();
@@ -853,8 +850,8 @@ TEST_F(GpwsTest, WithoutThe115VoltBusNoAlertStandsAndGpwsInopShows) {
     bench.powerBuses({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     bench.step();
     EXPECT_TRUE(gpws().mode1);
-    EXPECT_EQ(bench.message(kEicasCaution, kGpwsInopId), nullptr);
-    EXPECT_NE(bench.message(kEicasWarning, kGpwsId), nullptr);
+    EXPECT_EQ(bench.message(kEicasCaution, kGpwsInopMessage), nullptr);
+    EXPECT_NE(bench.message(kEicasWarning, kGpwsMessage), nullptr);
     gpws().addElectricLoad(bench.aircraft(), loads);
     EXPECT_EQ(loads[Electric::kAcBus], 1.0f);
 }
@@ -862,17 +859,17 @@ TEST_F(GpwsTest, WithoutThe115VoltBusNoAlertStandsAndGpwsInopShows) {
 TEST_F(GpwsTest, WithoutAvionicsMaster1TerrInopShowsAndTheAlertsGoOn) {
     bench.electric->avionicsMaster1 = false;
     bench.step();
-    const EicasMessage* inop = bench.message(kEicasCaution, kTerrInopId);
+    const EicasMessage* inop = bench.message(kEicasCaution, kTerrInopMessage);
     ASSERT_NE(inop, nullptr);
     EXPECT_EQ(inop->text, "TERR INOP");
     bench.fly({.radioAltitude = 1000.0f, .verticalSpeed = -3000.0f});
     bench.step();
     EXPECT_TRUE(gpws().mode1);
-    EXPECT_EQ(bench.heard, std::vector<SoundId>{kSinkRate});
+    EXPECT_EQ(bench.heard, std::vector<SoundId>{sounds::kSinkRate});
 
     bench.electric->avionicsMaster1 = true;
     bench.step();
-    EXPECT_EQ(bench.message(kEicasCaution, kTerrInopId), nullptr);
+    EXPECT_EQ(bench.message(kEicasCaution, kTerrInopMessage), nullptr);
 }
 
 TEST_F(GpwsTest, MessagesComeBackWhenTheEicasUnitRegainsPower) {
@@ -885,8 +882,8 @@ TEST_F(GpwsTest, MessagesComeBackWhenTheEicasUnitRegainsPower) {
 
     bench.powerBuses({0, 1, 2, 4, 5, 6, 7, 8, 9});
     bench.step(2);
-    EXPECT_NE(bench.message(kEicasWarning, kGpwsId), nullptr);
-    EXPECT_NE(bench.message(kEicasCaution, kTerrInopId), nullptr);
+    EXPECT_NE(bench.message(kEicasWarning, kGpwsMessage), nullptr);
+    EXPECT_NE(bench.message(kEicasCaution, kTerrInopMessage), nullptr);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 namespace tavi::test {
 namespace {
 
-constexpr int kRadioHeightToken = 614;
 constexpr double kMetresPerFoot = 0.3048;
 
 struct DisplayCase {
@@ -143,8 +142,9 @@ TEST_F(RadAltTest, RadAltFailStandsWhileNeitherUnitHasPower) {
     EXPECT_TRUE(radAlt().allUnpowered);
     ASSERT_TRUE(shows("RAD ALT FAIL"));
     EicasDau& eicas = *bench.aircraft().eicasDau();
-    const auto message = std::find_if(eicas.messages.begin(), eicas.messages.end(),
-                                      [](const EicasMessage& m) { return m.id == 75; });
+    const auto message =
+        std::find_if(eicas.messages.begin(), eicas.messages.end(),
+                     [](const EicasMessage& m) { return m.id == kRadAltFailMessage; });
     ASSERT_NE(message, eicas.messages.end());
     EXPECT_EQ(message->level, kEicasAdvisory);
     EXPECT_EQ(message->text, "RAD ALT FAIL");

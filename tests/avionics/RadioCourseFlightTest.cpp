@@ -26,7 +26,7 @@ protected:
         altitudeFeet = altitude;
         bench.setSpeed(static_cast<float>(speed));
         // The heading bug on the intercept heading, which HDG flies until the capture.
-        panel().setToken(855, std::round(trueHeading - kRegionVariation));
+        panel().setToken(kHeadingBugToken, std::round(trueHeading - kRegionVariation));
         place(0.0);
         bench.step(2);
     }
@@ -57,12 +57,12 @@ protected:
 
 private:
     void place(double turnRate) {
-        panel().setToken(71, at.latitude * 40007000.0 / 360.0);
-        panel().setToken(72, at.longitude / 360.0 * 281474976710656.0);
-        panel().setToken(73, altitudeFeet * 0.3048);
-        panel().setToken(86, heading);
-        panel().setToken(81, heading - kRegionVariation);
-        panel().setToken(82, kRegionVariation);
+        panel().setToken(kLatitudeToken, at.latitude * 40007000.0 / 360.0);
+        panel().setToken(kLongitudeToken, at.longitude / 360.0 * 281474976710656.0);
+        panel().setToken(kAltitudeToken, altitudeFeet * 0.3048);
+        panel().setToken(kTrueHeadingToken, heading);
+        panel().setToken(kMagneticHeadingToken, heading - kRegionVariation);
+        panel().setToken(kMagneticVariationToken, kRegionVariation);
         panel().setVariable("GROUND VELOCITY", 0, groundSpeed);
         panel().setVariable("GPS GROUND TRUE TRACK", 0, heading);
         for (AhrsUnit* unit : {&bench.ahrs().unit1, &bench.ahrs().unit2}) {

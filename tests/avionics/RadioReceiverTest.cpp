@@ -30,8 +30,8 @@ protected:
         receive(side, false, std::fmod(bearing + 180.0, 360.0));
     }
     void setHeading(double trueHeading) {
-        panel().setToken(86, trueHeading);
-        panel().setToken(81, trueHeading);
+        panel().setToken(kTrueHeadingToken, trueHeading);
+        panel().setToken(kMagneticHeadingToken, trueHeading);
         panel().setVariable("PLANE HEADING DEGREES GYRO", 1, trueHeading);
     }
 };
@@ -315,27 +315,27 @@ TEST_F(RadioReceiverTest, IdentAudioFollowsTheSelectionsAndThePower) {
 }
 
 TEST_F(RadioReceiverTest, TheStationIdentIsKeptWhileTheSimulatorGivesNone) {
-    panel().setTokenText(47, "ZUE");
-    panel().setTokenText(56, "A-VERY-LONG-IDENT");
+    panel().setTokenText(kNav1IdentToken, "ZUE");
+    panel().setTokenText(kNav2IdentToken, "A-VERY-LONG-IDENT");
     step();
     EXPECT_EQ(unit(1).identText, "ZUE");
     EXPECT_EQ(unit(2).identText, "A-VERY-L") << "no ident is longer than the screens show";
-    panel().setTokenText(47, std::nullopt);
+    panel().setTokenText(kNav1IdentToken, std::nullopt);
     step();
     EXPECT_EQ(unit(1).identText, "ZUE");
-    panel().setTokenText(47, "");
+    panel().setTokenText(kNav1IdentToken, "");
     step();
     EXPECT_EQ(unit(1).identText, "");
 }
 
 TEST_F(RadioReceiverTest, TheComAudioSelectionKeepsOneRadioOnAndTheSimulatorInStep) {
-    EXPECT_EQ(panel().token(874), 1.0) << "COM 1 transmits from the start";
+    EXPECT_EQ(panel().token(kCom1TransmitToken), 1.0) << "COM 1 transmits from the start";
     radio().toggleCom1Audio();
     EXPECT_TRUE(radio().com1Audio) << "the last radio selected stays on";
     radio().toggleCom2Audio();
     step();
     EXPECT_EQ(valuesSent(0x103A2), std::vector<uint32_t>{1});
-    EXPECT_EQ(panel().token(876), 1.0);
+    EXPECT_EQ(panel().token(kComReceiveBothToken), 1.0);
     radio().toggleCom1Audio();
     EXPECT_FALSE(radio().com1Audio);
     radio().toggleCom2Audio();
@@ -344,8 +344,8 @@ TEST_F(RadioReceiverTest, TheComAudioSelectionKeepsOneRadioOnAndTheSimulatorInSt
     step();
     EXPECT_EQ(valuesSent(0x103A2), std::vector<uint32_t>{0});
     EXPECT_EQ(valuesSent(0x103A0), std::vector<uint32_t>{1});
-    EXPECT_EQ(panel().token(875), 1.0);
-    EXPECT_EQ(panel().token(874), 0.0);
+    EXPECT_EQ(panel().token(kCom2TransmitToken), 1.0);
+    EXPECT_EQ(panel().token(kCom1TransmitToken), 0.0);
     panel().clearKeyEventsSent();
     step(2);
     EXPECT_TRUE(panel().keyEventsSent().empty());
@@ -356,19 +356,19 @@ TEST_F(RadioReceiverTest, TheComAudioSelectionKeepsOneRadioOnAndTheSimulatorInSt
 }
 
 TEST_F(RadioReceiverTest, Token881IsClearedWhileItIsSet) {
-    panel().setToken(881, 1.0);
+    panel().setToken(kToken881, 1.0);
     step(3);
     EXPECT_EQ(valuesSent(0x103AE), std::vector<uint32_t>{0});
-    EXPECT_EQ(panel().token(881), 0.0);
+    EXPECT_EQ(panel().token(kToken881), 0.0);
 }
 
 TEST_F(RadioReceiverTest, Token354IsPassedOnWhileSide1HasPower) {
-    panel().setToken(354, 2.7);
+    panel().setToken(kMarkerBeaconToken, 2.7);
     step();
     EXPECT_EQ(radio().token354Value, 2);
     const uint32_t since = aircraft().simTimeMs;
     EXPECT_EQ(radio().token354Time, since);
-    panel().setToken(354, 3.0);
+    panel().setToken(kMarkerBeaconToken, 3.0);
     step();
     EXPECT_EQ(radio().token354Time, since) << "it was already non-zero";
     network.avionicsMaster1 = false;

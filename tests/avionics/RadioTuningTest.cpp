@@ -160,8 +160,8 @@ TEST_F(RadioUnitTest, StartsWithFourMemoriesOfEachAndTheFirstInStandby) {
     EXPECT_EQ(radio.comMemoryTexts[4], "");
     EXPECT_EQ(radio.comCursor, RadioUnit::kCursorStandby);
     EXPECT_EQ(radio.tcasRange, 6);
-    EXPECT_EQ(radio.identToken, 47);
-    EXPECT_EQ(RadioUnit(2).identToken, 56);
+    EXPECT_EQ(radio.identToken, kNav1IdentToken);
+    EXPECT_EQ(RadioUnit(2).identToken, kNav2IdentToken);
 }
 
 struct SelectCase {

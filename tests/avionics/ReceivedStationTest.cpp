@@ -27,12 +27,12 @@ protected:
     ReceivedStationTest() { writeRegionDatabase(module.folder.path()); }
 
     void placeAt(GeoPoint position, double altitudeFeet, double trueHeading) {
-        panel().setToken(71, position.latitude * 40007000.0 / 360.0);
-        panel().setToken(72, position.longitude / 360.0 * 281474976710656.0);
-        panel().setToken(73, altitudeFeet * 0.3048);
-        panel().setToken(86, trueHeading);
-        panel().setToken(81, trueHeading - kVariation);
-        panel().setToken(82, kVariation);
+        panel().setToken(kLatitudeToken, position.latitude * 40007000.0 / 360.0);
+        panel().setToken(kLongitudeToken, position.longitude / 360.0 * 281474976710656.0);
+        panel().setToken(kAltitudeToken, altitudeFeet * 0.3048);
+        panel().setToken(kTrueHeadingToken, trueHeading);
+        panel().setToken(kMagneticHeadingToken, trueHeading - kVariation);
+        panel().setToken(kMagneticVariationToken, kVariation);
     }
 };
 

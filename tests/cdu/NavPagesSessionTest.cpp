@@ -21,7 +21,6 @@ using namespace cdu_page;
 using namespace cdu_key;
 using namespace navpages;
 
-constexpr int32_t kCduPopup = 10000;
 constexpr uint32_t kFirstLineKey = 112;
 constexpr uint32_t kNextPcKey = 34;
 constexpr uint32_t kDeletePcKey = 46;
@@ -34,7 +33,7 @@ protected:
     NavPagesSession() {
         cdu.placeAircraft(47.0 - 1.0 / 60.0, CduSession::kZzaaLongitude);
         cdu.frame();
-        cdu.panel().setPanelWindowOpen(kCduPopup, true);
+        cdu.panel().setPanelWindowOpen(kCduWindow, true);
         cdu.fms().toggleKeyboardInput();
     }
 

@@ -16,8 +16,6 @@
 namespace tavi::test {
 namespace {
 
-constexpr int32_t kCduPopupWindow = 10000;
-constexpr int kOnGroundToken = 60;
 constexpr uint32_t kPageUpKey = 33;
 constexpr uint32_t kPageDownKey = 34;
 constexpr uint32_t kF1Key = 112;
@@ -207,7 +205,7 @@ TEST_F(PageEngine, DirTogglesDirectToOnlyWithAPlanThatHasBothEnds) {
 }
 
 TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
-    module.simulator.panel.setPanelWindowOpen(kCduPopupWindow, true);
+    module.simulator.panel.setPanelWindowOpen(kCduWindow, true);
     fms().keyboardInput = true;
     fms().messages.clear();
     std::vector<int32_t>& keys = recordPageKeys(cdu_page::kNavIdent);
@@ -231,7 +229,7 @@ TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
     EXPECT_EQ(keys, (std::vector<int32_t>{0, cdu_key::kNext, cdu_key::kPrev}));
     typeOnKeyboard(kBackspaceKey);
     EXPECT_EQ(fms().scratchPad.text(), "ABC");
-    module.simulator.panel.setPanelWindowOpen(kCduPopupWindow, false);
+    module.simulator.panel.setPanelWindowOpen(kCduWindow, false);
     typeOnKeyboard('Z');
     EXPECT_EQ(fms().scratchPad.text(), "ABC") << "the keyboard reaches the CDU only in its pop-up";
 }

@@ -7,10 +7,6 @@ namespace {
 
 using namespace cdu_key;
 
-constexpr int kLeftTankGallonsToken = 304;
-constexpr int kRightTankGallonsToken = 303;
-constexpr int kPoundsPerGallonToken = 306;
-
 // The crew's performance initialisation through the stand-in's keyboard, from the route to
 // PERF DATA, and a look at every performance page; each page goes to a picture.
 class PerfPagesSession : public CduPlanSession {
@@ -19,9 +15,9 @@ protected:
         useKeyboard();
         fillPerformanceTables(fms().performance());
         // 5000 lb in the tanks.
-        module.simulator.panel.setToken(kPoundsPerGallonToken, 6.25);
-        module.simulator.panel.setToken(kLeftTankGallonsToken, 400.0);
-        module.simulator.panel.setToken(kRightTankGallonsToken, 400.0);
+        module.simulator.panel.setToken(kFuelWeightPerGallonToken, 6.25);
+        module.simulator.panel.setToken(kLeftTankToken, 400.0);
+        module.simulator.panel.setToken(kRightTankToken, 400.0);
         module.simulator.step();
     }
     void clearMessages() {

@@ -16,7 +16,6 @@ namespace {
 using namespace cdu_key;
 using namespace navpages;
 
-constexpr int32_t kCduPopupWindow = 10000;
 constexpr uint32_t kF1Key = 112;
 constexpr uint32_t kPageDownKey = 34;
 
@@ -25,7 +24,7 @@ constexpr uint32_t kPageDownKey = 34;
 class RunwayPagesSession : public testing::Test {
 protected:
     RunwayPagesSession() {
-        cdu.panel().setPanelWindowOpen(kCduPopupWindow, true);
+        cdu.panel().setPanelWindowOpen(kCduWindow, true);
         cdu.fms().toggleKeyboardInput();
     }
 

@@ -119,8 +119,8 @@ TEST_F(FrameLoopTest, ClockGoingBackCountsAsNoTime) {
     module.simulator.stepSeconds(2.0);
     const uint32_t before = module.aircraft().simTimeMs;
     sim::Panel& panel = module.simulator.panel;
-    panel.setToken(sim::Simulator::kTickToken, panel.token(sim::Simulator::kTickToken) + 1);
-    panel.setToken(sim::Simulator::kSecondsToken, 0.5);
+    panel.setToken(kTickToken, panel.token(kTickToken) + 1);
+    panel.setToken(kSecondsToken, 0.5);
     module.simulator.host.fireTimers();
     EXPECT_EQ(module.aircraft().frameDeltaMs, 0);
     EXPECT_EQ(module.aircraft().simTimeMs, before);
@@ -134,14 +134,14 @@ TEST_F(FrameLoopTest, UnreadableTokensSkipTheFrameAndRestartTheTimeBase) {
     for (double bad : {std::numeric_limits<double>::quiet_NaN(),
                        std::numeric_limits<double>::infinity(), 1e12}) {
         journal.clear();
-        panel.setToken(sim::Simulator::kTickToken, panel.token(sim::Simulator::kTickToken) + 1);
-        panel.setToken(sim::Simulator::kSecondsToken, bad);
+        panel.setToken(kTickToken, panel.token(kTickToken) + 1);
+        panel.setToken(kSecondsToken, bad);
         module.simulator.host.fireTimers();
         EXPECT_EQ(framesRun(), 0) << bad;
         EXPECT_FALSE(module.aircraft().inFrame);
         EXPECT_EQ(module.aircraft().frameDeltaMs, 0);
     }
-    panel.setToken(sim::Simulator::kTickToken, 1e300);
+    panel.setToken(kTickToken, 1e300);
     module.simulator.host.fireTimers();
     EXPECT_EQ(framesRun(), 0);
 

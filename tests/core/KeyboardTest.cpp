@@ -9,7 +9,6 @@ namespace {
 constexpr uint32_t kKeyA = 'A';
 constexpr uint32_t kKeyF9 = 0x78;
 constexpr uint32_t kShift = 16;
-constexpr int32_t kCduPopup = 10000;
 
 // Slot 12 claims 'A'; the FMS slot claims every letter.
 class KeyboardTest : public testing::Test {
@@ -34,7 +33,7 @@ protected:
 };
 
 TEST_F(KeyboardTest, CduPopupGivesTheFmsTheFirstOffer) {
-    module.simulator.panel.setPanelWindowOpen(kCduPopup, true);
+    module.simulator.panel.setPanelWindowOpen(kCduWindow, true);
     EXPECT_TRUE(press(kKeyA));
     EXPECT_EQ(journal, (std::vector<std::string>{"key fms 65"}));
 }
@@ -45,7 +44,7 @@ TEST_F(KeyboardTest, WithoutThePopupTheOtherSystemsAreAskedInSlotOrder) {
 }
 
 TEST_F(KeyboardTest, FmsDecliningLetsTheOthersSeeTheKey) {
-    module.simulator.panel.setPanelWindowOpen(kCduPopup, true);
+    module.simulator.panel.setPanelWindowOpen(kCduWindow, true);
     EXPECT_FALSE(press(kKeyF9));
     EXPECT_EQ(journal, (std::vector<std::string>{"key fms 120", "key 12 120"}));
     ASSERT_EQ(module.simulator.host.keysReachingSimulator().size(), 1u);

@@ -208,7 +208,7 @@ TEST(SimConnectClientTest, RudderAxisReachesTheFlightControlsOnceAndTheirCopyFol
     module.simulator.startFlight();
     module.simulator.step();
     // Rolling on the ground at 60 kt: the attitude reference and the GPS read it in the next frame.
-    module.simulator.panel.setToken(60, 1.0);
+    module.simulator.panel.setToken(kOnGroundToken, 1.0);
     module.simulator.panel.setVariable("GROUND VELOCITY", 0, 60.0);
     module.simulator.step();
     sc.pilotEvent("AXIS_RUDDER_SET", static_cast<uint32_t>(-5500));

@@ -21,18 +21,18 @@ TEST(TokensTest, RefreshLooksUpEveryTokenOutsideTheSkippedRanges) {
     for (int id : {127, 266, 545, 900}) {
         EXPECT_EQ(tokens.value(id), 0.0) << id;
     }
-    panel.setToken(126, 3.0);
+    panel.setToken(kEngineSelectionToken, 3.0);
     tokens.refresh();
-    EXPECT_EQ(tokens.value(126), 3.0);
-    EXPECT_EQ(tokens.records[126].previousValue, 126.5);
+    EXPECT_EQ(tokens.value(kEngineSelectionToken), 3.0);
+    EXPECT_EQ(tokens.records[kEngineSelectionToken].previousValue, 126.5);
 }
 
 TEST(TokensTest, FrameRefreshesTheTableFirst) {
     ModuleHarness module;
     module.startModule();
-    module.simulator.panel.setToken(60, 1.0);
+    module.simulator.panel.setToken(kOnGroundToken, 1.0);
     module.simulator.step();
-    EXPECT_EQ(module.aircraft().tokens.value(60), 1.0);
+    EXPECT_EQ(module.aircraft().tokens.value(kOnGroundToken), 1.0);
 }
 
 TEST(TokensTest, SimVarReadsItsVariableOnlyWhenAsked) {

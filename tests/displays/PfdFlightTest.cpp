@@ -98,7 +98,7 @@ TEST_F(PfdFlightTest, TakeOffRollShowsTheGroundAttitudeAndTheDrumFromFortyKnots)
     EXPECT_GT(count(kGroundInk, 160, 160, 80, 40), 500);
     EXPECT_GT(count(kGreenInk, 224, 7, 20, 16), 10) << "TO in the vertical mode cell";
 
-    if (flight.simulator().panel.token(323) != 0.0) {
+    if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
         flight.pressKey(FlightScenario::kParkingBrakeKey);
     }
     flight.setThrustLevers(72.0);

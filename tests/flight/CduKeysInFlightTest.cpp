@@ -27,7 +27,7 @@ public:
     explicit PilotAtCdu(FlightScenario& flight) : flight(flight) {}
 
     void openCdu() {
-        flight.simulator().panel.setPanelWindowOpen(kCduPopupWindow, true);
+        flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
         fms().toggleKeyboardInput();
         fms().messages.clear();
     }

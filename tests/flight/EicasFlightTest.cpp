@@ -159,7 +159,7 @@ TEST(EicasFlightTest, TakeOffRollAndCruise) {
     FlightScenario flight;
     ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
     flight.pressKey(FlightScenario::kFlapsIncrementKey);
-    if (flight.simulator().panel.token(323) != 0.0) {
+    if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
         flight.pressKey(FlightScenario::kParkingBrakeKey);
     }
     flight.setThrustLevers(72.0);

@@ -13,17 +13,7 @@
 namespace tavi::test {
 namespace {
 
-constexpr SoundId kSinkRate = 20;
-constexpr SoundId kTerrainTerrain = 21;
-constexpr SoundId kApproachingMinimums = 29;
-constexpr SoundId kMinimums = 30;
-constexpr SoundId k100 = 31;
-constexpr SoundId k200 = 32;
-constexpr SoundId k500 = 33;
-constexpr SoundId kFirstGpwsSound = 19;
-constexpr SoundId kLastGpwsSound = 33;
 constexpr uint32_t kCalloutMs = 300;
-constexpr int32_t kGpwsMessage = 67;
 constexpr double kZzaaElevation = 1410.0;
 
 // The module flying on the stand-in with the GPWS's call-outs installed; every call-out that
@@ -34,14 +24,14 @@ public:
 
     bool installCallouts() {
         std::vector<std::pair<SoundId, uint32_t>> callouts;
-        for (SoundId id = kFirstGpwsSound; id <= kLastGpwsSound; ++id) {
+        for (SoundId id = sounds::kPullUp; id <= sounds::k500Feet; ++id) {
             callouts.emplace_back(id, kCalloutMs);
         }
         return flight.sounds.install(flight.module, callouts);
     }
     // Once a frame.
     void listen() {
-        for (SoundId id = kFirstGpwsSound; id <= kLastGpwsSound; ++id) {
+        for (SoundId id = sounds::kPullUp; id <= sounds::k500Feet; ++id) {
             const bool playing = flight.aircraft().soundManager->isPlaying(id);
             if (playing && !wasPlaying[id]) {
                 heard.push_back(id);
@@ -118,14 +108,15 @@ TEST_P(GpwsDiveTest, WarnsInTheDiveAndClearsOnceRecovered) {
     EXPECT_FALSE(flight.aircraft().gpws()->terrainAlert());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dives, GpwsDiveTest,
-                         testing::Values(Dive{"sink rate", 6.0, kSinkRate, kSinkRate},
-                                         Dive{"terrain closure", 12.0, kSinkRate, kTerrainTerrain}),
-                         [](const testing::TestParamInfo<Dive>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Dives, GpwsDiveTest,
+    testing::Values(Dive{"sink rate", 6.0, sounds::kSinkRate, sounds::kSinkRate},
+                    Dive{"terrain closure", 12.0, sounds::kSinkRate, sounds::kTerrainTerrain}),
+    [](const testing::TestParamInfo<Dive>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 // On the coupled ILS approach with the decision height at 200 ft: the 500 ft call-out stays
 // silent in GS, the 200 ft one gives way to the minimums call-outs, and 100 ft is called.
@@ -142,9 +133,10 @@ TEST(GpwsApproachTest, CallsMinimumsAnd100FtOnTheCoupledApproach) {
         });
     std::printf("GPWS approach: heard %s\n", gpws.heardText().c_str());
     ASSERT_TRUE(reached);
-    EXPECT_EQ(gpws.heard, (std::vector<SoundId>{kApproachingMinimums, kMinimums, k100}));
-    EXPECT_FALSE(gpws.wasHeard(k500));
-    EXPECT_FALSE(gpws.wasHeard(k200));
+    EXPECT_EQ(gpws.heard, (std::vector<SoundId>{sounds::kApproachingMinimums, sounds::kMinimums,
+                                                sounds::k100Feet}));
+    EXPECT_FALSE(gpws.wasHeard(sounds::k500Feet));
+    EXPECT_FALSE(gpws.wasHeard(sounds::k200Feet));
     EXPECT_FALSE(gpws.gpwsPosted);
 }
 

@@ -169,7 +169,7 @@ TEST_F(IlsApproachFlightTest, LandsOnTheRunwayAndStopsOnIt) {
     EXPECT_LT(stop * kFeetPerNm, kRunwayLength);
     EXPECT_LT(std::fabs(stopCrossTrack * kFeetPerNm), 30.0);
     EXPECT_NEAR(flight.headingTrue(), 90.0, 2.0);
-    EXPECT_EQ(flight.simulator().panel.token(60), 1.0);
+    EXPECT_EQ(flight.simulator().panel.token(kOnGroundToken), 1.0);
     EXPECT_NEAR(state.pitch, 0.0, 0.001) << "the nose wheel is down";
 
     const Fms& fms = *flight.aircraft().fms();

@@ -106,7 +106,7 @@ TEST_F(MfdFlightTest, OnTheRunwayTheFieldAndItsNavaidsStandAroundTheAircraft) {
     EXPECT_GT(count(Mfd::kGreen, ndb.x - 8, ndb.y - 8, 16, 16), 15) << "NDB AB";
 
     const int32_t fetches = mfd().nearbyFetchCount();
-    if (flight.simulator().panel.token(323) != 0.0) {
+    if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
         flight.pressKey(FlightScenario::kParkingBrakeKey);
     }
     flight.setThrustLevers(72.0);

@@ -189,7 +189,7 @@ TEST_F(ProcedureFlight, ASidWithItsRunwayAndTransitionIsChosenActivatedAndFlown)
     flight.fly(0.5);
     flight.pressKey(FlightScenario::kToGaKey);
     flight.fly(1.0);
-    if (flight.simulator().panel.token(323) != 0.0) {
+    if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
         flight.pressKey(FlightScenario::kParkingBrakeKey);
     }
     flight.setThrustLevers(72.0);

@@ -25,7 +25,6 @@
 namespace tavi::test {
 namespace {
 
-constexpr int32_t kCduPopupWindow = 10000;
 constexpr uint32_t kF1Key = 112;
 constexpr uint32_t kPageDownKey = 34;
 constexpr uint32_t kPageUpKey = 33;
@@ -46,7 +45,7 @@ protected:
         flight.simulator().placeInFlight(47.02, 8.01, 8000.0, 0.0, kCruiseSpeed);
         flight.module.startModule();
         flight.fly(1.0);
-        flight.simulator().panel.setPanelWindowOpen(kCduPopupWindow, true);
+        flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
         fms().toggleKeyboardInput();
     }
     ~ProgressFlight() override { resetGlobalFlightPlans(); }

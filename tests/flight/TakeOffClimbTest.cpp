@@ -28,7 +28,7 @@ void takeOffInToGa(FlightScenario& flight, int32_t preselect) {
     flight.pressKey(FlightScenario::kToGaKey);
     flight.fly(1.0);
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Toga);
-    if (flight.simulator().panel.token(323) != 0.0) {
+    if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
         flight.pressKey(FlightScenario::kParkingBrakeKey);
     }
     flight.setThrustLevers(kTakeoffLeverAngle);
@@ -37,7 +37,7 @@ void takeOffInToGa(FlightScenario& flight, int32_t preselect) {
         flight.flyUntil(90.0, [&] { return flight.indicatedKnots() >= kRotationSpeed; });
     ASSERT_TRUE(rotated) << flight.indicatedKnots();
     const bool airborne = flight.flyUntil(
-        30.0, [&] { return flight.simulator().panel.token(60) == 0.0; },
+        30.0, [&] { return flight.simulator().panel.token(kOnGroundToken) == 0.0; },
         [&] { flight.followPitchBar(); });
     ASSERT_TRUE(airborne);
     const bool gearUpHeight = flight.flyUntil(

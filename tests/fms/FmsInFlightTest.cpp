@@ -58,7 +58,6 @@ TEST_F(FmsInFlight, IdentifierSearchAnswersTheNearestPointFirst) {
 }
 
 TEST_F(FmsInFlight, PcKeysTypeIntoTheCduOnlyWithItsButtonOnAndItsWindowOpen) {
-    constexpr int32_t kCduWindow = 10000;
     flight.startInFlight(47.0, 8.0, 5000.0, 0.0, 250.0);
     sim::Host& host = flight.simulator().host;
     flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);

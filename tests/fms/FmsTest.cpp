@@ -22,8 +22,8 @@ namespace {
 
 // The simulator's position tokens, as the GPS reads them on the next frame.
 void placeAircraft(sim::Panel& panel, double latitude, double longitude) {
-    panel.setToken(71, latitude / 360.0 * 40007000.0);
-    panel.setToken(72, longitude / 360.0 * 281474976710656.0);
+    panel.setToken(kLatitudeToken, latitude / 360.0 * 40007000.0);
+    panel.setToken(kLongitudeToken, longitude / 360.0 * 281474976710656.0);
 }
 
 // Ground speed above the FMS's 80 kt makes the next frame an airborne one.
@@ -326,9 +326,9 @@ TEST_F(FmsScenario, PassingAFixBooksTheFuelOnBoardThere) {
     module.simulator.step();
     const Waypoint first = activateRegionPlan();
     // 1000 gallons a tank.
-    module.simulator.panel.setToken(306, 6.7);
-    module.simulator.panel.setToken(304, 1000.0);
-    module.simulator.panel.setToken(303, 1000.0);
+    module.simulator.panel.setToken(kFuelWeightPerGallonToken, 6.7);
+    module.simulator.panel.setToken(kLeftTankToken, 1000.0);
+    module.simulator.panel.setToken(kRightTankToken, 1000.0);
     flyFast(module.simulator.panel);
     module.simulator.step();
     module.simulator.step();
@@ -546,15 +546,15 @@ TEST_F(AirGroundScenario, TheClocksCountFlightTimeOnlyWhileTheFmsSaysAirborne) {
 
 // The fuel bookkeeping on the burn the fuel system measures from the simulator's tanks.
 TEST_F(AirGroundScenario, FuelBurnComesOffTheEntriesAndTheLastFixFollowsTheGaugeOnTheGround) {
-    panel().setToken(306, 6.7);
-    panel().setToken(304, 1000.0);
-    panel().setToken(303, 1000.0);
-    panel().setToken(60, 1.0);
+    panel().setToken(kFuelWeightPerGallonToken, 6.7);
+    panel().setToken(kLeftTankToken, 1000.0);
+    panel().setToken(kRightTankToken, 1000.0);
+    panel().setToken(kOnGroundToken, 1.0);
     settle();
     // The pilot's entries on PERFORMANCE INIT.
     fms().perfInit.fuelWeight = 12000.0;
     fms().perfInit.toFuel = 400.0;
-    panel().setToken(304, 999.0);
+    panel().setToken(kLeftTankToken, 999.0);
     settle();
     EXPECT_NEAR(fms().perfInit.toFuel, 400.0 - 6.7, 1e-3);
     EXPECT_NEAR(fms().perfInit.fuelWeight, 12000.0 - 6.7, 1e-3);
@@ -565,16 +565,16 @@ TEST_F(AirGroundScenario, FuelBurnComesOffTheEntriesAndTheLastFixFollowsTheGauge
     panel().setVariable("TURB ENG FUEL FLOW PPH", 1, 3000.0);
     panel().setVariable("TURB ENG FUEL FLOW PPH", 2, 1000.0);
     settle();
-    panel().setToken(303, 999.0);
+    panel().setToken(kRightTankToken, 999.0);
     settle();
     EXPECT_NEAR(fms().fuelMgt.fuelUsed[0], 6.7 * 0.75, 1e-3);
     EXPECT_NEAR(fms().fuelMgt.fuelUsed[1], 6.7 * 0.25, 1e-3);
     EXPECT_FLOAT_EQ(fms().fuelMgt.fuelUsed[2], 0.0f);
 
-    panel().setToken(60, 0.0);
+    panel().setToken(kOnGroundToken, 0.0);
     setSpeeds(0.0, 120.0);
     settle();
-    panel().setToken(304, 990.0);
+    panel().setToken(kLeftTankToken, 990.0);
     settle();
     EXPECT_DOUBLE_EQ(fms().perfInit.toFuel, 0.0) << "nothing left for takeoff once airborne";
     EXPECT_NEAR(fms().perfInit.fuelAtLastFix, 1998.0 * 6.7, 0.01) << "held in the air";

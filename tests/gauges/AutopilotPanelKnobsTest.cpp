@@ -57,9 +57,9 @@ TEST_P(AutopilotSpeedKnobTest, StepsTheSelectedTarget) {
         fd.toggleSpeedUnits();
     }
     bench.step();
-    bench.panel().setToken(116, 250.0);
-    bench.panel().setToken(118, 0.6);
-    bench.panel().setToken(120, -500.0);
+    bench.panel().setToken(kIasTargetToken, 250.0);
+    bench.panel().setToken(kMachTargetToken, 0.6);
+    bench.panel().setToken(kVsTargetToken, -500.0);
     bench.step();
     ASSERT_EQ(fd.verticalMode(), c.mode);
     ASSERT_EQ(fd.isMachMode(), c.mach);
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AutopilotPanelKnobsTest, TheOtherKnobsStepTheirTargets) {
     FlightDirectorBench bench;
-    bench.panel().setToken(855, 355.0);
+    bench.panel().setToken(kHeadingBugToken, 355.0);
     bench.panel().setVariable("NAV OBS", 1, 5.0);
     bench.setHeading(42.0f);
     bench.receiveVor(5, 0.0);

@@ -155,12 +155,12 @@ TEST_F(CduKeyboardTest, AnnunciatorsShowTheirConditionLitWithThePanel) {
 TEST(CduScreenClickTest, ThePopUpClosesAndTheCopyOpensTheCduWindowEvenBeforeStartUp) {
     ModuleHarness module;
     module.init();
-    module.simulator.panel.setPanelWindowOpen(10000, false);
+    module.simulator.panel.setPanelWindowOpen(kCduWindow, false);
     EXPECT_TRUE(leftClick(cduVcGauge, 200, 150));
-    EXPECT_TRUE(module.simulator.panel.isPanelWindowOpen(10000));
+    EXPECT_TRUE(module.simulator.panel.isPanelWindowOpen(kCduWindow));
     EXPECT_FALSE(leftClick(cduGauge, 25, 409)) << "keys wait for the aircraft";
     EXPECT_TRUE(leftClick(cduGauge, 200, 150));
-    EXPECT_FALSE(module.simulator.panel.isPanelWindowOpen(10000));
+    EXPECT_FALSE(module.simulator.panel.isPanelWindowOpen(kCduWindow));
 }
 
 } // namespace

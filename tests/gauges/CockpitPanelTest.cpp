@@ -46,7 +46,9 @@ TEST(CockpitPanelTest, TheProjectLayoutPlacesEveryGaugeOfTheModuleOnce) {
     }
     EXPECT_EQ(placed, exported);
     for (const int32_t ident :
-         {0, 10, 200, 250, 10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008}) {
+         {kMainPanelWindow, kThrottleQuadrantWindow, kPressurisationWindow, kOverheadWindow,
+          kCduWindow, kThrustRatingWindow, kPfd1Window, kMfd1Window, kEicasWindow, kMfd2Window,
+          kPfd2Window, kRmu1Window, kRmu2Window}) {
         EXPECT_NE(layout.window(ident), nullptr) << ident;
     }
 }
@@ -76,13 +78,13 @@ TEST(CockpitPanelTest, PopUpsTakeTheScreenFromTheMainPanelCopy) {
     host.press(0, 290, 600, sim::MouseButton::Left);
     host.release(0, 290, 600, sim::MouseButton::Left);
     frames(1);
-    EXPECT_TRUE(module.simulator.panel.isPanelWindowOpen(10002));
-    EXPECT_TRUE(lit(*host.picture(10002), 0, 0, 400, 476));
+    EXPECT_TRUE(module.simulator.panel.isPanelWindowOpen(kPfd1Window));
+    EXPECT_TRUE(lit(*host.picture(kPfd1Window), 0, 0, 400, 476));
     EXPECT_FALSE(pfdCopyLit());
 
-    host.press(10002, 200, 200, sim::MouseButton::Left);
-    host.release(10002, 200, 200, sim::MouseButton::Left);
-    EXPECT_FALSE(module.simulator.panel.isPanelWindowOpen(10002));
+    host.press(kPfd1Window, 200, 200, sim::MouseButton::Left);
+    host.release(kPfd1Window, 200, 200, sim::MouseButton::Left);
+    EXPECT_FALSE(module.simulator.panel.isPanelWindowOpen(kPfd1Window));
 }
 
 TEST(CockpitPanelTest, HidingTheMainPanelShowsTheVirtualCockpitScreens) {

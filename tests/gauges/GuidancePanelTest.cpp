@@ -206,7 +206,7 @@ TEST_F(GuidancePanelTest, LightsNeedTheLampPower) {
 
 TEST_F(GuidancePanelTest, KnobPartsTurnByTheirStepsAndPush) {
     bench.setHeading(42.0f);
-    bench.panel().setToken(855, 100.0);
+    bench.panel().setToken(kHeadingBugToken, 100.0);
     bench.step();
     bench.panel().clearKeyEventsSent();
     EXPECT_TRUE(rightClick(apGauge, 132, 40));

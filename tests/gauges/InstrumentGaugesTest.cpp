@@ -174,7 +174,7 @@ TEST_F(InstrumentGaugesTest, CompassCardFollowsItsToken) {
     } cases[] = {{90, 90}, {360, 0}, {0, 1}, {0.5, 1}, {359, 359}, {180.7, 180}, {1.2, 1}};
     platform::GaugeElement* card = findElement(wiskeyGauge, "compass card");
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->sourceToken, 83);
+    EXPECT_EQ(card->sourceToken, kCompassToken);
     for (const auto& c : cases) {
         card->source.value = c.heading;
         EXPECT_EQ(elementValue(*card), c.image) << c.heading;

@@ -223,11 +223,11 @@ TEST_F(MainPanelControlsTest, WindowButtonsSendTheWindowKeyEvent) {
         int x;
         uint32_t window;
         const char* tooltip;
-    } cases[] = {{170, 250, "Show/Hide Overhead"},
-                 {208, 10000, "Show/Hide FMS"},
-                 {230, 10, "Show/Hide Throttles"},
-                 {260, 200, "Show/Hide Pressure Panel"},
-                 {300, 10001, "Show/Hide Thrust Rating"}};
+    } cases[] = {{170, kOverheadWindow, "Show/Hide Overhead"},
+                 {208, kCduWindow, "Show/Hide FMS"},
+                 {230, kThrottleQuadrantWindow, "Show/Hide Throttles"},
+                 {260, kPressurisationWindow, "Show/Hide Pressure Panel"},
+                 {300, kThrustRatingWindow, "Show/Hide Thrust Rating"}};
     for (const auto& c : cases) {
         module.simulator.panel.clearKeyEventsSent();
         EXPECT_TRUE(leftClick(panel, c.x, 846));
@@ -238,7 +238,7 @@ TEST_F(MainPanelControlsTest, WindowButtonsSendTheWindowKeyEvent) {
 
 TEST_F(MainPanelControlsTest, MarkerFollowsItsToken) {
     platform::GaugeElement& marker = *findElement(panel, "PFD marker");
-    EXPECT_EQ(marker.sourceToken, 69);
+    EXPECT_EQ(marker.sourceToken, kSkidToken);
     marker.source.value = 40.0;
     EXPECT_EQ(elementValue(marker), 30.0);
     EXPECT_EQ(marker.valueY(marker), -20.0);
@@ -254,7 +254,7 @@ TEST_F(MainPanelControlsTest, CopiesOfTheInstrumentGauges) {
     EXPECT_TRUE(leftClick(panel, 805, 348));
     EXPECT_EQ(fd.lateralMode(), FdLateralMode::Hdg);
     EXPECT_EQ(value("HDG light"), 1.0);
-    module.simulator.panel.setToken(855, 100.0);
+    module.simulator.panel.setToken(kHeadingBugToken, 100.0);
     frames(1);
     module.simulator.panel.clearKeyEventsSent();
     EXPECT_TRUE(rightClick(panel, 827, 380));

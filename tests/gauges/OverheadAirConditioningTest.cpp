@@ -65,7 +65,7 @@ TEST(OverheadAirConditioningTest, PushButtonsToggleTheirSwitchWithAClick) {
         for (const bool expected : {!before, before}) {
             EXPECT_TRUE(panel.click(b.x, b.y)) << b.tooltipOn;
             EXPECT_EQ(pneumatic.*b.field, expected) << b.tooltipOn;
-            EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kPushButtonClick})
+            EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kButtonClick})
                 << b.tooltipOn;
             EXPECT_EQ(panel.tooltip(b.x, b.y), expected ? b.tooltipOn : b.tooltipOff);
         }
@@ -165,7 +165,7 @@ TEST(OverheadAirConditioningTest, KnobsStepBetweenTheirEndsWithAClick) {
         for (const Step& step : c.steps) {
             EXPECT_TRUE(panel.click(step.x, c.y));
             EXPECT_EQ(pneumatic.*c.field, step.position) << step.tooltip;
-            EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick})
+            EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick})
                 << step.tooltip;
             EXPECT_EQ(panel.value(c.element), step.icon) << step.tooltip;
             EXPECT_EQ(panel.tooltip(step.x, c.y), step.tooltip);

@@ -30,7 +30,7 @@ TEST(OverheadElectricalTest, BatterySwitchesAreSetByTheHalfClicked) {
     for (const Case& c : cases) {
         EXPECT_TRUE(panel.click(c.x, 485));
         EXPECT_EQ((electric.*c.battery).batterySwitch, c.on) << c.tooltip;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.tooltip(c.x, 485), c.tooltip);
         EXPECT_EQ(panel.value(c.battery == &Electric::battery1 ? "Overhead battery 1 switch"
                                                                : "Overhead battery 2 switch"),
@@ -77,7 +77,7 @@ TEST(OverheadElectricalTest, SourceButtonsSwitchTheirSourceAndShowItOff) {
         EXPECT_TRUE(panel.click(c.x, c.y));
         EXPECT_FALSE(source.connected) << c.tooltipOff;
         EXPECT_TRUE(source.changed) << c.tooltipOff;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kPushButtonClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kButtonClick});
         EXPECT_EQ(panel.tooltip(c.x, c.y), c.tooltipOff);
         EXPECT_EQ(panel.value(c.lamp), 1.0) << c.lamp;
         electric.annunciatorPower = false;
@@ -117,7 +117,7 @@ TEST(OverheadElectricalTest, GroundPowerLamps) {
     EXPECT_TRUE(panel.click(125, 405));
     EXPECT_TRUE(electric.gpu.connected);
     EXPECT_TRUE(electric.gpu.changed);
-    EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kPushButtonClick});
+    EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kButtonClick});
 }
 
 TEST(OverheadElectricalTest, SwitchButtonsToggleAndShowOff) {
@@ -149,7 +149,7 @@ TEST(OverheadElectricalTest, SwitchButtonsToggleAndShowOff) {
         const bool changed = electric.backupBattery.changed;
         EXPECT_TRUE(panel.click(c.x, 683));
         EXPECT_FALSE(c.field(electric)) << c.tooltipOff;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kPushButtonClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kButtonClick});
         EXPECT_EQ(panel.tooltip(c.x, 683), c.tooltipOff);
         EXPECT_EQ(panel.value(c.lamp), 1.0) << c.lamp;
         EXPECT_TRUE(panel.click(c.x, 683));
@@ -184,7 +184,7 @@ TEST(OverheadElectricalTest, BusKnobsStepBetweenTheirEnds) {
     for (const Case& c : cases) {
         EXPECT_TRUE(panel.click(c.x, 611));
         EXPECT_EQ(electric.*c.knob, c.position) << c.tooltip;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.tooltip(c.x, 611), c.tooltip);
     }
     EXPECT_EQ(panel.value("Overhead bus ties knob"), 1.0);
@@ -212,7 +212,7 @@ TEST(OverheadElectricalTest, ApuMasterKnobAndStopButton) {
     for (const Case& c : cases) {
         EXPECT_TRUE(panel.click(c.x, 197));
         EXPECT_EQ(electric.apu.knob, c.knob) << c.tooltip;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.value("Overhead APU master knob"), c.icon) << c.tooltip;
         EXPECT_EQ(panel.tooltip(c.x, 197), c.tooltip);
     }

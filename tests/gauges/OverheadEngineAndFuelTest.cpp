@@ -43,7 +43,7 @@ TEST(OverheadEngineAndFuelTest, IgnitionAndFadecControlKnobs) {
         JetEngine& engine = *(c.engine == 1 ? aircraft.engine1() : aircraft.engine2());
         EXPECT_TRUE(panel.click(c.x, c.y));
         EXPECT_EQ(engine.*c.knob, c.position) << c.tooltip;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.tooltip(c.x, c.y), c.tooltip);
     }
     EXPECT_EQ(panel.value("Overhead engine 1 ignition knob"), 1.0);
@@ -88,7 +88,7 @@ TEST(OverheadEngineAndFuelTest, EngineControlKnobsTurnOnlyUnderTheirOpenGuard) {
                              Step{700, JetEngine::kStop, 1, "Engine 1 Control (Stop)"}}) {
         EXPECT_TRUE(panel.click(step.x, 665));
         EXPECT_EQ(engine1.engineControlKnob, step.position) << step.tooltip;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.value("Overhead engine 1 control knob"), step.icon) << step.tooltip;
         EXPECT_EQ(panel.tooltip(step.x, 665), step.tooltip);
     }
@@ -117,7 +117,7 @@ TEST(OverheadEngineAndFuelTest, TakeoffDataKnobStepsByOneOrFiveAndStoreClicks) {
 
     EXPECT_EQ(panel.tooltip(722, 555), "Takeoff Data Store");
     EXPECT_TRUE(panel.click(722, 555));
-    EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kPushButtonClick});
+    EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kButtonClick});
 }
 
 // The pump power switches are set by the half clicked; the simulator's pump switch toggles only
@@ -129,7 +129,7 @@ TEST(OverheadEngineAndFuelTest, FuelPumpSwitchesSetThePumpOnce) {
     const int toggles = panel.scenario.keyEventCount(kFuelPump1Toggle);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(panel.click(430, 528));
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
     }
     EXPECT_TRUE(fuel.pump1Switch);
     EXPECT_EQ(panel.scenario.keyEventCount(kFuelPump1Toggle), toggles + 1);
@@ -171,7 +171,7 @@ TEST(OverheadEngineAndFuelTest, CrossfeedKnobAndPumpSelectors) {
     fuel.pumpSelector2 = FuelSystem::kPumpA;
     for (const Case& c : cases) {
         EXPECT_TRUE(panel.click(c.x, c.y));
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.value(c.element), c.icon) << c.tooltip;
         EXPECT_EQ(panel.tooltip(c.x, c.y), c.tooltip);
     }

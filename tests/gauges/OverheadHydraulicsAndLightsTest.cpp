@@ -30,7 +30,7 @@ TEST(OverheadHydraulicsAndLightsTest, ElectricPumpKnobsStepBetweenTheirEnds) {
         Hydraulic& system = *(c.system == 1 ? aircraft.hydraulic1() : aircraft.hydraulic2());
         EXPECT_TRUE(panel.click(c.x, 667));
         EXPECT_EQ(system.electricPumpKnob, c.position) << c.tooltip;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.tooltip(c.x, 667), c.tooltip);
     }
     EXPECT_EQ(panel.value("Overhead electric pump 1 knob"), 0.0);
@@ -79,7 +79,7 @@ TEST(OverheadHydraulicsAndLightsTest, FlightControlButtonsToggleTheirSystem) {
         mechanisation.*c.field = true;
         EXPECT_TRUE(panel.click(c.x, 362));
         EXPECT_FALSE(mechanisation.*c.field) << c.tooltipOff;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kPushButtonClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kButtonClick});
         EXPECT_EQ(panel.tooltip(c.x, 362), c.tooltipOff);
         EXPECT_EQ(panel.value(c.lamp), 1.0) << c.lamp;
         EXPECT_TRUE(panel.click(c.x, 362));
@@ -114,7 +114,7 @@ TEST(OverheadHydraulicsAndLightsTest, EmergencyLightSwitchStepsOffArmedOn) {
     for (const Case& c : cases) {
         EXPECT_TRUE(panel.click(82, c.y));
         EXPECT_EQ(lights.emergencyLight(), c.position) << c.tooltip;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kLightSwitchClick});
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kSwitchClick});
         EXPECT_EQ(panel.value("Overhead emergency light switch"), c.position) << c.tooltip;
         EXPECT_EQ(panel.tooltip(82, c.y), c.tooltip);
         panel.scenario.step(2);
@@ -168,8 +168,7 @@ TEST(OverheadHydraulicsAndLightsTest, LightSwitchesToggleTheirLights) {
         ASSERT_FALSE(c.on(lights)) << c.tooltipOn;
         EXPECT_TRUE(panel.click(c.x, 775));
         EXPECT_TRUE(c.on(lights)) << c.tooltipOn;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kLightSwitchClick})
-            << c.tooltipOn;
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kSwitchClick}) << c.tooltipOn;
         EXPECT_EQ(panel.tooltip(c.x, 775), c.tooltipOn);
         EXPECT_EQ(panel.value(c.element), 1.0) << c.tooltipOn;
         panel.scenario.step(2);

@@ -190,8 +190,7 @@ TEST(OverheadTest, GuardedButtonsActOnlyUnderAnOpenCover) {
 
         EXPECT_TRUE(panel.click(c.x, c.y));
         EXPECT_EQ(c.field(aircraft), !before) << c.control;
-        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kPushButtonClick})
-            << c.control;
+        EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kButtonClick}) << c.control;
         for (const Case& other : cases) {
             EXPECT_EQ(other.cover(aircraft), &other == &c) << c.control << " / " << other.control;
         }
@@ -220,9 +219,9 @@ TEST(OverheadTest, BatteriesSwitchedOnFromThePanelPowerTheCockpit) {
     const std::vector<std::string> messages = panel.scenario.messages();
 
     EXPECT_TRUE(panel.click(80, 480));
-    EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick});
+    EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
     EXPECT_TRUE(panel.click(264, 480));
-    EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{OverheadPanel::kKnobClick});
+    EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
     EXPECT_TRUE(electric.battery1.batterySwitch);
     EXPECT_TRUE(electric.battery2.batterySwitch);
 

@@ -27,7 +27,7 @@ protected:
 TEST_F(PedestalPanelTest, PitchWheelStepsTheTargetAndTurnsItsPicture) {
     bench.fd().selectVerticalSpeedMode(true);
     bench.step();
-    bench.panel().setToken(120, -500.0);
+    bench.panel().setToken(kVsTargetToken, -500.0);
     bench.step();
     ASSERT_EQ(bench.fd().verticalMode(), FdVerticalMode::Vs);
     bench.panel().clearKeyEventsSent();

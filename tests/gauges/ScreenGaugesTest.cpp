@@ -84,10 +84,10 @@ TEST_F(ScreenGaugesTest, OnlyTheViewOnShowDrawsTheScreenWithContent) {
         std::size_t mainPanelOrder;
     };
     const Family families[] = {
-        {kPfdLeft, 10002, &pfdGauge, &pfd1VcGauge, 0},
-        {kMfdLeft, 10003, &mfdGauge, &mfd1VcGauge, 1},
-        {kEicasDisplay, 10004, &eicasGauge, &eicasVcGauge, 2},
-        {kRmuLeft, 10007, &rmu1Gauge, &rmu1VcGauge, 3},
+        {kPfdLeft, kPfd1Window, &pfdGauge, &pfd1VcGauge, 0},
+        {kMfdLeft, kMfd1Window, &mfdGauge, &mfd1VcGauge, 1},
+        {kEicasDisplay, kEicasWindow, &eicasGauge, &eicasVcGauge, 2},
+        {kRmuLeft, kRmu1Window, &rmu1Gauge, &rmu1VcGauge, 3},
     };
     struct Windows {
         bool mainPanel;
@@ -264,7 +264,7 @@ TEST_F(ScreenGaugesTest, CduAndClockGaugesDrawByTheirOwnServiceAndRule) {
         {false, true, {false, true}},
     };
     for (const Windows& state : states) {
-        showWindows(state.mainPanel, 10000, state.cdu);
+        showWindows(state.mainPanel, kCduWindow, state.cdu);
         cdu.blanks.clear();
         clock2.blanks.clear();
         for (const int32_t service : {platform::kServicePreDraw, platform::kServicePreUpdate}) {
@@ -305,15 +305,24 @@ TEST(ScreenGaugeClicksTest, CopiesOpenTheirPopUpAndThePopUpClosesIt) {
         bool opens;
     };
     const Click clicks[] = {
-        {&mainPanelGauge, 290, 600, 10002, true},  {&mainPanelGauge, 560, 600, 10003, true},
-        {&mainPanelGauge, 1000, 600, 10004, true}, {&mainPanelGauge, 790, 700, 10007, true},
-        {&pfdGauge, 200, 200, 10002, false},       {&pfd2Gauge, 60, 60, 10006, false},
-        {&mfdGauge, 399, 475, 10003, false},       {&mfd2Gauge, 110, 110, 10005, false},
-        {&eicasGauge, 200, 200, 10004, false},     {&rmu1Gauge, 90, 100, 10007, false},
-        {&rmu2Gauge, 129, 174, 10008, false},      {&pfd1VcGauge, 20, 20, 10002, true},
-        {&pfd2VcGauge, 200, 200, 10006, true},     {&mfd1VcGauge, 379, 455, 10003, true},
-        {&mfd2VcGauge, 200, 200, 10005, true},     {&eicasVcGauge, 200, 200, 10004, true},
-        {&rmu1VcGauge, 90, 100, 10007, true},      {&rmu2VcGauge, 159, 204, 10008, true},
+        {&mainPanelGauge, 290, 600, kPfd1Window, true},
+        {&mainPanelGauge, 560, 600, kMfd1Window, true},
+        {&mainPanelGauge, 1000, 600, kEicasWindow, true},
+        {&mainPanelGauge, 790, 700, kRmu1Window, true},
+        {&pfdGauge, 200, 200, kPfd1Window, false},
+        {&pfd2Gauge, 60, 60, kPfd2Window, false},
+        {&mfdGauge, 399, 475, kMfd1Window, false},
+        {&mfd2Gauge, 110, 110, kMfd2Window, false},
+        {&eicasGauge, 200, 200, kEicasWindow, false},
+        {&rmu1Gauge, 90, 100, kRmu1Window, false},
+        {&rmu2Gauge, 129, 174, kRmu2Window, false},
+        {&pfd1VcGauge, 20, 20, kPfd1Window, true},
+        {&pfd2VcGauge, 200, 200, kPfd2Window, true},
+        {&mfd1VcGauge, 379, 455, kMfd1Window, true},
+        {&mfd2VcGauge, 200, 200, kMfd2Window, true},
+        {&eicasVcGauge, 200, 200, kEicasWindow, true},
+        {&rmu1VcGauge, 90, 100, kRmu1Window, true},
+        {&rmu2VcGauge, 159, 204, kRmu2Window, true},
     };
     // Before the aircraft exists: the clicks only ask the simulator.
     test::ModuleHarness module;
@@ -327,15 +336,15 @@ TEST(ScreenGaugeClicksTest, CopiesOpenTheirPopUpAndThePopUpClosesIt) {
 
 TEST(ScreenGaugeClicksTest, OutsideTheRectangleOrWithTheRightButtonNothingHappens) {
     test::ModuleHarness module;
-    module.simulator.panel.setPanelWindowOpen(10002, true);
+    module.simulator.panel.setPanelWindowOpen(kPfd1Window, true);
     EXPECT_FALSE(test::leftClick(pfdGauge, 49, 200));
     EXPECT_FALSE(test::leftClick(pfdGauge, 350, 200));
     EXPECT_FALSE(test::rightClick(pfdGauge, 200, 200));
     EXPECT_FALSE(test::leftClick(mainPanelGauge, 185, 600));
     EXPECT_FALSE(test::leftClick(isiGauge, 100, 100));
     EXPECT_FALSE(test::leftClick(isiVcGauge, 100, 100));
-    EXPECT_TRUE(module.simulator.panel.isPanelWindowOpen(10002));
-    EXPECT_FALSE(module.simulator.panel.isPanelWindowOpen(10003));
+    EXPECT_TRUE(module.simulator.panel.isPanelWindowOpen(kPfd1Window));
+    EXPECT_FALSE(module.simulator.panel.isPanelWindowOpen(kMfd1Window));
 }
 
 } // namespace

@@ -123,14 +123,15 @@ TEST_P(SurfaceEventTest, BothSignsReachTheSurface) {
     EXPECT_EQ(simulator.panel.token(surface.token), surface.tokenValue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, SurfaceEventTest,
-                         testing::Values(SurfaceCase{kElevatorSet, 8000, 317, -8000.0},
-                                         SurfaceCase{kElevatorSet, -8000, 317, 8000.0},
-                                         SurfaceCase{kElevatorSet, -40000, 317, 16383.0},
-                                         SurfaceCase{kAileronSet, 5000, 313, -5000.0},
-                                         SurfaceCase{kAileronSet, -5000, 313, 5000.0},
-                                         SurfaceCase{kElevatorTrimSet, -3000, 318, -3000.0},
-                                         SurfaceCase{kElevatorTrimSet, 3000, 318, 3000.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Events, SurfaceEventTest,
+    testing::Values(SurfaceCase{kElevatorSet, 8000, kElevatorToken, -8000.0},
+                    SurfaceCase{kElevatorSet, -8000, kElevatorToken, 8000.0},
+                    SurfaceCase{kElevatorSet, -40000, kElevatorToken, 16383.0},
+                    SurfaceCase{kAileronSet, 5000, kAileronToken, -5000.0},
+                    SurfaceCase{kAileronSet, -5000, kAileronToken, 5000.0},
+                    SurfaceCase{kElevatorTrimSet, -3000, kElevatorTrimToken, -3000.0},
+                    SurfaceCase{kElevatorTrimSet, 3000, kElevatorTrimToken, 3000.0}));
 
 TEST_F(FlightModelTest, PilotAxesMoveTheAircraftTheWayTheirSignsSay) {
     simulator.placeInFlight(47.0, 8.0, 8000.0, 90.0, 250.0);
@@ -145,7 +146,7 @@ TEST_F(FlightModelTest, PilotAxesMoveTheAircraftTheWayTheirSignsSay) {
     simulator.pilotEvent("AXIS_AILERONS_SET", 0);
     simulator.stepSeconds(5.0);
     EXPECT_GT(simulator.panel.variable("DELTA HEADING RATE"), 0.3);
-    EXPECT_GT(simulator.panel.token(86), 90.5);
+    EXPECT_GT(simulator.panel.token(kTrueHeadingToken), 90.5);
 }
 
 TEST_F(FlightModelTest, RunwayPlacementFromTheNavigationDatabase) {
@@ -153,13 +154,13 @@ TEST_F(FlightModelTest, RunwayPlacementFromTheNavigationDatabase) {
     EXPECT_TRUE(simulator.isFlying());
     EXPECT_DOUBLE_EQ(state().latitude, 47.0);
     EXPECT_DOUBLE_EQ(state().longitude, 8.02);
-    EXPECT_DOUBLE_EQ(simulator.panel.token(86), 270.0);
-    EXPECT_EQ(simulator.panel.token(60), 1.0);
+    EXPECT_DOUBLE_EQ(simulator.panel.token(kTrueHeadingToken), 270.0);
+    EXPECT_EQ(simulator.panel.token(kOnGroundToken), 1.0);
     // Flat terrain at the field elevation of ZZAA: the radio altimeter reads its antenna
     // height only.
-    EXPECT_NEAR(simulator.panel.token(73) * kFeetPerMetre, 1410.0, 1e-6);
-    EXPECT_NEAR(simulator.panel.token(614), 1.37, 1e-9);
-    EXPECT_NEAR(simulator.panel.token(2) / 256.0 * kFeetPerMetre, 1410.0, 1e-6);
+    EXPECT_NEAR(simulator.panel.token(kAltitudeToken) * kFeetPerMetre, 1410.0, 1e-6);
+    EXPECT_NEAR(simulator.panel.token(kRadioHeightToken), 1.37, 1e-9);
+    EXPECT_NEAR(simulator.panel.token(kGroundElevationToken) / 256.0 * kFeetPerMetre, 1410.0, 1e-6);
 
     Simulator other{folder.path()};
     EXPECT_FALSE(other.placeOnRunway("ZZAA", "18"));
@@ -168,7 +169,8 @@ TEST_F(FlightModelTest, RunwayPlacementFromTheNavigationDatabase) {
 
 TEST_F(FlightModelTest, RadioAltitudeOverTheNearestField) {
     simulator.placeInFlight(47.0, 8.0, 3000.0, 0.0, 200.0);
-    EXPECT_NEAR(simulator.panel.token(614), (3000.0 - 1410.0) / kFeetPerMetre + 1.37, 1e-6);
+    EXPECT_NEAR(simulator.panel.token(kRadioHeightToken), (3000.0 - 1410.0) / kFeetPerMetre + 1.37,
+                1e-6);
 }
 
 TEST_F(FlightModelTest, TakeOffRollLiftOffAndBrakingStop) {
@@ -183,12 +185,12 @@ TEST_F(FlightModelTest, TakeOffRollLiftOffAndBrakingStop) {
     const double rollMetres = distanceFrom(47.0, 7.98);
     EXPECT_GT(rollMetres, 500.0);
     EXPECT_LT(rollMetres, 2000.0);
-    EXPECT_EQ(simulator.panel.token(60), 1.0);
+    EXPECT_EQ(simulator.panel.token(kOnGroundToken), 1.0);
     simulator.pilotEvent("AXIS_ELEVATOR_SET", -9000);
     simulator.stepSeconds(10.0);
-    EXPECT_EQ(simulator.panel.token(60), 0.0);
+    EXPECT_EQ(simulator.panel.token(kOnGroundToken), 0.0);
     EXPECT_GT(state().altitudeFeet, 1450.0);
-    EXPECT_GT(simulator.panel.token(614), 10.0);
+    EXPECT_GT(simulator.panel.token(kRadioHeightToken), 10.0);
 }
 
 struct StopCase {
@@ -234,11 +236,11 @@ TEST_F(FlightModelTest, NoseWheelSteersWithTheRudder) {
     ASSERT_GT(groundSpeedKnots(), 5.0);
     simulator.pilotEvent("AXIS_RUDDER_SET", 1000);
     simulator.stepSeconds(2.0);
-    const double right = simulator.panel.token(86);
+    const double right = simulator.panel.token(kTrueHeadingToken);
     EXPECT_GT(right, 91.0);
     simulator.pilotEvent("AXIS_RUDDER_SET", -1000);
     simulator.stepSeconds(2.0);
-    EXPECT_LT(simulator.panel.token(86), right - 1.0);
+    EXPECT_LT(simulator.panel.token(kTrueHeadingToken), right - 1.0);
 }
 
 // The simulator's own altitude hold, as the module hands it over: master and altitude hold on,
@@ -255,7 +257,7 @@ TEST_P(SimulatorAltitudeHoldTest, ClimbsOrDescendsToTheTargetAndHoldsIt) {
     const HoldCase hold = GetParam();
     simulator.placeInFlight(47.0, 8.0, 8000.0, 90.0, 250.0);
     if (hold.metric) {
-        simulator.panel.setToken(335, 2.0);
+        simulator.panel.setToken(kAltitudeUnitsToken, 2.0);
     }
     simulator.pilotKeyEvent(0x1024C, data(static_cast<int32_t>(hold.targetFeet)));
     simulator.pilotKeyEvent(0x10100, 1);
@@ -272,7 +274,7 @@ TEST_P(SimulatorAltitudeHoldTest, ClimbsOrDescendsToTheTargetAndHoldsIt) {
     EXPECT_NEAR(highest, hold.targetFeet, 50.0);
 
     simulator.pilotKeyEvent(0x10118);
-    EXPECT_EQ(simulator.panel.token(108), 0.0);
+    EXPECT_EQ(simulator.panel.token(kSimAltitudeHoldToken), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SimulatorAltitudeHoldTest,
@@ -298,7 +300,7 @@ TEST_P(EngineOutTest, AsymmetricThrustYawsTowardsTheFailedEngine) {
         simulator.failEngine(c.failedEngine);
     }
     simulator.stepSeconds(30.0);
-    const double turned = std::remainder(simulator.panel.token(86) - 90.0, 360.0);
+    const double turned = std::remainder(simulator.panel.token(kTrueHeadingToken) - 90.0, 360.0);
     EXPECT_GE(turned, c.lowest);
     EXPECT_LE(turned, c.highest);
     if (c.failedEngine != 0) {
@@ -315,18 +317,19 @@ INSTANTIATE_TEST_SUITE_P(Engines, EngineOutTest,
 
 TEST_F(FlightModelTest, TheStandbyCompassShowsTheMagneticHeadingAsTheAircraftTurns) {
     simulator.placeInFlight(47.0, 8.0, 8000.0, 90.0, 250.0);
-    EXPECT_NEAR(simulator.panel.token(83), simulator.panel.token(81), 1e-9);
+    EXPECT_NEAR(simulator.panel.token(kCompassToken), simulator.panel.token(kMagneticHeadingToken),
+                1e-9);
     simulator.pilotEvent("AXIS_AILERONS_SET", -6000);
     simulator.stepSeconds(3.0);
     simulator.pilotEvent("AXIS_AILERONS_SET", 0);
     simulator.stepSeconds(10.0);
-    EXPECT_GT(simulator.panel.token(83), 95.0);
-    EXPECT_NEAR(simulator.panel.token(83), simulator.panel.token(81), 1e-9);
+    EXPECT_GT(simulator.panel.token(kCompassToken), 95.0);
+    EXPECT_NEAR(simulator.panel.token(kCompassToken), simulator.panel.token(kMagneticHeadingToken),
+                1e-9);
 }
 
 // The gear handle's events, as a crew or a client sends them, move the gear in its own time.
 TEST_F(FlightModelTest, TheGearHandleEventsRaiseAndLowerTheGear) {
-    constexpr int kLeftGearToken = 333;
     simulator.placeInFlight(47.0, 8.0, 8000.0, 90.0, 200.0);
     EXPECT_EQ(simulator.panel.token(kLeftGearToken), 0.0);
     simulator.pilotKeyEvent(SimAircraft::kGearDownEvent);
@@ -353,11 +356,10 @@ TEST_F(FlightModelTest, TheDefaultFlightIsParkedFuelledColdAndDarkAtAnAirport) {
     simulator.stepSeconds(5.0);
     EXPECT_NEAR(state().latitude, 47.0, 1e-9);
     EXPECT_NEAR(state().longitude, 8.0, 1e-9);
-    EXPECT_EQ(simulator.panel.token(60), 1.0);
-    EXPECT_EQ(simulator.panel.token(333), 16383.0);
-    EXPECT_NEAR(simulator.panel.token(73) * kFeetPerMetre, 1410.0, 1e-6);
-    EXPECT_EQ(simulator.panel.token(SimAircraft::kParkingBrakeToken),
-              SimAircraft::kFullParkingBrake);
+    EXPECT_EQ(simulator.panel.token(kOnGroundToken), 1.0);
+    EXPECT_EQ(simulator.panel.token(kLeftGearToken), 16383.0);
+    EXPECT_NEAR(simulator.panel.token(kAltitudeToken) * kFeetPerMetre, 1410.0, 1e-6);
+    EXPECT_EQ(simulator.panel.token(kParkingBrakeToken), SimAircraft::kFullParkingBrake);
     EXPECT_GT(simulator.panel.variable("FUEL TANK LEFT MAIN QUANTITY"), 500.0);
     EXPECT_GT(simulator.panel.variable("FUEL TANK RIGHT MAIN QUANTITY"), 500.0);
     EXPECT_FALSE(simulator.engines.combustion(1));

@@ -325,7 +325,7 @@ double sourceSeen = 0.0;
 
 TEST_F(PanelHostTest, ElementsReadTheirSourceTokenAndStringsShowTheirText) {
     GaugeElement compass = element(platform::ElementKind::Icon, kStrip, 0, 30);
-    compass.sourceToken = 83;
+    compass.sourceToken = kCompassToken;
     compass.value = [](GaugeElement& self) {
         sourceSeen = self.source.id == 83 ? self.source.value : -1.0;
         return 0.0;
@@ -340,7 +340,7 @@ TEST_F(PanelHostTest, ElementsReadTheirSourceTokenAndStringsShowTheirText) {
     };
     gauge.root.children.push_back(compass);
     gauge.root.children.push_back(readout);
-    panel.setToken(83, 271.5);
+    panel.setToken(kCompassToken, 271.5);
     PanelHost host = makeHost();
     host.frame();
     EXPECT_EQ(sourceSeen, 271.5);

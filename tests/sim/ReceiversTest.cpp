@@ -31,10 +31,10 @@ protected:
     ReceiversTest() { test::writeRegionDatabase(root.path()); }
 
     void placeAt(GeoPoint position, double altitudeFeet, double trueHeading = 0.0) {
-        panel.setToken(71, position.latitude * 40007000.0 / 360.0);
-        panel.setToken(72, position.longitude / 360.0 * 281474976710656.0);
-        panel.setToken(73, altitudeFeet * 0.3048);
-        panel.setToken(86, trueHeading);
+        panel.setToken(kLatitudeToken, position.latitude * 40007000.0 / 360.0);
+        panel.setToken(kLongitudeToken, position.longitude / 360.0 * 281474976710656.0);
+        panel.setToken(kAltitudeToken, altitudeFeet * 0.3048);
+        panel.setToken(kTrueHeadingToken, trueHeading);
     }
     void tuneNav(uint32_t frequency, double course = 0.0, int side = 1) {
         panel.setVariable("NAV ACTIVE FREQUENCY", side, frequency);
@@ -249,7 +249,7 @@ TEST_F(ReceiversTest, MarkersOfTheTunedApproachAreHeardOverhead) {
         placeAt(destination(kThreshold09L, 270.0, c.feetBeforeThreshold / kFeetPerNm),
                 kThresholdElevation + c.height);
         receive();
-        EXPECT_EQ(panel.token(Receivers::kMarkerToken), c.marker);
+        EXPECT_EQ(panel.token(kMarkerBeaconToken), c.marker);
     }
 }
 

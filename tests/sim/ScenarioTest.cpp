@@ -497,11 +497,12 @@ TEST_F(ScenarioRun, AStartOnARunwayMissingFromTheDatabaseIsAFaultOfItsLine) {
 
 TEST_F(ScenarioRun, AStartWithoutAirspeedStandsOnTheGroundWithItsFuel) {
     fly("init position 47 8 3280.839895 90 0\ninit fuel 670 1340\ninit temperature 10\nend 1\n");
-    EXPECT_NEAR(simulator.panel.token(71), 47.0 * 40007000.0 / 360.0, 1e-3);
-    EXPECT_DOUBLE_EQ(simulator.panel.token(60), 1.0) << "no airspeed: on the ground";
-    EXPECT_NEAR(simulator.panel.token(73), 0.0, 0.5) << "no airport here: the ground at sea level";
-    EXPECT_NEAR(simulator.panel.token(304), 100.0, 0.1) << "gallons of 6.7 lb";
-    EXPECT_NEAR(simulator.panel.token(303), 200.0, 0.1);
+    EXPECT_NEAR(simulator.panel.token(kLatitudeToken), 47.0 * 40007000.0 / 360.0, 1e-3);
+    EXPECT_DOUBLE_EQ(simulator.panel.token(kOnGroundToken), 1.0) << "no airspeed: on the ground";
+    EXPECT_NEAR(simulator.panel.token(kAltitudeToken), 0.0, 0.5)
+        << "no airport here: the ground at sea level";
+    EXPECT_NEAR(simulator.panel.token(kLeftTankToken), 100.0, 0.1) << "gallons of 6.7 lb";
+    EXPECT_NEAR(simulator.panel.token(kRightTankToken), 200.0, 0.1);
     EXPECT_NEAR(simulator.panel.variable("AMBIENT TEMPERATURE"), 25.0, 0.1);
     EXPECT_LT(simulator.engines.n2(1), 1.0) << "cold and dark unless asked";
 }
@@ -515,7 +516,7 @@ TEST_F(ScenarioRun, AStartInFlightGetsItsWeatherAndRunningEngines) {
         "init wind 300 40 at 5000\n"
         "init wind 270 10\n"
         "end 2\n");
-    EXPECT_DOUBLE_EQ(simulator.panel.token(60), 0.0);
+    EXPECT_DOUBLE_EQ(simulator.panel.token(kOnGroundToken), 0.0);
     EXPECT_DOUBLE_EQ(simulator.atmosphere.seaLevelPressure(), 1000.0);
     EXPECT_DOUBLE_EQ(simulator.atmosphere.temperatureDeviation(), -5.0);
     const AirState low = simulator.atmosphere.at(0.0);

@@ -74,8 +74,8 @@ TEST_F(SimClockTest, AFlightStartsAWeekIntoTheDatabasesCycleAndTheClockRunsWithS
     simulator.stepSeconds(90.0);
     EXPECT_NEAR(zulu("TIME, seconds"), 10.0 * 3600.0 + 90.0, 1e-6);
     // 8 E is an hour ahead of UTC.
-    EXPECT_EQ(simulator.panel.token(3), 11.0);
-    EXPECT_EQ(simulator.panel.token(4), 1.0);
+    EXPECT_EQ(simulator.panel.token(kLocalHoursToken), 11.0);
+    EXPECT_EQ(simulator.panel.token(kLocalMinutesToken), 1.0);
     EXPECT_EQ(calculated(simulator.panel, SimClock::kTimeOfDayCode), SimClock::kDay);
 }
 

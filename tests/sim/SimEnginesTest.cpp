@@ -84,7 +84,7 @@ TEST_F(SimEnginesTest, BurnsFromEachSideTankAndFlamesOutWhenEmpty) {
         engines.advance(kFrame, kSeaLevel);
     }
     EXPECT_EQ(panel.variable("FUEL TANK LEFT MAIN QUANTITY"), 0.0);
-    EXPECT_EQ(panel.token(304), 0.0);
+    EXPECT_EQ(panel.token(kLeftTankToken), 0.0);
     EXPECT_FALSE(engines.combustion(1));
     EXPECT_GT(panel.variable("FUEL TANK RIGHT MAIN QUANTITY"), 0.0);
 }

@@ -13,8 +13,8 @@ namespace {
 class TrafficListTest : public testing::Test {
 protected:
     TrafficListTest() {
-        panel.setToken(71, 45.0 * 40007000.0 / 360.0);
-        panel.setToken(72, 7.0 / 360.0 * 281474976710656.0);
+        panel.setToken(kLatitudeToken, 45.0 * 40007000.0 / 360.0);
+        panel.setToken(kLongitudeToken, 7.0 / 360.0 * 281474976710656.0);
     }
 
     TrafficObject northOfUser(uint32_t id, double nauticalMiles) {
@@ -83,8 +83,8 @@ TEST_F(TrafficListTest, ObjectsFlyOnWithTheirSpeeds) {
 }
 
 TEST_F(TrafficListTest, AnIntruderStartsWhereTheScriptPutsIt) {
-    panel.setToken(73, 10000.0 * 0.3048);
-    panel.setToken(2, 1500.0 * 0.3048 * 256.0);
+    panel.setToken(kAltitudeToken, 10000.0 * 0.3048);
+    panel.setToken(kGroundElevationToken, 1500.0 * 0.3048 * 256.0);
     const TrafficObject& ahead =
         traffic.addIntruder(7, TrafficStart::relative(0.0, 6.0, -500.0), {180.0, 250.0});
     EXPECT_NEAR(ahead.latitude, 45.1, 1e-9);

@@ -52,39 +52,39 @@ protected:
 };
 
 TEST_F(CockpitWindowsTest, AClickOnAScreenOpensItsPopUpAndClosingThePopUpClosesTheWindow) {
-    sim::PanelView* mainPanel = cockpit.view(0);
+    sim::PanelView* mainPanel = cockpit.view(kMainPanelWindow);
     ASSERT_NE(mainPanel, nullptr);
     for (int i = 0; i < 3; ++i) {
         cockpit.tick();
     }
     EXPECT_TRUE(mainPanel->isVisible());
-    EXPECT_FALSE(cockpit.view(10002)->isVisible());
+    EXPECT_FALSE(cockpit.view(kPfd1Window)->isVisible());
     keepScreenshot(*mainPanel, "main-panel.png");
 
     QTest::mouseClick(mainPanel, Qt::LeftButton, {}, QPoint(290, 600));
     cockpit.tick();
-    sim::PanelView* pfd = cockpit.view(10002);
+    sim::PanelView* pfd = cockpit.view(kPfd1Window);
     ASSERT_TRUE(pfd->isVisible());
     EXPECT_TRUE(someLight(pfd->grab().toImage()));
     keepScreenshot(*pfd, "pfd-1.png");
 
     pfd->close();
-    EXPECT_FALSE(module.simulator.panel.isPanelWindowOpen(10002));
+    EXPECT_FALSE(module.simulator.panel.isPanelWindowOpen(kPfd1Window));
     cockpit.tick();
     EXPECT_FALSE(pfd->isVisible());
 }
 
 TEST_F(CockpitWindowsTest, ClosingTheMainPanelShowsTheVirtualCockpit) {
-    cockpit.view(0)->close();
+    cockpit.view(kMainPanelWindow)->close();
     cockpit.tick();
-    EXPECT_FALSE(cockpit.view(0)->isVisible());
+    EXPECT_FALSE(cockpit.view(kMainPanelWindow)->isVisible());
     EXPECT_TRUE(cockpit.view(sim::PanelLayout::kVirtualCockpit)->isVisible());
     cockpit.tick();
     keepScreenshot(*cockpit.view(sim::PanelLayout::kVirtualCockpit), "virtual-cockpit.png");
     // Closing the virtual cockpit brings the main panel back.
     cockpit.view(sim::PanelLayout::kVirtualCockpit)->close();
     cockpit.tick();
-    EXPECT_TRUE(cockpit.view(0)->isVisible());
+    EXPECT_TRUE(cockpit.view(kMainPanelWindow)->isVisible());
 }
 
 TEST_F(CockpitWindowsTest, KeysReachTheSimulatorThroughTheKeyboardHook) {
@@ -94,7 +94,7 @@ TEST_F(CockpitWindowsTest, KeysReachTheSimulatorThroughTheKeyboardHook) {
     };
     const Key keys[] = {{Qt::Key_F5, 0x74}, {Qt::Key_Space, 0x20}, {Qt::Key_Down, 0x28}};
     for (const Key& key : keys) {
-        QTest::keyClick(cockpit.view(0), key.qtKey);
+        QTest::keyClick(cockpit.view(kMainPanelWindow), key.qtKey);
         ASSERT_FALSE(module.simulator.host.keysReachingSimulator().empty());
         EXPECT_EQ(module.simulator.host.keysReachingSimulator().back().virtualKey, key.virtualKey);
     }
@@ -126,7 +126,7 @@ TEST_F(CockpitWindowsTest, EveryGaugeAndControlLiesInsideItsWindow) {
 
 // The throttle lock takes its click on its own picture, the lever at the top of the quadrant.
 TEST_F(CockpitWindowsTest, TheThrottleLockIsClickedOnItsPicture) {
-    module.simulator.panel.openPanelWindow(10);
+    module.simulator.panel.openPanelWindow(kThrottleQuadrantWindow);
     ticks(1);
     const bool locked = module.aircraft().fadec()->throttleLock;
     EXPECT_TRUE(host.click("Throttle", 86, 10, sim::MouseButton::Left));
@@ -146,7 +146,7 @@ TEST_F(CockpitWindowsTest, OnCommonScreensEveryWindowFitsAndTakesClicksWhereDraw
             EXPECT_LE(view->width(), screen.width()) << window.title;
             EXPECT_LE(view->height(), screen.height()) << window.title;
         }
-        fitted.view(0)->close();
+        fitted.view(kMainPanelWindow)->close();
         fitted.tick();
         sim::PanelView* virtualCockpit = fitted.view(sim::PanelLayout::kVirtualCockpit);
         ASSERT_TRUE(virtualCockpit->isVisible());
@@ -199,21 +199,20 @@ protected:
         }
     }
 
-    static constexpr int kFuelWeightPerGallonToken = 306;
     static constexpr double kPoundsPerGallon = 6.7;
 };
 
 // Cold and dark: the batteries and the APU switched on with the mouse in the overhead window
 // light the EICAS and then show the APU turning.
 TEST_F(ColdCockpitWindowsTest, BatteriesAndApuStartedWithTheMouseChangeTheEicas) {
-    sim::PanelView* mainPanel = cockpit.view(0);
+    sim::PanelView* mainPanel = cockpit.view(kMainPanelWindow);
     ticks(3);
     const QImage dark = eicasCopy(*mainPanel);
     EXPECT_FALSE(someLight(dark));
 
-    module.simulator.panel.openPanelWindow(250);
+    module.simulator.panel.openPanelWindow(kOverheadWindow);
     ticks(1);
-    sim::PanelView* overhead = cockpit.view(250);
+    sim::PanelView* overhead = cockpit.view(kOverheadWindow);
     ASSERT_TRUE(overhead->isVisible());
     QTest::mouseClick(overhead, Qt::LeftButton, {}, QPoint(80, 485));
     QTest::mouseClick(overhead, Qt::LeftButton, {}, QPoint(264, 485));

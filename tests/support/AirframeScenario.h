@@ -57,28 +57,28 @@ public:
         {sounds::kAuralUnitOk, 1200},
         {sounds::kAuralUnitOneChannel, 1200},
         {sounds::kAuralUnitOne, 1200},
-        {46, 100},
+        {sounds::kButtonClick, 100},
         {sounds::kKnobClick, 100},
-        {48, 100},
+        {sounds::kSwitchClick, 100},
         {sounds::kApuStartup, 3000},
         {sounds::kApuRunning, 1000},
         {sounds::kApuShutdown, 2000},
         {sounds::kBatteriesOn, 500},
         {sounds::kBatteriesStartup, 700},
-        {54, 2000},
-        {55, 2000},
+        {sounds::kPack1Running, 2000},
+        {sounds::kPack2Running, 2000},
         {sounds::kCabinCallout, 1500},
-        {20, 900},
-        {21, 900},
-        {35, 900},
-        {36, 900},
-        {37, 900},
-        {38, 900},
-        {39, 900},
-        {43, 1500},
-        {44, 600},
-        {58, 1000},
-        {59, 1000},
+        {sounds::kSinkRate, 900},
+        {sounds::kTerrainTerrain, 900},
+        {sounds::kTakeoffOk, 900},
+        {sounds::kTakeoffSpoiler, 900},
+        {sounds::kTakeoffFlaps, 900},
+        {sounds::kTakeoffTrim, 900},
+        {sounds::kTakeoffBrake, 900},
+        {sounds::kLandingGear, 1500},
+        {sounds::kTrim, 600},
+        {sounds::kGearAirNoise, 1000},
+        {sounds::kSpoilerAirNoise, 1000},
     };
 
     // `beforeStart` sets the simulator's state that the module's first frame finds.
@@ -136,8 +136,8 @@ public:
     // On the ground on a standard day, parking brake set, standing still, in the ground phase.
     void park() {
         adc().staticAirTemperature = 15.0f;
-        panel().setToken(60, 1.0);
-        panel().setToken(323, 32767.0);
+        panel().setToken(kOnGroundToken, 1.0);
+        panel().setToken(kParkingBrakeToken, 32767.0);
         aircraft().ahrs()->onGround = true;
         aircraft().mechanisation()->parkingBrake = 1.0f;
         aircraft().gps()->groundSpeed = 0.0f;
@@ -158,7 +158,7 @@ public:
     }
 
     void releaseParkingBrake() {
-        panel().setToken(323, 0.0);
+        panel().setToken(kParkingBrakeToken, 0.0);
         aircraft().mechanisation()->parkingBrake = 0.0f;
     }
 
@@ -194,9 +194,9 @@ public:
 
     // The fuel system's reading of the simulator's main tanks.
     void fillTanks(double leftGallons, double rightGallons, float poundsPerGallon) {
-        panel().setToken(304, leftGallons);
-        panel().setToken(303, rightGallons);
-        panel().setToken(306, poundsPerGallon);
+        panel().setToken(kLeftTankToken, leftGallons);
+        panel().setToken(kRightTankToken, rightGallons);
+        panel().setToken(kFuelWeightPerGallonToken, poundsPerGallon);
         panel().setVariable("FUEL TANK LEFT MAIN QUANTITY", 0, leftGallons);
         panel().setVariable("FUEL TANK RIGHT MAIN QUANTITY", 0, rightGallons);
         fuel().leftGallons = leftGallons;

@@ -25,7 +25,7 @@ protected:
     Fms& fms() { return *flight.aircraft().fms(); }
     // The CDU pop-up with its keyboard, the position loaded.
     void openCdu() {
-        flight.simulator().panel.setPanelWindowOpen(kCduPopupWindow, true);
+        flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
         fms().toggleKeyboardInput();
         fms().position.initialised = true;
         fms().messages.clear();

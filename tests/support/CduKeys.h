@@ -4,9 +4,8 @@
 
 namespace tavi::test {
 
-// The PC keys that press the CDU's keys through its pop-up, and the pop-up's window.
+// The PC keys that press the CDU's keys through its pop-up.
 struct CduKeys {
-    static constexpr int32_t kCduPopupWindow = 10000;
     static constexpr uint32_t kF1Key = 112;
     static constexpr uint32_t kPageUpKey = 33;
     static constexpr uint32_t kPageDownKey = 34;

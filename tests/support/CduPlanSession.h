@@ -24,8 +24,6 @@ namespace tavi::test {
 // present position known, with an empty custom folder for stored plans and pilot waypoints.
 class CduPlanSession : public testing::Test, protected CduKeys {
 protected:
-    static constexpr int kOnGroundToken = 60;
-
     // The SQL runs on the test region's database after its records.
     explicit CduPlanSession(const std::string& navSql = "") {
         platform::db::createDatabase(module.folder.path() / "Orvane/Nd/nd.sqlite",
@@ -107,7 +105,7 @@ protected:
     static constexpr uint32_t kDeleteKey = 46;
 
     void useKeyboard() {
-        module.simulator.panel.setPanelWindowOpen(kCduPopupWindow, true);
+        module.simulator.panel.setPanelWindowOpen(kCduWindow, true);
         fms().keyboardInput = true;
     }
     void press(uint32_t virtualKey) {

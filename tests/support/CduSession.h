@@ -19,7 +19,6 @@ namespace tavi::test {
 // at the CDU: it types, presses keys and reads the screen the page engine drew.
 class CduSession {
 public:
-    static constexpr int kOnGroundToken = 60;
     static constexpr double kZzaaLatitude = 47.0;
     static constexpr double kZzaaLongitude = 8.0;
 
@@ -54,8 +53,8 @@ public:
     void setZuluSeconds(double seconds) { setCalculator("(P:ZULU TIME, seconds)", seconds); }
     // The simulator's aircraft position; the next frame brings it to the GPS.
     void placeAircraft(double latitude, double longitude) {
-        panel().setToken(71, latitude / 360.0 * 40007000.0);
-        panel().setToken(72, longitude / 360.0 * 281474976710656.0);
+        panel().setToken(kLatitudeToken, latitude / 360.0 * 40007000.0);
+        panel().setToken(kLongitudeToken, longitude / 360.0 * 281474976710656.0);
     }
     void setOnGround(bool onGround) { panel().setToken(kOnGroundToken, onGround ? 1.0 : 0.0); }
 

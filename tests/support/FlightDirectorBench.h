@@ -98,7 +98,7 @@ public:
     // The aircraft, as the sensors give it; lifted off long enough ago for the captures.
     void setAirborne(bool airborne) {
         ahrs().onGround = !airborne;
-        panel().setToken(60, airborne ? 0.0 : 1.0);
+        panel().setToken(kOnGroundToken, airborne ? 0.0 : 1.0);
         adc().liftoffTime = 0;
     }
     void setAltitude(float feet) {
@@ -114,9 +114,11 @@ public:
         ahrs().unit1.bank = ahrs().unit2.bank = bank;
     }
     void setHeading(float heading) { ahrs().unit1.heading = ahrs().unit2.heading = heading; }
-    void setRadioAltitude(float feet) { panel().setToken(614, feet / 3.2808399 + 1.37); }
+    void setRadioAltitude(float feet) {
+        panel().setToken(kRadioHeightToken, feet / 3.2808399 + 1.37);
+    }
     // The simulator's altitude preselect, as the target read-back finds it.
-    void setPreselect(float feet) { panel().setToken(109, feet); }
+    void setPreselect(float feet) { panel().setToken(kAltitudePreselectToken, feet); }
 
     // What the coupled NAV receiver gets from the stand-in, from the next frame.
     void receiveVor(int32_t course, double cdi, int side = 1) {
@@ -199,13 +201,12 @@ public:
         const std::filesystem::path folder = bench.module.folder.path() / "sounds";
         manager->setFolder(folder.string() + "/");
         writeFile(folder / "alert.wav", sineWave16(300));
-        manager->load(kAltitudeAlert, "alert.wav");
+        manager->load(sounds::kAltitudeAlert, "alert.wav");
         aircraft().soundManager = std::move(manager);
         return true;
     }
-    bool alertQueued() { return aircraft().soundManager->isQueued(kAltitudeAlert); }
+    bool alertQueued() { return aircraft().soundManager->isQueued(sounds::kAltitudeAlert); }
 
-    static constexpr SoundId kAltitudeAlert = 42;
     static constexpr uint32_t kFrameMs = 56;
 
     ScriptedFms fms;

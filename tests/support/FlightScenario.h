@@ -132,8 +132,8 @@ public:
     Autopilot& autopilot() { return *aircraft().autopilot(); }
     double altitudeFeet() { return simulator().flight.state().altitudeFeet; }
     double indicatedKnots() { return simulator().flight.indicatedAirspeedKnots(); }
-    double headingTrue() { return simulator().panel.token(86); }
-    double headingMagnetic() { return simulator().panel.token(81); }
+    double headingTrue() { return simulator().panel.token(kTrueHeadingToken); }
+    double headingMagnetic() { return simulator().panel.token(kMagneticHeadingToken); }
 
     ModuleHarness module;
     // The aircraft's sounds, once a test installs them, play on for as long as each frame.

@@ -21,9 +21,6 @@ namespace tavi::test {
 // radio altimeter reads the simulator. The GPS works and gives the ground speed the test sets.
 class MechanisationScenario : public AirframeScenario {
 public:
-    static constexpr int kOnGroundToken = 60;
-    static constexpr int kRadioHeightToken = 614;
-
     explicit MechanisationScenario(const std::string& ini = "") : AirframeScenario(ini) {
         holdSystem<JetEngine>(aircraft(), 1, 1);
         holdSystem<JetEngine>(aircraft(), 2, 2);

@@ -17,10 +17,6 @@ namespace tavi::test {
 // and the click sounds the panel made.
 class OverheadPanel {
 public:
-    static constexpr SoundId kPushButtonClick = 46;
-    static constexpr SoundId kKnobClick = 47;
-    static constexpr SoundId kLightSwitchClick = 48;
-
     explicit OverheadPanel(const std::string& ini = "") : scenario(ini) {}
 
     Aircraft& aircraft() { return scenario.aircraft(); }
@@ -56,7 +52,7 @@ public:
     // The click sounds heard since the last call, in the order 46, 47, 48.
     std::vector<SoundId> clicksHeard() {
         std::vector<SoundId> heard;
-        for (const SoundId id : {kPushButtonClick, kKnobClick, kLightSwitchClick}) {
+        for (const SoundId id : {sounds::kButtonClick, sounds::kKnobClick, sounds::kSwitchClick}) {
             if (scenario.sounds().isPlaying(id)) {
                 heard.push_back(id);
                 scenario.sounds().stop(id);

@@ -77,7 +77,7 @@ public:
     }
 
     // The simulator's state as the sensors read it.
-    void setOnGround(bool onGround) { panel().setToken(60, onGround ? 1.0 : 0.0); }
+    void setOnGround(bool onGround) { panel().setToken(kOnGroundToken, onGround ? 1.0 : 0.0); }
     void setPressureAltitude(double feet) { panel().setVariable("PRESSURE ALTITUDE", 0, feet); }
     void setMach(double mach) { panel().setVariable("AIRSPEED MACH", 0, mach); }
     void setWeight(double kilograms) { panel().setVariable("TOTAL WEIGHT", 0, kilograms); }
@@ -86,20 +86,20 @@ public:
     // computer, which runs before them, reads it from the next frame on. Before the start only
     // the simulator's side is set.
     void setRadioAltitude(float feet) {
-        panel().setToken(614, feet / 3.2808399 + 1.37);
+        panel().setToken(kRadioHeightToken, feet / 3.2808399 + 1.37);
         if (started()) {
             aircraft().radAlt()->radioAltitude = feet;
         }
     }
     void setFlaps(float degrees) {
-        panel().setToken(907, degrees);
+        panel().setToken(kFlapAngleToken, degrees);
         if (started()) {
             mechanisation().flapAngle = degrees;
         }
     }
     void setGear(std::array<int32_t, 3> positions) {
         for (std::size_t i = 0; i < positions.size(); ++i) {
-            panel().setToken(332 + static_cast<int32_t>(i), positions[i]);
+            panel().setToken(kNoseGearToken + static_cast<int32_t>(i), positions[i]);
         }
         if (started()) {
             mechanisation().gearPositions = positions;

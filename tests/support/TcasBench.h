@@ -84,10 +84,10 @@ public:
 
     // Degrees, north and east positive.
     void setOwnPosition(double latitude, double longitude) {
-        panel().setToken(71, latitude * 40007000.0 / 360.0);
-        panel().setToken(72, longitude / 360.0 * 281474976710656.0);
+        panel().setToken(kLatitudeToken, latitude * 40007000.0 / 360.0);
+        panel().setToken(kLongitudeToken, longitude / 360.0 * 281474976710656.0);
     }
-    void setOwnTrueHeading(double degrees) { panel().setToken(86, degrees); }
+    void setOwnTrueHeading(double degrees) { panel().setToken(kTrueHeadingToken, degrees); }
     void setOwnGroundSpeed(double knots) { panel().setVariable("GROUND VELOCITY", 0, knots); }
     // True and radio altitudes, feet; the pressure altitude is the true altitude.
     void setOwnAltitude(double feet, double radioAltitude) {
@@ -155,7 +155,8 @@ public:
     RadAlt* radAlt = nullptr;
 
 private:
-    static constexpr SoundId kCalloutCount = 14;
+    // The TCAS call-outs come first in the sound table.
+    static constexpr SoundId kCalloutCount = sounds::kTcasClearOfConflict + 1;
 
     void installSounds() {
         device = platform::audio::LoopbackAudioDevice::open();

@@ -7,6 +7,7 @@
 #include "avionics/Aws.h"
 #include "avionics/EicasDau.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
 #include "displays/PanelElement.h"
@@ -524,16 +525,13 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
 
     const bool shed1Off = !isPowered(kShedBus1);
     const bool shed2Off = !isPowered(kShedBus2);
-    shedBus1OffChanged = shed1Off != shedBus1Off;
-    shedBus2OffChanged = shed2Off != shedBus2Off;
-    shedBus1Off = shed1Off;
-    shedBus2Off = shed2Off;
+    latch(shedBus1Off, shedBus1OffChanged, shed1Off);
+    latch(shedBus2Off, shedBus2OffChanged, shed2Off);
     evaluate(cautions || shedBus1OffChanged || shedBus2OffChanged, kEicasCaution, 7,
              eicasUnitsText("SHED BUS ", {shown && shedBus1Off, shown && shedBus2Off}, " OFF"));
 
     const bool acOff = !isPowered(kAcBus) && onlineGenerators > 0;
-    acBusOffChanged = acOff != acBusOff;
-    acBusOff = acOff;
+    latch(acBusOff, acBusOffChanged, acOff);
     evaluate(cautions || acBusOffChanged, kEicasCaution, 10,
              textWhen(shown && acBusOff, "115 VAC BUS OFF"));
 

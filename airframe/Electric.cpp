@@ -455,14 +455,12 @@ void Electric::fadeHum(Aircraft& aircraft) const {
 
 void Electric::notePfdPower(const Aircraft& aircraft) {
     // A missing screen draws nothing and asks for no check.
-    auto note = [&aircraft](int displayId, bool& unpowered, bool& changed) {
+    auto screenUnpowered = [&aircraft](int displayId) {
         const PanelElement* screen = aircraft.display(displayId);
-        const bool now = screen && screen->unpowered;
-        changed = now != unpowered;
-        unpowered = now;
+        return screen && screen->unpowered;
     };
-    note(kPfdLeft, pfd1Unpowered, pfd1UnpoweredChanged);
-    note(kPfdRight, pfd2Unpowered, pfd2UnpoweredChanged);
+    latch(pfd1Unpowered, pfd1UnpoweredChanged, screenUnpowered(kPfdLeft));
+    latch(pfd2Unpowered, pfd2UnpoweredChanged, screenUnpowered(kPfdRight));
 }
 
 void Electric::updateEicasMessages(Aircraft& aircraft) {

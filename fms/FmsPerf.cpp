@@ -63,6 +63,8 @@ FmsPerf::FmsPerf() {
 
 void FmsPerf::writeAxes() {
     for (Cells& table : tables) {
+        // No lookup reads the corner: kept 0 so a damaged file's corner is never written back.
+        table[0] = 0.0f;
         for (int32_t column = 1; column < kColumns; ++column)
             table[column] = static_cast<float>(100 + 10 * (column - 1));
         for (int32_t row = 1; row < kRows; ++row)

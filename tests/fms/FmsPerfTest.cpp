@@ -187,9 +187,18 @@ TEST_F(PerfFileTest, AxesInTheFileGiveWayToTheProgramsOwn) {
         putFloat(bytes, offsetOf(FmsPerf::CruiseFuel, 0, column), -1.0e9f);
     putFloat(bytes, offsetOf(FmsPerf::CruiseFuel, 5, 0), std::numeric_limits<float>::quiet_NaN());
     putFloat(bytes, offsetOf(FmsPerf::CruiseFuel, 0, 0), 42.0f);
+    putFloat(bytes, offsetOf(FmsPerf::ClimbTime, 0, 0), std::numeric_limits<float>::quiet_NaN());
     folder.write("PerfDB/vosk300x.perf", bytes);
 
     ASSERT_TRUE(perf.load());
+    // The corners belong to no axis: a damaged one is not kept, so the file saves as it reads.
+    EXPECT_EQ(perf.cell(FmsPerf::CruiseFuel, 0, 0), 0.0f);
+    EXPECT_EQ(perf.cell(FmsPerf::ClimbTime, 0, 0), 0.0f);
+    ASSERT_TRUE(perf.save());
+    FmsPerf again;
+    again.setPath(perf.path());
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(fileBytes(again), fileBytes(perf));
 
     EXPECT_EQ(perf.cell(FmsPerf::CruiseFuel, 0, 1), 100.0f);
     EXPECT_EQ(perf.cell(FmsPerf::CruiseFuel, 5, 0), 5000.0f);

@@ -7,6 +7,7 @@
 #include "avionics/Adc.h"
 #include "avionics/Aws.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "platform/Random.h"
 
@@ -166,9 +167,7 @@ void Apu::update(Aircraft& aircraft) {
     speed = std::max(std::min(speed, targetSpeed), 0.0f);
     updateEgt(aircraft);
     previousKnob = knob;
-    const bool wasOffBus = offBus;
-    offBus = !connected && voltage != 0.0f;
-    offBusChanged = offBus != wasOffBus;
+    latch(offBus, offBusChanged, !connected && voltage != 0.0f);
 }
 
 void Apu::turnKnob(Aircraft& aircraft, Aws* aws) {

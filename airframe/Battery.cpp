@@ -2,6 +2,7 @@
 
 #include "avionics/Adc.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -70,8 +71,7 @@ void Battery::followTemperature(const Aircraft& aircraft, float seconds) {
 }
 
 void Battery::latchSwitch() {
-    batterySwitchChanged = batterySwitch != previousBatterySwitch;
-    previousBatterySwitch = batterySwitch;
+    latch(previousBatterySwitch, batterySwitchChanged, batterySwitch);
 }
 
 } // namespace tavi::electric

@@ -7,6 +7,7 @@
 #include "avionics/Aws.h"
 #include "avionics/EicasDau.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
 #include "displays/PanelElement.h"
@@ -452,14 +453,12 @@ void Electric::fadeHum(Aircraft& aircraft) const {
 
 void Electric::notePfdPower(const Aircraft& aircraft) {
     // A missing screen draws nothing and asks for no check.
-    auto note = [&aircraft](int displayId, bool& unpowered, bool& changed) {
+    auto screenUnpowered = [&aircraft](int displayId) {
         const PanelElement* screen = aircraft.display(displayId);
-        const bool now = screen && screen->unpowered;
-        changed = now != unpowered;
-        unpowered = now;
+        return screen && screen->unpowered;
     };
-    note(kPfdLeft, pfd1Unpowered, pfd1UnpoweredChanged);
-    note(kPfdRight, pfd2Unpowered, pfd2UnpoweredChanged);
+    latch(pfd1Unpowered, pfd1UnpoweredChanged, screenUnpowered(kPfdLeft));
+    latch(pfd2Unpowered, pfd2UnpoweredChanged, screenUnpowered(kPfdRight));
 }
 
 void Electric::updateEicasMessages(Aircraft& aircraft) {
@@ -524,17 +523,14 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
 
     const bool shed1Off = !isPowered(kShedBus1);
     const bool shed2Off = !isPowered(kShedBus2);
-    shedBus1OffChanged = shed1Off != shedBus1Off;
-    shedBus2OffChanged = shed2Off != shedBus2Off;
-    shedBus1Off = shed1Off;
-    shedBus2Off = shed2Off;
+    latch(shedBus1Off, shedBus1OffChanged, shed1Off);
+    latch(shedBus2Off, shedBus2OffChanged, shed2Off);
     evaluate(cautions || shedBus1OffChanged || shedBus2OffChanged, kEicasCaution,
              kShedBusOffMessage,
              eicasUnitsText("SHED BUS ", {shown && shedBus1Off, shown && shedBus2Off}, " OFF"));
 
     const bool acOff = !isPowered(kAcBus) && onlineGenerators > 0;
-    acBusOffChanged = acOff != acBusOff;
-    acBusOff = acOff;
+    latch(acBusOff, acBusOffChanged, acOff);
     evaluate(cautions || acBusOffChanged, kEicasCaution, kAcBusOffMessage,
              textWhen(shown && acBusOff, "115 VAC BUS OFF"));
 

@@ -9,6 +9,7 @@
 #include "avionics/Aws.h"
 #include "avionics/FlightDirector.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
 #include "platform/profile/Profile.h"
@@ -93,11 +94,6 @@ bool apartMoreThan(uint32_t a, uint32_t b, uint32_t ms) {
 }
 
 // Notes the new value of a condition and whether it changed.
-void note(bool& condition, bool& changed, bool value) {
-    changed = value != condition;
-    condition = value;
-}
-
 } // namespace
 
 Fadec::Fadec() : throttleLowerLimitVar("THROTTLE LOWER LIMIT", "NUMBER", 0) {
@@ -474,7 +470,7 @@ void Fadec::checkTakeoffConfiguration() {
         // A button pressed in flight does not wait for the ground.
         takeoffCheckRequest = false;
         if (inputs.flightPhase != kLandingPhase) {
-            note(noTakeoffConfig, noTakeoffConfigChanged, false);
+            latch(noTakeoffConfig, noTakeoffConfigChanged, false);
         }
         return;
     }
@@ -496,7 +492,7 @@ void Fadec::checkTakeoffConfiguration() {
         announceTakeoffCheck({spoiler, flaps, trim, brake});
     }
     takeoffCheckRequest = false;
-    note(noTakeoffConfig, noTakeoffConfigChanged, warning);
+    latch(noTakeoffConfig, noTakeoffConfigChanged, warning);
 }
 
 // "Takeoff OK" when asked and nothing is wrong; otherwise the chime and one call-out per finding
@@ -522,20 +518,20 @@ void Fadec::announceTakeoffCheck(const std::array<bool, 4>& findings) {
 void Fadec::updateMessageConditions(uint32_t now) {
     for (std::size_t engine = 0; engine < 2; ++engine) {
         const JetEngine* jet = engines[engine];
-        note(lowN1[engine], lowN1Changed[engine],
-             jet && jet->n2Percent < kLowN1N2 && leverAngle[engine] > kLowN1LeverAngle);
-        note(engineFailed[engine], engineFailedChanged[engine], jet && jet->failed);
+        latch(lowN1[engine], lowN1Changed[engine],
+              jet && jet->n2Percent < kLowN1N2 && leverAngle[engine] > kLowN1LeverAngle);
+        latch(engineFailed[engine], engineFailedChanged[engine], jet && jet->failed);
     }
     const bool onGround = inputs.onGround;
     const bool autoOverride = inputs.antiIceOverrideAuto;
-    note(antiIceDisagree, antiIceDisagreeChanged,
-         onGround && autoOverride &&
-             (takeoffAntiIce || (takeoffDataStep == 0 && inputs.staticAirTemperature < 5.0f)));
+    latch(antiIceDisagree, antiIceDisagreeChanged,
+          onGround && autoOverride &&
+              (takeoffAntiIce || (takeoffDataStep == 0 && inputs.staticAirTemperature < 5.0f)));
     const bool running = (engines[0] && engines[0]->n2Percent > kLowN1N2) ||
                          (engines[1] && engines[1]->n2Percent > kLowN1N2);
-    note(noTakeoffData, noTakeoffDataChanged,
-         onGround && now - touchdownTime >= kNoTakeoffDataDelayMs && (burning(0) || burning(1)) &&
-             running && !(takeoffTempAccepted[0] && takeoffTempAccepted[1]));
+    latch(noTakeoffData, noTakeoffDataChanged,
+          onGround && now - touchdownTime >= kNoTakeoffDataDelayMs && (burning(0) || burning(1)) &&
+              running && !(takeoffTempAccepted[0] && takeoffTempAccepted[1]));
 }
 
 void Fadec::updateIttLimits() {

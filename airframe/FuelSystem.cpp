@@ -5,6 +5,7 @@
 #include "airframe/SystemStep.h"
 #include "avionics/Adc.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "platform/profile/Profile.h"
 
@@ -58,8 +59,7 @@ struct PumpSide {
     int32_t selector;
     const std::array<int, FuelSystem::kPumpsPerSide>& buses;
     std::array<bool, FuelSystem::kPumpsPerSide>& running;
-    bool& selectedDead;
-    uint32_t& deadSince;
+    ConfirmationTimer& selectedDead;
 };
 
 bool anyRunning(const std::array<bool, FuelSystem::kPumpsPerSide>& pumps) {
@@ -81,14 +81,11 @@ void runSide(const PumpSide& side, const Electric* electric, uint32_t now) {
     }
 
     const bool dead = side.wanted && !side.running[static_cast<std::size_t>(selected)];
-    if (dead && !side.selectedDead) {
-        side.deadSince = now;
-    }
-    side.selectedDead = dead;
+    side.selectedDead.update(dead, now);
     if (!dead) {
         return;
     }
-    const uint32_t phase = (now - side.deadSince) % kBackupAlternationMs;
+    const uint32_t phase = (now - side.selectedDead.since()) % kBackupAlternationMs;
     const int backup =
         (selected + (phase < kBackupAlternationMs / 2 ? 1 : 2)) % FuelSystem::kPumpsPerSide;
     side.running[static_cast<std::size_t>(backup)] = powered(backup);
@@ -205,10 +202,10 @@ void FuelSystem::driveCrossfeed() {
 void FuelSystem::runPumps(uint32_t now) {
     const int32_t selector = feedSelector();
     runSide({pump1Switch && selector != kRightToLeft, pumpSelector1, kSide1PumpBuses, pumpRunning1,
-             selectedPumpDead1, pumpDeadSince1},
+             selectedPumpDead1},
             electric, now);
     runSide({pump2Switch && selector != kLeftToRight, pumpSelector2, kSide2PumpBuses, pumpRunning2,
-             selectedPumpDead2, pumpDeadSince2},
+             selectedPumpDead2},
             electric, now);
 }
 

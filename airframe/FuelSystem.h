@@ -1,6 +1,7 @@
 #pragma once
 
 #include "avionics/EicasDau.h"
+#include "core/ConfirmationTimer.h"
 #include "core/SimVar.h"
 #include "core/System.h"
 
@@ -80,10 +81,8 @@ public:
     std::array<bool, kPumpsPerSide> pumpRunning1{};
     std::array<bool, kPumpsPerSide> pumpRunning2{};
     // The side's selected pump is wanted but does not run; the others take over in turn.
-    bool selectedPumpDead1 = false;
-    bool selectedPumpDead2 = false;
-    uint32_t pumpDeadSince1 = 0;
-    uint32_t pumpDeadSince2 = 0;
+    ConfirmationTimer selectedPumpDead1;
+    ConfirmationTimer selectedPumpDead2;
     // Tank contents at or below which the side's feed fails.
     float minimumFeedLeft = 0.0f;
     float minimumFeedRight = 0.0f;

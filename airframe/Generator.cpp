@@ -2,6 +2,7 @@
 
 #include "airframe/JetEngine.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "platform/Random.h"
 
 namespace tavi::electric {
@@ -14,9 +15,7 @@ void Generator::update(Aircraft& aircraft) {
     } else if (voltage == 0.0f) {
         voltage = 27.8f + 0.1f * static_cast<float>(platform::randomDraw() % 5);
     }
-    const bool wasOffBus = offBus;
-    offBus = !connected && previousVoltage != 0.0f;
-    offBusChanged = offBus != wasOffBus;
+    latch(offBus, offBusChanged, !connected && previousVoltage != 0.0f);
 }
 
 } // namespace tavi::electric

@@ -33,16 +33,14 @@ void Gpu::update(Aircraft& aircraft) {
     const bool combustion = hasCombustion(aircraft.engine1()) || hasCombustion(aircraft.engine2());
     const bool conditions = brakeSet && onGround && !taxiing && !combustion;
 
-    if (conditions && !readyConditions) {
-        readySince = now;
-    } else if (!conditions && readyConditions && onGround && (combustion || !brakeSet)) {
+    if (!conditions && ready.holding() && onGround && (combustion || !brakeSet)) {
         notReadySince = now;
     }
-    readyConditions = conditions;
+    ready.update(conditions, now);
 
     // The hold after the conditions end keeps ground power that was available; it never makes
     // ground power available that was not.
-    available = conditions ? now - readySince >= kReadyDelayMs
+    available = conditions ? ready.heldFor(now, kReadyDelayMs)
                            : wasAvailable && now - notReadySince <= kHoldMs;
     if (onGround && taxiing) {
         available = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "airframe/PowerSource.h"
+#include "core/ConfirmationTimer.h"
 
 namespace tavi::electric {
 
@@ -13,9 +14,8 @@ public:
 
     bool available = false;
     bool wasAvailable = false;
-    // The conditions for ground power held at the previous update.
-    bool readyConditions = false;
-    uint32_t readySince = kTimeNotYet;
+    // How long the conditions for ground power have held.
+    ConfirmationTimer ready;
     uint32_t notReadySince = kTimeNotYet;
 };
 

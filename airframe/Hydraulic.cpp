@@ -8,6 +8,7 @@
 #include "avionics/Ahrs.h"
 #include "avionics/Aws.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "core/Format.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"

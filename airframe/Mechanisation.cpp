@@ -15,12 +15,13 @@
 #include "avionics/Gpws.h"
 #include "avionics/RadAlt.h"
 #include "core/Aircraft.h"
+#include "core/Angles.h"
+#include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tavi {
 
@@ -64,10 +65,6 @@ constexpr float kSpeedBrakeMaxFlaps = 9.0f;
 constexpr float kSteeringLimitSpeed = 40.0f;
 constexpr uint32_t kTrimRunGapMs = 200;
 constexpr uint32_t kTrimCalloutPeriodMs = 3000;
-
-float degrees(double radians) {
-    return static_cast<float>(radians * 180.0 / std::numbers::pi);
-}
 
 bool annunciatorPowered() {
     const Aircraft* aircraft = theAircraft;
@@ -212,23 +209,22 @@ void Mechanisation::updateChannels(Aircraft& aircraft, const Readings& readings)
     const FsTokensReader& tokens = aircraft.tokens;
     const bool system1Low = readings.hydraulicPressure[0] < kChannelMinimumPsi;
     const bool system2Low = readings.hydraulicPressure[1] < kChannelMinimumPsi;
-    recompute(aileronPosition, aileronPositionChanged, truncated(tokens.value(kAileronToken)));
-    recompute(aileronSystem1Inop, aileronSystem1InopChanged, !aileronSystem1On || system1Low);
-    recompute(aileronSystem2Inop, aileronSystem2InopChanged, !aileronSystem2On || system2Low);
+    latch(aileronPosition, aileronPositionChanged, truncated(tokens.value(kAileronToken)));
+    latch(aileronSystem1Inop, aileronSystem1InopChanged, !aileronSystem1On || system1Low);
+    latch(aileronSystem2Inop, aileronSystem2InopChanged, !aileronSystem2On || system2Low);
     elevatorPosition = truncated(tokens.value(kElevatorToken));
     rudderPosition = truncated(tokens.value(kRudderToken));
-    recompute(rudderSystem1Inop, rudderSystem1InopChanged, !rudderSystem1On || system1Low);
-    recompute(rudderSystem2Inop, rudderSystem2InopChanged, !rudderSystem2On || system2Low);
+    latch(rudderSystem1Inop, rudderSystem1InopChanged, !rudderSystem1On || system1Low);
+    latch(rudderSystem2Inop, rudderSystem2InopChanged, !rudderSystem2On || system2Low);
 }
 
 // Without power on both DC buses the flaps cannot move: every change of the simulator's flap
 // handle is answered by setting it back.
 void Mechanisation::updateFlaps(Aircraft& aircraft, const Readings& readings) {
     flapHandleIndex = truncated(flapsHandleIndexVar.read());
-    recompute(flapAngle, flapAngleChanged,
-              static_cast<float>(aircraft.tokens.value(kFlapAngleToken)));
-    recompute(flapBus1Unpowered, flapBus1UnpoweredChanged, !readings.bus[Electric::kDcBus1]);
-    recompute(flapBus2Unpowered, flapBus2UnpoweredChanged, !readings.bus[Electric::kDcBus2]);
+    latch(flapAngle, flapAngleChanged, static_cast<float>(aircraft.tokens.value(kFlapAngleToken)));
+    latch(flapBus1Unpowered, flapBus1UnpoweredChanged, !readings.bus[Electric::kDcBus1]);
+    latch(flapBus2Unpowered, flapBus2UnpoweredChanged, !readings.bus[Electric::kDcBus2]);
     flapHandleToken = truncated(aircraft.tokens.value(kFlapHandleToken));
     if (flapBus1Unpowered && flapBus2Unpowered && started) {
         if (flapHandleToken != heldFlapHandle) {
@@ -244,13 +240,14 @@ void Mechanisation::updateTrims(Aircraft& aircraft, const Readings& readings) {
     const double elevatorTrim = tokens.value(kElevatorTrimToken);
     auto indication = static_cast<float>(elevatorTrim * 10.0 * 6.103515625e-05);
     pitchTrimIndication = indication < 0.0f ? indication / 2.5f : indication;
-    recompute(elevatorTrimPosition, elevatorTrimChanged, truncated(elevatorTrim));
-    recompute(aileronTrimAngle, aileronTrimChanged, degrees(tokens.value(kAileronTrimToken)));
-    recompute(rudderTrimAngle, rudderTrimChanged, degrees(tokens.value(kRudderTrimToken)));
-    recompute(pitchTrimBus1Unpowered, pitchTrimBus1UnpoweredChanged,
-              !readings.bus[Electric::kDcBus1]);
-    recompute(pitchTrimBus2Unpowered, pitchTrimBus2UnpoweredChanged,
-              !readings.bus[Electric::kEssentialBus2]);
+    latch(elevatorTrimPosition, elevatorTrimChanged, truncated(elevatorTrim));
+    latch(aileronTrimAngle, aileronTrimChanged,
+          static_cast<float>(toDegrees(tokens.value(kAileronTrimToken))));
+    latch(rudderTrimAngle, rudderTrimChanged,
+          static_cast<float>(toDegrees(tokens.value(kRudderTrimToken))));
+    latch(pitchTrimBus1Unpowered, pitchTrimBus1UnpoweredChanged, !readings.bus[Electric::kDcBus1]);
+    latch(pitchTrimBus2Unpowered, pitchTrimBus2UnpoweredChanged,
+          !readings.bus[Electric::kEssentialBus2]);
 
     // The crew hears "trim" once a run of trim events has gone on for 3 s, and every 3 s
     // while it goes on.
@@ -267,7 +264,7 @@ void Mechanisation::updateTrims(Aircraft& aircraft, const Readings& readings) {
 void Mechanisation::updateSpoilers(Aircraft& aircraft, const Readings& readings) {
     const FsTokensReader& tokens = aircraft.tokens;
     const auto position = static_cast<float>(tokens.value(kSpoilerPositionToken));
-    recompute(spoilerPosition, spoilerPositionChanged, position);
+    latch(spoilerPosition, spoilerPositionChanged, position);
     spoilerHandle = static_cast<float>(tokens.value(kSpoilerHandleToken));
     spoilersArmed = static_cast<float>(tokens.value(kSpoilersArmedToken));
     if (!started) {
@@ -283,8 +280,8 @@ void Mechanisation::updateSpoilers(Aircraft& aircraft, const Readings& readings)
     }
     previousOnGround = readings.onGround;
     const bool disagree = commandSpoilers(readings, position);
-    recompute(speedBrakeDisagree, speedBrakeDisagreeChanged, disagree);
-    recompute(spoilersUnpowered, spoilersUnpoweredChanged, !readings.bus[Electric::kDcBus2]);
+    latch(speedBrakeDisagree, speedBrakeDisagreeChanged, disagree);
+    latch(spoilersUnpowered, spoilersUnpoweredChanged, !readings.bus[Electric::kDcBus2]);
     updateSpoilerNoise(aircraft, readings, position);
 }
 

@@ -274,12 +274,6 @@ private:
     static void playAirNoise(Aws* aws, SoundId id, double x, double y);
     static double airspeedFactor(float smoothedAirspeed);
     static void sendKeyEvent(uint32_t eventId, int32_t value = 0);
-    // Sets a field with its changed flag: true when the new value differs from the old one.
-    template <typename T>
-    static void recompute(T& field, bool& changed, T value) {
-        changed = value != field;
-        field = value;
-    }
 
     SimVar mainExitVar{"EXIT OPEN", "percent", 0};
     SimVar baggageExitVar{"EXIT OPEN", "percent", 1};

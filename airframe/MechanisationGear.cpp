@@ -8,6 +8,7 @@
 #include "avionics/Aws.h"
 #include "avionics/EicasDau.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "platform/Random.h"
 
 #include <algorithm>
@@ -136,12 +137,12 @@ void Mechanisation::updateGear(Aircraft& aircraft, const Readings& readings) {
 }
 
 void Mechanisation::updateDoors(const Readings& readings) {
-    recompute(exitOpen[0], exitOpenChanged[0], static_cast<float>(mainExitVar.read()));
-    recompute(exitOpen[1], exitOpenChanged[1], static_cast<float>(baggageExitVar.read()));
+    latch(exitOpen[0], exitOpenChanged[0], static_cast<float>(mainExitVar.read()));
+    latch(exitOpen[1], exitOpenChanged[1], static_cast<float>(baggageExitVar.read()));
     const bool engineRunning = readings.engineBurns[0] || readings.engineBurns[1];
-    recompute(mainDoorOpen, mainDoorOpenChanged,
-              exitOpen[0] > 0.0f && (!readings.onGround || engineRunning));
-    recompute(baggageDoorOpen, baggageDoorOpenChanged, exitOpen[1] > 0.0f);
+    latch(mainDoorOpen, mainDoorOpenChanged,
+          exitOpen[0] > 0.0f && (!readings.onGround || engineRunning));
+    latch(baggageDoorOpen, baggageDoorOpenChanged, exitOpen[1] > 0.0f);
 }
 
 void Mechanisation::updateBrakes(Aircraft& aircraft, const Readings& readings) {
@@ -166,8 +167,8 @@ void Mechanisation::updateBrakes(Aircraft& aircraft, const Readings& readings) {
         nextBrakeTemperature(brakeTemperatureRight, brakeRight, heating, readings);
     brakeSensor1Unpowered = !readings.bus[Electric::kDcBus1];
     brakeSensor2Unpowered = !readings.bus[Electric::kDcBus2];
-    recompute(brakeOverheat, brakeOverheatChanged,
-              brakeTemperatureLeft > overheat || brakeTemperatureRight > overheat);
+    latch(brakeOverheat, brakeOverheatChanged,
+          brakeTemperatureLeft > overheat || brakeTemperatureRight > overheat);
 }
 
 // Brakes heat with the pedal while rolling and always cool toward the outside air; they never
@@ -314,7 +315,7 @@ void Mechanisation::updateCheckA1Perf(const Readings& readings) {
     const bool flapsUp = flapAngle == 0.0f;
     const bool reminder = checkA1Perf ? readings.onGround && (parked || flapsUp)
                                       : readings.onGround && parked && flapsUp;
-    recompute(checkA1Perf, checkA1PerfChanged, reminder);
+    latch(checkA1Perf, checkA1PerfChanged, reminder);
 }
 
 void Mechanisation::setAttendant(int32_t state, float frame, uint32_t now) {

@@ -8,6 +8,7 @@
 #include "avionics/Aws.h"
 #include "avionics/Gps.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
 #include "platform/profile/Profile.h"
@@ -164,11 +165,6 @@ int32_t steppedKnob(int32_t knob, int32_t step) {
 } // namespace
 
 // Stores the new value and notes whether it differs from the old.
-void Pneumatic::latch(bool& value, bool& changed, bool now) {
-    changed = value != now;
-    value = now;
-}
-
 std::string Pneumatic::listText(const char* prefix, std::initializer_list<bool> affected,
                                 const char* suffix) {
     const std::string list = eicasUnitList(affected);

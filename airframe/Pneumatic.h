@@ -1,6 +1,7 @@
 #pragma once
 
 #include "avionics/EicasDau.h"
+#include "core/ConfirmationTimer.h"
 #include "core/SimVar.h"
 #include "core/System.h"
 #include "core/sound/AircraftSounds.h"
@@ -140,8 +141,9 @@ public:
     bool tat2HeatInop = false;
     bool tat2HeatInopChanged = false;
     uint32_t lastIcingCheck = 0;
-    uint32_t pitot1InopSince = 0;
-    uint32_t pitot2InopSince = 0;
+    // The time pitot heaters 1 and 2 have been inoperative, which fails the AOA and TAT heaters.
+    ConfirmationTimer pitot1InopTime;
+    ConfirmationTimer pitot2InopTime;
     // The weather met at the last icing check allows ice.
     bool icingConditions = false;
     bool iceDetectionChanged = false;
@@ -262,7 +264,6 @@ private:
         int engineCount() const { return engine1 + engine2; }
     };
 
-    static void latch(bool& value, bool& changed, bool now);
     // The message text naming the affected units, or nothing when no unit is affected.
     static std::string listText(const char* prefix, std::initializer_list<bool> affected,
                                 const char* suffix);

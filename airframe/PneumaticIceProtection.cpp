@@ -6,6 +6,7 @@
 #include "airframe/Pneumatic.h"
 #include "avionics/Ahrs.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 #include "core/Imports.h"
 
 #include <algorithm>
@@ -140,22 +141,16 @@ void Pneumatic::updateProbeHeat(const Inputs& in) {
     const bool enginesRunning =
         in.engine1.n2Percent > kProbeHeatN2 || in.engine2.n2Percent > kProbeHeatN2;
     latch(pitot1HeatInop, pitot1HeatInopChanged, enginesRunning && !heater1);
-    if (pitot1HeatInopChanged && pitot1HeatInop) {
-        pitot1InopSince = in.now;
-    }
     latch(pitot2HeatInop, pitot2HeatInopChanged, enginesRunning && !heater2);
-    if (pitot2HeatInopChanged && pitot2HeatInop) {
-        pitot2InopSince = in.now;
-    }
     latch(pitot3HeatInop, pitot3HeatInopChanged, enginesRunning && !heater3);
-    const uint32_t since1 = in.now - pitot1InopSince;
-    const uint32_t since2 = in.now - pitot2InopSince;
-    latch(aoa1HeatInop, aoa1HeatInopChanged, pitot1HeatInop && since1 >= kAoaHeatDelayMs);
-    latch(aoa2HeatInop, aoa2HeatInopChanged, pitot2HeatInop && since2 >= kAoaHeatDelayMs);
+    pitot1InopTime.update(pitot1HeatInop, in.now);
+    pitot2InopTime.update(pitot2HeatInop, in.now);
+    latch(aoa1HeatInop, aoa1HeatInopChanged, pitot1InopTime.heldFor(in.now, kAoaHeatDelayMs));
+    latch(aoa2HeatInop, aoa2HeatInopChanged, pitot2InopTime.heldFor(in.now, kAoaHeatDelayMs));
     latch(tat1HeatInop, tat1HeatInopChanged,
-          pitot1HeatInop && !in.onGround && since1 >= kTatHeatDelayMs);
+          !in.onGround && pitot1InopTime.heldFor(in.now, kTatHeatDelayMs));
     latch(tat2HeatInop, tat2HeatInopChanged,
-          pitot2HeatInop && !in.onGround && since2 >= kTatHeatDelayMs);
+          !in.onGround && pitot2InopTime.heldFor(in.now, kTatHeatDelayMs));
 }
 
 // The simulator has one pitot heat for the three probes.

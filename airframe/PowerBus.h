@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ChangeLatch.h"
+
 #include <cstdint>
 
 namespace tavi::electric {
@@ -7,10 +9,7 @@ namespace tavi::electric {
 // One electrical bus, named by its number.
 struct PowerBus {
     // Notes whether the power changed since the last latch.
-    void latchPowered() {
-        poweredChanged = powered != wasPowered;
-        wasPowered = powered;
-    }
+    void latchPowered() { latch(wasPowered, poweredChanged, powered); }
 
     int32_t number = 0;
     // Amperes collected this frame.

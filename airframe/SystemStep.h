@@ -20,12 +20,6 @@ inline float runningSeconds(const Aircraft& aircraft) {
     return aircraft.simTimeMs == delta ? 0.0f : static_cast<float>(delta) / 1000.0f;
 }
 
-// Stores the new value and notes whether it differs from the old.
-inline void latch(bool& value, bool& changed, bool now) {
-    changed = value != now;
-    value = now;
-}
-
 // The message text when the message is shown, or no message.
 inline std::string textWhen(bool shown, const char* text) {
     return shown ? text : std::string();

@@ -13,12 +13,12 @@
 #include "avionics/RadAlt.h"
 #include "core/Aircraft.h"
 #include "core/Angles.h"
+#include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/Units.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tavi {
 
@@ -87,8 +87,6 @@ constexpr double kMaxInversePressureRatio = 22.57;
 constexpr double kMaxTableMach = 0.9;
 // A reverse lever acts 1.6 times as far as a forward one.
 constexpr double kReverseLeverFactor = 1.6;
-
-constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
 double temperatureCorrection(float totalAirTemperature) {
     return std::sqrt(288.15 / (totalAirTemperature + 273.15));
@@ -386,9 +384,10 @@ void Adc::updateDriftAndWind(const Aircraft& aircraft, bool onGround) {
     } else {
         const double longitudinal = aircraft.tokens.value(kLongitudinalSpeedToken);
         const double lateral = aircraft.tokens.value(kLateralSpeedToken);
-        driftAngle = longitudinal == 0.0
-                         ? 0.0f
-                         : static_cast<float>(std::atan(lateral / longitudinal) * kRadToDeg);
+        driftAngle =
+            longitudinal == 0.0
+                ? 0.0f
+                : static_cast<float>(std::atan(lateral / longitudinal) * kDegreesPerRadian);
         smoothedDriftAngle = driftAngle;
         blendPair(smoothedDriftAngle, driftFilterState, kSmoothingWeight);
     }
@@ -415,23 +414,21 @@ void Adc::updateInversePressureRatio() {
 }
 
 void Adc::updateFlightPhase(const Aircraft& aircraft, bool onGround) {
-    const int32_t lastPhase = flightPhase;
     if (onGround && !wasOnGround) {
         touchdownTime = aircraft.simTimeMs;
     } else if (!onGround && wasOnGround) {
         liftoffTime = aircraft.simTimeMs;
     }
-    if (!started) {
-        flightPhase = onGround ? kOnGroundPhase : kAirbornePhase;
-    } else {
-        flightPhase = nextFlightPhase(aircraft, onGround);
-        if (lastPhase == kTakeoffPhase && flightPhase == kAirbornePhase) {
-            referenceSpeedUnset[0] = true;
-            referenceSpeedUnset[1] = true;
-            clampSpeedBugs();
-        }
+    const int32_t phase = !started ? (onGround ? kOnGroundPhase : kAirbornePhase)
+                                   : nextFlightPhase(aircraft, onGround);
+    const bool airborneAfterTakeoff =
+        started && flightPhase == kTakeoffPhase && phase == kAirbornePhase;
+    latch(flightPhase, flightPhaseChanged, phase);
+    if (airborneAfterTakeoff) {
+        referenceSpeedUnset[0] = true;
+        referenceSpeedUnset[1] = true;
+        clampSpeedBugs();
     }
-    flightPhaseChanged = flightPhase != lastPhase;
     wasOnGround = onGround;
 }
 
@@ -606,7 +603,7 @@ double Adc::groundSpeedFromCas(double cas, double feet, double staticAirTemperat
                                double windDirection, double windSpeed) {
     const double tas =
         trueAirspeedFromMach(machFromCasAtAltitude(cas, std::max(feet, 0.0)), staticAirTemperature);
-    const double windAngle = normalize180(windDirection - course + 180.0) / kRadToDeg;
+    const double windAngle = normalize180(windDirection - course + 180.0) / kDegreesPerRadian;
     return tas + windSpeed * std::cos(windAngle);
 }
 

@@ -8,11 +8,11 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/RadAlt.h"
 #include "core/Aircraft.h"
+#include "core/Angles.h"
 #include "core/Imports.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tavi {
 
@@ -129,7 +129,7 @@ void Autopilot::updateGainSchedule() {
                                   pitchLoAltGain, pitchHiAltGain) *
                     speedFactor;
     const double pitchRadians =
-        std::clamp(static_cast<double>(pitchCommand), -60.0, 60.0) * std::numbers::pi / 180.0;
+        toRadians(std::clamp(static_cast<double>(pitchCommand), -60.0, 60.0));
     bankPid.gain = scheduledGain(altitude, bankGainLoAltBreakpoint, bankGainHiAltBreakpoint,
                                  bankLoAltGain, bankHiAltGain) /
                    std::cos(pitchRadians);
@@ -226,20 +226,17 @@ void Autopilot::loadSettings(Aircraft& aircraft) {
 void Autopilot::addElectricLoad(Aircraft&, BusLoads& loads) {
     loads[Electric::kDcBus2] += 5.0f;
     loads[Electric::kEssentialBus1] += 5.0f;
-    if (engaged && !unpowered) {
+    if (engaged && !powerLoss.holding()) {
         loads[Electric::kDcBus1] += 7.5f;
     }
 }
 
 void Autopilot::updatePower(Aircraft& aircraft) {
     electric = aircraft.electric();
-    const bool wasUnpowered = unpowered;
-    unpowered = !(isBusPowered(Electric::kDcBus1) && electric && electric->avionicsMaster1);
-    if (unpowered && !wasUnpowered) {
-        powerLostAt = aircraft.simTimeMs;
-    }
+    powerLoss.update(!(isBusPowered(Electric::kDcBus1) && electric && electric->avionicsMaster1),
+                     aircraft.simTimeMs);
     // Without power the servos hold nothing: left engaged, the pilot's axes stayed withheld.
-    if (unpowered && engaged) {
+    if (powerLoss.holding() && engaged) {
         toggleEngage();
     }
     if (!isBusPowered(Electric::kEssentialBus1)) {
@@ -316,7 +313,7 @@ double Autopilot::indicatedAirspeed() const {
 }
 
 void Autopilot::updatePitchServo(bool enabled, bool) {
-    if (unpowered) {
+    if (powerLoss.holding()) {
         return;
     }
     pitchPid.reset(elevatorPosition() / kFullDeflection);
@@ -341,15 +338,15 @@ void Autopilot::updatePitchServo(bool enabled, bool) {
 // The pitch attitude's rate in a turn from the body pitch rate and the heading rate, with no
 // lag: differencing the smoothed AHRS pitch lagged so far that the servo hunted in every turn.
 double Autopilot::bankedPitchRate() const {
-    const double bankAngle = static_cast<double>(bank) * std::numbers::pi / 180.0;
-    const double pitchAngle = static_cast<double>(pitch) * std::numbers::pi / 180.0;
+    const double bankAngle = toRadians(static_cast<double>(bank));
+    const double pitchAngle = toRadians(static_cast<double>(pitch));
     const double turnRate = ahrs ? ahrs->unit1.headingRate : 0.0;
     return bodyPitchRate / std::cos(bankAngle) -
            turnRate * std::cos(pitchAngle) * std::tan(bankAngle);
 }
 
 void Autopilot::updateBankServo(bool enabled) {
-    if (unpowered) {
+    if (powerLoss.holding()) {
         return;
     }
     const double rollRate = dt > 0.0 ? (bank - previousBank) / dt : 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ConfirmationTimer.h"
 #include "core/JoystickButton.h"
 #include "core/PiController.h"
 #include "core/PidController.h"
@@ -78,7 +79,8 @@ public:
     bool yawDamper = false;
     bool onGround = false;
     bool wasOnGround = true;
-    bool unpowered = false;
+    // The DC bus 1 or the avionics master 1 is off, and since when.
+    ConfirmationTimer powerLoss;
     float pitchCommand = 0.0f;
     float bankCommand = 0.0f;
     float pitchLimitUp = -25.0f;
@@ -89,7 +91,6 @@ public:
     uint32_t yawDamperOffAt = kNever;
     JoystickButton quickDisconnect;
     float altitude = 0.0f;
-    uint32_t powerLostAt = 0;
     uint32_t pusherSince = 0;
     bool pusherActive = false;
     bool pusherInhibited = false;

@@ -19,7 +19,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <numbers>
 #include <string>
 
 namespace tavi {
@@ -28,7 +27,6 @@ namespace {
 
 constexpr double kDerivativeFilterFactor = 0.1;
 constexpr double kUnlimited = std::numeric_limits<double>::max();
-constexpr double kDegrees = std::numbers::pi / 180.0;
 constexpr uint32_t kRollLevelDelayMs = 999;
 constexpr uint32_t kGoAroundPitchHoldMs = 20000;
 constexpr float kRollLevelBank = 6.0f;
@@ -365,12 +363,14 @@ void FlightDirector::flyGlideslope() {
     }
     const double groundSpeed = gps ? gps->groundSpeed : 0.0;
     const double track = gps ? gps->trueTrack : receiver->localizer;
-    const double alongLocalizer =
-        groundSpeed * std::cos((receiver->localizer - track) * kDegrees) / 1.944 * 3.2808399 * 60.0;
+    const double alongLocalizer = groundSpeed *
+                                  std::cos((receiver->localizer - track) * kRadiansPerDegree) /
+                                  1.944 * 3.2808399 * 60.0;
     const double angle = receiver->glideSlope;
-    const double nominal = std::tan(-angle * kDegrees) * alongLocalizer;
+    const double nominal = std::tan(-angle * kRadiansPerDegree) * alongLocalizer;
     const double offBeam = receiver->gsi / 120.0 * 0.7;
-    const double error = std::sin((-angle - offBeam) * kDegrees) * alongLocalizer - nominal;
+    const double error =
+        std::sin((-angle - offBeam) * kRadiansPerDegree) * alongLocalizer - nominal;
     const double correction = step(gsPi, dt, error, 0.0);
     flyVerticalSpeed(
         static_cast<float>(std::min(nominal + correction, double{kGlideslopeMaxVerticalSpeed})));
@@ -750,9 +750,10 @@ float FlightDirector::computeTurnGeometry(float courseChange, float groundSpeed,
         return 0.0f;
     }
     const double speed = groundSpeed * kMetresPerNm / 3600.0;
-    const double radius = speed * speed / (std::tan(bank * kDegrees) * kGravity) / kMetresPerNm;
+    const double radius =
+        speed * speed / (std::tan(bank * kRadiansPerDegree) * kGravity) / kMetresPerNm;
     const double halfTurn = std::min(std::fabs(double{courseChange}), 150.0) / 2.0;
-    lead = static_cast<float>(radius * std::tan(halfTurn * kDegrees));
+    lead = static_cast<float>(radius * std::tan(halfTurn * kRadiansPerDegree));
     return static_cast<float>(radius);
 }
 

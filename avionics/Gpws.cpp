@@ -10,6 +10,7 @@
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,12 +148,10 @@ void Gpws::fetchSystems(const Aircraft& aircraft) {
 void Gpws::updatePowerFlags(const Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
     const bool gpwsDead = !electric || !electric->isPowered(Electric::kAcBus);
-    gpwsPowerChanged = gpwsDead != gpwsUnpowered;
-    gpwsUnpowered = gpwsDead;
+    latch(gpwsUnpowered, gpwsPowerChanged, gpwsDead);
     const bool terrainDead =
         !electric || !(electric->isPowered(Electric::kEssentialBus1) && electric->avionicsMaster1);
-    terrainPowerChanged = terrainDead != terrainUnpowered;
-    terrainUnpowered = terrainDead;
+    latch(terrainUnpowered, terrainPowerChanged, terrainDead);
 }
 
 // An absent system reads as a zero: no height, no speed, flaps and gear up.
@@ -214,7 +213,7 @@ void Gpws::followAltimeterSetting(const Inputs& in) {
 }
 
 void Gpws::evaluate(EicasDau* eicas, const Inputs& in) {
-    const Edges before{minimums, approachingMinimums, callout500, callout200, callout100};
+    const Edges before{minimums.holding(), approachingMinimums, callout500, callout200, callout100};
     checkSinkRate(in);
     checkTerrainClosure(in);
     checkAltitudeLoss(in);
@@ -346,10 +345,7 @@ void Gpws::checkMinimums(const Inputs& in) {
                                                        decisionHeight + kApproachingMarginFt);
     const bool below =
         minimumsArmed && in.radioAltitude < decisionHeight && in.gearDown && in.landingFlaps();
-    if (below && !minimums) {
-        minimumsTime = in.now;
-    }
-    minimums = below;
+    minimums.update(below, in.now);
 }
 
 void Gpws::checkAltitudeCallouts(const Inputs& in) {
@@ -435,7 +431,7 @@ void Gpws::announceAdvisories(EicasDau* eicas, const Inputs& in, const Edges& be
     if (approachingMinimums && !before.approachingMinimums) {
         enqueue(sounds::kApproachingMinimums);
     }
-    if (minimums && !before.minimums) {
+    if (minimums.holding() && !before.minimums) {
         enqueue(sounds::kMinimums);
     }
     if (callout500 && !before.callout500) {
@@ -476,7 +472,8 @@ void Gpws::silence(EicasDau* eicas) {
     mode4 = mode4A = mode4B = false;
     mode5Soft = mode5Hard = false;
     mode6 = false;
-    minimums = approachingMinimums = false;
+    minimums = ConfirmationTimer{};
+    approachingMinimums = false;
     callout500 = callout200 = callout100 = false;
     releaseLatches(eicas);
 }

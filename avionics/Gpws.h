@@ -1,6 +1,7 @@
 #pragma once
 
 #include "avionics/EicasDau.h"
+#include "core/ConfirmationTimer.h"
 #include "core/System.h"
 #include "core/sound/AircraftSounds.h"
 
@@ -37,8 +38,8 @@ public:
     // A mode 1 to 4 alert stands.
     bool terrainAlert() const { return mode1 || mode2 || mode3 || mode4; }
 
-    // Below the decision height in landing configuration.
-    bool minimums = false;
+    // Below the decision height in landing configuration, and since when.
+    ConfirmationTimer minimums;
     bool minimumsArmed = false;
     bool started = false;
     // Crossed the decision height + 100 ft in this frame.
@@ -46,8 +47,6 @@ public:
     // The 115 VAC bus is dead; its change in this frame.
     bool gpwsUnpowered = false;
     bool gpwsPowerChanged = false;
-    // When minimums last became true.
-    uint32_t minimumsTime = 0;
     // The start of the 5 s that arm the minimums call-outs; empty while not running.
     std::optional<uint32_t> armingTime;
     float previousRadioAltitude = 0.0f;

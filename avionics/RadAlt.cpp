@@ -2,6 +2,7 @@
 
 #include "airframe/Electric.h"
 #include "core/Aircraft.h"
+#include "core/ChangeLatch.h"
 
 #include <algorithm>
 
@@ -63,13 +64,9 @@ void RadAlt::updatePower(Aircraft& aircraft) {
     const bool bothPowered = side1Powered && side2Powered;
     const bool nonePowered = !side1Powered && !side2Powered;
     const bool low = nonePowered || (!bothPowered && radioAltitude <= kSingleChannelCeilingFt);
-    if (low && !singleChannelLow) {
-        singleChannelLowSince = aircraft.simTimeMs;
-    }
-    singleChannelLow = low;
+    singleChannelLow.update(low, aircraft.simTimeMs);
 
-    allUnpoweredChanged = nonePowered != allUnpowered;
-    allUnpowered = nonePowered;
+    latch(allUnpowered, allUnpoweredChanged, nonePowered);
 }
 
 void RadAlt::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {

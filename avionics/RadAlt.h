@@ -1,6 +1,7 @@
 #pragma once
 
 #include "avionics/EicasDau.h"
+#include "core/ConfirmationTimer.h"
 #include "core/System.h"
 
 #include <cstdint>
@@ -34,8 +35,7 @@ public:
     bool side1Powered = false;
     bool side2Powered = false;
     // No unit has power, or a single one has and the aircraft is at or below 2500 ft.
-    bool singleChannelLow = false;
-    uint32_t singleChannelLowSince = 0;
+    ConfirmationTimer singleChannelLow;
     // Positive while the height decreases.
     float closureRate = 0.0f;
     float previousClosureRate = 0.0f;

@@ -8,6 +8,7 @@
 #include "avionics/Radio.h"
 #include "avionics/Transponder.h"
 #include "core/Aircraft.h"
+#include "core/Angles.h"
 #include "core/Imports.h"
 #include "navdata/FlatEarth.h"
 #include "navdata/GcNav.h"
@@ -389,8 +390,9 @@ void Tcas::computeGeometry(TcasTraffic& record, const Scan& scan) const {
     scan.origin.offsetTo(record.latitude, record.longitude, record.east, record.north, record.range,
                          record.bearing);
     const double closingSpeed =
-        ownGroundSpeed * std::cos((record.bearing - ownTrueHeading) * kDegToRad) +
-        record.groundSpeed * std::cos((record.bearing - record.trueHeading + 180.0) * kDegToRad);
+        ownGroundSpeed * std::cos((record.bearing - ownTrueHeading) * kRadiansPerDegree) +
+        record.groundSpeed *
+            std::cos((record.bearing - record.trueHeading + 180.0) * kRadiansPerDegree);
     record.tau = timeToMeet(record.range * 3600.0, closingSpeed, kLeastClosingKt);
 
     const double altitudeDifference = record.altitude - ownAltitude;

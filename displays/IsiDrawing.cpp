@@ -3,6 +3,7 @@
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
 #include "avionics/Baro.h"
+#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/Isi.h"
 #include "displays/ScreenDrawing.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace tavi {
@@ -122,7 +122,7 @@ void Isi::drawRollScale(platform::gfx::Canvas& canvas) const {
     canvas.drawPolygon(kYellow1, index);
     canvas.fillPolygon(kYellow, index);
     for (const double t : {-60.0, -45.0, -30.0, -20.0, -10.0, 10.0, 20.0, 30.0, 45.0, 60.0}) {
-        const double angle = t * std::numbers::pi / 180.0;
+        const double angle = toRadians(t);
         canvas.drawLine(kWhite15, {62 * std::sin(angle), -62 * std::cos(angle)},
                         {68 * std::sin(angle), -68 * std::cos(angle)});
     }

@@ -3,6 +3,7 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
 #include "avionics/Radio.h"
+#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/Mfd.h"
 #include "displays/Pfd.h"
@@ -11,7 +12,6 @@
 #include "fms/GlobalFlightPlans.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace tavi {
 
@@ -262,7 +262,7 @@ void Mfd::drawMapView(Canvas& canvas) {
     canvas.drawPath(penWhite1, aircraftSymbolPath);
     canvas.drawArc(penWhite15b, {-81, -81, 162, 162}, 190, 160);
     for (const double t : {-60.0, 60.0}) {
-        const double angle = t * std::numbers::pi / 180.0;
+        const double angle = toRadians(t);
         canvas.drawLine(penWhite15b, {std::sin(angle) * 73, -std::cos(angle) * 73},
                         {std::sin(angle) * 89, -std::cos(angle) * 89});
     }
@@ -291,8 +291,8 @@ void Mfd::drawPlanView(Canvas& canvas) {
 }
 
 Mfd::Projection::Projection(double latitude, double longitude, double rotation, double scale)
-    : origin(latitude, longitude), sinRotation(std::sin(-rotation * std::numbers::pi / 180.0)),
-      cosRotation(std::cos(-rotation * std::numbers::pi / 180.0)), pixelsPerNm(scale) {}
+    : origin(latitude, longitude), sinRotation(std::sin(toRadians(-rotation))),
+      cosRotation(std::cos(toRadians(-rotation))), pixelsPerNm(scale) {}
 
 PointF Mfd::Projection::place(double latitude, double longitude) const {
     double east = 0.0;
@@ -529,8 +529,8 @@ void Mfd::drawHold(Canvas& canvas, const std::array<PointF, 4>& c) {
         if (radius <= 0.0) {
             return;
         }
-        const double start = std::atan2(a.y - mid.y, a.x - mid.x) * 180.0 / std::numbers::pi;
-        const double halfway = (start + 90.0) * std::numbers::pi / 180.0;
+        const double start = toDegrees(std::atan2(a.y - mid.y, a.x - mid.x));
+        const double halfway = toRadians(start + 90.0);
         const double outward =
             std::cos(halfway) * (mid.x - inner.x) + std::sin(halfway) * (mid.y - inner.y);
         canvas.drawArc(penWhite15b, {mid.x - radius, mid.y - radius, 2 * radius, 2 * radius}, start,

@@ -1,6 +1,7 @@
 #include "avionics/Ahrs.h"
 #include "avionics/Radio.h"
 #include "avionics/Tcas.h"
+#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/Mfd.h"
 #include "displays/ScreenDrawing.h"
@@ -109,8 +110,8 @@ void Mfd::drawTcasStatus(Canvas& canvas) {
 void Mfd::drawIntruders(Canvas& canvas, double pixelsPerNm, int32_t range) {
     const RadioUnit& unit = *navUnit();
     const double heading = ahrs ? ahrs->unit1.token86Value : 0.0;
-    const double sinH = std::sin(-heading * std::numbers::pi / 180.0);
-    const double cosH = std::cos(-heading * std::numbers::pi / 180.0);
+    const double sinH = std::sin(toRadians(-heading));
+    const double cosH = std::cos(toRadians(-heading));
     int32_t bandLow = -27;
     int32_t bandHigh = 27;
     if (unit.tcasAltitudeBand == RadioUnit::kBandBelow) {

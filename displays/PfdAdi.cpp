@@ -4,6 +4,7 @@
 #include "avionics/Gpws.h"
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
+#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/Pfd.h"
 #include "displays/PfdPalette.h"
@@ -92,7 +93,7 @@ void Pfd::drawAdi(Canvas& canvas, const Frame& frame) {
         canvas.drawArc(pfd::kGreen3, {-98, -98, 196, 196}, -104, 28);
         for (const double angle : {-104.0, -76.0}) {
             canvas.drawLine(pfd::kGreen3, {0, 0},
-                            {108 * std::cos(radians(angle)), 108 * std::sin(radians(angle))});
+                            {108 * std::cos(toRadians(angle)), 108 * std::sin(toRadians(angle))});
         }
     }
     if (frame.attitudeInvalid) {
@@ -100,7 +101,7 @@ void Pfd::drawAdi(Canvas& canvas, const Frame& frame) {
     } else {
         // Sky and ground are the sphere's halves on either side of the horizon, cut here rather
         // than clipped: the horizon passes p below the centre, turned by the bank.
-        const double b = bank * std::numbers::pi / 180.0;
+        const double b = toRadians(bank);
         const PointF down{-std::sin(b), std::cos(b)};
         const PointF horizon{-p * down.x, -p * down.y};
         const std::vector<PointF> sphere = sphereOutline();
@@ -194,7 +195,7 @@ void Pfd::drawCommandBars(Canvas& canvas, const Frame& frame) {
     } else {
         if (directorOn && !frame.attitudeInvalid) {
             clipToSphere(canvas);
-            const double d = -94.0 * std::sin(radians(flightDirector->bankCommandBar() - bank));
+            const double d = -94.0 * std::sin(toRadians(flightDirector->bankCommandBar() - bank));
             canvas.drawLine(pfd::kMagenta25, {d, -64}, {d, 64});
             canvas.translate(0, pitchOffset);
             canvas.drawLine(pfd::kMagenta25, {-64, 0}, {64, 0});
@@ -247,8 +248,8 @@ void Pfd::drawAdiAnnunciations(Canvas& canvas, const Frame& frame) {
         canvas.drawRectangle(pfd::kWhite15, {-21, 68, 42, 20});
         textRight(canvas, format("%d", radAlt->displayedAltitude()), font18, pfd::kGreen, {20, 68});
     }
-    if (gpws && gpws->minimums) {
-        const uint32_t age = now - gpws->minimumsTime;
+    if (gpws && gpws->minimums.holding()) {
+        const uint32_t age = now - gpws->minimums.since();
         if (age >= 5000 || age % 500 < 250) {
             canvas.fillRectangle(pfd::kBlack, {46, 29, 32, 18});
             canvas.drawRectangle(pfd::kWhite15, {46, 29, 32, 18});

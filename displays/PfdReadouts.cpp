@@ -347,7 +347,8 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
         text(canvas, "O", font16, pfd::kAmber, {72, 215});
         text(canvas, "A", font16, pfd::kAmber, {72, 230});
     }
-    if (radAlt->singleChannelLow && tenSecondFlagVisible(radAlt->singleChannelLowSince)) {
+    if (radAlt->singleChannelLow.holding() &&
+        tenSecondFlagVisible(radAlt->singleChannelLow.since())) {
         text(canvas, "RA", font16, pfd::kAmber, {90, 220});
     }
     const char* ils = radio->navFailSeen ? (radio->flag4Seen ? "ILS" : "LOC")
@@ -372,9 +373,9 @@ void Pfd::drawFlightModeAnnunciator(Canvas& canvas) {
         canvas.drawLine(pfd::kGreen2, {tip, 10}, {barb, 15});
     }
     const Autopilot& ap = *autopilot;
-    const uint32_t sinceLoss = now - ap.powerLostAt;
+    const uint32_t sinceLoss = now - ap.powerLoss.since();
     const bool lossShown = sinceLoss >= 5000 || flashVisible(sinceLoss);
-    if (ap.engaged && ap.unpowered) {
+    if (ap.engaged && ap.powerLoss.holding()) {
         if (lossShown) {
             textRight(canvas, "AP", font16, pfd::kRed, {-9, 18});
         }
@@ -387,7 +388,7 @@ void Pfd::drawFlightModeAnnunciator(Canvas& canvas) {
     } else if (now - ap.disengagedAt <= 5000 && flashVisible(now - ap.disengagedAt)) {
         textRight(canvas, "AP", font16, pfd::kAmber, {-9, 18});
     }
-    if (ap.yawDamper && ap.unpowered) {
+    if (ap.yawDamper && ap.powerLoss.holding()) {
         if (lossShown) {
             text(canvas, "YD", font16, pfd::kRed, {11, 18});
         }

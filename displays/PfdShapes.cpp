@@ -1,8 +1,8 @@
+#include "core/Angles.h"
 #include "displays/Pfd.h"
 #include "displays/ScreenDrawing.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace tavi {
 
@@ -15,12 +15,12 @@ constexpr double kVsiHiddenX = -40.0;
 
 // A point at a radius along a direction given clockwise from straight up.
 PointF fromTop(double radius, double degrees) {
-    return {radius * std::sin(radians(degrees)), -radius * std::cos(radians(degrees))};
+    return {radius * std::sin(toRadians(degrees)), -radius * std::cos(toRadians(degrees))};
 }
 
 // A point at a radius, the angle measured upwards from the 9 o'clock direction.
 PointF fromLeft(double radius, double degreesUp) {
-    return {-radius * std::cos(radians(degreesUp)), -radius * std::sin(radians(degreesUp))};
+    return {-radius * std::cos(toRadians(degreesUp)), -radius * std::sin(toRadians(degreesUp))};
 }
 
 // An arc of a circle about the origin as a polyline, angles clockwise from +x.
@@ -28,7 +28,7 @@ std::vector<PointF> arcPoints(double radius, double startDegrees, double sweepDe
     constexpr int kSteps = 48;
     std::vector<PointF> points;
     for (int i = 0; i <= kSteps; ++i) {
-        const double angle = radians(startDegrees + sweepDegrees * i / kSteps);
+        const double angle = toRadians(startDegrees + sweepDegrees * i / kSteps);
         points.push_back({radius * std::cos(angle), radius * std::sin(angle)});
     }
     return points;
@@ -200,7 +200,7 @@ void Pfd::buildVerticalSpeedShapes() {
     // Nothing of the scale is shown within 40 units right of its centre's left (the strip the
     // HSI and the altitude tape keep), so the circle is only the arc left of it and the ticks
     // are cut to their rings: major ticks 78..90, minor ones 84..90.
-    const double hidden = std::acos(kVsiHiddenX / 90.0) * 180.0 / std::numbers::pi;
+    const double hidden = toDegrees(std::acos(kVsiHiddenX / 90.0));
     shapes.vsiCircle.addLines(arcPoints(90, hidden, 360.0 - 2.0 * hidden));
     shapes.vsiCircle.addLine({-96, 0}, {-84, 0});
     for (const double degrees : {18.0, 34.0, 50.0}) {

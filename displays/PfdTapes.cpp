@@ -3,6 +3,7 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/RadAlt.h"
 #include "avionics/Tcas.h"
+#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/Pfd.h"
 #include "displays/PfdPalette.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace tavi {
@@ -457,7 +457,7 @@ void Pfd::drawVerticalSpeed(Canvas& canvas, const Frame& frame) {
     }
     place(canvas, kVsiCentre, deflection);
     const Pen& needlePen = warning ? pfd::kRed25 : pfd::kGreen25;
-    const double hiddenTo = kVsiHiddenWidth / std::cos(deflection * std::numbers::pi / 180.0);
+    const double hiddenTo = kVsiHiddenWidth / std::cos(toRadians(deflection));
     canvas.drawLine(needlePen, {-hiddenTo, 0}, {-86, 0});
     canvas.drawPath(needlePen, shapes.vsiNeedle);
     if (verticalSpeedTargetFlown(*flightDirector) && flightDirector->vsTarget() != 0.0f &&

@@ -5,13 +5,13 @@
 #include "avionics/Ahrs.h"
 #include "avionics/Radio.h"
 #include "core/Aircraft.h"
+#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/Rmu.h"
 #include "displays/RmuDrawing.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tavi {
 
@@ -51,7 +51,7 @@ bool onArc(double angle) {
 }
 
 PointF polar(double radius, double degrees) {
-    const double radians = degrees * std::numbers::pi / 180.0;
+    const double radians = toRadians(degrees);
     return {radius * std::cos(radians), radius * std::sin(radians)};
 }
 

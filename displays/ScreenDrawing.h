@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/Angles.h"
 #include "platform/gfx/Canvas.h"
 
 #include <cmath>
-#include <numbers>
 #include <string_view>
 #include <vector>
 
@@ -11,14 +11,10 @@ namespace tavi {
 
 inline constexpr platform::gfx::Argb kBlack = 0xFF000000;
 
-inline double radians(double degrees) {
-    return degrees * std::numbers::pi / 180.0;
-}
-
 // The point turned by the angle (degrees, clockwise on the screen) about the centre.
 inline platform::gfx::PointF rotatedAbout(platform::gfx::PointF point, platform::gfx::PointF centre,
                                           double degrees) {
-    const double angle = radians(degrees);
+    const double angle = toRadians(degrees);
     const double dx = point.x - centre.x;
     const double dy = point.y - centre.y;
     return {centre.x + dx * std::cos(angle) - dy * std::sin(angle),
@@ -36,7 +32,7 @@ inline std::vector<platform::gfx::PointF> rotatedAbout(std::vector<platform::gfx
 
 // The point at the radius along the angle from the centre.
 inline platform::gfx::PointF onCircle(platform::gfx::PointF centre, double radius, double degrees) {
-    const double angle = radians(degrees);
+    const double angle = toRadians(degrees);
     return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
 }
 

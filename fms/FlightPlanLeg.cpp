@@ -17,7 +17,7 @@ namespace {
 constexpr double kInterceptReach = 1000.0;
 // Near a pole the intercept's start stays short of it, and within this far of the fix in
 // longitude, so that the line from it to the fix keeps the course.
-constexpr double kInterceptLatitudeLimit = 89.5 * kDegToRad;
+constexpr double kInterceptLatitudeLimit = 89.5 * kRadiansPerDegree;
 constexpr double kInterceptLongitudeReach = kPi / 2.0;
 
 double mercatorLatitude(double phi) {
@@ -28,8 +28,8 @@ double mercatorLatitude(double phi) {
 // full reach, or less where the line would pass a pole or wind round it, which turns the course
 // from the start to the fix round and the cross-track with it.
 double interceptReach(double latitude, double course) {
-    const double phi = latitude * kDegToRad;
-    const double northward = std::cos(course * kDegToRad);
+    const double phi = latitude * kRadiansPerDegree;
+    const double northward = std::cos(course * kRadiansPerDegree);
     double reach = kInterceptReach;
     const auto limit = [&reach](double radians) {
         if (radians > 0.0) {
@@ -42,7 +42,7 @@ double interceptReach(double latitude, double course) {
     }
     const double toward = northward > 0.0 ? 1.0 : -1.0;
     limit((toward * kInterceptLatitudeLimit - phi) / northward);
-    const double slope = std::max(std::fabs(std::tan(course * kDegToRad)), kGeoSqrtEpsilon);
+    const double slope = std::max(std::fabs(std::tan(course * kRadiansPerDegree)), kGeoSqrtEpsilon);
     const double psi = mercatorLatitude(phi) + toward * kInterceptLongitudeReach / slope;
     limit((2.0 * std::atan(std::exp(psi)) - kPi / 2.0 - phi) / northward);
     return reach;

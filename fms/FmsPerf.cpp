@@ -1,5 +1,6 @@
 #include "fms/FmsPerf.h"
 
+#include "core/Angles.h"
 #include "platform/files/Files.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@ namespace tavi {
 namespace {
 
 constexpr float kFeetPerNauticalMile = 6079.396484375f;
-constexpr float kDegreesPerRadian = 57.29577951308232f;
 constexpr float kMinimumPathAngle = 1.0f;
 
 // Truncates and rounds to the nearest 1000 ft, a remainder of 500 or more upward.
@@ -176,15 +176,15 @@ float pathAngle(float altitude1, float altitude2, float distance) {
     if (distance == 0.0f)
         return 0.0f;
     return std::atan(std::fabs(altitude1 - altitude2) / (distance * kFeetPerNauticalMile)) *
-           kDegreesPerRadian;
+           kDegreesPerRadianFloat;
 }
 
 float altitudeAfterDistance(float altitude, float distance, float angle) {
-    return altitude + std::tan(angle / kDegreesPerRadian) * distance * kFeetPerNauticalMile;
+    return altitude + std::tan(angle / kDegreesPerRadianFloat) * distance * kFeetPerNauticalMile;
 }
 
 float distanceForAltitudeChange(float altitude1, float altitude2, float angle) {
-    const float slope = std::tan(std::fmax(angle, kMinimumPathAngle) / kDegreesPerRadian);
+    const float slope = std::tan(std::fmax(angle, kMinimumPathAngle) / kDegreesPerRadianFloat);
     return std::fabs(altitude1 - altitude2) / slope / kFeetPerNauticalMile;
 }
 

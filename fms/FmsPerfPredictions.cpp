@@ -1,3 +1,4 @@
+#include "core/Angles.h"
 #include "fms/FmsPerf.h"
 #include "fms/PerfConditions.h"
 
@@ -9,7 +10,6 @@ namespace tavi {
 namespace {
 
 constexpr float kStepFeet = 500.0f;
-constexpr float kPredictionDegreesPerRadian = 57.29577951308232f;
 constexpr float kPredictionMinimumPathAngle = 1.0f;
 constexpr float kFixedDescentRate = 1000.0f;
 constexpr float kDescentFloor = -2000.0f;
@@ -26,7 +26,7 @@ struct Step {
 };
 
 float descentSlope(float angle) {
-    return std::tan(std::max(angle, kPredictionMinimumPathAngle) / kPredictionDegreesPerRadian);
+    return std::tan(std::max(angle, kPredictionMinimumPathAngle) / kDegreesPerRadianFloat);
 }
 
 float horizontalDistance(float height, float slope) {

@@ -83,7 +83,7 @@ struct PlaneVector {
 };
 
 PlaneVector unitOnCourse(double course) {
-    return {std::sin(course * kDegToRad), std::cos(course * kDegToRad)};
+    return {std::sin(course * kRadiansPerDegree), std::cos(course * kRadiansPerDegree)};
 }
 
 class FixPlane {
@@ -96,7 +96,7 @@ public:
     }
     LegPathBuilder::LatLon toEarth(const PlaneVector& v) const {
         LegPathBuilder::LatLon point;
-        fix.destination(normalize360(std::atan2(v.east, v.north) * kRadToDeg), v.length(),
+        fix.destination(normalize360(std::atan2(v.east, v.north) * kDegreesPerRadian), v.length(),
                         point.latitude, point.longitude);
         return point;
     }
@@ -243,8 +243,8 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         // A turn begun late ends beside the leg: the path rejoins the leg at the intercept
         // angle, then follows it.
         const LegOffset offset = offsetOf(a);
-        const double rejoin =
-            offset.along + std::fabs(offset.crossTrack) / std::tan(kRejoinAngle * kDegToRad);
+        const double rejoin = offset.along + std::fabs(offset.crossTrack) /
+                                                 std::tan(kRejoinAngle * kRadiansPerDegree);
         LatLon joined = a;
         if (std::fabs(offset.crossTrack) > kLeastStraight && rejoin < along(e)) {
             GcNav(s.latitude, s.longitude)

@@ -15,7 +15,9 @@ namespace tavi {
 
 namespace {
 
-constexpr double kRadiansToDegreesApprox = 0.01745;
+// The bank formula takes the radians in a degree rounded to four figures; the commanded banks,
+// and the turns flown on them, keep that rounding.
+constexpr double kRoundedRadiansPerDegree = 0.01745;
 constexpr double kFeetPerNm = 1852.0 * 3.28084;
 constexpr double kShortLegNm = 3.0;
 constexpr double kNeverSequenceOffPathNm = 15.0;
@@ -251,7 +253,7 @@ double LnavFrame::steerArcSegment(double centreLat, double centreLon, double rad
         return 0.0;
     }
     const double gs = in.groundSpeed;
-    const double bank = std::atan(gs * gs / (radiusFt * 11.23)) / kRadiansToDegreesApprox;
+    const double bank = std::atan(gs * gs / (radiusFt * 11.23)) / kRoundedRadiansPerDegree;
     s.bankCommand = right ? -bank : bank;
     const double rate = 96.7 * gs / radiusFt;
     return right ? rate : -rate;

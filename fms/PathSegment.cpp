@@ -32,7 +32,7 @@ double PathSegment::length() const {
     if (turnDirection == kSegmentStraight) {
         return GcNav::distanceBetween(startLatitude, startLongitude, endLatitude, endLongitude);
     }
-    return std::fabs(sweep) * kDegToRad * radius;
+    return std::fabs(sweep) * kRadiansPerDegree * radius;
 }
 
 double PathSegment::alongTrack(double latitude, double longitude) const {
@@ -53,7 +53,7 @@ double PathSegment::alongTrack(double latitude, double longitude) const {
     if (angle > swept + (360.0 - swept) / 2.0) {
         angle -= 360.0;
     }
-    return angle * kDegToRad * radius;
+    return angle * kRadiansPerDegree * radius;
 }
 
 } // namespace tavi

@@ -2,6 +2,7 @@
 
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
+#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/RoutePredictionWalks.h"
@@ -113,7 +114,7 @@ void updateTripWind(PerfInit& perfInit, const FlightPlan& plan, float altitude) 
     const float across =
         geo::normalize180(static_cast<float>(perfInit.crzWindDir) - course + 180.0f);
     perfInit.cruiseWindComponent =
-        static_cast<int32_t>(std::cos(across / 57.29577951308232f) * static_cast<float>(speed));
+        static_cast<int32_t>(std::cos(across / kDegreesPerRadianFloat) * static_cast<float>(speed));
 }
 
 RoutePredictions::Profile RoutePredictions::fitCruiseAltitude(RoutePredictionWalks& walks,

@@ -4,6 +4,7 @@
 #include "avionics/AirData.h"
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
+#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/SpeedSchedules.h"
@@ -15,7 +16,6 @@ namespace tavi {
 
 namespace {
 
-constexpr double kVnavDegreesPerRadian = 57.29577951308232;
 constexpr float kClimbBand = 500.0f;
 constexpr float kCruiseReachedMargin = 10.0f;
 constexpr int32_t kDeviationLimit = 9999;
@@ -96,7 +96,7 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs
     const double groundFpm = feetPerMinute(inputs.groundSpeed);
     state.flightPathAngle =
         groundFpm >= 5.0
-            ? std::atan(inputs.verticalSpeed / std::fabs(groundFpm)) * kVnavDegreesPerRadian
+            ? std::atan(inputs.verticalSpeed / std::fabs(groundFpm)) * kDegreesPerRadian
             : 0.0;
     if (!perfInit.cruiseReached || perfInit.stepClimbActive) {
         climbPhase(plan, perfInit, inputs, host);
@@ -374,9 +374,9 @@ void Vnav::guideOnPath(const PerfInit& perfInit, const VnavInputs& inputs, doubl
     const double remaining = std::max(end->distance - position, 1.0e-6);
     const double slope = std::max(onPath - end->altitude, 0.0f) / (remaining * kVnavFeetPerNm);
     const double correction = deviation / (kPathCaptureDistance * kVnavFeetPerNm);
-    state.commandPathAngle = std::max(std::atan(slope + correction), 0.0) * kVnavDegreesPerRadian;
-    state.requiredVerticalSpeed = -std::tan(state.commandPathAngle / kVnavDegreesPerRadian) *
-                                  feetPerMinute(inputs.groundSpeed);
+    state.commandPathAngle = std::max(std::atan(slope + correction), 0.0) * kDegreesPerRadian;
+    state.requiredVerticalSpeed =
+        -std::tan(state.commandPathAngle / kDegreesPerRadian) * feetPerMinute(inputs.groundSpeed);
 }
 
 void Vnav::levelPartAhead(const PerfInit& perfInit, float altitude, double position, int32_t floor,

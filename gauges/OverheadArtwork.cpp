@@ -1,11 +1,10 @@
 #include "gauges/OverheadArtwork.h"
 
+#include "core/Angles.h"
 #include "core/ModuleGraphics.h"
 #include "gauges/ControlArtwork.h"
 #include "gauges/OverheadControls.h"
 #include "platform/gfx/Canvas.h"
-
-#include <numbers>
 
 namespace tavi::overhead {
 
@@ -72,7 +71,7 @@ void text(Canvas& canvas, const char* words, double size, Argb colour, double x,
 }
 
 PointF onCircle(double cx, double cy, double radius, double degrees) {
-    const double radians = degrees * std::numbers::pi / 180.0;
+    const double radians = toRadians(degrees);
     return {cx + radius * std::cos(radians), cy + radius * std::sin(radians)};
 }
 

@@ -1,11 +1,13 @@
 #include "navdata/FlatEarth.h"
 
+#include "core/Angles.h"
+
 #include <cmath>
 
 namespace tavi {
 
 FlatEarth::FlatEarth(double latitudeDeg, double longitudeDeg)
-    : Nav(latitudeDeg * kDegToRad, longitudeDeg * kDegToRad, Radians{}) {}
+    : Nav(latitudeDeg * kRadiansPerDegree, longitudeDeg * kRadiansPerDegree, Radians{}) {}
 
 double FlatEarth::lonToRad(double degrees) const {
     return latToRad(degrees);
@@ -25,7 +27,7 @@ void FlatEarth::offsetTo(double latDeg, double lonDeg, double& eastNm, double& n
     eastNm = east * kEarthRadiusNm;
     northNm = north * kEarthRadiusNm;
     distanceNm = distance * kEarthRadiusNm;
-    bearingDeg = bearing * kRadToDeg;
+    bearingDeg = bearing * kDegreesPerRadian;
 }
 
 void FlatEarth::eastNorthTo(double lat, double lon, double& eastNm, double& northNm) const {

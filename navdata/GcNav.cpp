@@ -1,6 +1,7 @@
 #include "navdata/GcNav.h"
 
 #include "avionics/Clamp.h"
+#include "core/Angles.h"
 
 #include <cmath>
 
@@ -44,7 +45,7 @@ double GcNav::courseTo(double lat2, double lon2) const {
     const double course = modTwoPi(std::atan2(
         std::sin(deltaLambda) * std::cos(phi2),
         std::cos(lat) * std::sin(phi2) - std::sin(lat) * std::cos(phi2) * std::cos(deltaLambda)));
-    return course * kRadToDeg;
+    return course * kDegreesPerRadian;
 }
 
 double GcNav::courseBetween(double lat1, double lon1, double lat2, double lon2) {
@@ -52,7 +53,7 @@ double GcNav::courseBetween(double lat1, double lon1, double lat2, double lon2) 
 }
 
 void GcNav::destination(double course, double distance, double& latOut, double& lonOut) const {
-    const double tc = course * kDegToRad;
+    const double tc = course * kRadiansPerDegree;
     const double d = distance / kEarthRadiusNm;
     const double phi =
         safeAsin(std::sin(lat) * std::cos(d) + std::cos(lat) * std::sin(d) * std::cos(tc));
@@ -66,10 +67,10 @@ bool GcNav::intersection(double lat1, double lon1, double course1, double lat2, 
                          double course2, double& latOut, double& lonOut) {
     const GcNav point1(lat1, lon1);
     const double d12 = distanceBetween(lat1, lon1, lat2, lon2) / kEarthRadiusNm;
-    const double c12 = wrapPi(courseBetween(lat1, lon1, lat2, lon2) * kDegToRad);
-    const double c21 = wrapPi(courseBetween(lat2, lon2, lat1, lon1) * kDegToRad);
-    const double c13 = wrapPi(course1 * kDegToRad);
-    const double c23 = wrapPi(course2 * kDegToRad);
+    const double c12 = wrapPi(courseBetween(lat1, lon1, lat2, lon2) * kRadiansPerDegree);
+    const double c21 = wrapPi(courseBetween(lat2, lon2, lat1, lon1) * kRadiansPerDegree);
+    const double c13 = wrapPi(course1 * kRadiansPerDegree);
+    const double c23 = wrapPi(course2 * kRadiansPerDegree);
     double a1 = wrapPi(c13 - c12);
     double a2 = wrapPi(c21 - c23);
     const double product = std::sin(a1) * std::sin(a2);
@@ -106,7 +107,7 @@ void trackOffsets(double distanceRad, double courseOffsetRad, double& crossTrack
 
 void GcNav::crossTrack(double lat2, double lon2, double lat3, double lon3, double& crossTrackNm,
                        double& alongTrackNm) const {
-    double offset = (courseTo(lat3, lon3) - courseTo(lat2, lon2)) * kDegToRad;
+    double offset = (courseTo(lat3, lon3) - courseTo(lat2, lon2)) * kRadiansPerDegree;
     if (std::cos(lat) < kGeoEpsilon) {
         // From a pole every course is the same, but the meridians towards the two points part
         // by their longitudes: without this a track that starts on a pole has no cross-track.

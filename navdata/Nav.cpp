@@ -1,5 +1,7 @@
 #include "navdata/Nav.h"
 
+#include "core/Angles.h"
+
 #include <cmath>
 
 namespace tavi {
@@ -15,24 +17,24 @@ double wrapPi(double x) {
 }
 
 Nav::Nav(double latitudeDeg, double longitudeDeg)
-    : lat(latitudeDeg * kDegToRad), lon(longitudeDeg * -kDegToRad) {}
+    : lat(latitudeDeg * kRadiansPerDegree), lon(longitudeDeg * -kRadiansPerDegree) {}
 
 Nav::Nav(double latitudeRad, double longitudeRad, Radians) : lat(latitudeRad), lon(longitudeRad) {}
 
 double Nav::latToRad(double degrees) const {
-    return degrees * kDegToRad;
+    return degrees * kRadiansPerDegree;
 }
 
 double Nav::lonToRad(double degrees) const {
-    return degrees * -kDegToRad;
+    return degrees * -kRadiansPerDegree;
 }
 
 double Nav::radToLat(double radians) const {
-    return radians * kRadToDeg;
+    return radians * kDegreesPerRadian;
 }
 
 double Nav::radToLon(double radians) const {
-    return radians * -kRadToDeg;
+    return radians * -kDegreesPerRadian;
 }
 
 void Nav::setLat(double degrees) {

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/Angles.h"
+
 namespace tavi {
 
 // The spherical earth every position computation of the module works on: one minute of arc is
 // one nautical mile.
 inline constexpr double kEarthRadiusNm = 3437.7467707849396;
 inline constexpr double kNmToRadians = 0.0002908882086657216;
-inline constexpr double kDegToRad = 0.017453292519943295;
-inline constexpr double kRadToDeg = 57.29577951308232;
-inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kTwoPi = 2.0 * kPi;
 // The smallest cosine of a latitude that is not taken as a pole.
 inline constexpr double kGeoEpsilon = 1e-15;

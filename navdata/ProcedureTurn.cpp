@@ -22,9 +22,9 @@ Vector3 cross(const Vector3& a, const Vector3& b) {
 
 // The pole of the great circle through the point along the course.
 Vector3 circlePole(double latitude, double longitude, double course) {
-    const double phi = latitude * kDegToRad;
-    const double lambda = longitude * kDegToRad;
-    const double theta = course * kDegToRad;
+    const double phi = latitude * kRadiansPerDegree;
+    const double lambda = longitude * kRadiansPerDegree;
+    const double theta = course * kRadiansPerDegree;
     return {std::sin(lambda) * std::cos(theta) - std::sin(phi) * std::cos(lambda) * std::sin(theta),
             -std::cos(lambda) * std::cos(theta) -
                 std::sin(phi) * std::sin(lambda) * std::sin(theta),
@@ -38,8 +38,8 @@ void nearerCrossing(double lat1, double lon1, double course1, double lat2, doubl
     const Vector3 crossing =
         cross(circlePole(lat1, lon1, course1), circlePole(lat2, lon2, course2));
     const double crossingLat =
-        std::atan2(crossing.z, std::hypot(crossing.x, crossing.y)) * kRadToDeg;
-    const double crossingLon = std::atan2(crossing.y, crossing.x) * kRadToDeg;
+        std::atan2(crossing.z, std::hypot(crossing.x, crossing.y)) * kDegreesPerRadian;
+    const double crossingLon = std::atan2(crossing.y, crossing.x) * kDegreesPerRadian;
     lat = crossingLat;
     lon = crossingLon;
     if (GcNav::distanceBetween(referenceLat, referenceLon, lat, lon) > kPi * kEarthRadiusNm / 2.0) {
@@ -98,7 +98,8 @@ void ProcedureTurn::compute(double fixLatitude, double fixLongitude) {
             GcNav::distanceBetween(turnBackLatitude, turnBackLongitude,
                                    pointLatitudes[kMinuteBeyond], pointLongitudes[kMinuteBeyond]);
     }
-    extent = outboundDistance + minuteDistance + std::cos(turnAngle * kDegToRad) * turnBackDistance;
+    extent = outboundDistance + minuteDistance +
+             std::cos(turnAngle * kRadiansPerDegree) * turnBackDistance;
 }
 
 } // namespace tavi

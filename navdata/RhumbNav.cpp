@@ -1,6 +1,7 @@
 #include "navdata/RhumbNav.h"
 
 #include "avionics/Clamp.h"
+#include "core/Angles.h"
 #include "navdata/GcNav.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ double RhumbNav::courseTo(double lat2, double lon2) const {
     const double deltaPsi = std::log(stretchedLatitude(phi2) / stretchedLatitude(lat));
     const double course = westward < eastward ? modTwoPi(std::atan2(-westward, deltaPsi))
                                               : modTwoPi(std::atan2(eastward, deltaPsi));
-    return course * kRadToDeg;
+    return course * kDegreesPerRadian;
 }
 
 double RhumbNav::courseBetween(double lat1, double lon1, double lat2, double lon2) {
@@ -56,7 +57,7 @@ double RhumbNav::courseBetween(double lat1, double lon1, double lat2, double lon
 }
 
 void RhumbNav::destination(double course, double distance, double& latOut, double& lonOut) const {
-    const double tc = course * kDegToRad;
+    const double tc = course * kRadiansPerDegree;
     const double d = distance / kEarthRadiusNm;
     const double phi = clampDouble(-kPi / 2.0, kPi / 2.0, lat + d * std::cos(tc));
     double deltaLambda = -d * std::sin(tc) / departureFactor(lat, phi);
@@ -73,7 +74,7 @@ void RhumbNav::destination(double course, double distance, double& latOut, doubl
 // holds far along the line and near the poles, where the great-circle form would not.
 void RhumbNav::crossTrack(double lat2, double lon2, double lat3, double lon3, double& crossTrackNm,
                           double& alongTrackNm) const {
-    const double course = courseTo(lat2, lon2) * kDegToRad;
+    const double course = courseTo(lat2, lon2) * kRadiansPerDegree;
     const double phi3 = latToRad(lat3);
     const double east = -wrapPi(lonToRad(lon3) - lon);
     const double north = std::log(stretchedLatitude(phi3) / stretchedLatitude(lat));

@@ -22,7 +22,7 @@ SearchBox SearchBox::around(double latitude, double longitude, double rangeNm) {
     centre.destination(0.0, rangeNm, box.north, unusedLon);
 
     const double range = rangeNm / kEarthRadiusNm;
-    const double phi = latitude * kDegToRad;
+    const double phi = latitude * kRadiansPerDegree;
     const bool reachesNorthPole = range >= kPi / 2.0 - phi;
     const bool reachesSouthPole = range >= kPi / 2.0 + phi;
     if (reachesNorthPole || latitude >= kPolarLatitude) {
@@ -40,7 +40,7 @@ SearchBox SearchBox::around(double latitude, double longitude, double rangeNm) {
     }
     // The widest longitude offset of the range circle; a course of 90 degrees from the centre
     // falls short of it away from the equator.
-    const double halfWidth = std::asin(std::sin(range) / std::cos(phi)) * kRadToDeg;
+    const double halfWidth = std::asin(std::sin(range) / std::cos(phi)) * kDegreesPerRadian;
     box.west = normalize180(longitude - halfWidth);
     box.east = normalize180(longitude + halfWidth);
     return box;

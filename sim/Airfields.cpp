@@ -1,10 +1,11 @@
 #include "sim/Airfields.h"
 
+#include "core/Angles.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <string_view>
 
 namespace tavi::sim {
@@ -16,8 +17,8 @@ constexpr double kSearchDegrees = 1.0;
 constexpr double kRefreshDegrees = 0.05;
 
 double squaredDistance(double latitude1, double longitude1, double latitude2, double longitude2) {
-    const double east = std::remainder(longitude2 - longitude1, 360.0) *
-                        std::cos(latitude1 * std::numbers::pi / 180.0);
+    const double east =
+        std::remainder(longitude2 - longitude1, 360.0) * std::cos(toRadians(latitude1));
     const double north = latitude2 - latitude1;
     return east * east + north * north;
 }

@@ -1,5 +1,6 @@
 #include "sim/FlightModel.h"
 
+#include "core/Angles.h"
 #include "sim/Geodesy.h"
 #include "sim/SimVariables.h"
 
@@ -11,7 +12,6 @@ namespace tavi::sim {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / kPi;
 constexpr double kGravity = 9.80665;
 constexpr double kKnotsPerMetreSecond = 1.943844492;
 constexpr double kEarthRadius = 6371008.8;
@@ -53,10 +53,10 @@ constexpr double kLowestRateSpeed = 20.0;
 
 constexpr double kRollingFriction = 0.015;
 constexpr double kBrakingFriction = 0.45;
-constexpr double kMaxSteering = 55.0 / kDegrees;
+constexpr double kMaxSteering = 55.0 / kDegreesPerRadian;
 constexpr double kWheelBase = 14.0;
 constexpr double kMainGearArm = 0.5;
-constexpr double kTailStrike = 12.0 / kDegrees;
+constexpr double kTailStrike = 12.0 / kDegreesPerRadian;
 constexpr double kStoppedSpeed = 0.05;
 constexpr double kRadioAntennaMetres = 1.37;
 constexpr double kHoldClimbLimit = 1500.0;
@@ -150,7 +150,7 @@ void FlightModel::placeOnRunway(const RunwayThreshold& threshold) {
     FlightState state;
     state.latitude = threshold.latitude;
     state.longitude = threshold.longitude;
-    state.heading = threshold.trueHeading / kDegrees;
+    state.heading = threshold.trueHeading / kDegreesPerRadian;
     state.onGround = true;
     place(state);
 }
@@ -163,7 +163,7 @@ void FlightModel::placeInFlight(double latitude, double longitude, double altitu
     state.latitude = latitude;
     state.longitude = longitude;
     state.altitudeFeet = altitudeFeet;
-    state.heading = headingDegrees / kDegrees;
+    state.heading = headingDegrees / kDegreesPerRadian;
     state.onGround = false;
     flight = state;
     trimFor(knots, altitudeFeet);
@@ -196,7 +196,7 @@ void FlightModel::trimFor(double knots, double altitudeFeet) {
         thrust, {air.staticPressurePsi / Atmosphere::kSeaLevelPsi,
                  Atmosphere::totalTemperature(air.temperatureCelsius, machNumber), machNumber});
     flight.pitch = trimmedAlpha;
-    const double windFrom = air.windFromDegrees / kDegrees;
+    const double windFrom = air.windFromDegrees / kDegreesPerRadian;
     const double windSpeed = air.windSpeedKnots / kKnotsPerMetreSecond;
     flight.velocityNorth = speed * std::cos(flight.heading) - windSpeed * std::cos(windFrom);
     flight.velocityEast = speed * std::sin(flight.heading) - windSpeed * std::sin(windFrom);
@@ -266,9 +266,10 @@ void FlightModel::holdAltitude(Controls& controls) {
         std::clamp(0.1 * 60.0 * (target - flight.altitudeFeet), -kHoldClimbLimit, kHoldClimbLimit);
     const double speedFeetPerMinute = std::max(trueSpeed, kLowestRateSpeed) * kFeetPerMetre * 60.0;
     const double wantedPath = std::asin(std::clamp(wantedClimb / speedFeetPerMinute, -0.3, 0.3));
-    const double wantedPitch = alpha + wantedPath + 0.002 * (wantedClimb - climb) / kDegrees;
-    const double elevator =
-        0.15 * (wantedPitch - flight.pitch) * kDegrees - 0.3 * flight.pitchRate * kDegrees;
+    const double wantedPitch =
+        alpha + wantedPath + 0.002 * (wantedClimb - climb) / kDegreesPerRadian;
+    const double elevator = 0.15 * (wantedPitch - flight.pitch) * kDegreesPerRadian -
+                            0.3 * flight.pitchRate * kDegreesPerRadian;
     controls.elevator = std::clamp(elevator, -1.0, 1.0);
     panel.setToken(kElevatorToken, std::round(controls.elevator * kFullTravel));
 }
@@ -276,7 +277,7 @@ void FlightModel::holdAltitude(Controls& controls) {
 FlightModel::Coefficients FlightModel::coefficients(const Controls& controls, double speed,
                                                     double sideslip) const {
     const FlapRow flaps = flapRow(controls.flapDegrees);
-    const double stall = flaps.stallDegrees / kDegrees;
+    const double stall = flaps.stallDegrees / kDegreesPerRadian;
     const double linear = kLiftAtZeroAlpha + flaps.lift + kLiftSlope * alpha;
     const double maximum = kLiftAtZeroAlpha + flaps.lift + kLiftSlope * stall;
     double lift = linear;
@@ -309,7 +310,7 @@ FlightModel::Coefficients FlightModel::coefficients(const Controls& controls, do
 FlightModel::Forces FlightModel::forces(const Controls& controls, double& groundElevationFeet) {
     const AirState air = atmosphere.at(flight.altitudeFeet);
     groundElevationFeet = airfields.groundElevation(flight.latitude, flight.longitude);
-    const double windFrom = air.windFromDegrees / kDegrees;
+    const double windFrom = air.windFromDegrees / kDegreesPerRadian;
     const double windSpeed = air.windSpeedKnots / kKnotsPerMetreSecond;
     const Rotation rotation(flight.heading, flight.pitch, flight.bank);
     const auto [u, v, w] = rotation.toBody({flight.velocityNorth + windSpeed * std::cos(windFrom),
@@ -349,9 +350,10 @@ void FlightModel::step(double seconds, const Controls& controls) {
     } else {
         stepAirborne(seconds, f, massKg);
     }
-    flight.latitude += flight.velocityNorth * seconds / kEarthRadius * kDegrees;
+    flight.latitude += flight.velocityNorth * seconds / kEarthRadius * kDegreesPerRadian;
     flight.longitude += flight.velocityEast * seconds /
-                        (kEarthRadius * std::cos(flight.latitude / kDegrees)) * kDegrees;
+                        (kEarthRadius * std::cos(flight.latitude / kDegreesPerRadian)) *
+                        kDegreesPerRadian;
     flight.longitude = std::remainder(flight.longitude, 360.0);
     if (!flight.onGround && flight.altitudeFeet <= groundFeet && flight.velocityDown >= 0.0) {
         // Touchdown: the wheels take the weight and the aircraft rolls along its heading.
@@ -466,8 +468,8 @@ void FlightModel::publishAirData(const AirState& air) {
     panel.setVariable("AIRSPEED MACH", 0, machNumber);
     panel.setVariable("AIRSPEED TRUE", 0, trueSpeed * kKnotsPerMetreSecond);
     panel.setVariable("AIRSPEED INDICATED", 0, indicatedKnots);
-    panel.setVariable("INCIDENCE ALPHA", 0, alpha * kDegrees);
-    panel.setVariable("INCIDENCE BETA", 0, beta * kDegrees);
+    panel.setVariable("INCIDENCE ALPHA", 0, alpha * kDegreesPerRadian);
+    panel.setVariable("INCIDENCE BETA", 0, beta * kDegreesPerRadian);
     panel.setVariable("G FORCE", 0, flight.onGround ? 1.0 : normalLoad);
     panel.setToken(kWindSpeedToken, air.windSpeedKnots);
     panel.setToken(kWindDirectionToken, air.windFromDegrees);
@@ -476,16 +478,18 @@ void FlightModel::publishAirData(const AirState& air) {
 // The simulator's attitude: pitch positive nose down, bank positive left wing down, and body
 // rates with the signs of those angles' changes.
 void FlightModel::publishAttitude(double magneticVariation) {
-    const double trueHeading = wrap360(flight.heading * kDegrees);
+    const double trueHeading = wrap360(flight.heading * kDegreesPerRadian);
     const double magneticHeading = wrap360(trueHeading - magneticVariation);
     for (const int unit : {1, 2}) {
-        panel.setVariable("ATTITUDE INDICATOR PITCH DEGREES", unit, -flight.pitch * kDegrees);
-        panel.setVariable("ATTITUDE INDICATOR BANK DEGREES", unit, -flight.bank * kDegrees);
+        panel.setVariable("ATTITUDE INDICATOR PITCH DEGREES", unit,
+                          -flight.pitch * kDegreesPerRadian);
+        panel.setVariable("ATTITUDE INDICATOR BANK DEGREES", unit,
+                          -flight.bank * kDegreesPerRadian);
         panel.setVariable("PLANE HEADING DEGREES GYRO", unit, magneticHeading);
     }
-    panel.setVariable("DELTA HEADING RATE", 0, headingRate * kDegrees);
-    panel.setVariable("ROTATION VELOCITY BODY X", 0, -flight.pitchRate * kDegrees);
-    panel.setVariable("ROTATION VELOCITY BODY Z", 0, -flight.rollRate * kDegrees);
+    panel.setVariable("DELTA HEADING RATE", 0, headingRate * kDegreesPerRadian);
+    panel.setVariable("ROTATION VELOCITY BODY X", 0, -flight.pitchRate * kDegreesPerRadian);
+    panel.setVariable("ROTATION VELOCITY BODY Z", 0, -flight.rollRate * kDegreesPerRadian);
     panel.setToken(kTrueHeadingToken, trueHeading);
     panel.setToken(kMagneticHeadingToken, magneticHeading);
     panel.setToken(kMagneticVariationToken, magneticVariation);
@@ -498,8 +502,8 @@ void FlightModel::publishPosition(double magneticVariation, double groundElevati
     const double groundSpeed = std::hypot(flight.velocityNorth, flight.velocityEast);
     const double track =
         groundSpeed > 0.1
-            ? wrap360(std::atan2(flight.velocityEast, flight.velocityNorth) * kDegrees)
-            : wrap360(flight.heading * kDegrees);
+            ? wrap360(std::atan2(flight.velocityEast, flight.velocityNorth) * kDegreesPerRadian)
+            : wrap360(flight.heading * kDegreesPerRadian);
     const double altitudeMetres = flight.altitudeFeet / kFeetPerMetre;
     const double groundMetres = groundElevationFeet / kFeetPerMetre;
     panel.setToken(kOnGroundToken, flight.onGround ? 1.0 : 0.0);

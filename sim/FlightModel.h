@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Angles.h"
 #include "sim/Airfields.h"
 #include "sim/Atmosphere.h"
 #include "sim/MagneticVariation.h"
@@ -87,7 +88,7 @@ public:
 
     // The aircraft's mass (kg) with the fuel in its tanks.
     double mass() const;
-    double angleOfAttackDegrees() const { return alpha * 180.0 / 3.14159265358979323846; }
+    double angleOfAttackDegrees() const { return toDegrees(alpha); }
     double indicatedAirspeedKnots() const { return indicatedKnots; }
     // Pitch angle at which the aircraft holds level flight at the state's speed, radians, and
     // the trim (-1..1) that holds it there with the elevator neutral.

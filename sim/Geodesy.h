@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Angles.h"
 #include "sim/Panel.h"
 
 namespace tavi::sim {
@@ -23,8 +24,6 @@ struct OwnAircraft {
     double magneticVariation = 0.0;
 };
 
-inline constexpr double kPi = 3.141592653589793;
-inline constexpr double kDegreesToRadians = kPi / 180.0;
 inline constexpr double kFeetPerNm = 6076.11549;
 inline constexpr double kMetresPerNm = 1852.0;
 inline constexpr double kFeetPerMetre = 1.0 / 0.3048;

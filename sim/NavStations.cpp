@@ -1,5 +1,7 @@
 #include "sim/NavStations.h"
 
+#include "core/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -103,7 +105,7 @@ std::vector<Param> NavStations::SearchBox::withParams(std::vector<Param> params)
 NavStations::SearchBox NavStations::searchBox(GeoPoint near) {
     const double latitudeSpan = kSearchRadiusNm / 60.0;
     SearchBox box{near.latitude - latitudeSpan, near.latitude + latitudeSpan, -180.0, 180.0};
-    const double cosine = std::cos(near.latitude * kDegreesToRadians);
+    const double cosine = std::cos(near.latitude * kRadiansPerDegree);
     if (box.south > -90.0 && box.north < 90.0 && cosine > 0.0) {
         const double longitudeSpan = latitudeSpan / cosine;
         if (near.longitude - longitudeSpan >= -180.0 && near.longitude + longitudeSpan <= 180.0) {

@@ -1,5 +1,7 @@
 #include "sim/Receivers.h"
 
+#include "core/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -166,7 +168,7 @@ void addGlideSlope(const RadioStation& localizer, const OwnAircraft& aircraft,
         distance > lineOfSightNm(aircraft.altitude, localizer.threshold->elevation)) {
         return;
     }
-    const double angle = std::atan2(height, distance * kFeetPerNm) / kDegreesToRadians;
+    const double angle = std::atan2(height, distance * kFeetPerNm) / kRadiansPerDegree;
     reading.glideSlopeFlag = true;
     reading.glideSlopeError = angle - kGlideSlopeDegrees;
     reading.gsi = scaled(reading.glideSlopeError, kGlideSlopeFullScaleDegrees, kGsiFullScale);
@@ -362,7 +364,7 @@ void Receivers::updateAdf(int side, const Tuning& tuning, const OwnAircraft& air
 
 // The markers of the ILS approaches the NAV receivers are tuned to.
 void Receivers::updateMarkers(const OwnAircraft& aircraft) {
-    const double coneSlope = std::tan(kMarkerConeDegrees * kDegreesToRadians);
+    const double coneSlope = std::tan(kMarkerConeDegrees * kRadiansPerDegree);
     int heard = 0;
     for (const NavReceiver& receiver : nav) {
         for (const RadioStation& station : receiver.tuning.stations) {

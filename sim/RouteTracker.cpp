@@ -1,15 +1,15 @@
 #include "sim/RouteTracker.h"
 
+#include "core/Angles.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tavi::sim {
 
 namespace {
 
 constexpr double kTrackerEarthRadiusNm = 3440.065;
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 // Angular distance and initial course (radians) from one point to another on the sphere.
 struct Bearing {

@@ -1,8 +1,9 @@
 #include "sim/SimClock.h"
 
+#include "core/Angles.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tavi::sim {
 
@@ -14,10 +15,6 @@ constexpr char kZuluMonthCode[] = "(P:ZULU MONTH OF YEAR, number)";
 constexpr char kZuluDayCode[] = "(P:ZULU DAY OF MONTH, number)";
 constexpr double kCivilTwilightDegrees = -6.0;
 constexpr double kObliquityDegrees = 23.44;
-
-double radians(double degrees) {
-    return degrees * std::numbers::pi / 180.0;
-}
 
 } // namespace
 
@@ -79,13 +76,13 @@ double SimClock::sunElevation(std::chrono::sys_days date, double secondsOfDay, d
     const auto newYear = std::chrono::sys_days(utc.year() / std::chrono::January / 1);
     const double dayOfYear = (date - newYear).count() + secondsOfDay / kSecondsPerDay;
     const double declination =
-        -kObliquityDegrees * std::cos(radians(360.0 / 365.0 * (dayOfYear + 10.0)));
+        -kObliquityDegrees * std::cos(toRadians(360.0 / 365.0 * (dayOfYear + 10.0)));
     const double solarHours = secondsOfDay / 3600.0 + longitude / 15.0;
     const double hourAngle = 15.0 * (solarHours - 12.0);
-    const double sine =
-        std::sin(radians(latitude)) * std::sin(radians(declination)) +
-        std::cos(radians(latitude)) * std::cos(radians(declination)) * std::cos(radians(hourAngle));
-    return std::asin(std::clamp(sine, -1.0, 1.0)) * 180.0 / std::numbers::pi;
+    const double sine = std::sin(toRadians(latitude)) * std::sin(toRadians(declination)) +
+                        std::cos(toRadians(latitude)) * std::cos(toRadians(declination)) *
+                            std::cos(toRadians(hourAngle));
+    return toDegrees(std::asin(std::clamp(sine, -1.0, 1.0)));
 }
 
 int32_t SimClock::timeOfDay(std::chrono::sys_days date, double secondsOfDay, double latitude,

@@ -1,5 +1,6 @@
 #include "sim/Simulator.h"
 
+#include "core/Angles.h"
 #include "sim/Geodesy.h"
 
 #include <cmath>
@@ -166,7 +167,7 @@ void Simulator::placeOnGround(double latitude, double longitude, double headingD
     FlightState state;
     state.latitude = latitude;
     state.longitude = longitude;
-    state.heading = headingDegrees * kDegreesToRadians;
+    state.heading = headingDegrees * kRadiansPerDegree;
     state.onGround = true;
     flight.place(state);
 }

@@ -1,5 +1,7 @@
 #include "sim/TrafficList.h"
 
+#include "core/Angles.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -114,10 +116,10 @@ TrafficObject& TrafficList::addIntruder(uint32_t id, const TrafficStart& start,
 void TrafficList::advance(double seconds) {
     for (TrafficObject& object : objects) {
         const double distance = object.groundSpeed * seconds / 3600.0;
-        const double heading = object.trueHeading * kDegreesToRadians;
+        const double heading = object.trueHeading * kRadiansPerDegree;
         object.latitude += distance * std::cos(heading) / 60.0;
         object.longitude +=
-            distance * std::sin(heading) / (60.0 * std::cos(object.latitude * kDegreesToRadians));
+            distance * std::sin(heading) / (60.0 * std::cos(object.latitude * kRadiansPerDegree));
         double climb = object.verticalSpeed * seconds / 60.0;
         if (object.levelOffAltitude) {
             const double toLevel = *object.levelOffAltitude - object.altitude;

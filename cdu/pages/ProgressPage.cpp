@@ -35,7 +35,6 @@ namespace {
 constexpr double kTrackingSpeed = 10.0;
 // From this cross-track error (nm) on, the page shows none.
 constexpr double kCrossTrackShownBelow = 128.0;
-constexpr float kDescentAngleRadiansPerDegree = 3.14159265f / 180.0f;
 // The descent wind on the ground, below the altitude the cruise wind was entered for (kt).
 constexpr double kGroundDescentWindKnots = 5.0;
 
@@ -225,7 +224,7 @@ int32_t ProgressPage::verticalSpeedAtTopOfDescent(double todDistance) const {
         Adc::groundSpeedFromCas(descentSpeed(leg.vnav, altitude), altitude, temperature, leg.course,
                                 perf.crzWindDir, descentWindAt(altitude));
     const float feetPerMinute =
-        std::fabs(std::tan(leg.vnav.pathAngle * kDescentAngleRadiansPerDegree) *
+        std::fabs(std::tan(leg.vnav.pathAngle * kRadiansPerDegreeFloat) *
                   static_cast<float>(groundSpeed) / 1.944f * 3.28084f * 60.0f);
     const auto whole = static_cast<int32_t>(feetPerMinute);
     return static_cast<int32_t>(std::floor(whole * 0.01 + 0.5) * 100.0);

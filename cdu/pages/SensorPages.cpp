@@ -10,6 +10,7 @@
 #include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageText.h"
 #include "core/Aircraft.h"
+#include "core/Angles.h"
 #include "core/Format.h"
 #include "core/Imports.h"
 #include "fms/Fms.h"
@@ -25,7 +26,6 @@ using namespace navpages;
 namespace {
 
 constexpr double kFeetPerMetre = 3.2808399200439453;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 void putLabel(CduScreen& screen, int32_t row, int32_t column, std::string_view text) {
     screen.putText(row, column, text, CduColour::White, false, false);

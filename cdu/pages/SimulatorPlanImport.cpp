@@ -1,6 +1,7 @@
 #include "cdu/pages/SimulatorPlanImport.h"
 
 #include "cdu/pages/CduPageIds.h"
+#include "core/Angles.h"
 #include "core/Imports.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -29,7 +30,7 @@ std::string identOf(const platform::GpsWaypointRecord& record) {
 } // namespace
 
 double SimulatorPlanImport::decodeLatitude(int64_t value) {
-    return static_cast<double>(withoutLowBits(value)) * 3.656655283481889e-17 * 57.29577951308232;
+    return static_cast<double>(withoutLowBits(value)) * 3.656655283481889e-17 * kDegreesPerRadian;
 }
 
 double SimulatorPlanImport::decodeLongitude(int64_t value) {

@@ -3,7 +3,6 @@
 #include "core/Angles.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace tavi {
 
@@ -14,8 +13,7 @@ struct WindComponents {
     double across = 0.0;
 
     static WindComponents of(double windDirection, double windSpeed, double heading) {
-        const double angle =
-            normalize180(windDirection - heading + 180.0) * std::numbers::pi / 180.0;
+        const double angle = toRadians(normalize180(windDirection - heading + 180.0));
         return {windSpeed * std::cos(angle), windSpeed * std::sin(angle)};
     }
 };

@@ -1,5 +1,6 @@
 #include "platform/gfx/Canvas.h"
 
+#include "core/Angles.h"
 #include "platform/gfx/Path.h"
 #include "platform/gfx/Surface.h"
 
@@ -17,10 +18,6 @@ namespace {
 // Text boxes carry a margin on each side of the glyphs, a sixth of the em wide, so that texts
 // measured and placed by their boxes sit as the screens were laid out.
 constexpr double kTextMarginEm = 1.0 / 6.0;
-
-double radians(double degrees) {
-    return degrees * std::numbers::pi / 180.0;
-}
 
 double channel(Argb colour, int shift) {
     return ((colour >> shift) & 0xFF) / 255.0;
@@ -99,7 +96,7 @@ void Canvas::translate(double dx, double dy) {
 }
 
 void Canvas::rotate(double degrees) {
-    cairo_rotate(cr_, radians(degrees));
+    cairo_rotate(cr_, toRadians(degrees));
 }
 
 void Canvas::scale(double sx, double sy) {
@@ -236,8 +233,8 @@ void Canvas::drawArc(const Pen& pen, const RectF& bounds, double startDegrees,
     cairo_translate(cr_, box.x + box.width / 2.0, box.y + box.height / 2.0);
     cairo_scale(cr_, box.width / 2.0, box.height / 2.0);
     cairo_new_path(cr_);
-    const double start = radians(startDegrees);
-    const double end = radians(startDegrees + sweepDegrees);
+    const double start = toRadians(startDegrees);
+    const double end = toRadians(startDegrees + sweepDegrees);
     if (sweepDegrees > 0.0) {
         cairo_arc(cr_, 0.0, 0.0, 1.0, start, end);
     } else {

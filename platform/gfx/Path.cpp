@@ -1,7 +1,8 @@
 #include "platform/gfx/Path.h"
 
+#include "core/Angles.h"
+
 #include <cmath>
-#include <numbers>
 
 namespace tavi::platform::gfx {
 
@@ -33,7 +34,7 @@ void Path::append(const Path& other) {
 }
 
 Path Path::transformed(double scale, double degrees, PointF offset) const {
-    const double angle = degrees * std::numbers::pi / 180.0;
+    const double angle = toRadians(degrees);
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     auto move = [&](PointF p) {

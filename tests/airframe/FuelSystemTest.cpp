@@ -119,7 +119,7 @@ TEST(FuelSystemTest, PumpsRunBySelectorAndTheCrossfeedStopsTheUnusedSide) {
     bench.step();
     EXPECT_EQ(fuel.pumpRunning2, (std::array<bool, 3>{false, false, false}))
         << "the right tank feeds nothing";
-    EXPECT_FALSE(fuel.selectedPumpDead2) << "an unused side wants no pump";
+    EXPECT_FALSE(fuel.selectedPumpDead2.holding()) << "an unused side wants no pump";
     EXPECT_FLOAT_EQ(fuel.minimumFeedRight, 365.0f);
 
     bench.crossfeed(FuelSystem::kRightToLeft);
@@ -138,8 +138,8 @@ TEST(FuelSystemTest, WhenTheSelectedPumpLosesItsBusTheOtherTwoTakeTurns) {
     bool sawC = false;
     for (int frame = 0; frame < 40; ++frame) {
         bench.step();
-        ASSERT_TRUE(fuel.selectedPumpDead1);
-        const uint32_t phase = (bench.aircraft().simTimeMs - fuel.pumpDeadSince1) % 1000;
+        ASSERT_TRUE(fuel.selectedPumpDead1.holding());
+        const uint32_t phase = (bench.aircraft().simTimeMs - fuel.selectedPumpDead1.since()) % 1000;
         const bool bTurn = phase < 500;
         EXPECT_EQ(fuel.pumpRunning1, (std::array<bool, 3>{false, bTurn, !bTurn})) << phase;
         sawB = sawB || bTurn;
@@ -158,7 +158,7 @@ TEST(FuelSystemTest, WhenTheSelectedPumpLosesItsBusTheOtherTwoTakeTurns) {
     }
     bench.power(Electric::kEssentialBus1, true);
     bench.step();
-    EXPECT_FALSE(fuel.selectedPumpDead1);
+    EXPECT_FALSE(fuel.selectedPumpDead1.holding());
     EXPECT_EQ(fuel.pumpRunning1, (std::array<bool, 3>{true, false, false}));
 }
 

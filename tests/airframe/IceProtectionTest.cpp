@@ -434,7 +434,7 @@ TEST(IceProtectionTest, ProbeHeatersFailInTurnOnceAnEngineRuns) {
     bench.engine2.n2Percent = 61.0f;
     bench.step();
     const uint32_t since = bench.now();
-    EXPECT_EQ(pneumatic.pitot1InopSince, since);
+    EXPECT_EQ(pneumatic.pitot1InopTime.since(), since);
     EXPECT_EQ(bench.text(55), "PITOT 1 INOP");
     while (bench.now() - since < 2000) {
         ASSERT_EQ(bench.message(kAoaHeatInopMessage), nullptr);

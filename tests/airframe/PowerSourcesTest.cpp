@@ -148,7 +148,7 @@ protected:
 
 TEST_F(GroundPowerTest, AvailableOneMinuteAfterParkingAndTwentySecondsAfterAnEngineStart) {
     scenario.park();
-    const uint32_t parkedAt = gpu().readySince;
+    const uint32_t parkedAt = gpu().ready.since();
     framesUntilAvailableIs(true, 70.0);
     ASSERT_TRUE(gpu().available);
     const uint32_t waited = scenario.aircraft().simTimeMs - parkedAt;

@@ -1,12 +1,12 @@
 #include "avionics/Autopilot.h"
 
 #include "airframe/Mechanisation.h"
+#include "core/Angles.h"
 #include "support/AvionicsBench.h"
 
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -210,8 +210,7 @@ TEST_F(AutopilotTest, PitchServoInATurnTakesTheAttitudeRateFromBodyAndTurnRates)
     const double bank = 27.0;
     const double pitch = -2.0;
     const double turnRate = -2.0;
-    const double turnShare = turnRate * std::sin(bank * std::numbers::pi / 180.0) *
-                             std::cos(pitch * std::numbers::pi / 180.0);
+    const double turnShare = turnRate * std::sin(toRadians(bank)) * std::cos(toRadians(pitch));
     bench.ahrs.unit1.bank = static_cast<float>(bank);
     bench.ahrs.unit1.pitch = static_cast<float>(pitch);
     bench.ahrs.unit1.headingRate = static_cast<float>(turnRate);
@@ -224,7 +223,7 @@ TEST_F(AutopilotTest, PitchServoInATurnTakesTheAttitudeRateFromBodyAndTurnRates)
     autopilot().updatePitchServo(true, false);
     EXPECT_TRUE(eventValues(Autopilot::kElevatorEvent).empty());
 
-    const double noseDown = 1.0 / std::cos(bank * std::numbers::pi / 180.0);
+    const double noseDown = 1.0 / std::cos(toRadians(bank));
     bench.panel().setVariable("ROTATION VELOCITY BODY X", 0, turnShare + noseDown);
     bench.step();
     bench.panel().clearKeyEventsSent();
@@ -297,7 +296,7 @@ TEST_F(AutopilotTest, ServosSendNothingUnpoweredOrDisengaged) {
     ASSERT_EQ(simConnect().groupPriority(0), kMasking);
     bench.network.avionicsMaster1 = false;
     bench.step(2);
-    EXPECT_TRUE(autopilot().unpowered);
+    EXPECT_TRUE(autopilot().powerLoss.holding());
     EXPECT_FALSE(autopilot().engaged) << "power loss disengages";
     EXPECT_NE(autopilot().disengagedAt, Autopilot::kNever);
     EXPECT_EQ(simConnect().groupPriority(0), kPassing) << "the pilot's axes come back";

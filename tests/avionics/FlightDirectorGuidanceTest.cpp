@@ -1,17 +1,15 @@
+#include "core/Angles.h"
 #include "support/FlightDirectorBench.h"
 
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
-#include <numbers>
 
 namespace tavi::test {
 namespace {
 
 using L = FdLateralMode;
 using V = FdVerticalMode;
-
-constexpr double kDegrees = std::numbers::pi / 180.0;
 
 class FlightDirectorGuidanceTest : public testing::Test {
 protected:
@@ -44,10 +42,10 @@ TEST_P(TurnGeometryTest, TheRadiusAndLeadFollowTheLimitedBank) {
     float lead = -1.0f;
     const float radius = fd().computeTurnGeometry(c.courseChange, c.groundSpeed, lead, c.altitude);
     const double v = c.groundSpeed * 1853.0 / 3600.0;
-    const double expected = v * v / (std::tan(c.bank * kDegrees) * 9.81) / 1853.0;
+    const double expected = v * v / (std::tan(c.bank * kRadiansPerDegree) * 9.81) / 1853.0;
     EXPECT_NEAR(radius, expected, 1e-4 * expected);
     const double halfTurn = std::min(std::fabs(c.courseChange), 150.0f) / 2.0;
-    EXPECT_NEAR(lead, expected * std::tan(halfTurn * kDegrees), 1e-4 * expected);
+    EXPECT_NEAR(lead, expected * std::tan(halfTurn * kRadiansPerDegree), 1e-4 * expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -737,9 +737,9 @@ TEST_P(GpwsApproachTest, MinimumsAndAltitudeCallouts) {
     bench.run(2.0);
     EXPECT_EQ(bench.heard, row.calls);
     const bool armed = row.startHeight > 1000.0f;
-    EXPECT_EQ(bench.gpws().minimums, armed);
+    EXPECT_EQ(bench.gpws().minimums.holding(), armed);
     if (armed) {
-        EXPECT_EQ(bench.gpws().minimumsTime, belowDecisionHeight);
+        EXPECT_EQ(bench.gpws().minimums.since(), belowDecisionHeight);
     }
     EXPECT_FALSE(bench.gpws().terrainAlert());
 }

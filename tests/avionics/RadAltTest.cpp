@@ -107,29 +107,29 @@ TEST_F(RadAltTest, OneUnitAloneIsLowAtOrBelow2500Feet) {
     bench.step(2);
     EXPECT_FALSE(radAlt().side1Powered);
     EXPECT_TRUE(radAlt().side2Powered);
-    EXPECT_FALSE(radAlt().singleChannelLow);
+    EXPECT_FALSE(radAlt().singleChannelLow.holding());
 
     double height = 3000.0;
-    while (!radAlt().singleChannelLow && height > 2000.0) {
+    while (!radAlt().singleChannelLow.holding() && height > 2000.0) {
         height -= 10.0;
         setHeight(height);
         bench.step();
     }
     EXPECT_NEAR(height, 2500.0, 10.0);
-    EXPECT_EQ(radAlt().singleChannelLowSince, bench.now());
+    EXPECT_EQ(radAlt().singleChannelLow.since(), bench.now());
 
     const uint32_t since = bench.now();
     setHeight(2000.0);
     bench.step(3);
-    EXPECT_TRUE(radAlt().singleChannelLow);
-    EXPECT_EQ(radAlt().singleChannelLowSince, since) << "the time is that of the change";
+    EXPECT_TRUE(radAlt().singleChannelLow.holding());
+    EXPECT_EQ(radAlt().singleChannelLow.since(), since) << "the time is that of the change";
 
     bench.network.avionicsMaster1 = true;
     bench.step();
-    EXPECT_FALSE(radAlt().singleChannelLow) << "both units";
+    EXPECT_FALSE(radAlt().singleChannelLow.holding()) << "both units";
     bench.network.power({});
     bench.step();
-    EXPECT_TRUE(radAlt().singleChannelLow) << "no unit";
+    EXPECT_TRUE(radAlt().singleChannelLow.holding()) << "no unit";
 }
 
 TEST_F(RadAltTest, RadAltFailStandsWhileNeitherUnitHasPower) {

@@ -1,6 +1,7 @@
 // The flight director flies a VOR radial and a localizer (front and back course) of the
 // navigation database, closed loop through the stand-in's receivers: a point-mass aircraft turns
 // at the rate its commanded bank gives at a constant speed, as an ideal autopilot would fly it.
+#include "core/Angles.h"
 #include "sim/Geodesy.h"
 #include "support/FlightDirectorBench.h"
 #include "support/NavFixtureFiles.h"
@@ -36,8 +37,8 @@ protected:
         constexpr double dt = 1.0 / 18.0;
         for (int i = 0; i < static_cast<int>(seconds * 18.0); ++i) {
             const double bank = bench.autopilot().bankCommand;
-            const double turnRate = -std::tan(bank * sim::kDegreesToRadians) * 32.174 /
-                                    (groundSpeed * 1.68781) / sim::kDegreesToRadians;
+            const double turnRate = -std::tan(bank * kRadiansPerDegree) * 32.174 /
+                                    (groundSpeed * 1.68781) / kRadiansPerDegree;
             heading = sim::degrees0To360(heading + turnRate * dt);
             at = sim::destination(at, heading, groundSpeed * dt / 3600.0);
             place(turnRate);

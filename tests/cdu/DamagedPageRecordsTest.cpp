@@ -1,5 +1,7 @@
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PosInitPage.h"
+#include "cdu/pages/RadialPages.h"
 #include "platform/profile/Profile.h"
 #include "support/NavFixtureFiles.h"
 #include "support/ProcedureSession.h"
@@ -30,7 +32,7 @@ protected:
         typeThenPress("P", kL2);
         typeThenPress("Q", kL3);
         fms().flightConfig.isSpecialMission = true;
-        pageKey(Fms::kDirKey);
+        pageKey(cdu_key::kDir);
         lineKey(kL4);
         lineKey(kL3);
         lineKey(kL2);
@@ -43,20 +45,20 @@ protected:
         openFromNavIndex(1, kR3);
         ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
         openFromNavIndex(1, kR2);
-        ASSERT_EQ(fms().currentPage, navpages::kDataBaseWpt);
+        ASSERT_EQ(fms().currentPage, cdu_page::kDataBaseWpt);
         typeThenPress("ZZAB", kL1);
         openFromNavIndex(2, kL3);
         ASSERT_EQ(fms().currentPage, cdu_page::kPositionInit);
-        pageKey(Fms::kPerfKey);
+        pageKey(cdu_key::kPerf);
         lineKey(kR4);
         typeThenPress("/59", kL2);
         tuneComAndTakeoffWind("121.5", "270/10");
     }
     void tuneComAndTakeoffWind(const std::string& com, const std::string& wind) {
         openFromNavIndex(1, kR4);
-        ASSERT_EQ(fms().currentPage, navpages::kRadioTuning);
+        ASSERT_EQ(fms().currentPage, cdu_page::kRadioTuning);
         typeThenPress(com, kL2);
-        pageKey(Fms::kPerfKey);
+        pageKey(cdu_key::kPerf);
         lineKey(kR2);
         ASSERT_EQ(fms().currentPage, cdu_page::kTakeoff);
         typeThenPress(wind, kR2);
@@ -83,7 +85,7 @@ TEST_F(DamagedPageRecords, ARecordHoldingAValueNoPageTakesLoadsItsDefaultsAndThe
     const std::vector<Case> cases = {
         {"posInit.refWpt", "posInit.refWpt.data", 8, nan,
          [](Fms& fms) {
-             return fms.posInitPage.reference().ident.empty();
+             return fms.cduPages.posInitPage().reference().ident.empty();
          }},
         {"dbWpt", "dbWpt.wpt.data", 0, "000000000080A6C0",
          [](Fms& fms) {
@@ -100,7 +102,8 @@ TEST_F(DamagedPageRecords, ARecordHoldingAValueNoPageTakesLoadsItsDefaultsAndThe
          }},
         {"radialPattern", "radialPattern", 24, nan,
          [](Fms& fms) {
-             return fms.radialPages.radialPattern.outboundDistance == RadialPattern::kNotEntered;
+             return fms.cduPages.radialPages().radialPattern.outboundDistance ==
+                    RadialPattern::kNotEntered;
          }},
         {"departure", "departure.data", 40, "FFFFFF7F",
          [](Fms& fms) {

@@ -2,6 +2,7 @@
 
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "core/Angles.h"
 #include "navdata/GcNav.h"
 #include "platform/panel/GpsDataBlock.h"
 #include "support/CduPlanSession.h"
@@ -18,7 +19,7 @@ using namespace cdu_key;
 struct SimulatorPlan {
     void add(const char* ident, double latitude, double longitude) {
         platform::GpsWaypointRecord record;
-        record.latitude = std::llround(latitude / (3.656655283481889e-17 * 57.29577951308232));
+        record.latitude = std::llround(latitude / (3.656655283481889e-17 * kDegreesPerRadian));
         record.longitude = std::llround(longitude / 360.0 * 18446744073709551616.0);
         std::strncpy(record.ident, ident, sizeof record.ident - 1);
         records.push_back(record);
@@ -49,7 +50,7 @@ TEST_F(SimulatorPlanImportTest, PositionsDecodeAsFractionsOfTheCircle) {
     EXPECT_NEAR(SimulatorPlanImport::decodeLongitude(-std::llround(0.25 * 18446744073709551616.0)),
                 -90.0, 1e-9);
     EXPECT_NEAR(SimulatorPlanImport::decodeLatitude(
-                    std::llround(47.0 / (3.656655283481889e-17 * 57.29577951308232))),
+                    std::llround(47.0 / (3.656655283481889e-17 * kDegreesPerRadian))),
                 47.0, 1e-9);
 }
 

@@ -92,5 +92,17 @@ INSTANTIATE_TEST_SUITE_P(Pairs, BlendPair,
                                          BlendCase{-4.0f, 8.0f, 0.5f, 2.0f},
                                          BlendCase{8.0f, -4.0f, 0.1f, -2.8f}));
 
+// The conversions and the factors name the same angle: a half turn is pi, a radian about
+// 57.3 degrees, in double and in float.
+TEST(AngleConversion, FactorsAndConversionsAgree) {
+    EXPECT_EQ(toRadians(180.0), kPi);
+    EXPECT_EQ(toDegrees(kPi), 180.0);
+    EXPECT_DOUBLE_EQ(toRadians(-90.0), -90.0 * kRadiansPerDegree);
+    EXPECT_DOUBLE_EQ(toDegrees(1.0), kDegreesPerRadian);
+    EXPECT_NEAR(kDegreesPerRadian, 57.2958, 1e-4);
+    EXPECT_FLOAT_EQ(kRadiansPerDegreeFloat * kDegreesPerRadianFloat, 1.0f);
+    EXPECT_FLOAT_EQ(kDegreesPerRadianFloat, 57.29578f);
+}
+
 } // namespace
 } // namespace tavi

@@ -5,6 +5,7 @@
 #include "airframe/JetEngine.h"
 #include "airframe/Mechanisation.h"
 #include "airframe/Pressure.h"
+#include "core/Angles.h"
 #include "platform/gfx/Surface.h"
 #include "support/AvionicsBench.h"
 #include "support/NonFiniteValues.h"
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <numbers>
 
 namespace tavi::test {
 namespace {
@@ -67,7 +67,7 @@ protected:
     }
     // Green needle pixels around the point at the radius along the angle from the pivot.
     int needleAt(double pivotX, double pivotY, double radius, double degrees) {
-        const double angle = degrees * std::numbers::pi / 180.0;
+        const double angle = toRadians(degrees);
         const int x = static_cast<int>(std::lround(pivotX + radius * std::cos(angle)));
         const int y = static_cast<int>(std::lround(pivotY + radius * std::sin(angle)));
         return pixelsOf(Eicas::kGreen, x - 1, y - 1, 3, 3);

@@ -3,6 +3,7 @@
 #include "avionics/Ahrs.h"
 #include "avionics/FlightDirector.h"
 #include "avionics/Radio.h"
+#include "core/Angles.h"
 #include "displays/Pfd.h"
 #include "platform/gfx/Surface.h"
 #include "support/FlightScenario.h"
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <numbers>
 
 namespace tavi::test {
 namespace {
@@ -74,7 +74,7 @@ protected:
     }
     // Green ink on the vertical speed needle, 70 units from the scale's centre at the angle.
     bool needleAt(double degrees) const {
-        const double a = degrees * std::numbers::pi / 180.0;
+        const double a = toRadians(degrees);
         const int x = static_cast<int>(std::lround(409.0 - 70.0 * std::cos(a)));
         const int y = static_cast<int>(std::lround(380.0 - 70.0 * std::sin(a)));
         return count(kGreenInk, x - 2, y - 2, 5, 5) > 0;

@@ -5,6 +5,7 @@
 #include "airframe/Pressure.h"
 #include "avionics/Baro.h"
 #include "avionics/EicasDau.h"
+#include "core/Angles.h"
 #include "displays/Eicas.h"
 #include "displays/Isi.h"
 #include "platform/gfx/Surface.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -79,7 +79,7 @@ public:
     }
     // A green needle crosses the point at the radius along the angle from the pivot.
     bool needleAt(double pivotX, double pivotY, double degrees) const {
-        const double angle = degrees * std::numbers::pi / 180.0;
+        const double angle = toRadians(degrees);
         const int x = static_cast<int>(std::lround(pivotX + 24.0 * std::cos(angle)));
         const int y = static_cast<int>(std::lround(pivotY + 24.0 * std::sin(angle)));
         return pixelsOf(Eicas::kGreen, x - 1, y - 1, 3, 3) > 0;

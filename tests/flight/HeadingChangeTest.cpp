@@ -1,4 +1,5 @@
 #include "airframe/Mechanisation.h"
+#include "core/Angles.h"
 #include "support/FlightScenario.h"
 
 #include <algorithm>
@@ -68,7 +69,8 @@ TEST_P(HeadingChangeTest, TurnsWithoutOvershootAndHoldsAltitude) {
         }
         flight.fly(0.5, [this] { flight.holdSpeed(kTurnSpeed); });
         altitudeError = std::max(altitudeError, std::fabs(flight.altitudeFeet() - kTurnAltitude));
-        bank = std::max(bank, std::fabs(flight.simulator().flight.state().bank) * 57.29578);
+        bank =
+            std::max(bank, std::fabs(flight.simulator().flight.state().bank) * kDegreesPerRadian);
         if (remaining == 0.0) {
             beyond =
                 std::max(beyond, direction * headingDifference(flight.headingMagnetic(), target));
@@ -111,7 +113,8 @@ protected:
             high = std::max(high, elevator);
             altitudeError =
                 std::max(altitudeError, std::fabs(flight.altitudeFeet() - kTurnAltitude));
-            bank = std::max(bank, std::fabs(flight.simulator().flight.state().bank) * 57.29578);
+            bank = std::max(bank,
+                            std::fabs(flight.simulator().flight.state().bank) * kDegreesPerRadian);
         });
         return high - low;
     }

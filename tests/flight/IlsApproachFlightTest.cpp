@@ -1,4 +1,5 @@
 #include "cdu/pages/CduPageIds.h"
+#include "core/Angles.h"
 #include "fms/Fms.h"
 #include "navdata/GcNav.h"
 #include "support/IlsApproach.h"
@@ -136,7 +137,7 @@ TEST_F(IlsApproachFlightTest, LandsOnTheRunwayAndStopsOnIt) {
                 return;
             }
             if (!flarePitch) {
-                flarePitch = state.pitch * 180.0 / 3.14159265358979;
+                flarePitch = toDegrees(state.pitch);
             }
             const double sink = kTouchdownSink + kFlareSinkPerFoot * height();
             flight.holdPitch(-(*flarePitch + kFlarePitchPerFpm * (sinkAtTouchdown - sink)));

@@ -7,6 +7,7 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Tcas.h"
 #include "avionics/Transponder.h"
+#include "core/Angles.h"
 #include "displays/Mfd.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/FlatEarth.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <numbers>
 #include <string>
 
 namespace tavi::test {
@@ -57,7 +57,7 @@ protected:
         double bearing = 0.0;
         origin.offsetTo(latitude, longitude, east, north, distance, bearing);
         const double scale = 162.0 / mfd().range();
-        const double angle = (bearing - flight.headingTrue()) * std::numbers::pi / 180.0;
+        const double angle = toRadians(bearing - flight.headingTrue());
         return {200.0 + scale * distance * std::sin(angle),
                 212.0 - scale * distance * std::cos(angle)};
     }
@@ -181,8 +181,8 @@ TEST_F(MfdFlightTest, TheHeadingBugStandsOnTheArcOrPointsToItsSide) {
         flight.setHeadingBug(static_cast<int32_t>(std::lround(heading + c.offset + 360.0)) % 360);
         flight.fly(0.5);
         draw("HeadingBug" + std::to_string(static_cast<int>(c.offset)));
-        const double b = (flight.fd().headingBug() - flight.aircraft().ahrs()->unit1.heading) *
-                         std::numbers::pi / 180.0;
+        const double b =
+            toRadians(flight.fd().headingBug() - flight.aircraft().ahrs()->unit1.heading);
         const double x = 200.0 + 170.0 * std::sin(b);
         const double y = 212.0 - 170.0 * std::cos(b);
         EXPECT_EQ(count(Mfd::kCyan, 14, 98, 24, 24) > 10, c.left) << c.offset;

@@ -1,6 +1,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PatternPages.h"
+#include "core/Angles.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -22,7 +23,6 @@ namespace {
 using namespace cdu_key;
 
 constexpr double kPoundsPerKg = 1.0 / 0.45359237;
-constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 // A departure from runway 09L of ZZAA with fly-by turns between legs of 10 to 13 nm: the runway
 // heading to 1900 ft, direct to SD1, then left 48 degrees to SD2, right 90 to SD3 and right 125
@@ -48,7 +48,7 @@ struct Local {
 };
 
 Local toLocal(double latitude, double longitude, double refLatitude, double refLongitude) {
-    return {(longitude - refLongitude) * 60.0 * std::cos(refLatitude * kDegreesToRadians),
+    return {(longitude - refLongitude) * 60.0 * std::cos(refLatitude * kRadiansPerDegree),
             (latitude - refLatitude) * 60.0};
 }
 
@@ -162,8 +162,8 @@ struct Racetrack {
 
     // Nautical miles from the racetrack: the turns' circles round the ends of the centre line.
     double distanceFrom(double latitude, double longitude) const {
-        const double inbound = inboundCourse * kDegreesToRadians;
-        const double side = (inboundCourse + (rightTurns ? 90.0 : -90.0)) * kDegreesToRadians;
+        const double inbound = inboundCourse * kRadiansPerDegree;
+        const double side = (inboundCourse + (rightTurns ? 90.0 : -90.0)) * kRadiansPerDegree;
         const Local fixCentre{turnRadius * std::sin(side), turnRadius * std::cos(side)};
         const Local farCentre{fixCentre.east - legLength * std::sin(inbound),
                               fixCentre.north - legLength * std::cos(inbound)};

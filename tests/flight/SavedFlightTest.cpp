@@ -1,3 +1,4 @@
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "support/CduFlight.h"
 #include "support/NavFixtureFiles.h"
@@ -60,7 +61,7 @@ protected:
     }
     void selectArrival() {
         enterRouteEnds("ZZAB", "ZZAA");
-        cduKey(Fms::kNavKey);
+        cduKey(cdu_key::kNav);
         lineKey(kR3);
         lineKey(kL2);
         lineKey(kL2);
@@ -73,7 +74,7 @@ protected:
         lineKey(kR4);
         ASSERT_EQ(legIdents(), (std::vector<std::string>{"(DISC)", "P", "ARR1", "IAF9R", "FAF9R",
                                                          "MAP9R", "RW09R"}));
-        cduKey(Fms::kDirKey);
+        cduKey(cdu_key::kDir);
         typeThenPress("P", kL1);
         ASSERT_EQ(activeFix(), "P");
     }
@@ -85,7 +86,7 @@ protected:
     }
     // The four weights of PERFORMANCE INIT, the fuel as the gauges show it, then CONFIRM INIT.
     void confirmPerformance() {
-        cduKey(Fms::kPerfKey);
+        cduKey(cdu_key::kPerf);
         lineKey(kL1);
         key(kPageUpKey);
         typeThenPress("28000", kL1);

@@ -3,6 +3,7 @@
 // cleared, returns to its altitude, which the altitude preselect captures.
 #include "avionics/Tcas.h"
 #include "avionics/Transponder.h"
+#include "core/Angles.h"
 #include "sim/Geodesy.h"
 #include "support/FlightScenario.h"
 
@@ -88,8 +89,8 @@ protected:
     void placeIntruder() {
         const TcasFlight& setup = GetParam();
         const sim::FlightState& own = flight.simulator().flight.state();
-        const double ownTrack = sim::degrees0To360(std::atan2(own.velocityEast, own.velocityNorth) /
-                                                   sim::kDegreesToRadians);
+        const double ownTrack =
+            sim::degrees0To360(std::atan2(own.velocityEast, own.velocityNorth) / kRadiansPerDegree);
         const double ownKnots =
             std::hypot(own.velocityNorth, own.velocityEast) * 3600.0 / sim::kMetresPerNm;
         const sim::GeoPoint meeting =

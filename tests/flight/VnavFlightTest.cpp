@@ -1,5 +1,6 @@
 #include "avionics/Gps.h"
 #include "cdu/pages/VerticalEntry.h"
+#include "core/Angles.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -37,7 +38,6 @@ constexpr double kSpeedBrakeFreeKnots = 3.0;
 constexpr double kSpeedBrakeRangeKnots = 7.0;
 constexpr double kDescentLeadSeconds = 8.0;
 constexpr double kFeetPerNm = 6076.12;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 struct ConstrainedFix {
     RouteFix fix;

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <numbers>
 
 namespace tavi::test {
 namespace {
@@ -37,7 +36,7 @@ double pieceLength(const PathSegment& piece) {
         return GcNav::distanceBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
                                       piece.endLongitude);
     }
-    return std::fabs(piece.sweep) * std::numbers::pi / 180.0 * piece.radius;
+    return toRadians(std::fabs(piece.sweep)) * piece.radius;
 }
 
 bool hasArc(const FlightPlanLeg& leg) {

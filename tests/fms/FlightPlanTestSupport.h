@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
 
@@ -27,7 +28,7 @@ public:
                         double) const override {
         const double radius = groundSpeed / 200.0;
         const double change = std::min(std::fabs(courseChange), 150.0);
-        lead = radius * std::tan(change / 2.0 * 3.141592653589793 / 180.0);
+        lead = radius * std::tan(toRadians(change / 2.0));
         return radius;
     }
     double legSpeedCommand(const FlightPlan&, std::size_t) const override { return command; }

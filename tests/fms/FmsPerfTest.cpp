@@ -1,5 +1,6 @@
 #include "fms/FmsPerf.h"
 
+#include "core/Angles.h"
 #include "fms/PerfConditions.h"
 #include "fms/PerfTableAxes.h"
 #include "support/FileSizeLimit.h"
@@ -418,7 +419,8 @@ TEST_F(SegmentPredictionTest, AFlatPathAngleIsTakenAsOneDegree) {
 
 TEST_F(SegmentPredictionTest, DescentWithinADistanceStopsAtTheLimit) {
     float reached = 0.0f;
-    const float stepDistance = 500.0f / std::tan(3.0f / 57.29578f) / 3.28084f / 1853.0f;
+    const float stepDistance =
+        500.0f / std::tan(3.0f / kDegreesPerRadianFloat) / 3.28084f / 1853.0f;
     perf.predictDescentWithin(result, 5000.0f, reached, 3.0f, kWeight, 0.0f, 1.5f * stepDistance,
                               50.0f, true, conditions, schedule);
     EXPECT_NEAR(reached, 4250.0f, 0.5f);

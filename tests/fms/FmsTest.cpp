@@ -9,6 +9,7 @@
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "core/Angles.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "support/ModuleHarness.h"
@@ -162,7 +163,7 @@ TEST_F(FmsScenario, GroundOffsetFollowsTheGpsUntilLiftOff) {
     fms().position.loadedFrom = 2;
     positionAt(47.0, 8.1, true);
     EXPECT_NEAR(fms().position.latitude, 47.0, 1e-4);
-    EXPECT_NEAR(fms().position.longitude, 8.1 + 0.3 / 60.0 / std::cos(47.0 * M_PI / 180.0), 1e-4);
+    EXPECT_NEAR(fms().position.longitude, 8.1 + 0.3 / 60.0 / std::cos(toRadians(47.0)), 1e-4);
     placeAircraft(module.simulator.panel, 47.0, 8.2);
     flyFast(module.simulator.panel);
     module.simulator.step();

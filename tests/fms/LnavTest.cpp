@@ -1,11 +1,11 @@
 #include "fms/Lnav.h"
 
+#include "core/Angles.h"
 #include "navdata/GcNav.h"
 #include "tests/fms/FlightPlanTestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,8 +131,7 @@ TEST_P(LnavCaptureTest, CrossTrackSignAndDesiredTrackOnAStraightLeg) {
     EXPECT_NEAR(s.legAlongTrack, 30.0, 0.05);
     const double offsetNm = c.latitudeOffset * kNmPerDegree;
     EXPECT_NEAR(s.distanceToGo, std::hypot(30.0, offsetNm), 0.05);
-    EXPECT_NEAR(s.bearingToFix, 90.0 - std::atan2(-offsetNm, 30.0) * 180.0 / std::numbers::pi,
-                0.05);
+    EXPECT_NEAR(s.bearingToFix, 90.0 - toDegrees(std::atan2(-offsetNm, 30.0)), 0.05);
     EXPECT_NEAR(s.timeToGo, s.distanceToGo / 200.0 * 3600.0, 1e-6);
     EXPECT_FALSE(s.terminalArea);
     EXPECT_EQ(plan.activeLeg, 1u);

@@ -3,6 +3,7 @@
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
+#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/SpeedSchedules.h"
@@ -82,7 +83,7 @@ TEST_F(RoutePrediction, ClimbCruiseAndDescentShareTheRoute) {
     const float tod = prediction[PerfPrediction::TodDistance];
     EXPECT_GT(toc, 20.0f);
     EXPECT_LT(toc, tod);
-    EXPECT_NEAR(400.0f - tod, 31000.0f / std::tan(3.0f / 57.29578f) / 6079.4f, 0.5f)
+    EXPECT_NEAR(400.0f - tod, 31000.0f / std::tan(3.0f / kDegreesPerRadianFloat) / 6079.4f, 0.5f)
         << "a 3-degree descent to the destination";
     float legTime = 0.0f;
     float legDistance = 0.0f;
@@ -295,7 +296,8 @@ TEST_F(RoutePrediction, ADescentConstraintMakesALevelPartAndItsOwnTopOfDescent) 
         expectSound(prediction, plan);
         const float tod = prediction[PerfPrediction::TodDistance];
         EXPECT_LT(tod, freeTod - 20.0f) << "the descent to 10,000 ft starts earlier";
-        EXPECT_NEAR(legEnd(c.leg) - tod, 21000.0f / std::tan(3.0f / 57.29578f) / 6079.4f, 0.5f);
+        EXPECT_NEAR(legEnd(c.leg) - tod,
+                    21000.0f / std::tan(3.0f / kDegreesPerRadianFloat) / 6079.4f, 0.5f);
         EXPECT_EQ(plan.legs[c.leg].vnav.predictedAltitude, 10000);
         for (std::size_t i = c.leg + 1; i < 18; ++i) {
             EXPECT_EQ(plan.legs[i].vnav.altitude, 10000) << "level after the fix, leg " << i;

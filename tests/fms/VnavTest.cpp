@@ -3,6 +3,7 @@
 #include "avionics/Adc.h"
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
+#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/FuelPredictions.h"
@@ -476,7 +477,7 @@ TEST_F(VnavOnPredictedDescent, AConstraintTooSteepToMakeIsPredictedAsFlownAndWar
     plan.descentEndFound = true;
     plan.descentEndLeg = 19;
     predict();
-    const float made = 20000.0f - std::tan(6.0f / 57.29578f) * 3.6f * 6076.0f;
+    const float made = 20000.0f - std::tan(6.0f / kDegreesPerRadianFloat) * 3.6f * 6076.0f;
     EXPECT_NEAR(plan.legs[16].vnav.predictedAltitude, made, 100.0f);
     EXPECT_EQ(plan.legs[15].vnav.predictedAltitude, 20000);
 

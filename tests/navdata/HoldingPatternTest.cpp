@@ -1,5 +1,6 @@
 #include "navdata/HoldingPattern.h"
 
+#include "core/Angles.h"
 #include "navdata/GcNav.h"
 #include "navdata/ProcedureTurn.h"
 
@@ -174,7 +175,8 @@ TEST(ProcedureTurnTest, TurnBackPointLiesAbeamTheMinutePointOnTheAngledSide) {
         EXPECT_NEAR(xtk, (left ? 1.0 : -1.0) * (std::sqrt(2.0) - 1.0) * 3.0, 5e-3);
         EXPECT_NEAR(atk, 7.0, 1e-3);
         EXPECT_NEAR(turn.turnBackDistance, std::fabs(xtk), 1e-6);
-        EXPECT_NEAR(turn.extent, 7.0 + std::cos(45.0 * kDegToRad) * turn.turnBackDistance, 1e-9);
+        EXPECT_NEAR(turn.extent, 7.0 + std::cos(45.0 * kRadiansPerDegree) * turn.turnBackDistance,
+                    1e-9);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/Angles.h"
 #include "sim/Simulator.h"
 #include "support/NavFixtureFiles.h"
 #include "support/TempFolder.h"
@@ -40,9 +41,9 @@ protected:
     double groundSpeedKnots() const { return simulator.panel.variable("GROUND VELOCITY"); }
     // Distance from the runway threshold, metres.
     double distanceFrom(double latitude, double longitude) const {
-        const double north = (state().latitude - latitude) / 180.0 * 3.14159265 * 6371008.8;
-        const double east = (state().longitude - longitude) / 180.0 * 3.14159265 * 6371008.8 *
-                            std::cos(latitude / 180.0 * 3.14159265);
+        const double north = toRadians(state().latitude - latitude) * 6371008.8;
+        const double east =
+            toRadians(state().longitude - longitude) * 6371008.8 * std::cos(toRadians(latitude));
         return std::hypot(north, east);
     }
 
@@ -70,7 +71,7 @@ TEST_P(TrimmedFlightTest, HoldsAltitudeAndSpeedHandsOff) {
     EXPECT_LT(highest - cruise.altitudeFeet, 50.0);
     EXPECT_LT(cruise.altitudeFeet - lowest, 50.0);
     EXPECT_NEAR(simulator.flight.indicatedAirspeedKnots(), cruise.indicatedKnots, 3.0);
-    EXPECT_NEAR(state().heading * 180.0 / 3.14159265, 90.0, 0.5);
+    EXPECT_NEAR(toDegrees(state().heading), 90.0, 0.5);
     EXPECT_NEAR(simulator.panel.variable("G FORCE"), 1.0, 0.02);
 }
 
@@ -216,8 +217,8 @@ TEST_P(BrakingTest, StopsFromEightyKnots) {
         simulator.step();
         ASSERT_LT(simulator.simulatorSeconds(), 400.0);
     }
-    const double metres = (state().longitude - from) / 180.0 * 3.14159265 * 6371008.8 *
-                          std::cos(47.0 / 180.0 * 3.14159265);
+    const double metres =
+        toRadians(state().longitude - from) * 6371008.8 * std::cos(toRadians(47.0));
     EXPECT_GT(metres, stop.lowestMetres);
     EXPECT_LT(metres, stop.highestMetres);
     simulator.stepSeconds(5.0);

@@ -1,5 +1,6 @@
 #include "sim/Receivers.h"
 
+#include "core/Angles.h"
 #include "support/NavFixtureFiles.h"
 #include "support/TempFolder.h"
 
@@ -217,7 +218,7 @@ TEST_F(ReceiversTest, GlideSlopeDeviationAboveAndBelowTheThreeDegreePath) {
     tuneNav(kIaal);
     for (const GlideSlopeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.distance << " nm at " << c.angle << " deg");
-        const double height = c.distance * kFeetPerNm * std::tan(c.angle * kDegreesToRadians);
+        const double height = c.distance * kFeetPerNm * std::tan(c.angle * kRadiansPerDegree);
         placeAt(destination(antenna, 270.0, c.distance), kThresholdElevation + height);
         receive();
         EXPECT_EQ(nav("NAV HAS GLIDE SLOPE"), 1.0);

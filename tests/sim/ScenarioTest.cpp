@@ -1,5 +1,6 @@
 #include "sim/Scenario.h"
 
+#include "core/Angles.h"
 #include "platform/gfx/Canvas.h"
 #include "sim/PanelHost.h"
 #include "sim/ScenarioRunner.h"
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <numbers>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -209,7 +209,7 @@ TEST(ScenarioParse, RouteAndTraceColumns) {
 // Points east and west of a northbound leg along 8 E, and past its end onto an eastbound leg.
 TEST(RouteTrackerTest, MeasuresCrossTrackRightPositiveAndSequencesAbeamEachEnd) {
     RouteTracker route({{47.0, 8.0}, {47.5, 8.0}, {47.5, 9.0}});
-    const double nmOfLongitude = 1.0 / 60.0 / std::cos(47.2 * std::numbers::pi / 180.0);
+    const double nmOfLongitude = 1.0 / 60.0 / std::cos(toRadians(47.2));
     struct Row {
         double latitude;
         double longitude;
@@ -237,7 +237,7 @@ TEST(RouteTrackerTest, MeasuresCrossTrackRightPositiveAndSequencesAbeamEachEnd) 
 // A turn of 135 degrees at 47.5 N 8 E back to the south-east: it is flown inside the fix, never
 // abeam it, and the leg changes where the aircraft crosses the turn's bisector.
 TEST(RouteTrackerTest, LeavesALegForASharpTurnAtTheBisectorOfTheTurn) {
-    const double nmOfLongitude = 1.0 / 60.0 / std::cos(47.45 * std::numbers::pi / 180.0);
+    const double nmOfLongitude = 1.0 / 60.0 / std::cos(toRadians(47.45));
     struct Row {
         double northOfFixNm;
         double eastOfFixNm;
@@ -585,7 +585,7 @@ TEST_F(ScenarioRun, ARouteAndTheScenariosColumnsFollowTheFixedOnes) {
     double apu = 0.0;
     ASSERT_EQ(std::sscanf(tail.c_str(), "%lf,%lf,%lf", &leg, &crossTrack, &apu), 3) << tail;
     EXPECT_DOUBLE_EQ(leg, 1.0);
-    EXPECT_NEAR(crossTrack, 0.1 * 60.0 * std::cos(47.25 * std::numbers::pi / 180.0), 0.02)
+    EXPECT_NEAR(crossTrack, 0.1 * 60.0 * std::cos(toRadians(47.25)), 0.02)
         << "east of a northbound leg is right";
     EXPECT_DOUBLE_EQ(apu, 2.0);
 }

@@ -1,9 +1,10 @@
 #include "sim/TrafficList.h"
 
+#include "core/Angles.h"
+
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <numbers>
 #include <optional>
 
 namespace tavi::sim {
@@ -76,9 +77,7 @@ TEST_F(TrafficListTest, ObjectsFlyOnWithTheirSpeeds) {
     traffic.advance(60.0);
     const TrafficObject* moved = traffic.find(5);
     EXPECT_NEAR(moved->latitude, object.latitude, 1e-12);
-    EXPECT_NEAR((moved->longitude - 7.0) * 60.0 *
-                    std::cos(moved->latitude * std::numbers::pi / 180.0),
-                6.0, 1e-9);
+    EXPECT_NEAR((moved->longitude - 7.0) * 60.0 * std::cos(toRadians(moved->latitude)), 6.0, 1e-9);
     EXPECT_DOUBLE_EQ(moved->altitude, 5600.0);
 }
 

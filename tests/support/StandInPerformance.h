@@ -3,6 +3,7 @@
 // indicated airspeed, at the aircraft's present mass.
 #pragma once
 
+#include "core/Angles.h"
 #include "fms/FmsPerf.h"
 #include "sim/Simulator.h"
 
@@ -41,7 +42,6 @@ private:
     static constexpr double kGravity = 9.80665;
     static constexpr double kFeetPerMetre = 3.280839895;
     static constexpr double kMetresPerSecondPerKnot = 0.514444;
-    static constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
     // Pounds and seconds for a band of 1000 ft, pounds for a minute of level flight.
     struct Cell {
@@ -73,7 +73,7 @@ private:
         cell.climbTime = static_cast<float>(climbBand);
         cell.climbFuel = static_cast<float>(fuelFlow() * climbBand / 3600.0);
 
-        const double slope = std::sin(profile.descentAngle * kDegrees);
+        const double slope = std::sin(profile.descentAngle * kRadiansPerDegree);
         simulator.engines.setSteadyThrust(std::max(drag - weight * slope, 0.0), engineAir);
         const double descentBand = 1000.0 / kFeetPerMetre / (trueSpeed * slope);
         cell.descentFuel = static_cast<float>(fuelFlow() * descentBand / 3600.0);

@@ -3,6 +3,7 @@
 #include "avionics/RadAlt.h"
 #include "avionics/Tcas.h"
 #include "avionics/Transponder.h"
+#include "core/Angles.h"
 #include "core/sound/SoundManager.h"
 #include "platform/audio/OpenAlDevice.h"
 #include "support/AvionicsBench.h"
@@ -12,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -109,13 +109,12 @@ public:
     sim::TrafficObject intruder(uint32_t id, double distance, double bearing, double height,
                                 double heading = 0.0, double groundSpeed = 0.0,
                                 double verticalSpeed = 0.0) {
-        const double radians = bearing * std::numbers::pi / 180.0;
+        const double radians = toRadians(bearing);
         sim::TrafficObject object;
         object.id = id;
         object.latitude = ownLatitude() + distance * std::cos(radians) / 60.0;
-        object.longitude =
-            ownLongitude() + distance * std::sin(radians) /
-                                 (60.0 * std::cos(ownLatitude() * std::numbers::pi / 180.0));
+        object.longitude = ownLongitude() + distance * std::sin(radians) /
+                                                (60.0 * std::cos(toRadians(ownLatitude())));
         object.altitude = bench.adc.trueAltitude + height;
         object.indicatedAltitude = object.altitude;
         object.trueHeading = heading;

@@ -75,15 +75,16 @@ double potential(double colatitude, double longitude) {
 } // namespace
 
 double modelVariation(double latitude, double longitude) {
-    const double colatitude = (90.0 - std::clamp(latitude, -kNearPole, kNearPole)) * kDegToRad;
-    const double lambda = longitude * kDegToRad;
+    const double colatitude =
+        (90.0 - std::clamp(latitude, -kNearPole, kNearPole)) * kRadiansPerDegree;
+    const double lambda = longitude * kRadiansPerDegree;
     const double north =
         (potential(colatitude + kStep, lambda) - potential(colatitude - kStep, lambda)) /
         (2.0 * kStep);
     const double east =
         -(potential(colatitude, lambda + kStep) - potential(colatitude, lambda - kStep)) /
         (2.0 * kStep * std::sin(colatitude));
-    return normalize180(std::atan2(east, north) * kRadToDeg);
+    return normalize180(std::atan2(east, north) * kDegreesPerRadian);
 }
 
 } // namespace tavi::tools

@@ -105,7 +105,7 @@ private:
     Position somewhere() {
         const Region& region = kRegions[regionPicker(random.engine)];
         if (region.latitudeSpread == 0.0) {
-            return {std::asin(random.uniform(-1.0, 1.0)) * kRadToDeg,
+            return {std::asin(random.uniform(-1.0, 1.0)) * kDegreesPerRadian,
                     random.uniform(-180.0, 180.0)};
         }
         const double latitude =

@@ -31,8 +31,10 @@ double scaleHeight(float pounds) {
 } // namespace
 
 std::string Mfd::fuelQuantityText(float quantity) {
-    // A value the tanks' sensors could not give is no quantity at all.
-    const float shown = std::isfinite(quantity) ? std::clamp(quantity, -1.0e9f, 1.0e9f) : 0.0f;
+    if (!std::isfinite(quantity)) {
+        return kNoValue;
+    }
+    const float shown = std::clamp(quantity, -1.0e9f, 1.0e9f);
     return format("%d", static_cast<int32_t>(shown) / 10 * 10);
 }
 

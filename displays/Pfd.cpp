@@ -514,11 +514,14 @@ std::string Pfd::distanceText(double nauticalMiles) {
                                  : format("%-3.0f", nauticalMiles);
 }
 
-std::string Pfd::headingReadoutText(float heading) {
-    if (heading >= 359.5f || heading < 0.5f) {
+std::string Pfd::headingReadoutText(double heading) {
+    if (!std::isfinite(heading)) {
+        return "- - -";
+    }
+    if (heading >= 359.5 || heading < 0.5) {
         return "360";
     }
-    return format("%03.0f", static_cast<double>(heading));
+    return format("%03.0f", heading);
 }
 
 std::string Pfd::verticalSpeedReadout(int32_t feetPerMinute) {

@@ -73,7 +73,7 @@ public:
     // Texts of the readouts, as drawn.
     static std::string machText(float mach);
     static std::string distanceText(double nauticalMiles);
-    static std::string headingReadoutText(float heading);
+    static std::string headingReadoutText(double heading);
     static std::string verticalSpeedReadout(int32_t feetPerMinute);
     static std::string fmsTimeToGoText(double seconds);
     static std::string navTimeToGoText(float distance, float speed);

@@ -241,8 +241,7 @@ void Pfd::drawNavigationBlock(Canvas& canvas, const Frame& frame) {
     } else {
         const LnavState* lnav = frame.lnav;
         const double track = lnav ? lnav->desiredTrackMagnetic : 0.0;
-        text(canvas, track < 0.5 ? "360" : format("%03.0lf", track), font18, pfd::kMagenta,
-             {22, 280});
+        text(canvas, headingReadoutText(track), font18, pfd::kMagenta, {22, 280});
         text(canvas, "DTK", font18, pfd::kMagenta, {54, 280});
         text(canvas, format("FMS%d", side), font18, pfd::kMagenta, {22, 300});
         if (lnav && lnav->approach) {

@@ -5,6 +5,7 @@
 #include "displays/Eicas.h"
 #include "displays/Mfd.h"
 #include "displays/PanelElement.h"
+#include "displays/Pfd.h"
 #include "displays/Rmu.h"
 #include "platform/gfx/Surface.h"
 #include "support/ModuleHarness.h"
@@ -92,6 +93,8 @@ TEST(NotANumberScreens, FieldsShowDashes) {
         EXPECT_EQ(Mfd::temperatureText(value), "- - -") << bad;
         EXPECT_EQ(Mfd::wholeNumberText(value), "- - -") << bad;
         EXPECT_EQ(Mfd::fuelTemperatureReading(value).text, "- - -") << bad;
+        EXPECT_EQ(Mfd::fuelQuantityText(value), "- - -") << bad;
+        EXPECT_EQ(Pfd::headingReadoutText(bad), "- - -") << bad;
         EXPECT_EQ(Mfd::hydraulicPressureReading(value, false).text, "- - - -") << bad;
     }
 }

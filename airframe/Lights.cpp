@@ -135,9 +135,9 @@ void Lights::updatePanelLighting(const Aircraft& aircraft) {
         }
     }
     if (timeOfDay == kDay || !bus1Powered) {
-        panelLighting = kUnlit;
+        lighting = kUnlit;
     } else {
-        panelLighting = floodLights ? kFloodLit : panelLights ? kPanelLit : kUnlit;
+        lighting = floodLights ? kFloodLit : panelLights ? kPanelLit : kUnlit;
     }
 }
 

@@ -12,7 +12,7 @@ class Electric;
 
 // The aircraft's light switches and passenger signs. The cockpit's switches are the master: each
 // exterior light and the panel lighting of the simulator is switched to follow them, and burns
-// only while its bus has power. The panel gauges choose their night artwork by `panelLighting`.
+// only while its bus has power. The panel gauges choose their night artwork by the panel lighting.
 class Lights : public System {
 public:
     enum EmergencyLight : int32_t { kEmergencyOff = 0, kEmergencyArmed = 1, kEmergencyOn = 2 };
@@ -53,8 +53,7 @@ public:
     bool noSmokingSignOn() const { return noSmokingSign; }
     bool panelLightsOn() const { return panelLights; }
     bool floodLightsOn() const { return floodLights; }
-
-    int32_t panelLighting = kUnlit;
+    int32_t panelLighting() const { return lighting; }
 
 private:
     enum Variable : std::size_t {
@@ -98,6 +97,7 @@ private:
     int32_t startupMode = 0;
     bool panelLights = false;
     bool floodLights = false;
+    int32_t lighting = kUnlit;
     bool bus1Powered = false;
     int32_t timeOfDay = kDay;
     int32_t emergencyLightPosition = kEmergencyArmed;

@@ -40,9 +40,9 @@ void Radio::update(Aircraft& aircraft) {
     }
     keepComAudio(aircraft);
     endIdent(aircraft.simTimeMs);
-    if (!started) {
+    if (!started_) {
         readAtcIdentification();
-        started = aircraft.simTimeMs != 0;
+        started_ = aircraft.simTimeMs != 0;
     }
 }
 
@@ -53,10 +53,10 @@ void Radio::updateToken354(const Aircraft& aircraft) {
     const double token = aircraft.tokens.value(kMarkerBeaconToken);
     const int32_t value =
         powered && token >= -2147483648.0 && token < 2147483648.0 ? static_cast<int32_t>(token) : 0;
-    if (value != 0 && token354Value == 0) {
-        token354Time = aircraft.simTimeMs;
+    if (value != 0 && token354Value_ == 0) {
+        token354Time_ = aircraft.simTimeMs;
     }
-    token354Value = value;
+    token354Value_ = value;
 }
 
 // Keeps the simulator's COM receive and transmit selection in step with the audio panel.
@@ -64,30 +64,30 @@ void Radio::keepComAudio(const Aircraft& aircraft) const {
     const bool receivingBoth = aircraft.tokens.value(kComReceiveBothToken) != 0.0;
     const bool com1Transmits = aircraft.tokens.value(kCom1TransmitToken) != 0.0;
     const bool com2Transmits = aircraft.tokens.value(kCom2TransmitToken) != 0.0;
-    const bool wantBoth = com1Audio && com2Audio;
+    const bool wantBoth = com1Audio_ && com2Audio_;
     if (wantBoth != receivingBoth) {
         sendRadioEvent(kComReceiveBothEvent, wantBoth ? 1 : 0);
     }
-    if (com1Audio && !com1Transmits) {
+    if (com1Audio_ && !com1Transmits) {
         sendRadioEvent(kCom1TransmitEvent, 1);
-    } else if (!com1Audio && !com2Transmits) {
+    } else if (!com1Audio_ && !com2Transmits) {
         sendRadioEvent(kCom2TransmitEvent, 1);
     }
 }
 
 void Radio::readAtcIdentification() {
-    atcId = evaluateText("(A:atc id, string)", kAtcTextLength);
-    flightNumber = evaluateText("(A:ATC FLIGHT NUMBER, string)", kAtcTextLength);
+    atcId_ = evaluateText("(A:atc id, string)", kAtcTextLength);
+    flightNumber_ = evaluateText("(A:ATC FLIGHT NUMBER, string)", kAtcTextLength);
 }
 
 void Radio::endIdent(uint32_t now) {
-    if (identActive && now - identTime >= kIdentMs) {
-        identActive = false;
+    if (identActive_ && now - identTime_ >= kIdentMs) {
+        identActive_ = false;
     }
 }
 
 void Radio::loadSettings(Aircraft& aircraft) {
-    enableSb3Integration = aircraft.readIniBool("FSUIPC", "enableSb3Integration", false);
+    enableSb3Integration_ = aircraft.readIniBool("FSUIPC", "enableSb3Integration", false);
 }
 
 void Radio::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
@@ -99,41 +99,41 @@ void Radio::updatePower(Aircraft& aircraft) {
     unit1.updatePower(aircraft);
     unit2.updatePower(aircraft);
     const bool navFail =
-        unit1.unpowered[RadioUnit::kNavUnpowered] || unit2.unpowered[RadioUnit::kNavUnpowered];
-    const bool flag4 = unit1.unpowered[RadioUnit::kGlideSlopeUnpowered] ||
-                       unit2.unpowered[RadioUnit::kGlideSlopeUnpowered];
-    if ((navFail && !navFailSeen) || (flag4 && !flag4Seen)) {
-        radioFailTime = aircraft.simTimeMs;
+        unit1.unpowered()[RadioUnit::kNavUnpowered] || unit2.unpowered()[RadioUnit::kNavUnpowered];
+    const bool flag4 = unit1.unpowered()[RadioUnit::kGlideSlopeUnpowered] ||
+                       unit2.unpowered()[RadioUnit::kGlideSlopeUnpowered];
+    if ((navFail && !navFailSeen_) || (flag4 && !flag4Seen_)) {
+        radioFailTime_ = aircraft.simTimeMs;
     }
-    navFailSeen = navFail;
-    flag4Seen = flag4;
+    navFailSeen_ = navFail;
+    flag4Seen_ = flag4;
 }
 
 void Radio::toggleCom1Audio() {
-    if (!com1Audio || com2Audio) {
-        com1Audio = !com1Audio;
+    if (!com1Audio_ || com2Audio_) {
+        com1Audio_ = !com1Audio_;
     }
 }
 
 void Radio::toggleCom2Audio() {
-    if (!com2Audio || com1Audio) {
-        com2Audio = !com2Audio;
+    if (!com2Audio_ || com1Audio_) {
+        com2Audio_ = !com2Audio_;
     }
 }
 
 bool Radio::isCom1AudioLit(const Aircraft& aircraft) const {
     const Electric* electric = aircraft.electric();
-    return com1Audio && electric && electric->networkPowered;
+    return com1Audio_ && electric && electric->networkPowered;
 }
 
 bool Radio::isCom2AudioLit(const Aircraft& aircraft) const {
     const Electric* electric = aircraft.electric();
-    return com2Audio && electric && electric->networkPowered;
+    return com2Audio_ && electric && electric->networkPowered;
 }
 
 void Radio::transponderIdent(uint32_t now) {
-    identActive = true;
-    identTime = now;
+    identActive_ = true;
+    identTime_ = now;
 }
 
 } // namespace tavi

@@ -29,32 +29,51 @@ public:
 
     RadioUnit unit1{1};
     RadioUnit unit2{2};
-    bool started = false;
-    bool com1Audio = true;
-    bool com2Audio = false;
-    // Kept from the settings; nothing acts on it.
-    bool enableSb3Integration = false;
-    // The transponder replies with ident; ends by itself.
-    bool identActive = false;
-    // The side whose radio management unit shows the transponder.
-    int32_t transponderSide = 1;
-    // Panel token 354 while side 1's receivers have power, else 0.
-    int32_t token354Value = 0;
-    uint32_t token354Time = 0;
-    // Last frame's: a NAV receiver of either side unpowered; a glide-slope receiver unpowered.
-    bool navFailSeen = false;
-    bool flag4Seen = false;
-    // When either of them last became true.
-    uint32_t radioFailTime = 0;
-    uint32_t identTime = 0;
-    std::string flightNumber;
-    std::string atcId;
+
+    // The side whose radio management unit shows the transponder changes to the other.
+    void swapTransponderSide() { transponderSide_ = transponderSide_ == 1 ? 2 : 1; }
+
+    bool started() const { return started_; }
+    bool com1Audio() const { return com1Audio_; }
+    bool com2Audio() const { return com2Audio_; }
+    bool enableSb3Integration() const { return enableSb3Integration_; }
+    bool identActive() const { return identActive_; }
+    int32_t transponderSide() const { return transponderSide_; }
+    int32_t token354Value() const { return token354Value_; }
+    uint32_t token354Time() const { return token354Time_; }
+    bool navFailSeen() const { return navFailSeen_; }
+    bool flag4Seen() const { return flag4Seen_; }
+    uint32_t radioFailTime() const { return radioFailTime_; }
+    uint32_t identTime() const { return identTime_; }
+    const std::string& flightNumber() const { return flightNumber_; }
+    const std::string& atcId() const { return atcId_; }
 
 private:
     void updateToken354(const Aircraft& aircraft);
     void keepComAudio(const Aircraft& aircraft) const;
     void readAtcIdentification();
     void endIdent(uint32_t now);
+
+    bool started_ = false;
+    bool com1Audio_ = true;
+    bool com2Audio_ = false;
+    // Kept from the settings; nothing acts on it.
+    bool enableSb3Integration_ = false;
+    // The transponder replies with ident; ends by itself.
+    bool identActive_ = false;
+    // The side whose radio management unit shows the transponder.
+    int32_t transponderSide_ = 1;
+    // Panel token 354 while side 1's receivers have power, else 0.
+    int32_t token354Value_ = 0;
+    uint32_t token354Time_ = 0;
+    // Last frame's: a NAV receiver of either side unpowered; a glide-slope receiver unpowered.
+    bool navFailSeen_ = false;
+    bool flag4Seen_ = false;
+    // When either of them last became true.
+    uint32_t radioFailTime_ = 0;
+    uint32_t identTime_ = 0;
+    std::string flightNumber_;
+    std::string atcId_;
 };
 
 } // namespace tavi

@@ -102,7 +102,7 @@ int32_t degrees0To359(int degrees) {
 } // namespace
 
 RadioUnit::RadioUnit(int32_t side)
-    : side(side), identToken(side == 1 ? kNav1IdentToken : kNav2IdentToken),
+    : side_(side), identToken_(side == 1 ? kNav1IdentToken : kNav2IdentToken),
       comActiveVar("COM ACTIVE FREQUENCY", "Frequency BCD32", side),
       navActiveVar("NAV ACTIVE FREQUENCY", "Frequency BCD32", side),
       adfActiveVar("ADF ACTIVE FREQUENCY", "Frequency ADF BCD32", side),
@@ -123,39 +123,39 @@ RadioUnit::RadioUnit(int32_t side)
       navCodesVar("NAV CODES", "flags", side), navSignalVar("NAV SIGNAL", "number", side),
       navSoundVar("NAV SOUND", "BOOL", side), adfSoundVar("ADF SOUND", "BOOL", side),
       dmeSoundVar("DME SOUND", "BOOL", side) {
-    std::copy(std::begin(kFirstMemoryDefault), std::end(kFirstMemoryDefault), comMemories.begin());
+    std::copy(std::begin(kFirstMemoryDefault), std::end(kFirstMemoryDefault), comMemories_.begin());
     std::copy(std::begin(kFirstNavMemoryDefault), std::end(kFirstNavMemoryDefault),
-              navMemories.begin());
-    comStandby = comMemories[0];
-    navStandby = navMemories[0];
+              navMemories_.begin());
+    comStandby_ = comMemories_[0];
+    navStandby_ = navMemories_[0];
     refreshTexts();
 }
 
 void RadioUnit::refreshTexts() {
-    comActiveText = comFrequencyText(comActive);
-    navActiveText = comFrequencyText(navActive);
-    adfActiveText = adfFrequencyText(adfActive);
-    transponderText = transponderCodeText(TransponderCode);
-    comStandbyText = comFrequencyText(comStandby);
-    navStandbyText = comFrequencyText(navStandby);
+    comActiveText_ = comFrequencyText(comActive_);
+    navActiveText_ = comFrequencyText(navActive);
+    adfActiveText_ = adfFrequencyText(adfActive_);
+    transponderText_ = transponderCodeText(TransponderCode);
+    comStandbyText_ = comFrequencyText(comStandby_);
+    navStandbyText_ = comFrequencyText(navStandby_);
     for (int i = 0; i < kMemoryCount; ++i) {
-        comMemoryTexts[static_cast<std::size_t>(i)] =
-            comFrequencyText(comMemories[static_cast<std::size_t>(i)]);
-        navMemoryTexts[static_cast<std::size_t>(i)] =
-            comFrequencyText(navMemories[static_cast<std::size_t>(i)]);
+        comMemoryTexts_[static_cast<std::size_t>(i)] =
+            comFrequencyText(comMemories_[static_cast<std::size_t>(i)]);
+        navMemoryTexts_[static_cast<std::size_t>(i)] =
+            comFrequencyText(navMemories_[static_cast<std::size_t>(i)]);
     }
 }
 
 void RadioUnit::sendCom() const {
-    sendTuningEvent(side == 1 ? kCom1SetEvent : kCom2SetEvent, frequencyEventValue(comActive));
+    sendTuningEvent(side_ == 1 ? kCom1SetEvent : kCom2SetEvent, frequencyEventValue(comActive_));
 }
 
 void RadioUnit::sendNav() const {
-    sendTuningEvent(side == 1 ? kNav1SetEvent : kNav2SetEvent, frequencyEventValue(navActive));
+    sendTuningEvent(side_ == 1 ? kNav1SetEvent : kNav2SetEvent, frequencyEventValue(navActive));
 }
 
 void RadioUnit::sendAdf() const {
-    sendTuningEvent(side == 1 ? kAdf1SetEvent : kAdf2SetEvent, adfActive);
+    sendTuningEvent(side_ == 1 ? kAdf1SetEvent : kAdf2SetEvent, adfActive_);
 }
 
 void RadioUnit::sendTransponderCode() const {
@@ -165,48 +165,48 @@ void RadioUnit::sendTransponderCode() const {
 // Cursors.
 
 void RadioUnit::clearCursors() {
-    comCursor = kCursorNone;
-    navCursor = kCursorNone;
-    adfCursor = kFieldCursorNone;
-    transponderCursor = kFieldCursorNone;
-    otherCursor = kCursorNone;
+    comCursor_ = kCursorNone;
+    navCursor_ = kCursorNone;
+    adfCursor_ = kFieldCursorNone;
+    transponderCursor_ = kFieldCursorNone;
+    otherCursor_ = kCursorNone;
 }
 
 void RadioUnit::setComCursor(int32_t value) {
     clearCursors();
-    comCursor = value;
+    comCursor_ = value;
 }
 
 void RadioUnit::setNavCursor(int32_t value) {
     clearCursors();
-    navCursor = value;
+    navCursor_ = value;
 }
 
 void RadioUnit::setTransponderCursor(int32_t value) {
     clearCursors();
-    transponderCursor = value;
+    transponderCursor_ = value;
 }
 
 void RadioUnit::cycleComCursor() {
-    setComCursor(comCursor == kCursorStandby ? kCursorMemorySelect : kCursorStandby);
+    setComCursor(comCursor_ == kCursorStandby ? kCursorMemorySelect : kCursorStandby);
 }
 
 void RadioUnit::cycleNavCursor() {
-    setNavCursor(navCursor == kCursorStandby ? kCursorMemorySelect : kCursorStandby);
+    setNavCursor(navCursor_ == kCursorStandby ? kCursorMemorySelect : kCursorStandby);
 }
 
 void RadioUnit::selectAdfCursor() {
     clearCursors();
-    adfCursor = kFieldCursorValue;
+    adfCursor_ = kFieldCursorValue;
 }
 
 void RadioUnit::cycleAdfMode() {
-    if (adfCursor == kFieldCursorMode) {
+    if (adfCursor_ == kFieldCursorMode) {
         nextAdfMode();
         return;
     }
     clearCursors();
-    adfCursor = kFieldCursorMode;
+    adfCursor_ = kFieldCursorMode;
 }
 
 void RadioUnit::selectTransponderCode() {
@@ -215,23 +215,27 @@ void RadioUnit::selectTransponderCode() {
 
 void RadioUnit::setTcasCursor(int32_t value) {
     clearCursors();
-    otherCursor = value;
+    otherCursor_ = value;
 }
 
 void RadioUnit::nextAdfMode() {
-    adfMode = (adfMode + 1) % 4;
+    adfMode_ = (adfMode_ + 1) % 4;
 }
 
 void RadioUnit::previousAdfMode() {
-    adfMode = adfMode <= 0 ? 3 : adfMode - 1;
+    adfMode_ = adfMode_ <= 0 ? 3 : adfMode_ - 1;
 }
 
 void RadioUnit::lowerTcasAltitudeBand() {
-    tcasAltitudeBand = std::max(tcasAltitudeBand - 1, int32_t{kBandBelow});
+    tcasAltitudeBand_ = std::max(tcasAltitudeBand_ - 1, int32_t{kBandBelow});
+}
+
+void RadioUnit::raiseTcasAltitudeBand() {
+    tcasAltitudeBand_ = std::min(tcasAltitudeBand_ + 1, int32_t{kBandAbove});
 }
 
 void RadioUnit::nextTcasAltitudeBand() {
-    tcasAltitudeBand = (tcasAltitudeBand + 1) % (kBandAbove + 1);
+    tcasAltitudeBand_ = (tcasAltitudeBand_ + 1) % (kBandAbove + 1);
 }
 
 // Memories.
@@ -298,28 +302,28 @@ bool RadioUnit::isMemoryPageFull(const std::array<int32_t, kMemoryCount>& memori
 // COM.
 
 void RadioUnit::swapCom() {
-    if (comStandby == 0) {
+    if (comStandby_ == 0) {
         return;
     }
-    std::swap(comActive, comStandby);
-    comStandbyFromMemory = false;
+    std::swap(comActive_, comStandby_);
+    comStandbyFromMemory_ = false;
     refreshTexts();
     sendCom();
 }
 
 void RadioUnit::stepComActive(int dMhz, int dKhz) {
-    setComActive(stepComFrequency(comActive, dMhz, dKhz));
+    setComActive(stepComFrequency(comActive_, dMhz, dKhz));
 }
 
 void RadioUnit::setComActive(int32_t bcd) {
-    comActive = bcd;
+    comActive_ = bcd;
     refreshTexts();
     sendCom();
 }
 
 void RadioUnit::stepComStandby(int dMhz, int dKhz) {
-    comStandby = stepComFrequency(comStandby, dMhz, dKhz);
-    comStandbyFromMemory = false;
+    comStandby_ = stepComFrequency(comStandby_, dMhz, dKhz);
+    comStandbyFromMemory_ = false;
     refreshTexts();
 }
 
@@ -332,7 +336,7 @@ void RadioUnit::stepComMemory(int slot, int dMhz, int dKhz) {
     if (!isMemoryIndex(slot)) {
         return;
     }
-    int32_t& memory = comMemories[static_cast<std::size_t>(slot)];
+    int32_t& memory = comMemories_[static_cast<std::size_t>(slot)];
     memory = stepComFrequency(memory, dMhz, dKhz);
     refreshStandbyFromMemory(comBank());
     refreshTexts();
@@ -349,17 +353,17 @@ void RadioUnit::deleteComMemory(int index) {
 }
 
 bool RadioUnit::isComMemoryPageFull() const {
-    return isMemoryPageFull(comMemories);
+    return isMemoryPageFull(comMemories_);
 }
 
 // NAV.
 
 void RadioUnit::swapNav() {
-    if (navStandby == 0) {
+    if (navStandby_ == 0) {
         return;
     }
-    std::swap(navActive, navStandby);
-    navStandbyFromMemory = false;
+    std::swap(navActive, navStandby_);
+    navStandbyFromMemory_ = false;
     refreshTexts();
     sendNav();
 }
@@ -375,8 +379,8 @@ void RadioUnit::setNavActive(int32_t bcd) {
 }
 
 void RadioUnit::stepNavStandby(int dMhz, int dKhz) {
-    navStandby = stepNavFrequency(navStandby, dMhz, dKhz);
-    navStandbyFromMemory = false;
+    navStandby_ = stepNavFrequency(navStandby_, dMhz, dKhz);
+    navStandbyFromMemory_ = false;
     refreshTexts();
 }
 
@@ -389,7 +393,7 @@ void RadioUnit::stepNavMemory(int slot, int dMhz, int dKhz) {
     if (!isMemoryIndex(slot)) {
         return;
     }
-    int32_t& memory = navMemories[static_cast<std::size_t>(slot)];
+    int32_t& memory = navMemories_[static_cast<std::size_t>(slot)];
     memory = stepNavFrequency(memory, dMhz, dKhz);
     refreshStandbyFromMemory(navBank());
     refreshTexts();
@@ -406,19 +410,19 @@ void RadioUnit::deleteNavMemory(int index) {
 }
 
 bool RadioUnit::isNavMemoryPageFull() const {
-    return isMemoryPageFull(navMemories);
+    return isMemoryPageFull(navMemories_);
 }
 
 // ADF.
 
 void RadioUnit::setAdfFrequency(int32_t bcd) {
-    adfActive = bcd;
+    adfActive_ = bcd;
     refreshTexts();
     sendAdf();
 }
 
 void RadioUnit::stepAdfFrequency(int dTenths) {
-    int32_t tenths = adfTenths(adfActive) + dTenths;
+    int32_t tenths = adfTenths(adfActive_) + dTenths;
     if (tenths < kLowestAdfTenths) {
         tenths = kHighestAdfTenths;
     } else if (tenths > kHighestAdfTenths) {
@@ -428,25 +432,25 @@ void RadioUnit::stepAdfFrequency(int dTenths) {
 }
 
 void RadioUnit::swapAdf() {
-    std::swap(adfActive, adfStandby);
+    std::swap(adfActive_, adfStandby_);
     refreshTexts();
     sendAdf();
 }
 
 void RadioUnit::storeStandby() {
-    if (comCursor != kCursorNone) {
-        if (isMemoryIndex(comMemoryIndex)) {
-            comMemories[static_cast<std::size_t>(comMemoryIndex)] = comStandby;
+    if (comCursor_ != kCursorNone) {
+        if (isMemoryIndex(comMemoryIndex_)) {
+            comMemories_[static_cast<std::size_t>(comMemoryIndex_)] = comStandby_;
         }
-        comStandbyFromMemory = true;
-    } else if (navCursor != kCursorNone) {
-        if (isMemoryIndex(navMemoryIndex)) {
-            navMemories[static_cast<std::size_t>(navMemoryIndex)] = navStandby;
+        comStandbyFromMemory_ = true;
+    } else if (navCursor_ != kCursorNone) {
+        if (isMemoryIndex(navMemoryIndex_)) {
+            navMemories_[static_cast<std::size_t>(navMemoryIndex_)] = navStandby_;
         }
-        navStandbyFromMemory = true;
-    } else if (adfCursor != kFieldCursorNone) {
-        adfStandby = adfActive;
-    } else if (transponderCursor != kFieldCursorNone) {
+        navStandbyFromMemory_ = true;
+    } else if (adfCursor_ != kFieldCursorNone) {
+        adfStandby_ = adfActive_;
+    } else if (transponderCursor_ != kFieldCursorNone) {
         TransponderPresetCode = TransponderCode;
     }
     refreshTexts();
@@ -474,80 +478,80 @@ void RadioUnit::swapTransponderCode() {
 
 void RadioUnit::setCourse(int degrees) {
     course = degrees0To359(degrees);
-    sendTuningEvent(side == 1 ? kObs1SetEvent : kObs2SetEvent, course);
+    sendTuningEvent(side_ == 1 ? kObs1SetEvent : kObs2SetEvent, course);
 }
 
 void RadioUnit::syncCourseToBearing() {
     if (isVorReceived()) {
-        setCourse(static_cast<int>(std::floor(stationBearing + 0.5f)));
+        setCourse(static_cast<int>(std::floor(stationBearing_ + 0.5f)));
     }
 }
 
 void RadioUnit::setBackupCourse(int degrees) {
     const int32_t reduced = degrees0To359(degrees);
-    backupCourse = reduced == 0 ? 360 : reduced;
+    backupCourse_ = reduced == 0 ? 360 : reduced;
     updateBackupCdi();
 }
 
 // TCAS range.
 
 void RadioUnit::increaseTcasRange(bool wrap) {
-    switch (tcasRange) {
+    switch (tcasRange_) {
     case 6:
-        tcasRange = 12;
+        tcasRange_ = 12;
         break;
     case 12:
-        tcasRange = 20;
+        tcasRange_ = 20;
         break;
     case 20:
-        tcasRange = 40;
+        tcasRange_ = 40;
         break;
     case 40:
-        if (extendedTcasRange) {
-            tcasRange = 80;
+        if (extendedTcasRange_) {
+            tcasRange_ = 80;
         } else if (wrap) {
-            tcasRange = 6;
+            tcasRange_ = 6;
         }
         break;
     case 80:
-        tcasRange = 120;
+        tcasRange_ = 120;
         break;
     case 120:
         if (wrap) {
-            tcasRange = 6;
+            tcasRange_ = 6;
         }
         break;
     default:
         break;
     }
-    if (!extendedTcasRange) {
-        tcasRange = std::min(tcasRange, kLongestStandardTcasRange);
+    if (!extendedTcasRange_) {
+        tcasRange_ = std::min(tcasRange_, kLongestStandardTcasRange);
     }
 }
 
 void RadioUnit::decreaseTcasRange() {
-    const auto* const found = std::find(std::begin(kTcasRanges), std::end(kTcasRanges), tcasRange);
+    const auto* const found = std::find(std::begin(kTcasRanges), std::end(kTcasRanges), tcasRange_);
     if (found == std::begin(kTcasRanges)) {
-        tcasRange = kTcasRanges[std::size(kTcasRanges) - 1];
+        tcasRange_ = kTcasRanges[std::size(kTcasRanges) - 1];
     } else if (found != std::end(kTcasRanges)) {
-        tcasRange = *(found - 1);
+        tcasRange_ = *(found - 1);
     }
-    if (!extendedTcasRange) {
-        tcasRange = std::min(tcasRange, kLongestStandardTcasRange);
+    if (!extendedTcasRange_) {
+        tcasRange_ = std::min(tcasRange_, kLongestStandardTcasRange);
     }
 }
 
 void RadioUnit::toggleExtendedTcasRange() {
-    extendedTcasRange = !extendedTcasRange;
-    if (!extendedTcasRange) {
-        tcasRange = std::min(tcasRange, kLongestStandardTcasRange);
+    extendedTcasRange_ = !extendedTcasRange_;
+    if (!extendedTcasRange_) {
+        tcasRange_ = std::min(tcasRange_, kLongestStandardTcasRange);
     }
 }
 
 void RadioUnit::toggleTimedSelect(uint32_t now) {
-    timedSelect = !timedSelect;
-    if (timedSelect) {
-        timedSelectTime = now;
+    timedSelect_ = !timedSelect_;
+    if (timedSelect_) {
+        timedSelectTime_ = now;
     }
 }
 

@@ -76,22 +76,27 @@ public:
     // ADF mode one step on or back: VOICE wraps to ANT and back.
     void nextAdfMode();
     void previousAdfMode();
-    // The TCAS altitude band one step lower, staying at BELOW; one step on, ABOVE wrapping to
-    // BELOW.
+    // The TCAS altitude band one step lower, staying at BELOW; one step higher, staying at
+    // ABOVE; one step on, ABOVE wrapping to BELOW.
     void lowerTcasAltitudeBand();
+    void raiseTcasAltitudeBand();
     void nextTcasAltitudeBand();
-    void selectNavBackupKnob(int32_t mode) { navBackupKnobMode = mode; }
+    void selectNavBackupKnob(int32_t mode) { navBackupKnobMode_ = mode; }
 
     // Switches of the radio management unit's pages.
-    void toggleSquelch() { sqActive = !sqActive; }
-    void toggleComBandwidth() { comWideBandwidth = !comWideBandwidth; }
-    void toggleTaDisplayManual() { taDisplayManual = !taDisplayManual; }
-    void toggleFlightId() { flightIdEnabled = !flightIdEnabled; }
-    void toggleAutoBright() { autoBrightEnabled = !autoBrightEnabled; }
+    void toggleSquelch() { sqActive_ = !sqActive_; }
+    void toggleComBandwidth() { comWideBandwidth_ = !comWideBandwidth_; }
+    void toggleTaDisplayManual() { taDisplayManual_ = !taDisplayManual_; }
+    void toggleFlightId() { flightIdEnabled_ = !flightIdEnabled_; }
+    void toggleAutoBright() { autoBrightEnabled_ = !autoBrightEnabled_; }
     // The crew tuned the NAV receiver by hand: the FMS tunes it no more.
-    void endNavAutoTuning() { navAutoTuning = false; }
+    void endNavAutoTuning() { navAutoTuning_ = false; }
     // The crew handed the NAV receiver back to the FMS's automatic tuning.
-    void resumeNavAutoTuning() { navAutoTuning = true; }
+    void resumeNavAutoTuning() { navAutoTuning_ = true; }
+    // The crew's choice of the ident audio each receiver plays.
+    void selectNavIdent(bool on) { navIdentSelected_ = on; }
+    void selectDmeIdent(bool on) { dmeIdentSelected_ = on; }
+    void selectAdfIdent(bool on) { adfIdentSelected_ = on; }
 
     // COM tuning.
     void swapCom();
@@ -138,102 +143,79 @@ public:
     void toggleExtendedTcasRange();
     void toggleTimedSelect(uint32_t now);
 
-    // Tuning.
-    int32_t comActive = 0;
-    int32_t navActive = 0;
-    int32_t adfActive = 0;
-    int32_t side;
-    // Degrees 1..360 as read back.
-    int32_t course = 0;
-    std::string comActiveText;
-    std::string navActiveText;
-    std::string adfActiveText;
-    std::string transponderText;
-    std::array<std::string, kMemoryCount> comMemoryTexts;
-    std::array<std::string, kMemoryCount> navMemoryTexts;
-    std::string comStandbyText;
-    std::string navStandbyText;
-    std::array<int32_t, kMemoryCount> comMemories{};
-    std::array<int32_t, kMemoryCount> navMemories{};
-    int32_t adfStandby = 0;
-    int32_t comMemoryIndex = 0;
-    int32_t navMemoryIndex = 0;
-    int32_t comStandby = 0;
-    int32_t navStandby = 0;
-    // The standby shows the selected memory.
-    bool comStandbyFromMemory = true;
-    bool navStandbyFromMemory = true;
-    // The radio management unit's timed selection; off 20 s after it went on.
-    bool timedSelect = false;
-    // Degrees 1..360.
-    int32_t backupCourse = 360;
-    // Nautical miles.
-    int32_t tcasRange = 6;
-    bool extendedTcasRange = false;
-    uint32_t timedSelectTime = 0;
-    int32_t tcasAltitudeBand = kBandNormal;
-    int32_t navBackupKnobMode = kBackupKnobCourse;
-    // Switches of the radio management unit's pages.
-    bool sqActive = false;
-    bool comWideBandwidth = true;
-    bool taDisplayManual = false;
-    bool flightIdEnabled = true;
-    bool autoBrightEnabled = true;
-    bool mlsDisplayEnabled = false;
-    bool tcasDisplayEnabled = true;
-    // The FMS may tune the NAV receiver; a NAV tuning on the CDU's RADIO TUNING page ends it.
-    bool navAutoTuning = true;
-    int32_t comCursor = kCursorStandby;
-    int32_t navCursor = kCursorNone;
-    int32_t adfCursor = kFieldCursorNone;
-    // 0..3.
-    int32_t adfMode = 1;
-    int32_t transponderCursor = kFieldCursorNone;
-    // A further cursor of the screen, cleared by every cursor operation.
-    int32_t otherCursor = kCursorNone;
+    int32_t comActive() const { return comActive_; }
+    int32_t adfActive() const { return adfActive_; }
+    const std::string& comActiveText() const { return comActiveText_; }
+    const std::string& navActiveText() const { return navActiveText_; }
+    const std::string& adfActiveText() const { return adfActiveText_; }
+    const std::string& transponderText() const { return transponderText_; }
+    const std::array<std::string, kMemoryCount>& comMemoryTexts() const { return comMemoryTexts_; }
+    const std::array<std::string, kMemoryCount>& navMemoryTexts() const { return navMemoryTexts_; }
+    const std::string& comStandbyText() const { return comStandbyText_; }
+    const std::string& navStandbyText() const { return navStandbyText_; }
+    const std::array<int32_t, kMemoryCount>& comMemories() const { return comMemories_; }
+    const std::array<int32_t, kMemoryCount>& navMemories() const { return navMemories_; }
+    int32_t adfStandby() const { return adfStandby_; }
+    int32_t comMemoryIndex() const { return comMemoryIndex_; }
+    int32_t navMemoryIndex() const { return navMemoryIndex_; }
+    int32_t comStandby() const { return comStandby_; }
+    int32_t navStandby() const { return navStandby_; }
+    bool comStandbyFromMemory() const { return comStandbyFromMemory_; }
+    bool navStandbyFromMemory() const { return navStandbyFromMemory_; }
+    bool timedSelect() const { return timedSelect_; }
+    int32_t backupCourse() const { return backupCourse_; }
+    int32_t tcasRange() const { return tcasRange_; }
+    bool extendedTcasRange() const { return extendedTcasRange_; }
+    int32_t tcasAltitudeBand() const { return tcasAltitudeBand_; }
+    int32_t navBackupKnobMode() const { return navBackupKnobMode_; }
+    bool sqActive() const { return sqActive_; }
+    bool comWideBandwidth() const { return comWideBandwidth_; }
+    bool taDisplayManual() const { return taDisplayManual_; }
+    bool flightIdEnabled() const { return flightIdEnabled_; }
+    bool autoBrightEnabled() const { return autoBrightEnabled_; }
+    bool mlsDisplayEnabled() const { return mlsDisplayEnabled_; }
+    bool tcasDisplayEnabled() const { return tcasDisplayEnabled_; }
+    bool navAutoTuning() const { return navAutoTuning_; }
+    int32_t comCursor() const { return comCursor_; }
+    int32_t navCursor() const { return navCursor_; }
+    int32_t adfCursor() const { return adfCursor_; }
+    int32_t adfMode() const { return adfMode_; }
+    int32_t transponderCursor() const { return transponderCursor_; }
+    int32_t otherCursor() const { return otherCursor_; }
+    int32_t adfSignal() const { return adfSignal_; }
+    float adfBearing() const { return adfBearing_; }
+    int32_t identToken() const { return identToken_; }
+    const std::string& identText() const { return identText_; }
+    const std::array<bool, 4>& unpowered() const { return unpowered_; }
+    float dmeSpeed() const { return dmeSpeed_; }
+    float dmeDistance() const { return dmeDistance_; }
+    float backupDeviation() const { return backupDeviation_; }
+    float radial() const { return radial_; }
+    float stationBearing() const { return stationBearing_; }
+    int32_t toFrom() const { return toFrom_; }
+    int32_t backupToFrom() const { return backupToFrom_; }
+    bool hasGlideSlope() const { return hasGlideSlope_; }
+    bool hasDme() const { return hasDme_; }
+    bool hasNav() const { return hasNav_; }
+    bool navSoundOn() const { return navSoundOn_; }
+    bool adfSoundOn() const { return adfSoundOn_; }
+    bool dmeSoundOn() const { return dmeSoundOn_; }
 
-    // Reception.
-    int32_t adfSignal = 0;
-    // Degrees 0..360: the magnetic heading plus the ADF's relative bearing.
-    float adfBearing = 0.0f;
-    // The panel token whose text is the tuned station's ident.
-    int32_t identToken;
-    std::string identText;
-    std::array<bool, 4> unpowered{};
-    // Knots and nautical miles.
-    float dmeSpeed = 0.0f;
-    float dmeDistance = 0.0f;
-    float gsi = 0.0f;
+    // What the NAV receiver reads back of the simulator each frame, read by the flight director.
+    int32_t backCourseFlags = 0;
     // NAV CDI, +-127 with positive to fly right; inverted on a localizer's back course.
     float cdiDeviation = 0.0f;
-    float backupDeviation = 0.0f;
+    // Degrees 1..360 as read back.
+    int32_t course = 0;
     // Degrees.
     float glideSlope = 0.0f;
-    float localizer = 0.0f;
-    float glideSlopeError = 0.0f;
-    float radialError = 0.0f;
-    float radial = 0.0f;
-    float magneticVariation = 0.0f;
-    // Degrees 0..360: the bearing to a VOR, or a localizer's bearing relative to the true
-    // heading; 90 without a station.
-    float stationBearing = 0.0f;
-    int32_t toFrom = 0;
-    int32_t backupToFrom = kNoToFrom;
-    int32_t backCourseFlags = 0;
-    int32_t navCodes = 0;
-    int32_t navSignal = 0;
     bool glideSlopeFlag = false;
-    bool hasGlideSlope = false;
-    bool hasDme = false;
+    float gsi = 0.0f;
     bool hasLocalizer = false;
-    bool hasNav = false;
-    // The simulator's ident audio and the cockpit's selections.
-    bool navSoundOn = false;
-    bool navIdentSelected = false;
-    bool adfSoundOn = false;
-    bool adfIdentSelected = false;
-    bool dmeSoundOn = false;
-    bool dmeIdentSelected = false;
+    float localizer = 0.0f;
+    float magneticVariation = 0.0f;
+    int32_t navActive = 0;
+    int32_t navSignal = 0;
 
 private:
     // The memories, standby and selection of the COM or the NAV radio.
@@ -244,8 +226,12 @@ private:
         bool& standbyFromMemory;
     };
 
-    MemoryBank comBank() { return {comMemories, comMemoryIndex, comStandby, comStandbyFromMemory}; }
-    MemoryBank navBank() { return {navMemories, navMemoryIndex, navStandby, navStandbyFromMemory}; }
+    MemoryBank comBank() {
+        return {comMemories_, comMemoryIndex_, comStandby_, comStandbyFromMemory_};
+    }
+    MemoryBank navBank() {
+        return {navMemories_, navMemoryIndex_, navStandby_, navStandbyFromMemory_};
+    }
     static void selectMemory(MemoryBank bank, int step);
     static void insertMemory(MemoryBank bank, int index);
     static void deleteMemory(MemoryBank bank, int index);
@@ -267,7 +253,90 @@ private:
     void updateBackupCdi();
     void keepNavAndDmeAudio();
     void updateTimedSelect(uint32_t now);
-    bool isVorReceived() const { return navSignal != 0 && hasNav && !hasLocalizer; }
+    bool isVorReceived() const { return navSignal != 0 && hasNav_ && !hasLocalizer; }
+
+    // Tuning.
+    int32_t comActive_ = 0;
+    int32_t adfActive_ = 0;
+    int32_t side_;
+    std::string comActiveText_;
+    std::string navActiveText_;
+    std::string adfActiveText_;
+    std::string transponderText_;
+    std::array<std::string, kMemoryCount> comMemoryTexts_;
+    std::array<std::string, kMemoryCount> navMemoryTexts_;
+    std::string comStandbyText_;
+    std::string navStandbyText_;
+    std::array<int32_t, kMemoryCount> comMemories_{};
+    std::array<int32_t, kMemoryCount> navMemories_{};
+    int32_t adfStandby_ = 0;
+    int32_t comMemoryIndex_ = 0;
+    int32_t navMemoryIndex_ = 0;
+    int32_t comStandby_ = 0;
+    int32_t navStandby_ = 0;
+    // The standby shows the selected memory.
+    bool comStandbyFromMemory_ = true;
+    bool navStandbyFromMemory_ = true;
+    // The radio management unit's timed selection; off 20 s after it went on.
+    bool timedSelect_ = false;
+    // Degrees 1..360.
+    int32_t backupCourse_ = 360;
+    // Nautical miles.
+    int32_t tcasRange_ = 6;
+    bool extendedTcasRange_ = false;
+    uint32_t timedSelectTime_ = 0;
+    int32_t tcasAltitudeBand_ = kBandNormal;
+    int32_t navBackupKnobMode_ = kBackupKnobCourse;
+    // Switches of the radio management unit's pages.
+    bool sqActive_ = false;
+    bool comWideBandwidth_ = true;
+    bool taDisplayManual_ = false;
+    bool flightIdEnabled_ = true;
+    bool autoBrightEnabled_ = true;
+    bool mlsDisplayEnabled_ = false;
+    bool tcasDisplayEnabled_ = true;
+    // The FMS may tune the NAV receiver; a NAV tuning on the CDU's RADIO TUNING page ends it.
+    bool navAutoTuning_ = true;
+    int32_t comCursor_ = kCursorStandby;
+    int32_t navCursor_ = kCursorNone;
+    int32_t adfCursor_ = kFieldCursorNone;
+    // 0..3.
+    int32_t adfMode_ = 1;
+    int32_t transponderCursor_ = kFieldCursorNone;
+    // A further cursor of the screen, cleared by every cursor operation.
+    int32_t otherCursor_ = kCursorNone;
+
+    // Reception.
+    int32_t adfSignal_ = 0;
+    // Degrees 0..360: the magnetic heading plus the ADF's relative bearing.
+    float adfBearing_ = 0.0f;
+    // The panel token whose text is the tuned station's ident.
+    int32_t identToken_;
+    std::string identText_;
+    std::array<bool, 4> unpowered_{};
+    // Knots and nautical miles.
+    float dmeSpeed_ = 0.0f;
+    float dmeDistance_ = 0.0f;
+    float backupDeviation_ = 0.0f;
+    float glideSlopeError_ = 0.0f;
+    float radialError_ = 0.0f;
+    float radial_ = 0.0f;
+    // Degrees 0..360: the bearing to a VOR, or a localizer's bearing relative to the true
+    // heading; 90 without a station.
+    float stationBearing_ = 0.0f;
+    int32_t toFrom_ = 0;
+    int32_t backupToFrom_ = kNoToFrom;
+    int32_t navCodes_ = 0;
+    bool hasGlideSlope_ = false;
+    bool hasDme_ = false;
+    bool hasNav_ = false;
+    // The simulator's ident audio and the cockpit's selections.
+    bool navSoundOn_ = false;
+    bool navIdentSelected_ = false;
+    bool adfSoundOn_ = false;
+    bool adfIdentSelected_ = false;
+    bool dmeSoundOn_ = false;
+    bool dmeIdentSelected_ = false;
 
     SimVar comActiveVar;
     SimVar navActiveVar;

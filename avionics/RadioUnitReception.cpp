@@ -78,9 +78,9 @@ void RadioUnit::update(const Aircraft& aircraft) {
 void RadioUnit::readTuning() {
     // The radio tunes 25 kHz channels only; an 8.33 kHz channel set in the simulator reads as
     // the channel nearest it, so memories and standby never take a frequency the radio cannot set.
-    comActive = nearestComChannel(bcdValue(comActiveVar.read()));
+    comActive_ = nearestComChannel(bcdValue(comActiveVar.read()));
     navActive = bcdValue(navActiveVar.read());
-    adfActive = bcdValue(adfActiveVar.read());
+    adfActive_ = bcdValue(adfActiveVar.read());
     TransponderCode = bcdValue(transponderCodeVar.read());
     const int32_t obs = saturatedInt32(navObsVar.read()) % 360;
     course = obs <= 0 ? obs + 360 : obs;
@@ -90,125 +90,126 @@ void RadioUnit::readTuning() {
 void RadioUnit::readAdf(const Aircraft& aircraft) {
     const double relativeBearing = adfRadialVar.read();
     const int32_t signal = saturatedInt32(adfSignalVar.read());
-    adfSignal = adfMode == 1 || adfMode == 2 ? signal : 0;
-    adfBearing = degrees0To360(aircraft.tokens.value(kMagneticHeadingToken) + relativeBearing);
+    adfSignal_ = adfMode_ == 1 || adfMode_ == 2 ? signal : 0;
+    adfBearing_ = degrees0To360(aircraft.tokens.value(kMagneticHeadingToken) + relativeBearing);
 }
 
 void RadioUnit::keepAdfAudio() {
-    adfSoundOn = adfSoundVar.read() != 0.0;
+    adfSoundOn_ = adfSoundVar.read() != 0.0;
     const bool wanted =
-        adfIdentSelected && !unpowered[kAdfUnpowered] && (adfMode == 0 || adfMode == 1);
-    if (wanted != adfSoundOn) {
-        sendIdentToggle(side == 1 ? kAdf1IdentEvent : kAdf2IdentEvent, adfSoundOn);
+        adfIdentSelected_ && !unpowered_[kAdfUnpowered] && (adfMode_ == 0 || adfMode_ == 1);
+    if (wanted != adfSoundOn_) {
+        sendIdentToggle(side_ == 1 ? kAdf1IdentEvent : kAdf2IdentEvent, adfSoundOn_);
     }
 }
 
 void RadioUnit::readNav() {
-    dmeSpeed = static_cast<float>(dmeSpeedVar.read());
-    dmeDistance = static_cast<float>(dmeVar.read());
+    dmeSpeed_ = static_cast<float>(dmeSpeedVar.read());
+    dmeDistance_ = static_cast<float>(dmeVar.read());
     glideSlopeFlag = gsFlagVar.read() != 0.0;
-    toFrom = saturatedInt32(toFromVar.read());
+    toFrom_ = saturatedInt32(toFromVar.read());
     gsi = static_cast<float>(gsiVar.read());
     cdiDeviation = static_cast<float>(cdiVar.read());
-    glideSlopeError = static_cast<float>(glideSlopeErrorVar.read());
+    glideSlopeError_ = static_cast<float>(glideSlopeErrorVar.read());
     glideSlope = static_cast<float>(glideSlopeVar.read()) * kGlideSlopeScale;
     localizer = static_cast<float>(localizerVar.read());
-    radialError = static_cast<float>(radialErrorVar.read());
-    radial = static_cast<float>(radialVar.read());
+    radialError_ = static_cast<float>(radialErrorVar.read());
+    radial_ = static_cast<float>(radialVar.read());
     magneticVariation = static_cast<float>(magVarVar.read());
     backCourseFlags = saturatedInt32(backCourseFlagsVar.read());
-    hasGlideSlope = hasGlideSlopeVar.read() != 0.0;
-    hasDme = hasDmeVar.read() != 0.0;
+    hasGlideSlope_ = hasGlideSlopeVar.read() != 0.0;
+    hasDme_ = hasDmeVar.read() != 0.0;
     hasLocalizer = hasLocalizerVar.read() != 0.0;
-    hasNav = hasNavVar.read() != 0.0;
-    navCodes = saturatedInt32(navCodesVar.read());
+    hasNav_ = hasNavVar.read() != 0.0;
+    navCodes_ = saturatedInt32(navCodesVar.read());
     navSignal = saturatedInt32(navSignalVar.read());
 }
 
 void RadioUnit::updateStationBearing(const Aircraft& aircraft) {
     double bearing = 90.0;
     if (navSignal != 0 && hasLocalizer) {
-        bearing = radial + 180.0 - aircraft.tokens.value(kTrueHeadingToken);
-    } else if (navSignal != 0 && hasNav) {
-        bearing = radial + 180.0;
+        bearing = radial_ + 180.0 - aircraft.tokens.value(kTrueHeadingToken);
+    } else if (navSignal != 0 && hasNav_) {
+        bearing = radial_ + 180.0;
     }
-    stationBearing = degrees0To360(bearing);
+    stationBearing_ = degrees0To360(bearing);
 }
 
 void RadioUnit::readIdent(const Aircraft& aircraft) {
-    const auto& record = aircraft.tokens.records[static_cast<std::size_t>(identToken)];
+    const auto& record = aircraft.tokens.records[static_cast<std::size_t>(identToken_)];
     if (const auto* text = static_cast<const char*>(record.valuePointer)) {
-        identText.assign(text, strnlen(text, kIdentLength));
+        identText_.assign(text, strnlen(text, kIdentLength));
     }
 }
 
 // The backup page's own CDI, against the backup course: a localizer's deviation as the
 // receiver gives it, a VOR's from the bearing to the station.
 void RadioUnit::updateBackupCdi() {
-    if (!hasNav) {
-        backupToFrom = kNoToFrom;
-        backupDeviation = 0.0f;
+    if (!hasNav_) {
+        backupToFrom_ = kNoToFrom;
+        backupDeviation_ = 0.0f;
         return;
     }
     if (hasLocalizer) {
-        backupDeviation = cdiDeviation;
-        backupToFrom = toFrom;
+        backupDeviation_ = cdiDeviation;
+        backupToFrom_ = toFrom_;
         return;
     }
-    const float offCourse = degrees0To360(static_cast<float>(backupCourse) - stationBearing);
+    const float offCourse = degrees0To360(static_cast<float>(backupCourse_) - stationBearing_);
     if ((offCourse >= 89.5f && offCourse < 90.5f) || (offCourse >= 269.5f && offCourse < 270.5f)) {
-        backupToFrom = kNoToFrom;
+        backupToFrom_ = kNoToFrom;
     } else {
-        backupToFrom = offCourse <= 90.0f || offCourse >= 270.0f ? kTo : kFrom;
+        backupToFrom_ = offCourse <= 90.0f || offCourse >= 270.0f ? kTo : kFrom;
     }
-    const float deviation = signedDegrees(stationBearing - static_cast<float>(backupCourse));
+    const float deviation = signedDegrees(stationBearing_ - static_cast<float>(backupCourse_));
     if (deviation > 180.0f - kBackupFullScaleDegrees) {
-        backupDeviation = (180.0f - deviation) * kBackupCdiPerDegree;
+        backupDeviation_ = (180.0f - deviation) * kBackupCdiPerDegree;
     } else if (deviation < kBackupFullScaleDegrees - 180.0f) {
-        backupDeviation = (-180.0f - deviation) * kBackupCdiPerDegree;
+        backupDeviation_ = (-180.0f - deviation) * kBackupCdiPerDegree;
     } else {
-        backupDeviation = std::clamp(deviation, -kBackupFullScaleDegrees, kBackupFullScaleDegrees) *
-                          kBackupCdiPerDegree;
+        backupDeviation_ =
+            std::clamp(deviation, -kBackupFullScaleDegrees, kBackupFullScaleDegrees) *
+            kBackupCdiPerDegree;
     }
 }
 
 void RadioUnit::updateTimedSelect(uint32_t now) {
-    if (timedSelect && now - timedSelectTime >= kTimedSelectMs) {
-        timedSelect = false;
+    if (timedSelect_ && now - timedSelectTime_ >= kTimedSelectMs) {
+        timedSelect_ = false;
     }
 }
 
 void RadioUnit::keepNavAndDmeAudio() {
-    navSoundOn = navSoundVar.read() != 0.0;
-    if (navSoundOn != (navIdentSelected && !unpowered[kNavUnpowered])) {
-        sendIdentToggle(side == 1 ? kNav1IdentEvent : kNav2IdentEvent, navSoundOn);
+    navSoundOn_ = navSoundVar.read() != 0.0;
+    if (navSoundOn_ != (navIdentSelected_ && !unpowered_[kNavUnpowered])) {
+        sendIdentToggle(side_ == 1 ? kNav1IdentEvent : kNav2IdentEvent, navSoundOn_);
     }
-    dmeSoundOn = dmeSoundVar.read() != 0.0;
-    if (dmeSoundOn != (dmeIdentSelected && !unpowered[kDmeUnpowered])) {
-        sendIdentToggle(side == 1 ? kDme1IdentEvent : kDme2IdentEvent, dmeSoundOn);
+    dmeSoundOn_ = dmeSoundVar.read() != 0.0;
+    if (dmeSoundOn_ != (dmeIdentSelected_ && !unpowered_[kDmeUnpowered])) {
+        sendIdentToggle(side_ == 1 ? kDme1IdentEvent : kDme2IdentEvent, dmeSoundOn_);
     }
 }
 
 void RadioUnit::updatePower(const Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
-    if (side == 1) {
+    if (side_ == 1) {
         const bool master = electric && electric->avionicsMaster1;
         const bool dmePowered = master && electric->isPowered(Electric::kDcBus1);
         const bool receiversPowered = master && electric->isPowered(Electric::kEssentialBus1);
-        unpowered[kDmeUnpowered] = !dmePowered;
-        unpowered[kAdfUnpowered] = !receiversPowered;
-        unpowered[kNavUnpowered] = !receiversPowered;
-        unpowered[kGlideSlopeUnpowered] = !receiversPowered;
+        unpowered_[kDmeUnpowered] = !dmePowered;
+        unpowered_[kAdfUnpowered] = !receiversPowered;
+        unpowered_[kNavUnpowered] = !receiversPowered;
+        unpowered_[kGlideSlopeUnpowered] = !receiversPowered;
         return;
     }
     const bool powered =
         electric && electric->avionicsMaster2 && electric->isPowered(Electric::kDcBus2);
-    unpowered.fill(!powered);
+    unpowered_.fill(!powered);
 }
 
 void RadioUnit::addElectricLoad(const Aircraft& aircraft, BusLoads& loads) const {
     const Electric* electric = aircraft.electric();
-    if (side == 1) {
+    if (side_ == 1) {
         const bool master = electric && electric->avionicsMaster1;
         loads[Electric::kDcBus1] += master ? 20.0f : 5.0f;
         loads[Electric::kEssentialBus1] += master ? 25.0f : 15.0f;

@@ -197,7 +197,7 @@ void Tcas::updatePower(Aircraft& aircraft) {
 
 void Tcas::startSelfTest(const Aircraft& aircraft) {
     const Radio* radios = aircraft.radio();
-    selfTest = radios && !radios->unit1.unpowered[RadioUnit::kNavUnpowered];
+    selfTest = radios && !radios->unit1.unpowered()[RadioUnit::kNavUnpowered];
     selfTestStart = aircraft.simTimeMs;
 }
 

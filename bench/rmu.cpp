@@ -9,10 +9,12 @@
 #include "support/AvionicsBench.h"
 
 #include <benchmark/benchmark.h>
+#include <utility>
 
 namespace {
 
 constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
+constexpr int kMagneticHeadingToken = 81;
 
 void drawFrames(benchmark::State& state, tavi::test::AvionicsBench& bench, tavi::Rmu& rmu) {
     tavi::platform::gfx::Surface surface(180, 225);
@@ -32,11 +34,13 @@ tavi::Rmu& rmuOf(tavi::test::AvionicsBench& bench) {
 }
 
 void rmuRadioPage(benchmark::State& state) {
-    tavi::test::AvionicsBench bench;
+    tavi::test::AvionicsBench bench([](tavi::sim::Simulator& simulator) {
+        simulator.panel.setCalculatorResult("(A:ATC FLIGHT NUMBER, string)",
+                                            {0.0, 0, "TAV1234", true});
+    });
     tavi::Rmu& rmu = rmuOf(bench);
     tavi::Radio& radio = *bench.aircraft().radio();
-    radio.identActive = true;
-    radio.flightNumber = "TAV1234";
+    radio.transponderIdent(bench.now());
     radio.unit1.toggleSquelch();
     radio.unit1.toggleComBandwidth();
     tavi::TransponderMode = tavi::kTransponderTaRa;
@@ -49,15 +53,20 @@ void rmuNavBackupPage(benchmark::State& state) {
     tavi::test::AvionicsBench bench;
     tavi::Rmu& rmu = rmuOf(bench);
     rmu.setPage(tavi::Rmu::kNavBackupPage);
-    tavi::RadioUnit& unit = bench.aircraft().radio()->unit1;
     bench.ahrs.unit1.heading = 85.0f;
-    unit.navSignal = 1;
-    unit.hasNav = true;
-    unit.adfSignal = 1;
-    unit.adfBearing = 100.0f;
-    unit.stationBearing = 70.0f;
-    unit.hasDme = true;
-    unit.dmeDistance = 12.3f;
+    // A VOR with DME and an NDB, as receiver 1 reads them of the simulator.
+    tavi::sim::Panel& panel = bench.panel();
+    panel.setToken(kMagneticHeadingToken, 85.0);
+    for (const auto& [name, value] : {std::pair{"NAV SIGNAL", 1.0},
+                                      {"NAV HAS NAV", 1.0},
+                                      {"NAV RADIAL", 250.0},
+                                      {"NAV HAS DME", 1.0},
+                                      {"NAV DME", 12.3},
+                                      {"ADF SIGNAL", 1.0},
+                                      {"ADF RADIAL", 15.0}}) {
+        panel.setVariable(name, 1, value);
+    }
+    bench.step();
     drawFrames(state, bench, rmu);
 }
 BENCHMARK(rmuNavBackupPage)->Unit(benchmark::kMicrosecond);

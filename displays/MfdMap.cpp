@@ -100,16 +100,16 @@ void Mfd::drawNavigationSource(Canvas& canvas) {
         }
     } else {
         canvas.drawString(format("NAV%d", side), font18, kGreen, {16, 15});
-        if (nav->navSignal != 0 || nav->glideSlopeFlag || nav->hasDme) {
-            ident = {nav->identText, kGreen};
+        if (nav->navSignal != 0 || nav->glideSlopeFlag || nav->hasDme()) {
+            ident = {nav->identText(), kGreen};
         }
-        if (nav->hasDme && nav->dmeDistance > 0.0f && !nav->unpowered[0]) {
-            distance = {Pfd::distanceText(nav->dmeDistance), kGreen};
+        if (nav->hasDme() && nav->dmeDistance() > 0.0f && !nav->unpowered()[0]) {
+            distance = {Pfd::distanceText(nav->dmeDistance()), kGreen};
         }
         const float groundSpeed = gps ? gps->groundSpeed : 0.0f;
-        if (nav->hasDme && groundSpeed > 20.0f && nav->dmeSpeed > 0.0f) {
+        if (nav->hasDme() && groundSpeed > 20.0f && nav->dmeSpeed() > 0.0f) {
             const auto seconds =
-                static_cast<int32_t>(nav->dmeDistance / std::fabs(nav->dmeSpeed) * 3600.0f);
+                static_cast<int32_t>(nav->dmeDistance() / std::fabs(nav->dmeSpeed()) * 3600.0f);
             time = {format("%1.0f", static_cast<double>(seconds) / 60.0), kGreen};
         }
     }

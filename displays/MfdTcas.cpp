@@ -63,7 +63,7 @@ void Mfd::drawTcasPage(Canvas& canvas) {
         canvas.scale(0.8, 0.8);
         canvas.drawPath(penWhite15, aircraftSymbolPath);
         canvas.restore();
-        const int32_t range = std::max(unit->tcasRange, 1);
+        const int32_t range = std::max(unit->tcasRange(), 1);
         const double s = kRangeRadius / range;
         if (range <= 12) {
             for (int a = 0; a < 360; a += 30) {
@@ -97,12 +97,12 @@ void Mfd::drawTcasStatus(Canvas& canvas) {
         canvas.drawString(status, font16, kWhite, {72, 231});
     }
     const RadioUnit& unit = *navUnit();
-    if (unit.tcasAltitudeBand == RadioUnit::kBandBelow) {
+    if (unit.tcasAltitudeBand() == RadioUnit::kBandBelow) {
         canvas.drawString("BLW", font16, kWhite, {72, 247});
-    } else if (unit.tcasAltitudeBand == RadioUnit::kBandAbove) {
+    } else if (unit.tcasAltitudeBand() == RadioUnit::kBandAbove) {
         canvas.drawString("ABV", font16, kWhite, {72, 247});
     }
-    if (unit.timedSelect) {
+    if (unit.timedSelect()) {
         canvas.drawString("FL", font16, kWhite, {72, 263});
     }
 }
@@ -114,13 +114,13 @@ void Mfd::drawIntruders(Canvas& canvas, double pixelsPerNm, int32_t range) {
     const double cosH = std::cos(toRadians(-heading));
     int32_t bandLow = -27;
     int32_t bandHigh = 27;
-    if (unit.tcasAltitudeBand == RadioUnit::kBandBelow) {
+    if (unit.tcasAltitudeBand() == RadioUnit::kBandBelow) {
         bandLow = -70;
-    } else if (unit.tcasAltitudeBand == RadioUnit::kBandAbove) {
+    } else if (unit.tcasAltitudeBand() == RadioUnit::kBandAbove) {
         bandHigh = 70;
     }
     const bool advisory = !tcas->taSet.empty() || !tcas->raSet.empty();
-    const bool flightLevelTag = unit.timedSelect;
+    const bool flightLevelTag = unit.timedSelect();
     // The count comes from the traffic scan; the table never holds more than its slots.
     const std::size_t count = std::min<std::size_t>(tcas->trafficCount, tcas->traffic.size());
     for (std::size_t i = count; i-- > 0;) {

@@ -157,14 +157,14 @@ void Pfd::updateBearingPointers() {
             break;
         case kBearingVor:
             if (unit) {
-                valid = unit->navSignal != 0 && !unit->hasLocalizer && !unit->unpowered[2];
-                angle = unit->stationBearing;
+                valid = unit->navSignal != 0 && !unit->hasLocalizer && !unit->unpowered()[2];
+                angle = unit->stationBearing();
             }
             break;
         case kBearingAdf:
             if (unit) {
-                valid = unit->adfSignal != 0 && !unit->unpowered[1];
-                angle = unit->adfBearing;
+                valid = unit->adfSignal() != 0 && !unit->unpowered()[1];
+                angle = unit->adfBearing();
             }
             break;
         case kBearingFms: {

@@ -213,7 +213,7 @@ void Pfd::drawVerticalDeviation(Canvas& canvas, const Frame& frame) {
         return;
     }
     place(canvas, kDeviationCentre, 0.0);
-    const bool unpoweredReceiver = frame.nav->unpowered[3];
+    const bool unpoweredReceiver = frame.nav->unpowered()[3];
     if (unpoweredReceiver) {
         canvas.drawLine(pfd::kRed2, {-7, -52}, {7, 52});
         canvas.drawLine(pfd::kRed2, {7, -52}, {-7, 52});

@@ -76,7 +76,7 @@ void Pfd::drawCourseDeviation(Canvas& canvas, const Frame& frame, PointF centre,
         canvas.translate(offset, 0);
     };
     if (!frame.fmsSource) {
-        if (frame.nav->navSignal == 0 || frame.nav->unpowered[2]) {
+        if (frame.nav->navSignal == 0 || frame.nav->unpowered()[2]) {
             return;
         }
         shifted(frame.nav->cdiDeviation * 40.0 / 127.0);
@@ -86,7 +86,7 @@ void Pfd::drawCourseDeviation(Canvas& canvas, const Frame& frame, PointF centre,
         }
         if (!frame.nav->hasLocalizer) {
             place(canvas, centre, courseAngle);
-            drawToFrom(canvas, frame.nav->toFrom);
+            drawToFrom(canvas, frame.nav->toFrom());
         }
         return;
     }
@@ -132,7 +132,7 @@ void Pfd::drawHsiRose(Canvas& canvas, const Frame& frame) {
     place(canvas, kRoseCentre, failed ? 0.0 : frame.course - h);
     const bool noRadio = !frame.fmsSource && frame.nav->navSignal == 0;
     const bool noLnav = frame.fmsSource && !(frame.lnav && frame.lnav->valid);
-    if (noRadio || failed || frame.nav->unpowered[2] || noLnav) {
+    if (noRadio || failed || frame.nav->unpowered()[2] || noLnav) {
         drawCourseFlag(canvas);
     }
     canvas.drawPath(pfd::kWhite15, shapes.deviationDots);
@@ -226,7 +226,7 @@ void Pfd::drawHsiArc(Canvas& canvas, const Frame& frame) {
     place(canvas, kArcCentre, failed ? 0.0 : frame.course - h);
     const bool noRadio = !frame.fmsSource && frame.nav->navSignal == 0;
     const bool noLnav = frame.fmsSource && !(frame.lnav && frame.lnav->valid);
-    if (noRadio || failed || frame.nav->unpowered[2] || noLnav) {
+    if (noRadio || failed || frame.nav->unpowered()[2] || noLnav) {
         drawCourseFlag(canvas);
     }
     canvas.drawPath(pfd::kWhite15, shapes.deviationDots);

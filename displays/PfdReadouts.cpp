@@ -228,13 +228,13 @@ void Pfd::drawNavigationBlock(Canvas& canvas, const Frame& frame) {
         text(canvas, "CRS", font18, pfd::kGreen, {54, 280});
         text(canvas, format(nav.hasLocalizer ? "ILS%d" : "VOR%d", side), font18, pfd::kGreen,
              {22, 300});
-        if (nav.navSignal != 0 || nav.glideSlopeFlag || nav.hasDme) {
-            text(canvas, nav.identText, font18, pfd::kGreen, {22, 325});
+        if (nav.navSignal != 0 || nav.glideSlopeFlag || nav.hasDme()) {
+            text(canvas, nav.identText(), font18, pfd::kGreen, {22, 325});
         } else {
             text(canvas, "- - - -", font18, pfd::kAmber, {22, 325});
         }
-        if (nav.hasDme && nav.dmeDistance > 0.0f && !nav.unpowered[0]) {
-            text(canvas, distanceText(nav.dmeDistance), font18, pfd::kGreen, {22, 345});
+        if (nav.hasDme() && nav.dmeDistance() > 0.0f && !nav.unpowered()[0]) {
+            text(canvas, distanceText(nav.dmeDistance()), font18, pfd::kGreen, {22, 345});
         } else {
             text(canvas, "- - -.-", font18, pfd::kAmber, {22, 345});
         }
@@ -267,13 +267,13 @@ void Pfd::drawNavigationBlock(Canvas& canvas, const Frame& frame) {
 void Pfd::drawGroundSpeedOrTime(Canvas& canvas, const Frame& frame) {
     const RadioUnit& nav = *frame.nav;
     const float groundSpeed = gps ? gps->groundSpeed : 0.0f;
-    const bool dmeSpeedValid = nav.hasDme && groundSpeed > 20.0f && nav.dmeSpeed > 0.0f;
+    const bool dmeSpeedValid = nav.hasDme() && groundSpeed > 20.0f && nav.dmeSpeed() > 0.0f;
     if (!showTimeToGo) {
         textRight(canvas, "GSPD", font18, pfd::kWhite, {325, 435});
         textRight(canvas, "KTS", font18, pfd::kWhite, {325, 453});
         if (!frame.fmsSource && dmeSpeedValid) {
-            textRight(canvas, format("%1.0f", std::fabs(static_cast<double>(nav.dmeSpeed))), font18,
-                      pfd::kGreen, {290, 453});
+            textRight(canvas, format("%1.0f", std::fabs(static_cast<double>(nav.dmeSpeed()))),
+                      font18, pfd::kGreen, {290, 453});
         } else if (frame.fmsSource && groundSpeed > 20.0f) {
             textRight(canvas, format("%1.0f", static_cast<double>(groundSpeed)), font18,
                       pfd::kMagenta, {290, 453});
@@ -284,7 +284,7 @@ void Pfd::drawGroundSpeedOrTime(Canvas& canvas, const Frame& frame) {
     }
     textRight(canvas, "ET", font18, pfd::kWhite, {325, 435});
     if (!frame.fmsSource && dmeSpeedValid) {
-        textRight(canvas, navTimeToGoText(nav.dmeDistance, nav.dmeSpeed), font18, pfd::kGreen,
+        textRight(canvas, navTimeToGoText(nav.dmeDistance(), nav.dmeSpeed()), font18, pfd::kGreen,
                   {325, 453});
     } else if (frame.fmsSource && frame.lnav && frame.lnav->timeToGo >= 0.0 &&
                groundSpeed > 20.0f) {
@@ -323,8 +323,8 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
     if (fms && !fms->messages.empty() && (now - fms->messageShownTime) % 1000 < 500) {
         text(canvas, "MSG", font18, pfd::kAmber, {220, 278});
     }
-    if ((now - radio->token354Time) % 667 < 333) {
-        switch (radio->token354Value) {
+    if ((now - radio->token354Time()) % 667 < 333) {
+        switch (radio->token354Value()) {
         case 1:
             canvas.drawRectangle(pfd::kWhite15, {266, 221, 13, 20});
             text(canvas, "O", font18, pfd::kCyan, {265, 220});
@@ -351,9 +351,9 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
         tenSecondFlagVisible(radAlt->singleChannelLow.since())) {
         text(canvas, "RA", font16, pfd::kAmber, {90, 220});
     }
-    const char* ils = radio->navFailSeen ? (radio->flag4Seen ? "ILS" : "LOC")
-                                         : (radio->flag4Seen ? "GS" : nullptr);
-    if (ils && tenSecondFlagVisible(radio->radioFailTime)) {
+    const char* ils = radio->navFailSeen() ? (radio->flag4Seen() ? "ILS" : "LOC")
+                                           : (radio->flag4Seen() ? "GS" : nullptr);
+    if (ils && tenSecondFlagVisible(radio->radioFailTime())) {
         text(canvas, ils, font16, pfd::kAmber, {90, 236});
     }
     if (eicasDau && eicasDau->unpowered && tenSecondFlagVisible(eicasDau->powerLossTimeMs)) {

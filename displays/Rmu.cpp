@@ -62,11 +62,11 @@ void Rmu::update(Aircraft& plane) {
     mechanisation = plane.mechanisation();
     if (RadioUnit* unit = controlledUnit()) {
         if (now() - plane.rmuLastKeyTime >= kIdleTimeoutMs &&
-            unit->comCursor != RadioUnit::kCursorStandby) {
+            unit->comCursor() != RadioUnit::kCursorStandby) {
             resetCursor();
         }
         if (now() - navBackupKeyTime >= kIdleTimeoutMs &&
-            unit->navBackupKnobMode != RadioUnit::kBackupKnobCourse) {
+            unit->navBackupKnobMode() != RadioUnit::kBackupKnobCourse) {
             unit->selectNavBackupKnob(RadioUnit::kBackupKnobCourse);
         }
     }

@@ -192,11 +192,11 @@ void Rmu::drawNavBackupPage(Canvas& canvas) {
                                    : (controlledSide == 2 ? heading->frozenHeading2
                                                           : heading->frozenHeading1));
     }
-    const bool navPowered = !unit.unpowered[RadioUnit::kNavUnpowered];
-    const bool navValid = unit.navSignal != 0 && unit.hasNav && navPowered && headingValid;
+    const bool navPowered = !unit.unpowered()[RadioUnit::kNavUnpowered];
+    const bool navValid = unit.navSignal != 0 && unit.hasNav() && navPowered && headingValid;
     const bool vorValid = navValid && !unit.hasLocalizer;
     const bool adfValid =
-        unit.adfSignal != 0 && !unit.unpowered[RadioUnit::kAdfUnpowered] && headingValid;
+        unit.adfSignal() != 0 && !unit.unpowered()[RadioUnit::kAdfUnpowered] && headingValid;
 
     drawNavBackupFrames(canvas, unit, headingValid, h);
     drawCompass(canvas, h);
@@ -222,12 +222,12 @@ void Rmu::drawNavBackupFrames(Canvas& canvas, const RadioUnit& unit, bool headin
     } else {
         drawCentred(canvas, "- - -", font16, rmu::kAmber, 0, kWidth, 6);
     }
-    drawPitched(canvas, sixCharacters(unit.navActiveText), font16, rmu::kWhite, 9, 7, 24, '.', 2);
-    if (unit.navBackupKnobMode == RadioUnit::kBackupKnobNavFrequency) {
+    drawPitched(canvas, sixCharacters(unit.navActiveText()), font16, rmu::kWhite, 9, 7, 24, '.', 2);
+    if (unit.navBackupKnobMode() == RadioUnit::kBackupKnobNavFrequency) {
         canvas.drawRectangle(rmu::kCursorPen, {10, 24, 44, 16});
     }
-    drawPitched(canvas, sixCharacters(unit.adfActiveText), font16, rmu::kWhite, 125, 7, 24, '.', 2);
-    if (unit.navBackupKnobMode == RadioUnit::kBackupKnobAdfFrequency) {
+    drawPitched(canvas, sixCharacters(unit.adfActiveText()), font16, rmu::kWhite, 125, 7, 24, '.', 2);
+    if (unit.navBackupKnobMode() == RadioUnit::kBackupKnobAdfFrequency) {
         canvas.drawRectangle(rmu::kCursorPen, {126, 24, 44, 16});
     }
     canvas.fillRectangle(backgroundColor, {14, 12, 36, 4});
@@ -240,12 +240,12 @@ void Rmu::drawNavBackupFrames(Canvas& canvas, const RadioUnit& unit, bool headin
     const double crsX = (42.0 - canvas.measureString("CRS", font14).width) / 2.0 + 6.0;
     drawText(canvas, "CRS", font14, rmu::kGreen, crsX, 182);
     if (headingValid) {
-        const int32_t course = unit.backupCourse == 0 ? 360 : unit.backupCourse;
+        const int32_t course = unit.backupCourse() == 0 ? 360 : unit.backupCourse();
         drawPitched(canvas, format("%03d", course), font14, rmu::kGreen, crsX, 8, 198);
     } else {
         drawPitched(canvas, "---", font14, rmu::kAmber, crsX, 8, 198);
     }
-    if (unit.navBackupKnobMode == RadioUnit::kBackupKnobCourse) {
+    if (unit.navBackupKnobMode() == RadioUnit::kBackupKnobCourse) {
         canvas.drawRectangle(rmu::kCursorPen, {std::trunc(crsX - 2.0), 198, 30, 14});
     }
 }
@@ -303,7 +303,7 @@ void Rmu::drawBearingPointers(Canvas& canvas, const RadioUnit& unit, float headi
         canvas.rotate(relative);
     };
     if (vorValid) {
-        const double relative = reduced(finiteOr0(unit.stationBearing) - heading);
+        const double relative = reduced(finiteOr0(unit.stationBearing()) - heading);
         if (bearingOnArc(relative)) {
             onArcFrame(relative);
             canvas.drawLine(rmu::kWideCyanPen, {0, -68}, {0, -32});
@@ -318,7 +318,7 @@ void Rmu::drawBearingPointers(Canvas& canvas, const RadioUnit& unit, float headi
         }
     }
     if (adfValid) {
-        const double relative = reduced(finiteOr0(unit.adfBearing) - heading);
+        const double relative = reduced(finiteOr0(unit.adfBearing()) - heading);
         if (bearingOnArc(relative)) {
             onArcFrame(relative);
             canvas.drawLine(rmu::kWideWhitePen, {-6, -20}, {-6, -38});
@@ -343,7 +343,7 @@ void Rmu::drawBearingPointers(Canvas& canvas, const RadioUnit& unit, float headi
 
 void Rmu::drawCourse(Canvas& canvas, const RadioUnit& unit, float heading, bool headingValid,
                      bool navValid) {
-    const double courseAngle = unit.backupCourse - heading;
+    const double courseAngle = unit.backupCourse() - heading;
     canvas.resetTransform();
     canvas.clipRectangle({45, 0, 90, 208});
     canvas.translate(kCompassCentre.x, kCompassCentre.y);
@@ -371,14 +371,14 @@ void Rmu::drawCourse(Canvas& canvas, const RadioUnit& unit, float heading, bool 
     if (navValid) {
         canvas.translate(kCompassCentre.x, kCompassCentre.y);
         canvas.rotate(courseAngle);
-        canvas.translate(finiteOr0(unit.backupDeviation) * 30.0 / 127.0, 0);
+        canvas.translate(finiteOr0(unit.backupDeviation()) * 30.0 / 127.0, 0);
         canvas.drawLine(rmu::kWideGreenPen, {0, -20}, {0, 20});
         canvas.resetTransform();
     }
 }
 
 void Rmu::drawGlideslope(Canvas& canvas, const RadioUnit& unit) {
-    const bool received = unit.glideSlopeFlag && !unit.unpowered[RadioUnit::kGlideSlopeUnpowered];
+    const bool received = unit.glideSlopeFlag && !unit.unpowered()[RadioUnit::kGlideSlopeUnpowered];
     canvas.resetTransform();
     canvas.translate(150, 150);
     canvas.rotate(90);
@@ -401,27 +401,27 @@ void Rmu::drawNavBackupReadouts(Canvas& canvas, const RadioUnit& unit, bool vorV
         return format("%03.0f\xC2\xB0", shown);
     };
     if (vorValid) {
-        drawPitched(canvas, bearingText(unit.stationBearing), font16, rmu::kCyan, 16, 9, 117);
+        drawPitched(canvas, bearingText(unit.stationBearing()), font16, rmu::kCyan, 16, 9, 117);
         drawPitched(canvas, "VOR", font16, rmu::kCyan, 16, 9, 132);
         canvas.fillEllipse(rmu::kCyan, {6, 137, 8, 8});
     }
     if (adfValid) {
-        drawPitched(canvas, bearingText(unit.adfBearing), font16, rmu::kWhite, 16, 9, 150);
+        drawPitched(canvas, bearingText(unit.adfBearing()), font16, rmu::kWhite, 16, 9, 150);
         drawPitched(canvas, "ADF", font16, rmu::kWhite, 16, 9, 165);
         canvas.fillPolygon(rmu::kWhite, {{6, 173}, {10, 169}, {14, 173}, {10, 177}});
     }
-    if (!unit.hasLocalizer && !unit.unpowered[RadioUnit::kNavUnpowered] && headingValid) {
-        if (unit.backupToFrom == RadioUnit::kTo) {
+    if (!unit.hasLocalizer && !unit.unpowered()[RadioUnit::kNavUnpowered] && headingValid) {
+        if (unit.backupToFrom() == RadioUnit::kTo) {
             drawText(canvas, "TO", font14, rmu::kGreen, 48, 200);
-        } else if (unit.backupToFrom == RadioUnit::kFrom) {
+        } else if (unit.backupToFrom() == RadioUnit::kFrom) {
             drawText(canvas, "FROM", font14, rmu::kGreen, 48, 200);
         }
     }
     canvas.drawRectangle(rmu::kWhitePen, {136, 190, 38, 25});
     canvas.fillRectangle(backgroundColor, {141, 188, 28, 4});
     drawCentred(canvas, "DME", font14, rmu::kGreen, 136, 38, 182);
-    const float distance = finiteOr0(unit.dmeDistance);
-    if (unit.hasDme && distance > 0.0f && !unit.unpowered[RadioUnit::kDmeUnpowered]) {
+    const float distance = finiteOr0(unit.dmeDistance());
+    if (unit.hasDme() && distance > 0.0f && !unit.unpowered()[RadioUnit::kDmeUnpowered]) {
         drawCentred(canvas, format(distance < 99.95f ? "%-3.1f" : "%-3.0f", distance), font14,
                     rmu::kGreen, 136, 38, 198);
     } else {

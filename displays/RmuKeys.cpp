@@ -242,7 +242,7 @@ void Rmu::radioPageKey(int32_t key, uint32_t) {
     RadioUnit& unit = *controlledUnit();
     switch (key) {
     case kL1:
-        if (unit.comCursor != RadioUnit::kCursorActive) {
+        if (unit.comCursor() != RadioUnit::kCursorActive) {
             unit.swapCom();
         }
         break;
@@ -255,28 +255,28 @@ void Rmu::radioPageKey(int32_t key, uint32_t) {
         unit.selectTransponderCode();
         break;
     case kL4:
-        if (unit.transponderCursor == RadioUnit::kFieldCursorMode) {
+        if (unit.transponderCursor() == RadioUnit::kFieldCursorMode) {
             toggleTransponderStandby();
         } else {
             unit.setTransponderCursor(RadioUnit::kFieldCursorMode);
         }
         break;
     case kL5:
-        if (unit.otherCursor == RadioUnit::kTcasCursorRange) {
+        if (unit.otherCursor() == RadioUnit::kTcasCursorRange) {
             unit.increaseTcasRange(true);
         } else {
             unit.setTcasCursor(RadioUnit::kTcasCursorRange);
         }
         break;
     case kL6:
-        if (unit.otherCursor == RadioUnit::kTcasCursorBand) {
+        if (unit.otherCursor() == RadioUnit::kTcasCursorBand) {
             unit.nextTcasAltitudeBand();
         } else {
             unit.setTcasCursor(RadioUnit::kTcasCursorBand);
         }
         break;
     case kR1:
-        if (unit.navCursor != RadioUnit::kCursorActive) {
+        if (unit.navCursor() != RadioUnit::kCursorActive) {
             unit.swapNav();
         }
         break;
@@ -295,8 +295,8 @@ void Rmu::radioPageKey(int32_t key, uint32_t) {
         unit.toggleSquelch();
         break;
     case kSide:
-        if (unit.transponderCursor != RadioUnit::kFieldCursorNone) {
-            radio->transponderSide = radio->transponderSide == 1 ? 2 : 1;
+        if (unit.transponderCursor() != RadioUnit::kFieldCursorNone) {
+            radio->swapTransponderSide();
         } else {
             resetCursor();
             controlledSide = controlledSide == 1 ? 2 : 1;
@@ -327,9 +327,9 @@ void Rmu::radioPageHeldKey(int32_t key) {
                                                   : RadioUnit::kCursorActive;
     };
     if (key == kL2 && held(comKeyTime, kComHoldMs)) {
-        unit.setComCursor(directOrStandby(unit.comCursor));
+        unit.setComCursor(directOrStandby(unit.comCursor()));
     } else if (key == kR2 && held(navKeyTime, kComHoldMs)) {
-        unit.setNavCursor(directOrStandby(unit.navCursor));
+        unit.setNavCursor(directOrStandby(unit.navCursor()));
     } else if (key == kL3 && held(xpdrKeyTime, kTransponderHoldMs)) {
         unit.swapTransponderCode();
     } else if (key == kR3 && held(adfKeyTime, kAdfHoldMs)) {
@@ -353,40 +353,39 @@ void Rmu::radioPageKnob(int32_t knob) {
     RadioUnit& unit = *controlledUnit();
     const bool up = isKnobUp(knob);
     tuneFrequency(
-        unit.comCursor, frequencyStep(knob, 25), up,
+        unit.comCursor(), frequencyStep(knob, 25), up,
         [&](int mhz, int khz) { unit.stepComStandby(mhz, khz); },
         [&](int direction) { unit.selectComMemory(direction); },
         [&](int mhz, int khz) { unit.stepComActive(mhz, khz); });
     tuneFrequency(
-        unit.navCursor, frequencyStep(knob, 50), up,
+        unit.navCursor(), frequencyStep(knob, 50), up,
         [&](int mhz, int khz) { unit.stepNavStandby(mhz, khz); },
         [&](int direction) { unit.selectNavMemory(direction); },
         [&](int mhz, int khz) { unit.stepNavActive(mhz, khz); });
-    if (unit.adfCursor == RadioUnit::kFieldCursorValue) {
+    if (unit.adfCursor() == RadioUnit::kFieldCursorValue) {
         unit.stepAdfFrequency(adfStep(knob));
-    } else if (unit.adfCursor == RadioUnit::kFieldCursorMode) {
+    } else if (unit.adfCursor() == RadioUnit::kFieldCursorMode) {
         if (up) {
             unit.nextAdfMode();
         } else {
             unit.previousAdfMode();
         }
     }
-    if (unit.transponderCursor == RadioUnit::kFieldCursorValue) {
+    if (unit.transponderCursor() == RadioUnit::kFieldCursorValue) {
         const KnobStep step = frequencyStep(knob, 1);
         unit.stepTransponderCode(step.large, step.small);
-    } else if (unit.transponderCursor == RadioUnit::kFieldCursorMode) {
+    } else if (unit.transponderCursor() == RadioUnit::kFieldCursorMode) {
         stepTransponderMode(knob);
     }
-    if (unit.otherCursor == RadioUnit::kTcasCursorRange) {
+    if (unit.otherCursor() == RadioUnit::kTcasCursorRange) {
         if (up) {
             unit.increaseTcasRange(true);
         } else {
             unit.decreaseTcasRange();
         }
-    } else if (unit.otherCursor == RadioUnit::kTcasCursorBand) {
+    } else if (unit.otherCursor() == RadioUnit::kTcasCursorBand) {
         if (up) {
-            unit.tcasAltitudeBand =
-                std::min(unit.tcasAltitudeBand + 1, int32_t{RadioUnit::kBandAbove});
+            unit.raiseTcasAltitudeBand();
         } else {
             unit.lowerTcasAltitudeBand();
         }
@@ -566,10 +565,10 @@ void Rmu::returnKey(int32_t key) {
 void Rmu::navBackupKnob(int32_t knob) {
     navBackupKeyTime = now();
     RadioUnit& unit = *controlledUnit();
-    switch (unit.navBackupKnobMode) {
+    switch (unit.navBackupKnobMode()) {
     case RadioUnit::kBackupKnobCourse: {
         const KnobStep step = frequencyStep(knob, 1);
-        unit.setBackupCourse(unit.backupCourse + step.small + 10 * step.large);
+        unit.setBackupCourse(unit.backupCourse() + step.small + 10 * step.large);
         break;
     }
     case RadioUnit::kBackupKnobNavFrequency: {

@@ -119,7 +119,7 @@ void Rmu::drawRadioFrame(Canvas& canvas, const RadioUnit& unit) {
         drawText(canvas, firstCharacters(text, characters), font12, colour, x, y);
     };
     label(format("COM %d", controlledSide), 5, {16, 8, 34, 5}, 16, 6, labels);
-    if (unit.sqActive) {
+    if (unit.sqActive()) {
         label("SQ", 2, {65, 8, 16, 5}, 65, 6, rmu::kWhite);
     }
     label(format("NAV %d", controlledSide), 5, {96, 8, 32, 5}, 96, 6, labels);
@@ -130,7 +130,7 @@ void Rmu::drawRadioFrame(Canvas& canvas, const RadioUnit& unit) {
     if (replying && (now() / 1000) % 2 == 1) {
         canvas.fillRectangle(rmu::kYellow, {82, 87, 2, 6});
     }
-    if (radio->identActive) {
+    if (radio->identActive()) {
         label("ID", 2, {67, 88, 11, 4}, 67, 85, rmu::kYellow);
     }
     label(format("ADF %d", controlledSide), 5, {96, 88, 32, 5}, 96, 86, labels);
@@ -148,12 +148,12 @@ void Rmu::drawRadioPage(Canvas& canvas) {
 
 void Rmu::drawComAndNav(Canvas& canvas, const RadioUnit& unit) {
     drawFrequencyField(canvas,
-                       {unit.comActiveText, unit.comStandbyText, unit.comStandby, unit.comCursor,
-                        unit.comStandbyFromMemory, unit.comMemoryIndex},
-                       unit.comWideBandwidth ? kComWideX : kComNarrowX, 13, kComCursorBoxes);
+                       {unit.comActiveText(), unit.comStandbyText(), unit.comStandby(),
+                        unit.comCursor(), unit.comStandbyFromMemory(), unit.comMemoryIndex()},
+                       unit.comWideBandwidth() ? kComWideX : kComNarrowX, 13, kComCursorBoxes);
     drawFrequencyField(canvas,
-                       {unit.navActiveText, unit.navStandbyText, unit.navStandby, unit.navCursor,
-                        unit.navStandbyFromMemory, unit.navMemoryIndex},
+                       {unit.navActiveText(), unit.navStandbyText(), unit.navStandby(),
+                        unit.navCursor(), unit.navStandbyFromMemory(), unit.navMemoryIndex()},
                        kNavX, 93, kNavCursorBoxes);
 }
 
@@ -172,23 +172,24 @@ void Rmu::drawFrequencyField(Canvas& canvas, const FrequencyField& field,
 }
 
 void Rmu::drawTransponderAndAdf(Canvas& canvas, const RadioUnit& unit) {
-    drawAt(canvas, unit.transponderText, frequencyFont, rmu::kWhite, kCodeX, 98);
-    drawCentred(canvas, transponderModeText(TransponderMode, radio->transponderSide), font14,
+    drawAt(canvas, unit.transponderText(), frequencyFont, rmu::kWhite, kCodeX, 98);
+    drawCentred(canvas, transponderModeText(TransponderMode, radio->transponderSide()), font14,
                 rmu::kYellowGreen, 10, 80, 120);
-    if (unit.flightIdEnabled) {
-        drawCentred(canvas, radio->flightNumber, font14, rmu::kWhite, 10, 80, 136);
+    if (unit.flightIdEnabled()) {
+        drawCentred(canvas, radio->flightNumber(), font14, rmu::kWhite, 10, 80, 136);
     }
-    drawCursorBox(canvas, kTransponderCursorBoxes, unit.transponderCursor);
-    drawAt(canvas, unit.adfActiveText, frequencyFont, rmu::kWhite, kAdfX, 98);
-    drawCentred(canvas, adfModeText(unit.adfMode), font14, rmu::kYellowGreen, 90, 80, 120);
-    drawCursorBox(canvas, kAdfCursorBoxes, unit.adfCursor);
+    drawCursorBox(canvas, kTransponderCursorBoxes, unit.transponderCursor());
+    drawAt(canvas, unit.adfActiveText(), frequencyFont, rmu::kWhite, kAdfX, 98);
+    drawCentred(canvas, adfModeText(unit.adfMode()), font14, rmu::kYellowGreen, 90, 80, 120);
+    drawCursorBox(canvas, kAdfCursorBoxes, unit.adfCursor());
 }
 
 void Rmu::drawTcasDisplay(Canvas& canvas, const RadioUnit& unit) {
     drawText(canvas, "RANGE:", font12, rmu::kCyan, 14, 168);
-    drawRightAligned(canvas, format("%d", unit.tcasRange), font18, rmu::kGreen, 88, 163);
-    drawCentred(canvas, altitudeBandText(unit.tcasAltitudeBand), font18, rmu::kGreen, 10, 80, 187);
-    drawCursorBox(canvas, kTcasCursorBoxes, unit.otherCursor);
+    drawRightAligned(canvas, format("%d", unit.tcasRange()), font18, rmu::kGreen, 88, 163);
+    drawCentred(canvas, altitudeBandText(unit.tcasAltitudeBand()), font18, rmu::kGreen, 10, 80,
+                187);
+    drawCursorBox(canvas, kTcasCursorBoxes, unit.otherCursor());
 }
 
 // The COM and NAV memory pages.
@@ -199,7 +200,7 @@ void Rmu::drawMemoryPage(Canvas& canvas, bool nav) {
     canvas.fillRectangle(backgroundColor, {16, 8, 34, 4});
     drawText(canvas, firstCharacters(format(nav ? "NAV %d" : "COM %d", controlledSide), 5), font12,
              titleColour(), 16, 5);
-    if (!nav && unit.sqActive) {
+    if (!nav && unit.sqActive()) {
         canvas.fillRectangle(backgroundColor, {65, 8, 16, 4});
         drawText(canvas, "SQ", font12, rmu::kWhite, 65, 5);
     }
@@ -207,11 +208,11 @@ void Rmu::drawMemoryPage(Canvas& canvas, bool nav) {
     drawReturnLabel(canvas, 14);
     drawRightAligned(canvas, "INSERT", font14, rmu::kGreen, 167, 158);
     drawRightAligned(canvas, "DELETE", font14, rmu::kGreen, 167, 184);
-    drawAt(canvas, nav ? unit.navActiveText : unit.comActiveText, frequencyFont, rmu::kWhite,
+    drawAt(canvas, nav ? unit.navActiveText() : unit.comActiveText(), frequencyFont, rmu::kWhite,
            kComWideX, 18);
     if (nav) {
         drawText(canvas, "FMS", font14, rmu::kMagenta, 120, 13);
-        drawRightAligned(canvas, unit.navAutoTuning ? "ENABLED" : "DISABLED", font14, rmu::kGreen,
+        drawRightAligned(canvas, unit.navAutoTuning() ? "ENABLED" : "DISABLED", font14, rmu::kGreen,
                          170, 26);
     }
     canvas.drawLine(rmu::kGreenPen, {10, 46}, {170, 46});
@@ -220,8 +221,8 @@ void Rmu::drawMemoryPage(Canvas& canvas, bool nav) {
                          {(kWidth - memoriesWidth) / 2 - 2, 44, memoriesWidth + 4, 4});
     drawText(canvas, "MEMORIES", font14, rmu::kGreen, (kWidth - memoriesWidth) / 2, 39);
 
-    const auto& memories = nav ? unit.navMemories : unit.comMemories;
-    const auto& texts = nav ? unit.navMemoryTexts : unit.comMemoryTexts;
+    const auto& memories = nav ? unit.navMemories() : unit.comMemories();
+    const auto& texts = nav ? unit.navMemoryTexts() : unit.comMemoryTexts();
     for (int32_t line = 0; line < RadioUnit::kMemoryPageSize; ++line) {
         const auto memory = static_cast<std::size_t>(memoryFirstLine + line);
         const double y = 56 + 32 * (line % 3);
@@ -264,12 +265,12 @@ void Rmu::drawAtcTcasPage(Canvas& canvas) {
     const RadioUnit& unit = *controlledUnit();
     drawTitle(canvas, "ATC/TCAS CONTROL", 28, 152);
     drawText(canvas, "INTRUDER ALTITUDE:", font14, rmu::kCyan, 4, 30);
-    drawText(canvas, unit.timedSelect ? "FL" : "REL", font14,
-             unit.timedSelect ? rmu::kCyan : rmu::kGreen, 138, 30);
+    drawText(canvas, unit.timedSelect() ? "FL" : "REL", font14,
+             unit.timedSelect() ? rmu::kCyan : rmu::kGreen, 138, 30);
     drawText(canvas, "TA DISPLAY:", font14, rmu::kCyan, 4, 56);
-    drawText(canvas, unit.taDisplayManual ? "MANUAL" : "AUTO", font14, rmu::kGreen, 86, 56);
+    drawText(canvas, unit.taDisplayManual() ? "MANUAL" : "AUTO", font14, rmu::kGreen, 86, 56);
     drawText(canvas, "FLIGHT ID:", font14, rmu::kCyan, 4, 94);
-    drawPitched(canvas, radio->flightNumber, font14, rmu::kWhite, 74, 8, 94);
+    drawPitched(canvas, radio->flightNumber(), font14, rmu::kWhite, 74, 8, 94);
     drawText(canvas, format("ATC ALTITUDE %d", controlledSide), font14, rmu::kWhite, 4, 158);
     if (adc) {
         float altitude = std::isfinite(adc->pressureAltitude) ? adc->pressureAltitude : 0.0f;
@@ -287,7 +288,7 @@ void Rmu::drawSystemSelectPage(Canvas& canvas) {
     const auto bandwidth = [&](const RadioUnit& unit, const char* name, double y) {
         drawText(canvas, name, font14, rmu::kCyan, 69, y - 12);
         drawText(canvas, "BNDWD:", font14, rmu::kCyan, 60, y);
-        drawPitched(canvas, unit.comWideBandwidth ? "  WIDE" : "NARROW", font14, rmu::kGreen, 118,
+        drawPitched(canvas, unit.comWideBandwidth() ? "  WIDE" : "NARROW", font14, rmu::kGreen, 118,
                     9, y, 'I', 4);
     };
     bandwidth(radio->unit1, "COM1", 94);
@@ -314,11 +315,11 @@ void Rmu::drawSetupPage(Canvas& canvas) {
         drawPitched(canvas, enabled ? " ENABLED" : "DISABLED", font14, rmu::kWhite,
                     canvas.measureString(label, font14).width + 2, 8, y, 'I', 3);
     };
-    setting("MLS DISPLAY-", unit.mlsDisplayEnabled, 30);
-    setting("ATC FLIGHT ID-", unit.flightIdEnabled, 56);
-    setting("TCAS DISPLAY-", unit.tcasDisplayEnabled, 94);
-    setting("TCAS RNG 80/120-", unit.extendedTcasRange, 120);
-    setting("AUTO BRIGHT-", unit.autoBrightEnabled, 158);
+    setting("MLS DISPLAY-", unit.mlsDisplayEnabled(), 30);
+    setting("ATC FLIGHT ID-", unit.flightIdEnabled(), 56);
+    setting("TCAS DISPLAY-", unit.tcasDisplayEnabled(), 94);
+    setting("TCAS RNG 80/120-", unit.extendedTcasRange(), 120);
+    setting("AUTO BRIGHT-", unit.autoBrightEnabled(), 158);
     drawReturnLabel(canvas, 4);
     drawMaintMenuLabel(canvas);
 }

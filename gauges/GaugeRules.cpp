@@ -12,7 +12,7 @@ Aircraft* readyAircraft() {
 
 int panelLit(const Aircraft& aircraft) {
     const Lights* lights = aircraft.lights();
-    return lights && lights->panelLighting != Lights::kUnlit ? 1 : 0;
+    return lights && lights->panelLighting() != Lights::kUnlit ? 1 : 0;
 }
 
 void setBright(platform::GaugeElement& element, bool lit) {
@@ -43,7 +43,7 @@ double mainPanelBackgroundIcon(platform::GaugeElement& element) {
         return 0.0;
     }
     const Lights* lights = aircraft->lights();
-    const int lighting = lights ? lights->panelLighting : Lights::kUnlit;
+    const int lighting = lights ? lights->panelLighting() : Lights::kUnlit;
     setBright(element, lighting != Lights::kUnlit);
     return lighting;
 }

@@ -21,7 +21,7 @@ using platform::gfx::RectF;
 
 int lightingLook(const Aircraft& aircraft) {
     const Lights* lights = aircraft.lights();
-    return lights ? lights->panelLighting : Lights::kUnlit;
+    return lights ? lights->panelLighting() : Lights::kUnlit;
 }
 
 bool inLook(const Aircraft& aircraft, int look) {

@@ -106,7 +106,7 @@ void PerfInitPage::drawAircraftSubPage() const {
     const Aircraft* aircraft = fms.owner();
     const Radio* radio = aircraft ? aircraft->radio() : nullptr;
     if (radio) {
-        screen.putTextRight(2, CduScreen::kColumns, radio->atcId, CduColour::Green, true, false);
+        screen.putTextRight(2, CduScreen::kColumns, radio->atcId(), CduColour::Green, true, false);
     }
     label(screen, 3, 2, "DATA SOURCE");
     screen.putText(4, 1, "FULL PERF", CduColour::Green, true, false);

@@ -169,7 +169,7 @@ void RadioTuningPages::enterNav(int32_t side) {
         manual = false;
         if (unit) {
             frequency = unit->navActive;
-            ident = unit->identText;
+            ident = unit->identText();
             // DEL hands the receiver back to automatic tuning: the field's "A" and the radio's
             // tuning mode agree until the pilot tunes by hand again.
             unit->resumeNavAutoTuning();

@@ -135,8 +135,8 @@ void SensorPages::drawFailedSensors() const {
     failed(adc && !adc->isAirspeedValid(1), 5, 1, "ADC 2");
     for (int32_t side = 1; side <= 2; ++side) {
         const RadioUnit* unit = radioUnit(side);
-        const bool dmeOff = !unit || unit->unpowered[RadioUnit::kDmeUnpowered];
-        const bool vorOff = !unit || unit->unpowered[RadioUnit::kNavUnpowered];
+        const bool dmeOff = !unit || unit->unpowered()[RadioUnit::kDmeUnpowered];
+        const bool vorOff = !unit || unit->unpowered()[RadioUnit::kNavUnpowered];
         failed(dmeOff, 1 + side, 13, side == 1 ? "DME 1" : "DME 2");
         failed(vorOff, 3 + side, 13, side == 1 ? "VOR 1" : "VOR 2");
     }
@@ -300,17 +300,17 @@ void SensorPages::drawVorDmePage() const {
     if (!unit) {
         return;
     }
-    const bool dmePowered = !unit->unpowered[RadioUnit::kDmeUnpowered];
-    const bool vorPowered = !unit->unpowered[RadioUnit::kNavUnpowered];
+    const bool dmePowered = !unit->unpowered()[RadioUnit::kDmeUnpowered];
+    const bool vorPowered = !unit->unpowered()[RadioUnit::kNavUnpowered];
     if (!dmePowered && !vorPowered) {
         return;
     }
-    if (unit->hasNav || unit->glideSlopeFlag || unit->hasDme) {
-        putValue(screen, 2, 2, unit->identText, true);
-        putValue(screen, 2, 6, unit->navActiveText.substr(0, 8), true);
+    if (unit->hasNav() || unit->glideSlopeFlag || unit->hasDme()) {
+        putValue(screen, 2, 2, unit->identText(), true);
+        putValue(screen, 2, 6, unit->navActiveText().substr(0, 8), true);
     }
-    if (unit->hasNav && vorPowered) {
-        double bearing = unit->stationBearing;
+    if (unit->hasNav() && vorPowered) {
+        double bearing = unit->stationBearing();
         while (bearing < 0.0) {
             bearing += 360.0;
         }
@@ -318,8 +318,8 @@ void SensorPages::drawVorDmePage() const {
         const bool north = bearing < 0.5 || bearing >= 359.5;
         putValue(screen, 2, 14, north ? std::string("360") : format("%03.0f", bearing), true);
     }
-    const double distance = unit->dmeDistance;
-    if (unit->hasDme && distance > 0.0 && dmePowered) {
+    const double distance = unit->dmeDistance();
+    if (unit->hasDme() && distance > 0.0 && dmePowered) {
         screen.putTextRight(2, 23, format(distance < 99.95 ? "%-3.1f" : "%-3.0f", distance),
                             CduColour::Green, true, false);
     }

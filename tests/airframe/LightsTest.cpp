@@ -127,7 +127,7 @@ TEST(LightsTest, PanelLightingFollowsTheSwitchesByNightAndDcBus1) {
     scenario.batteriesOn();
     scenario.step(2);
     Lights& lights = scenario.lights();
-    EXPECT_EQ(lights.panelLighting, Lights::kUnlit);
+    EXPECT_EQ(lights.panelLighting(), Lights::kUnlit);
 
     scenario.request("TaviPanelLtClick");
     scenario.step();
@@ -138,32 +138,32 @@ TEST(LightsTest, PanelLightingFollowsTheSwitchesByNightAndDcBus1) {
         EXPECT_TRUE(scenario.playing(sounds::kKnobClick));
     }
     scenario.step(2);
-    EXPECT_EQ(lights.panelLighting, Lights::kPanelLit);
+    EXPECT_EQ(lights.panelLighting(), Lights::kPanelLit);
     EXPECT_EQ(scenario.panel().token(kPanelLightToken), 1.0);
     EXPECT_EQ(eventCount(scenario, kPanelLightsOn), 1);
 
     scenario.request("TaviFloodLtClick");
     scenario.step(2);
-    EXPECT_EQ(lights.panelLighting, Lights::kFloodLit);
+    EXPECT_EQ(lights.panelLighting(), Lights::kFloodLit);
     EXPECT_EQ(eventCount(scenario, kPanelLightsOn), 1) << "the simulator's lights burn already";
 
     scenario.setTimeOfDay(sim::SimClock::kDay);
     scenario.step();
-    EXPECT_EQ(lights.panelLighting, Lights::kUnlit);
+    EXPECT_EQ(lights.panelLighting(), Lights::kUnlit);
     scenario.setTimeOfDay(sim::SimClock::kNight);
 
     // DC bus 1 lost: the simulator's panel lights go off, the switches stay on.
     scenario.batteriesOn();
     scenario.step(3);
     ASSERT_FALSE(scenario.electric().isPowered(Electric::kDcBus1));
-    EXPECT_EQ(lights.panelLighting, Lights::kUnlit);
+    EXPECT_EQ(lights.panelLighting(), Lights::kUnlit);
     EXPECT_TRUE(lights.panelLightsOn() && lights.floodLightsOn());
     EXPECT_EQ(scenario.panel().token(kPanelLightToken), 0.0);
     EXPECT_EQ(eventCount(scenario, kPanelLightsOff), 1);
 
     scenario.batteriesOn();
     scenario.step(3);
-    EXPECT_EQ(lights.panelLighting, Lights::kFloodLit);
+    EXPECT_EQ(lights.panelLighting(), Lights::kFloodLit);
     EXPECT_EQ(scenario.panel().token(kPanelLightToken), 1.0);
     EXPECT_EQ(eventCount(scenario, kPanelLightsOn), 2);
 

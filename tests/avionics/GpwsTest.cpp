@@ -107,13 +107,20 @@ public:
         }
         mechanisation->flapAngle = flight.flaps;
         mechanisation->gearPositions = {flight.gear, flight.gear, flight.gear};
-        RadioUnit& unit = flightDirector->coupledSide() == 2 ? radio->unit2 : radio->unit1;
-        unit.glideSlopeFlag = flight.glideSlopeReceived;
-        unit.gsi = gsiForDots(flight.glideSlopeDots);
-        unit.cdiDeviation = flight.localizerDots * 127.0f * 5.0f / 10.0f;
+        receive(flightDirector->coupledSide(), flight.glideSlopeReceived,
+                gsiForDots(flight.glideSlopeDots), flight.localizerDots * 127.0f * 5.0f / 10.0f);
         if (flight.coupledIls) {
             coupleIls();
         }
+    }
+
+    // The glide slope and localizer as the side's NAV receiver reads them of the simulator.
+    void receive(int32_t side, bool glideSlope, float gsi, float cdi = 0.0f) {
+        sim::Panel& panel = scenario.panel();
+        panel.setVariable("NAV GS FLAG", side, glideSlope ? 1.0 : 0.0);
+        panel.setVariable("NAV GSI", side, gsi);
+        panel.setVariable("NAV CDI", side, cdi);
+        (side == 2 ? radio->unit2 : radio->unit1).update(aircraft());
     }
 
     // The flight director's modes as its buttons and captures leave them on an ILS: LOC, then
@@ -585,10 +592,8 @@ TEST_F(GpwsTest, TheGlideSlopeIsTheCoupledSides) {
             bench.flightDirector->switchSide();
         }
         bench.fly(Flight{.radioAltitude = 500.0f});
-        bench.radio->unit1.glideSlopeFlag = true;
-        bench.radio->unit1.gsi = 0.0f;
-        bench.radio->unit2.glideSlopeFlag = true;
-        bench.radio->unit2.gsi = gsiForDots(-2.5f);
+        bench.receive(1, true, 0.0f);
+        bench.receive(2, true, gsiForDots(-2.5f));
         bench.step();
         EXPECT_EQ(gpws().mode5Soft, side == 2) << "coupled side " << side;
     }

@@ -85,7 +85,7 @@ TEST_F(RadioCourseFlightTest, InterceptsAndTracksAVorRadialInbound) {
     bench.fd().pressNav();
     fly(240.0);
     EXPECT_EQ(bench.fd().lateralMode(), FdLateralMode::Vor);
-    EXPECT_EQ(nav1().toFrom, RadioUnit::kTo);
+    EXPECT_EQ(nav1().toFrom(), RadioUnit::kTo);
     EXPECT_LT(std::fabs(nav1().cdiDeviation), 12.7f) << "within a degree of the radial";
     EXPECT_NEAR(sim::degreesPlusMinus180(heading - kRegionVariation - 270.0), 0.0, 5.0);
 }

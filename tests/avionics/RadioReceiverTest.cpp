@@ -41,10 +41,10 @@ TEST(RadioPowerTest, AColdAircraftHasEveryReceiverUnpowered) {
     module.startModule();
     module.simulator.step();
     const Radio& radio = *module.aircraft().radio();
-    EXPECT_EQ(radio.unit1.unpowered, (Flags{true, true, true, true}));
-    EXPECT_EQ(radio.unit2.unpowered, (Flags{true, true, true, true}));
-    EXPECT_TRUE(radio.navFailSeen && radio.flag4Seen);
-    EXPECT_EQ(radio.token354Value, 0);
+    EXPECT_EQ(radio.unit1.unpowered(), (Flags{true, true, true, true}));
+    EXPECT_EQ(radio.unit2.unpowered(), (Flags{true, true, true, true}));
+    EXPECT_TRUE(radio.navFailSeen() && radio.flag4Seen());
+    EXPECT_EQ(radio.token354Value(), 0);
     EXPECT_FALSE(radio.isCom1AudioLit(module.aircraft()));
 }
 
@@ -84,8 +84,8 @@ TEST_P(RadioPowerFlagsTest, EachReceiverFollowsItsBusAndMaster) {
     network.avionicsMaster1 = row.master1;
     network.avionicsMaster2 = row.master2;
     step();
-    EXPECT_EQ(unit(1).unpowered, row.side1);
-    EXPECT_EQ(unit(2).unpowered, row.side2);
+    EXPECT_EQ(unit(1).unpowered(), row.side1);
+    EXPECT_EQ(unit(2).unpowered(), row.side2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Radios, RadioPowerFlagsTest, testing::ValuesIn(kReceiverPowerCases),
@@ -94,24 +94,24 @@ INSTANTIATE_TEST_SUITE_P(Radios, RadioPowerFlagsTest, testing::ValuesIn(kReceive
                          });
 
 TEST_F(RadioReceiverTest, TheFailureTimeMarksANavOrGlideSlopeReceiverGoingDark) {
-    ASSERT_FALSE(radio().navFailSeen);
+    ASSERT_FALSE(radio().navFailSeen());
     step(3);
     network.avionicsMaster2 = false;
     step();
     const uint32_t failed = aircraft().simTimeMs;
-    EXPECT_EQ(radio().radioFailTime, failed);
-    EXPECT_TRUE(radio().navFailSeen && radio().flag4Seen);
+    EXPECT_EQ(radio().radioFailTime(), failed);
+    EXPECT_TRUE(radio().navFailSeen() && radio().flag4Seen());
     step(5);
     network.buses[kBus3].powered = false;
     step();
-    EXPECT_EQ(radio().radioFailTime, failed) << "already failed: no new time";
+    EXPECT_EQ(radio().radioFailTime(), failed) << "already failed: no new time";
     network.avionicsMaster2 = true;
     network.buses[kBus3].powered = true;
     step();
-    EXPECT_FALSE(radio().navFailSeen);
+    EXPECT_FALSE(radio().navFailSeen());
     network.buses[kBus3].powered = false;
     step();
-    EXPECT_EQ(radio().radioFailTime, aircraft().simTimeMs);
+    EXPECT_EQ(radio().radioFailTime(), aircraft().simTimeMs);
 }
 
 TEST_F(RadioReceiverTest, EachSideDrawsMoreWithItsAvionicsMasterOn) {
@@ -162,17 +162,17 @@ TEST_F(RadioReceiverTest, TheStationBearingOfAVorALocalizerAndNoStation) {
     receive(1, false, 90.0);
     receive(2, true, 10.0);
     step();
-    EXPECT_FLOAT_EQ(unit(1).stationBearing, 270.0f) << "the bearing to the VOR";
-    EXPECT_FLOAT_EQ(unit(2).stationBearing, 250.0f) << "relative to the true heading";
+    EXPECT_FLOAT_EQ(unit(1).stationBearing(), 270.0f) << "the bearing to the VOR";
+    EXPECT_FLOAT_EQ(unit(2).stationBearing(), 250.0f) << "relative to the true heading";
     panel().setVariable("NAV RADIAL", 1, 270.5);
     step();
-    EXPECT_FLOAT_EQ(unit(1).stationBearing, 90.5f);
+    EXPECT_FLOAT_EQ(unit(1).stationBearing(), 90.5f);
     panel().setVariable("NAV SIGNAL", 1, 0.0);
     panel().setVariable("NAV HAS NAV", 2, 0.0);
     panel().setVariable("NAV HAS LOCALIZER", 2, 0.0);
     step();
-    EXPECT_FLOAT_EQ(unit(1).stationBearing, 90.0f);
-    EXPECT_FLOAT_EQ(unit(2).stationBearing, 90.0f);
+    EXPECT_FLOAT_EQ(unit(1).stationBearing(), 90.0f);
+    EXPECT_FLOAT_EQ(unit(2).stationBearing(), 90.0f);
 }
 
 struct BackupCase {
@@ -206,8 +206,8 @@ TEST_P(BackupCdiTest, TheDeviationFromTheBackupCourseDependsOnThePositionAlone) 
         setHeading(heading);
         step();
         unit(1).setBackupCourse(row.course);
-        EXPECT_EQ(unit(1).backupToFrom, row.toFrom) << heading;
-        EXPECT_NEAR(unit(1).backupDeviation, row.deviation, 1e-3) << heading;
+        EXPECT_EQ(unit(1).backupToFrom(), row.toFrom) << heading;
+        EXPECT_NEAR(unit(1).backupDeviation(), row.deviation, 1e-3) << heading;
     }
 }
 
@@ -220,12 +220,12 @@ TEST_F(RadioReceiverTest, TheBackupCdiOfALocalizerIsItsOwnAndNoneWithoutAStation
     receive(2, true, 0.0, -40.0);
     panel().setVariable("NAV TOFROM", 2, 1.0);
     step();
-    EXPECT_FLOAT_EQ(unit(2).backupDeviation, -40.0f);
-    EXPECT_EQ(unit(2).backupToFrom, 1);
+    EXPECT_FLOAT_EQ(unit(2).backupDeviation(), -40.0f);
+    EXPECT_EQ(unit(2).backupToFrom(), 1);
     panel().setVariable("NAV HAS NAV", 2, 0.0);
     step();
-    EXPECT_FLOAT_EQ(unit(2).backupDeviation, 0.0f);
-    EXPECT_EQ(unit(2).backupToFrom, RadioUnit::kNoToFrom);
+    EXPECT_FLOAT_EQ(unit(2).backupDeviation(), 0.0f);
+    EXPECT_EQ(unit(2).backupToFrom(), RadioUnit::kNoToFrom);
 }
 
 TEST_F(RadioReceiverTest, TheCourseSyncsToAVorButNotToALocalizer) {
@@ -258,13 +258,13 @@ TEST_F(RadioReceiverTest, TheReceiverValuesAreReadBack) {
     EXPECT_EQ(unit(1).course, 360);
     EXPECT_EQ(unit(2).course, 359);
     EXPECT_FLOAT_EQ(unit(1).glideSlope, 3.0f);
-    EXPECT_FLOAT_EQ(unit(2).dmeDistance, 12.5f);
-    EXPECT_FLOAT_EQ(unit(2).dmeSpeed, 240.0f);
+    EXPECT_FLOAT_EQ(unit(2).dmeDistance(), 12.5f);
+    EXPECT_FLOAT_EQ(unit(2).dmeSpeed(), 240.0f);
     EXPECT_FLOAT_EQ(unit(1).gsi, -60.0f);
-    EXPECT_TRUE(unit(2).hasDme);
-    EXPECT_FALSE(unit(1).hasDme);
+    EXPECT_TRUE(unit(2).hasDme());
+    EXPECT_FALSE(unit(1).hasDme());
     EXPECT_TRUE(unit(1).glideSlopeFlag);
-    EXPECT_EQ(unit(1).transponderText, "1200");
+    EXPECT_EQ(unit(1).transponderText(), "1200");
 }
 
 TEST_F(RadioReceiverTest, TheAdfBearingAddsTheRelativeBearingToTheHeading) {
@@ -272,22 +272,23 @@ TEST_F(RadioReceiverTest, TheAdfBearingAddsTheRelativeBearingToTheHeading) {
     panel().setVariable("ADF RADIAL", 1, 20.0);
     panel().setVariable("ADF RADIAL", 2, -400.0);
     step();
-    EXPECT_FLOAT_EQ(unit(1).adfBearing, 10.0f);
-    EXPECT_FLOAT_EQ(unit(2).adfBearing, 310.0f);
+    EXPECT_FLOAT_EQ(unit(1).adfBearing(), 10.0f);
+    EXPECT_FLOAT_EQ(unit(2).adfBearing(), 310.0f);
 }
 
 TEST_F(RadioReceiverTest, TheAdfSignalAndIdentAudioFollowTheAdfMode) {
     panel().setVariable("ADF SIGNAL", 1, 7.9);
-    unit(1).adfIdentSelected = true;
-    for (int mode = 0; mode < 4; ++mode) {
+    unit(1).selectAdfIdent(true);
+    // The four modes in turn, from the one the unit starts in.
+    for (int turn = 0; turn < 4; ++turn, unit(1).nextAdfMode()) {
+        const int32_t mode = unit(1).adfMode();
         SCOPED_TRACE(mode);
-        unit(1).adfMode = mode;
         panel().setVariable("ADF SOUND", 1, 0.0);
         panel().clearKeyEventsSent();
         step(2);
         const bool heard = mode < 2;
         EXPECT_EQ(valuesSent(0x1013B), heard ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
-        EXPECT_EQ(unit(1).adfSignal, mode == 1 || mode == 2 ? 7 : 0);
+        EXPECT_EQ(unit(1).adfSignal(), mode == 1 || mode == 2 ? 7 : 0);
         panel().setVariable("ADF SOUND", 1, 1.0);
         panel().clearKeyEventsSent();
         step(2);
@@ -296,14 +297,14 @@ TEST_F(RadioReceiverTest, TheAdfSignalAndIdentAudioFollowTheAdfMode) {
 }
 
 TEST_F(RadioReceiverTest, IdentAudioFollowsTheSelectionsAndThePower) {
-    unit(1).navIdentSelected = true;
-    unit(2).dmeIdentSelected = true;
-    unit(2).adfIdentSelected = true;
+    unit(1).selectNavIdent(true);
+    unit(2).selectDmeIdent(true);
+    unit(2).selectAdfIdent(true);
     step(3);
     EXPECT_EQ(valuesSent(0x10137), std::vector<uint32_t>{1});
     EXPECT_EQ(valuesSent(0x1013A), std::vector<uint32_t>{1});
     EXPECT_EQ(valuesSent(0x10400), std::vector<uint32_t>{1});
-    EXPECT_TRUE(unit(1).navSoundOn && unit(2).dmeSoundOn && unit(2).adfSoundOn);
+    EXPECT_TRUE(unit(1).navSoundOn() && unit(2).dmeSoundOn() && unit(2).adfSoundOn());
     panel().clearKeyEventsSent();
     network.buses[kBus3].powered = false;
     network.avionicsMaster2 = false;
@@ -318,28 +319,28 @@ TEST_F(RadioReceiverTest, TheStationIdentIsKeptWhileTheSimulatorGivesNone) {
     panel().setTokenText(kNav1IdentToken, "ZUE");
     panel().setTokenText(kNav2IdentToken, "A-VERY-LONG-IDENT");
     step();
-    EXPECT_EQ(unit(1).identText, "ZUE");
-    EXPECT_EQ(unit(2).identText, "A-VERY-L") << "no ident is longer than the screens show";
+    EXPECT_EQ(unit(1).identText(), "ZUE");
+    EXPECT_EQ(unit(2).identText(), "A-VERY-L") << "no ident is longer than the screens show";
     panel().setTokenText(kNav1IdentToken, std::nullopt);
     step();
-    EXPECT_EQ(unit(1).identText, "ZUE");
+    EXPECT_EQ(unit(1).identText(), "ZUE");
     panel().setTokenText(kNav1IdentToken, "");
     step();
-    EXPECT_EQ(unit(1).identText, "");
+    EXPECT_EQ(unit(1).identText(), "");
 }
 
 TEST_F(RadioReceiverTest, TheComAudioSelectionKeepsOneRadioOnAndTheSimulatorInStep) {
     EXPECT_EQ(panel().token(kCom1TransmitToken), 1.0) << "COM 1 transmits from the start";
     radio().toggleCom1Audio();
-    EXPECT_TRUE(radio().com1Audio) << "the last radio selected stays on";
+    EXPECT_TRUE(radio().com1Audio()) << "the last radio selected stays on";
     radio().toggleCom2Audio();
     step();
     EXPECT_EQ(valuesSent(0x103A2), std::vector<uint32_t>{1});
     EXPECT_EQ(panel().token(kComReceiveBothToken), 1.0);
     radio().toggleCom1Audio();
-    EXPECT_FALSE(radio().com1Audio);
+    EXPECT_FALSE(radio().com1Audio());
     radio().toggleCom2Audio();
-    EXPECT_TRUE(radio().com2Audio);
+    EXPECT_TRUE(radio().com2Audio());
     panel().clearKeyEventsSent();
     step();
     EXPECT_EQ(valuesSent(0x103A2), std::vector<uint32_t>{0});
@@ -365,29 +366,29 @@ TEST_F(RadioReceiverTest, Token881IsClearedWhileItIsSet) {
 TEST_F(RadioReceiverTest, Token354IsPassedOnWhileSide1HasPower) {
     panel().setToken(kMarkerBeaconToken, 2.7);
     step();
-    EXPECT_EQ(radio().token354Value, 2);
+    EXPECT_EQ(radio().token354Value(), 2);
     const uint32_t since = aircraft().simTimeMs;
-    EXPECT_EQ(radio().token354Time, since);
+    EXPECT_EQ(radio().token354Time(), since);
     panel().setToken(kMarkerBeaconToken, 3.0);
     step();
-    EXPECT_EQ(radio().token354Time, since) << "it was already non-zero";
+    EXPECT_EQ(radio().token354Time(), since) << "it was already non-zero";
     network.avionicsMaster1 = false;
     step();
-    EXPECT_EQ(radio().token354Value, 0);
+    EXPECT_EQ(radio().token354Value(), 0);
     network.avionicsMaster1 = true;
     step();
-    EXPECT_EQ(radio().token354Value, 3);
-    EXPECT_EQ(radio().token354Time, aircraft().simTimeMs);
+    EXPECT_EQ(radio().token354Value(), 3);
+    EXPECT_EQ(radio().token354Time(), aircraft().simTimeMs);
 }
 
 TEST_F(RadioReceiverTest, TheTransponderIdentEndsAfter18Seconds) {
     radio().transponderIdent(aircraft().simTimeMs);
-    EXPECT_TRUE(radio().identActive);
-    EXPECT_EQ(radio().identTime, aircraft().simTimeMs);
+    EXPECT_TRUE(radio().identActive());
+    EXPECT_EQ(radio().identTime(), aircraft().simTimeMs);
     module.simulator.stepSeconds(17.5);
-    EXPECT_TRUE(radio().identActive);
+    EXPECT_TRUE(radio().identActive());
     module.simulator.stepSeconds(0.6);
-    EXPECT_FALSE(radio().identActive);
+    EXPECT_FALSE(radio().identActive());
 }
 
 TEST(RadioStartTest, TheAtcIdentificationIsReadOnceAndCut) {
@@ -399,13 +400,13 @@ TEST(RadioStartTest, TheAtcIdentificationIsReadOnceAndCut) {
     module.startModule();
     module.simulator.step();
     Radio& radio = *module.aircraft().radio();
-    ASSERT_TRUE(radio.started);
-    EXPECT_EQ(radio.atcId, "HB-JVA-EXTRA-LO");
-    EXPECT_EQ(radio.flightNumber, "123");
-    EXPECT_TRUE(radio.enableSb3Integration);
+    ASSERT_TRUE(radio.started());
+    EXPECT_EQ(radio.atcId(), "HB-JVA-EXTRA-LO");
+    EXPECT_EQ(radio.flightNumber(), "123");
+    EXPECT_TRUE(radio.enableSb3Integration());
     panel.setCalculatorResult("(A:atc id, string)", {0, 0, "D-ABCD", true});
     module.simulator.step();
-    EXPECT_EQ(radio.atcId, "HB-JVA-EXTRA-LO");
+    EXPECT_EQ(radio.atcId(), "HB-JVA-EXTRA-LO");
 }
 
 } // namespace

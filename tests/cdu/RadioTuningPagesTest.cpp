@@ -73,15 +73,15 @@ TEST_F(RadioTuning, EmptyFieldsShowNoFrequenciesAndTheTuningMode) {
 TEST_F(RadioTuning, FrequenciesReachTheRadios) {
     cdu.enter("415.5", kL1);
     EXPECT_EQ(page().adf1, 0x04155000);
-    EXPECT_EQ(unit(1).adfActive, 0x04155000);
+    EXPECT_EQ(unit(1).adfActive(), 0x04155000);
     EXPECT_TRUE(sent(kAdf1Set));
     cdu.enter("121.5", kR2);
     EXPECT_EQ(page().com2, 0x01215000);
-    EXPECT_EQ(unit(2).comActive, 0x01215000);
-    EXPECT_TRUE(unit(1).navAutoTuning && unit(2).navAutoTuning) << "ADF and COM leave it";
+    EXPECT_EQ(unit(2).comActive(), 0x01215000);
+    EXPECT_TRUE(unit(1).navAutoTuning() && unit(2).navAutoTuning()) << "ADF and COM leave it";
     cdu.enter("112.3", kL3);
-    EXPECT_FALSE(unit(1).navAutoTuning) << "a NAV tuned by hand ends the FMS's tuning";
-    EXPECT_TRUE(unit(2).navAutoTuning);
+    EXPECT_FALSE(unit(1).navAutoTuning()) << "a NAV tuned by hand ends the FMS's tuning";
+    EXPECT_TRUE(unit(2).navAutoTuning());
     EXPECT_EQ(page().nav1, 0x01123000);
     EXPECT_EQ(unit(1).navActive, 0x01123000);
     EXPECT_TRUE(sent(kNav1Set));
@@ -94,7 +94,7 @@ TEST_F(RadioTuning, FrequenciesReachTheRadios) {
     unit(1).setAdfFrequency(0x03000000);
     cdu.panel().clearKeyEventsSent();
     cdu.press(kL1);
-    EXPECT_EQ(unit(1).adfActive, 0x04155000) << "an empty pad sends the entry again";
+    EXPECT_EQ(unit(1).adfActive(), 0x04155000) << "an empty pad sends the entry again";
     EXPECT_TRUE(sent(kAdf1Set));
     cdu.press(kL3);
     EXPECT_EQ(cdu.scratchpad(), "VTX") << "the NAV ident for a copy";
@@ -111,11 +111,11 @@ TEST_F(RadioTuning, ANavaidTunedByItsIdent) {
     EXPECT_EQ(unit(1).navActive, FmsParser::tacanChannelToFrequency("087X"))
         << "a DME by its paired frequency";
     const int32_t before = unit(1).navActive;
-    unit(1).navAutoTuning = true;
+    unit(1).resumeNavAutoTuning();
     cdu.enter("NOSTN", kL3);
     EXPECT_EQ(unit(1).navActive, before) << "an ident without station tunes nothing";
-    EXPECT_FALSE(unit(1).navAutoTuning) << "but the FMS's tuning ends all the same";
-    EXPECT_FALSE(unit(2).navAutoTuning);
+    EXPECT_FALSE(unit(1).navAutoTuning()) << "but the FMS's tuning ends all the same";
+    EXPECT_FALSE(unit(2).navAutoTuning());
     EXPECT_EQ(cdu.message(), "");
 }
 
@@ -135,12 +135,16 @@ TEST_F(RadioTuning, RefusedEntriesChangeNothing) {
     EXPECT_TRUE(cdu.panel().keyEventsSent().empty());
     EXPECT_EQ(page().adf1 | page().com1 | page().com2 | page().nav1 | page().nav2, 0);
     EXPECT_TRUE(page().nav1Ident.empty() && page().nav2Ident.empty());
-    EXPECT_TRUE(unit(1).navAutoTuning && unit(2).navAutoTuning);
+    EXPECT_TRUE(unit(1).navAutoTuning() && unit(2).navAutoTuning());
 }
 
 TEST_F(RadioTuning, DeleteTakesTheRadiosOwnStation) {
     cdu.enter("112.3", kL3);
-    unit(1).identText = "RCV";
+    // The simulator names the station the receiver hears; it says it again only when it changes.
+    cdu.frame();
+    cdu.panel().setTokenText(unit(1).identToken(), "RCV");
+    cdu.frame();
+    ASSERT_EQ(unit(1).identText(), "RCV");
     cdu.panel().clearKeyEventsSent();
     cdu.press(cdu_key::kDel);
     cdu.press(kL3);
@@ -148,7 +152,7 @@ TEST_F(RadioTuning, DeleteTakesTheRadiosOwnStation) {
     EXPECT_EQ(page().nav1, 0x01123000);
     EXPECT_EQ(page().nav1Ident, "RCV");
     EXPECT_EQ(cdu.scratchpad(), "");
-    EXPECT_TRUE(unit(1).navAutoTuning) << "DEL gives the receiver back to automatic tuning";
+    EXPECT_TRUE(unit(1).navAutoTuning()) << "DEL gives the receiver back to automatic tuning";
     EXPECT_TRUE(cdu.panel().keyEventsSent().empty()) << "the radio is not retuned";
 }
 
@@ -166,7 +170,7 @@ TEST_F(RadioTuning, DeleteSelectsAutomaticTuningUntilThePilotTunesByHand) {
         cdu.show(f.page);
         cdu.enter("112.3", f.key);
         EXPECT_EQ(tuningMode(f.side), "M");
-        EXPECT_FALSE(unit(f.side).navAutoTuning);
+        EXPECT_FALSE(unit(f.side).navAutoTuning());
         cdu.press(cdu_key::kDel);
         cdu.press(f.key);
         for (int frame = 0; frame < 50; ++frame) {
@@ -174,12 +178,12 @@ TEST_F(RadioTuning, DeleteSelectsAutomaticTuningUntilThePilotTunesByHand) {
         }
         cdu.fms().drawPage();
         EXPECT_EQ(tuningMode(f.side), "A") << "still automatic 50 frames later";
-        EXPECT_TRUE(unit(f.side).navAutoTuning);
+        EXPECT_TRUE(unit(f.side).navAutoTuning());
         cdu.enter("ABC", f.key);
         cdu.frame();
         cdu.fms().drawPage();
         EXPECT_EQ(tuningMode(f.side), "M") << "tuned by hand by its ident";
-        EXPECT_FALSE(unit(f.side).navAutoTuning);
+        EXPECT_FALSE(unit(f.side).navAutoTuning());
     }
 }
 
@@ -199,7 +203,7 @@ TEST_F(RadioTuning, TheTuningListTunesTheNearestStations) {
                                      ? second.frequency
                                      : FmsParser::tacanChannelToFrequency(second.channel));
     EXPECT_EQ(page().nav2, 0) << "the list leaves the page's fields";
-    EXPECT_TRUE(unit(2).navAutoTuning) << "and the FMS's tuning";
+    EXPECT_TRUE(unit(2).navAutoTuning()) << "and the FMS's tuning";
     cdu.press(kL4);
     cdu.press(kL4);
     EXPECT_EQ(cdu.fms().currentPage, kProgress);

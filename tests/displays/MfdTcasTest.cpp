@@ -36,7 +36,7 @@ protected:
     // Where the traffic record stands on the north-up page.
     platform::gfx::PointF at(uint32_t id) {
         const TcasTraffic* record = bench.record(id);
-        const double scale = 120.0 / bench.aircraft().radio()->unit1.tcasRange;
+        const double scale = 120.0 / bench.aircraft().radio()->unit1.tcasRange();
         return {200.0 + scale * record->east, 360.0 - scale * record->north};
     }
     int inkAround(uint32_t colour, platform::gfx::PointF point) {
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(MfdTcasPage, EachThreatLevelHasItsSymbolAndOtherTrafficGoesDuringAnAdvisory) {
-    ASSERT_EQ(bench.aircraft().radio()->unit1.tcasRange, 12);
+    ASSERT_EQ(bench.aircraft().radio()->unit1.tcasRange(), 12);
     ASSERT_NE(bench.record(kOther), nullptr);
     ASSERT_NE(bench.record(kProximate), nullptr);
     ASSERT_EQ(bench.record(kOther)->threatLevel, kTcasOtherTraffic);

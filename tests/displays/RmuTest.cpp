@@ -29,6 +29,7 @@ constexpr uint32_t kRmuWhite = 0xFFFFFFFF;
 constexpr uint32_t kRmuBlack = 0xFF000000;
 constexpr int kEngine1Slot = 1;
 constexpr int kEngine2Slot = 2;
+constexpr int kMagneticHeadingToken = 81;
 constexpr int kMechanisationSlot = 18;
 constexpr int kFuelSystemSlot = 19;
 constexpr uint32_t kCom1SetEvent = 0x100AB;
@@ -57,7 +58,7 @@ public:
 // Both radio management units on the module, with the engines, fuel and gear held by the test.
 class RmuTest : public testing::Test {
 protected:
-    RmuTest() {
+    explicit RmuTest(const AvionicsBench::BeforeStart& beforeStart = {}) : bench(beforeStart) {
         TransponderMode = kTransponderStandby;
         bench.panel().setVariable("TRANSPONDER CODE", 1, 0x1200);
         for (int side : {1, 2}) {
@@ -105,6 +106,13 @@ protected:
         for (int i = 0; i < steps; ++i) {
             rmu().onKnob(knob, Rmu::kPress);
         }
+    }
+    // What receiver 1 reads of the simulator's receivers from the next frame on.
+    void receive(std::initializer_list<std::pair<const char*, double>> variables) {
+        for (const auto& [name, value] : variables) {
+            bench.panel().setVariable(name, 1, value);
+        }
+        bench.step();
     }
     // A named variable set for one frame, as another gauge sets it.
     void setVariable(const std::string& name) {
@@ -185,14 +193,14 @@ TEST_F(RmuTest, ColdAndDarkDrawsBlackAndTheKeysStillTune) {
     EXPECT_EQ(count(kRmuBlack, 0, 0, 180, 225), 180 * 225 * kScale * kScale);
     writePicture("rmu_cold_and_dark");
     turn(Rmu::kInnerKnobUp);
-    EXPECT_EQ(unit().comStandbyText, "118.025");
+    EXPECT_EQ(unit().comStandbyText(), "118.025");
 }
 
 TEST_F(RmuTest, TheNamedVariablesTuneSwapAndStoreAFrequencyIntoTheSimulatorsRadio) {
     setVariable("Rmu1ButtonInnerKnobRightClick");
     EXPECT_EQ(bench.panel().namedVariable("Rmu1ButtonInnerKnobRightClick"), 0.0);
-    EXPECT_EQ(unit().comStandbyText, "118.025");
-    EXPECT_FALSE(unit().comStandbyFromMemory);
+    EXPECT_EQ(unit().comStandbyText(), "118.025");
+    EXPECT_FALSE(unit().comStandbyFromMemory());
 
     bench.panel().clearKeyEventsSent();
     setVariable("Rmu1ButtonL1Click");
@@ -200,14 +208,14 @@ TEST_F(RmuTest, TheNamedVariablesTuneSwapAndStoreAFrequencyIntoTheSimulatorsRadi
     EXPECT_NE(std::find(events.begin(), events.end(), sim::KeyEvent{kCom1SetEvent, 0x1802}),
               events.end());
     bench.step();
-    EXPECT_EQ(unit().comActiveText, "118.025");
+    EXPECT_EQ(unit().comActiveText(), "118.025");
 
-    const int32_t swapped = unit().comStandby;
+    const int32_t swapped = unit().comStandby();
     setVariable("Rmu1ButtonKnobRightClick");
-    EXPECT_NE(unit().comStandby, swapped);
+    EXPECT_NE(unit().comStandby(), swapped);
     setVariable("Rmu1ButtonStoClick");
-    EXPECT_EQ(unit().comMemories[0], unit().comStandby);
-    EXPECT_TRUE(unit().comStandbyFromMemory);
+    EXPECT_EQ(unit().comMemories()[0], unit().comStandby());
+    EXPECT_TRUE(unit().comStandbyFromMemory());
 
     setVariable("Rmu1ButtonDimClick");
     for (int i = 0; i < 5; ++i) {
@@ -228,194 +236,185 @@ TEST_F(RmuTest, EveryNamedVariableIsOnePressAndIsClearedInItsFrame) {
     // Set once by a gauge, a key variable gives one press: the screen clears it in that frame.
     bench.panel().setNamedVariable("Rmu2ButtonSqClick", 1.0);
     bench.step();
-    EXPECT_TRUE(unit(2).sqActive);
+    EXPECT_TRUE(unit(2).sqActive());
     bench.step();
-    EXPECT_TRUE(unit(2).sqActive);
+    EXPECT_TRUE(unit(2).sqActive());
     EXPECT_FALSE(rmu(2).keyPressed);
 
     setVariable("Rmu2ButtonTstClick");
     EXPECT_TRUE(bench.aircraft().tcas()->selfTest);
 }
 
-TEST_F(RmuTest, RadioPageKeysMoveTheCursorAndStepTheFields) {
-    struct Case {
-        const char* name;
-        std::vector<int32_t> keys;
-        std::function<bool(const RadioUnit&, const Rmu&)> holds;
-    };
-    const std::vector<Case> cases = {
-        {"L2 to memory select",
-         {Rmu::kL2},
-         [](const RadioUnit& u, const Rmu&) {
-             return u.comCursor == 2;
-         }},
-        {"L2 twice back to standby",
-         {Rmu::kL2, Rmu::kL2},
-         [](const RadioUnit& u, const Rmu&) {
-             return u.comCursor == 1;
-         }},
-        {"R2 to NAV standby",
-         {Rmu::kR2},
-         [](const RadioUnit& u, const Rmu&) {
-             return u.navCursor == 1 && u.comCursor == 0;
-         }},
-        {"L3 to the code",
-         {Rmu::kL3},
-         [](const RadioUnit& u, const Rmu&) {
-             return u.transponderCursor == 1;
-         }},
-        {"L4 to the mode",
-         {Rmu::kL4},
-         [](const RadioUnit& u, const Rmu&) {
-             return u.transponderCursor == 2;
-         }},
-        {"L4 twice turns on TA/RA",
-         {Rmu::kL4, Rmu::kL4},
-         [](const RadioUnit&, const Rmu&) {
-             return TransponderMode == kTransponderTaRa;
-         }},
-        {"L5 L5 steps the range",
-         {Rmu::kL5, Rmu::kL5},
-         [](const RadioUnit& u, const Rmu&) {
-             return u.otherCursor == 1 && u.tcasRange == 12;
-         }},
-        {"L6 L6 steps the band",
-         {Rmu::kL6, Rmu::kL6},
-         [](const RadioUnit& u, const Rmu&) {
-             return u.tcasAltitudeBand == 2;
-         }},
-        {"R3 to the ADF frequency",
-         {Rmu::kR3},
-         [](const RadioUnit& u, const Rmu&) {
-             return u.adfCursor == 1;
-         }},
-        {"R4 R4 steps the ADF mode",
-         {Rmu::kR4, Rmu::kR4},
-         [](const RadioUnit& u, const Rmu&) {
-             return u.adfCursor == 2 && u.adfMode == 2;
-         }},
-        {"SQ",
-         {Rmu::kSq},
-         [](const RadioUnit& u, const Rmu&) {
-             return u.sqActive;
-         }},
-        {"SIDE controls side 2",
-         {Rmu::kSide},
-         [](const RadioUnit&, const Rmu& r) {
-             return r.controlledSide == 2;
-         }},
-        {"SIDE on the code swaps the transponder",
-         {Rmu::kL3, Rmu::kSide},
-         [](const RadioUnit&, const Rmu& r) {
-             return r.controlledSide == 1;
-         }},
-        {"DIM then L2 only ends dimming",
-         {Rmu::kDim, Rmu::kL2},
-         [](const RadioUnit& u, const Rmu& r) {
-             return !r.dimMode && u.comCursor == 1;
-         }},
-        {"PGE opens the menu",
-         {Rmu::kL2, Rmu::kPge},
-         [](const RadioUnit& u, const Rmu& r) {
-             return r.page() == 1 && u.comCursor == 1;
-         }},
-    };
-    for (const Case& c : cases) {
-        Rmu& screen = rmu();
-        screen.setPage(Rmu::kRadioPage);
-        screen.controlledSide = 1;
-        screen.dimMode = false;
-        screen.savedTransponderMode = -1;
-        TransponderMode = kTransponderStandby;
-        RadioUnit& u = unit();
-        u.sqActive = false;
-        u.tcasRange = 6;
-        u.tcasAltitudeBand = 1;
-        u.adfMode = 1;
-        for (int32_t key : c.keys) {
-            press(key);
-        }
-        EXPECT_TRUE(c.holds(u, screen)) << c.name;
-    }
-    EXPECT_EQ(bench.aircraft().radio()->transponderSide, 2);
+struct RadioPageKeyCase {
+    const char* name;
+    std::vector<int32_t> keys;
+    std::function<bool(const RadioUnit&, const Rmu&)> holds;
+};
+
+const std::vector<RadioPageKeyCase> kRadioPageKeyCases = {
+    {"L2 to memory select",
+     {Rmu::kL2},
+     [](const RadioUnit& u, const Rmu&) {
+         return u.comCursor() == 2;
+     }},
+    {"L2 twice back to standby",
+     {Rmu::kL2, Rmu::kL2},
+     [](const RadioUnit& u, const Rmu&) {
+         return u.comCursor() == 1;
+     }},
+    {"R2 to NAV standby",
+     {Rmu::kR2},
+     [](const RadioUnit& u, const Rmu&) {
+         return u.navCursor() == 1 && u.comCursor() == 0;
+     }},
+    {"L3 to the code",
+     {Rmu::kL3},
+     [](const RadioUnit& u, const Rmu&) {
+         return u.transponderCursor() == 1;
+     }},
+    {"L4 to the mode",
+     {Rmu::kL4},
+     [](const RadioUnit& u, const Rmu&) {
+         return u.transponderCursor() == 2;
+     }},
+    {"L4 twice turns on TA/RA",
+     {Rmu::kL4, Rmu::kL4},
+     [](const RadioUnit&, const Rmu&) {
+         return TransponderMode == kTransponderTaRa;
+     }},
+    {"L5 L5 steps the range",
+     {Rmu::kL5, Rmu::kL5},
+     [](const RadioUnit& u, const Rmu&) {
+         return u.otherCursor() == 1 && u.tcasRange() == 12;
+     }},
+    {"L6 L6 steps the band",
+     {Rmu::kL6, Rmu::kL6},
+     [](const RadioUnit& u, const Rmu&) {
+         return u.tcasAltitudeBand() == 2;
+     }},
+    {"R3 to the ADF frequency",
+     {Rmu::kR3},
+     [](const RadioUnit& u, const Rmu&) {
+         return u.adfCursor() == 1;
+     }},
+    {"R4 R4 steps the ADF mode",
+     {Rmu::kR4, Rmu::kR4},
+     [](const RadioUnit& u, const Rmu&) {
+         return u.adfCursor() == 2 && u.adfMode() == 2;
+     }},
+    {"SQ",
+     {Rmu::kSq},
+     [](const RadioUnit& u, const Rmu&) {
+         return u.sqActive();
+     }},
+    {"SIDE controls side 2",
+     {Rmu::kSide},
+     [](const RadioUnit&, const Rmu& r) {
+         return r.controlledSide == 2;
+     }},
+    {"DIM then L2 only ends dimming",
+     {Rmu::kDim, Rmu::kL2},
+     [](const RadioUnit& u, const Rmu& r) {
+         return !r.dimMode && u.comCursor() == 1;
+     }},
+    {"PGE opens the menu",
+     {Rmu::kL2, Rmu::kPge},
+     [](const RadioUnit& u, const Rmu& r) {
+         return r.page() == 1 && u.comCursor() == 1;
+     }},
+};
+
+// Each case on a radio unit and screen fresh from the start-up.
+class RmuRadioPageKeysTest : public RmuTest,
+                             public testing::WithParamInterface<RadioPageKeyCase> {};
+
+TEST_P(RmuRadioPageKeysTest, MoveTheCursorAndStepTheFields) {
+    const RadioPageKeyCase& c = GetParam();
+    rmu().setPage(Rmu::kRadioPage);
+    presses(c.keys);
+    EXPECT_TRUE(c.holds(unit(), rmu())) << c.name;
 }
 
-TEST_F(RmuTest, KnobStepsTheFieldUnderTheCursor) {
-    struct Case {
-        const char* name;
-        std::vector<int32_t> keys;
-        int32_t knob;
-        int steps;
-        std::function<bool(const RadioUnit&)> holds;
-    };
-    const std::vector<Case> cases = {
-        {"COM standby MHz",
-         {},
-         Rmu::kOuterKnobDown,
-         1,
-         [](const RadioUnit& u) {
-             return u.comStandbyText == "136.000";
-         }},
-        {"COM memory select",
-         {Rmu::kL2},
-         Rmu::kInnerKnobUp,
-         1,
-         [](const RadioUnit& u) {
-             return u.comMemoryIndex == 1 && u.comStandbyText == "118.500";
-         }},
-        {"NAV standby kHz",
-         {Rmu::kR2},
-         Rmu::kInnerKnobUp,
-         1,
-         [](const RadioUnit& u) {
-             return u.navStandbyText == "108.050";
-         }},
-        {"ADF frequency",
-         {Rmu::kR3},
-         Rmu::kOuterKnobUp,
-         1,
-         [](const RadioUnit& u) {
-             return u.adfActive != 0;
-         }},
-        {"ADF mode back",
-         {Rmu::kR4},
-         Rmu::kInnerKnobDown,
-         1,
-         [](const RadioUnit& u) {
-             return u.adfMode == 0;
-         }},
-        {"TCAS range down wraps to 40",
-         {Rmu::kL5},
-         Rmu::kInnerKnobDown,
-         1,
-         [](const RadioUnit& u) {
-             return u.tcasRange == 40;
-         }},
-        {"TCAS band stays at ABOVE",
-         {Rmu::kL6},
-         Rmu::kOuterKnobUp,
-         3,
-         [](const RadioUnit& u) {
-             return u.tcasAltitudeBand == 2;
-         }},
-    };
-    for (const Case& c : cases) {
-        RadioUnit& u = unit();
-        rmu().setPage(Rmu::kRadioPage);
-        u.comMemoryIndex = 0;
-        u.comStandby = u.comMemories[0];
-        u.navStandby = u.navMemories[0];
-        u.comStandbyFromMemory = true;
-        u.tcasRange = 6;
-        u.tcasAltitudeBand = 1;
-        u.adfMode = 1;
-        for (int32_t key : c.keys) {
-            press(key);
-        }
-        turn(c.knob, c.steps);
-        EXPECT_TRUE(c.holds(u)) << c.name;
-    }
+INSTANTIATE_TEST_SUITE_P(RadioPage, RmuRadioPageKeysTest, testing::ValuesIn(kRadioPageKeyCases));
+
+TEST_F(RmuTest, SideOnTheCodeSwapsTheTransponder) {
+    presses({Rmu::kL3, Rmu::kSide});
+    EXPECT_EQ(rmu().controlledSide, 1);
+    EXPECT_EQ(bench.aircraft().radio()->transponderSide(), 2);
 }
+
+struct KnobCase {
+    const char* name;
+    std::vector<int32_t> keys;
+    int32_t knob;
+    int steps;
+    std::function<bool(const RadioUnit&)> holds;
+};
+
+const std::vector<KnobCase> kKnobCases = {
+    {"COM standby MHz",
+     {},
+     Rmu::kOuterKnobDown,
+     1,
+     [](const RadioUnit& u) {
+         return u.comStandbyText() == "136.000";
+     }},
+    {"COM memory select",
+     {Rmu::kL2},
+     Rmu::kInnerKnobUp,
+     1,
+     [](const RadioUnit& u) {
+         return u.comMemoryIndex() == 1 && u.comStandbyText() == "118.500";
+     }},
+    {"NAV standby kHz",
+     {Rmu::kR2},
+     Rmu::kInnerKnobUp,
+     1,
+     [](const RadioUnit& u) {
+         return u.navStandbyText() == "108.050";
+     }},
+    {"ADF frequency",
+     {Rmu::kR3},
+     Rmu::kOuterKnobUp,
+     1,
+     [](const RadioUnit& u) {
+         return u.adfActive() != 0;
+     }},
+    {"ADF mode back",
+     {Rmu::kR4},
+     Rmu::kInnerKnobDown,
+     1,
+     [](const RadioUnit& u) {
+         return u.adfMode() == 0;
+     }},
+    {"TCAS range down wraps to 40",
+     {Rmu::kL5},
+     Rmu::kInnerKnobDown,
+     1,
+     [](const RadioUnit& u) {
+         return u.tcasRange() == 40;
+     }},
+    {"TCAS band stays at ABOVE",
+     {Rmu::kL6},
+     Rmu::kOuterKnobUp,
+     3,
+     [](const RadioUnit& u) {
+         return u.tcasAltitudeBand() == 2;
+     }},
+};
+
+// Each case on a radio unit fresh from the start-up.
+class RmuKnobTest : public RmuTest, public testing::WithParamInterface<KnobCase> {};
+
+TEST_P(RmuKnobTest, StepsTheFieldUnderTheCursor) {
+    const KnobCase& c = GetParam();
+    rmu().setPage(Rmu::kRadioPage);
+    presses(c.keys);
+    turn(c.knob, c.steps);
+    EXPECT_TRUE(c.holds(unit())) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(RadioPage, RmuKnobTest, testing::ValuesIn(kKnobCases));
 
 TEST_F(RmuTest, TheTransponderCodeAndModeReachTheSimulatorAndTcas) {
     presses({Rmu::kL3});
@@ -427,7 +426,7 @@ TEST_F(RmuTest, TheTransponderCodeAndModeReachTheSimulatorAndTcas) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), (sim::KeyEvent{kTransponderSetEvent, 0x1377}));
     bench.step();
-    EXPECT_EQ(unit().transponderText, "1377");
+    EXPECT_EQ(unit().transponderText(), "1377");
 
     presses({Rmu::kL4, Rmu::kL4});
     EXPECT_EQ(TransponderMode, kTransponderTaRa);
@@ -448,13 +447,13 @@ TEST_F(RmuTest, TheTransponderCodeAndModeReachTheSimulatorAndTcas) {
 
 TEST_F(RmuTest, HeldKeysSwitchToDirectTuningAndSwapTheCode) {
     rmu().onKey(Rmu::kL2, Rmu::kPress);
-    EXPECT_EQ(unit().comCursor, RadioUnit::kCursorMemorySelect);
+    EXPECT_EQ(unit().comCursor(), RadioUnit::kCursorMemorySelect);
     bench.stepBy(2.9);
     rmu().onKey(Rmu::kL2, Rmu::kPress);
-    EXPECT_EQ(unit().comCursor, RadioUnit::kCursorMemorySelect);
+    EXPECT_EQ(unit().comCursor(), RadioUnit::kCursorMemorySelect);
     bench.stepBy(0.2);
     rmu().onKey(Rmu::kL2, Rmu::kPress);
-    EXPECT_EQ(unit().comCursor, RadioUnit::kCursorActive);
+    EXPECT_EQ(unit().comCursor(), RadioUnit::kCursorActive);
     rmu().onKey(Rmu::kL2, Rmu::kRelease);
     bench.panel().clearKeyEventsSent();
     press(Rmu::kL1);
@@ -477,10 +476,10 @@ TEST_F(RmuTest, TheCursorTimesOutTwentySecondsAfterTheLastKeyOfEitherUnit) {
     bench.stepBy(15.0);
     press(Rmu::kSq, 2);
     bench.stepBy(15.0);
-    EXPECT_EQ(unit().transponderCursor, 1);
+    EXPECT_EQ(unit().transponderCursor(), 1);
     bench.stepBy(5.5);
-    EXPECT_EQ(unit().transponderCursor, 0);
-    EXPECT_EQ(unit().comCursor, RadioUnit::kCursorStandby);
+    EXPECT_EQ(unit().transponderCursor(), 0);
+    EXPECT_EQ(unit().comCursor(), RadioUnit::kCursorStandby);
 }
 
 TEST_F(RmuTest, PagesOpenFromTheMenuAndReturn) {
@@ -521,18 +520,19 @@ TEST_F(RmuTest, MemoryPageSelectsTunesInsertsAndDeletes) {
     presses({Rmu::kPge, Rmu::kL1, Rmu::kL3});
     EXPECT_EQ(rmu().selectedMemoryLine, 1);
     turn(Rmu::kOuterKnobUp);
-    EXPECT_EQ(unit().comMemoryTexts[1], "119.500");
+    EXPECT_EQ(unit().comMemoryTexts()[1], "119.500");
     press(Rmu::kR5);
-    EXPECT_EQ(unit().comMemories[1], 0);
-    EXPECT_EQ(unit().comMemoryTexts[2], "119.500");
+    EXPECT_EQ(unit().comMemories()[1], 0);
+    EXPECT_EQ(unit().comMemoryTexts()[2], "119.500");
     press(Rmu::kR6);
-    EXPECT_EQ(unit().comMemoryTexts[1], "119.500");
+    EXPECT_EQ(unit().comMemoryTexts()[1], "119.500");
     press(Rmu::kL3);
     EXPECT_EQ(rmu().selectedMemoryLine, -1);
     press(Rmu::kL5);
     EXPECT_EQ(rmu().memoryFirstLine, 0) << "MORE stays on the first half until it is full";
-    for (std::size_t i = 0; i < 6; ++i) {
-        unit().comMemories[i] = 0x01200000 + static_cast<int32_t>(i) * 0x1000;
+    // The knob tunes an empty memory to the lowest channel and leaves a tuned one as it is.
+    for (int slot = 0; slot < RadioUnit::kMemoryPageSize; ++slot) {
+        unit().stepComMemory(slot, 0, 0);
     }
     presses({Rmu::kL5, Rmu::kR4});
     EXPECT_EQ(rmu().memoryFirstLine, 6);
@@ -557,15 +557,25 @@ TEST_F(RmuTest, NavMemoryPageShowsWhetherTheFmsTunes) {
     ASSERT_EQ(rmu().page(), Rmu::kNavMemoryPage);
     drawn();
     const double enabled = firstInkedColumn();
-    unit().navAutoTuning = false;
+    unit().endNavAutoTuning();
     drawn();
     writePicture("rmu_nav_memory_fms_disabled");
     EXPECT_LT(firstInkedColumn(), enabled - 2.0);
     EXPECT_LT(enabled, 170.0) << "ENABLED is drawn";
 }
 
-TEST_F(RmuTest, RadioPageShowsTheFieldsAndTheCursor) {
-    bench.aircraft().radio()->flightNumber = "TAV123";
+// The simulator gives the aircraft's ATC flight number at the start.
+class RmuWithFlightNumberTest : public RmuTest {
+protected:
+    RmuWithFlightNumberTest()
+        : RmuTest([](sim::Simulator& simulator) {
+              simulator.panel.setCalculatorResult("(A:ATC FLIGHT NUMBER, string)",
+                                                  {0.0, 0, "TAV123", true});
+          }) {}
+};
+
+TEST_F(RmuWithFlightNumberTest, RadioPageShowsTheFieldsAndTheCursor) {
+    ASSERT_EQ(bench.aircraft().radio()->flightNumber(), "TAV123");
     drawn();
     writePicture("rmu_radio");
     EXPECT_GT(count(kRmuGreen, 89, 20, 2, 60), 60) << "frame";
@@ -577,7 +587,7 @@ TEST_F(RmuTest, RadioPageShowsTheFieldsAndTheCursor) {
     bench.stepBy(3.0);
     rmu().onKey(Rmu::kL2, Rmu::kPress);
     rmu().onKey(Rmu::kL2, Rmu::kRelease);
-    ASSERT_EQ(unit().comCursor, RadioUnit::kCursorActive);
+    ASSERT_EQ(unit().comCursor(), RadioUnit::kCursorActive);
     drawn();
     writePicture("rmu_radio_direct_tuning");
     EXPECT_GT(count(kRmuYellow, 13, 20, 74, 2), 100) << "active box";
@@ -597,7 +607,7 @@ TEST_F(RmuTest, DimPageShowsTheBrightnessBar) {
 
     press(Rmu::kSq);
     EXPECT_FALSE(rmu().dimMode);
-    EXPECT_FALSE(unit().sqActive) << "the key that ends dimming does nothing else";
+    EXPECT_FALSE(unit().sqActive()) << "the key that ends dimming does nothing else";
     rmu().setBrightness(400);
     drawn();
     EXPECT_EQ(at(175, 100), 0xFF5F5F5Fu) << "the background lifts to grey 95";
@@ -721,15 +731,18 @@ TEST_F(RmuTest, FuelFlapAndGearBackupPage) {
 TEST_F(RmuTest, NavBackupPageOnAVorAndAnNdb) {
     bench.ahrs.unit1.heading = 90.0f;
     RadioUnit& u = unit();
-    u.navSignal = 1;
-    u.hasNav = true;
-    u.stationBearing = 180.0f;
-    u.adfSignal = 1;
-    u.adfBearing = 110.0f;
-    u.backupCourse = 90;
-    u.hasDme = true;
-    u.dmeDistance = 12.34f;
-    u.backupToFrom = RadioUnit::kTo;
+    u.setBackupCourse(90);
+    bench.panel().setToken(kMagneticHeadingToken, 90.0);
+    // A VOR due south with DME, and an NDB 20 degrees right of the nose.
+    receive({{"NAV SIGNAL", 1.0},
+             {"NAV HAS NAV", 1.0},
+             {"NAV RADIAL", 0.0},
+             {"NAV HAS DME", 1.0},
+             {"NAV DME", 12.34},
+             {"ADF SIGNAL", 1.0},
+             {"ADF RADIAL", 20.0}});
+    ASSERT_FLOAT_EQ(u.stationBearing(), 180.0f);
+    ASSERT_FLOAT_EQ(u.adfBearing(), 110.0f);
     presses({Rmu::kPge, Rmu::kR2});
     drawn();
     writePicture("rmu_nav_backup_cruise");
@@ -742,16 +755,15 @@ TEST_F(RmuTest, NavBackupPageOnAVorAndAnNdb) {
     turn(Rmu::kOuterKnobUp);
     drawn();
     EXPECT_GT(count(kRmuYellow, 9, 23, 46, 3), 20) << "knob on the NAV frequency";
-    EXPECT_EQ(u.navBackupKnobMode, RadioUnit::kBackupKnobNavFrequency);
+    EXPECT_EQ(u.navBackupKnobMode(), RadioUnit::kBackupKnobNavFrequency);
     bench.stepBy(20.5);
-    EXPECT_EQ(u.navBackupKnobMode, RadioUnit::kBackupKnobCourse);
+    EXPECT_EQ(u.navBackupKnobMode(), RadioUnit::kBackupKnobCourse);
 }
 
 TEST_F(RmuTest, NavBackupPageWithAFailedHeadingAndOnAnIlsApproach) {
     presses({Rmu::kPge, Rmu::kR2});
+    receive({{"NAV SIGNAL", 1.0}, {"NAV HAS NAV", 1.0}});
     bench.ahrs.unit1.headingSide1.invalid = true;
-    unit().navSignal = 1;
-    unit().hasNav = true;
     drawn();
     writePicture("rmu_nav_backup_heading_failed");
     EXPECT_GT(count(kRmuRed, 70, 90, 40, 40), 20) << "HDG FAIL";
@@ -759,9 +771,11 @@ TEST_F(RmuTest, NavBackupPageWithAFailedHeadingAndOnAnIlsApproach) {
     EXPECT_EQ(count(kRmuGreen, 88, 95, 4, 40), 0) << "no course pointer";
 
     bench.ahrs.unit1.headingSide1.invalid = false;
-    unit().hasLocalizer = true;
-    unit().glideSlopeFlag = true;
-    unit().gsi = 60.0f;
+    receive({{"NAV SIGNAL", 1.0},
+             {"NAV HAS NAV", 1.0},
+             {"NAV HAS LOCALIZER", 1.0},
+             {"NAV GS FLAG", 1.0},
+             {"NAV GSI", 60.0}});
     drawn();
     writePicture("rmu_nav_backup_ils_approach");
     EXPECT_EQ(count(kRmuCyan, 0, 110, 40, 40), 0) << "no VOR readout on a localizer";

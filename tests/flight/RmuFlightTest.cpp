@@ -54,22 +54,22 @@ protected:
 // The radios' active frequencies as the simulator loads the flight reach both units' lines.
 TEST_F(RmuFlight, BothUnitsShowTheActiveFrequenciesTheFlightLoadedWith) {
     const Radio& radio = *flight.aircraft().radio();
-    EXPECT_EQ(radio.unit1.comActiveText, "118.100");
-    EXPECT_EQ(radio.unit1.navActiveText, "110.500");
-    EXPECT_EQ(radio.unit2.comActiveText, "121.500");
-    EXPECT_EQ(radio.unit2.navActiveText, "113.900");
+    EXPECT_EQ(radio.unit1.comActiveText(), "118.100");
+    EXPECT_EQ(radio.unit1.navActiveText(), "110.500");
+    EXPECT_EQ(radio.unit2.comActiveText(), "121.500");
+    EXPECT_EQ(radio.unit2.navActiveText(), "113.900");
 }
 
 TEST_F(RmuFlight, AVortacTunedThroughTheKnobShowsOnTheNavigationBackupPage) {
     click("R2");
     click("KnobRight", 4);
     click("InnerKnobRight", 6);
-    EXPECT_EQ(unit().navStandbyText, "112.300");
+    EXPECT_EQ(unit().navStandbyText(), "112.300");
     click("R1");
     flight.fly(2.0);
-    ASSERT_EQ(unit().navActiveText, "112.300") << "the simulator's NAV 1 took the frequency";
+    ASSERT_EQ(unit().navActiveText(), "112.300") << "the simulator's NAV 1 took the frequency";
     ASSERT_NE(unit().navSignal, 0);
-    ASSERT_GT(unit().dmeDistance, 5.0f);
+    ASSERT_GT(unit().dmeDistance(), 5.0f);
 
     click("Pge");
     click("R2");

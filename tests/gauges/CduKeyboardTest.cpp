@@ -4,6 +4,7 @@
 #include "gauges/Gauges.h"
 #include "support/CduSession.h"
 #include "support/GaugeClicks.h"
+#include "support/PanelLighting.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -130,7 +131,7 @@ TEST_F(CduKeyboardTest, AnnunciatorsShowTheirConditionLitWithThePanel) {
     cdu.fms().showMessage("NOT IN DATA BASE", 1);
     EXPECT_TRUE(shown(*message));
     EXPECT_EQ(elementValue(*message), 0.0);
-    cdu.module.aircraft().lights()->panelLighting = Lights::kPanelLit;
+    lightPanel(cdu.module, Lights::kPanelLit);
     EXPECT_EQ(elementValue(*message), 1.0);
     EXPECT_EQ(message->flags & platform::kImageBright, platform::kImageBright);
     cdu.fms().messages.clear();

@@ -8,6 +8,7 @@
 #include "support/GaugeClicks.h"
 #include "support/MainPanelControlsGauge.h"
 #include "support/ModuleHarness.h"
+#include "support/PanelLighting.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -28,7 +29,7 @@ protected:
         return dynamic_cast<Pfd&>(*module.aircraft().display(side == 1 ? kPfdLeft : kPfdRight));
     }
     Clock& clock() { return *module.aircraft().clock(); }
-    void light(int look) { module.aircraft().lights()->panelLighting = look; }
+    void light(int look) { lightPanel(module, look); }
     static double value(platform::GaugeHeader& gauge, const char* artwork, int index = 0) {
         std::vector<platform::GaugeElement*> found;
         collect(gauge.root, artwork, found);

@@ -192,7 +192,7 @@ TEST_F(MainPanelControlsTest, PanelAndFloodLightsLightTheImages) {
     EXPECT_TRUE(leftClick(panel, 75, 405));
     EXPECT_EQ(tooltipAt(panel, 75, 405), "Panel Lights (On)");
     frames(1);
-    EXPECT_EQ(lights().panelLighting, Lights::kPanelLit);
+    EXPECT_EQ(lights().panelLighting(), Lights::kPanelLit);
     EXPECT_EQ(value("COM 1 audio"), comDark + 2.0);
     EXPECT_TRUE(hidden("PFD marker"));
     EXPECT_FALSE(hidden("PFD marker panel lit"));
@@ -202,7 +202,7 @@ TEST_F(MainPanelControlsTest, PanelAndFloodLightsLightTheImages) {
     EXPECT_TRUE(leftClick(panel, 110, 385));
     EXPECT_EQ(tooltipAt(panel, 110, 385), "Flood Lights (On)");
     frames(1);
-    EXPECT_EQ(lights().panelLighting, Lights::kFloodLit);
+    EXPECT_EQ(lights().panelLighting(), Lights::kFloodLit);
     EXPECT_EQ(value("COM 1 audio"), comDark + 4.0);
     EXPECT_FALSE(hidden("PFD marker flood lit"));
     EXPECT_EQ(value("clock mode"), 3.0 * module.aircraft().clock()->displayMode1 + 2.0);

@@ -103,15 +103,17 @@ TEST(OverheadTest, PanelLightsTurnEveryLitLookOn) {
         {"Overhead engine 1 lighting", 0, 4},
         {"Overhead signs lighting", 0, 2},
         {"Overhead bleed air knob", 0, 3},
-        {"Overhead battery 1 switch", 1, 4},
+        {"Overhead battery 1 switch", 0, 3},
         {"Overhead navigation lights switch", 0, 2},
         {"Overhead essential power button", 0, 4},
         {"Overhead emergency light switch", 0, 3},
         {"Overhead engine 1 control guard", 0, 2},
         {"Overhead engine 1 control guard flap", 0, 1},
-        {"Overhead bleed 1 light", 0, 0},
+        {"Overhead bleed 1 light", 1, 1},
     };
+    // The panel lights need DC bus 1.
     OverheadPanel panel;
+    panel.scenario.batteriesOn();
     panel.scenario.step();
     for (const bool lit : {true, false}) {
         panel.setPanelLights(lit);

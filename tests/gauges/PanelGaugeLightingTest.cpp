@@ -3,6 +3,7 @@
 #include "gauges/ScreenGauges.h"
 #include "support/GaugeClicks.h"
 #include "support/ModuleHarness.h"
+#include "support/PanelLighting.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -29,7 +30,6 @@ TEST(PanelGaugeLightingTest, BackgroundsFollowThePanelLightsWithTheirBrightFlag)
     }
     module.simulator.startFlight();
     module.simulator.step();
-    Lights& lights = *module.aircraft().lights();
     const struct {
         int32_t lighting;
         double look;
@@ -39,7 +39,7 @@ TEST(PanelGaugeLightingTest, BackgroundsFollowThePanelLightsWithTheirBrightFlag)
                  {Lights::kFloodLit, 1, platform::kImageBright},
                  {Lights::kUnlit, 0, 0}};
     for (const auto& c : cases) {
-        lights.panelLighting = c.lighting;
+        lightPanel(module, c.lighting);
         for (platform::GaugeHeader* gauge : litPanels()) {
             EXPECT_EQ(backgroundLook(*gauge), c.look) << gauge->name << " " << c.lighting;
             EXPECT_EQ(gauge->root.children.at(0).flags & platform::kImageBright, c.bright)

@@ -4,6 +4,7 @@
 #include "gauges/Gauges.h"
 #include "support/FlightDirectorBench.h"
 #include "support/GaugeClicks.h"
+#include "support/PanelLighting.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -45,7 +46,7 @@ TEST_F(PedestalPanelTest, PitchWheelStepsTheTargetAndTurnsItsPicture) {
     EXPECT_EQ(tooltipAt(pedestalGauge, 80, 110), "Climb");
     EXPECT_EQ(tooltipAt(pedestalGauge, 80, 60), "Descent");
 
-    bench.aircraft().lights()->panelLighting = Lights::kPanelLit;
+    lightPanel(bench.module(), Lights::kPanelLit);
     EXPECT_EQ(icon("pitch wheel"), phase + 2.0);
 }
 

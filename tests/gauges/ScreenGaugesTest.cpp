@@ -7,6 +7,7 @@
 #include "platform/gfx/Surface.h"
 #include "support/GaugeClicks.h"
 #include "support/ModuleHarness.h"
+#include "support/PanelLighting.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -210,7 +211,7 @@ TEST_F(ScreenGaugesTest, BackgroundsFollowThePanelLighting) {
     GaugeElement& mainBackground = mainPanelGauge.root.children.front();
     GaugeElement& wxBackground = wxGauge.root.children.front();
     for (const Case& c : cases) {
-        module.aircraft().lights()->panelLighting = c.lighting;
+        test::lightPanel(module, c.lighting);
         EXPECT_EQ(test::elementValue(mainBackground), c.mainPanel) << c.lighting;
         EXPECT_EQ(test::elementValue(wxBackground), c.wx) << c.lighting;
         EXPECT_EQ((mainBackground.flags & platform::kImageBright) != 0, c.bright);

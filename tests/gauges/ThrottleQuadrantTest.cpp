@@ -11,6 +11,7 @@
 #include "support/GaugeClicks.h"
 #include "support/LoopbackSounds.h"
 #include "support/ModuleHarness.h"
+#include "support/PanelLighting.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr uint32_t kLeftDrag = platform::kMouseLeftDrag;
 constexpr uint32_t kRightDrag = platform::kMouseRightDrag;
+constexpr int kParkingBrakeToken = 323;
+// The parking brake token at full brake.
+constexpr double kFullBrake = 32767.0;
 
 // The throttle quadrant with the aircraft ready on the ground, engines running; the host has
 // made the lever reference image `scale` times its design size and run a pre-update.
@@ -61,7 +65,7 @@ protected:
         offsetY(artwork);
         return (findElement(throttleGauge, artwork)->flags & platform::kImageHidden) != 0;
     }
-    void light(int look) { module.aircraft().lights()->panelLighting = look; }
+    void light(int look) { lightPanel(module, look); }
 
     ModuleHarness module;
     std::unique_ptr<platform::gfx::Surface> surface;
@@ -221,11 +225,13 @@ TEST_F(ThrottleQuadrantTest, ShakerCutoutsAreGuardedAndClick) {
 }
 
 TEST_F(ThrottleQuadrantTest, IndicatorImagesByState) {
-    mechanisation().flapHandleIndex = 2;
+    // The simulator's flap handle in its third position and its parking brake set.
+    module.simulator.panel.setVariable("FLAPS HANDLE INDEX", 0, 2.0);
+    module.simulator.panel.setToken(kParkingBrakeToken, kFullBrake);
+    module.simulator.step();
     EXPECT_EQ(value("flap indicator"), 2.0);
-    mechanisation().parkingBrake = 1.0f;
     EXPECT_EQ(value("parking brake"), 1.0);
-    fadec().throttleLock = false;
+    fadec().setThrottleLock(false);
     EXPECT_EQ(value("lock mark"), 0.0);
     EXPECT_EQ(value("throttle lock"), 0.0);
     light(Lights::kPanelLit);
@@ -234,7 +240,7 @@ TEST_F(ThrottleQuadrantTest, IndicatorImagesByState) {
     EXPECT_EQ(value("throttle lock"), 1.0);
     EXPECT_EQ(findElement(throttleGauge, "throttle lock")->flags & platform::kImageBright,
               platform::kImageBright);
-    fadec().throttleLock = true;
+    fadec().setThrottleLock(true);
     EXPECT_EQ(value("lock mark"), 2.0);
     EXPECT_EQ(value("throttle lock"), 2.0);
     light(Lights::kUnlit);

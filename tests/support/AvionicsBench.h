@@ -9,6 +9,7 @@
 #include "support/ModuleHarness.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -67,7 +68,13 @@ public:
 // with every bus powered and both avionics masters on, and one frame has seen it.
 class AvionicsBench {
 public:
-    AvionicsBench() {
+    // Sets what the simulator holds when the module starts.
+    using BeforeStart = std::function<void(sim::Simulator&)>;
+
+    explicit AvionicsBench(const BeforeStart& beforeStart = {}) {
+        if (beforeStart) {
+            beforeStart(module.simulator);
+        }
         module.startModule();
         standIn(kElectricSlot, network);
         standIn(kAhrsSlot, ahrs);

@@ -82,6 +82,7 @@ public:
     sim::Panel& panel() { return bench.panel(); }
     sim::SimConnectServer& simConnect() { return bench.module.simulator.simConnect; }
     sim::Host& host() { return bench.module.simulator.host; }
+    ModuleHarness& module() { return bench.module; }
     const std::filesystem::path& simulatorFolder() const { return bench.module.folder.path(); }
     uint32_t now() { return bench.now(); }
     // Frames of 1/18 s; the sound device, when there is one, plays on for as long.

@@ -4,6 +4,7 @@
 #include "gauges/Gauges.h"
 #include "support/AirframeScenario.h"
 #include "support/GaugeClicks.h"
+#include "support/PanelLighting.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -44,9 +45,10 @@ public:
         return (element(artworkName).flags & platform::kImageHidden) != 0;
     }
 
-    // The panel lights on or off, as the lights system keeps them.
+    // The panel lights switched on or off at night; the switch's click is not counted.
     void setPanelLights(bool on) {
-        aircraft().lights()->panelLighting = on ? Lights::kPanelLit : Lights::kUnlit;
+        lightPanel(scenario.module, on ? Lights::kPanelLit : Lights::kUnlit);
+        clicksHeard();
     }
 
     // The click sounds heard since the last call, in the order 46, 47, 48.

@@ -2,6 +2,9 @@
 // system's and screen's section taken from it. Nothing reads or writes out of bounds, what the
 // FMS and the PFDs take holds only values a flight holds.
 #include "FuzzFile.h"
+#include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/PosInitPage.h"
+#include "cdu/pages/RadialPages.h"
 #include "core/Aircraft.h"
 #include "displays/Pfd.h"
 #include "fms/Fms.h"
@@ -55,21 +58,21 @@ bool isFinite(const tavi::LnavState& state) {
 }
 
 bool holdsFlightValues(const tavi::Fms& fms) {
-    return fms.currentPage >= 0 && fms.currentPage < tavi::Fms::kPageCount &&
+    return fms.currentPage >= 0 && fms.currentPage < tavi::cdu_page::kCount &&
            fms.perfInit.cruiseAltitude >= 0 && fms.perfInit.cruiseAltitude <= 60000 &&
            std::isfinite(fms.fuelMgt.totalFuelUsed()) &&
            std::isfinite(fms.flightSummary.airDistance);
 }
 
 // The page records the CDU draws and the previews fly from.
-bool holdsPageValues(const tavi::Fms& fms) {
-    const tavi::Waypoint& reference = fms.posInitPage.reference();
+bool holdsPageValues(tavi::Fms& fms) {
+    const tavi::Waypoint& reference = fms.cduPages.posInitPage().reference();
     return std::isfinite(reference.latitude) && std::isfinite(reference.longitude) &&
            fms.dbWptPage.subPage >= 1 && fms.dbWptPage.subPage <= fms.dbWptPage.pageCount &&
-           std::isfinite(fms.radialPages.radialPattern.inboundCourse) &&
+           std::isfinite(fms.cduPages.radialPages().radialPattern.inboundCourse) &&
            std::isfinite(fms.takeoffPage.oat) && std::isfinite(fms.landingPage.oat) &&
            fms.departurePage.reviewReturnPage >= 0 &&
-           fms.departurePage.reviewReturnPage < tavi::Fms::kPageCount &&
+           fms.departurePage.reviewReturnPage < tavi::cdu_page::kCount &&
            std::isfinite(fms.arrivalPage.arrRwy.latitude);
 }
 

@@ -22,7 +22,6 @@ namespace {
 class PilotAtCdu : protected CduKeys {
 public:
     static constexpr uint32_t kDeleteKey = 46;
-    static constexpr uint32_t kBackspaceKey = 8;
 
     explicit PilotAtCdu(FlightScenario& flight) : flight(flight) {}
 
@@ -240,7 +239,7 @@ public:
         } else if (choice < 75) {
             pilot.key(PilotAtCdu::kDeleteKey);
         } else if (choice < 84) {
-            pilot.key(PilotAtCdu::kBackspaceKey);
+            pilot.key(CduKeys::kBackspaceKey);
         } else if (choice < 92) {
             pilot.pageKey(kPageKeys[pick(std::size(kPageKeys))]);
         } else if (choice < 97) {

@@ -226,7 +226,8 @@ void Rmu::drawNavBackupFrames(Canvas& canvas, const RadioUnit& unit, bool headin
     if (unit.navBackupKnobMode() == RadioUnit::kBackupKnobNavFrequency) {
         canvas.drawRectangle(rmu::kCursorPen, {10, 24, 44, 16});
     }
-    drawPitched(canvas, sixCharacters(unit.adfActiveText()), font16, rmu::kWhite, 125, 7, 24, '.', 2);
+    drawPitched(canvas, sixCharacters(unit.adfActiveText()), font16, rmu::kWhite, 125, 7, 24, '.',
+                2);
     if (unit.navBackupKnobMode() == RadioUnit::kBackupKnobAdfFrequency) {
         canvas.drawRectangle(rmu::kCursorPen, {126, 24, 44, 16});
     }

@@ -63,20 +63,20 @@ TEST_F(MainPanelControlsTest, RmuBezelKeysAndKnobs) {
     Rmu& rmu = screen<Rmu>(kRmuLeft);
     EXPECT_TRUE(leftClick(panel, 760, 815));
     EXPECT_EQ(rmu.page(), Rmu::kPageMenu) << "page key";
-    EXPECT_TRUE(rmu.keyPressed);
+    EXPECT_TRUE(rmu.keyPressed());
     EXPECT_TRUE(mouseEvent(panel, 760, 815, kRepeat));
-    EXPECT_TRUE(rmu.keyPressed);
+    EXPECT_TRUE(rmu.keyPressed());
     EXPECT_TRUE(mouseEvent(panel, 760, 815, platform::kMouseLeftRelease));
-    EXPECT_FALSE(rmu.keyPressed);
+    EXPECT_FALSE(rmu.keyPressed());
     EXPECT_TRUE(leftClick(panel, 715, 660));
     EXPECT_TRUE(mouseEvent(panel, 715, 660, platform::kMouseLeave));
-    EXPECT_FALSE(rmu.keyPressed) << "leaving the key releases it";
+    EXPECT_FALSE(rmu.keyPressed()) << "leaving the key releases it";
     EXPECT_EQ(tooltipAt(panel, 740, 815), "Transpoder Identification");
     EXPECT_EQ(tooltipAt(panel, 780, 795), "Change Side");
 
     EXPECT_TRUE(leftClick(panel, 760, 795));
     mouseEvent(panel, 760, 795, platform::kMouseLeftRelease);
-    ASSERT_TRUE(rmu.dimMode) << "dimming key";
+    ASSERT_TRUE(rmu.dimMode()) << "dimming key";
     rmu.setBrightness(200);
     EXPECT_TRUE(leftClick(panel, 845, 825));
     EXPECT_TRUE(mouseEvent(panel, 825, 805, kRepeat));
@@ -205,7 +205,7 @@ TEST_F(MainPanelControlsTest, PanelAndFloodLightsLightTheImages) {
     EXPECT_EQ(lights().panelLighting(), Lights::kFloodLit);
     EXPECT_EQ(value("COM 1 audio"), comDark + 4.0);
     EXPECT_FALSE(hidden("PFD marker flood lit"));
-    EXPECT_EQ(value("clock mode"), 3.0 * module.aircraft().clock()->displayMode1 + 2.0);
+    EXPECT_EQ(value("clock mode"), 3.0 * module.aircraft().clock()->displayMode(1) + 2.0);
 }
 
 TEST_F(MainPanelControlsTest, ComAudioButtons) {
@@ -265,7 +265,7 @@ TEST_F(MainPanelControlsTest, CopiesOfTheInstrumentGauges) {
     EXPECT_TRUE(screen<Pfd>(kPfdLeft).hsiArcMode);
     EXPECT_FALSE(screen<Pfd>(kPfdRight).hsiArcMode);
     EXPECT_TRUE(leftClick(panel, 32, 584));
-    EXPECT_EQ(module.aircraft().clock()->displayMode1, 1) << "clock mode knob, upper half";
+    EXPECT_EQ(module.aircraft().clock()->displayMode(1), 1) << "clock mode knob, upper half";
     EXPECT_EQ(tooltipAt(panel, 380, 350), "Master Warning");
     EXPECT_EQ(tooltipAt(panel, 430, 350), "Master Caution");
 

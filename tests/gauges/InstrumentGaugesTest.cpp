@@ -124,7 +124,7 @@ TEST_F(InstrumentGaugesTest, DisplayControlButtons) {
     for (const auto& c : heights) {
         radAlt.setDecisionHeight(c.from);
         EXPECT_TRUE(leftClick(brg1Gauge, c.x, 50));
-        EXPECT_EQ(radAlt.decisionHeight, c.to) << c.from << " at x " << c.x;
+        EXPECT_EQ(radAlt.decisionHeight(), c.to) << c.from << " at x " << c.x;
     }
     EXPECT_EQ(tooltipAt(brg1Gauge, 90, 50), "Decision Height Selection");
 

@@ -96,7 +96,7 @@ bool storeTakeoffData(Aircraft& aircraft, uint32_t) {
 
 std::optional<double> takeoffKnobAngle(Aircraft& aircraft) {
     const Fadec* fadec = aircraft.fadec();
-    return fadec ? std::optional<double>(fadec->knobAngle) : std::nullopt;
+    return fadec ? std::optional<double>(fadec->knobAngle()) : std::nullopt;
 }
 
 // ---- Fuel.

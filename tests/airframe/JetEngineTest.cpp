@@ -481,12 +481,13 @@ TEST_F(EngineTest, TheFadecControlKnobResetsOrAlternatesAndSpringsBackToNeutral)
     EXPECT_LE(now() - turned, 499u + AirframeScenario::kFrameMs);
     EXPECT_EQ(engine1().activeChannel, JetEngine::kChannelB);
 
-    fadec.resetRequest = {false, false};
-    fadec.takeoffDataStep = 2;
+    fadec.takeoffDataStore();
+    fadec.takeoffDataStore();
+    ASSERT_EQ(fadec.takeoffDataStep(), 2);
     scenario.request("TaviFadecControl2Dec");
     scenario.step();
     EXPECT_EQ(engine2().fadecControlKnob, JetEngine::kReset);
-    EXPECT_EQ(fadec.takeoffDataStep, 0);
+    EXPECT_EQ(fadec.takeoffDataStep(), 0);
     EXPECT_EQ(engine2().activeChannel, JetEngine::kChannelA);
     scenario.request("TaviFadecControl2Dec");
     scenario.step();

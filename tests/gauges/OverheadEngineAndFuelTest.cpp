@@ -101,18 +101,24 @@ TEST(OverheadEngineAndFuelTest, EngineControlKnobsTurnOnlyUnderTheirOpenGuard) {
 
 TEST(OverheadEngineAndFuelTest, TakeoffDataKnobStepsByOneOrFiveAndStoreClicks) {
     OverheadPanel panel;
-    Fadec& fadec = *panel.aircraft().fadec();
-    fadec.takeoffDataStep = 2;
-    fadec.takeoffTemperature = 15;
+    panel.scenario.park();
+    panel.scenario.batteriesOn();
+    panel.scenario.step();
+    const Fadec& fadec = *panel.aircraft().fadec();
+    // The store button past the rating to the temperature, which starts at 15 degrees.
+    EXPECT_TRUE(panel.click(722, 555));
+    EXPECT_TRUE(panel.click(722, 555));
+    panel.clicksHeard();
+    ASSERT_EQ(fadec.takeoffDataStep(), 2);
     EXPECT_EQ(panel.tooltip(874, 560), "Takeoff Data Set");
     EXPECT_TRUE(panel.click(860, 560));
-    EXPECT_EQ(fadec.takeoffTemperature, 14);
+    EXPECT_EQ(fadec.takeoffTemperature(), 14);
     EXPECT_EQ(panel.value("Overhead takeoff data needle"), -130.0);
     EXPECT_TRUE(panel.rightClick(888, 560));
-    EXPECT_EQ(fadec.takeoffTemperature, 19);
+    EXPECT_EQ(fadec.takeoffTemperature(), 19);
     EXPECT_EQ(panel.value("Overhead takeoff data night needle"), -50.0);
     EXPECT_TRUE(panel.event(888, 560, platform::kMouseRightSingle | platform::kMouseRepeat));
-    EXPECT_EQ(fadec.takeoffTemperature, 24);
+    EXPECT_EQ(fadec.takeoffTemperature(), 24);
     EXPECT_TRUE(panel.clicksHeard().empty());
 
     EXPECT_EQ(panel.tooltip(722, 555), "Takeoff Data Store");

@@ -420,7 +420,7 @@ void Fadec::followSimulatorThrottles() {
         if (!engine) {
             continue;
         }
-        const int32_t simulator = engine->throttleUnits;
+        const int32_t simulator = engine->throttleUnits();
         const float angle = leverAngle_[lever];
         if (simulator == kSimulatorFullThrottle) {
             setThrustLever(lever, kFullThrottleAngle);
@@ -519,7 +519,7 @@ void Fadec::updateMessageConditions(uint32_t now) {
         const JetEngine* jet = engines[engine];
         latch(lowN1[engine], lowN1Changed[engine],
               jet && jet->n2Percent < kLowN1N2 && leverAngle_[engine] > kLowN1LeverAngle);
-        latch(engineFailed[engine], engineFailedChanged[engine], jet && jet->failed);
+        latch(engineFailed[engine], engineFailedChanged[engine], jet && jet->failed());
     }
     const bool onGround = inputs.onGround;
     const bool autoOverride = inputs.antiIceOverrideAuto;
@@ -620,7 +620,7 @@ std::string Fadec::takeoffRatingText() const {
 
 bool Fadec::reverserDeployed(std::size_t lever) const {
     const JetEngine* engine = engines[lever];
-    return reverserPosition[lever] == 1.0f && engine && engine->throttleUnits < 0;
+    return reverserPosition[lever] == 1.0f && engine && engine->throttleUnits() < 0;
 }
 
 void Fadec::takeoffDataStore() {
@@ -727,7 +727,7 @@ void Fadec::applyLeverLaw(std::size_t lever) {
     }
     commandedN1_[lever] = n1;
     JetEngine* engine = engines[lever];
-    if (command != lastThrottleCommand[lever] || (engine && command != engine->throttleUnits)) {
+    if (command != lastThrottleCommand[lever] || (engine && command != engine->throttleUnits())) {
         if (engine) {
             engine->setThrottle(command);
         }

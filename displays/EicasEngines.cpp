@@ -233,7 +233,7 @@ void Eicas::drawDials(platform::gfx::Canvas& canvas) const {
         if (!isValid(engine)) {
             continue;
         }
-        canvas.drawString(engine->activeChannel != 0 ? "B" : "A", font16, kGreen, at.channel);
+        canvas.drawString(engine->activeChannel() != 0 ? "B" : "A", font16, kGreen, at.channel);
         if (!fadec) {
             continue;
         }

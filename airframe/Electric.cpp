@@ -123,7 +123,7 @@ void Electric::keepSimulatorInStep(const Aircraft& aircraft) const {
         panel.sendKeyEvent(kSimAvionicsToggleEvent, 0);
     }
     for (const JetEngine* engine : {engine1, engine2}) {
-        if (engine && engine->combustion != engine->generatorActive) {
+        if (engine && engine->combustion != engine->generatorActive()) {
             engine->toggleGenerator();
         }
     }

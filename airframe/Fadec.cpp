@@ -93,7 +93,6 @@ bool apartMoreThan(uint32_t a, uint32_t b, uint32_t ms) {
     return std::min(a - b, b - a) > ms;
 }
 
-// Notes the new value of a condition and whether it changed.
 } // namespace
 
 Fadec::Fadec() : throttleLowerLimitVar("THROTTLE LOWER LIMIT", "NUMBER", 0) {
@@ -120,7 +119,7 @@ void Fadec::addElectricLoad(Aircraft&, BusLoads& loads) {
     if (reverserPosition[1] > 0.0f && reverserPosition[1] < 1.0f) {
         loads[Electric::kDcBus2] += kReverserAmps;
     }
-    if (bus2Powered) {
+    if (bus2Powered_) {
         loads[Electric::kDcBus2] += kControlUnitAmps;
     }
 }
@@ -135,10 +134,10 @@ void Fadec::update(Aircraft& aircraft) {
     }
     throttleLowerLimit = static_cast<float>(throttleLowerLimitVar.read());
     reverseLimitUnits = toThrottleUnits(throttleLowerLimit);
-    if (knobAngle != kKnobRestAngle && now - knobTime >= kKnobSpringBackMs) {
-        knobAngle = kKnobRestAngle;
+    if (knobAngle_ != kKnobRestAngle && now - knobTime >= kKnobSpringBackMs) {
+        knobAngle_ = kKnobRestAngle;
     }
-    bus2Powered = inputs.dcBus2Powered;
+    bus2Powered_ = inputs.dcBus2Powered;
     noteGroundChanges();
     applyResets();
     acceptTakeoffTemperatures();
@@ -207,32 +206,32 @@ void Fadec::noteGroundChanges() {
         referenceAltitude = inputs.pressureAltitude;
     }
     if (touchdown) {
-        resetRequest = {true, true};
+        resetRequest_ = {true, true};
     }
 }
 
 void Fadec::applyResets() {
-    fadecPowered = inputs.essentialBus1Powered || inputs.essentialBus2Powered;
-    if (!fadecPowered) {
-        resetRequest = {true, true};
+    fadecPowered_ = inputs.essentialBus1Powered || inputs.essentialBus2Powered;
+    if (!fadecPowered_) {
+        resetRequest_ = {true, true};
     }
-    if (resetRequest[0] || resetRequest[1]) {
-        if (thrustRating != kTakeoffRating) {
+    if (resetRequest_[0] || resetRequest_[1]) {
+        if (thrustRating_ != kTakeoffRating) {
             selectThrustRating(kTakeoffRating);
         }
-        resetRequest = {false, false};
+        resetRequest_ = {false, false};
     }
 }
 
 void Fadec::acceptTakeoffTemperatures() {
-    const bool closeToSat = std::abs(static_cast<float>(takeoffTemperature) -
+    const bool closeToSat = std::abs(static_cast<float>(takeoffTemperature_) -
                                      inputs.staticAirTemperature) <= kTakeoffTemperatureTolerance;
     for (std::size_t engine = 0; engine < 2; ++engine) {
-        if (takeoffTempAccepted[engine]) {
-            takeoffTempAccepted[engine] = burning(engine);
+        if (takeoffTempAccepted_[engine]) {
+            takeoffTempAccepted_[engine] = burning(engine);
         } else {
-            takeoffTempAccepted[engine] =
-                burning(engine) && closeToSat && takeoffDataStep == 0 && takeoffDataEntered;
+            takeoffTempAccepted_[engine] =
+                burning(engine) && closeToSat && takeoffDataStep_ == 0 && takeoffDataEntered_;
         }
     }
 }
@@ -242,25 +241,25 @@ void Fadec::acceptTakeoffTemperatures() {
 // engine is lost, and the next step then selects full takeoff thrust.
 void Fadec::updateReserve(uint32_t now) {
     const bool armCondition =
-        thrustRating == kAltTakeoffRating && inputs.onGround && burning(0) && burning(1);
+        thrustRating_ == kAltTakeoffRating && inputs.onGround && burning(0) && burning(1);
     for (std::size_t engine = 0; engine < 2; ++engine) {
-        const float lever = leverAngle[engine];
-        if (!reserveArmed[engine]) {
+        const float lever = leverAngle_[engine];
+        if (!reserveArmed_[engine]) {
             if (armCondition && lever >= kReserveArmAngle) {
-                reserveArmed[engine] = true;
+                reserveArmed_[engine] = true;
                 reserveTriggered = false;
                 reserveArmTime[engine] = now;
             }
-        } else if (thrustRating != kAltTakeoffRating || reserveTriggered ||
+        } else if (thrustRating_ != kAltTakeoffRating || reserveTriggered ||
                    lever < kReserveHoldAngle) {
-            reserveArmed[engine] = false;
+            reserveArmed_[engine] = false;
             reserveArmTime[engine] = now;
         }
     }
-    const bool anyArmed = reserveArmed[0] || reserveArmed[1];
-    const bool exactlyOneArmed = reserveArmed[0] != reserveArmed[1];
-    if ((reserveArmed[0] && leverAngle[1] < kReserveTriggerAngle) ||
-        (reserveArmed[1] && leverAngle[0] < kReserveTriggerAngle) ||
+    const bool anyArmed = reserveArmed_[0] || reserveArmed_[1];
+    const bool exactlyOneArmed = reserveArmed_[0] != reserveArmed_[1];
+    if ((reserveArmed_[0] && leverAngle_[1] < kReserveTriggerAngle) ||
+        (reserveArmed_[1] && leverAngle_[0] < kReserveTriggerAngle) ||
         (exactlyOneArmed &&
          apartMoreThan(reserveArmTime[0], reserveArmTime[1], kReserveArmSpreadMs)) ||
         (anyArmed && (isLost(0) || isLost(1)))) {
@@ -276,14 +275,14 @@ bool Fadec::isLost(std::size_t engine) const {
     if (burning(engine) || cranked) {
         return false;
     }
-    const float lever = leverAngle[engine];
+    const float lever = leverAngle_[engine];
     return !inputs.onGround || lever < kForwardIdleAngle || lever > kIdleMaxAngle;
 }
 
 void Fadec::changeRatingAutomatically() {
     const bool down = gearDown();
     // Lowering the gear arms go-around thrust.
-    if (!inputs.onGround && down && !gearWasDown && thrustRating != kTakeoffRating &&
+    if (!inputs.onGround && down && !gearWasDown && thrustRating_ != kTakeoffRating &&
         inputs.indicatedAltitude < kAutoRatingMaxAltitude) {
         selectThrustRating(kTakeoffRating);
     }
@@ -292,7 +291,7 @@ void Fadec::changeRatingAutomatically() {
         selectThrustRating(kTakeoffRating);
         reserveTriggered = false;
     }
-    if (!fadecPowered) {
+    if (!fadecPowered_) {
         selectThrustRating(kTakeoffRating);
     }
 }
@@ -303,22 +302,22 @@ void Fadec::selectThrustRating(int32_t rating) {
     const float height = inputs.pressureAltitude - referenceAltitude;
     switch (rating) {
     case kTakeoffRating:
-        thrustRating = rating;
-        goAroundSelected = airborne;
+        thrustRating_ = rating;
+        goAroundSelected_ = airborne;
         break;
     case kAltTakeoffRating:
-        thrustRating = rating;
+        thrustRating_ = rating;
         break;
     case kContinuousRating:
         if (airborne && ((height > 300.0f && !gearWasDown) || height > 1700.0f)) {
-            thrustRating = rating;
+            thrustRating_ = rating;
         }
         break;
     case kClimbRating:
     case kCruiseRating:
         if (airborne && burning(0) && burning(1) &&
             ((height > 500.0f && !gearWasDown) || height > 1700.0f)) {
-            thrustRating = rating;
+            thrustRating_ = rating;
         }
         break;
     default:
@@ -340,37 +339,37 @@ void Fadec::updateTargets() {
                              : tables.lookup(ThrustTables::kFlightIdle, inputs.isaDeviation,
                                              inputs.pressureAltitude);
     }
-    switch (thrustRating) {
+    switch (thrustRating_) {
     case kAltTakeoffRating:
-        ratingN1 = altTakeoffN1();
+        ratingN1_ = altTakeoffN1();
         break;
     case kContinuousRating:
-        ratingN1 = continuousN1();
+        ratingN1_ = continuousN1();
         break;
     case kClimbRating:
-        ratingN1 =
+        ratingN1_ =
             tables.lookup(ThrustTables::kClimb, inputs.isaDeviation, inputs.pressureAltitude);
         break;
     case kCruiseRating:
-        ratingN1 =
+        ratingN1_ =
             tables.lookup(ThrustTables::kCruise, inputs.isaDeviation, inputs.pressureAltitude);
         break;
     default:
-        ratingN1 = takeoffN1();
+        ratingN1_ = takeoffN1();
         break;
     }
 }
 
 float Fadec::takeoffN1() const {
-    const bool accepted = takeoffTempAccepted[0] || takeoffTempAccepted[1];
-    const bool resetPending = resetRequest[0] || resetRequest[1];
-    const bool entered = accepted && !resetPending && !goAroundSelected && inputs.onGround;
+    const bool accepted = takeoffTempAccepted_[0] || takeoffTempAccepted_[1];
+    const bool resetPending = resetRequest_[0] || resetRequest_[1];
+    const bool entered = accepted && !resetPending && !goAroundSelected_ && inputs.onGround;
     const float temperature =
-        entered ? static_cast<float>(takeoffTemperature) : inputs.staticAirTemperature;
-    if (goAroundSelected && inputs.pressureAltitude <= kGoAroundMaxAltitude) {
+        entered ? static_cast<float>(takeoffTemperature_) : inputs.staticAirTemperature;
+    if (goAroundSelected_ && inputs.pressureAltitude <= kGoAroundMaxAltitude) {
         return goAroundN1(inputs.antiIceInUse);
     }
-    const bool antiIce = accepted && inputs.onGround ? takeoffAntiIce : inputs.antiIceInUse;
+    const bool antiIce = accepted && inputs.onGround ? takeoffAntiIce_ : inputs.antiIceInUse;
     return tables.lookup(antiIce ? ThrustTables::kTakeoffAntiIce : ThrustTables::kTakeoff,
                          temperature, inputs.pressureAltitude);
 }
@@ -392,11 +391,11 @@ float Fadec::goAroundN1(bool antiIce) const {
 }
 
 float Fadec::altTakeoffN1() const {
-    const bool accepted = takeoffTempAccepted[0] || takeoffTempAccepted[1];
+    const bool accepted = takeoffTempAccepted_[0] || takeoffTempAccepted_[1];
     const bool entered = accepted && inputs.onGround;
     const float temperature =
-        entered ? static_cast<float>(takeoffTemperature) : inputs.staticAirTemperature;
-    const bool antiIce = entered ? takeoffAntiIce : inputs.antiIceInUse;
+        entered ? static_cast<float>(takeoffTemperature_) : inputs.staticAirTemperature;
+    const bool antiIce = entered ? takeoffAntiIce_ : inputs.antiIceInUse;
     return tables.lookup(antiIce ? ThrustTables::kAltTakeoffAntiIce : ThrustTables::kAltTakeoff,
                          temperature, inputs.pressureAltitude);
 }
@@ -421,8 +420,8 @@ void Fadec::followSimulatorThrottles() {
         if (!engine) {
             continue;
         }
-        const int32_t simulator = engine->throttleUnits;
-        const float angle = leverAngle[lever];
+        const int32_t simulator = engine->throttleUnits();
+        const float angle = leverAngle_[lever];
         if (simulator == kSimulatorFullThrottle) {
             setThrustLever(lever, kFullThrottleAngle);
         } else if (simulator == 0 && angle > kIdleMaxAngle && reverserPosition[lever] == 0.0f) {
@@ -438,11 +437,11 @@ void Fadec::followSimulatorThrottles() {
     }
     const float lowest = inputs.onGround && reversersAvailable ? 0.0f : kForwardIdleAngle;
     for (std::size_t lever = 0; lever < 2; ++lever) {
-        if (throttleLock && leverAngle[lever] > kIdleMaxAngle) {
+        if (throttleLock_ && leverAngle_[lever] > kIdleMaxAngle) {
             setThrustLever(lever, kIdleMaxAngle);
         }
-        if (leverAngle[lever] < lowest || leverAngle[lever] > kLeverMaxAngle) {
-            setThrustLever(lever, leverAngle[lever]);
+        if (leverAngle_[lever] < lowest || leverAngle_[lever] > kLeverMaxAngle) {
+            setThrustLever(lever, leverAngle_[lever]);
         }
     }
 }
@@ -452,7 +451,7 @@ void Fadec::moveReversers(const Aircraft& aircraft) {
     const float step = kReverserRate * static_cast<float>(aircraft.frameDeltaMs) / 1000.0f;
     for (std::size_t lever = 0; lever < 2; ++lever) {
         float& position = reverserPosition[lever];
-        position += leverAngle[lever] < kForwardIdleAngle ? step : -step;
+        position += leverAngle_[lever] < kForwardIdleAngle ? step : -step;
         position = std::clamp(position, 0.0f, 1.0f);
     }
     publish(kLeftReverser, reverserPosition[0]);
@@ -479,7 +478,7 @@ void Fadec::checkTakeoffConfiguration() {
         return;
     }
     const bool leversForward =
-        leverAngle[0] >= kTakeoffCheckAngle || leverAngle[1] >= kTakeoffCheckAngle;
+        leverAngle_[0] >= kTakeoffCheckAngle || leverAngle_[1] >= kTakeoffCheckAngle;
     if (!leversForward && !takeoffCheckRequest) {
         return;
     }
@@ -519,30 +518,30 @@ void Fadec::updateMessageConditions(uint32_t now) {
     for (std::size_t engine = 0; engine < 2; ++engine) {
         const JetEngine* jet = engines[engine];
         latch(lowN1[engine], lowN1Changed[engine],
-              jet && jet->n2Percent < kLowN1N2 && leverAngle[engine] > kLowN1LeverAngle);
-        latch(engineFailed[engine], engineFailedChanged[engine], jet && jet->failed);
+              jet && jet->n2Percent < kLowN1N2 && leverAngle_[engine] > kLowN1LeverAngle);
+        latch(engineFailed[engine], engineFailedChanged[engine], jet && jet->failed());
     }
     const bool onGround = inputs.onGround;
     const bool autoOverride = inputs.antiIceOverrideAuto;
     latch(antiIceDisagree, antiIceDisagreeChanged,
           onGround && autoOverride &&
-              (takeoffAntiIce || (takeoffDataStep == 0 && inputs.staticAirTemperature < 5.0f)));
+              (takeoffAntiIce_ || (takeoffDataStep_ == 0 && inputs.staticAirTemperature < 5.0f)));
     const bool running = (engines[0] && engines[0]->n2Percent > kLowN1N2) ||
                          (engines[1] && engines[1]->n2Percent > kLowN1N2);
     latch(noTakeoffData, noTakeoffDataChanged,
           onGround && now - touchdownTime >= kNoTakeoffDataDelayMs && (burning(0) || burning(1)) &&
-              running && !(takeoffTempAccepted[0] && takeoffTempAccepted[1]));
+              running && !(takeoffTempAccepted_[0] && takeoffTempAccepted_[1]));
 }
 
 void Fadec::updateIttLimits() {
     float limit = 901.0f;
-    if (thrustRating == kTakeoffRating) {
+    if (thrustRating_ == kTakeoffRating) {
         limit = 948.0f;
-    } else if (thrustRating == kAltTakeoffRating) {
+    } else if (thrustRating_ == kAltTakeoffRating) {
         limit = 917.0f;
     }
     for (std::size_t engine = 0; engine < 2; ++engine) {
-        ittLimit[engine] = engines[engine] && engines[engine]->startActive ? 800.0f : limit;
+        ittLimit_[engine] = engines[engine] && engines[engine]->startActive ? 800.0f : limit;
     }
 }
 
@@ -575,9 +574,9 @@ void Fadec::serveNamedVariables(Aircraft& aircraft) {
             variableIds[i] = panelServices().registerNamedVariable(kFadecVariableNames[i]);
         }
         variablesRegistered = true;
-        setThrustLever1(leverAngle[0]);
-        setThrustLever2(leverAngle[1]);
-        setThrottleLock(throttleLock);
+        setThrustLever1(leverAngle_[0]);
+        setThrustLever2(leverAngle_[1]);
+        setThrottleLock(throttleLock_);
     }
     platform::PanelServices& panel = panelServices();
     if (takeRequest(kThrottle1LeverPressed)) {
@@ -610,7 +609,7 @@ void Fadec::keepEngineSelection(const Aircraft& aircraft) const {
 }
 
 std::string Fadec::thrustRatingText() const {
-    return burning(0) ? ratingText(thrustRating) : ratingText(kTakeoffRating);
+    return burning(0) ? ratingText(thrustRating_) : ratingText(kTakeoffRating);
 }
 
 std::string Fadec::takeoffRatingText() const {
@@ -621,51 +620,51 @@ std::string Fadec::takeoffRatingText() const {
 
 bool Fadec::reverserDeployed(std::size_t lever) const {
     const JetEngine* engine = engines[lever];
-    return reverserPosition[lever] == 1.0f && engine && engine->throttleUnits < 0;
+    return reverserPosition[lever] == 1.0f && engine && engine->throttleUnits() < 0;
 }
 
 void Fadec::takeoffDataStore() {
     const bool leversForward =
-        leverAngle[0] >= kTakeoffDataLockAngle || leverAngle[1] >= kTakeoffDataLockAngle;
-    if (!inputs.onGround || !fadecPowered || leversForward) {
-        takeoffDataStep = 0;
+        leverAngle_[0] >= kTakeoffDataLockAngle || leverAngle_[1] >= kTakeoffDataLockAngle;
+    if (!inputs.onGround || !fadecPowered_ || leversForward) {
+        takeoffDataStep_ = 0;
         return;
     }
-    switch (takeoffDataStep) {
+    switch (takeoffDataStep_) {
     case 0:
-        takeoffTemperature = 15;
-        takeoffAntiIce = false;
-        setTakeoffDataEntered(false);
-        resetRequest = {false, false};
-        takeoffTempAccepted = {false, false};
+        takeoffTemperature_ = 15;
+        takeoffAntiIce_ = false;
+        takeoffDataEntered_ = false;
+        resetRequest_ = {false, false};
+        takeoffTempAccepted_ = {false, false};
         takeoffRating = kTakeoffRating;
-        takeoffDataStep = 1;
+        takeoffDataStep_ = 1;
         break;
     case 1:
     case 2:
-        ++takeoffDataStep;
+        ++takeoffDataStep_;
         break;
     default:
-        takeoffDataStep = 0;
+        takeoffDataStep_ = 0;
         selectThrustRating(takeoffRating);
-        setTakeoffDataEntered(true);
+        takeoffDataEntered_ = true;
         break;
     }
 }
 
 void Fadec::takeoffDataSet(const Aircraft& aircraft, int32_t delta) {
-    knobAngle = delta <= 0 ? kKnobLeftAngle : kKnobRightAngle;
+    knobAngle_ = delta <= 0 ? kKnobLeftAngle : kKnobRightAngle;
     knobTime = aircraft.simTimeMs;
-    switch (takeoffDataStep) {
+    switch (takeoffDataStep_) {
     case 1:
         takeoffRating = delta <= 0 ? kAltTakeoffRating : kTakeoffRating;
         break;
     case 2:
-        takeoffTemperature =
-            std::clamp(takeoffTemperature + delta, minTakeoffTemperature, maxTakeoffTemperature);
+        takeoffTemperature_ =
+            std::clamp(takeoffTemperature_ + delta, minTakeoffTemperature, maxTakeoffTemperature);
         break;
     case 3:
-        takeoffAntiIce = delta > 0;
+        takeoffAntiIce_ = delta > 0;
         break;
     default:
         break;
@@ -673,37 +672,37 @@ void Fadec::takeoffDataSet(const Aircraft& aircraft, int32_t delta) {
 }
 
 void Fadec::setThrottleLock(bool on) {
-    throttleLock = on;
+    throttleLock_ = on;
     if (on) {
         for (std::size_t lever = 0; lever < 2; ++lever) {
-            if (leverAngle[lever] > kIdleMaxAngle) {
+            if (leverAngle_[lever] > kIdleMaxAngle) {
                 setThrustLever(lever, kIdleMaxAngle);
             }
         }
     }
-    publish(kThrottleLockVar, throttleLock);
+    publish(kThrottleLockVar, throttleLock_);
 }
 
 void Fadec::requestReset() {
-    resetRequest = {true, true};
-    takeoffDataStep = 0;
+    resetRequest_ = {true, true};
+    takeoffDataStep_ = 0;
 }
 
 void Fadec::setThrustLever(std::size_t lever, float angle) {
     if (std::isnan(angle)) {
-        angle = leverAngle[lever];
+        angle = leverAngle_[lever];
     }
-    float limited = throttleLock ? std::min(angle, kIdleMaxAngle) : angle;
+    float limited = throttleLock_ ? std::min(angle, kIdleMaxAngle) : angle;
     const float lowest = inputs.onGround && reversersAvailable ? 0.0f : kForwardIdleAngle;
     limited = std::clamp(limited, lowest, kLeverMaxAngle);
-    leverAngle[lever] = limited;
+    leverAngle_[lever] = limited;
     publish(lever == 0 ? kThrottle1Lever : kThrottle2Lever, limited);
     applyLeverLaw(lever);
 }
 
 // The N1 a lever angle commands, and the simulator throttle that gives it.
 void Fadec::applyLeverLaw(std::size_t lever) {
-    const float angle = leverAngle[lever];
+    const float angle = leverAngle_[lever];
     const bool deployed = reverserPosition[lever] == 1.0f;
     float n1 = idleN1;
     int32_t command = 0;
@@ -720,15 +719,15 @@ void Fadec::applyLeverLaw(std::size_t lever) {
     } else {
         if (angle < kRatingAngle) {
             n1 = idleN1 +
-                 (ratingN1 - idleN1) * (angle - kIdleMaxAngle) / (kRatingAngle - kIdleMaxAngle);
+                 (ratingN1_ - idleN1) * (angle - kIdleMaxAngle) / (kRatingAngle - kIdleMaxAngle);
         } else {
-            n1 = ratingN1;
+            n1 = ratingN1_;
         }
         command = throttleUnitsForN1(n1, false);
     }
-    commandedN1[lever] = n1;
+    commandedN1_[lever] = n1;
     JetEngine* engine = engines[lever];
-    if (command != lastThrottleCommand[lever] || (engine && command != engine->throttleUnits)) {
+    if (command != lastThrottleCommand[lever] || (engine && command != engine->throttleUnits())) {
         if (engine) {
             engine->setThrottle(command);
         }

@@ -117,7 +117,7 @@ void playKnobClick(Aircraft& aircraft) {
 } // namespace
 
 JetEngine::JetEngine(int32_t number)
-    : engineNumber(number), n1Filter(lightOffFilter()), n2Filter(lightOffFilter()),
+    : engineNumber_(number), n1Filter(lightOffFilter()), n2Filter(lightOffFilter()),
       ittFilter(lightOffFilter()),
       simVariables{
           SimVar("TURB ENG N1", "PERCENT", number),
@@ -163,7 +163,8 @@ void JetEngine::addElectricLoad(Aircraft&, BusLoads& loads) {
     loads[Electric::kEssentialBus2] +=
         kUnitAmps * static_cast<float>(channelBPowered + ignitionBPowered);
     if (sideBusPowered && starterEngaged) {
-        loads[engineNumber == 1 ? Electric::kEssentialBus1 : Electric::kEssentialBus2] += kUnitAmps;
+        loads[engineNumber_ == 1 ? Electric::kEssentialBus1 : Electric::kEssentialBus2] +=
+            kUnitAmps;
     }
 }
 
@@ -189,7 +190,7 @@ void JetEngine::update(Aircraft& aircraft) {
 }
 
 void JetEngine::readInputs(const Aircraft& aircraft) {
-    const bool side1 = engineNumber == 1;
+    const bool side1 = engineNumber_ == 1;
     const Ahrs* ahrs = aircraft.ahrs();
     inputs.onGround = ahrs && ahrs->onGround;
     const Adc* adc = aircraft.adc();
@@ -255,8 +256,8 @@ void JetEngine::mirrorSimulator(const Aircraft& aircraft) {
     throttleLever = value(kThrottleLever);
     itt = std::max(tat, value(kItt));
     fuelFlow = value(kFuelFlow);
-    throttleUnits = truncateToInt32(static_cast<double>(throttleLever) * kThrottleFullUnits);
-    correctedN1 = value(kCorrectedN1);
+    throttleUnits_ = truncateToInt32(static_cast<double>(throttleLever) * kThrottleFullUnits);
+    correctedN1_ = value(kCorrectedN1);
     correctedN2 = value(kCorrectedN2);
 
     oilPressure = shownOilPressure(value(kOilPressure));
@@ -270,27 +271,27 @@ void JetEngine::mirrorSimulator(const Aircraft& aircraft) {
         combustionStartTime = now;
     }
     combustion = isSet(kCombustion);
-    generatorActive = isSet(kGeneratorActive);
+    generatorActive_ = isSet(kGeneratorActive);
     antiIceOn = isSet(kAntiIce);
     mixture = value(kMixture);
-    failed = isSet(kFailed);
+    failed_ = isSet(kFailed);
 }
 
 void JetEngine::updateChannels(const Aircraft& aircraft) {
     const uint32_t now = aircraft.simTimeMs;
-    if (fadecControlKnob != kNeutral && now - fadecControlTime > kFadecControlSpringBackMs) {
-        fadecControlKnob = kNeutral;
+    if (fadecControlKnob_ != kNeutral && now - fadecControlTime > kFadecControlSpringBackMs) {
+        fadecControlKnob_ = kNeutral;
     }
     channelAPowered = ignitionAPowered = inputs.essentialBus1Powered;
     channelBPowered = ignitionBPowered = inputs.essentialBus2Powered;
-    sideBusPowered = engineNumber == 1 ? inputs.essentialBus1Powered : inputs.essentialBus2Powered;
+    sideBusPowered = engineNumber_ == 1 ? inputs.essentialBus1Powered : inputs.essentialBus2Powered;
     if (now == 0) {
         return;
     }
-    if (activeChannel == kChannelA && !channelAPowered) {
-        activeChannel = kChannelB;
-    } else if (activeChannel == kChannelB && !channelBPowered) {
-        activeChannel = kChannelA;
+    if (activeChannel_ == kChannelA && !channelAPowered) {
+        activeChannel_ = kChannelB;
+    } else if (activeChannel_ == kChannelB && !channelBPowered) {
+        activeChannel_ = kChannelA;
     }
 }
 
@@ -298,14 +299,14 @@ void JetEngine::updateIgnition() {
     const float threshold = inputs.onGround ? groundIgnitionN2 : flightIgnitionN2;
     const bool firing = startActive && n2Percent >= threshold;
     const bool powered = ignitionAPowered || ignitionBPowered;
-    if (!powered || ignitionKnob == kIgnitionOff || !firing) {
+    if (!powered || ignitionKnob_ == kIgnitionOff || !firing) {
         ignitionOn = ignitorA = ignitorB = false;
-    } else if (ignitionKnob == kIgnitionOn) {
+    } else if (ignitionKnob_ == kIgnitionOn) {
         ignitionOn = ignitorA = ignitorB = true;
     } else {
         ignitionOn = true;
-        ignitorA = activeChannel == kChannelA || !inputs.onGround;
-        ignitorB = activeChannel == kChannelB || !inputs.onGround;
+        ignitorA = activeChannel_ == kChannelA || !inputs.onGround;
+        ignitorB = activeChannel_ == kChannelB || !inputs.onGround;
     }
 }
 
@@ -341,7 +342,7 @@ void JetEngine::introduceFuel(const Aircraft& aircraft) {
 
 void JetEngine::runStartSequence(const Aircraft& aircraft) {
     const uint32_t sinceKnobMoved = aircraft.simTimeMs - engineControlTime;
-    switch (engineControlKnob) {
+    switch (engineControlKnob_) {
     case kStart:
         if (sinceKnobMoved > kStartSpringBackMs) {
             setEngineControl(aircraft, kRun);
@@ -349,7 +350,7 @@ void JetEngine::runStartSequence(const Aircraft& aircraft) {
         if (!startActive && !combustion && !inputs.otherEngineStarting) {
             startActive = true;
             // Ground starts alternate the channels.
-            if (inputs.onGround && ignitionKnob == kIgnitionAuto) {
+            if (inputs.onGround && ignitionKnob_ == kIgnitionAuto) {
                 switchChannel();
             }
         }
@@ -446,29 +447,29 @@ void JetEngine::resetSmoothing() {
 }
 
 void JetEngine::switchChannel() {
-    activeChannel = activeChannel == kChannelA ? kChannelB : kChannelA;
+    activeChannel_ = activeChannel_ == kChannelA ? kChannelB : kChannelA;
 }
 
 void JetEngine::setThrottle(int32_t units) const {
-    if (units != throttleUnits) {
+    if (units != throttleUnits_) {
         panelServices().sendKeyEvent(throttleEvent, static_cast<uint32_t>(units));
     }
 }
 
 void JetEngine::setEngineControl(const Aircraft& aircraft, int32_t position) {
-    if (position == kStop && engineControlKnob != kStop) {
+    if (position == kStop && engineControlKnob_ != kStop) {
         idleAtCutoff = throttleLever >= 0.0f && throttleLever <= kIdleThrottleLimit;
     }
-    engineControlKnob = position;
+    engineControlKnob_ = position;
     engineControlTime = aircraft.simTimeMs;
 }
 
 void JetEngine::engineControlUp(const Aircraft& aircraft) {
-    setEngineControl(aircraft, std::min(engineControlKnob + 1, int32_t{kStart}));
+    setEngineControl(aircraft, std::min(engineControlKnob_ + 1, int32_t{kStart}));
 }
 
 void JetEngine::setFadecControl(Aircraft& aircraft, int32_t position) {
-    fadecControlKnob = position;
+    fadecControlKnob_ = position;
     fadecControlTime = aircraft.simTimeMs;
     if (position == kReset) {
         if (Fadec* fadec = aircraft.fadec()) {
@@ -477,6 +478,10 @@ void JetEngine::setFadecControl(Aircraft& aircraft, int32_t position) {
     } else if (position == kAlternate) {
         switchChannel();
     }
+}
+
+void JetEngine::turnIgnition(int32_t step) {
+    ignitionKnob_ = std::clamp(ignitionKnob_ + step, int32_t{kIgnitionOff}, int32_t{kIgnitionOn});
 }
 
 void JetEngine::toggleStarter() const {
@@ -497,7 +502,7 @@ void JetEngine::setAntiIce(bool on) const {
 
 void JetEngine::toggleGenerator() const {
     panelServices().sendKeyEvent(
-        engineNumber == 1 ? kEngine1GeneratorToggleEvent : kEngine2GeneratorToggleEvent, 0);
+        engineNumber_ == 1 ? kEngine1GeneratorToggleEvent : kEngine2GeneratorToggleEvent, 0);
 }
 
 bool JetEngine::takeRequest(Variable variable) const {
@@ -512,7 +517,7 @@ void JetEngine::serveNamedVariables(Aircraft& aircraft) {
     if (!variablesRegistered) {
         for (std::size_t i = 0; i < kVariableCount; ++i) {
             variableIds[i] = panelServices().registerNamedVariable(
-                variableName(kEngineVariableNames[i], engineNumber).c_str());
+                variableName(kEngineVariableNames[i], engineNumber_).c_str());
         }
         variablesRegistered = true;
     }
@@ -520,36 +525,36 @@ void JetEngine::serveNamedVariables(Aircraft& aircraft) {
         return std::clamp(knob + step, int32_t{0}, int32_t{2});
     };
     if (takeRequest(kIgnitionDec)) {
-        ignitionKnob = stepped(ignitionKnob, -1);
+        turnIgnition(-1);
         playKnobClick(aircraft);
     }
     if (takeRequest(kIgnitionInc)) {
-        ignitionKnob = stepped(ignitionKnob, 1);
+        turnIgnition(1);
         playKnobClick(aircraft);
     }
     if (takeRequest(kCoverClick)) {
-        guardOpen = !guardOpen;
+        toggleGuard();
     }
     if (takeRequest(kEngControlDec)) {
-        setEngineControl(aircraft, stepped(engineControlKnob, -1));
+        setEngineControl(aircraft, stepped(engineControlKnob_, -1));
         playKnobClick(aircraft);
     }
     if (takeRequest(kEngControlInc)) {
-        setEngineControl(aircraft, stepped(engineControlKnob, 1));
+        setEngineControl(aircraft, stepped(engineControlKnob_, 1));
         playKnobClick(aircraft);
     }
     if (takeRequest(kFadecControlDec)) {
-        setFadecControl(aircraft, stepped(fadecControlKnob, -1));
+        setFadecControl(aircraft, stepped(fadecControlKnob_, -1));
         playKnobClick(aircraft);
     }
     if (takeRequest(kFadecControlInc)) {
-        setFadecControl(aircraft, stepped(fadecControlKnob, 1));
+        setFadecControl(aircraft, stepped(fadecControlKnob_, 1));
         playKnobClick(aircraft);
     }
-    publish(kIgnitionVar, ignitionKnob);
-    publish(kCover, guardOpen);
-    publish(kEngControl, engineControlKnob);
-    publish(kFadecControlVar, fadecControlKnob);
+    publish(kIgnitionVar, ignitionKnob_);
+    publish(kCover, guardOpen_);
+    publish(kEngControl, engineControlKnob_);
+    publish(kFadecControlVar, fadecControlKnob_);
 }
 
 } // namespace tavi

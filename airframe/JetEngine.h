@@ -22,6 +22,70 @@ public:
     enum FadecControl : int32_t { kReset = 0, kNeutral = 1, kAlternate = 2 };
     enum Channel : int32_t { kChannelA = 0, kChannelB = 1 };
 
+    explicit JetEngine(int32_t engineNumber);
+
+    void update(Aircraft& aircraft) override;
+    void loadSettings(Aircraft& aircraft) override;
+    void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
+
+    // Sends the throttle setting when it differs from the simulator's.
+    void setThrottle(int32_t units) const;
+    void setEngineControl(const Aircraft& aircraft, int32_t position);
+    void engineControlUp(const Aircraft& aircraft);
+    // RESET asks the FADEC for a reset; ALTERNATE hands control to the other channel.
+    void setFadecControl(Aircraft& aircraft, int32_t position);
+    void toggleStarter() const;
+    void cutFuel() const;
+    void openFuel() const;
+    void setAntiIce(bool on) const;
+    // Sends the simulator's generator-toggle event of this engine.
+    void toggleGenerator() const;
+
+    // The ignition knob one position up (+1) or down (-1), staying at OFF and ON.
+    void turnIgnition(int32_t step);
+    // The guard over the engine control knob swings open or shut.
+    void toggleGuard() { guardOpen_ = !guardOpen_; }
+
+    bool hasStarted() const { return started; }
+    int32_t engineNumber() const { return engineNumber_; }
+    int32_t ignitionKnob() const { return ignitionKnob_; }
+    int32_t fadecControlKnob() const { return fadecControlKnob_; }
+    int32_t engineControlKnob() const { return engineControlKnob_; }
+    bool guardOpen() const { return guardOpen_; }
+    int32_t activeChannel() const { return activeChannel_; }
+    // The simulator's throttle in its units: 16384 full forward, negative in reverse.
+    int32_t throttleUnits() const { return throttleUnits_; }
+    float correctedN1() const { return correctedN1_; }
+    // The simulator's generator-active and engine-failed states.
+    bool generatorActive() const { return generatorActive_; }
+    bool failed() const { return failed_; }
+
+    // What the screens and the neighbours read of the engine, kept each frame.
+    // As shown: smoothed for 12 s after light-off.
+    float n1Percent = 0.0f;
+    float n2Percent = 0.0f;
+    // The simulator's throttle lever as a fraction, 1 full forward, negative in reverse.
+    float throttleLever = 0.0f;
+    // Degrees Celsius, never below the total air temperature.
+    float itt = 0.0f;
+    // Pounds per hour.
+    float fuelFlow = 0.0f;
+    float vibration = 0.0f;
+    float oilPressure = 0.0f;
+    float oilTemperature = 0.0f;
+    float oilQuantity = 0.0f;
+    // The simulator's starter, combustion and engine anti-ice states.
+    bool starterEngaged = false;
+    bool combustion = false;
+    bool antiIceOn = false;
+    bool channelAPowered = false;
+    bool channelBPowered = false;
+    bool startActive = false;
+    bool ignitionOn = false;
+    bool ignitorA = false;
+    bool ignitorB = false;
+
+private:
     // What the engine takes from its neighbours, read afresh at the start of every frame. An
     // absent neighbour reads as off: airborne, still air at 0 degrees, no fuel, no start air and
     // no bus power.
@@ -43,87 +107,6 @@ public:
         bool otherEngineStarting = false;
     };
 
-    explicit JetEngine(int32_t engineNumber);
-
-    void update(Aircraft& aircraft) override;
-    void loadSettings(Aircraft& aircraft) override;
-    void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
-
-    // Sends the throttle setting when it differs from the simulator's.
-    void setThrottle(int32_t units) const;
-    void setEngineControl(const Aircraft& aircraft, int32_t position);
-    void engineControlUp(const Aircraft& aircraft);
-    // RESET asks the FADEC for a reset; ALTERNATE hands control to the other channel.
-    void setFadecControl(Aircraft& aircraft, int32_t position);
-    void toggleStarter() const;
-    void cutFuel() const;
-    void openFuel() const;
-    void setAntiIce(bool on) const;
-    // Sends the simulator's generator-toggle event of this engine.
-    void toggleGenerator() const;
-
-    bool started = false;
-    int32_t engineNumber;
-    int32_t startupMode = 0;
-    // As shown: smoothed for 12 s after light-off.
-    float n1Percent = 0.0f;
-    float n2Percent = 0.0f;
-    // The simulator's throttle lever as a fraction, 1 full forward, negative in reverse.
-    float throttleLever = 0.0f;
-    // Degrees Celsius, never below the total air temperature.
-    float itt = 0.0f;
-    // Pounds per hour.
-    float fuelFlow = 0.0f;
-    float vibration = 0.0f;
-    float oilPressure = 0.0f;
-    float oilTemperature = 0.0f;
-    float oilQuantity = 0.0f;
-    // The simulator's starter, combustion, generator-active and engine anti-ice states.
-    bool starterEngaged = false;
-    bool combustion = false;
-    bool generatorActive = false;
-    bool antiIceOn = false;
-    // The throttle stood at idle when the engine control knob was last turned to STOP.
-    bool idleAtCutoff = false;
-    // The simulator's throttle in its units: 16384 full forward, negative in reverse.
-    int32_t throttleUnits = 0;
-    int32_t activeChannel = kChannelA;
-    int32_t ignitionKnob = kIgnitionAuto;
-    int32_t fadecControlKnob = kNeutral;
-    int32_t engineControlKnob = kRun;
-    uint32_t fadecControlTime = 0;
-    uint32_t engineControlTime = 0;
-    bool channelAPowered = false;
-    bool channelBPowered = false;
-    bool ignitionAPowered = false;
-    bool ignitionBPowered = false;
-    // The simulator's fuel lever: 0 cut off, 1 open.
-    float mixture = 0.0f;
-    bool startActive = false;
-    // The essential bus of the engine's side has power.
-    bool sideBusPowered = false;
-    bool failed = false;
-    bool ignitionOn = false;
-    bool ignitorA = false;
-    bool ignitorB = false;
-    uint32_t fuelCheckTime = 0;
-    uint32_t combustionStartTime = 0x80000000u;
-    float fuelCheckN2 = 0.0f;
-    // Settings: the N2 from which the ignitors fire on the ground and in flight, and from which
-    // fuel is introduced in flight.
-    float groundIgnitionN2 = 18.0f;
-    float flightIgnitionN2 = 10.0f;
-    float flightFuelValve = 20.0f;
-    DigitalFilter n1Filter;
-    DigitalFilter n2Filter;
-    DigitalFilter ittFilter;
-    float correctedN1 = 0.0f;
-    float correctedN2 = 0.0f;
-    // The guard over the engine control knob.
-    bool guardOpen = false;
-    Inputs inputs;
-
-private:
     enum SimVariable : std::size_t {
         kN1,
         kN2,
@@ -175,6 +158,43 @@ private:
     void serveNamedVariables(Aircraft& aircraft);
     bool takeRequest(Variable variable) const;
     void publish(Variable variable, double value) const;
+
+    bool started = false;
+    int32_t engineNumber_;
+    int32_t startupMode = 0;
+    bool generatorActive_ = false;
+    // The throttle stood at idle when the engine control knob was last turned to STOP.
+    bool idleAtCutoff = false;
+    int32_t throttleUnits_ = 0;
+    int32_t activeChannel_ = kChannelA;
+    int32_t ignitionKnob_ = kIgnitionAuto;
+    int32_t fadecControlKnob_ = kNeutral;
+    int32_t engineControlKnob_ = kRun;
+    uint32_t fadecControlTime = 0;
+    uint32_t engineControlTime = 0;
+    bool ignitionAPowered = false;
+    bool ignitionBPowered = false;
+    // The simulator's fuel lever: 0 cut off, 1 open.
+    float mixture = 0.0f;
+    // The essential bus of the engine's side has power.
+    bool sideBusPowered = false;
+    bool failed_ = false;
+    uint32_t fuelCheckTime = 0;
+    uint32_t combustionStartTime = 0x80000000u;
+    float fuelCheckN2 = 0.0f;
+    // Settings: the N2 from which the ignitors fire on the ground and in flight, and from which
+    // fuel is introduced in flight.
+    float groundIgnitionN2 = 18.0f;
+    float flightIgnitionN2 = 10.0f;
+    float flightFuelValve = 20.0f;
+    DigitalFilter n1Filter;
+    DigitalFilter n2Filter;
+    DigitalFilter ittFilter;
+    float correctedN1_ = 0.0f;
+    float correctedN2 = 0.0f;
+    // The guard over the engine control knob.
+    bool guardOpen_ = false;
+    Inputs inputs;
 
     std::array<SimVar, kSimVariableCount> simVariables;
     uint32_t starterToggleEvent;

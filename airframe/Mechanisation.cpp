@@ -149,7 +149,7 @@ Mechanisation::Readings Mechanisation::read(Aircraft& aircraft) const {
         readings.onGround = ahrs->onGround;
     }
     if (const Fadec* fadec = aircraft.fadec()) {
-        readings.thrustLever = {fadec->leverAngle[0], fadec->leverAngle[1]};
+        readings.thrustLever = {fadec->leverAngle()[0], fadec->leverAngle()[1]};
     }
     readings.engineBurns = {burns(aircraft.engine1()), burns(aircraft.engine2())};
     readings.hydraulicPressure = {pressureOf(aircraft.hydraulic1()),

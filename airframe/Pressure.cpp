@@ -114,7 +114,7 @@ Pressure::Inputs Pressure::readInputs(Aircraft& aircraft, const Baro& baro) cons
     // Without a FADEC the levers rest at idle.
     in.bothLeversAtIdle = true;
     if (const Fadec* fadec = aircraft.fadec()) {
-        for (const float angle : fadec->leverAngle) {
+        for (const float angle : fadec->leverAngle()) {
             in.leverAtTakeoff = in.leverAtTakeoff || within(angle, kTakeoffLowest, kTakeoffHighest);
             in.bothLeversAtIdle = in.bothLeversAtIdle && within(angle, kIdleLowest, kIdleHighest);
         }

@@ -32,10 +32,11 @@ void busiestState(tavi::test::AvionicsBench& bench) {
         engine->ignitorA = true;
         engine->ignitorB = true;
     }
-    tavi::Fadec& fadec = *aircraft.fadec();
-    fadec.thrustRating = tavi::kClimbRating;
-    fadec.reserveArmed = {true, true};
-    fadec.bus2Powered = true;
+    // CLB selected at 5000 ft, as high above the lift-off.
+    bench.ahrs.onGround = false;
+    bench.adc.pressureAltitude = 5000.0f;
+    bench.step();
+    aircraft.fadec()->selectThrustRating(tavi::kClimbRating);
     aircraft.fuelSystem()->leftFuel = 700.0f;
     aircraft.fuelSystem()->rightFuel = 400.0f;
     bench.network.apu.knob = tavi::electric::Apu::kKnobOn;

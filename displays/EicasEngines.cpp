@@ -62,8 +62,8 @@ bool shows(const JetEngine* engine, float value) {
 }
 
 bool ittCautionShown(const Fadec* fadec) {
-    return fadec && fadec->thrustRating != kTakeoffRating &&
-           fadec->thrustRating != kAltTakeoffRating;
+    return fadec && fadec->thrustRating() != kTakeoffRating &&
+           fadec->thrustRating() != kAltTakeoffRating;
 }
 
 } // namespace
@@ -198,10 +198,10 @@ void Eicas::drawRatingLine(platform::gfx::Canvas& canvas) const {
         return;
     }
     drawCentred(canvas, fadec->thrustRatingText(), font16, kCyan, 125, 12);
-    if (fadec->reserveArmed[0] && fadec->reserveArmed[1]) {
+    if (fadec->reserveArmed()[0] && fadec->reserveArmed()[1]) {
         drawCentred(canvas, "ATTCS", font16, kGreen, 125, 26);
     }
-    const std::string rating = format("%2.1f", fadec->ratingN1);
+    const std::string rating = format("%2.1f", fadec->ratingN1());
     if (engine1 && engine1->combustion) {
         canvas.drawString(rating, font16, kCyan, {30, 12});
     }
@@ -233,19 +233,19 @@ void Eicas::drawDials(platform::gfx::Canvas& canvas) const {
         if (!isValid(engine)) {
             continue;
         }
-        canvas.drawString(engine->activeChannel != 0 ? "B" : "A", font16, kGreen, at.channel);
+        canvas.drawString(engine->activeChannel() != 0 ? "B" : "A", font16, kGreen, at.channel);
         if (!fadec) {
             continue;
         }
         const PointF centre{71 + at.dx, 62};
-        const double target = 2.0 * std::min(fadec->commandedN1[e], 110.0f) - 20.0;
+        const double target = 2.0 * std::min(fadec->commandedN1()[e], 110.0f) - 20.0;
         if (std::isfinite(target)) {
             canvas.fillPolygon(
                 kGreen, rotatedAbout({{107 + at.dx, 62}, {113 + at.dx, 58}, {113 + at.dx, 66}},
                                      centre, target));
         }
-        if (engine->combustion && std::isfinite(fadec->ratingN1)) {
-            const double reference = 2.0 * std::min(fadec->ratingN1, 100.0f) - 20.0;
+        if (engine->combustion && std::isfinite(fadec->ratingN1())) {
+            const double reference = 2.0 * std::min(fadec->ratingN1(), 100.0f) - 20.0;
             canvas.drawLine(kReferencePen, rotatedAbout(PointF{107 + at.dx, 62}, centre, reference),
                             rotatedAbout(PointF{115 + at.dx, 62}, centre, reference));
             canvas.drawLine(kReferencePen, rotatedAbout(PointF{115 + at.dx, 58}, centre, reference),
@@ -265,7 +265,7 @@ void Eicas::drawIttSection(platform::gfx::Canvas& canvas,
     for (std::size_t e = 0; e < engines.size(); ++e) {
         const JetEngine* engine = engines[e];
         const EngineLayout& at = kLayouts[e];
-        const float limit = fadec ? fadec->ittLimit[e] : 948.0f;
+        const float limit = fadec ? fadec->ittLimit()[e] : 948.0f;
         const double sweep = limit * kIttScale;
         const RectF box{35 + at.dx, 104, 72, 72};
         const PointF centre{71 + at.dx, 142};
@@ -381,7 +381,7 @@ void Eicas::drawVibration(platform::gfx::Canvas& canvas) const {
     canvas.fillRectangle(kGreen, {177, 292, 6, 54});
     canvas.fillRectangle(kYellow, {217, 274, 6, 37});
     canvas.fillRectangle(kGreen, {217, 310, 6, 36});
-    if (fadec && fadec->bus2Powered) {
+    if (fadec && fadec->bus2Powered()) {
         for (std::size_t e = 0; e < engines.size(); ++e) {
             if (!engines[e]) {
                 continue;

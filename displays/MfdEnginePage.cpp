@@ -60,20 +60,20 @@ void Mfd::drawTakeoffData(Canvas& canvas) {
                      "\xC2\xB0"
                      "C",
                      font18, kWhite, 190, 338);
-    const bool resetRequested = fadec->resetRequest[0] && fadec->resetRequest[1];
-    const bool accepted = fadec->takeoffTempAccepted[0] && fadec->takeoffTempAccepted[1];
+    const bool resetRequested = fadec->resetRequest()[0] && fadec->resetRequest()[1];
+    const bool accepted = fadec->takeoffTempAccepted()[0] && fadec->takeoffTempAccepted()[1];
     const Argb colour = resetRequested ? kWhite : accepted ? kCyan : kYellow;
     drawRightAligned(canvas, fadec->takeoffRatingText(), font18, colour, 190, 320);
-    const bool dashes = resetRequested && fadec->takeoffDataStep == 0;
-    drawRightAligned(canvas, dashes ? "- - -" : format("%d", fadec->takeoffTemperature), font18,
+    const bool dashes = resetRequested && fadec->takeoffDataStep() == 0;
+    drawRightAligned(canvas, dashes ? "- - -" : format("%d", fadec->takeoffTemperature()), font18,
                      colour, 168, 338);
     drawRightAligned(canvas,
-                     dashes                  ? "- - -"
-                     : fadec->takeoffAntiIce ? "ON"
-                                             : "OFF",
+                     dashes                    ? "- - -"
+                     : fadec->takeoffAntiIce() ? "ON"
+                                               : "OFF",
                      font18, colour, 168, 356);
-    if (fadec->takeoffDataStep >= 1 && fadec->takeoffDataStep <= 3) {
-        const double y = 324.0 + 18.0 * (fadec->takeoffDataStep - 1);
+    if (fadec->takeoffDataStep() >= 1 && fadec->takeoffDataStep() <= 3) {
+        const double y = 324.0 + 18.0 * (fadec->takeoffDataStep() - 1);
         canvas.fillPolygon(kWhite, {{194, y}, {194, y + 12}, {188, y + 6}});
     }
 }

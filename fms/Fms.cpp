@@ -501,8 +501,8 @@ PerfLearningInputs Fms::learningInputs() const {
         inputs.verticalMode = static_cast<int32_t>(director->verticalMode());
     }
     if (const Fadec* fadec = aircraft->fadec()) {
-        inputs.thrustLever1 = fadec->leverAngle[0];
-        inputs.thrustLever2 = fadec->leverAngle[1];
+        inputs.thrustLever1 = fadec->leverAngle()[0];
+        inputs.thrustLever2 = fadec->leverAngle()[1];
     }
     inputs.fuelBurned = fuelSystem ? fuelSystem->fuelBurnedThisFrame : 0.0f;
     inputs.bothEnginesRunning = engine1 && engine2 && engine1->combustion && engine2->combustion;

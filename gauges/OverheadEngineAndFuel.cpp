@@ -4,6 +4,8 @@
 #include "gauges/OverheadArtwork.h"
 #include "gauges/OverheadControls.h"
 
+#include <functional>
+
 // The middle of the overhead panel: each engine's ignition, FADEC control and guarded engine
 // control knob, the takeoff data entry, and the fuel panel's pump switches, pump selectors and
 // cross-feed knob.
@@ -15,11 +17,15 @@ using platform::Artwork;
 using platform::Tooltip;
 using platform::TooltipArgument;
 
-template <auto engine, auto member>
-constexpr auto engineField = &fieldOf<engine, member>;
+// A getter of the engine.
+template <auto engine, auto read>
+int engineStateOf(Aircraft& aircraft) {
+    const JetEngine* system = (aircraft.*engine)();
+    return system ? static_cast<int>(std::invoke(read, *system)) : kUnknown;
+}
 
-template <auto engine, auto member>
-constexpr auto engineState = &stateOf<engineField<engine, member>>;
+template <auto engine, auto read>
+constexpr auto engineState = &engineStateOf<engine, read>;
 
 template <auto member>
 constexpr auto fuelField = &fieldOf<&Aircraft::fuelSystem, member>;
@@ -40,8 +46,8 @@ bool turnFadecControl(Aircraft& aircraft, uint32_t) {
         return false;
     }
     system->setFadecControl(aircraft,
-                            std::clamp(system->fadecControlKnob + step, int32_t{JetEngine::kReset},
-                                       int32_t{JetEngine::kAlternate}));
+                            std::clamp(system->fadecControlKnob() + step,
+                                       int32_t{JetEngine::kReset}, int32_t{JetEngine::kAlternate}));
     playClick(aircraft, kClickKnob);
     return true;
 }
@@ -56,20 +62,45 @@ bool turnEngineControl(Aircraft& aircraft, uint32_t) {
         system->engineControlUp(aircraft);
     } else {
         system->setEngineControl(
-            aircraft, std::max(system->engineControlKnob - 1, int32_t{JetEngine::kStop}));
+            aircraft, std::max(system->engineControlKnob() - 1, int32_t{JetEngine::kStop}));
     }
     playClick(aircraft, kClickKnob);
     return true;
 }
 
+// The ignition knob stops at its ends and clicks on every step, also at an end.
 template <auto engine, int32_t step>
-constexpr auto ignitionKnob =
-    &controlHandler<&stepKnob<engineField<engine, &JetEngine::ignitionKnob>, step>>;
+bool turnIgnition(Aircraft& aircraft, uint32_t) {
+    JetEngine* system = (aircraft.*engine)();
+    if (!system) {
+        return false;
+    }
+    system->turnIgnition(step);
+    playClick(aircraft, kClickKnob);
+    return true;
+}
+
+// The guard takes the right click, without a sound; the knob turns on a left click only while
+// the guard is open.
+template <auto engine, int32_t step>
+bool guardedEngineControl(Aircraft& aircraft, uint32_t flags) {
+    JetEngine* system = (aircraft.*engine)();
+    if (!system) {
+        return false;
+    }
+    if (isRightClick(flags)) {
+        system->toggleGuard();
+        return true;
+    }
+    return !system->guardOpen() || turnEngineControl<engine, step>(aircraft, flags);
+}
+
+template <auto engine, int32_t step>
+constexpr auto ignitionKnob = &controlHandler<&turnIgnition<engine, step>>;
 template <auto engine, int32_t step>
 constexpr auto fadecControlKnob = &controlHandler<&turnFadecControl<engine, step>>;
 template <auto engine, int32_t step>
-constexpr auto engineControlKnob = &controlHandler<
-    &guarded<engineField<engine, &JetEngine::guardOpen>, &turnEngineControl<engine, step>>>;
+constexpr auto engineControlKnob = &controlHandler<&guardedEngineControl<engine, step>>;
 
 // ---- Takeoff data.
 
@@ -96,7 +127,7 @@ bool storeTakeoffData(Aircraft& aircraft, uint32_t) {
 
 std::optional<double> takeoffKnobAngle(Aircraft& aircraft) {
     const Fadec* fadec = aircraft.fadec();
-    return fadec ? std::optional<double>(fadec->knobAngle) : std::nullopt;
+    return fadec ? std::optional<double>(fadec->knobAngle()) : std::nullopt;
 }
 
 // ---- Fuel.
@@ -149,7 +180,7 @@ double guardFlapIcon(GaugeElement& element) {
         return 0.0;
     }
     const int lit = panelLit(*aircraft);
-    showOnlyIn(element, !system->guardOpen);
+    showOnlyIn(element, !system->guardOpen());
     setBright(element, lit != 0);
     return lit;
 }

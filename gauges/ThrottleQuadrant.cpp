@@ -129,7 +129,7 @@ double leverY(GaugeElement& element) {
     return readyValue([&](const Aircraft& aircraft) {
         showOnlyIn(element, (panelLit(aircraft) != 0) == Night);
         const Fadec* fadec = aircraft.fadec();
-        return fadec ? leverOffset(fadec->leverAngle[Lever - 1]) : 0.0;
+        return fadec ? leverOffset(fadec->leverAngle()[Lever - 1]) : 0.0;
     });
 }
 
@@ -148,7 +148,7 @@ double noOffset(GaugeElement&) {
 
 bool throttleLocked(const Aircraft& aircraft) {
     const Fadec* fadec = aircraft.fadec();
-    return fadec && fadec->throttleLock;
+    return fadec && fadec->throttleLock();
 }
 
 double lockMark(GaugeElement& element) {
@@ -211,7 +211,7 @@ template <int Lever>
 double leverAngleArgument() {
     return readyValue([](const Aircraft& aircraft) {
         const Fadec* fadec = aircraft.fadec();
-        return fadec ? static_cast<double>(fadec->leverAngle[Lever - 1]) : 0.0;
+        return fadec ? static_cast<double>(fadec->leverAngle()[Lever - 1]) : 0.0;
     });
 }
 
@@ -458,7 +458,7 @@ std::vector<MouseControl> quadrantControls() {
         pushButton(66, 0, 40, 20, &kThrottleLockTip,
                    [](int, int, uint32_t) {
                        return actOn(&Aircraft::fadec, [](Fadec& fadec) {
-                           fadec.setThrottleLock(!fadec.throttleLock);
+                           fadec.setThrottleLock(!fadec.throttleLock());
                        });
                    }),
         leverControl(150, kLever1Tip, dragLever<1>),

@@ -163,7 +163,7 @@ TEST(ElectricScenarioTest, SimulatorGeneratorFollowsEngineCombustion) {
     EXPECT_EQ(scenario.keyEventCount(0x1033C), 1);
     EXPECT_EQ(scenario.panel().variable("GENERAL ENG GENERATOR ACTIVE", 2), 1.0);
     scenario.step();
-    EXPECT_TRUE(scenario.aircraft().engine2()->generatorActive);
+    EXPECT_TRUE(scenario.aircraft().engine2()->generatorActive());
     EXPECT_EQ(scenario.keyEventCount(0x1033C), 1);
     EXPECT_EQ(scenario.keyEventCount(0x1033B), 0);
 }

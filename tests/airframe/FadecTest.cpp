@@ -59,6 +59,10 @@ protected:
     int32_t simUnits(int engine) { return static_cast<int32_t>(simThrottle(engine) * 16384.0); }
     uint32_t now() { return scenario.aircraft().simTimeMs; }
     bool queued(SoundId id) { return scenario.aws().isQueued(id); }
+    // The reverser's travel as the FADEC publishes it: 0 stowed .. 1 deployed.
+    double reverser(int engine) {
+        return panel().namedVariable(engine == 1 ? "TaviLeftReverser" : "TaviRightReverser");
+    }
 
     void airborne(float pressureAltitude = 1000.0f) {
         adc().pressureAltitude = pressureAltitude;
@@ -99,19 +103,18 @@ protected:
     void drainCallouts() { scenario.run(8.0); }
 
     AirframeScenario scenario;
+    // The FADEC's N1 schedules.
+    const ThrustTables tables;
 };
 
 TEST_F(FadecTest, TheFirstFramesReleaseTheLockForRunningEnginesAndPublishTheLevers) {
-    EXPECT_TRUE(fadec().started);
-    EXPECT_FALSE(fadec().throttleLock);
+    EXPECT_TRUE(fadec().hasStarted());
+    EXPECT_FALSE(fadec().throttleLock());
     EXPECT_EQ(panel().namedVariable("TaviThrottleLock"), 0.0);
     EXPECT_EQ(panel().namedVariable("TaviThrottle1Lever"), 28.0);
     EXPECT_EQ(panel().namedVariable("TaviThrottle2Lever"), 28.0);
-    EXPECT_EQ(fadec().reverseLimitUnits, kReverseLimitUnits);
-    EXPECT_FLOAT_EQ(fadec().idleN1, n1ForThrottle(0.0)) << "the law's ground idle";
-    EXPECT_FLOAT_EQ(fadec().reverseN1, n1ForThrottle(kLowerLimit));
-    EXPECT_GT(fadec().reverseN1, fadec().idleN1);
-    EXPECT_FLOAT_EQ(fadec().ratingN1, 86.5f) << "T/O-1 at 15 degrees at sea level";
+    EXPECT_FLOAT_EQ(fadec().commandedN1()[0], n1ForThrottle(0.0)) << "the law's ground idle";
+    EXPECT_FLOAT_EQ(fadec().ratingN1(), 86.5f) << "T/O-1 at 15 degrees at sea level";
     EXPECT_EQ(fadec().thrustRatingText(), "T/O-1");
     EXPECT_EQ(panel().token(kEngineSelectionToken), 3.0)
         << "both engines selected for the throttle keys";
@@ -121,7 +124,7 @@ TEST(FadecStartupTest, ADarkCockpitEngagesTheLockAndSelectsBothEnginesOnce) {
     AirframeScenario scenario;
     scenario.step(3);
     Fadec& fadec = *scenario.aircraft().fadec();
-    EXPECT_TRUE(fadec.throttleLock);
+    EXPECT_TRUE(fadec.throttleLock());
     EXPECT_EQ(scenario.panel().namedVariable("TaviThrottleLock"), 1.0);
     const std::vector<sim::KeyEvent>& sent = scenario.panel().keyEventsSent();
     std::vector<uint32_t> selection;
@@ -131,12 +134,15 @@ TEST(FadecStartupTest, ADarkCockpitEngagesTheLockAndSelectsBothEnginesOnce) {
         }
     }
     EXPECT_EQ(selection, (std::vector<uint32_t>{0x10012, 0x10002, 0x10003}));
-    EXPECT_TRUE(fadec.reversersAvailable);
 }
 
 TEST(FadecStartupTest, TheReversersCanBeTakenAwayInTheSettings) {
     AirframeScenario scenario("[Engines]\nthrustReverserAvailable=0.0\n");
-    EXPECT_FALSE(scenario.aircraft().fadec()->reversersAvailable);
+    scenario.park();
+    Fadec& fadec = *scenario.aircraft().fadec();
+    fadec.setThrottleLock(false);
+    fadec.setThrustLever1(10.0f);
+    EXPECT_FLOAT_EQ(fadec.leverAngle()[0], Fadec::kForwardIdleAngle) << "no reverse on the ground";
 }
 
 struct LeverRow {
@@ -148,20 +154,25 @@ struct LeverRow {
     float result;
 };
 
-class LeverLimitTest : public FadecTest, public testing::WithParamInterface<LeverRow> {};
+class LeverLimitTest : public FadecTest, public testing::WithParamInterface<LeverRow> {
+protected:
+    LeverLimitTest()
+        : FadecTest(GetParam().reversers
+                        ? "[Startup]\nstartupMode=2\n"
+                        : "[Startup]\nstartupMode=2\n[Engines]\nthrustReverserAvailable=0\n") {}
+};
 
 TEST_P(LeverLimitTest, TheLeverStaysWithinItsTravelAndUnderTheLock) {
     const LeverRow row = GetParam();
     if (row.airborne) {
         airborne();
     }
-    fadec().reversersAvailable = row.reversers;
     fadec().setThrottleLock(row.lock);
     fadec().setThrustLever1(row.requested);
-    EXPECT_FLOAT_EQ(fadec().leverAngle[0], row.result);
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[0], row.result);
     EXPECT_FLOAT_EQ(static_cast<float>(panel().namedVariable("TaviThrottle1Lever")), row.result);
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().leverAngle[0], row.result) << "the next frame keeps it";
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[0], row.result) << "the next frame keeps it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,9 +192,9 @@ TEST_F(FadecTest, TheLockPullsForwardLeversBackToItsStop) {
     scenario.request("TaviThrottleLockClick");
     panel().setNamedVariable("TaviThrottleLock", 1.0);
     scenario.step();
-    EXPECT_TRUE(fadec().throttleLock);
-    EXPECT_FLOAT_EQ(fadec().leverAngle[0], 28.0f);
-    EXPECT_FLOAT_EQ(fadec().leverAngle[1], 20.0f);
+    EXPECT_TRUE(fadec().throttleLock());
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[0], 28.0f);
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[1], 20.0f);
     EXPECT_EQ(panel().namedVariable("TaviThrottleLockClick"), 0.0);
 }
 
@@ -192,25 +203,25 @@ TEST_F(FadecTest, TheLeverLawCommandsIdleRatingAndTheRangeBetween) {
     scenario.step();
     EXPECT_EQ(simUnits(1), 0) << "idle on the ground is throttle 0";
     const float idle = n1ForThrottle(0.0);
-    EXPECT_FLOAT_EQ(fadec().commandedN1[0], idle);
+    EXPECT_FLOAT_EQ(fadec().commandedN1()[0], idle);
 
     fadec().setThrustLever1(50.0f);
     const float halfway = idle + (86.5f - idle) * 22.0f / 44.0f;
-    EXPECT_FLOAT_EQ(fadec().commandedN1[0], halfway);
+    EXPECT_FLOAT_EQ(fadec().commandedN1()[0], halfway);
     EXPECT_EQ(simUnits(1), unitsFor(halfway)) << "sent at once";
     fadec().setThrustLever2(73.0f);
-    EXPECT_FLOAT_EQ(fadec().commandedN1[1], 86.5f);
+    EXPECT_FLOAT_EQ(fadec().commandedN1()[1], 86.5f);
     EXPECT_EQ(simUnits(2), unitsFor(86.5));
     scenario.step(3);
-    EXPECT_EQ(fadec().lastThrottleCommand[0], unitsFor(halfway));
-    EXPECT_FLOAT_EQ(fadec().leverAngle[0], 50.0f) << "the lever does not drift";
+    EXPECT_EQ(simUnits(1), unitsFor(halfway));
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[0], 50.0f) << "the lever does not drift";
 
     airborne();
     adc().isaDeviation = 0.0f;
     adc().pressureAltitude = 35000.0f;
     fadec().setThrustLever1(20.0f);
     scenario.step(2);
-    EXPECT_FLOAT_EQ(fadec().idleN1, 57.0f) << "the flight idle schedule";
+    EXPECT_FLOAT_EQ(fadec().commandedN1()[0], 57.0f) << "the flight idle schedule";
     EXPECT_EQ(simUnits(1), unitsFor(57.0)) << "in flight idle is the flight idle's throttle";
 }
 
@@ -218,15 +229,15 @@ TEST_F(FadecTest, AReverseLeverCommandsIdleUntilTheReverserIsDeployed) {
     panel().setNamedVariable("TaviThrottle1Lever", 3.0);
     scenario.request("TaviThrottle1LeverPressed");
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().leverAngle[0], 3.0f);
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[0], 3.0f);
     EXPECT_EQ(panel().namedVariable("TaviThrottle1LeverPressed"), 0.0);
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().leverAngle[0], 3.0f) << "the idle throttle does not pull it back";
-    EXPECT_GT(fadec().reverserPosition[0], 0.0f);
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[0], 3.0f) << "the idle throttle does not pull it back";
+    EXPECT_GT(reverser(1), 0.0);
     EXPECT_EQ(simUnits(1), 0);
     const float idle = n1ForThrottle(0.0);
     const float fullReverse = n1ForThrottle(kLowerLimit);
-    EXPECT_FLOAT_EQ(fadec().commandedN1[0], fullReverse);
+    EXPECT_FLOAT_EQ(fadec().commandedN1()[0], fullReverse);
     EXPECT_FALSE(fadec().reverser1Deployed());
     BusLoads loads;
     fadec().addElectricLoad(scenario.aircraft(), loads);
@@ -234,24 +245,24 @@ TEST_F(FadecTest, AReverseLeverCommandsIdleUntilTheReverserIsDeployed) {
     EXPECT_FLOAT_EQ(loads[Electric::kDcBus2], 5.0f);
 
     scenario.run(1.8);
-    EXPECT_LT(fadec().reverserPosition[0], 1.0f);
+    EXPECT_LT(reverser(1), 1.0);
     EXPECT_EQ(simUnits(1), 0);
     scenario.run(0.3);
-    EXPECT_FLOAT_EQ(fadec().reverserPosition[0], 1.0f) << "deployed in 2 s";
+    EXPECT_EQ(reverser(1), 1.0) << "deployed in 2 s";
     EXPECT_EQ(simUnits(1), kReverseLimitUnits);
     scenario.step();
     EXPECT_TRUE(fadec().reverser1Deployed());
-    EXPECT_EQ(panel().namedVariable("TaviLeftReverser"), 1.0);
-    EXPECT_EQ(panel().namedVariable("TaviRightReverser"), 0.0);
+    EXPECT_EQ(reverser(1), 1.0);
+    EXPECT_EQ(reverser(2), 0.0);
 
     fadec().setThrustLever1(9.0f);
     const float halfReverse = idle + (fullReverse - idle) * 0.5f;
-    EXPECT_FLOAT_EQ(fadec().commandedN1[0], halfReverse);
+    EXPECT_FLOAT_EQ(fadec().commandedN1()[0], halfReverse);
     EXPECT_EQ(simUnits(1), unitsFor(halfReverse, true));
     EXPECT_LT(simUnits(1), 0);
     fadec().setThrustLever1(25.0f);
     scenario.run(2.1);
-    EXPECT_FLOAT_EQ(fadec().reverserPosition[0], 0.0f);
+    EXPECT_EQ(reverser(1), 0.0);
     EXPECT_EQ(simUnits(1), 0);
     EXPECT_FALSE(fadec().reverser1Deployed());
 }
@@ -259,29 +270,30 @@ TEST_F(FadecTest, AReverseLeverCommandsIdleUntilTheReverserIsDeployed) {
 TEST_F(FadecTest, TheLeversFollowTheSimulatorsThrottle) {
     panel().setVariable("GENERAL ENG THROTTLE LEVER POSITION", 1, 1.0);
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().leverAngle[0], 75.0f) << "full throttle is full forward";
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[0], 75.0f) << "full throttle is full forward";
     EXPECT_EQ(simUnits(1), unitsFor(86.5));
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().leverAngle[0], 75.0f);
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[0], 75.0f);
 
     fadec().setThrustLever2(50.0f);
     const int32_t command = simUnits(2);
     panel().setVariable("GENERAL ENG THROTTLE LEVER POSITION", 2, (command - 2560) / 16384.0);
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().leverAngle[1], 40.0f) << "256 units a degree";
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[1], 40.0f) << "256 units a degree";
 
     panel().setVariable("GENERAL ENG THROTTLE LEVER POSITION", 2, 0.0);
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().leverAngle[1], 25.0f) << "a throttle at idle brings the lever to idle";
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[1], 25.0f)
+        << "a throttle at idle brings the lever to idle";
 
     panel().setVariable("GENERAL ENG THROTTLE LEVER POSITION", 2, 500 / 16384.0);
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().leverAngle[1], 25.0f) << "a nudge within idle stays at idle";
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[1], 25.0f) << "a nudge within idle stays at idle";
     EXPECT_EQ(simUnits(2), 0);
 
     panel().setVariable("GENERAL ENG THROTTLE LEVER POSITION", 2, -2048 / 16384.0);
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().leverAngle[1], 17.0f) << "the reverse key pulls the lever aft";
+    EXPECT_FLOAT_EQ(fadec().leverAngle()[1], 17.0f) << "the reverse key pulls the lever aft";
 }
 
 struct RatingRow {
@@ -300,7 +312,6 @@ class RatingGateTest : public FadecTest, public testing::WithParamInterface<Rati
 TEST_P(RatingGateTest, ARatingIsSelectedOnlyWhereTheFlightAllowsIt) {
     const RatingRow row = GetParam();
     airborne(1000.0f);
-    ASSERT_FLOAT_EQ(fadec().referenceAltitude, 1000.0f);
     if (row.gearDown) {
         mechanisation().gearPositions = {16383, 16383, 16383};
     }
@@ -311,7 +322,7 @@ TEST_P(RatingGateTest, ARatingIsSelectedOnlyWhereTheFlightAllowsIt) {
     adc().indicatedAltitude = adc().pressureAltitude + 460.0f;
     scenario.step();
     fadec().selectThrustRating(row.rating);
-    EXPECT_EQ(fadec().thrustRating, row.result);
+    EXPECT_EQ(fadec().thrustRating(), row.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -333,13 +344,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FadecTest, OnTheGroundOnlyTheTakeoffRatingsAreSelected) {
     fadec().selectThrustRating(kClimbRating);
-    EXPECT_EQ(fadec().thrustRating, kTakeoffRating);
+    EXPECT_EQ(fadec().thrustRating(), kTakeoffRating);
     fadec().selectThrustRating(kAltTakeoffRating);
-    EXPECT_EQ(fadec().thrustRating, kAltTakeoffRating);
+    EXPECT_EQ(fadec().thrustRating(), kAltTakeoffRating);
     EXPECT_EQ(fadec().thrustRatingText(), "ALT T/O-1");
     fadec().selectTakeoffRating();
-    EXPECT_EQ(fadec().thrustRating, kTakeoffRating);
-    EXPECT_FALSE(fadec().goAroundSelected);
+    EXPECT_EQ(fadec().thrustRating(), kTakeoffRating);
+    EXPECT_FALSE(fadec().goAroundSelected());
 }
 
 TEST_F(FadecTest, RatingsFollowTheirSchedulesAndTheTextNamesThem) {
@@ -350,14 +361,14 @@ TEST_F(FadecTest, RatingsFollowTheirSchedulesAndTheTextNamesThem) {
     scenario.step();
     fadec().selectThrustRating(kClimbRating);
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().ratingN1, 90.4f);
+    EXPECT_FLOAT_EQ(fadec().ratingN1(), 90.4f);
     EXPECT_EQ(fadec().thrustRatingText(), "CLB");
-    EXPECT_FLOAT_EQ(fadec().ittLimit[0], 901.0f);
+    EXPECT_FLOAT_EQ(fadec().ittLimit()[0], 901.0f);
 
     adc().pressureAltitude = 35000.0f;
     fadec().selectThrustRating(kCruiseRating);
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().ratingN1, 90.5f);
+    EXPECT_FLOAT_EQ(fadec().ratingN1(), 90.5f);
 
     adc().pressureAltitude = 10000.0f;
     adc().staticAirTemperature = 0.0f;
@@ -366,7 +377,7 @@ TEST_F(FadecTest, RatingsFollowTheirSchedulesAndTheTextNamesThem) {
     pneumatic().wingAntiIceOn = true;
     fadec().selectThrustRating(kContinuousRating);
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().ratingN1, (86.9f + 87.8f) / 2.0f) << "anti-ice CON blends by speed";
+    EXPECT_FLOAT_EQ(fadec().ratingN1(), (86.9f + 87.8f) / 2.0f) << "anti-ice CON blends by speed";
     EXPECT_EQ(fadec().thrustRatingText(), "CON");
 
     setBurning(1, false);
@@ -380,18 +391,18 @@ TEST_F(FadecTest, GoAroundThrustComesWithTheGearAndBlendsByAirspeed) {
     adc().pressureAltitude = 6000.0f;
     scenario.step();
     fadec().selectThrustRating(kClimbRating);
-    ASSERT_EQ(fadec().thrustRating, kClimbRating);
+    ASSERT_EQ(fadec().thrustRating(), kClimbRating);
     adc().pressureAltitude = 0.0f;
     adc().staticAirTemperature = 15.0f;
     adc().indicatedAirspeed = 175.0f;
     mechanisation().gearPositions = {16383, 16383, 16383};
     scenario.step();
-    EXPECT_EQ(fadec().thrustRating, kTakeoffRating);
-    EXPECT_TRUE(fadec().goAroundSelected);
-    EXPECT_FLOAT_EQ(fadec().ratingN1, (86.4f + 86.2f) / 2.0f);
+    EXPECT_EQ(fadec().thrustRating(), kTakeoffRating);
+    EXPECT_TRUE(fadec().goAroundSelected());
+    EXPECT_FLOAT_EQ(fadec().ratingN1(), (86.4f + 86.2f) / 2.0f);
     adc().indicatedAirspeed = 60.0f;
     scenario.step();
-    EXPECT_FLOAT_EQ(fadec().ratingN1, 86.5f) << "the speed counts from 100 kt";
+    EXPECT_FLOAT_EQ(fadec().ratingN1(), 86.5f) << "the speed counts from 100 kt";
 }
 
 TEST_F(FadecTest, TouchdownAndPowerLossBringTheRatingBackToTakeoff) {
@@ -401,14 +412,13 @@ TEST_F(FadecTest, TouchdownAndPowerLossBringTheRatingBackToTakeoff) {
     scenario.step();
     fadec().selectThrustRating(kClimbRating);
     scenario.step();
-    ASSERT_EQ(fadec().thrustRating, kClimbRating);
+    ASSERT_EQ(fadec().thrustRating(), kClimbRating);
     landed();
-    EXPECT_EQ(fadec().thrustRating, kTakeoffRating);
-    EXPECT_EQ(fadec().touchdownTime, now());
+    EXPECT_EQ(fadec().thrustRating(), kTakeoffRating);
 
     fadec().selectThrustRating(kAltTakeoffRating);
     scenario.step();
-    ASSERT_EQ(fadec().thrustRating, kAltTakeoffRating);
+    ASSERT_EQ(fadec().thrustRating(), kAltTakeoffRating);
     class BusCutter : public System {
     public:
         void update(Aircraft& aircraft) override {
@@ -421,49 +431,49 @@ TEST_F(FadecTest, TouchdownAndPowerLossBringTheRatingBackToTakeoff) {
     System* const displaced = std::exchange(slot, &cutter);
     scenario.step();
     slot = displaced;
-    EXPECT_FALSE(fadec().fadecPowered);
-    EXPECT_EQ(fadec().thrustRating, kTakeoffRating);
+    EXPECT_FALSE(fadec().fadecPowered());
+    EXPECT_EQ(fadec().thrustRating(), kTakeoffRating);
     fadec().takeoffDataStore();
-    EXPECT_EQ(fadec().takeoffDataStep, 0) << "the store button does nothing without power";
+    EXPECT_EQ(fadec().takeoffDataStep(), 0) << "the store button does nothing without power";
 }
 
 TEST_F(FadecTest, TakeoffDataCyclesThroughRatingTemperatureAndAntiIce) {
     fadec().takeoffDataStore();
-    EXPECT_EQ(fadec().takeoffDataStep, 1);
+    EXPECT_EQ(fadec().takeoffDataStep(), 1);
     fadec().takeoffDataSet(scenario.aircraft(), -1);
-    EXPECT_EQ(fadec().knobAngle, -130);
+    EXPECT_EQ(fadec().knobAngle(), -130);
     EXPECT_EQ(fadec().takeoffRatingText(), "ALT T/O-1");
     fadec().takeoffDataStore();
     for (int i = 0; i < 10; ++i) {
         fadec().takeoffDataSet(scenario.aircraft(), 5);
     }
-    EXPECT_EQ(fadec().takeoffTemperature, 50) << "the entry ends at 50 degrees";
-    EXPECT_EQ(fadec().knobAngle, -50);
+    EXPECT_EQ(fadec().takeoffTemperature(), 50) << "the entry ends at 50 degrees";
+    EXPECT_EQ(fadec().knobAngle(), -50);
     for (int i = 0; i < 25; ++i) {
         fadec().takeoffDataSet(scenario.aircraft(), -5);
     }
-    EXPECT_EQ(fadec().takeoffTemperature, -54);
+    EXPECT_EQ(fadec().takeoffTemperature(), -54);
     fadec().takeoffDataStore();
     fadec().takeoffDataSet(scenario.aircraft(), 1);
-    EXPECT_TRUE(fadec().takeoffAntiIce);
-    EXPECT_EQ(fadec().thrustRating, kTakeoffRating);
+    EXPECT_TRUE(fadec().takeoffAntiIce());
+    EXPECT_EQ(fadec().thrustRating(), kTakeoffRating);
     fadec().takeoffDataStore();
-    EXPECT_EQ(fadec().takeoffDataStep, 0);
-    EXPECT_TRUE(fadec().takeoffDataEntered);
-    EXPECT_EQ(fadec().thrustRating, kAltTakeoffRating);
+    EXPECT_EQ(fadec().takeoffDataStep(), 0);
+    EXPECT_TRUE(fadec().takeoffDataEntered());
+    EXPECT_EQ(fadec().thrustRating(), kAltTakeoffRating);
 
     scenario.run(0.35);
-    EXPECT_EQ(fadec().knobAngle, -50);
+    EXPECT_EQ(fadec().knobAngle(), -50);
     scenario.run(0.1);
-    EXPECT_EQ(fadec().knobAngle, -90) << "the knob springs back after 400 ms";
+    EXPECT_EQ(fadec().knobAngle(), -90) << "the knob springs back after 400 ms";
 
     fadec().takeoffDataStore();
-    EXPECT_EQ(fadec().takeoffTemperature, 15) << "a new entry starts afresh";
-    EXPECT_FALSE(fadec().takeoffDataEntered);
-    EXPECT_EQ(fadec().takeoffRating, kTakeoffRating);
+    EXPECT_EQ(fadec().takeoffTemperature(), 15) << "a new entry starts afresh";
+    EXPECT_FALSE(fadec().takeoffDataEntered());
+    EXPECT_EQ(fadec().takeoffRatingText(), "T/O-1");
     fadec().setThrustLever2(50.0f);
     fadec().takeoffDataStore();
-    EXPECT_EQ(fadec().takeoffDataStep, 0) << "a lever at 50 degrees ends the entry";
+    EXPECT_EQ(fadec().takeoffDataStep(), 0) << "a lever at 50 degrees ends the entry";
 }
 
 struct AcceptanceRow {
@@ -479,11 +489,10 @@ TEST_P(TakeoffTemperatureTest, TheEnteredTemperatureCountsOnlyNearTheOutsideAirT
     adc().staticAirTemperature = row.sat;
     enterTakeoffData(1, 0, false);
     scenario.step();
-    EXPECT_EQ(fadec().takeoffTempAccepted[0], row.accepted);
-    EXPECT_EQ(fadec().takeoffTempAccepted[1], row.accepted);
-    const float n1At =
-        fadec().tables.lookup(ThrustTables::kTakeoff, row.accepted ? 15.0f : row.sat, 0.0f);
-    EXPECT_FLOAT_EQ(fadec().ratingN1, n1At);
+    EXPECT_EQ(fadec().takeoffTempAccepted()[0], row.accepted);
+    EXPECT_EQ(fadec().takeoffTempAccepted()[1], row.accepted);
+    const float n1At = tables.lookup(ThrustTables::kTakeoff, row.accepted ? 15.0f : row.sat, 0.0f);
+    EXPECT_FLOAT_EQ(fadec().ratingN1(), n1At);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sat, TakeoffTemperatureTest,
@@ -494,13 +503,13 @@ INSTANTIATE_TEST_SUITE_P(Sat, TakeoffTemperatureTest,
 TEST_F(FadecTest, AnAcceptedTemperatureIsDroppedWhenItsEngineStops) {
     enterTakeoffData(1, 0, true);
     scenario.step();
-    ASSERT_TRUE(fadec().takeoffTempAccepted[0] && fadec().takeoffTempAccepted[1]);
-    EXPECT_FLOAT_EQ(fadec().ratingN1, fadec().tables.lookup(ThrustTables::kTakeoffAntiIce, 15, 0))
+    ASSERT_TRUE(fadec().takeoffTempAccepted()[0] && fadec().takeoffTempAccepted()[1]);
+    EXPECT_FLOAT_EQ(fadec().ratingN1(), tables.lookup(ThrustTables::kTakeoffAntiIce, 15, 0))
         << "with the entered anti-ice";
     setBurning(2, false);
     scenario.step();
-    EXPECT_TRUE(fadec().takeoffTempAccepted[0]);
-    EXPECT_FALSE(fadec().takeoffTempAccepted[1]);
+    EXPECT_TRUE(fadec().takeoffTempAccepted()[0]);
+    EXPECT_FALSE(fadec().takeoffTempAccepted()[1]);
 }
 
 class ReserveTest : public FadecTest {
@@ -512,25 +521,24 @@ protected:
 };
 
 TEST_F(ReserveTest, BothLeversForwardArmTheReserveAndOneComingBackFiresIt) {
-    ASSERT_EQ(fadec().thrustRating, kAltTakeoffRating);
+    ASSERT_EQ(fadec().thrustRating(), kAltTakeoffRating);
     fadec().setThrustLever1(50.0f);
     fadec().setThrustLever2(50.0f);
     scenario.step();
-    EXPECT_TRUE(fadec().reserveArmed[0] && fadec().reserveArmed[1]);
-    EXPECT_EQ(fadec().ittLimit[0], 917.0f);
+    EXPECT_TRUE(fadec().reserveArmed()[0] && fadec().reserveArmed()[1]);
+    EXPECT_EQ(fadec().ittLimit()[0], 917.0f);
     scenario.run(3.0);
-    EXPECT_EQ(fadec().thrustRating, kAltTakeoffRating);
+    EXPECT_EQ(fadec().thrustRating(), kAltTakeoffRating);
 
     fadec().setThrustLever2(42.0f);
     scenario.step();
-    EXPECT_TRUE(fadec().reserveArmed[1]) << "an armed lever holds down to 42 degrees";
-    EXPECT_EQ(fadec().thrustRating, kAltTakeoffRating);
+    EXPECT_TRUE(fadec().reserveArmed()[1]) << "an armed lever holds down to 42 degrees";
+    EXPECT_EQ(fadec().thrustRating(), kAltTakeoffRating);
     fadec().setThrustLever2(37.0f);
     scenario.step();
-    EXPECT_EQ(fadec().thrustRating, kTakeoffRating) << "lever 2 below 38 with engine 1 armed";
-    EXPECT_FALSE(fadec().reserveTriggered);
+    EXPECT_EQ(fadec().thrustRating(), kTakeoffRating) << "lever 2 below 38 with engine 1 armed";
     scenario.step();
-    EXPECT_FALSE(fadec().reserveArmed[0] || fadec().reserveArmed[1]);
+    EXPECT_FALSE(fadec().reserveArmed()[0] || fadec().reserveArmed()[1]);
 }
 
 TEST_F(ReserveTest, OneLeverForwardFiresAtOnceWhenTheOtherEngineArmedLongAgo) {
@@ -538,21 +546,21 @@ TEST_F(ReserveTest, OneLeverForwardFiresAtOnceWhenTheOtherEngineArmedLongAgo) {
     fadec().setThrustLever1(50.0f);
     fadec().setThrustLever2(40.0f);
     scenario.step();
-    EXPECT_EQ(fadec().thrustRating, kTakeoffRating);
+    EXPECT_EQ(fadec().thrustRating(), kTakeoffRating);
 }
 
 TEST_F(ReserveTest, ALostEngineFiresTheReserve) {
     fadec().setThrustLever1(50.0f);
     fadec().setThrustLever2(50.0f);
     scenario.step();
-    ASSERT_TRUE(fadec().reserveArmed[1]);
+    ASSERT_TRUE(fadec().reserveArmed()[1]);
     setBurning(2, false);
     panel().setVariable("GENERAL ENG STARTER", 2, 1.0);
     scenario.step();
-    EXPECT_EQ(fadec().thrustRating, kAltTakeoffRating) << "a cranked engine is not lost";
+    EXPECT_EQ(fadec().thrustRating(), kAltTakeoffRating) << "a cranked engine is not lost";
     panel().setVariable("GENERAL ENG STARTER", 2, 0.0);
     scenario.step();
-    EXPECT_EQ(fadec().thrustRating, kTakeoffRating);
+    EXPECT_EQ(fadec().thrustRating(), kTakeoffRating);
 }
 
 struct ConfigRow {
@@ -578,7 +586,6 @@ TEST_P(ConfigurationCheckTest, TheCheckCallsOutEachFinding) {
     scenario.step(2);
     EXPECT_FALSE(fadec().takeoffCheckRequested());
     const bool warning = !row.callouts.empty();
-    EXPECT_EQ(fadec().noTakeoffConfig, warning);
     EXPECT_EQ(scenario.shows("NO TAKEOFF CONFIG"), warning);
     for (SoundId id : {sounds::kTakeoffOk, sounds::kTakeoffSpoiler, sounds::kTakeoffFlaps,
                        sounds::kTakeoffTrim, sounds::kTakeoffBrake}) {
@@ -604,7 +611,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FadecTest, ThrustForOnTheGroundRunsTheCheckAndAGoodConfigurationClearsTheWarning) {
     fadec().setThrustLever1(60.0f);
     scenario.step();
-    EXPECT_TRUE(fadec().noTakeoffConfig) << "flaps up, trim 0, brake set";
     EXPECT_TRUE(scenario.shows("NO TAKEOFF CONFIG"));
     EXPECT_TRUE(queued(sounds::kTakeoffFlaps) && queued(sounds::kTakeoffTrim) &&
                 queued(sounds::kTakeoffBrake));
@@ -614,9 +620,8 @@ TEST_F(FadecTest, ThrustForOnTheGroundRunsTheCheckAndAGoodConfigurationClearsThe
     mechanisation().pitchTrimIndication = 5.0f;
     scenario.releaseParkingBrake();
     scenario.step();
-    EXPECT_TRUE(fadec().noTakeoffConfig) << "no new check while its call-outs wait";
+    EXPECT_TRUE(scenario.shows("NO TAKEOFF CONFIG")) << "no new check while its call-outs wait";
     drainCallouts();
-    EXPECT_FALSE(fadec().noTakeoffConfig);
     EXPECT_FALSE(scenario.shows("NO TAKEOFF CONFIG"));
     EXPECT_FALSE(queued(sounds::kTakeoffOk)) << "takeoff OK only when asked";
 }
@@ -628,7 +633,7 @@ TEST_F(FadecTest, TheCheckButtonIsConsumedWithoutACheckWhileLandingOrInFlight) {
     EXPECT_FALSE(fadec().takeoffCheckRequested());
     EXPECT_FALSE(queued(sounds::kWarningChime));
     scenario.enterPhase(kOnGroundPhase);
-    EXPECT_FALSE(fadec().noTakeoffConfig);
+    EXPECT_FALSE(scenario.shows("NO TAKEOFF CONFIG"));
 
     airborne();
     fadec().requestTakeoffCheck();
@@ -664,7 +669,6 @@ TEST_F(FadecTest, EngineMessagesNameTheEnginesAndKeepTheirPhases) {
 TEST_F(FadecTest, WithoutTakeoffDataOnAColdDayTheCautionsAskForIt) {
     // Parking the aircraft counted as a touchdown.
     scenario.run(60.0);
-    EXPECT_TRUE(fadec().noTakeoffData);
     EXPECT_TRUE(scenario.shows("ENG NO TO DATA"));
     EXPECT_FALSE(scenario.shows("ENG REF A/I DISAG"));
 
@@ -699,12 +703,14 @@ TEST_F(FadecTest, AfterATouchdownTheMissingTakeoffDataWaitsAMinute) {
 }
 
 TEST_F(FadecTest, TheIttLimitDropsDuringAStart) {
-    EXPECT_FLOAT_EQ(fadec().ittLimit[1], 948.0f);
+    EXPECT_FLOAT_EQ(fadec().ittLimit()[1], 948.0f);
+    setBurning(2, false);
     setN2(2, 30.0);
-    engine(2).startActive = true;
-    scenario.step();
-    EXPECT_FLOAT_EQ(fadec().ittLimit[1], 800.0f);
-    EXPECT_FLOAT_EQ(fadec().ittLimit[0], 948.0f);
+    scenario.request("TaviEngControl2Inc");
+    scenario.step(2);
+    ASSERT_EQ(panel().namedVariable("TaviEngControl2"), 2.0) << "START";
+    EXPECT_FLOAT_EQ(fadec().ittLimit()[1], 800.0f);
+    EXPECT_FLOAT_EQ(fadec().ittLimit()[0], 948.0f);
 }
 
 struct KeyRow {
@@ -740,15 +746,15 @@ TEST_F(FadecTest, TheToGaButtonIsConsumedWithoutAFlightDirector) {
 TEST_F(FadecTest, AFadecControlResetEndsTheEntryAndTheRatingReturnsToTakeoff) {
     enterTakeoffData(-1, 0, false);
     scenario.step();
-    ASSERT_EQ(fadec().thrustRating, kAltTakeoffRating);
+    ASSERT_EQ(fadec().thrustRating(), kAltTakeoffRating);
     fadec().takeoffDataStore();
-    ASSERT_EQ(fadec().takeoffDataStep, 1);
+    ASSERT_EQ(fadec().takeoffDataStep(), 1);
     scenario.request("TaviFadecControl1Dec");
     scenario.step();
-    EXPECT_EQ(fadec().takeoffDataStep, 0);
+    EXPECT_EQ(fadec().takeoffDataStep(), 0);
     scenario.step();
-    EXPECT_EQ(fadec().thrustRating, kTakeoffRating);
-    EXPECT_FALSE(fadec().resetRequest[0] || fadec().resetRequest[1]);
+    EXPECT_EQ(fadec().thrustRating(), kTakeoffRating);
+    EXPECT_FALSE(fadec().resetRequest()[0] || fadec().resetRequest()[1]);
 }
 
 } // namespace

@@ -36,7 +36,10 @@ public:
     void verticalSpeed(float feetPerMinute) {
         aircraft().ahrs()->unit1.verticalSpeed = feetPerMinute;
     }
-    void levers(float angle1, float angle2) { aircraft().fadec()->leverAngle = {angle1, angle2}; }
+    void levers(float angle1, float angle2) {
+        aircraft().fadec()->setThrustLever1(angle1);
+        aircraft().fadec()->setThrustLever2(angle2);
+    }
     void packs(bool pack1, bool pack2) {
         Pneumatic& pneumatic = *aircraft().pneumatic();
         pneumatic.pack1ValveOpen = pack1;

@@ -197,10 +197,11 @@ TEST_F(FlightDirectorModeTest, ToGaInFlightSelectsTheTakeOffRating) {
     ASSERT_NE(fadec, nullptr);
     bench.setRadioAltitude(800.0f);
     bench.step();
-    fadec->thrustRating = kCruiseRating;
+    fadec->selectThrustRating(kContinuousRating);
+    ASSERT_EQ(fadec->thrustRating(), kContinuousRating);
     fd().pressToGa();
-    EXPECT_EQ(fadec->thrustRating, kTakeoffRating);
-    EXPECT_TRUE(fadec->goAroundSelected);
+    EXPECT_EQ(fadec->thrustRating(), kTakeoffRating);
+    EXPECT_TRUE(fadec->goAroundSelected());
 }
 
 struct GoAroundCase {

@@ -87,8 +87,8 @@ TEST(ModuleEntryTest, TypedAccessorsAnswerTheirClassOrNull) {
     Aircraft& aircraft = module.aircraft();
     ASSERT_NE(aircraft.engine1(), nullptr);
     ASSERT_NE(aircraft.engine2(), nullptr);
-    EXPECT_EQ(aircraft.engine1()->engineNumber, 1);
-    EXPECT_EQ(aircraft.engine2()->engineNumber, 2);
+    EXPECT_EQ(aircraft.engine1()->engineNumber(), 1);
+    EXPECT_EQ(aircraft.engine2()->engineNumber(), 2);
     ASSERT_NE(aircraft.hydraulic1(), nullptr);
     ASSERT_NE(aircraft.hydraulic2(), nullptr);
     EXPECT_EQ(aircraft.hydraulic1()->systemNumber, 1);

@@ -353,13 +353,18 @@ TEST_F(EicasScreen, AnnunciationsOfTheRatingAndTheSources) {
         // The last 70 degrees below the limit lie at 165..180 degrees of engine 1's ITT dial.
         return pixelsOf(Eicas::kYellow, 33, 143, 6, 12);
     };
-    fadec.thrustRating = kTakeoffRating;
+    // In flight, well above the lift-off.
+    bench.ahrs.onGround = false;
+    bench.adc.pressureAltitude = 2000.0f;
+    bench.step();
+    ASSERT_EQ(fadec.thrustRating(), kTakeoffRating);
     drawn();
     EXPECT_EQ(cautionArc(), 0) << "no ITT caution arc at T/O-1";
     EXPECT_GT(pixelsOf(Eicas::kCyan, 90, 12, 70, 16), 10) << "rating";
-    fadec.thrustRating = kClimbRating;
+    fadec.selectThrustRating(kContinuousRating);
+    ASSERT_EQ(fadec.thrustRating(), kContinuousRating);
     drawn();
-    EXPECT_GT(cautionArc(), 3) << "ITT caution arc at CLB";
+    EXPECT_GT(cautionArc(), 3) << "ITT caution arc at CON";
 
     for (JetEngine* engine : {engine(1), engine(2)}) {
         engine->channelAPowered = false;

@@ -469,7 +469,7 @@ TEST_F(MfdScreen, ReadingsOfTheElectricalSynoptic) {
 
 TEST_F(MfdScreen, EachSystemsPageDrawsWhatItsSystemsHold) {
     bench.ahrs.onGround = true;
-    fadec.resetRequest = {true, true};
+    fadec.requestReset();
     engine1.oilQuantity = 5.4f;
     engine2.oilQuantity = 9.0f;
     mechanisation.exitOpen = {0.1f, 0.0f};

@@ -20,7 +20,7 @@ TEST(OverheadEngineAndFuelTest, IgnitionAndFadecControlKnobs) {
         double x;
         double y;
         int engine;
-        int32_t JetEngine::*knob;
+        int32_t (JetEngine::*knob)() const;
         int32_t position;
         const char* tooltip;
     };
@@ -35,41 +35,43 @@ TEST(OverheadEngineAndFuelTest, IgnitionAndFadecControlKnobs) {
     };
     OverheadPanel panel;
     Aircraft& aircraft = panel.aircraft();
-    for (JetEngine* engine : {aircraft.engine1(), aircraft.engine2()}) {
-        engine->ignitionKnob = JetEngine::kIgnitionAuto;
-        engine->fadecControlKnob = JetEngine::kNeutral;
+    for (const JetEngine* engine : {aircraft.engine1(), aircraft.engine2()}) {
+        ASSERT_EQ(engine->ignitionKnob(), JetEngine::kIgnitionAuto);
+        ASSERT_EQ(engine->fadecControlKnob(), JetEngine::kNeutral);
     }
     for (const Case& c : cases) {
         JetEngine& engine = *(c.engine == 1 ? aircraft.engine1() : aircraft.engine2());
         EXPECT_TRUE(panel.click(c.x, c.y));
-        EXPECT_EQ(engine.*c.knob, c.position) << c.tooltip;
+        EXPECT_EQ((engine.*c.knob)(), c.position) << c.tooltip;
         EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.tooltip(c.x, c.y), c.tooltip);
     }
     EXPECT_EQ(panel.value("Overhead engine 1 ignition knob"), 1.0);
     EXPECT_EQ(panel.value("Overhead engine 2 FADEC control knob"), 2.0);
     JetEngine& engine2 = *aircraft.engine2();
-    const int32_t channel = engine2.activeChannel;
+    const int32_t channel = engine2.activeChannel();
     EXPECT_TRUE(panel.click(895, 460));
-    EXPECT_EQ(engine2.fadecControlKnob, JetEngine::kAlternate);
-    EXPECT_NE(engine2.activeChannel, channel);
+    EXPECT_EQ(engine2.fadecControlKnob(), JetEngine::kAlternate);
+    EXPECT_NE(engine2.activeChannel(), channel);
 }
 
 TEST(OverheadEngineAndFuelTest, EngineControlKnobsTurnOnlyUnderTheirOpenGuard) {
     OverheadPanel panel;
     JetEngine& engine1 = *panel.aircraft().engine1();
     JetEngine& engine2 = *panel.aircraft().engine2();
-    engine1.engineControlKnob = JetEngine::kRun;
+    panel.scenario.step();
+    ASSERT_EQ(engine1.engineControlKnob(), JetEngine::kStop) << "dark and cold";
+    engine1.engineControlUp(panel.aircraft());
     EXPECT_TRUE(panel.click(740, 665));
-    EXPECT_EQ(engine1.engineControlKnob, JetEngine::kRun);
+    EXPECT_EQ(engine1.engineControlKnob(), JetEngine::kRun);
     EXPECT_TRUE(panel.clicksHeard().empty());
     EXPECT_EQ(panel.value("Overhead engine 1 control guard"), 0.0);
     panel.value("Overhead engine 1 control guard flap");
     EXPECT_FALSE(panel.hidden("Overhead engine 1 control guard flap"));
 
     EXPECT_TRUE(panel.rightClick(700, 665));
-    EXPECT_TRUE(engine1.guardOpen);
-    EXPECT_FALSE(engine2.guardOpen);
+    EXPECT_TRUE(engine1.guardOpen());
+    EXPECT_FALSE(engine2.guardOpen());
     EXPECT_TRUE(panel.clicksHeard().empty());
     EXPECT_EQ(panel.value("Overhead engine 1 control guard"), 1.0);
     panel.value("Overhead engine 1 control guard flap");
@@ -87,32 +89,38 @@ TEST(OverheadEngineAndFuelTest, EngineControlKnobsTurnOnlyUnderTheirOpenGuard) {
                              Step{700, JetEngine::kStop, 1, "Engine 1 Control (Stop)"},
                              Step{700, JetEngine::kStop, 1, "Engine 1 Control (Stop)"}}) {
         EXPECT_TRUE(panel.click(step.x, 665));
-        EXPECT_EQ(engine1.engineControlKnob, step.position) << step.tooltip;
+        EXPECT_EQ(engine1.engineControlKnob(), step.position) << step.tooltip;
         EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.value("Overhead engine 1 control knob"), step.icon) << step.tooltip;
         EXPECT_EQ(panel.tooltip(step.x, 665), step.tooltip);
     }
-    const int32_t engine2Knob = engine2.engineControlKnob;
+    const int32_t engine2Knob = engine2.engineControlKnob();
     EXPECT_TRUE(panel.click(895, 665));
-    EXPECT_EQ(engine2.engineControlKnob, engine2Knob);
+    EXPECT_EQ(engine2.engineControlKnob(), engine2Knob);
     EXPECT_TRUE(panel.rightClick(740, 665));
-    EXPECT_FALSE(engine1.guardOpen);
+    EXPECT_FALSE(engine1.guardOpen());
 }
 
 TEST(OverheadEngineAndFuelTest, TakeoffDataKnobStepsByOneOrFiveAndStoreClicks) {
     OverheadPanel panel;
-    Fadec& fadec = *panel.aircraft().fadec();
-    fadec.takeoffDataStep = 2;
-    fadec.takeoffTemperature = 15;
+    panel.scenario.park();
+    panel.scenario.batteriesOn();
+    panel.scenario.step();
+    const Fadec& fadec = *panel.aircraft().fadec();
+    // The store button past the rating to the temperature, which starts at 15 degrees.
+    EXPECT_TRUE(panel.click(722, 555));
+    EXPECT_TRUE(panel.click(722, 555));
+    panel.clicksHeard();
+    ASSERT_EQ(fadec.takeoffDataStep(), 2);
     EXPECT_EQ(panel.tooltip(874, 560), "Takeoff Data Set");
     EXPECT_TRUE(panel.click(860, 560));
-    EXPECT_EQ(fadec.takeoffTemperature, 14);
+    EXPECT_EQ(fadec.takeoffTemperature(), 14);
     EXPECT_EQ(panel.value("Overhead takeoff data needle"), -130.0);
     EXPECT_TRUE(panel.rightClick(888, 560));
-    EXPECT_EQ(fadec.takeoffTemperature, 19);
+    EXPECT_EQ(fadec.takeoffTemperature(), 19);
     EXPECT_EQ(panel.value("Overhead takeoff data night needle"), -50.0);
     EXPECT_TRUE(panel.event(888, 560, platform::kMouseRightSingle | platform::kMouseRepeat));
-    EXPECT_EQ(fadec.takeoffTemperature, 24);
+    EXPECT_EQ(fadec.takeoffTemperature(), 24);
     EXPECT_TRUE(panel.clicksHeard().empty());
 
     EXPECT_EQ(panel.tooltip(722, 555), "Takeoff Data Store");

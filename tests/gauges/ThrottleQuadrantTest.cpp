@@ -8,6 +8,7 @@
 #include "avionics/FlightDirector.h"
 #include "gauges/Gauges.h"
 #include "platform/gfx/Surface.h"
+#include "platform/panel/PanelTokens.h"
 #include "support/GaugeClicks.h"
 #include "support/LoopbackSounds.h"
 #include "support/ModuleHarness.h"
@@ -76,29 +77,30 @@ protected:
 TEST_F(ThrottleQuadrantTest, DragsWaitForTheReferenceSize) {
     reference().surface = nullptr;
     throttleGauge.callback(throttleGauge, platform::kServicePreUpdate, nullptr);
-    const float before = fadec().leverAngle[0];
+    const float before = fadec().leverAngle()[0];
     EXPECT_TRUE(mouseEvent(throttleGauge, 182, 130, kLeftDrag));
     EXPECT_TRUE(mouseEvent(throttleGauge, 40, 340, kLeftDrag));
-    EXPECT_EQ(fadec().leverAngle[0], before);
+    EXPECT_EQ(fadec().leverAngle()[0], before);
     EXPECT_EQ(mechanisation().speedBrakeLever, 0.0f);
 }
 
 TEST_F(ThrottleQuadrantTest, LeftDragMovesBothLeversRightDragOnlyItsOwn) {
     measureReference(1);
     EXPECT_TRUE(mouseEvent(throttleGauge, 182, 130, kLeftDrag));
-    EXPECT_EQ(fadec().leverAngle[0], 75.0f);
-    EXPECT_EQ(fadec().leverAngle[1], 75.0f);
+    EXPECT_EQ(fadec().leverAngle()[0], 75.0f);
+    EXPECT_EQ(fadec().leverAngle()[1], 75.0f);
     EXPECT_EQ(offsetY("thrust lever 1"), -75.0);
     EXPECT_EQ(tooltipAt(throttleGauge, 182, 130), "Thrust Lever 1 (75.0°)");
 
     EXPECT_TRUE(mouseEvent(throttleGauge, 246, 270, kRightDrag));
-    EXPECT_EQ(fadec().leverAngle[0], 75.0f);
-    EXPECT_EQ(fadec().leverAngle[1], 34.375f) << "150 design pixels below the top";
+    EXPECT_EQ(fadec().leverAngle()[0], 75.0f);
+    EXPECT_EQ(fadec().leverAngle()[1], 34.375f) << "150 design pixels below the top";
     EXPECT_EQ(tooltipAt(throttleGauge, 246, 270), "Thrust Lever 2 (34.4°)");
 
     EXPECT_TRUE(mouseEvent(throttleGauge, 182, 390, platform::kMouseRightSingle));
-    EXPECT_EQ(fadec().leverAngle[0], Fadec::kForwardIdleAngle) << "0, as low as the FADEC takes it";
-    EXPECT_EQ(fadec().leverAngle[1], 34.375f);
+    EXPECT_EQ(fadec().leverAngle()[0], Fadec::kForwardIdleAngle)
+        << "0, as low as the FADEC takes it";
+    EXPECT_EQ(fadec().leverAngle()[1], 34.375f);
 }
 
 // The pointer arrives in displayed pixels: a quadrant shown twice its size halves it.
@@ -108,7 +110,7 @@ TEST_F(ThrottleQuadrantTest, DragsScaleByTheReferenceImage) {
     const platform::MouseControl* lever = platform::findControl(throttleGauge, 182, 121);
     ASSERT_NE(lever, nullptr);
     lever->areas.at(0).handler(10, 300, kLeftDrag);
-    EXPECT_EQ(fadec().leverAngle[0], 34.375f);
+    EXPECT_EQ(fadec().leverAngle()[0], 34.375f);
 
     const platform::MouseControl* brake = platform::findControl(throttleGauge, 20, 300);
     ASSERT_NE(brake, nullptr);
@@ -129,8 +131,11 @@ TEST_F(ThrottleQuadrantTest, LeverImagesFollowTheAngle) {
         float angle;
         double offset;
     } cases[] = {{0.0f, 0.0}, {11.0f, -9.0}, {22.0f, -18.0}, {48.5f, -46.5}, {75.0f, -75.0}};
+    // Reverse angles need the aircraft on the ground.
+    module.simulator.panel.setToken(kOnGroundToken, 1.0);
+    module.simulator.step();
     for (const auto& c : cases) {
-        fadec().leverAngle[1] = c.angle;
+        fadec().setThrustLever2(c.angle);
         EXPECT_DOUBLE_EQ(offsetY("thrust lever 2"), c.offset) << c.angle;
         EXPECT_DOUBLE_EQ(offsetY("thrust lever 2 lit"), c.offset) << c.angle;
     }
@@ -154,11 +159,11 @@ TEST_F(ThrottleQuadrantTest, ButtonsActOnTheirSystems) {
     EXPECT_NE(std::find(events.begin(), events.end(), sim::KeyEvent{0x100DE, 0}), events.end())
         << "lower half: flaps down";
 
-    const bool locked = fadec().throttleLock;
+    const bool locked = fadec().throttleLock();
     EXPECT_TRUE(leftClick(throttleGauge, 86, 10)) << "on the lock lever's picture";
-    EXPECT_NE(fadec().throttleLock, locked);
+    EXPECT_NE(fadec().throttleLock(), locked);
     EXPECT_EQ(tooltipAt(throttleGauge, 86, 10),
-              fadec().throttleLock ? "Throttle Lock (Locked)" : "Throttle Lock (Free)");
+              fadec().throttleLock() ? "Throttle Lock (Locked)" : "Throttle Lock (Free)");
 
     const float brake = mechanisation().parkingBrake;
     EXPECT_TRUE(leftClick(throttleGauge, 50, 460));
@@ -172,10 +177,11 @@ TEST_F(ThrottleQuadrantTest, ButtonsActOnTheirSystems) {
 }
 
 TEST_F(ThrottleQuadrantTest, RatingButtonsOnBothGauges) {
-    fadec().inputs.onGround = false;
-    fadec().inputs.pressureAltitude = 8000.0f;
-    module.aircraft().engine1()->combustion = true;
-    module.aircraft().engine2()->combustion = true;
+    // Lifted off at 1000 ft and climbed to 8000 ft, both engines running.
+    module.simulator.placeInFlight(47.0, 8.0, 1000.0, 90.0, 250.0);
+    module.simulator.stepSeconds(2.0);
+    module.simulator.placeInFlight(47.0, 8.0, 8000.0, 90.0, 250.0);
+    module.simulator.stepSeconds(2.0);
     const struct {
         const platform::GaugeHeader* gauge;
         int x;
@@ -192,7 +198,7 @@ TEST_F(ThrottleQuadrantTest, RatingButtonsOnBothGauges) {
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(leftClick(*c.gauge, c.x, c.y)) << c.tooltip;
-        EXPECT_EQ(fadec().thrustRating, c.rating) << c.tooltip;
+        EXPECT_EQ(fadec().thrustRating(), c.rating) << c.tooltip;
         EXPECT_EQ(tooltipAt(*c.gauge, c.x, c.y), c.tooltip);
     }
 }

@@ -128,11 +128,11 @@ TEST_F(CockpitWindowsTest, EveryGaugeAndControlLiesInsideItsWindow) {
 TEST_F(CockpitWindowsTest, TheThrottleLockIsClickedOnItsPicture) {
     module.simulator.panel.openPanelWindow(kThrottleQuadrantWindow);
     ticks(1);
-    const bool locked = module.aircraft().fadec()->throttleLock;
+    const bool locked = module.aircraft().fadec()->throttleLock();
     EXPECT_TRUE(host.click("Throttle", 86, 10, sim::MouseButton::Left));
-    EXPECT_NE(module.aircraft().fadec()->throttleLock, locked);
+    EXPECT_NE(module.aircraft().fadec()->throttleLock(), locked);
     host.click("Throttle", 305, 195, sim::MouseButton::Left);
-    EXPECT_NE(module.aircraft().fadec()->throttleLock, locked) << "the grey beside lever 2";
+    EXPECT_NE(module.aircraft().fadec()->throttleLock(), locked) << "the grey beside lever 2";
 }
 
 // On the screens of common desktops every window fits, shrunk where it must be, and a click

@@ -34,7 +34,7 @@ public:
     // The simulator's combustion state and the engine's reading of it.
     void combustion(JetEngine& engine, bool on) {
         engine.combustion = on;
-        panel().setVariable("GENERAL ENG COMBUSTION", engine.engineNumber, on);
+        panel().setVariable("GENERAL ENG COMBUSTION", engine.engineNumber(), on);
     }
     int eventCount(uint32_t eventId) {
         const std::vector<sim::KeyEvent>& events = panel().keyEventsSent();

@@ -58,7 +58,8 @@ public:
         aircraft().hydraulic2()->pressure = system2;
     }
     void setThrustLevers(float lever1, float lever2) {
-        aircraft().fadec()->leverAngle = {lever1, lever2};
+        aircraft().fadec()->setThrustLever1(lever1);
+        aircraft().fadec()->setThrustLever2(lever2);
     }
     void setCombustion(bool engine1, bool engine2) {
         aircraft().engine1()->combustion = engine1;

@@ -19,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Room for the start-up state tavi-sim writes, not for the module's log up to its start-up.
-constexpr rlim_t kFullDiskBytes = 2048;
+// Room for the start-up state tavi-sim writes, not for the module's log up to its start-up,
+// which names the simulator's folder on several lines: the margin holds for any folder name.
+constexpr rlim_t kFullDiskBytes = 512;
 
 struct ProgramRun {
     int exitCode = -1;

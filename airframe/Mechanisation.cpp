@@ -168,7 +168,7 @@ Mechanisation::Readings Mechanisation::read(Aircraft& aircraft) const {
         readings.radioAltitude = radAlt->radioAltitude;
     }
     if (const Gpws* gpws = aircraft.gpws()) {
-        readings.gpwsAlert = gpws->mode1 || gpws->mode2 || gpws->mode3 || gpws->mode4;
+        readings.gpwsAlert = gpws->terrainAlert();
     }
     if (const Electric* electric = aircraft.electric()) {
         for (int bus = 0; bus < kBusCount; ++bus) {
@@ -177,7 +177,7 @@ Mechanisation::Readings Mechanisation::read(Aircraft& aircraft) const {
         readings.networkPowered = electric->networkPowered;
     }
     if (const Autopilot* autopilot = aircraft.autopilot()) {
-        readings.autopilotEngaged = autopilot->engaged;
+        readings.autopilotEngaged = autopilot->engaged();
     }
     return readings;
 }

@@ -117,7 +117,7 @@ void Autopilot::checkQuickDisconnect(const Aircraft& aircraft) {
         return;
     }
     pusherInhibited = true;
-    if (yawDamper) {
+    if (yawDamper_) {
         toggleYawDamper();
     }
 }
@@ -129,14 +129,14 @@ void Autopilot::updateGainSchedule() {
                                   pitchLoAltGain, pitchHiAltGain) *
                     speedFactor;
     const double pitchRadians =
-        toRadians(std::clamp(static_cast<double>(pitchCommand), -60.0, 60.0));
+        toRadians(std::clamp(static_cast<double>(pitchCommand_), -60.0, 60.0));
     bankPid.gain = scheduledGain(altitude, bankGainLoAltBreakpoint, bankGainHiAltBreakpoint,
                                  bankLoAltGain, bankHiAltGain) /
                    std::cos(pitchRadians);
 }
 
 bool Autopilot::pushConditionHolds() const {
-    return started && !shaker1Cutout && !shaker2Cutout && isAirborne() && adc &&
+    return started && !shaker1Cutout_ && !shaker2Cutout_ && isAirborne() && adc &&
            adc->belowMinimumSpeed && radioAltitude >= kPusherMinimumRadioAltitude &&
            adc->indicatedAirspeed <= kPusherMaximumSpeed && adc->gLoad() >= kPusherMinimumLoad &&
            isBusPowered(Electric::kEssentialBus1);
@@ -144,19 +144,19 @@ bool Autopilot::pushConditionHolds() const {
 
 void Autopilot::updateStickPusher() {
     if (!pushConditionHolds()) {
-        if (pusherActive && !pusherInhibited) {
+        if (pusherActive_ && !pusherInhibited) {
             // The push lets go of the elevator: left where the push took it, the elevator stayed
             // full nose-down after the condition had ended, into a dive to the ground.
             sendKeyEvent(kElevatorEvent, 0);
         }
-        pusherActive = false;
+        pusherActive_ = false;
         return;
     }
-    if (engaged) {
+    if (engaged_) {
         toggleEngage();
     }
-    if (!pusherActive) {
-        pusherActive = true;
+    if (!pusherActive_) {
+        pusherActive_ = true;
         pusherInhibited = false;
         pusherSince = now;
     }
@@ -172,7 +172,7 @@ void Autopilot::updateAxisMasking(const Aircraft& aircraft) {
         return;
     }
     const int32_t priority =
-        engaged && isAirborne() && !tcsActive ? kMaskingPriority : kPassingPriority;
+        engaged_ && isAirborne() && !tcsActive ? kMaskingPriority : kPassingPriority;
     if (priority == groupPriority) {
         return;
     }
@@ -189,8 +189,9 @@ void Autopilot::loadSettings(Aircraft& aircraft) {
     invertElevator = aircraft.readIniBool("FSUIPC", "invertElevator", false);
     pitchLimitUp = static_cast<float>(-aircraft.readIniDouble("Autopilot", "maxPitch", 25.0));
     pitchLimitDown = static_cast<float>(-aircraft.readIniDouble("Autopilot", "minPitch", -15.0));
-    maxBank = static_cast<float>(std::fabs(aircraft.readIniDouble("Autopilot", "maxBank", 27.0)));
-    halfBank = static_cast<float>(std::fabs(aircraft.readIniDouble("Autopilot", "halfBank", 14.0)));
+    maxBank_ = static_cast<float>(std::fabs(aircraft.readIniDouble("Autopilot", "maxBank", 27.0)));
+    halfBank_ =
+        static_cast<float>(std::fabs(aircraft.readIniDouble("Autopilot", "halfBank", 14.0)));
 
     auto setting = [&](const char* key, double defaultValue) {
         return aircraft.readIniDouble("Autopilot", key, defaultValue);
@@ -226,24 +227,24 @@ void Autopilot::loadSettings(Aircraft& aircraft) {
 void Autopilot::addElectricLoad(Aircraft&, BusLoads& loads) {
     loads[Electric::kDcBus2] += 5.0f;
     loads[Electric::kEssentialBus1] += 5.0f;
-    if (engaged && !powerLoss.holding()) {
+    if (engaged_ && !powerLoss_.holding()) {
         loads[Electric::kDcBus1] += 7.5f;
     }
 }
 
 void Autopilot::updatePower(Aircraft& aircraft) {
     electric = aircraft.electric();
-    powerLoss.update(!(isBusPowered(Electric::kDcBus1) && electric && electric->avionicsMaster1),
-                     aircraft.simTimeMs);
+    powerLoss_.update(!(isBusPowered(Electric::kDcBus1) && electric && electric->avionicsMaster1),
+                      aircraft.simTimeMs);
     // Without power the servos hold nothing: left engaged, the pilot's axes stayed withheld.
-    if (powerLoss.holding() && engaged) {
+    if (powerLoss_.holding() && engaged_) {
         toggleEngage();
     }
     if (!isBusPowered(Electric::kEssentialBus1)) {
-        shaker1Cutout = false;
+        shaker1Cutout_ = false;
     }
     if (!isBusPowered(Electric::kDcBus2)) {
-        shaker2Cutout = false;
+        shaker2Cutout_ = false;
     }
 }
 
@@ -252,42 +253,42 @@ bool Autopilot::isBusPowered(int bus) const {
 }
 
 void Autopilot::toggleEngage() {
-    engaged = !engaged;
-    if (engaged) {
+    engaged_ = !engaged_;
+    if (engaged_) {
         syncPitch();
         syncBank();
-        yawDamper = true;
+        yawDamper_ = true;
         return;
     }
-    disengagedAt = now;
+    disengagedAt_ = now;
     if (aws) {
         aws->enqueue(sounds::kAutopilotDisconnect);
     }
 }
 
 void Autopilot::toggleYawDamper() {
-    yawDamper = !yawDamper;
-    if (yawDamper) {
+    yawDamper_ = !yawDamper_;
+    if (yawDamper_) {
         return;
     }
-    yawDamperOffAt = now;
-    if (engaged) {
+    yawDamperOffAt_ = now;
+    if (engaged_) {
         toggleEngage();
     }
 }
 
 void Autopilot::setPitchCommand(float pitchValue) {
-    pitchCommand = std::clamp(pitchValue, std::min(pitchLimitUp, pitchLimitDown),
-                              std::max(pitchLimitUp, pitchLimitDown));
+    pitchCommand_ = std::clamp(pitchValue, std::min(pitchLimitUp, pitchLimitDown),
+                               std::max(pitchLimitUp, pitchLimitDown));
 }
 
 float Autopilot::adjustPitchTarget(float step) {
-    setPitchCommand(pitchCommand + step);
-    return pitchCommand;
+    setPitchCommand(pitchCommand_ + step);
+    return pitchCommand_;
 }
 
 void Autopilot::setBankCommand(float bankValue) {
-    bankCommand = std::clamp(bankValue, -maxBank, maxBank);
+    bankCommand_ = std::clamp(bankValue, -maxBank_, maxBank_);
 }
 
 void Autopilot::syncPitch() {
@@ -313,7 +314,7 @@ double Autopilot::indicatedAirspeed() const {
 }
 
 void Autopilot::updatePitchServo(bool enabled, bool) {
-    if (powerLoss.holding()) {
+    if (powerLoss_.holding()) {
         return;
     }
     pitchPid.reset(elevatorPosition() / kFullDeflection);
@@ -321,11 +322,11 @@ void Autopilot::updatePitchServo(bool enabled, bool) {
     // The margin is kept, not added to: at the stall the limit still allowed 2 degrees more
     // nose-up.
     const float command =
-        std::max({pitchCommand, pitchLimitUp, stallLimitedPitch(pitch, aoaMargin)});
+        std::max({pitchCommand_, pitchLimitUp, stallLimitedPitch(pitch, aoaMargin)});
     const double pitchRate =
         std::fabs(bank) <= kBodyRateBankLimit ? bodyPitchRate : bankedPitchRate();
     pitchRatePi.update(dt, pitch, command, 0.0, 1.0, 1.0);
-    if (!enabled || !engaged) {
+    if (!enabled || !engaged_) {
         return;
     }
     pitchPid.update(dt, pitchRate, pitchRatePi.output, 1.0, 1.0);
@@ -346,18 +347,19 @@ double Autopilot::bankedPitchRate() const {
 }
 
 void Autopilot::updateBankServo(bool enabled) {
-    if (powerLoss.holding()) {
+    if (powerLoss_.holding()) {
         return;
     }
     const double rollRate = dt > 0.0 ? (bank - previousBank) / dt : 0.0;
-    bankRatePi.update(dt, bank, bankCommand, 0.0, 1.0, 1.0);
-    if (!enabled || !engaged) {
+    bankRatePi.update(dt, bank, bankCommand_, 0.0, 1.0, 1.0);
+    if (!enabled || !engaged_) {
         bankPid.reset(aileronPosition() / kFullDeflection);
         return;
     }
     // A level command counts as the same side, whichever wing is down.
-    const bool turningBack = bank * bankCommand >= 0.0f && std::fabs(bank) > kTurnBackMinimumBank &&
-                             std::fabs(bankCommand) < bfThreshold * std::fabs(bank);
+    const bool turningBack = bank * bankCommand_ >= 0.0f &&
+                             std::fabs(bank) > kTurnBackMinimumBank &&
+                             std::fabs(bankCommand_) < bfThreshold * std::fabs(bank);
     const double gain = bankPid.gain;
     if (turningBack) {
         bankPid.gain = gain * turnBackForceScalar;
@@ -371,7 +373,7 @@ void Autopilot::updateBankServo(bool enabled) {
 }
 
 void Autopilot::updateAutotrim(bool enabled) {
-    if (autopilotMasterOn || !autotrim || !isAirborne() || !engaged || !enabled ||
+    if (autopilotMasterOn || !autotrim || !isAirborne() || !engaged_ || !enabled ||
         radioAltitude < kAutotrimMinimumRadioAltitude || std::fabs(bank) > kAutotrimMaximumBank ||
         std::fabs(bodyPitchRate) > kAutotrimMaximumPitchRate || !mechanisation) {
         return;
@@ -392,23 +394,32 @@ void Autopilot::updateAutotrim(bool enabled) {
     }
 }
 
+void Autopilot::toggleShakerCutoutGuard(int shaker) {
+    bool& open = shakerCutoutGuardOpen[static_cast<std::size_t>(shaker - 1)];
+    open = !open;
+}
+
+bool Autopilot::isShakerCutoutGuardOpen(int shaker) const {
+    return shakerCutoutGuardOpen[static_cast<std::size_t>(shaker - 1)];
+}
+
 bool Autopilot::isStickShaker1CutoutLit() const {
-    return shaker1Cutout && electric && electric->annunciatorPower;
+    return shaker1Cutout_ && electric && electric->annunciatorPower;
 }
 
 bool Autopilot::isStickShaker2CutoutLit() const {
-    return shaker2Cutout && electric && electric->annunciatorPower;
+    return shaker2Cutout_ && electric && electric->annunciatorPower;
 }
 
 void Autopilot::toggleStickShaker1Cutout() {
     if (isBusPowered(Electric::kEssentialBus1)) {
-        shaker1Cutout = !shaker1Cutout;
+        shaker1Cutout_ = !shaker1Cutout_;
     }
 }
 
 void Autopilot::toggleStickShaker2Cutout() {
     if (isBusPowered(Electric::kDcBus2)) {
-        shaker2Cutout = !shaker2Cutout;
+        shaker2Cutout_ = !shaker2Cutout_;
     }
 }
 

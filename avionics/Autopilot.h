@@ -74,65 +74,23 @@ public:
     void toggleStickShaker1Cutout();
     void toggleStickShaker2Cutout();
 
-    bool started = false;
-    bool engaged = false;
-    bool yawDamper = false;
-    bool onGround = false;
-    bool wasOnGround = true;
+    // The guard over stick shaker 1's or 2's cut-out button, lifted or closed by the crew.
+    void toggleShakerCutoutGuard(int shaker);
+    bool isShakerCutoutGuardOpen(int shaker) const;
+
+    bool engaged() const { return engaged_; }
+    bool yawDamper() const { return yawDamper_; }
+    float pitchCommand() const { return pitchCommand_; }
+    float bankCommand() const { return bankCommand_; }
+    float maxBank() const { return maxBank_; }
+    float halfBank() const { return halfBank_; }
     // The DC bus 1 or the avionics master 1 is off, and since when.
-    ConfirmationTimer powerLoss;
-    float pitchCommand = 0.0f;
-    float bankCommand = 0.0f;
-    float pitchLimitUp = -25.0f;
-    float pitchLimitDown = 15.0f;
-    float maxBank = 27.0f;
-    float halfBank = 14.0f;
-    uint32_t disengagedAt = kNever;
-    uint32_t yawDamperOffAt = kNever;
-    JoystickButton quickDisconnect;
-    float altitude = 0.0f;
-    uint32_t pusherSince = 0;
-    bool pusherActive = false;
-    bool pusherInhibited = false;
-    bool shaker1Cutout = false;
-    bool shaker2Cutout = false;
-    // The guards over the stick shaker 1 and 2 cut-out buttons, closed at start and never saved.
-    std::array<bool, 2> shakerCutoutGuardOpen{};
-    double dt = 0.0;
-    float trimElevatorThreshold = 0.03f;
-    double pitchGainLoAltBreakpoint = 20000.0;
-    double pitchGainHiAltBreakpoint = 35000.0;
-    double pitchLoAltGain = -0.12;
-    double pitchHiAltGain = -0.08;
-    double bankGainLoAltBreakpoint = 20000.0;
-    double bankGainHiAltBreakpoint = 30000.0;
-    double bankLoAltGain = -0.3;
-    double bankHiAltGain = -0.2;
-    double trimLoRate = 0.01;
-    double trimHiRate = 0.015;
-    bool invertElevator = false;
-    bool autotrim = true;
-    bool disableAxes = true;
-    PiController bankRatePi;
-    PiController pitchRatePi;
-    PidController pitchPid;
-    PidController bankPid;
-    TrendFilter elevatorPredictor;
-    Ahrs* ahrs = nullptr;
-    Adc* adc = nullptr;
-    Electric* electric = nullptr;
-    Mechanisation* mechanisation = nullptr;
-    float pitch = 0.0f;
-    float previousPitch = 0.0f;
-    float bank = 0.0f;
-    float previousBank = 0.0f;
-    double turnBackForceScalar = 1.25;
-    double bfThreshold = 0.75;
-    SimVar bodyPitchRateVar;
-    SimVar bodyRollRateVar;
-    float bodyPitchRate = 0.0f;
-    float bodyRollRate = 0.0f;
-    int32_t groupPriority = 0;
+    const ConfirmationTimer& powerLoss() const { return powerLoss_; }
+    uint32_t disengagedAt() const { return disengagedAt_; }
+    uint32_t yawDamperOffAt() const { return yawDamperOffAt_; }
+    bool pusherActive() const { return pusherActive_; }
+    bool shaker1Cutout() const { return shaker1Cutout_; }
+    bool shaker2Cutout() const { return shaker2Cutout_; }
 
 private:
     void trackAttitude(const Aircraft& aircraft);
@@ -147,12 +105,83 @@ private:
     double bankedPitchRate() const;
     double aileronPosition() const;
     double indicatedAirspeed() const;
+
+    // Engagement.
+    bool started = false;
+    bool engaged_ = false;
+    bool yawDamper_ = false;
+    ConfirmationTimer powerLoss_;
+    uint32_t disengagedAt_ = kNever;
+    uint32_t yawDamperOffAt_ = kNever;
+    JoystickButton quickDisconnect;
+    // The notification group priority last set: the pilot's axes masked or passed.
+    int32_t groupPriority = 0;
+
+    // Commands and their limits.
+    float pitchCommand_ = 0.0f;
+    float bankCommand_ = 0.0f;
+    float pitchLimitUp = -25.0f;
+    float pitchLimitDown = 15.0f;
+    float maxBank_ = 27.0f;
+    float halfBank_ = 14.0f;
+
+    // Stick pusher and shaker cut-outs.
+    uint32_t pusherSince = 0;
+    bool pusherActive_ = false;
+    bool pusherInhibited = false;
+    bool shaker1Cutout_ = false;
+    bool shaker2Cutout_ = false;
+    // The guards over the stick shaker 1 and 2 cut-out buttons, closed at start and never saved.
+    std::array<bool, 2> shakerCutoutGuardOpen{};
+
+    // Servo settings and controllers.
+    float trimElevatorThreshold = 0.03f;
+    double pitchGainLoAltBreakpoint = 20000.0;
+    double pitchGainHiAltBreakpoint = 35000.0;
+    double pitchLoAltGain = -0.12;
+    double pitchHiAltGain = -0.08;
+    double bankGainLoAltBreakpoint = 20000.0;
+    double bankGainHiAltBreakpoint = 30000.0;
+    double bankLoAltGain = -0.3;
+    double bankHiAltGain = -0.2;
+    double trimLoRate = 0.01;
+    double trimHiRate = 0.015;
+    double turnBackForceScalar = 1.25;
+    double bfThreshold = 0.75;
+    bool invertElevator = false;
+    bool autotrim = true;
+    bool disableAxes = true;
+    PiController bankRatePi;
+    PiController pitchRatePi;
+    PidController pitchPid;
+    PidController bankPid;
+    TrendFilter elevatorPredictor;
+
+    // What the frame read of the aircraft.
+    bool onGround = false;
+    bool wasOnGround = true;
+    double dt = 0.0;
+    float altitude = 0.0f;
+    float pitch = 0.0f;
+    float previousPitch = 0.0f;
+    float bank = 0.0f;
+    float previousBank = 0.0f;
+    bool hasAttitude = false;
+    float bodyPitchRate = 0.0f;
+    float bodyRollRate = 0.0f;
     double radioAltitude = 0.0;
     bool autopilotMasterOn = false;
     bool tcsActive = false;
     float flapAngle = 0.0f;
     uint32_t now = 0;
-    bool hasAttitude = false;
+    SimVar bodyPitchRateVar;
+    SimVar bodyRollRateVar;
+
+    // Neighbours.
+    Ahrs* ahrs = nullptr;
+    Adc* adc = nullptr;
+    Electric* electric = nullptr;
+    Mechanisation* mechanisation = nullptr;
     Aws* aws = nullptr;
 };
 

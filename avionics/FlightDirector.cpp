@@ -151,11 +151,11 @@ bool FlightDirector::followAltitude() {
 
 void FlightDirector::followGlideslopeNeedle() {
     const RadioUnit* receiver = coupledReceiver();
-    if (!receiver || !receiver->glideSlopeFlag || dt <= 0.0) {
+    if (!receiver || !receiver->glideSlopeFlag() || dt <= 0.0) {
         return;
     }
     previousGsDeviation = gsDeviation;
-    gsDeviation = receiver->gsi;
+    gsDeviation = receiver->gsi();
     gsDeviationRate = static_cast<float>((gsDeviation - previousGsDeviation) / dt);
 }
 

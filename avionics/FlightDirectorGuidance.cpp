@@ -197,11 +197,11 @@ void FlightDirector::commandBank(double bank) {
 }
 
 float FlightDirector::autopilotPitchCommand() const {
-    return autopilot ? autopilot->pitchCommand : currentPitch();
+    return autopilot ? autopilot->pitchCommand() : currentPitch();
 }
 
 float FlightDirector::autopilotBankCommand() const {
-    return autopilot ? autopilot->bankCommand : currentBank();
+    return autopilot ? autopilot->bankCommand() : currentBank();
 }
 
 void FlightDirector::updateTurnRate() {
@@ -362,13 +362,13 @@ void FlightDirector::flyGlideslope() {
         return;
     }
     const double groundSpeed = gps ? gps->groundSpeed : 0.0;
-    const double track = gps ? gps->trueTrack : receiver->localizer;
+    const double track = gps ? gps->trueTrack : receiver->localizer();
     const double alongLocalizer = groundSpeed *
-                                  std::cos((receiver->localizer - track) * kRadiansPerDegree) /
+                                  std::cos((receiver->localizer() - track) * kRadiansPerDegree) /
                                   1.944 * 3.2808399 * 60.0;
-    const double angle = receiver->glideSlope;
+    const double angle = receiver->glideSlope();
     const double nominal = std::tan(-angle * kRadiansPerDegree) * alongLocalizer;
-    const double offBeam = receiver->gsi / 120.0 * 0.7;
+    const double offBeam = receiver->gsi() / 120.0 * 0.7;
     const double error =
         std::sin((-angle - offBeam) * kRadiansPerDegree) * alongLocalizer - nominal;
     const double correction = step(gsPi, dt, error, 0.0);
@@ -594,12 +594,12 @@ void FlightDirector::flyVor() {
         flyRollHold();
         return;
     }
-    const double deviation = receiver->cdiDeviation / 127.0 * 10.0 / 5.0;
+    const double deviation = receiver->cdiDeviation() / 127.0 * 10.0 / 5.0;
     PiController& pi = lateral.active == FdLateralMode::Vor ? vorPi : vappPi;
     const double correction = step(pi, dt, 0.0, deviation);
     const float drift = adc ? adc->smoothedDriftAngle() : 0.0f;
-    const double target = normalize360(receiver->course - drift +
-                                       normalize360(-receiver->magneticVariation) + correction);
+    const double target = normalize360(receiver->course() - drift +
+                                       normalize360(-receiver->magneticVariation()) + correction);
     flyHeading(static_cast<float>(target), true);
 }
 
@@ -610,8 +610,8 @@ void FlightDirector::flyLocalizer() {
         flyRollHold();
         return;
     }
-    const double deviation = receiver->cdiDeviation / 127.0 * 2.5;
-    double base = receiver->localizer - (adc ? adc->driftAngle : 0.0f);
+    const double deviation = receiver->cdiDeviation() / 127.0 * 2.5;
+    double base = receiver->localizer() - (adc ? adc->driftAngle : 0.0f);
     if (lateral.active == FdLateralMode::Bc) {
         base += 180.0;
     }

@@ -69,7 +69,7 @@ int32_t truncatedToHundreds(float feetPerMinute) {
 // Readings of the neighbours; an absent neighbour reads as off.
 
 bool FlightDirector::isAutopilotEngaged() const {
-    return autopilot && autopilot->engaged;
+    return autopilot && autopilot->engaged();
 }
 
 bool FlightDirector::isFlightDirectorOrAutopilotOn() const {
@@ -112,7 +112,7 @@ bool FlightDirector::isCoupledHeadingValid() const {
 
 bool FlightDirector::isBackCourse() const {
     const RadioUnit* receiver = coupledReceiver();
-    return receiver && (receiver->backCourseFlags & kBackCourseBit) != 0;
+    return receiver && (receiver->backCourseFlags() & kBackCourseBit) != 0;
 }
 
 const LnavState* FlightDirector::lnav() const {
@@ -144,11 +144,11 @@ float FlightDirector::radioAltitude() const {
 }
 
 float FlightDirector::autopilotMaxBank() const {
-    return autopilot ? autopilot->maxBank : maxBank;
+    return autopilot ? autopilot->maxBank() : maxBank;
 }
 
 float FlightDirector::autopilotHalfBank() const {
-    return autopilot ? autopilot->halfBank : kHalfBankDefault;
+    return autopilot ? autopilot->halfBank() : kHalfBankDefault;
 }
 
 uint32_t FlightDirector::now() const {
@@ -515,15 +515,15 @@ void FlightDirector::pressNav() {
         return;
     }
     const RadioUnit* receiver = coupledReceiver();
-    if (!receiver || receiver->navSignal == 0) {
+    if (!receiver || receiver->navSignal() == 0) {
         selectLateral(Hdg, Vor, FdModeReason::Pilot);
         return;
     }
     navValid = navWasValid = true;
     selectLateral(Hdg,
-                  !receiver->hasLocalizer ? Vor
-                  : isBackCourse()        ? Bc
-                                          : Loc,
+                  !receiver->hasLocalizer() ? Vor
+                  : isBackCourse()          ? Bc
+                                            : Loc,
                   FdModeReason::Pilot);
 }
 
@@ -546,12 +546,12 @@ void FlightDirector::pressApproach() {
     }
     approachSelected = true;
     const RadioUnit* receiver = coupledReceiver();
-    if (!receiver || receiver->navSignal == 0) {
+    if (!receiver || receiver->navSignal() == 0) {
         selectLateral(Hdg, Vapp, FdModeReason::Pilot);
         return;
     }
     navValid = navWasValid = gsValid = gsWasValid = true;
-    const FdLateralMode armed = !receiver->hasLocalizer ? Vapp : isBackCourse() ? Bc : Loc;
+    const FdLateralMode armed = !receiver->hasLocalizer() ? Vapp : isBackCourse() ? Bc : Loc;
     selectLateral(Hdg, armed, FdModeReason::Pilot);
     if (armed == Loc) {
         transitionVertical(std::nullopt, FdVerticalMode::Gs, FdModeReason::Pilot);
@@ -695,7 +695,7 @@ void FlightDirector::pitchWheel(float step) {
         selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
     }
     if (vertical.active == FdVerticalMode::Pit) {
-        autopilot->setPitchCommand(autopilot->pitchCommand + step);
+        autopilot->setPitchCommand(autopilot->pitchCommand() + step);
     }
 }
 
@@ -874,8 +874,8 @@ void FlightDirector::captureVerticalModes() {
     }
     const RadioUnit* receiver = coupledReceiver();
     if (vertical.armed == FdVerticalMode::Gs && lateral.active == FdLateralMode::Loc && receiver &&
-        receiver->glideSlopeFlag &&
-        std::fabs(receiver->gsi / kGsiFullScale * 0.7f / 0.3f) <= 0.4f) {
+        receiver->glideSlopeFlag() &&
+        std::fabs(receiver->gsi() / kGsiFullScale * 0.7f / 0.3f) <= 0.4f) {
         selectVertical(FdVerticalMode::Gs, FdModeReason::Capture);
     }
 }
@@ -1042,26 +1042,26 @@ void FlightDirector::captureRadioCourse() {
     if (!receiver) {
         return;
     }
-    const float cdi = std::fabs(receiver->cdiDeviation);
+    const float cdi = std::fabs(receiver->cdiDeviation());
     const bool vorArmed =
         lateral.armed == FdLateralMode::Vor || lateral.armed == FdLateralMode::Vapp;
     const bool localizerArmed =
         lateral.armed == FdLateralMode::Loc || lateral.armed == FdLateralMode::Bc;
-    if (vorArmed && receiver->navSignal != 0 && !receiver->hasLocalizer) {
+    if (vorArmed && receiver->navSignal() != 0 && !receiver->hasLocalizer()) {
         const AhrsUnit* heading = coupledAhrs();
         const float intercept = static_cast<float>(
-            std::fabs(normalize180(receiver->course - (heading ? heading->heading : 0.0f))));
+            std::fabs(normalize180(receiver->course() - (heading ? heading->heading : 0.0f))));
         const float limit = std::clamp(std::min(intercept, 90.0f) * 120.0f / 90.0f, 25.0f, 120.0f);
         if ((intercept < 10.0f && cdi <= 20.0f) || cdi <= limit) {
-            capturedCourse = receiver->course;
-            capturedNavFrequency = receiver->navActive;
+            capturedCourse = receiver->course();
+            capturedNavFrequency = receiver->navActive();
             selectLateral(lateral.armed, FdLateralMode::None, FdModeReason::Capture);
         }
-    } else if (localizerArmed && receiver->hasLocalizer) {
+    } else if (localizerArmed && receiver->hasLocalizer()) {
         transitionLateral(std::nullopt, isBackCourse() ? FdLateralMode::Bc : FdLateralMode::Loc,
                           FdModeReason::Arming);
         if (cdi / kCdiFullScale * 2.5f < 1.8f) {
-            capturedNavFrequency = receiver->navActive;
+            capturedNavFrequency = receiver->navActive();
             selectLateral(lateral.armed, FdLateralMode::None, FdModeReason::Capture);
         }
     }
@@ -1071,13 +1071,13 @@ void FlightDirector::captureRadioCourse() {
 void FlightDirector::monitorVor() {
     const RadioUnit* receiver = coupledReceiver();
     navWasValid = navValid;
-    navValid = receiver && receiver->navSignal != 0;
+    navValid = receiver && receiver->navSignal() != 0;
     if (navWasValid && !navValid) {
         clearRollFlags();
         navLostSince = now();
     }
     if (navValid &&
-        (receiver->course != capturedCourse || receiver->navActive != capturedNavFrequency)) {
+        (receiver->course() != capturedCourse || receiver->navActive() != capturedNavFrequency)) {
         cancelLateral(FdModeReason::SignalLost);
     }
 }
@@ -1086,7 +1086,7 @@ void FlightDirector::monitorVor() {
 void FlightDirector::monitorLocalizer() {
     const RadioUnit* receiver = coupledReceiver();
     navWasValid = navValid;
-    navValid = receiver && receiver->hasLocalizer;
+    navValid = receiver && receiver->hasLocalizer();
     if (navWasValid && !navValid) {
         clearRollFlags();
         navLostSince = now();
@@ -1095,7 +1095,7 @@ void FlightDirector::monitorLocalizer() {
         if (now() - navLostSince > kSignalLossMs) {
             cancelApproach(FdModeReason::SignalLost);
         }
-    } else if (receiver->navActive != capturedNavFrequency) {
+    } else if (receiver->navActive() != capturedNavFrequency) {
         cancelApproach(FdModeReason::SignalLost);
     }
 }
@@ -1105,11 +1105,11 @@ void FlightDirector::monitorLocalizer() {
 void FlightDirector::monitorGlideslope() {
     const RadioUnit* receiver = coupledReceiver();
     gsWasValid = gsValid;
-    gsValid = receiver && receiver->glideSlopeFlag;
+    gsValid = receiver && receiver->glideSlopeFlag();
     if (gsWasValid && !gsValid) {
         gsLostSince = now();
     }
-    if (receiver && receiver->navActive != capturedNavFrequency) {
+    if (receiver && receiver->navActive() != capturedNavFrequency) {
         cancelApproach(FdModeReason::SignalLost);
         return;
     }

@@ -112,6 +112,42 @@ bool crossedDown(float previous, float height, float level) {
 
 } // namespace
 
+// What the envelopes read of the other systems in one frame.
+struct Gpws::Inputs {
+    uint32_t now = 0;
+    float radioAltitude = 0.0f;
+    float closureRate = 0.0f;
+    int32_t decisionHeight = 0;
+    float verticalSpeed = 0.0f;
+    float bank = 0.0f;
+    bool onGround = false;
+    float indicatedAirspeed = 0.0f;
+    float altitude = 0.0f;
+    bool recentLiftoff = false;
+    float flaps = 0.0f;
+    bool gearDown = false;
+    bool gearUp = false;
+    bool glideSlopeFlag = false;
+    float glideSlopeNeedle = 0.0f;
+    float localizerNeedle = 0.0f;
+    // The flight director's lateral mode is LOC and its vertical mode GS.
+    bool localizerMode = false;
+    bool glideSlopeMode = false;
+    // The main altimeter's setting correction: indicated minus pressure altitude.
+    float altimeterCorrection = 0.0f;
+
+    bool landingFlaps() const;
+};
+
+// The states of the previous frame that the call-outs fire on the change of.
+struct Gpws::Edges {
+    bool minimums = false;
+    bool approachingMinimums = false;
+    bool callout500 = false;
+    bool callout200 = false;
+    bool callout100 = false;
+};
+
 bool Gpws::Inputs::landingFlaps() const {
     return flaps >= kLandingFlapsDeg;
 }
@@ -191,9 +227,9 @@ Gpws::Inputs Gpws::readInputs(const Aircraft& aircraft) const {
     if (const Radio* radio = aircraft.radio()) {
         const bool side2 = flightDirector && flightDirector->coupledSide() == 2;
         const RadioUnit& unit = side2 ? radio->unit2 : radio->unit1;
-        in.glideSlopeFlag = unit.glideSlopeFlag;
-        in.glideSlopeNeedle = unit.gsi;
-        in.localizerNeedle = unit.cdiDeviation;
+        in.glideSlopeFlag = unit.glideSlopeFlag();
+        in.glideSlopeNeedle = unit.gsi();
+        in.localizerNeedle = unit.cdiDeviation();
     }
     if (const Baro* baro = aircraft.baro()) {
         in.altimeterCorrection = baro->mainSettingAltitude - baro->simPressureAltitude;
@@ -213,7 +249,8 @@ void Gpws::followAltimeterSetting(const Inputs& in) {
 }
 
 void Gpws::evaluate(EicasDau* eicas, const Inputs& in) {
-    const Edges before{minimums.holding(), approachingMinimums, callout500, callout200, callout100};
+    const Edges before{minimums_.holding(), approachingMinimums, callout500, callout200,
+                       callout100};
     checkSinkRate(in);
     checkTerrainClosure(in);
     checkAltitudeLoss(in);
@@ -234,17 +271,17 @@ void Gpws::evaluate(EicasDau* eicas, const Inputs& in) {
 }
 
 void Gpws::checkSinkRate(const Inputs& in) {
-    mode1 = false;
-    mode1PullUp = false;
+    mode1_ = false;
+    mode1PullUp_ = false;
     if (in.radioAltitude <= kFloorFt || in.radioAltitude > 2450.0f) {
         return;
     }
-    mode1 = in.verticalSpeed <= -sinkRateLimit(in.radioAltitude);
-    mode1PullUp = mode1 && in.verticalSpeed <= -pullUpLimit(in.radioAltitude);
+    mode1_ = in.verticalSpeed <= -sinkRateLimit(in.radioAltitude);
+    mode1PullUp_ = mode1_ && in.verticalSpeed <= -pullUpLimit(in.radioAltitude);
 }
 
 void Gpws::checkTerrainClosure(const Inputs& in) {
-    mode2 = false;
+    mode2_ = false;
     if (in.radioAltitude < kFloorFt) {
         return;
     }
@@ -259,51 +296,51 @@ void Gpws::checkTerrainClosure(const Inputs& in) {
                                            ? landingClosureLimit(in.radioAltitude, in.gearDown)
                                            : cruiseClosureLimit(in.radioAltitude, speed);
     if (limit && *limit > 0.0f && in.closureRate >= *limit) {
-        mode2 = true;
+        mode2_ = true;
         mode2LastTime = in.now;
     } else {
-        mode2 = mode2LastTime && in.now - *mode2LastTime <= kClosureHoldMs;
+        mode2_ = mode2LastTime && in.now - *mode2LastTime <= kClosureHoldMs;
     }
 }
 
 void Gpws::checkAltitudeLoss(const Inputs& in) {
     if (in.onGround) {
-        mode3Armed = true;
+        mode3Armed_ = true;
     } else if (in.radioAltitude > kMode3CeilingFt) {
-        mode3Armed = false;
+        mode3Armed_ = false;
     }
-    if (!mode3Armed || in.landingFlaps() || in.gearDown || in.onGround) {
-        mode3 = false;
+    if (!mode3Armed_ || in.landingFlaps() || in.gearDown || in.onGround) {
+        mode3_ = false;
         return;
     }
     const float loss = highestAltitude - in.altitude;
-    mode3Descending = mode3 && mode3Descending && previousAltitude - in.altitude > 0.0f &&
-                      in.verticalSpeed < 0.0f;
+    mode3Descending_ = mode3_ && mode3Descending_ && previousAltitude - in.altitude > 0.0f &&
+                       in.verticalSpeed < 0.0f;
     if (in.radioAltitude >= kFloorFt && in.radioAltitude <= kMode3CeilingFt) {
-        mode3 = loss >= 5.0f + 138.0f * (in.radioAltitude - 30.0f) / 1470.0f;
-        mode3Descending = mode3 && in.verticalSpeed < 0.0f;
+        mode3_ = loss >= 5.0f + 138.0f * (in.radioAltitude - 30.0f) / 1470.0f;
+        mode3Descending_ = mode3_ && in.verticalSpeed < 0.0f;
     }
 }
 
 void Gpws::checkTerrainClearance(const Inputs& in) {
-    mode4 = false;
-    mode4A = false;
-    mode4B = false;
+    mode4_ = false;
+    mode4A_ = false;
+    mode4B_ = false;
     if (in.radioAltitude < kFloorFt || in.verticalSpeed > 200.0f) {
         return;
     }
     const float speed = std::min(in.indicatedAirspeed, 250.0f);
     const float height = in.radioAltitude;
-    mode4A =
+    mode4A_ =
         speed <= 190.0f ? height <= 500.0f : height <= 500.0f + 500.0f * (speed - 190.0f) / 60.0f;
-    mode4B =
+    mode4B_ =
         speed <= 159.0f ? height <= 245.0f : height <= 245.0f + 755.0f * (speed - 159.0f) / 91.0f;
-    mode4 = terrainClearanceCall(mode4A, mode4B, in.flaps, in.gearDown, in.gearUp).has_value();
+    mode4_ = terrainClearanceCall(mode4A_, mode4B_, in.flaps, in.gearDown, in.gearUp).has_value();
 }
 
 void Gpws::checkGlideSlope(const Inputs& in) {
-    mode5Soft = false;
-    mode5Hard = false;
+    mode5Soft_ = false;
+    mode5Hard_ = false;
     if (in.radioAltitude < kFloorFt || in.radioAltitude > 1000.0f || !in.glideSlopeFlag) {
         return;
     }
@@ -313,9 +350,9 @@ void Gpws::checkGlideSlope(const Inputs& in) {
     }
     const float below = -dots;
     if (in.radioAltitude >= 150.0f - 120.0f * (below - 1.3f) / 1.68f) {
-        mode5Soft = true;
-        mode5Hard = below >= 2.0f && in.radioAltitude <= 300.0f &&
-                    in.radioAltitude >= 150.0f - 120.0f * (below - 2.0f) / 1.68f;
+        mode5Soft_ = true;
+        mode5Hard_ = below >= 2.0f && in.radioAltitude <= 300.0f &&
+                     in.radioAltitude >= 150.0f - 120.0f * (below - 2.0f) / 1.68f;
     }
 }
 
@@ -323,29 +360,29 @@ void Gpws::checkBankAngle(const Inputs& in) {
     const float height = in.radioAltitude;
     const float limit =
         height >= 30.0f && height < 150.0f ? 10.0f + 30.0f * (height - 30.0f) / 120.0f : 40.0f;
-    mode6 = std::fabs(in.bank) >= limit;
+    mode6_ = std::fabs(in.bank) >= limit;
 }
 
 void Gpws::checkMinimums(const Inputs& in) {
     approachingMinimums = false;
     if (in.onGround || in.radioAltitude < kMinimumsFloorFt) {
         armingTime.reset();
-        minimumsArmed = false;
+        minimumsArmed_ = false;
     } else if (!(in.radioAltitude <= kMinimumsFreezeFt && in.gearDown)) {
         if (!armingTime) {
             armingTime = in.now;
-            minimumsArmed = false;
+            minimumsArmed_ = false;
         }
         if (in.now - *armingTime >= kMinimumsArmingMs) {
-            minimumsArmed = true;
+            minimumsArmed_ = true;
         }
     }
     const float decisionHeight = static_cast<float>(in.decisionHeight);
-    approachingMinimums = minimumsArmed && crossedDown(previousRadioAltitude, in.radioAltitude,
-                                                       decisionHeight + kApproachingMarginFt);
+    approachingMinimums = minimumsArmed_ && crossedDown(previousRadioAltitude, in.radioAltitude,
+                                                        decisionHeight + kApproachingMarginFt);
     const bool below =
-        minimumsArmed && in.radioAltitude < decisionHeight && in.gearDown && in.landingFlaps();
-    minimums.update(below, in.now);
+        minimumsArmed_ && in.radioAltitude < decisionHeight && in.gearDown && in.landingFlaps();
+    minimums_.update(below, in.now);
 }
 
 void Gpws::checkAltitudeCallouts(const Inputs& in) {
@@ -366,23 +403,23 @@ void Gpws::checkAltitudeCallouts(const Inputs& in) {
 
 // Modes 1 to 4 in their order of priority: only the first standing alert speaks.
 void Gpws::announceTerrainAlert(const Inputs& in) {
-    if (mode1) {
-        if (mode1PullUp) {
+    if (mode1_) {
+        if (mode1PullUp_) {
             enqueue(sounds::kPullUp);
             sinkRateCalled = true;
         } else if (!sinkRateCalled) {
             enqueue(sounds::kSinkRate);
             sinkRateCalled = true;
         }
-    } else if (mode2) {
+    } else if (mode2_) {
         if (!terrainCalled) {
             enqueue(sounds::kTerrainTerrain);
             terrainCalled = true;
         } else {
             enqueue(in.landingFlaps() && in.gearDown ? sounds::kTerrain : sounds::kPullUp);
         }
-    } else if (mode3) {
-        if (mode3Descending) {
+    } else if (mode3_) {
+        if (mode3Descending_) {
             enqueue(sounds::kDontSink);
         }
     } else {
@@ -392,22 +429,22 @@ void Gpws::announceTerrainAlert(const Inputs& in) {
 
 // One call for each further 20 percent of height lost since the last.
 void Gpws::announceTerrainClearance(const Inputs& in) {
-    if (mode4Called && in.radioAltitude <= kRepeatHeightFraction * mode4ReferenceHeight) {
+    if (mode4Called && in.radioAltitude <= kRepeatHeightFraction * mode4ReferenceHeight_) {
         mode4Called = false;
     }
     if (mode4Called) {
         return;
     }
     if (const std::optional<SoundId> call =
-            terrainClearanceCall(mode4A, mode4B, in.flaps, in.gearDown, in.gearUp)) {
+            terrainClearanceCall(mode4A_, mode4B_, in.flaps, in.gearDown, in.gearUp)) {
         enqueue(*call);
     }
-    mode4ReferenceHeight = in.radioAltitude;
+    mode4ReferenceHeight_ = in.radioAltitude;
     mode4Called = true;
 }
 
 void Gpws::announceAdvisories(EicasDau* eicas, const Inputs& in, const Edges& before) {
-    if (mode5Soft) {
+    if (mode5Soft_) {
         if (!mode5CautionRaised && eicas) {
             eicas->setCautionRequest(true);
             mode5CautionRaised = true;
@@ -416,7 +453,7 @@ void Gpws::announceAdvisories(EicasDau* eicas, const Inputs& in, const Edges& be
             enqueue(sounds::kGlideSlope);
         }
     }
-    if (mode6) {
+    if (mode6_) {
         // One call for each further 20 percent of bank since the last.
         const float bank = std::fabs(in.bank);
         if (bankAngleCalled && bank >= kRepeatBankFactor * mode6ReferenceBank) {
@@ -431,7 +468,7 @@ void Gpws::announceAdvisories(EicasDau* eicas, const Inputs& in, const Edges& be
     if (approachingMinimums && !before.approachingMinimums) {
         enqueue(sounds::kApproachingMinimums);
     }
-    if (minimums.holding() && !before.minimums) {
+    if (minimums_.holding() && !before.minimums) {
         enqueue(sounds::kMinimums);
     }
     if (callout500 && !before.callout500) {
@@ -452,11 +489,11 @@ void Gpws::enqueue(SoundId id) const {
 // A call made for an alert is made again only after the alert has ended; the glide slope's
 // master caution is withdrawn as soon as the aircraft is back within the envelope.
 void Gpws::releaseLatches(EicasDau* eicas) {
-    sinkRateCalled = sinkRateCalled && mode1;
-    terrainCalled = terrainCalled && mode2;
-    mode4Called = mode4Called && mode4;
-    bankAngleCalled = bankAngleCalled && mode6;
-    if (!mode5Soft && mode5CautionRaised) {
+    sinkRateCalled = sinkRateCalled && mode1_;
+    terrainCalled = terrainCalled && mode2_;
+    mode4Called = mode4Called && mode4_;
+    bankAngleCalled = bankAngleCalled && mode6_;
+    if (!mode5Soft_ && mode5CautionRaised) {
         if (eicas) {
             eicas->setCautionRequest(false);
         }
@@ -466,13 +503,13 @@ void Gpws::releaseLatches(EicasDau* eicas) {
 
 // Without power no alert stands.
 void Gpws::silence(EicasDau* eicas) {
-    mode1 = mode1PullUp = false;
-    mode2 = false;
-    mode3 = mode3Descending = false;
-    mode4 = mode4A = mode4B = false;
-    mode5Soft = mode5Hard = false;
-    mode6 = false;
-    minimums = ConfirmationTimer{};
+    mode1_ = mode1PullUp_ = false;
+    mode2_ = false;
+    mode3_ = mode3Descending_ = false;
+    mode4_ = mode4A_ = mode4B_ = false;
+    mode5Soft_ = mode5Hard_ = false;
+    mode6_ = false;
+    minimums_ = ConfirmationTimer{};
     approachingMinimums = false;
     callout500 = callout200 = callout100 = false;
     releaseLatches(eicas);

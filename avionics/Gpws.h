@@ -36,97 +36,38 @@ public:
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
 
     // A mode 1 to 4 alert stands.
-    bool terrainAlert() const { return mode1 || mode2 || mode3 || mode4; }
+    bool terrainAlert() const { return mode1_ || mode2_ || mode3_ || mode4_; }
 
-    // Below the decision height in landing configuration, and since when.
-    ConfirmationTimer minimums;
-    bool minimumsArmed = false;
-    bool started = false;
-    // Crossed the decision height + 100 ft in this frame.
-    bool approachingMinimums = false;
-    // The 115 VAC bus is dead; its change in this frame.
-    bool gpwsUnpowered = false;
-    bool gpwsPowerChanged = false;
-    // The start of the 5 s that arm the minimums call-outs; empty while not running.
-    std::optional<uint32_t> armingTime;
-    float previousRadioAltitude = 0.0f;
-    bool mode1 = false;
-    bool mode1PullUp = false;
-    bool sinkRateCalled = false;
-    bool mode2 = false;
-    bool terrainCalled = false;
-    bool mode3 = false;
+    // The alerts of the six modes as the last frame found them: sink rate and its pull-up,
+    // terrain closure, altitude loss after take-off, terrain clearance, below the glide slope
+    // (soft and hard) and bank angle.
+    bool mode1() const { return mode1_; }
+    bool mode1PullUp() const { return mode1PullUp_; }
+    bool mode2() const { return mode2_; }
+    bool mode3() const { return mode3_; }
     // Armed on the ground, disarmed above 1500 ft.
-    bool mode3Armed = false;
-    bool mode3Descending = false;
-    // The highest indicated altitude since the aircraft left the ground; last frame's altitude.
-    float highestAltitude = 0.0f;
-    float previousAltitude = 0.0f;
-    bool mode4 = false;
-    bool mode4A = false;
-    bool mode4B = false;
+    bool mode3Armed() const { return mode3Armed_; }
+    // The altitude loss stands and the aircraft still descends.
+    bool mode3Descending() const { return mode3Descending_; }
+    bool mode4() const { return mode4_; }
+    // The terrain clearance envelopes A and B hold, whatever the configuration.
+    bool mode4A() const { return mode4A_; }
+    bool mode4B() const { return mode4B_; }
     // The radio altitude at the last mode 4 call.
-    float mode4ReferenceHeight = 0.0f;
-    // A mode 4 call was made; the next needs a further 20 percent of height lost.
-    bool mode4Called = false;
-    bool mode5Soft = false;
-    bool mode5Hard = false;
-    bool mode5CautionRaised = false;
-    bool mode6 = false;
-    bool bankAngleCalled = false;
-    // The bank at the last "bank angle" call; the next needs 20 percent more.
-    float mode6ReferenceBank = 0.0f;
-    // The 100, 200 and 500 ft call-out heights crossed in this frame.
-    bool callout100 = false;
-    bool callout200 = false;
-    bool callout500 = false;
-    // The terrain function has no power; its change in this frame.
-    bool terrainUnpowered = false;
-    bool terrainPowerChanged = false;
-    // The last frame in which the terrain closure exceeded its envelope; empty before the first.
-    std::optional<uint32_t> mode2LastTime;
-    Adc* adc = nullptr;
-    Ahrs* ahrs = nullptr;
-    RadAlt* radAlt = nullptr;
-    Mechanisation* mechanisation = nullptr;
-    Aws* aws = nullptr;
+    float mode4ReferenceHeight() const { return mode4ReferenceHeight_; }
+    bool mode5Soft() const { return mode5Soft_; }
+    bool mode5Hard() const { return mode5Hard_; }
+    bool mode6() const { return mode6_; }
+    // Below the decision height in landing configuration, and since when.
+    const ConfirmationTimer& minimums() const { return minimums_; }
+    // The minimums call-outs are armed, 5 s after the aircraft left the ground.
+    bool minimumsArmed() const { return minimumsArmed_; }
 
 private:
     // What the envelopes read of the other systems in one frame.
-    struct Inputs {
-        uint32_t now = 0;
-        float radioAltitude = 0.0f;
-        float closureRate = 0.0f;
-        int32_t decisionHeight = 0;
-        float verticalSpeed = 0.0f;
-        float bank = 0.0f;
-        bool onGround = false;
-        float indicatedAirspeed = 0.0f;
-        float altitude = 0.0f;
-        bool recentLiftoff = false;
-        float flaps = 0.0f;
-        bool gearDown = false;
-        bool gearUp = false;
-        bool glideSlopeFlag = false;
-        float glideSlopeNeedle = 0.0f;
-        float localizerNeedle = 0.0f;
-        // The flight director's lateral mode is LOC and its vertical mode GS.
-        bool localizerMode = false;
-        bool glideSlopeMode = false;
-        // The main altimeter's setting correction: indicated minus pressure altitude.
-        float altimeterCorrection = 0.0f;
-
-        bool landingFlaps() const;
-    };
-
+    struct Inputs;
     // The states of the previous frame that the call-outs fire on the change of.
-    struct Edges {
-        bool minimums = false;
-        bool approachingMinimums = false;
-        bool callout500 = false;
-        bool callout200 = false;
-        bool callout100 = false;
-    };
+    struct Edges;
 
     void fetchSystems(const Aircraft& aircraft);
     void updatePowerFlags(const Aircraft& aircraft);
@@ -152,9 +93,63 @@ private:
 
     void followAltimeterSetting(const Inputs& in);
 
-    EicasPowerWatch eicasPower;
+    // Alerts.
+    bool mode1_ = false;
+    bool mode1PullUp_ = false;
+    bool sinkRateCalled = false;
+    bool mode2_ = false;
+    bool terrainCalled = false;
+    // The last frame in which the terrain closure exceeded its envelope; empty before the first.
+    std::optional<uint32_t> mode2LastTime;
+    bool mode3_ = false;
+    bool mode3Armed_ = false;
+    bool mode3Descending_ = false;
+    // The highest indicated altitude since the aircraft left the ground; last frame's altitude.
+    float highestAltitude = 0.0f;
+    float previousAltitude = 0.0f;
     // The altimeter correction of the last frame.
     std::optional<float> altimeterCorrection;
+    bool mode4_ = false;
+    bool mode4A_ = false;
+    bool mode4B_ = false;
+    float mode4ReferenceHeight_ = 0.0f;
+    // A mode 4 call was made; the next needs a further 20 percent of height lost.
+    bool mode4Called = false;
+    bool mode5Soft_ = false;
+    bool mode5Hard_ = false;
+    bool mode5CautionRaised = false;
+    bool mode6_ = false;
+    bool bankAngleCalled = false;
+    // The bank at the last "bank angle" call; the next needs 20 percent more.
+    float mode6ReferenceBank = 0.0f;
+
+    // Minimums and altitude call-outs.
+    ConfirmationTimer minimums_;
+    bool minimumsArmed_ = false;
+    // The start of the 5 s that arm the minimums call-outs; empty while not running.
+    std::optional<uint32_t> armingTime;
+    // Crossed the decision height + 100 ft in this frame.
+    bool approachingMinimums = false;
+    // The 100, 200 and 500 ft call-out heights crossed in this frame.
+    bool callout100 = false;
+    bool callout200 = false;
+    bool callout500 = false;
+    float previousRadioAltitude = 0.0f;
+
+    // Power: the 115 VAC bus and the terrain function have none; their changes in this frame.
+    bool started = false;
+    bool gpwsUnpowered = false;
+    bool gpwsPowerChanged = false;
+    bool terrainUnpowered = false;
+    bool terrainPowerChanged = false;
+    EicasPowerWatch eicasPower;
+
+    // Neighbours.
+    Adc* adc = nullptr;
+    Ahrs* ahrs = nullptr;
+    RadAlt* radAlt = nullptr;
+    Mechanisation* mechanisation = nullptr;
+    Aws* aws = nullptr;
 };
 
 } // namespace tavi

@@ -133,7 +133,7 @@ RadioUnit::RadioUnit(int32_t side)
 
 void RadioUnit::refreshTexts() {
     comActiveText_ = comFrequencyText(comActive_);
-    navActiveText_ = comFrequencyText(navActive);
+    navActiveText_ = comFrequencyText(navActive_);
     adfActiveText_ = adfFrequencyText(adfActive_);
     transponderText_ = transponderCodeText(TransponderCode);
     comStandbyText_ = comFrequencyText(comStandby_);
@@ -151,7 +151,7 @@ void RadioUnit::sendCom() const {
 }
 
 void RadioUnit::sendNav() const {
-    sendTuningEvent(side_ == 1 ? kNav1SetEvent : kNav2SetEvent, frequencyEventValue(navActive));
+    sendTuningEvent(side_ == 1 ? kNav1SetEvent : kNav2SetEvent, frequencyEventValue(navActive_));
 }
 
 void RadioUnit::sendAdf() const {
@@ -362,18 +362,18 @@ void RadioUnit::swapNav() {
     if (navStandby_ == 0) {
         return;
     }
-    std::swap(navActive, navStandby_);
+    std::swap(navActive_, navStandby_);
     navStandbyFromMemory_ = false;
     refreshTexts();
     sendNav();
 }
 
 void RadioUnit::stepNavActive(int dMhz, int dKhz) {
-    setNavActive(stepNavFrequency(navActive, dMhz, dKhz));
+    setNavActive(stepNavFrequency(navActive_, dMhz, dKhz));
 }
 
 void RadioUnit::setNavActive(int32_t bcd) {
-    navActive = bcd;
+    navActive_ = bcd;
     refreshTexts();
     sendNav();
 }
@@ -477,8 +477,8 @@ void RadioUnit::swapTransponderCode() {
 // Courses.
 
 void RadioUnit::setCourse(int degrees) {
-    course = degrees0To359(degrees);
-    sendTuningEvent(side_ == 1 ? kObs1SetEvent : kObs2SetEvent, course);
+    course_ = degrees0To359(degrees);
+    sendTuningEvent(side_ == 1 ? kObs1SetEvent : kObs2SetEvent, course_);
 }
 
 void RadioUnit::syncCourseToBearing() {

@@ -201,21 +201,21 @@ public:
     bool adfSoundOn() const { return adfSoundOn_; }
     bool dmeSoundOn() const { return dmeSoundOn_; }
 
-    // What the NAV receiver reads back of the simulator each frame, read by the flight director.
-    int32_t backCourseFlags = 0;
-    // NAV CDI, +-127 with positive to fly right; inverted on a localizer's back course.
-    float cdiDeviation = 0.0f;
+    // What the NAV receiver reads back of the simulator each frame.
+    int32_t navActive() const { return navActive_; }
     // Degrees 1..360 as read back.
-    int32_t course = 0;
+    int32_t course() const { return course_; }
+    float gsi() const { return gsi_; }
+    // NAV CDI, +-127 with positive to fly right; inverted on a localizer's back course.
+    float cdiDeviation() const { return cdiDeviation_; }
     // Degrees.
-    float glideSlope = 0.0f;
-    bool glideSlopeFlag = false;
-    float gsi = 0.0f;
-    bool hasLocalizer = false;
-    float localizer = 0.0f;
-    float magneticVariation = 0.0f;
-    int32_t navActive = 0;
-    int32_t navSignal = 0;
+    float glideSlope() const { return glideSlope_; }
+    bool glideSlopeFlag() const { return glideSlopeFlag_; }
+    bool hasLocalizer() const { return hasLocalizer_; }
+    float localizer() const { return localizer_; }
+    float magneticVariation() const { return magneticVariation_; }
+    int32_t backCourseFlags() const { return backCourseFlags_; }
+    int32_t navSignal() const { return navSignal_; }
 
 private:
     // The memories, standby and selection of the COM or the NAV radio.
@@ -253,7 +253,7 @@ private:
     void updateBackupCdi();
     void keepNavAndDmeAudio();
     void updateTimedSelect(uint32_t now);
-    bool isVorReceived() const { return navSignal != 0 && hasNav_ && !hasLocalizer; }
+    bool isVorReceived() const { return navSignal_ != 0 && hasNav_ && !hasLocalizer_; }
 
     // Tuning.
     int32_t comActive_ = 0;
@@ -307,6 +307,17 @@ private:
     int32_t otherCursor_ = kCursorNone;
 
     // Reception.
+    int32_t navActive_ = 0;
+    int32_t course_ = 0;
+    float gsi_ = 0.0f;
+    float cdiDeviation_ = 0.0f;
+    float glideSlope_ = 0.0f;
+    bool glideSlopeFlag_ = false;
+    bool hasLocalizer_ = false;
+    float localizer_ = 0.0f;
+    float magneticVariation_ = 0.0f;
+    int32_t backCourseFlags_ = 0;
+    int32_t navSignal_ = 0;
     int32_t adfSignal_ = 0;
     // Degrees 0..360: the magnetic heading plus the ADF's relative bearing.
     float adfBearing_ = 0.0f;

@@ -66,8 +66,8 @@ void RadioUnit::update(const Aircraft& aircraft) {
     keepAdfAudio();
     readNav();
     updateStationBearing(aircraft);
-    if (hasLocalizer && (backCourseFlags & kBackCourseFlag) != 0) {
-        cdiDeviation = -cdiDeviation;
+    if (hasLocalizer_ && (backCourseFlags_ & kBackCourseFlag) != 0) {
+        cdiDeviation_ = -cdiDeviation_;
     }
     readIdent(aircraft);
     updateBackupCdi();
@@ -79,11 +79,11 @@ void RadioUnit::readTuning() {
     // The radio tunes 25 kHz channels only; an 8.33 kHz channel set in the simulator reads as
     // the channel nearest it, so memories and standby never take a frequency the radio cannot set.
     comActive_ = nearestComChannel(bcdValue(comActiveVar.read()));
-    navActive = bcdValue(navActiveVar.read());
+    navActive_ = bcdValue(navActiveVar.read());
     adfActive_ = bcdValue(adfActiveVar.read());
     TransponderCode = bcdValue(transponderCodeVar.read());
     const int32_t obs = saturatedInt32(navObsVar.read()) % 360;
-    course = obs <= 0 ? obs + 360 : obs;
+    course_ = obs <= 0 ? obs + 360 : obs;
     refreshTexts();
 }
 
@@ -106,30 +106,30 @@ void RadioUnit::keepAdfAudio() {
 void RadioUnit::readNav() {
     dmeSpeed_ = static_cast<float>(dmeSpeedVar.read());
     dmeDistance_ = static_cast<float>(dmeVar.read());
-    glideSlopeFlag = gsFlagVar.read() != 0.0;
+    glideSlopeFlag_ = gsFlagVar.read() != 0.0;
     toFrom_ = saturatedInt32(toFromVar.read());
-    gsi = static_cast<float>(gsiVar.read());
-    cdiDeviation = static_cast<float>(cdiVar.read());
+    gsi_ = static_cast<float>(gsiVar.read());
+    cdiDeviation_ = static_cast<float>(cdiVar.read());
     glideSlopeError_ = static_cast<float>(glideSlopeErrorVar.read());
-    glideSlope = static_cast<float>(glideSlopeVar.read()) * kGlideSlopeScale;
-    localizer = static_cast<float>(localizerVar.read());
+    glideSlope_ = static_cast<float>(glideSlopeVar.read()) * kGlideSlopeScale;
+    localizer_ = static_cast<float>(localizerVar.read());
     radialError_ = static_cast<float>(radialErrorVar.read());
     radial_ = static_cast<float>(radialVar.read());
-    magneticVariation = static_cast<float>(magVarVar.read());
-    backCourseFlags = saturatedInt32(backCourseFlagsVar.read());
+    magneticVariation_ = static_cast<float>(magVarVar.read());
+    backCourseFlags_ = saturatedInt32(backCourseFlagsVar.read());
     hasGlideSlope_ = hasGlideSlopeVar.read() != 0.0;
     hasDme_ = hasDmeVar.read() != 0.0;
-    hasLocalizer = hasLocalizerVar.read() != 0.0;
+    hasLocalizer_ = hasLocalizerVar.read() != 0.0;
     hasNav_ = hasNavVar.read() != 0.0;
     navCodes_ = saturatedInt32(navCodesVar.read());
-    navSignal = saturatedInt32(navSignalVar.read());
+    navSignal_ = saturatedInt32(navSignalVar.read());
 }
 
 void RadioUnit::updateStationBearing(const Aircraft& aircraft) {
     double bearing = 90.0;
-    if (navSignal != 0 && hasLocalizer) {
+    if (navSignal_ != 0 && hasLocalizer_) {
         bearing = radial_ + 180.0 - aircraft.tokens.value(kTrueHeadingToken);
-    } else if (navSignal != 0 && hasNav_) {
+    } else if (navSignal_ != 0 && hasNav_) {
         bearing = radial_ + 180.0;
     }
     stationBearing_ = degrees0To360(bearing);
@@ -150,8 +150,8 @@ void RadioUnit::updateBackupCdi() {
         backupDeviation_ = 0.0f;
         return;
     }
-    if (hasLocalizer) {
-        backupDeviation_ = cdiDeviation;
+    if (hasLocalizer_) {
+        backupDeviation_ = cdiDeviation_;
         backupToFrom_ = toFrom_;
         return;
     }

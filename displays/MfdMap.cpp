@@ -100,7 +100,7 @@ void Mfd::drawNavigationSource(Canvas& canvas) {
         }
     } else {
         canvas.drawString(format("NAV%d", side), font18, kGreen, {16, 15});
-        if (nav->navSignal != 0 || nav->glideSlopeFlag || nav->hasDme()) {
+        if (nav->navSignal() != 0 || nav->glideSlopeFlag() || nav->hasDme()) {
             ident = {nav->identText(), kGreen};
         }
         if (nav->hasDme() && nav->dmeDistance() > 0.0f && !nav->unpowered()[0]) {

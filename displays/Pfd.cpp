@@ -157,7 +157,7 @@ void Pfd::updateBearingPointers() {
             break;
         case kBearingVor:
             if (unit) {
-                valid = unit->navSignal != 0 && !unit->hasLocalizer && !unit->unpowered()[2];
+                valid = unit->navSignal() != 0 && !unit->hasLocalizer() && !unit->unpowered()[2];
                 angle = unit->stationBearing();
             }
             break;
@@ -455,7 +455,7 @@ Pfd::Frame Pfd::frameValues() const {
     frame.unit = side == 1 ? &ahrs->unit1 : &ahrs->unit2;
     frame.course = frame.fmsSource
                        ? (frame.lnav ? static_cast<float>(frame.lnav->desiredTrackMagnetic) : 0.0f)
-                       : static_cast<float>(frame.nav->course);
+                       : static_cast<float>(frame.nav->course());
     return frame;
 }
 

@@ -209,7 +209,7 @@ void Pfd::drawVerticalDeviation(Canvas& canvas, const Frame& frame) {
         drawVnavDeviation(canvas);
         return;
     }
-    if (!frame.nav->glideSlopeFlag) {
+    if (!frame.nav->glideSlopeFlag()) {
         return;
     }
     place(canvas, kDeviationCentre, 0.0);
@@ -221,8 +221,8 @@ void Pfd::drawVerticalDeviation(Canvas& canvas, const Frame& frame) {
     canvas.drawPath(pfd::kWhite15, shapes.deviationScale);
     canvas.drawString("GS", font16, pfd::kWhite, {-12, -76});
     // A deviation that is not a number has no pointer.
-    if (!unpoweredReceiver && std::isfinite(frame.nav->gsi)) {
-        canvas.translate(0, frame.nav->gsi * 52.0 / 120.0);
+    if (!unpoweredReceiver && std::isfinite(frame.nav->gsi())) {
+        canvas.translate(0, frame.nav->gsi() * 52.0 / 120.0);
         canvas.drawPath(pfd::kGreen2, shapes.deviationPointer);
     }
 }
@@ -248,8 +248,8 @@ void Pfd::drawAdiAnnunciations(Canvas& canvas, const Frame& frame) {
         canvas.drawRectangle(pfd::kWhite15, {-21, 68, 42, 20});
         textRight(canvas, format("%d", radAlt->displayedAltitude()), font18, pfd::kGreen, {20, 68});
     }
-    if (gpws && gpws->minimums.holding()) {
-        const uint32_t age = now - gpws->minimums.since();
+    if (gpws && gpws->minimums().holding()) {
+        const uint32_t age = now - gpws->minimums().since();
         if (age >= 5000 || age % 500 < 250) {
             canvas.fillRectangle(pfd::kBlack, {46, 29, 32, 18});
             canvas.drawRectangle(pfd::kWhite15, {46, 29, 32, 18});

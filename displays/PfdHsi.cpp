@@ -76,15 +76,15 @@ void Pfd::drawCourseDeviation(Canvas& canvas, const Frame& frame, PointF centre,
         canvas.translate(offset, 0);
     };
     if (!frame.fmsSource) {
-        if (frame.nav->navSignal == 0 || frame.nav->unpowered()[2]) {
+        if (frame.nav->navSignal() == 0 || frame.nav->unpowered()[2]) {
             return;
         }
-        shifted(frame.nav->cdiDeviation * 40.0 / 127.0);
+        shifted(frame.nav->cdiDeviation() * 40.0 / 127.0);
         canvas.fillPath(pfd::kGreen, bar);
         if (&bar == &shapes.roseDeviationBar) {
             canvas.drawPath(pfd::kGreen2, bar);
         }
-        if (!frame.nav->hasLocalizer) {
+        if (!frame.nav->hasLocalizer()) {
             place(canvas, centre, courseAngle);
             drawToFrom(canvas, frame.nav->toFrom());
         }
@@ -130,7 +130,7 @@ void Pfd::drawHsiRose(Canvas& canvas, const Frame& frame) {
         canvas.drawPath(pfd::kCyan2, shapes.roseBug);
     }
     place(canvas, kRoseCentre, failed ? 0.0 : frame.course - h);
-    const bool noRadio = !frame.fmsSource && frame.nav->navSignal == 0;
+    const bool noRadio = !frame.fmsSource && frame.nav->navSignal() == 0;
     const bool noLnav = frame.fmsSource && !(frame.lnav && frame.lnav->valid);
     if (noRadio || failed || frame.nav->unpowered()[2] || noLnav) {
         drawCourseFlag(canvas);
@@ -224,7 +224,7 @@ void Pfd::drawHsiArc(Canvas& canvas, const Frame& frame) {
         canvas.drawPath(pfd::kWhite2, shapes.arcBearing2);
     }
     place(canvas, kArcCentre, failed ? 0.0 : frame.course - h);
-    const bool noRadio = !frame.fmsSource && frame.nav->navSignal == 0;
+    const bool noRadio = !frame.fmsSource && frame.nav->navSignal() == 0;
     const bool noLnav = frame.fmsSource && !(frame.lnav && frame.lnav->valid);
     if (noRadio || failed || frame.nav->unpowered()[2] || noLnav) {
         drawCourseFlag(canvas);

@@ -223,12 +223,12 @@ void Pfd::drawTargets(Canvas& canvas) {
 void Pfd::drawNavigationBlock(Canvas& canvas, const Frame& frame) {
     const RadioUnit& nav = *frame.nav;
     if (!frame.fmsSource) {
-        text(canvas, format("%03d", nav.course == 0 ? 360 : nav.course), font18, pfd::kGreen,
+        text(canvas, format("%03d", nav.course() == 0 ? 360 : nav.course()), font18, pfd::kGreen,
              {22, 280});
         text(canvas, "CRS", font18, pfd::kGreen, {54, 280});
-        text(canvas, format(nav.hasLocalizer ? "ILS%d" : "VOR%d", side), font18, pfd::kGreen,
+        text(canvas, format(nav.hasLocalizer() ? "ILS%d" : "VOR%d", side), font18, pfd::kGreen,
              {22, 300});
-        if (nav.navSignal != 0 || nav.glideSlopeFlag || nav.hasDme()) {
+        if (nav.navSignal() != 0 || nav.glideSlopeFlag() || nav.hasDme()) {
             text(canvas, nav.identText(), font18, pfd::kGreen, {22, 325});
         } else {
             text(canvas, "- - - -", font18, pfd::kAmber, {22, 325});
@@ -373,28 +373,28 @@ void Pfd::drawFlightModeAnnunciator(Canvas& canvas) {
         canvas.drawLine(pfd::kGreen2, {tip, 10}, {barb, 15});
     }
     const Autopilot& ap = *autopilot;
-    const uint32_t sinceLoss = now - ap.powerLoss.since();
+    const uint32_t sinceLoss = now - ap.powerLoss().since();
     const bool lossShown = sinceLoss >= 5000 || flashVisible(sinceLoss);
-    if (ap.engaged && ap.powerLoss.holding()) {
+    if (ap.engaged() && ap.powerLoss().holding()) {
         if (lossShown) {
             textRight(canvas, "AP", font16, pfd::kRed, {-9, 18});
         }
-    } else if (ap.engaged && director.isTcsActive()) {
+    } else if (ap.engaged() && director.isTcsActive()) {
         textRight(canvas, "TCS", font16, pfd::kWhite, {-9, 18});
-    } else if (ap.engaged && std::fabs(director.turnKnobCommand()) > 0.1f) {
+    } else if (ap.engaged() && std::fabs(director.turnKnobCommand()) > 0.1f) {
         textRight(canvas, "TN KNB", font16, pfd::kAmber, {-9, 18});
-    } else if (ap.engaged) {
+    } else if (ap.engaged()) {
         textRight(canvas, "AP", font16, pfd::kGreen, {-9, 18});
-    } else if (now - ap.disengagedAt <= 5000 && flashVisible(now - ap.disengagedAt)) {
+    } else if (now - ap.disengagedAt() <= 5000 && flashVisible(now - ap.disengagedAt())) {
         textRight(canvas, "AP", font16, pfd::kAmber, {-9, 18});
     }
-    if (ap.yawDamper && ap.powerLoss.holding()) {
+    if (ap.yawDamper() && ap.powerLoss().holding()) {
         if (lossShown) {
             text(canvas, "YD", font16, pfd::kRed, {11, 18});
         }
-    } else if (ap.yawDamper) {
+    } else if (ap.yawDamper()) {
         text(canvas, "YD", font16, pfd::kGreen, {11, 18});
-    } else if (now - ap.yawDamperOffAt <= 5000 && flashVisible(now - ap.yawDamperOffAt)) {
+    } else if (now - ap.yawDamperOffAt() <= 5000 && flashVisible(now - ap.yawDamperOffAt())) {
         text(canvas, "YD", font16, pfd::kAmber, {11, 18});
     }
 

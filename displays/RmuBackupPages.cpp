@@ -194,8 +194,8 @@ void Rmu::drawNavBackupPage(Canvas& canvas) {
                                                            : heading->frozenHeading1()));
     }
     const bool navPowered = !unit.unpowered()[RadioUnit::kNavUnpowered];
-    const bool navValid = unit.navSignal != 0 && unit.hasNav() && navPowered && headingValid;
-    const bool vorValid = navValid && !unit.hasLocalizer;
+    const bool navValid = unit.navSignal() != 0 && unit.hasNav() && navPowered && headingValid;
+    const bool vorValid = navValid && !unit.hasLocalizer();
     const bool adfValid =
         unit.adfSignal() != 0 && !unit.unpowered()[RadioUnit::kAdfUnpowered] && headingValid;
 
@@ -203,7 +203,7 @@ void Rmu::drawNavBackupPage(Canvas& canvas) {
     drawCompass(canvas, h);
     drawBearingPointers(canvas, unit, h, vorValid, adfValid);
     drawCourse(canvas, unit, h, headingValid, navValid);
-    if (unit.hasLocalizer) {
+    if (unit.hasLocalizer()) {
         drawGlideslope(canvas, unit);
     }
     drawNavBackupReadouts(canvas, unit, vorValid, adfValid, headingValid);
@@ -380,7 +380,8 @@ void Rmu::drawCourse(Canvas& canvas, const RadioUnit& unit, float heading, bool 
 }
 
 void Rmu::drawGlideslope(Canvas& canvas, const RadioUnit& unit) {
-    const bool received = unit.glideSlopeFlag && !unit.unpowered()[RadioUnit::kGlideSlopeUnpowered];
+    const bool received =
+        unit.glideSlopeFlag() && !unit.unpowered()[RadioUnit::kGlideSlopeUnpowered];
     canvas.resetTransform();
     canvas.translate(150, 150);
     canvas.rotate(90);
@@ -390,7 +391,7 @@ void Rmu::drawGlideslope(Canvas& canvas, const RadioUnit& unit) {
     drawDeviationDots(canvas);
     canvas.fillRectangle(rmu::kWhite, {-1.5, -6, 3, 12});
     if (received) {
-        const double g = finiteOr0(unit.gsi) * 30.0 / 127.0;
+        const double g = finiteOr0(unit.gsi()) * 30.0 / 127.0;
         canvas.drawPolygon(rmu::kGreenPen, {{g, 3}, {g - 6, -8}, {g + 6, -8}});
     }
     canvas.resetTransform();
@@ -412,7 +413,7 @@ void Rmu::drawNavBackupReadouts(Canvas& canvas, const RadioUnit& unit, bool vorV
         drawPitched(canvas, "ADF", font16, rmu::kWhite, 16, 9, 165);
         canvas.fillPolygon(rmu::kWhite, {{6, 173}, {10, 169}, {14, 173}, {10, 177}});
     }
-    if (!unit.hasLocalizer && !unit.unpowered()[RadioUnit::kNavUnpowered] && headingValid) {
+    if (!unit.hasLocalizer() && !unit.unpowered()[RadioUnit::kNavUnpowered] && headingValid) {
         if (unit.backupToFrom() == RadioUnit::kTo) {
             drawText(canvas, "TO", font14, rmu::kGreen, 48, 200);
         } else if (unit.backupToFrom() == RadioUnit::kFrom) {

@@ -72,7 +72,7 @@ int32_t turnHeading(uint32_t flags, float sign) {
 
 int32_t turnCourse(int side, uint32_t flags, int sign) {
     return onRadioSide(side, [&](RadioUnit& unit) {
-        unit.setCourse(unit.course + sign * (isRightClick(flags) ? 10 : 1));
+        unit.setCourse(unit.course() + sign * (isRightClick(flags) ? 10 : 1));
     });
 }
 

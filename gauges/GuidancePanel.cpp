@@ -252,10 +252,11 @@ std::vector<GaugeElement> guidancePanelLights() {
     return {
         lampElement(
             kApLight, 193, 3,
-            [](E&) { return lampImage([](auto&, const Autopilot& ap) { return ap.engaged; }); }),
-        lampElement(
-            kYdLight, 193, 57,
-            [](E&) { return lampImage([](auto&, const Autopilot& ap) { return ap.yawDamper; }); }),
+            [](E&) { return lampImage([](auto&, const Autopilot& ap) { return ap.engaged(); }); }),
+        lampElement(kYdLight, 193, 57,
+                    [](E&) {
+                        return lampImage([](auto&, const Autopilot& ap) { return ap.yawDamper(); });
+                    }),
         lampElement(kAltLight, 329, 3,
                     [](E&) {
                         return lampImage(

@@ -55,19 +55,24 @@ bool controlHandler(int, int, uint32_t flags) {
     return aircraft && action(*aircraft, flags);
 }
 
-// A guarded control: its cover (null while its system is absent) takes the right click, without
-// a sound; the control acts on a left click only while the cover is open.
+// The rule of a guarded control: its cover takes the right click, without a sound; the control
+// acts on a left click only while the cover is open.
+template <typename ToggleCover, typename Act>
+bool guardedClick(uint32_t flags, bool coverOpen, ToggleCover toggleCover, Act act) {
+    if (isRightClick(flags)) {
+        toggleCover();
+        return true;
+    }
+    return !coverOpen || act();
+}
+
+// A guarded control whose cover is a flag of its system (null while the system is absent).
 template <auto cover, ControlAction action>
 bool guarded(Aircraft& aircraft, uint32_t flags) {
     bool* open = cover(aircraft);
-    if (!open) {
-        return false;
-    }
-    if (isRightClick(flags)) {
-        *open = !*open;
-        return true;
-    }
-    return !*open || action(aircraft, flags);
+    return open &&
+           guardedClick(
+               flags, *open, [open] { *open = !*open; }, [&] { return action(aircraft, flags); });
 }
 
 // The screen of the display slot as its own class, or null.

@@ -84,12 +84,6 @@ bool selectRating(int, int, uint32_t) {
 }
 
 template <int Shaker>
-bool* shakerCutoutGuard(Aircraft& aircraft) {
-    Autopilot* autopilot = aircraft.autopilot();
-    return autopilot ? &autopilot->shakerCutoutGuardOpen[Shaker - 1] : nullptr;
-}
-
-template <int Shaker>
 bool toggleShakerCutout(Aircraft& aircraft, uint32_t) {
     Autopilot* autopilot = aircraft.autopilot();
     if (!autopilot) {
@@ -106,8 +100,16 @@ bool toggleShakerCutout(Aircraft& aircraft, uint32_t) {
 
 // Right click: the cover; left click: the cut-out, only with the cover open.
 template <int Shaker>
-constexpr platform::MouseHandler pressShakerCutout =
-    controlHandler<guarded<shakerCutoutGuard<Shaker>, toggleShakerCutout<Shaker>>>;
+bool operateShakerCutout(Aircraft& aircraft, uint32_t flags) {
+    Autopilot* autopilot = aircraft.autopilot();
+    return autopilot && guardedClick(
+                            flags, autopilot->isShakerCutoutGuardOpen(Shaker),
+                            [autopilot] { autopilot->toggleShakerCutoutGuard(Shaker); },
+                            [&] { return toggleShakerCutout<Shaker>(aircraft, flags); });
+}
+
+template <int Shaker>
+constexpr platform::MouseHandler pressShakerCutout = controlHandler<operateShakerCutout<Shaker>>;
 
 void setReferenceSize(platform::GaugeHeader& gauge, int32_t service, void*) {
     if (service != platform::kServicePreUpdate) {
@@ -203,7 +205,7 @@ double shakerButton(GaugeElement& element) {
                                        : autopilot->isStickShaker2CutoutLit();
         const int lit = panelLit(aircraft);
         setBright(element, lit != 0);
-        return guardedButtonIcon(light, autopilot->shakerCutoutGuardOpen[Shaker - 1], lit);
+        return guardedButtonIcon(light, autopilot->isShakerCutoutGuardOpen(Shaker), lit);
     });
 }
 
@@ -239,7 +241,7 @@ const char* shakerText() {
     return readyText([](const Aircraft& aircraft) {
         const Autopilot* autopilot = aircraft.autopilot();
         const bool cutout =
-            autopilot && (Shaker == 1 ? autopilot->shaker1Cutout : autopilot->shaker2Cutout);
+            autopilot && (Shaker == 1 ? autopilot->shaker1Cutout() : autopilot->shaker2Cutout());
         return cutout ? "Off" : "On";
     });
 }

@@ -82,7 +82,7 @@ void RadioTuningPages::tuneNavaidByIdent(const std::string& ident, int32_t side)
 }
 
 std::string RadioTuningPages::stationOnFrequency(const RadioUnit& unit) const {
-    return fms.navDatabase().getClosestNav(unit.navActive).ident;
+    return fms.navDatabase().getClosestNav(unit.navActive()).ident;
 }
 
 void RadioTuningPages::onRadioTuningKey(int32_t key) {
@@ -168,7 +168,7 @@ void RadioTuningPages::enterNav(int32_t side) {
         fms.takeScratchpad();
         manual = false;
         if (unit) {
-            frequency = unit->navActive;
+            frequency = unit->navActive();
             ident = unit->identText();
             // DEL hands the receiver back to automatic tuning: the field's "A" and the radio's
             // tuning mode agree until the pilot tunes by hand again.
@@ -188,7 +188,7 @@ void RadioTuningPages::enterNav(int32_t side) {
         tuneNavaidByIdent(typed, side);
         // The field shows what the radio is now tuned to, found or not.
         if (unit) {
-            frequency = unit->navActive;
+            frequency = unit->navActive();
         }
     } else {
         fms.showMessage("INVALID ENTRY", 0);

@@ -305,7 +305,7 @@ void SensorPages::drawVorDmePage() const {
     if (!dmePowered && !vorPowered) {
         return;
     }
-    if (unit->hasNav() || unit->glideSlopeFlag || unit->hasDme()) {
+    if (unit->hasNav() || unit->glideSlopeFlag() || unit->hasDme()) {
         putValue(screen, 2, 2, unit->identText(), true);
         putValue(screen, 2, 6, unit->navActiveText().substr(0, 8), true);
     }

@@ -425,9 +425,9 @@ TEST_F(TrimCalloutTest, APauseOfMoreThan200MsStartsTheCountAgain) {
 TEST_F(TrimCalloutTest, NoCalloutWhileTheAutopilotIsEngaged) {
     constexpr int kAutopilotSlot = 23;
     Autopilot& autopilot = holdSystem<Autopilot>(scenario.aircraft(), kAutopilotSlot);
-    autopilot.engaged = true;
+    autopilot.toggleEngage();
     EXPECT_EQ(trimFor(7.0), 0);
-    autopilot.engaged = false;
+    autopilot.toggleEngage();
     scenario.step(5);
     EXPECT_EQ(trimFor(3.2), 1);
 }

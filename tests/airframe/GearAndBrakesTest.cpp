@@ -19,6 +19,15 @@ protected:
     Mechanisation& mechanisation() { return scenario.mechanisation(); }
     sim::Panel& panel() { return scenario.panel(); }
 
+    // The GPWS runs its own frames from here on, in place of the one the scenario plays.
+    const Gpws& runGpws() {
+        constexpr std::size_t kGpwsSlot = 16;
+        delete scenario.aircraft().systems[kGpwsSlot];
+        auto* gpws = new Gpws;
+        scenario.aircraft().systems[kGpwsSlot] = gpws;
+        return *gpws;
+    }
+
     void flyAt(float knots) {
         scenario.setOnGround(false);
         scenario.setGroundSpeed(knots);
@@ -118,12 +127,15 @@ TEST_F(GearAndBrakesTest, ApproachThrustLowOverTheGroundCallsForTheGearUnlessThe
     scenario.run(1.0);
     EXPECT_FALSE(gearCalled()) << "above 1200 ft";
 
-    scenario.aircraft().gpws()->mode2 = true;
+    // Sinking at 3000 fpm at 1000 ft: the GPWS's sink-rate alert.
+    const Gpws& gpws = runGpws();
+    scenario.aircraft().ahrs()->unit1.verticalSpeed = -3000.0f;
     scenario.setRadioAltitude(1000.0f);
     scenario.run(1.0);
+    ASSERT_TRUE(gpws.terrainAlert());
     EXPECT_FALSE(gearCalled()) << "the GPWS alert comes first";
 
-    scenario.aircraft().gpws()->mode2 = false;
+    scenario.aircraft().ahrs()->unit1.verticalSpeed = 0.0f;
     scenario.step();
     EXPECT_TRUE(gearCalled());
 }

@@ -120,11 +120,16 @@ TEST_F(AdcTest, WithATerrainAlertTheOverspeedWarnsSilently) {
         scenario.installSounds({{sounds::kWarningChime, 1000}, {sounds::kHighSpeed, 1500}}));
     settle(5000.0, 240.0);
     ASSERT_FALSE(queuedOrPlaying(sounds::kWarningChime) || queuedOrPlaying(sounds::kHighSpeed));
+    // The engines burning power the 115 VAC bus; 800 ft above the ground at 240 kt, gear and
+    // flaps up, the GPWS calls "too low terrain".
+    scenario.panel().setVariable("GENERAL ENG COMBUSTION", 1, 1.0);
+    scenario.panel().setVariable("GENERAL ENG COMBUSTION", 2, 1.0);
+    scenario.setRadioAltitude(800.0f);
+    scenario.run(1.0);
+    ASSERT_TRUE(scenario.aircraft().gpws()->terrainAlert());
+    ASSERT_FALSE(scenario.eicas().warningRequest);
     flyAt(265.0);
-    for (int frame = 0; frame < 18; ++frame) {
-        scenario.aircraft().gpws()->mode3 = true;
-        scenario.step();
-    }
+    scenario.step(18);
     EXPECT_TRUE(scenario.eicas().warningRequest);
     EXPECT_FALSE(queuedOrPlaying(sounds::kWarningChime) || queuedOrPlaying(sounds::kHighSpeed));
 }

@@ -28,6 +28,7 @@ protected:
     }
 
     Autopilot& autopilot() { return *bench.aircraft().autopilot(); }
+    double frameSeconds() { return bench.aircraft().frameDeltaMs / 1000.0; }
     sim::SimConnectServer& simConnect() { return bench.module.simulator.simConnect; }
     void loadSettings(const std::string& ini) {
         bench.module.writeIni(ini);
@@ -87,10 +88,9 @@ TEST_F(AutopilotTest, PriorityIsSetOnlyWhenItChanges) {
 
 TEST_F(AutopilotTest, AxesStayWithThePilotWhenMaskingIsOff) {
     loadSettings("[FSUIPC]\ndisableAxes=0\n");
-    autopilot().groupPriority = 0;
     autopilot().toggleEngage();
     bench.step(3);
-    EXPECT_EQ(autopilot().groupPriority, 0);
+    EXPECT_EQ(simConnect().groupPriority(0), kPassing);
     EXPECT_TRUE(pilotElevatorReachesSimulator(300));
 }
 
@@ -111,8 +111,8 @@ TEST_P(AutopilotQuickDisconnectTest, TheButtonDisengagesAndHoldingItDoesNotReeng
     bench.step();
     bench.module.simulator.host.setJoystick(row.joystick, true, row.buttons);
     bench.step(3);
-    EXPECT_EQ(autopilot().engaged, !row.disconnects);
-    EXPECT_EQ(autopilot().yawDamper, !row.disconnects);
+    EXPECT_EQ(autopilot().engaged(), !row.disconnects);
+    EXPECT_EQ(autopilot().yawDamper(), !row.disconnects);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,16 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
                     QuickDisconnectCase{"[Joystick]\nqdJoyButton=garbage\n", 0, 0xFFFFFFFFu, false},
                     QuickDisconnectCase{"", 0, 0xFFFFFFFFu, false}));
 
+// The servos start from the controls where they stand: the first steps move nothing.
 TEST_F(AutopilotTest, EngagingSynchronisesCommandsAndServosToTheAircraft) {
     bench.ahrs.unit1.pitch = -4.0f;
     bench.ahrs.unit1.bank = 12.0f;
     bench.panel().setToken(kElevatorToken, 1638.0);
-    bench.step();
+    bench.panel().setToken(kAileronToken, -2000.0);
+    bench.step(2);
     autopilot().toggleEngage();
-    EXPECT_FLOAT_EQ(autopilot().pitchCommand, -4.0f);
-    EXPECT_FLOAT_EQ(autopilot().bankCommand, 12.0f);
-    EXPECT_DOUBLE_EQ(autopilot().pitchPid.output, 1638.0 / 16383.0);
-    EXPECT_TRUE(autopilot().yawDamper);
+    EXPECT_FLOAT_EQ(autopilot().pitchCommand(), -4.0f);
+    EXPECT_FLOAT_EQ(autopilot().bankCommand(), 12.0f);
+    EXPECT_TRUE(autopilot().yawDamper());
+    bench.panel().clearKeyEventsSent();
+    autopilot().updatePitchServo(true, false);
+    autopilot().updateBankServo(true);
+    EXPECT_TRUE(eventValues(Autopilot::kElevatorEvent).empty());
+    EXPECT_TRUE(eventValues(Autopilot::kAileronEvent).empty());
 }
 
 // The pitch servo on its first step from a neutral elevator: the rate loop asks for the limited
@@ -146,7 +152,7 @@ TEST_F(AutopilotTest, PitchServoStepsTheElevatorByThePidIncrement) {
     autopilot().setPitchCommand(2.0f);
     autopilot().updatePitchServo(true, false);
 
-    const double dt = autopilot().dt;
+    const double dt = frameSeconds();
     ASSERT_GT(dt, 0.0);
     const double gain = -0.12;
     const double rateError = 2.5;
@@ -240,7 +246,7 @@ TEST_F(AutopilotTest, BankServoStepsTheAileronsByThePidIncrement) {
     bench.panel().clearKeyEventsSent();
     autopilot().setBankCommand(1.0f);
     autopilot().updateBankServo(true);
-    const double dt = autopilot().dt;
+    const double dt = frameSeconds();
     const double gain = -0.3;
     const double rateError = 2.0;
     const double output = gain * (rateError + dt / 2.0 * rateError);
@@ -268,7 +274,7 @@ TEST_P(AutopilotTurnBackTest, ScalesTheBankGain) {
     bench.panel().clearKeyEventsSent();
     autopilot().updateBankServo(true);
 
-    const double dt = autopilot().dt;
+    const double dt = frameSeconds();
     const double rateError = row.command < row.bank ? -1.0 : 1.0;
     const double gain = -0.3 * (row.turnsBackHarder ? 1.25 : 1.0);
     const double output = gain * (rateError + dt / 2.0 * rateError);
@@ -296,9 +302,9 @@ TEST_F(AutopilotTest, ServosSendNothingUnpoweredOrDisengaged) {
     ASSERT_EQ(simConnect().groupPriority(0), kMasking);
     bench.network.avionicsMaster1 = false;
     bench.step(2);
-    EXPECT_TRUE(autopilot().powerLoss.holding());
-    EXPECT_FALSE(autopilot().engaged) << "power loss disengages";
-    EXPECT_NE(autopilot().disengagedAt, Autopilot::kNever);
+    EXPECT_TRUE(autopilot().powerLoss().holding());
+    EXPECT_FALSE(autopilot().engaged()) << "power loss disengages";
+    EXPECT_NE(autopilot().disengagedAt(), Autopilot::kNever);
     EXPECT_EQ(simConnect().groupPriority(0), kPassing) << "the pilot's axes come back";
     EXPECT_TRUE(pilotElevatorReachesSimulator(300));
     bench.panel().clearKeyEventsSent();
@@ -315,8 +321,8 @@ TEST_F(AutopilotTest, PusherPushesAtItsRateAndTheQuickDisconnectStopsIt) {
     bench.adc.indicatedAirspeed = 150.0f;
     bench.panel().setToken(kRadioHeightToken, 1000.0 / 3.2808399 + 1.37);
     bench.step(2);
-    EXPECT_TRUE(autopilot().pusherActive);
-    EXPECT_FALSE(autopilot().engaged) << "the pusher disengages the autopilot";
+    EXPECT_TRUE(autopilot().pusherActive());
+    EXPECT_FALSE(autopilot().engaged()) << "the pusher disengages the autopilot";
     bench.step(18 * 4);
     std::vector<int32_t> pushes = eventValues(Autopilot::kElevatorEvent);
     ASSERT_FALSE(pushes.empty());

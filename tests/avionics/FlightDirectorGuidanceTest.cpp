@@ -19,7 +19,7 @@ protected:
         bench.setAirborne(true);
         bench.setAltitude(altitude);
         bench.setSpeed(250.0f);
-        bench.autopilot().engaged = true;
+        bench.autopilot().toggleEngage();
         bench.step();
     }
 
@@ -98,8 +98,8 @@ std::vector<float> commandsAfterEngaging(const RestartCase& c, bool withHistory)
     std::vector<float> commands;
     for (int frame = 0; frame < 36; ++frame) {
         bench.step();
-        commands.push_back(bench.autopilot().pitchCommand);
-        commands.push_back(bench.autopilot().bankCommand);
+        commands.push_back(bench.autopilot().pitchCommand());
+        commands.push_back(bench.autopilot().bankCommand());
     }
     return commands;
 }
@@ -173,12 +173,12 @@ float altitudeHoldFirstPitch(float error, const std::string& settings = "") {
     }
     bench.setPreselect(5000.0f);
     bench.setAltitude(5000.0f - error);
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     bench.step();
     bench.fd().setVerticalMode(V::Alt);
     bench.step();
     EXPECT_EQ(bench.fd().verticalMode(), V::Alt);
-    return bench.autopilot().pitchCommand;
+    return bench.autopilot().pitchCommand();
 }
 
 // The vertical speed ALT asks at an error, measured against the 200 fpm of 100 ft.
@@ -196,7 +196,7 @@ float pitchAtTheLimit(const std::string& settings, int32_t verticalSpeedTarget) 
     bench.panel().setToken(kVsTargetToken, verticalSpeedTarget);
     bench.run(60.0);
     EXPECT_EQ(bench.fd().verticalMode(), V::Vs);
-    return bench.autopilot().pitchCommand;
+    return bench.autopilot().pitchCommand();
 }
 
 TEST(FlightDirectorSettingsTest, SettingsGiveTheGainsAndLimitsAndKeepTheirExactDefaults) {
@@ -245,11 +245,12 @@ TEST_F(FlightDirectorGuidanceTest, RolLevelsTheWingsThenHoldsTheHeadingASecondLa
     fd().setLateralMode(L::Hdg);
     fd().setLateralMode(L::Rol);
     bench.step();
-    EXPECT_EQ(bench.autopilot().bankCommand, 0.0f);
+    EXPECT_EQ(bench.autopilot().bankCommand(), 0.0f);
     bench.run(1.5);
     bench.setHeading(133.0f);
     bench.step();
-    EXPECT_EQ(bench.autopilot().bankCommand, 0.0f) << "no heading is held beyond 5 degrees of bank";
+    EXPECT_EQ(bench.autopilot().bankCommand(), 0.0f)
+        << "no heading is held beyond 5 degrees of bank";
 
     bench.setHeading(123.0f);
     bench.setAttitude(0.0f, 4.0f);
@@ -257,12 +258,12 @@ TEST_F(FlightDirectorGuidanceTest, RolLevelsTheWingsThenHoldsTheHeadingASecondLa
     bench.run(0.8);
     bench.setHeading(133.0f);
     bench.step();
-    EXPECT_EQ(bench.autopilot().bankCommand, 0.0f) << "the wings are held level for a second";
+    EXPECT_EQ(bench.autopilot().bankCommand(), 0.0f) << "the wings are held level for a second";
     bench.run(0.3);
-    EXPECT_EQ(bench.autopilot().bankCommand, 0.0f) << "on the heading of the moment, 133";
+    EXPECT_EQ(bench.autopilot().bankCommand(), 0.0f) << "on the heading of the moment, 133";
     bench.setHeading(123.0f);
     bench.step();
-    EXPECT_NE(bench.autopilot().bankCommand, 0.0f) << "133 is held";
+    EXPECT_NE(bench.autopilot().bankCommand(), 0.0f) << "133 is held";
 }
 
 // The pitch commanded in the first frame of a vertical mode engaged from level flight at zero
@@ -271,13 +272,13 @@ float firstPitchOf(V mode) {
     FlightDirectorBench bench;
     bench.setPreselect(10000.0f);
     bench.panel().setToken(kVsTargetToken, 500.0);
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     bench.step();
     bench.fd().setVerticalMode(mode);
     bench.panel().setToken(kVsTargetToken, 500.0);
     bench.step();
     EXPECT_EQ(bench.fd().verticalMode(), mode);
-    return bench.autopilot().pitchCommand;
+    return bench.autopilot().pitchCommand();
 }
 
 // Starting level below 15,000 ft the climb is first established at A / 3 = 333 fpm: the rate
@@ -308,7 +309,7 @@ TEST_F(FlightDirectorGuidanceTest, ClimbDescentSchedulesAt11000Feet) {
 // error (nm, positive right of it) and desired true track.
 float lnavBank(double crossTrack, double desiredTrack) {
     FlightDirectorBench bench;
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     bench.panel().setToken(kTrueHeadingToken, 80.0);
     bench.flyLnav(1.0, crossTrack);
     bench.fms.lnav.currentDesiredTrack = desiredTrack;
@@ -317,7 +318,7 @@ float lnavBank(double crossTrack, double desiredTrack) {
     bench.fd().setLateralMode(L::Lnav);
     bench.step();
     EXPECT_EQ(bench.fd().lateralMode(), L::Lnav);
-    return bench.autopilot().bankCommand;
+    return bench.autopilot().bankCommand();
 }
 
 // Right of the path (positive cross-track error) the track correction is 30 degrees per nm to
@@ -328,7 +329,7 @@ TEST(FlightDirectorLnavTest, LnavSteersBackToThePathAndClearsTheLegChange) {
     EXPECT_NE(halfAMileRight, lnavBank(0.0, 90.0));
 
     FlightDirectorBench bench;
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     bench.flyLnav(1.0, 0.5);
     bench.fms.lnav.currentDesiredTrack = 90.0;
     bench.fms.lnav.desiredTrackTrue = 90.0;
@@ -336,10 +337,10 @@ TEST(FlightDirectorLnavTest, LnavSteersBackToThePathAndClearsTheLegChange) {
     bench.step();
     ASSERT_EQ(bench.fd().lateralMode(), L::Lnav);
     bench.fms.lnav.legAdvanced = true;
-    bench.autopilot().bankCommand = 3.0f;
+    bench.autopilot().setBankCommand(3.0f);
     bench.step();
     EXPECT_FALSE(bench.fms.lnav.legAdvanced);
-    EXPECT_EQ(bench.autopilot().bankCommand, 3.0f);
+    EXPECT_EQ(bench.autopilot().bankCommand(), 3.0f);
 }
 
 } // namespace
@@ -367,7 +368,7 @@ TEST_F(FlightDirectorGuidanceTest, TheAutopilotFliesTheCommandsOnlyWhileEngaged)
     bench.step(3);
     EXPECT_GT(controlEvents(), 0);
 
-    bench.autopilot().engaged = false;
+    bench.autopilot().toggleEngage();
     bench.panel().clearKeyEventsSent();
     bench.step(3);
     EXPECT_EQ(controlEvents(), 0);

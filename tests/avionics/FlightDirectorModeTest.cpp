@@ -147,28 +147,28 @@ TEST_F(FlightDirectorModeTest, AnInhibitDisengagesTheAutopilotAndHandsTheAxesBac
     bench.autopilot().toggleEngage();
     fd().selectHeadingMode(true);
     bench.step(2);
-    ASSERT_TRUE(bench.autopilot().engaged);
+    ASSERT_TRUE(bench.autopilot().engaged());
     ASSERT_EQ(bench.simConnect().groupPriority(0), Autopilot::kMaskingPriority);
 
     bench.adc().selfTest[0] = true;
     bench.step(2);
     EXPECT_TRUE(fd().isInhibited());
-    EXPECT_FALSE(bench.autopilot().engaged);
-    EXPECT_NE(bench.autopilot().disengagedAt, Autopilot::kNever);
+    EXPECT_FALSE(bench.autopilot().engaged());
+    EXPECT_NE(bench.autopilot().disengagedAt(), Autopilot::kNever);
     EXPECT_EQ(bench.simConnect().groupPriority(0), Autopilot::kPassingPriority);
 }
 
 TEST_F(FlightDirectorModeTest, TheAutopilotKeepsBothDirectorsOn) {
     fd().toggleFlightDirector1();
     ASSERT_FALSE(fd().isDirectorOn(1));
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     bench.step();
     EXPECT_TRUE(fd().isDirectorOn(1) && fd().isDirectorOn(2));
     fd().toggleFlightDirector2();
     EXPECT_TRUE(fd().isDirectorOn(2)) << "not switched off under the autopilot";
 
     // With both off the modes are none, and mode requests stay none.
-    bench.autopilot().engaged = false;
+    bench.autopilot().toggleEngage();
     fd().toggleFlightDirector1();
     fd().toggleFlightDirector2();
     bench.step();
@@ -270,19 +270,19 @@ TEST_F(FlightDirectorMachClimbDescentTest, AClimbBelow12000FeetFliesItsScheduleI
 }
 
 TEST_F(FlightDirectorModeTest, AGoAroundHoldsItsPitchFor20SecondsThenFliesTheSpeed) {
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     bench.setRadioAltitude(800.0f);
     bench.step();
     fd().pressToGa();
     const uint32_t engaged = bench.now();
     bench.step();
     while (bench.now() - engaged < 20000) {
-        ASSERT_FLOAT_EQ(bench.autopilot().pitchCommand, -12.0f);
+        ASSERT_FLOAT_EQ(bench.autopilot().pitchCommand(), -12.0f);
         bench.step();
     }
     bench.step();
     EXPECT_EQ(fd().verticalMode(), V::Toga);
-    EXPECT_NE(bench.autopilot().pitchCommand, -12.0f);
+    EXPECT_NE(bench.autopilot().pitchCommand(), -12.0f);
 }
 
 TEST_F(FlightDirectorModeTest, AGoAroundCapturesOnlyAPreselectWellAboveIt) {
@@ -477,35 +477,35 @@ TEST_F(FlightDirectorModeTest, ThePitchWheelStepsTheVerticalSpeedOrThePitchComma
 
     fd().selectVerticalSpeedMode(false);
     Autopilot& autopilot = bench.autopilot();
-    autopilot.pitchCommand = -2.0f;
+    autopilot.setPitchCommand(-2.0f);
     fd().pitchWheel(0.25f);
-    EXPECT_FLOAT_EQ(autopilot.pitchCommand, -2.0f) << "only under the autopilot";
+    EXPECT_FLOAT_EQ(autopilot.pitchCommand(), -2.0f) << "only under the autopilot";
 
-    autopilot.engaged = true;
+    autopilot.toggleEngage();
     fd().toggleAltitudeHold();
     fd().pitchWheel(-0.25f);
     EXPECT_EQ(fd().verticalMode(), V::Pit) << "ALT gives way to PIT";
-    EXPECT_FLOAT_EQ(autopilot.pitchCommand, -0.25f) << "from the present pitch";
+    EXPECT_FLOAT_EQ(autopilot.pitchCommand(), -0.25f) << "from the present pitch";
     for (int i = 0; i < 200; ++i) {
         fd().pitchWheel(-0.25f);
     }
-    EXPECT_FLOAT_EQ(autopilot.pitchCommand, -25.0f) << "within the autopilot's pitch limits";
+    EXPECT_FLOAT_EQ(autopilot.pitchCommand(), -25.0f) << "within the autopilot's pitch limits";
 }
 
 TEST_F(FlightDirectorModeTest, TouchControlSteeringFollowsTheAircraftWhileHeld) {
     bench.loadSettings("[Joystick]\ntcsJoyButton=1:3\n");
     Autopilot& autopilot = bench.autopilot();
-    autopilot.engaged = true;
+    autopilot.toggleEngage();
     bench.setAttitude(-5.0f, 10.0f);
     bench.host().setJoystick(1, true, 0x8);
     bench.step();
     EXPECT_TRUE(fd().isTcsActive());
-    EXPECT_FLOAT_EQ(autopilot.pitchCommand, -5.0f);
-    EXPECT_FLOAT_EQ(autopilot.bankCommand, 10.0f);
+    EXPECT_FLOAT_EQ(autopilot.pitchCommand(), -5.0f);
+    EXPECT_FLOAT_EQ(autopilot.bankCommand(), 10.0f);
     bench.setAttitude(-3.0f, 12.0f);
     bench.step();
-    EXPECT_FLOAT_EQ(autopilot.pitchCommand, -3.0f);
-    EXPECT_FLOAT_EQ(autopilot.bankCommand, 12.0f);
+    EXPECT_FLOAT_EQ(autopilot.pitchCommand(), -3.0f);
+    EXPECT_FLOAT_EQ(autopilot.bankCommand(), 12.0f);
 
     // Released in a turn the bank is held; released nearly level it is not.
     bench.host().setJoystick(1, true, 0x0);
@@ -513,7 +513,7 @@ TEST_F(FlightDirectorModeTest, TouchControlSteeringFollowsTheAircraftWhileHeld) 
     EXPECT_FALSE(fd().isTcsActive());
     bench.setAttitude(-3.0f, 20.0f);
     bench.step();
-    EXPECT_FLOAT_EQ(autopilot.bankCommand, 12.0f) << "the bank of the release";
+    EXPECT_FLOAT_EQ(autopilot.bankCommand(), 12.0f) << "the bank of the release";
     bench.host().setJoystick(1, true, 0x8);
     bench.setAttitude(0.0f, 4.0f);
     bench.step();
@@ -521,7 +521,7 @@ TEST_F(FlightDirectorModeTest, TouchControlSteeringFollowsTheAircraftWhileHeld) 
     bench.step();
     bench.setAttitude(0.0f, 20.0f);
     bench.step();
-    EXPECT_FLOAT_EQ(autopilot.bankCommand, 0.0f) << "ROL levels the wings";
+    EXPECT_FLOAT_EQ(autopilot.bankCommand(), 0.0f) << "ROL levels the wings";
 
     bench.setAirborne(false);
     bench.host().setJoystick(1, true, 0x8);
@@ -552,7 +552,7 @@ TEST_F(FlightDirectorModeTest, WithoutTheAutopilotTouchControlSteeringMovesTheTa
 // of the true airspeed of 1.5 kt or without one.
 std::vector<float> speedLawPitchSteps(bool jump) {
     FlightDirectorBench bench;
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     bench.adc().trueAirspeed = 300.0f;
     bench.run(5.0);
     bench.setPreselect(10000.0f);
@@ -565,9 +565,9 @@ std::vector<float> speedLawPitchSteps(bool jump) {
     }
     std::vector<float> steps;
     for (int frame = 0; frame < 108; ++frame) {
-        const float before = bench.autopilot().pitchCommand;
+        const float before = bench.autopilot().pitchCommand();
         bench.step();
-        steps.push_back(bench.autopilot().pitchCommand - before);
+        steps.push_back(bench.autopilot().pitchCommand() - before);
     }
     return steps;
 }

@@ -292,7 +292,7 @@ TEST_F(FlightDirectorTargetTest, TokensOf111And112GoOffWithOneEvent) {
 }
 
 TEST_F(FlightDirectorTargetTest, TheSimulatorHoldsThePreselectedAltitudeUnderTheAutopilot) {
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     fd().toggleAltitudeHold();
     ASSERT_EQ(fd().altitudeHoldTarget(), 5000.0f);
     bench.step();
@@ -313,7 +313,7 @@ TEST_F(FlightDirectorTargetTest, TheSimulatorHoldsThePreselectedAltitudeUnderThe
     bench.step(2);
     EXPECT_EQ(bench.eventCount(0x10110), 0);
 
-    bench.autopilot().engaged = false;
+    bench.autopilot().toggleEngage();
     bench.step();
     EXPECT_EQ(bench.panel().token(kSimAutopilotMasterToken), 0.0);
 }
@@ -321,22 +321,22 @@ TEST_F(FlightDirectorTargetTest, TheSimulatorHoldsThePreselectedAltitudeUnderThe
 // 100 ft below the held altitude: each frame the own loops start again from the present pitch,
 // so that the pitch commanded stands where one frame took it.
 TEST_F(FlightDirectorTargetTest, WhileTheSimulatorHoldsTheOwnLoopsRestartEveryFrame) {
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     fd().toggleAltitudeHold();
     ASSERT_EQ(fd().altitudeHoldTarget(), 5000.0f);
     bench.step(2);
     ASSERT_EQ(bench.panel().token(kSimAltitudeHoldToken), 1.0);
     bench.setAltitude(4900.0f);
     bench.step();
-    const float pitch = bench.autopilot().pitchCommand;
+    const float pitch = bench.autopilot().pitchCommand();
     ASSERT_LT(pitch, 0.0f) << "nose up toward the held altitude";
     bench.run(3.0);
-    EXPECT_EQ(bench.autopilot().pitchCommand, pitch);
+    EXPECT_EQ(bench.autopilot().pitchCommand(), pitch);
 }
 
 TEST_F(FlightDirectorTargetTest, WithoutTheDefaultAutopilotNothingIsHanded) {
     bench.loadSettings("[Preferences]\nuseDefaultAp=0\n");
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     fd().toggleAltitudeHold();
     bench.step(3);
     EXPECT_EQ(bench.eventCount(0x10110), 0);
@@ -401,13 +401,13 @@ TEST_F(FlightDirectorTargetTest, TheSpeedKnobPushTogglesMach) {
 
 TEST_F(FlightDirectorTargetTest, ThePitchAndTurnVariablesUseTheConfiguredSteps) {
     bench.loadSettings("[Autopilot]\nbankStep=5\npitchStep=0.5\n");
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     bench.step();
     bench.panel().setNamedVariable("TurnLeftClick", 1.0);
     bench.panel().setNamedVariable("PitchUpClick", 1.0);
     bench.step();
     EXPECT_FLOAT_EQ(fd().turnKnobCommand(), 5.0f);
-    EXPECT_FLOAT_EQ(bench.autopilot().pitchCommand, -0.5f);
+    EXPECT_FLOAT_EQ(bench.autopilot().pitchCommand(), -0.5f);
     EXPECT_EQ(bench.panel().namedVariable("TurnLeftClick"), 0.0);
     EXPECT_EQ(bench.panel().namedVariable("PitchUpClick"), 0.0);
 
@@ -415,7 +415,7 @@ TEST_F(FlightDirectorTargetTest, ThePitchAndTurnVariablesUseTheConfiguredSteps) 
     bench.panel().setNamedVariable("PitchDownClick", 1.0);
     bench.step();
     EXPECT_FLOAT_EQ(fd().turnKnobCommand(), 0.0f);
-    EXPECT_FLOAT_EQ(bench.autopilot().pitchCommand, 0.0f);
+    EXPECT_FLOAT_EQ(bench.autopilot().pitchCommand(), 0.0f);
 
     bench.panel().setNamedVariable("TurnLeftClick", 1.0);
     bench.step();
@@ -427,7 +427,7 @@ TEST_F(FlightDirectorTargetTest, ThePitchAndTurnVariablesUseTheConfiguredSteps) 
 
 TEST_F(FlightDirectorTargetTest, TheCautionsFollowTheAutopilotAndThe115VoltBus) {
     EXPECT_FALSE(bench.shows("LATERAL MODE OFF"));
-    bench.autopilot().engaged = true;
+    bench.autopilot().toggleEngage();
     bench.step();
     EXPECT_TRUE(bench.shows("LATERAL MODE OFF"));
     EXPECT_TRUE(bench.shows("VERTICAL MODE OFF"));

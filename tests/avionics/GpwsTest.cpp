@@ -214,8 +214,8 @@ TEST_P(GpwsSinkRateTest, SinkRateAndPullUpEnvelopes) {
     GpwsBench bench;
     bench.fly({.radioAltitude = row.height, .verticalSpeed = row.verticalSpeed});
     bench.step();
-    EXPECT_EQ(bench.gpws().mode1, row.sinkRate);
-    EXPECT_EQ(bench.gpws().mode1PullUp, row.pullUp);
+    EXPECT_EQ(bench.gpws().mode1(), row.sinkRate);
+    EXPECT_EQ(bench.gpws().mode1PullUp(), row.pullUp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, GpwsSinkRateTest,
@@ -247,7 +247,7 @@ TEST_P(GpwsTerrainClosureTest, ClosureEnvelopes) {
     GpwsBench bench;
     bench.fly(GetParam().flight);
     bench.step();
-    EXPECT_EQ(bench.gpws().mode2, GetParam().alert);
+    EXPECT_EQ(bench.gpws().mode2(), GetParam().alert);
 }
 
 constexpr Flight closing(float height, float airspeed, float closure) {
@@ -324,9 +324,9 @@ TEST_P(GpwsTerrainClearanceTest, ClearanceEnvelopesByConfiguration) {
     GpwsBench bench;
     bench.fly(row.flight);
     bench.step();
-    EXPECT_EQ(bench.gpws().mode4A, row.envelopeA);
-    EXPECT_EQ(bench.gpws().mode4B, row.envelopeB);
-    EXPECT_EQ(bench.gpws().mode4, row.alert);
+    EXPECT_EQ(bench.gpws().mode4A(), row.envelopeA);
+    EXPECT_EQ(bench.gpws().mode4B(), row.envelopeB);
+    EXPECT_EQ(bench.gpws().mode4(), row.alert);
 }
 
 constexpr Flight low(float height, float airspeed, float flaps = 0.0f, int32_t gear = 0) {
@@ -388,8 +388,8 @@ TEST_P(GpwsGlideSlopeTest, BelowTheGlideSlope) {
                .glideSlopeReceived = row.received,
                .glideSlopeDots = row.dots});
     bench.step();
-    EXPECT_EQ(bench.gpws().mode5Soft, row.soft);
-    EXPECT_EQ(bench.gpws().mode5Hard, row.hard);
+    EXPECT_EQ(bench.gpws().mode5Soft(), row.soft);
+    EXPECT_EQ(bench.gpws().mode5Hard(), row.hard);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, GpwsGlideSlopeTest,
@@ -420,7 +420,7 @@ TEST_P(GpwsBankAngleTest, BankLimitRisesFrom10To40DegreesBelow150Feet) {
     GpwsBench bench;
     bench.fly({.radioAltitude = GetParam().height, .bank = GetParam().bank});
     bench.step();
-    EXPECT_EQ(bench.gpws().mode6, GetParam().alert);
+    EXPECT_EQ(bench.gpws().mode6(), GetParam().alert);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -440,7 +440,7 @@ TEST_F(GpwsTest, SinkRateIsCalledOnceThenPullUpRepeatsAndTheWarningIsPostedOnce)
     while (descent.radioAltitude > 500.0f) {
         bench.fly(descent);
         bench.step();
-        if (pullUpHeight == 0.0f && gpws().mode1PullUp) {
+        if (pullUpHeight == 0.0f && gpws().mode1PullUp()) {
             pullUpHeight = descent.radioAltitude;
         }
         const EicasMessage* warning = bench.message(kEicasWarning, kGpwsMessage);
@@ -468,7 +468,7 @@ TEST_F(GpwsTest, SinkRateIsCalledOnceThenPullUpRepeatsAndTheWarningIsPostedOnce)
 TEST_F(GpwsTest, TerrainClosureCallsTerrainTwiceThenPullUpAndHoldsFor500Ms) {
     bench.fly(closing(1100.0f, 250.0f, 4000.0f));
     bench.run(1.5);
-    ASSERT_TRUE(gpws().mode2);
+    ASSERT_TRUE(gpws().mode2());
     ASSERT_FALSE(bench.heard.empty());
     EXPECT_EQ(bench.heard.front(), sounds::kTerrainTerrain);
     EXPECT_GE(bench.timesHeard(sounds::kPullUp), 3);
@@ -476,7 +476,7 @@ TEST_F(GpwsTest, TerrainClosureCallsTerrainTwiceThenPullUpAndHoldsFor500Ms) {
 
     const uint32_t lastHeld = bench.now();
     bench.fly(closing(1100.0f, 250.0f, 1000.0f));
-    while (gpws().mode2 && bench.now() - lastHeld < 2000) {
+    while (gpws().mode2() && bench.now() - lastHeld < 2000) {
         bench.step();
     }
     EXPECT_GT(bench.now() - lastHeld, 500u);
@@ -498,7 +498,7 @@ TEST_F(GpwsTest, AltitudeLossAfterTakeOffSaysDontSinkWhileDescending) {
     bench.adc->indicatedAltitude = 1000.0f;
     bench.fly(flight);
     bench.step();
-    ASSERT_TRUE(gpws().mode3Armed);
+    ASSERT_TRUE(gpws().mode3Armed());
 
     bench.ahrs->onGround = false;
     flight.verticalSpeed = 1500.0f;
@@ -508,7 +508,7 @@ TEST_F(GpwsTest, AltitudeLossAfterTakeOffSaysDontSinkWhileDescending) {
         bench.fly(flight);
         bench.step();
     }
-    EXPECT_FALSE(gpws().mode3);
+    EXPECT_FALSE(gpws().mode3());
 
     // 60 ft lost at 540 ft, where 53 ft are allowed.
     flight.verticalSpeed = -500.0f;
@@ -516,35 +516,35 @@ TEST_F(GpwsTest, AltitudeLossAfterTakeOffSaysDontSinkWhileDescending) {
     bench.adc->indicatedAltitude = 1540.0f;
     bench.fly(flight);
     bench.step();
-    EXPECT_TRUE(gpws().mode3);
-    EXPECT_TRUE(gpws().mode3Descending);
+    EXPECT_TRUE(gpws().mode3());
+    EXPECT_TRUE(gpws().mode3Descending());
     EXPECT_TRUE(bench.message(kEicasWarning, kGpwsMessage));
     EXPECT_EQ(bench.heard, std::vector<SoundId>{sounds::kDontSink});
 
     flight.verticalSpeed = 300.0f;
     bench.fly(flight);
     bench.run(1.0);
-    EXPECT_TRUE(gpws().mode3) << "the loss still stands";
+    EXPECT_TRUE(gpws().mode3()) << "the loss still stands";
     EXPECT_EQ(bench.heard, std::vector<SoundId>{sounds::kDontSink}) << "no call while climbing";
 
     flight.radioAltitude = 610.0f;
     bench.adc->indicatedAltitude = 1610.0f;
     bench.fly(flight);
     bench.step();
-    EXPECT_FALSE(gpws().mode3) << "back above the highest altitude";
+    EXPECT_FALSE(gpws().mode3()) << "back above the highest altitude";
     EXPECT_EQ(bench.message(kEicasWarning, kGpwsMessage), nullptr);
 
     flight.radioAltitude = 1510.0f;
     bench.adc->indicatedAltitude = 2510.0f;
     bench.fly(flight);
     bench.step();
-    EXPECT_FALSE(gpws().mode3Armed) << "disarmed above 1500 ft";
+    EXPECT_FALSE(gpws().mode3Armed()) << "disarmed above 1500 ft";
     flight.radioAltitude = 1000.0f;
     flight.verticalSpeed = -2000.0f;
     bench.adc->indicatedAltitude = 2000.0f;
     bench.fly(flight);
     bench.step();
-    EXPECT_FALSE(gpws().mode3);
+    EXPECT_FALSE(gpws().mode3());
 }
 
 // Climbing after take-off, the crew sets the altimeter from 1030 hPa to standard: the altitude
@@ -557,7 +557,7 @@ TEST_F(GpwsTest, ANewAltimeterSettingIsNoAltitudeLoss) {
     bench.baro->mainSettingAltitude = 1500.0f;
     bench.fly(flight);
     bench.step();
-    ASSERT_TRUE(gpws().mode3Armed);
+    ASSERT_TRUE(gpws().mode3Armed());
 
     bench.ahrs->onGround = false;
     flight.verticalSpeed = 1500.0f;
@@ -575,14 +575,14 @@ TEST_F(GpwsTest, ANewAltimeterSettingIsNoAltitudeLoss) {
     climbTo(820.0f, 0.0f);
     for (int i = 0; i < 18; ++i) {
         climbTo(820.0f, 0.0f);
-        ASSERT_FALSE(gpws().mode3);
+        ASSERT_FALSE(gpws().mode3());
     }
     EXPECT_FALSE(gpws().terrainAlert());
     EXPECT_EQ(bench.message(kEicasWarning, kGpwsMessage), nullptr);
 
     flight.verticalSpeed = -500.0f;
     climbTo(740.0f, 0.0f);
-    EXPECT_TRUE(gpws().mode3) << "80 ft lost at 740 ft, where 72 ft are allowed";
+    EXPECT_TRUE(gpws().mode3()) << "80 ft lost at 740 ft, where 72 ft are allowed";
 }
 
 // Side 2 below its glide slope, side 1 on it: the side the flight director couples counts.
@@ -595,7 +595,7 @@ TEST_F(GpwsTest, TheGlideSlopeIsTheCoupledSides) {
         bench.receive(1, true, 0.0f);
         bench.receive(2, true, gsiForDots(-2.5f));
         bench.step();
-        EXPECT_EQ(gpws().mode5Soft, side == 2) << "coupled side " << side;
+        EXPECT_EQ(gpws().mode5Soft(), side == 2) << "coupled side " << side;
     }
 }
 
@@ -610,7 +610,7 @@ TEST_F(GpwsTest, TooLowTerrainIsCalledAgainOnlyAfterAFurther20PercentLost) {
     descendTo(450.0f);
     bench.run(2.0);
     EXPECT_EQ(bench.timesHeard(sounds::kTooLowTerrain), 1);
-    EXPECT_FLOAT_EQ(gpws().mode4ReferenceHeight, 450.0f);
+    EXPECT_FLOAT_EQ(gpws().mode4ReferenceHeight(), 450.0f);
     descendTo(361.0f);
     EXPECT_EQ(bench.timesHeard(sounds::kTooLowTerrain), 1);
     descendTo(360.0f);
@@ -630,7 +630,7 @@ TEST_F(GpwsTest, GlideSlopeRaisesTheCautionAndRepeatsUntilItIsAcknowledged) {
                     .glideSlopeDots = -2.0f};
     bench.fly(approach);
     bench.run(1.0);
-    EXPECT_TRUE(gpws().mode5Soft);
+    EXPECT_TRUE(gpws().mode5Soft());
     EXPECT_TRUE(bench.eicas().cautionRequest);
     EXPECT_TRUE(bench.eicas().cautionLatched);
     EXPECT_GE(bench.timesHeard(sounds::kGlideSlope), 3);
@@ -667,11 +667,11 @@ TEST_F(GpwsTest, GlideSlopeCautionIsWithdrawnAlsoWhenATerrainAlertInterrupts) {
     approach.verticalSpeed = -3000.0f;
     bench.fly(approach);
     bench.step();
-    ASSERT_TRUE(gpws().mode1);
+    ASSERT_TRUE(gpws().mode1());
     approach.glideSlopeDots = 0.0f;
     bench.fly(approach);
     bench.step();
-    EXPECT_FALSE(gpws().mode5Soft);
+    EXPECT_FALSE(gpws().mode5Soft());
     EXPECT_FALSE(bench.eicas().cautionRequest);
 }
 
@@ -742,9 +742,9 @@ TEST_P(GpwsApproachTest, MinimumsAndAltitudeCallouts) {
     bench.run(2.0);
     EXPECT_EQ(bench.heard, row.calls);
     const bool armed = row.startHeight > 1000.0f;
-    EXPECT_EQ(bench.gpws().minimums.holding(), armed);
+    EXPECT_EQ(bench.gpws().minimums().holding(), armed);
     if (armed) {
-        EXPECT_EQ(bench.gpws().minimums.since(), belowDecisionHeight);
+        EXPECT_EQ(bench.gpws().minimums().since(), belowDecisionHeight);
     }
     EXPECT_FALSE(bench.gpws().terrainAlert());
 }
@@ -781,13 +781,15 @@ TEST_F(GpwsTest, MinimumsArm5SecondsAfterLeavingTheGround) {
     bench.step();
     bench.fly({.radioAltitude = 1500.0f, .gear = kGearDown});
     bench.run(4.5);
-    EXPECT_FALSE(gpws().minimumsArmed);
+    EXPECT_FALSE(gpws().minimumsArmed());
     bench.run(1.0);
-    EXPECT_TRUE(gpws().minimumsArmed);
+    EXPECT_TRUE(gpws().minimumsArmed());
     bench.fly({.radioAltitude = 5.0f, .gear = kGearDown});
     bench.step();
-    EXPECT_FALSE(gpws().minimumsArmed);
-    EXPECT_FALSE(gpws().armingTime.has_value());
+    EXPECT_FALSE(gpws().minimumsArmed());
+    bench.fly({.radioAltitude = 1500.0f, .gear = kGearDown});
+    bench.run(4.5);
+    EXPECT_FALSE(gpws().minimumsArmed()) << "the 5 s start again at the next lift-off";
 }
 
 TEST_F(GpwsTest, ATerrainAlertSilencesTheOtherCallouts) {
@@ -801,7 +803,7 @@ TEST_F(GpwsTest, ATerrainAlertSilencesTheOtherCallouts) {
                     .glideSlopeDots = -2.0f};
     bench.fly(approach);
     bench.run(6.0);
-    ASSERT_TRUE(gpws().minimumsArmed);
+    ASSERT_TRUE(gpws().minimumsArmed());
     bench.heard.clear();
     approach.verticalSpeed = -5000.0f;
     while (approach.radioAltitude >= 50.0f) {
@@ -833,7 +835,7 @@ TEST_F(GpwsTest, WithoutThe115VoltBusNoAlertStandsAndGpwsInopShows) {
     const Flight sinking{.radioAltitude = 1000.0f, .verticalSpeed = -4000.0f};
     bench.fly(sinking);
     bench.step();
-    ASSERT_TRUE(gpws().mode1);
+    ASSERT_TRUE(gpws().mode1());
     ASSERT_NE(bench.message(kEicasWarning, kGpwsMessage), nullptr);
     EXPECT_EQ(bench.message(kEicasCaution, kGpwsInopMessage), nullptr);
 
@@ -854,7 +856,7 @@ TEST_F(GpwsTest, WithoutThe115VoltBusNoAlertStandsAndGpwsInopShows) {
 
     bench.powerBuses({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     bench.step();
-    EXPECT_TRUE(gpws().mode1);
+    EXPECT_TRUE(gpws().mode1());
     EXPECT_EQ(bench.message(kEicasCaution, kGpwsInopMessage), nullptr);
     EXPECT_NE(bench.message(kEicasWarning, kGpwsMessage), nullptr);
     gpws().addElectricLoad(bench.aircraft(), loads);
@@ -869,7 +871,7 @@ TEST_F(GpwsTest, WithoutAvionicsMaster1TerrInopShowsAndTheAlertsGoOn) {
     EXPECT_EQ(inop->text, "TERR INOP");
     bench.fly({.radioAltitude = 1000.0f, .verticalSpeed = -3000.0f});
     bench.step();
-    EXPECT_TRUE(gpws().mode1);
+    EXPECT_TRUE(gpws().mode1());
     EXPECT_EQ(bench.heard, std::vector<SoundId>{sounds::kSinkRate});
 
     bench.electric->avionicsMaster1 = true;
@@ -882,7 +884,7 @@ TEST_F(GpwsTest, MessagesComeBackWhenTheEicasUnitRegainsPower) {
     bench.powerBuses({0, 5, 6, 7, 8, 9});
     bench.step(2);
     ASSERT_TRUE(bench.eicas().unpowered);
-    ASSERT_TRUE(gpws().mode1);
+    ASSERT_TRUE(gpws().mode1());
     EXPECT_TRUE(bench.eicas().messages.empty());
 
     bench.powerBuses({0, 1, 2, 4, 5, 6, 7, 8, 9});

@@ -36,7 +36,7 @@ protected:
     void fly(double seconds) {
         constexpr double dt = 1.0 / 18.0;
         for (int i = 0; i < static_cast<int>(seconds * 18.0); ++i) {
-            const double bank = bench.autopilot().bankCommand;
+            const double bank = bench.autopilot().bankCommand();
             const double turnRate = -std::tan(bank * kRadiansPerDegree) * 32.174 /
                                     (groundSpeed * 1.68781) / kRadiansPerDegree;
             heading = sim::degrees0To360(heading + turnRate * dt);
@@ -86,7 +86,7 @@ TEST_F(RadioCourseFlightTest, InterceptsAndTracksAVorRadialInbound) {
     fly(240.0);
     EXPECT_EQ(bench.fd().lateralMode(), FdLateralMode::Vor);
     EXPECT_EQ(nav1().toFrom(), RadioUnit::kTo);
-    EXPECT_LT(std::fabs(nav1().cdiDeviation), 12.7f) << "within a degree of the radial";
+    EXPECT_LT(std::fabs(nav1().cdiDeviation()), 12.7f) << "within a degree of the radial";
     EXPECT_NEAR(sim::degreesPlusMinus180(heading - kRegionVariation - 270.0), 0.0, 5.0);
 }
 
@@ -98,8 +98,8 @@ TEST_F(RadioCourseFlightTest, CapturesAndTracksALocalizer) {
     bench.fd().pressApproach();
     fly(150.0);
     EXPECT_EQ(bench.fd().lateralMode(), FdLateralMode::Loc);
-    EXPECT_TRUE(nav1().hasLocalizer);
-    EXPECT_LT(std::fabs(nav1().cdiDeviation), 10.0f) << "within 0.2 degrees of the course";
+    EXPECT_TRUE(nav1().hasLocalizer());
+    EXPECT_LT(std::fabs(nav1().cdiDeviation()), 10.0f) << "within 0.2 degrees of the course";
     EXPECT_NEAR(sim::degreesPlusMinus180(heading - 90.0), 0.0, 5.0);
 }
 
@@ -112,7 +112,7 @@ TEST_F(RadioCourseFlightTest, CapturesAndTracksALocalizersBackCourse) {
     EXPECT_EQ(bench.fd().armedLateralMode(), FdLateralMode::Bc);
     fly(150.0);
     EXPECT_EQ(bench.fd().lateralMode(), FdLateralMode::Bc);
-    EXPECT_LT(std::fabs(nav1().cdiDeviation), 10.0f);
+    EXPECT_LT(std::fabs(nav1().cdiDeviation()), 10.0f);
     EXPECT_NEAR(sim::degreesPlusMinus180(heading - 270.0), 0.0, 5.0);
 }
 

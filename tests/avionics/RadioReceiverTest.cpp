@@ -145,7 +145,7 @@ TEST_P(BackCourseTest, OnlyALocalizersBackCourseInvertsTheCdi) {
     receive(2, row.localizer, 0.0, 50.0);
     panel().setVariable("NAV BACK COURSE FLAGS", 2, row.backCourseFlags);
     step();
-    EXPECT_FLOAT_EQ(unit(2).cdiDeviation, row.expected);
+    EXPECT_FLOAT_EQ(unit(2).cdiDeviation(), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Radios, BackCourseTest,
@@ -234,7 +234,7 @@ TEST_F(RadioReceiverTest, TheCourseSyncsToAVorButNotToALocalizer) {
     unit(1).syncCourseToBearing();
     EXPECT_EQ(valuesSent(0x100B4), std::vector<uint32_t>{124});
     step();
-    EXPECT_EQ(unit(1).course, 124);
+    EXPECT_EQ(unit(1).course(), 124);
     panel().clearKeyEventsSent();
     receive(2, true, 10.0);
     step();
@@ -255,15 +255,15 @@ TEST_F(RadioReceiverTest, TheReceiverValuesAreReadBack) {
     panel().setVariable("NAV HAS DME", 2, 1.0);
     panel().setVariable("NAV GS FLAG", 1, 1.0);
     step();
-    EXPECT_EQ(unit(1).course, 360);
-    EXPECT_EQ(unit(2).course, 359);
-    EXPECT_FLOAT_EQ(unit(1).glideSlope, 3.0f);
+    EXPECT_EQ(unit(1).course(), 360);
+    EXPECT_EQ(unit(2).course(), 359);
+    EXPECT_FLOAT_EQ(unit(1).glideSlope(), 3.0f);
     EXPECT_FLOAT_EQ(unit(2).dmeDistance(), 12.5f);
     EXPECT_FLOAT_EQ(unit(2).dmeSpeed(), 240.0f);
-    EXPECT_FLOAT_EQ(unit(1).gsi, -60.0f);
+    EXPECT_FLOAT_EQ(unit(1).gsi(), -60.0f);
     EXPECT_TRUE(unit(2).hasDme());
     EXPECT_FALSE(unit(1).hasDme());
-    EXPECT_TRUE(unit(1).glideSlopeFlag);
+    EXPECT_TRUE(unit(1).glideSlopeFlag());
     EXPECT_EQ(unit(1).transponderText(), "1200");
 }
 

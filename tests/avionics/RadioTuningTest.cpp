@@ -54,7 +54,7 @@ TEST_F(RadioTuningTest, AFrequencyTheSimulatorRefusesReturnsOnTheNextFrame) {
     unit(1).setNavActive(0x01123000);
     EXPECT_EQ(unit(1).navActiveText(), "112.300");
     step();
-    EXPECT_EQ(unit(1).navActive, 0x01103000);
+    EXPECT_EQ(unit(1).navActive(), 0x01103000);
     EXPECT_EQ(unit(1).navActiveText(), "110.300");
 }
 
@@ -100,15 +100,15 @@ const EventCase kEventCases[] = {
     {"Com1Step", 1, [](RadioUnit& u) { u.stepComActive(1, 0); }, 0x100AB, 0x1800,
      [](RadioUnit& u) { return u.comActive(); }, 0x01180000},
     {"Nav1Active", 1, [](RadioUnit& u) { u.setNavActive(0x01103000); }, 0x100AC, 0x1030,
-     [](RadioUnit& u) { return u.navActive; }, 0x01103000},
+     [](RadioUnit& u) { return u.navActive(); }, 0x01103000},
     {"Nav2Step", 2, [](RadioUnit& u) { u.stepNavActive(0, 50); }, 0x100AD, 0x0800,
-     [](RadioUnit& u) { return u.navActive; }, 0x01080000},
+     [](RadioUnit& u) { return u.navActive(); }, 0x01080000},
     {"Adf1", 1, [](RadioUnit& u) { u.setAdfFrequency(0x03455000); }, 0x103AF, 0x03455000,
      [](RadioUnit& u) { return u.adfActive(); }, 0x03455000},
     {"Course1", 1, [](RadioUnit& u) { u.setCourse(-10); }, 0x100B4, 350,
-     [](RadioUnit& u) { return u.course; }, 350},
+     [](RadioUnit& u) { return u.course(); }, 350},
     {"Course2IsReadBackAs360", 2, [](RadioUnit& u) { u.setCourse(720); }, 0x100B5, 0,
-     [](RadioUnit& u) { return u.course; }, 360},
+     [](RadioUnit& u) { return u.course(); }, 360},
     {"TransponderFromSide2", 2, [](RadioUnit& u) { u.stepTransponderCode(0, 1); }, 0x100B3, 0x1201,
      [](RadioUnit&) { return TransponderCode; }, 0x1201},
 };

@@ -44,12 +44,12 @@ TEST_F(ReceivedStationTest, ATunedVorReachesTheRadioReadouts) {
     step(2);
 
     const RadioUnit& nav1 = unit(1);
-    EXPECT_NE(nav1.navSignal, 0);
+    EXPECT_NE(nav1.navSignal(), 0);
     EXPECT_TRUE(nav1.hasNav());
-    EXPECT_FALSE(nav1.hasLocalizer);
+    EXPECT_FALSE(nav1.hasLocalizer());
     EXPECT_NEAR(nav1.radial(), 95.0, 0.01);
     EXPECT_EQ(nav1.toFrom(), RadioUnit::kFrom);
-    EXPECT_NEAR(nav1.cdiDeviation, -63.5, 0.1) << "right of the course: fly left";
+    EXPECT_NEAR(nav1.cdiDeviation(), -63.5, 0.1) << "right of the course: fly left";
     EXPECT_NEAR(nav1.stationBearing(), 275.0, 0.01);
     EXPECT_TRUE(nav1.hasDme());
     EXPECT_NEAR(nav1.dmeDistance(), std::hypot(10.0, 8700.0 / sim::kFeetPerNm), 0.01);
@@ -59,9 +59,9 @@ TEST_F(ReceivedStationTest, ATunedVorReachesTheRadioReadouts) {
     unit(1).syncCourseToBearing();
     unit(1).setBackupCourse(275);
     step();
-    EXPECT_EQ(unit(1).course, 275);
+    EXPECT_EQ(unit(1).course(), 275);
     EXPECT_EQ(unit(1).toFrom(), RadioUnit::kTo);
-    EXPECT_NEAR(unit(1).cdiDeviation, 0.0, 0.5);
+    EXPECT_NEAR(unit(1).cdiDeviation(), 0.0, 0.5);
     EXPECT_EQ(unit(1).backupToFrom(), RadioUnit::kTo);
     EXPECT_NEAR(unit(1).backupDeviation(), 0.0, 0.5);
 }
@@ -71,20 +71,20 @@ TEST_F(ReceivedStationTest, TheLocalizerNeedleSensesForTheCourseTheAircraftIsOn)
     // Front course, 1 degree left of it (north), inbound.
     placeAt(destination(kIaalAntenna, 271.0, 6.0), 2500.0, 90.0);
     step(2);
-    EXPECT_TRUE(unit(2).hasLocalizer);
-    EXPECT_NEAR(unit(2).localizer, 90.0, 1e-4);
-    EXPECT_NEAR(unit(2).cdiDeviation, 50.8, 0.1);
+    EXPECT_TRUE(unit(2).hasLocalizer());
+    EXPECT_NEAR(unit(2).localizer(), 90.0, 1e-4);
+    EXPECT_NEAR(unit(2).cdiDeviation(), 50.8, 0.1);
     EXPECT_TRUE(unit(2).hasGlideSlope());
-    EXPECT_TRUE(unit(2).glideSlopeFlag);
-    EXPECT_FLOAT_EQ(unit(2).glideSlope, 3.0f);
-    EXPECT_LT(unit(2).gsi, 0.0f) << "2500 ft at 6 nm is below the path";
+    EXPECT_TRUE(unit(2).glideSlopeFlag());
+    EXPECT_FLOAT_EQ(unit(2).glideSlope(), 3.0f);
+    EXPECT_LT(unit(2).gsi(), 0.0f) << "2500 ft at 6 nm is below the path";
 
     // Back course, 1 degree north of it, inbound westbound: north is on the right.
     placeAt(destination(kIaalAntenna, 89.0, 6.0), 2500.0, 270.0);
     step(2);
-    EXPECT_TRUE(unit(2).hasLocalizer);
-    EXPECT_NEAR(unit(2).cdiDeviation, -50.8, 0.1);
-    EXPECT_FALSE(unit(2).glideSlopeFlag);
+    EXPECT_TRUE(unit(2).hasLocalizer());
+    EXPECT_NEAR(unit(2).cdiDeviation(), -50.8, 0.1);
+    EXPECT_FALSE(unit(2).glideSlopeFlag());
 }
 
 TEST_F(ReceivedStationTest, TheAdfPointsAtTheTunedNdb) {

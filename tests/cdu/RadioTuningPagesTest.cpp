@@ -83,7 +83,7 @@ TEST_F(RadioTuning, FrequenciesReachTheRadios) {
     EXPECT_FALSE(unit(1).navAutoTuning()) << "a NAV tuned by hand ends the FMS's tuning";
     EXPECT_TRUE(unit(2).navAutoTuning());
     EXPECT_EQ(page().nav1, 0x01123000);
-    EXPECT_EQ(unit(1).navActive, 0x01123000);
+    EXPECT_EQ(unit(1).navActive(), 0x01123000);
     EXPECT_TRUE(sent(kNav1Set));
     EXPECT_TRUE(page().nav1Manual);
     EXPECT_EQ(page().nav1Ident, "VTX") << "the station on that frequency";
@@ -102,18 +102,18 @@ TEST_F(RadioTuning, FrequenciesReachTheRadios) {
 
 TEST_F(RadioTuning, ANavaidTunedByItsIdent) {
     cdu.enter("ABC", kR3);
-    EXPECT_EQ(unit(2).navActive, 0x01163000) << "the nearer ABC, the VOR on 116.30";
+    EXPECT_EQ(unit(2).navActive(), 0x01163000) << "the nearer ABC, the VOR on 116.30";
     EXPECT_TRUE(sent(kNav2Set));
     EXPECT_TRUE(page().nav2Manual);
     EXPECT_EQ(page().nav2, 0x01163000);
     EXPECT_FALSE(page().nav2Ident.empty());
     cdu.enter("DMA", kL3);
-    EXPECT_EQ(unit(1).navActive, FmsParser::tacanChannelToFrequency("087X"))
+    EXPECT_EQ(unit(1).navActive(), FmsParser::tacanChannelToFrequency("087X"))
         << "a DME by its paired frequency";
-    const int32_t before = unit(1).navActive;
+    const int32_t before = unit(1).navActive();
     unit(1).resumeNavAutoTuning();
     cdu.enter("NOSTN", kL3);
-    EXPECT_EQ(unit(1).navActive, before) << "an ident without station tunes nothing";
+    EXPECT_EQ(unit(1).navActive(), before) << "an ident without station tunes nothing";
     EXPECT_FALSE(unit(1).navAutoTuning()) << "but the FMS's tuning ends all the same";
     EXPECT_FALSE(unit(2).navAutoTuning());
     EXPECT_EQ(cdu.message(), "");
@@ -199,9 +199,9 @@ TEST_F(RadioTuning, TheTuningListTunesTheNearestStations) {
     EXPECT_TRUE(cdu.row(1).ends_with(" \u25BA") || cdu.row(1).ends_with("\u25BA"));
     cdu.press(kR1);
     EXPECT_EQ(cdu.fms().currentPage, kRadioTuning);
-    EXPECT_EQ(unit(2).navActive, second.frequency != 0
-                                     ? second.frequency
-                                     : FmsParser::tacanChannelToFrequency(second.channel));
+    EXPECT_EQ(unit(2).navActive(), second.frequency != 0
+                                       ? second.frequency
+                                       : FmsParser::tacanChannelToFrequency(second.channel));
     EXPECT_EQ(page().nav2, 0) << "the list leaves the page's fields";
     EXPECT_TRUE(unit(2).navAutoTuning()) << "and the FMS's tuning";
     cdu.press(kL4);

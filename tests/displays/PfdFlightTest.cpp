@@ -148,7 +148,7 @@ TEST_F(PfdFlightTest, IlsApproachShowsTheGlideSlopeScaleAndModes) {
     draw(1, "IlsApproach");
     EXPECT_GT(count(kGreenInk, 224, 7, 26, 16), 10) << "GS active";
     EXPECT_GT(count(0xFFF5F5F5, 289, 166, 12, 12), 4) << "the scale's lower dots";
-    const double gsi = flight.aircraft().radio()->unit1.gsi;
+    const double gsi = flight.aircraft().radio()->unit1.gsi();
     const int pointerY = static_cast<int>(std::lround(147.0 + gsi * 52.0 / 120.0));
     EXPECT_GT(count(kGreenInk, 291, pointerY - 6, 12, 13), 5) << gsi;
     EXPECT_GT(count(kGreenInk, 250, 380, 40, 10) + count(kGreenInk, 160, 300, 80, 160), 50)

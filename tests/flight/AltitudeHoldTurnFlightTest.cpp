@@ -52,7 +52,7 @@ TEST_P(AltitudeHoldTurnFlightTest, HoldsTheAltitudeThroughHoldTurns) {
         flight.setHeadingBug(((bug % 360) + 360) % 360);
         flight.fly(90.0, [&] {
             hold();
-            const double bank = std::fabs(flight.autopilot().bankCommand);
+            const double bank = std::fabs(flight.autopilot().bankCommand());
             const double off = std::fabs(flight.altitudeFeet() - kHoldAltitude);
             largestBank = std::max(largestBank, bank);
             if (bank > 5.0) {

@@ -39,7 +39,7 @@ class HeadingChangeTest : public testing::TestWithParam<HeadingChange> {
 protected:
     void SetUp() override {
         engageHeadingAndAltitudeHold(flight);
-        ASSERT_TRUE(flight.autopilot().engaged);
+        ASSERT_TRUE(flight.autopilot().engaged());
         ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Alt);
         ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Hdg);
     }
@@ -82,7 +82,7 @@ TEST_P(HeadingChangeTest, TurnsWithoutOvershootAndHoldsAltitude) {
     EXPECT_LT(altitudeError, 100.0);
     EXPECT_NEAR(headingDifference(flight.headingMagnetic(), target), 0.0, 1.0);
     EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Alt);
-    EXPECT_TRUE(flight.autopilot().engaged);
+    EXPECT_TRUE(flight.autopilot().engaged());
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, HeadingChangeTest,
@@ -153,7 +153,7 @@ TEST_P(BankedTurnTest, ElevatorDoesNotHuntInAThirtyDegreeTurn) {
     EXPECT_LE(last, std::max(first, 400.0)) << "the elevator oscillation grows";
     EXPECT_LT(last, 1600.0) << "the elevator hunts in the turn";
     EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Alt);
-    EXPECT_TRUE(flight.autopilot().engaged);
+    EXPECT_TRUE(flight.autopilot().engaged());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, BankedTurnTest, testing::Values(1.0, -1.0));

@@ -67,12 +67,12 @@ TEST_F(IlsApproachFlightTest, CapturesBothBeamsAndStaysWithinHalfADotDownTo200Ft
             if (localizerCaptured || flight.fd().lateralMode() == FdLateralMode::Loc) {
                 localizerCaptured = true;
                 lostMode |= flight.fd().lateralMode() != FdLateralMode::Loc;
-                localizer.add(nav().cdiDeviation / kCdiPerDot, inWindow);
+                localizer.add(nav().cdiDeviation() / kCdiPerDot, inWindow);
             }
             if (glideSlopeCaptured || flight.fd().verticalMode() == FdVerticalMode::Gs) {
                 glideSlopeCaptured = true;
                 lostMode |= flight.fd().verticalMode() != FdVerticalMode::Gs;
-                glideSlope.add(nav().gsi / kGsiPerDot, inWindow);
+                glideSlope.add(nav().gsi() / kGsiPerDot, inWindow);
             }
         });
     std::printf(
@@ -88,7 +88,7 @@ TEST_F(IlsApproachFlightTest, CapturesBothBeamsAndStaysWithinHalfADotDownTo200Ft
     EXPECT_LT(glideSlope.largestInWindow, 0.5);
     EXPECT_LT(localizer.reversal, 0.25);
     EXPECT_LT(glideSlope.reversal, 0.25);
-    EXPECT_TRUE(flight.autopilot().engaged);
+    EXPECT_TRUE(flight.autopilot().engaged());
 }
 
 // Runway 09L of ZZAA: its threshold, the far end's threshold (27R) and its length (ft).
@@ -114,7 +114,7 @@ TEST_F(IlsApproachFlightTest, LandsOnTheRunwayAndStopsOnIt) {
     ASSERT_TRUE(flight.flyUntil(
         600.0, [this] { return height() < 200.0; }, [this] { approach.fly(); }));
     flight.pressAutopilotEngage();
-    ASSERT_FALSE(flight.autopilot().engaged);
+    ASSERT_FALSE(flight.autopilot().engaged());
     const auto& state = flight.simulator().flight.state();
     double sinkAtTouchdown = 0.0;
     std::optional<double> flarePitch;

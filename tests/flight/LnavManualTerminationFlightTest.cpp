@@ -64,7 +64,7 @@ TEST_P(LnavManualTerminationFlightTest, TheLegsCourseIsFlownUntilTheFmsEndsLnav)
     const double law =
         flight.fd().scheduleHeadingGain(flight.simulator().panel.variable("GROUND VELOCITY")) *
         error;
-    const float bank = flight.autopilot().bankCommand;
+    const float bank = flight.autopilot().bankCommand();
     std::printf("%s leg: %.1f degrees to turn, bank command %.1f (the heading law's %.1f)\n",
                 GetParam().name, error, bank, law);
     EXPECT_GT(std::fabs(error), 1.0);
@@ -73,7 +73,7 @@ TEST_P(LnavManualTerminationFlightTest, TheLegsCourseIsFlownUntilTheFmsEndsLnav)
     flight.simulator().stepBy(0.05);
     EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Rol) << "the FMS ended LNAV";
     EXPECT_EQ(flight.fd().armedLateralMode(), FdLateralMode::None);
-    EXPECT_TRUE(flight.autopilot().engaged);
+    EXPECT_TRUE(flight.autopilot().engaged());
 }
 
 INSTANTIATE_TEST_SUITE_P(Legs, LnavManualTerminationFlightTest,

@@ -98,7 +98,8 @@ TEST_P(LnavShortLegFlightTest, FliesBothShortLegsWithinOneMile) {
                 farthest[fix] = std::max(farthest[fix],
                                          distanceFromRoute(fixes, state.latitude, state.longitude));
             }
-            largestBank = std::max(largestBank, double{std::fabs(flight.autopilot().bankCommand)});
+            largestBank =
+                std::max(largestBank, double{std::fabs(flight.autopilot().bankCommand())});
         });
     double lastLegOffset = 0.0;
     double alongLastLeg = 0.0;

@@ -68,7 +68,7 @@ TEST_F(RmuFlight, AVortacTunedThroughTheKnobShowsOnTheNavigationBackupPage) {
     click("R1");
     flight.fly(2.0);
     ASSERT_EQ(unit().navActiveText(), "112.300") << "the simulator's NAV 1 took the frequency";
-    ASSERT_NE(unit().navSignal, 0);
+    ASSERT_NE(unit().navSignal(), 0);
     ASSERT_GT(unit().dmeDistance(), 5.0f);
 
     click("Pge");

@@ -61,13 +61,13 @@ TEST_P(SpeedProtectionTest, KeepsTheSpeedWithinItsLimits) {
     int episodes = 0;
     bool wasProtected = false;
     double largestCommandStep = 0.0;
-    float lastCommand = flight.autopilot().pitchCommand;
+    float lastCommand = flight.autopilot().pitchCommand();
     double last = flight.simulator().simulatorSeconds();
     flight.fly(190.0, [&] {
         const double now = flight.simulator().simulatorSeconds();
         const float cas = adc.indicatedAirspeed;
         const float pitch = flight.aircraft().ahrs()->unit1.pitch;
-        const float command = flight.autopilot().pitchCommand;
+        const float command = flight.autopilot().pitchCommand();
         lowest = std::min(lowest, double{cas});
         highest = std::max(highest, double{cas});
         const bool overspeed = cas > adc.maxOperatingSpeed;
@@ -96,7 +96,7 @@ TEST_P(SpeedProtectionTest, KeepsTheSpeedWithinItsLimits) {
     EXPECT_LE(episodes, GetParam().mostEpisodes);
     EXPECT_LT(largestCommandStep, 1.0)
         << "each episode starts and ends with the loops restarted from the present pitch";
-    EXPECT_TRUE(flight.autopilot().engaged);
+    EXPECT_TRUE(flight.autopilot().engaged());
     EXPECT_GT(lowest, adc.minimumSpeed);
     EXPECT_EQ(overspeeds, 0);
     EXPECT_LT(wrongWay, 0.5) << "the protection moved the nose toward the limit";

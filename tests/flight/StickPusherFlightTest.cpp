@@ -22,7 +22,7 @@ TEST(StickPusherFlightTest, ThePushEndsAndTheAircraftFliesAgain) {
     const Ahrs& ahrs = *flight.aircraft().ahrs();
     const Mechanisation& controls = *flight.aircraft().mechanisation();
     ASSERT_TRUE(flight.flyUntil(
-        180.0, [&] { return autopilot.pusherActive; }, [&] { flight.holdPitch(-30.0); }));
+        180.0, [&] { return autopilot.pusherActive(); }, [&] { flight.holdPitch(-30.0); }));
     const double pushAltitude = flight.altitudeFeet();
 
     double steepestDescent = 0.0;
@@ -39,14 +39,14 @@ TEST(StickPusherFlightTest, ThePushEndsAndTheAircraftFliesAgain) {
             pushSeconds += now - last;
         }
         last = now;
-        pushes += autopilot.pusherActive && !wasPushing ? 1 : 0;
-        wasPushing = autopilot.pusherActive;
+        pushes += autopilot.pusherActive() && !wasPushing ? 1 : 0;
+        wasPushing = autopilot.pusherActive();
     });
     std::printf("Stick pusher at %.0f ft: %d push(es), %.1f s pushing, elevator %d after; "
                 "steepest descent %.0f fpm, lowest %.0f ft; hands off 90 s later %.0f ft\n",
                 pushAltitude, pushes, pushSeconds, controls.elevatorPosition, steepestDescent,
                 lowest, flight.altitudeFeet());
-    EXPECT_FALSE(autopilot.pusherActive);
+    EXPECT_FALSE(autopilot.pusherActive());
     EXPECT_LT(std::abs(controls.elevatorPosition), 2000) << "the elevator back from full push";
     EXPECT_GT(steepestDescent, -25000.0);
     EXPECT_GT(lowest, pushAltitude - 5000.0);

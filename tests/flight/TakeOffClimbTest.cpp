@@ -51,7 +51,7 @@ void takeOffInToGa(FlightScenario& flight, int32_t preselect) {
     flight.simulator().pilotEvent("AXIS_ELEVATOR_SET", 0);
     flight.pressAutopilotEngage();
     flight.pressKey(FlightScenario::kHeadingModeKey);
-    ASSERT_TRUE(flight.autopilot().engaged);
+    ASSERT_TRUE(flight.autopilot().engaged());
 }
 
 // The take-off, then flaps up at 1000 ft above the field and the climb in IAS to the preselected

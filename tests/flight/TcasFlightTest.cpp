@@ -72,7 +72,7 @@ protected:
         flight.pressKey(FlightScenario::kHeadingModeKey);
         TransponderMode = kTransponderTaRa;
         flight.fly(20.0, [this] { flight.holdSpeed(kOwnSpeed); });
-        ASSERT_TRUE(flight.autopilot().engaged);
+        ASSERT_TRUE(flight.autopilot().engaged());
         ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Alt);
         ASSERT_GT(tcas().sensitivityLevel, 2);
         placeIntruder();

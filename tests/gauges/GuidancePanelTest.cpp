@@ -36,11 +36,11 @@ TEST(GuidancePanelButtonsTest, EachButtonActsOnItsSystem) {
     const Case cases[] = {
         {"AP", 200, 10,
          [](auto& b) {
-             return b.autopilot().engaged;
+             return b.autopilot().engaged();
          }},
         {"YD", 200, 60,
          [](auto& b) {
-             return b.autopilot().yawDamper;
+             return b.autopilot().yawDamper();
          }},
         {"ALT", 335, 10,
          [](auto& b) {
@@ -196,7 +196,7 @@ TEST(GuidancePanelLightsTest, LightsFollowTheModes) {
 }
 
 TEST_F(GuidancePanelTest, LightsNeedTheLampPower) {
-    bench.autopilot().engaged = true;
+    ASSERT_TRUE(leftClick(apGauge, 200, 10)) << "AP";
     EXPECT_EQ(light("AP light"), 1);
     bench.network().annunciatorPower = false;
     for (const char* name : {"AP light", "FD 2 light", "side arrow left"}) {

@@ -211,7 +211,7 @@ TEST_F(ThrottleQuadrantTest, ShakerCutoutsAreGuardedAndClick) {
     }
     Aws& aws = *module.aircraft().aws();
     EXPECT_TRUE(leftClick(throttleGauge, 130, 500));
-    EXPECT_FALSE(autopilot().shaker1Cutout);
+    EXPECT_FALSE(autopilot().shaker1Cutout());
     EXPECT_FALSE(aws.isPlaying(sounds::kButtonClick));
     EXPECT_EQ(value("stick shaker 1 cut-out"), 0.0);
 
@@ -219,7 +219,7 @@ TEST_F(ThrottleQuadrantTest, ShakerCutoutsAreGuardedAndClick) {
     EXPECT_FALSE(aws.isPlaying(sounds::kButtonClick));
     EXPECT_EQ(value("stick shaker 1 cut-out"), 2.0) << "cover open";
     EXPECT_TRUE(leftClick(throttleGauge, 130, 500));
-    EXPECT_TRUE(autopilot().shaker1Cutout);
+    EXPECT_TRUE(autopilot().shaker1Cutout());
     EXPECT_TRUE(aws.isPlaying(sounds::kButtonClick));
     EXPECT_EQ(value("stick shaker 1 cut-out"), 3.0) << "cut-out lit, cover open";
     EXPECT_EQ(tooltipAt(throttleGauge, 130, 500), "Stick Shaker 1 (Off)");

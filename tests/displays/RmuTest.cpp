@@ -85,6 +85,22 @@ protected:
         originals.emplace_back(slot, held);
         held = &system;
     }
+    // The module's own system runs in the slot again.
+    void releaseSystem(int slot) {
+        for (const auto& [heldSlot, original] : originals) {
+            if (heldSlot == slot) {
+                bench.aircraft().systems[static_cast<std::size_t>(slot)] = original;
+            }
+        }
+    }
+    // The simulator's main tanks in pounds, at one pound per gallon; the fuel system reads them
+    // in the next frame.
+    void tankPounds(double left, double right) {
+        bench.panel().setToken(kFuelWeightPerGallonToken, 1.0);
+        bench.panel().setToken(kLeftTankToken, left);
+        bench.panel().setToken(kRightTankToken, right);
+        bench.step();
+    }
     Rmu& rmu(int side = 1) {
         return *static_cast<Rmu*>(bench.aircraft().display(side == 1 ? kRmuLeft : kRmuRight));
     }
@@ -711,8 +727,8 @@ TEST_F(RmuTest, EngineBackupValueRules) {
 }
 
 TEST_F(RmuTest, FuelFlapAndGearBackupPage) {
-    fuel.leftFuel = 449.0f;
-    fuel.rightFuel = 2400.0f;
+    releaseSystem(kFuelSystemSlot);
+    tankPounds(449.0, 2400.0);
     mechanisation.flapAngle = 22.0f;
     mechanisation.gearPositions = {16383, 16383, 16383};
     presses({Rmu::kPge, Rmu::kR3, Rmu::kL6});
@@ -722,7 +738,7 @@ TEST_F(RmuTest, FuelFlapAndGearBackupPage) {
     EXPECT_EQ(count(kRmuRed, 129, 9, 38, 2), 0);
     EXPECT_GT(count(kRmuGreen, 16, 64, 120, 16), 20) << "gear down and locked";
     mechanisation.gearPositions[1] = 16000;
-    fuel.leftFuel = 450.0f;
+    tankPounds(450.0, 2400.0);
     drawn();
     EXPECT_GT(count(kRmuAmber, 13, 9, 38, 2), 40) << "at the red limit the tank is amber";
     EXPECT_EQ(count(kRmuGreen, 16, 64, 120, 16), 0);

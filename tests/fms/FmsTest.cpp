@@ -335,7 +335,7 @@ TEST_F(FmsScenario, PassingAFixBooksTheFuelOnBoardThere) {
     module.simulator.step();
     ASSERT_TRUE(fms().airborne);
     const float onBoard =
-        module.aircraft().fuelSystem()->leftFuel + module.aircraft().fuelSystem()->rightFuel;
+        module.aircraft().fuelSystem()->leftFuel() + module.aircraft().fuelSystem()->rightFuel();
     ASSERT_GT(onBoard, 1.0f);
     fms().perfInit.fuelAtLastFix = 1.0f;
     module.simulator.step();

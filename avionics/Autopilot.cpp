@@ -233,7 +233,7 @@ void Autopilot::addElectricLoad(Aircraft&, BusLoads& loads) {
 
 void Autopilot::updatePower(Aircraft& aircraft) {
     electric = aircraft.electric();
-    powerLoss.update(!(isBusPowered(Electric::kDcBus1) && electric && electric->avionicsMaster1),
+    powerLoss.update(!(isBusPowered(Electric::kDcBus1) && electric && electric->avionicsMaster1()),
                      aircraft.simTimeMs);
     // Without power the servos hold nothing: left engaged, the pilot's axes stayed withheld.
     if (powerLoss.holding() && engaged) {
@@ -393,11 +393,11 @@ void Autopilot::updateAutotrim(bool enabled) {
 }
 
 bool Autopilot::isStickShaker1CutoutLit() const {
-    return shaker1Cutout && electric && electric->annunciatorPower;
+    return shaker1Cutout && electric && electric->annunciatorPower();
 }
 
 bool Autopilot::isStickShaker2CutoutLit() const {
-    return shaker2Cutout && electric && electric->annunciatorPower;
+    return shaker2Cutout && electric && electric->annunciatorPower();
 }
 
 void Autopilot::toggleStickShaker1Cutout() {

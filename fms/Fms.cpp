@@ -170,7 +170,7 @@ void Fms::update(Aircraft& owner) {
     }
     refreshSystems(owner);
     if (database && database->hasConnection()) {
-        followPower(electric && electric->isPowered(kCduBus) && electric->avionicsMaster1);
+        followPower(electric && electric->isPowered(kCduBus) && electric->avionicsMaster1());
         if (powered) {
             runPoweredFrame();
         } else {

@@ -70,7 +70,7 @@ TEST_F(ApuTest, AStartFromTheKnobRunsBurnsFuelAndFeedsTheGenerator) {
     EXPECT_TRUE(apu().isOnline()) << "7 s after reaching the running state";
     EXPECT_FLOAT_EQ(apu().speed, 100.0f);
     scenario.step();
-    EXPECT_EQ(scenario.electric().onlineGenerators, 1);
+    EXPECT_EQ(scenario.electric().onlineGenerators(), 1);
     EXPECT_FLOAT_EQ(apu().fuelFlow, 190.0f);
     EXPECT_GT(apu().egt, 579.0f);
 
@@ -123,7 +123,7 @@ TEST_F(ApuTest, LosingStartPowerOrFuelShutsTheApuDown) {
     apu().setKnob(Apu::kKnobStart, now());
     runUntilState(Apu::kRunning, 20.0);
     scenario.sounds().stop(sounds::kApuShutdown);
-    apu().fuelShutoffOpen = false;
+    scenario.electric().toggleApuFuelShutoff();
     scenario.step();
     EXPECT_EQ(apu().state, Apu::kSpoolingDown) << "above 30 % in the same update";
     EXPECT_TRUE(playing(sounds::kApuShutdown));
@@ -132,7 +132,7 @@ TEST_F(ApuTest, LosingStartPowerOrFuelShutsTheApuDown) {
 TEST_F(ApuTest, AtLowSpeedTheRunningApuStopsForWantOfFuelWithoutASound) {
     apu().state = Apu::kRunning;
     apu().speed = 20.0f;
-    apu().fuelShutoffOpen = false;
+    scenario.electric().toggleApuFuelShutoff();
     scenario.step();
     EXPECT_EQ(apu().state, Apu::kSpoolingDown);
     EXPECT_FALSE(playing(sounds::kApuShutdown));

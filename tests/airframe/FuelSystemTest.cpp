@@ -426,22 +426,22 @@ TEST(FuelSystemTest, TheApuFuelMessagesFollowTheApuAndItsShutoff) {
     Electric::Apu& apu = bench.electric.apu;
     bench.pumpSwitches(true, false);
     apu.state = Electric::Apu::kRunning;
-    apu.knob = Electric::Apu::kKnobOn;
+    bench.electric.stepApuKnobUp(bench.aircraft().simTimeMs);
     bench.step();
     EXPECT_TRUE(bench.shows("APU FUEL LO PRESS")) << "the right side has no pressure";
     bench.pumpSwitches(true, true);
     bench.step();
     EXPECT_FALSE(bench.shows("APU FUEL LO PRESS"));
 
-    apu.fuelShutoffOpen = false;
+    bench.electric.toggleApuFuelShutoff();
     bench.step();
     EXPECT_TRUE(bench.shows("APU FUEL SOV CLSD"));
-    apu.fuelShutoffOpen = true;
+    bench.electric.toggleApuFuelShutoff();
     bench.step();
     EXPECT_FALSE(bench.shows("APU FUEL SOV CLSD"));
 
     // The valve closes for 10 s after the knob is turned to Off.
-    apu.setKnob(Electric::Apu::kKnobOff, bench.aircraft().simTimeMs);
+    bench.electric.stepApuKnobDown(bench.aircraft().simTimeMs);
     bench.step();
     EXPECT_TRUE(bench.shows("APU FUEL SOV CLSD"));
     bench.scenario.run(9.5);

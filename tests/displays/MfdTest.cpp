@@ -14,6 +14,7 @@
 #include "support/AvionicsBench.h"
 #include "support/HeldSystem.h"
 #include "support/MapRoute.h"
+#include "support/OverheadSwitches.h"
 #include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
@@ -117,8 +118,8 @@ TEST_F(MfdScreen, BothSlotsHoldASideAndEachIsFedFromTheOtherSidesBus) {
     };
     for (const auto& c : cases) {
         bench.network.power(c.buses);
-        bench.network.avionicsMaster1 = c.master1;
-        bench.network.avionicsMaster2 = c.master2;
+        setAvionicsMaster1(bench.network, c.master1);
+        setAvionicsMaster2(bench.network, c.master2);
         bench.step();
         EXPECT_EQ(mfd(1).unpowered, c.unpowered1);
         EXPECT_EQ(mfd(2).unpowered, c.unpowered2);
@@ -528,7 +529,7 @@ TEST_F(MfdScreen, EachSystemsPageDrawsWhatItsSystemsHold) {
     picture("Environment");
     EXPECT_GT(count(Mfd::kRed, 248, 371, 5, 6), 8) << "red oxygen pointer near the foot";
 
-    bench.network.generator1.connected = false;
+    setSourceSwitch(bench.network, Electric::kGenerator1Switch, false);
     bench.network.power({1, 2, 3});
     bench.step();
     press({5});

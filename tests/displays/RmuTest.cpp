@@ -8,6 +8,7 @@
 #include "avionics/Transponder.h"
 #include "platform/gfx/Surface.h"
 #include "support/AvionicsBench.h"
+#include "support/OverheadSwitches.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
 
@@ -194,7 +195,7 @@ TEST_F(RmuTest, EachSideHasItsScreenPoweredByItsBusAndMaster) {
         {true, {3}, false, true},
     };
     for (const Case& c : cases) {
-        bench.network.avionicsMaster1 = c.master1;
+        setAvionicsMaster1(bench.network, c.master1);
         bench.network.power(c.buses);
         bench.step(2);
         EXPECT_EQ(rmu(1).unpowered, c.side1Unpowered);
@@ -203,7 +204,7 @@ TEST_F(RmuTest, EachSideHasItsScreenPoweredByItsBusAndMaster) {
 }
 
 TEST_F(RmuTest, ColdAndDarkDrawsBlackAndTheKeysStillTune) {
-    bench.network.avionicsMaster1 = false;
+    setAvionicsMaster1(bench.network, false);
     bench.step(2);
     drawn();
     EXPECT_EQ(count(kRmuBlack, 0, 0, 180, 225), 180 * 225 * kScale * kScale);

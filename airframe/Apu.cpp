@@ -133,7 +133,7 @@ void Apu::makeReady() {
 void Apu::update(Aircraft& aircraft) {
     Aws* aws = aircraft.aws();
     const FuelSystem* fuel = aircraft.fuelSystem();
-    fuelAvailable = fuelShutoffOpen && fuel && fuel->fuelAvailable2;
+    fuelAvailable = fuelShutoffOpen && fuel && fuel->fuelAvailable2();
     const bool startPower =
         gpu.isOnline() || (battery2.batterySwitch && battery2.voltage > kOnlineVolts);
 
@@ -271,15 +271,15 @@ void Apu::burnFuel(Aircraft& aircraft) {
     // them, the burned fuel is kept, so that no tank is ever written from a quantity nobody
     // read.
     const FuelSystem* fuel = aircraft.fuelSystem();
-    if (!fuel || !fuel->started || fuel->fuelWeightPerGallon <= 0.0f) {
+    if (!fuel || !fuel->started() || fuel->fuelWeightPerGallon() <= 0.0f) {
         return;
     }
-    const double gallons = fuelBurned / fuel->fuelWeightPerGallon;
+    const double gallons = fuelBurned / fuel->fuelWeightPerGallon();
     if (gallons < kGallonsPerTankWrite) {
         return;
     }
-    const bool rightTank = fuel->tankSelector == 1 || fuel->tankSelector == 3;
-    const double quantity = rightTank ? fuel->rightGallons : fuel->leftGallons;
+    const bool rightTank = fuel->tankSelector() == 1 || fuel->tankSelector() == 3;
+    const double quantity = rightTank ? fuel->rightGallons() : fuel->leftGallons();
     const double remaining = quantity < gallons ? quantity : quantity - gallons;
     simConnectServices().setDataOnSimObject(
         aircraft.simConnect, rightTank ? kRightMainTankDefinition : kLeftMainTankDefinition,

@@ -119,7 +119,7 @@ void Electric::keepSimulatorInStep(const Aircraft& aircraft) const {
         panel.sendKeyEvent(kSimPowerEvent, 0);
     }
     const bool simAvionicsOn = aircraft.tokens.value(kSimAvionicsToken) != 0.0;
-    if ((avionicsMaster1 || avionicsMaster2) != simAvionicsOn) {
+    if ((avionicsMaster1_ || avionicsMaster2_) != simAvionicsOn) {
         panel.sendKeyEvent(kSimAvionicsToggleEvent, 0);
     }
     for (const JetEngine* engine : {engine1, engine2}) {
@@ -140,8 +140,8 @@ void Electric::applyStartupState(Aircraft& aircraft) {
         apu.makeReady();
         apu.update(aircraft);
     } else {
-        avionicsMaster1 = !dark;
-        avionicsMaster2 = !dark;
+        avionicsMaster1_ = !dark;
+        avionicsMaster2_ = !dark;
     }
 }
 
@@ -161,7 +161,7 @@ void Electric::distribute(Aircraft& aircraft) {
     const OnlineSources online = onlineSources();
     const Ahrs* ahrs = aircraft.ahrs();
     const bool onGround = ahrs && ahrs->onGround;
-    onlineGenerators = online.generatorCount();
+    onlineGenerators_ = online.generatorCount();
     connectBatteries(online);
     routeMainBuses(online, onGround);
     feedAcBus(online);
@@ -170,12 +170,12 @@ void Electric::distribute(Aircraft& aircraft) {
     collectAndShareLoads(aircraft, online);
     notePowerChange(aircraft, online);
     fadeHum(aircraft);
-    annunciatorPower = networkPowered || gpu.available;
+    annunciatorPower_ = networkPowered_ || gpu.available;
 }
 
 void Electric::connectBatteries(const OnlineSources& online) {
     // Tie 1 still stands as the previous frame left it.
-    const bool centralBusFedFromOutside = busTie1Closed && (online.gpu || online.apuGenerator);
+    const bool centralBusFedFromOutside = busTie1Closed_ && (online.gpu || online.apuGenerator);
     battery1.setSwitch(battery1.batterySwitch && !online.generator1 && !online.generator3 &&
                        !centralBusFedFromOutside && !online.apuStarting);
     if (online.apuStarting && !online.gpu) {
@@ -199,37 +199,37 @@ void Electric::routeMainBuses(const OnlineSources& online, bool onGround) {
     central.powered = online.gpu || online.apuGenerator || online.apuStarting;
 
     closeTies(online, onGround);
-    if (busTiesKnob == kKnobOff) {
-        busTie1Closed = false;
-        busTie2Closed = false;
-    } else if (busTiesKnob == kKnobOverride) {
-        busTie1Closed = true;
-        busTie2Closed = true;
+    if (busTiesKnob_ == kKnobOff) {
+        busTie1Closed_ = false;
+        busTie2Closed_ = false;
+    } else if (busTiesKnob_ == kKnobOverride) {
+        busTie1Closed_ = true;
+        busTie2Closed_ = true;
     }
 
-    if (busTie1Closed && busTie2Closed) {
+    if (busTie1Closed_ && busTie2Closed_) {
         const bool any = central.powered || dc1.powered || dc2.powered;
         central.powered = dc1.powered = dc2.powered = any;
-    } else if (busTie1Closed) {
+    } else if (busTie1Closed_) {
         central.powered = dc1.powered = central.powered || dc1.powered;
-    } else if (busTie2Closed) {
+    } else if (busTie2Closed_) {
         central.powered = dc2.powered = central.powered || dc2.powered;
     }
 }
 
 void Electric::closeTies(const OnlineSources& online, bool onGround) {
-    busTie1Closed = false;
-    busTie2Closed = true;
-    shedBus1Enabled = true;
-    shedBus2Enabled = true;
+    busTie1Closed_ = false;
+    busTie2Closed_ = true;
+    shedBus1Enabled_ = true;
+    shedBus2Enabled_ = true;
     const int count = online.generatorCount();
     const bool apuGenerator = online.apuGenerator;
     auto setTies = [this](bool closed1, bool closed2) {
-        busTie1Closed = closed1;
-        busTie2Closed = closed2;
+        busTie1Closed_ = closed1;
+        busTie2Closed_ = closed2;
     };
     auto disableSheds = [this] {
-        shedBus1Enabled = shedBus2Enabled = false;
+        shedBus1Enabled_ = shedBus2Enabled_ = false;
     };
 
     if (online.gpu) {
@@ -253,8 +253,9 @@ void Electric::feedAcBus(const OnlineSources& online) {
     const bool side1Generator = online.generator1 || online.generator3;
     const bool side2Generator = online.generator2 || online.generator4;
     buses[kAcBus].powered =
-        acPowerSwitch && (side1Generator || (busTie1Closed && (online.apuGenerator ||
-                                                               (busTie2Closed && side2Generator))));
+        acPowerSwitch_ &&
+        (side1Generator ||
+         (busTie1Closed_ && (online.apuGenerator || (busTie2Closed_ && side2Generator))));
 }
 
 void Electric::feedEssentialBuses(const OnlineSources& online, bool onGround) {
@@ -266,7 +267,7 @@ void Electric::feedEssentialBuses(const OnlineSources& online, bool onGround) {
     const bool battery2Bus = buses[kBatteryBus2].powered;
     bool essential1 = dc1;
     bool essential2 = dc2;
-    if (!essentialPowerAuto) {
+    if (!essentialPowerAuto_) {
         essential1 = dc1 || battery1Bus;
         essential2 = dc2 || battery2Bus;
     } else if (batteriesOnly && !onGround) {
@@ -278,13 +279,13 @@ void Electric::feedEssentialBuses(const OnlineSources& online, bool onGround) {
 }
 
 void Electric::feedShedBuses(const OnlineSources& online) {
-    if (shedBusKnob == kKnobOff) {
-        shedBus1Enabled = shedBus2Enabled = false;
-    } else if (shedBusKnob == kKnobOverride) {
-        shedBus1Enabled = shedBus2Enabled = online.generatorCount() > 0 || online.gpu;
+    if (shedBusKnob_ == kKnobOff) {
+        shedBus1Enabled_ = shedBus2Enabled_ = false;
+    } else if (shedBusKnob_ == kKnobOverride) {
+        shedBus1Enabled_ = shedBus2Enabled_ = online.generatorCount() > 0 || online.gpu;
     }
-    buses[kShedBus1].powered = shedBus1Enabled && buses[kDcBus1].powered;
-    buses[kShedBus2].powered = shedBus2Enabled && buses[kDcBus2].powered;
+    buses[kShedBus1].powered = shedBus1Enabled_ && buses[kDcBus1].powered;
+    buses[kShedBus2].powered = shedBus2Enabled_ && buses[kDcBus2].powered;
 }
 
 void Electric::collectAndShareLoads(Aircraft& aircraft, const OnlineSources& online) {
@@ -326,11 +327,11 @@ void Electric::collectAndShareLoads(Aircraft& aircraft, const OnlineSources& onl
              &generator1, &generator2, &generator3, &generator4, &apu, &battery1, &battery2}) {
         source->clearCurrent();
     }
-    if (busTie1Closed && busTie2Closed) {
+    if (busTie1Closed_ && busTie2Closed_) {
         shareNetwork(online, loads[kDcBus1], loads[kDcBus2]);
     } else {
-        shareSide(online, battery1, busTie1Closed, generator1, generator3, loads[kDcBus1]);
-        shareSide(online, battery2, busTie2Closed, generator2, generator4, loads[kDcBus2]);
+        shareSide(online, battery1, busTie1Closed_, generator1, generator3, loads[kDcBus1]);
+        shareSide(online, battery2, busTie2Closed_, generator2, generator4, loads[kDcBus2]);
     }
     battery1.setLoad(battery1.current + loads[kBatteryBus1]);
     battery2.setLoad(battery2.current + loads[kBatteryBus2]);
@@ -412,15 +413,15 @@ void Electric::shareNetwork(const OnlineSources& online, float load1, float load
 void Electric::notePowerChange(Aircraft& aircraft, const OnlineSources& online) {
     const bool powered =
         online.generatorCount() > 0 || online.gpu || battery1.isOnline() || battery2.isOnline();
-    if (powered && !networkPowered) {
-        powerOnTime = aircraft.simTimeMs;
+    if (powered && !networkPowered_) {
+        powerOnTime_ = aircraft.simTimeMs;
         if (Aws* aws = aircraft.aws()) {
             aws->play(sounds::kBatteriesStartup, true);
         }
-    } else if (!powered && networkPowered) {
+    } else if (!powered && networkPowered_) {
         powerOffTime = aircraft.simTimeMs;
     }
-    networkPowered = powered;
+    networkPowered_ = powered;
 }
 
 // The battery hum fades in over 500 ms after power-up and out over 500 ms after power-down.
@@ -430,13 +431,13 @@ void Electric::fadeHum(Aircraft& aircraft) const {
         return;
     }
     const bool soundOn = aircraft.simState.isSoundOn();
-    const uint32_t since = aircraft.simTimeMs - (networkPowered ? powerOnTime : powerOffTime);
+    const uint32_t since = aircraft.simTimeMs - (networkPowered_ ? powerOnTime_ : powerOffTime);
     int32_t wanted = aws->masterVolume();
     if (!soundOn) {
         wanted = kSilent;
-    } else if (networkPowered && since < kHumFadeMs) {
+    } else if (networkPowered_ && since < kHumFadeMs) {
         wanted = static_cast<int32_t>(since * 10000 / kHumFadeMs) + kSilent;
-    } else if (!networkPowered && since != 0) {
+    } else if (!networkPowered_ && since != 0) {
         wanted =
             static_cast<int32_t>((kHumFadeMs - std::min(since, kHumFadeMs)) * 10000 / kHumFadeMs) +
             kSilent;
@@ -444,9 +445,9 @@ void Electric::fadeHum(Aircraft& aircraft) const {
     if (wanted != aws->volume(sounds::kBatteriesOn)) {
         aws->setVolume(sounds::kBatteriesOn, wanted);
     }
-    if (networkPowered && !aws->isPlaying(sounds::kBatteriesOn)) {
+    if (networkPowered_ && !aws->isPlaying(sounds::kBatteriesOn)) {
         aws->playLooped(sounds::kBatteriesOn, true);
-    } else if (!networkPowered && since > kHumFadeMs && aws->isPlaying(sounds::kBatteriesOn)) {
+    } else if (!networkPowered_ && since > kHumFadeMs && aws->isPlaying(sounds::kBatteriesOn)) {
         aws->stop(sounds::kBatteriesOn);
     }
 }
@@ -529,7 +530,7 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
              kShedBusOffMessage,
              eicasUnitsText("SHED BUS ", {shown && shedBus1Off, shown && shedBus2Off}, " OFF"));
 
-    const bool acOff = !isPowered(kAcBus) && onlineGenerators > 0;
+    const bool acOff = !isPowered(kAcBus) && onlineGenerators_ > 0;
     latch(acBusOff, acBusOffChanged, acOff);
     evaluate(cautions || acBusOffChanged, kEicasCaution, kAcBusOffMessage,
              textWhen(shown && acBusOff, "115 VAC BUS OFF"));
@@ -547,15 +548,52 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
              eicasUnitsText("CHECK PFD ", {shown && pfd1Unpowered, shown && pfd2Unpowered}, ""));
 }
 
-void Electric::setBatterySwitch(Aircraft& aircraft, Battery& battery, bool on) {
-    battery.batterySwitch = on;
+void Electric::setBatterySwitch(Aircraft& aircraft, int number, bool on) {
+    numberedBattery(number).batterySwitch = on;
     click(aircraft);
 }
 
-void Electric::stepKnob(Aircraft& aircraft, int32_t& knob, int32_t step) {
+void Electric::toggleBackupBattery() {
+    backupBattery.batterySwitch = !backupBattery.batterySwitch;
+}
+
+electric::PowerSource& Electric::switchedSource(SwitchedSource source) {
+    switch (source) {
+    case kGpuButton:
+        return gpu;
+    case kApuGeneratorSwitch:
+        return apu;
+    case kGenerator1Switch:
+        return generator1;
+    case kGenerator2Switch:
+        return generator2;
+    case kGenerator3Switch:
+        return generator3;
+    default:
+        return generator4;
+    }
+}
+
+void Electric::toggleSourceSwitch(SwitchedSource source) {
+    PowerSource& switched = switchedSource(source);
+    switched.setSwitch(!switched.connected);
+}
+
+void Electric::setApuGeneratorSwitch(bool on) {
+    apu.setSwitch(on);
+}
+
+void Electric::turnKnob(int32_t& knob, int32_t step) {
     knob = std::clamp(knob + step, static_cast<int32_t>(kKnobOff),
                       static_cast<int32_t>(kKnobOverride));
-    click(aircraft);
+}
+
+void Electric::turnBusTiesKnob(int32_t step) {
+    turnKnob(busTiesKnob_, step);
+}
+
+void Electric::turnShedBusKnob(int32_t step) {
+    turnKnob(shedBusKnob_, step);
 }
 
 void Electric::stepApuKnob(Aircraft& aircraft, int32_t step) {
@@ -563,6 +601,18 @@ void Electric::stepApuKnob(Aircraft& aircraft, int32_t step) {
                            static_cast<int32_t>(Apu::kKnobStart)),
                 aircraft.simTimeMs);
     click(aircraft);
+}
+
+// Each request turns the knob one step and clicks, also at an end stop.
+void Electric::serveKnob(Aircraft& aircraft, Variable down, Variable up, int32_t& knob) {
+    if (takeRequest(down)) {
+        turnKnob(knob, -1);
+        click(aircraft);
+    }
+    if (takeRequest(up)) {
+        turnKnob(knob, 1);
+        click(aircraft);
+    }
 }
 
 bool Electric::takeRequest(Variable variable) const {
@@ -581,27 +631,17 @@ void Electric::serveNamedVariables(Aircraft& aircraft) {
         variablesRegistered = true;
     }
     if (takeRequest(kBatt1Click)) {
-        setBatterySwitch(aircraft, battery1, !battery1.batterySwitch);
+        setBatterySwitch(aircraft, 1, !battery1.batterySwitch);
     }
     publish(kBatt1, battery1.batterySwitch);
     if (takeRequest(kBatt2Click)) {
-        setBatterySwitch(aircraft, battery2, !battery2.batterySwitch);
+        setBatterySwitch(aircraft, 2, !battery2.batterySwitch);
     }
     publish(kBatt2, battery2.batterySwitch);
-    if (takeRequest(kBusTiesDec)) {
-        stepKnob(aircraft, busTiesKnob, -1);
-    }
-    if (takeRequest(kBusTiesInc)) {
-        stepKnob(aircraft, busTiesKnob, 1);
-    }
-    publish(kBusTies, busTiesKnob);
-    if (takeRequest(kShedBusDec)) {
-        stepKnob(aircraft, shedBusKnob, -1);
-    }
-    if (takeRequest(kShedBusInc)) {
-        stepKnob(aircraft, shedBusKnob, 1);
-    }
-    publish(kShedBus, shedBusKnob);
+    serveKnob(aircraft, kBusTiesDec, kBusTiesInc, busTiesKnob_);
+    publish(kBusTies, busTiesKnob_);
+    serveKnob(aircraft, kShedBusDec, kShedBusInc, shedBusKnob_);
+    publish(kShedBus, shedBusKnob_);
     if (takeRequest(kApuDec)) {
         stepApuKnob(aircraft, -1);
     }

@@ -69,44 +69,58 @@ public:
     OnlineSources onlineSources() const;
     bool isPowered(int bus) const { return buses[static_cast<std::size_t>(bus)].powered; }
 
-    // Overhead panel controls; each plays its click.
-    void setBatterySwitch(Aircraft& aircraft, Battery& battery, bool on);
-    void stepKnob(Aircraft& aircraft, int32_t& knob, int32_t step);
-    void stepApuKnob(Aircraft& aircraft, int32_t step);
+    // The switched sources of the overhead panel: the GPU button and the generator switches.
+    enum SwitchedSource : int {
+        kGpuButton,
+        kApuGeneratorSwitch,
+        kGenerator1Switch,
+        kGenerator2Switch,
+        kGenerator3Switch,
+        kGenerator4Switch,
+    };
 
-    bool started = false;
-    int32_t startupMode = 0;
-    bool networkPowered = false;
-    bool acPowerSwitch = true;
-    bool avionicsMaster1 = true;
-    bool avionicsMaster2 = true;
+    // Overhead panel controls. A battery switch plays its click here; for the others the
+    // overhead's gauge plays its own.
+    void setBatterySwitch(Aircraft& aircraft, int battery, bool on);
+    void toggleBackupBattery();
+    void toggleSourceSwitch(SwitchedSource source);
+    void setApuGeneratorSwitch(bool on);
+    void toggleAcPower() { acPowerSwitch_ = !acPowerSwitch_; }
+    void toggleAvionicsMaster1() { avionicsMaster1_ = !avionicsMaster1_; }
+    void toggleAvionicsMaster2() { avionicsMaster2_ = !avionicsMaster2_; }
+    void toggleEssentialPower() { essentialPowerAuto_ = !essentialPowerAuto_; }
+    void toggleEssentialPowerGuard() { essentialPowerGuardOpen_ = !essentialPowerGuardOpen_; }
+    // The Bus Ties and Shed Buses knobs one position up (+1) or down (-1), stopping at the ends.
+    void turnBusTiesKnob(int32_t step);
+    void turnShedBusKnob(int32_t step);
+    void stepApuKnobUp(uint32_t now) { apu.stepKnobUp(now); }
+    void stepApuKnobDown(uint32_t now) { apu.stepKnobDown(now); }
+    void stopApu(Aircraft& aircraft) { apu.stop(aircraft); }
+    void toggleApuFuelShutoff() { apu.fuelShutoffOpen = !apu.fuelShutoffOpen; }
+    void toggleApuFuelShutoffGuard() { apu.fuelShutoffGuardOpen = !apu.fuelShutoffGuardOpen; }
+
+    bool networkPowered() const { return networkPowered_; }
+    bool acPowerSwitch() const { return acPowerSwitch_; }
+    bool avionicsMaster1() const { return avionicsMaster1_; }
+    bool avionicsMaster2() const { return avionicsMaster2_; }
     // The "Essential Power" switch: true is Auto, false is On.
-    bool essentialPowerAuto = true;
+    bool essentialPowerAuto() const { return essentialPowerAuto_; }
     // The guard over the "Essential Power" button, closed at start and never saved.
-    bool essentialPowerGuardOpen = false;
+    bool essentialPowerGuardOpen() const { return essentialPowerGuardOpen_; }
     // The cockpit's lamps and annunciators have power.
-    bool annunciatorPower = false;
-    int32_t shedBusKnob = kKnobAuto;
-    int32_t busTiesKnob = kKnobAuto;
-    int32_t onlineGenerators = 0;
+    bool annunciatorPower() const { return annunciatorPower_; }
+    int32_t shedBusKnob() const { return shedBusKnob_; }
+    int32_t busTiesKnob() const { return busTiesKnob_; }
+    int32_t onlineGenerators() const { return onlineGenerators_; }
     // Tie 1 joins DC bus 1 and the central bus, tie 2 DC bus 2 and the central bus.
-    bool busTie1Closed = false;
-    bool busTie2Closed = false;
-    bool shedBus1Enabled = false;
-    bool shedBus2Enabled = false;
-    bool pfd1Unpowered = false;
-    bool pfd1UnpoweredChanged = false;
-    bool pfd2Unpowered = false;
-    bool pfd2UnpoweredChanged = false;
-    bool shedBus1Off = false;
-    bool shedBus1OffChanged = false;
-    bool shedBus2Off = false;
-    bool shedBus2OffChanged = false;
-    // The 115 VAC bus is unpowered while a generator is online.
-    bool acBusOff = false;
-    bool acBusOffChanged = false;
-    uint32_t powerOnTime = 0;
-    uint32_t powerOffTime = electric::kTimeNotYet;
+    bool busTie1Closed() const { return busTie1Closed_; }
+    bool busTie2Closed() const { return busTie2Closed_; }
+    bool shedBus1Enabled() const { return shedBus1Enabled_; }
+    bool shedBus2Enabled() const { return shedBus2Enabled_; }
+    uint32_t powerOnTime() const { return powerOnTime_; }
+    bool apuFuelShutoffGuardOpen() const { return apu.fuelShutoffGuardOpen; }
+
+    // The power sources and the buses, each holding its own state.
     Battery battery1{70.0f};
     Battery battery2{70.0f};
     Battery backupBattery{10.0f};
@@ -117,9 +131,12 @@ public:
     Generator generator3{1, 3};
     Generator generator4{2, 4};
     std::array<PowerBus, kBusCount> buses;
-    JetEngine* engine1 = nullptr;
-    JetEngine* engine2 = nullptr;
-    EicasDau* eicasDau = nullptr;
+
+protected:
+    // Whether the network and the lamps have power: a network that a test plays sets them as it
+    // chooses.
+    bool networkPowered_ = false;
+    bool annunciatorPower_ = false;
 
 private:
     enum Variable : std::size_t {
@@ -160,6 +177,42 @@ private:
     void serveNamedVariables(Aircraft& aircraft);
     bool takeRequest(Variable variable) const;
     void publish(Variable variable, double value) const;
+    static void turnKnob(int32_t& knob, int32_t step);
+    void stepApuKnob(Aircraft& aircraft, int32_t step);
+    void serveKnob(Aircraft& aircraft, Variable down, Variable up, int32_t& knob);
+    Battery& numberedBattery(int number) { return number == 1 ? battery1 : battery2; }
+    PowerSource& switchedSource(SwitchedSource source);
+
+    bool started = false;
+    int32_t startupMode = 0;
+    bool acPowerSwitch_ = true;
+    bool avionicsMaster1_ = true;
+    bool avionicsMaster2_ = true;
+    bool essentialPowerAuto_ = true;
+    bool essentialPowerGuardOpen_ = false;
+    int32_t shedBusKnob_ = kKnobAuto;
+    int32_t busTiesKnob_ = kKnobAuto;
+    int32_t onlineGenerators_ = 0;
+    bool busTie1Closed_ = false;
+    bool busTie2Closed_ = false;
+    bool shedBus1Enabled_ = false;
+    bool shedBus2Enabled_ = false;
+    bool pfd1Unpowered = false;
+    bool pfd1UnpoweredChanged = false;
+    bool pfd2Unpowered = false;
+    bool pfd2UnpoweredChanged = false;
+    bool shedBus1Off = false;
+    bool shedBus1OffChanged = false;
+    bool shedBus2Off = false;
+    bool shedBus2OffChanged = false;
+    // The 115 VAC bus is unpowered while a generator is online.
+    bool acBusOff = false;
+    bool acBusOffChanged = false;
+    uint32_t powerOnTime_ = 0;
+    uint32_t powerOffTime = electric::kTimeNotYet;
+    JetEngine* engine1 = nullptr;
+    JetEngine* engine2 = nullptr;
+    EicasDau* eicasDau = nullptr;
 
     std::array<int32_t, kVariableCount> variableIds{};
     bool variablesRegistered = false;

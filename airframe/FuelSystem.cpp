@@ -118,16 +118,16 @@ void FuelSystem::loadSettings(Aircraft& aircraft) {
 void FuelSystem::addElectricLoad(Aircraft&, BusLoads& loads) {
     for (int pump = 0; pump < kPumpsPerSide; ++pump) {
         const auto index = static_cast<std::size_t>(pump);
-        if (pumpRunning1[index]) {
+        if (pumpRunning1_[index]) {
             loads[kSide1PumpBuses[index]] += kPumpAmps;
         }
-        if (pumpRunning2[index]) {
+        if (pumpRunning2_[index]) {
             loads[kSide2PumpBuses[index]] += kPumpAmps;
         }
     }
     loads[Electric::kEssentialBus1] += kFuelPanelAmps;
     loads[Electric::kEssentialBus2] += kFuelPanelAmps;
-    if (tankSelector != kCrossfeedOff) {
+    if (tankSelector_ != kCrossfeedOff) {
         loads[Electric::kCentralBus] += kCrossfeedValveAmps;
     }
 }
@@ -142,76 +142,77 @@ void FuelSystem::update(Aircraft& aircraft) {
     countFuelUsed();
     feedEngines(aircraft);
     updateEicasMessages(aircraft);
-    if (!started) {
+    if (!started_) {
         applyStartupState();
     }
-    if (!started && aircraft.simTimeMs != 0) {
-        started = true;
+    if (!started_ && aircraft.simTimeMs != 0) {
+        started_ = true;
     }
 }
 
 void FuelSystem::readTanks(const Aircraft& aircraft) {
-    fuelWeightPerGallon = static_cast<float>(aircraft.tokens.value(kFuelWeightPerGallonToken));
-    previousLeftFuel = leftFuel;
-    previousRightFuel = rightFuel;
-    leftFuel = static_cast<float>(aircraft.tokens.value(kLeftTankToken)) * fuelWeightPerGallon;
-    rightFuel = static_cast<float>(aircraft.tokens.value(kRightTankToken)) * fuelWeightPerGallon;
-    leftGallons = leftQuantityVar.read();
-    rightGallons = rightQuantityVar.read();
+    fuelWeightPerGallon_ = static_cast<float>(aircraft.tokens.value(kFuelWeightPerGallonToken));
+    previousLeftFuel = leftFuel_;
+    previousRightFuel = rightFuel_;
+    leftFuel_ = static_cast<float>(aircraft.tokens.value(kLeftTankToken)) * fuelWeightPerGallon_;
+    rightFuel_ = static_cast<float>(aircraft.tokens.value(kRightTankToken)) * fuelWeightPerGallon_;
+    leftGallons_ = leftQuantityVar.read();
+    rightGallons_ = rightQuantityVar.read();
 }
 
 // The imbalance latches at 800 lb and releases below 100 lb.
 void FuelSystem::updateImbalance() {
-    const float difference = std::abs(leftFuel - rightFuel);
+    const float difference = std::abs(leftFuel_ - rightFuel_);
     const bool now = imbalance ? difference >= kImbalanceClearLb : difference >= kImbalanceSetLb;
     latch(imbalance, imbalanceChanged, now);
 }
 
 void FuelSystem::updatePumpsAndCrossfeed(const Aircraft& aircraft) {
-    pump1Switch = pump1SwitchVar.read() != 0.0;
-    pump2Switch = pump2SwitchVar.read() != 0.0;
-    tankSelector = selectorPosition(tankSelectorVar.read());
+    pump1Switch_ = pump1SwitchVar.read() != 0.0;
+    pump2Switch_ = pump2SwitchVar.read() != 0.0;
+    tankSelector_ = selectorPosition(tankSelectorVar.read());
     unlimitedFuel = unlimitedFuelVar.read() != 0.0;
     leftLevel = static_cast<float>(leftLevelVar.read() / 100.0);
 
     driveCrossfeed();
     runPumps(aircraft.simTimeMs);
     minimumFeedLeft =
-        anyRunning(pumpRunning1) ? kUnusableGallons * fuelWeightPerGallon : kSuctionFeedMinimumLb;
+        anyRunning(pumpRunning1_) ? kUnusableGallons * fuelWeightPerGallon_ : kSuctionFeedMinimumLb;
     minimumFeedRight =
-        anyRunning(pumpRunning2) ? kUnusableGallons * fuelWeightPerGallon : kSuctionFeedMinimumLb;
+        anyRunning(pumpRunning2_) ? kUnusableGallons * fuelWeightPerGallon_ : kSuctionFeedMinimumLb;
     updatePressures(aircraft);
-    latch(lowLevel1, lowLevel1Changed, leftFuel < kLowLevelLb);
-    latch(lowLevel2, lowLevel2Changed, rightFuel < kLowLevelLb);
+    latch(lowLevel1, lowLevel1Changed, leftFuel_ < kLowLevelLb);
+    latch(lowLevel2, lowLevel2Changed, rightFuel_ < kLowLevelLb);
 }
 
 // The tank selector follows the crossfeed knob while essential bus 2 has power, and is held at
 // Off without it.
 void FuelSystem::driveCrossfeed() {
     const bool powered = essentialBus2Powered();
-    const int32_t wanted = powered ? crossfeedKnob : kCrossfeedOff;
-    selectorCommanded = tankSelector != wanted;
+    const int32_t wanted = powered ? crossfeedKnob_ : kCrossfeedOff;
+    selectorCommanded = tankSelector_ != wanted;
     if (selectorCommanded) {
         applyTankSelector(wanted);
     }
-    const bool fail = powered ? tankSelector != crossfeedKnob
-                              : crossfeedKnob != kCrossfeedOff || tankSelector != kCrossfeedOff;
+    const bool fail = powered ? tankSelector_ != crossfeedKnob_
+                              : crossfeedKnob_ != kCrossfeedOff || tankSelector_ != kCrossfeedOff;
     latch(crossfeedFail, crossfeedFailChanged, fail);
 }
 
 void FuelSystem::runPumps(uint32_t now) {
     const int32_t selector = feedSelector();
-    runSide({pump1Switch && selector != kRightToLeft, pumpSelector1, kSide1PumpBuses, pumpRunning1,
-             selectedPumpDead1},
+    runSide({pump1Switch_ && selector != kRightToLeft, pumpSelector1_, kSide1PumpBuses,
+             pumpRunning1_, selectedPumpDead1},
             electric, now);
-    runSide({pump2Switch && selector != kLeftToRight, pumpSelector2, kSide2PumpBuses, pumpRunning2,
-             selectedPumpDead2},
+    runSide({pump2Switch_ && selector != kLeftToRight, pumpSelector2_, kSide2PumpBuses,
+             pumpRunning2_, selectedPumpDead2},
             electric, now);
 }
 
 void FuelSystem::updatePressures(const Aircraft& aircraft) {
-    const bool leftFeeds = pump1Switch && anyRunning(pumpRunning1) && leftFuel > minimumFeedLeft;
-    const bool rightFeeds = pump2Switch && anyRunning(pumpRunning2) && rightFuel > minimumFeedRight;
+    const bool leftFeeds = pump1Switch_ && anyRunning(pumpRunning1_) && leftFuel_ > minimumFeedLeft;
+    const bool rightFeeds =
+        pump2Switch_ && anyRunning(pumpRunning2_) && rightFuel_ > minimumFeedRight;
     const int32_t selector = feedSelector();
     const bool side1Fed = selector == kRightToLeft ? rightFeeds : leftFeeds;
     const bool side2Fed = selector == kLeftToRight ? leftFeeds : rightFeeds;
@@ -228,52 +229,52 @@ void FuelSystem::updatePressures(const Aircraft& aircraft) {
 
 // The tanks warm or cool toward the total air temperature, a fuller tank more slowly.
 void FuelSystem::updateTemperature(const Aircraft& aircraft) {
-    const bool wasLow = fuelTemperature <= kLowTemperature;
-    if (!started) {
-        fuelTemperature = kStartTemperature;
-        previousLeftFuel = leftFuel;
-        previousRightFuel = rightFuel;
+    const bool wasLow = fuelTemperature_ <= kLowTemperature;
+    if (!started_) {
+        fuelTemperature_ = kStartTemperature;
+        previousLeftFuel = leftFuel_;
+        previousRightFuel = rightFuel_;
     } else {
         const Adc* adc = aircraft.adc();
-        const float outside = adc ? adc->totalAirTemperature : fuelTemperature;
+        const float outside = adc ? adc->totalAirTemperature : fuelTemperature_;
         const float level = std::max(leftLevel, kSmallestLevel);
-        fuelTemperature +=
-            (outside - fuelTemperature) * frameSeconds(aircraft) * kTemperatureRate / level;
-        fuelTemperature = std::clamp(fuelTemperature, kLowestTemperature, kHighestTemperature);
+        fuelTemperature_ +=
+            (outside - fuelTemperature_) * frameSeconds(aircraft) * kTemperatureRate / level;
+        fuelTemperature_ = std::clamp(fuelTemperature_, kLowestTemperature, kHighestTemperature);
     }
-    lowTemperatureChanged = wasLow != (fuelTemperature <= kLowTemperature);
+    lowTemperatureChanged = wasLow != (fuelTemperature_ <= kLowTemperature);
 }
 
 // Refuelling or a jump of the tank contents counts as no burn.
 void FuelSystem::countFuelUsed() {
-    const float left = previousLeftFuel - leftFuel;
-    const float right = previousRightFuel - rightFuel;
+    const float left = previousLeftFuel - leftFuel_;
+    const float right = previousRightFuel - rightFuel_;
     const bool burned =
         left >= 0.0f && right >= 0.0f && left < kLargestBurnLb && right < kLargestBurnLb;
-    fuelBurnedThisFrame = burned ? left + right : 0.0f;
-    fuelUsed1 += fuelBurnedThisFrame;
-    fuelUsed2 += fuelBurnedThisFrame;
+    fuelBurnedThisFrame_ = burned ? left + right : 0.0f;
+    fuelUsed1_ += fuelBurnedThisFrame_;
+    fuelUsed2_ += fuelBurnedThisFrame_;
 }
 
 // Each engine draws from the tank the selector gives it; a burning engine whose tank is at its
 // minimum feed has its fuel cut.
 void FuelSystem::feedEngines(const Aircraft& aircraft) {
     if (unlimitedFuel) {
-        fuelAvailable1 = true;
-        fuelAvailable2 = true;
+        fuelAvailable1_ = true;
+        fuelAvailable2_ = true;
     } else {
-        const bool leftFeeds = leftFuel > minimumFeedLeft;
-        const bool rightFeeds = rightFuel > minimumFeedRight;
+        const bool leftFeeds = leftFuel_ > minimumFeedLeft;
+        const bool rightFeeds = rightFuel_ > minimumFeedRight;
         const int32_t selector = feedSelector();
-        fuelAvailable1 = selector == kRightToLeft ? rightFeeds : leftFeeds;
-        fuelAvailable2 = selector == kLeftToRight ? leftFeeds : rightFeeds;
+        fuelAvailable1_ = selector == kRightToLeft ? rightFeeds : leftFeeds;
+        fuelAvailable2_ = selector == kLeftToRight ? leftFeeds : rightFeeds;
     }
     const JetEngine* engine1 = aircraft.engine1();
     const JetEngine* engine2 = aircraft.engine2();
-    if (engine1 && engine1->combustion && !fuelAvailable1) {
+    if (engine1 && engine1->combustion && !fuelAvailable1_) {
         engine1->cutFuel();
     }
-    if (engine2 && engine2->combustion && !fuelAvailable2) {
+    if (engine2 && engine2->combustion && !fuelAvailable2_) {
         engine2->cutFuel();
     }
 }
@@ -281,7 +282,7 @@ void FuelSystem::feedEngines(const Aircraft& aircraft) {
 void FuelSystem::updateEicasMessages(const Aircraft& aircraft) {
     const Adc* adc = aircraft.adc();
     const bool all =
-        eicasPower.poweredAgain(eicasDau) || !started || (adc && adc->flightPhaseChanged);
+        eicasPower.poweredAgain(eicasDau) || !started_ || (adc && adc->flightPhaseChanged);
     const bool shown =
         !adc || adc->flightPhase == kAirbornePhase || adc->flightPhase == kOnGroundPhase;
     const uint32_t now = aircraft.simTimeMs;
@@ -296,7 +297,7 @@ void FuelSystem::updateEicasMessages(const Aircraft& aircraft) {
     evaluate(lowPressure1Changed || lowPressure2Changed, kEicasCaution, kFuelLowPressureMessage,
              sidesText("E", lowPressure1, lowPressure2, " FUEL LO PRESS"));
     evaluate(lowTemperatureChanged, kEicasCaution, kFuelTankLowTempMessage,
-             textWhen(fuelTemperature <= kLowTemperature, "FUEL TANK LO TEMP"));
+             textWhen(fuelTemperature_ <= kLowTemperature, "FUEL TANK LO TEMP"));
     evaluate(imbalanceChanged, kEicasCaution, kFuelImbalanceMessage,
              textWhen(imbalance, "FUEL IMBALANCE"));
     evaluate(apuLowPressureChanged, kEicasCaution, kApuFuelLowPressureMessage,
@@ -304,7 +305,7 @@ void FuelSystem::updateEicasMessages(const Aircraft& aircraft) {
     evaluate(apuShutoffClosedChanged, kEicasAdvisory, kApuFuelShutoffClosedMessage,
              textWhen(apuShutoffClosed, "APU FUEL SOV CLSD"));
     evaluate(selectorCommanded, kEicasAdvisory, kFuelCrossfeedOpenMessage,
-             textWhen(tankSelector != kCrossfeedOff && essentialBus2Powered(), "FUEL XFEED OPEN"));
+             textWhen(tankSelector_ != kCrossfeedOff && essentialBus2Powered(), "FUEL XFEED OPEN"));
     evaluate(crossfeedFailChanged, kEicasCaution, kFuelCrossfeedFailMessage,
              textWhen(crossfeedFail, "FUEL XFEED FAIL"));
 }
@@ -314,41 +315,51 @@ void FuelSystem::applyStartupState() {
     setFuelPump1(pumpsOn);
     setFuelPump2(pumpsOn);
     if (!pumpsOn) {
-        pumpSelector1 = kPumpA;
-        pumpSelector2 = kPumpA;
+        pumpSelector1_ = kPumpA;
+        pumpSelector2_ = kPumpA;
     }
 }
 
 // The switch is noted as commanded, so that a second call before the simulator is read again
 // does not toggle it back.
 void FuelSystem::setFuelPump1(bool on) {
-    if (pump1Switch != on) {
+    if (pump1Switch_ != on) {
         panelServices().sendKeyEvent(kEngine1FuelPumpToggleEvent, 0);
-        pump1Switch = on;
+        pump1Switch_ = on;
     }
 }
 
 void FuelSystem::setFuelPump2(bool on) {
-    if (pump2Switch != on) {
+    if (pump2Switch_ != on) {
         panelServices().sendKeyEvent(kEngine2FuelPumpToggleEvent, 0);
-        pump2Switch = on;
+        pump2Switch_ = on;
     }
 }
 
 void FuelSystem::crossfeedKnobUp() {
-    if (crossfeedKnob == kRightToLeft) {
-        crossfeedKnob = kCrossfeedOff;
+    if (crossfeedKnob_ == kRightToLeft) {
+        crossfeedKnob_ = kCrossfeedOff;
     } else {
-        crossfeedKnob = kLeftToRight;
+        crossfeedKnob_ = kLeftToRight;
     }
 }
 
 void FuelSystem::crossfeedKnobDown() {
-    if (crossfeedKnob == kLeftToRight) {
-        crossfeedKnob = kCrossfeedOff;
+    if (crossfeedKnob_ == kLeftToRight) {
+        crossfeedKnob_ = kCrossfeedOff;
     } else {
-        crossfeedKnob = kRightToLeft;
+        crossfeedKnob_ = kRightToLeft;
     }
+}
+
+void FuelSystem::stepPumpSelector1(int32_t step) {
+    pumpSelector1_ = std::clamp(pumpSelector1_ + step, static_cast<int32_t>(kPumpA),
+                                static_cast<int32_t>(kPumpC));
+}
+
+void FuelSystem::stepPumpSelector2(int32_t step) {
+    pumpSelector2_ = std::clamp(pumpSelector2_ + step, static_cast<int32_t>(kPumpA),
+                                static_cast<int32_t>(kPumpC));
 }
 
 void FuelSystem::applyTankSelector(int32_t position) {
@@ -368,7 +379,7 @@ void FuelSystem::applyTankSelector(int32_t position) {
         panel.sendKeyEvent(kSelectorOffEvent, 0);
         break;
     }
-    tankSelector = position;
+    tankSelector_ = position;
 }
 
 bool FuelSystem::essentialBus2Powered() const {
@@ -378,8 +389,8 @@ bool FuelSystem::essentialBus2Powered() const {
 // A selector position outside the three known ones (the simulator's, for the frame in which it
 // is driven back to Off) counts as Off: each tank feeds its own side.
 int32_t FuelSystem::feedSelector() const {
-    return tankSelector == kLeftToRight || tankSelector == kRightToLeft ? tankSelector
-                                                                        : kCrossfeedOff;
+    return tankSelector_ == kLeftToRight || tankSelector_ == kRightToLeft ? tankSelector_
+                                                                          : kCrossfeedOff;
 }
 
 } // namespace tavi

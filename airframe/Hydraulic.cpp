@@ -72,7 +72,7 @@ void Hydraulic::updatePower(Aircraft& aircraft) {
 }
 
 bool Hydraulic::enginePumpOffLight() const {
-    return !enginePumpShutoffOpen && electric && electric->annunciatorPower;
+    return !enginePumpShutoffOpen && electric && electric->annunciatorPower();
 }
 
 void Hydraulic::update(Aircraft& aircraft) {

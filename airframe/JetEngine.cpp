@@ -197,7 +197,7 @@ void JetEngine::readInputs(const Aircraft& aircraft) {
     inputs.totalAirTemperature = adc ? adc->totalAirTemperature : 0.0f;
     inputs.indicatedAirspeed = adc ? adc->indicatedAirspeed : 0.0f;
     const FuelSystem* fuel = aircraft.fuelSystem();
-    inputs.fuelAvailable = fuel && (side1 ? fuel->fuelAvailable1 : fuel->fuelAvailable2);
+    inputs.fuelAvailable = fuel && (side1 ? fuel->fuelAvailable1() : fuel->fuelAvailable2());
     const Pneumatic* pneumatic = aircraft.pneumatic();
     if (pneumatic) {
         inputs.startAirSupplied = side1 ? pneumatic->side1Supplied : pneumatic->side2Supplied;

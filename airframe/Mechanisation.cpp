@@ -69,7 +69,7 @@ constexpr uint32_t kTrimCalloutPeriodMs = 3000;
 bool annunciatorPowered() {
     const Aircraft* aircraft = theAircraft;
     const Electric* electric = aircraft ? aircraft->electric() : nullptr;
-    return electric && electric->annunciatorPower;
+    return electric && electric->annunciatorPower();
 }
 
 bool burns(const JetEngine* engine) {
@@ -174,7 +174,7 @@ Mechanisation::Readings Mechanisation::read(Aircraft& aircraft) const {
         for (int bus = 0; bus < kBusCount; ++bus) {
             readings.bus[static_cast<std::size_t>(bus)] = electric->isPowered(bus);
         }
-        readings.networkPowered = electric->networkPowered;
+        readings.networkPowered = electric->networkPowered();
     }
     if (const Autopilot* autopilot = aircraft.autopilot()) {
         readings.autopilotEngaged = autopilot->engaged();

@@ -248,7 +248,7 @@ Pneumatic::Inputs Pneumatic::readInputs(Aircraft& aircraft) {
     const JetEngine* engine2 = aircraft.engine2();
     engine1AntiIceOn = engine1 && engine1->antiIceOn;
     engine2AntiIceOn = engine2 && engine2->antiIceOn;
-    lampPower = electric && electric->annunciatorPower;
+    lampPower = electric && electric->annunciatorPower();
     Inputs in;
     in.engine1System = engine1;
     in.engine2System = engine2;

@@ -128,7 +128,7 @@ double indexForCorrectedN1(double correctedN1, double machFraction) {
 }
 
 bool avionicsMasterOn(const Electric* electric, int side) {
-    return electric && (side == 0 ? electric->avionicsMaster1 : electric->avionicsMaster2);
+    return electric && (side == 0 ? electric->avionicsMaster1() : electric->avionicsMaster2());
 }
 
 } // namespace
@@ -293,7 +293,7 @@ void Adc::smoothAirspeeds() {
 
 void Adc::hideReferenceSpeedsWithoutPower(const Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
-    if (electric && electric->networkPowered) {
+    if (electric && electric->networkPowered()) {
         return;
     }
     for (int bug = 0; bug < kSpeedBugCount; ++bug) {
@@ -489,7 +489,7 @@ void Adc::updateStallWarning(const Aircraft& aircraft, bool onGround) {
         return;
     }
     const Electric* electric = aircraft.electric();
-    const bool networkPowered = electric && electric->networkPowered;
+    const bool networkPowered = electric && electric->networkPowered();
     // Either side's airspeed will do: requiring both, one avionics master switched off
     // silenced the warning although the other side still measured the speed.
     const bool nearStall = !onGround && smoothedAirspeed <= minimumSpeed + kStallWarningMarginKt &&

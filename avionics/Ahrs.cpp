@@ -15,11 +15,11 @@ constexpr uint32_t kGyroEvent = 0x101FE;
 constexpr double kGyroResetTicks = 100.0;
 
 bool master1On(const Electric* electric) {
-    return electric && electric->avionicsMaster1;
+    return electric && electric->avionicsMaster1();
 }
 
 bool master2On(const Electric* electric) {
-    return electric && electric->avionicsMaster2;
+    return electric && electric->avionicsMaster2();
 }
 
 } // namespace

@@ -234,7 +234,7 @@ void Autopilot::addElectricLoad(Aircraft&, BusLoads& loads) {
 
 void Autopilot::updatePower(Aircraft& aircraft) {
     electric = aircraft.electric();
-    powerLoss_.update(!(isBusPowered(Electric::kDcBus1) && electric && electric->avionicsMaster1),
+    powerLoss_.update(!(isBusPowered(Electric::kDcBus1) && electric && electric->avionicsMaster1()),
                       aircraft.simTimeMs);
     // Without power the servos hold nothing: left engaged, the pilot's axes stayed withheld.
     if (powerLoss_.holding() && engaged_) {
@@ -404,11 +404,11 @@ bool Autopilot::isShakerCutoutGuardOpen(int shaker) const {
 }
 
 bool Autopilot::isStickShaker1CutoutLit() const {
-    return shaker1Cutout_ && electric && electric->annunciatorPower;
+    return shaker1Cutout_ && electric && electric->annunciatorPower();
 }
 
 bool Autopilot::isStickShaker2CutoutLit() const {
-    return shaker2Cutout_ && electric && electric->annunciatorPower;
+    return shaker2Cutout_ && electric && electric->annunciatorPower();
 }
 
 void Autopilot::toggleStickShaker1Cutout() {

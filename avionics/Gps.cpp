@@ -20,7 +20,7 @@ constexpr float kTaxiTrackSpeedKt = 5.0f;
 constexpr float kLoadAmps = 5.0f;
 
 bool hasPower(const Electric* electric) {
-    return electric && electric->avionicsMaster2 && electric->isPowered(Electric::kDcBus2);
+    return electric && electric->avionicsMaster2() && electric->isPowered(Electric::kDcBus2);
 }
 
 } // namespace

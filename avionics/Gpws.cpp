@@ -185,8 +185,8 @@ void Gpws::updatePowerFlags(const Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
     const bool gpwsDead = !electric || !electric->isPowered(Electric::kAcBus);
     latch(gpwsUnpowered, gpwsPowerChanged, gpwsDead);
-    const bool terrainDead =
-        !electric || !(electric->isPowered(Electric::kEssentialBus1) && electric->avionicsMaster1);
+    const bool terrainDead = !electric || !(electric->isPowered(Electric::kEssentialBus1) &&
+                                            electric->avionicsMaster1());
     latch(terrainUnpowered, terrainPowerChanged, terrainDead);
 }
 

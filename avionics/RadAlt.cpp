@@ -58,8 +58,10 @@ void RadAlt::updateFailMessage(Aircraft& aircraft) {
 
 void RadAlt::updatePower(Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
-    side1Powered_ = electric && electric->avionicsMaster1 && electric->isPowered(Electric::kDcBus1);
-    side2Powered_ = electric && electric->avionicsMaster2 && electric->isPowered(Electric::kDcBus2);
+    side1Powered_ =
+        electric && electric->avionicsMaster1() && electric->isPowered(Electric::kDcBus1);
+    side2Powered_ =
+        electric && electric->avionicsMaster2() && electric->isPowered(Electric::kDcBus2);
 
     const bool bothPowered = side1Powered_ && side2Powered_;
     const bool nonePowered = !side1Powered_ && !side2Powered_;
@@ -74,10 +76,10 @@ void RadAlt::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
     if (!electric) {
         return;
     }
-    if (electric->avionicsMaster1) {
+    if (electric->avionicsMaster1()) {
         loads[Electric::kDcBus1] += kRadAltLoadAmps;
     }
-    if (electric->avionicsMaster2) {
+    if (electric->avionicsMaster2()) {
         loads[Electric::kDcBus2] += kRadAltLoadAmps;
     }
 }

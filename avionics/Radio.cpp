@@ -49,7 +49,7 @@ void Radio::update(Aircraft& aircraft) {
 void Radio::updateToken354(const Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
     const bool powered =
-        electric && electric->avionicsMaster1 && electric->isPowered(Electric::kEssentialBus1);
+        electric && electric->avionicsMaster1() && electric->isPowered(Electric::kEssentialBus1);
     const double token = aircraft.tokens.value(kMarkerBeaconToken);
     const int32_t value =
         powered && token >= -2147483648.0 && token < 2147483648.0 ? static_cast<int32_t>(token) : 0;
@@ -123,12 +123,12 @@ void Radio::toggleCom2Audio() {
 
 bool Radio::isCom1AudioLit(const Aircraft& aircraft) const {
     const Electric* electric = aircraft.electric();
-    return com1Audio_ && electric && electric->networkPowered;
+    return com1Audio_ && electric && electric->networkPowered();
 }
 
 bool Radio::isCom2AudioLit(const Aircraft& aircraft) const {
     const Electric* electric = aircraft.electric();
-    return com2Audio_ && electric && electric->networkPowered;
+    return com2Audio_ && electric && electric->networkPowered();
 }
 
 void Radio::transponderIdent(uint32_t now) {

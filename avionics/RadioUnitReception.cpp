@@ -193,7 +193,7 @@ void RadioUnit::keepNavAndDmeAudio() {
 void RadioUnit::updatePower(const Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
     if (side_ == 1) {
-        const bool master = electric && electric->avionicsMaster1;
+        const bool master = electric && electric->avionicsMaster1();
         const bool dmePowered = master && electric->isPowered(Electric::kDcBus1);
         const bool receiversPowered = master && electric->isPowered(Electric::kEssentialBus1);
         unpowered_[kDmeUnpowered] = !dmePowered;
@@ -203,19 +203,19 @@ void RadioUnit::updatePower(const Aircraft& aircraft) {
         return;
     }
     const bool powered =
-        electric && electric->avionicsMaster2 && electric->isPowered(Electric::kDcBus2);
+        electric && electric->avionicsMaster2() && electric->isPowered(Electric::kDcBus2);
     unpowered_.fill(!powered);
 }
 
 void RadioUnit::addElectricLoad(const Aircraft& aircraft, BusLoads& loads) const {
     const Electric* electric = aircraft.electric();
     if (side_ == 1) {
-        const bool master = electric && electric->avionicsMaster1;
+        const bool master = electric && electric->avionicsMaster1();
         loads[Electric::kDcBus1] += master ? 20.0f : 5.0f;
         loads[Electric::kEssentialBus1] += master ? 25.0f : 15.0f;
         return;
     }
-    const bool master = electric && electric->avionicsMaster2;
+    const bool master = electric && electric->avionicsMaster2();
     loads[Electric::kEssentialBus2] += master ? 25.0f : 5.0f;
     loads[Electric::kDcBus2] += master ? 35.0f : 10.0f;
 }

@@ -18,6 +18,11 @@ constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
 
 void busiestState(tavi::test::AvionicsBench& bench) {
     tavi::Aircraft& aircraft = bench.aircraft();
+    // Both tanks low, at one pound per gallon, as the fuel system reads them.
+    bench.panel().setToken(tavi::kFuelWeightPerGallonToken, 1.0);
+    bench.panel().setToken(tavi::kLeftTankToken, 700.0);
+    bench.panel().setToken(tavi::kRightTankToken, 400.0);
+    bench.step();
     for (tavi::JetEngine* engine : {aircraft.engine1(), aircraft.engine2()}) {
         engine->channelAPowered = true;
         engine->n1Percent = 101.3f;
@@ -37,8 +42,6 @@ void busiestState(tavi::test::AvionicsBench& bench) {
     bench.adc.pressureAltitude = 5000.0f;
     bench.step();
     aircraft.fadec()->selectThrustRating(tavi::kClimbRating);
-    aircraft.fuelSystem()->leftFuel = 700.0f;
-    aircraft.fuelSystem()->rightFuel = 400.0f;
     bench.network.apu.knob = tavi::electric::Apu::kKnobOn;
     bench.network.apu.speed = 106.0f;
     bench.network.apu.egt = 700.0f;

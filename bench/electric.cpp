@@ -20,7 +20,7 @@ public:
     void update(Aircraft&) override {}
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override {
         loads[bus] += 5.0f;
-        if (aircraft.electric()->avionicsMaster1) {
+        if (aircraft.electric()->avionicsMaster1()) {
             loads[tavi::Electric::kEssentialBus1] += 5.0f;
         }
         loads[tavi::Electric::kAcBus] += 1.0f;
@@ -34,7 +34,7 @@ class Screen : public tavi::PanelElement {
 public:
     void update(Aircraft&) override {}
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override {
-        if (!unpowered && aircraft.electric()->avionicsMaster2) {
+        if (!unpowered && aircraft.electric()->avionicsMaster2()) {
             loads[tavi::Electric::kDcBus2] += 10.0f;
         }
     }
@@ -60,8 +60,8 @@ void electricFrame(benchmark::State& state) {
         module.simulator.panel.setVariable("GENERAL ENG GENERATOR ACTIVE", engine, 1.0);
     }
     aircraft.ahrs()->onGround = true;
-    electric.battery1.batterySwitch = true;
-    electric.battery2.batterySwitch = true;
+    electric.setBatterySwitch(aircraft, 1, true);
+    electric.setBatterySwitch(aircraft, 2, true);
     for (int i = 0; i < 4; ++i) {
         module.simulator.step();
     }

@@ -127,22 +127,21 @@ void handleApuEvent(Aircraft& aircraft, const platform::RecvEvent& event) {
     if (!electric) {
         return;
     }
-    Electric::Apu& apu = electric->apu;
     const uint32_t now = aircraft.simTimeMs;
     switch (event.eventId) {
     case kApuStarterEvent:
-        apu.stepKnobUp(now);
-        apu.stepKnobUp(now);
+        electric->stepApuKnobUp(now);
+        electric->stepApuKnobUp(now);
         break;
     case kApuOffSwitchEvent:
-        apu.stepKnobDown(now);
-        apu.stepKnobDown(now);
+        electric->stepApuKnobDown(now);
+        electric->stepApuKnobDown(now);
         break;
     case kApuGeneratorToggleEvent:
-        apu.setSwitch(!apu.connected);
+        electric->toggleSourceSwitch(Electric::kApuGeneratorSwitch);
         break;
     case kApuGeneratorSetEvent:
-        apu.setSwitch(event.data != 0);
+        electric->setApuGeneratorSwitch(event.data != 0);
         break;
     default:
         break;

@@ -116,7 +116,7 @@ Eicas::Reading Eicas::fuelQuantityReading(float pounds) const {
         return {"- - - -", kYellow};
     }
     const float quantity = fuelUseKg ? pounds * kKilogramsPerPound : pounds;
-    const std::array<float, 4>& limits = fuelSystem->displayLimits[0];
+    const std::array<float, 4>& limits = FuelSystem::kDisplayLimits[0];
     const float yellowLimit = fuelUseKg ? limits[2] : limits[0];
     const float redLimit = fuelUseKg ? limits[3] : limits[1];
     const std::string text = format("%d", static_cast<int>(quantity) / 10 * 10);
@@ -324,7 +324,7 @@ void Eicas::drawEngineRows(platform::gfx::Canvas& canvas) const {
             continue;
         }
         const Reading quantity =
-            fuelQuantityReading(e == 0 ? fuelSystem->leftFuel : fuelSystem->rightFuel);
+            fuelQuantityReading(e == 0 ? fuelSystem->leftFuel() : fuelSystem->rightFuel());
         drawBox(canvas, quantity.box, at.lowFuelBox);
         drawRightAligned(canvas, quantity.text, font18, quantity.colour, at.rowRight, 224);
     }

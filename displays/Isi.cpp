@@ -127,14 +127,14 @@ void Isi::loadSettings(Aircraft& aircraftNow) {
 
 void Isi::addElectricLoad(Aircraft& aircraftNow, BusLoads& loads) {
     const Electric* network = aircraftNow.electric();
-    if (network && network->avionicsMaster2 && !unpowered) {
+    if (network && network->avionicsMaster2() && !unpowered) {
         loads[kIsiBus] += kIsiLoad;
     }
 }
 
 void Isi::updatePower(Aircraft& aircraftNow) {
     const Electric* network = aircraftNow.electric();
-    const bool powered = network && network->isPowered(kIsiBus) && network->avionicsMaster2;
+    const bool powered = network && network->isPowered(kIsiBus) && network->avionicsMaster2();
     if (started && powered && unpowered && !aligning) {
         aligning = true;
         alignStartTime = aircraftNow.simTimeMs;

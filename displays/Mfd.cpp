@@ -226,17 +226,18 @@ void Mfd::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
     if (unpowered || !network) {
         return;
     }
-    if (side == 1 && network->avionicsMaster2) {
+    if (side == 1 && network->avionicsMaster2()) {
         loads[2] += kMfdLoad;
-    } else if (side == 2 && network->avionicsMaster1) {
+    } else if (side == 2 && network->avionicsMaster1()) {
         loads[1] += kMfdLoad;
     }
 }
 
 void Mfd::updatePower(Aircraft& aircraft) {
     const Electric* network = aircraft.electric();
-    const bool powered = network && (side == 1 ? network->isPowered(2) && network->avionicsMaster2
-                                               : network->isPowered(1) && network->avionicsMaster1);
+    const bool powered =
+        network && (side == 1 ? network->isPowered(2) && network->avionicsMaster2()
+                              : network->isPowered(1) && network->avionicsMaster1());
     unpowered = !powered;
 }
 

@@ -63,7 +63,7 @@ void Mfd::drawFuelPage(Canvas& canvas) {
         return;
     }
     const FuelSystem& fuel = *fuelSystem;
-    const auto& limits = fuel.displayLimits[1];
+    const auto& limits = FuelSystem::kDisplayLimits[1];
     const FuelLimits shownLimits =
         fuelUseKg ? FuelLimits{limits[2], limits[3]} : FuelLimits{limits[0], limits[1]};
     const float factor = fuelUseKg ? kKilogramsPerPound : 1.0f;
@@ -91,8 +91,8 @@ void Mfd::drawFuelPage(Canvas& canvas) {
         const std::array<bool, 3>& pumps;
         std::array<double, 3> letterX;
         double offX;
-    } tanks[] = {{fuel.leftFuel, 50, 90, 40, -6, fuel.pumpRunning1, {56, 72, 88}, 62},
-                 {fuel.rightFuel, 288, 328, 360, 6, fuel.pumpRunning2, {294, 310, 326}, 300}};
+    } tanks[] = {{fuel.leftFuel(), 50, 90, 40, -6, fuel.pumpRunning1(), {56, 72, 88}, 62},
+                 {fuel.rightFuel(), 288, 328, 360, 6, fuel.pumpRunning2(), {294, 310, 326}, 300}};
     for (const auto& tank : tanks) {
         const float shown = tank.pounds * factor;
         const Argb colour = fuelLevelColour(shown, shownLimits.amber, shownLimits.red);
@@ -126,7 +126,7 @@ void Mfd::drawFuelPage(Canvas& canvas) {
 
 void Mfd::drawFuelTotals(Canvas& canvas) {
     const FuelSystem& fuel = *fuelSystem;
-    const auto& limits = fuel.displayLimits[1];
+    const auto& limits = FuelSystem::kDisplayLimits[1];
     const float factor = fuelUseKg ? kKilogramsPerPound : 1.0f;
     const char* unit = fuelUseKg ? "KG" : "LB";
     canvas.drawString("TOTAL", font18, kWhite, {130, 344});
@@ -138,17 +138,17 @@ void Mfd::drawFuelTotals(Canvas& canvas) {
     canvas.drawString(unit, font18, kWhite, {244, 344});
     canvas.drawString(unit, font18, kWhite, {244, 364});
 
-    const float lower = std::min(fuel.leftFuel, fuel.rightFuel) * factor;
+    const float lower = std::min(fuel.leftFuel(), fuel.rightFuel()) * factor;
     const Argb totalColour = fuelUseKg ? fuelLevelColour(lower, limits[2], limits[3])
                                        : fuelLevelColour(lower, limits[0], limits[1]);
-    const float total = std::min((fuel.leftFuel + fuel.rightFuel) * factor, kMaxShownQuantity);
+    const float total = std::min((fuel.leftFuel() + fuel.rightFuel()) * factor, kMaxShownQuantity);
     drawReading(canvas,
                 {fuelQuantityText(total), totalColour, totalColour == kGreen ? 0 : totalColour},
                 font18, 240, 344, {190, 345, 50, 19});
     const float used =
-        std::min((side == 1 ? fuel.fuelUsed1 : fuel.fuelUsed2) * factor, kMaxShownQuantity);
+        std::min((side == 1 ? fuel.fuelUsed1() : fuel.fuelUsed2()) * factor, kMaxShownQuantity);
     drawRightAligned(canvas, fuelQuantityText(used), font18, kGreen, 240, 364);
-    drawReading(canvas, fuelTemperatureReading(fuel.fuelTemperature), font18, 230, 384,
+    drawReading(canvas, fuelTemperatureReading(fuel.fuelTemperature()), font18, 230, 384,
                 {200, 385, 30, 19});
 }
 

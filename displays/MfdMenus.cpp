@@ -98,7 +98,7 @@ void Mfd::onSysMenu(int input) {
     }
     if (input == 3 && lowerPage == kFuelPage) {
         if (fuelResetArmed && fuelSystem) {
-            (side == 1 ? fuelSystem->fuelUsed1 : fuelSystem->fuelUsed2) = 0.0f;
+            side == 1 ? fuelSystem->resetFuelUsed1() : fuelSystem->resetFuelUsed2();
         }
         fuelResetArmed = !fuelResetArmed;
         return;

@@ -268,7 +268,7 @@ void Pfd::loadSettings(Aircraft& aircraft) {
 
 void Pfd::addElectricLoad(Aircraft&, BusLoads& loads) {
     const bool master =
-        electric && (side == 1 ? electric->avionicsMaster1 : electric->avionicsMaster2);
+        electric && (side == 1 ? electric->avionicsMaster1() : electric->avionicsMaster2());
     if (master && !unpowered) {
         loads[side] += kPfdLoad;
     }
@@ -277,7 +277,7 @@ void Pfd::addElectricLoad(Aircraft&, BusLoads& loads) {
 void Pfd::updatePower(Aircraft& aircraft) {
     const Electric* network = aircraft.electric();
     const bool master =
-        network && (side == 1 ? network->avionicsMaster1 : network->avionicsMaster2);
+        network && (side == 1 ? network->avionicsMaster1() : network->avionicsMaster2());
     unpowered = !(master && network->isPowered(side));
 }
 

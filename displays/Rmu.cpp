@@ -84,7 +84,7 @@ void Rmu::loadSettings(Aircraft& plane) {
 void Rmu::addElectricLoad(Aircraft& plane, BusLoads& loads) {
     const Electric* electric = plane.electric();
     const bool masterOn =
-        electric && (ownSide_ == 1 ? electric->avionicsMaster1 : electric->avionicsMaster2);
+        electric && (ownSide_ == 1 ? electric->avionicsMaster1() : electric->avionicsMaster2());
     if (masterOn && !unpowered) {
         loads[ownSide_ == 1 ? kSide1Bus : kSide2Bus] += kRmuLoad;
     }
@@ -93,8 +93,8 @@ void Rmu::addElectricLoad(Aircraft& plane, BusLoads& loads) {
 void Rmu::updatePower(Aircraft& plane) {
     const Electric* electric = plane.electric();
     const bool powered =
-        electric && (ownSide_ == 1 ? electric->avionicsMaster1 && electric->isPowered(kSide1Bus)
-                                   : electric->avionicsMaster2 && electric->isPowered(kSide2Bus));
+        electric && (ownSide_ == 1 ? electric->avionicsMaster1() && electric->isPowered(kSide1Bus)
+                                   : electric->avionicsMaster2() && electric->isPowered(kSide2Bus));
     unpowered = !powered;
 }
 

@@ -348,7 +348,7 @@ void Rmu::drawSoftwareVersionsPage(Canvas& canvas) {
 void Rmu::drawEngineBackup2Page(Canvas& canvas) {
     drawCentred(canvas, fuelUseKg ? "FQ  KG" : "FQ  LBS", font14, rmu::kWhite, 0, kWidth, 10);
     if (fuelSystem) {
-        const auto& limits = fuelSystem->displayLimits[0];
+        const auto& limits = FuelSystem::kDisplayLimits[0];
         const float amberLimit = fuelUseKg ? limits[2] : limits[0];
         const float redLimit = fuelUseKg ? limits[3] : limits[1];
         const auto tank = [&](float pounds, bool right) {
@@ -368,8 +368,8 @@ void Rmu::drawEngineBackup2Page(Canvas& canvas) {
                 drawPitched(canvas, value, font14, colour, 16, 7, 10);
             }
         };
-        tank(fuelSystem->leftFuel, false);
-        tank(fuelSystem->rightFuel, true);
+        tank(fuelSystem->leftFuel(), false);
+        tank(fuelSystem->rightFuel(), true);
     }
     drawCentred(canvas, "FLAP", font14, rmu::kWhite, 0, kWidth, 30);
     if (mechanisation) {

@@ -170,7 +170,7 @@ void Fms::update(Aircraft& owner) {
     }
     refreshSystems(owner);
     if (database && database->hasConnection()) {
-        followPower(electric && electric->isPowered(kCduBus) && electric->avionicsMaster1);
+        followPower(electric && electric->isPowered(kCduBus) && electric->avionicsMaster1());
         if (powered) {
             runPoweredFrame();
         } else {
@@ -371,7 +371,7 @@ void Fms::sortVhfNavaidsByDistance() {
 }
 
 void Fms::accountFuelBurn() {
-    const double burned = fuelSystem ? fuelSystem->fuelBurnedThisFrame : 0.0;
+    const double burned = fuelSystem ? fuelSystem->fuelBurnedThisFrame() : 0.0;
     const bool onGround = ahrs && ahrs->onGround;
     perfInit.toFuel = onGround ? std::max(perfInit.toFuel - burned, 0.0) : 0.0;
     if (perfInit.fuelWeight > 0.0) {
@@ -430,7 +430,7 @@ void Fms::recordLanding() {
 }
 
 float Fms::fuelOnBoard() const {
-    return fuelSystem ? fuelSystem->leftFuel + fuelSystem->rightFuel : 0.0f;
+    return fuelSystem ? fuelSystem->leftFuel() + fuelSystem->rightFuel() : 0.0f;
 }
 
 double Fms::utcTimeOfDay() const {
@@ -504,7 +504,7 @@ PerfLearningInputs Fms::learningInputs() const {
         inputs.thrustLever1 = fadec->leverAngle()[0];
         inputs.thrustLever2 = fadec->leverAngle()[1];
     }
-    inputs.fuelBurned = fuelSystem ? fuelSystem->fuelBurnedThisFrame : 0.0f;
+    inputs.fuelBurned = fuelSystem ? fuelSystem->fuelBurnedThisFrame() : 0.0f;
     inputs.bothEnginesRunning = engine1 && engine2 && engine1->combustion && engine2->combustion;
     inputs.grossWeight = static_cast<float>(perfInit.grossWeight());
     inputs.confirmed = perfInit.initialised;

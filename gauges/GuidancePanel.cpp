@@ -33,7 +33,7 @@ double lampImage(Condition condition, double image = 1.0) {
             return 0.0;
         }
         return image *
-               annunciatorIcon(condition(*director, *autopilot), electric->annunciatorPower);
+               annunciatorIcon(condition(*director, *autopilot), electric->annunciatorPower());
     });
 }
 

@@ -2,6 +2,8 @@
 #include "gauges/OverheadArtwork.h"
 #include "gauges/OverheadControls.h"
 
+#include <functional>
+
 // The electrical part of the overhead panel: batteries, ground power, generators, AC power,
 // backup battery, avionics masters, essential power, bus ties, shed buses, and the APU's
 // master knob, stop button and fuel shutoff.
@@ -14,29 +16,39 @@ using platform::kImageBright;
 using platform::Tooltip;
 using platform::TooltipArgument;
 
-template <auto member>
-constexpr auto electricField = &fieldOf<&Aircraft::electric, member>;
+// A getter of the electrical system, or a getter of a part it holds (a battery, a generator,
+// the APU) with the part's own getter or field.
+template <auto read>
+int electricStateOf(Aircraft& aircraft) {
+    const Electric* system = aircraft.electric();
+    return system ? static_cast<int>(std::invoke(read, *system)) : kUnknown;
+}
 
 template <auto part, auto member>
-constexpr auto electricPart = &partFieldOf<&Aircraft::electric, part, member>;
+int partStateOf(Aircraft& aircraft) {
+    const Electric* system = aircraft.electric();
+    return system ? static_cast<int>(std::invoke(member, std::invoke(part, *system))) : kUnknown;
+}
 
-template <auto member>
-constexpr auto electricState = &stateOf<electricField<member>>;
+template <auto read>
+constexpr auto electricState = &electricStateOf<read>;
 
 template <auto part, auto member>
-constexpr auto partState = &stateOf<electricPart<part, member>>;
+constexpr auto partState = &partStateOf<part, member>;
 
 // The annunciators light only while the cockpit's lamps have power.
 template <auto part, auto member>
 int partOffLight(Aircraft& aircraft) {
     const Electric* system = aircraft.electric();
-    return system ? int(!((system->*part).*member) && system->annunciatorPower) : kUnknown;
+    return system
+               ? int(!std::invoke(member, std::invoke(part, *system)) && system->annunciatorPower())
+               : kUnknown;
 }
 
-template <bool Electric::*member>
+template <auto read>
 int offLight(Aircraft& aircraft) {
     const Electric* system = aircraft.electric();
-    return system ? int(!(system->*member) && system->annunciatorPower) : kUnknown;
+    return system ? int(!std::invoke(read, *system) && system->annunciatorPower()) : kUnknown;
 }
 
 // Ground power is available and not in use, whether the lamps have power or not.
@@ -47,19 +59,19 @@ int gpuAvailableLight(Aircraft& aircraft) {
 
 int gpuInUseLight(Aircraft& aircraft) {
     const Electric* system = aircraft.electric();
-    return system ? int(system->gpu.connected && system->annunciatorPower) : kUnknown;
+    return system ? int(system->gpu.connected && system->annunciatorPower()) : kUnknown;
 }
 
 int essentialPowerButton(Aircraft& aircraft) {
     const Electric* system = aircraft.electric();
-    return system ? guardedState(!system->essentialPowerAuto && system->annunciatorPower,
-                                 system->essentialPowerGuardOpen)
+    return system ? guardedState(!system->essentialPowerAuto() && system->annunciatorPower(),
+                                 system->essentialPowerGuardOpen())
                   : kUnknown;
 }
 
 int apuFuelShutoffButton(Aircraft& aircraft) {
     const Electric* system = aircraft.electric();
-    return system ? guardedState(!system->apu.fuelShutoffOpen && system->annunciatorPower,
+    return system ? guardedState(!system->apu.fuelShutoffOpen && system->annunciatorPower(),
                                  system->apu.fuelShutoffGuardOpen)
                   : kUnknown;
 }
@@ -67,25 +79,25 @@ int apuFuelShutoffButton(Aircraft& aircraft) {
 // ---- Handlers.
 
 // The battery switches are set, not toggled; the system clicks.
-template <electric::Battery Electric::*battery, bool on>
+template <int battery, bool on>
 bool setBattery(Aircraft& aircraft, uint32_t) {
     Electric* system = aircraft.electric();
     if (!system) {
         return false;
     }
-    system->setBatterySwitch(aircraft, system->*battery, on);
+    system->setBatterySwitch(aircraft, battery, on);
     return true;
 }
 
-template <auto source>
-bool invertSource(Aircraft& aircraft, uint32_t) {
+// A command of the electrical system with its arguments, and the control's click.
+template <auto command, PanelClick click, auto... arguments>
+bool commandElectric(Aircraft& aircraft, uint32_t) {
     Electric* system = aircraft.electric();
     if (!system) {
         return false;
     }
-    electric::PowerSource& switched = system->*source;
-    switched.setSwitch(!switched.connected);
-    playClick(aircraft, kClickPushButton);
+    std::invoke(command, *system, arguments...);
+    playClick(aircraft, click);
     return true;
 }
 
@@ -96,9 +108,9 @@ bool turnApuMaster(Aircraft& aircraft, uint32_t) {
         return false;
     }
     if (step < 0) {
-        system->apu.stepKnobDown(aircraft.timeMs());
+        system->stepApuKnobDown(aircraft.timeMs());
     } else {
-        system->apu.stepKnobUp(aircraft.timeMs());
+        system->stepApuKnobUp(aircraft.timeMs());
     }
     playClick(aircraft, kClickKnob);
     return true;
@@ -109,28 +121,48 @@ bool stopApu(Aircraft& aircraft, uint32_t) {
     if (!system) {
         return false;
     }
-    system->apu.stop(aircraft);
+    system->stopApu(aircraft);
     return true;
 }
 
-template <electric::Battery Electric::*battery, bool on>
+// A guarded button: the right click moves its cover, without a sound; the left click presses
+// the button only while the cover is open.
+template <auto coverOpen, auto moveCover, auto press>
+bool guardedButtonPress(Aircraft& aircraft, uint32_t flags) {
+    Electric* system = aircraft.electric();
+    if (!system) {
+        return false;
+    }
+    if (isRightClick(flags)) {
+        (system->*moveCover)();
+        return true;
+    }
+    if ((system->*coverOpen)()) {
+        (system->*press)();
+        playClick(aircraft, kClickPushButton);
+    }
+    return true;
+}
+
+template <int battery, bool on>
 constexpr auto batterySwitch = &controlHandler<&setBattery<battery, on>>;
 
-template <auto source>
-constexpr auto sourceButton = &controlHandler<&invertSource<source>>;
+template <Electric::SwitchedSource source>
+constexpr auto sourceButton =
+    &controlHandler<&commandElectric<&Electric::toggleSourceSwitch, kClickPushButton, source>>;
 
-template <auto field>
-constexpr auto pushHandler = &controlHandler<&toggle<field, kClickPushButton>>;
+template <auto toggleCommand>
+constexpr auto pushHandler = &controlHandler<&commandElectric<toggleCommand, kClickPushButton>>;
 
-template <int32_t Electric::*knobField, int32_t step>
-constexpr auto knobHandler = &controlHandler<&stepKnob<electricField<knobField>, step>>;
+template <auto turn, int32_t step>
+constexpr auto knobHandler = &controlHandler<&commandElectric<turn, kClickKnob, step>>;
 
 constexpr auto essentialPowerHandler = &controlHandler<
-    &guarded<electricField<&Electric::essentialPowerGuardOpen>,
-             &toggle<electricField<&Electric::essentialPowerAuto>, kClickPushButton>>>;
-constexpr auto apuFuelShutoffHandler = &controlHandler<&guarded<
-    electricPart<&Electric::apu, &electric::Apu::fuelShutoffGuardOpen>,
-    &toggle<electricPart<&Electric::apu, &electric::Apu::fuelShutoffOpen>, kClickPushButton>>>;
+    &guardedButtonPress<&Electric::essentialPowerGuardOpen, &Electric::toggleEssentialPowerGuard,
+                        &Electric::toggleEssentialPower>>;
+constexpr auto apuFuelShutoffHandler = &controlHandler<
+    &guardedButtonPress<&Electric::apuFuelShutoffGuardOpen, &Electric::toggleApuFuelShutoffGuard,
+                        &Electric::toggleApuFuelShutoff>>;
 
 // ---- Tooltips.
 
@@ -260,34 +292,35 @@ std::vector<GaugeElement> electricalElements() {
 std::vector<Control> electricalControls() {
     return {
         knob({38, 458, 55, 55}, "BATT 1", {"OFF", nullptr, "AUTO"}, kBattery1Tip,
-             batterySwitch<&Electric::battery1, false>, batterySwitch<&Electric::battery1, true>),
+             batterySwitch<1, false>, batterySwitch<1, true>),
         knob({222, 458, 55, 55}, "BATT 2", {"OFF", nullptr, "AUTO"}, kBattery2Tip,
-             batterySwitch<&Electric::battery2, false>, batterySwitch<&Electric::battery2, true>),
-        pushButtonControl({100, 380, 50, 50}, "GPU", kGpuTip, sourceButton<&Electric::gpu>),
+             batterySwitch<2, false>, batterySwitch<2, true>),
+        pushButtonControl({100, 380, 50, 50}, "GPU", kGpuTip, sourceButton<Electric::kGpuButton>),
         pushButtonControl({168, 380, 50, 50}, "APU GEN", kApuGeneratorTip,
-                          sourceButton<&Electric::apu>),
+                          sourceButton<Electric::kApuGeneratorSwitch>),
         pushButtonControl({33, 276, 50, 50}, "GEN 1", kGenerator1Tip,
-                          sourceButton<&Electric::generator1>),
+                          sourceButton<Electric::kGenerator1Switch>),
         pushButtonControl({98, 276, 50, 50}, "GEN 3", kGenerator3Tip,
-                          sourceButton<&Electric::generator3>),
+                          sourceButton<Electric::kGenerator3Switch>),
         pushButtonControl({172, 276, 50, 50}, "GEN 2", kGenerator2Tip,
-                          sourceButton<&Electric::generator2>),
+                          sourceButton<Electric::kGenerator2Switch>),
         pushButtonControl({236, 276, 50, 50}, "GEN 4", kGenerator4Tip,
-                          sourceButton<&Electric::generator4>),
+                          sourceButton<Electric::kGenerator4Switch>),
         pushButtonControl({33, 658, 50, 50}, "AC PWR", kAcPowerTip,
-                          pushHandler<electricField<&Electric::acPowerSwitch>>),
-        pushButtonControl(
-            {100, 658, 50, 50}, "BKUP BATT", kBackupBatteryTip,
-            pushHandler<electricPart<&Electric::backupBattery, &electric::Battery::batterySwitch>>),
+                          pushHandler<&Electric::toggleAcPower>),
+        pushButtonControl({100, 658, 50, 50}, "BKUP BATT", kBackupBatteryTip,
+                          pushHandler<&Electric::toggleBackupBattery>),
         pushButtonControl({166, 658, 50, 50}, "AVNX 1", kAvionics1Tip,
-                          pushHandler<electricField<&Electric::avionicsMaster1>>),
+                          pushHandler<&Electric::toggleAvionicsMaster1>),
         pushButtonControl({234, 658, 50, 50}, "AVNX 2", kAvionics2Tip,
-                          pushHandler<electricField<&Electric::avionicsMaster2>>),
+                          pushHandler<&Electric::toggleAvionicsMaster2>),
         guardedButton({133, 475, 50, 50}, "ESS PWR", kEssentialTip, essentialPowerHandler),
         knob({38, 584, 55, 55}, "BUS TIES", {"OFF", "AUTO", "OVRD"}, kBusTiesTip,
-             knobHandler<&Electric::busTiesKnob, -1>, knobHandler<&Electric::busTiesKnob, 1>),
+             knobHandler<&Electric::turnBusTiesKnob, -1>,
+             knobHandler<&Electric::turnBusTiesKnob, 1>),
         knob({222, 584, 55, 55}, "SHED BUS", {"OFF", "AUTO", "OVRD"}, kShedBusesTip,
-             knobHandler<&Electric::shedBusKnob, -1>, knobHandler<&Electric::shedBusKnob, 1>),
+             knobHandler<&Electric::turnShedBusKnob, -1>,
+             knobHandler<&Electric::turnShedBusKnob, 1>),
         guardedButton({858, 172, 50, 50}, "FUEL SHUTOFF", kApuFuelTip, apuFuelShutoffHandler),
         knob({700, 170, 55, 55}, "APU MASTER", {"OFF", "ON", "START"}, kApuMasterTip,
              &controlHandler<&turnApuMaster<-1>>, &controlHandler<&turnApuMaster<1>>),

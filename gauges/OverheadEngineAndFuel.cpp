@@ -27,11 +27,15 @@ int engineStateOf(Aircraft& aircraft) {
 template <auto engine, auto read>
 constexpr auto engineState = &engineStateOf<engine, read>;
 
-template <auto member>
-constexpr auto fuelField = &fieldOf<&Aircraft::fuelSystem, member>;
+// A getter of the fuel system.
+template <auto read>
+int fuelStateOf(Aircraft& aircraft) {
+    const FuelSystem* fuel = aircraft.fuelSystem();
+    return fuel ? static_cast<int>((fuel->*read)()) : kUnknown;
+}
 
-template <auto member>
-constexpr auto fuelState = &stateOf<fuelField<member>>;
+template <auto read>
+constexpr auto fuelState = &fuelStateOf<read>;
 
 constexpr auto kEngine1 = &Aircraft::engine1;
 constexpr auto kEngine2 = &Aircraft::engine2;
@@ -132,30 +136,21 @@ std::optional<double> takeoffKnobAngle(Aircraft& aircraft) {
 
 // ---- Fuel.
 
-template <void (FuelSystem::*set)(bool), bool on>
-bool setFuelPump(Aircraft& aircraft, uint32_t) {
+// A switch, knob or selector of the fuel panel: the command with its arguments, and a click on
+// every turn, also at an end stop.
+template <auto command, auto... arguments>
+bool commandFuel(Aircraft& aircraft, uint32_t) {
     FuelSystem* fuel = aircraft.fuelSystem();
     if (!fuel) {
         return false;
     }
-    (fuel->*set)(on);
+    (fuel->*command)(arguments...);
     playClick(aircraft, kClickKnob);
     return true;
 }
 
-template <void (FuelSystem::*turn)()>
-bool turnCrossfeed(Aircraft& aircraft, uint32_t) {
-    FuelSystem* fuel = aircraft.fuelSystem();
-    if (!fuel) {
-        return false;
-    }
-    (fuel->*turn)();
-    playClick(aircraft, kClickKnob);
-    return true;
-}
-
-template <int32_t FuelSystem::*selector, int32_t step>
-constexpr auto pumpSelector = &controlHandler<&stepKnob<fuelField<selector>, step>>;
+template <auto command, auto... arguments>
+constexpr auto fuelControl = &controlHandler<&commandFuel<command, arguments...>>;
 
 // Off stands in the middle, Right to Left to the left and Left to Right to the right.
 double crossfeedIndex(int position, int lit) {
@@ -309,20 +304,20 @@ std::vector<Control> engineAndFuelControls() {
         knob({848, 638, 55, 55}, "ENG 2", {"STOP", "RUN", "START"}, kEngineControl2Tip,
              engineControlKnob<kEngine2, -1>, engineControlKnob<kEngine2, 1>, kBothButtons),
         knob({386, 501, 55, 55}, "PUMP 1", {"OFF", nullptr, "ON"}, kFuelPump1Tip,
-             &controlHandler<&setFuelPump<&FuelSystem::setFuelPump1, false>>,
-             &controlHandler<&setFuelPump<&FuelSystem::setFuelPump1, true>>),
+             fuelControl<&FuelSystem::setFuelPump1, false>,
+             fuelControl<&FuelSystem::setFuelPump1, true>),
         knob({525, 501, 55, 55}, "PUMP 2", {"OFF", nullptr, "ON"}, kFuelPump2Tip,
-             &controlHandler<&setFuelPump<&FuelSystem::setFuelPump2, false>>,
-             &controlHandler<&setFuelPump<&FuelSystem::setFuelPump2, true>>),
+             fuelControl<&FuelSystem::setFuelPump2, false>,
+             fuelControl<&FuelSystem::setFuelPump2, true>),
         knob({455, 340, 55, 55}, "XFEED", {"R TO L", "OFF", "L TO R"}, kCrossfeedTip,
-             &controlHandler<&turnCrossfeed<&FuelSystem::crossfeedKnobDown>>,
-             &controlHandler<&turnCrossfeed<&FuelSystem::crossfeedKnobUp>>),
+             fuelControl<&FuelSystem::crossfeedKnobDown>,
+             fuelControl<&FuelSystem::crossfeedKnobUp>),
         knob({386, 412, 55, 55}, "PUMP SEL 1", {"A", "B", "C"}, kPumpSelector1Tip,
-             pumpSelector<&FuelSystem::pumpSelector1, -1>,
-             pumpSelector<&FuelSystem::pumpSelector1, 1>),
+             fuelControl<&FuelSystem::stepPumpSelector1, -1>,
+             fuelControl<&FuelSystem::stepPumpSelector1, 1>),
         knob({525, 412, 55, 55}, "PUMP SEL 2", {"A", "B", "C"}, kPumpSelector2Tip,
-             pumpSelector<&FuelSystem::pumpSelector2, -1>,
-             pumpSelector<&FuelSystem::pumpSelector2, 1>),
+             fuelControl<&FuelSystem::stepPumpSelector2, -1>,
+             fuelControl<&FuelSystem::stepPumpSelector2, 1>),
     };
 }
 

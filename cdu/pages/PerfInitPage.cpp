@@ -227,7 +227,8 @@ void PerfInitPage::drawWeightSubPage() const {
     screen.putText(4, 6, "(     )", CduColour::Cyan, false, false);
     const Aircraft* aircraft = fms.owner();
     if (const FuelSystem* tanks = aircraft ? aircraft->fuelSystem() : nullptr) {
-        screen.putText(4, 7, FmsParser::formatWeight(tanks->leftFuel + tanks->rightFuel, kg, true),
+        screen.putText(4, 7,
+                       FmsParser::formatWeight(tanks->leftFuel() + tanks->rightFuel(), kg, true),
                        CduColour::Cyan, false, false);
     }
     putCyanRight(screen, 4,
@@ -629,7 +630,7 @@ void PerfInitPage::onWeightKey(int32_t key) {
 void PerfInitPage::compareFuelWithGauges() {
     const Aircraft* aircraft = fms.owner();
     const FuelSystem* tanks = aircraft ? aircraft->fuelSystem() : nullptr;
-    const double gauges = tanks ? tanks->leftFuel + tanks->rightFuel : 0.0;
+    const double gauges = tanks ? tanks->leftFuel() + tanks->rightFuel() : 0.0;
     if (std::fabs(record().fuelWeight - gauges) >= kFuelCompareDifference) {
         fms.showMessage("COMPARE FUEL QUANTITY", 1);
     }

@@ -2,6 +2,7 @@
 #include "support/HeldSystem.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace tavi::test {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(ApuTest, AStartFromTheKnobRunsBurnsFuelAndFeedsTheGenerator) {
     EXPECT_TRUE(apu().isOnline()) << "7 s after reaching the running state";
     EXPECT_FLOAT_EQ(apu().speed, 100.0f);
     scenario.step();
-    EXPECT_EQ(scenario.electric().onlineGenerators, 1);
+    EXPECT_EQ(scenario.electric().onlineGenerators(), 1);
     EXPECT_FLOAT_EQ(apu().fuelFlow, 190.0f);
     EXPECT_GT(apu().egt, 579.0f);
 
@@ -122,7 +123,7 @@ TEST_F(ApuTest, LosingStartPowerOrFuelShutsTheApuDown) {
     apu().setKnob(Apu::kKnobStart, now());
     runUntilState(Apu::kRunning, 20.0);
     scenario.sounds().stop(sounds::kApuShutdown);
-    apu().fuelShutoffOpen = false;
+    scenario.electric().toggleApuFuelShutoff();
     scenario.step();
     EXPECT_EQ(apu().state, Apu::kSpoolingDown) << "above 30 % in the same update";
     EXPECT_TRUE(playing(sounds::kApuShutdown));
@@ -131,7 +132,7 @@ TEST_F(ApuTest, LosingStartPowerOrFuelShutsTheApuDown) {
 TEST_F(ApuTest, AtLowSpeedTheRunningApuStopsForWantOfFuelWithoutASound) {
     apu().state = Apu::kRunning;
     apu().speed = 20.0f;
-    apu().fuelShutoffOpen = false;
+    scenario.electric().toggleApuFuelShutoff();
     scenario.step();
     EXPECT_EQ(apu().state, Apu::kSpoolingDown);
     EXPECT_FALSE(playing(sounds::kApuShutdown));
@@ -211,15 +212,18 @@ TEST_F(ApuTest, ExhaustTemperatureFollowsTheSpeed) {
 TEST_F(ApuTest, NoTankIsWrittenFromAnUnreadQuantity) {
     holdSystem<FuelSystem>(scenario.aircraft(), 19);
     scenario.fillTanks(500.0, 500.0, 6.7f);
-    scenario.fuel().started = false;
     apu().setKnob(Apu::kKnobStart, now());
     runUntilState(Apu::kRunning, 20.0);
     scenario.run(80.0);
     EXPECT_TRUE(simConnect().dataWrites().empty());
     EXPECT_GT(apu().fuelBurned, 3.35f) << "the burn is kept until the quantity is read";
-    scenario.fuel().started = true;
-    scenario.fuel().tankSelector = 2;
-    scenario.step();
+    // A working fuel system reads the tanks and the selector in its first frame; the APU, whose
+    // frame comes first, burns on that reading in the next.
+    auto* fuel = new FuelSystem();
+    fuel->crossfeedKnobUp();
+    delete std::exchange(scenario.aircraft().systems[19], fuel);
+    scenario.panel().setVariable("FUEL TANK SELECTOR", 1, FuelSystem::kLeftToRight);
+    scenario.step(2);
     ASSERT_EQ(simConnect().dataWrites().size(), 1u);
     EXPECT_EQ(simConnect().dataWrites().front().defineId, 1u) << "selector 2: the left tank";
     EXPECT_LT(simConnect().dataWrites().front().value, 499.5);
@@ -250,9 +254,10 @@ TEST(ApuStartupTest, NothingBurnsBeforeTheModuleRuns) {
 }
 
 TEST_F(ApuTest, AnAlmostEmptyTankIsWrittenUnchanged) {
-    // The fuel system's reading alone: a working one would give the APU no fuel from that tank.
-    holdSystem<FuelSystem>(scenario.aircraft(), 19);
+    // Only unlimited fuel feeds the APU from that tank.
+    scenario.panel().setVariable("UNLIMITED FUEL", 0, 1.0);
     scenario.fillTanks(500.0, 0.3, 6.7f);
+    scenario.step();
     apu().makeReady();
     scenario.run(70.0);
     ASSERT_FALSE(simConnect().dataWrites().empty());

@@ -1,5 +1,6 @@
 // The bus tie and shed bus rules, one row for each rule and knob position.
 #include "support/AirframeScenario.h"
+#include "support/OverheadSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -73,15 +74,15 @@ TEST_P(BusTieTableTest, TiesAndShedBusesFollowTheSources) {
     setSource(electric.gpu, row.gpu);
     electric.gpu.connected = row.gpu;
     scenario.aircraft().ahrs()->onGround = row.onGround;
-    electric.busTiesKnob = row.busTiesKnob;
-    electric.shedBusKnob = row.shedBusKnob;
+    setBusTiesKnob(electric, row.busTiesKnob);
+    setShedBusKnob(electric, row.shedBusKnob);
 
     electric.distribute(scenario.aircraft());
 
-    EXPECT_EQ(electric.busTie1Closed, row.tie1);
-    EXPECT_EQ(electric.busTie2Closed, row.tie2);
-    EXPECT_EQ(electric.shedBus1Enabled, row.shed1);
-    EXPECT_EQ(electric.shedBus2Enabled, row.shed2);
+    EXPECT_EQ(electric.busTie1Closed(), row.tie1);
+    EXPECT_EQ(electric.busTie2Closed(), row.tie2);
+    EXPECT_EQ(electric.shedBus1Enabled(), row.shed1);
+    EXPECT_EQ(electric.shedBus2Enabled(), row.shed2);
     // A shed bus has power exactly when it is enabled and its DC bus has power.
     EXPECT_EQ(electric.isPowered(Electric::kShedBus1),
               row.shed1 && electric.isPowered(Electric::kDcBus1));

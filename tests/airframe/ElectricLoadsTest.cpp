@@ -1,6 +1,7 @@
 // Collecting the loads of every system and screen, moving them between buses and sharing them
 // among the sources.
 #include "support/AirframeScenario.h"
+#include "support/OverheadSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,8 @@ protected:
             }
         }
         aircraft().systems[3] = &consumer;
-        electric.battery1.batterySwitch = true;
-        electric.battery2.batterySwitch = true;
+        electric.setBatterySwitch(aircraft(), 1, true);
+        electric.setBatterySwitch(aircraft(), 2, true);
     }
     ~ElectricLoadsTest() override {
         aircraft().systems = saved;
@@ -117,7 +118,7 @@ TEST_F(ElectricLoadsTest, OnBatteriesAloneTheClosedTiesShareTheNetwork) {
     delete aircraft().displays[2];
     aircraft().displays[2] = nullptr;
 
-    ASSERT_TRUE(electric.busTie1Closed && electric.busTie2Closed);
+    ASSERT_TRUE(electric.busTie1Closed() && electric.busTie2Closed());
     const float each = (5.0f + 4.0f) / 2.0f;
     EXPECT_FLOAT_EQ(electric.battery1.current, each + 2.0f);
     EXPECT_FLOAT_EQ(electric.battery2.current, each);
@@ -138,7 +139,7 @@ TEST_F(ElectricLoadsTest, GroundPowerCarriesTheNetworkAndNoSourceIsGivenTheLoad)
 }
 
 TEST_F(ElectricLoadsTest, ADeadDcBusCarriesNoLoad) {
-    electric.battery1.batterySwitch = false;
+    electric.setBatterySwitch(aircraft(), 1, false);
     consumer.amps[Electric::kDcBus1] = 10.0f;
     consumer.amps[Electric::kDcBus2] = 10.0f;
     distributeInFlight();
@@ -150,15 +151,16 @@ TEST_F(ElectricLoadsTest, ADeadDcBusCarriesNoLoad) {
 }
 
 TEST_F(ElectricLoadsTest, TheApuKnobAndFuelValveDrawFromEssentialBus2) {
-    electric.apu.knob = Electric::Apu::kKnobOn;
+    electric.stepApuKnobUp(aircraft().simTimeMs);
+    ASSERT_EQ(electric.apu.knob, Electric::Apu::kKnobOn);
     BusLoads loads;
     electric.addElectricLoad(aircraft(), loads);
     EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus2], 15.0f);
-    electric.apu.fuelShutoffOpen = false;
+    electric.toggleApuFuelShutoff();
     loads = BusLoads();
     electric.addElectricLoad(aircraft(), loads);
     EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus2], 10.0f);
-    electric.apu.knob = Electric::Apu::kKnobStart;
+    electric.stepApuKnobUp(aircraft().simTimeMs);
     loads = BusLoads();
     electric.addElectricLoad(aircraft(), loads);
     EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus2], 0.0f);
@@ -202,9 +204,9 @@ TEST_P(ElectricFeedTest, AcAndEssentialBusesFollowTheirSources) {
     if (row.apu) {
         online({&electric.apu});
     }
-    electric.acPowerSwitch = row.acPowerSwitch;
-    electric.essentialPowerAuto = row.essentialPowerAuto;
-    electric.battery1.batterySwitch = row.battery1Switch;
+    setAcPowerSwitch(electric, row.acPowerSwitch);
+    setEssentialPowerAuto(electric, row.essentialPowerAuto);
+    electric.setBatterySwitch(aircraft(), 1, row.battery1Switch);
     aircraft().ahrs()->onGround = row.onGround;
     electric.distribute(aircraft());
 

@@ -1,5 +1,6 @@
 // The electrical system driven through the stand-in simulator, frame by frame.
 #include "support/AirframeScenario.h"
+#include "support/OverheadSwitches.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -30,8 +31,8 @@ TEST(ElectricScenarioTest, ColdCockpitWithBatteriesOnShowsTheBatteryBusMessages)
     scenario.holdFlightControls();
     scenario.step(2);
     EXPECT_TRUE(poweredBuses(electric).empty());
-    EXPECT_FALSE(electric.networkPowered);
-    EXPECT_FALSE(electric.avionicsMaster1 || electric.avionicsMaster2);
+    EXPECT_FALSE(electric.networkPowered());
+    EXPECT_FALSE(electric.avionicsMaster1() || electric.avionicsMaster2());
     EXPECT_TRUE(electric.generator1.connected && electric.generator4.connected);
     EXPECT_TRUE(scenario.eicas().unpowered);
     EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kBatteriesOn));
@@ -47,7 +48,7 @@ TEST(ElectricScenarioTest, ColdCockpitWithBatteriesOnShowsTheBatteryBusMessages)
 
     scenario.step();
     EXPECT_EQ(poweredBuses(electric), (std::vector<int>{0, 1, 2, 3, 4, 7, 8}));
-    EXPECT_TRUE(electric.networkPowered);
+    EXPECT_TRUE(electric.networkPowered());
     EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kBatteriesStartup));
     EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kBatteriesOn));
 
@@ -114,10 +115,10 @@ TEST(ElectricScenarioTest, GroundPowerFeedsTheBusesAndReleasesBattery1) {
     ASSERT_TRUE(electric.gpu.available);
     EXPECT_TRUE(electric.battery1.connected);
 
-    electric.gpu.setSwitch(true);
+    setSourceSwitch(electric, Electric::kGpuButton, true);
     scenario.step();
     EXPECT_TRUE(electric.gpu.isOnline());
-    EXPECT_TRUE(electric.busTie1Closed && electric.busTie2Closed);
+    EXPECT_TRUE(electric.busTie1Closed() && electric.busTie2Closed());
     EXPECT_EQ(poweredBuses(electric), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     // On the ground the batteries had closed both ties already.
     EXPECT_FALSE(electric.battery1.connected);
@@ -175,7 +176,7 @@ TEST(ElectricScenarioTest, OverheadKnobsStepWithinTheirRangeAndClick) {
         scenario.request("TaviBusTiesInc");
         scenario.step();
     }
-    EXPECT_EQ(electric.busTiesKnob, Electric::kKnobOverride);
+    EXPECT_EQ(electric.busTiesKnob(), Electric::kKnobOverride);
     EXPECT_EQ(scenario.panel().namedVariable("TaviBusTies"), 2.0);
     EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kKnobClick));
     scenario.request("TaviShedBusDec");
@@ -197,8 +198,8 @@ TEST(ElectricScenarioTest, TheHumFadesInAndOutOverHalfASecond) {
     scenario.batteriesOn();
     scenario.step();
     Electric& electric = scenario.electric();
-    ASSERT_TRUE(electric.networkPowered);
-    const uint32_t poweredAt = electric.powerOnTime;
+    ASSERT_TRUE(electric.networkPowered());
+    const uint32_t poweredAt = electric.powerOnTime();
     scenario.step(4);
     const uint32_t since = scenario.aircraft().simTimeMs - poweredAt;
     ASSERT_LT(since, 500u);
@@ -216,7 +217,7 @@ TEST(ElectricScenarioTest, TheHumFadesInAndOutOverHalfASecond) {
     scenario.request("TaviBatt1Click");
     scenario.request("TaviBatt2Click");
     scenario.step(2);
-    ASSERT_FALSE(electric.networkPowered);
+    ASSERT_FALSE(electric.networkPowered());
     EXPECT_GT(scenario.aws().volume(sounds::kBatteriesOn), -10000);
     EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kBatteriesOn));
     scenario.step(10);
@@ -248,7 +249,7 @@ TEST(ElectricScenarioTest, CautionsLeaveDuringTakeOffAndComeBackAfterIt) {
     // Engine 1's generators online: the shed buses are shed, and without the AC Power switch
     // the 115 VAC bus is off.
     scenario.setCombustion(1, true);
-    electric.acPowerSwitch = false;
+    setAcPowerSwitch(electric, false);
     scenario.step();
     EXPECT_TRUE(scenario.shows("115 VAC BUS OFF"));
     EXPECT_TRUE(scenario.shows("SHED BUS 1-2 OFF"));
@@ -287,15 +288,15 @@ TEST(ElectricScenarioTest, AnUnpoweredPfdAsksForACheck) {
     scenario.batteriesOn();
     scenario.step(3);
     EXPECT_TRUE(scenario.shows("CHECK PFD 1-2")) << "the avionics masters are off";
-    scenario.electric().gpu.setSwitch(true);
-    scenario.electric().avionicsMaster1 = true;
-    scenario.electric().avionicsMaster2 = true;
+    setSourceSwitch(scenario.electric(), Electric::kGpuButton, true);
+    setAvionicsMaster1(scenario.electric(), true);
+    setAvionicsMaster2(scenario.electric(), true);
     scenario.step(3);
     EXPECT_FALSE(scenario.shows("CHECK PFD 1-2"));
-    scenario.electric().avionicsMaster2 = false;
+    setAvionicsMaster2(scenario.electric(), false);
     scenario.step(2);
     EXPECT_TRUE(scenario.shows("CHECK PFD 2")) << testing::PrintToString(scenario.messages());
-    scenario.electric().avionicsMaster2 = true;
+    setAvionicsMaster2(scenario.electric(), true);
     scenario.step(2);
     EXPECT_FALSE(scenario.shows("CHECK PFD 2"));
 }
@@ -303,12 +304,11 @@ TEST(ElectricScenarioTest, AnUnpoweredPfdAsksForACheck) {
 TEST(ElectricStartupTest, RunningEnginesModeStartsOnBothBatteriesWithTheMastersOn) {
     AirframeScenario scenario("[Startup]\nstartupMode=2\n");
     Electric& electric = scenario.electric();
-    EXPECT_EQ(electric.startupMode, 2);
     // The attitude reference has not yet said the aircraft is on the ground: ties open.
     EXPECT_EQ(poweredBuses(electric), (std::vector<int>{1, 2, 3, 4, 7, 8}));
-    EXPECT_TRUE(electric.avionicsMaster1 && electric.avionicsMaster2);
+    EXPECT_TRUE(electric.avionicsMaster1() && electric.avionicsMaster2());
     EXPECT_TRUE(electric.battery1.connected && electric.battery2.connected);
-    EXPECT_EQ(electric.powerOnTime, scenario.aircraft().simTimeMs) << "powered from frame 1";
+    EXPECT_EQ(electric.powerOnTime(), scenario.aircraft().simTimeMs) << "powered from frame 1";
     scenario.park();
     EXPECT_EQ(poweredBuses(electric), (std::vector<int>{0, 1, 2, 3, 4, 7, 8}));
 }
@@ -323,7 +323,7 @@ TEST(ElectricStartupTest, ReadyForEngineStartModeRunsTheApu) {
     EXPECT_GE(electric.apu.egtPeak, 580.0f);
     EXPECT_LE(electric.apu.egtPeak, 640.0f);
     EXPECT_TRUE(electric.apu.isOnline()) << "the generator is online from the first update";
-    EXPECT_EQ(electric.onlineGenerators, 1);
+    EXPECT_EQ(electric.onlineGenerators(), 1);
     EXPECT_TRUE(electric.isPowered(Electric::kCentralBus));
     EXPECT_FALSE(electric.isPowered(Electric::kShedBus1) ||
                  electric.isPowered(Electric::kShedBus2));
@@ -331,7 +331,7 @@ TEST(ElectricStartupTest, ReadyForEngineStartModeRunsTheApu) {
         << "no tank is written before the fuel system has read it";
 
     scenario.park();
-    EXPECT_TRUE(electric.busTie1Closed && electric.busTie2Closed);
+    EXPECT_TRUE(electric.busTie1Closed() && electric.busTie2Closed());
     EXPECT_TRUE(electric.battery1.connected) << "tie 1 was open in the frame before";
     scenario.step();
     EXPECT_FALSE(electric.battery1.connected);
@@ -340,7 +340,7 @@ TEST(ElectricStartupTest, ReadyForEngineStartModeRunsTheApu) {
 
 TEST(ElectricStartupTest, AStartupModeThatIsNoNumberMeansDarkAndCold) {
     AirframeScenario scenario("[Startup]\nstartupMode=running\n");
-    EXPECT_EQ(scenario.electric().startupMode, 0);
+    EXPECT_FALSE(scenario.electric().avionicsMaster1()) << "the masters are off when dark";
     EXPECT_FALSE(scenario.electric().battery1.batterySwitch);
 }
 

@@ -36,10 +36,26 @@ public:
         panel().setVariable("GENERAL ENG FUEL PUMP SWITCH", 1, on1);
         panel().setVariable("GENERAL ENG FUEL PUMP SWITCH", 2, on2);
     }
-    // The knob and the simulator's selector agree, as after a crossfeed has opened.
+    // The knob turned to the position, and the simulator's selector agreeing, as after a
+    // crossfeed has opened.
     void crossfeed(int32_t position) {
-        fuel().crossfeedKnob = position;
+        while (fuel().crossfeedKnob() != position) {
+            const bool up = position == FuelSystem::kLeftToRight ||
+                            fuel().crossfeedKnob() == FuelSystem::kRightToLeft;
+            up ? fuel().crossfeedKnobUp() : fuel().crossfeedKnobDown();
+        }
         panel().setVariable("FUEL TANK SELECTOR", 1, position);
+    }
+    // The fuel pressure message names the sides without pressure.
+    bool showsLowPressure(bool side1, bool side2) {
+        const bool none = !shows("E1 FUEL LO PRESS") && !shows("E2 FUEL LO PRESS") &&
+                          !shows("E1-2 FUEL LO PRESS");
+        if (!side1 && !side2) {
+            return none;
+        }
+        return shows(side1 && side2 ? "E1-2 FUEL LO PRESS"
+                     : side1        ? "E1 FUEL LO PRESS"
+                                    : "E2 FUEL LO PRESS");
     }
 };
 
@@ -47,11 +63,11 @@ TEST(FuelSystemTest, TankWeightsAndGallonsComeFromTheSimulator) {
     FuelBench bench;
     bench.tanks(400.0, 250.5);
     bench.step();
-    EXPECT_FLOAT_EQ(bench.fuel().fuelWeightPerGallon, kPoundsPerGallon);
-    EXPECT_FLOAT_EQ(bench.fuel().leftFuel, 400.0f * kPoundsPerGallon);
-    EXPECT_FLOAT_EQ(bench.fuel().rightFuel, 250.5f * kPoundsPerGallon);
-    EXPECT_DOUBLE_EQ(bench.fuel().leftGallons, 400.0);
-    EXPECT_DOUBLE_EQ(bench.fuel().rightGallons, 250.5);
+    EXPECT_FLOAT_EQ(bench.fuel().fuelWeightPerGallon(), kPoundsPerGallon);
+    EXPECT_FLOAT_EQ(bench.fuel().leftFuel(), 400.0f * kPoundsPerGallon);
+    EXPECT_FLOAT_EQ(bench.fuel().rightFuel(), 250.5f * kPoundsPerGallon);
+    EXPECT_DOUBLE_EQ(bench.fuel().leftGallons(), 400.0);
+    EXPECT_DOUBLE_EQ(bench.fuel().rightGallons(), 250.5);
 }
 
 // How the tank selector, the pump switches and the tank contents decide the fuel pressure of
@@ -93,11 +109,10 @@ TEST_P(FuelFeedTest, PressuresAndFeedsFollowTheSelectorPumpsAndContents) {
     bench.tankPounds(row.leftLb, row.rightLb);
     bench.step();
     const FuelSystem& fuel = bench.fuel();
-    EXPECT_EQ(fuel.tankSelector, row.selector);
-    EXPECT_EQ(fuel.lowPressure1, row.lowPressure1);
-    EXPECT_EQ(fuel.lowPressure2, row.lowPressure2);
-    EXPECT_EQ(fuel.fuelAvailable1, row.available1);
-    EXPECT_EQ(fuel.fuelAvailable2, row.available2);
+    EXPECT_EQ(fuel.tankSelector(), row.selector);
+    EXPECT_TRUE(bench.showsLowPressure(row.lowPressure1, row.lowPressure2));
+    EXPECT_EQ(fuel.fuelAvailable1(), row.available1);
+    EXPECT_EQ(fuel.fuelAvailable2(), row.available2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FuelFeedTest, testing::ValuesIn(kFuelFeedCases),
@@ -109,23 +124,24 @@ TEST(FuelSystemTest, PumpsRunBySelectorAndTheCrossfeedStopsTheUnusedSide) {
     FuelBench bench;
     FuelSystem& fuel = bench.fuel();
     bench.pumpSwitches(true, true);
-    fuel.pumpSelector1 = FuelSystem::kPumpA;
-    fuel.pumpSelector2 = FuelSystem::kPumpC;
+    fuel.stepPumpSelector2(2);
     bench.step();
-    EXPECT_EQ(fuel.pumpRunning1, (std::array<bool, 3>{true, false, false}));
-    EXPECT_EQ(fuel.pumpRunning2, (std::array<bool, 3>{false, false, true}));
+    EXPECT_EQ(fuel.pumpSelector1(), FuelSystem::kPumpA);
+    EXPECT_EQ(fuel.pumpRunning1(), (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(fuel.pumpRunning2(), (std::array<bool, 3>{false, false, true}));
 
     bench.crossfeed(FuelSystem::kLeftToRight);
     bench.step();
-    EXPECT_EQ(fuel.pumpRunning2, (std::array<bool, 3>{false, false, false}))
+    EXPECT_EQ(fuel.pumpRunning2(), (std::array<bool, 3>{false, false, false}))
         << "the right tank feeds nothing";
-    EXPECT_FALSE(fuel.selectedPumpDead2.holding()) << "an unused side wants no pump";
-    EXPECT_FLOAT_EQ(fuel.minimumFeedRight, 365.0f);
+    bench.step(20);
+    EXPECT_EQ(fuel.pumpRunning2(), (std::array<bool, 3>{false, false, false}))
+        << "an unused side wants no pump, so no other takes over";
 
     bench.crossfeed(FuelSystem::kRightToLeft);
     bench.step();
-    EXPECT_EQ(fuel.pumpRunning1, (std::array<bool, 3>{false, false, false}));
-    EXPECT_EQ(fuel.pumpRunning2, (std::array<bool, 3>{false, false, true}));
+    EXPECT_EQ(fuel.pumpRunning1(), (std::array<bool, 3>{false, false, false}));
+    EXPECT_EQ(fuel.pumpRunning2(), (std::array<bool, 3>{false, false, true}));
 }
 
 TEST(FuelSystemTest, WhenTheSelectedPumpLosesItsBusTheOtherTwoTakeTurns) {
@@ -136,30 +152,30 @@ TEST(FuelSystemTest, WhenTheSelectedPumpLosesItsBusTheOtherTwoTakeTurns) {
     bench.power(Electric::kEssentialBus1, false);
     bool sawB = false;
     bool sawC = false;
-    for (int frame = 0; frame < 40; ++frame) {
-        bench.step();
-        ASSERT_TRUE(fuel.selectedPumpDead1.holding());
-        const uint32_t phase = (bench.aircraft().simTimeMs - fuel.selectedPumpDead1.since()) % 1000;
+    // The other pumps take turns from the frame in which pump A lost its bus.
+    bench.step();
+    const uint32_t lost = bench.aircraft().simTimeMs;
+    for (int frame = 0; frame < 40; ++frame, bench.step()) {
+        const uint32_t phase = (bench.aircraft().simTimeMs - lost) % 1000;
         const bool bTurn = phase < 500;
-        EXPECT_EQ(fuel.pumpRunning1, (std::array<bool, 3>{false, bTurn, !bTurn})) << phase;
+        EXPECT_EQ(fuel.pumpRunning1(), (std::array<bool, 3>{false, bTurn, !bTurn})) << phase;
         sawB = sawB || bTurn;
         sawC = sawC || !bTurn;
     }
     EXPECT_TRUE(sawB && sawC);
-    EXPECT_EQ(fuel.pumpRunning2, (std::array<bool, 3>{true, false, false}))
+    EXPECT_EQ(fuel.pumpRunning2(), (std::array<bool, 3>{true, false, false}))
         << "side 2's pump A hangs on essential bus 2";
-    EXPECT_FALSE(fuel.lowPressure1);
+    EXPECT_TRUE(bench.showsLowPressure(false, false));
 
     // Pump B's bus gone as well: in B's turns every pump with power runs, which is C alone.
     bench.power(Electric::kEssentialBus2, false);
     for (int frame = 0; frame < 20; ++frame) {
         bench.step();
-        EXPECT_EQ(fuel.pumpRunning1, (std::array<bool, 3>{false, false, true}));
+        EXPECT_EQ(fuel.pumpRunning1(), (std::array<bool, 3>{false, false, true}));
     }
     bench.power(Electric::kEssentialBus1, true);
     bench.step();
-    EXPECT_FALSE(fuel.selectedPumpDead1.holding());
-    EXPECT_EQ(fuel.pumpRunning1, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(fuel.pumpRunning1(), (std::array<bool, 3>{true, false, false}));
 }
 
 TEST(FuelSystemTest, AnEmptyTankCutsEveryBurningEngineItFeeds) {
@@ -183,7 +199,7 @@ TEST(FuelSystemTest, AnEmptyTankCutsEveryBurningEngineItFeeds) {
     bench.combustion(bench.engine1, false);
     bench.panel().clearKeyEventsSent();
     bench.step();
-    EXPECT_TRUE(bench.fuel().fuelAvailable2);
+    EXPECT_TRUE(bench.fuel().fuelAvailable2());
     EXPECT_EQ(bench.eventCount(0x101C3), 0) << "an engine without combustion keeps its lever";
     EXPECT_EQ(bench.eventCount(0x101C8), 0);
 }
@@ -195,7 +211,7 @@ TEST(FuelSystemTest, UnlimitedFuelFeedsBothEnginesFromEmptyTanks) {
     bench.tankPounds(0.0f, 0.0f);
     bench.panel().clearKeyEventsSent();
     bench.step();
-    EXPECT_TRUE(bench.fuel().fuelAvailable1 && bench.fuel().fuelAvailable2);
+    EXPECT_TRUE(bench.fuel().fuelAvailable1() && bench.fuel().fuelAvailable2());
     EXPECT_EQ(bench.eventCount(0x101C3), 0);
 }
 
@@ -205,16 +221,15 @@ TEST(FuelSystemTest, AnUnknownSelectorPositionFeedsEachEngineFromItsOwnTank) {
     FuelBench bench;
     bench.pumpSwitches(true, true);
     bench.power(Electric::kEssentialBus2, false);
-    bench.fuel().pumpSelector2 = FuelSystem::kPumpC;
+    bench.fuel().stepPumpSelector2(2);
     bench.panel().setVariable("FUEL TANK SELECTOR", 1, 0.0);
     bench.tankPounds(1000.0f, 0.0f);
     bench.panel().clearKeyEventsSent();
     bench.step();
     EXPECT_EQ(bench.eventCount(0x101A4), 1) << "driven back to Off";
-    EXPECT_TRUE(bench.fuel().fuelAvailable1);
-    EXPECT_FALSE(bench.fuel().fuelAvailable2);
-    EXPECT_FALSE(bench.fuel().lowPressure1);
-    EXPECT_TRUE(bench.fuel().lowPressure2);
+    EXPECT_TRUE(bench.fuel().fuelAvailable1());
+    EXPECT_FALSE(bench.fuel().fuelAvailable2());
+    EXPECT_TRUE(bench.showsLowPressure(false, true));
 }
 
 TEST(FuelSystemTest, TheCrossfeedKnobStepsWithinItsThreePositions) {
@@ -223,27 +238,27 @@ TEST(FuelSystemTest, TheCrossfeedKnobStepsWithinItsThreePositions) {
     std::vector<int32_t> positions;
     for (int i = 0; i < 3; ++i) {
         fuel.crossfeedKnobDown();
-        positions.push_back(fuel.crossfeedKnob);
+        positions.push_back(fuel.crossfeedKnob());
     }
     for (int i = 0; i < 3; ++i) {
         fuel.crossfeedKnobUp();
-        positions.push_back(fuel.crossfeedKnob);
+        positions.push_back(fuel.crossfeedKnob());
     }
     EXPECT_EQ(positions, (std::vector<int32_t>{3, 3, 3, 1, 2, 2}));
     fuel.crossfeedKnobDown();
-    EXPECT_EQ(fuel.crossfeedKnob, FuelSystem::kCrossfeedOff);
+    EXPECT_EQ(fuel.crossfeedKnob(), FuelSystem::kCrossfeedOff);
 }
 
 TEST(FuelSystemTest, TheSelectorFollowsTheKnobOnlyWithEssentialBus2) {
     FuelBench bench;
     FuelSystem& fuel = bench.fuel();
-    EXPECT_EQ(fuel.tankSelector, FuelSystem::kCrossfeedOff);
-    EXPECT_FALSE(fuel.crossfeedFail);
+    EXPECT_EQ(fuel.tankSelector(), FuelSystem::kCrossfeedOff);
+    EXPECT_FALSE(bench.shows("FUEL XFEED FAIL"));
     fuel.crossfeedKnobUp();
     bench.panel().clearKeyEventsSent();
     bench.step();
     EXPECT_EQ(bench.eventCount(0x101A5), 1);
-    EXPECT_EQ(fuel.tankSelector, FuelSystem::kLeftToRight);
+    EXPECT_EQ(fuel.tankSelector(), FuelSystem::kLeftToRight);
     EXPECT_EQ(bench.panel().variable("FUEL TANK SELECTOR", 1), 2.0);
     EXPECT_TRUE(bench.shows("FUEL XFEED OPEN"));
     EXPECT_FALSE(bench.shows("FUEL XFEED FAIL")) << "the selector followed in the same frame";
@@ -254,11 +269,11 @@ TEST(FuelSystemTest, TheSelectorFollowsTheKnobOnlyWithEssentialBus2) {
     bench.panel().clearKeyEventsSent();
     bench.step();
     EXPECT_EQ(bench.eventCount(0x101A4), 1);
-    EXPECT_EQ(fuel.tankSelector, FuelSystem::kLeftToRight) << "nothing recorded without power";
+    EXPECT_EQ(fuel.tankSelector(), FuelSystem::kLeftToRight) << "nothing recorded without power";
     EXPECT_FALSE(bench.shows("FUEL XFEED OPEN"));
     EXPECT_TRUE(bench.shows("FUEL XFEED FAIL"));
     bench.step();
-    EXPECT_EQ(fuel.tankSelector, FuelSystem::kCrossfeedOff);
+    EXPECT_EQ(fuel.tankSelector(), FuelSystem::kCrossfeedOff);
     EXPECT_TRUE(bench.shows("FUEL XFEED FAIL")) << "the knob is still away from Off";
 
     fuel.crossfeedKnobDown();
@@ -275,7 +290,6 @@ TEST(FuelSystemTest, TheImbalanceLatchesAt800PoundsAndReleasesBelow100) {
     for (const auto& [difference, shown] : steps) {
         bench.tankPounds(2000.0f + difference, 2000.0f);
         bench.step();
-        EXPECT_EQ(bench.fuel().imbalance, shown) << difference;
         EXPECT_EQ(bench.shows("FUEL IMBALANCE"), shown) << difference;
     }
 }
@@ -294,8 +308,6 @@ TEST_P(FuelPhaseTest, LowLevelIsShownOnlyAirborneAndOnTheGround) {
     bench.scenario.enterPhase(kTakeoffPhase);
     bench.tankPounds(583.0f, 2000.0f);
     bench.step();
-    EXPECT_TRUE(bench.fuel().lowLevel1);
-    EXPECT_FALSE(bench.fuel().lowLevel2);
     EXPECT_FALSE(bench.shows("FUEL 1 LO LEVEL")) << "inhibited during take-off";
     bench.scenario.enterPhase(GetParam().phase);
     EXPECT_EQ(bench.shows("FUEL 1 LO LEVEL"), GetParam().shown);
@@ -350,13 +362,13 @@ TEST_P(FuelBurnTest, TheFrameBurnGoesIntoBothCounters) {
     FuelSystem& fuel = bench.fuel();
     bench.tankPounds(3000.0f, 3000.0f);
     bench.step();
-    fuel.fuelUsed1 = 100.0f;
-    fuel.fuelUsed2 = 0.0f;
+    fuel.resetFuelUsed2();
+    const float used1 = fuel.fuelUsed1();
     bench.tankPounds(3000.0f - row.leftLoss, 3000.0f - row.rightLoss);
     bench.step();
-    EXPECT_NEAR(fuel.fuelBurnedThisFrame, row.burned, 1e-3f);
-    EXPECT_NEAR(fuel.fuelUsed1, 100.0f + row.burned, 1e-3f);
-    EXPECT_NEAR(fuel.fuelUsed2, row.burned, 1e-3f);
+    EXPECT_NEAR(fuel.fuelBurnedThisFrame(), row.burned, 1e-3f);
+    EXPECT_NEAR(fuel.fuelUsed1(), used1 + row.burned, 1e-3f);
+    EXPECT_NEAR(fuel.fuelUsed2(), row.burned, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FuelBurnTest, testing::ValuesIn(kBurnCases),
@@ -367,21 +379,22 @@ INSTANTIATE_TEST_SUITE_P(Frames, FuelBurnTest, testing::ValuesIn(kBurnCases),
 TEST(FuelSystemTest, TheFuelTemperatureMovesTowardTatFasterInALowTank) {
     FuelBench bench;
     FuelSystem& fuel = bench.fuel();
-    EXPECT_NEAR(fuel.fuelTemperature, 5.0f, 1e-3f) << "the start temperature";
-    bench.aircraft().adc()->totalAirTemperature = -45.0f;
+    EXPECT_NEAR(fuel.fuelTemperature(), 5.0f, 1e-3f) << "the start temperature";
+    constexpr float kTat = -45.0f;
+    bench.aircraft().adc()->totalAirTemperature = kTat;
+    // Degrees per second for each degree between the tank and the air.
     auto coolingOverTenSeconds = [&](double levelPercent) {
         bench.panel().setVariable("FUEL TANK LEFT MAIN LEVEL", 0, levelPercent);
-        fuel.fuelTemperature = 5.0f;
+        const float before = fuel.fuelTemperature();
         const uint32_t start = bench.aircraft().simTimeMs;
         bench.scenario.run(10.0);
         const float seconds = static_cast<float>(bench.aircraft().simTimeMs - start) / 1000.0f;
-        return (5.0f - fuel.fuelTemperature) / seconds;
+        return (before - fuel.fuelTemperature()) / seconds / (before - kTat);
     };
-    EXPECT_NEAR(coolingOverTenSeconds(100.0), 50.0f * 0.0002f, 1e-4f);
-    EXPECT_NEAR(coolingOverTenSeconds(50.0), 50.0f * 0.0002f / 0.5f, 2e-4f);
-    EXPECT_NEAR(coolingOverTenSeconds(20.0), 50.0f * 0.0002f * 5.0f, 5e-4f);
-    EXPECT_NEAR(coolingOverTenSeconds(5.0), 50.0f * 0.0002f * 5.0f, 5e-4f)
-        << "at most five times as fast";
+    EXPECT_NEAR(coolingOverTenSeconds(100.0), 0.0002f, 2e-6f);
+    EXPECT_NEAR(coolingOverTenSeconds(50.0), 0.0002f / 0.5f, 4e-6f);
+    EXPECT_NEAR(coolingOverTenSeconds(20.0), 0.0002f * 5.0f, 1e-5f);
+    EXPECT_NEAR(coolingOverTenSeconds(5.0), 0.0002f * 5.0f, 1e-5f) << "at most five times as fast";
 }
 
 TEST(FuelSystemTest, AColdTankShowsItsCautionAndTheTemperatureStaysInRange) {
@@ -390,22 +403,22 @@ TEST(FuelSystemTest, AColdTankShowsItsCautionAndTheTemperatureStaysInRange) {
     bench.pumpSwitches(true, true);
     bench.panel().setVariable("FUEL TANK LEFT MAIN LEVEL", 0, 10.0);
     bench.aircraft().adc()->totalAirTemperature = -80.0f;
-    fuel.fuelTemperature = -39.999f;
-    bench.step();
-    EXPECT_LE(fuel.fuelTemperature, -40.0f);
-    EXPECT_TRUE(bench.shows("FUEL TANK LO TEMP"));
-    fuel.fuelTemperature = -49.999f;
-    bench.step();
-    EXPECT_FLOAT_EQ(fuel.fuelTemperature, -50.0f);
+    while (fuel.fuelTemperature() > -40.0f) {
+        EXPECT_FALSE(bench.shows("FUEL TANK LO TEMP"));
+        bench.step();
+    }
+    EXPECT_TRUE(bench.shows("FUEL TANK LO TEMP")) << "from the frame the tank reaches -40";
+    bench.scenario.run(400.0);
+    EXPECT_FLOAT_EQ(fuel.fuelTemperature(), -50.0f);
 
     bench.aircraft().adc()->totalAirTemperature = 100.0f;
-    fuel.fuelTemperature = -40.001f;
-    bench.step();
-    EXPECT_GT(fuel.fuelTemperature, -40.0f);
+    while (fuel.fuelTemperature() <= -40.0f) {
+        EXPECT_TRUE(bench.shows("FUEL TANK LO TEMP"));
+        bench.step();
+    }
     EXPECT_FALSE(bench.shows("FUEL TANK LO TEMP"));
-    fuel.fuelTemperature = 59.999f;
-    bench.step();
-    EXPECT_FLOAT_EQ(fuel.fuelTemperature, 60.0f);
+    bench.scenario.run(1400.0);
+    EXPECT_FLOAT_EQ(fuel.fuelTemperature(), 60.0f);
 }
 
 TEST(FuelSystemTest, TheApuFuelMessagesFollowTheApuAndItsShutoff) {
@@ -413,22 +426,22 @@ TEST(FuelSystemTest, TheApuFuelMessagesFollowTheApuAndItsShutoff) {
     Electric::Apu& apu = bench.electric.apu;
     bench.pumpSwitches(true, false);
     apu.state = Electric::Apu::kRunning;
-    apu.knob = Electric::Apu::kKnobOn;
+    bench.electric.stepApuKnobUp(bench.aircraft().simTimeMs);
     bench.step();
     EXPECT_TRUE(bench.shows("APU FUEL LO PRESS")) << "the right side has no pressure";
     bench.pumpSwitches(true, true);
     bench.step();
     EXPECT_FALSE(bench.shows("APU FUEL LO PRESS"));
 
-    apu.fuelShutoffOpen = false;
+    bench.electric.toggleApuFuelShutoff();
     bench.step();
     EXPECT_TRUE(bench.shows("APU FUEL SOV CLSD"));
-    apu.fuelShutoffOpen = true;
+    bench.electric.toggleApuFuelShutoff();
     bench.step();
     EXPECT_FALSE(bench.shows("APU FUEL SOV CLSD"));
 
     // The valve closes for 10 s after the knob is turned to Off.
-    apu.setKnob(Electric::Apu::kKnobOff, bench.aircraft().simTimeMs);
+    bench.electric.stepApuKnobDown(bench.aircraft().simTimeMs);
     bench.step();
     EXPECT_TRUE(bench.shows("APU FUEL SOV CLSD"));
     bench.scenario.run(9.5);
@@ -459,26 +472,32 @@ TEST(FuelSystemTest, MessagesPostedWhileTheEicasWasDarkArePostedWhenItHasPower) 
 TEST(FuelSystemTest, PumpsAndTheCrossfeedValveDrawFromTheirBuses) {
     FuelBench bench;
     FuelSystem& fuel = bench.fuel();
-    fuel.pumpRunning1 = {true, false, true};
-    fuel.pumpRunning2 = {false, true, false};
-    fuel.tankSelector = FuelSystem::kLeftToRight;
+    bench.pumpSwitches(true, true);
+    fuel.stepPumpSelector2(1);
+    bench.step();
+    ASSERT_EQ(fuel.pumpRunning1(), (std::array<bool, 3>{true, false, false}));
+    ASSERT_EQ(fuel.pumpRunning2(), (std::array<bool, 3>{false, true, false}));
     BusLoads loads;
     fuel.addElectricLoad(bench.aircraft(), loads);
-    EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus1], 5.0f + 5.0f + 5.0f);
+    EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus1], 5.0f + 5.0f + 5.0f)
+        << "side 1's pump A, side 2's pump B and the fuel panel";
     EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus2], 5.0f);
-    EXPECT_FLOAT_EQ(loads[Electric::kDcBus1], 5.0f);
+    EXPECT_FLOAT_EQ(loads[Electric::kDcBus1], 0.0f);
     EXPECT_FLOAT_EQ(loads[Electric::kDcBus2], 0.0f);
-    EXPECT_FLOAT_EQ(loads[Electric::kCentralBus], 5.0f);
+    EXPECT_FLOAT_EQ(loads[Electric::kCentralBus], 0.0f);
 
-    fuel.pumpRunning1 = {};
-    fuel.pumpRunning2 = {true, false, true};
-    fuel.tankSelector = FuelSystem::kCrossfeedOff;
+    fuel.stepPumpSelector1(2);
+    bench.crossfeed(FuelSystem::kLeftToRight);
+    bench.step();
+    ASSERT_EQ(fuel.pumpRunning1(), (std::array<bool, 3>{false, false, true}));
+    ASSERT_EQ(fuel.pumpRunning2(), (std::array<bool, 3>{false, false, false}));
     loads = BusLoads();
     fuel.addElectricLoad(bench.aircraft(), loads);
     EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus1], 5.0f);
-    EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus2], 10.0f);
-    EXPECT_FLOAT_EQ(loads[Electric::kDcBus2], 5.0f);
-    EXPECT_FLOAT_EQ(loads[Electric::kCentralBus], 0.0f);
+    EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus2], 5.0f);
+    EXPECT_FLOAT_EQ(loads[Electric::kDcBus1], 5.0f) << "side 1's pump C";
+    EXPECT_FLOAT_EQ(loads[Electric::kDcBus2], 0.0f);
+    EXPECT_FLOAT_EQ(loads[Electric::kCentralBus], 5.0f) << "the open crossfeed valve";
 }
 
 TEST(FuelSystemTest, APumpSwitchIsToggledOnlyWhenItDiffers) {
@@ -493,7 +512,7 @@ TEST(FuelSystemTest, APumpSwitchIsToggledOnlyWhenItDiffers) {
     EXPECT_EQ(bench.eventCount(0x10324), 1) << "a second call in the same frame sends nothing";
     EXPECT_EQ(bench.eventCount(0x10325), 1);
     bench.step();
-    EXPECT_TRUE(fuel.pump1Switch && fuel.pump2Switch);
+    EXPECT_TRUE(fuel.pump1Switch() && fuel.pump2Switch());
     EXPECT_EQ(bench.panel().variable("GENERAL ENG FUEL PUMP SWITCH", 1), 1.0);
 }
 
@@ -508,27 +527,23 @@ TEST(FuelSystemStartupTest, ReadyAndRunningModesSwitchThePumpsOnOnce) {
                       1)
                 << mode;
         }
-        EXPECT_TRUE(scenario.fuel().pump1Switch && scenario.fuel().pump2Switch) << mode;
-        EXPECT_EQ(scenario.fuel().startupMode, std::stoi(mode));
+        EXPECT_TRUE(scenario.fuel().pump1Switch() && scenario.fuel().pump2Switch()) << mode;
     }
 }
 
 TEST(FuelSystemStartupTest, DarkAndColdSwitchesThePumpsOffAndSelectsPumpsA) {
-    FuelBench bench;
-    FuelSystem& fuel = bench.fuel();
-    bench.pumpSwitches(true, true);
-    fuel.pumpSelector1 = FuelSystem::kPumpB;
-    fuel.pumpSelector2 = FuelSystem::kPumpC;
-    fuel.started = false;
-    bench.panel().clearKeyEventsSent();
-    bench.step();
-    EXPECT_EQ(bench.eventCount(0x10324), 1);
-    EXPECT_EQ(bench.eventCount(0x10325), 1);
-    EXPECT_EQ(fuel.pumpSelector1, FuelSystem::kPumpA);
-    EXPECT_EQ(fuel.pumpSelector2, FuelSystem::kPumpA);
-    EXPECT_TRUE(fuel.started);
-    bench.step();
-    EXPECT_FALSE(fuel.pump1Switch || fuel.pump2Switch);
+    AirframeScenario scenario("", [](sim::Panel& panel) {
+        panel.setVariable("GENERAL ENG FUEL PUMP SWITCH", 1, 1.0);
+        panel.setVariable("GENERAL ENG FUEL PUMP SWITCH", 2, 1.0);
+    });
+    scenario.step(3);
+    const FuelSystem& fuel = scenario.fuel();
+    EXPECT_EQ(scenario.keyEventCount(0x10324), 1);
+    EXPECT_EQ(scenario.keyEventCount(0x10325), 1);
+    EXPECT_EQ(fuel.pumpSelector1(), FuelSystem::kPumpA);
+    EXPECT_EQ(fuel.pumpSelector2(), FuelSystem::kPumpA);
+    EXPECT_TRUE(fuel.started());
+    EXPECT_FALSE(fuel.pump1Switch() || fuel.pump2Switch());
 }
 
 } // namespace

@@ -172,9 +172,9 @@ TEST(HydraulicTest, AClosedShutoffLeavesTheElectricPumpAlone) {
 TEST(HydraulicTest, TheOffLightNeedsAnnunciatorPower) {
     HydraulicBench bench;
     bench.system2().enginePumpShutoffOpen = false;
-    bench.electric.annunciatorPower = true;
+    bench.electric.powerLamps(true);
     EXPECT_TRUE(bench.system2().enginePumpOffLight());
-    bench.electric.annunciatorPower = false;
+    bench.electric.powerLamps(false);
     EXPECT_FALSE(bench.system2().enginePumpOffLight());
 }
 

@@ -197,7 +197,7 @@ TEST(IceProtectionTest, EngineButtonsDecideTheValvesAndTheirLights) {
     bench.step();
     EXPECT_EQ(bench.sent(kEngine1AntiIce), std::vector<uint32_t>{1u});
     bench.engineAntiIce(true);
-    bench.electric.annunciatorPower = true;
+    bench.electric.powerLamps(true);
     bench.step();
     EXPECT_FALSE(pneumatic.engine1AntiIceValveOpen());
     EXPECT_TRUE(pneumatic.engine2AntiIceValveOpen());
@@ -206,7 +206,7 @@ TEST(IceProtectionTest, EngineButtonsDecideTheValvesAndTheirLights) {
     EXPECT_TRUE(pneumatic.anyAntiIceOn());
     EXPECT_EQ(bench.text(47), "A/ICE SWITCH OFF");
 
-    bench.electric.annunciatorPower = false;
+    bench.electric.powerLamps(false);
     bench.step();
     EXPECT_FALSE(pneumatic.engine2AntiIceLight());
 }

@@ -71,8 +71,9 @@ public:
 class EngineTest : public testing::Test {
 protected:
     explicit EngineTest(const std::string& ini = "[Startup]\nstartupMode=1\n")
-        : scenario(ini), fuel(holdSystem<FuelSystem>(scenario.aircraft(), kFuelSystemSlot)),
+        : scenario(ini),
           pneumatic(holdSystem<Pneumatic>(scenario.aircraft(), AirframeScenario::kPneumaticSlot)) {
+        holdSystem<FuelSystem>(scenario.aircraft(), kFuelSystemSlot);
         scenario.park();
         scenario.step(2);
     }
@@ -132,7 +133,6 @@ protected:
 
     static constexpr std::size_t kLastSlot = Aircraft::kSystemSlots - 1;
     AirframeScenario scenario;
-    FuelSystem& fuel;
     Pneumatic& pneumatic;
     ScriptedEngine scripted1{scenario.panel(), 1};
     ScriptedEngine scripted2{scenario.panel(), 2};
@@ -414,7 +414,8 @@ TEST_F(EngineTest, WithoutFuelAtTheEngineAnOpenFuelLeverIsCutEveryFrame) {
     setEngineVariable("GENERAL ENG MIXTURE LEVER POSITION", 1, 1.0);
     scenario.step();
     const int cuts = events(kFuelCutoff1);
-    fuel.fuelAvailable1 = false;
+    // Without its fuel system no fuel reaches an engine.
+    delete std::exchange(scenario.aircraft().systems[kFuelSystemSlot], nullptr);
     scenario.step();
     EXPECT_EQ(events(kFuelCutoff1), cuts + 1);
     setEngineVariable("GENERAL ENG MIXTURE LEVER POSITION", 1, 1.0);

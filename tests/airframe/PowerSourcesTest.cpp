@@ -156,7 +156,7 @@ TEST_F(GroundPowerTest, AvailableOneMinuteAfterParkingAndTwentySecondsAfterAnEng
     EXPECT_LT(waited, 60000u + AirframeScenario::kFrameMs);
     EXPECT_GE(gpu().voltage, 27.5f);
     EXPECT_LE(gpu().voltage, 28.4f + 1e-4f);
-    EXPECT_TRUE(scenario.electric().annunciatorPower) << "lamps light before the GPU button";
+    EXPECT_TRUE(scenario.electric().annunciatorPower()) << "lamps light before the GPU button";
 
     scenario.setCombustion(1, true);
     const uint32_t held = framesUntilAvailableIs(false, 30.0);
@@ -208,7 +208,7 @@ TEST(GeneratorTest, VoltageFollowsCombustionAndASwitchedOffGeneratorIsOffBus) {
     EXPECT_GT(scenario.electric().generator3.voltage, 27.7f) << "generator 3 is on engine 1 too";
     EXPECT_FLOAT_EQ(scenario.electric().generator2.voltage, 0.0f);
 
-    generator.setSwitch(false);
+    scenario.electric().toggleSourceSwitch(Electric::kGenerator1Switch);
     scenario.step();
     EXPECT_TRUE(generator.offBus);
     scenario.step();

@@ -1,5 +1,6 @@
 // The air data computer driven through the stand-in simulator.
 #include "avionics/AirData.h"
+#include "support/OverheadSwitches.h"
 #include "support/SensorScenario.h"
 
 #include <cmath>
@@ -236,8 +237,8 @@ TEST_F(AdcTest, StallWarningSoundsNearTheMinimumSpeedWithPowerAndEitherAirspeed)
     };
     for (const Masters masters : {Masters{false, true, true}, Masters{true, false, true},
                                   Masters{false, false, false}, Masters{true, true, true}}) {
-        scenario.electric().avionicsMaster1 = masters.side1;
-        scenario.electric().avionicsMaster2 = masters.side2;
+        setAvionicsMaster1(scenario.electric(), masters.side1);
+        setAvionicsMaster2(scenario.electric(), masters.side2);
         scenario.step(2);
         EXPECT_EQ(scenario.sounds().isPlaying(sounds::kStallWarning), masters.sounds)
             << "avionics masters " << masters.side1 << masters.side2;
@@ -471,7 +472,7 @@ TEST_F(AdcTest, DriftAngleInTheAirAndTheWindShownWithHysteresis) {
 }
 
 TEST_F(AdcTest, ASideThatRegainsPowerTestsItselfForAMinute) {
-    scenario.electric().avionicsMaster1 = false;
+    setAvionicsMaster1(scenario.electric(), false);
     scenario.step();
     const uint32_t lostAt = scenario.aircraft().simTimeMs;
     EXPECT_FALSE(adc().isAirspeedValid(0) || adc().isMachValid(0));
@@ -481,7 +482,7 @@ TEST_F(AdcTest, ASideThatRegainsPowerTestsItselfForAMinute) {
     EXPECT_FALSE(adc().validity[kAltitudeGroup][0].previousInvalid);
 
     adc().failed[0] = true;
-    scenario.electric().avionicsMaster1 = true;
+    setAvionicsMaster1(scenario.electric(), true);
     scenario.step();
     EXPECT_TRUE(adc().isAirspeedValid(0)) << "a failed side is cleared when it gains power";
     EXPECT_TRUE(adc().selfTest[0]);
@@ -499,8 +500,8 @@ TEST_F(AdcTest, ElectricalLoadsAndEngineSettings) {
     EXPECT_FLOAT_EQ(loads[Electric::kDcBus1], 5.0f);
     EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus1], 5.0f);
     EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus2], 5.0f);
-    scenario.electric().avionicsMaster1 = false;
-    scenario.electric().avionicsMaster2 = false;
+    setAvionicsMaster1(scenario.electric(), false);
+    setAvionicsMaster2(scenario.electric(), false);
     BusLoads mastersOff;
     adc().addElectricLoad(scenario.aircraft(), mastersOff);
     EXPECT_FLOAT_EQ(mastersOff[Electric::kDcBus1], 5.0f);
@@ -521,7 +522,7 @@ TEST(AdcPowerTest, WithoutAnyPowerTheSetReferenceSpeedsAreHidden) {
     SensorScenario scenario("");
     scenario.start();
     Adc& adc = scenario.adc();
-    ASSERT_FALSE(scenario.electric().networkPowered);
+    ASSERT_FALSE(scenario.electric().networkPowered());
     adc.enterReferenceSpeed(1);
     adc.enterReferenceSpeed(3);
     for (int bug : {2, 4, 1}) {

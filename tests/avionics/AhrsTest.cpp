@@ -1,4 +1,5 @@
 // The attitude and heading reference driven through the stand-in simulator.
+#include "support/OverheadSwitches.h"
 #include "support/SensorScenario.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST(AhrsTest, AMasterSwitchOffInvalidatesItsSideInUnitOneOnly) {
     Ahrs& ahrs = scenario.ahrs();
     ASSERT_FALSE(ahrs.unit1.attitudeSide2().invalid || ahrs.side2Unpowered());
 
-    scenario.electric().avionicsMaster2 = false;
+    setAvionicsMaster2(scenario.electric(), false);
     scenario.step();
     const uint32_t lostAt = scenario.aircraft().simTimeMs;
     const AhrsUnit& unit1 = ahrs.unit1;
@@ -102,7 +103,7 @@ TEST(AhrsTest, AMasterSwitchOffInvalidatesItsSideInUnitOneOnly) {
     EXPECT_FALSE(unit2.attitudeSide2().invalid || unit2.headingSide2().invalid ||
                  unit2.attitudeSide1().invalid || unit2.headingSide1.invalid);
 
-    scenario.electric().avionicsMaster2 = true;
+    setAvionicsMaster2(scenario.electric(), true);
     scenario.step();
     EXPECT_FALSE(unit1.attitudeSide2().invalid);
     EXPECT_FALSE(ahrs.side2Unpowered());
@@ -117,7 +118,7 @@ TEST(AhrsTest, EachAvionicsMasterSwitchOnDrawsFromItsEssentialBus) {
     EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus1], 5.0f);
     EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus2], 5.0f);
 
-    scenario.electric().avionicsMaster1 = false;
+    setAvionicsMaster1(scenario.electric(), false);
     BusLoads side2Only;
     ahrs.addElectricLoad(scenario.aircraft(), side2Only);
     EXPECT_FLOAT_EQ(side2Only[Electric::kEssentialBus1], 0.0f);

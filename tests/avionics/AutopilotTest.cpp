@@ -3,6 +3,7 @@
 #include "airframe/Mechanisation.h"
 #include "core/Angles.h"
 #include "support/AvionicsBench.h"
+#include "support/OverheadSwitches.h"
 
 #include <cmath>
 #include <cstdint>
@@ -300,7 +301,7 @@ TEST_F(AutopilotTest, ServosSendNothingUnpoweredOrDisengaged) {
     autopilot().toggleEngage();
     bench.step();
     ASSERT_EQ(simConnect().groupPriority(0), kMasking);
-    bench.network.avionicsMaster1 = false;
+    setAvionicsMaster1(bench.network, false);
     bench.step(2);
     EXPECT_TRUE(autopilot().powerLoss().holding());
     EXPECT_FALSE(autopilot().engaged()) << "power loss disengages";

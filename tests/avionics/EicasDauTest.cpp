@@ -1,5 +1,6 @@
 #include "airframe/Pressure.h"
 #include "support/AirframeScenario.h"
+#include "support/OverheadSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,9 @@ protected:
         scenario.holdFlightControls();
         scenario.batteriesOn();
         scenario.run(61.0);
-        scenario.electric().gpu.setSwitch(true);
-        scenario.electric().avionicsMaster1 = true;
-        scenario.electric().avionicsMaster2 = true;
+        setSourceSwitch(scenario.electric(), Electric::kGpuButton, true);
+        setAvionicsMaster1(scenario.electric(), true);
+        setAvionicsMaster2(scenario.electric(), true);
         scenario.step(3);
     }
 
@@ -241,7 +242,7 @@ TEST_F(EicasDauTest, TheCabinCallOutFollowsTheWarningChimeUntilTheMasterButton) 
 TEST_F(EicasDauTest, ADarkUnitKeepsItsListButNoReplacedTextAndDropsNewPosts) {
     post(kEicasCaution, 40, "KEPT");
     post(kEicasCaution, 42, "STALE");
-    scenario.electric().gpu.setSwitch(false);
+    setSourceSwitch(scenario.electric(), Electric::kGpuButton, false);
     scenario.request("TaviBatt1Click");
     scenario.request("TaviBatt2Click");
     scenario.step(3);

@@ -1,4 +1,5 @@
 #include "support/FlightDirectorBench.h"
+#include "support/OverheadSwitches.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -645,7 +646,7 @@ const auto levelOffAt = [](float altitude, float verticalSpeed) {
     };
 };
 const auto headingInvalid = [](FlightDirectorBench& b) {
-    b.network().avionicsMaster1 = false;
+    setAvionicsMaster1(b.network(), false);
 };
 // Every bus but essential bus 1, which side 1 hangs on.
 const auto coupledBusLost = [](FlightDirectorBench& b) {

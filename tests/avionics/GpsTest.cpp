@@ -1,6 +1,7 @@
 #include "avionics/Gps.h"
 
 #include "support/AvionicsBench.h"
+#include "support/OverheadSwitches.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -91,8 +92,8 @@ class GpsPowerTest : public GpsTest, public testing::WithParamInterface<PowerCas
 
 TEST_P(GpsPowerTest, RunsOnBus2BehindAvionicsMaster2) {
     const PowerCase& row = GetParam();
-    bench.network.avionicsMaster1 = true;
-    bench.network.avionicsMaster2 = row.master2;
+    setAvionicsMaster1(bench.network, true);
+    setAvionicsMaster2(bench.network, row.master2);
     if (row.bus2) {
         bench.network.power({Electric::kDcBus1, Electric::kDcBus2});
     } else {

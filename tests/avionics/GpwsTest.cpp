@@ -12,6 +12,7 @@
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
 #include "support/HeldSystem.h"
+#include "support/OverheadSwitches.h"
 #include "support/SensorScenario.h"
 
 #include <algorithm>
@@ -864,7 +865,7 @@ TEST_F(GpwsTest, WithoutThe115VoltBusNoAlertStandsAndGpwsInopShows) {
 }
 
 TEST_F(GpwsTest, WithoutAvionicsMaster1TerrInopShowsAndTheAlertsGoOn) {
-    bench.electric->avionicsMaster1 = false;
+    setAvionicsMaster1(*bench.electric, false);
     bench.step();
     const EicasMessage* inop = bench.message(kEicasCaution, kTerrInopMessage);
     ASSERT_NE(inop, nullptr);
@@ -874,7 +875,7 @@ TEST_F(GpwsTest, WithoutAvionicsMaster1TerrInopShowsAndTheAlertsGoOn) {
     EXPECT_TRUE(gpws().mode1());
     EXPECT_EQ(bench.heard, std::vector<SoundId>{sounds::kSinkRate});
 
-    bench.electric->avionicsMaster1 = true;
+    setAvionicsMaster1(*bench.electric, true);
     bench.step();
     EXPECT_EQ(bench.message(kEicasCaution, kTerrInopMessage), nullptr);
 }

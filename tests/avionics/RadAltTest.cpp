@@ -1,6 +1,7 @@
 #include "avionics/RadAlt.h"
 
 #include "support/AvionicsBench.h"
+#include "support/OverheadSwitches.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST_F(RadAltTest, ClosureRateIsSampledEvery2SecondsAndStandsStillWhilePaused) {
 }
 
 TEST_F(RadAltTest, OneUnitAloneIsLowAtOrBelow2500Feet) {
-    bench.network.avionicsMaster1 = false;
+    setAvionicsMaster1(bench.network, false);
     setHeight(3000.0);
     bench.step(2);
     EXPECT_FALSE(radAlt().side1Powered());
@@ -119,7 +120,7 @@ TEST_F(RadAltTest, OneUnitAloneIsLowAtOrBelow2500Feet) {
     EXPECT_TRUE(radAlt().singleChannelLow().holding());
     EXPECT_EQ(radAlt().singleChannelLow().since(), since) << "the time is that of the change";
 
-    bench.network.avionicsMaster1 = true;
+    setAvionicsMaster1(bench.network, true);
     bench.step();
     EXPECT_FALSE(radAlt().singleChannelLow().holding()) << "both units";
     bench.network.power({});
@@ -148,8 +149,8 @@ TEST_F(RadAltTest, RadAltFailStandsWhileNeitherUnitHasPower) {
     EXPECT_FALSE(shows("RAD ALT FAIL")) << "unit 2 is back";
 
     bench.network.power({Electric::kEssentialBus1, Electric::kDcBus1, Electric::kDcBus2});
-    bench.network.avionicsMaster1 = false;
-    bench.network.avionicsMaster2 = false;
+    setAvionicsMaster1(bench.network, false);
+    setAvionicsMaster2(bench.network, false);
     bench.step(2);
     EXPECT_TRUE(shows("RAD ALT FAIL")) << "both masters off";
 }
@@ -168,8 +169,8 @@ TEST_F(RadAltTest, APostLostWhileTheEicasUnitWasDarkComesWithItsPower) {
 TEST_F(RadAltTest, EachUnitDrawsFromItsBusWhileItsMasterIsOn) {
     for (const auto& [master1, master2] : {std::pair{true, true}, std::pair{true, false},
                                            std::pair{false, true}, std::pair{false, false}}) {
-        bench.network.avionicsMaster1 = master1;
-        bench.network.avionicsMaster2 = master2;
+        setAvionicsMaster1(bench.network, master1);
+        setAvionicsMaster2(bench.network, master2);
         BusLoads loads;
         radAlt().addElectricLoad(bench.aircraft(), loads);
         EXPECT_FLOAT_EQ(loads[Electric::kDcBus1], master1 ? 5.0f : 0.0f);

@@ -1,6 +1,7 @@
 // The radio receivers: what each side reads of the simulator's NAV, DME and ADF receivers, the
 // backup CDI, the ident audio, the power of the receivers and the Radio's own COM audio,
 // transponder ident and ATC identification.
+#include "support/OverheadSwitches.h"
 #include "support/RadioScenario.h"
 
 #include <array>
@@ -81,8 +82,8 @@ TEST_P(RadioPowerFlagsTest, EachReceiverFollowsItsBusAndMaster) {
     for (int bus : row.buses) {
         network.buses[static_cast<std::size_t>(bus)].powered = true;
     }
-    network.avionicsMaster1 = row.master1;
-    network.avionicsMaster2 = row.master2;
+    setAvionicsMaster1(network, row.master1);
+    setAvionicsMaster2(network, row.master2);
     step();
     EXPECT_EQ(unit(1).unpowered(), row.side1);
     EXPECT_EQ(unit(2).unpowered(), row.side2);
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Radios, RadioPowerFlagsTest, testing::ValuesIn(kReceive
 TEST_F(RadioReceiverTest, TheFailureTimeMarksANavOrGlideSlopeReceiverGoingDark) {
     ASSERT_FALSE(radio().navFailSeen());
     step(3);
-    network.avionicsMaster2 = false;
+    setAvionicsMaster2(network, false);
     step();
     const uint32_t failed = aircraft().simTimeMs;
     EXPECT_EQ(radio().radioFailTime(), failed);
@@ -105,7 +106,7 @@ TEST_F(RadioReceiverTest, TheFailureTimeMarksANavOrGlideSlopeReceiverGoingDark) 
     network.buses[kBus3].powered = false;
     step();
     EXPECT_EQ(radio().radioFailTime(), failed) << "already failed: no new time";
-    network.avionicsMaster2 = true;
+    setAvionicsMaster2(network, true);
     network.buses[kBus3].powered = true;
     step();
     EXPECT_FALSE(radio().navFailSeen());
@@ -117,8 +118,8 @@ TEST_F(RadioReceiverTest, TheFailureTimeMarksANavOrGlideSlopeReceiverGoingDark) 
 TEST_F(RadioReceiverTest, EachSideDrawsMoreWithItsAvionicsMasterOn) {
     BusLoads on;
     radio().addElectricLoad(aircraft(), on);
-    network.avionicsMaster1 = false;
-    network.avionicsMaster2 = false;
+    setAvionicsMaster1(network, false);
+    setAvionicsMaster2(network, false);
     BusLoads off;
     radio().addElectricLoad(aircraft(), off);
     EXPECT_FLOAT_EQ(on[kBus1], 20.0f);
@@ -307,7 +308,7 @@ TEST_F(RadioReceiverTest, IdentAudioFollowsTheSelectionsAndThePower) {
     EXPECT_TRUE(unit(1).navSoundOn() && unit(2).dmeSoundOn() && unit(2).adfSoundOn());
     panel().clearKeyEventsSent();
     network.buses[kBus3].powered = false;
-    network.avionicsMaster2 = false;
+    setAvionicsMaster2(network, false);
     step(3);
     EXPECT_EQ(valuesSent(0x10137), std::vector<uint32_t>{0}) << "NAV 1 hangs on bus 3";
     EXPECT_EQ(valuesSent(0x1013A), std::vector<uint32_t>{0});
@@ -352,7 +353,7 @@ TEST_F(RadioReceiverTest, TheComAudioSelectionKeepsOneRadioOnAndTheSimulatorInSt
     EXPECT_TRUE(panel().keyEventsSent().empty());
     EXPECT_FALSE(radio().isCom1AudioLit(aircraft()));
     EXPECT_TRUE(radio().isCom2AudioLit(aircraft()));
-    network.networkPowered = false;
+    network.powerNetwork(false);
     EXPECT_FALSE(radio().isCom2AudioLit(aircraft()));
 }
 
@@ -372,10 +373,10 @@ TEST_F(RadioReceiverTest, Token354IsPassedOnWhileSide1HasPower) {
     panel().setToken(kMarkerBeaconToken, 3.0);
     step();
     EXPECT_EQ(radio().token354Time(), since) << "it was already non-zero";
-    network.avionicsMaster1 = false;
+    setAvionicsMaster1(network, false);
     step();
     EXPECT_EQ(radio().token354Value(), 0);
-    network.avionicsMaster1 = true;
+    setAvionicsMaster1(network, true);
     step();
     EXPECT_EQ(radio().token354Value(), 3);
     EXPECT_EQ(radio().token354Time(), aircraft().simTimeMs);

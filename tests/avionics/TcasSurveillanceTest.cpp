@@ -2,6 +2,7 @@
 // objects it keeps, their geometry and when it scans.
 #include "navdata/GcNav.h"
 #include "platform/panel/TrafficSource.h"
+#include "support/OverheadSwitches.h"
 #include "support/TcasBench.h"
 
 #include <cmath>
@@ -103,12 +104,12 @@ TEST_F(TcasTest, SelfTestNeedsRadioSideOnePowerAndAPressWithoutItEndsTheTest) {
     bench.step();
     ASSERT_TRUE(tcas().selfTest);
 
-    bench.bench.network.avionicsMaster1 = false;
+    setAvionicsMaster1(bench.bench.network, false);
     bench.step();
     tcas().startSelfTest(bench.aircraft());
     EXPECT_FALSE(tcas().selfTest);
 
-    bench.bench.network.avionicsMaster1 = true;
+    setAvionicsMaster1(bench.bench.network, true);
     bench.bench.network.power({0, 1, 2, 4, 5, 6, 7, 8, 9});
     bench.step();
     tcas().startSelfTest(bench.aircraft());

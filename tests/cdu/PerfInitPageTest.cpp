@@ -362,9 +362,13 @@ TEST_F(PerformanceInitPage, TakeoffFuelInKilogramsGoesToTheSettingsInPounds) {
 }
 
 TEST_F(PerformanceInitPage, FuelFarFromTheGaugesAsksForAComparison) {
-    FuelSystem& tanks = *cdu.module.aircraft().fuelSystem();
-    tanks.leftFuel = 2500.0f;
-    tanks.rightFuel = 2500.0f;
+    // 2500 lb in each tank, as the fuel system reads them in the next frame.
+    for (const int tank : {kLeftTankToken, kRightTankToken}) {
+        cdu.panel().setToken(tank, 500.0);
+    }
+    cdu.panel().setToken(kFuelWeightPerGallonToken, 5.0);
+    cdu.frame();
+    ASSERT_FLOAT_EQ(cdu.module.aircraft().fuelSystem()->leftFuel(), 2500.0f);
     show(5);
     cdu.enter("8000", kL2);
     EXPECT_EQ(cdu.message(), "COMPARE FUEL QUANTITY");

@@ -153,7 +153,8 @@ TEST(SimConnectClientTest, ApuEventsStepTheApuKnobAndSetItsGenerator) {
     deliver("APU_STARTER", 0);
     EXPECT_EQ(apu.knob, Electric::Apu::kKnobStart) << "from Off straight to Start";
     EXPECT_EQ(apu.knobChangedTime, module.aircraft().simTimeMs);
-    apu.knob = Electric::Apu::kKnobOn;
+    module.aircraft().electric()->stepApuKnobDown(module.aircraft().simTimeMs);
+    ASSERT_EQ(apu.knob, Electric::Apu::kKnobOn);
     deliver("APU_STARTER", 0);
     EXPECT_EQ(apu.knob, Electric::Apu::kKnobStart) << "and no further";
     deliver("APU_OFF_SWITCH", 0);

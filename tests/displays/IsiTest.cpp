@@ -4,6 +4,7 @@
 #include "platform/gfx/Surface.h"
 #include "support/AvionicsBench.h"
 #include "support/NonFiniteValues.h"
+#include "support/OverheadSwitches.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
 
@@ -30,9 +31,9 @@ protected:
     Isi& isi() { return *static_cast<Isi*>(bench.aircraft().display(kStandbyInstrument)); }
     Baro& baro() { return *bench.aircraft().baro(); }
     void powerCycle() {
-        bench.network.avionicsMaster2 = false;
+        setAvionicsMaster2(bench.network, false);
         bench.step();
-        bench.network.avionicsMaster2 = true;
+        setAvionicsMaster2(bench.network, true);
         bench.step();
     }
     void runFor(double seconds) {
@@ -163,7 +164,7 @@ TEST_F(StandbyInstrument, PressureUnitAndPowerFromBusTwoBehindTheMaster) {
     BusLoads loads;
     isi().addElectricLoad(bench.aircraft(), loads);
     EXPECT_FLOAT_EQ(loads[2], 5.0f);
-    bench.network.avionicsMaster2 = false;
+    setAvionicsMaster2(bench.network, false);
     bench.step();
     EXPECT_TRUE(isi().unpowered);
     BusLoads dark;

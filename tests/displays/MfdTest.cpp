@@ -14,6 +14,7 @@
 #include "support/AvionicsBench.h"
 #include "support/HeldSystem.h"
 #include "support/MapRoute.h"
+#include "support/OverheadSwitches.h"
 #include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavi::test {
@@ -48,8 +50,8 @@ protected:
           engine2(holdSystem<JetEngine>(bench.aircraft(), kMfdEngine2Slot, 2)),
           fadec(holdSystem<Fadec>(bench.aircraft(), kMfdFadecSlot)),
           mechanisation(holdSystem<Mechanisation>(bench.aircraft(), kMfdMechanisationSlot)),
-          fuel(holdSystem<FuelSystem>(bench.aircraft(), kMfdFuelSlot)),
           pneumatic(holdSystem<Pneumatic>(bench.aircraft(), kMfdPneumaticSlot)) {
+        holdSystem<FuelSystem>(bench.aircraft(), kMfdFuelSlot);
         bench.step();
     }
     ~MfdScreen() override { resetGlobalFlightPlans(); }
@@ -70,6 +72,19 @@ protected:
                                            folder.path(), state);
         EXPECT_FALSE(file.empty()) << state;
     }
+    // The module's own fuel system in place of the held one, reading the simulator's tanks.
+    FuelSystem& runFuelSystem() {
+        auto* fuel = new FuelSystem();
+        delete std::exchange(bench.aircraft().systems[kMfdFuelSlot], fuel);
+        bench.panel().setToken(kFuelWeightPerGallonToken, 1.0);
+        return *fuel;
+    }
+    // The tanks in pounds, at one pound per gallon, read in the next frame.
+    void tankPounds(double left, double right) {
+        bench.panel().setToken(kLeftTankToken, left);
+        bench.panel().setToken(kRightTankToken, right);
+        bench.step();
+    }
     void press(std::initializer_list<int> inputs, int side = 1) {
         for (int input : inputs) {
             mfd(side).onButton(input);
@@ -83,7 +98,6 @@ protected:
     JetEngine& engine2;
     Fadec& fadec;
     Mechanisation& mechanisation;
-    FuelSystem& fuel;
     Pneumatic& pneumatic;
     platform::gfx::Surface surface{400, 476};
     TempFolder folder;
@@ -104,8 +118,8 @@ TEST_F(MfdScreen, BothSlotsHoldASideAndEachIsFedFromTheOtherSidesBus) {
     };
     for (const auto& c : cases) {
         bench.network.power(c.buses);
-        bench.network.avionicsMaster1 = c.master1;
-        bench.network.avionicsMaster2 = c.master2;
+        setAvionicsMaster1(bench.network, c.master1);
+        setAvionicsMaster2(bench.network, c.master2);
         bench.step();
         EXPECT_EQ(mfd(1).unpowered, c.unpowered1);
         EXPECT_EQ(mfd(2).unpowered, c.unpowered2);
@@ -216,8 +230,12 @@ TEST_F(MfdScreen, RangeWrapsAndOnlyAWiderRangeFetchesAgain) {
 }
 
 TEST_F(MfdScreen, FuelResetNeedsTwoMorePressesOnTheFuelPageOfItsOwnSide) {
-    fuel.fuelUsed1 = 420.0f;
-    fuel.fuelUsed2 = 430.0f;
+    const FuelSystem& fuel = runFuelSystem();
+    // 60 frames that burn 7 lb each: 420 lb on both counters.
+    for (int frame = 0; frame <= 60; ++frame) {
+        tankPounds(3000.0 - 3.5 * frame, 3000.0 - 3.5 * frame);
+    }
+    ASSERT_FLOAT_EQ(fuel.fuelUsed2(), 420.0f);
     press({0, 3});
     EXPECT_EQ(mfd(1).lowerPage, Mfd::kFuelPage);
     EXPECT_FALSE(mfd(1).fuelResetArmed);
@@ -227,10 +245,10 @@ TEST_F(MfdScreen, FuelResetNeedsTwoMorePressesOnTheFuelPageOfItsOwnSide) {
     EXPECT_FALSE(mfd(1).fuelResetArmed) << "another page disarms";
     EXPECT_EQ(mfd(1).lowerPage, Mfd::kFuelPage);
     press({3});
-    EXPECT_FLOAT_EQ(fuel.fuelUsed1, 420.0f) << "armed only";
+    EXPECT_FLOAT_EQ(fuel.fuelUsed1(), 420.0f) << "armed only";
     press({3});
-    EXPECT_FLOAT_EQ(fuel.fuelUsed1, 0.0f);
-    EXPECT_FLOAT_EQ(fuel.fuelUsed2, 430.0f);
+    EXPECT_FLOAT_EQ(fuel.fuelUsed1(), 0.0f);
+    EXPECT_FLOAT_EQ(fuel.fuelUsed2(), 420.0f);
     EXPECT_FALSE(mfd(1).fuelResetArmed);
 }
 
@@ -496,9 +514,9 @@ TEST_F(MfdScreen, EachSystemsPageDrawsWhatItsSystemsHold) {
     EXPECT_GT(count(Mfd::kYellow, 197, 347, 5, 4), 4) << "quantity 0.9 points yellow";
     EXPECT_GT(count(Mfd::kYellow, 198, 360, 42, 2), 30) << "low pressure box of system 2";
 
-    fuel.leftFuel = 3000.0f;
-    fuel.rightFuel = 449.0f;
-    fuel.pumpRunning1 = {true, false, true};
+    runFuelSystem();
+    bench.panel().setVariable("GENERAL ENG FUEL PUMP SWITCH", 1, 1.0);
+    tankPounds(3000.0, 449.0);
     press({3});
     drawn();
     picture("Fuel");
@@ -512,7 +530,7 @@ TEST_F(MfdScreen, EachSystemsPageDrawsWhatItsSystemsHold) {
     picture("Environment");
     EXPECT_GT(count(Mfd::kRed, 248, 371, 5, 6), 8) << "red oxygen pointer near the foot";
 
-    bench.network.generator1.connected = false;
+    setSourceSwitch(bench.network, Electric::kGenerator1Switch, false);
     bench.network.power({1, 2, 3});
     bench.step();
     press({5});

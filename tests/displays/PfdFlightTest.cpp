@@ -8,6 +8,7 @@
 #include "platform/gfx/Surface.h"
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
+#include "support/OverheadSwitches.h"
 #include "support/ScreenShots.h"
 
 #include <cmath>
@@ -157,7 +158,7 @@ TEST_F(PfdFlightTest, IlsApproachShowsTheGlideSlopeScaleAndModes) {
 
 TEST_F(PfdFlightTest, SideTwoPowerLossLeavesSideOneWithAmberComparisons) {
     flight.startInFlight(46.96, 7.62, 8000.0, 90.0, 240.0);
-    electric().avionicsMaster2 = false;
+    setAvionicsMaster2(electric(), false);
     flight.fly(11.0);
     EXPECT_TRUE(pfd(2).unpowered);
     draw(2, "SideTwoOff");
@@ -173,9 +174,9 @@ TEST_F(PfdFlightTest, SideTwoPowerLossLeavesSideOneWithAmberComparisons) {
 
 TEST_F(PfdFlightTest, PowerUpTestFailsAttitudeAndHeadingForAMinute) {
     flight.startInFlight(46.96, 7.62, 8000.0, 90.0, 240.0);
-    electric().avionicsMaster1 = false;
+    setAvionicsMaster1(electric(), false);
     flight.fly(1.0);
-    electric().avionicsMaster1 = true;
+    setAvionicsMaster1(electric(), true);
     flight.fly(2.0);
     ASSERT_TRUE(adc().selfTest[0]);
     draw(1, "PowerUpTest");

@@ -16,6 +16,7 @@
 #include "platform/profile/Profile.h"
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
+#include "support/OverheadSwitches.h"
 #include "support/PredictionRoute.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
@@ -196,8 +197,8 @@ protected:
 TEST_F(PfdModuleTest, ColdAndDarkBothDisplaysAreBlackAndDrawNoLoad) {
     start("");
     Electric& electric = *module.aircraft().electric();
-    electric.avionicsMaster1 = false;
-    electric.avionicsMaster2 = false;
+    setAvionicsMaster1(electric, false);
+    setAvionicsMaster2(electric, false);
     step(2);
     for (int side : {1, 2}) {
         EXPECT_TRUE(pfd(side).unpowered) << side;

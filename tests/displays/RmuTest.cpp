@@ -8,6 +8,7 @@
 #include "avionics/Transponder.h"
 #include "platform/gfx/Surface.h"
 #include "support/AvionicsBench.h"
+#include "support/OverheadSwitches.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
 
@@ -84,6 +85,22 @@ protected:
         System*& held = bench.aircraft().systems[static_cast<std::size_t>(slot)];
         originals.emplace_back(slot, held);
         held = &system;
+    }
+    // The module's own system runs in the slot again.
+    void releaseSystem(int slot) {
+        for (const auto& [heldSlot, original] : originals) {
+            if (heldSlot == slot) {
+                bench.aircraft().systems[static_cast<std::size_t>(slot)] = original;
+            }
+        }
+    }
+    // The simulator's main tanks in pounds, at one pound per gallon; the fuel system reads them
+    // in the next frame.
+    void tankPounds(double left, double right) {
+        bench.panel().setToken(kFuelWeightPerGallonToken, 1.0);
+        bench.panel().setToken(kLeftTankToken, left);
+        bench.panel().setToken(kRightTankToken, right);
+        bench.step();
     }
     Rmu& rmu(int side = 1) {
         return *static_cast<Rmu*>(bench.aircraft().display(side == 1 ? kRmuLeft : kRmuRight));
@@ -178,7 +195,7 @@ TEST_F(RmuTest, EachSideHasItsScreenPoweredByItsBusAndMaster) {
         {true, {3}, false, true},
     };
     for (const Case& c : cases) {
-        bench.network.avionicsMaster1 = c.master1;
+        setAvionicsMaster1(bench.network, c.master1);
         bench.network.power(c.buses);
         bench.step(2);
         EXPECT_EQ(rmu(1).unpowered, c.side1Unpowered);
@@ -187,7 +204,7 @@ TEST_F(RmuTest, EachSideHasItsScreenPoweredByItsBusAndMaster) {
 }
 
 TEST_F(RmuTest, ColdAndDarkDrawsBlackAndTheKeysStillTune) {
-    bench.network.avionicsMaster1 = false;
+    setAvionicsMaster1(bench.network, false);
     bench.step(2);
     drawn();
     EXPECT_EQ(count(kRmuBlack, 0, 0, 180, 225), 180 * 225 * kScale * kScale);
@@ -712,8 +729,8 @@ TEST_F(RmuTest, EngineBackupValueRules) {
 }
 
 TEST_F(RmuTest, FuelFlapAndGearBackupPage) {
-    fuel.leftFuel = 449.0f;
-    fuel.rightFuel = 2400.0f;
+    releaseSystem(kFuelSystemSlot);
+    tankPounds(449.0, 2400.0);
     mechanisation.flapAngle = 22.0f;
     mechanisation.gearPositions = {16383, 16383, 16383};
     presses({Rmu::kPge, Rmu::kR3, Rmu::kL6});
@@ -723,7 +740,7 @@ TEST_F(RmuTest, FuelFlapAndGearBackupPage) {
     EXPECT_EQ(count(kRmuRed, 129, 9, 38, 2), 0);
     EXPECT_GT(count(kRmuGreen, 16, 64, 120, 16), 20) << "gear down and locked";
     mechanisation.gearPositions[1] = 16000;
-    fuel.leftFuel = 450.0f;
+    tankPounds(450.0, 2400.0);
     drawn();
     EXPECT_GT(count(kRmuAmber, 13, 9, 38, 2), 40) << "at the red limit the tank is amber";
     EXPECT_EQ(count(kRmuGreen, 16, 64, 120, 16), 0);

@@ -54,7 +54,7 @@ public:
             texts.push_back(Eicas::oilPressureReading(e->oilPressure, e->n2Percent).text);
             texts.push_back(Eicas::oilTemperatureReading(e->oilTemperature).text);
         }
-        texts.push_back(screen.fuelQuantityReading(screen.fuelSystem->leftFuel).text);
+        texts.push_back(screen.fuelQuantityReading(screen.fuelSystem->leftFuel()).text);
         texts.push_back(Eicas::cabinAltitudeReading(screen.pressure->cabinAltitude).text);
         texts.push_back(
             Eicas::differentialPressureReading(screen.pressure->differentialPressure).text);

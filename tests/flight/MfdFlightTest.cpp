@@ -16,6 +16,7 @@
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
 #include "support/MapRoute.h"
+#include "support/OverheadSwitches.h"
 #include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
@@ -157,7 +158,7 @@ TEST_F(MfdFlightTest, HeadingLostWithItsAvionicsMasterShowsTheFlagAndNothingOnTh
     flight.startInFlight(47.35, 8.25, 10000.0, 45.0, 250.0);
     ASSERT_TRUE(enterMapRoute(*flight.aircraft().fms()));
     press({1, 3, 3, 3, 0});
-    flight.aircraft().electric()->avionicsMaster1 = false;
+    setAvionicsMaster1(*flight.aircraft().electric(), false);
     flight.fly(1.0);
     ASSERT_FALSE(mfd(1).unpowered) << "MFD 1 is fed from the other side";
     draw("HeadingFailed");

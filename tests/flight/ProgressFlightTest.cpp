@@ -189,7 +189,7 @@ TEST_F(ProgressFlight, PerformanceInitialisedOnTheCduPutsTheTopOfDescentOnProgre
     typeThenPress("28000", cdu_key::kL1);
     typeThenPress("4/190", cdu_key::kR1);
     const FuelSystem& tanks = *flight.aircraft().fuelSystem();
-    const double fuel = std::round((tanks.leftFuel + tanks.rightFuel) / 10.0) * 10.0;
+    const double fuel = std::round((tanks.leftFuel() + tanks.rightFuel()) / 10.0) * 10.0;
     typeThenPress(std::to_string(static_cast<int>(fuel)), cdu_key::kL2);
     typeThenPress("0", cdu_key::kL3);
     clearMessages();

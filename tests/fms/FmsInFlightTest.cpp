@@ -8,6 +8,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "support/FileSizeLimit.h"
 #include "support/FlightScenario.h"
+#include "support/OverheadSwitches.h"
 #include "support/PredictionRoute.h"
 
 #include <algorithm>
@@ -253,7 +254,7 @@ TEST_F(FmsInFlight, LearningOutlivesAWithdrawnInitialisation) {
     flight.fly(150.0, [this] { flight.holdSpeed(250.0); });
     const std::vector<LearnedCell> cells = learnedCruiseCells(fms().performance());
     ASSERT_FALSE(cells.empty());
-    flight.aircraft().electric()->avionicsMaster1 = false;
+    setAvionicsMaster1(*flight.aircraft().electric(), false);
     flight.fly(Fms::kStoredPlanKeptMs / 1000.0 + 0.2);
     ASSERT_FALSE(fms().perfInit.initialised) << "a power loss outlasting the memory withdraws it";
     flight.module.deinit();

@@ -14,6 +14,7 @@
 #include "navdata/GcNav.h"
 #include "support/ModuleHarness.h"
 #include "support/NavFixtureFiles.h"
+#include "support/OverheadSwitches.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -272,7 +273,7 @@ TEST_F(FmsScenario, LnavFliesTheActivePlanFromThePositionTheGpsReads) {
     module.simulator.step();
     EXPECT_NEAR(fms().lnavState()->crossTrackError, -2.0, 0.1) << "left of the path is negative";
 
-    module.aircraft().electric()->avionicsMaster1 = false;
+    setAvionicsMaster1(*module.aircraft().electric(), false);
     module.simulator.step();
     ASSERT_FALSE(fms().powered);
     EXPECT_FALSE(fms().lnavState()->valid) << "no guidance is left behind by a dead CDU";
@@ -312,7 +313,7 @@ TEST_F(FmsScenario, APowerLossOutlastingTheMemoryWithdrawsTheFlightsWeightEntrie
     fms().perfInit.fuelWeight = 9000.0;
     fms().perfInit.cargoWeight = 500.0;
     fms().perfInit.passengerCount = 6;
-    module.aircraft().electric()->avionicsMaster1 = false;
+    setAvionicsMaster1(*module.aircraft().electric(), false);
     module.simulator.step();
     ASSERT_FALSE(fms().powered);
     EXPECT_EQ(fms().perfInit.fuelWeight, 9000.0) << "held through a short loss";
@@ -335,7 +336,7 @@ TEST_F(FmsScenario, PassingAFixBooksTheFuelOnBoardThere) {
     module.simulator.step();
     ASSERT_TRUE(fms().airborne);
     const float onBoard =
-        module.aircraft().fuelSystem()->leftFuel + module.aircraft().fuelSystem()->rightFuel;
+        module.aircraft().fuelSystem()->leftFuel() + module.aircraft().fuelSystem()->rightFuel();
     ASSERT_GT(onBoard, 1.0f);
     fms().perfInit.fuelAtLastFix = 1.0f;
     module.simulator.step();
@@ -514,12 +515,12 @@ TEST_F(AirGroundScenario, CduPowerUpAfterALongLossStartsWithNoFlight) {
     setSpeeds(0.0, 120.0);
     settle();
     ASSERT_GE(fms().flightSummary.takeoffTime, 0.0);
-    module.aircraft().electric()->avionicsMaster1 = false;
+    setAvionicsMaster1(*module.aircraft().electric(), false);
     settle();
     ASSERT_FALSE(fms().powered);
     EXPECT_TRUE(fms().airborne) << "unpowered, the flag keeps its last value";
     module.simulator.stepSeconds(Fms::kStoredPlanKeptMs / 1000.0);
-    module.aircraft().electric()->avionicsMaster1 = true;
+    setAvionicsMaster1(*module.aircraft().electric(), true);
     settle();
     EXPECT_DOUBLE_EQ(fms().flightSummary.takeoffTime, FlightSummary::kNoTime);
     EXPECT_TRUE(fms().airborne);

@@ -21,7 +21,7 @@ double light(const char* name) {
 
 class GuidancePanelTest : public testing::Test {
 protected:
-    GuidancePanelTest() { bench.network().annunciatorPower = true; }
+    GuidancePanelTest() { bench.network().powerLamps(true); }
 
     FlightDirectorBench bench;
 };
@@ -189,7 +189,7 @@ TEST(GuidancePanelLightsTest, LightsFollowTheModes) {
     };
     for (const Case& c : cases) {
         FlightDirectorBench fresh;
-        fresh.network().annunciatorPower = true;
+        fresh.network().powerLamps(true);
         c.set(fresh);
         EXPECT_EQ(light(c.light), c.image) << c.name;
     }
@@ -198,7 +198,7 @@ TEST(GuidancePanelLightsTest, LightsFollowTheModes) {
 TEST_F(GuidancePanelTest, LightsNeedTheLampPower) {
     ASSERT_TRUE(leftClick(apGauge, 200, 10)) << "AP";
     EXPECT_EQ(light("AP light"), 1);
-    bench.network().annunciatorPower = false;
+    bench.network().powerLamps(false);
     for (const char* name : {"AP light", "FD 2 light", "side arrow left"}) {
         EXPECT_EQ(light(name), 0) << name << " without lamp power";
     }

@@ -269,7 +269,17 @@ TEST_F(MainPanelControlsTest, CopiesOfTheInstrumentGauges) {
     EXPECT_EQ(tooltipAt(panel, 380, 350), "Master Warning");
     EXPECT_EQ(tooltipAt(panel, 430, 350), "Master Caution");
 
-    module.aircraft().electric()->annunciatorPower = false;
+    // Every source off the network: the four generators and both batteries.
+    Electric& electric = *module.aircraft().electric();
+    for (const Electric::SwitchedSource generator :
+         {Electric::kGenerator1Switch, Electric::kGenerator2Switch, Electric::kGenerator3Switch,
+          Electric::kGenerator4Switch}) {
+        electric.toggleSourceSwitch(generator);
+    }
+    electric.setBatterySwitch(module.aircraft(), 1, false);
+    electric.setBatterySwitch(module.aircraft(), 2, false);
+    module.simulator.step();
+    ASSERT_FALSE(electric.annunciatorPower());
     EXPECT_EQ(value("HDG light"), 0.0) << "no lamp power";
 }
 

@@ -1,5 +1,6 @@
 #include "airframe/Electric.h"
 #include "support/OverheadPanel.h"
+#include "support/OverheadSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,16 @@ namespace tavi {
 namespace {
 
 using test::OverheadPanel;
+
+// The cockpit's lamps get power with battery 1 switched on and lose it with battery 1 off (no
+// ground power is available yet), from the next frame.
+void lampPower(OverheadPanel& panel, bool on) {
+    Electric& electric = *panel.aircraft().electric();
+    electric.setBatterySwitch(panel.aircraft(), 1, on);
+    panel.scenario.step();
+    panel.clicksHeard();
+    ASSERT_EQ(electric.annunciatorPower(), on);
+}
 
 // A battery switch is set by the half clicked, not toggled, and clicks every time.
 TEST(OverheadElectricalTest, BatterySwitchesAreSetByTheHalfClicked) {
@@ -68,7 +79,7 @@ TEST(OverheadElectricalTest, SourceButtonsSwitchTheirSourceAndShowItOff) {
     };
     OverheadPanel panel;
     Electric& electric = *panel.aircraft().electric();
-    electric.annunciatorPower = true;
+    lampPower(panel, true);
     for (const Case& c : cases) {
         electric::PowerSource& source = c.source(electric);
         source.connected = true;
@@ -80,9 +91,9 @@ TEST(OverheadElectricalTest, SourceButtonsSwitchTheirSourceAndShowItOff) {
         EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kButtonClick});
         EXPECT_EQ(panel.tooltip(c.x, c.y), c.tooltipOff);
         EXPECT_EQ(panel.value(c.lamp), 1.0) << c.lamp;
-        electric.annunciatorPower = false;
+        lampPower(panel, false);
         EXPECT_EQ(panel.value(c.lamp), 0.0) << c.lamp;
-        electric.annunciatorPower = true;
+        lampPower(panel, true);
     }
 }
 
@@ -106,9 +117,9 @@ TEST(OverheadElectricalTest, GroundPowerLamps) {
     OverheadPanel panel;
     Electric& electric = *panel.aircraft().electric();
     for (const Case& c : cases) {
+        lampPower(panel, c.power);
         electric.gpu.available = c.available;
         electric.gpu.connected = c.on;
-        electric.annunciatorPower = c.power;
         EXPECT_EQ(panel.value("Overhead GPU available light"), c.availableLamp) << c.tooltip;
         EXPECT_EQ(panel.value("Overhead GPU in use light"), c.inUseLamp) << c.tooltip;
         EXPECT_EQ(panel.tooltip(125, 405), c.tooltip);
@@ -125,27 +136,30 @@ TEST(OverheadElectricalTest, SwitchButtonsToggleAndShowOff) {
         const char* tooltipOff;
         const char* tooltipOn;
         double x;
-        bool& (*field)(Electric&);
+        bool (*field)(const Electric&);
         const char* lamp;
     };
     const Case cases[] = {
-        {"AC Power (Off)", "AC Power (On)", 58,
-         [](Electric& e) -> bool& { return e.acPowerSwitch; }, "Overhead AC power light"},
+        {"AC Power (Off)", "AC Power (On)", 58, [](const Electric& e) { return e.acPowerSwitch(); },
+         "Overhead AC power light"},
         {"Backup Battery (Off)", "Backup Battery (On)", 125,
-         [](Electric& e) -> bool& { return e.backupBattery.batterySwitch; },
+         [](const Electric& e) { return e.backupBattery.batterySwitch; },
          "Overhead backup battery light"},
         {"Avionics Master 1 (Off)", "Avionics Master 1 (On)", 191,
-         [](Electric& e) -> bool& { return e.avionicsMaster1; },
-         "Overhead avionics master 1 light"},
+         [](const Electric& e) { return e.avionicsMaster1(); }, "Overhead avionics master 1 light"},
         {"Avionics Master 2 (Off)", "Avionics Master 2 (On)", 259,
-         [](Electric& e) -> bool& { return e.avionicsMaster2; },
-         "Overhead avionics master 2 light"},
+         [](const Electric& e) { return e.avionicsMaster2(); }, "Overhead avionics master 2 light"},
     };
     OverheadPanel panel;
     Electric& electric = *panel.aircraft().electric();
-    electric.annunciatorPower = true;
+    lampPower(panel, true);
     for (const Case& c : cases) {
-        c.field(electric) = true;
+        // Dark and cold leaves the avionics masters off: the crew presses them on first.
+        if (!c.field(electric)) {
+            EXPECT_TRUE(panel.click(c.x, 683));
+            panel.clicksHeard();
+        }
+        ASSERT_TRUE(c.field(electric)) << c.tooltipOn;
         const bool changed = electric.backupBattery.changed;
         EXPECT_TRUE(panel.click(c.x, 683));
         EXPECT_FALSE(c.field(electric)) << c.tooltipOff;
@@ -164,7 +178,7 @@ TEST(OverheadElectricalTest, SwitchButtonsToggleAndShowOff) {
 TEST(OverheadElectricalTest, BusKnobsStepBetweenTheirEnds) {
     struct Case {
         double x;
-        int32_t Electric::*knob;
+        int32_t (Electric::*knob)() const;
         int32_t position;
         const char* tooltip;
     };
@@ -179,11 +193,11 @@ TEST(OverheadElectricalTest, BusKnobsStepBetweenTheirEnds) {
     };
     OverheadPanel panel;
     Electric& electric = *panel.aircraft().electric();
-    electric.busTiesKnob = Electric::kKnobAuto;
-    electric.shedBusKnob = Electric::kKnobAuto;
+    test::setBusTiesKnob(electric, Electric::kKnobAuto);
+    test::setShedBusKnob(electric, Electric::kKnobAuto);
     for (const Case& c : cases) {
         EXPECT_TRUE(panel.click(c.x, 611));
-        EXPECT_EQ(electric.*c.knob, c.position) << c.tooltip;
+        EXPECT_EQ((electric.*c.knob)(), c.position) << c.tooltip;
         EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.tooltip(c.x, 611), c.tooltip);
     }

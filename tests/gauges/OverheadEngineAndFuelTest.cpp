@@ -133,23 +133,23 @@ TEST(OverheadEngineAndFuelTest, TakeoffDataKnobStepsByOneOrFiveAndStoreClicks) {
 TEST(OverheadEngineAndFuelTest, FuelPumpSwitchesSetThePumpOnce) {
     OverheadPanel panel;
     FuelSystem& fuel = *panel.aircraft().fuelSystem();
-    fuel.pump1Switch = false;
+    ASSERT_FALSE(fuel.pump1Switch()) << "cold and dark";
     const int toggles = panel.scenario.keyEventCount(kFuelPump1Toggle);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(panel.click(430, 528));
         EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
     }
-    EXPECT_TRUE(fuel.pump1Switch);
+    EXPECT_TRUE(fuel.pump1Switch());
     EXPECT_EQ(panel.scenario.keyEventCount(kFuelPump1Toggle), toggles + 1);
     EXPECT_EQ(panel.value("Overhead fuel pump 1 switch"), 0.0);
     EXPECT_EQ(panel.tooltip(430, 528), "Fuel Pump 1 Power (On)");
     EXPECT_TRUE(panel.click(395, 528));
-    EXPECT_FALSE(fuel.pump1Switch);
+    EXPECT_FALSE(fuel.pump1Switch());
     EXPECT_EQ(panel.value("Overhead fuel pump 1 switch"), 1.0);
     EXPECT_EQ(panel.tooltip(395, 528), "Fuel Pump 1 Power (Off)");
-    fuel.pump2Switch = false;
+    ASSERT_FALSE(fuel.pump2Switch());
     EXPECT_TRUE(panel.click(570, 528));
-    EXPECT_TRUE(fuel.pump2Switch);
+    EXPECT_TRUE(fuel.pump2Switch());
     EXPECT_EQ(panel.tooltip(570, 528), "Fuel Pump 2 Power (On)");
 }
 
@@ -174,17 +174,17 @@ TEST(OverheadEngineAndFuelTest, CrossfeedKnobAndPumpSelectors) {
     };
     OverheadPanel panel;
     FuelSystem& fuel = *panel.aircraft().fuelSystem();
-    fuel.crossfeedKnob = FuelSystem::kCrossfeedOff;
-    fuel.pumpSelector1 = FuelSystem::kPumpA;
-    fuel.pumpSelector2 = FuelSystem::kPumpA;
+    ASSERT_EQ(fuel.crossfeedKnob(), FuelSystem::kCrossfeedOff);
+    ASSERT_EQ(fuel.pumpSelector1(), FuelSystem::kPumpA);
+    ASSERT_EQ(fuel.pumpSelector2(), FuelSystem::kPumpA);
     for (const Case& c : cases) {
         EXPECT_TRUE(panel.click(c.x, c.y));
         EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.value(c.element), c.icon) << c.tooltip;
         EXPECT_EQ(panel.tooltip(c.x, c.y), c.tooltip);
     }
-    EXPECT_EQ(fuel.crossfeedKnob, FuelSystem::kRightToLeft);
-    EXPECT_EQ(fuel.pumpSelector1, FuelSystem::kPumpC);
+    EXPECT_EQ(fuel.crossfeedKnob(), FuelSystem::kRightToLeft);
+    EXPECT_EQ(fuel.pumpSelector1(), FuelSystem::kPumpC);
 }
 
 } // namespace

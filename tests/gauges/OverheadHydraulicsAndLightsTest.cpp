@@ -43,7 +43,7 @@ TEST(OverheadHydraulicsAndLightsTest, EnginePumpButtonShowsTheShutoffClosed) {
     panel.scenario.batteriesOn();
     panel.scenario.step();
     Hydraulic& system = *panel.aircraft().hydraulic2();
-    ASSERT_TRUE(panel.aircraft().electric()->annunciatorPower);
+    ASSERT_TRUE(panel.aircraft().electric()->annunciatorPower());
     system.enginePumpShutoffOpen = false;
     system.enginePumpGuardOpen = true;
     EXPECT_EQ(panel.value("Overhead engine pump 2 button"), 3.0);

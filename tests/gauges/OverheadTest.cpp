@@ -69,7 +69,7 @@ TEST(OverheadTest, BeforeTheStartUpNothingShowsOrActs) {
     }
     Electric& electric = *panel.aircraft().electric();
     const bool battery = electric.battery1.batterySwitch;
-    const bool acPower = electric.acPowerSwitch;
+    const bool acPower = electric.acPowerSwitch();
     for (const platform::MouseControl& control : panel.gauge().controls) {
         const auto* arguments = control.tooltip->arguments;
         for (std::size_t i = 0; arguments && i < arguments->size(); ++i) {
@@ -85,7 +85,7 @@ TEST(OverheadTest, BeforeTheStartUpNothingShowsOrActs) {
         }
     }
     EXPECT_EQ(electric.battery1.batterySwitch, battery);
-    EXPECT_EQ(electric.acPowerSwitch, acPower);
+    EXPECT_EQ(electric.acPowerSwitch(), acPower);
     EXPECT_TRUE(panel.clicksHeard().empty());
     panel.aircraft().initialised = true;
 }
@@ -149,14 +149,14 @@ TEST(OverheadTest, GuardedButtonsActOnlyUnderAnOpenCover) {
         double x;
         double y;
         const char* element;
-        std::function<bool&(Aircraft&)> field;
-        std::function<bool&(Aircraft&)> cover;
+        std::function<bool(Aircraft&)> field;
+        std::function<bool(Aircraft&)> cover;
     };
     const Case cases[] = {
         {"essential power", 158, 500, "Overhead essential power button",
-         [](Aircraft& a) -> bool& { return a.electric()->essentialPowerAuto; },
-         [](Aircraft& a) -> bool& {
-             return a.electric()->essentialPowerGuardOpen;
+         [](Aircraft& a) { return a.electric()->essentialPowerAuto(); },
+         [](Aircraft& a) {
+             return a.electric()->essentialPowerGuardOpen();
          }},
         {"APU fuel shutoff", 883, 197, "Overhead APU fuel shutoff button",
          [](Aircraft& a) -> bool& { return a.electric()->apu.fuelShutoffOpen; },
@@ -213,10 +213,10 @@ TEST(OverheadTest, BatteriesSwitchedOnFromThePanelPowerTheCockpit) {
     Electric& electric = *panel.aircraft().electric();
     ASSERT_FALSE(electric.battery1.batterySwitch);
     ASSERT_FALSE(electric.battery2.batterySwitch);
-    ASSERT_FALSE(electric.annunciatorPower);
+    ASSERT_FALSE(electric.annunciatorPower());
     panel.click(58, 683);
     panel.clicksHeard();
-    EXPECT_FALSE(electric.acPowerSwitch);
+    EXPECT_FALSE(electric.acPowerSwitch());
     EXPECT_EQ(panel.value("Overhead AC power light"), 0.0);
     const std::vector<std::string> messages = panel.scenario.messages();
 
@@ -228,7 +228,7 @@ TEST(OverheadTest, BatteriesSwitchedOnFromThePanelPowerTheCockpit) {
     EXPECT_TRUE(electric.battery2.batterySwitch);
 
     panel.scenario.step(2);
-    EXPECT_TRUE(electric.annunciatorPower);
+    EXPECT_TRUE(electric.annunciatorPower());
     EXPECT_EQ(panel.value("Overhead AC power light"), 1.0);
     EXPECT_NE(panel.scenario.messages(), messages);
 }

@@ -192,17 +192,13 @@ public:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
-    // The fuel system's reading of the simulator's main tanks.
+    // The simulator's main tanks, as the fuel system reads them in its next frame.
     void fillTanks(double leftGallons, double rightGallons, float poundsPerGallon) {
         panel().setToken(kLeftTankToken, leftGallons);
         panel().setToken(kRightTankToken, rightGallons);
         panel().setToken(kFuelWeightPerGallonToken, poundsPerGallon);
         panel().setVariable("FUEL TANK LEFT MAIN QUANTITY", 0, leftGallons);
         panel().setVariable("FUEL TANK RIGHT MAIN QUANTITY", 0, rightGallons);
-        fuel().leftGallons = leftGallons;
-        fuel().rightGallons = rightGallons;
-        fuel().fuelWeightPerGallon = poundsPerGallon;
-        fuel().started = true;
     }
 
     ModuleHarness module;

@@ -7,6 +7,8 @@
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
 #include "support/ModuleHarness.h"
+#include "support/OverheadSwitches.h"
+#include "support/PlayedNetwork.h"
 
 #include <array>
 #include <functional>
@@ -18,7 +20,7 @@ namespace tavi::test {
 
 // The electrical network with the buses the test powers. Like the real one, it collects every
 // system's and screen's load in its frame.
-class FixedNetwork : public Electric {
+class FixedNetwork : public PlayedNetwork {
 public:
     void update(Aircraft& aircraft) override {
         loads = BusLoads{};
@@ -81,8 +83,8 @@ public:
         standIn(kAdcSlot, adc);
         standIn(Aircraft::kFmsSlot, fms);
         network.power({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-        network.avionicsMaster1 = true;
-        network.avionicsMaster2 = true;
+        setAvionicsMaster1(network, true);
+        setAvionicsMaster2(network, true);
         step();
     }
     ~AvionicsBench() {

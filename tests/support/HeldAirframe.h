@@ -2,6 +2,7 @@
 
 #include "support/AirframeScenario.h"
 #include "support/HeldSystem.h"
+#include "support/PlayedNetwork.h"
 
 #include <algorithm>
 #include <string>
@@ -16,7 +17,7 @@ public:
     explicit HeldAirframe(const std::string& ini = "")
         : scenario(ini), engine1(holdSystem<JetEngine>(aircraft(), 1, 1)),
           engine2(holdSystem<JetEngine>(aircraft(), 2, 2)),
-          electric(holdSystem<Electric>(aircraft(), 9)) {
+          electric(holdSystem<PlayedNetwork>(aircraft(), 9)) {
         holdSystem<Ahrs>(aircraft(), 12);
         holdSystem<Adc>(aircraft(), 13);
         holdSystem<Gps>(aircraft(), 14);
@@ -47,7 +48,7 @@ public:
     AirframeScenario scenario;
     JetEngine& engine1;
     JetEngine& engine2;
-    Electric& electric;
+    PlayedNetwork& electric;
 };
 
 } // namespace tavi::test

@@ -4,6 +4,7 @@
 #include "avionics/Radio.h"
 #include "avionics/Transponder.h"
 #include "support/ModuleHarness.h"
+#include "support/PlayedNetwork.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ inline void resetTransponder() {
 class RadioScenario : public testing::Test {
 protected:
     // The electrical network with its buses as the test sets them.
-    class FixedNetwork : public Electric {
+    class FixedNetwork : public PlayedNetwork {
     public:
         void update(Aircraft&) override {}
 
@@ -56,7 +57,7 @@ protected:
         aircraft().systems[kElectricSlot] = &network;
         network.power({Electric::kDcBus1, Electric::kDcBus2, Electric::kEssentialBus1,
                        Electric::kEssentialBus2});
-        network.networkPowered = true;
+        network.powerNetwork(true);
         step();
         panel().clearKeyEventsSent();
     }

@@ -172,7 +172,7 @@ void Fadec::readInputs(const Aircraft& aircraft) {
     inputs.onGround = ahrs && ahrs->onGround;
     readAirData();
     const Pneumatic* pneumatic = aircraft.pneumatic();
-    inputs.antiIceOverrideAuto = pneumatic && pneumatic->antiIceOverrideKnob == 1;
+    inputs.antiIceOverrideAuto = pneumatic && pneumatic->antiIceOverrideKnob() == 1;
     inputs.antiIceInUse = pneumatic && pneumatic->anyAntiIceOn();
     readFlightControls(aircraft.mechanisation());
     const Electric* electric = aircraft.electric();

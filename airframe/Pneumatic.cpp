@@ -164,7 +164,6 @@ int32_t steppedKnob(int32_t knob, int32_t step) {
 
 } // namespace
 
-// Stores the new value and notes whether it differs from the old.
 std::string Pneumatic::listText(const char* prefix, std::initializer_list<bool> affected,
                                 const char* suffix) {
     const std::string list = eicasUnitList(affected);
@@ -175,6 +174,17 @@ std::string Pneumatic::flagText(bool shown, const char* text) {
     return shown ? std::string(text) : std::string();
 }
 
+const std::array<bool Pneumatic::*, Pneumatic::kButtonCount> Pneumatic::kButtonSwitches{
+    &Pneumatic::bleed1Switch,         &Pneumatic::bleed2Switch,
+    &Pneumatic::apuBleedSwitch,       &Pneumatic::pack1Switch,
+    &Pneumatic::pack2Switch,          &Pneumatic::gasperFanSwitch,
+    &Pneumatic::recirculationSwitch,  &Pneumatic::pitot1Switch,
+    &Pneumatic::pitot2Switch,         &Pneumatic::pitot3Switch,
+    &Pneumatic::engine1AntiIceSwitch, &Pneumatic::engine2AntiIceSwitch,
+    &Pneumatic::wingAntiIceSwitch,    &Pneumatic::stabAntiIceSwitch,
+    &Pneumatic::windshield1AntiIce,   &Pneumatic::windshield2AntiIce,
+};
+
 Pneumatic::Pneumatic() {
     variableIds.fill(-1);
 }
@@ -184,23 +194,36 @@ void Pneumatic::loadSettings(Aircraft& aircraft) {
         platform::profile::parseInt(aircraft.readIniString("Startup", "startupMode", "0"));
 }
 
+void Pneumatic::pushButton(Button button) {
+    bool& on = this->*kButtonSwitches[button];
+    on = !on;
+}
+
+void Pneumatic::turnCrossBleedKnob(int32_t step) {
+    crossBleedKnob_ = steppedKnob(crossBleedKnob_, step);
+}
+
+void Pneumatic::turnAntiIceOverrideKnob(int32_t step) {
+    antiIceOverrideKnob_ = steppedKnob(antiIceOverrideKnob_, step);
+}
+
 void Pneumatic::setCabinTemperature(float value) {
     if (std::isfinite(value)) {
-        cabinTemperatureSelected =
+        cabinTemperatureSelected_ =
             std::clamp(value, kLowestSelectedTemperature, kHighestSelectedTemperature);
     }
 }
 
 void Pneumatic::setCockpitTemperature(float value) {
     if (std::isfinite(value)) {
-        cockpitTemperatureSelected =
+        cockpitTemperatureSelected_ =
             std::clamp(value, kLowestSelectedTemperature, kHighestSelectedTemperature);
     }
 }
 
 bool Pneumatic::anyAntiIceOn() const {
-    return (stabAntiIceSwitch && stabAntiIceOn) || (wingAntiIceSwitch && wingAntiIceOn) ||
-           engine1AntiIceValveOpen() || engine2AntiIceValveOpen();
+    return stabAntiIceValveOpen() || wingAntiIceValveOpen() || engine1AntiIceValveOpen() ||
+           engine2AntiIceValveOpen();
 }
 
 bool Pneumatic::engine1AntiIceValveOpen() const {
@@ -209,6 +232,14 @@ bool Pneumatic::engine1AntiIceValveOpen() const {
 
 bool Pneumatic::engine2AntiIceValveOpen() const {
     return engine2AntiIceSwitch && engine2AntiIceOn;
+}
+
+bool Pneumatic::wingAntiIceValveOpen() const {
+    return wingAntiIceSwitch && wingAntiIceOn;
+}
+
+bool Pneumatic::stabAntiIceValveOpen() const {
+    return stabAntiIceSwitch && stabAntiIceOn;
 }
 
 void Pneumatic::update(Aircraft& aircraft) {
@@ -310,7 +341,7 @@ Pneumatic::BleedSources Pneumatic::bleedSources(const Inputs& in) const {
 void Pneumatic::updateBleedAir(const Inputs& in) {
     const BleedSources bleeds = bleedSources(in);
     const bool open = chooseSources(in, bleeds);
-    latch(crossBleedOpen, crossBleedOpenChanged, open);
+    latch(crossBleedOpen_, crossBleedOpenChanged, open);
     updateBleedTemperatures(in, bleeds);
     updateBleedFaults(in);
     updateDuctPressures(in, bleeds, open);
@@ -318,27 +349,27 @@ void Pneumatic::updateBleedAir(const Inputs& in) {
 
 bool Pneumatic::chooseSources(const Inputs& in, const BleedSources& bleeds) {
     const bool anyEngine = bleeds.engineCount() > 0;
-    if (crossBleedKnob == kCrossBleedOpen) {
+    if (crossBleedKnob_ == kCrossBleedOpen) {
         side1Supplied = side2Supplied = anyEngine || bleeds.apu;
-        apuBleedValveOpen = bleeds.apu && !anyEngine;
+        apuBleedValveOpen_ = bleeds.apu && !anyEngine;
         return true;
     }
-    if (crossBleedKnob == kCrossBleedClosed) {
+    if (crossBleedKnob_ == kCrossBleedClosed) {
         side1Supplied = bleeds.engine1 || bleeds.apu;
         side2Supplied = bleeds.engine2;
-        apuBleedValveOpen = bleeds.apu && !bleeds.engine1;
+        apuBleedValveOpen_ = bleeds.apu && !bleeds.engine1;
         return false;
     }
     // Auto: one engine feeds both sides; two engines share their air only for the anti-ice;
     // the APU feeds side 2 only for an engine 2 start or the anti-ice.
     if (anyEngine) {
         side1Supplied = side2Supplied = true;
-        apuBleedValveOpen = false;
+        apuBleedValveOpen_ = false;
         return bleeds.engineCount() == 1 || anyAntiIceOn();
     }
     side1Supplied = bleeds.apu;
     side2Supplied = bleeds.apu && (in.engine2.startActive || anyAntiIceOn());
-    apuBleedValveOpen = bleeds.apu;
+    apuBleedValveOpen_ = bleeds.apu;
     return side2Supplied;
 }
 
@@ -357,7 +388,7 @@ void Pneumatic::updateBleedTemperatures(const Inputs& in, const BleedSources& bl
         if (!supplied) {
             return tat;
         }
-        if (apuBleedValveOpen) {
+        if (apuBleedValveOpen_) {
             return kApuBleedTemperature;
         }
         return otherEngine ? otherAir : tat;
@@ -367,20 +398,20 @@ void Pneumatic::updateBleedTemperatures(const Inputs& in, const BleedSources& bl
     const float target2 =
         ductAir(bleeds.engine2, engine2Air, side2Supplied, bleeds.engine1, engine1Air);
     if (!started) {
-        bleedTemperature1 = bleeds.engine1 ? kSettledEngineBleedTemperature : tat;
-        bleedTemperature2 = bleeds.engine2 ? kSettledEngineBleedTemperature : tat;
+        bleedTemperature1_ = bleeds.engine1 ? kSettledEngineBleedTemperature : tat;
+        bleedTemperature2_ = bleeds.engine2 ? kSettledEngineBleedTemperature : tat;
     }
-    bleedTemperature1 = moveBleedTemperature(bleedTemperature1, target1, in.seconds);
-    bleedTemperature2 = moveBleedTemperature(bleedTemperature2, target2, in.seconds);
+    bleedTemperature1_ = moveBleedTemperature(bleedTemperature1_, target1, in.seconds);
+    bleedTemperature2_ = moveBleedTemperature(bleedTemperature2_, target2, in.seconds);
 }
 
 void Pneumatic::updateBleedFaults(const Inputs& in) {
     if (in.essentialBus1Powered) {
-        crossBleedValve = crossBleedKnob;
+        crossBleedValve_ = crossBleedKnob_;
     }
-    latch(crossBleedFail, crossBleedFailChanged, crossBleedValve != crossBleedKnob);
+    latch(crossBleedFail, crossBleedFailChanged, crossBleedValve_ != crossBleedKnob_);
     latch(crossBleedSwitchOff, crossBleedSwitchOffChanged,
-          crossBleedKnob == kCrossBleedClosed && in.parkingBrake == 0.0f &&
+          crossBleedKnob_ == kCrossBleedClosed && in.parkingBrake == 0.0f &&
               (in.engine1.combustion || in.engine2.combustion));
     latch(bleed1ValveClosed, bleed1ValveClosedChanged,
           !bleed1Switch && !in.onGround && !in.engine1.startActive);
@@ -396,11 +427,11 @@ void Pneumatic::updateDuctPressures(const Inputs& in, const BleedSources& bleeds
     float target1 = 0.0f;
     if (bleeds.engine1 && (!open || bleeds.engine2)) {
         target1 = ownDuctPressure(in.engine1.n1Percent);
-    } else if (apuBleedValveOpen && !open) {
+    } else if (apuBleedValveOpen_ && !open) {
         target1 = kApuOwnDuctPressure;
     } else if (oneEngineFeedsBoth) {
         target1 = shared;
-    } else if (apuBleedValveOpen) {
+    } else if (apuBleedValveOpen_) {
         target1 = kApuBothDuctsPressure;
     }
     float target2 = 0.0f;
@@ -408,7 +439,7 @@ void Pneumatic::updateDuctPressures(const Inputs& in, const BleedSources& bleeds
         target2 = ownDuctPressure(in.engine2.n1Percent);
     } else if (oneEngineFeedsBoth) {
         target2 = shared;
-    } else if (apuBleedValveOpen && open) {
+    } else if (apuBleedValveOpen_ && open) {
         target2 = kApuBothDuctsPressure;
     }
     drawStarterAir(in, target1, target2);
@@ -441,15 +472,13 @@ void Pneumatic::drawStarterAir(const Inputs& in, float& target1, float& target2)
 
 void Pneumatic::updateAirConditioning(Aircraft& aircraft, const Inputs& in) {
     updateCabinTemperatures(in);
-    gasperFanRunning = in.dcBus2Powered && (in.onGround || gasperFanSwitch);
+    gasperFanRunning_ = in.dcBus2Powered && (in.onGround || gasperFanSwitch);
     updatePackValves(in);
     if (Aws* aws = aircraft.aws()) {
-        const bool pack1Runs = pack1ValveOpen && side1Supplied;
-        const bool pack2Runs = pack2ValveOpen && side2Supplied;
-        fadePackSound(*aws, sounds::kPack1Running, pack1Runs,
-                      in.now - (pack1Runs ? pack1OnTime : pack1OffTime), in.soundOn);
-        fadePackSound(*aws, sounds::kPack2Running, pack2Runs,
-                      in.now - (pack2Runs ? pack2OnTime : pack2OffTime), in.soundOn);
+        fadePackSound(*aws, sounds::kPack1Running, pack1Runs(),
+                      in.now - (pack1Runs() ? pack1OnTime : pack1OffTime), in.soundOn);
+        fadePackSound(*aws, sounds::kPack2Running, pack2Runs(),
+                      in.now - (pack2Runs() ? pack2OnTime : pack2OffTime), in.soundOn);
     }
 }
 
@@ -458,26 +487,24 @@ void Pneumatic::updateCabinTemperatures(const Inputs& in) {
     const bool conditioned = side1Supplied || side2Supplied;
     const float tat = in.totalAirTemperature;
     if (!started && conditioned) {
-        cabinTemperature = cabinTemperatureSelected;
-        cockpitTemperature = cockpitTemperatureSelected;
+        cabinTemperature_ = cabinTemperatureSelected_;
+        cockpitTemperature_ = cockpitTemperatureSelected_;
     } else if (!started) {
-        cabinTemperature = cockpitTemperature =
+        cabinTemperature_ = cockpitTemperature_ =
             std::clamp(tat, kLowestUnconditionedCabin, kHighestUnconditionedCabin);
     }
     const float share = std::min(in.seconds * kCabinResponse, 1.0f);
-    cabinTemperature += ((conditioned ? cabinTemperatureSelected : tat) - cabinTemperature) * share;
-    cockpitTemperature +=
-        ((conditioned ? cockpitTemperatureSelected : tat) - cockpitTemperature) * share;
+    cabinTemperature_ +=
+        ((conditioned ? cabinTemperatureSelected_ : tat) - cabinTemperature_) * share;
+    cockpitTemperature_ +=
+        ((conditioned ? cockpitTemperatureSelected_ : tat) - cockpitTemperature_) * share;
 }
 
 void Pneumatic::updatePackValves(const Inputs& in) {
-    const bool iceDetected = iceDetected1 || iceDetected2;
-    const bool open1 = (iceDetected && in.indicatedAltitude <= kIcePackCeiling) || pack1Switch;
+    const bool open1 = (iceDetected() && in.indicatedAltitude <= kIcePackCeiling) || pack1Switch;
     const bool open2 = pack2Switch;
-    notePackRun(open1 && side1Supplied, pack1ValveOpen && side1Supplied, in.now, pack1OnTime,
-                pack1OffTime);
-    notePackRun(open2 && side2Supplied, pack2ValveOpen && side2Supplied, in.now, pack2OnTime,
-                pack2OffTime);
+    notePackRun(open1 && side1Supplied, pack1Runs(), in.now, pack1OnTime, pack1OffTime);
+    notePackRun(open2 && side2Supplied, pack2Runs(), in.now, pack2OnTime, pack2OffTime);
     latch(pack1ValveOpen, pack1ValveOpenChanged, open1);
     latch(pack2ValveOpen, pack2ValveOpenChanged, open2);
 }
@@ -514,7 +541,7 @@ void Pneumatic::updateAirMessages(EicasDau* eicasDau, const Inputs& in, bool all
     }
     if (all || crossBleedOpenChanged) {
         showEicasMessage(eicasDau, now, kEicasAdvisory, kCrossBleedOpenMessage,
-                         flagText(shown && crossBleedOpen, "CROSS BLD OPEN"));
+                         flagText(shown && crossBleedOpen_, "CROSS BLD OPEN"));
     }
     if (all || pack1ValveOpenChanged || pack2ValveOpenChanged) {
         const bool airborne = shown && !in.onGround;
@@ -533,7 +560,7 @@ void Pneumatic::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
 }
 
 void Pneumatic::addAirLoads(const EngineInputs& e1, const EngineInputs& e2, BusLoads& loads) const {
-    if (gasperFanRunning) {
+    if (gasperFanRunning_) {
         loads[Electric::kDcBus2] += kLoadAmps;
     }
     if (recirculationSwitch) {
@@ -546,13 +573,13 @@ void Pneumatic::addAirLoads(const EngineInputs& e1, const EngineInputs& e2, BusL
         loads[Electric::kDcBus2] += kLoadAmps;
     }
     loads[Electric::kEssentialBus1] += kLoadAmps;
-    if (e1.combustion || apuBleedValveOpen) {
+    if (e1.combustion || apuBleedValveOpen_) {
         loads[Electric::kEssentialBus1] += kLoadAmps;
     }
     if (e2.combustion) {
         loads[Electric::kEssentialBus2] += kLoadAmps;
     }
-    if (apuBleedValveOpen) {
+    if (apuBleedValveOpen_) {
         loads[Electric::kEssentialBus1] += kLoadAmps;
         loads[Electric::kEssentialBus2] += kLoadAmps;
     }
@@ -621,25 +648,25 @@ void Pneumatic::serveNamedVariables(Aircraft& aircraft) {
     registerNamedVariables();
     for (const int32_t step : kKnobSteps) {
         if (takeRequest(step < 0 ? kIceOvrdDec : kIceOvrdInc)) {
-            antiIceOverrideKnob = steppedKnob(antiIceOverrideKnob, step);
+            turnAntiIceOverrideKnob(step);
             clickKnob(aircraft);
         }
     }
-    publish(kIceOvrd, antiIceOverrideKnob);
+    publish(kIceOvrd, antiIceOverrideKnob_);
     for (const int32_t step : kKnobSteps) {
         if (takeRequest(step < 0 ? kIceTestDec : kIceTestInc)) {
-            setIceDetectionTest(aircraft, steppedKnob(iceDetectionTestKnob, step));
+            setIceDetectionTest(aircraft, steppedKnob(iceDetectionTestKnob_, step));
             clickKnob(aircraft);
         }
     }
-    publish(kIceTest, iceDetectionTestKnob);
+    publish(kIceTest, iceDetectionTestKnob_);
     for (const int32_t step : kKnobSteps) {
         if (takeRequest(step < 0 ? kXbleedDec : kXbleedInc)) {
-            crossBleedKnob = steppedKnob(crossBleedKnob, step);
+            turnCrossBleedKnob(step);
             clickKnob(aircraft);
         }
     }
-    publish(kXbleed, crossBleedKnob);
+    publish(kXbleed, crossBleedKnob_);
 }
 
 } // namespace tavi

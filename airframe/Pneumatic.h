@@ -31,9 +31,28 @@ public:
     };
     enum AntiIceOverride : int32_t { kOverrideEngines = 0, kOverrideAuto = 1, kOverrideAll = 2 };
     enum IceDetectionTest : int32_t { kTestSystem1 = 0, kTestOff = 1, kTestSystem2 = 2 };
+    // The push buttons of the overhead panel, each on or off.
+    enum Button : std::size_t {
+        kBleed1Button,
+        kBleed2Button,
+        kApuBleedButton,
+        kPack1Button,
+        kPack2Button,
+        kGasperFanButton,
+        kRecirculationButton,
+        kPitot1Button,
+        kPitot2Button,
+        kPitot3Button,
+        kEngine1AntiIceButton,
+        kEngine2AntiIceButton,
+        kWingAntiIceButton,
+        kStabAntiIceButton,
+        kWindshield1Button,
+        kWindshield2Button,
+        kButtonCount,
+    };
     static constexpr float kLowestSelectedTemperature = 18.0f;
     static constexpr float kHighestSelectedTemperature = 29.0f;
-    static constexpr uint32_t kTimeNotYet = 0x80000000u;
 
     Pneumatic();
 
@@ -41,49 +60,58 @@ public:
     void loadSettings(Aircraft& aircraft) override;
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
 
+    void pushButton(Button button);
+    // The three-position knobs one position down (-1) or up (+1), staying at their ends.
+    void turnCrossBleedKnob(int32_t step);
+    void turnAntiIceOverrideKnob(int32_t step);
     // The temperature selectors, limited to 18..29 degrees.
     void setCabinTemperature(float value);
     void setCockpitTemperature(float value);
-
-    // Some anti-ice takes bleed air.
-    bool anyAntiIceOn() const;
-    // The engine's anti-ice button is on and the simulator's engine anti-ice follows.
-    bool engine1AntiIceValveOpen() const;
-    bool engine2AntiIceValveOpen() const;
-    // The lights of the engine anti-ice buttons.
-    bool engine1AntiIceLight() const;
-    bool engine2AntiIceLight() const;
     // The ice detection test knob. A test starts its clock when the knob arrives at its
     // position; the panel's knob springs back to Off, the named variables step it.
     void setIceDetectionTest(const Aircraft& aircraft, int32_t position);
     // The "Reset Ice Speeds" button; it acts only on the ground.
     void resetIceSpeeds(const Aircraft& aircraft);
 
-    // Set at the end of the first update with a non-zero simulation time.
-    bool started = false;
-    int32_t startupMode = 0;
-    // The overhead panel lights its buttons only while the annunciators have power.
-    bool lampPower = false;
-    // The MFD's environmental page draws it against a full scale of 1850.
-    float ecsIndicatorValue = 1780.0f;
-    float cabinTemperatureSelected = 23.0f;
-    float cockpitTemperatureSelected = 24.0f;
-    float bleedTemperature1 = 0.0f;
-    float bleedTemperature2 = 0.0f;
-    // The modelled air temperatures.
-    float cabinTemperature = 0.0f;
-    float cockpitTemperature = 0.0f;
-    bool bleed1Switch = true;
-    bool bleed2Switch = true;
-    bool apuBleedSwitch = false;
-    bool pack1Switch = true;
-    bool pack2Switch = true;
-    bool gasperFanSwitch = true;
-    bool recirculationSwitch = true;
-    int32_t crossBleedKnob = kCrossBleedAuto;
+    bool hasStarted() const { return started; }
+    bool buttonOn(Button button) const { return this->*kButtonSwitches[button]; }
+    int32_t crossBleedKnob() const { return crossBleedKnob_; }
     // Follows the knob only while essential bus 1 has power.
-    int32_t crossBleedValve = kCrossBleedAuto;
-    bool gasperFanRunning = false;
+    int32_t crossBleedValve() const { return crossBleedValve_; }
+    int32_t antiIceOverrideKnob() const { return antiIceOverrideKnob_; }
+    int32_t iceDetectionTestKnob() const { return iceDetectionTestKnob_; }
+    float cabinTemperatureSelected() const { return cabinTemperatureSelected_; }
+    float cockpitTemperatureSelected() const { return cockpitTemperatureSelected_; }
+    // The modelled air temperatures.
+    float cabinTemperature() const { return cabinTemperature_; }
+    float cockpitTemperature() const { return cockpitTemperature_; }
+    // The air in the ducts of side 1 and 2.
+    float bleedTemperature1() const { return bleedTemperature1_; }
+    float bleedTemperature2() const { return bleedTemperature2_; }
+    // The overhead panel lights its buttons only while the annunciators have power.
+    bool lampsPowered() const { return lampPower; }
+    // The APU feeds the bleed ducts.
+    bool apuBleedValveOpen() const { return apuBleedValveOpen_; }
+    // The cross bleed joins the two sides.
+    bool crossBleedOpen() const { return crossBleedOpen_; }
+    bool gasperFanRunning() const { return gasperFanRunning_; }
+    // An ice detector sees ice.
+    bool iceDetected() const { return iceDetected1 || iceDetected2; }
+    // Icing conditions were met: the minimum speeds rise until the crew resets them.
+    bool iceSpeeds() const { return iceSpeeds_; }
+
+    // Some anti-ice takes bleed air.
+    bool anyAntiIceOn() const;
+    // The engine's anti-ice button is on and the simulator's engine anti-ice follows.
+    bool engine1AntiIceValveOpen() const;
+    bool engine2AntiIceValveOpen() const;
+    // The wing and stabiliser valves count as open only while their button is on.
+    bool wingAntiIceValveOpen() const;
+    bool stabAntiIceValveOpen() const;
+    // The lights of the engine anti-ice buttons.
+    bool engine1AntiIceLight() const;
+    bool engine2AntiIceLight() const;
+
     // Bleed air reaches the duct of side 1, side 2.
     bool side1Supplied = true;
     bool side2Supplied = true;
@@ -93,114 +121,13 @@ public:
     float ductPressure2 = 32.0f;
     float ductPressureTarget1 = 0.0f;
     float ductPressureTarget2 = 0.0f;
-    // The anti-ice override knob: 0 Engines, 1 Auto, 2 All.
-    int32_t antiIceOverrideKnob = 1;
     // The packs' flow-control valves; a pack runs while its valve is open and its side supplied.
     bool pack1ValveOpen = false;
-    bool pack1ValveOpenChanged = false;
     bool pack2ValveOpen = false;
-    bool pack2ValveOpenChanged = false;
-    // The APU feeds the bleed ducts.
-    bool apuBleedValveOpen = false;
-    // The cross bleed joins the two sides.
-    bool crossBleedOpen = false;
-    bool crossBleedOpenChanged = false;
-    // The cross bleed valve does not stand where the knob is.
-    bool crossBleedFail = false;
-    bool crossBleedFailChanged = false;
-    // Raised by an ice detector test only.
-    bool bleed1LowTemp = false;
-    bool bleed1LowTempChanged = false;
-    bool bleed2LowTemp = false;
-    bool bleed2LowTempChanged = false;
-    // The cross bleed knob is at Closed with an engine running and the parking brake released.
-    bool crossBleedSwitchOff = false;
-    bool crossBleedSwitchOffChanged = false;
-    // The engine's bleed button is off in flight outside a start.
-    bool bleed1ValveClosed = false;
-    bool bleed1ValveClosedChanged = false;
-    bool bleed2ValveClosed = false;
-    bool bleed2ValveClosedChanged = false;
-    // The simulator's pitot heat, which stands for all three probes.
-    bool simPitotHeat = false;
-    bool pitot1Switch = false;
-    bool pitot2Switch = false;
-    bool pitot3Switch = false;
-    bool pitot1HeatInop = false;
-    bool pitot1HeatInopChanged = false;
-    bool pitot2HeatInop = false;
-    bool pitot2HeatInopChanged = false;
-    bool pitot3HeatInop = false;
-    bool pitot3HeatInopChanged = false;
-    bool aoa1HeatInop = false;
-    bool aoa1HeatInopChanged = false;
-    bool aoa2HeatInop = false;
-    bool aoa2HeatInopChanged = false;
-    bool tat1HeatInop = false;
-    bool tat1HeatInopChanged = false;
-    bool tat2HeatInop = false;
-    bool tat2HeatInopChanged = false;
-    uint32_t lastIcingCheck = 0;
-    // The time pitot heaters 1 and 2 have been inoperative, which fails the AOA and TAT heaters.
-    ConfirmationTimer pitot1InopTime;
-    ConfirmationTimer pitot2InopTime;
-    // The weather met at the last icing check allows ice.
-    bool icingConditions = false;
-    bool iceDetectionChanged = false;
-    bool iceDetected1 = false;
-    bool iceDetected2 = false;
-    bool engine1AntiIceSwitch = false;
-    bool engine2AntiIceSwitch = false;
-    bool wingAntiIceSwitch = false;
-    bool stabAntiIceSwitch = false;
-    // The simulator's structural deice.
-    bool simStructuralDeice = false;
-    // Windshield heat buttons.
-    bool windshield1AntiIce = false;
-    bool windshield2AntiIce = false;
-    // Wing and stabiliser anti-ice, always set together.
+    // Wing anti-ice, always set together with the stabiliser's.
     bool wingAntiIceOn = false;
-    bool stabAntiIceOn = false;
-    int32_t iceDetectionTestKnob = kTestOff;
-    bool antiIceSwitchOff = false;
-    bool antiIceSwitchOffChanged = false;
-    bool engine1AntiIceFail = false;
-    bool engine1AntiIceFailChanged = false;
-    bool engine2AntiIceFail = false;
-    bool engine2AntiIceFailChanged = false;
-    bool wingAntiIceFail = false;
-    bool wingAntiIceFailChanged = false;
-    bool stabAntiIceFail = false;
-    bool stabAntiIceFailChanged = false;
-    bool iceConditionAntiIceInop = false;
-    bool iceConditionAntiIceInopChanged = false;
-    bool iceDetectorsFail = false;
-    bool iceDetectorsFailChanged = false;
-    bool iceDetector1Fail = false;
-    bool iceDetector1FailChanged = false;
-    bool iceDetector2Fail = false;
-    bool iceDetector2FailChanged = false;
-    bool noIceAntiIceOn = false;
-    bool noIceAntiIceOnChanged = false;
-    // When the test knob last arrived at Sys 1, Sys 2.
-    uint32_t iceTest1Start = kTimeNotYet;
-    uint32_t iceTest2Start = kTimeNotYet;
-    // Icing conditions were met: the minimum speeds rise until the crew resets them.
-    bool iceSpeeds = false;
-    bool iceSpeedsChanged = false;
-    // When each pack last started and stopped running.
-    uint32_t pack1OnTime = 0;
-    uint32_t pack1OffTime = kTimeNotYet;
-    uint32_t pack2OnTime = 0;
-    uint32_t pack2OffTime = kTimeNotYet;
-    // The engines' own anti-ice as this system last read it; kept as values, since the
-    // engines may be replaced between frames.
-    bool engine1AntiIceOn = false;
-    bool engine2AntiIceOn = false;
-    // The simulator's precipitation state.
-    int32_t precipitationState = 0;
-    SimVar precipitationVar{"AMBIENT PRECIP STATE", "enum", 0};
-    bool namedVariablesRegistered = false;
+    // The MFD's environmental page draws it against a full scale of 1850.
+    float ecsIndicatorValue = 1780.0f;
 
 private:
     enum Variable : std::size_t {
@@ -304,7 +231,139 @@ private:
     void publish(Variable variable, int32_t value) const;
     // The knob's click, also when it already stands at its end.
     void clickKnob(Aircraft& aircraft) const;
+    bool pack1Runs() const { return pack1ValveOpen && side1Supplied; }
+    bool pack2Runs() const { return pack2ValveOpen && side2Supplied; }
 
+    static constexpr uint32_t kTimeNotYet = 0x80000000u;
+    // Where each button's state is kept.
+    static const std::array<bool Pneumatic::*, kButtonCount> kButtonSwitches;
+
+    // Set at the end of the first update with a non-zero simulation time.
+    bool started = false;
+    int32_t startupMode = 0;
+    bool lampPower = false;
+
+    // The buttons and knobs.
+    bool bleed1Switch = true;
+    bool bleed2Switch = true;
+    bool apuBleedSwitch = false;
+    bool pack1Switch = true;
+    bool pack2Switch = true;
+    bool gasperFanSwitch = true;
+    bool recirculationSwitch = true;
+    bool pitot1Switch = false;
+    bool pitot2Switch = false;
+    bool pitot3Switch = false;
+    bool engine1AntiIceSwitch = false;
+    bool engine2AntiIceSwitch = false;
+    bool wingAntiIceSwitch = false;
+    bool stabAntiIceSwitch = false;
+    bool windshield1AntiIce = false;
+    bool windshield2AntiIce = false;
+    int32_t crossBleedKnob_ = kCrossBleedAuto;
+    int32_t antiIceOverrideKnob_ = kOverrideAuto;
+    int32_t iceDetectionTestKnob_ = kTestOff;
+    float cabinTemperatureSelected_ = 23.0f;
+    float cockpitTemperatureSelected_ = 24.0f;
+
+    // Bleed air and air conditioning.
+    float bleedTemperature1_ = 0.0f;
+    float bleedTemperature2_ = 0.0f;
+    float cabinTemperature_ = 0.0f;
+    float cockpitTemperature_ = 0.0f;
+    int32_t crossBleedValve_ = kCrossBleedAuto;
+    bool gasperFanRunning_ = false;
+    bool apuBleedValveOpen_ = false;
+    bool crossBleedOpen_ = false;
+    // When each pack last started and stopped running.
+    uint32_t pack1OnTime = 0;
+    uint32_t pack1OffTime = kTimeNotYet;
+    uint32_t pack2OnTime = 0;
+    uint32_t pack2OffTime = kTimeNotYet;
+
+    // Ice detection and protection.
+    SimVar precipitationVar{"AMBIENT PRECIP STATE", "enum", 0};
+    // The simulator's precipitation state.
+    int32_t precipitationState = 0;
+    // The weather met at the last icing check allows ice.
+    bool icingConditions = false;
+    bool iceDetected1 = false;
+    bool iceDetected2 = false;
+    bool iceSpeeds_ = false;
+    // When the test knob last arrived at Sys 1, Sys 2.
+    uint32_t iceTest1Start = kTimeNotYet;
+    uint32_t iceTest2Start = kTimeNotYet;
+    // The simulator's pitot heat, which stands for all three probes.
+    bool simPitotHeat = false;
+    // The simulator's structural deice.
+    bool simStructuralDeice = false;
+    bool stabAntiIceOn = false;
+    // The engines' own anti-ice as this system last read it; kept as values, since the
+    // engines may be replaced between frames.
+    bool engine1AntiIceOn = false;
+    bool engine2AntiIceOn = false;
+    // The time pitot heaters 1 and 2 have been inoperative, which fails the AOA and TAT heaters.
+    ConfirmationTimer pitot1InopTime;
+    ConfirmationTimer pitot2InopTime;
+
+    // The faults behind the EICAS messages, each with its flag of a change in this frame.
+    bool pack1ValveOpenChanged = false;
+    bool pack2ValveOpenChanged = false;
+    bool crossBleedOpenChanged = false;
+    // The cross bleed valve does not stand where the knob is.
+    bool crossBleedFail = false;
+    bool crossBleedFailChanged = false;
+    // Raised by an ice detector test only.
+    bool bleed1LowTemp = false;
+    bool bleed1LowTempChanged = false;
+    bool bleed2LowTemp = false;
+    bool bleed2LowTempChanged = false;
+    // The cross bleed knob is at Closed with an engine running and the parking brake released.
+    bool crossBleedSwitchOff = false;
+    bool crossBleedSwitchOffChanged = false;
+    // The engine's bleed button is off in flight outside a start.
+    bool bleed1ValveClosed = false;
+    bool bleed1ValveClosedChanged = false;
+    bool bleed2ValveClosed = false;
+    bool bleed2ValveClosedChanged = false;
+    bool pitot1HeatInop = false;
+    bool pitot1HeatInopChanged = false;
+    bool pitot2HeatInop = false;
+    bool pitot2HeatInopChanged = false;
+    bool pitot3HeatInop = false;
+    bool pitot3HeatInopChanged = false;
+    bool aoa1HeatInop = false;
+    bool aoa1HeatInopChanged = false;
+    bool aoa2HeatInop = false;
+    bool aoa2HeatInopChanged = false;
+    bool tat1HeatInop = false;
+    bool tat1HeatInopChanged = false;
+    bool tat2HeatInop = false;
+    bool tat2HeatInopChanged = false;
+    bool iceDetectionChanged = false;
+    bool antiIceSwitchOff = false;
+    bool antiIceSwitchOffChanged = false;
+    bool engine1AntiIceFail = false;
+    bool engine1AntiIceFailChanged = false;
+    bool engine2AntiIceFail = false;
+    bool engine2AntiIceFailChanged = false;
+    bool wingAntiIceFail = false;
+    bool wingAntiIceFailChanged = false;
+    bool stabAntiIceFail = false;
+    bool stabAntiIceFailChanged = false;
+    bool iceConditionAntiIceInop = false;
+    bool iceConditionAntiIceInopChanged = false;
+    bool iceDetectorsFail = false;
+    bool iceDetectorsFailChanged = false;
+    bool iceDetector1Fail = false;
+    bool iceDetector1FailChanged = false;
+    bool iceDetector2Fail = false;
+    bool iceDetector2FailChanged = false;
+    bool noIceAntiIceOn = false;
+    bool noIceAntiIceOnChanged = false;
+    bool iceSpeedsChanged = false;
+
+    bool namedVariablesRegistered = false;
     std::array<int32_t, kVariableCount> variableIds{};
     EicasPowerWatch eicasPower;
 };

@@ -68,19 +68,19 @@ bool Pneumatic::engine2AntiIceLight() const {
 void Pneumatic::setIceDetectionTest(const Aircraft& aircraft, int32_t position) {
     position = std::clamp(position, static_cast<int32_t>(kTestSystem1),
                           static_cast<int32_t>(kTestSystem2));
-    if (position == kTestSystem1 && iceDetectionTestKnob != kTestSystem1) {
+    if (position == kTestSystem1 && iceDetectionTestKnob_ != kTestSystem1) {
         iceTest1Start = aircraft.simTimeMs;
     }
-    if (position == kTestSystem2 && iceDetectionTestKnob != kTestSystem2) {
+    if (position == kTestSystem2 && iceDetectionTestKnob_ != kTestSystem2) {
         iceTest2Start = aircraft.simTimeMs;
     }
-    iceDetectionTestKnob = position;
+    iceDetectionTestKnob_ = position;
 }
 
 void Pneumatic::resetIceSpeeds(const Aircraft& aircraft) {
     const Ahrs* ahrs = aircraft.ahrs();
     if (ahrs && ahrs->onGround) {
-        iceSpeeds = false;
+        iceSpeeds_ = false;
         iceSpeedsChanged = true;
     }
 }
@@ -90,8 +90,8 @@ void Pneumatic::resetIceSpeeds(const Aircraft& aircraft) {
 void Pneumatic::updateIceDetection(const Inputs& in) {
     precipitationState = truncatedState(precipitationVar.read());
     checkIcingConditions(in);
-    const bool test1 = iceDetectionTestKnob == kTestSystem1;
-    const bool test2 = iceDetectionTestKnob == kTestSystem2;
+    const bool test1 = iceDetectionTestKnob_ == kTestSystem1;
+    const bool test2 = iceDetectionTestKnob_ == kTestSystem2;
     const bool detected1 = (icingConditions || test1) && in.dcBus1Powered;
     const bool detected2 = (icingConditions || test2) && in.dcBus2Powered;
     iceDetectionChanged = detected1 != iceDetected1 || detected2 != iceDetected2;
@@ -118,11 +118,10 @@ void Pneumatic::checkIcingConditions(const Inputs& in) {
     if (!started) {
         return;
     }
-    lastIcingCheck = in.now;
     icingConditions =
         in.totalAirTemperature <= kIcingTemperature && precipitationState >= kIcingPrecipitation;
-    if (icingConditions && !iceSpeeds) {
-        iceSpeeds = true;
+    if (icingConditions && !iceSpeeds_) {
+        iceSpeeds_ = true;
         iceSpeedsChanged = true;
     }
 }
@@ -163,7 +162,7 @@ void Pneumatic::keepSimulatorPitotHeat(bool wanted) const {
 }
 
 void Pneumatic::updateAntiIce(const Inputs& in) {
-    const bool ice = iceDetected1 || iceDetected2;
+    const bool ice = iceDetected();
     if (!started) {
         engine1AntiIceSwitch = engine2AntiIceSwitch = wingAntiIceSwitch = stabAntiIceSwitch = true;
     }
@@ -181,7 +180,7 @@ void Pneumatic::applyAntiIceOverride(const Inputs& in, bool ice) {
     const bool moving = in.groundSpeed >= kAntiIceGroundSpeed;
     bool engines = false;
     bool airframe = false;
-    switch (antiIceOverrideKnob) {
+    switch (antiIceOverrideKnob_) {
     case kOverrideAll:
         engines = true;
         airframe = !in.onGround || moving;
@@ -214,8 +213,7 @@ void Pneumatic::updateAntiIceFaults(const Inputs& in, bool ice) {
     latch(stabAntiIceFail, stabAntiIceFailChanged, stabAntiIceSwitch && !in.dcBus2Powered);
     latch(iceConditionAntiIceInop, iceConditionAntiIceInopChanged,
           ice && (engine1AntiIceFail || engine2AntiIceFail || wingAntiIceFail || stabAntiIceFail));
-    latch(noIceAntiIceOn, noIceAntiIceOnChanged,
-          anyAntiIceOn() && !(iceDetected1 || iceDetected2) && !in.onGround);
+    latch(noIceAntiIceOn, noIceAntiIceOnChanged, anyAntiIceOn() && !iceDetected() && !in.onGround);
 }
 
 void Pneumatic::updateProbeHeatMessages(EicasDau* eicasDau, const Inputs& in, bool all) const {
@@ -278,7 +276,7 @@ void Pneumatic::updateIceDetectionMessages(EicasDau* eicasDau, const Inputs& in,
     // Ice is reported in every phase.
     if (all || iceDetectionChanged) {
         showEicasMessage(eicasDau, in.now, kEicasAdvisory, kIceConditionMessage,
-                         flagText(iceDetected1 || iceDetected2, "ICE CONDITION"));
+                         flagText(iceDetected(), "ICE CONDITION"));
     }
     if (all || noIceAntiIceOnChanged) {
         showEicasMessage(eicasDau, in.now, kEicasCaution, kNoIceAntiIceOnMessage,
@@ -286,7 +284,7 @@ void Pneumatic::updateIceDetectionMessages(EicasDau* eicasDau, const Inputs& in,
     }
     if (all || iceSpeedsChanged) {
         showEicasMessage(eicasDau, in.now, kEicasAdvisory, kIceSpeedsMessage,
-                         flagText(shown && iceSpeeds, "SPS/ICE SPEEDS"));
+                         flagText(shown && iceSpeeds_, "SPS/ICE SPEEDS"));
         iceSpeedsChanged = false;
     }
 }

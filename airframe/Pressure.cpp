@@ -67,11 +67,11 @@ int32_t truncatedVerticalSpeed(float feetPerMinute) {
 } // namespace
 
 void Pressure::setLandingElevation(int32_t feet) {
-    landingElevation = std::clamp(feet, kLowestLandingElevation, kHighestLandingElevation);
+    landingElevation_ = std::clamp(feet, kLowestLandingElevation, kHighestLandingElevation);
 }
 
 void Pressure::update(Aircraft& aircraft) {
-    landingElevationText = format("%5d", landingElevation);
+    landingElevationText_ = format("%5d", landingElevation_);
     stepTimeMs += static_cast<uint32_t>(std::max(aircraft.frameDeltaMs, 0));
     if (stepTimeMs < kStepMs) {
         return;
@@ -85,7 +85,7 @@ void Pressure::update(Aircraft& aircraft) {
 }
 
 void Pressure::step(Aircraft& aircraft, const Baro& baro) {
-    packsRunning = countPacksRunning(aircraft);
+    packsRunning_ = countPacksRunning(aircraft);
     const Inputs in = readInputs(aircraft, baro);
     // A reposition is told apart from the outside altitude of the previous step.
     if (!started || std::fabs(in.outside - previousAircraftAltitude) > kAltitudeJump) {
@@ -127,7 +127,7 @@ Pressure::Inputs Pressure::readInputs(Aircraft& aircraft, const Baro& baro) cons
         kScheduleBaseDifferential +
         kScheduleGrowth * std::clamp(in.outside, 0.0, kScheduleTopAltitude) / kScheduleTopAltitude;
     in.schedule = baro.altitudeWithPressureOffset(in.outside, scheduled);
-    in.landingField = baro.altitudeWithPressureOffset(landingElevation, kLandingFieldOffset);
+    in.landingField = baro.altitudeWithPressureOffset(landingElevation_, kLandingFieldOffset);
     return in;
 }
 
@@ -143,7 +143,7 @@ int32_t Pressure::countPacksRunning(const Aircraft& aircraft) {
 void Pressure::control(const Baro& baro, const Inputs& in) {
     aircraftAltitude = in.outside;
     if (in.outside < kLowestOutsideAltitude) {
-        targetCabinAltitude = 0.0;
+        targetCabinAltitude_ = 0.0;
         commandedRate = 0.0;
         return;
     }
@@ -162,16 +162,16 @@ void Pressure::control(const Baro& baro, const Inputs& in) {
         controlGround(in);
     }
     if (!started) {
-        cabinAltitude = targetCabinAltitude;
-        targetCabinAltitude = 0.0;
+        cabinAltitude = targetCabinAltitude_;
+        targetCabinAltitude_ = 0.0;
         differentialPressure = baro.pressureDifference(cabinAltitude, in.outside);
     }
 }
 
 void Pressure::controlTakeoff(const Baro& baro, const Inputs& in) {
     mode = kTakeoffMode;
-    targetCabinAltitude = baro.altitudeWithPressureOffset(in.outside, kTakeoffDifferential);
-    commandedRate = targetCabinAltitude < cabinAltitude ? kTakeoffDescentRate : 0.0;
+    targetCabinAltitude_ = baro.altitudeWithPressureOffset(in.outside, kTakeoffDifferential);
+    commandedRate = targetCabinAltitude_ < cabinAltitude ? kTakeoffDescentRate : 0.0;
     if (!in.onGround) {
         mode = kClimbMode;
         climbStartTime = in.now;
@@ -184,8 +184,9 @@ void Pressure::controlTakeoff(const Baro& baro, const Inputs& in) {
 }
 
 void Pressure::controlClimb(const Baro& baro, const Inputs& in) {
-    targetCabinAltitude = baro.altitudeWithPressureOffset(departureElevation, kTakeoffDifferential);
-    commandedRate = targetCabinAltitude < cabinAltitude ? kTakeoffDescentRate : 0.0;
+    targetCabinAltitude_ =
+        baro.altitudeWithPressureOffset(departureElevation, kTakeoffDifferential);
+    commandedRate = targetCabinAltitude_ < cabinAltitude ? kTakeoffDescentRate : 0.0;
     const bool climbGoingOn = (in.now - climbStartTime) / 1000 <= kLongestClimbSeconds;
     if (in.schedule < cabinAltitude && climbGoingOn) {
         if (in.onGround && in.bothLeversAtIdle) {
@@ -194,26 +195,26 @@ void Pressure::controlClimb(const Baro& baro, const Inputs& in) {
         return;
     }
     mode = kScheduleMode;
-    targetCabinAltitude = std::max(in.schedule, in.landingField);
+    targetCabinAltitude_ = std::max(in.schedule, in.landingField);
     const double lowest =
         in.verticalSpeed >= kSteepDescentVerticalSpeed ? kTakeoffDescentRate : maxDescentRate;
-    const double highest = packsRunning == 2 ? maxClimbRate : kFewerPacksClimbRate;
+    const double highest = packsRunning_ == 2 ? maxClimbRate : kFewerPacksClimbRate;
     commandedRate = rateToTarget(kDeadband, lowest, highest);
     applyMinimumRate();
 }
 
 // One pack holds the cabin where it is and never climbs it.
 void Pressure::controlSchedule(const Inputs& in) {
-    if (packsRunning > 0) {
-        targetCabinAltitude = std::max(in.schedule, in.landingField);
-        if (packsRunning == 1 && targetCabinAltitude >= cabinAltitude) {
-            targetCabinAltitude = cabinAltitude;
+    if (packsRunning_ > 0) {
+        targetCabinAltitude_ = std::max(in.schedule, in.landingField);
+        if (packsRunning_ == 1 && targetCabinAltitude_ >= cabinAltitude) {
+            targetCabinAltitude_ = cabinAltitude;
         }
         const double lowest =
             in.verticalSpeed >= kSteepDescentVerticalSpeed ? kTakeoffDescentRate : maxDescentRate;
         commandedRate = rateToTarget(kDeadband, lowest, maxClimbRate);
     } else {
-        targetCabinAltitude = in.outside;
+        targetCabinAltitude_ = in.outside;
         commandedRate = rateToTarget(kDeadband, -kNoPackRate, kNoPackRate);
     }
     applyMinimumRate();
@@ -223,18 +224,18 @@ void Pressure::controlSchedule(const Inputs& in) {
 }
 
 void Pressure::controlLanding() {
-    targetCabinAltitude = landingElevation;
-    if (std::fabs(cabinAltitude - targetCabinAltitude) < kDeadband) {
+    targetCabinAltitude_ = landingElevation_;
+    if (std::fabs(cabinAltitude - targetCabinAltitude_) < kDeadband) {
         mode = kGroundMode;
         commandedRate = 0.0;
     } else {
         commandedRate =
-            cabinAltitude >= targetCabinAltitude + kDeadband ? -kLandingRate : kLandingRate;
+            cabinAltitude >= targetCabinAltitude_ + kDeadband ? -kLandingRate : kLandingRate;
     }
 }
 
 void Pressure::controlGround(const Inputs& in) {
-    targetCabinAltitude = in.outside;
+    targetCabinAltitude_ = in.outside;
     if (std::fabs(cabinAltitude - in.outside) < kDeadband) {
         commandedRate = 0.0;
     } else {
@@ -246,7 +247,7 @@ void Pressure::controlGround(const Inputs& in) {
 }
 
 double Pressure::rateToTarget(double deadband, double lowest, double highest) const {
-    const double gap = targetCabinAltitude - cabinAltitude;
+    const double gap = targetCabinAltitude_ - cabinAltitude;
     if (std::fabs(gap) < deadband) {
         return 0.0;
     }
@@ -255,7 +256,7 @@ double Pressure::rateToTarget(double deadband, double lowest, double highest) co
 
 void Pressure::applyMinimumRate() {
     if (std::fabs(commandedRate) < kMinimumRate &&
-        std::fabs(targetCabinAltitude - cabinAltitude) >= kDeadband) {
+        std::fabs(targetCabinAltitude_ - cabinAltitude) >= kDeadband) {
         commandedRate = commandedRate < 0.0 ? -kMinimumRate : kMinimumRate;
     }
 }
@@ -263,15 +264,15 @@ void Pressure::applyMinimumRate() {
 void Pressure::moveCabin(const Baro& baro, const Inputs& in, double minutes) {
     previousAircraftAltitude = aircraftAltitude;
     if (in.exitOpen) {
-        targetCabinAltitude = in.outside;
+        targetCabinAltitude_ = in.outside;
         cabinAltitude = in.outside;
         commandedRate = in.verticalSpeed;
         cabinRate = in.verticalSpeed;
         differentialPressure = 0.0;
         return;
     }
-    if (packsRunning == 0) {
-        targetCabinAltitude = in.outside;
+    if (packsRunning_ == 0) {
+        targetCabinAltitude_ = in.outside;
         commandedRate = rateToTarget(kNoPackDeadband, -kNoPackRate, kNoPackRate);
         cabinRate = commandedRate;
     } else {
@@ -294,7 +295,7 @@ void Pressure::settleCabinRate() {
     }
     cabinRate += std::clamp(wantedRate() - cabinRate, -kRateStep, kRateStep);
     if (differentialPressure > minDifferential && differentialPressure < maxDifferential) {
-        if (cabinRate > maxClimbRate && packsRunning == 2) {
+        if (cabinRate > maxClimbRate && packsRunning_ == 2) {
             cabinRate -= kRateStep;
         }
         if (cabinRate < maxDescentRate) {
@@ -305,32 +306,32 @@ void Pressure::settleCabinRate() {
 
 double Pressure::wantedRate() const {
     if (commandedRate > maxClimbRate && differentialPressure < kNearMaxDifferential &&
-        packsRunning == 2) {
+        packsRunning_ == 2) {
         return maxClimbRate;
     }
     if (commandedRate < maxDescentRate && differentialPressure > minDifferential) {
         return maxDescentRate;
     }
-    if (targetCabinAltitude - cabinAltitude > kHoldMargin && commandedRate < 0.0) {
+    if (targetCabinAltitude_ - cabinAltitude > kHoldMargin && commandedRate < 0.0) {
         return 0.0;
     }
-    if (cabinAltitude - targetCabinAltitude > kHoldMargin && commandedRate > 0.0) {
+    if (cabinAltitude - targetCabinAltitude_ > kHoldMargin && commandedRate > 0.0) {
         return 0.0;
     }
-    const double highest = packsRunning == 2 ? maxClimbRate : kOnePackClimbRate;
+    const double highest = packsRunning_ == 2 ? maxClimbRate : kOnePackClimbRate;
     return std::clamp(commandedRate, static_cast<double>(maxDescentRate), highest);
 }
 
 void Pressure::updateWarning(Aircraft& aircraft) {
     if (cabinAltitude > kWarningAltitude && !cabinAltitudeWarning) {
-        cabinAltitudeAcknowledged = false;
+        cabinAltitudeAcknowledged_ = false;
         if (EicasDau* eicasDau = aircraft.eicasDau()) {
             eicasDau->setWarningRequest(true);
         }
         cabinAltitudeWarning = true;
     } else if (cabinAltitude <= kWarningAltitude && cabinAltitudeWarning) {
         cabinAltitudeWarning = false;
-        cabinAltitudeAcknowledged = false;
+        cabinAltitudeAcknowledged_ = false;
         // The master warning has no message to hold it: its request goes with the high cabin,
         // unless an overspeed still holds it.
         const Adc* adc = aircraft.adc();

@@ -35,15 +35,19 @@ public:
 
     // Feet, limited to the landing elevations the panel's knob can set.
     void setLandingElevation(int32_t feet);
+    // The master WARNING button acknowledges a standing cabin altitude warning.
+    void acknowledgeCabinAltitudeWarning() { cabinAltitudeAcknowledged_ = true; }
 
-    float maxClimbRate = 650.0f;
-    float maxDescentRate = -1300.0f;
-    // Relief limits, psi.
-    float maxDifferential = 8.1f;
-    float minDifferential = -0.3f;
-    bool started = false;
+    bool hasStarted() const { return started; }
+    int32_t landingElevation() const { return landingElevation_; }
+    // The landing elevation for the panel's window, five characters wide.
+    const std::string& landingElevationText() const { return landingElevationText_; }
+    bool cabinAltitudeAcknowledged() const { return cabinAltitudeAcknowledged_; }
+    int32_t packsRunning() const { return packsRunning_; }
+    double targetCabinAltitude() const { return targetCabinAltitude_; }
+
+    int32_t mode = kModeNotChosen;
     double cabinAltitude = 0.0;
-    double targetCabinAltitude = 0.0;
     // Cabin pressure minus outside pressure, psi.
     double differentialPressure = 0.0;
     double cabinRate = 0.0;
@@ -52,16 +56,9 @@ public:
     uint32_t climbStartTime = 0;
     double aircraftAltitude = 0.0;
     double previousAircraftAltitude = -10000.0;
-    int32_t landingElevation = 0;
     int32_t departureElevation = 0;
-    int32_t packsRunning = 0;
-    int32_t mode = kModeNotChosen;
     // The cabin is above 9900 ft.
     bool cabinAltitudeWarning = false;
-    // Set by the master WARNING button.
-    bool cabinAltitudeAcknowledged = false;
-    // `landingElevation` for the panel's window, five characters wide.
-    std::string landingElevationText;
 
 private:
     // What one step reads of the other systems.
@@ -95,6 +92,19 @@ private:
     void settleCabinRate();
     double wantedRate() const;
     void updateWarning(Aircraft& aircraft);
+
+    float maxClimbRate = 650.0f;
+    float maxDescentRate = -1300.0f;
+    // Relief limits, psi.
+    float maxDifferential = 8.1f;
+    float minDifferential = -0.3f;
+    bool started = false;
+    double targetCabinAltitude_ = 0.0;
+    int32_t landingElevation_ = 0;
+    int32_t packsRunning_ = 0;
+    // Set by the master WARNING button.
+    bool cabinAltitudeAcknowledged_ = false;
+    std::string landingElevationText_;
 };
 
 } // namespace tavi

@@ -216,7 +216,7 @@ void Adc::updateMinimumSpeed(const Aircraft& aircraft) {
         gearExtension = clampFloat(0.0f, 1.0f, mean / kGearDownAndLocked);
     }
     const Pneumatic* pneumatic = aircraft.pneumatic();
-    const bool iced = pneumatic && pneumatic->iceSpeeds;
+    const bool iced = pneumatic && pneumatic->iceSpeeds();
     // The ice speeds take effect at once, not only with the next change of weight or
     // configuration.
     if (minimumSpeed == -1.0f || flapAngle_ != previousFlapAngle ||

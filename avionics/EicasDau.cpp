@@ -43,7 +43,7 @@ Pressure* cabinPressure() {
 }
 
 bool cabinWarningUnacknowledged(const Pressure* pressure) {
-    return pressure && pressure->cabinAltitudeWarning && !pressure->cabinAltitudeAcknowledged;
+    return pressure && pressure->cabinAltitudeWarning && !pressure->cabinAltitudeAcknowledged();
 }
 
 } // namespace
@@ -138,7 +138,7 @@ void EicasDau::acknowledgeWarnings() {
         }
     }
     if (Pressure* pressure = cabinPressure()) {
-        pressure->cabinAltitudeAcknowledged = true;
+        pressure->acknowledgeCabinAltitudeWarning();
     }
 }
 

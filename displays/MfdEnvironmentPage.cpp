@@ -63,8 +63,9 @@ void Mfd::drawEnvironmentPage(Canvas& canvas) {
         return;
     }
     const Pneumatic& air = *pneumatic;
-    drawRightAligned(canvas, cabinTemperatureText(air.cabinTemperature), font18, kGreen, 166, 340);
-    drawRightAligned(canvas, cabinTemperatureText(air.cockpitTemperature), font18, kGreen, 166,
+    drawRightAligned(canvas, cabinTemperatureText(air.cabinTemperature()), font18, kGreen, 166,
+                     340);
+    drawRightAligned(canvas, cabinTemperatureText(air.cockpitTemperature()), font18, kGreen, 166,
                      370);
     const Reading oxygen = oxygenReading(air.ecsIndicatorValue);
     const double h = air.ecsIndicatorValue / kOxygenFullScale * kBarScaleHeight;
@@ -76,7 +77,7 @@ void Mfd::drawEnvironmentPage(Canvas& canvas) {
         float celsius;
         double tipX;
         double depth;
-    } bleeds[] = {{air.bleedTemperature1, 333, -6}, {air.bleedTemperature2, 339, 6}};
+    } bleeds[] = {{air.bleedTemperature1(), 333, -6}, {air.bleedTemperature2(), 339, 6}};
     for (const auto& bleed : bleeds) {
         const double hb =
             (std::max(bleed.celsius, kBleedFoot) - kBleedFoot) / kBleedSpan * kBarScaleHeight;

@@ -2,6 +2,8 @@
 #include "gauges/OverheadArtwork.h"
 #include "gauges/OverheadControls.h"
 
+#include <functional>
+
 // The pneumatic part of the overhead panel: bleeds, packs, gasper fan, recirculation, the cross
 // bleed knob, the temperature selectors, probe and windshield heat, anti-ice and the ice
 // detection test.
@@ -14,86 +16,74 @@ using platform::kImageBright;
 using platform::Tooltip;
 using platform::TooltipArgument;
 
-template <auto member>
-constexpr auto pneumatic = &fieldOf<&Aircraft::pneumatic, member>;
+// A getter of the bleed air system, or a function of it.
+template <auto read>
+int pneumaticStateOf(Aircraft& aircraft) {
+    const Pneumatic* system = aircraft.pneumatic();
+    return system ? static_cast<int>(std::invoke(read, *system)) : kUnknown;
+}
+
+template <auto read>
+constexpr auto pneumaticState = &pneumaticStateOf<read>;
+
+template <Pneumatic::Button button>
+bool buttonOn(const Pneumatic& system) {
+    return system.buttonOn(button);
+}
+
+template <Pneumatic::Button button>
+constexpr auto switchState = pneumaticState<&buttonOn<button>>;
 
 // The annunciators light only while the panel's lamps have power.
-template <bool Pneumatic::*member, bool when>
-int switchLight(Aircraft& aircraft) {
-    const Pneumatic* system = aircraft.pneumatic();
-    return system ? int(system->*member == when && system->lampPower) : kUnknown;
+template <Pneumatic::Button button, bool when>
+bool buttonLight(const Pneumatic& system) {
+    return system.buttonOn(button) == when && system.lampsPowered();
 }
 
-template <bool Pneumatic::*member>
-constexpr auto offLight = &switchLight<member, false>;
+template <Pneumatic::Button button>
+constexpr auto offLight = pneumaticState<&buttonLight<button, false>>;
 
-int apuBleedValveLight(Aircraft& aircraft) {
-    const Pneumatic* system = aircraft.pneumatic();
-    return system ? int(system->apuBleedValveOpen && system->lampPower) : kUnknown;
-}
-
-int engine1OpenLight(Aircraft& aircraft) {
-    const Pneumatic* system = aircraft.pneumatic();
-    return system ? int(system->engine1AntiIceLight()) : kUnknown;
-}
-
-int engine2OpenLight(Aircraft& aircraft) {
-    const Pneumatic* system = aircraft.pneumatic();
-    return system ? int(system->engine2AntiIceLight()) : kUnknown;
-}
-
-int engine1Valve(Aircraft& aircraft) {
-    const Pneumatic* system = aircraft.pneumatic();
-    return system ? int(system->engine1AntiIceValveOpen()) : kUnknown;
-}
-
-int engine2Valve(Aircraft& aircraft) {
-    const Pneumatic* system = aircraft.pneumatic();
-    return system ? int(system->engine2AntiIceValveOpen()) : kUnknown;
-}
-
-// The wing and stabiliser valves count as open only while their button is on.
-template <bool Pneumatic::*button, bool Pneumatic::*valve>
-int surfaceValve(Aircraft& aircraft) {
-    const Pneumatic* system = aircraft.pneumatic();
-    return system ? int(system->*button && system->*valve) : kUnknown;
-}
-
-template <bool Pneumatic::*button, bool Pneumatic::*valve>
-int surfaceOpenLight(Aircraft& aircraft) {
-    const Pneumatic* system = aircraft.pneumatic();
-    return system ? int(system->*button && system->*valve && system->lampPower) : kUnknown;
+template <bool (Pneumatic::*valveOpen)() const>
+bool openLight(const Pneumatic& system) {
+    return (system.*valveOpen)() && system.lampsPowered();
 }
 
 // ---- Temperature selectors.
 
-template <float Pneumatic::*selection>
+template <float (Pneumatic::*selection)() const>
 double temperature() {
     Aircraft* aircraft = readyAircraft();
     const Pneumatic* system = aircraft ? aircraft->pneumatic() : nullptr;
-    return system ? system->*selection : 0.0;
+    return system ? (system->*selection)() : 0.0;
 }
 
-template <float Pneumatic::*selection>
+template <float (Pneumatic::*selection)() const>
 std::optional<double> selectorAngle(Aircraft& aircraft) {
     const Pneumatic* system = aircraft.pneumatic();
     if (!system) {
         return std::nullopt;
     }
-    return (system->*selection - Pneumatic::kLowestSelectedTemperature) /
+    return ((system->*selection)() - Pneumatic::kLowestSelectedTemperature) /
                (Pneumatic::kHighestSelectedTemperature - Pneumatic::kLowestSelectedTemperature) *
                260.0 -
            220.0;
 }
 
-template <void (Pneumatic::*set)(float), float Pneumatic::*selection, int step>
-bool turnSelector(Aircraft& aircraft, uint32_t) {
+// Runs the operation on the bleed air system: false while it is absent.
+template <typename Operation>
+bool operate(Aircraft& aircraft, Operation operation) {
     Pneumatic* system = aircraft.pneumatic();
     if (!system) {
         return false;
     }
-    (system->*set)(system->*selection + step);
+    operation(*system);
     return true;
+}
+
+template <void (Pneumatic::*set)(float), float (Pneumatic::*selection)() const, int step>
+bool turnSelector(Aircraft& aircraft, uint32_t) {
+    return operate(aircraft,
+                   [](Pneumatic& system) { (system.*set)((system.*selection)() + step); });
 }
 
 template <int step>
@@ -108,20 +98,31 @@ constexpr auto cabinSelector = &controlHandler<
 
 template <int32_t pressed>
 bool holdIceTest(Aircraft& aircraft, uint32_t flags) {
-    Pneumatic* system = aircraft.pneumatic();
-    if (!system) {
-        return false;
-    }
     const bool released = (flags & (platform::kMouseLeftRelease | platform::kMouseLeave)) != 0;
-    system->setIceDetectionTest(aircraft, released ? Pneumatic::kTestOff : pressed);
-    return true;
+    return operate(aircraft, [&](Pneumatic& system) {
+        system.setIceDetectionTest(aircraft, released ? Pneumatic::kTestOff : pressed);
+    });
 }
 
-template <bool Pneumatic::*member>
-constexpr auto pushHandler = &controlHandler<&toggle<pneumatic<member>, kClickPushButton>>;
+template <Pneumatic::Button button>
+bool push(Aircraft& aircraft, uint32_t) {
+    return operate(aircraft, [&](Pneumatic& system) {
+        system.pushButton(button);
+        playClick(aircraft, kClickPushButton);
+    });
+}
 
-template <auto member>
-constexpr auto switchState = &stateOf<pneumatic<member>>;
+template <Pneumatic::Button button>
+constexpr auto pushHandler = &controlHandler<&push<button>>;
+
+// A knob of the system turned one position; it clicks on every step, also at an end.
+template <void (Pneumatic::*turn)(int32_t), int32_t step>
+bool turnKnob(Aircraft& aircraft, uint32_t) {
+    return operate(aircraft, [&](Pneumatic& system) {
+        (system.*turn)(step);
+        playClick(aircraft, kClickKnob);
+    });
+}
 
 constexpr std::array<const char*, 3> kBleedAirWords{"Closed", "Auto", "Open"};
 constexpr std::array<const char*, 3> kOverrideWords{"Engines", "Auto", "All"};
@@ -129,46 +130,44 @@ constexpr std::array<const char*, 3> kIceTestWords{"Sys 1", "Off", "Sys 2"};
 
 // Tooltip arguments, some shared by a group of buttons.
 const std::vector<TooltipArgument> kApuBleedArgs{
-    textArgument<switchState<&Pneumatic::apuBleedSwitch>, kOffOn>(),
-    textArgument<switchState<&Pneumatic::apuBleedValveOpen>, kClosedOpen>()};
+    textArgument<switchState<Pneumatic::kApuBleedButton>, kOffOn>(),
+    textArgument<pneumaticState<&Pneumatic::apuBleedValveOpen>, kClosedOpen>()};
 const std::vector<TooltipArgument> kTemperatureArgs{
     {.text = nullptr, .number = &temperature<&Pneumatic::cockpitTemperatureSelected>},
     {.text = nullptr, .number = &temperature<&Pneumatic::cabinTemperatureSelected>}};
 const std::vector<TooltipArgument> kPitotArgs{
-    textArgument<switchState<&Pneumatic::pitot1Switch>, kOffOn>(),
-    textArgument<switchState<&Pneumatic::pitot2Switch>, kOffOn>(),
-    textArgument<switchState<&Pneumatic::pitot3Switch>, kOffOn>()};
+    textArgument<switchState<Pneumatic::kPitot1Button>, kOffOn>(),
+    textArgument<switchState<Pneumatic::kPitot2Button>, kOffOn>(),
+    textArgument<switchState<Pneumatic::kPitot3Button>, kOffOn>()};
 const std::vector<TooltipArgument> kEngineAntiIceArgs{
-    textArgument<switchState<&Pneumatic::engine1AntiIceSwitch>, kOffOn>(),
-    textArgument<&engine1Valve, kClosedOpen>(),
-    textArgument<switchState<&Pneumatic::engine2AntiIceSwitch>, kOffOn>(),
-    textArgument<&engine2Valve, kClosedOpen>()};
+    textArgument<switchState<Pneumatic::kEngine1AntiIceButton>, kOffOn>(),
+    textArgument<pneumaticState<&Pneumatic::engine1AntiIceValveOpen>, kClosedOpen>(),
+    textArgument<switchState<Pneumatic::kEngine2AntiIceButton>, kOffOn>(),
+    textArgument<pneumaticState<&Pneumatic::engine2AntiIceValveOpen>, kClosedOpen>()};
 const std::vector<TooltipArgument> kSurfaceAntiIceArgs{
-    textArgument<switchState<&Pneumatic::wingAntiIceSwitch>, kOffOn>(),
-    textArgument<&surfaceValve<&Pneumatic::wingAntiIceSwitch, &Pneumatic::wingAntiIceOn>,
-                 kClosedOpen>(),
-    textArgument<switchState<&Pneumatic::stabAntiIceSwitch>, kOffOn>(),
-    textArgument<&surfaceValve<&Pneumatic::stabAntiIceSwitch, &Pneumatic::stabAntiIceOn>,
-                 kClosedOpen>()};
+    textArgument<switchState<Pneumatic::kWingAntiIceButton>, kOffOn>(),
+    textArgument<pneumaticState<&Pneumatic::wingAntiIceValveOpen>, kClosedOpen>(),
+    textArgument<switchState<Pneumatic::kStabAntiIceButton>, kOffOn>(),
+    textArgument<pneumaticState<&Pneumatic::stabAntiIceValveOpen>, kClosedOpen>()};
 const std::vector<TooltipArgument> kWindshieldArgs{
-    textArgument<switchState<&Pneumatic::windshield1AntiIce>, kOffOn>(),
-    textArgument<switchState<&Pneumatic::windshield2AntiIce>, kOffOn>()};
+    textArgument<switchState<Pneumatic::kWindshield1Button>, kOffOn>(),
+    textArgument<switchState<Pneumatic::kWindshield2Button>, kOffOn>()};
 
 const Tooltip kBleed1Tip{"Bleed 1 (%1!s!)",
-                         &stateWord<switchState<&Pneumatic::bleed1Switch>, kClosedOpen>};
+                         &stateWord<switchState<Pneumatic::kBleed1Button>, kClosedOpen>};
 const Tooltip kBleed2Tip{"Bleed 2 (%1!s!)",
-                         &stateWord<switchState<&Pneumatic::bleed2Switch>, kClosedOpen>};
+                         &stateWord<switchState<Pneumatic::kBleed2Button>, kClosedOpen>};
 const Tooltip kApuBleedTip{"APU Bleed (%1!s!, %2!s!)", &kApuBleedArgs};
 const Tooltip kPack1Tip{"Pack 1 (%1!s!)",
-                        &stateWord<switchState<&Pneumatic::pack1Switch>, kClosedOpen>};
+                        &stateWord<switchState<Pneumatic::kPack1Button>, kClosedOpen>};
 const Tooltip kPack2Tip{"Pack 2 (%1!s!)",
-                        &stateWord<switchState<&Pneumatic::pack2Switch>, kClosedOpen>};
+                        &stateWord<switchState<Pneumatic::kPack2Button>, kClosedOpen>};
 const Tooltip kGasperTip{"Gasper Fan (%1!s!)",
-                         &stateWord<switchState<&Pneumatic::gasperFanSwitch>, kOffOn>};
+                         &stateWord<switchState<Pneumatic::kGasperFanButton>, kOffOn>};
 const Tooltip kRecirculationTip{"Recirculation (%1!s!)",
-                                &stateWord<switchState<&Pneumatic::recirculationSwitch>, kOffOn>};
+                                &stateWord<switchState<Pneumatic::kRecirculationButton>, kOffOn>};
 const Tooltip kBleedAirTip{"Bleed Air (%1!s!)",
-                           &stateWord<switchState<&Pneumatic::crossBleedKnob>, kBleedAirWords>};
+                           &stateWord<pneumaticState<&Pneumatic::crossBleedKnob>, kBleedAirWords>};
 const Tooltip kCockpitTemperatureTip{"Cockpit Tempereture (%1!d!)", &kTemperatureArgs};
 const Tooltip kCabinTemperatureTip{"Cabin Tempereture (%2!d!)", &kTemperatureArgs};
 const Tooltip kPitot1Tip{"Pitot 1 (%1!s!)", &kPitotArgs};
@@ -182,9 +181,10 @@ const Tooltip kWindshield1Tip{"Windshield 1 Anti Ice (%1!s!)", &kWindshieldArgs}
 const Tooltip kWindshield2Tip{"Windshield 2 Anti Ice (%2!s!)", &kWindshieldArgs};
 const Tooltip kOverrideTip{
     "Anti Ice Override (%1!s!)",
-    &stateWord<switchState<&Pneumatic::antiIceOverrideKnob>, kOverrideWords>};
-const Tooltip kIceTestTip{"Ice Detection Test (%1!s!)",
-                          &stateWord<switchState<&Pneumatic::iceDetectionTestKnob>, kIceTestWords>};
+    &stateWord<pneumaticState<&Pneumatic::antiIceOverrideKnob>, kOverrideWords>};
+const Tooltip kIceTestTip{
+    "Ice Detection Test (%1!s!)",
+    &stateWord<pneumaticState<&Pneumatic::iceDetectionTestKnob>, kIceTestWords>};
 
 constexpr Artwork kBleed1Light = lampArtwork("Overhead bleed 1 light", "OFF");
 constexpr Artwork kBleed2Light = lampArtwork("Overhead bleed 2 light", "OFF");
@@ -227,10 +227,10 @@ constexpr Artwork kIceTestKnob = knobArtwork("Overhead ice detection test knob")
 template <auto state>
 constexpr auto lamp = &lampIcon<state>;
 
-template <auto member>
-constexpr auto knobIcon = &litIcon<switchState<member>, &threePositionKnobIcon>;
+template <auto read>
+constexpr auto knobIcon = &litIcon<pneumaticState<read>, &threePositionKnobIcon>;
 
-template <float Pneumatic::*selection, bool night>
+template <float (Pneumatic::*selection)() const, bool night>
 constexpr auto selectorNeedle = &twinNeedle<&selectorAngle<selection>, night>;
 
 constexpr uint32_t kHeld = platform::kMouseLeftSingle | platform::kMouseRepeat;
@@ -238,18 +238,20 @@ constexpr uint32_t kSprung = kHeld | platform::kMouseLeftRelease | platform::kMo
 
 std::vector<GaugeElement> airConditioningElements() {
     return {
-        iconElement(kBleed1Light, 1334, 663, lamp<offLight<&Pneumatic::bleed1Switch>>,
+        iconElement(kBleed1Light, 1334, 663, lamp<offLight<Pneumatic::kBleed1Button>>,
                     kImageBright),
-        iconElement(kBleed2Light, 1520, 663, lamp<offLight<&Pneumatic::bleed2Switch>>,
+        iconElement(kBleed2Light, 1520, 663, lamp<offLight<Pneumatic::kBleed2Button>>,
                     kImageBright),
-        iconElement(kApuBleedLight, 1427, 663, lamp<&switchLight<&Pneumatic::apuBleedSwitch, true>>,
+        iconElement(kApuBleedLight, 1427, 663,
+                    lamp<pneumaticState<&buttonLight<Pneumatic::kApuBleedButton, true>>>,
                     kImageBright),
-        iconElement(kApuBleedValveLight, 1426, 655, lamp<&apuBleedValveLight>, kImageBright),
-        iconElement(kPack1Light, 1333, 488, lamp<offLight<&Pneumatic::pack1Switch>>, kImageBright),
-        iconElement(kPack2Light, 1523, 488, lamp<offLight<&Pneumatic::pack2Switch>>, kImageBright),
-        iconElement(kGasperLight, 1429, 488, lamp<offLight<&Pneumatic::gasperFanSwitch>>,
+        iconElement(kApuBleedValveLight, 1426, 655,
+                    lamp<pneumaticState<&openLight<&Pneumatic::apuBleedValveOpen>>>, kImageBright),
+        iconElement(kPack1Light, 1333, 488, lamp<offLight<Pneumatic::kPack1Button>>, kImageBright),
+        iconElement(kPack2Light, 1523, 488, lamp<offLight<Pneumatic::kPack2Button>>, kImageBright),
+        iconElement(kGasperLight, 1429, 488, lamp<offLight<Pneumatic::kGasperFanButton>>,
                     kImageBright),
-        iconElement(kRecirculationLight, 1430, 394, lamp<offLight<&Pneumatic::recirculationSwitch>>,
+        iconElement(kRecirculationLight, 1430, 394, lamp<offLight<Pneumatic::kRecirculationButton>>,
                     kImageBright),
         iconElement(kBleedAirKnob, 1404, 555, knobIcon<&Pneumatic::crossBleedKnob>),
         needle(kCockpitDayNeedle, 1358, 400,
@@ -260,33 +262,33 @@ std::vector<GaugeElement> airConditioningElements() {
                selectorNeedle<&Pneumatic::cabinTemperatureSelected, false>),
         needle(kCabinNightNeedle, 1525, 400,
                selectorNeedle<&Pneumatic::cabinTemperatureSelected, true>),
-        iconElement(kPitot1Light, 1434, 158, lamp<offLight<&Pneumatic::pitot1Switch>>,
+        iconElement(kPitot1Light, 1434, 158, lamp<offLight<Pneumatic::kPitot1Button>>,
                     kImageBright),
-        iconElement(kPitot3Light, 1487, 158, lamp<offLight<&Pneumatic::pitot3Switch>>,
+        iconElement(kPitot3Light, 1487, 158, lamp<offLight<Pneumatic::kPitot3Button>>,
                     kImageBright),
-        iconElement(kPitot2Light, 1539, 158, lamp<offLight<&Pneumatic::pitot2Switch>>,
+        iconElement(kPitot2Light, 1539, 158, lamp<offLight<Pneumatic::kPitot2Button>>,
                     kImageBright),
         iconElement(kEngine1AntiIceLight, 1323, 62,
-                    lamp<offLight<&Pneumatic::engine1AntiIceSwitch>>, kImageBright),
-        iconElement(kEngine1OpenLight, 1326, 55, lamp<&engine1OpenLight>, kImageBright),
+                    lamp<offLight<Pneumatic::kEngine1AntiIceButton>>, kImageBright),
+        iconElement(kEngine1OpenLight, 1326, 55,
+                    lamp<pneumaticState<&Pneumatic::engine1AntiIceLight>>, kImageBright),
         iconElement(kEngine2AntiIceLight, 1375, 62,
-                    lamp<offLight<&Pneumatic::engine2AntiIceSwitch>>, kImageBright),
-        iconElement(kEngine2OpenLight, 1383, 55, lamp<&engine2OpenLight>, kImageBright),
-        iconElement(kWingAntiIceLight, 1451, 62, lamp<offLight<&Pneumatic::wingAntiIceSwitch>>,
+                    lamp<offLight<Pneumatic::kEngine2AntiIceButton>>, kImageBright),
+        iconElement(kEngine2OpenLight, 1383, 55,
+                    lamp<pneumaticState<&Pneumatic::engine2AntiIceLight>>, kImageBright),
+        iconElement(kWingAntiIceLight, 1451, 62, lamp<offLight<Pneumatic::kWingAntiIceButton>>,
                     kImageBright),
-        iconElement(
-            kWingOpenLight, 1451, 55,
-            lamp<&surfaceOpenLight<&Pneumatic::wingAntiIceSwitch, &Pneumatic::wingAntiIceOn>>,
-            kImageBright),
-        iconElement(kStabAntiIceLight, 1523, 62, lamp<offLight<&Pneumatic::stabAntiIceSwitch>>,
+        iconElement(kWingOpenLight, 1451, 55,
+                    lamp<pneumaticState<&openLight<&Pneumatic::wingAntiIceValveOpen>>>,
                     kImageBright),
-        iconElement(
-            kStabOpenLight, 1523, 55,
-            lamp<&surfaceOpenLight<&Pneumatic::stabAntiIceSwitch, &Pneumatic::stabAntiIceOn>>,
-            kImageBright),
-        iconElement(kWindshield1Light, 1311, 158, lamp<offLight<&Pneumatic::windshield1AntiIce>>,
+        iconElement(kStabAntiIceLight, 1523, 62, lamp<offLight<Pneumatic::kStabAntiIceButton>>,
                     kImageBright),
-        iconElement(kWindshield2Light, 1362, 158, lamp<offLight<&Pneumatic::windshield2AntiIce>>,
+        iconElement(kStabOpenLight, 1523, 55,
+                    lamp<pneumaticState<&openLight<&Pneumatic::stabAntiIceValveOpen>>>,
+                    kImageBright),
+        iconElement(kWindshield1Light, 1311, 158, lamp<offLight<Pneumatic::kWindshield1Button>>,
+                    kImageBright),
+        iconElement(kWindshield2Light, 1362, 158, lamp<offLight<Pneumatic::kWindshield2Button>>,
                     kImageBright),
         iconElement(kOverrideKnob, 1327, 248, knobIcon<&Pneumatic::antiIceOverrideKnob>),
         iconElement(kIceTestKnob, 1482, 248, knobIcon<&Pneumatic::iceDetectionTestKnob>),
@@ -294,28 +296,26 @@ std::vector<GaugeElement> airConditioningElements() {
 }
 
 template <int32_t step>
-constexpr auto bleedAirKnob =
-    &controlHandler<&stepKnob<pneumatic<&Pneumatic::crossBleedKnob>, step>>;
+constexpr auto bleedAirKnob = &controlHandler<&turnKnob<&Pneumatic::turnCrossBleedKnob, step>>;
 template <int32_t step>
-constexpr auto overrideKnob =
-    &controlHandler<&stepKnob<pneumatic<&Pneumatic::antiIceOverrideKnob>, step>>;
+constexpr auto overrideKnob = &controlHandler<&turnKnob<&Pneumatic::turnAntiIceOverrideKnob, step>>;
 
 std::vector<Control> airConditioningControls() {
     return {
         pushButtonControl({1322, 644, 50, 50}, "BLEED 1", kBleed1Tip,
-                          pushHandler<&Pneumatic::bleed1Switch>),
+                          pushHandler<Pneumatic::kBleed1Button>),
         pushButtonControl({1508, 644, 50, 50}, "BLEED 2", kBleed2Tip,
-                          pushHandler<&Pneumatic::bleed2Switch>),
+                          pushHandler<Pneumatic::kBleed2Button>),
         pushButtonControl({1429, 644, 50, 50}, "APU BLEED", kApuBleedTip,
-                          pushHandler<&Pneumatic::apuBleedSwitch>),
+                          pushHandler<Pneumatic::kApuBleedButton>),
         pushButtonControl({1322, 469, 50, 50}, "PACK 1", kPack1Tip,
-                          pushHandler<&Pneumatic::pack1Switch>),
+                          pushHandler<Pneumatic::kPack1Button>),
         pushButtonControl({1511, 469, 50, 50}, "PACK 2", kPack2Tip,
-                          pushHandler<&Pneumatic::pack2Switch>),
+                          pushHandler<Pneumatic::kPack2Button>),
         pushButtonControl({1416, 469, 50, 50}, "GASPER FAN", kGasperTip,
-                          pushHandler<&Pneumatic::gasperFanSwitch>),
+                          pushHandler<Pneumatic::kGasperFanButton>),
         pushButtonControl({1416, 375, 50, 50}, "RECIRC", kRecirculationTip,
-                          pushHandler<&Pneumatic::recirculationSwitch>),
+                          pushHandler<Pneumatic::kRecirculationButton>),
         knob({1411, 558, 55, 55}, "XBLEED", {"CLOSED", "AUTO", "OPEN"}, kBleedAirTip,
              bleedAirKnob<-1>, bleedAirKnob<1>),
         selector({1337, 379, 41, 41}, "COCKPIT", {"C", nullptr, "H"}, kCockpitTemperatureTip,
@@ -323,23 +323,23 @@ std::vector<Control> airConditioningControls() {
         selector({1504, 379, 41, 41}, "CABIN", {"C", nullptr, "H"}, kCabinTemperatureTip,
                  cabinSelector<-1>, cabinSelector<1>, kHeld),
         pushButtonControl({1425, 138, 50, 50}, "PITOT 1", kPitot1Tip,
-                          pushHandler<&Pneumatic::pitot1Switch>),
+                          pushHandler<Pneumatic::kPitot1Button>),
         pushButtonControl({1477, 138, 50, 50}, "PITOT 3", kPitot3Tip,
-                          pushHandler<&Pneumatic::pitot3Switch>),
+                          pushHandler<Pneumatic::kPitot3Button>),
         pushButtonControl({1530, 138, 50, 50}, "PITOT 2", kPitot2Tip,
-                          pushHandler<&Pneumatic::pitot2Switch>),
+                          pushHandler<Pneumatic::kPitot2Button>),
         pushButtonControl({1315, 41, 50, 50}, "ENG 1", kEngine1AntiIceTip,
-                          pushHandler<&Pneumatic::engine1AntiIceSwitch>),
+                          pushHandler<Pneumatic::kEngine1AntiIceButton>),
         pushButtonControl({1372, 41, 50, 50}, "ENG 2", kEngine2AntiIceTip,
-                          pushHandler<&Pneumatic::engine2AntiIceSwitch>),
+                          pushHandler<Pneumatic::kEngine2AntiIceButton>),
         pushButtonControl({1436, 41, 50, 50}, "WING", kWingAntiIceTip,
-                          pushHandler<&Pneumatic::wingAntiIceSwitch>),
+                          pushHandler<Pneumatic::kWingAntiIceButton>),
         pushButtonControl({1515, 41, 50, 50}, "STAB", kStabAntiIceTip,
-                          pushHandler<&Pneumatic::stabAntiIceSwitch>),
+                          pushHandler<Pneumatic::kStabAntiIceButton>),
         pushButtonControl({1302, 138, 50, 50}, "WSHLD 1", kWindshield1Tip,
-                          pushHandler<&Pneumatic::windshield1AntiIce>),
+                          pushHandler<Pneumatic::kWindshield1Button>),
         pushButtonControl({1355, 138, 50, 50}, "WSHLD 2", kWindshield2Tip,
-                          pushHandler<&Pneumatic::windshield2AntiIce>),
+                          pushHandler<Pneumatic::kWindshield2Button>),
         knob({1334, 251, 55, 55}, "OVERRIDE", {"ENG", "AUTO", "ALL"}, kOverrideTip,
              overrideKnob<-1>, overrideKnob<1>),
         knob({1489, 251, 55, 55}, "ICE DET TEST", {"SYS 1", "OFF", "SYS 2"}, kIceTestTip,

@@ -33,7 +33,7 @@ template <int Sign>
 bool stepLandingElevation(int, int, uint32_t flags) {
     return actOn(&Aircraft::pressure, [&](Pressure& pressure) {
         const int32_t step = isRightClick(flags) ? 1000 : 100;
-        pressure.setLandingElevation(pressure.landingElevation + Sign * step);
+        pressure.setLandingElevation(pressure.landingElevation() + Sign * step);
     });
 }
 
@@ -60,7 +60,7 @@ void landingElevationText(GaugeElement& element) {
         const Electric* electric = aircraft->electric();
         const Pressure* pressure = aircraft->pressure();
         if (electric && pressure && electric->isPowered(Electric::kDcBus1)) {
-            text = pressure->landingElevationText;
+            text = pressure->landingElevationText();
         }
     }
     const std::size_t length = std::min(text.size(), element.text.size() - 1);

@@ -373,7 +373,7 @@ TEST_F(FadecTest, RatingsFollowTheirSchedulesAndTheTextNamesThem) {
     adc().pressureAltitude = 10000.0f;
     adc().staticAirTemperature = 0.0f;
     adc().indicatedAirspeed = 150.0f;
-    pneumatic().wingAntiIceSwitch = true;
+    pneumatic().pushButton(Pneumatic::kWingAntiIceButton);
     pneumatic().wingAntiIceOn = true;
     fadec().selectThrustRating(kContinuousRating);
     scenario.step();
@@ -675,10 +675,10 @@ TEST_F(FadecTest, WithoutTakeoffDataOnAColdDayTheCautionsAskForIt) {
     adc().staticAirTemperature = 2.0f;
     scenario.step();
     EXPECT_TRUE(scenario.shows("ENG REF A/I DISAG"));
-    pneumatic().antiIceOverrideKnob = 0;
+    pneumatic().turnAntiIceOverrideKnob(-1);
     scenario.step();
     EXPECT_FALSE(scenario.shows("ENG REF A/I DISAG")) << "only with the override knob at Auto";
-    pneumatic().antiIceOverrideKnob = 1;
+    pneumatic().turnAntiIceOverrideKnob(1);
 
     enterTakeoffData(1, -10, true);
     scenario.step(2);

@@ -52,18 +52,14 @@ TEST(IceProtectionTest, IcingNeedsAtMost10DegreesAndPrecipitationState4) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.tat << " " << row.precipitation);
         IceBench bench;
-        Pneumatic& pneumatic = bench.pneumatic();
         // A frame before the start runs no check; the first started frame does.
-        pneumatic.started = false;
-        pneumatic.lastIcingCheck = 0;
         bench.weather(row.tat, row.precipitation);
+        Pneumatic& pneumatic = bench.reloadPneumatic();
         bench.step();
-        EXPECT_FALSE(pneumatic.icingConditions);
-        EXPECT_EQ(pneumatic.lastIcingCheck, 0u);
+        EXPECT_FALSE(pneumatic.iceSpeeds());
+        EXPECT_EQ(bench.message(kIceConditionMessage), nullptr);
         bench.step();
-        EXPECT_EQ(pneumatic.lastIcingCheck, bench.now());
-        EXPECT_EQ(pneumatic.icingConditions, row.icing);
-        EXPECT_EQ(pneumatic.iceSpeeds, row.icing);
+        EXPECT_EQ(pneumatic.iceSpeeds(), row.icing);
         EXPECT_EQ(bench.text(54), row.icing ? "SPS/ICE SPEEDS" : "");
         EXPECT_EQ(bench.text(60), row.icing ? "ICE CONDITION" : "");
     }
@@ -73,13 +69,11 @@ TEST(IceProtectionTest, IcingIsCheckedEveryFrameAndIceSpeedsStay) {
     IceBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
     bench.icing();
-    ASSERT_TRUE(pneumatic.iceSpeeds);
+    ASSERT_TRUE(pneumatic.iceSpeeds());
     bench.weather(20.0f, 0.0);
     bench.step();
-    EXPECT_EQ(pneumatic.lastIcingCheck, bench.now());
-    EXPECT_FALSE(pneumatic.icingConditions);
-    EXPECT_EQ(bench.message(kIceConditionMessage), nullptr);
-    EXPECT_TRUE(pneumatic.iceSpeeds);
+    EXPECT_EQ(bench.message(kIceConditionMessage), nullptr) << "icing is checked every frame";
+    EXPECT_TRUE(pneumatic.iceSpeeds());
     EXPECT_EQ(bench.text(54), "SPS/ICE SPEEDS");
 }
 
@@ -91,14 +85,13 @@ TEST(IceProtectionTest, IceSpeedsAreResetOnTheGroundOnly) {
     bench.airborne();
     pneumatic.resetIceSpeeds(bench.aircraft());
     bench.step();
-    EXPECT_TRUE(pneumatic.iceSpeeds);
+    EXPECT_TRUE(pneumatic.iceSpeeds());
     EXPECT_EQ(bench.text(54), "SPS/ICE SPEEDS");
 
     bench.onGround(true);
     pneumatic.resetIceSpeeds(bench.aircraft());
     bench.step();
-    EXPECT_FALSE(pneumatic.iceSpeeds);
-    EXPECT_FALSE(pneumatic.iceSpeedsChanged) << "cleared once the message was re-evaluated";
+    EXPECT_FALSE(pneumatic.iceSpeeds());
     EXPECT_EQ(bench.message(kIceSpeedsMessage), nullptr);
 }
 
@@ -106,7 +99,7 @@ TEST(IceProtectionTest, IceSpeedsAreResetOnTheGroundOnly) {
 TEST(IceProtectionTest, IceOpensPack1UpTo26400Feet) {
     IceBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.pack2Switch = true;
+    bench.button(Pneumatic::kPack2Button, true);
     bench.airborne();
     bench.adc().indicatedAltitude = 20000.0f;
     ASSERT_EQ(bench.text(46), "PACK 1 VLV CLSD");
@@ -156,7 +149,7 @@ TEST_P(AntiIceOverrideTest, TheKnobDecidesTheAntiIce) {
     const OverrideCase& row = GetParam();
     IceBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.antiIceOverrideKnob = row.knob;
+    bench.antiIceOverrideKnob(row.knob);
     bench.onGround(row.onGround);
     bench.groundSpeed(row.groundSpeed);
     if (row.ice) {
@@ -166,8 +159,8 @@ TEST_P(AntiIceOverrideTest, TheKnobDecidesTheAntiIce) {
     bench.engineAntiIce(!row.engines);
     bench.panel().clearKeyEventsSent();
     bench.step();
-    EXPECT_EQ(pneumatic.wingAntiIceOn, row.airframe);
-    EXPECT_EQ(pneumatic.stabAntiIceOn, row.airframe);
+    EXPECT_EQ(pneumatic.wingAntiIceValveOpen(), row.airframe);
+    EXPECT_EQ(pneumatic.stabAntiIceValveOpen(), row.airframe);
     const std::vector<uint32_t> expected{row.engines ? 1u : 0u};
     EXPECT_EQ(bench.sent(kEngine1AntiIce), expected);
     EXPECT_EQ(bench.sent(kEngine2AntiIce), expected);
@@ -191,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Override, AntiIceOverrideTest, testing::ValuesIn(kOverr
 TEST(IceProtectionTest, EngineButtonsDecideTheValvesAndTheirLights) {
     IceBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.antiIceOverrideKnob = Pneumatic::kOverrideEngines;
-    pneumatic.engine1AntiIceSwitch = false;
+    bench.antiIceOverrideKnob(Pneumatic::kOverrideEngines);
+    bench.button(Pneumatic::kEngine1AntiIceButton, false);
     bench.panel().clearKeyEventsSent();
     bench.step();
     EXPECT_EQ(bench.sent(kEngine1AntiIce), std::vector<uint32_t>{1u});
@@ -213,9 +206,8 @@ TEST(IceProtectionTest, EngineButtonsDecideTheValvesAndTheirLights) {
 
 TEST(IceProtectionTest, AntiIceInFlightWithoutIceIsACaution) {
     IceBench bench;
-    Pneumatic& pneumatic = bench.pneumatic();
     bench.airborne();
-    pneumatic.antiIceOverrideKnob = Pneumatic::kOverrideEngines;
+    bench.antiIceOverrideKnob(Pneumatic::kOverrideEngines);
     bench.step();
     EXPECT_EQ(bench.message(kNoIceAntiIceOnMessage), nullptr)
         << "the simulator has not followed yet";
@@ -226,7 +218,8 @@ TEST(IceProtectionTest, AntiIceInFlightWithoutIceIsACaution) {
     EXPECT_EQ(posted->text, "NO ICE-A/ICE ON");
     EXPECT_EQ(posted->level, kEicasCaution);
 
-    pneumatic.engine1AntiIceSwitch = pneumatic.engine2AntiIceSwitch = false;
+    bench.button(Pneumatic::kEngine1AntiIceButton, false);
+    bench.button(Pneumatic::kEngine2AntiIceButton, false);
     bench.step();
     EXPECT_EQ(bench.message(kNoIceAntiIceOnMessage), nullptr);
 }
@@ -253,7 +246,7 @@ TEST(IceProtectionTest, AutoTakesNoGroundSpeedFromADeadGps) {
         bench.groundSpeed(row.gpsKnots);
         bench.aircraft().gps()->unpowered = row.gpsUnpowered;
         bench.icing();
-        EXPECT_EQ(pneumatic.wingAntiIceOn, row.antiIce);
+        EXPECT_EQ(pneumatic.wingAntiIceValveOpen(), row.antiIce);
         EXPECT_EQ(bench.sent(kEngine1AntiIce), std::vector<uint32_t>(row.antiIce ? 1 : 0, 1u));
     }
 }
@@ -266,7 +259,7 @@ TEST(IceProtectionTest, FlyingThroughIcing) {
     bench.runEngine(bench.engine2, 80.0f);
     bench.groundSpeed(250.0f);
     bench.adc().indicatedAltitude = 15000.0f;
-    pneumatic.pack1Switch = false;
+    bench.button(Pneumatic::kPack1Button, false);
     bench.airborne();
     bench.step();
     bench.weather(5.0f, 4.0);
@@ -291,7 +284,6 @@ TEST(IceProtectionTest, FlyingThroughIcing) {
     bench.panel().clearKeyEventsSent();
     bench.scenario.eicas().acknowledgeCautions();
     bench.step();
-    EXPECT_FALSE(pneumatic.icingConditions);
     EXPECT_EQ(bench.message(kIceConditionMessage), nullptr);
     EXPECT_EQ(bench.sent(kEngine1AntiIce), std::vector<uint32_t>{0u});
     EXPECT_EQ(bench.sent(kStructuralDeiceToggle).size(), 1u);
@@ -311,9 +303,8 @@ TEST(IceProtectionTest, Detector1TestShowsIceAndAColdBleedFrom10To20Seconds) {
     bench.engine1.n2Percent = 85.0f;
     bench.scenario.request("TaviIceTestDec");
     bench.step();
-    ASSERT_EQ(pneumatic.iceDetectionTestKnob, Pneumatic::kTestSystem1);
-    const uint32_t testStart = pneumatic.iceTest1Start;
-    EXPECT_EQ(testStart, bench.now());
+    ASSERT_EQ(pneumatic.iceDetectionTestKnob(), Pneumatic::kTestSystem1);
+    const uint32_t testStart = bench.now();
     bench.step();
     EXPECT_EQ(bench.text(60), "ICE CONDITION");
     EXPECT_EQ(bench.text(59), "ICE DET 1 FAIL");
@@ -339,7 +330,12 @@ TEST(IceProtectionTest, Detector1TestShowsIceAndAColdBleedFrom10To20Seconds) {
     const uint32_t restart = bench.now();
     bench.step();
     pneumatic.setIceDetectionTest(bench.aircraft(), Pneumatic::kTestSystem1);
-    EXPECT_EQ(pneumatic.iceTest1Start, restart) << "holding the knob keeps the clock";
+    // Holding the knob keeps the clock: the cold bleed shows 10 s after the restart.
+    while (bench.now() - restart < 10001) {
+        ASSERT_EQ(bench.message(kBleedLowTempMessage), nullptr);
+        bench.step();
+    }
+    EXPECT_EQ(bench.text(41), "BLD 1 LOW TEMP");
 }
 
 // Ice met within 20 s of a test that has already ended raises no bleed temperature caution.
@@ -353,8 +349,8 @@ TEST(IceProtectionTest, OnlyARunningTestShowsAColdBleed) {
     pneumatic.setIceDetectionTest(bench.aircraft(), Pneumatic::kTestOff);
     bench.icing();
     while (bench.now() - testStart <= 20000) {
-        ASSERT_TRUE(pneumatic.iceDetected2);
-        ASSERT_FALSE(pneumatic.bleed2LowTemp);
+        ASSERT_TRUE(pneumatic.iceDetected());
+        ASSERT_EQ(bench.message(kBleedLowTempMessage), nullptr);
         bench.step();
     }
     EXPECT_EQ(bench.message(kBleedLowTempMessage), nullptr);
@@ -368,7 +364,7 @@ TEST(IceProtectionTest, Detector2TestWithoutDcBus1FailsBothDetectors) {
     EXPECT_EQ(bench.text(58), "ICE DETECTORS FAIL");
     EXPECT_EQ(bench.text(59), "ICE DET 1-2 FAIL");
     EXPECT_EQ(bench.message(kIceConditionMessage), nullptr);
-    EXPECT_FALSE(bench.pneumatic().iceDetected2);
+    EXPECT_FALSE(bench.pneumatic().iceDetected());
 }
 
 TEST(IceProtectionTest, TheIceTestKnobStepsThroughItsNamedVariablesWithoutSpringingBack) {
@@ -378,9 +374,9 @@ TEST(IceProtectionTest, TheIceTestKnobStepsThroughItsNamedVariablesWithoutSpring
     bench.scenario.request("TaviIceTestInc");
     bench.step();
     EXPECT_EQ(panel.namedVariable("TaviIceTestInc"), 0.0);
-    EXPECT_EQ(bench.pneumatic().iceTest2Start, bench.now());
     bench.run(1.0);
     EXPECT_EQ(panel.namedVariable("TaviIceTest"), 2.0);
+    EXPECT_EQ(bench.text(59), "ICE DET 2 FAIL") << "the test of detector 2 runs";
     bench.scenario.request("TaviIceTestInc");
     bench.step();
     EXPECT_EQ(panel.namedVariable("TaviIceTest"), 2.0);
@@ -427,14 +423,12 @@ TEST(IceProtectionTest, ADeadDcBusFailsItsAntiIceAndWithIceWarns) {
 
 TEST(IceProtectionTest, ProbeHeatersFailInTurnOnceAnEngineRuns) {
     IceBench bench;
-    Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.pitot1Switch = false;
+    bench.button(Pneumatic::kPitot1Button, false);
     bench.step();
     EXPECT_EQ(bench.message(kPitotInopMessage), nullptr) << "no engine runs";
     bench.engine2.n2Percent = 61.0f;
     bench.step();
     const uint32_t since = bench.now();
-    EXPECT_EQ(pneumatic.pitot1InopTime.since(), since);
     EXPECT_EQ(bench.text(55), "PITOT 1 INOP");
     while (bench.now() - since < 2000) {
         ASSERT_EQ(bench.message(kAoaHeatInopMessage), nullptr);
@@ -447,7 +441,8 @@ TEST(IceProtectionTest, ProbeHeatersFailInTurnOnceAnEngineRuns) {
     bench.airborne();
     EXPECT_EQ(bench.text(57), "TAT 1 HEAT INOP");
 
-    pneumatic.pitot2Switch = pneumatic.pitot3Switch = false;
+    bench.button(Pneumatic::kPitot2Button, false);
+    bench.button(Pneumatic::kPitot3Button, false);
     bench.step();
     EXPECT_EQ(bench.text(55), "PITOT 1-2-3 INOP");
     EXPECT_EQ(bench.text(56), "AOA 1 HEAT INOP");
@@ -458,13 +453,12 @@ TEST(IceProtectionTest, ProbeHeatersFailInTurnOnceAnEngineRuns) {
 
 TEST(IceProtectionTest, TheSimulatorsPitotHeatFollowsTheThreeHeaters) {
     IceBench bench;
-    Pneumatic& pneumatic = bench.pneumatic();
     EXPECT_EQ(bench.panel().token(kPitotHeatToken), 1.0);
     EXPECT_EQ(bench.sent(kPitotHeatOn).size(), 1u);
-    EXPECT_TRUE(pneumatic.simPitotHeat);
 
     // Heater 3 alone keeps it on; without DC bus 2 it goes off.
-    pneumatic.pitot1Switch = pneumatic.pitot2Switch = false;
+    bench.button(Pneumatic::kPitot1Button, false);
+    bench.button(Pneumatic::kPitot2Button, false);
     bench.step(2);
     EXPECT_EQ(bench.panel().token(kPitotHeatToken), 1.0);
     bench.power(Electric::kDcBus2, false);

@@ -71,9 +71,10 @@ TEST_P(PneumaticSourceTest, SourcesFeedTheSides) {
     const SourceCase& row = GetParam();
     PneumaticBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.crossBleedKnob = row.knob;
-    pneumatic.bleed1Switch = pneumatic.bleed2Switch = true;
-    pneumatic.apuBleedSwitch = row.apu;
+    bench.crossBleedKnob(row.knob);
+    bench.button(Pneumatic::kBleed1Button, true);
+    bench.button(Pneumatic::kBleed2Button, true);
+    bench.button(Pneumatic::kApuBleedButton, row.apu);
     bench.apu(row.apu);
     if (row.engine1) {
         bench.runEngine(bench.engine1, kHighN1);
@@ -91,16 +92,16 @@ TEST_P(PneumaticSourceTest, SourcesFeedTheSides) {
 
     EXPECT_EQ(pneumatic.side1Supplied, row.side1);
     EXPECT_EQ(pneumatic.side2Supplied, row.side2);
-    EXPECT_EQ(pneumatic.crossBleedOpen, row.open);
-    EXPECT_EQ(pneumatic.apuBleedValveOpen, row.apuValve);
+    EXPECT_EQ(pneumatic.crossBleedOpen(), row.open);
+    EXPECT_EQ(pneumatic.apuBleedValveOpen(), row.apuValve);
     EXPECT_FLOAT_EQ(pneumatic.ductPressureTarget1, row.target1);
     EXPECT_FLOAT_EQ(pneumatic.ductPressureTarget2, row.target2);
     EXPECT_GE(pneumatic.ductPressure2, 0.0f) << "a duct holds no vacuum";
 
     // A duct's sensor reads the air of whatever supplies the duct, and the outside air otherwise.
     bench.run(40.0);
-    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature1, row.temperature1);
-    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature2, row.temperature2);
+    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature1(), row.temperature1);
+    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature2(), row.temperature2);
 }
 
 INSTANTIATE_TEST_SUITE_P(CrossBleed, PneumaticSourceTest, testing::ValuesIn(kSourceCases),
@@ -111,15 +112,15 @@ INSTANTIATE_TEST_SUITE_P(CrossBleed, PneumaticSourceTest, testing::ValuesIn(kSou
 TEST(PneumaticTest, AnEngineBleedsOnlyWithItsButtonOn) {
     PneumaticBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.bleed1Switch = false;
-    pneumatic.bleed2Switch = true;
+    bench.button(Pneumatic::kBleed1Button, false);
+    bench.button(Pneumatic::kBleed2Button, true);
     bench.runEngine(bench.engine1, kHighN1);
     bench.step(2);
     EXPECT_FALSE(pneumatic.side1Supplied);
     EXPECT_FALSE(pneumatic.side2Supplied);
     EXPECT_FLOAT_EQ(pneumatic.ductPressureTarget1, 0.0f);
 
-    pneumatic.bleed1Switch = true;
+    bench.button(Pneumatic::kBleed1Button, true);
     bench.step();
     EXPECT_TRUE(pneumatic.side1Supplied);
     EXPECT_TRUE(pneumatic.side2Supplied);
@@ -146,12 +147,12 @@ TEST(PneumaticTest, EngineBleedTemperatureFollowsTheThrustLever) {
         SCOPED_TRACE(row.lever);
         PneumaticBench bench;
         Pneumatic& pneumatic = bench.pneumatic();
-        pneumatic.bleed1Switch = true;
+        bench.button(Pneumatic::kBleed1Button, true);
         bench.runEngine(bench.engine1, kHighN1);
         bench.engine1.throttleLever = row.lever;
         bench.run(30.0);
-        EXPECT_FLOAT_EQ(pneumatic.bleedTemperature1, row.temperature);
-        EXPECT_FLOAT_EQ(pneumatic.bleedTemperature2, row.temperature)
+        EXPECT_FLOAT_EQ(pneumatic.bleedTemperature1(), row.temperature);
+        EXPECT_FLOAT_EQ(pneumatic.bleedTemperature2(), row.temperature)
             << "engine 1's air reaches side 2 through the cross bleed";
     }
 }
@@ -159,67 +160,67 @@ TEST(PneumaticTest, EngineBleedTemperatureFollowsTheThrustLever) {
 TEST(PneumaticTest, BleedAirWarmsAt15AndCoolsAt10DegreesASecond) {
     PneumaticBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    ASSERT_FLOAT_EQ(pneumatic.bleedTemperature1, 0.0f);
-    pneumatic.apuBleedSwitch = true;
+    ASSERT_FLOAT_EQ(pneumatic.bleedTemperature1(), 0.0f);
+    bench.button(Pneumatic::kApuBleedButton, true);
     bench.apu(true);
-    pneumatic.crossBleedKnob = Pneumatic::kCrossBleedOpen;
+    bench.crossBleedKnob(Pneumatic::kCrossBleedOpen);
     uint32_t start = bench.now();
     bench.run(2.0);
-    EXPECT_NEAR(pneumatic.bleedTemperature1, 15.0f * (bench.now() - start) / 1000.0f, 1e-3f);
-    EXPECT_NEAR(pneumatic.bleedTemperature2, pneumatic.bleedTemperature1, 1e-3f)
+    EXPECT_NEAR(pneumatic.bleedTemperature1(), 15.0f * (bench.now() - start) / 1000.0f, 1e-3f);
+    EXPECT_NEAR(pneumatic.bleedTemperature2(), pneumatic.bleedTemperature1(), 1e-3f)
         << "through the open cross bleed the APU's air reaches both sides";
     bench.run(20.0);
-    ASSERT_FLOAT_EQ(pneumatic.bleedTemperature1, 200.0f);
+    ASSERT_FLOAT_EQ(pneumatic.bleedTemperature1(), 200.0f);
 
     // With the knob at Closed the APU heats side 1 only.
-    pneumatic.crossBleedKnob = Pneumatic::kCrossBleedClosed;
+    bench.crossBleedKnob(Pneumatic::kCrossBleedClosed);
     bench.adc().totalAirTemperature = -20.0f;
     start = bench.now();
     bench.run(2.0);
-    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature1, 200.0f);
-    EXPECT_NEAR(pneumatic.bleedTemperature2, 200.0f - 10.0f * (bench.now() - start) / 1000.0f,
+    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature1(), 200.0f);
+    EXPECT_NEAR(pneumatic.bleedTemperature2(), 200.0f - 10.0f * (bench.now() - start) / 1000.0f,
                 1e-3f);
     bench.run(30.0);
-    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature2, -20.0f);
+    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature2(), -20.0f);
 }
 
 // Before the first frame with time the temperatures are set, not moved.
 TEST(PneumaticTest, BeforeTheStartTemperaturesTakeTheirSettledValues) {
     PneumaticBench bench("[Startup]\nstartupMode=2\n");
-    Pneumatic& pneumatic = bench.pneumatic();
     bench.runEngine(bench.engine1, kHighN1);
     bench.adc().totalAirTemperature = -30.0f;
-    pneumatic.started = false;
-    pneumatic.crossBleedKnob = Pneumatic::kCrossBleedClosed;
+    Pneumatic& pneumatic = bench.reloadPneumatic();
+    bench.crossBleedKnob(Pneumatic::kCrossBleedClosed);
     bench.step();
     const float seconds = bench.aircraft().frameDeltaMs / 1000.0f;
-    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature1, 200.0f + 15.0f * seconds);
-    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature2, -30.0f);
-    EXPECT_FLOAT_EQ(pneumatic.cabinTemperature, 23.0f);
-    EXPECT_FLOAT_EQ(pneumatic.cockpitTemperature, 24.0f);
-    EXPECT_TRUE(pneumatic.started);
+    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature1(), 200.0f + 15.0f * seconds);
+    EXPECT_FLOAT_EQ(pneumatic.bleedTemperature2(), -30.0f);
+    EXPECT_FLOAT_EQ(pneumatic.cabinTemperature(), 23.0f);
+    EXPECT_FLOAT_EQ(pneumatic.cockpitTemperature(), 24.0f);
+    EXPECT_TRUE(pneumatic.hasStarted());
 
     // Without bleed air the cabin starts at the outside air, limited to -10..30 degrees.
     bench.combustion(bench.engine1, false);
-    pneumatic.started = false;
+    Pneumatic& unconditioned = bench.reloadPneumatic();
     bench.step();
     const float share = 0.05f * bench.aircraft().frameDeltaMs / 1000.0f;
-    EXPECT_NEAR(pneumatic.cabinTemperature, -10.0f - 20.0f * share, 1e-3f);
+    EXPECT_NEAR(unconditioned.cabinTemperature(), -10.0f - 20.0f * share, 1e-3f);
 }
 
 TEST(PneumaticTest, DuctPressureFallsAt10PsiASecondAndRisesToItsTarget) {
     PneumaticBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.ductPressure1 = 32.0f;
+    const float startPressure = pneumatic.ductPressure1;
+    ASSERT_GT(startPressure, 30.0f) << "the ducts start at 32 psi";
     uint32_t start = bench.now();
     while (pneumatic.ductPressure1 > 0.0f) {
-        const float expected = 32.0f - 10.0f * (bench.now() - start) / 1000.0f;
+        const float expected = startPressure - 10.0f * (bench.now() - start) / 1000.0f;
         ASSERT_NEAR(pneumatic.ductPressure1, expected, 1e-3f);
         bench.step();
     }
-    EXPECT_NEAR(bench.now() - start, 3200u, 56u);
+    EXPECT_NEAR(bench.now() - start, startPressure * 100.0f, 56.0f);
 
-    pneumatic.apuBleedSwitch = true;
+    bench.button(Pneumatic::kApuBleedButton, true);
     bench.apu(true);
     start = bench.now();
     bench.run(2.0);
@@ -232,7 +233,7 @@ TEST(PneumaticTest, DuctPressureFallsAt10PsiASecondAndRisesToItsTarget) {
 TEST(PneumaticTest, AFallingDuctSettlesOnItsTarget) {
     PneumaticBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.apuBleedSwitch = true;
+    bench.button(Pneumatic::kApuBleedButton, true);
     bench.apu(true);
     bench.run(5.0);
     ASSERT_FLOAT_EQ(pneumatic.ductPressure1, 40.0f);
@@ -243,23 +244,23 @@ TEST(PneumaticTest, AFallingDuctSettlesOnItsTarget) {
     EXPECT_FLOAT_EQ(pneumatic.ductPressure2, 0.0f);
 }
 
+// Loaded with the APU running and its bleed on, the cabin and cockpit start at their selections.
 TEST(PneumaticTest, TheCabinApproachesItsSelectionWithATimeConstantOf20Seconds) {
-    PneumaticBench bench;
-    Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.apuBleedSwitch = true;
+    PneumaticBench bench("[Startup]\nstartupMode=1\n");
     bench.apu(true);
-    pneumatic.cabinTemperature = 23.0f;
-    pneumatic.cockpitTemperature = 24.0f;
+    Pneumatic& pneumatic = bench.reloadPneumatic();
+    bench.step();
+    ASSERT_FLOAT_EQ(pneumatic.cabinTemperature(), 23.0f);
     pneumatic.setCabinTemperature(29.0f);
     bench.run(13.9);
-    EXPECT_NEAR(pneumatic.cabinTemperature, 26.0f, 0.05f);
-    EXPECT_FLOAT_EQ(pneumatic.cockpitTemperature, 24.0f);
+    EXPECT_NEAR(pneumatic.cabinTemperature(), 26.0f, 0.05f);
+    EXPECT_FLOAT_EQ(pneumatic.cockpitTemperature(), 24.0f);
 
     // Without bleed air both drift toward the outside air.
     bench.apu(false);
     bench.adc().totalAirTemperature = 4.0f;
     bench.run(13.9);
-    EXPECT_NEAR(pneumatic.cockpitTemperature, 14.0f, 0.05f);
+    EXPECT_NEAR(pneumatic.cockpitTemperature(), 14.0f, 0.05f);
 }
 
 TEST(PneumaticTest, TheSelectorsStayWithin18And29Degrees) {
@@ -273,25 +274,25 @@ TEST(PneumaticTest, TheSelectorsStayWithin18And29Degrees) {
     for (const auto& row : rows) {
         pneumatic.setCabinTemperature(row.value);
         pneumatic.setCockpitTemperature(row.value);
-        EXPECT_FLOAT_EQ(pneumatic.cabinTemperatureSelected, row.selected) << row.value;
-        EXPECT_FLOAT_EQ(pneumatic.cockpitTemperatureSelected, row.selected) << row.value;
+        EXPECT_FLOAT_EQ(pneumatic.cabinTemperatureSelected(), row.selected) << row.value;
+        EXPECT_FLOAT_EQ(pneumatic.cockpitTemperatureSelected(), row.selected) << row.value;
     }
 }
 
 TEST(PneumaticTest, TheGasperFanRunsOnTheGroundWhateverItsButtonSays) {
     PneumaticBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.gasperFanSwitch = false;
+    bench.button(Pneumatic::kGasperFanButton, false);
     bench.step();
-    EXPECT_TRUE(pneumatic.gasperFanRunning);
+    EXPECT_TRUE(pneumatic.gasperFanRunning());
     bench.airborne();
-    EXPECT_FALSE(pneumatic.gasperFanRunning);
-    pneumatic.gasperFanSwitch = true;
+    EXPECT_FALSE(pneumatic.gasperFanRunning());
+    bench.button(Pneumatic::kGasperFanButton, true);
     bench.step();
-    EXPECT_TRUE(pneumatic.gasperFanRunning);
+    EXPECT_TRUE(pneumatic.gasperFanRunning());
     bench.power(Electric::kDcBus2, false);
     bench.step();
-    EXPECT_FALSE(pneumatic.gasperFanRunning);
+    EXPECT_FALSE(pneumatic.gasperFanRunning());
 }
 
 TEST(PneumaticTest, WithoutEssentialBus1TheCrossBleedValveStaysAndFails) {
@@ -300,19 +301,19 @@ TEST(PneumaticTest, WithoutEssentialBus1TheCrossBleedValveStaysAndFails) {
     bench.power(Electric::kEssentialBus1, false);
     bench.scenario.request("TaviXbleedInc");
     bench.step(2);
-    EXPECT_EQ(pneumatic.crossBleedKnob, Pneumatic::kCrossBleedOpen);
-    EXPECT_EQ(pneumatic.crossBleedValve, Pneumatic::kCrossBleedAuto);
+    EXPECT_EQ(pneumatic.crossBleedKnob(), Pneumatic::kCrossBleedOpen);
+    EXPECT_EQ(pneumatic.crossBleedValve(), Pneumatic::kCrossBleedAuto);
     EXPECT_EQ(bench.text(42), "CROSS BLD FAIL");
 
     bench.power(Electric::kEssentialBus1, true);
     bench.step();
-    EXPECT_EQ(pneumatic.crossBleedValve, Pneumatic::kCrossBleedOpen);
+    EXPECT_EQ(pneumatic.crossBleedValve(), Pneumatic::kCrossBleedOpen);
     EXPECT_EQ(bench.message(kCrossBleedFailMessage), nullptr);
 }
 
 TEST(PneumaticTest, ClosedCrossBleedWithTheBrakeReleasedUntilTheBrakeIsSet) {
     PneumaticBench bench;
-    bench.pneumatic().crossBleedKnob = Pneumatic::kCrossBleedClosed;
+    bench.crossBleedKnob(Pneumatic::kCrossBleedClosed);
     bench.runEngine(bench.engine1, kHighN1);
     bench.runEngine(bench.engine2, kHighN1);
     bench.step();
@@ -332,15 +333,15 @@ TEST(PneumaticTest, ClosedCrossBleedWithTheBrakeReleasedUntilTheBrakeIsSet) {
 
 TEST(PneumaticTest, EngineBleedValvesClosedInFlightOutsideAStart) {
     PneumaticBench bench;
-    Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.bleed1Switch = pneumatic.bleed2Switch = true;
+    bench.button(Pneumatic::kBleed1Button, true);
+    bench.button(Pneumatic::kBleed2Button, true);
     bench.airborne();
     ASSERT_EQ(bench.message(kBleedValveClosedMessage), nullptr);
-    pneumatic.bleed1Switch = false;
+    bench.button(Pneumatic::kBleed1Button, false);
     bench.step();
     EXPECT_EQ(bench.text(44), "BLD 1 VLV CLSD");
     EXPECT_EQ(bench.message(kBleedValveClosedMessage)->level, kEicasAdvisory);
-    pneumatic.bleed2Switch = false;
+    bench.button(Pneumatic::kBleed2Button, false);
     bench.step();
     EXPECT_EQ(bench.text(44), "BLD 1-2 VLV CLSD");
     bench.engine1.startActive = true;
@@ -360,7 +361,7 @@ TEST(PneumaticTest, EngineBleedValvesClosedInFlightOutsideAStart) {
 
 TEST(PneumaticTest, OneEngineInAutoOpensTheCrossBleed) {
     PneumaticBench bench;
-    bench.pneumatic().bleed1Switch = true;
+    bench.button(Pneumatic::kBleed1Button, true);
     bench.runEngine(bench.engine1, kHighN1);
     bench.step();
     const EicasMessage* posted = bench.message(kCrossBleedOpenMessage);
@@ -374,16 +375,17 @@ TEST(PneumaticTest, OneEngineInAutoOpensTheCrossBleed) {
 TEST(PneumaticTest, PackValvesClosedInFlight) {
     PneumaticBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    pneumatic.pack1Switch = true;
+    bench.button(Pneumatic::kPack1Button, true);
     bench.step();
     EXPECT_EQ(bench.message(kPackValveClosedMessage), nullptr) << "not on the ground";
     bench.airborne();
     EXPECT_EQ(bench.text(46), "PACK 2 VLV CLSD");
-    pneumatic.pack1Switch = false;
+    bench.button(Pneumatic::kPack1Button, false);
     bench.step();
     EXPECT_FALSE(pneumatic.pack1ValveOpen);
     EXPECT_EQ(bench.text(46), "PACK 1-2 VLV CLSD");
-    pneumatic.pack1Switch = pneumatic.pack2Switch = true;
+    bench.button(Pneumatic::kPack1Button, true);
+    bench.button(Pneumatic::kPack2Button, true);
     bench.step();
     EXPECT_EQ(bench.message(kPackValveClosedMessage), nullptr);
 }
@@ -392,7 +394,7 @@ class PackSoundTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(bench.scenario.hasSounds());
-        bench.pneumatic().apuBleedSwitch = true;
+        bench.button(Pneumatic::kApuBleedButton, true);
         bench.apu(true);
         bench.step();
     }
@@ -405,12 +407,11 @@ protected:
 
 TEST_F(PackSoundTest, ARunningPackFadesInOverASecond) {
     EXPECT_FALSE(playing());
-    bench.pneumatic().pack1Switch = true;
+    bench.button(Pneumatic::kPack1Button, true);
     bench.step();
-    const uint32_t onTime = bench.pneumatic().pack1OnTime;
-    EXPECT_EQ(onTime, bench.now());
+    const uint32_t onTime = bench.now();
     EXPECT_TRUE(playing());
-    EXPECT_EQ(volume(), -10000);
+    EXPECT_EQ(volume(), -10000) << "the pack started in this frame";
     bench.step(5);
     EXPECT_EQ(volume(), static_cast<int32_t>((bench.now() - onTime) * 10) - 10000);
     bench.run(1.0);
@@ -420,13 +421,12 @@ TEST_F(PackSoundTest, ARunningPackFadesInOverASecond) {
 }
 
 TEST_F(PackSoundTest, AStoppedPackFadesOutOverASecondAndFallsSilent) {
-    bench.pneumatic().pack1Switch = true;
+    bench.button(Pneumatic::kPack1Button, true);
     bench.run(2.0);
-    bench.pneumatic().pack1Switch = false;
+    bench.button(Pneumatic::kPack1Button, false);
     bench.step();
-    const uint32_t offTime = bench.pneumatic().pack1OffTime;
-    EXPECT_EQ(offTime, bench.now());
-    EXPECT_EQ(volume(), bench.scenario.aws().masterVolume());
+    const uint32_t offTime = bench.now();
+    EXPECT_EQ(volume(), bench.scenario.aws().masterVolume()) << "the pack stopped in this frame";
     bench.step(5);
     EXPECT_EQ(volume(), static_cast<int32_t>((1000 - (bench.now() - offTime)) * 10) - 10000);
     EXPECT_TRUE(playing());
@@ -436,7 +436,7 @@ TEST_F(PackSoundTest, AStoppedPackFadesOutOverASecondAndFallsSilent) {
 }
 
 TEST_F(PackSoundTest, WithTheSimulatorsSoundOffThePackIsSilent) {
-    bench.pneumatic().pack1Switch = true;
+    bench.button(Pneumatic::kPack1Button, true);
     bench.run(2.0);
     bench.scenario.module.simulator.simConnect.setSound(false);
     bench.step(2);
@@ -459,7 +459,7 @@ TEST(PneumaticTest, TheCrossBleedKnobStepsThroughItsNamedVariables) {
     // At its end the knob stays but still clicks.
     bench.scenario.request("TaviXbleedInc");
     bench.step();
-    EXPECT_EQ(bench.pneumatic().crossBleedKnob, Pneumatic::kCrossBleedOpen);
+    EXPECT_EQ(bench.pneumatic().crossBleedKnob(), Pneumatic::kCrossBleedOpen);
     EXPECT_TRUE(bench.scenario.sounds().isPlaying(sounds::kKnobClick));
 
     for (const double expected : {1.0, 0.0, 0.0}) {
@@ -489,24 +489,25 @@ TEST(PneumaticTest, StartupModesSetTheButtonsOnce) {
         SCOPED_TRACE(row.mode);
         PneumaticBench bench("[Startup]\nstartupMode=" + std::to_string(row.mode) + "\n");
         Pneumatic& pneumatic = bench.pneumatic();
-        EXPECT_EQ(pneumatic.windshield1AntiIce, row.windshields);
-        EXPECT_EQ(pneumatic.windshield2AntiIce, row.windshields);
-        EXPECT_EQ(pneumatic.bleed1Switch, row.bleedsAndPacks);
-        EXPECT_EQ(pneumatic.bleed2Switch, row.bleedsAndPacks);
-        EXPECT_EQ(pneumatic.pack1Switch, row.bleedsAndPacks);
-        EXPECT_EQ(pneumatic.pack2Switch, row.bleedsAndPacks);
-        EXPECT_EQ(pneumatic.apuBleedSwitch, row.apuBleed);
+        EXPECT_EQ(pneumatic.buttonOn(Pneumatic::kWindshield1Button), row.windshields);
+        EXPECT_EQ(pneumatic.buttonOn(Pneumatic::kWindshield2Button), row.windshields);
+        EXPECT_EQ(pneumatic.buttonOn(Pneumatic::kBleed1Button), row.bleedsAndPacks);
+        EXPECT_EQ(pneumatic.buttonOn(Pneumatic::kBleed2Button), row.bleedsAndPacks);
+        EXPECT_EQ(pneumatic.buttonOn(Pneumatic::kPack1Button), row.bleedsAndPacks);
+        EXPECT_EQ(pneumatic.buttonOn(Pneumatic::kPack2Button), row.bleedsAndPacks);
+        EXPECT_EQ(pneumatic.buttonOn(Pneumatic::kApuBleedButton), row.apuBleed);
 
-        pneumatic.bleed1Switch = !row.bleedsAndPacks;
+        pneumatic.pushButton(Pneumatic::kBleed1Button);
         bench.step();
-        EXPECT_EQ(pneumatic.bleed1Switch, !row.bleedsAndPacks) << "the crew's choice stands";
+        EXPECT_EQ(pneumatic.buttonOn(Pneumatic::kBleed1Button), !row.bleedsAndPacks)
+            << "the crew's choice stands";
     }
 }
 
 // What the bleed air and ice protection draw from each bus in a given state.
 struct BleedLoadCase {
     const char* name;
-    void (*set)(Pneumatic&, PneumaticBench&);
+    void (*set)(PneumaticBench&);
     float dcBus1;
     float dcBus2;
     float essentialBus1;
@@ -514,32 +515,43 @@ struct BleedLoadCase {
     float shedBus2;
 };
 
-void bare(Pneumatic& pneumatic, PneumaticBench&) {
-    pneumatic.gasperFanRunning = pneumatic.recirculationSwitch = false;
-    pneumatic.pack1ValveOpen = pneumatic.pack2ValveOpen = pneumatic.apuBleedValveOpen = false;
-    pneumatic.pitot1Switch = pneumatic.pitot2Switch = pneumatic.pitot3Switch = false;
-    pneumatic.wingAntiIceOn = pneumatic.stabAntiIceOn = false;
-    pneumatic.windshield1AntiIce = pneumatic.windshield2AntiIce = false;
+// In flight with every load switched off: the gasper fan stops with its button off.
+void bare(PneumaticBench& bench) {
+    bench.airborne();
+    for (const Pneumatic::Button button :
+         {Pneumatic::kGasperFanButton, Pneumatic::kRecirculationButton, Pneumatic::kPack1Button,
+          Pneumatic::kPack2Button, Pneumatic::kPitot1Button, Pneumatic::kPitot2Button,
+          Pneumatic::kPitot3Button, Pneumatic::kWindshield1Button, Pneumatic::kWindshield2Button}) {
+        bench.button(button, false);
+    }
 }
 
-void everything(Pneumatic& pneumatic, PneumaticBench& bench) {
-    pneumatic.gasperFanRunning = pneumatic.recirculationSwitch = true;
-    pneumatic.pack1ValveOpen = pneumatic.pack2ValveOpen = pneumatic.apuBleedValveOpen = true;
-    pneumatic.pitot1Switch = pneumatic.pitot2Switch = pneumatic.pitot3Switch = true;
-    pneumatic.wingAntiIceOn = true;
-    pneumatic.windshield1AntiIce = pneumatic.windshield2AntiIce = true;
+// Both engines burn with their anti-ice on but bleed nothing, so the APU's valve opens; the
+// override knob at All opens the wing and stabiliser in flight.
+void everything(PneumaticBench& bench) {
+    bench.airborne();
+    for (const Pneumatic::Button button :
+         {Pneumatic::kGasperFanButton, Pneumatic::kRecirculationButton, Pneumatic::kPack1Button,
+          Pneumatic::kPack2Button, Pneumatic::kPitot1Button, Pneumatic::kPitot2Button,
+          Pneumatic::kPitot3Button, Pneumatic::kWindshield1Button, Pneumatic::kWindshield2Button,
+          Pneumatic::kApuBleedButton}) {
+        bench.button(button, true);
+    }
+    bench.apu(true);
+    bench.antiIceOverrideKnob(Pneumatic::kOverrideAll);
     bench.engine1.combustion = bench.engine2.combustion = true;
     bench.engine1.antiIceOn = bench.engine2.antiIceOn = true;
 }
 
-void apuBleedOnly(Pneumatic& pneumatic, PneumaticBench& bench) {
-    bare(pneumatic, bench);
-    pneumatic.apuBleedValveOpen = true;
+void apuBleedOnly(PneumaticBench& bench) {
+    bare(bench);
+    bench.button(Pneumatic::kApuBleedButton, true);
+    bench.apu(true);
 }
 
-void pitot2Only(Pneumatic& pneumatic, PneumaticBench& bench) {
-    bare(pneumatic, bench);
-    pneumatic.pitot2Switch = true;
+void pitot2Only(PneumaticBench& bench) {
+    bare(bench);
+    bench.button(Pneumatic::kPitot2Button, true);
 }
 
 // clang-format off
@@ -557,7 +569,8 @@ TEST_P(PneumaticLoadTest, LoadsFollowTheState) {
     const BleedLoadCase& row = GetParam();
     PneumaticBench bench;
     Pneumatic& pneumatic = bench.pneumatic();
-    row.set(pneumatic, bench);
+    row.set(bench);
+    bench.step();
     BusLoads loads;
     pneumatic.addElectricLoad(bench.aircraft(), loads);
     EXPECT_FLOAT_EQ(loads[Electric::kDcBus1], row.dcBus1);

@@ -101,7 +101,7 @@ TEST_P(PressureStartTest, FirstStepPutsTheCabinAtItsTargetWithoutATransient) {
     scenario.controlStep();
 
     Pressure& pressure = scenario.pressure();
-    EXPECT_TRUE(pressure.started);
+    EXPECT_TRUE(pressure.hasStarted());
     EXPECT_EQ(pressure.mode, row.mode);
     double expected = row.outside;
     if (row.mode == Pressure::kScheduleMode && (row.pack1 || row.pack2)) {
@@ -134,17 +134,17 @@ TEST(PressureTest, OnePackHoldsTheCabinWhileTheScheduleLiesAboveIt) {
     scenario.packs(true, false);
     pressure.setLandingElevation(-1500);
     scenario.controlSteps(3);
-    EXPECT_EQ(pressure.packsRunning, 1);
+    EXPECT_EQ(pressure.packsRunning(), 1);
     ASSERT_GT(scenario.schedule(20000.0), 0.0);
     EXPECT_EQ(pressure.cabinAltitude, 0.0);
-    EXPECT_EQ(pressure.targetCabinAltitude, 0.0);
+    EXPECT_EQ(pressure.targetCabinAltitude(), 0.0);
     EXPECT_EQ(pressure.commandedRate, 0.0);
 
     // Lower down the schedule falls below the cabin, and the one pack brings it down.
     scenario.outside(10000.0);
     scenario.controlSteps(2);
     ASSERT_LT(scenario.schedule(10000.0), 0.0);
-    EXPECT_DOUBLE_EQ(pressure.targetCabinAltitude, scenario.schedule(10000.0));
+    EXPECT_DOUBLE_EQ(pressure.targetCabinAltitude(), scenario.schedule(10000.0));
     EXPECT_EQ(pressure.commandedRate, -450.0);
     EXPECT_LT(pressure.cabinRate, 0.0);
 }
@@ -182,7 +182,7 @@ TEST_P(PressureModeTest, ModeFollowsGroundLeversAndSchedule) {
     Pressure& pressure = scenario.pressure();
     pressure.mode = row.from;
     pressure.cabinAltitude = row.cabin;
-    pressure.landingElevation = 2000;
+    pressure.setLandingElevation(2000);
     pressure.departureElevation = 0;
     // The step comes within one 250 ms period.
     pressure.climbStartTime = scenario.aircraft().simTimeMs + 250 - row.sinceLiftOff;
@@ -296,7 +296,7 @@ TEST(PressureTest, CabinAltitudeWarningWithPacksOffAtCruise) {
 
     // A master WARNING acknowledged before the excursion does not silence its call-out.
     eicas.acknowledgeWarnings();
-    ASSERT_TRUE(pressure.cabinAltitudeAcknowledged);
+    ASSERT_TRUE(pressure.cabinAltitudeAcknowledged());
 
     scenario.packs(false, false);
     double previous = pressure.cabinAltitude;
@@ -311,7 +311,7 @@ TEST(PressureTest, CabinAltitudeWarningWithPacksOffAtCruise) {
     EXPECT_GT(pressure.cabinAltitude, 9900.0);
     EXPECT_TRUE(eicas.warningLatched);
     EXPECT_TRUE(eicas.warningRequest);
-    EXPECT_FALSE(pressure.cabinAltitudeAcknowledged);
+    EXPECT_FALSE(pressure.cabinAltitudeAcknowledged());
 
     // Back on, the packs take the rate down from the 3000 ft/min limit by 50 ft/min a step.
     scenario.packs(true, true);
@@ -323,7 +323,7 @@ TEST(PressureTest, CabinAltitudeWarningWithPacksOffAtCruise) {
     EXPECT_TRUE(pressure.cabinAltitudeWarning);
     EXPECT_TRUE(scenario.sounds().isQueued(sounds::kCabinCallout));
     eicas.acknowledgeWarnings();
-    EXPECT_TRUE(pressure.cabinAltitudeAcknowledged);
+    EXPECT_TRUE(pressure.cabinAltitudeAcknowledged());
     EXPECT_FALSE(eicas.warningLatched);
     scenario.run(6.0);
     EXPECT_FALSE(scenario.sounds().isQueued(sounds::kCabinCallout)) << "the call-out stops";
@@ -336,7 +336,7 @@ TEST(PressureTest, CabinAltitudeWarningWithPacksOffAtCruise) {
         ASSERT_LT(scenario.aircraft().simTimeMs, 1200000u);
     }
     EXPECT_LE(pressure.cabinAltitude, 9900.0);
-    EXPECT_FALSE(pressure.cabinAltitudeAcknowledged);
+    EXPECT_FALSE(pressure.cabinAltitudeAcknowledged());
 }
 
 // Nobody presses the master WARNING: the warning goes when the cabin comes back below 9900 ft,
@@ -414,7 +414,7 @@ TEST(PressureTest, BelowMinus2000FeetTheControllerOnlyZeroesTargetAndRate) {
     pressure.commandedRate = 300.0;
     scenario.outside(-2500.0);
     scenario.controlStep();
-    EXPECT_EQ(pressure.targetCabinAltitude, 0.0);
+    EXPECT_EQ(pressure.targetCabinAltitude(), 0.0);
     EXPECT_EQ(pressure.commandedRate, 0.0);
     EXPECT_EQ(pressure.mode, Pressure::kGroundMode);
     EXPECT_NEAR(pressure.aircraftAltitude, -2500.0, 1e-6);
@@ -431,14 +431,14 @@ TEST(PressureTest, NothingHappensWithoutAirDataAndTheFirstStepIsOneStepLong) {
     scenario.levers(kTakeoffLever, kIdleLever);
     scenario.step(10);
     Pressure& pressure = scenario.pressure();
-    EXPECT_FALSE(pressure.started) << "no air data yet";
+    EXPECT_FALSE(pressure.hasStarted()) << "no air data yet";
     EXPECT_EQ(pressure.mode, Pressure::kModeNotChosen);
 
     systems[kBaroSlot] = new Baro();
     scenario.outside(0.0);
     scenario.module.simulator.stepBy(30.0);
     const double target = scenario.baro().altitudeWithPressureOffset(0.0, 0.2);
-    EXPECT_TRUE(pressure.started);
+    EXPECT_TRUE(pressure.hasStarted());
     EXPECT_EQ(pressure.mode, Pressure::kTakeoffMode);
     // Without packs the cabin heads for the outside at 8 ft/min per foot, for 250 ms.
     EXPECT_NEAR(pressure.cabinAltitude, target + 8.0 * -target * 0.25 / 60.0, 1e-6);
@@ -456,8 +456,8 @@ TEST(PressureTest, LandingElevationIsLimitedAndShownFiveWide) {
                            Row{14100, 14000, "14000"}, Row{0, 0, "    0"}}) {
         pressure.setLandingElevation(row.feet);
         scenario.step();
-        EXPECT_EQ(pressure.landingElevation, row.set);
-        EXPECT_EQ(pressure.landingElevationText, row.text);
+        EXPECT_EQ(pressure.landingElevation(), row.set);
+        EXPECT_EQ(pressure.landingElevationText(), row.text);
     }
 }
 

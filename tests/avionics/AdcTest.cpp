@@ -38,6 +38,14 @@ protected:
     }
 
     bool queuedOrPlaying(SoundId id) { return scenario.sounds().isQueued(id); }
+    // Icing weather: the bleed air system raises the ice speeds in this frame, and the air data
+    // computer takes them from the next.
+    void icing() {
+        scenario.panel().setVariable("TOTAL AIR TEMPERATURE", 0, 0.0);
+        scenario.panel().setVariable("AMBIENT PRECIP STATE", 0, 4.0);
+        scenario.step();
+        ASSERT_TRUE(scenario.aircraft().pneumatic()->iceSpeeds());
+    }
 
     SensorScenario scenario;
     Adc& adc() { return scenario.adc(); }
@@ -183,7 +191,9 @@ TEST_F(AdcTest, MinimumSpeedComesFromWeightFlapsAndGear) {
         scenario.setWeight(row.weight);
         scenario.setFlaps(row.flaps);
         scenario.setGear({row.gear, row.gear, row.gear});
-        scenario.aircraft().pneumatic()->iceSpeeds = row.ice;
+        if (row.ice) {
+            icing();
+        }
         scenario.step();
         EXPECT_NEAR(adc().minimumSpeed, row.speed, 0.01f)
             << row.weight << " kg, flaps " << row.flaps << ", gear " << row.gear;
@@ -205,7 +215,7 @@ TEST_F(AdcTest, MinimumSpeedIsLookedUpAgainOnlyWhenSomethingChanged) {
     scenario.step();
     EXPECT_LT(adc().minimumSpeed, atStart) << "any change of flap angle";
     const float withFlaps = adc().minimumSpeed;
-    scenario.aircraft().pneumatic()->iceSpeeds = true;
+    icing();
     scenario.step();
     EXPECT_FLOAT_EQ(adc().minimumSpeed, withFlaps + 6.0f) << "ice speeds count at once";
 }
@@ -228,7 +238,7 @@ TEST_F(AdcTest, StallWarningSoundsNearTheMinimumSpeedWithPowerAndEitherAirspeed)
     flyAt(108.0);
     scenario.run(3.0);
     EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kStallWarning));
-    scenario.aircraft().pneumatic()->iceSpeeds = true;
+    icing();
     scenario.step();
     EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kStallWarning)) << "6 kt earlier with ice";
 

@@ -225,7 +225,7 @@ TEST_F(EicasDauTest, TheCabinCallOutFollowsTheWarningChimeUntilTheMasterButton) 
     EXPECT_TRUE(unit().warningRequest) << "the standing cabin warning keeps its request";
 
     unit().acknowledgeWarnings();
-    EXPECT_TRUE(pressure.cabinAltitudeAcknowledged);
+    EXPECT_TRUE(pressure.cabinAltitudeAcknowledged());
     scenario.run(3.0);
     ASSERT_FALSE(scenario.sounds().isQueued(sounds::kCabinCallout));
     unit().setWarningRequest(true);

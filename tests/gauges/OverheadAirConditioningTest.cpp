@@ -17,54 +17,54 @@ struct PneumaticButton {
     const char* tooltipOff;
     double x;
     double y;
-    bool Pneumatic::*field;
+    Pneumatic::Button button;
     // The lamp that shows while the button is off, or null.
     const char* offLamp;
 };
 
 const PneumaticButton kPneumaticButtons[] = {
-    {"Bleed 1 (Open)", "Bleed 1 (Closed)", 1347, 669, &Pneumatic::bleed1Switch,
+    {"Bleed 1 (Open)", "Bleed 1 (Closed)", 1347, 669, Pneumatic::kBleed1Button,
      "Overhead bleed 1 light"},
-    {"Bleed 2 (Open)", "Bleed 2 (Closed)", 1533, 669, &Pneumatic::bleed2Switch,
+    {"Bleed 2 (Open)", "Bleed 2 (Closed)", 1533, 669, Pneumatic::kBleed2Button,
      "Overhead bleed 2 light"},
-    {"APU Bleed (On, Closed)", "APU Bleed (Off, Closed)", 1454, 669, &Pneumatic::apuBleedSwitch,
+    {"APU Bleed (On, Closed)", "APU Bleed (Off, Closed)", 1454, 669, Pneumatic::kApuBleedButton,
      nullptr},
-    {"Pack 1 (Open)", "Pack 1 (Closed)", 1347, 494, &Pneumatic::pack1Switch,
+    {"Pack 1 (Open)", "Pack 1 (Closed)", 1347, 494, Pneumatic::kPack1Button,
      "Overhead pack 1 light"},
-    {"Pack 2 (Open)", "Pack 2 (Closed)", 1536, 494, &Pneumatic::pack2Switch,
+    {"Pack 2 (Open)", "Pack 2 (Closed)", 1536, 494, Pneumatic::kPack2Button,
      "Overhead pack 2 light"},
-    {"Gasper Fan (On)", "Gasper Fan (Off)", 1441, 494, &Pneumatic::gasperFanSwitch,
+    {"Gasper Fan (On)", "Gasper Fan (Off)", 1441, 494, Pneumatic::kGasperFanButton,
      "Overhead gasper fan light"},
-    {"Recirculation (On)", "Recirculation (Off)", 1441, 400, &Pneumatic::recirculationSwitch,
+    {"Recirculation (On)", "Recirculation (Off)", 1441, 400, Pneumatic::kRecirculationButton,
      "Overhead recirculation light"},
-    {"Pitot 1 (On)", "Pitot 1 (Off)", 1450, 163, &Pneumatic::pitot1Switch,
+    {"Pitot 1 (On)", "Pitot 1 (Off)", 1450, 163, Pneumatic::kPitot1Button,
      "Overhead pitot 1 light"},
-    {"Pitot 3 (On)", "Pitot 3 (Off)", 1502, 163, &Pneumatic::pitot3Switch,
+    {"Pitot 3 (On)", "Pitot 3 (Off)", 1502, 163, Pneumatic::kPitot3Button,
      "Overhead pitot 3 light"},
-    {"Pitot 2 (On)", "Pitot 2 (Off)", 1555, 163, &Pneumatic::pitot2Switch,
+    {"Pitot 2 (On)", "Pitot 2 (Off)", 1555, 163, Pneumatic::kPitot2Button,
      "Overhead pitot 2 light"},
     {"Engine 1 Anti Ice (On, Closed)", "Engine 1 Anti Ice (Off, Closed)", 1340, 66,
-     &Pneumatic::engine1AntiIceSwitch, "Overhead engine 1 anti-ice light"},
+     Pneumatic::kEngine1AntiIceButton, "Overhead engine 1 anti-ice light"},
     {"Engine 2 Anti Ice (On, Closed)", "Engine 2 Anti Ice (Off, Closed)", 1397, 66,
-     &Pneumatic::engine2AntiIceSwitch, "Overhead engine 2 anti-ice light"},
+     Pneumatic::kEngine2AntiIceButton, "Overhead engine 2 anti-ice light"},
     {"Wing Anti Ice (On, Closed)", "Wing Anti Ice (Off, Closed)", 1461, 66,
-     &Pneumatic::wingAntiIceSwitch, "Overhead wing anti-ice light"},
+     Pneumatic::kWingAntiIceButton, "Overhead wing anti-ice light"},
     {"Stab Anti Ice (On, Closed)", "Stab Anti Ice (Off, Closed)", 1540, 66,
-     &Pneumatic::stabAntiIceSwitch, "Overhead stab anti-ice light"},
+     Pneumatic::kStabAntiIceButton, "Overhead stab anti-ice light"},
     {"Windshield 1 Anti Ice (On)", "Windshield 1 Anti Ice (Off)", 1327, 163,
-     &Pneumatic::windshield1AntiIce, "Overhead windshield 1 light"},
+     Pneumatic::kWindshield1Button, "Overhead windshield 1 light"},
     {"Windshield 2 Anti Ice (On)", "Windshield 2 Anti Ice (Off)", 1380, 163,
-     &Pneumatic::windshield2AntiIce, "Overhead windshield 2 light"},
+     Pneumatic::kWindshield2Button, "Overhead windshield 2 light"},
 };
 
 TEST(OverheadAirConditioningTest, PushButtonsToggleTheirSwitchWithAClick) {
     OverheadPanel panel;
     Pneumatic& pneumatic = *panel.aircraft().pneumatic();
     for (const PneumaticButton& b : kPneumaticButtons) {
-        const bool before = pneumatic.*b.field;
+        const bool before = pneumatic.buttonOn(b.button);
         for (const bool expected : {!before, before}) {
             EXPECT_TRUE(panel.click(b.x, b.y)) << b.tooltipOn;
-            EXPECT_EQ(pneumatic.*b.field, expected) << b.tooltipOn;
+            EXPECT_EQ(pneumatic.buttonOn(b.button), expected) << b.tooltipOn;
             EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kButtonClick})
                 << b.tooltipOn;
             EXPECT_EQ(panel.tooltip(b.x, b.y), expected ? b.tooltipOn : b.tooltipOff);
@@ -72,35 +72,56 @@ TEST(OverheadAirConditioningTest, PushButtonsToggleTheirSwitchWithAClick) {
     }
 }
 
+// The annunciators have power while a battery or a generator feeds the network: both
+// batteries set to AUTO or OFF on the overhead, and the APU generator switched off, then the
+// frames that follow.
+void setLampPower(OverheadPanel& panel, bool on) {
+    panel.click(on ? 80 : 50, 485);
+    panel.click(on ? 264 : 234, 485);
+    if (!on && panel.aircraft().electric()->apu.isOnline()) {
+        panel.click(193, 405);
+    }
+    panel.scenario.step(2);
+    panel.clicksHeard();
+    ASSERT_EQ(panel.aircraft().pneumatic()->lampsPowered(), on);
+}
+
+// The button clicked until it stands as wanted.
+void setButton(OverheadPanel& panel, const PneumaticButton& b, bool on) {
+    if (panel.aircraft().pneumatic()->buttonOn(b.button) != on) {
+        panel.click(b.x, b.y);
+    }
+}
+
 // Each lamp lights while its button is off, and only while the panel's lamps have power.
 TEST(OverheadAirConditioningTest, OffLampsLightOnlyWithLampPower) {
     OverheadPanel panel;
-    Pneumatic& pneumatic = *panel.aircraft().pneumatic();
-    for (const PneumaticButton& b : kPneumaticButtons) {
-        if (!b.offLamp) {
-            continue;
-        }
-        for (const bool power : {true, false}) {
-            pneumatic.lampPower = power;
-            pneumatic.*b.field = false;
+    for (const bool power : {true, false}) {
+        setLampPower(panel, power);
+        for (const PneumaticButton& b : kPneumaticButtons) {
+            if (!b.offLamp) {
+                continue;
+            }
+            setButton(panel, b, false);
             EXPECT_EQ(panel.value(b.offLamp), power ? 1.0 : 0.0) << b.offLamp;
-            pneumatic.*b.field = true;
+            setButton(panel, b, true);
             EXPECT_EQ(panel.value(b.offLamp), 0.0) << b.offLamp;
         }
     }
 }
 
+// Ready for engine start with fuel in the tanks, the APU feeds the ducts; the override knob at All
+// opens the engines' anti-ice and, in flight, the wing's and stabiliser's.
 TEST(OverheadAirConditioningTest, OpenLampsAndValveWordsFollowTheValves) {
-    OverheadPanel panel;
+    OverheadPanel panel("[Startup]\nstartupMode=1\n", [](sim::Panel& simulator) {
+        simulator.setVariable("UNLIMITED FUEL", 0, 1.0);
+    });
     Pneumatic& pneumatic = *panel.aircraft().pneumatic();
-    pneumatic.lampPower = true;
-    pneumatic.apuBleedSwitch = true;
-    pneumatic.apuBleedValveOpen = true;
-    pneumatic.engine1AntiIceSwitch = true;
-    pneumatic.engine1AntiIceOn = true;
-    pneumatic.wingAntiIceOn = true;
-    pneumatic.stabAntiIceOn = true;
-    pneumatic.stabAntiIceSwitch = true;
+    panel.aircraft().ahrs()->onGround = false;
+    EXPECT_TRUE(panel.click(1379, 278)) << "the override knob to All";
+    EXPECT_TRUE(panel.click(1397, 66)) << "engine 2's anti-ice button off";
+    panel.scenario.step(3);
+    ASSERT_TRUE(pneumatic.lampsPowered());
     EXPECT_EQ(panel.value("Overhead APU bleed light"), 1.0);
     EXPECT_EQ(panel.value("Overhead APU bleed valve light"), 1.0);
     EXPECT_EQ(panel.tooltip(1454, 669), "APU Bleed (On, Open)");
@@ -108,12 +129,12 @@ TEST(OverheadAirConditioningTest, OpenLampsAndValveWordsFollowTheValves) {
     EXPECT_EQ(panel.value("Overhead engine 2 anti-ice open light"), 0.0);
     EXPECT_EQ(panel.tooltip(1340, 66), "Engine 1 Anti Ice (On, Open)");
     // The wing's valve counts only while its button is on.
-    pneumatic.wingAntiIceSwitch = false;
+    EXPECT_TRUE(panel.click(1461, 66));
     EXPECT_EQ(panel.value("Overhead wing anti-ice open light"), 0.0);
     EXPECT_EQ(panel.tooltip(1461, 66), "Wing Anti Ice (Off, Closed)");
     EXPECT_EQ(panel.value("Overhead stab anti-ice open light"), 1.0);
     EXPECT_EQ(panel.tooltip(1540, 66), "Stab Anti Ice (On, Open)");
-    pneumatic.lampPower = false;
+    setLampPower(panel, false);
     for (const char* lamp :
          {"Overhead APU bleed light", "Overhead APU bleed valve light",
           "Overhead engine 1 anti-ice open light", "Overhead stab anti-ice open light"}) {
@@ -134,7 +155,7 @@ TEST(OverheadAirConditioningTest, KnobsStepBetweenTheirEndsWithAClick) {
         double left;
         double right;
         double y;
-        int32_t Pneumatic::*field;
+        int32_t (Pneumatic::*position)() const;
         std::vector<Step> steps;
     };
     const Case cases[] = {
@@ -161,10 +182,10 @@ TEST(OverheadAirConditioningTest, KnobsStepBetweenTheirEndsWithAClick) {
     OverheadPanel panel;
     Pneumatic& pneumatic = *panel.aircraft().pneumatic();
     for (const Case& c : cases) {
-        pneumatic.*c.field = 1;
+        ASSERT_EQ((pneumatic.*c.position)(), 1) << c.element << " starts at Auto";
         for (const Step& step : c.steps) {
             EXPECT_TRUE(panel.click(step.x, c.y));
-            EXPECT_EQ(pneumatic.*c.field, step.position) << step.tooltip;
+            EXPECT_EQ((pneumatic.*c.position)(), step.position) << step.tooltip;
             EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick})
                 << step.tooltip;
             EXPECT_EQ(panel.value(c.element), step.icon) << step.tooltip;
@@ -176,30 +197,31 @@ TEST(OverheadAirConditioningTest, KnobsStepBetweenTheirEndsWithAClick) {
 TEST(OverheadAirConditioningTest, TemperatureSelectorsTurnByADegreeWithoutAClick) {
     OverheadPanel panel;
     Pneumatic& pneumatic = *panel.aircraft().pneumatic();
-    pneumatic.cockpitTemperatureSelected = 24.0f;
-    pneumatic.cabinTemperatureSelected = 23.0f;
+    ASSERT_FLOAT_EQ(pneumatic.cockpitTemperatureSelected(), 24.0f);
+    ASSERT_FLOAT_EQ(pneumatic.cabinTemperatureSelected(), 23.0f);
     EXPECT_TRUE(panel.click(1368, 399));
     EXPECT_TRUE(panel.event(1368, 399, kMouseLeftSingle | kMouseRepeat));
     EXPECT_TRUE(panel.click(1514, 399));
-    EXPECT_FLOAT_EQ(pneumatic.cockpitTemperatureSelected, 26.0f);
-    EXPECT_FLOAT_EQ(pneumatic.cabinTemperatureSelected, 22.0f);
+    EXPECT_FLOAT_EQ(pneumatic.cockpitTemperatureSelected(), 26.0f);
+    EXPECT_FLOAT_EQ(pneumatic.cabinTemperatureSelected(), 22.0f);
     EXPECT_TRUE(panel.clicksHeard().empty());
     EXPECT_EQ(panel.tooltip(1357, 399), "Cockpit Tempereture (26)");
     EXPECT_EQ(panel.tooltip(1524, 399), "Cabin Tempereture (22)");
-    // The modelled air temperature is not what the needle shows.
-    pneumatic.cockpitTemperature = 40.0f;
+    // The needle shows the selection, not the modelled air temperature.
+    panel.scenario.run(2.0);
+    ASSERT_NE(pneumatic.cockpitTemperature(), pneumatic.cockpitTemperatureSelected());
     struct Case {
         float selection;
         double angle;
     };
     for (const Case c : {Case{18.0f, -220.0}, Case{29.0f, 40.0}, Case{23.5f, -90.0}}) {
-        pneumatic.cockpitTemperatureSelected = c.selection;
+        pneumatic.setCockpitTemperature(c.selection);
         EXPECT_NEAR(panel.value("Overhead cockpit temperature needle"), c.angle, 1e-4);
         EXPECT_NEAR(panel.value("Overhead cockpit temperature night needle"), c.angle, 1e-4);
     }
-    pneumatic.cabinTemperatureSelected = 29.0f;
+    pneumatic.setCabinTemperature(29.0f);
     EXPECT_TRUE(panel.click(1535, 399));
-    EXPECT_FLOAT_EQ(pneumatic.cabinTemperatureSelected, 29.0f);
+    EXPECT_FLOAT_EQ(pneumatic.cabinTemperatureSelected(), 29.0f);
     EXPECT_NEAR(panel.value("Overhead cabin temperature needle"), 40.0, 1e-4);
 }
 
@@ -224,10 +246,9 @@ TEST(OverheadAirConditioningTest, IceDetectionTestKnobSpringsBackToOff) {
     Pneumatic& pneumatic = *panel.aircraft().pneumatic();
     for (const Case& c : cases) {
         EXPECT_TRUE(panel.event(c.x, 278, c.flags));
-        EXPECT_EQ(pneumatic.iceDetectionTestKnob, c.position) << c.tooltip;
+        EXPECT_EQ(pneumatic.iceDetectionTestKnob(), c.position) << c.tooltip;
         EXPECT_EQ(panel.tooltip(c.x, 278), c.tooltip);
     }
-    EXPECT_NE(pneumatic.iceTest2Start, Pneumatic::kTimeNotYet);
     EXPECT_TRUE(panel.clicksHeard().empty());
     EXPECT_EQ(panel.value("Overhead ice detection test knob"), 0.0);
 }

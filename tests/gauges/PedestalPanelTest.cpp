@@ -73,7 +73,7 @@ TEST_F(PedestalPanelTest, LandingElevationButtonsAndReadout) {
     for (const auto& c : clicks) {
         EXPECT_TRUE(c.right ? rightClick(pedestalGauge, 230, c.y)
                             : leftClick(pedestalGauge, 230, c.y));
-        EXPECT_EQ(pressure().landingElevation, c.elevation)
+        EXPECT_EQ(pressure().landingElevation(), c.elevation)
             << c.y << (c.right ? " right" : " left");
     }
     EXPECT_EQ(tooltipAt(pedestalGauge, 230, 268), "Increase Landing Elevation");
@@ -85,7 +85,7 @@ TEST_F(PedestalPanelTest, LandingElevationButtonsAndReadout) {
     bench.network().power({Electric::kDcBus2});
     EXPECT_EQ(readout(), "") << "bus 1 unpowered";
     EXPECT_TRUE(leftClick(pedestalGauge, 230, 268));
-    EXPECT_EQ(pressure().landingElevation, 1100) << "the buttons work without the readout";
+    EXPECT_EQ(pressure().landingElevation(), 1100) << "the buttons work without the readout";
 }
 
 TEST(PedestalReadinessTest, NothingActsBeforeTheAircraftIsReady) {

@@ -7,6 +7,7 @@
 #include "support/PanelLighting.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,7 +19,10 @@ namespace tavi::test {
 // and the click sounds the panel made.
 class OverheadPanel {
 public:
-    explicit OverheadPanel(const std::string& ini = "") : scenario(ini) {}
+    // `beforeStart` sets the simulator's state that the module's first frame finds.
+    explicit OverheadPanel(const std::string& ini = "",
+                           const std::function<void(sim::Panel&)>& beforeStart = {})
+        : scenario(ini, beforeStart) {}
 
     Aircraft& aircraft() { return scenario.aircraft(); }
     platform::GaugeHeader& gauge() { return overheadGauge; }

@@ -25,6 +25,32 @@ public:
     Pneumatic& pneumatic() { return *aircraft().pneumatic(); }
     Adc& adc() { return scenario.adc(); }
 
+    // The overhead button pushed, if it is not already at the state given.
+    void button(Pneumatic::Button button, bool on) {
+        if (pneumatic().buttonOn(button) != on) {
+            pneumatic().pushButton(button);
+        }
+    }
+    void crossBleedKnob(int32_t position) {
+        while (pneumatic().crossBleedKnob() != position) {
+            pneumatic().turnCrossBleedKnob(position < pneumatic().crossBleedKnob() ? -1 : 1);
+        }
+    }
+    void antiIceOverrideKnob(int32_t position) {
+        while (pneumatic().antiIceOverrideKnob() != position) {
+            pneumatic().turnAntiIceOverrideKnob(position < pneumatic().antiIceOverrideKnob() ? -1
+                                                                                             : 1);
+        }
+    }
+    // The system as the module builds it when it loads, before its first frame.
+    Pneumatic& reloadPneumatic() {
+        System*& slot = aircraft().systems[AirframeScenario::kPneumaticSlot];
+        delete slot;
+        slot = Aircraft::createSystem(AirframeScenario::kPneumaticSlot);
+        slot->loadSettings(aircraft());
+        return pneumatic();
+    }
+
     void apu(bool running) {
         electric.apu.state = running ? electric::Apu::kRunning : electric::Apu::kOff;
     }

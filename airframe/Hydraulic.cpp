@@ -46,7 +46,7 @@ std::string systemsText(const char* prefix, bool system1, bool system2, const ch
 } // namespace
 
 Hydraulic::Hydraulic(int32_t systemNumber)
-    : systemNumber(systemNumber), quantityVar("ENG HYDRAULIC QUANTITY", "PERCENT", systemNumber) {
+    : number(systemNumber), quantityVar("ENG HYDRAULIC QUANTITY", "PERCENT", systemNumber) {
     variableIds.fill(-1);
 }
 
@@ -56,76 +56,77 @@ void Hydraulic::loadSettings(Aircraft& aircraft) {
 }
 
 int Hydraulic::pumpBus() const {
-    return systemNumber == 1 ? Electric::kDcBus2 : Electric::kDcBus1;
+    return number == 1 ? Electric::kDcBus2 : Electric::kDcBus1;
 }
 
 void Hydraulic::addElectricLoad(Aircraft&, BusLoads& loads) {
     loads[pumpBus()] += kSystemAmps;
-    if (electricPumpRunning) {
+    if (electricPumpRunning_) {
         loads[pumpBus()] += kElectricPumpAmps;
     }
 }
 
 void Hydraulic::updatePower(Aircraft& aircraft) {
     const Electric* network = aircraft.electric();
-    unpowered = !(network && network->isPowered(pumpBus()));
+    unpowered_ = !(network && network->isPowered(pumpBus()));
 }
 
 bool Hydraulic::enginePumpOffLight() const {
-    return !enginePumpShutoffOpen && electric && electric->annunciatorPower();
+    return !enginePumpShutoffOpen_ && electric && electric->annunciatorPower();
 }
 
 void Hydraulic::update(Aircraft& aircraft) {
     fetchNeighbours(aircraft);
-    if (!started) {
+    if (!started_) {
         // Auto only when the engines are to run; an unknown mode counts as running.
-        electricPumpKnob = static_cast<uint32_t>(startupMode) > 1 ? kKnobAuto : kKnobOff;
+        electricPumpKnob_ = static_cast<uint32_t>(startupMode) > 1 ? kKnobAuto : kKnobOff;
     }
     const double percent = quantityVar.read();
-    quantityPercent = static_cast<float>(percent);
+    quantityPercent_ = static_cast<float>(percent);
     quantity = static_cast<float>(percent * 0.01 * kReservoirFull);
     const bool combustion = engine && engine->combustion;
-    enginePumpRunning = enginePumpShutoffOpen && combustion;
+    enginePumpRunning_ = enginePumpShutoffOpen_ && combustion;
     runElectricPump(combustion);
     updatePressure(frameSeconds(aircraft), combustion);
     updateFaults(aircraft, combustion);
-    if (systemNumber == 1) {
+    if (number == 1) {
         updateEicasMessages(aircraft);
     }
     serveNamedVariables(aircraft);
-    if (!started && aircraft.simTimeMs != 0) {
-        started = true;
+    if (!started_ && aircraft.simTimeMs != 0) {
+        started_ = true;
     }
 }
 
 void Hydraulic::fetchNeighbours(const Aircraft& aircraft) {
-    engine = systemNumber == 1 ? aircraft.engine1() : aircraft.engine2();
+    engine = number == 1 ? aircraft.engine1() : aircraft.engine2();
     electric = aircraft.electric();
-    otherSystem = systemNumber == 1 ? aircraft.hydraulic2() : aircraft.hydraulic1();
+    otherSystem = number == 1 ? aircraft.hydraulic2() : aircraft.hydraulic1();
 }
 
 // In Auto the electric pump starts when the pressure is low or the engine is not running, and
 // stops once the engine's pump delivers enough.
 void Hydraulic::runElectricPump(bool combustion) {
     const bool lowPressure = pressure < kPumpAssistPressure;
-    if (unpowered) {
+    if (unpowered_) {
         // A pump on a dead bus makes no pressure, so the failure messages follow the loss.
-        electricPumpRunning = false;
-    } else if (electricPumpRunning) {
-        electricPumpRunning = electricPumpKnob != kKnobOff &&
-                              !(electricPumpKnob == kKnobAuto && !lowPressure && enginePumpRunning);
+        electricPumpRunning_ = false;
+    } else if (electricPumpRunning_) {
+        electricPumpRunning_ =
+            electricPumpKnob_ != kKnobOff &&
+            !(electricPumpKnob_ == kKnobAuto && !lowPressure && enginePumpRunning_);
     } else {
-        electricPumpRunning = electricPumpKnob == kKnobOn ||
-                              (electricPumpKnob == kKnobAuto && (lowPressure || !combustion));
+        electricPumpRunning_ = electricPumpKnob_ == kKnobOn ||
+                               (electricPumpKnob_ == kKnobAuto && (lowPressure || !combustion));
     }
 }
 
 void Hydraulic::updatePressure(float seconds, bool combustion) {
-    if (!started) {
+    if (!started_) {
         pressure = combustion ? kEnginePumpPressure : 0.0f;
-    } else if (enginePumpRunning) {
+    } else if (enginePumpRunning_) {
         pressure = std::clamp(pressure + kEnginePumpRate * seconds, 0.0f, kEnginePumpPressure);
-    } else if (electricPumpRunning) {
+    } else if (electricPumpRunning_) {
         pressure =
             pressure > kElectricPumpPressure
                 ? pressure - kElectricPumpBleedRate * seconds
@@ -140,14 +141,14 @@ void Hydraulic::updatePressure(float seconds, bool combustion) {
 void Hydraulic::updateFaults(const Aircraft& aircraft, bool combustion) {
     const Ahrs* ahrs = aircraft.ahrs();
     const bool onGround = ahrs && ahrs->onGround;
-    latch(systemFail, systemFailChanged,
+    latch(systemFail_, systemFailChanged,
           pressure < kSystemFailPressure && !(onGround && !combustion) &&
-              !(combustion && enginePumpShutoffOpen));
-    latch(enginePumpFail, enginePumpFailChanged, combustion && pressure < kPumpAssistPressure);
+              !(combustion && enginePumpShutoffOpen_));
+    latch(enginePumpFail_, enginePumpFailChanged, combustion && pressure < kPumpAssistPressure);
     latch(lowQuantity, lowQuantityChanged, quantity < kLowQuantity);
     const Mechanisation* mechanisation = aircraft.mechanisation();
     const bool brakeReleased = !mechanisation || mechanisation->parkingBrake == 0.0f;
-    latch(pumpSelectorOff, pumpSelectorOffChanged, electricPumpKnob == kKnobOff && brakeReleased);
+    latch(pumpSelectorOff, pumpSelectorOffChanged, electricPumpKnob_ == kKnobOff && brakeReleased);
 }
 
 // System 1 posts for both systems; system 2's flags are those of its last update.
@@ -155,7 +156,7 @@ void Hydraulic::updateEicasMessages(const Aircraft& aircraft) {
     EicasDau* eicasDau = aircraft.eicasDau();
     const Adc* adc = aircraft.adc();
     const bool all =
-        eicasPower.poweredAgain(eicasDau) || !started || (adc && adc->flightPhaseChanged);
+        eicasPower.poweredAgain(eicasDau) || !started_ || (adc && adc->flightPhaseChanged);
     // During take-off and landing the lists name no system, and so remove their messages.
     const bool shown =
         !adc || (adc->flightPhase != kTakeoffPhase && adc->flightPhase != kLandingPhase);
@@ -171,20 +172,20 @@ void Hydraulic::updateEicasMessages(const Aircraft& aircraft) {
     };
 
     if (changed(&Hydraulic::systemFailChanged)) {
-        show(kEicasCaution, kHydSysFailMessage, "HYD SYS ", systemFail, other && other->systemFail,
-             " FAIL");
+        show(kEicasCaution, kHydSysFailMessage, "HYD SYS ", systemFail_,
+             other && other->systemFail_, " FAIL");
     }
     if (changed(&Hydraulic::enginePumpFailChanged)) {
-        show(kEicasAdvisory, kHydPumpFailMessage, "E", enginePumpFail,
-             other && other->enginePumpFail, " HYD PUMP FAIL");
+        show(kEicasAdvisory, kHydPumpFailMessage, "E", enginePumpFail_,
+             other && other->enginePumpFail_, " HYD PUMP FAIL");
     }
     if (changed(&Hydraulic::lowQuantityChanged)) {
         show(kEicasAdvisory, kHydLowQuantityMessage, "HYD", lowQuantity,
              other && other->lowQuantity, " LO QTY");
     }
     if (changed(&Hydraulic::enginePumpShutoffChanged)) {
-        show(kEicasAdvisory, kHydShutoffClosedMessage, "E", !enginePumpShutoffOpen,
-             other && !other->enginePumpShutoffOpen, " HYDSOV CLSD");
+        show(kEicasAdvisory, kHydShutoffClosedMessage, "E", !enginePumpShutoffOpen_,
+             other && !other->enginePumpShutoffOpen_, " HYDSOV CLSD");
     }
     enginePumpShutoffChanged = false;
     if (otherSystem) {
@@ -211,9 +212,18 @@ bool Hydraulic::takeRequest(Variable variable) const {
     return tavi::takeRequest(variableIds[variable]);
 }
 
-void Hydraulic::stepKnob(Aircraft& aircraft, int32_t step) {
-    electricPumpKnob = std::clamp(electricPumpKnob + step, static_cast<int32_t>(kKnobOff),
-                                  static_cast<int32_t>(kKnobOn));
+void Hydraulic::toggleEnginePumpShutoff() {
+    enginePumpShutoffOpen_ = !enginePumpShutoffOpen_;
+    enginePumpShutoffChanged = true;
+}
+
+void Hydraulic::toggleEnginePumpGuard() {
+    enginePumpGuardOpen_ = !enginePumpGuardOpen_;
+}
+
+void Hydraulic::turnElectricPumpKnob(Aircraft& aircraft, int32_t step) {
+    electricPumpKnob_ = std::clamp(electricPumpKnob_ + step, static_cast<int32_t>(kKnobOff),
+                                   static_cast<int32_t>(kKnobOn));
     if (Aws* aws = aircraft.aws()) {
         aws->play(sounds::kKnobClick, true);
     }
@@ -222,21 +232,20 @@ void Hydraulic::stepKnob(Aircraft& aircraft, int32_t step) {
 void Hydraulic::serveNamedVariables(Aircraft& aircraft) {
     platform::PanelServices& panel = panelServices();
     if (!variablesRegistered) {
-        variableIds[kKnob] =
-            panel.registerNamedVariable(format("TaviHydPump%d", systemNumber).c_str());
+        variableIds[kKnob] = panel.registerNamedVariable(format("TaviHydPump%d", number).c_str());
         variableIds[kKnobDec] =
-            panel.registerNamedVariable(format("TaviHydPump%dDec", systemNumber).c_str());
+            panel.registerNamedVariable(format("TaviHydPump%dDec", number).c_str());
         variableIds[kKnobInc] =
-            panel.registerNamedVariable(format("TaviHydPump%dInc", systemNumber).c_str());
+            panel.registerNamedVariable(format("TaviHydPump%dInc", number).c_str());
         variablesRegistered = true;
     }
     if (takeRequest(kKnobDec)) {
-        stepKnob(aircraft, -1);
+        turnElectricPumpKnob(aircraft, -1);
     }
     if (takeRequest(kKnobInc)) {
-        stepKnob(aircraft, 1);
+        turnElectricPumpKnob(aircraft, 1);
     }
-    panel.writeNamedVariable(variableIds[kKnob], electricPumpKnob);
+    panel.writeNamedVariable(variableIds[kKnob], electricPumpKnob_);
 }
 
 } // namespace tavi

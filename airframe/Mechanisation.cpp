@@ -197,8 +197,8 @@ void Mechanisation::update(Aircraft& aircraft) {
     updateCheckA1Perf(readings);
     registerVariables();
     exchangeVariables(readings);
-    if (!started && readings.now != 0) {
-        started = true;
+    if (!started_ && readings.now != 0) {
+        started_ = true;
     }
     inUpdate = false;
 }
@@ -209,24 +209,28 @@ void Mechanisation::updateChannels(Aircraft& aircraft, const Readings& readings)
     const FsTokensReader& tokens = aircraft.tokens;
     const bool system1Low = readings.hydraulicPressure[0] < kChannelMinimumPsi;
     const bool system2Low = readings.hydraulicPressure[1] < kChannelMinimumPsi;
-    latch(aileronPosition, aileronPositionChanged, truncated(tokens.value(kAileronToken)));
-    latch(aileronSystem1Inop, aileronSystem1InopChanged, !aileronSystem1On || system1Low);
-    latch(aileronSystem2Inop, aileronSystem2InopChanged, !aileronSystem2On || system2Low);
-    elevatorPosition = truncated(tokens.value(kElevatorToken));
-    rudderPosition = truncated(tokens.value(kRudderToken));
-    latch(rudderSystem1Inop, rudderSystem1InopChanged, !rudderSystem1On || system1Low);
-    latch(rudderSystem2Inop, rudderSystem2InopChanged, !rudderSystem2On || system2Low);
+    latch(aileronPosition_, aileronPositionChanged, truncated(tokens.value(kAileronToken)));
+    latch(aileronSystem1Inop_, aileronSystem1InopChanged,
+          !flightControlsOn[kAileronSystem1] || system1Low);
+    latch(aileronSystem2Inop_, aileronSystem2InopChanged,
+          !flightControlsOn[kAileronSystem2] || system2Low);
+    elevatorPosition_ = truncated(tokens.value(kElevatorToken));
+    rudderPosition_ = truncated(tokens.value(kRudderToken));
+    latch(rudderSystem1Inop_, rudderSystem1InopChanged,
+          !flightControlsOn[kRudderSystem1] || system1Low);
+    latch(rudderSystem2Inop_, rudderSystem2InopChanged,
+          !flightControlsOn[kRudderSystem2] || system2Low);
 }
 
 // Without power on both DC buses the flaps cannot move: every change of the simulator's flap
 // handle is answered by setting it back.
 void Mechanisation::updateFlaps(Aircraft& aircraft, const Readings& readings) {
-    flapHandleIndex = truncated(flapsHandleIndexVar.read());
+    flapHandleIndex_ = truncated(flapsHandleIndexVar.read());
     latch(flapAngle, flapAngleChanged, static_cast<float>(aircraft.tokens.value(kFlapAngleToken)));
-    latch(flapBus1Unpowered, flapBus1UnpoweredChanged, !readings.bus[Electric::kDcBus1]);
-    latch(flapBus2Unpowered, flapBus2UnpoweredChanged, !readings.bus[Electric::kDcBus2]);
+    latch(flapBus1Unpowered_, flapBus1UnpoweredChanged, !readings.bus[Electric::kDcBus1]);
+    latch(flapBus2Unpowered_, flapBus2UnpoweredChanged, !readings.bus[Electric::kDcBus2]);
     flapHandleToken = truncated(aircraft.tokens.value(kFlapHandleToken));
-    if (flapBus1Unpowered && flapBus2Unpowered && started) {
+    if (flapBus1Unpowered_ && flapBus2Unpowered_ && started_) {
         if (flapHandleToken != heldFlapHandle) {
             sendKeyEvent(kFlapsSetEvent, heldFlapHandle);
         }
@@ -240,10 +244,10 @@ void Mechanisation::updateTrims(Aircraft& aircraft, const Readings& readings) {
     const double elevatorTrim = tokens.value(kElevatorTrimToken);
     auto indication = static_cast<float>(elevatorTrim * 10.0 * 6.103515625e-05);
     pitchTrimIndication = indication < 0.0f ? indication / 2.5f : indication;
-    latch(elevatorTrimPosition, elevatorTrimChanged, truncated(elevatorTrim));
-    latch(aileronTrimAngle, aileronTrimChanged,
+    latch(elevatorTrimPosition_, elevatorTrimChanged, truncated(elevatorTrim));
+    latch(aileronTrimAngle_, aileronTrimChanged,
           static_cast<float>(toDegrees(tokens.value(kAileronTrimToken))));
-    latch(rudderTrimAngle, rudderTrimChanged,
+    latch(rudderTrimAngle_, rudderTrimChanged,
           static_cast<float>(toDegrees(tokens.value(kRudderTrimToken))));
     latch(pitchTrimBus1Unpowered, pitchTrimBus1UnpoweredChanged, !readings.bus[Electric::kDcBus1]);
     latch(pitchTrimBus2Unpowered, pitchTrimBus2UnpoweredChanged,
@@ -267,7 +271,7 @@ void Mechanisation::updateSpoilers(Aircraft& aircraft, const Readings& readings)
     latch(spoilerPosition, spoilerPositionChanged, position);
     spoilerHandle = static_cast<float>(tokens.value(kSpoilerHandleToken));
     spoilersArmed = static_cast<float>(tokens.value(kSpoilersArmedToken));
-    if (!started) {
+    if (!started_) {
         // The lever starts where the simulator's spoilers stand.
         setSpoilerLever(std::min(2.0f * position / kSpoilersDeployed, 1.0f));
     }
@@ -280,7 +284,7 @@ void Mechanisation::updateSpoilers(Aircraft& aircraft, const Readings& readings)
     }
     previousOnGround = readings.onGround;
     const bool disagree = commandSpoilers(readings, position);
-    latch(speedBrakeDisagree, speedBrakeDisagreeChanged, disagree);
+    latch(speedBrakeDisagree_, speedBrakeDisagreeChanged, disagree);
     latch(spoilersUnpowered, spoilersUnpoweredChanged, !readings.bus[Electric::kDcBus2]);
     updateSpoilerNoise(aircraft, readings, position);
 }
@@ -313,7 +317,7 @@ bool Mechanisation::commandSpoilersOnGround(const Readings& readings, float posi
     }
     if (!speedForSpoilers) {
         sendSpoilerRetract(position);
-        return speedBrakeLever > 0.0f;
+        return speedBrakeLever_ > 0.0f;
     }
     return false;
 }
@@ -321,13 +325,13 @@ bool Mechanisation::commandSpoilersOnGround(const Readings& readings, float posi
 // In the air the lever commands at most half of the spoilers' travel, and nothing with flaps
 // beyond 9 degrees or a thrust lever forward.
 bool Mechanisation::commandSpoilersAirborne(const Readings& readings, float position) const {
-    if (speedBrakeLever > 0.0f) {
+    if (speedBrakeLever_ > 0.0f) {
         if (flapAngle > kSpeedBrakeMaxFlaps || readings.thrustLever[0] >= kSpeedBrakeThrustLever ||
             readings.thrustLever[1] >= kSpeedBrakeThrustLever) {
             sendSpoilerRetract(position);
             return true;
         }
-        const int32_t command = truncated(speedBrakeLever * kSpoilersDeployed * 0.5);
+        const int32_t command = truncated(speedBrakeLever_ * kSpoilersDeployed * 0.5);
         if (command != truncated(position)) {
             sendKeyEvent(kSpoilersSetEvent, command);
         }
@@ -379,19 +383,19 @@ void Mechanisation::exchangeVariables(const Readings& readings) {
     }
     exchangeWiperVariables();
     updateAttendant(readings);
-    publish(kStewardess, std::trunc(attendantFrame));
+    publish(kStewardess, std::trunc(attendantFrame_));
 }
 
 void Mechanisation::setSpoilerLever(float value) {
     // Written so that a value that is no number stows the lever.
-    speedBrakeLever = value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+    speedBrakeLever_ = value > 0.0f ? std::min(value, 1.0f) : 0.0f;
     if (const int32_t id = variableIds[kSpoilerLever]; id >= 0) {
-        panelServices().writeNamedVariable(id, speedBrakeLever * 100.0);
+        panelServices().writeNamedVariable(id, speedBrakeLever_ * 100.0);
     }
 }
 
 void Mechanisation::toggleSpoilerLever() {
-    setSpoilerLever(speedBrakeLever <= 0.0f ? 1.0f : 0.0f);
+    setSpoilerLever(speedBrakeLever_ <= 0.0f ? 1.0f : 0.0f);
 }
 
 void Mechanisation::handleSimEvent(uint32_t eventId, uint32_t data) {
@@ -475,20 +479,24 @@ bool Mechanisation::isGearDownAndLocked() const {
                        [](int32_t position) { return position == kGearDownAndLocked; });
 }
 
+void Mechanisation::toggleFlightControl(FlightControl control) {
+    flightControlsOn[control] = !flightControlsOn[control];
+}
+
 bool Mechanisation::aileronSystem1OffLight() const {
-    return !aileronSystem1On && annunciatorPowered();
+    return !flightControlsOn[kAileronSystem1] && annunciatorPowered();
 }
 
 bool Mechanisation::aileronSystem2OffLight() const {
-    return !aileronSystem2On && annunciatorPowered();
+    return !flightControlsOn[kAileronSystem2] && annunciatorPowered();
 }
 
 bool Mechanisation::rudderSystem1OffLight() const {
-    return !rudderSystem1On && annunciatorPowered();
+    return !flightControlsOn[kRudderSystem1] && annunciatorPowered();
 }
 
 bool Mechanisation::rudderSystem2OffLight() const {
-    return !rudderSystem2On && annunciatorPowered();
+    return !flightControlsOn[kRudderSystem2] && annunciatorPowered();
 }
 
 void Mechanisation::addElectricLoad(Aircraft&, BusLoads& loads) {
@@ -515,10 +523,10 @@ void Mechanisation::addElectricLoad(Aircraft&, BusLoads& loads) {
         }
     }
     if (aileronPositionChanged) {
-        if (!aileronSystem1Inop) {
+        if (!aileronSystem1Inop_) {
             loads[Electric::kDcBus1] += 5.0f;
         }
-        if (!aileronSystem2Inop) {
+        if (!aileronSystem2Inop_) {
             loads[Electric::kDcBus2] += 5.0f;
         }
     }
@@ -528,7 +536,7 @@ void Mechanisation::addElectricLoad(Aircraft&, BusLoads& loads) {
     if (rudderTrimChanged) {
         loads[Electric::kDcBus1] += 5.0f;
     }
-    if (brakeLeft != 0.0f || brakeRight != 0.0f) {
+    if (brakeLeft != 0.0f || brakeRight_ != 0.0f) {
         loads[Electric::kEssentialBus1] += 5.0f;
         loads[Electric::kEssentialBus2] += 5.0f;
     }
@@ -538,10 +546,10 @@ void Mechanisation::addElectricLoad(Aircraft&, BusLoads& loads) {
     if (exitOpenChanged[1]) {
         loads[Electric::kBatteryBus2] += 5.0f;
     }
-    if (leftWiperKnob != kWiperOff) {
+    if (leftWiperKnob_ != kWiperOff) {
         loads[Electric::kEssentialBus1] += 3.0f;
     }
-    if (rightWiperKnob != kWiperOff) {
+    if (rightWiperKnob_ != kWiperOff) {
         loads[Electric::kDcBus2] += 3.0f;
     }
 }

@@ -57,7 +57,16 @@ public:
     bool isGearDownAndLocked() const;
     // The cockpit speed brake lever, 0 stowed .. 1 fully out; every change goes through here.
     void setSpoilerLever(float value);
-    // The lamps of the four flight-control buttons of the overhead panel.
+    // The overhead panel's four flight-control system buttons.
+    enum FlightControl : std::size_t {
+        kAileronSystem1,
+        kAileronSystem2,
+        kRudderSystem1,
+        kRudderSystem2,
+    };
+    void toggleFlightControl(FlightControl control);
+    bool flightControlOn(FlightControl control) const { return flightControlsOn[control]; }
+    // The lamps of the four flight-control buttons.
     bool aileronSystem1OffLight() const;
     bool aileronSystem2OffLight() const;
     bool rudderSystem1OffLight() const;
@@ -73,123 +82,71 @@ public:
     void setLeftWiperKnob(int32_t position);
     void setRightWiperKnob(int32_t position);
 
-    bool started = false;
+    bool started() const { return started_; }
+    // -16383..16383.
+    int32_t elevatorPosition() const { return elevatorPosition_; }
+    int32_t aileronPosition() const { return aileronPosition_; }
+    int32_t rudderPosition() const { return rudderPosition_; }
+    int32_t elevatorTrimPosition() const { return elevatorTrimPosition_; }
+    // Degrees.
+    float aileronTrimAngle() const { return aileronTrimAngle_; }
+    float rudderTrimAngle() const { return rudderTrimAngle_; }
+    // The flight-control channels out of service: button off or hydraulic pressure low.
+    bool aileronSystem1Inop() const { return aileronSystem1Inop_; }
+    bool aileronSystem2Inop() const { return aileronSystem2Inop_; }
+    bool rudderSystem1Inop() const { return rudderSystem1Inop_; }
+    bool rudderSystem2Inop() const { return rudderSystem2Inop_; }
+    int32_t flapHandleIndex() const { return flapHandleIndex_; }
+    // DC bus 1 and DC bus 2 as the flaps see them.
+    bool flapBus1Unpowered() const { return flapBus1Unpowered_; }
+    bool flapBus2Unpowered() const { return flapBus2Unpowered_; }
+    float speedBrakeLever() const { return speedBrakeLever_; }
+    // The lever is out while the spoilers are held stowed.
+    bool speedBrakeDisagree() const { return speedBrakeDisagree_; }
+    // The right pedal brake 0..1.
+    float brakeRight() const { return brakeRight_; }
+    // The right brake temperature sensor's DC bus 2.
+    bool brakeSensor2Unpowered() const { return brakeSensor2Unpowered_; }
+    // Psi. Hydraulic system 2 recharges the emergency brake accumulator; only the parking brake
+    // drains it.
+    float emergencyBrakePressure() const { return emergencyBrakePressure_; }
+    bool brakeOverheat() const { return brakeOverheat_; }
+    // Parked with the flaps up: the crew is reminded to check the take-off flaps.
+    bool checkA1Perf() const { return checkA1Perf_; }
+    // Open in flight, or on the ground with an engine running.
+    bool mainDoorOpen() const { return mainDoorOpen_; }
+    int32_t leftWiperKnob() const { return leftWiperKnob_; }
+    int32_t rightWiperKnob() const { return rightWiperKnob_; }
+    // Fractions of a wipe cycle, 0 parked.
+    float leftWiperPosition() const { return leftWiperPosition_; }
+    float rightWiperPosition() const { return rightWiperPosition_; }
+    int32_t attendantState() const { return attendantState_; }
+    // The frame of the attendant's animation in the virtual cockpit.
+    float attendantFrame() const { return attendantFrame_; }
+
+    // Read by the other systems and screens, and set by the tests of those that hold this
+    // system in place.
+
     // Simulator units: 0 stowed, 16383 fully deployed.
     float spoilerPosition = 0.0f;
-    float spoilerHandle = 0.0f;
-    float spoilersArmed = 0.0f;
     // Degrees.
     float flapAngle = 0.0f;
     // Nose, left and right gear: 0 up, 16383 down and locked.
     std::array<int32_t, 3> gearPositions{};
     // About +10 at full travel one way, -4 the other.
     float pitchTrimIndication = 0.0f;
-    // Degrees.
-    float aileronTrimAngle = 0.0f;
-    float rudderTrimAngle = 0.0f;
-    int32_t elevatorTrimPosition = 0;
-    // -16383..16383.
-    int32_t elevatorPosition = 0;
-    int32_t aileronPosition = 0;
-    int32_t rudderPosition = 0;
-    // Pedal brakes 0..1.
-    float brakeLeft = 0.0f;
-    float brakeRight = 0.0f;
     // Degrees Celsius, between the total air temperature and scaleMax.
     float brakeTemperatureLeft = 0.0f;
     float brakeTemperatureRight = 0.0f;
     // Panel token 323 divided by 32767; not 0 while the parking brake is set.
     float parkingBrake = 0.0f;
-    float speedBrakeLever = 0.0f;
-    bool aileronPositionChanged = false;
-    bool aileronTrimChanged = false;
-    bool rudderTrimChanged = false;
-    bool previousOnGround = true;
-    // True while update runs.
-    bool inUpdate = false;
     // Main door and baggage door opening in percent.
     std::array<float, 2> exitOpen{};
-    std::array<bool, 2> exitOpenChanged{};
-    bool flapAngleChanged = false;
-    bool spoilerPositionChanged = false;
-    // DC bus 1 and essential bus 2 as the pitch trim sees them.
-    bool pitchTrimBus1Unpowered = false;
-    bool pitchTrimBus1UnpoweredChanged = false;
-    bool pitchTrimBus2Unpowered = false;
-    bool pitchTrimBus2UnpoweredChanged = false;
-    // The overhead panel's flight-control system buttons.
-    bool aileronSystem1On = true;
-    bool aileronSystem2On = true;
-    bool rudderSystem1On = true;
-    bool rudderSystem2On = true;
-    bool aileronSystem1Inop = false;
-    bool aileronSystem1InopChanged = false;
-    bool aileronSystem2Inop = false;
-    bool aileronSystem2InopChanged = false;
-    bool rudderSystem1Inop = false;
-    bool rudderSystem1InopChanged = false;
-    bool rudderSystem2Inop = false;
-    bool rudderSystem2InopChanged = false;
-    // DC bus 1 and DC bus 2 as the flaps see them.
-    bool flapBus1Unpowered = false;
-    bool flapBus1UnpoweredChanged = false;
-    bool flapBus2Unpowered = false;
-    bool flapBus2UnpoweredChanged = false;
-    // DC bus 2 as the spoilers see it.
-    bool spoilersUnpowered = false;
-    bool spoilersUnpoweredChanged = false;
-    // The lever is out while the spoilers are held stowed.
-    bool speedBrakeDisagree = false;
-    bool speedBrakeDisagreeChanged = false;
-    // The last touchdown; an aircraft that starts on the ground has none of its own.
-    uint32_t touchdownTime = 2147483648u;
-    // The start of the current trim run, then the time of the last trim call-out.
-    uint32_t trimRunStart = 0;
-    uint32_t lastTrimEventTime = 0;
-    bool elevatorTrimChanged = false;
-    // Set by every change of the accumulator pressure; the EICAS step clears it.
-    bool emergencyBrakePressureChanged = false;
-    // The brake temperature sensors' DC buses 1 and 2.
+    // The left brake temperature sensor's DC bus 1.
     bool brakeSensor1Unpowered = false;
-    bool brakeSensor2Unpowered = false;
-    int32_t flapHandleToken = 0;
-    // The flap handle held while the flaps have no power.
-    int32_t heldFlapHandle = 0;
-    int32_t flapHandleIndex = 0;
-    // Psi. Hydraulic system 2 recharges the emergency brake accumulator; only the parking brake
-    // drains it.
-    float emergencyBrakePressure = 3000.0f;
-    bool brakeOverheat = false;
-    bool brakeOverheatChanged = false;
-    // Parked with the flaps up: the crew is reminded to check the take-off flaps.
-    bool checkA1Perf = false;
-    bool checkA1PerfChanged = false;
-    // Factor on both the heating and the cooling of the brakes.
-    float heatingScalar = 1.0f;
     // The top of the brake temperature scales; brake temperatures never exceed scaleMax.
     float scaleMax = 0.0f;
     float scaleMaxGreen = 200.0f;
-    float overheat = 0.0f;
-    // Open in flight, or on the ground with an engine running.
-    bool mainDoorOpen = false;
-    bool mainDoorOpenChanged = false;
-    bool baggageDoorOpen = false;
-    bool baggageDoorOpenChanged = false;
-    int32_t leftWiperKnob = kWiperOff;
-    int32_t rightWiperKnob = kWiperOff;
-    // Fractions of a wipe cycle, 0 parked.
-    float leftWiperPosition = 0.0f;
-    float rightWiperPosition = 0.0f;
-    uint32_t leftWiperStart = 0;
-    uint32_t rightWiperStart = 0;
-    bool limitSteering = true;
-    float steeringAngle = 10.0f;
-    // The rudder axis is scaled by steeringAngle / steeringReference.
-    float steeringReference = 55.0f;
-    int32_t attendantState = kAttendantIdle;
-    // The frame of the attendant's animation in the virtual cockpit.
-    float attendantFrame = 0.0f;
-    uint32_t attendantLastCheck = 0;
 
 private:
     enum Variable : std::size_t {
@@ -274,6 +231,108 @@ private:
     static void playAirNoise(Aws* aws, SoundId id, double x, double y);
     static double airspeedFactor(float smoothedAirspeed);
     static void sendKeyEvent(uint32_t eventId, int32_t value = 0);
+
+    bool started_ = false;
+    // True while update runs.
+    bool inUpdate = false;
+    bool previousOnGround = true;
+
+    // Surfaces and trims. Positions -16383..16383, trim angles in degrees.
+    int32_t elevatorPosition_ = 0;
+    int32_t aileronPosition_ = 0;
+    bool aileronPositionChanged = false;
+    int32_t rudderPosition_ = 0;
+    int32_t elevatorTrimPosition_ = 0;
+    bool elevatorTrimChanged = false;
+    float aileronTrimAngle_ = 0.0f;
+    bool aileronTrimChanged = false;
+    float rudderTrimAngle_ = 0.0f;
+    bool rudderTrimChanged = false;
+    // DC bus 1 and essential bus 2 as the pitch trim sees them.
+    bool pitchTrimBus1Unpowered = false;
+    bool pitchTrimBus1UnpoweredChanged = false;
+    bool pitchTrimBus2Unpowered = false;
+    bool pitchTrimBus2UnpoweredChanged = false;
+    // The start of the current trim run, then the time of the last trim call-out.
+    uint32_t trimRunStart = 0;
+    uint32_t lastTrimEventTime = 0;
+
+    // The flight-control channels: the overhead buttons by FlightControl, and the channels
+    // out of service.
+    std::array<bool, 4> flightControlsOn{true, true, true, true};
+    bool aileronSystem1Inop_ = false;
+    bool aileronSystem1InopChanged = false;
+    bool aileronSystem2Inop_ = false;
+    bool aileronSystem2InopChanged = false;
+    bool rudderSystem1Inop_ = false;
+    bool rudderSystem1InopChanged = false;
+    bool rudderSystem2Inop_ = false;
+    bool rudderSystem2InopChanged = false;
+
+    // Flaps. DC bus 1 and DC bus 2 as the flaps see them.
+    bool flapAngleChanged = false;
+    int32_t flapHandleIndex_ = 0;
+    int32_t flapHandleToken = 0;
+    // The flap handle held while the flaps have no power.
+    int32_t heldFlapHandle = 0;
+    bool flapBus1Unpowered_ = false;
+    bool flapBus1UnpoweredChanged = false;
+    bool flapBus2Unpowered_ = false;
+    bool flapBus2UnpoweredChanged = false;
+
+    // Speed brake and spoilers; the simulator's handle and arming in its units.
+    float speedBrakeLever_ = 0.0f;
+    bool spoilerPositionChanged = false;
+    float spoilerHandle = 0.0f;
+    float spoilersArmed = 0.0f;
+    // DC bus 2 as the spoilers see it.
+    bool spoilersUnpowered = false;
+    bool spoilersUnpoweredChanged = false;
+    bool speedBrakeDisagree_ = false;
+    bool speedBrakeDisagreeChanged = false;
+    // The last touchdown; an aircraft that starts on the ground has none of its own.
+    uint32_t touchdownTime = 2147483648u;
+
+    // Brakes: pedals 0..1.
+    float brakeLeft = 0.0f;
+    float brakeRight_ = 0.0f;
+    bool brakeSensor2Unpowered_ = false;
+    float emergencyBrakePressure_ = 3000.0f;
+    // Set by every change of the accumulator pressure; the EICAS step clears it.
+    bool emergencyBrakePressureChanged = false;
+    bool brakeOverheat_ = false;
+    bool brakeOverheatChanged = false;
+    bool checkA1Perf_ = false;
+    bool checkA1PerfChanged = false;
+    // Factor on both the heating and the cooling of the brakes.
+    float heatingScalar = 1.0f;
+    float overheat = 0.0f;
+
+    // Doors.
+    std::array<bool, 2> exitOpenChanged{};
+    bool mainDoorOpen_ = false;
+    bool mainDoorOpenChanged = false;
+    bool baggageDoorOpen = false;
+    bool baggageDoorOpenChanged = false;
+
+    // Wipers.
+    int32_t leftWiperKnob_ = kWiperOff;
+    int32_t rightWiperKnob_ = kWiperOff;
+    float leftWiperPosition_ = 0.0f;
+    float rightWiperPosition_ = 0.0f;
+    uint32_t leftWiperStart = 0;
+    uint32_t rightWiperStart = 0;
+
+    // Steering.
+    bool limitSteering = true;
+    float steeringAngle = 10.0f;
+    // The rudder axis is scaled by steeringAngle / steeringReference.
+    float steeringReference = 55.0f;
+
+    // The cabin attendant.
+    int32_t attendantState_ = kAttendantIdle;
+    float attendantFrame_ = 0.0f;
+    uint32_t attendantLastCheck = 0;
 
     SimVar mainExitVar{"EXIT OPEN", "percent", 0};
     SimVar baggageExitVar{"EXIT OPEN", "percent", 1};

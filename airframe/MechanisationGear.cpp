@@ -140,7 +140,7 @@ void Mechanisation::updateDoors(const Readings& readings) {
     latch(exitOpen[0], exitOpenChanged[0], static_cast<float>(mainExitVar.read()));
     latch(exitOpen[1], exitOpenChanged[1], static_cast<float>(baggageExitVar.read()));
     const bool engineRunning = readings.engineBurns[0] || readings.engineBurns[1];
-    latch(mainDoorOpen, mainDoorOpenChanged,
+    latch(mainDoorOpen_, mainDoorOpenChanged,
           exitOpen[0] > 0.0f && (!readings.onGround || engineRunning));
     latch(baggageDoorOpen, baggageDoorOpenChanged, exitOpen[1] > 0.0f);
 }
@@ -148,26 +148,26 @@ void Mechanisation::updateDoors(const Readings& readings) {
 void Mechanisation::updateBrakes(Aircraft& aircraft, const Readings& readings) {
     const FsTokensReader& tokens = aircraft.tokens;
     brakeLeft = static_cast<float>(tokens.value(kLeftBrakeToken) / kFullBrake);
-    brakeRight = static_cast<float>(tokens.value(kRightBrakeToken) / kFullBrake);
+    brakeRight_ = static_cast<float>(tokens.value(kRightBrakeToken) / kFullBrake);
     parkingBrake = static_cast<float>(tokens.value(kParkingBrakeToken) / kFullBrake);
 
-    const float pressure = std::max(emergencyBrakePressure, readings.hydraulicPressure[1]);
+    const float pressure = std::max(emergencyBrakePressure_, readings.hydraulicPressure[1]);
     if (!emergencyBrakePressureChanged) {
-        emergencyBrakePressureChanged = pressure != emergencyBrakePressure;
+        emergencyBrakePressureChanged = pressure != emergencyBrakePressure_;
     }
-    emergencyBrakePressure = pressure;
+    emergencyBrakePressure_ = pressure;
 
-    if (!started) {
+    if (!started_) {
         brakeTemperatureLeft = readings.totalAirTemperature;
         brakeTemperatureRight = readings.totalAirTemperature;
     }
     const bool heating = readings.onGround && readings.groundSpeed > kBrakeHeatingSpeed;
     brakeTemperatureLeft = nextBrakeTemperature(brakeTemperatureLeft, brakeLeft, heating, readings);
     brakeTemperatureRight =
-        nextBrakeTemperature(brakeTemperatureRight, brakeRight, heating, readings);
+        nextBrakeTemperature(brakeTemperatureRight, brakeRight_, heating, readings);
     brakeSensor1Unpowered = !readings.bus[Electric::kDcBus1];
-    brakeSensor2Unpowered = !readings.bus[Electric::kDcBus2];
-    latch(brakeOverheat, brakeOverheatChanged,
+    brakeSensor2Unpowered_ = !readings.bus[Electric::kDcBus2];
+    latch(brakeOverheat_, brakeOverheatChanged,
           brakeTemperatureLeft > overheat || brakeTemperatureRight > overheat);
 }
 
@@ -197,34 +197,34 @@ void Mechanisation::toggleParkingBrake() {
         parkingBrake = 0.0f;
         return;
     }
-    if (emergencyBrakePressure >= kParkingBrakeMinimumPsi) {
+    if (emergencyBrakePressure_ >= kParkingBrakeMinimumPsi) {
         sendKeyEvent(kParkingBrakeEvent);
         parkingBrake = 1.0f;
         emergencyBrakePressureChanged = true;
-        emergencyBrakePressure -= kParkingBrakeUsePsi;
+        emergencyBrakePressure_ -= kParkingBrakeUsePsi;
     }
 }
 
 void Mechanisation::updateWipers(const Readings& readings) {
     const double d = readings.dt * 0.3;
-    leftWiperPosition = nextWiperPosition(leftWiperPosition, leftWiperKnob, leftWiperStart,
-                                          readings.bus[Electric::kEssentialBus1], d, readings.now);
-    rightWiperPosition = nextWiperPosition(rightWiperPosition, rightWiperKnob, rightWiperStart,
-                                           readings.bus[Electric::kDcBus2], d, readings.now);
+    leftWiperPosition_ = nextWiperPosition(leftWiperPosition_, leftWiperKnob_, leftWiperStart,
+                                           readings.bus[Electric::kEssentialBus1], d, readings.now);
+    rightWiperPosition_ = nextWiperPosition(rightWiperPosition_, rightWiperKnob_, rightWiperStart,
+                                            readings.bus[Electric::kDcBus2], d, readings.now);
 }
 
 void Mechanisation::setLeftWiperKnob(int32_t position) {
-    if (leftWiperKnob == kWiperOff && position != kWiperOff && theAircraft) {
+    if (leftWiperKnob_ == kWiperOff && position != kWiperOff && theAircraft) {
         leftWiperStart = theAircraft->simTimeMs;
     }
-    leftWiperKnob = position;
+    leftWiperKnob_ = position;
 }
 
 void Mechanisation::setRightWiperKnob(int32_t position) {
-    if (rightWiperKnob == kWiperOff && position != kWiperOff && theAircraft) {
+    if (rightWiperKnob_ == kWiperOff && position != kWiperOff && theAircraft) {
         rightWiperStart = theAircraft->simTimeMs;
     }
-    rightWiperKnob = position;
+    rightWiperKnob_ = position;
 }
 
 void Mechanisation::exchangeWiperVariables() {
@@ -233,21 +233,21 @@ void Mechanisation::exchangeWiperVariables() {
                           static_cast<int32_t>(kWiperFast));
     };
     if (takeRequest(kLeftWiperKnobLeftClick)) {
-        setLeftWiperKnob(stepped(leftWiperKnob, -1));
+        setLeftWiperKnob(stepped(leftWiperKnob_, -1));
     }
     if (takeRequest(kLeftWiperKnobRightClick)) {
-        setLeftWiperKnob(stepped(leftWiperKnob, 1));
+        setLeftWiperKnob(stepped(leftWiperKnob_, 1));
     }
     if (takeRequest(kRightWiperKnobLeftClick)) {
-        setRightWiperKnob(stepped(rightWiperKnob, -1));
+        setRightWiperKnob(stepped(rightWiperKnob_, -1));
     }
     if (takeRequest(kRightWiperKnobRightClick)) {
-        setRightWiperKnob(stepped(rightWiperKnob, 1));
+        setRightWiperKnob(stepped(rightWiperKnob_, 1));
     }
-    publish(kLeftWiper, std::floor(leftWiperPosition * 200.0 + 0.5));
-    publish(kRightWiper, std::floor(rightWiperPosition * 200.0 + 0.5));
-    publish(kLeftWiperKnob, leftWiperKnob);
-    publish(kRightWiperKnob, rightWiperKnob);
+    publish(kLeftWiper, std::floor(leftWiperPosition_ * 200.0 + 0.5));
+    publish(kRightWiper, std::floor(rightWiperPosition_ * 200.0 + 0.5));
+    publish(kLeftWiperKnob, leftWiperKnob_);
+    publish(kRightWiperKnob, rightWiperKnob_);
 }
 
 // Each message is re-evaluated when one of its inputs changed, when the flight phase changed,
@@ -256,7 +256,7 @@ void Mechanisation::exchangeWiperVariables() {
 void Mechanisation::updateEicasMessages(Aircraft& aircraft, const Readings& readings) {
     EicasDau* eicas = aircraft.eicasDau();
     const bool everything =
-        eicasPower.poweredAgain(eicas) || !started || readings.flightPhaseChanged;
+        eicasPower.poweredAgain(eicas) || !started_ || readings.flightPhaseChanged;
     const bool shown =
         readings.flightPhase != kTakeoffPhase && readings.flightPhase != kLandingPhase;
     auto evaluate = [&](bool inputChanged, int32_t level, int32_t id, const std::string& text) {
@@ -272,12 +272,12 @@ void Mechanisation::updateEicasMessages(Aircraft& aircraft, const Readings& read
     evaluate(
         aileronSystem1InopChanged || aileronSystem2InopChanged, kEicasCaution,
         kAileronSystemMessage,
-        listText("AIL SYS ", shown && aileronSystem1Inop, shown && aileronSystem2Inop, " INOP"));
+        listText("AIL SYS ", shown && aileronSystem1Inop_, shown && aileronSystem2Inop_, " INOP"));
     // Rudder system 1 alone matters only at low speed or without airspeed.
     const bool rudder1 =
-        shown && rudderSystem1Inop &&
-        (readings.indicatedAirspeed < 135.0f || readings.airspeedInvalid || rudderSystem2Inop);
-    std::string rudderText = listText("RUDDER SYS ", rudder1, shown && rudderSystem2Inop, " INOP");
+        shown && rudderSystem1Inop_ &&
+        (readings.indicatedAirspeed < 135.0f || readings.airspeedInvalid || rudderSystem2Inop_);
+    std::string rudderText = listText("RUDDER SYS ", rudder1, shown && rudderSystem2Inop_, " INOP");
     if (rudderText == "RUDDER SYS 1-2 INOP") {
         rudderText = "RUDDER SYS 1-2INOP";
     }
@@ -286,24 +286,24 @@ void Mechanisation::updateEicasMessages(Aircraft& aircraft, const Readings& read
 
     const bool flapBusChanged = flapBus1UnpoweredChanged || flapBus2UnpoweredChanged;
     evaluate(flapBusChanged, kEicasCaution, kFlapFailMessage,
-             textWhen(shown && flapBus1Unpowered && flapBus2Unpowered, "FLAP FAIL"));
+             textWhen(shown && flapBus1Unpowered_ && flapBus2Unpowered_, "FLAP FAIL"));
     evaluate(flapBusChanged, kEicasAdvisory, kFlapLowSpeedMessage,
-             textWhen(shown && flapBus1Unpowered != flapBus2Unpowered, "FLAP LOW SPEED"));
+             textWhen(shown && flapBus1Unpowered_ != flapBus2Unpowered_, "FLAP LOW SPEED"));
     evaluate(spoilersUnpoweredChanged, kEicasCaution, kSpoilerFailMessage,
              textWhen(shown && spoilersUnpowered, "SPOILER FAIL"));
     evaluate(speedBrakeDisagreeChanged, kEicasCaution, kSpeedBrakeDisagreeMessage,
-             textWhen(shown && speedBrakeDisagree, "SPBK LVR DISAGREE"));
+             textWhen(shown && speedBrakeDisagree_, "SPBK LVR DISAGREE"));
     evaluate(emergencyBrakePressureChanged, kEicasCaution, kEmergencyBrakeMessage,
-             textWhen(emergencyBrakePressure < kLowAccumulatorPsi &&
+             textWhen(emergencyBrakePressure_ < kLowAccumulatorPsi &&
                           readings.flightPhase != kTakeoffPhase,
                       "EMRG BRK LO PRESS"));
     emergencyBrakePressureChanged = false;
     evaluate(brakeOverheatChanged, kEicasCaution, kBrakeOverheatMessage,
-             textWhen(brakeOverheat, "BRAKE OVERHEAT"));
+             textWhen(brakeOverheat_, "BRAKE OVERHEAT"));
     evaluate(checkA1PerfChanged, kEicasAdvisory, kCheckA1PerfMessage,
-             textWhen(checkA1Perf, "CHECK A1 PERF"));
+             textWhen(checkA1Perf_, "CHECK A1 PERF"));
     evaluate(mainDoorOpenChanged, kEicasWarning, kMainDoorMessage,
-             textWhen(shown && mainDoorOpen, "MAIN DOOR OPN"));
+             textWhen(shown && mainDoorOpen_, "MAIN DOOR OPN"));
     evaluate(baggageDoorOpenChanged, kEicasCaution, kBaggageDoorMessage,
              textWhen(shown && baggageDoorOpen, "BAGGAGE DOOR OPN"));
 }
@@ -313,14 +313,14 @@ void Mechanisation::updateEicasMessages(Aircraft& aircraft, const Readings& read
 void Mechanisation::updateCheckA1Perf(const Readings& readings) {
     const bool parked = parkingBrake != 0.0f;
     const bool flapsUp = flapAngle == 0.0f;
-    const bool reminder = checkA1Perf ? readings.onGround && (parked || flapsUp)
-                                      : readings.onGround && parked && flapsUp;
-    latch(checkA1Perf, checkA1PerfChanged, reminder);
+    const bool reminder = checkA1Perf_ ? readings.onGround && (parked || flapsUp)
+                                       : readings.onGround && parked && flapsUp;
+    latch(checkA1Perf_, checkA1PerfChanged, reminder);
 }
 
 void Mechanisation::setAttendant(int32_t state, float frame, uint32_t now) {
-    attendantState = state;
-    attendantFrame = frame;
+    attendantState_ = state;
+    attendantFrame_ = frame;
     attendantLastCheck = now;
 }
 
@@ -328,33 +328,33 @@ void Mechanisation::setAttendant(int32_t state, float frame, uint32_t now) {
 // 501..640 the long one, played twice.
 void Mechanisation::updateAttendant(const Readings& readings) {
     const uint32_t now = readings.now;
-    if (attendantState == kAttendantIdle) {
+    if (attendantState_ == kAttendantIdle) {
         if (now - attendantLastCheck >= kAttendantCheckMs) {
             chooseAttendantRound(readings);
             attendantLastCheck = now;
         }
         return;
     }
-    attendantFrame += static_cast<float>(readings.dt * kAttendantFramesPerSecond);
-    switch (attendantState) {
+    attendantFrame_ += static_cast<float>(readings.dt * kAttendantFramesPerSecond);
+    switch (attendantState_) {
     case kAttendantAtGate:
         if (!readings.onGround || parkingBrake == 0.0f || exitOpen[0] != 100.0f ||
-            readings.groundSpeed >= 2.0f || attendantFrame > 200.0f) {
+            readings.groundSpeed >= 2.0f || attendantFrame_ > 200.0f) {
             setAttendant(kAttendantIdle, 0.0f, now);
         }
         break;
     case kAttendantShortRound:
-        if (attendantFrame > 499.0f) {
+        if (attendantFrame_ > 499.0f) {
             setAttendant(kAttendantIdle, 201.0f, now);
         }
         break;
     case kAttendantLongRound:
-        if (attendantFrame > 640.0f) {
+        if (attendantFrame_ > 640.0f) {
             setAttendant(kAttendantLongRoundAgain, 501.0f, now);
         }
         break;
     default:
-        if (attendantFrame > 640.0f) {
+        if (attendantFrame_ > 640.0f) {
             setAttendant(kAttendantIdle, 501.0f, now);
         }
         break;

@@ -302,11 +302,11 @@ void Autopilot::syncBank() {
 }
 
 double Autopilot::elevatorPosition() const {
-    return mechanisation ? mechanisation->elevatorPosition : 0.0;
+    return mechanisation ? mechanisation->elevatorPosition() : 0.0;
 }
 
 double Autopilot::aileronPosition() const {
-    return mechanisation ? mechanisation->aileronPosition : 0.0;
+    return mechanisation ? mechanisation->aileronPosition() : 0.0;
 }
 
 double Autopilot::indicatedAirspeed() const {
@@ -379,7 +379,7 @@ void Autopilot::updateAutotrim(bool enabled) {
         return;
     }
     const double predicted = elevatorPredictor.update(dt, elevatorPosition() / kFullDeflection);
-    double trim = mechanisation->elevatorTrimPosition / kFullDeflection;
+    double trim = mechanisation->elevatorTrimPosition() / kFullDeflection;
     const double rate = (flapAngle == 0.0f ? trimLoRate : trimHiRate) * dt;
     if (predicted > trimElevatorThreshold) {
         trim += rate;
@@ -389,7 +389,7 @@ void Autopilot::updateAutotrim(bool enabled) {
         return;
     }
     const int32_t value = toControl(std::clamp(trim, -1.0, 1.0));
-    if (value != mechanisation->elevatorTrimPosition) {
+    if (value != mechanisation->elevatorTrimPosition()) {
         sendKeyEvent(kElevatorTrimEvent, value);
     }
 }

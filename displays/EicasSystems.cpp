@@ -165,14 +165,14 @@ void Eicas::drawTrims(platform::gfx::Canvas& canvas) const {
     }
     drawRightAligned(canvas, pitch.text, font18, pitch.colour, 362, 422);
 
-    if (std::isfinite(mechanisation->rudderTrimAngle)) {
-        const double x = 253.0 + 3.5 * mechanisation->rudderTrimAngle;
+    if (std::isfinite(mechanisation->rudderTrimAngle())) {
+        const double x = 253.0 + 3.5 * mechanisation->rudderTrimAngle();
         canvas.fillPolygon(kGreen, {{x, 458}, {x - 6, 452}, {x + 6, 452}});
     }
-    if (std::isfinite(mechanisation->aileronTrimAngle)) {
+    if (std::isfinite(mechanisation->aileronTrimAngle())) {
         canvas.fillPolygon(kGreen,
                            rotatedAbout({{253, 409}, {247, 415}, {259, 415}}, PointF{253, 446},
-                                        5.0 * mechanisation->aileronTrimAngle));
+                                        5.0 * mechanisation->aileronTrimAngle()));
     }
 }
 

@@ -78,14 +78,14 @@ void Mfd::drawHydraulicPage(Canvas& canvas) {
         if (!s.system) {
             continue;
         }
-        if (!s.system->unpowered && std::isfinite(s.system->quantity)) {
+        if (!s.system->unpowered() && std::isfinite(s.system->quantity)) {
             const double q = s.scaleX + kQuantityStep * s.system->quantity;
             canvas.fillPolygon(s.system->quantity >= 1.0f ? kGreen : kYellow,
                                {{q, 346}, {q - 6, 352}, {q + 6, 352}});
         }
-        drawReading(canvas, hydraulicPressureReading(s.system->pressure, s.system->unpowered),
+        drawReading(canvas, hydraulicPressureReading(s.system->pressure, s.system->unpowered()),
                     font18, s.pressureRight, 360, {s.boxX, 360, 42, 20});
-        canvas.drawString(s.system->electricPumpRunning ? "ON" : "OFF", font18, kGreen,
+        canvas.drawString(s.system->electricPumpRunning() ? "ON" : "OFF", font18, kGreen,
                           {s.pumpX, 384});
     }
     drawBrakes(canvas);
@@ -123,7 +123,7 @@ void Mfd::drawBrakes(Canvas& canvas) {
         pointer(colourA, xL, -6, a);
         pointer(colourB, xR, 6, b);
     }
-    if (!m.brakeSensor2Unpowered) {
+    if (!m.brakeSensor2Unpowered()) {
         pointer(colourA, xL + 6, 6, a);
         pointer(colourB, xR - 6, -6, b);
     }

@@ -20,41 +20,62 @@ using platform::TooltipArgument;
 constexpr auto kHydraulic1 = &Aircraft::hydraulic1;
 constexpr auto kHydraulic2 = &Aircraft::hydraulic2;
 
-template <auto hydraulic, auto member>
-constexpr auto hydraulicField = &fieldOf<hydraulic, member>;
+// A getter of a system, or a function of it.
+template <auto accessor, auto read>
+int systemStateOf(Aircraft& aircraft) {
+    const auto* system = (aircraft.*accessor)();
+    return system ? static_cast<int>(std::invoke(read, *system)) : kUnknown;
+}
 
-template <auto member>
-constexpr auto flightControlField = &fieldOf<&Aircraft::mechanisation, member>;
+template <auto hydraulic, auto read>
+constexpr auto hydraulicState = &systemStateOf<hydraulic, read>;
+
+template <auto read>
+constexpr auto flightControlState = &systemStateOf<&Aircraft::mechanisation, read>;
 
 // ---- Hydraulics.
 
+// Right click: the guard; left click: the shutoff, only with the guard open.
 template <auto hydraulic>
-bool toggleEnginePump(Aircraft& aircraft, uint32_t) {
+bool pressEnginePump(Aircraft& aircraft, uint32_t flags) {
     Hydraulic* system = (aircraft.*hydraulic)();
     if (!system) {
         return false;
     }
-    system->enginePumpShutoffOpen = !system->enginePumpShutoffOpen;
-    system->enginePumpShutoffChanged = true;
-    playClick(aircraft, kClickPushButton);
+    if (isRightClick(flags)) {
+        system->toggleEnginePumpGuard();
+    } else if (system->enginePumpGuardOpen()) {
+        system->toggleEnginePumpShutoff();
+        playClick(aircraft, kClickPushButton);
+    }
     return true;
 }
 
 template <auto hydraulic>
 int enginePumpButton(Aircraft& aircraft) {
     const Hydraulic* system = (aircraft.*hydraulic)();
-    return system ? guardedState(system->enginePumpOffLight(), system->enginePumpGuardOpen)
+    return system ? guardedState(system->enginePumpOffLight(), system->enginePumpGuardOpen())
                   : kUnknown;
 }
 
+template <auto hydraulic, int32_t step>
+bool turnElectricPump(Aircraft& aircraft, uint32_t) {
+    Hydraulic* system = (aircraft.*hydraulic)();
+    if (!system) {
+        return false;
+    }
+    system->turnElectricPumpKnob(aircraft, step);
+    return true;
+}
+
 template <auto hydraulic>
-constexpr auto enginePumpHandler =
-    &controlHandler<&guarded<hydraulicField<hydraulic, &Hydraulic::enginePumpGuardOpen>,
-                             &toggleEnginePump<hydraulic>>>;
+constexpr auto enginePumpHandler = &controlHandler<&pressEnginePump<hydraulic>>;
 
 template <auto hydraulic, int32_t step>
-constexpr auto electricPumpKnob =
-    &controlHandler<&stepKnob<hydraulicField<hydraulic, &Hydraulic::electricPumpKnob>, step>>;
+constexpr auto electricPumpKnob = &controlHandler<&turnElectricPump<hydraulic, step>>;
+
+template <auto hydraulic>
+constexpr auto electricPumpState = hydraulicState<hydraulic, &Hydraulic::electricPumpKnob>;
 
 // ---- Flight controls: each light holds the cockpit's power rule.
 
@@ -64,9 +85,28 @@ int flightControlLight(Aircraft& aircraft) {
     return system ? int((system->*offLight)()) : kUnknown;
 }
 
-template <bool Mechanisation::*member>
-constexpr auto flightControlButton =
-    &controlHandler<&toggle<flightControlField<member>, kClickPushButton>>;
+template <Mechanisation::FlightControl control>
+bool pressFlightControl(Aircraft& aircraft, uint32_t) {
+    Mechanisation* system = aircraft.mechanisation();
+    if (!system) {
+        return false;
+    }
+    system->toggleFlightControl(control);
+    playClick(aircraft, kClickPushButton);
+    return true;
+}
+
+template <Mechanisation::FlightControl control>
+bool flightControlOn(const Mechanisation& mechanisation) {
+    return mechanisation.flightControlOn(control);
+}
+
+template <Mechanisation::FlightControl control>
+constexpr auto flightControlButton = &controlHandler<&pressFlightControl<control>>;
+
+template <Mechanisation::FlightControl control>
+constexpr auto flightControlWord =
+    &stateWord<flightControlState<&flightControlOn<control>>, kOffOn>;
 
 // ---- Lights.
 
@@ -115,48 +155,35 @@ double emergencyLightIndex(int position, int lit) {
 
 constexpr std::array<const char*, 3> kEmergencyWords{"Off", "Armed", "On"};
 
-// A getter of the lights, or a function of them.
-template <auto read>
-int lightsStateOf(Aircraft& aircraft) {
-    const Lights* lights = aircraft.lights();
-    return lights ? static_cast<int>(std::invoke(read, *lights)) : kUnknown;
-}
-
 template <Lights::ExteriorLight light>
 bool exteriorLightOn(const Lights& lights) {
     return lights.exteriorLightOn(light);
 }
 
 template <auto read>
-constexpr auto lightsState = &lightsStateOf<read>;
+constexpr auto lightsState = &systemStateOf<&Aircraft::lights, read>;
 
 template <Lights::ExteriorLight light>
 constexpr auto exteriorLightState = lightsState<&exteriorLightOn<light>>;
 
-const Tooltip kElectricPump1Tip{
-    "Electric Pump 1 (%1!s!)",
-    &stateWord<&stateOf<hydraulicField<kHydraulic1, &Hydraulic::electricPumpKnob>>, kOffAutoOn>};
-const Tooltip kElectricPump2Tip{
-    "Electric Pump 2 (%1!s!)",
-    &stateWord<&stateOf<hydraulicField<kHydraulic2, &Hydraulic::electricPumpKnob>>, kOffAutoOn>};
+const Tooltip kElectricPump1Tip{"Electric Pump 1 (%1!s!)",
+                                &stateWord<electricPumpState<kHydraulic1>, kOffAutoOn>};
+const Tooltip kElectricPump2Tip{"Electric Pump 2 (%1!s!)",
+                                &stateWord<electricPumpState<kHydraulic2>, kOffAutoOn>};
 const Tooltip kEnginePump1Tip{
     "Engine Pump 1 (%1!s!)",
-    &stateWord<&stateOf<hydraulicField<kHydraulic1, &Hydraulic::enginePumpShutoffOpen>>, kOffOn>};
+    &stateWord<hydraulicState<kHydraulic1, &Hydraulic::enginePumpShutoffOpen>, kOffOn>};
 const Tooltip kEnginePump2Tip{
     "Engine Pump 2 (%1!s!)",
-    &stateWord<&stateOf<hydraulicField<kHydraulic2, &Hydraulic::enginePumpShutoffOpen>>, kOffOn>};
-const Tooltip kAileron1Tip{
-    "Aileron System 1 (%1!s!)",
-    &stateWord<&stateOf<flightControlField<&Mechanisation::aileronSystem1On>>, kOffOn>};
-const Tooltip kAileron2Tip{
-    "Aileron System 2 (%1!s!)",
-    &stateWord<&stateOf<flightControlField<&Mechanisation::aileronSystem2On>>, kOffOn>};
-const Tooltip kRudder1Tip{
-    "Rudder System 1 (%1!s!)",
-    &stateWord<&stateOf<flightControlField<&Mechanisation::rudderSystem1On>>, kOffOn>};
-const Tooltip kRudder2Tip{
-    "Rudder System 2 (%1!s!)",
-    &stateWord<&stateOf<flightControlField<&Mechanisation::rudderSystem2On>>, kOffOn>};
+    &stateWord<hydraulicState<kHydraulic2, &Hydraulic::enginePumpShutoffOpen>, kOffOn>};
+const Tooltip kAileron1Tip{"Aileron System 1 (%1!s!)",
+                           flightControlWord<Mechanisation::kAileronSystem1>};
+const Tooltip kAileron2Tip{"Aileron System 2 (%1!s!)",
+                           flightControlWord<Mechanisation::kAileronSystem2>};
+const Tooltip kRudder1Tip{"Rudder System 1 (%1!s!)",
+                          flightControlWord<Mechanisation::kRudderSystem1>};
+const Tooltip kRudder2Tip{"Rudder System 2 (%1!s!)",
+                          flightControlWord<Mechanisation::kRudderSystem2>};
 const Tooltip kEmergencyTip{"Emergency Light (%1!s!)",
                             &stateWord<lightsState<&Lights::emergencyLight>, kEmergencyWords>};
 const Tooltip kNavigationTip{"Navigation Lights (%1!s!)",
@@ -213,9 +240,7 @@ template <Lights::ExteriorLight light>
 constexpr auto exteriorSwitchImage = lightSwitchImage<exteriorLightState<light>>;
 
 template <auto hydraulic>
-constexpr auto electricPumpIcon =
-    &litIcon<&stateOf<hydraulicField<hydraulic, &Hydraulic::electricPumpKnob>>,
-             &threePositionKnobIcon>;
+constexpr auto electricPumpIcon = &litIcon<electricPumpState<hydraulic>, &threePositionKnobIcon>;
 
 template <bool (Mechanisation::*offLight)() const>
 constexpr auto flightControlLamp = &lampIcon<&flightControlLight<offLight>>;
@@ -262,13 +287,13 @@ std::vector<Control> hydraulicsAndLightsControls() {
         guardedButton({1158, 538, 50, 50}, "ENG PUMP 2", kEnginePump2Tip,
                       enginePumpHandler<kHydraulic2>),
         pushButtonControl({997, 337, 50, 50}, "AIL 1", kAileron1Tip,
-                          flightControlButton<&Mechanisation::aileronSystem1On>),
+                          flightControlButton<Mechanisation::kAileronSystem1>),
         pushButtonControl({1059, 337, 50, 50}, "AIL 2", kAileron2Tip,
-                          flightControlButton<&Mechanisation::aileronSystem2On>),
+                          flightControlButton<Mechanisation::kAileronSystem2>),
         pushButtonControl({1132, 337, 50, 50}, "RUD 1", kRudder1Tip,
-                          flightControlButton<&Mechanisation::rudderSystem1On>),
+                          flightControlButton<Mechanisation::kRudderSystem1>),
         pushButtonControl({1195, 337, 50, 50}, "RUD 2", kRudder2Tip,
-                          flightControlButton<&Mechanisation::rudderSystem2On>),
+                          flightControlButton<Mechanisation::kRudderSystem2>),
         verticalSwitch({69, 750, 27, 50}, "EMER", {"OFF", "ARMED", "ON"}, kEmergencyTip,
                        &controlHandler<&moveEmergencyLight<-1>>,
                        &controlHandler<&moveEmergencyLight<1>>),

@@ -140,7 +140,7 @@ double speedBrakeY(GaugeElement& element) {
     return readyValue([&](const Aircraft& aircraft) {
         showOnlyIn(element, (panelLit(aircraft) != 0) == Night);
         const Mechanisation* mechanisation = aircraft.mechanisation();
-        return mechanisation ? mechanisation->speedBrakeLever * 100.0 : 0.0;
+        return mechanisation ? mechanisation->speedBrakeLever() * 100.0 : 0.0;
     });
 }
 
@@ -180,7 +180,7 @@ double flapIndicator(GaugeElement& element) {
         const Mechanisation* mechanisation = aircraft.mechanisation();
         const int lit = panelLit(aircraft);
         setBright(element, lit != 0);
-        return (mechanisation ? mechanisation->flapHandleIndex : 0) + 5.0 * lit;
+        return (mechanisation ? mechanisation->flapHandleIndex() : 0) + 5.0 * lit;
     });
 }
 
@@ -220,7 +220,7 @@ double leverAngleArgument() {
 double speedBrakePercent() {
     return readyValue([](const Aircraft& aircraft) {
         const Mechanisation* mechanisation = aircraft.mechanisation();
-        return mechanisation ? mechanisation->speedBrakeLever * 100.0 : 0.0;
+        return mechanisation ? mechanisation->speedBrakeLever() * 100.0 : 0.0;
     });
 }
 

@@ -41,6 +41,13 @@ protected:
         scenario.step();
     }
 
+    // What the flight controls draw in the frame just run.
+    BusLoads loads() {
+        BusLoads drawn;
+        mechanisation().addElectricLoad(scenario.aircraft(), drawn);
+        return drawn;
+    }
+
     MechanisationScenario scenario;
 };
 
@@ -54,7 +61,7 @@ class SpoilerAxisTest : public FlightControlsTest,
 
 TEST_P(SpoilerAxisTest, AxisSetsTheLeverOverItsWholeRange) {
     panel().simulatorKeyEvent(kSpoilerAxis, static_cast<uint32_t>(GetParam().axis));
-    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever, GetParam().lever);
+    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), GetParam().lever);
     EXPECT_NEAR(leverVariable(), GetParam().lever * 100.0, 1e-4);
 }
 
@@ -67,25 +74,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FlightControlsTest, LeverFollowsThePilotsEventsAndThePanelGauge) {
     panel().simulatorKeyEvent(kSpoilersToggle, 0);
-    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever, 1.0f);
+    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 1.0f);
     panel().simulatorKeyEvent(kSpoilersToggle, 0);
-    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever, 0.0f);
+    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 0.0f);
     panel().simulatorKeyEvent(kSpoilersOn, 0);
-    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever, 1.0f);
+    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 1.0f);
     EXPECT_DOUBLE_EQ(leverVariable(), 100.0);
     panel().simulatorKeyEvent(kSpoilersOff, 0);
-    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever, 0.0f);
+    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 0.0f);
 
     // The lever gauge writes the new position, then raises its request.
     panel().setNamedVariable("TaviSpoilerLever", 40.0);
     scenario.request("TaviSpoilerLeverPressed");
     scenario.step();
-    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever, 0.4f);
+    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 0.4f);
     EXPECT_EQ(panel().namedVariable("TaviSpoilerLeverPressed"), 0.0);
     panel().setNamedVariable("TaviSpoilerLever", 250.0);
     scenario.request("TaviSpoilerLeverPressed");
     scenario.step();
-    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever, 1.0f);
+    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 1.0f);
     EXPECT_DOUBLE_EQ(leverVariable(), 100.0) << "the gauge is told the limited position";
 }
 
@@ -99,17 +106,17 @@ TEST_F(FlightControlsTest, UntilTheClockRunsTheLeverCopiesTheSpoilers) {
     };
     aircraft.simTimeMs = 0;
     updateWithSpoilersAt(4000.0);
-    EXPECT_FLOAT_EQ(unit.speedBrakeLever, 8000.0f / 16383.0f) << "twice the deflection";
-    EXPECT_FALSE(unit.started);
+    EXPECT_FLOAT_EQ(unit.speedBrakeLever(), 8000.0f / 16383.0f) << "twice the deflection";
+    EXPECT_FALSE(unit.started());
     updateWithSpoilersAt(12000.0);
-    EXPECT_FLOAT_EQ(unit.speedBrakeLever, 1.0f);
+    EXPECT_FLOAT_EQ(unit.speedBrakeLever(), 1.0f);
 
     aircraft.simTimeMs = 1000;
     updateWithSpoilersAt(2000.0);
-    EXPECT_TRUE(unit.started);
-    EXPECT_FLOAT_EQ(unit.speedBrakeLever, 4000.0f / 16383.0f);
+    EXPECT_TRUE(unit.started());
+    EXPECT_FLOAT_EQ(unit.speedBrakeLever(), 4000.0f / 16383.0f);
     updateWithSpoilersAt(3000.0);
-    EXPECT_FLOAT_EQ(unit.speedBrakeLever, 4000.0f / 16383.0f)
+    EXPECT_FLOAT_EQ(unit.speedBrakeLever(), 4000.0f / 16383.0f)
         << "from then on the lever is the crew's";
 }
 
@@ -131,7 +138,7 @@ TEST_P(SlashKeyTest, SlashTogglesTheLeverAloneAndPassesOnlyWithCtrl) {
         host.key(kControlKey, true);
     }
     EXPECT_EQ(host.key(kSlashKey, true), GetParam().consumed);
-    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever, GetParam().toggles ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), GetParam().toggles ? 1.0f : 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, SlashKeyTest,
@@ -149,21 +156,21 @@ TEST_F(FlightControlsTest, AirborneLeverCommandsHalfTheSpoilersUnlessFlapsOrThru
     // not the pilot's and leaves the lever out.
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
               (std::vector<sim::KeyEvent>{{kSpoilersOff, 0}}));
-    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever, 1.0f);
-    EXPECT_TRUE(mechanisation().speedBrakeDisagree);
+    EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 1.0f);
+    EXPECT_TRUE(mechanisation().speedBrakeDisagree());
     EXPECT_TRUE(scenario.eventsDuring(1, kSpoilerEvents).empty()) << "they are stowed now";
 
     panel().setToken(kFlapAngleToken, 9.0);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
               (std::vector<sim::KeyEvent>{{kSpoilersSet, 8191}}));
-    EXPECT_FALSE(mechanisation().speedBrakeDisagree);
+    EXPECT_FALSE(mechanisation().speedBrakeDisagree());
     EXPECT_TRUE(scenario.eventsDuring(2, kSpoilerEvents).empty())
         << "nothing while the spoilers stand where the lever wants them";
 
     scenario.setThrustLevers(28.0f, 50.0f);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
               (std::vector<sim::KeyEvent>{{kSpoilersOff, 0}}));
-    EXPECT_TRUE(mechanisation().speedBrakeDisagree);
+    EXPECT_TRUE(mechanisation().speedBrakeDisagree());
 
     scenario.setThrustLevers(28.0f, 28.0f);
     mechanisation().setSpoilerLever(0.5f);
@@ -188,7 +195,6 @@ TEST_F(FlightControlsTest, GroundSpoilersDeploySecondAfterTouchdownAndRetractAtT
     scenario.setOnGround(true);
     scenario.step();
     const uint32_t touchdown = scenario.aircraft().simTimeMs;
-    EXPECT_EQ(mechanisation().touchdownTime, touchdown);
     int frames = 0;
     while (scenario.eventsDuring(1, kSpoilerEvents).empty()) {
         ASSERT_LT(++frames, 40);
@@ -203,10 +209,10 @@ TEST_F(FlightControlsTest, GroundSpoilersDeploySecondAfterTouchdownAndRetractAtT
     scenario.setGroundSpeed(24.0f);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
               (std::vector<sim::KeyEvent>{{kSpoilersOff, 0}}));
-    EXPECT_TRUE(mechanisation().speedBrakeDisagree) << "the lever is still out";
+    EXPECT_TRUE(mechanisation().speedBrakeDisagree()) << "the lever is still out";
     mechanisation().setSpoilerLever(0.0f);
     scenario.step();
-    EXPECT_FALSE(mechanisation().speedBrakeDisagree);
+    EXPECT_FALSE(mechanisation().speedBrakeDisagree());
 }
 
 // A GPS without power still shows 140 kt: the ground spoilers follow the airspeed instead,
@@ -310,20 +316,20 @@ TEST_F(FlightControlsTest, SpoilerAirNoiseGrowsWithDeflectionAndAirspeed) {
 TEST_F(FlightControlsTest, WithoutBothDcBusesTheFlapHandleIsSetBack) {
     mechanisation().flapsIncrement();
     scenario.step();
-    EXPECT_EQ(mechanisation().flapHandleIndex, 1);
+    EXPECT_EQ(mechanisation().flapHandleIndex(), 1);
     EXPECT_FLOAT_EQ(mechanisation().flapAngle, 9.0f);
-    EXPECT_FALSE(mechanisation().flapBus1Unpowered || mechanisation().flapBus2Unpowered);
+    EXPECT_FALSE(mechanisation().flapBus1Unpowered() || mechanisation().flapBus2Unpowered());
 
     scenario.request("TaviBatt1Click");
     scenario.request("TaviBatt2Click");
     scenario.step(2);
-    ASSERT_TRUE(mechanisation().flapBus1Unpowered && mechanisation().flapBus2Unpowered);
+    ASSERT_TRUE(mechanisation().flapBus1Unpowered() && mechanisation().flapBus2Unpowered());
     mechanisation().flapsIncrement();
     EXPECT_EQ(scenario.eventsDuring(1, {kFlapsSet}),
               (std::vector<sim::KeyEvent>{{kFlapsSet, 4096}}))
         << "the handle goes back to its first notch";
     EXPECT_TRUE(scenario.eventsDuring(1, {kFlapsSet}).empty());
-    EXPECT_EQ(mechanisation().flapHandleIndex, 1);
+    EXPECT_EQ(mechanisation().flapHandleIndex(), 1);
     EXPECT_FLOAT_EQ(mechanisation().flapAngle, 9.0f);
 }
 
@@ -336,7 +342,7 @@ TEST_F(FlightControlsTest, FlapLeverClicksStepTheSimulatorsHandle) {
         panel().keyEventsSent(),
         (std::vector<sim::KeyEvent>{{kFlapsIncrement, 0}, {kFlapsIncrement, 0}, {0x100DF, 0}}));
     scenario.step();
-    EXPECT_EQ(mechanisation().flapHandleIndex, 1);
+    EXPECT_EQ(mechanisation().flapHandleIndex(), 1);
 }
 
 TEST_F(FlightControlsTest, SurfacesAndTrimsMirrorTheSimulator) {
@@ -348,34 +354,38 @@ TEST_F(FlightControlsTest, SurfacesAndTrimsMirrorTheSimulator) {
     panel().setToken(kRudderTrimToken, -0.1);
     scenario.step();
     const Mechanisation& m = mechanisation();
-    EXPECT_EQ(m.aileronPosition, -1200);
-    EXPECT_EQ(m.rudderPosition, 800);
-    EXPECT_EQ(m.elevatorPosition, 16383);
-    EXPECT_EQ(m.elevatorTrimPosition, 16383);
+    EXPECT_EQ(m.aileronPosition(), -1200);
+    EXPECT_EQ(m.rudderPosition(), 800);
+    EXPECT_EQ(m.elevatorPosition(), 16383);
+    EXPECT_EQ(m.elevatorTrimPosition(), 16383);
     EXPECT_NEAR(m.pitchTrimIndication, 10.0f, 1e-3f);
-    EXPECT_NEAR(m.aileronTrimAngle, 2.8648f, 1e-3f);
-    EXPECT_NEAR(m.rudderTrimAngle, -5.7296f, 1e-3f);
-    EXPECT_TRUE(m.aileronPositionChanged && m.elevatorTrimChanged && m.aileronTrimChanged);
+    EXPECT_NEAR(m.aileronTrimAngle(), 2.8648f, 1e-3f);
+    EXPECT_NEAR(m.rudderTrimAngle(), -5.7296f, 1e-3f);
+    const BusLoads moving = loads();
 
     panel().setToken(kElevatorTrimToken, -16384.0);
     scenario.step();
     EXPECT_FLOAT_EQ(mechanisation().pitchTrimIndication, -4.0f) << "the nose-down side reads less";
     scenario.step();
-    EXPECT_FALSE(m.aileronPositionChanged || m.elevatorTrimChanged || m.aileronTrimChanged);
+    // Each trim motor draws in the frame its trim moved.
+    const BusLoads settled = loads();
+    EXPECT_FLOAT_EQ(moving[Electric::kEssentialBus2] - settled[Electric::kEssentialBus2], 5.0f);
+    EXPECT_FLOAT_EQ(moving[Electric::kDcBus1] - settled[Electric::kDcBus1], 10.0f)
+        << "the elevator and rudder trims";
 }
 
 TEST_F(FlightControlsTest, ChannelsAreInoperativeWithTheirButtonOffOrTheirPressureLow) {
     scenario.setHydraulicPressures(3000.0f, 1299.0f);
     scenario.step();
-    EXPECT_FALSE(mechanisation().aileronSystem1Inop || mechanisation().rudderSystem1Inop);
-    EXPECT_TRUE(mechanisation().aileronSystem2Inop && mechanisation().rudderSystem2Inop);
+    EXPECT_FALSE(mechanisation().aileronSystem1Inop() || mechanisation().rudderSystem1Inop());
+    EXPECT_TRUE(mechanisation().aileronSystem2Inop() && mechanisation().rudderSystem2Inop());
 
     scenario.setHydraulicPressures(3000.0f, 1300.0f);
-    mechanisation().rudderSystem1On = false;
+    mechanisation().toggleFlightControl(Mechanisation::kRudderSystem1);
     scenario.step();
-    EXPECT_TRUE(mechanisation().rudderSystem1Inop && mechanisation().rudderSystem1InopChanged);
-    EXPECT_FALSE(mechanisation().aileronSystem1Inop || mechanisation().aileronSystem2Inop ||
-                 mechanisation().rudderSystem2Inop);
+    EXPECT_TRUE(mechanisation().rudderSystem1Inop());
+    EXPECT_FALSE(mechanisation().aileronSystem1Inop() || mechanisation().aileronSystem2Inop() ||
+                 mechanisation().rudderSystem2Inop());
     EXPECT_TRUE(mechanisation().rudderSystem1OffLight());
     EXPECT_FALSE(mechanisation().rudderSystem2OffLight() ||
                  mechanisation().aileronSystem1OffLight());
@@ -392,16 +402,18 @@ class TrimCalloutTest : public FlightControlsTest {
 protected:
     int trimFor(double seconds) {
         int callouts = 0;
+        bool called = scenario.sounds().isPlaying(sounds::kTrim);
         const int frames = static_cast<int>(std::lround(seconds * 18.0));
         for (int frame = 0; frame < frames; ++frame) {
             if (frame % 2 == 0) {
                 panel().simulatorKeyEvent(kElevatorTrimUp, 0);
             }
             scenario.step();
-            if (mechanisation().trimRunStart == scenario.aircraft().simTimeMs) {
+            const bool calling = scenario.sounds().isPlaying(sounds::kTrim);
+            if (calling && !called) {
                 ++callouts;
-                EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kTrim));
             }
+            called = calling;
         }
         return callouts;
     }
@@ -483,20 +495,21 @@ INSTANTIATE_TEST_SUITE_P(
         SteeringCase{"DeadGpsFastAirspeed", "", true, 0.0f, 16383, 2978, true, 41.0f}),
     [](const testing::TestParamInfo<SteeringCase>& info) { return info.param.name; });
 
+// The bus state is set between frames, and the flight controls run alone on it.
 TEST_F(FlightControlsTest, LoadsFollowTheSurfacesThatMove) {
-    Mechanisation unit;
-    BusLoads idle;
-    unit.addElectricLoad(scenario.aircraft(), idle);
+    scenario.setHydraulicPressures(0.0f, 3000.0f);
+    scenario.step(2);
+    const BusLoads idle = loads();
     EXPECT_EQ(std::vector<float>(idle.amps, idle.amps + 5),
               (std::vector<float>{0.0f, 10.0f, 15.0f, 10.0f, 10.0f}));
 
-    unit.spoilersUnpowered = true;
-    unit.spoilerPositionChanged = true;
-    unit.spoilerPosition = 8192.0f;
-    unit.aileronPositionChanged = true;
-    unit.aileronSystem1Inop = true;
-    BusLoads moving;
-    unit.addElectricLoad(scenario.aircraft(), moving);
+    panel().setToken(kSpoilerPositionToken, 8192.0);
+    panel().setToken(kAileronToken, -1200.0);
+    scenario.aircraft().tokens.refresh();
+    scenario.electric().buses[Electric::kDcBus2].powered = false;
+    mechanisation().update(scenario.aircraft());
+    ASSERT_TRUE(mechanisation().aileronSystem1Inop());
+    const BusLoads moving = loads();
     EXPECT_EQ(std::vector<float>(moving.amps, moving.amps + 5),
               (std::vector<float>{0.0f, 20.0f, 20.0f, 10.0f, 10.0f}));
 }

@@ -244,7 +244,7 @@ TEST_P(BrakeLimitTest, TemperaturesStopAtTheTopOfTheScaleAndOverheatAboveTheirTh
     scenario.run(30.0);
     EXPECT_FLOAT_EQ(scenario.mechanisation().brakeTemperatureLeft, GetParam().top);
     EXPECT_FLOAT_EQ(scenario.mechanisation().brakeTemperatureRight, 0.0f) << "no pedal";
-    EXPECT_EQ(scenario.mechanisation().brakeOverheat, GetParam().overheats);
+    EXPECT_EQ(scenario.mechanisation().brakeOverheat(), GetParam().overheats);
     EXPECT_EQ(scenario.shows("BRAKE OVERHEAT"), GetParam().overheats);
 }
 
@@ -261,7 +261,7 @@ TEST_F(GearAndBrakesTest, TheAccumulatorAloneSetsTheParkingBrakeSevenTimes) {
     EXPECT_TRUE(parkingBrakeKey());
     scenario.step();
     ASSERT_EQ(mechanisation().parkingBrake, 0.0f) << "released without using pressure";
-    ASSERT_FLOAT_EQ(mechanisation().emergencyBrakePressure, 3000.0f);
+    ASSERT_FLOAT_EQ(mechanisation().emergencyBrakePressure(), 3000.0f);
 
     int applications = 0;
     for (int attempt = 0; attempt < 9; ++attempt) {
@@ -271,7 +271,7 @@ TEST_F(GearAndBrakesTest, TheAccumulatorAloneSetsTheParkingBrakeSevenTimes) {
             continue;
         }
         ++applications;
-        EXPECT_FLOAT_EQ(mechanisation().emergencyBrakePressure, 3000.0f - 300.0f * applications);
+        EXPECT_FLOAT_EQ(mechanisation().emergencyBrakePressure(), 3000.0f - 300.0f * applications);
         EXPECT_EQ(scenario.shows("EMRG BRK LO PRESS"), applications >= 6)
             << "after application " << applications;
         mechanisation().toggleParkingBrake();
@@ -283,7 +283,7 @@ TEST_F(GearAndBrakesTest, TheAccumulatorAloneSetsTheParkingBrakeSevenTimes) {
 
     scenario.setHydraulicPressures(0.0f, 3000.0f);
     scenario.step();
-    EXPECT_FLOAT_EQ(mechanisation().emergencyBrakePressure, 3000.0f);
+    EXPECT_FLOAT_EQ(mechanisation().emergencyBrakePressure(), 3000.0f);
     EXPECT_FALSE(scenario.shows("EMRG BRK LO PRESS")) << "hydraulic system 2 recharges it";
 }
 
@@ -303,7 +303,7 @@ TEST_P(ParkingBrakeClicksTest, EachClickTogglesOnce) {
     mechanisation().toggleParkingBrake();
     scenario.step();
     ASSERT_EQ(mechanisation().parkingBrake, 0.0f);
-    ASSERT_FLOAT_EQ(mechanisation().emergencyBrakePressure, 3000.0f);
+    ASSERT_FLOAT_EQ(mechanisation().emergencyBrakePressure(), 3000.0f);
     panel().clearKeyEventsSent();
     for (int click = 0; click < row.clicks; ++click) {
         EXPECT_TRUE(parkingBrakeKey());
@@ -311,7 +311,7 @@ TEST_P(ParkingBrakeClicksTest, EachClickTogglesOnce) {
     scenario.step();
     EXPECT_EQ(scenario.keyEventCount(0x100D8), row.clicks);
     EXPECT_EQ(mechanisation().parkingBrake != 0.0f, row.set);
-    EXPECT_FLOAT_EQ(mechanisation().emergencyBrakePressure, row.accumulatorPsi);
+    EXPECT_FLOAT_EQ(mechanisation().emergencyBrakePressure(), row.accumulatorPsi);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFrame, ParkingBrakeClicksTest,
@@ -361,9 +361,17 @@ TEST_F(GearAndBrakesTest, AfterARejectedTakeOffTheBrakesTakeTensOfMinutesToCool)
 }
 
 TEST_F(GearAndBrakesTest, LowAccumulatorIsNotShownDuringTakeOff) {
-    mechanisation().emergencyBrakePressure = 1200.0f;
-    mechanisation().emergencyBrakePressureChanged = true;
+    // Without hydraulic system 2, six applications of the parking brake leave 1200 psi.
+    scenario.setHydraulicPressures(0.0f, 0.0f);
+    mechanisation().toggleParkingBrake();
     scenario.step();
+    for (int application = 0; application < 6; ++application) {
+        mechanisation().toggleParkingBrake();
+        scenario.step();
+        mechanisation().toggleParkingBrake();
+        scenario.step();
+    }
+    ASSERT_FLOAT_EQ(mechanisation().emergencyBrakePressure(), 1200.0f);
     EXPECT_TRUE(scenario.shows("EMRG BRK LO PRESS"));
     scenario.enterPhase(kTakeoffPhase);
     EXPECT_FALSE(scenario.shows("EMRG BRK LO PRESS"));
@@ -375,7 +383,7 @@ TEST_F(GearAndBrakesTest, MainDoorWarnsOnlyWithAnEngineRunningOrInFlight) {
     panel().setVariable("EXIT OPEN", 0, 100.0);
     panel().setVariable("EXIT OPEN", 1, 40.0);
     scenario.step();
-    EXPECT_FALSE(mechanisation().mainDoorOpen);
+    EXPECT_FALSE(mechanisation().mainDoorOpen());
     EXPECT_FALSE(scenario.shows("MAIN DOOR OPN"));
     EXPECT_TRUE(scenario.shows("BAGGAGE DOOR OPN"));
     EXPECT_EQ(mechanisation().exitOpen, (std::array<float, 2>{100.0f, 40.0f}));
@@ -487,14 +495,14 @@ TEST_F(GearAndBrakesTest, ParkedWithFlapsUpRemindsTheCrewAFrameLater) {
     panel().setToken(kParkingBrakeToken, 0.0);
     panel().setToken(kFlapAngleToken, 9.0);
     scenario.step(2);
-    ASSERT_FALSE(mechanisation().checkA1Perf);
+    ASSERT_FALSE(mechanisation().checkA1Perf());
     panel().setToken(kParkingBrakeToken, 32767.0);
     scenario.step(2);
-    EXPECT_FALSE(mechanisation().checkA1Perf) << "take-off flaps are set";
+    EXPECT_FALSE(mechanisation().checkA1Perf()) << "take-off flaps are set";
 
     panel().setToken(kFlapAngleToken, 0.0);
     scenario.step();
-    EXPECT_TRUE(mechanisation().checkA1Perf);
+    EXPECT_TRUE(mechanisation().checkA1Perf());
     EXPECT_FALSE(scenario.shows("CHECK A1 PERF")) << "the message follows one frame later";
     scenario.step();
     EXPECT_TRUE(scenario.shows("CHECK A1 PERF"));
@@ -511,8 +519,7 @@ TEST_F(GearAndBrakesTest, IntermittentWipersSweepOnceEveryNineSeconds) {
     scenario.request("TaviLwkLeftClick");
     scenario.step();
     const uint32_t start = scenario.aircraft().simTimeMs;
-    EXPECT_EQ(mechanisation().leftWiperKnob, Mechanisation::kWiperIntermittent);
-    EXPECT_EQ(mechanisation().leftWiperStart, start);
+    EXPECT_EQ(mechanisation().leftWiperKnob(), Mechanisation::kWiperIntermittent);
     EXPECT_EQ(panel().namedVariable("TaviLeftWiperKnob"), 0.0);
     EXPECT_EQ(panel().namedVariable("TaviLwkLeftClick"), 0.0);
 
@@ -521,7 +528,7 @@ TEST_F(GearAndBrakesTest, IntermittentWipersSweepOnceEveryNineSeconds) {
     float previous = 0.0f;
     while (scenario.aircraft().simTimeMs - start < 19000) {
         scenario.step();
-        const float position = mechanisation().leftWiperPosition;
+        const float position = mechanisation().leftWiperPosition();
         EXPECT_EQ(panel().namedVariable("TaviLeftWiper"), std::floor(position * 200.0 + 0.5));
         if (position > 0.0f && previous == 0.0f) {
             ++sweeps;
@@ -535,7 +542,7 @@ TEST_F(GearAndBrakesTest, IntermittentWipersSweepOnceEveryNineSeconds) {
 
     scenario.request("TaviLwkLeftClick");
     scenario.step();
-    EXPECT_EQ(mechanisation().leftWiperKnob, 0) << "the knob stops at intermittent";
+    EXPECT_EQ(mechanisation().leftWiperKnob(), 0) << "the knob stops at intermittent";
 }
 
 TEST_F(GearAndBrakesTest, ContinuousWipersParkWhenTheirBusFails) {
@@ -543,23 +550,23 @@ TEST_F(GearAndBrakesTest, ContinuousWipersParkWhenTheirBusFails) {
     scenario.request("TaviRwkRightClick");
     scenario.request("TaviRwkRightClick");
     scenario.step();
-    EXPECT_EQ(mechanisation().rightWiperKnob, Mechanisation::kWiperSlow) << "one step a frame";
+    EXPECT_EQ(mechanisation().rightWiperKnob(), Mechanisation::kWiperSlow) << "one step a frame";
     scenario.request("TaviRwkRightClick");
     scenario.step();
-    ASSERT_EQ(mechanisation().rightWiperKnob, Mechanisation::kWiperFast);
+    ASSERT_EQ(mechanisation().rightWiperKnob(), Mechanisation::kWiperFast);
     EXPECT_EQ(panel().namedVariable("TaviRightWiperKnob"), 3.0);
 
-    const float before = mechanisation().rightWiperPosition;
+    const float before = mechanisation().rightWiperPosition();
     scenario.step();
     const double dt = scenario.aircraft().frameDeltaMs * 0.001;
-    EXPECT_NEAR(mechanisation().rightWiperPosition,
+    EXPECT_NEAR(mechanisation().rightWiperPosition(),
                 std::fmod(before + dt * 0.3 * 140.0 / 60.0, 1.0), 1e-5);
 
     BusLoads loads;
     mechanisation().addElectricLoad(scenario.aircraft(), loads);
     EXPECT_FLOAT_EQ(loads[Electric::kDcBus2], 15.0f + 3.0f);
 
-    while (mechanisation().rightWiperPosition < 0.5f) {
+    while (mechanisation().rightWiperPosition() < 0.5f) {
         scenario.step();
     }
     scenario.request("TaviBatt1Click");
@@ -567,54 +574,63 @@ TEST_F(GearAndBrakesTest, ContinuousWipersParkWhenTheirBusFails) {
     scenario.step(2);
     ASSERT_FALSE(scenario.electric().isPowered(Electric::kDcBus2));
     int frames = 0;
-    while (mechanisation().rightWiperPosition != 0.0f) {
+    while (mechanisation().rightWiperPosition() != 0.0f) {
         ASSERT_LT(++frames, 30) << "the stroke ends at the slow rate";
         scenario.step();
     }
     scenario.step(5);
-    EXPECT_EQ(mechanisation().rightWiperPosition, 0.0f) << "parked";
+    EXPECT_EQ(mechanisation().rightWiperPosition(), 0.0f) << "parked";
 }
 
 TEST_F(GearAndBrakesTest, AttendantGreetsAtTheGateUntilTheDoorCloses) {
     platform::seedRandom(7);
     panel().setVariable("EXIT OPEN", 0, 100.0);
     int frames = 0;
-    while (mechanisation().attendantState != Mechanisation::kAttendantAtGate) {
+    while (mechanisation().attendantState() != Mechanisation::kAttendantAtGate) {
         ASSERT_LT(++frames, 600 * 18);
         scenario.step();
     }
-    EXPECT_EQ(mechanisation().attendantFrame, 0.0f);
+    EXPECT_EQ(mechanisation().attendantFrame(), 0.0f);
     scenario.run(2.0);
-    EXPECT_NEAR(mechanisation().attendantFrame, 60.0f, 2.0f) << "30 frames a second";
-    EXPECT_EQ(panel().namedVariable("TaviStewardess"), std::trunc(mechanisation().attendantFrame));
+    EXPECT_NEAR(mechanisation().attendantFrame(), 60.0f, 2.0f) << "30 frames a second";
+    EXPECT_EQ(panel().namedVariable("TaviStewardess"),
+              std::trunc(mechanisation().attendantFrame()));
 
     panel().setVariable("EXIT OPEN", 0, 60.0);
     scenario.step();
-    EXPECT_EQ(mechanisation().attendantState, Mechanisation::kAttendantIdle);
+    EXPECT_EQ(mechanisation().attendantState(), Mechanisation::kAttendantIdle);
     EXPECT_EQ(panel().namedVariable("TaviStewardess"), 0.0);
 }
 
 TEST_F(GearAndBrakesTest, TheLongRoundPlaysTwiceAndEndsIdle) {
-    mechanisation().attendantState = Mechanisation::kAttendantLongRound;
-    mechanisation().attendantFrame = 501.0f;
+    // Parked with the door closed, the attendant sets out on the long round now and then.
+    platform::seedRandom(7);
+    int frames = 0;
+    while (mechanisation().attendantState() != Mechanisation::kAttendantLongRound) {
+        ASSERT_LT(++frames, 600 * 18);
+        scenario.step();
+    }
+    ASSERT_EQ(mechanisation().attendantFrame(), 501.0f);
     scenario.run(4.5);
-    EXPECT_EQ(mechanisation().attendantState, Mechanisation::kAttendantLongRound);
+    EXPECT_EQ(mechanisation().attendantState(), Mechanisation::kAttendantLongRound);
     scenario.run(0.3);
-    EXPECT_EQ(mechanisation().attendantState, Mechanisation::kAttendantLongRoundAgain);
-    EXPECT_LT(mechanisation().attendantFrame, 512.0f);
+    EXPECT_EQ(mechanisation().attendantState(), Mechanisation::kAttendantLongRoundAgain);
+    EXPECT_LT(mechanisation().attendantFrame(), 512.0f);
     scenario.run(4.8);
-    EXPECT_EQ(mechanisation().attendantState, Mechanisation::kAttendantIdle);
-    EXPECT_EQ(mechanisation().attendantFrame, 501.0f);
+    EXPECT_EQ(mechanisation().attendantState(), Mechanisation::kAttendantIdle);
+    EXPECT_EQ(mechanisation().attendantFrame(), 501.0f);
     EXPECT_EQ(panel().namedVariable("TaviStewardess"), 501.0);
 }
 
 TEST_F(GearAndBrakesTest, BrakesDoorsAndWipersDrawTheirCurrents) {
-    Mechanisation unit;
-    unit.brakeRight = 0.2f;
-    unit.exitOpenChanged = {true, true};
-    unit.leftWiperKnob = Mechanisation::kWiperIntermittent;
+    setPedals(0.0, 0.2);
+    panel().setVariable("EXIT OPEN", 0, 100.0);
+    panel().setVariable("EXIT OPEN", 1, 40.0);
+    scenario.request("TaviLwkLeftClick");
+    scenario.step();
+    ASSERT_EQ(mechanisation().leftWiperKnob(), Mechanisation::kWiperIntermittent);
     BusLoads loads;
-    unit.addElectricLoad(scenario.aircraft(), loads);
+    mechanisation().addElectricLoad(scenario.aircraft(), loads);
     EXPECT_EQ(std::vector<float>(loads.amps, loads.amps + kBusCount),
               (std::vector<float>{0.0f, 15.0f, 15.0f, 18.0f, 15.0f, 0.0f, 0.0f, 0.0f, 5.0f, 0.0f}));
 }

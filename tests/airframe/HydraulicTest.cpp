@@ -22,10 +22,11 @@ public:
         aircraft().ahrs()->onGround = false;
         scenario.enterPhase(kAirbornePhase);
     }
-    // The panel's Engine Pump button.
-    void toggleShutoff(Hydraulic& system) {
-        system.enginePumpShutoffOpen = !system.enginePumpShutoffOpen;
-        system.enginePumpShutoffChanged = true;
+    // The electric pump knob turned to the position a step at a time, as the overhead knob does.
+    void turnKnob(Hydraulic& system, int32_t position) {
+        while (system.electricPumpKnob() != position) {
+            system.turnElectricPumpKnob(aircraft(), position > system.electricPumpKnob() ? 1 : -1);
+        }
     }
     const EicasMessage* message(int32_t id) {
         for (const EicasMessage& message : scenario.eicas().messages) {
@@ -70,16 +71,18 @@ TEST_P(HydraulicPressureTest, PumpsMakeThePressure) {
     HydraulicBench bench;
     Hydraulic& system = bench.system1();
     bench.combustion(bench.engine1, row.combustion);
-    system.electricPumpKnob = row.knob;
-    system.enginePumpShutoffOpen = row.shutoffOpen;
-    system.electricPumpRunning = false;
+    bench.turnKnob(system, row.knob);
+    if (!row.shutoffOpen) {
+        system.toggleEnginePumpShutoff();
+    }
+    ASSERT_FALSE(system.electricPumpRunning());
     system.pressure = row.startPsi;
     const uint32_t start = bench.aircraft().simTimeMs;
     bench.scenario.run(2.0);
     ASSERT_NEAR(bench.aircraft().simTimeMs - start, 2000, 1);
     EXPECT_NEAR(system.pressure, row.expectedPsi, 1.0f);
-    EXPECT_EQ(system.electricPumpRunning, row.electricPumpRunning);
-    EXPECT_EQ(system.enginePumpRunning, row.combustion && row.shutoffOpen);
+    EXPECT_EQ(system.electricPumpRunning(), row.electricPumpRunning);
+    EXPECT_EQ(system.enginePumpRunning(), row.combustion && row.shutoffOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Law, HydraulicPressureTest, testing::ValuesIn(kPressureCases),
@@ -90,15 +93,15 @@ INSTANTIATE_TEST_SUITE_P(Law, HydraulicPressureTest, testing::ValuesIn(kPressure
 TEST(HydraulicTest, InAutoTheElectricPumpStopsAsTheEnginePumpPasses1600) {
     HydraulicBench bench;
     Hydraulic& system = bench.system1();
-    system.electricPumpKnob = Hydraulic::kKnobAuto;
+    bench.turnKnob(system, Hydraulic::kKnobAuto);
     system.pressure = 0.0f;
     bench.combustion(bench.engine1, true);
     while (system.pressure < 1600.0f) {
         bench.step();
-        ASSERT_TRUE(system.electricPumpRunning);
+        ASSERT_TRUE(system.electricPumpRunning());
     }
     bench.step();
-    EXPECT_FALSE(system.electricPumpRunning);
+    EXPECT_FALSE(system.electricPumpRunning());
 }
 
 TEST(HydraulicTest, TheReservoirQuantityComesFromTheSimulator) {
@@ -106,7 +109,7 @@ TEST(HydraulicTest, TheReservoirQuantityComesFromTheSimulator) {
     EXPECT_FLOAT_EQ(bench.system1().quantity, 5.0f) << "a flight loads full reservoirs";
     bench.panel().setVariable("ENG HYDRAULIC QUANTITY", 1, 19.0);
     bench.step(2);
-    EXPECT_FLOAT_EQ(bench.system1().quantityPercent, 19.0f);
+    EXPECT_FLOAT_EQ(bench.system1().quantityPercent(), 19.0f);
     EXPECT_FLOAT_EQ(bench.system1().quantity, 0.95f);
     EXPECT_FLOAT_EQ(bench.system2().quantity, 5.0f) << "system 2 reads its own index";
     EXPECT_TRUE(bench.shows("HYD1 LO QTY"));
@@ -121,16 +124,16 @@ TEST(HydraulicTest, TheReservoirQuantityComesFromTheSimulator) {
 
 TEST(HydraulicTest, LowPressureIsNoFaultOnTheGroundWithTheEngineStopped) {
     HydraulicBench bench;
-    bench.system2().electricPumpKnob = Hydraulic::kKnobAuto;
+    bench.turnKnob(bench.system2(), Hydraulic::kKnobAuto);
     bench.system2().pressure = 2900.0f;
     bench.system1().pressure = 1200.0f;
     bench.step(2);
-    EXPECT_FALSE(bench.system1().systemFail);
+    EXPECT_FALSE(bench.system1().systemFail());
     EXPECT_EQ(bench.message(kHydSysFailMessage), nullptr);
 
     bench.airborne();
     bench.step();
-    EXPECT_TRUE(bench.system1().systemFail);
+    EXPECT_TRUE(bench.system1().systemFail());
     EXPECT_TRUE(bench.shows("HYD SYS 1 FAIL"));
     EXPECT_TRUE(bench.scenario.eicas().cautionLatched);
 }
@@ -140,38 +143,36 @@ TEST(HydraulicTest, AClosedShutoffLeavesTheElectricPumpAlone) {
     Hydraulic& system = bench.system1();
     bench.combustion(bench.engine1, true);
     bench.combustion(bench.engine2, true);
-    system.electricPumpKnob = Hydraulic::kKnobOff;
     system.pressure = 3000.0f;
     bench.step();
-    bench.toggleShutoff(system);
+    system.toggleEnginePumpShutoff();
     bench.step();
     EXPECT_TRUE(bench.shows("E1 HYDSOV CLSD"));
-    EXPECT_FALSE(system.enginePumpShutoffChanged) << "system 1 takes the change";
-    EXPECT_FALSE(system.enginePumpRunning);
+    EXPECT_FALSE(system.enginePumpRunning());
 
     // Leaking at 50 psi/s: the engine pump fails below 1600 psi, the system below 1300 psi
     // even on the ground, as its engine runs.
     bench.scenario.run(28.5);
-    EXPECT_TRUE(system.enginePumpFail);
-    EXPECT_FALSE(system.systemFail);
+    EXPECT_TRUE(system.enginePumpFail());
+    EXPECT_FALSE(system.systemFail());
     EXPECT_TRUE(bench.shows("E1 HYD PUMP FAIL"));
     bench.scenario.run(6.0);
-    EXPECT_TRUE(system.systemFail);
+    EXPECT_TRUE(system.systemFail());
     EXPECT_TRUE(bench.shows("HYD SYS 1 FAIL"));
 
-    bench.toggleShutoff(bench.system2());
+    // System 1 posts the closed shutoff of system 2 too.
+    bench.system2().toggleEnginePumpShutoff();
     bench.step();
     EXPECT_TRUE(bench.shows("E1-2 HYDSOV CLSD"));
-    EXPECT_FALSE(bench.system2().enginePumpShutoffChanged);
-    bench.toggleShutoff(system);
-    bench.toggleShutoff(bench.system2());
+    system.toggleEnginePumpShutoff();
+    bench.system2().toggleEnginePumpShutoff();
     bench.step();
     EXPECT_EQ(bench.message(kHydShutoffClosedMessage), nullptr);
 }
 
 TEST(HydraulicTest, TheOffLightNeedsAnnunciatorPower) {
     HydraulicBench bench;
-    bench.system2().enginePumpShutoffOpen = false;
+    bench.system2().toggleEnginePumpShutoff();
     bench.electric.powerLamps(true);
     EXPECT_TRUE(bench.system2().enginePumpOffLight());
     bench.electric.powerLamps(false);
@@ -194,10 +195,10 @@ TEST(HydraulicTest, MessagesLeaveTheListDuringTakeOffAndLanding) {
 
 TEST(HydraulicTest, ThePumpSelectorAdvisoryIsPostedOnceAndNotDuringTakeOff) {
     HydraulicBench bench;
-    bench.system1().electricPumpKnob = Hydraulic::kKnobAuto;
-    bench.system2().electricPumpKnob = Hydraulic::kKnobAuto;
+    bench.turnKnob(bench.system1(), Hydraulic::kKnobAuto);
+    bench.turnKnob(bench.system2(), Hydraulic::kKnobAuto);
     bench.step(2);
-    bench.system1().electricPumpKnob = Hydraulic::kKnobOff;
+    bench.turnKnob(bench.system1(), Hydraulic::kKnobOff);
     bench.step(2);
     EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage), nullptr) << "the parking brake is set";
 
@@ -207,7 +208,7 @@ TEST(HydraulicTest, ThePumpSelectorAdvisoryIsPostedOnceAndNotDuringTakeOff) {
     EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage)->text, "HYD PUMP SELEC OF");
     EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage)->level, kEicasAdvisory);
     const uint32_t postedAt = bench.message(kHydPumpSelectorOffMessage)->time;
-    bench.system2().electricPumpKnob = Hydraulic::kKnobOff;
+    bench.turnKnob(bench.system2(), Hydraulic::kKnobOff);
     bench.step(2);
     bench.scenario.enterPhase(kAirbornePhase);
     EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage)->time, postedAt)
@@ -216,11 +217,11 @@ TEST(HydraulicTest, ThePumpSelectorAdvisoryIsPostedOnceAndNotDuringTakeOff) {
     bench.scenario.enterPhase(kTakeoffPhase);
     EXPECT_NE(bench.message(kHydPumpSelectorOffMessage), nullptr)
         << "left standing during take-off";
-    bench.system1().electricPumpKnob = Hydraulic::kKnobAuto;
-    bench.system2().electricPumpKnob = Hydraulic::kKnobAuto;
+    bench.turnKnob(bench.system1(), Hydraulic::kKnobAuto);
+    bench.turnKnob(bench.system2(), Hydraulic::kKnobAuto);
     bench.step(2);
     EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage), nullptr) << "removed in any phase";
-    bench.system1().electricPumpKnob = Hydraulic::kKnobOff;
+    bench.turnKnob(bench.system1(), Hydraulic::kKnobOff);
     bench.step(2);
     EXPECT_EQ(bench.message(kHydPumpSelectorOffMessage), nullptr) << "not posted during take-off";
 }
@@ -253,31 +254,32 @@ TEST(HydraulicTest, TheKnobsStepThroughTheirNamedVariables) {
         bench.step();
         EXPECT_EQ(bench.panel().namedVariable(request), 0.0) << "the request is taken";
         EXPECT_EQ(bench.panel().namedVariable("TaviHydPump2"), position) << request;
-        EXPECT_EQ(bench.system2().electricPumpKnob, static_cast<int32_t>(position));
+        EXPECT_EQ(bench.system2().electricPumpKnob(), static_cast<int32_t>(position));
         EXPECT_TRUE(bench.scenario.sounds().isPlaying(sounds::kKnobClick));
         bench.scenario.sounds().stop(sounds::kKnobClick);
     }
-    EXPECT_EQ(bench.system1().electricPumpKnob, Hydraulic::kKnobOff);
+    EXPECT_EQ(bench.system1().electricPumpKnob(), Hydraulic::kKnobOff);
     EXPECT_EQ(bench.panel().namedVariable("TaviHydPump1"), 0.0);
 }
 
 TEST(HydraulicTest, EachSystemDrawsFromTheOtherSidesDcBus) {
     HydraulicBench bench;
-    bench.system1().electricPumpRunning = true;
-    bench.system2().electricPumpRunning = false;
+    bench.turnKnob(bench.system1(), Hydraulic::kKnobOn);
+    bench.step();
+    ASSERT_TRUE(bench.system1().electricPumpRunning());
+    ASSERT_FALSE(bench.system2().electricPumpRunning());
     BusLoads loads;
     bench.system1().addElectricLoad(bench.aircraft(), loads);
     bench.system2().addElectricLoad(bench.aircraft(), loads);
     EXPECT_FLOAT_EQ(loads[Electric::kDcBus2], 10.0f);
     EXPECT_FLOAT_EQ(loads[Electric::kDcBus1], 5.0f);
 
-    bench.system1().electricPumpKnob = Hydraulic::kKnobOn;
     bench.power(Electric::kDcBus2, false);
     bench.step();
-    EXPECT_TRUE(bench.system1().unpowered);
-    EXPECT_FALSE(bench.system2().unpowered);
+    EXPECT_TRUE(bench.system1().unpowered());
+    EXPECT_FALSE(bench.system2().unpowered());
     bench.step();
-    EXPECT_FALSE(bench.system1().electricPumpRunning) << "a pump on a dead bus stands still";
+    EXPECT_FALSE(bench.system1().electricPumpRunning()) << "a pump on a dead bus stands still";
 }
 
 // Both engines out and both DC buses dead in flight: the electric pumps in Auto make nothing,
@@ -286,7 +288,7 @@ TEST(HydraulicTest, WithoutPowerTheElectricPumpsMakeNoPressure) {
     HydraulicBench bench;
     bench.airborne();
     for (Hydraulic* system : {&bench.system1(), &bench.system2()}) {
-        system->electricPumpKnob = Hydraulic::kKnobAuto;
+        bench.turnKnob(*system, Hydraulic::kKnobAuto);
     }
     bench.scenario.run(10.0);
     ASSERT_FLOAT_EQ(bench.system1().pressure, 2900.0f);
@@ -296,9 +298,9 @@ TEST(HydraulicTest, WithoutPowerTheElectricPumpsMakeNoPressure) {
     bench.power(Electric::kDcBus2, false);
     bench.scenario.run(40.0);
     for (Hydraulic* system : {&bench.system1(), &bench.system2()}) {
-        EXPECT_FALSE(system->electricPumpRunning);
+        EXPECT_FALSE(system->electricPumpRunning());
         EXPECT_LT(system->pressure, 1300.0f);
-        EXPECT_TRUE(system->systemFail);
+        EXPECT_TRUE(system->systemFail());
     }
     EXPECT_TRUE(bench.shows("HYD SYS 1-2 FAIL"));
 
@@ -322,8 +324,8 @@ class HydraulicStartupTest : public testing::TestWithParam<HydraulicStartupCase>
 TEST_P(HydraulicStartupTest, TheKnobFollowsTheStartupMode) {
     HydraulicBench bench(std::string("[Startup]\nstartupMode=") + GetParam().mode + "\n");
     for (Hydraulic* system : {&bench.system1(), &bench.system2()}) {
-        EXPECT_TRUE(system->started);
-        EXPECT_EQ(system->electricPumpKnob, GetParam().knob) << GetParam().mode;
+        EXPECT_TRUE(system->started());
+        EXPECT_EQ(system->electricPumpKnob(), GetParam().knob) << GetParam().mode;
     }
     EXPECT_EQ(bench.panel().namedVariable("TaviHydPump1"), GetParam().knob);
 }
@@ -334,19 +336,16 @@ INSTANTIATE_TEST_SUITE_P(Modes, HydraulicStartupTest,
                                          HydraulicStartupCase{"2", Hydraulic::kKnobAuto},
                                          HydraulicStartupCase{"-1", Hydraulic::kKnobAuto}));
 
+// In the module's first frame, which starts the systems, the pressure is the running engine's.
 TEST(HydraulicStartupTest, BeforeTheStartThePressureFollowsTheEngine) {
-    HydraulicBench bench;
-    Hydraulic& system = bench.system1();
-    bench.combustion(bench.engine1, true);
-    system.started = false;
-    system.electricPumpKnob = Hydraulic::kKnobOn;
-    bench.step();
-    EXPECT_FLOAT_EQ(system.pressure, 3000.0f);
-    EXPECT_EQ(system.electricPumpKnob, Hydraulic::kKnobOff) << "set back to the mode's position";
-    bench.combustion(bench.engine1, false);
-    system.started = false;
-    bench.step();
-    EXPECT_FLOAT_EQ(system.pressure, 0.0f);
+    for (const bool burning : {true, false}) {
+        AirframeScenario scenario("", [&](sim::Panel& panel) {
+            panel.setVariable("GENERAL ENG COMBUSTION", 1, burning ? 1.0 : 0.0);
+        });
+        const Hydraulic& system = *scenario.aircraft().hydraulic1();
+        EXPECT_TRUE(system.started());
+        EXPECT_FLOAT_EQ(system.pressure, burning ? 3000.0f : 0.0f) << burning;
+    }
 }
 
 } // namespace

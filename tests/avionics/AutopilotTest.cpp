@@ -162,7 +162,7 @@ TEST_F(AutopilotTest, PitchServoStepsTheElevatorByThePidIncrement) {
     ASSERT_EQ(eventValues(Autopilot::kElevatorEvent), std::vector<int32_t>{-expected});
     EXPECT_GT(-expected, 0) << "a nose-down command pushes the elevator";
     bench.step();
-    EXPECT_EQ(bench.aircraft().mechanisation()->elevatorPosition, expected);
+    EXPECT_EQ(bench.aircraft().mechanisation()->elevatorPosition(), expected);
 }
 
 // At 140 kt the scheduled gain is three times the one at 250 kt: a nose-down demand of a few

@@ -91,8 +91,8 @@ TEST(ModuleEntryTest, TypedAccessorsAnswerTheirClassOrNull) {
     EXPECT_EQ(aircraft.engine2()->engineNumber(), 2);
     ASSERT_NE(aircraft.hydraulic1(), nullptr);
     ASSERT_NE(aircraft.hydraulic2(), nullptr);
-    EXPECT_EQ(aircraft.hydraulic1()->systemNumber, 1);
-    EXPECT_EQ(aircraft.hydraulic2()->systemNumber, 2);
+    EXPECT_EQ(aircraft.hydraulic1()->systemNumber(), 1);
+    EXPECT_EQ(aircraft.hydraulic2()->systemNumber(), 2);
     EXPECT_EQ(aircraft.electric(), aircraft.system(9));
     EXPECT_EQ(aircraft.eicasDau(), aircraft.system(10));
     EXPECT_EQ(aircraft.ahrs(), aircraft.system(12));

@@ -108,7 +108,7 @@ protected:
         flight.fly(kWindowSeconds, [this, &low, &high] {
             keepBugAhead();
             flight.holdSpeed(kTurnSpeed);
-            const double elevator = flight.aircraft().mechanisation()->elevatorPosition;
+            const double elevator = flight.aircraft().mechanisation()->elevatorPosition();
             low = std::min(low, elevator);
             high = std::max(high, elevator);
             altitudeError =

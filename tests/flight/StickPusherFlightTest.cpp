@@ -44,10 +44,10 @@ TEST(StickPusherFlightTest, ThePushEndsAndTheAircraftFliesAgain) {
     });
     std::printf("Stick pusher at %.0f ft: %d push(es), %.1f s pushing, elevator %d after; "
                 "steepest descent %.0f fpm, lowest %.0f ft; hands off 90 s later %.0f ft\n",
-                pushAltitude, pushes, pushSeconds, controls.elevatorPosition, steepestDescent,
+                pushAltitude, pushes, pushSeconds, controls.elevatorPosition(), steepestDescent,
                 lowest, flight.altitudeFeet());
     EXPECT_FALSE(autopilot.pusherActive());
-    EXPECT_LT(std::abs(controls.elevatorPosition), 2000) << "the elevator back from full push";
+    EXPECT_LT(std::abs(controls.elevatorPosition()), 2000) << "the elevator back from full push";
     EXPECT_GT(steepestDescent, -25000.0);
     EXPECT_GT(lowest, pushAltitude - 5000.0);
 }

@@ -24,12 +24,12 @@ TEST(OverheadHydraulicsAndLightsTest, ElectricPumpKnobsStepBetweenTheirEnds) {
     };
     OverheadPanel panel;
     Aircraft& aircraft = panel.aircraft();
-    aircraft.hydraulic1()->electricPumpKnob = Hydraulic::kKnobOff;
-    aircraft.hydraulic2()->electricPumpKnob = Hydraulic::kKnobOff;
+    ASSERT_EQ(aircraft.hydraulic1()->electricPumpKnob(), Hydraulic::kKnobOff);
+    ASSERT_EQ(aircraft.hydraulic2()->electricPumpKnob(), Hydraulic::kKnobOff);
     for (const Case& c : cases) {
         Hydraulic& system = *(c.system == 1 ? aircraft.hydraulic1() : aircraft.hydraulic2());
         EXPECT_TRUE(panel.click(c.x, 667));
-        EXPECT_EQ(system.electricPumpKnob, c.position) << c.tooltip;
+        EXPECT_EQ(system.electricPumpKnob(), c.position) << c.tooltip;
         EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
         EXPECT_EQ(panel.tooltip(c.x, 667), c.tooltip);
     }
@@ -44,12 +44,13 @@ TEST(OverheadHydraulicsAndLightsTest, EnginePumpButtonShowsTheShutoffClosed) {
     panel.scenario.step();
     Hydraulic& system = *panel.aircraft().hydraulic2();
     ASSERT_TRUE(panel.aircraft().electric()->annunciatorPower());
-    system.enginePumpShutoffOpen = false;
-    system.enginePumpGuardOpen = true;
+    EXPECT_TRUE(panel.rightClick(1183, 563));
+    EXPECT_TRUE(panel.click(1183, 563));
+    ASSERT_FALSE(system.enginePumpShutoffOpen());
     EXPECT_EQ(panel.value("Overhead engine pump 2 button"), 3.0);
     panel.setPanelLights(true);
     EXPECT_EQ(panel.value("Overhead engine pump 2 button"), 7.0);
-    system.enginePumpShutoffOpen = true;
+    EXPECT_TRUE(panel.click(1183, 563));
     EXPECT_EQ(panel.value("Overhead engine pump 2 button"), 6.0);
     EXPECT_EQ(panel.tooltip(1183, 563), "Engine Pump 2 (On)");
 }
@@ -57,18 +58,18 @@ TEST(OverheadHydraulicsAndLightsTest, EnginePumpButtonShowsTheShutoffClosed) {
 TEST(OverheadHydraulicsAndLightsTest, FlightControlButtonsToggleTheirSystem) {
     struct Case {
         double x;
-        bool Mechanisation::*field;
+        Mechanisation::FlightControl control;
         const char* lamp;
         const char* tooltipOff;
     };
     const Case cases[] = {
-        {1022, &Mechanisation::aileronSystem1On, "Overhead aileron system 1 light",
+        {1022, Mechanisation::kAileronSystem1, "Overhead aileron system 1 light",
          "Aileron System 1 (Off)"},
-        {1084, &Mechanisation::aileronSystem2On, "Overhead aileron system 2 light",
+        {1084, Mechanisation::kAileronSystem2, "Overhead aileron system 2 light",
          "Aileron System 2 (Off)"},
-        {1157, &Mechanisation::rudderSystem1On, "Overhead rudder system 1 light",
+        {1157, Mechanisation::kRudderSystem1, "Overhead rudder system 1 light",
          "Rudder System 1 (Off)"},
-        {1220, &Mechanisation::rudderSystem2On, "Overhead rudder system 2 light",
+        {1220, Mechanisation::kRudderSystem2, "Overhead rudder system 2 light",
          "Rudder System 2 (Off)"},
     };
     OverheadPanel panel;
@@ -76,14 +77,14 @@ TEST(OverheadHydraulicsAndLightsTest, FlightControlButtonsToggleTheirSystem) {
     panel.scenario.step();
     Mechanisation& mechanisation = *panel.aircraft().mechanisation();
     for (const Case& c : cases) {
-        mechanisation.*c.field = true;
+        ASSERT_TRUE(mechanisation.flightControlOn(c.control)) << c.tooltipOff;
         EXPECT_TRUE(panel.click(c.x, 362));
-        EXPECT_FALSE(mechanisation.*c.field) << c.tooltipOff;
+        EXPECT_FALSE(mechanisation.flightControlOn(c.control)) << c.tooltipOff;
         EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kButtonClick});
         EXPECT_EQ(panel.tooltip(c.x, 362), c.tooltipOff);
         EXPECT_EQ(panel.value(c.lamp), 1.0) << c.lamp;
         EXPECT_TRUE(panel.click(c.x, 362));
-        EXPECT_TRUE(mechanisation.*c.field) << c.tooltipOff;
+        EXPECT_TRUE(mechanisation.flightControlOn(c.control)) << c.tooltipOff;
         EXPECT_EQ(panel.value(c.lamp), 0.0) << c.lamp;
         panel.clicksHeard();
     }

@@ -164,14 +164,14 @@ TEST(OverheadTest, GuardedButtonsActOnlyUnderAnOpenCover) {
              return a.electric()->apu.fuelShutoffGuardOpen;
          }},
         {"engine pump 1", 1057, 563, "Overhead engine pump 1 button",
-         [](Aircraft& a) -> bool& { return a.hydraulic1()->enginePumpShutoffOpen; },
-         [](Aircraft& a) -> bool& {
-             return a.hydraulic1()->enginePumpGuardOpen;
+         [](Aircraft& a) { return a.hydraulic1()->enginePumpShutoffOpen(); },
+         [](Aircraft& a) {
+             return a.hydraulic1()->enginePumpGuardOpen();
          }},
         {"engine pump 2", 1183, 563, "Overhead engine pump 2 button",
-         [](Aircraft& a) -> bool& { return a.hydraulic2()->enginePumpShutoffOpen; },
-         [](Aircraft& a) -> bool& {
-             return a.hydraulic2()->enginePumpGuardOpen;
+         [](Aircraft& a) { return a.hydraulic2()->enginePumpShutoffOpen(); },
+         [](Aircraft& a) {
+             return a.hydraulic2()->enginePumpGuardOpen();
          }},
     };
     OverheadPanel panel;
@@ -199,7 +199,10 @@ TEST(OverheadTest, GuardedButtonsActOnlyUnderAnOpenCover) {
         EXPECT_TRUE(panel.rightClick(c.x, c.y));
         EXPECT_FALSE(c.cover(aircraft)) << c.control;
     }
-    EXPECT_TRUE(aircraft.hydraulic1()->enginePumpShutoffChanged);
+    panel.scenario.park();
+    panel.scenario.batteriesOn();
+    panel.scenario.step(2);
+    EXPECT_TRUE(panel.scenario.shows("E1-2 HYDSOV CLSD"));
     EXPECT_EQ(panel.tooltip(158, 500), "Essential Power (On)");
     EXPECT_EQ(panel.tooltip(883, 197), "APU Fuel Shutoff (Fuel Off)");
     EXPECT_EQ(panel.tooltip(1057, 563), "Engine Pump 1 (Off)");

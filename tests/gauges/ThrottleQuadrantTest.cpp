@@ -81,7 +81,7 @@ TEST_F(ThrottleQuadrantTest, DragsWaitForTheReferenceSize) {
     EXPECT_TRUE(mouseEvent(throttleGauge, 182, 130, kLeftDrag));
     EXPECT_TRUE(mouseEvent(throttleGauge, 40, 340, kLeftDrag));
     EXPECT_EQ(fadec().leverAngle()[0], before);
-    EXPECT_EQ(mechanisation().speedBrakeLever, 0.0f);
+    EXPECT_EQ(mechanisation().speedBrakeLever(), 0.0f);
 }
 
 TEST_F(ThrottleQuadrantTest, LeftDragMovesBothLeversRightDragOnlyItsOwn) {
@@ -120,7 +120,7 @@ TEST_F(ThrottleQuadrantTest, DragsScaleByTheReferenceImage) {
     } cases[] = {{4, 0.0f}, {64, 0.5f}, {124, 1.0f}, {160, 1.0f}};
     for (const auto& c : cases) {
         brake->areas.at(0).handler(10, c.y, kLeftDrag);
-        EXPECT_EQ(mechanisation().speedBrakeLever, c.lever) << c.y;
+        EXPECT_EQ(mechanisation().speedBrakeLever(), c.lever) << c.y;
     }
     EXPECT_EQ(tooltipAt(throttleGauge, 20, 300), "Speed Brake (100%)");
     EXPECT_EQ(offsetY("speed brake"), 100.0);

@@ -92,8 +92,8 @@ TEST_F(AdcTest, OverspeedRaisesTheWarningOnceAndRepeatsTheChimeAndCallOut) {
     flyAt(265.0);
     scenario.step();
     EXPECT_TRUE(adc().isOverspeed1() && adc().isOverspeed2());
-    EXPECT_TRUE(scenario.eicas().warningRequest);
-    EXPECT_TRUE(scenario.eicas().warningLatched);
+    EXPECT_TRUE(scenario.eicas().warningRequest());
+    EXPECT_TRUE(scenario.eicas().warningLatched());
     EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kWarningChime));
     EXPECT_TRUE(queuedOrPlaying(sounds::kHighSpeed));
 
@@ -107,8 +107,8 @@ TEST_F(AdcTest, OverspeedRaisesTheWarningOnceAndRepeatsTheChimeAndCallOut) {
         chimeWasPlaying = chimePlaying;
     }
     EXPECT_EQ(chimes, 2) << "the pair again each time the call-out has left the queue";
-    EXPECT_FALSE(scenario.eicas().warningRequest) << "raised once, at the start";
-    EXPECT_FALSE(scenario.eicas().warningLatched);
+    EXPECT_FALSE(scenario.eicas().warningRequest()) << "raised once, at the start";
+    EXPECT_FALSE(scenario.eicas().warningLatched());
 
     flyAt(240.0);
     scenario.run(3.0);
@@ -125,7 +125,7 @@ TEST_F(AdcTest, WithATerrainAlertTheOverspeedWarnsSilently) {
         scenario.aircraft().gpws()->mode3 = true;
         scenario.step();
     }
-    EXPECT_TRUE(scenario.eicas().warningRequest);
+    EXPECT_TRUE(scenario.eicas().warningRequest());
     EXPECT_FALSE(queuedOrPlaying(sounds::kWarningChime) || queuedOrPlaying(sounds::kHighSpeed));
 }
 
@@ -137,11 +137,11 @@ TEST_F(AdcTest, AnOverspeedThatReturnsWhileTheCallOutPlaysWarnsAgain) {
     scenario.step();
     flyAt(240.0);
     scenario.step();
-    EXPECT_FALSE(scenario.eicas().warningRequest) << "withdrawn with the overspeed";
+    EXPECT_FALSE(scenario.eicas().warningRequest()) << "withdrawn with the overspeed";
     ASSERT_TRUE(queuedOrPlaying(sounds::kHighSpeed));
     flyAt(265.0);
     scenario.step();
-    EXPECT_TRUE(scenario.eicas().warningRequest);
+    EXPECT_TRUE(scenario.eicas().warningRequest());
 }
 
 TEST(AdcStartTest, AFlightLoadedInAnOverspeedWarnsFromTheSecondFrame) {
@@ -150,10 +150,10 @@ TEST(AdcStartTest, AFlightLoadedInAnOverspeedWarnsFromTheSecondFrame) {
     scenario.setMach(0.6);
     scenario.start();
     EXPECT_TRUE(scenario.adc().isOverspeed1());
-    EXPECT_FALSE(scenario.eicas().warningRequest);
+    EXPECT_FALSE(scenario.eicas().warningRequest());
     EXPECT_EQ(scenario.adc().flightPhase, kAirbornePhase) << "before the start: airborne";
     scenario.step();
-    EXPECT_TRUE(scenario.eicas().warningRequest) << "a flight loaded in an overspeed warns";
+    EXPECT_TRUE(scenario.eicas().warningRequest()) << "a flight loaded in an overspeed warns";
 }
 
 struct MinimumSpeedCase {

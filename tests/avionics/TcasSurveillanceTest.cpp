@@ -503,18 +503,19 @@ public:
     std::optional<std::string> objectName(uint32_t) override { return std::nullopt; }
 };
 
-class TcasSourceTest : public testing::Test {
-protected:
+// The source is the simulator's from the first frame, as a real traffic interface would be.
+TEST(TcasSourceTest, ASourceClaimingMoreObjectsThanAskedFillsTheTableOnly) {
+    const TransponderModeGuard taRa(kTransponderTaRa);
     OvercountingSource source;
-    TcasBench bench;
-};
-
-TEST_F(TcasSourceTest, ASourceClaimingMoreObjectsThanAskedFillsTheTableOnly) {
-    bench.panel().setInterface(platform::kTrafficInterfaceName,
-                               static_cast<platform::TrafficSourceProvider*>(&source));
-    bench.scan();
-    EXPECT_EQ(bench.tcas().trafficSource(), &source);
-    EXPECT_EQ(bench.tcas().trafficCount, Tcas::kMaxTraffic);
+    ModuleHarness module;
+    module.writeIni("[Startup]\nstartupMode=2\n");
+    module.simulator.panel.setInterface(platform::kTrafficInterfaceName,
+                                        static_cast<platform::TrafficSourceProvider*>(&source));
+    module.startModule();
+    module.simulator.stepSeconds(3.0);
+    const Tcas& tcas = *module.aircraft().tcas();
+    EXPECT_EQ(tcas.trafficSource(), &source);
+    EXPECT_EQ(tcas.trafficCount, Tcas::kMaxTraffic);
 }
 
 // ---- Power ----

@@ -87,6 +87,22 @@ TEST(MfdColdAndDark, BothScreensStayBlack) {
     }
 }
 
+TEST_F(MfdFlightTest, OnlyAWiderRangeFetchesTheNearbyDataAgain) {
+    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
+    flight.fly(0.5);
+    ASSERT_TRUE(mfd().nearbyDataLoaded());
+    const int32_t fetches = mfd().nearbyFetchCount();
+    press({Mfd::kKnobSmallUp});
+    EXPECT_FALSE(mfd().nearbyDataLoaded()) << "10 nm";
+    flight.fly(0.1);
+    EXPECT_TRUE(mfd().nearbyDataLoaded());
+    EXPECT_EQ(mfd().nearbyFetchCount(), fetches + 1);
+    press({Mfd::kKnobSmallDown});
+    EXPECT_TRUE(mfd().nearbyDataLoaded()) << "a narrower range keeps what it has";
+    flight.fly(0.1);
+    EXPECT_EQ(mfd().nearbyFetchCount(), fetches + 1);
+}
+
 TEST_F(MfdFlightTest, OnTheRunwayTheFieldAndItsNavaidsStandAroundTheAircraft) {
     ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
     press({1, 3, 3, 3, 0, Mfd::kKnobSmallUp});

@@ -2,6 +2,7 @@
 // objects it keeps, their geometry and when it scans.
 #include "navdata/GcNav.h"
 #include "platform/panel/TrafficSource.h"
+#include "support/FlightScenario.h"
 #include "support/TcasBench.h"
 
 #include <cmath>
@@ -505,15 +506,14 @@ public:
 
 // The source is the simulator's from the first frame, as a real traffic interface would be.
 TEST(TcasSourceTest, ASourceClaimingMoreObjectsThanAskedFillsTheTableOnly) {
-    const TransponderModeGuard taRa(kTransponderTaRa);
     OvercountingSource source;
-    ModuleHarness module;
-    module.writeIni("[Startup]\nstartupMode=2\n");
-    module.simulator.panel.setInterface(platform::kTrafficInterfaceName,
-                                        static_cast<platform::TrafficSourceProvider*>(&source));
-    module.startModule();
-    module.simulator.stepSeconds(3.0);
-    const Tcas& tcas = *module.aircraft().tcas();
+    FlightScenario flight;
+    flight.simulator().panel.setInterface(platform::kTrafficInterfaceName,
+                                          static_cast<platform::TrafficSourceProvider*>(&source));
+    flight.startInFlight(47.0, 8.0, 10000.0, 0.0, 250.0);
+    const TransponderModeGuard taRa(kTransponderTaRa);
+    flight.fly(3.0);
+    const Tcas& tcas = *flight.aircraft().tcas();
     EXPECT_EQ(tcas.trafficSource(), &source);
     EXPECT_EQ(tcas.trafficCount, Tcas::kMaxTraffic);
 }

@@ -82,7 +82,8 @@ protected:
     // their level (advisories have none).
     void addMessages(int count, int32_t level = kEicasCaution, bool acknowledged = true) {
         for (int i = 0; i < count; ++i) {
-            const EicasMessage message(bench.now(), level, 200 + i, "MESSAGE " + std::to_string(i));
+            const EicasMessage message(bench.now(), level, nextMessageId++,
+                                       "MESSAGE " + std::to_string(i));
             dau().postMessage(message, message);
         }
         if (acknowledged && level == kEicasWarning) {
@@ -113,6 +114,7 @@ protected:
 
     AvionicsBench bench;
     platform::gfx::Surface surface{400, 476};
+    int32_t nextMessageId = 200;
 };
 
 TEST_F(EicasScreen, IsMadeForItsSlotAndShowsTheAircraftsAlertUnit) {

@@ -2,6 +2,9 @@
 
 namespace tavi {
 
+// Nautical miles around the earth: no route leg or distance a file holds is longer.
+inline constexpr double kLongestDistance = 21600.0;
+
 // Whether a value read from a file lies within its bounds; never for a value that is not a
 // number.
 inline bool isWithin(double value, double lowest, double highest) {

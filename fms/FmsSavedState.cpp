@@ -75,7 +75,6 @@ bool loadRecord(const Fs9Reader& reader, const StateFile& file, const char* key,
 // The bounds of the values a saved flight holds. A value outside them (not a number above all)
 // comes from a damaged file, and the systems would run on it for good: a route distance beyond
 // the earth's circumference, an altitude beyond any cruise level.
-constexpr double kLongestDistance = 21600.0;
 constexpr double kHighestAltitude = 60000.0;
 constexpr double kLowestAltitude = -2000.0;
 constexpr double kFastestSpeed = 1000.0;

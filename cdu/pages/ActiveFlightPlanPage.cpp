@@ -8,7 +8,7 @@
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/CommandedSpeed.h"
 #include "cdu/pages/FlightPlanListPage.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/PatternPages.h"
 #include "cdu/pages/PosInitPage.h"
@@ -472,7 +472,7 @@ void ActiveFlightPlanPage::onKey(int32_t key) {
         pressBottomRight();
         break;
     default:
-        navpages::turnSubPage(key, page.subPage, ActiveFplPage::pageCount());
+        page_conventions::turnSubPage(key, page.subPage, ActiveFplPage::pageCount());
         break;
     }
 }

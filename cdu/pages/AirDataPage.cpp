@@ -5,8 +5,8 @@
 #include "avionics/Baro.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageBinding.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "core/Aircraft.h"
 #include "fms/Fms.h"
@@ -17,7 +17,7 @@ namespace tavi {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 using namespace pagetext;
 
 namespace {

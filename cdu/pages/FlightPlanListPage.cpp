@@ -1,7 +1,7 @@
 #include "cdu/pages/FlightPlanListPage.h"
 
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -91,7 +91,7 @@ void FlightPlanListPage::onKey(int32_t key) {
         fms.setPage(cdu_page::kFltPlanSelect, 1);
         break;
     default:
-        navpages::turnSubPage(key, page.subPage, page.pageCount);
+        page_conventions::turnSubPage(key, page.subPage, page.pageCount);
         break;
     }
 }

@@ -3,7 +3,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/FlightPlanPages.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "core/Angles.h"
 #include "fms/Fms.h"
@@ -14,7 +14,7 @@
 namespace tavi {
 
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 using namespace pagetext;
 
 namespace {

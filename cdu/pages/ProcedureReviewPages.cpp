@@ -3,7 +3,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/DeparturePages.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
@@ -12,7 +12,7 @@ namespace tavi {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 using namespace pagetext;
 
 namespace {

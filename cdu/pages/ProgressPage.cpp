@@ -8,8 +8,8 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/CommandedSpeed.h"
-#include "cdu/pages/NavPageKeys.h"
 #include "cdu/pages/PageBinding.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/RadioTuningPages.h"
 #include "cdu/pages/WindComponents.h"
@@ -26,7 +26,7 @@ namespace tavi {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 using namespace pagetext;
 
 namespace {

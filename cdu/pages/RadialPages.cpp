@@ -2,7 +2,7 @@
 
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/PatternPages.h"
 #include "cdu/pages/WaypointEntry.h"
@@ -13,7 +13,7 @@
 namespace tavi {
 
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 using namespace pagetext;
 
 namespace {

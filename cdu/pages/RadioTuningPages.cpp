@@ -4,7 +4,7 @@
 #include "avionics/RadioUnit.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
@@ -15,7 +15,7 @@ namespace tavi {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "avionics/RadioUnit.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "core/Aircraft.h"
 #include "core/Angles.h"
@@ -21,7 +21,7 @@ namespace tavi {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 namespace {
 

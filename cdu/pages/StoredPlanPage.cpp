@@ -2,7 +2,7 @@
 
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/FlightPlanListPage.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/WaypointEntry.h"
 #include "core/Format.h"
@@ -126,7 +126,7 @@ void StoredPlanPage::onKey(int32_t key) {
         fms.setPage(cdu_page::kFltPlanSelect, 1);
         break;
     default:
-        navpages::turnSubPage(key, page.subPage, StoredFplPage::pageCount());
+        page_conventions::turnSubPage(key, page.subPage, StoredFplPage::pageCount());
         break;
     }
 }

@@ -4,7 +4,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/FlightPlanPages.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PosInitPage.h"
 #include "cdu/pages/WaypointEntry.h"
 #include "cdu/records/PointDefinition.h"
@@ -20,7 +20,7 @@ namespace tavi {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cdu/pages/CduPageIds.h"
+
 #include <cstdint>
 #include <string>
 
@@ -32,7 +34,7 @@ public:
     bool nav2Manual = false;
     // The sub-page of the tuning list: the NAV side it tunes, 1 or 2.
     int32_t navListSide = 1;
-    int32_t navListReturnPage = 11;
+    int32_t navListReturnPage = cdu_page::kRadioTuning;
 };
 
 } // namespace tavi

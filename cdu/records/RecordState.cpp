@@ -17,7 +17,6 @@ constexpr int32_t kMostSubPages = 9999;
 // Feet: below the lowest shore and above the highest summit.
 constexpr double kLowestElevation = -2000.0;
 constexpr double kHighestElevation = 30000.0;
-constexpr double kLongestDistance = 21600.0;
 // A counter grows by 2 a generated point; beyond this it would run past the integer's range.
 constexpr int32_t kHighestNameCounter = 1000000;
 

@@ -2,7 +2,7 @@
 #include "avionics/Ahrs.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/ProgressPage.h"
 #include "support/CduSession.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 class AirData : public testing::Test {
 protected:

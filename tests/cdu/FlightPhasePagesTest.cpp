@@ -2,7 +2,7 @@
 #include "avionics/Adc.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PerfPages.h"
 #include "fms/LegPrediction.h"
 #include "support/CduSession.h"
@@ -16,7 +16,7 @@ namespace tavi::test {
 namespace {
 
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 using Phase = FlightPhasePages::Phase;
 

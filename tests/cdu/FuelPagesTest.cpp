@@ -2,7 +2,7 @@
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace tavi::test {
 namespace {
 
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 // FUEL RESERVE and FUEL MGT, with the record and the sensors set by the test.
 class FuelPages : public testing::Test {

@@ -1,7 +1,7 @@
 #include "avionics/Radio.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PosInitPage.h"
 #include "navdata/GcNav.h"
 #include "support/CduPadKeys.h"
@@ -19,7 +19,7 @@ namespace {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 constexpr uint32_t kFirstLineKey = 112;
 constexpr uint32_t kNextPcKey = 34;

@@ -1,6 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
 #include "support/PredictionRoute.h"
 
@@ -10,7 +10,7 @@ namespace tavi::test {
 namespace {
 
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 // PERF DATA with the predictions the test writes into the record.
 class PerfDataPages : public testing::Test {

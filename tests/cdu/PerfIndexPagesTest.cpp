@@ -1,6 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace tavi::test {
 namespace {
 
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 // PERF INDEX behind the PERF key, and DEP/APP SPEED.
 class PerfIndexPages : public testing::Test {

@@ -2,7 +2,7 @@
 #include "avionics/FlightDirector.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
 #include "support/PredictionRoute.h"
 
@@ -17,7 +17,7 @@ namespace tavi::test {
 namespace {
 
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 constexpr const char* kDashes = "\u2013\u2013\u2013\u2013\u2013";
 

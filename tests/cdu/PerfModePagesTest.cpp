@@ -1,6 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
 
 #include <cmath>
@@ -11,7 +11,7 @@ namespace tavi::test {
 namespace {
 
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 // The three schedule pages, opened as PERFORMANCE INIT's right line keys open them.
 class PerfModePages : public testing::Test {

@@ -1,6 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PerfPages.h"
 #include "support/CduSession.h"
 #include "support/PredictionRoute.h"
@@ -11,7 +11,7 @@ namespace tavi::test {
 namespace {
 
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 // PERF PLAN and WIND/TEMP on a route of equal legs whose predictions the test writes in.
 class PerfPlanPages : public testing::Test {

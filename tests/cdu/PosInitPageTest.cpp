@@ -2,7 +2,7 @@
 
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "navdata/GcNav.h"
 #include "support/CduSession.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 constexpr const char* kZzaaPosition = "N47\u00B000.0 E008\u00B000.0";
 

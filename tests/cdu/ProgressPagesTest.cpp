@@ -4,7 +4,7 @@
 #include "avionics/Radio.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/ProgressPage.h"
 #include "support/CduSession.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 // PROGRESS over a route ZZAA - P - ZZAE with the sensors set by the test; no frame runs after
 // the set-up, so what the test writes is what the page reads.

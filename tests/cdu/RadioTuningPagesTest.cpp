@@ -3,7 +3,7 @@
 #include "avionics/Radio.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 constexpr uint32_t kNav1Set = 0x100AC;
 constexpr uint32_t kNav2Set = 0x100AD;

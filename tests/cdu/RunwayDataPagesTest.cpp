@@ -2,7 +2,7 @@
 #include "avionics/Baro.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
 #include "support/ProcedureSession.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 // TAKEOFF and LANDING with the sensors the test sets; no frame runs after the set-up.
 class RunwayData : public testing::Test {

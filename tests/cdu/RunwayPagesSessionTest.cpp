@@ -1,6 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "displays/PanelElement.h"
 #include "support/CduSession.h"
 #include "support/ScreenShots.h"
@@ -14,7 +14,7 @@ namespace tavi::test {
 namespace {
 
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 constexpr uint32_t kF1Key = 112;
 constexpr uint32_t kPageDownKey = 34;

@@ -2,7 +2,7 @@
 
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "navdata/GcNav.h"
 #include "support/CduSession.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using namespace cdu_page;
 using namespace cdu_key;
-using namespace navpages;
+using namespace page_conventions;
 
 // The waypoint pages with the module's pilot-waypoint folder.
 class WaypointPagesTest : public testing::Test {

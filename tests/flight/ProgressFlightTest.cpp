@@ -4,7 +4,7 @@
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/NavPageKeys.h"
+#include "cdu/pages/PageConventions.h"
 #include "cdu/pages/ProgressPage.h"
 #include "core/Format.h"
 #include "displays/PanelElement.h"

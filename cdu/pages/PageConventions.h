@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tavi::navpages {
+namespace tavi::page_conventions {
 
 // The empty-field marks of the pages: an ident and a latitude/longitude.
 inline constexpr const char* kDashedIdent = "\u2013\u2013\u2013\u2013\u2013";
@@ -25,4 +25,4 @@ inline bool turnSubPage(int32_t key, int32_t& subPage, int32_t count) {
     return false;
 }
 
-} // namespace tavi::navpages
+} // namespace tavi::page_conventions

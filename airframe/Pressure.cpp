@@ -78,7 +78,7 @@ void Pressure::update(Aircraft& aircraft) {
     }
     // Without a standard atmosphere and a static pressure there is no outside altitude.
     const Baro* baro = aircraft.baro();
-    if (baro && std::isfinite(baro->staticPressure) && baro->staticPressure > 0.0) {
+    if (baro && std::isfinite(baro->staticPressure()) && baro->staticPressure() > 0.0) {
         step(aircraft, *baro);
     }
     stepTimeMs = 0;
@@ -122,7 +122,7 @@ Pressure::Inputs Pressure::readInputs(Aircraft& aircraft, const Baro& baro) cons
     if (const Mechanisation* mechanisation = aircraft.mechanisation()) {
         in.exitOpen = mechanisation->exitOpen[0] > 0.0f || mechanisation->exitOpen[1] > 0.0f;
     }
-    in.outside = baro.altitudeAtPressure(baro.staticPressure);
+    in.outside = baro.altitudeAtPressure(baro.staticPressure());
     const double scheduled =
         kScheduleBaseDifferential +
         kScheduleGrowth * std::clamp(in.outside, 0.0, kScheduleTopAltitude) / kScheduleTopAltitude;

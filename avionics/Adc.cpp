@@ -146,8 +146,8 @@ Adc::Adc()
       gFilter(DigitalFilter::Law::FirstOrderLag, 0.5, 1, 0.0) {}
 
 void Adc::loadSettings(Aircraft& aircraft) {
-    thrustDev = aircraft.readIniDouble("Engines", "thrustDev", 0.0);
-    idleFuelFlowScalar = aircraft.readIniDouble("Engines", "idleFuelFlowScalar", 0.5);
+    thrustDev_ = aircraft.readIniDouble("Engines", "thrustDev", 0.0);
+    idleFuelFlowScalar_ = aircraft.readIniDouble("Engines", "idleFuelFlowScalar", 0.5);
 }
 
 void Adc::update(Aircraft& aircraft) {
@@ -157,8 +157,8 @@ void Adc::update(Aircraft& aircraft) {
     const bool onGround = ahrs && ahrs->onGround;
     readSimulator(aircraft);
     indicatedAirspeed = static_cast<float>(casFromMach(mach));
-    previousWeight = weight;
-    weight = clampFloat(minWeight, maxWeight, static_cast<float>(totalWeightVar.value));
+    previousWeight = weight_;
+    weight_ = clampFloat(minWeight, maxWeight, static_cast<float>(totalWeightVar.value));
 
     updateMinimumSpeed(aircraft);
     updateStallAngle(aircraft, onGround);
@@ -192,13 +192,13 @@ void Adc::readSimulator(const Aircraft& aircraft) {
           &indicatedAirspeedVar, &trueAirspeedVar, &angleOfAttackVar, &sideslipVar, &gForceVar}) {
         variable->read();
     }
-    angleOfAttack = static_cast<float>(angleOfAttackVar.value);
+    angleOfAttack_ = static_cast<float>(angleOfAttackVar.value);
     sideslipAngle = static_cast<float>(sideslipVar.value);
     staticAirTemperature = static_cast<float>(ambientTemperatureVar.value);
     totalAirTemperature = static_cast<float>(totalAirTemperatureVar.value);
-    gLoad = static_cast<float>(gForceVar.value);
+    gLoad_ = static_cast<float>(gForceVar.value);
     if (aircraft.frameDeltaMs != 0) {
-        filteredGLoad = static_cast<float>(gFilter.update(aircraft.frameDeltaMs / 1000.0, gLoad));
+        filteredGLoad = static_cast<float>(gFilter.update(aircraft.frameDeltaMs / 1000.0, gLoad_));
     }
     trueAirspeed = static_cast<float>(trueAirspeedVar.value);
     // The simulator's own indicated airspeed is read but not used: the CAS comes from the Mach.
@@ -206,8 +206,8 @@ void Adc::readSimulator(const Aircraft& aircraft) {
 }
 
 void Adc::updateMinimumSpeed(const Aircraft& aircraft) {
-    previousFlapAngle = flapAngle;
-    flapAngle = mechanisation ? clampFloat(0.0f, 45.0f, mechanisation->flapAngle) : 0.0f;
+    previousFlapAngle = flapAngle_;
+    flapAngle_ = mechanisation ? clampFloat(0.0f, 45.0f, mechanisation->flapAngle) : 0.0f;
     previousGearExtension = gearExtension;
     gearExtension = 0.0f;
     if (mechanisation) {
@@ -219,10 +219,10 @@ void Adc::updateMinimumSpeed(const Aircraft& aircraft) {
     const bool iced = pneumatic && pneumatic->iceSpeeds;
     // The ice speeds take effect at once, not only with the next change of weight or
     // configuration.
-    if (minimumSpeed == -1.0f || flapAngle != previousFlapAngle ||
-        gearExtension != previousGearExtension || std::fabs(weight - minimumSpeedWeight) > 20.0f ||
+    if (minimumSpeed == -1.0f || flapAngle_ != previousFlapAngle ||
+        gearExtension != previousGearExtension || std::fabs(weight_ - minimumSpeedWeight) > 20.0f ||
         iced != minimumSpeedIced) {
-        minimumSpeedWeight = weight;
+        minimumSpeedWeight = weight_;
         minimumSpeedIced = iced;
         minimumSpeed = lookUpMinimumSpeed() + (iced ? kIceSpeedsIncrementKt : 0.0f);
     }
@@ -233,19 +233,19 @@ void Adc::updateMinimumSpeed(const Aircraft& aircraft) {
 // down by the gear extension.
 float Adc::lookUpMinimumSpeed() const {
     // A weight that is not a number, or below the table, must not index outside it.
-    const float steps = (weight - kFirstWeightKg) / kWeightStepKg;
+    const float steps = (weight_ - kFirstWeightKg) / kWeightStepKg;
     const int column =
         std::isfinite(steps)
             ? static_cast<int>(std::clamp(steps, 0.0f, static_cast<float>(kWeightColumns - 2)))
             : 0;
     const float weightFraction =
-        (weight - (kFirstWeightKg + column * kWeightStepKg)) / kWeightStepKg;
+        (weight_ - (kFirstWeightKg + column * kWeightStepKg)) / kWeightStepKg;
     std::size_t flapRow = 0;
-    while (flapRow + 2 < kFlapRows.size() && flapAngle > kFlapRows[flapRow + 1]) {
+    while (flapRow + 2 < kFlapRows.size() && flapAngle_ > kFlapRows[flapRow + 1]) {
         ++flapRow;
     }
     const float flapFraction =
-        (flapAngle - kFlapRows[flapRow]) / (kFlapRows[flapRow + 1] - kFlapRows[flapRow]);
+        (flapAngle_ - kFlapRows[flapRow]) / (kFlapRows[flapRow + 1] - kFlapRows[flapRow]);
     auto atWeight = [&](std::size_t row) {
         const float* speeds = kMinimumSpeeds[row];
         return speeds[column] + weightFraction * (speeds[column + 1] - speeds[column]);
@@ -262,21 +262,21 @@ float Adc::lookUpMinimumSpeed() const {
 void Adc::updateStallAngle(const Aircraft& aircraft, bool onGround) {
     if (onGround || aircraft.slewActive) {
         aoaMargin = 16.0f;
-        lowAoaMargin = false;
+        lowAoaMargin_ = false;
         return;
     }
-    const float f = flapAngle;
+    const float f = flapAngle_;
     if (f <= 9.0f) {
-        stallAngleOfAttack = 15.0f + 1.1f * f / 9.0f;
+        stallAngleOfAttack_ = 15.0f + 1.1f * f / 9.0f;
     } else if (f <= 18.0f) {
-        stallAngleOfAttack = 16.1f - 0.35f * (f - 9.0f) / 9.0f;
+        stallAngleOfAttack_ = 16.1f - 0.35f * (f - 9.0f) / 9.0f;
     } else if (f <= 22.0f) {
-        stallAngleOfAttack = 15.75f - 0.35f * (f - 18.0f) * 0.25f;
+        stallAngleOfAttack_ = 15.75f - 0.35f * (f - 18.0f) * 0.25f;
     } else {
-        stallAngleOfAttack = 15.4f - 3.0f * (f - 22.0f) / 23.0f;
+        stallAngleOfAttack_ = 15.4f - 3.0f * (f - 22.0f) / 23.0f;
     }
-    aoaMargin = std::max(0.0f, stallAngleOfAttack - angleOfAttack);
-    lowAoaMargin = aoaMargin <= 10.0f;
+    aoaMargin = std::max(0.0f, stallAngleOfAttack_ - angleOfAttack_);
+    lowAoaMargin_ = aoaMargin <= 10.0f;
 }
 
 void Adc::smoothAirspeeds() {
@@ -297,9 +297,9 @@ void Adc::hideReferenceSpeedsWithoutPower(const Aircraft& aircraft) {
         return;
     }
     for (int bug = 0; bug < kSpeedBugCount; ++bug) {
-        if (!referenceSpeedUnset[bug]) {
-            referenceSpeedUnset[bug] = true;
-            referenceSpeedStates[bug] = 0;
+        if (!referenceSpeedUnset_[bug]) {
+            referenceSpeedUnset_[bug] = true;
+            referenceSpeedStates_[bug] = 0;
         }
     }
 }
@@ -336,7 +336,7 @@ void Adc::warnOfOverspeed(const Aircraft& aircraft) {
 // Ten times the filtered rate of the smoothed airspeed; a paused frame keeps the trend.
 void Adc::updateTrend(const Aircraft& aircraft, float previousSmoothedAirspeed) {
     if (aircraft.slewActive) {
-        airspeedTrend = 0.0f;
+        airspeedTrend_ = 0.0f;
         return;
     }
     if (aircraft.frameDeltaMs == 0) {
@@ -346,7 +346,7 @@ void Adc::updateTrend(const Aircraft& aircraft, float previousSmoothedAirspeed) 
     const double rate = (smoothedAirspeed - previousSmoothedAirspeed) / seconds;
     const double limited = trendRateLimiter.update(seconds, rate);
     const double lagged = trendLag.update(seconds, limited);
-    airspeedTrend = clampFloat(-30.0f, 30.0f, static_cast<float>(10.0 * lagged));
+    airspeedTrend_ = clampFloat(-30.0f, 30.0f, static_cast<float>(10.0 * lagged));
 }
 
 void Adc::updateAltitudes(const Aircraft& aircraft) {
@@ -388,13 +388,13 @@ void Adc::updateDriftAndWind(const Aircraft& aircraft, bool onGround) {
             longitudinal == 0.0
                 ? 0.0f
                 : static_cast<float>(std::atan(lateral / longitudinal) * kDegreesPerRadian);
-        smoothedDriftAngle = driftAngle;
-        blendPair(smoothedDriftAngle, driftFilterState, kSmoothingWeight);
+        smoothedDriftAngle_ = driftAngle;
+        blendPair(smoothedDriftAngle_, driftFilterState, kSmoothingWeight);
     }
-    if (!windShown && windSpeed >= 6.0f && !onGround) {
-        windShown = true;
-    } else if (windShown && (windSpeed <= 4.0f || onGround)) {
-        windShown = false;
+    if (!windShown_ && windSpeed >= 6.0f && !onGround) {
+        windShown_ = true;
+    } else if (windShown_ && (windSpeed <= 4.0f || onGround)) {
+        windShown_ = false;
     }
 }
 
@@ -425,8 +425,8 @@ void Adc::updateFlightPhase(const Aircraft& aircraft, bool onGround) {
         started && flightPhase == kTakeoffPhase && phase == kAirbornePhase;
     latch(flightPhase, flightPhaseChanged, phase);
     if (airborneAfterTakeoff) {
-        referenceSpeedUnset[0] = true;
-        referenceSpeedUnset[1] = true;
+        referenceSpeedUnset_[0] = true;
+        referenceSpeedUnset_[1] = true;
         clampSpeedBugs();
     }
     wasOnGround = onGround;
@@ -435,7 +435,7 @@ void Adc::updateFlightPhase(const Aircraft& aircraft, bool onGround) {
 int32_t Adc::nextFlightPhase(const Aircraft& aircraft, bool onGround) const {
     const RadAlt* radAlt = aircraft.radAlt();
     const float radioAltitude = radAlt ? radAlt->radioAltitude : 0.0f;
-    const float v1 = static_cast<float>(referenceSpeeds[0] - 15);
+    const float v1 = static_cast<float>(referenceSpeeds_[0] - 15);
     const bool belowV1 = indicatedAirspeed < v1;
     switch (flightPhase) {
     case kTakeoffPhase:
@@ -476,7 +476,7 @@ void Adc::updateLimitSpeeds() {
     }
     constexpr float kFlapLimitSpeeds[] = {vmo, 250.0f, 200.0f, 200.0f, 145.0f};
     for (std::size_t row = 0; row < kFlapRows.size(); ++row) {
-        if (kFlapRows[row] >= flapAngle) {
+        if (kFlapRows[row] >= flapAngle_) {
             flapLimitSpeed = kFlapLimitSpeeds[row];
             break;
         }
@@ -543,7 +543,7 @@ void Adc::updatePower(Aircraft& aircraft) {
     const int timedGroups[] = {kAirspeedGroup, kAltitudeGroup, kAngleOfAttackGroup};
     for (std::size_t i = 0; i < std::size(timedGroups); ++i) {
         if (lostGroup[timedGroups[i]]) {
-            invalidSince[i] = now;
+            invalidSince_[i] = now;
         }
     }
 }
@@ -555,7 +555,7 @@ bool Adc::isOverspeed(int side) const {
 
 int Adc::selectedSpeedBug() const {
     for (int bug = 0; bug < kSpeedBugCount; ++bug) {
-        if (referenceSpeedStates[bug] == 2) {
+        if (referenceSpeedStates_[bug] == 2) {
             return bug + 1;
         }
     }
@@ -564,26 +564,56 @@ int Adc::selectedSpeedBug() const {
 
 int Adc::selectSpeedBug(int index) {
     const int previous = selectedSpeedBug();
-    for (int32_t& state : referenceSpeedStates) {
+    for (int32_t& state : referenceSpeedStates_) {
         if (state == 2) {
             state = 1;
         }
     }
     if (index >= 1 && index <= kSpeedBugCount && index != previous) {
-        referenceSpeedStates[index - 1] = 2;
+        referenceSpeedStates_[index - 1] = 2;
     }
     return previous;
 }
 
+void Adc::enterReferenceSpeed(int bug) {
+    if (bug < 1 || bug > kSpeedBugCount) {
+        return;
+    }
+    const std::size_t index = static_cast<std::size_t>(bug - 1);
+    if (!referenceSpeedUnset_[index]) {
+        return;
+    }
+    if (bug == 2 || bug == 3) {
+        referenceSpeeds_[index] = std::max(referenceSpeeds_[index - 1], kMinReferenceSpeed);
+    }
+    referenceSpeedUnset_[index] = false;
+    clampSpeedBugs();
+}
+
+void Adc::stepSelectedReferenceSpeed(int knots) {
+    const int bug = selectedSpeedBug();
+    if (bug >= 1 && bug <= kSpeedBugCount) {
+        referenceSpeeds_[static_cast<std::size_t>(bug - 1)] += knots;
+        clampSpeedBugs();
+    }
+}
+
+void Adc::cycleReferenceSpeedState(int bug) {
+    if (bug >= 1 && bug <= kSpeedBugCount) {
+        int32_t& state = referenceSpeedStates_[static_cast<std::size_t>(bug - 1)];
+        state = (state + 2) % 3;
+    }
+}
+
 void Adc::clampSpeedBugs() {
-    for (int32_t& speed : referenceSpeeds) {
+    for (int32_t& speed : referenceSpeeds_) {
         speed = clampInt(kMinReferenceSpeed, kMaxReferenceSpeed, speed);
     }
 }
 
 double Adc::staticPressureRatio() const {
     const double staticPressure =
-        baro ? baro->staticPressure : Baro::pressureAtAltitude(pressureAltitude);
+        baro ? baro->staticPressure() : Baro::pressureAtAltitude(pressureAltitude);
     return staticPressure / Baro::seaLevelPressure;
 }
 

@@ -62,7 +62,6 @@ public:
     // Selects the reference speed (1..4) for editing, or none when it is the one selected or
     // not a reference speed at all; returns the previous selection.
     int selectSpeedBug(int index);
-    void clampSpeedBugs();
 
     // Calibrated airspeed for a Mach number at the present pressure altitude.
     double casFromMach(double mach) const;
@@ -84,16 +83,48 @@ public:
     bool isAirspeedValid(int side) const { return !validity[kAirspeedGroup][side].invalid; }
     bool isMachValid(int side) const { return !validity[kMachGroup][side].invalid; }
 
-    bool started = false;
+    // 1..4: the row of a reference speed pressed on the speeds menu while the speed is not set
+    // yet sets it; VR and V2 start from the speed before them.
+    void enterReferenceSpeed(int bug);
+    // The speeds menu's knob moves the reference speed selected for editing, if there is one.
+    void stepSelectedReferenceSpeed(int knots);
+    // The row of the reference speed selected on the speeds menu, pressed again: selected, then
+    // shown, then hidden, then selected again.
+    void cycleReferenceSpeedState(int bug);
+
+    const std::array<int32_t, kSpeedBugCount>& referenceSpeeds() const { return referenceSpeeds_; }
+    // 0 hidden, 1 shown, 2 shown and selected for editing.
+    const std::array<int32_t, kSpeedBugCount>& referenceSpeedStates() const {
+        return referenceSpeedStates_;
+    }
+    // A reference speed is unset until the speeds menu first sets it.
+    const std::array<bool, kSpeedBugCount>& referenceSpeedUnset() const {
+        return referenceSpeedUnset_;
+    }
+    // The speed the aircraft will gain in 10 s, -30..30.
+    float airspeedTrend() const { return airspeedTrend_; }
+    float smoothedDriftAngle() const { return smoothedDriftAngle_; }
+    // Degrees.
+    float angleOfAttack() const { return angleOfAttack_; }
+    float stallAngleOfAttack() const { return stallAngleOfAttack_; }
+    bool lowAoaMargin() const { return lowAoaMargin_; }
+    // The screens show the wind.
+    bool windShown() const { return windShown_; }
+    // Kilograms, limited to minWeight..maxWeight.
+    float weight() const { return weight_; }
+    // Degrees, 0..45.
+    float flapAngle() const { return flapAngle_; }
+    // When the airspeed, altitude and angle-of-attack groups last became invalid on either side.
+    const std::array<uint32_t, 3>& invalidSince() const { return invalidSince_; }
+    float gLoad() const { return gLoad_; }
+    // Settings that nothing in the module reads.
+    double thrustDev() const { return thrustDev_; }
+    double idleFuelFlowScalar() const { return idleFuelFlowScalar_; }
+
     // Calibrated airspeed computed from the Mach number.
     float indicatedAirspeed = 0.0f;
     float smoothedAirspeed = 0.0f;
-    float airspeedFilterState = 0.0f;
-    // The speed the aircraft will gain in 10 s, -30..30.
-    float airspeedTrend = 0.0f;
     float trueAirspeed = 0.0f;
-    float smoothedTrueAirspeed = 0.0f;
-    float trueAirspeedFilterState = 0.0f;
     float flapLimitSpeed = vmo;
     float gearLimitSpeed = vmo;
     // With the main altimeter setting.
@@ -112,74 +143,26 @@ public:
     float windSpeed = 0.0f;
     // Degrees, positive when the track lies right of the heading.
     float driftAngle = 0.0f;
-    float smoothedDriftAngle = 0.0f;
-    float driftFilterState = 0.0f;
     float totalAirTemperature = 0.0f;
     float staticAirTemperature = 0.0f;
     // 1 / delta at the indicated altitude.
     float inversePressureRatio = 1.0f;
     // Stall angle of attack minus angle of attack, not below 0.
     float aoaMargin = 0.0f;
-    // Degrees.
-    float angleOfAttack = 0.0f;
-    float stallAngleOfAttack = 0.0f;
-    float sideslipAngle = 0.0f;
-    bool lowAoaMargin = false;
     bool belowMinimumSpeed = false;
-    // The screens show the wind.
-    bool windShown = false;
-    // Kilograms, limited to minWeight..maxWeight.
-    float weight = 0.0f;
-    // Degrees, 0..45.
-    float flapAngle = 0.0f;
-    // 0 up .. 1 down.
-    float gearExtension = 0.0f;
-    float previousWeight = 0.0f;
-    float previousFlapAngle = 0.0f;
-    float previousGearExtension = 0.0f;
-    float minimumSpeedWeight = 0.0f;
     // By measurement group and side.
     std::array<std::array<SensorValidity, 2>, 4> validity{};
-    // When the airspeed, altitude and angle-of-attack groups last became invalid on either side.
-    std::array<uint32_t, 3> invalidSince{};
-    std::array<int32_t, kSpeedBugCount> referenceSpeeds{89, 89, 89, 89};
-    // 0 hidden, 1 shown, 2 shown and selected for editing.
-    std::array<int32_t, kSpeedBugCount> referenceSpeedStates{};
     bool flightPhaseChanged = false;
     int32_t flightPhase = kLandingPhase;
-    uint32_t touchdownTime = 0;
     uint32_t liftoffTime = 0;
-    bool wasOnGround = false;
     // At the pressure altitude, and the static air temperature's deviation from it.
     float isaTemperature = 0.0f;
     float isaDeviation = 0.0f;
-    float gLoad = 1.0f;
-    float filteredGLoad = 1.0f;
-    // The screen that edits a reference speed clears its flag when it first sets it.
-    std::array<bool, kSpeedBugCount> referenceSpeedUnset{true, true, true, true};
-    Baro* baro = nullptr;
-    Mechanisation* mechanisation = nullptr;
-    SimVar ambientTemperatureVar;
-    SimVar totalAirTemperatureVar;
-    SimVar totalWeightVar;
-    SimVar machVar;
-    SimVar indicatedAirspeedVar;
-    SimVar trueAirspeedVar;
-    SimVar angleOfAttackVar;
-    SimVar sideslipVar;
-    SimVar gForceVar;
-    DigitalFilter trendRateLimiter;
-    DigitalFilter trendLag;
-    DigitalFilter gFilter;
-    // Settings that nothing in the module reads.
-    double thrustDev = 0.0;
-    double idleFuelFlowScalar = 0.5;
     // "(P:ZULU TIME, seconds)", for the clocks.
     double zuluSeconds = 0.0;
     // A side's self-test runs for 60 s after the side gains power.
     std::array<bool, 2> selfTest{};
     std::array<bool, 2> failed{};
-    std::array<bool, 2> powered{true, true};
     std::array<uint32_t, 2> powerOnTime{};
 
 private:
@@ -204,6 +187,53 @@ private:
     double machFraction() const;
     double pressureFraction() const;
     double leverIndex(double lever) const;
+    void clampSpeedBugs();
+
+    bool started = false;
+    float airspeedFilterState = 0.0f;
+    float airspeedTrend_ = 0.0f;
+    float smoothedTrueAirspeed = 0.0f;
+    float trueAirspeedFilterState = 0.0f;
+    float smoothedDriftAngle_ = 0.0f;
+    float driftFilterState = 0.0f;
+    float angleOfAttack_ = 0.0f;
+    float stallAngleOfAttack_ = 0.0f;
+    float sideslipAngle = 0.0f;
+    bool lowAoaMargin_ = false;
+    bool windShown_ = false;
+    float weight_ = 0.0f;
+    float flapAngle_ = 0.0f;
+    // 0 up .. 1 down.
+    float gearExtension = 0.0f;
+    float previousWeight = 0.0f;
+    float previousFlapAngle = 0.0f;
+    float previousGearExtension = 0.0f;
+    float minimumSpeedWeight = 0.0f;
+    std::array<uint32_t, 3> invalidSince_{};
+    std::array<int32_t, kSpeedBugCount> referenceSpeeds_{89, 89, 89, 89};
+    std::array<int32_t, kSpeedBugCount> referenceSpeedStates_{};
+    std::array<bool, kSpeedBugCount> referenceSpeedUnset_{true, true, true, true};
+    uint32_t touchdownTime = 0;
+    bool wasOnGround = false;
+    float gLoad_ = 1.0f;
+    float filteredGLoad = 1.0f;
+    Baro* baro = nullptr;
+    Mechanisation* mechanisation = nullptr;
+    SimVar ambientTemperatureVar;
+    SimVar totalAirTemperatureVar;
+    SimVar totalWeightVar;
+    SimVar machVar;
+    SimVar indicatedAirspeedVar;
+    SimVar trueAirspeedVar;
+    SimVar angleOfAttackVar;
+    SimVar sideslipVar;
+    SimVar gForceVar;
+    DigitalFilter trendRateLimiter;
+    DigitalFilter trendLag;
+    DigitalFilter gFilter;
+    double thrustDev_ = 0.0;
+    double idleFuelFlowScalar_ = 0.5;
+    std::array<bool, 2> powered{true, true};
 
     // The ice speeds in force at the last minimum-speed lookup.
     bool minimumSpeedIced = false;

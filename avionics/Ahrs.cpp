@@ -61,10 +61,10 @@ void Ahrs::updatePower(Aircraft& aircraft) {
     const Electric* network = aircraft.electric();
     // Unit 1 keeps the validity of both sides; unit 2's flags stay as they are.
     unit1.updateValidity(aircraft.simTimeMs, master1On(network), master2On(network));
-    side1WasUnpowered = side1Unpowered;
-    side1Unpowered = !master1On(network);
-    side2WasUnpowered = side2Unpowered;
-    side2Unpowered = !master2On(network);
+    side1WasUnpowered = side1Unpowered_;
+    side1Unpowered_ = !master1On(network);
+    side2WasUnpowered = side2Unpowered_;
+    side2Unpowered_ = !master2On(network);
 }
 
 } // namespace tavi

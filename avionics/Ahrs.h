@@ -16,21 +16,26 @@ public:
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;
 
-    bool started = false;
+    // The avionics master switch of the side is off.
+    bool side1Unpowered() const { return side1Unpowered_; }
+    bool side2Unpowered() const { return side2Unpowered_; }
+
     // Panel token 60 is non-zero: the on-ground flag of the whole module.
     bool onGround = false;
-    // The avionics master switch of the side is off, now and one frame earlier.
-    bool side1Unpowered = false;
-    bool side1WasUnpowered = false;
-    bool side2Unpowered = false;
-    bool side2WasUnpowered = false;
     AhrsUnit unit1{1};
     AhrsUnit unit2{2};
-    Adc* adc = nullptr;
-    Electric* electric = nullptr;
 
 private:
     void sendGyroEvent(const Aircraft& aircraft) const;
+
+    bool started = false;
+    // Now and one frame earlier.
+    bool side1Unpowered_ = false;
+    bool side1WasUnpowered = false;
+    bool side2Unpowered_ = false;
+    bool side2WasUnpowered = false;
+    Adc* adc = nullptr;
+    Electric* electric = nullptr;
 };
 
 } // namespace tavi

@@ -33,10 +33,10 @@ void AhrsUnit::update(const Aircraft& aircraft) {
     blendPair(bank, smoothedBank, kAttitudeSmoothingWeight);
     verticalSpeed =
         static_cast<float>(aircraft.tokens.value(kVerticalSpeedToken) * kTokenToFeetPerMinute);
-    verticalSpeedTenth = verticalSpeed * 0.1f;
+    verticalSpeedTenth_ = verticalSpeed * 0.1f;
     token81Value = static_cast<float>(aircraft.tokens.value(kMagneticHeadingToken));
     token86Value = static_cast<float>(aircraft.tokens.value(kTrueHeadingToken));
-    token82Value = static_cast<float>(aircraft.tokens.value(kMagneticVariationToken));
+    token82Value_ = static_cast<float>(aircraft.tokens.value(kMagneticVariationToken));
     headingRate = static_cast<float>(headingRateVar.read());
     if (aircraft.simTimeMs != 0) {
         started = true;
@@ -44,21 +44,21 @@ void AhrsUnit::update(const Aircraft& aircraft) {
 }
 
 void AhrsUnit::updateValidity(uint32_t now, bool master1On, bool master2On) {
-    const bool attitude1Lost = attitudeSide1.set(!master1On);
+    const bool attitude1Lost = attitudeSide1_.set(!master1On);
     const bool heading1Lost = headingSide1.set(!master1On);
-    const bool attitude2Lost = attitudeSide2.set(!master2On);
-    const bool heading2Lost = headingSide2.set(!master2On);
+    const bool attitude2Lost = attitudeSide2_.set(!master2On);
+    const bool heading2Lost = headingSide2_.set(!master2On);
     if (attitude1Lost || attitude2Lost) {
-        attitudeInvalidSince = now;
+        attitudeInvalidSince_ = now;
     }
     if (heading1Lost || heading2Lost) {
-        headingInvalidSince = now;
+        headingInvalidSince_ = now;
     }
     if (heading1Lost) {
-        frozenHeading1 = heading;
+        frozenHeading1_ = heading;
     }
     if (heading2Lost) {
-        frozenHeading2 = heading;
+        frozenHeading2_ = heading;
     }
 }
 

@@ -21,36 +21,48 @@ public:
     // master switch is off.
     void updateValidity(uint32_t now, bool master1On, bool master2On);
 
-    int32_t index;
-    bool started = false;
-    float rawPitch = 0.0f;
-    float smoothedPitch = 0.0f;
-    float pitch = 0.0f;
-    float rawBank = 0.0f;
+    float verticalSpeedTenth() const { return verticalSpeedTenth_; }
+    // A copy of panel token 82 (magnetic variation) for the screens.
+    float token82Value() const { return token82Value_; }
+    const SensorValidity& attitudeSide1() const { return attitudeSide1_; }
+    const SensorValidity& attitudeSide2() const { return attitudeSide2_; }
+    const SensorValidity& headingSide2() const { return headingSide2_; }
+    // When the attitude, or the heading, of either side last became invalid.
+    uint32_t attitudeInvalidSince() const { return attitudeInvalidSince_; }
+    uint32_t headingInvalidSince() const { return headingInvalidSince_; }
+    // The heading at the moment side 1's, or side 2's, heading became invalid.
+    float frozenHeading1() const { return frozenHeading1_; }
+    float frozenHeading2() const { return frozenHeading2_; }
+
     float smoothedBank = 0.0f;
+    float pitch = 0.0f;
     float bank = 0.0f;
     // 0..360.
     float heading = 0.0f;
     // Feet per minute.
     float verticalSpeed = 0.0f;
-    float verticalSpeedTenth = 0.0f;
     // Degrees per second.
     float headingRate = 0.0f;
-    // Copies of panel tokens 81 (magnetic heading), 86 (true heading) and 82 (magnetic
-    // variation) for the screens.
+    // Copies of panel tokens 81 (magnetic heading) and 86 (true heading) for the screens.
     float token81Value = 0.0f;
     float token86Value = 0.0f;
-    float token82Value = 0.0f;
-    SensorValidity attitudeSide1;
     SensorValidity headingSide1;
-    SensorValidity attitudeSide2;
-    SensorValidity headingSide2;
-    // When the attitude, or the heading, of either side last became invalid.
-    uint32_t attitudeInvalidSince = 0;
-    uint32_t headingInvalidSince = 0;
-    // The heading at the moment side 1's, or side 2's, heading became invalid.
-    float frozenHeading1 = 0.0f;
-    float frozenHeading2 = 0.0f;
+
+private:
+    int32_t index;
+    bool started = false;
+    float rawPitch = 0.0f;
+    float smoothedPitch = 0.0f;
+    float rawBank = 0.0f;
+    float verticalSpeedTenth_ = 0.0f;
+    float token82Value_ = 0.0f;
+    SensorValidity attitudeSide1_;
+    SensorValidity attitudeSide2_;
+    SensorValidity headingSide2_;
+    uint32_t attitudeInvalidSince_ = 0;
+    uint32_t headingInvalidSince_ = 0;
+    float frozenHeading1_ = 0.0f;
+    float frozenHeading2_ = 0.0f;
     SimVar pitchVar;
     SimVar bankVar;
     SimVar headingVar;

@@ -138,7 +138,7 @@ void Autopilot::updateGainSchedule() {
 bool Autopilot::pushConditionHolds() const {
     return started && !shaker1Cutout && !shaker2Cutout && isAirborne() && adc &&
            adc->belowMinimumSpeed && radioAltitude >= kPusherMinimumRadioAltitude &&
-           adc->indicatedAirspeed <= kPusherMaximumSpeed && adc->gLoad >= kPusherMinimumLoad &&
+           adc->indicatedAirspeed <= kPusherMaximumSpeed && adc->gLoad() >= kPusherMinimumLoad &&
            isBusPowered(Electric::kEssentialBus1);
 }
 

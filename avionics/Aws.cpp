@@ -75,11 +75,11 @@ int32_t Aws::masterVolume() {
 }
 
 void Aws::update(Aircraft& aircraft) {
-    electric = aircraft.electric();
-    previousChannel1Powered = channel1Powered;
-    previousChannel2Powered = channel2Powered;
-    channel1Powered = electric && electric->isPowered(Electric::kEssentialBus1);
-    channel2Powered = electric && electric->isPowered(Electric::kDcBus2);
+    const Electric* electric = aircraft.electric();
+    previousChannel1Powered = channel1Powered_;
+    previousChannel2Powered = channel2Powered_;
+    channel1Powered_ = electric && electric->isPowered(Electric::kEssentialBus1);
+    channel2Powered_ = electric && electric->isPowered(Electric::kDcBus2);
     if (started) {
         announcePowerChange();
     }
@@ -92,7 +92,7 @@ void Aws::update(Aircraft& aircraft) {
 void Aws::announcePowerChange() {
     const bool deadBefore = !previousChannel1Powered && !previousChannel2Powered;
     const bool bothBefore = previousChannel1Powered && previousChannel2Powered;
-    const bool bothNow = channel1Powered && channel2Powered;
+    const bool bothNow = channel1Powered_ && channel2Powered_;
     if (deadBefore && bothNow) {
         play(sounds::kAuralUnitOk, false);
     } else if (deadBefore && hasPower()) {
@@ -118,10 +118,10 @@ void Aws::updateFailMessage(Aircraft& aircraft) {
 }
 
 void Aws::addElectricLoad(Aircraft&, BusLoads& loads) {
-    if (channel1Powered) {
+    if (channel1Powered_) {
         loads[Electric::kEssentialBus1] += kAuralChannelLoadAmps;
     }
-    if (channel2Powered) {
+    if (channel2Powered_) {
         loads[Electric::kDcBus2] += kAuralChannelLoadAmps;
     }
 }

@@ -8,7 +8,6 @@
 
 namespace tavi {
 
-class Electric;
 class SoundManager;
 
 // The aural warning unit: every system's only way to the sound manager. A sound that is not
@@ -33,20 +32,21 @@ public:
     int32_t masterVolume();
 
     // Channel 1 hangs on essential bus 1, channel 2 on DC bus 2.
-    bool channel1Powered = false;
-    bool channel2Powered = false;
-    bool previousChannel1Powered = false;
-    bool previousChannel2Powered = false;
-    bool started = false;
-    Electric* electric = nullptr;
+    bool channel1Powered() const { return channel1Powered_; }
+    bool channel2Powered() const { return channel2Powered_; }
 
 private:
-    bool hasPower() const { return channel1Powered || channel2Powered; }
+    bool hasPower() const { return channel1Powered_ || channel2Powered_; }
     // The Aircraft's sound manager, null before the start-up has made it.
     static SoundManager* manager();
     void announcePowerChange();
     void updateFailMessage(Aircraft& aircraft);
 
+    bool channel1Powered_ = false;
+    bool channel2Powered_ = false;
+    bool previousChannel1Powered = false;
+    bool previousChannel2Powered = false;
+    bool started = false;
     EicasPowerWatch eicasPower;
 };
 

@@ -45,7 +45,7 @@ float indicatedAltitude(float pressureAltitude, float settingHpa) {
 
 Baro::Baro()
     : mainSettingHpa(kStandardSettingInHg / kSetterInHgPerHpa),
-      standbySettingHpa(kStandardSettingInHg / kSetterInHgPerHpa),
+      standbySettingHpa_(kStandardSettingInHg / kSetterInHgPerHpa),
       pressurePsiVar("BAROMETER PRESSURE", "PSI", 0),
       pressureMbarVar("BAROMETER PRESSURE", "MBAR", 0),
       pressureAltitudeVar("PRESSURE ALTITUDE", "feet", 0) {}
@@ -53,16 +53,16 @@ Baro::Baro()
 void Baro::update(Aircraft& aircraft) {
     // The main setting follows the simulator's altimeter in every frame.
     simSettingHpa = mainSettingHpa = static_cast<float>(aircraft.tokens.value(kAltimeterHpaToken));
-    simSettingInHg = mainSettingInHg =
+    simSettingInHg_ = mainSettingInHg =
         static_cast<float>(aircraft.tokens.value(kAltimeterInHgToken));
     simPressureAltitude = static_cast<float>(pressureAltitudeVar.read());
-    barometricPressurePsi = pressurePsiVar.read();
+    barometricPressurePsi_ = pressurePsiVar.read();
     barometricPressureMbar = pressureMbarVar.read();
-    barometricAltitude = static_cast<float>(altitudeAtPressure(barometricPressurePsi));
+    barometricAltitude_ = static_cast<float>(altitudeAtPressure(barometricPressurePsi_));
     mainSettingHpa = static_cast<float>(mainSettingInHg / kInHgPerHpa);
     mainSettingAltitude = indicatedAltitude(simPressureAltitude, mainSettingHpa);
-    standbySettingHpa = static_cast<float>(standbySettingInHg / kInHgPerHpa);
-    standbySettingAltitude = indicatedAltitude(simPressureAltitude, standbySettingHpa);
+    standbySettingHpa_ = static_cast<float>(standbySettingInHg_ / kInHgPerHpa);
+    standbySettingAltitude = indicatedAltitude(simPressureAltitude, standbySettingHpa_);
 }
 
 double Baro::pressureAtAltitude(double feet) {
@@ -88,7 +88,7 @@ double Baro::altitudeWithPressureOffset(double feet, double psi) {
 }
 
 void Baro::updateStaticPressure(double feet) {
-    staticPressure = pressureAtAltitude(feet);
+    staticPressure_ = pressureAtAltitude(feet);
 }
 
 void Baro::setBaroSetting(float inHg) {
@@ -115,16 +115,16 @@ void Baro::setStandbyBaroSetting(float inHg) {
     if (!std::isfinite(inHg)) {
         return;
     }
-    standbySettingInHg = limitedSetting(inHg);
-    standbySettingHpa = standbySettingInHg / kSetterInHgPerHpa;
+    standbySettingInHg_ = limitedSetting(inHg);
+    standbySettingHpa_ = standbySettingInHg_ / kSetterInHgPerHpa;
 }
 
 void Baro::incStandbyBaroSetting() {
-    setStandbyBaroSetting(standbySettingInHg + kSettingStepInHg);
+    setStandbyBaroSetting(standbySettingInHg_ + kSettingStepInHg);
 }
 
 void Baro::decStandbyBaroSetting() {
-    setStandbyBaroSetting(standbySettingInHg - kSettingStepInHg);
+    setStandbyBaroSetting(standbySettingInHg_ - kSettingStepInHg);
 }
 
 void sendKohlsmanSetting(float hectopascals) {

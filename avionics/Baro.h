@@ -40,28 +40,37 @@ public:
     void incStandbyBaroSetting();
     void decStandbyBaroSetting();
 
-    // Panel tokens 75 and 76: the simulator's altimeter setting.
-    float simSettingHpa = 0.0f;
-    float simSettingInHg = 0.0f;
+    // Panel token 76: the simulator's altimeter setting.
+    float simSettingInHg() const { return simSettingInHg_; }
     // Feet, from the simulator's barometric pressure.
-    float barometricAltitude = 0.0f;
+    float barometricAltitude() const { return barometricAltitude_; }
+    double barometricPressurePsi() const { return barometricPressurePsi_; }
+    float standbySettingHpa() const { return standbySettingHpa_; }
+    float standbySettingInHg() const { return standbySettingInHg_; }
+    // Psi at the air data computer's pressure altitude.
+    double staticPressure() const { return staticPressure_; }
+
     float simPressureAltitude = 0.0f;
     float mainSettingHpa;
     float mainSettingInHg = kStandardSettingInHg;
     float mainSettingAltitude = 0.0f;
-    float standbySettingHpa;
-    float standbySettingInHg = kStandardSettingInHg;
     float standbySettingAltitude = 0.0f;
-    // Psi at the air data computer's pressure altitude.
-    double staticPressure = seaLevelPressure;
-    double barometricPressurePsi = 0.0;
+
+private:
+    void sendMainSetting(float inHg);
+
+    // Panel token 75: the simulator's altimeter setting.
+    float simSettingHpa = 0.0f;
+    float simSettingInHg_ = 0.0f;
+    float barometricAltitude_ = 0.0f;
+    float standbySettingHpa_;
+    float standbySettingInHg_ = kStandardSettingInHg;
+    double staticPressure_ = seaLevelPressure;
+    double barometricPressurePsi_ = 0.0;
     double barometricPressureMbar = 0.0;
     SimVar pressurePsiVar;
     SimVar pressureMbarVar;
     SimVar pressureAltitudeVar;
-
-private:
-    void sendMainSetting(float inHg);
 };
 
 // Sends the main altimeter setting to the simulator.

@@ -68,16 +68,16 @@ bool evaluateNumber(const char* code, int32_t& result) {
 } // namespace
 
 void Clock::update(Aircraft& aircraft) {
-    electric = aircraft.electric();
-    clock1Powered = electric && electric->isPowered(kClock1Bus);
-    clock2Powered = electric && electric->isPowered(kClock2Bus);
+    const Electric* electric = aircraft.electric();
+    face(1).powered = electric && electric->isPowered(kClock1Bus);
+    face(2).powered = electric && electric->isPowered(kClock2Bus);
     const Fms* fms = aircraft.fms();
     airborne = fms && fms->airborne;
     composeTimeAndDate(aircraft);
     countElapsedTime(aircraft);
     runChronometers(aircraft);
     if (aircraft.simTimeMs != 0) {
-        started = true;
+        started_ = true;
     }
 }
 
@@ -89,13 +89,13 @@ void Clock::composeTimeAndDate(const Aircraft& aircraft) {
     const Adc* adc = aircraft.adc();
     // Times of day stay within 00:00..23:59: the simulator's 86,400 s at midnight is 00:00.
     const int32_t utcSeconds = wrapped(adc ? truncatedOrZero(adc->zuluSeconds) : 0, kSecondsPerDay);
-    utcText = hoursAndMinutes(utcSeconds / 3600, utcSeconds % 3600 / 60, colon);
-    localTimeText = hoursAndMinutes(
+    utcText_ = hoursAndMinutes(utcSeconds / 3600, utcSeconds % 3600 / 60, colon);
+    localTimeText_ = hoursAndMinutes(
         wrapped(truncatedOrZero(aircraft.tokens.value(kLocalHoursToken)), kHoursPerDay),
         truncatedOrZero(aircraft.tokens.value(kLocalMinutesToken)), colon);
-    dateText = now % kDatePeriodMs < kDatePeriodMs / 2
-                   ? format("%5d", zuluDate.year)
-                   : format("%02d %02d", zuluDate.day, zuluDate.month);
+    dateText_ = now % kDatePeriodMs < kDatePeriodMs / 2
+                    ? format("%5d", zuluDate.year)
+                    : format("%02d %02d", zuluDate.day, zuluDate.month);
 }
 
 // A date the simulator cannot give keeps the last one it gave.
@@ -110,82 +110,81 @@ void Clock::readZuluDate() {
 
 // The flight time counts while the aircraft is in the air; the delta is 0 while paused.
 void Clock::countElapsedTime(const Aircraft& aircraft) {
-    if (airborne) {
-        const auto delta = static_cast<uint32_t>(aircraft.frameDeltaMs);
-        elapsed1 += delta;
-        elapsed2 += delta;
-    }
     const bool colon = !airborne || firstHalfSecond(aircraft.simTimeMs);
-    elapsedText1 = durationText(elapsed1, colon);
-    elapsedText2 = durationText(elapsed2, colon);
+    for (Face& clock : faces) {
+        if (airborne) {
+            clock.elapsed += static_cast<uint32_t>(aircraft.frameDeltaMs);
+        }
+        clock.elapsedText = durationText(clock.elapsed, colon);
+    }
 }
 
 void Clock::runChronometers(const Aircraft& aircraft) {
-    const auto delta = static_cast<uint32_t>(aircraft.frameDeltaMs);
     const bool firstHalf = firstHalfSecond(aircraft.simTimeMs);
-    if (chronoState1 == kChronoRunning) {
-        chrono1 += delta;
+    for (Face& clock : faces) {
+        if (clock.chronoState == kChronoRunning) {
+            clock.chrono += static_cast<uint32_t>(aircraft.frameDeltaMs);
+        }
+        clock.chronoText =
+            durationText(clock.chrono, clock.chronoState != kChronoRunning || firstHalf);
     }
-    if (chronoState2 == kChronoRunning) {
-        chrono2 += delta;
-    }
-    chronoText1 = durationText(chrono1, chronoState1 != kChronoRunning || firstHalf);
-    chronoText2 = durationText(chrono2, chronoState2 != kChronoRunning || firstHalf);
 }
 
 // A clock without power loses its chronometer.
 void Clock::addElectricLoad(Aircraft&, BusLoads& loads) {
-    if (clock1Powered) {
-        loads[kClock1Bus] += kClockLoadAmps;
-    } else if (chronoState1 != kChronoReset) {
-        chrono1 = 0;
-        chronoState1 = kChronoReset;
+    for (int32_t side : {1, 2}) {
+        Face& clock = face(side);
+        if (clock.powered) {
+            loads[side == 1 ? kClock1Bus : kClock2Bus] += kClockLoadAmps;
+        } else if (clock.chronoState != kChronoReset) {
+            clock.chrono = 0;
+            clock.chronoState = kChronoReset;
+        }
     }
-    if (clock2Powered) {
-        loads[kClock2Bus] += kClockLoadAmps;
-    } else if (chronoState2 != kChronoReset) {
-        chrono2 = 0;
-        chronoState2 = kChronoReset;
-    }
+}
+
+void Clock::stepDisplayMode(int32_t side, int32_t step) {
+    int32_t& mode = face(side).displayMode;
+    mode = std::clamp(mode + step, static_cast<int32_t>(kDateMode), static_cast<int32_t>(kUtcMode));
 }
 
 void Clock::modeButton1() {
-    modeButton(showChrono1, elapsed1);
+    modeButton(face(1));
 }
 
 void Clock::modeButton2() {
-    modeButton(showChrono2, elapsed2);
+    modeButton(face(2));
 }
 
-void Clock::modeButton(bool& showChrono, uint32_t& elapsed) const {
-    if (!airborne && !showChrono && elapsed != 0) {
-        elapsed = 0;
+void Clock::modeButton(Face& clock) const {
+    if (!airborne && !clock.showChrono && clock.elapsed != 0) {
+        clock.elapsed = 0;
         return;
     }
-    showChrono = !showChrono;
+    clock.showChrono = !clock.showChrono;
 }
 
 void Clock::chronoButton1() {
-    chronoButton(chronoState1, chrono1, showChrono1);
+    chronoButton(face(1));
 }
 
 void Clock::chronoButton2() {
-    chronoButton(chronoState2, chrono2, showChrono2);
+    chronoButton(face(2));
 }
 
-void Clock::chronoButton(int32_t& state, uint32_t& chrono, bool& showChrono) {
-    switch (state) {
+void Clock::chronoButton(Face& clock) {
+    switch (clock.chronoState) {
     case kChronoReset:
-        state = kChronoRunning;
-        showChrono = true;
+        clock.chronoState = kChronoRunning;
+        clock.showChrono = true;
         break;
     case kChronoRunning:
-        state = kChronoStopped;
+        clock.chronoState = kChronoStopped;
         break;
     default:
-        state = kChronoReset;
-        chrono = 0;
-        showChrono = false;
+        clock.chronoState = kChronoReset;
+        clock.chrono = 0;
+        clock.showChrono = false;
         break;
     }
 }

@@ -2,12 +2,11 @@
 
 #include "core/System.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 namespace tavi {
-
-class Electric;
 
 // The two cockpit digital clocks: clock 1 on the essential bus 1, clock 2 on DC bus 2. Each
 // frame it composes the texts the clock screens show: UTC, the simulator's local time, the
@@ -28,32 +27,26 @@ public:
     // The chronometer buttons: start, stop, reset.
     void chronoButton1();
     void chronoButton2();
+    // The mode knob of clock 1 or 2: steps toward the date (down) or UTC (up), stopping at
+    // either end.
+    void stepDisplayMode(int32_t side, int32_t step);
 
-    bool started = false;
-    bool clock1Powered = false;
-    bool clock2Powered = false;
-    int32_t displayMode1 = kUtcMode;
-    int32_t displayMode2 = kUtcMode;
-    // The lower window shows the chronometer instead of the elapsed time.
-    bool showChrono1 = false;
-    bool showChrono2 = false;
-    // Milliseconds.
-    uint32_t elapsed1 = 0;
-    uint32_t elapsed2 = 0;
-    uint32_t chrono1 = 0;
-    uint32_t chrono2 = 0;
-    int32_t chronoState1 = kChronoReset;
-    int32_t chronoState2 = kChronoReset;
-    std::string utcText;
-    std::string localTimeText;
-    std::string dateText;
-    std::string elapsedText1;
-    std::string elapsedText2;
-    std::string chronoText1;
-    std::string chronoText2;
-    Electric* electric = nullptr;
-    // The flight management system's airborne flag as the last frame saw it.
-    bool airborne = false;
+    // Clock 1 or 2 (any side but 1 is clock 2): its upper-window selection, whether its lower
+    // window shows the chronometer, its power, and its counted times in milliseconds.
+    int32_t displayMode(int32_t side) const { return face(side).displayMode; }
+    bool showsChronometer(int32_t side) const { return face(side).showChrono; }
+    bool isPowered(int32_t side) const { return face(side).powered; }
+    uint32_t elapsedMs(int32_t side) const { return face(side).elapsed; }
+    uint32_t chronometerMs(int32_t side) const { return face(side).chrono; }
+    int32_t chronoState(int32_t side) const { return face(side).chronoState; }
+    // The texts the screens show.
+    const std::string& utcText() const { return utcText_; }
+    const std::string& localTimeText() const { return localTimeText_; }
+    const std::string& dateText() const { return dateText_; }
+    const std::string& elapsedText(int32_t side) const { return face(side).elapsedText; }
+    const std::string& chronoText(int32_t side) const { return face(side).chronoText; }
+    // The simulator's clock has run.
+    bool started() const { return started_; }
 
 private:
     struct ZuluDate {
@@ -61,14 +54,35 @@ private:
         int32_t month = 0;
         int32_t day = 0;
     };
+    // What one clock keeps apart from the other.
+    struct Face {
+        bool powered = false;
+        int32_t displayMode = kUtcMode;
+        // The lower window shows the chronometer instead of the elapsed time.
+        bool showChrono = false;
+        uint32_t elapsed = 0;
+        uint32_t chrono = 0;
+        int32_t chronoState = kChronoReset;
+        std::string elapsedText;
+        std::string chronoText;
+    };
 
+    const Face& face(int32_t side) const { return side == 1 ? faces[0] : faces[1]; }
+    Face& face(int32_t side) { return side == 1 ? faces[0] : faces[1]; }
     void composeTimeAndDate(const Aircraft& aircraft);
     void readZuluDate();
     void countElapsedTime(const Aircraft& aircraft);
     void runChronometers(const Aircraft& aircraft);
-    static void chronoButton(int32_t& state, uint32_t& chrono, bool& showChrono);
-    void modeButton(bool& showChrono, uint32_t& elapsed) const;
+    static void chronoButton(Face& face);
+    void modeButton(Face& face) const;
 
+    std::array<Face, 2> faces;
+    bool started_ = false;
+    std::string utcText_;
+    std::string localTimeText_;
+    std::string dateText_;
+    // The flight management system's airborne flag as the last frame saw it.
+    bool airborne = false;
     ZuluDate zuluDate;
 };
 

@@ -422,9 +422,9 @@ void FlightDirector::updateSpeedProtection() {
 bool FlightDirector::isOverspeedAhead() const {
     const bool overspeed = coupledSide_ == 2 ? adc->isOverspeed2() : adc->isOverspeed1();
     const float ahead =
-        calibratedAirspeed() + adc->airspeedTrend * kOverspeedLeadSeconds / kTrendSeconds;
+        calibratedAirspeed() + adc->airspeedTrend() * kOverspeedLeadSeconds / kTrendSeconds;
     return overspeed ||
-           (adc->airspeedTrend > kOverspeedLeadTrend && ahead > adc->maxOperatingSpeed);
+           (adc->airspeedTrend() > kOverspeedLeadTrend && ahead > adc->maxOperatingSpeed);
 }
 
 // The crew flies a TCAS resolution advisory in VS: the advisory comes first, the overspeed
@@ -597,7 +597,7 @@ void FlightDirector::flyVor() {
     const double deviation = receiver->cdiDeviation / 127.0 * 10.0 / 5.0;
     PiController& pi = lateral.active == FdLateralMode::Vor ? vorPi : vappPi;
     const double correction = step(pi, dt, 0.0, deviation);
-    const float drift = adc ? adc->smoothedDriftAngle : 0.0f;
+    const float drift = adc ? adc->smoothedDriftAngle() : 0.0f;
     const double target = normalize360(receiver->course - drift +
                                        normalize360(-receiver->magneticVariation) + correction);
     flyHeading(static_cast<float>(target), true);

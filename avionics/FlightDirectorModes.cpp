@@ -107,7 +107,7 @@ bool FlightDirector::isCoupledHeadingValid() const {
     if (!ahrs) {
         return false;
     }
-    return !(coupledSide_ == 2 ? ahrs->unit1.headingSide2 : ahrs->unit1.headingSide1).invalid;
+    return !(coupledSide_ == 2 ? ahrs->unit1.headingSide2() : ahrs->unit1.headingSide1).invalid;
 }
 
 bool FlightDirector::isBackCourse() const {

@@ -48,14 +48,14 @@ void Gps::formTracks(const Aircraft& aircraft) {
     const bool standing = groundSpeed < kTaxiTrackSpeedKt && ahrs && ahrs->onGround;
     const float drift = adc && !standing ? adc->driftAngle : 0.0f;
     // A heading near north plus the drift would give tracks such as 362 or -2.
-    magneticTrack = normalize360Float(magneticHeading + drift);
+    magneticTrack_ = normalize360Float(magneticHeading + drift);
     trueTrack = normalize360Float(trueHeading + drift);
 }
 
 void Gps::readPosition(const Aircraft& aircraft) {
     latitude = aircraft.tokens.value(kLatitudeToken) / kLatitudeUnitsPerTurn * kDegreesPerTurn;
     longitude = aircraft.tokens.value(kLongitudeToken) * kLongitudeTurnsPerUnit * kDegreesPerTurn;
-    gpsAltitude = altitudeVar.read();
+    gpsAltitude_ = altitudeVar.read();
 }
 
 void Gps::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {

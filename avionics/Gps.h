@@ -17,25 +17,30 @@ public:
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;
 
-    // Degrees in [0, 360): the headings plus the drift.
+    // Degrees in [0, 360): the magnetic heading plus the drift.
+    float magneticTrack() const { return magneticTrack_; }
+    // Metres.
+    double gpsAltitude() const { return gpsAltitude_; }
+
+    // Degrees in [0, 360): the true heading plus the drift.
     float trueTrack = 0.0f;
-    float magneticTrack = 0.0f;
     // Knots.
     float groundSpeed = 0.0f;
     // Degrees, north and east positive.
     double latitude = 0.0;
     double longitude = 0.0;
-    // Metres.
-    double gpsAltitude = 0.0;
     bool unpowered = false;
-    SimVar trueTrackVar;
-    SimVar magneticTrackVar;
-    SimVar groundVelocityVar;
-    SimVar altitudeVar;
 
 private:
     void formTracks(const Aircraft& aircraft);
     void readPosition(const Aircraft& aircraft);
+
+    float magneticTrack_ = 0.0f;
+    double gpsAltitude_ = 0.0;
+    SimVar trueTrackVar;
+    SimVar magneticTrackVar;
+    SimVar groundVelocityVar;
+    SimVar altitudeVar;
 };
 
 // The true track of the aircraft's GPS; 0 without one.

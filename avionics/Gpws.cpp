@@ -161,7 +161,7 @@ Gpws::Inputs Gpws::readInputs(const Aircraft& aircraft) const {
     if (radAlt) {
         in.radioAltitude = radAlt->radioAltitude;
         in.closureRate = radAlt->closureRate;
-        in.decisionHeight = radAlt->decisionHeight;
+        in.decisionHeight = radAlt->decisionHeight();
     }
     if (ahrs) {
         in.verticalSpeed = ahrs->unit1.verticalSpeed;

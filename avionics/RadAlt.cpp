@@ -58,13 +58,13 @@ void RadAlt::updateFailMessage(Aircraft& aircraft) {
 
 void RadAlt::updatePower(Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
-    side1Powered = electric && electric->avionicsMaster1 && electric->isPowered(Electric::kDcBus1);
-    side2Powered = electric && electric->avionicsMaster2 && electric->isPowered(Electric::kDcBus2);
+    side1Powered_ = electric && electric->avionicsMaster1 && electric->isPowered(Electric::kDcBus1);
+    side2Powered_ = electric && electric->avionicsMaster2 && electric->isPowered(Electric::kDcBus2);
 
-    const bool bothPowered = side1Powered && side2Powered;
-    const bool nonePowered = !side1Powered && !side2Powered;
+    const bool bothPowered = side1Powered_ && side2Powered_;
+    const bool nonePowered = !side1Powered_ && !side2Powered_;
     const bool low = nonePowered || (!bothPowered && radioAltitude <= kSingleChannelCeilingFt);
-    singleChannelLow.update(low, aircraft.simTimeMs);
+    singleChannelLow_.update(low, aircraft.simTimeMs);
 
     latch(allUnpowered, allUnpoweredChanged, nonePowered);
 }
@@ -92,7 +92,7 @@ int RadAlt::displayedAltitude() const {
 }
 
 void RadAlt::setDecisionHeight(int feet) {
-    decisionHeight = std::clamp(feet, 0, kMaxDecisionHeight);
+    decisionHeight_ = std::clamp(feet, 0, kMaxDecisionHeight);
 }
 
 } // namespace tavi

@@ -14,6 +14,8 @@ namespace tavi {
 class RadAlt : public System {
 public:
     static constexpr int32_t kMaxDecisionHeight = 1000;
+    // Metres between the antenna and the wheels, included in the simulator's radio height.
+    static constexpr float antennaOffset = 1.37f;
 
     void update(Aircraft& aircraft) override;
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
@@ -25,27 +27,31 @@ public:
     // Feet, limited to 0..1000.
     void setDecisionHeight(int feet);
 
-    // Metres between the antenna and the wheels, included in the simulator's radio height.
-    float antennaOffset = 1.37f;
-    bool started = false;
+    int32_t decisionHeight() const { return decisionHeight_; }
+    bool side1Powered() const { return side1Powered_; }
+    bool side2Powered() const { return side2Powered_; }
+    // No unit has power, or a single one has and the aircraft is at or below 2500 ft.
+    const ConfirmationTimer& singleChannelLow() const { return singleChannelLow_; }
+
     // Feet.
     float radioAltitude = 0.0f;
-    float rateSampleAltitude = 0.0f;
-    int32_t decisionHeight = 200;
-    bool side1Powered = false;
-    bool side2Powered = false;
-    // No unit has power, or a single one has and the aircraft is at or below 2500 ft.
-    ConfirmationTimer singleChannelLow;
     // Positive while the height decreases.
     float closureRate = 0.0f;
-    float previousClosureRate = 0.0f;
-    uint32_t rateSampleTime = 0;
-    bool allUnpowered = false;
-    bool allUnpoweredChanged = false;
 
 private:
     void sampleClosureRate(uint32_t now);
     void updateFailMessage(Aircraft& aircraft);
+
+    bool started = false;
+    float rateSampleAltitude = 0.0f;
+    int32_t decisionHeight_ = 200;
+    bool side1Powered_ = false;
+    bool side2Powered_ = false;
+    ConfirmationTimer singleChannelLow_;
+    float previousClosureRate = 0.0f;
+    uint32_t rateSampleTime = 0;
+    bool allUnpowered = false;
+    bool allUnpoweredChanged = false;
 
     EicasPowerWatch eicasPower;
 };

@@ -18,15 +18,16 @@ constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
 void isiFrame(benchmark::State& state) {
     tavi::test::AvionicsBench bench;
     auto& isi = *static_cast<tavi::Isi*>(bench.aircraft().display(tavi::kStandbyInstrument));
-    isi.aligning = false;
-    isi.fastAligning = false;
-    isi.machShown = true;
     bench.adc.smoothedAirspeed = 245.0f;
     bench.adc.maxOperatingSpeed = 250.0f;
     bench.adc.mach = 0.62f;
     bench.ahrs.unit2.pitch = -7.0f;
     bench.ahrs.unit2.bank = 25.0f;
     bench.ahrs.unit1.heading = 357.0f;
+    // The bench powers the buses after the module's first frames, which starts an alignment.
+    while (isi.isAligning()) {
+        bench.stepBy(1.0);
+    }
     bench.aircraft().baro()->standbySettingAltitude = -1990.0f;
     isi.setBrightness(200);
     tavi::platform::gfx::Surface surface(210, 210);

@@ -34,6 +34,15 @@ public:
     static constexpr float kWidth = 370.0f;
     static constexpr float kHeight = 240.0f;
 
+private:
+    void drawCell(platform::gfx::Canvas& canvas, const CduCell& cell, float x, float y);
+    void drawLargeArrow(platform::gfx::Canvas& canvas, char32_t arrow, platform::gfx::Argb colour,
+                        float x, float y);
+    void drawSmallShape(platform::gfx::Canvas& canvas, char32_t shape, platform::gfx::Argb colour,
+                        float x, float y);
+    void drawGlyph(platform::gfx::Canvas& canvas, char32_t character, bool large,
+                   platform::gfx::Argb colour, float x, float y);
+
     platform::gfx::Pen arrowPen{0xFF00FFFF, 2.0};
     float originX = 16.0f;
     float originY = 38.0f;
@@ -47,15 +56,6 @@ public:
     std::map<char32_t, platform::gfx::SizeF> smallGlyphBoxes;
     const Electric* electric = nullptr;
     const Fms* fms = nullptr;
-
-private:
-    void drawCell(platform::gfx::Canvas& canvas, const CduCell& cell, float x, float y);
-    void drawLargeArrow(platform::gfx::Canvas& canvas, char32_t arrow, platform::gfx::Argb colour,
-                        float x, float y);
-    void drawSmallShape(platform::gfx::Canvas& canvas, char32_t shape, platform::gfx::Argb colour,
-                        float x, float y);
-    void drawGlyph(platform::gfx::Canvas& canvas, char32_t character, bool large,
-                   platform::gfx::Argb colour, float x, float y);
 };
 
 } // namespace tavi

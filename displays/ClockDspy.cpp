@@ -47,7 +47,7 @@ std::vector<std::pair<char32_t, std::string>> characters(const std::string& text
 
 } // namespace
 
-ClockDspy::ClockDspy(int side) : side(side), font(privateFontCollection().face("Quartz"), 16.0) {}
+ClockDspy::ClockDspy(int side) : side_(side), font(privateFontCollection().face("Quartz"), 16.0) {}
 
 void ClockDspy::update(Aircraft& aircraft) {
     clock = aircraft.clock();
@@ -56,7 +56,7 @@ void ClockDspy::update(Aircraft& aircraft) {
 
 void ClockDspy::updatePower(Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
-    unpowered = !electric || !electric->isPowered(side);
+    unpowered = !electric || !electric->isPowered(side_);
 }
 
 int ClockDspy::draw(platform::gfx::Surface& surface, int, int, bool blank) {
@@ -74,7 +74,7 @@ int ClockDspy::draw(platform::gfx::Surface& surface, int, int, bool blank) {
 }
 
 int32_t ClockDspy::displayMode() const {
-    return side == 1 ? clock->displayMode1 : clock->displayMode2;
+    return clock->displayMode(side_);
 }
 
 std::string ClockDspy::upperText() const {
@@ -83,11 +83,11 @@ std::string ClockDspy::upperText() const {
     }
     switch (displayMode()) {
     case Clock::kDateMode:
-        return clock->dateText;
+        return clock->dateText();
     case Clock::kLocalTimeMode:
-        return clock->localTimeText;
+        return clock->localTimeText();
     case Clock::kUtcMode:
-        return clock->utcText;
+        return clock->utcText();
     default:
         return {};
     }
@@ -97,10 +97,7 @@ std::string ClockDspy::lowerText() const {
     if (!clock) {
         return {};
     }
-    if (side == 1) {
-        return clock->showChrono1 ? clock->chronoText1 : clock->elapsedText1;
-    }
-    return clock->showChrono2 ? clock->chronoText2 : clock->elapsedText2;
+    return clock->showsChronometer(side_) ? clock->chronoText(side_) : clock->elapsedText(side_);
 }
 
 float ClockDspy::markX() const {

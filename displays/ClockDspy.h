@@ -33,18 +33,21 @@ public:
     static constexpr float kLowerLineBottom = 98.0f;
     static constexpr float kMarkY = 42.0f;
 
-    int32_t side;
-    float cellWidth = 10.0f;
-    platform::gfx::Argb textColour = 0xFFFFFFFF;
-    platform::gfx::Font font;
-    std::map<char32_t, platform::gfx::SizeF> glyphBoxes;
-    Clock* clock = nullptr;
+    // The clock whose face this is, 1 or 2.
+    int32_t side() const { return side_; }
 
 private:
     int32_t displayMode() const;
     void drawLine(platform::gfx::Canvas& canvas, const std::string& text, float bottom);
     platform::gfx::SizeF glyphBox(platform::gfx::Canvas& canvas, char32_t character,
                                   const std::string& glyph);
+
+    int32_t side_;
+    float cellWidth = 10.0f;
+    platform::gfx::Argb textColour = 0xFFFFFFFF;
+    platform::gfx::Font font;
+    std::map<char32_t, platform::gfx::SizeF> glyphBoxes;
+    const Clock* clock = nullptr;
 };
 
 } // namespace tavi

@@ -66,12 +66,12 @@ void Isi::update(Aircraft& aircraftNow) {
     const uint32_t now = aircraftNow.simTimeMs;
     if (adc) {
         if (adc->mach < 0.40f) {
-            machShown = false;
+            machShown_ = false;
         } else if (adc->mach >= 0.45f) {
-            machShown = true;
+            machShown_ = true;
         }
     }
-    if (cageHeld && now - cagePressTime >= kCageHoldMs && !fastAligning) {
+    if (cageHeld_ && now - cagePressTime >= kCageHoldMs && !fastAligning) {
         fastAligning = true;
         fastAlignStartTime = now;
     }
@@ -121,7 +121,7 @@ void Isi::pollVariables() {
 
 void Isi::loadSettings(Aircraft& aircraftNow) {
     PanelElement::loadSettings(aircraftNow);
-    baroInInches = aircraftNow.readIniInt("Preferences", "pressUseHpa", 0) == 0;
+    baroInInches_ = aircraftNow.readIniInt("Preferences", "pressUseHpa", 0) == 0;
     loadFrameRate(aircraftNow, "isi");
 }
 
@@ -143,11 +143,11 @@ void Isi::updatePower(Aircraft& aircraftNow) {
 }
 
 void Isi::setCageButton(bool pressed) {
-    if (!cageHeld && pressed) {
-        cageHeld = true;
+    if (!cageHeld_ && pressed) {
+        cageHeld_ = true;
         cagePressTime = aircraft ? aircraft->simTimeMs : 0;
-    } else if (cageHeld && !pressed) {
-        cageHeld = false;
+    } else if (cageHeld_ && !pressed) {
+        cageHeld_ = false;
     }
 }
 

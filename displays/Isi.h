@@ -64,21 +64,10 @@ public:
     // The label of the heading scale at a multiple of 20 degrees: "36" for north.
     static std::string headingLabel(int32_t degrees);
 
-    float pitchScale = 34.0f;
-    Ahrs* ahrs = nullptr;
-    Adc* adc = nullptr;
-    Baro* baro = nullptr;
-    bool machShown = false;
-    bool baroInInches = false;
-    bool started = false;
-    bool aligning = false;
-    bool fastAligning = false;
-    uint32_t alignStartTime = 0;
-    uint32_t fastAlignStartTime = 0;
-    uint32_t cagePressTime = 0;
-    bool cageHeld = false;
-    std::array<int32_t, 5> variableIds{-1, -1, -1, -1, -1};
-    bool variablesRegistered = false;
+    // The Mach readout shows: from Mach 0.45 until below 0.40.
+    bool machShown() const { return machShown_; }
+    bool baroInInches() const { return baroInInches_; }
+    bool cageHeld() const { return cageHeld_; }
 
 private:
     void pollVariables();
@@ -109,6 +98,21 @@ private:
         platform::gfx::PointF at;
     };
 
+    float pitchScale = 34.0f;
+    Ahrs* ahrs = nullptr;
+    Adc* adc = nullptr;
+    Baro* baro = nullptr;
+    bool machShown_ = false;
+    bool baroInInches_ = false;
+    bool started = false;
+    bool aligning = false;
+    bool fastAligning = false;
+    uint32_t alignStartTime = 0;
+    uint32_t fastAlignStartTime = 0;
+    uint32_t cagePressTime = 0;
+    bool cageHeld_ = false;
+    std::array<int32_t, 5> variableIds{-1, -1, -1, -1, -1};
+    bool variablesRegistered = false;
     platform::gfx::Font font16;
     platform::gfx::Font font18;
     std::vector<Line> ladderLines;

@@ -46,7 +46,7 @@ const std::vector<PointF> kAltitudeWindowShape = {{34, -14}, {10, -14}, {10, -10
 // Each instrument also shows its flag for a value its source could not give, rather than a
 // picture made from it.
 bool Isi::attitudeFlagged() const {
-    return ahrs->unit1.attitudeSide1.invalid || isAligning() || !std::isfinite(pitch()) ||
+    return ahrs->unit1.attitudeSide1().invalid || isAligning() || !std::isfinite(pitch()) ||
            !std::isfinite(bank());
 }
 
@@ -154,12 +154,12 @@ void Isi::drawBaroSetting(platform::gfx::Canvas& canvas) const {
     if (isAligning()) {
         return;
     }
-    if (baroInInches) {
-        canvas.drawString(format("%-4.2f", baro->standbySettingInHg), font16, kCyan, {140, 8});
+    if (baroInInches_) {
+        canvas.drawString(format("%-4.2f", baro->standbySettingInHg()), font16, kCyan, {140, 8});
         canvas.drawString("IN", font16, kWhite, {180, 8});
     } else {
-        canvas.drawString(format("%-4d", static_cast<int>(baro->standbySettingHpa)), font16, kCyan,
-                          {136, 8});
+        canvas.drawString(format("%-4d", static_cast<int>(baro->standbySettingHpa())), font16,
+                          kCyan, {136, 8});
         canvas.drawString("HPA", font16, kWhite, {170, 8});
     }
 }
@@ -206,7 +206,7 @@ void Isi::drawAirspeed(platform::gfx::Canvas& canvas) const {
     canvas.fillRectangle(kBlack, {0, -8, 12, 16});
     canvas.fillPolygon(kYellow, {{0, 0}, {9, -7}, {12, -7}, {12, 7}, {9, 7}});
     canvas.resetTransform();
-    if (!flagged && machShown) {
+    if (!flagged && machShown_) {
         canvas.drawString(machText(adc->mach), font16, textColour, {14, 176});
     }
     if (flagged) {

@@ -299,8 +299,9 @@ Mfd::HeadingState Mfd::headingState() const {
         return {};
     }
     const AhrsUnit& unit = ahrs->unit1;
-    const bool lost = (side_ == 1 ? unit.headingSide1 : unit.headingSide2).invalid;
-    return {lost ? (side_ == 1 ? unit.frozenHeading1 : unit.frozenHeading2) : unit.heading, lost};
+    const bool lost = (side_ == 1 ? unit.headingSide1 : unit.headingSide2()).invalid;
+    return {lost ? (side_ == 1 ? unit.frozenHeading1() : unit.frozenHeading2()) : unit.heading,
+            lost};
 }
 
 const RadioUnit* Mfd::navUnit() const {

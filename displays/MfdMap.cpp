@@ -146,7 +146,7 @@ void Mfd::drawWind(Canvas& canvas) {
     if (!adc || !ahrs || ahrs->onGround) {
         return;
     }
-    if (!adc->windShown) {
+    if (!adc->windShown()) {
         canvas.drawString("- - -", font18, kMagenta, {16, 184});
         return;
     }

@@ -137,45 +137,23 @@ void Mfd::onSpeedsMenu(int input) {
     if (!adc) {
         return;
     }
-    auto& unset = adc->referenceSpeedUnset;
-    auto& speeds = adc->referenceSpeeds;
     switch (input) {
     case 0:
         adc->selectSpeedBug(0);
         menuLevel_ = kMfdMenu;
         return;
     case 2:
-        if (unset[0]) {
-            unset[0] = false;
-            adc->clampSpeedBugs();
-        }
-        break;
     case 3:
-    case 4: {
-        const std::size_t row = static_cast<std::size_t>(input - 2);
-        if (unset[row]) {
-            speeds[row] = std::max(speeds[row - 1], kMinReferenceSpeed);
-            adc->clampSpeedBugs();
-            unset[row] = false;
-            adc->clampSpeedBugs();
-        }
-        break;
-    }
+    case 4:
     case 5:
-        unset[3] = false;
-        adc->clampSpeedBugs();
+        adc->enterReferenceSpeed(input - 1);
         break;
     case kKnobSmallDown:
     case kKnobLargeDown:
     case kKnobSmallUp:
     case kKnobLargeUp: {
         static constexpr std::array<int32_t, 4> kSteps = {-1, -10, 1, 10};
-        const int bug = adc->selectedSpeedBug();
-        if (bug >= 1 && bug <= 4) {
-            speeds[static_cast<std::size_t>(bug - 1)] +=
-                kSteps[static_cast<std::size_t>(input - kKnobSmallDown)];
-            adc->clampSpeedBugs();
-        }
+        adc->stepSelectedReferenceSpeed(kSteps[static_cast<std::size_t>(input - kKnobSmallDown)]);
         return;
     }
     default:
@@ -186,8 +164,7 @@ void Mfd::onSpeedsMenu(int input) {
 
 void Mfd::pressSpeedRow(int32_t row) {
     if (selectedSpeedRow_ == row) {
-        int32_t& state = adc->referenceSpeedStates[static_cast<std::size_t>(row - 1)];
-        state = (state + 2) % 3;
+        adc->cycleReferenceSpeedState(row);
     } else {
         adc->selectSpeedBug(row);
     }
@@ -345,12 +322,12 @@ void Mfd::drawSpeedsMenu(Canvas& canvas) {
         const SpeedRow& row = kSpeedRows[i];
         canvas.drawString(row.label, font18, row.colour, {row.labelX, 418});
         const std::string value =
-            adc->referenceSpeedUnset[i] ? "---" : format("%3d", adc->referenceSpeeds[i]);
+            adc->referenceSpeedUnset()[i] ? "---" : format("%3d", adc->referenceSpeeds()[i]);
         for (std::size_t c = 0; c < value.size(); ++c) {
             canvas.drawString(std::string_view(value).substr(c, 1), font18, row.colour,
                               {row.valueX + 12.0 * static_cast<double>(c), 440});
         }
-        const int32_t state = adc->referenceSpeedStates[i];
+        const int32_t state = adc->referenceSpeedStates()[i];
         if (state == 1 || state == 2) {
             canvas.drawRectangle(penWhite1, {row.boxX, 418, 48, 44});
         }

@@ -167,7 +167,7 @@ void Pfd::updateBearingPointers() {
             valid = lnav && lnav->valid;
             if (lnav && ahrs) {
                 angle =
-                    wrapped360(static_cast<float>(lnav->bearingToFix) - ahrs->unit1.token82Value);
+                    wrapped360(static_cast<float>(lnav->bearingToFix) - ahrs->unit1.token82Value());
             }
             break;
         }
@@ -246,7 +246,7 @@ void Pfd::stepDecisionHeight(bool up) const {
     if (!radAlt) {
         return;
     }
-    const int32_t height = radAlt->decisionHeight;
+    const int32_t height = radAlt->decisionHeight();
     if (up) {
         radAlt->setDecisionHeight(height + (height < 200 ? 5 : 10));
     } else {
@@ -460,13 +460,14 @@ Pfd::Frame Pfd::frameValues() const {
     const AhrsUnit& unit1 = ahrs->unit1;
     // An attitude or heading that is not a number shows as its unit's failure, never as a
     // picture drawn from it.
-    frame.attitudeInvalid = (side == 1 ? unit1.attitudeSide1 : unit1.attitudeSide2).invalid ||
+    frame.attitudeInvalid = (side == 1 ? unit1.attitudeSide1() : unit1.attitudeSide2()).invalid ||
                             adc->selfTest[s] || !std::isfinite(unit1.pitch) ||
                             !std::isfinite(unit1.bank);
-    frame.headingFailed = (side == 1 ? unit1.headingSide1 : unit1.headingSide2).invalid ||
+    frame.headingFailed = (side == 1 ? unit1.headingSide1 : unit1.headingSide2()).invalid ||
                           !std::isfinite(unit1.heading);
-    frame.heading = frame.headingFailed ? (side == 1 ? unit1.frozenHeading1 : unit1.frozenHeading2)
-                                        : unit1.heading;
+    frame.heading = frame.headingFailed
+                        ? (side == 1 ? unit1.frozenHeading1() : unit1.frozenHeading2())
+                        : unit1.heading;
     if (!std::isfinite(frame.heading)) {
         frame.heading = 0.0f;
     }

@@ -129,10 +129,10 @@ void Pfd::drawAdi(Canvas& canvas, const Frame& frame) {
     const bool aoaInvalid = adc->validity[kAngleOfAttackGroup][s].invalid;
     const bool nearStall = static_cast<int32_t>(flightDirector->verticalMode()) == 8 ||
                            adc->smoothedAirspeed <= 1.23f * adc->minimumSpeed;
-    if (adc->lowAoaMargin && nearStall && !frame.attitudeInvalid && !aoaInvalid) {
+    if (adc->lowAoaMargin() && nearStall && !frame.attitudeInvalid && !aoaInvalid) {
         place(canvas, kAdiCentre, 0.0);
         clipToSphere(canvas);
-        canvas.translate(0, kUnitsPerDegree * (adc->angleOfAttack - adc->stallAngleOfAttack));
+        canvas.translate(0, kUnitsPerDegree * (adc->angleOfAttack() - adc->stallAngleOfAttack()));
         const float speed = adc->smoothedAirspeed;
         const float stall = adc->minimumSpeed;
         const Pen& pen = adc->aoaMargin <= 2.0f || speed <= stall           ? pfd::kRed3
@@ -243,7 +243,7 @@ void Pfd::drawVnavDeviation(Canvas& canvas) {
 
 void Pfd::drawAdiAnnunciations(Canvas& canvas, const Frame& frame) {
     place(canvas, kAdiCentre, 0.0);
-    const bool radioAltitudeValid = side == 1 ? radAlt->side1Powered : radAlt->side2Powered;
+    const bool radioAltitudeValid = side == 1 ? radAlt->side1Powered() : radAlt->side2Powered();
     if (radAlt->radioAltitude <= 2500.0f && radioAltitudeValid) {
         canvas.drawRectangle(pfd::kWhite15, {-21, 68, 42, 20});
         textRight(canvas, format("%d", radAlt->displayedAltitude()), font18, pfd::kGreen, {20, 68});
@@ -273,9 +273,9 @@ void Pfd::drawAdiAnnunciations(Canvas& canvas, const Frame& frame) {
         textCentred(canvas, "FAIL", font18, pfd::kRed, -45);
     }
     const AhrsUnit& unit = ahrs->unit1;
-    if (unit.attitudeSide1.invalid || unit.attitudeSide2.invalid) {
+    if (unit.attitudeSide1().invalid || unit.attitudeSide2().invalid) {
         canvas.fillRectangle(pfd::kBlack, {-78, -45, 34, 18});
-        const uint32_t lossAge = now - unit.attitudeInvalidSince;
+        const uint32_t lossAge = now - unit.attitudeInvalidSince();
         if (lossAge > 10000 || lossAge % 1000 < 500) {
             canvas.drawString("ATT", font18, pfd::kAmber, {-78, -45});
         }

@@ -135,9 +135,9 @@ void Pfd::drawReadouts(Canvas& canvas, const Frame& frame) {
     drawNavigationBlock(canvas, frame);
     if (!ahrs->onGround) {
         text(canvas,
-             adc->windShown ? format("%-3.0f", static_cast<double>(adc->windSpeed)) : kDashes,
+             adc->windShown() ? format("%-3.0f", static_cast<double>(adc->windSpeed)) : kDashes,
              font18, pfd::kMagenta, {22, 365});
-        if (adc->windShown) {
+        if (adc->windShown()) {
             place(canvas, {65, 376}, adc->windDirection - frame.unit->token86Value + 180.0f);
             canvas.drawPath(pfd::kMagenta2, shapes.windArrow);
             canvas.resetTransform();
@@ -160,7 +160,7 @@ void Pfd::drawReadouts(Canvas& canvas, const Frame& frame) {
 
 void Pfd::drawTargets(Canvas& canvas) {
     const std::size_t s = static_cast<std::size_t>(side - 1);
-    const bool sidePowered = !(side == 1 ? ahrs->side1Unpowered : ahrs->side2Unpowered);
+    const bool sidePowered = !(side == 1 ? ahrs->side1Unpowered() : ahrs->side2Unpowered());
     const auto mode = flightDirector->verticalMode();
     const bool speedFlownByVs =
         mode == FdVerticalMode::Vs ||
@@ -309,15 +309,15 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
             text(canvas, "TCAS", font18, pfd::kWhite, {280, 286});
         }
     }
-    const int32_t decisionHeight = radAlt->decisionHeight;
+    const int32_t decisionHeight = radAlt->decisionHeight();
     if (decisionHeight >= 5) {
         textRight(canvas, format("%d", decisionHeight >= 1000 ? 999 : decisionHeight), font18,
                   pfd::kCyan, {260, 240});
         text(canvas, "RA", font18, pfd::kWhite, {260, 240});
     }
     const AhrsUnit& unit = ahrs->unit1;
-    if ((unit.headingSide1.invalid || unit.headingSide2.invalid) &&
-        tenSecondFlagVisible(unit.headingInvalidSince)) {
+    if ((unit.headingSide1.invalid || unit.headingSide2().invalid) &&
+        tenSecondFlagVisible(unit.headingInvalidSince())) {
         text(canvas, "HDG", font18, pfd::kAmber, {220, 258});
     }
     if (fms && !fms->messages.empty() && (now - fms->messageShownTime) % 1000 < 500) {
@@ -342,13 +342,13 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
         }
     }
     const auto& aoa = adc->validity[kAngleOfAttackGroup];
-    if ((aoa[0].invalid || aoa[1].invalid) && tenSecondFlagVisible(adc->invalidSince[2])) {
+    if ((aoa[0].invalid || aoa[1].invalid) && tenSecondFlagVisible(adc->invalidSince()[2])) {
         text(canvas, "A", font16, pfd::kAmber, {72, 200});
         text(canvas, "O", font16, pfd::kAmber, {72, 215});
         text(canvas, "A", font16, pfd::kAmber, {72, 230});
     }
-    if (radAlt->singleChannelLow.holding() &&
-        tenSecondFlagVisible(radAlt->singleChannelLow.since())) {
+    if (radAlt->singleChannelLow().holding() &&
+        tenSecondFlagVisible(radAlt->singleChannelLow().since())) {
         text(canvas, "RA", font16, pfd::kAmber, {90, 220});
     }
     const char* ils = radio->navFailSeen() ? (radio->flag4Seen() ? "ILS" : "LOC")

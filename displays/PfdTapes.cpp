@@ -64,7 +64,7 @@ platform::gfx::Argb Pfd::speedReadoutColour() const {
     const bool airborne = !ahrs->onGround;
     const float speed = adc->smoothedAirspeed;
     Argb colour = pfd::kGreen;
-    if (airborne && speed + adc->airspeedTrend >= adc->maxOperatingSpeed) {
+    if (airborne && speed + adc->airspeedTrend() >= adc->maxOperatingSpeed) {
         colour = pfd::kAmber;
     }
     if (overspeed()) {
@@ -157,14 +157,14 @@ void Pfd::drawSpeedTape(Canvas& canvas) {
             band(pfd::kRed, yc(stall), y(0));
         }
         if (!slewing) {
-            const float trend = std::fabs(adc->airspeedTrend);
+            const float trend = std::fabs(adc->airspeedTrend());
             if (trend >= 4.0f) {
                 speedTrendVisible = true;
             } else if (trend < 3.0f) {
                 speedTrendVisible = false;
             }
             if (speedTrendVisible) {
-                canvas.fillRectangle(pfd::kMagenta, {3, 0, 3, -kKnotPixels * adc->airspeedTrend});
+                canvas.fillRectangle(pfd::kMagenta, {3, 0, 3, -kKnotPixels * adc->airspeedTrend()});
             }
         }
         drawLayer(canvas, layers.speedScale, {shown, 0.0}, [&](Canvas& scale) {
@@ -203,7 +203,7 @@ void Pfd::drawSpeedTape(Canvas& canvas) {
         canvas.drawLine(pfd::kRed3, {23, 40}, {69, 254});
         canvas.drawLine(pfd::kRed3, {69, 40}, {23, 254});
     }
-    if (eitherInvalid && tenSecondFlagVisible(adc->invalidSince[0])) {
+    if (eitherInvalid && tenSecondFlagVisible(adc->invalidSince()[0])) {
         text(canvas, "I", font16, pfd::kAmber, {26, 41});
         text(canvas, "A", font16, pfd::kAmber, {23, 55});
         text(canvas, "S", font16, pfd::kAmber, {23, 69});
@@ -242,15 +242,15 @@ void Pfd::drawSpeedBugs(Canvas& canvas, float shownSpeed) const {
          {pfd::kCyan2, pfd::kCyan, "R", 18, nullptr, true},
          {pfd::kWhite15, pfd::kWhite, "2", 18, nullptr, true},
          {pfd::kGreen2, pfd::kGreen, "A", 8, "P", false}}};
-    const double v2 = adc->referenceSpeeds[2];
+    const double v2 = adc->referenceSpeeds()[2];
     for (std::size_t i = 0; i < kBugs.size(); ++i) {
         const Bug& bug = kBugs[i];
         // A bug being edited (state 2) stays on the tape as well.
-        const bool shown = adc->referenceSpeedStates[i] != 0;
+        const bool shown = adc->referenceSpeedStates()[i] != 0;
         if (!shown || (bug.onlyNearTakeOff && shownSpeed > v2 + 42.0)) {
             continue;
         }
-        const double y = (shownSpeed - adc->referenceSpeeds[i]) * kKnotPixels;
+        const double y = (shownSpeed - adc->referenceSpeeds()[i]) * kKnotPixels;
         place(canvas, kSpeedReference, 0.0);
         canvas.clipRectangle({-72, -105, 100, 210});
         canvas.drawLine(bug.pen, {2, y}, {7, y});
@@ -276,10 +276,10 @@ void Pfd::drawSpeedList(Canvas& canvas) const {
     place(canvas, kSpeedReference, 0.0);
     for (std::size_t i = 0; i < kRows.size(); ++i) {
         const Row& row = kRows[i];
-        if (adc->referenceSpeedStates[i] == 0) {
+        if (adc->referenceSpeedStates()[i] == 0) {
             continue;
         }
-        const std::string value = format("%3d", adc->referenceSpeeds[i]);
+        const std::string value = format("%3d", adc->referenceSpeeds()[i]);
         for (std::size_t c = 0; c < value.size() && c < 3; ++c) {
             text(canvas, std::string(1, value[c]), font16, row.colour,
                  {-46.0 + 8.0 * static_cast<double>(c), row.y});
@@ -315,7 +315,7 @@ void Pfd::drawAltitudeTape(Canvas& canvas) {
         canvas.clipRectangle({-10, -107, 130, 214});
         if (!ahrs->onGround) {
             const AhrsUnit& unit = side == 1 ? ahrs->unit1 : ahrs->unit2;
-            const float trend = std::fabs(unit.verticalSpeedTenth);
+            const float trend = std::fabs(unit.verticalSpeedTenth());
             if (trend >= 40.0f) {
                 altitudeTrendVisible = true;
             } else if (trend < 30.0f) {
@@ -323,7 +323,7 @@ void Pfd::drawAltitudeTape(Canvas& canvas) {
             }
             if (altitudeTrendVisible) {
                 canvas.fillRectangle(pfd::kMagenta,
-                                     {-7, 0, 3, -kFootPixels * unit.verticalSpeedTenth});
+                                     {-7, 0, 3, -kFootPixels * unit.verticalSpeedTenth()});
             }
         }
         drawLayer(canvas, layers.altitudeScale, {shown, 0.0}, [&](Canvas& scale) {
@@ -349,7 +349,7 @@ void Pfd::drawAltitudeTape(Canvas& canvas) {
     canvas.resetClip();
     canvas.resetTransform();
     canvas.drawPath(pfd::kWhite15, shapes.altitudeBox);
-    if (eitherInvalid && tenSecondFlagVisible(adc->invalidSince[1])) {
+    if (eitherInvalid && tenSecondFlagVisible(adc->invalidSince()[1])) {
         text(canvas, "A", font16, pfd::kAmber, {365, 41});
         text(canvas, "L", font16, pfd::kAmber, {365, 55});
         text(canvas, "T", font16, pfd::kAmber, {365, 69});
@@ -438,7 +438,7 @@ void Pfd::drawVerticalSpeed(Canvas& canvas, const Frame& frame) {
         }
     });
 
-    const bool unpoweredSide = side == 1 ? ahrs->side1Unpowered : ahrs->side2Unpowered;
+    const bool unpoweredSide = side == 1 ? ahrs->side1Unpowered() : ahrs->side2Unpowered();
     // A vertical speed that is not a number shows the failed indicator, never a needle from it.
     if (unpoweredSide || !std::isfinite(frame.unit->verticalSpeed)) {
         canvas.resetClip();

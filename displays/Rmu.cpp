@@ -42,7 +42,7 @@ int32_t characterCount(std::string_view text) {
 } // namespace
 
 Rmu::Rmu(int32_t side)
-    : ownSide(side), controlledSide(side),
+    : ownSide_(side), controlledSide_(side),
       font12(privateFontCollection().face("Arial Narrow"), 12.0),
       font14(privateFontCollection().face("Arial Narrow"), 14.0),
       font16(privateFontCollection().face("Arial Narrow"), 16.0),
@@ -84,17 +84,17 @@ void Rmu::loadSettings(Aircraft& plane) {
 void Rmu::addElectricLoad(Aircraft& plane, BusLoads& loads) {
     const Electric* electric = plane.electric();
     const bool masterOn =
-        electric && (ownSide == 1 ? electric->avionicsMaster1 : electric->avionicsMaster2);
+        electric && (ownSide_ == 1 ? electric->avionicsMaster1 : electric->avionicsMaster2);
     if (masterOn && !unpowered) {
-        loads[ownSide == 1 ? kSide1Bus : kSide2Bus] += kRmuLoad;
+        loads[ownSide_ == 1 ? kSide1Bus : kSide2Bus] += kRmuLoad;
     }
 }
 
 void Rmu::updatePower(Aircraft& plane) {
     const Electric* electric = plane.electric();
     const bool powered =
-        electric && (ownSide == 1 ? electric->avionicsMaster1 && electric->isPowered(kSide1Bus)
-                                  : electric->avionicsMaster2 && electric->isPowered(kSide2Bus));
+        electric && (ownSide_ == 1 ? electric->avionicsMaster1 && electric->isPowered(kSide1Bus)
+                                   : electric->avionicsMaster2 && electric->isPowered(kSide2Bus));
     unpowered = !powered;
 }
 
@@ -102,7 +102,7 @@ RadioUnit* Rmu::controlledUnit() const {
     if (!radio) {
         return nullptr;
     }
-    return controlledSide == 2 ? &radio->unit2 : &radio->unit1;
+    return controlledSide_ == 2 ? &radio->unit2 : &radio->unit1;
 }
 
 uint32_t Rmu::now() const {
@@ -113,8 +113,8 @@ void Rmu::resetCursor() {
     if (RadioUnit* unit = controlledUnit()) {
         unit->setComCursor(RadioUnit::kCursorStandby);
     }
-    selectedMemoryLine = -1;
-    memoryFirstLine = 0;
+    selectedMemoryLine_ = -1;
+    memoryFirstLine_ = 0;
 }
 
 void Rmu::setPage(int32_t newPage) {
@@ -134,7 +134,7 @@ int Rmu::draw(platform::gfx::Surface& surface, int, int, bool blank) {
     applyQuality(canvas);
     clearBackground(canvas, kWidth, kHeight);
     drawPage(canvas);
-    if (dimMode) {
+    if (dimMode_) {
         drawDimPage(canvas);
     }
     canvas.resetTransform();
@@ -210,7 +210,7 @@ void Rmu::drawDimPage(Canvas& canvas) {
 // Texts.
 
 Argb Rmu::titleColour() const {
-    return controlledSide == ownSide ? rmu::kWhite : rmu::kMagenta;
+    return controlledSide_ == ownSide_ ? rmu::kWhite : rmu::kMagenta;
 }
 
 void Rmu::drawText(Canvas& canvas, std::string_view text, const Font& font, Argb colour, double x,

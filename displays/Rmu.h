@@ -108,34 +108,16 @@ public:
 
     // The page shown; it changes only through setPage.
     int32_t page() const { return page_; }
-
-    int32_t ownSide;
-    int32_t controlledSide;
-    bool keyPressed = false;
-    bool dimMode = false;
-    bool fuelUseKg = false;
-    uint32_t comKeyTime = 0;
-    uint32_t navKeyTime = 0;
-    uint32_t adfKeyTime = 0;
-    uint32_t xpdrKeyTime = 0;
-    uint32_t versionsEntryTime = 0xFFFFFFFF;
-    uint32_t navBackupKeyTime = 0;
-    // The transponder mode the STANDBY toggle returns to; -1 before the first toggle.
-    int32_t savedTransponderMode = -1;
+    // The side the screen belongs to, and the side its pages show and tune (SIDE swaps it).
+    int32_t ownSide() const { return ownSide_; }
+    int32_t controlledSide() const { return controlledSide_; }
+    // A key is down: the next press counts only after its release.
+    bool keyPressed() const { return keyPressed_; }
+    // The dimming page is up: the knob sets the brightness.
+    bool dimMode() const { return dimMode_; }
     // The memory selected on a memory page, or -1; the first memory the page lists, 0 or 6.
-    int32_t selectedMemoryLine = -1;
-    int32_t memoryFirstLine = 0;
-    std::array<int32_t, kVariableCount> variableIds;
-    bool variablesRegistered = false;
-
-    Aircraft* aircraft = nullptr;
-    Radio* radio = nullptr;
-    Ahrs* ahrs = nullptr;
-    Adc* adc = nullptr;
-    JetEngine* engine1 = nullptr;
-    JetEngine* engine2 = nullptr;
-    FuelSystem* fuelSystem = nullptr;
-    Mechanisation* mechanisation = nullptr;
+    int32_t selectedMemoryLine() const { return selectedMemoryLine_; }
+    int32_t memoryFirstLine() const { return memoryFirstLine_; }
 
 private:
     // Texts, lines and shapes as the pages use them.
@@ -226,6 +208,32 @@ private:
     void pollNamedVariables();
 
     int32_t page_ = kRadioPage;
+    int32_t ownSide_;
+    int32_t controlledSide_;
+    bool keyPressed_ = false;
+    bool dimMode_ = false;
+    bool fuelUseKg = false;
+    uint32_t comKeyTime = 0;
+    uint32_t navKeyTime = 0;
+    uint32_t adfKeyTime = 0;
+    uint32_t xpdrKeyTime = 0;
+    uint32_t versionsEntryTime = 0xFFFFFFFF;
+    uint32_t navBackupKeyTime = 0;
+    // The transponder mode the STANDBY toggle returns to; -1 before the first toggle.
+    int32_t savedTransponderMode = -1;
+    int32_t selectedMemoryLine_ = -1;
+    int32_t memoryFirstLine_ = 0;
+    std::array<int32_t, kVariableCount> variableIds;
+    bool variablesRegistered = false;
+
+    Aircraft* aircraft = nullptr;
+    Radio* radio = nullptr;
+    Ahrs* ahrs = nullptr;
+    Adc* adc = nullptr;
+    JetEngine* engine1 = nullptr;
+    JetEngine* engine2 = nullptr;
+    FuelSystem* fuelSystem = nullptr;
+    Mechanisation* mechanisation = nullptr;
     platform::gfx::Font font12;
     platform::gfx::Font font14;
     platform::gfx::Font font16;

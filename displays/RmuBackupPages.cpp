@@ -185,12 +185,13 @@ void Rmu::drawNavBackupPage(Canvas& canvas) {
     const RadioUnit& unit = *controlledUnit();
     const AhrsUnit* heading = ahrs ? &ahrs->unit1 : nullptr;
     const bool headingValid =
-        heading && !(controlledSide == 2 ? heading->headingSide2 : heading->headingSide1).invalid;
+        heading &&
+        !(controlledSide_ == 2 ? heading->headingSide2() : heading->headingSide1).invalid;
     float h = 0.0f;
     if (heading) {
         h = finiteOr0(headingValid ? heading->heading
-                                   : (controlledSide == 2 ? heading->frozenHeading2
-                                                          : heading->frozenHeading1));
+                                   : (controlledSide_ == 2 ? heading->frozenHeading2()
+                                                           : heading->frozenHeading1()));
     }
     const bool navPowered = !unit.unpowered()[RadioUnit::kNavUnpowered];
     const bool navValid = unit.navSignal != 0 && unit.hasNav() && navPowered && headingValid;

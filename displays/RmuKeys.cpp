@@ -136,7 +136,7 @@ void Rmu::registerNamedVariables() {
     if (variablesRegistered) {
         return;
     }
-    const auto names = variableNames(ownSide);
+    const auto names = variableNames(ownSide_);
     for (std::size_t i = 0; i < names.size(); ++i) {
         variableIds[i] = panelServices().registerNamedVariable(names[i].c_str());
     }
@@ -169,14 +169,14 @@ void Rmu::onKey(int32_t key, uint32_t flags) {
     }
     if ((flags & kPress) != 0) {
         aircraft->rmuLastKeyTime = now();
-        if (!keyPressed) {
-            keyPressed = true;
-            if (dimMode && key != kDim) {
-                dimMode = false;
+        if (!keyPressed_) {
+            keyPressed_ = true;
+            if (dimMode_ && key != kDim) {
+                dimMode_ = false;
                 return;
             }
             if (key == kDim) {
-                dimMode = !dimMode;
+                dimMode_ = !dimMode_;
             } else if (key == kPge) {
                 controlledUnit()->setComCursor(RadioUnit::kCursorStandby);
                 setPage(kPageMenu);
@@ -206,8 +206,8 @@ void Rmu::onKey(int32_t key, uint32_t flags) {
             radioPageHeldKey(key);
         }
     }
-    if ((flags & (kRelease | kLeave)) != 0 && keyPressed) {
-        keyPressed = false;
+    if ((flags & (kRelease | kLeave)) != 0 && keyPressed_) {
+        keyPressed_ = false;
     }
 }
 
@@ -216,7 +216,7 @@ void Rmu::onKnob(int32_t knob, uint32_t) {
         return;
     }
     aircraft->rmuLastKeyTime = now();
-    if (dimMode) {
+    if (dimMode_) {
         setBrightness(brightness + (isKnobUp(knob) ? 5 : -5));
         return;
     }
@@ -299,7 +299,7 @@ void Rmu::radioPageKey(int32_t key, uint32_t) {
             radio->swapTransponderSide();
         } else {
             resetCursor();
-            controlledSide = controlledSide == 1 ? 2 : 1;
+            controlledSide_ = controlledSide_ == 1 ? 2 : 1;
         }
         break;
     case kSto:
@@ -443,30 +443,30 @@ void Rmu::memoryPageKey(int32_t key, bool nav) {
     RadioUnit& unit = *controlledUnit();
     const int32_t line = memoryLineOfKey(key);
     if (line >= 0) {
-        const int32_t memory = memoryFirstLine + line;
-        selectedMemoryLine = selectedMemoryLine == memory ? -1 : memory;
+        const int32_t memory = memoryFirstLine_ + line;
+        selectedMemoryLine_ = selectedMemoryLine_ == memory ? -1 : memory;
         return;
     }
     switch (key) {
     case kL5: {
-        selectedMemoryLine = -1;
+        selectedMemoryLine_ = -1;
         const bool full = nav ? unit.isNavMemoryPageFull() : unit.isComMemoryPageFull();
-        memoryFirstLine = memoryFirstLine == 0 && full ? RadioUnit::kMemoryPageSize : 0;
+        memoryFirstLine_ = memoryFirstLine_ == 0 && full ? RadioUnit::kMemoryPageSize : 0;
         break;
     }
     case kL6:
         setPage(kRadioPage);
         break;
     case kR5:
-        if (selectedMemoryLine != -1) {
-            nav ? unit.insertNavMemory(selectedMemoryLine)
-                : unit.insertComMemory(selectedMemoryLine);
+        if (selectedMemoryLine_ != -1) {
+            nav ? unit.insertNavMemory(selectedMemoryLine_)
+                : unit.insertComMemory(selectedMemoryLine_);
         }
         break;
     case kR6:
-        if (selectedMemoryLine != -1) {
-            nav ? unit.deleteNavMemory(selectedMemoryLine)
-                : unit.deleteComMemory(selectedMemoryLine);
+        if (selectedMemoryLine_ != -1) {
+            nav ? unit.deleteNavMemory(selectedMemoryLine_)
+                : unit.deleteComMemory(selectedMemoryLine_);
         }
         break;
     default:
@@ -475,16 +475,16 @@ void Rmu::memoryPageKey(int32_t key, bool nav) {
 }
 
 void Rmu::memoryPageKnob(int32_t knob, bool nav) {
-    if (selectedMemoryLine == -1) {
+    if (selectedMemoryLine_ == -1) {
         return;
     }
     RadioUnit& unit = *controlledUnit();
     if (nav) {
         const KnobStep step = frequencyStep(knob, 50);
-        unit.stepNavMemory(selectedMemoryLine, step.large, step.small);
+        unit.stepNavMemory(selectedMemoryLine_, step.large, step.small);
     } else {
         const KnobStep step = frequencyStep(knob, 25);
-        unit.stepComMemory(selectedMemoryLine, step.large, step.small);
+        unit.stepComMemory(selectedMemoryLine_, step.large, step.small);
     }
 }
 

@@ -118,11 +118,11 @@ void Rmu::drawRadioFrame(Canvas& canvas, const RadioUnit& unit) {
         canvas.fillRectangle(backgroundColor, cut);
         drawText(canvas, firstCharacters(text, characters), font12, colour, x, y);
     };
-    label(format("COM %d", controlledSide), 5, {16, 8, 34, 5}, 16, 6, labels);
+    label(format("COM %d", controlledSide_), 5, {16, 8, 34, 5}, 16, 6, labels);
     if (unit.sqActive()) {
         label("SQ", 2, {65, 8, 16, 5}, 65, 6, rmu::kWhite);
     }
-    label(format("NAV %d", controlledSide), 5, {96, 8, 32, 5}, 96, 6, labels);
+    label(format("NAV %d", controlledSide_), 5, {96, 8, 32, 5}, 96, 6, labels);
     label("ATC/TCAS", 8, {16, 88, 54, 5}, 16, 86, labels);
     const bool replying = TransponderMode != kTransponderStandby;
     canvas.fillRectangle(backgroundColor, {80, 85, 6, 10});
@@ -133,8 +133,8 @@ void Rmu::drawRadioFrame(Canvas& canvas, const RadioUnit& unit) {
     if (radio->identActive()) {
         label("ID", 2, {67, 88, 11, 4}, 67, 85, rmu::kYellow);
     }
-    label(format("ADF %d", controlledSide), 5, {96, 88, 32, 5}, 96, 86, labels);
-    const std::string tcas = format("TCAS DSPY %d", controlledSide);
+    label(format("ADF %d", controlledSide_), 5, {96, 88, 32, 5}, 96, 86, labels);
+    const std::string tcas = format("TCAS DSPY %d", controlledSide_);
     label(tcas, tcas.size(), {16, 153, 70, 5}, 16, 151, labels);
 }
 
@@ -198,7 +198,7 @@ void Rmu::drawMemoryPage(Canvas& canvas, bool nav) {
     const RadioUnit& unit = *controlledUnit();
     canvas.drawRectangle(rmu::kGreenPen, {10, 10, 160, 203});
     canvas.fillRectangle(backgroundColor, {16, 8, 34, 4});
-    drawText(canvas, firstCharacters(format(nav ? "NAV %d" : "COM %d", controlledSide), 5), font12,
+    drawText(canvas, firstCharacters(format(nav ? "NAV %d" : "COM %d", controlledSide_), 5), font12,
              titleColour(), 16, 5);
     if (!nav && unit.sqActive()) {
         canvas.fillRectangle(backgroundColor, {65, 8, 16, 4});
@@ -224,7 +224,7 @@ void Rmu::drawMemoryPage(Canvas& canvas, bool nav) {
     const auto& memories = nav ? unit.navMemories() : unit.comMemories();
     const auto& texts = nav ? unit.navMemoryTexts() : unit.comMemoryTexts();
     for (int32_t line = 0; line < RadioUnit::kMemoryPageSize; ++line) {
-        const auto memory = static_cast<std::size_t>(memoryFirstLine + line);
+        const auto memory = static_cast<std::size_t>(memoryFirstLine_ + line);
         const double y = 56 + 32 * (line % 3);
         const double numberRight = line < 3 ? 30 : 110;
         drawRightAligned(canvas, format("%d", static_cast<int32_t>(memory) + 1), font14,
@@ -235,8 +235,8 @@ void Rmu::drawMemoryPage(Canvas& canvas, bool nav) {
                    {x, x + 8.5, x + 17, x + 27.5, x + 34, x + 42.5}, y);
         }
     }
-    if (selectedMemoryLine != -1) {
-        const int32_t n = selectedMemoryLine % RadioUnit::kMemoryPageSize;
+    if (selectedMemoryLine_ != -1) {
+        const int32_t n = selectedMemoryLine_ % RadioUnit::kMemoryPageSize;
         canvas.drawRectangle(rmu::kCursorPen, {n < 3 ? 13.0 : 93.0, 56.0 + 32 * (n % 3), 74, 20});
     }
 }
@@ -244,7 +244,7 @@ void Rmu::drawMemoryPage(Canvas& canvas, bool nav) {
 // The page menu, ATC/TCAS control and system select pages.
 
 void Rmu::drawPageMenu(Canvas& canvas) {
-    drawTitle(canvas, format("SYSTEM %d PAGE MENU", controlledSide), 22, 158);
+    drawTitle(canvas, format("SYSTEM %d PAGE MENU", controlledSide_), 22, 158);
     drawPitched(canvas, "COM", font14, rmu::kGreen, 4, 8, 30);
     drawText(canvas, " MEMORY", font14, rmu::kGreen, 30, 30);
     drawPitched(canvas, "NAV", font14, rmu::kGreen, 4, 8, 56);
@@ -271,7 +271,7 @@ void Rmu::drawAtcTcasPage(Canvas& canvas) {
     drawText(canvas, unit.taDisplayManual() ? "MANUAL" : "AUTO", font14, rmu::kGreen, 86, 56);
     drawText(canvas, "FLIGHT ID:", font14, rmu::kCyan, 4, 94);
     drawPitched(canvas, radio->flightNumber(), font14, rmu::kWhite, 74, 8, 94);
-    drawText(canvas, format("ATC ALTITUDE %d", controlledSide), font14, rmu::kWhite, 4, 158);
+    drawText(canvas, format("ATC ALTITUDE %d", controlledSide_), font14, rmu::kWhite, 4, 158);
     if (adc) {
         float altitude = std::isfinite(adc->pressureAltitude) ? adc->pressureAltitude : 0.0f;
         // No negative zero just below sea level.
@@ -299,7 +299,7 @@ void Rmu::drawSystemSelectPage(Canvas& canvas) {
 // The maintenance pages.
 
 void Rmu::drawMaintDataPage(Canvas& canvas) {
-    drawTitle(canvas, format("MAINT DATA SYSTEM %d", controlledSide), 22, 158);
+    drawTitle(canvas, format("MAINT DATA SYSTEM %d", controlledSide_), 22, 158);
     drawCentred(canvas, "STRAPS", font14, rmu::kGreen, 0, kWidth, 30);
     drawCentred(canvas, "SOFTWARE VERSIONS", font14, rmu::kGreen, 0, kWidth, 56);
     drawCentred(canvas, "MAINTENANCE LOG", font14, rmu::kGreen, 0, kWidth, 94);
@@ -309,7 +309,7 @@ void Rmu::drawMaintDataPage(Canvas& canvas) {
 
 void Rmu::drawSetupPage(Canvas& canvas) {
     const RadioUnit& unit = *controlledUnit();
-    drawTitle(canvas, format("RMU SETUP SYSTEM %d", controlledSide), 23, 157);
+    drawTitle(canvas, format("RMU SETUP SYSTEM %d", controlledSide_), 23, 157);
     const auto setting = [&](const char* label, bool enabled, double y) {
         drawText(canvas, label, font14, rmu::kGreen, 4, y);
         drawPitched(canvas, enabled ? " ENABLED" : "DISABLED", font14, rmu::kWhite,
@@ -325,7 +325,7 @@ void Rmu::drawSetupPage(Canvas& canvas) {
 }
 
 void Rmu::drawSoftwareVersionsPage(Canvas& canvas) {
-    drawTitle(canvas, format("SOFTWARE VERSIONS SYS %d", controlledSide), 4, 176);
+    drawTitle(canvas, format("SOFTWARE VERSIONS SYS %d", controlledSide_), 4, 176);
     const uint32_t shown = now() - versionsEntryTime;
     uint32_t from = kVersionRowMs;
     for (const SoftwareVersion& row : kSoftwareVersions) {

@@ -491,7 +491,7 @@ PerfLearningInputs Fms::learningInputs() const {
     if (adc) {
         inputs.indicatedAirspeed = adc->indicatedAirspeed;
         inputs.indicatedAltitude = adc->indicatedAltitude;
-        inputs.simulatorWeightKg = adc->weight;
+        inputs.simulatorWeightKg = adc->weight();
     }
     if (ahrs) {
         inputs.onGround = ahrs->onGround;

@@ -19,7 +19,7 @@ constexpr uint32_t kLiftOffSettleMs = 3000;
 } // namespace
 
 int32_t referenceSpeed3(const Adc& adc) {
-    return adc.referenceSpeedUnset[2] ? 0 : adc.referenceSpeeds[2];
+    return adc.referenceSpeedUnset()[2] ? 0 : adc.referenceSpeeds()[2];
 }
 
 void Fms::updateVnav() {
@@ -47,7 +47,7 @@ VnavInputs Fms::vnavInputs() const {
         inputs.mmo = adc->maxOperatingMach > 0.0f ? adc->maxOperatingMach : Adc::mmo;
         inputs.gearLimitSpeed = adc->gearLimitSpeed;
         inputs.flapLimitSpeed = adc->flapLimitSpeed;
-        inputs.flapsOut = adc->flapAngle > 0.0f;
+        inputs.flapsOut = adc->flapAngle() > 0.0f;
         inputs.referenceSpeed3 = referenceSpeed3(*adc);
     }
     if (ahrs) {

@@ -5,8 +5,6 @@
 #include "gauges/PanelParts.h"
 #include "gauges/ScreenGauges.h"
 
-#include <algorithm>
-
 namespace tavi {
 
 namespace {
@@ -21,18 +19,9 @@ using platform::TooltipArgument;
 constexpr int kClockCopyDx = 24;
 constexpr int kClockCopyDy = 488;
 
-template <int Side>
-int32_t& displayMode(Clock& clock) {
-    return Side == 1 ? clock.displayMode1 : clock.displayMode2;
-}
-
 template <int Side, int Step>
 bool stepMode(int, int, uint32_t) {
-    return actOn(&Aircraft::clock, [](Clock& clock) {
-        int32_t& mode = displayMode<Side>(clock);
-        mode = std::clamp(mode + Step, static_cast<int32_t>(Clock::kDateMode),
-                          static_cast<int32_t>(Clock::kUtcMode));
-    });
+    return actOn(&Aircraft::clock, [](Clock& clock) { clock.stepDisplayMode(Side, Step); });
 }
 
 template <int Side>
@@ -62,7 +51,7 @@ const char* modeText() {
     return readyText([](const Aircraft& aircraft) {
         static constexpr const char* kModes[] = {"Date", "Local Time", "GMT Time"};
         Clock* clock = aircraft.clock();
-        const int32_t mode = clock ? displayMode<Side>(*clock) : -1;
+        const int32_t mode = clock ? clock->displayMode(Side) : -1;
         return mode >= 0 && mode < 3 ? kModes[mode] : "";
     });
 }
@@ -75,7 +64,7 @@ double modeIcon(GaugeElement& element) {
         Clock* clock = aircraft.clock();
         const int look = ThreeLooks ? lightingLook(aircraft) : panelLit(aircraft);
         setBright(element, look != Lights::kUnlit);
-        return 3.0 * (clock ? displayMode<Side>(*clock) : 0) + look;
+        return 3.0 * (clock ? clock->displayMode(Side) : 0) + look;
     });
 }
 
@@ -85,7 +74,7 @@ double secondsHand(GaugeElement& element) {
     return readyValue([&](const Aircraft& aircraft) {
         showOnlyIn(element, inLook(aircraft, Look));
         const Clock* clock = aircraft.clock();
-        const uint32_t ms = clock ? (Side == 1 ? clock->chrono1 : clock->chrono2) : 0;
+        const uint32_t ms = clock ? clock->chronometerMs(Side) : 0;
         return ((ms / 1000) % 60) * 6.0;
     });
 }

@@ -57,7 +57,7 @@ bool selectNavSource(int, int, uint32_t) {
 template <int Sign>
 bool stepDecisionHeight(int, int, uint32_t) {
     return actOn(&Aircraft::radAlt, [](RadAlt& radAlt) {
-        const int32_t height = radAlt.decisionHeight;
+        const int32_t height = radAlt.decisionHeight();
         const bool large = Sign > 0 ? height >= 200 : height > 200;
         radAlt.setDecisionHeight(height + Sign * (large ? 10 : 5));
     });

@@ -333,7 +333,8 @@ void ProgressPage::drawTrackSubPage() const {
         const bool magnetic = fms.heading.activeMag;
         const double heading = magnetic ? ahrs->unit1.token81Value : ahrs->unit1.token86Value;
         const bool tracking = gps->groundSpeed >= kTrackingSpeed;
-        const double track = tracking ? (magnetic ? gps->magneticTrack : gps->trueTrack) : heading;
+        const double track =
+            tracking ? (magnetic ? gps->magneticTrack() : gps->trueTrack) : heading;
         const double drift =
             tracking ? std::fabs(normalize180(ahrs->unit1.token86Value - gps->trueTrack)) : 0.0;
         screen.putText(4, 1, FmsParser::formatCourse(track, !magnetic), CduColour::Green, true,

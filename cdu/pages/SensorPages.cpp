@@ -229,7 +229,7 @@ void SensorPages::drawGpsPosition() const {
     }
     const double speed = sensor->groundSpeed;
     putValue(screen, 3, 9, format("%1.0f", speed), false);
-    screen.putTextRight(4, 23, format("%1.0f", sensor->gpsAltitude * kFeetPerMetre),
+    screen.putTextRight(4, 23, format("%1.0f", sensor->gpsAltitude() * kFeetPerMetre),
                         CduColour::Cyan, true, false);
     const Ahrs* ahrs = fms.owner()->ahrs();
     const double heading = (ahrs ? ahrs->unit1.heading : 0.0f) * kRadiansPerDegree;

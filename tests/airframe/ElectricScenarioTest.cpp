@@ -141,7 +141,7 @@ TEST(ElectricScenarioTest, ALostBusTakesItsSystemsPowerAwayInTheNextFrame) {
     scenario.batteriesOn();
     scenario.step(2);
     ASSERT_FALSE(scenario.eicas().unpowered());
-    ASSERT_TRUE(scenario.aws().channel1Powered && scenario.aws().channel2Powered);
+    ASSERT_TRUE(scenario.aws().channel1Powered() && scenario.aws().channel2Powered());
 
     scenario.request("TaviBatt1Click");
     scenario.request("TaviBatt2Click");
@@ -150,7 +150,7 @@ TEST(ElectricScenarioTest, ALostBusTakesItsSystemsPowerAwayInTheNextFrame) {
     scenario.step();
     EXPECT_TRUE(scenario.eicas().unpowered());
     EXPECT_EQ(scenario.eicas().powerLossTimeMs(), scenario.aircraft().simTimeMs);
-    EXPECT_FALSE(scenario.aws().channel1Powered || scenario.aws().channel2Powered);
+    EXPECT_FALSE(scenario.aws().channel1Powered() || scenario.aws().channel2Powered());
     scenario.step();
     EXPECT_FALSE(scenario.eicas().cautionFlash());
     EXPECT_FALSE(scenario.messages().empty()) << "a dark unit keeps its list";

@@ -445,7 +445,7 @@ TEST(LightsTest, SignChimeNeedsTheAuralUnitsPowerButTheSignTogglesAnyway) {
     ASSERT_TRUE(scenario.hasSounds());
     scenario.park();
     scenario.step(2);
-    ASSERT_FALSE(scenario.aws().channel1Powered || scenario.aws().channel2Powered);
+    ASSERT_FALSE(scenario.aws().channel1Powered() || scenario.aws().channel2Powered());
 
     scenario.request("TaviFstnLtClick");
     scenario.step();

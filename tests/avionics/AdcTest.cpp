@@ -72,7 +72,7 @@ TEST_F(AdcTest, AltitudesAndTemperaturesComeFromTheSimulator) {
     scenario.step(2);
     EXPECT_NEAR(adc().indicatedAltitude, 5000.0f + 777.0f, 1.0f) << "with the main setting";
     EXPECT_NEAR(adc().pressureAltitude, 5000.0f, 0.01f) << "the setting's correction taken out";
-    EXPECT_NEAR(scenario.baro().staticPressure, Baro::pressureAtAltitude(5000.0), 1e-5);
+    EXPECT_NEAR(scenario.baro().staticPressure(), Baro::pressureAtAltitude(5000.0), 1e-5);
     EXPECT_NEAR(adc().indicatedAirspeed, 250.0f, 0.01f);
     EXPECT_NEAR(adc().trueAltitude, 5249.34f, 0.01f);
     EXPECT_NEAR(adc().groundElevation, 328.08f, 0.01f);
@@ -190,11 +190,9 @@ TEST_F(AdcTest, MinimumSpeedIsLookedUpAgainOnlyWhenSomethingChanged) {
     const float atStart = adc().minimumSpeed;
     scenario.setWeight(15020.0);
     scenario.step();
-    EXPECT_FLOAT_EQ(adc().minimumSpeedWeight, 15000.0f) << "20 kg or less keeps the lookup";
-    EXPECT_FLOAT_EQ(adc().minimumSpeed, atStart);
+    EXPECT_FLOAT_EQ(adc().minimumSpeed, atStart) << "20 kg or less keeps the lookup";
     scenario.setWeight(15021.0);
     scenario.step();
-    EXPECT_FLOAT_EQ(adc().minimumSpeedWeight, 15021.0f);
     EXPECT_GT(adc().minimumSpeed, atStart);
 
     scenario.setFlaps(0.5f);
@@ -266,7 +264,6 @@ TEST_F(AdcTest, AirspeedSmoothingRestartsOnAJumpOfMoreThanTenKnots) {
     flyAt(205.0);
     scenario.step();
     EXPECT_NEAR(adc().smoothedAirspeed, 200.5f, 0.01f) << "0.1 of the step per frame";
-    EXPECT_FLOAT_EQ(adc().smoothedAirspeed, adc().airspeedFilterState);
     flyAt(216.0);
     scenario.step();
     EXPECT_NEAR(adc().smoothedAirspeed, 216.0f, 0.01f);
@@ -281,25 +278,25 @@ TEST_F(AdcTest, TrendShowsTheSpeedGainedInTenSeconds) {
         flyAt(cas);
         scenario.step();
     }
-    EXPECT_NEAR(adc().airspeedTrend, 15.0f, 0.3f) << "1.5 kt/s";
+    EXPECT_NEAR(adc().airspeedTrend(), 15.0f, 0.3f) << "1.5 kt/s";
 
     for (int frame = 0; frame < 180; ++frame) {
         cas += 5.0 / 18.0;
         flyAt(cas);
         scenario.step();
     }
-    EXPECT_FLOAT_EQ(adc().airspeedTrend, 30.0f) << "limited to 30 kt";
+    EXPECT_FLOAT_EQ(adc().airspeedTrend(), 30.0f) << "limited to 30 kt";
 
-    const float trend = adc().airspeedTrend;
+    const float trend = adc().airspeedTrend();
     scenario.module.simulator.simConnect.setPaused(true);
     flyAt(cas - 30.0);
     scenario.step(3);
-    EXPECT_FLOAT_EQ(adc().airspeedTrend, trend) << "a paused frame keeps it";
+    EXPECT_FLOAT_EQ(adc().airspeedTrend(), trend) << "a paused frame keeps it";
     scenario.module.simulator.simConnect.setPaused(false);
 
     scenario.panel().setVariable("IS SLEW ACTIVE", 0, 1.0);
     scenario.step();
-    EXPECT_FLOAT_EQ(adc().airspeedTrend, 0.0f);
+    EXPECT_FLOAT_EQ(adc().airspeedTrend(), 0.0f);
 }
 
 struct PhaseCase {
@@ -340,8 +337,11 @@ TEST_P(FlightPhaseTest, PhaseFollowsGroundContactRadioAltitudeAndV1) {
     SensorScenario scenario;
     scenario.start();
     Adc& adc = scenario.adc();
-    adc.referenceSpeeds[0] = 120;
-    adc.referenceSpeedUnset = {false, false, false, false};
+    for (int bug = 1; bug <= Adc::kSpeedBugCount; ++bug) {
+        adc.enterReferenceSpeed(bug);
+    }
+    adc.selectSpeedBug(1);
+    adc.stepSelectedReferenceSpeed(120 - Adc::kMinReferenceSpeed);
     scenario.setOnGround(row.onGroundBefore);
     scenario.setMach(Adc::machFromCasAtAltitude(row.cas, 0.0));
     scenario.setRadioAltitude(row.onGroundBefore ? 0.0f : 2500.0f);
@@ -354,8 +354,8 @@ TEST_P(FlightPhaseTest, PhaseFollowsGroundContactRadioAltitudeAndV1) {
     EXPECT_EQ(adc.flightPhase, row.expected);
     EXPECT_EQ(adc.flightPhaseChanged, row.expected != row.from);
     const bool climbedAway = row.from == kTakeoffPhase && row.expected == kAirbornePhase;
-    EXPECT_EQ(adc.referenceSpeedUnset[0] && adc.referenceSpeedUnset[1], climbedAway);
-    EXPECT_FALSE(adc.referenceSpeedUnset[2]);
+    EXPECT_EQ(adc.referenceSpeedUnset()[0] && adc.referenceSpeedUnset()[1], climbedAway);
+    EXPECT_FALSE(adc.referenceSpeedUnset()[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transitions, FlightPhaseTest, testing::ValuesIn(kPhaseCases),
@@ -364,15 +364,17 @@ INSTANTIATE_TEST_SUITE_P(Transitions, FlightPhaseTest, testing::ValuesIn(kPhaseC
                          });
 
 TEST_F(AdcTest, TouchdownAndLiftOffAreTimed) {
+    scenario.setRadioAltitude(0.0f);
     scenario.setOnGround(true);
     scenario.step();
-    const uint32_t touchdown = scenario.aircraft().simTimeMs;
-    EXPECT_EQ(adc().touchdownTime, touchdown);
-    scenario.run(2.0);
+    ASSERT_EQ(adc().flightPhase, kLandingPhase);
+    scenario.run(2.9);
+    EXPECT_EQ(adc().flightPhase, kLandingPhase) << "slow on the ground for less than 3 s";
+    scenario.run(0.2);
+    EXPECT_EQ(adc().flightPhase, kOnGroundPhase) << "3 s after the touchdown";
     scenario.setOnGround(false);
     scenario.step();
     EXPECT_EQ(adc().liftoffTime, scenario.aircraft().simTimeMs);
-    EXPECT_EQ(adc().touchdownTime, touchdown);
 }
 
 TEST_F(AdcTest, GearAndFlapLimitSpeeds) {
@@ -415,9 +417,9 @@ TEST_F(AdcTest, StallAngleOfAttackFallsWithTheFlaps) {
     for (const auto& row : cases) {
         scenario.setFlaps(row.flaps);
         scenario.step();
-        EXPECT_NEAR(adc().stallAngleOfAttack, row.stallAngle, 1e-4f) << row.flaps;
+        EXPECT_NEAR(adc().stallAngleOfAttack(), row.stallAngle, 1e-4f) << row.flaps;
         EXPECT_NEAR(adc().aoaMargin, row.margin, 1e-4f) << row.flaps;
-        EXPECT_EQ(adc().lowAoaMargin, row.low) << row.flaps;
+        EXPECT_EQ(adc().lowAoaMargin(), row.low) << row.flaps;
     }
     scenario.panel().setVariable("INCIDENCE ALPHA", 0, 20.0);
     scenario.step();
@@ -426,8 +428,8 @@ TEST_F(AdcTest, StallAngleOfAttackFallsWithTheFlaps) {
     scenario.setOnGround(true);
     scenario.step();
     EXPECT_FLOAT_EQ(adc().aoaMargin, 16.0f);
-    EXPECT_FALSE(adc().lowAoaMargin);
-    EXPECT_NEAR(adc().stallAngleOfAttack, 12.4f, 1e-4f) << "kept on the ground";
+    EXPECT_FALSE(adc().lowAoaMargin());
+    EXPECT_NEAR(adc().stallAngleOfAttack(), 12.4f, 1e-4f) << "kept on the ground";
 }
 
 TEST_F(AdcTest, DriftAngleInTheAirAndTheWindShownWithHysteresis) {
@@ -436,11 +438,11 @@ TEST_F(AdcTest, DriftAngleInTheAirAndTheWindShownWithHysteresis) {
     scenario.step();
     EXPECT_NEAR(adc().driftAngle, 5.7106f, 1e-4f);
     scenario.run(5.0);
-    EXPECT_NEAR(adc().smoothedDriftAngle, 5.7106f, 1e-3f);
+    EXPECT_NEAR(adc().smoothedDriftAngle(), 5.7106f, 1e-3f);
     scenario.panel().setToken(kLongitudinalSpeedToken, 0.0);
     scenario.step();
     EXPECT_FLOAT_EQ(adc().driftAngle, 0.0f);
-    EXPECT_NEAR(adc().smoothedDriftAngle, 0.9f * 5.7106f, 1e-3f);
+    EXPECT_NEAR(adc().smoothedDriftAngle(), 0.9f * 5.7106f, 1e-3f);
 
     const struct {
         double windSpeed;
@@ -456,7 +458,7 @@ TEST_F(AdcTest, DriftAngleInTheAirAndTheWindShownWithHysteresis) {
         scenario.panel().setToken(kWindDirectionToken, 270.0);
         scenario.setOnGround(row.onGround);
         scenario.step();
-        EXPECT_EQ(adc().windShown, row.shown) << row.windSpeed;
+        EXPECT_EQ(adc().windShown(), row.shown) << row.windSpeed;
         EXPECT_FLOAT_EQ(adc().windSpeed, static_cast<float>(row.windSpeed));
     }
     EXPECT_FLOAT_EQ(adc().windDirection, 270.0f);
@@ -469,10 +471,9 @@ TEST_F(AdcTest, ASideThatRegainsPowerTestsItselfForAMinute) {
     const uint32_t lostAt = scenario.aircraft().simTimeMs;
     EXPECT_FALSE(adc().isAirspeedValid(0) || adc().isMachValid(0));
     EXPECT_TRUE(adc().isAirspeedValid(1));
-    EXPECT_EQ(adc().invalidSince, (std::array<uint32_t, 3>{lostAt, lostAt, lostAt}));
+    EXPECT_EQ(adc().invalidSince(), (std::array<uint32_t, 3>{lostAt, lostAt, lostAt}));
     EXPECT_TRUE(adc().validity[kAltitudeGroup][0].invalid);
     EXPECT_FALSE(adc().validity[kAltitudeGroup][0].previousInvalid);
-    EXPECT_FALSE(adc().powered[0]);
 
     adc().failed[0] = true;
     scenario.electric().avionicsMaster1 = true;
@@ -500,15 +501,15 @@ TEST_F(AdcTest, ElectricalLoadsAndEngineSettings) {
     EXPECT_FLOAT_EQ(mastersOff[Electric::kDcBus1], 5.0f);
     EXPECT_FLOAT_EQ(mastersOff[Electric::kEssentialBus1] + mastersOff[Electric::kEssentialBus2],
                     0.0f);
-    EXPECT_DOUBLE_EQ(adc().thrustDev, 0.0);
-    EXPECT_DOUBLE_EQ(adc().idleFuelFlowScalar, 0.5);
+    EXPECT_DOUBLE_EQ(adc().thrustDev(), 0.0);
+    EXPECT_DOUBLE_EQ(adc().idleFuelFlowScalar(), 0.5);
 }
 
 TEST(AdcSettingsTest, EngineSettingsAreRead) {
     SensorScenario scenario("[Engines]\nthrustDev=0.25\nidleFuelFlowScalar=0.8\n");
     scenario.start();
-    EXPECT_DOUBLE_EQ(scenario.adc().thrustDev, 0.25);
-    EXPECT_DOUBLE_EQ(scenario.adc().idleFuelFlowScalar, 0.8);
+    EXPECT_DOUBLE_EQ(scenario.adc().thrustDev(), 0.25);
+    EXPECT_DOUBLE_EQ(scenario.adc().idleFuelFlowScalar(), 0.8);
 }
 
 TEST(AdcPowerTest, WithoutAnyPowerTheSetReferenceSpeedsAreHidden) {
@@ -516,11 +517,15 @@ TEST(AdcPowerTest, WithoutAnyPowerTheSetReferenceSpeedsAreHidden) {
     scenario.start();
     Adc& adc = scenario.adc();
     ASSERT_FALSE(scenario.electric().networkPowered);
-    adc.referenceSpeedUnset = {false, true, false, true};
-    adc.referenceSpeedStates = {2, 1, 1, 1};
+    adc.enterReferenceSpeed(1);
+    adc.enterReferenceSpeed(3);
+    for (int bug : {2, 4, 1}) {
+        adc.selectSpeedBug(bug);
+    }
+    ASSERT_EQ(adc.referenceSpeedStates(), (std::array<int32_t, 4>{2, 1, 0, 1}));
     scenario.step();
-    EXPECT_EQ(adc.referenceSpeedUnset, (std::array<bool, 4>{true, true, true, true}));
-    EXPECT_EQ(adc.referenceSpeedStates, (std::array<int32_t, 4>{0, 1, 0, 1}));
+    EXPECT_EQ(adc.referenceSpeedUnset(), (std::array<bool, 4>{true, true, true, true}));
+    EXPECT_EQ(adc.referenceSpeedStates(), (std::array<int32_t, 4>{0, 1, 0, 1}));
 }
 
 TEST_F(AdcTest, ZuluTimeKeepsItsLastValueWhenTheSimulatorCannotTell) {

@@ -25,9 +25,7 @@ TEST(AhrsTest, FirstFrameShowsTheRawAttitudeThenEachUnitSmoothsItsOwnSide) {
     scenario.panel().setVariable(kPitch, 1, 0.0);
     scenario.panel().setVariable(kBank, 1, 0.0);
     scenario.step();
-    EXPECT_FLOAT_EQ(unit1.rawPitch, 0.0f);
     EXPECT_FLOAT_EQ(unit1.pitch, 8.0f);
-    EXPECT_FLOAT_EQ(unit1.smoothedPitch, 8.0f);
     EXPECT_FLOAT_EQ(unit1.bank, -16.0f);
     EXPECT_FLOAT_EQ(unit2.pitch, 4.0f) << "unit 2 reads index 2";
     scenario.step();
@@ -61,10 +59,10 @@ TEST(AhrsTest, VerticalSpeedTokenCopiesHeadingRateAndOnGroundFollowTheSimulator)
     scenario.step();
     const AhrsUnit& unit = scenario.ahrs().unit2;
     EXPECT_NEAR(unit.verticalSpeed, 1000.0f, 0.01f);
-    EXPECT_NEAR(unit.verticalSpeedTenth, 100.0f, 0.001f);
+    EXPECT_NEAR(unit.verticalSpeedTenth(), 100.0f, 0.001f);
     EXPECT_FLOAT_EQ(unit.token81Value, 90.0f);
     EXPECT_FLOAT_EQ(unit.token86Value, 93.0f);
-    EXPECT_FLOAT_EQ(unit.token82Value, -3.0f);
+    EXPECT_FLOAT_EQ(unit.token82Value(), -3.0f);
     EXPECT_FLOAT_EQ(unit.headingRate, 3.0f);
     EXPECT_TRUE(scenario.ahrs().onGround);
 
@@ -79,37 +77,35 @@ TEST(AhrsTest, AMasterSwitchOffInvalidatesItsSideInUnitOneOnly) {
     scenario.start();
     scenario.step();
     Ahrs& ahrs = scenario.ahrs();
-    ASSERT_FALSE(ahrs.unit1.attitudeSide2.invalid || ahrs.side2Unpowered);
+    ASSERT_FALSE(ahrs.unit1.attitudeSide2().invalid || ahrs.side2Unpowered());
 
     scenario.electric().avionicsMaster2 = false;
     scenario.step();
     const uint32_t lostAt = scenario.aircraft().simTimeMs;
     const AhrsUnit& unit1 = ahrs.unit1;
-    EXPECT_TRUE(unit1.attitudeSide2.invalid && unit1.headingSide2.invalid);
-    EXPECT_FALSE(unit1.attitudeSide2.previousInvalid) << "newly failed: the screens flash it";
-    EXPECT_FALSE(unit1.attitudeSide1.invalid || unit1.headingSide1.invalid);
-    EXPECT_EQ(unit1.attitudeInvalidSince, lostAt);
-    EXPECT_EQ(unit1.headingInvalidSince, lostAt);
-    EXPECT_FLOAT_EQ(unit1.frozenHeading2, 270.0f);
-    EXPECT_TRUE(ahrs.side2Unpowered);
-    EXPECT_FALSE(ahrs.side2WasUnpowered);
-    EXPECT_FALSE(ahrs.side1Unpowered);
+    EXPECT_TRUE(unit1.attitudeSide2().invalid && unit1.headingSide2().invalid);
+    EXPECT_FALSE(unit1.attitudeSide2().previousInvalid) << "newly failed: the screens flash it";
+    EXPECT_FALSE(unit1.attitudeSide1().invalid || unit1.headingSide1.invalid);
+    EXPECT_EQ(unit1.attitudeInvalidSince(), lostAt);
+    EXPECT_EQ(unit1.headingInvalidSince(), lostAt);
+    EXPECT_FLOAT_EQ(unit1.frozenHeading2(), 270.0f);
+    EXPECT_TRUE(ahrs.side2Unpowered());
+    EXPECT_FALSE(ahrs.side1Unpowered());
 
     scenario.panel().setVariable(kHeading, 1, 10.0);
     scenario.step();
-    EXPECT_TRUE(unit1.headingSide2.previousInvalid);
-    EXPECT_EQ(unit1.headingInvalidSince, lostAt) << "only a new failure moves the time";
-    EXPECT_FLOAT_EQ(unit1.frozenHeading2, 270.0f);
-    EXPECT_TRUE(ahrs.side2WasUnpowered);
+    EXPECT_TRUE(unit1.headingSide2().previousInvalid);
+    EXPECT_EQ(unit1.headingInvalidSince(), lostAt) << "only a new failure moves the time";
+    EXPECT_FLOAT_EQ(unit1.frozenHeading2(), 270.0f);
 
     const AhrsUnit& unit2 = ahrs.unit2;
-    EXPECT_FALSE(unit2.attitudeSide2.invalid || unit2.headingSide2.invalid ||
-                 unit2.attitudeSide1.invalid || unit2.headingSide1.invalid);
+    EXPECT_FALSE(unit2.attitudeSide2().invalid || unit2.headingSide2().invalid ||
+                 unit2.attitudeSide1().invalid || unit2.headingSide1.invalid);
 
     scenario.electric().avionicsMaster2 = true;
     scenario.step();
-    EXPECT_FALSE(unit1.attitudeSide2.invalid);
-    EXPECT_FALSE(ahrs.side2Unpowered);
+    EXPECT_FALSE(unit1.attitudeSide2().invalid);
+    EXPECT_FALSE(ahrs.side2Unpowered());
 }
 
 TEST(AhrsTest, EachAvionicsMasterSwitchOnDrawsFromItsEssentialBus) {

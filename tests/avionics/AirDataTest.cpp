@@ -133,22 +133,32 @@ TEST(SpeedBugTest, SelectingASpeedBugDeselectsTheOthersAndTogglesItself) {
                  {0, 4, 0, 4}, {2, 5, 2, 0}, {2, -1, 2, 0}};
     for (const auto& row : cases) {
         Adc adc;
-        adc.referenceSpeedStates = {1, 1, 1, 0};
+        // The first three shown, none selected.
+        for (int bug : {1, 2, 3, 3}) {
+            adc.selectSpeedBug(bug);
+        }
         if (row.selectedBefore != 0) {
-            adc.referenceSpeedStates[row.selectedBefore - 1] = 2;
+            adc.selectSpeedBug(row.selectedBefore);
         }
         EXPECT_EQ(adc.selectSpeedBug(row.index), row.returned) << row.index;
         EXPECT_EQ(adc.selectedSpeedBug(), row.selectedAfter) << row.index;
-        EXPECT_EQ(std::count(adc.referenceSpeedStates.begin(), adc.referenceSpeedStates.end(), 2),
-                  row.selectedAfter != 0 ? 1 : 0);
+        EXPECT_EQ(
+            std::count(adc.referenceSpeedStates().begin(), adc.referenceSpeedStates().end(), 2),
+            row.selectedAfter != 0 ? 1 : 0);
     }
 }
 
 TEST(SpeedBugTest, ReferenceSpeedsAreHeldBetween89And200) {
     Adc adc;
-    adc.referenceSpeeds = {40, 89, 150, 260};
-    adc.clampSpeedBugs();
-    EXPECT_EQ(adc.referenceSpeeds, (std::array<int32_t, 4>{89, 89, 150, 200}));
+    const struct {
+        int bug;
+        int step;
+    } steps[] = {{1, -49}, {3, 61}, {4, 171}};
+    for (const auto& row : steps) {
+        adc.selectSpeedBug(row.bug);
+        adc.stepSelectedReferenceSpeed(row.step);
+    }
+    EXPECT_EQ(adc.referenceSpeeds(), (std::array<int32_t, 4>{89, 89, 150, 200}));
 }
 
 } // namespace

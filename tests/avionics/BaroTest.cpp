@@ -60,7 +60,8 @@ TEST_F(BaroTest, MainSettingAltitudeFollowsTheSimulatorsSetting) {
         EXPECT_NEAR(baro().mainSettingHpa, row.hectopascals, 1e-3);
         EXPECT_NEAR(baro().mainSettingAltitude - 5000.0f, row.aboveStandard, 0.01f)
             << row.hectopascals;
-        EXPECT_FLOAT_EQ(baro().simSettingInHg, static_cast<float>(row.hectopascals * kInHgPerHpa));
+        EXPECT_FLOAT_EQ(baro().simSettingInHg(),
+                        static_cast<float>(row.hectopascals * kInHgPerHpa));
     }
 }
 
@@ -135,13 +136,13 @@ TEST_F(BaroTest, StandbySettingStaysInTheStandbyInstrument) {
     scenario.panel().setVariable("PRESSURE ALTITUDE", 0, 2000.0);
     scenario.panel().clearKeyEventsSent();
     baro().setStandbyBaroSetting(15.0f);
-    EXPECT_FLOAT_EQ(baro().standbySettingInHg, 16.0f);
+    EXPECT_FLOAT_EQ(baro().standbySettingInHg(), 16.0f);
     baro().setStandbyBaroSetting(1014.25f * 0.02953f);
     baro().incStandbyBaroSetting();
     baro().decStandbyBaroSetting();
     scenario.step();
     EXPECT_EQ(scenario.keyEventCount(kKohlsmanSet), 0);
-    EXPECT_NEAR(baro().standbySettingHpa, 1014.26f, 0.02f);
+    EXPECT_NEAR(baro().standbySettingHpa(), 1014.26f, 0.02f);
     EXPECT_NEAR(baro().standbySettingAltitude, 2029.6f, 0.5f);
     EXPECT_NEAR(baro().mainSettingAltitude, 2000.0f, 0.01f) << "the main setting is standard";
 }
@@ -149,11 +150,11 @@ TEST_F(BaroTest, StandbySettingStaysInTheStandbyInstrument) {
 TEST_F(BaroTest, BarometricAltitudeComesFromTheSimulatorsPressure) {
     scenario.panel().setVariable("BAROMETER PRESSURE", 0, Baro::pressureAtAltitude(12000.0));
     scenario.step();
-    EXPECT_NEAR(baro().barometricAltitude, 12000.0f, 0.01f);
-    EXPECT_DOUBLE_EQ(baro().barometricPressurePsi, Baro::pressureAtAltitude(12000.0));
+    EXPECT_NEAR(baro().barometricAltitude(), 12000.0f, 0.01f);
+    EXPECT_DOUBLE_EQ(baro().barometricPressurePsi(), Baro::pressureAtAltitude(12000.0));
 
     baro().updateStaticPressure(20000.0);
-    EXPECT_DOUBLE_EQ(baro().staticPressure, Baro::pressureAtAltitude(20000.0));
+    EXPECT_DOUBLE_EQ(baro().staticPressure(), Baro::pressureAtAltitude(20000.0));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "avionics/Clock.h"
 
 #include "support/AvionicsBench.h"
+#include "support/ZuluDate.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@ class ClockTest : public testing::Test {
 protected:
     Clock& clock() { return *bench.aircraft().clock(); }
     bool firstHalfSecond() { return bench.now() % 1000 < 500; }
-
-    void setDate(double year, double month, double day) {
-        sim::CalculatorResult result;
-        result.number = year;
-        bench.panel().setCalculatorResult("(P:ZULU YEAR, number)", result);
-        result.number = month;
-        bench.panel().setCalculatorResult("(P:ZULU MONTH OF YEAR, number)", result);
-        result.number = day;
-        bench.panel().setCalculatorResult("(P:ZULU DAY OF MONTH, number)", result);
-    }
 
     AvionicsBench bench;
 };
@@ -34,12 +25,12 @@ TEST_F(ClockTest, TimeColonsBlinkEveryHalfSecond) {
     for (int frame = 0; frame < 36; ++frame) {
         bench.step();
         if (firstHalfSecond()) {
-            EXPECT_EQ(clock().utcText, "14:05") << bench.now();
-            EXPECT_EQ(clock().localTimeText, "09:07") << bench.now();
+            EXPECT_EQ(clock().utcText(), "14:05") << bench.now();
+            EXPECT_EQ(clock().localTimeText(), "09:07") << bench.now();
             ++withColon;
         } else {
-            EXPECT_EQ(clock().utcText, "14 05") << bench.now();
-            EXPECT_EQ(clock().localTimeText, "09 07") << bench.now();
+            EXPECT_EQ(clock().utcText(), "14 05") << bench.now();
+            EXPECT_EQ(clock().localTimeText(), "09 07") << bench.now();
             ++withoutColon;
         }
     }
@@ -66,19 +57,19 @@ TEST_F(ClockTest, TimesOfDayStayBelowTwentyFourHours) {
         do {
             bench.step();
         } while (!firstHalfSecond());
-        EXPECT_EQ(clock().utcText, row.utc) << row.zuluSeconds;
-        EXPECT_EQ(clock().localTimeText, row.local) << row.localHours;
+        EXPECT_EQ(clock().utcText(), row.utc) << row.zuluSeconds;
+        EXPECT_EQ(clock().localTimeText(), row.local) << row.localHours;
     }
 }
 
 TEST_F(ClockTest, DateShowsTheYearForTwoSecondsThenDayAndMonth) {
-    setDate(2006, 12, 25);
+    setZuluDate(bench.panel(), 2006, 12, 25);
     bool sawYear = false;
     bool sawDayMonth = false;
     for (int frame = 0; frame < 4 * 18; ++frame) {
         bench.step();
         const bool yearShown = bench.now() % 4000 < 2000;
-        EXPECT_EQ(clock().dateText, yearShown ? " 2006" : "25 12") << bench.now();
+        EXPECT_EQ(clock().dateText(), yearShown ? " 2006" : "25 12") << bench.now();
         sawYear = sawYear || yearShown;
         sawDayMonth = sawDayMonth || !yearShown;
     }
@@ -86,14 +77,14 @@ TEST_F(ClockTest, DateShowsTheYearForTwoSecondsThenDayAndMonth) {
 }
 
 TEST_F(ClockTest, ADateTheSimulatorCannotGiveKeepsTheLastOne) {
-    setDate(2006, 12, 25);
+    setZuluDate(bench.panel(), 2006, 12, 25);
     bench.stepBy(2.5);
-    ASSERT_EQ(clock().dateText, "25 12");
+    ASSERT_EQ(clock().dateText(), "25 12");
     sim::CalculatorResult failure;
     failure.succeeds = false;
     bench.panel().setCalculatorResult("(P:ZULU DAY OF MONTH, number)", failure);
     bench.step();
-    EXPECT_EQ(clock().dateText, "25 12");
+    EXPECT_EQ(clock().dateText(), "25 12");
 }
 
 struct DurationCase {
@@ -116,29 +107,25 @@ const DurationCase kDurations[] = {
 
 class ClockDurationTest : public ClockTest, public testing::WithParamInterface<DurationCase> {};
 
-// A time of whole minutes less 1 ms reads the minute before; so the test adds 30 s.
+// A time of whole minutes less 1 ms reads the minute before; so the times run 30 s further.
 TEST_P(ClockDurationTest, ElapsedTimeAndChronometerReadHoursAndMinutes) {
     const DurationCase& row = GetParam();
-    const uint32_t ms = row.minutes * 60000 + 30000;
-    clock().elapsed1 = ms;
-    clock().elapsed2 = ms;
-    clock().chrono1 = ms;
-    clock().chronoState1 = Clock::kChronoStopped;
-    bench.step();
-    EXPECT_EQ(clock().elapsedText1, row.steady) << "on the ground the colon stands";
-    EXPECT_EQ(clock().elapsedText2, row.steady);
-    EXPECT_EQ(clock().chronoText1, row.steady) << "a stopped chronometer's colon stands";
-
     bench.fms.airborne = true;
-    clock().chronoState1 = Clock::kChronoRunning;
+    clock().chronoButton1();
+    bench.stepBy(row.minutes * 60.0 + 30.0);
     for (int frame = 0; frame < 18; ++frame) {
-        clock().elapsed1 = ms;
-        clock().chrono1 = ms;
         bench.step();
         const char* expected = firstHalfSecond() ? row.steady : row.blinking;
-        EXPECT_EQ(clock().elapsedText1, expected) << bench.now();
-        EXPECT_EQ(clock().chronoText1, expected) << bench.now();
+        EXPECT_EQ(clock().elapsedText(1), expected) << bench.now();
+        EXPECT_EQ(clock().chronoText(1), expected) << bench.now();
     }
+
+    bench.fms.airborne = false;
+    clock().chronoButton1();
+    bench.step();
+    EXPECT_EQ(clock().elapsedText(1), row.steady) << "on the ground the colon stands";
+    EXPECT_EQ(clock().elapsedText(2), row.steady);
+    EXPECT_EQ(clock().chronoText(1), row.steady) << "a stopped chronometer's colon stands";
 }
 
 INSTANTIATE_TEST_SUITE_P(Durations, ClockDurationTest, testing::ValuesIn(kDurations));
@@ -146,121 +133,137 @@ INSTANTIATE_TEST_SUITE_P(Durations, ClockDurationTest, testing::ValuesIn(kDurati
 TEST_F(ClockTest, ElapsedTimeCountsOnlyWhileAirborneAndNotPaused) {
     bench.step();
     bench.stepBy(10.0);
-    EXPECT_EQ(clock().elapsed1, 0u) << "on the ground";
+    EXPECT_EQ(clock().elapsedMs(1), 0u) << "on the ground";
 
     bench.fms.airborne = true;
     bench.stepBy(0.25);
     bench.stepBy(0.5);
-    EXPECT_EQ(clock().elapsed1, 750u);
-    EXPECT_EQ(clock().elapsed2, 750u);
+    EXPECT_EQ(clock().elapsedMs(1), 750u);
+    EXPECT_EQ(clock().elapsedMs(2), 750u);
 
     bench.pause(true);
     bench.stepBy(60.0);
-    EXPECT_EQ(clock().elapsed1, 750u);
+    EXPECT_EQ(clock().elapsedMs(1), 750u);
     bench.pause(false);
     bench.stepBy(0.25);
-    EXPECT_EQ(clock().elapsed1, 1000u);
+    EXPECT_EQ(clock().elapsedMs(1), 1000u);
 }
 
 TEST_F(ClockTest, ChronometerButtonStartsStopsAndResets) {
     clock().chronoButton1();
-    EXPECT_EQ(clock().chronoState1, Clock::kChronoRunning);
-    EXPECT_TRUE(clock().showChrono1);
+    EXPECT_EQ(clock().chronoState(1), Clock::kChronoRunning);
+    EXPECT_TRUE(clock().showsChronometer(1));
     bench.stepBy(1.5);
-    EXPECT_EQ(clock().chrono1, 1500u);
-    EXPECT_EQ(clock().chrono2, 0u) << "the other clock's chronometer stays";
+    EXPECT_EQ(clock().chronometerMs(1), 1500u);
+    EXPECT_EQ(clock().chronometerMs(2), 0u) << "the other clock's chronometer stays";
 
     bench.pause(true);
     bench.stepBy(3.0);
-    EXPECT_EQ(clock().chrono1, 1500u) << "paused";
+    EXPECT_EQ(clock().chronometerMs(1), 1500u) << "paused";
     bench.pause(false);
 
     clock().chronoButton1();
-    EXPECT_EQ(clock().chronoState1, Clock::kChronoStopped);
+    EXPECT_EQ(clock().chronoState(1), Clock::kChronoStopped);
     bench.stepBy(2.0);
-    EXPECT_EQ(clock().chrono1, 1500u);
-    EXPECT_TRUE(clock().showChrono1);
+    EXPECT_EQ(clock().chronometerMs(1), 1500u);
+    EXPECT_TRUE(clock().showsChronometer(1));
 
     clock().chronoButton1();
-    EXPECT_EQ(clock().chronoState1, Clock::kChronoReset);
-    EXPECT_EQ(clock().chrono1, 0u);
-    EXPECT_FALSE(clock().showChrono1);
+    EXPECT_EQ(clock().chronoState(1), Clock::kChronoReset);
+    EXPECT_EQ(clock().chronometerMs(1), 0u);
+    EXPECT_FALSE(clock().showsChronometer(1));
 
     clock().chronoButton2();
     bench.stepBy(0.5);
-    EXPECT_EQ(clock().chrono2, 500u);
-    EXPECT_TRUE(clock().showChrono2);
-    EXPECT_FALSE(clock().showChrono1);
+    EXPECT_EQ(clock().chronometerMs(2), 500u);
+    EXPECT_TRUE(clock().showsChronometer(2));
+    EXPECT_FALSE(clock().showsChronometer(1));
 }
 
 TEST_F(ClockTest, ModeButtonOnTheGroundResetsAShownElapsedTime) {
-    clock().elapsed1 = 90000;
-    clock().elapsed2 = 90000;
+    bench.fms.airborne = true;
+    bench.stepBy(90.0);
+    bench.fms.airborne = false;
     bench.step();
+    const uint32_t flown = clock().elapsedMs(2);
+    ASSERT_EQ(clock().elapsedMs(1), flown);
+    ASSERT_GT(flown, 0u);
 
     clock().modeButton1();
-    EXPECT_EQ(clock().elapsed1, 0u) << "reset, the window stays";
-    EXPECT_FALSE(clock().showChrono1);
-    EXPECT_EQ(clock().elapsed2, 90000u);
+    EXPECT_EQ(clock().elapsedMs(1), 0u) << "reset, the window stays";
+    EXPECT_FALSE(clock().showsChronometer(1));
+    EXPECT_EQ(clock().elapsedMs(2), flown);
     clock().modeButton1();
-    EXPECT_TRUE(clock().showChrono1) << "nothing to reset: the window switches";
+    EXPECT_TRUE(clock().showsChronometer(1)) << "nothing to reset: the window switches";
     clock().modeButton1();
-    EXPECT_FALSE(clock().showChrono1);
+    EXPECT_FALSE(clock().showsChronometer(1));
 
-    clock().showChrono2 = true;
+    clock().chronoButton2();
+    ASSERT_TRUE(clock().showsChronometer(2));
     clock().modeButton2();
-    EXPECT_FALSE(clock().showChrono2) << "the chronometer was shown: back to the elapsed time";
-    EXPECT_EQ(clock().elapsed2, 90000u);
+    EXPECT_FALSE(clock().showsChronometer(2))
+        << "the chronometer was shown: back to the elapsed time";
+    EXPECT_EQ(clock().elapsedMs(2), flown);
 }
 
 TEST_F(ClockTest, ModeButtonInFlightOnlySwitchesTheWindow) {
     bench.fms.airborne = true;
-    bench.step();
-    clock().elapsed1 = 90000;
+    bench.stepBy(90.0);
+    const uint32_t flown = clock().elapsedMs(1);
+    ASSERT_GT(flown, 0u);
     clock().modeButton1();
-    EXPECT_TRUE(clock().showChrono1);
+    EXPECT_TRUE(clock().showsChronometer(1));
     clock().modeButton1();
-    EXPECT_FALSE(clock().showChrono1);
-    EXPECT_EQ(clock().elapsed1, 90000u);
+    EXPECT_FALSE(clock().showsChronometer(1));
+    EXPECT_EQ(clock().elapsedMs(1), flown);
 }
 
 TEST_F(ClockTest, AClockWithoutPowerLosesItsChronometer) {
     clock().chronoButton1();
     clock().chronoButton2();
     bench.stepBy(1.0);
-    ASSERT_EQ(clock().chrono1, 1000u);
+    ASSERT_EQ(clock().chronometerMs(1), 1000u);
 
     bench.network.power({Electric::kDcBus1, Electric::kDcBus2});
     bench.step(2);
-    EXPECT_FALSE(clock().clock1Powered);
-    EXPECT_TRUE(clock().clock2Powered);
-    EXPECT_EQ(clock().chronoState1, Clock::kChronoReset);
-    EXPECT_EQ(clock().chrono1, 0u);
-    EXPECT_EQ(clock().chronoState2, Clock::kChronoRunning);
-    EXPECT_GT(clock().chrono2, 1000u);
+    EXPECT_FALSE(clock().isPowered(1));
+    EXPECT_TRUE(clock().isPowered(2));
+    EXPECT_EQ(clock().chronoState(1), Clock::kChronoReset);
+    EXPECT_EQ(clock().chronometerMs(1), 0u);
+    EXPECT_EQ(clock().chronoState(2), Clock::kChronoRunning);
+    EXPECT_GT(clock().chronometerMs(2), 1000u);
 
     clock().chronoButton2();
     bench.network.power({Electric::kEssentialBus1});
     bench.step(2);
-    EXPECT_EQ(clock().chronoState2, Clock::kChronoReset) << "a stopped one goes too";
+    EXPECT_EQ(clock().chronoState(2), Clock::kChronoReset) << "a stopped one goes too";
 }
 
 TEST_F(ClockTest, EachPoweredClockDrawsOneAmpere) {
-    for (const auto& [bus3, bus2] : {std::pair{true, true}, std::pair{true, false},
-                                     std::pair{false, true}, std::pair{false, false}}) {
-        clock().clock1Powered = bus3;
-        clock().clock2Powered = bus2;
+    const struct {
+        std::initializer_list<int> buses;
+        bool clock1;
+        bool clock2;
+    } cases[] = {{{Electric::kEssentialBus1, Electric::kDcBus2}, true, true},
+                 {{Electric::kEssentialBus1}, true, false},
+                 {{Electric::kDcBus2}, false, true},
+                 {{}, false, false}};
+    for (const auto& c : cases) {
+        bench.network.power(c.buses);
+        bench.step(2);
+        ASSERT_EQ(clock().isPowered(1), c.clock1);
+        ASSERT_EQ(clock().isPowered(2), c.clock2);
         BusLoads loads;
         clock().addElectricLoad(bench.aircraft(), loads);
-        EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus1], bus3 ? 1.0f : 0.0f);
-        EXPECT_FLOAT_EQ(loads[Electric::kDcBus2], bus2 ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(loads[Electric::kEssentialBus1], c.clock1 ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(loads[Electric::kDcBus2], c.clock2 ? 1.0f : 0.0f);
     }
 }
 
 TEST_F(ClockTest, StartsShowingUtcInBothUpperWindows) {
-    EXPECT_EQ(clock().displayMode1, Clock::kUtcMode);
-    EXPECT_EQ(clock().displayMode2, Clock::kUtcMode);
-    EXPECT_TRUE(clock().started);
+    EXPECT_EQ(clock().displayMode(1), Clock::kUtcMode);
+    EXPECT_EQ(clock().displayMode(2), Clock::kUtcMode);
+    EXPECT_TRUE(clock().started());
 }
 
 } // namespace

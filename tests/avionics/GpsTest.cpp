@@ -48,7 +48,7 @@ TEST_P(GpsTrackTest, TracksAreTheHeadingsPlusTheDriftExceptStandingOnTheGround) 
     bench.panel().setVariable("GPS GROUND MAGNETIC TRACK", 0, 123.0);
     bench.panel().setVariable("GPS GROUND TRUE TRACK", 0, 124.0);
     fly(row.groundSpeed, row.onGround, row.drift);
-    EXPECT_FLOAT_EQ(gps().magneticTrack, row.magneticTrack);
+    EXPECT_FLOAT_EQ(gps().magneticTrack(), row.magneticTrack);
     EXPECT_FLOAT_EQ(gps().trueTrack, row.trueTrack);
     EXPECT_FLOAT_EQ(gpsTrueTrack(), row.trueTrack);
     EXPECT_FLOAT_EQ(gps().groundSpeed, static_cast<float>(row.groundSpeed));
@@ -67,7 +67,7 @@ TEST_F(GpsTest, PositionComesFromTheSimulatorsFixedPointTokens) {
     bench.step();
     EXPECT_NEAR(gps().latitude, 47.449, 1e-9);
     EXPECT_NEAR(gps().longitude, -122.309, 1e-9);
-    EXPECT_DOUBLE_EQ(gps().gpsAltitude, 132.5);
+    EXPECT_DOUBLE_EQ(gps().gpsAltitude(), 132.5);
 
     bench.panel().setToken(kLongitudeToken, 179.999 / 360.0 * std::ldexp(1.0, 48));
     bench.step();

@@ -723,7 +723,7 @@ TEST_P(GpwsApproachTest, MinimumsAndAltitudeCallouts) {
     const ApproachCase& row = GetParam();
     GpwsBench bench;
     ASSERT_TRUE(bench.soundsInstalled);
-    bench.radAlt->decisionHeight = row.decisionHeight;
+    bench.radAlt->setDecisionHeight(row.decisionHeight);
     if (row.glideSlopeMode) {
         bench.coupleIls();
     }
@@ -794,7 +794,7 @@ TEST_F(GpwsTest, MinimumsArm5SecondsAfterLeavingTheGround) {
 }
 
 TEST_F(GpwsTest, ATerrainAlertSilencesTheOtherCallouts) {
-    bench.radAlt->decisionHeight = 200;
+    bench.radAlt->setDecisionHeight(200);
     Flight approach{.radioAltitude = 1500.0f,
                     .airspeed = 130.0f,
                     .flaps = 45.0f,

@@ -32,11 +32,11 @@ INSTANTIATE_TEST_SUITE_P(Altitudes, RadAltDisplayTest,
 
 TEST(RadAltDecisionHeightTest, StaysWithin0To1000Feet) {
     RadAlt radAlt;
-    EXPECT_EQ(radAlt.decisionHeight, 200);
+    EXPECT_EQ(radAlt.decisionHeight(), 200);
     for (const auto& [set, stored] :
          {std::pair{-5, 0}, std::pair{1500, 1000}, std::pair{350, 350}, std::pair{1000, 1000}}) {
         radAlt.setDecisionHeight(set);
-        EXPECT_EQ(radAlt.decisionHeight, stored) << set;
+        EXPECT_EQ(radAlt.decisionHeight(), stored) << set;
     }
 }
 
@@ -69,8 +69,7 @@ TEST_F(RadAltTest, HeightIsTheSimulatorsRadioHeightLessTheAntennaOffsetInFeet) {
 TEST_F(RadAltTest, ClosureRateIsSampledEvery2SecondsAndStandsStillWhilePaused) {
     setHeight(1000.0);
     bench.stepBy(2.0);
-    const uint32_t sampled = radAlt().rateSampleTime;
-    ASSERT_EQ(sampled, bench.now());
+    const uint32_t sampled = bench.now();
     const float initial = radAlt().closureRate;
 
     // Descending 20 ft per half second: 2400 ft/min.
@@ -85,51 +84,47 @@ TEST_F(RadAltTest, ClosureRateIsSampledEvery2SecondsAndStandsStillWhilePaused) {
     setHeight(500.0);
     bench.stepBy(5.0);
     EXPECT_EQ(radAlt().closureRate, initial) << "paused frames add no time";
-    EXPECT_EQ(radAlt().rateSampleTime, sampled);
 
     bench.pause(false);
     setHeight(height - 20.0);
     bench.stepBy(0.5);
     EXPECT_EQ(bench.now() - sampled, 2000u);
-    EXPECT_NEAR(radAlt().closureRate, 2400.0f, 0.5f);
-    EXPECT_EQ(radAlt().previousClosureRate, initial);
-    EXPECT_EQ(radAlt().rateSampleTime, bench.now());
+    EXPECT_NEAR(radAlt().closureRate, 2400.0f, 0.5f) << "sampled 2 s after the last sample";
 
     setHeight(height + 20.0);
     bench.stepBy(2.0);
     EXPECT_NEAR(radAlt().closureRate, -1200.0f, 0.5f) << "climbing gives a negative closure";
-    EXPECT_NEAR(radAlt().previousClosureRate, 2400.0f, 0.5f);
 }
 
 TEST_F(RadAltTest, OneUnitAloneIsLowAtOrBelow2500Feet) {
     bench.network.avionicsMaster1 = false;
     setHeight(3000.0);
     bench.step(2);
-    EXPECT_FALSE(radAlt().side1Powered);
-    EXPECT_TRUE(radAlt().side2Powered);
-    EXPECT_FALSE(radAlt().singleChannelLow.holding());
+    EXPECT_FALSE(radAlt().side1Powered());
+    EXPECT_TRUE(radAlt().side2Powered());
+    EXPECT_FALSE(radAlt().singleChannelLow().holding());
 
     double height = 3000.0;
-    while (!radAlt().singleChannelLow.holding() && height > 2000.0) {
+    while (!radAlt().singleChannelLow().holding() && height > 2000.0) {
         height -= 10.0;
         setHeight(height);
         bench.step();
     }
     EXPECT_NEAR(height, 2500.0, 10.0);
-    EXPECT_EQ(radAlt().singleChannelLow.since(), bench.now());
+    EXPECT_EQ(radAlt().singleChannelLow().since(), bench.now());
 
     const uint32_t since = bench.now();
     setHeight(2000.0);
     bench.step(3);
-    EXPECT_TRUE(radAlt().singleChannelLow.holding());
-    EXPECT_EQ(radAlt().singleChannelLow.since(), since) << "the time is that of the change";
+    EXPECT_TRUE(radAlt().singleChannelLow().holding());
+    EXPECT_EQ(radAlt().singleChannelLow().since(), since) << "the time is that of the change";
 
     bench.network.avionicsMaster1 = true;
     bench.step();
-    EXPECT_FALSE(radAlt().singleChannelLow.holding()) << "both units";
+    EXPECT_FALSE(radAlt().singleChannelLow().holding()) << "both units";
     bench.network.power({});
     bench.step();
-    EXPECT_TRUE(radAlt().singleChannelLow.holding()) << "no unit";
+    EXPECT_TRUE(radAlt().singleChannelLow().holding()) << "no unit";
 }
 
 TEST_F(RadAltTest, RadAltFailStandsWhileNeitherUnitHasPower) {
@@ -139,7 +134,6 @@ TEST_F(RadAltTest, RadAltFailStandsWhileNeitherUnitHasPower) {
     // The EICAS unit keeps its essential bus.
     bench.network.power({Electric::kEssentialBus1, Electric::kEssentialBus2});
     bench.step(2);
-    EXPECT_TRUE(radAlt().allUnpowered);
     ASSERT_TRUE(shows("RAD ALT FAIL"));
     EicasDau& eicas = *bench.aircraft().eicasDau();
     const auto message =

@@ -5,6 +5,7 @@
 #include "support/AvionicsBench.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
+#include "support/ZuluDate.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -14,17 +15,38 @@
 namespace tavi::test {
 namespace {
 
+// Both clocks on the ground at 14:05 UTC, 09:07 local time, on 24 June 2021, after a flight of
+// 83 minutes. Clock 1 shows its chronometer, stopped at 3 h 10 min; clock 2 shows its elapsed
+// time, reset after the first 38 minutes of the flight. Each test starts with the colons
+// standing and the date showing day and month.
 class ClockDspyTest : public testing::Test {
 protected:
     ClockDspyTest() {
-        Clock& clock = *bench.aircraft().clock();
-        clock.utcText = "14:05";
-        clock.localTimeText = "09:07";
-        clock.dateText = "24/06/21";
-        clock.elapsedText1 = "1:23";
-        clock.elapsedText2 = " 0:45";
-        clock.chronoText1 = "03:10";
-        clock.chronoText2 = "00:00";
+        bench.adc.zuluSeconds = 14 * 3600 + 5 * 60;
+        bench.panel().setToken(kLocalHoursToken, 9.0);
+        bench.panel().setToken(kLocalMinutesToken, 7.0);
+        setZuluDate(bench.panel(), 2021, 6, 24);
+        clock().chronoButton1();
+        bench.stepBy(190 * 60.0 + 30.0);
+        clock().chronoButton1();
+        fly(38 * 60.0 + 10.0);
+        clock().modeButton2();
+        fly(45 * 60.0 + 10.0);
+        while (bench.now() % 4000 < 2000 || bench.now() % 1000 >= 500) {
+            bench.step();
+        }
+    }
+
+    void fly(double seconds) {
+        bench.fms.airborne = true;
+        bench.stepBy(seconds);
+        bench.fms.airborne = false;
+        bench.step();
+    }
+    // The mode knob turned to the date, then up to the mode.
+    void selectMode(int side, int32_t mode) {
+        clock().stepDisplayMode(side, -2);
+        clock().stepDisplayMode(side, mode);
     }
 
     Clock& clock() { return *bench.aircraft().clock(); }
@@ -60,10 +82,11 @@ protected:
 };
 
 TEST_F(ClockDspyTest, TheFacesAreCreatedInTheirSlotsForTheirSides) {
-    EXPECT_EQ(face(1).side, 1);
-    EXPECT_EQ(face(2).side, 2);
+    EXPECT_EQ(face(1).side(), 1);
+    EXPECT_EQ(face(2).side(), 2);
     EXPECT_TRUE(face(1).dataReady);
-    EXPECT_EQ(face(1).clock, &clock());
+    EXPECT_EQ(face(1).lowerText(), "03:10");
+    EXPECT_EQ(face(2).lowerText(), "  :45");
 }
 
 TEST_F(ClockDspyTest, TheUpperLineFollowsTheModeWithItsMark) {
@@ -71,33 +94,35 @@ TEST_F(ClockDspyTest, TheUpperLineFollowsTheModeWithItsMark) {
         int32_t mode;
         const char* text;
         float markX;
-    } cases[] = {{Clock::kDateMode, "24/06/21", 0.0f},
+    } cases[] = {{Clock::kDateMode, "24 06", 0.0f},
                  {Clock::kLocalTimeMode, "09:07", 74.0f},
-                 {Clock::kUtcMode, "14:05", 44.0f},
-                 {3, "", 0.0f}};
+                 {Clock::kUtcMode, "14:05", 44.0f}};
     for (const auto& c : cases) {
-        clock().displayMode1 = c.mode;
+        selectMode(1, c.mode);
         EXPECT_EQ(face(1).upperText(), c.text) << c.mode;
         EXPECT_EQ(face(1).markX(), c.markX) << c.mode;
-        EXPECT_EQ(face(1).lowerText(), "1:23") << "the lower line stays with mode " << c.mode;
+        EXPECT_EQ(face(1).lowerText(), "03:10") << "the lower line stays with mode " << c.mode;
     }
 }
 
 TEST_F(ClockDspyTest, TheChronometerReplacesOnlyItsOwnSidesElapsedTime) {
-    clock().showChrono1 = true;
     EXPECT_EQ(face(1).lowerText(), "03:10");
-    EXPECT_EQ(face(2).lowerText(), " 0:45");
-    clock().showChrono2 = true;
-    EXPECT_EQ(face(2).lowerText(), "00:00");
+    EXPECT_EQ(face(2).lowerText(), "  :45");
+    clock().chronoButton2();
+    EXPECT_EQ(face(2).lowerText(), "  :00");
+    EXPECT_EQ(face(1).lowerText(), "03:10");
+    clock().modeButton1();
+    EXPECT_EQ(face(1).lowerText(), "01:23");
+    EXPECT_EQ(face(2).lowerText(), "  :00");
 }
 
 TEST_F(ClockDspyTest, CharactersSitInFixedCellsAndBlanksKeepTheirs) {
-    clock().displayMode2 = Clock::kUtcMode;
     drawn(2);
-    // " 0:45": the blank's cell stays dark and the digits keep their places. The stand-in face's
-    // digits are wider than a cell, so only the blank cell's far side is probed.
+    // "  :45": the blanks' cells stay dark and the digits keep their places. The stand-in face's
+    // digits are wider than a cell, so only the blank cells' far side is probed.
     EXPECT_EQ(lit(41, 78, 6, 20), 0);
-    EXPECT_GT(litCell(1, 1), 0);
+    EXPECT_EQ(lit(51, 78, 6, 20), 0);
+    EXPECT_GT(litCell(1, 3), 0);
     EXPECT_GT(litCell(1, 4), 0);
     EXPECT_EQ(lit(96, 78, 6, 20), 0);
     EXPECT_GT(litCell(0, 0), 0);
@@ -105,16 +130,21 @@ TEST_F(ClockDspyTest, CharactersSitInFixedCellsAndBlanksKeepTheirs) {
     EXPECT_EQ(lit(0, 100, 129, 34), 0) << "nothing below the lower line";
 }
 
+// With the local time equal to UTC the two pictures differ only by the mark.
 TEST_F(ClockDspyTest, TheMarkTellsLocalTimeFromUtc) {
-    clock().displayMode1 = Clock::kLocalTimeMode;
+    bench.panel().setToken(kLocalHoursToken, 14.0);
+    bench.panel().setToken(kLocalMinutesToken, 5.0);
+    do {
+        bench.step();
+    } while (bench.now() % 1000 >= 500);
+    selectMode(1, Clock::kLocalTimeMode);
     drawn(1);
     const int localAt74 = lit(74, 42, 8, 20);
-    clock().displayMode1 = Clock::kUtcMode;
-    clock().utcText = "";
+    const int localAt44 = lit(44, 42, 8, 20);
+    selectMode(1, Clock::kUtcMode);
     drawn(1);
-    EXPECT_GT(localAt74, 0);
-    EXPECT_GT(lit(44, 42, 8, 20), 0);
-    EXPECT_EQ(lit(74, 42, 8, 20), 0);
+    EXPECT_GT(localAt74, lit(74, 42, 8, 20));
+    EXPECT_GT(lit(44, 42, 8, 20), localAt44);
 }
 
 TEST_F(ClockDspyTest, TheFaceIsBlackWithoutPowerOrWhenBlankedAndNeverDims) {

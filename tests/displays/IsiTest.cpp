@@ -80,7 +80,7 @@ TEST_F(StandbyInstrument, MachReadoutHysteresis) {
     for (const auto& s : steps) {
         bench.adc.mach = s.mach;
         bench.step();
-        EXPECT_EQ(isi().machShown, s.shown) << s.mach;
+        EXPECT_EQ(isi().machShown(), s.shown) << s.mach;
     }
     EXPECT_EQ(Isi::machText(1.2f), ".99");
     EXPECT_EQ(Isi::machText(0.78f), ".78");
@@ -88,19 +88,16 @@ TEST_F(StandbyInstrument, MachReadoutHysteresis) {
 
 TEST_F(StandbyInstrument, PowerUpAlignsForNinetySecondsThroughAPowerCycle) {
     powerCycle();
-    ASSERT_TRUE(isi().aligning);
-    EXPECT_EQ(isi().alignmentText(), "INIT 90s");
-    const uint32_t start = isi().alignStartTime;
+    ASSERT_EQ(isi().alignmentText(), "INIT 90s");
+    const uint32_t start = bench.now();
     runFor(30.0);
     powerCycle();
-    EXPECT_EQ(isi().alignStartTime, start) << "a power-up while aligning does not restart it";
     while (bench.now() - start < Isi::kAlignMs - 100) {
         bench.step();
     }
-    EXPECT_TRUE(isi().aligning);
+    EXPECT_EQ(isi().alignmentText(), "INIT 90s");
     runFor(0.5);
-    EXPECT_FALSE(isi().aligning);
-    EXPECT_EQ(isi().alignmentText(), "");
+    EXPECT_EQ(isi().alignmentText(), "") << "a power-up while aligning does not restart it";
 }
 
 TEST_F(StandbyInstrument, CageHeldTwoSecondsRunsTheShortAlignment) {
@@ -108,17 +105,16 @@ TEST_F(StandbyInstrument, CageHeldTwoSecondsRunsTheShortAlignment) {
     runFor(1.5);
     isi().setCageButton(false);
     runFor(3.0);
-    EXPECT_FALSE(isi().fastAligning) << "released after 1.5 s";
+    EXPECT_FALSE(isi().isAligning()) << "released after 1.5 s";
 
     isi().setCageButton(true);
     runFor(2.5);
-    ASSERT_TRUE(isi().fastAligning);
-    EXPECT_EQ(isi().alignmentText(), "INIT 10s");
+    ASSERT_EQ(isi().alignmentText(), "INIT 10s");
     isi().setCageButton(false);
     runFor(8.0);
-    EXPECT_TRUE(isi().fastAligning);
+    EXPECT_EQ(isi().alignmentText(), "INIT 10s");
     runFor(2.0);
-    EXPECT_FALSE(isi().fastAligning);
+    EXPECT_FALSE(isi().isAligning());
 
     isi().setCageButton(true);
     isi().setCageButton(true);
@@ -149,7 +145,7 @@ TEST_F(StandbyInstrument, NamedVariablesActOnceAndReadZeroAgain) {
             bench.step();
             EXPECT_EQ(bench.panel().namedVariable(c.name), 0.0) << c.name;
         }
-        EXPECT_NEAR(baro().standbySettingInHg, c.inHg, 0.001) << c.name;
+        EXPECT_NEAR(baro().standbySettingInHg(), c.inHg, 0.001) << c.name;
         EXPECT_EQ(isi().brightness, c.brightness) << c.name;
     }
 }
@@ -162,7 +158,7 @@ TEST_F(StandbyInstrument, PressureUnitAndPowerFromBusTwoBehindTheMaster) {
     for (const auto& u : units) {
         bench.aircraft().writeIniString("Preferences", "pressUseHpa", u.value);
         isi().loadSettings(bench.aircraft());
-        EXPECT_EQ(isi().baroInInches, u.inches) << u.value;
+        EXPECT_EQ(isi().baroInInches(), u.inches) << u.value;
     }
     BusLoads loads;
     isi().addElectricLoad(bench.aircraft(), loads);

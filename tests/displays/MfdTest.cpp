@@ -233,28 +233,29 @@ TEST_F(MfdScreen, FuelResetNeedsTwoMorePressesOnTheFuelPageOfItsOwnSide) {
 
 TEST_F(MfdScreen, SpeedRowsSelectCycleAndTakeTheKnob) {
     Adc& adc = bench.adc;
-    adc.referenceSpeeds = {120, 89, 89, 89};
-    adc.referenceSpeedUnset = {true, true, true, true};
-    adc.referenceSpeedStates = {0, 0, 0, 0};
     press({1, 1});
-    press({3});
-    EXPECT_EQ(adc.referenceSpeeds[1], 120) << "VR starts from V1";
     press({2});
-    EXPECT_FALSE(adc.referenceSpeedUnset[0]);
+    EXPECT_FALSE(adc.referenceSpeedUnset()[0]);
+    EXPECT_EQ(adc.selectedSpeedBug(), 1);
+    press({Mfd::kKnobLargeUp, Mfd::kKnobLargeUp, Mfd::kKnobLargeUp, Mfd::kKnobSmallUp});
+    ASSERT_EQ(adc.referenceSpeeds()[0], 120);
+    press({3});
+    EXPECT_EQ(adc.referenceSpeeds()[1], 120) << "VR starts from V1";
+    press({2});
     EXPECT_EQ(adc.selectedSpeedBug(), 1);
     press({Mfd::kKnobLargeUp, Mfd::kKnobSmallUp, Mfd::kKnobSmallUp});
-    EXPECT_EQ(adc.referenceSpeeds[0], 132);
+    EXPECT_EQ(adc.referenceSpeeds()[0], 132);
     press({4});
-    EXPECT_EQ(adc.referenceSpeeds[2], 120) << "V2 starts from VR";
+    EXPECT_EQ(adc.referenceSpeeds()[2], 120) << "V2 starts from VR";
     EXPECT_EQ(adc.selectedSpeedBug(), 3);
     const struct { int32_t state; } cycle[] = {{1}, {0}, {2}, {1}};
     for (const auto& step : cycle) {
         press({4});
-        EXPECT_EQ(adc.referenceSpeedStates[2], step.state);
+        EXPECT_EQ(adc.referenceSpeedStates()[2], step.state);
     }
     press({Mfd::kKnobLargeDown, Mfd::kKnobLargeDown, Mfd::kKnobLargeDown, Mfd::kKnobLargeDown,
            Mfd::kKnobLargeDown});
-    EXPECT_EQ(adc.referenceSpeeds[0], 132) << "no bug is selected after the cycle";
+    EXPECT_EQ(adc.referenceSpeeds()[0], 132) << "no bug is selected after the cycle";
     press({0});
     EXPECT_EQ(mfd(1).menuLevel(), Mfd::kMfdMenu);
     EXPECT_EQ(mfd(1).selectedSpeedRow(), 3);

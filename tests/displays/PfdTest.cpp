@@ -257,7 +257,7 @@ TEST_F(PfdModuleTest, NamedVariablesOfEachSide) {
             radAlt.setDecisionHeight(c.before);
             request(named(c.name));
             step(1);
-            EXPECT_EQ(radAlt.decisionHeight, c.after) << named(c.name) << " from " << c.before;
+            EXPECT_EQ(radAlt.decisionHeight(), c.after) << named(c.name) << " from " << c.before;
         }
 
         const bool arc = pfd(side).hsiArcMode();

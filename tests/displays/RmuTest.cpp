@@ -161,8 +161,8 @@ protected:
 };
 
 TEST_F(RmuTest, EachSideHasItsScreenPoweredByItsBusAndMaster) {
-    EXPECT_EQ(rmu(1).ownSide, 1);
-    EXPECT_EQ(rmu(2).ownSide, 2);
+    EXPECT_EQ(rmu(1).ownSide(), 1);
+    EXPECT_EQ(rmu(2).ownSide(), 2);
     EXPECT_EQ(rmu(2).controlledUnit(), &unit(2));
     EXPECT_FALSE(rmu(1).unpowered);
     struct Case {
@@ -239,7 +239,7 @@ TEST_F(RmuTest, EveryNamedVariableIsOnePressAndIsClearedInItsFrame) {
     EXPECT_TRUE(unit(2).sqActive());
     bench.step();
     EXPECT_TRUE(unit(2).sqActive());
-    EXPECT_FALSE(rmu(2).keyPressed);
+    EXPECT_FALSE(rmu(2).keyPressed());
 
     setVariable("Rmu2ButtonTstClick");
     EXPECT_TRUE(bench.aircraft().tcas()->selfTest());
@@ -310,12 +310,12 @@ const std::vector<RadioPageKeyCase> kRadioPageKeyCases = {
     {"SIDE controls side 2",
      {Rmu::kSide},
      [](const RadioUnit&, const Rmu& r) {
-         return r.controlledSide == 2;
+         return r.controlledSide() == 2;
      }},
     {"DIM then L2 only ends dimming",
      {Rmu::kDim, Rmu::kL2},
      [](const RadioUnit& u, const Rmu& r) {
-         return !r.dimMode && u.comCursor() == 1;
+         return !r.dimMode() && u.comCursor() == 1;
      }},
     {"PGE opens the menu",
      {Rmu::kL2, Rmu::kPge},
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(RadioPage, RmuRadioPageKeysTest, testing::ValuesIn(kRad
 
 TEST_F(RmuTest, SideOnTheCodeSwapsTheTransponder) {
     presses({Rmu::kL3, Rmu::kSide});
-    EXPECT_EQ(rmu().controlledSide, 1);
+    EXPECT_EQ(rmu().controlledSide(), 1);
     EXPECT_EQ(bench.aircraft().radio()->transponderSide(), 2);
 }
 
@@ -466,7 +466,7 @@ TEST_F(RmuTest, HeldKeysSwitchToDirectTuningAndSwapTheCode) {
     rmu().onKey(Rmu::kL3, Rmu::kPress | Rmu::kHeld);
     rmu().onKey(Rmu::kL3, Rmu::kLeave);
     EXPECT_EQ(TransponderCode, 0x7000);
-    EXPECT_FALSE(rmu().keyPressed);
+    EXPECT_FALSE(rmu().keyPressed());
     TransponderCode = 0x1200;
     TransponderPresetCode = 0x1200;
 }
@@ -518,7 +518,7 @@ TEST_F(RmuTest, PagesOpenFromTheMenuAndReturn) {
 
 TEST_F(RmuTest, MemoryPageSelectsTunesInsertsAndDeletes) {
     presses({Rmu::kPge, Rmu::kL1, Rmu::kL3});
-    EXPECT_EQ(rmu().selectedMemoryLine, 1);
+    EXPECT_EQ(rmu().selectedMemoryLine(), 1);
     turn(Rmu::kOuterKnobUp);
     EXPECT_EQ(unit().comMemoryTexts()[1], "119.500");
     press(Rmu::kR5);
@@ -527,18 +527,18 @@ TEST_F(RmuTest, MemoryPageSelectsTunesInsertsAndDeletes) {
     press(Rmu::kR6);
     EXPECT_EQ(unit().comMemoryTexts()[1], "119.500");
     press(Rmu::kL3);
-    EXPECT_EQ(rmu().selectedMemoryLine, -1);
+    EXPECT_EQ(rmu().selectedMemoryLine(), -1);
     press(Rmu::kL5);
-    EXPECT_EQ(rmu().memoryFirstLine, 0) << "MORE stays on the first half until it is full";
+    EXPECT_EQ(rmu().memoryFirstLine(), 0) << "MORE stays on the first half until it is full";
     // The knob tunes an empty memory to the lowest channel and leaves a tuned one as it is.
     for (int slot = 0; slot < RadioUnit::kMemoryPageSize; ++slot) {
         unit().stepComMemory(slot, 0, 0);
     }
     presses({Rmu::kL5, Rmu::kR4});
-    EXPECT_EQ(rmu().memoryFirstLine, 6);
-    EXPECT_EQ(rmu().selectedMemoryLine, 11);
+    EXPECT_EQ(rmu().memoryFirstLine(), 6);
+    EXPECT_EQ(rmu().selectedMemoryLine(), 11);
     press(Rmu::kR4);
-    EXPECT_EQ(rmu().selectedMemoryLine, -1);
+    EXPECT_EQ(rmu().selectedMemoryLine(), -1);
 }
 
 // Under "FMS" the NAV memory page tells whether the FMS may still tune the NAV receiver; the
@@ -606,7 +606,7 @@ TEST_F(RmuTest, DimPageShowsTheBrightnessBar) {
     EXPECT_EQ(count(dimmedWhite, 32 + bar + 2, 184, 120 - bar - 6, 6), 0);
 
     press(Rmu::kSq);
-    EXPECT_FALSE(rmu().dimMode);
+    EXPECT_FALSE(rmu().dimMode());
     EXPECT_FALSE(unit().sqActive()) << "the key that ends dimming does nothing else";
     rmu().setBrightness(400);
     drawn();
@@ -634,8 +634,9 @@ TEST_F(RmuTest, MenuAndMaintenancePagesInTheTitleColourOfTheControlledSide) {
         writePicture(c.picture);
         EXPECT_GT(count(kRmuGreen, 0, 25, 180, 190), 100) << c.picture;
     }
-    rmu().controlledSide = 2;
-    rmu().setPage(Rmu::kPageMenu);
+    rmu().setPage(Rmu::kRadioPage);
+    presses({Rmu::kSide, Rmu::kPge});
+    ASSERT_EQ(rmu().controlledSide(), 2);
     drawn();
     writePicture("rmu_page_menu_other_side");
     EXPECT_GT(count(0xFFFF80FF, 22, 19, 136, 2), 200) << "magenta underline";

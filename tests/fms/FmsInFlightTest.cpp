@@ -193,7 +193,7 @@ void confirmPerformance(FlightScenario& scenario) {
     activeFlightPlan.insertWaypoint(fix.front(), 0, false, context);
     activeFlightPlan.insertWaypoint(destination.front(), 1, false, context);
     ASSERT_TRUE(activeFlightPlan.isBeforeRouteEnd());
-    const double weightLb = scenario.aircraft().adc()->weight / 0.453592;
+    const double weightLb = scenario.aircraft().adc()->weight() / 0.453592;
     fms.perfInit.passengerCount = 0;
     fms.perfInit.cargoWeight = 0.0;
     fms.perfInit.fuelWeight = 2000.0;

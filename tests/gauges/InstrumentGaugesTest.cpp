@@ -127,25 +127,25 @@ TEST_F(InstrumentGaugesTest, DisplayControlButtons) {
     for (const auto& c : heights) {
         radAlt.setDecisionHeight(c.from);
         EXPECT_TRUE(leftClick(brg1Gauge, c.x, 50));
-        EXPECT_EQ(radAlt.decisionHeight, c.to) << c.from << " at x " << c.x;
+        EXPECT_EQ(radAlt.decisionHeight(), c.to) << c.from << " at x " << c.x;
     }
     EXPECT_EQ(tooltipAt(brg1Gauge, 90, 50), "Decision Height Selection");
 
     EXPECT_TRUE(leftClick(brg2Gauge, 135, 20));
-    EXPECT_TRUE(clock().showChrono2) << "elapsed time of clock 2";
-    EXPECT_FALSE(clock().showChrono1);
+    EXPECT_TRUE(clock().showsChronometer(2)) << "elapsed time of clock 2";
+    EXPECT_FALSE(clock().showsChronometer(1));
 }
 
 TEST_F(InstrumentGaugesTest, ClockControlsModeIconAndSecondsHand) {
-    clock().displayMode1 = Clock::kUtcMode;
+    ASSERT_EQ(clock().displayMode(1), Clock::kUtcMode);
     EXPECT_TRUE(leftClick(clock1Gauge, 10, 115));
-    EXPECT_EQ(clock().displayMode1, Clock::kUtcMode) << "GMT Time ignores a further step";
+    EXPECT_EQ(clock().displayMode(1), Clock::kUtcMode) << "GMT Time ignores a further step";
     EXPECT_EQ(tooltipAt(clock1Gauge, 10, 100), "Clock Mode (GMT Time)");
     EXPECT_TRUE(leftClick(clock1Gauge, 10, 95));
     EXPECT_TRUE(leftClick(clock1Gauge, 10, 95));
     EXPECT_TRUE(leftClick(clock1Gauge, 10, 95));
-    EXPECT_EQ(clock().displayMode1, Clock::kDateMode);
-    EXPECT_EQ(clock().displayMode2, Clock::kUtcMode);
+    EXPECT_EQ(clock().displayMode(1), Clock::kDateMode);
+    EXPECT_EQ(clock().displayMode(2), Clock::kUtcMode);
     EXPECT_EQ(value(clock1Gauge, "clock mode"), 0.0);
     light(Lights::kFloodLit);
     EXPECT_EQ(value(clock1Gauge, "clock mode"), 1.0) << "the clock gauge's lit look";
@@ -153,20 +153,26 @@ TEST_F(InstrumentGaugesTest, ClockControlsModeIconAndSecondsHand) {
     EXPECT_EQ(value(clock2Gauge, "clock mode"), 7.0);
 
     EXPECT_TRUE(leftClick(clock2Gauge, 100, 16));
-    EXPECT_EQ(clock().chronoState2, Clock::kChronoRunning);
-    EXPECT_EQ(clock().chronoState1, Clock::kChronoReset);
+    EXPECT_EQ(clock().chronoState(2), Clock::kChronoRunning);
+    EXPECT_EQ(clock().chronoState(1), Clock::kChronoReset);
     EXPECT_TRUE(leftClick(clock1Gauge, 32, 118));
-    EXPECT_TRUE(clock().showChrono1);
+    EXPECT_TRUE(clock().showsChronometer(1));
     EXPECT_EQ(tooltipAt(clock1Gauge, 100, 16), "Chronometer");
     EXPECT_EQ(tooltipAt(clock1Gauge, 32, 118), "Elapsed Time");
 
+    // The chronometer of clock 1 runs; each row is the time it has run.
+    EXPECT_TRUE(leftClick(clock1Gauge, 100, 16));
     const struct {
-        uint32_t ms;
+        double seconds;
         double angle;
-    } hands[] = {{0, 0}, {999, 0}, {5999, 30}, {59999, 354}, {60000, 0}, {61000, 6}};
+    } hands[] = {{0, 0}, {0.5, 0}, {5.5, 30}, {59.5, 354}, {60.5, 0}, {61.5, 6}};
+    double ran = 0.0;
     for (const auto& c : hands) {
-        clock().chrono1 = c.ms;
-        EXPECT_EQ(value(clock1Gauge, "seconds hand lit"), c.angle) << c.ms;
+        if (c.seconds > ran) {
+            module.simulator.stepBy(c.seconds - ran);
+            ran = c.seconds;
+        }
+        EXPECT_EQ(value(clock1Gauge, "seconds hand lit"), c.angle) << c.seconds;
     }
 }
 

@@ -63,20 +63,20 @@ TEST_F(MainPanelControlsTest, RmuBezelKeysAndKnobs) {
     Rmu& rmu = screen<Rmu>(kRmuLeft);
     EXPECT_TRUE(leftClick(panel, 760, 815));
     EXPECT_EQ(rmu.page(), Rmu::kPageMenu) << "page key";
-    EXPECT_TRUE(rmu.keyPressed);
+    EXPECT_TRUE(rmu.keyPressed());
     EXPECT_TRUE(mouseEvent(panel, 760, 815, kRepeat));
-    EXPECT_TRUE(rmu.keyPressed);
+    EXPECT_TRUE(rmu.keyPressed());
     EXPECT_TRUE(mouseEvent(panel, 760, 815, platform::kMouseLeftRelease));
-    EXPECT_FALSE(rmu.keyPressed);
+    EXPECT_FALSE(rmu.keyPressed());
     EXPECT_TRUE(leftClick(panel, 715, 660));
     EXPECT_TRUE(mouseEvent(panel, 715, 660, platform::kMouseLeave));
-    EXPECT_FALSE(rmu.keyPressed) << "leaving the key releases it";
+    EXPECT_FALSE(rmu.keyPressed()) << "leaving the key releases it";
     EXPECT_EQ(tooltipAt(panel, 740, 815), "Transpoder Identification");
     EXPECT_EQ(tooltipAt(panel, 780, 795), "Change Side");
 
     EXPECT_TRUE(leftClick(panel, 760, 795));
     mouseEvent(panel, 760, 795, platform::kMouseLeftRelease);
-    ASSERT_TRUE(rmu.dimMode) << "dimming key";
+    ASSERT_TRUE(rmu.dimMode()) << "dimming key";
     rmu.setBrightness(200);
     EXPECT_TRUE(leftClick(panel, 845, 825));
     EXPECT_TRUE(mouseEvent(panel, 825, 805, kRepeat));
@@ -120,14 +120,14 @@ TEST_F(MainPanelControlsTest, MfdBezelKeysAndRangeKnob) {
     EXPECT_TRUE(leftClick(panel, 509, 795));
     ASSERT_EQ(mfd.menuLevel(), Mfd::kSpeedsMenu) << "MENU, then SPEEDS";
     adc.selectSpeedBug(1);
-    adc.referenceSpeeds[0] = 130;
+    adc.stepSelectedReferenceSpeed(130 - adc.referenceSpeeds()[0]);
     const KnobClick speedSteps[] = {{660, platform::kMouseLeftSingle, 129},
                                     {660, platform::kMouseRightSingle, 119},
                                     {695, platform::kMouseRightSingle, 129},
                                     {695, platform::kMouseLeftSingle, 130}};
     for (const auto& step : speedSteps) {
         EXPECT_TRUE(mouseEvent(panel, step.x, 805, step.flags));
-        EXPECT_EQ(adc.referenceSpeeds[0], step.value) << step.x << " " << step.flags;
+        EXPECT_EQ(adc.referenceSpeeds()[0], step.value) << step.x << " " << step.flags;
     }
     EXPECT_EQ(mfd.rangeIndex(), 1) << "the speeds menu keeps the range";
 }
@@ -161,9 +161,9 @@ TEST_F(MainPanelControlsTest, BaroAndStandbyControls) {
     EXPECT_TRUE(mouseEvent(panel, 388, 810, kRepeat));
     EXPECT_LT(baro.mainSettingInHg, 29.92f) << "left half";
     EXPECT_TRUE(leftClick(panel, 838, 570));
-    EXPECT_LT(baro.standbySettingInHg, 30.10f) << "standby left half";
+    EXPECT_LT(baro.standbySettingInHg(), 30.10f) << "standby left half";
     EXPECT_TRUE(leftClick(panel, 815, 460));
-    EXPECT_FLOAT_EQ(baro.standbySettingInHg, 29.92f);
+    EXPECT_FLOAT_EQ(baro.standbySettingInHg(), 29.92f);
     EXPECT_EQ(tooltipAt(panel, 845, 570), "Pressure Selection");
     EXPECT_EQ(tooltipAt(panel, 815, 460), "Set Standard Pressure");
 
@@ -176,11 +176,11 @@ TEST_F(MainPanelControlsTest, BaroAndStandbyControls) {
     EXPECT_EQ(tooltipAt(panel, 729, 540), "Decrease Brightness");
 
     EXPECT_TRUE(leftClick(panel, 760, 580));
-    EXPECT_TRUE(isi.cageHeld);
+    EXPECT_TRUE(isi.cageHeld());
     EXPECT_TRUE(mouseEvent(panel, 760, 580, kRepeat));
-    EXPECT_TRUE(isi.cageHeld);
+    EXPECT_TRUE(isi.cageHeld());
     EXPECT_TRUE(mouseEvent(panel, 760, 580, platform::kMouseLeave));
-    EXPECT_FALSE(isi.cageHeld) << "released when the pointer leaves it";
+    EXPECT_FALSE(isi.cageHeld()) << "released when the pointer leaves it";
 }
 
 // At night the panel lights light the panels' images from the next frame; flood lights take the
@@ -208,7 +208,7 @@ TEST_F(MainPanelControlsTest, PanelAndFloodLightsLightTheImages) {
     EXPECT_EQ(lights().panelLighting(), Lights::kFloodLit);
     EXPECT_EQ(value("COM 1 audio"), comDark + 4.0);
     EXPECT_FALSE(hidden("PFD marker flood lit"));
-    EXPECT_EQ(value("clock mode"), 3.0 * module.aircraft().clock()->displayMode1 + 2.0);
+    EXPECT_EQ(value("clock mode"), 3.0 * module.aircraft().clock()->displayMode(1) + 2.0);
 }
 
 TEST_F(MainPanelControlsTest, ComAudioButtons) {
@@ -268,7 +268,7 @@ TEST_F(MainPanelControlsTest, CopiesOfTheInstrumentGauges) {
     EXPECT_TRUE(screen<Pfd>(kPfdLeft).hsiArcMode());
     EXPECT_FALSE(screen<Pfd>(kPfdRight).hsiArcMode());
     EXPECT_TRUE(leftClick(panel, 32, 584));
-    EXPECT_EQ(module.aircraft().clock()->displayMode1, 1) << "clock mode knob, upper half";
+    EXPECT_EQ(module.aircraft().clock()->displayMode(1), 1) << "clock mode knob, upper half";
     EXPECT_EQ(tooltipAt(panel, 380, 350), "Master Warning");
     EXPECT_EQ(tooltipAt(panel, 430, 350), "Master Caution");
 

@@ -197,7 +197,7 @@ void Hydraulic::updateEicasMessages(const Aircraft& aircraft) {
     if (changed(&Hydraulic::pumpSelectorOffChanged)) {
         const EicasMessage key(0, kEicasAdvisory, kHydPumpSelectorOffMessage, std::string());
         if (pumpSelectorOff || (other && other->pumpSelectorOff)) {
-            if (eicasDau && eicasDau->findMessage(key) == eicasDau->messages.end() && shown) {
+            if (eicasDau && eicasDau->findMessage(key) == eicasDau->messages().end() && shown) {
                 showEicasMessage(eicasDau, now, kEicasAdvisory, kHydPumpSelectorOffMessage,
                                  "HYD PUMP SELEC OF");
             }

@@ -311,7 +311,7 @@ void Adc::warnOfOverspeed(const Aircraft& aircraft) {
     EicasDau* eicas = aircraft.eicasDau();
     if (!isOverspeed1() && !isOverspeed2()) {
         overspeedWarned = false;
-        if (eicas && eicas->warningRequest) {
+        if (eicas && eicas->warningRequest()) {
             eicas->setWarningRequest(false);
         }
         return;

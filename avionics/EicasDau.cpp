@@ -53,12 +53,12 @@ bool cabinWarningUnacknowledged(const Pressure* pressure) {
 void EicasDau::postMessage(const EicasMessage& key, const EicasMessage& message) {
     EicasMessage posted = message;
     bool alert = true;
-    if (const auto stored = findMessage(key); stored != messages.end()) {
+    if (const auto stored = findMessage(key); stored != messages_.end()) {
         if (characterCount(posted.text) <= characterCount(stored->text) && stored->acknowledged) {
             posted.acknowledged = true;
             alert = false;
         }
-        messages.erase(stored);
+        messages_.erase(stored);
     }
     if (isModeOffCaution(posted)) {
         posted.acknowledged = true;
@@ -69,24 +69,24 @@ void EicasDau::postMessage(const EicasMessage& key, const EicasMessage& message)
 
 void EicasDau::insertMessage(const EicasMessage& message, bool alert) {
     fetchAws();
-    if (unpowered) {
+    if (unpowered_) {
         return;
     }
     try {
-        messages.insert(message);
+        messages_.insert(message);
     } catch (const std::bad_alloc&) {
         // A full module heap drops the message as a dark unit would.
         return;
     }
-    if (message.level == kEicasWarning && !warningLatched && alert) {
+    if (message.level == kEicasWarning && !warningLatched_ && alert) {
         latchWarning();
-        if (aws && cautionLatched) {
+        if (aws && cautionLatched_) {
             aws->stop(sounds::kCautionChime);
         }
         if (aws && !aws->isQueued(sounds::kWarningChime)) {
             aws->play(sounds::kWarningChime, false);
         }
-    } else if (message.level == kEicasCaution && !isModeOffCaution(message) && !cautionLatched &&
+    } else if (message.level == kEicasCaution && !isModeOffCaution(message) && !cautionLatched_ &&
                alert) {
         latchCaution();
         if (aws) {
@@ -96,43 +96,43 @@ void EicasDau::insertMessage(const EicasMessage& message, bool alert) {
 }
 
 void EicasDau::removeMessage(const EicasMessage& key) {
-    if (const auto stored = findMessage(key); stored != messages.end()) {
-        messages.erase(stored);
+    if (const auto stored = findMessage(key); stored != messages_.end()) {
+        messages_.erase(stored);
     }
     releaseLatches();
 }
 
 EicasDau::MessageList::iterator EicasDau::findMessage(const EicasMessage& key) {
-    for (auto it = messages.begin(); it != messages.end(); ++it) {
+    for (auto it = messages_.begin(); it != messages_.end(); ++it) {
         if (it->level == key.level && it->id == key.id) {
             return it;
         }
     }
-    return messages.end();
+    return messages_.end();
 }
 
 void EicasDau::setWarningRequest(bool raise) {
     if (raise) {
-        if (!warningLatched) {
+        if (!warningLatched_) {
             latchWarning();
         }
-        warningRequest = true;
+        warningRequest_ = true;
     } else if (!cabinWarningUnacknowledged(cabinPressure())) {
-        warningRequest = false;
+        warningRequest_ = false;
     }
 }
 
 void EicasDau::setCautionRequest(bool raise) {
-    if (raise && !cautionLatched) {
+    if (raise && !cautionLatched_) {
         latchCaution();
     }
-    cautionRequest = raise;
+    cautionRequest_ = raise;
 }
 
 void EicasDau::acknowledgeWarnings() {
-    warningLatched = false;
-    warningRequest = false;
-    for (const EicasMessage& message : messages) {
+    warningLatched_ = false;
+    warningRequest_ = false;
+    for (const EicasMessage& message : messages_) {
         if (message.level == kEicasWarning) {
             message.acknowledged = true;
         }
@@ -143,25 +143,31 @@ void EicasDau::acknowledgeWarnings() {
 }
 
 void EicasDau::acknowledgeCautions() {
-    cautionLatched = false;
-    cautionRequest = false;
-    for (const EicasMessage& message : messages) {
+    cautionLatched_ = false;
+    cautionRequest_ = false;
+    for (const EicasMessage& message : messages_) {
         if (message.level == kEicasCaution) {
             message.acknowledged = true;
         }
     }
 }
 
+void EicasDau::acknowledgeAdvisory(const EicasMessage& message) {
+    if (message.level == kEicasAdvisory) {
+        message.acknowledged = true;
+    }
+}
+
 void EicasDau::update(Aircraft& aircraft) {
     aws = aircraft.aws();
-    if (unpowered) {
-        warningFlash = false;
-        cautionFlash = false;
+    if (unpowered_) {
+        warningFlash_ = false;
+        cautionFlash_ = false;
         return;
     }
     const uint32_t now = aircraft.simTimeMs;
-    warningFlash = warningLatched && (now - warningLatchTimeMs) % kFlashPeriodMs < kFlashLitMs;
-    cautionFlash = cautionLatched && (now - cautionLatchTimeMs) % kFlashPeriodMs < kFlashLitMs;
+    warningFlash_ = warningLatched_ && (now - warningLatchTimeMs) % kFlashPeriodMs < kFlashLitMs;
+    cautionFlash_ = cautionLatched_ && (now - cautionLatchTimeMs) % kFlashPeriodMs < kFlashLitMs;
     repeatChimes(aircraft);
     releaseLatches();
 }
@@ -169,50 +175,50 @@ void EicasDau::update(Aircraft& aircraft) {
 // A latched warning silences the caution's repetitions.
 void EicasDau::repeatChimes(Aircraft& aircraft) {
     const uint32_t tick = tickCount();
-    if (warningLatched && tick - lastWarningChimeTick >= kChimeRepeatMs) {
+    if (warningLatched_ && tick - lastWarningChime >= kChimeRepeatMs) {
         if (aws && !aws->isQueued(sounds::kWarningChime)) {
             aws->play(sounds::kWarningChime, false);
             if (cabinWarningUnacknowledged(aircraft.pressure())) {
                 aws->enqueue(sounds::kCabinCallout);
             }
         }
-        lastWarningChimeTick = tick;
-    } else if (cautionLatched && !warningLatched && tick - lastCautionChimeTick >= kChimeRepeatMs) {
+        lastWarningChime = tick;
+    } else if (cautionLatched_ && !warningLatched_ && tick - lastCautionChime >= kChimeRepeatMs) {
         if (aws) {
             aws->play(sounds::kCautionChime, false);
         }
-        lastCautionChimeTick = tick;
+        lastCautionChime = tick;
     }
 }
 
 void EicasDau::releaseLatches() {
     bool warningLeft = false;
     bool cautionLeft = false;
-    for (const EicasMessage& message : messages) {
+    for (const EicasMessage& message : messages_) {
         if (message.acknowledged || isModeOffCaution(message)) {
             continue;
         }
         warningLeft = warningLeft || message.level == kEicasWarning;
         cautionLeft = cautionLeft || message.level == kEicasCaution;
     }
-    if (!warningLeft && !warningRequest) {
-        warningLatched = false;
+    if (!warningLeft && !warningRequest_) {
+        warningLatched_ = false;
     }
-    if (!cautionLeft && !cautionRequest) {
-        cautionLatched = false;
+    if (!cautionLeft && !cautionRequest_) {
+        cautionLatched_ = false;
     }
 }
 
 void EicasDau::latchWarning() {
-    warningLatched = true;
+    warningLatched_ = true;
     warningLatchTimeMs = simulationTime();
-    lastWarningChimeTick = tickCount();
+    lastWarningChime = tickCount();
 }
 
 void EicasDau::latchCaution() {
-    cautionLatched = true;
+    cautionLatched_ = true;
     cautionLatchTimeMs = simulationTime();
-    lastCautionChimeTick = tickCount();
+    lastCautionChime = tickCount();
 }
 
 void EicasDau::fetchAws() {
@@ -234,14 +240,14 @@ void EicasDau::updatePower(Aircraft& aircraft) {
                                      electric->isPowered(Electric::kDcBus2) ||
                                      electric->isPowered(Electric::kEssentialBus1) ||
                                      electric->isPowered(Electric::kEssentialBus2));
-    if (dark && !unpowered) {
-        powerLossTimeMs = aircraft.simTimeMs;
+    if (dark && !unpowered_) {
+        powerLossTimeMs_ = aircraft.simTimeMs;
     }
-    unpowered = dark;
+    unpowered_ = dark;
 }
 
 bool EicasPowerWatch::poweredAgain(const EicasDau* unit) {
-    const bool unpowered = !unit || unit->unpowered;
+    const bool unpowered = !unit || unit->unpowered();
     const bool again = seenUnpowered && !unpowered;
     seenUnpowered = unpowered;
     return again;

@@ -67,24 +67,40 @@ public:
     void acknowledgeWarnings();
     void acknowledgeCautions();
 
-    bool unpowered = false;
-    uint32_t powerLossTimeMs = 0;
-    bool warningLatched = false;
-    bool cautionLatched = false;
-    uint32_t warningLatchTimeMs = 0;
-    uint32_t cautionLatchTimeMs = 0;
-    // The system's millisecond tick count at the last chime.
-    uint32_t lastWarningChimeTick = 0;
-    uint32_t lastCautionChimeTick = 0;
+    // The screen acknowledges an advisory once it has blinked for its time.
+    void acknowledgeAdvisory(const EicasMessage& message);
+
+    bool unpowered() const { return unpowered_; }
+    // The simulation time at which the unit last lost its power.
+    uint32_t powerLossTimeMs() const { return powerLossTimeMs_; }
+    bool warningLatched() const { return warningLatched_; }
+    bool cautionLatched() const { return cautionLatched_; }
     // The master lights are lit in this frame.
-    bool warningFlash = false;
-    bool cautionFlash = false;
-    bool warningRequest = false;
-    bool cautionRequest = false;
-    MessageList messages;
-    Aws* aws = nullptr;
+    bool warningFlash() const { return warningFlash_; }
+    bool cautionFlash() const { return cautionFlash_; }
+    bool warningRequest() const { return warningRequest_; }
+    bool cautionRequest() const { return cautionRequest_; }
+    const MessageList& messages() const { return messages_; }
+    // The system's millisecond tick count at the last chime of each master alert.
+    uint32_t lastWarningChimeTick() const { return lastWarningChime; }
+    uint32_t lastCautionChimeTick() const { return lastCautionChime; }
 
 private:
+    bool unpowered_ = false;
+    uint32_t powerLossTimeMs_ = 0;
+    bool warningLatched_ = false;
+    bool cautionLatched_ = false;
+    uint32_t warningLatchTimeMs = 0;
+    uint32_t cautionLatchTimeMs = 0;
+    uint32_t lastWarningChime = 0;
+    uint32_t lastCautionChime = 0;
+    bool warningFlash_ = false;
+    bool cautionFlash_ = false;
+    bool warningRequest_ = false;
+    bool cautionRequest_ = false;
+    MessageList messages_;
+    Aws* aws = nullptr;
+
     void insertMessage(const EicasMessage& message, bool alert);
     void latchWarning();
     void latchCaution();

@@ -430,7 +430,7 @@ bool FlightDirector::isOverspeedAhead() const {
 // The crew flies a TCAS resolution advisory in VS: the advisory comes first, the overspeed
 // protection would ease the descent it asks for.
 bool FlightDirector::isResolutionAdvisoryFlown() const {
-    return vertical.active == FdVerticalMode::Vs && tcas && !tcas->raSet.empty();
+    return vertical.active == FdVerticalMode::Vs && tcas && !tcas->raSet().empty();
 }
 
 // The vertical speed the selected mode flies, when it flies one.

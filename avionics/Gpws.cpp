@@ -449,7 +449,7 @@ void Gpws::announceAdvisories(EicasDau* eicas, const Inputs& in, const Edges& be
             eicas->setCautionRequest(true);
             mode5CautionRaised = true;
         }
-        if (eicas && eicas->cautionLatched) {
+        if (eicas && eicas->cautionLatched()) {
             enqueue(sounds::kGlideSlope);
         }
     }

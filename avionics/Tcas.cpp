@@ -123,24 +123,24 @@ void Tcas::update(Aircraft& aircraft) {
         return;
     }
     const uint32_t now = aircraft.simTimeMs;
-    if (selfTest && now - selfTestStart > kSelfTestLastMs) {
-        selfTest = false;
+    if (selfTest_ && now - selfTestStart > kSelfTestLastMs) {
+        selfTest_ = false;
     }
     updateSensitivityLevel();
-    if (standby) {
+    if (standby_) {
         trafficCount = 0;
-        previousTrafficCount = 0;
+        previousTrafficCount_ = 0;
         clearAdvisories();
-    } else if (started && hostServices().tickCountMs() - lastScanTick > kScanPeriodMs) {
-        if (sensitivityLevel < 2 || unpowered) {
+    } else if (started_ && hostServices().tickCountMs() - lastScanTick_ > kScanPeriodMs) {
+        if (sensitivityLevel_ < 2 || unpowered_) {
             clearAdvisories();
         } else {
             scanTraffic(now);
             evaluateAdvisories(now);
         }
     }
-    if (!started && now != 0) {
-        started = true;
+    if (!started_ && now != 0) {
+        started_ = true;
     }
 }
 
@@ -154,7 +154,7 @@ void Tcas::fetchSystems(const Aircraft& aircraft) {
 }
 
 void Tcas::readOwnAircraft(const Aircraft& aircraft) {
-    ownAltitude = adc ? adc->trueAltitude : 0.0;
+    ownAltitude_ = adc ? adc->trueAltitude : 0.0;
     ownVerticalSpeed = ahrs ? ahrs->unit1.verticalSpeed : 0.0;
     ownRadioAltitude = radAlt ? radAlt->radioAltitude : 0.0;
     ownTrueHeading = aircraft.tokens.value(kTrueHeadingToken);
@@ -182,8 +182,8 @@ bool Tcas::connectTrafficSource() {
 }
 
 void Tcas::clearAdvisories() {
-    taSet.clear();
-    raSet.clear();
+    taSet_.clear();
+    raSet_.clear();
 }
 
 void Tcas::addElectricLoad(Aircraft&, BusLoads& loads) {
@@ -192,12 +192,12 @@ void Tcas::addElectricLoad(Aircraft&, BusLoads& loads) {
 
 void Tcas::updatePower(Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
-    unpowered = !(electric && electric->isPowered(Electric::kAcBus));
+    unpowered_ = !(electric && electric->isPowered(Electric::kAcBus));
 }
 
 void Tcas::startSelfTest(const Aircraft& aircraft) {
     const Radio* radios = aircraft.radio();
-    selfTest = radios && !radios->unit1.unpowered()[RadioUnit::kNavUnpowered];
+    selfTest_ = radios && !radios->unit1.unpowered()[RadioUnit::kNavUnpowered];
     selfTestStart = aircraft.simTimeMs;
 }
 
@@ -206,17 +206,17 @@ void Tcas::updateSensitivityLevel() {
     // During a resolution advisory the level that the own altitude selects never decreases; the
     // self-test, a change of the transponder mode and TA only near the ground act at once.
     const bool heldByAdvisory =
-        !raSet.empty() && !selfTest && TransponderMode == kTransponderTaRa &&
-        ownRadioAltitude >= kTaOnlyBelowRadioAltitudeFt && candidate < sensitivityLevel;
+        !raSet_.empty() && !selfTest_ && TransponderMode == kTransponderTaRa &&
+        ownRadioAltitude >= kTaOnlyBelowRadioAltitudeFt && candidate < sensitivityLevel_;
     if (!heldByAdvisory) {
-        sensitivityLevel = candidate;
+        sensitivityLevel_ = candidate;
     }
-    standby = sensitivityLevel == 1;
-    taOnly = TransponderMode == kTransponderTaOnly || sensitivityLevel == 2;
+    standby_ = sensitivityLevel_ == 1;
+    taOnly_ = TransponderMode == kTransponderTaOnly || sensitivityLevel_ == 2;
 }
 
 int32_t Tcas::candidateLevel() const {
-    if (selfTest) {
+    if (selfTest_) {
         return 3;
     }
     if (TransponderMode == kTransponderTaOnly) {
@@ -228,10 +228,10 @@ int32_t Tcas::candidateLevel() const {
     if (ownRadioAltitude < kTaOnlyBelowRadioAltitudeFt) {
         return 2;
     }
-    if (!raSet.empty()) {
-        return sensitivityLevel;
+    if (!raSet_.empty()) {
+        return sensitivityLevel_;
     }
-    const auto altitude = static_cast<float>(ownAltitude);
+    const auto altitude = static_cast<float>(ownAltitude_);
     if (altitude < 2350.0f) {
         return 3;
     }
@@ -258,13 +258,13 @@ void Tcas::scanTraffic(uint32_t now) {
     // The self-test's targets are no scan's: no object inherits their state.
     const uint32_t realCount = testTargetsShown ? 0 : trafficCount;
     testTargetsShown = false;
-    std::copy_n(traffic.begin(), realCount, previousTraffic.begin());
-    previousTrafficCount = realCount;
+    std::copy_n(traffic.begin(), realCount, previousTraffic_.begin());
+    previousTrafficCount_ = realCount;
 
     Scan scan(gps ? gps->latitude : 0.0, gps ? gps->longitude : 0.0, now);
     scan.online = trafficInfo->isOnlineTraffic();
     if (adc) {
-        scan.pressureAltitudeOffset = adc->pressureAltitude - ownAltitude;
+        scan.pressureAltitudeOffset = adc->pressureAltitude - ownAltitude_;
         scan.groundElevation = adc->groundElevation;
     }
     if (scan.latitude == 0.0 && scan.longitude == 0.0 && now < kPositionSettleMs) {
@@ -278,8 +278,8 @@ void Tcas::scanTraffic(uint32_t now) {
     for (uint32_t i = count; i < kMaxTraffic; ++i) {
         traffic[i].id = 0;
     }
-    lastScanTick = hostServices().tickCountMs();
-    lastScanTime = now;
+    lastScanTick_ = hostServices().tickCountMs();
+    lastScanTime_ = now;
 }
 
 int32_t Tcas::roundToHundreds(double feet) {
@@ -314,7 +314,7 @@ void Tcas::readTraffic(TcasTraffic& record, uint32_t id, const Scan& scan) {
     record.ignored = record.ignored || record.onGround || record.isNew;
 
     record.altitudeHundreds = roundToHundreds(record.reportedAltitude);
-    record.relativeAltitudeHundreds = roundToHundreds(record.altitude - ownAltitude);
+    record.relativeAltitudeHundreds = roundToHundreds(record.altitude - ownAltitude_);
     record.reportedAltitude = roundTo25Feet(record.reportedAltitude);
     record.altitude = roundTo25Feet(record.altitude);
     computeGeometry(record, scan);
@@ -344,7 +344,7 @@ void Tcas::readOnlineTraffic(TcasTraffic& record, const TcasTraffic* previous, c
     const double ownDistance =
         GcNav::distanceBetween(scan.latitude, scan.longitude, record.latitude, record.longitude);
     if (ownDistance < kOwnEchoRangeNm &&
-        std::fabs(record.altitude - ownAltitude) < kOwnEchoHeightFt) {
+        std::fabs(record.altitude - ownAltitude_) < kOwnEchoHeightFt) {
         record.ignored = true;
         return;
     }
@@ -355,7 +355,7 @@ void Tcas::readOnlineTraffic(TcasTraffic& record, const TcasTraffic* previous, c
         record.ignored = true;
         return;
     }
-    const double seconds = static_cast<double>(scan.now - lastScanTime) / 1000.0;
+    const double seconds = static_cast<double>(scan.now - lastScanTime_) / 1000.0;
     if (seconds == 0.0) {
         record.verticalSpeed = previous->verticalSpeed;
         record.groundSpeed = previous->groundSpeed;
@@ -395,7 +395,7 @@ void Tcas::computeGeometry(TcasTraffic& record, const Scan& scan) const {
             std::cos((record.bearing - record.trueHeading + 180.0) * kRadiansPerDegree);
     record.tau = timeToMeet(record.range * 3600.0, closingSpeed, kLeastClosingKt);
 
-    const double altitudeDifference = record.altitude - ownAltitude;
+    const double altitudeDifference = record.altitude - ownAltitude_;
     const double verticalClosure = ownVerticalSpeed - record.verticalSpeed;
     record.verticalTau = timeToMeet(altitudeDifference * 60.0, verticalClosure,
                                     kLeastVerticalClosingFpm, std::signbit(altitudeDifference));
@@ -428,8 +428,8 @@ double Tcas::readVariable(uint32_t id, int variable, int unit, uint32_t index) c
 }
 
 const TcasTraffic* Tcas::findPrevious(uint32_t id) const {
-    const auto end = previousTraffic.begin() + previousTrafficCount;
-    const auto found = std::find_if(previousTraffic.begin(), end,
+    const auto end = previousTraffic_.begin() + previousTrafficCount_;
+    const auto found = std::find_if(previousTraffic_.begin(), end,
                                     [id](const TcasTraffic& record) { return record.id == id; });
     return found == end ? nullptr : &*found;
 }

@@ -217,14 +217,55 @@ public:
     void announceFirstRa(int32_t kind);
     void announceRaChange(int32_t kind, int32_t previousKind);
 
+    // The crew's and the screens' view of the system.
+    bool unpowered() const { return unpowered_; }
+    // Connected to the simulator's traffic.
+    bool started() const { return started_; }
+    const platform::TrafficSource* trafficSource() const { return trafficInfo; }
+    // The self-test is running.
+    bool selfTest() const { return selfTest_; }
+    // Set when a resolution advisory begins, cleared when its kind changes.
+    bool raAnnounced() const { return raAnnounced_; }
+    // 1..8: the row of kTcasSensitivityLevels in force.
+    int32_t sensitivityLevel() const { return sensitivityLevel_; }
+    bool standby() const { return standby_; }
+    bool taOnly() const { return taOnly_; }
+    const TargetSet& taSet() const { return taSet_; }
+    const TargetSet& raSet() const { return raSet_; }
+    // Feet.
+    double ownAltitude() const { return ownAltitude_; }
+    // The system's tick count, and the simulation time, at the end of the last scan.
+    uint32_t lastScanTick() const { return lastScanTick_; }
+    uint32_t lastScanTime() const { return lastScanTime_; }
+    // The table of the scan before the last.
+    uint32_t previousTrafficCount() const { return previousTrafficCount_; }
+    const std::array<TcasTraffic, kMaxTraffic>& previousTraffic() const { return previousTraffic_; }
+
+    // The advisory logic's working state. Besides the system, only the logic's tests write it,
+    // between frames, to set up threats that no stand-in traffic could place so exactly.
+    uint32_t trafficCount = 0;
+    std::array<TcasTraffic, kMaxTraffic> traffic{};
+    uint32_t raStart = 0;
+    uint32_t raLastChange = 0;
+    // The current resolution advisory; it keeps its value after the advisory ends.
+    int32_t raKind = kRaClimb;
+    // The advisories with the results of the last prediction of each.
+    std::array<TcasAdvisoryKind, kTcasRaKindCount> advisoryKinds = kTcasAdvisoryKinds;
+    // Feet and feet per minute.
+    double ownVerticalSpeed = 0.0;
+    double ownRadioAltitude = 0.0;
+
+private:
+    struct Scan;
+    struct RaReview;
+
     // Metres: 120 nm.
     float scanRange = 222360.0f;
-    bool started = false;
+    bool started_ = false;
     // The 115 VAC bus has no power.
-    bool unpowered = false;
-    // Set when a resolution advisory begins, cleared when its kind changes.
-    bool raAnnounced = false;
-    bool selfTest = false;
+    bool unpowered_ = false;
+    bool raAnnounced_ = false;
+    bool selfTest_ = false;
     platform::TrafficSource* trafficInfo = nullptr;
     uint32_t selfTestStart = 0;
     std::array<uint32_t, kVariableCount> variableIds{};
@@ -235,35 +276,19 @@ public:
     RadAlt* radAlt = nullptr;
     Aws* aws = nullptr;
     Ahrs* ahrs = nullptr;
-    // The system's tick count, and the simulation time, at the end of the last scan.
-    uint32_t lastScanTick = 0;
-    uint32_t lastScanTime = 0;
-    uint32_t trafficCount = 0;
-    uint32_t previousTrafficCount = 0;
-    std::array<TcasTraffic, kMaxTraffic> traffic{};
-    std::array<TcasTraffic, kMaxTraffic> previousTraffic{};
-    // 1..8: the row of kTcasSensitivityLevels in force.
-    int32_t sensitivityLevel = 1;
-    bool standby = true;
-    bool taOnly = false;
-    TargetSet taSet;
-    TargetSet raSet;
-    uint32_t raStart = 0;
-    uint32_t raLastChange = 0;
-    // The current resolution advisory; it keeps its value after the advisory ends.
-    int32_t raKind = kRaClimb;
-    // The advisories with the results of the last prediction of each.
-    std::array<TcasAdvisoryKind, kTcasRaKindCount> advisoryKinds = kTcasAdvisoryKinds;
-    // Feet, feet per minute, degrees true and knots.
-    double ownAltitude = 0.0;
-    double ownVerticalSpeed = 0.0;
-    double ownRadioAltitude = 0.0;
+    uint32_t lastScanTick_ = 0;
+    uint32_t lastScanTime_ = 0;
+    uint32_t previousTrafficCount_ = 0;
+    std::array<TcasTraffic, kMaxTraffic> previousTraffic_{};
+    int32_t sensitivityLevel_ = 1;
+    bool standby_ = true;
+    bool taOnly_ = false;
+    TargetSet taSet_;
+    TargetSet raSet_;
+    // Feet, degrees true and knots.
+    double ownAltitude_ = 0.0;
     double ownTrueHeading = 0.0;
     double ownGroundSpeed = 0.0;
-
-private:
-    struct Scan;
-    struct RaReview;
 
     // The table holds the self-test's targets, not a scan's objects.
     bool testTargetsShown = false;

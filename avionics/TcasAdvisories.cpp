@@ -121,7 +121,7 @@ double Tcas::predictAltitude(double altitude, double speedNow, double speedAimed
 }
 
 double Tcas::alim() const {
-    return thresholds(sensitivityLevel).alim;
+    return thresholds(sensitivityLevel_).alim;
 }
 
 double Tcas::separationOf(int32_t kind) const {
@@ -129,7 +129,7 @@ double Tcas::separationOf(int32_t kind) const {
 }
 
 void Tcas::evaluateAdvisories(uint32_t now) {
-    if (selfTest) {
+    if (selfTest_) {
         placeTestTargets();
         return;
     }
@@ -138,21 +138,21 @@ void Tcas::evaluateAdvisories(uint32_t now) {
     for (uint32_t slot = 0; slot < trafficCount; ++slot) {
         classify(traffic[slot], slot, now, newTa, newRa);
     }
-    const bool raWasOn = !raSet.empty();
+    const bool raWasOn = !raSet_.empty();
     if (!newRa.empty() && !raWasOn) {
         beginRa(newRa, now);
     } else if (!newRa.empty()) {
         continueRa(newRa, now);
     } else if (raWasOn) {
         // An advisory that TA only ends is no conflict cleared, and its threat no new traffic.
-        if (sensitivityLevel > kTaOnlyLevel) {
+        if (sensitivityLevel_ > kTaOnlyLevel) {
             callout(sounds::kTcasClearOfConflict);
         }
-    } else if (taSet.empty() && !newTa.empty()) {
+    } else if (taSet_.empty() && !newTa.empty()) {
         callout(sounds::kTcasTraffic);
     }
-    taSet = std::move(newTa);
-    raSet = std::move(newRa);
+    taSet_ = std::move(newTa);
+    raSet_ = std::move(newRa);
 }
 
 void Tcas::placeTestTargets() {
@@ -206,15 +206,15 @@ void Tcas::classify(TcasTraffic& record, uint32_t slot, uint32_t now, TargetSet&
             return;
         }
         // An object whose resolution advisory TA only ended stays a traffic advisory.
-        const bool held = taSet.contains(record.id) || raSet.contains(record.id);
-        if (isTrafficAdvisory(sensitivityLevel, record.tau, record.range, record.verticalTau,
+        const bool held = taSet_.contains(record.id) || raSet_.contains(record.id);
+        if (isTrafficAdvisory(sensitivityLevel_, record.tau, record.range, record.verticalTau,
                               record.predictedSeparation, held)) {
             confirm(kTcasTrafficAdvisory, newTa);
             return;
         }
     }
     const bool proximate = static_cast<float>(record.range) <= kProximateRangeNm &&
-                           std::fabs(static_cast<float>(ownAltitude) -
+                           std::fabs(static_cast<float>(ownAltitude_) -
                                      static_cast<float>(record.altitude)) <= kProximateHeightFt;
     record.threatLevel = proximate ? kTcasProximate : kTcasOtherTraffic;
     record.conditionSince = 0;
@@ -224,11 +224,11 @@ void Tcas::classify(TcasTraffic& record, uint32_t slot, uint32_t now, TargetSet&
 // the advisory's climb or descent makes holds only while the crew flies it, so the advisory
 // stays while the threat still closes and ends once the range opens past the held margins.
 bool Tcas::isResolutionThreat(const TcasTraffic& record) const {
-    const bool held = raSet.contains(record.id);
-    if (held && record.tau >= 0.0 && sensitivityLevel > kTaOnlyLevel) {
-        return isResolutionAdvisory(sensitivityLevel, record.tau, record.range, 0.0, 0.0, held);
+    const bool held = raSet_.contains(record.id);
+    if (held && record.tau >= 0.0 && sensitivityLevel_ > kTaOnlyLevel) {
+        return isResolutionAdvisory(sensitivityLevel_, record.tau, record.range, 0.0, 0.0, held);
     }
-    return isResolutionAdvisory(sensitivityLevel, record.tau, record.range, record.verticalTau,
+    return isResolutionAdvisory(sensitivityLevel_, record.tau, record.range, record.verticalTau,
                                 record.predictedSeparation, held);
 }
 
@@ -240,14 +240,14 @@ bool Tcas::descentAllowed() const {
 void Tcas::beginRa(const TargetSet& threats, uint32_t now) {
     const RaSense sense = chooseRaSense(threats);
     raKind = chooseInitialRa(threats, sense, now);
-    raAnnounced = true;
+    raAnnounced_ = true;
     announceFirstRa(raKind);
 }
 
 void Tcas::continueRa(const TargetSet& threats, uint32_t now) {
     const int32_t kind = updateRa(threats, now);
     if (kind != raKind) {
-        raAnnounced = false;
+        raAnnounced_ = false;
         announceRaChange(kind, raKind);
         raKind = kind;
     }
@@ -291,20 +291,20 @@ std::pair<double, bool> Tcas::predictSeparation(const TargetSet& threats, double
     bool crossing = false;
     for (const auto& [id, slot] : threats) {
         const TcasTraffic& threat = traffic[slot];
-        double separation = threat.altitude - ownAltitude;
+        double separation = threat.altitude - ownAltitude_;
         if (threat.tau >= 0.0) {
             const double ahead = predictionTime(threat.tau);
             // A closest approach within the response delay comes before the own vertical speed
             // has reached the target: the prediction flies only the part of the change made.
             const double own =
                 responseDelay >= ahead
-                    ? predictAltitude(ownAltitude, ownVerticalSpeed,
+                    ? predictAltitude(ownAltitude_, ownVerticalSpeed,
                                       ownVerticalSpeed +
                                           (target - ownVerticalSpeed) *
                                               (responseDelay > 0.0 ? ahead / responseDelay : 1.0),
                                       ahead)
                     : predictAltitude(
-                          predictAltitude(ownAltitude, ownVerticalSpeed, target, responseDelay),
+                          predictAltitude(ownAltitude_, ownVerticalSpeed, target, responseDelay),
                           target, target, ahead - responseDelay);
             separation = threat.altitude + threat.verticalSpeed * ahead / 60.0 - own;
         }
@@ -406,7 +406,7 @@ int32_t Tcas::updateRa(const TargetSet& threats, uint32_t now) {
     }
     for (const auto& [id, slot] : threats) {
         review.diverging = review.diverging && traffic[slot].tau < 0.0;
-        const double difference = traffic[slot].altitude - ownAltitude;
+        const double difference = traffic[slot].altitude - ownAltitude_;
         if (std::fabs(difference) < std::fabs(review.closest)) {
             review.closest = difference;
         }

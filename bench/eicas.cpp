@@ -47,17 +47,21 @@ void busiestState(tavi::test::AvionicsBench& bench) {
     bench.network.apu.egt = 700.0f;
     tavi::EicasDau& dau = *aircraft.eicasDau();
     for (int i = 0; i < 24; ++i) {
-        tavi::EicasMessage message(bench.now(), i % 3, 300 + i,
-                                   "ALERT MESSAGE " + std::to_string(i));
-        dau.messages.insert(message)->acknowledged = true;
+        const tavi::EicasMessage message(bench.now(), i % 3, 300 + i,
+                                         "ALERT MESSAGE " + std::to_string(i));
+        dau.postMessage(message, message);
     }
+    dau.acknowledgeWarnings();
+    dau.acknowledgeCautions();
 }
 
 void eicasFrame(benchmark::State& state) {
     tavi::test::AvionicsBench bench;
     busiestState(bench);
     auto& eicas = *static_cast<tavi::Eicas*>(bench.aircraft().display(tavi::kEicasDisplay));
-    eicas.messageScroll = 4;
+    for (int i = 0; i < 4; ++i) {
+        eicas.scrollMessages(1);
+    }
     tavi::platform::gfx::Surface surface(400, 476);
     surface.setLogicalSize(tavi::Eicas::kWidth, tavi::Eicas::kHeight);
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "sim/Geodesy.h"
 #include "support/FlightScenario.h"
 #include "support/MapRoute.h"
+#include "support/MfdKeys.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -45,7 +46,7 @@ public:
         mfd().onButton(3);
         mfd().onButton(3);
         mfd().onButton(0);
-        mfd().rangeIndex = 2;
+        tavi::test::selectRange(mfd(), 2);
     }
 
     tavi::Mfd& mfd() { return *static_cast<tavi::Mfd*>(flight.aircraft().display(tavi::kMfdLeft)); }
@@ -70,8 +71,8 @@ void reportBudget(benchmark::State& state) {
 // view.
 void mfdDraw(benchmark::State& state) {
     tavi::Mfd& mfd = cruise().mfd();
-    mfd.lowerPage = static_cast<int32_t>(state.range(0));
-    mfd.planMode = state.range(1) != 0;
+    tavi::test::showLowerPage(mfd, static_cast<int32_t>(state.range(0)));
+    tavi::test::selectPlanView(mfd, state.range(1) != 0);
     mfd.fpsPercent = 100;
     tavi::platform::gfx::Surface surface(400, 476);
     surface.setLogicalSize(tavi::Mfd::kWidth, tavi::Mfd::kHeight);
@@ -80,7 +81,7 @@ void mfdDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(surface.pixel(20, 20));
     }
     reportBudget(state);
-    mfd.planMode = false;
+    tavi::test::selectPlanView(mfd, false);
 }
 BENCHMARK(mfdDraw)
     ->ArgNames({"page", "plan"})
@@ -93,7 +94,7 @@ void mfdFrame(benchmark::State& state) {
     tavi::Mfd& mfd = cruise().mfd();
     tavi::Fms& fms = *cruise().aircraft().fms();
     const bool moving = state.range(0) != 0;
-    mfd.lowerPage = tavi::Mfd::kTcasPage;
+    tavi::test::showLowerPage(mfd, tavi::Mfd::kTcasPage);
     const double latitude = fms.position.latitude;
     tavi::platform::gfx::Surface surface(400, 476);
     surface.setLogicalSize(tavi::Mfd::kWidth, tavi::Mfd::kHeight);
@@ -124,7 +125,7 @@ void mfdTurning(benchmark::State& state) {
     tavi::AhrsUnit& unit = cruise().aircraft().ahrs()->unit1;
     const float heading = unit.heading;
     const float trueHeading = unit.token86Value;
-    mfd.lowerPage = tavi::Mfd::kEnginePage;
+    tavi::test::showLowerPage(mfd, tavi::Mfd::kEnginePage);
     tavi::platform::gfx::Surface surface(400, 476);
     surface.setLogicalSize(tavi::Mfd::kWidth, tavi::Mfd::kHeight);
     float turn = 0.0f;

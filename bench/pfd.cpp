@@ -30,15 +30,13 @@ void paint(benchmark::State& state, bool arc, bool moving) {
         240.0, [&] { return flight.fd().verticalMode() == tavi::FdVerticalMode::Gs; },
         [&] { approach.fly(); });
     auto& pfd = *dynamic_cast<tavi::Pfd*>(flight.aircraft().display(tavi::kPfdLeft));
-    pfd.bearing1Source = tavi::Pfd::kBearingVor;
-    pfd.bearing2Source = tavi::Pfd::kBearingAdf;
-    pfd.hsiArcMode = arc;
+    pfd.stepBearingSource(1, tavi::Pfd::kBearingVor);
+    pfd.stepBearingSource(2, tavi::Pfd::kBearingAdf);
+    if (arc) {
+        pfd.toggleHsiFormat();
+    }
     flight.aircraft().tcas()->startSelfTest(flight.aircraft());
     flight.fly(1.0, [&] { approach.fly(); });
-    pfd.speedTrendVisible = true;
-    pfd.altitudeTrendVisible = true;
-    pfd.bearing1Valid = true;
-    pfd.bearing2Valid = true;
     tavi::platform::gfx::Surface surface(400, 476);
     surface.setLogicalSize(tavi::Pfd::kWidth, tavi::Pfd::kHeight);
     tavi::AhrsUnit& attitude = flight.aircraft().ahrs()->unit1;

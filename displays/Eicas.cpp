@@ -109,7 +109,7 @@ void Eicas::update(Aircraft& aircraftNow) {
 
 void Eicas::loadSettings(Aircraft& aircraftNow) {
     PanelElement::loadSettings(aircraftNow);
-    fuelUseKg = aircraftNow.fuelUseKg();
+    fuelUseKg_ = aircraftNow.fuelUseKg();
     loadFrameRate(aircraftNow, "eicas");
 }
 
@@ -186,6 +186,12 @@ void Eicas::drawPointer(platform::gfx::Canvas& canvas, platform::gfx::Argb colou
 
 // Crew alerting message list.
 
+void Eicas::scrollMessages(int32_t step) {
+    if (step > 0 || messageScroll_ >= 1) {
+        messageScroll_ += step;
+    }
+}
+
 std::string Eicas::messageStatusText(int32_t above, int32_t below) {
     return format("%d \xE2\x86\x91 MESSAGES \xE2\x86\x93 %d", above, below);
 }
@@ -196,13 +202,13 @@ bool Eicas::isMessageVisible(const EicasMessage& message) const {
     }
     switch (message.level) {
     case kEicasWarning:
-        return eicasDau->warningFlash;
+        return eicasDau->warningFlash();
     case kEicasCaution:
-        return eicasDau->cautionFlash;
+        return eicasDau->cautionFlash();
     case kEicasAdvisory: {
         const uint32_t age = aircraft->simTimeMs - message.time;
         if (age > kAdvisoryBlinkMs) {
-            message.acknowledged = true;
+            eicasDau->acknowledgeAdvisory(message);
             return true;
         }
         return age % 1000 < 500;
@@ -213,7 +219,7 @@ bool Eicas::isMessageVisible(const EicasMessage& message) const {
 }
 
 void Eicas::drawMessageList(platform::gfx::Canvas& canvas) {
-    const bool dauPowered = eicasDau && !eicasDau->unpowered;
+    const bool dauPowered = eicasDau && !eicasDau->unpowered();
     if (!dauPowered) {
         canvas.drawLine(eicas::kRed3, {243, 8}, {380, 246});
         canvas.drawLine(eicas::kRed3, {380, 8}, {243, 246});
@@ -223,22 +229,22 @@ void Eicas::drawMessageList(platform::gfx::Canvas& canvas) {
     if (!dauPowered) {
         return;
     }
-    const auto count = static_cast<int32_t>(eicasDau->messages.size());
+    const auto count = static_cast<int32_t>(eicasDau->messages().size());
     if (count <= kMessageLines) {
-        messageScroll = 0;
-    } else if (messageScroll >= count - kMessageLines) {
-        messageScroll = count - kMessageLines;
+        messageScroll_ = 0;
+    } else if (messageScroll_ >= count - kMessageLines) {
+        messageScroll_ = count - kMessageLines;
     }
     // The panel's scroll-down button never goes below 0; a negative value is treated alike.
-    messageScroll = std::max(messageScroll, 0);
+    messageScroll_ = std::max(messageScroll_, 0);
     double y = kFirstMessageY;
     int32_t index = 0;
     int32_t line = 0;
-    for (const EicasMessage& message : eicasDau->messages) {
+    for (const EicasMessage& message : eicasDau->messages()) {
         if (line == kMessageLines) {
             break;
         }
-        if (index++ < messageScroll) {
+        if (index++ < messageScroll_) {
             continue;
         }
         if (isMessageVisible(message)) {
@@ -258,12 +264,12 @@ void Eicas::drawMessageList(platform::gfx::Canvas& canvas) {
 }
 
 void Eicas::drawMessageStatus(platform::gfx::Canvas& canvas, int32_t count) const {
-    const int32_t below = std::max(count - messageScroll - kMessageLines, 0);
+    const int32_t below = std::max(count - messageScroll_ - kMessageLines, 0);
     double x =
-        (130.0 - canvas.measureString(messageStatusText(messageScroll, below), font16).width) /
+        (130.0 - canvas.measureString(messageStatusText(messageScroll_, below), font16).width) /
             2.0 +
         246.0;
-    const std::string above = format("%d", messageScroll);
+    const std::string above = format("%d", messageScroll_);
     canvas.drawString(above, font16, kYellow, {x, kStatusY});
     x += canvas.measureString(above, font16).width + 2.0;
     canvas.drawLine(eicas::kYellow2, {x, 228}, {x, 240});

@@ -81,6 +81,14 @@ public:
     // The status line under a message list longer than the screen.
     static std::string messageStatusText(int32_t above, int32_t below);
 
+    // The panel's scroll rocker: the list never scrolls above its first message.
+    void scrollMessages(int32_t step);
+
+    bool fuelUseKg() const { return fuelUseKg_; }
+    // The first message shown; the list keeps it in range when it draws.
+    int32_t messageScroll() const { return messageScroll_; }
+
+private:
     Ahrs* ahrs = nullptr;
     JetEngine* engine1 = nullptr;
     JetEngine* engine2 = nullptr;
@@ -90,11 +98,9 @@ public:
     Electric* electric = nullptr;
     EicasDau* eicasDau = nullptr;
     Fadec* fadec = nullptr;
-    bool fuelUseKg = false;
-    // The first message shown; the panel's scroll buttons move it, the list keeps it in range.
-    int32_t messageScroll = 0;
+    bool fuelUseKg_ = false;
+    int32_t messageScroll_ = 0;
 
-private:
     struct Label {
         std::string text;
         platform::gfx::PointF at;

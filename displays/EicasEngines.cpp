@@ -107,7 +107,7 @@ Eicas::Reading Eicas::fuelFlowReading(const JetEngine* engine) const {
     if (!engine || !shows(engine, engine->fuelFlow)) {
         return {"- - - -", kYellow};
     }
-    const float flow = fuelUseKg ? engine->fuelFlow * kKilogramsPerPound : engine->fuelFlow;
+    const float flow = fuelUseKg_ ? engine->fuelFlow * kKilogramsPerPound : engine->fuelFlow;
     return {format("%d", static_cast<int>(std::floor(flow * 0.1 + 0.5) * 10.0)), kGreen};
 }
 
@@ -115,10 +115,10 @@ Eicas::Reading Eicas::fuelQuantityReading(float pounds) const {
     if (!std::isfinite(pounds)) {
         return {"- - - -", kYellow};
     }
-    const float quantity = fuelUseKg ? pounds * kKilogramsPerPound : pounds;
+    const float quantity = fuelUseKg_ ? pounds * kKilogramsPerPound : pounds;
     const std::array<float, 4>& limits = FuelSystem::kDisplayLimits[0];
-    const float yellowLimit = fuelUseKg ? limits[2] : limits[0];
-    const float redLimit = fuelUseKg ? limits[3] : limits[1];
+    const float yellowLimit = fuelUseKg_ ? limits[2] : limits[0];
+    const float redLimit = fuelUseKg_ ? limits[3] : limits[1];
     const std::string text = format("%d", static_cast<int>(quantity) / 10 * 10);
     if (quantity < redLimit) {
         return {text, kRed, kRed};
@@ -318,8 +318,8 @@ void Eicas::drawEngineRows(platform::gfx::Canvas& canvas) const {
         drawRightAligned(canvas, n2.text, font18, n2.colour, at.rowRight, 184);
         const Reading flow = fuelFlowReading(engines[e]);
         drawRightAligned(canvas, flow.text, font18, flow.colour, at.rowRight, 204);
-        canvas.drawString(fuelUseKg ? "KPH" : "PPH", font18, kWhite, {at.rowRight + 2, 204});
-        canvas.drawString(fuelUseKg ? "KG" : "LB", font18, kWhite, {at.rowRight + 2, 224});
+        canvas.drawString(fuelUseKg_ ? "KPH" : "PPH", font18, kWhite, {at.rowRight + 2, 204});
+        canvas.drawString(fuelUseKg_ ? "KG" : "LB", font18, kWhite, {at.rowRight + 2, 224});
         if (!fuelSystem) {
             continue;
         }

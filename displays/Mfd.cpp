@@ -45,7 +45,7 @@ std::vector<PointF> scaled(std::vector<PointF> points, double factor, PointF off
 } // namespace
 
 Mfd::Mfd(int side)
-    : side(side), font14(privateFontCollection().face("Arial Narrow"), 14.0),
+    : side_(side), font14(privateFontCollection().face("Arial Narrow"), 14.0),
       font16(privateFontCollection().face("Arial Narrow"), 16.0),
       font18(privateFontCollection().face("Arial Narrow"), 18.0),
       font20(privateFontCollection().face("Arial Narrow"), 20.0),
@@ -119,7 +119,7 @@ std::string Mfd::variableName(int index, int side) {
 }
 
 int32_t Mfd::range() const {
-    return kRanges[static_cast<std::size_t>(std::clamp(rangeIndex, 0, 8))];
+    return kRanges[static_cast<std::size_t>(std::clamp(rangeIndex_, 0, 8))];
 }
 
 void Mfd::update(Aircraft& aircraft) {
@@ -147,14 +147,14 @@ void Mfd::update(Aircraft& aircraft) {
 }
 
 void Mfd::popUpTcasPage() {
-    const bool advisory = tcas && (!tcas->taSet.empty() || !tcas->raSet.empty());
-    if (lowerPage != kTcasPage && advisory) {
-        savedLowerPage = lowerPage;
-        lowerPage = kTcasPage;
-        tcasPoppedUp = true;
-    } else if (lowerPage == kTcasPage && !advisory && tcasPoppedUp) {
-        lowerPage = savedLowerPage;
-        tcasPoppedUp = false;
+    const bool advisory = tcas && (!tcas->taSet().empty() || !tcas->raSet().empty());
+    if (lowerPage_ != kTcasPage && advisory) {
+        savedLowerPage = lowerPage_;
+        lowerPage_ = kTcasPage;
+        tcasPoppedUp_ = true;
+    } else if (lowerPage_ == kTcasPage && !advisory && tcasPoppedUp_) {
+        lowerPage_ = savedLowerPage;
+        tcasPoppedUp_ = false;
     }
 }
 
@@ -165,7 +165,8 @@ void Mfd::refreshNearbyData() {
     const double latitude = fms->position.latitude;
     const double longitude = fms->position.longitude;
     const bool due = std::fabs(fetchPosition[0] - latitude) > kRefetchDegrees ||
-                     std::fabs(fetchPosition[1] - longitude) > kRefetchDegrees || !nearbyDataLoaded;
+                     std::fabs(fetchPosition[1] - longitude) > kRefetchDegrees ||
+                     !nearbyDataLoaded_;
     if (!due) {
         return;
     }
@@ -175,13 +176,13 @@ void Mfd::refreshNearbyData() {
     // A database that is not open answers nothing and would log its failure twice a frame, so
     // the lists are emptied without asking it until it opens.
     if (!database || !database->isConnected()) {
-        nearbyAirports.fill(Airport());
+        nearbyAirports_.fill(Airport());
         nearbyNavaids.fill(Navaid());
     } else {
-        database->getClosest4Airports(latitude, longitude, radius, nearbyAirports);
+        database->getClosest4Airports(latitude, longitude, radius, nearbyAirports_);
         database->getClosest8Navaids(latitude, longitude, radius, nearbyNavaids);
         ++nearbyFetches;
-        nearbyDataLoaded = true;
+        nearbyDataLoaded_ = true;
     }
     fetchPosition = {latitude, longitude};
 }
@@ -193,7 +194,7 @@ void Mfd::registerVariables() {
     platform::PanelServices& panel = panelServices();
     for (int i = 0; i < kVariableCount; ++i) {
         buttonVariables[static_cast<std::size_t>(i)] =
-            panel.registerNamedVariable(variableName(i, side).c_str());
+            panel.registerNamedVariable(variableName(i, side_).c_str());
     }
     variablesRegistered = true;
 }
@@ -226,9 +227,9 @@ void Mfd::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
     if (unpowered || !network) {
         return;
     }
-    if (side == 1 && network->avionicsMaster2()) {
+    if (side_ == 1 && network->avionicsMaster2()) {
         loads[2] += kMfdLoad;
-    } else if (side == 2 && network->avionicsMaster1()) {
+    } else if (side_ == 2 && network->avionicsMaster1()) {
         loads[1] += kMfdLoad;
     }
 }
@@ -236,8 +237,8 @@ void Mfd::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
 void Mfd::updatePower(Aircraft& aircraft) {
     const Electric* network = aircraft.electric();
     const bool powered =
-        network && (side == 1 ? network->isPowered(2) && network->avionicsMaster2()
-                              : network->isPowered(1) && network->avionicsMaster1());
+        network && (side_ == 1 ? network->isPowered(2) && network->avionicsMaster2()
+                               : network->isPowered(1) && network->avionicsMaster1());
     unpowered = !powered;
 }
 
@@ -253,7 +254,7 @@ int Mfd::draw(platform::gfx::Surface& surface, int, int, bool blank) {
     clearBackground(canvas, kWidth, kHeight);
     applyQuality(canvas);
     drawDataFields(canvas);
-    if (planMode) {
+    if (planMode_) {
         drawPlanView(canvas);
     } else {
         drawMapView(canvas);
@@ -269,7 +270,7 @@ int Mfd::draw(platform::gfx::Surface& surface, int, int, bool blank) {
 }
 
 void Mfd::drawLowerPage(Canvas& canvas) {
-    switch (lowerPage) {
+    switch (lowerPage_) {
     case kEnginePage:
         drawEnginePage(canvas);
         break;
@@ -298,8 +299,8 @@ Mfd::HeadingState Mfd::headingState() const {
         return {};
     }
     const AhrsUnit& unit = ahrs->unit1;
-    const bool lost = (side == 1 ? unit.headingSide1 : unit.headingSide2()).invalid;
-    return {lost ? (side == 1 ? unit.frozenHeading1() : unit.frozenHeading2()) : unit.heading,
+    const bool lost = (side_ == 1 ? unit.headingSide1 : unit.headingSide2()).invalid;
+    return {lost ? (side_ == 1 ? unit.frozenHeading1() : unit.frozenHeading2()) : unit.heading,
             lost};
 }
 
@@ -307,7 +308,7 @@ const RadioUnit* Mfd::navUnit() const {
     if (!radio) {
         return nullptr;
     }
-    return side == 1 ? &radio->unit1 : &radio->unit2;
+    return side_ == 1 ? &radio->unit1 : &radio->unit2;
 }
 
 std::string Mfd::wholeNumberText(float value) {

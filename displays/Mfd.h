@@ -153,23 +153,39 @@ public:
     // The intruder's altitude tag (relative altitude, or flight level).
     static std::string tcasTag(int32_t relativeAltitude, int32_t flightLevel, bool flightLevelTag);
 
-    const int32_t side;
+    int32_t side() const { return side_; }
+    int32_t lowerPage() const { return lowerPage_; }
+    int32_t menuLevel() const { return menuLevel_; }
+    bool planMode() const { return planMode_; }
+    int32_t rangeIndex() const { return rangeIndex_; }
+    int32_t navAptMode() const { return navAptMode_; }
+    bool showData() const { return showData_; }
+    // The fuel page's RESET key was pressed once: a second press zeroes the fuel used.
+    bool fuelResetArmed() const { return fuelResetArmed_; }
+    int32_t selectedSpeedRow() const { return selectedSpeedRow_; }
+    // The TCAS page came up by itself and goes back to the page before when the advisory ends.
+    bool tcasPoppedUp() const { return tcasPoppedUp_; }
+    bool nearbyDataLoaded() const { return nearbyDataLoaded_; }
+    const std::array<Airport, 4>& nearbyAirports() const { return nearbyAirports_; }
+
+private:
+    const int32_t side_;
     const int32_t menuBarTop = 410;
-    int32_t lowerPage = kEnginePage;
+    int32_t lowerPage_ = kEnginePage;
     int32_t savedLowerPage = kEnginePage;
-    int32_t menuLevel = kMainMenu;
+    int32_t menuLevel_ = kMainMenu;
     bool fuelUseKg = false;
-    bool fuelResetArmed = false;
-    bool planMode = false;
-    int32_t selectedSpeedRow = 0;
-    bool tcasPoppedUp = false;
-    bool nearbyDataLoaded = false;
-    bool showData = true;
-    int32_t rangeIndex = 0;
+    bool fuelResetArmed_ = false;
+    bool planMode_ = false;
+    int32_t selectedSpeedRow_ = 0;
+    bool tcasPoppedUp_ = false;
+    bool nearbyDataLoaded_ = false;
+    bool showData_ = true;
+    int32_t rangeIndex_ = 0;
     std::array<double, 2> fetchPosition{1000.0, 1000.0};
-    std::array<Airport, 4> nearbyAirports{};
+    std::array<Airport, 4> nearbyAirports_{};
     std::array<Navaid, 8> nearbyNavaids{};
-    int32_t navAptMode = kNoSymbols;
+    int32_t navAptMode_ = kNoSymbols;
     std::array<int32_t, kVariableCount> buttonVariables{-1, -1, -1, -1, -1, -1, -1, -1};
     bool variablesRegistered = false;
 
@@ -191,7 +207,6 @@ public:
     Fms* fms = nullptr;
     Gps* gps = nullptr;
 
-private:
     using Canvas = platform::gfx::Canvas;
     using Font = platform::gfx::Font;
 

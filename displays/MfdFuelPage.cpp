@@ -146,7 +146,7 @@ void Mfd::drawFuelTotals(Canvas& canvas) {
                 {fuelQuantityText(total), totalColour, totalColour == kGreen ? 0 : totalColour},
                 font18, 240, 344, {190, 345, 50, 19});
     const float used =
-        std::min((side == 1 ? fuel.fuelUsed1() : fuel.fuelUsed2()) * factor, kMaxShownQuantity);
+        std::min((side_ == 1 ? fuel.fuelUsed1() : fuel.fuelUsed2()) * factor, kMaxShownQuantity);
     drawRightAligned(canvas, fuelQuantityText(used), font18, kGreen, 240, 364);
     drawReading(canvas, fuelTemperatureReading(fuel.fuelTemperature()), font18, 230, 384,
                 {200, 385, 30, 19});

@@ -60,13 +60,13 @@ void Mfd::drawDataFields(Canvas& canvas) {
     canvas.drawLine(penWhite15b, {20, 300}, {380, 300});
     canvas.drawLine(penWhite15b, {20, 410}, {380, 410});
     drawWind(canvas);
-    if (navAptMode == kNavaids || navAptMode == kBoth) {
+    if (navAptMode_ == kNavaids || navAptMode_ == kBoth) {
         canvas.drawString("NAV", font18, kGreen, {355, 220});
     }
-    if (navAptMode == kAirports || navAptMode == kBoth) {
+    if (navAptMode_ == kAirports || navAptMode_ == kBoth) {
         canvas.drawString("APT", font18, kCyan, {355, 240});
     }
-    if (!planMode) {
+    if (!planMode_) {
         drawHeadingBugPointer(canvas);
     } else {
         canvas.drawString("N", font18, kWhite, {24, 136});
@@ -82,12 +82,12 @@ void Mfd::drawNavigationSource(Canvas& canvas) {
     if (!flightDirector || !nav) {
         return;
     }
-    const bool fmsSource = flightDirector->isFmsSource(side);
+    const bool fmsSource = flightDirector->isFmsSource(side_);
     Reading ident{kDashes4, kYellow};
     Reading distance{"- - -.-", kYellow};
     Reading time{"- - -", kYellow};
     if (fmsSource) {
-        canvas.drawString(format("FMS%d", side), font18, kMagenta, {16, 15});
+        canvas.drawString(format("FMS%d", side_), font18, kMagenta, {16, 15});
         const LnavState* lnav = fms ? fms->lnavState() : nullptr;
         if (lnav && lnav->valid) {
             ident = {lnav->ident, kMagenta};
@@ -99,7 +99,7 @@ void Mfd::drawNavigationSource(Canvas& canvas) {
             }
         }
     } else {
-        canvas.drawString(format("NAV%d", side), font18, kGreen, {16, 15});
+        canvas.drawString(format("NAV%d", side_), font18, kGreen, {16, 15});
         if (nav->navSignal() != 0 || nav->glideSlopeFlag() || nav->hasDme()) {
             ident = {nav->identText(), kGreen};
         }
@@ -320,8 +320,8 @@ bool Mfd::Projection::crosses(PointF from, PointF to, const RectF& clipBounds) {
 }
 
 RectF Mfd::symbolBounds() const {
-    return planMode ? RectF{-kPlanRadius, -kPlanRadius, 2 * kPlanRadius, 2 * kPlanRadius}
-                    : RectF{-125, -125, 250, 210};
+    return planMode_ ? RectF{-kPlanRadius, -kPlanRadius, 2 * kPlanRadius, 2 * kPlanRadius}
+                     : RectF{-125, -125, 250, 210};
 }
 
 Mfd::Projection Mfd::projection() const {
@@ -336,25 +336,25 @@ Mfd::Projection Mfd::projection() const {
         }
     }
     double rotation = 0.0;
-    if (!planMode && ahrs) {
-        rotation = (side == 1 ? ahrs->unit1 : ahrs->unit2).token86Value;
+    if (!planMode_ && ahrs) {
+        rotation = (side_ == 1 ? ahrs->unit1 : ahrs->unit2).token86Value;
     }
-    const double radius = planMode ? kPlanRadius : kMapRadius;
+    const double radius = planMode_ ? kPlanRadius : kMapRadius;
     return {latitude, longitude, rotation, radius / range()};
 }
 
 void Mfd::drawSymbols(Canvas& canvas) {
     canvas.resetClip();
-    if (planMode) {
+    if (planMode_) {
         canvas.clipEllipse({-kPlanRadius, -kPlanRadius, 2 * kPlanRadius, 2 * kPlanRadius});
     } else {
         canvas.clipPolygon(mapClipRegion);
     }
     const Projection view = projection();
-    if (navAptMode == kNavaids || navAptMode == kBoth) {
+    if (navAptMode_ == kNavaids || navAptMode_ == kBoth) {
         drawNavaids(canvas, view);
     }
-    if (navAptMode == kAirports || navAptMode == kBoth) {
+    if (navAptMode_ == kAirports || navAptMode_ == kBoth) {
         drawAirports(canvas, view);
     }
     drawFlightPlan(canvas, view);
@@ -400,14 +400,14 @@ void Mfd::drawNavaids(Canvas& canvas, const Projection& view) {
             canvas.drawEllipse(penGreen2, {p.x - 3, p.y - 3, 6, 6});
             canvas.drawEllipse(penGreen2, {p.x - 7, p.y - 7, 14, 14});
         }
-        if (showData) {
+        if (showData_) {
             canvas.drawString(navaid.ident, font16, kGreen, offset(p, 12, -16));
         }
     }
 }
 
 void Mfd::drawAirports(Canvas& canvas, const Projection& view) {
-    for (const Airport& airport : nearbyAirports) {
+    for (const Airport& airport : nearbyAirports_) {
         if (airport.id == 0) {
             continue;
         }
@@ -419,7 +419,7 @@ void Mfd::drawAirports(Canvas& canvas, const Projection& view) {
         if (primary) {
             canvas.drawEllipse(penCyan2, {p.x - 6, p.y - 6, 12, 12});
         }
-        if (showData) {
+        if (showData_) {
             canvas.drawString(airport.ident, font16, kCyan, offset(p, 10, primary ? -3 : 13));
         }
     }
@@ -452,7 +452,7 @@ void Mfd::drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection
                     continue;
                 }
                 canvas.drawPolygon(penWhite15b, around(p, {{0, -8}, {5, 0}, {0, 8}, {-5, 0}}));
-                if (showData) {
+                if (showData_) {
                     canvas.drawString(marker.ident, font16, kWhite, offset(p, 12, -16));
                 }
             }
@@ -511,7 +511,7 @@ void Mfd::drawPlanFixes(Canvas& canvas, const FlightPlan& plan, const Projection
         canvas.drawPolygon(
             isActive ? penMagenta2 : penWhite15b,
             around(p, {{0, -9}, {2, -2}, {9, 0}, {2, 2}, {0, 9}, {-2, 2}, {-9, 0}, {-2, -2}}));
-        if (showData) {
+        if (showData_) {
             canvas.drawString(leg.wpt.ident, font16, isActive ? kMagenta : kWhite,
                               offset(p, 12, -16));
         }

@@ -32,11 +32,11 @@ constexpr std::array<SpeedRow, 4> kSpeedRows = {{{"V1", 142, 136, Mfd::kMagenta,
 } // namespace
 
 void Mfd::onButton(int input) {
-    if (input >= kKnobSmallDown && input <= kKnobLargeUp && menuLevel != kSpeedsMenu) {
+    if (input >= kKnobSmallDown && input <= kKnobLargeUp && menuLevel_ != kSpeedsMenu) {
         stepRange(input <= kKnobLargeDown ? -1 : 1);
         return;
     }
-    switch (menuLevel) {
+    switch (menuLevel_) {
     case kMainMenu:
         onMainMenu(input);
         break;
@@ -59,31 +59,31 @@ void Mfd::onButton(int input) {
 
 void Mfd::stepRange(int direction) {
     const int32_t before = range();
-    rangeIndex = (rangeIndex + direction + 9) % 9;
+    rangeIndex_ = (rangeIndex_ + direction + 9) % 9;
     if (range() > before) {
-        nearbyDataLoaded = false;
+        nearbyDataLoaded_ = false;
     }
 }
 
 void Mfd::onMainMenu(int input) {
     switch (input) {
     case 0:
-        menuLevel = kSysMenu;
+        menuLevel_ = kSysMenu;
         break;
     case 1:
-        menuLevel = kMfdMenu;
+        menuLevel_ = kMfdMenu;
         break;
     case 3:
-        if (lowerPage == kTcasPage) {
-            lowerPage = savedLowerPage;
+        if (lowerPage_ == kTcasPage) {
+            lowerPage_ = savedLowerPage;
         } else {
-            savedLowerPage = lowerPage;
-            lowerPage = kTcasPage;
+            savedLowerPage = lowerPage_;
+            lowerPage_ = kTcasPage;
         }
-        tcasPoppedUp = false;
+        tcasPoppedUp_ = false;
         break;
     case 5:
-        planMode = !planMode;
+        planMode_ = !planMode_;
         break;
     default:
         break;
@@ -96,37 +96,37 @@ void Mfd::onSysMenu(int input) {
     if (input < 0 || input > 5) {
         return;
     }
-    if (input == 3 && lowerPage == kFuelPage) {
-        if (fuelResetArmed && fuelSystem) {
-            side == 1 ? fuelSystem->resetFuelUsed1() : fuelSystem->resetFuelUsed2();
+    if (input == 3 && lowerPage_ == kFuelPage) {
+        if (fuelResetArmed_ && fuelSystem) {
+            side_ == 1 ? fuelSystem->resetFuelUsed1() : fuelSystem->resetFuelUsed2();
         }
-        fuelResetArmed = !fuelResetArmed;
+        fuelResetArmed_ = !fuelResetArmed_;
         return;
     }
-    fuelResetArmed = false;
+    fuelResetArmed_ = false;
     if (input == 0) {
-        menuLevel = kMainMenu;
+        menuLevel_ = kMainMenu;
     } else {
-        lowerPage = kPages[static_cast<std::size_t>(input)];
+        lowerPage_ = kPages[static_cast<std::size_t>(input)];
     }
 }
 
 void Mfd::onMfdMenu(int input) {
     switch (input) {
     case 0:
-        menuLevel = kMainMenu;
+        menuLevel_ = kMainMenu;
         break;
     case 1:
-        menuLevel = kSpeedsMenu;
+        menuLevel_ = kSpeedsMenu;
         break;
     case 2:
-        menuLevel = kJoystickMenu;
+        menuLevel_ = kJoystickMenu;
         break;
     case 3:
-        navAptMode = (navAptMode + 1) % 4;
+        navAptMode_ = (navAptMode_ + 1) % 4;
         break;
     case 4:
-        showData = !showData;
+        showData_ = !showData_;
         break;
     default:
         break;
@@ -140,7 +140,7 @@ void Mfd::onSpeedsMenu(int input) {
     switch (input) {
     case 0:
         adc->selectSpeedBug(0);
-        menuLevel = kMfdMenu;
+        menuLevel_ = kMfdMenu;
         return;
     case 2:
     case 3:
@@ -163,18 +163,18 @@ void Mfd::onSpeedsMenu(int input) {
 }
 
 void Mfd::pressSpeedRow(int32_t row) {
-    if (selectedSpeedRow == row) {
+    if (selectedSpeedRow_ == row) {
         adc->cycleReferenceSpeedState(row);
     } else {
         adc->selectSpeedBug(row);
     }
-    selectedSpeedRow = row;
+    selectedSpeedRow_ = row;
 }
 
 void Mfd::onJoystickMenu(int input) {
     switch (input) {
     case 0:
-        menuLevel = kMfdMenu;
+        menuLevel_ = kMfdMenu;
         break;
     case 1:
         activeFlightPlan.findNextFixLeg(activeFlightPlan.nextFixOffset + 1);
@@ -190,7 +190,7 @@ void Mfd::onJoystickMenu(int input) {
 // Menu bar.
 
 void Mfd::drawMenuBar(Canvas& canvas) {
-    switch (menuLevel) {
+    switch (menuLevel_) {
     case kMainMenu:
         drawMainMenu(canvas);
         break;
@@ -233,8 +233,9 @@ void Mfd::drawMainMenu(Canvas& canvas) {
     drawLabel(canvas, "M/P", 344, false);
     drawLabel(canvas, "RNG", 340, true);
     drawBracket(canvas, 34, 75, 133, 180);
-    canvas.drawRectangle(penWhite15b, planMode ? RectF{273, 440, 44, 20} : RectF{276, 420, 40, 20});
-    if (lowerPage == kTcasPage) {
+    canvas.drawRectangle(penWhite15b,
+                         planMode_ ? RectF{273, 440, 44, 20} : RectF{276, 420, 40, 20});
+    if (lowerPage_ == kTcasPage) {
         canvas.drawRectangle(penWhite15b, {181, 440, 44, 20});
     }
 }
@@ -247,7 +248,7 @@ void Mfd::drawSysMenu(Canvas& canvas) {
     drawLabel(canvas, "FUEL", 180, true);
     drawLabel(canvas, "HYD", 228, true);
     drawLabel(canvas, "ELEC", 272, true);
-    switch (lowerPage) {
+    switch (lowerPage_) {
     case kEnginePage:
         canvas.drawRectangle(penWhite15b, {92, 440, 30, 20});
         break;
@@ -257,7 +258,7 @@ void Mfd::drawSysMenu(Canvas& canvas) {
     case kFuelPage:
         drawLabel(canvas, "RESET", 176, false);
         canvas.drawRectangle(penWhite15b,
-                             fuelResetArmed ? RectF{176, 420, 56, 20} : RectF{180, 440, 44, 20});
+                             fuelResetArmed_ ? RectF{176, 420, 56, 20} : RectF{180, 440, 44, 20});
         break;
     case kEnvironmentPage:
         canvas.drawRectangle(penWhite15b, {134, 420, 36, 40});
@@ -282,7 +283,7 @@ void Mfd::drawMfdMenu(Canvas& canvas) {
     drawLabel(canvas, "M/P", 344, false);
     drawLabel(canvas, "RNG", 340, true);
     drawBracket(canvas, 84, 104, 158, 178);
-    switch (navAptMode) {
+    switch (navAptMode_) {
     case kNavaids:
         canvas.drawRectangle(penWhite15b, {184, 420, 37, 20});
         break;
@@ -295,7 +296,7 @@ void Mfd::drawMfdMenu(Canvas& canvas) {
     default:
         break;
     }
-    if (showData) {
+    if (showData_) {
         canvas.drawRectangle(penWhite15b, {226, 440, 46, 20});
     }
 }

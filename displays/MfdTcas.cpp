@@ -90,10 +90,10 @@ void Mfd::drawTcasPage(Canvas& canvas) {
 }
 
 void Mfd::drawTcasStatus(Canvas& canvas) {
-    if (tcas->unpowered) {
+    if (tcas->unpowered()) {
         canvas.drawString("TCAS FAIL", font16, kYellow, {72, 231});
     } else {
-        const char* status = tcas->standby ? "TCAS OFF" : tcas->taOnly ? "TA ONLY" : "TCAS";
+        const char* status = tcas->standby() ? "TCAS OFF" : tcas->taOnly() ? "TA ONLY" : "TCAS";
         canvas.drawString(status, font16, kWhite, {72, 231});
     }
     const RadioUnit& unit = *navUnit();
@@ -119,7 +119,7 @@ void Mfd::drawIntruders(Canvas& canvas, double pixelsPerNm, int32_t range) {
     } else if (unit.tcasAltitudeBand() == RadioUnit::kBandAbove) {
         bandHigh = 70;
     }
-    const bool advisory = !tcas->taSet.empty() || !tcas->raSet.empty();
+    const bool advisory = !tcas->taSet().empty() || !tcas->raSet().empty();
     const bool flightLevelTag = unit.timedSelect();
     // The count comes from the traffic scan; the table never holds more than its slots.
     const std::size_t count = std::min<std::size_t>(tcas->trafficCount, tcas->traffic.size());

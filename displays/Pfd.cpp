@@ -36,12 +36,7 @@ constexpr float kMachShown = 0.45f;
 constexpr float kMachHidden = 0.05f;
 constexpr const char* kStateSection = "TAVI.PFD";
 
-// The sources of the two bearing pointers at their offsets in the PFD's blob.
 using BearingBlob = StateBlob<8>;
-constexpr auto visitBearings = [](auto& pfd, auto field) {
-    field.template operator()<0>(pfd.bearing1Source);
-    field.template operator()<4>(pfd.bearing2Source);
-};
 
 // '#' stands for the side's digit.
 constexpr std::array<const char*, Pfd::kNamedVariableCount> kNamedVariables = {
@@ -202,7 +197,7 @@ void Pfd::actOnNamedVariables() {
         }
     };
     if (request(kInHpaClick)) {
-        baroInInches = !baroInInches;
+        toggleBaroUnit();
     }
     if (request(kStdClick) && baro) {
         baro->setBaroSetting(Baro::kStandardSettingInHg);
@@ -214,17 +209,17 @@ void Pfd::actOnNamedVariables() {
         baro->incBaroSetting();
     }
     if (request(kBrg1Dec)) {
-        bearing1Source = std::max(bearing1Source - 1, 0);
+        stepBearingSource(1, -1);
     }
     if (request(kBrg1Inc)) {
-        bearing1Source = std::min(bearing1Source + 1, 3);
+        stepBearingSource(1, 1);
     }
     publish(kBrg1, bearing1Source);
     if (request(kBrg2Dec)) {
-        bearing2Source = std::max(bearing2Source - 1, 0);
+        stepBearingSource(2, -1);
     }
     if (request(kBrg2Inc)) {
-        bearing2Source = std::min(bearing2Source + 1, 3);
+        stepBearingSource(2, 1);
     }
     publish(kBrg2, bearing2Source);
     if (request(kDhDec)) {
@@ -234,10 +229,10 @@ void Pfd::actOnNamedVariables() {
         stepDecisionHeight(true);
     }
     if (request(kFullWxClick)) {
-        hsiArcMode = !hsiArcMode;
+        toggleHsiFormat();
     }
     if (request(kGspdTtgClick)) {
-        showTimeToGo = !showTimeToGo;
+        toggleTimeToGo();
     }
     if (request(kNavSourceRadio) && flightDirector) {
         flightDirector->selectNavigationSource(side, false);
@@ -261,8 +256,8 @@ void Pfd::stepDecisionHeight(bool up) const {
 
 void Pfd::loadSettings(Aircraft& aircraft) {
     PanelElement::loadSettings(aircraft);
-    vBarOn = aircraft.readIniInt("Preferences", "vBarOn", 1) == 1;
-    baroInInches = aircraft.readIniInt("Preferences", "pressUseHpa", 0) == 0;
+    vBarOn_ = aircraft.readIniInt("Preferences", "vBarOn", 1) == 1;
+    baroInInches_ = aircraft.readIniInt("Preferences", "pressUseHpa", 0) == 0;
     loadFrameRate(aircraft, "pfd");
 }
 
@@ -281,21 +276,48 @@ void Pfd::updatePower(Aircraft& aircraft) {
     unpowered = !(master && network->isPowered(side));
 }
 
+// The sources of the two bearing pointers at their offsets in the PFD's blob.
+template <typename Self, typename Field>
+void Pfd::visitBearings(Self& pfd, Field field) {
+    field.template operator()<0>(pfd.bearing1Source);
+    field.template operator()<4>(pfd.bearing2Source);
+}
+
 void Pfd::saveState(const StateFile& file) {
-    saveRecordBlob<BearingBlob>(*this, visitBearings, Fs9Reader(), file, kStateSection,
-                                format("data%d", side));
+    saveRecordBlob<BearingBlob>(
+        *this, [](auto& pfd, auto field) { visitBearings(pfd, field); }, Fs9Reader(), file,
+        kStateSection, format("data%d", side));
 }
 
 void Pfd::loadState(const StateFile& file) {
-    loadRecordBlob<BearingBlob>(*this, visitBearings, Fs9Reader(), file, kStateSection,
-                                format("data%d", side));
+    loadRecordBlob<BearingBlob>(
+        *this, [](auto& pfd, auto field) { visitBearings(pfd, field); }, Fs9Reader(), file,
+        kStateSection, format("data%d", side));
     // A damaged state file must not leave a pointer on a source that no selector reaches.
     bearing1Source = std::clamp(bearing1Source, 0, 3);
     bearing2Source = std::clamp(bearing2Source, 0, 3);
 }
 
+void Pfd::toggleBaroUnit() {
+    baroInInches_ = !baroInInches_;
+}
+
+void Pfd::toggleHsiFormat() {
+    hsiArcMode_ = !hsiArcMode_;
+}
+
+void Pfd::toggleTimeToGo() {
+    showTimeToGo_ = !showTimeToGo_;
+}
+
+void Pfd::stepBearingSource(int bearing, int step) {
+    int32_t& source = bearing == 1 ? bearing1Source : bearing2Source;
+    source = std::clamp(source + step, static_cast<int32_t>(kBearingOff),
+                        static_cast<int32_t>(kBearingFms));
+}
+
 void Pfd::markAltitudeSelectChange() {
-    altitudeSelectChangeTime = now;
+    altitudeSelectChangeTime_ = now;
 }
 
 float Pfd::vsiDeflection(float feetPerMinute) {
@@ -342,8 +364,8 @@ std::array<float, 4> Pfd::raBands(int32_t kind, bool selfTest, bool justIssued,
 }
 
 void Pfd::computeRaBands(Canvas& canvas) {
-    const int32_t kind = tcas->selfTest ? kSelfTestRaKind : tcas->raKind;
-    raBandLimits = raBands(kind, tcas->selfTest, tcas->raAnnounced, tcas->sensitivityLevel);
+    const int32_t kind = tcas->selfTest() ? kSelfTestRaKind : tcas->raKind;
+    raBandLimits = raBands(kind, tcas->selfTest(), tcas->raAnnounced(), tcas->sensitivityLevel());
     const auto& l = raBandLimits;
     drawLayer(canvas, layers.raBands, {static_cast<double>(kind), l[0], l[1], l[2], l[3]},
               [&](Canvas& bands) {
@@ -390,7 +412,7 @@ int Pfd::draw(platform::gfx::Surface& surface, int, int, bool blank) {
     drawAltitudeTape(canvas);
     drawReadouts(canvas, frame);
     drawAdi(canvas, frame);
-    if (hsiArcMode) {
+    if (hsiArcMode_) {
         drawHsiArc(canvas, frame);
     } else {
         drawHsiRose(canvas, frame);

@@ -97,20 +97,61 @@ public:
     // Whether the altitude alert (amber preselect) holds now.
     bool altitudeAlert() const;
 
+    // The crew's selections on the display control panel and the PFD's own keys.
+    void toggleBaroUnit();
+    void toggleHsiFormat();
+    void toggleTimeToGo();
+    // Steps a bearing pointer (1 or 2) through OFF, VOR, ADF and FMS, stopping at either end.
+    void stepBearingSource(int bearing, int step);
+
+    bool hsiArcMode() const { return hsiArcMode_; }
+    bool showTimeToGo() const { return showTimeToGo_; }
+    bool baroInInches() const { return baroInInches_; }
+    bool vBarOn() const { return vBarOn_; }
+    // The simulation time of the guidance panel's last altitude knob step.
+    uint32_t altitudeSelectChangeTime() const { return altitudeSelectChangeTime_; }
+    int32_t bearingSource(int bearing) const {
+        return bearing == 1 ? bearing1Source : bearing2Source;
+    }
+
+    // The side's named panel variables, in registration order.
+    enum NamedVariable : int {
+        kInHpaClick,
+        kStdClick,
+        kKnobDecClick,
+        kKnobIncClick,
+        kBrg1,
+        kBrg1Dec,
+        kBrg1Inc,
+        kBrg2,
+        kBrg2Dec,
+        kBrg2Inc,
+        kDhDec,
+        kDhInc,
+        kFullWxClick,
+        kGspdTtgClick,
+        kNavSourceRadio,
+        kNavSourceFms,
+        kNamedVariableCount
+    };
+    // The name of a named variable of a side.
+    static std::string namedVariableName(int variable, int side);
+
+private:
     const int32_t side;
     const float pitchPixelsPer10Deg = 38.0f;
-    bool hsiArcMode = false;
-    bool vBarOn = true;
-    bool baroInInches = true;
+    bool hsiArcMode_ = false;
+    bool vBarOn_ = true;
+    bool baroInInches_ = true;
     bool machVisible = false;
-    bool showTimeToGo = false;
+    bool showTimeToGo_ = false;
     bool speedTrendVisible = false;
     bool altitudeTrendVisible = false;
     int32_t fmaVerticalMode = 0;
     int32_t fmaArmedVerticalMode = 0;
     int32_t fmaLateralMode = 0;
     uint32_t fmaVerticalModeTime = 0;
-    uint32_t altitudeSelectChangeTime = 0;
+    uint32_t altitudeSelectChangeTime_ = 0;
     uint32_t fmaLateralModeTime = 0;
     int32_t bearing1Source = kBearingOff;
     int32_t bearing2Source = kBearingOff;
@@ -137,32 +178,9 @@ public:
     uint32_t now = 0;
     bool slewing = false;
 
-    // The side's named panel variables, in registration order.
-    enum NamedVariable : int {
-        kInHpaClick,
-        kStdClick,
-        kKnobDecClick,
-        kKnobIncClick,
-        kBrg1,
-        kBrg1Dec,
-        kBrg1Inc,
-        kBrg2,
-        kBrg2Dec,
-        kBrg2Inc,
-        kDhDec,
-        kDhInc,
-        kFullWxClick,
-        kGspdTtgClick,
-        kNavSourceRadio,
-        kNavSourceFms,
-        kNamedVariableCount
-    };
-    // The name of a named variable of a side.
-    static std::string namedVariableName(int variable, int side);
     std::array<int32_t, kNamedVariableCount> namedVariableIds{};
     bool namedVariablesRegistered = false;
 
-private:
     // Shapes made on the first update (coordinates relative to each instrument's centre).
     struct Shapes {
         platform::gfx::Path adiOutline;
@@ -241,6 +259,9 @@ private:
     // changed. The paint starts from a reset transform and clip.
     void drawLayer(platform::gfx::Canvas& canvas, PfdLayer& layer, std::array<double, 5> values,
                    const std::function<void(platform::gfx::Canvas&)>& paint);
+
+    template <typename Self, typename Field>
+    static void visitBearings(Self& pfd, Field field);
 
     void buildShapes();
     void buildAdiShapes();

@@ -178,13 +178,13 @@ void Pfd::drawCommandBars(Canvas& canvas, const Frame& frame) {
     const float pitchOffset =
         static_cast<float>(kUnitsPerDegree) * (flightDirector->pitchCommandBar() - pitch);
     place(canvas, kAdiCentre, 0.0);
-    drawLayer(canvas, layers.aircraftSymbol, {vBarOn ? 1.0 : 0.0, 0.0}, [this](Canvas& symbol) {
+    drawLayer(canvas, layers.aircraftSymbol, {vBarOn_ ? 1.0 : 0.0, 0.0}, [this](Canvas& symbol) {
         place(symbol, kAdiCentre, 0.0);
-        const platform::gfx::Path& shape = vBarOn ? shapes.vBarSymbol : shapes.crossBarSymbol;
+        const platform::gfx::Path& shape = vBarOn_ ? shapes.vBarSymbol : shapes.crossBarSymbol;
         symbol.fillPath(pfd::kBlack, shape);
         symbol.drawPath(pfd::kYellow2, shape);
     });
-    if (vBarOn) {
+    if (vBarOn_) {
         if (directorOn && !flightDirector->isInhibited() && !frame.attitudeInvalid) {
             clipToSphere(canvas);
             canvas.translate(0, pitchOffset - 1.5);

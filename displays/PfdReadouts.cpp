@@ -122,7 +122,7 @@ void Pfd::drawReadouts(Canvas& canvas, const Frame& frame) {
     canvas.drawPath(pfd::kWhite15, shapes.speedTargetFrame);
     if (!std::isfinite(baro->mainSettingInHg) || !std::isfinite(baro->mainSettingHpa)) {
         text(canvas, kDashes, font16, pfd::kAmber, {310, 255});
-    } else if (baroInInches) {
+    } else if (baroInInches_) {
         text(canvas, format("%-4.2f", static_cast<double>(baro->mainSettingInHg)), font16,
              pfd::kCyan, {310, 255});
         text(canvas, "IN", font16, pfd::kWhite, {360, 255});
@@ -268,7 +268,7 @@ void Pfd::drawGroundSpeedOrTime(Canvas& canvas, const Frame& frame) {
     const RadioUnit& nav = *frame.nav;
     const float groundSpeed = gps ? gps->groundSpeed : 0.0f;
     const bool dmeSpeedValid = nav.hasDme() && groundSpeed > 20.0f && nav.dmeSpeed() > 0.0f;
-    if (!showTimeToGo) {
+    if (!showTimeToGo_) {
         textRight(canvas, "GSPD", font18, pfd::kWhite, {325, 435});
         textRight(canvas, "KTS", font18, pfd::kWhite, {325, 453});
         if (!frame.fmsSource && dmeSpeedValid) {
@@ -296,13 +296,13 @@ void Pfd::drawGroundSpeedOrTime(Canvas& canvas, const Frame& frame) {
 
 void Pfd::drawStatusFlags(Canvas& canvas) {
     if (tcas) {
-        if (tcas->unpowered) {
+        if (tcas->unpowered()) {
             text(canvas, "TCAS", font18, pfd::kAmber, {280, 286});
             text(canvas, "FAIL", font18, pfd::kAmber, {280, 302});
-        } else if (tcas->standby) {
+        } else if (tcas->standby()) {
             text(canvas, "TCAS", font18, pfd::kWhite, {280, 286});
             text(canvas, "OFF", font18, pfd::kWhite, {280, 302});
-        } else if (tcas->taOnly) {
+        } else if (tcas->taOnly()) {
             text(canvas, "TA", font18, pfd::kWhite, {280, 286});
             text(canvas, "ONLY", font18, pfd::kWhite, {280, 302});
         } else {
@@ -356,7 +356,7 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
     if (ils && tenSecondFlagVisible(radio->radioFailTime())) {
         text(canvas, ils, font16, pfd::kAmber, {90, 236});
     }
-    if (eicasDau && eicasDau->unpowered && tenSecondFlagVisible(eicasDau->powerLossTimeMs)) {
+    if (eicasDau && eicasDau->unpowered() && tenSecondFlagVisible(eicasDau->powerLossTimeMs())) {
         text(canvas, "CAS MSG", font16, pfd::kAmber, {90, 252});
     }
 }
@@ -411,10 +411,10 @@ void Pfd::drawFlightModeAnnunciator(Canvas& canvas) {
     const int32_t armed = static_cast<int32_t>(director.armedVerticalMode());
     if (armed != fmaArmedVerticalMode) {
         fmaArmedVerticalMode = armed;
-        altitudeSelectChangeTime = now;
+        altitudeSelectChangeTime_ = now;
     }
     if (director.armedVerticalMode() == FdVerticalMode::Asel &&
-        now - altitudeSelectChangeTime >= 2000) {
+        now - altitudeSelectChangeTime_ >= 2000) {
         text(canvas, "ASEL", font16, pfd::kWhite, {70, 0});
     } else if (director.armedVerticalMode() == FdVerticalMode::Gs) {
         text(canvas, "GS", font16, pfd::kWhite, {70, 0});

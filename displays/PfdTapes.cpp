@@ -412,8 +412,8 @@ void Pfd::drawVerticalSpeed(Canvas& canvas, const Frame& frame) {
     // starts where it leaves that strip and the hub, so no clip is needed.
     canvas.resetClip();
     place(canvas, kVsiCentre, 0.0);
-    const bool advisory = tcas && !tcas->raSet.empty();
-    if (tcas && (advisory || tcas->selfTest)) {
+    const bool advisory = tcas && !tcas->raSet().empty();
+    if (tcas && (advisory || tcas->selfTest())) {
         computeRaBands(canvas);
     }
     drawLayer(canvas, layers.verticalSpeedScale, {}, [this](Canvas& scale) {

@@ -78,8 +78,8 @@ bool holdsPageValues(tavi::Fms& fms) {
 
 bool holdsBearingSources(const tavi::PanelElement* screen) {
     const auto* pfd = dynamic_cast<const tavi::Pfd*>(screen);
-    return !pfd || (pfd->bearing1Source >= 0 && pfd->bearing1Source <= 3 &&
-                    pfd->bearing2Source >= 0 && pfd->bearing2Source <= 3);
+    return !pfd || (pfd->bearingSource(1) >= 0 && pfd->bearingSource(1) <= 3 &&
+                    pfd->bearingSource(2) >= 0 && pfd->bearingSource(2) <= 3);
 }
 
 } // namespace

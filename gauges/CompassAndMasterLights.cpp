@@ -103,7 +103,7 @@ template <bool Warning>
 double masterLight(GaugeElement&) {
     return readyValue([](const Aircraft& aircraft) {
         const EicasDau* dau = aircraft.eicasDau();
-        return dau && (Warning ? dau->warningFlash : dau->cautionFlash) ? 1.0 : 0.0;
+        return dau && (Warning ? dau->warningFlash() : dau->cautionFlash()) ? 1.0 : 0.0;
     });
 }
 

@@ -34,21 +34,17 @@ bool onPfd(Action action) {
 
 template <int Side, int Bearing, int Step>
 bool stepBearing(int, int, uint32_t) {
-    return onPfd<Side>([](Pfd& pfd) {
-        int32_t& source = Bearing == 1 ? pfd.bearing1Source : pfd.bearing2Source;
-        source = std::clamp(source + Step, static_cast<int32_t>(Pfd::kBearingOff),
-                            static_cast<int32_t>(Pfd::kBearingFms));
-    });
+    return onPfd<Side>([](Pfd& pfd) { pfd.stepBearingSource(Bearing, Step); });
 }
 
 template <int Side>
 bool toggleHsiFormat(int, int, uint32_t) {
-    return onPfd<Side>([](Pfd& pfd) { pfd.hsiArcMode = !pfd.hsiArcMode; });
+    return onPfd<Side>([](Pfd& pfd) { pfd.toggleHsiFormat(); });
 }
 
 template <int Side>
 bool toggleTimeToGo(int, int, uint32_t) {
-    return onPfd<Side>([](Pfd& pfd) { pfd.showTimeToGo = !pfd.showTimeToGo; });
+    return onPfd<Side>([](Pfd& pfd) { pfd.toggleTimeToGo(); });
 }
 
 template <int Side, bool Fms>
@@ -70,7 +66,7 @@ bool stepDecisionHeight(int, int, uint32_t) {
 template <int Side, int Bearing>
 int32_t bearingSource(const Aircraft& aircraft) {
     const Pfd* pfd = screenOf<Pfd>(aircraft, Side == 1 ? kPfdLeft : kPfdRight);
-    return pfd ? (Bearing == 1 ? pfd->bearing1Source : pfd->bearing2Source) : -1;
+    return pfd ? pfd->bearingSource(Bearing) : -1;
 }
 
 template <int Side, int Bearing>

@@ -70,12 +70,7 @@ bool mfdRangeKnob(int, int, uint32_t flags) {
 
 template <int Step>
 bool scrollMessages(int, int, uint32_t) {
-    return onScreen<Eicas>(kEicasDisplay, [](Eicas& eicas) {
-        // The rocker never takes the list above its first message.
-        if (Step > 0 || eicas.messageScroll >= 1) {
-            eicas.messageScroll += Step;
-        }
-    });
+    return onScreen<Eicas>(kEicasDisplay, [](Eicas& eicas) { eicas.scrollMessages(Step); });
 }
 
 template <typename Action>
@@ -197,8 +192,7 @@ std::vector<MouseControl> baroAndStandbyControls() {
                      knobHalves(20, 20, scrollMessages<-1>, scrollMessages<1>, kLeftRepeat)),
         pushButton(206, 792, 24, 16, &kBaroUnitTip,
                    [](int, int, uint32_t) {
-                       return onScreen<Pfd>(kPfdLeft,
-                                            [](Pfd& pfd) { pfd.baroInInches = !pfd.baroInInches; });
+                       return onScreen<Pfd>(kPfdLeft, [](Pfd& pfd) { pfd.toggleBaroUnit(); });
                    }),
         pushButton(348, 792, 24, 16, &kStandardTip,
                    [](int, int, uint32_t) {

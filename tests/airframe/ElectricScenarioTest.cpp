@@ -34,7 +34,7 @@ TEST(ElectricScenarioTest, ColdCockpitWithBatteriesOnShowsTheBatteryBusMessages)
     EXPECT_FALSE(electric.networkPowered());
     EXPECT_FALSE(electric.avionicsMaster1() || electric.avionicsMaster2());
     EXPECT_TRUE(electric.generator1.connected && electric.generator4.connected);
-    EXPECT_TRUE(scenario.eicas().unpowered);
+    EXPECT_TRUE(scenario.eicas().unpowered());
     EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kBatteriesOn));
     EXPECT_EQ(scenario.keyEventCount(0x102C1), 1) << "the simulator's battery follows at once";
     EXPECT_EQ(scenario.keyEventCount(0x102F5), 2) << "avionics on at first, then off";
@@ -62,7 +62,7 @@ TEST(ElectricScenarioTest, ColdCockpitWithBatteriesOnShowsTheBatteryBusMessages)
               (std::vector<std::string>{"SHED BUS 1-2 OFF", "CHECK PFD 1-2", "GPWS INOP",
                                         "TERR INOP", "E1-2 FUEL LO PRESS", "WINDSHEAR INOP",
                                         "DFDR FAIL", "EMERG LT NOT ARMD", "RAD ALT FAIL"}));
-    EXPECT_TRUE(scenario.eicas().cautionLatched);
+    EXPECT_TRUE(scenario.eicas().cautionLatched());
     // The fuel caution latched in the power-up frame, before the aural unit saw its power: the
     // chime comes with the first repetition.
     bool chimed = false;
@@ -102,7 +102,7 @@ TEST(ElectricScenarioTest, AnHourOnBatteries) {
     if (voltageWhenDark) {
         EXPECT_LE(*voltageWhenDark, 23.5f) << "the buses last as long as the batteries";
         EXPECT_TRUE(poweredBuses(electric).empty());
-        EXPECT_TRUE(scenario.eicas().unpowered);
+        EXPECT_TRUE(scenario.eicas().unpowered());
     }
 }
 
@@ -141,19 +141,19 @@ TEST(ElectricScenarioTest, ALostBusTakesItsSystemsPowerAwayInTheNextFrame) {
     scenario.park();
     scenario.batteriesOn();
     scenario.step(2);
-    ASSERT_FALSE(scenario.eicas().unpowered);
+    ASSERT_FALSE(scenario.eicas().unpowered());
     ASSERT_TRUE(scenario.aws().channel1Powered() && scenario.aws().channel2Powered());
 
     scenario.request("TaviBatt1Click");
     scenario.request("TaviBatt2Click");
     scenario.step();
-    EXPECT_FALSE(scenario.eicas().unpowered) << "the switches were read at the end of the frame";
+    EXPECT_FALSE(scenario.eicas().unpowered()) << "the switches were read at the end of the frame";
     scenario.step();
-    EXPECT_TRUE(scenario.eicas().unpowered);
-    EXPECT_EQ(scenario.eicas().powerLossTimeMs, scenario.aircraft().simTimeMs);
+    EXPECT_TRUE(scenario.eicas().unpowered());
+    EXPECT_EQ(scenario.eicas().powerLossTimeMs(), scenario.aircraft().simTimeMs);
     EXPECT_FALSE(scenario.aws().channel1Powered() || scenario.aws().channel2Powered());
     scenario.step();
-    EXPECT_FALSE(scenario.eicas().cautionFlash);
+    EXPECT_FALSE(scenario.eicas().cautionFlash());
     EXPECT_FALSE(scenario.messages().empty()) << "a dark unit keeps its list";
 }
 
@@ -237,7 +237,7 @@ TEST(ElectricScenarioTest, BatteryOverTemperatureWarnsInEveryPhase) {
     scenario.adc().totalAirTemperature = 80.0f;
     scenario.step(2);
     EXPECT_EQ(scenario.messages().front(), "BATT 1-2 OVTEMP");
-    EXPECT_TRUE(scenario.eicas().warningLatched);
+    EXPECT_TRUE(scenario.eicas().warningLatched());
 }
 
 TEST(ElectricScenarioTest, CautionsLeaveDuringTakeOffAndComeBackAfterIt) {

@@ -459,7 +459,6 @@ TEST(FuelSystemTest, MessagesPostedWhileTheEicasWasDarkArePostedWhenItHasPower) 
         bus.powered = false;
     }
     bench.step(2);
-    bench.scenario.eicas().messages.clear();
     bench.pumpSwitches(false, false);
     bench.step();
     for (electric::PowerBus& bus : bench.electric.buses) {

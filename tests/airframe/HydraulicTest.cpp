@@ -29,7 +29,7 @@ public:
         }
     }
     const EicasMessage* message(int32_t id) {
-        for (const EicasMessage& message : scenario.eicas().messages) {
+        for (const EicasMessage& message : scenario.eicas().messages()) {
             if (message.id == id) {
                 return &message;
             }
@@ -135,7 +135,7 @@ TEST(HydraulicTest, LowPressureIsNoFaultOnTheGroundWithTheEngineStopped) {
     bench.step();
     EXPECT_TRUE(bench.system1().systemFail());
     EXPECT_TRUE(bench.shows("HYD SYS 1 FAIL"));
-    EXPECT_TRUE(bench.scenario.eicas().cautionLatched);
+    EXPECT_TRUE(bench.scenario.eicas().cautionLatched());
 }
 
 TEST(HydraulicTest, AClosedShutoffLeavesTheElectricPumpAlone) {

@@ -288,7 +288,7 @@ TEST(IceProtectionTest, FlyingThroughIcing) {
     EXPECT_EQ(bench.sent(kEngine1AntiIce), std::vector<uint32_t>{0u});
     EXPECT_EQ(bench.sent(kStructuralDeiceToggle).size(), 1u);
     EXPECT_EQ(bench.message(kNoIceAntiIceOnMessage), nullptr);
-    EXPECT_FALSE(bench.scenario.eicas().cautionLatched);
+    EXPECT_FALSE(bench.scenario.eicas().cautionLatched());
     bench.engineAntiIce(false);
     bench.step();
     EXPECT_EQ(bench.message(kNoIceAntiIceOnMessage), nullptr);

@@ -110,7 +110,7 @@ TEST_P(LightsStartupTest, StartupModeSetsTheSwitchesAndTheSimulatorFollows) {
     EXPECT_EQ(panel.namedVariable("TaviNavLt"), expected.nav);
     EXPECT_EQ(panel.namedVariable("TaviFstnLt"), expected.signs);
 
-    ASSERT_FALSE(scenario.eicas().unpowered);
+    ASSERT_FALSE(scenario.eicas().unpowered());
     EXPECT_EQ(scenario.shows("DFDR FAIL"), expected.cautions);
     EXPECT_EQ(scenario.shows("EMERG LT NOT ARMD"), expected.cautions);
 }

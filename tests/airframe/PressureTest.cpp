@@ -292,7 +292,7 @@ TEST(PressureTest, CabinAltitudeWarningWithPacksOffAtCruise) {
     Pressure& pressure = scenario.pressure();
     EicasDau& eicas = scenario.eicas();
     ASSERT_LT(pressure.cabinAltitude, 9000.0);
-    ASSERT_FALSE(eicas.warningLatched);
+    ASSERT_FALSE(eicas.warningLatched());
 
     // A master WARNING acknowledged before the excursion does not silence its call-out.
     eicas.acknowledgeWarnings();
@@ -309,8 +309,8 @@ TEST(PressureTest, CabinAltitudeWarningWithPacksOffAtCruise) {
         ASSERT_LT(scenario.aircraft().simTimeMs, 600000u);
     }
     EXPECT_GT(pressure.cabinAltitude, 9900.0);
-    EXPECT_TRUE(eicas.warningLatched);
-    EXPECT_TRUE(eicas.warningRequest);
+    EXPECT_TRUE(eicas.warningLatched());
+    EXPECT_TRUE(eicas.warningRequest());
     EXPECT_FALSE(pressure.cabinAltitudeAcknowledged());
 
     // Back on, the packs take the rate down from the 3000 ft/min limit by 50 ft/min a step.
@@ -324,10 +324,10 @@ TEST(PressureTest, CabinAltitudeWarningWithPacksOffAtCruise) {
     EXPECT_TRUE(scenario.sounds().isQueued(sounds::kCabinCallout));
     eicas.acknowledgeWarnings();
     EXPECT_TRUE(pressure.cabinAltitudeAcknowledged());
-    EXPECT_FALSE(eicas.warningLatched);
+    EXPECT_FALSE(eicas.warningLatched());
     scenario.run(6.0);
     EXPECT_FALSE(scenario.sounds().isQueued(sounds::kCabinCallout)) << "the call-out stops";
-    EXPECT_FALSE(eicas.warningLatched) << "one request per excursion";
+    EXPECT_FALSE(eicas.warningLatched()) << "one request per excursion";
 
     // The packs bring the cabin down at the climb schedule's 450 ft/min.
     while (pressure.cabinAltitudeWarning) {
@@ -351,20 +351,20 @@ TEST(PressureTest, UnacknowledgedCabinWarningGoesWithTheHighCabin) {
         scenario.controlStep();
         ASSERT_LT(scenario.aircraft().simTimeMs, 600000u);
     }
-    ASSERT_TRUE(eicas.warningLatched);
+    ASSERT_TRUE(eicas.warningLatched());
     scenario.packs(true, true);
     while (pressure.cabinAltitudeWarning) {
         scenario.controlStep();
         ASSERT_LT(scenario.aircraft().simTimeMs, 1200000u);
     }
     scenario.step(2);
-    EXPECT_FALSE(eicas.warningRequest);
-    EXPECT_FALSE(eicas.warningLatched);
-    EXPECT_TRUE(std::none_of(eicas.messages.begin(), eicas.messages.end(),
+    EXPECT_FALSE(eicas.warningRequest());
+    EXPECT_FALSE(eicas.warningLatched());
+    EXPECT_TRUE(std::none_of(eicas.messages().begin(), eicas.messages().end(),
                              [](const EicasMessage& m) { return m.level == kEicasWarning; }));
-    const uint32_t lastChime = eicas.lastWarningChimeTick;
+    const uint32_t lastChime = eicas.lastWarningChimeTick();
     scenario.run(11.0);
-    EXPECT_EQ(eicas.lastWarningChimeTick, lastChime) << "no more chimes";
+    EXPECT_EQ(eicas.lastWarningChimeTick(), lastChime) << "no more chimes";
     EXPECT_FALSE(scenario.sounds().isQueued(sounds::kCabinCallout));
 }
 

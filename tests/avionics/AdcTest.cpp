@@ -101,8 +101,8 @@ TEST_F(AdcTest, OverspeedRaisesTheWarningOnceAndRepeatsTheChimeAndCallOut) {
     flyAt(265.0);
     scenario.step();
     EXPECT_TRUE(adc().isOverspeed1() && adc().isOverspeed2());
-    EXPECT_TRUE(scenario.eicas().warningRequest);
-    EXPECT_TRUE(scenario.eicas().warningLatched);
+    EXPECT_TRUE(scenario.eicas().warningRequest());
+    EXPECT_TRUE(scenario.eicas().warningLatched());
     EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kWarningChime));
     EXPECT_TRUE(queuedOrPlaying(sounds::kHighSpeed));
 
@@ -116,8 +116,8 @@ TEST_F(AdcTest, OverspeedRaisesTheWarningOnceAndRepeatsTheChimeAndCallOut) {
         chimeWasPlaying = chimePlaying;
     }
     EXPECT_EQ(chimes, 2) << "the pair again each time the call-out has left the queue";
-    EXPECT_FALSE(scenario.eicas().warningRequest) << "raised once, at the start";
-    EXPECT_FALSE(scenario.eicas().warningLatched);
+    EXPECT_FALSE(scenario.eicas().warningRequest()) << "raised once, at the start";
+    EXPECT_FALSE(scenario.eicas().warningLatched());
 
     flyAt(240.0);
     scenario.run(3.0);
@@ -136,10 +136,10 @@ TEST_F(AdcTest, WithATerrainAlertTheOverspeedWarnsSilently) {
     scenario.setRadioAltitude(800.0f);
     scenario.run(1.0);
     ASSERT_TRUE(scenario.aircraft().gpws()->terrainAlert());
-    ASSERT_FALSE(scenario.eicas().warningRequest);
+    ASSERT_FALSE(scenario.eicas().warningRequest());
     flyAt(265.0);
     scenario.step(18);
-    EXPECT_TRUE(scenario.eicas().warningRequest);
+    EXPECT_TRUE(scenario.eicas().warningRequest());
     EXPECT_FALSE(queuedOrPlaying(sounds::kWarningChime) || queuedOrPlaying(sounds::kHighSpeed));
 }
 
@@ -151,11 +151,11 @@ TEST_F(AdcTest, AnOverspeedThatReturnsWhileTheCallOutPlaysWarnsAgain) {
     scenario.step();
     flyAt(240.0);
     scenario.step();
-    EXPECT_FALSE(scenario.eicas().warningRequest) << "withdrawn with the overspeed";
+    EXPECT_FALSE(scenario.eicas().warningRequest()) << "withdrawn with the overspeed";
     ASSERT_TRUE(queuedOrPlaying(sounds::kHighSpeed));
     flyAt(265.0);
     scenario.step();
-    EXPECT_TRUE(scenario.eicas().warningRequest);
+    EXPECT_TRUE(scenario.eicas().warningRequest());
 }
 
 TEST(AdcStartTest, AFlightLoadedInAnOverspeedWarnsFromTheSecondFrame) {
@@ -164,10 +164,10 @@ TEST(AdcStartTest, AFlightLoadedInAnOverspeedWarnsFromTheSecondFrame) {
     scenario.setMach(0.6);
     scenario.start();
     EXPECT_TRUE(scenario.adc().isOverspeed1());
-    EXPECT_FALSE(scenario.eicas().warningRequest);
+    EXPECT_FALSE(scenario.eicas().warningRequest());
     EXPECT_EQ(scenario.adc().flightPhase, kAirbornePhase) << "before the start: airborne";
     scenario.step();
-    EXPECT_TRUE(scenario.eicas().warningRequest) << "a flight loaded in an overspeed warns";
+    EXPECT_TRUE(scenario.eicas().warningRequest()) << "a flight loaded in an overspeed warns";
 }
 
 struct MinimumSpeedCase {

@@ -124,7 +124,7 @@ TEST_F(AwsTest, AuralWarnFailStandsWhileBothChannelsAreDeadOutsideTakeOffAndLand
     network.power({Electric::kDcBus1});
     scenario.step();
     EXPECT_TRUE(scenario.shows("AURAL WARN FAIL"));
-    EXPECT_TRUE(scenario.eicas().cautionLatched);
+    EXPECT_TRUE(scenario.eicas().cautionLatched());
     scenario.enterPhase(kLandingPhase);
     EXPECT_FALSE(scenario.shows("AURAL WARN FAIL"));
     scenario.enterPhase(kAirbornePhase);
@@ -139,7 +139,7 @@ TEST_F(AwsTest, TheFailureIsPostedWhenTheEicasUnitComesBack) {
     scenario.step(2);
     network.power({});
     scenario.step(2);
-    ASSERT_TRUE(scenario.eicas().unpowered);
+    ASSERT_TRUE(scenario.eicas().unpowered());
     EXPECT_FALSE(scenario.shows("AURAL WARN FAIL")) << "the dark unit dropped it";
     network.power({Electric::kEssentialBus2});
     scenario.step();

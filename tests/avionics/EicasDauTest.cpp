@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(scenario.hasSounds());
         ASSERT_TRUE(scenario.messages().empty()) << testing::PrintToString(scenario.messages());
-        ASSERT_FALSE(unit().warningLatched || unit().cautionLatched);
+        ASSERT_FALSE(unit().warningLatched() || unit().cautionLatched());
     }
 
     EicasDau& unit() { return scenario.eicas(); }
@@ -67,9 +67,9 @@ TEST_F(EicasDauTest, WarningsComeFirstAndTheNewestFirstWithinALevel) {
     scenario.step();
     post(kEicasCaution, 31, "OLD CAUTION");
     EXPECT_EQ(scenario.messages()[1], "OLD CAUTION") << "a re-post moves to the top of its level";
-    EXPECT_EQ(unit().messages.size(), 5u) << "posting is idempotent per level and id";
-    EXPECT_NE(unit().findMessage(key(kEicasCaution, 34)), unit().messages.end());
-    EXPECT_EQ(unit().findMessage(key(kEicasWarning, 34)), unit().messages.end());
+    EXPECT_EQ(unit().messages().size(), 5u) << "posting is idempotent per level and id";
+    EXPECT_NE(unit().findMessage(key(kEicasCaution, 34)), unit().messages().end());
+    EXPECT_EQ(unit().findMessage(key(kEicasWarning, 34)), unit().messages().end());
 }
 
 struct PostCase {
@@ -120,18 +120,18 @@ TEST_P(EicasPostTest, LatchesAndChimesFollowTheRules) {
     }
     // Only a latched caution's chime sounds when the post comes.
     silence();
-    if (unit().cautionLatched) {
+    if (unit().cautionLatched()) {
         scenario.sounds().play(sounds::kCautionChime);
     }
 
     post(row.level, row.id, row.text);
 
     const auto posted = unit().findMessage(key(row.level, row.id));
-    ASSERT_NE(posted, unit().messages.end());
+    ASSERT_NE(posted, unit().messages().end());
     EXPECT_EQ(posted->text, row.text);
     EXPECT_EQ(posted->acknowledged, row.acknowledged);
-    EXPECT_EQ(unit().warningLatched, row.warningLatched);
-    EXPECT_EQ(unit().cautionLatched, row.cautionLatched);
+    EXPECT_EQ(unit().warningLatched(), row.warningLatched);
+    EXPECT_EQ(unit().cautionLatched(), row.cautionLatched);
     EXPECT_EQ(chimes(sounds::kWarningChime), row.warningChime);
     EXPECT_EQ(chimes(sounds::kCautionChime), row.cautionChime)
         << "a new warning stops the caution chime";
@@ -152,59 +152,59 @@ TEST_F(EicasDauTest, TwoWarningsInOneFrameChimeOnce) {
 TEST_F(EicasDauTest, LatchedAlertsFlashAndRepeatTheirChimesEveryFiveSeconds) {
     post(kEicasCaution, 40, "C");
     const uint32_t latchedAt = now();
-    const uint32_t chimedAt = unit().lastCautionChimeTick;
+    const uint32_t chimedAt = unit().lastCautionChimeTick();
     for (int frame = 0; frame < 40; ++frame) {
         scenario.step();
-        EXPECT_EQ(unit().cautionFlash, (now() - latchedAt) % 1000 < 500) << frame;
+        EXPECT_EQ(unit().cautionFlash(), (now() - latchedAt) % 1000 < 500) << frame;
     }
     while (!chimes(sounds::kCautionChime)) {
         scenario.step();
     }
-    const uint32_t repeatedAfter = unit().lastCautionChimeTick - chimedAt;
+    const uint32_t repeatedAfter = unit().lastCautionChimeTick() - chimedAt;
     EXPECT_GE(repeatedAfter, 5000u);
     EXPECT_LT(repeatedAfter, 5000u + AirframeScenario::kFrameMs + 1);
 
     // A latched warning silences the caution's repetitions.
     post(kEicasWarning, 41, "W");
-    const uint32_t cautionChime = unit().lastCautionChimeTick;
-    const uint32_t warningChime = unit().lastWarningChimeTick;
+    const uint32_t cautionChime = unit().lastCautionChimeTick();
+    const uint32_t warningChime = unit().lastWarningChimeTick();
     scenario.run(11.0);
-    EXPECT_EQ(unit().lastCautionChimeTick, cautionChime);
-    EXPECT_GE(unit().lastWarningChimeTick - warningChime, 10000u);
+    EXPECT_EQ(unit().lastCautionChimeTick(), cautionChime);
+    EXPECT_GE(unit().lastWarningChimeTick() - warningChime, 10000u);
 }
 
 TEST_F(EicasDauTest, MasterButtonsAcknowledgeTheirLevelAndClearTheLatch) {
     post(kEicasWarning, 40, "W");
     post(kEicasCaution, 41, "C");
     unit().acknowledgeWarnings();
-    EXPECT_FALSE(unit().warningLatched);
-    EXPECT_TRUE(unit().cautionLatched);
+    EXPECT_FALSE(unit().warningLatched());
+    EXPECT_TRUE(unit().cautionLatched());
     EXPECT_TRUE(unit().findMessage(key(kEicasWarning, 40))->acknowledged);
     EXPECT_FALSE(unit().findMessage(key(kEicasCaution, 41))->acknowledged);
     unit().acknowledgeCautions();
-    EXPECT_FALSE(unit().cautionLatched);
+    EXPECT_FALSE(unit().cautionLatched());
     scenario.step();
-    EXPECT_FALSE(unit().warningFlash || unit().cautionFlash);
+    EXPECT_FALSE(unit().warningFlash() || unit().cautionFlash());
 }
 
 TEST_F(EicasDauTest, TheLatchGoesWithTheLastUnacknowledgedMessageUnlessARequestHoldsIt) {
     post(kEicasCaution, 40, "C1");
     post(kEicasCaution, 41, "C2");
     unit().removeMessage(key(kEicasCaution, 40));
-    EXPECT_TRUE(unit().cautionLatched);
+    EXPECT_TRUE(unit().cautionLatched());
     unit().setCautionRequest(true);
     unit().removeMessage(key(kEicasCaution, 41));
-    EXPECT_TRUE(unit().cautionLatched) << "the caution request holds the latch";
+    EXPECT_TRUE(unit().cautionLatched()) << "the caution request holds the latch";
     unit().setCautionRequest(false);
     scenario.step();
-    EXPECT_FALSE(unit().cautionLatched);
+    EXPECT_FALSE(unit().cautionLatched());
     unit().removeMessage(key(kEicasCaution, 99));
-    EXPECT_FALSE(unit().cautionLatched) << "removing an absent message only checks the latch";
+    EXPECT_FALSE(unit().cautionLatched()) << "removing an absent message only checks the latch";
 }
 
 TEST_F(EicasDauTest, AWarningRequestLatchesAndChimesOnlyAfterFiveSeconds) {
     unit().setWarningRequest(true);
-    EXPECT_TRUE(unit().warningLatched);
+    EXPECT_TRUE(unit().warningLatched());
     EXPECT_FALSE(chimes(sounds::kWarningChime));
     scenario.run(4.8);
     EXPECT_FALSE(chimes(sounds::kWarningChime));
@@ -212,7 +212,7 @@ TEST_F(EicasDauTest, AWarningRequestLatchesAndChimesOnlyAfterFiveSeconds) {
     EXPECT_TRUE(chimes(sounds::kWarningChime));
     unit().setWarningRequest(false);
     scenario.step();
-    EXPECT_FALSE(unit().warningLatched);
+    EXPECT_FALSE(unit().warningLatched());
 }
 
 TEST_F(EicasDauTest, TheCabinCallOutFollowsTheWarningChimeUntilTheMasterButton) {
@@ -222,19 +222,19 @@ TEST_F(EicasDauTest, TheCabinCallOutFollowsTheWarningChimeUntilTheMasterButton) 
     scenario.run(5.2);
     EXPECT_TRUE(scenario.sounds().isQueued(sounds::kCabinCallout));
     unit().setWarningRequest(false);
-    EXPECT_TRUE(unit().warningRequest) << "the standing cabin warning keeps its request";
+    EXPECT_TRUE(unit().warningRequest()) << "the standing cabin warning keeps its request";
 
     unit().acknowledgeWarnings();
     EXPECT_TRUE(pressure.cabinAltitudeAcknowledged());
     scenario.run(3.0);
     ASSERT_FALSE(scenario.sounds().isQueued(sounds::kCabinCallout));
     unit().setWarningRequest(true);
-    const uint32_t latchedTick = unit().lastWarningChimeTick;
+    const uint32_t latchedTick = unit().lastWarningChimeTick();
     scenario.run(5.5);
-    EXPECT_NE(unit().lastWarningChimeTick, latchedTick) << "the chime repeats";
+    EXPECT_NE(unit().lastWarningChimeTick(), latchedTick) << "the chime repeats";
     EXPECT_FALSE(scenario.sounds().isQueued(sounds::kCabinCallout)) << "without the call-out";
     unit().setWarningRequest(false);
-    EXPECT_FALSE(unit().warningRequest) << "after the master button the withdrawal holds";
+    EXPECT_FALSE(unit().warningRequest()) << "after the master button the withdrawal holds";
 }
 
 // A message re-posted while the unit is dark leaves: the stored text no longer says what its
@@ -246,14 +246,14 @@ TEST_F(EicasDauTest, ADarkUnitKeepsItsListButNoReplacedTextAndDropsNewPosts) {
     scenario.request("TaviBatt1Click");
     scenario.request("TaviBatt2Click");
     scenario.step(3);
-    ASSERT_TRUE(unit().unpowered);
-    EXPECT_FALSE(unit().cautionFlash);
+    ASSERT_TRUE(unit().unpowered());
+    EXPECT_FALSE(unit().cautionFlash());
     post(kEicasCaution, 42, "STALE NO MORE");
     post(kEicasWarning, 41, "DROPPED");
     EXPECT_EQ(unit().findMessage(key(kEicasCaution, 40))->text, "KEPT");
-    EXPECT_EQ(unit().findMessage(key(kEicasCaution, 42)), unit().messages.end());
-    EXPECT_EQ(unit().findMessage(key(kEicasWarning, 41)), unit().messages.end());
-    EXPECT_FALSE(unit().warningLatched);
+    EXPECT_EQ(unit().findMessage(key(kEicasCaution, 42)), unit().messages().end());
+    EXPECT_EQ(unit().findMessage(key(kEicasWarning, 41)), unit().messages().end());
+    EXPECT_FALSE(unit().warningLatched());
 }
 
 TEST(EicasUnitListTest, NumbersTheAffectedUnits) {

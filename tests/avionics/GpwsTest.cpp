@@ -70,7 +70,10 @@ public:
                            mechanisation, radio, aircraft.aws(), baro, flightDirector});
         powerBuses({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
         // What the systems taken out posted in the first frame goes with them.
-        scenario.eicas().messages.clear();
+        const auto posted = scenario.eicas().messages();
+        for (const EicasMessage& message : posted) {
+            scenario.eicas().removeMessage(message);
+        }
         scenario.eicas().acknowledgeWarnings();
         scenario.eicas().acknowledgeCautions();
         std::vector<std::pair<SoundId, uint32_t>> callouts;
@@ -148,7 +151,7 @@ public:
     }
 
     const EicasMessage* message(int32_t level, int32_t id) {
-        for (const EicasMessage& shown : eicas().messages) {
+        for (const EicasMessage& shown : eicas().messages()) {
             if (shown.level == level && shown.id == id) {
                 return &shown;
             }
@@ -187,8 +190,8 @@ class GpwsTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(bench.soundsInstalled);
-        ASSERT_TRUE(bench.eicas().messages.empty());
-        ASSERT_FALSE(bench.eicas().warningLatched || bench.eicas().cautionLatched);
+        ASSERT_TRUE(bench.eicas().messages().empty());
+        ASSERT_FALSE(bench.eicas().warningLatched() || bench.eicas().cautionLatched());
     }
 
     GpwsBench bench;
@@ -632,8 +635,8 @@ TEST_F(GpwsTest, GlideSlopeRaisesTheCautionAndRepeatsUntilItIsAcknowledged) {
     bench.fly(approach);
     bench.run(1.0);
     EXPECT_TRUE(gpws().mode5Soft());
-    EXPECT_TRUE(bench.eicas().cautionRequest);
-    EXPECT_TRUE(bench.eicas().cautionLatched);
+    EXPECT_TRUE(bench.eicas().cautionRequest());
+    EXPECT_TRUE(bench.eicas().cautionLatched());
     EXPECT_GE(bench.timesHeard(sounds::kGlideSlope), 3);
 
     bench.eicas().acknowledgeCautions();
@@ -641,7 +644,7 @@ TEST_F(GpwsTest, GlideSlopeRaisesTheCautionAndRepeatsUntilItIsAcknowledged) {
     const int heard = bench.timesHeard(sounds::kGlideSlope);
     bench.run(1.0);
     EXPECT_EQ(bench.timesHeard(sounds::kGlideSlope), heard) << "silent once acknowledged";
-    EXPECT_FALSE(bench.eicas().cautionLatched) << "not raised again while the alert stands";
+    EXPECT_FALSE(bench.eicas().cautionLatched()) << "not raised again while the alert stands";
 
     approach.glideSlopeDots = 0.0f;
     bench.fly(approach);
@@ -649,11 +652,11 @@ TEST_F(GpwsTest, GlideSlopeRaisesTheCautionAndRepeatsUntilItIsAcknowledged) {
     approach.glideSlopeDots = -2.0f;
     bench.fly(approach);
     bench.step();
-    EXPECT_TRUE(bench.eicas().cautionLatched) << "a new alert raises it again";
+    EXPECT_TRUE(bench.eicas().cautionLatched()) << "a new alert raises it again";
     approach.glideSlopeDots = 0.0f;
     bench.fly(approach);
     bench.step();
-    EXPECT_FALSE(bench.eicas().cautionRequest) << "withdrawn back on the glide slope";
+    EXPECT_FALSE(bench.eicas().cautionRequest()) << "withdrawn back on the glide slope";
 }
 
 TEST_F(GpwsTest, GlideSlopeCautionIsWithdrawnAlsoWhenATerrainAlertInterrupts) {
@@ -664,7 +667,7 @@ TEST_F(GpwsTest, GlideSlopeCautionIsWithdrawnAlsoWhenATerrainAlertInterrupts) {
                     .glideSlopeDots = -2.0f};
     bench.fly(approach);
     bench.step();
-    ASSERT_TRUE(bench.eicas().cautionRequest);
+    ASSERT_TRUE(bench.eicas().cautionRequest());
     approach.verticalSpeed = -3000.0f;
     bench.fly(approach);
     bench.step();
@@ -673,7 +676,7 @@ TEST_F(GpwsTest, GlideSlopeCautionIsWithdrawnAlsoWhenATerrainAlertInterrupts) {
     bench.fly(approach);
     bench.step();
     EXPECT_FALSE(gpws().mode5Soft());
-    EXPECT_FALSE(bench.eicas().cautionRequest);
+    EXPECT_FALSE(bench.eicas().cautionRequest());
 }
 
 TEST_F(GpwsTest, BankAngleIsCalledOnceForEachFurther20PercentOfBank) {
@@ -884,9 +887,9 @@ TEST_F(GpwsTest, MessagesComeBackWhenTheEicasUnitRegainsPower) {
     bench.fly({.radioAltitude = 1000.0f, .verticalSpeed = -3000.0f});
     bench.powerBuses({0, 5, 6, 7, 8, 9});
     bench.step(2);
-    ASSERT_TRUE(bench.eicas().unpowered);
+    ASSERT_TRUE(bench.eicas().unpowered());
     ASSERT_TRUE(gpws().mode1());
-    EXPECT_TRUE(bench.eicas().messages.empty());
+    EXPECT_TRUE(bench.eicas().messages().empty());
 
     bench.powerBuses({0, 1, 2, 4, 5, 6, 7, 8, 9});
     bench.step(2);

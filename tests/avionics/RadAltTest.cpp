@@ -138,9 +138,9 @@ TEST_F(RadAltTest, RadAltFailStandsWhileNeitherUnitHasPower) {
     ASSERT_TRUE(shows("RAD ALT FAIL"));
     EicasDau& eicas = *bench.aircraft().eicasDau();
     const auto message =
-        std::find_if(eicas.messages.begin(), eicas.messages.end(),
+        std::find_if(eicas.messages().begin(), eicas.messages().end(),
                      [](const EicasMessage& m) { return m.id == kRadAltFailMessage; });
-    ASSERT_NE(message, eicas.messages.end());
+    ASSERT_NE(message, eicas.messages().end());
     EXPECT_EQ(message->level, kEicasAdvisory);
     EXPECT_EQ(message->text, "RAD ALT FAIL");
 
@@ -158,7 +158,7 @@ TEST_F(RadAltTest, RadAltFailStandsWhileNeitherUnitHasPower) {
 TEST_F(RadAltTest, APostLostWhileTheEicasUnitWasDarkComesWithItsPower) {
     bench.network.power({});
     bench.step(3);
-    EXPECT_TRUE(bench.aircraft().eicasDau()->unpowered);
+    EXPECT_TRUE(bench.aircraft().eicasDau()->unpowered());
     EXPECT_FALSE(shows("RAD ALT FAIL"));
 
     bench.network.power({Electric::kEssentialBus1});

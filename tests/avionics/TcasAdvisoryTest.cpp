@@ -49,7 +49,7 @@ protected:
         if (intruder && intruder->verticalSpeed == 0.0 && record() && record()->range < 2.0) {
             intruder->verticalSpeed = -4000.0;
         }
-        if (!tcas().raSet.empty()) {
+        if (!tcas().raSet().empty()) {
             const TcasAdvisoryKind& kind =
                 tcas().advisoryKinds[static_cast<std::size_t>(tcas().raKind)];
             bench.setOwnVerticalSpeed(kind.corrective ? kind.targetVerticalSpeed : 0.0);
@@ -58,8 +58,8 @@ protected:
 
     Tcas& tcas() { return bench.tcas(); }
     const TcasTraffic* record() { return bench.record(kIntruder); }
-    bool underTa() { return tcas().taSet.contains(kIntruder); }
-    bool underRa() { return tcas().raSet.contains(kIntruder); }
+    bool underTa() { return tcas().taSet().contains(kIntruder); }
+    bool underRa() { return tcas().raSet().contains(kIntruder); }
 
     TcasBench bench;
     std::vector<SoundId> heard;
@@ -71,25 +71,25 @@ TEST_F(TcasEncounterTest, TrafficThenClimbThenAdjustThenClearOfConflict) {
     EXPECT_EQ(heard, std::vector<SoundId>{kTcasTraffic});
     EXPECT_EQ(record()->threatLevel, kTcasTrafficAdvisory);
     EXPECT_LE(record()->tau, 45.0 - 2.5) << "the TA test held for 2.5 s first";
-    EXPECT_EQ(tcas().sensitivityLevel, 6);
+    EXPECT_EQ(tcas().sensitivityLevel(), 6);
 
     ASSERT_TRUE(scanUntil([&] { return underRa(); }));
     EXPECT_EQ(heard.back(), kTcasClimb);
     EXPECT_EQ(tcas().raKind, kRaClimb);
-    EXPECT_TRUE(tcas().raAnnounced);
+    EXPECT_TRUE(tcas().raAnnounced());
     EXPECT_EQ(record()->threatLevel, kTcasResolutionAdvisory);
-    EXPECT_TRUE(tcas().taSet.empty()) << "the TA turned into the RA";
+    EXPECT_TRUE(tcas().taSet().empty()) << "the TA turned into the RA";
     const uint32_t raStart = tcas().raStart;
 
     ASSERT_TRUE(scanUntil([&] { return tcas().raKind != kRaClimb; }));
     EXPECT_EQ(tcas().raKind, kRaDontDescend2000)
         << "clear of the threat in altitude: the weakest advisory that still keeps ALIM";
     EXPECT_EQ(heard.back(), kTcasAdjustVerticalSpeed);
-    EXPECT_FALSE(tcas().raAnnounced);
+    EXPECT_FALSE(tcas().raAnnounced());
     EXPECT_GE(bench.now() - raStart, 9000u);
-    EXPECT_GT(bench.tcas().ownAltitude - record()->altitude, 400.0);
+    EXPECT_GT(bench.tcas().ownAltitude() - record()->altitude, 400.0);
 
-    ASSERT_TRUE(scanUntil([&] { return tcas().raSet.empty(); }));
+    ASSERT_TRUE(scanUntil([&] { return tcas().raSet().empty(); }));
     EXPECT_EQ(heard, (std::vector<SoundId>{kTcasTraffic, kTcasClimb, kTcasAdjustVerticalSpeed,
                                            kTcasClearOfConflict}));
     EXPECT_EQ(record()->threatLevel, kTcasTrafficAdvisory) << "still near, as traffic";
@@ -99,13 +99,13 @@ TEST_F(TcasEncounterTest, TrafficThenClimbThenAdjustThenClearOfConflict) {
 TEST_F(TcasEncounterTest, TheLevelHoldsWhileTheAdvisoryLasts) {
     start(4950.0);
     ASSERT_TRUE(scanUntil([&] { return underRa(); }));
-    EXPECT_EQ(tcas().sensitivityLevel, 4);
-    ASSERT_TRUE(scanUntil([&] { return tcas().ownAltitude > 5100.0; }));
+    EXPECT_EQ(tcas().sensitivityLevel(), 4);
+    ASSERT_TRUE(scanUntil([&] { return tcas().ownAltitude() > 5100.0; }));
     ASSERT_TRUE(underRa());
-    EXPECT_EQ(tcas().sensitivityLevel, 4) << "climbing through 5000 ft";
-    ASSERT_TRUE(scanUntil([&] { return tcas().raSet.empty(); }));
+    EXPECT_EQ(tcas().sensitivityLevel(), 4) << "climbing through 5000 ft";
+    ASSERT_TRUE(scanUntil([&] { return tcas().raSet().empty(); }));
     bench.step();
-    EXPECT_EQ(tcas().sensitivityLevel, 5);
+    EXPECT_EQ(tcas().sensitivityLevel(), 5);
 }
 
 struct TaOnlyCase {
@@ -123,8 +123,8 @@ TEST_P(TcasTaOnlyTest, EndsTheAdvisoryUnderWayAndKeepsTheTrafficAdvisory) {
     heard.clear();
     GetParam().select(bench);
     bench.step();
-    EXPECT_EQ(tcas().sensitivityLevel, 2) << "at once";
-    EXPECT_TRUE(tcas().taOnly);
+    EXPECT_EQ(tcas().sensitivityLevel(), 2) << "at once";
+    EXPECT_TRUE(tcas().taOnly());
     for (int i = 0; i < 8; ++i) {
         scan();
         EXPECT_FALSE(underRa());
@@ -160,8 +160,8 @@ TEST_P(TcasInterruptionTest, EndsTheAdvisoriesWithoutACallout) {
     for (int i = 0; i < 3; ++i) {
         scan();
     }
-    EXPECT_TRUE(tcas().raSet.empty());
-    EXPECT_TRUE(tcas().taSet.empty());
+    EXPECT_TRUE(tcas().raSet().empty());
+    EXPECT_TRUE(tcas().taSet().empty());
     EXPECT_TRUE(heard.empty()) << testing::PrintToString(heard);
 }
 
@@ -206,7 +206,7 @@ TEST_F(TcasEncounterTest, SelfTestShowsFourTargetsUntilTheNextScanAfterIt) {
     EXPECT_TRUE(underTa()) << "the advisories stay as they were";
     EXPECT_TRUE(heard == std::vector<SoundId>{kTcasTraffic});
 
-    while (tcas().selfTest) {
+    while (tcas().selfTest()) {
         ASSERT_EQ(tcas().trafficCount, 4u);
         bench.step();
     }
@@ -228,9 +228,9 @@ TEST_F(TcasEncounterTest, AnObjectInAnotherObjectsSlotStartsItsOwnConfirmation) 
     ASSERT_EQ(tcas().traffic[0].id, 8u);
     EXPECT_EQ(tcas().traffic[0].threatLevel, kTcasOtherTraffic);
     EXPECT_EQ(tcas().traffic[0].conditionSince, bench.now());
-    EXPECT_TRUE(tcas().taSet.empty());
+    EXPECT_TRUE(tcas().taSet().empty());
 
-    ASSERT_TRUE(scanUntil([&] { return !tcas().taSet.empty(); }));
+    ASSERT_TRUE(scanUntil([&] { return !tcas().taSet().empty(); }));
     EXPECT_GT(bench.now() - tcas().traffic[0].conditionSince, 2500u);
     EXPECT_EQ(heard, (std::vector<SoundId>{kTcasTraffic, kTcasTraffic}));
 }
@@ -309,7 +309,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(bench.hasSounds());
-        ASSERT_EQ(tcas().sensitivityLevel, 6);
+        ASSERT_EQ(tcas().sensitivityLevel(), 6);
         ASSERT_EQ(tcas().trafficCount, 0u);
     }
 
@@ -322,7 +322,7 @@ protected:
         TcasTraffic& record = tcas().traffic[slot];
         record = TcasTraffic{};
         record.id = 100 + slot;
-        record.altitude = tcas().ownAltitude + height;
+        record.altitude = tcas().ownAltitude() + height;
         record.verticalSpeed = verticalSpeed;
         record.tau = tau;
         record.range = range;
@@ -351,10 +351,10 @@ TEST_F(TcasLogicTest, AThreatIsConfirmedAfterMoreThan2500Ms) {
     tcas().evaluateAdvisories(10000);
     EXPECT_EQ(tcas().traffic[0].conditionSince, 10000u);
     tcas().evaluateAdvisories(12500);
-    EXPECT_TRUE(tcas().raSet.empty()) << "exactly 2500 ms";
+    EXPECT_TRUE(tcas().raSet().empty()) << "exactly 2500 ms";
     EXPECT_EQ(tcas().traffic[0].threatLevel, kTcasOtherTraffic);
     tcas().evaluateAdvisories(12501);
-    EXPECT_TRUE(tcas().raSet.contains(id));
+    EXPECT_TRUE(tcas().raSet().contains(id));
     EXPECT_EQ(tcas().traffic[0].threatLevel, kTcasResolutionAdvisory);
 }
 
@@ -362,16 +362,16 @@ TEST_F(TcasLogicTest, TimeUnderTheTrafficTestCountsForTheResolutionTest) {
     const uint32_t id = threat(0, 0.0, 0.0, 40.0);
     tcas().evaluateAdvisories(10000);
     tcas().evaluateAdvisories(13000);
-    ASSERT_TRUE(tcas().taSet.contains(id));
+    ASSERT_TRUE(tcas().taSet().contains(id));
     tcas().traffic[0].tau = 29.0;
     tcas().evaluateAdvisories(14000);
-    EXPECT_TRUE(tcas().raSet.contains(id)) << "at once";
-    EXPECT_TRUE(tcas().taSet.empty());
+    EXPECT_TRUE(tcas().raSet().contains(id)) << "at once";
+    EXPECT_TRUE(tcas().taSet().empty());
 
     tcas().traffic[0].tau = 100.0;
     tcas().traffic[0].range = 7.0;
     tcas().evaluateAdvisories(15000);
-    EXPECT_TRUE(tcas().raSet.empty());
+    EXPECT_TRUE(tcas().raSet().empty());
     EXPECT_EQ(tcas().traffic[0].conditionSince, 0u);
     EXPECT_EQ(tcas().traffic[0].threatLevel, kTcasOtherTraffic) << "beyond 6 nm";
 }
@@ -381,8 +381,8 @@ TEST_F(TcasLogicTest, NoAdvisoryWithin50FtOfTheGround) {
     tcas().ownRadioAltitude = 50.0;
     tcas().evaluateAdvisories(10000);
     tcas().evaluateAdvisories(20000);
-    EXPECT_TRUE(tcas().raSet.empty());
-    EXPECT_TRUE(tcas().taSet.empty());
+    EXPECT_TRUE(tcas().raSet().empty());
+    EXPECT_TRUE(tcas().taSet().empty());
     EXPECT_EQ(tcas().traffic[0].threatLevel, kTcasProximate);
 }
 
@@ -413,7 +413,7 @@ TEST_F(TcasLogicTest, ThreatsAboveAndBelowGiveLevelOff) {
 
     tcas().evaluateAdvisories(10000);
     tcas().evaluateAdvisories(12600);
-    EXPECT_EQ(tcas().raSet.size(), 2u);
+    EXPECT_EQ(tcas().raSet().size(), 2u);
     EXPECT_EQ(tcas().raKind, kRaLevelOff);
     EXPECT_EQ(tcas().raStart, 12600u);
     EXPECT_EQ(bench.takeCallouts(), std::vector<SoundId>{kTcasMonitorVerticalSpeed});
@@ -455,7 +455,7 @@ TEST_F(TcasLogicTest, AClimbWhoseThreatsAllPassedBecomesDoNotDescend) {
     const uint32_t id = threat(0, -350.0, 0.0, 20.0);
     tcas().evaluateAdvisories(10000);
     tcas().evaluateAdvisories(12600);
-    ASSERT_TRUE(tcas().raSet.contains(id));
+    ASSERT_TRUE(tcas().raSet().contains(id));
     ASSERT_EQ(tcas().raKind, kRaClimb);
     EXPECT_EQ(bench.takeCallouts(), std::vector<SoundId>{kTcasClimb});
     bench.silence();
@@ -463,10 +463,10 @@ TEST_F(TcasLogicTest, AClimbWhoseThreatsAllPassedBecomesDoNotDescend) {
     TcasTraffic& passed = tcas().traffic[0];
     passed.tau = -2.0;
     passed.range = 0.5;
-    passed.altitude = tcas().ownAltitude - 450.0;
+    passed.altitude = tcas().ownAltitude() - 450.0;
     passed.predictedSeparation = -450.0;
     tcas().evaluateAdvisories(21600);
-    EXPECT_TRUE(tcas().raSet.contains(id));
+    EXPECT_TRUE(tcas().raSet().contains(id));
     EXPECT_EQ(tcas().raKind, kRaDontDescend);
     EXPECT_EQ(bench.takeCallouts(), std::vector<SoundId>{kTcasAdjustVerticalSpeed});
 }

@@ -2,6 +2,7 @@
 // objects it keeps, their geometry and when it scans.
 #include "navdata/GcNav.h"
 #include "platform/panel/TrafficSource.h"
+#include "support/FlightScenario.h"
 #include "support/OverheadSwitches.h"
 #include "support/TcasBench.h"
 
@@ -56,9 +57,9 @@ TEST_P(TcasLevelTest, TransponderModeAndOwnAltitudesSelectTheLevel) {
     TransponderMode = row.mode;
     bench.setOwnAltitude(row.altitude, row.radioAltitude);
     bench.step();
-    EXPECT_EQ(tcas().sensitivityLevel, row.level);
-    EXPECT_EQ(tcas().standby, row.standby);
-    EXPECT_EQ(tcas().taOnly, row.taOnly);
+    EXPECT_EQ(tcas().sensitivityLevel(), row.level);
+    EXPECT_EQ(tcas().standby(), row.standby);
+    EXPECT_EQ(tcas().taOnly(), row.taOnly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, TcasLevelTest, testing::ValuesIn(kLevelCases),
@@ -81,39 +82,39 @@ TEST_F(TcasTest, StandbyShowsNoTraffic) {
 TEST_F(TcasTest, SelfTestRunsFiveSecondsAtLevelThreeEvenInStandby) {
     TransponderMode = kTransponderStandby;
     bench.step();
-    ASSERT_TRUE(tcas().standby);
+    ASSERT_TRUE(tcas().standby());
 
     tcas().startSelfTest(bench.aircraft());
     const uint32_t start = bench.now();
     bench.step();
-    EXPECT_TRUE(tcas().selfTest);
-    EXPECT_EQ(tcas().sensitivityLevel, 3);
-    EXPECT_FALSE(tcas().standby);
+    EXPECT_TRUE(tcas().selfTest());
+    EXPECT_EQ(tcas().sensitivityLevel(), 3);
+    EXPECT_FALSE(tcas().standby());
 
-    while (tcas().selfTest && bench.now() - start < 6000) {
+    while (tcas().selfTest() && bench.now() - start < 6000) {
         bench.step();
     }
     EXPECT_GT(bench.now() - start, 4999u);
     EXPECT_LE(bench.now() - start, 4999u + 56u);
-    EXPECT_EQ(tcas().sensitivityLevel, 1);
-    EXPECT_TRUE(tcas().standby);
+    EXPECT_EQ(tcas().sensitivityLevel(), 1);
+    EXPECT_TRUE(tcas().standby());
 }
 
 TEST_F(TcasTest, SelfTestNeedsRadioSideOnePowerAndAPressWithoutItEndsTheTest) {
     tcas().startSelfTest(bench.aircraft());
     bench.step();
-    ASSERT_TRUE(tcas().selfTest);
+    ASSERT_TRUE(tcas().selfTest());
 
     setAvionicsMaster1(bench.bench.network, false);
     bench.step();
     tcas().startSelfTest(bench.aircraft());
-    EXPECT_FALSE(tcas().selfTest);
+    EXPECT_FALSE(tcas().selfTest());
 
     setAvionicsMaster1(bench.bench.network, true);
     bench.bench.network.power({0, 1, 2, 4, 5, 6, 7, 8, 9});
     bench.step();
     tcas().startSelfTest(bench.aircraft());
-    EXPECT_FALSE(tcas().selfTest) << "essential bus 1 feeds radio side 1";
+    EXPECT_FALSE(tcas().selfTest()) << "essential bus 1 feeds radio side 1";
 }
 
 // ---- Which objects are targets ----
@@ -176,13 +177,13 @@ TEST_F(TcasOnlineTest, SpeedsComeFromTheMovementBetweenScans) {
     const double fromLatitude = object->latitude;
     object->latitude += 0.1 / 60.0;
     object->altitude += 50.0;
-    const uint32_t before = tcas().lastScanTime;
+    const uint32_t before = tcas().lastScanTime();
     bench.scan();
     const TcasTraffic* second = bench.record(7);
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->isNew);
     EXPECT_FALSE(second->ignored);
-    const double seconds = (tcas().lastScanTime - before) / 1000.0;
+    const double seconds = (tcas().lastScanTime() - before) / 1000.0;
     EXPECT_NEAR(second->verticalSpeed, 50.0 * 60.0 / seconds, 1e-6)
         << "the change over the time between the scans";
     EXPECT_NEAR(second->groundSpeed,
@@ -201,9 +202,9 @@ TEST_F(TcasOnlineTest, LevelTrafficReadsNoVerticalSpeedAndAStepReadsItsOwnRate) 
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->verticalSpeed, 0.0);
     bench.traffic().find(7)->altitude += 8.0;
-    const uint32_t before = tcas().lastScanTime;
+    const uint32_t before = tcas().lastScanTime();
     bench.scan();
-    const double seconds = (tcas().lastScanTime - before) / 1000.0;
+    const double seconds = (tcas().lastScanTime() - before) / 1000.0;
     EXPECT_EQ(std::fmod(bench.record(7)->altitude, 25.0), 0.0) << "the table keeps 25-ft steps";
     EXPECT_NEAR(bench.record(7)->verticalSpeed, 8.0 * 60.0 / seconds, 1e-6);
 }
@@ -377,8 +378,8 @@ TEST_F(TcasTest, ParallelTrafficDoesNotCloseAndItsPredictionsStayBounded) {
     EXPECT_NEAR(separations[0], 100.0, 1.0);
     EXPECT_NEAR(separations[1], separations[0], 1.0);
     bench.scans(5);
-    EXPECT_TRUE(tcas().taSet.empty());
-    EXPECT_TRUE(tcas().raSet.empty());
+    EXPECT_TRUE(tcas().taSet().empty());
+    EXPECT_TRUE(tcas().raSet().empty());
 }
 
 // The self-test's resolution-advisory target has id 4; a real threat under that id afterwards
@@ -392,7 +393,7 @@ TEST_F(TcasTest, AnObjectWithATestTargetsIdInheritsNothingFromIt) {
     bench.scan();
     ASSERT_EQ(tcas().traffic[3].threatLevel, kTcasResolutionAdvisory);
     bench.traffic().set(bench.intruder(4, 3.5, 0.0, 0.0, 180.0, 480.0));
-    while (tcas().selfTest) {
+    while (tcas().selfTest()) {
         bench.step();
     }
     bench.scan();
@@ -401,7 +402,7 @@ TEST_F(TcasTest, AnObjectWithATestTargetsIdInheritsNothingFromIt) {
     ASSERT_LT(record->tau, 30.0);
     EXPECT_EQ(record->threatLevel, kTcasOtherTraffic);
     EXPECT_EQ(record->conditionSince, bench.now());
-    EXPECT_TRUE(tcas().raSet.empty());
+    EXPECT_TRUE(tcas().raSet().empty());
 }
 
 // ---- Scans ----
@@ -438,8 +439,8 @@ TEST_F(TcasTest, TheTableFollowsTheListedObjects) {
     EXPECT_EQ(tcas().traffic[0].id, 2u);
     EXPECT_EQ(tcas().traffic[1].id, 0u);
     EXPECT_EQ(tcas().traffic[2].id, 0u);
-    EXPECT_EQ(tcas().previousTrafficCount, 3u);
-    EXPECT_EQ(tcas().previousTraffic[2].id, 3u);
+    EXPECT_EQ(tcas().previousTrafficCount(), 3u);
+    EXPECT_EQ(tcas().previousTraffic()[2].id, 3u);
 }
 
 TEST_F(TcasTest, UnknownPositionInTheFirstTenSecondsIsNotScanned) {
@@ -467,23 +468,23 @@ TEST(TcasInterfaceTest, WithoutTheTrafficInterfaceNothingAdvancesUntilItComes) {
     module.startModule();
     module.simulator.stepSeconds(2.0);
     Tcas& tcas = *module.aircraft().tcas();
-    EXPECT_EQ(tcas.trafficInfo, nullptr);
-    EXPECT_FALSE(tcas.started);
-    EXPECT_EQ(tcas.sensitivityLevel, 1);
+    EXPECT_EQ(tcas.trafficSource(), nullptr);
+    EXPECT_FALSE(tcas.started());
+    EXPECT_EQ(tcas.sensitivityLevel(), 1);
 
     module.simulator.panel.setInterface(
         platform::kTrafficInterfaceName,
         static_cast<platform::TrafficSourceProvider*>(&module.simulator.traffic));
     module.simulator.traffic.setSourceAvailable(false);
     module.simulator.stepSeconds(2.0);
-    EXPECT_EQ(tcas.trafficInfo, nullptr) << "the provider has no source";
-    EXPECT_FALSE(tcas.started);
+    EXPECT_EQ(tcas.trafficSource(), nullptr) << "the provider has no source";
+    EXPECT_FALSE(tcas.started());
 
     module.simulator.traffic.setSourceAvailable(true);
     module.simulator.step();
-    EXPECT_EQ(tcas.trafficInfo, &module.simulator.traffic);
-    EXPECT_TRUE(tcas.started);
-    EXPECT_EQ(tcas.sensitivityLevel, 2) << "TA/RA on the ground";
+    EXPECT_EQ(tcas.trafficSource(), &module.simulator.traffic);
+    EXPECT_TRUE(tcas.started());
+    EXPECT_EQ(tcas.sensitivityLevel(), 2) << "TA/RA on the ground";
 }
 
 // A source that claims more objects than the table holds.
@@ -504,19 +505,18 @@ public:
     std::optional<std::string> objectName(uint32_t) override { return std::nullopt; }
 };
 
-class TcasSourceTest : public testing::Test {
-protected:
+// The source is the simulator's from the first frame, as a real traffic interface would be.
+TEST(TcasSourceTest, ASourceClaimingMoreObjectsThanAskedFillsTheTableOnly) {
     OvercountingSource source;
-    TcasBench bench;
-};
-
-TEST_F(TcasSourceTest, ASourceClaimingMoreObjectsThanAskedFillsTheTableOnly) {
-    bench.panel().setInterface(platform::kTrafficInterfaceName,
-                               static_cast<platform::TrafficSourceProvider*>(&source));
-    bench.tcas().trafficInfo = nullptr;
-    bench.scan();
-    EXPECT_EQ(bench.tcas().trafficInfo, &source);
-    EXPECT_EQ(bench.tcas().trafficCount, Tcas::kMaxTraffic);
+    FlightScenario flight;
+    flight.simulator().panel.setInterface(platform::kTrafficInterfaceName,
+                                          static_cast<platform::TrafficSourceProvider*>(&source));
+    flight.startInFlight(47.0, 8.0, 10000.0, 0.0, 250.0);
+    const TransponderModeGuard taRa(kTransponderTaRa);
+    flight.fly(3.0);
+    const Tcas& tcas = *flight.aircraft().tcas();
+    EXPECT_EQ(tcas.trafficSource(), &source);
+    EXPECT_EQ(tcas.trafficCount, Tcas::kMaxTraffic);
 }
 
 // ---- Power ----
@@ -535,13 +535,13 @@ TEST_F(TcasTest, HangsOnThe115VacBusAndKeepsItsTableWithoutPower) {
     bench.traffic().set(bench.intruder(8, 6.0, 0.0, 0.0));
     const int queries = bench.traffic().listQueries();
     bench.step(40);
-    EXPECT_TRUE(tcas().unpowered);
+    EXPECT_TRUE(tcas().unpowered());
     EXPECT_EQ(bench.traffic().listQueries(), queries);
     EXPECT_EQ(tcas().trafficCount, 1u) << "the table keeps what it had";
 
     bench.bench.network.power({9});
     bench.scan();
-    EXPECT_FALSE(tcas().unpowered);
+    EXPECT_FALSE(tcas().unpowered());
     EXPECT_EQ(tcas().trafficCount, 2u);
 }
 

@@ -20,6 +20,8 @@ namespace {
 
 using Reading = Eicas::Reading;
 
+constexpr int kEicasDauSlot = 10;
+
 // Each reading as the screen shows it, against what it should be.
 void expectReading(const Reading& shown, const Reading& expected, const std::string& what) {
     EXPECT_EQ(shown.text, expected.text) << what;
@@ -43,6 +45,10 @@ protected:
         return number == 1 ? bench.aircraft().engine1() : bench.aircraft().engine2();
     }
     EicasDau& dau() { return *bench.aircraft().eicasDau(); }
+    void useKilograms(bool kilograms) {
+        bench.aircraft().writeIniString("Preferences", "fuelUseKg", kilograms ? "1" : "0");
+        eicas().loadSettings(bench.aircraft());
+    }
 
     platform::gfx::Surface& drawn() {
         EXPECT_TRUE(drawScreen(eicas(), kEicasDisplay, surface));
@@ -72,27 +78,51 @@ protected:
         const int y = static_cast<int>(std::lround(pivotY + radius * std::sin(angle)));
         return pixelsOf(Eicas::kGreen, x - 1, y - 1, 3, 3);
     }
+    // Messages posted as the systems post theirs; acknowledged ones with the master button of
+    // their level (advisories have none).
     void addMessages(int count, int32_t level = kEicasCaution, bool acknowledged = true) {
         for (int i = 0; i < count; ++i) {
-            EicasMessage message(bench.now(), level, 200 + i, "MESSAGE " + std::to_string(i));
-            dau().messages.insert(message)->acknowledged = acknowledged;
+            const EicasMessage message(bench.now(), level, nextMessageId++,
+                                       "MESSAGE " + std::to_string(i));
+            dau().postMessage(message, message);
         }
+        if (acknowledged && level == kEicasWarning) {
+            dau().acknowledgeWarnings();
+        } else if (acknowledged && level == kEicasCaution) {
+            dau().acknowledgeCautions();
+        }
+    }
+    // Removes the first messages of the list (all by default), as their posters would.
+    void removeMessages(std::size_t count = SIZE_MAX) {
+        std::vector<EicasMessage> keys;
+        for (const EicasMessage& message : dau().messages()) {
+            if (keys.size() < count) {
+                keys.push_back(message);
+            }
+        }
+        for (const EicasMessage& key : keys) {
+            dau().removeMessage(key);
+        }
+    }
+    // Frames until the master warning light is in the phase asked for.
+    void stepUntilWarningFlash(bool lit) {
+        for (int i = 0; i < 40 && dau().warningFlash() != lit; ++i) {
+            bench.step();
+        }
+        ASSERT_EQ(dau().warningFlash(), lit);
     }
 
     AvionicsBench bench;
     platform::gfx::Surface surface{400, 476};
+    int32_t nextMessageId = 200;
 };
 
-TEST_F(EicasScreen, IsMadeForItsSlotAndCachesItsSystems) {
-    Aircraft& aircraft = bench.aircraft();
+TEST_F(EicasScreen, IsMadeForItsSlotAndShowsTheAircraftsAlertUnit) {
     EXPECT_TRUE(eicas().dataReady);
-    EXPECT_EQ(eicas().engine1, aircraft.engine1());
-    EXPECT_EQ(eicas().engine2, aircraft.engine2());
-    EXPECT_EQ(eicas().fadec, aircraft.fadec());
-    EXPECT_EQ(eicas().eicasDau, aircraft.eicasDau());
-    EXPECT_EQ(eicas().fuelSystem, aircraft.fuelSystem());
-    EXPECT_EQ(eicas().mechanisation, aircraft.mechanisation());
-    EXPECT_EQ(eicas().pressure, aircraft.pressure());
+    removeMessages();
+    addMessages(1);
+    drawn();
+    EXPECT_GT(pixelsOf(Eicas::kYellow, 245, 14, 130, 14), 10) << "the caution posted to the unit";
 }
 
 TEST_F(EicasScreen, BusThreeAloneFeedsTheScreen) {
@@ -117,11 +147,12 @@ TEST_F(EicasScreen, FuelUnitsAreKilogramsOnlyForTheNumberOne) {
     for (const auto& c : cases) {
         bench.aircraft().writeIniString("Preferences", "fuelUseKg", c.value);
         eicas().loadSettings(bench.aircraft());
-        EXPECT_EQ(eicas().fuelUseKg, c.kilograms) << c.value;
+        EXPECT_EQ(eicas().fuelUseKg(), c.kilograms) << c.value;
     }
     engine(1)->fuelFlow = 1000.0f;
+    useKilograms(false);
     expectReading(eicas().fuelFlowReading(engine(1)), {"1000", Eicas::kGreen}, "pph");
-    eicas().fuelUseKg = true;
+    useKilograms(true);
     expectReading(eicas().fuelFlowReading(engine(1)), {"450", Eicas::kGreen}, "kph");
 }
 
@@ -212,7 +243,7 @@ TEST_F(EicasScreen, FuelFlowRoundsToTensAndQuantityCutsDown) {
         {460.0f, true, {"200", Eicas::kRed, Eicas::kRed}},
     };
     for (const auto& c : tanks) {
-        eicas().fuelUseKg = c.kilograms;
+        useKilograms(c.kilograms);
         expectReading(eicas().fuelQuantityReading(c.pounds), c.shown, "tank");
     }
 }
@@ -401,7 +432,7 @@ TEST_F(EicasScreen, ApuSpeedBoxFlashesForFiveSecondsAfterTheKnob) {
 }
 
 TEST_F(EicasScreen, ShortListsEndWithEndAndLongOnesScrollWithAStatusLine) {
-    dau().messages.clear();
+    removeMessages();
     drawn();
     EXPECT_GT(pixelsOf(Eicas::kWhite, 300, 14, 30, 16), 5) << "END at the top of an empty list";
     addMessages(15);
@@ -409,26 +440,30 @@ TEST_F(EicasScreen, ShortListsEndWithEndAndLongOnesScrollWithAStatusLine) {
     EXPECT_GT(pixelsOf(Eicas::kWhite, 300, 224, 30, 16), 5) << "END after 15 lines";
 
     addMessages(5);
-    eicas().messageScroll = 9;
+    for (int i = 0; i < 9; ++i) {
+        eicas().scrollMessages(1);
+    }
     drawn();
-    EXPECT_EQ(eicas().messageScroll, 5);
+    EXPECT_EQ(eicas().messageScroll(), 5);
     EXPECT_EQ(Eicas::messageStatusText(5, 0), "5 \xE2\x86\x91 MESSAGES \xE2\x86\x93 0");
     EXPECT_GT(pixelsOf(Eicas::kYellow, 246, 226, 130, 16), 30) << "status line";
     EXPECT_EQ(pixelsOf(Eicas::kWhite, 300, 224, 30, 16), 0) << "no END";
 
-    dau().messages.erase(dau().messages.begin(), std::next(dau().messages.begin(), 6));
+    removeMessages(6);
     drawn();
-    EXPECT_EQ(eicas().messageScroll, 0) << "reset once the list fits";
+    EXPECT_EQ(eicas().messageScroll(), 0) << "reset once the list fits";
 }
 
 TEST_F(EicasScreen, ALongListPagesWithItsLevelsColours) {
-    dau().messages.clear();
+    removeMessages();
     addMessages(8, kEicasWarning);
     addMessages(8, kEicasCaution);
     addMessages(8, kEicasAdvisory);
-    eicas().messageScroll = 6;
+    for (int i = 0; i < 6; ++i) {
+        eicas().scrollMessages(1);
+    }
     drawn();
-    EXPECT_EQ(eicas().messageScroll, 6);
+    EXPECT_EQ(eicas().messageScroll(), 6);
     const struct {
         int line;
         platform::gfx::Argb colour;
@@ -446,19 +481,20 @@ TEST_F(EicasScreen, ALongListPagesWithItsLevelsColours) {
 }
 
 TEST_F(EicasScreen, MessagesFlashByLevelAndAgedAdvisoriesAreAcknowledged) {
-    dau().messages.clear();
+    removeMessages();
     addMessages(1, kEicasWarning, false);
-    dau().warningFlash = false;
+    stepUntilWarningFlash(false);
     drawn();
     EXPECT_EQ(pixelsOf(Eicas::kRed, 245, 14, 130, 14), 0) << "hidden while the latch is dark";
     EXPECT_GT(pixelsOf(Eicas::kWhite, 300, 28, 30, 16), 5) << "yet it uses its line";
-    dau().warningFlash = true;
+    stepUntilWarningFlash(true);
     drawn();
     EXPECT_GT(pixelsOf(Eicas::kRed, 245, 14, 130, 14), 10);
 
-    dau().messages.clear();
-    EicasMessage advisory(bench.now() - 4700, kEicasAdvisory, 300, "ADVISORY");
-    const EicasMessage& shown = *dau().messages.insert(advisory);
+    removeMessages();
+    const EicasMessage advisory(bench.now() - 4700, kEicasAdvisory, 300, "ADVISORY");
+    dau().postMessage(advisory, advisory);
+    const EicasMessage& shown = *dau().findMessage(advisory);
     drawn();
     EXPECT_EQ(pixelsOf(Eicas::kCyan, 245, 14, 130, 14), 0) << "4.7 s: second half of the second";
     EXPECT_FALSE(shown.acknowledged);
@@ -468,9 +504,13 @@ TEST_F(EicasScreen, MessagesFlashByLevelAndAgedAdvisoriesAreAcknowledged) {
     EXPECT_GT(pixelsOf(Eicas::kCyan, 245, 14, 130, 14), 10);
 }
 
-TEST_F(EicasScreen, AnUnpoweredAlertUnitShowsARedCross) {
+// The screen and the alert unit share essential bus 1, so a lit screen without its unit is one
+// whose unit could not be made.
+TEST_F(EicasScreen, AMissingAlertUnitShowsARedCross) {
     addMessages(3);
-    dau().unpowered = true;
+    delete bench.aircraft().systems[kEicasDauSlot];
+    bench.aircraft().systems[kEicasDauSlot] = nullptr;
+    bench.step();
     drawn();
     EXPECT_GT(pixelsOf(Eicas::kRed, 305, 120, 15, 15), 10) << "the cross's middle";
     EXPECT_EQ(pixelsOf(Eicas::kYellow, 245, 14, 130, 40), 0) << "no messages";

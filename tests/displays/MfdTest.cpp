@@ -104,8 +104,8 @@ protected:
 };
 
 TEST_F(MfdScreen, BothSlotsHoldASideAndEachIsFedFromTheOtherSidesBus) {
-    EXPECT_EQ(mfd(1).side, 1);
-    EXPECT_EQ(mfd(2).side, 2);
+    EXPECT_EQ(mfd(1).side(), 1);
+    EXPECT_EQ(mfd(2).side(), 2);
     EXPECT_TRUE(mfd(1).dataReady);
     const struct {
         std::initializer_list<int> buses;
@@ -139,7 +139,7 @@ TEST_F(MfdScreen, DarkWithoutPowerWhileTheBezelStillWorks) {
     picture("Unpowered");
     bench.panel().setNamedVariable("Mfd1Button4Click", 1.0);
     bench.step();
-    EXPECT_EQ(mfd(1).lowerPage, Mfd::kTcasPage);
+    EXPECT_EQ(mfd(1).lowerPage(), Mfd::kTcasPage);
 }
 
 TEST_F(MfdScreen, NamedVariablesPressTheBezelOnceAndAreCleared) {
@@ -164,11 +164,11 @@ TEST_F(MfdScreen, NamedVariablesPressTheBezelOnceAndAreCleared) {
         bench.panel().setNamedVariable(c.name, c.value);
         bench.step();
         EXPECT_DOUBLE_EQ(bench.panel().namedVariable(c.name), 0.0) << c.name;
-        EXPECT_EQ(mfd(1).rangeIndex, c.rangeIndex) << c.name << " " << c.value;
-        EXPECT_EQ(mfd(1).menuLevel, c.menuLevel) << c.name;
-        EXPECT_EQ(mfd(1).planMode, c.planMode) << c.name;
+        EXPECT_EQ(mfd(1).rangeIndex(), c.rangeIndex) << c.name << " " << c.value;
+        EXPECT_EQ(mfd(1).menuLevel(), c.menuLevel) << c.name;
+        EXPECT_EQ(mfd(1).planMode(), c.planMode) << c.name;
     }
-    EXPECT_EQ(mfd(2).rangeIndex, 0) << "the other side's variables are its own";
+    EXPECT_EQ(mfd(2).rangeIndex(), 0) << "the other side's variables are its own";
     EXPECT_EQ(Mfd::variableName(6, 2), "Mfd2KnobDecClick");
 }
 
@@ -207,23 +207,20 @@ TEST_F(MfdScreen, MenuButtonsAsATable) {
         for (int input : c.inputs) {
             pressed += std::to_string(input) + " ";
         }
-        EXPECT_EQ(screen.menuLevel, c.menuLevel) << pressed;
-        EXPECT_EQ(screen.lowerPage, c.lowerPage) << pressed;
-        EXPECT_EQ(screen.navAptMode, c.navAptMode) << pressed;
-        EXPECT_EQ(screen.showData, c.showData) << pressed;
+        EXPECT_EQ(screen.menuLevel(), c.menuLevel) << pressed;
+        EXPECT_EQ(screen.lowerPage(), c.lowerPage) << pressed;
+        EXPECT_EQ(screen.navAptMode(), c.navAptMode) << pressed;
+        EXPECT_EQ(screen.showData(), c.showData) << pressed;
     }
 }
 
-TEST_F(MfdScreen, RangeWrapsAndOnlyAWiderRangeFetchesAgain) {
+// Whether a range fetches again is shown on a flight, with the navigation database.
+TEST_F(MfdScreen, RangeWrapsAndTheSpeedsMenuKeepsIt) {
     Mfd& screen = mfd(1);
-    screen.nearbyDataLoaded = true;
     screen.onButton(Mfd::kKnobSmallDown);
     EXPECT_EQ(screen.range(), 1000);
-    EXPECT_FALSE(screen.nearbyDataLoaded);
-    screen.nearbyDataLoaded = true;
     screen.onButton(Mfd::kKnobLargeUp);
     EXPECT_EQ(screen.range(), 5);
-    EXPECT_TRUE(screen.nearbyDataLoaded) << "a narrower range keeps what it has";
     press({1, 1});
     screen.onButton(Mfd::kKnobSmallUp);
     EXPECT_EQ(screen.range(), 5) << "on the speeds menu the knob sets speeds";
@@ -237,19 +234,19 @@ TEST_F(MfdScreen, FuelResetNeedsTwoMorePressesOnTheFuelPageOfItsOwnSide) {
     }
     ASSERT_FLOAT_EQ(fuel.fuelUsed2(), 420.0f);
     press({0, 3});
-    EXPECT_EQ(mfd(1).lowerPage, Mfd::kFuelPage);
-    EXPECT_FALSE(mfd(1).fuelResetArmed);
+    EXPECT_EQ(mfd(1).lowerPage(), Mfd::kFuelPage);
+    EXPECT_FALSE(mfd(1).fuelResetArmed());
     press({3});
-    EXPECT_TRUE(mfd(1).fuelResetArmed);
+    EXPECT_TRUE(mfd(1).fuelResetArmed());
     press({4, 3});
-    EXPECT_FALSE(mfd(1).fuelResetArmed) << "another page disarms";
-    EXPECT_EQ(mfd(1).lowerPage, Mfd::kFuelPage);
+    EXPECT_FALSE(mfd(1).fuelResetArmed()) << "another page disarms";
+    EXPECT_EQ(mfd(1).lowerPage(), Mfd::kFuelPage);
     press({3});
     EXPECT_FLOAT_EQ(fuel.fuelUsed1(), 420.0f) << "armed only";
     press({3});
     EXPECT_FLOAT_EQ(fuel.fuelUsed1(), 0.0f);
     EXPECT_FLOAT_EQ(fuel.fuelUsed2(), 420.0f);
-    EXPECT_FALSE(mfd(1).fuelResetArmed);
+    EXPECT_FALSE(mfd(1).fuelResetArmed());
 }
 
 TEST_F(MfdScreen, SpeedRowsSelectCycleAndTakeTheKnob) {
@@ -278,8 +275,8 @@ TEST_F(MfdScreen, SpeedRowsSelectCycleAndTakeTheKnob) {
            Mfd::kKnobLargeDown});
     EXPECT_EQ(adc.referenceSpeeds()[0], 132) << "no bug is selected after the cycle";
     press({0});
-    EXPECT_EQ(mfd(1).menuLevel, Mfd::kMfdMenu);
-    EXPECT_EQ(mfd(1).selectedSpeedRow, 3);
+    EXPECT_EQ(mfd(1).menuLevel(), Mfd::kMfdMenu);
+    EXPECT_EQ(mfd(1).selectedSpeedRow(), 3);
 }
 
 TEST_F(MfdScreen, TheFmsSourceShowsTheActiveFixOrDashesWithoutLnav) {

@@ -8,6 +8,7 @@
 #include "displays/Pfd.h"
 #include "displays/Rmu.h"
 #include "platform/gfx/Surface.h"
+#include "support/MfdKeys.h"
 #include "support/ModuleHarness.h"
 #include "support/NonFiniteValues.h"
 #include "support/ScreenInk.h"
@@ -45,7 +46,7 @@ void onEveryPage(ModuleHarness& module, Look look) {
     Aircraft& aircraft = module.aircraft();
     for (int32_t page = Mfd::kEnginePage; page <= Mfd::kTcasPage; ++page) {
         for (const int side : {kMfdLeft, kMfdRight}) {
-            dynamic_cast<Mfd&>(*aircraft.display(side)).lowerPage = page;
+            showLowerPage(dynamic_cast<Mfd&>(*aircraft.display(side)), page);
         }
         for (int32_t rmuPage = Rmu::kRadioPage; rmuPage <= Rmu::kNavBackupPage; ++rmuPage) {
             for (const int side : {kRmuLeft, kRmuRight}) {

@@ -128,7 +128,7 @@ TEST_F(PfdFlightTest, CruiseArcWithTheFmsSourceWithoutAPlan) {
     flight.simulator().panel.setNamedVariable("TaviPfd1FullWxClick", 1.0);
     flight.simulator().panel.setNamedVariable("RuriRaz1OroDezor", 1.0);
     flight.fly(1.0);
-    ASSERT_TRUE(pfd(1).hsiArcMode);
+    ASSERT_TRUE(pfd(1).hsiArcMode());
     draw(1, "CruiseArcFms");
     EXPECT_GT(count(kGreenInk, 22, 255, 36, 20), 10) << "the Mach readout from Mach 0.45";
     EXPECT_GT(count(kGreenInk, 185, 274, 32, 18), 10) << "the heading readout";

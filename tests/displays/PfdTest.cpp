@@ -210,8 +210,8 @@ TEST_F(PfdModuleTest, ColdAndDarkBothDisplaysAreBlackAndDrawNoLoad) {
 
 TEST_F(PfdModuleTest, SettingsChooseCrossBarsHectopascalsAndTheFrameRate) {
     start("[Startup]\nstartupMode=2\n[Preferences]\nvBarOn=0\npressUseHpa=1\n[FPS]\npfd=150\n");
-    EXPECT_FALSE(pfd(1).vBarOn);
-    EXPECT_FALSE(pfd(1).baroInInches);
+    EXPECT_FALSE(pfd(1).vBarOn());
+    EXPECT_FALSE(pfd(1).baroInInches());
     EXPECT_EQ(pfd(1).fpsPercent, 100);
     EXPECT_TRUE(pfd(2).dataReady);
 }
@@ -233,10 +233,11 @@ TEST_F(PfdModuleTest, NamedVariablesOfEachSide) {
             return name;
         };
         for (const auto& c : bearings) {
-            pfd(side).bearing1Source = c.sourceBefore;
+            pfd(side).stepBearingSource(1, -Pfd::kBearingFms);
+            pfd(side).stepBearingSource(1, c.sourceBefore);
             request(named(c.name));
             step(1);
-            EXPECT_EQ(pfd(side).bearing1Source, c.sourceAfter) << named(c.name);
+            EXPECT_EQ(pfd(side).bearingSource(1), c.sourceAfter) << named(c.name);
             EXPECT_EQ(variable(named(c.name)), 0.0) << "a request is taken once";
             EXPECT_EQ(variable(named("TaviPfd#Brg1")), c.sourceAfter);
         }
@@ -260,17 +261,17 @@ TEST_F(PfdModuleTest, NamedVariablesOfEachSide) {
             EXPECT_EQ(radAlt.decisionHeight(), c.after) << named(c.name) << " from " << c.before;
         }
 
-        const bool arc = pfd(side).hsiArcMode;
-        const bool timeToGo = pfd(side).showTimeToGo;
-        const bool inches = pfd(side).baroInInches;
+        const bool arc = pfd(side).hsiArcMode();
+        const bool timeToGo = pfd(side).showTimeToGo();
+        const bool inches = pfd(side).baroInInches();
         request(named("TaviPfd#FullWxClick"));
         request(named("TaviPfd#GspdTtgClick"));
         request(named("Pfd#InHpaClick"));
         step(1);
-        EXPECT_NE(pfd(side).hsiArcMode, arc);
-        EXPECT_NE(pfd(side).showTimeToGo, timeToGo);
-        EXPECT_NE(pfd(side).baroInInches, inches);
-        EXPECT_EQ(pfd(3 - side).hsiArcMode, false) << "the other side keeps its own format";
+        EXPECT_NE(pfd(side).hsiArcMode(), arc);
+        EXPECT_NE(pfd(side).showTimeToGo(), timeToGo);
+        EXPECT_NE(pfd(side).baroInInches(), inches);
+        EXPECT_EQ(pfd(3 - side).hsiArcMode(), false) << "the other side keeps its own format";
 
         const FlightDirector& director = *module.aircraft().flightDirector();
         request(named("RuriRaz#OroDezor"));
@@ -279,7 +280,7 @@ TEST_F(PfdModuleTest, NamedVariablesOfEachSide) {
         request(named("VezoDid#UvuVorev"));
         step(1);
         EXPECT_FALSE(director.isFmsSource(side));
-        pfd(side).hsiArcMode = false;
+        pfd(side).toggleHsiFormat();
     }
 }
 
@@ -294,7 +295,9 @@ TEST_F(PfdModuleTest, EitherSidesBaroRequestsSetTheOneMainSetting) {
     request("Pfd1KnobIncClick");
     step(2);
     EXPECT_NEAR(baro.mainSettingInHg, 29.93f, 0.005f);
-    pfd(1).baroInInches = false;
+    request("Pfd1InHpaClick");
+    step(2);
+    ASSERT_FALSE(pfd(1).baroInInches());
     request("Pfd1KnobDecClick");
     step(2);
     EXPECT_NEAR(baro.mainSettingInHg, 29.92f, 0.005f) << "0.01 inHg steps also in hPa";
@@ -305,24 +308,24 @@ TEST_F(PfdModuleTest, BearingSourcesRoundTripThroughTheStateFile) {
     TempFolder folder;
     StateFile file;
     file.path = (folder.path() / "flight.flt").string();
-    pfd(1).bearing1Source = 1;
-    pfd(1).bearing2Source = 3;
+    pfd(1).stepBearingSource(1, 1);
+    pfd(1).stepBearingSource(2, 3);
     pfd(1).saveState(file);
     EXPECT_EQ(platform::profile::lookup(file.path, "TAVI.PFD", "data1").value_or(""),
               "0100000003000000");
 
     pfd(2).loadState(file);
-    EXPECT_EQ(pfd(2).bearing1Source, 0) << "side 2 has its own key";
-    pfd(1).bearing1Source = 0;
-    pfd(1).bearing2Source = 0;
+    EXPECT_EQ(pfd(2).bearingSource(1), 0) << "side 2 has its own key";
+    pfd(1).stepBearingSource(1, -Pfd::kBearingFms);
+    pfd(1).stepBearingSource(2, -Pfd::kBearingFms);
     pfd(1).loadState(file);
-    EXPECT_EQ(pfd(1).bearing1Source, 1);
-    EXPECT_EQ(pfd(1).bearing2Source, 3);
+    EXPECT_EQ(pfd(1).bearingSource(1), 1);
+    EXPECT_EQ(pfd(1).bearingSource(2), 3);
 
     platform::profile::write(file.path, "TAVI.PFD", "data1", "FFFFFFFF09000000");
     pfd(1).loadState(file);
-    EXPECT_EQ(pfd(1).bearing1Source, 0) << "a damaged source falls back into range";
-    EXPECT_EQ(pfd(1).bearing2Source, 3);
+    EXPECT_EQ(pfd(1).bearingSource(1), 0) << "a damaged source falls back into range";
+    EXPECT_EQ(pfd(1).bearingSource(2), 3);
 }
 
 // The parts kept as pictures between paints follow what they show: a display that painted one
@@ -340,7 +343,7 @@ TEST_F(PfdModuleTest, KeptPicturesFollowWhatTheyShow) {
          }},
         {"heading on the arc", [&] { aircraft.ahrs()->unit1.heading += 21.0f; },
          [](Pfd& display) {
-             display.hsiArcMode = true;
+             display.toggleHsiFormat();
          }},
         {"airspeed", [&] { aircraft.adc()->smoothedAirspeed += 63.3f; },
          [](Pfd&) {
@@ -352,9 +355,9 @@ TEST_F(PfdModuleTest, KeptPicturesFollowWhatTheyShow) {
          [](Pfd& display) {
              display.setBrightness(300);
          }},
-        {"cross bars", [] {},
-         [](Pfd& display) {
-             display.vBarOn = false;
+        {"cross bars", [&] { aircraft.writeIniString("Preferences", "vBarOn", "0"); },
+         [&](Pfd& display) {
+             display.loadSettings(aircraft);
          }},
         {"no smoothing", [] {},
          [](Pfd& display) {
@@ -383,8 +386,9 @@ TEST_F(PfdModuleTest, KeptPicturesFollowWhatTheyShow) {
         fresh.loadSettings(aircraft);
         fresh.update(aircraft);
         fresh.brightness = kept.brightness;
-        fresh.vBarOn = kept.vBarOn;
-        fresh.hsiArcMode = kept.hsiArcMode;
+        if (fresh.hsiArcMode() != kept.hsiArcMode()) {
+            fresh.toggleHsiFormat();
+        }
         fresh.smoothingMode = kept.smoothingMode;
         fresh.compositingMode = kept.compositingMode;
         PfdPicture expected(fresh);
@@ -464,11 +468,11 @@ TEST_F(PfdModuleTest, TheFmsSourceShowsTheDescentPathDeviation) {
 
 TEST_F(PfdModuleTest, TheAltitudeKnobHidesAnArmedAselForTwoSeconds) {
     start();
-    pfd(1).altitudeSelectChangeTime = 0;
     step(1);
+    ASSERT_EQ(pfd(1).altitudeSelectChangeTime(), 0u);
     apAltitudeKnobInc(0, 0, kLeftClickFlags);
-    EXPECT_EQ(pfd(1).altitudeSelectChangeTime, module.aircraft().simTimeMs);
-    EXPECT_EQ(pfd(2).altitudeSelectChangeTime, 0u) << "only the captain's display hears it";
+    EXPECT_EQ(pfd(1).altitudeSelectChangeTime(), module.aircraft().simTimeMs);
+    EXPECT_EQ(pfd(2).altitudeSelectChangeTime(), 0u) << "only the captain's display hears it";
 }
 
 } // namespace

@@ -259,7 +259,7 @@ TEST_F(RmuTest, EveryNamedVariableIsOnePressAndIsClearedInItsFrame) {
     EXPECT_FALSE(rmu(2).keyPressed());
 
     setVariable("Rmu2ButtonTstClick");
-    EXPECT_TRUE(bench.aircraft().tcas()->selfTest);
+    EXPECT_TRUE(bench.aircraft().tcas()->selfTest());
 }
 
 struct RadioPageKeyCase {
@@ -449,15 +449,15 @@ TEST_F(RmuTest, TheTransponderCodeAndModeReachTheSimulatorAndTcas) {
     EXPECT_EQ(TransponderMode, kTransponderTaRa);
     const Tcas& tcas = *bench.aircraft().tcas();
     bench.step(3);
-    EXPECT_FALSE(tcas.standby);
+    EXPECT_FALSE(tcas.standby());
     turn(Rmu::kInnerKnobDown);
     EXPECT_EQ(TransponderMode, kTransponderTaOnly);
     bench.step(3);
-    EXPECT_TRUE(tcas.taOnly);
+    EXPECT_TRUE(tcas.taOnly());
     presses({Rmu::kL4});
     EXPECT_EQ(TransponderMode, kTransponderStandby);
     bench.step(3);
-    EXPECT_TRUE(tcas.standby);
+    EXPECT_TRUE(tcas.standby());
     presses({Rmu::kL4});
     EXPECT_EQ(TransponderMode, kTransponderTaOnly) << "STANDBY returns to the last mode";
 }

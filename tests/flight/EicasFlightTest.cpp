@@ -54,10 +54,13 @@ public:
             texts.push_back(Eicas::oilPressureReading(e->oilPressure, e->n2Percent).text);
             texts.push_back(Eicas::oilTemperatureReading(e->oilTemperature).text);
         }
-        texts.push_back(screen.fuelQuantityReading(screen.fuelSystem->leftFuel()).text);
-        texts.push_back(Eicas::cabinAltitudeReading(screen.pressure->cabinAltitude).text);
         texts.push_back(
-            Eicas::differentialPressureReading(screen.pressure->differentialPressure).text);
+            screen.fuelQuantityReading(flight.aircraft().fuelSystem()->leftFuel()).text);
+        texts.push_back(
+            Eicas::cabinAltitudeReading(flight.aircraft().pressure()->cabinAltitude).text);
+        texts.push_back(
+            Eicas::differentialPressureReading(flight.aircraft().pressure()->differentialPressure)
+                .text);
         return texts;
     }
     // Pixels near the colour in the logical rectangle.
@@ -194,7 +197,7 @@ TEST(EicasFlightTest, CruiseWithGearUpAndAPressurisedCabin) {
 }
 
 bool showsMessage(FlightScenario& flight, const std::string& text) {
-    const auto& messages = flight.aircraft().eicasDau()->messages;
+    const auto& messages = flight.aircraft().eicasDau()->messages();
     return std::any_of(messages.begin(), messages.end(),
                        [&](const EicasMessage& message) { return message.text == text; });
 }

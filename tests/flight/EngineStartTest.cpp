@@ -24,7 +24,7 @@ protected:
 
     std::set<std::string> messages() {
         std::set<std::string> texts;
-        for (const EicasMessage& message : flight.aircraft().eicasDau()->messages) {
+        for (const EicasMessage& message : flight.aircraft().eicasDau()->messages()) {
             texts.insert(message.text);
         }
         return texts;

@@ -41,7 +41,7 @@ public:
         gpwsPosted |= postedGpws();
     }
     bool postedGpws() {
-        const auto& messages = flight.aircraft().eicasDau()->messages;
+        const auto& messages = flight.aircraft().eicasDau()->messages();
         return std::any_of(messages.begin(), messages.end(), [](const EicasMessage& message) {
             return message.level == kEicasWarning && message.id == kGpwsMessage;
         });

@@ -16,6 +16,7 @@
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
 #include "support/MapRoute.h"
+#include "support/MfdKeys.h"
 #include "support/OverheadSwitches.h"
 #include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
@@ -87,14 +88,30 @@ TEST(MfdColdAndDark, BothScreensStayBlack) {
     }
 }
 
+TEST_F(MfdFlightTest, OnlyAWiderRangeFetchesTheNearbyDataAgain) {
+    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
+    flight.fly(0.5);
+    ASSERT_TRUE(mfd().nearbyDataLoaded());
+    const int32_t fetches = mfd().nearbyFetchCount();
+    press({Mfd::kKnobSmallUp});
+    EXPECT_FALSE(mfd().nearbyDataLoaded()) << "10 nm";
+    flight.fly(0.1);
+    EXPECT_TRUE(mfd().nearbyDataLoaded());
+    EXPECT_EQ(mfd().nearbyFetchCount(), fetches + 1);
+    press({Mfd::kKnobSmallDown});
+    EXPECT_TRUE(mfd().nearbyDataLoaded()) << "a narrower range keeps what it has";
+    flight.fly(0.1);
+    EXPECT_EQ(mfd().nearbyFetchCount(), fetches + 1);
+}
+
 TEST_F(MfdFlightTest, OnTheRunwayTheFieldAndItsNavaidsStandAroundTheAircraft) {
     ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
     press({1, 3, 3, 3, 0, Mfd::kKnobSmallUp});
     flight.fly(0.5);
-    ASSERT_TRUE(mfd().nearbyDataLoaded);
+    ASSERT_TRUE(mfd().nearbyDataLoaded());
     bool secondaryFound = false;
     bool tenMilesNorth = false;
-    for (const Airport& airport : mfd().nearbyAirports) {
+    for (const Airport& airport : mfd().nearbyAirports()) {
         secondaryFound = secondaryFound || airport.ident == "ZZAX";
         tenMilesNorth = tenMilesNorth || airport.ident == "ZZAB";
     }
@@ -130,7 +147,7 @@ TEST_F(MfdFlightTest, CruiseAlongTheRouteAtEveryRangeInBothViews) {
     });
     EXPECT_NE(arc, plan.legs.end()) << "a fly-by turn on the route";
     for (int i = 0; i < 9; ++i) {
-        mfd().rangeIndex = i;
+        selectRange(mfd(), i);
         flight.fly(0.1);
         draw("Cruise" + std::to_string(mfd().range()) + "Nm");
         if (mfd().range() == 25) {
@@ -141,11 +158,11 @@ TEST_F(MfdFlightTest, CruiseAlongTheRouteAtEveryRangeInBothViews) {
     }
     press({5});
     for (int i = 0; i < 9; ++i) {
-        mfd().rangeIndex = i;
+        selectRange(mfd(), i);
         flight.fly(0.1);
         draw("CruisePlan" + std::to_string(mfd().range()) + "Nm");
     }
-    mfd().rangeIndex = 2;
+    selectRange(mfd(), 2);
     press({1, 2, 1, 1});
     EXPECT_EQ(plan.nextFixOffset, 1) << "SKP twice steps to the fix after the active one";
     draw("CruisePlanCentredOnP");
@@ -217,15 +234,15 @@ TEST_F(MfdFlightTest, ATrafficAdvisoryBringsUpTheTcasPageUntilItEnds) {
         78, sim::TrafficStart::absolute(far, flight.altitudeFeet() + 1500.0), {90.0, 250.0, 0.0});
     flight.fly(4.0);
     draw("TrafficAround", 2);
-    EXPECT_EQ(mfd(2).lowerPage, Mfd::kEnginePage);
-    ASSERT_TRUE(flight.flyUntil(60.0, [&] { return mfd().lowerPage == Mfd::kTcasPage; }));
-    EXPECT_TRUE(mfd().tcasPoppedUp);
+    EXPECT_EQ(mfd(2).lowerPage(), Mfd::kEnginePage);
+    ASSERT_TRUE(flight.flyUntil(60.0, [&] { return mfd().lowerPage() == Mfd::kTcasPage; }));
+    EXPECT_TRUE(mfd().tcasPoppedUp());
     draw("TrafficAdvisory");
     EXPECT_GT(count(Mfd::kYellow, 180, 236, 40, 14), 20)
         << "the intruder's yellow circle, pulled in to the range ring ahead";
     EXPECT_GT(count(0xFFFFFFFF, 72, 231, 40, 16), 10) << "TCAS";
-    ASSERT_TRUE(flight.flyUntil(90.0, [&] { return mfd().lowerPage != Mfd::kTcasPage; }));
-    EXPECT_EQ(mfd().lowerPage, Mfd::kEnvironmentPage) << "back to the page shown before";
+    ASSERT_TRUE(flight.flyUntil(90.0, [&] { return mfd().lowerPage() != Mfd::kTcasPage; }));
+    EXPECT_EQ(mfd().lowerPage(), Mfd::kEnvironmentPage) << "back to the page shown before";
     draw("TrafficAdvisoryEnded");
 }
 

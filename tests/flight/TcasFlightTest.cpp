@@ -74,7 +74,7 @@ protected:
         flight.fly(20.0, [this] { flight.holdSpeed(kOwnSpeed); });
         ASSERT_TRUE(flight.autopilot().engaged());
         ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Alt);
-        ASSERT_GT(tcas().sensitivityLevel, 2);
+        ASSERT_GT(tcas().sensitivityLevel(), 2);
         placeIntruder();
     }
     void TearDown() override { TransponderMode = kTransponderStandby; }
@@ -111,7 +111,7 @@ protected:
     void crew() {
         flight.holdSpeed(kOwnSpeed);
         const double cleared = GetParam().altitude;
-        if (!tcas().raSet.empty()) {
+        if (!tcas().raSet().empty()) {
             const TcasAdvisoryKind& kind =
                 tcas().advisoryKinds[static_cast<std::size_t>(tcas().raKind)];
             returning = false;
@@ -169,10 +169,10 @@ protected:
             } else if (openingSince < 0.0) {
                 openingSince = now;
             }
-            if (!figures.trafficAdvisoryAt && tcas().taSet.contains(kIntruder)) {
+            if (!figures.trafficAdvisoryAt && tcas().taSet().contains(kIntruder)) {
                 figures.trafficAdvisoryAt = now;
             }
-            const bool raNow = !tcas().raSet.empty();
+            const bool raNow = !tcas().raSet().empty();
             if (raNow && !raOn) {
                 ++figures.advisoriesBegun;
                 if (!figures.resolutionAdvisoryAt) {
@@ -180,7 +180,7 @@ protected:
                     figures.firstKind = tcas().raKind;
                 }
             }
-            if (!raNow && raOn && tcas().sensitivityLevel > 2) {
+            if (!raNow && raOn && tcas().sensitivityLevel() > 2) {
                 ++figures.clearOfConflictCalls;
                 figures.clearOfConflictAt = now;
                 returning = true;
@@ -255,12 +255,12 @@ TEST(TcasTrafficRateTest, ClimbingNetworkTrafficReadsItsOwnRate) {
         kIntruder, sim::TrafficStart::relative(0.0, 8.0, -3000.0), {0.0, 250.0, 500.0});
     const Tcas& tcas = *flight.aircraft().tcas();
     std::vector<double> rates;
-    uint32_t lastScan = tcas.lastScanTime;
+    uint32_t lastScan = tcas.lastScanTime();
     flight.fly(30.0, [&] {
-        if (tcas.lastScanTime == lastScan) {
+        if (tcas.lastScanTime() == lastScan) {
             return;
         }
-        lastScan = tcas.lastScanTime;
+        lastScan = tcas.lastScanTime();
         for (uint32_t i = 0; i < tcas.trafficCount; ++i) {
             if (tcas.traffic[i].id == kIntruder && !tcas.traffic[i].isNew) {
                 rates.push_back(tcas.traffic[i].verticalSpeed);

@@ -71,10 +71,10 @@ TEST_F(InstrumentGaugesTest, BearingKnobsStepTheirSideAndStopAtTheEnds) {
         for (int i = 0; i < c.clicks; ++i) {
             EXPECT_TRUE(leftClick(*c.gauge, c.x, c.y));
         }
-        EXPECT_EQ(pfd(c.side).bearing1Source, c.bearing1) << c.x << "," << c.y;
-        EXPECT_EQ(pfd(c.side).bearing2Source, c.bearing2) << c.x << "," << c.y;
+        EXPECT_EQ(pfd(c.side).bearingSource(1), c.bearing1) << c.x << "," << c.y;
+        EXPECT_EQ(pfd(c.side).bearingSource(2), c.bearing2) << c.x << "," << c.y;
     }
-    EXPECT_EQ(pfd(1).bearing2Source, 0) << "Brg2 leaves PFD 1 alone";
+    EXPECT_EQ(pfd(1).bearingSource(2), 0) << "Brg2 leaves PFD 1 alone";
     EXPECT_EQ(tooltipAt(brg2Gauge, 188, 60), "2nd Bearing Source (ADF 2)");
     EXPECT_EQ(tooltipAt(brg1Gauge, 35, 60), "1st Bearing Source (OFF)");
 }
@@ -84,9 +84,12 @@ TEST_F(InstrumentGaugesTest, BearingPointersByLookAndSource) {
         int32_t source;
         double bearing1;
         double bearing2;
-    } cases[] = {{0, -50, -40}, {1, -20, -5}, {2, 5, 20}, {3, 35, 60}, {7, 180, 180}};
+    } cases[] = {{0, -50, -40}, {1, -20, -5}, {2, 5, 20}, {3, 35, 60}};
     for (const auto& c : cases) {
-        pfd(1).bearing1Source = pfd(1).bearing2Source = c.source;
+        for (int bearing : {1, 2}) {
+            pfd(1).stepBearingSource(bearing, -Pfd::kBearingFms);
+            pfd(1).stepBearingSource(bearing, c.source);
+        }
         EXPECT_EQ(value(brg1Gauge, "bearing pointer", 0), c.bearing1) << c.source;
         EXPECT_EQ(value(brg1Gauge, "bearing pointer", 1), c.bearing2) << c.source;
         EXPECT_EQ(value(mainPanel, "bearing pointer", 0), c.bearing1) << "main panel copy";
@@ -104,10 +107,10 @@ TEST_F(InstrumentGaugesTest, DisplayControlButtons) {
     FlightDirector& fd = *module.aircraft().flightDirector();
     RadAlt& radAlt = *module.aircraft().radAlt();
     EXPECT_TRUE(leftClick(brg2Gauge, 30, 20));
-    EXPECT_TRUE(pfd(2).hsiArcMode);
-    EXPECT_FALSE(pfd(1).hsiArcMode);
+    EXPECT_TRUE(pfd(2).hsiArcMode());
+    EXPECT_FALSE(pfd(1).hsiArcMode());
     EXPECT_TRUE(leftClick(brg1Gauge, 60, 20));
-    EXPECT_TRUE(pfd(1).showTimeToGo);
+    EXPECT_TRUE(pfd(1).showTimeToGo());
     EXPECT_TRUE(leftClick(brg2Gauge, 190, 20));
     EXPECT_TRUE(fd.isFmsSource(2));
     EXPECT_FALSE(fd.isFmsSource(1));
@@ -196,17 +199,25 @@ TEST_F(InstrumentGaugesTest, CompassCardFollowsItsToken) {
 
 TEST_F(InstrumentGaugesTest, MasterLightsFlashAndAcknowledge) {
     EicasDau& dau = *module.aircraft().eicasDau();
-    dau.warningFlash = true;
-    dau.cautionFlash = false;
+    auto post = [&](int32_t level, int32_t id) {
+        showEicasMessage(&dau, module.aircraft().simTimeMs, level, id, "MASTER TEST");
+    };
+    EXPECT_TRUE(leftClick(warningGauge, 15, 15));
+    EXPECT_TRUE(leftClick(cautionGauge, 15, 15));
+    post(kEicasWarning, 200);
+    module.simulator.step();
+    ASSERT_TRUE(dau.warningFlash());
+    ASSERT_FALSE(dau.cautionFlash());
     EXPECT_EQ(value(warningGauge, "master warning"), 1.0);
     EXPECT_EQ(value(cautionGauge, "master caution"), 0.0);
     EXPECT_EQ(value(mainPanel, "master warning"), 1.0);
-    dau.warningLatched = dau.cautionLatched = true;
+    post(kEicasCaution, 201);
+    ASSERT_TRUE(dau.warningLatched() && dau.cautionLatched());
     EXPECT_TRUE(leftClick(warningGauge, 15, 15));
-    EXPECT_FALSE(dau.warningLatched);
-    EXPECT_TRUE(dau.cautionLatched);
+    EXPECT_FALSE(dau.warningLatched());
+    EXPECT_TRUE(dau.cautionLatched());
     EXPECT_TRUE(leftClick(cautionGauge, 15, 15));
-    EXPECT_FALSE(dau.cautionLatched);
+    EXPECT_FALSE(dau.cautionLatched());
     EXPECT_EQ(tooltipAt(warningGauge, 15, 15), "Master Warning");
     EXPECT_EQ(tooltipAt(cautionGauge, 15, 15), "Master Caution");
     EXPECT_EQ(findElement(cautionGauge, "master caution")->flags, platform::kImageBright);

@@ -89,16 +89,17 @@ TEST_F(MainPanelControlsTest, RmuBezelKeysAndKnobs) {
 TEST_F(MainPanelControlsTest, MfdBezelKeysAndRangeKnob) {
     Mfd& mfd = screen<Mfd>(kMfdLeft);
     EXPECT_TRUE(leftClick(panel, 629, 795));
-    EXPECT_TRUE(mfd.planMode) << "MAP / PLAN, the sixth key";
+    EXPECT_TRUE(mfd.planMode()) << "MAP / PLAN, the sixth key";
     EXPECT_TRUE(leftClick(panel, 479, 795));
-    EXPECT_EQ(mfd.menuLevel, Mfd::kSysMenu) << "SYS, the first key";
+    EXPECT_EQ(mfd.menuLevel(), Mfd::kSysMenu) << "SYS, the first key";
     EXPECT_TRUE(leftClick(panel, 479, 795));
-    EXPECT_EQ(mfd.menuLevel, Mfd::kMainMenu) << "RTN";
+    EXPECT_EQ(mfd.menuLevel(), Mfd::kMainMenu) << "RTN";
     EXPECT_TRUE(leftClick(panel, 509, 795));
-    EXPECT_EQ(mfd.menuLevel, Mfd::kMfdMenu) << "MENU, the second key";
+    EXPECT_EQ(mfd.menuLevel(), Mfd::kMfdMenu) << "MENU, the second key";
     EXPECT_FALSE(leftClick(panel, 494, 795)) << "between the keys";
 
-    mfd.menuLevel = Mfd::kMainMenu;
+    EXPECT_TRUE(leftClick(panel, 479, 795));
+    ASSERT_EQ(mfd.menuLevel(), Mfd::kMainMenu) << "RTN";
     struct KnobClick {
         int x;
         uint32_t flags;
@@ -111,11 +112,13 @@ TEST_F(MainPanelControlsTest, MfdBezelKeysAndRangeKnob) {
                                     {660, platform::kMouseRightSingle | platform::kMouseRepeat, 1}};
     for (const auto& step : rangeSteps) {
         EXPECT_TRUE(mouseEvent(panel, step.x, 805, step.flags));
-        EXPECT_EQ(mfd.rangeIndex, step.value) << step.x << " " << step.flags;
+        EXPECT_EQ(mfd.rangeIndex(), step.value) << step.x << " " << step.flags;
     }
 
     Adc& adc = *module.aircraft().adc();
-    mfd.menuLevel = Mfd::kSpeedsMenu;
+    EXPECT_TRUE(leftClick(panel, 509, 795));
+    EXPECT_TRUE(leftClick(panel, 509, 795));
+    ASSERT_EQ(mfd.menuLevel(), Mfd::kSpeedsMenu) << "MENU, then SPEEDS";
     adc.selectSpeedBug(1);
     adc.stepSelectedReferenceSpeed(130 - adc.referenceSpeeds()[0]);
     const KnobClick speedSteps[] = {{660, platform::kMouseLeftSingle, 129},
@@ -126,7 +129,7 @@ TEST_F(MainPanelControlsTest, MfdBezelKeysAndRangeKnob) {
         EXPECT_TRUE(mouseEvent(panel, step.x, 805, step.flags));
         EXPECT_EQ(adc.referenceSpeeds()[0], step.value) << step.x << " " << step.flags;
     }
-    EXPECT_EQ(mfd.rangeIndex, 1) << "the speeds menu keeps the range";
+    EXPECT_EQ(mfd.rangeIndex(), 1) << "the speeds menu keeps the range";
 }
 
 TEST_F(MainPanelControlsTest, EicasScrollNeverGoesBelowTheFirstMessage) {
@@ -137,7 +140,7 @@ TEST_F(MainPanelControlsTest, EicasScrollNeverGoesBelowTheFirstMessage) {
     } clicks[] = {{1118, 0}, {1130, 1}, {1130, 2}, {1118, 1}, {1118, 0}, {1118, 0}};
     for (const auto& c : clicks) {
         EXPECT_TRUE(mouseEvent(panel, c.x, 805, kRepeat));
-        EXPECT_EQ(eicas.messageScroll, c.scroll) << c.x;
+        EXPECT_EQ(eicas.messageScroll(), c.scroll) << c.x;
     }
     EXPECT_EQ(tooltipAt(panel, 1120, 800), "Scroll Messages");
 }
@@ -145,9 +148,9 @@ TEST_F(MainPanelControlsTest, EicasScrollNeverGoesBelowTheFirstMessage) {
 TEST_F(MainPanelControlsTest, BaroAndStandbyControls) {
     Baro& baro = *module.aircraft().baro();
     Pfd& pfd = screen<Pfd>(kPfdLeft);
-    const bool inches = pfd.baroInInches;
+    const bool inches = pfd.baroInInches();
     EXPECT_TRUE(leftClick(panel, 215, 800));
-    EXPECT_NE(pfd.baroInInches, inches);
+    EXPECT_NE(pfd.baroInInches(), inches);
 
     baro.setBaroSetting(30.10f);
     baro.setStandbyBaroSetting(30.10f);
@@ -262,8 +265,8 @@ TEST_F(MainPanelControlsTest, CopiesOfTheInstrumentGauges) {
     EXPECT_EQ(tooltipAt(panel, 827, 380), "Heading Select Knob");
 
     EXPECT_TRUE(leftClick(panel, 490, 360));
-    EXPECT_TRUE(screen<Pfd>(kPfdLeft).hsiArcMode);
-    EXPECT_FALSE(screen<Pfd>(kPfdRight).hsiArcMode);
+    EXPECT_TRUE(screen<Pfd>(kPfdLeft).hsiArcMode());
+    EXPECT_FALSE(screen<Pfd>(kPfdRight).hsiArcMode());
     EXPECT_TRUE(leftClick(panel, 32, 584));
     EXPECT_EQ(module.aircraft().clock()->displayMode(1), 1) << "clock mode knob, upper half";
     EXPECT_EQ(tooltipAt(panel, 380, 350), "Master Warning");

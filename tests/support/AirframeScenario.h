@@ -182,7 +182,7 @@ public:
     // The message texts in the order of the list.
     std::vector<std::string> messages() {
         std::vector<std::string> texts;
-        for (const EicasMessage& message : eicas().messages) {
+        for (const EicasMessage& message : eicas().messages()) {
             texts.push_back(message.text);
         }
         return texts;

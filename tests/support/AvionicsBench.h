@@ -113,7 +113,7 @@ public:
     std::vector<std::string> messages() {
         std::vector<std::string> texts;
         if (const EicasDau* unit = aircraft().eicasDau()) {
-            for (const EicasMessage& message : unit->messages) {
+            for (const EicasMessage& message : unit->messages()) {
                 texts.push_back(message.text);
             }
         }

@@ -70,7 +70,7 @@ public:
     uint32_t now() { return aircraft().simTimeMs; }
 
     const EicasMessage* message(int32_t id) {
-        for (const EicasMessage& message : scenario.eicas().messages) {
+        for (const EicasMessage& message : scenario.eicas().messages()) {
             if (message.id == id) {
                 return &message;
             }

@@ -65,14 +65,14 @@ public:
     // Frames until the next frame scans, so that traffic set now flies for one frame only before
     // the TCAS reads it.
     void beforeScan() {
-        for (int i = 0; i < 40 && host().tickCountMs() + 56 - tcas().lastScanTick <= 999; ++i) {
+        for (int i = 0; i < 40 && host().tickCountMs() + 56 - tcas().lastScanTick() <= 999; ++i) {
             step();
         }
     }
     // Frames until the TCAS has scanned the traffic once more.
     void scan() {
-        const uint32_t last = tcas().lastScanTick;
-        for (int i = 0; i < 40 && tcas().lastScanTick == last; ++i) {
+        const uint32_t last = tcas().lastScanTick();
+        for (int i = 0; i < 40 && tcas().lastScanTick() == last; ++i) {
             step();
         }
     }

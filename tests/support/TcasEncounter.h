@@ -63,13 +63,13 @@ public:
         int openingScans = 0;
         bool returning = false;
         for (int scan = 0; scan < 600 && openingScans < 20; ++scan) {
-            const bool raBefore = !tcas().raSet.empty();
+            const bool raBefore = !tcas().raSet().empty();
             bench.scan();
             const TcasTraffic* record = bench.record(kIntruder);
             if (!record) {
                 continue;
             }
-            const double separation = record->altitude - tcas().ownAltitude;
+            const double separation = record->altitude - tcas().ownAltitude();
             if (record->range < smallestRange) {
                 smallestRange = record->range;
                 result.separationAtClosestApproach = separation;
@@ -78,7 +78,7 @@ public:
             }
             openingScans = passed && record->range > 5.0 ? openingScans + 1 : 0;
             result.largestDeviation = std::max(result.largestDeviation,
-                                               std::fabs(tcas().ownAltitude - setup.ownAltitude));
+                                               std::fabs(tcas().ownAltitude() - setup.ownAltitude));
 
             for (SoundId id : bench.takeCallouts()) {
                 result.callouts.push_back(id);
@@ -88,7 +88,7 @@ public:
                     returning = true;
                 }
             }
-            const bool raNow = !tcas().raSet.empty();
+            const bool raNow = !tcas().raSet().empty();
             if (raNow && !raBefore) {
                 ++result.advisoriesBegun;
                 returning = false;
@@ -119,7 +119,7 @@ private:
 
     // Levels off within the scan that would overshoot the altitude.
     void returnToAltitude() {
-        const double offset = tcas().ownAltitude - setup.ownAltitude;
+        const double offset = tcas().ownAltitude() - setup.ownAltitude;
         if (std::fabs(offset) <= kReturnFpm / 60.0) {
             bench.setOwnVerticalSpeed(0.0);
             bench.setOwnAltitude(setup.ownAltitude, bench.radAlt->radioAltitude);

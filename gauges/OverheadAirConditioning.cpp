@@ -16,15 +16,8 @@ using platform::kImageBright;
 using platform::Tooltip;
 using platform::TooltipArgument;
 
-// A getter of the bleed air system, or a function of it.
 template <auto read>
-int pneumaticStateOf(Aircraft& aircraft) {
-    const Pneumatic* system = aircraft.pneumatic();
-    return system ? static_cast<int>(std::invoke(read, *system)) : kUnknown;
-}
-
-template <auto read>
-constexpr auto pneumaticState = &pneumaticStateOf<read>;
+constexpr auto pneumaticState = systemState<&Aircraft::pneumatic, read>;
 
 template <Pneumatic::Button button>
 bool buttonOn(const Pneumatic& system) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,51 +25,17 @@ using platform::GaugeElement;
 inline constexpr int kUnknown = -1;
 using State = int (*)(Aircraft& aircraft);
 
-// ---- Where a control's state lives: null while its system is absent.
+// ---- Where a control's state lives.
 
-template <auto accessor, auto member>
-auto* fieldOf(Aircraft& aircraft) {
-    auto* system = (aircraft.*accessor)();
-    return system ? &(system->*member) : nullptr;
+// A getter of a system, or a function of it; kUnknown while the system is absent.
+template <auto accessor, auto read>
+int systemStateOf(Aircraft& aircraft) {
+    const auto* system = (aircraft.*accessor)();
+    return system ? static_cast<int>(std::invoke(read, *system)) : kUnknown;
 }
 
-// A field of a part the system holds (a battery, a generator, the APU).
-template <auto accessor, auto part, auto member>
-auto* partFieldOf(Aircraft& aircraft) {
-    auto* system = (aircraft.*accessor)();
-    return system ? &((system->*part).*member) : nullptr;
-}
-
-template <auto field>
-int stateOf(Aircraft& aircraft) {
-    const auto* value = field(aircraft);
-    return value ? static_cast<int>(*value) : kUnknown;
-}
-
-// ---- Handlers (made mouse handlers by controlHandler).
-
-template <auto field, PanelClick click>
-bool toggle(Aircraft& aircraft, uint32_t) {
-    bool* value = field(aircraft);
-    if (!value) {
-        return false;
-    }
-    *value = !*value;
-    playClick(aircraft, click);
-    return true;
-}
-
-// A knob of positions 0..2 that stops at its ends and clicks on every step, also at an end.
-template <auto field, int32_t step>
-bool stepKnob(Aircraft& aircraft, uint32_t) {
-    int32_t* position = field(aircraft);
-    if (!position) {
-        return false;
-    }
-    *position = std::clamp(*position + step, int32_t{0}, int32_t{2});
-    playClick(aircraft, kClickKnob);
-    return true;
-}
+template <auto accessor, auto read>
+constexpr auto systemState = &systemStateOf<accessor, read>;
 
 // ---- Tooltip texts and numbers.
 

@@ -16,14 +16,8 @@ using platform::kImageBright;
 using platform::Tooltip;
 using platform::TooltipArgument;
 
-// A getter of the electrical system, or a getter of a part it holds (a battery, a generator,
-// the APU) with the part's own getter or field.
-template <auto read>
-int electricStateOf(Aircraft& aircraft) {
-    const Electric* system = aircraft.electric();
-    return system ? static_cast<int>(std::invoke(read, *system)) : kUnknown;
-}
-
+// A getter of a part the electrical system holds (a battery, a generator, the APU) with the
+// part's own getter or field.
 template <auto part, auto member>
 int partStateOf(Aircraft& aircraft) {
     const Electric* system = aircraft.electric();
@@ -31,7 +25,7 @@ int partStateOf(Aircraft& aircraft) {
 }
 
 template <auto read>
-constexpr auto electricState = &electricStateOf<read>;
+constexpr auto electricState = systemState<&Aircraft::electric, read>;
 
 template <auto part, auto member>
 constexpr auto partState = &partStateOf<part, member>;

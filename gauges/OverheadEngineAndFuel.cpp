@@ -17,25 +17,11 @@ using platform::Artwork;
 using platform::Tooltip;
 using platform::TooltipArgument;
 
-// A getter of the engine.
 template <auto engine, auto read>
-int engineStateOf(Aircraft& aircraft) {
-    const JetEngine* system = (aircraft.*engine)();
-    return system ? static_cast<int>(std::invoke(read, *system)) : kUnknown;
-}
-
-template <auto engine, auto read>
-constexpr auto engineState = &engineStateOf<engine, read>;
-
-// A getter of the fuel system.
-template <auto read>
-int fuelStateOf(Aircraft& aircraft) {
-    const FuelSystem* fuel = aircraft.fuelSystem();
-    return fuel ? static_cast<int>((fuel->*read)()) : kUnknown;
-}
+constexpr auto engineState = systemState<engine, read>;
 
 template <auto read>
-constexpr auto fuelState = &fuelStateOf<read>;
+constexpr auto fuelState = systemState<&Aircraft::fuelSystem, read>;
 
 constexpr auto kEngine1 = &Aircraft::engine1;
 constexpr auto kEngine2 = &Aircraft::engine2;

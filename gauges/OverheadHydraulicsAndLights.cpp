@@ -20,18 +20,11 @@ using platform::TooltipArgument;
 constexpr auto kHydraulic1 = &Aircraft::hydraulic1;
 constexpr auto kHydraulic2 = &Aircraft::hydraulic2;
 
-// A getter of a system, or a function of it.
-template <auto accessor, auto read>
-int systemStateOf(Aircraft& aircraft) {
-    const auto* system = (aircraft.*accessor)();
-    return system ? static_cast<int>(std::invoke(read, *system)) : kUnknown;
-}
-
 template <auto hydraulic, auto read>
-constexpr auto hydraulicState = &systemStateOf<hydraulic, read>;
+constexpr auto hydraulicState = systemState<hydraulic, read>;
 
 template <auto read>
-constexpr auto flightControlState = &systemStateOf<&Aircraft::mechanisation, read>;
+constexpr auto flightControlState = systemState<&Aircraft::mechanisation, read>;
 
 // ---- Hydraulics.
 
@@ -161,7 +154,7 @@ bool exteriorLightOn(const Lights& lights) {
 }
 
 template <auto read>
-constexpr auto lightsState = &systemStateOf<&Aircraft::lights, read>;
+constexpr auto lightsState = systemState<&Aircraft::lights, read>;
 
 template <Lights::ExteriorLight light>
 constexpr auto exteriorLightState = lightsState<&exteriorLightOn<light>>;

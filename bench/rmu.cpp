@@ -6,6 +6,7 @@
 #include "avionics/Radio.h"
 #include "avionics/Transponder.h"
 #include "platform/gfx/Surface.h"
+#include "platform/panel/PanelTokens.h"
 #include "support/AvionicsBench.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
-constexpr int kMagneticHeadingToken = 81;
 
 void drawFrames(benchmark::State& state, tavi::test::AvionicsBench& bench, tavi::Rmu& rmu) {
     tavi::platform::gfx::Surface surface(180, 225);
@@ -56,7 +56,7 @@ void rmuNavBackupPage(benchmark::State& state) {
     bench.ahrs.unit1.heading = 85.0f;
     // A VOR with DME and an NDB, as receiver 1 reads them of the simulator.
     tavi::sim::Panel& panel = bench.panel();
-    panel.setToken(kMagneticHeadingToken, 85.0);
+    panel.setToken(tavi::kMagneticHeadingToken, 85.0);
     for (const auto& [name, value] : {std::pair{"NAV SIGNAL", 1.0},
                                       {"NAV HAS NAV", 1.0},
                                       {"NAV RADIAL", 250.0},

@@ -7,6 +7,7 @@
 #include "avionics/Tcas.h"
 #include "avionics/Transponder.h"
 #include "platform/gfx/Surface.h"
+#include "platform/panel/PanelTokens.h"
 #include "support/AvionicsBench.h"
 #include "support/OverheadSwitches.h"
 #include "support/ScreenShots.h"
@@ -30,7 +31,6 @@ constexpr uint32_t kRmuWhite = 0xFFFFFFFF;
 constexpr uint32_t kRmuBlack = 0xFF000000;
 constexpr int kEngine1Slot = 1;
 constexpr int kEngine2Slot = 2;
-constexpr int kMagneticHeadingToken = 81;
 constexpr int kMechanisationSlot = 18;
 constexpr int kFuelSystemSlot = 19;
 constexpr uint32_t kCom1SetEvent = 0x100AB;

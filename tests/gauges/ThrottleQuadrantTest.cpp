@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint32_t kLeftDrag = platform::kMouseLeftDrag;
 constexpr uint32_t kRightDrag = platform::kMouseRightDrag;
-constexpr int kParkingBrakeToken = 323;
 // The parking brake token at full brake.
 constexpr double kFullBrake = 32767.0;
 

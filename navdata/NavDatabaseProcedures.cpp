@@ -1,5 +1,6 @@
 // The navigation database's terminal procedures: the catalogue of an airport's departures,
 // arrivals and approaches with their runways and transitions, and the legs of each.
+#include "cdu/FmsParser.h"
 #include "navdata/Candidates.h"
 #include "navdata/GcNav.h"
 #include "navdata/NavDatabase.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 
 namespace tavi {
 
@@ -88,6 +90,74 @@ bool fliesToFix(TerminalLegType type) {
 bool endsOnNavaid(TerminalLegType type) {
     using enum TerminalLegType;
     return type == CD || type == FD || type == VD || type == CR || type == VR;
+}
+
+// No procedure leg ends further out than the module searches for a DME distance.
+constexpr double kFarthestLegEndNm = 500.0;
+
+// What ends a leg, when a value of its record does: the column, its name in the log line and the
+// range a readable value lies in.
+struct LegEnd {
+    const char* column;
+    const char* name;
+    double lowest;
+    double highest;
+};
+
+std::optional<LegEnd> numericLegEnd(TerminalLegType type) {
+    using enum TerminalLegType;
+    switch (type) {
+    case CD:
+    case FD:
+    case VD:
+        return LegEnd{"NavDist", "DME distance", 0.0, kFarthestLegEndNm};
+    case CR:
+    case VR:
+        return LegEnd{"NavBear", "radial", 0.0, 360.0};
+    case FC:
+        return LegEnd{"Distance", "distance", 0.0, kFarthestLegEndNm};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool endsAtAltitude(TerminalLegType type) {
+    using enum TerminalLegType;
+    return type == CA || type == FA || type == VA || type == HA;
+}
+
+// An article for a path code read aloud: "an FD leg", "a CD leg".
+std::string legNamed(const std::string& code) {
+    return (code.starts_with('F') ? "an " : "a ") + code + " leg";
+}
+
+// A leg whose end cannot be read would end where a default puts it, with no word to the crew:
+// the altitude, DME distance, radial or distance that ends it refuses the procedure when it is
+// missing, not a value or out of range, as every other unreadable field of the leg does.
+void requireReadableEnd(const TerminalLeg& leg, const RecordSet& row, const std::string& code) {
+    const auto refuse = [&](const char* name) {
+        throw platform::db::DbError(kLegSource, legNamed(code) + " without a readable " + name,
+                                    kLegFault);
+    };
+    if (endsAtAltitude(leg.legType)) {
+        int32_t feet = 0;
+        uint32_t kind = 0;
+        if (!FmsParser::parseAltitudeConstraint(leg.altitude, feet, kind)) {
+            refuse("altitude");
+        }
+    }
+    const std::optional<LegEnd> end = numericLegEnd(leg.legType);
+    if (!end) {
+        return;
+    }
+    const Value value = row.field(end->column);
+    if (value.isNull()) {
+        refuse(end->name);
+    }
+    const double number = value.toDouble();
+    if (!(end->lowest <= number && number <= end->highest)) {
+        refuse(end->name);
+    }
 }
 
 } // namespace
@@ -282,12 +352,12 @@ void NavDatabase::readTerminalLeg(TerminalLeg& leg, const RecordSet& row) {
     const bool fixGiven =
         positionGiven("WptLat", "WptLon", leg.fixLatitude, leg.fixLongitude) || leg.fixId != 0;
     if (fliesToFix(leg.legType) && !fixGiven) {
-        throw platform::db::DbError(kLegSource, "a " + code + " leg without its fix", kLegFault);
+        throw platform::db::DbError(kLegSource, legNamed(code) + " without its fix", kLegFault);
     }
     const bool navaidGiven =
         positionGiven("NavLat", "NavLon", leg.navaidLatitude, leg.navaidLongitude);
     if (endsOnNavaid(leg.legType) && !navaidGiven) {
-        throw platform::db::DbError(kLegSource, "a " + code + " leg without its navaid", kLegFault);
+        throw platform::db::DbError(kLegSource, legNamed(code) + " without its navaid", kLegFault);
     }
     ifSet("TurnDir", [&](const Value& v) {
         const std::string direction = v.toText();
@@ -304,6 +374,7 @@ void NavDatabase::readTerminalLeg(TerminalLeg& leg, const RecordSet& row) {
     ifSet("Vnav", [&](const Value& v) { leg.verticalAngle = v.toFloat(); });
     const Value flyOver = row.field("IsFlyOver");
     leg.flyOver = !flyOver.isNull() && flyOver.toBool();
+    requireReadableEnd(leg, row, code);
 }
 
 bool NavDatabase::appendLegs(std::string_view label, std::string_view sql,

@@ -52,13 +52,24 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// A text quoted in an error's description: its beginning, so that a damaged field of any size
+// gives a log line of a few words.
+std::string quotedBeginning(const std::string& text) {
+    constexpr std::size_t kLongestQuote = 32;
+    if (text.size() <= kLongestQuote) {
+        return "'" + text + "'";
+    }
+    return "'" + text.substr(0, kLongestQuote) + "...' (" + std::to_string(text.size()) +
+           " characters)";
+}
+
 double numberFromText(const std::string& text) {
     const std::string_view digits = trimmed(text);
     double number = 0.0;
     const char* end = digits.data() + digits.size();
     const auto [stop, error] = std::from_chars(digits.data(), end, number);
     if (digits.empty() || error != std::errc() || stop != end) {
-        throwLayerError("the text '" + text + "' is not a number", SQLITE_MISMATCH);
+        throwLayerError("the text " + quotedBeginning(text) + " is not a number", SQLITE_MISMATCH);
     }
     return number;
 }

@@ -290,5 +290,58 @@ TEST_F(ArrivalPagesTest, ReviewLegItemsFollowTheirRules) {
     EXPECT_EQ(row(6), "FF09L         3.0?/5000A");
 }
 
+// The missed approach of ILS 09L climbs to an altitude the database gives in an unreadable form.
+struct DamagedMissedApproach {
+    const char* damage;
+    const char* sql;
+};
+
+std::ostream& operator<<(std::ostream& out, const DamagedMissedApproach& c) {
+    return out << c.damage;
+}
+
+class DamagedArrivalTest : public ProcedureSession,
+                           public testing::WithParamInterface<DamagedMissedApproach> {
+protected:
+    DamagedArrivalTest() : ProcedureSession(std::string(kOneRunwayStar) + GetParam().sql) {}
+};
+
+// The crew reviews and activates the ILS with its STAR: the CDU says the database cannot give
+// it, and neither the preview nor the route takes a leg of it.
+TEST_P(DamagedArrivalTest, IsRefusedWithAMessageAndChangesNoPlan) {
+    enterRouteEnds("ZZAB", "ZZAA");
+    openFromNavIndex(1, kR3);
+    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+    lineKey(kL2);
+    lineKey(kL1);
+    lineKey(kL1);
+    lineKey(kR1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+
+    lineKey(kL4);
+    EXPECT_EQ(message(), "NOT IN DATA BASE");
+    EXPECT_EQ(fms().currentPage, cdu_page::kArrival);
+    EXPECT_TRUE(fms().arrivalPage.fpl.legs.empty());
+    press(kBackspaceKey);
+    module.simulator.step();
+
+    lineKey(kR4);
+    EXPECT_EQ(message(), "NOT IN DATA BASE");
+    EXPECT_TRUE(activeFlightPlan.legs.empty());
+    EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAA");
+    EXPECT_TRUE(fms().arrivalPage.iap.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedArrivalTest,
+    testing::Values(
+        DamagedMissedApproach{"a word", "UPDATE TerminalLegs SET Alt = 'XYZ' WHERE ID = 29;"},
+        DamagedMissedApproach{"nothing", "UPDATE TerminalLegs SET Alt = NULL WHERE ID = 29;"},
+        DamagedMissedApproach{"above any altitude",
+                              "UPDATE TerminalLegs SET Alt = '99999' WHERE ID = 29;"},
+        DamagedMissedApproach{"100 KB of text", "UPDATE TerminalLegs SET Alt = "
+                                                "replace(hex(zeroblob(51200)), '0', 'X') "
+                                                "WHERE ID = 29;"}));
+
 } // namespace
 } // namespace tavi::test

@@ -342,7 +342,25 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedDeparture{"a fix whose position is not a number",
                                      "UPDATE Waypoints SET Latitude = 'nan' WHERE ID = 2;"},
                     DamagedDeparture{"a fix off the earth",
-                                     "UPDATE Waypoints SET Longtitude = 512.0 WHERE ID = 3;"}));
+                                     "UPDATE Waypoints SET Longtitude = 512.0 WHERE ID = 3;"},
+                    DamagedDeparture{"an altitude leg ending at a word",
+                                     "UPDATE TerminalLegs SET Alt = 'XYZ' WHERE ID = 3;"},
+                    DamagedDeparture{"an altitude leg without its altitude",
+                                     "UPDATE TerminalLegs SET Alt = NULL WHERE ID = 3;"},
+                    DamagedDeparture{"an altitude leg ending above any altitude",
+                                     "UPDATE TerminalLegs SET Alt = '99999' WHERE ID = 3;"},
+                    DamagedDeparture{"an altitude leg ending at 100 KB of text",
+                                     "UPDATE TerminalLegs SET Alt = "
+                                     "replace(hex(zeroblob(51200)), '0', '9') WHERE ID = 3;"},
+                    DamagedDeparture{"a DME leg without its distance",
+                                     "UPDATE TerminalLegs SET TrackCode = 'CD', NavLat = 47.2, "
+                                     "NavLon = 8.3, NavDist = NULL WHERE ID = 3;"},
+                    DamagedDeparture{"a radial leg on a radial beyond 360",
+                                     "UPDATE TerminalLegs SET TrackCode = 'CR', NavLat = 47.2, "
+                                     "NavLon = 8.3, NavBear = 99999 WHERE ID = 3;"},
+                    DamagedDeparture{"a distance leg without its distance",
+                                     "UPDATE TerminalLegs SET TrackCode = 'FC', Distance = NULL "
+                                     "WHERE ID = 3;"}));
 
 } // namespace
 } // namespace tavi::test

@@ -68,6 +68,16 @@ protected:
         return legs;
     }
 
+    // The test region with the damage done, then the departure ALPHA1 from 09L with ENRA or the
+    // arrival GOLF1 with ILS 09L over P read from it; the log holds what the reading wrote.
+    bool readAfter(const std::string& damage, bool arrival, std::vector<TerminalLeg>& legs) {
+        connectTo(test::relaxedNavSchema() + test::navRegion() + damage + ";");
+        lines.clear();
+        return arrival ? database.getStarIapLegs("ZZAA", runway(k09L), "GOLF1", "", "I09L",
+                                                 "ILS 09L", "P", legs)
+                       : database.getSidLegs("ZZAA", runway(k09L), "ALPHA1", "ENRA", legs);
+    }
+
     std::vector<TerminalLeg> arrivalLegs(const Runway& arrival, const std::string& star,
                                          const std::string& starTransition,
                                          const std::string& approach, const std::string& fullName,
@@ -315,16 +325,88 @@ TEST_F(ProcedureTest, ADamagedLegRefusesItsProcedureWhole) {
          {"getStarIapLegs", "unknown path code 'Q'"}},
     };
     for (const Case& c : cases) {
-        connectTo(test::relaxedNavSchema() + test::navRegion() + c.damage + ";");
-        lines.clear();
         std::vector<TerminalLeg> legs(1);
-        const bool read = c.arrival
-                              ? database.getStarIapLegs("ZZAA", runway(k09L), "GOLF1", "", "I09L",
-                                                        "ILS 09L", "P", legs)
-                              : database.getSidLegs("ZZAA", runway(k09L), "ALPHA1", "ENRA", legs);
-        EXPECT_FALSE(read) << c.damage;
+        EXPECT_FALSE(readAfter(c.damage, c.arrival, legs)) << c.damage;
         EXPECT_TRUE(legs.empty()) << c.damage;
         EXPECT_EQ(lines, c.logged) << c.damage;
+    }
+}
+
+// The value that ends an altitude, DME, radial or distance leg, when it cannot be read, refuses
+// the procedure like any other unreadable field: no leg ends where a default would put it.
+TEST_F(ProcedureTest, AnUnreadableLegEndRefusesItsProcedure) {
+    struct Case {
+        std::string damage;
+        bool arrival;
+        std::string logged;
+    };
+    // 100 KB of digits, and of letters.
+    const std::string longDigits = "replace(hex(zeroblob(51200)), '0', '9')";
+    const std::string longWord = "replace(hex(zeroblob(51200)), '0', 'X')";
+    const std::string altitude = "a VA leg without a readable altitude";
+    // ALPHA1's first leg from 09L made a DME, radial or distance leg from the VOR ABC.
+    const auto asLeg = [](const std::string& code, const std::string& column,
+                          const std::string& value) {
+        return "UPDATE TerminalLegs SET TrackCode = '" + code + "', NavLat = 47.2, NavLon = 8.3, " +
+               column + " = " + value + " WHERE ID = 3";
+    };
+    const std::string notANumber = "the text 'XYZ' is not a number";
+    const std::string longNotANumber =
+        "the text '" + std::string(32, 'X') + "...' (102400 characters) is not a number";
+    const Case cases[] = {
+        {"UPDATE TerminalLegs SET Alt = 'XYZ' WHERE ID = 3", false, altitude},
+        {"UPDATE TerminalLegs SET Alt = NULL WHERE ID = 3", false, altitude},
+        {"UPDATE TerminalLegs SET Alt = '99999' WHERE ID = 3", false, altitude},
+        {"UPDATE TerminalLegs SET Alt = 'FL999' WHERE ID = 3", false, altitude},
+        {"UPDATE TerminalLegs SET Alt = '' WHERE ID = 3", false, altitude},
+        {"UPDATE TerminalLegs SET Alt = " + longDigits + " WHERE ID = 3", false, altitude},
+        {"UPDATE TerminalLegs SET Alt = 'XYZ' WHERE ID = 29", true,
+         "a CA leg without a readable altitude"},
+        {"UPDATE TerminalLegs SET TrackCode = 'FA', Alt = NULL WHERE ID = 29", true,
+         "an FA leg without a readable altitude"},
+        {asLeg("CD", "NavDist", "NULL"), false, "a CD leg without a readable DME distance"},
+        {asLeg("FD", "NavDist", "99999"), false, "an FD leg without a readable DME distance"},
+        {asLeg("VD", "NavDist", "-1"), false, "a VD leg without a readable DME distance"},
+        {asLeg("CD", "NavDist", "'XYZ'"), false, notANumber},
+        {asLeg("CD", "NavDist", longWord), false, longNotANumber},
+        {asLeg("CR", "NavBear", "NULL"), false, "a CR leg without a readable radial"},
+        {asLeg("VR", "NavBear", "99999"), false, "a VR leg without a readable radial"},
+        {asLeg("CR", "NavBear", "'XYZ'"), false, notANumber},
+        {asLeg("FC", "Distance", "NULL"), false, "an FC leg without a readable distance"},
+        {asLeg("FC", "Distance", "99999"), false, "an FC leg without a readable distance"},
+        {asLeg("FC", "Distance", longDigits), false, "the value is out of range"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TerminalLeg> legs(1);
+        EXPECT_FALSE(readAfter(c.damage, c.arrival, legs)) << c.damage;
+        EXPECT_TRUE(legs.empty()) << c.damage;
+        EXPECT_EQ(lines, (Lines{c.arrival ? "getStarIapLegs" : "getSidLegs", c.logged}))
+            << c.damage;
+    }
+}
+
+// The same legs with their ends in range are read, the edges of each range included.
+TEST_F(ProcedureTest, LegEndsAtTheEdgesOfTheirRangesAreRead) {
+    const char* const damages[] = {
+        "UPDATE TerminalLegs SET Alt = '60000' WHERE ID = 3",
+        "UPDATE TerminalLegs SET Alt = 'FL600' WHERE ID = 3",
+        "UPDATE TerminalLegs SET Alt = '2000A' WHERE ID = 3",
+        "UPDATE TerminalLegs SET Alt = '-1300' WHERE ID = 3",
+        "UPDATE TerminalLegs SET TrackCode = 'CD', NavLat = 47.2, NavLon = 8.3, NavDist = 500.0 "
+        "WHERE ID = 3",
+        "UPDATE TerminalLegs SET TrackCode = 'CD', NavLat = 47.2, NavLon = 8.3, NavDist = 0 "
+        "WHERE ID = 3",
+        "UPDATE TerminalLegs SET TrackCode = 'VR', NavLat = 47.2, NavLon = 8.3, NavBear = 360 "
+        "WHERE ID = 3",
+        "UPDATE TerminalLegs SET TrackCode = 'CR', NavLat = 47.2, NavLon = 8.3, NavBear = 0 "
+        "WHERE ID = 3",
+        "UPDATE TerminalLegs SET TrackCode = 'FC', Distance = '12.5' WHERE ID = 3",
+    };
+    for (const char* damage : damages) {
+        std::vector<TerminalLeg> legs;
+        EXPECT_TRUE(readAfter(damage, false, legs)) << damage;
+        EXPECT_EQ(legs.size(), 5u) << damage;
+        EXPECT_TRUE(lines.empty()) << damage;
     }
 }
 

@@ -115,7 +115,12 @@ void ProcedureLegConverter::appendRunwayLeg(FlightPlan& plan, const Runway& runw
                                             const std::string& via) const {
     const FlightPlanContext& context = environment.context;
     const std::size_t at = plan.legCount();
-    if (plan.insertWaypoint(runway, at, false, context) && at < plan.legCount()) {
+    // A runway leg flying a final course stays the plan's last: another one appended after it
+    // would be tidied in its place and fly from the fix before instead.
+    const bool endsOnFinalCourse =
+        at > 0 && plan.legs[at - 1].wpt.samePosition(runway) && plan.legs[at - 1].hasOwnStart();
+    if (!endsOnFinalCourse && plan.insertWaypoint(runway, at, false, context) &&
+        at < plan.legCount()) {
         FlightPlanLeg& leg = plan.legs[at];
         leg.trmLeg.proc = kProcApproach;
         leg.trmLeg.flyOver = false;
@@ -153,7 +158,7 @@ ConversionResult ProcedureLegConverter::fixRule(Step& step) const {
     }
     const bool missedApproachPoint = job.arrival && record.altitude == kMissedApproachPoint;
     if (missedApproachPoint && fix.samePosition(job.arrivalRunway)) {
-        return {};
+        return record.legType == Type::CF ? runwayOnCourse(step) : ConversionResult{};
     }
     if (!fromDatabase && (job.activate || missedApproachPoint)) {
         environment.pilotPoints.add(latLonPoint);
@@ -171,6 +176,19 @@ ConversionResult ProcedureLegConverter::fixRule(Step& step) const {
         return completeAt(step, runwayLeg, inserted);
     }
     return completeAt(step, step.index, inserted);
+}
+
+// A course to a missed-approach point at the runway is the final approach course: dropping the
+// record would leave the runway leg on the line from the fix before, off the runway's axis
+// wherever that fix is, so the runway leg takes the record's course as a course-to-fix leg does.
+ConversionResult ProcedureLegConverter::runwayOnCourse(Step& step) const {
+    FlightPlan& plan = step.job.plan;
+    appendRunwayLeg(plan, step.job.arrivalRunway, step.job.via);
+    if (step.index + 1 != plan.legCount()) {
+        return {};
+    }
+    courseFromFixStart(step);
+    return completeAt(step, step.index, true);
 }
 
 // The start point of a course-to-fix leg, at the leg's distance back from the fix along its

@@ -82,6 +82,7 @@ private:
     };
 
     ConversionResult fixRule(Step& step) const;
+    ConversionResult runwayOnCourse(Step& step) const;
     ConversionResult altitudeRule(Step& step) const;
     ConversionResult dmeRule(Step& step) const;
     ConversionResult interceptRule(Step& step) const;

@@ -3,7 +3,10 @@
 -- departure, arrival and approach at the main airport. Frequencies are binary-coded decimal.
 -- Each runway's far end lies along its true heading at its length from its threshold, and each
 -- localizer beyond the far end on the runway's centreline; the approach's missed-approach
--- point is the runway threshold, a fix of its own (RW04).
+-- point is the runway threshold, a fix of its own (RW04), and its final approach fix FELDA lies
+-- on the runway's extended centreline at the final leg's distance. Procedure courses and navaid
+-- bearings are magnetic, as the module reads them: with the variation of 8.7 degrees east at
+-- ZXOR, runway 04's true heading of 040 is 031.3 magnetic and runway 22's 220 is 211.3.
 
 INSERT INTO Airports (ID, ICAO, PrimaryID, Latitude, Longtitude, Elevation) VALUES
   (1, 'ZXOR', NULL, 61.0, 24.0, 420),
@@ -42,7 +45,7 @@ INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VA
   (3, 'CELMA', 60.70, 24.60, 0, NULL),
   (4, 'DUNOR', 60.85, 24.20, 0, NULL),
   (5, 'ERVIK', 61.20, 24.35, 0, NULL),
-  (6, 'FELDA', 60.90, 23.85, 0, NULL),
+  (6, 'FELDA', 60.91083, 23.84499, 0, NULL),
   (7, 'GORAN', 60.85, 23.75, 0, NULL),
   (8, 'ORV', 61.05, 24.05, 1, 1),
   (9, 'NBV', 61.62, 23.25, 1, 2),
@@ -62,21 +65,21 @@ INSERT INTO Terminals (ID, AirportID, ICAO, Proc, Name, FullName, Rwy, RwyID) VA
   (3, 1, 'ZXOR', 3, 'I04', 'ILS 04', '04', 1);
 
 INSERT INTO TerminalLegs (ID, TerminalID, Type, Transition, TrackCode, WptID, WptLat, WptLon, TurnDir, NavID, NavLat, NavLon, NavBear, NavDist, Course, Distance, Alt, Vnav) VALUES
-  (1, 1, '1', 'RW04', 'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 40.0, NULL, '1000', NULL),
+  (1, 1, '1', 'RW04', 'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 31.3, NULL, '1000', NULL),
   (2, 1, '1', 'RW04', 'DF', 5, 61.20, 24.35, 'L', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (3, 1, '4', 'RW22', 'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 220.0, NULL, '1000', NULL),
+  (3, 1, '4', 'RW22', 'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 211.3, NULL, '1000', NULL),
   (4, 1, '4', 'RW22', 'DF', 5, 61.20, 24.35, 'R', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (5, 1, '2', NULL, 'TF', 2, 61.45, 23.95, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '5000A', NULL),
   (6, 1, '2', NULL, 'TF', 1, 61.30, 23.60, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (7, 2, '1', 'SVO', 'IF', 10, 60.40, 25.00, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (8, 2, '1', 'SVO', 'TF', 3, 60.70, 24.60, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'FL100', NULL),
   (9, 2, '2', NULL, 'TF', 4, 60.85, 24.20, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '6000', NULL),
-  (10, 2, '2', NULL, 'TF', 6, 60.90, 23.85, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '4000', NULL),
+  (10, 2, '2', NULL, 'TF', 6, 60.91083, 23.84499, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '4000', NULL),
   (11, 3, '1', 'GORAN', 'IF', 7, 60.85, 23.75, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '3000', NULL),
-  (12, 3, '1', 'GORAN', 'TF', 6, 60.90, 23.85, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '3000', NULL),
-  (13, 3, '2', NULL, 'IF', 6, 60.90, 23.85, NULL, 1, 61.05, 24.05, 220.0, 9.0, NULL, NULL, '3000', NULL),
-  (14, 3, '2', NULL, 'CF', 11, 60.9875, 23.9772, NULL, 1, 61.05, 24.05, 220.0, 4.0, 40.0, 6.0, 'MAP', -3.0),
-  (15, 3, '2', NULL, 'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 40.0, NULL, '1500', NULL),
+  (12, 3, '1', 'GORAN', 'TF', 6, 60.91083, 23.84499, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '3000', NULL),
+  (13, 3, '2', NULL, 'IF', 6, 60.91083, 23.84499, NULL, 1, 61.05, 24.05, 206.9, 10.3, NULL, NULL, '3000', NULL),
+  (14, 3, '2', NULL, 'CF', 11, 60.9875, 23.9772, NULL, 1, 61.05, 24.05, 200.8, 4.3, 31.3, 6.0, 'MAP', -3.0),
+  (15, 3, '2', NULL, 'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 31.3, NULL, '1500', NULL),
   (16, 3, '2', NULL, 'DF', 8, 61.05, 24.05, 'R', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '4000', NULL),
   (17, 3, '2', NULL, 'HM', 8, 61.05, 24.05, 'R', NULL, NULL, NULL, NULL, NULL, 220.0, 4.0, '4000', NULL);
 

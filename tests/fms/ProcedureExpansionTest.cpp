@@ -1,8 +1,11 @@
 #include "ProcedureTestSupport.h"
 #include "cdu/pages/CduPageIds.h"
+#include "core/Angles.h"
 #include "fms/ArrivalExpansion.h"
 #include "fms/DepartureExpansion.h"
+#include "navdata/GcNav.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace tavi::test {
@@ -141,6 +144,41 @@ TEST_F(ProcedureExpansionTest, StarAndIlsApproachEndAtTheRunwayWithTheMissedAppr
     EXPECT_TRUE(missed.legs[1].holding.active);
     EXPECT_GT(missed.org.longitude, runway(kRunway09L).longitude);
     EXPECT_FALSE(missed.locked);
+}
+
+// ILS 09L ends with a course-to-fix leg on 090 magnetic to its missed-approach point at the
+// threshold, 6.1 nm long. The runway leg standing for it flies that course: it starts 6.1 nm
+// out on the course made true with the variation at the threshold, wherever the fix before it
+// lies.
+TEST_F(ProcedureExpansionTest, TheRunwayLegFliesTheFinalCourseToTheThreshold) {
+    for (const double variation : {0.0, 2.0, -3.0, 10.0}) {
+        magDev = uniformMagDev(root.path() / "variation.bgl", variation);
+        active = FlightPlan();
+        const Runway threshold = runway(kRunway09L);
+        active.org = threshold;
+        active.dest = threshold;
+        routeThrough({kWaypointT});
+        ArrivalExpansion(environment()).build(golfOneIls(), active, active, missed, names, true);
+
+        ASSERT_EQ(routeOf(active), "T / P FF09L / P FF09L RW09L") << variation;
+        const FlightPlanLeg& runwayLeg = active.legs.back();
+        ASSERT_TRUE(runwayLeg.hasOwnStart()) << variation;
+        const Waypoint& start = runwayLeg.src;
+        const double length = GcNav::distanceBetween(start.latitude, start.longitude,
+                                                     threshold.latitude, threshold.longitude);
+        // The course flown into the threshold: the reverse of the course from it to the start.
+        const double course =
+            normalize360(GcNav::courseBetween(threshold.latitude, threshold.longitude,
+                                              start.latitude, start.longitude) +
+                         180.0);
+        std::printf("variation %5.1f: final leg %.3f nm, %.3f true into the threshold\n", variation,
+                    length, course);
+        EXPECT_NEAR(length, 6.1, 1e-3) << variation;
+        EXPECT_NEAR(course, normalize360(90.0 + variation), 0.01) << variation;
+        EXPECT_EQ(runwayLeg.legType(), TerminalLegType::CF) << variation;
+        EXPECT_EQ(runwayLeg.vnav.altitude, 1405 + 50) << variation;
+        EXPECT_EQ(active.destRwy.id, kRunway09L) << variation;
+    }
 }
 
 TEST_F(ProcedureExpansionTest, ArrivalPreviewDropsItsLeadingBreakAndLeavesThePlansAlone) {

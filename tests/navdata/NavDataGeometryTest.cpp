@@ -8,19 +8,28 @@
 #include "navdata/Runway.h"
 #include "navdata/TerminalLeg.h"
 #include "navdata/Waypoint.h"
+#include "tools/magdec/FieldModel.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace tavi {
 namespace {
 
 using platform::db::RecordSet;
+using platform::db::Value;
 
 constexpr double kFeetPerNm = 6076.12;
 constexpr double kHeadingToleranceDegrees = 0.5;
 constexpr double kBeamToleranceFeet = 30.0;
 constexpr double kSamePlaceNm = 0.01;
+// A final approach flown in LNAV lines up with the runway: its segments on the runway's course
+// and its fixes beside the extended centreline, well inside the localizer's full scale.
+constexpr double kFinalCourseToleranceDegrees = 0.5;
+constexpr double kFinalFixToleranceFeet = 300.0;
 
 double angleBetween(double a, double b) {
     return std::fabs(std::remainder(a - b, 360.0));
@@ -28,7 +37,11 @@ double angleBetween(double a, double b) {
 
 struct NavDataCase {
     const char* name;
-    std::filesystem::path region;
+    // The region's scripts, in order.
+    std::vector<std::filesystem::path> scripts;
+    // The variation the data is flown with: the default simulator folder's field model, or
+    // none, as in the module's tests.
+    bool modelVariation;
 };
 
 std::ostream& operator<<(std::ostream& out, const NavDataCase& c) {
@@ -39,7 +52,17 @@ class NavDataGeometryTest : public test::NavDatabaseFixture,
                             public testing::WithParamInterface<NavDataCase> {
 protected:
     NavDataGeometryTest() {
-        connectTo(test::navSchema() + test::readText(GetParam().region));
+        const std::filesystem::path grid = root.path() / "flown.bgl";
+        const bool model = GetParam().modelVariation;
+        tools::writeMagdecFile(grid, [model](int column, int row) {
+            return tools::rawFromDegrees(model ? tools::modelVariation(row - 90.0, column) : 0.0);
+        });
+        EXPECT_TRUE(magDev.load(grid));
+        std::string script = test::navSchema();
+        for (const std::filesystem::path& part : GetParam().scripts) {
+            script += test::readText(part);
+        }
+        connectTo(script);
         rows.open(databaseFile());
     }
 
@@ -58,8 +81,40 @@ protected:
         return found;
     }
 
+    // The runway an approach serves, by its row or by the designator in its full name; none
+    // (ID 0) for a circling approach.
+    Runway servedRunway(const std::string& icao, const std::string& fullName,
+                        const Value& runwayId) const {
+        if (!runwayId.isNull()) {
+            return runway(runwayId.toInt32());
+        }
+        Runway served;
+        std::vector<Runway> runways;
+        database.getAirportRunways(icao, runways);
+        for (const Runway& candidate : runways) {
+            if (fullName.find(candidate.runwayDesignator()) != std::string::npos) {
+                served = candidate;
+            }
+        }
+        return served;
+    }
+
     platform::db::Connection rows;
 };
+
+// The final approach of an approach procedure as the database stores it: the legs from the
+// final approach fix (the last fix before the missed-approach point) to that point.
+struct FinalLeg {
+    std::string trackCode;
+    Waypoint fix;
+    float course;
+};
+
+bool isMissedApproachText(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text == "MAP";
+}
 
 // The other end of a runway: the designator's number 18 apart, L and R swapped.
 std::string reciprocal(const std::string& designator) {
@@ -144,18 +199,7 @@ TEST_P(NavDataGeometryTest, ApproachesEndOnTheirRunways) {
         const std::string icao = row.field("ICAO").toText();
         const std::string name = row.field("Name").toText();
         const std::string fullName = row.field("FullName").toText();
-        Runway served;
-        if (!row.field("RwyID").isNull()) {
-            served = runway(row.field("RwyID").toInt32());
-        } else {
-            std::vector<Runway> runways;
-            database.getAirportRunways(icao, runways);
-            for (const Runway& candidate : runways) {
-                if (fullName.find(candidate.runwayDesignator()) != std::string::npos) {
-                    served = candidate;
-                }
-            }
-        }
+        const Runway served = servedRunway(icao, fullName, row.field("RwyID"));
         if (served.id == 0) {
             continue;
         }
@@ -172,11 +216,107 @@ TEST_P(NavDataGeometryTest, ApproachesEndOnTheirRunways) {
     EXPECT_GT(ended, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Databases, NavDataGeometryTest,
-    testing::Values(NavDataCase{"shipped", test::kFixtures / "../../data/nd/region.sql"},
-                    NavDataCase{"fixture", test::kFixtures / "navdb/region.sql"}),
-    [](const testing::TestParamInfo<NavDataCase>& info) { return std::string(info.param.name); });
+// Every final approach lies on its runway: each segment from the final approach fix over the
+// missed-approach point to the threshold on the runway's true course, each of its fixes beside
+// the extended centreline, and each course-to-fix leg's own course, magnetic in the data, on the
+// runway's true course once the variation at its fix is added.
+// The databases above, and the test arrival whose missed-approach point lies before its runway.
+class FinalApproachGeometryTest : public NavDataGeometryTest {};
+
+TEST_P(FinalApproachGeometryTest, FinalApproachesLieOnTheirRunwaysCourses) {
+    int checked = 0;
+    for (const int32_t id : ids("SELECT ID FROM Terminals WHERE Proc = 3 ORDER BY ID")) {
+        RecordSet row = rows.execute("SELECT ICAO, FullName, RwyID FROM Terminals WHERE ID = ?",
+                                     {platform::db::Param::integer(id)});
+        const std::string fullName = row.field("FullName").toText();
+        const Runway served =
+            servedRunway(row.field("ICAO").toText(), fullName, row.field("RwyID"));
+        if (served.id == 0) {
+            continue;
+        }
+        std::vector<FinalLeg> finalLegs;
+        bool reachedMap = false;
+        for (RecordSet leg = rows.execute("SELECT TrackCode, WptID, Course, Alt FROM TerminalLegs "
+                                          "WHERE TerminalID = ? AND Transition IS NULL "
+                                          "ORDER BY ID",
+                                          {platform::db::Param::integer(id)});
+             !leg.eof() && !reachedMap; leg.moveNext()) {
+            if (leg.field("WptID").isNull()) {
+                continue;
+            }
+            FinalLeg flown{leg.field("TrackCode").toText(), Waypoint(),
+                           leg.field("Course").isNull() ? 0.0f : leg.field("Course").toFloat()};
+            database.getWaypointInfo(leg.field("WptID").toInt32(), flown.fix);
+            reachedMap =
+                !leg.field("Alt").isNull() && isMissedApproachText(leg.field("Alt").toText());
+            finalLegs.push_back(flown);
+        }
+        ASSERT_TRUE(reachedMap && finalLegs.size() >= 2) << fullName << ": no final approach";
+        // The final approach starts with the legs to the last fix before the missed-approach
+        // point.
+        const Waypoint finalFix = finalLegs[finalLegs.size() - 2].fix;
+        finalLegs.erase(finalLegs.begin(),
+                        std::find_if(finalLegs.begin(), finalLegs.end(), [&](const FinalLeg& l) {
+                            return l.fix.samePosition(finalFix);
+                        }));
+        double worstCourse = 0.0;
+        double worstOffset = 0.0;
+        const double inbound = served.trueHeading;
+        const Waypoint* from = &finalLegs.front().fix;
+        std::vector<const Waypoint*> points;
+        for (const FinalLeg& leg : finalLegs) {
+            points.push_back(&leg.fix);
+            if (leg.trackCode == "CF") {
+                const double legCourse = leg.course + leg.fix.variation;
+                worstCourse = std::max(worstCourse, angleBetween(legCourse, inbound));
+            }
+        }
+        points.push_back(&served);
+        for (const Waypoint* to : points) {
+            if (!from->samePosition(*to)) {
+                const double course = GcNav::courseBetween(from->latitude, from->longitude,
+                                                           to->latitude, to->longitude);
+                worstCourse = std::max(worstCourse, angleBetween(course, inbound));
+            }
+            double crossTrack = 0.0;
+            double alongTrack = 0.0;
+            double behind = 0.0;
+            double behindLongitude = 0.0;
+            GcNav(served.latitude, served.longitude)
+                .destination(inbound + 180.0, 1.0, behind, behindLongitude);
+            GcNav::crossTrackBetween(served.latitude, served.longitude, behind, behindLongitude,
+                                     to->latitude, to->longitude, crossTrack, alongTrack);
+            worstOffset = std::max(worstOffset, std::fabs(crossTrack) * kFeetPerNm);
+            EXPECT_GE(alongTrack, -kSamePlaceNm)
+                << fullName << ": " << to->ident << " lies beyond the threshold";
+            from = to;
+        }
+        std::printf("%s %s: final approach from %s, course within %.3f deg of %.1f true, fixes "
+                    "within %.0f ft of the centreline\n",
+                    GetParam().name, fullName.c_str(), finalLegs.front().fix.ident.c_str(),
+                    worstCourse, inbound, worstOffset);
+        EXPECT_LT(worstCourse, kFinalCourseToleranceDegrees) << fullName;
+        EXPECT_LT(worstOffset, kFinalFixToleranceFeet) << fullName;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+const NavDataCase kShipped{"shipped", {test::kFixtures / "../../data/nd/region.sql"}, true};
+const NavDataCase kFixture{"fixture", {test::kFixtures / "navdb/region.sql"}, false};
+const NavDataCase kArrival{
+    "arrival",
+    {test::kFixtures / "navdb/region.sql", test::kFixtures / "navdb/kilo1-ils09r.sql"},
+    false};
+
+std::string caseName(const testing::TestParamInfo<NavDataCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, NavDataGeometryTest, testing::Values(kShipped, kFixture),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Databases, FinalApproachGeometryTest,
+                         testing::Values(kShipped, kFixture, kArrival), caseName);
 
 } // namespace
 } // namespace tavi

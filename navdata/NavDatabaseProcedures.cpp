@@ -126,9 +126,11 @@ bool endsAtAltitude(TerminalLegType type) {
     return type == CA || type == FA || type == VA || type == HA;
 }
 
-// An article for a path code read aloud: "an FD leg", "a CD leg".
+// A path code with the article it takes read aloud: "an FD leg", "an IF leg", "a CD leg".
 std::string legNamed(const std::string& code) {
-    return (code.starts_with('F') ? "an " : "a ") + code + " leg";
+    const bool vowelSound =
+        !code.empty() && std::string_view("AFHILMNRSX").find(code[0]) != std::string_view::npos;
+    return (vowelSound ? "an " : "a ") + code + " leg";
 }
 
 // A leg whose end cannot be read would end where a default puts it, with no word to the crew:

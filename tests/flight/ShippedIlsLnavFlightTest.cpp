@@ -87,8 +87,6 @@ protected:
         });
     }
 
-    void holdApproachSpeed(double knots) { flight.holdSpeed(knots); }
-
     // The ILS 04 chosen on ARRIVAL with its transition GORAN and no STAR, activated, then DIRECT
     // TO the first fix the flight joins at.
     void activateIls04(bool viaTransition) {
@@ -130,7 +128,7 @@ protected:
             return;
         }
         engageLnav();
-        flight.fly(10.0, [&] { holdApproachSpeed(entry.knots); });
+        flight.fly(10.0, [&] { flight.holdSpeed(entry.knots); });
         ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav) << entry;
 
         double closestToFelda = 1e9;
@@ -170,7 +168,7 @@ protected:
                 previousLongitude = longitude();
                 return passed;
             },
-            [&] { holdApproachSpeed(entry.knots); });
+            [&] { flight.holdSpeed(entry.knots); });
         std::printf("%-28s %s %3.0f kt, wind %03.0f/%02.0f: FELDA passed %6.0f ft right, last 2 nm "
                     "within %4.0f ft, threshold crossed %5.1f ft right on %5.1f true "
                     "(margin %4.1f ft)\n",

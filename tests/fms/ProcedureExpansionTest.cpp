@@ -151,12 +151,13 @@ TEST_F(ProcedureExpansionTest, StarAndIlsApproachEndAtTheRunwayWithTheMissedAppr
 // out on the course made true with the variation at the threshold, wherever the fix before it
 // lies.
 TEST_F(ProcedureExpansionTest, TheRunwayLegFliesTheFinalCourseToTheThreshold) {
+    const Waypoint airport = active.org;
     for (const double variation : {0.0, 2.0, -3.0, 10.0}) {
         magDev = uniformMagDev(root.path() / "variation.bgl", variation);
         active = FlightPlan();
+        active.org = airport;
+        active.dest = airport;
         const Runway threshold = runway(kRunway09L);
-        active.org = threshold;
-        active.dest = threshold;
         routeThrough({kWaypointT});
         ArrivalExpansion(environment()).build(golfOneIls(), active, active, missed, names, true);
 

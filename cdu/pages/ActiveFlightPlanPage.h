@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tavi {
 
 class FlightPlan;
 class FlightPlanLeg;
+class Waypoint;
 class Fms;
 class WaypointEntry;
 class FlightPlanListPage;
@@ -56,6 +58,7 @@ private:
 
     void onNoFlightPlanKey(int32_t key);
     void startNewPlan(const std::string& origin);
+    void chooseNewOrigin(const std::string& origin, const std::vector<Waypoint>& candidates);
     void recallOrCreateNamedPlan();
     void onActivePlanLeftKey();
     void directTo(FlightPlan& plan, const std::string& text);

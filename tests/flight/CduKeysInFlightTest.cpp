@@ -171,8 +171,8 @@ TEST(CduKeysInFlight, BackingOutOfANewOriginKeepsTheRouteFlown) {
 }
 
 // The VOR-A approach of ZZAA activated on ARRIVAL in flight over WPA and WPB, then a diversion
-// to ZZAE: on the DEST line or with DIRECT TO. Nothing of ZZAA's approach stays, and LNAV flies
-// on.
+// to ZZAE: on the DEST line or with DIRECT TO, then ZZAE's own arrival. Nothing of ZZAA's
+// approach stays, and LNAV flies on.
 void divertInFlight(bool directTo) {
     static constexpr RouteFix kToZzaa[] = {
         {"WPA", 47.1667, 8.0}, {"WPB", 47.311, 8.1229}, {"ZZAA", 47.0, 8.0}};
@@ -213,6 +213,24 @@ void divertInFlight(bool directTo) {
     }
     route.fly(10.0);
     EXPECT_TRUE(flyingLnav(flight)) << form;
+
+    // ZZAE's runway 09, the new arrival, activated on ARRIVAL.
+    pilot.pageKey(cdu_key::kNav);
+    pilot.lineKey(cdu_key::kR3);
+    pilot.lineKey(cdu_key::kL1);
+    ASSERT_EQ(pilot.row(2), "?09") << form << ": ZZAE's runway, none of ZZAA's";
+    pilot.lineKey(cdu_key::kL1);
+    pilot.pageKey(cdu_key::kNav);
+    pilot.lineKey(cdu_key::kR3);
+    pilot.lineKey(cdu_key::kR4);
+    EXPECT_EQ(activeFlightPlan.destRwy.ident, "RW09") << form;
+    const std::vector<std::string> legs = legNames();
+    EXPECT_NE(std::find(legs.begin(), legs.end(), "RW09"), legs.end()) << form;
+    for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
+        EXPECT_NE(leg.wpt.aptIdent, "ZZAA") << form << " " << leg.wpt.ident;
+    }
+    route.fly(10.0);
+    EXPECT_TRUE(flyingLnav(flight)) << form << " on the new arrival";
 }
 
 TEST(CduKeysInFlight, ADiversionOnTheDestLineInFlightDropsTheOldApproach) {

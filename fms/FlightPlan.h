@@ -89,8 +89,9 @@ public:
     // Whether the waypoint is another airport (or point) than the destination, whose arrival
     // then no longer belongs to the plan.
     bool divertsTo(const Waypoint& destination) const;
-    // The destination's STAR, approach, missed approach and runway go. No recalculation.
-    void removeArrival(const FlightPlanContext& context);
+    // The destination's STAR, approach, missed approach and runway go; removed gets the fixes
+    // of the legs taken out. No recalculation.
+    void removeArrival(std::vector<Waypoint>& removed, const FlightPlanContext& context);
     void setGroundSpeed(uint32_t knots, const FlightPlanContext& context);
     // Inserts a leg to the waypoint before leg index (index = legCount appends). A copy of the
     // fix further on makes the route go straight there instead; a copy next to the index refuses

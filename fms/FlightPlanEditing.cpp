@@ -92,7 +92,7 @@ bool FlightPlan::divertsTo(const Waypoint& destination) const {
     return dest.kind != WaypointKind::Plain && airportIdentOf(destination) != airportIdentOf(dest);
 }
 
-void FlightPlan::removeArrival(const FlightPlanContext& context) {
+void FlightPlan::removeArrival(std::vector<Waypoint>& removed, const FlightPlanContext& context) {
     const std::string airport = airportIdentOf(dest);
     const auto ofTheArrival = [&airport](const FlightPlanLeg& leg) {
         return leg.proc() == kProcStar || leg.proc() >= kProcApproach ||
@@ -102,6 +102,7 @@ void FlightPlan::removeArrival(const FlightPlanContext& context) {
     const std::size_t first = arrivalSearchStart(context);
     for (std::size_t i = legs.size(); i-- > first;) {
         if (ofTheArrival(legs[i])) {
+            removed.push_back(legs[i].wpt);
             eraseLegs(i, i + 1);
         }
     }

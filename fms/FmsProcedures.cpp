@@ -5,6 +5,8 @@
 #include "fms/GeneratedPointNames.h"
 #include "fms/GlobalFlightPlans.h"
 
+#include <vector>
+
 namespace tavi {
 
 namespace {
@@ -66,11 +68,18 @@ void Fms::buildArrival(bool activate) {
 // the new airport's elevation for its crossing altitude, and ARRIVAL would show the new airport
 // without the procedures the plan holds.
 void Fms::setActiveDestination(const Waypoint& destination) {
+    std::vector<Waypoint> removed;
     if (activeFlightPlan.divertsTo(destination)) {
-        activeFlightPlan.removeArrival(context);
+        activeFlightPlan.removeArrival(removed, context);
+        for (const FlightPlanLeg& leg : missedApproachFlightPlan.legs) {
+            removed.push_back(leg.wpt);
+        }
         missedApproachFlightPlan.clear(context);
     }
     activeFlightPlan.setDestination(destination, context);
+    for (const Waypoint& fix : removed) {
+        releasePilotPoint(fix);
+    }
 }
 
 bool Fms::flyDirectTo(FlightPlan& plan, const Waypoint& target) {

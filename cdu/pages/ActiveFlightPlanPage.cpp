@@ -492,7 +492,7 @@ void ActiveFlightPlanPage::startNewPlan(const std::string& origin) {
         return;
     }
     if (candidates.size() > 1) {
-        chooseNewOrigin(origin, candidates);
+        chooseNewOrigin(candidates);
         return;
     }
     fms.purgeTemporaryWaypoints();
@@ -501,10 +501,9 @@ void ActiveFlightPlanPage::startNewPlan(const std::string& origin) {
 
 // The route stays as it is until the pilot has chosen the new origin on WAYPOINTS SELECT:
 // backing out of the list leaves the route being flown.
-void ActiveFlightPlanPage::chooseNewOrigin(const std::string& origin,
-                                           const std::vector<Waypoint>& candidates) {
+void ActiveFlightPlanPage::chooseNewOrigin(const std::vector<Waypoint>& candidates) {
     ActiveFplPage& page = fms.activeFplPage;
-    fms.takeScratchpad();
+    const std::string origin = fms.takeScratchpad();
     page.selectedLine = 0;
     page.originPending = true;
     WptSelectPage& select = fms.wptSelectPage;

@@ -58,7 +58,8 @@ private:
 
     void onNoFlightPlanKey(int32_t key);
     void startNewPlan(const std::string& origin);
-    void chooseNewOrigin(const std::string& origin, const std::vector<Waypoint>& candidates);
+    // The pad's ident, with several places, waits on WAYPOINTS SELECT to become the origin.
+    void chooseNewOrigin(const std::vector<Waypoint>& candidates);
     void recallOrCreateNamedPlan();
     void onActivePlanLeftKey();
     void directTo(FlightPlan& plan, const std::string& text);

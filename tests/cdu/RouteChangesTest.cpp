@@ -58,6 +58,10 @@ protected:
         }
         EXPECT_NE(activeFlightPlan.destRwy.aptIdent, airport) << form;
         EXPECT_TRUE(missedApproachFlightPlan.legs.empty()) << form;
+        for (const auto& [ident, point] : theAircraft->fms()->pilotPoints().points()) {
+            EXPECT_TRUE(!point.isTemporary() || theAircraft->fms()->isWaypointInUse(ident))
+                << form << ": " << ident << " left with nothing using it";
+        }
     }
     void clearPad() {
         while (!fms().scratchPad.text().empty()) {
@@ -97,6 +101,7 @@ TEST_F(RouteChangesTest, ANewOriginWaitsForThePilotsChoice) {
         EXPECT_EQ(legIdents(activeFlightPlan), route) << c.ident << " list open";
         if (c.pageKey < 0) {
             lineKey(kR1);
+            EXPECT_EQ(fms().scratchPad.text(), c.ident) << "RETURN gives the entry back";
             clearPad();
         } else {
             pageKey(c.pageKey);

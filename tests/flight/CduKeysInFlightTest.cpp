@@ -160,6 +160,7 @@ TEST(CduKeysInFlight, BackingOutOfANewOriginKeepsTheRouteFlown) {
         EXPECT_TRUE(flyingLnav(flight)) << c.ident << " while the list is open";
         if (c.pageKey < 0) {
             pilot.lineKey(cdu_key::kR1);
+            EXPECT_EQ(pilot.fms().scratchPad.text(), c.ident) << "RETURN gives the entry back";
             pilot.clearPad();
         } else {
             pilot.pageKey(c.pageKey);

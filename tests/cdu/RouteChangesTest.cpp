@@ -22,23 +22,30 @@ protected:
         ASSERT_EQ(legIdents(activeFlightPlan), route);
         ASSERT_EQ(activeFlightPlan.org.ident, "ZZAA");
     }
-    // ZZAB to ZZAA over P, with the VOR-A approach activated from ARRIVAL: its only runway
-    // is 27L.
-    void flyVorAToZzaa() {
+    // ZZAB to ZZAA over P, with an approach activated from ARRIVAL: VOR-A, whose only runway
+    // is 27L, or the ILS 09L over its transition P, with its missed approach.
+    void flyApproachToZzaa(const std::string& approach) {
         enterRouteEnds("ZZAB", "ZZAA");
         typeThenPress("P", kL2);
         openFromNavIndex(1, kR3);
         ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
         lineKey(kL2);
         ASSERT_EQ(fms().currentPage, cdu_page::kApproach);
-        lineKey(kR1);
-        ASSERT_EQ(fms().currentPage, cdu_page::kStar) << "VOR-A has no transition";
+        if (approach == "VORA") {
+            lineKey(kR1);
+        } else {
+            lineKey(kL1);
+            ASSERT_EQ(fms().currentPage, cdu_page::kApproachTrans);
+            lineKey(kL1);
+        }
+        ASSERT_EQ(fms().currentPage, cdu_page::kStar);
         lineKey(kR4);
         ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
         lineKey(kR4);
         ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
-        ASSERT_EQ(activeFlightPlan.destRwy.ident, "RW27L");
-        ASSERT_TRUE(holdsLegOf("RW27L"));
+        const std::string runway = approach == "VORA" ? "RW27L" : "RW09L";
+        ASSERT_EQ(activeFlightPlan.destRwy.ident, runway);
+        ASSERT_TRUE(holdsLegOf(runway));
     }
     static bool holdsLegOf(const std::string& ident) {
         for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
@@ -54,6 +61,7 @@ protected:
             EXPECT_FALSE(leg.wpt.kind == WaypointKind::Runway && leg.wpt.aptIdent == airport)
                 << form << " " << leg.wpt.ident;
             EXPECT_NE(leg.via.rfind("VORA", 0), 0u) << form << " " << leg.wpt.ident;
+            EXPECT_NE(leg.via.rfind("I09L", 0), 0u) << form << " " << leg.wpt.ident;
             EXPECT_NE(leg.via, "MISSED APPRCH") << form << " " << leg.wpt.ident;
         }
         EXPECT_NE(activeFlightPlan.destRwy.aptIdent, airport) << form;
@@ -76,9 +84,6 @@ protected:
         }
         typeThenPress(ident, kR1 + (ActiveFplPage::activeLineCount() - 1) % 3);
     }
-    // The diversion to ZZAE from the VOR-A approach at ZZAA, then ZZAE's runway 09 activated
-    // on ARRIVAL.
-    void divertToZzae(bool directTo);
 };
 
 // An ident with several places on the FROM line opens WAYPOINTS SELECT with the route still in
@@ -122,10 +127,26 @@ TEST_F(RouteChangesTest, ANewOriginWaitsForThePilotsChoice) {
     EXPECT_EQ(activeFlightPlan.dest.kind, WaypointKind::Plain);
 }
 
-void RouteChangesTest::divertToZzae(bool directTo) {
-    const char* form = directTo ? "DIRECT TO" : "DEST line";
-    flyVorAToZzaa();
-    if (directTo) {
+struct Diversion {
+    const char* approach;
+    bool directTo;
+};
+
+// The diversion to ZZAE from an approach at ZZAA, on the DEST line or with DIRECT TO, then
+// ZZAE's runway 09 activated on ARRIVAL.
+class DiversionTest : public RouteChangesTest, public testing::WithParamInterface<Diversion> {};
+
+// A new destination takes the old airport's approach, runway and missed approach out of the
+// plan, with the points they made; ARRIVAL then offers the new airport's arrival, which is the
+// one the plan flies.
+TEST_P(DiversionTest, LeavesNothingOfTheOldAirport) {
+    const Diversion& c = GetParam();
+    const std::string name = std::string(c.approach) + (c.directTo ? " DIRECT TO" : " DEST line");
+    const char* form = name.c_str();
+    flyApproachToZzaa(c.approach);
+    std::printf("%s: %zu pilot points with the approach\n", form,
+                fms().pilotPoints().points().size());
+    if (c.directTo) {
         pageKey(cdu_key::kDir);
         typeThenPress("ZZAE", kL1);
     } else {
@@ -138,7 +159,8 @@ void RouteChangesTest::divertToZzae(bool directTo) {
         std::printf("%s: %-7s via %-8s altitude %5d ft\n", form, leg.wpt.ident.c_str(),
                     leg.via.c_str(), leg.vnav.altitude);
     }
-    EXPECT_TRUE(holdsLegOf("P")) << form << ": the route stays";
+    // The ILS's transition starts at P, which the approach took over from the route.
+    EXPECT_EQ(holdsLegOf("P"), std::string(c.approach) == "VORA") << form << ": the route stays";
 
     openFromNavIndex(1, kR3);
     ASSERT_EQ(fms().currentPage, cdu_page::kArrival) << form;
@@ -155,20 +177,13 @@ void RouteChangesTest::divertToZzae(bool directTo) {
     expectNothingOf("ZZAA", form);
 }
 
-// A new destination takes the old airport's approach, runway and missed approach out of the
-// plan, typed on the DEST line or flown to with DIRECT TO; ARRIVAL then offers the new
-// airport's arrival, which is the one the plan flies.
-TEST_F(RouteChangesTest, ADiversionOnTheDestLineLeavesNothingOfTheOldAirport) {
-    divertToZzae(false);
-}
-
-TEST_F(RouteChangesTest, ADiversionByDirectToLeavesNothingOfTheOldAirport) {
-    divertToZzae(true);
-}
+INSTANTIATE_TEST_SUITE_P(FromTheApproaches, DiversionTest,
+                         testing::Values(Diversion{"VORA", false}, Diversion{"VORA", true},
+                                         Diversion{"I09L", false}, Diversion{"I09L", true}));
 
 // The same airport typed again on the DEST line keeps its arrival.
 TEST_F(RouteChangesTest, TheSameDestinationKeepsItsArrival) {
-    flyVorAToZzaa();
+    flyApproachToZzaa("VORA");
     const std::vector<std::string> flown = legIdents(activeFlightPlan);
     enterDestination("ZZAA");
     EXPECT_EQ(legIdents(activeFlightPlan), flown);

@@ -175,6 +175,11 @@ TEST_P(DiversionTest, LeavesNothingOfTheOldAirport) {
     EXPECT_EQ(activeFlightPlan.destRwy.ident, "RW09") << form;
     EXPECT_TRUE(holdsLegOf("RW09")) << form << ": the new arrival";
     expectNothingOf("ZZAA", form);
+    for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
+        std::printf("%s, ZZAE's arrival: %-7s via %-8s altitude %5d ft%s\n", form,
+                    leg.wpt.ident.c_str(), leg.via.c_str(), leg.vnav.altitude,
+                    leg.vnav.hasAltitude ? "" : " (none)");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FromTheApproaches, DiversionTest,

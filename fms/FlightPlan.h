@@ -86,6 +86,12 @@ public:
     // The origin becomes the runway's far end, where the take-off ends.
     void setOriginRunway(const Runway& runway, const FlightPlanContext& context);
     void setDestinationRunway(const Runway& runway, const FlightPlanContext& context);
+    // Whether the waypoint is another airport (or point) than the destination, whose arrival
+    // then no longer belongs to the plan.
+    bool divertsTo(const Waypoint& destination) const;
+    // The destination's STAR, approach, missed approach and runway go; removed gets the fixes
+    // of the legs taken out. No recalculation.
+    void removeArrival(std::vector<Waypoint>& removed, const FlightPlanContext& context);
     void setGroundSpeed(uint32_t knots, const FlightPlanContext& context);
     // Inserts a leg to the waypoint before leg index (index = legCount appends). A copy of the
     // fix further on makes the route go straight there instead; a copy next to the index refuses

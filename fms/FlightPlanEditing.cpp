@@ -17,6 +17,11 @@ FlightPlanLeg legTo(const Waypoint& fix) {
     return leg;
 }
 
+// The airport of a destination runway; the ident of any other destination.
+const std::string& airportIdentOf(const Waypoint& point) {
+    return point.kind == WaypointKind::Runway ? point.aptIdent : point.ident;
+}
+
 FlightPlanLeg discontinuityLeg() {
     FlightPlanLeg leg;
     leg.setDiscontinuity(true);
@@ -83,6 +88,29 @@ void FlightPlan::setDestinationRunway(const Runway& runway, const FlightPlanCont
     recalculate(context);
 }
 
+bool FlightPlan::divertsTo(const Waypoint& destination) const {
+    return dest.kind != WaypointKind::Plain && airportIdentOf(destination) != airportIdentOf(dest);
+}
+
+void FlightPlan::removeArrival(std::vector<Waypoint>& removed, const FlightPlanContext& context) {
+    const std::string airport = airportIdentOf(dest);
+    const auto ofTheArrival = [&airport](const FlightPlanLeg& leg) {
+        return leg.proc() == kProcStar || leg.proc() >= kProcApproach ||
+               leg.via == kMissedApproachLegVia ||
+               (leg.wpt.kind == WaypointKind::Runway && leg.wpt.aptIdent == airport);
+    };
+    const std::size_t first = arrivalSearchStart(context);
+    for (std::size_t i = legs.size(); i-- > first;) {
+        if (ofTheArrival(legs[i])) {
+            removed.push_back(legs[i].wpt);
+            eraseLegs(i, i + 1);
+        }
+    }
+    destRwy = Runway();
+    destIls = Ils();
+    removeRedundantLegs(context);
+}
+
 void FlightPlan::setGroundSpeed(uint32_t knots, const FlightPlanContext& context) {
     gspd = knots;
     recalculate(context);
@@ -143,7 +171,9 @@ bool FlightPlan::insertWaypoints(std::size_t index, const std::string& via,
         leg.trmLeg.proc = proc;
         added.push_back(leg);
     }
-    added.push_back(discontinuityLeg());
+    if (index == legs.size() || !legs[index].isDiscontinuity()) {
+        added.push_back(discontinuityLeg());
+    }
     insertLegs(index, added);
     removeRedundantLegs(context);
     recalculate(context);
@@ -152,7 +182,11 @@ bool FlightPlan::insertWaypoints(std::size_t index, const std::string& via,
 
 bool FlightPlan::insertDiscontinuity(std::size_t index, bool recalculateAfter,
                                      const FlightPlanContext& context) {
-    if (index > legs.size()) {
+    // A break beside a break says nothing more and would take two clears to close.
+    const bool besideBreak =
+        (index < legs.size() && legs[index].isDiscontinuity()) ||
+        (index > 0 && index <= legs.size() && legs[index - 1].isDiscontinuity());
+    if (index > legs.size() || besideBreak) {
         return false;
     }
     insertLeg(index, discontinuityLeg());
@@ -253,6 +287,11 @@ void FlightPlan::removeRedundantLegs(const FlightPlanContext& context) {
             }
         }
     }
+    for (std::size_t i = legs.size(); i-- > 1;) {
+        if (legs[i].isDiscontinuity() && legs[i - 1].isDiscontinuity()) {
+            eraseLegs(i, i + 1);
+        }
+    }
     if (!legs.empty() && legs.back().isDiscontinuity()) {
         deleteLeg(legs.size() - 1, context);
     }
@@ -266,7 +305,9 @@ void FlightPlan::removeDeparture(const FlightPlanContext& context) {
         eraseLegs(active, end);
     } else if (airborne && (end > active + 1 || end <= active)) {
         eraseLegs(active + 1, std::max(end, active + 1));
-        if (insertDiscontinuity(active + 1, false, context)) {
+        // A break already after the active leg becomes the departure's own.
+        if (insertDiscontinuity(active + 1, false, context) ||
+            (active + 1 < legs.size() && legs[active + 1].isDiscontinuity())) {
             legs[active + 1].trmLeg.proc = kProcSid;
         }
     }

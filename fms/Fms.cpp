@@ -280,6 +280,8 @@ void Fms::onCduPowerLoss() {
 void Fms::forgetFlight() {
     flightHeldUnpowered = false;
     purgeTemporaryWaypoints();
+    // An entry typed for the flight that is gone would otherwise wait in the pad for the next.
+    setScratchpad("");
     perfInit.fuelWeight = PerfInit::kNotEntered;
     perfInit.cargoWeight = PerfInit::kNotEntered;
     perfInit.passengerCount = -1;

@@ -161,6 +161,12 @@ public:
     // with activate, into the active plan, where it becomes the active choice.
     void buildArrival(bool activate);
     void activateArrival() { buildArrival(true); }
+    // The active plan's new destination; another airport takes the old one's arrival, runway
+    // and missed approach out of the plans.
+    void setActiveDestination(const Waypoint& destination);
+    // DIRECT TO on the plan; on the active plan an airport other than the destination becomes
+    // the destination. False when the plan cannot fly to the target.
+    bool flyDirectTo(FlightPlan& plan, const Waypoint& target);
     // A new flight: the three plans and their point names start again, every temporary pilot
     // point goes and the performance must be initialised again.
     void purgeTemporaryWaypoints();

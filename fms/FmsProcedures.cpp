@@ -5,6 +5,8 @@
 #include "fms/GeneratedPointNames.h"
 #include "fms/GlobalFlightPlans.h"
 
+#include <vector>
+
 namespace tavi {
 
 namespace {
@@ -15,10 +17,11 @@ constexpr char kProcedureNotInDatabase[] = "NOT IN DATA BASE";
 } // namespace
 
 void Fms::buildDeparture(bool activate) {
-    if (!database) {
+    DeparturePage& page = departurePage;
+    // A departure starts at its runway: without one the origin would become a blank point.
+    if (!database || page.depRwy.id == 0) {
         return;
     }
-    DeparturePage& page = departurePage;
     auto& counters = activate ? activeFplPage.fixNameCounters : page.fixNameCounters;
     GeneratedPointNames names = GeneratedPointNames::fromRecord(counters);
     const DepartureSelection selection{page.icao, page.depRwy, page.sid, page.sidTransition};
@@ -59,6 +62,32 @@ void Fms::buildArrival(bool activate) {
         // REVIEW never pages into empty sub-pages.
         page.reviewPageCount = static_cast<int32_t>((page.fpl.legCount() + 2 + 2) / 3);
     }
+}
+
+// The old airport's legs would otherwise stay in the plan and be flown, its runway would take
+// the new airport's elevation for its crossing altitude, and ARRIVAL would show the new airport
+// without the procedures the plan holds.
+void Fms::setActiveDestination(const Waypoint& destination) {
+    std::vector<Waypoint> removed;
+    if (activeFlightPlan.divertsTo(destination)) {
+        activeFlightPlan.removeArrival(removed, context);
+        for (const FlightPlanLeg& leg : missedApproachFlightPlan.legs) {
+            removed.push_back(leg.wpt);
+        }
+        missedApproachFlightPlan.clear(context);
+    }
+    activeFlightPlan.setDestination(destination, context);
+    for (const Waypoint& fix : removed) {
+        releasePilotPoint(fix);
+    }
+}
+
+bool Fms::flyDirectTo(FlightPlan& plan, const Waypoint& target) {
+    if (&plan == &activeFlightPlan && target.kind == WaypointKind::Airport &&
+        activeFlightPlan.divertsTo(target)) {
+        setActiveDestination(target);
+    }
+    return plan.directTo(target, context);
 }
 
 void Fms::showExpansionOutcome(const ProcedureExpansionOutcome& outcome, int32_t& reviewPageCount) {

@@ -491,8 +491,28 @@ void ActiveFlightPlanPage::startNewPlan(const std::string& origin) {
         fms.showMessage(kInvalidEntry, 0);
         return;
     }
+    if (candidates.size() > 1) {
+        chooseNewOrigin(candidates);
+        return;
+    }
     fms.purgeTemporaryWaypoints();
     onNoFlightPlanKey(0);
+}
+
+// The route stays as it is until the pilot has chosen the new origin on WAYPOINTS SELECT:
+// backing out of the list leaves the route being flown.
+void ActiveFlightPlanPage::chooseNewOrigin(const std::vector<Waypoint>& candidates) {
+    ActiveFplPage& page = fms.activeFplPage;
+    const std::string origin = fms.takeScratchpad();
+    page.selectedLine = 0;
+    page.originPending = true;
+    WptSelectPage& select = fms.wptSelectPage;
+    select.setCandidates(origin, candidates);
+    select.targetPage = cdu_page::kActiveFlightPlan;
+    select.returnPage = cdu_page::kActiveFlightPlan;
+    select.targetSubPage = 1;
+    select.returnSubPage = page.subPage;
+    fms.setPage(cdu_page::kWaypointsSelect, 1);
 }
 
 void ActiveFlightPlanPage::onNoFlightPlanKey(int32_t key) {
@@ -596,7 +616,7 @@ void ActiveFlightPlanPage::directTo(FlightPlan& plan, const std::string& text) {
     std::vector<Waypoint> candidates;
     fms.navDatabase().findWaypoints(text, candidates, true);
     if (candidates.size() == 1) {
-        const bool done = plan.directTo(candidates.front(), fms.planContext());
+        const bool done = fms.flyDirectTo(plan, candidates.front());
         fms.setPage(cdu_page::kActiveFlightPlan, 1);
         if (done) {
             fms.takeScratchpad();

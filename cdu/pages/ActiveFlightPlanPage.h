@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tavi {
 
 class FlightPlan;
 class FlightPlanLeg;
+class Waypoint;
 class Fms;
 class WaypointEntry;
 class FlightPlanListPage;
@@ -56,6 +58,8 @@ private:
 
     void onNoFlightPlanKey(int32_t key);
     void startNewPlan(const std::string& origin);
+    // The pad's ident, with several places, waits on WAYPOINTS SELECT to become the origin.
+    void chooseNewOrigin(const std::vector<Waypoint>& candidates);
     void recallOrCreateNamedPlan();
     void onActivePlanLeftKey();
     void directTo(FlightPlan& plan, const std::string& text);

@@ -250,7 +250,7 @@ void WaypointEntry::enterDefinedPoint(const std::string& ident) {
     if (fms.activeFplPage.destinationPending) {
         enterActiveDestination(ident);
     } else {
-        enterWaypoint(fms.activeFplPage.selectedLine, ident);
+        enterNewPoint(fms.activeFplPage.selectedLine, ident, fms.activeFplPage.definitionEntry);
     }
 }
 

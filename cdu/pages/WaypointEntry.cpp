@@ -64,7 +64,7 @@ void WaypointEntry::enterWaypoint(int32_t line, const std::string& entry) {
     std::string newIdent;
     if (enterTemporaryWaypoint(entry, newIdent)) {
         if (!newIdent.empty()) {
-            enterWaypoint(line, newIdent);
+            enterNewPoint(line, newIdent, entry);
         }
         return;
     }
@@ -106,6 +106,17 @@ void WaypointEntry::enterWaypoint(int32_t line, const std::string& entry) {
             page.pageTurnTime = fms.planContext().simTimeMs();
         }
     });
+}
+
+// A point defined for a line that does not take it (the line's own point defined again) is
+// refused and not kept: nothing would ever use it.
+void WaypointEntry::enterNewPoint(int32_t line, const std::string& ident,
+                                  const std::string& definitionEntry) {
+    enterWaypoint(line, ident);
+    if (!fms.isWaypointInUse(ident)) {
+        fms.pilotPoints().remove(ident);
+        refuse(definitionEntry);
+    }
 }
 
 // A stored plan's name on a leg line splices its route in, followed by a break.
@@ -155,7 +166,7 @@ void WaypointEntry::resolveActiveEnd(const std::string& entry, bool destination)
     resolveIdent(entry, cdu_page::kActiveFlightPlan, fms.activeFplPage.subPage,
                  [&](const Waypoint& point) {
                      if (destination) {
-                         activeFlightPlan.setDestination(point, fms.planContext());
+                         fms.setActiveDestination(point);
                      } else {
                          activeFlightPlan.setOrigin(point, fms.planContext());
                      }
@@ -260,8 +271,7 @@ void WaypointEntry::finishPilotWaypointEntry() {
         fms.storedPlans().savePlanFile(selectedStoredPlan);
     } else if (fms.pilotWptPage.returnPage == cdu_page::kActiveFlightPlan) {
         if (fms.activeFplPage.destinationPending) {
-            ActiveFplPage::planAt(fms.activeFplPage.shownPlan())
-                .setDestination(point, fms.planContext());
+            fms.setActiveDestination(point);
         } else {
             enterWaypoint(fms.activeFplPage.selectedLine, point.ident);
         }

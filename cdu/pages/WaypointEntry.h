@@ -75,6 +75,7 @@ private:
     bool enterPlaceBearingDistance(const std::string& entry, std::string& newIdent);
     bool enterRadialIntersection(const std::string& entry, std::string& newIdent);
     void enterDefinedPoint(const std::string& ident);
+    void enterNewPoint(int32_t line, const std::string& ident, const std::string& definitionEntry);
     void openPlaceSelection(const std::string& ident, const std::vector<Waypoint>& candidates);
     // Altitude in feet the hold's leg time is chosen by.
     double holdAltitude(const FlightPlan& plan, const FlightPlanLeg& leg) const;

@@ -769,7 +769,7 @@ void WaypointPages::selectForActivePlan(const Waypoint& chosen) {
     const int32_t subPage = fms.wptSelectPage.targetSubPage;
     if (page.dirMode) {
         fms.setPage(kActiveFlightPlan, subPage);
-        activeFlightPlan.directTo(chosen, context);
+        fms.flyDirectTo(activeFlightPlan, chosen);
         page.dirMode = false;
         return;
     }
@@ -777,10 +777,14 @@ void WaypointPages::selectForActivePlan(const Waypoint& chosen) {
         fms.cduPages.flightPlanPages().entry.choosePendingPlace(chosen);
         return;
     }
-    if (page.originPending || (!page.destinationPending && page.selectedLine == 0)) {
+    if (page.originPending) {
+        page.originPending = false;
+        fms.purgeTemporaryWaypoints();
+        activeFlightPlan.setOrigin(chosen, context);
+    } else if (!page.destinationPending && page.selectedLine == 0) {
         activeFlightPlan.setOrigin(chosen, context);
     } else if (page.destinationPending) {
-        activeFlightPlan.setDestination(chosen, context);
+        fms.setActiveDestination(chosen);
     } else {
         const bool lastLine =
             turnsPageAfter(page.selectedLine, static_cast<int32_t>(activeFlightPlan.activeLeg),

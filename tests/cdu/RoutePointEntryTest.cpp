@@ -132,6 +132,23 @@ TEST_F(RoutePointEntryTest, ADefinitionTypedAgainIsANewPointAtTheLine) {
         << "the name of a point ahead goes direct to it";
 }
 
+// A definition typed again on the line of the point it defines would put the same place twice
+// in a row: it is refused, the entry stays in the pad, and no unused point is kept.
+TEST_F(RoutePointEntryTest, ADefinitionTypedAgainOnItsOwnPointsLineIsRefused) {
+    for (const char* definition : {"P/090/Q/180", "P/090/10"}) {
+        enter(definition, kL3);
+        const std::vector<std::string> withPoint = legIdents(activeFlightPlan);
+        const std::size_t points = fms().pilotPoints().points().size();
+        enter(definition, kL3);
+        EXPECT_EQ(legIdents(activeFlightPlan), withPoint) << definition;
+        EXPECT_EQ(fms().pilotPoints().points().size(), points) << definition << ": no point left";
+        EXPECT_EQ(message(), "INVALID ENTRY") << definition;
+        EXPECT_EQ(fms().scratchPad.text(), definition);
+        enter("*DELETE*", kL3);
+        ASSERT_EQ(legIdents(activeFlightPlan), route);
+    }
+}
+
 // The vertical fields of a leg's data row right of its time, which ends in column 11.
 std::string verticalFields(const std::string& dataRow) {
     return dataRow.size() > 12 ? dataRow.substr(12) : std::string();

@@ -4,8 +4,11 @@
 #include "support/CduPadKeys.h"
 #include "support/LnavRoute.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -124,6 +127,154 @@ TEST(CduKeysInFlight, TheLastSubPageFollowsThePlanAsALegSequences) {
     EXPECT_EQ(pilot.pageNumber(), "2/2");
 }
 
+std::vector<std::string> legNames() {
+    std::vector<std::string> names;
+    for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
+        names.push_back(leg.isDiscontinuity() ? "(DISC)" : leg.wpt.ident);
+    }
+    return names;
+}
+
+bool flyingLnav(FlightScenario& flight) {
+    return flight.fd().lateralMode() == FdLateralMode::Lnav;
+}
+
+// An ident with several places typed on the FROM line in flight: the route and LNAV stay while
+// WAYPOINTS SELECT is open and after the pilot backs out of it.
+TEST(CduKeysInFlight, BackingOutOfANewOriginKeepsTheRouteFlown) {
+    const struct {
+        const char* ident;
+        int32_t pageKey;
+    } cases[] = {{"TWIN", -1}, {"ABC", cdu_key::kFpl}, {"TWIN", cdu_key::kNav}};
+    FlightScenario flight;
+    LnavRoute route(flight);
+    ASSERT_TRUE(route.setUp());
+    PilotAtCdu pilot(flight);
+    pilot.openCdu();
+    const std::vector<std::string> flown = routeIdents();
+    for (const auto& c : cases) {
+        pilot.pageKey(cdu_key::kFpl);
+        pilot.typeThenPress(c.ident, cdu_key::kL1);
+        ASSERT_EQ(pilot.fms().currentPage, cdu_page::kWaypointsSelect) << c.ident;
+        route.fly(5.0);
+        EXPECT_TRUE(flyingLnav(flight)) << c.ident << " while the list is open";
+        if (c.pageKey < 0) {
+            pilot.lineKey(cdu_key::kR1);
+            EXPECT_EQ(pilot.fms().scratchPad.text(), c.ident) << "RETURN gives the entry back";
+            pilot.clearPad();
+        } else {
+            pilot.pageKey(c.pageKey);
+        }
+        route.fly(5.0);
+        EXPECT_EQ(routeIdents(), flown) << c.ident << " " << c.pageKey;
+        EXPECT_TRUE(flyingLnav(flight)) << c.ident << " " << c.pageKey;
+    }
+}
+
+// The VOR-A approach of ZZAA activated on ARRIVAL in flight over WPA and WPB, then a diversion
+// to ZZAE: on the DEST line or with DIRECT TO, then ZZAE's own arrival. Nothing of ZZAA's
+// approach stays, and LNAV flies on.
+void divertInFlight(bool directTo) {
+    static constexpr RouteFix kToZzaa[] = {
+        {"WPA", 47.1667, 8.0}, {"WPB", 47.311, 8.1229}, {"ZZAA", 47.0, 8.0}};
+    const char* form = directTo ? "DIRECT TO" : "DEST line";
+    FlightScenario flight;
+    LnavRoute route(flight, kToZzaa, LnavRoute::kSpeed);
+    ASSERT_TRUE(route.setUp());
+    PilotAtCdu pilot(flight);
+    pilot.openCdu();
+    pilot.pageKey(cdu_key::kNav);
+    pilot.lineKey(cdu_key::kR3);
+    ASSERT_EQ(pilot.fms().currentPage, cdu_page::kArrival);
+    pilot.lineKey(cdu_key::kL2);
+    pilot.lineKey(cdu_key::kR1);
+    pilot.lineKey(cdu_key::kR4);
+    ASSERT_EQ(pilot.fms().currentPage, cdu_page::kArrival);
+    pilot.lineKey(cdu_key::kR4);
+    ASSERT_EQ(activeFlightPlan.destRwy.ident, "RW27L") << "VOR-A activated";
+
+    if (directTo) {
+        pilot.pageKey(cdu_key::kDir);
+        pilot.typeThenPress("ZZAE", cdu_key::kL1);
+    } else {
+        pilot.pageKey(cdu_key::kFpl);
+        for (int32_t page = 1; page < ActiveFplPage::pageCount(); ++page) {
+            pilot.key(CduKeys::kPageDownKey);
+        }
+        pilot.typeThenPress("ZZAE", cdu_key::kR1 + (ActiveFplPage::activeLineCount() - 1) % 3);
+    }
+    ASSERT_EQ(activeFlightPlan.dest.ident, "ZZAE") << form;
+    EXPECT_EQ(activeFlightPlan.destRwy.id, 0) << form;
+    EXPECT_TRUE(missedApproachFlightPlan.legs.empty()) << form;
+    for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
+        EXPECT_FALSE(leg.wpt.kind == WaypointKind::Runway) << form << " " << leg.wpt.ident;
+        EXPECT_LT(leg.proc(), kProcApproach) << form << " " << leg.wpt.ident;
+        std::printf("%s in flight: %-7s via %-8s altitude %5d ft\n", form, leg.wpt.ident.c_str(),
+                    leg.via.c_str(), leg.vnav.altitude);
+    }
+    route.fly(10.0);
+    EXPECT_TRUE(flyingLnav(flight)) << form;
+
+    // ZZAE's runway 09, the new arrival, activated on ARRIVAL.
+    pilot.pageKey(cdu_key::kNav);
+    pilot.lineKey(cdu_key::kR3);
+    pilot.lineKey(cdu_key::kL1);
+    ASSERT_EQ(pilot.row(2), "?09") << form << ": ZZAE's runway, none of ZZAA's";
+    pilot.lineKey(cdu_key::kL1);
+    pilot.pageKey(cdu_key::kNav);
+    pilot.lineKey(cdu_key::kR3);
+    pilot.lineKey(cdu_key::kR4);
+    EXPECT_EQ(activeFlightPlan.destRwy.ident, "RW09") << form;
+    const std::vector<std::string> legs = legNames();
+    EXPECT_NE(std::find(legs.begin(), legs.end(), "RW09"), legs.end()) << form;
+    for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
+        EXPECT_NE(leg.wpt.aptIdent, "ZZAA") << form << " " << leg.wpt.ident;
+    }
+    route.fly(10.0);
+    EXPECT_TRUE(flyingLnav(flight)) << form << " on the new arrival";
+}
+
+TEST(CduKeysInFlight, ADiversionOnTheDestLineInFlightDropsTheOldApproach) {
+    divertInFlight(false);
+}
+
+TEST(CduKeysInFlight, ADiversionByDirectToInFlightDropsTheOldApproach) {
+    divertInFlight(true);
+}
+
+// A departure activated in flight where a break already follows the active leg: the break is
+// the departure's, and no second one follows it.
+TEST(CduKeysInFlight, ADepartureInFlightAfterABreakMakesNoSecondBreak) {
+    FlightScenario flight;
+    LnavRoute route(flight);
+    ASSERT_TRUE(route.setUp());
+    PilotAtCdu pilot(flight);
+    pilot.openCdu();
+    pilot.pageKey(cdu_key::kDir);
+    pilot.typeThenPress("ZZAB", cdu_key::kL1);
+    ASSERT_EQ(legNames().at(activeFlightPlan.activeLeg), "ZZAB");
+    ASSERT_EQ(legNames().at(activeFlightPlan.activeLeg + 1), "(DISC)");
+    pilot.pageKey(cdu_key::kNav);
+    pilot.lineKey(cdu_key::kL3);
+    ASSERT_EQ(pilot.fms().currentPage, cdu_page::kDepartureRunways);
+    pilot.lineKey(cdu_key::kL2);
+    pilot.lineKey(cdu_key::kL2);
+    pilot.lineKey(cdu_key::kL2);
+    ASSERT_EQ(pilot.fms().currentPage, cdu_page::kProcedure);
+    pilot.lineKey(cdu_key::kR4);
+    const std::vector<std::string> legs = legNames();
+    std::string shown;
+    for (const std::string& leg : legs) {
+        shown += leg + " ";
+    }
+    std::printf("departure after a break in flight: %s\n", shown.c_str());
+    EXPECT_EQ(legs.at(activeFlightPlan.activeLeg), "ZZAB") << "the leg flown stays";
+    EXPECT_NE(std::find(legs.begin(), legs.end(), "WPA"), legs.end()) << "the route stays";
+    for (std::size_t i = 1; i < legs.size(); ++i) {
+        EXPECT_FALSE(legs[i - 1] == "(DISC)" && legs[i] == "(DISC)") << shown;
+    }
+}
+
 // Entries a pilot types on the pages, accepted or not: idents, airways,
 // temporary points, plan names, altitudes, speeds, constraints, frequencies,
 // winds, temperatures, weights, times and pattern values.
@@ -198,8 +349,8 @@ constexpr const char* kPilotEntries[] = {
 constexpr int32_t kPageKeys[] = {8, 9, 13, 14, 15};
 
 // Every fix of every plan the FMS keeps, with the origin and the destination,
-// lies on the earth; a leg with a fix is not left at 0N 0E, where a blank point
-// lies.
+// lies on the earth; a leg with a fix, an origin or a destination is not left at
+// 0N 0E, where a blank point lies; no break follows a break.
 void expectPlansOnTheEarth(const char* when) {
     const FlightPlan* plans[] = {&activeFlightPlan, &missedApproachFlightPlan, &alternateFlightPlan,
                                  &selectedStoredPlan};
@@ -207,10 +358,20 @@ void expectPlansOnTheEarth(const char* when) {
         return std::isfinite(w.latitude) && std::isfinite(w.longitude) &&
                std::fabs(w.latitude) <= 90.0 && std::fabs(w.longitude) <= 180.0;
     };
+    const auto atZeroZero = [](const Waypoint& w) {
+        return w.kind != WaypointKind::Plain && w.latitude == 0.0 && w.longitude == 0.0;
+    };
     for (const FlightPlan* plan : plans) {
         EXPECT_TRUE(onTheEarth(plan->org)) << when << " origin " << plan->org.ident;
         EXPECT_TRUE(onTheEarth(plan->dest)) << when << " destination " << plan->dest.ident;
+        EXPECT_FALSE(atZeroZero(plan->org)) << when << " origin " << plan->org.ident << " at 0N 0E";
+        EXPECT_FALSE(atZeroZero(plan->dest))
+            << when << " destination " << plan->dest.ident << " at 0N 0E";
         EXPECT_LE(plan->activeLeg, plan->legCount()) << when;
+        for (std::size_t i = 1; i < plan->legCount(); ++i) {
+            EXPECT_FALSE(plan->legs[i - 1].isDiscontinuity() && plan->legs[i].isDiscontinuity())
+                << when << " two breaks in a row at leg " << i;
+        }
         for (const FlightPlanLeg& leg : plan->legs) {
             EXPECT_TRUE(onTheEarth(leg.wpt)) << when << " " << leg.wpt.ident;
             if (leg.hasFix() && !leg.isDiscontinuity() && !leg.isManualTermination()) {
@@ -251,7 +412,7 @@ public:
     // The route ZZAA, P, Q, R to the destination typed again when the keys have
     // cleared it.
     void typeRouteWhenCleared() {
-        if (activeFlightPlan.hasOriginAndDestination()) {
+        if (destination.empty() || activeFlightPlan.hasOriginAndDestination()) {
             return;
         }
         pilot.pageKey(cdu_key::kFpl);
@@ -304,6 +465,17 @@ TEST(CduKeysInFlight, RandomKeysOnEveryPageInFlight) {
     PilotAtCdu pilot(flight);
     pilot.openCdu();
     RandomCduKeys(pilot, 2, "ZZAE").run(40, 1500);
+}
+
+// Without a navigation database nothing the keys reach can be looked up: every
+// entry that needs the database is refused, and no plan gains a blank end.
+TEST(CduKeysInFlight, RandomKeysOnEveryPageWithoutANavigationDatabase) {
+    FlightScenario flight;
+    std::filesystem::remove(flight.module.folder.path() / "Orvane/Nd/nd.sqlite");
+    flight.startInFlight(47.0, 8.0, LnavRoute::kAltitude, 0.0, LnavRoute::kSpeed);
+    PilotAtCdu pilot(flight);
+    pilot.openCdu();
+    RandomCduKeys(pilot, 3, "").run(40, 1500);
 }
 
 } // namespace

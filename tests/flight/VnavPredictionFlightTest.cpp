@@ -1,11 +1,13 @@
 #include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
 #include "support/CduFlight.h"
 #include "support/FlightScenario.h"
 #include "support/NavFixtureFiles.h"
 #include "support/PredictionRoute.h"
 #include "support/StandInPerformance.h"
+#include "support/VnavCrew.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +136,77 @@ INSTANTIATE_TEST_SUITE_P(Fixes, ConstraintMetAnyway,
                          testing::Values(MetAnywayCase{"EA2", "climb, 60 nm out"},
                                          MetAnywayCase{"EA3", "cruise"},
                                          MetAnywayCase{"EA4", "descent path"}));
+
+// The flight's nearest passage of each fix.
+struct FixAbeam {
+    double distance = 1.0e9;
+    double altitude = 0.0;
+};
+
+class ShortRouteFlight : public PredictedProfileFlight, public testing::WithParamInterface<bool> {};
+
+// CONFIRM INIT at 6000 ft on the leg from ZZAA to P, 57 nm from ZZAD over P and Q, with the
+// cruise altitude left OPTIMUM, with tables measured on the stand-in and with nothing learned:
+// the cruise altitude chosen is one the route can climb to and come down from, the phase flags
+// follow the aircraft, and the crew following VNAV crosses every fix at the altitude predicted
+// at CONFIRM INIT.
+TEST_P(ShortRouteFlight, ConfirmedInFlightItIsPredictedWhereTheAircraftCanBe) {
+    const char* tables = GetParam() ? "measured tables" : "nothing learned";
+    if (GetParam()) {
+        ASSERT_NO_FATAL_FAILURE(measurePerformance());
+    }
+    flight.startInFlight(47.25, 8.25, 6000.0, 34.0, 220.0);
+    openCdu();
+    enterRoute("ZZAA", "ZZAD", {"P", "Q"});
+    engageLnav();
+    flight.fly(10.0, [this] { flight.holdSpeed(220.0); });
+    ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    confirmPerformance(0);
+    settle();
+    const PerfInit& perf = fms().perfInit;
+    const PerfPrediction& prediction = perf.prediction;
+    const double position = activeFlightPlan.distanceFlown + fms().lnavState()->legAlongTrack;
+    std::vector<int32_t> predicted;
+    for (const FlightPlanLeg& each : activeFlightPlan.legs) {
+        predicted.push_back(each.vnav.predictedAltitude);
+    }
+    std::printf("short route, %s: CONFIRM INIT at %.1f nm of %.1f, 6000 ft: cruise FL%03d, top "
+                "of climb at %.1f nm, top of descent at %.1f nm; P, Q predicted at %d and %d ft\n",
+                tables, position, activeFlightPlan.totalDistance, perf.cruiseAltitude / 100,
+                prediction[PerfPrediction::TocDistance], prediction[PerfPrediction::TodDistance],
+                predicted[0], predicted[1]);
+    EXPECT_GE(perf.cruiseAltitude, 6000) << "never below the aircraft";
+    EXPECT_EQ(perf.cruiseReached, perf.cruiseAltitude <= 6000);
+    EXPECT_FALSE(perf.descentStarted);
+    EXPECT_GT(prediction[PerfPrediction::TodDistance], position) << "the descent lies ahead";
+    EXPECT_LE(prediction[PerfPrediction::TocDistance], prediction[PerfPrediction::TodDistance]);
+
+    VnavCrew crew(flight, profile.climbFeetPerMinute);
+    std::vector<FixAbeam> abeam(2);
+    const auto& state = flight.simulator().flight.state();
+    const bool flown = flight.flyUntil(
+        1800.0, [] { return activeFlightPlan.activeLeg >= 2; },
+        [&] {
+            crew.fly();
+            for (std::size_t i = 0; i < abeam.size(); ++i) {
+                const Waypoint& fix = activeFlightPlan.legs[i].wpt;
+                const double distance = GcNav::distanceBetween(state.latitude, state.longitude,
+                                                               fix.latitude, fix.longitude);
+                if (distance < abeam[i].distance) {
+                    abeam[i] = {distance, flight.altitudeFeet()};
+                }
+            }
+        });
+    ASSERT_TRUE(flown);
+    const char* names[] = {"P", "Q"};
+    for (std::size_t i = 0; i < abeam.size(); ++i) {
+        std::printf("short route, %s: %s crossed at %.0f ft, predicted %d ft (%+.0f)\n", tables,
+                    names[i], abeam[i].altitude, predicted[i], abeam[i].altitude - predicted[i]);
+        EXPECT_NEAR(abeam[i].altitude, predicted[i], 1000.0) << names[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ShortRouteFlight, testing::Bool());
 
 } // namespace
 } // namespace tavi::test

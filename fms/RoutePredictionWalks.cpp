@@ -403,7 +403,9 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
                                             : angle;
             }
             float a = altitudeAfterDistance(ref, dn, next.pathAngle);
-            if (a >= feet(perfInit.altLim) && allowance > 0.0f) {
+            // The slowing down belongs to the leg whose descent passes the speed-limit altitude:
+            // a leg held below it by an earlier constraint never flies above it.
+            if (std::min(a, t) >= feet(perfInit.altLim) && allowance > 0.0f) {
                 const float slowing = std::min(allowance, dn);
                 allowance -= slowing;
                 walked += slowing;

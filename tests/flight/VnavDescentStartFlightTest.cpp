@@ -25,19 +25,21 @@ constexpr int32_t kDescentCruiseAltitude = 20000;
 // North from ZZAA along 8 degrees east at FL200, then down through three altitudes 9 nm apart
 // to 4000 ft at ID3; past IE1 the route turns back south to ZZAE. The descent is the crew's
 // default one (310 kt, Mach .76, 3 degrees) with the 250-kt limit below 10,000 ft, which keeps
-// 7 nm to slow down from 310 kt.
-constexpr std::array<ConstrainedFix, 8> kNorthDescent{{
-    {{"IC1", 47.25, 8.0}, ""},
-    {{"IC2", 47.5, 8.0}, ""},
-    {{"IC3", 47.75, 8.0}, ""},
-    {{"IC4", 48.0, 8.0}, ""},
+// 7 nm to slow down from 310 kt. The top of descent lies on the 50-nm leg to IX, which passes
+// the speed-limit altitude and ends 4 nm before ID1.
+constexpr std::array<ConstrainedFix, 9> kNorthDescent{{
+    {{"IC1", 47.1, 8.0}, ""},
+    {{"IC2", 47.2, 8.0}, ""},
+    {{"IC3", 47.3, 8.0}, ""},
+    {{"IC4", 47.45, 8.0}, ""},
+    {{"IX", 48.283, 8.0}, ""},
     {{"ID1", 48.35, 8.0}, "8000"},
     {{"ID2", 48.5, 8.0}, "6000"},
     {{"ID3", 48.65, 8.0}, "4000"},
     {{"IE1", 48.8, 8.0}, ""},
 }};
 // The flight ends once ID3 is passed.
-constexpr std::size_t kLastConstrainedLeg = 6;
+constexpr std::size_t kLastConstrainedLeg = 7;
 
 struct DescentStartCase {
     // Knots of wind along the route (positive from behind), at every altitude.
@@ -110,7 +112,8 @@ protected:
             }
         }
         lastDeviation = deviation;
-        if (!figures.pathDown && perf.descentStarted && vnav().requiredVerticalSpeed < 0.0) {
+        // The path goes down where VNAV first commands the VS wheel's first step or more.
+        if (!figures.pathDown && perf.descentStarted && vnav().requiredVerticalSpeed <= -100.0) {
             figures.pathDown = position;
         }
         if (!figures.leftCruise && flight.altitudeFeet() < kDescentCruiseAltitude - 100.0) {

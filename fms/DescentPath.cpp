@@ -31,6 +31,14 @@ bool shareOfPathFlown(const FlightPlanLeg& leg, double latitude, double longitud
     return true;
 }
 
+// The predictions keep the leg's level miles where its descent passes the band in which the
+// speed comes down to the speed limit, and mark there where the slowing down begins.
+bool slowsDownOn(const FlightPlanLeg& leg, float top, float bottom, float slowingAltitude) {
+    const bool marked = std::any_of(leg.markers.begin(), leg.markers.end(),
+                                    [](const PilotPoint& marker) { return marker.ident.empty(); });
+    return marked && !leg.vnav.hasAltitude && bottom <= slowingAltitude && slowingAltitude < top;
+}
+
 } // namespace
 
 double legStartDistance(const FlightPlan& plan, std::size_t index) {
@@ -56,7 +64,7 @@ double routePosition(const FlightPlan& plan, double latitude, double longitude,
 }
 
 void DescentPath::build(const FlightPlan& plan, double topDistance, float topAltitude,
-                        float startAltitude) {
+                        float startAltitude, float slowingAltitude) {
     points.clear();
     const std::size_t count = predictedLegCount(plan);
     double legStart = 0.0;
@@ -77,11 +85,17 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
         }
         const auto end = static_cast<float>(leg.vnav.predictedAltitude);
         if (end < altitude) {
-            const double descending =
-                distanceForAltitudeChange(altitude, end, std::max(leg.vnav.pathAngle, 1.0f));
+            const float angle = std::max(leg.vnav.pathAngle, 1.0f);
+            const double descending = distanceForAltitudeChange(altitude, end, angle);
             // As in the predictions, a level part too short to fly is no level part.
             if (descending + kShortestLevelPart < legEnd - start) {
-                add({legEnd - descending, altitude});
+                if (slowsDownOn(leg, altitude, end, slowingAltitude)) {
+                    const double below = distanceForAltitudeChange(slowingAltitude, end, angle);
+                    add({start + descending - below, slowingAltitude});
+                    add({legEnd - below, slowingAltitude});
+                } else {
+                    add({legEnd - descending, altitude});
+                }
             }
         }
         add({legEnd, end});

@@ -27,7 +27,10 @@ public:
     // From the legs' predicted altitudes and path angles after the top of descent. The active
     // leg starts at startAltitude when that is given (not NaN): the altitude the path had at
     // its start when the aircraft passed it, which the crossing recorded there must not move.
-    void build(const FlightPlan& plan, double topDistance, float topAltitude, float startAltitude);
+    // Where the predictions slow the descent down for the speed limit, its level part lies at
+    // slowingAltitude (NaN without a speed limit).
+    void build(const FlightPlan& plan, double topDistance, float topAltitude, float startAltitude,
+               float slowingAltitude);
     void clear() { points.clear(); }
     bool empty() const { return points.empty(); }
 

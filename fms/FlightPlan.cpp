@@ -247,9 +247,11 @@ int32_t FlightPlan::nextClimbConstraint(std::size_t index) const {
 }
 
 int32_t FlightPlan::previousDescentConstraint(std::size_t index) const {
+    // An at-or-above constraint behind never holds the descent down: the legs after it would
+    // otherwise sink to its altitude where the flight crosses it higher anyway.
     for (std::size_t i = std::min(index, legs.size()); i-- > 1;) {
         const LegConstraints& vnav = legs[i].vnav;
-        if (vnav.hasAltitude &&
+        if (vnav.hasAltitude && vnav.kind != kAltitudeAtOrAbove &&
             (vnav.phase == kPhaseDescent || (vnav.phase == kPhaseNone && i >= activeLeg))) {
             return vnav.altitude;
         }

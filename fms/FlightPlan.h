@@ -64,8 +64,8 @@ public:
     // Feet of the first climb constraint after the leg that caps the climb (at or above lets it
     // go on; a window caps it at its top); kNoAltitudeConstraint when none.
     int32_t nextClimbConstraint(std::size_t index) const;
-    // Feet of the nearest descent constraint before the leg (leg 0 is never looked at);
-    // kNoAltitudeConstraint when none.
+    // Feet of the nearest descent constraint before the leg that caps the altitude after it (leg
+    // 0 is never looked at, nor an at-or-above constraint); kNoAltitudeConstraint when none.
     int32_t previousDescentConstraint(std::size_t index) const;
     // The first constraint VNAV has to meet among the legs that end between the two distances
     // from the start of the plan; false when a leg ends beyond the to distance first.

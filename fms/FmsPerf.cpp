@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kFeetPerNauticalMile = 6079.396484375f;
 constexpr float kMinimumPathAngle = 1.0f;
+// Seconds a climb of 1000 ft takes where nothing is learned yet: 1500 ft a minute.
+constexpr float kUnlearnedClimbSeconds = 40.0f;
 
 // Truncates and rounds to the nearest 1000 ft, a remainder of 500 or more upward.
 float nearestThousand(float altitude) {
@@ -114,6 +116,11 @@ void FmsPerf::climbStep(float weight, float speed, float altitude, float step, f
     const float scale = stepFraction(step) * std::sqrt(weightRatio(weight));
     fuel = interpolators[ClimbFuel].lookup(speed, top) * scale;
     time = interpolators[ClimbTime].lookup(speed, top) * scale;
+    // A climb that took no time would cover no distance: the predictions would put the top of
+    // climb where the climb starts and the aircraft at altitudes it cannot have reached.
+    if (time == 0.0f) {
+        time = kUnlearnedClimbSeconds * stepFraction(step);
+    }
 }
 
 float FmsPerf::cruiseFuelFlow(float weight, float speed, float altitude) const {

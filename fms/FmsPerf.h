@@ -52,7 +52,7 @@ public:
     bool hasLearned() const { return learned; }
 
     // A climb of step feet from altitude: fuel (lb) and time (s), read at the top of the step
-    // rounded to the nearest 1000 ft.
+    // rounded to the nearest 1000 ft; where nothing is learned, no fuel at 1500 ft a minute.
     void climbStep(float weight, float speed, float altitude, float step, float& fuel,
                    float& time) const;
     // Fuel burned in one minute of level flight (lb).

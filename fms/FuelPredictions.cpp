@@ -142,14 +142,6 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     perfInit.initialised = true;
     perfInit.awaitingRoute = false;
     schedules.updateSpeedTargets(plan, inputs.altitude);
-    if (perfInit.optimumRequested) {
-        const int32_t altitude = chooseCruiseAltitude(plan, inputs.preselect);
-        perfInit.cruiseAltitude = altitude;
-        perfInit.initCrzAlt = altitude;
-        perfInit.optimumCruiseAltitude = altitude;
-        perfInit.optimumRequested = false;
-        perfInit.isOptimum = true;
-    }
     const PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
     RoutePredictions::Inputs routeInputs;
     routeInputs.perfInit = &perfInit;
@@ -158,10 +150,27 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.activeLegFlown = inputs.activeLegFlown;
     routeInputs.alternate = inputs.alternate;
     routeInputs.descentSpeeds = schedules.descentModeSpeeds();
+    const RoutePredictions predictions(perf, schedule);
+    if (perfInit.optimumRequested) {
+        // In the air the cruise lies no lower than the aircraft, and it is one the rest of the
+        // route can climb to and come down from: the cheapest trip from the origin over the
+        // whole route could lie above what a short route reaches, and the predictions would
+        // place the aircraft there.
+        const float level = std::round(inputs.altitude / kCruiseStep) * kCruiseStep;
+        const float lowest = inputs.airborne ? std::max(inputs.preselect, level) : inputs.preselect;
+        const int32_t cheapest = chooseCruiseAltitude(plan, lowest);
+        const auto reachable = static_cast<int32_t>(
+            predictions.reachableCruiseAltitude(plan, static_cast<float>(cheapest), routeInputs));
+        const int32_t altitude = std::min(cheapest, reachable);
+        perfInit.cruiseAltitude = altitude;
+        perfInit.initCrzAlt = altitude;
+        perfInit.optimumCruiseAltitude = altitude;
+        perfInit.optimumRequested = false;
+        perfInit.isOptimum = true;
+    }
     // The cruise altitude in use: after a step climb the flight goes on at the new one.
     const auto cruiseAltitude = static_cast<float>(perfInit.cruiseAltitude);
     updateTripWind(perfInit, plan, cruiseAltitude);
-    const RoutePredictions predictions(perf, schedule);
     auto predict = [&] {
         return predictions.predictFlightPlan(plan, cruiseAltitude, routeInputs);
     };

@@ -59,6 +59,19 @@ void take(LegPrediction& part, const LegPrediction& piece, float& weight) {
     weight -= piece.fuel;
 }
 
+// An at-or-above constraint at or below the altitude the flight crosses its fix at holds
+// nothing: the flight meets it on the way.
+bool metOnTheWay(const LegConstraints& vnav, float crossing) {
+    return vnav.hasAltitude && vnav.kind == kAltitudeAtOrAbove && feet(vnav.altitude) <= crossing;
+}
+
+// Where the descent crosses the fix: an at-or-above constraint where the walks predicted it
+// (above it when met on the way), any other fix at its altitude.
+float crossingAltitude(const LegConstraints& vnav) {
+    const bool atOrAbove = vnav.hasAltitude && vnav.kind == kAltitudeAtOrAbove;
+    return feet(atOrAbove ? vnav.predictedAltitude : vnav.altitude);
+}
+
 float clampedPathAngle(float angle) {
     return std::isfinite(angle) ? std::clamp(angle, kShallowestPathAngle, kSteepestPathAngle)
                                 : kShallowestPathAngle;
@@ -338,9 +351,15 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
         LegConstraints& vnav = plan.legs[i].vnav;
         LegConstraints& next = plan.legs[i + 1].vnav;
         float dn = static_cast<float>(plan.legs[i + 1].distance);
-        if (vnav.hasAltitude && i >= plan.activeLeg && vnav.phase != kPhaseClimb) {
+        const bool descentConstraint =
+            vnav.hasAltitude && i >= plan.activeLeg && vnav.phase != kPhaseClimb;
+        const float ref =
+            next.kind == kAltitudeAtOrBelow ? feet(next.predictedAltitude) : crossingAltitude(next);
+        const float pathAbove =
+            std::min(altitudeAfterDistance(ref, std::max(dn - allowance, 0.0f), angle), z);
+        if (descentConstraint && !metOnTheWay(vnav, pathAbove)) {
             const float ai = feet(vnav.altitude);
-            const float an = feet(next.altitude);
+            const float an = crossingAltitude(next);
             vnav.predictedAltitude = vnav.altitude;
             if (ai > an) {
                 float g = clampedPathAngle(next.pathAngleEntered ? next.pathAngle
@@ -383,10 +402,10 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
                                                         feet(next.altitude), kFinalDescentDistance)
                                             : angle;
             }
-            const float ref = next.kind == kAltitudeAtOrBelow ? feet(next.predictedAltitude)
-                                                              : feet(next.altitude);
             float a = altitudeAfterDistance(ref, dn, next.pathAngle);
-            if (a >= feet(perfInit.altLim) && allowance > 0.0f) {
+            // The slowing down belongs to the leg whose descent passes the speed-limit altitude:
+            // a leg held below it by an earlier constraint never flies above it.
+            if (std::min(a, t) >= feet(perfInit.altLim) && allowance > 0.0f) {
                 const float slowing = std::min(allowance, dn);
                 allowance -= slowing;
                 walked += slowing;
@@ -412,6 +431,9 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
                 if (!vnav.hasAltitude) {
                     vnav.altitude = truncatedFeet(h);
                 }
+            }
+            if (descentConstraint) {
+                vnav.predictedAltitude = truncatedFeet(h);
             }
         }
         walked += dn;
@@ -506,8 +528,9 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
     LegConstraints& vnav = plan.legs[index].vnav;
     const float z = cruiseAltitude;
     const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
-    const bool constrains =
-        vnav.hasAltitude && !(vnav.kind == kAltitudeWindow && feet(vnav.altitude2) >= z);
+    const bool metAlready = metOnTheWay(vnav, altitude);
+    const bool constrains = vnav.hasAltitude && !metAlready &&
+                            !(vnav.kind == kAltitudeWindow && feet(vnav.altitude2) >= z);
     float reached = altitude;
     if (constrains) {
         const float c = feet(vnav.altitude);
@@ -541,46 +564,64 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
                 take(part, level(top, weight, index, distance - up.distance), weight);
             }
         }
+    } else if (metAlready) {
+        // The flight crosses the fix above the constraint anyway: the cruise goes on as on a leg
+        // without one, and the constraint stays as the crew entered it.
+        const float held = cruiseFreely(index, altitude, z, distance, routeDistance, weight, part);
+        if (staysInCruise) {
+            vnav.predictedAltitude = truncatedFeet(held);
+        }
+        altitude = feet(vnav.predictedAltitude);
+        return;
     } else {
         vnav.kind = kAltitudeAt;
-        float held = z;
-        if (std::fabs(z - altitude) < 0.5f) {
-            take(part, level(z, weight, index, distance), weight);
-        } else if (z > altitude) {
-            held = std::min(z, feet(plan.nextClimbConstraint(index)));
-            const LegPrediction up = climb(altitude, held, weight, index, routeDistance);
-            if (up.distance < distance) {
-                take(part, up, weight);
-                take(part, level(held, weight, index, distance - up.distance), weight);
-            } else {
-                take(part, climbWithin(altitude, reached, weight, index, distance, routeDistance),
-                     weight);
-                held = reached;
-            }
-        } else {
-            if (!vnav.pathAngleEntered) {
-                vnav.pathAngle = setting.descentAngle;
-            }
-            held = std::min(z, feet(plan.previousDescentConstraint(index)));
-            const float x = distanceForAltitudeChange(altitude, held, vnav.pathAngle);
-            if (distance > x) {
-                // Level first, then down to the lower altitude over the last miles.
-                take(part, level(altitude, weight, index, distance - x), weight);
-                take(part, descent(altitude, held, vnav.pathAngle, weight, index, x, true), weight);
-            } else {
-                take(part,
-                     descentWithin(altitude, reached, vnav.pathAngle, weight, index, distance, toGo,
-                                   true),
-                     weight);
-                held = reached;
-            }
-        }
+        const float held = cruiseFreely(index, altitude, z, distance, routeDistance, weight, part);
         if (staysInCruise) {
             vnav.altitude = truncatedFeet(held);
         }
     }
     vnav.predictedAltitude = vnav.altitude;
     altitude = feet(vnav.altitude);
+}
+
+float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, float z, float distance,
+                                         float routeDistance, float& weight, LegPrediction& part) {
+    LegConstraints& vnav = plan.legs[index].vnav;
+    const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
+    float reached = altitude;
+    float held = z;
+    if (std::fabs(z - altitude) < 0.5f) {
+        take(part, level(z, weight, index, distance), weight);
+    } else if (z > altitude) {
+        held = std::min(z, feet(plan.nextClimbConstraint(index)));
+        const LegPrediction up = climb(altitude, held, weight, index, routeDistance);
+        if (up.distance < distance) {
+            take(part, up, weight);
+            take(part, level(held, weight, index, distance - up.distance), weight);
+        } else {
+            take(part, climbWithin(altitude, reached, weight, index, distance, routeDistance),
+                 weight);
+            held = reached;
+        }
+    } else {
+        if (!vnav.pathAngleEntered) {
+            vnav.pathAngle = setting.descentAngle;
+        }
+        held = std::min(z, feet(plan.previousDescentConstraint(index)));
+        const float x = distanceForAltitudeChange(altitude, held, vnav.pathAngle);
+        if (distance > x) {
+            // Level first, then down to the lower altitude over the last miles.
+            take(part, level(altitude, weight, index, distance - x), weight);
+            take(part, descent(altitude, held, vnav.pathAngle, weight, index, x, true), weight);
+        } else {
+            take(part,
+                 descentWithin(altitude, reached, vnav.pathAngle, weight, index, distance, toGo,
+                               true),
+                 weight);
+            held = reached;
+        }
+    }
+    return held;
 }
 
 void RoutePredictionWalks::predictDescentLegs(float cruiseAltitude, float todDistance,
@@ -614,7 +655,10 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
     const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
     const float a = altitude;
     float reached = a;
-    if (vnav.hasAltitude) {
+    // An at-or-above constraint the descent walk found the path above is crossed on the path.
+    const bool metAlready =
+        metOnTheWay(vnav, feet(vnav.predictedAltitude)) && vnav.predictedAltitude > vnav.altitude;
+    if (vnav.hasAltitude && !metAlready) {
         const float ref =
             feet(vnav.kind == kAltitudeAtOrBelow ? vnav.predictedAltitude : vnav.altitude);
         if (ref < a) {
@@ -679,16 +723,22 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
         }
         return;
     }
-    vnav.kind = kAltitudeAt;
+    if (!metAlready) {
+        vnav.kind = kAltitudeAt;
+    }
+    const float bottom = crossingAltitude(vnav);
     if (!vnav.pathAngleEntered) {
         const bool finalMiles = toGo < kFinalDescentZone && distance <= toGo &&
                                 !plan.descentEndFound && plan.isBeforeRouteEnd();
-        vnav.pathAngle = finalMiles ? pathAngle(feet(vnav.altitude) + kFinalDescentHeight,
-                                                feet(vnav.altitude), kFinalDescentDistance)
-                                    : setting.descentAngle;
+        vnav.pathAngle =
+            finalMiles ? pathAngle(bottom + kFinalDescentHeight, bottom, kFinalDescentDistance)
+                       : setting.descentAngle;
     }
-    const float bottom = feet(vnav.altitude);
     const float x = distanceForAltitudeChange(a, bottom, vnav.pathAngle);
+    if (distance > x && passesSpeedLimitBand(a, bottom)) {
+        predictSlowingDown(index, a, bottom, distance, toGo, legEnd, weight, part);
+        return;
+    }
     if (distance > x) {
         take(part, level(a, weight, index, distance - x), weight);
         if (x + kShortestLevelPart < distance && x > kShortestFinalDescent) {
@@ -698,13 +748,38 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
     const float descending = std::min(distance, x);
     take(part, descentWithin(a, reached, vnav.pathAngle, weight, index, descending, toGo, false),
          weight);
-    vnav.predictedAltitude = vnav.altitude;
+    vnav.predictedAltitude = truncatedFeet(bottom);
     if (passesSpeedLimitBand(a, bottom)) {
         const float band = feet(perfInit.altLim) + kScheduleDescentLimitBand;
         const LegPrediction belowBand =
             descent(band, bottom, vnav.pathAngle, weight, index, descending, false);
         plan.placeMarker(legEnd - belowBand.distance, "");
     }
+}
+
+void RoutePredictionWalks::predictSlowingDown(std::size_t index, float altitude, float bottom,
+                                              float distance, float toGo, float legEnd,
+                                              float& weight, LegPrediction& part) {
+    LegConstraints& vnav = plan.legs[index].vnav;
+    const float angle = vnav.pathAngle;
+    const float band = feet(perfInit.altLim) + kScheduleDescentLimitBand;
+    const float above = distanceForAltitudeChange(altitude, band, angle);
+    const float below = distanceForAltitudeChange(band, bottom, angle);
+    const float slowing = distance - above - below;
+    // The level miles for slowing down lie where the descent reaches the band in which the speed
+    // command drops to the speed limit: flown at the top, they would start the descent miles
+    // after its top and leave the slowing down to a path the aircraft cannot fly at idle.
+    take(part, descent(altitude, band, angle, weight, index, toGo, false), weight);
+    plan.placeMarker(legEnd - below - slowing, "");
+    take(part, level(band, weight, index, slowing), weight);
+    if (slowing > kShortestLevelPart && below > kShortestFinalDescent) {
+        placeTopOfDescent(legEnd - below, band);
+    }
+    float reached = band;
+    take(part,
+         descentWithin(band, reached, angle, weight, index, below, toGo - above - slowing, false),
+         weight);
+    vnav.predictedAltitude = truncatedFeet(bottom);
 }
 
 void RoutePredictionWalks::placeTopOfDescent(float distance, float altitude) {

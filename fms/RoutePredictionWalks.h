@@ -67,11 +67,19 @@ private:
     // distance flown; in cruise every leg starts at the cruise altitude.
     float startOnActiveLeg(std::size_t index, float& distance, float& routeDistance,
                            float& altitude) const;
+    // A cruise leg the constraints leave free: level at the cruise altitude, up to it or down
+    // to the constraint behind; the altitude held at the leg's end.
+    float cruiseFreely(std::size_t index, float altitude, float z, float distance,
+                       float routeDistance, float& weight, LegPrediction& part);
     void predictCruisePiece(std::size_t index, float& altitude, float cruiseAltitude,
                             float distance, float routeDistance, bool staysInCruise, float& weight,
                             LegPrediction& part);
     void predictDescentLeg(std::size_t index, float& altitude, float distance, float routeDistance,
                            float legEnd, float& weight, LegPrediction& part);
+    // A leg without a constraint that keeps level miles and passes the speed-limit band: down to
+    // the band, level there while the speed comes down to the limit, then down to the fix.
+    void predictSlowingDown(std::size_t index, float altitude, float bottom, float distance,
+                            float toGo, float legEnd, float& weight, LegPrediction& part);
     // A "T/D-" point with the altitude the descent starts from.
     void placeTopOfDescent(float distance, float altitude);
     // The descent crosses the band above the speed-limit altitude where it slows down.

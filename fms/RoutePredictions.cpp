@@ -72,6 +72,12 @@ void resetLegPredictions(FlightPlan& plan) {
     }
 }
 
+// A route with both ends, an end found and the active leg not past it.
+bool isPredictable(const FlightPlan& plan) {
+    return plan.hasOriginAndDestination() && plan.routeEndFound &&
+           plan.activeLeg <= plan.routeEndLeg;
+}
+
 // The time and fuel of the legs from the active one on.
 LegPrediction sumFromActiveLeg(const FlightPlan& plan, std::size_t count) {
     LegPrediction sum;
@@ -174,12 +180,36 @@ float RoutePredictions::reserveFuel(const FlightPlan& plan, const Inputs& inputs
     }
 }
 
+RoutePredictionWalks::Setting RoutePredictions::walkSetting(float cruiseAltitude,
+                                                            const Inputs& inputs) {
+    const PerfInit& perfInit = *inputs.perfInit;
+    RoutePredictionWalks::Setting setting;
+    setting.enteredCruiseAltitude = cruiseAltitude;
+    setting.altitude = inputs.altitude;
+    setting.activeLegFlown = inputs.activeLegFlown;
+    setting.descentAngle = static_cast<float>(perfInit.descentAngle());
+    setting.grossWeight = static_cast<float>(perfInit.grossWeight());
+    setting.decelerationAllowance = decelerationAllowance(perfInit, inputs.descentSpeeds);
+    setting.conditions = conditionsFor(perfInit, cruiseAltitude);
+    return setting;
+}
+
+float RoutePredictions::reachableCruiseAltitude(FlightPlan& plan, float cruiseAltitude,
+                                                const Inputs& inputs) const {
+    if (!isPredictable(plan)) {
+        return cruiseAltitude;
+    }
+    resetLegPredictions(plan);
+    RoutePredictionWalks walks(plan, perf, schedule, *inputs.perfInit,
+                               walkSetting(cruiseAltitude, inputs));
+    return fitCruiseAltitude(walks, plan, cruiseAltitude).cruiseAltitude;
+}
+
 PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruiseAltitude,
                                                    const Inputs& inputs) const {
     PerfPrediction result;
     const PerfInit& perfInit = *inputs.perfInit;
-    if (!plan.hasOriginAndDestination() || !plan.routeEndFound ||
-        plan.activeLeg > plan.routeEndLeg) {
+    if (!isPredictable(plan)) {
         return result;
     }
     const float descentAngle = static_cast<float>(perfInit.descentAngle());
@@ -190,15 +220,7 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     PerfConditions conditions = conditionsFor(perfInit, cruiseAltitude);
     const std::size_t count = predictedLegCount(plan);
     resetLegPredictions(plan);
-    RoutePredictionWalks::Setting setting;
-    setting.enteredCruiseAltitude = cruiseAltitude;
-    setting.altitude = inputs.altitude;
-    setting.activeLegFlown = inputs.activeLegFlown;
-    setting.descentAngle = descentAngle;
-    setting.grossWeight = grossWeight;
-    setting.decelerationAllowance = decelerationAllowance(perfInit, inputs.descentSpeeds);
-    setting.conditions = conditions;
-    RoutePredictionWalks walks(plan, perf, schedule, perfInit, setting);
+    RoutePredictionWalks walks(plan, perf, schedule, perfInit, walkSetting(cruiseAltitude, inputs));
     Profile profile = fitCruiseAltitude(walks, plan, cruiseAltitude);
     // A route too short for any climb and descent descends where its climb ends, from the
     // altitude the climb reached.

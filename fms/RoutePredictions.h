@@ -2,6 +2,7 @@
 
 #include "fms/PerfConditions.h"
 #include "fms/PerfPrediction.h"
+#include "fms/RoutePredictionWalks.h"
 #include "fms/SpeedSchedules.h"
 
 #include <cstddef>
@@ -10,7 +11,6 @@ namespace tavi {
 
 class FlightPlan;
 class FmsPerf;
-class RoutePredictionWalks;
 struct PerfInit;
 
 // The performance prediction of a whole route with the learned tables: it fits the cruise
@@ -42,6 +42,12 @@ public:
     PerfPrediction predictFlightPlan(FlightPlan& plan, float cruiseAltitude,
                                      const Inputs& inputs) const;
 
+    // The highest cruise altitude up to the one asked for that the route can climb to from where
+    // the aircraft is and still come down from before its end; the one asked for when the
+    // route cannot be predicted. It rewrites the legs' working values as a prediction does.
+    float reachableCruiseAltitude(FlightPlan& plan, float cruiseAltitude,
+                                  const Inputs& inputs) const;
+
 private:
     struct Profile {
         float cruiseAltitude = 0.0f;
@@ -52,6 +58,7 @@ private:
         float descentAltitude = 0.0f;
     };
 
+    static RoutePredictionWalks::Setting walkSetting(float cruiseAltitude, const Inputs& inputs);
     // The highest altitude up to the one asked for whose climb ends before its descent begins.
     static Profile fitCruiseAltitude(RoutePredictionWalks& walks, const FlightPlan& plan,
                                      float cruiseAltitude);

@@ -351,8 +351,12 @@ void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit) {
                                          : path.altitudeAt(legStartDistance(plan, plan.activeLeg));
     }
     const float top = perfInit.prediction[PerfPrediction::TodAltitude];
+    const float slowing = perfInit.spdLim != 0
+                              ? static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand
+                              : std::numeric_limits<float>::quiet_NaN();
     path.build(plan, perfInit.prediction[PerfPrediction::TodDistance],
-               top > 0.0f ? top : static_cast<float>(perfInit.cruiseAltitude), pathStartAltitude);
+               top > 0.0f ? top : static_cast<float>(perfInit.cruiseAltitude), pathStartAltitude,
+               slowing);
 }
 
 void Vnav::guideOnPath(const PerfInit& perfInit, const VnavInputs& inputs, double position) {

@@ -1,11 +1,9 @@
 #include "avionics/Gps.h"
-#include "cdu/pages/VerticalEntry.h"
 #include "core/Angles.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
-#include "navdata/GcNav.h"
+#include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
-#include "support/LnavRoute.h"
 #include "support/StandInPerformance.h"
 
 #include <algorithm>
@@ -21,7 +19,6 @@
 namespace tavi::test {
 namespace {
 
-constexpr double kPoundsPerKg = 1.0 / 0.45359237;
 constexpr int32_t kCruiseAltitude = 20000;
 constexpr double kStartAltitude = 3000.0;
 constexpr double kStartSpeed = 250.0;
@@ -39,12 +36,6 @@ constexpr double kSpeedBrakeRangeKnots = 7.0;
 constexpr double kDescentLeadSeconds = 8.0;
 constexpr double kFeetPerNm = 6076.12;
 
-struct ConstrainedFix {
-    RouteFix fix;
-    // As the crew types it on ACTIVE FLT PLAN; empty for none.
-    const char* constraint;
-};
-
 // From ZZAA north-east, round to the north and back south-west to ZZAE: a climb to FL200 with
 // an at-or-above altitude and a speed on the first fix, then a descent on the path through a
 // speed and altitude at VA5 to the descent's end at VA6, 6000 ft at 220 kt.
@@ -56,13 +47,6 @@ constexpr std::array<ConstrainedFix, 6> kRoute{{
     {{"VA5", 48.0, 7.6}, "240/10000"},
     {{"VA6", 47.85, 7.8}, "220/6000"},
 }};
-
-struct FixPassage {
-    // Nautical miles from the fix.
-    double distance = 1.0e9;
-    double altitude = 0.0;
-    double speed = 0.0;
-};
 
 // The moment the flight reached a point: simulator seconds, pounds on board, nm along the route.
 struct Moment {
@@ -92,81 +76,19 @@ protected:
     const FlightPlan& plan() const { return activeFlightPlan; }
 
     void SetUp() override {
-        FmsPerf tables;
-        StandInPerformance::measure(flight.simulator(), tables, profile);
-        tables.setPath(flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf");
-        ASSERT_TRUE(tables.save());
-        flight.startInFlight(47.0, 8.0, kStartAltitude, 43.0, kStartSpeed);
-        fms().position.initialised = true;
-        ASSERT_TRUE(loadRoute());
-        enterConstraints();
-        flight.pressAutopilotEngage();
-        flight.pressKey(FlightScenario::kAltitudeHoldKey);
-        flight.fd().selectNavigationSource(1, true);
-        flight.fly(1.0);
-        flight.pressKey(LnavRoute::kNavModeKey);
-        flight.fly(5.0, [this] { flight.holdSpeed(kStartSpeed); });
-        ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+        ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kStartAltitude, 43.0, kStartSpeed));
         confirmPerformance();
         ASSERT_TRUE(plan().descentEndFound);
         ASSERT_EQ(plan().descentEndLeg, kRoute.size()) << "the descent ends at ZZAE's elevation";
         activeLeg = plan().activeLeg;
     }
 
-    bool loadRoute() {
-        std::vector<Waypoint> origin;
-        std::vector<Waypoint> destination;
-        fms().navDatabase().searchAirports("ZZAA", origin);
-        fms().navDatabase().searchAirports("ZZAE", destination);
-        if (origin.empty() || destination.empty()) {
-            return false;
-        }
-        std::vector<RouteFix> fixes;
-        for (const ConstrainedFix& fix : kRoute) {
-            fixes.push_back(fix.fix);
-        }
-        return loadActiveRoute(fms().planContext(), origin.front(), destination.front(), fixes);
-    }
-    // The leg's line on ACTIVE FLT PLAN: the fixes, then the destination.
-    VerticalEntryLeg entryLine(std::size_t leg) {
-        VerticalEntryLeg where;
-        where.line = static_cast<int32_t>(leg) + 1;
-        where.legCount = static_cast<int32_t>(kRoute.size()) + 1;
-        where.defaultAngle = fms().perfInit.descentAngle();
-        return where;
-    }
-    // The constraint as the crew typed it on the leg.
-    LegConstraints typedConstraint(std::size_t leg) {
-        LegConstraints constraint;
-        applyVerticalEntry(kRoute[leg].constraint, constraint, entryLine(leg));
-        return constraint;
-    }
-    void enterConstraints() {
-        FlightPlan& route = activeFlightPlan;
-        ASSERT_EQ(route.legCount(), kRoute.size() + 1);
-        for (std::size_t i = 0; i < kRoute.size(); ++i) {
-            if (*kRoute[i].constraint != '\0') {
-                ASSERT_TRUE(
-                    applyVerticalEntry(kRoute[i].constraint, route.legs[i].vnav, entryLine(i)))
-                    << kRoute[i].constraint;
-            }
-        }
-        route.updateConstraints(fms().planContext());
-        route.recalculate(fms().planContext());
-    }
     // PERFORMANCE INIT as the crew completes it, with the stand-in's weight and fuel, then
     // CONFIRM INIT.
     void confirmPerformance() {
+        const char* refusal = route.enterWeightsAndCruise(kCruiseAltitude);
+        ASSERT_EQ(refusal, nullptr) << refusal;
         PerfInit& perf = fms().perfInit;
-        const double fuel = std::round(fuelOnBoard());
-        const double weight = flight.simulator().flight.mass() * kPoundsPerKg;
-        for (const char* refusal :
-             {perf.enterWeight(PerfInit::Weight::Bow, std::round(weight - fuel)),
-              perf.enterPassengers(0, 0.0), perf.enterWeight(PerfInit::Weight::Cargo, 0.0),
-              perf.enterWeight(PerfInit::Weight::Fuel, fuel),
-              perf.enterInitialCruiseAltitude(kCruiseAltitude, flight.fd().altitudePreselect())}) {
-            ASSERT_EQ(refusal, nullptr) << refusal;
-        }
         // DESCENT MODES: a manual descent at the cruise's 240 kt on the 3-degree path, as typed
         // "240/.70/3.0"; the constraints then ask only for the approach's slowing down.
         perf.manualDescentIas = kDescentSpeed;
@@ -177,9 +99,8 @@ protected:
         ASSERT_TRUE(perf.initialised);
     }
 
-    double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
     Moment now() {
-        return {flight.simulator().simulatorSeconds(), fuelOnBoard(),
+        return {flight.simulator().simulatorSeconds(), route.fuelOnBoard(),
                 plan().distanceFlown + fms().lnavState()->legAlongTrack};
     }
 
@@ -254,7 +175,7 @@ protected:
     // it, the top of descent and the end of the descent.
     void record() {
         const PerfInit& perf = fms().perfInit;
-        noteNearestToFixes();
+        route.noteNearestToFixes();
         const bool sequenced = plan().activeLeg != activeLeg;
         noteDeviation(sequenced);
         if (sequenced) {
@@ -291,18 +212,6 @@ protected:
         }
         lastDeviation = deviation;
     }
-    // A fly-by fix is passed abeam, inside the turn: each fix is judged where the aircraft came
-    // nearest to it.
-    void noteNearestToFixes() {
-        const auto& state = flight.simulator().flight.state();
-        for (std::size_t i = 0; i < kRoute.size(); ++i) {
-            const double distance = GcNav::distanceBetween(
-                state.latitude, state.longitude, kRoute[i].fix.latitude, kRoute[i].fix.longitude);
-            if (distance < passages[i].distance) {
-                passages[i] = {distance, flight.altitudeFeet(), flight.indicatedKnots()};
-            }
-        }
-    }
     Prediction predictedToDescentEnd() {
         Prediction prediction;
         prediction.at = now();
@@ -321,12 +230,12 @@ protected:
 
     FlightScenario flight;
     StandInProfile profile;
+    ConstrainedRoute route{flight, kRoute};
     int32_t lastDeviation = 0;
     DeviationAt largestDeviation;
     DeviationAt largestStep;
     double speedBrakes = 0.0;
     std::size_t activeLeg = 0;
-    std::array<FixPassage, kRoute.size()> passages{};
     std::optional<Moment> topOfClimb;
     uint32_t predictionTimeAtClimbTop = 0;
     std::optional<Prediction> atClimbTop;
@@ -350,11 +259,11 @@ TEST_F(VnavFlight, ClimbCruiseAndDescentMeetTheConstraintsAndThePredictions) {
     ASSERT_TRUE(topOfClimb && atClimbTop && descentStarted && descentBegun);
 
     for (std::size_t i = 0; i < kRoute.size(); ++i) {
-        const FixPassage& passage = passages[i];
+        const FixPassage& passage = route.passage(i);
         const char* fix = kRoute[i].fix.ident;
         std::printf("VNAV flight: %s passed %.2f nm off at %.0f ft, %.0f kt\n", fix,
                     passage.distance, passage.altitude, passage.speed);
-        const LegConstraints c = typedConstraint(i);
+        const LegConstraints c = route.typedConstraint(i);
         if (c.hasAltitude && c.kind == kAltitudeAtOrAbove) {
             EXPECT_GE(passage.altitude, c.altitude - 100.0) << fix;
         } else if (c.hasAltitude) {

@@ -282,6 +282,9 @@ TEST(FlightPlanTest, ClimbAndDescentConstraintQueries) {
     EXPECT_EQ(plan.previousDescentConstraint(9), 8000) << "phase 0 at or after the active leg";
     plan.activeLeg = 4;
     EXPECT_EQ(plan.previousDescentConstraint(9), 5000);
+    giveAltitude(plan.legs[2], 4000, kPhaseDescent, kAltitudeAtOrAbove);
+    EXPECT_EQ(plan.previousDescentConstraint(9), 5000)
+        << "an at-or-above constraint never holds the descent down";
 }
 
 TEST(FlightPlanTest, ConstraintInRangeFindsTheNextOneToMeet) {

@@ -363,11 +363,13 @@ TEST_F(SegmentPredictionTest, ClimbStopsAtTheCruiseAltitude) {
     EXPECT_EQ(result.distance, 0.0f);
 }
 
-TEST_F(SegmentPredictionTest, WithoutLearnedCellsAClimbTakesNoTime) {
+// Nothing learned burns no fuel, but the climb still takes its time and its miles, at 1500 ft a
+// minute: 8000 ft in 320 s.
+TEST_F(SegmentPredictionTest, WithoutLearnedCellsAClimbBurnsNothingButTakesItsMiles) {
     perf.predictClimb(result, 1000.0f, 9000.0f, kWeight, 0.0f, 0.0f, 0.0f, conditions, schedule);
-    EXPECT_EQ(result.time, 0.0f);
+    EXPECT_FLOAT_EQ(result.time, 320.0f);
     EXPECT_EQ(result.fuel, 0.0f);
-    EXPECT_EQ(result.distance, 0.0f);
+    EXPECT_GT(result.distance, 320.0f / 3600.0f * 200.0f);
 }
 
 TEST_F(SegmentPredictionTest, ClimbWithinADistanceTakesThePartOfTheStepThatFits) {

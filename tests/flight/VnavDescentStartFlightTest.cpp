@@ -1,0 +1,207 @@
+#include "fms/DescentPath.h"
+#include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+#include "support/ConstrainedRoute.h"
+#include "support/FlightScenario.h"
+#include "support/SweepDraws.h"
+#include "support/VnavCrew.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+constexpr int32_t kDescentCruiseAltitude = 20000;
+
+// North from ZZAA along 8 degrees east at FL200, then down through three altitudes 9 nm apart
+// to 4000 ft at ID3; past IE1 the route turns back south to ZZAE. The descent is the crew's
+// default one (310 kt, Mach .76, 3 degrees) with the 250-kt limit below 10,000 ft, which keeps
+// 7 nm to slow down from 310 kt. The top of descent lies on the 50-nm leg to IX, which passes
+// the speed-limit altitude and ends 4 nm before ID1.
+constexpr std::array<ConstrainedFix, 9> kNorthDescent{{
+    {{"IC1", 47.1, 8.0}, ""},
+    {{"IC2", 47.2, 8.0}, ""},
+    {{"IC3", 47.3, 8.0}, ""},
+    {{"IC4", 47.45, 8.0}, ""},
+    {{"IX", 48.283, 8.0}, ""},
+    {{"ID1", 48.35, 8.0}, "8000"},
+    {{"ID2", 48.5, 8.0}, "6000"},
+    {{"ID3", 48.65, 8.0}, "4000"},
+    {{"IE1", 48.8, 8.0}, ""},
+}};
+// The flight ends once ID3 is passed.
+constexpr std::size_t kLastConstrainedLeg = 7;
+
+struct DescentStartCase {
+    // Knots of wind along the route (positive from behind), at every altitude.
+    double tailWind;
+    double cruiseSpeed;
+};
+
+// Route positions (nm from ZZAA, as the predictions count them) and deviations of one descent.
+struct DescentFigures {
+    double predictedTod = 0.0;
+    std::optional<double> pathDown;
+    std::optional<double> descentStarted;
+    std::optional<double> leftCruise;
+    int32_t largestSequencingStep = 0;
+    int32_t largestFrameStep = 0;
+    double largestOverspeed = 0.0;
+};
+
+// The crew of support/VnavCrew.h, doing only what VNAV shows, descends from FL200 in a wind
+// it entered on PERF INIT; LNAV flies the route.
+class VnavDescentStart : public testing::Test,
+                         public testing::WithParamInterface<DescentStartCase> {
+protected:
+    ~VnavDescentStart() override { resetGlobalFlightPlans(); }
+
+    Fms& fms() { return *flight.aircraft().fms(); }
+    const VnavState& vnav() { return fms().vnav().state; }
+    const FlightPlan& plan() const { return activeFlightPlan; }
+
+    void start(const DescentStartCase& c) {
+        flight.simulator().atmosphere.setWind(windFrom(c), std::fabs(c.tailWind));
+        ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kDescentCruiseAltitude, 0.0, c.cruiseSpeed));
+        // PERFORMANCE INIT with FL200 and the wind at every altitude, then CONFIRM INIT.
+        const char* refusal = route.enterWeightsAndCruise(kDescentCruiseAltitude);
+        ASSERT_EQ(refusal, nullptr) << refusal;
+        PerfInit& perf = fms().perfInit;
+        perf.crzWindDir = static_cast<int32_t>(windFrom(c));
+        perf.crzWindStrength = static_cast<int32_t>(std::lround(std::fabs(c.tailWind)));
+        fms().updateFuelPredictions();
+        ASSERT_TRUE(perf.initialised);
+        ASSERT_TRUE(plan().descentEndFound);
+        activeLeg = plan().activeLeg;
+    }
+    static double windFrom(const DescentStartCase& c) { return c.tailWind >= 0.0 ? 180.0 : 0.0; }
+
+    double routeDistance() {
+        return routePosition(plan(), fms().position.latitude, fms().position.longitude,
+                             fms().lnavState()->legAlongTrack);
+    }
+
+    // Once a frame from CONFIRM INIT to ID3: where the top of descent is predicted, where VNAV
+    // starts the descent and its path first goes down, and how the deviation moves from frame
+    // to frame and where LNAV moves to the next leg.
+    void record() {
+        const PerfInit& perf = fms().perfInit;
+        const double position = routeDistance();
+        route.noteNearestToFixes();
+        const bool sequenced = plan().activeLeg != activeLeg;
+        activeLeg = plan().activeLeg;
+        const int32_t deviation = vnav().verticalDeviation;
+        if (!perf.descentStarted) {
+            figures.predictedTod = perf.prediction[PerfPrediction::TodDistance];
+        } else if (!figures.descentStarted) {
+            figures.descentStarted = position;
+        } else {
+            const int32_t step = std::abs(deviation - lastDeviation);
+            figures.largestFrameStep = std::max(figures.largestFrameStep, step);
+            if (sequenced) {
+                figures.largestSequencingStep = std::max(figures.largestSequencingStep, step);
+            }
+        }
+        lastDeviation = deviation;
+        // The path goes down where VNAV first commands the VS wheel's first step or more.
+        if (!figures.pathDown && perf.descentStarted && vnav().requiredVerticalSpeed <= -100.0) {
+            figures.pathDown = position;
+        }
+        if (!figures.leftCruise && flight.altitudeFeet() < kDescentCruiseAltitude - 100.0) {
+            figures.leftCruise = position;
+        }
+        if (figures.leftCruise) {
+            figures.largestOverspeed = std::max(figures.largestOverspeed,
+                                                flight.indicatedKnots() - vnav().speedCommandIas);
+        }
+    }
+
+    void flyTheDescent(const std::string& name) {
+        const bool flown = flight.flyUntil(
+            2400.0, [this] { return plan().activeLeg > kLastConstrainedLeg; },
+            [this] {
+                crew.fly();
+                record();
+            });
+        ASSERT_TRUE(flown) << name << ": stopped at " << routeDistance() << " nm, "
+                           << flight.altitudeFeet() << " ft";
+        ASSERT_TRUE(figures.pathDown && figures.descentStarted && figures.leftCruise) << name;
+        std::printf("VNAV descent, %s: top of descent predicted at %.2f nm; VNAV started the "
+                    "descent at %.2f nm (%+.2f), its path down at %.2f nm (%+.2f); FL200 left at "
+                    "%.2f nm\n",
+                    name.c_str(), figures.predictedTod, *figures.descentStarted,
+                    *figures.descentStarted - figures.predictedTod, *figures.pathDown,
+                    *figures.pathDown - figures.predictedTod, *figures.leftCruise);
+        std::string crossings;
+        for (std::size_t i = 0; i < kNorthDescent.size(); ++i) {
+            const LegConstraints c = route.typedConstraint(i);
+            if (c.hasAltitude) {
+                crossings += std::string(" ") + kNorthDescent[i].fix.ident + " " +
+                             std::to_string(std::lround(route.passage(i).altitude - c.altitude)) +
+                             " ft;";
+            }
+        }
+        std::printf("VNAV descent, %s: deviation steps up to %d ft a frame, %d ft at a "
+                    "sequencing; at idle without speed brakes the constraints are crossed%s up to "
+                    "%.0f kt over VNAV's speed\n",
+                    name.c_str(), figures.largestFrameStep, figures.largestSequencingStep,
+                    crossings.c_str(), figures.largestOverspeed);
+        EXPECT_NEAR(*figures.descentStarted, figures.predictedTod, 0.5) << name;
+        EXPECT_NEAR(*figures.pathDown, figures.predictedTod, 0.5) << name;
+        EXPECT_LE(figures.largestSequencingStep, 60) << name;
+    }
+
+    FlightScenario flight;
+    StandInProfile profile;
+    ConstrainedRoute route{flight, kNorthDescent};
+    VnavCrew crew{flight, profile.climbFeetPerMinute};
+    DescentFigures figures;
+    std::size_t activeLeg = 0;
+    int32_t lastDeviation = 0;
+};
+
+std::string descentCaseName(const DescentStartCase& c) {
+    return std::to_string(std::lround(c.tailWind)) + " kt tail wind, cruise at " +
+           std::to_string(std::lround(c.cruiseSpeed)) + " kt";
+}
+
+// VNAV's descent starts where the predictions and PROGRESS put the top of descent, in still
+// air and in 40 kt of wind from behind or ahead, and its deviation runs on without a jump
+// where LNAV moves to the next leg.
+TEST_P(VnavDescentStart, TheDescentStartsAtThePredictedTopAndItsDeviationRunsOn) {
+    ASSERT_NO_FATAL_FAILURE(start(GetParam()));
+    flyTheDescent(descentCaseName(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Winds, VnavDescentStart,
+                         testing::Values(DescentStartCase{0.0, 280.0},
+                                         DescentStartCase{40.0, 280.0},
+                                         DescentStartCase{-40.0, 280.0}));
+
+// Seeded draws of the wind along the route and the cruise speed.
+std::vector<DescentStartCase> descentStartDraws() {
+    std::mt19937 random(4711);
+    std::uniform_real_distribution<double> wind(-40.0, 40.0);
+    std::uniform_real_distribution<double> speed(250.0, 300.0);
+    std::vector<DescentStartCase> cases;
+    for (int draw = sweepDraws(2, 12); draw > 0; --draw) {
+        const double tailWind = std::round(wind(random));
+        cases.push_back({tailWind, std::round(speed(random))});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SweepOfWindsAndSpeeds, VnavDescentStart,
+                         testing::ValuesIn(descentStartDraws()));
+
+} // namespace
+} // namespace tavi::test

@@ -1,0 +1,212 @@
+#include "cdu/CduKeyCodes.h"
+#include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "support/CduFlight.h"
+#include "support/FlightScenario.h"
+#include "support/NavFixtureFiles.h"
+#include "support/PredictionRoute.h"
+#include "support/StandInPerformance.h"
+#include "support/VnavCrew.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+using namespace cdu_key;
+
+// East of ZZAA and back north-west to ZZAE: EA1 and EA2 30 and 60 nm east, EA3 18 nm north of
+// EA2, EA4 35 nm on towards ZZAE, which lies 36 nm further west.
+constexpr const char* kEastLoop =
+    "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
+    "(80, 'EA1', 47.0, 8.733, 0, NULL), (81, 'EA2', 47.0, 9.467, 0, NULL), "
+    "(82, 'EA3', 47.3, 9.467, 0, NULL), (83, 'EA4', 47.667, 8.9, 0, NULL);";
+
+// The module on the stand-in with the crew at the CDU.
+class PredictedProfileFlight : public CduFlight {
+protected:
+    PredictedProfileFlight() {
+        platform::db::createDatabase(flight.module.folder.path() / "Orvane/Nd/nd.sqlite",
+                                     navSchema() + navRegion() + kEastLoop);
+    }
+    // Performance tables measured on the stand-in's flight model, before the module starts.
+    void measurePerformance() {
+        FmsPerf tables;
+        StandInPerformance::measure(flight.simulator(), tables, profile);
+        tables.setPath(flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf");
+        ASSERT_TRUE(tables.save());
+    }
+    // The fixes typed on ACTIVE FLT PLAN between the route's ends, each before the destination.
+    void enterRoute(const std::string& origin, const std::string& destination,
+                    const std::vector<std::string>& fixes) {
+        enterRouteEnds(origin, destination);
+        typeThenPress(fixes.front(), kL2);
+        typeThenPress(destination, kL3);
+        for (std::size_t i = fixes.size(); i-- > 1;) {
+            typeThenPress(fixes[i], kL3);
+        }
+        std::vector<std::string> idents = fixes;
+        idents.push_back(destination);
+        ASSERT_EQ(legIdents(), idents);
+    }
+    const FlightPlanLeg& leg(const std::string& ident) {
+        for (const FlightPlanLeg& each : activeFlightPlan.legs) {
+            if (each.wpt.ident == ident) {
+                return each;
+            }
+        }
+        throw std::runtime_error(ident + " not in the plan");
+    }
+    void settle() {
+        for (int frame = 0; frame < 36; ++frame) {
+            flight.simulator().step();
+        }
+    }
+
+    StandInProfile profile;
+};
+
+// What the predictions give for a route: the crossing altitude at each fix, the trip fuel and
+// where the climb and the descent end and begin.
+struct PredictedRoute {
+    std::vector<int32_t> altitudes;
+    float fuelRequired = 0.0f;
+    float topOfClimb = 0.0f;
+    float topOfDescent = 0.0f;
+};
+
+struct MetAnywayCase {
+    const char* fix;
+    const char* where;
+};
+
+class ConstraintMetAnyway : public PredictedProfileFlight,
+                            public testing::WithParamInterface<MetAnywayCase> {
+protected:
+    PredictedRoute predicted() {
+        settle();
+        PredictedRoute route;
+        for (const FlightPlanLeg& each : activeFlightPlan.legs) {
+            route.altitudes.push_back(each.vnav.predictedAltitude);
+        }
+        const PerfPrediction& prediction = fms().perfInit.prediction;
+        route.fuelRequired = prediction[PerfPrediction::FuelRequired];
+        route.topOfClimb = prediction[PerfPrediction::TocDistance];
+        route.topOfDescent = prediction[PerfPrediction::TodDistance];
+        return route;
+    }
+};
+
+// An AT OR ABOVE constraint below the altitude the flight crosses its fix at anyway, typed on
+// ACTIVE FLT PLAN after CONFIRM INIT, changes nothing of the prediction: on the climb, in the
+// cruise and on the descent path.
+TEST_P(ConstraintMetAnyway, AnAtOrAboveConstraintMetAnywayChangesNothing) {
+    const MetAnywayCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(measurePerformance());
+    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
+    openCdu();
+    enterRoute("ZZAA", "ZZAE", {"EA1", "EA2", "EA3", "EA4"});
+    confirmPerformance(20000);
+    const PredictedRoute before = predicted();
+    const std::size_t index = static_cast<std::size_t>(&leg(c.fix) - activeFlightPlan.legs.data());
+    enterOnLine(std::string(c.fix) + " ", kR1, "8000A");
+    ASSERT_TRUE(leg(c.fix).vnav.hasAltitude) << row(7);
+    const PredictedRoute after = predicted();
+    std::printf("AT OR ABOVE 8000 at %s (%s): crossed at %d ft (%d without it); fuel required "
+                "%.0f lb (%.0f); top of climb %.1f nm (%.1f), of descent %.1f nm (%.1f)\n",
+                c.fix, c.where, after.altitudes[index], before.altitudes[index], after.fuelRequired,
+                before.fuelRequired, after.topOfClimb, before.topOfClimb, after.topOfDescent,
+                before.topOfDescent);
+    EXPECT_GT(before.altitudes[index], 8000) << "the flight crosses the fix above 8000 ft anyway";
+    EXPECT_EQ(after.altitudes, before.altitudes);
+    // The engines burn a few pounds on the runway between the two predictions.
+    EXPECT_NEAR(after.fuelRequired, before.fuelRequired, 5.0f);
+    EXPECT_NEAR(after.topOfClimb, before.topOfClimb, 0.05f);
+    EXPECT_NEAR(after.topOfDescent, before.topOfDescent, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixes, ConstraintMetAnyway,
+                         testing::Values(MetAnywayCase{"EA2", "climb, 60 nm out"},
+                                         MetAnywayCase{"EA3", "cruise"},
+                                         MetAnywayCase{"EA4", "descent path"}));
+
+// The flight's nearest passage of each fix.
+struct FixAbeam {
+    double distance = 1.0e9;
+    double altitude = 0.0;
+};
+
+class ShortRouteFlight : public PredictedProfileFlight, public testing::WithParamInterface<bool> {};
+
+// CONFIRM INIT at 6000 ft on the leg from ZZAA to P, 57 nm from ZZAD over P and Q, with the
+// cruise altitude left OPTIMUM, with tables measured on the stand-in and with nothing learned:
+// the cruise altitude chosen is one the route can climb to and come down from, the phase flags
+// follow the aircraft, and the crew following VNAV crosses every fix at the altitude predicted
+// at CONFIRM INIT.
+TEST_P(ShortRouteFlight, ConfirmedInFlightItIsPredictedWhereTheAircraftCanBe) {
+    const char* tables = GetParam() ? "measured tables" : "nothing learned";
+    if (GetParam()) {
+        ASSERT_NO_FATAL_FAILURE(measurePerformance());
+    }
+    flight.startInFlight(47.25, 8.25, 6000.0, 34.0, 220.0);
+    openCdu();
+    enterRoute("ZZAA", "ZZAD", {"P", "Q"});
+    engageLnav();
+    flight.fly(10.0, [this] { flight.holdSpeed(220.0); });
+    ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    confirmPerformance(0);
+    settle();
+    const PerfInit& perf = fms().perfInit;
+    const PerfPrediction& prediction = perf.prediction;
+    const double position = activeFlightPlan.distanceFlown + fms().lnavState()->legAlongTrack;
+    std::vector<int32_t> predicted;
+    for (const FlightPlanLeg& each : activeFlightPlan.legs) {
+        predicted.push_back(each.vnav.predictedAltitude);
+    }
+    std::printf("short route, %s: CONFIRM INIT at %.1f nm of %.1f, 6000 ft: cruise FL%03d, top "
+                "of climb at %.1f nm, top of descent at %.1f nm; P, Q predicted at %d and %d ft\n",
+                tables, position, activeFlightPlan.totalDistance, perf.cruiseAltitude / 100,
+                prediction[PerfPrediction::TocDistance], prediction[PerfPrediction::TodDistance],
+                predicted[0], predicted[1]);
+    EXPECT_GE(perf.cruiseAltitude, 6000) << "never below the aircraft";
+    EXPECT_EQ(perf.cruiseReached, perf.cruiseAltitude <= 6000);
+    EXPECT_FALSE(perf.descentStarted);
+    EXPECT_GT(prediction[PerfPrediction::TodDistance], position) << "the descent lies ahead";
+    EXPECT_LE(prediction[PerfPrediction::TocDistance], prediction[PerfPrediction::TodDistance]);
+
+    VnavCrew crew(flight, profile.climbFeetPerMinute);
+    std::vector<FixAbeam> abeam(2);
+    const auto& state = flight.simulator().flight.state();
+    const bool flown = flight.flyUntil(
+        1800.0, [] { return activeFlightPlan.activeLeg >= 2; },
+        [&] {
+            crew.fly();
+            for (std::size_t i = 0; i < abeam.size(); ++i) {
+                const Waypoint& fix = activeFlightPlan.legs[i].wpt;
+                const double distance = GcNav::distanceBetween(state.latitude, state.longitude,
+                                                               fix.latitude, fix.longitude);
+                if (distance < abeam[i].distance) {
+                    abeam[i] = {distance, flight.altitudeFeet()};
+                }
+            }
+        });
+    ASSERT_TRUE(flown);
+    const char* names[] = {"P", "Q"};
+    for (std::size_t i = 0; i < abeam.size(); ++i) {
+        std::printf("short route, %s: %s crossed at %.0f ft, predicted %d ft (%+.0f)\n", tables,
+                    names[i], abeam[i].altitude, predicted[i], abeam[i].altitude - predicted[i]);
+        EXPECT_NEAR(abeam[i].altitude, predicted[i], 1000.0) << names[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ShortRouteFlight, testing::Bool());
+
+} // namespace
+} // namespace tavi::test

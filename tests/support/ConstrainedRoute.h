@@ -1,0 +1,146 @@
+// A route of the test region from ZZAA to ZZAE whose fixes carry vertical constraints, and
+// where a flight passed each fix.
+#pragma once
+
+#include "cdu/pages/VerticalEntry.h"
+#include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "support/FlightScenario.h"
+#include "support/LnavRoute.h"
+#include "support/StandInPerformance.h"
+
+#include <cmath>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+
+struct ConstrainedFix {
+    RouteFix fix;
+    // As the crew types it on ACTIVE FLT PLAN; empty for none.
+    const char* constraint;
+};
+
+struct FixPassage {
+    // Nautical miles from the fix.
+    double distance = 1.0e9;
+    double altitude = 0.0;
+    double speed = 0.0;
+};
+
+class ConstrainedRoute {
+public:
+    ConstrainedRoute(FlightScenario& flight, std::span<const ConstrainedFix> fixes)
+        : flight(flight), fixes(fixes), passages(fixes.size()) {}
+
+    // The fixes between ZZAA and ZZAE through the FMS's plan editing, then each constraint as
+    // ACTIVE FLT PLAN takes it on the fix's line; false when an edit was refused.
+    bool load() {
+        Fms& fms = *flight.aircraft().fms();
+        std::vector<Waypoint> origin;
+        std::vector<Waypoint> destination;
+        fms.navDatabase().searchAirports("ZZAA", origin);
+        fms.navDatabase().searchAirports("ZZAE", destination);
+        std::vector<RouteFix> route;
+        for (const ConstrainedFix& fix : fixes) {
+            route.push_back(fix.fix);
+        }
+        if (origin.empty() || destination.empty() ||
+            !loadActiveRoute(fms.planContext(), origin.front(), destination.front(), route) ||
+            activeFlightPlan.legCount() != fixes.size() + 1) {
+            return false;
+        }
+        for (std::size_t i = 0; i < fixes.size(); ++i) {
+            if (*fixes[i].constraint != '\0' &&
+                !applyVerticalEntry(fixes[i].constraint, activeFlightPlan.legs[i].vnav,
+                                    entryLine(i))) {
+                return false;
+            }
+        }
+        activeFlightPlan.updateConstraints(fms.planContext());
+        activeFlightPlan.recalculate(fms.planContext());
+        return true;
+    }
+    // Performance tables measured on the stand-in, then the aircraft in level flight at the
+    // start with the route loaded, the autopilot in ALT and LNAV flying the route at the speed;
+    // false when a step failed.
+    bool flyOnto(const StandInProfile& profile, double latitude, double longitude, double altitude,
+                 double heading, double speed) {
+        FmsPerf tables;
+        StandInPerformance::measure(flight.simulator(), tables, profile);
+        tables.setPath(flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf");
+        if (!tables.save()) {
+            return false;
+        }
+        flight.startInFlight(latitude, longitude, altitude, heading, speed);
+        flight.aircraft().fms()->position.initialised = true;
+        if (!load()) {
+            return false;
+        }
+        flight.pressAutopilotEngage();
+        flight.pressKey(FlightScenario::kAltitudeHoldKey);
+        flight.fd().selectNavigationSource(1, true);
+        flight.fly(1.0);
+        flight.pressKey(LnavRoute::kNavModeKey);
+        flight.fly(5.0, [this, speed] { flight.holdSpeed(speed); });
+        return flight.fd().lateralMode() == FdLateralMode::Lnav;
+    }
+    // PERFORMANCE INIT's weights as the crew completes them with the stand-in's weight and fuel,
+    // and the cruise altitude: the first refusal, or nullptr when all are taken.
+    const char* enterWeightsAndCruise(int32_t cruiseAltitude) {
+        PerfInit& perf = flight.aircraft().fms()->perfInit;
+        const double fuel = std::round(fuelOnBoard());
+        const double weight = flight.simulator().flight.mass() * kPoundsPerKg;
+        for (const char* refusal :
+             {perf.enterWeight(PerfInit::Weight::Bow, std::round(weight - fuel)),
+              perf.enterPassengers(0, 0.0), perf.enterWeight(PerfInit::Weight::Cargo, 0.0),
+              perf.enterWeight(PerfInit::Weight::Fuel, fuel),
+              perf.enterInitialCruiseAltitude(cruiseAltitude, flight.fd().altitudePreselect())}) {
+            if (refusal != nullptr) {
+                return refusal;
+            }
+        }
+        return nullptr;
+    }
+    double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
+    // The constraint as the crew typed it on the fix's leg.
+    LegConstraints typedConstraint(std::size_t leg) const {
+        LegConstraints constraint;
+        applyVerticalEntry(fixes[leg].constraint, constraint, entryLine(leg));
+        return constraint;
+    }
+    // Once a frame: a fly-by fix is passed abeam, inside the turn, so each fix is judged where
+    // the aircraft came nearest to it.
+    void noteNearestToFixes() {
+        const auto& state = flight.simulator().flight.state();
+        for (std::size_t i = 0; i < fixes.size(); ++i) {
+            const double distance = GcNav::distanceBetween(
+                state.latitude, state.longitude, fixes[i].fix.latitude, fixes[i].fix.longitude);
+            if (distance < passages[i].distance) {
+                passages[i] = {distance, flight.altitudeFeet(), flight.indicatedKnots()};
+            }
+        }
+    }
+    const FixPassage& passage(std::size_t leg) const { return passages[leg]; }
+
+private:
+    static constexpr double kPoundsPerKg = 1.0 / 0.45359237;
+
+    // The leg's line on ACTIVE FLT PLAN: the fixes, then the destination.
+    VerticalEntryLeg entryLine(std::size_t leg) const {
+        VerticalEntryLeg where;
+        where.line = static_cast<int32_t>(leg) + 1;
+        where.legCount = static_cast<int32_t>(fixes.size()) + 1;
+        where.defaultAngle = flight.aircraft().fms()->perfInit.descentAngle();
+        return where;
+    }
+
+    FlightScenario& flight;
+    std::span<const ConstrainedFix> fixes;
+    std::vector<FixPassage> passages;
+};
+
+} // namespace tavi::test

@@ -263,6 +263,21 @@ std::size_t stateKeyCount(const StateFile& file, std::string_view section) {
                          : profile::loadDocument(file.path).document.keyCount(section);
 }
 
+std::optional<int32_t> loadStateCount(const StateFile& file, std::string_view section,
+                                      std::string_view key) {
+    const std::optional<std::string> text = lookupStateValue(file, section, key);
+    if (!text || text->empty() || text->front() < '0' || text->front() > '9') {
+        return std::nullopt;
+    }
+    int32_t count = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, count);
+    if (error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return count;
+}
+
 bool Fs9Reader::saveField(const char* section, const StateField& field,
                           const StateFile& file) const {
     return saveOne(section, field, file);

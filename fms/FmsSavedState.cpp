@@ -333,6 +333,9 @@ void Fms::visitData(Self& fms, OwnedData& owned, Field field) {
     field.template operator()<70>(fms.vertical.deviationShown);
     field.template operator()<71>(fms.baroInInches);
     field.template operator()<72>(fms.plansCleared);
+    // A flight saved during a short power loss keeps what the memory holds through it; the byte
+    // was padding, so flights saved before read as not held.
+    field.template operator()<73>(fms.flightHeldUnpowered);
 }
 
 Fms::OwnedData Fms::ownedData() const {
@@ -480,7 +483,7 @@ bool Fms::holdsPlausibleData() const {
         return (latitude == kNeverSorted && longitude == kNeverSorted) ||
                isOnEarth(latitude, longitude);
     };
-    return isWithin(currentPage, 0, cdu_page::kCount - 1) &&
+    return isWithin(currentPage, 0, cdu_page::kCount - 1) && !(powered && flightHeldUnpowered) &&
            pages[static_cast<std::size_t>(currentPage)].draw && isWithin(navIndexSubPage, 1, 2) &&
            isSorted(navaidSortLat, navaidSortLon) && isWithin(nmBeforeTod, 0.0, 500.0) &&
            isWithin(vertical.deviationScale, -kHighestAltitude, kHighestAltitude);

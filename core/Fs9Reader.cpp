@@ -344,16 +344,14 @@ bool saveStringList(const StateFile& file, const char* section, const char* key,
 }
 
 // The list ends at its count or at the first item missing from the file, so that a damaged
-// count cannot make it grow without end.
+// count cannot make it grow without end; a count that does not read ("nan") loses no item.
 void loadStringList(const StateFile& file, const char* section, const char* key,
                     std::vector<std::string>& texts) {
     if (!section || !key) {
         return;
     }
-    const auto countText = lookupStateValue(file, section, countKey(key));
-    const int32_t count =
-        countText ? profile::parseInt(countText->substr(0, kNumberBuffer - 1)) : 0;
-    for (int32_t i = 0; i < count; ++i) {
+    const std::optional<int32_t> count = loadStateCount(file, section, countKey(key));
+    for (int32_t i = 0; !count || i < *count; ++i) {
         const auto text =
             lookupStateValue(file, section, itemKey(key, static_cast<std::size_t>(i)));
         if (!text) {

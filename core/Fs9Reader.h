@@ -56,7 +56,8 @@ std::string loadStringField(const StateFile& file, const char* section, const ch
 bool saveStringList(const StateFile& file, const char* section, const char* key,
                     const std::vector<std::string>& texts);
 // Appends the stored texts to the list (the list is not emptied first); the list ends at its
-// count or at the first text missing from the file.
+// count or at the first text missing from the file, which also ends a list whose count is
+// missing or damaged.
 void loadStringList(const StateFile& file, const char* section, const char* key,
                     std::vector<std::string>& texts);
 

@@ -277,5 +277,17 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCount{"storedFpl.fpl.legs.count=nan",
                                  "Flight state: FMC storedFpl plan incomplete, not loaded"}));
 
+// A procedure list of the arrival record whose count is damaged comes back from its items.
+TEST_F(SavedFlight, AListWithADamagedCountIsReadFromItsItems) {
+    startHoldingNoPoints();
+    const std::vector<std::string> stars = {"ECHO1", "FOX1", "GOLF1", "GOLF1", "KILO1"};
+    for (const char* count : {"arrival.stars.count=nan", "arrival.stars.count=three",
+                              "arrival.stars.count=-1", "arrival.stars.count"}) {
+        SCOPED_TRACE(count);
+        loadGoldenWith(count);
+        EXPECT_EQ(fms().arrivalPage.stars, stars);
+    }
+}
+
 } // namespace
 } // namespace tavi::test

@@ -263,6 +263,21 @@ std::size_t stateKeyCount(const StateFile& file, std::string_view section) {
                          : profile::loadDocument(file.path).document.keyCount(section);
 }
 
+std::optional<int32_t> loadStateCount(const StateFile& file, std::string_view section,
+                                      std::string_view key) {
+    const std::optional<std::string> text = lookupStateValue(file, section, key);
+    if (!text || text->empty() || text->front() < '0' || text->front() > '9') {
+        return std::nullopt;
+    }
+    int32_t count = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, count);
+    if (error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return count;
+}
+
 bool Fs9Reader::saveField(const char* section, const StateField& field,
                           const StateFile& file) const {
     return saveOne(section, field, file);
@@ -329,16 +344,14 @@ bool saveStringList(const StateFile& file, const char* section, const char* key,
 }
 
 // The list ends at its count or at the first item missing from the file, so that a damaged
-// count cannot make it grow without end.
+// count cannot make it grow without end; a count that does not read ("nan") loses no item.
 void loadStringList(const StateFile& file, const char* section, const char* key,
                     std::vector<std::string>& texts) {
     if (!section || !key) {
         return;
     }
-    const auto countText = lookupStateValue(file, section, countKey(key));
-    const int32_t count =
-        countText ? profile::parseInt(countText->substr(0, kNumberBuffer - 1)) : 0;
-    for (int32_t i = 0; i < count; ++i) {
+    const std::optional<int32_t> count = loadStateCount(file, section, countKey(key));
+    for (int32_t i = 0; !count || i < *count; ++i) {
         const auto text =
             lookupStateValue(file, section, itemKey(key, static_cast<std::size_t>(i)));
         if (!text) {

@@ -45,13 +45,19 @@ std::optional<std::string> lookupStateValue(const StateFile& file, std::string_v
 // How many keys the section holds, each counted once.
 std::size_t stateKeyCount(const StateFile& file, std::string_view section);
 
+// The count a key holds: nothing when the key is missing or its value is no count (a word, a
+// sign, a fraction, more than an int32 holds), which tells a damaged count from an empty list.
+std::optional<int32_t> loadStateCount(const StateFile& file, std::string_view section,
+                                      std::string_view key);
+
 bool saveStringField(const StateFile& file, const char* section, const char* key,
                      const std::string& text);
 std::string loadStringField(const StateFile& file, const char* section, const char* key);
 bool saveStringList(const StateFile& file, const char* section, const char* key,
                     const std::vector<std::string>& texts);
 // Appends the stored texts to the list (the list is not emptied first); the list ends at its
-// count or at the first text missing from the file.
+// count or at the first text missing from the file, which also ends a list whose count is
+// missing or damaged.
 void loadStringList(const StateFile& file, const char* section, const char* key,
                     std::vector<std::string>& texts);
 

@@ -4,9 +4,9 @@
 #include "core/ValueRanges.h"
 #include "fms/FlightPlan.h"
 #include "fms/PatternState.h"
-#include "platform/profile/Profile.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tavi {
 
@@ -51,15 +51,12 @@ std::string legPrefix(const std::string& prefix, std::size_t index) {
 // The plan's own keys are there, and each leg the count names holds its first and last key: a
 // leg is written whole before the next, so a file cut short lacks the last key of its last leg.
 bool isStoredWhole(const StateFile& file, const char* section, const std::string& prefix) {
-    const auto countText = lookupStateValue(file, section, prefix + ".legs.count");
-    if (!lookupStateValue(file, section, prefix + ".data") || !countText) {
+    // A count that does not read ("nan") would otherwise load the plan without its legs.
+    const std::optional<int32_t> count = loadStateCount(file, section, prefix + ".legs.count");
+    if (!lookupStateValue(file, section, prefix + ".data") || !count) {
         return false;
     }
-    const int32_t count = platform::profile::parseInt(*countText);
-    if (count < 0) {
-        return false;
-    }
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < *count; ++i) {
         const std::string legKey = legPrefix(prefix, static_cast<std::size_t>(i));
         if (!lookupStateValue(file, section, legKey + ".data") ||
             !lookupStateValue(file, section, legKey + ".tfd")) {

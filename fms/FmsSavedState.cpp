@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace tavi {
@@ -271,9 +272,11 @@ void unpackFlightSummary(const FlightSummaryBlob& blob, FlightSummary& summary) 
     unpackRecord(blob, summary, visitFlightSummary);
 }
 
+constexpr char kPilotPointCountKey[] = "pilotPoints.count";
+
 StateField pilotPointCountField(int32_t& count) {
     StateField field;
-    field.key = "pilotPoints.count";
+    field.key = kPilotPointCountKey;
     field.data = &count;
     field.type = StateFieldType::Int32;
     field.size = sizeof count;
@@ -282,6 +285,27 @@ StateField pilotPointCountField(int32_t& count) {
 
 std::string pilotPointKey(std::size_t index) {
     return format("pilotPoint.%d", static_cast<int>(index));
+}
+
+// The point stored under the index, or nothing when its record is missing.
+std::optional<PilotPoint> storedPilotPoint(const Fs9Reader& reader, const StateFile& file,
+                                           std::size_t index) {
+    const std::string key = pilotPointKey(index);
+    if (!lookupStateValue(file, kFmcSection, key + ".data")) {
+        return std::nullopt;
+    }
+    PilotPoint point;
+    point.load(reader, file, kFmcSection, key);
+    return point;
+}
+
+// Every kind of point the module makes loads back: the pilot's own and the altitude and
+// computed points of the procedures, the RADIAL and the ORBIT pages.
+bool isLoadable(const PilotPoint& point) {
+    return isOnEarth(point.latitude, point.longitude) &&
+           isWithin(static_cast<int32_t>(point.ppType),
+                    static_cast<int32_t>(PilotPointType::LatLon),
+                    static_cast<int32_t>(PilotPointType::Altitude));
 }
 
 } // namespace
@@ -309,6 +333,9 @@ void Fms::visitData(Self& fms, OwnedData& owned, Field field) {
     field.template operator()<70>(fms.vertical.deviationShown);
     field.template operator()<71>(fms.baroInInches);
     field.template operator()<72>(fms.plansCleared);
+    // A flight saved during a short power loss keeps what the memory holds through it; the byte
+    // was padding, so flights saved before read as not held.
+    field.template operator()<73>(fms.flightHeldUnpowered);
 }
 
 Fms::OwnedData Fms::ownedData() const {
@@ -456,7 +483,7 @@ bool Fms::holdsPlausibleData() const {
         return (latitude == kNeverSorted && longitude == kNeverSorted) ||
                isOnEarth(latitude, longitude);
     };
-    return isWithin(currentPage, 0, cdu_page::kCount - 1) &&
+    return isWithin(currentPage, 0, cdu_page::kCount - 1) && !(powered && flightHeldUnpowered) &&
            pages[static_cast<std::size_t>(currentPage)].draw && isWithin(navIndexSubPage, 1, 2) &&
            isSorted(navaidSortLat, navaidSortLon) && isWithin(nmBeforeTod, 0.0, 500.0) &&
            isWithin(vertical.deviationScale, -kHighestAltitude, kHighestAltitude);
@@ -492,28 +519,34 @@ void Fms::saveStatePilotPoints(const Fs9Reader& reader, const StateFile& file) c
 // A point already held keeps its definition, and no pilot-waypoint file is written: the points
 // of a saved flight live in that flight.
 void Fms::loadStatePilotPoints(const Fs9Reader& reader, const StateFile& file) {
-    int32_t count = 0;
-    reader.loadField(kFmcSection, pilotPointCountField(count), file);
+    const std::optional<int32_t> count = loadStateCount(file, kFmcSection, kPilotPointCountKey);
     // Each point takes more than one key, so a damaged count does not send the load through
-    // keys that were never written; a point missing or damaged costs only itself.
+    // keys that were never written; a point missing or damaged costs only itself. A count that
+    // does not read loses no point: the records are read up to the first one missing.
     const auto keys = static_cast<int64_t>(stateKeyCount(file, kFmcSection));
+    const int64_t last = count ? std::min<int64_t>(*count, keys) : keys;
+    int32_t loaded = 0;
     int32_t skipped = 0;
-    for (int32_t i = 0; i < count && i < keys; ++i) {
-        const std::string key = pilotPointKey(static_cast<std::size_t>(i));
-        if (!lookupStateValue(file, kFmcSection, key + ".data")) {
+    for (int64_t i = 0; i < last; ++i) {
+        const std::optional<PilotPoint> point =
+            storedPilotPoint(reader, file, static_cast<std::size_t>(i));
+        if (!point && !count) {
+            break;
+        }
+        if (!point || !isLoadable(*point)) {
             ++skipped;
             continue;
         }
-        PilotPoint point;
-        point.load(reader, file, kFmcSection, key);
-        const auto type = static_cast<int32_t>(point.ppType);
-        if (!isOnEarth(point.latitude, point.longitude) ||
-            !isWithin(type, static_cast<int32_t>(PilotPointType::LatLon),
-                      static_cast<int32_t>(PilotPointType::PlaceDistance))) {
-            ++skipped;
-        } else if (!point.ident.empty()) {
-            pilotPointStore.restore(point);
+        ++loaded;
+        if (!point->ident.empty()) {
+            pilotPointStore.restore(*point);
         }
+    }
+    if (!count &&
+        (loaded + skipped > 0 || lookupStateValue(file, kFmcSection, kPilotPointCountKey))) {
+        log(format("Flight state: FMC pilotPoints.count damaged, %d pilot points read from their "
+                   "records",
+                   static_cast<int>(loaded)));
     }
     if (skipped > 0) {
         log(format("Flight state: FMC %d pilot points missing or damaged, not loaded",

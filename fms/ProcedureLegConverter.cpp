@@ -21,10 +21,10 @@ namespace {
 using Type = TerminalLegType;
 
 // Definition types of the points the conversion generates.
-constexpr int32_t kLatLonPoint = 1;
-constexpr int32_t kDistancePoint = 2;
-constexpr int32_t kComputedPoint = 5;
-constexpr int32_t kAltitudePoint = 6;
+constexpr auto kLatLonPoint = static_cast<int32_t>(PilotPointType::LatLon);
+constexpr auto kDistancePoint = static_cast<int32_t>(PilotPointType::PlaceBearingDistance);
+constexpr auto kComputedPoint = static_cast<int32_t>(PilotPointType::Computed);
+constexpr auto kAltitudePoint = static_cast<int32_t>(PilotPointType::Altitude);
 
 constexpr double kNearOriginNm = 0.5;
 constexpr double kClimbRateFpm = 2000.0;

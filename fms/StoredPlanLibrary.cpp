@@ -223,6 +223,9 @@ bool StoredPlanLibrary::loadPlanFile(FlightPlan& plan, const std::string& name,
         plan.clear(context);
         return false;
     }
+    // Room for every leg at once: a leg copied at each growth of a long route costs more than
+    // reading it.
+    plan.legs.reserve(static_cast<std::size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         if (!readPlanPoint(plan, file, static_cast<std::size_t>(i))) {
             plan.clear(context);

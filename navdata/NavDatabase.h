@@ -274,6 +274,7 @@ private:
                      const std::string& fullName, int32_t runwayId, int32_t& row) const;
     static void readTerminalLeg(TerminalLeg& leg, const platform::db::RecordSet& row);
     bool resolveRunway(Waypoint& waypoint, std::span<const std::string> planAirports) const;
+    bool takeRunwayOf(const std::string& icao, Waypoint& waypoint) const;
     void readRunway(const platform::db::RecordSet& row, Runway& runway) const;
     void readIls(const platform::db::RecordSet& row, Ils& ils) const;
     double variationAt(double latitude, double longitude) const;

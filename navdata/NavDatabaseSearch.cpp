@@ -246,44 +246,55 @@ bool NavDatabase::resolveStoredWaypoint(Waypoint& waypoint,
 
 // A stored runway does not name its airport: it is looked for at each airport of the plan
 // being read, then at the active plan's destination, then at the airports around its stored
-// position, since a plan's origin runway has no plan airport to be looked for at.
+// position, since a plan's origin runway has no plan airport to be looked for at. The airports
+// around are searched for only when the others lack the runway: a long stored route of runway
+// points would otherwise cost a search of the area for each.
 bool NavDatabase::resolveRunway(Waypoint& waypoint,
                                 std::span<const std::string> planAirports) const {
+    std::vector<std::string> tried;
+    const auto foundAtOneOf = [&](std::span<const std::string> airports) {
+        for (const std::string& icao : airports) {
+            if (icao.empty() || std::find(tried.begin(), tried.end(), icao) != tried.end()) {
+                continue;
+            }
+            tried.push_back(icao);
+            if (takeRunwayOf(icao, waypoint)) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<std::string> airports(planAirports.begin(), planAirports.end());
     if (activePlan) {
         airports.push_back(activePlan->destinationAirport());
     }
+    if (foundAtOneOf(airports)) {
+        return true;
+    }
     std::array<Airport, 4> around;
     getClosest4Airports(waypoint.latitude, waypoint.longitude, kStoredRunwayAirportRangeNm, around);
+    std::vector<std::string> nearby;
     for (const Airport& airport : around) {
-        airports.push_back(airport.ident);
+        nearby.push_back(airport.ident);
     }
-    std::vector<std::string> tried;
-    for (const std::string& icao : airports) {
-        if (icao.empty() || std::find(tried.begin(), tried.end(), icao) != tried.end()) {
-            continue;
-        }
-        tried.push_back(icao);
-        std::vector<Waypoint> found;
-        searchAirports(icao, found);
-        if (found.empty()) {
-            continue;
-        }
-        std::vector<Runway> runways;
-        getAirportRunways(icao, runways);
-        const auto runway = std::find_if(runways.begin(), runways.end(), [&](const Runway& r) {
-            return r.ident == waypoint.ident;
-        });
-        if (runway != runways.end()) {
-            if (auto* record = dynamic_cast<Runway*>(&waypoint)) {
-                *record = *runway;
-            } else {
-                waypoint = static_cast<const Waypoint&>(*runway);
-            }
-            return true;
-        }
+    return foundAtOneOf(nearby);
+}
+
+// The airport's runway of the waypoint's ident; an airport the database lacks has none.
+bool NavDatabase::takeRunwayOf(const std::string& icao, Waypoint& waypoint) const {
+    std::vector<Runway> runways;
+    getAirportRunways(icao, runways);
+    const auto runway = std::find_if(runways.begin(), runways.end(),
+                                     [&](const Runway& r) { return r.ident == waypoint.ident; });
+    if (runway == runways.end()) {
+        return false;
     }
-    return false;
+    if (auto* record = dynamic_cast<Runway*>(&waypoint)) {
+        *record = *runway;
+    } else {
+        waypoint = static_cast<const Waypoint&>(*runway);
+    }
+    return true;
 }
 
 } // namespace tavi

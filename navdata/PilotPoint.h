@@ -12,6 +12,10 @@ enum class PilotPointType : int32_t {
     PlaceBearingPlaceBearing = 3,
     // A point at a distance along the flight plan from one of its fixes.
     PlaceDistance = 4,
+    // Points the module works out itself: an intercept or a radial's or an orbit's point, and
+    // where a climb reaches the altitude a procedure leg ends at.
+    Computed = 5,
+    Altitude = 6,
 };
 
 class PilotPoint : public Waypoint {

@@ -22,7 +22,7 @@ inline constexpr double kMinutesPerHour = 60.0;
 // The column after the last: a text that ends at the screen's edge.
 inline constexpr int32_t kLastColumnEnd = CduScreen::kColumns;
 // A pilot point the pages compute (a radial's or an orbit's), not one the pilot typed.
-inline constexpr auto kComputedPoint = static_cast<PilotPointType>(5);
+inline constexpr auto kComputedPoint = PilotPointType::Computed;
 
 // "TRANS.PROC", or the procedure alone without a transition.
 inline std::string joinedProcedure(const std::string& transition, const std::string& procedure) {

@@ -8,6 +8,7 @@
 #include "navdata/GcNav.h"
 #include "platform/panel/GpsDataBlock.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,59 +39,69 @@ double SimulatorPlanImport::decodeLongitude(int64_t value) {
            8.381903171539307e-08;
 }
 
-void SimulatorPlanImport::importSimulatorFlightPlan() {
+// Each simulator waypoint as the database point it names, or nothing where a temporary point
+// is to stand at its position.
+std::vector<SimulatorPlanImport::RoutePoint> SimulatorPlanImport::simulatorRoute() {
     platform::TokenRecord record;
     panelServices().bindNamedBlock(record, platform::kGpsDataBlockName);
     const auto* block = static_cast<const platform::GpsDataBlock*>(record.valuePointer);
-    std::vector<Waypoint> route;
-    std::vector<std::string> madePoints;
+    std::vector<RoutePoint> route;
     const uint32_t count = block && block->waypoints ? block->waypointCount : 0;
     for (uint32_t i = 0; i < count; ++i) {
         const platform::GpsWaypointRecord& waypoint = block->waypoints[i];
         if (waypoint.size != platform::GpsWaypointRecord::kRecordSize) {
             continue;
         }
+        RoutePoint point;
+        point.latitude = decodeLatitude(waypoint.latitude);
+        point.longitude = decodeLongitude(waypoint.longitude);
         std::vector<Waypoint> candidates;
         fms.navDatabase().findWaypoints(identOf(waypoint), candidates, true);
-        const double latitude = decodeLatitude(waypoint.latitude);
-        const double longitude = decodeLongitude(waypoint.longitude);
-        const GcNav position(latitude, longitude);
+        const GcNav position(point.latitude, point.longitude);
         const auto near = std::find_if(candidates.begin(), candidates.end(), [&](const auto& c) {
             return position.distanceTo(c.latitude, c.longitude) < kMatchDistance;
         });
         if (near != candidates.end()) {
-            route.push_back(*near);
-            continue;
+            point.found = *near;
         }
-        PilotPoint point;
-        point.ppType = PilotPointType::LatLon;
-        point.latitude = latitude;
-        point.longitude = longitude;
-        point.ident = fms.activeFplPage.nextPointName(PointFamily::LatLon);
-        fms.pilotPoints().add(point);
-        madePoints.push_back(point.ident);
-        route.push_back(point);
+        route.push_back(std::move(point));
     }
+    return route;
+}
+
+Waypoint SimulatorPlanImport::madePoint(const RoutePoint& point) {
+    PilotPoint made;
+    made.ppType = PilotPointType::LatLon;
+    made.latitude = point.latitude;
+    made.longitude = point.longitude;
+    made.ident = fms.activeFplPage.nextPointName(PointFamily::LatLon);
+    fms.pilotPoints().add(made);
+    return made;
+}
+
+void SimulatorPlanImport::importSimulatorFlightPlan() {
+    const std::vector<RoutePoint> route = simulatorRoute();
+    const auto isAirport = [](const RoutePoint& point) {
+        return point.found && point.found->kind == WaypointKind::Airport;
+    };
     // A plan that does not run from an airport to an airport is refused before the active plan
     // is touched: written in and left locked, it would be neither tidied nor recalculated.
-    if (route.empty() || route.front().kind != WaypointKind::Airport ||
-        route.back().kind != WaypointKind::Airport) {
-        for (const std::string& ident : madePoints) {
-            fms.pilotPoints().remove(ident);
-        }
+    if (route.empty() || !isAirport(route.front()) || !isAirport(route.back())) {
         fms.showMessage("FLIGHT PLAN IS INVALID", 0);
         return;
     }
+    // The simulator's plan is a new flight, as a stored plan activated is: the old route's
+    // temporary points and plans go, and legs of the old route left behind the new destination
+    // would be flown after it.
+    fms.purgeTemporaryWaypoints();
     const FlightPlanContext& context = fms.planContext();
     FlightPlan& plan = activeFlightPlan;
-    // The simulator's plan replaces the route: legs of the old one left behind the new
-    // destination would be flown after it.
-    plan.clear(context);
     plan.locked = true;
-    plan.setOrigin(route.front(), context);
-    plan.setDestination(route.back(), context);
+    plan.setOrigin(*route.front().found, context);
+    plan.setDestination(*route.back().found, context);
     for (std::size_t i = 1; i < route.size(); ++i) {
-        plan.insertWaypoint(route[i], i - 1, false, context);
+        const Waypoint fix = route[i].found ? *route[i].found : madePoint(route[i]);
+        plan.insertWaypoint(fix, i - 1, false, context);
     }
     plan.locked = false;
     plan.removeRedundantLegs(context);

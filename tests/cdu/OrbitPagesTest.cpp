@@ -135,5 +135,31 @@ TEST_F(OrbitPagesTest, ActivatingTwiceLeavesOneTurnPointAndOneSecondPass) {
     EXPECT_EQ(fms().pilotPoints().find("*INT01"), nullptr) << "the first turn's point is gone";
 }
 
+// The turn's point is one the module works out itself: a flight saved with it brings it back
+// after the crew has built another turn in its place.
+TEST_F(OrbitPagesTest, AProcedureTurnsPointComesBackWithASavedFlight) {
+    openOnP(kR1, cdu_page::kProcedureTurn);
+    lineKey(kR4);
+    ASSERT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "*INT01", "P", "Q"}));
+    const std::string flightFile = (module.folder.path() / "turn.flt").string();
+    module.simulator.saveFlight(flightFile);
+    module.simulator.step();
+
+    openOnP(kR1, cdu_page::kProcedureTurn);
+    typeThenPress("L30", kL2);
+    lineKey(kR4);
+    ASSERT_EQ(fms().pilotPoints().find("*INT01"), nullptr);
+
+    module.simulator.loadFlight(flightFile);
+    module.simulator.step();
+    EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "*INT01", "P", "Q"}));
+    const PilotPoint* point = fms().pilotPoints().find("*INT01");
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->ppType, PilotPointType::Computed);
+    for (const std::string& line : module.logLines()) {
+        EXPECT_EQ(line.find("pilot points missing or damaged"), std::string::npos) << line;
+    }
+}
+
 } // namespace
 } // namespace tavi::test

@@ -97,6 +97,33 @@ TEST_F(SimulatorPlanImportTest, TheSimulatorsPlanReplacesTheRoute) {
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"T", "ZZAE"}));
 }
 
+// The simulator's plan loaded twice, each over user points of its own: the second is a new
+// flight and leaves none of the first plan's points behind.
+TEST_F(SimulatorPlanImportTest, ASecondSimulatorPlanLeavesNoneOfTheFirstsPointsBehind) {
+    plan.add("ZZAA", 47.0, 8.0);
+    plan.add("USR1", 47.3, 8.9);
+    plan.add("USR2", 47.2, 8.7);
+    plan.add("ZZAD", 47.5, 8.0);
+    load();
+    ASSERT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"*LL01", "*LL03", "ZZAD"}));
+
+    plan = SimulatorPlan();
+    module.simulator.panel.setNamedBlock(platform::kGpsDataBlockName, &plan.block);
+    plan.add("ZZAA", 47.0, 8.0);
+    plan.add("USR9", 47.4, 8.2);
+    plan.add("ZZAE", 47.6666666666667, 8.0);
+    fms().setPage(cdu_page::kNavIndex, 2);
+    fms().pressKey(kL1);
+    EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"*LL01", "ZZAE"}));
+    std::vector<std::string> held;
+    for (const auto& [ident, point] : fms().pilotPoints().points()) {
+        held.push_back(ident);
+    }
+    EXPECT_EQ(held, (std::vector<std::string>{"*LL01"}));
+    ASSERT_NE(fms().pilotPoints().find("*LL01"), nullptr);
+    EXPECT_NEAR(fms().pilotPoints().find("*LL01")->latitude, 47.4, 1e-6) << "the new plan's point";
+}
+
 TEST_F(SimulatorPlanImportTest, ADatabasePointMustLieWithinThreeMiles) {
     for (const auto& [miles, ident] : {std::pair{2.99, "P"}, {3.01, "*LL01"}}) {
         resetGlobalFlightPlans();

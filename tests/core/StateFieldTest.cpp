@@ -312,8 +312,10 @@ TEST_F(StateFields, ADamagedListCountStopsAtTheFirstMissingText) {
     const std::pair<const char*, std::vector<std::string>> cases[] = {
         {"route.count=2000000000\nroute.0=A\nroute.1=\n", {"A", ""}},
         {"route.count=3\nroute.0=A\nroute.2=C\n", {"A"}},
-        {"route.count=-1\nroute.0=A\n", {}},
-        {"route.count=x\nroute.0=A\n", {}},
+        // A count that does not read loses none of the texts the file holds.
+        {"route.count=-1\nroute.0=A\n", {"A"}},
+        {"route.count=x\nroute.0=A\nroute.1=B\n", {"A", "B"}},
+        {"route.0=A\n", {"A"}},
     };
     for (const auto& [lines, expected] : cases) {
         folder.write("flight.sav", std::string("[TAVI.ADC]\n") + lines);

@@ -1,10 +1,13 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "platform/profile/Profile.h"
 #include "support/CduFlight.h"
 #include "support/NavFixtureFiles.h"
 #include "support/PredictionRoute.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -20,7 +23,7 @@ const std::filesystem::path kGoldenFlight = kFixtures / "flights/golden.flt";
 const std::filesystem::path kRecalculatedKeys = kFixtures / "flights/golden-recalculated.txt";
 
 // The text with each of its lines whose key a "key=value" line of the other names replaced by
-// that line.
+// that line; a line of the other holding only a key takes that key's line out.
 std::string withLinesOf(const std::string& text, const std::string& replacements) {
     std::map<std::string, std::string> byKey;
     std::istringstream lines(replacements);
@@ -31,6 +34,9 @@ std::string withLinesOf(const std::string& text, const std::string& replacements
     std::istringstream original(text);
     for (std::string line; std::getline(original, line);) {
         const auto found = byKey.find(line.substr(0, line.find('=')));
+        if (found != byKey.end() && found->second.find('=') == std::string::npos) {
+            continue;
+        }
         replaced += (found == byKey.end() ? line : found->second) + '\n';
     }
     return replaced;
@@ -104,6 +110,37 @@ protected:
             request(selector);
         }
     }
+    // Over the golden flight's region in a module that has flown nothing there: it holds no
+    // pilot point and no plan of its own.
+    void startHoldingNoPoints() {
+        flight.startInFlight(47.6, 8.7, 6000.0, 233.0, kSpeed);
+        openCdu();
+        ASSERT_TRUE(fms().pilotPoints().points().empty());
+    }
+    // The golden file with the lines of the replacements, handed over as the simulator loads a
+    // flight.
+    void loadGoldenWith(const std::string& replacements) {
+        const std::filesystem::path loaded = inFolder("loaded.flt");
+        std::ofstream(loaded, std::ios::binary | std::ios::trunc)
+            << withLinesOf(readText(kGoldenFlight), replacements);
+        flight.simulator().loadFlight(loaded.string());
+        flight.simulator().step();
+    }
+    std::vector<std::string> flightStateLog() {
+        std::vector<std::string> lines;
+        for (const std::string& line : flight.module.logLines()) {
+            if (line.find("Flight state:") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+    bool logHolds(const std::string& text) {
+        const std::vector<std::string> lines = flightStateLog();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    }
     void flyTheGoldenFlight() {
         flight.startInFlight(47.6, 8.7, 6000.0, 233.0, kSpeed);
         openCdu();
@@ -137,6 +174,119 @@ TEST_F(SavedFlight, TheGoldenFileLoadsAndSavesAgainByteForByte) {
     flight.simulator().saveFlight(again.string());
     flight.simulator().step();
     EXPECT_EQ(readText(again), withLinesOf(readText(kGoldenFlight), readText(kRecalculatedKeys)));
+}
+
+// The idents of the pilot points the golden file holds, in its order.
+std::vector<std::string> goldenPilotPoints() {
+    std::vector<std::string> idents;
+    std::istringstream lines(readText(kGoldenFlight));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("pilotPoint.") && line.find(".ident=") != std::string::npos) {
+            idents.push_back(line.substr(line.find('=') + 1));
+        }
+    }
+    return idents;
+}
+
+TEST_F(SavedFlight, TheGoldenFileBringsEveryPilotPointIntoAModuleHoldingNone) {
+    startHoldingNoPoints();
+    const std::vector<std::string> idents = goldenPilotPoints();
+    ASSERT_FALSE(idents.empty());
+    loadGoldenWith("");
+    for (const std::string& ident : idents) {
+        EXPECT_NE(fms().pilotPoints().find(ident), nullptr) << ident;
+    }
+    EXPECT_EQ(missedApproachFlightPlan.legs.front().wpt.ident, "*ALT01")
+        << "the missed approach climbs to its altitude point";
+    EXPECT_FALSE(logHolds("damaged")) << ::testing::PrintToString(flightStateLog());
+    EXPECT_FALSE(logHolds("not loaded")) << ::testing::PrintToString(flightStateLog());
+
+    const std::filesystem::path again = inFolder("again.flt");
+    saveTo(again);
+    for (const char* key : {"pilotPoints.count", "pilotPoint.0.data", "pilotPoint.0.ppType"}) {
+        EXPECT_EQ(platform::profile::lookup(again, "FMC", key),
+                  platform::profile::lookup(kGoldenFlight, "FMC", key))
+            << key;
+    }
+}
+
+// A count key as a damaged file may hold it, and the line the load logs for it.
+struct DamagedCount {
+    const char* line;
+    const char* logLine;
+};
+
+void PrintTo(const DamagedCount& count, std::ostream* out) {
+    *out << count.line;
+}
+
+// The golden file with its pilot-point count damaged: the points are read from their records,
+// and the next save counts them again.
+class PilotPointCount : public SavedFlight, public testing::WithParamInterface<DamagedCount> {};
+
+TEST_P(PilotPointCount, IsLoggedAndThePointsAreReadFromTheirRecords) {
+    startHoldingNoPoints();
+    loadGoldenWith(GetParam().line);
+    for (const std::string& ident : goldenPilotPoints()) {
+        EXPECT_NE(fms().pilotPoints().find(ident), nullptr) << ident;
+    }
+    EXPECT_TRUE(logHolds(GetParam().logLine)) << ::testing::PrintToString(flightStateLog());
+    const std::filesystem::path again = inFolder("again.flt");
+    saveTo(again);
+    EXPECT_EQ(platform::profile::lookup(again, "FMC", "pilotPoints.count"),
+              std::to_string(goldenPilotPoints().size()));
+}
+
+constexpr char kPointsReadFromRecords[] =
+    "Flight state: FMC pilotPoints.count damaged, 1 pilot points read from their records";
+
+INSTANTIATE_TEST_SUITE_P(
+    SavedFlight, PilotPointCount,
+    testing::Values(DamagedCount{"pilotPoints.count", kPointsReadFromRecords},
+                    DamagedCount{"pilotPoints.count=nan", kPointsReadFromRecords},
+                    DamagedCount{"pilotPoints.count=three", kPointsReadFromRecords},
+                    DamagedCount{"pilotPoints.count=-1", kPointsReadFromRecords},
+                    DamagedCount{"pilotPoints.count=1.5", kPointsReadFromRecords}));
+
+// The golden file loaded whole, then again with a plan's leg count damaged: that plan is refused
+// with its log line and the plan the module holds stays.
+class PlanLegCount : public SavedFlight, public testing::WithParamInterface<DamagedCount> {};
+
+TEST_P(PlanLegCount, RefusesThePlanWithItsLogLine) {
+    startHoldingNoPoints();
+    loadGoldenWith("");
+    const std::vector<std::string> held = legIdents();
+    const std::size_t missedLegs = missedApproachFlightPlan.legCount();
+    ASSERT_FALSE(held.empty());
+    loadGoldenWith(GetParam().line);
+    EXPECT_TRUE(logHolds(GetParam().logLine)) << ::testing::PrintToString(flightStateLog());
+    EXPECT_EQ(legIdents(), held);
+    EXPECT_EQ(missedApproachFlightPlan.legCount(), missedLegs);
+}
+
+constexpr char kActivePlanRefused[] = "Flight state: FMC activeFpl plan incomplete, not loaded";
+
+INSTANTIATE_TEST_SUITE_P(
+    SavedFlight, PlanLegCount,
+    testing::Values(DamagedCount{"activeFpl.fpl.0.legs.count=nan", kActivePlanRefused},
+                    DamagedCount{"activeFpl.fpl.0.legs.count=three", kActivePlanRefused},
+                    DamagedCount{"activeFpl.fpl.0.legs.count=-1", kActivePlanRefused},
+                    DamagedCount{"activeFpl.fpl.0.legs.count=7x", kActivePlanRefused},
+                    DamagedCount{"activeFpl.fpl.0.legs.count", kActivePlanRefused},
+                    DamagedCount{"activeFpl.fpl.1.legs.count=nan", kActivePlanRefused},
+                    DamagedCount{"storedFpl.fpl.legs.count=nan",
+                                 "Flight state: FMC storedFpl plan incomplete, not loaded"}));
+
+// A procedure list of the arrival record whose count is damaged comes back from its items.
+TEST_F(SavedFlight, AListWithADamagedCountIsReadFromItsItems) {
+    startHoldingNoPoints();
+    const std::vector<std::string> stars = {"ECHO1", "FOX1", "GOLF1", "GOLF1", "KILO1"};
+    for (const char* count : {"arrival.stars.count=nan", "arrival.stars.count=three",
+                              "arrival.stars.count=-1", "arrival.stars.count"}) {
+        SCOPED_TRACE(count);
+        loadGoldenWith(count);
+        EXPECT_EQ(fms().arrivalPage.stars, stars);
+    }
 }
 
 } // namespace

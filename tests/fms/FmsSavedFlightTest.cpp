@@ -1,14 +1,17 @@
+#include "airframe/Electric.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/profile/Profile.h"
 #include "support/FlightScenario.h"
+#include "support/OverheadSwitches.h"
 #include "support/PredictionRoute.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -357,6 +360,41 @@ TEST_F(FmsSavedFlight, PilotPointsLoadByIdentAndKeepThoseHeld) {
     EXPECT_EQ(fms().pilotPoints().find("*PBD03"), nullptr) << "a point without an ident";
     ASSERT_NE(fms().pilotPoints().find("*PBD05"), nullptr);
     EXPECT_DOUBLE_EQ(fms().pilotPoints().find("*PBD05")->latitude, 47.3);
+}
+
+// Saved while the avionics master was off, the flight is loaded after the power came back:
+// the power then returns to the loaded flight as it would have returned to the saved one. A
+// loss within the memory's hold-up keeps the fuel the FMS counted; a longer one has cleared it.
+TEST_F(FmsSavedFlight, AFlightSavedDuringAPowerLossKeepsWhatTheLossWouldKeep) {
+    struct Case {
+        double secondsOff;
+        bool fuelKept;
+    };
+    for (const Case& loss : {Case{5.0, true}, Case{40.0, false}}) {
+        SCOPED_TRACE(loss.secondsOff);
+        Electric& electric = *flight.aircraft().electric();
+        flight.fly(20.0);
+        const float counted = fms().fuelMgt.totalFuelUsed();
+        ASSERT_GT(counted, 0.0f);
+        setAvionicsMaster1(electric, false);
+        flight.fly(loss.secondsOff);
+        ASSERT_FALSE(fms().powered);
+        save();
+        setAvionicsMaster1(electric, true);
+        flight.fly(5.0);
+        ASSERT_TRUE(fms().powered);
+
+        load();
+        ASSERT_TRUE(fms().powered);
+        const float loaded = fms().fuelMgt.totalFuelUsed();
+        std::printf("power off %4.1f s: fuel counted %.2f lb at the loss, %.2f lb after the load\n",
+                    loss.secondsOff, static_cast<double>(counted), static_cast<double>(loaded));
+        if (loss.fuelKept) {
+            EXPECT_GE(loaded, counted);
+        } else {
+            EXPECT_LT(loaded, counted);
+        }
+    }
 }
 
 TEST_F(FmsSavedFlight, VnavComesBackWithTheFlight) {

@@ -255,6 +255,36 @@ TEST_F(StoredPlanLibraryTest, CountBeyondTheWrittenPointsFailsTheRead) {
     EXPECT_EQ(loaded.legCount(), 0u);
 }
 
+// The most route points a plan file holds are saved and read back whole; one more is neither
+// written nor read, and the log says why.
+TEST_F(StoredPlanLibraryTest, TheLongestPlanReadsBackWholeAndOneMorePointIsRefused) {
+    scan();
+    for (const std::size_t points :
+         {StoredPlanLibrary::kMaxPoints, StoredPlanLibrary::kMaxPoints + 1}) {
+        SCOPED_TRACE(points);
+        FlightPlan saved = plan("LONG", "");
+        for (std::size_t i = 0; i < points; ++i) {
+            FlightPlanLeg leg;
+            leg.wpt = fix(i % 2 == 0 ? "P" : "Q");
+            saved.legs.push_back(leg);
+        }
+        const bool withinTheLimit = points <= StoredPlanLibrary::kMaxPoints;
+        EXPECT_EQ(library.savePlanFile(saved), withinTheLimit);
+        FlightPlan loaded;
+        ASSERT_TRUE(
+            library.loadPlanFile(loaded, "LONG", customFolder() / "LONG.ri2v.fpl", context));
+        EXPECT_EQ(loaded.legCount(), StoredPlanLibrary::kMaxPoints) << "the file saved last";
+        EXPECT_EQ(loaded.legs.back().wpt.ident, "Q");
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Stored flight plan not saved: LONG.ri2v.fpl has 10001 route points"}));
+
+    write("MORE.ri2v.fpl", headerFile("KAAA", "KBBB") + "[Route]\ncountOfPoints=10001\n");
+    FlightPlan loaded;
+    EXPECT_FALSE(library.loadPlanFile(loaded, "MORE", customFolder() / "MORE.ri2v.fpl", context));
+    EXPECT_EQ(lines.back(), "Stored flight plan refused: MORE claims 10001 route points");
+}
+
 TEST_F(StoredPlanLibraryTest, MissingOrBadGroundSpeedReadsAs300) {
     for (const char* speed : {"", "gspd=0\n", "gspd=-40\n", "gspd=fast\n"}) {
         write("SPD.ri2v.fpl",

@@ -18,6 +18,10 @@ namespace {
 constexpr std::size_t kLineCharacters = 31;
 constexpr float kLocalTimeMarkX = 74.0f;
 constexpr float kUtcMarkX = 44.0f;
+// The seven-segment face that stands in for the clock's own is wider than a cell: its digits,
+// centred at full width, would touch their neighbours and a "1" would read as part of the digit
+// beside it. Drawn narrower at the same height, each character stays inside its cell.
+constexpr double kGlyphNarrowing = 0.75;
 
 std::size_t sequenceLength(unsigned char lead) {
     if (lead >= 0xF0) {
@@ -118,8 +122,11 @@ void ClockDspy::drawLine(platform::gfx::Canvas& canvas, const std::string& text,
     float cellX = kFirstCellX;
     for (const auto& [character, glyph] : characters(text)) {
         const platform::gfx::SizeF box = glyphBox(canvas, character, glyph);
-        canvas.drawString(glyph, font, textColour,
-                          {cellX + (cellWidth - box.width) / 2.0, bottom - box.height});
+        const double width = box.width * kGlyphNarrowing;
+        canvas.translate(cellX + (cellWidth - width) / 2.0, bottom - box.height);
+        canvas.scale(kGlyphNarrowing, 1.0);
+        canvas.drawString(glyph, font, textColour, {0.0, 0.0});
+        canvas.resetTransform();
         cellX += cellWidth;
     }
 }

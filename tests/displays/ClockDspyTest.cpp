@@ -1,13 +1,19 @@
 #include "displays/ClockDspy.h"
 
 #include "avionics/Clock.h"
+#include "gauges/Gauges.h"
 #include "platform/gfx/Surface.h"
 #include "support/AvionicsBench.h"
+#include "support/GaugeClicks.h"
+#include "support/ModuleHarness.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
 #include "support/ZuluDate.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -118,10 +124,9 @@ TEST_F(ClockDspyTest, TheChronometerReplacesOnlyItsOwnSidesElapsedTime) {
 
 TEST_F(ClockDspyTest, CharactersSitInFixedCellsAndBlanksKeepTheirs) {
     drawn(2);
-    // "  :45": the blanks' cells stay dark and the digits keep their places. The stand-in face's
-    // digits are wider than a cell, so only the blank cells' far side is probed.
-    EXPECT_EQ(lit(41, 78, 6, 20), 0);
-    EXPECT_EQ(lit(51, 78, 6, 20), 0);
+    // "  :45": the blanks' cells stay dark and the digits keep their places.
+    EXPECT_EQ(litCell(1, 0), 0);
+    EXPECT_EQ(litCell(1, 1), 0);
     EXPECT_GT(litCell(1, 3), 0);
     EXPECT_GT(litCell(1, 4), 0);
     EXPECT_EQ(lit(96, 78, 6, 20), 0);
@@ -180,6 +185,133 @@ TEST_F(ClockDspyTest, EveryScreenIsWrittenToItsPng) {
     }
     for (const auto& path : written) {
         EXPECT_GT(std::filesystem::file_size(path), 100u);
+    }
+}
+
+// The seven segments of a character cell as the face lights them, read from the pixels: a
+// segment is lit when two of its pixels are bright. Rows count from the top of the digits,
+// columns from the cell's left edge.
+struct Segment {
+    int column, row, width, height;
+};
+// a (top), b (upper right), c (lower right), d (bottom), e (lower left), f (upper left), g.
+constexpr std::array<Segment, 7> kSegments = {{{2, 0, 5, 1},
+                                               {7, 2, 2, 5},
+                                               {7, 9, 2, 5},
+                                               {2, 15, 5, 1},
+                                               {1, 9, 2, 5},
+                                               {1, 2, 2, 5},
+                                               {2, 7, 5, 2}}};
+// The segments of each digit, a to g as bits 0 to 6.
+constexpr std::array<int, 10> kDigitSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                                0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+// The digits stand 16 pixels tall above the line's bottom less the face's descent.
+constexpr int kDigitsAboveBottom = 17;
+constexpr int kCellWidth = 10;
+
+bool bright(const platform::gfx::Surface& surface, int x, int y) {
+    return ((surface.pixel(x, y) >> 8) & 0xFF) > 128;
+}
+
+int litPixels(const platform::gfx::Surface& surface, int left, int top, int width, int height) {
+    int count = 0;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            count += bright(surface, x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The character a cell shows: a digit by its segments, ":" for the separator's dots, a blank,
+// or "?" for anything else (two glyphs run together, a segment cut off).
+char readCell(const platform::gfx::Surface& surface, int cellLeft, int digitsTop) {
+    int lit = 0;
+    for (std::size_t i = 0; i < kSegments.size(); ++i) {
+        const Segment& s = kSegments[i];
+        if (litPixels(surface, cellLeft + s.column, digitsTop + s.row, s.width, s.height) >= 2) {
+            lit |= 1 << i;
+        }
+    }
+    for (std::size_t digit = 0; digit < kDigitSegments.size(); ++digit) {
+        if (kDigitSegments[digit] == lit) {
+            return static_cast<char>('0' + digit);
+        }
+    }
+    const int anyInk = litPixels(surface, cellLeft, digitsTop, kCellWidth, kDigitsAboveBottom);
+    if (lit == 0 && anyInk == 0) {
+        return ' ';
+    }
+    const int middle = litPixels(surface, cellLeft + 3, digitsTop, 3, kDigitsAboveBottom);
+    return lit == 0 && middle == anyInk ? ':' : '?';
+}
+
+// A line of the face as the pilot reads it off the picture, one character a cell.
+std::string readLine(const platform::gfx::Surface& surface, float bottom, std::size_t cells) {
+    const int top = static_cast<int>(bottom) - kDigitsAboveBottom;
+    std::string line;
+    for (std::size_t k = 0; k < cells; ++k) {
+        line += readCell(
+            surface, static_cast<int>(ClockDspy::kFirstCellX) + kCellWidth * static_cast<int>(k),
+            top);
+    }
+    return line;
+}
+
+// No ink on the pixel columns between two cells: every character stays inside its own.
+bool cellsKeepApart(const platform::gfx::Surface& surface, float bottom, std::size_t cells) {
+    const int top = static_cast<int>(bottom) - kDigitsAboveBottom;
+    for (std::size_t k = 1; k < cells; ++k) {
+        const int border =
+            static_cast<int>(ClockDspy::kFirstCellX) + kCellWidth * static_cast<int>(k);
+        if (litPixels(surface, border - 1, top, 2, kDigitsAboveBottom) > 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The module's clocks in cruise, their faces turned to UTC with the mode knob; the simulator's
+// clock set to the time of day of each case.
+TEST(ClockFaceReading, EveryTimeReadsBackFromThePictureAsItIs) {
+    using namespace std::chrono;
+    for (const auto& [hours, minutes] :
+         std::array<std::pair<int, int>, 5>{{{10, 12}, {11, 11}, {13, 43}, {21, 1}, {10, 1}}}) {
+        ModuleHarness module;
+        module.writeIni("[Startup]\nstartupMode=2\n");
+        module.startModule();
+        module.simulator.placeInFlight(47.0, 8.0, 10000.0, 90.0, 250.0);
+        module.simulator.startClock(sys_days(year(2026) / 6 / 24),
+                                    hours * 3600.0 + minutes * 60.0 + 10.0);
+        for (platform::GaugeHeader* gauge : {&clock1Gauge, &clock2Gauge}) {
+            for (int step = 0; step < 2; ++step) {
+                leftClick(*gauge, 10, 96);
+            }
+            for (int step = 0; step < 2; ++step) {
+                leftClick(*gauge, 10, 116);
+            }
+        }
+        // The separator blinks: read the face while the colon stands.
+        module.simulator.step();
+        for (int tick = 0; tick < 40 && module.aircraft().clock()->utcText()[2] != ':'; ++tick) {
+            module.simulator.step();
+        }
+        char expected[6];
+        std::snprintf(expected, sizeof expected, "%02d:%02d", hours, minutes);
+        for (const int id : {kClockLeft, kClockRight}) {
+            auto& face = dynamic_cast<ClockDspy&>(*module.aircraft().display(id));
+            ASSERT_EQ(face.upperText(), expected) << screenName(id);
+            platform::gfx::Surface surface(129, 134);
+            surface.setLogicalSize(129, 134);
+            face.draw(surface, 129, 134, false);
+            const std::string read = readLine(surface, ClockDspy::kUpperLineBottom, 5);
+            std::printf("%s at %s reads \"%s\"\n", screenName(id).c_str(), expected, read.c_str());
+            EXPECT_EQ(read, expected) << screenName(id);
+            EXPECT_TRUE(cellsKeepApart(surface, ClockDspy::kUpperLineBottom, 5))
+                << screenName(id) << " " << expected;
+            writeScreenState(module.aircraft(), id, module.folder.path(),
+                             "utc" + std::string(expected).replace(2, 1, ""));
+        }
     }
 }
 

@@ -40,6 +40,7 @@ public:
 private:
     int32_t displayMode() const;
     void drawLine(platform::gfx::Canvas& canvas, const std::string& text, float bottom);
+    void drawMark(platform::gfx::Canvas& canvas) const;
     platform::gfx::SizeF glyphBox(platform::gfx::Canvas& canvas, char32_t character,
                                   const std::string& glyph);
 

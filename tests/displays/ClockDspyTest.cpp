@@ -3,6 +3,7 @@
 #include "avionics/Clock.h"
 #include "gauges/Gauges.h"
 #include "platform/gfx/Surface.h"
+#include "sim/SimClock.h"
 #include "support/AvionicsBench.h"
 #include "support/GaugeClicks.h"
 #include "support/ModuleHarness.h"
@@ -135,7 +136,8 @@ TEST_F(ClockDspyTest, CharactersSitInFixedCellsAndBlanksKeepTheirs) {
     EXPECT_EQ(lit(0, 100, 129, 34), 0) << "nothing below the lower line";
 }
 
-// With the local time equal to UTC the two pictures differ only by the mark.
+// With the local time equal to UTC the two pictures differ only by the mark, which stands in the
+// gap before the minutes for local time and before the hours for UTC.
 TEST_F(ClockDspyTest, TheMarkTellsLocalTimeFromUtc) {
     bench.panel().setToken(kLocalHoursToken, 14.0);
     bench.panel().setToken(kLocalMinutesToken, 5.0);
@@ -144,12 +146,12 @@ TEST_F(ClockDspyTest, TheMarkTellsLocalTimeFromUtc) {
     } while (bench.now() % 1000 >= 500);
     selectMode(1, Clock::kLocalTimeMode);
     drawn(1);
-    const int localAt74 = lit(74, 42, 8, 20);
-    const int localAt44 = lit(44, 42, 8, 20);
+    const int localAt74 = lit(68, 42, 3, 20);
+    const int localAt44 = lit(38, 42, 3, 20);
     selectMode(1, Clock::kUtcMode);
     drawn(1);
-    EXPECT_GT(localAt74, lit(74, 42, 8, 20));
-    EXPECT_GT(lit(44, 42, 8, 20), localAt44);
+    EXPECT_GT(localAt74, lit(68, 42, 3, 20));
+    EXPECT_GT(lit(38, 42, 3, 20), localAt44);
 }
 
 TEST_F(ClockDspyTest, TheFaceIsBlackWithoutPowerOrWhenBlankedAndNeverDims) {
@@ -238,7 +240,10 @@ char readCell(const platform::gfx::Surface& surface, int cellLeft, int digitsTop
             return static_cast<char>('0' + digit);
         }
     }
-    const int anyInk = litPixels(surface, cellLeft, digitsTop, kCellWidth, kDigitsAboveBottom);
+    // A cell's own ink besides its segments lies left of its last columns, where the local
+    // time's mark may reach from the gap after it.
+    const int anyInk =
+        litPixels(surface, cellLeft + 1, digitsTop, kCellWidth - 3, kDigitsAboveBottom);
     if (lit == 0 && anyInk == 0) {
         return ' ';
     }
@@ -258,29 +263,62 @@ std::string readLine(const platform::gfx::Surface& surface, float bottom, std::s
     return line;
 }
 
-// No ink on the pixel columns between two cells: every character stays inside its own.
-bool cellsKeepApart(const platform::gfx::Surface& surface, float bottom, std::size_t cells) {
+// No ink on the pixel columns between two cells, but for the mark's dot in the gap before the
+// cell it marks: every character stays inside its own.
+bool cellsKeepApart(const platform::gfx::Surface& surface, float bottom, std::size_t cells,
+                    std::size_t markedCell) {
     const int top = static_cast<int>(bottom) - kDigitsAboveBottom;
     for (std::size_t k = 1; k < cells; ++k) {
         const int border =
             static_cast<int>(ClockDspy::kFirstCellX) + kCellWidth * static_cast<int>(k);
-        if (litPixels(surface, border - 1, top, 2, kDigitsAboveBottom) > 0) {
+        if (k != markedCell && litPixels(surface, border - 1, top, 2, kDigitsAboveBottom) > 0) {
             return false;
         }
     }
     return true;
 }
 
-// The module's clocks in cruise, their faces turned to UTC with the mode knob; the simulator's
-// clock set to the time of day of each case.
+// Reads the upper line of the face off its picture, as drawn at the size of its gauges on the
+// panel and in the virtual cockpit, against the time it should show.
+void expectUpperLineReads(ModuleHarness& module, int displayId, const std::string& expected,
+                          std::size_t markedCell, const std::string& state) {
+    const Aircraft& aircraft = module.aircraft();
+    auto& face = dynamic_cast<ClockDspy&>(*aircraft.display(displayId));
+    ASSERT_EQ(face.upperText(), expected) << screenName(displayId);
+    platform::gfx::Surface surface(129, 134);
+    surface.setLogicalSize(129, 134);
+    face.draw(surface, 129, 134, false);
+    const std::string read = readLine(surface, ClockDspy::kUpperLineBottom, expected.size());
+    std::printf("%s %-5s %s reads \"%s\"\n", screenName(displayId).c_str(), state.c_str(),
+                expected.c_str(), read.c_str());
+    EXPECT_EQ(read, expected) << screenName(displayId) << " " << state;
+    EXPECT_TRUE(cellsKeepApart(surface, ClockDspy::kUpperLineBottom, expected.size(), markedCell))
+        << screenName(displayId) << " " << state << " " << expected;
+    std::string name = state + expected;
+    name.erase(std::remove(name.begin(), name.end(), ':'), name.end());
+    writeScreenState(aircraft, displayId, module.folder.path(), name);
+}
+
+std::string clockTime(int hours, int minutes) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", hours % 24, minutes);
+    return text;
+}
+
+// The module's clocks in cruise, their faces turned to UTC and then to local time with the mode
+// knob, the simulator's clock set to the time of day of each case.
 TEST(ClockFaceReading, EveryTimeReadsBackFromThePictureAsItIs) {
     using namespace std::chrono;
-    for (const auto& [hours, minutes] :
-         std::array<std::pair<int, int>, 5>{{{10, 12}, {11, 11}, {13, 43}, {21, 1}, {10, 1}}}) {
+    constexpr double kLongitude = 8.0;
+    const int zone = sim::SimClock::timeZoneHours(kLongitude);
+    constexpr std::size_t kHoursCell = 0;
+    constexpr std::size_t kMinutesTensCell = 3;
+    for (const auto& [hours, minutes] : std::array<std::pair<int, int>, 6>{
+             {{10, 12}, {11, 11}, {13, 43}, {21, 1}, {10, 1}, {11, 32}}}) {
         ModuleHarness module;
         module.writeIni("[Startup]\nstartupMode=2\n");
         module.startModule();
-        module.simulator.placeInFlight(47.0, 8.0, 10000.0, 90.0, 250.0);
+        module.simulator.placeInFlight(47.0, kLongitude, 10000.0, 90.0, 250.0);
         module.simulator.startClock(sys_days(year(2026) / 6 / 24),
                                     hours * 3600.0 + minutes * 60.0 + 10.0);
         for (platform::GaugeHeader* gauge : {&clock1Gauge, &clock2Gauge}) {
@@ -296,21 +334,15 @@ TEST(ClockFaceReading, EveryTimeReadsBackFromThePictureAsItIs) {
         for (int tick = 0; tick < 40 && module.aircraft().clock()->utcText()[2] != ':'; ++tick) {
             module.simulator.step();
         }
-        char expected[6];
-        std::snprintf(expected, sizeof expected, "%02d:%02d", hours, minutes);
         for (const int id : {kClockLeft, kClockRight}) {
-            auto& face = dynamic_cast<ClockDspy&>(*module.aircraft().display(id));
-            ASSERT_EQ(face.upperText(), expected) << screenName(id);
-            platform::gfx::Surface surface(129, 134);
-            surface.setLogicalSize(129, 134);
-            face.draw(surface, 129, 134, false);
-            const std::string read = readLine(surface, ClockDspy::kUpperLineBottom, 5);
-            std::printf("%s at %s reads \"%s\"\n", screenName(id).c_str(), expected, read.c_str());
-            EXPECT_EQ(read, expected) << screenName(id);
-            EXPECT_TRUE(cellsKeepApart(surface, ClockDspy::kUpperLineBottom, 5))
-                << screenName(id) << " " << expected;
-            writeScreenState(module.aircraft(), id, module.folder.path(),
-                             "utc" + std::string(expected).replace(2, 1, ""));
+            expectUpperLineReads(module, id, clockTime(hours, minutes), kHoursCell, "utc");
+        }
+        for (platform::GaugeHeader* gauge : {&clock1Gauge, &clock2Gauge}) {
+            leftClick(*gauge, 10, 96);
+        }
+        for (const int id : {kClockLeft, kClockRight}) {
+            expectUpperLineReads(module, id, clockTime(hours + zone, minutes), kMinutesTensCell,
+                                 "local");
         }
     }
 }

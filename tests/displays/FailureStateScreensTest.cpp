@@ -30,6 +30,8 @@ constexpr platform::gfx::RectF kPfdGroundSpeed{230, 448, 55, 24};
 constexpr platform::gfx::RectF kPfdCourse{18, 276, 34, 24};
 constexpr platform::gfx::RectF kMfdNavTime{12, 72, 40, 24};
 constexpr platform::gfx::RectF kMfdHeadingBox{160, 8, 80, 24};
+// The heading failure's red letters on the PFD's rose.
+constexpr platform::gfx::RectF kRoseHeadingFlag{170, 320, 60, 45};
 // The standby instrument's heading window under its sphere, at its labels' top; the altitude
 // drums lie right of it.
 constexpr platform::gfx::RectF kIsiHeadingWindow{45, 169, 110, 0};
@@ -90,13 +92,16 @@ void setAvionicsMaster(FlightScenario& flight, int side, bool on) {
     }
 }
 
-// DC bus 2 loses every source: its generators and battery switched off and the ties opened.
-void loseDcBus2(FlightScenario& flight) {
+// A DC bus loses every source: its generators and battery switched off and the ties opened.
+template <int Bus>
+void loseDcBus(FlightScenario& flight) {
     Electric& electric = *flight.aircraft().electric();
     setBusTiesKnob(electric, Electric::kKnobOff);
-    setSourceSwitch(electric, Electric::kGenerator2Switch, false);
-    setSourceSwitch(electric, Electric::kGenerator4Switch, false);
-    electric.setBatterySwitch(flight.aircraft(), 2, false);
+    setSourceSwitch(electric, Bus == 1 ? Electric::kGenerator1Switch : Electric::kGenerator2Switch,
+                    false);
+    setSourceSwitch(electric, Bus == 1 ? Electric::kGenerator3Switch : Electric::kGenerator4Switch,
+                    false);
+    electric.setBatterySwitch(flight.aircraft(), Bus, false);
 }
 
 template <int Side>
@@ -206,7 +211,8 @@ TEST_P(FailureStateScreens, EachScreenShowsItsSourcesStateAsThePilotReadsIt) {
         if (!row.groundSpeedShown) {
             EXPECT_EQ(groundSpeed, "- - -");
         }
-        EXPECT_EQ(pfd1.shows("FAIL"), row.headingFailed) << "HDG FAIL on the rose";
+        EXPECT_EQ(pfd1.in(kRoseHeadingFlag) == "HDG FAIL", row.headingFailed)
+            << pfd1.in(kRoseHeadingFlag);
     }
     if (row.mfd2Lit) {
         EXPECT_EQ(isNumber(mfd2.in(kMfdNavTime)), row.mfd2TimeShown) << mfd2.in(kMfdNavTime);
@@ -217,7 +223,8 @@ TEST_P(FailureStateScreens, EachScreenShowsItsSourcesStateAsThePilotReadsIt) {
     if (row.pfd2Lit) {
         const std::string course = pfd2.in(kPfdCourse);
         EXPECT_EQ(isNumber(course), row.courseShown) << course;
-        EXPECT_EQ(pfd2.shows("FAIL"), row.headingFailed);
+        EXPECT_EQ(pfd2.in(kRoseHeadingFlag) == "HDG FAIL", row.headingFailed)
+            << pfd2.in(kRoseHeadingFlag);
     }
     if (row.isiLit) {
         EXPECT_EQ(isi.shows("ATT"), row.isiFlagged);
@@ -239,7 +246,8 @@ const FailureRow kFailureRows[] = {
     // name                     failure                  after  PFD1   PFD2   MFD2   ISI    GSPD   MFD2 t ISI flg ISI hdg HDG fl MFD2 hd CRS
     {"AvionicsMaster1Off",      masterOff<1>,            5.0,   false, true,  false, true,  true,  false, false, true,  false, false, true},
     {"AvionicsMaster2Off",      masterOff<2>,            5.0,   true,  false, true,  false, false, false, false, false, false, true,  true},
-    {"DcBus2Dead",              loseDcBus2,              5.0,   true,  false, true,  false, false, false, false, false, false, false, true},
+    {"DcBus1Dead",              loseDcBus<1>,            5.0,   false, true,  false, true,  true,  false, false, true,  false, false, true},
+    {"DcBus2Dead",              loseDcBus<2>,            5.0,   true,  false, true,  false, false, false, false, false, false, false, true},
     {"Master1RestoredInFlight", masterOffAndOn<1>,       65.0,  true,  true,  true,  true,  true,  true,  false, true,  false, false, true},
     {"Master2RestoredInFlight", masterOffAndOn<2>,       65.0,  true,  true,  true,  true,  true,  true,  true,  false, false, false, true},
     {"HeadingNotANumber",       headingAnswers<kNaN>,    5.0,   true,  true,  true,  true,  true,  true,  false, false, true,  true,  true},

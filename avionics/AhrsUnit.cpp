@@ -4,6 +4,8 @@
 #include "core/Angles.h"
 #include "core/Units.h"
 
+#include <cmath>
+
 namespace tavi {
 
 namespace {
@@ -23,7 +25,12 @@ AhrsUnit::AhrsUnit(int32_t unitIndex)
 void AhrsUnit::update(const Aircraft& aircraft) {
     rawPitch = pitch = static_cast<float>(pitchVar.read());
     rawBank = bank = static_cast<float>(bankVar.read());
-    heading = normalize360Float(headingVar.read());
+    const double gyroHeading = headingVar.read();
+    // A heading that is not a number would reduce to a valid north; it fails the heading instead.
+    headingUnreadable = !std::isfinite(gyroHeading);
+    if (!headingUnreadable) {
+        heading = normalize360Float(gyroHeading);
+    }
     if (!started) {
         // The first reading shows at once instead of rising from zero.
         smoothedPitch = pitch;
@@ -45,9 +52,9 @@ void AhrsUnit::update(const Aircraft& aircraft) {
 
 void AhrsUnit::updateValidity(uint32_t now, bool master1On, bool master2On) {
     const bool attitude1Lost = attitudeSide1_.set(!master1On);
-    const bool heading1Lost = headingSide1.set(!master1On);
+    const bool heading1Lost = headingSide1.set(!master1On || headingUnreadable);
     const bool attitude2Lost = attitudeSide2_.set(!master2On);
-    const bool heading2Lost = headingSide2_.set(!master2On);
+    const bool heading2Lost = headingSide2_.set(!master2On || headingUnreadable);
     if (attitude1Lost || attitude2Lost) {
         attitudeInvalidSince_ = now;
     }

@@ -18,7 +18,7 @@ public:
 
     void update(const Aircraft& aircraft);
     // The validity of both sides' attitude and heading; each side is invalid while its avionics
-    // master switch is off.
+    // master switch is off, and its heading also while the simulator's heading is not a number.
     void updateValidity(uint32_t now, bool master1On, bool master2On);
 
     float verticalSpeedTenth() const { return verticalSpeedTenth_; }
@@ -37,7 +37,7 @@ public:
     float smoothedBank = 0.0f;
     float pitch = 0.0f;
     float bank = 0.0f;
-    // 0..360.
+    // 0..360; the last readable heading while the simulator's is not a number.
     float heading = 0.0f;
     // Feet per minute.
     float verticalSpeed = 0.0f;
@@ -51,6 +51,7 @@ public:
 private:
     int32_t index;
     bool started = false;
+    bool headingUnreadable = false;
     float rawPitch = 0.0f;
     float smoothedPitch = 0.0f;
     float rawBank = 0.0f;

@@ -203,8 +203,10 @@ public:
 
     // What the NAV receiver reads back of the simulator each frame.
     int32_t navActive() const { return navActive_; }
-    // Degrees 1..360 as read back.
+    // Degrees 1..360 as read back; the last readable course while the radio reads none.
     int32_t course() const { return course_; }
+    // False while the simulator's course is not a number.
+    bool courseKnown() const { return courseKnown_; }
     float gsi() const { return gsi_; }
     // NAV CDI, +-127 with positive to fly right; inverted on a localizer's back course.
     float cdiDeviation() const { return cdiDeviation_; }
@@ -309,6 +311,7 @@ private:
     // Reception.
     int32_t navActive_ = 0;
     int32_t course_ = 0;
+    bool courseKnown_ = true;
     float gsi_ = 0.0f;
     float cdiDeviation_ = 0.0f;
     float glideSlope_ = 0.0f;

@@ -82,8 +82,14 @@ void RadioUnit::readTuning() {
     navActive_ = bcdValue(navActiveVar.read());
     adfActive_ = bcdValue(adfActiveVar.read());
     TransponderCode = bcdValue(transponderCodeVar.read());
-    const int32_t obs = saturatedInt32(navObsVar.read()) % 360;
-    course_ = obs <= 0 ? obs + 360 : obs;
+    const double obsDegrees = navObsVar.read();
+    // A course that is not a number is unknown, never north: the last course stays for the
+    // guidance and the screens show the course as failed.
+    courseKnown_ = std::isfinite(obsDegrees);
+    if (courseKnown_) {
+        const int32_t obs = saturatedInt32(obsDegrees) % 360;
+        course_ = obs <= 0 ? obs + 360 : obs;
+    }
     refreshTexts();
 }
 

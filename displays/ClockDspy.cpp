@@ -6,6 +6,7 @@
 #include "core/ModuleGraphics.h"
 #include "platform/gfx/Surface.h"
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -18,6 +19,12 @@ namespace {
 constexpr std::size_t kLineCharacters = 31;
 constexpr float kLocalTimeMarkX = 74.0f;
 constexpr float kUtcMarkX = 44.0f;
+// The seven-segment face that stands in for the clock's own is wider than a cell: its digits,
+// centred at full width, would touch their neighbours and a "1" would read as part of the digit
+// beside it. Drawn narrower at the same height, each character stays inside its cell.
+constexpr double kGlyphNarrowing = 0.75;
+// The face's "." lies this far right of its origin, at full width.
+constexpr double kMarkInkOffset = 3.0;
 
 std::size_t sequenceLength(unsigned char lead) {
     if (lead >= 0xF0) {
@@ -66,7 +73,7 @@ int ClockDspy::draw(platform::gfx::Surface& surface, int, int, bool blank) {
         applyQuality(canvas);
         drawLine(canvas, upperText(), kUpperLineBottom);
         if (markX() != 0.0f) {
-            canvas.drawString(".", font, textColour, {markX(), kMarkY});
+            drawMark(canvas);
         }
         drawLine(canvas, lowerText(), kLowerLineBottom);
     }
@@ -118,10 +125,25 @@ void ClockDspy::drawLine(platform::gfx::Canvas& canvas, const std::string& text,
     float cellX = kFirstCellX;
     for (const auto& [character, glyph] : characters(text)) {
         const platform::gfx::SizeF box = glyphBox(canvas, character, glyph);
-        canvas.drawString(glyph, font, textColour,
-                          {cellX + (cellWidth - box.width) / 2.0, bottom - box.height});
+        const double width = box.width * kGlyphNarrowing;
+        canvas.translate(cellX + (cellWidth - width) / 2.0, bottom - box.height);
+        canvas.scale(kGlyphNarrowing, 1.0);
+        canvas.drawString(glyph, font, textColour, {0.0, 0.0});
+        canvas.resetTransform();
         cellX += cellWidth;
     }
+}
+
+// The mark's point falls inside a digit's cell (the hours' tens for UTC, the minutes' tens for
+// local time), where the face's "." would touch a "1" or sit inside a "3"; it is drawn in the
+// gap just left of that cell instead, so it still tells the two times apart by its side.
+void ClockDspy::drawMark(platform::gfx::Canvas& canvas) const {
+    const double cell = std::floor((markX() - kFirstCellX) / cellWidth);
+    const double gap = kFirstCellX + cell * cellWidth;
+    canvas.translate(gap - kMarkInkOffset * kGlyphNarrowing, kMarkY);
+    canvas.scale(kGlyphNarrowing, 1.0);
+    canvas.drawString(".", font, textColour, {0.0, 0.0});
+    canvas.resetTransform();
 }
 
 platform::gfx::SizeF ClockDspy::glyphBox(platform::gfx::Canvas& canvas, char32_t character,

@@ -12,7 +12,8 @@ class Clock;
 
 // The digital face of one cockpit clock: the upper line shows the date, the local time or UTC
 // as the clock's mode says, the lower line the elapsed time or the chronometer. Each character
-// sits centred in its own fixed-width cell, so blinking blanks never shift the digits. The face
+// sits centred inside its own fixed-width cell, so blinking blanks never shift the digits and no
+// digit touches its neighbour. The face
 // has no frame throttle and no brightness, and is black without power.
 class ClockDspy : public PanelElement {
 public:
@@ -39,6 +40,7 @@ public:
 private:
     int32_t displayMode() const;
     void drawLine(platform::gfx::Canvas& canvas, const std::string& text, float bottom);
+    void drawMark(platform::gfx::Canvas& canvas) const;
     platform::gfx::SizeF glyphBox(platform::gfx::Canvas& canvas, char32_t character,
                                   const std::string& glyph);
 

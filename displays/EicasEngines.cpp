@@ -7,6 +7,7 @@
 #include "core/Units.h"
 #include "displays/Eicas.h"
 #include "displays/EicasPalette.h"
+#include "displays/FieldText.h"
 #include "displays/ScreenDrawing.h"
 
 #include <algorithm>
@@ -61,6 +62,16 @@ bool shows(const JetEngine* engine, float value) {
     return Eicas::isValid(engine) && std::isfinite(value);
 }
 
+// The ranges of the rows' fields, by the characters each has room for.
+constexpr FieldRange kPercentField{-99.9, 999.9};
+constexpr FieldRange kIttField{-999.0, 9999.0};
+constexpr FieldRange kFuelFlowField{-999.0, 9999.0};
+constexpr FieldRange kFuelQuantityField{-9999.0, 99999.0};
+constexpr FieldRange kOilTemperatureField{-99.0, 999.0};
+
+// Where the ITT needle stops, 40 degrees before the dial's start at -20.
+constexpr float kIttNeedleStopDegrees = 300.0f;
+
 bool ittCautionShown(const Fadec* fadec) {
     return fadec && fadec->thrustRating() != kTakeoffRating &&
            fadec->thrustRating() != kAltTakeoffRating;
@@ -76,12 +87,14 @@ float Eicas::n1NeedleAngle(float n1Percent) {
     return 2.0f * std::min(std::min(n1Percent, 120.0f), 110.0f) - 20.0f;
 }
 
+// The needle runs on past the red line, but stops short of the dial's start: a temperature
+// far past the dial would otherwise turn it round to any angle, even onto a low reading.
 float Eicas::ittNeedleAngle(float itt) {
-    return std::max(itt * kIttScale - 20.0f, -20.0f);
+    return std::clamp(itt * kIttScale - 20.0f, -20.0f, kIttNeedleStopDegrees);
 }
 
 Eicas::Reading Eicas::n1Reading(const JetEngine* engine) {
-    if (!engine || !shows(engine, engine->n1Percent)) {
+    if (!engine || !shows(engine, engine->n1Percent) || !kPercentField.holds(engine->n1Percent)) {
         return {"---.-", kYellow};
     }
     const float n1 = std::min(engine->n1Percent, 120.0f);
@@ -89,14 +102,15 @@ Eicas::Reading Eicas::n1Reading(const JetEngine* engine) {
 }
 
 Eicas::Reading Eicas::ittReading(const JetEngine* engine) {
-    if (!engine || !shows(engine, engine->itt)) {
+    const std::optional<int32_t> itt = engine ? kIttField.wholeNumber(engine->itt) : std::nullopt;
+    if (!itt || !shows(engine, engine->itt)) {
         return {"----", kYellow};
     }
-    return {format("%4d", static_cast<int>(engine->itt)), kGreen};
+    return {format("%4d", *itt), kGreen};
 }
 
 Eicas::Reading Eicas::n2Reading(const JetEngine* engine) {
-    if (!engine || !shows(engine, engine->n2Percent)) {
+    if (!engine || !shows(engine, engine->n2Percent) || !kPercentField.holds(engine->n2Percent)) {
         return {"- - -.-", kYellow};
     }
     const float n2 = std::min(engine->n2Percent, 120.0f);
@@ -104,22 +118,29 @@ Eicas::Reading Eicas::n2Reading(const JetEngine* engine) {
 }
 
 Eicas::Reading Eicas::fuelFlowReading(const JetEngine* engine) const {
+    const Reading dashes{"- - - -", kYellow};
     if (!engine || !shows(engine, engine->fuelFlow)) {
-        return {"- - - -", kYellow};
+        return dashes;
     }
     const float flow = fuelUseKg_ ? engine->fuelFlow * kKilogramsPerPound : engine->fuelFlow;
-    return {format("%d", static_cast<int>(std::floor(flow * 0.1 + 0.5) * 10.0)), kGreen};
+    const std::optional<int32_t> shown =
+        kFuelFlowField.wholeNumber(std::floor(flow * 0.1 + 0.5) * 10.0);
+    if (!shown) {
+        return dashes;
+    }
+    return {format("%d", *shown), kGreen};
 }
 
 Eicas::Reading Eicas::fuelQuantityReading(float pounds) const {
-    if (!std::isfinite(pounds)) {
+    const float quantity = fuelUseKg_ ? pounds * kKilogramsPerPound : pounds;
+    const std::optional<int32_t> whole = kFuelQuantityField.wholeNumber(quantity);
+    if (!whole) {
         return {"- - - -", kYellow};
     }
-    const float quantity = fuelUseKg_ ? pounds * kKilogramsPerPound : pounds;
     const std::array<float, 4>& limits = FuelSystem::kDisplayLimits[0];
     const float yellowLimit = fuelUseKg_ ? limits[2] : limits[0];
     const float redLimit = fuelUseKg_ ? limits[3] : limits[1];
-    const std::string text = format("%d", static_cast<int>(quantity) / 10 * 10);
+    const std::string text = format("%d", *whole / 10 * 10);
     if (quantity < redLimit) {
         return {text, kRed, kRed};
     }
@@ -162,11 +183,13 @@ float Eicas::oilPressureY(float psi) {
 }
 
 Eicas::Reading Eicas::oilTemperatureReading(float celsius) {
-    if (!std::isfinite(celsius)) {
+    const float t = std::min(celsius, 150.0f);
+    const std::optional<int32_t> whole =
+        std::isfinite(celsius) ? kOilTemperatureField.wholeNumber(t) : std::nullopt;
+    if (!whole) {
         return {"- - -", kYellow};
     }
-    const float t = std::min(celsius, 150.0f);
-    const std::string text = format("%d", static_cast<int>(t));
+    const std::string text = format("%d", *whole);
     if (t < 21.0f) {
         return {text, kYellow, kYellow};
     }
@@ -201,7 +224,9 @@ void Eicas::drawRatingLine(platform::gfx::Canvas& canvas) const {
     if (fadec->reserveArmed()[0] && fadec->reserveArmed()[1]) {
         drawCentred(canvas, "ATTCS", font16, kGreen, 125, 26);
     }
-    const std::string rating = format("%2.1f", fadec->ratingN1());
+    // A rating the FADEC could not compute shows as the engines' dashes do.
+    const std::string rating =
+        kPercentField.holds(fadec->ratingN1()) ? format("%2.1f", fadec->ratingN1()) : "--.-";
     if (engine1 && engine1->combustion) {
         canvas.drawString(rating, font16, kCyan, {30, 12});
     }

@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "displays/Eicas.h"
 #include "displays/EicasPalette.h"
+#include "displays/FieldText.h"
 #include "displays/ScreenDrawing.h"
 
 #include <algorithm>
@@ -24,10 +25,23 @@ using platform::gfx::RectF;
 constexpr int32_t kGearDown = 16383;
 constexpr uint32_t kApuKnobFlashMs = 5000;
 
-// A cabin value cut to a multiple of 50 feet; one the sensors could not give reads 0 rather
-// than an undefined conversion.
-int32_t cutTo50(double value) {
-    return std::isfinite(value) ? static_cast<int32_t>(std::clamp(value, -1e6, 1e6)) / 50 * 50 : 0;
+// The ranges of the fields, by the characters each has room for.
+constexpr FieldRange kCabinAltitudeField{-9999.0, 99999.0};
+constexpr FieldRange kDifferentialPressureField{-9.9, 99.9};
+constexpr FieldRange kCabinRateField{-9999.0, 9999.0};
+constexpr FieldRange kApuTemperatureField{-99.0, 9999.0};
+constexpr FieldRange kApuSpeedField{-99.0, 999.0};
+constexpr FieldRange kPitchTrimField{-99.0, 99.0};
+const Eicas::Reading kNoCabinValue{"- - - -", Eicas::kYellow};
+const Eicas::Reading kNoApuValue{"- - -", Eicas::kYellow};
+
+// A cabin value cut to a multiple of 50 feet.
+std::optional<int32_t> cutTo50(double value, const FieldRange& field) {
+    const std::optional<int32_t> whole = field.wholeNumber(value);
+    if (!whole) {
+        return std::nullopt;
+    }
+    return *whole / 50 * 50;
 }
 
 } // namespace
@@ -55,7 +69,7 @@ Eicas::Reading Eicas::gearReading(int32_t legPosition) {
 }
 
 Eicas::Reading Eicas::pitchTrimReading(float trim, bool onGround) {
-    if (!std::isfinite(trim)) {
+    if (!kPitchTrimField.holds(trim)) {
         return {"- -", kYellow};
     }
     const float shown = trim > -0.5f && trim < 0.0f ? 0.0f : trim;
@@ -71,12 +85,21 @@ float Eicas::pitchTrimY(float trim) {
 }
 
 Eicas::Reading Eicas::cabinAltitudeReading(double feet) {
-    const int32_t altitude = cutTo50(feet);
-    const platform::gfx::Argb colour = altitude < 8401 ? kGreen : altitude <= 9900 ? kYellow : kRed;
-    return {format("%d", altitude), colour};
+    // A cabin altitude the sensors could not give shows dashes, not a valid-looking 0.
+    const std::optional<int32_t> altitude = cutTo50(feet, kCabinAltitudeField);
+    if (!altitude) {
+        return kNoCabinValue;
+    }
+    const platform::gfx::Argb colour = *altitude < 8401    ? kGreen
+                                       : *altitude <= 9900 ? kYellow
+                                                           : kRed;
+    return {format("%d", *altitude), colour};
 }
 
 Eicas::Reading Eicas::differentialPressureReading(double psi) {
+    if (!kDifferentialPressureField.holds(psi)) {
+        return kNoCabinValue;
+    }
     float d = static_cast<float>(psi);
     if (d > -0.05f && d < 0.0f) {
         d = 0.0f;
@@ -88,10 +111,17 @@ Eicas::Reading Eicas::differentialPressureReading(double psi) {
 }
 
 Eicas::Reading Eicas::cabinRateReading(double feetPerMinute) {
-    return {format("%d", cutTo50(feetPerMinute)), kGreen};
+    const std::optional<int32_t> rate = cutTo50(feetPerMinute, kCabinRateField);
+    if (!rate) {
+        return kNoCabinValue;
+    }
+    return {format("%d", *rate), kGreen};
 }
 
 Eicas::Reading Eicas::apuTemperatureReading(float egt) {
+    if (!kApuTemperatureField.holds(egt)) {
+        return kNoApuValue;
+    }
     const std::string text = format("%1.0f", egt);
     if (egt >= 716.5f) {
         return {text, kRed, kRed};
@@ -103,6 +133,9 @@ Eicas::Reading Eicas::apuTemperatureReading(float egt) {
 }
 
 Eicas::Reading Eicas::apuSpeedReading(float speedPercent) {
+    if (!kApuSpeedField.holds(speedPercent)) {
+        return kNoApuValue;
+    }
     const std::string text = format("%1.0f", speedPercent);
     if (speedPercent < 0.0f || (speedPercent >= 95.5f && speedPercent < 104.5f)) {
         return {text, kGreen};

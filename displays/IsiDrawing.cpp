@@ -5,6 +5,7 @@
 #include "avionics/Baro.h"
 #include "core/Angles.h"
 #include "core/Format.h"
+#include "displays/FieldText.h"
 #include "displays/Isi.h"
 #include "displays/ScreenDrawing.h"
 
@@ -33,6 +34,12 @@ constexpr Argb kSkyBack = 0xFF005DA5;
 constexpr Argb kGroundFore = 0xFF543900;
 constexpr Argb kGroundBack = 0xFF683C00;
 const PointF kAttitudeCentre{104, 100};
+// The air data channel of the standby instrument's side.
+constexpr int kStandbySide = 1;
+// A speed or altitude past its tape would be drawn pegged at the tape's end as if it were good;
+// it shows the flag instead.
+constexpr FieldRange kStandbySpeedTape{-999.0, 999.0};
+constexpr FieldRange kStandbyAltitudeTape{-2000.0, 50000.0};
 
 // Open chevrons pointing at the horizon from far up and far down the sphere.
 constexpr std::array<std::pair<double, double>, 5> kChevrons = {
@@ -44,9 +51,10 @@ const std::vector<PointF> kAltitudeWindowShape = {{34, -14}, {10, -14}, {10, -10
 } // namespace
 
 // Each instrument also shows its flag for a value its source could not give, rather than a
-// picture made from it.
+// picture made from it. The standby instrument hangs on avionics master 2 and draws from the
+// side-2 sources, so its flags follow side 2: it stays the crew's backup when side 1 fails.
 bool Isi::attitudeFlagged() const {
-    return ahrs->unit1.attitudeSide1().invalid || isAligning() || !std::isfinite(pitch()) ||
+    return ahrs->unit1.attitudeSide2().invalid || isAligning() || !std::isfinite(pitch()) ||
            !std::isfinite(bank());
 }
 
@@ -169,10 +177,10 @@ std::string Isi::machText(float mach) {
 }
 
 void Isi::drawAirspeed(platform::gfx::Canvas& canvas) const {
-    const bool flagged = adc->validity[kAirspeedGroup][0].invalid || isAligning() ||
-                         !std::isfinite(adc->smoothedAirspeed) ||
+    const bool flagged = adc->validity[kAirspeedGroup][kStandbySide].invalid || isAligning() ||
+                         !kStandbySpeedTape.holds(adc->smoothedAirspeed) ||
                          !std::isfinite(adc->maxOperatingSpeed);
-    const Argb textColour = adc->isOverspeed1() ? kRed : kWhite;
+    const Argb textColour = adc->isOverspeed2() ? kRed : kWhite;
     canvas.resetTransform();
     canvas.resetClip();
     canvas.translate(35, 100);
@@ -231,8 +239,8 @@ Isi::Drums Isi::altitudeDrums(float feet) {
 void Isi::drawAltitude(platform::gfx::Canvas& canvas) const {
     canvas.resetTransform();
     canvas.resetClip();
-    if (adc->validity[kAltitudeGroup][0].invalid || isAligning() ||
-        !std::isfinite(baro->standbySettingAltitude)) {
+    if (adc->validity[kAltitudeGroup][kStandbySide].invalid || isAligning() ||
+        !kStandbyAltitudeTape.holds(baro->standbySettingAltitude)) {
         drawFlag(canvas, {162, 92, 40, 20}, "ALT", {166, 92});
         return;
     }
@@ -319,7 +327,7 @@ std::string Isi::headingLabel(int32_t degrees) {
 void Isi::drawHeading(platform::gfx::Canvas& canvas) const {
     canvas.resetTransform();
     canvas.resetClip();
-    if (ahrs->unit1.headingSide1.invalid || isAligning() || !std::isfinite(ahrs->unit1.heading)) {
+    if (ahrs->unit1.headingSide2().invalid || isAligning() || !std::isfinite(ahrs->unit1.heading)) {
         return;
     }
     canvas.translate(104, 189);

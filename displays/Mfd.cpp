@@ -2,6 +2,7 @@
 
 #include "airframe/Electric.h"
 #include "avionics/Ahrs.h"
+#include "avionics/Gps.h"
 #include "avionics/Radio.h"
 #include "avionics/Tcas.h"
 #include "core/Aircraft.h"
@@ -9,6 +10,7 @@
 #include "core/Imports.h"
 #include "core/ModuleGraphics.h"
 #include "core/RequestVariable.h"
+#include "displays/FieldText.h"
 #include "displays/ScreenDrawing.h"
 #include "fms/Fms.h"
 #include "platform/gfx/Surface.h"
@@ -138,7 +140,7 @@ void Mfd::update(Aircraft& aircraft) {
     fadec = aircraft.fadec();
     tcas = aircraft.tcas();
     fms = aircraft.fms();
-    gps = aircraft.gps();
+    gpsGroundSpeed_ = gpsGroundSpeed(aircraft);
     popUpTcasPage();
     refreshNearbyData();
     registerVariables();
@@ -312,7 +314,8 @@ const RadioUnit* Mfd::navUnit() const {
 }
 
 std::string Mfd::wholeNumberText(float value) {
-    return std::isfinite(value) ? format("%1.0f", static_cast<double>(value)) : kNoValue;
+    constexpr FieldRange kField{-999.0, 9999.0};
+    return kField.holds(value) ? format("%1.0f", static_cast<double>(value)) : kNoValue;
 }
 
 void Mfd::drawPageHeading(Canvas& canvas, std::string_view title, double centre, double x0,

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,6 @@ class FlightDirector;
 class FlightPlan;
 class Fms;
 class FuelSystem;
-class Gps;
 class Hydraulic;
 class JetEngine;
 class Mechanisation;
@@ -205,7 +205,8 @@ private:
     Fadec* fadec = nullptr;
     Tcas* tcas = nullptr;
     Fms* fms = nullptr;
-    Gps* gps = nullptr;
+    // Knots from the GPS while it has power.
+    std::optional<float> gpsGroundSpeed_;
 
     using Canvas = platform::gfx::Canvas;
     using Font = platform::gfx::Font;

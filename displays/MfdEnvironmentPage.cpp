@@ -1,5 +1,6 @@
 #include "airframe/Pneumatic.h"
 #include "core/Format.h"
+#include "displays/FieldText.h"
 #include "displays/Mfd.h"
 #include "displays/ScreenDrawing.h"
 
@@ -19,11 +20,19 @@ constexpr float kBleedFoot = 180.0f;
 constexpr float kBleedSpan = 170.0f;
 constexpr double kBarScaleHeight = 40.0;
 constexpr double kScaleFoot = 382.0;
+constexpr FieldRange kTemperatureField{-99.0, 999.0};
+constexpr FieldRange kOxygenField{-999.0, 9999.0};
+// The markers stand on their scales; a value past a scale holds its marker at the scale's end.
+constexpr FieldRange kOxygenScale{0.0, kOxygenFullScale};
+constexpr FieldRange kBleedScale{kBleedFoot, kBleedFoot + kBleedSpan};
 
 } // namespace
 
 std::string Mfd::cabinTemperatureText(float celsius) {
     float shown = std::min(celsius, 50.0f);
+    if (!kTemperatureField.holds(shown)) {
+        return kNoValue;
+    }
     if (shown > -0.5f && shown < 0.0f) {
         shown = 0.0f;
     }
@@ -31,9 +40,12 @@ std::string Mfd::cabinTemperatureText(float celsius) {
 }
 
 Mfd::Reading Mfd::oxygenReading(float psi) {
+    const std::optional<int32_t> whole = kOxygenField.wholeNumber(psi);
+    if (!whole) {
+        return {kNoValue, kYellow};
+    }
     const Argb colour = psi < kOxygenRed ? kRed : psi < kOxygenYellow ? kYellow : kGreen;
-    const float shown = std::isfinite(psi) ? std::clamp(psi, -1.0e9f, 1.0e9f) : 0.0f;
-    return {format("%d", static_cast<int32_t>(shown) / 10 * 10), colour};
+    return {format("%d", *whole / 10 * 10), colour};
 }
 
 void Mfd::drawEnvironmentPage(Canvas& canvas) {
@@ -68,10 +80,12 @@ void Mfd::drawEnvironmentPage(Canvas& canvas) {
     drawRightAligned(canvas, cabinTemperatureText(air.cockpitTemperature()), font18, kGreen, 166,
                      370);
     const Reading oxygen = oxygenReading(air.ecsIndicatorValue);
-    const double h = air.ecsIndicatorValue / kOxygenFullScale * kBarScaleHeight;
-    canvas.fillPolygon(
-        oxygen.colour,
-        {{247, kScaleFoot - h}, {253, kScaleFoot - 6 - h}, {253, kScaleFoot + 6 - h}});
+    if (const std::optional<double> psi = kOxygenScale.pointerValue(air.ecsIndicatorValue)) {
+        const double h = *psi / kOxygenFullScale * kBarScaleHeight;
+        canvas.fillPolygon(
+            oxygen.colour,
+            {{247, kScaleFoot - h}, {253, kScaleFoot - 6 - h}, {253, kScaleFoot + 6 - h}});
+    }
     drawRightAligned(canvas, oxygen.text, font18, oxygen.colour, 250, 384);
     const struct {
         float celsius;
@@ -79,8 +93,11 @@ void Mfd::drawEnvironmentPage(Canvas& canvas) {
         double depth;
     } bleeds[] = {{air.bleedTemperature1(), 333, -6}, {air.bleedTemperature2(), 339, 6}};
     for (const auto& bleed : bleeds) {
-        const double hb =
-            (std::max(bleed.celsius, kBleedFoot) - kBleedFoot) / kBleedSpan * kBarScaleHeight;
+        const std::optional<double> celsius = kBleedScale.pointerValue(bleed.celsius);
+        if (!celsius) {
+            continue;
+        }
+        const double hb = (*celsius - kBleedFoot) / kBleedSpan * kBarScaleHeight;
         canvas.fillPolygon(kGreen, {{bleed.tipX, kScaleFoot - hb},
                                     {bleed.tipX + bleed.depth, kScaleFoot - 6 - hb},
                                     {bleed.tipX + bleed.depth, kScaleFoot + 6 - hb}});

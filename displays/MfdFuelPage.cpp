@@ -1,6 +1,7 @@
 #include "airframe/FuelSystem.h"
 #include "core/Format.h"
 #include "core/Units.h"
+#include "displays/FieldText.h"
 #include "displays/Mfd.h"
 #include "displays/ScreenDrawing.h"
 
@@ -31,11 +32,12 @@ double scaleHeight(float pounds) {
 } // namespace
 
 std::string Mfd::fuelQuantityText(float quantity) {
-    if (!std::isfinite(quantity)) {
+    constexpr FieldRange kQuantityReadout{-9999.0, 99999.0};
+    const std::optional<int32_t> whole = kQuantityReadout.wholeNumber(quantity);
+    if (!whole) {
         return kNoValue;
     }
-    const float shown = std::clamp(quantity, -1.0e9f, 1.0e9f);
-    return format("%d", static_cast<int32_t>(shown) / 10 * 10);
+    return format("%d", *whole / 10 * 10);
 }
 
 Mfd::Argb Mfd::fuelLevelColour(float quantity, float amberLimit, float redLimit) {
@@ -46,7 +48,8 @@ Mfd::Argb Mfd::fuelLevelColour(float quantity, float amberLimit, float redLimit)
 }
 
 Mfd::Reading Mfd::fuelTemperatureReading(float celsius) {
-    if (!std::isfinite(celsius)) {
+    constexpr FieldRange kTemperatureReadout{-999.0, 999.0};
+    if (!kTemperatureReadout.holds(celsius)) {
         return {kNoValue, kYellow};
     }
     const std::string text =

@@ -1,10 +1,10 @@
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
 #include "avionics/FlightDirector.h"
-#include "avionics/Gps.h"
 #include "avionics/Radio.h"
 #include "core/Angles.h"
 #include "core/Format.h"
+#include "displays/FieldText.h"
 #include "displays/Mfd.h"
 #include "displays/Pfd.h"
 #include "displays/ScreenDrawing.h"
@@ -91,10 +91,11 @@ void Mfd::drawNavigationSource(Canvas& canvas) {
         const LnavState* lnav = fms ? fms->lnavState() : nullptr;
         if (lnav && lnav->valid) {
             ident = {lnav->ident, kMagenta};
-            if (lnav->distanceToGo >= 0.0) {
+            if (Pfd::kDistanceReadout.holds(lnav->distanceToGo)) {
                 distance = {Pfd::distanceText(lnav->distanceToGo), kMagenta};
             }
-            if (lnav->timeToGo >= 0.0) {
+            // The time to go rests on the GPS's ground speed; without the GPS it is unknown.
+            if (Pfd::kTimeToGoReadout.holds(lnav->timeToGo) && gpsGroundSpeed_) {
                 time = {format("%1.0f", lnav->timeToGo / 60.0), kMagenta};
             }
         }
@@ -103,14 +104,16 @@ void Mfd::drawNavigationSource(Canvas& canvas) {
         if (nav->navSignal() != 0 || nav->glideSlopeFlag() || nav->hasDme()) {
             ident = {nav->identText(), kGreen};
         }
-        if (nav->hasDme() && nav->dmeDistance() > 0.0f && !nav->unpowered()[0]) {
+        if (nav->hasDme() && nav->dmeDistance() > 0.0f &&
+            Pfd::kDistanceReadout.holds(nav->dmeDistance()) && !nav->unpowered()[0]) {
             distance = {Pfd::distanceText(nav->dmeDistance()), kGreen};
         }
-        const float groundSpeed = gps ? gps->groundSpeed : 0.0f;
+        const float groundSpeed = gpsGroundSpeed_.value_or(0.0f);
         if (nav->hasDme() && groundSpeed > 20.0f && nav->dmeSpeed() > 0.0f) {
-            const auto seconds =
-                static_cast<int32_t>(nav->dmeDistance() / std::fabs(nav->dmeSpeed()) * 3600.0f);
-            time = {format("%1.0f", static_cast<double>(seconds) / 60.0), kGreen};
+            const double seconds = nav->dmeDistance() / std::fabs(nav->dmeSpeed()) * 3600.0;
+            if (Pfd::kTimeToGoReadout.holds(seconds)) {
+                time = {format("%1.0f", std::trunc(seconds) / 60.0), kGreen};
+            }
         }
     }
     canvas.drawString(ident.text, font18, ident.colour, {16, 35});
@@ -121,7 +124,8 @@ void Mfd::drawNavigationSource(Canvas& canvas) {
 }
 
 std::string Mfd::temperatureText(float celsius) {
-    if (!std::isfinite(celsius)) {
+    constexpr FieldRange kTemperatureReadout{-999.0, 999.0};
+    if (!kTemperatureReadout.holds(celsius)) {
         return kNoValue;
     }
     if (celsius > -0.5f && celsius < 0.5f) {
@@ -146,7 +150,8 @@ void Mfd::drawWind(Canvas& canvas) {
     if (!adc || !ahrs || ahrs->onGround) {
         return;
     }
-    if (!adc->windShown()) {
+    constexpr FieldRange kWindSpeedReadout{0.0, 999.0};
+    if (!adc->windShown() || !kWindSpeedReadout.holds(adc->windSpeed)) {
         canvas.drawString("- - -", font18, kMagenta, {16, 184});
         return;
     }

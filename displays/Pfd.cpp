@@ -136,7 +136,7 @@ void Pfd::cacheSystems(Aircraft& aircraft) {
     gpws = aircraft.gpws();
     tcas = aircraft.tcas();
     fms = aircraft.fms();
-    gps = aircraft.gps();
+    gpsGroundSpeed_ = gpsGroundSpeed(aircraft);
     eicasDau = aircraft.eicasDau();
     electric = aircraft.electric();
     now = aircraft.timeMs();
@@ -478,6 +478,10 @@ Pfd::Frame Pfd::frameValues() const {
     frame.course = frame.fmsSource
                        ? (frame.lnav ? static_cast<float>(frame.lnav->desiredTrackMagnetic) : 0.0f)
                        : static_cast<float>(frame.nav->course());
+    frame.courseKnown = frame.fmsSource ? std::isfinite(frame.course) : frame.nav->courseKnown();
+    if (!frame.courseKnown) {
+        frame.course = 0.0f;
+    }
     return frame;
 }
 
@@ -529,6 +533,9 @@ bool Pfd::tenSecondFlagVisible(uint32_t since) const {
 }
 
 std::string Pfd::machText(float mach) {
+    if (!kMachReadout.holds(mach)) {
+        return ". - - -";
+    }
     if (mach < 1.0f) {
         return format("%4.3f", static_cast<double>(mach)).substr(1);
     }
@@ -536,6 +543,9 @@ std::string Pfd::machText(float mach) {
 }
 
 std::string Pfd::distanceText(double nauticalMiles) {
+    if (!kDistanceReadout.holds(nauticalMiles)) {
+        return "- - -.-";
+    }
     return nauticalMiles < 99.95 ? format("%-3.1f", nauticalMiles)
                                  : format("%-3.0f", nauticalMiles);
 }
@@ -557,6 +567,9 @@ std::string Pfd::verticalSpeedReadout(int32_t feetPerMinute) {
 }
 
 std::string Pfd::fmsTimeToGoText(double seconds) {
+    if (!kTimeToGoReadout.holds(seconds)) {
+        return kNoTimeToGo;
+    }
     const int32_t total = static_cast<int32_t>(seconds);
     int32_t hours = total / 3600;
     int32_t minutes = total % 3600 / 60;
@@ -571,7 +584,11 @@ std::string Pfd::fmsTimeToGoText(double seconds) {
 }
 
 std::string Pfd::navTimeToGoText(float distance, float speed) {
-    const int32_t total = static_cast<int32_t>(distance / std::fabs(speed) * 3600.0f);
+    const double seconds = distance / std::fabs(speed) * 3600.0;
+    if (!kTimeToGoReadout.holds(seconds)) {
+        return kNoTimeToGo;
+    }
+    const auto total = static_cast<int32_t>(seconds);
     return format("%02d:%02d", total / 60, total % 60);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays/FieldText.h"
 #include "displays/PanelElement.h"
 #include "displays/PfdLayer.h"
 #include "platform/gfx/Canvas.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tavi {
@@ -21,7 +23,6 @@ class EicasDau;
 class Electric;
 class FlightDirector;
 class Fms;
-class Gps;
 class Gpws;
 class RadAlt;
 class Radio;
@@ -69,6 +70,13 @@ public:
     // green to, as deflections.
     static std::array<float, 4> raBands(int32_t kind, bool selfTest, bool justIssued,
                                         int32_t sensitivityLevel);
+
+    // The values the readouts hold: Mach, nautical miles, and seconds up to the 99 hours of a
+    // time readout. A value past them shows the readout's dashes.
+    static constexpr FieldRange kMachReadout{0.0, 9.99};
+    static constexpr FieldRange kDistanceReadout{0.0, 9999.0};
+    static constexpr FieldRange kTimeToGoReadout{0.0, 99.0 * 3600.0};
+    static constexpr const char* kNoTimeToGo = "- -:- -";
 
     // Texts of the readouts, as drawn.
     static std::string machText(float mach);
@@ -172,7 +180,8 @@ private:
     Gpws* gpws = nullptr;
     Tcas* tcas = nullptr;
     Fms* fms = nullptr;
-    Gps* gps = nullptr;
+    // Knots from the GPS while it has power.
+    std::optional<float> gpsGroundSpeed_;
     EicasDau* eicasDau = nullptr;
     Electric* electric = nullptr;
     uint32_t now = 0;
@@ -237,6 +246,8 @@ private:
         const LnavState* lnav = nullptr;
         const AhrsUnit* unit = nullptr;
         float course = 0.0f;
+        // False while the source gives a course that is not a number: no pointer, a flag.
+        bool courseKnown = true;
     };
 
     // The pictures kept between paints.

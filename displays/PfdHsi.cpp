@@ -129,10 +129,10 @@ void Pfd::drawHsiRose(Canvas& canvas, const Frame& frame) {
         place(canvas, kRoseCentre, flightDirector->headingBug() - h);
         canvas.drawPath(pfd::kCyan2, shapes.roseBug);
     }
-    place(canvas, kRoseCentre, failed ? 0.0 : frame.course - h);
+    place(canvas, kRoseCentre, failed || !frame.courseKnown ? 0.0 : frame.course - h);
     const bool noRadio = !frame.fmsSource && frame.nav->navSignal() == 0;
     const bool noLnav = frame.fmsSource && !(frame.lnav && frame.lnav->valid);
-    if (noRadio || failed || frame.nav->unpowered()[2] || noLnav) {
+    if (noRadio || failed || !frame.courseKnown || frame.nav->unpowered()[2] || noLnav) {
         drawCourseFlag(canvas);
     }
     canvas.drawPath(pfd::kWhite15, shapes.deviationDots);
@@ -146,7 +146,7 @@ void Pfd::drawHsiRose(Canvas& canvas, const Frame& frame) {
         place(canvas, kRoseCentre, bearing2Angle - h);
         canvas.drawPath(pfd::kWhite2, shapes.roseBearing2);
     }
-    if (!failed) {
+    if (!failed && frame.courseKnown) {
         place(canvas, kRoseCentre, frame.course - h);
         const Argb colour = frame.fmsSource ? pfd::kMagenta : pfd::kGreen;
         canvas.drawPath(frame.fmsSource ? pfd::kMagenta2 : pfd::kGreen2, shapes.roseCourse);
@@ -223,14 +223,14 @@ void Pfd::drawHsiArc(Canvas& canvas, const Frame& frame) {
         place(canvas, kArcCentre, relativeAngle(bearing2Angle, h));
         canvas.drawPath(pfd::kWhite2, shapes.arcBearing2);
     }
-    place(canvas, kArcCentre, failed ? 0.0 : frame.course - h);
+    place(canvas, kArcCentre, failed || !frame.courseKnown ? 0.0 : frame.course - h);
     const bool noRadio = !frame.fmsSource && frame.nav->navSignal() == 0;
     const bool noLnav = frame.fmsSource && !(frame.lnav && frame.lnav->valid);
-    if (noRadio || failed || frame.nav->unpowered()[2] || noLnav) {
+    if (noRadio || failed || !frame.courseKnown || frame.nav->unpowered()[2] || noLnav) {
         drawCourseFlag(canvas);
     }
     canvas.drawPath(pfd::kWhite15, shapes.deviationDots);
-    if (!failed) {
+    if (!failed && frame.courseKnown) {
         canvas.fillPath(frame.fmsSource ? pfd::kMagenta : pfd::kGreen, shapes.arcCourse);
         drawCourseDeviation(canvas, frame, kArcCentre, shapes.arcDeviationBar);
     }

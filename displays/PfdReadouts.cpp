@@ -4,7 +4,6 @@
 #include "avionics/Baro.h"
 #include "avionics/EicasDau.h"
 #include "avionics/FlightDirector.h"
-#include "avionics/Gps.h"
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
 #include "avionics/Tcas.h"
@@ -26,6 +25,12 @@ namespace {
 
 constexpr Pfd::PointF kFmaOrigin{200, 7};
 constexpr const char* kDashes = "- - -";
+// The values the readouts and targets hold; one past them shows the readout's dashes.
+constexpr FieldRange kSpeedReadout{-999.0, 999.0};
+constexpr FieldRange kVerticalSpeedTarget{-99999.0, 99999.0};
+constexpr FieldRange kAltitudePreselect{-99999.0, 99999.0};
+constexpr FieldRange kBaroInches{0.0, 99.99};
+constexpr FieldRange kBaroHectopascals{0.0, 9999.0};
 
 bool flashVisible(uint32_t elapsed) {
     return elapsed % 500 < 250;
@@ -120,7 +125,8 @@ void Pfd::drawReadouts(Canvas& canvas, const Frame& frame) {
     canvas.resetClip();
     canvas.resetTransform();
     canvas.drawPath(pfd::kWhite15, shapes.speedTargetFrame);
-    if (!std::isfinite(baro->mainSettingInHg) || !std::isfinite(baro->mainSettingHpa)) {
+    if (!kBaroInches.holds(baro->mainSettingInHg) ||
+        !kBaroHectopascals.holds(baro->mainSettingHpa)) {
         text(canvas, kDashes, font16, pfd::kAmber, {310, 255});
     } else if (baroInInches_) {
         text(canvas, format("%-4.2f", static_cast<double>(baro->mainSettingInHg)), font16,
@@ -135,7 +141,9 @@ void Pfd::drawReadouts(Canvas& canvas, const Frame& frame) {
     drawNavigationBlock(canvas, frame);
     if (!ahrs->onGround) {
         text(canvas,
-             adc->windShown() ? format("%-3.0f", static_cast<double>(adc->windSpeed)) : kDashes,
+             adc->windShown() && kSpeedReadout.holds(adc->windSpeed)
+                 ? format("%-3.0f", static_cast<double>(adc->windSpeed))
+                 : kDashes,
              font18, pfd::kMagenta, {22, 365});
         if (adc->windShown()) {
             place(canvas, {65, 376}, adc->windDirection - frame.unit->token86Value + 180.0f);
@@ -166,17 +174,19 @@ void Pfd::drawTargets(Canvas& canvas) {
         mode == FdVerticalMode::Vs ||
         (mode == FdVerticalMode::ClimbDescent && !flightDirector->isClimbing());
     if (sidePowered && speedFlownByVs && flightDirector->vsTarget() != 0.0f &&
-        std::isfinite(flightDirector->vsTarget())) {
+        kVerticalSpeedTarget.holds(flightDirector->vsTarget())) {
         canvas.drawLine(pfd::kWhite15, {372, 290}, {331, 290});
         canvas.drawLine(pfd::kWhite15, {331, 290}, {331, 275});
         textRight(canvas, format("%d", static_cast<int32_t>(flightDirector->vsTarget())), font16,
                   pfd::kCyan, {375, 272});
     }
-    // A speed or a target that is not a number shows dashes, never a number cast from it.
-    const float speedTarget =
-        flightDirector->isMachMode() ? flightDirector->machTarget() : flightDirector->iasTarget();
+    // A speed or a target that is not a number, or one past the readout, shows dashes, never a
+    // number cast from it.
+    const bool targetShown = flightDirector->isMachMode()
+                                 ? kMachReadout.holds(flightDirector->machTarget())
+                                 : kSpeedReadout.holds(flightDirector->iasTarget());
     const bool airspeedBad = adc->validity[kAirspeedGroup][s].invalid || adc->selfTest[s] ||
-                             !std::isfinite(adc->smoothedAirspeed) || !std::isfinite(speedTarget);
+                             !kSpeedReadout.holds(adc->smoothedAirspeed) || !targetShown;
     if (airspeedBad) {
         textRight(canvas, kDashes, font20, pfd::kAmber, {62, 10});
     } else if (speedFlownByVs) {
@@ -196,7 +206,7 @@ void Pfd::drawTargets(Canvas& canvas) {
     canvas.drawLine(framePen, {314, 35}, {314, 8});
     const bool altitudeBad = adc->validity[kAltitudeGroup][s].invalid || adc->selfTest[s] ||
                              !std::isfinite(adc->indicatedAltitude) ||
-                             !std::isfinite(flightDirector->altitudePreselect());
+                             !kAltitudePreselect.holds(flightDirector->altitudePreselect());
     if (altitudeBad) {
         textRight(canvas, kDashes, font20, pfd::kAmber, {357, 10});
         text(canvas, "- -", font18, pfd::kAmber, {351, 12.5});
@@ -207,7 +217,7 @@ void Pfd::drawTargets(Canvas& canvas) {
         text(canvas, "00", font18, colour, {351, 12.5});
     }
 
-    if (!adc->isMachValid(side - 1) || !std::isfinite(adc->mach)) {
+    if (!adc->isMachValid(side - 1) || !kMachReadout.holds(adc->mach)) {
         text(canvas, ". - - -", font18, pfd::kAmber, {22, 255});
         text(canvas, "M", font18, pfd::kWhite, {58, 255});
     } else if (machVisible) {
@@ -223,8 +233,12 @@ void Pfd::drawTargets(Canvas& canvas) {
 void Pfd::drawNavigationBlock(Canvas& canvas, const Frame& frame) {
     const RadioUnit& nav = *frame.nav;
     if (!frame.fmsSource) {
-        text(canvas, format("%03d", nav.course() == 0 ? 360 : nav.course()), font18, pfd::kGreen,
-             {22, 280});
+        if (frame.courseKnown) {
+            text(canvas, format("%03d", nav.course() == 0 ? 360 : nav.course()), font18,
+                 pfd::kGreen, {22, 280});
+        } else {
+            text(canvas, kDashes, font18, pfd::kAmber, {22, 280});
+        }
         text(canvas, "CRS", font18, pfd::kGreen, {54, 280});
         text(canvas, format(nav.hasLocalizer() ? "ILS%d" : "VOR%d", side), font18, pfd::kGreen,
              {22, 300});
@@ -233,7 +247,8 @@ void Pfd::drawNavigationBlock(Canvas& canvas, const Frame& frame) {
         } else {
             text(canvas, "- - - -", font18, pfd::kAmber, {22, 325});
         }
-        if (nav.hasDme() && nav.dmeDistance() > 0.0f && !nav.unpowered()[0]) {
+        if (nav.hasDme() && nav.dmeDistance() > 0.0f && kDistanceReadout.holds(nav.dmeDistance()) &&
+            !nav.unpowered()[0]) {
             text(canvas, distanceText(nav.dmeDistance()), font18, pfd::kGreen, {22, 345});
         } else {
             text(canvas, "- - -.-", font18, pfd::kAmber, {22, 345});
@@ -255,7 +270,7 @@ void Pfd::drawNavigationBlock(Canvas& canvas, const Frame& frame) {
         } else {
             text(canvas, "- - - -", font18, pfd::kAmber, {22, 325});
         }
-        if (valid && lnav->distanceToGo >= 0.0) {
+        if (valid && kDistanceReadout.holds(lnav->distanceToGo)) {
             text(canvas, distanceText(lnav->distanceToGo), font18, pfd::kMagenta, {22, 345});
         } else {
             text(canvas, "- - -.-", font18, pfd::kAmber, {22, 345});
@@ -266,15 +281,18 @@ void Pfd::drawNavigationBlock(Canvas& canvas, const Frame& frame) {
 
 void Pfd::drawGroundSpeedOrTime(Canvas& canvas, const Frame& frame) {
     const RadioUnit& nav = *frame.nav;
-    const float groundSpeed = gps ? gps->groundSpeed : 0.0f;
-    const bool dmeSpeedValid = nav.hasDme() && groundSpeed > 20.0f && nav.dmeSpeed() > 0.0f;
+    // A speed past the readout's digits, or a time past its hours, shows the dashes.
+    const float groundSpeed = gpsGroundSpeed_.value_or(0.0f);
+    const bool groundSpeedShown = groundSpeed > 20.0f && kSpeedReadout.holds(groundSpeed);
+    const bool dmeSpeedValid = nav.hasDme() && groundSpeedShown && nav.dmeSpeed() > 0.0f &&
+                               kSpeedReadout.holds(nav.dmeSpeed());
     if (!showTimeToGo_) {
         textRight(canvas, "GSPD", font18, pfd::kWhite, {325, 435});
         textRight(canvas, "KTS", font18, pfd::kWhite, {325, 453});
         if (!frame.fmsSource && dmeSpeedValid) {
             textRight(canvas, format("%1.0f", std::fabs(static_cast<double>(nav.dmeSpeed()))),
                       font18, pfd::kGreen, {290, 453});
-        } else if (frame.fmsSource && groundSpeed > 20.0f) {
+        } else if (frame.fmsSource && groundSpeedShown) {
             textRight(canvas, format("%1.0f", static_cast<double>(groundSpeed)), font18,
                       pfd::kMagenta, {290, 453});
         } else {
@@ -283,14 +301,15 @@ void Pfd::drawGroundSpeedOrTime(Canvas& canvas, const Frame& frame) {
         return;
     }
     textRight(canvas, "ET", font18, pfd::kWhite, {325, 435});
-    if (!frame.fmsSource && dmeSpeedValid) {
-        textRight(canvas, navTimeToGoText(nav.dmeDistance(), nav.dmeSpeed()), font18, pfd::kGreen,
-                  {325, 453});
-    } else if (frame.fmsSource && frame.lnav && frame.lnav->timeToGo >= 0.0 &&
-               groundSpeed > 20.0f) {
+    const std::string navTime =
+        dmeSpeedValid ? navTimeToGoText(nav.dmeDistance(), nav.dmeSpeed()) : kNoTimeToGo;
+    if (!frame.fmsSource && navTime != kNoTimeToGo) {
+        textRight(canvas, navTime, font18, pfd::kGreen, {325, 453});
+    } else if (frame.fmsSource && frame.lnav && kTimeToGoReadout.holds(frame.lnav->timeToGo) &&
+               groundSpeedShown) {
         textRight(canvas, fmsTimeToGoText(frame.lnav->timeToGo), font18, pfd::kMagenta, {325, 453});
     } else {
-        textRight(canvas, "- -:- -", font18, pfd::kAmber, {325, 453});
+        textRight(canvas, kNoTimeToGo, font18, pfd::kAmber, {325, 453});
     }
 }
 

@@ -5,6 +5,7 @@
 #include "avionics/Tcas.h"
 #include "core/Angles.h"
 #include "core/Format.h"
+#include "displays/FieldText.h"
 #include "displays/Pfd.h"
 #include "displays/PfdPalette.h"
 
@@ -27,6 +28,11 @@ constexpr float kLowestTapeSpeed = 40.0f;
 constexpr Pfd::PointF kSpeedReference{69, 147};
 constexpr Pfd::PointF kAltitudeReference{314, 147};
 constexpr double kVsiHiddenWidth = 40.0;
+// What the tapes, drums and the vertical speed readout can show. A value past a tape would be
+// drawn pegged at its end as if it were good, so it shows the failed form instead.
+constexpr FieldRange kSpeedField{-999.0, 999.0};
+constexpr FieldRange kAltitudeTape{-1000.0, 60000.0};
+constexpr FieldRange kVerticalSpeedField{-99999.0, 99999.0};
 
 // The brackets of a thousand mark (y0) and of the 500-ft mark above it, each with its hook
 // towards the thousand.
@@ -120,9 +126,10 @@ void Pfd::drawDrum(Canvas& canvas, double x, DrumColumn column, Argb colour) con
 
 void Pfd::drawSpeedTape(Canvas& canvas) {
     const std::size_t s = static_cast<std::size_t>(side - 1);
-    // A speed that is not a number shows the tape's failed form.
+    // A speed that is not a number, or one past the drum's three digits, shows the tape's failed
+    // form.
     const bool invalid =
-        adc->validity[kAirspeedGroup][s].invalid || !std::isfinite(adc->smoothedAirspeed);
+        adc->validity[kAirspeedGroup][s].invalid || !kSpeedField.holds(adc->smoothedAirspeed);
     const bool eitherInvalid =
         adc->validity[kAirspeedGroup][0].invalid || adc->validity[kAirspeedGroup][1].invalid;
     const float speed = adc->smoothedAirspeed;
@@ -292,9 +299,9 @@ void Pfd::drawSpeedList(Canvas& canvas) const {
 
 void Pfd::drawAltitudeTape(Canvas& canvas) {
     const std::size_t s = static_cast<std::size_t>(side - 1);
-    // An altitude that is not a number shows the tape's failed form.
+    // An altitude that is not a number, or one past the tape, shows the tape's failed form.
     const bool invalid =
-        adc->validity[kAltitudeGroup][s].invalid || !std::isfinite(adc->indicatedAltitude);
+        adc->validity[kAltitudeGroup][s].invalid || !kAltitudeTape.holds(adc->indicatedAltitude);
     const bool eitherInvalid =
         adc->validity[kAltitudeGroup][0].invalid || adc->validity[kAltitudeGroup][1].invalid;
     const float shown = std::clamp(adc->indicatedAltitude, -1000.0f, 60000.0f);
@@ -440,7 +447,7 @@ void Pfd::drawVerticalSpeed(Canvas& canvas, const Frame& frame) {
 
     const bool unpoweredSide = side == 1 ? ahrs->side1Unpowered() : ahrs->side2Unpowered();
     // A vertical speed that is not a number shows the failed indicator, never a needle from it.
-    if (unpoweredSide || !std::isfinite(frame.unit->verticalSpeed)) {
+    if (unpoweredSide || !kVerticalSpeedField.holds(frame.unit->verticalSpeed)) {
         canvas.resetClip();
         place(canvas, kVsiCentre, 0.0);
         text(canvas, "V", font18, pfd::kRed, {-72, -16});

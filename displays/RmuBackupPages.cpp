@@ -7,6 +7,7 @@
 #include "core/Aircraft.h"
 #include "core/Angles.h"
 #include "core/Format.h"
+#include "displays/Pfd.h"
 #include "displays/Rmu.h"
 #include "displays/RmuDrawing.h"
 
@@ -424,7 +425,8 @@ void Rmu::drawNavBackupReadouts(Canvas& canvas, const RadioUnit& unit, bool vorV
     canvas.fillRectangle(backgroundColor, {141, 188, 28, 4});
     drawCentred(canvas, "DME", font14, rmu::kGreen, 136, 38, 182);
     const float distance = finiteOr0(unit.dmeDistance());
-    if (unit.hasDme() && distance > 0.0f && !unit.unpowered()[RadioUnit::kDmeUnpowered]) {
+    if (unit.hasDme() && distance > 0.0f && Pfd::kDistanceReadout.holds(distance) &&
+        !unit.unpowered()[RadioUnit::kDmeUnpowered]) {
         drawCentred(canvas, format(distance < 99.95f ? "%-3.1f" : "%-3.0f", distance), font14,
                     rmu::kGreen, 136, 38, 198);
     } else {

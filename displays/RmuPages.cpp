@@ -8,6 +8,7 @@
 #include "core/Aircraft.h"
 #include "core/Format.h"
 #include "core/Units.h"
+#include "displays/FieldText.h"
 #include "displays/Rmu.h"
 #include "displays/RmuDrawing.h"
 
@@ -272,13 +273,18 @@ void Rmu::drawAtcTcasPage(Canvas& canvas) {
     drawText(canvas, "FLIGHT ID:", font14, rmu::kCyan, 4, 94);
     drawPitched(canvas, radio->flightNumber(), font14, rmu::kWhite, 74, 8, 94);
     drawText(canvas, format("ATC ALTITUDE %d", controlledSide_), font14, rmu::kWhite, 4, 158);
-    if (adc) {
-        float altitude = std::isfinite(adc->pressureAltitude) ? adc->pressureAltitude : 0.0f;
+    // An altitude the air data could not give, or one past the six characters, shows dashes
+    // rather than a valid-looking 0.
+    constexpr FieldRange kAtcAltitudeReadout{-99999.0, 99999.0};
+    if (adc && kAtcAltitudeReadout.holds(adc->pressureAltitude)) {
+        float altitude = adc->pressureAltitude;
         // No negative zero just below sea level.
         if (altitude > -0.5f && altitude < 0.0f) {
             altitude = 0.0f;
         }
         drawText(canvas, format("%6.0f", altitude), font14, rmu::kWhite, 120, 158);
+    } else if (adc) {
+        drawText(canvas, " - - - - -", font14, rmu::kAmber, 120, 158);
     }
     drawReturnLabel(canvas, 4);
 }

@@ -225,6 +225,10 @@ bool Panel::executeCalculatorCode(const char* code, double* number, int32_t* int
     return true;
 }
 
+void Panel::answerVariable(std::string_view name, int32_t index, double value) {
+    answeredVariables[variableKey(variableNames.idOf(name), index)] = value;
+}
+
 int32_t Panel::unitsId(const char* unitsName) {
     return unitsNames.idOf(unitsName ? unitsName : "");
 }
@@ -239,6 +243,10 @@ double Panel::readAircraftVariable(int32_t variableId, int32_t unitsId, int32_t 
     }
     if (!variableNames.contains(variableId)) {
         return 0.0;
+    }
+    const auto answered = answeredVariables.find(variableKey(variableId, index));
+    if (answered != answeredVariables.end()) {
+        return answered->second;
     }
     if (unitsNames.contains(unitsId) && !variablesInUnits.empty()) {
         const auto found = variablesInUnits.find({variableId, unitsId, index});

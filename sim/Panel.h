@@ -99,6 +99,9 @@ public:
     // From now on every aircraft variable and every number token the module reads answers the
     // value, as a damaged flight's simulator would; the tick and the clock still run.
     void answerEveryValue(double value) { everyValue = value; }
+    // From now on the aircraft variable answers the value whatever the flight model gives, as
+    // the simulator of one damaged sensor would.
+    void answerVariable(std::string_view name, int32_t index, double value);
     void setCalculatorResult(std::string code, CalculatorResult result);
     void setInterface(std::string name, void* pointer);
     void setNamedBlock(std::string name, const void* block);
@@ -158,6 +161,7 @@ private:
     int lookups = 0;
     int shutdownCalls = 0;
     std::optional<double> everyValue;
+    std::unordered_map<uint64_t, double> answeredVariables;
 };
 
 } // namespace tavi::sim

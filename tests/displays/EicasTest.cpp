@@ -200,7 +200,7 @@ TEST_F(EicasScreen, EngineReadingsByValueAndValidity) {
                       "oil pressure not a number");
         expectReading(Eicas::oilTemperatureReading(e.oilTemperature), {"- - -", Eicas::kYellow},
                       "oil temperature not a number");
-        EXPECT_EQ(Eicas::cabinAltitudeReading(bad).text, "0");
+        EXPECT_EQ(Eicas::cabinAltitudeReading(bad).text, "- - - -");
     }
     e.channelAPowered = false;
     e.channelBPowered = false;

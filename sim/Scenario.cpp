@@ -415,6 +415,22 @@ void parseFollow(LineReader& in, ScenarioAction& action) {
     action.gain = in.number("the degrees of lever for each unit off the target");
 }
 
+// `joystick axis N VALUE`: an axis of the first joystick, as the Linux joystick device reports
+// it.
+void parseJoystickAxis(LineReader& in, ScenarioAction& action) {
+    action.kind = ScenarioAction::Kind::JoystickAxis;
+    in.expect("AXIS");
+    const double axis = in.number("the axis number");
+    if (axis != std::floor(axis) || axis < 0.0 || axis > 7.0) {
+        in.fail("a joystick's axes are numbered 0 to 7");
+    }
+    action.axis = static_cast<int>(axis);
+    action.value = in.number("the axis's value");
+    if (action.value != std::floor(action.value) || std::abs(action.value) > 32767.0) {
+        in.fail("an axis reads a whole number from -32767 to 32767");
+    }
+}
+
 ScenarioAction parseAction(LineReader& in) {
     ScenarioAction action;
     action.line = in.lineNumber();
@@ -457,9 +473,12 @@ ScenarioAction parseAction(LineReader& in) {
         action.engine = static_cast<int>(engine);
     } else if (verb == "FOLLOW") {
         parseFollow(in, action);
+    } else if (verb == "JOYSTICK") {
+        parseJoystickAxis(in, action);
     } else {
         in.fail("unknown action '" + LineReader::lower(verb) +
-                "': expected event, axis, simevent, set, cdu, traffic, click, fail or follow");
+                "': expected event, axis, simevent, set, cdu, traffic, click, fail, follow or "
+                "joystick");
     }
     in.done();
     return action;

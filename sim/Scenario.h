@@ -95,6 +95,8 @@ struct ScenarioAction {
         // The crew moves both thrust levers towards a value's target: GAIN degrees for each
         // unit the value lies below the target, from where the levers stand.
         FollowWithLevers,
+        // The pilot moves an axis of the first joystick to a value of -32767..32767.
+        JoystickAxis,
     };
 
     Kind kind = Kind::KeyEvent;
@@ -118,6 +120,7 @@ struct ScenarioAction {
     bool rightButton = false;
     int engine = 0;
     double gain = 0.0;
+    int axis = 0;
 };
 
 // A value the scenario expects: at a time within a tolerance, or never below a minimum or above

@@ -446,7 +446,7 @@ TEST_F(ScenarioProgramWithData, AWindowWithoutADisplaySaysSoAndHowToRunHeadless)
         const char* reason;
     } machines[] = {
         {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "DISPLAY is not set"},
-        {"env DISPLAY=:987 -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "cannot open the display :987"},
+        {"env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987", "cannot open the display :987"},
     };
     for (const auto& machine : machines) {
         const ProgramRun result = run("--window", machine.environment);

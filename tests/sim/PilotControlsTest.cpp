@@ -45,11 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The elevator and aileron tokens hold the negated event value: nose up and right
         // aileron positive.
-        KeyCase{"PullTwice", {kNumpad0 + 2, kNumpad0 + 2}, kElevatorToken, 2048.0},
-        KeyCase{"PushOnce", {kNumpad0 + 8}, kElevatorToken, -1024.0},
-        KeyCase{"RightAileron", {kNumpad0 + 6}, kAileronToken, 1024.0},
+        KeyCase{"PullTwice", {kNumpad0 + 2, kNumpad0 + 2}, kElevatorToken, 1024.0},
+        KeyCase{"PushOnce", {kNumpad0 + 8}, kElevatorToken, -512.0},
+        KeyCase{"RightAileron", {kNumpad0 + 6}, kAileronToken, 512.0},
         KeyCase{"LeftAileronThenCentred", {kNumpad0 + 4, kNumpad0 + 5}, kAileronToken, 0.0},
-        KeyCase{"RightRudder", {PilotControls::kNumpadDecimalKey}, kRudderToken, 1024.0},
+        KeyCase{"RightRudder", {PilotControls::kNumpadDecimalKey}, kRudderToken, 512.0},
         KeyCase{"LeftRudderThenCentred", {kNumpad0, kNumpad0, kNumpad0 + 5}, kRudderToken, 0.0},
         KeyCase{"TrimNoseUpThreeTimes",
                 {kNumpad0 + 1, kNumpad0 + 1, kNumpad0 + 1},
@@ -129,11 +129,11 @@ TEST_F(PilotKeys, TheJoysticksAxesMoveTheSurfacesAndThrustLevers) {
 
     press(kNumpad0 + 2);
     simulator.step();
-    EXPECT_DOUBLE_EQ(simulator.panel.token(kElevatorToken), 6024.0);
+    EXPECT_DOUBLE_EQ(simulator.panel.token(kElevatorToken), 5512.0);
 
     simulator.host.setJoystickAxis(0, PilotControls::kThrottleAxis, -32767);
     simulator.step();
-    EXPECT_DOUBLE_EQ(simulator.panel.token(kElevatorToken), 6024.0);
+    EXPECT_DOUBLE_EQ(simulator.panel.token(kElevatorToken), 5512.0);
     for (const char* lever : kThrustLevers) {
         EXPECT_DOUBLE_EQ(simulator.panel.storedNamedVariable(lever), kLeverStopDegrees);
         EXPECT_EQ(simulator.panel.storedNamedVariable(std::string(lever) + kLeverMovedSuffix), 1.0);

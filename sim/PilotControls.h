@@ -41,9 +41,9 @@ public:
     static constexpr uint32_t kF5Key = 0x74;
     static constexpr uint32_t kPeriodKey = 0xBE;
     static constexpr uint32_t kSlashKey = 0xBF;
-    // What one press moves, in the simulator's units of a surface's travel (16383): a sixteenth
+    // What one press moves, in the simulator's units of a surface's travel (16383): a 32nd
     // of the travel for a surface, a fiftieth for the trim (0.2 of the trim's ten units).
-    static constexpr double kSurfaceStep = 1024.0;
+    static constexpr double kSurfaceStep = 512.0;
     static constexpr double kTrimStep = 328.0;
     static constexpr int kElevatorAxis = 1;
     static constexpr int kAileronAxis = 0;

@@ -17,8 +17,6 @@ namespace {
 constexpr char kRudderAxisEvent[] = "AXIS_RUDDER_SET";
 constexpr char kElevatorAxisEvent[] = "AXIS_ELEVATOR_SET";
 constexpr char kAileronsAxisEvent[] = "AXIS_AILERONS_SET";
-// A joystick axis spans twice a surface's travel.
-constexpr double kAxisFull = 32767.0;
 
 uint32_t eventValue(double value) {
     return static_cast<uint32_t>(
@@ -159,7 +157,7 @@ void PilotControls::readJoystick() {
 
 // The throttle moves both thrust levers, as the quadrant's levers are moved.
 void PilotControls::setThrustLevers(int16_t axis) {
-    const double forward = (kAxisFull - axis) / (2.0 * kAxisFull);
+    const double forward = (kJoystickAxisFull - axis) / (2.0 * kJoystickAxisFull);
     const double angle = kForwardIdleDegrees +
                          std::clamp(forward, 0.0, 1.0) * (kLeverStopDegrees - kForwardIdleDegrees);
     for (const char* lever : kThrustLevers) {

@@ -97,10 +97,17 @@ struct ScenarioAction {
         FollowWithLevers,
         // The pilot moves an axis of the first joystick to a value of -32767..32767.
         JoystickAxis,
+        // The pilot holds an axis of the first joystick GAIN units from its centre for each unit
+        // a value lies below its target.
+        FollowWithJoystick,
     };
 
     Kind kind = Kind::KeyEvent;
     int line = 0;
+    // The crew follows a value's target with the levers or a joystick axis.
+    bool following() const {
+        return kind == Kind::FollowWithLevers || kind == Kind::FollowWithJoystick;
+    }
     std::optional<double> time;
     std::optional<ScenarioCondition> condition;
     // A repeated action acts every `every` seconds from `time` up to `until`.

@@ -186,16 +186,7 @@ void ScenarioRunner::applyDueActions() {
 }
 
 void ScenarioRunner::followWithLevers(const ScenarioAction& action) {
-    const double now = seconds();
-    const double value = action.target.read(simulator.panel, route, &screens);
-    // The crew leads the value: it aims at where the value's trend since its last look takes
-    // it, so that the levers settle instead of swinging about the target.
-    std::optional<Sample>& last =
-        lastLooks[static_cast<std::size_t>(&action - &scenario.actions[0])];
-    const double trend =
-        last && now > last->time ? (value - last->value) / (now - last->time) : 0.0;
-    last = Sample{now, value};
-    const double error = action.value - (value + trend * kFollowLeadSeconds);
+    const double error = ledError(action);
     Panel& panel = simulator.panel;
     for (const char* lever : kThrustLevers) {
         const double angle = std::clamp(panel.storedNamedVariable(lever) + action.gain * error,
@@ -203,6 +194,19 @@ void ScenarioRunner::followWithLevers(const ScenarioAction& action) {
         panel.setNamedVariable(lever, angle);
         panel.setNamedVariable(std::string(lever) + kLeverMovedSuffix, 1.0);
     }
+}
+
+// The crew leads the value: it aims at where the value's trend since its last look takes it, so
+// that what it moves settles instead of swinging about the target.
+double ScenarioRunner::ledError(const ScenarioAction& action) {
+    const double now = seconds();
+    const double value = action.target.read(simulator.panel, route, &screens);
+    std::optional<Sample>& last =
+        lastLooks[static_cast<std::size_t>(&action - &scenario.actions[0])];
+    const double trend =
+        last && now > last->time ? (value - last->value) / (now - last->time) : 0.0;
+    last = Sample{now, value};
+    return action.value - (value + trend * kFollowLeadSeconds);
 }
 
 std::vector<std::string> ScenarioRunner::screenTexts(const std::string& gauge,
@@ -236,9 +240,8 @@ void ScenarioRunner::checkScreens() {
         if (action.condition && action.condition->value.kind == ScenarioValue::Kind::Screen) {
             valueLines[&action.condition->value] = action.line;
         }
-        if (action.kind == ScenarioAction::Kind::FollowWithLevers &&
-            action.target.kind == ScenarioValue::Kind::Screen) {
-            throw ScenarioError(action.line, "the levers follow a number, not a screen's text");
+        if (action.following() && action.target.kind == ScenarioValue::Kind::Screen) {
+            throw ScenarioError(action.line, "the crew follows a number, not a screen's text");
         }
     }
     for (const ScenarioCheck& check : scenario.checks) {
@@ -276,6 +279,12 @@ void ScenarioRunner::apply(const ScenarioAction& action) {
         break;
     case ScenarioAction::Kind::FollowWithLevers:
         followWithLevers(action);
+        break;
+    case ScenarioAction::Kind::FollowWithJoystick:
+        simulator.host.setJoystickAxis(
+            0, action.axis,
+            static_cast<int16_t>(std::clamp(std::round(action.gain * ledError(action)),
+                                            -kJoystickAxisFull, kJoystickAxisFull)));
         break;
     case ScenarioAction::Kind::JoystickAxis:
         simulator.host.setJoystickAxis(0, action.axis, static_cast<int16_t>(action.value));
@@ -355,7 +364,7 @@ void ScenarioRunner::requireKnownNames() const {
         if (action.condition) {
             require(action.condition->value, action.line);
         }
-        if (action.kind == ScenarioAction::Kind::FollowWithLevers) {
+        if (action.following()) {
             require(action.target, action.line);
         }
     }

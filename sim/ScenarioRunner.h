@@ -96,6 +96,8 @@ private:
     std::vector<std::string> screenTexts(const std::string& gauge, std::optional<GaugePoint> at);
     int screenLine(const std::string& gauge) const;
     void followWithLevers(const ScenarioAction& action);
+    // How far the value lies below its target, led along its trend since the action's last look.
+    double ledError(const ScenarioAction& action);
     void click(const ScenarioAction& action);
     void measureRoute();
     void observeChecks();

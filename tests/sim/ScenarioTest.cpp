@@ -313,6 +313,8 @@ TEST(ScenarioParse, BadLinesNameTheirLineAndTheFault) {
         {"at 1 joystick axis 1.5 0\n", 1, "a joystick's axes are numbered 0 to 7"},
         {"at 1 joystick axis 1 40000\n", 1, "an axis reads a whole number from -32767 to 32767"},
         {"at 1 joystick axis 1\n", 1, "missing the axis's value"},
+        {"every 1 follow token 65 0 joystick axis 9 2\n", 1, "a joystick's axes are numbered 0"},
+        {"every 1 follow token 65 0 joystick 1 2\n", 1, "expected 'axis', found '1'"},
     };
     expectEachRefused(rows, parseText);
 }
@@ -396,6 +398,18 @@ TEST_F(ScenarioRun, JoystickLinesMoveTheSurfacesAndTheThrustLevers) {
                                                  "end 3\n");
     expectAllPassed(results);
     EXPECT_EQ(results.size(), 6u);
+}
+
+// Following a value with a joystick axis holds the axis GAIN units off centre for each unit the
+// value lies below its target, led along its trend, up to the axis's travel.
+TEST_F(ScenarioRun, FollowingATargetWithAJoystickAxisHoldsTheStickByTheError) {
+    const std::vector<CheckResult> results =
+        fly("every 0.5 follow token 500 100 joystick axis 1 10\n"
+            "at 1.9 set token 500 -10000\n"
+            "check at 0.2 token 317 = 500\n"
+            "check at 2.1 token 317 = 16383\n"
+            "end 3\n");
+    expectAllPassed(results);
 }
 
 // A repeated action acts on the first tick at or after each of its times, within its window.

@@ -525,6 +525,65 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
     EXPECT_TRUE(simulator->running()) << "tavi-sim ended on its own";
 }
 
+// The shipped take-off flown by hand on the joystick, in the windows: the scenario's joystick
+// lines move the axes the simulator reads from its first joystick. The EICAS shows NO TAKEOFF
+// CONFIG in red for the trim at zero and clears once trimmed; the aircraft rotates at 135 kt,
+// raises its gear and flaps, turns and levels off, as the trace of the session shows.
+TEST_F(DesktopCockpitTest, TheTakeOffFlownOnTheJoysticksAxes) {
+    const fs::path trace = folder.path() / "joystick.csv";
+    std::ifstream shipped(fs::path(TAVI_SCENARIOS) / "hand-flown-takeoff.scn");
+    const std::string scenario(std::istreambuf_iterator<char>(shipped), {});
+    ASSERT_FALSE(scenario.empty());
+    const unsigned long mainPanel = fly(scenario, {"--trace", trace.string()});
+    ASSERT_NE(mainPanel, 0u) << "tavi-sim showed no main panel";
+    const auto messages = [&] {
+        return screen->grabWindow(mainPanel, 1042, 478, 96, 148).toImage();
+    };
+    const auto warned = [](const QImage& picture) {
+        return redPixels(picture) > 40;
+    };
+    const QImage warning = waitFor(messages, warned, std::chrono::seconds(30));
+    EXPECT_TRUE(warned(warning)) << "no red warning on the EICAS with the trim at zero";
+    const QImage cleared = waitFor(
+        messages, [&](const QImage& picture) { return !warned(picture); },
+        std::chrono::seconds(30));
+    EXPECT_FALSE(warned(cleared)) << "NO TAKEOFF CONFIG stayed with the trim set";
+
+    Instruments instruments(trace);
+    double rotationSpeed = 0.0;
+    double lowest = 1e9;
+    double highest = -1e9;
+    double steepest = 0.0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(300);
+    while (Clock::now() < deadline && (!instruments.read() || instruments["time_s"] < 175.0)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!instruments.read()) {
+            continue;
+        }
+        if (rotationSpeed == 0.0 && instruments["elevator"] > 0.0) {
+            rotationSpeed = instruments["ias_kt"];
+        }
+        if (instruments["time_s"] >= 125.0) {
+            lowest = std::min(lowest, instruments["altitude_ft"]);
+            highest = std::max(highest, instruments["altitude_ft"]);
+            steepest = std::max(steepest, std::abs(instruments["vertical_speed_fpm"]));
+        }
+    }
+    std::printf("joystick: rotation at %.1f kt, heading %.1f deg, level between %.0f and %.0f ft "
+                "within %.0f fpm from 125 s, gear %.0f, flaps %.0f\n",
+                rotationSpeed, instruments["heading_true_deg"], lowest, highest, steepest,
+                instruments["left_gear"], instruments["flaps_deg"]);
+    EXPECT_GE(instruments["time_s"], 175.0) << "the session ran to the scenario's end";
+    EXPECT_NEAR(rotationSpeed, 136.0, 4.0);
+    EXPECT_EQ(instruments["left_gear"], 0.0) << "the gear is up";
+    EXPECT_EQ(instruments["flaps_deg"], 0.0);
+    EXPECT_GT(instruments["heading_true_deg"], 70.0);
+    EXPECT_GT(lowest, 2600.0);
+    EXPECT_LT(highest, 3000.0);
+    EXPECT_LT(steepest, 1000.0);
+    EXPECT_TRUE(simulator->running()) << "tavi-sim ended on its own";
+}
+
 // The width of the X window, as the server has it.
 int windowWidth(unsigned long window) {
     const std::string geometry = output("xdotool getwindowgeometry " + std::to_string(window));

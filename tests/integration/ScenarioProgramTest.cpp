@@ -1,6 +1,7 @@
 #include "support/BuiltFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/NavFixtureFiles.h"
+#include "support/SweepDraws.h"
 #include "support/TempFolder.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -479,6 +481,61 @@ TEST_F(ScenarioProgramWithData, TheTraceOfAWindowedRunCoversTheWholeSession) {
     std::printf("windowed trace: %d rows, the last at %.2f s\n", count, lastTime);
     EXPECT_GT(count, 36) << "more than the scenario's 18 rows";
     EXPECT_NEAR(lastTime, count * (1.0 / 18.0), 0.01) << "a row a tick, on the scenario's clock";
+}
+
+// A take-off, turn and level-off on the joystick, the shipped scenario flown with several loads
+// of fuel and winds and at seeded random draws of both: every check passes, and the level
+// flight's margins are printed.
+struct HandFlownStart {
+    // Pounds in each main tank.
+    double fuel;
+    double windFrom;
+    double windKnots;
+};
+
+TEST_F(ScenarioProgramWithData, TheHandFlownTakeOffSweepOfFuelAndWinds) {
+    std::vector<HandFlownStart> starts = {{5000, 0, 0},    {2000, 0, 0},   {8000, 0, 0},
+                                          {5000, 220, 15}, {5000, 40, 10}, {6500, 300, 20}};
+    std::mt19937 random(50);
+    std::uniform_real_distribution<double> fuel(2000.0, 8000.0);
+    std::uniform_real_distribution<double> direction(0.0, 360.0);
+    std::uniform_real_distribution<double> speed(0.0, 15.0);
+    for (int draw = 0; draw < sweepDraws(2, 20); ++draw) {
+        starts.push_back(
+            {std::round(fuel(random)), std::round(direction(random)), std::round(speed(random))});
+    }
+    std::ifstream shipped(fs::path(TAVI_TEST_FIXTURES) / "../../scenarios/hand-flown-takeoff.scn");
+    const std::string text(std::istreambuf_iterator<char>(shipped), {});
+    const std::string fuelLine = "init fuel 5000 5000\n";
+    ASSERT_NE(text.find(fuelLine), std::string::npos);
+    std::printf("fuel lb a tank, wind from/kt: heading min, altitude min/max ft, climb min/max "
+                "(1/256 m/s) from 125 to 175 s\n");
+    for (const HandFlownStart& start : starts) {
+        const std::string tank = std::to_string(static_cast<int>(start.fuel));
+        std::string variant = text;
+        variant.replace(variant.find(fuelLine), fuelLine.size(),
+                        "init fuel " + tank + " " + tank + "\ninit wind " +
+                            std::to_string(static_cast<int>(start.windFrom)) + " " +
+                            std::to_string(static_cast<int>(start.windKnots)) + "\n");
+        const ProgramRun result = run("--scenario '" + writeScenario(variant).string() + "'");
+        EXPECT_EQ(result.exitCode, 0)
+            << tank << " lb a tank, wind " << start.windFrom << "/" << start.windKnots << "\n"
+            << result.output;
+        std::string seen;
+        for (const std::string& line : checkLines(result.output)) {
+            if (line.find("from 125 to 175") == std::string::npos) {
+                continue;
+            }
+            const bool isMinimum = line.find(" min ") != std::string::npos;
+            const bool pairedMaximum = line.find("INDICATED ALTITUDE") != std::string::npos ||
+                                       line.find("token 65 ") != std::string::npos;
+            if (isMinimum || pairedMaximum) {
+                seen += (isMinimum ? " " : "/") + line.substr(line.rfind(": ") + 2);
+            }
+        }
+        std::printf("%5s %3.0f/%2.0f:%s\n", tank.c_str(), start.windFrom, start.windKnots,
+                    seen.c_str());
+    }
 }
 
 } // namespace

@@ -64,7 +64,9 @@ void printUsage() {
               "                   simulator folder)\n"
               "  --window         show the panel windows on the desktop, with the mouse on the\n"
               "                   gauges and the keyboard to the module, in real time until the\n"
-              "                   window list is closed");
+              "                   window list is closed; the keys the module passes on fly the\n"
+              "                   aircraft (keypad surfaces and trim, G gear, F5-F8 flaps,\n"
+              "                   . brakes, / speed brakes), as the first joystick's axes do");
 }
 
 fs::path defaultSimRoot() {

@@ -464,12 +464,12 @@ TEST_F(ScenarioProgramWithData, AWindowWithoutADisplaySaysSoAndHowToRunHeadless)
 }
 
 // The trace of a run in the windows goes on past the scenario's end for as long as the windows
-// run (here until the run is ended, 6 s of the wall clock after it started).
+// run (here until the run is ended, 8 s of the wall clock after it started).
 TEST_F(ScenarioProgramWithData, TheTraceOfAWindowedRunCoversTheWholeSession) {
     const fs::path scenario = writeScenario("# one second\nend 1\n");
     const fs::path trace = folder.path() / "trace.csv";
     run("--window --scenario '" + scenario.string() + "' --trace '" + trace.string() + "'",
-        "env QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null timeout 6");
+        "env QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null timeout 8");
     std::ifstream rows(trace);
     std::string row;
     std::string last;

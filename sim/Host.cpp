@@ -57,10 +57,28 @@ bool Host::key(uint32_t virtualKey, bool down, bool alt, bool repeat) {
     return keysToSimulator.size() == reachedBefore;
 }
 
-void Host::setJoystick(int32_t joystick, bool present, uint32_t buttons) {
-    if (joystick >= 0 && static_cast<std::size_t>(joystick) < joysticks.size()) {
-        joysticks[static_cast<std::size_t>(joystick)] = {true, present, buttons};
+Host::Joystick* Host::injected(int32_t joystick) {
+    if (joystick < 0 || static_cast<std::size_t>(joystick) >= joysticks.size()) {
+        return nullptr;
     }
+    return &joysticks[static_cast<std::size_t>(joystick)];
+}
+
+void Host::setJoystick(int32_t joystick, bool present, uint32_t buttons) {
+    if (Joystick* stick = injected(joystick)) {
+        *stick = {true, present, buttons, {}};
+    }
+}
+
+void Host::setJoystickAxis(int32_t joystick, int axis, int16_t value) {
+    Joystick* stick = injected(joystick);
+    if (!stick || axis < 0 || axis >= platform::JoystickReader::kAxisCount) {
+        return;
+    }
+    if (!stick->set || !stick->present) {
+        *stick = {true, true, 0, {}};
+    }
+    stick->axes[static_cast<std::size_t>(axis)] = value;
 }
 
 std::string Host::loadedModulePath(const char* fileName) {
@@ -131,14 +149,25 @@ intptr_t Host::runHooksFrom(std::size_t position, int32_t code, uint32_t virtual
 }
 
 std::optional<uint32_t> Host::joystickButtons(int32_t joystick) {
-    if (joystick < 0 || static_cast<std::size_t>(joystick) >= joysticks.size()) {
+    const Joystick* stick = injected(joystick);
+    if (!stick) {
         return std::nullopt;
     }
-    const Joystick& injected = joysticks[static_cast<std::size_t>(joystick)];
-    if (!injected.set) {
+    if (!stick->set) {
         return machineJoysticks ? machineJoysticks->buttons(joystick) : std::nullopt;
     }
-    return injected.present ? std::optional<uint32_t>(injected.buttons) : std::nullopt;
+    return stick->present ? std::optional<uint32_t>(stick->buttons) : std::nullopt;
+}
+
+std::optional<platform::JoystickReader::Axes> Host::joystickAxes(int32_t joystick) {
+    const Joystick* stick = injected(joystick);
+    if (!stick) {
+        return std::nullopt;
+    }
+    if (!stick->set) {
+        return machineJoysticks ? machineJoysticks->axes(joystick) : std::nullopt;
+    }
+    return stick->present ? std::optional(stick->axes) : std::nullopt;
 }
 
 } // namespace tavi::sim

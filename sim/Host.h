@@ -47,6 +47,10 @@ public:
     bool key(uint32_t virtualKey, bool down, bool alt = false, bool repeat = false);
     const std::vector<KeyStroke>& keysReachingSimulator() const { return keysToSimulator; }
     void setJoystick(int32_t joystick, bool present, uint32_t buttons = 0);
+    // The pilot moves an axis of a joystick; the joystick is present from then on.
+    void setJoystickAxis(int32_t joystick, int axis, int16_t value);
+    // Where the joystick's axes stand; nothing when it is absent.
+    std::optional<platform::JoystickReader::Axes> joystickAxes(int32_t joystick);
     // Joysticks that no caller has set are read from the machine's joystick devices.
     void useMachineJoysticks() { machineJoysticks = std::make_unique<platform::JoystickReader>(); }
     // The module's sounds play on a device whose clock is the simulator's: they last their
@@ -81,7 +85,9 @@ private:
         bool set = false;
         bool present = false;
         uint32_t buttons = 0;
+        platform::JoystickReader::Axes axes{};
     };
+    Joystick* injected(int32_t joystick);
 
     std::string executable;
     uint32_t tickCount = 0;

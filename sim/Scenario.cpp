@@ -403,16 +403,44 @@ void parseClick(LineReader& in, ScenarioAction& action) {
     }
 }
 
-// `follow VALUE TARGET levers GAIN`.
+int joystickAxis(LineReader& in) {
+    const double axis = in.number("the axis number");
+    if (axis != std::floor(axis) || axis < 0.0 || axis > 7.0) {
+        in.fail("a joystick's axes are numbered 0 to 7");
+    }
+    return static_cast<int>(axis);
+}
+
+// `follow VALUE TARGET levers GAIN` or `follow VALUE TARGET joystick axis N GAIN`.
 void parseFollow(LineReader& in, ScenarioAction& action) {
     action.kind = ScenarioAction::Kind::FollowWithLevers;
     action.target = parseValue(in);
-    if (in.remaining() == 4) {
+    if (in.remaining() == 4 || in.remaining() == 6) {
         parseIndex(in, action.target);
     }
     action.value = in.number("the target");
+    if (in.peekIs("JOYSTICK")) {
+        in.expect("JOYSTICK");
+        in.expect("AXIS");
+        action.kind = ScenarioAction::Kind::FollowWithJoystick;
+        action.axis = joystickAxis(in);
+        action.gain = in.number("the axis's units for each unit off the target");
+        return;
+    }
     in.expect("LEVERS");
     action.gain = in.number("the degrees of lever for each unit off the target");
+}
+
+// `joystick axis N VALUE`: an axis of the first joystick, as the Linux joystick device reports
+// it.
+void parseJoystickAxis(LineReader& in, ScenarioAction& action) {
+    action.kind = ScenarioAction::Kind::JoystickAxis;
+    in.expect("AXIS");
+    action.axis = joystickAxis(in);
+    action.value = in.number("the axis's value");
+    if (action.value != std::floor(action.value) || std::abs(action.value) > 32767.0) {
+        in.fail("an axis reads a whole number from -32767 to 32767");
+    }
 }
 
 ScenarioAction parseAction(LineReader& in) {
@@ -457,9 +485,12 @@ ScenarioAction parseAction(LineReader& in) {
         action.engine = static_cast<int>(engine);
     } else if (verb == "FOLLOW") {
         parseFollow(in, action);
+    } else if (verb == "JOYSTICK") {
+        parseJoystickAxis(in, action);
     } else {
         in.fail("unknown action '" + LineReader::lower(verb) +
-                "': expected event, axis, simevent, set, cdu, traffic, click, fail or follow");
+                "': expected event, axis, simevent, set, cdu, traffic, click, fail, follow or "
+                "joystick");
     }
     in.done();
     return action;

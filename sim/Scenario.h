@@ -95,10 +95,19 @@ struct ScenarioAction {
         // The crew moves both thrust levers towards a value's target: GAIN degrees for each
         // unit the value lies below the target, from where the levers stand.
         FollowWithLevers,
+        // The pilot moves an axis of the first joystick to a value of -32767..32767.
+        JoystickAxis,
+        // The pilot holds an axis of the first joystick GAIN units from its centre for each unit
+        // a value lies below its target.
+        FollowWithJoystick,
     };
 
     Kind kind = Kind::KeyEvent;
     int line = 0;
+    // The crew follows a value's target with the levers or a joystick axis.
+    bool following() const {
+        return kind == Kind::FollowWithLevers || kind == Kind::FollowWithJoystick;
+    }
     std::optional<double> time;
     std::optional<ScenarioCondition> condition;
     // A repeated action acts every `every` seconds from `time` up to `until`.
@@ -118,6 +127,7 @@ struct ScenarioAction {
     bool rightButton = false;
     int engine = 0;
     double gain = 0.0;
+    int axis = 0;
 };
 
 // A value the scenario expects: at a time within a tolerance, or never below a minimum or above

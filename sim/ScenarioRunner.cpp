@@ -1,7 +1,7 @@
 #include "sim/ScenarioRunner.h"
 
-#include "platform/profile/Profile.h"
 #include "sim/Geodesy.h"
+#include "sim/SimVariables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,25 +15,10 @@ namespace {
 constexpr double kFuelPoundsPerGallon = 6.7;
 // A tick ends at a time a line names, up to rounding.
 constexpr double kTimeSlack = 1e-6;
-// A crew following a target keeps the thrust levers between forward idle and the stop, degrees.
-constexpr double kForwardIdleDegrees = 22.0;
 // How far ahead a crew following a target looks along the value's trend.
 constexpr double kFollowLeadSeconds = 10.0;
-constexpr double kLeverFullDegrees = 75.0;
-// The named variables of the thrust levers, and the suffix of the one that says a lever moved.
-constexpr const char* kThrustLevers[] = {"TaviThrottle1Lever", "TaviThrottle2Lever"};
-constexpr char kPressed[] = "Pressed";
 
 } // namespace
-
-bool writeStartupState(const Scenario& scenario, const std::filesystem::path& iniPath) {
-    if (scenario.start.stateLine == 0) {
-        return true;
-    }
-    // 0: cold and dark; 2: engines running.
-    return platform::profile::write(iniPath, "Startup", "startupMode",
-                                    scenario.start.readyToFly ? "2" : "0");
-}
 
 std::string StandInWorld::placeOnRunway(const std::string& airport, const std::string& runway) {
     if (!simulator.placeOnRunway(airport, runway)) {
@@ -160,6 +145,14 @@ bool ScenarioRunner::step() {
     return true;
 }
 
+void ScenarioRunner::flyOn() {
+    simulator.step();
+    measureRoute();
+    if (trace) {
+        trace->writeRow(simulator, route, seconds());
+    }
+}
+
 std::vector<CheckResult> ScenarioRunner::run() {
     while (step()) {
     }
@@ -193,23 +186,27 @@ void ScenarioRunner::applyDueActions() {
 }
 
 void ScenarioRunner::followWithLevers(const ScenarioAction& action) {
+    const double error = ledError(action);
+    Panel& panel = simulator.panel;
+    for (const char* lever : kThrustLevers) {
+        const double angle = std::clamp(panel.storedNamedVariable(lever) + action.gain * error,
+                                        kForwardIdleDegrees, kLeverStopDegrees);
+        panel.setNamedVariable(lever, angle);
+        panel.setNamedVariable(std::string(lever) + kLeverMovedSuffix, 1.0);
+    }
+}
+
+// The crew leads the value: it aims at where the value's trend since its last look takes it, so
+// that what it moves settles instead of swinging about the target.
+double ScenarioRunner::ledError(const ScenarioAction& action) {
     const double now = seconds();
     const double value = action.target.read(simulator.panel, route, &screens);
-    // The crew leads the value: it aims at where the value's trend since its last look takes
-    // it, so that the levers settle instead of swinging about the target.
     std::optional<Sample>& last =
         lastLooks[static_cast<std::size_t>(&action - &scenario.actions[0])];
     const double trend =
         last && now > last->time ? (value - last->value) / (now - last->time) : 0.0;
     last = Sample{now, value};
-    const double error = action.value - (value + trend * kFollowLeadSeconds);
-    Panel& panel = simulator.panel;
-    for (const char* lever : kThrustLevers) {
-        const double angle = std::clamp(panel.storedNamedVariable(lever) + action.gain * error,
-                                        kForwardIdleDegrees, kLeverFullDegrees);
-        panel.setNamedVariable(lever, angle);
-        panel.setNamedVariable(std::string(lever) + kPressed, 1.0);
-    }
+    return action.value - (value + trend * kFollowLeadSeconds);
 }
 
 std::vector<std::string> ScenarioRunner::screenTexts(const std::string& gauge,
@@ -243,9 +240,8 @@ void ScenarioRunner::checkScreens() {
         if (action.condition && action.condition->value.kind == ScenarioValue::Kind::Screen) {
             valueLines[&action.condition->value] = action.line;
         }
-        if (action.kind == ScenarioAction::Kind::FollowWithLevers &&
-            action.target.kind == ScenarioValue::Kind::Screen) {
-            throw ScenarioError(action.line, "the levers follow a number, not a screen's text");
+        if (action.following() && action.target.kind == ScenarioValue::Kind::Screen) {
+            throw ScenarioError(action.line, "the crew follows a number, not a screen's text");
         }
     }
     for (const ScenarioCheck& check : scenario.checks) {
@@ -283,6 +279,15 @@ void ScenarioRunner::apply(const ScenarioAction& action) {
         break;
     case ScenarioAction::Kind::FollowWithLevers:
         followWithLevers(action);
+        break;
+    case ScenarioAction::Kind::FollowWithJoystick:
+        simulator.host.setJoystickAxis(
+            0, action.axis,
+            static_cast<int16_t>(std::clamp(std::round(action.gain * ledError(action)),
+                                            -kJoystickAxisFull, kJoystickAxisFull)));
+        break;
+    case ScenarioAction::Kind::JoystickAxis:
+        simulator.host.setJoystickAxis(0, action.axis, static_cast<int16_t>(action.value));
         break;
     }
 }
@@ -359,7 +364,7 @@ void ScenarioRunner::requireKnownNames() const {
         if (action.condition) {
             require(action.condition->value, action.line);
         }
-        if (action.kind == ScenarioAction::Kind::FollowWithLevers) {
+        if (action.following()) {
             require(action.target, action.line);
         }
     }
@@ -381,7 +386,8 @@ bool ScenarioRunner::setsItself(const ScenarioValue& value) const {
         return action.kind == ScenarioAction::Kind::FollowWithLevers &&
                value.kind == ScenarioValue::Kind::Named &&
                std::ranges::any_of(kThrustLevers, [&](const std::string lever) {
-                   return sameName(value.name, lever) || sameName(value.name, lever + kPressed);
+                   return sameName(value.name, lever) ||
+                          sameName(value.name, lever + kLeverMovedSuffix);
                });
     };
     return std::ranges::any_of(scenario.actions,

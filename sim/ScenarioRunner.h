@@ -47,11 +47,6 @@ private:
     Simulator& simulator;
 };
 
-// The module reads its start-up state (cold and dark, or engines running) from its settings file
-// when it loads: a scenario's `init state` writes it there first. False when the file cannot be
-// written; a scenario without the line leaves the file alone.
-bool writeStartupState(const Scenario& scenario, const std::filesystem::path& iniPath);
-
 struct CheckResult {
     int line = 0;
     bool passed = false;
@@ -72,6 +67,8 @@ public:
     // falls due while its gauge's window is not on show, and on the first tick for a name read
     // that nothing registers or sets.
     bool step();
+    // One tick once the scenario's time is over: the simulator flies on, measured and traced.
+    void flyOn();
     void traceTo(Trace* trace) { this->trace = trace; }
     // The panel the scenario's clicks go through; a scenario with clicks needs one.
     void clickThrough(PanelHost* panel) { this->panel = panel; }
@@ -99,6 +96,8 @@ private:
     std::vector<std::string> screenTexts(const std::string& gauge, std::optional<GaugePoint> at);
     int screenLine(const std::string& gauge) const;
     void followWithLevers(const ScenarioAction& action);
+    // How far the value lies below its target, led along its trend since the action's last look.
+    double ledError(const ScenarioAction& action);
     void click(const ScenarioAction& action);
     void measureRoute();
     void observeChecks();

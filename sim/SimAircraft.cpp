@@ -1,5 +1,6 @@
 #include "sim/SimAircraft.h"
 
+#include "platform/panel/KeyEvents.h"
 #include "sim/SimVariables.h"
 
 #include <algorithm>
@@ -113,19 +114,6 @@ constexpr uint32_t kKohlsmanSet = 0x101F8;
 constexpr uint32_t kGyroEvent = 0x101FE;
 // Inches of mercury per hectopascal.
 constexpr double kInHgPerHpa = 0.029530199244618416;
-constexpr uint32_t kFlapsSet = 0x100A2;
-constexpr uint32_t kParkingBrakes = 0x100D8;
-constexpr uint32_t kFlapsIncrement = 0x100DE;
-constexpr uint32_t kFlapsDecrement = 0x100DF;
-constexpr uint32_t kSpoilersSet = 0x100FA;
-constexpr uint32_t kSpoilersArmOff = 0x1013D;
-// The control surfaces set by value: the elevator and aileron tokens read the negated value,
-// the elevator trim token the value itself.
-constexpr uint32_t kElevatorSet = 0x1009E;
-constexpr uint32_t kAileronSet = 0x1009F;
-constexpr uint32_t kElevatorTrimSet = 0x100AA;
-constexpr uint32_t kSpoilersOn = 0x10210;
-constexpr uint32_t kSpoilersOff = 0x10211;
 constexpr int kLastFlapNotch = static_cast<int>(std::size(SimAircraft::kFlapNotches)) - 1;
 
 double axisValue(uint32_t data) {
@@ -300,39 +288,39 @@ void SimAircraft::applyLightEvent(uint32_t eventId) {
 
 bool SimAircraft::applyFlightControlEvent(const KeyEvent& event) {
     switch (event.eventId) {
-    case kFlapsSet:
+    case kFlapsSetEvent:
         setFlapNotch(
             static_cast<int>(std::lround(axisValue(event.value) / kFullTravel * kLastFlapNotch)));
         return true;
-    case kParkingBrakes:
+    case kParkingBrakesEvent:
         panel.setToken(kParkingBrakeToken,
                        panel.token(kParkingBrakeToken) != 0.0 ? 0.0 : kFullParkingBrake);
         return true;
-    case kFlapsIncrement:
+    case kFlapsIncrementEvent:
         setFlapNotch(flapNotch() + 1);
         return true;
-    case kFlapsDecrement:
+    case kFlapsDecrementEvent:
         setFlapNotch(flapNotch() - 1);
         return true;
-    case kSpoilersSet:
+    case kSpoilersSetEvent:
         panel.setToken(kSpoilerPositionToken, axisValue(event.value));
         return true;
-    case kSpoilersOn:
+    case kSpoilersOnEvent:
         panel.setToken(kSpoilerPositionToken, kFullTravel);
         return true;
-    case kSpoilersOff:
+    case kSpoilersOffEvent:
         panel.setToken(kSpoilerPositionToken, 0.0);
         return true;
-    case kSpoilersArmOff:
+    case kSpoilersArmOffEvent:
         panel.setToken(kSpoilersArmedToken, 0.0);
         return true;
-    case kElevatorSet:
+    case kElevatorSetEvent:
         panel.setToken(kElevatorToken, -surfaceValue(event.value));
         return true;
-    case kAileronSet:
+    case kAileronSetEvent:
         panel.setToken(kAileronToken, -surfaceValue(event.value));
         return true;
-    case kElevatorTrimSet:
+    case kElevatorTrimSetEvent:
         panel.setToken(kElevatorTrimToken, surfaceValue(event.value));
         return true;
     default:
@@ -514,20 +502,20 @@ constexpr NamedKeyEvent kNamedKeyEvents[] = {
     {"ENGINE2_FUEL_OPEN", kEngine2FuelOpen},
     {"THROTTLE1_SET", kEngine1ThrottleSet},
     {"THROTTLE2_SET", kEngine2ThrottleSet},
-    {"PARKING_BRAKES", kParkingBrakes},
-    {"GEAR_UP", SimAircraft::kGearUpEvent},
-    {"GEAR_DOWN", SimAircraft::kGearDownEvent},
-    {"GEAR_TOGGLE", SimAircraft::kGearToggleEvent},
-    {"FLAPS_SET", kFlapsSet},
-    {"FLAPS_INCR", kFlapsIncrement},
-    {"FLAPS_DECR", kFlapsDecrement},
-    {"SPOILERS_SET", kSpoilersSet},
-    {"SPOILERS_ON", kSpoilersOn},
-    {"SPOILERS_OFF", kSpoilersOff},
-    {"SPOILERS_ARM_OFF", kSpoilersArmOff},
-    {"ELEVATOR_SET", kElevatorSet},
-    {"AILERON_SET", kAileronSet},
-    {"ELEVATOR_TRIM_SET", kElevatorTrimSet},
+    {"PARKING_BRAKES", kParkingBrakesEvent},
+    {"GEAR_UP", kGearUpEvent},
+    {"GEAR_DOWN", kGearDownEvent},
+    {"GEAR_TOGGLE", kGearToggleEvent},
+    {"FLAPS_SET", kFlapsSetEvent},
+    {"FLAPS_INCR", kFlapsIncrementEvent},
+    {"FLAPS_DECR", kFlapsDecrementEvent},
+    {"SPOILERS_SET", kSpoilersSetEvent},
+    {"SPOILERS_ON", kSpoilersOnEvent},
+    {"SPOILERS_OFF", kSpoilersOffEvent},
+    {"SPOILERS_ARM_OFF", kSpoilersArmOffEvent},
+    {"ELEVATOR_SET", kElevatorSetEvent},
+    {"AILERON_SET", kAileronSetEvent},
+    {"ELEVATOR_TRIM_SET", kElevatorTrimSetEvent},
     {"KOHLSMAN_SET", kKohlsmanSet},
     {"AP_MASTER_SET", kAutopilotMasterSet},
     {"AP_MASTER_OFF", kAutopilotMasterOff},

@@ -1,6 +1,7 @@
 #include "sim/Simulator.h"
 
 #include "core/Angles.h"
+#include "platform/panel/KeyEvents.h"
 #include "sim/Geodesy.h"
 
 #include <cmath>
@@ -61,6 +62,7 @@ void Simulator::stepSeconds(double duration) {
 }
 
 void Simulator::stepBy(double duration) {
+    pilot.update();
     simConnect.pump();
     seconds += duration;
     ++tickCount;
@@ -188,11 +190,11 @@ void Simulator::pilotKeyEvent(uint32_t eventId, uint32_t value) {
 
 void Simulator::applyKeyEvent(const KeyEvent& event) {
     switch (event.eventId) {
-    case SimAircraft::kGearUpEvent:
-    case SimAircraft::kGearDownEvent:
-        flight.setGearHandle(event.eventId == SimAircraft::kGearDownEvent);
+    case kGearUpEvent:
+    case kGearDownEvent:
+        flight.setGearHandle(event.eventId == kGearDownEvent);
         break;
-    case SimAircraft::kGearToggleEvent:
+    case kGearToggleEvent:
         flight.setGearHandle(!flight.gearHandle());
         break;
     default:

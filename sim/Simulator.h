@@ -7,6 +7,7 @@
 #include "sim/Host.h"
 #include "sim/MagneticVariation.h"
 #include "sim/Panel.h"
+#include "sim/PilotControls.h"
 #include "sim/Receivers.h"
 #include "sim/SimAircraft.h"
 #include "sim/SimClock.h"
@@ -42,9 +43,9 @@ public:
     void saveFlight(const std::string& flightPath) { simConnect.saveFlight(flightPath); }
     void loadFlight(const std::string& flightPath) { simConnect.loadFlight(flightPath); }
 
-    // One tick of 1/18 s: SimConnect messages are delivered, the clock and the tick token move
-    // on, the system clock advances, the traffic flies on, the radios receive and the timer
-    // fires.
+    // One tick of 1/18 s: the pilot's keys and joystick act, SimConnect messages are delivered, the
+    // clock and the tick token move on, the system clock advances, the traffic flies on, the radios
+    // receive and the timer fires.
     void step();
     void stepSeconds(double seconds);
     // One tick whose length is `seconds`, for irregular frame lengths.
@@ -99,6 +100,8 @@ public:
     // Fed from the navigation database of the simulator folder; they read where the flight
     // model put the aircraft.
     Receivers receivers;
+    // The simulator's own keys and joystick axes for the pilot.
+    PilotControls pilot{*this};
 
 private:
     void startFlying();

@@ -98,7 +98,8 @@ void Trace::writeRow(const Simulator& simulator, const RouteTracker& route, doub
     for (const TraceColumn& column : extraColumns) {
         writeCell(column.value.read(panel, route));
     }
-    out << '\n';
+    // A trace read while the flight runs (on the desktop, for hours) holds every tick flown.
+    out << '\n' << std::flush;
 }
 
 } // namespace tavi::sim

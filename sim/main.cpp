@@ -8,6 +8,7 @@
 #include "sim/Scenario.h"
 #include "sim/ScenarioRunner.h"
 #include "sim/Simulator.h"
+#include "sim/StartupState.h"
 #include "sim/Trace.h"
 #include "sim/window/CockpitWindows.h"
 
@@ -63,7 +64,9 @@ void printUsage() {
               "                   simulator folder)\n"
               "  --window         show the panel windows on the desktop, with the mouse on the\n"
               "                   gauges and the keyboard to the module, in real time until the\n"
-              "                   window list is closed");
+              "                   window list is closed; the keys the module passes on fly the\n"
+              "                   aircraft (keypad surfaces and trim, G gear, F5-F8 flaps,\n"
+              "                   . brakes, / speed brakes), as the first joystick's axes do");
 }
 
 fs::path defaultSimRoot() {
@@ -209,7 +212,7 @@ bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
             if (scenarioRuns) {
                 scenarioRuns = stepScenario();
             } else {
-                simulator.step();
+                runner.flyOn();
             }
         });
     } else if (!fault) {
@@ -304,6 +307,12 @@ int main(int argc, char** argv) {
     case Parsed::Run:
         break;
     }
+    if (options.window) {
+        if (const std::optional<std::string> missing = tavi::sim::missingDisplay()) {
+            tavi::sim::sayNoDisplay(*missing);
+            return tavi::sim::kNoDisplayExit;
+        }
+    }
     // Without a scenario the aircraft stays as the flight loads it for the seconds asked.
     std::optional<tavi::sim::Scenario> scenario = tavi::sim::Scenario{};
     scenario->duration = options.seconds;
@@ -314,9 +323,17 @@ int main(int argc, char** argv) {
         }
     }
     const fs::path modulePath = options.simRoot / "panel" / "tavi_davud.gau";
-    if (!tavi::sim::writeStartupState(*scenario, modulePath.parent_path() / "tavi.ini")) {
+    const fs::path iniPath = modulePath.parent_path() / "tavi.ini";
+    tavi::sim::StartupState startupState(iniPath);
+    // Without a state of its own the flight starts as the user chose in the settings program.
+    if (scenario->start.stateLine == 0) {
+        scenario->start.readyToFly =
+            startupState.userMode() == tavi::sim::StartupState::kEnginesRunning;
+    }
+    tavi::sim::onNoDisplayExit([&startupState] { startupState.restore(); });
+    if (!startupState.applyForRun(*scenario)) {
         std::fprintf(stderr, "tavi-sim: cannot write the start-up state into %s\n",
-                     (modulePath.parent_path() / "tavi.ini").c_str());
+                     iniPath.c_str());
         return 1;
     }
     void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -381,6 +398,7 @@ int main(int argc, char** argv) {
     panel.reset();
     linkage->moduleDeinit();
     dlclose(module);
+    startupState.restore();
 
     const fs::path logPath = modulePath.parent_path() / "tavi.log";
     std::printf("tavi-sim: %lld frames in %.1f simulated seconds\n",

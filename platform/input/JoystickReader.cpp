@@ -23,6 +23,7 @@ bool JoystickReader::open(int joystick) {
     const std::string path = deviceFolder + "/js" + std::to_string(joystick);
     device.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     device.buttons = 0;
+    device.axes = {};
     return device.fd >= 0;
 }
 
@@ -32,28 +33,41 @@ void JoystickReader::close(Device& device) {
     }
     device.fd = -1;
     device.buttons = 0;
+    device.axes = {};
 }
 
-std::optional<uint32_t> JoystickReader::buttons(int joystick) {
+JoystickReader::Device* JoystickReader::poll(int joystick) {
     if (joystick < 0 || joystick >= kJoystickCount || !open(joystick)) {
-        return std::nullopt;
+        return nullptr;
     }
     Device& device = devices[static_cast<std::size_t>(joystick)];
     js_event event{};
     ssize_t got = 0;
     while ((got = ::read(device.fd, &event, sizeof event)) == sizeof event) {
-        if ((event.type & ~JS_EVENT_INIT) != JS_EVENT_BUTTON || event.number >= 32) {
-            continue;
+        const unsigned type = event.type & ~JS_EVENT_INIT;
+        if (type == JS_EVENT_BUTTON && event.number < 32) {
+            const uint32_t bit = 1u << event.number;
+            device.buttons = event.value ? device.buttons | bit : device.buttons & ~bit;
+        } else if (type == JS_EVENT_AXIS && event.number < kAxisCount) {
+            device.axes[event.number] = event.value;
         }
-        const uint32_t bit = 1u << event.number;
-        device.buttons = event.value ? device.buttons | bit : device.buttons & ~bit;
     }
     if (got < 0 && errno != EAGAIN) {
         // Unplugged: the joystick reads as absent until it comes back.
         close(device);
-        return std::nullopt;
+        return nullptr;
     }
-    return device.buttons;
+    return &device;
+}
+
+std::optional<uint32_t> JoystickReader::buttons(int joystick) {
+    const Device* device = poll(joystick);
+    return device ? std::optional<uint32_t>(device->buttons) : std::nullopt;
+}
+
+std::optional<JoystickReader::Axes> JoystickReader::axes(int joystick) {
+    const Device* device = poll(joystick);
+    return device ? std::optional<Axes>(device->axes) : std::nullopt;
 }
 
 } // namespace tavi::platform

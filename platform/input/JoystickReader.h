@@ -7,11 +7,14 @@
 
 namespace tavi::platform {
 
-// The buttons of the machine's joysticks through the Linux joystick devices (/dev/input/jsN).
-// Each call reads the events that arrived since the last one; it never blocks.
+// The buttons and axes of the machine's joysticks through the Linux joystick devices
+// (/dev/input/jsN). Each call reads the events that arrived since the last one; it never blocks.
 class JoystickReader {
 public:
     static constexpr int kJoystickCount = 8;
+    static constexpr int kAxisCount = 8;
+    // An axis reads -32767..32767, 0 centred, as the joystick interface reports it.
+    using Axes = std::array<int16_t, kAxisCount>;
 
     explicit JoystickReader(std::string deviceFolder = "/dev/input");
     ~JoystickReader();
@@ -20,13 +23,18 @@ public:
 
     // Bit b is set while button b + 1 is held; nothing when the joystick is absent.
     std::optional<uint32_t> buttons(int joystick);
+    // Where the first axes stand; nothing when the joystick is absent.
+    std::optional<Axes> axes(int joystick);
 
 private:
     struct Device {
         int fd = -1;
         uint32_t buttons = 0;
+        Axes axes{};
     };
 
+    // Reads what arrived; null when the joystick is absent or was unplugged.
+    Device* poll(int joystick);
     bool open(int joystick);
     void close(Device& device);
 

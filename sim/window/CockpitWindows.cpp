@@ -16,6 +16,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace tavi::sim {
 
@@ -37,9 +42,35 @@ QSize freeScreenArea() {
 // milliseconds of its time.
 constexpr int kPaceCheckMs = 10;
 
+// The numeric keypad's keys, with Num Lock on or off, as the keyboard hook numbers them; 0 for
+// another key.
+uint32_t keypadKey(int key) {
+    static constexpr std::pair<int, int> kDigitsAndMoves[] = {
+        {Qt::Key_Insert, 0}, {Qt::Key_End, 1},   {Qt::Key_Down, 2},  {Qt::Key_PageDown, 3},
+        {Qt::Key_Left, 4},   {Qt::Key_Clear, 5}, {Qt::Key_Right, 6}, {Qt::Key_Home, 7},
+        {Qt::Key_Up, 8},     {Qt::Key_PageUp, 9}};
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        return PilotControls::kNumpad0Key + static_cast<uint32_t>(key - Qt::Key_0);
+    }
+    for (const auto& [move, digit] : kDigitsAndMoves) {
+        if (key == move) {
+            return PilotControls::kNumpad0Key + static_cast<uint32_t>(digit);
+        }
+    }
+    if (key == Qt::Key_Period || key == Qt::Key_Delete || key == Qt::Key_Comma) {
+        return PilotControls::kNumpadDecimalKey;
+    }
+    return 0;
+}
+
 // The keys of the keyboard as the simulator's keyboard hook numbers them.
 uint32_t virtualKey(const QKeyEvent& event) {
     const int key = event.key();
+    if ((event.modifiers() & Qt::KeypadModifier) != 0) {
+        if (const uint32_t keypad = keypadKey(key)) {
+            return keypad;
+        }
+    }
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
         return static_cast<uint32_t>(key);
     }
@@ -289,9 +320,74 @@ PanelView* CockpitWindows::view(int32_t ident) const {
     return found == views_.end() ? nullptr : found->second.get();
 }
 
+namespace {
+
+QtMessageHandler toolkitMessages = nullptr;
+std::function<void()> beforeNoDisplayExit;
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Where the desktop was looked for, for the user.
+std::string displaySought() {
+    if (isSet("DISPLAY")) {
+        return std::string("cannot open the display ") + std::getenv("DISPLAY");
+    }
+    return "DISPLAY is not set";
+}
+
+// The toolkit ends the process when it finds no display to show windows on, with advice that
+// does not apply ("Reinstalling the application may fix this problem"): say what is missing and
+// how to fly without a desktop instead.
+void endWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (toolkitMessages) {
+            toolkitMessages(type, context, message);
+        }
+        return;
+    }
+    sayNoDisplay(displaySought());
+    if (beforeNoDisplayExit) {
+        beforeNoDisplayExit();
+    }
+    std::fflush(nullptr);
+    std::_Exit(kNoDisplayExit);
+}
+
+} // namespace
+
+std::optional<std::string> missingDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool desktopPlatform = !platform || !*platform ||
+                                 std::string_view(platform).starts_with("xcb") ||
+                                 std::string_view(platform).starts_with("wayland");
+    if (!desktopPlatform || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
+        return std::nullopt;
+    }
+    return displaySought();
+}
+
+void sayNoDisplay(const std::string& reason) {
+    std::fprintf(stderr,
+                 "tavi-sim: no display found for --window (%s).\n"
+                 "tavi-sim: run without --window to fly headless (--scenario, --trace, and "
+                 "--screens DIR or --panel DIR for pictures),\n"
+                 "tavi-sim: or on a virtual display: xvfb-run -s '-screen 0 1920x1080x24' "
+                 "tavi-sim --window\n",
+                 reason.c_str());
+}
+
+void onNoDisplayExit(std::function<void()> last) {
+    beforeNoDisplayExit = std::move(last);
+}
+
 int runCockpitWindows(int argc, char** argv, PanelHost& host, Simulator& simulator,
                       std::function<void()> tick) {
+    toolkitMessages = qInstallMessageHandler(endWithoutDisplay);
     QApplication application(argc, argv);
+    qInstallMessageHandler(toolkitMessages);
     CockpitWindows cockpit(host, simulator, std::move(tick));
     cockpit.show();
     return application.exec();

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 
@@ -93,7 +95,19 @@ private:
     QTimer clock_;
 };
 
-// Runs the cockpit on the desktop until its window list is closed; answers the exit code.
+// tavi-sim's exit code when --window finds no display.
+inline constexpr int kNoDisplayExit = 3;
+
+// Why the windows would find no desktop (the toolkit looks for one and none is named), or
+// nothing when one is named or the toolkit draws elsewhere (offscreen).
+std::optional<std::string> missingDisplay();
+// Says that no display was found, and how to fly without one.
+void sayNoDisplay(const std::string& reason);
+// What must be done before the process ends for a display named but not found.
+void onNoDisplayExit(std::function<void()> last);
+
+// Runs the cockpit on the desktop until its window list is closed; answers the exit code. Without
+// a display it says so, and how to run headless, and ends the process with kNoDisplayExit.
 int runCockpitWindows(int argc, char** argv, PanelHost& host, Simulator& simulator,
                       std::function<void()> tick);
 

@@ -1,6 +1,7 @@
 #include "support/BuiltFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/NavFixtureFiles.h"
+#include "support/SweepDraws.h"
 #include "support/TempFolder.h"
 
 #include <cstdio>
@@ -8,6 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -56,10 +60,12 @@ protected:
         return path;
     }
 
-    ProgramRun run(const std::string& arguments) const {
-        const std::string command =
-            std::string("'") + builtFile("TAVI_SIM_PROGRAM", TAVI_SIM_PROGRAM) + "' --sim-root '" +
-            folder.path().string() + "' " + arguments + " 2>&1";
+    // The program runs under the environment's assignments and commands when given
+    // (`env -u DISPLAY`, `timeout 5`).
+    ProgramRun run(const std::string& arguments, const std::string& under = "") const {
+        const std::string command = under + " '" + builtFile("TAVI_SIM_PROGRAM", TAVI_SIM_PROGRAM) +
+                                    "' --sim-root '" + folder.path().string() + "' " + arguments +
+                                    " 2>&1";
         ProgramRun result;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) {
@@ -345,6 +351,191 @@ TEST_F(ScenarioProgramWithData, FlownFastOrInRealTimeAScenarioEndsWithTheSameEic
     EXPECT_EQ(checks[0], checks[1]);
     EXPECT_FALSE(eicas[0].empty());
     EXPECT_TRUE(eicas[0] == eicas[1]) << "the EICAS pictures differ";
+}
+
+// The user's settings file, as the settings program or a hand left it: the start-up state among
+// other sections, comments and Windows line ends, or no file at all.
+struct UserSettings {
+    const char* name;
+    std::optional<std::string> bytes;
+};
+
+class StartUpStateOfTheUser : public ScenarioProgramWithData,
+                              public testing::WithParamInterface<UserSettings> {
+protected:
+    fs::path iniPath() const { return folder.path() / "panel" / "tavi.ini"; }
+    void writeUserSettings() const {
+        if (GetParam().bytes) {
+            std::ofstream(iniPath(), std::ios::binary) << *GetParam().bytes;
+        }
+    }
+    std::optional<std::string> settingsNow() const {
+        if (!fs::exists(iniPath())) {
+            return std::nullopt;
+        }
+        std::ifstream in(iniPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+// A scenario's start-up state holds for its own run: its engines run, and the user's file is as
+// the user left it afterwards, byte for byte (or still missing).
+TEST_P(StartUpStateOfTheUser, AScenariosStateLeavesTheFileAsItWas) {
+    writeUserSettings();
+    const fs::path scenario = writeScenario("# ready for its own run\n"
+                                            "init state ready\n"
+                                            "check at 2 variable \"GENERAL ENG COMBUSTION\" 1 = 1\n"
+                                            "check at 2 variable \"GENERAL ENG COMBUSTION\" 2 = 1\n"
+                                            "end 3\n");
+    const ProgramRun result = run("--scenario '" + scenario.string() + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(settingsNow(), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartUpStateOfTheUser,
+    testing::Values(UserSettings{"ColdAndDarkAmongOtherSections",
+                                 "; written by hand\r\n[Sound]\r\nvolume=-300\r\n[Startup]\r\n"
+                                 "startupMode = 0\r\n\r\n[FPS]\r\npfd=80\r\n"},
+                    UserSettings{"ReadyToStartTheEngines", "[Startup]\nstartupMode=1\n"},
+                    UserSettings{"WithoutAStartUpSection", "[Preferences]\nfuelUseKg=1\n"},
+                    UserSettings{"NoFile", std::nullopt}),
+    [](const testing::TestParamInfo<UserSettings>& info) { return std::string(info.param.name); });
+
+// The default flight, without a place or a state of its own, starts as the user chose on the
+// settings program's Startup page: engines running only with "Running Engines", the screens
+// powered unless "Dark and Cold". The file stays as it was.
+struct ChosenStartUp {
+    int mode;
+    bool enginesRun;
+};
+
+class DefaultFlightStartUp : public ScenarioProgramWithData,
+                             public testing::WithParamInterface<ChosenStartUp> {};
+
+TEST_P(DefaultFlightStartUp, FollowsTheStateTheUserChose) {
+    const fs::path ini = folder.path() / "panel" / "tavi.ini";
+    const std::string settings = "[Startup]\nstartupMode=" + std::to_string(GetParam().mode) + "\n";
+    std::ofstream(ini, std::ios::binary) << settings;
+    const std::string running = GetParam().enginesRun ? "1" : "0";
+    const fs::path scenario = writeScenario("# the default flight\n"
+                                            "check at 5 variable \"GENERAL ENG COMBUSTION\" 1 = " +
+                                            running +
+                                            "\n"
+                                            "check at 5 variable \"GENERAL ENG COMBUSTION\" 2 = " +
+                                            running +
+                                            "\n"
+                                            "check at 5 token 60 = 1\n"
+                                            "end 6\n");
+    const ProgramRun result = run("--scenario '" + scenario.string() + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    std::ifstream in(ini, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DefaultFlightStartUp,
+                         testing::Values(ChosenStartUp{0, false}, ChosenStartUp{1, false},
+                                         ChosenStartUp{2, true}),
+                         [](const testing::TestParamInfo<ChosenStartUp>& info) {
+                             return "StartupMode" + std::to_string(info.param.mode);
+                         });
+
+// On a machine without a desktop the windows cannot show: tavi-sim says that no display was
+// found and how to fly headless, instead of the toolkit's abort.
+TEST_F(ScenarioProgramWithData, AWindowWithoutADisplaySaysSoAndHowToRunHeadless) {
+    const struct {
+        const char* environment;
+        const char* reason;
+    } machines[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "DISPLAY is not set"},
+        {"env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987", "cannot open the display :987"},
+    };
+    for (const auto& machine : machines) {
+        const ProgramRun result = run("--window", machine.environment);
+        EXPECT_EQ(result.exitCode, 3) << machine.environment << "\n" << result.output;
+        EXPECT_NE(result.output.find(std::string("no display found for --window (") +
+                                     machine.reason + ")"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_NE(result.output.find("run without --window to fly headless"), std::string::npos)
+            << result.output;
+        EXPECT_EQ(result.output.find("Reinstalling"), std::string::npos) << result.output;
+    }
+}
+
+// The trace of a run in the windows goes on past the scenario's end for as long as the windows
+// run (here until the run is ended, 8 s of the wall clock after it started).
+TEST_F(ScenarioProgramWithData, TheTraceOfAWindowedRunCoversTheWholeSession) {
+    const fs::path scenario = writeScenario("# one second\nend 1\n");
+    const fs::path trace = folder.path() / "trace.csv";
+    run("--window --scenario '" + scenario.string() + "' --trace '" + trace.string() + "'",
+        "env QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null timeout 8");
+    std::ifstream rows(trace);
+    std::string row;
+    std::string last;
+    int count = 0;
+    for (std::getline(rows, row); std::getline(rows, row); ++count) {
+        last = row;
+    }
+    const double lastTime = last.empty() ? 0.0 : std::stod(last);
+    std::printf("windowed trace: %d rows, the last at %.2f s\n", count, lastTime);
+    EXPECT_GT(count, 36) << "more than the scenario's 18 rows";
+    EXPECT_NEAR(lastTime, count * (1.0 / 18.0), 0.01) << "a row a tick, on the scenario's clock";
+}
+
+// A take-off, turn and level-off on the joystick, the shipped scenario flown with several loads
+// of fuel and winds and at seeded random draws of both: every check passes, and the level
+// flight's margins are printed.
+struct HandFlownStart {
+    // Pounds in each main tank.
+    double fuel;
+    double windFrom;
+    double windKnots;
+};
+
+TEST_F(ScenarioProgramWithData, TheHandFlownTakeOffSweepOfFuelAndWinds) {
+    std::vector<HandFlownStart> starts = {{5000, 0, 0},    {2000, 0, 0},   {8000, 0, 0},
+                                          {5000, 220, 15}, {5000, 40, 10}, {6500, 300, 20}};
+    std::mt19937 random(50);
+    std::uniform_real_distribution<double> fuel(2000.0, 8000.0);
+    std::uniform_real_distribution<double> direction(0.0, 360.0);
+    std::uniform_real_distribution<double> speed(0.0, 15.0);
+    for (int draw = 0; draw < sweepDraws(2, 20); ++draw) {
+        starts.push_back(
+            {std::round(fuel(random)), std::round(direction(random)), std::round(speed(random))});
+    }
+    std::ifstream shipped(fs::path(TAVI_TEST_FIXTURES) / "../../scenarios/hand-flown-takeoff.scn");
+    const std::string text(std::istreambuf_iterator<char>(shipped), {});
+    const std::string fuelLine = "init fuel 5000 5000\n";
+    ASSERT_NE(text.find(fuelLine), std::string::npos);
+    std::printf("fuel lb a tank, wind from/kt: heading min, altitude min/max ft, climb min/max "
+                "(1/256 m/s) from 125 to 175 s\n");
+    for (const HandFlownStart& start : starts) {
+        const std::string tank = std::to_string(static_cast<int>(start.fuel));
+        std::string variant = text;
+        variant.replace(variant.find(fuelLine), fuelLine.size(),
+                        "init fuel " + tank + " " + tank + "\ninit wind " +
+                            std::to_string(static_cast<int>(start.windFrom)) + " " +
+                            std::to_string(static_cast<int>(start.windKnots)) + "\n");
+        const ProgramRun result = run("--scenario '" + writeScenario(variant).string() + "'");
+        EXPECT_EQ(result.exitCode, 0)
+            << tank << " lb a tank, wind " << start.windFrom << "/" << start.windKnots << "\n"
+            << result.output;
+        std::string seen;
+        for (const std::string& line : checkLines(result.output)) {
+            if (line.find("from 125 to 175") == std::string::npos) {
+                continue;
+            }
+            const bool isMinimum = line.find(" min ") != std::string::npos;
+            const bool pairedMaximum = line.find("INDICATED ALTITUDE") != std::string::npos ||
+                                       line.find("token 65 ") != std::string::npos;
+            if (isMinimum || pairedMaximum) {
+                seen += (isMinimum ? " " : "/") + line.substr(line.rfind(": ") + 2);
+            }
+        }
+        std::printf("%5s %3.0f/%2.0f:%s\n", tank.c_str(), start.windFrom, start.windKnots,
+                    seen.c_str());
+    }
 }
 
 } // namespace

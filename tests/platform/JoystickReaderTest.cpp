@@ -31,5 +31,23 @@ TEST(JoystickReaderTest, ButtonEventsBuildTheMaskAndMissingDevicesAreAbsent) {
     EXPECT_EQ(reader.buttons(-1), std::nullopt);
 }
 
+// The axes keep the last value each reported, the initial state included; an axis past the
+// first eight is left out, and a button's event moves no axis.
+TEST(JoystickReaderTest, AxisEventsKeepEachAxisLastValue) {
+    TempFolder devices;
+    devices.write("js0", eventBytes({{0, -32767, JS_EVENT_AXIS | JS_EVENT_INIT, 3},
+                                     {10, 1200, JS_EVENT_AXIS, 1},
+                                     {20, -9000, JS_EVENT_AXIS, 1},
+                                     {30, 32767, JS_EVENT_AXIS, 0},
+                                     {40, 500, JS_EVENT_AXIS, 12},
+                                     {50, 1, JS_EVENT_BUTTON, 2}}));
+    platform::JoystickReader reader(devices.path().string());
+    const std::optional<platform::JoystickReader::Axes> axes = reader.axes(0);
+    ASSERT_TRUE(axes);
+    EXPECT_EQ(*axes, (platform::JoystickReader::Axes{32767, -9000, 0, -32767, 0, 0, 0, 0}));
+    EXPECT_EQ(reader.buttons(0), std::optional<uint32_t>(0x4u));
+    EXPECT_EQ(reader.axes(1), std::nullopt);
+}
+
 } // namespace
 } // namespace tavi::test

@@ -1,4 +1,5 @@
 #include "core/Angles.h"
+#include "platform/panel/KeyEvents.h"
 #include "sim/Simulator.h"
 #include "support/NavFixtureFiles.h"
 #include "support/TempFolder.h"
@@ -333,19 +334,19 @@ TEST_F(FlightModelTest, TheStandbyCompassShowsTheMagneticHeadingAsTheAircraftTur
 TEST_F(FlightModelTest, TheGearHandleEventsRaiseAndLowerTheGear) {
     simulator.placeInFlight(47.0, 8.0, 8000.0, 90.0, 200.0);
     EXPECT_EQ(simulator.panel.token(kLeftGearToken), 0.0);
-    simulator.pilotKeyEvent(SimAircraft::kGearDownEvent);
+    simulator.pilotKeyEvent(kGearDownEvent);
     simulator.stepSeconds(2.0);
     const double moving = simulator.panel.token(kLeftGearToken);
     EXPECT_GT(moving, 0.0);
     EXPECT_LT(moving, 16383.0);
     simulator.stepSeconds(10.0);
     EXPECT_EQ(simulator.panel.token(kLeftGearToken), 16383.0);
-    simulator.pilotKeyEvent(SimAircraft::kGearToggleEvent);
+    simulator.pilotKeyEvent(kGearToggleEvent);
     simulator.stepSeconds(10.0);
     EXPECT_EQ(simulator.panel.token(kLeftGearToken), 0.0);
-    simulator.pilotKeyEvent(SimAircraft::kGearToggleEvent);
+    simulator.pilotKeyEvent(kGearToggleEvent);
     EXPECT_TRUE(simulator.flight.gearHandle());
-    simulator.pilotKeyEvent(SimAircraft::kGearUpEvent);
+    simulator.pilotKeyEvent(kGearUpEvent);
     EXPECT_FALSE(simulator.flight.gearHandle());
 }
 

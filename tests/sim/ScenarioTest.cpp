@@ -2,6 +2,7 @@
 
 #include "core/Angles.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/panel/KeyEvents.h"
 #include "sim/PanelHost.h"
 #include "sim/ScenarioRunner.h"
 #include "sim/Trace.h"
@@ -148,7 +149,7 @@ TEST(ScenarioParse, TheCrewsRepeatedActionsFailuresTheClockAndWhatTheScreensShow
     EXPECT_DOUBLE_EQ(scenario.start.secondsOfDay, 86370.0);
     const std::vector<ScenarioAction>& a = scenario.actions;
     ASSERT_EQ(a.size(), 4u);
-    EXPECT_EQ(a[0].eventId, SimAircraft::kGearToggleEvent);
+    EXPECT_EQ(a[0].eventId, kGearToggleEvent);
     EXPECT_EQ(a[0].time, 10.0);
     EXPECT_EQ(a[0].every, 2.0);
     EXPECT_DOUBLE_EQ(a[0].until, 20.0);
@@ -307,6 +308,13 @@ TEST(ScenarioParse, BadLinesNameTheirLineAndTheFault) {
         {"check at 1 screen MainPanel ENG = 1\n", 1, "quote the text the screen shows"},
         {"at 1 set screen MainPanel \"ENG\" 1\n", 1, "a screen is read, not set"},
         {"trace screen MainPanel \"ENG\"\n", 1, "a screen is read in checks and conditions"},
+        {"at 1 joystick button 1\n", 1, "expected 'axis', found 'button'"},
+        {"at 1 joystick axis 8 0\n", 1, "a joystick's axes are numbered 0 to 7"},
+        {"at 1 joystick axis 1.5 0\n", 1, "a joystick's axes are numbered 0 to 7"},
+        {"at 1 joystick axis 1 40000\n", 1, "an axis reads a whole number from -32767 to 32767"},
+        {"at 1 joystick axis 1\n", 1, "missing the axis's value"},
+        {"every 1 follow token 65 0 joystick axis 9 2\n", 1, "a joystick's axes are numbered 0"},
+        {"every 1 follow token 65 0 joystick 1 2\n", 1, "expected 'axis', found '1'"},
     };
     expectEachRefused(rows, parseText);
 }
@@ -372,6 +380,36 @@ TEST_F(ScenarioRun, ActionsFallDueAtTheirTimeOrWhenTheirConditionHolds) {
     expectAllPassed(results);
     EXPECT_NE(simulator.traffic.find(9), nullptr);
     EXPECT_NEAR(simulator.simulatorSeconds(), 4.0, Simulator::kTickSeconds);
+}
+
+// A scenario's joystick lines move the first joystick's axes as the pilot's hand does: the
+// simulator's own assignments move the surfaces and the thrust levers.
+TEST_F(ScenarioRun, JoystickLinesMoveTheSurfacesAndTheThrustLevers) {
+    const std::vector<CheckResult> results = fly("at 0 joystick axis 3 -32767\n"
+                                                 "at 1 joystick axis 1 10000\n"
+                                                 "at 1 joystick axis 0 -8000\n"
+                                                 "at 2 joystick axis 1 0\n"
+                                                 "check at 0.5 named TaviThrottle2Lever = 75\n"
+                                                 "check at 0.5 token 317 = 0\n"
+                                                 "check at 1.1 token 317 = 5000\n"
+                                                 "check at 1.1 token 313 = -4000\n"
+                                                 "check at 2.1 token 317 = 0\n"
+                                                 "check at 2.1 token 313 = -4000\n"
+                                                 "end 3\n");
+    expectAllPassed(results);
+    EXPECT_EQ(results.size(), 6u);
+}
+
+// Following a value with a joystick axis holds the axis GAIN units off centre for each unit the
+// value lies below its target, led along its trend, up to the axis's travel.
+TEST_F(ScenarioRun, FollowingATargetWithAJoystickAxisHoldsTheStickByTheError) {
+    const std::vector<CheckResult> results =
+        fly("every 0.5 follow token 500 100 joystick axis 1 10\n"
+            "at 1.9 set token 500 -10000\n"
+            "check at 0.2 token 317 = 500\n"
+            "check at 2.1 token 317 = 16383\n"
+            "end 3\n");
+    expectAllPassed(results);
 }
 
 // A repeated action acts on the first tick at or after each of its times, within its window.

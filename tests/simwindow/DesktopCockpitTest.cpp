@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +17,11 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -167,14 +171,17 @@ protected:
     }
 
     // Starts tavi-sim on the scenario (on none, when empty) in a simulator folder of its own
-    // that holds the navigation database; the main panel's X window, or 0 when it never shows.
-    unsigned long fly(const std::string& scenarioText) {
+    // that holds the navigation database, with the further arguments; the main panel's X
+    // window, or 0 when it never shows.
+    unsigned long fly(const std::string& scenarioText,
+                      const std::vector<std::string>& further = {}) {
         std::vector<std::string> arguments{TAVI_SIM_PROGRAM, "--sim-root", folder.path().string(),
                                            "--window"};
         if (!scenarioText.empty()) {
             arguments.push_back("--scenario");
             arguments.push_back(folder.write("desktop.scn", scenarioText).string());
         }
+        arguments.insert(arguments.end(), further.begin(), further.end());
         simulator.emplace(arguments);
         application.emplace(argc, argv);
         screen = QGuiApplication::primaryScreen();
@@ -277,6 +284,303 @@ TEST_F(DesktopCockpitTest, TheDefaultFlightsApuAndEngineStartWithTheMouse) {
     fs::create_directories(shots);
     screen->grabWindow(0).save(QString::fromStdString((shots / "desktop.png").string()));
     screen->grabWindow(mainPanel).save(QString::fromStdString((shots / "main-panel.png").string()));
+    EXPECT_TRUE(simulator->running()) << "tavi-sim ended on its own";
+}
+
+// What the crew reads off its instruments while tavi-sim flies: the last row of the trace it
+// writes a tick at a time, which holds the PFD's speed, altitude, vertical speed, attitude and
+// heading, and the EICAS's gear and flaps (columns the scenario adds).
+class Instruments {
+public:
+    explicit Instruments(fs::path trace) : path(std::move(trace)) {}
+
+    // Reads the last whole row; false before the first.
+    bool read() {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        const std::size_t headerEnd = text.find('\n');
+        const std::size_t rowEnd = text.rfind('\n');
+        if (headerEnd == std::string::npos || rowEnd == headerEnd) {
+            return false;
+        }
+        if (columns.empty()) {
+            std::istringstream header(text.substr(0, headerEnd));
+            for (std::string name; std::getline(header, name, ',');) {
+                columns.push_back(name);
+            }
+        }
+        const std::size_t rowStart = text.rfind('\n', rowEnd - 1) + 1;
+        std::istringstream row(text.substr(rowStart, rowEnd - rowStart));
+        values.clear();
+        for (std::string cell; std::getline(row, cell, ',');) {
+            values.push_back(std::atof(cell.c_str()));
+        }
+        return values.size() == columns.size();
+    }
+    double operator[](const std::string& column) const {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i] == column) {
+                return values[i];
+            }
+        }
+        ADD_FAILURE() << "no column " << column;
+        return 0.0;
+    }
+    // In the crew's terms: nose up and right wing down positive.
+    double noseUp() const { return -(*this)["pitch_deg"]; }
+    double rightBank() const { return -(*this)["bank_deg"]; }
+
+private:
+    fs::path path;
+    std::vector<std::string> columns;
+    std::vector<double> values;
+};
+
+// Pixels of a warning's red.
+int redPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// A pilot's hands on the keyboard: the elevator and the ailerons stand where its presses put
+// them, a step (512 of 16383) a press of keypad 2 or 8, 6 or 4.
+class KeyboardHands {
+public:
+    explicit KeyboardHands(unsigned long window) : window(std::to_string(window)) {}
+
+    void press(const std::string& keys) { xdotool("windowfocus " + window + " key " + keys); }
+    void elevatorTo(int steps) { move(elevator, steps, "KP_2", "KP_8"); }
+    void aileronTo(int steps) { move(aileron, steps, "KP_6", "KP_4"); }
+    int elevatorSteps() const { return elevator; }
+
+private:
+    void move(int& position, int steps, const char* more, const char* less) {
+        std::string keys;
+        for (; position < steps; ++position) {
+            keys += std::string(" ") + more;
+        }
+        for (; position > steps; --position) {
+            keys += std::string(" ") + less;
+        }
+        if (!keys.empty()) {
+            press(keys);
+        }
+    }
+
+    std::string window;
+    int elevator = 0;
+    int aileron = 0;
+};
+
+constexpr double kKeyStep = 512.0;
+
+int stepsFor(double surface, double limit) {
+    return static_cast<int>(std::lround(std::clamp(surface, -limit, limit) / kKeyStep));
+}
+
+// A take-off flown by hand with the keyboard, as a pilot on the desktop flies it: flaps 9 with
+// F7, take-off thrust on the throttle quadrant; the EICAS shows the red NO TAKEOFF CONFIG for the
+// trim left at zero, so the crew pulls the levers back, trims 4 units nose up with keypad 1 and
+// sets the thrust again, and the warning is gone. It rotates with keypad 2 once the speed reads
+// 135 kt, raises the gear with G once climbing, flies a pitch attitude with the elevator keys,
+// turns right with the aileron keys, raises the flaps with F6 and levels off at 3000 ft.
+TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) {
+    const fs::path trace = folder.path() / "hand.csv";
+    const unsigned long mainPanel =
+        fly("# a take-off flown by hand\n"
+            "init runway ZXOR 04\ninit state ready\ninit weight 32000\ninit fuel 5000 5000\n"
+            "trace token 333 as left_gear\ntrace token 907 as flaps_deg\n"
+            "when screen MainPanel 1000 600 \"NO TAKEOFF CONFIG\" == 1 set named Seen 1\n"
+            "trace named Seen as no_takeoff_config_seen\nend 600\n",
+            {"--trace", trace.string()});
+    ASSERT_NE(mainPanel, 0u) << "tavi-sim showed no main panel";
+    xdotool("search --name '^TAVI panels$' windowmove --sync 1160 850");
+    const auto messages = [&] {
+        return screen->grabWindow(mainPanel, 1042, 478, 96, 148).toImage();
+    };
+    const auto eicas = [&] {
+        return screen->grabWindow(mainPanel, 887, 470, 252, 300).toImage();
+    };
+    ASSERT_TRUE(someLight(waitFor(eicas, someLight, std::chrono::seconds(30))));
+    Instruments instruments(trace);
+    KeyboardHands hands(mainPanel);
+
+    hands.press("F7");
+    click(mainPanel, 238, 846);
+    const unsigned long throttle = windowNamed("TAVI - Throttle quadrant");
+    ASSERT_NE(throttle, 0u) << "the main panel's throttle button opened no window";
+    xdotool("windowmove --sync " + std::to_string(throttle) + " 1160 0");
+    click(throttle, 180, 150);
+    const auto warned = [](const QImage& picture) {
+        return redPixels(picture) > 40;
+    };
+    const QImage warning = waitFor(messages, warned, std::chrono::seconds(15));
+    ASSERT_TRUE(warned(warning)) << "no red warning on the EICAS with the trim at zero";
+
+    click(throttle, 180, 310);
+    hands.press("KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 "
+                "KP_1 KP_1 KP_1 KP_1");
+    click(throttle, 180, 150);
+    const QImage cleared = waitFor(
+        messages, [&](const QImage& picture) { return !warned(picture); },
+        std::chrono::seconds(10));
+    EXPECT_FALSE(warned(cleared)) << "NO TAKEOFF CONFIG stayed with the trim set";
+    ASSERT_TRUE(instruments.read());
+    EXPECT_EQ(instruments["no_takeoff_config_seen"], 1.0) << "the red message is NO TAKEOFF CONFIG";
+    EXPECT_EQ(instruments["flaps_deg"], 9.0);
+    std::printf("take-off trim %.0f (4 units: 6554), red pixels %d with the trim at zero, %d set\n",
+                instruments["elevator_trim"], redPixels(warning), redPixels(cleared));
+    EXPECT_NEAR(instruments["elevator_trim"], 6560.0, 1.0);
+
+    // The take-off roll: the crew watches the speed.
+    const Clock::time_point rollDeadline = Clock::now() + std::chrono::seconds(120);
+    while (instruments.read(), instruments["ias_kt"] < 135.0 && Clock::now() < rollDeadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const double rotationSpeed = instruments["ias_kt"];
+    hands.elevatorTo(10);
+
+    double liftOffSpeed = 0.0;
+    double gearUpHeight = 0.0;
+    double headingBeforeTurn = 0.0;
+    double turned = 0.0;
+    double largestBankInTurn = 0.0;
+    double previousNoseUp = instruments.noseUp();
+    double previousBank = instruments.rightBank();
+    double previousTime = instruments["time_s"];
+    bool flapsUp = false;
+    std::vector<double> levelAltitudes;
+    const Clock::time_point flightDeadline = Clock::now() + std::chrono::seconds(240);
+    while (Clock::now() < flightDeadline && levelAltitudes.size() < 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(instruments.read());
+        const double time = instruments["time_s"];
+        const double interval = std::max(time - previousTime, 0.05);
+        const double pitchRate = (instruments.noseUp() - previousNoseUp) / interval;
+        const double rollRate = (instruments.rightBank() - previousBank) / interval;
+        previousNoseUp = instruments.noseUp();
+        previousBank = instruments.rightBank();
+        previousTime = time;
+        const double altitude = instruments["altitude_ft"];
+        const double climb = instruments["vertical_speed_fpm"];
+        if (liftOffSpeed == 0.0 && instruments["on_ground"] == 0.0) {
+            liftOffSpeed = instruments["ias_kt"];
+        }
+        if (liftOffSpeed == 0.0) {
+            continue;
+        }
+        if (gearUpHeight == 0.0 && instruments["radio_height_ft"] > 50.0 && climb > 300.0) {
+            gearUpHeight = instruments["radio_height_ft"];
+            hands.press("g");
+        }
+        if (!flapsUp && altitude > 1500.0) {
+            flapsUp = true;
+            hands.press("F6");
+            click(throttle, 180, 220);
+        }
+        // Pitch: 12 degrees in the climb, then down to the attitude that holds 3000 ft.
+        const double levelOff = std::clamp((3000.0 - altitude) * 0.03 - climb * 0.004, -5.0, 9.0);
+        const double pitchTarget = altitude < 2400.0 ? 12.0 : 3.0 + levelOff;
+        hands.elevatorTo(stepsFor(
+            1500.0 + 250.0 * (pitchTarget - instruments.noseUp()) - 600.0 * pitchRate, 6000.0));
+        // Bank: 20 degrees right from 2000 ft until the heading has turned 30 degrees.
+        if (headingBeforeTurn == 0.0 && altitude > 2000.0) {
+            headingBeforeTurn = instruments["heading_true_deg"];
+        }
+        if (headingBeforeTurn != 0.0) {
+            turned = instruments["heading_true_deg"] - headingBeforeTurn;
+            largestBankInTurn = std::max(largestBankInTurn, instruments.rightBank());
+        }
+        const double bankTarget = headingBeforeTurn != 0.0 && turned < 30.0 ? 20.0 : 0.0;
+        hands.aileronTo(
+            stepsFor(200.0 * (bankTarget - instruments.rightBank()) - 400.0 * rollRate, 4096.0));
+        // Level from the first look near 3000 ft after the turn, for 20 s of looks.
+        if (!levelAltitudes.empty() ||
+            (turned >= 30.0 && std::abs(altitude - 3000.0) < 200.0 && std::abs(climb) < 1000.0)) {
+            levelAltitudes.push_back(altitude);
+        }
+    }
+    const auto [lowest, highest] = std::ranges::minmax(levelAltitudes);
+    std::printf("rotation at %.1f kt, lift-off at %.1f kt, gear up at %.0f ft radio height\n",
+                rotationSpeed, liftOffSpeed, gearUpHeight);
+    std::printf("turn of %.1f deg at up to %.1f deg of bank, level between %.0f and %.0f ft over "
+                "%zu looks (the target 3000)\n",
+                turned, largestBankInTurn, lowest, highest, levelAltitudes.size());
+    EXPECT_NEAR(rotationSpeed, 136.0, 4.0);
+    EXPECT_GT(liftOffSpeed, 130.0);
+    EXPECT_LT(liftOffSpeed, 165.0);
+    EXPECT_GT(gearUpHeight, 0.0);
+    EXPECT_EQ(instruments["left_gear"], 0.0) << "the gear is up";
+    EXPECT_EQ(instruments["flaps_deg"], 0.0);
+    EXPECT_GE(turned, 28.0);
+    EXPECT_EQ(levelAltitudes.size(), 100u) << "20 s level near 3000 ft";
+    EXPECT_GT(lowest, 2700.0);
+    EXPECT_LT(highest, 3300.0);
+    EXPECT_TRUE(simulator->running()) << "tavi-sim ended on its own";
+}
+
+// The shipped take-off flown by hand on the joystick, in the windows: the scenario's joystick
+// lines move the axes the simulator reads from its first joystick. The EICAS shows NO TAKEOFF
+// CONFIG in red for the trim at zero and clears once trimmed; the aircraft rotates at 135 kt,
+// raises its gear and flaps, turns and levels off, as the trace of the session shows.
+TEST_F(DesktopCockpitTest, TheTakeOffFlownOnTheJoysticksAxes) {
+    const fs::path trace = folder.path() / "joystick.csv";
+    std::ifstream shipped(fs::path(TAVI_SCENARIOS) / "hand-flown-takeoff.scn");
+    const std::string scenario(std::istreambuf_iterator<char>(shipped), {});
+    ASSERT_FALSE(scenario.empty());
+    const unsigned long mainPanel = fly(scenario, {"--trace", trace.string()});
+    ASSERT_NE(mainPanel, 0u) << "tavi-sim showed no main panel";
+    const auto messages = [&] {
+        return screen->grabWindow(mainPanel, 1042, 478, 96, 148).toImage();
+    };
+    const auto warned = [](const QImage& picture) {
+        return redPixels(picture) > 40;
+    };
+    const QImage warning = waitFor(messages, warned, std::chrono::seconds(30));
+    EXPECT_TRUE(warned(warning)) << "no red warning on the EICAS with the trim at zero";
+    const QImage cleared = waitFor(
+        messages, [&](const QImage& picture) { return !warned(picture); },
+        std::chrono::seconds(30));
+    EXPECT_FALSE(warned(cleared)) << "NO TAKEOFF CONFIG stayed with the trim set";
+
+    Instruments instruments(trace);
+    double rotationSpeed = 0.0;
+    double lowest = 1e9;
+    double highest = -1e9;
+    double steepest = 0.0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(300);
+    while (Clock::now() < deadline && (!instruments.read() || instruments["time_s"] < 175.0)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!instruments.read()) {
+            continue;
+        }
+        if (rotationSpeed == 0.0 && instruments["elevator"] > 0.0) {
+            rotationSpeed = instruments["ias_kt"];
+        }
+        if (instruments["time_s"] >= 125.0) {
+            lowest = std::min(lowest, instruments["altitude_ft"]);
+            highest = std::max(highest, instruments["altitude_ft"]);
+            steepest = std::max(steepest, std::abs(instruments["vertical_speed_fpm"]));
+        }
+    }
+    std::printf("joystick: rotation at %.1f kt, heading %.1f deg, level between %.0f and %.0f ft "
+                "within %.0f fpm from 125 s, gear %.0f, flaps %.0f\n",
+                rotationSpeed, instruments["heading_true_deg"], lowest, highest, steepest,
+                instruments["left_gear"], instruments["flaps_deg"]);
+    EXPECT_GE(instruments["time_s"], 175.0) << "the session ran to the scenario's end";
+    EXPECT_NEAR(rotationSpeed, 136.0, 4.0);
+    EXPECT_EQ(instruments["left_gear"], 0.0) << "the gear is up";
+    EXPECT_EQ(instruments["flaps_deg"], 0.0);
+    EXPECT_GT(instruments["heading_true_deg"], 70.0);
+    EXPECT_GT(lowest, 2600.0);
+    EXPECT_LT(highest, 3000.0);
+    EXPECT_LT(steepest, 1000.0);
     EXPECT_TRUE(simulator->running()) << "tavi-sim ended on its own";
 }
 

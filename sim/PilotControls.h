@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/input/JoystickReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace tavi::sim {
+
+class Simulator;
+
+// What the simulator itself gives the pilot besides the module's panels: its keyboard
+// assignments and the first joystick's axes for the primary controls, the pitch trim, the
+// brakes, the gear, the flaps, the speed brakes and the thrust levers. A key reaches these
+// assignments only when the module's keyboard hook passes it on (the CDU takes the keyboard
+// while its KBD key is lit); the simulator takes the keys of a tick at its start.
+//
+// Keys (virtual keys as the keyboard hook numbers them), as the common simulators assign them:
+//   numeric keypad 8 / 2      elevator down (nose down) / up (nose up), a step a press
+//   numeric keypad 4 / 6      ailerons left / right, a step a press
+//   numeric keypad 0 / .      rudder left / right, a step a press
+//   numeric keypad 5          ailerons and rudder centred
+//   numeric keypad 7 / 1      pitch trim nose down / nose up, a step a press
+//   . (period)                both wheel brakes while held; Ctrl+. the parking brake
+//   G                         gear handle up or down
+//   F5 / F6 / F7 / F8         flaps up / one notch up / one notch down / fully down
+//   / (slash)                 speed brakes out or in
+// A held key repeats as the keyboard repeats it.
+//
+// Joystick 0 (the first Linux joystick device, or a scenario's `joystick` lines): axis 0 the
+// ailerons (right positive), axis 1 the elevator (back positive, nose up), axis 2 the rudder
+// (right positive), axis 3 both thrust levers (forward negative, as a throttle slider reports
+// it), from forward idle at the back to the stop at the front. An axis acts when it moves.
+class PilotControls {
+public:
+    static constexpr uint32_t kNumpad0Key = 0x60;
+    static constexpr uint32_t kNumpadDecimalKey = 0x6E;
+    static constexpr uint32_t kControlKey = 0x11;
+    static constexpr uint32_t kGearKey = 'G';
+    static constexpr uint32_t kF5Key = 0x74;
+    static constexpr uint32_t kPeriodKey = 0xBE;
+    static constexpr uint32_t kSlashKey = 0xBF;
+    // What one press moves, in the simulator's units of a surface's travel (16383): a 32nd
+    // of the travel for a surface, a fiftieth for the trim (0.2 of the trim's ten units).
+    static constexpr double kSurfaceStep = 512.0;
+    static constexpr double kTrimStep = 328.0;
+    static constexpr int kElevatorAxis = 1;
+    static constexpr int kAileronAxis = 0;
+    static constexpr int kRudderAxis = 2;
+    static constexpr int kThrottleAxis = 3;
+
+    explicit PilotControls(Simulator& simulator) : simulator(simulator) {}
+
+    // The keys that reached the simulator since the last call, then the joystick's axes.
+    void update();
+
+private:
+    void press(uint32_t virtualKey, bool repeat);
+    void pressSurfaceKey(uint32_t virtualKey);
+    void release(uint32_t virtualKey);
+    void setRudder(double value);
+    void readJoystick();
+    void setThrustLevers(int16_t axis);
+
+    Simulator& simulator;
+    std::size_t keysTaken = 0;
+    bool controlHeld = false;
+    std::optional<platform::JoystickReader::Axes> lastAxes;
+};
+
+} // namespace tavi::sim

@@ -22,8 +22,6 @@ namespace {
 
 using namespace cdu_key;
 
-constexpr double kPoundsPerKg = 1.0 / 0.45359237;
-
 // A departure from runway 09L of ZZAA with fly-by turns between legs of 10 to 13 nm: the runway
 // heading to 1900 ft, direct to SD1, then left 48 degrees to SD2, right 90 to SD3 and right 125
 // to SD4.
@@ -100,37 +98,6 @@ protected:
         fillPerformanceTables(tables);
         tables.setPath(flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf");
         EXPECT_TRUE(tables.save());
-    }
-    std::string row(int32_t index) {
-        fms().drawPage();
-        std::string text;
-        for (const char32_t c : fms().screen.rowText(index)) {
-            text += c < 0x80 ? static_cast<char>(c) : '?';
-        }
-        return text;
-    }
-
-    // PERFORMANCE INIT typed as the crew types it: the stand-in's weight and fuel, the cruise
-    // altitude (the preselected one), then CONFIRM INIT.
-    void confirmPerformance(int32_t cruiseAltitude) {
-        flight.setAltitudePreselect(cruiseAltitude);
-        const double fuel = std::round(flight.simulator().engines.fuelWeightKg() * kPoundsPerKg);
-        const double weight = flight.simulator().flight.mass() * kPoundsPerKg;
-        cduKey(cdu_key::kPerf);
-        lineKey(kL1);
-        ASSERT_EQ(fms().currentPage, cdu_page::kPerformanceInit);
-        for (int subPage = 1; subPage < 4; ++subPage) {
-            key(kPageDownKey);
-        }
-        typeThenPress(std::to_string(cruiseAltitude), kL2);
-        key(kPageDownKey);
-        typeThenPress(std::to_string(std::lround(weight - fuel)), kL1);
-        typeThenPress("0", kR1);
-        typeThenPress("0", kL3);
-        typeThenPress(std::to_string(std::lround(fuel)), kL2);
-        fms().messages.clear();
-        lineKey(kR4);
-        ASSERT_TRUE(fms().perfInit.initialised) << row(7);
     }
     // The crew's thrust keeps the airspeed on VNAV's speed command.
     void flySpeedCommand() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "support/CduKeys.h"
 #include "support/FlightScenario.h"
 
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -19,6 +21,7 @@ class CduFlight : public testing::Test, protected CduKeys {
 protected:
     static constexpr uint32_t kNavModeKey = 0x100C1;
     static constexpr uint32_t kSlashKey = 191;
+    static constexpr double kPoundsPerKilogram = 1.0 / 0.45359237;
 
     ~CduFlight() override { resetGlobalFlightPlans(); }
 
@@ -67,6 +70,39 @@ protected:
         flight.pressKey(FlightScenario::kAltitudeHoldKey);
         flight.fd().selectNavigationSource(1, true);
         flight.pressKey(kNavModeKey);
+    }
+    // A row of the CDU screen as the page draws it now.
+    std::string row(int32_t index) {
+        fms().drawPage();
+        std::string text;
+        for (const char32_t c : fms().screen.rowText(index)) {
+            text += c < 0x80 ? static_cast<char>(c) : '?';
+        }
+        return text;
+    }
+
+    // PERFORMANCE INIT typed as the crew types it: the stand-in's weight and fuel, the cruise
+    // altitude (the preselected one), then CONFIRM INIT.
+    void confirmPerformance(int32_t cruiseAltitude) {
+        flight.setAltitudePreselect(cruiseAltitude);
+        const double fuel =
+            std::round(flight.simulator().engines.fuelWeightKg() * kPoundsPerKilogram);
+        const double weight = flight.simulator().flight.mass() * kPoundsPerKilogram;
+        cduKey(cdu_key::kPerf);
+        lineKey(cdu_key::kL1);
+        ASSERT_EQ(fms().currentPage, cdu_page::kPerformanceInit);
+        for (int subPage = 1; subPage < 4; ++subPage) {
+            key(kPageDownKey);
+        }
+        typeThenPress(std::to_string(cruiseAltitude), cdu_key::kL2);
+        key(kPageDownKey);
+        typeThenPress(std::to_string(std::lround(weight - fuel)), cdu_key::kL1);
+        typeThenPress("0", cdu_key::kR1);
+        typeThenPress("0", cdu_key::kL3);
+        typeThenPress(std::to_string(std::lround(fuel)), cdu_key::kL2);
+        fms().messages.clear();
+        lineKey(cdu_key::kR4);
+        ASSERT_TRUE(fms().perfInit.initialised) << row(7);
     }
     double latitude() { return flight.simulator().flight.state().latitude; }
     double longitude() { return flight.simulator().flight.state().longitude; }

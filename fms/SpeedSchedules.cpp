@@ -1,5 +1,6 @@
 #include "fms/SpeedSchedules.h"
 
+#include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
 #include "fms/FlightPlan.h"
@@ -36,6 +37,10 @@ SpeedPair SpeedSchedules::climbModeSpeeds() const {
 }
 
 SpeedPair SpeedSchedules::cruiseModeSpeeds(float altitude) const {
+    return cruiseModeSpeeds(altitude, limits(true));
+}
+
+SpeedPair SpeedSchedules::cruiseModeSpeeds(float altitude, const SpeedPair& envelopeTop) const {
     const bool stepping =
         perfInit.cruiseReached && !perfInit.descentStarted && perfInit.stepClimbActive;
     const float a = std::clamp(stepping ? altitude : static_cast<float>(perfInit.cruiseAltitude),
@@ -49,14 +54,28 @@ SpeedPair SpeedSchedules::cruiseModeSpeeds(float altitude) const {
     case 1:
         return {220, 0.0};
     case 2:
-        return {truncated(envelope.vmo), envelope.mmo};
+        return envelopeTop;
     default:
         return {perfInit.manualCruiseIas, perfInit.manualCruiseMach};
     }
 }
 
 SpeedPair SpeedSchedules::descentModeSpeeds() const {
-    return {perfInit.descentSpeed(envelope.vmo), perfInit.descentMach(envelope.mmo)};
+    return descentModeSpeeds(limits(true));
+}
+
+SpeedPair SpeedSchedules::descentModeSpeeds(const SpeedPair& envelopeTop) const {
+    return {perfInit.descentSpeed(static_cast<float>(envelopeTop.ias)),
+            perfInit.descentMach(static_cast<float>(envelopeTop.mach))};
+}
+
+// The targets of the present altitude keep the air data's limits of that altitude. The speeds
+// further along the route are bounded by the airframe's: the present limits (250 kt low down)
+// would hold a climb, cruise or descent far above to 250 kt and predict it long, and the speed
+// limit already holds them low down.
+SpeedPair SpeedSchedules::limits(bool present) const {
+    return present ? SpeedPair{truncated(envelope.vmo), envelope.mmo}
+                   : SpeedPair{truncated(Adc::vmo), Adc::mmo};
 }
 
 int32_t SpeedSchedules::minimumSpeed() const {
@@ -103,12 +122,12 @@ float SpeedSchedules::climbSpeedSchedule(float altitude, const FlightPlan& plan,
     if (update) {
         writeMode(perfInit.climbTarget, pair, altitude);
     }
-    int32_t high = truncated(envelope.vmo);
+    int32_t high = limits(update).ias;
     // A speed limit of 0 is none: it caps nothing, where the margin below it would make the
     // envelope's top -10 kt.
     if (perfInit.spdLim != 0 && perfInit.altLim != 0 &&
         altitude < static_cast<float>(perfInit.altLim) &&
-        envelope.vmo >= static_cast<float>(perfInit.spdLim - kScheduleSpeedLimitMargin)) {
+        high >= perfInit.spdLim - kScheduleSpeedLimitMargin) {
         high = perfInit.spdLim - kScheduleSpeedLimitMargin;
     }
     if (const LegConstraints* constraint = legSpeedConstraint(plan, index)) {
@@ -129,7 +148,8 @@ float SpeedSchedules::cruiseSpeedSchedule(float altitude, const FlightPlan& plan
         perfInit.cruiseReached && !perfInit.descentStarted && perfInit.stepClimbActive;
     const float a = std::clamp(stepping ? altitude : static_cast<float>(perfInit.cruiseAltitude),
                                0.0f, kHighestCruiseAltitude);
-    SpeedPair pair = cruiseModeSpeeds(altitude);
+    const SpeedPair envelopeTop = limits(update);
+    SpeedPair pair = cruiseModeSpeeds(altitude, envelopeTop);
     if (update) {
         writeMode(perfInit.cruiseTarget, pair, a);
     }
@@ -141,7 +161,7 @@ float SpeedSchedules::cruiseSpeedSchedule(float altitude, const FlightPlan& plan
         pair.ias = constraint->speed;
     }
     if (pair.ias > 0) {
-        pair.ias = std::min(std::max(pair.ias, minimumSpeed()), truncated(envelope.vmo));
+        pair.ias = std::min(std::max(pair.ias, minimumSpeed()), envelopeTop.ias);
     }
     if (update) {
         writeLimited(perfInit.cruiseLimitedTarget, perfInit.cruiseTarget, pair, a);
@@ -155,7 +175,8 @@ float SpeedSchedules::cruiseSpeedSchedule(float altitude, const FlightPlan& plan
 
 float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& plan,
                                            std::size_t index, bool update) {
-    SpeedPair pair = descentModeSpeeds();
+    const SpeedPair envelopeTop = limits(update);
+    SpeedPair pair = descentModeSpeeds(envelopeTop);
     if (update) {
         writeMode(perfInit.descentTarget, pair, altitude);
     }
@@ -168,7 +189,7 @@ float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& pla
         pair.ias = constraint->speed;
     }
     if (pair.ias > 0) {
-        pair.ias = std::min(std::max(pair.ias, minimumSpeed()), truncated(envelope.vmo));
+        pair.ias = std::min(std::max(pair.ias, minimumSpeed()), envelopeTop.ias);
     }
     if (update) {
         writeLimited(perfInit.descentLimitedTarget, perfInit.descentTarget, pair, altitude);

@@ -60,6 +60,11 @@ public:
     void updateSpeedTargets(const FlightPlan& plan, float altitude);
 
 private:
+    SpeedPair cruiseModeSpeeds(float altitude, const SpeedPair& envelopeTop) const;
+    SpeedPair descentModeSpeeds(const SpeedPair& envelopeTop) const;
+    // The envelope's maximum airspeed and Mach number for the present altitude's targets, or for
+    // the speeds further along the route.
+    SpeedPair limits(bool present) const;
     // The speed flown for a pair: the lower of the airspeed and the Mach's airspeed.
     static float scheduleResult(const SpeedPair& pair, float altitude);
     void writeMode(SpeedTarget& mode, const SpeedPair& pair, float altitude) const;

@@ -113,7 +113,7 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     EXPECT_EQ(row(2).substr(0, 11),
               fms().parser.formatAltitude(fms().perfInit.initCrzAlt) + "/FL370")
         << "the ceiling of the first prediction";
-    EXPECT_EQ(fms().perfInit.initCrzAlt, 15000)
+    EXPECT_EQ(fms().perfInit.initCrzAlt, 16000)
         << "the least trip fuel of the route: against an optimum of FL370 the walk goes on past "
            "its first saving, where an optimum of 0 would stop it";
     EXPECT_EQ(row(5).substr(6), "<-FUEL REQ->");

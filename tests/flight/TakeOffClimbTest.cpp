@@ -1,5 +1,6 @@
 #include "avionics/Ahrs.h"
 #include "support/FlightScenario.h"
+#include "support/TakeOff.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,55 +10,15 @@
 namespace tavi::test {
 namespace {
 
-constexpr double kFieldElevation = 1410.0;
-constexpr double kRotationSpeed = 135.0;
 constexpr int32_t kPreselect = 6000;
-constexpr double kTakeoffLeverAngle = 72.0;
 constexpr double kClimbSpeed = 220.0;
 constexpr double kClimbLeverAngle = 62.0;
-
-// From ZZAA runway 09L with flaps 9: the flight director in TO/GA, the pilot rotating onto its
-// pitch bar, gear up, and the autopilot engaged at 500 ft above the field.
-void takeOffInToGa(FlightScenario& flight, int32_t preselect) {
-    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
-    flight.pressKey(FlightScenario::kFlapsIncrementKey);
-    flight.setAltitudePreselect(preselect);
-    flight.setHeadingBug(90);
-    flight.pressKey(FlightScenario::kFlightDirectorKey);
-    flight.fly(0.5);
-    flight.pressKey(FlightScenario::kToGaKey);
-    flight.fly(1.0);
-    ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Toga);
-    if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
-        flight.pressKey(FlightScenario::kParkingBrakeKey);
-    }
-    flight.setThrustLevers(kTakeoffLeverAngle);
-
-    const bool rotated =
-        flight.flyUntil(90.0, [&] { return flight.indicatedKnots() >= kRotationSpeed; });
-    ASSERT_TRUE(rotated) << flight.indicatedKnots();
-    const bool airborne = flight.flyUntil(
-        30.0, [&] { return flight.simulator().panel.token(kOnGroundToken) == 0.0; },
-        [&] { flight.followPitchBar(); });
-    ASSERT_TRUE(airborne);
-    const bool gearUpHeight = flight.flyUntil(
-        30.0, [&] { return flight.altitudeFeet() > kFieldElevation + 100.0; },
-        [&] { flight.followPitchBar(); });
-    ASSERT_TRUE(gearUpHeight);
-    flight.simulator().flight.setGearHandle(false);
-    ASSERT_TRUE(flight.flyUntil(
-        60.0, [&] { return flight.altitudeFeet() > kFieldElevation + 500.0; },
-        [&] { flight.followPitchBar(); }));
-    flight.simulator().pilotEvent("AXIS_ELEVATOR_SET", 0);
-    flight.pressAutopilotEngage();
-    flight.pressKey(FlightScenario::kHeadingModeKey);
-    ASSERT_TRUE(flight.autopilot().engaged());
-}
 
 // The take-off, then flaps up at 1000 ft above the field and the climb in IAS to the preselected
 // altitude, captured by ASEL.
 TEST(TakeOffClimbTest, TakesOffInTogaAndCapturesThePreselectedAltitude) {
     FlightScenario flight;
+    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
     takeOffInToGa(flight, kPreselect);
     if (testing::Test::HasFatalFailure()) {
         return;
@@ -70,7 +31,7 @@ TEST(TakeOffClimbTest, TakesOffInTogaAndCapturesThePreselectedAltitude) {
     const double end = flight.simulator().simulatorSeconds() + 400.0;
     bool flapsUp = false;
     while (flight.simulator().simulatorSeconds() < end) {
-        if (!flapsUp && flight.altitudeFeet() > kFieldElevation + 1000.0) {
+        if (!flapsUp && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
             // Flaps up and the climb in IAS at the climb speed, as the guidance panel's speed
             // knob and IAS button set it.
             flight.simulator().pilotKeyEvent(0x100DF);
@@ -118,6 +79,7 @@ TEST(TakeOffClimbTest, TakesOffInTogaAndCapturesThePreselectedAltitude) {
 TEST(TakeOffClimbTest, ATakeOffLeftInToGaLevelsAtThePreselectedAltitude) {
     constexpr int32_t kLowPreselect = 3500;
     FlightScenario flight;
+    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
     takeOffInToGa(flight, kLowPreselect);
     if (testing::Test::HasFatalFailure()) {
         return;

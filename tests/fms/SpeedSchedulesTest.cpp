@@ -4,6 +4,7 @@
 #include "cdu/PerfInit.h"
 #include "fms/FlightPlan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,36 @@ TEST_F(SpeedScheduleRecord, SpeedLimitShapesEachPhase) {
     EXPECT_EQ(perfInit.climbLimitedTarget.ias, 240);
     EXPECT_EQ(perfInit.climbTarget.ias, 270) << "the mode record keeps the schedule";
     EXPECT_TRUE(perfInit.cruiseLimitedTarget.iasActive);
+}
+
+// Predicted low down, where the air data's maximum speed is 250 kt, the route beyond is flown at
+// its schedules, as VNAV will command them there: the climb above the speed limit at 270 kt, a
+// VMO/MMO cruise and descent at the airframe's limits. The present altitude's targets keep the
+// present limit.
+TEST_F(SpeedScheduleRecord, SpeedsAlongTheRouteAreNotHeldToThePresentMaximumSpeed) {
+    envelope.vmo = 250.0f;
+    envelope.mmo = 0.41f;
+    perfInit.cruizeMode = 2;
+    perfInit.cruiseAltitude = 25000;
+    perfInit.descentMode = 1;
+    const PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
+    const float vmoAtCruise = static_cast<float>(std::trunc(casFromMachAtAltitude(0.78, 25000.0)));
+    const struct {
+        const char* phase;
+        float speed;
+        float expected;
+    } cases[] = {
+        {"climb at FL150", schedule.climbSpeedAt(15000.0f, 1410.0f, 60.0f), 270.0f},
+        {"cruise at FL250", schedule.cruiseSpeedAt(25000.0f), std::min(320.0f, vmoAtCruise)},
+        {"descent from FL250", schedule.descentSpeedAt(25000.0f, 80.0f),
+         std::min(320.0f, vmoAtCruise)},
+        {"climb target here", schedules.climbSpeedSchedule(5000.0f, plan, 0, true), 240.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(c.speed, c.expected) << c.phase;
+    }
+    schedules.cruiseSpeedSchedule(5000.0f, plan, 0, true);
+    EXPECT_EQ(perfInit.cruiseLimitedTarget.ias, 250) << "the target keeps the present limit";
 }
 
 // A speed limit of 0 is none, below its altitude as above it: no phase flies 10 kt under 0.

@@ -115,16 +115,10 @@ public:
                                static_cast<int32_t>(std::clamp(axis, -16383.0, 16383.0)));
     }
     // The thrust levers move a little each second towards the airspeed.
-    void holdSpeed(double knots) {
-        const double now = simulator().simulatorSeconds();
-        if (now - lastThrustChange < 1.0) {
-            return;
-        }
-        lastThrustChange = now;
-        const double angle = simulator().panel.namedVariable("TaviThrottle1Lever");
-        const double change = std::clamp(0.25 * (knots - indicatedKnots()), -1.5, 1.5);
-        setThrustLevers(std::clamp(angle + change, 28.5, 72.0));
-    }
+    void holdSpeed(double knots) { moveThrustLevers(knots, 0.0); }
+    // The same with an eye on the speed trend: the levers move towards the airspeed the aircraft
+    // will have some seconds ahead, so that they settle instead of swinging from stop to stop.
+    void holdSpeedOnTrend(double knots) { moveThrustLevers(knots, kSpeedTrendSeconds); }
 
     sim::Simulator& simulator() { return module.simulator; }
     Aircraft& aircraft() { return module.aircraft(); }
@@ -140,8 +134,26 @@ public:
     LoopbackSounds sounds;
 
 private:
+    static constexpr double kSpeedTrendSeconds = 10.0;
+
+    void moveThrustLevers(double knots, double trendSeconds) {
+        const double now = simulator().simulatorSeconds();
+        if (now - lastThrustChange < 1.0) {
+            return;
+        }
+        const double speed = indicatedKnots();
+        const double trend =
+            lastThrustChange < 0.0 ? 0.0 : (speed - speedAtThrustChange) / (now - lastThrustChange);
+        lastThrustChange = now;
+        speedAtThrustChange = speed;
+        const double angle = simulator().panel.namedVariable("TaviThrottle1Lever");
+        const double change = std::clamp(0.25 * (knots - speed - trendSeconds * trend), -1.5, 1.5);
+        setThrustLevers(std::clamp(angle + change, 28.5, 72.0));
+    }
+
     std::mt19937 random{20261210};
     double lastThrustChange = -1.0;
+    double speedAtThrustChange = 0.0;
 };
 
 } // namespace tavi::test

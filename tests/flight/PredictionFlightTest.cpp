@@ -1,0 +1,266 @@
+#include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "support/CduFlight.h"
+#include "support/LnavRoute.h"
+#include "support/TakeOff.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+constexpr int32_t kCrewClimbFeetPerMinute = 1500;
+constexpr double kPredictedTimeTolerance = 0.05;
+constexpr double kPredictedFuelTolerance = 0.10;
+constexpr uint32_t kFlapsRetractKey = 0x100DF;
+constexpr double kSpeedBeforeVnavCommand = 200.0;
+constexpr double kSpeedReachedBand = 2.0;
+constexpr double kShortestComparedFlight = 60.0;
+
+// From ZZAA runway 09L east, round to the north and west, and back south to ZZAE: legs of 19
+// to 39 nm with turns of 20 to 50 degrees.
+constexpr std::array<RouteFix, 7> kPredictedRoute{{
+    {"PR1", 47.05, 8.45},
+    {"PR2", 47.35, 8.90},
+    {"PR3", 47.80, 9.15},
+    {"PR4", 48.30, 9.10},
+    {"PR5", 48.60, 8.70},
+    {"PR6", 48.60, 8.10},
+    {"PR7", 48.30, 7.80},
+}};
+
+// The fuel the simulator's aircraft is loaded with, each main tank, and the cruise altitude the
+// crew enters.
+struct PredictedFlightCase {
+    double gallonsPerTank;
+    int32_t cruiseAltitude;
+};
+
+// Where the flight was: simulator seconds and pounds on board.
+struct FlownMoment {
+    double seconds = 0.0;
+    double fuel = 0.0;
+};
+
+// What a prediction said, from where the aircraft was then, to a fix or to the top of descent.
+struct Predicted {
+    const char* name = "";
+    double routeDistance = 0.0;
+    double time = 0.0;
+    double fuel = 0.0;
+};
+
+struct PredictionAtFix {
+    Predicted toTopOfDescent;
+    FlownMoment at;
+};
+
+// One row of a table of predictions against what was flown from one moment to another.
+void expectFlownAsPredicted(const Predicted& p, const FlownMoment& from, const FlownMoment& to) {
+    const double time = to.seconds - from.seconds;
+    const double fuel = from.fuel - to.fuel;
+    std::printf("  %-4s %6.1f   %6.0f %6.0f %+6.1f %%      %6.0f %6.0f %+6.1f %%\n", p.name,
+                p.routeDistance, p.time, time, 100.0 * (p.time / time - 1.0), p.fuel, fuel,
+                100.0 * (p.fuel / fuel - 1.0));
+    EXPECT_NEAR(p.time, time, kPredictedTimeTolerance * time) << p.name;
+    EXPECT_NEAR(p.fuel, fuel, kPredictedFuelTolerance * fuel) << p.name;
+}
+
+// The crew takes off in TO/GA with the route and PERFORMANCE INIT typed on the CDU and the
+// stand-in's default perf file in place, as on a first flight. At 500 ft the autopilot comes
+// on, LNAV flies the route and the climb goes on in VS; the thrust levers hold VNAV's speed
+// command all the way with an eye on the speed trend, and ASEL levels the aircraft at the
+// cruise altitude.
+class PredictedFlight : public CduFlight, public testing::WithParamInterface<PredictedFlightCase> {
+protected:
+    void SetUp() override {
+        const std::filesystem::path perfFile =
+            flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf";
+        std::filesystem::create_directories(perfFile.parent_path());
+        std::filesystem::copy_file(TAVI_DEFAULT_PERF_FILE, perfFile);
+        flight.simulator().engines.setFuel(GetParam().gallonsPerTank);
+        ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
+        flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
+        fms().toggleKeyboardInput();
+        ASSERT_TRUE(loadRoute());
+        confirmPerformance(GetParam().cruiseAltitude);
+        takeOffInToGa(flight, GetParam().cruiseAltitude);
+    }
+
+    bool loadRoute() {
+        std::vector<Waypoint> origin;
+        std::vector<Waypoint> destination;
+        fms().navDatabase().searchAirports("ZZAA", origin);
+        fms().navDatabase().searchAirports("ZZAE", destination);
+        return !origin.empty() && !destination.empty() &&
+               loadActiveRoute(fms().planContext(), origin.front(), destination.front(),
+                               kPredictedRoute);
+    }
+
+    double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
+    FlownMoment now() { return {flight.simulator().simulatorSeconds(), fuelOnBoard()}; }
+    double routeDistance() {
+        return activeFlightPlan.distanceFlown + fms().lnavState()->legAlongTrack;
+    }
+
+    // Flaps up at 1000 ft above the field, then LNAV and the climb in VS; the levers follow
+    // VNAV's speed command once it gives one.
+    void crew() {
+        const int32_t command = fms().vnav().state.speedCommandIas;
+        flight.holdSpeedOnTrend(command > 0 ? command : kSpeedBeforeVnavCommand);
+        if (!climbing && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
+            flight.simulator().pilotKeyEvent(kFlapsRetractKey);
+            flight.fd().selectNavigationSource(1, true);
+            flight.pressKey(kNavModeKey);
+            flight.fd().selectVerticalSpeedMode(true);
+            flight.fd().setVerticalSpeedTarget(kCrewClimbFeetPerMinute);
+            climbing = true;
+        }
+        // The tables hold steady climbs: the acceleration after the departure speed is behind
+        // once the airspeed first reaches VNAV's command beyond it.
+        const PerfInit& perf = fms().perfInit;
+        if (climbing && !accelerated && command > perf.depIas &&
+            flight.indicatedKnots() >= command - kSpeedReachedBand) {
+            accelerated = true;
+        }
+    }
+
+    // The first prediction once the departure's acceleration is behind, fix by fix up to its
+    // top of descent.
+    void notePrediction() {
+        const PerfInit& perf = fms().perfInit;
+        if (!accelerated) {
+            predictionTimeBeforeClimb = perf.predictionTime;
+            return;
+        }
+        if (start || perf.predictionTime == predictionTimeBeforeClimb) {
+            return;
+        }
+        start = now();
+        const FlightPlan& plan = activeFlightPlan;
+        const double tod = perf.prediction[PerfPrediction::TodDistance];
+        double distance = plan.distanceFlown;
+        Predicted sum;
+        for (std::size_t i = plan.activeLeg; i < kPredictedRoute.size(); ++i) {
+            distance += plan.legs[i].distance;
+            if (distance > tod) {
+                break;
+            }
+            sum.name = kPredictedRoute[i].ident;
+            sum.routeDistance = distance;
+            sum.time += plan.legs[i].tfd.time;
+            sum.fuel += plan.legs[i].tfd.fuel;
+            predicted.push_back(sum);
+        }
+        predicted.push_back({"T/D", tod, perf.prediction[PerfPrediction::TodTime],
+                             perf.prediction[PerfPrediction::TodFuel]});
+        firstLeg = plan.activeLeg;
+        flown.resize(predicted.size());
+        nearest.assign(predicted.size(), 1.0e9);
+    }
+    // A fly-by fix is passed abeam, inside the turn: each fix is timed where the aircraft came
+    // nearest to it; the top of descent where the route distance reaches it.
+    void noteFlown() {
+        if (!start || atTopOfDescent()) {
+            return;
+        }
+        const sim::FlightState& state = flight.simulator().flight.state();
+        for (std::size_t i = 0; i + 1 < predicted.size(); ++i) {
+            const RouteFix& fix = kPredictedRoute[firstLeg + i];
+            const double distance = GcNav::distanceBetween(state.latitude, state.longitude,
+                                                           fix.latitude, fix.longitude);
+            if (distance < nearest[i]) {
+                nearest[i] = distance;
+                flown[i] = now();
+            }
+        }
+        if (routeDistance() >= predicted.back().routeDistance) {
+            flown.back() = now();
+            reachedTopOfDescent = true;
+        }
+    }
+    bool atTopOfDescent() const { return reachedTopOfDescent; }
+    // At every fix, the first prediction after it was passed: the time and fuel to the top of
+    // descent from there.
+    void notePredictionAtFix() {
+        const FlightPlan& plan = activeFlightPlan;
+        const PerfInit& perf = fms().perfInit;
+        if (plan.activeLeg != lastActiveLeg && start && !atTopOfDescent()) {
+            awaitingPrediction = kPredictedRoute[lastActiveLeg].ident;
+        }
+        lastActiveLeg = plan.activeLeg;
+        if (awaitingPrediction && perf.predictionTime != lastPredictionTime) {
+            atFixes.push_back({{awaitingPrediction, perf.prediction[PerfPrediction::TodDistance],
+                                perf.prediction[PerfPrediction::TodTime],
+                                perf.prediction[PerfPrediction::TodFuel]},
+                               now()});
+            awaitingPrediction = nullptr;
+        }
+        lastPredictionTime = perf.predictionTime;
+    }
+
+    bool climbing = false;
+    bool accelerated = false;
+    uint32_t predictionTimeBeforeClimb = 0;
+    std::optional<FlownMoment> start;
+    std::size_t firstLeg = 0;
+    std::vector<Predicted> predicted;
+    std::vector<FlownMoment> flown;
+    std::vector<double> nearest;
+    bool reachedTopOfDescent = false;
+    std::size_t lastActiveLeg = 0;
+    uint32_t lastPredictionTime = 0;
+    const char* awaitingPrediction = nullptr;
+    std::vector<PredictionAtFix> atFixes;
+};
+
+// The predictions made as the steady climb begins hold at every fix up to the top of descent, and
+// so do those made at each fix to the top of descent: the time within 5 % and the fuel within 10 %
+// of what the stand-in flies.
+TEST_P(PredictedFlight, TimeAndFuelToEveryFixAreFlownAsPredicted) {
+    const bool flownToTod = flight.flyUntil(
+        3600.0, [this] { return atTopOfDescent(); },
+        [this] {
+            crew();
+            notePrediction();
+            noteFlown();
+            notePredictionAtFix();
+        });
+    ASSERT_TRUE(flownToTod) << "stopped at " << routeDistance() << " nm, " << flight.altitudeFeet()
+                            << " ft";
+
+    const PredictedFlightCase& flightCase = GetParam();
+    std::printf("predicted as the steady climb began against flown, %.0f gal a tank, FL%d:\n",
+                flightCase.gallonsPerTank, flightCase.cruiseAltitude / 100);
+    std::printf("  to     at nm    time predicted/flown (s)    fuel predicted/flown (lb)\n");
+    for (std::size_t i = 0; i < predicted.size(); ++i) {
+        expectFlownAsPredicted(predicted[i], *start, flown[i]);
+    }
+    std::printf("predicted at each fix against flown to the top of descent:\n");
+    std::printf("  from   T/D nm   time predicted/flown (s)    fuel predicted/flown (lb)\n");
+    ASSERT_FALSE(atFixes.empty());
+    for (const PredictionAtFix& fix : atFixes) {
+        // Seconds before the top of descent the fuel still to burn is the levers' last move.
+        if (flown.back().seconds - fix.at.seconds >= kShortestComparedFlight) {
+            expectFlownAsPredicted(fix.toTopOfDescent, fix.at, flown.back());
+        }
+    }
+}
+
+// The stand-in's usual load and the tanks 15 % lighter or fuller, at FL250 and FL200.
+INSTANTIATE_TEST_SUITE_P(FirstFlight, PredictedFlight,
+                         testing::Values(PredictedFlightCase{1000.0, 25000},
+                                         PredictedFlightCase{850.0, 25000},
+                                         PredictedFlightCase{1150.0, 25000},
+                                         PredictedFlightCase{850.0, 20000},
+                                         PredictedFlightCase{1150.0, 20000}));
+
+} // namespace
+} // namespace tavi::test

@@ -1,0 +1,111 @@
+#include "tools/perfdb/StandInPerformance.h"
+
+#include "core/Angles.h"
+#include "fms/FmsPerf.h"
+#include "sim/Simulator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavi::tools {
+
+namespace {
+
+constexpr double kKgPerPound = 0.45359237;
+constexpr double kGravity = 9.80665;
+constexpr double kFeetPerMetre = 3.280839895;
+constexpr double kMetresPerSecondPerKnot = 0.514444;
+constexpr double kBandFeet = 1000.0;
+// Metres a second: 300 ft a minute, the climb that marks a jet's service ceiling.
+constexpr double kLeastClimbRate = 300.0 / 60.0 / kFeetPerMetre;
+
+// Pounds and seconds for a band of 1000 ft, pounds for a minute of level flight.
+struct Cell {
+    float climbFuel = 0.0f;
+    float climbTime = 0.0f;
+    float cruiseFuel = 0.0f;
+    float descentFuel = 0.0f;
+};
+
+class SteadyFlight {
+public:
+    SteadyFlight(sim::Simulator& simulator, const StandInProfile& profile)
+        : simulator(simulator), profile(profile) {}
+
+    Cell at(double altitude, double knots) {
+        simulator.placeInFlight(0.0, 0.0, altitude, 0.0, knots);
+        const double drag = simulator.engines.thrust();
+        const sim::AirState air = simulator.atmosphere.at(altitude);
+        const double mach = sim::Atmosphere::machFromCalibrated(knots, air.staticPressurePsi);
+        trueSpeed = mach * air.soundSpeedKnots * kMetresPerSecondPerKnot;
+        engineAir = {air.staticPressurePsi / sim::Atmosphere::kSeaLevelPsi,
+                     sim::Atmosphere::totalTemperature(air.temperatureCelsius, mach), mach};
+        Cell cell;
+        cell.cruiseFuel = static_cast<float>(fuelFlow() / 60.0);
+        climb(drag, cell);
+        descend(drag, cell);
+        return atReferenceWeight(cell);
+    }
+
+private:
+    double weight() const { return simulator.flight.mass() * kGravity; }
+    // The measurement at the aircraft's mass taken back to the reference weight by the scaling
+    // the FMS's lookups apply: the square root of the weight ratio for a climb, its fourth root
+    // for level flight.
+    Cell atReferenceWeight(Cell cell) const {
+        const auto ratio =
+            static_cast<float>(simulator.flight.mass() / kKgPerPound / FmsPerf::kReferenceWeight);
+        const float climbScale = std::sqrt(ratio);
+        cell.climbFuel /= climbScale;
+        cell.climbTime /= climbScale;
+        cell.cruiseFuel /= std::sqrt(climbScale);
+        return cell;
+    }
+
+    // At the profile's rate, or at the rate full thrust gives where the engines cannot give it;
+    // beyond the ceiling, where they give less than the least rate a climb is flown at, at
+    // that rate, so that every cell holds an amount.
+    void climb(double drag, Cell& cell) {
+        const double rate = profile.climbFeetPerMinute / 60.0 / kFeetPerMetre;
+        simulator.engines.setSteadyThrust(drag + weight() * rate / trueSpeed, engineAir);
+        const double reached = (simulator.engines.thrust() - drag) * trueSpeed / weight();
+        const double band =
+            kBandFeet / kFeetPerMetre / std::min(rate, std::max(reached, kLeastClimbRate));
+        cell.climbTime = static_cast<float>(band);
+        cell.climbFuel = static_cast<float>(fuelFlow() * band / 3600.0);
+    }
+    void descend(double drag, Cell& cell) {
+        const double slope = std::sin(profile.descentAngle * kRadiansPerDegree);
+        simulator.engines.setSteadyThrust(std::max(drag - weight() * slope, 0.0), engineAir);
+        const double band = kBandFeet / kFeetPerMetre / (trueSpeed * slope);
+        cell.descentFuel = static_cast<float>(fuelFlow() * band / 3600.0);
+    }
+    // Both engines, pounds an hour.
+    double fuelFlow() const {
+        return simulator.panel.variable("TURB ENG FUEL FLOW PPH", 1) +
+               simulator.panel.variable("TURB ENG FUEL FLOW PPH", 2);
+    }
+
+    sim::Simulator& simulator;
+    const StandInProfile& profile;
+    double trueSpeed = 0.0;
+    sim::EngineAir engineAir;
+};
+
+} // namespace
+
+void StandInPerformance::measure(sim::Simulator& simulator, FmsPerf& perf,
+                                 const StandInProfile& profile) {
+    SteadyFlight flight(simulator, profile);
+    for (int32_t row = 1; row < FmsPerf::kRows; ++row) {
+        for (int32_t column = 1; column < FmsPerf::kColumns; ++column) {
+            const Cell cell = flight.at(1000.0 * row, 100.0 + 10.0 * (column - 1));
+            perf.setCell(FmsPerf::ClimbFuel, row, column, cell.climbFuel);
+            perf.setCell(FmsPerf::ClimbTime, row, column, cell.climbTime);
+            perf.setCell(FmsPerf::CruiseFuel, row, column, cell.cruiseFuel);
+            perf.setCell(FmsPerf::DescentFuel, row, column, cell.descentFuel);
+        }
+    }
+}
+
+} // namespace tavi::tools

@@ -1,0 +1,30 @@
+// The performance tables of the aircraft the stand-in simulator flies, measured on its flight
+// model and engines, so that the FMS predicts what the stand-in will fly from its first flight.
+#pragma once
+
+namespace tavi {
+class FmsPerf;
+}
+namespace tavi::sim {
+class Simulator;
+}
+
+namespace tavi::tools {
+
+// How the tables' climbs and descents are flown: the climb in VS at a steady rate (feet a
+// minute), the descent on a path (degrees).
+struct StandInProfile {
+    double climbFeetPerMinute = 1500.0;
+    double descentAngle = 3.0;
+};
+
+class StandInPerformance {
+public:
+    // Every cell is the stand-in's steady flight at the cell's altitude and indicated airspeed,
+    // at the simulator's present mass, taken back to the tables' reference weight by the scaling
+    // the FMS applies on reading them. Places the aircraft again and again: measure before a
+    // flight starts.
+    static void measure(sim::Simulator& simulator, FmsPerf& perf, const StandInProfile& profile);
+};
+
+} // namespace tavi::tools

@@ -19,10 +19,6 @@ public:
     static constexpr double kFlapNotches[] = {0.0, 9.0, 18.0, 22.0, 45.0};
 
     static constexpr double kStandardSettingHpa = 1013.25;
-    // The gear handle's events, which the simulator applies to its flight model.
-    static constexpr uint32_t kGearToggleEvent = 0x10022;
-    static constexpr uint32_t kGearUpEvent = 0x1021F;
-    static constexpr uint32_t kGearDownEvent = 0x10220;
 
     // The aircraft as a flight loads it: hydraulic reservoirs full, the altimeter at the standard
     // setting, the radios on their first channels.

@@ -1,6 +1,7 @@
 #include "sim/Simulator.h"
 
 #include "core/Angles.h"
+#include "platform/panel/KeyEvents.h"
 #include "sim/Geodesy.h"
 
 #include <cmath>
@@ -80,6 +81,7 @@ void Simulator::stepBy(double duration) {
     clock.publish(flight.state().latitude, flight.state().longitude);
     receivers.update(duration);
     host.fireTimers();
+    panel.requireWrittenNamesRegistered();
 }
 
 void Simulator::stepIrregular(int count, double minSeconds, double maxSeconds, uint32_t seed) {
@@ -188,11 +190,11 @@ void Simulator::pilotKeyEvent(uint32_t eventId, uint32_t value) {
 
 void Simulator::applyKeyEvent(const KeyEvent& event) {
     switch (event.eventId) {
-    case SimAircraft::kGearUpEvent:
-    case SimAircraft::kGearDownEvent:
-        flight.setGearHandle(event.eventId == SimAircraft::kGearDownEvent);
+    case kGearUpEvent:
+    case kGearDownEvent:
+        flight.setGearHandle(event.eventId == kGearDownEvent);
         break;
-    case SimAircraft::kGearToggleEvent:
+    case kGearToggleEvent:
         flight.setGearHandle(!flight.gearHandle());
         break;
     default:

@@ -1,5 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/CduKeys.h"
 #include "support/CduPadKeys.h"
 #include "support/LnavRoute.h"
@@ -21,8 +22,6 @@ namespace {
 // every key.
 class PilotAtCdu : protected CduKeys {
 public:
-    static constexpr uint32_t kDeleteKey = 46;
-
     explicit PilotAtCdu(FlightScenario& flight) : flight(flight) {}
 
     void openCdu() {
@@ -46,7 +45,7 @@ public:
             key(virtualKeyOf(c));
         }
     }
-    void lineKey(int32_t line) { key(kF1Key + static_cast<uint32_t>(line)); }
+    void lineKey(int32_t line) { key(kVkF1 + static_cast<uint32_t>(line)); }
     void typeThenPress(const std::string& text, int32_t line) {
         type(text);
         lineKey(line);
@@ -91,7 +90,7 @@ TEST(CduKeysInFlight, TheLastSubPageFollowsThePlanAsALegSequences) {
     PilotAtCdu pilot(flight);
     pilot.openCdu();
     pilot.pageKey(cdu_key::kFpl);
-    pilot.key(CduKeys::kPageUpKey);
+    pilot.key(kVkPageUp);
     ASSERT_EQ(pilot.pageNumber(), "3/3");
     ASSERT_EQ(routeIdents(), (std::vector<std::string>{"WPA", "WPB", "WPC", "WPD", "ZZAE"}));
 
@@ -112,11 +111,11 @@ TEST(CduKeysInFlight, TheLastSubPageFollowsThePlanAsALegSequences) {
     EXPECT_EQ(pilot.fms().scratchPad.text(), "ZZAE") << "R3 recalls the destination";
     pilot.lineKey(cdu_key::kR3);
     EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE") << "and takes it back";
-    pilot.key(PilotAtCdu::kDeleteKey);
+    pilot.key(kVkDelete);
     pilot.lineKey(cdu_key::kR3);
     EXPECT_EQ(pilot.fms().messages.front().text, "INVALID DELETE");
     pilot.clearPad();
-    pilot.key(PilotAtCdu::kDeleteKey);
+    pilot.key(kVkDelete);
     pilot.lineKey(cdu_key::kL1);
     EXPECT_EQ(routeIdents(), (std::vector<std::string>{"WPA", "WPB", "WPC", "ZZAE"}))
         << "DELETE on L1 deletes the fix shown there";
@@ -235,9 +234,9 @@ public:
         } else if (choice < 60) {
             pilot.type(kPilotEntries[pick(std::size(kPilotEntries))]);
         } else if (choice < 68) {
-            pilot.key(pick(2) == 0 ? CduKeys::kPageUpKey : CduKeys::kPageDownKey);
+            pilot.key(pick(2) == 0 ? kVkPageUp : kVkPageDown);
         } else if (choice < 75) {
-            pilot.key(PilotAtCdu::kDeleteKey);
+            pilot.key(kVkDelete);
         } else if (choice < 84) {
             pilot.key(CduKeys::kBackspaceKey);
         } else if (choice < 92) {

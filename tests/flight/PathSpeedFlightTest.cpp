@@ -5,6 +5,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/CduFlight.h"
 #include "support/FlightScenario.h"
 #include "support/NavFixtureFiles.h"
@@ -120,10 +121,10 @@ protected:
         lineKey(kL1);
         ASSERT_EQ(fms().currentPage, cdu_page::kPerformanceInit);
         for (int subPage = 1; subPage < 4; ++subPage) {
-            key(kPageDownKey);
+            key(kVkPageDown);
         }
         typeThenPress(std::to_string(cruiseAltitude), kL2);
-        key(kPageDownKey);
+        key(kVkPageDown);
         typeThenPress(std::to_string(std::lround(weight - fuel)), kL1);
         typeThenPress("0", kR1);
         typeThenPress("0", kL3);
@@ -243,7 +244,7 @@ protected:
                     return;
                 }
             }
-            key(kPageDownKey);
+            key(kVkPageDown);
         }
         FAIL() << start << " not on ACTIVE FLT PLAN";
     }

@@ -1,4 +1,5 @@
 #include "avionics/Ahrs.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 
 #include <algorithm>
@@ -20,16 +21,16 @@ constexpr double kClimbLeverAngle = 62.0;
 // pitch bar, gear up, and the autopilot engaged at 500 ft above the field.
 void takeOffInToGa(FlightScenario& flight, int32_t preselect) {
     ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
-    flight.pressKey(FlightScenario::kFlapsIncrementKey);
+    flight.pressKey(kFlapsIncrementEvent);
     flight.setAltitudePreselect(preselect);
     flight.setHeadingBug(90);
-    flight.pressKey(FlightScenario::kFlightDirectorKey);
+    flight.pressKey(kFlightDirectorToggleEvent);
     flight.fly(0.5);
-    flight.pressKey(FlightScenario::kToGaKey);
+    flight.pressKey(kToGaEvent);
     flight.fly(1.0);
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Toga);
     if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
-        flight.pressKey(FlightScenario::kParkingBrakeKey);
+        flight.pressKey(kParkingBrakeEvent);
     }
     flight.setThrustLevers(kTakeoffLeverAngle);
 
@@ -50,7 +51,7 @@ void takeOffInToGa(FlightScenario& flight, int32_t preselect) {
         [&] { flight.followPitchBar(); }));
     flight.simulator().pilotEvent("AXIS_ELEVATOR_SET", 0);
     flight.pressAutopilotEngage();
-    flight.pressKey(FlightScenario::kHeadingModeKey);
+    flight.pressKey(kHeadingModeEvent);
     ASSERT_TRUE(flight.autopilot().engaged());
 }
 
@@ -73,10 +74,10 @@ TEST(TakeOffClimbTest, TakesOffInTogaAndCapturesThePreselectedAltitude) {
         if (!flapsUp && flight.altitudeFeet() > kFieldElevation + 1000.0) {
             // Flaps up and the climb in IAS at the climb speed, as the guidance panel's speed
             // knob and IAS button set it.
-            flight.simulator().pilotKeyEvent(0x100DF);
+            flight.simulator().pilotKeyEvent(kFlapsDecrementEvent);
             flight.fd().selectSpeedMode(true);
             flight.fly(0.2);
-            flight.pressKey(FlightScenario::kSpeedTargetKey, static_cast<int32_t>(kClimbSpeed));
+            flight.pressKey(kIasEvent, static_cast<int32_t>(kClimbSpeed));
             flight.setThrustLevers(kClimbLeverAngle);
             flapsUp = true;
         }

@@ -2,6 +2,7 @@
 
 #include "core/Angles.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/panel/KeyEvents.h"
 #include "sim/PanelHost.h"
 #include "sim/ScenarioRunner.h"
 #include "sim/Trace.h"
@@ -148,7 +149,7 @@ TEST(ScenarioParse, TheCrewsRepeatedActionsFailuresTheClockAndWhatTheScreensShow
     EXPECT_DOUBLE_EQ(scenario.start.secondsOfDay, 86370.0);
     const std::vector<ScenarioAction>& a = scenario.actions;
     ASSERT_EQ(a.size(), 4u);
-    EXPECT_EQ(a[0].eventId, SimAircraft::kGearToggleEvent);
+    EXPECT_EQ(a[0].eventId, kGearToggleEvent);
     EXPECT_EQ(a[0].time, 10.0);
     EXPECT_EQ(a[0].every, 2.0);
     EXPECT_DOUBLE_EQ(a[0].until, 20.0);

@@ -3,6 +3,8 @@
 #include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/CduKeys.h"
 #include "support/FlightScenario.h"
 
@@ -17,9 +19,6 @@ namespace tavi::test {
 // pop-up and the simulator's keyboard: every key is pressed and released, then a frame runs.
 class CduFlight : public testing::Test, protected CduKeys {
 protected:
-    static constexpr uint32_t kNavModeKey = 0x100C1;
-    static constexpr uint32_t kSlashKey = 191;
-
     ~CduFlight() override { resetGlobalFlightPlans(); }
 
     Fms& fms() { return *flight.aircraft().fms(); }
@@ -35,10 +34,10 @@ protected:
         flight.simulator().host.key(virtualKey, false);
         flight.simulator().step();
     }
-    void lineKey(int32_t line) { key(kF1Key + static_cast<uint32_t>(line)); }
+    void lineKey(int32_t line) { key(kVkF1 + static_cast<uint32_t>(line)); }
     void typeThenPress(const std::string& text, int32_t line) {
         for (const char c : text) {
-            key(c == '/' ? kSlashKey : static_cast<uint32_t>(c));
+            key(c == '/' ? kVkSlash : static_cast<uint32_t>(c));
         }
         lineKey(line);
     }
@@ -56,7 +55,7 @@ protected:
     // PATTERN of that line's leg.
     void openHoldingPattern(int32_t line) {
         cduKey(cdu_key::kNav);
-        key(kPageDownKey);
+        key(kVkPageDown);
         lineKey(cdu_key::kR1);
         lineKey(cdu_key::kL1);
         lineKey(line);
@@ -64,9 +63,9 @@ protected:
     // The autopilot engaged in ALT, the FMS the coupled navigation source, NAV pressed.
     void engageLnav() {
         flight.pressAutopilotEngage();
-        flight.pressKey(FlightScenario::kAltitudeHoldKey);
+        flight.pressKey(kAltitudeHoldEvent);
         flight.fd().selectNavigationSource(1, true);
-        flight.pressKey(kNavModeKey);
+        flight.pressKey(kNavModeEvent);
     }
     double latitude() { return flight.simulator().flight.state().latitude; }
     double longitude() { return flight.simulator().flight.state().longitude; }

@@ -11,6 +11,7 @@
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
 #include "displays/PanelElement.h"
+#include "platform/panel/KeyEvents.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -19,9 +20,6 @@
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kSimPowerEvent = 0x102C1;
-constexpr uint32_t kSimAvionicsToggleEvent = 0x102F5;
 // Up to this speed a starting APU is fed by the network rather than feeding it.
 constexpr float kApuSelfSustainingSpeed = 95.0f;
 constexpr float kAcLoadToDc = 115.0f / 28.0f;
@@ -116,11 +114,11 @@ void Electric::updateSources(Aircraft& aircraft) {
 void Electric::keepSimulatorInStep(const Aircraft& aircraft) const {
     platform::PanelServices& panel = panelServices();
     if (aircraft.tokens.value(kSimPowerToken) == 0.0) {
-        panel.sendKeyEvent(kSimPowerEvent, 0);
+        panel.sendKeyEvent(kMasterBatteryOnEvent, 0);
     }
     const bool simAvionicsOn = aircraft.tokens.value(kSimAvionicsToken) != 0.0;
     if ((avionicsMaster1_ || avionicsMaster2_) != simAvionicsOn) {
-        panel.sendKeyEvent(kSimAvionicsToggleEvent, 0);
+        panel.sendKeyEvent(kAvionicsMasterToggleEvent, 0);
     }
     for (const JetEngine* engine : {engine1, engine2}) {
         if (engine && engine->combustion != engine->generatorActive()) {

@@ -12,6 +12,8 @@
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -45,10 +47,6 @@ constexpr uint32_t kNoTakeoffDataDelayMs = 60000;
 constexpr float kGoAroundMaxAltitude = 10000.0f;
 constexpr float kAutoRatingMaxAltitude = 15000.0f;
 constexpr int32_t kBothEnginesSelected = 3;
-constexpr uint32_t kEngineSelectEvent = 0x10012;
-constexpr uint32_t kEngineSelect1Event = 0x10002;
-constexpr uint32_t kEngineSelect2Event = 0x10003;
-constexpr uint32_t kKeyE = 0x45;
 
 // The configuration check's findings in the order they are called out.
 constexpr std::array<SoundId, 4> kFindingCallouts = {sounds::kTakeoffSpoiler, sounds::kTakeoffFlaps,
@@ -107,7 +105,7 @@ void Fadec::loadSettings(Aircraft& aircraft) {
 }
 
 bool Fadec::handleKey(Aircraft&, uint32_t virtualKey, bool shiftDown, bool ctrlDown) {
-    return virtualKey == kKeyE && ctrlDown && !shiftDown;
+    return virtualKey == vkLetter('E') && ctrlDown && !shiftDown;
 }
 
 void Fadec::addElectricLoad(Aircraft&, BusLoads& loads) {

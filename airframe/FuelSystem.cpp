@@ -7,6 +7,7 @@
 #include "core/Aircraft.h"
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
+#include "platform/panel/KeyEvents.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kEngine1FuelPumpToggleEvent = 0x10324;
-constexpr uint32_t kEngine2FuelPumpToggleEvent = 0x10325;
-constexpr uint32_t kSelectorOffEvent = 0x101A4;
-constexpr uint32_t kSelectorLeftToRightEvent = 0x101A5;
-constexpr uint32_t kSelectorRightToLeftEvent = 0x101A6;
 
 // Pumps A, B, C of each side and the buses that feed them.
 constexpr std::array<int, FuelSystem::kPumpsPerSide> kSide1PumpBuses = {
@@ -365,18 +360,18 @@ void FuelSystem::stepPumpSelector2(int32_t step) {
 void FuelSystem::applyTankSelector(int32_t position) {
     platform::PanelServices& panel = panelServices();
     if (!essentialBus2Powered()) {
-        panel.sendKeyEvent(kSelectorOffEvent, 0);
+        panel.sendKeyEvent(kFuelSelectorAllEvent, 0);
         return;
     }
     switch (position) {
     case kLeftToRight:
-        panel.sendKeyEvent(kSelectorLeftToRightEvent, 0);
+        panel.sendKeyEvent(kFuelSelectorLeftEvent, 0);
         break;
     case kRightToLeft:
-        panel.sendKeyEvent(kSelectorRightToLeftEvent, 0);
+        panel.sendKeyEvent(kFuelSelectorRightEvent, 0);
         break;
     default:
-        panel.sendKeyEvent(kSelectorOffEvent, 0);
+        panel.sendKeyEvent(kFuelSelectorAllEvent, 0);
         break;
     }
     tankSelector_ = position;

@@ -10,6 +10,7 @@
 #include "core/Aircraft.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +19,8 @@
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kStarterToggleEngine1 = 0x102FC;
-constexpr uint32_t kFuelCutoffEngine1 = 0x101C3;
-constexpr uint32_t kFuelOpenEngine1 = 0x101BF;
 // The fuel-lever events of consecutive engines lie five apart.
 constexpr uint32_t kFuelEventStride = 5;
-constexpr uint32_t kThrottleEngine1 = 0x1011C;
-constexpr uint32_t kAntiIceEngine1 = 0x103B8;
-constexpr uint32_t kEngine1GeneratorToggleEvent = 0x1033B;
-constexpr uint32_t kEngine2GeneratorToggleEvent = 0x1033C;
 
 constexpr double kThrottleFullUnits = 16384.0;
 constexpr float kIdleThrottleLimit = 0.05f;
@@ -138,11 +131,12 @@ JetEngine::JetEngine(int32_t number)
           SimVar("GENERAL ENG MIXTURE LEVER POSITION", "NUMBER", number),
           SimVar("ENG FAILED", "BOOL", number),
       },
-      starterToggleEvent(kStarterToggleEngine1 + static_cast<uint32_t>(number - 1)),
-      fuelCutoffEvent(kFuelCutoffEngine1 + kFuelEventStride * static_cast<uint32_t>(number - 1)),
-      fuelOpenEvent(kFuelOpenEngine1 + kFuelEventStride * static_cast<uint32_t>(number - 1)),
-      throttleEvent(kThrottleEngine1 + static_cast<uint32_t>(number - 1)),
-      antiIceEvent(kAntiIceEngine1 + static_cast<uint32_t>(number - 1)) {
+      starterToggleEvent(kEngine1StarterToggleEvent + static_cast<uint32_t>(number - 1)),
+      fuelCutoffEvent(kEngine1FuelCutoffEvent +
+                      kFuelEventStride * static_cast<uint32_t>(number - 1)),
+      fuelOpenEvent(kEngine1FuelOpenEvent + kFuelEventStride * static_cast<uint32_t>(number - 1)),
+      throttleEvent(kEngine1ThrottleSetEvent + static_cast<uint32_t>(number - 1)),
+      antiIceEvent(kEngine1AntiIceSetEvent + static_cast<uint32_t>(number - 1)) {
     variableIds.fill(-1);
 }
 

@@ -7,6 +7,8 @@
 #include "core/Aircraft.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -15,11 +17,6 @@
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kKeyL = 0x4C;
-constexpr uint32_t kKeyO = 0x4F;
-constexpr uint32_t kPanelLightsOn = 0x10208;
-constexpr uint32_t kPanelLightsOff = 0x10209;
 constexpr const char* kTimeOfDayCode = "(E:TIME OF DAY,Enum)";
 constexpr float kPanelLightAmps = 5.0f;
 constexpr float kEmergencyLightAmps = 5.0f;
@@ -52,12 +49,12 @@ constexpr int kNoBus = -1;
 
 // In the order of Lights::ExteriorLight.
 constexpr std::array<SimulatorLight, Lights::kExteriorLightCount> kSimulatorLights = {{
-    {619, Electric::kDcBus1, kNoBus, 0x1034B, 0x1034B},
-    {11, Electric::kDcBus1, kNoBus, 0x10204, 0x10205},
-    {368, Electric::kDcBus2, kNoBus, 0x102BF, 0x102BF},
-    {14, Electric::kDcBus1, Electric::kDcBus2, 0x1020B, 0x1020C},
-    {369, Electric::kShedBus2, kNoBus, 0x102C0, 0x102C0},
-    {620, Electric::kDcBus1, kNoBus, 0x10348, 0x10348},
+    {619, Electric::kDcBus1, kNoBus, kNavLightsToggleEvent, kNavLightsToggleEvent},
+    {11, Electric::kDcBus1, kNoBus, kStrobesOnEvent, kStrobesOffEvent},
+    {368, Electric::kDcBus2, kNoBus, kBeaconToggleEvent, kBeaconToggleEvent},
+    {14, Electric::kDcBus1, Electric::kDcBus2, kLandingLightsOnEvent, kLandingLightsOffEvent},
+    {369, Electric::kShedBus2, kNoBus, kTaxiLightsToggleEvent, kTaxiLightsToggleEvent},
+    {620, Electric::kDcBus1, kNoBus, kLogoLightsToggleEvent, kLogoLightsToggleEvent},
 }};
 
 void playClick(Aircraft& aircraft, SoundId id) {
@@ -129,9 +126,9 @@ void Lights::updatePanelLighting(const Aircraft& aircraft) {
     } else {
         const bool switchOn = panelLights || floodLights;
         if (switchOn && bus1Powered && !simLit) {
-            panelServices().sendKeyEvent(kPanelLightsOn, 0);
+            panelServices().sendKeyEvent(kPanelLightsOnEvent, 0);
         } else if (simLit && (!switchOn || !bus1Powered)) {
-            panelServices().sendKeyEvent(kPanelLightsOff, 0);
+            panelServices().sendKeyEvent(kPanelLightsOffEvent, 0);
         }
     }
     if (timeOfDay == kDay || !bus1Powered) {
@@ -250,7 +247,7 @@ bool Lights::busPowered(int bus) const {
 }
 
 bool Lights::handleKey(Aircraft& aircraft, uint32_t virtualKey, bool shiftDown, bool ctrlDown) {
-    if (virtualKey == kKeyL) {
+    if (virtualKey == vkLetter('L')) {
         if (ctrlDown && !shiftDown) {
             toggleExteriorLight(kLandingLights);
         } else if (shiftDown && !ctrlDown) {
@@ -264,7 +261,7 @@ bool Lights::handleKey(Aircraft& aircraft, uint32_t virtualKey, bool shiftDown, 
         }
         return true;
     }
-    if (virtualKey == kKeyO && !shiftDown && !ctrlDown) {
+    if (virtualKey == vkLetter('O') && !shiftDown && !ctrlDown) {
         toggleExteriorLight(kStrobeLights);
         return true;
     }

@@ -19,6 +19,8 @@
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,25 +29,8 @@ namespace tavi {
 
 namespace {
 
-enum SimEvent : uint32_t {
-    kSpoilersToggleEvent = 0x10035,
-    kElevatorTrimDownEvent = 0x10047,
-    kElevatorTrimUpEvent = 0x1004F,
-    kFlapsSetEvent = 0x100A2,
-    kFlapsIncrementEvent = 0x100DE,
-    kFlapsDecrementEvent = 0x100DF,
-    kSpoilersSetEvent = 0x100FA,
-    kSpoilersArmOffEvent = 0x1013D,
-    kSpoilersOnEvent = 0x10210,
-    kSpoilersOffEvent = 0x10211,
-    kSpoilerAxisEvent = 0x1034E,
-};
-
 constexpr uint32_t kRudderAxisClientEvent = 11;
 constexpr uint32_t kRudderAxisPriority = 1'900'000'000;
-
-constexpr uint32_t kSlashKey = 0xBF;
-constexpr uint32_t kPeriodKey = 0xBE;
 
 // Registered in this order; the ids follow Mechanisation::Variable.
 constexpr std::array<const char*, 11> kMechanisationVariableNames = {
@@ -433,10 +418,10 @@ void Mechanisation::handleSimEvent(uint32_t eventId, uint32_t data) {
 }
 
 bool Mechanisation::handleKey(Aircraft&, uint32_t virtualKey, bool shiftDown, bool ctrlDown) {
-    if (virtualKey == kSlashKey) {
+    if (virtualKey == kVkSlash) {
         return handleSlashKey(shiftDown, ctrlDown);
     }
-    if (virtualKey == kPeriodKey && ctrlDown && !shiftDown) {
+    if (virtualKey == kVkPeriod && ctrlDown && !shiftDown) {
         toggleParkingBrake();
         return true;
     }

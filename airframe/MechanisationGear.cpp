@@ -10,6 +10,7 @@
 #include "core/Aircraft.h"
 #include "core/ChangeLatch.h"
 #include "platform/Random.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +19,6 @@
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kParkingBrakeEvent = 0x100D8;
 
 constexpr double kFullBrake = 32767.0;
 constexpr float kGearTravel = 16383.0f;

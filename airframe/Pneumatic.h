@@ -95,6 +95,10 @@ public:
     // The cross bleed joins the two sides.
     bool crossBleedOpen() const { return crossBleedOpen_; }
     bool gasperFanRunning() const { return gasperFanRunning_; }
+    // A pack runs while its flow-control valve is open and its side supplied.
+    bool pack1Runs() const { return pack1ValveOpen && side1Supplied; }
+    bool pack2Runs() const { return pack2ValveOpen && side2Supplied; }
+    int32_t packsRunning() const { return int32_t{pack1Runs()} + int32_t{pack2Runs()}; }
     // An ice detector sees ice.
     bool iceDetected() const { return iceDetected1 || iceDetected2; }
     // Icing conditions were met: the minimum speeds rise until the crew resets them.
@@ -231,8 +235,6 @@ private:
     void publish(Variable variable, int32_t value) const;
     // The knob's click, also when it already stands at its end.
     void clickKnob(Aircraft& aircraft) const;
-    bool pack1Runs() const { return pack1ValveOpen && side1Supplied; }
-    bool pack2Runs() const { return pack2ValveOpen && side2Supplied; }
 
     static constexpr uint32_t kTimeNotYet = 0x80000000u;
     // Where each button's state is kept.

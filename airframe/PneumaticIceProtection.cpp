@@ -8,6 +8,7 @@
 #include "core/Aircraft.h"
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,6 @@
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kPitotHeatOnEvent = 0x10218;
-constexpr uint32_t kPitotHeatOffEvent = 0x10219;
-constexpr uint32_t kStructuralDeiceToggleEvent = 0x10321;
 
 // Icing: at most 10 degrees TAT with at least this precipitation state.
 constexpr float kIcingTemperature = 10.0f;

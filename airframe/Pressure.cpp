@@ -136,8 +136,7 @@ int32_t Pressure::countPacksRunning(const Aircraft& aircraft) {
     if (!pneumatic) {
         return 0;
     }
-    return (pneumatic->pack1ValveOpen && pneumatic->side1Supplied) +
-           (pneumatic->pack2ValveOpen && pneumatic->side2Supplied);
+    return pneumatic->packsRunning();
 }
 
 void Pressure::control(const Baro& baro, const Inputs& in) {

@@ -3,6 +3,7 @@
 #include "airframe/Electric.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <cmath>
 
@@ -11,7 +12,6 @@ namespace tavi {
 namespace {
 
 constexpr float kUnitLoadAmps = 5.0f;
-constexpr uint32_t kGyroEvent = 0x101FE;
 constexpr double kGyroResetTicks = 100.0;
 
 bool master1On(const Electric* electric) {

@@ -10,6 +10,7 @@
 #include "core/Aircraft.h"
 #include "core/Angles.h"
 #include "core/Imports.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,7 @@ void Autopilot::update(Aircraft& aircraft) {
     const FlightDirector* flightDirector = aircraft.flightDirector();
     tcsActive = flightDirector && flightDirector->isTcsActive();
     flapAngle = mechanisation ? mechanisation->flapAngle : 0.0f;
+    skidValue_ = static_cast<float>(aircraft.tokens.value(kSkidToken));
 
     trackAttitude(aircraft);
     checkQuickDisconnect(aircraft);
@@ -147,7 +149,7 @@ void Autopilot::updateStickPusher() {
         if (pusherActive_ && !pusherInhibited) {
             // The push lets go of the elevator: left where the push took it, the elevator stayed
             // full nose-down after the condition had ended, into a dive to the ground.
-            sendKeyEvent(kElevatorEvent, 0);
+            sendKeyEvent(kElevatorSetEvent, 0);
         }
         pusherActive_ = false;
         return;
@@ -163,7 +165,7 @@ void Autopilot::updateStickPusher() {
     if (!pusherInhibited) {
         const double push = std::min(
             std::trunc(static_cast<double>(now - pusherSince) * kPusherRatePerMs), kPusherMaximum);
-        sendKeyEvent(kElevatorEvent, static_cast<int32_t>(push));
+        sendKeyEvent(kElevatorSetEvent, static_cast<int32_t>(push));
     }
 }
 
@@ -332,7 +334,7 @@ void Autopilot::updatePitchServo(bool enabled, bool) {
     pitchPid.update(dt, pitchRate, pitchRatePi.output, 1.0, 1.0);
     const int32_t elevator = toControl(pitchPid.output);
     if (elevator != static_cast<int32_t>(elevatorPosition())) {
-        sendKeyEvent(kElevatorEvent, -elevator);
+        sendKeyEvent(kElevatorSetEvent, -elevator);
     }
 }
 
@@ -368,7 +370,7 @@ void Autopilot::updateBankServo(bool enabled) {
     bankPid.gain = gain;
     const int32_t aileron = toControl(bankPid.output);
     if (aileron != static_cast<int32_t>(aileronPosition())) {
-        sendKeyEvent(kAileronEvent, -aileron);
+        sendKeyEvent(kAileronSetEvent, -aileron);
     }
 }
 
@@ -390,7 +392,7 @@ void Autopilot::updateAutotrim(bool enabled) {
     }
     const int32_t value = toControl(std::clamp(trim, -1.0, 1.0));
     if (value != mechanisation->elevatorTrimPosition()) {
-        sendKeyEvent(kElevatorTrimEvent, value);
+        sendKeyEvent(kElevatorTrimSetEvent, value);
     }
 }
 

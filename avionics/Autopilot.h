@@ -27,9 +27,6 @@ class Mechanisation;
 // masking of the pilot's elevator and aileron axes while it flies.
 class Autopilot : public System {
 public:
-    static constexpr uint32_t kElevatorEvent = 0x1009E;
-    static constexpr uint32_t kAileronEvent = 0x1009F;
-    static constexpr uint32_t kElevatorTrimEvent = 0x100AA;
     static constexpr int32_t kMaskingPriority = 10'000'000;
     static constexpr int32_t kPassingPriority = 1;
     static constexpr uint32_t kNever = 0x80000000u;
@@ -84,6 +81,8 @@ public:
     float bankCommand() const { return bankCommand_; }
     float maxBank() const { return maxBank_; }
     float halfBank() const { return halfBank_; }
+    // The turn coordinator's ball as the simulator gives it; the standby instrument shows it.
+    float skidValue() const { return skidValue_; }
     // The DC bus 1 or the avionics master 1 is off, and since when.
     const ConfirmationTimer& powerLoss() const { return powerLoss_; }
     uint32_t disengagedAt() const { return disengagedAt_; }
@@ -173,6 +172,7 @@ private:
     bool autopilotMasterOn = false;
     bool tcsActive = false;
     float flapAngle = 0.0f;
+    float skidValue_ = 0.0f;
     uint32_t now = 0;
     SimVar bodyPitchRateVar;
     SimVar bodyRollRateVar;

@@ -3,14 +3,13 @@
 #include "avionics/Clamp.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <cmath>
 
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kKohlsmanSetEvent = 0x101F8;
 constexpr float kMinSettingInHg = 16.0f;
 constexpr float kMaxSettingInHg = 32.0f;
 constexpr float kSettingStepInHg = 0.01f;

@@ -12,7 +12,6 @@ namespace tavi {
 inline constexpr uint32_t kSignalLossMs = 5000;
 // The turn knob's centre position, where it commands no roll.
 inline constexpr float kTurnKnobCentre = 0.1f;
-inline constexpr uint32_t kVerticalSpeedEvent = 0x101F4;
 
 // A linear schedule between two breakpoints, held at the ends; equal breakpoints give the low
 // value.

@@ -14,6 +14,7 @@
 #include "core/Imports.h"
 #include "core/JoystickButton.h"
 #include "fms/Fms.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,6 +13,7 @@
 #include "core/RequestVariable.h"
 #include "core/Units.h"
 #include "gauges/AutopilotPanelKnobs.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,39 +24,16 @@ namespace tavi {
 
 namespace {
 
-// Target key events and the panel tokens that bring the targets back.
-constexpr uint32_t kHeadingBugEvent = 0x101FA;
-constexpr uint32_t kAltitudePreselectEvent = 0x1024C;
-constexpr uint32_t kIasEvent = 0x101F5;
-constexpr uint32_t kMachEvent = 0x101F6;
-constexpr uint32_t kClearToken848Event = 0x10347;
-
-// The simulator's autopilot key events that reach the mode operations.
-constexpr uint32_t kToGaEvent = 0x10145;
-constexpr uint32_t kAltitudeHoldEvent = 0x100BE;
-constexpr uint32_t kNavEvent = 0x100C1;
-constexpr uint32_t kHeadingEvent = 0x100BD;
-constexpr uint32_t kApproachEvent = 0x100BC;
-constexpr uint32_t kFlightDirectorEvent = 0x102F0;
-
-// The simulator's autopilot master and altitude hold.
-constexpr uint32_t kSimMasterOffEvent = 0x100FF;
-constexpr uint32_t kSimMasterSetEvent = 0x10100;
-constexpr uint32_t kSimAltitudeHoldOnEvent = 0x10110;
-constexpr uint32_t kSimAltitudeHoldOffEvent = 0x10118;
-
 // The simulator's other autopilot functions and the events that switch each off.
 struct SimFunction {
     int token;
     uint32_t offEvent;
 };
 constexpr SimFunction kSimFunctions[] = {
-    {kToken117, 0x10231}, {kToken115, 0x10241}, {kToken104, 0x10119},
-    {kToken110, 0x10114}, {kToken105, 0x1011B}, {kToken106, 0x10117},
+    {kToken117, kSimToken117OffEvent}, {kToken115, kSimToken115OffEvent},
+    {kToken104, kSimToken104OffEvent}, {kToken110, kSimToken110OffEvent},
+    {kToken105, kSimToken105OffEvent}, {kToken106, kSimToken106OffEvent},
 };
-// Tokens 111 and 112 go off with one event.
-constexpr uint32_t kSimOff111And112Event = 0x10115;
-constexpr uint32_t kSimOff113Event = 0x1011A;
 
 constexpr int32_t kLowestPreselect = -900;
 constexpr int32_t kHighestPreselect = 37000;
@@ -112,16 +90,16 @@ void FlightDirector::handleSimEvent(uint32_t eventId, uint32_t) {
     case kAltitudeHoldEvent:
         toggleAltitudeHold();
         break;
-    case kNavEvent:
+    case kNavModeEvent:
         pressNav();
         break;
-    case kHeadingEvent:
+    case kHeadingModeEvent:
         selectHeadingMode(lateral.active != FdLateralMode::Hdg);
         break;
-    case kApproachEvent:
+    case kApproachModeEvent:
         pressApproach();
         break;
-    case kFlightDirectorEvent:
+    case kFlightDirectorToggleEvent:
         toggleFlightDirector1();
         toggleFlightDirector2();
         break;
@@ -378,9 +356,9 @@ void FlightDirector::keepSimulatorAutopilotOff(const Aircraft& aircraft) {
         return aircraft.tokens.value(token) != 0.0;
     };
     if (isOn(kSimAutopilotMasterToken) && !simAltHoldHanded) {
-        sendEvent(kSimMasterOffEvent, 0);
+        sendEvent(kSimAutopilotMasterOffEvent, 0);
     } else if (!isOn(kSimAutopilotMasterToken) && simAltHoldHanded) {
-        sendEvent(kSimMasterSetEvent, 1);
+        sendEvent(kSimAutopilotMasterSetEvent, 1);
     }
     for (const SimFunction& function : kSimFunctions) {
         if (isOn(function.token)) {
@@ -391,10 +369,10 @@ void FlightDirector::keepSimulatorAutopilotOff(const Aircraft& aircraft) {
         sendEvent(kSimAltitudeHoldOffEvent, 0);
     }
     if (isOn(kToken111) || isOn(kToken112)) {
-        sendEvent(kSimOff111And112Event, 0);
+        sendEvent(kSimTokens111And112OffEvent, 0);
     }
     if (isOn(kToken113)) {
-        sendEvent(kSimOff113Event, 0);
+        sendEvent(kSimToken113OffEvent, 0);
     }
 }
 

@@ -3,15 +3,11 @@
 #include "airframe/Electric.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "platform/panel/KeyEvents.h"
 
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kClearToken881Event = 0x103AE;
-constexpr uint32_t kComReceiveBothEvent = 0x103A2;
-constexpr uint32_t kCom1TransmitEvent = 0x1039F;
-constexpr uint32_t kCom2TransmitEvent = 0x103A0;
 
 // How long the transponder replies with ident after the button.
 constexpr uint32_t kIdentMs = 18000;

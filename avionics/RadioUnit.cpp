@@ -5,6 +5,7 @@
 #include "avionics/RadioFrequency.h"
 #include "avionics/Transponder.h"
 #include "core/Imports.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,16 +13,6 @@
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kCom1SetEvent = 0x100AB;
-constexpr uint32_t kCom2SetEvent = 0x1038A;
-constexpr uint32_t kNav1SetEvent = 0x100AC;
-constexpr uint32_t kNav2SetEvent = 0x100AD;
-constexpr uint32_t kAdf1SetEvent = 0x103AF;
-constexpr uint32_t kAdf2SetEvent = 0x103FC;
-constexpr uint32_t kTransponderSetEvent = 0x100B3;
-constexpr uint32_t kObs1SetEvent = 0x100B4;
-constexpr uint32_t kObs2SetEvent = 0x100B5;
 
 constexpr int32_t kLowestAdfTenths = 1000;
 constexpr int32_t kHighestAdfTenths = 17995;

@@ -7,6 +7,7 @@
 #include "avionics/Transponder.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +17,6 @@
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kAdf1IdentEvent = 0x1013B;
-constexpr uint32_t kAdf2IdentEvent = 0x10400;
-constexpr uint32_t kNav1IdentEvent = 0x10137;
-constexpr uint32_t kNav2IdentEvent = 0x10138;
-constexpr uint32_t kDme1IdentEvent = 0x10139;
-constexpr uint32_t kDme2IdentEvent = 0x1013A;
 
 constexpr int32_t kBackCourseFlag = 4;
 // NAV GLIDE SLOPE comes in 1/131072 of a degree.

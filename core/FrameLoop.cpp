@@ -16,8 +16,7 @@ namespace tavi {
 namespace {
 
 constexpr int kFirstSystemId = 9;
-constexpr int kFirstDisplayId = 1;
-constexpr int kLastDisplayId = 11;
+static_assert(kLastDisplayId < Aircraft::kDisplaySlots, "every screen id has a display slot");
 
 // A token value as a 32-bit integer, or nothing when it is not a finite value in range.
 std::optional<int32_t> toInt32(double value) {

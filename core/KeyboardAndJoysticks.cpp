@@ -1,6 +1,7 @@
 // The keyboard hook on the simulator's thread and the joystick poll.
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "platform/host/VirtualKeys.h"
 #include "platform/panel/PanelWindows.h"
 
 namespace tavi {
@@ -8,8 +9,6 @@ namespace tavi {
 namespace {
 
 constexpr uint32_t kTabKey = 9;
-constexpr uint32_t kShiftKey = 16;
-constexpr uint32_t kControlKey = 17;
 constexpr uint32_t kGuiModesHoldingKeys = platform::kGuiInMoveSize | platform::kGuiInMenuMode |
                                           platform::kGuiSystemMenuMode |
                                           platform::kGuiPopupMenuMode;
@@ -64,10 +63,10 @@ intptr_t keyboardHookProc(int32_t code, uint32_t virtualKey, uint32_t keyFlags) 
     case kTabKey:
         aircraft->tabDown = down;
         return passOn();
-    case kShiftKey:
+    case kVkShift:
         aircraft->shiftDown = down;
         return passOn();
-    case kControlKey:
+    case kVkControl:
         aircraft->ctrlDown = down;
         return passOn();
     default:

@@ -3,6 +3,7 @@
 #include "airframe/Electric.h"
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
+#include "avionics/Autopilot.h"
 #include "avionics/Baro.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
@@ -62,7 +63,8 @@ void Isi::update(Aircraft& aircraftNow) {
     ahrs = aircraftNow.ahrs();
     adc = aircraftNow.adc();
     baro = aircraftNow.baro();
-    skidValue = static_cast<float>(aircraftNow.tokens.value(kSkidToken));
+    const Autopilot* autopilot = aircraftNow.autopilot();
+    skidValue = autopilot ? autopilot->skidValue() : 0.0f;
     const uint32_t now = aircraftNow.simTimeMs;
     if (adc) {
         if (adc->mach < 0.40f) {

@@ -29,6 +29,10 @@ enum DisplayId : int {
     kClockLeft = 10,
     kClockRight = 11,
 };
+// The screens' slots run from the first to the last id; a new screen takes the next id and moves
+// the last, and the aircraft's display slots must hold it.
+inline constexpr int kFirstDisplayId = kPfdLeft;
+inline constexpr int kLastDisplayId = kClockRight;
 
 // The fixed space, in logical units, that a screen paints in.
 struct LogicalSize {

@@ -16,6 +16,7 @@
 #include "navdata/GcNav.h"
 #include "navdata/SimulatorFolder.h"
 #include "platform/files/Files.h"
+#include "platform/host/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,30 +40,8 @@ constexpr double kPolarRegionExit = 84.0;
 // Degrees of latitude or longitude the aircraft moves before the navaid list is sorted again.
 constexpr double kNavaidResortDegrees = 0.5;
 
-// Virtual-key codes of the PC keyboard.
 // The position-init record's loaded-from code for a reference point.
 constexpr int32_t kLoadedFromReference = 1;
-
-constexpr uint32_t kVkBackspace = 8;
-constexpr uint32_t kVkSpace = 32;
-constexpr uint32_t kVkPageUp = 33;
-constexpr uint32_t kVkPageDown = 34;
-constexpr uint32_t kVkDelete = 46;
-constexpr uint32_t kVkDigit0 = 48;
-constexpr uint32_t kVkDigit9 = 57;
-constexpr uint32_t kVkLetterA = 65;
-constexpr uint32_t kVkLetterZ = 90;
-constexpr uint32_t kVkPad0 = 96;
-constexpr uint32_t kVkPad9 = 105;
-constexpr uint32_t kVkPadMinus = 109;
-constexpr uint32_t kVkPadDecimal = 110;
-constexpr uint32_t kVkPadDivide = 111;
-constexpr uint32_t kVkF1 = 112;
-constexpr uint32_t kVkF8 = 119;
-constexpr uint32_t kVkEquals = 187;
-constexpr uint32_t kVkMinus = 189;
-constexpr uint32_t kVkPeriod = 190;
-constexpr uint32_t kVkSlash = 191;
 
 // The character a key types, 0 for a key that types none.
 char typedCharacter(uint32_t key) {

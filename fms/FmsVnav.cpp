@@ -8,12 +8,11 @@
 #include "core/Imports.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/panel/KeyEvents.h"
 
 namespace tavi {
 
 namespace {
-
-constexpr uint32_t kPauseEvent = 0x10102;
 constexpr uint32_t kLiftOffSettleMs = 3000;
 
 } // namespace
@@ -76,7 +75,7 @@ bool Fms::isWithinAltitudeCapture(float altitude) {
 }
 
 void Fms::pauseSimulator() {
-    panelServices().sendKeyEvent(kPauseEvent, 0);
+    panelServices().sendKeyEvent(kSimulatorPauseEvent, 0);
 }
 
 void Fms::runFuelPredictions() {

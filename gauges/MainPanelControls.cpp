@@ -12,6 +12,7 @@
 #include "gauges/GuidancePanel.h"
 #include "gauges/InstrumentCopies.h"
 #include "gauges/PanelParts.h"
+#include "platform/panel/KeyEvents.h"
 #include "platform/panel/PanelWindows.h"
 
 #include <utility>
@@ -27,8 +28,6 @@ using platform::MouseControl;
 using platform::Tooltip;
 using platform::TooltipArgument;
 
-// The simulator's key event that shows or hides the panel window named by its value.
-constexpr uint32_t kToggleWindowEvent = 0x103CA;
 constexpr float kStandardPressure = 29.92f;
 constexpr int32_t kBrightnessStep = 5;
 
@@ -268,7 +267,7 @@ const WindowButton kWindowButtons[] = {
     {166, &kOverheadTip, toggleWindow<kOverheadWindow>},
     {196, &kCduTip, toggleWindow<kCduWindow>},
     {226, &kThrottleTip, toggleWindow<kThrottleQuadrantWindow>},
-    {256, &kPressurisationTip, toggleWindow<kPressurisationWindow>},
+    {256, &kPressurisationTip, toggleWindow<kPedestalWindow>},
     {286, &kThrustRatingTip, toggleWindow<kThrustRatingWindow>},
 };
 

@@ -1,5 +1,6 @@
 #include "sim/Panel.h"
 
+#include "platform/panel/KeyEvents.h"
 #include "sim/Simulator.h"
 
 #include <algorithm>
@@ -104,8 +105,35 @@ bool Panel::hasVariable(std::string_view name) const {
     return variableNames.find(name).has_value();
 }
 
+void Panel::keepNamedVariable(std::string_view name, double value) {
+    writeNamedVariable(namedVariableId(name), value);
+}
+
 void Panel::setNamedVariable(std::string_view name, double value) {
-    writeNamedVariable(registerNamedVariable(std::string(name).c_str()), value);
+    const int32_t id = namedVariableId(name);
+    writeNamedVariable(id, value);
+    if (!namedVariablesOfModule[static_cast<std::size_t>(id)] &&
+        std::find(unregisteredWrites.begin(), unregisteredWrites.end(), name) ==
+            unregisteredWrites.end()) {
+        unregisteredWrites.emplace_back(name);
+    }
+}
+
+void Panel::requireWrittenNamesRegistered() const {
+    // Without a module (the stand-in's own tests) nothing registers names.
+    if (std::find(namedVariablesOfModule.begin(), namedVariablesOfModule.end(), true) ==
+        namedVariablesOfModule.end()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : unregisteredWrites) {
+        if (!namedVariablesOfModule[static_cast<std::size_t>(*namedVariableNames.find(name))]) {
+            names += (names.empty() ? "'" : ", '") + name + "'";
+        }
+    }
+    if (!names.empty()) {
+        throw UnknownVariable("the module registers no named variable " + names);
+    }
 }
 
 double Panel::namedVariable(std::string_view name) const {
@@ -187,9 +215,16 @@ void Panel::openPanelWindow(int32_t windowId) {
 }
 
 int32_t Panel::registerNamedVariable(const char* name) {
-    const int32_t id = namedVariableNames.idOf(name ? name : "");
+    const int32_t id = namedVariableId(name ? name : "");
+    namedVariablesOfModule[static_cast<std::size_t>(id)] = true;
+    return id;
+}
+
+int32_t Panel::namedVariableId(std::string_view name) {
+    const int32_t id = namedVariableNames.idOf(name);
     if (static_cast<std::size_t>(id) >= namedVariableValues.size()) {
         namedVariableValues.resize(static_cast<std::size_t>(id) + 1, 0.0);
+        namedVariablesOfModule.resize(namedVariableValues.size(), false);
     }
     return id;
 }

@@ -69,10 +69,6 @@ struct CalculatorResult {
 // shared with the aircraft's other gauges, calculator code, key events and panel windows.
 class Panel final : public platform::PanelServices {
 public:
-    // The key event that shows a hidden panel window, or hides a shown one; its value is the
-    // window's ident.
-    static constexpr uint32_t kToggleWindowEvent = 0x103CA;
-
     // Test bed.
     void setToken(int32_t tokenId, double value);
     double token(int32_t tokenId) const;
@@ -90,7 +86,14 @@ public:
     // value, in any other the one setVariable gave.
     void setVariableInUnits(std::string_view name, std::string_view units, int32_t index,
                             double value);
+    // A name the module has not registered by the end of the next step fails that step with
+    // UnknownVariable: a misspelt write is caught as a misspelt read is.
     void setNamedVariable(std::string_view name, double value);
+    // A value kept under a name whether or not the module registers it: a scenario's own flags.
+    void keepNamedVariable(std::string_view name, double value);
+    // Throws UnknownVariable naming the variables written by setNamedVariable that the module
+    // has not registered, once a module registers any.
+    void requireWrittenNamesRegistered() const;
     // Throws UnknownVariable for a name that nobody has registered.
     double namedVariable(std::string_view name) const;
     // The simulator's own read: a named variable nobody has registered yet reads 0.
@@ -141,6 +144,7 @@ public:
 private:
     static uint64_t variableKey(int32_t variableId, int32_t index);
     double variableValue(int32_t variableId, int32_t index) const;
+    int32_t namedVariableId(std::string_view name);
     void deliver(uint32_t eventId, uint32_t value);
 
     std::unordered_map<int32_t, double> tokens;
@@ -151,6 +155,8 @@ private:
     std::map<std::tuple<int32_t, int32_t, int32_t>, double> variablesInUnits;
     NameTable namedVariableNames;
     std::vector<double> namedVariableValues;
+    std::vector<bool> namedVariablesOfModule;
+    std::vector<std::string> unregisteredWrites;
     std::map<std::string, CalculatorResult> calculatorResults;
     std::map<std::string, void*> interfaces;
     std::map<std::string, const void*> namedBlocks;

@@ -1,6 +1,7 @@
 #include "sim/PilotControls.h"
 
 #include "platform/host/HostServices.h"
+#include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 #include "platform/panel/PanelTokens.h"
 #include "sim/SimVariables.h"
@@ -24,7 +25,7 @@ uint32_t eventValue(double value) {
 }
 
 uint32_t numpad(int digit) {
-    return PilotControls::kNumpad0Key + static_cast<uint32_t>(digit);
+    return kVkPad0 + static_cast<uint32_t>(digit);
 }
 
 } // namespace
@@ -43,21 +44,21 @@ void PilotControls::update() {
 }
 
 void PilotControls::press(uint32_t virtualKey, bool repeat) {
-    if (virtualKey == kControlKey) {
+    if (virtualKey == kVkControl) {
         controlHeld = true;
         return;
     }
-    if (virtualKey == kPeriodKey) {
+    if (virtualKey == kVkPeriod) {
         if (controlHeld) {
             if (!repeat) {
-                simulator.pilotKeyEvent(kParkingBrakesEvent);
+                simulator.pilotKeyEvent(kParkingBrakeEvent);
             }
         } else {
             simulator.flight.setBrakes(1.0, 1.0);
         }
         return;
     }
-    if (virtualKey >= numpad(0) && virtualKey <= kNumpadDecimalKey) {
+    if (virtualKey >= numpad(0) && virtualKey <= kVkPadDecimal) {
         pressSurfaceKey(virtualKey);
         return;
     }
@@ -66,22 +67,22 @@ void PilotControls::press(uint32_t virtualKey, bool repeat) {
     }
     Panel& panel = simulator.panel;
     switch (virtualKey) {
-    case kGearKey:
+    case vkLetter('G'):
         simulator.pilotKeyEvent(kGearToggleEvent);
         break;
-    case kF5Key:
+    case kVkF5:
         simulator.pilotKeyEvent(kFlapsSetEvent, 0);
         break;
-    case kF5Key + 1:
+    case kVkF5 + 1:
         simulator.pilotKeyEvent(kFlapsDecrementEvent);
         break;
-    case kF5Key + 2:
+    case kVkF5 + 2:
         simulator.pilotKeyEvent(kFlapsIncrementEvent);
         break;
-    case kF5Key + 3:
+    case kVkF5 + 3:
         simulator.pilotKeyEvent(kFlapsSetEvent, static_cast<uint32_t>(kFullTravel));
         break;
-    case kSlashKey:
+    case kVkSlash:
         simulator.pilotKeyEvent(panel.token(kSpoilerPositionToken) > 0.0 ? kSpoilersOffEvent
                                                                          : kSpoilersOnEvent);
         break;
@@ -107,8 +108,8 @@ void PilotControls::pressSurfaceKey(uint32_t virtualKey) {
     } else if (virtualKey == numpad(7) || virtualKey == numpad(1)) {
         const double step = virtualKey == numpad(1) ? kTrimStep : -kTrimStep;
         simulator.pilotKeyEvent(kElevatorTrimSetEvent, eventValue(trim + step));
-    } else if (virtualKey == numpad(0) || virtualKey == kNumpadDecimalKey) {
-        setRudder(rudder + (virtualKey == kNumpadDecimalKey ? kSurfaceStep : -kSurfaceStep));
+    } else if (virtualKey == numpad(0) || virtualKey == kVkPadDecimal) {
+        setRudder(rudder + (virtualKey == kVkPadDecimal ? kSurfaceStep : -kSurfaceStep));
     } else if (virtualKey == numpad(5)) {
         simulator.pilotKeyEvent(kAileronSetEvent, 0);
         setRudder(0.0);
@@ -116,9 +117,9 @@ void PilotControls::pressSurfaceKey(uint32_t virtualKey) {
 }
 
 void PilotControls::release(uint32_t virtualKey) {
-    if (virtualKey == kControlKey) {
+    if (virtualKey == kVkControl) {
         controlHeld = false;
-    } else if (virtualKey == kPeriodKey) {
+    } else if (virtualKey == kVkPeriod) {
         simulator.flight.setBrakes(0.0, 0.0);
     }
 }

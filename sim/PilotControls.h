@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/host/VirtualKeys.h"
 #include "platform/input/JoystickReader.h"
 
 #include <cstddef>
@@ -34,13 +35,6 @@ class Simulator;
 // it), from forward idle at the back to the stop at the front. An axis acts when it moves.
 class PilotControls {
 public:
-    static constexpr uint32_t kNumpad0Key = 0x60;
-    static constexpr uint32_t kNumpadDecimalKey = 0x6E;
-    static constexpr uint32_t kControlKey = 0x11;
-    static constexpr uint32_t kGearKey = 'G';
-    static constexpr uint32_t kF5Key = 0x74;
-    static constexpr uint32_t kPeriodKey = 0xBE;
-    static constexpr uint32_t kSlashKey = 0xBF;
     // What one press moves, in the simulator's units of a surface's travel (16383): a 32nd
     // of the travel for a surface, a fiftieth for the trim (0.2 of the trim's ten units).
     static constexpr double kSurfaceStep = 512.0;

@@ -70,7 +70,7 @@ void ScenarioValue::write(Panel& panel, double value) const {
         panel.setVariable(name, index, value);
         break;
     case Kind::Named:
-        panel.setNamedVariable(name, value);
+        panel.keepNamedVariable(name, value);
         break;
     case Kind::RouteLeg:
     case Kind::CrossTrack:

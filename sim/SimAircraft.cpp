@@ -11,31 +11,7 @@
 namespace tavi::sim {
 
 namespace {
-
-constexpr uint32_t kMasterBatteryOn = 0x102C1;
-constexpr uint32_t kAvionicsMasterToggle = 0x102F5;
-constexpr uint32_t kEngine1GeneratorToggle = 0x1033B;
-constexpr uint32_t kEngine2GeneratorToggle = 0x1033C;
-constexpr uint32_t kEngine1FuelPumpToggle = 0x10324;
-constexpr uint32_t kEngine2FuelPumpToggle = 0x10325;
-constexpr uint32_t kFuelSelectorAll = 0x101A4;
-constexpr uint32_t kFuelSelectorLeft = 0x101A5;
-constexpr uint32_t kFuelSelectorRight = 0x101A6;
 constexpr char kGeneratorActive[] = "GENERAL ENG GENERATOR ACTIVE";
-constexpr uint32_t kEngine1StarterToggle = 0x102FC;
-constexpr uint32_t kEngine2StarterToggle = 0x102FD;
-constexpr uint32_t kEngine1FuelCutoff = 0x101C3;
-constexpr uint32_t kEngine2FuelCutoff = 0x101C8;
-constexpr uint32_t kEngine1FuelOpen = 0x101BF;
-constexpr uint32_t kEngine2FuelOpen = 0x101C4;
-constexpr uint32_t kEngine1ThrottleSet = 0x1011C;
-constexpr uint32_t kEngine2ThrottleSet = 0x1011D;
-constexpr uint32_t kEngine1AntiIceSet = 0x103B8;
-constexpr uint32_t kEngine2AntiIceSet = 0x103B9;
-// The engine selection: the first event clears it, the other two add engine 1 and engine 2.
-constexpr uint32_t kEngineSelect = 0x10012;
-constexpr uint32_t kEngineSelect1 = 0x10002;
-constexpr uint32_t kEngineSelect2 = 0x10003;
 constexpr char kEngineAntiIce[] = "ENG ANTI ICE";
 constexpr double kThrottleFullUnits = 16384.0;
 
@@ -43,19 +19,6 @@ constexpr double kThrottleFullUnits = 16384.0;
 double signedData(const KeyEvent& event) {
     return static_cast<double>(static_cast<int32_t>(event.value));
 }
-constexpr uint32_t kNavLightsToggle = 0x1034B;
-constexpr uint32_t kStrobesOn = 0x10204;
-constexpr uint32_t kStrobesOff = 0x10205;
-constexpr uint32_t kBeaconToggle = 0x102BF;
-constexpr uint32_t kLandingLightsOn = 0x1020B;
-constexpr uint32_t kLandingLightsOff = 0x1020C;
-constexpr uint32_t kTaxiLightsToggle = 0x102C0;
-constexpr uint32_t kLogoLightsToggle = 0x10348;
-constexpr uint32_t kPanelLightsOn = 0x10208;
-constexpr uint32_t kPanelLightsOff = 0x10209;
-constexpr uint32_t kPitotHeatOn = 0x10218;
-constexpr uint32_t kPitotHeatOff = 0x10219;
-constexpr uint32_t kStructuralDeiceToggle = 0x10321;
 
 // The COM events carry the frequency as BCD16 without the leading 1 and the last kHz digit;
 // with 25 kHz channels that digit follows from the one before (x.x2 is x.x25, x.x7 is x.x75).
@@ -89,20 +52,14 @@ double flagValue(uint32_t value) {
 }
 
 const RadioVariableEvent kRadioVariableEvents[] = {
-    {0x100AB, 0x1038A, "COM ACTIVE FREQUENCY", comFrequencyOfEvent},
-    {0x100AC, 0x100AD, "NAV ACTIVE FREQUENCY", navFrequencyOfEvent},
-    {0x103AF, 0x103FC, "ADF ACTIVE FREQUENCY", plainValue},
-    {0x100B4, 0x100B5, "NAV OBS", plainValue},
-    {0x1013B, 0x10400, "ADF SOUND", flagValue},
-    {0x10137, 0x10138, "NAV SOUND", flagValue},
-    {0x10139, 0x1013A, "DME SOUND", flagValue},
+    {kCom1SetEvent, kCom2SetEvent, "COM ACTIVE FREQUENCY", comFrequencyOfEvent},
+    {kNav1SetEvent, kNav2SetEvent, "NAV ACTIVE FREQUENCY", navFrequencyOfEvent},
+    {kAdf1SetEvent, kAdf2SetEvent, "ADF ACTIVE FREQUENCY", plainValue},
+    {kObs1SetEvent, kObs2SetEvent, "NAV OBS", plainValue},
+    {kAdf1IdentEvent, kAdf2IdentEvent, "ADF SOUND", flagValue},
+    {kNav1IdentEvent, kNav2IdentEvent, "NAV SOUND", flagValue},
+    {kDme1IdentEvent, kDme2IdentEvent, "DME SOUND", flagValue},
 };
-
-constexpr uint32_t kTransponderSet = 0x100B3;
-constexpr uint32_t kComReceiveBothSet = 0x103A2;
-constexpr uint32_t kCom1TransmitSelect = 0x1039F;
-constexpr uint32_t kCom2TransmitSelect = 0x103A0;
-constexpr uint32_t kClearToken881 = 0x103AE;
 constexpr char kFuelTankSelector[] = "FUEL TANK SELECTOR";
 // The selector of the aircraft's fuel system 1, in the simulator's positions.
 constexpr int kFuelSystemIndex = 1;
@@ -110,8 +67,6 @@ constexpr double kSelectorAll = 1.0;
 
 constexpr char kHydraulicQuantity[] = "ENG HYDRAULIC QUANTITY";
 constexpr double kFullPercent = 100.0;
-constexpr uint32_t kKohlsmanSet = 0x101F8;
-constexpr uint32_t kGyroEvent = 0x101FE;
 // Inches of mercury per hectopascal.
 constexpr double kInHgPerHpa = 0.029530199244618416;
 constexpr int kLastFlapNotch = static_cast<int>(std::size(SimAircraft::kFlapNotches)) - 1;
@@ -142,9 +97,11 @@ struct AutopilotTargetEvent {
 };
 
 const AutopilotTargetEvent kAutopilotTargetEvents[] = {
-    {0x101FA, kHeadingBugToken, 1.0, false},  {0x1024C, kAltitudePreselectToken, 1.0, true},
-    {0x101F4, kVsTargetToken, 1.0, true},     {0x101F5, kIasTargetToken, 1.0, false},
-    {0x101F6, kMachTargetToken, 0.01, false}, // in hundredths
+    {kHeadingBugEvent, kHeadingBugToken, 1.0, false},
+    {kAltitudePreselectEvent, kAltitudePreselectToken, 1.0, true},
+    {kVerticalSpeedEvent, kVsTargetToken, 1.0, true},
+    {kIasEvent, kIasTargetToken, 1.0, false},
+    {kMachEvent, kMachTargetToken, 0.01, false}, // in hundredths
 };
 
 // The autopilot functions and the events that switch them off.
@@ -155,15 +112,16 @@ struct AutopilotOffEvent {
 };
 
 const AutopilotOffEvent kAutopilotOffEvents[] = {
-    {0x10231, kToken117, 0},         {0x10241, kToken115, 0}, {0x10119, kToken104, 0},
-    {0x10114, kToken110, 0},         {0x1011B, kToken105, 0}, {0x10117, kToken106, 0},
-    {0x10115, kToken111, kToken112}, {0x1011A, kToken113, 0}, {0x10347, kToken848, 0},
+    {kSimToken117OffEvent, kToken117, 0},
+    {kSimToken115OffEvent, kToken115, 0},
+    {kSimToken104OffEvent, kToken104, 0},
+    {kSimToken110OffEvent, kToken110, 0},
+    {kSimToken105OffEvent, kToken105, 0},
+    {kSimToken106OffEvent, kToken106, 0},
+    {kSimTokens111And112OffEvent, kToken111, kToken112},
+    {kSimToken113OffEvent, kToken113, 0},
+    {kClearToken848Event, kToken848, 0},
 };
-
-constexpr uint32_t kAutopilotMasterOff = 0x100FF;
-constexpr uint32_t kAutopilotMasterSet = 0x10100;
-constexpr uint32_t kAltitudeHoldOn = 0x10110;
-constexpr uint32_t kAltitudeHoldOff = 0x10118;
 
 // The radios' active frequencies as a flight loads them (BCD32): COM 118.100 and the guard
 // frequency 121.500, NAV 110.50 and 113.90, channels no station of the databases uses.
@@ -207,44 +165,44 @@ void SimAircraft::applyKeyEvent(const KeyEvent& event) {
         return;
     }
     switch (event.eventId) {
-    case kMasterBatteryOn:
+    case kMasterBatteryOnEvent:
         panel.setToken(kSimPowerToken, 1.0);
         break;
-    case kAvionicsMasterToggle:
+    case kAvionicsMasterToggleEvent:
         toggleToken(kSimAvionicsToken);
         break;
-    case kEngine1GeneratorToggle:
+    case kEngine1GeneratorToggleEvent:
         toggleVariable(kGeneratorActive, 1);
         break;
-    case kEngine2GeneratorToggle:
+    case kEngine2GeneratorToggleEvent:
         toggleVariable(kGeneratorActive, 2);
         break;
-    case kEngine1FuelPumpToggle:
+    case kEngine1FuelPumpToggleEvent:
         toggleVariable(kFuelPumpSwitch, 1);
         break;
-    case kEngine2FuelPumpToggle:
+    case kEngine2FuelPumpToggleEvent:
         toggleVariable(kFuelPumpSwitch, 2);
         break;
-    case kFuelSelectorAll:
+    case kFuelSelectorAllEvent:
         panel.setVariable(kFuelTankSelector, kFuelSystemIndex, kSelectorAll);
         break;
-    case kFuelSelectorLeft:
+    case kFuelSelectorLeftEvent:
         panel.setVariable(kFuelTankSelector, kFuelSystemIndex, kSelectorLeft);
         break;
-    case kFuelSelectorRight:
+    case kFuelSelectorRightEvent:
         panel.setVariable(kFuelTankSelector, kFuelSystemIndex, kSelectorRight);
         break;
-    case kKohlsmanSet:
+    case kKohlsmanSetEvent:
         setAltimeter(event.value / 16.0);
         break;
     case kGyroEvent:
         panel.setToken(kGyroToken, 0.0);
         break;
-    case kPitotHeatOn:
-    case kPitotHeatOff:
-        panel.setToken(kPitotHeatToken, event.eventId == kPitotHeatOn ? 1.0 : 0.0);
+    case kPitotHeatOnEvent:
+    case kPitotHeatOffEvent:
+        panel.setToken(kPitotHeatToken, event.eventId == kPitotHeatOnEvent ? 1.0 : 0.0);
         break;
-    case kStructuralDeiceToggle:
+    case kStructuralDeiceToggleEvent:
         toggleToken(kStructuralDeiceToken);
         break;
     default:
@@ -257,29 +215,29 @@ void SimAircraft::applyKeyEvent(const KeyEvent& event) {
 
 void SimAircraft::applyLightEvent(uint32_t eventId) {
     switch (eventId) {
-    case kNavLightsToggle:
+    case kNavLightsToggleEvent:
         toggleToken(kNavLightToken);
         break;
-    case kStrobesOn:
-    case kStrobesOff:
-        panel.setToken(kStrobeToken, eventId == kStrobesOn ? 1.0 : 0.0);
+    case kStrobesOnEvent:
+    case kStrobesOffEvent:
+        panel.setToken(kStrobeToken, eventId == kStrobesOnEvent ? 1.0 : 0.0);
         break;
-    case kBeaconToggle:
+    case kBeaconToggleEvent:
         toggleToken(kBeaconToken);
         break;
-    case kLandingLightsOn:
-    case kLandingLightsOff:
-        panel.setToken(kLandingLightToken, eventId == kLandingLightsOn ? 1.0 : 0.0);
+    case kLandingLightsOnEvent:
+    case kLandingLightsOffEvent:
+        panel.setToken(kLandingLightToken, eventId == kLandingLightsOnEvent ? 1.0 : 0.0);
         break;
-    case kTaxiLightsToggle:
+    case kTaxiLightsToggleEvent:
         toggleToken(kTaxiLightToken);
         break;
-    case kLogoLightsToggle:
+    case kLogoLightsToggleEvent:
         toggleToken(kLogoLightToken);
         break;
-    case kPanelLightsOn:
-    case kPanelLightsOff:
-        panel.setToken(kPanelLightToken, eventId == kPanelLightsOn ? 1.0 : 0.0);
+    case kPanelLightsOnEvent:
+    case kPanelLightsOffEvent:
+        panel.setToken(kPanelLightToken, eventId == kPanelLightsOnEvent ? 1.0 : 0.0);
         break;
     default:
         break;
@@ -292,7 +250,7 @@ bool SimAircraft::applyFlightControlEvent(const KeyEvent& event) {
         setFlapNotch(
             static_cast<int>(std::lround(axisValue(event.value) / kFullTravel * kLastFlapNotch)));
         return true;
-    case kParkingBrakesEvent:
+    case kParkingBrakeEvent:
         panel.setToken(kParkingBrakeToken,
                        panel.token(kParkingBrakeToken) != 0.0 ? 0.0 : kFullParkingBrake);
         return true;
@@ -337,22 +295,22 @@ bool SimAircraft::applyRadioEvent(const KeyEvent& event) {
         }
     }
     switch (event.eventId) {
-    case kTransponderSet:
+    case kTransponderSetEvent:
         panel.setVariable("TRANSPONDER CODE", 1, event.value);
         return true;
-    case kComReceiveBothSet:
+    case kComReceiveBothEvent:
         panel.setToken(kComReceiveBothToken, flagValue(event.value));
         return true;
     // One COM radio transmits at a time: selecting one deselects the other.
-    case kCom1TransmitSelect:
+    case kCom1TransmitEvent:
         panel.setToken(kCom1TransmitToken, 1.0);
         panel.setToken(kCom2TransmitToken, 0.0);
         return true;
-    case kCom2TransmitSelect:
+    case kCom2TransmitEvent:
         panel.setToken(kCom2TransmitToken, 1.0);
         panel.setToken(kCom1TransmitToken, 0.0);
         return true;
-    case kClearToken881:
+    case kClearToken881Event:
         panel.setToken(kToken881, 0.0);
         return true;
     default:
@@ -362,35 +320,35 @@ bool SimAircraft::applyRadioEvent(const KeyEvent& event) {
 
 bool SimAircraft::applyEngineEvent(const KeyEvent& event) {
     switch (event.eventId) {
-    case kEngine1StarterToggle:
-    case kEngine2StarterToggle:
-        toggleVariable(kStarter, engineOf(event.eventId, kEngine1StarterToggle, 1));
+    case kEngine1StarterToggleEvent:
+    case kEngine2StarterToggleEvent:
+        toggleVariable(kStarter, engineOf(event.eventId, kEngine1StarterToggleEvent, 1));
         return true;
-    case kEngine1FuelCutoff:
-    case kEngine2FuelCutoff:
-        panel.setVariable(kMixture, engineOf(event.eventId, kEngine1FuelCutoff, 5), 0.0);
+    case kEngine1FuelCutoffEvent:
+    case kEngine2FuelCutoffEvent:
+        panel.setVariable(kMixture, engineOf(event.eventId, kEngine1FuelCutoffEvent, 5), 0.0);
         return true;
-    case kEngine1FuelOpen:
-    case kEngine2FuelOpen:
-        panel.setVariable(kMixture, engineOf(event.eventId, kEngine1FuelOpen, 5), 1.0);
+    case kEngine1FuelOpenEvent:
+    case kEngine2FuelOpenEvent:
+        panel.setVariable(kMixture, engineOf(event.eventId, kEngine1FuelOpenEvent, 5), 1.0);
         return true;
-    case kEngine1ThrottleSet:
-    case kEngine2ThrottleSet:
-        panel.setVariable(kThrottle, engineOf(event.eventId, kEngine1ThrottleSet, 1),
+    case kEngine1ThrottleSetEvent:
+    case kEngine2ThrottleSetEvent:
+        panel.setVariable(kThrottle, engineOf(event.eventId, kEngine1ThrottleSetEvent, 1),
                           signedData(event) / kThrottleFullUnits);
         return true;
-    case kEngine1AntiIceSet:
-    case kEngine2AntiIceSet:
-        panel.setVariable(kEngineAntiIce, engineOf(event.eventId, kEngine1AntiIceSet, 1),
+    case kEngine1AntiIceSetEvent:
+    case kEngine2AntiIceSetEvent:
+        panel.setVariable(kEngineAntiIce, engineOf(event.eventId, kEngine1AntiIceSetEvent, 1),
                           signedData(event));
         return true;
-    case kEngineSelect:
+    case kEngineSelectEvent:
         panel.setToken(kEngineSelectionToken, 0.0);
         return true;
-    case kEngineSelect1:
+    case kEngineSelect1Event:
         selectEngine(1);
         return true;
-    case kEngineSelect2:
+    case kEngineSelect2Event:
         selectEngine(2);
         return true;
     default:
@@ -419,15 +377,15 @@ bool SimAircraft::applyAutopilotEvent(const KeyEvent& event) {
         }
     }
     switch (event.eventId) {
-    case kAutopilotMasterOff:
+    case kSimAutopilotMasterOffEvent:
         panel.setToken(kSimAutopilotMasterToken, 0.0);
         return true;
-    case kAutopilotMasterSet:
+    case kSimAutopilotMasterSetEvent:
         panel.setToken(kSimAutopilotMasterToken, value);
         return true;
-    case kAltitudeHoldOn:
-    case kAltitudeHoldOff:
-        panel.setToken(kSimAltitudeHoldToken, event.eventId == kAltitudeHoldOn ? 1.0 : 0.0);
+    case kSimAltitudeHoldOnEvent:
+    case kSimAltitudeHoldOffEvent:
+        panel.setToken(kSimAltitudeHoldToken, event.eventId == kSimAltitudeHoldOnEvent ? 1.0 : 0.0);
         return true;
     default:
         return false;
@@ -485,24 +443,24 @@ struct NamedKeyEvent {
 
 // The names a scenario gives the key events this simulator applies.
 constexpr NamedKeyEvent kNamedKeyEvents[] = {
-    {"MASTER_BATTERY_ON", kMasterBatteryOn},
-    {"AVIONICS_MASTER_TOGGLE", kAvionicsMasterToggle},
-    {"ENGINE1_GENERATOR_TOGGLE", kEngine1GeneratorToggle},
-    {"ENGINE2_GENERATOR_TOGGLE", kEngine2GeneratorToggle},
-    {"ENGINE1_FUEL_PUMP_TOGGLE", kEngine1FuelPumpToggle},
-    {"ENGINE2_FUEL_PUMP_TOGGLE", kEngine2FuelPumpToggle},
-    {"FUEL_SELECTOR_ALL", kFuelSelectorAll},
-    {"FUEL_SELECTOR_LEFT", kFuelSelectorLeft},
-    {"FUEL_SELECTOR_RIGHT", kFuelSelectorRight},
-    {"ENGINE1_STARTER_TOGGLE", kEngine1StarterToggle},
-    {"ENGINE2_STARTER_TOGGLE", kEngine2StarterToggle},
-    {"ENGINE1_FUEL_CUTOFF", kEngine1FuelCutoff},
-    {"ENGINE2_FUEL_CUTOFF", kEngine2FuelCutoff},
-    {"ENGINE1_FUEL_OPEN", kEngine1FuelOpen},
-    {"ENGINE2_FUEL_OPEN", kEngine2FuelOpen},
-    {"THROTTLE1_SET", kEngine1ThrottleSet},
-    {"THROTTLE2_SET", kEngine2ThrottleSet},
-    {"PARKING_BRAKES", kParkingBrakesEvent},
+    {"MASTER_BATTERY_ON", kMasterBatteryOnEvent},
+    {"AVIONICS_MASTER_TOGGLE", kAvionicsMasterToggleEvent},
+    {"ENGINE1_GENERATOR_TOGGLE", kEngine1GeneratorToggleEvent},
+    {"ENGINE2_GENERATOR_TOGGLE", kEngine2GeneratorToggleEvent},
+    {"ENGINE1_FUEL_PUMP_TOGGLE", kEngine1FuelPumpToggleEvent},
+    {"ENGINE2_FUEL_PUMP_TOGGLE", kEngine2FuelPumpToggleEvent},
+    {"FUEL_SELECTOR_ALL", kFuelSelectorAllEvent},
+    {"FUEL_SELECTOR_LEFT", kFuelSelectorLeftEvent},
+    {"FUEL_SELECTOR_RIGHT", kFuelSelectorRightEvent},
+    {"ENGINE1_STARTER_TOGGLE", kEngine1StarterToggleEvent},
+    {"ENGINE2_STARTER_TOGGLE", kEngine2StarterToggleEvent},
+    {"ENGINE1_FUEL_CUTOFF", kEngine1FuelCutoffEvent},
+    {"ENGINE2_FUEL_CUTOFF", kEngine2FuelCutoffEvent},
+    {"ENGINE1_FUEL_OPEN", kEngine1FuelOpenEvent},
+    {"ENGINE2_FUEL_OPEN", kEngine2FuelOpenEvent},
+    {"THROTTLE1_SET", kEngine1ThrottleSetEvent},
+    {"THROTTLE2_SET", kEngine2ThrottleSetEvent},
+    {"PARKING_BRAKES", kParkingBrakeEvent},
     {"GEAR_UP", kGearUpEvent},
     {"GEAR_DOWN", kGearDownEvent},
     {"GEAR_TOGGLE", kGearToggleEvent},
@@ -516,33 +474,33 @@ constexpr NamedKeyEvent kNamedKeyEvents[] = {
     {"ELEVATOR_SET", kElevatorSetEvent},
     {"AILERON_SET", kAileronSetEvent},
     {"ELEVATOR_TRIM_SET", kElevatorTrimSetEvent},
-    {"KOHLSMAN_SET", kKohlsmanSet},
-    {"AP_MASTER_SET", kAutopilotMasterSet},
-    {"AP_MASTER_OFF", kAutopilotMasterOff},
-    {"AP_ALT_HOLD_ON", kAltitudeHoldOn},
-    {"AP_ALT_HOLD_OFF", kAltitudeHoldOff},
-    {"NAV_LIGHTS_TOGGLE", kNavLightsToggle},
-    {"STROBES_ON", kStrobesOn},
-    {"STROBES_OFF", kStrobesOff},
-    {"BEACON_TOGGLE", kBeaconToggle},
-    {"LANDING_LIGHTS_ON", kLandingLightsOn},
-    {"LANDING_LIGHTS_OFF", kLandingLightsOff},
-    {"TAXI_LIGHTS_TOGGLE", kTaxiLightsToggle},
-    {"PITOT_HEAT_ON", kPitotHeatOn},
-    {"PITOT_HEAT_OFF", kPitotHeatOff},
-    {"HEADING_BUG_SET", 0x101FA},
-    {"AP_ALT_VAR_SET", 0x1024C},
-    {"AP_VS_VAR_SET", 0x101F4},
-    {"AP_SPD_VAR_SET", 0x101F5},
-    {"AP_MACH_VAR_SET", 0x101F6},
+    {"KOHLSMAN_SET", kKohlsmanSetEvent},
+    {"AP_MASTER_SET", kSimAutopilotMasterSetEvent},
+    {"AP_MASTER_OFF", kSimAutopilotMasterOffEvent},
+    {"AP_ALT_HOLD_ON", kSimAltitudeHoldOnEvent},
+    {"AP_ALT_HOLD_OFF", kSimAltitudeHoldOffEvent},
+    {"NAV_LIGHTS_TOGGLE", kNavLightsToggleEvent},
+    {"STROBES_ON", kStrobesOnEvent},
+    {"STROBES_OFF", kStrobesOffEvent},
+    {"BEACON_TOGGLE", kBeaconToggleEvent},
+    {"LANDING_LIGHTS_ON", kLandingLightsOnEvent},
+    {"LANDING_LIGHTS_OFF", kLandingLightsOffEvent},
+    {"TAXI_LIGHTS_TOGGLE", kTaxiLightsToggleEvent},
+    {"PITOT_HEAT_ON", kPitotHeatOnEvent},
+    {"PITOT_HEAT_OFF", kPitotHeatOffEvent},
+    {"HEADING_BUG_SET", kHeadingBugEvent},
+    {"AP_ALT_VAR_SET", kAltitudePreselectEvent},
+    {"AP_VS_VAR_SET", kVerticalSpeedEvent},
+    {"AP_SPD_VAR_SET", kIasEvent},
+    {"AP_MACH_VAR_SET", kMachEvent},
     // The simulator's autopilot panel events, which the module's flight director takes as its
     // mode buttons.
-    {"AP_HDG", 0x100BD},
-    {"AP_NAV", 0x100C1},
-    {"AP_APR", 0x100BC},
-    {"AP_ALT", 0x100BE},
-    {"TOGA", 0x10145},
-    {"FLIGHT_DIRECTOR_TOGGLE", 0x102F0},
+    {"AP_HDG", kHeadingModeEvent},
+    {"AP_NAV", kNavModeEvent},
+    {"AP_APR", kApproachModeEvent},
+    {"AP_ALT", kAltitudeHoldEvent},
+    {"TOGA", kToGaEvent},
+    {"FLIGHT_DIRECTOR_TOGGLE", kFlightDirectorToggleEvent},
 };
 
 } // namespace

@@ -82,6 +82,7 @@ void Simulator::stepBy(double duration) {
     clock.publish(flight.state().latitude, flight.state().longitude);
     receivers.update(duration);
     host.fireTimers();
+    panel.requireWrittenNamesRegistered();
 }
 
 void Simulator::stepIrregular(int count, double minSeconds, double maxSeconds, uint32_t seed) {

@@ -1,5 +1,6 @@
 #include "sim/Trace.h"
 
+#include "platform/panel/PanelTokens.h"
 #include "sim/Geodesy.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace tavi::sim {
 
 namespace {
 
-// Token 65 gives the vertical speed in 1/256 metre per second.
+// The vertical speed token gives the vertical speed in 1/256 metre per second.
 constexpr double kVerticalSpeedToFeetPerMinute = kFeetPerMetre * 60.0 / 256.0;
 
 struct Column {
@@ -28,29 +29,29 @@ ScenarioValue variable(const char* name, int32_t index = 0) {
 }
 
 const Column kTraceColumns[] = {
-    {"latitude_deg", token(71), 1.0 / kLatitudeUnitsPerDegree},
-    {"longitude_deg", token(72), 1.0 / kLongitudeUnitsPerDegree},
-    {"altitude_ft", token(73), kFeetPerMetre},
-    {"radio_height_ft", token(614), kFeetPerMetre},
-    {"on_ground", token(60)},
+    {"latitude_deg", token(kLatitudeToken), 1.0 / kLatitudeUnitsPerDegree},
+    {"longitude_deg", token(kLongitudeToken), 1.0 / kLongitudeUnitsPerDegree},
+    {"altitude_ft", token(kAltitudeToken), kFeetPerMetre},
+    {"radio_height_ft", token(kRadioHeightToken), kFeetPerMetre},
+    {"on_ground", token(kOnGroundToken)},
     {"ias_kt", variable("AIRSPEED INDICATED")},
     {"tas_kt", variable("AIRSPEED TRUE")},
     {"mach", variable("AIRSPEED MACH")},
     {"ground_speed_kt", variable("GROUND VELOCITY")},
-    {"vertical_speed_fpm", token(65), kVerticalSpeedToFeetPerMinute},
+    {"vertical_speed_fpm", token(kVerticalSpeedToken), kVerticalSpeedToFeetPerMinute},
     {"pitch_deg", variable("ATTITUDE INDICATOR PITCH DEGREES", 1)},
     {"bank_deg", variable("ATTITUDE INDICATOR BANK DEGREES", 1)},
-    {"heading_true_deg", token(86)},
+    {"heading_true_deg", token(kTrueHeadingToken)},
     {"track_true_deg", variable("GPS GROUND TRUE TRACK")},
-    {"ap_master", token(103)},
-    {"ap_altitude_hold", token(108)},
-    {"ap_altitude_ft", token(109)},
-    {"ap_vertical_speed_fpm", token(120)},
-    {"ap_heading_deg", token(855)},
-    {"ap_ias_kt", token(116)},
-    {"elevator", token(317)},
-    {"aileron", token(313)},
-    {"elevator_trim", token(318)},
+    {"ap_master", token(kSimAutopilotMasterToken)},
+    {"ap_altitude_hold", token(kSimAltitudeHoldToken)},
+    {"ap_altitude_ft", token(kAltitudePreselectToken)},
+    {"ap_vertical_speed_fpm", token(kVsTargetToken)},
+    {"ap_heading_deg", token(kHeadingBugToken)},
+    {"ap_ias_kt", token(kIasTargetToken)},
+    {"elevator", token(kElevatorToken)},
+    {"aileron", token(kAileronToken)},
+    {"elevator_trim", token(kElevatorTrimToken)},
     {"fd_turn_knob", {ScenarioValue::Kind::Named, 0, "TurnKnob", 0, {}, {}}},
 };
 

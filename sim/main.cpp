@@ -195,6 +195,9 @@ bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
         } catch (const tavi::sim::ScenarioError& error) {
             fault = error.what();
             return false;
+        } catch (const tavi::sim::UnknownVariable& error) {
+            fault = error.what();
+            return false;
         }
     };
     try {

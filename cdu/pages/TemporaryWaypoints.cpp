@@ -118,7 +118,7 @@ bool WaypointEntry::enterTemporaryWaypoint(const std::string& entry, std::string
     }
     page.definitionEntry = entry;
     page.definition = WaypointDefinition();
-    page.definitionKind = 0;
+    page.definitionKind = point_definition::kInvalid;
     if (FmsParser::parsePilotWaypointDefinition(entry, page.definition)) {
         page.definitionKind =
             page.definition.place2.empty() ? kPlaceBearingDistance : kRadialIntersection;

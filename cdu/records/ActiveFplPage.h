@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cdu/FmsParser.h"
+#include "cdu/records/PointDefinition.h"
 #include "navdata/PilotPoint.h"
 #include "navdata/Waypoint.h"
 
@@ -76,7 +77,7 @@ public:
     // A place/bearing/distance (kind 2) or two-radial (kind 3) definition: what was typed, the
     // places still to be chosen and those already resolved.
     WaypointDefinition definition;
-    int32_t definitionKind = 0;
+    int32_t definitionKind = point_definition::kInvalid;
     bool place1Pending = false;
     bool place2Pending = false;
     bool definitionPending = false;

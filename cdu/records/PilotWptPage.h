@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cdu/records/PointDefinition.h"
 #include "navdata/PilotPoint.h"
 #include "navdata/Waypoint.h"
 
@@ -21,7 +22,7 @@ struct PilotWptPage {
     bool bearing1True = false;
     bool bearing2True = false;
     // One of point_definition's kinds.
-    int32_t definitionKind = 0;
+    int32_t definitionKind = point_definition::kInvalid;
     bool place1Pending = false;
     bool place2Pending = false;
     std::vector<Waypoint> place1Candidates;

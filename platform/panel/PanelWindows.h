@@ -8,7 +8,9 @@ namespace tavi {
 // show, hide and ask about.
 inline constexpr int32_t kMainPanelWindow = 0;
 inline constexpr int32_t kThrottleQuadrantWindow = 10;
-inline constexpr int32_t kPressurisationWindow = 200;
+// The pedestal: the pitch wheel, the turn knob and the pressurisation controller's landing
+// elevation, which the main panel's pressure panel button shows.
+inline constexpr int32_t kPedestalWindow = 200;
 inline constexpr int32_t kOverheadWindow = 250;
 inline constexpr int32_t kCduWindow = 10000;
 inline constexpr int32_t kThrustRatingWindow = 10001;

@@ -1,5 +1,7 @@
 #include "sim/window/CockpitWindows.h"
 
+#include "platform/host/VirtualKeys.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -50,15 +52,15 @@ uint32_t keypadKey(int key) {
         {Qt::Key_Left, 4},   {Qt::Key_Clear, 5}, {Qt::Key_Right, 6}, {Qt::Key_Home, 7},
         {Qt::Key_Up, 8},     {Qt::Key_PageUp, 9}};
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        return PilotControls::kNumpad0Key + static_cast<uint32_t>(key - Qt::Key_0);
+        return kVkPad0 + static_cast<uint32_t>(key - Qt::Key_0);
     }
     for (const auto& [move, digit] : kDigitsAndMoves) {
         if (key == move) {
-            return PilotControls::kNumpad0Key + static_cast<uint32_t>(digit);
+            return kVkPad0 + static_cast<uint32_t>(digit);
         }
     }
     if (key == Qt::Key_Period || key == Qt::Key_Delete || key == Qt::Key_Comma) {
-        return PilotControls::kNumpadDecimalKey;
+        return kVkPadDecimal;
     }
     return 0;
 }
@@ -75,52 +77,52 @@ uint32_t virtualKey(const QKeyEvent& event) {
         return static_cast<uint32_t>(key);
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-        return 0x70 + static_cast<uint32_t>(key - Qt::Key_F1);
+        return kVkF1 + static_cast<uint32_t>(key - Qt::Key_F1);
     }
     switch (key) {
     case Qt::Key_Backspace:
-        return 0x08;
+        return kVkBackspace;
     case Qt::Key_Tab:
-        return 0x09;
+        return kVkTab;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 0x0D;
+        return kVkEnter;
     case Qt::Key_Shift:
-        return 0x10;
+        return kVkShift;
     case Qt::Key_Control:
-        return 0x11;
+        return kVkControl;
     case Qt::Key_Alt:
-        return 0x12;
+        return kVkAlt;
     case Qt::Key_Escape:
-        return 0x1B;
+        return kVkEscape;
     case Qt::Key_Space:
-        return 0x20;
+        return kVkSpace;
     case Qt::Key_PageUp:
-        return 0x21;
+        return kVkPageUp;
     case Qt::Key_PageDown:
-        return 0x22;
+        return kVkPageDown;
     case Qt::Key_End:
-        return 0x23;
+        return kVkEnd;
     case Qt::Key_Home:
-        return 0x24;
+        return kVkHome;
     case Qt::Key_Left:
-        return 0x25;
+        return kVkLeft;
     case Qt::Key_Up:
-        return 0x26;
+        return kVkUp;
     case Qt::Key_Right:
-        return 0x27;
+        return kVkRight;
     case Qt::Key_Down:
-        return 0x28;
+        return kVkDown;
     case Qt::Key_Delete:
-        return 0x2E;
+        return kVkDelete;
     case Qt::Key_Plus:
-        return 0xBB;
+        return kVkEquals;
     case Qt::Key_Minus:
-        return 0xBD;
+        return kVkMinus;
     case Qt::Key_Period:
-        return 0xBE;
+        return kVkPeriod;
     case Qt::Key_Slash:
-        return 0xBF;
+        return kVkSlash;
     default:
         return 0;
     }

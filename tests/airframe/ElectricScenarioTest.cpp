@@ -1,4 +1,5 @@
 // The electrical system driven through the stand-in simulator, frame by frame.
+#include "platform/panel/KeyEvents.h"
 #include "support/AirframeScenario.h"
 #include "support/OverheadSwitches.h"
 
@@ -36,8 +37,10 @@ TEST(ElectricScenarioTest, ColdCockpitWithBatteriesOnShowsTheBatteryBusMessages)
     EXPECT_TRUE(electric.generator1.connected && electric.generator4.connected);
     EXPECT_TRUE(scenario.eicas().unpowered());
     EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kBatteriesOn));
-    EXPECT_EQ(scenario.keyEventCount(0x102C1), 1) << "the simulator's battery follows at once";
-    EXPECT_EQ(scenario.keyEventCount(0x102F5), 2) << "avionics on at first, then off";
+    EXPECT_EQ(scenario.keyEventCount(kMasterBatteryOnEvent), 1)
+        << "the simulator's battery follows at once";
+    EXPECT_EQ(scenario.keyEventCount(kAvionicsMasterToggleEvent), 2)
+        << "avionics on at first, then off";
     EXPECT_EQ(scenario.panel().namedVariable("TaviBatt1"), 0.0);
 
     scenario.batteriesOn();
@@ -161,12 +164,12 @@ TEST(ElectricScenarioTest, SimulatorGeneratorFollowsEngineCombustion) {
     AirframeScenario scenario;
     scenario.setCombustion(2, true);
     scenario.step();
-    EXPECT_EQ(scenario.keyEventCount(0x1033C), 1);
+    EXPECT_EQ(scenario.keyEventCount(kEngine2GeneratorToggleEvent), 1);
     EXPECT_EQ(scenario.panel().variable("GENERAL ENG GENERATOR ACTIVE", 2), 1.0);
     scenario.step();
     EXPECT_TRUE(scenario.aircraft().engine2()->generatorActive());
-    EXPECT_EQ(scenario.keyEventCount(0x1033C), 1);
-    EXPECT_EQ(scenario.keyEventCount(0x1033B), 0);
+    EXPECT_EQ(scenario.keyEventCount(kEngine2GeneratorToggleEvent), 1);
+    EXPECT_EQ(scenario.keyEventCount(kEngine1GeneratorToggleEvent), 0);
 }
 
 TEST(ElectricScenarioTest, OverheadKnobsStepWithinTheirRangeAndClick) {

@@ -3,6 +3,7 @@
 #include "airframe/Fadec.h"
 
 #include "airframe/Pneumatic.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/AirframeScenario.h"
 #include "support/HeldSystem.h"
 
@@ -129,11 +130,13 @@ TEST(FadecStartupTest, ADarkCockpitEngagesTheLockAndSelectsBothEnginesOnce) {
     const std::vector<sim::KeyEvent>& sent = scenario.panel().keyEventsSent();
     std::vector<uint32_t> selection;
     for (const sim::KeyEvent& event : sent) {
-        if (event.eventId == 0x10012 || event.eventId == 0x10002 || event.eventId == 0x10003) {
+        if (event.eventId == kEngineSelectEvent || event.eventId == kEngineSelect1Event ||
+            event.eventId == kEngineSelect2Event) {
             selection.push_back(event.eventId);
         }
     }
-    EXPECT_EQ(selection, (std::vector<uint32_t>{0x10012, 0x10002, 0x10003}));
+    EXPECT_EQ(selection, (std::vector<uint32_t>{kEngineSelectEvent, kEngineSelect1Event,
+                                                kEngineSelect2Event}));
 }
 
 TEST(FadecStartupTest, TheReversersCanBeTakenAwayInTheSettings) {

@@ -1,8 +1,9 @@
 // The flight controls driven through the stand-in simulator: speed brake lever and spoilers,
 // flaps, trims, the flight-control channels, the keyboard and the rudder axis.
 #include "avionics/Autopilot.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/MechanisationScenario.h"
-#include "support/VirtualKeys.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,19 +13,8 @@
 
 namespace tavi::test {
 namespace {
-
-constexpr uint32_t kSpoilersToggle = 0x10035;
-constexpr uint32_t kElevatorTrimUp = 0x1004F;
-constexpr uint32_t kFlapsSet = 0x100A2;
-constexpr uint32_t kFlapsIncrement = 0x100DE;
-constexpr uint32_t kSpoilersSet = 0x100FA;
-constexpr uint32_t kSpoilersArmOff = 0x1013D;
-constexpr uint32_t kSpoilersOn = 0x10210;
-constexpr uint32_t kSpoilersOff = 0x10211;
-constexpr uint32_t kSpoilerAxis = 0x1034E;
-constexpr std::initializer_list<uint32_t> kSpoilerEvents = {kSpoilersSet, kSpoilersArmOff,
-                                                            kSpoilersOn, kSpoilersOff};
-constexpr uint32_t kSlashKey = 0xBF;
+constexpr std::initializer_list<uint32_t> kSpoilerEvents = {kSpoilersSetEvent, kSpoilersArmOffEvent,
+                                                            kSpoilersOnEvent, kSpoilersOffEvent};
 
 class FlightControlsTest : public testing::Test {
 protected:
@@ -60,7 +50,7 @@ class SpoilerAxisTest : public FlightControlsTest,
                         public testing::WithParamInterface<SpoilerAxisCase> {};
 
 TEST_P(SpoilerAxisTest, AxisSetsTheLeverOverItsWholeRange) {
-    panel().simulatorKeyEvent(kSpoilerAxis, static_cast<uint32_t>(GetParam().axis));
+    panel().simulatorKeyEvent(kSpoilerAxisEvent, static_cast<uint32_t>(GetParam().axis));
     EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), GetParam().lever);
     EXPECT_NEAR(leverVariable(), GetParam().lever * 100.0, 1e-4);
 }
@@ -73,14 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SpoilerAxisCase{std::numeric_limits<int32_t>::max(), 1.0f}));
 
 TEST_F(FlightControlsTest, LeverFollowsThePilotsEventsAndThePanelGauge) {
-    panel().simulatorKeyEvent(kSpoilersToggle, 0);
+    panel().simulatorKeyEvent(kSpoilersToggleEvent, 0);
     EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 1.0f);
-    panel().simulatorKeyEvent(kSpoilersToggle, 0);
+    panel().simulatorKeyEvent(kSpoilersToggleEvent, 0);
     EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 0.0f);
-    panel().simulatorKeyEvent(kSpoilersOn, 0);
+    panel().simulatorKeyEvent(kSpoilersOnEvent, 0);
     EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 1.0f);
     EXPECT_DOUBLE_EQ(leverVariable(), 100.0);
-    panel().simulatorKeyEvent(kSpoilersOff, 0);
+    panel().simulatorKeyEvent(kSpoilersOffEvent, 0);
     EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 0.0f);
 
     // The lever gauge writes the new position, then raises its request.
@@ -132,12 +122,12 @@ class SlashKeyTest : public FlightControlsTest, public testing::WithParamInterfa
 TEST_P(SlashKeyTest, SlashTogglesTheLeverAloneAndPassesOnlyWithCtrl) {
     sim::Host& host = scenario.module.simulator.host;
     if (GetParam().shift) {
-        host.key(kShiftKey, true);
+        host.key(kVkShift, true);
     }
     if (GetParam().ctrl) {
-        host.key(kControlKey, true);
+        host.key(kVkControl, true);
     }
-    EXPECT_EQ(host.key(kSlashKey, true), GetParam().consumed);
+    EXPECT_EQ(host.key(kVkSlash, true), GetParam().consumed);
     EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), GetParam().toggles ? 1.0f : 0.0f);
 }
 
@@ -155,36 +145,36 @@ TEST_F(FlightControlsTest, AirborneLeverCommandsHalfTheSpoilersUnlessFlapsOrThru
     // The retraction the module sends reaches its own key-event handler inside its frame; it is
     // not the pilot's and leaves the lever out.
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
-              (std::vector<sim::KeyEvent>{{kSpoilersOff, 0}}));
+              (std::vector<sim::KeyEvent>{{kSpoilersOffEvent, 0}}));
     EXPECT_FLOAT_EQ(mechanisation().speedBrakeLever(), 1.0f);
     EXPECT_TRUE(mechanisation().speedBrakeDisagree());
     EXPECT_TRUE(scenario.eventsDuring(1, kSpoilerEvents).empty()) << "they are stowed now";
 
     panel().setToken(kFlapAngleToken, 9.0);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
-              (std::vector<sim::KeyEvent>{{kSpoilersSet, 8191}}));
+              (std::vector<sim::KeyEvent>{{kSpoilersSetEvent, 8191}}));
     EXPECT_FALSE(mechanisation().speedBrakeDisagree());
     EXPECT_TRUE(scenario.eventsDuring(2, kSpoilerEvents).empty())
         << "nothing while the spoilers stand where the lever wants them";
 
     scenario.setThrustLevers(28.0f, 50.0f);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
-              (std::vector<sim::KeyEvent>{{kSpoilersOff, 0}}));
+              (std::vector<sim::KeyEvent>{{kSpoilersOffEvent, 0}}));
     EXPECT_TRUE(mechanisation().speedBrakeDisagree());
 
     scenario.setThrustLevers(28.0f, 28.0f);
     mechanisation().setSpoilerLever(0.5f);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
-              (std::vector<sim::KeyEvent>{{kSpoilersSet, 4095}}));
+              (std::vector<sim::KeyEvent>{{kSpoilersSetEvent, 4095}}));
     mechanisation().setSpoilerLever(0.0f);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
-              (std::vector<sim::KeyEvent>{{kSpoilersOff, 0}}));
+              (std::vector<sim::KeyEvent>{{kSpoilersOffEvent, 0}}));
 }
 
 TEST_F(FlightControlsTest, ArmedSpoilersAreDisarmed) {
     panel().setToken(kSpoilersArmedToken, 1.0);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
-              (std::vector<sim::KeyEvent>{{kSpoilersSet, 0}, {kSpoilersArmOff, 0}}));
+              (std::vector<sim::KeyEvent>{{kSpoilersSetEvent, 0}, {kSpoilersArmOffEvent, 0}}));
     EXPECT_EQ(panel().token(kSpoilersArmedToken), 0.0);
     EXPECT_TRUE(scenario.eventsDuring(1, kSpoilerEvents).empty());
 }
@@ -208,7 +198,7 @@ TEST_F(FlightControlsTest, GroundSpoilersDeploySecondAfterTouchdownAndRetractAtT
     mechanisation().setSpoilerLever(1.0f);
     scenario.setGroundSpeed(24.0f);
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
-              (std::vector<sim::KeyEvent>{{kSpoilersOff, 0}}));
+              (std::vector<sim::KeyEvent>{{kSpoilersOffEvent, 0}}));
     EXPECT_TRUE(mechanisation().speedBrakeDisagree()) << "the lever is still out";
     mechanisation().setSpoilerLever(0.0f);
     scenario.step();
@@ -232,7 +222,7 @@ TEST_F(FlightControlsTest, WithADeadGpsTheGroundSpoilersFollowTheAirspeed) {
 
     scenario.adc().indicatedAirspeed = 20.0f;
     EXPECT_EQ(scenario.eventsDuring(1, kSpoilerEvents),
-              (std::vector<sim::KeyEvent>{{kSpoilersOff, 0}}));
+              (std::vector<sim::KeyEvent>{{kSpoilersOffEvent, 0}}));
 }
 
 struct GroundSpoilerCase {
@@ -275,9 +265,9 @@ TEST_P(GroundSpoilerTest, OnTheGroundTheSpoilersFollowSpeedAndThrust) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GroundSpoilerTest,
     testing::Values(GroundSpoilerCase{"Rollout", 120.0f, 28.0f, true, 28.0f, true, 0.0, true,
-                                      sim::KeyEvent{kSpoilersOn, 0}},
+                                      sim::KeyEvent{kSpoilersOnEvent, 0}},
                     GroundSpoilerCase{"AtTwentyFiveKnots", 25.0f, 28.0f, false, 28.0f, false, 0.0,
-                                      true, sim::KeyEvent{kSpoilersOn, 0}},
+                                      true, sim::KeyEvent{kSpoilersOnEvent, 0}},
                     GroundSpoilerCase{"Deployed", 120.0f, 28.0f, false, 28.0f, false, 16383.0, true,
                                       std::nullopt},
                     GroundSpoilerCase{"TakeoffThrustOnEngine1", 120.0f, 30.0f, true, 28.0f, true,
@@ -285,15 +275,15 @@ INSTANTIATE_TEST_SUITE_P(
                     GroundSpoilerCase{"TakeoffThrustOnEngine2", 120.0f, 28.0f, false, 45.0f, true,
                                       0.0, true, std::nullopt},
                     GroundSpoilerCase{"LeverForwardOnAStoppedEngine", 120.0f, 45.0f, false, 28.0f,
-                                      false, 0.0, true, sim::KeyEvent{kSpoilersOn, 0}},
+                                      false, 0.0, true, sim::KeyEvent{kSpoilersOnEvent, 0}},
                     GroundSpoilerCase{"TaxiWithSpoilersOut", 10.0f, 28.0f, true, 28.0f, true,
-                                      16383.0, true, sim::KeyEvent{kSpoilersOff, 0}},
+                                      16383.0, true, sim::KeyEvent{kSpoilersOffEvent, 0}},
                     GroundSpoilerCase{"TaxiStowed", 10.0f, 28.0f, true, 28.0f, true, 0.0, true,
                                       std::nullopt},
                     GroundSpoilerCase{"NoPowerDrivesThemIn", 120.0f, 28.0f, false, 28.0f, false,
-                                      5000.0, false, sim::KeyEvent{kSpoilersSet, 0}},
+                                      5000.0, false, sim::KeyEvent{kSpoilersSetEvent, 0}},
                     GroundSpoilerCase{"NoPowerStowedStillDeploys", 120.0f, 28.0f, false, 28.0f,
-                                      false, 0.0, false, sim::KeyEvent{kSpoilersOn, 0}}),
+                                      false, 0.0, false, sim::KeyEvent{kSpoilersOnEvent, 0}}),
     [](const testing::TestParamInfo<GroundSpoilerCase>& info) { return info.param.name; });
 
 TEST_F(FlightControlsTest, SpoilerAirNoiseGrowsWithDeflectionAndAirspeed) {
@@ -325,10 +315,10 @@ TEST_F(FlightControlsTest, WithoutBothDcBusesTheFlapHandleIsSetBack) {
     scenario.step(2);
     ASSERT_TRUE(mechanisation().flapBus1Unpowered() && mechanisation().flapBus2Unpowered());
     mechanisation().flapsIncrement();
-    EXPECT_EQ(scenario.eventsDuring(1, {kFlapsSet}),
-              (std::vector<sim::KeyEvent>{{kFlapsSet, 4096}}))
+    EXPECT_EQ(scenario.eventsDuring(1, {kFlapsSetEvent}),
+              (std::vector<sim::KeyEvent>{{kFlapsSetEvent, 4096}}))
         << "the handle goes back to its first notch";
-    EXPECT_TRUE(scenario.eventsDuring(1, {kFlapsSet}).empty());
+    EXPECT_TRUE(scenario.eventsDuring(1, {kFlapsSetEvent}).empty());
     EXPECT_EQ(mechanisation().flapHandleIndex(), 1);
     EXPECT_FLOAT_EQ(mechanisation().flapAngle, 9.0f);
 }
@@ -338,9 +328,9 @@ TEST_F(FlightControlsTest, FlapLeverClicksStepTheSimulatorsHandle) {
     mechanisation().flapsIncrement();
     mechanisation().flapsIncrement();
     mechanisation().flapsDecrement();
-    EXPECT_EQ(
-        panel().keyEventsSent(),
-        (std::vector<sim::KeyEvent>{{kFlapsIncrement, 0}, {kFlapsIncrement, 0}, {0x100DF, 0}}));
+    EXPECT_EQ(panel().keyEventsSent(), (std::vector<sim::KeyEvent>{{kFlapsIncrementEvent, 0},
+                                                                   {kFlapsIncrementEvent, 0},
+                                                                   {kFlapsDecrementEvent, 0}}));
     scenario.step();
     EXPECT_EQ(mechanisation().flapHandleIndex(), 1);
 }
@@ -406,7 +396,7 @@ protected:
         const int frames = static_cast<int>(std::lround(seconds * 18.0));
         for (int frame = 0; frame < frames; ++frame) {
             if (frame % 2 == 0) {
-                panel().simulatorKeyEvent(kElevatorTrimUp, 0);
+                panel().simulatorKeyEvent(kElevatorTrimUpEvent, 0);
             }
             scenario.step();
             const bool calling = scenario.sounds().isPlaying(sounds::kTrim);

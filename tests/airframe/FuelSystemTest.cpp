@@ -1,5 +1,6 @@
 // The fuel system on the stand-in simulator: tank weights, pumps, crossfeed, feeds, fuel used,
 // temperature and its EICAS messages.
+#include "platform/panel/KeyEvents.h"
 #include "support/HeldAirframe.h"
 
 #include <gtest/gtest.h>
@@ -186,22 +187,24 @@ TEST(FuelSystemTest, AnEmptyTankCutsEveryBurningEngineItFeeds) {
     bench.tankPounds(0.0f, 1000.0f);
     bench.panel().clearKeyEventsSent();
     bench.step(2);
-    EXPECT_EQ(bench.eventCount(0x101C3), 2) << "engine 1's fuel is cut in every frame";
-    EXPECT_EQ(bench.eventCount(0x101C8), 0);
+    EXPECT_EQ(bench.eventCount(kEngine1FuelCutoffEvent), 2)
+        << "engine 1's fuel is cut in every frame";
+    EXPECT_EQ(bench.eventCount(kEngine2FuelCutoffEvent), 0);
 
     bench.crossfeed(FuelSystem::kLeftToRight);
     bench.panel().clearKeyEventsSent();
     bench.step();
-    EXPECT_EQ(bench.eventCount(0x101C3), 1);
-    EXPECT_EQ(bench.eventCount(0x101C8), 1) << "the empty left tank feeds both";
+    EXPECT_EQ(bench.eventCount(kEngine1FuelCutoffEvent), 1);
+    EXPECT_EQ(bench.eventCount(kEngine2FuelCutoffEvent), 1) << "the empty left tank feeds both";
 
     bench.crossfeed(FuelSystem::kCrossfeedOff);
     bench.combustion(bench.engine1, false);
     bench.panel().clearKeyEventsSent();
     bench.step();
     EXPECT_TRUE(bench.fuel().fuelAvailable2());
-    EXPECT_EQ(bench.eventCount(0x101C3), 0) << "an engine without combustion keeps its lever";
-    EXPECT_EQ(bench.eventCount(0x101C8), 0);
+    EXPECT_EQ(bench.eventCount(kEngine1FuelCutoffEvent), 0)
+        << "an engine without combustion keeps its lever";
+    EXPECT_EQ(bench.eventCount(kEngine2FuelCutoffEvent), 0);
 }
 
 TEST(FuelSystemTest, UnlimitedFuelFeedsBothEnginesFromEmptyTanks) {
@@ -212,7 +215,7 @@ TEST(FuelSystemTest, UnlimitedFuelFeedsBothEnginesFromEmptyTanks) {
     bench.panel().clearKeyEventsSent();
     bench.step();
     EXPECT_TRUE(bench.fuel().fuelAvailable1() && bench.fuel().fuelAvailable2());
-    EXPECT_EQ(bench.eventCount(0x101C3), 0);
+    EXPECT_EQ(bench.eventCount(kEngine1FuelCutoffEvent), 0);
 }
 
 // A selector position the simulator reports outside the three known ones (while, without
@@ -226,7 +229,7 @@ TEST(FuelSystemTest, AnUnknownSelectorPositionFeedsEachEngineFromItsOwnTank) {
     bench.tankPounds(1000.0f, 0.0f);
     bench.panel().clearKeyEventsSent();
     bench.step();
-    EXPECT_EQ(bench.eventCount(0x101A4), 1) << "driven back to Off";
+    EXPECT_EQ(bench.eventCount(kFuelSelectorAllEvent), 1) << "driven back to Off";
     EXPECT_TRUE(bench.fuel().fuelAvailable1());
     EXPECT_FALSE(bench.fuel().fuelAvailable2());
     EXPECT_TRUE(bench.showsLowPressure(false, true));
@@ -257,18 +260,19 @@ TEST(FuelSystemTest, TheSelectorFollowsTheKnobOnlyWithEssentialBus2) {
     fuel.crossfeedKnobUp();
     bench.panel().clearKeyEventsSent();
     bench.step();
-    EXPECT_EQ(bench.eventCount(0x101A5), 1);
+    EXPECT_EQ(bench.eventCount(kFuelSelectorLeftEvent), 1);
     EXPECT_EQ(fuel.tankSelector(), FuelSystem::kLeftToRight);
     EXPECT_EQ(bench.panel().variable("FUEL TANK SELECTOR", 1), 2.0);
     EXPECT_TRUE(bench.shows("FUEL XFEED OPEN"));
     EXPECT_FALSE(bench.shows("FUEL XFEED FAIL")) << "the selector followed in the same frame";
     bench.step();
-    EXPECT_EQ(bench.eventCount(0x101A5), 1) << "sent until the simulator agrees, then no more";
+    EXPECT_EQ(bench.eventCount(kFuelSelectorLeftEvent), 1)
+        << "sent until the simulator agrees, then no more";
 
     bench.power(Electric::kEssentialBus2, false);
     bench.panel().clearKeyEventsSent();
     bench.step();
-    EXPECT_EQ(bench.eventCount(0x101A4), 1);
+    EXPECT_EQ(bench.eventCount(kFuelSelectorAllEvent), 1);
     EXPECT_EQ(fuel.tankSelector(), FuelSystem::kLeftToRight) << "nothing recorded without power";
     EXPECT_FALSE(bench.shows("FUEL XFEED OPEN"));
     EXPECT_TRUE(bench.shows("FUEL XFEED FAIL"));
@@ -279,7 +283,8 @@ TEST(FuelSystemTest, TheSelectorFollowsTheKnobOnlyWithEssentialBus2) {
     fuel.crossfeedKnobDown();
     bench.step();
     EXPECT_FALSE(bench.shows("FUEL XFEED FAIL"));
-    EXPECT_EQ(bench.eventCount(0x101A5) + bench.eventCount(0x101A6), 0);
+    EXPECT_EQ(bench.eventCount(kFuelSelectorLeftEvent) + bench.eventCount(kFuelSelectorRightEvent),
+              0);
 }
 
 TEST(FuelSystemTest, TheImbalanceLatchesAt800PoundsAndReleasesBelow100) {
@@ -504,12 +509,13 @@ TEST(FuelSystemTest, APumpSwitchIsToggledOnlyWhenItDiffers) {
     FuelSystem& fuel = bench.fuel();
     bench.panel().clearKeyEventsSent();
     fuel.setFuelPump1(false);
-    EXPECT_EQ(bench.eventCount(0x10324), 0);
+    EXPECT_EQ(bench.eventCount(kEngine1FuelPumpToggleEvent), 0);
     fuel.setFuelPump1(true);
     fuel.setFuelPump1(true);
     fuel.setFuelPump2(true);
-    EXPECT_EQ(bench.eventCount(0x10324), 1) << "a second call in the same frame sends nothing";
-    EXPECT_EQ(bench.eventCount(0x10325), 1);
+    EXPECT_EQ(bench.eventCount(kEngine1FuelPumpToggleEvent), 1)
+        << "a second call in the same frame sends nothing";
+    EXPECT_EQ(bench.eventCount(kEngine2FuelPumpToggleEvent), 1);
     bench.step();
     EXPECT_TRUE(fuel.pump1Switch() && fuel.pump2Switch());
     EXPECT_EQ(bench.panel().variable("GENERAL ENG FUEL PUMP SWITCH", 1), 1.0);
@@ -537,8 +543,8 @@ TEST(FuelSystemStartupTest, DarkAndColdSwitchesThePumpsOffAndSelectsPumpsA) {
     });
     scenario.step(3);
     const FuelSystem& fuel = scenario.fuel();
-    EXPECT_EQ(scenario.keyEventCount(0x10324), 1);
-    EXPECT_EQ(scenario.keyEventCount(0x10325), 1);
+    EXPECT_EQ(scenario.keyEventCount(kEngine1FuelPumpToggleEvent), 1);
+    EXPECT_EQ(scenario.keyEventCount(kEngine2FuelPumpToggleEvent), 1);
     EXPECT_EQ(fuel.pumpSelector1(), FuelSystem::kPumpA);
     EXPECT_EQ(fuel.pumpSelector2(), FuelSystem::kPumpA);
     EXPECT_TRUE(fuel.started());

@@ -1,16 +1,15 @@
 // The gear warning, brakes, parking brake, doors, wipers, cabin attendant and the EICAS
 // messages of the flight controls, driven through the stand-in simulator.
 #include "platform/Random.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/MechanisationScenario.h"
-#include "support/VirtualKeys.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace tavi::test {
 namespace {
-
-constexpr uint32_t kPeriodKey = 0xBE;
 
 class GearAndBrakesTest : public testing::Test {
 protected:
@@ -46,13 +45,13 @@ protected:
     }
     bool parkingBrakeKey(bool shift = false) {
         sim::Host& host = scenario.module.simulator.host;
-        host.key(kControlKey, true);
+        host.key(kVkControl, true);
         if (shift) {
-            host.key(kShiftKey, true);
+            host.key(kVkShift, true);
         }
-        const bool consumed = host.key(kPeriodKey, true);
-        host.key(kControlKey, false);
-        host.key(kShiftKey, false);
+        const bool consumed = host.key(kVkPeriod, true);
+        host.key(kVkControl, false);
+        host.key(kVkShift, false);
         return consumed;
     }
 
@@ -309,7 +308,7 @@ TEST_P(ParkingBrakeClicksTest, EachClickTogglesOnce) {
         EXPECT_TRUE(parkingBrakeKey());
     }
     scenario.step();
-    EXPECT_EQ(scenario.keyEventCount(0x100D8), row.clicks);
+    EXPECT_EQ(scenario.keyEventCount(kParkingBrakeEvent), row.clicks);
     EXPECT_EQ(mechanisation().parkingBrake != 0.0f, row.set);
     EXPECT_FLOAT_EQ(mechanisation().emergencyBrakePressure(), row.accumulatorPsi);
 }

@@ -1,6 +1,7 @@
 // Ice protection on the stand-in simulator: icing conditions and ice speeds, the ice detectors
 // and their test, the anti-ice override, the simulator's engine anti-ice, structural deice and
 // pitot heat, the probe heaters and the EICAS messages 47 to 60.
+#include "platform/panel/KeyEvents.h"
 #include "support/PneumaticBench.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,6 @@
 
 namespace tavi::test {
 namespace {
-
-constexpr uint32_t kEngine1AntiIce = 0x103B8;
-constexpr uint32_t kEngine2AntiIce = 0x103B9;
-constexpr uint32_t kPitotHeatOn = 0x10218;
-constexpr uint32_t kPitotHeatOff = 0x10219;
-constexpr uint32_t kStructuralDeiceToggle = 0x10321;
 
 class IceBench : public PneumaticBench {
 public:
@@ -162,16 +157,16 @@ TEST_P(AntiIceOverrideTest, TheKnobDecidesTheAntiIce) {
     EXPECT_EQ(pneumatic.wingAntiIceValveOpen(), row.airframe);
     EXPECT_EQ(pneumatic.stabAntiIceValveOpen(), row.airframe);
     const std::vector<uint32_t> expected{row.engines ? 1u : 0u};
-    EXPECT_EQ(bench.sent(kEngine1AntiIce), expected);
-    EXPECT_EQ(bench.sent(kEngine2AntiIce), expected);
+    EXPECT_EQ(bench.sent(kEngine1AntiIceSetEvent), expected);
+    EXPECT_EQ(bench.sent(kEngine2AntiIceSetEvent), expected);
     EXPECT_EQ(bench.panel().token(kStructuralDeiceToken), row.airframe ? 1.0 : 0.0);
 
     // Once the simulator agrees nothing more is sent.
     bench.engineAntiIce(row.engines);
     bench.panel().clearKeyEventsSent();
     bench.step(3);
-    EXPECT_TRUE(bench.sent(kEngine1AntiIce).empty());
-    EXPECT_TRUE(bench.sent(kStructuralDeiceToggle).empty());
+    EXPECT_TRUE(bench.sent(kEngine1AntiIceSetEvent).empty());
+    EXPECT_TRUE(bench.sent(kStructuralDeiceToggleEvent).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Override, AntiIceOverrideTest, testing::ValuesIn(kOverrideCases),
@@ -188,7 +183,7 @@ TEST(IceProtectionTest, EngineButtonsDecideTheValvesAndTheirLights) {
     bench.button(Pneumatic::kEngine1AntiIceButton, false);
     bench.panel().clearKeyEventsSent();
     bench.step();
-    EXPECT_EQ(bench.sent(kEngine1AntiIce), std::vector<uint32_t>{1u});
+    EXPECT_EQ(bench.sent(kEngine1AntiIceSetEvent), std::vector<uint32_t>{1u});
     bench.engineAntiIce(true);
     bench.electric.powerLamps(true);
     bench.step();
@@ -247,7 +242,8 @@ TEST(IceProtectionTest, AutoTakesNoGroundSpeedFromADeadGps) {
         bench.aircraft().gps()->unpowered = row.gpsUnpowered;
         bench.icing();
         EXPECT_EQ(pneumatic.wingAntiIceValveOpen(), row.antiIce);
-        EXPECT_EQ(bench.sent(kEngine1AntiIce), std::vector<uint32_t>(row.antiIce ? 1 : 0, 1u));
+        EXPECT_EQ(bench.sent(kEngine1AntiIceSetEvent),
+                  std::vector<uint32_t>(row.antiIce ? 1 : 0, 1u));
     }
 }
 
@@ -267,9 +263,9 @@ TEST(IceProtectionTest, FlyingThroughIcing) {
     bench.step();
     EXPECT_EQ(bench.text(54), "SPS/ICE SPEEDS");
     EXPECT_EQ(bench.text(60), "ICE CONDITION");
-    EXPECT_EQ(bench.sent(kEngine1AntiIce), std::vector<uint32_t>{1u});
-    EXPECT_EQ(bench.sent(kEngine2AntiIce), std::vector<uint32_t>{1u});
-    EXPECT_EQ(bench.sent(kStructuralDeiceToggle).size(), 1u);
+    EXPECT_EQ(bench.sent(kEngine1AntiIceSetEvent), std::vector<uint32_t>{1u});
+    EXPECT_EQ(bench.sent(kEngine2AntiIceSetEvent), std::vector<uint32_t>{1u});
+    EXPECT_EQ(bench.sent(kStructuralDeiceToggleEvent).size(), 1u);
     EXPECT_TRUE(pneumatic.pack1ValveOpen);
     EXPECT_EQ(bench.message(kCrossBleedOpenMessage), nullptr)
         << "the bleed air was chosen before the anti-ice";
@@ -285,8 +281,8 @@ TEST(IceProtectionTest, FlyingThroughIcing) {
     bench.scenario.eicas().acknowledgeCautions();
     bench.step();
     EXPECT_EQ(bench.message(kIceConditionMessage), nullptr);
-    EXPECT_EQ(bench.sent(kEngine1AntiIce), std::vector<uint32_t>{0u});
-    EXPECT_EQ(bench.sent(kStructuralDeiceToggle).size(), 1u);
+    EXPECT_EQ(bench.sent(kEngine1AntiIceSetEvent), std::vector<uint32_t>{0u});
+    EXPECT_EQ(bench.sent(kStructuralDeiceToggleEvent).size(), 1u);
     EXPECT_EQ(bench.message(kNoIceAntiIceOnMessage), nullptr);
     EXPECT_FALSE(bench.scenario.eicas().cautionLatched());
     bench.engineAntiIce(false);
@@ -454,7 +450,7 @@ TEST(IceProtectionTest, ProbeHeatersFailInTurnOnceAnEngineRuns) {
 TEST(IceProtectionTest, TheSimulatorsPitotHeatFollowsTheThreeHeaters) {
     IceBench bench;
     EXPECT_EQ(bench.panel().token(kPitotHeatToken), 1.0);
-    EXPECT_EQ(bench.sent(kPitotHeatOn).size(), 1u);
+    EXPECT_EQ(bench.sent(kPitotHeatOnEvent).size(), 1u);
 
     // Heater 3 alone keeps it on; without DC bus 2 it goes off.
     bench.button(Pneumatic::kPitot1Button, false);
@@ -464,7 +460,7 @@ TEST(IceProtectionTest, TheSimulatorsPitotHeatFollowsTheThreeHeaters) {
     bench.power(Electric::kDcBus2, false);
     bench.step(2);
     EXPECT_EQ(bench.panel().token(kPitotHeatToken), 0.0);
-    EXPECT_EQ(bench.sent(kPitotHeatOff).size(), 1u);
+    EXPECT_EQ(bench.sent(kPitotHeatOffEvent).size(), 1u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // light-off smoothing, FADEC channels, knobs and loads.
 #include "airframe/Fadec.h"
 #include "airframe/Pneumatic.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/AirframeScenario.h"
 #include "support/HeldSystem.h"
 
@@ -12,11 +13,6 @@
 
 namespace tavi::test {
 namespace {
-
-constexpr uint32_t kStarterToggle2 = 0x102FD;
-constexpr uint32_t kFuelCutoff1 = 0x101C3;
-constexpr uint32_t kFuelOpen1 = 0x101BF;
-constexpr uint32_t kFuelOpen2 = 0x101C4;
 constexpr int kFuelSystemSlot = 19;
 
 // The simulator's engine as far as a start needs it: the starter spins N2 up to 25 %, fuel
@@ -152,8 +148,8 @@ TEST_F(EngineTest, TheReadyCockpitPowersBothChannelsAndIgnitionsAndLeavesTheFuel
         EXPECT_EQ(engine->fadecControlKnob(), JetEngine::kNeutral);
         EXPECT_FALSE(engine->startActive);
     }
-    EXPECT_GE(events(kFuelCutoff1), 1) << "start-up mode 1 cuts the fuel until started";
-    EXPECT_EQ(events(kFuelOpen1), 0);
+    EXPECT_GE(events(kEngine1FuelCutoffEvent), 1) << "start-up mode 1 cuts the fuel until started";
+    EXPECT_EQ(events(kEngine1FuelOpenEvent), 0);
 }
 
 TEST_F(EngineTest, AGroundStartRunsFromTheKnobToStartComplete) {
@@ -171,11 +167,11 @@ TEST_F(EngineTest, AGroundStartRunsFromTheKnobToStartComplete) {
     const uint32_t springBack =
         runUntil([&] { return engine2().engineControlKnob() == JetEngine::kRun; }, 1.0);
     EXPECT_LE(springBack, 500u + AirframeScenario::kFrameMs);
-    EXPECT_EQ(events(kStarterToggle2), 0);
+    EXPECT_EQ(events(kEngine2StarterToggleEvent), 0);
     const uint32_t airCheck = runUntil([&] { return engine2().starterEngaged; }, 4.0);
     EXPECT_GT(airCheck, 3000u) << "the starter waits 3 s after the knob is back at RUN";
     EXPECT_LE(airCheck, 3000u + 3 * AirframeScenario::kFrameMs);
-    EXPECT_EQ(events(kStarterToggle2), 1);
+    EXPECT_EQ(events(kEngine2StarterToggleEvent), 1);
 
     runUntil([&] { return engine2().ignitionOn; }, 5.0);
     EXPECT_GE(panel().variable("TURB ENG N2", 2), 18.0);
@@ -185,7 +181,7 @@ TEST_F(EngineTest, AGroundStartRunsFromTheKnobToStartComplete) {
 
     // N2 stops at 25 % on the starter: the fuel comes once it has gained no more than 1.5 % in
     // 5 s, after the check that started at 20 %.
-    const uint32_t toFuel = runUntil([&] { return events(kFuelOpen2) == 1; }, 20.0);
+    const uint32_t toFuel = runUntil([&] { return events(kEngine2FuelOpenEvent) == 1; }, 20.0);
     EXPECT_GT(toFuel, 10000u);
     EXPECT_LT(toFuel, 11000u);
     runUntil([&] { return !engine2().startActive; }, 20.0);
@@ -194,8 +190,8 @@ TEST_F(EngineTest, AGroundStartRunsFromTheKnobToStartComplete) {
     run(3.0);
     EXPECT_FALSE(engine2().ignitionOn);
     EXPECT_FALSE(engine2().starterEngaged);
-    EXPECT_EQ(events(kFuelOpen2), 1);
-    EXPECT_EQ(events(kStarterToggle2), 1) << "the simulator releases the starter itself";
+    EXPECT_EQ(events(kEngine2FuelOpenEvent), 1);
+    EXPECT_EQ(events(kEngine2StarterToggleEvent), 1) << "the simulator releases the starter itself";
     EXPECT_FALSE(engine1().startActive);
 }
 
@@ -238,11 +234,11 @@ TEST_F(EngineTest, StopAtIdleEndsTheStartAndAboveIdleLeavesTheEngineAlone) {
     fadec.setThrustLever1(50.0f);
     scenario.step();
     ASSERT_GT(engine1().throttleLever, 0.05f);
-    const int cuts = events(kFuelCutoff1);
+    const int cuts = events(kEngine1FuelCutoffEvent);
     scenario.request("TaviEngControl1Dec");
     scenario.step(3);
     EXPECT_EQ(engine1().engineControlKnob(), JetEngine::kStop);
-    EXPECT_EQ(events(kFuelCutoff1), cuts) << "the engine keeps running";
+    EXPECT_EQ(events(kEngine1FuelCutoffEvent), cuts) << "the engine keeps running";
 
     fadec.setThrustLever1(25.0f);
     scenario.request("TaviEngControl1Inc");
@@ -250,7 +246,7 @@ TEST_F(EngineTest, StopAtIdleEndsTheStartAndAboveIdleLeavesTheEngineAlone) {
     ASSERT_EQ(engine1().throttleLever, 0.0f);
     scenario.request("TaviEngControl1Dec");
     scenario.step(2);
-    EXPECT_EQ(events(kFuelCutoff1), cuts + 1);
+    EXPECT_EQ(events(kEngine1FuelCutoffEvent), cuts + 1);
     EXPECT_EQ(panel().variable("GENERAL ENG MIXTURE LEVER POSITION", 1), 0.0);
 }
 
@@ -376,10 +372,10 @@ TEST_F(EngineTest, AirborneTheFuelComesAtTheFlightFuelValveN2) {
     setEngineVariable("TURB ENG N2", 1, 19.9);
     scenario.step(2);
     EXPECT_TRUE(engine.ignitionOn);
-    EXPECT_EQ(events(kFuelOpen1), 0);
+    EXPECT_EQ(events(kEngine1FuelOpenEvent), 0);
     setEngineVariable("TURB ENG N2", 1, 20.0);
     scenario.step();
-    EXPECT_EQ(events(kFuelOpen1), 1);
+    EXPECT_EQ(events(kEngine1FuelOpenEvent), 1);
 }
 
 TEST_F(EngineTest, OnTheGroundTheFuelWaitsUntilN2StopsRising) {
@@ -396,33 +392,33 @@ TEST_F(EngineTest, OnTheGroundTheFuelWaitsUntilN2StopsRising) {
     while (now() - checkStart < 5000) {
         scenario.step();
     }
-    EXPECT_EQ(events(kFuelOpen1), 0) << "N2 gained 1.6 %: still accelerating";
+    EXPECT_EQ(events(kEngine1FuelOpenEvent), 0) << "N2 gained 1.6 %: still accelerating";
     const uint32_t secondCheck = now();
     setEngineVariable("TURB ENG N2", 1, 23.1);
     while (now() - secondCheck < 5000 - AirframeScenario::kFrameMs) {
         scenario.step();
     }
-    EXPECT_EQ(events(kFuelOpen1), 0);
+    EXPECT_EQ(events(kEngine1FuelOpenEvent), 0);
     while (now() - secondCheck < 5000) {
         scenario.step();
     }
-    EXPECT_EQ(events(kFuelOpen1), 1) << "a gain of 1.5 % in 5 s counts as stopped";
+    EXPECT_EQ(events(kEngine1FuelOpenEvent), 1) << "a gain of 1.5 % in 5 s counts as stopped";
 }
 
 TEST_F(EngineTest, WithoutFuelAtTheEngineAnOpenFuelLeverIsCutEveryFrame) {
     setEngineVariable("GENERAL ENG COMBUSTION", 1, 1.0);
     setEngineVariable("GENERAL ENG MIXTURE LEVER POSITION", 1, 1.0);
     scenario.step();
-    const int cuts = events(kFuelCutoff1);
+    const int cuts = events(kEngine1FuelCutoffEvent);
     // Without its fuel system no fuel reaches an engine.
     delete std::exchange(scenario.aircraft().systems[kFuelSystemSlot], nullptr);
     scenario.step();
-    EXPECT_EQ(events(kFuelCutoff1), cuts + 1);
+    EXPECT_EQ(events(kEngine1FuelCutoffEvent), cuts + 1);
     setEngineVariable("GENERAL ENG MIXTURE LEVER POSITION", 1, 1.0);
     scenario.step();
-    EXPECT_EQ(events(kFuelCutoff1), cuts + 2);
+    EXPECT_EQ(events(kEngine1FuelCutoffEvent), cuts + 2);
     scenario.step();
-    EXPECT_EQ(events(kFuelCutoff1), cuts + 2) << "the lever is at cut-off now";
+    EXPECT_EQ(events(kEngine1FuelCutoffEvent), cuts + 2) << "the lever is at cut-off now";
 }
 
 TEST_F(EngineTest, AfterLightOffTheIndicationsFollowTheSimulatorWithAShrinkingLag) {
@@ -432,7 +428,7 @@ TEST_F(EngineTest, AfterLightOffTheIndicationsFollowTheSimulatorWithAShrinkingLa
     setEngineVariable("TURB ENG N2", 1, 25.0);
     setEngineVariable("TURB ENG ITT", 1, 20.0);
     scenario.run(11.0);
-    ASSERT_EQ(events(kFuelOpen1), 1);
+    ASSERT_EQ(events(kEngine1FuelOpenEvent), 1);
     setEngineVariable("GENERAL ENG COMBUSTION", 1, 1.0);
     setEngineVariable("TURB ENG N1", 1, 25.0);
     setEngineVariable("TURB ENG N2", 1, 60.0);
@@ -641,21 +637,22 @@ TEST_P(StartupModeTest, TheFirstFramesSetTheEngineToTheStartupState) {
         EXPECT_EQ(engine->engineControlKnob(), row.knob);
         EXPECT_TRUE(engine->hasStarted());
     }
-    const int cuts = scenario.keyEventCount(kFuelCutoff1);
-    const int opens = scenario.keyEventCount(kFuelOpen1);
-    EXPECT_EQ(cuts > 0, row.fuelEvent == kFuelCutoff1);
-    EXPECT_EQ(opens > 0, row.fuelEvent == kFuelOpen1);
+    const int cuts = scenario.keyEventCount(kEngine1FuelCutoffEvent);
+    const int opens = scenario.keyEventCount(kEngine1FuelOpenEvent);
+    EXPECT_EQ(cuts > 0, row.fuelEvent == kEngine1FuelCutoffEvent);
+    EXPECT_EQ(opens > 0, row.fuelEvent == kEngine1FuelOpenEvent);
     const int count = std::max(cuts, opens);
     scenario.step(3);
-    EXPECT_EQ(std::max(scenario.keyEventCount(kFuelCutoff1), scenario.keyEventCount(kFuelOpen1)),
+    EXPECT_EQ(std::max(scenario.keyEventCount(kEngine1FuelCutoffEvent),
+                       scenario.keyEventCount(kEngine1FuelOpenEvent)),
               count)
         << "only until started";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StartupModeTest,
                          testing::Values(StartupRow{0, JetEngine::kStop, 0},
-                                         StartupRow{1, JetEngine::kRun, kFuelCutoff1},
-                                         StartupRow{2, JetEngine::kRun, kFuelOpen1},
+                                         StartupRow{1, JetEngine::kRun, kEngine1FuelCutoffEvent},
+                                         StartupRow{2, JetEngine::kRun, kEngine1FuelOpenEvent},
                                          StartupRow{7, JetEngine::kRun, 0}));
 
 TEST(EngineStartupTest, EnginesBurningAtTheFlightsStartShowTheirValuesWithoutSmoothing) {

@@ -1,19 +1,15 @@
 // The light switches and passenger signs driven through the stand-in simulator.
 #include "airframe/Lights.h"
 
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/AirframeScenario.h"
-#include "support/VirtualKeys.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace tavi::test {
 namespace {
-
-constexpr uint32_t kKeyL = 0x4C;
-constexpr uint32_t kKeyO = 0x4F;
-constexpr uint32_t kPanelLightsOn = 0x10208;
-constexpr uint32_t kPanelLightsOff = 0x10209;
 
 std::string startupIni(int mode) {
     return "[Startup]\nstartupMode=" + std::to_string(mode) + "\n";
@@ -140,12 +136,13 @@ TEST(LightsTest, PanelLightingFollowsTheSwitchesByNightAndDcBus1) {
     scenario.step(2);
     EXPECT_EQ(lights.panelLighting(), Lights::kPanelLit);
     EXPECT_EQ(scenario.panel().token(kPanelLightToken), 1.0);
-    EXPECT_EQ(eventCount(scenario, kPanelLightsOn), 1);
+    EXPECT_EQ(eventCount(scenario, kPanelLightsOnEvent), 1);
 
     scenario.request("TaviFloodLtClick");
     scenario.step(2);
     EXPECT_EQ(lights.panelLighting(), Lights::kFloodLit);
-    EXPECT_EQ(eventCount(scenario, kPanelLightsOn), 1) << "the simulator's lights burn already";
+    EXPECT_EQ(eventCount(scenario, kPanelLightsOnEvent), 1)
+        << "the simulator's lights burn already";
 
     scenario.setTimeOfDay(sim::SimClock::kDay);
     scenario.step();
@@ -159,19 +156,19 @@ TEST(LightsTest, PanelLightingFollowsTheSwitchesByNightAndDcBus1) {
     EXPECT_EQ(lights.panelLighting(), Lights::kUnlit);
     EXPECT_TRUE(lights.panelLightsOn() && lights.floodLightsOn());
     EXPECT_EQ(scenario.panel().token(kPanelLightToken), 0.0);
-    EXPECT_EQ(eventCount(scenario, kPanelLightsOff), 1);
+    EXPECT_EQ(eventCount(scenario, kPanelLightsOffEvent), 1);
 
     scenario.batteriesOn();
     scenario.step(3);
     EXPECT_EQ(lights.panelLighting(), Lights::kFloodLit);
     EXPECT_EQ(scenario.panel().token(kPanelLightToken), 1.0);
-    EXPECT_EQ(eventCount(scenario, kPanelLightsOn), 2);
+    EXPECT_EQ(eventCount(scenario, kPanelLightsOnEvent), 2);
 
     scenario.request("TaviPanelLtClick");
     scenario.request("TaviFloodLtClick");
     scenario.step(2);
     EXPECT_EQ(scenario.panel().token(kPanelLightToken), 0.0);
-    EXPECT_EQ(eventCount(scenario, kPanelLightsOff), 2);
+    EXPECT_EQ(eventCount(scenario, kPanelLightsOffEvent), 2);
 }
 
 TEST(LightsTest, InTheFirstFrameThePanelSwitchesTakeTheSimulatorsState) {
@@ -183,7 +180,7 @@ TEST(LightsTest, InTheFirstFrameThePanelSwitchesTakeTheSimulatorsState) {
     ASSERT_TRUE(lights.hasStarted());
     EXPECT_TRUE(lights.panelLightsOn() && lights.floodLightsOn());
     EXPECT_TRUE(panel.keyEventsSent().empty() ||
-                panel.keyEventsSent().back().eventId != kPanelLightsOff)
+                panel.keyEventsSent().back().eventId != kPanelLightsOffEvent)
         << "nothing is sent in the first frame";
     module.simulator.step();
     EXPECT_EQ(panel.token(kPanelLightToken), 0.0) << "no power on DC bus 1";
@@ -287,48 +284,48 @@ INSTANTIATE_TEST_SUITE_P(Lights, ExteriorLightTest,
                                                       "TaviNavLtClick",
                                                       "TaviNavLt",
                                                       619,
-                                                      0x1034B,
-                                                      0x1034B,
+                                                      kNavLightsToggleEvent,
+                                                      kNavLightsToggleEvent,
                                                       {Electric::kDcBus1}},
                                          ExteriorCase{"strobe",
                                                       Lights::kStrobeLights,
                                                       "TaviStrobeLtClick",
                                                       "TaviStrobeLt",
                                                       11,
-                                                      0x10204,
-                                                      0x10205,
+                                                      kStrobesOnEvent,
+                                                      kStrobesOffEvent,
                                                       {Electric::kDcBus1}},
                                          ExteriorCase{"beacon",
                                                       Lights::kBeaconLights,
                                                       "TaviBcnLtClick",
                                                       "TaviBcnLt",
                                                       368,
-                                                      0x102BF,
-                                                      0x102BF,
+                                                      kBeaconToggleEvent,
+                                                      kBeaconToggleEvent,
                                                       {Electric::kDcBus2}},
                                          ExteriorCase{"landing",
                                                       Lights::kLandingLights,
                                                       "TaviLandLtClick",
                                                       "TaviLandLt",
                                                       14,
-                                                      0x1020B,
-                                                      0x1020C,
+                                                      kLandingLightsOnEvent,
+                                                      kLandingLightsOffEvent,
                                                       {Electric::kDcBus1, Electric::kDcBus2}},
                                          ExteriorCase{"taxi",
                                                       Lights::kTaxiLights,
                                                       "TaviTaxiLtClick",
                                                       "TaviTaxiLt",
                                                       369,
-                                                      0x102C0,
-                                                      0x102C0,
+                                                      kTaxiLightsToggleEvent,
+                                                      kTaxiLightsToggleEvent,
                                                       {Electric::kShedBus2}},
                                          ExteriorCase{"logo",
                                                       Lights::kLogoLights,
                                                       "TaviLogoLtClick",
                                                       "TaviLogoLt",
                                                       620,
-                                                      0x10348,
-                                                      0x10348,
+                                                      kLogoLightsToggleEvent,
+                                                      kLogoLightsToggleEvent,
                                                       {Electric::kDcBus1}}),
                          [](const testing::TestParamInfo<ExteriorCase>& info) {
                              return std::string(info.param.name);
@@ -351,32 +348,32 @@ TEST(LightsTest, KeyLSwitchesTheExteriorLightsTogetherAndItsModifiersOneEach) {
                                  on(Lights::kLogoLights)};
     };
 
-    EXPECT_TRUE(scenario.press(kKeyL));
+    EXPECT_TRUE(scenario.press(vkLetter('L')));
     EXPECT_EQ(all(), std::vector<bool>(7, true));
     scenario.step(2);
     EXPECT_FALSE(scenario.shows("DFDR FAIL")) << "the EICAS step took the beacon's change";
-    EXPECT_TRUE(scenario.press(kKeyL));
+    EXPECT_TRUE(scenario.press(vkLetter('L')));
     EXPECT_EQ(all(), std::vector<bool>(7, false));
     scenario.step(2);
     EXPECT_TRUE(scenario.shows("DFDR FAIL"));
 
-    scenario.hold(kControlKey, true);
-    EXPECT_TRUE(scenario.press(kKeyL));
+    scenario.hold(kVkControl, true);
+    EXPECT_TRUE(scenario.press(vkLetter('L')));
     EXPECT_TRUE(on(Lights::kLandingLights));
     EXPECT_FALSE(on(Lights::kNavigationLights));
-    EXPECT_FALSE(scenario.press(kKeyO)) << "Ctrl+O belongs to the simulator";
-    scenario.hold(kShiftKey, true);
-    EXPECT_TRUE(scenario.press(kKeyL)) << "both modifiers act as none";
+    EXPECT_FALSE(scenario.press(vkLetter('O'))) << "Ctrl+O belongs to the simulator";
+    scenario.hold(kVkShift, true);
+    EXPECT_TRUE(scenario.press(vkLetter('L'))) << "both modifiers act as none";
     EXPECT_TRUE(on(Lights::kNavigationLights) && on(Lights::kTaxiLights));
-    scenario.hold(kControlKey, false);
+    scenario.hold(kVkControl, false);
 
-    EXPECT_TRUE(scenario.press(kKeyL));
+    EXPECT_TRUE(scenario.press(vkLetter('L')));
     EXPECT_FALSE(lights.panelLightsOn());
     EXPECT_TRUE(on(Lights::kNavigationLights)) << "Shift+L is the panel lights alone";
-    scenario.hold(kShiftKey, false);
+    scenario.hold(kVkShift, false);
 
     const bool strobe = on(Lights::kStrobeLights);
-    EXPECT_TRUE(scenario.press(kKeyO));
+    EXPECT_TRUE(scenario.press(vkLetter('O')));
     EXPECT_NE(on(Lights::kStrobeLights), strobe);
     EXPECT_FALSE(scenario.press('P'));
 }

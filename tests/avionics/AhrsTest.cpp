@@ -1,4 +1,5 @@
 // The attitude and heading reference driven through the stand-in simulator.
+#include "platform/panel/KeyEvents.h"
 #include "support/OverheadSwitches.h"
 #include "support/SensorScenario.h"
 
@@ -132,19 +133,19 @@ TEST(AhrsTest, TheGyroEventGoesOutOnceEveryHundredTicksWhileTokenEightyFiveIsSet
     SensorScenario scenario;
     scenario.start();
     scenario.step(120);
-    EXPECT_EQ(scenario.keyEventCount(0x101FE), 0) << "token 85 at zero sends nothing";
+    EXPECT_EQ(scenario.keyEventCount(kGyroEvent), 0) << "token 85 at zero sends nothing";
 
     // The simulator clears token 85 when the event arrives; it reports it again at once here.
     for (int frame = 0; frame < 200; ++frame) {
         scenario.panel().setToken(kGyroToken, 1.0);
-        const int before = scenario.keyEventCount(0x101FE);
+        const int before = scenario.keyEventCount(kGyroEvent);
         scenario.step();
-        if (scenario.keyEventCount(0x101FE) > before) {
+        if (scenario.keyEventCount(kGyroEvent) > before) {
             EXPECT_EQ(scenario.module.simulator.ticks() % 100, 0);
             EXPECT_EQ(scenario.panel().token(kGyroToken), 0.0) << "the simulator took the event";
         }
     }
-    EXPECT_EQ(scenario.keyEventCount(0x101FE), 2) << "ticks 200 and 300";
+    EXPECT_EQ(scenario.keyEventCount(kGyroEvent), 2) << "ticks 200 and 300";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "airframe/Mechanisation.h"
 #include "core/Angles.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/AvionicsBench.h"
 #include "support/OverheadSwitches.h"
 
@@ -139,8 +140,8 @@ TEST_F(AutopilotTest, EngagingSynchronisesCommandsAndServosToTheAircraft) {
     bench.panel().clearKeyEventsSent();
     autopilot().updatePitchServo(true, false);
     autopilot().updateBankServo(true);
-    EXPECT_TRUE(eventValues(Autopilot::kElevatorEvent).empty());
-    EXPECT_TRUE(eventValues(Autopilot::kAileronEvent).empty());
+    EXPECT_TRUE(eventValues(kElevatorSetEvent).empty());
+    EXPECT_TRUE(eventValues(kAileronSetEvent).empty());
 }
 
 // The pitch servo on its first step from a neutral elevator: the rate loop asks for the limited
@@ -159,7 +160,7 @@ TEST_F(AutopilotTest, PitchServoStepsTheElevatorByThePidIncrement) {
     const double rateError = 2.5;
     const double output = gain * (rateError + dt * rateError);
     const auto expected = static_cast<int32_t>(std::trunc(output * 16383.0));
-    ASSERT_EQ(eventValues(Autopilot::kElevatorEvent), std::vector<int32_t>{-expected});
+    ASSERT_EQ(eventValues(kElevatorSetEvent), std::vector<int32_t>{-expected});
     EXPECT_GT(-expected, 0) << "a nose-down command pushes the elevator";
     bench.step();
     EXPECT_EQ(bench.aircraft().mechanisation()->elevatorPosition(), expected);
@@ -178,7 +179,7 @@ TEST_F(AutopilotTest, PitchServoMovesTheElevatorFurtherForALargerDemandAtLowSpee
         bench.panel().clearKeyEventsSent();
         autopilot().setPitchCommand(demand);
         autopilot().updatePitchServo(true, false);
-        const std::vector<int32_t> values = eventValues(Autopilot::kElevatorEvent);
+        const std::vector<int32_t> values = eventValues(kElevatorSetEvent);
         ASSERT_EQ(values.size(), 1u) << demand;
         EXPECT_GT(values[0], previous) << demand;
         previous = values[0];
@@ -204,7 +205,7 @@ TEST_F(AutopilotTest, PitchServoGoesNoFurtherNoseUpThanTheStallMarginAllows) {
         bench.panel().clearKeyEventsSent();
         autopilot().setPitchCommand(-15.0f);
         autopilot().updatePitchServo(true, false);
-        const std::vector<int32_t> values = eventValues(Autopilot::kElevatorEvent);
+        const std::vector<int32_t> values = eventValues(kElevatorSetEvent);
         const int sign = values.empty() ? 0 : (values[0] > 0 ? 1 : -1);
         EXPECT_EQ(sign, row.sign) << "margin " << row.aoaMargin << " (1: nose-down elevator)";
     }
@@ -228,7 +229,7 @@ TEST_F(AutopilotTest, PitchServoInATurnTakesTheAttitudeRateFromBodyAndTurnRates)
     bench.panel().clearKeyEventsSent();
     autopilot().setPitchCommand(static_cast<float>(pitch));
     autopilot().updatePitchServo(true, false);
-    EXPECT_TRUE(eventValues(Autopilot::kElevatorEvent).empty());
+    EXPECT_TRUE(eventValues(kElevatorSetEvent).empty());
 
     const double noseDown = 1.0 / std::cos(toRadians(bank));
     bench.panel().setVariable("ROTATION VELOCITY BODY X", 0, turnShare + noseDown);
@@ -236,7 +237,7 @@ TEST_F(AutopilotTest, PitchServoInATurnTakesTheAttitudeRateFromBodyAndTurnRates)
     bench.panel().clearKeyEventsSent();
     autopilot().setPitchCommand(static_cast<float>(pitch));
     autopilot().updatePitchServo(true, false);
-    const std::vector<int32_t> values = eventValues(Autopilot::kElevatorEvent);
+    const std::vector<int32_t> values = eventValues(kElevatorSetEvent);
     ASSERT_EQ(values.size(), 1u);
     EXPECT_LT(values[0], 0) << "a nose-down rate is met with nose-up elevator";
 }
@@ -252,7 +253,7 @@ TEST_F(AutopilotTest, BankServoStepsTheAileronsByThePidIncrement) {
     const double rateError = 2.0;
     const double output = gain * (rateError + dt / 2.0 * rateError);
     const auto expected = static_cast<int32_t>(std::trunc(output * 16383.0));
-    EXPECT_EQ(eventValues(Autopilot::kAileronEvent), std::vector<int32_t>{-expected});
+    EXPECT_EQ(eventValues(kAileronSetEvent), std::vector<int32_t>{-expected});
 }
 
 struct TurnBackCase {
@@ -280,7 +281,7 @@ TEST_P(AutopilotTurnBackTest, ScalesTheBankGain) {
     const double gain = -0.3 * (row.turnsBackHarder ? 1.25 : 1.0);
     const double output = gain * (rateError + dt / 2.0 * rateError);
     const auto expected = static_cast<int32_t>(std::trunc(output * 16383.0));
-    EXPECT_EQ(eventValues(Autopilot::kAileronEvent), std::vector<int32_t>{-expected});
+    EXPECT_EQ(eventValues(kAileronSetEvent), std::vector<int32_t>{-expected});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,7 +326,7 @@ TEST_F(AutopilotTest, PusherPushesAtItsRateAndTheQuickDisconnectStopsIt) {
     EXPECT_TRUE(autopilot().pusherActive());
     EXPECT_FALSE(autopilot().engaged()) << "the pusher disengages the autopilot";
     bench.step(18 * 4);
-    std::vector<int32_t> pushes = eventValues(Autopilot::kElevatorEvent);
+    std::vector<int32_t> pushes = eventValues(kElevatorSetEvent);
     ASSERT_FALSE(pushes.empty());
     EXPECT_EQ(pushes.back(), 10000);
 
@@ -335,7 +336,7 @@ TEST_F(AutopilotTest, PusherPushesAtItsRateAndTheQuickDisconnectStopsIt) {
     bench.step();
     bench.panel().clearKeyEventsSent();
     bench.step(5);
-    EXPECT_TRUE(eventValues(Autopilot::kElevatorEvent).empty());
+    EXPECT_TRUE(eventValues(kElevatorSetEvent).empty());
 }
 
 } // namespace

@@ -152,14 +152,14 @@ TEST_F(AwsTest, AQueuedCallOutFinishesAndTheNextStartsAfterThePowerFails) {
     EXPECT_TRUE(aws().enqueue(sounds::kSinkRate));
     EXPECT_TRUE(aws().enqueue(sounds::kTerrainTerrain));
     EXPECT_FALSE(aws().enqueue(sounds::kTerrainTerrain)) << "a call-out waits in the queue once";
-    EXPECT_TRUE(playing(20));
+    EXPECT_TRUE(playing(sounds::kSinkRate));
     EXPECT_TRUE(aws().isQueued(sounds::kTerrainTerrain));
     network.power({});
     scenario.run(1.0);
-    EXPECT_FALSE(playing(20));
-    EXPECT_TRUE(playing(21));
+    EXPECT_FALSE(playing(sounds::kSinkRate));
+    EXPECT_TRUE(playing(sounds::kTerrainTerrain));
     aws().dequeue(sounds::kTerrainTerrain, true);
-    EXPECT_FALSE(playing(21));
+    EXPECT_FALSE(playing(sounds::kTerrainTerrain));
 }
 
 TEST_F(AwsTest, EachPoweredChannelDrawsFromItsBus) {

@@ -1,4 +1,5 @@
 // The barometric unit: its atmosphere model and the two altimeter settings.
+#include "platform/panel/KeyEvents.h"
 #include "support/SensorScenario.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@ namespace tavi::test {
 namespace {
 
 constexpr double kInHgPerHpa = 0.029530199244618416;
-constexpr uint32_t kKohlsmanSet = 0x101F8;
 
 TEST(BaroAtmosphereTest, TheTropopauseBelongsToTheUpperLayerByAltitudeAndTheLowerByPressure) {
     const double p11 = Baro::tropopausePressure;
@@ -69,7 +69,7 @@ TEST_F(BaroTest, MainSettingIsLimitedAndSentToTheSimulatorWhichTheNextFrameReads
     scenario.panel().clearKeyEventsSent();
     baro().setBaroSetting(35.0f);
     EXPECT_FLOAT_EQ(baro().mainSettingInHg, 32.0f);
-    ASSERT_EQ(scenario.keyEventCount(kKohlsmanSet), 1);
+    ASSERT_EQ(scenario.keyEventCount(kKohlsmanSetEvent), 1);
     EXPECT_EQ(scenario.panel().keyEventsSent().back().value, 17338u);
     scenario.step();
     EXPECT_NEAR(baro().mainSettingInHg, 32.0f, 0.001f) << "the simulator took it";
@@ -80,7 +80,7 @@ TEST_F(BaroTest, MainSettingIsLimitedAndSentToTheSimulatorWhichTheNextFrameReads
     EXPECT_NEAR(baro().mainSettingInHg, 29.921f, 0.001f) << "a rejected setting does not stick";
 
     baro().setBaroSetting(NAN);
-    EXPECT_EQ(scenario.keyEventCount(kKohlsmanSet), 2) << "no number, nothing sent";
+    EXPECT_EQ(scenario.keyEventCount(kKohlsmanSetEvent), 2) << "no number, nothing sent";
 }
 
 TEST_F(BaroTest, MainSettingStepsByHundredthsWithinItsLimits) {
@@ -141,7 +141,7 @@ TEST_F(BaroTest, StandbySettingStaysInTheStandbyInstrument) {
     baro().incStandbyBaroSetting();
     baro().decStandbyBaroSetting();
     scenario.step();
-    EXPECT_EQ(scenario.keyEventCount(kKohlsmanSet), 0);
+    EXPECT_EQ(scenario.keyEventCount(kKohlsmanSetEvent), 0);
     EXPECT_NEAR(baro().standbySettingHpa(), 1014.26f, 0.02f);
     EXPECT_NEAR(baro().standbySettingAltitude, 2029.6f, 0.5f);
     EXPECT_NEAR(baro().mainSettingAltitude, 2000.0f, 0.01f) << "the main setting is standard";

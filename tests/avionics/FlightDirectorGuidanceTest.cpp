@@ -1,4 +1,5 @@
 #include "core/Angles.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightDirectorBench.h"
 
 #include <cmath>
@@ -300,7 +301,7 @@ TEST_F(FlightDirectorGuidanceTest, ClimbDescentSchedulesAt11000Feet) {
     bench.setPreselect(5000.0f);
     bench.step();
     EXPECT_FALSE(fd().isClimbing());
-    const std::vector<int32_t> sent = bench.eventValues(0x101F4);
+    const std::vector<int32_t> sent = bench.eventValues(kVerticalSpeedEvent);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), -1500);
 }
@@ -359,8 +360,7 @@ TEST_F(FlightDirectorGuidanceTest, TheAutopilotFliesTheCommandsOnlyWhileEngaged)
     const auto controlEvents = [this] {
         int count = 0;
         for (const sim::KeyEvent& event : bench.panel().keyEventsSent()) {
-            count += event.eventId == Autopilot::kElevatorEvent ||
-                     event.eventId == Autopilot::kAileronEvent;
+            count += event.eventId == kElevatorSetEvent || event.eventId == kAileronSetEvent;
         }
         return count;
     };

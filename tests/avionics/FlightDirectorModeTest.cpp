@@ -1,4 +1,5 @@
 #include "airframe/Fadec.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightDirectorBench.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightDirectorBench.h"
 
 #include <functional>
@@ -10,10 +11,6 @@ namespace {
 
 using L = FdLateralMode;
 using V = FdVerticalMode;
-
-constexpr uint32_t kHeadingBugEvent = 0x101FA;
-constexpr uint32_t kPreselectEvent = 0x1024C;
-constexpr uint32_t kMachEvent = 0x101F6;
 
 class FlightDirectorTargetTest : public testing::Test {
 protected:
@@ -53,7 +50,7 @@ TEST_F(FlightDirectorTargetTest, TargetsOutOfRangeAreLimited) {
     fd().setAltitudePreselect(-2000);
     fd().setVerticalSpeedTarget(7000);
     fd().setVerticalSpeedTarget(-6500);
-    EXPECT_EQ(bench.eventValues(kPreselectEvent), (std::vector<int32_t>{37000, -900}));
+    EXPECT_EQ(bench.eventValues(kAltitudePreselectEvent), (std::vector<int32_t>{37000, -900}));
     EXPECT_EQ(bench.eventValues(kVerticalSpeedEvent), (std::vector<int32_t>{6000, -6000}));
     bench.step();
     EXPECT_FLOAT_EQ(fd().altitudePreselect(), -900.0f);
@@ -75,7 +72,7 @@ TEST_F(FlightDirectorTargetTest, TheAdjustmentsStepFromTheReadBackTargets) {
     fd().adjustAltitudePreselect(-1000.0f);
     fd().adjustVerticalSpeedTarget(100.0f);
     fd().adjustSpeedTarget(-10.0f);
-    EXPECT_EQ(bench.eventValues(kPreselectEvent), std::vector<int32_t>{6000});
+    EXPECT_EQ(bench.eventValues(kAltitudePreselectEvent), std::vector<int32_t>{6000});
     EXPECT_EQ(bench.eventValues(kVerticalSpeedEvent), std::vector<int32_t>{-400});
     EXPECT_EQ(bench.eventValues(kIasEvent), std::vector<int32_t>{240});
 }
@@ -180,7 +177,7 @@ TEST_F(FlightDirectorTargetTest, ThePreselectKnobStepsAlsoWithMetricAltitudes) {
 TEST_F(FlightDirectorTargetTest, Token848IsClearedByEvent) {
     bench.panel().setToken(kToken848, 1.0);
     bench.step(3);
-    EXPECT_EQ(bench.eventCount(0x10347), 1);
+    EXPECT_EQ(bench.eventCount(kClearToken848Event), 1);
     EXPECT_EQ(bench.panel().token(kToken848), 0.0);
 }
 
@@ -243,18 +240,19 @@ TEST_P(FlightDirectorSimEventTest, TheSimulatorsAutopilotEventReachesTheButton) 
 
 INSTANTIATE_TEST_SUITE_P(
     Events, FlightDirectorSimEventTest,
-    testing::Values(SimEventCase{"AltitudeHold", 0x100BE, L::Rol, L::None, V::Alt},
-                    SimEventCase{"Nav", 0x100C1, L::Hdg, L::Vor, V::Pit},
-                    SimEventCase{"Heading", 0x100BD, L::Hdg, L::None, V::Pit},
-                    SimEventCase{"Approach", 0x100BC, L::Hdg, L::Vapp, V::Pit},
-                    SimEventCase{"ToGa", 0x10145, L::TogaRol, L::None, V::Toga},
-                    SimEventCase{"FlightDirectors", 0x102F0, L::None, L::None, V::None},
-                    SimEventCase{"Other", 0x10110, L::Rol, L::None, V::Pit}),
+    testing::Values(SimEventCase{"AltitudeHold", kAltitudeHoldEvent, L::Rol, L::None, V::Alt},
+                    SimEventCase{"Nav", kNavModeEvent, L::Hdg, L::Vor, V::Pit},
+                    SimEventCase{"Heading", kHeadingModeEvent, L::Hdg, L::None, V::Pit},
+                    SimEventCase{"Approach", kApproachModeEvent, L::Hdg, L::Vapp, V::Pit},
+                    SimEventCase{"ToGa", kToGaEvent, L::TogaRol, L::None, V::Toga},
+                    SimEventCase{"FlightDirectors", kFlightDirectorToggleEvent, L::None, L::None,
+                                 V::None},
+                    SimEventCase{"Other", kSimAltitudeHoldOnEvent, L::Rol, L::None, V::Pit}),
     [](const testing::TestParamInfo<SimEventCase>& info) { return info.param.name; });
 
 TEST_F(FlightDirectorTargetTest, TheHeadingEventTogglesHdg) {
-    bench.panel().simulatorKeyEvent(0x100BD, 0);
-    bench.panel().simulatorKeyEvent(0x100BD, 0);
+    bench.panel().simulatorKeyEvent(kHeadingModeEvent, 0);
+    bench.panel().simulatorKeyEvent(kHeadingModeEvent, 0);
     EXPECT_EQ(fd().lateralMode(), L::Rol);
 }
 
@@ -275,20 +273,24 @@ TEST_P(FlightDirectorSimAutopilotTest, TheSimulatorsFunctionIsSwitchedOff) {
     EXPECT_EQ(bench.panel().token(GetParam().token), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Functions, FlightDirectorSimAutopilotTest,
-    testing::Values(SimFunctionCase{103, 0x100FF}, SimFunctionCase{117, 0x10231},
-                    SimFunctionCase{115, 0x10241}, SimFunctionCase{104, 0x10119},
-                    SimFunctionCase{110, 0x10114}, SimFunctionCase{105, 0x1011B},
-                    SimFunctionCase{106, 0x10117}, SimFunctionCase{108, 0x10118},
-                    SimFunctionCase{111, 0x10115}, SimFunctionCase{112, 0x10115},
-                    SimFunctionCase{113, 0x1011A}));
+INSTANTIATE_TEST_SUITE_P(Functions, FlightDirectorSimAutopilotTest,
+                         testing::Values(SimFunctionCase{103, kSimAutopilotMasterOffEvent},
+                                         SimFunctionCase{117, kSimToken117OffEvent},
+                                         SimFunctionCase{115, kSimToken115OffEvent},
+                                         SimFunctionCase{104, kSimToken104OffEvent},
+                                         SimFunctionCase{110, kSimToken110OffEvent},
+                                         SimFunctionCase{105, kSimToken105OffEvent},
+                                         SimFunctionCase{106, kSimToken106OffEvent},
+                                         SimFunctionCase{108, kSimAltitudeHoldOffEvent},
+                                         SimFunctionCase{111, kSimTokens111And112OffEvent},
+                                         SimFunctionCase{112, kSimTokens111And112OffEvent},
+                                         SimFunctionCase{113, kSimToken113OffEvent}));
 
 TEST_F(FlightDirectorTargetTest, TokensOf111And112GoOffWithOneEvent) {
     bench.panel().setToken(kToken111, 1.0);
     bench.panel().setToken(kToken112, 1.0);
     bench.step(3);
-    EXPECT_EQ(bench.eventCount(0x10115), 1);
+    EXPECT_EQ(bench.eventCount(kSimTokens111And112OffEvent), 1);
 }
 
 TEST_F(FlightDirectorTargetTest, TheSimulatorHoldsThePreselectedAltitudeUnderTheAutopilot) {
@@ -296,8 +298,9 @@ TEST_F(FlightDirectorTargetTest, TheSimulatorHoldsThePreselectedAltitudeUnderThe
     fd().toggleAltitudeHold();
     ASSERT_EQ(fd().altitudeHoldTarget(), 5000.0f);
     bench.step();
-    EXPECT_EQ(bench.eventCount(0x10110), 1);
-    EXPECT_EQ(bench.eventValues(0x10100), std::vector<int32_t>{1}) << "its master on";
+    EXPECT_EQ(bench.eventCount(kSimAltitudeHoldOnEvent), 1);
+    EXPECT_EQ(bench.eventValues(kSimAutopilotMasterSetEvent), std::vector<int32_t>{1})
+        << "its master on";
     bench.panel().clearKeyEventsSent();
     bench.step(3);
     EXPECT_TRUE(bench.panel().keyEventsSent().empty()) << "handed, nothing is switched off";
@@ -311,7 +314,7 @@ TEST_F(FlightDirectorTargetTest, TheSimulatorHoldsThePreselectedAltitudeUnderThe
     EXPECT_EQ(bench.panel().token(kSimAutopilotMasterToken), 0.0);
     bench.panel().clearKeyEventsSent();
     bench.step(2);
-    EXPECT_EQ(bench.eventCount(0x10110), 0);
+    EXPECT_EQ(bench.eventCount(kSimAltitudeHoldOnEvent), 0);
 
     bench.autopilot().toggleEngage();
     bench.step();
@@ -339,7 +342,7 @@ TEST_F(FlightDirectorTargetTest, WithoutTheDefaultAutopilotNothingIsHanded) {
     bench.autopilot().toggleEngage();
     fd().toggleAltitudeHold();
     bench.step(3);
-    EXPECT_EQ(bench.eventCount(0x10110), 0);
+    EXPECT_EQ(bench.eventCount(kSimAltitudeHoldOnEvent), 0);
 }
 
 struct KnobVariableCase {
@@ -377,19 +380,20 @@ TEST_P(FlightDirectorKnobVariableTest, ActsAsTheKnob) {
 
 INSTANTIATE_TEST_SUITE_P(
     Knobs, FlightDirectorKnobVariableTest,
-    testing::Values(KnobVariableCase{"AltIncLarge", "TaviAltInc", 2.0, kPreselectEvent, 6000},
-                    KnobVariableCase{"AltIncSmall", "TaviAltInc", 1.0, kPreselectEvent, 5100},
-                    KnobVariableCase{"AltIncHasNoPush", "TaviAltInc", 3.0, kPreselectEvent, 5100},
-                    KnobVariableCase{"AltDecLarge", "TaviAltDec", 2.0, kPreselectEvent, 4000},
-                    KnobVariableCase{"HdgIncSmall", "TaviHdgInc", 1.0, kHeadingBugEvent, 101},
-                    KnobVariableCase{"HdgDecLarge", "TaviHdgDec", 2.0, kHeadingBugEvent, 90},
-                    KnobVariableCase{"HdgPushSyncs", "TaviHdgInc", 3.0, kHeadingBugEvent, 123},
-                    KnobVariableCase{"SpdIncSmall", "TaviSpdInc", 1.0, kIasEvent, 251},
-                    KnobVariableCase{"SpdDecLarge", "TaviSpdDec", 2.0, kIasEvent, 240},
-                    KnobVariableCase{"Crs1IncLarge", "TaviCrs1Inc", 2.0, 0x100B4, 110},
-                    KnobVariableCase{"Crs1DecSmall", "TaviCrs1Dec", -1.0, 0x100B4, 99},
-                    KnobVariableCase{"Crs2IncSmall", "TaviCrs2Inc", 1.0, 0x100B5, 201},
-                    KnobVariableCase{"Crs2DecLarge", "TaviCrs2Dec", 2.0, 0x100B5, 190}),
+    testing::Values(
+        KnobVariableCase{"AltIncLarge", "TaviAltInc", 2.0, kAltitudePreselectEvent, 6000},
+        KnobVariableCase{"AltIncSmall", "TaviAltInc", 1.0, kAltitudePreselectEvent, 5100},
+        KnobVariableCase{"AltIncHasNoPush", "TaviAltInc", 3.0, kAltitudePreselectEvent, 5100},
+        KnobVariableCase{"AltDecLarge", "TaviAltDec", 2.0, kAltitudePreselectEvent, 4000},
+        KnobVariableCase{"HdgIncSmall", "TaviHdgInc", 1.0, kHeadingBugEvent, 101},
+        KnobVariableCase{"HdgDecLarge", "TaviHdgDec", 2.0, kHeadingBugEvent, 90},
+        KnobVariableCase{"HdgPushSyncs", "TaviHdgInc", 3.0, kHeadingBugEvent, 123},
+        KnobVariableCase{"SpdIncSmall", "TaviSpdInc", 1.0, kIasEvent, 251},
+        KnobVariableCase{"SpdDecLarge", "TaviSpdDec", 2.0, kIasEvent, 240},
+        KnobVariableCase{"Crs1IncLarge", "TaviCrs1Inc", 2.0, kObs1SetEvent, 110},
+        KnobVariableCase{"Crs1DecSmall", "TaviCrs1Dec", -1.0, kObs1SetEvent, 99},
+        KnobVariableCase{"Crs2IncSmall", "TaviCrs2Inc", 1.0, kObs2SetEvent, 201},
+        KnobVariableCase{"Crs2DecLarge", "TaviCrs2Dec", 2.0, kObs2SetEvent, 190}),
     [](const testing::TestParamInfo<KnobVariableCase>& info) { return info.param.name; });
 
 TEST_F(FlightDirectorTargetTest, TheSpeedKnobPushTogglesMach) {
@@ -493,7 +497,7 @@ TEST_F(FlightDirectorTargetTest, AnIlsApproachThroughTheSimulatorsEvents) {
     bench.receiveLocalizer(120.0);
     bench.receiveGlideslope(true, 100.0);
     bench.step();
-    bench.panel().simulatorKeyEvent(FlightDirectorBench::kApproachButton, 0);
+    bench.panel().simulatorKeyEvent(kApproachModeEvent, 0);
     EXPECT_EQ(fd().armedLateralMode(), L::Loc);
     EXPECT_EQ(fd().armedVerticalMode(), V::Gs);
     EXPECT_TRUE(fd().isApproachSelected());
@@ -512,7 +516,7 @@ TEST_F(FlightDirectorTargetTest, AnIlsApproachThroughTheSimulatorsEvents) {
 
     bench.setRadioAltitude(300.0f);
     bench.step();
-    bench.panel().simulatorKeyEvent(FlightDirectorBench::kToGaButton, 0);
+    bench.panel().simulatorKeyEvent(kToGaEvent, 0);
     EXPECT_EQ(fd().verticalMode(), V::Toga);
     EXPECT_EQ(fd().lateralMode(), L::TogaRol);
     EXPECT_FALSE(fd().isTakeoffMode()) << "a go-around";

@@ -1,6 +1,7 @@
 // The radio receivers: what each side reads of the simulator's NAV, DME and ADF receivers, the
 // backup CDI, the ident audio, the power of the receivers and the Radio's own COM audio,
 // transponder ident and ATC identification.
+#include "platform/panel/KeyEvents.h"
 #include "support/OverheadSwitches.h"
 #include "support/RadioScenario.h"
 
@@ -233,7 +234,7 @@ TEST_F(RadioReceiverTest, TheCourseSyncsToAVorButNotToALocalizer) {
     receiveVorAtBearing(1, 123.6);
     step();
     unit(1).syncCourseToBearing();
-    EXPECT_EQ(valuesSent(0x100B4), std::vector<uint32_t>{124});
+    EXPECT_EQ(valuesSent(kObs1SetEvent), std::vector<uint32_t>{124});
     step();
     EXPECT_EQ(unit(1).course(), 124);
     panel().clearKeyEventsSent();
@@ -288,12 +289,14 @@ TEST_F(RadioReceiverTest, TheAdfSignalAndIdentAudioFollowTheAdfMode) {
         panel().clearKeyEventsSent();
         step(2);
         const bool heard = mode < 2;
-        EXPECT_EQ(valuesSent(0x1013B), heard ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
+        EXPECT_EQ(valuesSent(kAdf1IdentEvent),
+                  heard ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
         EXPECT_EQ(unit(1).adfSignal(), mode == 1 || mode == 2 ? 7 : 0);
         panel().setVariable("ADF SOUND", 1, 1.0);
         panel().clearKeyEventsSent();
         step(2);
-        EXPECT_EQ(valuesSent(0x1013B), heard ? std::vector<uint32_t>{} : std::vector<uint32_t>{0});
+        EXPECT_EQ(valuesSent(kAdf1IdentEvent),
+                  heard ? std::vector<uint32_t>{} : std::vector<uint32_t>{0});
     }
 }
 
@@ -302,18 +305,18 @@ TEST_F(RadioReceiverTest, IdentAudioFollowsTheSelectionsAndThePower) {
     unit(2).selectDmeIdent(true);
     unit(2).selectAdfIdent(true);
     step(3);
-    EXPECT_EQ(valuesSent(0x10137), std::vector<uint32_t>{1});
-    EXPECT_EQ(valuesSent(0x1013A), std::vector<uint32_t>{1});
-    EXPECT_EQ(valuesSent(0x10400), std::vector<uint32_t>{1});
+    EXPECT_EQ(valuesSent(kNav1IdentEvent), std::vector<uint32_t>{1});
+    EXPECT_EQ(valuesSent(kDme2IdentEvent), std::vector<uint32_t>{1});
+    EXPECT_EQ(valuesSent(kAdf2IdentEvent), std::vector<uint32_t>{1});
     EXPECT_TRUE(unit(1).navSoundOn() && unit(2).dmeSoundOn() && unit(2).adfSoundOn());
     panel().clearKeyEventsSent();
     network.buses[kBus3].powered = false;
     setAvionicsMaster2(network, false);
     step(3);
-    EXPECT_EQ(valuesSent(0x10137), std::vector<uint32_t>{0}) << "NAV 1 hangs on bus 3";
-    EXPECT_EQ(valuesSent(0x1013A), std::vector<uint32_t>{0});
-    EXPECT_EQ(valuesSent(0x10400), std::vector<uint32_t>{0});
-    EXPECT_TRUE(valuesSent(0x10139).empty()) << "DME 1 was never selected";
+    EXPECT_EQ(valuesSent(kNav1IdentEvent), std::vector<uint32_t>{0}) << "NAV 1 hangs on bus 3";
+    EXPECT_EQ(valuesSent(kDme2IdentEvent), std::vector<uint32_t>{0});
+    EXPECT_EQ(valuesSent(kAdf2IdentEvent), std::vector<uint32_t>{0});
+    EXPECT_TRUE(valuesSent(kDme1IdentEvent).empty()) << "DME 1 was never selected";
 }
 
 TEST_F(RadioReceiverTest, TheStationIdentIsKeptWhileTheSimulatorGivesNone) {
@@ -336,7 +339,7 @@ TEST_F(RadioReceiverTest, TheComAudioSelectionKeepsOneRadioOnAndTheSimulatorInSt
     EXPECT_TRUE(radio().com1Audio()) << "the last radio selected stays on";
     radio().toggleCom2Audio();
     step();
-    EXPECT_EQ(valuesSent(0x103A2), std::vector<uint32_t>{1});
+    EXPECT_EQ(valuesSent(kComReceiveBothEvent), std::vector<uint32_t>{1});
     EXPECT_EQ(panel().token(kComReceiveBothToken), 1.0);
     radio().toggleCom1Audio();
     EXPECT_FALSE(radio().com1Audio());
@@ -344,8 +347,8 @@ TEST_F(RadioReceiverTest, TheComAudioSelectionKeepsOneRadioOnAndTheSimulatorInSt
     EXPECT_TRUE(radio().com2Audio());
     panel().clearKeyEventsSent();
     step();
-    EXPECT_EQ(valuesSent(0x103A2), std::vector<uint32_t>{0});
-    EXPECT_EQ(valuesSent(0x103A0), std::vector<uint32_t>{1});
+    EXPECT_EQ(valuesSent(kComReceiveBothEvent), std::vector<uint32_t>{0});
+    EXPECT_EQ(valuesSent(kCom2TransmitEvent), std::vector<uint32_t>{1});
     EXPECT_EQ(panel().token(kCom2TransmitToken), 1.0);
     EXPECT_EQ(panel().token(kCom1TransmitToken), 0.0);
     panel().clearKeyEventsSent();
@@ -360,7 +363,7 @@ TEST_F(RadioReceiverTest, TheComAudioSelectionKeepsOneRadioOnAndTheSimulatorInSt
 TEST_F(RadioReceiverTest, Token881IsClearedWhileItIsSet) {
     panel().setToken(kToken881, 1.0);
     step(3);
-    EXPECT_EQ(valuesSent(0x103AE), std::vector<uint32_t>{0});
+    EXPECT_EQ(valuesSent(kClearToken881Event), std::vector<uint32_t>{0});
     EXPECT_EQ(panel().token(kToken881), 0.0);
 }
 

@@ -1,6 +1,7 @@
 // Tuning the radios: the frequencies, memories, cursors, transponder code, courses and TCAS
 // ranges of a radio side, and the key events that take them to the simulator.
 #include "avionics/RadioFrequency.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/RadioScenario.h"
 
 #include <algorithm>
@@ -23,7 +24,8 @@ TEST_F(RadioTuningTest, ASwappedComFrequencyReachesTheSimulatorAndComesBackWhole
     ASSERT_EQ(radio1.comStandby(), 0x01180250);
     EXPECT_FALSE(radio1.comStandbyFromMemory());
     radio1.swapCom();
-    EXPECT_EQ(valuesSent(0x100AB), std::vector<uint32_t>{0x1802}) << "the last digit is dropped";
+    EXPECT_EQ(valuesSent(kCom1SetEvent), std::vector<uint32_t>{0x1802})
+        << "the last digit is dropped";
     step();
     EXPECT_EQ(radio1.comActive(), 0x01180250);
     EXPECT_EQ(radio1.comActiveText(), "118.025");
@@ -73,7 +75,7 @@ TEST_F(RadioTuningTest, An833KhzChannelOfTheSimulatorReadsAsTheNearest25KhzChann
         step();
         EXPECT_EQ(unit(1).comActive(), c.channel) << std::hex << c.simulator;
         EXPECT_EQ(unit(1).comActiveText(), comFrequencyText(c.channel));
-        EXPECT_TRUE(valuesSent(0x100AB).empty()) << "reading back sets nothing";
+        EXPECT_TRUE(valuesSent(kCom1SetEvent).empty()) << "reading back sets nothing";
     }
     unit(1).stepComStandby(1, 0);
     ASSERT_EQ(unit(1).comStandby(), 0x01190000);
@@ -95,22 +97,22 @@ struct EventCase {
 };
 
 const EventCase kEventCases[] = {
-    {"Com2Active", 2, [](RadioUnit& u) { u.setComActive(0x01369750); }, 0x1038A, 0x3697,
+    {"Com2Active", 2, [](RadioUnit& u) { u.setComActive(0x01369750); }, kCom2SetEvent, 0x3697,
      [](RadioUnit& u) { return u.comActive(); }, 0x01369750},
-    {"Com1Step", 1, [](RadioUnit& u) { u.stepComActive(1, 0); }, 0x100AB, 0x1800,
+    {"Com1Step", 1, [](RadioUnit& u) { u.stepComActive(1, 0); }, kCom1SetEvent, 0x1800,
      [](RadioUnit& u) { return u.comActive(); }, 0x01180000},
-    {"Nav1Active", 1, [](RadioUnit& u) { u.setNavActive(0x01103000); }, 0x100AC, 0x1030,
+    {"Nav1Active", 1, [](RadioUnit& u) { u.setNavActive(0x01103000); }, kNav1SetEvent, 0x1030,
      [](RadioUnit& u) { return u.navActive(); }, 0x01103000},
-    {"Nav2Step", 2, [](RadioUnit& u) { u.stepNavActive(0, 50); }, 0x100AD, 0x0800,
+    {"Nav2Step", 2, [](RadioUnit& u) { u.stepNavActive(0, 50); }, kNav2SetEvent, 0x0800,
      [](RadioUnit& u) { return u.navActive(); }, 0x01080000},
-    {"Adf1", 1, [](RadioUnit& u) { u.setAdfFrequency(0x03455000); }, 0x103AF, 0x03455000,
+    {"Adf1", 1, [](RadioUnit& u) { u.setAdfFrequency(0x03455000); }, kAdf1SetEvent, 0x03455000,
      [](RadioUnit& u) { return u.adfActive(); }, 0x03455000},
-    {"Course1", 1, [](RadioUnit& u) { u.setCourse(-10); }, 0x100B4, 350,
+    {"Course1", 1, [](RadioUnit& u) { u.setCourse(-10); }, kObs1SetEvent, 350,
      [](RadioUnit& u) { return u.course(); }, 350},
-    {"Course2IsReadBackAs360", 2, [](RadioUnit& u) { u.setCourse(720); }, 0x100B5, 0,
+    {"Course2IsReadBackAs360", 2, [](RadioUnit& u) { u.setCourse(720); }, kObs2SetEvent, 0,
      [](RadioUnit& u) { return u.course(); }, 360},
-    {"TransponderFromSide2", 2, [](RadioUnit& u) { u.stepTransponderCode(0, 1); }, 0x100B3, 0x1201,
-     [](RadioUnit&) { return TransponderCode; }, 0x1201},
+    {"TransponderFromSide2", 2, [](RadioUnit& u) { u.stepTransponderCode(0, 1); },
+     kTransponderSetEvent, 0x1201, [](RadioUnit&) { return TransponderCode; }, 0x1201},
 };
 
 class RadioEventTest : public RadioScenario, public testing::WithParamInterface<EventCase> {};
@@ -137,7 +139,8 @@ TEST_F(RadioTuningTest, TheAdfFrequencyWrapsAtTheBandEnds) {
         int tenths;
         uint32_t eventId;
         int32_t stepped;
-    } cases[] = {{2, 0x01000000, -1, 0x103FC, 0x17995000}, {1, 0x17995000, 5, 0x103AF, 0x01000000}};
+    } cases[] = {{2, 0x01000000, -1, kAdf2SetEvent, 0x17995000},
+                 {1, 0x17995000, 5, kAdf1SetEvent, 0x01000000}};
     for (const auto& c : cases) {
         panel().setVariable("ADF ACTIVE FREQUENCY", c.side, c.simulator);
         step();
@@ -154,7 +157,7 @@ TEST_F(RadioTuningTest, TheAdfFrequencyWrapsAtTheBandEnds) {
 TEST_F(RadioTuningTest, TheTransponderCodeAndItsPresetSwap) {
     TransponderPresetCode = 0x7000;
     unit(1).swapTransponderCode();
-    EXPECT_EQ(valuesSent(0x100B3), std::vector<uint32_t>{0x7000});
+    EXPECT_EQ(valuesSent(kTransponderSetEvent), std::vector<uint32_t>{0x7000});
     EXPECT_EQ(TransponderPresetCode, 0x1200);
     step();
     EXPECT_EQ(unit(2).transponderText(), "7000") << "one transponder for both sides";

@@ -1,6 +1,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/ProcedureSession.h"
 
 namespace tavi::test {
@@ -322,7 +323,7 @@ TEST_P(DamagedArrivalTest, IsRefusedWithAMessageAndChangesNoPlan) {
     EXPECT_EQ(message(), "NOT IN DATA BASE");
     EXPECT_EQ(fms().currentPage, cdu_page::kArrival);
     EXPECT_TRUE(fms().arrivalPage.fpl.legs.empty());
-    press(kBackspaceKey);
+    press(kVkBackspace);
     module.simulator.step();
 
     lineKey(kR4);

@@ -2,6 +2,7 @@
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PosInitPage.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/ProcedureSession.h"
 
 namespace tavi::test {
@@ -318,7 +319,7 @@ TEST_P(DamagedDepartureTest, IsRefusedWithAMessageAndChangesNoPlan) {
     EXPECT_EQ(message(), "NOT IN DATA BASE");
     EXPECT_EQ(fms().currentPage, cdu_page::kProcedure);
     EXPECT_TRUE(fms().departurePage.fpl.legs.empty());
-    press(kBackspaceKey);
+    press(kVkBackspace);
     module.simulator.step();
     EXPECT_EQ(message(), "");
 

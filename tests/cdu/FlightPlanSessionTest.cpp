@@ -1,5 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/CduPlanSession.h"
 
 namespace tavi::test {
@@ -26,9 +27,9 @@ TEST_F(FlightPlanSessionTest, ARouteSavedSurvivesARestartAndIsFlownAsTyped) {
     typeThenPress("A1.S", kL3);
     ASSERT_EQ(legIdents(selectedStoredPlan),
               (std::vector<std::string>{"P", "Q", "R", "S", "(DISC)", "ZZAD"}));
-    press(kPageDownKey);
+    press(kVkPageDown);
     deleteWith(kL3);
-    press(kPageUpKey);
+    press(kVkPageUp);
     typeThenPress("300", kR1);
     const std::vector<std::string> typed = {"P", "Q", "R", "S", "ZZAD"};
     ASSERT_EQ(legIdents(selectedStoredPlan), typed);

@@ -4,6 +4,7 @@
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PosInitPage.h"
 #include "navdata/GcNav.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/CduPadKeys.h"
 #include "support/CduSession.h"
 #include "support/ScreenShots.h"
@@ -20,10 +21,6 @@ namespace {
 using namespace cdu_page;
 using namespace cdu_key;
 using namespace page_conventions;
-
-constexpr uint32_t kFirstLineKey = 112;
-constexpr uint32_t kNextPcKey = 34;
-constexpr uint32_t kDeletePcKey = 46;
 
 // A pilot at the CDU pop-up with the keyboard switched on: the keys go through the stand-in's
 // keyboard hook as the simulator delivers them. Every page visited is written to a picture,
@@ -42,7 +39,7 @@ protected:
         cdu.module.simulator.host.key(virtualKey, false);
     }
     // L1-L4 are 0-3, R1-R4 4-7: the function keys F1-F8.
-    void lineKey(int32_t line) { key(kFirstLineKey + static_cast<uint32_t>(line)); }
+    void lineKey(int32_t line) { key(kVkF1 + static_cast<uint32_t>(line)); }
     void type(std::string_view text) {
         for (const char c : text) {
             key(c == '/' ? 191u : c == '.' ? 190u : static_cast<uint32_t>(c));
@@ -92,7 +89,7 @@ TEST_F(NavPagesSession, APilotInitialisesThePositionMakesWaypointsAndTunesTheRad
     picture("pos-sensors");
     lineKey(kR2);
     picture("gps-status");
-    key(kNextPcKey);
+    key(kVkPageDown);
     picture("gps-status-2");
     lineKey(kL4);
     lineKey(kL4);
@@ -124,7 +121,7 @@ TEST_F(NavPagesSession, APilotInitialisesThePositionMakesWaypointsAndTunesTheRad
     lineKey(kL4);
     cdu.frame();
     EXPECT_EQ(cdu.row(7).substr(0, 4), "RRX") << "third in ident order";
-    key(kDeletePcKey);
+    key(kVkDelete);
     lineKey(kL4);
     EXPECT_EQ(cdu.fms().pilotPoints().find("RRX"), nullptr);
     EXPECT_FALSE(std::filesystem::exists(custom / "RRX.ri2v.wpt"));
@@ -150,21 +147,21 @@ TEST_F(NavPagesSession, APilotInitialisesThePositionMakesWaypointsAndTunesTheRad
 
     // The maintenance and setup pages from NAV IDENT.
     pageKey(cdu_key::kNav);
-    key(kNextPcKey);
+    key(kVkPageDown);
     lineKey(kL2);
     lineKey(kL4);
     picture("maintenance");
-    key(kNextPcKey);
+    key(kVkPageDown);
     picture("maintenance-2");
-    key(kNextPcKey);
+    key(kVkPageDown);
     picture("maintenance-3");
-    key(kNextPcKey);
-    key(kNextPcKey);
+    key(kVkPageDown);
+    key(kVkPageDown);
     lineKey(kL4);
     picture("fms-setup");
     lineKey(kR1);
     picture("flight-config");
-    key(kNextPcKey);
+    key(kVkPageDown);
     picture("flight-config-2");
 
     const Radio& radio = *cdu.module.aircraft().radio();

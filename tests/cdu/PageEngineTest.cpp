@@ -5,6 +5,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/gfx/Surface.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/CduKeys.h"
 #include "support/ModuleHarness.h"
 #include "support/NavFixtureFiles.h"
@@ -16,8 +17,6 @@
 
 namespace tavi::test {
 namespace {
-
-constexpr uint32_t kMinusKey = 189;
 
 // The module on the stand-in with the CDU powered on NAV IDENT.
 class PageEngine : public testing::Test {
@@ -206,8 +205,8 @@ TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
     fms().keyboardInput = true;
     fms().messages.clear();
     std::vector<int32_t>& keys = recordPageKeys(cdu_page::kNavIdent);
-    for (const uint32_t key : {uint32_t{'A'}, uint32_t{'B'}, uint32_t{'C'}, uint32_t{'D'},
-                               kMinusKey, CduKeys::kPageUpKey}) {
+    for (const uint32_t key :
+         {uint32_t{'A'}, uint32_t{'B'}, uint32_t{'C'}, uint32_t{'D'}, kVkMinus, kVkPageUp}) {
         typeOnKeyboard(key);
     }
     EXPECT_TRUE(fms().scratchPad.editMode());
@@ -220,11 +219,11 @@ TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
     EXPECT_EQ(fms().scratchPad.text(), "ABCX");
     EXPECT_FALSE(fms().scratchPad.editMode());
     EXPECT_TRUE(keys.empty());
-    typeOnKeyboard(CduKeys::kF1Key);
-    typeOnKeyboard(CduKeys::kPageDownKey);
-    typeOnKeyboard(CduKeys::kPageUpKey);
+    typeOnKeyboard(kVkF1);
+    typeOnKeyboard(kVkPageDown);
+    typeOnKeyboard(kVkPageUp);
     EXPECT_EQ(keys, (std::vector<int32_t>{0, cdu_key::kNext, cdu_key::kPrev}));
-    typeOnKeyboard(CduKeys::kBackspaceKey);
+    typeOnKeyboard(kVkBackspace);
     EXPECT_EQ(fms().scratchPad.text(), "ABC");
     module.simulator.panel.setPanelWindowOpen(kCduWindow, false);
     typeOnKeyboard('Z');

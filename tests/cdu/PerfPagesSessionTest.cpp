@@ -1,4 +1,5 @@
 #include "cdu/CduKeyCodes.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/CduPlanSession.h"
 #include "support/PredictionRoute.h"
 
@@ -22,7 +23,7 @@ protected:
     }
     void clearMessages() {
         while (fms().hasMessage()) {
-            press(kBackspaceKey);
+            press(kVkBackspace);
         }
     }
     int32_t page() { return fms().currentPage; }
@@ -30,7 +31,7 @@ protected:
     void confirmInit() {
         pageKey(cdu_key::kPerf);
         typeThenPress("", kL1);
-        press(kPageUpKey);
+        press(kVkPageUp);
         typeThenPress("28000", kL1);
         typeThenPress("4/190", kR1);
         typeThenPress("4980", kL2);
@@ -90,7 +91,7 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     typeThenPress("", kL1);
     ASSERT_EQ(page(), 20);
     screenshot("perf-init-1");
-    press(kPageUpKey);
+    press(kVkPageUp);
     EXPECT_EQ(fms().perfInit.subPage, 5);
     screenshot("perf-init-5-new");
     typeThenPress("28000", kL1);
@@ -120,12 +121,12 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     EXPECT_NE(row(5).substr(0, 6), "   0.0") << "fuel required predicted";
     for (int32_t subPage = 1; subPage <= 4; ++subPage) {
         screenshot("perf-data-" + std::to_string(subPage));
-        press(kPageDownKey);
+        press(kVkPageDown);
     }
 
     typeThenPress("", kL4);
     ASSERT_EQ(page(), 20);
-    press(kPageDownKey);
+    press(kVkPageDown);
     screenshot("perf-init-2");
     typeThenPress("", kR1);
     screenshot("climb-modes");
@@ -141,16 +142,16 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     typeThenPress("", kR1);
     typeThenPress("", kL4);
     screenshot("dep-speed");
-    press(kPageDownKey);
+    press(kVkPageDown);
     screenshot("app-speed");
     typeThenPress("", kR1);
-    press(kPageDownKey);
+    press(kVkPageDown);
     screenshot("perf-init-3");
     typeThenPress("", kR2);
     screenshot("fuel-reserve");
     typeThenPress("45", kL3);
     EXPECT_EQ(fms().perfInit.fuelReserveType, 2);
-    press(kPageDownKey);
+    press(kVkPageDown);
     screenshot("perf-init-4");
     typeThenPress("", kL4);
     ASSERT_EQ(page(), 26);
@@ -172,16 +173,16 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     screenshot("climb");
     typeThenPress("", kR4);
     screenshot("cruise-1");
-    press(kPageDownKey);
+    press(kVkPageDown);
     EXPECT_EQ(row(2).find("NOT INITIALIZED"), std::string::npos);
     screenshot("cruise-2");
     typeThenPress("", kR4);
     screenshot("descent");
     pageKey(cdu_key::kPerf);
-    press(kPageUpKey);
+    press(kVkPageUp);
     typeThenPress("", kL1);
     screenshot("fuel-mgt-1");
-    press(kPageDownKey);
+    press(kVkPageDown);
     screenshot("fuel-mgt-2");
 }
 
@@ -190,7 +191,7 @@ TEST_F(PerfPagesSession, AWeightTypedInKilogramsReadsBackWithoutDrift) {
     fms().loadSettings(module.aircraft());
     pageKey(cdu_key::kPerf);
     typeThenPress("", kL1);
-    press(kPageUpKey);
+    press(kVkPageUp);
     typeThenPress("59", kL3);
     EXPECT_EQ(row(0).substr(0, 20), " PERFORMANCE INIT-KG");
     EXPECT_EQ(row(6).substr(0, 3), "59 ");
@@ -217,7 +218,7 @@ TEST_F(PerfPagesSession, TheWeightUnitIsTheOneTheScreensShow) {
                  {"0", " PERFORMANCE INIT-LB"}};
     pageKey(cdu_key::kPerf);
     typeThenPress("", kL1);
-    press(kPageUpKey);
+    press(kVkPageUp);
     for (const auto& c : cases) {
         module.writeIni(std::string("[Startup]\nstartupMode=2\n[Preferences]\nfuelUseKg=") +
                         c.value + "\n");

@@ -4,6 +4,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/CduSession.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,6 @@ namespace {
 using namespace cdu_page;
 using namespace cdu_key;
 using namespace page_conventions;
-
-constexpr uint32_t kNav1Set = 0x100AC;
-constexpr uint32_t kNav2Set = 0x100AD;
-constexpr uint32_t kAdf1Set = 0x103AF;
 
 class RadioTuning : public testing::Test {
 protected:
@@ -74,7 +71,7 @@ TEST_F(RadioTuning, FrequenciesReachTheRadios) {
     cdu.enter("415.5", kL1);
     EXPECT_EQ(page().adf1, 0x04155000);
     EXPECT_EQ(unit(1).adfActive(), 0x04155000);
-    EXPECT_TRUE(sent(kAdf1Set));
+    EXPECT_TRUE(sent(kAdf1SetEvent));
     cdu.enter("121.5", kR2);
     EXPECT_EQ(page().com2, 0x01215000);
     EXPECT_EQ(unit(2).comActive(), 0x01215000);
@@ -84,7 +81,7 @@ TEST_F(RadioTuning, FrequenciesReachTheRadios) {
     EXPECT_TRUE(unit(2).navAutoTuning());
     EXPECT_EQ(page().nav1, 0x01123000);
     EXPECT_EQ(unit(1).navActive(), 0x01123000);
-    EXPECT_TRUE(sent(kNav1Set));
+    EXPECT_TRUE(sent(kNav1SetEvent));
     EXPECT_TRUE(page().nav1Manual);
     EXPECT_EQ(page().nav1Ident, "VTX") << "the station on that frequency";
     EXPECT_EQ(cdu.row(2), "\u25C4415.5");
@@ -95,7 +92,7 @@ TEST_F(RadioTuning, FrequenciesReachTheRadios) {
     cdu.panel().clearKeyEventsSent();
     cdu.press(kL1);
     EXPECT_EQ(unit(1).adfActive(), 0x04155000) << "an empty pad sends the entry again";
-    EXPECT_TRUE(sent(kAdf1Set));
+    EXPECT_TRUE(sent(kAdf1SetEvent));
     cdu.press(kL3);
     EXPECT_EQ(cdu.scratchpad(), "VTX") << "the NAV ident for a copy";
 }
@@ -103,7 +100,7 @@ TEST_F(RadioTuning, FrequenciesReachTheRadios) {
 TEST_F(RadioTuning, ANavaidTunedByItsIdent) {
     cdu.enter("ABC", kR3);
     EXPECT_EQ(unit(2).navActive(), 0x01163000) << "the nearer ABC, the VOR on 116.30";
-    EXPECT_TRUE(sent(kNav2Set));
+    EXPECT_TRUE(sent(kNav2SetEvent));
     EXPECT_TRUE(page().nav2Manual);
     EXPECT_EQ(page().nav2, 0x01163000);
     EXPECT_FALSE(page().nav2Ident.empty());
@@ -227,7 +224,7 @@ TEST_F(ShortTuningList, KeysPastTheListOnlyReturn) {
         cdu.panel().clearKeyEventsSent();
         cdu.press(key);
         EXPECT_EQ(cdu.fms().currentPage, kRadioTuning) << key;
-        EXPECT_EQ(sent(kNav1Set), tunes) << key;
+        EXPECT_EQ(sent(kNav1SetEvent), tunes) << key;
     }
     cdu.show(kNavTuneList, 1);
     EXPECT_EQ(cdu.row(5), "");

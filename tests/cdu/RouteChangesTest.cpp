@@ -1,6 +1,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/OverheadSwitches.h"
 #include "support/ProcedureSession.h"
 
@@ -73,14 +74,14 @@ protected:
     }
     void clearPad() {
         while (!fms().scratchPad.text().empty()) {
-            press(kBackspaceKey);
+            press(kVkBackspace);
         }
     }
     // On the last sub-page of ACTIVE FLT PLAN, where the DEST line is.
     void enterDestination(const std::string& ident) {
         pageKey(cdu_key::kFpl);
         for (int32_t page = 1; page < ActiveFplPage::pageCount(); ++page) {
-            press(kPageDownKey);
+            press(kVkPageDown);
         }
         typeThenPress(ident, kR1 + (ActiveFplPage::activeLineCount() - 1) % 3);
     }

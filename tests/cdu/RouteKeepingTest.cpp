@@ -1,6 +1,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "gauges/Gauges.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/GaugeClicks.h"
 #include "support/PredictionRoute.h"
 #include "support/ProcedureSession.h"
@@ -44,7 +45,7 @@ protected:
     // Leaves the entry or the message in the pad with CLR until it is empty.
     void clearPad() {
         while (!fms().scratchPad.text().empty() || !message().empty()) {
-            press(kBackspaceKey);
+            press(kVkBackspace);
         }
     }
 
@@ -175,7 +176,7 @@ TEST_F(RouteKeeping, AnEntryTypedAfterACorrectedOneIsTypedWhole) {
     for (const char c : std::string("/FL180-")) {
         press(virtualKeyOf(c));
     }
-    press(kPageUpKey);
+    press(kVkPageUp);
     ASSERT_TRUE(fms().scratchPad.editMode());
     ASSERT_EQ(fms().scratchPad.text(), "/FL180");
     typeThenPress("", kR3);

@@ -2,6 +2,7 @@
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "displays/PanelElement.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/CduSession.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
@@ -15,9 +16,6 @@ namespace {
 
 using namespace cdu_key;
 using namespace page_conventions;
-
-constexpr uint32_t kF1Key = 112;
-constexpr uint32_t kPageDownKey = 34;
 
 // The crew prepares the departure from runway 27R of ZZAA through the keyboard hook, and
 // looks at LANDING for the arrival; each page goes to a picture (kept in TAVI_SCREENS).
@@ -36,7 +34,7 @@ protected:
         for (const char c : text) {
             key(c == '/' ? 191u : static_cast<uint32_t>(c));
         }
-        key(kF1Key + static_cast<uint32_t>(line));
+        key(kVkF1 + static_cast<uint32_t>(line));
     }
     void picture(const std::string& name) {
         cdu.frame();
@@ -59,7 +57,7 @@ TEST_F(RunwayPagesSession, TheCrewEntersTheTakeoffConditions) {
     enter("/59", kL2);
     enter("240/20", kR2);
     picture("takeoff-1");
-    key(kPageDownKey);
+    key(kVkPageDown);
     picture("takeoff-2");
     const RunwayDataPage& takeoff = cdu.fms().takeoffPage;
     EXPECT_EQ(takeoff.runway.ident, "RW27R");

@@ -1,3 +1,4 @@
+#include "platform/host/VirtualKeys.h"
 #include "support/ModuleHarness.h"
 #include "support/RecordingSystem.h"
 
@@ -7,8 +8,6 @@ namespace tavi::test {
 namespace {
 
 constexpr uint32_t kKeyA = 'A';
-constexpr uint32_t kKeyF9 = 0x78;
-constexpr uint32_t kShift = 16;
 
 // Slot 12 claims 'A'; the FMS slot claims every letter.
 class KeyboardTest : public testing::Test {
@@ -45,10 +44,10 @@ TEST_F(KeyboardTest, WithoutThePopupTheOtherSystemsAreAskedInSlotOrder) {
 
 TEST_F(KeyboardTest, FmsDecliningLetsTheOthersSeeTheKey) {
     module.simulator.panel.setPanelWindowOpen(kCduWindow, true);
-    EXPECT_FALSE(press(kKeyF9));
+    EXPECT_FALSE(press(kVkF9));
     EXPECT_EQ(journal, (std::vector<std::string>{"key fms 120", "key 12 120"}));
     ASSERT_EQ(module.simulator.host.keysReachingSimulator().size(), 1u);
-    EXPECT_EQ(module.simulator.host.keysReachingSimulator()[0].virtualKey, kKeyF9);
+    EXPECT_EQ(module.simulator.host.keysReachingSimulator()[0].virtualKey, kVkF9);
 }
 
 TEST_F(KeyboardTest, KeyUpIsNeverOffered) {
@@ -57,10 +56,10 @@ TEST_F(KeyboardTest, KeyUpIsNeverOffered) {
 }
 
 TEST_F(KeyboardTest, ModifiersAreTrackedAndPassedOn) {
-    module.simulator.host.key(kShift, true);
+    module.simulator.host.key(kVkShift, true);
     EXPECT_TRUE(module.aircraft().shiftDown);
     press('B');
-    module.simulator.host.key(kShift, false);
+    module.simulator.host.key(kVkShift, false);
     EXPECT_FALSE(module.aircraft().shiftDown);
     press('B');
     EXPECT_EQ(journal, (std::vector<std::string>{"key 12 66 shift", "key 12 66"}));
@@ -73,7 +72,7 @@ TEST_F(KeyboardTest, KeysStayWithTheSimulatorWhileAMenuOrDialogIsOpen) {
         journal.clear();
         module.simulator.host.setGuiFlags(situation == 0 ? platform::kGuiInMenuMode : 0);
         module.simulator.host.setDialogOpen(situation == 1);
-        EXPECT_FALSE(module.simulator.host.key(kShift, true));
+        EXPECT_FALSE(module.simulator.host.key(kVkShift, true));
         EXPECT_FALSE(press(kKeyA));
         EXPECT_TRUE(journal.empty());
         EXPECT_FALSE(module.aircraft().shiftDown);

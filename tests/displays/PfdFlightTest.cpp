@@ -6,6 +6,7 @@
 #include "core/Angles.h"
 #include "displays/Pfd.h"
 #include "platform/gfx/Surface.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
 #include "support/OverheadSwitches.h"
@@ -89,8 +90,8 @@ protected:
 
 TEST_F(PfdFlightTest, TakeOffRollShowsTheGroundAttitudeAndTheDrumFromFortyKnots) {
     ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
-    flight.pressKey(FlightScenario::kFlightDirectorKey);
-    flight.pressKey(FlightScenario::kToGaKey);
+    flight.pressKey(kFlightDirectorToggleEvent);
+    flight.pressKey(kToGaEvent);
     flight.fly(1.0);
     draw(1, "TakeOffStand");
     EXPECT_EQ(lit(22, 137, 37, 20), count(0xFFF5F5F5, 22, 137, 37, 20))
@@ -100,7 +101,7 @@ TEST_F(PfdFlightTest, TakeOffRollShowsTheGroundAttitudeAndTheDrumFromFortyKnots)
     EXPECT_GT(count(kGreenInk, 224, 7, 20, 16), 10) << "TO in the vertical mode cell";
 
     if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
-        flight.pressKey(FlightScenario::kParkingBrakeKey);
+        flight.pressKey(kParkingBrakeEvent);
     }
     flight.setThrustLevers(72.0);
     ASSERT_TRUE(flight.flyUntil(90.0, [&] { return flight.indicatedKnots() >= 100.0; }));

@@ -7,6 +7,7 @@
 #include "avionics/Tcas.h"
 #include "avionics/Transponder.h"
 #include "platform/gfx/Surface.h"
+#include "platform/panel/KeyEvents.h"
 #include "platform/panel/PanelTokens.h"
 #include "support/AvionicsBench.h"
 #include "support/OverheadSwitches.h"
@@ -33,8 +34,6 @@ constexpr int kEngine1Slot = 1;
 constexpr int kEngine2Slot = 2;
 constexpr int kMechanisationSlot = 18;
 constexpr int kFuelSystemSlot = 19;
-constexpr uint32_t kCom1SetEvent = 0x100AB;
-constexpr uint32_t kTransponderSetEvent = 0x100B3;
 
 // Engines, fuel and gear whose state the test sets.
 class HeldEngine : public JetEngine {

@@ -1,5 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/CduKeys.h"
 #include "support/CduPadKeys.h"
 #include "support/LnavRoute.h"
@@ -24,8 +25,6 @@ namespace {
 // every key.
 class PilotAtCdu : protected CduKeys {
 public:
-    static constexpr uint32_t kDeleteKey = 46;
-
     explicit PilotAtCdu(FlightScenario& flight) : flight(flight) {}
 
     void openCdu() {
@@ -49,7 +48,7 @@ public:
             key(virtualKeyOf(c));
         }
     }
-    void lineKey(int32_t line) { key(kF1Key + static_cast<uint32_t>(line)); }
+    void lineKey(int32_t line) { key(kVkF1 + static_cast<uint32_t>(line)); }
     void typeThenPress(const std::string& text, int32_t line) {
         type(text);
         lineKey(line);
@@ -60,7 +59,7 @@ public:
     }
     void clearPad() {
         while (!fms().scratchPad.text().empty() || fms().hasMessage()) {
-            key(kBackspaceKey);
+            key(kVkBackspace);
         }
     }
     // The row as the last frame drew it: "-" for U+2013, "?" for other symbols.
@@ -94,7 +93,7 @@ TEST(CduKeysInFlight, TheLastSubPageFollowsThePlanAsALegSequences) {
     PilotAtCdu pilot(flight);
     pilot.openCdu();
     pilot.pageKey(cdu_key::kFpl);
-    pilot.key(CduKeys::kPageUpKey);
+    pilot.key(kVkPageUp);
     ASSERT_EQ(pilot.pageNumber(), "3/3");
     ASSERT_EQ(routeIdents(), (std::vector<std::string>{"WPA", "WPB", "WPC", "WPD", "ZZAE"}));
 
@@ -115,11 +114,11 @@ TEST(CduKeysInFlight, TheLastSubPageFollowsThePlanAsALegSequences) {
     EXPECT_EQ(pilot.fms().scratchPad.text(), "ZZAE") << "R3 recalls the destination";
     pilot.lineKey(cdu_key::kR3);
     EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE") << "and takes it back";
-    pilot.key(PilotAtCdu::kDeleteKey);
+    pilot.key(kVkDelete);
     pilot.lineKey(cdu_key::kR3);
     EXPECT_EQ(pilot.fms().messages.front().text, "INVALID DELETE");
     pilot.clearPad();
-    pilot.key(PilotAtCdu::kDeleteKey);
+    pilot.key(kVkDelete);
     pilot.lineKey(cdu_key::kL1);
     EXPECT_EQ(routeIdents(), (std::vector<std::string>{"WPA", "WPB", "WPC", "ZZAE"}))
         << "DELETE on L1 deletes the fix shown there";
@@ -199,7 +198,7 @@ void divertInFlight(bool directTo) {
     } else {
         pilot.pageKey(cdu_key::kFpl);
         for (int32_t page = 1; page < ActiveFplPage::pageCount(); ++page) {
-            pilot.key(CduKeys::kPageDownKey);
+            pilot.key(kVkPageDown);
         }
         pilot.typeThenPress("ZZAE", cdu_key::kR1 + (ActiveFplPage::activeLineCount() - 1) % 3);
     }
@@ -396,11 +395,11 @@ public:
         } else if (choice < 60) {
             pilot.type(kPilotEntries[pick(std::size(kPilotEntries))]);
         } else if (choice < 68) {
-            pilot.key(pick(2) == 0 ? CduKeys::kPageUpKey : CduKeys::kPageDownKey);
+            pilot.key(pick(2) == 0 ? kVkPageUp : kVkPageDown);
         } else if (choice < 75) {
-            pilot.key(PilotAtCdu::kDeleteKey);
+            pilot.key(kVkDelete);
         } else if (choice < 84) {
-            pilot.key(CduKeys::kBackspaceKey);
+            pilot.key(kVkBackspace);
         } else if (choice < 92) {
             pilot.pageKey(kPageKeys[pick(std::size(kPageKeys))]);
         } else if (choice < 97) {

@@ -9,6 +9,7 @@
 #include "displays/Eicas.h"
 #include "displays/Isi.h"
 #include "platform/gfx/Surface.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
 #include "support/ScreenShots.h"
@@ -161,9 +162,9 @@ TEST(EicasFlightTest, EngineStartDrawnStepByStep) {
 TEST(EicasFlightTest, TakeOffRollAndCruise) {
     FlightScenario flight;
     ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
-    flight.pressKey(FlightScenario::kFlapsIncrementKey);
+    flight.pressKey(kFlapsIncrementEvent);
     if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
-        flight.pressKey(FlightScenario::kParkingBrakeKey);
+        flight.pressKey(kParkingBrakeEvent);
     }
     flight.setThrustLevers(72.0);
     ASSERT_TRUE(flight.flyUntil(60.0, [&] { return flight.indicatedKnots() > 80.0; }));

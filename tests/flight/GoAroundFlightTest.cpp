@@ -1,4 +1,5 @@
 #include "avionics/Ahrs.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 
 #include <cstdio>
@@ -13,13 +14,13 @@ namespace {
 TEST(GoAroundFlightTest, ToGaHighAboveTheGroundSelectsGoAround) {
     FlightScenario flight;
     flight.startInFlight(47.0, 8.0, 9000.0, 90.0, 220.0);
-    flight.pressKey(FlightScenario::kFlightDirectorKey);
+    flight.pressKey(kFlightDirectorToggleEvent);
     flight.fly(1.0);
     ASSERT_TRUE(flight.fd().isDirectorOn(1));
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Pit);
     const double startAltitude = flight.altitudeFeet();
 
-    flight.pressKey(FlightScenario::kToGaKey);
+    flight.pressKey(kToGaEvent);
     flight.setThrustLevers(75.0);
     flight.fly(10.0, [&] { flight.followPitchBar(); });
     const FdVerticalMode mode = flight.fd().verticalMode();

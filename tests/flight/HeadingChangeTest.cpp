@@ -1,5 +1,6 @@
 #include "airframe/Mechanisation.h"
 #include "core/Angles.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 
 #include <algorithm>
@@ -23,9 +24,9 @@ constexpr double kTurnAltitude = 8000.0;
 void engageHeadingAndAltitudeHold(FlightScenario& flight) {
     flight.startInFlight(47.0, 8.0, kTurnAltitude, 90.0, kTurnSpeed);
     flight.pressAutopilotEngage();
-    flight.pressKey(FlightScenario::kAltitudeHoldKey);
+    flight.pressKey(kAltitudeHoldEvent);
     flight.setHeadingBug(90);
-    flight.pressKey(FlightScenario::kHeadingModeKey);
+    flight.pressKey(kHeadingModeEvent);
     flight.fly(20.0, [&flight] { flight.holdSpeed(kTurnSpeed); });
 }
 

@@ -1,5 +1,6 @@
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ TEST(LevelChangeFlightTest, AClimbBelowItsSpeedReachesItAndHoldsIt) {
     flight.fly(0.5);
     flight.fd().selectSpeedMode(true);
     flight.fly(0.5);
-    flight.pressKey(FlightScenario::kSpeedTargetKey, kLevelChangeTarget);
+    flight.pressKey(kIasEvent, kLevelChangeTarget);
     flight.fly(0.5);
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Speed);
     ASSERT_EQ(flight.fd().iasTarget(), kLevelChangeTarget);

@@ -12,6 +12,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/FlatEarth.h"
 #include "platform/gfx/Surface.h"
+#include "platform/panel/KeyEvents.h"
 #include "sim/Geodesy.h"
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
@@ -125,7 +126,7 @@ TEST_F(MfdFlightTest, OnTheRunwayTheFieldAndItsNavaidsStandAroundTheAircraft) {
 
     const int32_t fetches = mfd().nearbyFetchCount();
     if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
-        flight.pressKey(FlightScenario::kParkingBrakeKey);
+        flight.pressKey(kParkingBrakeEvent);
     }
     flight.setThrustLevers(72.0);
     ASSERT_TRUE(flight.flyUntil(90.0, [&] { return flight.indicatedKnots() >= 100.0; }));

@@ -1,6 +1,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
 #include "support/LnavRoute.h"
 #include "support/TakeOff.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int32_t kCrewClimbFeetPerMinute = 1500;
 constexpr double kPredictedTimeTolerance = 0.05;
 constexpr double kPredictedFuelTolerance = 0.10;
-constexpr uint32_t kFlapsRetractKey = 0x100DF;
 constexpr double kSpeedBeforeVnavCommand = 200.0;
 constexpr double kSpeedReachedBand = 2.0;
 constexpr double kShortestComparedFlight = 60.0;
@@ -116,9 +116,9 @@ protected:
         const int32_t command = fms().vnav().state.speedCommandIas;
         flight.holdSpeedOnTrend(command > 0 ? command : kSpeedBeforeVnavCommand);
         if (!climbing && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
-            flight.simulator().pilotKeyEvent(kFlapsRetractKey);
+            flight.simulator().pilotKeyEvent(kFlapsDecrementEvent);
             flight.fd().selectNavigationSource(1, true);
-            flight.pressKey(kNavModeKey);
+            flight.pressKey(kNavModeEvent);
             flight.fd().selectVerticalSpeedMode(true);
             flight.fd().setVerticalSpeedTarget(kCrewClimbFeetPerMinute);
             climbing = true;

@@ -3,6 +3,8 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
 #include "support/FlightScenario.h"
 #include "support/NavFixtureFiles.h"
@@ -76,7 +78,7 @@ TEST_F(ProcedureFlight, AStarAndAnIlsWithItsTransitionAreSelectedActivatedAndFlo
     lineKey(kL1);
     ASSERT_EQ(fms().currentPage, cdu_page::kStar);
     for (std::size_t i = 0; i < fms().arrivalPage.stars.size() / 4; ++i) {
-        key(kPageDownKey);
+        key(kVkPageDown);
     }
     lineKey(kL1);
     ASSERT_EQ(fms().arrivalPage.starSel, "KILO1");
@@ -182,15 +184,15 @@ TEST_F(ProcedureFlight, ASidWithItsRunwayAndTransitionIsChosenActivatedAndFlown)
     ASSERT_EQ(activeFlightPlan.org.ident, "RW09L");
 
     // The take-off in TO/GA, the pilot on the pitch bar, then the autopilot with LNAV.
-    flight.pressKey(FlightScenario::kFlapsIncrementKey);
+    flight.pressKey(kFlapsIncrementEvent);
     flight.setAltitudePreselect(6000);
     flight.setHeadingBug(90);
-    flight.pressKey(FlightScenario::kFlightDirectorKey);
+    flight.pressKey(kFlightDirectorToggleEvent);
     flight.fly(0.5);
-    flight.pressKey(FlightScenario::kToGaKey);
+    flight.pressKey(kToGaEvent);
     flight.fly(1.0);
     if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
-        flight.pressKey(FlightScenario::kParkingBrakeKey);
+        flight.pressKey(kParkingBrakeEvent);
     }
     flight.setThrustLevers(72.0);
     ASSERT_TRUE(flight.flyUntil(90.0, [&] { return flight.indicatedKnots() >= 135.0; }));
@@ -201,8 +203,8 @@ TEST_F(ProcedureFlight, ASidWithItsRunwayAndTransitionIsChosenActivatedAndFlown)
     flight.simulator().pilotEvent("AXIS_ELEVATOR_SET", 0);
     flight.pressAutopilotEngage();
     flight.fd().selectNavigationSource(1, true);
-    flight.pressKey(kNavModeKey);
-    flight.simulator().pilotKeyEvent(0x100DF);
+    flight.pressKey(kNavModeEvent);
+    flight.simulator().pilotKeyEvent(kFlapsDecrementEvent);
     flight.setThrustLevers(62.0);
 
     // Up to 1900 ft on the runway heading, then the left turn direct to P, and on to Q.

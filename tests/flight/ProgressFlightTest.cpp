@@ -10,6 +10,8 @@
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/CduKeys.h"
 #include "support/FlightScenario.h"
 #include "support/PredictionRoute.h"
@@ -25,8 +27,6 @@
 
 namespace tavi::test {
 namespace {
-
-constexpr uint32_t kSlashKey = 191;
 constexpr double kTakeoffZulu = 14 * 3600 + 32 * 60;
 constexpr double kCruiseSpeed = 250.0;
 
@@ -57,17 +57,17 @@ protected:
         flight.simulator().host.key(virtualKey, false);
         fms().drawPage();
     }
-    void lineKey(int32_t line) { key(CduKeys::kF1Key + static_cast<uint32_t>(line)); }
+    void lineKey(int32_t line) { key(kVkF1 + static_cast<uint32_t>(line)); }
     void typeThenPress(const std::string& text, int32_t line) {
         for (const char c : text) {
-            key(c == '/' ? kSlashKey : static_cast<uint32_t>(c));
+            key(c == '/' ? kVkSlash : static_cast<uint32_t>(c));
         }
         lineKey(line);
         flight.fly(0.1);
     }
     void clearMessages() {
         while (fms().hasMessage()) {
-            key(CduKeys::kBackspaceKey);
+            key(kVkBackspace);
         }
     }
     std::string row(int32_t index) {
@@ -101,9 +101,9 @@ protected:
     // The autopilot holds the present heading and altitude with the route loaded.
     void holdHeadingAndAltitudeOnTheRoute() {
         flight.pressAutopilotEngage();
-        flight.pressKey(FlightScenario::kAltitudeHoldKey);
+        flight.pressKey(kAltitudeHoldEvent);
         flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
-        flight.pressKey(FlightScenario::kHeadingModeKey);
+        flight.pressKey(kHeadingModeEvent);
         flyRoute();
     }
     void picture(const std::string& name) {
@@ -139,13 +139,13 @@ TEST_F(ProgressFlight, ProgressFollowsTheFlightAndTheSummaryShowsItAfterStopping
     fms().perfInit.passengerCount = 50;
     fms().perfInit.fuelWeight = 12000.0;
     fms().perfInit.cargoWeight = 0.0;
-    key(CduKeys::kPageDownKey);
+    key(kVkPageDown);
     picture("progress-2");
     EXPECT_EQ(row(2).substr(0, 5), " VMO/") << "low down VMO is the lower speed: " << row(2);
     ASSERT_EQ(row(4).size(), 23u) << row(4);
     EXPECT_EQ(row(4).substr(18), "12000");
     EXPECT_EQ(row(6).substr(18), "49500") << "28000 lb empty, 50 x 190 lb, 12000 lb fuel";
-    key(CduKeys::kPageDownKey);
+    key(kVkPageDown);
     ASSERT_EQ(fms().cduPages.progressPage().subPage, 3);
     picture("progress-3");
     const double crossTrack = lnav.crossTrackError;
@@ -185,7 +185,7 @@ TEST_F(ProgressFlight, PerformanceInitialisedOnTheCduPutsTheTopOfDescentOnProgre
     fms().pressKey(cdu_key::kPerf);
     lineKey(cdu_key::kL1);
     ASSERT_EQ(fms().currentPage, cdu_page::kPerformanceInit);
-    key(CduKeys::kPageUpKey);
+    key(kVkPageUp);
     typeThenPress("28000", cdu_key::kL1);
     typeThenPress("4/190", cdu_key::kR1);
     const FuelSystem& tanks = *flight.aircraft().fuelSystem();
@@ -199,7 +199,7 @@ TEST_F(ProgressFlight, PerformanceInitialisedOnTheCduPutsTheTopOfDescentOnProgre
     ASSERT_TRUE(fms().perfInit.initialised) << row(7);
 
     fms().pressKey(cdu_key::kProg);
-    key(CduKeys::kPageDownKey);
+    key(kVkPageDown);
     fly(5.0);
     fms().drawPage();
     picture("progress-2-predicted");

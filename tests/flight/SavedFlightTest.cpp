@@ -1,5 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "platform/host/VirtualKeys.h"
 #include "platform/profile/Profile.h"
 #include "support/CduFlight.h"
 #include "support/NavFixtureFiles.h"
@@ -62,7 +63,7 @@ protected:
     }
     void clearMessages() {
         while (fms().hasMessage()) {
-            key(kBackspaceKey);
+            key(kVkBackspace);
         }
     }
     void selectArrival() {
@@ -73,7 +74,7 @@ protected:
         lineKey(kL2);
         lineKey(kL1);
         for (std::size_t i = 0; i < fms().arrivalPage.stars.size() / 4; ++i) {
-            key(kPageDownKey);
+            key(kVkPageDown);
         }
         lineKey(kL1);
         lineKey(kL4);
@@ -94,7 +95,7 @@ protected:
     void confirmPerformance() {
         cduKey(cdu_key::kPerf);
         lineKey(kL1);
-        key(kPageUpKey);
+        key(kVkPageUp);
         typeThenPress("28000", kL1);
         typeThenPress("4/190", kR1);
         typeThenPress("13400", kL2);

@@ -1,4 +1,5 @@
 #include "avionics/Ahrs.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 #include "support/TakeOff.h"
 
@@ -34,10 +35,10 @@ TEST(TakeOffClimbTest, TakesOffInTogaAndCapturesThePreselectedAltitude) {
         if (!flapsUp && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
             // Flaps up and the climb in IAS at the climb speed, as the guidance panel's speed
             // knob and IAS button set it.
-            flight.simulator().pilotKeyEvent(0x100DF);
+            flight.simulator().pilotKeyEvent(kFlapsDecrementEvent);
             flight.fd().selectSpeedMode(true);
             flight.fly(0.2);
-            flight.pressKey(FlightScenario::kSpeedTargetKey, static_cast<int32_t>(kClimbSpeed));
+            flight.pressKey(kIasEvent, static_cast<int32_t>(kClimbSpeed));
             flight.setThrustLevers(kClimbLeverAngle);
             flapsUp = true;
         }

@@ -4,6 +4,7 @@
 #include "avionics/Tcas.h"
 #include "avionics/Transponder.h"
 #include "core/Angles.h"
+#include "platform/panel/KeyEvents.h"
 #include "sim/Geodesy.h"
 #include "support/FlightScenario.h"
 
@@ -68,8 +69,8 @@ protected:
         flight.setAltitudePreselect(static_cast<int32_t>(GetParam().altitude));
         flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
         flight.pressAutopilotEngage();
-        flight.pressKey(FlightScenario::kAltitudeHoldKey);
-        flight.pressKey(FlightScenario::kHeadingModeKey);
+        flight.pressKey(kAltitudeHoldEvent);
+        flight.pressKey(kHeadingModeEvent);
         TransponderMode = kTransponderTaRa;
         flight.fly(20.0, [this] { flight.holdSpeed(kOwnSpeed); });
         ASSERT_TRUE(flight.autopilot().engaged());
@@ -248,7 +249,7 @@ TEST(TcasTrafficRateTest, ClimbingNetworkTrafficReadsItsOwnRate) {
     flight.startInFlight(47.0, 8.0, 12000.0, 90.0, 250.0);
     flight.setAltitudePreselect(12000);
     flight.pressAutopilotEngage();
-    flight.pressKey(FlightScenario::kAltitudeHoldKey);
+    flight.pressKey(kAltitudeHoldEvent);
     TransponderMode = kTransponderTaRa;
     flight.simulator().traffic.setOnline(true);
     flight.simulator().traffic.addIntruder(

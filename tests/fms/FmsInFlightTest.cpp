@@ -6,6 +6,7 @@
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FileSizeLimit.h"
 #include "support/FlightScenario.h"
 #include "support/OverheadSwitches.h"
@@ -224,7 +225,7 @@ std::vector<LearnedCell> learnedCruiseCells(FmsPerf& perf) {
 TEST_F(FmsInFlight, CruiseLearnedInOneRunIsReadByTheNext) {
     flight.startInFlight(47.0, 8.0, 8000.0, 0.0, 250.0);
     flight.pressAutopilotEngage();
-    flight.pressKey(FlightScenario::kAltitudeHoldKey);
+    flight.pressKey(kAltitudeHoldEvent);
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Alt);
     confirmPerformance(flight);
     flight.fly(150.0, [this] { flight.holdSpeed(250.0); });
@@ -249,7 +250,7 @@ TEST_F(FmsInFlight, CruiseLearnedInOneRunIsReadByTheNext) {
 TEST_F(FmsInFlight, LearningOutlivesAWithdrawnInitialisation) {
     flight.startInFlight(47.0, 8.0, 8000.0, 0.0, 250.0);
     flight.pressAutopilotEngage();
-    flight.pressKey(FlightScenario::kAltitudeHoldKey);
+    flight.pressKey(kAltitudeHoldEvent);
     confirmPerformance(flight);
     flight.fly(150.0, [this] { flight.holdSpeed(250.0); });
     const std::vector<LearnedCell> cells = learnedCruiseCells(fms().performance());
@@ -271,7 +272,7 @@ TEST_F(FmsInFlight, LearningOutlivesAWithdrawnInitialisation) {
 TEST_F(FmsInFlight, ConfirmedPredictionsRunEveryMinuteAndTheTargetsFollowTheClimb) {
     flight.startInFlight(47.0, 8.0, 9700.0, 0.0, 250.0);
     flight.pressAutopilotEngage();
-    flight.pressKey(FlightScenario::kAltitudeHoldKey);
+    flight.pressKey(kAltitudeHoldEvent);
     confirmPerformance(flight);
     fms().updateFuelPredictions();
     const PerfInit& perf = fms().perfInit;
@@ -332,9 +333,9 @@ TEST_F(FmsInFlight, ToGaOnTheRunwayMovesTheFmsPositionToTheOriginRunway) {
     fms().pressKey(kGpsPositionLoadKey);
     ASSERT_TRUE(fms().position.initialised);
 
-    flight.pressKey(FlightScenario::kFlightDirectorKey);
+    flight.pressKey(kFlightDirectorToggleEvent);
     flight.fly(0.5);
-    flight.pressKey(FlightScenario::kToGaKey);
+    flight.pressKey(kToGaEvent);
     flight.fly(1.0);
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Toga);
     EXPECT_EQ(fms().position.loadedFrom, 1);
@@ -346,7 +347,7 @@ TEST_F(FmsInFlight, ToGaOnTheRunwayMovesTheFmsPositionToTheOriginRunway) {
 
 TEST_F(FmsInFlight, AGoAroundMakesTheMissedApproachTheRouteAndClimbsToItsAltitude) {
     flight.startInFlight(47.0, 8.0, 3000.0, 0.0, 180.0);
-    flight.pressKey(FlightScenario::kFlightDirectorKey);
+    flight.pressKey(kFlightDirectorToggleEvent);
     flight.fly(0.5);
     confirmPerformance(flight);
     fillPerformanceTables(fms().performance());
@@ -362,7 +363,7 @@ TEST_F(FmsInFlight, AGoAroundMakesTheMissedApproachTheRouteAndClimbsToItsAltitud
     const int32_t elevation = static_cast<int32_t>(activeFlightPlan.dest.elevation);
     // On an approach leg, as LNAV last found it.
     fms().lnavState()->approach = true;
-    flight.pressKey(FlightScenario::kToGaKey);
+    flight.pressKey(kToGaEvent);
     flight.simulator().step();
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Toga);
     EXPECT_EQ(activeFlightPlan.org.ident, activeFlightPlan.dest.ident);
@@ -397,7 +398,7 @@ TEST_F(FmsInFlight, LegEtasFollowTheGroundSpeedUntilPerformanceIsConfirmed) {
 TEST_F(FmsInFlight, NothingIsLearnedOrKeptUnconfirmed) {
     flight.startInFlight(47.0, 8.0, 8000.0, 0.0, 250.0);
     flight.pressAutopilotEngage();
-    flight.pressKey(FlightScenario::kAltitudeHoldKey);
+    flight.pressKey(kAltitudeHoldEvent);
     flight.fly(90.0, [this] { flight.holdSpeed(250.0); });
     EXPECT_TRUE(learnedCruiseCells(fms().performance()).empty());
     flight.module.deinit();

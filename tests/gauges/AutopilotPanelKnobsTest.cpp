@@ -1,5 +1,6 @@
 #include "gauges/AutopilotPanelKnobs.h"
 
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightDirectorBench.h"
 
 #include <gtest/gtest.h>
@@ -72,13 +73,14 @@ TEST_P(AutopilotSpeedKnobTest, StepsTheSelectedTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, AutopilotSpeedKnobTest,
-    testing::Values(SpeedKnobCase{"VsSmall", V::Vs, false, kLeftClickFlags, 1, 0x101F4, -400},
-                    SpeedKnobCase{"VsLarge", V::Vs, true, kRightClickFlags, -1, 0x101F4, -1500},
-                    SpeedKnobCase{"MachSmall", V::Speed, true, kLeftClickFlags, 1, 0x101F6, 61},
-                    SpeedKnobCase{"MachLarge", V::Pit, true, kRightClickFlags, -1, 0x101F6, 50},
-                    SpeedKnobCase{"IasSmall", V::Pit, false, kLeftClickFlags, -1, 0x101F5, 249},
-                    SpeedKnobCase{"IasLargeRepeating", V::Speed, false,
-                                  kRightClickFlags | kRepeatFlag, 1, 0x101F5, 260}),
+    testing::Values(
+        SpeedKnobCase{"VsSmall", V::Vs, false, kLeftClickFlags, 1, kVerticalSpeedEvent, -400},
+        SpeedKnobCase{"VsLarge", V::Vs, true, kRightClickFlags, -1, kVerticalSpeedEvent, -1500},
+        SpeedKnobCase{"MachSmall", V::Speed, true, kLeftClickFlags, 1, kMachEvent, 61},
+        SpeedKnobCase{"MachLarge", V::Pit, true, kRightClickFlags, -1, kMachEvent, 50},
+        SpeedKnobCase{"IasSmall", V::Pit, false, kLeftClickFlags, -1, kIasEvent, 249},
+        SpeedKnobCase{"IasLargeRepeating", V::Speed, false, kRightClickFlags | kRepeatFlag, 1,
+                      kIasEvent, 260}),
     [](const testing::TestParamInfo<SpeedKnobCase>& info) { return info.param.name; });
 
 TEST(AutopilotPanelKnobsTest, TheOtherKnobsStepTheirTargets) {
@@ -94,17 +96,17 @@ TEST(AutopilotPanelKnobsTest, TheOtherKnobsStepTheirTargets) {
     EXPECT_EQ(apHeadingKnobInc(0, 0, kRightClickFlags), 1);
     EXPECT_EQ(apHeadingKnobDec(0, 0, kLeftClickFlags), 1);
     EXPECT_EQ(apHeadingKnobPush(0, 0, kLeftClickFlags), 1);
-    EXPECT_EQ(bench.eventValues(0x101FA), (std::vector<int32_t>{5, 354, 42}));
+    EXPECT_EQ(bench.eventValues(kHeadingBugEvent), (std::vector<int32_t>{5, 354, 42}));
 
     EXPECT_EQ(apCourse1KnobDec(0, 0, kRightClickFlags), 1);
     EXPECT_EQ(apCourse1KnobInc(0, 0, kLeftClickFlags), 1);
     EXPECT_EQ(apCourse1KnobPush(0, 0, kLeftClickFlags), 1);
-    EXPECT_EQ(bench.eventValues(0x100B4), (std::vector<int32_t>{355, 356, 280}))
+    EXPECT_EQ(bench.eventValues(kObs1SetEvent), (std::vector<int32_t>{355, 356, 280}))
         << "the push turns the course to the bearing of the station";
 
     EXPECT_EQ(apAltitudeKnobDec(0, 0, kRightClickFlags), 1);
     EXPECT_EQ(apAltitudeKnobInc(0, 0, kLeftClickFlags), 1);
-    EXPECT_EQ(bench.eventValues(0x1024C), (std::vector<int32_t>{4000, 5100}));
+    EXPECT_EQ(bench.eventValues(kAltitudePreselectEvent), (std::vector<int32_t>{4000, 5100}));
 
     EXPECT_EQ(apSpeedKnobPush(0, 0, kLeftClickFlags), 1);
     EXPECT_TRUE(bench.fd().isMachMode());

@@ -1,6 +1,7 @@
 #include "core/Imports.h"
 #include "gauges/Gauges.h"
 #include "platform/gfx/Surface.h"
+#include "platform/panel/KeyEvents.h"
 #include "sim/PanelHost.h"
 #include "support/ModuleHarness.h"
 
@@ -46,9 +47,9 @@ TEST(CockpitPanelTest, TheProjectLayoutPlacesEveryGaugeOfTheModuleOnce) {
     }
     EXPECT_EQ(placed, exported);
     for (const int32_t ident :
-         {kMainPanelWindow, kThrottleQuadrantWindow, kPressurisationWindow, kOverheadWindow,
-          kCduWindow, kThrustRatingWindow, kPfd1Window, kMfd1Window, kEicasWindow, kMfd2Window,
-          kPfd2Window, kRmu1Window, kRmu2Window}) {
+         {kMainPanelWindow, kThrottleQuadrantWindow, kPedestalWindow, kOverheadWindow, kCduWindow,
+          kThrustRatingWindow, kPfd1Window, kMfd1Window, kEicasWindow, kMfd2Window, kPfd2Window,
+          kRmu1Window, kRmu2Window}) {
         EXPECT_NE(layout.window(ident), nullptr) << ident;
     }
 }
@@ -92,7 +93,7 @@ TEST(CockpitPanelTest, HidingTheMainPanelShowsTheVirtualCockpitScreens) {
     module.writeIni("[Startup]\nstartupMode=2\n");
     module.startModule();
     sim::PanelHost host(module.simulator.panel, Linkage, sim::PanelLayout::read(kProjectLayout));
-    module.simulator.panel.sendKeyEvent(sim::Panel::kToggleWindowEvent, 0);
+    module.simulator.panel.sendKeyEvent(kToggleWindowEvent, 0);
     for (int i = 0; i < 3; ++i) {
         module.simulator.step();
         host.frame();

@@ -1,5 +1,6 @@
 #include "airframe/Lights.h"
 #include "gauges/Gauges.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightDirectorBench.h"
 #include "support/GaugeClicks.h"
 
@@ -213,20 +214,20 @@ TEST_F(GuidancePanelTest, KnobPartsTurnByTheirStepsAndPush) {
     EXPECT_TRUE(leftClick(apGauge, 98, 40));
     EXPECT_TRUE(mouseEvent(apGauge, 98, 40, platform::kMouseRightSingle | platform::kMouseRepeat));
     EXPECT_TRUE(leftClick(apGauge, 116, 40));
-    EXPECT_EQ(bench.eventValues(0x101FA), (std::vector<int32_t>{110, 99, 90, 42}))
+    EXPECT_EQ(bench.eventValues(kHeadingBugEvent), (std::vector<int32_t>{110, 99, 90, 42}))
         << "right part right click, left part left click, held right, push";
 
     bench.panel().clearKeyEventsSent();
     EXPECT_TRUE(rightClick(apGauge, 355, 40));
     EXPECT_TRUE(leftClick(apGauge, 335, 40));
-    EXPECT_EQ(bench.eventValues(0x1024C), (std::vector<int32_t>{6000, 4900}))
+    EXPECT_EQ(bench.eventValues(kAltitudePreselectEvent), (std::vector<int32_t>{6000, 4900}))
         << "altitude preselect, right half then left half";
     EXPECT_FALSE(rightClick(apGauge, 116, 40)) << "the push takes the left click only";
 
     bench.panel().setVariable("NAV OBS", 1, 5.0);
     bench.step();
     EXPECT_TRUE(rightClick(apGauge, 29, 40));
-    EXPECT_EQ(bench.eventValues(0x100B4), (std::vector<int32_t>{355})) << "left course knob";
+    EXPECT_EQ(bench.eventValues(kObs1SetEvent), (std::vector<int32_t>{355})) << "left course knob";
 }
 
 TEST_F(GuidancePanelTest, Tooltips) {

@@ -9,6 +9,7 @@
 #include "displays/Mfd.h"
 #include "displays/Pfd.h"
 #include "displays/Rmu.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/GaugeClicks.h"
 #include "support/MainPanelControlsGauge.h"
 #include "support/ModuleHarness.h"
@@ -229,12 +230,12 @@ TEST_F(MainPanelControlsTest, WindowButtonsSendTheWindowKeyEvent) {
     } cases[] = {{170, kOverheadWindow, "Show/Hide Overhead"},
                  {208, kCduWindow, "Show/Hide FMS"},
                  {230, kThrottleQuadrantWindow, "Show/Hide Throttles"},
-                 {260, kPressurisationWindow, "Show/Hide Pressure Panel"},
+                 {260, kPedestalWindow, "Show/Hide Pressure Panel"},
                  {300, kThrustRatingWindow, "Show/Hide Thrust Rating"}};
     for (const auto& c : cases) {
         module.simulator.panel.clearKeyEventsSent();
         EXPECT_TRUE(leftClick(panel, c.x, 846));
-        EXPECT_TRUE(sent(0x103CA, c.window)) << c.tooltip;
+        EXPECT_TRUE(sent(kToggleWindowEvent, c.window)) << c.tooltip;
         EXPECT_EQ(tooltipAt(panel, c.x, 846), c.tooltip);
     }
 }
@@ -261,7 +262,7 @@ TEST_F(MainPanelControlsTest, CopiesOfTheInstrumentGauges) {
     frames(1);
     module.simulator.panel.clearKeyEventsSent();
     EXPECT_TRUE(rightClick(panel, 827, 380));
-    EXPECT_TRUE(sent(0x101FA, 110)) << "heading bug +10";
+    EXPECT_TRUE(sent(kHeadingBugEvent, 110)) << "heading bug +10";
     EXPECT_EQ(tooltipAt(panel, 827, 380), "Heading Select Knob");
 
     EXPECT_TRUE(leftClick(panel, 490, 360));

@@ -1,6 +1,7 @@
 #include "airframe/Fadec.h"
 #include "airframe/FuelSystem.h"
 #include "airframe/JetEngine.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/OverheadPanel.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@ namespace tavi {
 namespace {
 
 using test::OverheadPanel;
-
-constexpr uint32_t kFuelPump1Toggle = 0x10324;
 
 // Each engine's ignition and FADEC control knobs step between their ends with a click; the
 // FADEC control's operation runs on every click, also at an end, so Alternate hands control to
@@ -134,13 +133,13 @@ TEST(OverheadEngineAndFuelTest, FuelPumpSwitchesSetThePumpOnce) {
     OverheadPanel panel;
     FuelSystem& fuel = *panel.aircraft().fuelSystem();
     ASSERT_FALSE(fuel.pump1Switch()) << "cold and dark";
-    const int toggles = panel.scenario.keyEventCount(kFuelPump1Toggle);
+    const int toggles = panel.scenario.keyEventCount(kEngine1FuelPumpToggleEvent);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(panel.click(430, 528));
         EXPECT_EQ(panel.clicksHeard(), std::vector<SoundId>{sounds::kKnobClick});
     }
     EXPECT_TRUE(fuel.pump1Switch());
-    EXPECT_EQ(panel.scenario.keyEventCount(kFuelPump1Toggle), toggles + 1);
+    EXPECT_EQ(panel.scenario.keyEventCount(kEngine1FuelPumpToggleEvent), toggles + 1);
     EXPECT_EQ(panel.value("Overhead fuel pump 1 switch"), 0.0);
     EXPECT_EQ(panel.tooltip(430, 528), "Fuel Pump 1 Power (On)");
     EXPECT_TRUE(panel.click(395, 528));

@@ -2,6 +2,7 @@
 #include "airframe/Lights.h"
 #include "airframe/Pressure.h"
 #include "gauges/Gauges.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightDirectorBench.h"
 #include "support/GaugeClicks.h"
 #include "support/PanelLighting.h"

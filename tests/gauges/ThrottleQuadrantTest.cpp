@@ -8,6 +8,7 @@
 #include "avionics/FlightDirector.h"
 #include "gauges/Gauges.h"
 #include "platform/gfx/Surface.h"
+#include "platform/panel/KeyEvents.h"
 #include "platform/panel/PanelTokens.h"
 #include "support/GaugeClicks.h"
 #include "support/LoopbackSounds.h"
@@ -153,9 +154,11 @@ TEST_F(ThrottleQuadrantTest, ButtonsActOnTheirSystems) {
     EXPECT_TRUE(leftClick(throttleGauge, 390, 380));
     EXPECT_TRUE(leftClick(throttleGauge, 390, 470));
     const auto& events = module.simulator.panel.keyEventsSent();
-    EXPECT_NE(std::find(events.begin(), events.end(), sim::KeyEvent{0x100DF, 0}), events.end())
+    EXPECT_NE(std::find(events.begin(), events.end(), sim::KeyEvent{kFlapsDecrementEvent, 0}),
+              events.end())
         << "upper half: flaps up";
-    EXPECT_NE(std::find(events.begin(), events.end(), sim::KeyEvent{0x100DE, 0}), events.end())
+    EXPECT_NE(std::find(events.begin(), events.end(), sim::KeyEvent{kFlapsIncrementEvent, 0}),
+              events.end())
         << "lower half: flaps down";
 
     const bool locked = fadec().throttleLock();

@@ -13,10 +13,6 @@ namespace tavi::sim {
 namespace {
 
 constexpr double kFeetPerMetre = 3.280839895;
-constexpr uint32_t kElevatorSet = 0x1009E;
-constexpr uint32_t kAileronSet = 0x1009F;
-constexpr uint32_t kElevatorTrimSet = 0x100AA;
-constexpr uint32_t kFlapsIncrement = 0x100DE;
 constexpr char kThrottle[] = "GENERAL ENG THROTTLE LEVER POSITION";
 
 uint32_t data(int32_t value) {
@@ -36,7 +32,7 @@ protected:
     }
     void setFlapNotches(int notches) {
         for (int i = 0; i < notches; ++i) {
-            simulator.pilotKeyEvent(kFlapsIncrement);
+            simulator.pilotKeyEvent(kFlapsIncrementEvent);
         }
     }
     double groundSpeedKnots() const { return simulator.panel.variable("GROUND VELOCITY"); }
@@ -127,13 +123,13 @@ TEST_P(SurfaceEventTest, BothSignsReachTheSurface) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, SurfaceEventTest,
-    testing::Values(SurfaceCase{kElevatorSet, 8000, kElevatorToken, -8000.0},
-                    SurfaceCase{kElevatorSet, -8000, kElevatorToken, 8000.0},
-                    SurfaceCase{kElevatorSet, -40000, kElevatorToken, 16383.0},
-                    SurfaceCase{kAileronSet, 5000, kAileronToken, -5000.0},
-                    SurfaceCase{kAileronSet, -5000, kAileronToken, 5000.0},
-                    SurfaceCase{kElevatorTrimSet, -3000, kElevatorTrimToken, -3000.0},
-                    SurfaceCase{kElevatorTrimSet, 3000, kElevatorTrimToken, 3000.0}));
+    testing::Values(SurfaceCase{kElevatorSetEvent, 8000, kElevatorToken, -8000.0},
+                    SurfaceCase{kElevatorSetEvent, -8000, kElevatorToken, 8000.0},
+                    SurfaceCase{kElevatorSetEvent, -40000, kElevatorToken, 16383.0},
+                    SurfaceCase{kAileronSetEvent, 5000, kAileronToken, -5000.0},
+                    SurfaceCase{kAileronSetEvent, -5000, kAileronToken, 5000.0},
+                    SurfaceCase{kElevatorTrimSetEvent, -3000, kElevatorTrimToken, -3000.0},
+                    SurfaceCase{kElevatorTrimSetEvent, 3000, kElevatorTrimToken, 3000.0}));
 
 TEST_F(FlightModelTest, PilotAxesMoveTheAircraftTheWayTheirSignsSay) {
     simulator.placeInFlight(47.0, 8.0, 8000.0, 90.0, 250.0);
@@ -261,9 +257,9 @@ TEST_P(SimulatorAltitudeHoldTest, ClimbsOrDescendsToTheTargetAndHoldsIt) {
     if (hold.metric) {
         simulator.panel.setToken(kAltitudeUnitsToken, 2.0);
     }
-    simulator.pilotKeyEvent(0x1024C, data(static_cast<int32_t>(hold.targetFeet)));
-    simulator.pilotKeyEvent(0x10100, 1);
-    simulator.pilotKeyEvent(0x10110);
+    simulator.pilotKeyEvent(kAltitudePreselectEvent, data(static_cast<int32_t>(hold.targetFeet)));
+    simulator.pilotKeyEvent(kSimAutopilotMasterSetEvent, 1);
+    simulator.pilotKeyEvent(kSimAltitudeHoldOnEvent);
     simulator.stepSeconds(150.0);
     double lowest = 1e9;
     double highest = -1e9;
@@ -275,7 +271,7 @@ TEST_P(SimulatorAltitudeHoldTest, ClimbsOrDescendsToTheTargetAndHoldsIt) {
     EXPECT_NEAR(lowest, hold.targetFeet, 50.0);
     EXPECT_NEAR(highest, hold.targetFeet, 50.0);
 
-    simulator.pilotKeyEvent(0x10118);
+    simulator.pilotKeyEvent(kSimAltitudeHoldOffEvent);
     EXPECT_EQ(simulator.panel.token(kSimAltitudeHoldToken), 0.0);
 }
 

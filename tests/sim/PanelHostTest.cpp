@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Canvas.h"
 #include "platform/panel/ImportTable.h"
+#include "platform/panel/KeyEvents.h"
 #include "sim/SimClock.h"
 
 #include <cstdio>
@@ -302,14 +303,14 @@ TEST_F(PanelHostTest, ASurfaceIsCopiedAgainOnlyWhenTheGaugeAsks) {
 TEST_F(PanelHostTest, TheVirtualCockpitShowsWhileTheMainPanelIsHidden) {
     PanelHost host = makeHost();
     EXPECT_EQ(host.shownWindows(), std::vector<int32_t>{0});
-    panel.sendKeyEvent(Panel::kToggleWindowEvent, 0);
+    panel.sendKeyEvent(kToggleWindowEvent, 0);
     EXPECT_EQ(host.shownWindows(), std::vector<int32_t>{PanelLayout::kVirtualCockpit});
     // A hidden window takes no clicks, and its gauges are not run.
     host.press(0, 10, 10, MouseButton::Left);
     host.frame();
     EXPECT_TRUE(handlerCalls.empty());
     EXPECT_EQ(host.picture(0), nullptr);
-    panel.sendKeyEvent(Panel::kToggleWindowEvent, 0);
+    panel.sendKeyEvent(kToggleWindowEvent, 0);
     EXPECT_TRUE(panel.isPanelWindowOpen(0));
 }
 

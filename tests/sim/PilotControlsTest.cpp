@@ -1,4 +1,5 @@
 #include "platform/host/HostServices.h"
+#include "platform/host/VirtualKeys.h"
 #include "platform/panel/PanelTokens.h"
 #include "sim/SimVariables.h"
 #include "sim/Simulator.h"
@@ -10,7 +11,7 @@
 namespace tavi::sim {
 namespace {
 
-constexpr uint32_t kNumpad0 = PilotControls::kNumpad0Key;
+constexpr uint32_t kNumpad0 = kVkPad0;
 
 // Keys pressed and released on the simulator's keyboard, and where a token stands after them.
 struct KeyCase {
@@ -49,28 +50,19 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PushOnce", {kNumpad0 + 8}, kElevatorToken, -512.0},
         KeyCase{"RightAileron", {kNumpad0 + 6}, kAileronToken, 512.0},
         KeyCase{"LeftAileronThenCentred", {kNumpad0 + 4, kNumpad0 + 5}, kAileronToken, 0.0},
-        KeyCase{"RightRudder", {PilotControls::kNumpadDecimalKey}, kRudderToken, 512.0},
+        KeyCase{"RightRudder", {kVkPadDecimal}, kRudderToken, 512.0},
         KeyCase{"LeftRudderThenCentred", {kNumpad0, kNumpad0, kNumpad0 + 5}, kRudderToken, 0.0},
         KeyCase{"TrimNoseUpThreeTimes",
                 {kNumpad0 + 1, kNumpad0 + 1, kNumpad0 + 1},
                 kElevatorTrimToken,
                 984.0},
         KeyCase{"TrimNoseDown", {kNumpad0 + 7}, kElevatorTrimToken, -328.0},
-        KeyCase{"FlapsOneNotch", {PilotControls::kF5Key + 2}, kFlapAngleToken, 9.0},
-        KeyCase{"FlapsFull", {PilotControls::kF5Key + 3}, kFlapAngleToken, 45.0},
-        KeyCase{"FlapsFullThenUp",
-                {PilotControls::kF5Key + 3, PilotControls::kF5Key},
-                kFlapAngleToken,
-                0.0},
-        KeyCase{"FlapsTwoDownOneUp",
-                {PilotControls::kF5Key + 2, PilotControls::kF5Key + 2, PilotControls::kF5Key + 1},
-                kFlapAngleToken,
-                9.0},
-        KeyCase{"SpeedBrakesOut", {PilotControls::kSlashKey}, kSpoilerPositionToken, kFullTravel},
-        KeyCase{"SpeedBrakesOutAndIn",
-                {PilotControls::kSlashKey, PilotControls::kSlashKey},
-                kSpoilerPositionToken,
-                0.0}),
+        KeyCase{"FlapsOneNotch", {kVkF5 + 2}, kFlapAngleToken, 9.0},
+        KeyCase{"FlapsFull", {kVkF5 + 3}, kFlapAngleToken, 45.0},
+        KeyCase{"FlapsFullThenUp", {kVkF5 + 3, kVkF5}, kFlapAngleToken, 0.0},
+        KeyCase{"FlapsTwoDownOneUp", {kVkF5 + 2, kVkF5 + 2, kVkF5 + 1}, kFlapAngleToken, 9.0},
+        KeyCase{"SpeedBrakesOut", {kVkSlash}, kSpoilerPositionToken, kFullTravel},
+        KeyCase{"SpeedBrakesOutAndIn", {kVkSlash, kVkSlash}, kSpoilerPositionToken, 0.0}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 // The surfaces stop at their travel however long the key is held, its repeats included.
@@ -87,26 +79,26 @@ TEST_F(PilotKeys, AHeldKeyRepeatsUpToTheStop) {
 // The period holds both wheel brakes while it is down; with Ctrl it sets or releases the
 // parking brake once, however long it is held. G moves the gear handle.
 TEST_F(PilotKeys, BrakesParkingBrakeAndGear) {
-    simulator.host.key(PilotControls::kPeriodKey, true);
+    simulator.host.key(kVkPeriod, true);
     simulator.step();
     EXPECT_GT(simulator.panel.token(kLeftBrakeToken), 0.0);
     EXPECT_EQ(simulator.panel.token(kLeftBrakeToken), simulator.panel.token(kRightBrakeToken));
-    simulator.host.key(PilotControls::kPeriodKey, false);
+    simulator.host.key(kVkPeriod, false);
     simulator.step();
     EXPECT_EQ(simulator.panel.token(kLeftBrakeToken), 0.0);
 
     const double parked = simulator.panel.token(kParkingBrakeToken);
-    simulator.host.key(PilotControls::kControlKey, true);
-    simulator.host.key(PilotControls::kPeriodKey, true);
-    simulator.host.key(PilotControls::kPeriodKey, true, false, true);
-    simulator.host.key(PilotControls::kPeriodKey, false);
-    simulator.host.key(PilotControls::kControlKey, false);
+    simulator.host.key(kVkControl, true);
+    simulator.host.key(kVkPeriod, true);
+    simulator.host.key(kVkPeriod, true, false, true);
+    simulator.host.key(kVkPeriod, false);
+    simulator.host.key(kVkControl, false);
     simulator.step();
     EXPECT_NE(simulator.panel.token(kParkingBrakeToken), parked);
     EXPECT_EQ(simulator.panel.token(kLeftBrakeToken), 0.0) << "Ctrl+. is no toe brake";
 
     ASSERT_TRUE(simulator.flight.gearHandle());
-    press(PilotControls::kGearKey);
+    press(vkLetter('G'));
     simulator.step();
     EXPECT_FALSE(simulator.flight.gearHandle());
 }

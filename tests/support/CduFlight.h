@@ -4,6 +4,8 @@
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/CduKeys.h"
 #include "support/FlightScenario.h"
 
@@ -19,8 +21,6 @@ namespace tavi::test {
 // pop-up and the simulator's keyboard: every key is pressed and released, then a frame runs.
 class CduFlight : public testing::Test, protected CduKeys {
 protected:
-    static constexpr uint32_t kNavModeKey = 0x100C1;
-    static constexpr uint32_t kSlashKey = 191;
     static constexpr double kPoundsPerKg = 1.0 / 0.45359237;
 
     ~CduFlight() override { resetGlobalFlightPlans(); }
@@ -38,10 +38,10 @@ protected:
         flight.simulator().host.key(virtualKey, false);
         flight.simulator().step();
     }
-    void lineKey(int32_t line) { key(kF1Key + static_cast<uint32_t>(line)); }
+    void lineKey(int32_t line) { key(kVkF1 + static_cast<uint32_t>(line)); }
     void typeThenPress(const std::string& text, int32_t line) {
         for (const char c : text) {
-            key(c == '/' ? kSlashKey : static_cast<uint32_t>(c));
+            key(c == '/' ? kVkSlash : static_cast<uint32_t>(c));
         }
         lineKey(line);
     }
@@ -59,7 +59,7 @@ protected:
     // PATTERN of that line's leg.
     void openHoldingPattern(int32_t line) {
         cduKey(cdu_key::kNav);
-        key(kPageDownKey);
+        key(kVkPageDown);
         lineKey(cdu_key::kR1);
         lineKey(cdu_key::kL1);
         lineKey(line);
@@ -67,9 +67,9 @@ protected:
     // The autopilot engaged in ALT, the FMS the coupled navigation source, NAV pressed.
     void engageLnav() {
         flight.pressAutopilotEngage();
-        flight.pressKey(FlightScenario::kAltitudeHoldKey);
+        flight.pressKey(kAltitudeHoldEvent);
         flight.fd().selectNavigationSource(1, true);
-        flight.pressKey(kNavModeKey);
+        flight.pressKey(kNavModeEvent);
     }
     std::string row(int32_t index) {
         fms().drawPage();
@@ -88,13 +88,13 @@ protected:
         lineKey(cdu_key::kL1);
         ASSERT_EQ(fms().currentPage, cdu_page::kPerformanceInit);
         for (int subPage = 1; subPage < 4; ++subPage) {
-            key(kPageDownKey);
+            key(kVkPageDown);
         }
         if (cruiseAltitude > 0) {
             flight.setAltitudePreselect(cruiseAltitude);
             typeThenPress(std::to_string(cruiseAltitude), cdu_key::kL2);
         }
-        key(kPageDownKey);
+        key(kVkPageDown);
         typeThenPress(std::to_string(std::lround(weight - fuel)), cdu_key::kL1);
         typeThenPress("0", cdu_key::kR1);
         typeThenPress("0", cdu_key::kL3);
@@ -114,7 +114,7 @@ protected:
                     return;
                 }
             }
-            key(kPageDownKey);
+            key(kVkPageDown);
         }
         FAIL() << start << " not on ACTIVE FLT PLAN";
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/host/VirtualKeys.h"
 
 #include <cstdint>
 
@@ -6,10 +7,6 @@ namespace tavi::test {
 
 // The PC keys that press the CDU's keys through its pop-up.
 struct CduKeys {
-    static constexpr uint32_t kF1Key = 112;
-    static constexpr uint32_t kPageUpKey = 33;
-    static constexpr uint32_t kPageDownKey = 34;
-    static constexpr uint32_t kBackspaceKey = 8;
 
     // The PC key that types the character on the CDU: a letter, a digit, a space, "-", "." or
     // "/".

@@ -5,6 +5,7 @@
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/CduKeys.h"
 #include "support/CduPadKeys.h"
 #include "support/ModuleHarness.h"
@@ -102,7 +103,6 @@ protected:
 
     // The pilot at the CDU through the stand-in: the CDU pop-up open, its keyboard switched on,
     // and every letter, digit and line key a key event of the simulator's keyboard.
-    static constexpr uint32_t kDeleteKey = 46;
 
     void useKeyboard() {
         module.simulator.panel.setPanelWindowOpen(kCduWindow, true);
@@ -117,12 +117,12 @@ protected:
         for (const char c : text) {
             press(virtualKeyOf(c));
         }
-        press(kF1Key + static_cast<uint32_t>(lineKey));
+        press(kVkF1 + static_cast<uint32_t>(lineKey));
         module.simulator.step();
     }
     void deleteWith(int32_t lineKey) {
-        press(kDeleteKey);
-        press(kF1Key + static_cast<uint32_t>(lineKey));
+        press(kVkDelete);
+        press(kVkF1 + static_cast<uint32_t>(lineKey));
         module.simulator.step();
     }
 
@@ -142,9 +142,9 @@ protected:
         typeThenPress("P", cdu_key::kL2);
         typeThenPress("ZZAD", cdu_key::kL3);
         typeThenPress("A1.S", cdu_key::kL3);
-        press(kPageDownKey);
+        press(kVkPageDown);
         deleteWith(cdu_key::kL3);
-        press(kPageUpKey);
+        press(kVkPageUp);
     }
 
     ModuleHarness module;

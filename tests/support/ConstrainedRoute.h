@@ -6,6 +6,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 #include "support/LnavRoute.h"
 #include "support/StandInPerformance.h"
@@ -81,10 +82,10 @@ public:
             return false;
         }
         flight.pressAutopilotEngage();
-        flight.pressKey(FlightScenario::kAltitudeHoldKey);
+        flight.pressKey(kAltitudeHoldEvent);
         flight.fd().selectNavigationSource(1, true);
         flight.fly(1.0);
-        flight.pressKey(LnavRoute::kNavModeKey);
+        flight.pressKey(kNavModeEvent);
         flight.fly(5.0, [this, speed] { flight.holdSpeed(speed); });
         return flight.fd().lateralMode() == FdLateralMode::Lnav;
     }

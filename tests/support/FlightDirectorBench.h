@@ -16,10 +16,6 @@
 
 namespace tavi::test {
 
-// The guidance panel's speed and vertical-speed knob events.
-constexpr uint32_t kVerticalSpeedEvent = 0x101F4;
-constexpr uint32_t kIasEvent = 0x101F5;
-
 // The FMS as the flight director sees it: an LNAV output record and the active leg's length
 // that the test sets, and a count of the missed-approach activations.
 class ScriptedFms : public Fms {
@@ -42,8 +38,6 @@ public:
 // flight directors on in PIT and ROL.
 class FlightDirectorBench {
 public:
-    static constexpr uint32_t kApproachButton = 0x100BC;
-    static constexpr uint32_t kToGaButton = 0x10145;
     static constexpr int kFmsSlot = Aircraft::kFmsSlot;
     // A localizer and a VOR frequency in the BCD32 layout: 110.30 and 113.90 MHz.
     static constexpr int32_t kIlsFrequency = 0x11030000;

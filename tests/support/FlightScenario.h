@@ -3,6 +3,7 @@
 #include "avionics/Autopilot.h"
 #include "avionics/FlightDirector.h"
 #include "core/Aircraft.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/LoopbackSounds.h"
 #include "support/ModuleHarness.h"
 #include "support/NavFixtureFiles.h"
@@ -23,15 +24,6 @@ namespace tavi::test {
 class FlightScenario {
 public:
     static constexpr const char* kEnginesRunning = "[Startup]\nstartupMode=2\n";
-    static constexpr uint32_t kAltitudeHoldKey = 0x100BE;
-    static constexpr uint32_t kHeadingModeKey = 0x100BD;
-    static constexpr uint32_t kToGaKey = 0x10145;
-    static constexpr uint32_t kFlightDirectorKey = 0x102F0;
-    static constexpr uint32_t kHeadingBugKey = 0x101FA;
-    static constexpr uint32_t kSpeedTargetKey = 0x101F5;
-    static constexpr uint32_t kAltitudePreselectKey = 0x1024C;
-    static constexpr uint32_t kParkingBrakeKey = 0x100D8;
-    static constexpr uint32_t kFlapsIncrementKey = 0x100DE;
 
     explicit FlightScenario(const std::string& ini = kEnginesRunning) {
         module.writeIni(ini);
@@ -88,8 +80,8 @@ public:
     void pressKey(uint32_t key, int32_t value = 0) {
         simulator().pilotKeyEvent(key, static_cast<uint32_t>(value));
     }
-    void setHeadingBug(int32_t degrees) { pressKey(kHeadingBugKey, degrees); }
-    void setAltitudePreselect(int32_t feet) { pressKey(kAltitudePreselectKey, feet); }
+    void setHeadingBug(int32_t degrees) { pressKey(kHeadingBugEvent, degrees); }
+    void setAltitudePreselect(int32_t feet) { pressKey(kAltitudePreselectEvent, feet); }
     // Both thrust levers to an angle (degrees), as the lever gauges set them.
     void setThrustLevers(double angle) {
         for (const char* lever : {"TaviThrottle1Lever", "TaviThrottle2Lever"}) {

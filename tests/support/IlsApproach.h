@@ -1,6 +1,7 @@
 #pragma once
 
 #include "avionics/Radio.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 
 #include <cstdint>
@@ -24,14 +25,14 @@ public:
         flight.startInFlight(46.96, 7.62, kRunwayElevation + 2000.0, 60.0, kApproachSpeed);
         flight.simulator().flight.setGearHandle(true);
         for (int step = 0; step < kApproachFlapSteps; ++step) {
-            flight.pressKey(FlightScenario::kFlapsIncrementKey);
+            flight.pressKey(kFlapsIncrementEvent);
         }
         nav().setNavActive(0x01103000);
         nav().setCourse(static_cast<int>(90.0 - kRegionVariation));
         flight.pressAutopilotEngage();
-        flight.pressKey(FlightScenario::kAltitudeHoldKey);
+        flight.pressKey(kAltitudeHoldEvent);
         flight.setHeadingBug(static_cast<int32_t>(60.0 - kRegionVariation));
-        flight.pressKey(FlightScenario::kHeadingModeKey);
+        flight.pressKey(kHeadingModeEvent);
         flight.fly(60.0, [this] { flight.holdSpeed(kApproachSpeed); });
         flight.fd().pressApproach();
         flight.fly(0.5);
@@ -42,7 +43,7 @@ public:
     void fly() {
         flight.holdSpeed(kApproachSpeed);
         if (!landingFlaps && flight.fd().verticalMode() == FdVerticalMode::Gs) {
-            flight.pressKey(FlightScenario::kFlapsIncrementKey);
+            flight.pressKey(kFlapsIncrementEvent);
             landingFlaps = true;
         }
     }

@@ -3,6 +3,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/CduKeys.h"
 #include "support/FlightScenario.h"
 
@@ -16,8 +17,6 @@ namespace tavi::test {
 // and LNAV at a steady speed, the thrust levers holding it.
 class LnavLegFlight {
 public:
-    static constexpr uint32_t kNavModeKey = 0x100C1;
-
     LnavLegFlight(FlightScenario& flight, double speed) : flight(flight), speed(speed) {}
     ~LnavLegFlight() { resetGlobalFlightPlans(); }
 
@@ -47,9 +46,9 @@ public:
     // The autopilot engages in ALT, with the FMS as side 1's source, and NAV is pressed.
     void pressNavWithTheAutopilot() {
         flight.pressAutopilotEngage();
-        flight.pressKey(FlightScenario::kAltitudeHoldKey);
+        flight.pressKey(kAltitudeHoldEvent);
         flight.fd().selectNavigationSource(1, true);
-        flight.pressKey(kNavModeKey);
+        flight.pressKey(kNavModeEvent);
     }
     // Loads the legs and engages LNAV on them; false when LNAV did not engage.
     bool engage(const std::vector<FlightPlanLeg>& legs, const Waypoint& destination) {

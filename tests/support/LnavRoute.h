@@ -3,6 +3,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 
 #include <array>
@@ -58,7 +59,6 @@ public:
     }};
     static constexpr double kSpeed = 210.0;
     static constexpr double kAltitude = 6000.0;
-    static constexpr uint32_t kNavModeKey = 0x100C1;
 
     explicit LnavRoute(FlightScenario& flight) : flight(flight) {}
     // Another route from ZZAA, whose last fix is the destination, planned and flown at a speed.
@@ -78,11 +78,11 @@ public:
             return false;
         }
         flight.pressAutopilotEngage();
-        flight.pressKey(FlightScenario::kAltitudeHoldKey);
+        flight.pressKey(kAltitudeHoldEvent);
         flight.fd().selectNavigationSource(1, true);
         // LNAV takes up the new route on the next frame; NAV arms only on a valid one.
         fly(1.0);
-        flight.pressKey(kNavModeKey);
+        flight.pressKey(kNavModeEvent);
         fly(10.0);
         return flight.autopilot().engaged() && flight.fd().lateralMode() == FdLateralMode::Lnav;
     }

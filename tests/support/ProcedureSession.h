@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cdu/CduKeyCodes.h"
+#include "platform/host/VirtualKeys.h"
 #include "support/CduPlanSession.h"
 
 #include <cstdint>
@@ -18,15 +19,15 @@ protected:
 
     // A line key, 0..7 for L1..R4.
     void lineKey(int32_t line) {
-        press(kF1Key + static_cast<uint32_t>(line));
+        press(kVkF1 + static_cast<uint32_t>(line));
         module.simulator.step();
     }
     void nextPage() {
-        press(kPageDownKey);
+        press(kVkPageDown);
         module.simulator.step();
     }
     void previousPage() {
-        press(kPageUpKey);
+        press(kVkPageUp);
         module.simulator.step();
     }
     // The route's ends on ACTIVE FLT PLAN, typed.

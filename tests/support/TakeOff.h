@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 
 #include <cstdint>
@@ -17,16 +18,16 @@ inline constexpr double kTakeOffFieldElevation = 1410.0;
 inline void takeOffInToGa(FlightScenario& flight, int32_t preselect) {
     constexpr double kTakeoffLeverAngle = 72.0;
     constexpr double kRotationSpeed = 135.0;
-    flight.pressKey(FlightScenario::kFlapsIncrementKey);
+    flight.pressKey(kFlapsIncrementEvent);
     flight.setAltitudePreselect(preselect);
     flight.setHeadingBug(90);
-    flight.pressKey(FlightScenario::kFlightDirectorKey);
+    flight.pressKey(kFlightDirectorToggleEvent);
     flight.fly(0.5);
-    flight.pressKey(FlightScenario::kToGaKey);
+    flight.pressKey(kToGaEvent);
     flight.fly(1.0);
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Toga);
     if (flight.simulator().panel.token(kParkingBrakeToken) != 0.0) {
-        flight.pressKey(FlightScenario::kParkingBrakeKey);
+        flight.pressKey(kParkingBrakeEvent);
     }
     flight.setThrustLevers(kTakeoffLeverAngle);
 
@@ -47,7 +48,7 @@ inline void takeOffInToGa(FlightScenario& flight, int32_t preselect) {
         [&] { flight.followPitchBar(); }));
     flight.simulator().pilotEvent("AXIS_ELEVATOR_SET", 0);
     flight.pressAutopilotEngage();
-    flight.pressKey(FlightScenario::kHeadingModeKey);
+    flight.pressKey(kHeadingModeEvent);
     ASSERT_TRUE(flight.autopilot().engaged());
 }
 

@@ -157,7 +157,19 @@ bool ScenarioRunner::step() {
     if (trace) {
         trace->writeRow(simulator, route, seconds());
     }
+    if (simulator.flight.crashed()) {
+        crashedAt = seconds();
+        return false;
+    }
     return true;
+}
+
+std::optional<std::string> ScenarioRunner::crash() const {
+    if (!crashedAt) {
+        return std::nullopt;
+    }
+    return "the aircraft crashed at " + scenarioNumber(*crashedAt) +
+           " s: " + simulator.flight.crash();
 }
 
 std::vector<CheckResult> ScenarioRunner::run() {

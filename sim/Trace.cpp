@@ -33,6 +33,7 @@ const Column kTraceColumns[] = {
     {"altitude_ft", token(73), kFeetPerMetre},
     {"radio_height_ft", token(614), kFeetPerMetre},
     {"on_ground", token(60)},
+    {"crash_flag", variable("CRASH FLAG")},
     {"ias_kt", variable("AIRSPEED INDICATED")},
     {"tas_kt", variable("AIRSPEED TRUE")},
     {"mach", variable("AIRSPEED MACH")},

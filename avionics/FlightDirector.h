@@ -334,6 +334,7 @@ private:
     double speedProtectionPitch(float cas, float predicted);
     double speedLawPitch(float target, float cas, float predicted);
     void flyHeading(float target, bool trueHeading);
+    double heldHeadingBank(float error);
     void flyTrack(float target);
     double trackBank(float target);
     double lnavTrackCorrection(const LnavState& state);
@@ -453,6 +454,8 @@ private:
     PiController levelChangeAccPi;
     PiController gsPi;
     PiController headingPi;
+    // The bank heading hold has built up against a steady turning force (an engine out).
+    double headingHoldBank = 0.0;
     PiController vorPi;
     PiController vappPi;
     PiController locPi;

@@ -45,6 +45,13 @@ constexpr double kEaseGain = 1000.0;
 constexpr double kEaseRate = 150.0;
 constexpr float kMaxVerticalSpeed = 6000.0f;
 constexpr float kGlideslopeMaxVerticalSpeed = -200.0f;
+// Heading hold builds up the bank a steady turning force needs within this many degrees of the
+// heading, at the heading law's bank per this many seconds, up to this bank (degrees).
+constexpr float kHeadingHoldBand = 5.0f;
+constexpr double kHeadingHoldSeconds = 8.0;
+constexpr double kHeadingHoldLimit = 10.0;
+// Degrees per second: a turn slower than this has settled.
+constexpr float kHeadingHoldTurnRate = 0.5f;
 constexpr float kPitchBarBand = 20.0f;
 constexpr float kTogaPitchBarLimit = -20.0f;
 constexpr float kMetresPerNm = 1853.0f;
@@ -527,10 +534,26 @@ void FlightDirector::flyHeading(float target, bool trueHeading) {
     const float error = std::clamp(geo::angleDifference(current, target), -90.0f, 90.0f);
     headingPi.kp = scheduleHeadingGain(gps ? gps->groundSpeed : 0.0);
     double bank = step(headingPi, dt, 0.0, error);
+    if (!trueHeading) {
+        bank += heldHeadingBank(error);
+    }
     if (lateral.active == FdLateralMode::Hdg) {
         bank = std::clamp(bank, -double{bankLimit_}, double{bankLimit_});
     }
     commandBank(bank);
+}
+
+// The heading law alone settled 1.7 deg off the selected heading with an engine out, the bank
+// that holds the heading against the asymmetric thrust being the law's gain times the error. Near
+// the heading, the turn settled, that bank builds up until the heading is held; in a turn it is
+// kept.
+double FlightDirector::heldHeadingBank(float error) {
+    if (std::fabs(error) < kHeadingHoldBand && std::fabs(filteredTurnRate) < kHeadingHoldTurnRate) {
+        headingHoldBank =
+            std::clamp(headingHoldBank + headingPi.kp * error * dt / kHeadingHoldSeconds,
+                       -kHeadingHoldLimit, kHeadingHoldLimit);
+    }
+    return headingHoldBank;
 }
 
 void FlightDirector::flyTrack(float target) {

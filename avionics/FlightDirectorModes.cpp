@@ -261,13 +261,14 @@ void FlightDirector::enterLateral(FdLateralMode mode) {
     case FdLateralMode::Rol:
         if (lateral.active != FdLateralMode::Rol) {
             clearRollFlags();
+            headingHoldBank = 0.0;
         }
         break;
     case FdLateralMode::Hdg:
-        headingPi.integral = 0.0;
+        headingPi.integral = headingHoldBank = 0.0;
         break;
     case FdLateralMode::Lnav:
-        headingPi.integral = lnavPi.integral = 0.0;
+        headingPi.integral = lnavPi.integral = headingHoldBank = 0.0;
         break;
     case FdLateralMode::Vor:
     case FdLateralMode::Vapp:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace tavi::sim {
 
@@ -42,12 +43,18 @@ constexpr double kPitchDamping = -18.0;
 constexpr double kElevatorPower = 0.30;
 constexpr double kTrimPower = 0.20;
 constexpr double kFlapPitch = -0.06;
-constexpr double kDihedral = -0.08;
+constexpr double kDihedral = -0.10;
 constexpr double kRollDamping = -0.45;
+constexpr double kRollDueToYaw = 0.10;
 constexpr double kAileronPower = 0.015;
-constexpr double kWeathercock = 0.12;
+constexpr double kRudderRoll = -0.008;
+constexpr double kWeathercock = 0.16;
 constexpr double kYawDamping = -0.5;
-constexpr double kRudderPower = 0.08;
+constexpr double kAdverseYaw = -0.03;
+constexpr double kRudderPower = 0.07;
+// The rudder limiter gives full travel up to this airspeed (knots) and cuts it with the square
+// of the airspeed above.
+constexpr double kRudderFullTravelKnots = 160.0;
 // Below this airspeed (m/s) the rate derivatives use it instead, so they stay bounded.
 constexpr double kLowestRateSpeed = 20.0;
 
@@ -59,6 +66,13 @@ constexpr double kMainGearArm = 0.5;
 constexpr double kTailStrike = 12.0 / kDegreesPerRadian;
 constexpr double kStoppedSpeed = 0.05;
 constexpr double kRadioAntennaMetres = 1.37;
+// Beyond these at the ground the aircraft crashes: the gear's reserve-energy descent rate (fpm),
+// the bank at which an engine pod or a wing tip meets the ground (degrees).
+constexpr double kGearFailureSinkFpm = 720.0;
+constexpr double kWingStrikeBankDegrees = 11.0;
+// The simulator's crash flag: a general crash, a landing with the gear up.
+constexpr double kCrashFlagGeneral = 4.0;
+constexpr double kCrashFlagGearUp = 10.0;
 constexpr double kHoldClimbLimit = 1500.0;
 
 // Lift added by the flaps and the stall angle, by flap angle.
@@ -135,6 +149,8 @@ double FlightModel::mass() const {
 
 void FlightModel::place(const FlightState& state) {
     flight = state;
+    crashText.clear();
+    crashFlag = 0.0;
     groundFeet = airfields.groundElevation(flight.latitude, flight.longitude);
     if (flight.onGround) {
         flight.altitudeFeet = groundFeet;
@@ -232,7 +248,7 @@ void FlightModel::advance(double seconds) {
     const Controls controls = readControls();
     const int steps = static_cast<int>(std::ceil(seconds / kStepSeconds));
     const double dt = seconds / steps;
-    for (int i = 0; i < steps; ++i) {
+    for (int i = 0; i < steps && !crashed(); ++i) {
         moveGear(dt);
         Controls held = controls;
         holdAltitude(held);
@@ -297,14 +313,21 @@ FlightModel::Coefficients FlightModel::coefficients(const Controls& controls, do
     const double rateSpeed = std::max(speed, kLowestRateSpeed);
     const double spanRate = kSpan / (2.0 * rateSpeed);
     const double chordRate = kChord / (2.0 * rateSpeed);
+    const double rudder = controls.rudder * rudderTravel();
     c.roll = kDihedral * sideslip + kRollDamping * flight.rollRate * spanRate +
-             kAileronPower * controls.aileron;
+             kRollDueToYaw * flight.yawRate * spanRate + kAileronPower * controls.aileron +
+             kRudderRoll * rudder;
     c.pitch = kPitchAtZeroAlpha + kPitchStability * alpha +
               kPitchDamping * flight.pitchRate * chordRate + kElevatorPower * controls.elevator +
               kTrimPower * controls.trim + kFlapPitch * controls.flapFraction;
     c.yaw = kWeathercock * sideslip + kYawDamping * flight.yawRate * spanRate +
-            kRudderPower * controls.rudder;
+            kAdverseYaw * flight.rollRate * spanRate + kRudderPower * rudder;
     return c;
+}
+
+double FlightModel::rudderTravel() const {
+    const double ratio = kRudderFullTravelKnots / std::max(indicatedKnots, kRudderFullTravelKnots);
+    return ratio * ratio;
 }
 
 FlightModel::Forces FlightModel::forces(const Controls& controls, double& groundElevationFeet) {
@@ -356,18 +379,42 @@ void FlightModel::step(double seconds, const Controls& controls) {
                         kDegreesPerRadian;
     flight.longitude = std::remainder(flight.longitude, 360.0);
     if (!flight.onGround && flight.altitudeFeet <= groundFeet && flight.velocityDown >= 0.0) {
-        // Touchdown: the wheels take the weight and the aircraft rolls along its heading.
-        flight.onGround = true;
-        flight.altitudeFeet = groundFeet;
-        flight.velocityDown = 0.0;
-        flight.bank = 0.0;
-        flight.rollRate = 0.0;
-        flight.yawRate = 0.0;
-        const double along = flight.velocityNorth * std::cos(flight.heading) +
-                             flight.velocityEast * std::sin(flight.heading);
-        flight.velocityNorth = along * std::cos(flight.heading);
-        flight.velocityEast = along * std::sin(flight.heading);
+        meetGround();
     }
+}
+
+// Within the gear's strength the wheels take the weight and the aircraft rolls along its
+// heading; beyond it the aircraft crashes and the flight stops there, as a simulator ends it.
+// Touching down at any rate and bank, a dive into the ground rolled on at 200 kt.
+void FlightModel::meetGround() {
+    const double sinkFpm = flight.velocityDown * kFeetPerMetre * 60.0;
+    const double bankDegrees = std::fabs(flight.bank) * kDegreesPerRadian;
+    char text[128];
+    if (sinkFpm > kGearFailureSinkFpm || bankDegrees > kWingStrikeBankDegrees) {
+        std::snprintf(text, sizeof text, "met the ground at %.0f fpm with %.0f deg of bank",
+                      -sinkFpm, bankDegrees);
+        crash(text, kCrashFlagGeneral);
+    } else if (gearPosition < 1.0) {
+        std::snprintf(text, sizeof text, "met the ground with the gear up at %.0f fpm", -sinkFpm);
+        crash(text, kCrashFlagGearUp);
+    }
+    flight.onGround = true;
+    flight.altitudeFeet = groundFeet;
+    flight.velocityDown = 0.0;
+    flight.bank = 0.0;
+    flight.rollRate = 0.0;
+    flight.yawRate = 0.0;
+    const double along = crashed() ? 0.0
+                                   : flight.velocityNorth * std::cos(flight.heading) +
+                                         flight.velocityEast * std::sin(flight.heading);
+    flight.velocityNorth = along * std::cos(flight.heading);
+    flight.velocityEast = along * std::sin(flight.heading);
+}
+
+void FlightModel::crash(const std::string& how, double flag) {
+    crashText = how;
+    crashFlag = flag;
+    flight.pitchRate = 0.0;
 }
 
 void FlightModel::stepAirborne(double seconds, const Forces& f, double massKg) {
@@ -450,6 +497,7 @@ void FlightModel::publish() {
         panel.setToken(token, gear);
     }
     panel.setVariable("TOTAL WEIGHT", 0, mass());
+    panel.setVariable("CRASH FLAG", 0, crashFlag);
 }
 
 void FlightModel::publishAirData(const AirState& air) {

@@ -7,6 +7,8 @@
 #include "sim/Panel.h"
 #include "sim/SimEngines.h"
 
+#include <string>
+
 namespace tavi::sim {
 
 // The aircraft's position, velocity and attitude. Angles in radians with the usual flight
@@ -43,11 +45,22 @@ struct FlightState {
 //   0.050 for full spoilers (which also spoil 0.35 of CL); Mach drag rise beyond 0.78
 // - pitch: Cm = 0.05 - 1.2 alpha - 18 q c / 2V + 0.30 elevator + 0.20 trim - 0.06 flap
 //   fraction, Iyy 3.0e6 kg m2: short period about 1.1 rad/s with 0.5 damping at 250 kt
-// - roll: Cl = -0.08 beta - 0.45 p b / 2V + 0.015 aileron, Ixx 1.2e6 kg m2: about 17 deg/s at
-//   full aileron and 250 kt with a 0.9 s time constant
-// - yaw: Cn = 0.12 beta - 0.5 r b / 2V + 0.08 rudder, Izz 4.0e6 kg m2; side force -0.8 beta;
-//   the engines' thrust lines 5 m either side of the centre line, so that unequal thrust yaws
-//   the aircraft towards the weaker engine (full rudder holds one engine out from 120 kt)
+// - roll: Cl = -0.10 beta - 0.45 p b / 2V + 0.10 r b / 2V + 0.015 aileron - 0.008 rudder,
+//   Ixx 1.2e6 kg m2: about 17 deg/s at full aileron and 250 kt with a 0.9 s time constant; the
+//   yaw rate rolls the aircraft into the turn and the fin, above the roll axis, rolls it a
+//   little against the rudder
+// - yaw: Cn = 0.16 beta - 0.5 r b / 2V - 0.03 p b / 2V + 0.07 rudder, Izz 4.0e6 kg m2; side
+//   force -0.8 beta; the engines' thrust lines 5 m either side of the centre line, so that
+//   unequal thrust yaws the aircraft towards the weaker engine (full rudder holds one engine
+//   out at full thrust from about 115 kt)
+// - the rudder limiter, as transport jets have one to keep the fin's load within its
+//   strength: full travel up to 160 kt, beyond it the travel falls with the square of the
+//   airspeed (0.35 of it at 270 kt), so that 12 % of pedal at cruise slips the aircraft about
+//   half a degree and rolls it at about 2 deg/s, and balances an engine out there
+// - the derivatives are the order of those textbooks give for jet transports (Roskam,
+//   Airplane Flight Dynamics, part I, appendix B; Etkin and Reid, Dynamics of Flight, chapter
+//   6): dihedral effect and weathercock stability, roll and yaw damping, roll due to yaw rate,
+//   adverse yaw due to roll rate
 // - the simulator's altitude hold (its autopilot master and altitude hold on): vertical speed
 //   0.1 /s x altitude error within 1,500 fpm flown as a flight path, plus 0.002 deg of pitch per
 //   fpm of vertical speed error,
@@ -55,6 +68,12 @@ struct FlightState {
 // - ground: rolling friction 0.015, braking friction 0.45 at full brake, nose-wheel steering
 //   up to 55 deg over a 14 m wheel base, main gear 0.5 m behind the centre of gravity, tail
 //   strike at 12 deg
+// - ground contact: the gear takes a touchdown up to 720 fpm (12 ft/s, the reserve-energy
+//   descent rate transport category gear is shown to absorb, CS/FAR 25.723, 1.2 times the
+//   10 ft/s limit landing rate of 25.473) with the wings within 11 deg of level (where an
+//   engine pod or a wing tip of a low-wing twin meets the ground); beyond either, or with the
+//   gear not down, the aircraft crashes: the flight stops where it hit and the simulator's
+//   "CRASH FLAG" variable says how (4 a crash, 10 a landing with the gear up)
 class FlightModel {
 public:
     static constexpr double kOperatingMassKg = 36000.0;
@@ -94,6 +113,10 @@ public:
     // the trim (-1..1) that holds it there with the elevator neutral.
     double trimPitch() const { return trimmedAlpha; }
     double loadFactor() const { return normalLoad; }
+    // How the flight ended at the ground, empty while it goes on; a crashed aircraft stays
+    // where it hit until it is placed again.
+    const std::string& crash() const { return crashText; }
+    bool crashed() const { return !crashText.empty(); }
 
 private:
     struct Controls {
@@ -133,6 +156,10 @@ private:
     void stepAirborne(double seconds, const Forces& f, double massKg);
     void stepOnGround(double seconds, const Forces& f, double massKg, const Controls& controls);
     void moveGear(double seconds);
+    void meetGround();
+    void crash(const std::string& how, double flag);
+    // The share of the rudder's travel its limiter allows at the present airspeed.
+    double rudderTravel() const;
     // The simulator's own autopilot: with its master and altitude hold on it flies the
     // elevator to the altitude it was given, as a simulator's built-in autopilot does.
     void holdAltitude(Controls& controls);
@@ -160,6 +187,9 @@ private:
     double groundFeet = 0.0;
     double previousHeading = 0.0;
     double headingRate = 0.0;
+    std::string crashText;
+    // The simulator's crash flag variable: 0 while the aircraft is whole.
+    double crashFlag = 0.0;
 };
 
 } // namespace tavi::sim

@@ -142,6 +142,10 @@ bool ScenarioRunner::step() {
     if (trace) {
         trace->writeRow(simulator, route, seconds());
     }
+    if (simulator.flight.crashed()) {
+        crashedAt = seconds();
+        return false;
+    }
     return true;
 }
 
@@ -151,6 +155,14 @@ void ScenarioRunner::flyOn() {
     if (trace) {
         trace->writeRow(simulator, route, seconds());
     }
+}
+
+std::optional<std::string> ScenarioRunner::crash() const {
+    if (!crashedAt) {
+        return std::nullopt;
+    }
+    return "the aircraft crashed at " + scenarioNumber(*crashedAt) +
+           " s: " + simulator.flight.crash();
 }
 
 std::vector<CheckResult> ScenarioRunner::run() {

@@ -72,6 +72,9 @@ public:
     void traceTo(Trace* trace) { this->trace = trace; }
     // The panel the scenario's clicks go through; a scenario with clicks needs one.
     void clickThrough(PanelHost* panel) { this->panel = panel; }
+    // The flight ends early when the aircraft crashes: what happened and when, as the scenario's
+    // last word.
+    std::optional<std::string> crash() const;
     // Runs to the end and gives every check's result in the file's order.
     std::vector<CheckResult> run();
     std::vector<CheckResult> results() const;
@@ -122,6 +125,7 @@ private:
     std::map<const ScenarioValue*, int> valueLines;
     std::set<std::string> gaugesUpdated;
     bool namesChecked = false;
+    std::optional<double> crashedAt;
     ScreenTexts screens;
 };
 

@@ -34,6 +34,7 @@ const Column kTraceColumns[] = {
     {"altitude_ft", token(kAltitudeToken), kFeetPerMetre},
     {"radio_height_ft", token(kRadioHeightToken), kFeetPerMetre},
     {"on_ground", token(kOnGroundToken)},
+    {"crash_flag", variable("CRASH FLAG")},
     {"ias_kt", variable("AIRSPEED INDICATED")},
     {"tas_kt", variable("AIRSPEED TRUE")},
     {"mach", variable("AIRSPEED MACH")},

@@ -228,7 +228,11 @@ bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
         std::fprintf(stderr, "tavi-sim: %s: %s\n", options.scenario.c_str(), fault->c_str());
         return false;
     }
-    bool passed = true;
+    const std::optional<std::string> crash = runner.crash();
+    if (crash) {
+        std::printf("CRASH: %s\n", crash->c_str());
+    }
+    bool passed = !crash;
     for (const tavi::sim::CheckResult& result : runner.results()) {
         std::printf("%s line %d: %s\n", result.passed ? "PASS" : "FAIL", result.line,
                     result.text.c_str());

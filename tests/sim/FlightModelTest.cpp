@@ -5,8 +5,11 @@
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace tavi::sim {
@@ -303,7 +306,7 @@ TEST_P(EngineOutTest, AsymmetricThrustYawsTowardsTheFailedEngine) {
     EXPECT_LE(turned, c.highest);
     if (c.failedEngine != 0) {
         // The slip: the air comes from the side of the running engine.
-        EXPECT_GT(std::fabs(simulator.panel.variable("INCIDENCE BETA")), 0.2);
+        EXPECT_GT(std::fabs(simulator.panel.variable("INCIDENCE BETA")), 0.1);
     }
 }
 
@@ -312,6 +315,210 @@ INSTANTIATE_TEST_SUITE_P(Engines, EngineOutTest,
                                          EngineOutCase{"LeftFailed", 1, -360.0, -3.0},
                                          EngineOutCase{"RightFailed", 2, 3.0, 360.0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// After an engine failure in cruise the pilot holds the rudder still, ailerons neutral, for
+// 40 s. Against the yaw, a little rudder balances the asymmetric thrust: the wings stay nearly
+// level. With the yaw, or with both engines running, the slip it holds rolls the aircraft
+// steadily into a spiral, as a jet does, at a few degrees a second and not over on its back.
+// The rudder limiter cuts the travel at cruise speeds, so that a little rudder stays a little.
+struct RudderCase {
+    const char* name;
+    double altitudeFeet;
+    double indicatedKnots;
+    int failedEngine;
+    // Rudder pedal, -1..1, right positive.
+    double rudder;
+    // At most this bank (degrees) after 20 s, and this roll rate (deg/s).
+    double mostBankAt20;
+    double mostRollRate;
+};
+
+void PrintTo(const RudderCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RudderResponseTest : public FlightModelTest,
+                           public testing::WithParamInterface<RudderCase> {};
+
+TEST_P(RudderResponseTest, ALittleRudderRollsTheAircraftGently) {
+    const RudderCase& row = GetParam();
+    simulator.placeInFlight(47.0, 8.0, row.altitudeFeet, 90.0, row.indicatedKnots);
+    if (row.failedEngine != 0) {
+        simulator.failEngine(row.failedEngine);
+    }
+    simulator.pilotEvent("AXIS_RUDDER_SET",
+                         static_cast<int32_t>(std::lround(row.rudder * 16383.0)));
+    double fastestRoll = 0.0;
+    double bankAt10 = 0.0;
+    double bankAt20 = 0.0;
+    double sideslip = 0.0;
+    double steepestDescent = 0.0;
+    for (int tenth = 1; tenth <= 400; ++tenth) {
+        simulator.stepSeconds(0.1);
+        fastestRoll = std::max(fastestRoll, std::fabs(toDegrees(state().rollRate)));
+        sideslip = std::max(sideslip, std::fabs(simulator.panel.variable("INCIDENCE BETA")));
+        steepestDescent = std::min(steepestDescent, -state().velocityDown * kFeetPerMetre * 60.0);
+        bankAt10 = tenth == 100 ? toDegrees(state().bank) : bankAt10;
+        bankAt20 = tenth == 200 ? toDegrees(state().bank) : bankAt20;
+    }
+    const double bankAt40 = toDegrees(state().bank);
+    std::printf("rudder %s: bank %+.1f / %+.1f / %+.1f deg at 10 / 20 / 40 s, roll rate at most "
+                "%.1f deg/s, sideslip at most %.1f deg, steepest descent %.0f fpm\n",
+                row.name, bankAt10, bankAt20, bankAt40, fastestRoll, sideslip, steepestDescent);
+    EXPECT_LT(fastestRoll, row.mostRollRate);
+    EXPECT_LT(std::fabs(bankAt20), row.mostBankAt20);
+    EXPECT_LT(sideslip, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pedals, RudderResponseTest,
+    testing::Values(
+        RudderCase{"cruise engine 1 out, 12 % against the yaw", 30000.0, 270.0, 1, 0.12, 10.0, 1.0},
+        RudderCase{"cruise engine 2 out, 12 % against the yaw", 30000.0, 270.0, 2, -0.12, 10.0,
+                   1.0},
+        RudderCase{"cruise engine 1 out, no rudder", 30000.0, 270.0, 1, 0.0, 60.0, 4.0},
+        RudderCase{"cruise engine 1 out, 12 % with the yaw", 30000.0, 270.0, 1, -0.12, 100.0, 8.0},
+        RudderCase{"cruise both running, 12 %", 30000.0, 270.0, 0, 0.12, 60.0, 4.0},
+        RudderCase{"10,000 ft 250 kt engine 1 out, 12 % against", 10000.0, 250.0, 1, 0.12, 10.0,
+                   1.0},
+        RudderCase{"3,000 ft 180 kt both running, 12 %", 3000.0, 180.0, 0, 0.12, 45.0, 4.0}),
+    [](const testing::TestParamInfo<RudderCase>& info) {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        return name;
+    });
+
+// An engine out at full thrust on the other at 125 kt: the pilot keeps the wings level with
+// the ailerons and the heading with the rudder, which has the travel to hold it.
+TEST_F(FlightModelTest, TheRudderHoldsAnEngineOutAtTakeOffThrust) {
+    simulator.placeInFlight(47.0, 8.0, 3000.0, 90.0, 125.0);
+    simulator.failEngine(1);
+    setThrottles(1.0);
+    double headingChange = 0.0;
+    double mostPedal = 0.0;
+    for (int tick = 0; tick < 20 * 18; ++tick) {
+        const double off = std::remainder(toDegrees(state().heading) - 90.0, 360.0);
+        const double pedal = std::clamp(-0.5 * off - 2.0 * toDegrees(state().yawRate), -1.0, 1.0);
+        const double aileron =
+            1500.0 * toDegrees(state().bank) + 1500.0 * toDegrees(state().rollRate);
+        simulator.pilotEvent("AXIS_RUDDER_SET", static_cast<int32_t>(std::lround(pedal * 16383)));
+        simulator.pilotEvent("AXIS_AILERONS_SET",
+                             static_cast<int32_t>(std::clamp(aileron, -16383.0, 16383.0)));
+        simulator.step();
+        headingChange = std::max(headingChange, std::fabs(off));
+        mostPedal = tick > 5 * 18 ? std::max(mostPedal, std::fabs(pedal)) : mostPedal;
+    }
+    std::printf("engine 1 out at full thrust, %.0f kt: heading within %.1f deg, %.0f %% of the "
+                "rudder after 5 s, sideslip %.1f deg\n",
+                simulator.flight.indicatedAirspeedKnots(), headingChange, 100.0 * mostPedal,
+                simulator.panel.variable("INCIDENCE BETA"));
+    EXPECT_LT(headingChange, 5.0);
+    EXPECT_LT(mostPedal, 0.95);
+}
+
+// The aircraft meets the ground as the pilot flies it down to the field: within the gear's
+// strength it lands and rolls on; beyond it, at a wing tip or with the gear up it crashes, the
+// flight stops where it hit and the simulator's crash flag says how.
+struct ContactCase {
+    const char* name;
+    // Vertical speed (fpm) and bank (degrees) the pilot holds down to the ground.
+    double verticalSpeed;
+    double bank;
+    bool gearDown;
+    double crashFlag;
+};
+
+void PrintTo(const ContactCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class GroundContactTest : public FlightModelTest, public testing::WithParamInterface<ContactCase> {
+protected:
+    // The pilot's hands on the elevator and ailerons: the pitch that gives the vertical speed,
+    // and the bank.
+    void fly(const ContactCase& row) {
+        const double climb = -state().velocityDown * kFeetPerMetre * 60.0;
+        const double speed =
+            simulator.panel.variable("AIRSPEED TRUE") / 1.943844 * kFeetPerMetre * 60.0;
+        const double path = toDegrees(std::asin(std::clamp(row.verticalSpeed / speed, -0.9, 0.3)));
+        const double pitch =
+            simulator.flight.angleOfAttackDegrees() + path + 0.01 * (row.verticalSpeed - climb);
+        const double elevator =
+            3000.0 * (toDegrees(state().pitch) - pitch) + 3000.0 * toDegrees(state().pitchRate);
+        const double aileron =
+            1500.0 * (toDegrees(state().bank) - row.bank) + 1500.0 * toDegrees(state().rollRate);
+        simulator.pilotEvent("AXIS_ELEVATOR_SET",
+                             static_cast<int32_t>(std::clamp(elevator, -16383.0, 16383.0)));
+        simulator.pilotEvent("AXIS_AILERONS_SET",
+                             static_cast<int32_t>(std::clamp(aileron, -16383.0, 16383.0)));
+    }
+};
+
+TEST_P(GroundContactTest, LandsWithinTheGearsStrengthAndCrashesBeyondIt) {
+    const ContactCase& row = GetParam();
+    simulator.placeInFlight(47.0, 8.0, 1410.0 + 1000.0, 90.0, 170.0);
+    if (row.gearDown) {
+        simulator.pilotKeyEvent(SimAircraft::kGearDownEvent);
+    }
+    double contactRate = 0.0;
+    double contactBank = 0.0;
+    for (int tick = 0; tick < 9000 && !state().onGround; ++tick) {
+        fly(row);
+        contactRate = -state().velocityDown * kFeetPerMetre * 60.0;
+        contactBank = toDegrees(state().bank);
+        simulator.step();
+    }
+    ASSERT_TRUE(state().onGround);
+    const double contactSpeed = groundSpeedKnots();
+    simulator.stepSeconds(5.0);
+    std::printf("ground contact %s: %.0f fpm, bank %+.1f deg, %.0f kt; 5 s later %.0f kt, "
+                "crash flag %.0f%s%s\n",
+                row.name, contactRate, contactBank, contactSpeed, groundSpeedKnots(),
+                simulator.panel.variable("CRASH FLAG"), simulator.flight.crashed() ? ": " : "",
+                simulator.flight.crash().c_str());
+    EXPECT_EQ(simulator.panel.variable("CRASH FLAG"), row.crashFlag);
+    EXPECT_EQ(simulator.flight.crashed(), row.crashFlag != 0.0);
+    if (row.crashFlag == 0.0) {
+        EXPECT_GT(groundSpeedKnots(), 100.0) << "the wheels roll on";
+    } else {
+        EXPECT_EQ(groundSpeedKnots(), 0.0) << "the flight stops where it hit";
+        const FlightState hit = state();
+        simulator.stepSeconds(5.0);
+        EXPECT_EQ(state().latitude, hit.latitude);
+        EXPECT_EQ(state().longitude, hit.longitude);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contacts, GroundContactTest,
+                         testing::Values(ContactCase{"gentle landing", -300.0, 0.0, true, 0.0},
+                                         ContactCase{"firm landing", -650.0, 0.0, true, 0.0},
+                                         ContactCase{"sink beyond the gear", -1200.0, 0.0, true,
+                                                     4.0},
+                                         ContactCase{"dive", -20000.0, 0.0, true, 4.0},
+                                         ContactCase{"wing tip", -300.0, 15.0, true, 4.0},
+                                         ContactCase{"gear up", -300.0, 0.0, false, 10.0}),
+                         [](const testing::TestParamInfo<ContactCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                                 '_');
+                             return name;
+                         });
+
+// Placed again, a crashed aircraft flies again.
+TEST_F(FlightModelTest, ANewPlacementStartsAFreshFlightAfterACrash) {
+    simulator.placeInFlight(47.0, 8.0, 1410.0 + 800.0, 90.0, 250.0);
+    simulator.pilotEvent("AXIS_ELEVATOR_SET", 16383);
+    simulator.stepSeconds(60.0);
+    ASSERT_TRUE(simulator.flight.crashed());
+    simulator.placeInFlight(47.0, 8.0, 8000.0, 90.0, 250.0);
+    simulator.pilotEvent("AXIS_ELEVATOR_SET", 0);
+    simulator.stepSeconds(5.0);
+    EXPECT_FALSE(simulator.flight.crashed());
+    EXPECT_EQ(simulator.panel.variable("CRASH FLAG"), 0.0);
+    EXPECT_NEAR(simulator.flight.indicatedAirspeedKnots(), 250.0, 5.0);
+}
 
 TEST_F(FlightModelTest, TheStandbyCompassShowsTheMagneticHeadingAsTheAircraftTurns) {
     simulator.placeInFlight(47.0, 8.0, 8000.0, 90.0, 250.0);

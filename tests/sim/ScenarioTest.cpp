@@ -341,6 +341,21 @@ TEST(ScenarioParse, TheShippedScenariosAreWellFormed) {
     EXPECT_GT(files, 0) << "no scenarios in " << folder;
 }
 
+// A trace row's value in the column the header names.
+double traceCell(const std::string& header, const std::string& row, const std::string& column) {
+    std::istringstream names(header);
+    std::istringstream values(row);
+    std::string name;
+    std::string value;
+    while (std::getline(names, name, ',') && std::getline(values, value, ',')) {
+        if (name == column) {
+            return std::stod(value);
+        }
+    }
+    ADD_FAILURE() << "no column " << column;
+    return 0.0;
+}
+
 // The stand-in without a module: the runner's actions land on the simulator, its checks read it.
 class ScenarioRun : public testing::Test {
 protected:
@@ -486,6 +501,40 @@ TEST_F(ScenarioRun, AFailedEngineIsReportedFailedAndStopsInFlight) {
     EXPECT_TRUE(simulator.engines.combustion(1));
 }
 
+// A dive into the ground ends the flight there: the scenario stops at the crash, says when and
+// how, and the trace's last row carries the simulator's crash flag.
+TEST_F(ScenarioRun, ACrashEndsTheScenarioAndTheTraceSaysSo) {
+    scenario = parseText("init position 47 8 3000 90 250\n"
+                         "init state ready\n"
+                         "at 1 axis elevator 16383\n"
+                         "check from 0 to 300 token 60 max 0\n"
+                         "end 300\n");
+    Trace trace(traceText, scenario.traceColumns);
+    ScenarioRunner runner(scenario, simulator, world);
+    runner.traceTo(&trace);
+    runner.start();
+    const std::vector<CheckResult> results = runner.run();
+    const std::optional<std::string> crash = runner.crash();
+    ASSERT_TRUE(crash);
+    std::printf("%s\n", crash->c_str());
+    EXPECT_EQ(crash->rfind("the aircraft crashed at ", 0), 0u) << *crash;
+    EXPECT_NE(crash->find("met the ground at -"), std::string::npos) << *crash;
+    EXPECT_LT(runner.seconds(), 120.0) << "the flight stopped at the crash";
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].passed) << "the aircraft came to the ground: " << results[0].text;
+
+    std::istringstream lines(traceText.str());
+    std::string header;
+    std::string row;
+    std::string last;
+    std::getline(lines, header);
+    while (std::getline(lines, row)) {
+        last = row;
+    }
+    EXPECT_EQ(traceCell(header, last, "crash_flag"), 4.0) << last;
+    EXPECT_EQ(traceCell(header, last, "ground_speed_kt"), 0.0) << last;
+}
+
 // The clock starts from the scenario's UTC date and time: on 47 N 8 E, an hour ahead of UTC,
 // local time runs over midnight into the new year's first hour.
 TEST_F(ScenarioRun, TheClockStartsFromTheScenariosTime) {
@@ -581,17 +630,7 @@ TEST_F(ScenarioRun, TheTraceHasARowATickWithTheSimulatorsValues) {
     }
     ASSERT_EQ(rows.size(), 18u);
     const auto cell = [&](const std::string& row, const std::string& column) {
-        std::istringstream names(header);
-        std::istringstream values(row);
-        std::string name;
-        std::string value;
-        while (std::getline(names, name, ',') && std::getline(values, value, ',')) {
-            if (name == column) {
-                return std::stod(value);
-            }
-        }
-        ADD_FAILURE() << "no column " << column;
-        return 0.0;
+        return traceCell(header, row, column);
     };
     EXPECT_NEAR(cell(rows[0], "time_s"), Simulator::kTickSeconds, 1e-3);
     EXPECT_NEAR(cell(rows[0], "latitude_deg"), 45.0, 1e-4);

@@ -3,6 +3,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "support/CduInitialisation.h"
 #include "support/CduKeys.h"
 #include "support/FlightScenario.h"
 
@@ -23,11 +24,12 @@ protected:
     ~CduFlight() override { resetGlobalFlightPlans(); }
 
     Fms& fms() { return *flight.aircraft().fms(); }
-    // The CDU pop-up with its keyboard, the position loaded.
+    // The CDU pop-up with its keyboard, the position loaded on POSITION INIT (in the air the FMS
+    // has taken the GPS position itself and the page's load keys do nothing).
     void openCdu() {
         flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
         fms().toggleKeyboardInput();
-        fms().position.initialised = true;
+        loadPositionByKeys(fms());
         fms().messages.clear();
     }
     void key(uint32_t virtualKey) {

@@ -97,7 +97,6 @@ protected:
         tables.setPath(flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf");
         ASSERT_TRUE(tables.save());
         flight.startInFlight(47.0, 8.0, kStartAltitude, 43.0, kStartSpeed);
-        fms().position.initialised = true;
         ASSERT_TRUE(loadRoute());
         enterConstraints();
         flight.pressAutopilotEngage();

@@ -5,6 +5,8 @@
 #include "fms/GlobalFlightPlans.h"
 #include "platform/gfx/Surface.h"
 #include "support/AvionicsBench.h"
+#include "support/CduInitialisation.h"
+#include "support/NavFixtureFiles.h"
 #include "support/PredictionRoute.h"
 
 #include <benchmark/benchmark.h>
@@ -54,13 +56,24 @@ BENCHMARK(cduFrame)->Unit(benchmark::kMicrosecond);
 // CRUISE's second sub-page walks the range down to the reserve in 10 nm steps on every frame it
 // is shown: here some 20 000 lb of fuel over a reserve of 2000 lb.
 void cruiseRangePage(benchmark::State& state) {
-    tavi::test::AvionicsBench bench;
-    tavi::Fms& fms = bench.fms;
+    tavi::test::AvionicsBench bench{[](tavi::sim::Simulator& simulator) {
+        tavi::test::writeRegionDatabase(simulator.root());
+    }};
+    bench.useModuleFms();
+    bench.step();
+    tavi::Fms& fms = *bench.aircraft().fms();
     tavi::test::fillPerformanceTables(fms.performance());
     tavi::test::buildPredictionRoute(tavi::activeFlightPlan, 4, 60.0);
     tavi::PerfInit& perf = fms.perfInit;
-    perf.initialised = true;
-    perf.initCrzAlt = 35000;
+    if (tavi::test::enterLoadedAircraft(perf, 35000) != nullptr) {
+        state.SkipWithError("PERFORMANCE INIT refused the weights");
+        return;
+    }
+    tavi::test::confirmPerformanceByKeys(fms);
+    if (!perf.initialised) {
+        state.SkipWithError("CONFIRM INIT did not confirm");
+        return;
+    }
     perf.passengerCount = 4;
     perf.cargoWeight = 500.0;
     perf.fuelWeight = 20000.0;

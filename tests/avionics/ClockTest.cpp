@@ -1,6 +1,7 @@
 #include "avionics/Clock.h"
 
 #include "support/AvionicsBench.h"
+#include "support/NavFixtureFiles.h"
 #include "support/ZuluDate.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,19 @@
 namespace tavi::test {
 namespace {
 
+// The clocks with the module's FMS, which tells them when the aircraft is airborne.
 class ClockTest : public testing::Test {
 protected:
+    ClockTest() { bench.useModuleFms(); }
+
     Clock& clock() { return *bench.aircraft().clock(); }
     bool firstHalfSecond() { return bench.now() % 1000 < 500; }
+    // The air data's speed, from which the FMS tells the air from the ground.
+    void setAirspeed(float knots) { bench.adc.indicatedAirspeed = knots; }
 
-    AvionicsBench bench;
+    AvionicsBench bench{[](sim::Simulator& simulator) {
+        writeRegionDatabase(simulator.root());
+    }};
 };
 
 TEST_F(ClockTest, TimeColonsBlinkEveryHalfSecond) {
@@ -110,7 +118,7 @@ class ClockDurationTest : public ClockTest, public testing::WithParamInterface<D
 // A time of whole minutes less 1 ms reads the minute before; so the times run 30 s further.
 TEST_P(ClockDurationTest, ElapsedTimeAndChronometerReadHoursAndMinutes) {
     const DurationCase& row = GetParam();
-    bench.fms.airborne = true;
+    setAirspeed(150.0f);
     clock().chronoButton1();
     bench.stepBy(row.minutes * 60.0 + 30.0);
     for (int frame = 0; frame < 18; ++frame) {
@@ -120,7 +128,7 @@ TEST_P(ClockDurationTest, ElapsedTimeAndChronometerReadHoursAndMinutes) {
         EXPECT_EQ(clock().chronoText(1), expected) << bench.now();
     }
 
-    bench.fms.airborne = false;
+    setAirspeed(0.0f);
     clock().chronoButton1();
     bench.step();
     EXPECT_EQ(clock().elapsedText(1), row.steady) << "on the ground the colon stands";
@@ -135,7 +143,7 @@ TEST_F(ClockTest, ElapsedTimeCountsOnlyWhileAirborneAndNotPaused) {
     bench.stepBy(10.0);
     EXPECT_EQ(clock().elapsedMs(1), 0u) << "on the ground";
 
-    bench.fms.airborne = true;
+    setAirspeed(150.0f);
     bench.stepBy(0.25);
     bench.stepBy(0.5);
     EXPECT_EQ(clock().elapsedMs(1), 750u);
@@ -181,9 +189,9 @@ TEST_F(ClockTest, ChronometerButtonStartsStopsAndResets) {
 }
 
 TEST_F(ClockTest, ModeButtonOnTheGroundResetsAShownElapsedTime) {
-    bench.fms.airborne = true;
+    setAirspeed(150.0f);
     bench.stepBy(90.0);
-    bench.fms.airborne = false;
+    setAirspeed(0.0f);
     bench.step();
     const uint32_t flown = clock().elapsedMs(2);
     ASSERT_EQ(clock().elapsedMs(1), flown);
@@ -207,7 +215,7 @@ TEST_F(ClockTest, ModeButtonOnTheGroundResetsAShownElapsedTime) {
 }
 
 TEST_F(ClockTest, ModeButtonInFlightOnlySwitchesTheWindow) {
-    bench.fms.airborne = true;
+    setAirspeed(150.0f);
     bench.stepBy(90.0);
     const uint32_t flown = clock().elapsedMs(1);
     ASSERT_GT(flown, 0u);

@@ -2,6 +2,7 @@
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/SimulatorPlanImport.h"
 #include "navdata/GcNav.h"
+#include "support/CduInitialisation.h"
 #include "support/CduPlanSession.h"
 #include "support/PredictionRoute.h"
 
@@ -113,9 +114,9 @@ TEST_F(ActiveFlightPlanPageTest, ARouteTypedLineByLine) {
 TEST_F(ActiveFlightPlanPageTest, TheSpeedCommandShowsWhatVnavCommands) {
     buildRoute();
     enterPerformance();
+    confirmPerformanceByKeys(fms());
+    fms().pressKey(kFpl);
     PerfInit& perf = fms().perfInit;
-    // As the confirm key of PERFORMANCE INIT does.
-    perf.initialised = true;
     // No departure speed: on the ground at the origin it would command DEP SPEED.
     perf.depDist = 0.0;
     enter("/FL240A", kR3);

@@ -5,6 +5,7 @@
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PerfPages.h"
 #include "fms/LegPrediction.h"
+#include "support/CduInitialisation.h"
 #include "support/CduSession.h"
 #include "support/PredictionRoute.h"
 
@@ -21,7 +22,7 @@ using namespace page_conventions;
 using Phase = FlightPhasePages::Phase;
 
 // CLIMB, CRUISE and DESCENT on a route of four 60 nm legs, the predictions and the air data
-// written by the test; no frame runs after the set-up.
+// written by the test; no frame runs after the set-up but a take-off's.
 class FlightPhases : public testing::Test {
 protected:
     FlightPhases() {
@@ -37,8 +38,8 @@ protected:
     Adc& adc() { return *cdu.module.aircraft().adc(); }
     FlightPhasePages& pages() { return cdu.fms().cduPages.perfPages().phases; }
     void predict() {
+        confirmLoadedAircraft(cdu.fms(), 25000);
         PerfInit& p = perf();
-        p.initialised = true;
         p.initCrzAlt = 25000;
         p.cruiseAltitude = 25000;
         p.fuelWeight = 8000.0;
@@ -128,8 +129,13 @@ TEST_F(FlightPhases, ClimbShowsTheTopOfClimbOrPast) {
     EXPECT_EQ(cdu.row(5), "  DTG<\u2013\u2013TOC\u2013\u2013>FUEL REM");
     EXPECT_EQ(cdu.row(6), " 123.4              7.4");
     EXPECT_EQ(cdu.row(7), "\u25C4TAKEOFF         CRUISE\u25BA");
-    cdu.fms().airborne = true;
-    cdu.fms().drawPage();
+    // Airborne at the route's origin: the take-off's frame brings the simulator's clock to the
+    // air data and runs the predictions, which the test writes again.
+    cdu.setZuluSeconds(14 * 3600);
+    cdu.placeAircraft(0.0, 0.001);
+    cdu.takeOff();
+    predict();
+    cdu.show(cdu_page::kClimb);
     EXPECT_EQ(cdu.row(2), " FL250      00+18/1418Z");
 
     perf().cruiseReached = true;

@@ -3,6 +3,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
+#include "support/CduInitialisation.h"
 #include "support/CduSession.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ TEST(NavIdentPage, LineKeysOpenMaintenanceAndPositionInit) {
 
 TEST(NavIndexPage, TwoSubPagesOfPrompts) {
     CduSession cdu;
-    cdu.fms().position.initialised = true;
+    loadPositionByKeys(cdu.fms());
     cdu.press(cdu_key::kNav);
     EXPECT_EQ(cdu.row(0), "       NAV INDEX     1/2");
     EXPECT_EQ(cdu.row(1), "\u25C4FPL LIST       FPL SEL\u25BA");

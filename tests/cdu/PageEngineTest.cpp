@@ -6,6 +6,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "platform/gfx/Surface.h"
 #include "platform/host/VirtualKeys.h"
+#include "support/CduInitialisation.h"
 #include "support/CduKeys.h"
 #include "support/ModuleHarness.h"
 #include "support/NavFixtureFiles.h"
@@ -171,8 +172,8 @@ TEST_F(PageEngine, NavAndFlightPlanPagesAskForThePresentPositionUntilItIsKnown) 
     EXPECT_EQ(row(8), "") << "characters wait while a message shows";
     fms().pressKey(cdu_key::kFpl);
     EXPECT_EQ(fms().messages.messages().size(), 1u);
+    loadPositionByKeys(fms());
     fms().messages.clear();
-    fms().position.initialised = true;
     fms().pressKey(cdu_key::kNav);
     EXPECT_FALSE(fms().hasMessage());
 }
@@ -233,7 +234,7 @@ TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
 TEST_F(PageEngine, AnAutomaticPageTurnWaitsASecondOnItsOwnPage) {
     giveActivePlanBothEnds();
     activeFlightPlan.legs.resize(7);
-    fms().position.initialised = true;
+    loadPositionByKeys(fms());
     fms().setPage(cdu_page::kActiveFlightPlan, 1);
     ActiveFplPage& page = fms().activeFplPage;
     ASSERT_EQ(ActiveFplPage::pageCount(), 3);

@@ -1,6 +1,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
+#include "support/CduInitialisation.h"
 #include "support/CduSession.h"
 #include "support/PredictionRoute.h"
 
@@ -18,8 +19,8 @@ protected:
     PerfDataPages() { buildPredictionRoute(activeFlightPlan, 4, 60.0); }
     PerfInit& perf() { return cdu.fms().perfInit; }
     void predict() {
+        confirmLoadedAircraft(cdu.fms(), 25000);
         PerfInit& p = perf();
-        p.initialised = true;
         p.initCrzAlt = 25000;
         p.lastMaxAltitude = 37000;
         p.prediction[PerfPrediction::FuelRequired] = 2500.0f;
@@ -72,8 +73,10 @@ TEST_F(PerfDataPages, EachSubPageWithPredictions) {
         << "no ETA on the ground";
     EXPECT_EQ(cdu.row(4), "   2.4<\u2013FUEL REM\u2013>");
     EXPECT_EQ(cdu.row(5), "  33.4<\u2013GROSS WT\u2013>");
-    cdu.fms().airborne = true;
-    cdu.fms().drawPage();
+    // The take-off's frame runs the predictions, which the test writes again.
+    cdu.takeOff();
+    predict();
+    cdu.show(cdu_page::kPerfData, 2);
     EXPECT_EQ(cdu.row(3).substr(0, 6), " 1530Z");
 
     cdu.press(kNext);
@@ -101,8 +104,8 @@ TEST_F(PerfDataPages, EachSubPageWithPredictions) {
 }
 
 TEST_F(PerfDataPages, TheFuelDifferenceIsSignedUnlessItReadsZero) {
+    cdu.takeOff();
     predict();
-    cdu.fms().airborne = true;
     const struct {
         float updated;
         const char* text;

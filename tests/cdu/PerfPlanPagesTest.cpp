@@ -2,6 +2,7 @@
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PerfPages.h"
+#include "support/CduInitialisation.h"
 #include "support/CduSession.h"
 #include "support/PredictionRoute.h"
 
@@ -23,7 +24,8 @@ protected:
     PerfInit& perf() { return cdu.fms().perfInit; }
     FlightPlanLeg& leg(std::size_t index) { return activeFlightPlan.legs[index]; }
     void predict() {
-        perf().initialised = true;
+        confirmLoadedAircraft(cdu.fms(), 24000);
+        perf().fuelWeight = 6000.0;
         for (std::size_t i = 0; i < activeFlightPlan.legCount(); ++i) {
             leg(i).tfd.fuelRemaining = 8400.0f - 500.0f * static_cast<float>(i);
             leg(i).legTime = 754.0 + 60.0 * static_cast<double>(i);

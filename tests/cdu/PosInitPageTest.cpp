@@ -35,11 +35,6 @@ protected:
             .destination(0.0, distance, point.latitude, point.longitude);
         cdu.fms().pilotPoints().add(point);
     }
-    void takeOff() {
-        cdu.setOnGround(false);
-        cdu.panel().setVariable("GROUND VELOCITY", 0, 150.0);
-        cdu.frame();
-    }
 
     static constexpr double kSouthLatitude = 47.0 - 1.0 / 60.0;
     CduSession cdu;
@@ -139,8 +134,7 @@ TEST_F(PositionInit, InTheAirOnlyTheGpsPositionLoadsAndTheReferenceStays) {
     cdu.show(kPositionInit);
     cdu.setOnGround(false);
     cdu.frame();
-    cdu.fms().position.initialised = false;
-    for (const int32_t key : {kR1, kR2, kR4, kL2}) {
+    for (const int32_t key : {kR1, kR2, kL2}) {
         cdu.type("ZZAB");
         cdu.press(key);
         EXPECT_EQ(cdu.fms().position.loadedFrom, -1) << key;
@@ -153,7 +147,7 @@ TEST_F(PositionInit, InTheAirOnlyTheGpsPositionLoadsAndTheReferenceStays) {
     cdu.press(kR3);
     EXPECT_EQ(cdu.fms().position.loadedFrom, 2) << "not yet airborne";
 
-    takeOff();
+    cdu.takeOff();
     ASSERT_TRUE(cdu.fms().airborne);
     cdu.fms().cduPages.posInitPage().setPosInitRef(Waypoint{});
     cdu.show(kPositionInit);

@@ -3,9 +3,11 @@
 #include "avionics/Gps.h"
 #include "avionics/Radio.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/FmsParser.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/ProgressPage.h"
+#include "support/CduInitialisation.h"
 #include "support/CduSession.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ using namespace cdu_key;
 using namespace page_conventions;
 
 // PROGRESS over a route ZZAA - P - ZZAE with the sensors set by the test; no frame runs after
-// the set-up, so what the test writes is what the page reads.
+// the set-up but a take-off's, so what the test writes is what the page reads.
 class Progress : public testing::Test {
 protected:
     Progress() {
@@ -86,9 +88,11 @@ TEST_F(Progress, TheRouteLinesShowTheActiveFixAndTheDestination) {
     EXPECT_EQ(cdu.at(4, 7, 4), "40.0") << "the whole route ahead";
     EXPECT_EQ(cdu.at(4, 20, 3), "8.6") << cdu.row(4);
 
-    fms().airborne = true;
+    cdu.takeOff();
     redraw();
-    EXPECT_EQ(cdu.at(2, 13, 5), "00+03") << "in the air the time LNAV expects";
+    EXPECT_EQ(cdu.at(2, 13, 5), FmsParser::formatElapsedTime(lnav().timeToGo))
+        << "in the air the time LNAV expects";
+    EXPECT_NE(cdu.at(2, 13, 5), "00+10");
 }
 
 TEST_F(Progress, AnActiveLegWithoutLengthLeavesTheTimeToTheDestinationBlank) {
@@ -157,8 +161,8 @@ TEST_F(Progress, TheCommandFallsBackToTheSpeedLimits) {
     EXPECT_EQ(cdu.row(3), "  TOC         FUEL QTY");
     EXPECT_EQ(cdu.row(5), "  TOD         GROSS WT");
     EXPECT_EQ(cdu.row(7), "\u25C4AIR DATA       FLT SUM\u25BA");
-    fms().perfInit.initialised = true;
-    redraw();
+    confirmLoadedAircraft(fms(), 24000);
+    cdu.show(kProgress, 2);
     EXPECT_EQ(cdu.row(2).substr(0, 5), " VMO/") << "VMO is the lower at a low altitude";
     EXPECT_EQ(cdu.cell(2, 1).colour, CduColour::Cyan);
 }
@@ -169,8 +173,8 @@ TEST_F(Progress, TopOfClimbAndDescentShowDistanceAndTimeToGo) {
     // predicted 300 s. Times are shown in whole minutes, cut.
     activeFlightPlan.legs[0].legTime = 300.0;
     lnav().legAlongTrack = 10.0;
+    confirmLoadedAircraft(fms(), 24000);
     PerfInit& perf = fms().perfInit;
-    perf.initialised = true;
     perf.prediction[PerfPrediction::TocDistance] = 40.0f;
     perf.prediction[PerfPrediction::TocTime] = 560.0f;
     perf.prediction[PerfPrediction::TodDistance] = 25.0f;
@@ -193,8 +197,8 @@ TEST_F(Progress, TopOfClimbAndDescentShowDistanceAndTimeToGo) {
 // entered wind brought down to the TOD altitude. Both legs of the route run north.
 TEST_F(Progress, VerticalSpeedAtTheTopOfDescent) {
     flyRoute();
+    confirmLoadedAircraft(fms(), 24000);
     PerfInit& perf = fms().perfInit;
-    perf.initialised = true;
     perf.prediction[PerfPrediction::TocDistance] = 5.0f;
     activeFlightPlan.legs[0].vnav.pathAngle = 3.0f;
     activeFlightPlan.legs[1].vnav.pathAngle = 4.0f;

@@ -7,6 +7,7 @@
 #include "support/AvionicsBench.h"
 #include "support/GaugeClicks.h"
 #include "support/ModuleHarness.h"
+#include "support/NavFixtureFiles.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
 #include "support/ZuluDate.h"
@@ -29,6 +30,7 @@ namespace {
 class ClockDspyTest : public testing::Test {
 protected:
     ClockDspyTest() {
+        bench.useModuleFms();
         bench.adc.zuluSeconds = 14 * 3600 + 5 * 60;
         bench.panel().setToken(kLocalHoursToken, 9.0);
         bench.panel().setToken(kLocalMinutesToken, 7.0);
@@ -45,9 +47,9 @@ protected:
     }
 
     void fly(double seconds) {
-        bench.fms.airborne = true;
+        bench.adc.indicatedAirspeed = 150.0f;
         bench.stepBy(seconds);
-        bench.fms.airborne = false;
+        bench.adc.indicatedAirspeed = 0.0f;
         bench.step();
     }
     // The mode knob turned to the date, then up to the mode.
@@ -84,7 +86,9 @@ protected:
         return lit(41 + 10 * cell, static_cast<int>(bottom) - 20, 10, 20);
     }
 
-    AvionicsBench bench;
+    AvionicsBench bench{[](sim::Simulator& simulator) {
+        writeRegionDatabase(simulator.root());
+    }};
     platform::gfx::Surface surface{129, 134};
 };
 

@@ -14,6 +14,7 @@
 #include "gauges/AutopilotPanelKnobs.h"
 #include "platform/gfx/Surface.h"
 #include "platform/profile/Profile.h"
+#include "support/CduInitialisation.h"
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
 #include "support/OverheadSwitches.h"
@@ -414,6 +415,8 @@ TEST_F(PfdModuleTest, TheFmsSourceShowsTheDescentPathDeviation) {
     Aircraft& aircraft = module.aircraft();
     Fms& fms = *aircraft.fms();
     buildPredictionRoute(activeFlightPlan, 20, 20.0);
+    loadPositionByKeys(fms);
+    confirmLoadedAircraft(fms, 31000);
     activeFlightPlan.activeLeg = 16;
     activeFlightPlan.descentEndFound = true;
     activeFlightPlan.descentEndLeg = 19;
@@ -426,8 +429,6 @@ TEST_F(PfdModuleTest, TheFmsSourceShowsTheDescentPathDeviation) {
             2000 + static_cast<int32_t>(19 - i) * 6360;
         activeFlightPlan.legs[i].vnav.pathAngle = 3.0f;
     }
-    fms.position.initialised = true;
-    fms.perfInit.initialised = true;
     fms.perfInit.cruiseAltitude = 31000;
     fms.perfInit.cruiseReached = true;
     fms.perfInit.descentStarted = true;

@@ -12,6 +12,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
+#include "support/CduInitialisation.h"
 #include "support/CduKeys.h"
 #include "support/FlightScenario.h"
 #include "support/PredictionRoute.h"
@@ -134,11 +135,12 @@ TEST_F(ProgressFlight, ProgressFollowsTheFlightAndTheSummaryShowsItAfterStopping
     EXPECT_LT(lnav.distanceToGo, before - 1.5) << "two minutes at 250 kt bring P closer";
     EXPECT_EQ(row(4).substr(0, 4), "ZZAE");
 
-    // What PERFORMANCE INIT would hold: the command and the weights show.
-    fms().perfInit.initialised = true;
+    // With PERFORMANCE INIT's weights confirmed the command and the weights show.
     fms().perfInit.passengerCount = 50;
     fms().perfInit.fuelWeight = 12000.0;
     fms().perfInit.cargoWeight = 0.0;
+    confirmPerformanceByKeys(fms());
+    fms().pressKey(cdu_key::kProg);
     key(kVkPageDown);
     picture("progress-2");
     EXPECT_EQ(row(2).substr(0, 5), " VMO/") << "low down VMO is the lower speed: " << row(2);

@@ -7,6 +7,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/panel/KeyEvents.h"
+#include "support/CduInitialisation.h"
 #include "support/FileSizeLimit.h"
 #include "support/FlightScenario.h"
 #include "support/OverheadSwitches.h"
@@ -200,7 +201,7 @@ void confirmPerformance(FlightScenario& scenario) {
     fms.perfInit.cargoWeight = 0.0;
     fms.perfInit.fuelWeight = 2000.0;
     fms.perfInit.bow = weightLb - fms.perfInit.fuelWeight;
-    fms.perfInit.initialised = true;
+    confirmPerformanceByKeys(fms);
 }
 
 struct LearnedCell {
@@ -382,14 +383,16 @@ TEST_F(FmsInFlight, LegEtasFollowTheGroundSpeedUntilPerformanceIsConfirmed) {
     ASSERT_GE(activeFlightPlan.legCount(), 2u);
     const Adc& adc = *flight.aircraft().adc();
     const double groundSpeed = flight.aircraft().gps()->groundSpeed;
-    fms().perfInit.initialised = false;
+    deleteCargoByKeys(fms());
     flight.fly(0.1);
     const FlightPlanLeg& first = activeFlightPlan.legs[activeFlightPlan.activeLeg];
     const FlightPlanLeg& second = activeFlightPlan.legs[activeFlightPlan.activeLeg + 1];
     EXPECT_NEAR(first.eta, adc.zuluSeconds + fms().lnavState()->timeToGo, 1.0);
     EXPECT_NEAR(second.eta - first.eta, second.distance / groundSpeed * 3600.0, 2.0);
 
-    fms().perfInit.initialised = true;
+    fms().typeCharacter('0');
+    fms().pressKey(cdu_key::kL3);
+    confirmPerformanceByKeys(fms());
     activeFlightPlan.legs[activeFlightPlan.activeLeg + 1].tfd.time = 600.0f;
     flight.fly(0.1);
     EXPECT_NEAR(second.eta - first.eta, 600.0, 1e-6) << "the leg's predicted time";

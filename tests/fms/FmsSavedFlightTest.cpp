@@ -4,6 +4,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/profile/Profile.h"
+#include "support/CduInitialisation.h"
 #include "support/FlightScenario.h"
 #include "support/OverheadSwitches.h"
 #include "support/PredictionRoute.h"
@@ -404,7 +405,6 @@ TEST_F(FmsSavedFlight, VnavComesBackWithTheFlight) {
     activeFlightPlan.recalculate(fms().planContext());
     PerfInit& perf = fms().perfInit;
     ASSERT_EQ(enterLoadedAircraft(perf, 9000), nullptr);
-    fms().position.initialised = true;
     fms().updateFuelPredictions();
     flight.fly(1.0);
     const VnavState before = fms().vnav().state;
@@ -413,7 +413,7 @@ TEST_F(FmsSavedFlight, VnavComesBackWithTheFlight) {
     save();
     EXPECT_EQ(platform::profile::lookup(flightFile, "FMC", "Vnav.Data").value_or("").size(), 320u);
 
-    perf.initialised = false;
+    deleteCargoByKeys(fms());
     flight.fly(0.1);
     ASSERT_FALSE(fms().vnav().state.valid) << "reset without a confirmed initialisation";
     // Read as the simulator's flight-loaded notification reads it, before a frame runs VNAV.

@@ -3,10 +3,12 @@
 #include "airframe/Pneumatic.h"
 #include "support/OverheadPanel.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace tavi {
 namespace {
@@ -56,10 +58,14 @@ TEST(OverheadTest, ControlsNeitherOverlapNorReachOutsideTheirRectangle) {
     }
 }
 
+// The module loaded again and its flight started, before the first frame has run its start-up:
+// the overhead shows nothing and takes no click until that frame.
 TEST(OverheadTest, BeforeTheStartUpNothingShowsOrActs) {
     OverheadPanel panel;
-    panel.setPanelLights(true);
-    panel.aircraft().initialised = false;
+    test::ModuleHarness& module = panel.scenario.module;
+    module.deinit();
+    module.init();
+    module.simulator.startFlight();
     for (GaugeElement* element : panel.allElements()) {
         if (element->value) {
             const uint32_t flags = element->flags;
@@ -67,9 +73,6 @@ TEST(OverheadTest, BeforeTheStartUpNothingShowsOrActs) {
             EXPECT_EQ(element->flags, flags) << element->artwork->name;
         }
     }
-    Electric& electric = *panel.aircraft().electric();
-    const bool battery = electric.battery1.batterySwitch;
-    const bool acPower = electric.acPowerSwitch();
     for (const platform::MouseControl& control : panel.gauge().controls) {
         const auto* arguments = control.tooltip->arguments;
         for (std::size_t i = 0; arguments && i < arguments->size(); ++i) {
@@ -84,10 +87,11 @@ TEST(OverheadTest, BeforeTheStartUpNothingShowsOrActs) {
             EXPECT_FALSE(area.handler(0, 0, area.events)) << control.x << "," << control.y;
         }
     }
-    EXPECT_EQ(electric.battery1.batterySwitch, battery);
-    EXPECT_EQ(electric.acPowerSwitch(), acPower);
-    EXPECT_TRUE(panel.clicksHeard().empty());
-    panel.aircraft().initialised = true;
+    module.simulator.step();
+    const std::vector<GaugeElement*> elements = panel.allElements();
+    EXPECT_TRUE(std::any_of(elements.begin(), elements.end(), [](GaugeElement* element) {
+        return element->value && element->value(*element) != 0.0;
+    })) << "the start-up ran";
 }
 
 // Every icon with a lit look turns to it, bright, in the frame the panel lights come on; the

@@ -107,6 +107,15 @@ public:
     }
     // One frame of the given length.
     void stepBy(double seconds) { module.simulator.stepBy(seconds); }
+    // The module's own FMS back in its slot instead of the held one: it decides from the held air
+    // data when the aircraft is airborne (it runs with a navigation database only).
+    void useModuleFms() {
+        for (const auto& [slot, original] : originals) {
+            if (slot == Aircraft::kFmsSlot) {
+                aircraft().systems[static_cast<std::size_t>(slot)] = original;
+            }
+        }
+    }
     // Takes effect in the next frame.
     void pause(bool paused) { module.simulator.simConnect.setPaused(paused); }
 

@@ -6,6 +6,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
+#include "support/CduInitialisation.h"
 #include "support/CduKeys.h"
 #include "support/FlightScenario.h"
 
@@ -26,11 +27,12 @@ protected:
     ~CduFlight() override { resetGlobalFlightPlans(); }
 
     Fms& fms() { return *flight.aircraft().fms(); }
-    // The CDU pop-up with its keyboard, the position loaded.
+    // The CDU pop-up with its keyboard, the position loaded on POSITION INIT (in the air the FMS
+    // has taken the GPS position itself and the page's load keys do nothing).
     void openCdu() {
         flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
         fms().toggleKeyboardInput();
-        fms().position.initialised = true;
+        loadPositionByKeys(fms());
         fms().messages.clear();
     }
     void key(uint32_t virtualKey) {

@@ -6,6 +6,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/host/VirtualKeys.h"
+#include "support/CduInitialisation.h"
 #include "support/CduKeys.h"
 #include "support/CduPadKeys.h"
 #include "support/ModuleHarness.h"
@@ -22,7 +23,8 @@
 namespace tavi::test {
 
 // The module on the stand-in at ZZAA of the test region, on the ground, the CDU powered and the
-// present position known, with an empty custom folder for stored plans and pilot waypoints.
+// present position loaded on POSITION INIT, with an empty custom folder for stored plans and pilot
+// waypoints.
 class CduPlanSession : public testing::Test, protected CduKeys {
 protected:
     // The SQL runs on the test region's database after its records.
@@ -35,7 +37,7 @@ protected:
         module.startModule();
         module.simulator.placeOnGround(47.0, 8.0, 90.0);
         module.simulator.step();
-        fms().position.initialised = true;
+        loadPositionByKeys(fms());
         fms().messages.clear();
     }
     ~CduPlanSession() override { resetGlobalFlightPlans(); }
@@ -48,7 +50,7 @@ protected:
         module.startModule();
         module.simulator.placeOnGround(47.0, 8.0, 90.0);
         module.simulator.step();
-        fms().position.initialised = true;
+        loadPositionByKeys(fms());
         fms().messages.clear();
     }
 

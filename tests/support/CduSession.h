@@ -57,6 +57,12 @@ public:
         panel().setToken(kLongitudeToken, longitude / 360.0 * 281474976710656.0);
     }
     void setOnGround(bool onGround) { panel().setToken(kOnGroundToken, onGround ? 1.0 : 0.0); }
+    // The aircraft leaves the ground at 150 kt over it, and a frame sees it.
+    void takeOff() {
+        setOnGround(false);
+        panel().setVariable("GROUND VELOCITY", 0, 150.0);
+        frame();
+    }
 
     // Types the text into the scratch pad, key by key.
     void type(std::string_view text) {

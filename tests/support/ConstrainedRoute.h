@@ -77,7 +77,6 @@ public:
             return false;
         }
         flight.startInFlight(latitude, longitude, altitude, heading, speed);
-        flight.aircraft().fms()->position.initialised = true;
         if (!load()) {
             return false;
         }

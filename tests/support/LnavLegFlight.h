@@ -25,7 +25,6 @@ public:
     void start(double latitude, double longitude, double heading) {
         flight.startInFlight(latitude, longitude, 6000.0, heading, speed);
         flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
-        fms().position.initialised = true;
         const auto& state = flight.simulator().flight.state();
         origin.kind = WaypointKind::Airport;
         origin.ident = "ZZAA";

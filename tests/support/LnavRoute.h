@@ -73,7 +73,6 @@ public:
         const double heading = GcNav::courseBetween(
             kOrigin.latitude, kOrigin.longitude, fixes.front().latitude, fixes.front().longitude);
         flight.startInFlight(kOrigin.latitude, kOrigin.longitude, kAltitude, heading, speed);
-        fms().position.initialised = true;
         if (!loadRoute()) {
             return false;
         }

@@ -132,8 +132,8 @@ public:
         flight.setAltitudePreselect(static_cast<int32_t>(altitude));
         flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
         flight.pressAutopilotEngage();
-        flight.pressKey(FlightScenario::kAltitudeHoldKey);
-        flight.pressKey(FlightScenario::kHeadingModeKey);
+        flight.pressKey(kAltitudeHoldEvent);
+        flight.pressKey(kHeadingModeEvent);
         fly(30.0);
     }
 

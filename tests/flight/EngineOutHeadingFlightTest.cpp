@@ -1,3 +1,4 @@
+#include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 
 #include <algorithm>
@@ -35,8 +36,8 @@ TEST_P(EngineOutHeadingTest, HoldsTheSelectedHeadingWithoutRudder) {
     flight.setAltitudePreselect(static_cast<int32_t>(row.altitude));
     flight.setHeadingBug(selected);
     flight.pressAutopilotEngage();
-    flight.pressKey(FlightScenario::kAltitudeHoldKey);
-    flight.pressKey(FlightScenario::kHeadingModeKey);
+    flight.pressKey(kAltitudeHoldEvent);
+    flight.pressKey(kHeadingModeEvent);
     const auto holdSpeed = [&] {
         flight.holdSpeed(row.speed);
     };

@@ -459,7 +459,7 @@ TEST_P(GroundContactTest, LandsWithinTheGearsStrengthAndCrashesBeyondIt) {
     const ContactCase& row = GetParam();
     simulator.placeInFlight(47.0, 8.0, 1410.0 + 1000.0, 90.0, 170.0);
     if (row.gearDown) {
-        simulator.pilotKeyEvent(SimAircraft::kGearDownEvent);
+        simulator.pilotKeyEvent(kGearDownEvent);
     }
     double contactRate = 0.0;
     double contactBank = 0.0;

@@ -15,10 +15,10 @@
 #include "avionics/Gpws.h"
 #include "avionics/RadAlt.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
+#include "platform/Angles.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 

@@ -12,10 +12,10 @@
 #include "avionics/Gpws.h"
 #include "avionics/RadAlt.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/Units.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "avionics/AhrsUnit.h"
 
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "core/Units.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

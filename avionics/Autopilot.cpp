@@ -8,8 +8,8 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/RadAlt.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "core/Imports.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 
 #include <algorithm>

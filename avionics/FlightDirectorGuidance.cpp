@@ -10,10 +10,10 @@
 #include "avionics/RadioUnit.h"
 #include "avionics/Tcas.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "fms/Fms.h"
 #include "fms/LnavState.h"
 #include "navdata/GeoAngles.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

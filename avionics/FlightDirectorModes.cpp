@@ -10,10 +10,10 @@
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "core/Imports.h"
 #include "core/JoystickButton.h"
 #include "fms/Fms.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 
 #include <algorithm>

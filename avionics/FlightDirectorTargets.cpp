@@ -8,11 +8,11 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/FlightDirectorLaws.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
 #include "core/Units.h"
 #include "gauges/AutopilotPanelKnobs.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 
 #include <algorithm>

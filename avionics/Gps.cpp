@@ -4,7 +4,7 @@
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
+#include "platform/Angles.h"
 
 namespace tavi {
 

@@ -8,10 +8,10 @@
 #include "avionics/Radio.h"
 #include "avionics/Transponder.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "core/Imports.h"
 #include "navdata/FlatEarth.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "platform/panel/TrafficSource.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/Angles.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

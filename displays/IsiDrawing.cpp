@@ -3,11 +3,11 @@
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
 #include "avionics/Baro.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/FieldText.h"
 #include "displays/Isi.h"
 #include "displays/ScreenDrawing.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <array>

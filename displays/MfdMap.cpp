@@ -2,7 +2,6 @@
 #include "avionics/Ahrs.h"
 #include "avionics/FlightDirector.h"
 #include "avionics/Radio.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/FieldText.h"
 #include "displays/Mfd.h"
@@ -10,6 +9,7 @@
 #include "displays/ScreenDrawing.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "avionics/Ahrs.h"
 #include "avionics/Radio.h"
 #include "avionics/Tcas.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/Mfd.h"
 #include "displays/ScreenDrawing.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,12 +4,12 @@
 #include "avionics/Gpws.h"
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/Pfd.h"
 #include "displays/PfdPalette.h"
 #include "displays/ScreenDrawing.h"
 #include "fms/Fms.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

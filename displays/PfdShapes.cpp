@@ -1,6 +1,6 @@
-#include "core/Angles.h"
 #include "displays/Pfd.h"
 #include "displays/ScreenDrawing.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

@@ -3,11 +3,11 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/RadAlt.h"
 #include "avionics/Tcas.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/FieldText.h"
 #include "displays/Pfd.h"
 #include "displays/PfdPalette.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <array>

@@ -5,11 +5,11 @@
 #include "avionics/Ahrs.h"
 #include "avionics/Radio.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "displays/Pfd.h"
 #include "displays/Rmu.h"
 #include "displays/RmuDrawing.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

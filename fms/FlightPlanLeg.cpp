@@ -1,10 +1,10 @@
 #include "fms/FlightPlanLeg.h"
 
 #include "avionics/AirData.h"
-#include "core/Angles.h"
 #include "fms/FlightPlanContext.h"
 #include "navdata/GeoAngles.h"
 #include "navdata/RhumbNav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 // The recalculation of a plan: each leg's fix, course, distance, speed and time, then the paths
 // and the totals; and the marker points the predictions place along the route.
 #include "avionics/AirData.h"
-#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
 #include "fms/LegPathBuilder.h"
 #include "navdata/GcNav.h"
 #include "navdata/Nav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "fms/FmsPerf.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "platform/files/Files.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "core/Angles.h"
 #include "fms/FmsPerf.h"
 #include "fms/PerfConditions.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "fms/LegPathBuilder.h"
 
-#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
 #include "navdata/GcNav.h"
 #include "navdata/GeoAngles.h"
 #include "navdata/Nav.h"
 #include "navdata/RhumbNav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

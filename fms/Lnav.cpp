@@ -1,12 +1,12 @@
 #include "fms/Lnav.h"
 
 #include "avionics/Clamp.h"
-#include "core/Angles.h"
 #include "fms/FlightPlanContext.h"
 #include "fms/PathSegment.h"
 #include "navdata/GcNav.h"
 #include "navdata/GeoAngles.h"
 #include "navdata/RhumbNav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "fms/PathSegment.h"
 
-#include "core/Angles.h"
 #include "navdata/GcNav.h"
 #include "navdata/Nav.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

@@ -4,13 +4,13 @@
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "cdu/FmsParser.h"
-#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
 #include "fms/GeneratedPointNames.h"
 #include "navdata/GcNav.h"
 #include "navdata/NavDatabase.h"
 #include "navdata/PilotPointStore.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

@@ -2,12 +2,12 @@
 
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
-#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/RoutePredictionWalks.h"
 #include "navdata/GcNav.h"
 #include "navdata/GeoAngles.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

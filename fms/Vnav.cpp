@@ -4,10 +4,10 @@
 #include "avionics/AirData.h"
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
-#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/SpeedSchedules.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

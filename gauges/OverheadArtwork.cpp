@@ -1,9 +1,9 @@
 #include "gauges/OverheadArtwork.h"
 
-#include "core/Angles.h"
 #include "core/ModuleGraphics.h"
 #include "gauges/ControlArtwork.h"
 #include "gauges/OverheadControls.h"
+#include "platform/Angles.h"
 #include "platform/gfx/Canvas.h"
 
 namespace tavi::overhead {

@@ -1,6 +1,6 @@
 #include "navdata/FlatEarth.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "navdata/GcNav.h"
 
 #include "avionics/Clamp.h"
-#include "core/Angles.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "navdata/Nav.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

@@ -1,7 +1,6 @@
 #include "navdata/NavDatabase.h"
 
 #include "cdu/FmsParser.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "navdata/Airport.h"
 #include "navdata/GeoAngles.h"
@@ -12,6 +11,7 @@
 #include "navdata/SearchBox.h"
 #include "navdata/SimulatorFolder.h"
 #include "navdata/Waypoint.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

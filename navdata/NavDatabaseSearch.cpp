@@ -1,13 +1,13 @@
 // The navigation database's identifier searches, the runway list of an airport and the
 // resolution of the points of stored flight plans.
 #include "cdu/FmsParser.h"
-#include "core/Angles.h"
 #include "navdata/Airport.h"
 #include "navdata/GcNav.h"
 #include "navdata/NavDatabase.h"
 #include "navdata/PilotPointStore.h"
 #include "navdata/Runway.h"
 #include "navdata/Waypoint.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <array>

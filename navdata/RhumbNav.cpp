@@ -1,8 +1,8 @@
 #include "navdata/RhumbNav.h"
 
 #include "avionics/Clamp.h"
-#include "core/Angles.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

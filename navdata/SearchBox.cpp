@@ -1,8 +1,8 @@
 #include "navdata/SearchBox.h"
 
-#include "core/Angles.h"
 #include "navdata/GcNav.h"
 #include "navdata/GeoAngles.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "sim/FlightModel.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "sim/Geodesy.h"
 #include "sim/SimVariables.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "sim/Airfields.h"
 #include "sim/Atmosphere.h"
 #include "sim/MagneticVariation.h"

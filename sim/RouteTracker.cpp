@@ -1,6 +1,6 @@
 #include "sim/RouteTracker.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "sim/Simulator.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "sim/Geodesy.h"
 

@@ -5,9 +5,9 @@
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/PatternPages.h"
-#include "core/Angles.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/Angles.h"
 
 namespace tavi {
 

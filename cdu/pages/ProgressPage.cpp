@@ -14,10 +14,10 @@
 #include "cdu/pages/RadioTuningPages.h"
 #include "cdu/pages/WindComponents.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

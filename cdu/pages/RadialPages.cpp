@@ -6,9 +6,9 @@
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/PatternPages.h"
 #include "cdu/pages/WaypointEntry.h"
-#include "core/Angles.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/Angles.h"
 
 namespace tavi {
 

@@ -10,10 +10,10 @@
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "core/Aircraft.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "core/Imports.h"
 #include "fms/Fms.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include "cdu/pages/SimulatorPlanImport.h"
 
 #include "cdu/pages/CduPageIds.h"
-#include "core/Angles.h"
 #include "core/Imports.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "platform/panel/GpsDataBlock.h"
 
 #include <algorithm>

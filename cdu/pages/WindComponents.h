@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "platform/gfx/Canvas.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "platform/gfx/Path.h"
 #include "platform/gfx/Surface.h"
 

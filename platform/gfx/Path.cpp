@@ -1,6 +1,6 @@
 #include "platform/gfx/Path.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 

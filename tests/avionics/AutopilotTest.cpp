@@ -1,7 +1,7 @@
 #include "avionics/Autopilot.h"
 
 #include "airframe/Mechanisation.h"
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/AvionicsBench.h"
 #include "support/OverheadSwitches.h"

@@ -1,7 +1,7 @@
 // The flight director flies a VOR radial and a localizer (front and back course) of the
 // navigation database, closed loop through the stand-in's receivers: a point-mass aircraft turns
 // at the rate its commanded bank gives at a constant speed, as an ideal autopilot would fly it.
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "sim/Geodesy.h"
 #include "support/FlightDirectorBench.h"
 #include "support/NavFixtureFiles.h"

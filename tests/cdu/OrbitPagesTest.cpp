@@ -1,8 +1,8 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/Angles.h"
 #include "support/ProcedureSession.h"
 
 namespace tavi::test {

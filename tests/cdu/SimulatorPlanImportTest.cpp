@@ -2,8 +2,8 @@
 
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "core/Angles.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "platform/panel/GpsDataBlock.h"
 #include "support/CduPlanSession.h"
 

@@ -5,7 +5,7 @@
 #include "airframe/JetEngine.h"
 #include "airframe/Mechanisation.h"
 #include "airframe/Pressure.h"
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "platform/gfx/Surface.h"
 #include "support/AvionicsBench.h"
 #include "support/NonFiniteValues.h"

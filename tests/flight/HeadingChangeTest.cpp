@@ -1,5 +1,5 @@
 #include "airframe/Mechanisation.h"
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 

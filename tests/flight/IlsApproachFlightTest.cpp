@@ -1,7 +1,7 @@
 #include "cdu/pages/CduPageIds.h"
-#include "core/Angles.h"
 #include "fms/Fms.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "support/IlsApproach.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // lines up with runway 04 and crosses its threshold on the centreline.
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "core/Angles.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "support/CduFlight.h"
 #include "support/FlightScenario.h"
 #include "support/NavFixtureFiles.h"

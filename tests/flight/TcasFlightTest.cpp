@@ -3,7 +3,7 @@
 // cleared, returns to its altitude, which the altitude preselect captures.
 #include "avionics/Tcas.h"
 #include "avionics/Transponder.h"
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "sim/Geodesy.h"
 #include "support/FlightScenario.h"

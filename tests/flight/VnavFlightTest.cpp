@@ -1,7 +1,7 @@
 #include "avionics/Gps.h"
-#include "core/Angles.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/Angles.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/StandInPerformance.h"

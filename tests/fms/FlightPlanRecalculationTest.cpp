@@ -1,8 +1,8 @@
 #include "FlightPlanTestSupport.h"
-#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "navdata/GcNav.h"
 #include "navdata/RhumbNav.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
+#include "platform/Angles.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,8 +1,8 @@
 #include "fms/FmsPerf.h"
 
-#include "core/Angles.h"
 #include "fms/PerfConditions.h"
 #include "fms/PerfTableAxes.h"
+#include "platform/Angles.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
-#include "core/Angles.h"
 #include "fms/Lnav.h"
 #include "navdata/GcNav.h"
 #include "navdata/RhumbNav.h"
+#include "platform/Angles.h"
 #include "tests/fms/FlightPlanTestSupport.h"
 #include "tests/support/PathFollowingAircraft.h"
 

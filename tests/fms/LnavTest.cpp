@@ -1,7 +1,7 @@
 #include "fms/Lnav.h"
 
-#include "core/Angles.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "tests/fms/FlightPlanTestSupport.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "ProcedureTestSupport.h"
 #include "cdu/pages/CduPageIds.h"
-#include "core/Angles.h"
 #include "fms/ArrivalExpansion.h"
 #include "fms/DepartureExpansion.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

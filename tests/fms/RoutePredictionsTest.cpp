@@ -3,10 +3,10 @@
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
-#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/SpeedSchedules.h"
+#include "platform/Angles.h"
 #include "support/PredictionRoute.h"
 
 #include <cmath>

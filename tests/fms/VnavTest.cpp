@@ -3,12 +3,12 @@
 #include "avionics/Adc.h"
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
-#include "core/Angles.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/FuelPredictions.h"
 #include "fms/RoutePredictions.h"
 #include "fms/SpeedSchedules.h"
+#include "platform/Angles.h"
 #include "support/PredictionRoute.h"
 
 #include <algorithm>

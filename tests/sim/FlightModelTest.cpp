@@ -1,4 +1,4 @@
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "sim/Simulator.h"
 #include "support/NavFixtureFiles.h"

@@ -1,6 +1,6 @@
 #include "sim/Receivers.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "support/NavFixtureFiles.h"
 #include "support/TempFolder.h"
 

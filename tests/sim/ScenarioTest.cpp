@@ -1,6 +1,6 @@
 #include "sim/Scenario.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/panel/KeyEvents.h"
 #include "sim/PanelHost.h"

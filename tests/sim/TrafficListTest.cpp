@@ -1,6 +1,6 @@
 #include "sim/TrafficList.h"
 
-#include "core/Angles.h"
+#include "platform/Angles.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Angles.h"
 #include "fms/LnavState.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "tools/magdec/FieldModel.h"
 
-#include "core/Angles.h"
 #include "navdata/GeoAngles.h"
 #include "navdata/Nav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <array>

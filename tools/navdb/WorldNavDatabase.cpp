@@ -1,10 +1,10 @@
 #include "tools/navdb/WorldNavDatabase.h"
 
 #include "cdu/FmsParser.h"
-#include "core/Angles.h"
 #include "core/Format.h"
 #include "navdata/GcNav.h"
 #include "navdata/Navaid.h"
+#include "platform/Angles.h"
 #include "platform/db/Database.h"
 #include "tools/navdb/WorldProcedures.h"
 #include "tools/navdb/WorldRandom.h"

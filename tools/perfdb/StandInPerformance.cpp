@@ -1,7 +1,7 @@
 #include "tools/perfdb/StandInPerformance.h"
 
-#include "core/Angles.h"
 #include "fms/FmsPerf.h"
+#include "platform/Angles.h"
 #include "sim/Simulator.h"
 
 #include <algorithm>

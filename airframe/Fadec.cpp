@@ -425,9 +425,9 @@ void Fadec::followSimulatorThrottles() {
         } else if (simulator == 0 && angle > kIdleMaxAngle && reverserPosition[lever] == 0.0f) {
             setThrustLever(lever, kIdleMiddleAngle);
         } else if (simulator != lastThrottleCommand[lever]) {
-            setThrustLever(lever,
-                           angle + static_cast<float>(simulator - lastThrottleCommand[lever]) /
-                                       kThrottleUnitsPerDegree);
+            setThrustLever(
+                lever, angle + static_cast<float>(int64_t{simulator} - lastThrottleCommand[lever]) /
+                                   kThrottleUnitsPerDegree);
             if (lastThrottleCommand[lever] <= 0 && simulator >= 0) {
                 setThrustLever(lever, kIdleMiddleAngle);
             }

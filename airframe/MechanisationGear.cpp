@@ -119,9 +119,11 @@ bool Mechanisation::approachThrust(float radioAltitude, float flapAngle,
 // the gear not down; the call-out queue keeps one of each.
 void Mechanisation::updateGear(Aircraft& aircraft, const Readings& readings) {
     const FsTokensReader& tokens = aircraft.tokens;
-    gearPositions = {truncated(tokens.value(kNoseGearToken)),
-                     truncated(tokens.value(kLeftGearToken)),
-                     truncated(tokens.value(kRightGearToken))};
+    // A damaged token is held to the gear's travel, so that readers may add positions.
+    const auto position = [&tokens](int32_t token) {
+        return std::clamp(truncated(tokens.value(token)), 0, static_cast<int32_t>(kGearTravel));
+    };
+    gearPositions = {position(kNoseGearToken), position(kLeftGearToken), position(kRightGearToken)};
     Aws* aws = aircraft.aws();
     const bool thrustForLanding =
         readings.radioAltitude && approachThrust(*readings.radioAltitude, flapAngle,

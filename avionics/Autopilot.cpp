@@ -319,7 +319,9 @@ void Autopilot::updatePitchServo(bool enabled, bool) {
     if (powerLoss_.holding()) {
         return;
     }
-    pitchPid.reset(elevatorPosition() / kFullDeflection);
+    // Only the output follows the elevator: clearing the rate error's history every frame made
+    // the proportional step an integral of the error, and the elevator swung stop to stop.
+    pitchPid.output = pitchPid.previousOutput = elevatorPosition() / kFullDeflection;
     const float aoaMargin = adc ? adc->aoaMargin : 0.0f;
     // The margin is kept, not added to: at the stall the limit still allowed 2 degrees more
     // nose-up.
@@ -329,6 +331,7 @@ void Autopilot::updatePitchServo(bool enabled, bool) {
         std::fabs(bank) <= kBodyRateBankLimit ? bodyPitchRate : bankedPitchRate();
     pitchRatePi.update(dt, pitch, command, 0.0, 1.0, 1.0);
     if (!enabled || !engaged_) {
+        pitchPid.reset(elevatorPosition() / kFullDeflection);
         return;
     }
     pitchPid.update(dt, pitchRate, pitchRatePi.output, 1.0, 1.0);

@@ -326,6 +326,7 @@ private:
     void flyToga();
     void updateSpeedProtection();
     bool isOverspeedAhead() const;
+    bool isLowSpeedAhead() const;
     bool isResolutionAdvisoryFlown() const;
     std::optional<float> selectedVerticalSpeed() const;
     void flySpeedProtection();

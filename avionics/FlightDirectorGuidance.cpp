@@ -34,11 +34,15 @@ constexpr float kTakeoffPitch = -14.0f;
 constexpr float kGoAroundPitch = -12.0f;
 constexpr float kMinimumSpeedFactor = 1.13f;
 constexpr float kProtectionMargin = 2.0f;
-// The air data's speed trend looks this far ahead; the overspeed protection this far.
+// The air data's speed trend looks this far ahead; the speed protections this far.
 constexpr float kTrendSeconds = 10.0f;
-constexpr float kOverspeedLeadSeconds = 15.0f;
-// kt per 10 s: a slower rise is caught at VMO itself.
-constexpr float kOverspeedLeadTrend = 5.0f;
+constexpr float kProtectionLeadSeconds = 15.0f;
+// kt per 10 s: a slower change is caught at the limit itself.
+constexpr float kProtectionLeadTrend = 5.0f;
+// Below this radio altitude the glide slope's correction falls with the height, to the floor's
+// share of it.
+constexpr double kGlideslopeGainHeight = 2000.0;
+constexpr double kGlideslopeGainFloor = 0.5;
 // How the speed protection eases a selected vertical speed: fpm per kt beyond the protected
 // speed (5 s ahead), and fpm per kt and second.
 constexpr double kEaseGain = 1000.0;
@@ -378,7 +382,11 @@ void FlightDirector::flyGlideslope() {
     const double offBeam = receiver->gsi() / 120.0 * 0.7;
     const double error =
         std::sin((-angle - offBeam) * kRadiansPerDegree) * alongLocalizer - nominal;
-    const double correction = step(gsPi, dt, error, 0.0);
+    // The beam's angle at the speed makes the correction's gain grow as the antenna nears: held
+    // to the ground, the approach swung wider each cycle and left half a dot at 350 ft.
+    const double programmed =
+        std::clamp(radioAltitude() / kGlideslopeGainHeight, kGlideslopeGainFloor, 1.0);
+    const double correction = step(gsPi, dt, error * programmed, 0.0);
     flyVerticalSpeed(
         static_cast<float>(std::min(nominal + correction, double{kGlideslopeMaxVerticalSpeed})));
 }
@@ -403,7 +411,7 @@ void FlightDirector::updateSpeedProtection() {
     if (isAirborne() && !exempt && adc) {
         if (isOverspeedAhead() && !isResolutionAdvisoryFlown()) {
             next = SpeedProtection::Overspeed;
-        } else if (calibratedAirspeed() < kMinimumSpeedFactor * adc->minimumSpeed) {
+        } else if (isLowSpeedAhead()) {
             next = SpeedProtection::LowSpeed;
         } else if (!selectedLawFlies) {
             // Let go the moment the speed was back, the selected vertical speed ran straight
@@ -429,9 +437,20 @@ void FlightDirector::updateSpeedProtection() {
 bool FlightDirector::isOverspeedAhead() const {
     const bool overspeed = coupledSide_ == 2 ? adc->isOverspeed2() : adc->isOverspeed1();
     const float ahead =
-        calibratedAirspeed() + adc->airspeedTrend() * kOverspeedLeadSeconds / kTrendSeconds;
+        calibratedAirspeed() + adc->airspeedTrend() * kProtectionLeadSeconds / kTrendSeconds;
     return overspeed ||
-           (adc->airspeedTrend() > kOverspeedLeadTrend && ahead > adc->maxOperatingSpeed);
+           (adc->airspeedTrend() > kProtectionLeadTrend && ahead > adc->maxOperatingSpeed);
+}
+
+// The speed below its protection, or its trend taking it there within a few seconds: caught only
+// at the protection, an idle climb decelerating at a knot a second sank 12 kt below the speed
+// the protection holds before the nose was down.
+bool FlightDirector::isLowSpeedAhead() const {
+    const float limit = kMinimumSpeedFactor * adc->minimumSpeed;
+    const float ahead =
+        calibratedAirspeed() + adc->airspeedTrend() * kProtectionLeadSeconds / kTrendSeconds;
+    return calibratedAirspeed() < limit ||
+           (adc->airspeedTrend() < -kProtectionLeadTrend && ahead < limit);
 }
 
 // The crew flies a TCAS resolution advisory in VS: the advisory comes first, the overspeed
@@ -485,10 +504,11 @@ void FlightDirector::flyProtectedVerticalSpeed(float selected, float predicted, 
                            : std::max(selected - static_cast<float>(ease), -kMaxVerticalSpeed);
     }
     const double vsPitch = verticalSpeedPitch(target);
-    // Up is negative: in an overspeed the law raising the nose further flies. At low speed the
-    // eased vertical speed alone flies: switching to the speed law and back see-sawed. The loop
-    // not flown follows the one flown, so that either takes over without a jump.
-    const bool vsLawFlies = !overspeed || vsPitch <= speedPitch;
+    // Up is negative: the law moving the nose further away from the limit flies. At low speed
+    // the eased vertical speed alone brought the nose down at 0.4 deg/s, too slow at idle: the
+    // speed sank to the minimum speed and the autopilot let go. The loop not flown follows the
+    // one flown, so that either takes over without a jump.
+    const bool vsLawFlies = overspeed ? vsPitch <= speedPitch : vsPitch >= speedPitch;
     selectedLawFlies = vsLawFlies && ease <= 0.0;
     if (vsLawFlies) {
         levelChangePid.output = levelChangePid.previousOutput = vsPitch;

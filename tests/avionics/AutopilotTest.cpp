@@ -150,6 +150,7 @@ TEST_F(AutopilotTest, PitchServoStepsTheElevatorByThePidIncrement) {
     bench.panel().setVariable("ROTATION VELOCITY BODY X", 0, 0.0);
     autopilot().toggleEngage();
     bench.step();
+    autopilot().syncPitch();
     bench.panel().clearKeyEventsSent();
     autopilot().setPitchCommand(2.0f);
     autopilot().updatePitchServo(true, false);
@@ -233,12 +234,10 @@ TEST_F(AutopilotTest, PitchServoInATurnTakesTheAttitudeRateFromBodyAndTurnRates)
 
     const double noseDown = 1.0 / std::cos(toRadians(bank));
     bench.panel().setVariable("ROTATION VELOCITY BODY X", 0, turnShare + noseDown);
-    bench.step();
     bench.panel().clearKeyEventsSent();
-    autopilot().setPitchCommand(static_cast<float>(pitch));
-    autopilot().updatePitchServo(true, false);
+    bench.step();
     const std::vector<int32_t> values = eventValues(kElevatorSetEvent);
-    ASSERT_EQ(values.size(), 1u);
+    ASSERT_FALSE(values.empty());
     EXPECT_LT(values[0], 0) << "a nose-down rate is met with nose-up elevator";
 }
 

@@ -2,6 +2,7 @@
 #include "fms/Fms.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
+#include "sim/Geodesy.h"
 #include "support/IlsApproach.h"
 
 #include <algorithm>
@@ -96,7 +97,6 @@ constexpr double kThresholdLatitude = 47.0;
 constexpr double kThresholdLongitude = 7.98;
 constexpr double kFarEndLongitude = 8.02;
 constexpr double kRunwayLength = 11000.0;
-constexpr double kFeetPerNm = 6076.12;
 constexpr double kFeetPerMinutePerMetreSecond = 196.85;
 constexpr double kIdleLever = 28.5;
 constexpr double kFlareHeight = 40.0;
@@ -160,15 +160,15 @@ TEST_F(IlsApproachFlightTest, LandsOnTheRunwayAndStopsOnIt) {
     flight.fly(3.0);
     std::printf("landing: touchdown %.0f ft past the threshold, %.0f ft off the centreline, "
                 "sinking %.0f fpm; stopped %.0f ft past the threshold, %.0f ft off it\n",
-                touchdown * kFeetPerNm, crossTrack * kFeetPerNm, sinkAtTouchdown, stop * kFeetPerNm,
-                stopCrossTrack * kFeetPerNm);
+                touchdown * sim::kFeetPerNm, crossTrack * sim::kFeetPerNm, sinkAtTouchdown,
+                stop * sim::kFeetPerNm, stopCrossTrack * sim::kFeetPerNm);
     ASSERT_TRUE(stopped);
-    EXPECT_GT(touchdown * kFeetPerNm, 300.0);
-    EXPECT_LT(touchdown * kFeetPerNm, 3000.0);
+    EXPECT_GT(touchdown * sim::kFeetPerNm, 300.0);
+    EXPECT_LT(touchdown * sim::kFeetPerNm, 3000.0);
     EXPECT_LT(sinkAtTouchdown, 600.0);
-    EXPECT_LT(std::fabs(crossTrack * kFeetPerNm), 30.0);
-    EXPECT_LT(stop * kFeetPerNm, kRunwayLength);
-    EXPECT_LT(std::fabs(stopCrossTrack * kFeetPerNm), 30.0);
+    EXPECT_LT(std::fabs(crossTrack * sim::kFeetPerNm), 30.0);
+    EXPECT_LT(stop * sim::kFeetPerNm, kRunwayLength);
+    EXPECT_LT(std::fabs(stopCrossTrack * sim::kFeetPerNm), 30.0);
     EXPECT_NEAR(flight.headingTrue(), 90.0, 2.0);
     EXPECT_EQ(flight.simulator().panel.token(kOnGroundToken), 1.0);
     EXPECT_NEAR(state.pitch, 0.0, 0.001) << "the nose wheel is down";

@@ -7,6 +7,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
+#include "sim/Geodesy.h"
 #include "support/CduFlight.h"
 #include "support/FlightScenario.h"
 #include "support/NavFixtureFiles.h"
@@ -28,7 +29,6 @@ namespace {
 
 using namespace cdu_key;
 
-constexpr double kFeetPerNm = 6076.12;
 // Runway 04 of ZXOR and its final approach fix, as data/nd/region.sql holds them.
 constexpr double kThresholdLatitude = 60.9875;
 constexpr double kThresholdLongitude = 23.9772;
@@ -71,7 +71,7 @@ CentrelineOffset offsetFromCentreline(double latitude, double longitude) {
     GcNav::crossTrackBetween(kThresholdLatitude, kThresholdLongitude, behindLatitude,
                              behindLongitude, latitude, longitude, crossTrack, alongTrack);
     // The line runs outbound from the threshold, so its right is the approach's left.
-    return {-crossTrack * kFeetPerNm, alongTrack};
+    return {-crossTrack * sim::kFeetPerNm, alongTrack};
 }
 
 class ShippedIlsFlight : public CduFlight {

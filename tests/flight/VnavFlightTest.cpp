@@ -2,6 +2,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/Angles.h"
+#include "sim/Geodesy.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/StandInPerformance.h"
@@ -34,7 +35,6 @@ constexpr double kIdleLever = 29.0;
 constexpr double kSpeedBrakeFreeKnots = 3.0;
 constexpr double kSpeedBrakeRangeKnots = 7.0;
 constexpr double kDescentLeadSeconds = 8.0;
-constexpr double kFeetPerNm = 6076.12;
 
 // From ZZAA north-east, round to the north and back south-west to ZZAE: a climb to FL200 with
 // an at-or-above altitude and a speed on the first fix, then a descent on the path through a
@@ -146,8 +146,8 @@ protected:
     double groundSpeed() { return flight.aircraft().gps()->groundSpeed; }
     // Feet a minute down the descent path at the present ground speed, in the VS wheel's steps.
     int32_t pathVerticalSpeed() {
-        const double feetPerMinute =
-            groundSpeed() * kFeetPerNm / 60.0 * std::tan(profile.descentAngle / kDegreesPerRadian);
+        const double feetPerMinute = groundSpeed() * sim::kFeetPerNm / 60.0 *
+                                     std::tan(profile.descentAngle / kDegreesPerRadian);
         return -static_cast<int32_t>(std::lround(feetPerMinute / 100.0)) * 100;
     }
     // With the thrust levers at idle the speed brakes take what is still too fast: fully out

@@ -86,6 +86,12 @@ Waypoint readPoint(const profile::Document& file, const char* section, const std
     return point;
 }
 
+// A point whose ident holds a line break was not written by a save (a save refuses it) and
+// could never be saved again: it is a damaged point.
+bool isSavable(const Waypoint& point, const char* section) {
+    return profile::isWritable(section, kIdentKey, point.ident);
+}
+
 // False when the document refused a value, which would not have read back.
 bool setPoint(profile::Document& document, const char* section, const std::string& prefix,
               const Waypoint& point) {
@@ -174,7 +180,8 @@ bool StoredPlanLibrary::readOrigin(FlightPlan& plan, const profile::Document& fi
     // read the plan's runways, which would otherwise stand at 0N 0E.
     Runway origin;
     static_cast<Waypoint&>(origin) = stored;
-    if (origin.kind == WaypointKind::Plain || !resolve(origin, {})) {
+    if (origin.kind == WaypointKind::Plain || !isSavable(origin, kOriginSection) ||
+        !resolve(origin, {})) {
         return false;
     }
     // An origin runway stands where the takeoff run ends, its length past the threshold; a
@@ -195,7 +202,8 @@ bool StoredPlanLibrary::readDestination(FlightPlan& plan, const profile::Documen
     Runway destination;
     static_cast<Waypoint&>(destination) = readPoint(file, kDestinationSection, "", "");
     const std::array<std::string, 1> airports = {airportOf(plan.org)};
-    if (destination.kind == WaypointKind::Plain || !resolve(destination, airports)) {
+    if (destination.kind == WaypointKind::Plain || !isSavable(destination, kDestinationSection) ||
+        !resolve(destination, airports)) {
         return false;
     }
     if (destination.kind == WaypointKind::Runway) {
@@ -251,7 +259,8 @@ bool StoredPlanLibrary::readPlanPoint(FlightPlan& plan, const profile::Document&
         return true;
     }
     const std::array<std::string, 2> airports = {airportOf(plan.dest), airportOf(plan.org)};
-    if (point.kind == WaypointKind::Plain || !resolve(point, airports)) {
+    if (point.kind == WaypointKind::Plain || !isSavable(point, kRouteSection) ||
+        !resolve(point, airports)) {
         return false;
     }
     leg.wpt = point;

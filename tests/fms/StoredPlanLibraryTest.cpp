@@ -246,6 +246,23 @@ TEST_F(StoredPlanLibraryTest, PointThatCannotBeFoundLeavesAnEmptyPlan) {
     EXPECT_FALSE(loaded.hasOriginAndDestination());
 }
 
+// A line break inside an ident is nothing a save writes, and a plan holding one could never be
+// saved again: the plan is refused even where the database would find the point.
+TEST_F(StoredPlanLibraryTest, AnIdentWithALineBreakIsADamagedPoint) {
+    database.add(airport("KB\rBB", 51.0, 0.0));
+    database.add(fix("P\rQ"));
+    const std::string route = "[Route]\ncountOfPoints=1\nWpt.00.ident=";
+    for (const std::string& text : {headerFile("KB\rBB", "KBBB") + route + "P\nWpt.00.type=4\n",
+                                    headerFile("KAAA", "KB\rBB") + route + "P\nWpt.00.type=4\n",
+                                    headerFile("KAAA", "KBBB") + route + "P\rQ\nWpt.00.type=4\n"}) {
+        write("CR.ri2v.fpl", text);
+        FlightPlan loaded;
+        EXPECT_FALSE(library.loadPlanFile(loaded, "CR", customFolder() / "CR.ri2v.fpl", context))
+            << text;
+        EXPECT_EQ(loaded.legCount(), 0u);
+    }
+}
+
 TEST_F(StoredPlanLibraryTest, CountBeyondTheWrittenPointsFailsTheRead) {
     write("LONG.ri2v.fpl",
           headerFile("KAAA", "KBBB") +

@@ -428,6 +428,13 @@ void Vnav::closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& hos
     }
 }
 
+float Vnav::slowingAltitude(const FlightPlan& plan, const VnavInputs& inputs) const {
+    if (path.empty()) {
+        return inputs.altitude;
+    }
+    return std::min(inputs.altitude, path.altitudeAt(routeDistanceFlown(plan, inputs)));
+}
+
 double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const VnavInputs& inputs,
                         double& mach) {
     const float altitude = inputs.altitude;
@@ -457,7 +464,8 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
     };
     if (perfInit.spdLim != 0) {
         if (perfInit.descentStarted) {
-            if (altitude <= static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand &&
+            if (slowingAltitude(plan, inputs) <=
+                    static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand &&
                 perfInit.spdLim - kScheduleSpeedLimitMargin < modeSpeed) {
                 limitTo(perfInit.spdLim - kScheduleSpeedLimitMargin);
             }

@@ -154,6 +154,11 @@ private:
                     float preselect, VnavHost& host);
     void updateSpeedCommand(const FlightPlan& plan, const PerfInit& perfInit,
                             const VnavInputs& inputs);
+    // The altitude that brings the descent's speed limit: the aircraft's, or the path's where
+    // the path lies lower. The predictions slow the aircraft down on the path's level part at the
+    // top of the limit's band, and the aircraft, flying that part a little above the band, must
+    // slow down there too, not miles later on the steeper descent below it.
+    float slowingAltitude(const FlightPlan& plan, const VnavInputs& inputs) const;
     // The phase's speed with the speed limit, the departure and the approach speeds.
     double phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const VnavInputs& inputs,
                       double& mach);

@@ -339,6 +339,7 @@ protected:
     void predict() {
         RoutePredictions::Inputs routeInputs;
         routeInputs.perfInit = &perfInit;
+        routeInputs.descentSpeeds = descentSpeeds;
         perfInit.prediction =
             RoutePredictions(perf, schedule).predictFlightPlan(plan, 31000.0f, routeInputs);
         perfInit.initialised = true;
@@ -403,6 +404,9 @@ protected:
 
     FmsPerf perf;
     PerfInit perfInit;
+    // The descent speeds the predictions plan with; left empty, they plan no slowing down for
+    // the speed limit.
+    SpeedPair descentSpeeds;
     SpeedEnvelope envelope;
     FlightPlan plan;
     SpeedSchedules schedules{perfInit, envelope};
@@ -488,6 +492,47 @@ TEST_F(VnavOnPredictedDescent, AConstraintTooSteepToMakeIsPredictedAsFlownAndWar
     EXPECT_EQ(host.shown, std::vector<std::string>{Vnav::kCheckAltConstraint});
     frameAt(14000.0f, 330.0);
     EXPECT_EQ(host.withdrawn, std::vector<std::string>{Vnav::kCheckAltConstraint});
+}
+
+// The predictions slow the descent down to the speed limit on a level part at the top of the
+// limit's band. A crew that levels there a little high (the VS wheel's steps, the capture) is
+// commanded the limit speed on that part all the same, not only once below the band, where the
+// path steepens again and no level miles are left to slow down in.
+TEST_F(VnavOnPredictedDescent, TheSpeedLimitIsCommandedOnTheLevelPartThatSlowsDown) {
+    plan.descentEndFound = true;
+    plan.descentEndLeg = 19;
+    descentSpeeds = {290, 0.0};
+    // The band's top then lies within the 20-nm leg that keeps the level miles.
+    perfInit.altLim = 8000;
+    predict();
+    perfInit.descentTarget = SpeedTarget(290, 0.0);
+    perfInit.descentLimitedTarget = SpeedTarget(290, 0.0);
+    const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
+    frameAt(20000.0f, perfInit.prediction[PerfPrediction::TodDistance] + 1.0);
+    DescentPath::Point start;
+    DescentPath::Point end;
+    ASSERT_TRUE(vnav.descentPath().nextLevelPart(perfInit.prediction[PerfPrediction::TodDistance],
+                                                 start, end));
+    ASSERT_EQ(start.altitude, band);
+    ASSERT_GT(end.distance - start.distance, 2.0) << "level miles to slow down in";
+    const int32_t limit = perfInit.spdLim - kScheduleSpeedLimitMargin;
+    const struct {
+        const char* where;
+        double distance;
+        float aboveThePath;
+        int32_t speed;
+    } frames[] = {
+        {"descending to the band", start.distance - 3.0, 0.0f, 290},
+        {"80 ft high where the level part begins", start.distance + 0.1, 80.0f, limit},
+        {"80 ft high in the middle of the level part", 0.5 * (start.distance + end.distance), 80.0f,
+         limit},
+        {"on the path below the band", end.distance + 3.0, 0.0f, limit},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.where);
+        frameAt(vnav.descentPath().altitudeAt(f.distance) + f.aboveThePath, f.distance);
+        EXPECT_EQ(vnav.state.speedCommandIas, f.speed);
+    }
 }
 
 // A heavy aircraft on a hot day cruises at FL310 until enough fuel has burned for FL330: the

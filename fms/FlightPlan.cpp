@@ -217,6 +217,9 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
         legs[activeLeg].segmentIndex = 0;
     }
     updateConstraints(context);
+    // The constraints just put the default angle back on every leg ahead; the path between
+    // constraints is predicted again before VNAV flies it, or the path would jump a minute later.
+    recalculated = true;
     updateTotals();
 }
 

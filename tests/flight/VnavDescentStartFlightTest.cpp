@@ -158,6 +158,7 @@ protected:
         EXPECT_NEAR(*figures.descentStarted, figures.predictedTod, 0.5) << name;
         EXPECT_NEAR(*figures.pathDown, figures.predictedTod, 0.5) << name;
         EXPECT_LE(figures.largestSequencingStep, 60) << name;
+        EXPECT_LE(figures.largestFrameStep, 60) << name;
     }
 
     FlightScenario flight;
@@ -175,8 +176,8 @@ std::string descentCaseName(const DescentStartCase& c) {
 }
 
 // VNAV's descent starts where the predictions and PROGRESS put the top of descent, in still
-// air and in 40 kt of wind from behind or ahead, and its deviation runs on without a jump
-// where LNAV moves to the next leg.
+// air and in 40 kt of wind from behind or ahead, and its deviation runs on without a jump,
+// where LNAV moves to the next leg and where the predictions run again after it.
 TEST_P(VnavDescentStart, TheDescentStartsAtThePredictedTopAndItsDeviationRunsOn) {
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     flyTheDescent(descentCaseName(GetParam()));

@@ -32,7 +32,12 @@ constexpr char kTankSelector[] = "FUEL TANK SELECTOR";
 
 constexpr double kStaticThrustNewtons = 82000.0;
 constexpr double kThrustExponent = 2.2;
+// The ram drag of the air the fan takes in, as a share of the gross thrust at 92 % corrected N1;
+// the share grows as N1 falls, because the gross thrust falls faster than the airflow. At flight
+// idle in a descent it cancels the gross thrust, as a transport jet's idle does.
 constexpr double kRamDrop = 0.3;
+constexpr double kRamDropReferenceN1 = 0.92;
+constexpr double kRamDropExponent = 2.5;
 constexpr double kReverseFraction = 0.4;
 constexpr double kSpoolUpBase = 1.2;
 constexpr double kSpoolUpLowSpeed = 2.3;
@@ -273,9 +278,11 @@ void SimEngines::publish(int index, const EngineAir& air) {
 
 double SimEngines::forwardThrust(double n1, const EngineAir& air) {
     const double correctedN1 = n1 / std::sqrt(temperatureRatio(air.totalTemperatureCelsius));
-    return kStaticThrustNewtons * air.pressureRatio *
-           std::pow(std::clamp(correctedN1 / 100.0, 0.0, 1.2), kThrustExponent) *
-           (1.0 - kRamDrop * air.mach);
+    const double n1Fraction = std::clamp(correctedN1 / 100.0, 0.01, 1.2);
+    const double ramLoss =
+        kRamDrop * air.mach * std::pow(kRamDropReferenceN1 / n1Fraction, kRamDropExponent);
+    return kStaticThrustNewtons * air.pressureRatio * std::pow(n1Fraction, kThrustExponent) *
+           std::max(1.0 - ramLoss, 0.0);
 }
 
 void SimEngines::setSteadyThrust(double newtons, const EngineAir& air) {

@@ -29,8 +29,9 @@ namespace {
 class AltitudeHoldTurnFlightTest : public testing::TestWithParam<AltitudeHoldCase> {};
 
 // The autopilot in ALT and HDG flies the racetrack of a hold: turns of 170 degrees at the full
-// 27 degrees of bank with straights between them. The altitude stays within 50 ft in the turns
-// and comes back to the selected altitude on the last straight.
+// 27 degrees of bank with straights between them, the crew holding the speed on its trend. The
+// altitude stays within 50 ft in the turns and comes back to the selected altitude on the last
+// straight.
 TEST_P(AltitudeHoldTurnFlightTest, HoldsTheAltitudeThroughHoldTurns) {
     const double kHoldAltitude = GetParam().altitude;
     const double kHoldSpeed = GetParam().speed;
@@ -42,7 +43,7 @@ TEST_P(AltitudeHoldTurnFlightTest, HoldsTheAltitudeThroughHoldTurns) {
     flight.pressKey(kAltitudeHoldEvent);
     flight.pressKey(kHeadingModeEvent);
     const auto hold = [&] {
-        flight.holdSpeed(kHoldSpeed);
+        flight.holdSpeedOnTrend(kHoldSpeed);
     };
     flight.fly(30.0, hold);
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Alt);
@@ -118,9 +119,9 @@ struct AltitudeKeeping {
 };
 
 // The module in ALT and HDG at an altitude and speed, the bank limited to the autopilot's
-// maximum bank setting; the crew holds the speed with the thrust levers and turns the heading
-// bug as a pilot does, never more than 90 degrees ahead of the heading, so that each turn goes
-// the way the pattern asks.
+// maximum bank setting; the crew holds the speed with the thrust levers, watching the speed
+// trend, and turns the heading bug as a pilot does, never more than 90 degrees ahead of the
+// heading, so that each turn goes the way the pattern asks.
 class HoldingCrew {
 public:
     HoldingCrew(double altitude, double speed, double maxBank, double fuelGallons)
@@ -162,7 +163,7 @@ public:
     void fly(double seconds) {
         double last = flight.simulator().simulatorSeconds();
         flight.fly(seconds, [&] {
-            flight.holdSpeed(speed);
+            flight.holdSpeedOnTrend(speed);
             const double now = flight.simulator().simulatorSeconds();
             keeping.record(std::fabs(flight.altitudeFeet() - altitude),
                            std::fabs(flight.autopilot().bankCommand()), now - last);

@@ -29,22 +29,24 @@ void PrintTo(const HandsOff& row, std::ostream* out) {
     *out << row.name;
 }
 
-// The extremes of the vertical speed between its crossings of its mean, fpm from the mean.
-std::vector<double> phugoidSwings(const std::vector<double>& verticalSpeeds) {
-    double mean = 0.0;
-    for (const double v : verticalSpeeds) {
-        mean += v / static_cast<double>(verticalSpeeds.size());
-    }
+// The vertical speed's turning points: each extreme it turns back from by more than a small
+// margin. A trend in the mean shifts them without hiding any, even a climb that dies out as the
+// aircraft levels off within the flight.
+std::vector<double> phugoidExtremes(const std::vector<double>& verticalSpeeds) {
+    constexpr double kTurnFpm = 50.0;
     std::vector<double> result;
-    double extreme = 0.0;
+    double extreme = verticalSpeeds.front();
+    double direction = 0.0;
     for (const double v : verticalSpeeds) {
-        const double off = v - mean;
-        if (off * extreme < 0.0) {
-            result.push_back(extreme);
-            extreme = 0.0;
+        if (direction == 0.0 && std::fabs(v - extreme) > kTurnFpm) {
+            direction = v > extreme ? 1.0 : -1.0;
         }
-        if (std::fabs(off) > std::fabs(extreme)) {
-            extreme = off;
+        if ((v - extreme) * direction > 0.0) {
+            extreme = v;
+        } else if ((extreme - v) * direction > kTurnFpm) {
+            result.push_back(extreme);
+            extreme = v;
+            direction = -direction;
         }
     }
     return result;
@@ -75,9 +77,8 @@ TEST_P(HandsOffPhugoidTest, ThePhugoidDampsHandsOff) {
         verticalSpeeds.push_back(ahrs.unit1.verticalSpeed);
         lowest = std::min(lowest, flight.altitudeFeet());
     });
-    // From each extreme of the vertical speed to the next: a trend in its mean shifts the
-    // extremes of one sign against those of the other, not the swings.
-    const std::vector<double> extremes = phugoidSwings(verticalSpeeds);
+    // From each turning point of the vertical speed to the next.
+    const std::vector<double> extremes = phugoidExtremes(verticalSpeeds);
     std::vector<double> swing;
     std::string listed;
     for (std::size_t i = 1; i < extremes.size(); ++i) {

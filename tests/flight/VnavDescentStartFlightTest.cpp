@@ -40,6 +40,8 @@ constexpr std::array<ConstrainedFix, 9> kNorthDescent{{
 }};
 // The flight ends once ID3 is passed.
 constexpr std::size_t kLastConstrainedLeg = 7;
+// Feet off an AT constraint at which the crossing still meets it.
+constexpr double kCrossingTolerance = 100.0;
 
 struct DescentStartCase {
     // Knots of wind along the route (positive from behind), at every altitude.
@@ -55,7 +57,10 @@ struct DescentFigures {
     std::optional<double> leftCruise;
     int32_t largestSequencingStep = 0;
     int32_t largestFrameStep = 0;
-    double largestOverspeed = 0.0;
+    int32_t largestDeviation = 0;
+    // Knots, on the way down and below the speed-limit altitude.
+    double fastest = 0.0;
+    double fastestBelowLimit = 0.0;
 };
 
 // The crew of support/VnavCrew.h, doing only what VNAV shows, descends from FL200 in a wind
@@ -107,6 +112,7 @@ protected:
         } else {
             const int32_t step = std::abs(deviation - lastDeviation);
             figures.largestFrameStep = std::max(figures.largestFrameStep, step);
+            figures.largestDeviation = std::max(figures.largestDeviation, std::abs(deviation));
             if (sequenced) {
                 figures.largestSequencingStep = std::max(figures.largestSequencingStep, step);
             }
@@ -120,8 +126,11 @@ protected:
             figures.leftCruise = position;
         }
         if (figures.leftCruise) {
-            figures.largestOverspeed = std::max(figures.largestOverspeed,
-                                                flight.indicatedKnots() - vnav().speedCommandIas);
+            figures.fastest = std::max(figures.fastest, flight.indicatedKnots());
+            if (flight.altitudeFeet() < perf.altLim) {
+                figures.fastestBelowLimit =
+                    std::max(figures.fastestBelowLimit, flight.indicatedKnots());
+            }
         }
     }
 
@@ -141,20 +150,23 @@ protected:
                     name.c_str(), figures.predictedTod, *figures.descentStarted,
                     *figures.descentStarted - figures.predictedTod, *figures.pathDown,
                     *figures.pathDown - figures.predictedTod, *figures.leftCruise);
-        std::string crossings;
+        std::printf("VNAV descent, %s: deviation up to %d ft, its steps up to %d ft a frame, %d ft "
+                    "at a sequencing; up to %.1f kt on the way down, %.1f kt below %d ft\n",
+                    name.c_str(), figures.largestDeviation, figures.largestFrameStep,
+                    figures.largestSequencingStep, figures.fastest, figures.fastestBelowLimit,
+                    fms().perfInit.altLim);
         for (std::size_t i = 0; i < kNorthDescent.size(); ++i) {
             const LegConstraints c = route.typedConstraint(i);
-            if (c.hasAltitude) {
-                crossings += std::string(" ") + kNorthDescent[i].fix.ident + " " +
-                             std::to_string(std::lround(route.passage(i).altitude - c.altitude)) +
-                             " ft;";
+            if (!c.hasAltitude) {
+                continue;
             }
+            const double error = route.passage(i).altitude - c.altitude;
+            std::printf("VNAV descent, %s: AT %d crossed without speed brakes %+.0f ft "
+                        "(%.0f ft to spare)\n",
+                        name.c_str(), c.altitude, error, kCrossingTolerance - std::fabs(error));
+            EXPECT_LE(std::fabs(error), kCrossingTolerance)
+                << name << ", " << kNorthDescent[i].fix.ident;
         }
-        std::printf("VNAV descent, %s: deviation steps up to %d ft a frame, %d ft at a "
-                    "sequencing; at idle without speed brakes the constraints are crossed%s up to "
-                    "%.0f kt over VNAV's speed\n",
-                    name.c_str(), figures.largestFrameStep, figures.largestSequencingStep,
-                    crossings.c_str(), figures.largestOverspeed);
         EXPECT_NEAR(*figures.descentStarted, figures.predictedTod, 0.5) << name;
         EXPECT_NEAR(*figures.pathDown, figures.predictedTod, 0.5) << name;
         EXPECT_LE(figures.largestSequencingStep, 60) << name;
@@ -177,8 +189,9 @@ std::string descentCaseName(const DescentStartCase& c) {
 
 // VNAV's descent starts where the predictions and PROGRESS put the top of descent, in still
 // air and in 40 kt of wind from behind or ahead, and its deviation runs on without a jump,
-// where LNAV moves to the next leg and where the predictions run again after it.
-TEST_P(VnavDescentStart, TheDescentStartsAtThePredictedTopAndItsDeviationRunsOn) {
+// where LNAV moves to the next leg and where the predictions run again after it. Its path is
+// one the aircraft flies at idle: the crew, without speed brakes, meets every AT constraint.
+TEST_P(VnavDescentStart, TheDescentStartsAtThePredictedTopAndMeetsEveryConstraintAtIdle) {
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     flyTheDescent(descentCaseName(GetParam()));
 }

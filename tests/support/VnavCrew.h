@@ -15,28 +15,31 @@ public:
     VnavCrew(FlightScenario& flight, double climbFeetPerMinute)
         : flight(flight), climbFeetPerMinute(climbFeetPerMinute) {}
 
-    // Once a frame: the thrust levers (never the speed brakes) hold VNAV's speed command, the
-    // preselected altitude follows VNAV's target altitude, a climb is flown in VS at the crew's
-    // rate and a descent in VS at the step of the VS wheel nearest to the vertical speed VNAV
-    // commands, from the moment VNAV commands one; ASEL and ALT level the aircraft off.
+    // Once a frame: the thrust levers (never the speed brakes) hold VNAV's speed command with an
+    // eye on the PFD's speed trend, the preselect knob follows VNAV's target altitude, a climb is
+    // flown in VS at the crew's rate and a descent in VS at the step of the VS wheel nearest to
+    // the vertical speed VNAV commands, from the moment VNAV commands one; ASEL and ALT level the
+    // aircraft off. A target that moves while ASEL captures the old one is flown on in VS.
     void fly() {
         const VnavState& v = flight.aircraft().fms()->vnav().state;
         if (v.speedCommandIas > 0) {
-            flight.holdSpeed(v.speedCommandIas);
-        }
-        if (v.targetAltitude > 0 &&
-            std::lround(flight.fd().altitudePreselect()) != v.targetAltitude) {
-            flight.setAltitudePreselect(v.targetAltitude);
+            flight.holdSpeedOnTrend(v.speedCommandIas);
         }
         const FdVerticalMode mode = flight.fd().verticalMode();
-        if (mode == FdVerticalMode::Asel) {
+        const bool reset = v.targetAltitude > 0 &&
+                           std::lround(flight.fd().altitudePreselect()) != v.targetAltitude;
+        if (reset) {
+            flight.fd().setAltitudePreselect(v.targetAltitude);
+        }
+        if (mode == FdVerticalMode::Asel && !reset) {
             return;
         }
         const auto asked = static_cast<int32_t>(std::lround(v.requiredVerticalSpeed / 100.0)) * 100;
         const bool below = flight.altitudeFeet() < v.targetAltitude - kLevelBand;
         if (v.mode == VnavMode::Climb && below) {
             flyVerticalSpeed(static_cast<int32_t>(climbFeetPerMinute));
-        } else if (asked < 0 || (mode == FdVerticalMode::Vs && !below)) {
+        } else if (asked < 0 ||
+                   ((mode == FdVerticalMode::Vs || mode == FdVerticalMode::Asel) && !below)) {
             flyVerticalSpeed(asked);
         }
     }

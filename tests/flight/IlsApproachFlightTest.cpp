@@ -16,7 +16,7 @@ namespace {
 
 // NAV CDI and NAV GSI per dot of the deviation scales.
 constexpr double kCdiPerDot = 127.0 / 2.0;
-constexpr double kGsiPerDot = 120.0 * 0.3 / 0.7;
+constexpr double kGsiPerDot = IlsApproach::kGsiPerDot;
 // One needle from its mode's capture on: the largest deviation in the window, and how far it
 // swung past the centre, away from the side it was captured on, before the window.
 class NeedleRecord {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -435,17 +436,23 @@ void PrintTo(const ContactCase& row, std::ostream* out) {
 
 class GroundContactTest : public FlightModelTest, public testing::WithParamInterface<ContactCase> {
 protected:
-    // The pilot's hands on the elevator and ailerons: the pitch that gives the vertical speed,
-    // and the bank.
+    // The pilot's hands on the elevator and ailerons: the pitch eased towards the flight path
+    // that gives the vertical speed (no wind: the path over the ground is the path through the
+    // air), and the bank. The pitch follows the path's error rather than the angle of attack plus
+    // the path: the angle of attack moves with the pitch at once, and chasing it swung the
+    // descent between -300 and -2,100 fpm every 4 s, so the rate at the ground was chance.
     void fly(const ContactCase& row) {
-        const double climb = -state().velocityDown * kFeetPerMetre * 60.0;
-        const double speed =
-            simulator.panel.variable("AIRSPEED TRUE") / 1.943844 * kFeetPerMetre * 60.0;
-        const double path = toDegrees(std::asin(std::clamp(row.verticalSpeed / speed, -0.9, 0.3)));
-        const double pitch =
-            simulator.flight.angleOfAttackDegrees() + path + 0.01 * (row.verticalSpeed - climb);
-        const double elevator =
-            3000.0 * (toDegrees(state().pitch) - pitch) + 3000.0 * toDegrees(state().pitchRate);
+        const double horizontal = std::hypot(state().velocityNorth, state().velocityEast);
+        const double speedFpm = std::hypot(horizontal, state().velocityDown) * kFeetPerMetre * 60.0;
+        const double path =
+            toDegrees(std::asin(std::clamp(row.verticalSpeed / speedFpm, -0.9, 0.3)));
+        const double flown = toDegrees(std::atan2(-state().velocityDown, horizontal));
+        if (!pitchTarget) {
+            pitchTarget = toDegrees(state().pitch);
+        }
+        *pitchTarget += kPathFollowPerSecond * (path - flown) / kTicksPerSecond;
+        const double elevator = 3000.0 * (toDegrees(state().pitch) - *pitchTarget) +
+                                3000.0 * toDegrees(state().pitchRate);
         const double aileron =
             1500.0 * (toDegrees(state().bank) - row.bank) + 1500.0 * toDegrees(state().rollRate);
         simulator.pilotEvent("AXIS_ELEVATOR_SET",
@@ -453,6 +460,12 @@ protected:
         simulator.pilotEvent("AXIS_AILERONS_SET",
                              static_cast<int32_t>(std::clamp(aileron, -16383.0, 16383.0)));
     }
+
+private:
+    static constexpr double kTicksPerSecond = 18.0;
+    // Degrees of pitch a second per degree of flight path error.
+    static constexpr double kPathFollowPerSecond = 0.5;
+    std::optional<double> pitchTarget;
 };
 
 TEST_P(GroundContactTest, LandsWithinTheGearsStrengthAndCrashesBeyondIt) {

@@ -195,13 +195,19 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         const float flown = startOnActiveLeg(i, d, routeDistance, altitude);
         result += flown;
         LegPrediction part;
+        LegPrediction freePart;
+        float freeWeight = weight;
+        float freeUsed = 0.0f;
+        const float freeClimb =
+            climbFreely(i, altitude, d, routeDistance, freeWeight, freePart, freeUsed);
         if (vnav.hasAltitude && vnav.kind == kAltitudeAtOrAbove &&
-            feet(vnav.altitude) <= altitude) {
-            // Met already: the climb goes on as on a leg without a constraint, never back down.
-            float used = 0.0f;
-            vnav.predictedAltitude =
-                truncatedFeet(climbFreely(i, altitude, d, routeDistance, weight, part, used));
-            result += used;
+            (feet(vnav.altitude) <= altitude || feet(vnav.altitude) <= freeClimb)) {
+            // Met already or on the way: the leg is the climb of a leg without a constraint,
+            // never back down, with its altitude rounded as on such a leg.
+            part = freePart;
+            weight = freeWeight;
+            result += freeUsed;
+            vnav.predictedAltitude = fill ? roundedFeet(freeClimb) : truncatedFeet(freeClimb);
         } else if (vnav.hasAltitude) {
             const float c = feet(vnav.altitude);
             if (!fill && z <= altitude && i == 0) {
@@ -257,11 +263,11 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
             }
         } else {
             vnav.kind = kAltitudeAt;
-            float used = 0.0f;
-            const float m = climbFreely(i, altitude, d, routeDistance, weight, part, used);
-            result += used;
+            part = freePart;
+            weight = freeWeight;
+            result += freeUsed;
             if (!fill || endsBeforeToc) {
-                vnav.altitude = fill ? roundedFeet(m) : truncatedFeet(m);
+                vnav.altitude = fill ? roundedFeet(freeClimb) : truncatedFeet(freeClimb);
                 vnav.predictedAltitude = vnav.altitude;
             }
         }

@@ -286,16 +286,36 @@ double SimEngines::forwardThrust(double n1, const EngineAir& air) {
 }
 
 void SimEngines::setSteadyThrust(double newtons, const EngineAir& air) {
+    const auto below = [&air, newtons](double n1) {
+        return kCount * forwardThrust(n1, air) < newtons;
+    };
+    settleAtLever(leverWhere(air, below), air);
+}
+
+void SimEngines::setSteadyN1(double n1, const EngineAir& air) {
+    const auto below = [n1](double leverN1) {
+        return leverN1 < n1;
+    };
+    settleAtLever(leverWhere(air, below), air);
+}
+
+template <typename Below>
+double SimEngines::leverWhere(const EngineAir& air, Below below) {
     double low = 0.0;
     double high = 1.0;
-    auto n1At = [&air](double lever) {
-        return n1ForLever(lever, air.pressureRatio, air.totalTemperatureCelsius, air.mach);
-    };
     for (int i = 0; i < 40; ++i) {
         const double lever = 0.5 * (low + high);
-        (kCount * forwardThrust(n1At(lever), air) < newtons ? low : high) = lever;
+        (below(n1ForLever(lever, air.pressureRatio, air.totalTemperatureCelsius, air.mach))
+             ? low
+             : high) = lever;
     }
-    const double lever = 0.5 * (low + high);
+    return 0.5 * (low + high);
+}
+
+void SimEngines::settleAtLever(double lever, const EngineAir& air) {
+    auto n1At = [&air](double at) {
+        return n1ForLever(at, air.pressureRatio, air.totalTemperatureCelsius, air.mach);
+    };
     for (int index = 0; index < kCount; ++index) {
         Engine& engine = engines[static_cast<std::size_t>(index)];
         if (!engine.combustion) {

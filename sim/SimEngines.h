@@ -48,6 +48,8 @@ public:
     // Both running engines settle at the lever that gives this total forward thrust (newtons)
     // in the air given, as a flight placed in steady flight starts.
     void setSteadyThrust(double newtons, const EngineAir& air);
+    // Both running engines settle at the lever that gives this N1 (%) in the air given.
+    void setSteadyN1(double n1, const EngineAir& air);
 
     // The engine fails: it flames out and winds down, whatever its fuel and starter do, and the
     // simulator reports it failed.
@@ -77,6 +79,10 @@ private:
     };
 
     static double forwardThrust(double n1, const EngineAir& air);
+    // The lever between idle and full where the N1 it gives stops being below what is sought.
+    template <typename Below>
+    static double leverWhere(const EngineAir& air, Below below);
+    void settleAtLever(double lever, const EngineAir& air);
     void advanceEngine(int index, double seconds, const EngineAir& air);
     void spool(Engine& engine, double seconds, double targetN1);
     bool hasFuel(int index) const;

@@ -1,9 +1,14 @@
+#include "airframe/Fadec.h"
+#include "avionics/Adc.h"
 #include "fms/Fms.h"
+#include "fms/FmsPerf.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/panel/KeyEvents.h"
+#include "sim/Geodesy.h"
 #include "support/CduFlight.h"
 #include "support/LnavRoute.h"
+#include "support/StandInPerformance.h"
 #include "support/TakeOff.h"
 
 #include <array>
@@ -261,6 +266,54 @@ INSTANTIATE_TEST_SUITE_P(FirstFlight, PredictedFlight,
                                          PredictedFlightCase{1150.0, 25000},
                                          PredictedFlightCase{850.0, 20000},
                                          PredictedFlightCase{1150.0, 20000}));
+
+struct IdleDescentCase {
+    double altitude;
+    double knots;
+};
+
+// A descent at idle on a 3-degree path, in VS at the nearest step to the path's rate, burns in
+// the 1000 ft about each altitude what the stand-in's measured descent cell says: the FADEC
+// holds the engines at its flight idle however little thrust the path needs.
+class IdleDescentFuel : public testing::TestWithParam<IdleDescentCase> {
+protected:
+    double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
+
+    static constexpr double kPoundsPerKg = 1.0 / 0.45359237;
+    FlightScenario flight;
+};
+
+TEST_P(IdleDescentFuel, EachThousandFeetBurnsWhatTheDescentCellSays) {
+    const IdleDescentCase& c = GetParam();
+    FmsPerf tables;
+    StandInPerformance::measure(flight.simulator(), tables, StandInProfile{});
+    flight.startInFlight(47.0, 8.0, c.altitude + 1500.0, 90.0, c.knots);
+    flight.pressAutopilotEngage();
+    flight.setThrustLevers(Fadec::kIdleMaxAngle);
+    flight.fd().selectVerticalSpeedMode(true);
+    const double pathRate = flight.aircraft().adc()->trueAirspeed * sim::kFeetPerNm / 60.0 *
+                            std::tan(3.0 * kRadiansPerDegree);
+    flight.fd().setVerticalSpeedTarget(-static_cast<int32_t>(std::lround(pathRate / 100.0)) * 100);
+    ASSERT_TRUE(
+        flight.flyUntil(120.0, [&] { return flight.altitudeFeet() <= c.altitude + 500.0; }));
+    const double fuelAtTop = fuelOnBoard();
+    ASSERT_TRUE(
+        flight.flyUntil(120.0, [&] { return flight.altitudeFeet() <= c.altitude - 500.0; }));
+    const double burned = fuelAtTop - fuelOnBoard();
+    const float cell = tables.descentStep(0.0f, static_cast<float>(c.knots),
+                                          static_cast<float>(c.altitude), 1000.0f);
+    std::printf("idle descent through %.0f ft at %.0f kt (%.0f kt now): %.1f lb burned, cell %.1f "
+                "lb (%+.1f %%)\n",
+                c.altitude, c.knots, flight.indicatedKnots(), burned, cell,
+                100.0 * (cell / burned - 1.0));
+    EXPECT_NEAR(cell, burned, kPredictedFuelTolerance * burned);
+}
+
+// High up and slow, where a 3-degree path needs less thrust than flight idle gives.
+INSTANTIATE_TEST_SUITE_P(Cells, IdleDescentFuel,
+                         testing::Values(IdleDescentCase{30000.0, 220.0},
+                                         IdleDescentCase{25000.0, 220.0},
+                                         IdleDescentCase{35000.0, 250.0}));
 
 } // namespace
 } // namespace tavi::test

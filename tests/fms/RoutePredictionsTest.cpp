@@ -269,8 +269,9 @@ TEST_F(RoutePrediction, ClimbConstraintsShapeTheClimb) {
             EXPECT_GT(toc, freeToc + 5.0f) << "the level part puts it further on";
         } else {
             EXPECT_NEAR(toc, freeToc, 1.0f);
-            for (std::size_t i = 0; i < c.leg && c.kind == kAltitudeAtOrAbove; ++i) {
-                EXPECT_EQ(plan.legs[i].vnav.altitude, freeClimb[i]) << "climbs on, leg " << i;
+            for (std::size_t i = 0; i <= c.leg && c.kind == kAltitudeAtOrAbove; ++i) {
+                EXPECT_EQ(plan.legs[i].vnav.predictedAltitude, freeClimb[i])
+                    << "climbs on, leg " << i;
             }
         }
         EXPECT_EQ(plan.legs[c.leg].vnav.predictedAltitude < c.altitude, c.fallsShort)

@@ -1,10 +1,13 @@
 #include "tools/perfdb/StandInPerformance.h"
 
+#include "airframe/ThrustTables.h"
 #include "fms/FmsPerf.h"
 #include "platform/Angles.h"
+#include "sim/SimVariables.h"
 #include "sim/Simulator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tavi::tools {
@@ -40,7 +43,9 @@ public:
         trueSpeed = mach * air.soundSpeedKnots * kMetresPerSecondPerKnot;
         engineAir = {air.staticPressurePsi / sim::Atmosphere::kSeaLevelPsi,
                      sim::Atmosphere::totalTemperature(air.temperatureCelsius, mach), mach};
+        flightIdle = tables.lookup(ThrustTables::kFlightIdle, 0.0f, static_cast<float>(altitude));
         Cell cell;
+        keepAboveFlightIdle();
         cell.cruiseFuel = static_cast<float>(fuelFlow() / 60.0);
         climb(drag, cell);
         descend(drag, cell);
@@ -48,6 +53,14 @@ public:
     }
 
 private:
+    // In flight the FADEC never lets the engines run below its flight idle: where the steady
+    // thrust sought lies below what that idle gives, as on a 3-degree path at low speed, the
+    // engines burn idle's fuel.
+    void keepAboveFlightIdle() {
+        if (simulator.engines.n1(1) < flightIdle) {
+            simulator.engines.setSteadyN1(flightIdle, engineAir);
+        }
+    }
     double weight() const { return simulator.flight.mass() * kGravity; }
     // The measurement at the aircraft's mass taken back to the reference weight by the scaling
     // the FMS's lookups apply: the square root of the weight ratio for a climb, its fourth root
@@ -77,6 +90,7 @@ private:
     void descend(double drag, Cell& cell) {
         const double slope = std::sin(profile.descentAngle * kRadiansPerDegree);
         simulator.engines.setSteadyThrust(std::max(drag - weight() * slope, 0.0), engineAir);
+        keepAboveFlightIdle();
         const double band = kBandFeet / kFeetPerMetre / (trueSpeed * slope);
         cell.descentFuel = static_cast<float>(fuelFlow() * band / 3600.0);
     }
@@ -88,6 +102,8 @@ private:
 
     sim::Simulator& simulator;
     const StandInProfile& profile;
+    const ThrustTables tables;
+    float flightIdle = 0.0f;
     double trueSpeed = 0.0;
     sim::EngineAir engineAir;
 };
@@ -96,6 +112,12 @@ private:
 
 void StandInPerformance::measure(sim::Simulator& simulator, FmsPerf& perf,
                                  const StandInProfile& profile) {
+    // The flight that follows starts with the levers where they were, not at the last cell's
+    // thrust: left there, the engines run at 80 % N1 on the runway.
+    std::array<double, 2> levers{};
+    for (int engine = 1; engine <= 2; ++engine) {
+        levers[engine - 1] = simulator.panel.storedVariable(sim::kThrottle, engine);
+    }
     SteadyFlight flight(simulator, profile);
     for (int32_t row = 1; row < FmsPerf::kRows; ++row) {
         for (int32_t column = 1; column < FmsPerf::kColumns; ++column) {
@@ -105,6 +127,9 @@ void StandInPerformance::measure(sim::Simulator& simulator, FmsPerf& perf,
             perf.setCell(FmsPerf::CruiseFuel, row, column, cell.cruiseFuel);
             perf.setCell(FmsPerf::DescentFuel, row, column, cell.descentFuel);
         }
+    }
+    for (int engine = 1; engine <= 2; ++engine) {
+        simulator.panel.setVariable(sim::kThrottle, engine, levers[engine - 1]);
     }
 }
 

@@ -22,8 +22,9 @@ class StandInPerformance {
 public:
     // Every cell is the stand-in's steady flight at the cell's altitude and indicated airspeed,
     // at the simulator's present mass, taken back to the tables' reference weight by the scaling
-    // the FMS applies on reading them. Places the aircraft again and again: measure before a
-    // flight starts.
+    // the FMS applies on reading them, with the engines never below the FADEC's flight idle.
+    // Places the aircraft again and again and leaves the levers as it found them: measure
+    // before a flight starts.
     static void measure(sim::Simulator& simulator, FmsPerf& perf, const StandInProfile& profile);
 };
 

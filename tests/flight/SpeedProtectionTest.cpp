@@ -55,6 +55,7 @@ TEST_P(SpeedProtectionTest, KeepsTheSpeedWithinItsLimits) {
     double lowest = flight.indicatedKnots();
     double highest = lowest;
     double secondsAboveVmo = 0.0;
+    double closestToVmo = 1e9;
     double wrongWay = 0.0;
     int overspeeds = 0;
     bool wasOverspeed = false;
@@ -70,6 +71,7 @@ TEST_P(SpeedProtectionTest, KeepsTheSpeedWithinItsLimits) {
         const float command = flight.autopilot().pitchCommand();
         lowest = std::min(lowest, double{cas});
         highest = std::max(highest, double{cas});
+        closestToVmo = std::min(closestToVmo, double{adc.maxOperatingSpeed - cas});
         const bool overspeed = cas > adc.maxOperatingSpeed;
         if (overspeed) {
             secondsAboveVmo += now - last;
@@ -88,10 +90,14 @@ TEST_P(SpeedProtectionTest, KeepsTheSpeedWithinItsLimits) {
         lastCommand = command;
         last = now;
     });
-    std::printf("%s: CAS %.1f..%.1f (Vmin %.1f, VMO %.1f), %d overspeeds, %.1f s above VMO, "
-                "wrong way %.2f, %d protection episodes, pitch command step %.2f\n",
+    std::printf("%s: CAS %.1f..%.1f (Vmin %.1f, VMO %.1f at the end, closest %+.1f kt below "
+                "it), %d overspeeds, %.1f s above VMO, wrong way %.2f, %d protection episodes, "
+                "pitch command step %.2f, %.0f ft\n",
                 GetParam().name, lowest, highest, adc.minimumSpeed, adc.maxOperatingSpeed,
-                overspeeds, secondsAboveVmo, wrongWay, episodes, largestCommandStep);
+                closestToVmo, overspeeds, secondsAboveVmo, wrongWay, episodes, largestCommandStep,
+                flight.altitudeFeet());
+    EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Vs)
+        << "the flight left the vertical speed the protection eases";
     EXPECT_GE(episodes, 1);
     EXPECT_LE(episodes, GetParam().mostEpisodes);
     EXPECT_LT(largestCommandStep, 1.0)
@@ -107,10 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ProtectedFlight{"idle climb", 8000.0, 180.0, 3000, 15000, 28.5, 2},
         ProtectedFlight{"idle climb, preselect below", 8000.0, 180.0, 3000, 3000, 28.5, 2},
-        ProtectedFlight{"full-thrust climb", 12000.0, 290.0, 300, 20000, 75.0, 2},
+        // Full thrust climbs at 2,400-3,200 fpm at VMO: a preselect at FL200 was captured after
+        // 176 s, and ASEL levels off without the protection.
+        ProtectedFlight{"full-thrust climb", 12000.0, 290.0, 300, 25000, 75.0, 2},
         ProtectedFlight{"full-thrust climb, preselect below", 12000.0, 290.0, 300, 5000, 75.0, 2},
         ProtectedFlight{"steep descent", 22000.0, 280.0, -6000, 30000, 28.5, 2},
-        ProtectedFlight{"steep descent, preselect below", 22000.0, 280.0, -6000, 5000, 28.5, 2}),
+        ProtectedFlight{"steep descent, preselect below", 22000.0, 280.0, -6000, 5000, 28.5, 2},
+        // VMO falls from 320 kt at 10,000 ft to 250 kt at 8,000 ft.
+        ProtectedFlight{"idle descent through 10,000 ft", 12000.0, 310.0, -6000, 1000, 28.5, 2}),
     [](const testing::TestParamInfo<ProtectedFlight>& info) {
         std::string name = info.param.name;
         std::replace_if(

@@ -327,6 +327,7 @@ private:
     void updateSpeedProtection();
     bool isOverspeedAhead() const;
     float maxOperatingSpeedAhead(float seconds) const;
+    bool isOverspeedLimitFalling() const;
     bool isLowSpeedAhead() const;
     bool isResolutionAdvisoryFlown() const;
     std::optional<float> selectedVerticalSpeed() const;

@@ -417,9 +417,10 @@ void FlightDirector::updateSpeedProtection() {
             next = SpeedProtection::Overspeed;
         } else if (isLowSpeedAhead()) {
             next = SpeedProtection::LowSpeed;
-        } else if (!selectedLawFlies) {
+        } else if (!selectedLawFlies || isOverspeedLimitFalling()) {
             // Let go the moment the speed was back, the selected vertical speed ran straight
-            // into the limit again: the switching see-sawed 18 times in 190 s of an idle climb.
+            // into the limit again: the switching see-sawed 18 times in 190 s of an idle climb,
+            // and 12 times descending through 10,000 ft as VMO fell.
             next = protection;
         }
     }
@@ -455,6 +456,13 @@ bool FlightDirector::isOverspeedAhead() const {
 float FlightDirector::maxOperatingSpeedAhead(float seconds) const {
     const float altitudeChange = protectionVerticalSpeed * seconds / 60.0f;
     return std::min(adc->maxOperatingSpeed, adc->maxOperatingSpeedAfter(altitudeChange));
+}
+
+// An overspeed episode while the vertical speed takes the aircraft to a lower VMO (below
+// 10,000 ft descending, above the Mach limit climbing).
+bool FlightDirector::isOverspeedLimitFalling() const {
+    return protection == SpeedProtection::Overspeed &&
+           maxOperatingSpeedAhead(kProtectionLeadSeconds) < adc->maxOperatingSpeed;
 }
 
 // The speed below its protection, or its trend taking it there within a few seconds: caught only

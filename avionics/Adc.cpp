@@ -363,17 +363,22 @@ void Adc::updateAltitudes(const Aircraft& aircraft) {
     baro->updateStaticPressure(pressureAltitude);
 }
 
-// 250 kt up to 8000 ft, rising to 320 kt at 10000 ft, then VMO or MMO, whichever is lower.
 void Adc::updateMaxOperatingSpeed() {
-    const float h = indicatedAltitude;
-    if (h <= 8000.0f) {
-        maxOperatingSpeed = 250.0f;
-    } else if (h <= 10000.0f) {
-        maxOperatingSpeed = 250.0f + (h - 8000.0f) * 70.0f / 2000.0f;
-    } else {
-        maxOperatingSpeed = std::min(vmo, static_cast<float>(casFromMach(mmo)));
-    }
+    maxOperatingSpeed = maxOperatingSpeedAfter(0.0f);
     maxOperatingMach = static_cast<float>(machFromCas(maxOperatingSpeed));
+}
+
+// 250 kt up to 8000 ft, rising to 320 kt at 10000 ft, then VMO or MMO, whichever is lower.
+float Adc::maxOperatingSpeedAfter(float altitudeChange) const {
+    const float h = indicatedAltitude + altitudeChange;
+    if (h <= 8000.0f) {
+        return 250.0f;
+    }
+    if (h <= 10000.0f) {
+        return 250.0f + (h - 8000.0f) * 70.0f / 2000.0f;
+    }
+    const double pressureRatio = pressureRatioAtAltitude(pressureAltitude + altitudeChange);
+    return std::min(vmo, static_cast<float>(casFromMachAtPressureRatio(mmo, pressureRatio)));
 }
 
 void Adc::updateDriftAndWind(const Aircraft& aircraft, bool onGround) {

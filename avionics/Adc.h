@@ -63,6 +63,9 @@ public:
     // not a reference speed at all; returns the previous selection.
     int selectSpeedBug(int index);
 
+    // The overspeed threshold at the present altitude changed by altitudeChange (ft).
+    float maxOperatingSpeedAfter(float altitudeChange) const;
+
     // Calibrated airspeed for a Mach number at the present pressure altitude.
     double casFromMach(double mach) const;
     // Mach number for a calibrated airspeed at the present static pressure.

@@ -326,6 +326,8 @@ private:
     void flyToga();
     void updateSpeedProtection();
     bool isOverspeedAhead() const;
+    float maxOperatingSpeedAhead(float seconds) const;
+    bool isOverspeedLimitFalling() const;
     bool isLowSpeedAhead() const;
     bool isResolutionAdvisoryFlown() const;
     std::optional<float> selectedVerticalSpeed() const;
@@ -465,6 +467,10 @@ private:
     DigitalFilter turnRateFilter{DigitalFilter::Law::FirstOrderLag, 1.0, 1, 0.0};
     // Degrees per second, positive turning right.
     float filteredTurnRate = 0.0f;
+    // The vertical speed smoothed for the overspeed protection's VMO ahead: taken as it is, the
+    // limit moved with each pitch correction and the nose hunted 0.6 deg every 2 s.
+    DigitalFilter protectionVsFilter{DigitalFilter::Law::FirstOrderLag, 1.0, 1, 0.0};
+    float protectionVerticalSpeed = 0.0f;
     // The vertical-speed loop's gain scheduled by pressure altitude.
     double vsScheduledGain = 0.0;
     // Altitude-capture gain (minutes) scheduled by pressure altitude.

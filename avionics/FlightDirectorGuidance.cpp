@@ -37,6 +37,9 @@ constexpr float kProtectionMargin = 2.0f;
 // The air data's speed trend looks this far ahead; the speed protections this far.
 constexpr float kTrendSeconds = 10.0f;
 constexpr float kProtectionLeadSeconds = 15.0f;
+// The overspeed protection holds the speed below the VMO this far ahead: 5 s let an idle descent
+// through 10,000 ft pass VMO as it began to fall.
+constexpr float kProtectedLeadSeconds = 10.0f;
 // kt per 10 s: a slower change is caught at the limit itself.
 constexpr float kProtectionLeadTrend = 5.0f;
 // Below this radio altitude the glide slope's correction falls with the height, to the floor's
@@ -405,6 +408,7 @@ void FlightDirector::flyToga() {
 // low speed is a new episode. An episode lasts until the selected mode can fly again without
 // passing the limit.
 void FlightDirector::updateSpeedProtection() {
+    protectionVerticalSpeed = static_cast<float>(protectionVsFilter.update(dt, verticalSpeed()));
     const bool exempt =
         isOneOf(vertical.active, {FdVerticalMode::Alt, FdVerticalMode::Asel, FdVerticalMode::Gs});
     SpeedProtection next = SpeedProtection::None;
@@ -413,9 +417,10 @@ void FlightDirector::updateSpeedProtection() {
             next = SpeedProtection::Overspeed;
         } else if (isLowSpeedAhead()) {
             next = SpeedProtection::LowSpeed;
-        } else if (!selectedLawFlies) {
+        } else if (!selectedLawFlies || isOverspeedLimitFalling()) {
             // Let go the moment the speed was back, the selected vertical speed ran straight
-            // into the limit again: the switching see-sawed 18 times in 190 s of an idle climb.
+            // into the limit again: the switching see-sawed 18 times in 190 s of an idle climb,
+            // and 12 times descending through 10,000 ft as VMO fell.
             next = protection;
         }
     }
@@ -436,10 +441,28 @@ void FlightDirector::updateSpeedProtection() {
 // steep descent at high thrust overshot it by 19 kt before the nose came up.
 bool FlightDirector::isOverspeedAhead() const {
     const bool overspeed = coupledSide_ == 2 ? adc->isOverspeed2() : adc->isOverspeed1();
+    const float limitAhead = maxOperatingSpeedAhead(kProtectionLeadSeconds);
     const float ahead =
         calibratedAirspeed() + adc->airspeedTrend() * kProtectionLeadSeconds / kTrendSeconds;
-    return overspeed ||
-           (adc->airspeedTrend() > kProtectionLeadTrend && ahead > adc->maxOperatingSpeed);
+    // kt per trend period: the speed's own trend and the limit coming down to meet it.
+    const float closing = adc->airspeedTrend() + (adc->maxOperatingSpeed - limitAhead) *
+                                                     kTrendSeconds / kProtectionLeadSeconds;
+    return overspeed || (closing > kProtectionLeadTrend && ahead > limitAhead);
+}
+
+// VMO where the present vertical speed takes the aircraft within the protection's lead. Held to
+// the VMO of the present altitude, an idle descent at VMO (2,700 fpm) through 10,000 ft met a
+// limit falling 1.6 kt/s and passed it by 8 kt.
+float FlightDirector::maxOperatingSpeedAhead(float seconds) const {
+    const float altitudeChange = protectionVerticalSpeed * seconds / 60.0f;
+    return std::min(adc->maxOperatingSpeed, adc->maxOperatingSpeedAfter(altitudeChange));
+}
+
+// An overspeed episode while the vertical speed takes the aircraft to a lower VMO (below
+// 10,000 ft descending, above the Mach limit climbing).
+bool FlightDirector::isOverspeedLimitFalling() const {
+    return protection == SpeedProtection::Overspeed &&
+           maxOperatingSpeedAhead(kProtectionLeadSeconds) < adc->maxOperatingSpeed;
 }
 
 // The speed below its protection, or its trend taking it there within a few seconds: caught only
@@ -519,10 +542,10 @@ void FlightDirector::flyProtectedVerticalSpeed(float selected, float predicted, 
     }
 }
 
-// The speed the protection holds: just below VMO, or just above its minimum speed.
+// The speed the protection holds: just below the VMO ahead, or just above its minimum speed.
 float FlightDirector::protectedSpeed() const {
     return protection == SpeedProtection::Overspeed
-               ? adc->maxOperatingSpeed - kProtectionMargin
+               ? maxOperatingSpeedAhead(kProtectedLeadSeconds) - kProtectionMargin
                : kMinimumSpeedFactor * adc->minimumSpeed + kProtectionMargin;
 }
 

@@ -1,6 +1,7 @@
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
 #include "support/FlightScenario.h"
+#include "support/SweepDraws.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace tavi::test {
@@ -55,6 +57,7 @@ TEST_P(SpeedProtectionTest, KeepsTheSpeedWithinItsLimits) {
     double lowest = flight.indicatedKnots();
     double highest = lowest;
     double secondsAboveVmo = 0.0;
+    double closestToVmo = 1e9;
     double wrongWay = 0.0;
     int overspeeds = 0;
     bool wasOverspeed = false;
@@ -70,6 +73,7 @@ TEST_P(SpeedProtectionTest, KeepsTheSpeedWithinItsLimits) {
         const float command = flight.autopilot().pitchCommand();
         lowest = std::min(lowest, double{cas});
         highest = std::max(highest, double{cas});
+        closestToVmo = std::min(closestToVmo, double{adc.maxOperatingSpeed - cas});
         const bool overspeed = cas > adc.maxOperatingSpeed;
         if (overspeed) {
             secondsAboveVmo += now - last;
@@ -88,10 +92,14 @@ TEST_P(SpeedProtectionTest, KeepsTheSpeedWithinItsLimits) {
         lastCommand = command;
         last = now;
     });
-    std::printf("%s: CAS %.1f..%.1f (Vmin %.1f, VMO %.1f), %d overspeeds, %.1f s above VMO, "
-                "wrong way %.2f, %d protection episodes, pitch command step %.2f\n",
+    std::printf("%s: CAS %.1f..%.1f (Vmin %.1f, VMO %.1f at the end, closest %+.1f kt below "
+                "it), %d overspeeds, %.1f s above VMO, wrong way %.2f, %d protection episodes, "
+                "pitch command step %.2f, %.0f ft\n",
                 GetParam().name, lowest, highest, adc.minimumSpeed, adc.maxOperatingSpeed,
-                overspeeds, secondsAboveVmo, wrongWay, episodes, largestCommandStep);
+                closestToVmo, overspeeds, secondsAboveVmo, wrongWay, episodes, largestCommandStep,
+                flight.altitudeFeet());
+    EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Vs)
+        << "the flight left the vertical speed the protection eases";
     EXPECT_GE(episodes, 1);
     EXPECT_LE(episodes, GetParam().mostEpisodes);
     EXPECT_LT(largestCommandStep, 1.0)
@@ -107,16 +115,69 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ProtectedFlight{"idle climb", 8000.0, 180.0, 3000, 15000, 28.5, 2},
         ProtectedFlight{"idle climb, preselect below", 8000.0, 180.0, 3000, 3000, 28.5, 2},
-        ProtectedFlight{"full-thrust climb", 12000.0, 290.0, 300, 20000, 75.0, 2},
+        // Full thrust climbs at 2,400-3,200 fpm at VMO: a preselect at FL200 was captured after
+        // 176 s, and ASEL levels off without the protection.
+        ProtectedFlight{"full-thrust climb", 12000.0, 290.0, 300, 25000, 75.0, 2},
         ProtectedFlight{"full-thrust climb, preselect below", 12000.0, 290.0, 300, 5000, 75.0, 2},
         ProtectedFlight{"steep descent", 22000.0, 280.0, -6000, 30000, 28.5, 2},
-        ProtectedFlight{"steep descent, preselect below", 22000.0, 280.0, -6000, 5000, 28.5, 2}),
+        ProtectedFlight{"steep descent, preselect below", 22000.0, 280.0, -6000, 5000, 28.5, 2},
+        // VMO falls from 320 kt at 10,000 ft to 250 kt at 8,000 ft.
+        ProtectedFlight{"idle descent through 10,000 ft", 12000.0, 310.0, -6000, 1000, 28.5, 2},
+        ProtectedFlight{"descent through 10,000 ft above idle", 11000.0, 300.0, -3000, 1000, 38.0,
+                        2}),
     [](const testing::TestParamInfo<ProtectedFlight>& info) {
         std::string name = info.param.name;
         std::replace_if(
             name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
         return name;
     });
+
+// Seeded descents in VS through 10,000 ft, where VMO falls 70 kt in 2,000 ft, from idle to a
+// little thrust: the protection comes on once and holds the speed below the falling VMO down to
+// the level part of it below 8,000 ft.
+TEST(OverspeedDescentSweep, StaysBelowTheFallingVmoFromDrawnStarts) {
+    std::mt19937 random(47003);
+    const int draws = sweepDraws(3, 40);
+    for (int draw = 0; draw < draws; ++draw) {
+        const double altitude = std::uniform_real_distribution<double>(10500.0, 13000.0)(random);
+        const double speed = std::uniform_real_distribution<double>(290.0, 315.0)(random);
+        const int32_t verticalSpeed =
+            100 * std::uniform_int_distribution<int32_t>(-70, -20)(random);
+        const double lever = std::uniform_real_distribution<double>(28.5, 40.0)(random);
+        char name[96];
+        std::snprintf(name, sizeof name, "draw %d: %.0f ft %.0f kt %+d fpm lever %.1f", draw,
+                      altitude, speed, verticalSpeed, lever);
+        SCOPED_TRACE(name);
+        FlightScenario flight;
+        flight.startInFlight(47.0, 8.0, altitude, 90.0, speed);
+        flight.pressAutopilotEngage();
+        flight.setAltitudePreselect(1000);
+        flight.setThrustLevers(lever);
+        flight.fd().selectVerticalSpeedMode(true);
+        flight.fd().setVerticalSpeedTarget(verticalSpeed);
+        const Adc& adc = *flight.aircraft().adc();
+        double closestToVmo = 1e9;
+        int episodes = 0;
+        bool wasProtected = false;
+        flight.flyUntil(
+            400.0, [&] { return flight.altitudeFeet() < 7500.0; },
+            [&] {
+                closestToVmo =
+                    std::min(closestToVmo, double{adc.maxOperatingSpeed - adc.indicatedAirspeed});
+                const bool protecting = flight.fd().isSpeedProtectionActive();
+                episodes += protecting && !wasProtected ? 1 : 0;
+                wasProtected = protecting;
+            });
+        std::printf("descent through 10,000 ft %s: closest %+.1f kt below VMO, %d protection "
+                    "episodes, down to %.0f ft\n",
+                    name, closestToVmo, episodes, flight.altitudeFeet());
+        EXPECT_GT(closestToVmo, 0.0);
+        EXPECT_LE(episodes, 2);
+        EXPECT_LT(flight.altitudeFeet(), 8000.0) << "the descent reached the lowest VMO";
+        EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Vs);
+        EXPECT_TRUE(flight.autopilot().engaged());
+    }
+}
 
 // VS -5000 with the thrust up runs into VMO: the protection catches the speed within 5 kt of
 // it, easing the descent as far as the thrust makes it, and gives the descent back once the crew

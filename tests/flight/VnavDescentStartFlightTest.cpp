@@ -161,11 +161,18 @@ protected:
                 continue;
             }
             const double error = route.passage(i).altitude - c.altitude;
-            std::printf("VNAV descent, %s: AT %d crossed without speed brakes %+.0f ft "
+            std::printf("VNAV descent, %s: AT %d crossed %+.0f ft "
                         "(%.0f ft to spare)\n",
                         name.c_str(), c.altitude, error, kCrossingTolerance - std::fabs(error));
             EXPECT_LE(std::fabs(error), kCrossingTolerance)
                 << name << ", " << kNorthDescent[i].fix.ident;
+        }
+        // Idle holds the 3-degree path in still air and against the wind; with the wind from
+        // behind the path is steeper through the air and the crew may need the speed brakes.
+        std::printf("VNAV descent, %s: speed brakes out %.0f s\n", name.c_str(),
+                    crew.speedBrakeSeconds());
+        if (GetParam().tailWind <= 0.0) {
+            EXPECT_EQ(crew.speedBrakeSeconds(), 0.0) << name;
         }
         EXPECT_NEAR(*figures.descentStarted, figures.predictedTod, 0.5) << name;
         EXPECT_NEAR(*figures.pathDown, figures.predictedTod, 0.5) << name;

@@ -15,15 +15,17 @@ public:
     VnavCrew(FlightScenario& flight, double climbFeetPerMinute)
         : flight(flight), climbFeetPerMinute(climbFeetPerMinute) {}
 
-    // Once a frame: the thrust levers (never the speed brakes) hold VNAV's speed command with an
-    // eye on the PFD's speed trend, the preselect knob follows VNAV's target altitude, a climb is
-    // flown in VS at the crew's rate and a descent in VS at the step of the VS wheel nearest to
+    // Once a frame: the thrust levers hold VNAV's speed command with an eye on the PFD's speed
+    // trend, the speed brakes come out only when the levers are at idle and the speed is still
+    // more than 10 kt over the command, the preselect knob follows VNAV's target altitude, a climb
+    // is flown in VS at the crew's rate and a descent in VS at the step of the VS wheel nearest to
     // the vertical speed VNAV commands, from the moment VNAV commands one; ASEL and ALT level the
     // aircraft off. A target that moves while ASEL captures the old one is flown on in VS.
     void fly() {
         const VnavState& v = flight.aircraft().fms()->vnav().state;
         if (v.speedCommandIas > 0) {
             flight.holdSpeedOnTrend(v.speedCommandIas);
+            useSpeedBrakes(v.speedCommandIas);
         }
         const FdVerticalMode mode = flight.fd().verticalMode();
         const bool reset = v.targetAltitude > 0 &&
@@ -44,8 +46,38 @@ public:
         }
     }
 
+    // Seconds of flight with the speed brakes out.
+    double speedBrakeSeconds() const { return speedBrakeTime; }
+
 private:
     static constexpr double kLevelBand = 100.0;
+    static constexpr double kIdleLever = 29.0;
+    static constexpr double kSpeedBrakeFreeKnots = 10.0;
+    static constexpr double kSpeedBrakeRetractKnots = 2.0;
+
+    // The deliberate slowing VNAV plans (idle, the speed falling) needs no speed brakes: they
+    // come out only when idle no longer slows the aircraft.
+    void useSpeedBrakes(double knots) {
+        const double now = flight.simulator().simulatorSeconds();
+        if (now - lastSpeedCheck >= 1.0) {
+            const double speed = flight.indicatedKnots();
+            const bool idle =
+                flight.simulator().panel.namedVariable("TaviThrottle1Lever") <= kIdleLever;
+            const bool slowing = lastSpeedCheck >= 0.0 && speed < speedAtCheck;
+            const double excess = speed - knots;
+            const bool out = speedBrakesOut ? excess > kSpeedBrakeRetractKnots
+                                            : idle && !slowing && excess > kSpeedBrakeFreeKnots;
+            if (out != speedBrakesOut) {
+                speedBrakesOut = out;
+                flight.setSpeedBrakeLever(out ? 1.0 : 0.0);
+            }
+            lastSpeedCheck = now;
+            speedAtCheck = speed;
+        }
+        if (speedBrakesOut) {
+            speedBrakeTime += sim::Simulator::kTickSeconds;
+        }
+    }
 
     void flyVerticalSpeed(int32_t feetPerMinute) {
         if (flight.fd().verticalMode() != FdVerticalMode::Vs) {
@@ -58,6 +90,10 @@ private:
 
     FlightScenario& flight;
     double climbFeetPerMinute;
+    bool speedBrakesOut = false;
+    double speedBrakeTime = 0.0;
+    double lastSpeedCheck = -1.0;
+    double speedAtCheck = 0.0;
 };
 
 } // namespace tavi::test

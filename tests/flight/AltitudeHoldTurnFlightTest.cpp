@@ -43,7 +43,7 @@ TEST_P(AltitudeHoldTurnFlightTest, HoldsTheAltitudeThroughHoldTurns) {
     flight.pressKey(kAltitudeHoldEvent);
     flight.pressKey(kHeadingModeEvent);
     const auto hold = [&] {
-        flight.holdSpeedOnTrend(kHoldSpeed);
+        flight.holdSpeed(kHoldSpeed);
     };
     flight.fly(30.0, hold);
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Alt);
@@ -163,7 +163,7 @@ public:
     void fly(double seconds) {
         double last = flight.simulator().simulatorSeconds();
         flight.fly(seconds, [&] {
-            flight.holdSpeedOnTrend(speed);
+            flight.holdSpeed(speed);
             const double now = flight.simulator().simulatorSeconds();
             keeping.record(std::fabs(flight.altitudeFeet() - altitude),
                            std::fabs(flight.autopilot().bankCommand()), now - last);

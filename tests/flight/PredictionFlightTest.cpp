@@ -119,7 +119,7 @@ protected:
     // VNAV's speed command once it gives one.
     void crew() {
         const int32_t command = fms().vnav().state.speedCommandIas;
-        flight.holdSpeedOnTrend(command > 0 ? command : kSpeedBeforeVnavCommand);
+        flight.holdSpeed(command > 0 ? command : kSpeedBeforeVnavCommand);
         if (!climbing && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
             flight.simulator().pilotKeyEvent(kFlapsDecrementEvent);
             flight.fd().selectNavigationSource(1, true);

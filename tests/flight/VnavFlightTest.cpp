@@ -107,7 +107,7 @@ protected:
     void crew() {
         const VnavState& v = vnav();
         if (v.speedCommandIas > 0) {
-            flight.holdSpeedOnTrend(v.speedCommandIas);
+            flight.holdSpeed(v.speedCommandIas);
             extendSpeedBrakes(v.speedCommandIas);
         }
         // The pitch-over takes time: the crew starts down a few seconds before the top of

@@ -229,7 +229,7 @@ TEST_F(FmsInFlight, CruiseLearnedInOneRunIsReadByTheNext) {
     flight.pressKey(kAltitudeHoldEvent);
     ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Alt);
     confirmPerformance(flight);
-    flight.fly(150.0, [this] { flight.holdSpeedOnTrend(250.0); });
+    flight.fly(150.0, [this] { flight.holdSpeed(250.0); });
     const std::vector<LearnedCell> cells = learnedCruiseCells(fms().performance());
     ASSERT_EQ(cells.size(), 1u) << "steady minutes at one altitude and speed";
     const LearnedCell learned = cells.front();
@@ -253,7 +253,7 @@ TEST_F(FmsInFlight, LearningOutlivesAWithdrawnInitialisation) {
     flight.pressAutopilotEngage();
     flight.pressKey(kAltitudeHoldEvent);
     confirmPerformance(flight);
-    flight.fly(150.0, [this] { flight.holdSpeedOnTrend(250.0); });
+    flight.fly(150.0, [this] { flight.holdSpeed(250.0); });
     const std::vector<LearnedCell> cells = learnedCruiseCells(fms().performance());
     ASSERT_FALSE(cells.empty());
     setAvionicsMaster1(*flight.aircraft().electric(), false);

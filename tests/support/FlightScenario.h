@@ -106,11 +106,10 @@ public:
         simulator().pilotEvent("AXIS_ELEVATOR_SET",
                                static_cast<int32_t>(std::clamp(axis, -16383.0, 16383.0)));
     }
-    // The thrust levers move a little each second towards the airspeed.
-    void holdSpeed(double knots) { moveThrustLevers(knots, 0.0); }
-    // The same with an eye on the speed trend: the levers move towards the airspeed the aircraft
-    // will have some seconds ahead, so that they settle instead of swinging from stop to stop.
-    void holdSpeedOnTrend(double knots) { moveThrustLevers(knots, kSpeedTrendSeconds); }
+    // The thrust levers move a little each second towards the airspeed, with an eye on the PFD's
+    // speed trend: towards the airspeed the aircraft will have some seconds ahead, so that they
+    // settle instead of swinging from stop to stop.
+    void holdSpeed(double knots) { moveThrustLevers(knots); }
 
     sim::Simulator& simulator() { return module.simulator; }
     Aircraft& aircraft() { return module.aircraft(); }
@@ -128,7 +127,7 @@ public:
 private:
     static constexpr double kSpeedTrendSeconds = 10.0;
 
-    void moveThrustLevers(double knots, double trendSeconds) {
+    void moveThrustLevers(double knots) {
         const double now = simulator().simulatorSeconds();
         if (now - lastThrustChange < 1.0) {
             return;
@@ -139,7 +138,8 @@ private:
         lastThrustChange = now;
         speedAtThrustChange = speed;
         const double angle = simulator().panel.namedVariable("TaviThrottle1Lever");
-        const double change = std::clamp(0.25 * (knots - speed - trendSeconds * trend), -1.5, 1.5);
+        const double change =
+            std::clamp(0.25 * (knots - speed - kSpeedTrendSeconds * trend), -1.5, 1.5);
         setThrustLevers(std::clamp(angle + change, 28.5, 72.0));
     }
 

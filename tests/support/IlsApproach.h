@@ -38,7 +38,7 @@ public:
         flight.pressKey(kAltitudeHoldEvent);
         flight.setHeadingBug(static_cast<int32_t>(60.0 - kRegionVariation));
         flight.pressKey(kHeadingModeEvent);
-        flight.fly(60.0, [this] { flight.holdSpeedOnTrend(kApproachSpeed); });
+        flight.fly(60.0, [this] { flight.holdSpeed(kApproachSpeed); });
         flight.fd().pressApproach();
         flight.fly(0.5);
     }
@@ -47,7 +47,7 @@ public:
     // glide slope comes alive (its needle off the stop), so that the flaps' lift has settled before
     // the capture: set at the capture, they ballooned the aircraft through the beam.
     void fly() {
-        flight.holdSpeedOnTrend(kApproachSpeed);
+        flight.holdSpeed(kApproachSpeed);
         const bool glideSlopeAlive =
             nav().glideSlopeFlag() && std::fabs(nav().gsi()) < kGsiAliveDots * kGsiPerDot;
         if (!landingFlaps &&

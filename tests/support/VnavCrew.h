@@ -24,7 +24,7 @@ public:
     void fly() {
         const VnavState& v = flight.aircraft().fms()->vnav().state;
         if (v.speedCommandIas > 0) {
-            flight.holdSpeedOnTrend(v.speedCommandIas);
+            flight.holdSpeed(v.speedCommandIas);
             useSpeedBrakes(v.speedCommandIas);
         }
         const FdVerticalMode mode = flight.fd().verticalMode();

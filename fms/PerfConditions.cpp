@@ -2,6 +2,7 @@
 
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,17 @@ float PerfConditions::groundSpeed(float speed, float altitude, float course,
     const float temperature = isaTemperatureClamped(altitude) + isaDeviation;
     return static_cast<float>(
         Adc::groundSpeedFromCas(speed, altitude, temperature, course, wind.direction, wind.speed));
+}
+
+float PerfConditions::descentAngleOverGround(float airAngle, float speed, float altitude,
+                                             float course) const {
+    const float air = groundSpeed(speed, altitude, course, PerfWind{});
+    const float ground = groundSpeed(speed, altitude, course, descentWindAt(altitude));
+    if (!(air > 0.0f) || !(ground > air)) {
+        return airAngle;
+    }
+    return std::atan(std::tan(airAngle * kRadiansPerDegreeFloat) * air / ground) /
+           kRadiansPerDegreeFloat;
 }
 
 } // namespace tavi

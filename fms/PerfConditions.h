@@ -25,6 +25,9 @@ struct PerfConditions {
     PerfWind descentWindAt(float altitude) const;
     // Ground speed (kt) flown at an indicated airspeed, altitude and course in a wind.
     float groundSpeed(float speed, float altitude, float course, const PerfWind& wind) const;
+    // Degrees over the ground of a descent that flies airAngle through the air at an indicated
+    // airspeed, altitude and course in the descent wind; a wind from ahead leaves it unchanged.
+    float descentAngleOverGround(float airAngle, float speed, float altitude, float course) const;
 };
 
 // The indicated airspeeds (kt) the aircraft flies in each phase, with the pilot's limits

@@ -88,7 +88,24 @@ RoutePredictionWalks::RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf
                                            const PlanSpeedSchedule& schedule,
                                            const PerfInit& perfInit, const Setting& setting)
     : plan(plan), perf(perf), schedule(schedule), perfInit(perfInit), setting(setting),
-      count(predictedLegCount(plan)), elevation(feet(plan.org.elevation)) {}
+      count(predictedLegCount(plan)), elevation(feet(plan.org.elevation)) {
+    toGoAfterLeg.reserve(count);
+    double flown = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        flown += plan.legs[i].distance;
+        toGoAfterLeg.push_back(static_cast<float>(plan.totalDistance - flown));
+    }
+}
+
+// The default angle is the path's angle through the air. With the wind from behind, the same
+// angle over the ground is steeper through the air than idle flies at the descent's speed (3
+// degrees in 40 kt is 3.4 at 250 kt), so the path over the ground is made shallower by the wind
+// the pilot entered; still air and a wind from ahead keep the angle.
+float RoutePredictionWalks::defaultDescentAngle(std::size_t index, float altitude) const {
+    const float speed = schedule.onLeg(index).descentSpeedAt(altitude, toGoAfterLeg[index]);
+    return clampedPathAngle(setting.conditions.descentAngleOverGround(
+        setting.descentAngle, speed, altitude, static_cast<float>(plan.legs[index].course)));
+}
 
 LegPrediction RoutePredictionWalks::climb(float from, float to, float weight, std::size_t index,
                                           float routeDistance) const {
@@ -320,7 +337,6 @@ float RoutePredictionWalks::climbFreely(std::size_t index, float altitude, float
 float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descentAltitude) {
     setting.conditions.cruiseAltitude = cruiseAltitude;
     const float z = cruiseAltitude;
-    const float angle = setting.descentAngle;
     const float total = static_cast<float>(plan.totalDistance);
     float weight = setting.grossWeight;
     float allowance = setting.decelerationAllowance;
@@ -341,7 +357,7 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
     }
     lastLeg.predictedAltitude = truncatedFeet(h);
     if (!lastLeg.pathAngleEntered) {
-        lastLeg.pathAngle = angle;
+        lastLeg.pathAngle = defaultDescentAngle(count - 1, h);
     }
     bool ended = false;
     if (plan.endsBeforeDestination() && !plan.descentEndFound && !lastLeg.hasAltitude) {
@@ -361,6 +377,7 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
             vnav.hasAltitude && i >= plan.activeLeg && vnav.phase != kPhaseClimb;
         const float ref =
             next.kind == kAltitudeAtOrBelow ? feet(next.predictedAltitude) : crossingAltitude(next);
+        const float angle = defaultDescentAngle(i + 1, ref);
         const float pathAbove =
             std::min(altitudeAfterDistance(ref, std::max(dn - allowance, 0.0f), angle), z);
         if (descentConstraint && !metOnTheWay(vnav, pathAbove)) {
@@ -453,6 +470,7 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
         const FlightPlanLeg& first = plan.legs[0];
         const float firstEnd = feet(first.vnav.altitude);
         const float firstLength = static_cast<float>(first.distance);
+        const float angle = defaultDescentAngle(0, firstEnd);
         result += std::min(distanceForAltitudeChange(z, firstEnd, angle), firstLength);
         // The descent starts where its path meets the cruise altitude or the route's start,
         // never from the origin's elevation.
@@ -738,7 +756,7 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
                                 !plan.descentEndFound && plan.isBeforeRouteEnd();
         vnav.pathAngle =
             finalMiles ? pathAngle(bottom + kFinalDescentHeight, bottom, kFinalDescentDistance)
-                       : setting.descentAngle;
+                       : defaultDescentAngle(index, bottom);
     }
     const float x = distanceForAltitudeChange(a, bottom, vnav.pathAngle);
     if (distance > x && passesSpeedLimitBand(a, bottom)) {

@@ -4,6 +4,7 @@
 #include "fms/PerfConditions.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace tavi {
 
@@ -84,6 +85,9 @@ private:
     void placeTopOfDescent(float distance, float altitude);
     // The descent crosses the band above the speed-limit altitude where it slows down.
     bool passesSpeedLimitBand(float from, float to) const;
+    // The angle of a leg's descent whose angle the pilot did not enter, down to altitude at its
+    // fix.
+    float defaultDescentAngle(std::size_t index, float altitude) const;
 
     // The segment predictions on the course, in the wind and at the speeds of leg index, made
     // sound.
@@ -105,6 +109,8 @@ private:
     Setting setting;
     std::size_t count = 0;
     float elevation = 0.0f;
+    // Nautical miles from each leg's fix to the route end.
+    std::vector<float> toGoAfterLeg;
 };
 
 } // namespace tavi

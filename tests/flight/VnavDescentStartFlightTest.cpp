@@ -167,13 +167,11 @@ protected:
             EXPECT_LE(std::fabs(error), kCrossingTolerance)
                 << name << ", " << kNorthDescent[i].fix.ident;
         }
-        // Idle holds the 3-degree path in still air and against the wind; with the wind from
-        // behind the path is steeper through the air and the crew may need the speed brakes.
+        // Idle holds the path in every wind: a wind from behind makes it shallower over the
+        // ground, so that it stays 3 degrees through the air.
         std::printf("VNAV descent, %s: speed brakes out %.0f s\n", name.c_str(),
                     crew.speedBrakeSeconds());
-        if (GetParam().tailWind <= 0.0) {
-            EXPECT_EQ(crew.speedBrakeSeconds(), 0.0) << name;
-        }
+        EXPECT_EQ(crew.speedBrakeSeconds(), 0.0) << name;
         EXPECT_NEAR(*figures.descentStarted, figures.predictedTod, 0.5) << name;
         EXPECT_NEAR(*figures.pathDown, figures.predictedTod, 0.5) << name;
         EXPECT_LE(figures.largestSequencingStep, 60) << name;

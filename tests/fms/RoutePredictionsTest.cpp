@@ -346,6 +346,44 @@ TEST_F(RoutePrediction, TheDescentSlowsDownForTheSpeedLimitAboveItsAltitude) {
     }
 }
 
+// The descent's path is 3 degrees through the air. A wind from behind makes it shallower over
+// the ground, more so where the air is thick and the speed low, and the descent starts earlier;
+// a wind from ahead leaves the 3 degrees over the ground, which idle flies anyway.
+TEST_F(RoutePrediction, AWindFromBehindMakesTheDescentShallowerOverTheGround) {
+    fillPerformanceTables(perf);
+    perfInit.crzWindStrength = 40;
+    auto descend = [&](int32_t windFrom, std::vector<float>& angles) {
+        buildPredictionRoute(plan, 20, 20.0);
+        perfInit.crzWindDir = windFrom;
+        const float tod = predict(31000.0f)[PerfPrediction::TodDistance];
+        angles.clear();
+        for (const FlightPlanLeg& leg : plan.legs) {
+            if (leg.vnav.phase == kPhaseDescent && leg.vnav.predictedAltitude < 31000) {
+                angles.push_back(leg.vnav.pathAngle);
+            }
+        }
+        return tod;
+    };
+    std::vector<float> ahead;
+    std::vector<float> behind;
+    // The route runs due east.
+    const float todAhead = descend(90, ahead);
+    const float todBehind = descend(270, behind);
+    ASSERT_GE(behind.size(), 3u);
+    for (const float angle : ahead) {
+        EXPECT_FLOAT_EQ(angle, 3.0f);
+    }
+    for (std::size_t i = 0; i < behind.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "descent leg " << i);
+        EXPECT_GT(behind[i], 2.4f);
+        EXPECT_LT(behind[i], 2.9f);
+        if (i > 0) {
+            EXPECT_LE(behind[i], behind[i - 1]) << "lower, slower, the wind counts for more";
+        }
+    }
+    EXPECT_LT(todBehind, todAhead - 5.0f) << "a shallower path starts down earlier";
+}
+
 // A descent leg takes the time of its miles at the true airspeed of the crew's descent speed, or
 // of its own speed constraint; the constraint on the first fix slows only the first leg.
 TEST_F(RoutePrediction, EachDescentLegFliesTheDescentSpeedOrItsOwnConstraint) {

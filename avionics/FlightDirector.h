@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace tavi {
@@ -438,6 +439,8 @@ private:
     float iasTarget_ = 0.0f;
     float machTarget_ = 0.0f;
     float altitudePreselect_ = 0.0f;
+    // The preselect the simulator gave the frame before; NaN before the first frame.
+    float preselectReadBefore_ = std::numeric_limits<float>::quiet_NaN();
     float altitudeHoldTarget_ = 0.0f;
     float vsTarget_ = 0.0f;
     float headingBug_ = 0.0f;

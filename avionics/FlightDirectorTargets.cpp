@@ -242,6 +242,13 @@ void FlightDirector::readTargetsBack(const Aircraft& aircraft) {
         altitudePreselect_ = metricToFeet(altitudePreselect_);
         vsTarget_ = metricToFeet(vsTarget_);
     }
+    // A preselect changed on the simulator's own panel or a hardware one ends a capture as the
+    // knob does: ASEL would otherwise chase the new altitude at up to 2500 fpm.
+    if (vertical.active == FdVerticalMode::Asel && !std::isnan(preselectReadBefore_) &&
+        altitudePreselect_ != preselectReadBefore_) {
+        selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
+    }
+    preselectReadBefore_ = altitudePreselect_;
 }
 
 // Every sixth simulator tick the other speed target follows the selected one; a selected target

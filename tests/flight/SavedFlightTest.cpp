@@ -17,6 +17,8 @@
 namespace tavi::test {
 namespace {
 
+using namespace cdu_key;
+
 // A flight saved by the module as it stands: every record of the per-flight state holds what
 // the flight below put into it, so a change to how any record is written or read shows here.
 const std::filesystem::path kGoldenFlight = kFixtures / "flights/golden.flt";

@@ -37,11 +37,7 @@ TEST_P(AltitudeHoldTurnFlightTest, HoldsTheAltitudeThroughHoldTurns) {
     const double kHoldSpeed = GetParam().speed;
     FlightScenario flight;
     flight.startInFlight(47.0, 8.0, kHoldAltitude, 0.0, kHoldSpeed);
-    flight.setAltitudePreselect(static_cast<int32_t>(kHoldAltitude));
-    flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
-    flight.pressAutopilotEngage();
-    flight.pressKey(kAltitudeHoldEvent);
-    flight.pressKey(kHeadingModeEvent);
+    flight.engageAltitudeAndHeadingHold(kHoldAltitude);
     const auto hold = [&] {
         flight.holdSpeed(kHoldSpeed);
     };
@@ -130,11 +126,7 @@ public:
           altitude(altitude), speed(speed) {
         flight.simulator().engines.setFuel(fuelGallons);
         flight.startInFlight(47.0, 8.0, altitude, 0.0, speed);
-        flight.setAltitudePreselect(static_cast<int32_t>(altitude));
-        flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
-        flight.pressAutopilotEngage();
-        flight.pressKey(kAltitudeHoldEvent);
-        flight.pressKey(kHeadingModeEvent);
+        flight.engageAltitudeAndHeadingHold(altitude);
         fly(30.0);
     }
 

@@ -33,11 +33,7 @@ TEST_P(EngineOutHeadingTest, HoldsTheSelectedHeadingWithoutRudder) {
     FlightScenario flight;
     flight.startInFlight(47.0, 8.0, row.altitude, 90.0, row.speed);
     const auto selected = static_cast<int32_t>(std::lround(flight.headingMagnetic()));
-    flight.setAltitudePreselect(static_cast<int32_t>(row.altitude));
-    flight.setHeadingBug(selected);
-    flight.pressAutopilotEngage();
-    flight.pressKey(kAltitudeHoldEvent);
-    flight.pressKey(kHeadingModeEvent);
+    flight.engageAltitudeAndHeadingHold(row.altitude);
     const auto holdSpeed = [&] {
         flight.holdSpeed(row.speed);
     };

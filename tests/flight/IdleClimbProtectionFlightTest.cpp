@@ -57,11 +57,7 @@ IdleClimbOutcome flyIdleClimb(const IdleClimb& start) {
     flight.simulator().engines.setFuel(start.fuelGallons);
     // Over flat ground at sea level, far from the fields of the test region.
     flight.startInFlight(46.0, 10.0, start.altitude, 90.0, start.speed);
-    flight.setAltitudePreselect(static_cast<int32_t>(start.altitude));
-    flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
-    flight.pressAutopilotEngage();
-    flight.pressKey(kAltitudeHoldEvent);
-    flight.pressKey(kHeadingModeEvent);
+    flight.engageAltitudeAndHeadingHold(start.altitude);
     flight.fly(5.0);
     flight.setAltitudePreselect(static_cast<int32_t>(start.altitude + 10000.0));
     flight.fly(1.0);

@@ -35,11 +35,7 @@ class PreselectChangeDuringCapture : public testing::TestWithParam<PreselectChan
 protected:
     void startTowardsTheFirstPreselect(const PreselectChange& c) {
         flight.startInFlight(46.0, 10.0, kStartAltitude, 90.0, kSpeed);
-        flight.setAltitudePreselect(static_cast<int32_t>(kStartAltitude));
-        flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
-        flight.pressAutopilotEngage();
-        flight.pressKey(kAltitudeHoldEvent);
-        flight.pressKey(kHeadingModeEvent);
+        flight.engageAltitudeAndHeadingHold(kStartAltitude);
         flight.fly(3.0, [&] { flight.holdSpeed(kSpeed); });
         flight.setAltitudePreselect(c.firstPreselect);
         flight.fly(1.0, [&] { flight.holdSpeed(kSpeed); });

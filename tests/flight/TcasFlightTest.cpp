@@ -66,11 +66,7 @@ class TcasFlightTest : public testing::TestWithParam<TcasFlight> {
 protected:
     void SetUp() override {
         flight.startInFlight(47.0, 8.0, GetParam().altitude, kOwnHeading, kOwnSpeed);
-        flight.setAltitudePreselect(static_cast<int32_t>(GetParam().altitude));
-        flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
-        flight.pressAutopilotEngage();
-        flight.pressKey(kAltitudeHoldEvent);
-        flight.pressKey(kHeadingModeEvent);
+        flight.engageAltitudeAndHeadingHold(GetParam().altitude);
         TransponderMode = kTransponderTaRa;
         flight.fly(20.0, [this] { flight.holdSpeed(kOwnSpeed); });
         ASSERT_TRUE(flight.autopilot().engaged());

@@ -82,6 +82,15 @@ public:
     }
     void setHeadingBug(int32_t degrees) { pressKey(kHeadingBugEvent, degrees); }
     void setAltitudePreselect(int32_t feet) { pressKey(kAltitudePreselectEvent, feet); }
+    // The crew takes the aircraft over where it starts: the preselect on its altitude, the
+    // heading bug on its heading, the autopilot engaged in ALT and HDG.
+    void engageAltitudeAndHeadingHold(double altitude) {
+        setAltitudePreselect(static_cast<int32_t>(altitude));
+        setHeadingBug(static_cast<int32_t>(std::lround(headingMagnetic())));
+        pressAutopilotEngage();
+        pressKey(kAltitudeHoldEvent);
+        pressKey(kHeadingModeEvent);
+    }
     // Both thrust levers to an angle (degrees), as the lever gauges set them.
     void setThrustLevers(double angle) {
         for (const char* lever : {"TaviThrottle1Lever", "TaviThrottle2Lever"}) {

@@ -1,6 +1,8 @@
+#include "cdu/CduKeyCodes.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/SweepDraws.h"
@@ -80,15 +82,27 @@ protected:
         // PERFORMANCE INIT with FL200 and the wind at every altitude, then CONFIRM INIT.
         const char* refusal = route.enterWeightsAndCruise(kDescentCruiseAltitude);
         ASSERT_EQ(refusal, nullptr) << refusal;
+        enterCruiseWindByKeys(c);
         PerfInit& perf = fms().perfInit;
-        perf.crzWindDir = static_cast<int32_t>(windFrom(c));
-        perf.crzWindStrength = static_cast<int32_t>(std::lround(std::fabs(c.tailWind)));
         fms().updateFuelPredictions();
         ASSERT_TRUE(perf.initialised);
         ASSERT_TRUE(plan().descentEndFound);
         activeLeg = plan().activeLeg;
     }
     static double windFrom(const DescentStartCase& c) { return c.tailWind >= 0.0 ? 180.0 : 0.0; }
+
+    // PERFORMANCE INIT's limits page, two back from its first: the wind typed on CRZ WINDS.
+    void enterCruiseWindByKeys(const DescentStartCase& c) {
+        pressCduKeys(fms(), {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
+        const std::string wind = std::to_string(std::lround(windFrom(c))) + "/" +
+                                 std::to_string(std::lround(std::fabs(c.tailWind)));
+        for (const char character : wind) {
+            fms().typeCharacter(character);
+        }
+        fms().pressKey(cdu_key::kL3);
+        ASSERT_EQ(fms().perfInit.crzWindStrength, std::lround(std::fabs(c.tailWind))) << wind;
+        ASSERT_EQ(fms().perfInit.crzWindDir, std::lround(windFrom(c))) << wind;
+    }
 
     double routeDistance() {
         return routePosition(plan(), fms().position.latitude, fms().position.longitude,

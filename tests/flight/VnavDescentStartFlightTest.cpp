@@ -207,9 +207,10 @@ std::string descentCaseName(const DescentStartCase& c) {
 }
 
 // VNAV's descent starts where the predictions and PROGRESS put the top of descent, in still
-// air and in 40 kt of wind from behind or ahead, and its deviation runs on without a jump,
-// where LNAV moves to the next leg and where the predictions run again after it. Its path is
-// one the aircraft flies at idle: the crew, without speed brakes, meets every AT constraint.
+// air and in winds of up to 80 kt from behind and 70 kt from ahead, and its deviation runs on
+// without a jump, where LNAV moves to the next leg and where the predictions run again after it.
+// Its path is one the aircraft flies at idle: the crew, without speed brakes, meets every AT
+// constraint.
 TEST_P(VnavDescentStart, TheDescentStartsAtThePredictedTopAndMeetsEveryConstraintAtIdle) {
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     flyTheDescent(descentCaseName(GetParam()));
@@ -218,7 +219,9 @@ TEST_P(VnavDescentStart, TheDescentStartsAtThePredictedTopAndMeetsEveryConstrain
 INSTANTIATE_TEST_SUITE_P(Winds, VnavDescentStart,
                          testing::Values(DescentStartCase{0.0, 280.0},
                                          DescentStartCase{40.0, 280.0},
-                                         DescentStartCase{-40.0, 280.0}));
+                                         DescentStartCase{-40.0, 280.0},
+                                         DescentStartCase{80.0, 300.0},
+                                         DescentStartCase{-70.0, 260.0}));
 
 // Seeded draws of the wind along the route and the cruise speed.
 std::vector<DescentStartCase> descentStartDraws() {

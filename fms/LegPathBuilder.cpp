@@ -2,6 +2,7 @@
 
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
+#include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "navdata/GeoAngles.h"
 #include "navdata/Nav.h"
@@ -64,6 +65,19 @@ struct LegOffset {
     double crossTrack = 0.0;
     double along = 0.0;
 };
+
+LegOffset offsetFrom(const Waypoint& start, const Waypoint& fix,
+                     const LegPathBuilder::LatLon& point) {
+    LegOffset offset;
+    GcNav::crossTrackBetween(start.latitude, start.longitude, fix.latitude, fix.longitude,
+                             point.latitude, point.longitude, offset.crossTrack, offset.along);
+    return offset;
+}
+
+// Nautical miles along the leg where a path from beside it, at the intercept angle, joins it.
+double rejoinAlong(const LegOffset& offset) {
+    return offset.along + std::fabs(offset.crossTrack) / std::tan(kRejoinAngle * kRadiansPerDegree);
+}
 
 // A position in nm east and north of a fix: a turn onto an arc is worked in this plane, which
 // holds the few miles of a turn to well within a foot.
@@ -201,28 +215,13 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     if (!noTurnIn && !(prev.isArcLeg() && leg.isArcLeg())) {
         in = carried ? *carried : flyByTurn(k - 1, k);
     }
-    const auto offsetOf = [&](const LatLon& point) {
-        LegOffset offset;
-        GcNav::crossTrackBetween(s.latitude, s.longitude, f.latitude, f.longitude, point.latitude,
-                                 point.longitude, offset.crossTrack, offset.along);
-        return offset;
-    };
     const auto along = [&](const LatLon& point) {
-        return offsetOf(point).along;
+        return offsetFrom(s, f, point).along;
     };
     const double turnInEnd = in.hasArc ? along(in.end) : 0.0;
     bool late = false;
     if (!noTurnOut) {
-        out = flyByTurn(k, k + 1);
-        // A turn that would begin before the turn onto the leg ends, or before the leg begins,
-        // begins there instead and rejoins the next leg from outside: dropped, it left a corner
-        // that no aircraft at the turn's bank can follow.
-        const std::optional<TurnShape> shape =
-            leg.isArcLeg() || legs[k + 1].isArcLeg() ? std::nullopt : turnShape(k, k + 1);
-        if (shape && turnInEnd > span - shape->lead) {
-            out = lateTurn(k, *shape, turnInEnd, in);
-            late = true;
-        }
+        out = turnOut(k, span, turnInEnd, in, late);
     }
     // Turns whose leads overlap on a short leg would join by a piece running backwards: the
     // turn out of the leg is dropped and its fix is reached on the leg's own course.
@@ -242,9 +241,8 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     } else if (along(e) - along(a) > kLeastStraight) {
         // A turn begun late ends beside the leg: the path rejoins the leg at the intercept
         // angle, then follows it.
-        const LegOffset offset = offsetOf(a);
-        const double rejoin = offset.along + std::fabs(offset.crossTrack) /
-                                                 std::tan(kRejoinAngle * kRadiansPerDegree);
+        const LegOffset offset = offsetFrom(s, f, a);
+        const double rejoin = rejoinAlong(offset);
         LatLon joined = a;
         if (std::fabs(offset.crossTrack) > kLeastStraight && rejoin < along(e)) {
             GcNav(s.latitude, s.longitude)
@@ -263,6 +261,34 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         carriedTurn = out;
     }
     return !turnOutDropped;
+}
+
+LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double turnInEnd,
+                                             const Turn& in, bool& late) const {
+    // A turn that would begin before the turn onto the leg ends, or before the leg begins,
+    // begins there instead and rejoins the next leg from outside: dropped, it left a corner
+    // that no aircraft at the turn's bank can follow. A change too large to be flown by whole
+    // begins at its bounded lead and rejoins the same way, as LNAV flies it.
+    const std::optional<TurnShape> shape =
+        legs[k].isArcLeg() || legs[k + 1].isArcLeg() ? std::nullopt : turnShape(k, k + 1);
+    const bool leadFits = shape && turnInEnd <= span - shape->lead;
+    late = shape && (!leadFits || !shape->wholeFlyBy);
+    if (!late) {
+        return flyByTurn(k, k + 1);
+    }
+    const Turn turn = lateTurn(k, *shape, std::max(turnInEnd, span - shape->lead), in);
+    // Without room on the next leg to roll out and rejoin it before its fix, a turn begun at its
+    // bounded lead is not drawn, as a turn that cannot be flown by is not: the legs meet at the
+    // fix and LNAV begins the turn at the bounded lead.
+    const Waypoint& from = legStart(k + 1);
+    const Waypoint& to = legs[k + 1].wpt;
+    if (leadFits &&
+        rejoinAlong(offsetFrom(from, to, turn.end)) >
+            GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude)) {
+        late = false;
+        return Turn{};
+    }
+    return turn;
 }
 
 const Waypoint& LegPathBuilder::legStart(std::size_t k) const {
@@ -291,17 +317,20 @@ std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a
     if (std::fabs(shape.change) <= kNoArcChange || std::fabs(shape.change) >= kPathNoFlyByChange) {
         return std::nullopt;
     }
+    double flyByLead = 0.0;
     shape.radius =
-        context.turnGeometry(shape.change, inbound.speed, shape.lead, inbound.vnav.altitude);
-    if (shape.radius <= 0.0 || shape.lead <= 0.0) {
+        context.turnGeometry(shape.change, inbound.speed, flyByLead, inbound.vnav.altitude);
+    if (shape.radius <= 0.0 || flyByLead <= 0.0) {
         return std::nullopt;
     }
+    shape.lead = boundedTurnLead(flyByLead, shape.radius);
+    shape.wholeFlyBy = shape.lead == flyByLead;
     return shape;
 }
 
 // The arc of the turn's radius from the point `startAlong` nm along leg k, where the turn onto
-// it ends or where the leg begins, on to the next leg's course, so that the aircraft rejoins
-// that leg from outside the corner.
+// it ends, where the leg begins or one bounded lead before the fix, on to the next leg's course,
+// so that the aircraft rejoins that leg from outside the corner.
 LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& shape,
                                               double startAlong, const Turn& in) const {
     const Waypoint& s = legStart(k);
@@ -376,7 +405,9 @@ LegPathBuilder::Turn LegPathBuilder::flyByTurn(std::size_t a, std::size_t b) con
     const double radius = context.turnGeometry(change, inbound.speed, lead, inbound.vnav.altitude);
     const double outboundLength =
         GcNav::distanceBetween(p1.latitude, p1.longitude, p2.latitude, p2.longitude);
-    if (inboundLength < lead || outboundLength < lead || outboundLength <= 0.0) {
+    // A change the bound cuts short is never flown by whole: its turn is the late one.
+    if (inboundLength < lead || outboundLength < lead || outboundLength <= 0.0 ||
+        boundedTurnLead(lead, radius) < lead) {
         return turn;
     }
     turn.failed = false;

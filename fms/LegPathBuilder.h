@@ -15,7 +15,8 @@ class Waypoint;
 
 // Builds the path every leg of a plan flies: straight pieces of at most 20 nm (100 nm along the
 // rhumb line of an intercept), the arcs of AF and RF legs, and fly-by turns between legs whose
-// course changes by more than 5 and less than 150 degrees.
+// course changes by more than 5 and less than 150 degrees, begun no earlier than a 120-degree
+// turn would begin.
 class LegPathBuilder {
 public:
     LegPathBuilder(FlightPlan& plan, const FlightPlanContext& context);
@@ -42,21 +43,27 @@ private:
         LatLon start;
         LatLon end;
     };
-    // The course change (degrees, right positive), radius and lead (nm) of a fly-by turn.
+    // The course change (degrees, right positive), radius and bounded lead (nm) of a fly-by
+    // turn; a whole fly-by when the bound left its lead as it was.
     struct TurnShape {
         double change = 0.0;
         double radius = 0.0;
         double lead = 0.0;
+        bool wholeFlyBy = true;
     };
 
     bool noTurnOutOf(std::size_t k) const;
+    // The turn out of leg k, whose span is `span` nm and whose turn in ends `turnInEnd` nm along
+    // it; `late` when it begins where the leg's room or the bounded lead allows.
+    Turn turnOut(std::size_t k, double span, double turnInEnd, const Turn& in, bool& late) const;
     // False when the leg's turn out was dropped, so that the next leg starts at the fix.
     bool buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut);
     void buildRhumbLeg(FlightPlanLeg& leg);
     Turn flyByTurn(std::size_t a, std::size_t b) const;
     // The turn from leg a onto leg b (not an arc leg); none without an arc to fly.
     std::optional<TurnShape> turnShape(std::size_t a, std::size_t b) const;
-    // The turn out of leg k begun where the leg's room allows, at `startAlong` nm from its start.
+    // The turn out of leg k begun where the leg's room or the bounded lead allows, at
+    // `startAlong` nm from its start.
     Turn lateTurn(std::size_t k, const TurnShape& shape, double startAlong, const Turn& in) const;
     Turn turnOntoArc(const FlightPlanLeg& inbound, const FlightPlanLeg& arcLeg,
                      double inboundCourse, double inboundLength) const;

@@ -3,6 +3,7 @@
 #include "avionics/Clamp.h"
 #include "fms/FlightPlanContext.h"
 #include "fms/PathSegment.h"
+#include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "navdata/GeoAngles.h"
 #include "navdata/RhumbNav.h"
@@ -275,12 +276,14 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     // The track near the fix, not the leg's initial course, which differs far from the equator.
     const double trackError = normalize180(in.trueTrack - s.currentDesiredTrack);
     const double change = angleBetween(in.trueTrack, nextLegEntryCourse(plan.legs[next]));
-    // A reversal is flown over the fix: its lead would start the turn miles before it.
+    // A reversal is flown over the fix, where the plan's path turns too.
     if (std::fabs(change) >= kNoFlyByChange) {
         return false;
     }
     double lead = 0.0;
-    context.turnGeometry(change, in.groundSpeed, lead, in.altitude);
+    const double radius = context.turnGeometry(change, in.groundSpeed, lead, in.altitude);
+    // The fly-by's own lead, r x tan(change / 2), would leave the leg miles before its fix.
+    lead = boundedTurnLead(lead, radius);
     if (std::fabs(s.crossTrackError) <= 0.5 && std::fabs(trackError) < 10.0 &&
         s.legAlongTrack > 0.0 && active.distance - s.legAlongTrack <= lead) {
         sequence();

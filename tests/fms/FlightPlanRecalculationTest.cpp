@@ -421,6 +421,57 @@ TEST_F(RecalculationTest, FlyByTurnIsSplitAtTheFix) {
     EXPECT_NEAR(lastStraight.endLongitude, before.startLongitude, 1e-12);
 }
 
+// A right turn of 140 degrees at P on the test's 1.5 nm radius: its fly-by would begin
+// 1.5 x tan(70) = 4.1 nm before P and pass 2.9 nm inside it. It begins where a 120-degree turn
+// would, 1.5 x tan(60) = 2.6 nm before P, turns the whole change on the radius, ends outside
+// the next leg by (4.1 - 2.6) x sin(140) = 1.0 nm, less than a radius, and rejoins the leg at
+// 30 degrees.
+TEST_F(RecalculationTest, LargeChangeBeginsWhereATurnOf120DegreesWouldAndRejoinsFromOutside) {
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 230.0, 30.0);
+    FlightPlan plan = planThrough({p, q});
+    plan.recalculate(context);
+    const PathSegment& before = plan.legs[0].path.back();
+    ASSERT_EQ(before.turnDirection, kSegmentRightArc);
+    ASSERT_GE(plan.legs[1].path.size(), 3u);
+    const PathSegment& after = plan.legs[1].path[0];
+    const PathSegment& rejoin = plan.legs[1].path[1];
+    ASSERT_EQ(after.turnDirection, kSegmentRightArc);
+    ASSERT_EQ(rejoin.turnDirection, kSegmentStraight);
+    EXPECT_NEAR(GcNav::distanceBetween(before.startLatitude, before.startLongitude, p.latitude,
+                                       p.longitude),
+                1.5 * std::sqrt(3.0), 1e-3);
+    EXPECT_NEAR(before.radius, 1.5, 1e-12);
+    EXPECT_NEAR(before.sweep + after.sweep, 140.0, 0.01);
+    double crossTrack = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(p.latitude, p.longitude, q.latitude, q.longitude, after.endLatitude,
+                             after.endLongitude, crossTrack, along);
+    EXPECT_NEAR(crossTrack,
+                -(1.5 * std::tan(toRadians(70.0)) - 1.5 * std::sqrt(3.0)) *
+                    std::sin(toRadians(140.0)),
+                1e-2)
+        << "left of the leg, outside the turn";
+    const double rejoinCourse = GcNav::courseBetween(rejoin.startLatitude, rejoin.startLongitude,
+                                                     rejoin.endLatitude, rejoin.endLongitude);
+    EXPECT_NEAR(normalize180(rejoinCourse - plan.legs[1].course), 30.0, 0.5);
+    GcNav::crossTrackBetween(p.latitude, p.longitude, q.latitude, q.longitude, rejoin.endLatitude,
+                             rejoin.endLongitude, crossTrack, along);
+    EXPECT_NEAR(crossTrack, 0.0, 1e-3) << "on the leg";
+}
+
+// The same turn onto a leg of 3 nm: it would roll out 3.0 nm along the leg and 1.0 nm outside
+// it, and rejoin 1.7 nm further on, past the leg's fix. It is not drawn; the legs meet at P.
+TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItIsNotDrawn) {
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    FlightPlan plan = planThrough({p, fixFrom("Q", p, 230.0, 3.0), fixFrom("R", p, 230.0, 30.0)});
+    plan.recalculate(context);
+    EXPECT_FALSE(hasArc(plan.legs[0]));
+    EXPECT_EQ(plan.legs[0].path.back().endLatitude, p.latitude) << "meet at the fix";
+    EXPECT_EQ(plan.legs[1].path.front().startLatitude, p.latitude);
+    EXPECT_EQ(plan.legs[1].path.front().turnDirection, kSegmentStraight);
+}
+
 TEST_F(RecalculationTest, SmallAndLargeCourseChangesGetNoArc) {
     for (const double change : {4.0, 155.0}) {
         const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);

@@ -187,6 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
                       AnticipationCase{"fly-over waits", 0.9, 0.0, true, false},
                       AnticipationCase{"0.6 nm off course", 0.9, 0.01, false, false}));
 
+// A change of 140 degrees at W2 has a fly-by lead of tan(70) = 2.7 nm on the fake's 1 nm
+// radius: the leg is left where a 120-degree turn would leave it, tan(60) = 1.7 nm before W2.
+TEST_F(LnavTest, LargeChangeLeavesTheLegNoEarlierThanATurnOf120Degrees) {
+    const Waypoint w2 = plan.legs[1].wpt;
+    Waypoint w3 = plan.legs[2].wpt;
+    GcNav(w2.latitude, w2.longitude).destination(230.0, 60.0, w3.latitude, w3.longitude);
+    plan.legs[2] = straightLeg(w2, w3);
+    plan.activeLeg = 1;
+    plan.distanceFlown = 60.0;
+    for (const double remaining : {2.5, 1.8}) {
+        fly(0.0, 2.0 - remaining / kNmPerDegree);
+        EXPECT_EQ(plan.activeLeg, 1u) << remaining << " nm before W2";
+    }
+    fly(0.0, 2.0 - 1.6 / kNmPerDegree);
+    EXPECT_EQ(plan.activeLeg, 2u) << "1.6 nm before W2";
+}
+
 TEST_F(LnavTest, NeverSequencesOnTheGroundNorFarOffThePath) {
     plan.activeLeg = 1;
     inputs.airborne = false;

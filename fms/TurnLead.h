@@ -1,0 +1,18 @@
+#pragma once
+
+#include <algorithm>
+
+namespace tavi {
+
+// Nautical miles before the fix at which LNAV and the plan's path begin a turn of the radius
+// whose fly-by lead is `lead`: the lead itself up to a course change of 120 degrees, and for a
+// larger change that of a 120-degree turn, radius x tan(60). The turn then passes within one
+// radius of the fix and, below 150 degrees of change, rolls out less than one radius beyond the
+// next leg, where the fly-by's radius x tan(change / 2) leaves the leg up to 3.7 radii before
+// its fix.
+inline double boundedTurnLead(double lead, double radius) {
+    constexpr double kLongestLeadInRadii = 1.7320508075688772;
+    return std::min(lead, radius * kLongestLeadInRadii);
+}
+
+} // namespace tavi

@@ -1,0 +1,288 @@
+#include "avionics/Gps.h"
+#include "navdata/GeoAngles.h"
+#include "platform/Angles.h"
+#include "support/LnavRoute.h"
+#include "support/SweepDraws.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+
+// A course change at fix Q flown in LNAV at 6000 ft: from overhead ZZAA 8 nm north to P, a turn
+// at P onto the leg to Q, the change at Q onto the leg to R and on along the same great circle
+// to the destination ZZTE, 20 nm beyond R. Degrees right positive; the crew holds an indicated
+// airspeed (kt) in a wind from a true direction.
+struct TurnLeadRow {
+    std::string name;
+    double change;
+    double turnAtP;
+    double legToQ;
+    double legToR;
+    double speed;
+    double windFrom;
+    double windKnots;
+};
+
+void PrintTo(const TurnLeadRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+namespace {
+
+constexpr double kFirstLeg = 8.0;
+constexpr double kBeyondR = 20.0;
+constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
+// LNAV's bank at 6000 ft: 0.92 of the autopilot's 27 degrees.
+constexpr double kLnavBank = 24.84;
+// The lead of a 120-degree turn in radii, tan(60): a turn begun there passes the fix one radius
+// inside it.
+const double kWithinARadiusLead = std::sqrt(3.0);
+// Nautical miles of slack on where the turn begins and Q is sequenced: the frames between
+// readings, and the radius figured on a rounded bank.
+constexpr double kLeadSlack = 0.2;
+
+std::vector<RouteFix> turnFixes(const TurnLeadRow& row) {
+    const RouteFix origin = LnavRoute::kOrigin;
+    RouteFix p{"TLP", 0.0, 0.0};
+    GcNav(origin.latitude, origin.longitude).destination(0.0, kFirstLeg, p.latitude, p.longitude);
+    RouteFix q{"TLQ", 0.0, 0.0};
+    GcNav(p.latitude, p.longitude)
+        .destination(normalize360(row.turnAtP), row.legToQ, q.latitude, q.longitude);
+    const double arrival = GcNav::courseBetween(q.latitude, q.longitude, p.latitude, p.longitude);
+    const double departure = normalize360(arrival + 180.0 + row.change);
+    RouteFix r{"TLR", 0.0, 0.0};
+    RouteFix end{"ZZTE", 0.0, 0.0};
+    const GcNav fromQ(q.latitude, q.longitude);
+    fromQ.destination(departure, row.legToR, r.latitude, r.longitude);
+    fromQ.destination(departure, row.legToR + kBeyondR, end.latitude, end.longitude);
+    return {p, q, r, end};
+}
+
+// What the flight showed of the turn at Q; nautical miles.
+struct TurnRecord {
+    // Before Q along the leg to it: where the track left the leg's course for good, turning
+    // towards the next leg, and where LNAV sequenced Q.
+    double began = 0.0;
+    double sequenced = 0.0;
+    // Knots: the ground speed where the turn began, the plan's ground speed and the fastest
+    // over the ground from the leg to Q to the roll-out on the next leg.
+    double groundSpeed = 0.0;
+    double plannedSpeed = 0.0;
+    double fastest = 0.0;
+    // The farthest beyond the leg from Q, on the outside of the turn.
+    double overshoot = 0.0;
+    // The farthest off the leg from Q once the track was within 30 degrees of its course, and
+    // off it 3 nm before ZZTE.
+    double nextLegError = 0.0;
+    double settled = 0.0;
+    bool arrived = false;
+};
+
+// Flies the row's route with the autopilot in ALT and LNAV, the crew holding the speed on the
+// thrust levers and planning the route at the ground speed the displays show on the first leg.
+class TurnAtQ {
+public:
+    TurnAtQ(FlightScenario& flight, const TurnLeadRow& row)
+        : flight(flight), row(row), fixes(turnFixes(row)), route(flight, fixes, row.speed) {}
+
+    TurnRecord fly() {
+        flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
+        if (!route.setUp()) {
+            ADD_FAILURE() << "LNAV engaged on the route";
+            return record;
+        }
+        record.plannedSpeed = std::round(groundSpeedShown());
+        activeFlightPlan.setGroundSpeed(static_cast<uint32_t>(record.plannedSpeed),
+                                        route.fms().planContext());
+        record.arrived = flight.flyUntil(
+            1800.0, [&] { return route.distanceToEnd() < 3.0; }, [&] { watch(); });
+        record.settled = std::fabs(offLegFromQ());
+        return record;
+    }
+
+private:
+    const RouteFix& p() const { return fixes[0]; }
+    const RouteFix& q() const { return fixes[1]; }
+    const RouteFix& end() const { return fixes[3]; }
+
+    double groundSpeedShown() { return flight.aircraft().gps()->groundSpeed; }
+    double track() const {
+        const auto& state = flight.simulator().flight.state();
+        return normalize360(std::atan2(state.velocityEast, state.velocityNorth) *
+                            kDegreesPerRadian);
+    }
+    // Degrees from a course to the track, positive the way the turn at Q goes.
+    double turnedFrom(double course) const {
+        const double turned =
+            geo::angleDifference(static_cast<float>(course), static_cast<float>(track()));
+        return row.change >= 0.0 ? turned : -turned;
+    }
+    // Right of the great circle from Q through R positive.
+    double offLegFromQ() const {
+        const auto& state = flight.simulator().flight.state();
+        double crossTrack = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(q().latitude, q().longitude, end().latitude, end().longitude,
+                                 state.latitude, state.longitude, crossTrack, along);
+        return crossTrack;
+    }
+
+    void watch() {
+        flight.holdSpeed(row.speed);
+        const std::size_t active = route.activeFix();
+        if (active >= 1 && !rolledOut) {
+            record.fastest = std::max(record.fastest, groundSpeedShown());
+        }
+        if (active == 1) {
+            watchLegToQ();
+        } else if (active > 1) {
+            watchLegFromQ();
+        }
+    }
+    void watchLegToQ() {
+        double crossTrack = 0.0;
+        double along = 0.0;
+        route.offsets(1, crossTrack, along);
+        const double course =
+            GcNav::courseAtFractionBetween(p().latitude, p().longitude, q().latitude, q().longitude,
+                                           std::clamp(along / row.legToQ, 0.0, 1.0));
+        const double turned = turnedFrom(course);
+        if (!halfTurned && (turned <= 5.0 || turned <= leastTurned)) {
+            record.began = row.legToQ - along;
+            record.groundSpeed = groundSpeedShown();
+        }
+        leastTurned = std::min(leastTurned, turned);
+        halfTurned = halfTurned || turned >= std::fabs(row.change) / 2.0;
+        beforeQ = row.legToQ - along;
+    }
+    void watchLegFromQ() {
+        if (!sequenced) {
+            sequenced = true;
+            record.sequenced = beforeQ;
+        }
+        const double offLeg = offLegFromQ();
+        record.overshoot = std::max(record.overshoot, row.change >= 0.0 ? -offLeg : offLeg);
+        const double course =
+            GcNav::courseBetween(q().latitude, q().longitude, end().latitude, end().longitude);
+        rolledOut = rolledOut || std::fabs(turnedFrom(course)) < 30.0;
+        if (rolledOut) {
+            record.nextLegError = std::max(record.nextLegError, std::fabs(offLeg));
+        }
+    }
+
+    FlightScenario& flight;
+    const TurnLeadRow& row;
+    std::vector<RouteFix> fixes;
+    LnavRoute route;
+    TurnRecord record;
+    bool halfTurned = false;
+    double leastTurned = 1e9;
+    double beforeQ = 0.0;
+    bool sequenced = false;
+    bool rolledOut = false;
+};
+
+// Nautical miles: the radius of a turn at the ground speed on LNAV's bank.
+double turnRadius(double groundSpeed) {
+    const double speed = groundSpeed / kKnotsPerMetrePerSecond;
+    return speed * speed / (9.81 * std::tan(kLnavBank * kRadiansPerDegree)) / 1852.0;
+}
+
+// The turn begins no farther before Q than a turn that passes within one radius of the fix
+// (never before the leg), so the leg is flown up to there, and LNAV sequences Q no earlier: on
+// the radius of the larger of the ground speed there and the planned one. Where the leg has room
+// for that, and the change is one LNAV flies by (below 150 degrees), the aircraft rolls out at
+// most one radius beyond the next leg; a reversal, flown over its fix, or a turn begun at the
+// start of a leg too short for it, at most a turn diameter beyond. These on the radius of the
+// fastest ground speed in the turn, which a wind changes as the track turns, and a quarter
+// radius more for the roll into and out of the turn. Then the aircraft settles on the leg.
+void expectSoundTurn(const TurnLeadRow& row, const TurnRecord& record) {
+    const double longestLead =
+        kWithinARadiusLead * turnRadius(std::max(record.groundSpeed, record.plannedSpeed));
+    const double radius = turnRadius(record.fastest);
+    const bool room = std::fabs(row.change) < 150.0 && row.legToQ >= longestLead;
+    const double overshootBound = (room ? 1.25 : 2.25) * radius;
+    std::printf("turn %s: %+.0f deg at Q after %.1f nm (%+.0f at P), %.0f kt over the ground "
+                "(planned %.0f, at most %.0f, radius %.2f nm): began %.2f nm before Q, sequenced "
+                "%.2f nm before it (%.0f %% of the leg flown); %.2f nm beyond the next leg (%.2f "
+                "radii, bound %.2f), %.2f nm off it after the turn, %.2f nm at the end\n",
+                row.name.c_str(), row.change, row.legToQ, row.turnAtP, record.groundSpeed,
+                record.plannedSpeed, record.fastest, radius, record.began, record.sequenced,
+                std::max(0.0, 100.0 * (row.legToQ - record.sequenced) / row.legToQ),
+                record.overshoot, record.overshoot / radius, overshootBound, record.nextLegError,
+                record.settled);
+    ASSERT_TRUE(record.arrived) << "ZZTE reached";
+    EXPECT_LE(record.began, std::min(longestLead, row.legToQ) + kLeadSlack);
+    EXPECT_LE(record.sequenced, std::min(longestLead, row.legToQ) + kLeadSlack);
+    EXPECT_LE(record.overshoot, overshootBound);
+    EXPECT_LT(record.settled, 0.1);
+}
+
+class LnavTurnLeadFlightTest : public testing::TestWithParam<TurnLeadRow> {};
+
+TEST_P(LnavTurnLeadFlightTest, LeavesTheLegNearTheFixAndRollsOutOnTheNext) {
+    FlightScenario flight;
+    TurnAtQ turn(flight, GetParam());
+    expectSoundTurn(GetParam(), turn.fly());
+}
+
+// Changes from 60 to 170 degrees either way, after a turn at P or none, at 180 to 320 kt over
+// the ground in calm air, head, tail and cross winds; legs to Q from 3 to 15 nm and on from Q
+// from 6 to 15 nm. The 149-degree turns at 292 kt after 10.1 nm have a fly-by lead of 9.7 nm.
+const TurnLeadRow kTurnRows[] = {
+    {"Right60At180Kt", 60.0, 0.0, 6.0, 15.0, 165.0, 0.0, 0.0},
+    {"Left90At250KtAfterARightTurn", -90.0, 30.0, 8.0, 12.0, 228.0, 0.0, 0.0},
+    {"Right120At250Kt", 120.0, 0.0, 10.0, 15.0, 228.0, 0.0, 0.0},
+    {"Right149At292KtOntoAShortLeg", 149.0, 0.0, 10.1, 6.0, 267.0, 0.0, 0.0},
+    {"Left149At292Kt", -149.0, 0.0, 10.1, 15.0, 267.0, 0.0, 0.0},
+    {"Left140At300KtTailwind", -140.0, 0.0, 12.0, 8.0, 240.0, 180.0, 40.0},
+    {"Right135At200KtHeadwind", 135.0, 0.0, 5.0, 10.0, 210.0, 0.0, 30.0},
+    {"Right130At250KtAfterARightTurn", 130.0, 40.0, 6.0, 10.0, 228.0, 0.0, 0.0},
+    {"Left80At300KtCrosswind", -80.0, -30.0, 5.0, 12.0, 250.0, 90.0, 40.0},
+    {"Right100At320KtAfter3Nm", 100.0, 0.0, 3.0, 10.0, 292.0, 0.0, 0.0},
+    {"Left145At320KtAfter4Nm", -145.0, 0.0, 4.0, 10.0, 292.0, 0.0, 0.0},
+    {"Right160At220Kt", 160.0, 0.0, 8.0, 12.0, 200.0, 0.0, 0.0},
+    {"Left170At200Kt", -170.0, 0.0, 15.0, 15.0, 183.0, 0.0, 0.0},
+    {"Right165At180KtAfter3Nm", 165.0, 0.0, 3.0, 6.0, 165.0, 0.0, 0.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(kTurnRows),
+                         [](const auto& info) { return info.param.name; });
+
+// Seeded draws of the change, the turn at P, the legs, the speed and the wind.
+TEST(LnavTurnLeadSweep, LeavesTheLegNearTheFixAndRollsOutOnTheNextForDrawnTurns) {
+    std::mt19937 random(47011);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const int draws = sweepDraws(3, 40);
+    for (int draw = 0; draw < draws; ++draw) {
+        const double side = uniform(0.0, 1.0) < 0.5 ? -1.0 : 1.0;
+        TurnLeadRow row{"",
+                        side * uniform(60.0, 170.0),
+                        uniform(-45.0, 45.0),
+                        uniform(3.0, 15.0),
+                        uniform(3.0, 15.0),
+                        uniform(165.0, 292.0),
+                        uniform(0.0, 360.0),
+                        uniform(0.0, 40.0)};
+        char name[96];
+        std::snprintf(name, sizeof name, "draw %d, %.0f kt, wind %03.0f/%.0f", draw, row.speed,
+                      row.windFrom, row.windKnots);
+        row.name = name;
+        SCOPED_TRACE(name);
+        FlightScenario flight;
+        TurnAtQ turn(flight, row);
+        expectSoundTurn(row, turn.fly());
+    }
+}
+
+} // namespace
+} // namespace tavi::test

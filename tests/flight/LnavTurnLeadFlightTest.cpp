@@ -86,7 +86,7 @@ struct TurnRecord {
 };
 
 // Flies the row's route with the autopilot in ALT and LNAV, the crew holding the speed on the
-// thrust levers and planning the route at the ground speed the displays show on the first leg.
+// thrust levers; the plan keeps the ground speed it was stored with, the row's airspeed.
 class TurnAtQ {
 public:
     TurnAtQ(FlightScenario& flight, const TurnLeadRow& row)
@@ -98,9 +98,7 @@ public:
             ADD_FAILURE() << "LNAV engaged on the route";
             return record;
         }
-        record.plannedSpeed = std::round(groundSpeedShown());
-        activeFlightPlan.setGroundSpeed(static_cast<uint32_t>(record.plannedSpeed),
-                                        route.fms().planContext());
+        record.plannedSpeed = activeFlightPlan.gspd;
         record.arrived = flight.flyUntil(
             1800.0, [&] { return route.distanceToEnd() < 3.0; }, [&] { watch(); });
         record.settled = std::fabs(offLegFromQ());

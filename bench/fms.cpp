@@ -61,11 +61,14 @@ void routePrediction(benchmark::State& state) {
     const tavi::RoutePredictions predictions(perf, schedule);
     tavi::RoutePredictions::Inputs inputs;
     inputs.perfInit = &perfInit;
+    // The route runs east: the argument is a wind from behind (kt), which shapes the descent.
+    perfInit.crzWindDir = 270;
+    perfInit.crzWindStrength = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(predictions.predictFlightPlan(plan, 35000.0f, inputs));
     }
     state.counters["legs"] = static_cast<double>(plan.legCount());
 }
-BENCHMARK(routePrediction)->Unit(benchmark::kMillisecond);
+BENCHMARK(routePrediction)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond);
 
 } // namespace

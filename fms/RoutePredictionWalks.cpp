@@ -102,6 +102,9 @@ RoutePredictionWalks::RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf
 // degrees in 40 kt is 3.4 at 250 kt), so the path over the ground is made shallower by the wind
 // the pilot entered; still air and a wind from ahead keep the angle.
 float RoutePredictionWalks::defaultDescentAngle(std::size_t index, float altitude) const {
+    if (!(setting.conditions.descentWindAt(altitude).speed > 0.0f)) {
+        return clampedPathAngle(setting.descentAngle);
+    }
     const float speed = schedule.onLeg(index).descentSpeedAt(altitude, toGoAfterLeg[index]);
     return clampedPathAngle(setting.conditions.descentAngleOverGround(
         setting.descentAngle, speed, altitude, static_cast<float>(plan.legs[index].course)));

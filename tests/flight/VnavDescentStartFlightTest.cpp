@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Winds, VnavDescentStart,
 // Seeded draws of the wind along the route and the cruise speed.
 std::vector<DescentStartCase> descentStartDraws() {
     std::mt19937 random(4711);
-    std::uniform_real_distribution<double> wind(-40.0, 40.0);
+    std::uniform_real_distribution<double> wind(-70.0, 80.0);
     std::uniform_real_distribution<double> speed(250.0, 300.0);
     std::vector<DescentStartCase> cases;
     for (int draw = sweepDraws(2, 12); draw > 0; --draw) {

@@ -609,8 +609,9 @@ TEST_F(DesktopCockpitTest, ACrashShowsInTheWindowsAndIsPrintedWhenTheRunEnds) {
                                         "init position 61 24.1 920 90 250\ninit state ready\n"
                                         "at 0.5 axis elevator 16383\nend 1\n");
     ASSERT_NE(mainPanel, 0u) << "tavi-sim showed no main panel";
+    // The banner's right end, clear of the window list (no window manager places the windows).
     const auto banner = [&] {
-        return screen->grabWindow(mainPanel, 0, 0, 600, 30).toImage();
+        return screen->grabWindow(mainPanel, 800, 0, 340, 30).toImage();
     };
     const auto told = [](const QImage& picture) {
         return redPixels(picture) > 9000;

@@ -222,6 +222,8 @@ void Autopilot::loadSettings(Aircraft& aircraft) {
     trimLoRate = setting("trim_lo_rate", 0.01);
     trimHiRate = setting("trim_hi_rate", 0.015);
     trimElevatorThreshold = static_cast<float>(std::fabs(setting("trim_elev_threshold", 0.03)));
+    // No button by default: "0:0" would be the TCS button's default too, and one press would
+    // both take over and drop the autopilot.
     quickDisconnect =
         JoystickButton::parse(aircraft.readIniString("Joystick", "qdJoyButton", "0:-1"));
 }

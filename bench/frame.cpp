@@ -1,4 +1,8 @@
-// One whole frame of the module with every system slot filled, against the 18 Hz frame budget.
+// The aircraft's frame against the 18 Hz frame budget: one tick of the stand-in with the whole
+// module flying a coupled LNAV route (every system and the screens' updates, without drawing,
+// which the screen benchmarks measure), and the stand-in's tick alone with no module loaded, so
+// that the module's share is the difference of the two.
+#include "support/LnavRoute.h"
 #include "support/ModuleHarness.h"
 
 #include <benchmark/benchmark.h>
@@ -6,36 +10,41 @@
 namespace {
 
 constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
+// Ticks of the route: 200 s of flight over its first legs and turns.
+constexpr int kRouteTicks = 3600;
 
-// A system with a little work of its own in each operation.
-class BusySystem : public tavi::System {
-public:
-    void update(tavi::Aircraft& aircraft) override {
-        for (int i = 0; i < 64; ++i) {
-            state = state * 0.999 + aircraft.tokens.value(i % 100);
-        }
-    }
-    void updatePower(tavi::Aircraft& aircraft) override { powered = aircraft.simTimeMs % 2 == 0; }
-
-    double state = 0.0;
-    bool powered = false;
-};
-
-void wholeFrame(benchmark::State& state) {
-    tavi::test::ModuleHarness module;
-    module.startModule();
-    for (int slot = 0; slot < tavi::Aircraft::kSystemSlots; ++slot) {
-        module.aircraft().systems[static_cast<std::size_t>(slot)] = new BusySystem();
-    }
-    for (auto _ : state) {
-        module.simulator.step();
-    }
-    // Elapsed time over (frames x budget): the share of the 55.6 ms budget one frame takes.
+// Elapsed time over (ticks x budget): the share of the 55.6 ms budget one tick takes.
+void countBudget(benchmark::State& state) {
     state.counters["budget_fraction"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(wholeFrame);
+
+void aircraftTickInFlight(benchmark::State& state) {
+    tavi::test::FlightScenario flight;
+    tavi::test::LnavRoute route(flight);
+    if (!route.setUp()) {
+        state.SkipWithError("the route could not be loaded and coupled");
+        return;
+    }
+    for (auto _ : state) {
+        flight.simulator().step();
+    }
+    countBudget(state);
+}
+BENCHMARK(aircraftTickInFlight)->Iterations(kRouteTicks)->Unit(benchmark::kMicrosecond);
+
+void standInTickAlone(benchmark::State& state) {
+    tavi::test::ModuleHarness harness;
+    harness.simulator.placeInFlight(
+        tavi::test::LnavRoute::kOrigin.latitude, tavi::test::LnavRoute::kOrigin.longitude,
+        tavi::test::LnavRoute::kAltitude, 0.0, tavi::test::LnavRoute::kSpeed);
+    for (auto _ : state) {
+        harness.simulator.step();
+    }
+    countBudget(state);
+}
+BENCHMARK(standInTickAlone)->Iterations(kRouteTicks)->Unit(benchmark::kMicrosecond);
 
 void tokenRefresh(benchmark::State& state) {
     tavi::test::ModuleHarness module;

@@ -248,6 +248,10 @@ std::string FmsParser::formatSpeedAltitude(int32_t speed, int32_t altitude) cons
 }
 
 std::string FmsParser::formatMach(double mach) {
+    // Two decimals without the leading zero hold no Mach of 0.995 or more: those show whole.
+    if (std::lround(mach * 100.0) >= 100) {
+        return format("%.2lf", mach);
+    }
     return format(".%02.0lf", mach * 100.0);
 }
 

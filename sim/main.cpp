@@ -33,6 +33,8 @@ struct Options {
     fs::path simRoot;
     double seconds = 10.0;
     bool realtime = false;
+    // Simulated seconds a second of the wall clock, in real time (--realtime or --window).
+    double timeScale = 1.0;
     // "ICAO/RUNWAY": the aircraft stands on that runway and the flight model runs.
     std::string runway;
     fs::path scenario;
@@ -47,7 +49,8 @@ struct Options {
 void printUsage() {
     std::puts("usage: tavi-sim [--sim-root DIR] [--seconds N] [--runway ICAO/RWY]\n"
               "                [--scenario FILE] [--trace CSV] [--realtime]\n"
-              "                [--screens DIR] [--panel DIR] [--window] [--help]\n"
+              "                [--time-scale N] [--screens DIR] [--panel DIR] [--window]\n"
+              "                [--help]\n"
               "  --sim-root DIR   the simulator folder (default: simroot beside tavi-sim)\n"
               "  --seconds N      simulated seconds to run (default 10)\n"
               "  --runway A/R     stand on runway R of airport A of the navigation database and\n"
@@ -57,6 +60,8 @@ void printUsage() {
               "  --trace CSV      write a row a tick: position, altitudes, speeds, attitude and\n"
               "                   what the module published\n"
               "  --realtime       run at the simulator's 18 Hz instead of as fast as possible\n"
+              "  --time-scale N   in real time, N simulated seconds a second of the wall clock\n"
+              "                   (default 1; sounds then keep the simulator's clock)\n"
               "  --screens DIR    at the end, write each screen as its own gauge shows it to\n"
               "                   DIR/<gauge>.png\n"
               "  --panel DIR      at the end, write each panel window with its gauges to\n"
@@ -140,6 +145,13 @@ Parsed parseOptions(int argc, char** argv, Options& options) {
             options.panel = argv[++i];
         } else if (arg == "--window") {
             options.window = true;
+        } else if (arg == "--time-scale" && hasValue) {
+            char* end = nullptr;
+            options.timeScale = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(options.timeScale > 0.0 && options.timeScale <= 100.0)) {
+                std::fprintf(stderr, "tavi-sim: --time-scale needs a number from 0 to 100\n");
+                return Parsed::Error;
+            }
         } else if (arg == "--realtime") {
             options.realtime = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -180,21 +192,25 @@ std::optional<tavi::sim::Scenario> readScenario(const fs::path& path) {
     }
 }
 
-// Paces the ticks at the simulator's own rate when asked to.
+// Paces the ticks at the simulator's own rate, times the time scale, when asked to.
 class Pace {
 public:
-    explicit Pace(bool realtime) : realtime(realtime), next(std::chrono::steady_clock::now()) {}
+    Pace(bool realtime, double timeScale)
+        : realtime(realtime),
+          tick(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(tavi::sim::Simulator::kTickSeconds / timeScale))),
+          next(std::chrono::steady_clock::now()) {}
     void wait() {
         if (!realtime) {
             return;
         }
-        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(tavi::sim::Simulator::kTickSeconds));
+        next += tick;
         std::this_thread::sleep_until(next);
     }
 
 private:
     bool realtime;
+    std::chrono::steady_clock::duration tick;
     std::chrono::steady_clock::time_point next;
 };
 
@@ -244,15 +260,18 @@ bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
     }
     if (!fault && options.window) {
         bool scenarioRuns = true;
-        tavi::sim::runCockpitWindows(argc, argv, *panel, simulator, [&] {
-            if (scenarioRuns) {
-                scenarioRuns = stepScenario();
-            } else {
-                runner.flyOn();
-            }
-        });
+        tavi::sim::runCockpitWindows(
+            argc, argv, *panel, simulator,
+            [&] {
+                if (scenarioRuns) {
+                    scenarioRuns = stepScenario();
+                } else {
+                    runner.flyOn();
+                }
+            },
+            options.timeScale);
     } else if (!fault) {
-        Pace pace(options.realtime);
+        Pace pace(options.realtime, options.timeScale);
         while (stepScenario()) {
             pace.wait();
         }
@@ -397,7 +416,7 @@ int main(int argc, char** argv) {
     }
     // Only the desktop's real time is heard: a run at its own pace keeps the sounds' time on
     // the simulator's clock, so that what the module decides never hangs on the machine's pace.
-    if (!options.window || !tavi::platform::machineHasSoundOutput()) {
+    if (!options.window || options.timeScale != 1.0 || !tavi::platform::machineHasSoundOutput()) {
         simulator.host.playSoundsInSimulatedTime();
     }
     simulator.fillImports(imports);

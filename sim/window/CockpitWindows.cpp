@@ -430,11 +430,12 @@ void sayNoDisplay(const std::string& reason) {
 }
 
 int runCockpitWindows(int argc, char** argv, PanelHost& host, Simulator& simulator,
-                      std::function<void()> tick) {
+                      std::function<void()> tick, double timeScale) {
     toolkitMessages = qInstallMessageHandler(endWithoutDisplay);
     QApplication application(argc, argv);
     qInstallMessageHandler(toolkitMessages);
-    CockpitWindows cockpit(host, simulator, std::move(tick));
+    CockpitWindows cockpit(host, simulator, std::move(tick), QSize(),
+                           [timeScale] { return CockpitWindows::steadySeconds() * timeScale; });
     cockpit.show();
     endRequested = 0;
     std::signal(SIGINT, requestEnd);

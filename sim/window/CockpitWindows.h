@@ -110,9 +110,10 @@ std::optional<std::string> missingDisplay();
 // Says that no display was found, and how to fly without one.
 void sayNoDisplay(const std::string& reason);
 
-// Runs the cockpit on the desktop until its window list is closed; answers the exit code. Without
+// Runs the cockpit on the desktop until its window list is closed, timeScale simulated seconds a
+// second of the wall clock; answers the exit code. Without
 // a display it says so, and how to run headless, and ends the process with kNoDisplayExit.
 int runCockpitWindows(int argc, char** argv, PanelHost& host, Simulator& simulator,
-                      std::function<void()> tick);
+                      std::function<void()> tick, double timeScale = 1.0);
 
 } // namespace tavi::sim

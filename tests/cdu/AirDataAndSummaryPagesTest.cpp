@@ -47,6 +47,23 @@ TEST_F(AirData, TheLayoutOfTheAirData) {
     EXPECT_FALSE(cdu.cell(2, 22).large) << "the Mach sign is small";
 }
 
+// The Mach field holds two decimals without the leading zero; from 0.995 the Mach shows whole,
+// never as a tenth of itself.
+TEST_F(AirData, TheMachNearAndAboveOne) {
+    const struct {
+        float mach;
+        const char* shown;
+    } cases[] = {{0.05f, ".05M"},   {0.785f, ".79M"}, {0.994f, ".99M"},
+                 {0.995f, "1.00M"}, {1.02f, "1.02M"}, {1.234f, "1.23M"}};
+    for (const auto& [mach, shown] : cases) {
+        adc().mach = mach;
+        cdu.fms().drawPage();
+        const std::string row = cdu.row(2);
+        const std::string field = std::string(" ") + shown;
+        EXPECT_EQ(row.substr(row.size() - field.size()), field) << mach;
+    }
+}
+
 // The ISA deviation of the stand-in's weather as the page shows it in whole degrees: at the
 // standard atmosphere, and within half a degree of it, it reads +0, never -0.
 TEST_F(AirData, TheIsaDeviationOfTheWeatherInWholeDegrees) {

@@ -15,8 +15,9 @@ struct ModuleRead {
     const char* byDefault;
 };
 
-// The module's defaults differ from the program's for vBarOn (1) and qdJoyButton ("0:0"), so a
-// key the module did not find would show.
+// Each key read with the module's own default, so that the round trip shows what the module
+// flies with: vBarOn's differs from the program's (1), and without qdJoyButton the module
+// assigns no quick-disconnect button ("0:-1"), as the program writes by default.
 const std::vector<ModuleRead> kModuleReads{
     {"FSUIPC", "disableAxes", "1", "0", "1"},
     {"Preferences", "pauseAtTod", "0", "1", "0"},
@@ -37,7 +38,7 @@ const std::vector<ModuleRead> kModuleReads{
     {"Startup", "startupMode", "0", "2", "0"},
     {"Sound", "volume", "0", "-2500", "0"},
     {"Joystick", "tcsJoyButton", "0:0", "1:2", "0:0"},
-    {"Joystick", "qdJoyButton", "0:0", "3:7", "0:-1"},
+    {"Joystick", "qdJoyButton", "0:-1", "3:7", "0:-1"},
 };
 
 // The program writes the settings file of the module, which then starts on it.

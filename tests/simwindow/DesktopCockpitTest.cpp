@@ -183,12 +183,13 @@ protected:
     }
 
     // Starts tavi-sim on the scenario (on none, when empty) in a simulator folder of its own
-    // that holds the navigation database, with the further arguments; the main panel's X
-    // window, or 0 when it never shows.
-    unsigned long fly(const std::string& scenarioText,
-                      const std::vector<std::string>& further = {}) {
-        std::vector<std::string> arguments{TAVI_SIM_PROGRAM, "--sim-root", folder.path().string(),
-                                           "--window"};
+    // that holds the navigation database, with the further arguments, timeScale simulated
+    // seconds a second of the wall clock; the main panel's X window, or 0 when it never shows.
+    unsigned long fly(const std::string& scenarioText, const std::vector<std::string>& further = {},
+                      double timeScale = 1.0) {
+        std::vector<std::string> arguments{TAVI_SIM_PROGRAM,       "--sim-root",
+                                           folder.path().string(), "--window",
+                                           "--time-scale",         std::to_string(timeScale)};
         if (!scenarioText.empty()) {
             arguments.push_back("--scenario");
             arguments.push_back(folder.write("desktop.scn", scenarioText).string());
@@ -254,7 +255,8 @@ TEST_F(DesktopCockpitTest, AClickAsAHandMakesItTurnsAKnobOneStep) {
 // `tavi-sim --window` alone: the aircraft stands parked, fuelled, cold and dark, and the crew
 // powers it up and starts the APU and an engine with the mouse.
 TEST_F(DesktopCockpitTest, TheDefaultFlightsApuAndEngineStartWithTheMouse) {
-    const unsigned long mainPanel = fly("");
+    constexpr double kTimeScale = 4.0;
+    const unsigned long mainPanel = fly("", {}, kTimeScale);
     ASSERT_NE(mainPanel, 0u) << "tavi-sim showed no main panel";
     // No window manager places the windows: the list and the overhead go beside the main panel.
     xdotool("search --name '^TAVI panels$' windowmove --sync 1160 850");
@@ -280,7 +282,7 @@ TEST_F(DesktopCockpitTest, TheDefaultFlightsApuAndEngineStartWithTheMouse) {
 
     // Once the APU runs: its bleed, then engine 2's guard opened and its knob to RUN and START.
     // Its N2 and fuel flow figures come alive.
-    std::this_thread::sleep_for(std::chrono::seconds(70));
+    std::this_thread::sleep_for(std::chrono::duration<double>(70.0 / kTimeScale));
     const auto engine2 = [&] {
         return screen->grabWindow(mainPanel, 985, 585, 52, 30).toImage();
     };
@@ -406,6 +408,9 @@ int stepsFor(double surface, double limit) {
 // flies a pitch attitude with the elevator keys, turns right with the aileron keys, raises the
 // flaps with F6 and levels off at 3000 ft.
 TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) {
+    // The crew looks at its instruments five times a simulated second, as in real time.
+    constexpr double kTimeScale = 3.0;
+    const auto look = std::chrono::duration<double>(0.2 / kTimeScale);
     const fs::path trace = folder.path() / "hand.csv";
     const unsigned long mainPanel =
         fly("# a take-off flown by hand\n"
@@ -413,7 +418,7 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
             "trace token 333 as left_gear\ntrace token 907 as flaps_deg\n"
             "when screen MainPanel 1000 600 \"NO TAKEOFF CONFIG\" == 1 set named Seen 1\n"
             "trace named Seen as no_takeoff_config_seen\nend 600\n",
-            {"--trace", trace.string()});
+            {"--trace", trace.string()}, kTimeScale);
     ASSERT_NE(mainPanel, 0u) << "tavi-sim showed no main panel";
     xdotool("search --name '^TAVI panels$' windowmove --sync 1160 850");
     const auto messages = [&] {
@@ -457,7 +462,7 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
     // The take-off roll: the crew watches the speed.
     const Clock::time_point rollDeadline = Clock::now() + std::chrono::seconds(120);
     while (instruments.read(), instruments["ias_kt"] < 135.0 && Clock::now() < rollDeadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(look / 2);
     }
     const double rotationSpeed = instruments["ias_kt"];
     hands.elevatorTo(10);
@@ -474,7 +479,7 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
     std::vector<double> levelAltitudes;
     const Clock::time_point flightDeadline = Clock::now() + std::chrono::seconds(240);
     while (Clock::now() < flightDeadline && levelAltitudes.size() < 100) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(look);
         ASSERT_TRUE(instruments.read());
         const double time = instruments["time_s"];
         const double interval = std::max(time - previousTime, 0.05);
@@ -550,7 +555,8 @@ TEST_F(DesktopCockpitTest, TheTakeOffFlownOnTheJoysticksAxes) {
     std::ifstream shipped(fs::path(TAVI_SCENARIOS) / "hand-flown-takeoff.scn");
     const std::string scenario(std::istreambuf_iterator<char>(shipped), {});
     ASSERT_FALSE(scenario.empty());
-    const unsigned long mainPanel = fly(scenario, {"--trace", trace.string()});
+    constexpr double kTimeScale = 4.0;
+    const unsigned long mainPanel = fly(scenario, {"--trace", trace.string()}, kTimeScale);
     ASSERT_NE(mainPanel, 0u) << "tavi-sim showed no main panel";
     const auto messages = [&] {
         return screen->grabWindow(mainPanel, 1042, 478, 96, 148).toImage();
@@ -572,7 +578,7 @@ TEST_F(DesktopCockpitTest, TheTakeOffFlownOnTheJoysticksAxes) {
     double steepest = 0.0;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(300);
     while (Clock::now() < deadline && (!instruments.read() || instruments["time_s"] < 175.0)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::duration<double>(0.2 / kTimeScale));
         if (!instruments.read()) {
             continue;
         }

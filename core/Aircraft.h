@@ -178,8 +178,9 @@ private:
     template <class Visit>
     void forEachStateHolder(Visit visit) const;
 
-    // tavi.ini is read once per start (when the paths are built) and then looked up in memory;
-    // the module's own writes go to the file and to this copy.
+    // tavi.ini is read once per start (when the paths are built), with the host's settings for
+    // this flight over it, and then looked up in memory; the module's own writes go to the file
+    // and to this copy.
     mutable std::optional<platform::profile::Document> settings;
     mutable std::set<std::string> reportedSettings;
 };

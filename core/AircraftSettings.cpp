@@ -61,6 +61,9 @@ const platform::profile::Document& Aircraft::settingsFile() const {
             log("tavi.ini ignored, " + loaded.problem + ": " + iniPath);
         }
         settings = std::move(loaded.document);
+        for (const platform::FlightSetting& setting : hostServices().flightSettings()) {
+            settings->set(setting.section, setting.key, setting.value);
+        }
     }
     return *settings;
 }

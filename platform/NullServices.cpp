@@ -49,6 +49,7 @@ public:
     std::shared_ptr<audio::AudioDevice> openSoundOutput(audio::AudioResult& result) override {
         return audio::openOutputDevice(result);
     }
+    std::vector<FlightSetting> flightSettings() override { return {}; }
 };
 
 class NullSimConnect final : public SimConnect {

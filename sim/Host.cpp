@@ -27,6 +27,10 @@ Host::openSoundOutput(platform::audio::AudioResult& result) {
     return platform::audio::openOutputDevice(result);
 }
 
+void Host::setFlightSetting(std::string section, std::string key, std::string value) {
+    settings.push_back({std::move(section), std::move(key), std::move(value)});
+}
+
 void Host::setLoadedModule(std::string fileName, std::string path) {
     loadedModules[std::move(fileName)] = std::move(path);
 }

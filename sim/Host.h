@@ -57,6 +57,8 @@ public:
     // simulated time however fast the simulator runs, and nothing is heard. Without it they
     // play on the machine's sound output.
     void playSoundsInSimulatedTime();
+    // The setting holds for this flight over the settings file's, which stays as it is.
+    void setFlightSetting(std::string section, std::string key, std::string value);
 
     // HostServices.
     uint32_t tickCountMs() override { return tickCount; }
@@ -76,6 +78,7 @@ public:
     std::optional<uint32_t> joystickButtons(int32_t joystick) override;
     std::shared_ptr<platform::audio::AudioDevice>
     openSoundOutput(platform::audio::AudioResult& result) override;
+    std::vector<platform::FlightSetting> flightSettings() override { return settings; }
 
 private:
     intptr_t runHooksFrom(std::size_t position, int32_t code, uint32_t virtualKey,
@@ -103,6 +106,7 @@ private:
     std::array<Joystick, 16> joysticks{};
     std::unique_ptr<platform::JoystickReader> machineJoysticks;
     std::shared_ptr<platform::audio::LoopbackAudioDevice> simulatedTimeSound;
+    std::vector<platform::FlightSetting> settings;
 };
 
 } // namespace tavi::sim

@@ -242,6 +242,20 @@ const Surface* PanelHost::picture(int32_t window) const {
     return found == pictures_.end() ? nullptr : found->second.get();
 }
 
+bool PanelHost::takeDrawn(std::string_view gauge) {
+    const Placed* placed = placedGauge(gauge);
+    bool drawn = false;
+    if (placed) {
+        forEachElement(placed->gauge->root, [&](GaugeElement& element) {
+            if (element.surface && element.surface->changed) {
+                drawn = true;
+                element.surface->changed = false;
+            }
+        });
+    }
+    return drawn;
+}
+
 std::unique_ptr<Surface> PanelHost::gaugePicture(std::string_view name) const {
     const Placed* placed = placedGauge(name);
     if (!placed || placed->height <= 0.0) {

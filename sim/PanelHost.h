@@ -62,6 +62,9 @@ public:
     // gauge's design pixels, when one is given), as its last frame left them.
     std::vector<std::string> textsOn(std::string_view gauge,
                                      std::optional<std::pair<double, double>> at = {}) const;
+    // Whether the gauge drew on a surface of its own since the last look; the look clears it. A
+    // screen's frame throttle may hold back the draws of several frames in a row.
+    bool takeDrawn(std::string_view gauge);
     // The gauge alone, composited at its placed size from the last frame's values; null for a
     // gauge the layout does not place or that has no image.
     std::unique_ptr<platform::gfx::Surface> gaugePicture(std::string_view gauge) const;

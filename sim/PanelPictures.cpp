@@ -9,6 +9,9 @@ namespace {
 
 // A frame the screens' frame throttle holds back is drawn at one of the next ones.
 constexpr int kFramesPerPicture = 3;
+// A screen thinned to a few draws in a hundred frames draws within these (one in a hundred
+// misses them 0.7 % of the time); one that never draws shows what it showed last.
+constexpr int kMostFramesForADraw = 500;
 
 // Shows the window (the virtual cockpit by hiding the main panel) for the duration, and puts
 // every window back as it was.
@@ -75,7 +78,13 @@ std::vector<std::filesystem::path> writeScreenPictures(Panel& panel, PanelHost& 
             continue;
         }
         ShownWindow shown(panel, host.layout(), window->ident);
-        drawFrames(host);
+        host.takeDrawn(gauge);
+        bool drawn = false;
+        for (int frame = 0; frame < kFramesPerPicture || (!drawn && frame < kMostFramesForADraw);
+             ++frame) {
+            host.frame();
+            drawn = host.takeDrawn(gauge) || drawn;
+        }
         const auto picture = host.gaugePicture(gauge);
         const auto path = folder / (std::string(gauge) + ".png");
         if (picture && picture->writePng(path.string())) {

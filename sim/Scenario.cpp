@@ -1,6 +1,7 @@
 #include "sim/Scenario.h"
 
 #include "sim/SimAircraft.h"
+#include "sim/SimEngines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -240,6 +241,15 @@ public:
             fail(joined({"expected a number for ", what, ", found '", w.text, "'"}));
         }
         return *value;
+    }
+    // A number the aircraft or the weather can take, in its unit.
+    double numberWithin(const char* what, double lowest, double highest, const char* unit) {
+        const double value = number(what);
+        if (value < lowest || value > highest) {
+            fail(joined({what, " lies between ", scenarioNumber(lowest), " and ",
+                         scenarioNumber(highest), " ", unit, ", not ", scenarioNumber(value)}));
+        }
+        return value;
     }
     double time(const char* what) {
         const double value = number(what);
@@ -590,6 +600,21 @@ void parseTime(LineReader& in, ScenarioStart& start) {
     start.timeLine = in.lineNumber();
 }
 
+// What the aircraft and the weather can be: the type's weights and tank, and the weather a
+// flight may meet (the pressure and temperature records at the earth's surface, the jet
+// streams' winds).
+constexpr double kLightestZeroFuelPounds = 10000.0;
+constexpr double kHeaviestZeroFuelPounds = 100000.0;
+constexpr double kTankPounds =
+    SimEngines::kTankCapacityGallons * SimEngines::kDefaultPoundsPerGallon;
+constexpr double kLowestQnh = 850.0;
+constexpr double kHighestQnh = 1090.0;
+constexpr double kColdestDeviation = -90.0;
+constexpr double kWarmestDeviation = 60.0;
+constexpr double kStrongestWindKnots = 300.0;
+constexpr double kHighestWindFeet = 60000.0;
+constexpr double kLowestWindFeet = -1500.0;
+
 void parseStart(LineReader& in, ScenarioStart& start) {
     const std::string what = in.keyword("what to set up");
     if (what == "RUNWAY") {
@@ -618,29 +643,32 @@ void parseStart(LineReader& in, ScenarioStart& start) {
         start.readyToFly = state == "READY";
         start.stateLine = in.lineNumber();
     } else if (what == "WEIGHT") {
-        start.zeroFuelWeight = in.number("the zero-fuel weight");
+        start.zeroFuelWeight = in.numberWithin("the zero-fuel weight", kLightestZeroFuelPounds,
+                                               kHeaviestZeroFuelPounds, "lb");
         start.loadLine = in.lineNumber();
     } else if (what == "FUEL") {
-        start.leftFuel = in.number("the left tank's fuel");
-        start.rightFuel = in.number("the right tank's fuel");
+        start.leftFuel = in.numberWithin("the left tank's fuel", 0.0, kTankPounds, "lb");
+        start.rightFuel = in.numberWithin("the right tank's fuel", 0.0, kTankPounds, "lb");
         start.loadLine = in.lineNumber();
     } else if (what == "WIND") {
         ScenarioStart::Wind wind;
-        wind.direction = in.number("the wind's direction");
-        wind.speed = in.number("the wind's speed");
+        wind.direction = in.numberWithin("the wind's direction", 0.0, 360.0, "degrees");
+        wind.speed = in.numberWithin("the wind's speed", 0.0, kStrongestWindKnots, "kt");
         if (!in.atEnd()) {
             in.expect("AT");
-            wind.altitude = in.number("the wind's altitude");
+            wind.altitude =
+                in.numberWithin("the wind's altitude", kLowestWindFeet, kHighestWindFeet, "ft");
         }
         start.winds.push_back(wind);
         start.weatherLine = in.lineNumber();
     } else if (what == "TEMPERATURE") {
-        start.temperatureDeviation = in.number("the temperature deviation");
+        start.temperatureDeviation = in.numberWithin("the temperature deviation", kColdestDeviation,
+                                                     kWarmestDeviation, "degrees Celsius");
         start.weatherLine = in.lineNumber();
     } else if (what == "TIME") {
         parseTime(in, start);
     } else if (what == "QNH") {
-        start.qnh = in.number("the sea-level pressure");
+        start.qnh = in.numberWithin("the sea-level pressure", kLowestQnh, kHighestQnh, "hPa");
         start.weatherLine = in.lineNumber();
     } else {
         in.fail("unknown start entry '" + LineReader::lower(what) +

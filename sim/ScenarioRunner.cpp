@@ -12,7 +12,7 @@ namespace tavi::sim {
 namespace {
 
 // Jet fuel, pounds per US gallon.
-constexpr double kFuelPoundsPerGallon = 6.7;
+constexpr double kFuelPoundsPerGallon = SimEngines::kDefaultPoundsPerGallon;
 // A tick ends at a time a line names, up to rounding.
 constexpr double kTimeSlack = 1e-6;
 // How far ahead a crew following a target looks along the value's trend.
@@ -142,11 +142,7 @@ bool ScenarioRunner::step() {
     if (trace) {
         trace->writeRow(simulator, route, seconds());
     }
-    if (simulator.flight.crashed()) {
-        crashedAt = seconds();
-        return false;
-    }
-    return true;
+    return !noteCrash();
 }
 
 void ScenarioRunner::flyOn() {
@@ -155,6 +151,14 @@ void ScenarioRunner::flyOn() {
     if (trace) {
         trace->writeRow(simulator, route, seconds());
     }
+    noteCrash();
+}
+
+bool ScenarioRunner::noteCrash() {
+    if (simulator.flight.crashed() && !crashedAt) {
+        crashedAt = seconds();
+    }
+    return crashedAt.has_value();
 }
 
 std::optional<std::string> ScenarioRunner::crash() const {
@@ -458,8 +462,15 @@ std::vector<CheckResult> ScenarioRunner::results() const {
             result.passed = observed && *observed <= check.expected;
             break;
         }
+        // A run cut short (its windows closed early, a crash) never saw the rest of the span.
+        const bool flownThrough =
+            check.kind == ScenarioCheck::Kind::At || seconds() >= check.to - kTimeSlack;
+        result.passed = result.passed && flownThrough;
         result.text = check.value.describe() + expectation + ": " +
                       (observed ? scenarioNumber(*observed) : std::string("never observed"));
+        if (!flownThrough) {
+            result.text += ", not flown past " + scenarioNumber(seconds()) + " s";
+        }
         results.push_back(std::move(result));
     }
     return results;

@@ -72,8 +72,8 @@ public:
     void traceTo(Trace* trace) { this->trace = trace; }
     // The panel the scenario's clicks go through; a scenario with clicks needs one.
     void clickThrough(PanelHost* panel) { this->panel = panel; }
-    // The flight ends early when the aircraft crashes: what happened and when, as the scenario's
-    // last word.
+    // The flight ends early when the aircraft crashes, during the scenario or while the simulator
+    // flies on after it: what happened and when, as the run's last word.
     std::optional<std::string> crash() const;
     // Runs to the end and gives every check's result in the file's order.
     std::vector<CheckResult> run();
@@ -103,6 +103,8 @@ private:
     double ledError(const ScenarioAction& action);
     void click(const ScenarioAction& action);
     void measureRoute();
+    // Keeps the time of the crash once the aircraft has crashed; true from then on.
+    bool noteCrash();
     void observeChecks();
     void requireKnownNames() const;
     bool setsItself(const ScenarioValue& value) const;

@@ -131,7 +131,6 @@ bool Simulator::parkAtAirport() {
         return false;
     }
     placeOnGround(airport->latitude, airport->longitude, airport->trueHeading);
-    panel.setToken(kParkingBrakeToken, SimAircraft::kFullParkingBrake);
     return true;
 }
 
@@ -155,6 +154,7 @@ bool Simulator::placeOnRunway(const std::string& airport, const std::string& run
     }
     startFlying();
     flight.placeOnRunway(*threshold);
+    setParkingBrake();
     return true;
 }
 
@@ -173,6 +173,13 @@ void Simulator::placeOnGround(double latitude, double longitude, double headingD
     state.heading = headingDegrees * kRadiansPerDegree;
     state.onGround = true;
     flight.place(state);
+    setParkingBrake();
+}
+
+// An aircraft handed to the pilot on the ground stands still, engines running or not, until the
+// pilot releases the brakes.
+void Simulator::setParkingBrake() {
+    panel.setToken(kParkingBrakeToken, SimAircraft::kFullParkingBrake);
 }
 
 void Simulator::readyToFly() {

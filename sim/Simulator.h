@@ -55,14 +55,15 @@ public:
     // The timer fires without a new tick.
     void fireTimerOnly();
 
-    // The aircraft flies from here on: stopped on a runway of the navigation database (false,
-    // nothing changed, without that runway), or in steady level flight, trimmed, at an
-    // indicated airspeed. Until one of them the flight model and the engines stay still and the
-    // test bed sets the flight's tokens and variables itself.
+    // The aircraft flies from here on: stopped on a runway of the navigation database with its
+    // parking brake set (false, nothing changed, without that runway), or in steady level flight,
+    // trimmed, at an indicated airspeed. Until one of them the flight model and the engines stay
+    // still and the test bed sets the flight's tokens and variables itself.
     bool placeOnRunway(const std::string& airport, const std::string& runway);
     void placeInFlight(double latitude, double longitude, double altitudeFeet,
                        double headingDegrees, double indicatedKnots);
-    // Stopped on the ground at a position, heading true, at the elevation of the ground there.
+    // Stopped on the ground at a position, heading true, at the elevation of the ground there,
+    // with the parking brake set.
     void placeOnGround(double latitude, double longitude, double headingDegrees);
     bool isFlying() const { return flying; }
     // Parked at the first airport of the navigation database, on the ground with its parking
@@ -105,6 +106,7 @@ public:
 
 private:
     void startFlying();
+    void setParkingBrake();
     // A key event that reached the simulator: the gear handle moves the flight model's gear,
     // every other event the aircraft's switches and radios.
     void applyKeyEvent(const KeyEvent& event);

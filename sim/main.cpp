@@ -80,6 +80,39 @@ fs::path defaultSimRoot() {
     return error ? fs::path("simroot") : executable.parent_path() / "simroot";
 }
 
+// Bytes of a file or an argument as the terminal may show them: control characters (terminal
+// escape sequences among them) and bytes that are not UTF-8 as \xNN, so that a damaged line
+// cannot drive the terminal it is reported on.
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                 : 0;
+        bool whole = length > 0 && at + length <= text.size();
+        for (std::size_t i = 1; whole && i < length; ++i) {
+            whole = (static_cast<unsigned char>(text[at + i]) & 0xC0) == 0x80;
+        }
+        // The C1 controls U+0080..U+009F are escape sequences to some terminals as well.
+        const bool control =
+            lead < 0x20 || lead == 0x7F ||
+            (lead == 0xC2 && whole && static_cast<unsigned char>(text[at + 1]) < 0xA0);
+        if (!whole || control) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", lead);
+            shown += escaped;
+            ++at;
+            continue;
+        }
+        shown.append(text.substr(at, length));
+        at += length;
+    }
+    return shown;
+}
+
 enum class Parsed { Run, Help, Error };
 
 Parsed parseOptions(int argc, char** argv, Options& options) {
@@ -124,7 +157,7 @@ Parsed parseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--help" || arg == "-h") {
             return Parsed::Help;
         } else {
-            std::fprintf(stderr, "tavi-sim: unknown option %s\n", argv[i]);
+            std::fprintf(stderr, "tavi-sim: unknown option %s\n", printable(argv[i]).c_str());
             return Parsed::Error;
         }
     }
@@ -154,7 +187,7 @@ std::optional<tavi::sim::Scenario> readScenario(const fs::path& path) {
     try {
         return tavi::sim::Scenario::parse(in);
     } catch (const tavi::sim::ScenarioError& error) {
-        std::fprintf(stderr, "tavi-sim: %s: %s\n", path.c_str(), error.what());
+        std::fprintf(stderr, "tavi-sim: %s: %s\n", path.c_str(), printable(error.what()).c_str());
         return std::nullopt;
     }
 }
@@ -223,7 +256,7 @@ bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
     }
     if (!fault && !options.scenario.empty()) {
         std::printf("tavi-sim: scenario %s: %s\n", options.scenario.c_str(),
-                    scenario.description.c_str());
+                    printable(scenario.description).c_str());
     }
     if (!fault && options.window) {
         bool scenarioRuns = true;
@@ -244,7 +277,8 @@ bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
         }
     }
     if (fault) {
-        std::fprintf(stderr, "tavi-sim: %s: %s\n", options.scenario.c_str(), fault->c_str());
+        std::fprintf(stderr, "tavi-sim: %s: %s\n", options.scenario.c_str(),
+                     printable(*fault).c_str());
         return false;
     }
     const std::optional<std::string> crash = runner.crash();
@@ -254,7 +288,7 @@ bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
     bool passed = !crash;
     for (const tavi::sim::CheckResult& result : runner.results()) {
         std::printf("%s line %d: %s\n", result.passed ? "PASS" : "FAIL", result.line,
-                    result.text.c_str());
+                    printable(result.text).c_str());
         passed = passed && result.passed;
     }
     return passed;
@@ -270,7 +304,8 @@ std::unique_ptr<tavi::sim::PanelHost> makePanel(const Options& options,
         return std::make_unique<tavi::sim::PanelHost>(
             simulator.panel, linkage, tavi::sim::PanelLayout::read(layoutPath.string()));
     } catch (const tavi::sim::PanelLayoutError& error) {
-        std::fprintf(stderr, "tavi-sim: %s: %s\n", layoutPath.c_str(), error.what());
+        std::fprintf(stderr, "tavi-sim: %s: %s\n", layoutPath.c_str(),
+                     printable(error.what()).c_str());
         return nullptr;
     }
 }
@@ -350,17 +385,11 @@ int main(int argc, char** argv) {
     }
     const fs::path modulePath = options.simRoot / "panel" / "tavi_davud.gau";
     const fs::path iniPath = modulePath.parent_path() / "tavi.ini";
-    tavi::sim::StartupState startupState(iniPath);
+    const tavi::sim::StartupState startupState(iniPath);
     // Without a state of its own the flight starts as the user chose in the settings program.
     if (scenario->start.stateLine == 0) {
         scenario->start.readyToFly =
             startupState.userMode() == tavi::sim::StartupState::kEnginesRunning;
-    }
-    tavi::sim::onNoDisplayExit([&startupState] { startupState.restore(); });
-    if (!startupState.applyForRun(*scenario)) {
-        std::fprintf(stderr, "tavi-sim: cannot write the start-up state into %s\n",
-                     iniPath.c_str());
-        return 1;
     }
     void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
@@ -379,7 +408,12 @@ int main(int argc, char** argv) {
 
     tavi::sim::Simulator simulator(options.simRoot);
     simulator.setModulePath(modulePath);
-    simulator.host.useMachineJoysticks();
+    tavi::sim::StartupState::applyForRun(*scenario, simulator.host);
+    // Only a pilot at the desktop flies with the machine's joysticks: a run on its own pace, a
+    // scenario's among them, is flown by its file alone.
+    if (options.window) {
+        simulator.host.useMachineJoysticks();
+    }
     // Only the desktop's real time is heard: a run at its own pace keeps the sounds' time on
     // the simulator's clock, so that what the module decides never hangs on the machine's pace.
     if (!options.window || options.timeScale != 1.0 || !tavi::platform::machineHasSoundOutput()) {
@@ -424,7 +458,6 @@ int main(int argc, char** argv) {
     panel.reset();
     linkage->moduleDeinit();
     dlclose(module);
-    startupState.restore();
 
     const fs::path logPath = modulePath.parent_path() / "tavi.log";
     std::printf("tavi-sim: %lld frames in %.1f simulated seconds\n",

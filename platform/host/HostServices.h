@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavi::platform {
 
@@ -13,6 +14,13 @@ using WindowHandle = uintptr_t;
 using ThreadId = uint32_t;
 using TimerId = uintptr_t;
 using HookHandle = uintptr_t;
+
+// A setting the host gives one flight in place of the settings file's.
+struct FlightSetting {
+    std::string section;
+    std::string key;
+    std::string value;
+};
 
 // State of a thread's user interface: its active window and its mode flags.
 struct GuiThreadInfo {
@@ -70,6 +78,10 @@ public:
 
     // The device the module plays its sounds on; null, with the failure, when there is none.
     virtual std::shared_ptr<audio::AudioDevice> openSoundOutput(audio::AudioResult& result) = 0;
+
+    // Settings that hold for this flight alone over the settings file's (a scenario's start-up
+    // state): the file is the user's and the host never writes it to pass a flight's state.
+    virtual std::vector<FlightSetting> flightSettings() = 0;
 };
 
 } // namespace tavi::platform

@@ -20,10 +20,17 @@ bool JoystickReader::open(int joystick) {
     if (device.fd >= 0) {
         return true;
     }
+    if (device.callsUntilLook > 0) {
+        --device.callsUntilLook;
+        return false;
+    }
     const std::string path = deviceFolder + "/js" + std::to_string(joystick);
     device.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     device.buttons = 0;
     device.axes = {};
+    if (device.fd < 0) {
+        device.callsUntilLook = kCallsBetweenLooks - 1;
+    }
     return device.fd >= 0;
 }
 
@@ -32,6 +39,7 @@ void JoystickReader::close(Device& device) {
         ::close(device.fd);
     }
     device.fd = -1;
+    device.callsUntilLook = kCallsBetweenLooks - 1;
     device.buttons = 0;
     device.axes = {};
 }

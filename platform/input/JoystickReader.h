@@ -13,6 +13,10 @@ class JoystickReader {
 public:
     static constexpr int kJoystickCount = 8;
     static constexpr int kAxisCount = 8;
+    // An absent joystick is looked for again once in this many calls for it (5 s when asked
+    // once a frame at 18 frames a second): one plugged in shows within seconds, and the devices
+    // are not opened every frame.
+    static constexpr int kCallsBetweenLooks = 90;
     // An axis reads -32767..32767, 0 centred, as the joystick interface reports it.
     using Axes = std::array<int16_t, kAxisCount>;
 
@@ -29,6 +33,8 @@ public:
 private:
     struct Device {
         int fd = -1;
+        // Calls left before an absent device is looked for again.
+        int callsUntilLook = 0;
         uint32_t buttons = 0;
         Axes axes{};
     };

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
@@ -12,12 +14,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRect>
 #include <QScreen>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,6 +47,24 @@ QSize freeScreenArea() {
 // The timer looks at the wall clock several times a tick, so that each step runs within a few
 // milliseconds of its time.
 constexpr int kPaceCheckMs = 10;
+// The crash banner across the top of each panel window, in widget pixels.
+constexpr int kCrashBannerHeight = 36;
+
+// Set by an interrupt or termination signal: the run ends at the timer's next look.
+volatile std::sig_atomic_t endRequested = 0;
+
+void requestEnd(int signal) {
+    if (endRequested) {
+        // Asked twice: the run did not end, so the signal takes its default course.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    endRequested = 1;
+}
+
+QString crashText(const Simulator& simulator) {
+    return QString::fromStdString("CRASH: " + simulator.flight.crash());
+}
 
 // The numeric keypad's keys, with Num Lock on or off, as the keyboard hook numbers them; 0 for
 // another key.
@@ -176,9 +198,20 @@ void PanelView::paintEvent(QPaintEvent*) {
     }
     const QImage image(picture->data(), picture->pixelWidth(), picture->pixelHeight(),
                        picture->stride(), QImage::Format_ARGB32_Premultiplied);
+    painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(scale_, scale_);
     painter.drawImage(0, 0, image);
+    painter.restore();
+    if (simulator_.flight.crashed()) {
+        const QRect banner(0, 0, width(), kCrashBannerHeight);
+        painter.fillRect(banner, QColor(200, 0, 0));
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(banner, Qt::AlignCenter, crashText(simulator_));
+    }
 }
 
 void PanelView::mousePressEvent(QMouseEvent* event) {
@@ -265,6 +298,11 @@ CockpitWindows::CockpitWindows(PanelHost& host, Simulator& simulator, std::funct
         layout->addWidget(shown);
         switches_[ident] = shown;
     }
+    crash_ = new QLabel;
+    crash_->setStyleSheet(
+        "QLabel { color: white; background: rgb(200, 0, 0); font-weight: bold; }");
+    crash_->hide();
+    layout->addWidget(crash_);
     connect(&clock_, &QTimer::timeout, this, &CockpitWindows::keepPace);
     clock_.setTimerType(Qt::PreciseTimer);
     clock_.start(kPaceCheckMs);
@@ -284,6 +322,10 @@ void CockpitWindows::tick() {
 }
 
 void CockpitWindows::keepPace() {
+    if (endRequested) {
+        close();
+        return;
+    }
     const auto due =
         static_cast<int64_t>(std::floor((wallClock_() - startSeconds_) / Simulator::kTickSeconds));
     if (due - stepsRun_ > kMostStepsAFrame) {
@@ -302,6 +344,16 @@ void CockpitWindows::runSteps(int64_t count) {
     }
     host_.frame();
     showOpenWindows();
+    showCrash();
+}
+
+void CockpitWindows::showCrash() {
+    if (!simulator_.flight.crashed() || crash_->isVisible()) {
+        return;
+    }
+    crash_->setText(crashText(simulator_));
+    crash_->show();
+    setWindowTitle("TAVI panels - CRASH");
 }
 
 void CockpitWindows::showOpenWindows() {
@@ -325,7 +377,6 @@ PanelView* CockpitWindows::view(int32_t ident) const {
 namespace {
 
 QtMessageHandler toolkitMessages = nullptr;
-std::function<void()> beforeNoDisplayExit;
 
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -351,9 +402,6 @@ void endWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const 
         return;
     }
     sayNoDisplay(displaySought());
-    if (beforeNoDisplayExit) {
-        beforeNoDisplayExit();
-    }
     std::fflush(nullptr);
     std::_Exit(kNoDisplayExit);
 }
@@ -381,10 +429,6 @@ void sayNoDisplay(const std::string& reason) {
                  reason.c_str());
 }
 
-void onNoDisplayExit(std::function<void()> last) {
-    beforeNoDisplayExit = std::move(last);
-}
-
 int runCockpitWindows(int argc, char** argv, PanelHost& host, Simulator& simulator,
                       std::function<void()> tick, double timeScale) {
     toolkitMessages = qInstallMessageHandler(endWithoutDisplay);
@@ -393,7 +437,13 @@ int runCockpitWindows(int argc, char** argv, PanelHost& host, Simulator& simulat
     CockpitWindows cockpit(host, simulator, std::move(tick), QSize(),
                            [timeScale] { return CockpitWindows::steadySeconds() * timeScale; });
     cockpit.show();
-    return application.exec();
+    endRequested = 0;
+    std::signal(SIGINT, requestEnd);
+    std::signal(SIGTERM, requestEnd);
+    const int exitCode = application.exec();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return exitCode;
 }
 
 } // namespace tavi::sim

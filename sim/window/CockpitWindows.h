@@ -14,6 +14,7 @@
 #include <string>
 
 class QCheckBox;
+class QLabel;
 
 namespace tavi::sim {
 
@@ -21,8 +22,9 @@ namespace tavi::sim {
 double fittingScale(int width, int height, QSize screen);
 
 // One panel window of the layout on the desktop: it shows the window's last composited picture,
-// shrunk to fit the screen where it is larger, hands the mouse (in the panel window's pixels) to
-// the panel and the keyboard to the simulator's keyboard hook.
+// shrunk to fit the screen where it is larger, with a red banner saying how once the aircraft
+// has crashed, hands the mouse (in the panel window's pixels) to the panel and the keyboard to
+// the simulator's keyboard hook.
 class PanelView : public QWidget {
     Q_OBJECT
 
@@ -56,7 +58,9 @@ private:
 // open, and a list of the windows that opens and closes them; closing the list ends the run.
 // Each view fits the screen area, the primary screen's free area less a window frame unless
 // one is given. Simulated time follows the wall clock: the timer runs as many simulator steps as
-// the time gone by since the start calls for, then the panel draws a frame.
+// the time gone by since the start calls for, then the panel draws a frame. A crash shows on
+// every view and in the list; an interrupt or termination signal ends the run as closing the
+// list does.
 class CockpitWindows : public QWidget {
     Q_OBJECT
 
@@ -83,6 +87,7 @@ public:
 private:
     void runSteps(int64_t count);
     void showOpenWindows();
+    void showCrash();
 
     PanelHost& host_;
     Simulator& simulator_;
@@ -92,6 +97,7 @@ private:
     int64_t stepsRun_ = 0;
     std::map<int32_t, std::unique_ptr<PanelView>> views_;
     std::map<int32_t, QCheckBox*> switches_;
+    QLabel* crash_ = nullptr;
     QTimer clock_;
 };
 
@@ -103,8 +109,6 @@ inline constexpr int kNoDisplayExit = 3;
 std::optional<std::string> missingDisplay();
 // Says that no display was found, and how to fly without one.
 void sayNoDisplay(const std::string& reason);
-// What must be done before the process ends for a display named but not found.
-void onNoDisplayExit(std::function<void()> last);
 
 // Runs the cockpit on the desktop until its window list is closed, timeScale simulated seconds a
 // second of the wall clock; answers the exit code. Without

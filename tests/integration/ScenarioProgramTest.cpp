@@ -4,7 +4,11 @@
 #include "support/SweepDraws.h"
 #include "support/TempFolder.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,11 +16,16 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace tavi::test {
 namespace {
@@ -208,6 +217,42 @@ TEST_F(ScenarioProgram, APanelLayoutThatCannotBeUsedIsNamedWithItsFault) {
     }
 }
 
+// A damaged line's bytes reach the terminal escaped: a terminal escape sequence, a raw C1 control
+// and a byte that is not UTF-8, in a scenario's lines and in the panel layout's, show as \xNN
+// and drive nothing; the faulty line is still named, and UTF-8 text passes as it is.
+TEST_F(ScenarioProgram, ADamagedLinesBytesReachTheTerminalEscaped) {
+    fs::copy_file(fs::path(TAVI_TEST_FIXTURES) / "../../data/panel-layout.txt",
+                  folder.path() / "panel-layout.txt");
+    const struct {
+        const char* name;
+        std::string scenario;
+        std::string layout;
+        const char* shown;
+    } cases[] = {
+        {"scenario command", "# \xC2\xB0 fine\n\x1B]2;owned\x07 3\n", "",
+         "line 2: unknown command '\\x1B]2;owned\\x07'"},
+        {"scenario name",
+         "at 1 event A\xC2\x9B"
+         "31mB\xFF\n",
+         "", "unknown key event 'A\\xC2\\x9B31mB\\xFF'"},
+        {"layout line", "# clicks\nat 1 click MainPanel 1 1\n", "\x1B[2Jwindow 0\n", "line 1: "},
+    };
+    for (const auto& fault : cases) {
+        if (!fault.layout.empty()) {
+            std::ofstream(folder.path() / "panel-layout.txt", std::ios::binary) << fault.layout;
+        }
+        const ProgramRun result =
+            run("--scenario '" + writeScenario(fault.scenario).string() + "'");
+        EXPECT_NE(result.exitCode, 0) << fault.name;
+        EXPECT_NE(result.output.find(fault.shown), std::string::npos) << fault.name << "\n"
+                                                                      << result.output;
+        for (const char raw : {'\x1B', '\x07', '\x9B', '\xFF'}) {
+            EXPECT_EQ(result.output.find(raw), std::string::npos)
+                << fault.name << ": raw byte " << static_cast<int>(static_cast<unsigned char>(raw));
+        }
+    }
+}
+
 // With a disk too full for the module's log, the simulator still tells that the module started,
 // and that its log misses it.
 TEST_F(ScenarioProgram, AModuleThatStartedOnAFullDiskIsReportedStarted) {
@@ -318,10 +363,10 @@ TEST_F(ScenarioProgramWithData, ClicksOnTheLeversActHeadless) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
-// Take-off thrust set before the flaps and the trim are, which raises NO TAKEOFF CONFIG with
-// its call-outs, then again once they are set: flown as fast as the machine goes and at the
-// simulator's own pace, the call-outs take their simulated time and both flights end with the
-// warning gone and the same EICAS.
+// Take-off thrust set before the flaps, the trim and the parking brake are, which raises NO
+// TAKEOFF CONFIG with its call-outs, then again once they are set: flown as fast as the machine
+// goes and at the simulator's own pace, the call-outs take their simulated time and both flights
+// end with the warning gone and the same EICAS.
 TEST_F(ScenarioProgramWithData, FlownFastOrInRealTimeAScenarioEndsWithTheSameEicas) {
     const fs::path scenario = writeScenario(
         "# take-off thrust without, then with the take-off configuration\n"
@@ -332,6 +377,7 @@ TEST_F(ScenarioProgramWithData, FlownFastOrInRealTimeAScenarioEndsWithTheSameEic
         "at 4 click Throttle 180 310\n"
         "at 10 event FLAPS_INCR\n"
         "at 10 event ELEVATOR_TRIM_SET 6554\n"
+        "at 10 click Throttle 54 462\n"
         "at 11 click Throttle 180 150\n"
         "at 13 click Throttle 180 310\n"
         "when screen MainPanel 1000 600 \"NO TAKEOFF CONFIG\" == 1 set named Warned 1\n"
@@ -351,6 +397,52 @@ TEST_F(ScenarioProgramWithData, FlownFastOrInRealTimeAScenarioEndsWithTheSameEic
     EXPECT_EQ(checks[0], checks[1]);
     EXPECT_FALSE(eicas[0].empty());
     EXPECT_TRUE(eicas[0] == eicas[1]) << "the EICAS pictures differ";
+}
+
+// A screen thinned by the frame rate of the settings program's Displays page still gives its
+// picture: the PFD drawn on 2 frames in a hundred is the PFD drawn on every frame.
+TEST_F(ScenarioProgramWithData, AThinnedScreenStillGivesItsPicture) {
+    const fs::path scenario = writeScenario("init runway ZXOR 04\ninit state ready\nend 5\n");
+    std::vector<std::string> pictures;
+    for (const int percent : {100, 2}) {
+        std::ofstream(folder.path() / "panel" / "tavi.ini", std::ios::binary)
+            << "[FPS]\npfd=" << percent << "\n";
+        const fs::path screens = folder.path() / ("screens" + std::to_string(percent));
+        const ProgramRun result =
+            run("--scenario '" + scenario.string() + "' --screens '" + screens.string() + "'");
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        pictures.push_back(readText(screens / "PFD.png"));
+    }
+    ASSERT_FALSE(pictures[0].empty());
+    EXPECT_TRUE(pictures[1] == pictures[0]) << "the thinned PFD's picture differs";
+}
+
+// An aircraft handed to the pilot with its engines running stands still with its parking brake
+// set, however it was placed, until the pilot releases the brake (Ctrl+.); then it rolls at idle.
+TEST_F(ScenarioProgramWithData, AnAircraftReadyToFlyStandsStillUntilThePilotReleasesTheBrake) {
+    const struct {
+        const char* start;
+        const char* options;
+        const char* settings;
+        const char* scenarioStart;
+    } starts[] = {
+        {"--runway with Running Engines", "--runway ZXOR/04 ", "[Startup]\nstartupMode=2\n", ""},
+        {"init state ready on a runway", "", "", "init runway ZXOR 04\ninit state ready\n"},
+        {"parked with Running Engines", "", "[Startup]\nstartupMode=2\n", ""},
+    };
+    for (const auto& start : starts) {
+        std::ofstream(folder.path() / "panel" / "tavi.ini", std::ios::binary) << start.settings;
+        const fs::path scenario =
+            writeScenario(std::string("# ready to fly\n") + start.scenarioStart +
+                          "check from 0 to 60 variable \"GROUND VELOCITY\" max 0.05\n"
+                          "check from 0 to 60 token 323 min 32767\n"
+                          "at 60 event PARKING_BRAKES\n"
+                          "check from 90 to 100 variable \"GROUND VELOCITY\" min 1\n"
+                          "end 100\n");
+        const ProgramRun result =
+            run(std::string(start.options) + "--scenario '" + scenario.string() + "'");
+        EXPECT_EQ(result.exitCode, 0) << start.start << "\n" << result.output;
+    }
 }
 
 // The user's settings file, as the settings program or a hand left it: the start-up state among
@@ -378,14 +470,16 @@ protected:
     }
 };
 
-// A scenario's start-up state holds for its own run: its engines run, and the user's file is as
-// the user left it afterwards, byte for byte (or still missing).
+// A scenario's start-up state holds for its own run: its engines run and the module powers its
+// batteries as for "Running Engines", and the user's file is as the user left it afterwards, byte
+// for byte (or still missing).
 TEST_P(StartUpStateOfTheUser, AScenariosStateLeavesTheFileAsItWas) {
     writeUserSettings();
     const fs::path scenario = writeScenario("# ready for its own run\n"
                                             "init state ready\n"
                                             "check at 2 variable \"GENERAL ENG COMBUSTION\" 1 = 1\n"
                                             "check at 2 variable \"GENERAL ENG COMBUSTION\" 2 = 1\n"
+                                            "check at 2 named TaviBatt1 = 1\n"
                                             "end 3\n");
     const ProgramRun result = run("--scenario '" + scenario.string() + "'");
     EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -401,6 +495,48 @@ INSTANTIATE_TEST_SUITE_P(
                     UserSettings{"WithoutAStartUpSection", "[Preferences]\nfuelUseKg=1\n"},
                     UserSettings{"NoFile", std::nullopt}),
     [](const testing::TestParamInfo<UserSettings>& info) { return std::string(info.param.name); });
+
+// However the run ends, by Ctrl+C, by SIGTERM or killed, the user's settings file is as the user
+// left it, byte for byte: the scenario's start-up state never passes through it.
+TEST_F(ScenarioProgramWithData, AScenarioStoppedBySignalLeavesTheSettingsFileAsItWas) {
+    const fs::path ini = folder.path() / "panel" / "tavi.ini";
+    const fs::path log = folder.path() / "panel" / "tavi.log";
+    const std::string settings =
+        "; mine\r\n[Startup]\r\nstartupMode=0\r\n[Sound]\r\nvolume=-300\r\n";
+    const fs::path scenario = writeScenario("# ready\ninit state ready\nend 600\n");
+    const std::string program = builtFile("TAVI_SIM_PROGRAM", TAVI_SIM_PROGRAM);
+    for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::ofstream(ini, std::ios::binary) << settings;
+        fs::remove(log);
+        std::vector<std::string> arguments{program,      "--sim-root", folder.path().string(),
+                                           "--realtime", "--scenario", scenario.string()};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&quiet);
+        // Stopped in flight, once the module has read its settings and started.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (readText(log).find("Plane initialised") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "tavi-sim was flying when stopped";
+        EXPECT_NE(readText(log).find("Plane initialised"), std::string::npos);
+        EXPECT_EQ(readText(ini), settings);
+    }
+}
 
 // The default flight, without a place or a state of its own, starts as the user chose on the
 // settings program's Startup page: engines running only with "Running Engines", the screens

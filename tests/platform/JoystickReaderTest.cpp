@@ -49,5 +49,18 @@ TEST(JoystickReaderTest, AxisEventsKeepEachAxisLastValue) {
     EXPECT_EQ(reader.axes(1), std::nullopt);
 }
 
+// An absent joystick is looked for once in a number of calls, not at every call: one plugged in
+// reads as present at the next look.
+TEST(JoystickReaderTest, AnAbsentJoystickIsLookedForAgainOnlyNowAndThen) {
+    TempFolder devices;
+    platform::JoystickReader reader(devices.path().string());
+    EXPECT_EQ(reader.buttons(1), std::nullopt);
+    devices.write("js1", eventBytes({{0, 1, JS_EVENT_BUTTON | JS_EVENT_INIT, 2}}));
+    for (int call = 1; call < platform::JoystickReader::kCallsBetweenLooks; ++call) {
+        ASSERT_EQ(reader.buttons(1), std::nullopt) << "looked for again at call " << call;
+    }
+    EXPECT_EQ(reader.buttons(1), std::optional<uint32_t>(0x4u));
+}
+
 } // namespace
 } // namespace tavi::test

@@ -40,6 +40,12 @@ protected:
         }
     }
     double groundSpeedKnots() const { return simulator.panel.variable("GROUND VELOCITY"); }
+    // On the runway with the engines running and the parking brake released, as a crew lines up.
+    void lineUp() {
+        ASSERT_TRUE(simulator.placeOnRunway("ZZAA", "09L"));
+        simulator.readyToFly();
+        simulator.pilotKeyEvent(kParkingBrakeEvent);
+    }
     // Distance from the runway threshold, metres.
     double distanceFrom(double latitude, double longitude) const {
         const double north = toRadians(state().latitude - latitude) * 6371008.8;
@@ -163,6 +169,7 @@ TEST_F(FlightModelTest, RunwayPlacementFromTheNavigationDatabase) {
     EXPECT_NEAR(simulator.panel.token(kAltitudeToken) * kFeetPerMetre, 1410.0, 1e-6);
     EXPECT_NEAR(simulator.panel.token(kRadioHeightToken), 1.37, 1e-9);
     EXPECT_NEAR(simulator.panel.token(kGroundElevationToken) / 256.0 * kFeetPerMetre, 1410.0, 1e-6);
+    EXPECT_EQ(simulator.panel.token(kParkingBrakeToken), SimAircraft::kFullParkingBrake);
 
     Simulator other{folder.path()};
     EXPECT_FALSE(other.placeOnRunway("ZZAA", "18"));
@@ -176,8 +183,7 @@ TEST_F(FlightModelTest, RadioAltitudeOverTheNearestField) {
 }
 
 TEST_F(FlightModelTest, TakeOffRollLiftOffAndBrakingStop) {
-    ASSERT_TRUE(simulator.placeOnRunway("ZZAA", "09L"));
-    simulator.readyToFly();
+    lineUp();
     setFlapNotches(1);
     setThrottles(0.9);
     while (simulator.flight.indicatedAirspeedKnots() < 140.0) {
@@ -205,8 +211,7 @@ class BrakingTest : public FlightModelTest, public testing::WithParamInterface<S
 
 TEST_P(BrakingTest, StopsFromEightyKnots) {
     const StopCase stop = GetParam();
-    ASSERT_TRUE(simulator.placeOnRunway("ZZAA", "09L"));
-    simulator.readyToFly();
+    lineUp();
     setThrottles(0.9);
     while (groundSpeedKnots() < 80.0) {
         simulator.step();
@@ -231,8 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Brakes, BrakingTest,
                                          StopCase{0.3, 400.0, 1500.0}));
 
 TEST_F(FlightModelTest, NoseWheelSteersWithTheRudder) {
-    ASSERT_TRUE(simulator.placeOnRunway("ZZAA", "09L"));
-    simulator.readyToFly();
+    lineUp();
     setThrottles(0.2);
     simulator.stepSeconds(10.0);
     ASSERT_GT(groundSpeedKnots(), 5.0);

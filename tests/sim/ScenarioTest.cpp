@@ -288,6 +288,18 @@ TEST(ScenarioParse, BadLinesNameTheirLineAndTheFault) {
         {"init position 95 8 0 0 0\n", 1, "the position lies off the earth"},
         {"init wind 240 15 10000\n", 1, "expected 'at'"},
         {"init gear down\n", 1, "unknown start entry 'gear'"},
+        {"# heavy\ninit weight -50000\n", 2,
+         "the zero-fuel weight lies between 10000 and 100000 lb, not -50000"},
+        {"init weight 1e9\n", 1, "the zero-fuel weight lies between"},
+        {"init fuel -1e9 5000\n", 1,
+         "the left tank's fuel lies between 0 and 10720 lb, not -1e+09"},
+        {"init fuel 5000 20000\n", 1, "the right tank's fuel lies between 0 and 10720 lb"},
+        {"init qnh 0\n", 1, "the sea-level pressure lies between 850 and 1090 hPa, not 0"},
+        {"init temperature -500\n", 1,
+         "the temperature deviation lies between -90 and 60 degrees Celsius, not -500"},
+        {"init wind 240 1e9\n", 1, "the wind's speed lies between 0 and 300 kt, not 1e+09"},
+        {"init wind -10 15\n", 1, "the wind's direction lies between 0 and 360 degrees"},
+        {"init wind 240 15 at 1e9\n", 1, "the wind's altitude lies between -1500 and 60000 ft"},
         {"route 47 8 47.5\n", 1, "a route takes two or more points"},
         {"route 47 8\n", 1, "a route takes two or more points"},
         {"route 47 8 91 8\n", 1, "a route point lies off the earth"},
@@ -567,6 +579,33 @@ TEST_F(ScenarioRun, ChecksPassAndFailOnTheValuesSeen) {
     }
     EXPECT_EQ(results[3].text, "token 500 from 1 to 5 s min 10: 5");
     EXPECT_EQ(results[1].line, 5);
+}
+
+// A run cut short (the windows closed, a crash) flew a span only up to its end: a check over a
+// span it never finished fails and says so, whatever it saw before; those it flew keep theirs.
+TEST_F(ScenarioRun, AChecksSpanTheRunNeverFinishedFails) {
+    scenario = parseText("at 0 set token 500 10\n"
+                         "check from 0 to 1 token 500 min 10\n"
+                         "check from 0 to 4 token 500 min 10\n"
+                         "check from 1 to 4 token 500 max 20\n"
+                         "check from 3 to 4 token 500 max 20\n"
+                         "check at 1 token 500 = 10\n"
+                         "check at 3 token 500 = 10\n"
+                         "end 5\n");
+    ScenarioRunner runner(scenario, simulator, world);
+    runner.start();
+    for (int tick = 0; tick < 36; ++tick) {
+        ASSERT_TRUE(runner.step());
+    }
+    const std::vector<CheckResult> results = runner.results();
+    ASSERT_EQ(results.size(), 6u);
+    const bool expected[] = {true, false, false, false, true, false};
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].passed, expected[i]) << results[i].line << ": " << results[i].text;
+    }
+    EXPECT_EQ(results[1].text, "token 500 from 0 to 4 s min 10: 10, not flown past 2 s");
+    EXPECT_EQ(results[3].text,
+              "token 500 from 3 to 4 s max 20: never observed, not flown past 2 s");
 }
 
 TEST_F(ScenarioRun, AStartOnARunwayMissingFromTheDatabaseIsAFaultOfItsLine) {

@@ -41,10 +41,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // A program the test started: ended and reaped with the object. A quiet one writes nothing to
-// the test's output.
+// the test's output; one given a file writes its output there.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& arguments, bool quiet = false) {
+    explicit Child(const std::vector<std::string>& arguments, bool quiet = false,
+                   const std::string& outputFile = "") {
         std::vector<char*> argv;
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -52,8 +53,10 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        if (quiet) {
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (quiet || !outputFile.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+                                             quiet ? "/dev/null" : outputFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
             posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         }
         if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -71,6 +74,15 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+    // Sends the signal and waits for the program's end; true when it exited on its own.
+    bool endWith(int signal) {
+        int status = 0;
+        if (pid <= 0 || kill(pid, signal) != 0 || waitpid(pid, &status, 0) != pid) {
+            return false;
+        }
+        pid = -1;
+        return WIFEXITED(status);
+    }
 
 private:
     pid_t pid = -1;
@@ -183,7 +195,7 @@ protected:
             arguments.push_back(folder.write("desktop.scn", scenarioText).string());
         }
         arguments.insert(arguments.end(), further.begin(), further.end());
-        simulator.emplace(arguments);
+        simulator.emplace(arguments, false, terminal.empty() ? "" : terminal.string());
         application.emplace(argc, argv);
         screen = QGuiApplication::primaryScreen();
         return screen ? windowNamed("TAVI - Main panel") : 0;
@@ -191,6 +203,8 @@ protected:
 
     // The virtual display's width, height and depth.
     std::string screenSize = "2800x1300x24";
+    // Where tavi-sim's output goes, when not to the test's.
+    fs::path terminal;
     std::optional<VirtualDisplay> display;
     TempFolder folder;
     std::optional<Child> simulator;
@@ -388,10 +402,11 @@ int stepsFor(double surface, double limit) {
 
 // A take-off flown by hand with the keyboard, as a pilot on the desktop flies it: flaps 9 with
 // F7, take-off thrust on the throttle quadrant; the EICAS shows the red NO TAKEOFF CONFIG for the
-// trim left at zero, so the crew pulls the levers back, trims 4 units nose up with keypad 1 and
-// sets the thrust again, and the warning is gone. It rotates with keypad 2 once the speed reads
-// 135 kt, raises the gear with G once climbing, flies a pitch attitude with the elevator keys,
-// turns right with the aileron keys, raises the flaps with F6 and levels off at 3000 ft.
+// trim left at zero and the parking brake set, so the crew pulls the levers back, releases the
+// parking brake, trims 4 units nose up with keypad 1 and sets the thrust again, and the warning is
+// gone. It rotates with keypad 2 once the speed reads 135 kt, raises the gear with G once climbing,
+// flies a pitch attitude with the elevator keys, turns right with the aileron keys, raises the
+// flaps with F6 and levels off at 3000 ft.
 TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) {
     // The crew looks at its instruments five times a simulated second, as in real time.
     constexpr double kTimeScale = 3.0;
@@ -429,6 +444,7 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
     ASSERT_TRUE(warned(warning)) << "no red warning on the EICAS with the trim at zero";
 
     click(throttle, 180, 310);
+    click(throttle, 54, 462);
     hands.press("KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 "
                 "KP_1 KP_1 KP_1 KP_1");
     click(throttle, 180, 150);
@@ -588,6 +604,34 @@ TEST_F(DesktopCockpitTest, TheTakeOffFlownOnTheJoysticksAxes) {
     EXPECT_LT(highest, 3000.0);
     EXPECT_LT(steepest, 1000.0);
     EXPECT_TRUE(simulator->running()) << "tavi-sim ended on its own";
+}
+
+// An aircraft pushed into the ground in the windows, after its scenario has ended: the crash
+// shows in red across the top of the panel windows and in the window list, and tavi-sim prints
+// it when the run ends (here by Ctrl+C on its terminal), as a run without windows does.
+TEST_F(DesktopCockpitTest, ACrashShowsInTheWindowsAndIsPrintedWhenTheRunEnds) {
+    terminal = folder.path() / "terminal.txt";
+    const unsigned long mainPanel = fly("# 500 ft above ZXOR's field, nose down\n"
+                                        "init position 61 24.1 920 90 250\ninit state ready\n"
+                                        "at 0.5 axis elevator 16383\nend 1\n");
+    ASSERT_NE(mainPanel, 0u) << "tavi-sim showed no main panel";
+    // The banner's right end, clear of the window list (no window manager places the windows).
+    const auto banner = [&] {
+        return screen->grabWindow(mainPanel, 800, 0, 340, 30).toImage();
+    };
+    const auto told = [](const QImage& picture) {
+        return redPixels(picture) > 9000;
+    };
+    const QImage crashed = waitFor(banner, told, std::chrono::seconds(30));
+    EXPECT_TRUE(told(crashed)) << "no crash banner on the main panel: " << redPixels(crashed)
+                               << " red pixels";
+    EXPECT_NE(windowNamed("TAVI panels - CRASH"), 0u) << "the window list does not say CRASH";
+    ASSERT_TRUE(simulator->endWith(SIGINT)) << "Ctrl+C did not end the run";
+    std::ifstream output(terminal);
+    const std::string printed(std::istreambuf_iterator<char>(output), {});
+    EXPECT_NE(printed.find("CRASH: the aircraft crashed at "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("tavi-sim: log "), std::string::npos) << "the run ended in order\n"
+                                                                 << printed;
 }
 
 // The width of the X window, as the server has it.

@@ -50,6 +50,7 @@ public:
     openSoundOutput(platform::audio::AudioResult& result) override {
         return platform::audio::openOutputDevice(result);
     }
+    std::vector<platform::FlightSetting> flightSettings() override { return {}; }
 
 private:
     std::string executable;

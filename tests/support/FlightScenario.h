@@ -38,13 +38,15 @@ public:
         module.startModule();
         fly(3.0);
     }
-    // On the runway's threshold with the engines running; the module starts on it.
+    // On the runway's threshold with the engines running; the module starts on it and the crew
+    // releases the parking brake.
     bool startOnRunway(const std::string& airport, const std::string& runway) {
         if (!simulator().placeOnRunway(airport, runway)) {
             return false;
         }
         simulator().readyToFly();
         module.startModule();
+        pressKey(kParkingBrakeEvent);
         fly(3.0);
         return true;
     }

@@ -12,11 +12,16 @@
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
 #include <new>
+#include <numbers>
+#include <random>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -73,17 +78,46 @@ double residentPeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Where the plan's route points lie.
+enum class Spread : int64_t {
+    // The test region's fixes, within a degree of each other.
+    Region = 0,
+    // Pilot waypoints drawn over the whole earth: legs of thousands of miles.
+    Earth = 1,
+    // Pilot waypoints in pairs nearly opposite each other: every other leg close to half the
+    // earth round, the longest a plan can hold.
+    Antipodes = 2,
+};
+
+// A prime, so that a long route meets each pair of points rarely.
+constexpr std::size_t kEarthPoints = 97;
+
+// Pilot waypoints in memory, spread as asked, in the order the route takes them.
+std::vector<tavi::Waypoint> pointsOverTheEarth(tavi::Fms& fms, Spread spread) {
+    std::mt19937 draw(20261212);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<tavi::Waypoint> points;
+    for (std::size_t i = 0; i < kEarthPoints; ++i) {
+        tavi::PilotPoint point;
+        point.ident = "E" + std::to_string(i);
+        point.ppType = tavi::PilotPointType::LatLon;
+        // Uniform over the sphere's area.
+        point.latitude = std::asin(unit(draw)) * 180.0 / std::numbers::pi;
+        point.longitude = 180.0 * unit(draw);
+        if (spread == Spread::Antipodes && i % 2 == 1) {
+            const tavi::Waypoint& before = points.back();
+            point.latitude = -before.latitude + 0.5 * unit(draw);
+            point.longitude = before.longitude + (before.longitude > 0.0 ? -179.5 : 179.5);
+        }
+        fms.pilotPoints().restore(point);
+        points.push_back(point);
+    }
+    return points;
+}
+
 // The test region's fixes in turn, each leg a different fix from the one before.
-void buildLongPlan(tavi::Fms& fms, tavi::FlightPlan& plan, std::size_t points) {
-    const tavi::FlightPlanContext& context = fms.planContext();
-    plan.clear(context);
-    plan.setName(kPlanName);
+std::vector<tavi::Waypoint> regionFixes(tavi::Fms& fms) {
     std::vector<tavi::Waypoint> found;
-    fms.navDatabase().searchAirports("ZZAA", found);
-    plan.setOrigin(found.front(), context);
-    found.clear();
-    fms.navDatabase().searchAirports("ZZAD", found);
-    plan.setDestination(found.front(), context);
     std::vector<tavi::Waypoint> fixes;
     for (const char* ident : {"P", "Q", "R", "S", "T"}) {
         found.clear();
@@ -104,6 +138,21 @@ void buildLongPlan(tavi::Fms& fms, tavi::FlightPlan& plan, std::size_t points) {
     std::vector<tavi::Runway> runways;
     fms.navDatabase().getAirportRunways("ZZAA", runways);
     fixes.push_back(runways.front());
+    return fixes;
+}
+
+void buildLongPlan(tavi::Fms& fms, tavi::FlightPlan& plan, std::size_t points, Spread spread) {
+    const tavi::FlightPlanContext& context = fms.planContext();
+    plan.clear(context);
+    plan.setName(kPlanName);
+    std::vector<tavi::Waypoint> found;
+    fms.navDatabase().searchAirports("ZZAA", found);
+    plan.setOrigin(found.front(), context);
+    found.clear();
+    fms.navDatabase().searchAirports("ZZAD", found);
+    plan.setDestination(found.front(), context);
+    const std::vector<tavi::Waypoint> fixes =
+        spread == Spread::Region ? regionFixes(fms) : pointsOverTheEarth(fms, spread);
     for (std::size_t i = 0; i < points; ++i) {
         tavi::FlightPlanLeg leg;
         leg.wpt = fixes[i % fixes.size()];
@@ -115,16 +164,20 @@ void buildLongPlan(tavi::Fms& fms, tavi::FlightPlan& plan, std::size_t points) {
 // folder.
 class LongStoredPlan {
 public:
-    explicit LongStoredPlan(std::size_t points) {
+    LongStoredPlan(std::size_t points, Spread spread) {
         tavi::test::writeRegionDatabase(module.folder.path());
         std::filesystem::create_directories(module.folder.path() / "Orvane" / "CustomDB");
         module.writeIni("[Startup]\nstartupMode=2\n");
         module.startModule();
         module.simulator.step();
-        buildLongPlan(fms(), plan, points);
+        buildLongPlan(fms(), plan, points, spread);
         library().savePlanFile(plan);
         file = *library().fileFor(kPlanName);
     }
+    // The points and the spread of the benchmark's arguments.
+    explicit LongStoredPlan(const benchmark::State& state)
+        : LongStoredPlan(static_cast<std::size_t>(state.range(0)),
+                         static_cast<Spread>(state.range(1))) {}
     ~LongStoredPlan() { tavi::resetGlobalFlightPlans(); }
 
     tavi::Fms& fms() { return *module.aircraft().fms(); }
@@ -158,22 +211,25 @@ void measure(benchmark::State& state, LongStoredPlan& stored, Operation operatio
     state.counters["residentPeakMB"] = residentPeakMegabytes();
 }
 
-// A short plan and one of the most points a plan file holds, each read or saved twice.
+// A short plan and one of the most points a plan file holds, each read or saved twice, with its
+// points in the test region, over the earth and at antipodes.
 void shortAndLongestPlans(benchmark::internal::Benchmark* plans) {
-    plans->Arg(500)
-        ->Arg(tavi::StoredPlanLibrary::kMaxPoints)
+    plans->ArgNames({"points", "spread"})
+        ->ArgsProduct({{500, tavi::StoredPlanLibrary::kMaxPoints},
+                       {static_cast<int64_t>(Spread::Region), static_cast<int64_t>(Spread::Earth),
+                        static_cast<int64_t>(Spread::Antipodes)}})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
 }
 
 void readStoredPlan(benchmark::State& state) {
-    LongStoredPlan stored(static_cast<std::size_t>(state.range(0)));
+    LongStoredPlan stored(state);
     measure(state, stored, [&] { return stored.read(); });
 }
 BENCHMARK(readStoredPlan)->Apply(shortAndLongestPlans);
 
 void saveStoredPlan(benchmark::State& state) {
-    LongStoredPlan stored(static_cast<std::size_t>(state.range(0)));
+    LongStoredPlan stored(state);
     stored.read();
     measure(state, stored, [&] { return stored.save(); });
 }
@@ -182,7 +238,7 @@ BENCHMARK(saveStoredPlan)->Apply(shortAndLongestPlans);
 // The plan file alone read into a private-profile document, the part of a read that the
 // profile layer takes.
 void readPlanFileDocument(benchmark::State& state) {
-    LongStoredPlan stored(static_cast<std::size_t>(state.range(0)));
+    LongStoredPlan stored(state);
     const std::filesystem::path file = *stored.library().fileFor(kPlanName);
     measure(state, stored,
             [&] { return tavi::platform::profile::loadDocument(file).problem.empty(); });

@@ -27,6 +27,7 @@ class FuelSystem;
 class Hydraulic;
 class JetEngine;
 class Mechanisation;
+struct PathSegment;
 class Pneumatic;
 class Radio;
 class RadioUnit;
@@ -222,8 +223,14 @@ private:
         bool reaches(PointF point, const platform::gfx::RectF& clipBounds) const;
         // Whether the line between the points can cross the clip's bounds.
         static bool crosses(PointF from, PointF to, const platform::gfx::RectF& clipBounds);
+        // Nautical miles from the view centre to the farthest corner of the clip.
+        double reachNm(const platform::gfx::RectF& clipBounds) const;
+        double centreLatitude() const { return latitude; }
+        double centreLongitude() const { return longitude; }
 
     private:
+        double latitude;
+        double longitude;
         FlatEarth origin;
         double sinRotation;
         double cosRotation;
@@ -278,6 +285,7 @@ private:
     void drawFlightPlan(Canvas& canvas, const Projection& view);
     void drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection& view,
                        std::size_t first);
+    void drawStraightPiece(Canvas& canvas, const PathSegment& segment, const Projection& view);
     void drawPlanFixes(Canvas& canvas, const FlightPlan& plan, const Projection& view,
                        std::size_t first);
     void drawHold(Canvas& canvas, const std::array<PointF, 4>& corners);

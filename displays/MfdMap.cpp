@@ -9,6 +9,7 @@
 #include "displays/ScreenDrawing.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
 #include "platform/Angles.h"
 
 #include <cmath>
@@ -296,8 +297,9 @@ void Mfd::drawPlanView(Canvas& canvas) {
 }
 
 Mfd::Projection::Projection(double latitude, double longitude, double rotation, double scale)
-    : origin(latitude, longitude), sinRotation(std::sin(toRadians(-rotation))),
-      cosRotation(std::cos(toRadians(-rotation))), pixelsPerNm(scale) {}
+    : latitude(latitude), longitude(longitude), origin(latitude, longitude),
+      sinRotation(std::sin(toRadians(-rotation))), cosRotation(std::cos(toRadians(-rotation))),
+      pixelsPerNm(scale) {}
 
 PointF Mfd::Projection::place(double latitude, double longitude) const {
     double east = 0.0;
@@ -315,6 +317,14 @@ bool Mfd::Projection::reaches(PointF point, const RectF& clipBounds) const {
            point.x <= clipBounds.x + clipBounds.width + kSymbolReach &&
            point.y >= clipBounds.y - kSymbolReach &&
            point.y <= clipBounds.y + clipBounds.height + kIdentReach;
+}
+
+double Mfd::Projection::reachNm(const RectF& clipBounds) const {
+    const double across =
+        std::max(std::fabs(clipBounds.x), std::fabs(clipBounds.x + clipBounds.width));
+    const double down =
+        std::max(std::fabs(clipBounds.y), std::fabs(clipBounds.y + clipBounds.height));
+    return std::hypot(across, down) / pixelsPerNm;
 }
 
 bool Mfd::Projection::crosses(PointF from, PointF to, const RectF& clipBounds) {
@@ -465,14 +475,12 @@ void Mfd::drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection
         const bool turnSkipped = leg.isProcedureTurnLeg() && leg.pcdrTurn.turnType == 2;
         for (std::size_t k = 0; k < leg.path.size(); ++k) {
             const PathSegment& segment = leg.path[k];
-            PointF from = view.place(segment.startLatitude, segment.startLongitude);
-            PointF to = view.place(segment.endLatitude, segment.endLongitude);
             if (segment.turnDirection == kSegmentStraight) {
-                if (Projection::crosses(from, to, symbolBounds())) {
-                    canvas.drawLine(penWhite15b, from, to);
-                }
+                drawStraightPiece(canvas, segment, view);
                 continue;
             }
+            PointF from = view.place(segment.startLatitude, segment.startLongitude);
+            PointF to = view.place(segment.endLatitude, segment.endLongitude);
             if (segment.turnDirection != kSegmentLeftArc &&
                 segment.turnDirection != kSegmentRightArc) {
                 continue;
@@ -489,6 +497,55 @@ void Mfd::drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection
             points.push_back(to);
             drawPolyline(canvas, penWhite15b, points);
         }
+    }
+}
+
+// A straight piece is a great circle, which curves on the map's flat projection: a long one (a
+// leg across an ocean) is drawn in chords of this length, along the part the view can reach.
+constexpr double kMapChordNm = 20.0;
+
+void Mfd::drawStraightPiece(Canvas& canvas, const PathSegment& segment, const Projection& view) {
+    const RectF bounds = symbolBounds();
+    const auto drawChord = [&](PointF from, PointF to) {
+        if (Projection::crosses(from, to, bounds)) {
+            canvas.drawLine(penWhite15b, from, to);
+        }
+    };
+    const PointF start = view.place(segment.startLatitude, segment.startLongitude);
+    const PointF end = view.place(segment.endLatitude, segment.endLongitude);
+    const double length = segment.length();
+    if (length <= kMapChordNm) {
+        drawChord(start, end);
+        return;
+    }
+    const double reach = view.reachNm(bounds);
+    double crossTrack = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(segment.startLatitude, segment.startLongitude, segment.endLatitude,
+                             segment.endLongitude, view.centreLatitude(), view.centreLongitude(),
+                             crossTrack, along);
+    if (std::fabs(crossTrack) > reach) {
+        return;
+    }
+    const auto chords = static_cast<int>(std::ceil(length / kMapChordNm));
+    const int first = std::max(0, static_cast<int>(std::floor((along - reach) / kMapChordNm)));
+    const int last = std::min(chords, static_cast<int>(std::ceil((along + reach) / kMapChordNm)));
+    const auto placeAt = [&](int chord) {
+        if (chord >= chords) {
+            return end;
+        }
+        double latitude = 0.0;
+        double longitude = 0.0;
+        GcNav(segment.startLatitude, segment.startLongitude)
+            .intermediatePoint(segment.endLatitude, segment.endLongitude,
+                               chord * kMapChordNm / length, latitude, longitude);
+        return view.place(latitude, longitude);
+    };
+    PointF from = placeAt(first);
+    for (int chord = first; chord < last; ++chord) {
+        const PointF to = placeAt(chord + 1);
+        drawChord(from, to);
+        from = to;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "fms/GeneratedPointNames.h"
 #include "fms/GlobalFlightPlans.h"
 
+#include <string>
 #include <vector>
 
 namespace tavi {
@@ -13,6 +14,7 @@ namespace {
 
 // A procedure the database cannot give whole is refused with this message.
 constexpr char kProcedureNotInDatabase[] = "NOT IN DATA BASE";
+constexpr char kNoFlightPlan[] = "NO FLIGHT PLAN";
 
 } // namespace
 
@@ -35,6 +37,11 @@ void Fms::buildDeparture(bool activate) {
 
 void Fms::buildArrival(bool activate) {
     if (!database) {
+        return;
+    }
+    // An arrival is flown from somewhere: without an origin its first leg would start nowhere.
+    if (activate && activeFlightPlan.org.kind == WaypointKind::Plain) {
+        showMessage(kNoFlightPlan, 0);
         return;
     }
     ArrivalPage& page = arrivalPage;
@@ -87,7 +94,21 @@ bool Fms::flyDirectTo(FlightPlan& plan, const Waypoint& target) {
         activeFlightPlan.divertsTo(target)) {
         setActiveDestination(target);
     }
-    return plan.directTo(target, context);
+    std::vector<std::string> temporary;
+    for (const FlightPlanLeg& leg : plan.legs) {
+        if (leg.wpt.isTemporary()) {
+            temporary.push_back(leg.wpt.ident);
+        }
+    }
+    const bool flown = plan.directTo(target, context);
+    // The points of the legs flown past (a procedure turn's, a place and distance) would stay in
+    // the store, and in the saved flight, with nothing left to use them.
+    for (const std::string& ident : temporary) {
+        if (!isWaypointInUse(ident)) {
+            pilotPointStore.remove(ident);
+        }
+    }
+    return flown;
 }
 
 void Fms::showExpansionOutcome(const ProcedureExpansionOutcome& outcome, int32_t& reviewPageCount) {

@@ -19,6 +19,10 @@ namespace {
 
 constexpr double kMaxGreatCirclePiece = 20.0;
 constexpr double kMaxRhumbPiece = 100.0;
+// A straight is cut into no more pieces than this, longer ones on a long leg: a piece is a great
+// circle, flown as one whatever its length, and the pieces of an ocean crossing would otherwise
+// take memory by the miles (1.5 GB for a stored plan of 10,000 far-apart points).
+constexpr double kMaxStraightPieces = 16.0;
 // The inbound course of a turn is taken this far along the inbound leg.
 constexpr double kInboundCourseFraction = 0.999;
 // Course changes (degrees) up to the first need no arc; from the second on no fly-by is flown.
@@ -126,6 +130,7 @@ void appendStraightPieces(std::vector<PathSegment>& path, double aLatitude, doub
     const double distance =
         rhumbLine ? RhumbNav::distanceBetween(aLatitude, aLongitude, eLatitude, eLongitude)
                   : GcNav::distanceBetween(aLatitude, aLongitude, eLatitude, eLongitude);
+    maxLength = std::max(maxLength, distance / kMaxStraightPieces);
     if (maxLength >= distance) {
         path.push_back(straightPiece(aLatitude, aLongitude, eLatitude, eLongitude));
         return;
@@ -143,6 +148,9 @@ void appendStraightPieces(std::vector<PathSegment>& path, double aLatitude, doub
     const double step = maxLength / distance;
     // A span of a whole number of pieces gets no extra piece of rounding length.
     const auto count = static_cast<int>(std::ceil(distance / maxLength - kPieceCountTolerance));
+    // Room for the pieces and the turn out of the leg at once: grown piece by piece, a long plan's
+    // paths held twice the pieces they need.
+    path.reserve(path.size() + static_cast<std::size_t>(count) + 1);
     double fromLatitude = aLatitude;
     double fromLongitude = aLongitude;
     for (int k = 1; k <= count; ++k) {

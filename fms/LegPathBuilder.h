@@ -82,7 +82,7 @@ private:
 };
 
 // Appends straight pieces from A to E of at most maxLength nm each, along the great circle or
-// the rhumb line.
+// the rhumb line; a span longer than sixteen such pieces is cut in sixteen.
 void appendStraightPieces(std::vector<PathSegment>& path, double aLatitude, double aLongitude,
                           double eLatitude, double eLongitude, double maxLength, bool rhumbLine);
 

@@ -31,28 +31,47 @@ constexpr float kLargestStep = 20.0f;
 // The share of temperate cells that may break those rules: a real grid has next to none, a file
 // of random bytes most of them.
 constexpr double kImplausibleShare = 0.05;
+// The earth's field has agonic lines: its variation is east of them and west beyond, by tens of
+// degrees in places. A grid without both (one value everywhere, a file of one repeated byte)
+// would set every magnetic course off by the same wrong amount.
+constexpr float kLeastVariationEachWay = 5.0f;
+// The field is smooth: from one whole degree to the next it changes by under half a degree on
+// average. A grid that changes by more is noise, however small its values.
+constexpr double kLargestMeanStep = 2.0;
 
 float angularDifference(float a, float b) {
     const float difference = std::fabs(a - b);
     return std::min(difference, 360.0f - difference);
 }
 
+float cellOf(const std::vector<float>& grid, int column, int row) {
+    return grid[static_cast<std::size_t>(column * MagDev::kRows + row)];
+}
+
 bool isPlausible(const std::vector<float>& grid) {
     int cells = 0;
     int implausible = 0;
+    double steps = 0.0;
+    float mostEast = 0.0f;
+    float mostWest = 0.0f;
     for (int column = 0; column < MagDev::kColumns; ++column) {
         const int next = (column + 1) % MagDev::kColumns;
         for (int row = 90 - kTemperateRows; row <= 90 + kTemperateRows; ++row) {
-            const float value = grid[static_cast<std::size_t>(column * MagDev::kRows + row)];
-            const float neighbour = grid[static_cast<std::size_t>(next * MagDev::kRows + row)];
+            const float value = cellOf(grid, column, row);
+            const float eastStep = angularDifference(value, cellOf(grid, next, row));
+            const float northStep = angularDifference(value, cellOf(grid, column, row + 1));
             ++cells;
-            if (std::fabs(value) > kTemperateLimit ||
-                angularDifference(value, neighbour) > kLargestStep) {
+            steps += eastStep + northStep;
+            if (std::fabs(value) > kTemperateLimit || eastStep > kLargestStep ||
+                northStep > kLargestStep) {
                 ++implausible;
             }
+            mostEast = std::max(mostEast, value);
+            mostWest = std::min(mostWest, value);
         }
     }
-    return implausible <= kImplausibleShare * cells;
+    return implausible <= kImplausibleShare * cells && mostEast >= kLeastVariationEachWay &&
+           mostWest <= -kLeastVariationEachWay && steps / (2.0 * cells) <= kLargestMeanStep;
 }
 
 } // namespace

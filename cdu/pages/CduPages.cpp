@@ -38,6 +38,9 @@ struct CduPages::Families {
         bindPage(fms.pages[cdu_page::kStoredPlan], flightPlans.stored);
         bindPage(fms.pages[cdu_page::kActiveFlightPlan], flightPlans.active);
         bindPage(fms.pages[cdu_page::kFltPlanSelect], flightPlans.select);
+        fms.pages[cdu_page::kFltPlanSelect].enter = [this] {
+            flightPlans.select.enter();
+        };
     }
 
     Fms& fms;

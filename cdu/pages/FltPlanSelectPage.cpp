@@ -8,7 +8,16 @@
 
 namespace tavi {
 
-namespace {} // namespace
+namespace {
+
+constexpr char kFlightPlanInvalid[] = "FLIGHT PLAN IS INVALID";
+
+} // namespace
+
+void FltPlanSelectPage::enter() {
+    confirmPending = false;
+    invertRequested = false;
+}
 
 void FltPlanSelectPage::draw() {
     CduScreen& s = fms.screen;
@@ -82,6 +91,12 @@ void FltPlanSelectPage::selectNamedPlan() {
 
 void FltPlanSelectPage::requestActivation(bool inverted) {
     if (selectedStoredPlan.name().empty()) {
+        return;
+    }
+    // A plan without its two ends (one made by its name alone) is no route to fly: taking it
+    // would leave the active plan empty.
+    if (!selectedStoredPlan.hasOriginAndDestination()) {
+        fms.showMessage(kFlightPlanInvalid, 0);
         return;
     }
     if (!activeFlightPlan.hasOriginAndDestination()) {

@@ -13,6 +13,9 @@ class FltPlanSelectPage {
 public:
     FltPlanSelectPage(Fms& fms, FlightPlanListPage& list) : fms(fms), list(list) {}
 
+    // A question asked on an earlier visit is not asked again: the plan it would have replaced
+    // may be gone (a long power loss clears it).
+    void enter();
     void draw();
     void onKey(int32_t key);
 

@@ -164,6 +164,14 @@ void Fms::passKeyToPage(int32_t cduKey) {
 }
 
 void Fms::updateFplAutoPage() {
+    // A turn belongs to the visit of the page that asked for it: coming back to the page later
+    // must not throw the pilot onto another sub-page.
+    if (currentPage != cdu_page::kStoredPlan) {
+        storedFplPage.pageTurnRequested = false;
+    }
+    if (currentPage != cdu_page::kActiveFlightPlan) {
+        activeFplPage.pageTurnRequested = false;
+    }
     if (storedFplPage.pageTurnRequested && currentPage == cdu_page::kStoredPlan &&
         now - storedFplPage.pageTurnTime >= kPageTurnDelayMs) {
         // The turn goes to the requested sub-page, never past the plan's last one: taking the

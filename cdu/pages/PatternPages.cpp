@@ -297,6 +297,11 @@ void PatternPages::activateHold() {
 
 void PatternPages::activatePresentPositionHold() {
     FlightPlan& plan = selectedPlan(fms);
+    // A hold is a leg of a route: in an empty plan it would follow an origin that is nowhere.
+    if (!plan.hasOriginAndDestination()) {
+        fms.showMessage(kInvalidHold, 1);
+        return;
+    }
     Waypoint& fix = fms.cduPages.flightPlanPages().entry.tempLeg.wpt;
     fix.kind = WaypointKind::PilotWaypoint;
     fix.latitude = fms.position.latitude;

@@ -367,6 +367,27 @@ TEST_F(ActiveFlightPlanPageTest, AWaypointOnTheDestinationAtTheFootOfASubPageTur
     EXPECT_FALSE(fms().activeFplPage.pageTurnRequested) << "the destination was on top";
 }
 
+// The pilot leaves the page before the turn's second is up: the turn was for that visit, and
+// coming back, a moment or a minute later, finds the page where the pilot opens it.
+TEST_F(ActiveFlightPlanPageTest, AnAutomaticPageTurnGoesWithThePageLeftBeforeIt) {
+    for (const double awaySeconds : {0.5, 60.0}) {
+        enter("ZZAA", kL1);
+        enter("ZZAD", kR2);
+        enter("ZZAD", kL2);
+        ASSERT_EQ(ActiveFplPage::activeLineCount(), 3);
+        enter("P", kL3);
+        module.simulator.stepSeconds(0.5);
+        fms().pressKey(cdu_key::kProg);
+        module.simulator.stepSeconds(awaySeconds);
+        fms().pressKey(cdu_key::kFpl);
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+        module.simulator.stepSeconds(2.0);
+        EXPECT_EQ(fms().activeFplPage.subPage, 1) << awaySeconds;
+        EXPECT_EQ(row(0).substr(21), "1/2") << awaySeconds;
+        enter("*DELETE*", kL1);
+    }
+}
+
 TEST_F(ActiveFlightPlanPageTest, ThePlansAndTheRecordComeBackFromTheStateFile) {
     buildRoute();
     enter("P/090/10", kL3);

@@ -231,7 +231,7 @@ TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
     EXPECT_EQ(fms().scratchPad.text(), "ABC") << "the keyboard reaches the CDU only in its pop-up";
 }
 
-TEST_F(PageEngine, AnAutomaticPageTurnWaitsASecondOnItsOwnPage) {
+TEST_F(PageEngine, AnAutomaticPageTurnWaitsASecondOnTheVisitThatAskedForIt) {
     giveActivePlanBothEnds();
     activeFlightPlan.legs.resize(7);
     loadPositionByKeys(fms());
@@ -243,15 +243,19 @@ TEST_F(PageEngine, AnAutomaticPageTurnWaitsASecondOnItsOwnPage) {
     page.pageTurnTime = module.aircraft().simTimeMs;
     module.simulator.stepSeconds(0.9);
     EXPECT_EQ(page.subPage, 1);
-    fms().setPage(cdu_page::kNavIdent, 1);
-    module.simulator.stepSeconds(0.5);
-    EXPECT_TRUE(page.pageTurnRequested) << "the request waits while its page is not shown";
-    fms().setPage(cdu_page::kActiveFlightPlan, 1);
-    module.simulator.stepSeconds(0.9);
-    EXPECT_EQ(page.subPage, 1) << "showing the page again restarts the second";
     module.simulator.stepSeconds(0.2);
     EXPECT_FALSE(page.pageTurnRequested);
     EXPECT_EQ(page.subPage, 3) << "never past the last sub-page";
+
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
+    page.pageTurnRequested = true;
+    page.pageTurnTime = module.aircraft().simTimeMs;
+    fms().setPage(cdu_page::kNavIdent, 1);
+    module.simulator.stepSeconds(0.5);
+    EXPECT_FALSE(page.pageTurnRequested) << "the request goes with the visit that made it";
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
+    module.simulator.stepSeconds(1.1);
+    EXPECT_EQ(page.subPage, 1) << "coming back later turns nothing";
 }
 
 TEST_F(PageEngine, TheStoredPlanTurnsToTheRequestedSubPageNotPastItsEnd) {

@@ -14,6 +14,13 @@ namespace {
 
 using namespace cdu_key;
 
+constexpr int32_t kTypedEntry = -1;
+constexpr int32_t kPatternHold = cdu_key::kL1;
+constexpr int32_t kPatternFlyover = cdu_key::kL2;
+constexpr int32_t kPatternRadial = cdu_key::kL3;
+constexpr int32_t kPatternProcedureTurn = cdu_key::kR1;
+constexpr int32_t kPatternOrbit = cdu_key::kR2;
+
 // The route ZZAA, P, Q, R, S, ZZAD typed on ACTIVE FLT PLAN through the CDU pop-up's keyboard:
 // seven lines on three sub-pages, the destination line alone on the third.
 class RouteKeeping : public ProcedureSession {
@@ -48,16 +55,45 @@ protected:
             press(kVkBackspace);
         }
     }
+    // The avionics master off for that long and on again, as the overhead panel's button does.
+    void powerLoss(double offSeconds) {
+        const auto avionicsButton = [] {
+            ASSERT_TRUE(leftClick(overheadGauge, 166 + 25, 658 + 25));
+        };
+        avionicsButton();
+        module.simulator.step();
+        ASSERT_FALSE(fms().powered) << offSeconds;
+        module.simulator.stepSeconds(offSeconds);
+        avionicsButton();
+        module.simulator.step();
+        ASSERT_TRUE(fms().powered) << offSeconds;
+    }
+    // PROCEDURE TURN's ACTIVATE on the fix of the line, the turn's values as they are.
+    void activateProcedureTurn(int32_t fixLine) {
+        patternKeyword(kPatternProcedureTurn);
+        lineKey(fixLine);
+        ASSERT_EQ(fms().currentPage, cdu_page::kProcedureTurn);
+        lineKey(kR4);
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+    }
+    // FLT PLAN SELECT from NAV INDEX.
+    void openFltPlanSelect() {
+        openFromNavIndex(1, kR1);
+        ASSERT_EQ(fms().currentPage, cdu_page::kFltPlanSelect);
+    }
+    // The temporary points the store holds.
+    std::vector<std::string> temporaryPoints() {
+        std::vector<std::string> idents;
+        for (const auto& [ident, point] : fms().pilotPoints().points()) {
+            if (point.isTemporary()) {
+                idents.push_back(ident);
+            }
+        }
+        return idents;
+    }
 
     std::vector<std::string> route;
 };
-
-constexpr int32_t kTypedEntry = -1;
-constexpr int32_t kPatternHold = cdu_key::kL1;
-constexpr int32_t kPatternFlyover = cdu_key::kL2;
-constexpr int32_t kPatternRadial = cdu_key::kL3;
-constexpr int32_t kPatternProcedureTurn = cdu_key::kR1;
-constexpr int32_t kPatternOrbit = cdu_key::kR2;
 
 // An entry on the FROM line starts a new plan only when it can be the new origin: anything else
 // is refused before the route is touched, and the entry stays in the pad.
@@ -199,9 +235,6 @@ TEST_F(RouteKeeping, APowerBlipKeepsTheFlightAndALongLossClearsIt) {
     ASSERT_TRUE(fms().position.initialised);
     const double fuel = fms().perfInit.fuelWeight;
     const double cargo = fms().perfInit.cargoWeight;
-    const auto avionicsButton = [] {
-        ASSERT_TRUE(leftClick(overheadGauge, 166 + 25, 658 + 25));
-    };
     const struct {
         double offSeconds;
         bool kept;
@@ -209,13 +242,7 @@ TEST_F(RouteKeeping, APowerBlipKeepsTheFlightAndALongLossClearsIt) {
                   {Fms::kStoredPlanKeptMs / 1000.0 - 1.0, true},
                   {Fms::kStoredPlanKeptMs / 1000.0 + 1.0, false}};
     for (const auto& [offSeconds, kept] : losses) {
-        avionicsButton();
-        module.simulator.step();
-        ASSERT_FALSE(fms().powered) << offSeconds;
-        module.simulator.stepSeconds(offSeconds);
-        avionicsButton();
-        module.simulator.step();
-        ASSERT_TRUE(fms().powered) << offSeconds;
+        powerLoss(offSeconds);
         EXPECT_EQ(fms().currentPage, cdu_page::kNavIdent) << offSeconds;
         if (kept) {
             EXPECT_EQ(legIdents(activeFlightPlan), route) << offSeconds;
@@ -230,6 +257,91 @@ TEST_F(RouteKeeping, APowerBlipKeepsTheFlightAndALongLossClearsIt) {
             EXPECT_EQ(fms().perfInit.fuelWeight, PerfInit::kNotEntered) << offSeconds;
             EXPECT_EQ(fms().perfInit.cargoWeight, PerfInit::kNotEntered) << offSeconds;
             EXPECT_FALSE(fms().position.initialised) << offSeconds;
+        }
+    }
+}
+
+// DIRECT TO past a procedure turn and a place-distance point: the turn's point and the
+// place-distance point leave the store with their legs, and nothing the route still flies goes.
+TEST_F(RouteKeeping, DirectToPastTemporaryPointsTakesThemFromTheStore) {
+    const struct {
+        const char* target;
+        std::vector<std::string> route;
+        std::vector<std::string> kept;
+    } rows[] = {
+        {"R", {"R", "S", "ZZAD"}, {}},
+        {"S", {"S", "ZZAD"}, {}},
+        {"Q", {"Q", "*INT01", "Q", "*PD01", "R", "S", "ZZAD"}, {"*INT01", "*PD01"}},
+    };
+    for (const auto& row : rows) {
+        activateProcedureTurn(kL3);
+        nextPage();
+        typeThenPress("R/-5", kL3);
+        previousPage();
+        ASSERT_EQ(legIdents(activeFlightPlan),
+                  (std::vector<std::string>{"P", "Q", "*INT01", "Q", "*PD01", "R", "S", "ZZAD"}))
+            << row.target;
+        ASSERT_EQ(temporaryPoints(), (std::vector<std::string>{"*INT01", "*PD01"}));
+        pageKey(cdu_key::kDir);
+        typeThenPress(row.target, kL1);
+        EXPECT_EQ(message(), "") << row.target;
+        EXPECT_EQ(legIdents(activeFlightPlan), row.route) << row.target;
+        EXPECT_EQ(temporaryPoints(), row.kept) << row.target;
+        // A new flight over the same route, its point names from the start.
+        deleteWith(kL1);
+        ASSERT_TRUE(temporaryPoints().empty());
+        typeRoute();
+    }
+}
+
+// A stored plan made by its name alone has no route to fly: FLT PLAN SELECT refuses it before
+// asking, and the route being flown stays whole.
+TEST_F(RouteKeeping, AStoredPlanOfANameAloneIsRefusedAndTheRouteStays) {
+    openFltPlanSelect();
+    typeThenPress("NAMEONLY", kL1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStoredPlan);
+    openFltPlanSelect();
+    ASSERT_EQ(row(2).substr(0, 8), "NAMEONLY");
+    for (const int32_t activation : {kR1, kR2}) {
+        lineKey(activation);
+        EXPECT_EQ(message(), "FLIGHT PLAN IS INVALID") << activation;
+        EXPECT_EQ(row(4).find("CONFIRM"), std::string::npos) << activation;
+        lineKey(kR4);
+        EXPECT_EQ(legIdents(activeFlightPlan), route) << activation;
+        EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA") << activation;
+        EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAD") << activation;
+        clearPad();
+    }
+}
+
+// A question of FLT PLAN SELECT belongs to the visit that asked it: after a power loss, short or
+// long enough to clear the flight, the page asks again only when there is a plan to replace.
+TEST_F(RouteKeeping, FltPlanSelectAsksAgainOnlyWithAPlanToReplace) {
+    openFltPlanSelect();
+    typeThenPress("ZZAA-ZZAD", kL1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStoredPlan) << "a new stored plan";
+    for (const auto& [offSeconds, kept] :
+         {std::pair{1.0, true}, {Fms::kStoredPlanKeptMs / 1000.0 + 1.0, false}}) {
+        openFltPlanSelect();
+        typeThenPress("ZZAA-ZZAD", kL1);
+        lineKey(kR1);
+        ASSERT_EQ(row(4), "   CONFIRM REPLACING") << offSeconds;
+        powerLoss(offSeconds);
+        ASSERT_EQ(activeFlightPlan.hasOriginAndDestination(), kept) << offSeconds;
+        openFltPlanSelect();
+        clearPad();
+        EXPECT_EQ(row(4).find("CONFIRM"), std::string::npos) << offSeconds;
+        EXPECT_NE(row(7).find("FPL LIST"), std::string::npos) << offSeconds;
+        typeThenPress("ZZAA-ZZAD", kL1);
+        lineKey(kR1);
+        if (kept) {
+            EXPECT_EQ(row(4), "   CONFIRM REPLACING") << offSeconds;
+            lineKey(kL4);
+        } else {
+            EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan)
+                << "nothing to replace: activated at once";
+            EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA");
+            EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAD");
         }
     }
 }

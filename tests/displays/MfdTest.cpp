@@ -10,6 +10,7 @@
 #include "avionics/Radio.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/FlatEarth.h"
+#include "navdata/GcNav.h"
 #include "platform/gfx/Surface.h"
 #include "support/AvionicsBench.h"
 #include "support/HeldSystem.h"
@@ -335,6 +336,45 @@ TEST_F(MfdScreen, ThePlanViewShowsTheRouteWithItsMarksAndIdentsOnlyWithData) {
     drawn();
     EXPECT_GT(count(Mfd::kMagenta, active.x - 9, active.y - 9, 18, 18), 10) << "the star stays";
     EXPECT_EQ(count(Mfd::kMagenta, active.x + 12, active.y - 16, 24, 18), 0) << "no ident";
+}
+
+// A leg across an ocean is drawn along its great circle near the aircraft, however few pieces
+// the plan keeps for it: one of hundreds of miles drawn as a single chord would lie miles off.
+TEST_F(MfdScreen, ALegAcrossAnOceanIsDrawnAlongItsGreatCircle) {
+    const FlightPlanContext& context = bench.fms.planContext();
+    FlightPlan& plan = activeFlightPlan;
+    plan.setOrigin(regionFix("ZZAA", 47.0, 8.0, WaypointKind::Airport), context);
+    const Waypoint far = regionFix("ZZFA", 40.0, -70.0, WaypointKind::Airport);
+    plan.setDestination(far, context);
+    ASSERT_TRUE(plan.insertWaypoint(far, 0, false, context));
+    const double length = GcNav::distanceBetween(47.0, 8.0, 40.0, -70.0);
+    ASSERT_GT(length, 3000.0);
+    const auto alongTheLeg = [&](double nm) {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        GcNav(47.0, 8.0).intermediatePoint(40.0, -70.0, nm / length, latitude, longitude);
+        return std::pair{latitude, longitude};
+    };
+    // Where a chord of an eighth of the leg lies furthest from the great circle.
+    const double centre = length * 4.5 / 8.0;
+    const auto [latitude, longitude] = alongTheLeg(centre);
+    bench.fms.position.latitude = latitude;
+    bench.fms.position.longitude = longitude;
+    press({5, Mfd::kKnobSmallUp, Mfd::kKnobSmallUp, Mfd::kKnobSmallUp});
+    ASSERT_EQ(mfd().range(), 50);
+    const FlatEarth origin(latitude, longitude);
+    drawn();
+    picture("PlanAcrossAnOcean");
+    for (const double offset : {-40.0, -20.0, 0.0, 20.0, 40.0}) {
+        const auto [pointLatitude, pointLongitude] = alongTheLeg(centre + offset);
+        double east = 0.0;
+        double north = 0.0;
+        origin.eastNorthTo(pointLatitude, pointLongitude, east, north);
+        const double x = 200 + 2.2 * east;
+        const double y = 130 - 2.2 * north;
+        EXPECT_GT(count(0xFFF5F5F5, static_cast<int>(x) - 3, static_cast<int>(y) - 3, 7, 7), 0)
+            << offset << " nm along from the aircraft";
+    }
 }
 
 TEST_F(MfdScreen, ReadingsOfTheDataFieldsAndTheTrafficTags) {

@@ -4,6 +4,7 @@
 #include "navdata/RhumbNav.h"
 #include "platform/Angles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -334,15 +335,18 @@ TEST_F(RecalculationTest, LegWithoutFixSitsOnThePreviousFix) {
     EXPECT_TRUE(plan.legs[2].path.empty()) << "nothing after a break";
 }
 
+// An ocean crossing is cut in sixteen longer pieces: in pieces of 20 nm the path of a long plan
+// took memory by its miles.
 TEST_F(RecalculationTest, StraightSpansAreCutInTwentyMilePieces) {
-    for (const auto& [span, pieces] : {std::pair{40.0, 2u}, {15.0, 1u}, {50.0, 3u}}) {
+    for (const auto& [span, pieces] :
+         {std::pair{40.0, 2u}, {15.0, 1u}, {50.0, 3u}, {320.0, 16u}, {3000.0, 16u}}) {
         FlightPlan plan = planThrough({fixFrom("P", airport("O", 0, 0), 90.0, span)});
         plan.recalculate(context);
         const std::vector<PathSegment>& path = plan.legs[0].path;
         ASSERT_EQ(path.size(), pieces) << span;
         double total = 0.0;
         for (const PathSegment& piece : path) {
-            EXPECT_LE(pieceLength(piece), 20.0 + 1e-9);
+            EXPECT_LE(pieceLength(piece), std::max(20.0, span / 16.0) + 1e-9) << span;
             total += pieceLength(piece);
         }
         EXPECT_NEAR(total, span, 1e-6);

@@ -11,10 +11,12 @@
 namespace tavi {
 namespace {
 
-constexpr uint16_t kDefaultRaw = 364;
-constexpr float kDefaultDegrees = static_cast<float>(364 * 1.52587890625e-5 * 360.0);
+// The earth's field as the default simulator folder ships it.
+uint16_t fieldRaw(int column, int row) {
+    return tools::rawFromDegrees(tools::modelVariation(row - 90.0, column));
+}
 
-// A grid of the default value with a few marked cells.
+// The field with a few marked cells.
 uint16_t markedRaw(int column, int row) {
     if (column == 0 && row == 90) {
         return 32768;
@@ -34,12 +36,24 @@ uint16_t markedRaw(int column, int row) {
     if (row == 135 || row == 136) {
         return static_cast<uint16_t>(1000 + row);
     }
-    return kDefaultRaw;
+    return fieldRaw(column, row);
 }
 
 float degreesOf(uint16_t raw) {
     const float degrees = static_cast<float>(raw * 1.52587890625e-5 * 360.0);
     return degrees > 180.0f ? degrees - 360.0f : degrees;
+}
+
+// The variation the fixture gives at 10N 10E, a cell no mark touches.
+const float kFieldAtTenTen = degreesOf(fieldRaw(10, 100));
+
+// A whole file of the grid's size holding the bytes repeated.
+void writeRepeated(const std::filesystem::path& path, const std::string& pattern) {
+    std::string bytes;
+    while (bytes.size() < MagDev::kFileSize) {
+        bytes += pattern;
+    }
+    std::ofstream(path, std::ios::binary) << bytes.substr(0, MagDev::kFileSize);
 }
 
 class MagDevTest : public testing::Test {
@@ -58,8 +72,7 @@ protected:
 TEST_F(MagDevTest, ValuesAboveHalfATurnAreWest) {
     EXPECT_EQ(magDev.variation(0.0f, 0.0f), 180.0f);
     EXPECT_NEAR(magDev.variation(0.0f, 1.0f), -179.9945f, 1e-4f);
-    EXPECT_EQ(magDev.variation(10.0f, 10.0f), kDefaultDegrees);
-    EXPECT_NEAR(kDefaultDegrees, 1.99951f, 1e-5f);
+    EXPECT_EQ(magDev.variation(10.0f, 10.0f), kFieldAtTenTen);
 }
 
 TEST_F(MagDevTest, LookupTakesTheNearestGridPoint) {
@@ -68,9 +81,15 @@ TEST_F(MagDevTest, LookupTakesTheNearestGridPoint) {
         float longitude;
         uint16_t raw;
     } cases[] = {
-        {10.0f, -0.6f, 100},  {10.0f, -0.4f, kDefaultRaw}, {10.0f, 0.4f, kDefaultRaw},
-        {10.0f, 359.4f, 100}, {10.0f, 179.6f, 200},        {10.0f, -180.0f, 200},
-        {90.0f, 10.0f, 480},  {-90.0f, 10.0f, 300},        {45.49f, 10.0f, 1135},
+        {10.0f, -0.6f, 100},
+        {10.0f, -0.4f, fieldRaw(0, 100)},
+        {10.0f, 0.4f, fieldRaw(0, 100)},
+        {10.0f, 359.4f, 100},
+        {10.0f, 179.6f, 200},
+        {10.0f, -180.0f, 200},
+        {90.0f, 10.0f, 480},
+        {-90.0f, 10.0f, 300},
+        {45.49f, 10.0f, 1135},
         {45.5f, 10.0f, 1136},
     };
     for (const auto& c : cases) {
@@ -91,7 +110,7 @@ TEST_F(MagDevTest, ShortOrMissingFileLeavesTheGridAsItWas) {
     std::filesystem::resize_file(file, 1000);
     EXPECT_FALSE(magDev.load(file));
     EXPECT_FALSE(magDev.load(folder.path() / "missing.bgl"));
-    EXPECT_EQ(magDev.variation(10.0f, 10.0f), kDefaultDegrees);
+    EXPECT_EQ(magDev.variation(10.0f, 10.0f), kFieldAtTenTen);
     MagDev empty;
     EXPECT_FALSE(empty.load(file));
     EXPECT_EQ(empty.variation(10.0f, 10.0f), 0.0f);
@@ -125,13 +144,23 @@ TEST_F(MagDevTest, DamagedFilesAreRefusedWithTheirReason) {
              std::ofstream(path, std::ios::binary) << bytes;
          },
          "no plausible variation grid"},
+        // One value everywhere, east, none or west: no agonic line.
+        {"zeros", [](const fs::path& path) { writeRepeated(path, std::string(1, '\0')); },
+         "no plausible variation grid"},
+        {"ones", [](const fs::path& path) { writeRepeated(path, "\xff"); },
+         "no plausible variation grid"},
+        {"ten east", [](const fs::path& path) { writeRepeated(path, "\x1c\x07"); },
+         "no plausible variation grid"},
+        // Six degrees east and west in turn: both ways, small, and no field.
+        {"alternating", [](const fs::path& path) { writeRepeated(path, "\x44\x04\xbc\xfb"); },
+         "no plausible variation grid"},
     };
     for (const auto& c : cases) {
         const fs::path path = folder.path() / c.name;
         c.make(path);
         EXPECT_FALSE(magDev.load(path)) << c.name;
         EXPECT_EQ(magDev.problem(), std::string(c.problem) + ": " + path.string());
-        EXPECT_EQ(magDev.variation(10.0f, 10.0f), kDefaultDegrees) << c.name;
+        EXPECT_EQ(magDev.variation(10.0f, 10.0f), kFieldAtTenTen) << c.name;
     }
     EXPECT_TRUE(magDev.load(file));
     EXPECT_EQ(magDev.problem(), "");

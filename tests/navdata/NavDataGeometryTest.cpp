@@ -52,12 +52,14 @@ class NavDataGeometryTest : public test::NavDatabaseFixture,
                             public testing::WithParamInterface<NavDataCase> {
 protected:
     NavDataGeometryTest() {
-        const std::filesystem::path grid = root.path() / "flown.bgl";
-        const bool model = GetParam().modelVariation;
-        tools::writeMagdecFile(grid, [model](int column, int row) {
-            return tools::rawFromDegrees(model ? tools::modelVariation(row - 90.0, column) : 0.0);
-        });
-        EXPECT_TRUE(magDev.load(grid));
+        magDev = MagDev();
+        if (GetParam().modelVariation) {
+            const std::filesystem::path grid = root.path() / "flown.bgl";
+            tools::writeMagdecFile(grid, [](int column, int row) {
+                return tools::rawFromDegrees(tools::modelVariation(row - 90.0, column));
+            });
+            EXPECT_TRUE(magDev.load(grid));
+        }
         std::string script = test::navSchema();
         for (const std::filesystem::path& part : GetParam().scripts) {
             script += test::readText(part);

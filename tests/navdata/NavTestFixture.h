@@ -5,6 +5,7 @@
 #include "support/ExecutableHost.h"
 #include "support/NavFixtureFiles.h"
 #include "support/TempFolder.h"
+#include "tools/magdec/FieldModel.h"
 #include "tools/magdec/MagdecFile.h"
 
 #include <filesystem>
@@ -30,10 +31,14 @@ inline std::string relaxedNavSchema() {
     return text;
 }
 
-// A variation file with one value everywhere, loaded.
+// A variation file with one value over the test region and around it (40-55 N, 0-20 E), the
+// earth's field elsewhere, loaded: a grid of one value everywhere is no earth's and is refused.
 inline MagDev uniformMagDev(const std::filesystem::path& file, double degrees) {
     const uint16_t raw = tools::rawFromDegrees(degrees);
-    EXPECT_TRUE(tools::writeMagdecFile(file, [raw](int, int) { return raw; }));
+    EXPECT_TRUE(tools::writeMagdecFile(file, [raw](int column, int row) {
+        const bool region = column <= 20 && row >= 90 + 40 && row <= 90 + 55;
+        return region ? raw : tools::rawFromDegrees(tools::modelVariation(row - 90.0, column));
+    }));
     MagDev magDev;
     EXPECT_TRUE(magDev.load(file));
     return magDev;

@@ -1,0 +1,295 @@
+// Procedure turns built on the PROCEDURE TURN page and flown on the stand-in's flight model: the
+// aircraft passes the fix, flies the turn once, comes back over the fix and goes on along the
+// route; PROGRESS counts down to the turn's point all the while, in LNAV and in HDG.
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
+#include "fms/Fms.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
+#include "support/CduFlight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tavi::test {
+namespace {
+
+using namespace cdu_key;
+
+constexpr double kTurnSpeed = 170.0;
+constexpr double kCruiseAltitude = 6000.0;
+
+struct Fix {
+    const char* ident;
+    double latitude;
+    double longitude;
+};
+
+constexpr Fix kZzaa{"ZZAA", 47.0, 8.0};
+constexpr Fix kAbc{"ABC", 47.2, 8.3};
+constexpr Fix kP{"P", 47.5, 8.5};
+constexpr Fix kQ{"Q", 47.6, 8.7};
+constexpr Fix kT{"T", 47.9, 9.3};
+
+// A route from ZZAA to ZZAE over two fixes, and the procedure turn the crew builds at the first.
+struct TurnCase {
+    const char* name;
+    Fix first;
+    Fix second;
+    const char* angle;
+    const char* minutes;
+};
+
+std::ostream& operator<<(std::ostream& out, const TurnCase& c) {
+    return out << c.name;
+}
+
+// PROGRESS sub-page 1 as the crew reads it: the active waypoint's distance and time to go.
+struct ProgressReading {
+    bool shown = false;
+    double distance = 0.0;
+    bool negative = false;
+    std::string text;
+};
+
+class ProcedureTurnFlight : public CduFlight {
+protected:
+    // North-east of ZZAA on its leg to the first fix, a few minutes before it.
+    void startOnTheRoute(const TurnCase& c) {
+        const GcNav origin(kZzaa.latitude, kZzaa.longitude);
+        const double course = origin.courseTo(c.first.latitude, c.first.longitude);
+        const double length = origin.distanceTo(c.first.latitude, c.first.longitude);
+        double latitude = 0.0;
+        double longitude = 0.0;
+        origin.destination(course, std::max(length - 12.0, 0.5), latitude, longitude);
+        flight.startInFlight(latitude, longitude, kCruiseAltitude, course, kTurnSpeed);
+        openCdu();
+        enterRouteEnds("ZZAA", "ZZAE");
+        enterFix(c.first, kL2);
+        enterFix(c.second, kL3);
+    }
+    // An ident that names several points opens WAYPOINTS SELECT: the crew picks the one at the
+    // fix's position.
+    void enterFix(const Fix& fix, int32_t line) {
+        typeThenPress(fix.ident, line);
+        if (fms().currentPage != cdu_page::kWaypointsSelect) {
+            return;
+        }
+        const std::string latitudeText = fix.latitude == 47.2 ? "N47?12.0" : "N47";
+        for (int32_t candidate = 1; candidate <= 3; ++candidate) {
+            if (row(2 * candidate).find(latitudeText) != std::string::npos) {
+                lineKey(kL1 + candidate - 1);
+                break;
+            }
+        }
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+    }
+    // PATTERNS on NAV INDEX, PCDR TURN onto the fix's line, the angle and the outbound time
+    // typed, ACTIVATE.
+    void buildTurn(const TurnCase& c) {
+        cduKey(kNav);
+        key(kVkPageDown);
+        lineKey(kR1);
+        ASSERT_EQ(fms().currentPage, cdu_page::kPatterns);
+        lineKey(kR1);
+        // The first fix's line: the FROM line is L1.
+        lineKey(kL2);
+        ASSERT_EQ(fms().currentPage, cdu_page::kProcedureTurn) << row(8);
+        typeThenPress(c.angle, kL2);
+        typeThenPress(c.minutes, kR2);
+        lineKey(kR4);
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+        fms().messages.clear();
+    }
+    void fly(double seconds) {
+        flight.fly(seconds, [this] { flight.holdSpeed(kTurnSpeed); });
+    }
+    double distanceTo(const Fix& fix) {
+        return GcNav::distanceBetween(latitude(), longitude(), fix.latitude, fix.longitude);
+    }
+    double trackTo(const Fix& fix) {
+        return GcNav::courseBetween(latitude(), longitude(), fix.latitude, fix.longitude);
+    }
+    // In still air the track is the heading.
+    double groundTrack() { return normalize360(flight.headingTrue()); }
+    // The active waypoint's line of PROGRESS 1/3.
+    ProgressReading readProgress() {
+        ProgressReading reading;
+        const std::string line = row(2);
+        if (line.size() < 18 || line.find_first_not_of(' ') == std::string::npos) {
+            return reading;
+        }
+        reading.text = line.substr(0, 18);
+        const std::string distance = line.substr(6, 5);
+        const std::string time = line.substr(11, 7);
+        reading.shown = distance.find_first_not_of(' ') != std::string::npos;
+        reading.negative =
+            distance.find('-') != std::string::npos || time.find('-') != std::string::npos;
+        reading.distance = std::atof(distance.c_str());
+        return reading;
+    }
+};
+
+// How a turn was flown, as a check pilot watching the aircraft and PROGRESS would note it.
+struct TurnFigures {
+    double firstPass = 1e9;
+    int reversals = 0;
+    double secondPass = 1e9;
+    double sequencedAt = -1.0;
+    double standStill = 0.0;
+    bool negative = false;
+    std::string negativeText;
+};
+
+class ProcedureTurnCases : public ProcedureTurnFlight,
+                           public testing::WithParamInterface<TurnCase> {};
+
+// The crew flies in ALT and LNAV with PROGRESS open. The turn is flown once: one reversal from
+// the outbound course onto the inbound course. Back over the fix within 0.3 nm, the route goes
+// on to the next fix.
+TEST_P(ProcedureTurnCases, IsFlownOnceAndTheFixPassedAgain) {
+    const TurnCase& c = GetParam();
+    startOnTheRoute(c);
+    ASSERT_FALSE(HasFatalFailure());
+    buildTurn(c);
+    ASSERT_FALSE(HasFatalFailure());
+    const Fix& fix = c.first;
+    const Fix& after = c.second;
+    engageLnav();
+    fly(5.0);
+    ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    cduKey(kProg);
+    ASSERT_EQ(fms().currentPage, cdu_page::kProgress);
+
+    // The outbound course is the track on which the route reaches the fix.
+    double outbound = -1.0;
+    bool wentOutbound = false;
+    bool turnBegun = false;
+    bool inbound = false;
+    TurnFigures figures;
+    double lastDistance = -1.0;
+    double sameSince = flight.simulator().simulatorSeconds();
+    const bool done = flight.flyUntil(
+        1500.0,
+        [&] {
+            const ProgressReading reading = readProgress();
+            const std::string ident = reading.text.substr(0, reading.text.find(' '));
+            if (!turnBegun && reading.text.rfind("*INT", 0) == 0) {
+                turnBegun = true;
+            }
+            if (turnBegun && reading.shown) {
+                if (reading.negative && !figures.negative) {
+                    figures.negative = true;
+                    figures.negativeText = reading.text;
+                }
+                const double now = flight.simulator().simulatorSeconds();
+                if (reading.distance != lastDistance) {
+                    lastDistance = reading.distance;
+                    sameSince = now;
+                }
+                figures.standStill = std::max(figures.standStill, now - sameSince);
+            }
+            return turnBegun && ident == after.ident;
+        },
+        [&] {
+            flight.holdSpeed(kTurnSpeed);
+            const double toFix = distanceTo(fix);
+            if (!turnBegun) {
+                figures.firstPass = std::min(figures.firstPass, toFix);
+                outbound = trackTo(fix);
+                return;
+            }
+            const double track = groundTrack();
+            if (std::fabs(normalize180(track - outbound)) < 20.0) {
+                wentOutbound = true;
+                inbound = false;
+            } else if (wentOutbound && !inbound &&
+                       std::fabs(normalize180(track - outbound - 180.0)) < 20.0) {
+                inbound = true;
+                ++figures.reversals;
+            }
+            if (figures.reversals > 0) {
+                figures.secondPass = std::min(figures.secondPass, toFix);
+                figures.sequencedAt = toFix;
+            }
+        });
+    // On towards the fix after it: a reversal at the fix is flown over it and rejoins the next
+    // leg beyond, so the aircraft is judged by the ground it makes good.
+    const double leftToGo = distanceTo(after);
+    fly(240.0);
+    const double madeGood = leftToGo - distanceTo(after);
+    std::printf("%-22s first pass %.2f nm, %d reversal(s), second pass %.2f nm, %s sequenced "
+                "%.2f nm from %s, PROGRESS still for %.1f s at most, %.1f nm made good towards %s "
+                "in 4 min%s%s\n",
+                c.name, figures.firstPass, figures.reversals, figures.secondPass, fix.ident,
+                figures.sequencedAt, fix.ident, figures.standStill, madeGood, after.ident,
+                figures.negative ? ", negative: " : "", figures.negativeText.c_str());
+    ASSERT_TRUE(done) << c << ": the route never went on past the turn";
+    EXPECT_LT(figures.firstPass, 0.3) << c;
+    EXPECT_EQ(figures.reversals, 1) << c << ": the turn is flown once";
+    EXPECT_LT(figures.secondPass, 0.3) << c << ": back over the fix";
+    EXPECT_LT(figures.sequencedAt, 0.5) << c << ": the fix is sequenced where it is passed";
+    EXPECT_FALSE(figures.negative) << c << ": " << figures.negativeText;
+    EXPECT_LT(figures.standStill, 40.0) << c << ": PROGRESS moves as the aircraft flies";
+    EXPECT_GT(madeGood, 6.0) << c << ": on towards " << after.ident;
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav) << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ProcedureTurnCases,
+                         testing::Values(TurnCase{"AbcLeft45OneMinute", kAbc, kT, "L45", "1.0"},
+                                         TurnCase{"PLeft45OneMinute", kP, kQ, "L45", "1.0"},
+                                         TurnCase{"AbcRight45OneAndAHalf", kAbc, kT, "R45", "1.5"},
+                                         TurnCase{"QLeft30TwoMinutes", kQ, kT, "L30", "2.0"},
+                                         TurnCase{"PRight45OnToAbc", kP, kAbc, "R45", "1.0"}),
+                         [](const testing::TestParamInfo<TurnCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The crew has built the turn but flies on in HDG past the fix: PROGRESS gives the distance and
+// time to the turn's point, never below zero, and they change as the aircraft flies away.
+TEST_F(ProcedureTurnFlight, ProgressCountsOnWhileTheTurnIsNotFlownInHdg) {
+    const TurnCase c{"AbcHdg", kAbc, kT, "L45", "1.0"};
+    startOnTheRoute(c);
+    ASSERT_FALSE(HasFatalFailure());
+    buildTurn(c);
+    ASSERT_FALSE(HasFatalFailure());
+    flight.engageAltitudeAndHeadingHold(kCruiseAltitude);
+    cduKey(kProg);
+    TurnFigures figures;
+    double lastDistance = -1.0;
+    double sameSince = flight.simulator().simulatorSeconds();
+    bool turnBegun = false;
+    flight.fly(660.0, [&] {
+        flight.holdSpeed(kTurnSpeed);
+        const ProgressReading reading = readProgress();
+        turnBegun = turnBegun || reading.text.rfind("*INT", 0) == 0;
+        if (!turnBegun || !reading.shown) {
+            return;
+        }
+        if (reading.negative && !figures.negative) {
+            figures.negative = true;
+            figures.negativeText = reading.text;
+        }
+        const double now = flight.simulator().simulatorSeconds();
+        if (reading.distance != lastDistance) {
+            lastDistance = reading.distance;
+            sameSince = now;
+        }
+        figures.standStill = std::max(figures.standStill, now - sameSince);
+    });
+    std::printf("HDG past %s: PROGRESS still for %.1f s at most, last distance %.1f nm%s%s\n",
+                kAbc.ident, figures.standStill, lastDistance,
+                figures.negative ? ", negative: " : "", figures.negativeText.c_str());
+    ASSERT_TRUE(turnBegun) << "the fix was never passed";
+    EXPECT_FALSE(figures.negative) << figures.negativeText;
+    EXPECT_LT(figures.standStill, 40.0);
+}
+
+} // namespace
+} // namespace tavi::test

@@ -3,15 +3,18 @@
 // into its hold, from every point where the crew can begin it.
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "core/Format.h"
 #include "fms/Fms.h"
 #include "navdata/GcNav.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
+#include "support/SweepDraws.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,7 @@ constexpr int kApproachFlapSteps = 2;
 
 // Where the crew begins the missed approach: nm before the threshold, at an altitude held in ALT.
 struct MissedApproachStart {
-    const char* name;
+    std::string name;
     double beforeThresholdNm;
     double altitude;
 };
@@ -163,9 +166,9 @@ TEST_P(MissedApproachFlight, IsFlownLegByLegIntoItsHold) {
     std::printf("%-22s %.1f nm out at %4.0f ft: *ALT01 left at %4.0f ft, MH09L passed %.2f nm "
                 "off, holding after %3.0f s, at most %.1f nm from MH09L, %.1f nm from the runway "
                 "after 6 min, now %5.0f ft in %s\n",
-                start.name, start.beforeThresholdNm, start.altitude, figures.climbLegEndedAt,
-                figures.closestToHoldingFix, figures.secondsToHold, figures.farthestInHold,
-                figures.fromRunwayAtSixMinutes, flight.altitudeFeet(),
+                start.name.c_str(), start.beforeThresholdNm, start.altitude,
+                figures.climbLegEndedAt, figures.closestToHoldingFix, figures.secondsToHold,
+                figures.farthestInHold, figures.fromRunwayAtSixMinutes, flight.altitudeFeet(),
                 flight.fd().lateralMode() == FdLateralMode::Lnav ? "LNAV" : "another mode");
     EXPECT_GE(figures.climbLegEndedAt, std::min(start.altitude, kClimbToAltitude) - 25.0)
         << start << ": the climb to 3000 ft ends there, or at once above it";
@@ -177,14 +180,36 @@ TEST_P(MissedApproachFlight, IsFlownLegByLegIntoItsHold) {
     EXPECT_NEAR(flight.altitudeFeet(), kMissedApproachAltitude, 100.0) << start;
 }
 
+std::string startName(const testing::TestParamInfo<MissedApproachStart>& info) {
+    return info.param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(BegunFrom, MissedApproachFlight,
                          testing::Values(MissedApproachStart{"FiveMilesAt2300", 5.0, 2300.0},
                                          MissedApproachStart{"FiveMilesAt3500", 5.0, 3500.0},
                                          MissedApproachStart{"OverTheThresholdAt1950", 0.1,
                                                              1950.0}),
-                         [](const testing::TestParamInfo<MissedApproachStart>& info) {
-                             return std::string(info.param.name);
-                         });
+                         startName);
+
+// Seeded draws of where on the final the crew begins it: from the final approach fix to the
+// threshold, up to the 2,500 ft above the runway where MISSED APRCH is offered.
+std::vector<MissedApproachStart> drawnStarts() {
+    std::mt19937 random(55001);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    std::vector<MissedApproachStart> starts;
+    const int draws = sweepDraws(2, 20);
+    for (int draw = 0; draw < draws; ++draw) {
+        const double before = uniform(0.1, 5.0);
+        const double altitude = std::round(uniform(1900.0, 3850.0) / 10.0) * 10.0;
+        starts.push_back({format("Draw%d%.1fNmAt%.0f", draw, before, altitude), before, altitude});
+        std::replace(starts.back().name.begin(), starts.back().name.end(), '.', '_');
+    }
+    return starts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, MissedApproachFlight, testing::ValuesIn(drawnStarts()), startName);
 
 } // namespace
 } // namespace tavi::test

@@ -54,12 +54,36 @@ std::ostream& operator<<(std::ostream& out, const TurnCase& c) {
     return out << c.name;
 }
 
-// PROGRESS sub-page 1 as the crew reads it: the active waypoint's distance and time to go.
+// One line of PROGRESS 1/3 as the crew reads it: distance and time to go.
 struct ProgressReading {
     bool shown = false;
     double distance = 0.0;
     bool negative = false;
     std::string text;
+};
+
+// A line of PROGRESS watched through a flight: never below zero, and how long its distance stood
+// still at most.
+struct ProgressWatch {
+    double lastDistance = -1.0;
+    double sameSince = 0.0;
+    double standStill = 0.0;
+    std::string negativeText;
+
+    void see(const ProgressReading& reading, double now) {
+        if (!reading.shown) {
+            return;
+        }
+        if (reading.negative && negativeText.empty()) {
+            negativeText = reading.text;
+        }
+        // From 100 nm on the page shows whole miles, which stand still for half a minute.
+        if (reading.distance != lastDistance || reading.distance >= 100.0) {
+            lastDistance = reading.distance;
+            sameSince = now;
+        }
+        standStill = std::max(standStill, now - sameSince);
+    }
 };
 
 class ProcedureTurnFlight : public CduFlight {
@@ -122,21 +146,36 @@ protected:
     }
     // In still air the track is the heading.
     double groundTrack() { return normalize360(flight.headingTrue()); }
-    // The active waypoint's line of PROGRESS 1/3.
-    ProgressReading readProgress() {
+    // A line of PROGRESS 1/3: 2 the active waypoint, 4 the destination.
+    ProgressReading readProgress(int32_t line) {
         ProgressReading reading;
-        const std::string line = row(2);
-        if (line.size() < 18 || line.find_first_not_of(' ') == std::string::npos) {
+        const std::string text = row(line);
+        if (text.size() < 18 || text.find_first_not_of(' ') == std::string::npos) {
             return reading;
         }
-        reading.text = line.substr(0, 18);
-        const std::string distance = line.substr(6, 5);
-        const std::string time = line.substr(11, 7);
+        reading.text = text.substr(0, 18);
+        const std::string distance = text.substr(6, 5);
+        const std::string time = text.substr(11, 7);
         reading.shown = distance.find_first_not_of(' ') != std::string::npos;
         reading.negative =
             distance.find('-') != std::string::npos || time.find('-') != std::string::npos;
         reading.distance = std::atof(distance.c_str());
         return reading;
+    }
+    // Both lines of PROGRESS 1/3 once the turn has begun; the active waypoint's line.
+    ProgressReading watchProgress(bool turnBegun, ProgressWatch& active,
+                                  ProgressWatch& destination) {
+        const ProgressReading reading = readProgress(2);
+        if (turnBegun || reading.text.rfind("*INT", 0) == 0) {
+            const double now = flight.simulator().simulatorSeconds();
+            active.see(reading, now);
+            destination.see(readProgress(4), now);
+        }
+        return reading;
+    }
+    static void expectSound(const ProgressWatch& watch, const std::string& what) {
+        EXPECT_TRUE(watch.negativeText.empty()) << what << ": " << watch.negativeText;
+        EXPECT_LT(watch.standStill, 45.0) << what << ": PROGRESS moves as the aircraft flies";
     }
 };
 
@@ -146,9 +185,8 @@ struct TurnFigures {
     int reversals = 0;
     double secondPass = 1e9;
     double sequencedAt = -1.0;
-    double standStill = 0.0;
-    bool negative = false;
-    std::string negativeText;
+    ProgressWatch active;
+    ProgressWatch destination;
 };
 
 class ProcedureTurnCases : public ProcedureTurnFlight,
@@ -177,28 +215,13 @@ TEST_P(ProcedureTurnCases, IsFlownOnceAndTheFixPassedAgain) {
     bool turnBegun = false;
     bool inbound = false;
     TurnFigures figures;
-    double lastDistance = -1.0;
-    double sameSince = flight.simulator().simulatorSeconds();
     const bool done = flight.flyUntil(
         1500.0,
         [&] {
-            const ProgressReading reading = readProgress();
+            const ProgressReading reading =
+                watchProgress(turnBegun, figures.active, figures.destination);
             const std::string ident = reading.text.substr(0, reading.text.find(' '));
-            if (!turnBegun && reading.text.rfind("*INT", 0) == 0) {
-                turnBegun = true;
-            }
-            if (turnBegun && reading.shown) {
-                if (reading.negative && !figures.negative) {
-                    figures.negative = true;
-                    figures.negativeText = reading.text;
-                }
-                const double now = flight.simulator().simulatorSeconds();
-                if (reading.distance != lastDistance) {
-                    lastDistance = reading.distance;
-                    sameSince = now;
-                }
-                figures.standStill = std::max(figures.standStill, now - sameSince);
-            }
+            turnBegun = turnBegun || reading.text.rfind("*INT", 0) == 0;
             return turnBegun && ident == after.ident;
         },
         [&] {
@@ -229,18 +252,19 @@ TEST_P(ProcedureTurnCases, IsFlownOnceAndTheFixPassedAgain) {
     fly(240.0);
     const double madeGood = leftToGo - distanceTo(after);
     std::printf("%-22s first pass %.2f nm, %d reversal(s), second pass %.2f nm, %s sequenced "
-                "%.2f nm from %s, PROGRESS still for %.1f s at most, %.1f nm made good towards %s "
-                "in 4 min%s%s\n",
+                "%.2f nm from it, %.1f nm made good towards %s in 4 min; PROGRESS still for "
+                "%.1f s (TO) and %.1f s (DEST) at most%s%s\n",
                 c.name.c_str(), figures.firstPass, figures.reversals, figures.secondPass, fix.ident,
-                figures.sequencedAt, fix.ident, figures.standStill, madeGood, after.ident,
-                figures.negative ? ", negative: " : "", figures.negativeText.c_str());
+                figures.sequencedAt, madeGood, after.ident, figures.active.standStill,
+                figures.destination.standStill, figures.active.negativeText.empty() ? "" : ", ",
+                figures.active.negativeText.c_str());
     ASSERT_TRUE(done) << c << ": the route never went on past the turn";
     EXPECT_LT(figures.firstPass, 0.3) << c;
     EXPECT_EQ(figures.reversals, 1) << c << ": the turn is flown once";
     EXPECT_LT(figures.secondPass, 0.3) << c << ": back over the fix";
     EXPECT_LT(figures.sequencedAt, 0.5) << c << ": the fix is sequenced where it is passed";
-    EXPECT_FALSE(figures.negative) << c << ": " << figures.negativeText;
-    EXPECT_LT(figures.standStill, 45.0) << c << ": PROGRESS moves as the aircraft flies";
+    expectSound(figures.active, c.name + " TO");
+    expectSound(figures.destination, c.name + " DEST");
     EXPECT_GT(madeGood, 6.0) << c << ": on towards " << after.ident;
     EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav) << c;
 }
@@ -293,33 +317,21 @@ TEST_F(ProcedureTurnFlight, ProgressCountsOnWhileTheTurnIsNotFlownInHdg) {
     flight.engageAltitudeAndHeadingHold(kCruiseAltitude);
     cduKey(kProg);
     TurnFigures figures;
-    double lastDistance = -1.0;
-    double sameSince = flight.simulator().simulatorSeconds();
     bool turnBegun = false;
     flight.fly(660.0, [&] {
         flight.holdSpeed(kTurnSpeed);
-        const ProgressReading reading = readProgress();
+        const ProgressReading reading =
+            watchProgress(turnBegun, figures.active, figures.destination);
         turnBegun = turnBegun || reading.text.rfind("*INT", 0) == 0;
-        if (!turnBegun || !reading.shown) {
-            return;
-        }
-        if (reading.negative && !figures.negative) {
-            figures.negative = true;
-            figures.negativeText = reading.text;
-        }
-        const double now = flight.simulator().simulatorSeconds();
-        if (reading.distance != lastDistance) {
-            lastDistance = reading.distance;
-            sameSince = now;
-        }
-        figures.standStill = std::max(figures.standStill, now - sameSince);
     });
-    std::printf("HDG past %s: PROGRESS still for %.1f s at most, last distance %.1f nm%s%s\n",
-                kAbc.ident, figures.standStill, lastDistance,
-                figures.negative ? ", negative: " : "", figures.negativeText.c_str());
+    std::printf("HDG past %s: PROGRESS still for %.1f s (TO) and %.1f s (DEST) at most, TO "
+                "%.1f nm at the end%s%s\n",
+                kAbc.ident, figures.active.standStill, figures.destination.standStill,
+                figures.active.lastDistance, figures.active.negativeText.empty() ? "" : ", ",
+                figures.active.negativeText.c_str());
     ASSERT_TRUE(turnBegun) << "the fix was never passed";
-    EXPECT_FALSE(figures.negative) << figures.negativeText;
-    EXPECT_LT(figures.standStill, 45.0);
+    expectSound(figures.active, "TO");
+    expectSound(figures.destination, "DEST");
 }
 
 } // namespace

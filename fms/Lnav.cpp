@@ -718,8 +718,10 @@ TogaOutcome Lnav::activateMissedApproach(FlightPlan& active, FlightPlan& missed,
         outcome.offsetDistance = gps.distanceTo(runway.latitude, runway.longitude);
         return outcome;
     }
+    // Past the threshold the runway leg has been sequenced and no leg is left, but the crew can
+    // still go around there: the missed approach is loaded from the approach's end as well.
     if (!state.approach || !inputs.verticalModeToGa || missed.legCount() == 0 ||
-        active.activeLeg >= active.legCount()) {
+        active.legCount() == 0) {
         return outcome;
     }
     outcome.action = TogaAction::GoAround;

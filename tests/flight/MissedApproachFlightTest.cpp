@@ -34,7 +34,8 @@ constexpr double kApproachSpeed = 160.0;
 constexpr double kGoAroundSpeed = 170.0;
 constexpr int kApproachFlapSteps = 2;
 
-// Where the crew begins the missed approach: nm before the threshold, at an altitude held in ALT.
+// Where the crew begins the missed approach: nm before the threshold (below zero past it), at an
+// altitude held in ALT.
 struct MissedApproachStart {
     std::string name;
     double beforeThresholdNm;
@@ -113,7 +114,9 @@ TEST_P(MissedApproachFlight, IsFlownLegByLegIntoItsHold) {
     ASSERT_TRUE(flight.flyUntil(
         600.0,
         [&] {
-            return longitude() >= kThresholdLongitude || fromThreshold() <= start.beforeThresholdNm;
+            const double before =
+                longitude() < kThresholdLongitude ? fromThreshold() : -fromThreshold();
+            return before <= start.beforeThresholdNm;
         },
         [&] { flight.holdSpeed(kApproachSpeed); }));
 
@@ -187,11 +190,12 @@ std::string startName(const testing::TestParamInfo<MissedApproachStart>& info) {
 INSTANTIATE_TEST_SUITE_P(BegunFrom, MissedApproachFlight,
                          testing::Values(MissedApproachStart{"FiveMilesAt2300", 5.0, 2300.0},
                                          MissedApproachStart{"FiveMilesAt3500", 5.0, 3500.0},
-                                         MissedApproachStart{"OverTheThresholdAt1950", 0.1,
-                                                             1950.0}),
+                                         MissedApproachStart{"OverTheThresholdAt1950", 0.1, 1950.0},
+                                         MissedApproachStart{"PastTheThresholdAt1700", -0.5,
+                                                             1700.0}),
                          startName);
 
-// Seeded draws of where on the final the crew begins it: from the final approach fix to the
+// Seeded draws of where the crew begins it: from the final approach fix to a mile past the
 // threshold, up to the 2,500 ft above the runway where MISSED APRCH is offered.
 std::vector<MissedApproachStart> drawnStarts() {
     std::mt19937 random(55001);
@@ -201,9 +205,11 @@ std::vector<MissedApproachStart> drawnStarts() {
     std::vector<MissedApproachStart> starts;
     const int draws = sweepDraws(2, 20);
     for (int draw = 0; draw < draws; ++draw) {
-        const double before = uniform(0.1, 5.0);
-        const double altitude = std::round(uniform(1900.0, 3850.0) / 10.0) * 10.0;
-        starts.push_back({format("Draw%d%.1fNmAt%.0f", draw, before, altitude), before, altitude});
+        const double before = uniform(-1.0, 5.0);
+        const double altitude = std::round(uniform(1700.0, 3850.0) / 10.0) * 10.0;
+        starts.push_back({format("Draw%d%s%.1fNmAt%.0f", draw, before < 0.0 ? "Past" : "Before",
+                                 std::fabs(before), altitude),
+                          before, altitude});
         std::replace(starts.back().name.begin(), starts.back().name.end(), '.', '_');
     }
     return starts;

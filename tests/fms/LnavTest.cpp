@@ -456,6 +456,16 @@ TEST_F(LnavTogaTest, GoAroundMakesTheMissedApproachTheActiveRoute) {
     }
 }
 
+// Past the threshold the runway leg, the approach's last, has been sequenced.
+TEST_F(LnavTogaTest, AGoAroundPastTheApproachsLastLegStillFliesTheMissedApproach) {
+    plan.activeLeg = static_cast<uint32_t>(plan.legCount());
+    EXPECT_EQ(lnav.activateMissedApproach(plan, missed, toga, context).action,
+              TogaAction::GoAround);
+    ASSERT_EQ(plan.legCount(), 1u);
+    EXPECT_EQ(plan.legs[0].wpt.ident, "MA1");
+    EXPECT_EQ(plan.activeLeg, 0u);
+}
+
 TEST_F(LnavTogaTest, NoGoAroundOffAnApproachOrWithoutMissedApproach) {
     lnav.state.approach = false;
     EXPECT_EQ(lnav.activateMissedApproach(plan, missed, toga, context).action, TogaAction::None);

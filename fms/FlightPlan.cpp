@@ -204,9 +204,16 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
     fuelUsed += leg.fuelUsed;
     orbit = leg.orbit;
     pcdrTurn = leg.pcdrTurn;
+    // The turn begins at its fix, where the next leg leads to the turn's point, and is flown as
+    // that leg lays it out. The turn's own leg carries the turn too: begun again when that leg
+    // was left, the turn was flown twice and the fix behind it skipped.
+    const bool turnBegins = activeLeg + 1 < legs.size() &&
+                            legs[activeLeg + 1].leadsToProcedureTurnPoint() &&
+                            legs[activeLeg + 1].pcdrTurn.active;
     if (orbit.active) {
         orbit.entered = true;
-    } else if (pcdrTurn.active) {
+    } else if (pcdrTurn.active && turnBegins) {
+        pcdrTurn = legs[activeLeg + 1].pcdrTurn;
         pcdrTurn.passed = 1;
     }
     if (context.airborne()) {

@@ -23,6 +23,7 @@ constexpr double kFeetPerNm = 1852.0 * 3.28084;
 constexpr double kShortLegNm = 3.0;
 constexpr double kNeverSequenceOffPathNm = 15.0;
 constexpr double kNoFlyByChange = 150.0;
+constexpr double kAltitudeReachedFeet = 20.0;
 
 double angleBetween(double from, double to) {
     return geo::angleDifference(static_cast<float>(from), static_cast<float>(to));
@@ -189,6 +190,7 @@ void LnavFrame::update() {
         steerHold();
     } else if (plan.pcdrTurn.passed) {
         steerProcedureTurn();
+        updateLegAlongTrack(plan.activeLeg);
     } else if (active.isManualTermination()) {
         steerHeadingLeg();
     } else if (active.isArcLeg()) {
@@ -373,8 +375,11 @@ void LnavFrame::steerPathLeg() {
         const double altitude = in.altitude;
         const double target = active.vnav.altitude;
         const uint32_t kind = active.vnav.kind;
-        done = (kind == 2 && altitude >= target) || (kind == 3 && altitude <= target) ||
-               (kind != 2 && kind != 3 && std::fabs(altitude - target) < 20.0);
+        // A climb to an altitude is done once the aircraft is there or above: begun above it,
+        // as a missed approach started high is, a band around the altitude was never left
+        // unless the aircraft came back down through it.
+        done = kind == 3 ? altitude <= target
+                         : altitude >= target - (kind == 2 ? 0.0 : kAltitudeReachedFeet);
     }
     if (done) {
         sequence();
@@ -452,6 +457,10 @@ void LnavFrame::steerProcedureTurn() {
     ProcedureTurn& turn = plan.pcdrTurn;
     const FlightPlanLeg& active = leg();
     const double scale = s.approach ? 0.3 : 1.0;
+    // The distance to go is to the turn's point, where the turn ends, as for any other fix. The
+    // leg's length less the distance along the turn's straight parts went below zero on the
+    // angled leg, and stood still through the reversal and wherever the turn was not flown.
+    setFixValues(active);
     s.desiredTrackTrue = normalize360(turn.trueCourse);
     s.desiredTrackMagnetic = normalize360(turn.magneticCourse);
     const auto point = [&turn](int i) {
@@ -478,7 +487,6 @@ void LnavFrame::steerProcedureTurn() {
     trackAlong(from, to, along);
     const double length = outbound ? turn.outboundDistance : turn.minuteDistance;
     const double f = fractionOf(along, length);
-    s.distanceToGo = active.distance - along - (outbound ? 0.0 : turn.outboundDistance);
     s.currentDesiredTrack =
         GcNav::courseAtFractionBetween(from.latitude, from.longitude, to.latitude, to.longitude, f);
     setDeviation(scale);
@@ -663,7 +671,10 @@ void Lnav::sequenceToNextLeg(FlightPlan& plan, const LnavInputs& inputs,
     const std::size_t index = plan.activeLeg;
     const Waypoint passed = plan.legs[index].wpt;
     const bool hasNext = index + 1 < plan.legCount();
-    if (hasNext && plan.legs[index + 1].proc() == kProcMissedApproach) {
+    // The approach is not left for its missed approach without a go-around; once the missed
+    // approach is the route, its legs follow one another into the hold.
+    if (hasNext && plan.legs[index + 1].proc() == kProcMissedApproach &&
+        plan.legs[index].proc() != kProcMissedApproach) {
         return;
     }
     const bool keepAltitude = hasNext && inputs.descentStarted;
@@ -707,8 +718,10 @@ TogaOutcome Lnav::activateMissedApproach(FlightPlan& active, FlightPlan& missed,
         outcome.offsetDistance = gps.distanceTo(runway.latitude, runway.longitude);
         return outcome;
     }
+    // Past the threshold the runway leg has been sequenced and no leg is left, but the crew can
+    // still go around there: the missed approach is loaded from the approach's end as well.
     if (!state.approach || !inputs.verticalModeToGa || missed.legCount() == 0 ||
-        active.activeLeg >= active.legCount()) {
+        active.legCount() == 0) {
         return outcome;
     }
     outcome.action = TogaAction::GoAround;

@@ -206,7 +206,6 @@ TEST(FlightPlanTest, SequencingAddsTheLegAndTakesItsPatterns) {
     plan.legs[0].fuelUsed = 150.0f;
     plan.legs[0].orbit.active = true;
     plan.legs[0].orbit.radius = 4.0;
-    plan.legs[1].pcdrTurn.active = 1;
     plan.legs[1].segmentIndex = 3;
     plan.sequenceActiveLeg(context);
     EXPECT_EQ(plan.distanceFlown, 12.0);
@@ -216,8 +215,34 @@ TEST(FlightPlanTest, SequencingAddsTheLegAndTakesItsPatterns) {
     EXPECT_EQ(plan.legs[1].segmentIndex, 0u);
     plan.sequenceActiveLeg(context);
     EXPECT_FALSE(plan.orbit.active);
-    EXPECT_EQ(plan.pcdrTurn.passed, 1);
     EXPECT_EQ(plan.activeLeg, 2u);
+}
+
+// The route reads fix, turn point, fix: the turn's fix and its own leg both carry the turn. It
+// begins at the fix, as the turn's leg lays it out, and ends with the turn's leg: begun there
+// again, it was flown twice.
+TEST(FlightPlanTest, AProcedureTurnBeginsAtItsFixAndEndsWithItsOwnLeg) {
+    FakeFlightPlanContext context;
+    FlightPlan plan = planFrom("P Q R Q S");
+    ProcedureTurn turn;
+    turn.active = 1;
+    turn.pointLatitudes[ProcedureTurn::kFix] = plan.legs[1].wpt.latitude;
+    turn.pointLongitudes[ProcedureTurn::kFix] = plan.legs[1].wpt.longitude;
+    plan.legs[1].pcdrTurn = turn;
+    turn.outboundDistance = 3.0;
+    plan.legs[2].pcdrTurn = turn;
+    const std::vector<uint8_t> expected{0, 1, 0, 0};
+    for (const uint8_t passed : expected) {
+        plan.sequenceActiveLeg(context);
+        EXPECT_EQ(plan.pcdrTurn.passed, passed) << "after leg " << plan.activeLeg - 1;
+    }
+    plan.activeLeg = 2;
+    plan.pcdrTurn = ProcedureTurn();
+    plan.sequenceActiveLeg(context);
+    EXPECT_EQ(plan.pcdrTurn.passed, 0) << "the turn's leg alone begins no turn";
+    plan.activeLeg = 1;
+    plan.sequenceActiveLeg(context);
+    EXPECT_EQ(plan.pcdrTurn.outboundDistance, 3.0) << "flown as its own leg lays it out";
 }
 
 struct CrossingCase {

@@ -234,19 +234,23 @@ TEST_F(LnavTest, EndOfPlanClearsValidAndPostsWhileInLnav) {
     EXPECT_EQ(host.messages[0], std::make_pair(std::string("END OF FLIGHT PLAN"), 1));
 }
 
-TEST_F(LnavTest, NextLegOfTheMissedApproachIsNeverSequencedOnto) {
+TEST_F(LnavTest, TheApproachIsNeverSequencedIntoItsMissedApproach) {
     plan.activeLeg = 1;
     plan.legs[2].trmLeg.proc = kProcMissedApproach;
     lnav.sequenceToNextLeg(plan, inputs, context, host);
     EXPECT_EQ(plan.activeLeg, 1u);
+    // Once the missed approach is the route, its legs follow one another.
+    plan.legs[1].trmLeg.proc = kProcMissedApproach;
+    lnav.sequenceToNextLeg(plan, inputs, context, host);
+    EXPECT_EQ(plan.activeLeg, 2u);
 }
 
-TEST_F(LnavTest, AltitudeTerminatedLegEndsWithinTwentyFeet) {
+TEST_F(LnavTest, AltitudeTerminatedLegEndsAtItsAltitudeOrAbove) {
     FlightPlanLeg& leg = plan.legs[0];
     leg.trmLeg.legType = TerminalLegType::CA;
     leg.vnav.altitude = 3000;
-    for (const auto& [altitude, ends] :
-         std::vector<std::pair<float, bool>>{{2975.0f, false}, {2985.0f, true}, {3015.0f, true}}) {
+    for (const auto& [altitude, ends] : std::vector<std::pair<float, bool>>{
+             {2975.0f, false}, {2985.0f, true}, {3015.0f, true}, {3600.0f, true}}) {
         plan.activeLeg = 0;
         inputs.altitude = altitude;
         leg.vnav.altitude = 3000;
@@ -450,6 +454,16 @@ TEST_F(LnavTogaTest, GoAroundMakesTheMissedApproachTheActiveRoute) {
         EXPECT_FALSE(active.locked);
         EXPECT_EQ(missedCopy.legCount(), 0u);
     }
+}
+
+// Past the threshold the runway leg, the approach's last, has been sequenced.
+TEST_F(LnavTogaTest, AGoAroundPastTheApproachsLastLegStillFliesTheMissedApproach) {
+    plan.activeLeg = static_cast<uint32_t>(plan.legCount());
+    EXPECT_EQ(lnav.activateMissedApproach(plan, missed, toga, context).action,
+              TogaAction::GoAround);
+    ASSERT_EQ(plan.legCount(), 1u);
+    EXPECT_EQ(plan.legs[0].wpt.ident, "MA1");
+    EXPECT_EQ(plan.activeLeg, 0u);
 }
 
 TEST_F(LnavTogaTest, NoGoAroundOffAnApproachOrWithoutMissedApproach) {

@@ -1,0 +1,221 @@
+// The missed approach of the ILS 09L of ZZAA begun with MISSED APRCH on ACTIVE FLT PLAN and flown
+// on the stand-in's flight model: the climb on the runway track to 3000 ft, then on to MH09L and
+// into its hold, from every point where the crew can begin it.
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
+#include "core/Format.h"
+#include "fms/Fms.h"
+#include "navdata/GcNav.h"
+#include "platform/panel/KeyEvents.h"
+#include "support/CduFlight.h"
+#include "support/SweepDraws.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+using namespace cdu_key;
+
+// Runway 09L's threshold and the missed approach's holding fix, as tests/fixtures/navdb holds them.
+constexpr double kThresholdLatitude = 47.0;
+constexpr double kThresholdLongitude = 7.98;
+constexpr double kHoldLatitude = 47.0;
+constexpr double kHoldLongitude = 8.2;
+constexpr double kClimbToAltitude = 3000.0;
+constexpr int32_t kMissedApproachAltitude = 5000;
+constexpr double kApproachSpeed = 160.0;
+constexpr double kGoAroundSpeed = 170.0;
+constexpr int kApproachFlapSteps = 2;
+
+// Where the crew begins the missed approach: nm before the threshold (below zero past it), at an
+// altitude held in ALT.
+struct MissedApproachStart {
+    std::string name;
+    double beforeThresholdNm;
+    double altitude;
+};
+
+std::ostream& operator<<(std::ostream& out, const MissedApproachStart& start) {
+    return out << start.name;
+}
+
+class MissedApproachFlight : public CduFlight,
+                             public testing::WithParamInterface<MissedApproachStart> {
+protected:
+    double fromThreshold() {
+        return GcNav::distanceBetween(latitude(), longitude(), kThresholdLatitude,
+                                      kThresholdLongitude);
+    }
+    double fromHoldingFix() {
+        return GcNav::distanceBetween(latitude(), longitude(), kHoldLatitude, kHoldLongitude);
+    }
+    // West of the threshold on the final approach course, gear down and approach flaps, the
+    // missed approach's altitude preselected as the briefing has it.
+    void startOnFinal(double altitude) {
+        flight.startInFlight(kThresholdLatitude, kThresholdLongitude - 12.0 / 40.9, altitude, 90.0,
+                             kApproachSpeed);
+        flight.simulator().flight.setGearHandle(true);
+        for (int step = 0; step < kApproachFlapSteps; ++step) {
+            flight.pressKey(kFlapsIncrementEvent);
+        }
+        flight.setAltitudePreselect(kMissedApproachAltitude);
+        openCdu();
+    }
+    // The ILS 09L chosen on ARRIVAL without a transition, activated, then DIRECT TO its final
+    // approach fix.
+    void activateIls09L() {
+        enterRouteEnds("ZZAB", "ZZAA");
+        cduKey(kNav);
+        lineKey(kR3);
+        ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+        lineKey(kL2);
+        ASSERT_EQ(fms().currentPage, cdu_page::kApproach);
+        lineKey(kL1);
+        ASSERT_EQ(fms().arrivalPage.iapSel, "I09L");
+        if (fms().currentPage == cdu_page::kApproachTrans) {
+            lineKey(kR4);
+        }
+        ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+        lineKey(kR4);
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+        cduKey(kDir);
+        typeThenPress("FF09L", kL1);
+        ASSERT_EQ(activeFix(), "FF09L");
+    }
+    void fly(double seconds) {
+        flight.fly(seconds, [this] { flight.holdSpeed(kApproachSpeed); });
+    }
+};
+
+// How the missed approach was flown, as a check pilot would note it.
+struct MissedApproachFigures {
+    double climbLegEndedAt = 0.0;
+    double closestToHoldingFix = 1e9;
+    double secondsToHold = -1.0;
+    double farthestInHold = 0.0;
+    double fromRunwayAtSixMinutes = 0.0;
+};
+
+TEST_P(MissedApproachFlight, IsFlownLegByLegIntoItsHold) {
+    const MissedApproachStart& start = GetParam();
+    startOnFinal(start.altitude);
+    activateIls09L();
+    ASSERT_FALSE(HasFatalFailure());
+    engageLnav();
+    fly(5.0);
+    ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    ASSERT_TRUE(flight.flyUntil(
+        600.0,
+        [&] {
+            const double before =
+                longitude() < kThresholdLongitude ? fromThreshold() : -fromThreshold();
+            return before <= start.beforeThresholdNm;
+        },
+        [&] { flight.holdSpeed(kApproachSpeed); }));
+
+    // MISSED APRCH, then the crew's go-around: thrust up, gear up, NAV once climbing.
+    cduKey(kFpl);
+    ASSERT_NE(row(7).find("MISSED APRCH"), std::string::npos) << row(7);
+    lineKey(kL4);
+    const double pressedAt = flight.simulator().simulatorSeconds();
+    EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Toga);
+    MissedApproachFigures figures;
+    std::string lastFix = activeFix();
+    // Begun above its altitude, the climb leg may be over in the frame of the key press.
+    if (lastFix.rfind("*ALT", 0) != 0) {
+        figures.climbLegEndedAt = flight.altitudeFeet();
+    }
+    bool holding = false;
+    bool climbing = true;
+    const auto watch = [&] {
+        const std::string fix = activeFix();
+        if (lastFix != fix && lastFix.rfind("*ALT", 0) == 0) {
+            figures.climbLegEndedAt = flight.altitudeFeet();
+        }
+        lastFix = fix;
+        const double toHold = fromHoldingFix();
+        const double since = flight.simulator().simulatorSeconds() - pressedAt;
+        if (!holding) {
+            figures.closestToHoldingFix = std::min(figures.closestToHoldingFix, toHold);
+            holding = row(2).find("HOLDING") != std::string::npos;
+            if (holding) {
+                figures.secondsToHold = since;
+            }
+        } else {
+            figures.farthestInHold = std::max(figures.farthestInHold, toHold);
+        }
+        if (since < 360.0) {
+            figures.fromRunwayAtSixMinutes = fromThreshold();
+        }
+    };
+    flight.setThrustLevers(72.0);
+    flight.fly(5.0, watch);
+    flight.simulator().flight.setGearHandle(false);
+    flight.pressKey(kNavModeEvent);
+    flight.fly(600.0, [&] {
+        climbing = climbing && flight.fd().verticalMode() == FdVerticalMode::Toga;
+        if (!climbing) {
+            flight.holdSpeed(kGoAroundSpeed);
+        }
+        watch();
+    });
+    std::printf("%-22s %.1f nm out at %4.0f ft: *ALT01 left at %4.0f ft, MH09L passed %.2f nm "
+                "off, holding after %3.0f s, at most %.1f nm from MH09L, %.1f nm from the runway "
+                "after 6 min, now %5.0f ft in %s\n",
+                start.name.c_str(), start.beforeThresholdNm, start.altitude,
+                figures.climbLegEndedAt, figures.closestToHoldingFix, figures.secondsToHold,
+                figures.farthestInHold, figures.fromRunwayAtSixMinutes, flight.altitudeFeet(),
+                flight.fd().lateralMode() == FdLateralMode::Lnav ? "LNAV" : "another mode");
+    EXPECT_GE(figures.climbLegEndedAt, std::min(start.altitude, kClimbToAltitude) - 25.0)
+        << start << ": the climb to 3000 ft ends there, or at once above it";
+    EXPECT_LT(figures.closestToHoldingFix, 1.0) << start << ": over the holding fix";
+    ASSERT_TRUE(holding) << start << ": the hold is never entered";
+    EXPECT_LT(figures.farthestInHold, 8.0) << start << ": the racetrack stays by its fix";
+    EXPECT_EQ(activeFix(), "MH09L") << start << ": still holding";
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav) << start;
+    EXPECT_NEAR(flight.altitudeFeet(), kMissedApproachAltitude, 100.0) << start;
+}
+
+std::string startName(const testing::TestParamInfo<MissedApproachStart>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(BegunFrom, MissedApproachFlight,
+                         testing::Values(MissedApproachStart{"FiveMilesAt2300", 5.0, 2300.0},
+                                         MissedApproachStart{"FiveMilesAt3500", 5.0, 3500.0},
+                                         MissedApproachStart{"OverTheThresholdAt1950", 0.1, 1950.0},
+                                         MissedApproachStart{"PastTheThresholdAt1700", -0.5,
+                                                             1700.0}),
+                         startName);
+
+// Seeded draws of where the crew begins it: from the final approach fix to a mile past the
+// threshold, up to the 2,500 ft above the runway where MISSED APRCH is offered.
+std::vector<MissedApproachStart> drawnStarts() {
+    std::mt19937 random(55001);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    std::vector<MissedApproachStart> starts;
+    const int draws = sweepDraws(2, 20);
+    for (int draw = 0; draw < draws; ++draw) {
+        const double before = uniform(-1.0, 5.0);
+        const double altitude = std::round(uniform(1700.0, 3850.0) / 10.0) * 10.0;
+        starts.push_back({format("Draw%d%s%.1fNmAt%.0f", draw, before < 0.0 ? "Past" : "Before",
+                                 std::fabs(before), altitude),
+                          before, altitude});
+        std::replace(starts.back().name.begin(), starts.back().name.end(), '.', '_');
+    }
+    return starts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, MissedApproachFlight, testing::ValuesIn(drawnStarts()), startName);
+
+} // namespace
+} // namespace tavi::test

@@ -1,5 +1,5 @@
-// A route of the test region from ZZAA to ZZAE whose fixes carry vertical constraints, and
-// where a flight passed each fix.
+// A route between two airports whose fixes carry vertical constraints, and where a flight passed
+// each fix.
 #pragma once
 
 #include "cdu/pages/VerticalEntry.h"
@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavi::test {
@@ -34,17 +35,20 @@ struct FixPassage {
 
 class ConstrainedRoute {
 public:
-    ConstrainedRoute(FlightScenario& flight, std::span<const ConstrainedFix> fixes)
-        : flight(flight), fixes(fixes), passages(fixes.size()) {}
+    // Between ZZAA and ZZAE of the test region unless told otherwise.
+    ConstrainedRoute(FlightScenario& flight, std::span<const ConstrainedFix> fixes,
+                     std::string originIdent = "ZZAA", std::string destinationIdent = "ZZAE")
+        : flight(flight), fixes(fixes), passages(fixes.size()), originIdent(std::move(originIdent)),
+          destinationIdent(std::move(destinationIdent)) {}
 
-    // The fixes between ZZAA and ZZAE through the FMS's plan editing, then each constraint as
+    // The fixes between the airports through the FMS's plan editing, then each constraint as
     // ACTIVE FLT PLAN takes it on the fix's line; false when an edit was refused.
     bool load() {
         Fms& fms = *flight.aircraft().fms();
         std::vector<Waypoint> origin;
         std::vector<Waypoint> destination;
-        fms.navDatabase().searchAirports("ZZAA", origin);
-        fms.navDatabase().searchAirports("ZZAE", destination);
+        fms.navDatabase().searchAirports(originIdent, origin);
+        fms.navDatabase().searchAirports(destinationIdent, destination);
         std::vector<RouteFix> route;
         for (const ConstrainedFix& fix : fixes) {
             route.push_back(fix.fix);
@@ -141,6 +145,8 @@ private:
     FlightScenario& flight;
     std::span<const ConstrainedFix> fixes;
     std::vector<FixPassage> passages;
+    std::string originIdent;
+    std::string destinationIdent;
 };
 
 } // namespace tavi::test

@@ -215,15 +215,19 @@ protected:
         flown.resize(predicted.size());
         nearest.assign(predicted.size(), 1.0e9);
     }
-    // A fly-by fix is passed abeam: each is timed where the aircraft came nearest to it, the top
-    // of descent where the route distance reaches it.
+    // A fly-by fix is passed abeam: each is timed where the aircraft came nearest to it on its leg
+    // or the next, the top of descent where the route distance reaches it.
     void noteFlown(double position) {
         if (!startMoment || reachedTod) {
             return;
         }
         const auto& state = flight.simulator().flight.state();
         for (std::size_t i = 0; i + 1 < predicted.size(); ++i) {
-            const RouteFix& fix = fixes[firstLeg + i].fix;
+            const std::size_t leg = firstLeg + i;
+            if (plan().activeLeg != leg && plan().activeLeg != leg + 1) {
+                continue;
+            }
+            const RouteFix& fix = fixes[leg].fix;
             const double distance = GcNav::distanceBetween(state.latitude, state.longitude,
                                                            fix.latitude, fix.longitude);
             if (distance < nearest[i]) {

@@ -195,7 +195,7 @@ protected:
     FlightScenario flight;
     StandInProfile profile;
     ConstrainedRoute route{flight, kNorthDescent};
-    VnavCrew crew{flight, profile.climbFeetPerMinute};
+    VnavCrew crew{flight, profile.climbFeetPerMinute, kDescentCruiseAltitude};
     DescentFigures figures;
     std::size_t activeLeg = 0;
     int32_t lastDeviation = 0;

@@ -4,6 +4,7 @@
 // prints and checks where VNAV starts down against the top of descent the predictions show, how
 // each constraint is crossed, and the time and fuel predicted against flown to every fix up to the
 // top of descent.
+#include "cdu/CduKeyCodes.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -158,6 +159,28 @@ protected:
         }
         if (!pathDown && perf.descentStarted && vnav().requiredVerticalSpeed <= -100.0) {
             pathDown = position;
+        }
+        if (std::getenv("VNAV_DEBUG") &&
+            std::fmod(flight.simulator().simulatorSeconds(), 120.0) < 0.06) {
+            auto show = [&](const char* what) {
+                fms().drawPage();
+                std::printf("DBG %s at %.1f nm %.0f ft\n", what, position, flight.altitudeFeet());
+                for (int r = 0; r < 9; ++r) {
+                    std::string t;
+                    for (char32_t ch : fms().screen.rowText(r))
+                        t += ch < 0x80 ? static_cast<char>(ch) : '?';
+                    std::string l;
+                    for (int col = 0; col < 24; ++col)
+                        l += fms().screen.cell(r, col).large ? 'L' : 's';
+                    std::printf("DBG |%s| %s\n", t.c_str(), l.c_str());
+                }
+            };
+            fms().pressKey(cdu_key::kProg);
+            show("prog");
+            fms().pressKey(cdu_key::kNext);
+            show("prog next");
+            fms().pressKey(cdu_key::kFpl);
+            show("fpl");
         }
         notePrediction();
         noteFlown(position);
@@ -334,7 +357,7 @@ protected:
     std::vector<ConstrainedFix> fixes;
     std::vector<FixPassage> crossings;
     std::optional<ConstrainedRoute> route;
-    VnavCrew crew{flight, profile.climbFeetPerMinute};
+    VnavCrew crew{flight, profile.climbFeetPerMinute, GetParam().cruiseAltitude};
     double windFrom = 0.0;
     double predictedTod = 0.0;
     std::optional<double> descentStarted;

@@ -4,7 +4,6 @@
 // prints and checks where VNAV starts down against the top of descent the predictions show, how
 // each constraint is crossed, and the time and fuel predicted against flown to every fix up to the
 // top of descent.
-#include "cdu/CduKeyCodes.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -86,7 +85,6 @@ struct FlownAt {
 // The worst figures of one flight.
 struct RouteFigures {
     double topOfDescentOffset = 0.0;
-    double largestJumpToTod = 0.0;
     double worstCrossing = 0.0;
     double worstTime = 0.0;
     double worstFuel = 0.0;
@@ -136,9 +134,9 @@ protected:
         const char* refusal = route->enterWeightsAndCruise(c.cruiseAltitude);
         ASSERT_EQ(refusal, nullptr) << refusal;
         if (c.windTyped) {
-            PerfInit& perf = fms().perfInit;
-            perf.crzWindDir = static_cast<int32_t>(std::lround(std::fmod(windFrom, 360.0)));
-            perf.crzWindStrength = static_cast<int32_t>(std::lround(std::fabs(c.tailWind)));
+            const auto direction = static_cast<int32_t>(std::lround(std::fmod(windFrom, 360.0)));
+            const auto speed = static_cast<int32_t>(std::lround(std::fabs(c.tailWind)));
+            ASSERT_TRUE(route->typeCruiseWind(direction, speed)) << direction << "/" << speed;
         }
         fms().updateFuelPredictions();
         ASSERT_TRUE(fms().perfInit.initialised);
@@ -159,28 +157,6 @@ protected:
         }
         if (!pathDown && perf.descentStarted && vnav().requiredVerticalSpeed <= -100.0) {
             pathDown = position;
-        }
-        if (std::getenv("VNAV_DEBUG") &&
-            std::fmod(flight.simulator().simulatorSeconds(), 120.0) < 0.06) {
-            auto show = [&](const char* what) {
-                fms().drawPage();
-                std::printf("DBG %s at %.1f nm %.0f ft\n", what, position, flight.altitudeFeet());
-                for (int r = 0; r < 9; ++r) {
-                    std::string t;
-                    for (char32_t ch : fms().screen.rowText(r))
-                        t += ch < 0x80 ? static_cast<char>(ch) : '?';
-                    std::string l;
-                    for (int col = 0; col < 24; ++col)
-                        l += fms().screen.cell(r, col).large ? 'L' : 's';
-                    std::printf("DBG |%s| %s\n", t.c_str(), l.c_str());
-                }
-            };
-            fms().pressKey(cdu_key::kProg);
-            show("prog");
-            fms().pressKey(cdu_key::kNext);
-            show("prog next");
-            fms().pressKey(cdu_key::kFpl);
-            show("fpl");
         }
         notePrediction();
         noteFlown(position);
@@ -311,7 +287,6 @@ protected:
                              << flight.altitudeFeet() << " ft";
         ASSERT_TRUE(descentStarted && pathDown && startMoment && reachedTod) << c.name;
         figures.topOfDescentOffset = *pathDown - predictedTod;
-        figures.largestJumpToTod = jumpToTod;
         std::printf("%s: top of descent predicted at %.2f nm; VNAV's distance to it %.2f nm once "
                     "passed; descent started at %+.2f nm, path down at %+.2f nm\n",
                     c.name.c_str(), predictedTod, jumpToTod, *descentStarted - predictedTod,

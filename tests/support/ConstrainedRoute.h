@@ -2,11 +2,13 @@
 // each fix.
 #pragma once
 
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/VerticalEntry.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/panel/KeyEvents.h"
+#include "support/CduInitialisation.h"
 #include "support/FlightScenario.h"
 #include "support/LnavRoute.h"
 #include "support/StandInPerformance.h"
@@ -108,6 +110,17 @@ public:
             }
         }
         return nullptr;
+    }
+    // PERFORMANCE INIT's limits page, two back from its first: the wind typed on CRZ WINDS as
+    // direction/speed; false when the page did not take it.
+    bool typeCruiseWind(int32_t direction, int32_t speed) {
+        Fms& fms = *flight.aircraft().fms();
+        pressCduKeys(fms, {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
+        for (const char character : std::to_string(direction) + "/" + std::to_string(speed)) {
+            fms.typeCharacter(character);
+        }
+        fms.pressKey(cdu_key::kL3);
+        return fms.perfInit.crzWindStrength == speed && fms.perfInit.crzWindDir == direction;
     }
     double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
     // The constraint as the crew typed it on the fix's leg.

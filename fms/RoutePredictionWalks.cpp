@@ -429,9 +429,11 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
                                             : angle;
             }
             float a = altitudeAfterDistance(ref, dn, next.pathAngle);
-            // The slowing down belongs to the leg whose descent passes the speed-limit altitude:
-            // a leg held below it by an earlier constraint never flies above it.
-            if (std::min(a, t) >= feet(perfInit.altLim) && allowance > 0.0f) {
+            // The slowing down belongs to the leg whose descent passes the band above the
+            // speed-limit altitude, where the leg walk slows down: a leg held below it by an
+            // earlier constraint, or one that starts from a cruise inside the band, never flies
+            // above it, and its miles would be level cruise counted into the descent.
+            if (allowance > 0.0f && passesSpeedLimitBand(std::min({a, t, z}), ref)) {
                 const float slowing = std::min(allowance, dn);
                 allowance -= slowing;
                 walked += slowing;
@@ -556,6 +558,12 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
     const float z = cruiseAltitude;
     const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
     const bool metAlready = metOnTheWay(vnav, altitude);
+    if (!staysInCruise && vnav.hasAltitude) {
+        // The fix lies beyond the top of descent: its constraint is the descent's, which starts
+        // at the top of descent. Up to there the cruise is flown as on a leg without one.
+        altitude = cruiseFreely(index, altitude, z, distance, routeDistance, weight, part);
+        return;
+    }
     const bool constrains = vnav.hasAltitude && !metAlready &&
                             !(vnav.kind == kAltitudeWindow && feet(vnav.altitude2) >= z);
     float reached = altitude;

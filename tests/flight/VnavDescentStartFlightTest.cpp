@@ -91,17 +91,11 @@ protected:
     }
     static double windFrom(const DescentStartCase& c) { return c.tailWind >= 0.0 ? 180.0 : 0.0; }
 
-    // PERFORMANCE INIT's limits page, two back from its first: the wind typed on CRZ WINDS.
+    // The wind typed on PERFORMANCE INIT's CRZ WINDS.
     void enterCruiseWindByKeys(const DescentStartCase& c) {
-        pressCduKeys(fms(), {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
-        const std::string wind = std::to_string(std::lround(windFrom(c))) + "/" +
-                                 std::to_string(std::lround(std::fabs(c.tailWind)));
-        for (const char character : wind) {
-            fms().typeCharacter(character);
-        }
-        fms().pressKey(cdu_key::kL3);
-        ASSERT_EQ(fms().perfInit.crzWindStrength, std::lround(std::fabs(c.tailWind))) << wind;
-        ASSERT_EQ(fms().perfInit.crzWindDir, std::lround(windFrom(c))) << wind;
+        const auto direction = static_cast<int32_t>(std::lround(windFrom(c)));
+        const auto speed = static_cast<int32_t>(std::lround(std::fabs(c.tailWind)));
+        ASSERT_TRUE(route.typeCruiseWind(direction, speed)) << direction << "/" << speed;
     }
 
     double routeDistance() {
@@ -195,7 +189,7 @@ protected:
     FlightScenario flight;
     StandInProfile profile;
     ConstrainedRoute route{flight, kNorthDescent};
-    VnavCrew crew{flight, profile.climbFeetPerMinute};
+    VnavCrew crew{flight, profile.climbFeetPerMinute, kDescentCruiseAltitude};
     DescentFigures figures;
     std::size_t activeLeg = 0;
     int32_t lastDeviation = 0;

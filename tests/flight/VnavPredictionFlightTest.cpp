@@ -181,7 +181,8 @@ TEST_P(ShortRouteFlight, ConfirmedInFlightItIsPredictedWhereTheAircraftCanBe) {
     EXPECT_GT(prediction[PerfPrediction::TodDistance], position) << "the descent lies ahead";
     EXPECT_LE(prediction[PerfPrediction::TocDistance], prediction[PerfPrediction::TodDistance]);
 
-    VnavCrew crew(flight, profile.climbFeetPerMinute);
+    // The cruise altitude PERFORMANCE INIT shows, chosen for OPTIMUM.
+    VnavCrew crew(flight, profile.climbFeetPerMinute, perf.cruiseAltitude);
     std::vector<FixAbeam> abeam(2);
     const auto& state = flight.simulator().flight.state();
     const bool flown = flight.flyUntil(

@@ -535,6 +535,104 @@ TEST_F(VnavOnPredictedDescent, TheSpeedLimitIsCommandedOnTheLevelPartThatSlowsDo
     }
 }
 
+// A route like ZXOR's: a 117-degree turn at the fix after the 30.6-nm leg, the first AT
+// constraints 10.7 and 15.3 nm beyond it, and at times a constraint at the turn. The descent
+// slows from 310 kt to the 250-kt limit, which keeps 7 nm for it.
+class VnavOnTurningRoute : public VnavOnPredictedDescent {
+protected:
+    static constexpr double kLegs[] = {15.72, 18.91, 13.5, 30.56, 10.67, 4.58, 7.0};
+    static constexpr double kCourses[] = {40.1, 322.7, 228.3, 191.0, 73.5, 37.2, 40.1};
+    static constexpr std::size_t kTurnFix = 3;
+
+    void predictAt(float cruise, uint32_t turnKind, int32_t turnAltitude) {
+        buildPredictionRoute(plan, std::size(kLegs), 10.0);
+        plan.totalDistance = 0.0;
+        for (std::size_t i = 0; i < std::size(kLegs); ++i) {
+            plan.legs[i].distance = kLegs[i];
+            plan.legs[i].course = kCourses[i];
+            plan.totalDistance += kLegs[i];
+        }
+        if (turnKind != 0) {
+            constrain(kTurnFix, turnKind, turnAltitude);
+        }
+        constrain(4, kAltitudeAt, 6000);
+        constrain(5, kAltitudeAt, 4000);
+        plan.descentEndFound = true;
+        plan.descentEndLeg = 5;
+        descentSpeeds = {310, 0.76};
+        perfInit.cruiseAltitude = static_cast<int32_t>(cruise);
+        RoutePredictions::Inputs routeInputs;
+        routeInputs.perfInit = &perfInit;
+        routeInputs.descentSpeeds = descentSpeeds;
+        perfInit.prediction =
+            RoutePredictions(perf, schedule).predictFlightPlan(plan, cruise, routeInputs);
+        perfInit.initialised = true;
+        perfInit.cruiseReached = true;
+        perfInit.descentStarted = true;
+        vnav = Vnav();
+    }
+    double topOfDescent() const { return perfInit.prediction[PerfPrediction::TodDistance]; }
+    // Seconds a mile on the part of the top of descent's leg before the top, and on the whole
+    // cruise leg before it.
+    void cruiseSecondsPerMile(double& beforeTop, double& wholeLeg) const {
+        double legStart = 0.0;
+        double time = 0.0;
+        std::size_t i = 0;
+        while (legStart + plan.legs[i].distance <= topOfDescent()) {
+            time += plan.legs[i].tfd.time;
+            legStart += plan.legs[i].distance;
+            ++i;
+        }
+        beforeTop =
+            (perfInit.prediction[PerfPrediction::TodTime] - time) / (topOfDescent() - legStart);
+        wholeLeg = plan.legs[i - 1].tfd.time / plan.legs[i - 1].distance;
+    }
+};
+
+// VNAV's path leaves the cruise altitude where the predictions put the top of descent, whether
+// the cruise lies above the speed-limit band (the descent slows down in it), inside it (nothing
+// to slow down above the limit's altitude) or the first constraint lies at the turn.
+TEST_F(VnavOnTurningRoute, ThePathGoesDownAtThePredictedTopOfDescent) {
+    const struct {
+        float cruise;
+        uint32_t turnKind;
+        int32_t turnAltitude;
+    } cases[] = {
+        {11000.0f, 0, 0},
+        {15000.0f, 0, 0},
+        {11500.0f, 0, 0},
+        {11000.0f, kAltitudeAt, 9000},
+        {11000.0f, kAltitudeAtOrBelow, 9000},
+        {15000.0f, kAltitudeAtOrBelow, 9000},
+        {21000.0f, kAltitudeAtOrBelow, 13000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cruise " << c.cruise << ", at the turn " << c.turnKind
+                                        << "/" << c.turnAltitude);
+        predictAt(c.cruise, c.turnKind, c.turnAltitude);
+        const double top = topOfDescent();
+        frameAt(c.cruise, top + 0.5);
+        const DescentPath& path = vnav.descentPath();
+        EXPECT_FLOAT_EQ(path.altitudeAt(top - 0.05), c.cruise);
+        EXPECT_LT(path.altitudeAt(top + 0.5), c.cruise - 100.0f) << "down from the top";
+        EXPECT_LT(vnav.state.requiredVerticalSpeed, -1000.0);
+    }
+}
+
+// Up to the top of descent the cruise is level at the cruise altitude, whatever constraint lies
+// beyond it: a mile on the top of descent's leg takes what a mile of the cruise leg before it
+// takes, not the time of a descent towards the constraint.
+TEST_F(VnavOnTurningRoute, TheCruiseUpToTheTopOfDescentIsLevelWhateverConstraintLiesBeyond) {
+    for (const float cruise : {11000.0f, 15000.0f}) {
+        SCOPED_TRACE(testing::Message() << "cruise " << cruise);
+        predictAt(cruise, kAltitudeAtOrBelow, 9000);
+        double beforeTop = 0.0;
+        double wholeLeg = 0.0;
+        cruiseSecondsPerMile(beforeTop, wholeLeg);
+        EXPECT_NEAR(beforeTop, wholeLeg, 0.02 * wholeLeg);
+    }
+}
+
 // A heavy aircraft on a hot day cruises at FL310 until enough fuel has burned for FL330: the
 // predictions count on that step climb, so VNAV flies it where they placed it.
 TEST(VnavStepClimb, ThePredictedStepClimbIsFlownAtItsPoint) {

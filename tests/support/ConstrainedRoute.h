@@ -1,12 +1,14 @@
-// A route of the test region from ZZAA to ZZAE whose fixes carry vertical constraints, and
-// where a flight passed each fix.
+// A route between two airports whose fixes carry vertical constraints, and where a flight passed
+// each fix.
 #pragma once
 
+#include "cdu/CduKeyCodes.h"
 #include "cdu/pages/VerticalEntry.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/panel/KeyEvents.h"
+#include "support/CduInitialisation.h"
 #include "support/FlightScenario.h"
 #include "support/LnavRoute.h"
 #include "support/StandInPerformance.h"
@@ -15,6 +17,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavi::test {
@@ -34,17 +37,20 @@ struct FixPassage {
 
 class ConstrainedRoute {
 public:
-    ConstrainedRoute(FlightScenario& flight, std::span<const ConstrainedFix> fixes)
-        : flight(flight), fixes(fixes), passages(fixes.size()) {}
+    // Between ZZAA and ZZAE of the test region unless told otherwise.
+    ConstrainedRoute(FlightScenario& flight, std::span<const ConstrainedFix> fixes,
+                     std::string originIdent = "ZZAA", std::string destinationIdent = "ZZAE")
+        : flight(flight), fixes(fixes), passages(fixes.size()), originIdent(std::move(originIdent)),
+          destinationIdent(std::move(destinationIdent)) {}
 
-    // The fixes between ZZAA and ZZAE through the FMS's plan editing, then each constraint as
+    // The fixes between the airports through the FMS's plan editing, then each constraint as
     // ACTIVE FLT PLAN takes it on the fix's line; false when an edit was refused.
     bool load() {
         Fms& fms = *flight.aircraft().fms();
         std::vector<Waypoint> origin;
         std::vector<Waypoint> destination;
-        fms.navDatabase().searchAirports("ZZAA", origin);
-        fms.navDatabase().searchAirports("ZZAE", destination);
+        fms.navDatabase().searchAirports(originIdent, origin);
+        fms.navDatabase().searchAirports(destinationIdent, destination);
         std::vector<RouteFix> route;
         for (const ConstrainedFix& fix : fixes) {
             route.push_back(fix.fix);
@@ -105,6 +111,17 @@ public:
         }
         return nullptr;
     }
+    // PERFORMANCE INIT's limits page, two back from its first: the wind typed on CRZ WINDS as
+    // direction/speed; false when the page did not take it.
+    bool typeCruiseWind(int32_t direction, int32_t speed) {
+        Fms& fms = *flight.aircraft().fms();
+        pressCduKeys(fms, {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
+        for (const char character : std::to_string(direction) + "/" + std::to_string(speed)) {
+            fms.typeCharacter(character);
+        }
+        fms.pressKey(cdu_key::kL3);
+        return fms.perfInit.crzWindStrength == speed && fms.perfInit.crzWindDir == direction;
+    }
     double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
     // The constraint as the crew typed it on the fix's leg.
     LegConstraints typedConstraint(std::size_t leg) const {
@@ -141,6 +158,8 @@ private:
     FlightScenario& flight;
     std::span<const ConstrainedFix> fixes;
     std::vector<FixPassage> passages;
+    std::string originIdent;
+    std::string destinationIdent;
 };
 
 } // namespace tavi::test

@@ -1,48 +1,51 @@
 // A crew that flies what VNAV shows and nothing more: VNAV commands neither the flight director
-// nor the autopilot, so the crew sets them from VNAV's page.
+// nor the autopilot, so the crew sets them from what the CDU pages and the PFD show.
 #pragma once
 
+#include "avionics/Adc.h"
+#include "avionics/AirData.h"
+#include "avionics/Gps.h"
+#include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
 #include "support/FlightScenario.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace tavi::test {
 
 class VnavCrew {
 public:
-    VnavCrew(FlightScenario& flight, double climbFeetPerMinute)
-        : flight(flight), climbFeetPerMinute(climbFeetPerMinute) {}
+    // The crew's rate of climb, and the cruise altitude it entered on PERFORMANCE INIT (or, left
+    // OPTIMUM, the one the page shows).
+    VnavCrew(FlightScenario& flight, double climbFeetPerMinute, int32_t cruiseAltitude)
+        : flight(flight), climbFeetPerMinute(climbFeetPerMinute), cruiseAltitude(cruiseAltitude) {}
 
-    // Once a frame: the thrust levers hold VNAV's speed command with an eye on the PFD's speed
-    // trend, the speed brakes come out only when the levers are at idle and the speed is still
-    // more than 10 kt over the command, the preselect knob follows VNAV's target altitude, a climb
-    // is flown in VS at the crew's rate and a descent in VS at the step of the VS wheel nearest to
-    // the vertical speed VNAV commands, from the moment VNAV commands one; ASEL and ALT level the
-    // aircraft off. A target that moves while ASEL captures the old one is flown on in VS.
+    // Once a frame. Every few seconds the crew reads the CDU: PROGRESS 1 (the fix flown to and
+    // its distance), PROGRESS 2 (the speed command and whether the top of descent is passed) and
+    // ACTIVE FLT PLAN 1 (the altitude at the fixes ahead, large where it is a constraint). The
+    // thrust levers hold the commanded speed with an eye on the PFD's speed trend, the speed
+    // brakes come out only when the levers are at idle and the speed is still more than 10 kt
+    // over the command. The climb is flown in VS at the crew's rate up to the next climb
+    // constraint or the cruise altitude; past the top of descent the descent is flown in VS
+    // towards the altitude of the fix ahead, steepened while the PFD's FMS deviation pointer shows
+    // the aircraft above the path and held level while it shows it below; the preselect knob
+    // follows the next altitude to level at, and ASEL and ALT level the aircraft off.
     void fly() {
-        const VnavState& v = flight.aircraft().fms()->vnav().state;
-        if (v.speedCommandIas > 0) {
-            flight.holdSpeed(v.speedCommandIas);
-            useSpeedBrakes(v.speedCommandIas);
+        const double now = flight.simulator().simulatorSeconds();
+        if (now - lastScan >= kScanSeconds) {
+            lastScan = now;
+            readCdu();
+            steer();
         }
-        const FdVerticalMode mode = flight.fd().verticalMode();
-        const bool reset = v.targetAltitude > 0 &&
-                           std::lround(flight.fd().altitudePreselect()) != v.targetAltitude;
-        if (reset) {
-            flight.fd().setAltitudePreselect(v.targetAltitude);
-        }
-        if (mode == FdVerticalMode::Asel && !reset) {
-            return;
-        }
-        const auto asked = static_cast<int32_t>(std::lround(v.requiredVerticalSpeed / 100.0)) * 100;
-        const bool below = flight.altitudeFeet() < v.targetAltitude - kLevelBand;
-        if (v.mode == VnavMode::Climb && below) {
-            flyVerticalSpeed(static_cast<int32_t>(climbFeetPerMinute));
-        } else if (asked < 0 ||
-                   ((mode == FdVerticalMode::Vs || mode == FdVerticalMode::Asel) && !below)) {
-            flyVerticalSpeed(asked);
+        if (speed > 0.0) {
+            flight.holdSpeed(speed);
+            useSpeedBrakes(speed);
         }
     }
 
@@ -50,21 +53,204 @@ public:
     double speedBrakeSeconds() const { return speedBrakeTime; }
 
 private:
+    static constexpr double kScanSeconds = 1.0;
     static constexpr double kLevelBand = 100.0;
     static constexpr double kIdleLever = 29.0;
     static constexpr double kSpeedBrakeFreeKnots = 10.0;
     static constexpr double kSpeedBrakeRetractKnots = 2.0;
+    static constexpr double kFeetPerNm = 6076.12;
+    // The PFD's pointer: 120 units for 400 ft.
+    static constexpr double kPointerFeetPerUnit = 400.0 / 120.0;
+    // Feet off the path the crew takes out over the next 2 nm; well below the path it waits
+    // level. Within a mile of the fix the crew looks to the next one.
+    static constexpr double kCorrectionMiles = 2.0;
+    static constexpr double kBelowPathFeet = 60.0;
+    static constexpr double kEarlyMiles = 1.0;
+    static constexpr double kCaptureMiles = 0.5;
+    // tan 3.2 degrees: what idle flies at the descent speeds.
+    static constexpr double kIdleSlope = 0.0559;
+
+    // The altitude shown on a leg line of ACTIVE FLT PLAN: feet, and whether it is a constraint
+    // (large) and of which kind ("", "A" or "B").
+    struct ShownAltitude {
+        int32_t feet = 0;
+        bool constraint = false;
+        char kind = ' ';
+        bool descent = false;
+        // The leg's distance shown on its label row.
+        double legMiles = 0.0;
+    };
+
+    Fms& fms() { return *flight.aircraft().fms(); }
+    std::string row(int32_t index) {
+        std::string text;
+        for (const char32_t c : fms().screen.rowText(index)) {
+            text += c < 0x80 ? static_cast<char>(c) : '?';
+        }
+        return text;
+    }
+    void showPage(int32_t key) {
+        fms().pressKey(key);
+        fms().drawPage();
+    }
+
+    void readCdu() {
+        showPage(cdu_key::kProg);
+        const std::string to = row(2);
+        toMiles = std::nullopt;
+        if (to.size() > 12 && to[0] != ' ') {
+            toMiles = std::strtod(to.substr(5, 6).c_str(), nullptr);
+        }
+        showPage(cdu_key::kNext);
+        readSpeed(row(2));
+        const std::string tod = row(6);
+        if (tod.find("NM") != std::string::npos) {
+            todSeen = true;
+        } else if (todSeen && tod.find("PAST") != std::string::npos) {
+            descending = true;
+        }
+        showPage(cdu_key::kFpl);
+        for (int line = 0; line < 2; ++line) {
+            fixes[line] = readLegLine(4 + 2 * line);
+        }
+    }
+
+    // "240/7000", ".76M/FL310" or "VMO/..." on PROGRESS 2: the limiting speed of the command.
+    void readSpeed(const std::string& text) {
+        const std::string command = text.substr(1, text.find('/') - 1);
+        const double altitude = flight.altitudeFeet();
+        if (command.rfind("VMO", 0) == 0) {
+            speed = Adc::vmo;
+        } else if (command.rfind("MMO", 0) == 0) {
+            speed = casFromMachAtAltitude(Adc::mmo, altitude);
+        } else if (!command.empty() && command.front() == '.') {
+            speed = casFromMachAtAltitude(std::strtod(command.c_str(), nullptr), altitude);
+        } else if (!command.empty() && std::isdigit(static_cast<unsigned char>(command.front()))) {
+            speed = std::strtod(command.c_str(), nullptr);
+        }
+    }
+
+    std::optional<ShownAltitude> readLegLine(int32_t valueRow) {
+        const std::string label = row(valueRow - 1);
+        const std::string value = row(valueRow);
+        const std::size_t slash = value.rfind('/');
+        if (slash == std::string::npos || value[0] == ' ') {
+            return std::nullopt;
+        }
+        std::string altitude = value.substr(slash + 1);
+        while (!altitude.empty() && altitude.back() == ' ') {
+            altitude.pop_back();
+        }
+        ShownAltitude shown;
+        if (altitude.rfind("FL", 0) == 0) {
+            shown.feet = 100 * std::atoi(altitude.c_str() + 2);
+        } else if (!altitude.empty() && std::isdigit(static_cast<unsigned char>(altitude[0]))) {
+            shown.feet = std::atoi(altitude.c_str());
+        } else {
+            return std::nullopt;
+        }
+        shown.kind = altitude.back() == 'A' || altitude.back() == 'B' ? altitude.back() : ' ';
+        shown.constraint = fms().screen.cell(valueRow, static_cast<int32_t>(slash) + 1).large;
+        shown.descent = label.find("DES") != std::string::npos;
+        shown.legMiles = std::strtod(label.substr(5, 6).c_str(), nullptr);
+        return shown;
+    }
+
+    // The altitude to level at next: climbing, the first climb constraint shown that caps the
+    // climb or the cruise altitude; descending, the first AT or AT OR BELOW constraint shown,
+    // else the lowest altitude shown.
+    int32_t levelOffAltitude() const {
+        if (!descending) {
+            int32_t cap = cruiseAltitude;
+            for (const auto& fix : fixes) {
+                if (fix && fix->constraint && !fix->descent && fix->kind != 'A') {
+                    cap = std::min(cap, fix->feet);
+                    break;
+                }
+            }
+            return cap;
+        }
+        std::optional<int32_t> lowest;
+        for (const auto& fix : fixes) {
+            if (!fix) {
+                continue;
+            }
+            if (fix->constraint && fix->kind != 'A') {
+                return fix->feet;
+            }
+            lowest = std::min(lowest.value_or(fix->feet), fix->feet);
+        }
+        return lowest.value_or(static_cast<int32_t>(flight.fd().altitudePreselect()));
+    }
+
+    void steer() {
+        const int32_t target = levelOffAltitude();
+        const bool reset = std::lround(flight.fd().altitudePreselect()) != target;
+        if (reset) {
+            flight.fd().setAltitudePreselect(target);
+        }
+        const FdVerticalMode mode = flight.fd().verticalMode();
+        const double altitude = flight.altitudeFeet();
+        if (!descending) {
+            if (altitude < target - kLevelBand && (mode != FdVerticalMode::Asel || reset)) {
+                flyVerticalSpeed(static_cast<int32_t>(climbFeetPerMinute));
+            }
+            return;
+        }
+        if (mode == FdVerticalMode::Asel && !reset) {
+            return;
+        }
+        const auto asked = static_cast<int32_t>(std::lround(pathVerticalSpeed() / 100.0)) * 100;
+        if (asked < 0 || mode != FdVerticalMode::Alt) {
+            flyVerticalSpeed(asked);
+        }
+    }
+
+    // Feet per minute down to the fix ahead (the one after it when that is near), corrected by
+    // the deviation the PFD's pointer shows; nothing while it shows the aircraft well below the
+    // path or at the fix's altitude.
+    double pathVerticalSpeed() {
+        const Gps* gps = flight.aircraft().gps();
+        const double groundFeetPerMinute = (gps ? gps->groundSpeed : 0.0) * kFeetPerNm / 60.0;
+        const Vnav& vnav = fms().vnav();
+        const double deviation =
+            vnav.deviationShown ? vnav.deviationScale * kPointerFeetPerUnit : 0.0;
+        if (!toMiles || !fixes[0] || deviation < -kBelowPathFeet) {
+            return 0.0;
+        }
+        double miles = *toMiles;
+        const ShownAltitude* fix = &*fixes[0];
+        const bool atOrBelow = fix->constraint && fix->kind != 'A';
+        if (miles < kEarlyMiles && fixes[1] && !atOrBelow) {
+            miles += fixes[1]->legMiles;
+            fix = &*fixes[1];
+        }
+        const int32_t fixAltitude = fix->feet;
+        const double altitude = flight.altitudeFeet();
+        if (altitude <= fixAltitude) {
+            return 0.0;
+        }
+        double toFix = (altitude - fixAltitude) / (std::max(miles, kCaptureMiles) * kFeetPerNm);
+        // A constraint to be at or below is planned half a mile early where the path is shallow
+        // enough for idle, so that the capture rounds the descent off before the fix.
+        const double early = (altitude - fixAltitude) / ((miles - kCaptureMiles) * kFeetPerNm);
+        if (atOrBelow && miles > 2.0 * kCaptureMiles && early < kIdleSlope) {
+            toFix = early;
+        }
+        const double correction = deviation / (kCorrectionMiles * kFeetPerNm);
+        return -(toFix + correction) * groundFeetPerMinute;
+    }
 
     // The deliberate slowing VNAV plans (idle, the speed falling) needs no speed brakes: they
     // come out only when idle no longer slows the aircraft.
     void useSpeedBrakes(double knots) {
         const double now = flight.simulator().simulatorSeconds();
         if (now - lastSpeedCheck >= 1.0) {
-            const double speed = flight.indicatedKnots();
+            const double indicated = flight.indicatedKnots();
             const bool idle =
                 flight.simulator().panel.namedVariable("TaviThrottle1Lever") <= kIdleLever;
-            const bool slowing = lastSpeedCheck >= 0.0 && speed < speedAtCheck;
-            const double excess = speed - knots;
+            const bool slowing = lastSpeedCheck >= 0.0 && indicated < speedAtCheck;
+            const double excess = indicated - knots;
             const bool out = speedBrakesOut ? excess > kSpeedBrakeRetractKnots
                                             : idle && !slowing && excess > kSpeedBrakeFreeKnots;
             if (out != speedBrakesOut) {
@@ -72,7 +258,7 @@ private:
                 flight.setSpeedBrakeLever(out ? 1.0 : 0.0);
             }
             lastSpeedCheck = now;
-            speedAtCheck = speed;
+            speedAtCheck = indicated;
         }
         if (speedBrakesOut) {
             speedBrakeTime += sim::Simulator::kTickSeconds;
@@ -90,6 +276,13 @@ private:
 
     FlightScenario& flight;
     double climbFeetPerMinute;
+    int32_t cruiseAltitude;
+    double lastScan = -1.0e9;
+    double speed = 0.0;
+    std::optional<double> toMiles;
+    std::optional<ShownAltitude> fixes[2];
+    bool todSeen = false;
+    bool descending = false;
     bool speedBrakesOut = false;
     double speedBrakeTime = 0.0;
     double lastSpeedCheck = -1.0;

@@ -1,0 +1,486 @@
+// Routes flown from low after the take-off to their last constraint by the crew of
+// support/VnavCrew.h: the shipped region's route from ZXOR with a descent added, and seeded
+// generated routes of the test region with constraints of every kind on random legs. Each flight
+// prints and checks where VNAV starts down against the top of descent the predictions show, how
+// each constraint is crossed, and the time and fuel predicted against flown to every fix up to the
+// top of descent.
+#include "fms/DescentPath.h"
+#include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "support/ConstrainedRoute.h"
+#include "support/FlightScenario.h"
+#include "support/NavFixtureFiles.h"
+#include "support/SweepDraws.h"
+#include "support/VnavCrew.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+constexpr double kRouteTodTolerance = 0.5;
+constexpr double kRouteCrossingTolerance = 100.0;
+constexpr double kRouteTimeTolerance = 0.05;
+constexpr double kRouteFuelTolerance = 0.10;
+// Seconds: a prediction this close to the top of descent compares the levers' last moves.
+constexpr double kRouteShortestComparison = 60.0;
+constexpr double kRoutePoundsPerKg = 1.0 / 0.45359237;
+
+struct PlannedFix {
+    std::string ident;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    // As the crew types it on ACTIVE FLT PLAN; empty for none.
+    std::string constraint;
+};
+
+struct VnavRouteCase {
+    std::string name;
+    std::string origin;
+    std::string destination;
+    // The shipped region's navigation data (data/nd) rather than the test region's.
+    bool shippedRegion = false;
+    // The origin's place and elevation (ft), where the flight starts.
+    double originLatitude = 47.0;
+    double originLongitude = 8.0;
+    double originElevation = 1410.0;
+    std::vector<PlannedFix> fixes;
+    int32_t cruiseAltitude = 11000;
+    // Knots of wind along the route (positive from behind), at every altitude.
+    double tailWind = 0.0;
+    bool windTyped = true;
+    double gallonsPerTank = 1000.0;
+};
+
+std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
+    return out << c.name;
+}
+
+// Marks a figure past its bound in the printed tables.
+const char* over(bool past) {
+    return past ? " (over)" : "";
+}
+
+struct PredictionTo {
+    std::string name;
+    double routeDistance = 0.0;
+    double time = 0.0;
+    double fuel = 0.0;
+};
+
+struct FlownAt {
+    double seconds = 0.0;
+    double fuel = 0.0;
+};
+
+// The worst figures of one flight.
+struct RouteFigures {
+    double topOfDescentOffset = 0.0;
+    double worstCrossing = 0.0;
+    double worstTime = 0.0;
+    double worstFuel = 0.0;
+};
+
+// The flight asserts where VNAV starts down. The crossings and the predicted against flown time
+// and fuel are printed against their bounds (100 ft; 5 and 10 %), each row ending with its worst
+// figures, for the guidance and the predictions to be judged over the table.
+class VnavRouteFlight : public testing::TestWithParam<VnavRouteCase> {
+protected:
+    ~VnavRouteFlight() override { resetGlobalFlightPlans(); }
+
+    Fms& fms() { return *flight.aircraft().fms(); }
+    const VnavState& vnav() { return fms().vnav().state; }
+    const FlightPlan& plan() const { return activeFlightPlan; }
+    double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kRoutePoundsPerKg; }
+    FlownAt now() { return {flight.simulator().simulatorSeconds(), fuelOnBoard()}; }
+    double routeDistance() {
+        return routePosition(plan(), fms().position.latitude, fms().position.longitude,
+                             fms().lnavState()->legAlongTrack);
+    }
+
+    // 1,500 ft above the origin on the course to the first fix at 200 kt, the route loaded and
+    // LNAV flying it, PERFORMANCE INIT and the wind typed, CONFIRM INIT.
+    void start(const VnavRouteCase& c) {
+        if (c.shippedRegion) {
+            platform::db::createDatabase(flight.module.folder.path() / "Orvane/Nd/nd.sqlite",
+                                         navSchema() +
+                                             readText(kFixtures / "../../data/nd/region.sql"));
+        }
+        for (const PlannedFix& fix : c.fixes) {
+            fixes.push_back(
+                {{fix.ident.c_str(), fix.latitude, fix.longitude}, fix.constraint.c_str()});
+        }
+        route.emplace(flight, fixes, c.origin, c.destination);
+        const double course =
+            GcNav::courseBetween(c.fixes.front().latitude, c.fixes.front().longitude,
+                                 c.fixes.back().latitude, c.fixes.back().longitude);
+        windFrom = c.tailWind >= 0.0 ? course + 180.0 : course;
+        flight.simulator().atmosphere.setWind(std::fmod(windFrom, 360.0), std::fabs(c.tailWind));
+        flight.simulator().engines.setFuel(c.gallonsPerTank);
+        const double heading =
+            GcNav::courseBetween(c.originLatitude, c.originLongitude, c.fixes.front().latitude,
+                                 c.fixes.front().longitude);
+        ASSERT_TRUE(route->flyOnto(profile, c.originLatitude, c.originLongitude,
+                                   c.originElevation + 1500.0, heading, 200.0));
+        const char* refusal = route->enterWeightsAndCruise(c.cruiseAltitude);
+        ASSERT_EQ(refusal, nullptr) << refusal;
+        if (c.windTyped) {
+            const auto direction = static_cast<int32_t>(std::lround(std::fmod(windFrom, 360.0)));
+            const auto speed = static_cast<int32_t>(std::lround(std::fabs(c.tailWind)));
+            ASSERT_TRUE(route->typeCruiseWind(direction, speed)) << direction << "/" << speed;
+        }
+        fms().updateFuelPredictions();
+        ASSERT_TRUE(fms().perfInit.initialised);
+        lastActiveLeg = plan().activeLeg;
+        crossings.resize(fixes.size());
+    }
+
+    // Once a frame.
+    void record() {
+        const PerfInit& perf = fms().perfInit;
+        noteCrossings();
+        const double position = routeDistance();
+        if (!perf.descentStarted) {
+            predictedTod = perf.prediction[PerfPrediction::TodDistance];
+        } else if (!descentStarted) {
+            descentStarted = position;
+            jumpToTod = vnav().distanceToTod;
+        }
+        if (!pathDown && perf.descentStarted && vnav().requiredVerticalSpeed <= -100.0) {
+            pathDown = position;
+        }
+        notePrediction();
+        noteFlown(position);
+        notePredictionAtFix();
+    }
+
+    // A fly-by fix is passed abeam, inside the turn: each fix is judged where the aircraft came
+    // nearest to it on its leg or the next (a generated route may pass a fix's place earlier).
+    void noteCrossings() {
+        const auto& state = flight.simulator().flight.state();
+        for (std::size_t i = 0; i < fixes.size(); ++i) {
+            if (plan().activeLeg != i && plan().activeLeg != i + 1) {
+                continue;
+            }
+            const double distance = GcNav::distanceBetween(
+                state.latitude, state.longitude, fixes[i].fix.latitude, fixes[i].fix.longitude);
+            if (distance < crossings[i].distance) {
+                crossings[i] = {distance, flight.altitudeFeet(), flight.indicatedKnots()};
+            }
+        }
+    }
+
+    // The first prediction once the climb runs at VNAV's speed, summed fix by fix up to its top
+    // of descent.
+    void notePrediction() {
+        const PerfInit& perf = fms().perfInit;
+        const bool steady = vnav().speedCommandIas > 0 &&
+                            std::fabs(flight.indicatedKnots() - vnav().speedCommandIas) < 2.0 &&
+                            flight.altitudeFeet() > 3000.0;
+        if (!steady) {
+            predictionTimeBeforeClimb = perf.predictionTime;
+            return;
+        }
+        if (startMoment || perf.predictionTime == predictionTimeBeforeClimb) {
+            return;
+        }
+        startMoment = now();
+        const double tod = perf.prediction[PerfPrediction::TodDistance];
+        double distance = plan().distanceFlown;
+        PredictionTo sum;
+        firstLeg = plan().activeLeg;
+        for (std::size_t i = plan().activeLeg; i < fixes.size(); ++i) {
+            distance += plan().legs[i].distance;
+            if (distance > tod) {
+                break;
+            }
+            sum.name = fixes[i].fix.ident;
+            sum.routeDistance = distance;
+            sum.time += plan().legs[i].tfd.time;
+            sum.fuel += plan().legs[i].tfd.fuel;
+            predicted.push_back(sum);
+        }
+        predicted.push_back({"T/D", tod, perf.prediction[PerfPrediction::TodTime],
+                             perf.prediction[PerfPrediction::TodFuel]});
+        flown.resize(predicted.size());
+        nearest.assign(predicted.size(), 1.0e9);
+    }
+    // A fly-by fix is passed abeam: each is timed where the aircraft came nearest to it on its leg
+    // or the next, the top of descent where the route distance reaches it.
+    void noteFlown(double position) {
+        if (!startMoment || reachedTod) {
+            return;
+        }
+        const auto& state = flight.simulator().flight.state();
+        for (std::size_t i = 0; i + 1 < predicted.size(); ++i) {
+            const std::size_t leg = firstLeg + i;
+            if (plan().activeLeg != leg && plan().activeLeg != leg + 1) {
+                continue;
+            }
+            const RouteFix& fix = fixes[leg].fix;
+            const double distance = GcNav::distanceBetween(state.latitude, state.longitude,
+                                                           fix.latitude, fix.longitude);
+            if (distance < nearest[i]) {
+                nearest[i] = distance;
+                flown[i] = now();
+            }
+        }
+        if (position >= predicted.back().routeDistance) {
+            flown.back() = now();
+            reachedTod = true;
+        }
+    }
+    // The first prediction after each fix: time and fuel from there to the top of descent.
+    void notePredictionAtFix() {
+        const PerfInit& perf = fms().perfInit;
+        if (plan().activeLeg != lastActiveLeg && startMoment && !reachedTod) {
+            awaiting = fixes[std::min(lastActiveLeg, fixes.size() - 1)].fix.ident;
+        }
+        lastActiveLeg = plan().activeLeg;
+        if (!awaiting.empty() && perf.predictionTime != lastPredictionTime) {
+            atFixes.push_back({{awaiting, perf.prediction[PerfPrediction::TodDistance],
+                                perf.prediction[PerfPrediction::TodTime],
+                                perf.prediction[PerfPrediction::TodFuel]},
+                               now()});
+            awaiting.clear();
+        }
+        lastPredictionTime = perf.predictionTime;
+    }
+
+    void compare(const PredictionTo& p, const FlownAt& from, const FlownAt& to) {
+        const double time = to.seconds - from.seconds;
+        const double fuel = from.fuel - to.fuel;
+        const double timeError = p.time / time - 1.0;
+        const double fuelError = p.fuel / fuel - 1.0;
+        std::printf("  %-5s %6.1f nm  time %6.0f / %6.0f s %+6.1f %%%s   fuel %6.0f / %6.0f lb "
+                    "%+6.1f %%%s\n",
+                    p.name.c_str(), p.routeDistance, p.time, time, 100.0 * timeError,
+                    over(std::fabs(timeError) > kRouteTimeTolerance), p.fuel, fuel,
+                    100.0 * fuelError, over(std::fabs(fuelError) > kRouteFuelTolerance));
+        figures.worstTime = std::max(figures.worstTime, std::fabs(timeError));
+        figures.worstFuel = std::max(figures.worstFuel, std::fabs(fuelError));
+    }
+
+    void fly(const VnavRouteCase& c) {
+        std::size_t lastConstrained = 0;
+        for (std::size_t i = 0; i < c.fixes.size(); ++i) {
+            if (!c.fixes[i].constraint.empty()) {
+                lastConstrained = i;
+            }
+        }
+        const bool arrived = flight.flyUntil(
+            7200.0, [&] { return plan().activeLeg > lastConstrained; },
+            [this] {
+                crew.fly();
+                record();
+            });
+        ASSERT_TRUE(arrived) << c.name << ": stopped at " << routeDistance() << " nm, "
+                             << flight.altitudeFeet() << " ft";
+        ASSERT_TRUE(descentStarted && pathDown && startMoment && reachedTod) << c.name;
+        figures.topOfDescentOffset = *pathDown - predictedTod;
+        std::printf("%s: top of descent predicted at %.2f nm; VNAV's distance to it %.2f nm once "
+                    "passed; descent started at %+.2f nm, path down at %+.2f nm\n",
+                    c.name.c_str(), predictedTod, jumpToTod, *descentStarted - predictedTod,
+                    figures.topOfDescentOffset);
+        for (std::size_t i = 0; i < c.fixes.size(); ++i) {
+            const LegConstraints typed = route->typedConstraint(i);
+            if (!typed.hasAltitude) {
+                continue;
+            }
+            const double crossed = crossings[i].altitude;
+            double error = crossed - typed.altitude;
+            if (typed.kind == kAltitudeAtOrAbove) {
+                error = std::min(error, 0.0);
+            } else if (typed.kind == kAltitudeAtOrBelow) {
+                error = std::max(error, 0.0);
+            }
+            std::printf("%s: %s %s crossed at %.0f ft (%+.0f ft off)%s\n", c.name.c_str(),
+                        c.fixes[i].ident.c_str(), c.fixes[i].constraint.c_str(), crossed, error,
+                        over(std::fabs(error) > kRouteCrossingTolerance));
+            figures.worstCrossing = std::max(figures.worstCrossing, std::fabs(error));
+        }
+        std::printf("%s: predicted as the climb settled against flown:\n", c.name.c_str());
+        for (std::size_t i = 0; i < predicted.size(); ++i) {
+            compare(predicted[i], *startMoment, flown[i]);
+        }
+        std::printf("%s: predicted at each fix against flown to the top of descent:\n",
+                    c.name.c_str());
+        for (const auto& [p, at] : atFixes) {
+            if (flown.back().seconds - at.seconds >= kRouteShortestComparison) {
+                compare(p, at, flown.back());
+            }
+        }
+        std::printf("%s: worst: top of descent %+.2f nm, constraint %.0f ft, time %.1f %%, fuel "
+                    "%.1f %%\n",
+                    c.name.c_str(), figures.topOfDescentOffset, figures.worstCrossing,
+                    100.0 * figures.worstTime, 100.0 * figures.worstFuel);
+        EXPECT_NEAR(*pathDown, predictedTod, kRouteTodTolerance) << c.name;
+        EXPECT_NEAR(*descentStarted, predictedTod, kRouteTodTolerance) << c.name;
+    }
+
+    FlightScenario flight;
+    StandInProfile profile;
+    std::vector<ConstrainedFix> fixes;
+    std::vector<FixPassage> crossings;
+    std::optional<ConstrainedRoute> route;
+    VnavCrew crew{flight, profile.climbFeetPerMinute, GetParam().cruiseAltitude};
+    double windFrom = 0.0;
+    double predictedTod = 0.0;
+    std::optional<double> descentStarted;
+    std::optional<double> pathDown;
+    double jumpToTod = 0.0;
+    uint32_t predictionTimeBeforeClimb = 0;
+    std::optional<FlownAt> startMoment;
+    std::size_t firstLeg = 0;
+    std::vector<PredictionTo> predicted;
+    std::vector<FlownAt> flown;
+    std::vector<double> nearest;
+    bool reachedTod = false;
+    std::size_t lastActiveLeg = 0;
+    uint32_t lastPredictionTime = 0;
+    std::string awaiting;
+    std::vector<std::pair<PredictionTo, FlownAt>> atFixes;
+    RouteFigures figures;
+};
+
+TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredicted) {
+    ASSERT_NO_FATAL_FAILURE(start(GetParam()));
+    fly(GetParam());
+}
+
+// The shipped region's route from ZXOR runway 04 with a descent added: ERVIK at or below 7000,
+// BORKA, ALVEN, the 117-degree turn at KMT, GORAN at 6000 and FELDA at 4000.
+VnavRouteCase zxorRoute(const std::string& name, int32_t cruise, const std::string& kmt,
+                        const std::string& goran, double tailWind, bool typed) {
+    VnavRouteCase c;
+    c.name = name;
+    c.origin = "ZXOR";
+    c.destination = "ZXOR";
+    c.shippedRegion = true;
+    c.originLatitude = 61.0;
+    c.originLongitude = 24.0;
+    c.originElevation = 420.0;
+    c.fixes = {{"ERVIK", 61.20, 24.35, "7000B"}, {"BORKA", 61.45, 23.95, ""},
+               {"ALVEN", 61.30, 23.60, ""},      {"KMT", 60.80, 23.40, kmt},
+               {"GORAN", 60.85, 23.75, goran},   {"FELDA", 60.91083, 23.84499, "4000"}};
+    c.cruiseAltitude = cruise;
+    c.tailWind = tailWind;
+    c.windTyped = typed;
+    c.gallonsPerTank = 900.0;
+    return c;
+}
+
+// A route of the test region from ZZAA: legs of 8 to 30 nm with turns of up to 120 degrees either
+// way, long enough to climb to the cruise level, cruise and come down; the descent crosses one to
+// five fixes with constraints of every kind on paths of 2 to 3.5 degrees; the last one, an AT, ends
+// the flight. Cruise from FL80 to FL350, fuel from light to heavy, winds from 60 kt ahead to 80 kt
+// behind.
+VnavRouteCase generatedRoute(std::mt19937& random, int draw) {
+    constexpr double kFeetPerNmOnThreeDegrees = 318.4;
+    std::uniform_int_distribution<int> level(8, 35);
+    std::uniform_int_distribution<int> constraints(1, 5);
+    std::uniform_int_distribution<int> kind(0, 2);
+    std::uniform_real_distribution<double> legLength(8.0, 30.0);
+    std::uniform_real_distribution<double> turn(-120.0, 120.0);
+    std::uniform_real_distribution<double> heading(0.0, 360.0);
+    std::uniform_real_distribution<double> angle(2.0, 3.5);
+    std::uniform_real_distribution<double> wind(-60.0, 80.0);
+    std::uniform_real_distribution<double> fuel(600.0, 1400.0);
+    VnavRouteCase c;
+    c.origin = "ZZAA";
+    c.destination = "ZZAE";
+    c.cruiseAltitude = 1000 * level(random);
+    c.tailWind = std::round(wind(random));
+    c.gallonsPerTank = std::round(fuel(random));
+    const int constrained = constraints(random);
+    // Miles to climb at about 1,500 fpm and 280 kt, and to descend on 3 degrees.
+    const double climb = (c.cruiseAltitude - c.originElevation) / 1500.0 * 280.0 / 60.0;
+    const double descent = (c.cruiseAltitude - 3000.0) / kFeetPerNmOnThreeDegrees;
+    double course = heading(random);
+    double latitude = c.originLatitude;
+    double longitude = c.originLongitude;
+    double covered = 0.0;
+    // The fixes up to the top of descent, then those of the descent.
+    while (covered < climb + 10.0 + 0.4 * descent) {
+        const double length = legLength(random);
+        GcNav(latitude, longitude).destination(course, length, latitude, longitude);
+        c.fixes.push_back({"", latitude, longitude, ""});
+        covered += length;
+        course = std::fmod(course + turn(random) + 360.0, 360.0);
+    }
+    double altitude = c.cruiseAltitude;
+    std::vector<double> legs;
+    for (int i = 0; i < constrained + 1; ++i) {
+        legs.push_back(legLength(random));
+    }
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        GcNav(latitude, longitude).destination(course, legs[i], latitude, longitude);
+        PlannedFix fix{"", latitude, longitude, ""};
+        course = std::fmod(course + turn(random) + 360.0, 360.0);
+        // The first descent fix is free: the descent may start on any leg before it.
+        if (i > 0) {
+            const double drop = legs[i] * kFeetPerNmOnThreeDegrees * angle(random) / 3.0;
+            altitude =
+                std::max(altitude - drop, 2000.0 + 500.0 * static_cast<double>(legs.size() - i));
+            const int32_t feet = static_cast<int32_t>(std::lround(altitude / 100.0)) * 100;
+            static constexpr const char* kKinds[] = {"", "A", "B"};
+            // The last one is AT, the end of the descent the crew was cleared for.
+            const int drawn = kind(random);
+            fix.constraint = std::to_string(feet) + kKinds[i + 1 == legs.size() ? 0 : drawn];
+        }
+        c.fixes.push_back(fix);
+    }
+    for (std::size_t i = 0; i < c.fixes.size(); ++i) {
+        c.fixes[i].ident =
+            "G" + std::to_string(draw % 10) + std::string(1, static_cast<char>('A' + i));
+    }
+    c.name = "draw " + std::to_string(draw) + " FL" + std::to_string(c.cruiseAltitude / 100) + " " +
+             std::to_string(static_cast<int>(c.gallonsPerTank)) + " gal " +
+             std::to_string(static_cast<int>(c.tailWind)) + " kt";
+    return c;
+}
+
+std::vector<VnavRouteCase> generatedRoutes() {
+    std::mt19937 random(5613);
+    std::vector<VnavRouteCase> cases;
+    const int draws = sweepDraws(2, 30);
+    for (int draw = 0; draw < draws; ++draw) {
+        cases.push_back(generatedRoute(random, draw));
+    }
+    return cases;
+}
+
+std::string caseName(const testing::TestParamInfo<VnavRouteCase>& info) {
+    std::string name;
+    for (const char ch : info.param.name) {
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zxor, VnavRouteFlight,
+    testing::Values(zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true),
+                    zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true),
+                    zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true),
+                    zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true),
+                    zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false),
+                    zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true),
+                    zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true),
+                    zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true)),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,
+                         testing::ValuesIn(generatedRoutes()), caseName);
+
+} // namespace
+} // namespace tavi::test

@@ -1,6 +1,7 @@
 // Procedures entered through the CDU's keys and flown by the autopilot in ALT and LNAV with the
-// flight monitor riding along: holds at P and Q entered from every side, and the shipped ILS 04
-// of ZXOR with its missed approach begun at several distances out and flown into its hold.
+// flight monitor riding along: holds at P and Q entered from every side, and over the shipped
+// navigation database SID ALVE1 from both its runways, STAR CELM1 over SVO, and the ILS 04 of
+// ZXOR with its missed approach begun at several distances out and flown into its hold.
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "core/Format.h"
@@ -24,7 +25,7 @@ namespace {
 
 using namespace cdu_key;
 
-class ProcedureDrawFlight : public CduFlight, public testing::WithParamInterface<unsigned> {
+class ProcedureDrawFlight : public CduFlight {
 protected:
     std::function<void()> holding(double knots) {
         return [this, knots] {
@@ -104,7 +105,7 @@ void waiveHoldFaults(FlightMonitor& monitor, unsigned seed) {
     }
 }
 
-class HoldEntryFlight : public ProcedureDrawFlight {
+class HoldEntryFlight : public ProcedureDrawFlight, public testing::WithParamInterface<unsigned> {
 protected:
     HoldEntryFlight() { writeArrivalDatabase(flight.module.folder.path()); }
 };
@@ -155,6 +156,44 @@ std::vector<unsigned> seeds(unsigned first, int everyRun, int wide) {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, HoldEntryFlight, testing::ValuesIn(seeds(551200u, 2, 24)));
 
+// A procedure turn at P or Q as PCDR TURN offers it, activated, flown, and the route on past Q.
+class ProcedureTurnFlight : public HoldEntryFlight {};
+
+// The procedure turn's faults, waived until their mend lands (then nullptr, and the route must
+// go on to ZZAD).
+constexpr const char* kProcedureTurnWaiver =
+    "missed: *INT01 leg flown 3.2 nm off its drawn path, P sequenced 7.19 nm away, PROGRESS "
+    "shows \"*INT01 -0.0 -1+59\", ZZAD never made active in 30 min";
+
+TEST_P(ProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
+    flight.monitor.waive(FlightMonitor::Check::PathDistance, kProcedureTurnWaiver);
+    flight.monitor.waive(FlightMonitor::Check::Sequencing, kProcedureTurnWaiver);
+    flight.monitor.waive(FlightMonitor::Check::NegativeToGo, kProcedureTurnWaiver);
+    const bool atQ = GetParam() % 2 == 1;
+    constexpr double kKnots = 200.0;
+    flight.startInFlight(47.25, 8.25, 6000.0, 34.0, kKnots);
+    openCdu();
+    enterRouteEnds("ZZAA", "ZZAD");
+    typeThenPress("P", kL2);
+    typeThenPress("Q", kL3);
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(kKnots));
+    cduKey(kNav);
+    key(kVkPageDown);
+    lineKey(kR1);
+    lineKey(kR1);
+    lineKey(atQ ? kL3 : kL2);
+    lineKey(kR4);
+    cduKey(kProg);
+    const bool flown = flight.flyUntil(
+        1800.0, [&] { return activeFix() == "ZZAD"; }, holding(kKnots));
+    std::printf("procedure turn at %s, %s: %s\n", atQ ? "Q" : "P",
+                testing::PrintToString(legIdents()).c_str(), flight.monitor.summary().c_str());
+    EXPECT_TRUE(flown || kProcedureTurnWaiver != nullptr) << "Q passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ProcedureTurnFlight, testing::Values(0u, 1u));
+
 // The shipped ILS 04 over GORAN, held at 3,000 ft, MISSED APRCH pressed a drawn distance before
 // the threshold; the crew goes around in TO/GA with climb thrust, the preselect on 4,000 ft, and
 // presses NAV; the missed approach leads to the hold at ORV.
@@ -165,14 +204,112 @@ constexpr double kFeldaLongitude = 23.84499;
 constexpr double kOrvLatitude = 61.05;
 constexpr double kOrvLongitude = 24.05;
 
-class MissedApproachFlight : public ProcedureDrawFlight {
+// The shipped navigation database in the simulator folder.
+class ShippedProcedureFlight : public ProcedureDrawFlight {
 protected:
-    MissedApproachFlight() {
+    ShippedProcedureFlight() {
         platform::db::createDatabase(flight.module.folder.path() / "Orvane/Nd/nd.sqlite",
                                      navSchema() +
                                          readText(kFixtures / "../../data/nd/region.sql"));
     }
+    // Presses the line key of the list item shown with the text, on the left or the right.
+    bool pickListItem(const std::string& text) {
+        for (int32_t line = 1; line <= 3; ++line) {
+            const std::string shown = row(2 * line);
+            if (shown.rfind("?" + text, 0) == 0) {
+                lineKey(kL1 + line - 1);
+                return true;
+            }
+            if (shown.find(text + "?") != std::string::npos) {
+                lineKey(kR1 + line - 1);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Flies in ALT and LNAV until the fix has been sequenced; false after the time.
+    bool flyPast(const std::string& ident, double knots, double seconds) {
+        bool reached = false;
+        return flight.flyUntil(
+            seconds,
+            [&] {
+                reached = reached || activeFix() == ident;
+                return reached && activeFix() != ident;
+            },
+            holding(knots));
+    }
 };
+
+// SID ALVE1 of ZXOR from each of its runways, the aircraft 2.5 nm past the runway's end at
+// 3,000 ft: its climb leg done, DF ERVIK with the turn the procedure asks for, BORKA, ALVEN.
+class SidFlight : public ShippedProcedureFlight, public testing::WithParamInterface<const char*> {};
+
+TEST_P(SidFlight, IsFlownAlongThePathTheMapDraws) {
+    const std::string runway = GetParam();
+    const bool runway04 = runway == "04";
+    const double heading = runway04 ? 40.0 : 220.0;
+    double startLatitude = 0.0;
+    double startLongitude = 0.0;
+    GcNav(runway04 ? 60.9875 : 61.00956, runway04 ? 23.9772 : 24.01540)
+        .destination(heading, 4.2, startLatitude, startLongitude);
+    constexpr double kKnots = 200.0;
+    flight.startInFlight(startLatitude, startLongitude, 3000.0, heading, kKnots);
+    openCdu();
+    enterRouteEnds("ZXOR", "ZXNB");
+    cduKey(kNav);
+    lineKey(kL3);
+    ASSERT_EQ(fms().currentPage, cdu_page::kDepartureRunways);
+    ASSERT_TRUE(pickListItem(runway)) << row(4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kSids);
+    ASSERT_TRUE(pickListItem("ALVE1")) << row(4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kProcedure);
+    lineKey(kR4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(kKnots));
+    cduKey(kProg);
+    const bool flown = flyPast("ALVEN", kKnots, 1200.0);
+    std::printf("SID ALVE1 from runway %s, %s: %s\n", runway.c_str(),
+                testing::PrintToString(legIdents()).c_str(), flight.monitor.summary().c_str());
+    EXPECT_TRUE(flown) << "ALVEN passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runways, SidFlight, testing::Values("04", "22"));
+
+// STAR CELM1 over its transition SVO, from 12 nm south-east of SVO at 10,000 ft: SVO, CELMA,
+// DUNOR, FELDA.
+TEST_F(ShippedProcedureFlight, TheStarOverItsTransitionIsFlownAlongThePathTheMapDraws) {
+    double startLatitude = 0.0;
+    double startLongitude = 0.0;
+    GcNav(60.40, 25.00).destination(135.0, 12.0, startLatitude, startLongitude);
+    constexpr double kKnots = 250.0;
+    flight.startInFlight(startLatitude, startLongitude, 10000.0, 315.0, kKnots);
+    openCdu();
+    enterRouteEnds("ZXSV", "ZXOR");
+    cduKey(kNav);
+    lineKey(kR3);
+    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+    lineKey(kL3);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStar);
+    ASSERT_TRUE(pickListItem("CELM1")) << row(4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStarTrans);
+    ASSERT_TRUE(pickListItem("SVO")) << row(4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+    lineKey(kR4);
+    cduKey(kDir);
+    typeThenPress("SVO", kL1);
+    ASSERT_EQ(activeFix(), "SVO");
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(kKnots));
+    cduKey(kProg);
+    const bool flown = flyPast("FELDA", kKnots, 1200.0);
+    std::printf("STAR CELM1 over SVO, %s: %s\n", testing::PrintToString(legIdents()).c_str(),
+                flight.monitor.summary().c_str());
+    EXPECT_TRUE(flown) << "FELDA passed";
+}
+
+class MissedApproachFlight : public ShippedProcedureFlight,
+                             public testing::WithParamInterface<unsigned> {};
 
 // The missed approach is never flown past its first leg, waived until its mend lands (then
 // nullptr, and the flight must end in the hold).

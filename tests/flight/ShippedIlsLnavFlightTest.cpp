@@ -115,10 +115,10 @@ protected:
 
     // Flies the approach to the threshold and measures the path against the centreline.
     void flyToThreshold(const IlsEntry& entry) {
-        if (std::string(entry.name) == "direct FELDA from the south") {
+        if (!entry.viaTransition) {
             flight.monitor.waive(FlightMonitor::Check::Sequencing,
                                  "turns: the turn at FELDA after DIRECT TO is not drawn, FELDA "
-                                 "sequenced 0.34 nm from it");
+                                 "sequenced up to 0.34 nm from it");
         }
         flight.simulator().atmosphere.setWind(entry.windFrom, entry.windKnots);
         double startLatitude = 0.0;

@@ -13,6 +13,7 @@
 #include "support/ModuleHarness.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -417,9 +418,13 @@ void FlightMonitor::watchProgress() {
             const char32_t c = fms.screen.cell(row, column).character;
             text += c < 0x80 ? static_cast<char>(c) : '?';
         }
+        // A minus before a figure; dashes that stand for no figure are not one.
+        const auto digit = [&text](std::size_t c) {
+            return c < text.size() && std::isdigit(static_cast<unsigned char>(text[c])) != 0;
+        };
         for (std::size_t c = static_cast<std::size_t>(firstColumn); c + 1 < text.size(); ++c) {
-            if (text[c] == '-' && (std::isdigit(static_cast<unsigned char>(text[c + 1])) != 0 ||
-                                   text[c + 1] == '.')) {
+            if (text[c] == '-' && text[c - 1] != '-' &&
+                (digit(c + 1) || (text[c + 1] == '.' && digit(c + 2)))) {
                 report(Check::NegativeToGo, 1.0,
                        format("PROGRESS %d shows \"%s\"", page, text.c_str()));
                 break;

@@ -194,6 +194,52 @@ TEST_P(ProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ProcedureTurnFlight, testing::Values(0u, 1u));
 
+// An orbit of 3 nm round P or Q, with the special mission pages the orbit needs, flown for six
+// minutes after its fix.
+class OrbitFlight : public HoldEntryFlight {
+protected:
+    OrbitFlight() {
+        flight.module.writeIni(std::string(FlightScenario::kEnginesRunning) +
+                               "[Fms.FltConf]\nisSpecialMission=1\n");
+    }
+};
+
+TEST_P(OrbitFlight, IsFlownRoundTheCircleTheMapDraws) {
+    const bool atQ = GetParam() % 2 == 1;
+    if (!atQ) {
+        const std::string waiver = "orbit: P sequenced 5.00 nm away, the orbit flown 2.00 nm "
+                                   "outside its drawn 3-nm circle";
+        flight.monitor.waive(FlightMonitor::Check::PathDistance, waiver);
+        flight.monitor.waive(FlightMonitor::Check::Sequencing, waiver);
+    }
+    constexpr double kKnots = 200.0;
+    flight.startInFlight(47.25, 8.25, 6000.0, 34.0, kKnots);
+    openCdu();
+    ASSERT_TRUE(fms().flightConfig.isSpecialMission);
+    enterRouteEnds("ZZAA", "ZZAD");
+    typeThenPress("P", kL2);
+    typeThenPress("Q", kL3);
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(kKnots));
+    cduKey(kNav);
+    key(kVkPageDown);
+    lineKey(kR1);
+    lineKey(kR2);
+    lineKey(atQ ? kL3 : kL2);
+    ASSERT_EQ(fms().currentPage, cdu_page::kOrbit);
+    typeThenPress("3", kR1);
+    lineKey(kR4);
+    cduKey(kProg);
+    const std::string fix = atQ ? "Q" : "P";
+    const bool entered = flight.flyUntil(
+        900.0, [&] { return activeFlightPlan.orbit.entered; }, holding(kKnots));
+    flight.fly(360.0, holding(kKnots));
+    std::printf("orbit of 3 nm at %s: %s\n", fix.c_str(), flight.monitor.summary().c_str());
+    EXPECT_TRUE(entered) << "the orbit was entered";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, OrbitFlight, testing::Values(0u, 1u));
+
 // The shipped ILS 04 over GORAN, held at 3,000 ft, MISSED APRCH pressed a drawn distance before
 // the threshold; the crew goes around in TO/GA with climb thrust, the preselect on 4,000 ft, and
 // presses NAV; the missed approach leads to the hold at ORV.

@@ -269,6 +269,10 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
             break;
         }
     }
+    // An orbit is joined on its drawn circle, where the fix is sequenced.
+    if (leg.orbit.active) {
+        seen.lead = std::max(seen.lead, leg.orbit.radius);
+    }
     if (leg.vnav.hasAltitude) {
         seen.constraintKind = leg.vnav.kind;
         seen.altitude = leg.vnav.altitude;

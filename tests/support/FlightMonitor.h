@@ -98,7 +98,8 @@ private:
         double latitude = 0.0;
         double longitude = 0.0;
         std::string ident;
-        // nm before the fix at which the drawn turn out of the leg begins; 0 without one.
+        // nm before the fix at which the drawn turn out of the leg begins, or the radius of its
+        // drawn orbit; 0 without either.
         double lead = 0.0;
         uint32_t constraintKind = 0;
         int32_t altitude = 0;

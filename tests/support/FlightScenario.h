@@ -4,6 +4,7 @@
 #include "avionics/FlightDirector.h"
 #include "core/Aircraft.h"
 #include "platform/panel/KeyEvents.h"
+#include "support/FlightMonitor.h"
 #include "support/LoopbackSounds.h"
 #include "support/ModuleHarness.h"
 #include "support/NavFixtureFiles.h"
@@ -20,7 +21,8 @@ namespace tavi::test {
 // The whole module flying on the stand-in simulator's flight model, in a simulator folder that
 // holds the test region's navigation database. The test is the pilot: it moves the simulator's
 // controls, presses the simulator's autopilot keys, sets the gauges' panel variables and clicks
-// what the panel gauges would click. Frames have irregular lengths from a fixed seed.
+// what the panel gauges would click. Frames have irregular lengths from a fixed seed. A flight
+// monitor rides along every frame and fails the test when the flight breaks one of its checks.
 class FlightScenario {
 public:
     static constexpr const char* kEnginesRunning = "[Startup]\nstartupMode=2\n";
@@ -62,6 +64,7 @@ public:
             const double length = frame(random);
             simulator().stepBy(length);
             sounds.render(static_cast<uint32_t>(std::lround(length * 1000.0)));
+            monitor.observe();
         }
     }
     // Flies until the condition holds or the time runs out; false when it ran out.
@@ -132,6 +135,7 @@ public:
     double headingMagnetic() { return simulator().panel.token(kMagneticHeadingToken); }
 
     ModuleHarness module;
+    FlightMonitor monitor{module};
     // The aircraft's sounds, once a test installs them, play on for as long as each frame.
     LoopbackSounds sounds;
 

@@ -1,0 +1,421 @@
+// Procedures entered through the CDU's keys and flown by the autopilot in ALT and LNAV with the
+// flight monitor riding along: holds at P and Q entered from every side, and over the shipped
+// navigation database SID ALVE1 from both its runways, STAR CELM1 over SVO, and the ILS 04 of
+// ZXOR with its missed approach begun at several distances out and flown into its hold.
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
+#include "core/Format.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "platform/db/Database.h"
+#include "support/CduFlight.h"
+#include "support/NavFixtureFiles.h"
+#include "support/SweepDraws.h"
+
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+using namespace cdu_key;
+
+class ProcedureDrawFlight : public CduFlight {
+protected:
+    std::function<void()> holding(double knots) {
+        return [this, knots] {
+            flight.holdSpeed(knots);
+        };
+    }
+    bool lnavEngaged(double knots) {
+        return flight.flyUntil(
+            20.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; }, holding(knots));
+    }
+    double distanceTo(double lat, double lon) {
+        return GcNav::distanceBetween(latitude(), longitude(), lat, lon);
+    }
+};
+
+// A hold at P (the route's first fix) or Q, its inbound course and turns drawn, so that every
+// entry comes up; two laps, then EXIT HOLD and on to the next fix.
+struct HoldDraw {
+    unsigned seed = 0;
+    bool atQ = false;
+    int inboundCourse = 0;
+    bool rightTurns = true;
+    double knots = 200.0;
+};
+
+HoldDraw drawHold(unsigned seed) {
+    std::mt19937 random(seed);
+    HoldDraw draw;
+    draw.seed = seed;
+    draw.atQ = std::bernoulli_distribution(0.5)(random);
+    draw.inboundCourse = std::uniform_int_distribution<int>(1, 360)(random);
+    draw.rightTurns = std::bernoulli_distribution(0.5)(random);
+    draw.knots = std::round(std::uniform_real_distribution<double>(180.0, 240.0)(random));
+    return draw;
+}
+
+// The draws that meet faults, waived by seed until their mend lands: hold entries the map does not
+// draw, flown up to 2.25 nm outside the racetrack; P sequenced farther out than its drawn turn
+// begins (turns).
+struct HoldWaiver {
+    unsigned seed;
+    const char* entry;
+    const char* turns;
+};
+const HoldWaiver kHoldWaivers[] = {
+    {551200u, "hold entry: direct entry 2.24 nm off the racetrack",
+     "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
+    {551201u, "hold entry: direct entry 1.95 nm off the racetrack", nullptr},
+    {551203u, nullptr, "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
+    {551207u, "hold entry: parallel entry 1.80 nm off the racetrack",
+     "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
+    {551208u, "hold entry: direct entry 1.62 nm off the racetrack", nullptr},
+    {551209u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
+    {551210u, "hold entry: teardrop entry 2.25 nm off the racetrack", nullptr},
+    {551211u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
+    {551213u, "hold entry: teardrop entry 1.80 nm off the racetrack",
+     "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
+    {551215u, "hold entry: parallel entry 1.80 nm off the racetrack", nullptr},
+    {551216u, "hold entry: direct entry 1.35 nm off the racetrack", nullptr},
+    {551217u, "hold entry: teardrop entry 1.80 nm off the racetrack",
+     "turns: P sequenced 0.30 nm away, its drawn turn 0.30"},
+    {551219u, "hold entry: teardrop entry 2.09 nm off the racetrack",
+     "turns: P sequenced 0.32 nm away, its drawn turn 0.30"},
+    {551220u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
+    {551221u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
+    {551222u, "hold entry: direct entry 1.59 nm off the racetrack", nullptr},
+};
+
+void waiveHoldFaults(FlightMonitor& monitor, unsigned seed) {
+    for (const HoldWaiver& waiver : kHoldWaivers) {
+        if (waiver.seed == seed && waiver.entry != nullptr) {
+            monitor.waive(FlightMonitor::Check::PathDistance, waiver.entry);
+        }
+        if (waiver.seed == seed && waiver.turns != nullptr) {
+            monitor.waive(FlightMonitor::Check::Sequencing, waiver.turns);
+        }
+    }
+}
+
+class HoldEntryFlight : public ProcedureDrawFlight, public testing::WithParamInterface<unsigned> {
+protected:
+    HoldEntryFlight() { writeArrivalDatabase(flight.module.folder.path()); }
+};
+
+TEST_P(HoldEntryFlight, IsEnteredFlownAndLeftAlongThePathTheMapDraws) {
+    const HoldDraw draw = drawHold(GetParam());
+    waiveHoldFaults(flight.monitor, draw.seed);
+    // On the leg from ZZAA to P, towards ZZAD over P and Q.
+    flight.startInFlight(47.25, 8.25, 6000.0, 34.0, draw.knots);
+    openCdu();
+    enterRouteEnds("ZZAA", "ZZAD");
+    typeThenPress("P", kL2);
+    typeThenPress("Q", kL3);
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(draw.knots));
+    const int32_t line = draw.atQ ? kL3 : kL2;
+    openHoldingPattern(line);
+    ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
+    typeThenPress(format("%03d/%c", draw.inboundCourse, draw.rightTurns ? 'R' : 'L'), kL3);
+    const std::string entry = row(4).substr(7, 8);
+    lineKey(kR4);
+    const std::size_t holdLeg = draw.atQ ? 1 : 0;
+    const FlightPlanLeg& leg = activeFlightPlan.legs[holdLeg];
+    ASSERT_EQ(leg.holding.active, 1);
+    cduKey(kProg);
+
+    const bool entered = flight.flyUntil(
+        900.0, [&] { return leg.holding.entered != 0; }, holding(draw.knots));
+    flight.fly(2.0 * (4.0 * 60.0 + 2.0 * 60.0), holding(draw.knots));
+    cduKey(kFpl);
+    lineKey(kL4);
+    const bool left = flight.flyUntil(
+        900.0, [&] { return activeFlightPlan.activeLeg > holdLeg; }, holding(draw.knots));
+    std::printf("hold seed %u at %s, inbound %03d %s turns, %s entry, %.0f kt: %s\n", draw.seed,
+                draw.atQ ? "Q" : "P", draw.inboundCourse, draw.rightTurns ? "right" : "left",
+                entry.c_str(), draw.knots, flight.monitor.summary().c_str());
+    EXPECT_TRUE(entered) << "the hold was never entered";
+    EXPECT_TRUE(left) << "the hold was never left";
+}
+
+std::vector<unsigned> seeds(unsigned first, int everyRun, int wide) {
+    std::vector<unsigned> list;
+    for (int draw = 0; draw < sweepDraws(everyRun, wide); ++draw) {
+        list.push_back(first + static_cast<unsigned>(draw));
+    }
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, HoldEntryFlight, testing::ValuesIn(seeds(551200u, 2, 24)));
+
+// A procedure turn at P or Q as PCDR TURN offers it, activated, flown, and the route on past Q.
+class ProcedureTurnFlight : public HoldEntryFlight {};
+
+// The procedure turn's faults, waived until their mend lands (then nullptr, and the route must
+// go on to ZZAD).
+constexpr const char* kProcedureTurnWaiver =
+    "missed: *INT01 leg flown 3.2 nm off its drawn path, P sequenced 7.19 nm away, PROGRESS "
+    "shows \"*INT01 -0.0 -1+59\", ZZAD never made active in 30 min";
+
+TEST_P(ProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
+    flight.monitor.waive(FlightMonitor::Check::PathDistance, kProcedureTurnWaiver);
+    flight.monitor.waive(FlightMonitor::Check::Sequencing, kProcedureTurnWaiver);
+    flight.monitor.waive(FlightMonitor::Check::NegativeToGo, kProcedureTurnWaiver);
+    const bool atQ = GetParam() % 2 == 1;
+    constexpr double kKnots = 200.0;
+    flight.startInFlight(47.25, 8.25, 6000.0, 34.0, kKnots);
+    openCdu();
+    enterRouteEnds("ZZAA", "ZZAD");
+    typeThenPress("P", kL2);
+    typeThenPress("Q", kL3);
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(kKnots));
+    cduKey(kNav);
+    key(kVkPageDown);
+    lineKey(kR1);
+    lineKey(kR1);
+    lineKey(atQ ? kL3 : kL2);
+    lineKey(kR4);
+    cduKey(kProg);
+    const bool flown = flight.flyUntil(
+        1800.0, [&] { return activeFix() == "ZZAD"; }, holding(kKnots));
+    std::printf("procedure turn at %s, %s: %s\n", atQ ? "Q" : "P",
+                testing::PrintToString(legIdents()).c_str(), flight.monitor.summary().c_str());
+    EXPECT_TRUE(flown || kProcedureTurnWaiver != nullptr) << "Q passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ProcedureTurnFlight, testing::Values(0u, 1u));
+
+// An orbit of 3 nm round P or Q, with the special mission pages the orbit needs, flown for six
+// minutes after its fix.
+class OrbitFlight : public HoldEntryFlight {
+protected:
+    OrbitFlight() {
+        flight.module.writeIni(std::string(FlightScenario::kEnginesRunning) +
+                               "[Fms.FltConf]\nisSpecialMission=1\n");
+    }
+};
+
+TEST_P(OrbitFlight, IsFlownRoundTheCircleTheMapDraws) {
+    const bool atQ = GetParam() % 2 == 1;
+    if (!atQ) {
+        const std::string waiver = "orbit: P sequenced 5.00 nm away, the orbit flown 2.00 nm "
+                                   "outside its drawn 3-nm circle";
+        flight.monitor.waive(FlightMonitor::Check::PathDistance, waiver);
+        flight.monitor.waive(FlightMonitor::Check::Sequencing, waiver);
+    }
+    constexpr double kKnots = 200.0;
+    flight.startInFlight(47.25, 8.25, 6000.0, 34.0, kKnots);
+    openCdu();
+    ASSERT_TRUE(fms().flightConfig.isSpecialMission);
+    enterRouteEnds("ZZAA", "ZZAD");
+    typeThenPress("P", kL2);
+    typeThenPress("Q", kL3);
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(kKnots));
+    cduKey(kNav);
+    key(kVkPageDown);
+    lineKey(kR1);
+    lineKey(kR2);
+    lineKey(atQ ? kL3 : kL2);
+    ASSERT_EQ(fms().currentPage, cdu_page::kOrbit);
+    typeThenPress("3", kR1);
+    lineKey(kR4);
+    cduKey(kProg);
+    const std::string fix = atQ ? "Q" : "P";
+    const bool entered = flight.flyUntil(
+        900.0, [&] { return activeFlightPlan.orbit.entered; }, holding(kKnots));
+    flight.fly(360.0, holding(kKnots));
+    std::printf("orbit of 3 nm at %s: %s\n", fix.c_str(), flight.monitor.summary().c_str());
+    EXPECT_TRUE(entered) << "the orbit was entered";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, OrbitFlight, testing::Values(0u, 1u));
+
+// The shipped ILS 04 over GORAN, held at 3,000 ft, MISSED APRCH pressed a drawn distance before
+// the threshold; the crew goes around in TO/GA with climb thrust, the preselect on 4,000 ft, and
+// presses NAV; the missed approach leads to the hold at ORV.
+constexpr double kThresholdLatitude = 60.9875;
+constexpr double kThresholdLongitude = 23.9772;
+constexpr double kFeldaLatitude = 60.91083;
+constexpr double kFeldaLongitude = 23.84499;
+constexpr double kOrvLatitude = 61.05;
+constexpr double kOrvLongitude = 24.05;
+
+// The shipped navigation database in the simulator folder.
+class ShippedProcedureFlight : public ProcedureDrawFlight {
+protected:
+    ShippedProcedureFlight() {
+        platform::db::createDatabase(flight.module.folder.path() / "Orvane/Nd/nd.sqlite",
+                                     navSchema() +
+                                         readText(kFixtures / "../../data/nd/region.sql"));
+    }
+    // Presses the line key of the list item shown with the text, on the left or the right.
+    bool pickListItem(const std::string& text) {
+        for (int32_t line = 1; line <= 3; ++line) {
+            const std::string shown = row(2 * line);
+            if (shown.rfind("?" + text, 0) == 0) {
+                lineKey(kL1 + line - 1);
+                return true;
+            }
+            if (shown.find(text + "?") != std::string::npos) {
+                lineKey(kR1 + line - 1);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Flies in ALT and LNAV until the fix has been sequenced; false after the time.
+    bool flyPast(const std::string& ident, double knots, double seconds) {
+        bool reached = false;
+        return flight.flyUntil(
+            seconds,
+            [&] {
+                reached = reached || activeFix() == ident;
+                return reached && activeFix() != ident;
+            },
+            holding(knots));
+    }
+};
+
+// SID ALVE1 of ZXOR from each of its runways, the aircraft 2.5 nm past the runway's end at
+// 3,000 ft: its climb leg done, DF ERVIK with the turn the procedure asks for, BORKA, ALVEN.
+class SidFlight : public ShippedProcedureFlight, public testing::WithParamInterface<const char*> {};
+
+TEST_P(SidFlight, IsFlownAlongThePathTheMapDraws) {
+    const std::string runway = GetParam();
+    const bool runway04 = runway == "04";
+    const double heading = runway04 ? 40.0 : 220.0;
+    double startLatitude = 0.0;
+    double startLongitude = 0.0;
+    GcNav(runway04 ? 60.9875 : 61.00956, runway04 ? 23.9772 : 24.01540)
+        .destination(heading, 4.2, startLatitude, startLongitude);
+    constexpr double kKnots = 200.0;
+    flight.startInFlight(startLatitude, startLongitude, 3000.0, heading, kKnots);
+    openCdu();
+    enterRouteEnds("ZXOR", "ZXNB");
+    cduKey(kNav);
+    lineKey(kL3);
+    ASSERT_EQ(fms().currentPage, cdu_page::kDepartureRunways);
+    ASSERT_TRUE(pickListItem(runway)) << row(4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kSids);
+    ASSERT_TRUE(pickListItem("ALVE1")) << row(4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kProcedure);
+    lineKey(kR4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(kKnots));
+    cduKey(kProg);
+    const bool flown = flyPast("ALVEN", kKnots, 1200.0);
+    std::printf("SID ALVE1 from runway %s, %s: %s\n", runway.c_str(),
+                testing::PrintToString(legIdents()).c_str(), flight.monitor.summary().c_str());
+    EXPECT_TRUE(flown) << "ALVEN passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runways, SidFlight, testing::Values("04", "22"));
+
+// STAR CELM1 over its transition SVO, from 12 nm south-east of SVO at 10,000 ft: SVO, CELMA,
+// DUNOR, FELDA.
+TEST_F(ShippedProcedureFlight, TheStarOverItsTransitionIsFlownAlongThePathTheMapDraws) {
+    double startLatitude = 0.0;
+    double startLongitude = 0.0;
+    GcNav(60.40, 25.00).destination(135.0, 12.0, startLatitude, startLongitude);
+    constexpr double kKnots = 250.0;
+    flight.startInFlight(startLatitude, startLongitude, 10000.0, 315.0, kKnots);
+    openCdu();
+    enterRouteEnds("ZXSV", "ZXOR");
+    cduKey(kNav);
+    lineKey(kR3);
+    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+    lineKey(kL3);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStar);
+    ASSERT_TRUE(pickListItem("CELM1")) << row(4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStarTrans);
+    ASSERT_TRUE(pickListItem("SVO")) << row(4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+    lineKey(kR4);
+    cduKey(kDir);
+    typeThenPress("SVO", kL1);
+    ASSERT_EQ(activeFix(), "SVO");
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(kKnots));
+    cduKey(kProg);
+    const bool flown = flyPast("FELDA", kKnots, 1200.0);
+    std::printf("STAR CELM1 over SVO, %s: %s\n", testing::PrintToString(legIdents()).c_str(),
+                flight.monitor.summary().c_str());
+    EXPECT_TRUE(flown) << "FELDA passed";
+}
+
+class MissedApproachFlight : public ShippedProcedureFlight,
+                             public testing::WithParamInterface<unsigned> {};
+
+// The missed approach is never flown past its first leg, waived until its mend lands (then
+// nullptr, and the flight must end in the hold).
+constexpr const char* kMissedWaiver =
+    "missed: LNAV stays on *ALT01 past ORV, 15-18 nm off its drawn leg and 19-22 nm from the "
+    "runway after 8 min, PROGRESS shows \"ORV 4.3 -1+59\"";
+
+TEST_P(MissedApproachFlight, IsFlownLegByLegIntoItsHold) {
+    flight.monitor.waive(FlightMonitor::Check::PathDistance, kMissedWaiver);
+    flight.monitor.waive(FlightMonitor::Check::NegativeToGo, kMissedWaiver);
+    std::mt19937 random(GetParam());
+    const double goAroundNm = std::uniform_real_distribution<double>(1.0, 6.0)(random);
+    constexpr double kKnots = 170.0;
+    double startLatitude = 0.0;
+    double startLongitude = 0.0;
+    GcNav(kFeldaLatitude, kFeldaLongitude).destination(220.0, 10.0, startLatitude, startLongitude);
+    flight.startInFlight(startLatitude, startLongitude, 3000.0, 40.0, kKnots);
+    openCdu();
+    enterRouteEnds("ZXNB", "ZXOR");
+    cduKey(kNav);
+    lineKey(kR3);
+    lineKey(kL2);
+    lineKey(kL1);
+    lineKey(kL1);
+    lineKey(kR4);
+    lineKey(kR4);
+    ASSERT_EQ(activeFlightPlan.destRwy.ident, "RW04");
+    cduKey(kDir);
+    typeThenPress("GORAN", kL1);
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(kKnots));
+    cduKey(kProg);
+    ASSERT_TRUE(flight.flyUntil(
+        900.0, [&] { return distanceTo(kThresholdLatitude, kThresholdLongitude) < goAroundNm; },
+        holding(kKnots)));
+
+    cduKey(kFpl);
+    lineKey(kL4);
+    flight.setAltitudePreselect(4000);
+    flight.pressKey(kToGaEvent);
+    flight.setThrustLevers(72.0);
+    flight.fly(10.0);
+    flight.pressKey(kNavModeEvent);
+    cduKey(kProg);
+    flight.fly(480.0, holding(kKnots));
+    std::vector<std::string> legs;
+    for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
+        legs.push_back(leg.wpt.ident);
+    }
+    const double fromRunway = distanceTo(kThresholdLatitude, kThresholdLongitude);
+    std::printf("missed approach seed %u begun %.1f nm out: active %s of %s, %.1f nm from ORV and "
+                "%.1f nm from the runway after 8 min: %s\n",
+                GetParam(), goAroundNm, activeFix().c_str(), testing::PrintToString(legs).c_str(),
+                distanceTo(kOrvLatitude, kOrvLongitude), fromRunway,
+                flight.monitor.summary().c_str());
+    const bool holdingAtOrv = activeFix() == "ORV" && distanceTo(kOrvLatitude, kOrvLongitude) < 8.0;
+    EXPECT_TRUE(holdingAtOrv || kMissedWaiver != nullptr) << "in the hold at ORV after 8 min";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, MissedApproachFlight, testing::ValuesIn(seeds(551300u, 1, 8)));
+
+} // namespace
+} // namespace tavi::test

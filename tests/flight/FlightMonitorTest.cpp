@@ -1,0 +1,62 @@
+#include "support/FlightScenario.h"
+#include "support/LnavRoute.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace tavi::test {
+namespace {
+
+// LNAV captures the route's first leg; then the crew disconnects the autopilot and lets the
+// aircraft fly on hands off through the turn at WPA, LNAV still on the flight director.
+void flyStraightThroughTheTurnUnderLnav() {
+    FlightScenario flight;
+    LnavRoute route(flight);
+    ASSERT_TRUE(route.setUp());
+    flight.pressAutopilotEngage();
+    ASSERT_FALSE(flight.autopilot().engaged());
+    flight.fly(240.0);
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+}
+
+// The flight director in VS -1,000: the crew follows its pitch bar down for a while, then holds
+// 5 degrees nose up by hand with the thrust for 210 kt.
+void climbByHandInVerticalSpeedDown() {
+    FlightScenario flight;
+    flight.startInFlight(47.0, 8.0, 6000.0, 0.0, 210.0);
+    flight.pressKey(kFlightDirectorToggleEvent);
+    flight.fd().selectVerticalSpeedMode(true);
+    flight.fd().setVerticalSpeedTarget(-1000);
+    flight.fly(30.0, [&] {
+        flight.followPitchBar();
+        flight.holdSpeed(210.0);
+    });
+    flight.fly(60.0, [&] {
+        flight.holdPitch(-5.0);
+        flight.holdSpeed(210.0);
+    });
+}
+
+TEST(FlightMonitor, FailsAFlightThatLeavesTheDrawnPathUnderLnav) {
+    EXPECT_NONFATAL_FAILURE(flyStraightThroughTheTurnUnderLnav(),
+                            "Flight monitor: off the drawn path");
+}
+
+TEST(FlightMonitor, FailsAClimbInADescentMode) {
+    EXPECT_NONFATAL_FAILURE(climbByHandInVerticalSpeedDown(),
+                            "Flight monitor: climb in a descent mode");
+}
+
+// The same route flown by the autopilot in LNAV passes every check.
+TEST(FlightMonitor, PassesTheRouteFlownByTheAutopilotInLnav) {
+    FlightScenario flight;
+    LnavRoute route(flight);
+    ASSERT_TRUE(route.setUp());
+    route.fly(600.0);
+    EXPECT_GE(flight.monitor.fixesSequenced(), 3);
+    EXPECT_LT(flight.monitor.worstPathDistance(), 1.0);
+    std::printf("LNAV route: %s\n", flight.monitor.summary().c_str());
+}
+
+} // namespace
+} // namespace tavi::test

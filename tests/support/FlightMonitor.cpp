@@ -1,0 +1,537 @@
+#include "support/FlightMonitor.h"
+
+#include "avionics/Autopilot.h"
+#include "avionics/FlightDirector.h"
+#include "avionics/RadAlt.h"
+#include "cdu/pages/CduPageIds.h"
+#include "core/Aircraft.h"
+#include "core/Format.h"
+#include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "support/ModuleHarness.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace tavi::test {
+
+namespace {
+
+constexpr double kPathLimitNm = 1.0;
+constexpr double kFlyOverLimitNm = 0.3;
+constexpr double kDeviationJumpFeet = 100.0;
+constexpr double kDescentStartLimitNm = 0.5;
+constexpr double kConstraintLimitFeet = 100.0;
+constexpr double kDescentModeClimbFeet = 100.0;
+// The PFD's VNAV pointer: full scale (units) for 400 ft.
+constexpr double kPointerFullScale = 120.0;
+constexpr double kPointerFeet = 400.0;
+// Feet the drawn path must fall below the cruise level before its descent counts as begun.
+constexpr double kPathLeftCruiseFeet = 30.0;
+constexpr double kTerrainHeightFeet = 1000.0;
+constexpr double kSteadyDescentFpm = -300.0;
+constexpr double kSteadyDescentSeconds = 10.0;
+
+// A flat view around the aircraft, nm east and north.
+struct Local {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+class LocalView {
+public:
+    LocalView(double latitude, double longitude)
+        : latitude(latitude), longitude(longitude),
+          eastScale(60.0 * std::cos(toRadians(latitude))) {}
+    Local place(double lat, double lon) const {
+        return {normalize180(lon - longitude) * eastScale, (lat - latitude) * 60.0};
+    }
+
+private:
+    double latitude;
+    double longitude;
+    double eastScale;
+};
+
+double length(Local a) {
+    return std::hypot(a.x, a.y);
+}
+
+// From the aircraft (the view's origin) to the line from a to b.
+double toSegment(Local a, Local b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double span = dx * dx + dy * dy;
+    const double t = span > 0.0 ? std::clamp(-(a.x * dx + a.y * dy) / span, 0.0, 1.0) : 0.0;
+    return length({a.x + t * dx, a.y + t * dy});
+}
+
+// From the aircraft to the half circle on a and b that bulges away from `inner`.
+double toHalfCircle(Local a, Local b, Local inner) {
+    const Local centre{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    const double radius = length({b.x - a.x, b.y - a.y}) / 2.0;
+    const Local out{centre.x - inner.x, centre.y - inner.y};
+    const Local here{-centre.x, -centre.y};
+    if (here.x * out.x + here.y * out.y >= 0.0) {
+        return std::fabs(length(here) - radius);
+    }
+    return std::min(length(a), length(b));
+}
+
+bool endsAtFix(const FlightPlanLeg& leg) {
+    if (!leg.isFixLeg() || !leg.hasNamedFix() || leg.isHoldLeg() || leg.isProcedureTurnLeg()) {
+        return false;
+    }
+    if (leg.proc() == kProcRoute) {
+        return true;
+    }
+    switch (leg.legType()) {
+    case TerminalLegType::AF:
+    case TerminalLegType::CF:
+    case TerminalLegType::DF:
+    case TerminalLegType::IF:
+    case TerminalLegType::RF:
+    case TerminalLegType::TF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool drawnArc(const FlightPlanLeg& leg, std::size_t k) {
+    const PathSegment& segment = leg.path[k];
+    if (segment.turnDirection != kSegmentLeftArc && segment.turnDirection != kSegmentRightArc) {
+        return false;
+    }
+    const bool turnSkipped = leg.isProcedureTurnLeg() && leg.pcdrTurn.turnType == 2;
+    return !((k == 0 && leg.startKind == kStartDirectTo) || turnSkipped);
+}
+
+// From the aircraft to what the map draws of the leg: its straight pieces and arcs (through
+// their intermediate points, as drawn), its hold's racetrack; nothing drawn gives none.
+std::optional<double> toDrawnLeg(const FlightPlanLeg& leg, const LocalView& view) {
+    std::optional<double> nearest;
+    const auto take = [&nearest](double d) {
+        nearest = nearest ? std::min(*nearest, d) : d;
+    };
+    for (std::size_t k = 0; k < leg.path.size(); ++k) {
+        const PathSegment& segment = leg.path[k];
+        const Local from = view.place(segment.startLatitude, segment.startLongitude);
+        const Local to = view.place(segment.endLatitude, segment.endLongitude);
+        if (segment.turnDirection == kSegmentStraight) {
+            take(toSegment(from, to));
+        } else if (drawnArc(leg, k)) {
+            Local last = from;
+            for (const auto& [latitude, longitude] : segment.points) {
+                const Local next = view.place(latitude, longitude);
+                take(toSegment(last, next));
+                last = next;
+            }
+            take(toSegment(last, to));
+        }
+    }
+    if (leg.holding.active != 0 || leg.holding.entered != 0) {
+        std::array<Local, 4> c;
+        for (std::size_t i = 0; i < 4; ++i) {
+            c[i] = view.place(leg.holding.cornerLatitudes[i], leg.holding.cornerLongitudes[i]);
+        }
+        take(toSegment(c[0], c[1]));
+        take(toSegment(c[2], c[3]));
+        take(toHalfCircle(c[1], c[2], {(c[0].x + c[3].x) / 2.0, (c[0].y + c[3].y) / 2.0}));
+        take(toHalfCircle(c[3], c[0], {(c[1].x + c[2].x) / 2.0, (c[1].y + c[2].y) / 2.0}));
+    }
+    return nearest;
+}
+
+std::optional<double> toDrawnOrbit(const FlightPlanLeg& leg, const LocalView& view) {
+    if (!leg.orbit.active) {
+        return std::nullopt;
+    }
+    return std::fabs(length(view.place(leg.wpt.latitude, leg.wpt.longitude)) - leg.orbit.radius);
+}
+
+std::string verticalModeName(const FlightDirector& fd) {
+    switch (fd.verticalMode()) {
+    case FdVerticalMode::Pit:
+        return "PIT";
+    case FdVerticalMode::Alt:
+        return "ALT";
+    case FdVerticalMode::Asel:
+        return "ASEL";
+    case FdVerticalMode::Vs:
+        return format("VS %+.0f", fd.vsTarget());
+    case FdVerticalMode::Speed:
+        return "IAS";
+    case FdVerticalMode::ClimbDescent:
+        return fd.isClimbing() ? "CLB" : "DES";
+    case FdVerticalMode::Gs:
+        return "GS";
+    case FdVerticalMode::Toga:
+        return "TOGA";
+    default:
+        return "none";
+    }
+}
+
+} // namespace
+
+const char* FlightMonitor::name(Check check) {
+    static constexpr std::array<const char*, kChecks> kNames{
+        "off the drawn path", "sequenced far from the fix", "sequence order",
+        "negative to go",     "VNAV deviation jump",        "descent start off TOD",
+        "constraint missed",  "climb in a descent mode",    "descent into terrain"};
+    return kNames[index(check)];
+}
+
+FlightMonitor::~FlightMonitor() {
+    for (std::size_t i = 0; i < kChecks; ++i) {
+        const Finding& f = findings[i];
+        const char* check = name(static_cast<Check>(i));
+        if (waivers[i] && f.count == 0) {
+            std::printf("[monitor] waiver not needed: %s (%s)\n", check, waivers[i]->c_str());
+        } else if (waivers[i]) {
+            std::printf("[monitor] waived %s (%s): %d times, worst: %s\n", check,
+                        waivers[i]->c_str(), f.count, f.detail.c_str());
+        } else if (f.count > 0) {
+            ADD_FAILURE() << "Flight monitor: " << check << ", " << f.count
+                          << " times; worst: " << f.detail;
+        }
+    }
+}
+
+void FlightMonitor::waive(Check check, const std::string& reason) {
+    waivers[index(check)] = reason;
+}
+
+std::string FlightMonitor::summary() const {
+    std::string text = format("worst %.2f nm off the drawn path, sequencing %+.2f nm past the "
+                              "allowance over %d fixes",
+                              worstPath, worstSequencing, sequenced);
+    for (std::size_t i = 0; i < kChecks; ++i) {
+        if (findings[i].count > 0) {
+            text += format("; %s: %s", name(static_cast<Check>(i)), findings[i].detail.c_str());
+        }
+    }
+    return text;
+}
+
+void FlightMonitor::report(Check check, double figure, const std::string& detail) {
+    Finding& f = findings[index(check)];
+    if (f.count == 0 || figure > f.worst) {
+        f.worst = figure;
+        f.detail = detail + " " + where();
+    }
+    ++f.count;
+}
+
+std::string FlightMonitor::where() const {
+    const sim::FlightState& state = module.simulator.flight.state();
+    return format("(at %.0f s, %.4f %.4f, %.0f ft)", module.simulator.simulatorSeconds(),
+                  state.latitude, state.longitude, state.altitudeFeet);
+}
+
+void FlightMonitor::observe() {
+    Aircraft& aircraft = module.aircraft();
+    if (aircraft.fms() == nullptr || aircraft.flightDirector() == nullptr) {
+        return;
+    }
+    const bool airborne = !module.simulator.flight.state().onGround;
+    const bool lnav = airborne && aircraft.flightDirector()->lateralMode() == FdLateralMode::Lnav;
+    watchPlan(lnav);
+    watchProgress();
+    watchVnav();
+    watchVerticalModes();
+}
+
+FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) const {
+    ActiveLeg seen;
+    if (plan.activeLeg >= plan.legs.size()) {
+        return seen;
+    }
+    const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+    seen.fixLeg = endsAtFix(leg);
+    seen.latitude = leg.wpt.latitude;
+    seen.longitude = leg.wpt.longitude;
+    seen.ident = leg.wpt.ident;
+    for (std::size_t k = leg.path.size(); k-- > 0;) {
+        if (drawnArc(leg, k)) {
+            const PathSegment& arc = leg.path[k];
+            seen.lead = GcNav::distanceBetween(arc.startLatitude, arc.startLongitude,
+                                               leg.wpt.latitude, leg.wpt.longitude);
+            break;
+        }
+        if (leg.path[k].turnDirection == kSegmentStraight) {
+            break;
+        }
+    }
+    // An orbit is joined on its drawn circle, where the fix is sequenced.
+    if (leg.orbit.active) {
+        seen.lead = std::max(seen.lead, leg.orbit.radius);
+    }
+    if (leg.vnav.hasAltitude) {
+        seen.constraintKind = leg.vnav.kind;
+        seen.altitude = leg.vnav.altitude;
+        seen.altitude2 = leg.vnav.altitude2;
+    }
+    return seen;
+}
+
+void FlightMonitor::watchPlan(bool lnav) {
+    const FlightPlan& plan = activeFlightPlan;
+    std::vector<LegKey> now;
+    now.reserve(plan.legs.size());
+    for (const FlightPlanLeg& leg : plan.legs) {
+        now.push_back({leg.wpt.ident, leg.wpt.latitude, leg.wpt.longitude, leg.startKind,
+                       leg.src.latitude, leg.src.longitude});
+    }
+    const bool edited = now != legs;
+    if (edited) {
+        timesSequenced.clear();
+        captured = false;
+    } else if (plan.activeLeg != activeLeg) {
+        watchSequencing(plan, activeLeg, plan.activeLeg, lnav);
+    }
+    if (lnav && !lnavBefore) {
+        captured = false;
+    }
+    legs = std::move(now);
+    activeLeg = plan.activeLeg;
+    active = activeLegOf(plan);
+    lnavBefore = lnav;
+    if (lnav && plan.hasOriginAndDestination()) {
+        watchPath(plan);
+    }
+}
+
+void FlightMonitor::watchPath(const FlightPlan& plan) {
+    if (plan.activeLeg >= plan.legs.size()) {
+        return;
+    }
+    const sim::FlightState& state = module.simulator.flight.state();
+    const LocalView view(state.latitude, state.longitude);
+    std::optional<double> nearest = toDrawnLeg(plan.legs[plan.activeLeg], view);
+    // The orbit the plan flies round the fix just sequenced is drawn there.
+    for (std::size_t i = plan.activeLeg > 0 ? plan.activeLeg - 1 : 0; i <= plan.activeLeg; ++i) {
+        if (const std::optional<double> orbit = toDrawnOrbit(plan.legs[i], view)) {
+            nearest = nearest ? std::min(*nearest, *orbit) : *orbit;
+        }
+    }
+    if (!nearest) {
+        return;
+    }
+    if (*nearest <= kPathLimitNm) {
+        captured = true;
+    }
+    if (!captured) {
+        return;
+    }
+    worstPath = std::max(worstPath, *nearest);
+    if (*nearest > kPathLimitNm) {
+        report(Check::PathDistance, *nearest,
+               format("%.2f nm from the path drawn for the leg to %s", *nearest,
+                      plan.legs[plan.activeLeg].wpt.ident.c_str()));
+    }
+}
+
+void FlightMonitor::watchSequencing(const FlightPlan& plan, std::size_t from, std::size_t to,
+                                    bool lnav) {
+    if (!lnav) {
+        return;
+    }
+    if (to > from + 1) {
+        report(Check::SequenceOrder, static_cast<double>(to - from - 1),
+               format("%zu fixes after %s skipped, never passed", to - from - 1,
+                      active.ident.c_str()));
+    }
+    if (to != from + 1) {
+        return;
+    }
+    if (++timesSequenced[from] > 1) {
+        report(
+            Check::SequenceOrder, static_cast<double>(timesSequenced[from]),
+            format("the leg to %s sequenced %d times", active.ident.c_str(), timesSequenced[from]));
+    }
+    const sim::FlightState& state = module.simulator.flight.state();
+    if (active.fixLeg) {
+        ++sequenced;
+        const double distance = GcNav::distanceBetween(state.latitude, state.longitude,
+                                                       active.latitude, active.longitude);
+        const double allowed = std::max(active.lead, kFlyOverLimitNm);
+        worstSequencing =
+            sequenced == 1 ? distance - allowed : std::max(worstSequencing, distance - allowed);
+        if (distance > allowed) {
+            report(Check::Sequencing, distance - allowed,
+                   format("%s sequenced %.2f nm from it, its drawn turn allows %.2f",
+                          active.ident.c_str(), distance, allowed));
+        }
+    }
+    const Fms& fms = *module.aircraft().fms();
+    if (active.constraintKind == 0 || !fms.vnav().deviationShown) {
+        return;
+    }
+    const double altitude = state.altitudeFeet;
+    double off = 0.0;
+    switch (active.constraintKind) {
+    case kAltitudeAt:
+        off = std::fabs(altitude - active.altitude);
+        break;
+    case kAltitudeAtOrAbove:
+        off = active.altitude - altitude;
+        break;
+    case kAltitudeAtOrBelow:
+        off = altitude - active.altitude;
+        break;
+    case kAltitudeWindow:
+        off = std::max(active.altitude - altitude, altitude - active.altitude2);
+        break;
+    default:
+        break;
+    }
+    if (off > kConstraintLimitFeet) {
+        report(Check::Constraint, off,
+               format("%s crossed at %.0f ft, %.0f ft outside its constraint %d",
+                      plan.legs[from].wpt.ident.c_str(), altitude, off, active.altitude));
+    }
+}
+
+void FlightMonitor::watchProgress() {
+    const Fms& fms = *module.aircraft().fms();
+    if (fms.currentPage != cdu_page::kProgress) {
+        return;
+    }
+    const int32_t* subPage = fms.pages[cdu_page::kProgress].subPage;
+    const int32_t page = subPage != nullptr ? *subPage : 1;
+    // The figures' columns: after the waypoint's name on the route sub-page, after the label's
+    // indent on the TOC/TOD sub-page.
+    std::array<int32_t, 2> rows{2, 4};
+    int32_t firstColumn = 6;
+    if (page == 2) {
+        rows = {4, 6};
+        firstColumn = 1;
+    } else if (page != 1) {
+        return;
+    }
+    for (const int32_t row : rows) {
+        std::string text;
+        for (int32_t column = 0; column < 18; ++column) {
+            const char32_t c = fms.screen.cell(row, column).character;
+            text += c < 0x80 ? static_cast<char>(c) : '?';
+        }
+        // A minus before a figure; dashes that stand for no figure are not one.
+        const auto digit = [&text](std::size_t c) {
+            return c < text.size() && std::isdigit(static_cast<unsigned char>(text[c])) != 0;
+        };
+        for (std::size_t c = static_cast<std::size_t>(firstColumn); c + 1 < text.size(); ++c) {
+            if (text[c] == '-' && text[c - 1] != '-' &&
+                (digit(c + 1) || (text[c + 1] == '.' && digit(c + 2)))) {
+                report(Check::NegativeToGo, 1.0,
+                       format("PROGRESS %d shows \"%s\"", page, text.c_str()));
+                break;
+            }
+        }
+    }
+}
+
+void FlightMonitor::watchVnav() {
+    const Fms& fms = *module.aircraft().fms();
+    const Vnav& vnav = fms.vnav();
+    const FlightPlan& plan = activeFlightPlan;
+    const sim::FlightState& state = module.simulator.flight.state();
+    const bool shown = vnav.deviationShown && !state.onGround;
+    const double deviation = vnav.deviationScale / kPointerFullScale * kPointerFeet;
+    if (shown && pointerBefore && std::fabs(deviation - deviationBefore) > kDeviationJumpFeet) {
+        report(
+            Check::DeviationJump, std::fabs(deviation - deviationBefore),
+            format("the VNAV pointer jumped from %+.0f to %+.0f ft", deviationBefore, deviation));
+    }
+    if (!descentStartSeen && plan.hasOriginAndDestination()) {
+        for (std::size_t i = plan.activeLeg; i < plan.legs.size(); ++i) {
+            const FlightPlanLeg& leg = plan.legs[i];
+            const auto tod = std::find_if(leg.markers.begin(), leg.markers.end(),
+                                          [](const PilotPoint& m) { return m.ident == "TOD"; });
+            if (leg.isFixLeg() && tod != leg.markers.end()) {
+                topOfDescent = std::array<double, 2>{tod->latitude, tod->longitude};
+                break;
+            }
+        }
+    }
+    const bool readable = shown && std::fabs(vnav.deviationScale) < kPointerFullScale;
+    const double pathAltitude = state.altitudeFeet - deviation;
+    const double verticalSpeed = -state.velocityDown * 196.85;
+    if (shown && !pointerBefore) {
+        cruisePathAltitude.reset();
+        descentStartSeen = false;
+        // The path begins level at the cruise altitude the aircraft holds.
+        if (readable && std::fabs(verticalSpeed) < 300.0 && std::fabs(deviation) < 100.0 &&
+            topOfDescent) {
+            cruisePathAltitude = pathAltitude;
+        }
+    }
+    if (readable && cruisePathAltitude && !descentStartSeen &&
+        pathAltitude < *cruisePathAltitude - kPathLeftCruiseFeet) {
+        descentStartSeen = true;
+        const double off = GcNav::distanceBetween(state.latitude, state.longitude,
+                                                  (*topOfDescent)[0], (*topOfDescent)[1]);
+        if (off > kDescentStartLimitNm) {
+            report(Check::DescentStart, off,
+                   format("VNAV's path left %.0f ft %.2f nm from the top of descent drawn at "
+                          "%.4f %.4f",
+                          *cruisePathAltitude, off, (*topOfDescent)[0], (*topOfDescent)[1]));
+        }
+    }
+    if (!shown) {
+        cruisePathAltitude.reset();
+    }
+    pointerBefore = shown;
+    deviationBefore = deviation;
+}
+
+void FlightMonitor::watchVerticalModes() {
+    Aircraft& aircraft = module.aircraft();
+    const FlightDirector& fd = *aircraft.flightDirector();
+    const sim::FlightState& state = module.simulator.flight.state();
+    const double now = module.simulator.simulatorSeconds();
+    const double verticalSpeed = -state.velocityDown * 196.85;
+    const FdVerticalMode mode = fd.verticalMode();
+    const bool descentMode = (mode == FdVerticalMode::Vs && fd.vsTarget() < 0.0f) ||
+                             (mode == FdVerticalMode::ClimbDescent && !fd.isClimbing());
+    if (state.onGround || !descentMode) {
+        lowestInDescent.reset();
+    } else if (lowestInDescent || verticalSpeed < 0.0) {
+        lowestInDescent =
+            std::min(lowestInDescent.value_or(state.altitudeFeet), state.altitudeFeet);
+        const double climbed = state.altitudeFeet - *lowestInDescent;
+        if (climbed > kDescentModeClimbFeet) {
+            report(Check::ClimbInDescent, climbed,
+                   format("climbed %.0f ft in %s, at %+.0f fpm", climbed,
+                          verticalModeName(fd).c_str(), verticalSpeed));
+        }
+    }
+
+    const RadAlt* radAlt = aircraft.radAlt();
+    const bool approachMode =
+        mode == FdVerticalMode::Gs || mode == FdVerticalMode::Pit || mode == FdVerticalMode::None;
+    const bool low =
+        radAlt != nullptr && radAlt->side1Powered() && radAlt->radioAltitude < kTerrainHeightFeet;
+    const bool engaged = aircraft.autopilot() != nullptr && aircraft.autopilot()->engaged();
+    if (state.onGround || !engaged || descentMode || approachMode || !low ||
+        verticalSpeed > kSteadyDescentFpm) {
+        descendingSince = -1.0;
+        return;
+    }
+    if (descendingSince < 0.0) {
+        descendingSince = now;
+    }
+    if (now - descendingSince >= kSteadyDescentSeconds) {
+        report(Check::IntoTerrain, kTerrainHeightFeet - radAlt->radioAltitude,
+               format("descending at %.0f fpm %.0f ft above the ground under the autopilot in %s",
+                      verticalSpeed, radAlt->radioAltitude, verticalModeName(fd).c_str()));
+    }
+}
+
+} // namespace tavi::test

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavi {
+class FlightPlan;
+class FlightPlanLeg;
+namespace sim {
+class Simulator;
+}
+} // namespace tavi
+
+namespace tavi::test {
+
+class ModuleHarness;
+
+// A check pilot riding along a closed-loop flight. It knows nothing of the test's purpose: it
+// reads the path the MFD map draws, the magenta fix, PROGRESS while the CDU shows it, the PFD's
+// flight mode annunciations, radio altitude and VNAV pointer, and the aircraft's position. At the
+// end of the flight it fails the test once for each check broken, with the worst figures.
+class FlightMonitor {
+public:
+    enum class Check : std::size_t {
+        // More than 1 nm from the path the map draws for the active leg, under LNAV.
+        PathDistance,
+        // A fix sequenced farther from the aircraft than its drawn turn's lead (0.3 nm without).
+        Sequencing,
+        // A leg sequenced twice, or legs skipped (their fixes never passed).
+        SequenceOrder,
+        // A negative distance or time to go on PROGRESS.
+        NegativeToGo,
+        // The VNAV pointer moving more than 100 ft in a frame.
+        DeviationJump,
+        // VNAV's path leaving the cruise level more than 0.5 nm from the drawn top of descent.
+        DescentStart,
+        // An altitude constraint crossed more than 100 ft off on VNAV's path.
+        Constraint,
+        // A climb of more than 100 ft from the lowest point reached in a descent mode.
+        ClimbInDescent,
+        // A steady descent below 1,000 ft above the ground under the autopilot outside a
+        // descent or approach mode.
+        IntoTerrain,
+    };
+    static constexpr std::size_t kChecks = 9;
+
+    // The worst figures of one check over the flight.
+    struct Finding {
+        int count = 0;
+        // The check's figure at its worst (nm or ft) and where and when that was.
+        double worst = 0.0;
+        std::string detail;
+    };
+
+    explicit FlightMonitor(ModuleHarness& module) : module(module) {}
+    ~FlightMonitor();
+    FlightMonitor(const FlightMonitor&) = delete;
+    FlightMonitor& operator=(const FlightMonitor&) = delete;
+
+    // Once after every frame.
+    void observe();
+
+    // A known module fault this flight meets: the check's findings are printed, not failed. The
+    // reason names the fault and its figures; the waiver goes when the fault is mended.
+    void waive(Check check, const std::string& reason);
+
+    const Finding& finding(Check check) const { return findings[index(check)]; }
+    // Worst distance (nm) from the drawn path under LNAV, and worst sequencing distance (nm)
+    // beyond the allowance, over the whole flight, broken or not.
+    double worstPathDistance() const { return worstPath; }
+    double worstSequencingExcess() const { return worstSequencing; }
+    // Fixes sequenced under LNAV.
+    int fixesSequenced() const { return sequenced; }
+    // One line of the flight's figures.
+    std::string summary() const;
+
+    static const char* name(Check check);
+
+private:
+    struct LegKey {
+        std::string ident;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        int32_t startKind = 0;
+        double sourceLatitude = 0.0;
+        double sourceLongitude = 0.0;
+        bool operator==(const LegKey&) const = default;
+    };
+    // What the monitor keeps of the active leg from one frame to the next: the plan writes the
+    // crossing altitude over the constraint when it sequences the leg.
+    struct ActiveLeg {
+        bool fixLeg = false;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        std::string ident;
+        // nm before the fix at which the drawn turn out of the leg begins, or the radius of its
+        // drawn orbit; 0 without either.
+        double lead = 0.0;
+        uint32_t constraintKind = 0;
+        int32_t altitude = 0;
+        int32_t altitude2 = 0;
+    };
+
+    static std::size_t index(Check check) { return static_cast<std::size_t>(check); }
+    void report(Check check, double figure, const std::string& detail);
+    void watchPlan(bool lnav);
+    void watchPath(const FlightPlan& plan);
+    void watchSequencing(const FlightPlan& plan, std::size_t from, std::size_t to, bool lnav);
+    void watchProgress();
+    void watchVnav();
+    void watchVerticalModes();
+    ActiveLeg activeLegOf(const FlightPlan& plan) const;
+    std::string where() const;
+
+    ModuleHarness& module;
+    std::array<Finding, kChecks> findings{};
+    std::array<std::optional<std::string>, kChecks> waivers{};
+
+    // The plan as the monitor last saw it.
+    std::vector<LegKey> legs;
+    std::size_t activeLeg = 0;
+    ActiveLeg active;
+    std::map<std::size_t, int> timesSequenced;
+    bool lnavBefore = false;
+    bool captured = false;
+    double worstPath = 0.0;
+    double worstSequencing = 0.0;
+    int sequenced = 0;
+
+    // VNAV's pointer and path.
+    bool pointerBefore = false;
+    double deviationBefore = 0.0;
+    std::optional<double> cruisePathAltitude;
+    bool descentStartSeen = false;
+    std::optional<std::array<double, 2>> topOfDescent;
+
+    // The descent mode and its lowest point.
+    bool inDescentMode = false;
+    std::optional<double> lowestInDescent;
+    double descendingSince = -1.0;
+};
+
+} // namespace tavi::test

@@ -157,18 +157,16 @@ std::vector<unsigned> seeds(unsigned first, int everyRun, int wide) {
 INSTANTIATE_TEST_SUITE_P(Sweep, HoldEntryFlight, testing::ValuesIn(seeds(551200u, 2, 24)));
 
 // A procedure turn at P or Q as PCDR TURN offers it, activated, flown, and the route on past Q.
-class ProcedureTurnFlight : public HoldEntryFlight {};
+class DrawnProcedureTurnFlight : public HoldEntryFlight {};
 
-// The procedure turn's faults, waived until their mend lands (then nullptr, and the route must
-// go on to ZZAD).
+// The procedure turn's faults left, waived until their mend lands (then nullptr, and the route
+// must go on to ZZAD).
 constexpr const char* kProcedureTurnWaiver =
-    "missed: *INT01 leg flown 3.2 nm off its drawn path, P sequenced 7.19 nm away, PROGRESS "
-    "shows \"*INT01 -0.0 -1+59\", ZZAD never made active in 30 min";
+    "the reversal is not drawn where LNAV flies it: 2.8-2.9 nm off; ZZAD never made active in "
+    "30 min";
 
-TEST_P(ProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
+TEST_P(DrawnProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
     flight.monitor.waive(FlightMonitor::Check::PathDistance, kProcedureTurnWaiver);
-    flight.monitor.waive(FlightMonitor::Check::Sequencing, kProcedureTurnWaiver);
-    flight.monitor.waive(FlightMonitor::Check::NegativeToGo, kProcedureTurnWaiver);
     const bool atQ = GetParam() % 2 == 1;
     constexpr double kKnots = 200.0;
     flight.startInFlight(47.25, 8.25, 6000.0, 34.0, kKnots);
@@ -192,7 +190,7 @@ TEST_P(ProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
     EXPECT_TRUE(flown || kProcedureTurnWaiver != nullptr) << "Q passed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, ProcedureTurnFlight, testing::Values(0u, 1u));
+INSTANTIATE_TEST_SUITE_P(Sweep, DrawnProcedureTurnFlight, testing::Values(0u, 1u));
 
 // An orbit of 3 nm round P or Q, with the special mission pages the orbit needs, flown for six
 // minutes after its fix.
@@ -354,18 +352,16 @@ TEST_F(ShippedProcedureFlight, TheStarOverItsTransitionIsFlownAlongThePathTheMap
     EXPECT_TRUE(flown) << "FELDA passed";
 }
 
-class MissedApproachFlight : public ShippedProcedureFlight,
-                             public testing::WithParamInterface<unsigned> {};
+class ShippedMissedApproachFlight : public ShippedProcedureFlight,
+                                    public testing::WithParamInterface<unsigned> {};
 
-// The missed approach is never flown past its first leg, waived until its mend lands (then
-// nullptr, and the flight must end in the hold).
+// The shipped missed approach is flown on past ORV, waived until its mend lands (then nullptr,
+// and the flight must end in the hold).
 constexpr const char* kMissedWaiver =
-    "missed: LNAV stays on *ALT01 past ORV, 15-18 nm off its drawn leg and 19-22 nm from the "
-    "runway after 8 min, PROGRESS shows \"ORV 4.3 -1+59\"";
+    "ORV made active after *ALT01 and never reached: 16.8-18.6 nm from ORV and 20-22 nm from the "
+    "runway after 8 min";
 
-TEST_P(MissedApproachFlight, IsFlownLegByLegIntoItsHold) {
-    flight.monitor.waive(FlightMonitor::Check::PathDistance, kMissedWaiver);
-    flight.monitor.waive(FlightMonitor::Check::NegativeToGo, kMissedWaiver);
+TEST_P(ShippedMissedApproachFlight, IsFlownLegByLegIntoItsHold) {
     std::mt19937 random(GetParam());
     const double goAroundNm = std::uniform_real_distribution<double>(1.0, 6.0)(random);
     constexpr double kKnots = 170.0;
@@ -415,7 +411,8 @@ TEST_P(MissedApproachFlight, IsFlownLegByLegIntoItsHold) {
     EXPECT_TRUE(holdingAtOrv || kMissedWaiver != nullptr) << "in the hold at ORV after 8 min";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, MissedApproachFlight, testing::ValuesIn(seeds(551300u, 1, 8)));
+INSTANTIATE_TEST_SUITE_P(Sweep, ShippedMissedApproachFlight,
+                         testing::ValuesIn(seeds(551300u, 1, 8)));
 
 } // namespace
 } // namespace tavi::test

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavi {
 
@@ -185,8 +186,11 @@ void Fadec::readAirData() {
     inputs.pressureAltitude = adc ? adc->pressureAltitude : 0.0f;
     inputs.indicatedAltitude = adc ? adc->indicatedAltitude : 0.0f;
     inputs.indicatedAirspeed = adc ? adc->indicatedAirspeed : 0.0f;
-    inputs.staticAirTemperature = adc ? adc->staticAirTemperature : 0.0f;
-    inputs.isaDeviation = adc ? adc->isaDeviation : 0.0f;
+    // A dead temperature sensor leaves the limits at the last temperature it measured, so that
+    // the engines keep their thrust; the screens show no limit made from it.
+    inputs.airTemperatureMeasured = adc && std::isfinite(adc->staticAirTemperature);
+    inputs.staticAirTemperature = adc ? adc->lastMeasuredStaticAirTemperature() : 0.0f;
+    inputs.isaDeviation = adc ? inputs.staticAirTemperature - adc->isaTemperature : 0.0f;
 }
 
 void Fadec::readFlightControls(const Mechanisation* mechanisation) {
@@ -222,7 +226,8 @@ void Fadec::applyResets() {
 }
 
 void Fadec::acceptTakeoffTemperatures() {
-    const bool closeToSat = std::abs(static_cast<float>(takeoffTemperature_) -
+    const bool closeToSat = inputs.airTemperatureMeasured &&
+                            std::abs(static_cast<float>(takeoffTemperature_) -
                                      inputs.staticAirTemperature) <= kTakeoffTemperatureTolerance;
     for (std::size_t engine = 0; engine < 2; ++engine) {
         if (takeoffTempAccepted_[engine]) {
@@ -358,10 +363,23 @@ void Fadec::updateTargets() {
     }
 }
 
-float Fadec::takeoffN1() const {
+float Fadec::shownRatingN1() const {
+    const bool accepted = takeoffTempAccepted_[0] || takeoffTempAccepted_[1];
+    const bool entered = (thrustRating_ == kTakeoffRating && takesEnteredTemperature()) ||
+                         (thrustRating_ == kAltTakeoffRating && accepted && inputs.onGround);
+    return inputs.airTemperatureMeasured || entered ? ratingN1_
+                                                    : std::numeric_limits<float>::quiet_NaN();
+}
+
+bool Fadec::takesEnteredTemperature() const {
     const bool accepted = takeoffTempAccepted_[0] || takeoffTempAccepted_[1];
     const bool resetPending = resetRequest_[0] || resetRequest_[1];
-    const bool entered = accepted && !resetPending && !goAroundSelected_ && inputs.onGround;
+    return accepted && !resetPending && !goAroundSelected_ && inputs.onGround;
+}
+
+float Fadec::takeoffN1() const {
+    const bool accepted = takeoffTempAccepted_[0] || takeoffTempAccepted_[1];
+    const bool entered = takesEnteredTemperature();
     const float temperature =
         entered ? static_cast<float>(takeoffTemperature_) : inputs.staticAirTemperature;
     if (goAroundSelected_ && inputs.pressureAltitude <= kGoAroundMaxAltitude) {

@@ -15,6 +15,7 @@
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/Units.h"
+#include "core/ValueRanges.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -31,6 +32,13 @@ constexpr float kSmoothingRestartKt = 10.0f;
 constexpr float kIceSpeedsIncrementKt = 6.0f;
 constexpr float kStallWarningMarginKt = 5.0f;
 constexpr uint32_t kSelfTestMs = 60000;
+// Degrees Celsius the air temperature probes measure.
+constexpr double kLowestAirTemperature = -100.0;
+constexpr double kHighestAirTemperature = 100.0;
+// What the pitot-static system and the vanes measure: knots, Mach, degrees either way.
+constexpr double kHighestTrueAirspeed = 1500.0;
+constexpr double kHighestMach = 2.0;
+constexpr double kHighestAngleOfAttack = 90.0;
 constexpr int32_t kGearDownAndLocked = 16383;
 
 constexpr int32_t kSilent = -10000;
@@ -192,17 +200,26 @@ void Adc::readSimulator(const Aircraft& aircraft) {
           &indicatedAirspeedVar, &trueAirspeedVar, &angleOfAttackVar, &sideslipVar, &gForceVar}) {
         variable->read();
     }
-    angleOfAttack_ = static_cast<float>(angleOfAttackVar.value);
+    angleOfAttack_ =
+        measured(angleOfAttackVar.value, -kHighestAngleOfAttack, kHighestAngleOfAttack);
     sideslipAngle = static_cast<float>(sideslipVar.value);
-    staticAirTemperature = static_cast<float>(ambientTemperatureVar.value);
-    totalAirTemperature = static_cast<float>(totalAirTemperatureVar.value);
+    staticAirTemperature =
+        measured(ambientTemperatureVar.value, kLowestAirTemperature, kHighestAirTemperature);
+    totalAirTemperature =
+        measured(totalAirTemperatureVar.value, kLowestAirTemperature, kHighestAirTemperature);
+    if (std::isfinite(staticAirTemperature)) {
+        lastMeasuredStaticAirTemperature_ = staticAirTemperature;
+    }
+    if (std::isfinite(totalAirTemperature)) {
+        lastMeasuredTotalAirTemperature_ = totalAirTemperature;
+    }
     gLoad_ = static_cast<float>(gForceVar.value);
     if (aircraft.frameDeltaMs != 0) {
         filteredGLoad = static_cast<float>(gFilter.update(aircraft.frameDeltaMs / 1000.0, gLoad_));
     }
-    trueAirspeed = static_cast<float>(trueAirspeedVar.value);
+    trueAirspeed = measured(trueAirspeedVar.value, 0.0, kHighestTrueAirspeed);
     // The simulator's own indicated airspeed is read but not used: the CAS comes from the Mach.
-    mach = static_cast<float>(machVar.value);
+    mach = measured(machVar.value, 0.0, kHighestMach);
 }
 
 void Adc::updateMinimumSpeed(const Aircraft& aircraft) {

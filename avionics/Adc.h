@@ -120,6 +120,12 @@ public:
     // When the airspeed, altitude and angle-of-attack groups last became invalid on either side.
     const std::array<uint32_t, 3>& invalidSince() const { return invalidSince_; }
     float gLoad() const { return gLoad_; }
+    // The last total and static air temperatures the sensors measured (the standard day's at
+    // sea level before they measure any). The systems that warm and cool towards the outside
+    // air, and the thrust limits that keep the engines going, carry on with them while a sensor
+    // gives none; its readouts alone fail.
+    float lastMeasuredTotalAirTemperature() const { return lastMeasuredTotalAirTemperature_; }
+    float lastMeasuredStaticAirTemperature() const { return lastMeasuredStaticAirTemperature_; }
     // Settings that nothing in the module reads.
     double thrustDev() const { return thrustDev_; }
     double idleFuelFlowScalar() const { return idleFuelFlowScalar_; }
@@ -146,6 +152,7 @@ public:
     float windSpeed = 0.0f;
     // Degrees, positive when the track lies right of the heading.
     float driftAngle = 0.0f;
+    // Not a number while the sensor gives a value past what it measures.
     float totalAirTemperature = 0.0f;
     float staticAirTemperature = 0.0f;
     // 1 / delta at the indicated altitude.
@@ -193,6 +200,8 @@ private:
     void clampSpeedBugs();
 
     bool started = false;
+    float lastMeasuredTotalAirTemperature_ = 15.0f;
+    float lastMeasuredStaticAirTemperature_ = 15.0f;
     float airspeedFilterState = 0.0f;
     float airspeedTrend_ = 0.0f;
     float smoothedTrueAirspeed = 0.0f;

@@ -86,8 +86,8 @@ public:
     // The N1 each lever commands and the N1 of the active rating.
     const std::array<float, 2>& commandedN1() const { return commandedN1_; }
     float ratingN1() const { return ratingN1_; }
-    // The rating's N1 as the screens show it: not a number while it comes from no temperature
-    // measured or entered.
+    // The rating's N1 as the screens show it: not a number while it comes from no altitude and
+    // temperature measured now (or temperature entered).
     float shownRatingN1() const;
     // ITT red line per engine, degrees Celsius.
     const std::array<float, 2>& ittLimit() const { return ittLimit_; }
@@ -121,9 +121,9 @@ private:
         float pressureAltitude = 0.0f;
         float indicatedAltitude = 0.0f;
         float indicatedAirspeed = 0.0f;
-        // The last measured, and whether the sensor measures it now.
+        // The altitude and temperature last measured, and whether the sensors measure both now.
         float staticAirTemperature = 0.0f;
-        bool airTemperatureMeasured = false;
+        bool airDataMeasured = false;
         float isaDeviation = 0.0f;
         // Wing or stabiliser anti-ice on and active, or an engine anti-ice valve open.
         bool antiIceInUse = false;

@@ -220,6 +220,9 @@ void Adc::readSimulator(const Aircraft& aircraft) {
     trueAirspeed = measured(trueAirspeedVar.value, 0.0, kHighestTrueAirspeed);
     // The simulator's own indicated airspeed is read but not used: the CAS comes from the Mach.
     mach = measured(machVar.value, 0.0, kHighestMach);
+    if (std::isfinite(mach)) {
+        lastMeasuredMach = mach;
+    }
 }
 
 void Adc::updateMinimumSpeed(const Aircraft& aircraft) {
@@ -421,8 +424,12 @@ void Adc::updateDriftAndWind(const Aircraft& aircraft, bool onGround) {
 }
 
 // The pressure ratio of the standard atmosphere at the indicated altitude, on geopotential
-// altitude, for the engines' thrust law.
+// altitude, for the engines' thrust law. A dead altitude keeps the last ratio, so that the
+// engines keep their thrust: with none, N1 fell from 73 to 39 %.
 void Adc::updateInversePressureRatio() {
+    if (!std::isfinite(indicatedAltitude)) {
+        return;
+    }
     const double metres = indicatedAltitude / 3.28084;
     const double geopotential = metres * 6356766.0 / (metres + 6356766.0);
     double delta = 0.0;
@@ -659,8 +666,10 @@ double Adc::groundSpeedFromCas(double cas, double feet, double staticAirTemperat
     return tas + windSpeed * std::cos(windAngle);
 }
 
+// The last measured Mach number, so that a dead one leaves the engines' thrust as it was: with
+// none, N1 rose from 73 to 110 %.
 double Adc::machFraction() const {
-    return clampDouble(0.0, kMaxTableMach, mach) / kMaxTableMach;
+    return clampDouble(0.0, kMaxTableMach, lastMeasuredMach) / kMaxTableMach;
 }
 
 double Adc::pressureFraction() const {
@@ -678,13 +687,15 @@ double Adc::leverIndex(double lever) const {
 double Adc::n1ForThrottle(double lever) const {
     const double forward = lever < 0.0 ? -lever * kReverseLeverFactor : lever;
     const double index = std::min(leverIndex(std::min(forward, 1.0)), kMaxLeverIndex);
-    return correctedN1ForIndex(index, machFraction()) / temperatureCorrection(totalAirTemperature);
+    return correctedN1ForIndex(index, machFraction()) /
+           temperatureCorrection(lastMeasuredTotalAirTemperature());
 }
 
 // The exact inverse of n1ForThrottle: an N1 below idle gives the idle lever, one above the
-// table the full lever.
+// table the full lever. Both take the last measured air temperature: with the probe dead the
+// engines keep their thrust, where a temperature that was no number gave 110 % N1.
 double Adc::throttleForN1(double n1, bool reverse) const {
-    const double corrected = n1 * temperatureCorrection(totalAirTemperature);
+    const double corrected = n1 * temperatureCorrection(lastMeasuredTotalAirTemperature());
     const double index = indexForCorrectedN1(corrected, machFraction());
     const double idle = leverIndex(0.0);
     const double lever = clampDouble(0.0, 1.0, (index - idle) / (leverIndex(1.0) - idle));

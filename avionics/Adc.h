@@ -6,6 +6,7 @@
 #include "core/System.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace tavi {
@@ -124,8 +125,14 @@ public:
     // sea level before they measure any). The systems that warm and cool towards the outside
     // air, and the thrust limits that keep the engines going, carry on with them while a sensor
     // gives none; its readouts alone fail.
-    float lastMeasuredTotalAirTemperature() const { return lastMeasuredTotalAirTemperature_; }
-    float lastMeasuredStaticAirTemperature() const { return lastMeasuredStaticAirTemperature_; }
+    float lastMeasuredTotalAirTemperature() const {
+        return std::isfinite(totalAirTemperature) ? totalAirTemperature
+                                                  : lastMeasuredTotalAirTemperature_;
+    }
+    float lastMeasuredStaticAirTemperature() const {
+        return std::isfinite(staticAirTemperature) ? staticAirTemperature
+                                                   : lastMeasuredStaticAirTemperature_;
+    }
     // Settings that nothing in the module reads.
     double thrustDev() const { return thrustDev_; }
     double idleFuelFlowScalar() const { return idleFuelFlowScalar_; }
@@ -202,6 +209,7 @@ private:
     bool started = false;
     float lastMeasuredTotalAirTemperature_ = 15.0f;
     float lastMeasuredStaticAirTemperature_ = 15.0f;
+    float lastMeasuredMach = 0.0f;
     float airspeedFilterState = 0.0f;
     float airspeedTrend_ = 0.0f;
     float smoothedTrueAirspeed = 0.0f;

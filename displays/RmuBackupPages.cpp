@@ -134,8 +134,8 @@ void Rmu::drawEngineBackupPage(Canvas& canvas) {
         }
     };
     // A reading the engine's sensors did not give shows dashes, never a number of its own.
-    const auto reading = [&](std::size_t engine, float measured, const std::string& text,
-                             double y, Argb colour) {
+    const auto reading = [&](std::size_t engine, float measured, const std::string& text, double y,
+                             Argb colour) {
         const bool shown = std::isfinite(measured);
         value(engine, shown ? text : "- - -", 16, 162, 8, y, shown ? colour : rmu::kAmber);
     };

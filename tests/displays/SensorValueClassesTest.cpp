@@ -12,7 +12,6 @@
 #include "platform/gfx/Surface.h"
 #include "support/FlightScenario.h"
 #include "support/MfdKeys.h"
-#include "support/ModuleHarness.h"
 #include "support/NonFiniteValues.h"
 #include "support/ScreenShots.h"
 
@@ -20,8 +19,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -49,6 +50,10 @@ struct SensorRow {
     double otherSound;
     // A negative reading the sensor cannot give; NaN where a negative is a reading.
     double impossibleNegative;
+    // The screens and lines that hang on the value though another sound value leaves them
+    // alike: the tapes, whose labels move with it but read the same, and the thrust rating,
+    // whose N1 changes only with the next thousand feet.
+    std::vector<std::string> alsoHanging;
 };
 
 void PrintTo(const SensorRow& row, std::ostream* out) {
@@ -100,15 +105,13 @@ void readScreens(const Aircraft& aircraft, const std::vector<int>& ids, const st
 // the fifth second on, and the screens are read three seconds later on every MFD system page
 // and every RMU page that shows readings.
 Reading flyAndRead(const SensorRow& row, double value) {
-    ModuleHarness module;
-    module.writeIni("[Startup]\nstartupMode=2\n");
-    module.startModule();
-    module.simulator.placeInFlight(47.0, 8.0, 10000.0, 90.0, 250.0);
-    module.simulator.stepSeconds(5.0);
-    module.simulator.panel.answerVariable(row.variable, row.index, value);
-    module.simulator.stepSeconds(3.0);
+    FlightScenario flight;
+    flight.startInFlight(47.0, 8.0, 10000.0, 90.0, 250.0);
+    flight.fly(5.0);
+    flight.simulator().panel.answerVariable(row.variable, row.index, value);
+    flight.fly(3.0);
 
-    Aircraft& aircraft = module.aircraft();
+    Aircraft& aircraft = flight.aircraft();
     auto& mfd1 = dynamic_cast<Mfd&>(*aircraft.display(kMfdLeft));
     auto& mfd2 = dynamic_cast<Mfd&>(*aircraft.display(kMfdRight));
     auto& rmu1 = dynamic_cast<Rmu&>(*aircraft.display(kRmuLeft));
@@ -124,26 +127,56 @@ Reading flyAndRead(const SensorRow& row, double value) {
     for (int32_t page = Mfd::kEnginePage; page <= Mfd::kTcasPage; ++page) {
         showLowerPage(mfd1, page);
         showLowerPage(mfd2, page);
-        module.simulator.step();
+        flight.fly(0.06);
         readScreens(aircraft, {kMfdLeft, kMfdRight}, "page " + std::to_string(page), reading);
     }
     for (const auto& [left, right] : {std::pair{Rmu::kRadioPage, Rmu::kNavBackupPage},
                                       std::pair{Rmu::kEngineBackupPage, Rmu::kEngineBackup2Page}}) {
         rmu1.setPage(left);
         rmu2.setPage(right);
-        module.simulator.step();
+        flight.fly(0.06);
         readScreens(aircraft, {kRmuLeft, kRmuRight},
                     "pages " + std::to_string(left) + "/" + std::to_string(right), reading);
     }
     return reading;
 }
 
-// The lines that differ between two readings.
+// A number read off a word, when the word is one.
+std::optional<double> number(const std::string& word) {
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (word.empty() || end != word.c_str() + word.size() || !hasDigit(word)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Two words that give the same reading: the same text, or numbers as close as the few seconds
+// of a slightly different flight bring them (the engines' thrust set from a temperature a
+// degree apart).
+bool sameReading(const std::string& a, const std::string& b) {
+    if (a == b) {
+        return true;
+    }
+    const std::optional<double> x = number(a);
+    const std::optional<double> y = number(b);
+    if (!x || !y) {
+        return false;
+    }
+    const double size = std::max(std::fabs(*x), std::fabs(*y));
+    return std::fabs(*x - *y) <= (size >= 10.0 ? 0.03 * size + 1.0 : 0.05 * size + 0.02);
+}
+
+bool sameLine(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameReading);
+}
+
+// The lines that give different readings in two readings.
 std::set<std::string> changedLines(const Reading& a, const Reading& b) {
     std::set<std::string> lines;
     for (const auto& [line, words] : a) {
         const auto other = b.find(line);
-        if (other == b.end() || other->second != words) {
+        if (other == b.end() || !sameLine(words, other->second)) {
             lines.insert(line);
         }
     }
@@ -178,9 +211,13 @@ std::vector<std::string> newNumbers(const Reading& sound, const Reading& bad,
     }
     const auto before = sound.find(line);
     for (const std::string& word : shown->second) {
-        const bool known = before != sound.end() && std::find(before->second.begin(),
-                                                              before->second.end(),
-                                                              word) != before->second.end();
+        const bool known = before != sound.end() &&
+                           std::any_of(before->second.begin(), before->second.end(),
+                                       [&](const std::string& soundWord) {
+                                           // A label drawn close to a number it used to run into.
+                                           return sameReading(word, soundWord) ||
+                                                  soundWord.find(word) != std::string::npos;
+                                       });
         if (hasDigit(word) && !known) {
             numbers.push_back(word);
         }
@@ -207,36 +244,38 @@ TEST_P(SensorValueClasses, OnlyTheSensorsReadoutsFailAndNoneShowsANumberItDidNot
         const Reading bad = flyAndRead(row, valueClass.value);
         const std::set<std::string> changed = changedLines(sound, bad);
         for (const std::string& line : changed) {
-            if (!dependent.contains(line)) {
-                ADD_FAILURE() << valueClass.name << ": " << line << " was "
-                              << lineText(sound, line) << ", now " << lineText(bad, line)
-                              << ", though it does not hang on " << row.variable;
+            const bool onTape =
+                std::any_of(row.alsoHanging.begin(), row.alsoHanging.end(),
+                            [&](const std::string& screen) { return line.rfind(screen, 0) == 0; });
+            if (!dependent.contains(line) && !onTape) {
+                ADD_FAILURE() << valueClass.name << ": " << line << " was " << lineText(sound, line)
+                              << ", now " << lineText(bad, line) << ", though it does not hang on "
+                              << row.variable;
             } else if (!newNumbers(sound, bad, line).empty()) {
-                ADD_FAILURE() << valueClass.name << ": " << line << " shows "
-                              << lineText(bad, line) << " (sound " << lineText(sound, line)
-                              << ")";
+                ADD_FAILURE() << valueClass.name << ": " << line << " shows " << lineText(bad, line)
+                              << " (sound " << lineText(sound, line) << ")";
             }
         }
-        std::printf("%-20s %-13s %3zu lines hang on it, %3zu changed\n", row.name,
-                    valueClass.name, dependent.size(), changed.size());
+        std::printf("%-20s %-13s %3zu lines hang on it, %3zu changed\n", row.name, valueClass.name,
+                    dependent.size(), changed.size());
     }
 }
 
 // clang-format off
 const SensorRow kSensorRows[] = {
     // name               variable                    index  sound    other    impossible negative
-    {"N1",                "TURB ENG N1",              1,     80.0,    60.0,    -20.0},
-    {"N2",                "TURB ENG N2",              1,     90.0,    70.0,    -20.0},
-    {"Itt",               "TURB ENG ITT",             1,     650.0,   500.0,   -300.0},
-    {"FuelFlow",          "TURB ENG FUEL FLOW PPH",   1,     1500.0,  900.0,   -500.0},
-    {"OilPressure",       "ENG OIL PRESSURE",         1,     80.0,    60.0,    -50.0},
-    {"OilTemperature",    "ENG OIL TEMPERATURE",      1,     55.0,    40.0,    -300.0},
-    {"OilQuantity",       "ENG OIL QUANTITY",         1,     80.0,    50.0,    -20.0},
-    {"TotalAirTemperature", "TOTAL AIR TEMPERATURE",  0,     5.0,     -20.0,   -300.0},
-    {"StaticAirTemperature", "AMBIENT TEMPERATURE",   0,     -5.0,    -30.0,   -300.0},
-    {"PressureAltitude",  "PRESSURE ALTITUDE",        0,     10000.0, 14000.0, kNaN},
-    {"Mach",              "AIRSPEED MACH",            0,     0.42,    0.35,    -0.5},
-    {"TrueAirspeed",      "AIRSPEED TRUE",            0,     290.0,   250.0,   -100.0},
+    {"N1",                "TURB ENG N1",              1,     80.0,    60.0,    -20.0, {}},
+    {"N2",                "TURB ENG N2",              1,     90.0,    70.0,    -20.0, {}},
+    {"Itt",               "TURB ENG ITT",             1,     650.0,   500.0,   -300.0, {}},
+    {"FuelFlow",          "TURB ENG FUEL FLOW PPH",   1,     1500.0,  900.0,   -500.0, {}},
+    {"OilPressure",       "ENG OIL PRESSURE",         1,     80.0,    60.0,    -50.0, {}},
+    {"OilTemperature",    "ENG OIL TEMPERATURE",      1,     55.0,    40.0,    -300.0, {}},
+    {"OilQuantity",       "ENG OIL QUANTITY",         1,     80.0,    50.0,    -20.0, {}},
+    {"TotalAirTemperature", "TOTAL AIR TEMPERATURE",  0,     5.0,     -20.0,   -300.0, {}},
+    {"StaticAirTemperature", "AMBIENT TEMPERATURE",   0,     -5.0,    -30.0,   -300.0, {}},
+    {"PressureAltitude",  "PRESSURE ALTITUDE",        0,     10000.0, 14000.0, kNaN,  {"Pfd", "Isi", "Eicas  line 12"}},
+    {"Mach",              "AIRSPEED MACH",            0,     0.42,    0.35,    -0.5,  {"Pfd", "Isi"}},
+    {"TrueAirspeed",      "AIRSPEED TRUE",            0,     290.0,   250.0,   -100.0, {}},
 };
 // clang-format on
 

@@ -195,8 +195,11 @@ void Fadec::readAirData() {
     // the engines keep their thrust; the screens show no limit made from it.
     inputs.airDataMeasured = altitudeMeasured && std::isfinite(adc->staticAirTemperature);
     inputs.staticAirTemperature = adc ? adc->lastMeasuredStaticAirTemperature() : 0.0f;
-    inputs.isaDeviation =
-        adc ? inputs.staticAirTemperature - isaTemperature(inputs.pressureAltitude) : 0.0f;
+    if (adc) {
+        inputs.isaDeviation = inputs.airDataMeasured ? adc->isaDeviation
+                                                     : inputs.staticAirTemperature -
+                                                           isaTemperature(inputs.pressureAltitude);
+    }
 }
 
 void Fadec::readFlightControls(const Mechanisation* mechanisation) {

@@ -289,7 +289,7 @@ void Apu::burnFuel(Aircraft& aircraft) {
 
 void Apu::updateEgt(const Aircraft& aircraft) {
     const Adc* adc = aircraft.adc();
-    const float outside = adc ? adc->totalAirTemperature : 0.0f;
+    const float outside = adc ? adc->lastMeasuredTotalAirTemperature() : 0.0f;
     const float fraction = speed / targetSpeed;
     if (state != kStarting) {
         egt = outside + fraction * (egtPeak - outside);

@@ -62,7 +62,8 @@ void Battery::discharge(float seconds) {
 void Battery::followTemperature(const Aircraft& aircraft, float seconds) {
     const Adc* adc = aircraft.adc();
     const float heat = current < 0.0f ? std::fabs(0.01f * current) : 0.0f;
-    const float target = (adc ? adc->totalAirTemperature : 0.0f) + 10.0f + 40.0f * heat;
+    const float target =
+        (adc ? adc->lastMeasuredTotalAirTemperature() : 0.0f) + 10.0f + 40.0f * heat;
     const bool wasOver = isOverTemperature();
     temperature =
         std::clamp(temperature + std::copysign(seconds * kTemperatureRate, target - temperature),

@@ -6,6 +6,7 @@
 #include "airframe/Pneumatic.h"
 #include "airframe/SystemStep.h"
 #include "avionics/Ahrs.h"
+#include "avionics/AirData.h"
 #include "avionics/Aws.h"
 #include "avionics/FlightDirector.h"
 #include "core/Aircraft.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavi {
 
@@ -182,11 +184,22 @@ void Fadec::readInputs(const Aircraft& aircraft) {
 void Fadec::readAirData() {
     inputs.flightPhase = adc ? adc->flightPhase : kLandingPhase;
     inputs.flightPhaseChanged = adc && adc->flightPhaseChanged;
-    inputs.pressureAltitude = adc ? adc->pressureAltitude : 0.0f;
+    // A dead altitude, like a dead temperature, leaves the limits where they were last measured.
+    const bool altitudeMeasured = adc && std::isfinite(adc->pressureAltitude);
+    if (altitudeMeasured || !adc) {
+        inputs.pressureAltitude = adc ? adc->pressureAltitude : 0.0f;
+    }
     inputs.indicatedAltitude = adc ? adc->indicatedAltitude : 0.0f;
     inputs.indicatedAirspeed = adc ? adc->indicatedAirspeed : 0.0f;
-    inputs.staticAirTemperature = adc ? adc->staticAirTemperature : 0.0f;
-    inputs.isaDeviation = adc ? adc->isaDeviation : 0.0f;
+    // A dead temperature sensor leaves the limits at the last temperature it measured, so that
+    // the engines keep their thrust; the screens show no limit made from it.
+    inputs.airDataMeasured = altitudeMeasured && std::isfinite(adc->staticAirTemperature);
+    inputs.staticAirTemperature = adc ? adc->lastMeasuredStaticAirTemperature() : 0.0f;
+    if (adc) {
+        inputs.isaDeviation = inputs.airDataMeasured ? adc->isaDeviation
+                                                     : inputs.staticAirTemperature -
+                                                           isaTemperature(inputs.pressureAltitude);
+    }
 }
 
 void Fadec::readFlightControls(const Mechanisation* mechanisation) {
@@ -222,7 +235,8 @@ void Fadec::applyResets() {
 }
 
 void Fadec::acceptTakeoffTemperatures() {
-    const bool closeToSat = std::abs(static_cast<float>(takeoffTemperature_) -
+    const bool closeToSat = inputs.airDataMeasured &&
+                            std::abs(static_cast<float>(takeoffTemperature_) -
                                      inputs.staticAirTemperature) <= kTakeoffTemperatureTolerance;
     for (std::size_t engine = 0; engine < 2; ++engine) {
         if (takeoffTempAccepted_[engine]) {
@@ -358,10 +372,22 @@ void Fadec::updateTargets() {
     }
 }
 
-float Fadec::takeoffN1() const {
+float Fadec::shownRatingN1() const {
+    const bool accepted = takeoffTempAccepted_[0] || takeoffTempAccepted_[1];
+    const bool entered = (thrustRating_ == kTakeoffRating && takesEnteredTemperature()) ||
+                         (thrustRating_ == kAltTakeoffRating && accepted && inputs.onGround);
+    return inputs.airDataMeasured || entered ? ratingN1_ : std::numeric_limits<float>::quiet_NaN();
+}
+
+bool Fadec::takesEnteredTemperature() const {
     const bool accepted = takeoffTempAccepted_[0] || takeoffTempAccepted_[1];
     const bool resetPending = resetRequest_[0] || resetRequest_[1];
-    const bool entered = accepted && !resetPending && !goAroundSelected_ && inputs.onGround;
+    return accepted && !resetPending && !goAroundSelected_ && inputs.onGround;
+}
+
+float Fadec::takeoffN1() const {
+    const bool accepted = takeoffTempAccepted_[0] || takeoffTempAccepted_[1];
+    const bool entered = takesEnteredTemperature();
     const float temperature =
         entered ? static_cast<float>(takeoffTemperature_) : inputs.staticAirTemperature;
     if (goAroundSelected_ && inputs.pressureAltitude <= kGoAroundMaxAltitude) {

@@ -86,6 +86,9 @@ public:
     // The N1 each lever commands and the N1 of the active rating.
     const std::array<float, 2>& commandedN1() const { return commandedN1_; }
     float ratingN1() const { return ratingN1_; }
+    // The rating's N1 as the screens show it: not a number while it comes from no altitude and
+    // temperature measured now (or temperature entered).
+    float shownRatingN1() const;
     // ITT red line per engine, degrees Celsius.
     const std::array<float, 2>& ittLimit() const { return ittLimit_; }
     const std::array<bool, 2>& reserveArmed() const { return reserveArmed_; }
@@ -118,7 +121,9 @@ private:
         float pressureAltitude = 0.0f;
         float indicatedAltitude = 0.0f;
         float indicatedAirspeed = 0.0f;
+        // The altitude and temperature last measured, and whether the sensors measure both now.
         float staticAirTemperature = 0.0f;
+        bool airDataMeasured = false;
         float isaDeviation = 0.0f;
         // Wing or stabiliser anti-ice on and active, or an engine anti-ice valve open.
         bool antiIceInUse = false;
@@ -162,6 +167,8 @@ private:
     void changeRatingAutomatically();
     void updateTargets();
     float takeoffN1() const;
+    // The take-off rating flies the temperature the crew entered, not the one measured.
+    bool takesEnteredTemperature() const;
     float altTakeoffN1() const;
     float continuousN1() const;
     float goAroundN1(bool antiIce) const;

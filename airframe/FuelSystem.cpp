@@ -231,7 +231,7 @@ void FuelSystem::updateTemperature(const Aircraft& aircraft) {
         previousRightFuel = rightFuel_;
     } else {
         const Adc* adc = aircraft.adc();
-        const float outside = adc ? adc->totalAirTemperature : fuelTemperature_;
+        const float outside = adc ? adc->lastMeasuredTotalAirTemperature() : fuelTemperature_;
         const float level = std::max(leftLevel, kSmallestLevel);
         fuelTemperature_ +=
             (outside - fuelTemperature_) * frameSeconds(aircraft) * kTemperatureRate / level;

@@ -10,6 +10,7 @@
 #include "core/Aircraft.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
+#include "core/ValueRanges.h"
 #include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
@@ -45,6 +46,17 @@ constexpr double kLightOffIttLagSeconds = 2.0;
 constexpr float kOilPressureScaleLimit = 50.0f;
 constexpr float kOilPressureBlendFrom = 25.0f;
 constexpr float kOilCapacity = 15.0f;
+
+// What the engine's sensors measure; a value past these is a dead sensor's.
+constexpr double kSpeedSensorLimit = 150.0;
+constexpr double kIttSensorLowest = -100.0;
+constexpr double kIttSensorHighest = 1500.0;
+constexpr double kFuelFlowSensorLimit = 20000.0;
+constexpr double kOilPressureSensorLimit = 300.0;
+constexpr double kOilTemperatureSensorLowest = -100.0;
+constexpr double kOilTemperatureSensorHighest = 300.0;
+constexpr double kPercentSensorLimit = 100.0;
+constexpr double kVibrationSensorLimit = 100.0;
 
 // The named variables: the stem, then the engine's digit, then the suffix.
 struct VariableName {
@@ -94,6 +106,16 @@ float shownOilPressure(float psi) {
     const float high = scaledOilPressure(kOilPressureScaleLimit);
     return low + (high - low) * (psi - kOilPressureBlendFrom) /
                      (kOilPressureScaleLimit - kOilPressureBlendFrom);
+}
+
+// A temperature shown never below the air's: the simulator gives a cold engine's as 0. A dead
+// sensor stays dead, never taking the air's temperature as its own, and a dead air temperature
+// leaves the engine's own reading as it is.
+float notBelowAir(float totalAirTemperature, float sensor) {
+    if (!std::isfinite(totalAirTemperature) || std::isnan(sensor)) {
+        return sensor;
+    }
+    return std::max(totalAirTemperature, sensor);
 }
 
 // Engine 1's names end in "1", every other engine's in "2".
@@ -240,25 +262,27 @@ void JetEngine::mirrorSimulator(const Aircraft& aircraft) {
     const uint32_t now = aircraft.simTimeMs;
     const float tat = inputs.totalAirTemperature;
 
-    n1Percent = value(kN1);
-    const float n2 = value(kN2);
+    n1Percent = measured(value(kN1), 0.0, kSpeedSensorLimit);
+    const float n2 = measured(value(kN2), 0.0, kSpeedSensorLimit);
     if (n2Percent < kFuelCheckN2 && n2 >= kFuelCheckN2) {
         fuelCheckN2 = kFuelCheckN2;
         fuelCheckTime = now;
     }
     n2Percent = n2;
     throttleLever = value(kThrottleLever);
-    itt = std::max(tat, value(kItt));
-    fuelFlow = value(kFuelFlow);
+    itt = notBelowAir(tat, measured(value(kItt), kIttSensorLowest, kIttSensorHighest));
+    fuelFlow = measured(value(kFuelFlow), 0.0, kFuelFlowSensorLimit);
     throttleUnits_ = truncateToInt32(static_cast<double>(throttleLever) * kThrottleFullUnits);
     correctedN1_ = value(kCorrectedN1);
     correctedN2 = value(kCorrectedN2);
 
-    oilPressure = shownOilPressure(value(kOilPressure));
-    oilTemperature = std::max(tat, 1.6f * value(kOilTemperature));
-    oilQuantity = value(kOilQuantity) * kOilCapacity * 0.01f;
+    oilPressure = shownOilPressure(measured(value(kOilPressure), 0.0, kOilPressureSensorLimit));
+    oilTemperature =
+        notBelowAir(tat, 1.6f * measured(value(kOilTemperature), kOilTemperatureSensorLowest,
+                                         kOilTemperatureSensorHighest));
+    oilQuantity = measured(value(kOilQuantity), 0.0, kPercentSensorLimit) * kOilCapacity * 0.01f;
 
-    vibration = value(kVibration) * 0.25f;
+    vibration = measured(value(kVibration), 0.0, kVibrationSensorLimit) * 0.25f;
     starterEngaged = isSet(kStarter);
     // Combustion already burning when the flight starts is no light-off to smooth.
     if (isSet(kCombustion) && !combustion && started) {

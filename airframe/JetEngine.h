@@ -60,13 +60,14 @@ public:
     bool generatorActive() const { return generatorActive_; }
     bool failed() const { return failed_; }
 
-    // What the screens and the neighbours read of the engine, kept each frame.
+    // What the screens and the neighbours read of the engine, kept each frame; not a number
+    // where the sensor gives a value past what it measures.
     // As shown: smoothed for 12 s after light-off.
     float n1Percent = 0.0f;
     float n2Percent = 0.0f;
     // The simulator's throttle lever as a fraction, 1 full forward, negative in reverse.
     float throttleLever = 0.0f;
-    // Degrees Celsius, never below the total air temperature.
+    // Degrees Celsius, never below a measured total air temperature.
     float itt = 0.0f;
     // Pounds per hour.
     float fuelFlow = 0.0f;

@@ -143,7 +143,7 @@ Mechanisation::Readings Mechanisation::read(Aircraft& aircraft) const {
         readings.smoothedAirspeed = adc->smoothedAirspeed;
         readings.indicatedAirspeed = adc->indicatedAirspeed;
         readings.indicatedAltitude = adc->indicatedAltitude;
-        readings.totalAirTemperature = adc->totalAirTemperature;
+        readings.totalAirTemperature = adc->lastMeasuredTotalAirTemperature();
         readings.airspeedInvalid = !adc->isAirspeedValid(0) && !adc->isAirspeedValid(1);
         readings.flightPhase = adc->flightPhase;
         readings.flightPhaseChanged = adc->flightPhaseChanged;

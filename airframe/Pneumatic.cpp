@@ -295,7 +295,7 @@ Pneumatic::Inputs Pneumatic::readInputs(Aircraft& aircraft) {
         in.onGround = ahrs->onGround;
     }
     if (const Adc* adc = aircraft.adc()) {
-        in.totalAirTemperature = adc->totalAirTemperature;
+        in.totalAirTemperature = adc->lastMeasuredTotalAirTemperature();
         in.indicatedAirspeed = adc->indicatedAirspeed;
         in.indicatedAltitude = adc->indicatedAltitude;
         in.messagesInhibited =

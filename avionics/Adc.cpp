@@ -15,6 +15,7 @@
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/Units.h"
+#include "core/ValueRanges.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -31,6 +32,13 @@ constexpr float kSmoothingRestartKt = 10.0f;
 constexpr float kIceSpeedsIncrementKt = 6.0f;
 constexpr float kStallWarningMarginKt = 5.0f;
 constexpr uint32_t kSelfTestMs = 60000;
+// Degrees Celsius the air temperature probes measure.
+constexpr double kLowestAirTemperature = -100.0;
+constexpr double kHighestAirTemperature = 100.0;
+// What the pitot-static system and the vanes measure: knots, Mach, degrees either way.
+constexpr double kHighestTrueAirspeed = 1500.0;
+constexpr double kHighestMach = 2.0;
+constexpr double kHighestAngleOfAttack = 90.0;
 constexpr int32_t kGearDownAndLocked = 16383;
 
 constexpr int32_t kSilent = -10000;
@@ -192,17 +200,29 @@ void Adc::readSimulator(const Aircraft& aircraft) {
           &indicatedAirspeedVar, &trueAirspeedVar, &angleOfAttackVar, &sideslipVar, &gForceVar}) {
         variable->read();
     }
-    angleOfAttack_ = static_cast<float>(angleOfAttackVar.value);
+    angleOfAttack_ =
+        measured(angleOfAttackVar.value, -kHighestAngleOfAttack, kHighestAngleOfAttack);
     sideslipAngle = static_cast<float>(sideslipVar.value);
-    staticAirTemperature = static_cast<float>(ambientTemperatureVar.value);
-    totalAirTemperature = static_cast<float>(totalAirTemperatureVar.value);
+    staticAirTemperature =
+        measured(ambientTemperatureVar.value, kLowestAirTemperature, kHighestAirTemperature);
+    totalAirTemperature =
+        measured(totalAirTemperatureVar.value, kLowestAirTemperature, kHighestAirTemperature);
+    if (std::isfinite(staticAirTemperature)) {
+        lastMeasuredStaticAirTemperature_ = staticAirTemperature;
+    }
+    if (std::isfinite(totalAirTemperature)) {
+        lastMeasuredTotalAirTemperature_ = totalAirTemperature;
+    }
     gLoad_ = static_cast<float>(gForceVar.value);
     if (aircraft.frameDeltaMs != 0) {
         filteredGLoad = static_cast<float>(gFilter.update(aircraft.frameDeltaMs / 1000.0, gLoad_));
     }
-    trueAirspeed = static_cast<float>(trueAirspeedVar.value);
+    trueAirspeed = measured(trueAirspeedVar.value, 0.0, kHighestTrueAirspeed);
     // The simulator's own indicated airspeed is read but not used: the CAS comes from the Mach.
-    mach = static_cast<float>(machVar.value);
+    mach = measured(machVar.value, 0.0, kHighestMach);
+    if (std::isfinite(mach)) {
+        lastMeasuredMach = mach;
+    }
 }
 
 void Adc::updateMinimumSpeed(const Aircraft& aircraft) {
@@ -404,8 +424,12 @@ void Adc::updateDriftAndWind(const Aircraft& aircraft, bool onGround) {
 }
 
 // The pressure ratio of the standard atmosphere at the indicated altitude, on geopotential
-// altitude, for the engines' thrust law.
+// altitude, for the engines' thrust law. A dead altitude keeps the last ratio, so that the
+// engines keep their thrust: with none, N1 fell from 73 to 39 %.
 void Adc::updateInversePressureRatio() {
+    if (!std::isfinite(indicatedAltitude)) {
+        return;
+    }
     const double metres = indicatedAltitude / 3.28084;
     const double geopotential = metres * 6356766.0 / (metres + 6356766.0);
     double delta = 0.0;
@@ -642,8 +666,10 @@ double Adc::groundSpeedFromCas(double cas, double feet, double staticAirTemperat
     return tas + windSpeed * std::cos(windAngle);
 }
 
+// The last measured Mach number, so that a dead one leaves the engines' thrust as it was: with
+// none, N1 rose from 73 to 110 %.
 double Adc::machFraction() const {
-    return clampDouble(0.0, kMaxTableMach, mach) / kMaxTableMach;
+    return clampDouble(0.0, kMaxTableMach, lastMeasuredMach) / kMaxTableMach;
 }
 
 double Adc::pressureFraction() const {
@@ -661,13 +687,15 @@ double Adc::leverIndex(double lever) const {
 double Adc::n1ForThrottle(double lever) const {
     const double forward = lever < 0.0 ? -lever * kReverseLeverFactor : lever;
     const double index = std::min(leverIndex(std::min(forward, 1.0)), kMaxLeverIndex);
-    return correctedN1ForIndex(index, machFraction()) / temperatureCorrection(totalAirTemperature);
+    return correctedN1ForIndex(index, machFraction()) /
+           temperatureCorrection(lastMeasuredTotalAirTemperature());
 }
 
 // The exact inverse of n1ForThrottle: an N1 below idle gives the idle lever, one above the
-// table the full lever.
+// table the full lever. Both take the last measured air temperature: with the probe dead the
+// engines keep their thrust, where a temperature that was no number gave 110 % N1.
 double Adc::throttleForN1(double n1, bool reverse) const {
-    const double corrected = n1 * temperatureCorrection(totalAirTemperature);
+    const double corrected = n1 * temperatureCorrection(lastMeasuredTotalAirTemperature());
     const double index = indexForCorrectedN1(corrected, machFraction());
     const double idle = leverIndex(0.0);
     const double lever = clampDouble(0.0, 1.0, (index - idle) / (leverIndex(1.0) - idle));

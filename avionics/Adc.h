@@ -6,6 +6,7 @@
 #include "core/System.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace tavi {
@@ -120,6 +121,18 @@ public:
     // When the airspeed, altitude and angle-of-attack groups last became invalid on either side.
     const std::array<uint32_t, 3>& invalidSince() const { return invalidSince_; }
     float gLoad() const { return gLoad_; }
+    // The last total and static air temperatures the sensors measured (the standard day's at
+    // sea level before they measure any). The systems that warm and cool towards the outside
+    // air, and the thrust limits that keep the engines going, carry on with them while a sensor
+    // gives none; its readouts alone fail.
+    float lastMeasuredTotalAirTemperature() const {
+        return std::isfinite(totalAirTemperature) ? totalAirTemperature
+                                                  : lastMeasuredTotalAirTemperature_;
+    }
+    float lastMeasuredStaticAirTemperature() const {
+        return std::isfinite(staticAirTemperature) ? staticAirTemperature
+                                                   : lastMeasuredStaticAirTemperature_;
+    }
     // Settings that nothing in the module reads.
     double thrustDev() const { return thrustDev_; }
     double idleFuelFlowScalar() const { return idleFuelFlowScalar_; }
@@ -146,6 +159,7 @@ public:
     float windSpeed = 0.0f;
     // Degrees, positive when the track lies right of the heading.
     float driftAngle = 0.0f;
+    // Not a number while the sensor gives a value past what it measures.
     float totalAirTemperature = 0.0f;
     float staticAirTemperature = 0.0f;
     // 1 / delta at the indicated altitude.
@@ -193,6 +207,9 @@ private:
     void clampSpeedBugs();
 
     bool started = false;
+    float lastMeasuredTotalAirTemperature_ = 15.0f;
+    float lastMeasuredStaticAirTemperature_ = 15.0f;
+    float lastMeasuredMach = 0.0f;
     float airspeedFilterState = 0.0f;
     float airspeedTrend_ = 0.0f;
     float smoothedTrueAirspeed = 0.0f;

@@ -36,6 +36,11 @@ constexpr double kPusherMaximumSpeed = 200.0;
 constexpr double kPusherMinimumLoad = -0.5;
 constexpr double kPusherRatePerMs = 3.3;
 constexpr double kPusherMaximum = 10000.0;
+// The nose is low enough to recover once, at the rate it pitches down, it would be at or below
+// the horizon within the lead, with the wing's angle of attack this far below the stall's.
+constexpr float kRecoveryNoseUp = 0.0f;
+constexpr float kRecoveryLeadSeconds = 2.0f;
+constexpr float kRecoveryAoaMargin = 3.0f;
 
 // The gain at altitude h: low below the low breakpoint, high above the high one, linear between.
 double scheduledGain(double h, double lowBreakpoint, double highBreakpoint, double lowGain,
@@ -113,9 +118,20 @@ void Autopilot::trackAttitude(const Aircraft& aircraft) {
     }
 }
 
+// The simulator's autopilot-off event is the quick disconnect of a pilot with no joystick
+// button for it. The flight director sends the same event to keep the simulator's own
+// autopilot off, and only while that autopilot's master is on; that is no pilot's press.
+void Autopilot::handleSimEvent(uint32_t eventId, uint32_t) {
+    if (eventId == kSimAutopilotMasterOffEvent && !autopilotMasterOn) {
+        disconnectPressed = true;
+    }
+}
+
 // Any press also stops the stick pusher, so that the pilot can always override it.
 void Autopilot::checkQuickDisconnect(const Aircraft& aircraft) {
-    if (!quickDisconnect.isHeld(aircraft)) {
+    const bool pressed = quickDisconnect.isHeld(aircraft) || disconnectPressed;
+    disconnectPressed = false;
+    if (!pressed) {
         return;
     }
     pusherInhibited = true;
@@ -144,14 +160,32 @@ bool Autopilot::pushConditionHolds() const {
            isBusPowered(Electric::kEssentialBus1);
 }
 
+// The airspeed alone kept a push on from 62 degrees nose-up through the horizon to 55 degrees
+// nose-down, for the speed comes back only in the dive: the push ends once the nose is down and
+// the wing flies again; it lets go ahead of the horizon, for the nose pitches on down for a
+// while after the elevator is handed back. An attitude or angle of attack the sensors cannot give
+// keeps the push.
+bool Autopilot::noseLowEnoughToRecover() const {
+    if (!adc || !hasAttitude) {
+        return false;
+    }
+    const float noseUpAhead = -pitch - bodyPitchRate * kRecoveryLeadSeconds;
+    return noseUpAhead <= kRecoveryNoseUp &&
+           adc->angleOfAttack() <= adc->stallAngleOfAttack() - kRecoveryAoaMargin;
+}
+
 void Autopilot::updateStickPusher() {
-    if (!pushConditionHolds()) {
+    const bool condition = pushConditionHolds();
+    if (!condition || noseLowEnoughToRecover()) {
         if (pusherActive_ && !pusherInhibited) {
-            // The push lets go of the elevator: left where the push took it, the elevator stayed
-            // full nose-down after the condition had ended, into a dive to the ground.
-            sendKeyEvent(kElevatorSetEvent, 0);
+            // The push hands the elevator back where the pilot had it, but no further nose-up
+            // than neutral: left full nose-down it dived to the ground, and a nose-up elevator
+            // handed back would pitch straight into the stall the push ended.
+            sendKeyEvent(kElevatorSetEvent, -std::min(elevatorBeforePush, 0));
         }
         pusherActive_ = false;
+        // The quick disconnect holds until the push condition itself has once been false.
+        pusherInhibited = pusherInhibited && condition;
         return;
     }
     if (engaged_) {
@@ -159,8 +193,8 @@ void Autopilot::updateStickPusher() {
     }
     if (!pusherActive_) {
         pusherActive_ = true;
-        pusherInhibited = false;
         pusherSince = now;
+        elevatorBeforePush = static_cast<int32_t>(elevatorPosition());
     }
     if (!pusherInhibited) {
         const double push = std::min(

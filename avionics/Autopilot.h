@@ -43,6 +43,7 @@ public:
     void update(Aircraft& aircraft) override;
     void loadSettings(Aircraft& aircraft) override;
     bool wantsSimEvents() override { return true; }
+    void handleSimEvent(uint32_t eventId, uint32_t data) override;
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;
 
@@ -97,6 +98,7 @@ private:
     void updateGainSchedule();
     void updateStickPusher();
     bool pushConditionHolds() const;
+    bool noseLowEnoughToRecover() const;
     void updateAxisMasking(const Aircraft& aircraft);
     bool isAirborne() const { return !onGround; }
     bool isBusPowered(int bus) const;
@@ -113,6 +115,8 @@ private:
     uint32_t disengagedAt_ = kNever;
     uint32_t yawDamperOffAt_ = kNever;
     JoystickButton quickDisconnect;
+    // The simulator's autopilot-off event came from the pilot since the last frame.
+    bool disconnectPressed = false;
     // The notification group priority last set: the pilot's axes masked or passed.
     int32_t groupPriority = 0;
 
@@ -126,6 +130,8 @@ private:
 
     // Stick pusher and shaker cut-outs.
     uint32_t pusherSince = 0;
+    // The simulator's elevator when the push began, positive nose-up.
+    int32_t elevatorBeforePush = 0;
     bool pusherActive_ = false;
     bool pusherInhibited = false;
     bool shaker1Cutout_ = false;

@@ -3,6 +3,7 @@
 #include "avionics/Clamp.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "core/ValueRanges.h"
 #include "platform/panel/KeyEvents.h"
 
 #include <cmath>
@@ -17,6 +18,9 @@ constexpr float kSettingStepInHg = 0.01f;
 constexpr float kSetterInHgPerHpa = 0.02953f;
 constexpr double kInHgPerHpa = 0.029530199244618416;
 constexpr double kStandardHpa = 1013.25;
+// Feet of pressure altitude the static ports measure.
+constexpr double kLowestPressureAltitude = -5000.0;
+constexpr double kHighestPressureAltitude = 70000.0;
 
 constexpr double kLapseFactor = 6.8755856e-6;
 constexpr double kLowerExponent = 5.2558797;
@@ -54,7 +58,10 @@ void Baro::update(Aircraft& aircraft) {
     simSettingHpa = mainSettingHpa = static_cast<float>(aircraft.tokens.value(kAltimeterHpaToken));
     simSettingInHg_ = mainSettingInHg =
         static_cast<float>(aircraft.tokens.value(kAltimeterInHgToken));
-    simPressureAltitude = static_cast<float>(pressureAltitudeVar.read());
+    // An altitude past the range is a failed altitude for everything made from it: taken as
+    // given, an infinite altitude had no air, and so gave an airspeed of 0 kt.
+    simPressureAltitude =
+        measured(pressureAltitudeVar.read(), kLowestPressureAltitude, kHighestPressureAltitude);
     barometricPressurePsi_ = pressurePsiVar.read();
     barometricPressureMbar = pressureMbarVar.read();
     barometricAltitude_ = static_cast<float>(altitudeAtPressure(barometricPressurePsi_));

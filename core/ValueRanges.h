@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 namespace tavi {
 
 // Nautical miles around the earth: no route leg or distance a file holds is longer.
@@ -14,6 +16,13 @@ inline bool isWithin(double value, double lowest, double highest) {
 // Degrees of latitude and longitude that name a point on the earth.
 inline bool isOnEarth(double latitude, double longitude) {
     return isWithin(latitude, -90.0, 90.0) && isWithin(longitude, -180.0, 180.0);
+}
+
+// A sensor's reading when it lies within what the sensor measures; not a number otherwise, since
+// a value past the range is no measurement and must show as the sensor's failed form.
+inline float measured(double value, double lowest, double highest) {
+    return isWithin(value, lowest, highest) ? static_cast<float>(value)
+                                            : std::numeric_limits<float>::quiet_NaN();
 }
 
 } // namespace tavi

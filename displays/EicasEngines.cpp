@@ -225,8 +225,9 @@ void Eicas::drawRatingLine(platform::gfx::Canvas& canvas) const {
         drawCentred(canvas, "ATTCS", font16, kGreen, 125, 26);
     }
     // A rating the FADEC could not compute shows as the engines' dashes do.
-    const std::string rating =
-        kPercentField.holds(fadec->ratingN1()) ? format("%2.1f", fadec->ratingN1()) : "--.-";
+    const std::string rating = kPercentField.holds(fadec->shownRatingN1())
+                                   ? format("%2.1f", fadec->shownRatingN1())
+                                   : "--.-";
     if (engine1 && engine1->combustion) {
         canvas.drawString(rating, font16, kCyan, {30, 12});
     }
@@ -269,8 +270,8 @@ void Eicas::drawDials(platform::gfx::Canvas& canvas) const {
                 kGreen, rotatedAbout({{107 + at.dx, 62}, {113 + at.dx, 58}, {113 + at.dx, 66}},
                                      centre, target));
         }
-        if (engine->combustion && std::isfinite(fadec->ratingN1())) {
-            const double reference = 2.0 * std::min(fadec->ratingN1(), 100.0f) - 20.0;
+        if (engine->combustion && std::isfinite(fadec->shownRatingN1())) {
+            const double reference = 2.0 * std::min(fadec->shownRatingN1(), 100.0f) - 20.0;
             canvas.drawLine(kReferencePen, rotatedAbout(PointF{107 + at.dx, 62}, centre, reference),
                             rotatedAbout(PointF{115 + at.dx, 62}, centre, reference));
             canvas.drawLine(kReferencePen, rotatedAbout(PointF{115 + at.dx, 58}, centre, reference),

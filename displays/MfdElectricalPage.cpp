@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tavi {
 
@@ -14,32 +15,39 @@ using platform::gfx::Canvas;
 namespace {
 
 constexpr float kMaxShownVolts = 40.0f;
-constexpr int32_t kMaxShownAmps = 600;
+constexpr float kMaxShownAmps = 600.0f;
 constexpr int32_t kOverloadAmps = 400;
 constexpr float kBatteryHot = 70.0f;
 constexpr float kApuShownSpeed = 10.0f;
 
-// A value the sensors could not give reads as zero, not as an undefined number.
-int32_t truncated(float value, float low, float high) {
-    return std::isfinite(value) ? static_cast<int32_t>(std::clamp(value, low, high)) : 0;
-}
-
-int32_t shownAmps(float amps) {
-    return std::min(truncated(amps, -1.0e6f, 1.0e6f) / 5 * 5, kMaxShownAmps);
+// A reading the sensors could not give shows dashes, never a number of its own; one past the
+// field stands at the field's end.
+std::optional<int32_t> shownAmps(float amps) {
+    if (!std::isfinite(amps)) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(std::clamp(amps, -kMaxShownAmps, kMaxShownAmps)) / 5 * 5;
 }
 
 } // namespace
 
 std::string Mfd::voltsText(float volts) {
+    if (!std::isfinite(volts) || volts < 0.0f) {
+        return "--.-";
+    }
     return format("%2.1f", static_cast<double>(std::min(volts, kMaxShownVolts)));
 }
 
 std::string Mfd::ampsText(float amps) {
-    return format("%d", shownAmps(amps));
+    const std::optional<int32_t> shown = shownAmps(amps);
+    return shown ? format("%d", *shown) : "- - -";
 }
 
 std::string Mfd::batteryDegreesText(float celsius) {
-    return format("%d", truncated(celsius, -40.0f, 150.0f));
+    if (std::isnan(celsius)) {
+        return "- - -";
+    }
+    return format("%d", static_cast<int32_t>(std::clamp(celsius, -40.0f, 150.0f)));
 }
 
 std::array<Mfd::Reading, 2> Mfd::sourceReadings(float volts, float amps, bool switchOn) {
@@ -47,7 +55,7 @@ std::array<Mfd::Reading, 2> Mfd::sourceReadings(float volts, float amps, bool sw
     if (!switchOn) {
         return {{{voltsText(volts), kYellow, kYellow}, {ampsShown, kYellow, kYellow}}};
     }
-    if (shownAmps(amps) > kOverloadAmps) {
+    if (shownAmps(amps).value_or(0) > kOverloadAmps) {
         return {{{voltsText(volts), kGreen}, {ampsShown, kYellow, kYellow}}};
     }
     return {{{voltsText(volts), kGreen}, {ampsShown, kGreen}}};

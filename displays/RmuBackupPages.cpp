@@ -133,16 +133,27 @@ void Rmu::drawEngineBackupPage(Canvas& canvas) {
             drawPitchedRight(canvas, text, font14, colour, right, pitch, y, '.', 2);
         }
     };
+    // A reading the engine's sensors did not give shows dashes, never a number of its own.
+    const auto reading = [&](std::size_t engine, float measured, const std::string& text, double y,
+                             Argb colour) {
+        const bool shown = std::isfinite(measured);
+        value(engine, shown ? text : "- - -", 16, 162, 8, y, shown ? colour : rmu::kAmber);
+    };
     for (std::size_t i = 0; i < engines.size(); ++i) {
         if (engines[i]) {
-            const float n1 = std::min(finiteOr0(engines[i]->n1Percent), 120.0f);
-            value(i, format("%3.1f", n1), 32, 146, 7, 32, n1 >= 100.0f ? rmu::kRed : rmu::kGreen);
+            const float n1 = std::min(engines[i]->n1Percent, 120.0f);
+            if (std::isfinite(n1)) {
+                value(i, format("%3.1f", n1), 32, 146, 7, 32,
+                      n1 >= 100.0f ? rmu::kRed : rmu::kGreen);
+            } else {
+                value(i, "- - -", 32, 146, 7, 32, rmu::kAmber);
+            }
         }
     }
     canvas.clipRectangle({0, 10, 180, 61});
     for (std::size_t i = 0; i < engines.size(); ++i) {
-        if (engines[i]) {
-            const float n1 = finiteOr0(engines[i]->n1Percent);
+        if (engines[i] && std::isfinite(engines[i]->n1Percent)) {
+            const float n1 = engines[i]->n1Percent;
             const double y = 70.0 - (n1 <= 100.0f ? n1 / 2.0 : std::min(n1, 110.0f) - 50.0);
             if (i == 0) {
                 canvas.fillPolygon(rmu::kCyan, {{19, y}, {8, y - 5}, {8, y + 5}});
@@ -162,17 +173,18 @@ void Rmu::drawEngineBackupPage(Canvas& canvas) {
         if (!engine) {
             continue;
         }
-        value(i, format("%d", rmu::truncated(engine->itt)), 16, 162, 8, 80, rmu::kGreen);
-        const float n2 = std::min(finiteOr0(engine->n2Percent), 120.0f);
-        value(i, format("%2.1f", n2), 16, 162, 8, 100, n2 >= 102.5f ? rmu::kRed : rmu::kGreen);
-        value(i, format("%d", roundedFuelFlow(finiteOr0(engine->fuelFlow), fuelUseKg)), 16, 162, 8,
-              120, rmu::kGreen);
-        const float pressure = std::min(finiteOr0(engine->oilPressure), 200.0f);
-        value(i, format("%d", rmu::truncated(pressure)), 16, 162, 8, 146,
-              oilPressureColour(pressure, n2));
-        const float temperature = std::min(finiteOr0(engine->oilTemperature), 150.0f);
-        value(i, format("%d", rmu::truncated(temperature)), 16, 162, 8, 164,
-              oilTemperatureColour(temperature));
+        reading(i, engine->itt, format("%d", rmu::truncated(engine->itt)), 80, rmu::kGreen);
+        const float n2 = std::min(engine->n2Percent, 120.0f);
+        reading(i, n2, format("%2.1f", n2), 100, n2 >= 102.5f ? rmu::kRed : rmu::kGreen);
+        reading(i, engine->fuelFlow,
+                format("%d", roundedFuelFlow(finiteOr0(engine->fuelFlow), fuelUseKg)), 120,
+                rmu::kGreen);
+        const float pressure = std::min(engine->oilPressure, 200.0f);
+        reading(i, pressure, format("%d", rmu::truncated(pressure)), 146,
+                oilPressureColour(pressure, n2));
+        const float temperature = std::min(engine->oilTemperature, 150.0f);
+        reading(i, temperature, format("%d", rmu::truncated(temperature)), 164,
+                oilTemperatureColour(temperature));
     }
     drawText(canvas, "MORE", font14, rmu::kGreen, 4, 184);
     if (mechanisation && rmu::gearDownAndLocked(mechanisation->gearPositions)) {

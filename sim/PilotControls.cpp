@@ -70,6 +70,9 @@ void PilotControls::press(uint32_t virtualKey, bool repeat) {
     case vkLetter('G'):
         simulator.pilotKeyEvent(kGearToggleEvent);
         break;
+    case vkLetter('Z'):
+        simulator.pilotKeyEvent(kSimAutopilotMasterOffEvent);
+        break;
     case kVkF5:
         simulator.pilotKeyEvent(kFlapsSetEvent, 0);
         break;

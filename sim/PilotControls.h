@@ -25,6 +25,8 @@ class Simulator;
 //   numeric keypad 7 / 1      pitch trim nose down / nose up, a step a press
 //   . (period)                both wheel brakes while held; Ctrl+. the parking brake
 //   G                         gear handle up or down
+//   Z                         autopilot off, as a yoke's disconnect button: the module takes it
+//                             as its quick disconnect, which also stops the stick pusher
 //   F5 / F6 / F7 / F8         flaps up / one notch up / one notch down / fully down
 //   / (slash)                 speed brakes out or in
 // A held key repeats as the keyboard repeats it.

@@ -71,7 +71,8 @@ void printUsage() {
               "                   gauges and the keyboard to the module, in real time until the\n"
               "                   window list is closed; the keys the module passes on fly the\n"
               "                   aircraft (keypad surfaces and trim, G gear, F5-F8 flaps,\n"
-              "                   . brakes, / speed brakes), as the first joystick's axes do");
+              "                   . brakes, / speed brakes, Z autopilot off and stick pusher\n"
+              "                   stopped), as the first joystick's axes do");
 }
 
 fs::path defaultSimRoot() {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
@@ -204,7 +205,12 @@ TEST(NotANumberScreens, FieldsShowDashes) {
         EXPECT_EQ(Mfd::fuelQuantityText(value), "- - -") << bad;
         EXPECT_EQ(Pfd::headingReadoutText(bad), "- - -") << bad;
         EXPECT_EQ(Mfd::hydraulicPressureReading(value, false).text, "- - - -") << bad;
+        EXPECT_EQ(Mfd::voltsText(value), "--.-") << bad;
+        EXPECT_EQ(Mfd::ampsText(value), "- - -") << bad;
     }
+    EXPECT_EQ(Mfd::batteryDegreesText(std::nanf("")), "- - -");
+    EXPECT_EQ(Mfd::voltsText(-28.0f), "--.-") << "no voltage below 0";
+    EXPECT_EQ(Mfd::ampsText(-1.0e30f), "-600") << "at the field's end";
 }
 
 // The fields the screens compute, for values no field can hold: dashes, never a number cut

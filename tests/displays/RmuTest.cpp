@@ -697,16 +697,18 @@ TEST_F(RmuTest, EngineBackupPageAtTakeOffRoll) {
     EXPECT_EQ(count(kRmuCyan, 0, 71, 20, 20), 0) << "pointer below the scale is clipped";
 }
 
-TEST_F(RmuTest, EngineValuesThatAreNoNumberShowAsZero) {
+// A reading the sensors did not give shows amber dashes, never a green 0 of its own.
+TEST_F(RmuTest, EngineValuesThatAreNoNumberShowDashes) {
     presses({Rmu::kPge, Rmu::kR3});
     drawn();
-    const int zeros = count(kRmuGreen, 10, 30, 160, 150);
+    ASSERT_GT(count(kRmuGreen, 10, 30, 160, 105), 0) << "the N1, ITT, N2 and fuel flow rows";
     for (float* value : {&engine1.n1Percent, &engine1.n2Percent, &engine1.itt, &engine1.fuelFlow,
                          &engine2.n1Percent, &engine2.n2Percent, &engine2.itt, &engine2.fuelFlow}) {
         *value = std::nanf("");
     }
     drawn();
-    EXPECT_EQ(count(kRmuGreen, 10, 30, 160, 150), zeros);
+    EXPECT_EQ(count(kRmuGreen, 10, 30, 160, 105), 0);
+    EXPECT_GT(count(kRmuAmber, 10, 30, 160, 105), 0);
 }
 
 TEST_F(RmuTest, EngineBackupValueRules) {

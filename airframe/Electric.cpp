@@ -468,11 +468,6 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
     const bool shown =
         !adc || (adc->flightPhase != kTakeoffPhase && adc->flightPhase != kLandingPhase);
     const uint32_t now = aircraft.simTimeMs;
-    auto evaluate = [&](bool trigger, int32_t level, int32_t id, const std::string& text) {
-        if (trigger) {
-            showEicasMessage(eicasDau, now, level, id, text);
-        }
-    };
     const std::initializer_list<Generator*> generators = {&generator1, &generator2, &generator3,
                                                           &generator4};
     auto overloaded = [&](const PowerSource& source) {
@@ -482,10 +477,12 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
         return shown && !isPowered(bus);
     };
 
-    evaluate(everything || battery1.overTempChanged || battery2.overTempChanged, kEicasWarning,
-             kBattOvertempMessage,
-             eicasUnitsText("BATT ", {battery1.isOverTemperature(), battery2.isOverTemperature()},
-                            " OVTEMP"));
+    if (everything || battery1.overTempChanged || battery2.overTempChanged) {
+        showEicasMessage(
+            eicasDau, now, kEicasWarning, kBattOvertempMessage,
+            eicasUnitsText("BATT ", {battery1.isOverTemperature(), battery2.isOverTemperature()},
+                           " OVTEMP"));
+    }
 
     bool generatorChanged = false;
     bool generatorOffBusChanged = false;
@@ -494,56 +491,77 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
         generatorOffBusChanged = generatorOffBusChanged || generator->offBusChanged;
         generator->changed = false;
     }
-    evaluate(cautions || generatorChanged, kEicasCaution, kGenOverloadMessage,
-             eicasUnitsText("GEN ",
-                            {overloaded(generator1), overloaded(generator2), overloaded(generator3),
-                             overloaded(generator4)},
-                            " OVLD"));
-    evaluate(cautions || generatorOffBusChanged, kEicasCaution, kGenOffBusMessage,
-             eicasUnitsText("GEN ",
-                            {shown && generator1.offBus, shown && generator2.offBus,
-                             shown && generator3.offBus, shown && generator4.offBus},
-                            " OFF BUS"));
+    if (cautions || generatorChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kGenOverloadMessage,
+                         eicasUnitsText("GEN ",
+                                        {overloaded(generator1), overloaded(generator2),
+                                         overloaded(generator3), overloaded(generator4)},
+                                        " OVLD"));
+    }
+    if (cautions || generatorOffBusChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kGenOffBusMessage,
+                         eicasUnitsText("GEN ",
+                                        {shown && generator1.offBus, shown && generator2.offBus,
+                                         shown && generator3.offBus, shown && generator4.offBus},
+                                        " OFF BUS"));
+    }
 
     const bool apuChanged = apu.changed;
     apu.changed = false;
-    evaluate(cautions || apuChanged, kEicasCaution, kApuGenOverloadMessage,
-             textWhen(overloaded(apu), "APU GEN OVLD"));
-    evaluate(cautions || apu.offBusChanged, kEicasCaution, kApuGenOffBusMessage,
-             textWhen(shown && apu.offBus, "APU GEN OFF BUS"));
+    if (cautions || apuChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kApuGenOverloadMessage,
+                         textWhen(overloaded(apu), "APU GEN OVLD"));
+    }
+    if (cautions || apu.offBusChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kApuGenOffBusMessage,
+                         textWhen(shown && apu.offBus, "APU GEN OFF BUS"));
+    }
 
-    evaluate(cautions || buses[kDcBus1].poweredChanged || buses[kDcBus2].poweredChanged,
-             kEicasCaution, kDcBusOffMessage,
-             eicasUnitsText("DC BUS ", {unpowered(kDcBus1), unpowered(kDcBus2)}, " OFF"));
-    evaluate(
-        cautions || buses[kEssentialBus1].poweredChanged || buses[kEssentialBus2].poweredChanged,
-        kEicasCaution, kEssBusOffMessage,
-        eicasUnitsText("ESS BUS ", {unpowered(kEssentialBus1), unpowered(kEssentialBus2)}, " OFF"));
+    if (cautions || buses[kDcBus1].poweredChanged || buses[kDcBus2].poweredChanged) {
+        showEicasMessage(
+            eicasDau, now, kEicasCaution, kDcBusOffMessage,
+            eicasUnitsText("DC BUS ", {unpowered(kDcBus1), unpowered(kDcBus2)}, " OFF"));
+    }
+    if (cautions || buses[kEssentialBus1].poweredChanged || buses[kEssentialBus2].poweredChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kEssBusOffMessage,
+                         eicasUnitsText("ESS BUS ",
+                                        {unpowered(kEssentialBus1), unpowered(kEssentialBus2)},
+                                        " OFF"));
+    }
 
     const bool shed1Off = !isPowered(kShedBus1);
     const bool shed2Off = !isPowered(kShedBus2);
     latch(shedBus1Off, shedBus1OffChanged, shed1Off);
     latch(shedBus2Off, shedBus2OffChanged, shed2Off);
-    evaluate(cautions || shedBus1OffChanged || shedBus2OffChanged, kEicasCaution,
-             kShedBusOffMessage,
-             eicasUnitsText("SHED BUS ", {shown && shedBus1Off, shown && shedBus2Off}, " OFF"));
+    if (cautions || shedBus1OffChanged || shedBus2OffChanged) {
+        showEicasMessage(
+            eicasDau, now, kEicasCaution, kShedBusOffMessage,
+            eicasUnitsText("SHED BUS ", {shown && shedBus1Off, shown && shedBus2Off}, " OFF"));
+    }
 
     const bool acOff = !isPowered(kAcBus) && onlineGenerators_ > 0;
     latch(acBusOff, acBusOffChanged, acOff);
-    evaluate(cautions || acBusOffChanged, kEicasCaution, kAcBusOffMessage,
-             textWhen(shown && acBusOff, "115 VAC BUS OFF"));
+    if (cautions || acBusOffChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kAcBusOffMessage,
+                         textWhen(shown && acBusOff, "115 VAC BUS OFF"));
+    }
 
-    evaluate(cautions || battery1.batterySwitchChanged || battery2.batterySwitchChanged,
-             kEicasCaution, kBattOffBusMessage,
-             eicasUnitsText("BATT ",
-                            {shown && !battery1.batterySwitch, shown && !battery2.batterySwitch},
-                            " OFF BUS"));
-    evaluate(cautions || backupBattery.batterySwitchChanged, kEicasCaution,
-             kBackupBattOffBusMessage,
-             textWhen(shown && !backupBattery.batterySwitch, "BKUP BATT OFF BUS"));
-    evaluate(cautions || pfd1UnpoweredChanged || pfd2UnpoweredChanged, kEicasCaution,
-             kCheckPfdMessage,
-             eicasUnitsText("CHECK PFD ", {shown && pfd1Unpowered, shown && pfd2Unpowered}, ""));
+    if (cautions || battery1.batterySwitchChanged || battery2.batterySwitchChanged) {
+        showEicasMessage(
+            eicasDau, now, kEicasCaution, kBattOffBusMessage,
+            eicasUnitsText("BATT ",
+                           {shown && !battery1.batterySwitch, shown && !battery2.batterySwitch},
+                           " OFF BUS"));
+    }
+    if (cautions || backupBattery.batterySwitchChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kBackupBattOffBusMessage,
+                         textWhen(shown && !backupBattery.batterySwitch, "BKUP BATT OFF BUS"));
+    }
+    if (cautions || pfd1UnpoweredChanged || pfd2UnpoweredChanged) {
+        showEicasMessage(
+            eicasDau, now, kEicasCaution, kCheckPfdMessage,
+            eicasUnitsText("CHECK PFD ", {shown && pfd1Unpowered, shown && pfd2Unpowered}, ""));
+    }
 }
 
 void Electric::setBatterySwitch(Aircraft& aircraft, int number, bool on) {

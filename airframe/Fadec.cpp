@@ -574,22 +574,28 @@ void Fadec::updateEicasMessages(uint32_t now) {
     const bool phaseChanged = everything || inputs.flightPhaseChanged;
     const int32_t phase = inputs.flightPhase;
     const bool groundOrFlight = phase == kAirbornePhase || phase == kOnGroundPhase;
-    auto evaluate = [&](bool changed, int32_t level, int32_t id, const std::string& text) {
-        if (phaseChanged || changed) {
-            showEicasMessage(eicasDau, now, level, id, text);
-        }
-    };
     const bool lowShown = phase != kTakeoffPhase;
-    evaluate(lowN1Changed[0] || lowN1Changed[1], kEicasWarning, kLowN1Message,
-             eicasUnitsText("E", {lowShown && lowN1[0], lowShown && lowN1[1]}, " LOW N1"));
-    evaluate(engineFailedChanged[0] || engineFailedChanged[1], kEicasWarning, kEngineOutMessage,
-             eicasUnitsText("ENG", {engineFailed[0], engineFailed[1]}, " OUT"));
-    evaluate(antiIceDisagreeChanged, kEicasCaution, kAntiIceDisagreeMessage,
-             textWhen(groundOrFlight && antiIceDisagree, "ENG REF A/I DISAG"));
-    evaluate(noTakeoffDataChanged, kEicasCaution, kNoTakeoffDataMessage,
-             textWhen(groundOrFlight && noTakeoffData, "ENG NO TO DATA"));
-    evaluate(noTakeoffConfigChanged, kEicasWarning, kNoTakeoffConfigMessage,
-             textWhen(phase != kLandingPhase && noTakeoffConfig, "NO TAKEOFF CONFIG"));
+    if (phaseChanged || lowN1Changed[0] || lowN1Changed[1]) {
+        showEicasMessage(
+            eicasDau, now, kEicasWarning, kLowN1Message,
+            eicasUnitsText("E", {lowShown && lowN1[0], lowShown && lowN1[1]}, " LOW N1"));
+    }
+    if (phaseChanged || engineFailedChanged[0] || engineFailedChanged[1]) {
+        showEicasMessage(eicasDau, now, kEicasWarning, kEngineOutMessage,
+                         eicasUnitsText("ENG", {engineFailed[0], engineFailed[1]}, " OUT"));
+    }
+    if (phaseChanged || antiIceDisagreeChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kAntiIceDisagreeMessage,
+                         textWhen(groundOrFlight && antiIceDisagree, "ENG REF A/I DISAG"));
+    }
+    if (phaseChanged || noTakeoffDataChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kNoTakeoffDataMessage,
+                         textWhen(groundOrFlight && noTakeoffData, "ENG NO TO DATA"));
+    }
+    if (phaseChanged || noTakeoffConfigChanged) {
+        showEicasMessage(eicasDau, now, kEicasWarning, kNoTakeoffConfigMessage,
+                         textWhen(phase != kLandingPhase && noTakeoffConfig, "NO TAKEOFF CONFIG"));
+    }
 }
 
 void Fadec::serveNamedVariables(Aircraft& aircraft) {

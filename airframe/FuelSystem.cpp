@@ -281,28 +281,42 @@ void FuelSystem::updateEicasMessages(const Aircraft& aircraft) {
     const bool shown =
         !adc || adc->flightPhase == kAirbornePhase || adc->flightPhase == kOnGroundPhase;
     const uint32_t now = aircraft.simTimeMs;
-    auto evaluate = [&](bool trigger, int32_t level, int32_t id, const std::string& text) {
-        if (all || trigger) {
-            showEicasMessage(eicasDau, now, level, id, shown ? text : std::string());
-        }
-    };
 
-    evaluate(lowLevel1Changed || lowLevel2Changed, kEicasWarning, kFuelLowLevelMessage,
-             sidesText("FUEL ", lowLevel1, lowLevel2, " LO LEVEL"));
-    evaluate(lowPressure1Changed || lowPressure2Changed, kEicasCaution, kFuelLowPressureMessage,
-             sidesText("E", lowPressure1, lowPressure2, " FUEL LO PRESS"));
-    evaluate(lowTemperatureChanged, kEicasCaution, kFuelTankLowTempMessage,
-             textWhen(fuelTemperature_ <= kLowTemperature, "FUEL TANK LO TEMP"));
-    evaluate(imbalanceChanged, kEicasCaution, kFuelImbalanceMessage,
-             textWhen(imbalance, "FUEL IMBALANCE"));
-    evaluate(apuLowPressureChanged, kEicasCaution, kApuFuelLowPressureMessage,
-             textWhen(apuLowPressure, "APU FUEL LO PRESS"));
-    evaluate(apuShutoffClosedChanged, kEicasAdvisory, kApuFuelShutoffClosedMessage,
-             textWhen(apuShutoffClosed, "APU FUEL SOV CLSD"));
-    evaluate(selectorCommanded, kEicasAdvisory, kFuelCrossfeedOpenMessage,
-             textWhen(tankSelector_ != kCrossfeedOff && essentialBus2Powered(), "FUEL XFEED OPEN"));
-    evaluate(crossfeedFailChanged, kEicasCaution, kFuelCrossfeedFailMessage,
-             textWhen(crossfeedFail, "FUEL XFEED FAIL"));
+    if (all || lowLevel1Changed || lowLevel2Changed) {
+        showEicasMessage(eicasDau, now, kEicasWarning, kFuelLowLevelMessage,
+                         sidesText("FUEL ", shown && lowLevel1, shown && lowLevel2, " LO LEVEL"));
+    }
+    if (all || lowPressure1Changed || lowPressure2Changed) {
+        showEicasMessage(
+            eicasDau, now, kEicasCaution, kFuelLowPressureMessage,
+            sidesText("E", shown && lowPressure1, shown && lowPressure2, " FUEL LO PRESS"));
+    }
+    if (all || lowTemperatureChanged) {
+        showEicasMessage(
+            eicasDau, now, kEicasCaution, kFuelTankLowTempMessage,
+            textWhen(shown && fuelTemperature_ <= kLowTemperature, "FUEL TANK LO TEMP"));
+    }
+    if (all || imbalanceChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kFuelImbalanceMessage,
+                         textWhen(shown && imbalance, "FUEL IMBALANCE"));
+    }
+    if (all || apuLowPressureChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kApuFuelLowPressureMessage,
+                         textWhen(shown && apuLowPressure, "APU FUEL LO PRESS"));
+    }
+    if (all || apuShutoffClosedChanged) {
+        showEicasMessage(eicasDau, now, kEicasAdvisory, kApuFuelShutoffClosedMessage,
+                         textWhen(shown && apuShutoffClosed, "APU FUEL SOV CLSD"));
+    }
+    if (all || selectorCommanded) {
+        showEicasMessage(eicasDau, now, kEicasAdvisory, kFuelCrossfeedOpenMessage,
+                         textWhen(shown && tankSelector_ != kCrossfeedOff && essentialBus2Powered(),
+                                  "FUEL XFEED OPEN"));
+    }
+    if (all || crossfeedFailChanged) {
+        showEicasMessage(eicasDau, now, kEicasCaution, kFuelCrossfeedFailMessage,
+                         textWhen(shown && crossfeedFail, "FUEL XFEED FAIL"));
+    }
 }
 
 void FuelSystem::applyStartupState() {

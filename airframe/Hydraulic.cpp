@@ -165,27 +165,26 @@ void Hydraulic::updateEicasMessages(const Aircraft& aircraft) {
     auto changed = [&](bool Hydraulic::*flag) {
         return all || this->*flag || (other && other->*flag);
     };
-    auto show = [&](int32_t level, int32_t id, const char* prefix, bool system1, bool system2,
-                    const char* suffix) {
-        showEicasMessage(eicasDau, now, level, id,
-                         systemsText(prefix, shown && system1, shown && system2, suffix));
-    };
-
     if (changed(&Hydraulic::systemFailChanged)) {
-        show(kEicasCaution, kHydSysFailMessage, "HYD SYS ", systemFail_,
-             other && other->systemFail_, " FAIL");
+        showEicasMessage(eicasDau, now, kEicasCaution, kHydSysFailMessage,
+                         systemsText("HYD SYS ", shown && systemFail_,
+                                     shown && other && other->systemFail_, " FAIL"));
     }
     if (changed(&Hydraulic::enginePumpFailChanged)) {
-        show(kEicasAdvisory, kHydPumpFailMessage, "E", enginePumpFail_,
-             other && other->enginePumpFail_, " HYD PUMP FAIL");
+        showEicasMessage(eicasDau, now, kEicasAdvisory, kHydPumpFailMessage,
+                         systemsText("E", shown && enginePumpFail_,
+                                     shown && other && other->enginePumpFail_, " HYD PUMP FAIL"));
     }
     if (changed(&Hydraulic::lowQuantityChanged)) {
-        show(kEicasAdvisory, kHydLowQuantityMessage, "HYD", lowQuantity,
-             other && other->lowQuantity, " LO QTY");
+        showEicasMessage(eicasDau, now, kEicasAdvisory, kHydLowQuantityMessage,
+                         systemsText("HYD", shown && lowQuantity,
+                                     shown && other && other->lowQuantity, " LO QTY"));
     }
     if (changed(&Hydraulic::enginePumpShutoffChanged)) {
-        show(kEicasAdvisory, kHydShutoffClosedMessage, "E", !enginePumpShutoffOpen_,
-             other && !other->enginePumpShutoffOpen_, " HYDSOV CLSD");
+        showEicasMessage(eicasDau, now, kEicasAdvisory, kHydShutoffClosedMessage,
+                         systemsText("E", shown && !enginePumpShutoffOpen_,
+                                     shown && other && !other->enginePumpShutoffOpen_,
+                                     " HYDSOV CLSD"));
     }
     enginePumpShutoffChanged = false;
     if (otherSystem) {

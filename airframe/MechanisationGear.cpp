@@ -260,20 +260,17 @@ void Mechanisation::updateEicasMessages(Aircraft& aircraft, const Readings& read
         eicasPower.poweredAgain(eicas) || !started_ || readings.flightPhaseChanged;
     const bool shown =
         readings.flightPhase != kTakeoffPhase && readings.flightPhase != kLandingPhase;
-    auto evaluate = [&](bool inputChanged, int32_t level, int32_t id, const std::string& text) {
-        if (everything || inputChanged) {
-            showEicasMessage(eicas, readings.now, level, id, text);
-        }
-    };
 
-    evaluate(pitchTrimBus1UnpoweredChanged || pitchTrimBus2UnpoweredChanged, kEicasWarning,
-             kPitchTrimMessage,
-             listText("PIT TRIM ", shown && pitchTrimBus1Unpowered, shown && pitchTrimBus2Unpowered,
-                      " INOP"));
-    evaluate(
-        aileronSystem1InopChanged || aileronSystem2InopChanged, kEicasCaution,
-        kAileronSystemMessage,
-        listText("AIL SYS ", shown && aileronSystem1Inop_, shown && aileronSystem2Inop_, " INOP"));
+    if (everything || pitchTrimBus1UnpoweredChanged || pitchTrimBus2UnpoweredChanged) {
+        showEicasMessage(eicas, readings.now, kEicasWarning, kPitchTrimMessage,
+                         listText("PIT TRIM ", shown && pitchTrimBus1Unpowered,
+                                  shown && pitchTrimBus2Unpowered, " INOP"));
+    }
+    if (everything || aileronSystem1InopChanged || aileronSystem2InopChanged) {
+        showEicasMessage(eicas, readings.now, kEicasCaution, kAileronSystemMessage,
+                         listText("AIL SYS ", shown && aileronSystem1Inop_,
+                                  shown && aileronSystem2Inop_, " INOP"));
+    }
     // Rudder system 1 alone matters only at low speed or without airspeed.
     const bool rudder1 =
         shown && rudderSystem1Inop_ &&
@@ -282,31 +279,51 @@ void Mechanisation::updateEicasMessages(Aircraft& aircraft, const Readings& read
     if (rudderText == "RUDDER SYS 1-2 INOP") {
         rudderText = "RUDDER SYS 1-2INOP";
     }
-    evaluate(rudderSystem1InopChanged || rudderSystem2InopChanged, kEicasCaution,
-             kRudderSystemMessage, rudderText);
+    if (everything || rudderSystem1InopChanged || rudderSystem2InopChanged) {
+        showEicasMessage(eicas, readings.now, kEicasCaution, kRudderSystemMessage, rudderText);
+    }
 
     const bool flapBusChanged = flapBus1UnpoweredChanged || flapBus2UnpoweredChanged;
-    evaluate(flapBusChanged, kEicasCaution, kFlapFailMessage,
-             textWhen(shown && flapBus1Unpowered_ && flapBus2Unpowered_, "FLAP FAIL"));
-    evaluate(flapBusChanged, kEicasAdvisory, kFlapLowSpeedMessage,
-             textWhen(shown && flapBus1Unpowered_ != flapBus2Unpowered_, "FLAP LOW SPEED"));
-    evaluate(spoilersUnpoweredChanged, kEicasCaution, kSpoilerFailMessage,
-             textWhen(shown && spoilersUnpowered, "SPOILER FAIL"));
-    evaluate(speedBrakeDisagreeChanged, kEicasCaution, kSpeedBrakeDisagreeMessage,
-             textWhen(shown && speedBrakeDisagree_, "SPBK LVR DISAGREE"));
-    evaluate(emergencyBrakePressureChanged, kEicasCaution, kEmergencyBrakeMessage,
-             textWhen(emergencyBrakePressure_ < kLowAccumulatorPsi &&
-                          readings.flightPhase != kTakeoffPhase,
-                      "EMRG BRK LO PRESS"));
+    if (everything || flapBusChanged) {
+        showEicasMessage(eicas, readings.now, kEicasCaution, kFlapFailMessage,
+                         textWhen(shown && flapBus1Unpowered_ && flapBus2Unpowered_, "FLAP FAIL"));
+    }
+    if (everything || flapBusChanged) {
+        showEicasMessage(
+            eicas, readings.now, kEicasAdvisory, kFlapLowSpeedMessage,
+            textWhen(shown && flapBus1Unpowered_ != flapBus2Unpowered_, "FLAP LOW SPEED"));
+    }
+    if (everything || spoilersUnpoweredChanged) {
+        showEicasMessage(eicas, readings.now, kEicasCaution, kSpoilerFailMessage,
+                         textWhen(shown && spoilersUnpowered, "SPOILER FAIL"));
+    }
+    if (everything || speedBrakeDisagreeChanged) {
+        showEicasMessage(eicas, readings.now, kEicasCaution, kSpeedBrakeDisagreeMessage,
+                         textWhen(shown && speedBrakeDisagree_, "SPBK LVR DISAGREE"));
+    }
+    if (everything || emergencyBrakePressureChanged) {
+        showEicasMessage(eicas, readings.now, kEicasCaution, kEmergencyBrakeMessage,
+                         textWhen(emergencyBrakePressure_ < kLowAccumulatorPsi &&
+                                      readings.flightPhase != kTakeoffPhase,
+                                  "EMRG BRK LO PRESS"));
+    }
     emergencyBrakePressureChanged = false;
-    evaluate(brakeOverheatChanged, kEicasCaution, kBrakeOverheatMessage,
-             textWhen(brakeOverheat_, "BRAKE OVERHEAT"));
-    evaluate(checkA1PerfChanged, kEicasAdvisory, kCheckA1PerfMessage,
-             textWhen(checkA1Perf_, "CHECK A1 PERF"));
-    evaluate(mainDoorOpenChanged, kEicasWarning, kMainDoorMessage,
-             textWhen(shown && mainDoorOpen_, "MAIN DOOR OPN"));
-    evaluate(baggageDoorOpenChanged, kEicasCaution, kBaggageDoorMessage,
-             textWhen(shown && baggageDoorOpen, "BAGGAGE DOOR OPN"));
+    if (everything || brakeOverheatChanged) {
+        showEicasMessage(eicas, readings.now, kEicasCaution, kBrakeOverheatMessage,
+                         textWhen(brakeOverheat_, "BRAKE OVERHEAT"));
+    }
+    if (everything || checkA1PerfChanged) {
+        showEicasMessage(eicas, readings.now, kEicasAdvisory, kCheckA1PerfMessage,
+                         textWhen(checkA1Perf_, "CHECK A1 PERF"));
+    }
+    if (everything || mainDoorOpenChanged) {
+        showEicasMessage(eicas, readings.now, kEicasWarning, kMainDoorMessage,
+                         textWhen(shown && mainDoorOpen_, "MAIN DOOR OPN"));
+    }
+    if (everything || baggageDoorOpenChanged) {
+        showEicasMessage(eicas, readings.now, kEicasCaution, kBaggageDoorMessage,
+                         textWhen(shown && baggageDoorOpen, "BAGGAGE DOOR OPN"));
+    }
 }
 
 // Parked with the flaps up raises the reminder; it stands while parked or with the flaps up,

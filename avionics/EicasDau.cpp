@@ -253,7 +253,7 @@ bool EicasPowerWatch::poweredAgain(const EicasDau* unit) {
     return again;
 }
 
-void showEicasMessage(EicasDau* unit, uint32_t now, int32_t level, int32_t id,
+void showEicasMessage(EicasDau* unit, uint32_t now, int32_t level, EicasMessageId id,
                       const std::string& text) {
     if (!unit) {
         return;

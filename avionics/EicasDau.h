@@ -22,13 +22,13 @@ enum EicasLevel : int32_t {
 // One EICAS message; its level and id together are its key.
 struct EicasMessage {
     EicasMessage() = default;
-    EicasMessage(uint32_t time, int32_t level, int32_t id, std::string text)
+    EicasMessage(uint32_t time, int32_t level, EicasMessageId id, std::string text)
         : time(time), level(level), id(id), text(std::move(text)) {}
 
     // The simulation time at which the message was built.
     uint32_t time = 0;
     int32_t level = kEicasWarning;
-    int32_t id = 0;
+    EicasMessageId id = kBattOvertempMessage;
     // Not part of the order of the list, so the list may change it in place.
     mutable bool acknowledged = false;
     std::string text;
@@ -123,7 +123,7 @@ private:
 
 // Posts the message when its text is not empty and removes it otherwise; nothing without the
 // unit.
-void showEicasMessage(EicasDau* unit, uint32_t now, int32_t level, int32_t id,
+void showEicasMessage(EicasDau* unit, uint32_t now, int32_t level, EicasMessageId id,
                       const std::string& text);
 
 // The numbers of the affected units, counted from 1, joined by "-": {true, false, true} gives

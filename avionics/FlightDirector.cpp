@@ -28,12 +28,6 @@ constexpr uint32_t kTasJumpHoldMs = 5000;
 constexpr float kAltitudeAlertBand = 1000.0f;
 constexpr float kAltitudeDeviationBand = 300.0f;
 
-// Posts the caution while the condition holds and removes it otherwise.
-void showCaution(Aircraft& aircraft, int32_t id, bool condition, const char* text) {
-    showEicasMessage(aircraft.eicasDau(), aircraft.simTimeMs, kEicasCaution, id,
-                     condition ? text : "");
-}
-
 } // namespace
 
 void FlightDirector::fetchSystems(Aircraft& aircraft) {
@@ -190,13 +184,16 @@ void FlightDirector::updateEicasMessages(Aircraft& aircraft) {
     const bool poweredAgain = eicasPower.poweredAgain(aircraft.eicasDau());
     const bool all = !started || poweredAgain;
     if (all || windshearInopChanged) {
-        showCaution(aircraft, kWindshearInopMessage, windshearInop, "WINDSHEAR INOP");
+        showEicasMessage(aircraft.eicasDau(), aircraft.simTimeMs, kEicasCaution,
+                         kWindshearInopMessage, windshearInop ? "WINDSHEAR INOP" : "");
     }
     if (all || lateralModeOffChanged) {
-        showCaution(aircraft, kLateralModeOffMessage, lateralModeOff, "LATERAL MODE OFF");
+        showEicasMessage(aircraft.eicasDau(), aircraft.simTimeMs, kEicasCaution,
+                         kLateralModeOffMessage, lateralModeOff ? "LATERAL MODE OFF" : "");
     }
     if (all || verticalModeOffChanged) {
-        showCaution(aircraft, kVerticalModeOffMessage, verticalModeOff, "VERTICAL MODE OFF");
+        showEicasMessage(aircraft.eicasDau(), aircraft.simTimeMs, kEicasCaution,
+                         kVerticalModeOffMessage, verticalModeOff ? "VERTICAL MODE OFF" : "");
     }
 }
 

@@ -47,7 +47,8 @@ void busiestState(tavi::test::AvionicsBench& bench) {
     bench.network.apu.egt = 700.0f;
     tavi::EicasDau& dau = *aircraft.eicasDau();
     for (int i = 0; i < 24; ++i) {
-        const tavi::EicasMessage message(bench.now(), i % 3, 300 + i,
+        const tavi::EicasMessage message(bench.now(), i % 3,
+                                         static_cast<tavi::EicasMessageId>(300 + i),
                                          "ALERT MESSAGE " + std::to_string(i));
         dau.postMessage(message, message);
     }

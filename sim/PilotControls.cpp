@@ -4,6 +4,7 @@
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 #include "platform/panel/PanelTokens.h"
+#include "sim/KeyBindings.h"
 #include "sim/SimVariables.h"
 #include "sim/Simulator.h"
 
@@ -22,10 +23,6 @@ constexpr char kAileronsAxisEvent[] = "AXIS_AILERONS_SET";
 uint32_t eventValue(double value) {
     return static_cast<uint32_t>(
         static_cast<int32_t>(std::lround(std::clamp(value, -kFullTravel, kFullTravel))));
-}
-
-uint32_t numpad(int digit) {
-    return kVkPad0 + static_cast<uint32_t>(digit);
 }
 
 } // namespace
@@ -48,44 +45,42 @@ void PilotControls::press(uint32_t virtualKey, bool repeat) {
         controlHeld = true;
         return;
     }
-    if (virtualKey == kVkPeriod) {
-        if (controlHeld) {
-            if (!repeat) {
-                simulator.pilotKeyEvent(kParkingBrakeEvent);
-            }
-        } else {
+    const KeyBinding* binding = keyBinding(virtualKey);
+    if (!binding) {
+        return;
+    }
+    if (binding->action == PilotAction::kBrakes) {
+        if (!controlHeld) {
             simulator.flight.setBrakes(1.0, 1.0);
+        } else if (!repeat) {
+            simulator.pilotKeyEvent(kParkingBrakeEvent);
         }
         return;
     }
-    if (virtualKey >= numpad(0) && virtualKey <= kVkPadDecimal) {
-        pressSurfaceKey(virtualKey);
-        return;
-    }
-    if (repeat) {
+    if (pressSurfaceKey(binding->action) || repeat) {
         return;
     }
     Panel& panel = simulator.panel;
-    switch (virtualKey) {
-    case vkLetter('G'):
+    switch (binding->action) {
+    case PilotAction::kGear:
         simulator.pilotKeyEvent(kGearToggleEvent);
         break;
-    case vkLetter('Z'):
+    case PilotAction::kAutopilotOff:
         simulator.pilotKeyEvent(kSimAutopilotMasterOffEvent);
         break;
-    case kVkF5:
+    case PilotAction::kFlapsUp:
         simulator.pilotKeyEvent(kFlapsSetEvent, 0);
         break;
-    case kVkF5 + 1:
+    case PilotAction::kFlapsNotchUp:
         simulator.pilotKeyEvent(kFlapsDecrementEvent);
         break;
-    case kVkF5 + 2:
+    case PilotAction::kFlapsNotchDown:
         simulator.pilotKeyEvent(kFlapsIncrementEvent);
         break;
-    case kVkF5 + 3:
+    case PilotAction::kFlapsFull:
         simulator.pilotKeyEvent(kFlapsSetEvent, static_cast<uint32_t>(kFullTravel));
         break;
-    case kVkSlash:
+    case PilotAction::kSpeedBrakes:
         simulator.pilotKeyEvent(panel.token(kSpoilerPositionToken) > 0.0 ? kSpoilersOffEvent
                                                                          : kSpoilersOnEvent);
         break;
@@ -95,34 +90,51 @@ void PilotControls::press(uint32_t virtualKey, bool repeat) {
 }
 
 // The surfaces move from where they stand, whoever put them there; the elevator and aileron
-// events carry the negated position of their tokens.
-void PilotControls::pressSurfaceKey(uint32_t virtualKey) {
+// events carry the negated position of their tokens. False for an action that moves no surface.
+bool PilotControls::pressSurfaceKey(PilotAction action) {
     const Panel& panel = simulator.panel;
     const double elevator = -panel.token(kElevatorToken);
     const double aileron = -panel.token(kAileronToken);
     const double trim = panel.token(kElevatorTrimToken);
     const double rudder = panel.token(kRudderToken);
-    if (virtualKey == numpad(8) || virtualKey == numpad(2)) {
-        const double step = virtualKey == numpad(8) ? kSurfaceStep : -kSurfaceStep;
+    switch (action) {
+    case PilotAction::kElevatorNoseDown:
+    case PilotAction::kElevatorNoseUp: {
+        const double step = action == PilotAction::kElevatorNoseDown ? kSurfaceStep : -kSurfaceStep;
         simulator.pilotKeyEvent(kElevatorSetEvent, eventValue(elevator + step));
-    } else if (virtualKey == numpad(4) || virtualKey == numpad(6)) {
-        const double step = virtualKey == numpad(4) ? kSurfaceStep : -kSurfaceStep;
+        break;
+    }
+    case PilotAction::kAileronsLeft:
+    case PilotAction::kAileronsRight: {
+        const double step = action == PilotAction::kAileronsLeft ? kSurfaceStep : -kSurfaceStep;
         simulator.pilotKeyEvent(kAileronSetEvent, eventValue(aileron + step));
-    } else if (virtualKey == numpad(7) || virtualKey == numpad(1)) {
-        const double step = virtualKey == numpad(1) ? kTrimStep : -kTrimStep;
+        break;
+    }
+    case PilotAction::kTrimNoseDown:
+    case PilotAction::kTrimNoseUp: {
+        const double step = action == PilotAction::kTrimNoseUp ? kTrimStep : -kTrimStep;
         simulator.pilotKeyEvent(kElevatorTrimSetEvent, eventValue(trim + step));
-    } else if (virtualKey == numpad(0) || virtualKey == kVkPadDecimal) {
-        setRudder(rudder + (virtualKey == kVkPadDecimal ? kSurfaceStep : -kSurfaceStep));
-    } else if (virtualKey == numpad(5)) {
+        break;
+    }
+    case PilotAction::kRudderLeft:
+    case PilotAction::kRudderRight:
+        setRudder(rudder + (action == PilotAction::kRudderRight ? kSurfaceStep : -kSurfaceStep));
+        break;
+    case PilotAction::kCentreAileronsAndRudder:
         simulator.pilotKeyEvent(kAileronSetEvent, 0);
         setRudder(0.0);
+        break;
+    default:
+        return false;
     }
+    return true;
 }
 
 void PilotControls::release(uint32_t virtualKey) {
+    const KeyBinding* binding = keyBinding(virtualKey);
     if (virtualKey == kVkControl) {
         controlHeld = false;
-    } else if (virtualKey == kVkPeriod) {
+    } else if (binding && binding->action == PilotAction::kBrakes) {
         simulator.flight.setBrakes(0.0, 0.0);
     }
 }

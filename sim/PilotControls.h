@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host/VirtualKeys.h"
 #include "platform/input/JoystickReader.h"
+#include "sim/KeyBindings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,19 +17,7 @@ class Simulator;
 // assignments only when the module's keyboard hook passes it on (the CDU takes the keyboard
 // while its KBD key is lit); the simulator takes the keys of a tick at its start.
 //
-// Keys (virtual keys as the keyboard hook numbers them), as the common simulators assign them:
-//   numeric keypad 8 / 2      elevator down (nose down) / up (nose up), a step a press
-//   numeric keypad 4 / 6      ailerons left / right, a step a press
-//   numeric keypad 0 / .      rudder left / right, a step a press
-//   numeric keypad 5          ailerons and rudder centred
-//   numeric keypad 7 / 1      pitch trim nose down / nose up, a step a press
-//   . (period)                both wheel brakes while held; Ctrl+. the parking brake
-//   G                         gear handle up or down
-//   Z                         autopilot off, as a yoke's disconnect button: the module takes it
-//                             as its quick disconnect, which also stops the stick pusher
-//   F5 / F6 / F7 / F8         flaps up / one notch up / one notch down / fully down
-//   / (slash)                 speed brakes out or in
-// A held key repeats as the keyboard repeats it.
+// The keys are those of kKeyBindings (sim/KeyBindings.h), as the keyboard hook numbers them.
 //
 // Joystick 0 (the first Linux joystick device, or a scenario's `joystick` lines): axis 0 the
 // ailerons (right positive), axis 1 the elevator (back positive, nose up), axis 2 the rudder
@@ -53,7 +41,7 @@ public:
 
 private:
     void press(uint32_t virtualKey, bool repeat);
-    void pressSurfaceKey(uint32_t virtualKey);
+    bool pressSurfaceKey(PilotAction action);
     void release(uint32_t virtualKey);
     void setRudder(double value);
     void readJoystick();

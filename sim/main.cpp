@@ -2,6 +2,7 @@
 // flight and runs the module's frames.
 #include "platform/audio/SoundOutput.h"
 #include "platform/panel/ImportTable.h"
+#include "sim/KeyBindings.h"
 #include "sim/PanelHost.h"
 #include "sim/PanelLayout.h"
 #include "sim/PanelPictures.h"
@@ -70,9 +71,10 @@ void printUsage() {
               "  --window         show the panel windows on the desktop, with the mouse on the\n"
               "                   gauges and the keyboard to the module, in real time until the\n"
               "                   window list is closed; the keys the module passes on fly the\n"
-              "                   aircraft (keypad surfaces and trim, G gear, F5-F8 flaps,\n"
-              "                   . brakes, / speed brakes, Z autopilot off and stick pusher\n"
-              "                   stopped), as the first joystick's axes do");
+              "                   aircraft, as the first joystick's axes do:");
+    for (const tavi::sim::KeyBinding& binding : tavi::sim::kKeyBindings) {
+        std::printf("                     %-12s %s\n", binding.key, binding.control);
+    }
 }
 
 fs::path defaultSimRoot() {

@@ -35,6 +35,8 @@ inline constexpr uint32_t kVkPadDecimal = 0x6E;
 inline constexpr uint32_t kVkPadDivide = 0x6F;
 inline constexpr uint32_t kVkF1 = 0x70;
 inline constexpr uint32_t kVkF5 = 0x74;
+inline constexpr uint32_t kVkF6 = 0x75;
+inline constexpr uint32_t kVkF7 = 0x76;
 inline constexpr uint32_t kVkF8 = 0x77;
 inline constexpr uint32_t kVkF9 = 0x78;
 inline constexpr uint32_t kVkEquals = 0xBB; // the = and + key
@@ -45,6 +47,11 @@ inline constexpr uint32_t kVkSlash = 0xBF;
 // A letter key, 'A' to 'Z'.
 constexpr uint32_t vkLetter(char letter) {
     return kVkLetterA + static_cast<uint32_t>(letter - 'A');
+}
+
+// A digit key of the numeric keypad, 0 to 9.
+constexpr uint32_t vkPad(int digit) {
+    return kVkPad0 + static_cast<uint32_t>(digit);
 }
 
 } // namespace tavi

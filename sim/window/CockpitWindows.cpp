@@ -74,11 +74,11 @@ uint32_t keypadKey(int key) {
         {Qt::Key_Left, 4},   {Qt::Key_Clear, 5}, {Qt::Key_Right, 6}, {Qt::Key_Home, 7},
         {Qt::Key_Up, 8},     {Qt::Key_PageUp, 9}};
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        return kVkPad0 + static_cast<uint32_t>(key - Qt::Key_0);
+        return vkPad(key - Qt::Key_0);
     }
     for (const auto& [move, digit] : kDigitsAndMoves) {
         if (key == move) {
-            return kVkPad0 + static_cast<uint32_t>(digit);
+            return vkPad(digit);
         }
     }
     if (key == Qt::Key_Period || key == Qt::Key_Delete || key == Qt::Key_Comma) {

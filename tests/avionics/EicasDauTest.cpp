@@ -8,7 +8,7 @@ namespace tavi::test {
 namespace {
 
 EicasMessage key(int32_t level, int32_t id) {
-    return EicasMessage(0, level, id, std::string());
+    return EicasMessage(0, level, static_cast<EicasMessageId>(id), std::string());
 }
 
 // The aircraft parked on ground power with both batteries on: the EICAS unit and both aural
@@ -42,7 +42,8 @@ protected:
     uint32_t now() { return scenario.aircraft().simTimeMs; }
 
     void post(int32_t level, int32_t id, const std::string& text) {
-        unit().postMessage(key(level, id), EicasMessage(now(), level, id, text));
+        unit().postMessage(key(level, id),
+                           EicasMessage(now(), level, static_cast<EicasMessageId>(id), text));
     }
 
     bool chimes(SoundId id) { return scenario.sounds().isPlaying(id); }

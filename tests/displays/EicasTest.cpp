@@ -82,7 +82,8 @@ protected:
     // their level (advisories have none).
     void addMessages(int count, int32_t level = kEicasCaution, bool acknowledged = true) {
         for (int i = 0; i < count; ++i) {
-            const EicasMessage message(bench.now(), level, nextMessageId++,
+            const EicasMessage message(bench.now(), level,
+                                       static_cast<EicasMessageId>(nextMessageId++),
                                        "MESSAGE " + std::to_string(i));
             dau().postMessage(message, message);
         }
@@ -492,7 +493,8 @@ TEST_F(EicasScreen, MessagesFlashByLevelAndAgedAdvisoriesAreAcknowledged) {
     EXPECT_GT(pixelsOf(Eicas::kRed, 245, 14, 130, 14), 10);
 
     removeMessages();
-    const EicasMessage advisory(bench.now() - 4700, kEicasAdvisory, 300, "ADVISORY");
+    const EicasMessage advisory(bench.now() - 4700, kEicasAdvisory,
+                                static_cast<EicasMessageId>(300), "ADVISORY");
     dau().postMessage(advisory, advisory);
     const EicasMessage& shown = *dau().findMessage(advisory);
     drawn();

@@ -200,7 +200,8 @@ TEST_F(InstrumentGaugesTest, CompassCardFollowsItsToken) {
 TEST_F(InstrumentGaugesTest, MasterLightsFlashAndAcknowledge) {
     EicasDau& dau = *module.aircraft().eicasDau();
     auto post = [&](int32_t level, int32_t id) {
-        showEicasMessage(&dau, module.aircraft().simTimeMs, level, id, "MASTER TEST");
+        showEicasMessage(&dau, module.aircraft().simTimeMs, level, static_cast<EicasMessageId>(id),
+                         "MASTER TEST");
     };
     EXPECT_TRUE(leftClick(warningGauge, 15, 15));
     EXPECT_TRUE(leftClick(cautionGauge, 15, 15));

@@ -1,17 +1,17 @@
 #include "platform/host/HostServices.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/PanelTokens.h"
+#include "sim/KeyBindings.h"
 #include "sim/SimVariables.h"
 #include "sim/Simulator.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace tavi::sim {
 namespace {
-
-constexpr uint32_t kNumpad0 = kVkPad0;
 
 // Keys pressed and released on the simulator's keyboard, and where a token stands after them.
 struct KeyCase {
@@ -46,32 +46,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The elevator and aileron tokens hold the negated event value: nose up and right
         // aileron positive.
-        KeyCase{"PullTwice", {kNumpad0 + 2, kNumpad0 + 2}, kElevatorToken, 1024.0},
-        KeyCase{"PushOnce", {kNumpad0 + 8}, kElevatorToken, -512.0},
-        KeyCase{"RightAileron", {kNumpad0 + 6}, kAileronToken, 512.0},
-        KeyCase{"LeftAileronThenCentred", {kNumpad0 + 4, kNumpad0 + 5}, kAileronToken, 0.0},
+        KeyCase{"PullTwice", {vkPad(2), vkPad(2)}, kElevatorToken, 1024.0},
+        KeyCase{"PushOnce", {vkPad(8)}, kElevatorToken, -512.0},
+        KeyCase{"RightAileron", {vkPad(6)}, kAileronToken, 512.0},
+        KeyCase{"LeftAileronThenCentred", {vkPad(4), vkPad(5)}, kAileronToken, 0.0},
         KeyCase{"RightRudder", {kVkPadDecimal}, kRudderToken, 512.0},
-        KeyCase{"LeftRudderThenCentred", {kNumpad0, kNumpad0, kNumpad0 + 5}, kRudderToken, 0.0},
-        KeyCase{"TrimNoseUpThreeTimes",
-                {kNumpad0 + 1, kNumpad0 + 1, kNumpad0 + 1},
-                kElevatorTrimToken,
-                984.0},
-        KeyCase{"TrimNoseDown", {kNumpad0 + 7}, kElevatorTrimToken, -328.0},
-        KeyCase{"FlapsOneNotch", {kVkF5 + 2}, kFlapAngleToken, 9.0},
-        KeyCase{"FlapsFull", {kVkF5 + 3}, kFlapAngleToken, 45.0},
-        KeyCase{"FlapsFullThenUp", {kVkF5 + 3, kVkF5}, kFlapAngleToken, 0.0},
-        KeyCase{"FlapsTwoDownOneUp", {kVkF5 + 2, kVkF5 + 2, kVkF5 + 1}, kFlapAngleToken, 9.0},
+        KeyCase{"LeftRudderThenCentred", {vkPad(0), vkPad(0), vkPad(5)}, kRudderToken, 0.0},
+        KeyCase{"TrimNoseUpThreeTimes", {vkPad(1), vkPad(1), vkPad(1)}, kElevatorTrimToken, 984.0},
+        KeyCase{"TrimNoseDown", {vkPad(7)}, kElevatorTrimToken, -328.0},
+        KeyCase{"FlapsOneNotch", {kVkF7}, kFlapAngleToken, 9.0},
+        KeyCase{"FlapsFull", {kVkF8}, kFlapAngleToken, 45.0},
+        KeyCase{"FlapsFullThenUp", {kVkF8, kVkF5}, kFlapAngleToken, 0.0},
+        KeyCase{"FlapsTwoDownOneUp", {kVkF7, kVkF7, kVkF6}, kFlapAngleToken, 9.0},
         KeyCase{"SpeedBrakesOut", {kVkSlash}, kSpoilerPositionToken, kFullTravel},
         KeyCase{"SpeedBrakesOutAndIn", {kVkSlash, kVkSlash}, kSpoilerPositionToken, 0.0}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 // The surfaces stop at their travel however long the key is held, its repeats included.
 TEST_F(PilotKeys, AHeldKeyRepeatsUpToTheStop) {
-    simulator.host.key(kNumpad0 + 2, true);
+    simulator.host.key(vkPad(2), true);
     for (int i = 0; i < 40; ++i) {
-        simulator.host.key(kNumpad0 + 2, true, false, true);
+        simulator.host.key(vkPad(2), true, false, true);
     }
-    simulator.host.key(kNumpad0 + 2, false);
+    simulator.host.key(vkPad(2), false);
     simulator.step();
     EXPECT_DOUBLE_EQ(simulator.panel.token(kElevatorToken), kFullTravel);
 }
@@ -119,7 +116,7 @@ TEST_F(PilotKeys, TheJoysticksAxesMoveTheSurfacesAndThrustLevers) {
         EXPECT_DOUBLE_EQ(simulator.panel.storedNamedVariable(lever), kForwardIdleDegrees);
     }
 
-    press(kNumpad0 + 2);
+    press(vkPad(2));
     simulator.step();
     EXPECT_DOUBLE_EQ(simulator.panel.token(kElevatorToken), 5512.0);
 
@@ -130,6 +127,25 @@ TEST_F(PilotKeys, TheJoysticksAxesMoveTheSurfacesAndThrustLevers) {
         EXPECT_DOUBLE_EQ(simulator.panel.storedNamedVariable(lever), kLeverStopDegrees);
         EXPECT_EQ(simulator.panel.storedNamedVariable(std::string(lever) + kLeverMovedSuffix), 1.0);
     }
+}
+
+// The README's key table is the stand-in's table of key bindings, row for row.
+TEST(KeyBindings, TheReadmeKeyTableMatchesTheBindings) {
+    std::ifstream readme(std::string(TAVI_TEST_FIXTURES) + "/../../README.md");
+    ASSERT_TRUE(readme) << "README.md beside the tests' fixtures";
+    std::vector<std::string> rows;
+    std::string line;
+    while (std::getline(readme, line) && line != "  | key | control |") {
+    }
+    std::getline(readme, line);
+    while (std::getline(readme, line) && line.rfind("  | ", 0) == 0) {
+        rows.push_back(line);
+    }
+    std::vector<std::string> expected;
+    for (const KeyBinding& binding : kKeyBindings) {
+        expected.push_back(std::string("  | ") + binding.key + " | " + binding.control + " |");
+    }
+    EXPECT_EQ(rows, expected);
 }
 
 } // namespace

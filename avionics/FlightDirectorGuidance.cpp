@@ -51,6 +51,20 @@ constexpr double kGlideslopeGainFloor = 0.5;
 constexpr double kEaseGain = 1000.0;
 constexpr double kEaseRate = 150.0;
 constexpr float kMaxVerticalSpeed = 6000.0f;
+// Altitude hold's integral action: fpm per foot and second, and the most it adds (fpm).
+constexpr double kAltitudeHoldIntegralGain = 0.05;
+constexpr double kAltitudeHoldIntegralLimit = 300.0;
+// Outside a descent mode the protection levels off this high above the ground, as an altitude
+// capture would (fpm per ft above it).
+constexpr float kProtectionFloorHeight = 1200.0f;
+constexpr float kProtectionFloorGain = 4.0f;
+constexpr float kProtectionReleaseHeight = 1000.0f;
+constexpr float kProtectionReleaseSink = -100.0f;
+constexpr double kFeetPerMinutePerKnot = 101.27;
+constexpr double kBoundPathGain = 3.0;
+// fpm: the most a descent mode is eased. Eased to level, the vertical-speed loop lagged an
+// aircraft accelerating at climb thrust and it crept up 90 ft.
+constexpr float kDescentEasedMost = -100.0f;
 constexpr float kGlideslopeMaxVerticalSpeed = -200.0f;
 // Heading hold builds up the bank a steady turning force needs within this many degrees of the
 // heading, at the heading law's bank per this many seconds, up to this bank (degrees).
@@ -73,8 +87,8 @@ double setting(Aircraft* aircraft, const std::string& key, double fallback) {
 }
 
 void configurePi(PiController& pi, Aircraft* aircraft, const std::string& prefix, double kp,
-                 double minimum, double maximum) {
-    pi.init(setting(aircraft, prefix + "_Kp", kp), setting(aircraft, prefix + "_Ki", 0.0),
+                 double minimum, double maximum, double ki = 0.0) {
+    pi.init(setting(aircraft, prefix + "_Kp", kp), setting(aircraft, prefix + "_Ki", ki),
             setting(aircraft, prefix + "_min_output", minimum),
             setting(aircraft, prefix + "_max_output", maximum));
 }
@@ -150,7 +164,9 @@ void FlightDirector::loadGuidanceSettings(Aircraft* aircraft) {
     configurePi(levelChangeAccPi, aircraft, "lvlchg_acc", 0.75, -7.0, 7.0);
     configurePi(vsRatePi, aircraft, "vs_spd", 2.0, -1500.0, 1500.0);
     configurePi(altCapturePi, aircraft, "altacq", 4.0, -2500.0, 2500.0);
-    configurePi(altHoldPi, aircraft, "alt", 2.0, -500.0, 500.0);
+    // Proportional alone, altitude hold sank 100 ft in a turn at idle: the vertical-speed loop
+    // lags the pitch the slowing aircraft needs, and 2 fpm a foot does not make it up.
+    configurePi(altHoldPi, aircraft, "alt", 2.0, -500.0, 500.0, kAltitudeHoldIntegralGain);
     configurePi(gsPi, aircraft, "gs", -5.0, -300.0, 300.0);
     configurePi(vorPi, aircraft, "vor", 10.0, -20.0, 20.0);
     configurePi(vappPi, aircraft, "vapp", 20.0, -40.0, 40.0);
@@ -247,7 +263,10 @@ double FlightDirector::verticalSpeedPitch(float target) {
 }
 
 void FlightDirector::flyAltitudeHold() {
-    flyVerticalSpeed(static_cast<float>(step(altHoldPi, dt, altitude, altitudeHoldTarget_)));
+    const double target = step(altHoldPi, dt, altitude, altitudeHoldTarget_);
+    altHoldPi.integral =
+        std::clamp(altHoldPi.integral, -kAltitudeHoldIntegralLimit, kAltitudeHoldIntegralLimit);
+    flyVerticalSpeed(static_cast<float>(target));
 }
 
 void FlightDirector::flyAltitudeCapture() {
@@ -432,6 +451,8 @@ void FlightDirector::updateSpeedProtection() {
         resetLevelChangeLoop();
         selectedLawFlies = false;
         protectionEaseIntegral = 0.0;
+        protectionSince = now();
+        protectionStartHeight = radioAltitude();
     }
     protection = next;
     speedProtection = protection != SpeedProtection::None;
@@ -495,17 +516,35 @@ std::optional<float> FlightDirector::selectedVerticalSpeed() const {
 // climb toward a preselect above and raise the nose at low speed. While the speed is beyond its
 // limit the nose never moves the wrong way.
 void FlightDirector::flySpeedProtection() {
+    releaseBelowProtectionFloor();
     const float cas = calibratedAirspeed();
     const auto predicted = static_cast<float>(casPredictor.update(dt, cas));
     const double speedPitch = speedProtectionPitch(cas, predicted);
     const std::optional<float> selected = selectedVerticalSpeed();
     if (!selected) {
-        // Without a vertical speed of its own the mode takes over once the speed is back.
-        selectedLawFlies = true;
+        // Without a vertical speed of its own the mode takes over once the speed is back to the
+        // one protected: let go at the limit itself, a climb in CLB at idle went back and forth
+        // every few seconds, 3.5 kt below the protected speed.
+        selectedLawFlies = protection == SpeedProtection::Overspeed ? cas <= protectedSpeed()
+                                                                    : cas >= protectedSpeed();
         commandPitch(speedPitch);
         return;
     }
     flyProtectedVerticalSpeed(*selected, predicted, speedPitch);
+}
+
+// Sinking through 1,000 ft at the minimum speed in a climb mode, the thrust the crew left holds
+// the height at no speed the protection allows: the autopilot lets go with its disconnect
+// warning rather than fly on into the ground (an idle climb at VS +5,000 did, 34 s after the
+// first alert). An episode begun lower, as in a go-around, is left to fly.
+void FlightDirector::releaseBelowProtectionFloor() {
+    const bool sinking = radioAltitude() < kProtectionReleaseHeight &&
+                         verticalSpeed() < kProtectionReleaseSink &&
+                         protectionStartHeight >= kProtectionReleaseHeight;
+    if (protection == SpeedProtection::LowSpeed && sinking && !isDescentSelected() &&
+        isAutopilotEngaged()) {
+        autopilot->toggleEngage();
+    }
 }
 
 // Where the mode flies a vertical speed, the protection eases it by what holding the speed at
@@ -523,10 +562,13 @@ void FlightDirector::flyProtectedVerticalSpeed(float selected, float predicted, 
     const double ease = kEaseGain * beyond + protectionEaseIntegral;
     float target = selected;
     if (ease > 0.0) {
-        target = overspeed ? std::min(selected + static_cast<float>(ease), kMaxVerticalSpeed)
-                           : std::max(selected - static_cast<float>(ease), -kMaxVerticalSpeed);
+        target =
+            overspeed ? selected + static_cast<float>(ease) : selected - static_cast<float>(ease);
     }
-    const double vsPitch = verticalSpeedPitch(target);
+    const ProtectionBounds bounds = protectionBounds();
+    target =
+        std::clamp(target, std::min(bounds.lowest, selected), std::max(bounds.highest, selected));
+    const double vsPitch = boundedProtectionPitch(verticalSpeedPitch(target), bounds);
     // Up is negative: the law moving the nose further away from the limit flies. At low speed
     // the eased vertical speed alone brought the nose down at 0.4 deg/s, too slow at idle: the
     // speed sank to the minimum speed and the autopilot let go. The loop not flown follows the
@@ -540,6 +582,47 @@ void FlightDirector::flyProtectedVerticalSpeed(float selected, float predicted, 
         vsPid.output = vsPid.previousOutput = speedPitch;
         commandPitch(speedPitch);
     }
+}
+
+// The selected mode takes the aircraft down: VS below zero, DES, a level change to a preselect
+// below.
+bool FlightDirector::isDescentSelected() const {
+    switch (vertical.active) {
+    case FdVerticalMode::Vs:
+        return vsTarget_ < 0.0f;
+    case FdVerticalMode::ClimbDescent:
+    case FdVerticalMode::Speed:
+        return altitude > altitudePreselect_;
+    default:
+        return false;
+    }
+}
+
+// A descent mode is eased at most to level flight: holding VMO by pitching up, a VNAV descent at
+// VS -3,300 with the thrust up climbed 840 ft. Any other mode trades height for speed only well
+// above the ground: an idle climb at the minimum speed descended with the autopilot into the
+// ground.
+FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
+    if (isDescentSelected()) {
+        return {-kMaxVerticalSpeed, kDescentEasedMost};
+    }
+    const float floor = -(radioAltitude() - kProtectionFloorHeight) * kProtectionFloorGain;
+    return {std::clamp(floor, -kMaxVerticalSpeed, 0.0f), kMaxVerticalSpeed};
+}
+
+// The speed law's pitch no further than the pitch of the flight path at the bounding vertical
+// speeds (the nose moves with the path at a steady angle of attack; up is negative). Taken once,
+// an accelerating aircraft crept up 90 ft at level pitch as the servo lagged: the bound leads by
+// its gain.
+double FlightDirector::boundedProtectionPitch(double pitch, const ProtectionBounds& bounds) const {
+    const double tas = std::max(double{trueAirspeed}, 100.0) * kFeetPerMinutePerKnot;
+    const auto path = [tas](double vs) {
+        return std::atan2(vs, tas) / kRadiansPerDegree;
+    };
+    const double present = path(verticalSpeed());
+    const double noseUp = currentPitch() - kBoundPathGain * (path(bounds.highest) - present);
+    const double noseDown = currentPitch() + kBoundPathGain * (present - path(bounds.lowest));
+    return std::clamp(pitch, noseUp, std::max(noseUp, noseDown));
 }
 
 // The speed the protection holds: just below the VMO ahead, or just above its minimum speed.
@@ -564,7 +647,7 @@ double FlightDirector::speedProtectionPitch(float cas, float predicted) {
             pitch = std::max(pitch, double{currentPitch()});
         }
     }
-    return pitch;
+    return boundedProtectionPitch(pitch, protectionBounds());
 }
 
 // Lateral laws.

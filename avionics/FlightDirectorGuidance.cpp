@@ -51,17 +51,14 @@ constexpr double kGlideslopeGainFloor = 0.5;
 constexpr double kEaseGain = 1000.0;
 constexpr double kEaseRate = 150.0;
 constexpr float kMaxVerticalSpeed = 6000.0f;
-// Altitude hold's integral action: fpm per foot and second, and the most it adds (fpm).
-constexpr double kAltitudeHoldIntegralGain = 0.05;
-constexpr double kAltitudeHoldIntegralLimit = 300.0;
 // Outside a descent mode the protection levels off this high above the ground, as an altitude
 // capture would (fpm per ft above it).
 constexpr float kProtectionFloorHeight = 1200.0f;
 constexpr float kProtectionFloorGain = 4.0f;
+constexpr float kProtectionFloorRange = 2500.0f;
 constexpr float kProtectionReleaseHeight = 1000.0f;
 constexpr float kProtectionReleaseSink = -100.0f;
 constexpr double kFeetPerMinutePerKnot = 101.27;
-constexpr double kBoundPathGain = 3.0;
 // fpm: the most a descent mode is eased. Eased to level, the vertical-speed loop lagged an
 // aircraft accelerating at climb thrust and it crept up 90 ft.
 constexpr float kDescentEasedMost = -100.0f;
@@ -87,8 +84,8 @@ double setting(Aircraft* aircraft, const std::string& key, double fallback) {
 }
 
 void configurePi(PiController& pi, Aircraft* aircraft, const std::string& prefix, double kp,
-                 double minimum, double maximum, double ki = 0.0) {
-    pi.init(setting(aircraft, prefix + "_Kp", kp), setting(aircraft, prefix + "_Ki", ki),
+                 double minimum, double maximum) {
+    pi.init(setting(aircraft, prefix + "_Kp", kp), setting(aircraft, prefix + "_Ki", 0.0),
             setting(aircraft, prefix + "_min_output", minimum),
             setting(aircraft, prefix + "_max_output", maximum));
 }
@@ -164,9 +161,7 @@ void FlightDirector::loadGuidanceSettings(Aircraft* aircraft) {
     configurePi(levelChangeAccPi, aircraft, "lvlchg_acc", 0.75, -7.0, 7.0);
     configurePi(vsRatePi, aircraft, "vs_spd", 2.0, -1500.0, 1500.0);
     configurePi(altCapturePi, aircraft, "altacq", 4.0, -2500.0, 2500.0);
-    // Proportional alone, altitude hold sank 100 ft in a turn at idle: the vertical-speed loop
-    // lags the pitch the slowing aircraft needs, and 2 fpm a foot does not make it up.
-    configurePi(altHoldPi, aircraft, "alt", 2.0, -500.0, 500.0, kAltitudeHoldIntegralGain);
+    configurePi(altHoldPi, aircraft, "alt", 2.0, -500.0, 500.0);
     configurePi(gsPi, aircraft, "gs", -5.0, -300.0, 300.0);
     configurePi(vorPi, aircraft, "vor", 10.0, -20.0, 20.0);
     configurePi(vappPi, aircraft, "vapp", 20.0, -40.0, 40.0);
@@ -263,10 +258,7 @@ double FlightDirector::verticalSpeedPitch(float target) {
 }
 
 void FlightDirector::flyAltitudeHold() {
-    const double target = step(altHoldPi, dt, altitude, altitudeHoldTarget_);
-    altHoldPi.integral =
-        std::clamp(altHoldPi.integral, -kAltitudeHoldIntegralLimit, kAltitudeHoldIntegralLimit);
-    flyVerticalSpeed(static_cast<float>(target));
+    flyVerticalSpeed(static_cast<float>(step(altHoldPi, dt, altitude, altitudeHoldTarget_)));
 }
 
 void FlightDirector::flyAltitudeCapture() {
@@ -522,11 +514,8 @@ void FlightDirector::flySpeedProtection() {
     const double speedPitch = speedProtectionPitch(cas, predicted);
     const std::optional<float> selected = selectedVerticalSpeed();
     if (!selected) {
-        // Without a vertical speed of its own the mode takes over once the speed is back to the
-        // one protected: let go at the limit itself, a climb in CLB at idle went back and forth
-        // every few seconds, 3.5 kt below the protected speed.
-        selectedLawFlies = protection == SpeedProtection::Overspeed ? cas <= protectedSpeed()
-                                                                    : cas >= protectedSpeed();
+        // Without a vertical speed of its own the mode takes over once the speed is back.
+        selectedLawFlies = true;
         commandPitch(speedPitch);
         return;
     }
@@ -606,22 +595,25 @@ FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
     if (isDescentSelected()) {
         return {-kMaxVerticalSpeed, kDescentEasedMost};
     }
-    const float floor = -(radioAltitude() - kProtectionFloorHeight) * kProtectionFloorGain;
+    // The radio altitude counts only within the radio altimeter's range.
+    const float height = radioAltitude();
+    if (!(height > 0.0f && height < kProtectionFloorRange)) {
+        return {-kMaxVerticalSpeed, kMaxVerticalSpeed};
+    }
+    const float floor = -(height - kProtectionFloorHeight) * kProtectionFloorGain;
     return {std::clamp(floor, -kMaxVerticalSpeed, 0.0f), kMaxVerticalSpeed};
 }
 
 // The speed law's pitch no further than the pitch of the flight path at the bounding vertical
-// speeds (the nose moves with the path at a steady angle of attack; up is negative). Taken once,
-// an accelerating aircraft crept up 90 ft at level pitch as the servo lagged: the bound leads by
-// its gain.
+// speeds (the nose moves with the path at a steady angle of attack; up is negative).
 double FlightDirector::boundedProtectionPitch(double pitch, const ProtectionBounds& bounds) const {
     const double tas = std::max(double{trueAirspeed}, 100.0) * kFeetPerMinutePerKnot;
     const auto path = [tas](double vs) {
         return std::atan2(vs, tas) / kRadiansPerDegree;
     };
     const double present = path(verticalSpeed());
-    const double noseUp = currentPitch() - kBoundPathGain * (path(bounds.highest) - present);
-    const double noseDown = currentPitch() + kBoundPathGain * (present - path(bounds.lowest));
+    const double noseUp = currentPitch() - (path(bounds.highest) - present);
+    const double noseDown = currentPitch() + (present - path(bounds.lowest));
     return std::clamp(pitch, noseUp, std::max(noseUp, noseDown));
 }
 

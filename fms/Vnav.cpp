@@ -17,8 +17,6 @@ namespace tavi {
 namespace {
 
 constexpr float kClimbBand = 500.0f;
-// An idle descent on the path sheds about a knot per 100 ft of height.
-constexpr float kDescentFeetPerKnot = 100.0f;
 constexpr float kCruiseReachedMargin = 10.0f;
 constexpr int32_t kDeviationLimit = 9999;
 constexpr double kDeviationFullScale = 400.0;
@@ -466,16 +464,10 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
     };
     if (perfInit.spdLim != 0) {
         if (perfInit.descentStarted) {
-            const double limitSpeed = perfInit.spdLim - kScheduleSpeedLimitMargin;
-            const float aboveBand =
-                slowingAltitude(plan, inputs) -
-                (static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand);
-            // The descent speed is commanded only where an idle descent can still lose it by
-            // the limit's band: stepped to 310 kt two minutes above it, the command sent the crew
-            // to add thrust and then asked the 70 kt back at once.
-            const double reachable = limitSpeed + std::max(0.0f, aboveBand) / kDescentFeetPerKnot;
-            if (limitSpeed < modeSpeed && (aboveBand <= 0.0f || reachable < speed)) {
-                limitTo(std::floor(reachable));
+            if (slowingAltitude(plan, inputs) <=
+                    static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand &&
+                perfInit.spdLim - kScheduleSpeedLimitMargin < modeSpeed) {
+                limitTo(perfInit.spdLim - kScheduleSpeedLimitMargin);
             }
         } else if (perfInit.cruiseReached) {
             if (altitude <= static_cast<float>(perfInit.altLim) && perfInit.spdLim < modeSpeed) {

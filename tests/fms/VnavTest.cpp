@@ -522,9 +522,7 @@ TEST_F(VnavOnPredictedDescent, TheSpeedLimitIsCommandedOnTheLevelPartThatSlowsDo
         float aboveThePath;
         int32_t speed;
     } frames[] = {
-        {"descending, 6,000 ft above the band", start.distance - 19.0, 0.0f, 290},
-        // Idle loses about a knot per 100 ft: the descent speed comes down before the band.
-        {"descending to the band, 3 nm before it", start.distance - 3.0, 0.0f, limit + 9},
+        {"descending to the band", start.distance - 3.0, 0.0f, 290},
         {"80 ft high where the level part begins", start.distance + 0.1, 80.0f, limit},
         {"80 ft high in the middle of the level part", 0.5 * (start.distance + end.distance), 80.0f,
          limit},

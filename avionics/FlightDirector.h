@@ -211,6 +211,8 @@ public:
     bool isClimbing() const { return climbing; }
     // The speed law flies the overspeed or minimum-speed protection.
     bool isSpeedProtectionActive() const { return speedProtection; }
+    // When the protection's present episode began.
+    uint32_t speedProtectionSince() const { return protectionSince; }
     // The side whose navigation receiver, AHRS and FMS source the modes use.
     int32_t coupledSide() const { return coupledSide_; }
     // The coupled side's bus or air data is lost.
@@ -254,6 +256,11 @@ private:
         }
     };
     enum class SpeedProtection { None, Overspeed, LowSpeed };
+    // The vertical speeds (fpm) the speed protection may take the aircraft to.
+    struct ProtectionBounds {
+        float lowest;
+        float highest;
+    };
 
     void fetchSystems(Aircraft& aircraft);
     bool isRunningFrame(const Aircraft& aircraft) const;
@@ -295,6 +302,7 @@ private:
     FdVerticalMode armedInPit() const;
     FdVerticalMode keepingGlideslope(FdVerticalMode armed) const;
     bool isRefusedNearPreselect() const;
+    float altitudeCaptureLead(float verticalSpeed) const;
 
     // Guidance: touch-control steering, then the captures and transitions of the modes.
     void updateGuidance(const Aircraft& aircraft);
@@ -332,7 +340,11 @@ private:
     bool isLowSpeedAhead() const;
     bool isResolutionAdvisoryFlown() const;
     std::optional<float> selectedVerticalSpeed() const;
+    ProtectionBounds protectionBounds() const;
+    bool isDescentSelected() const;
+    double boundedProtectionPitch(double pitch, const ProtectionBounds& bounds) const;
     void flySpeedProtection();
+    void releaseBelowProtectionFloor();
     void flyProtectedVerticalSpeed(float selected, float predicted, double speedPitch);
     float protectedSpeed() const;
     double speedProtectionPitch(float cas, float predicted);
@@ -427,6 +439,9 @@ private:
     bool speedCaptured = false;
     SpeedProtection protection = SpeedProtection::None;
     bool speedProtection = false;
+    uint32_t protectionSince = 0;
+    // The radio altitude where the present episode began.
+    float protectionStartHeight = 0.0f;
     // In the last frame of a protection episode the selected mode's own law flew.
     bool selectedLawFlies = false;
     // fpm: the integral part of the protection's easing of a selected vertical speed.

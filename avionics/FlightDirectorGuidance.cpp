@@ -51,6 +51,17 @@ constexpr double kGlideslopeGainFloor = 0.5;
 constexpr double kEaseGain = 1000.0;
 constexpr double kEaseRate = 150.0;
 constexpr float kMaxVerticalSpeed = 6000.0f;
+// Outside a descent mode the protection levels off this high above the ground, as an altitude
+// capture would (fpm per ft above it).
+constexpr float kProtectionFloorHeight = 1200.0f;
+constexpr float kProtectionFloorGain = 4.0f;
+constexpr float kProtectionFloorRange = 2500.0f;
+constexpr float kProtectionReleaseHeight = 1000.0f;
+constexpr float kProtectionReleaseSink = -100.0f;
+constexpr double kFeetPerMinutePerKnot = 101.27;
+// fpm: the most a descent mode is eased. Eased to level, the vertical-speed loop lagged an
+// aircraft accelerating at climb thrust and it crept up 90 ft.
+constexpr float kDescentEasedMost = -100.0f;
 constexpr float kGlideslopeMaxVerticalSpeed = -200.0f;
 // Heading hold builds up the bank a steady turning force needs within this many degrees of the
 // heading, at the heading law's bank per this many seconds, up to this bank (degrees).
@@ -432,6 +443,8 @@ void FlightDirector::updateSpeedProtection() {
         resetLevelChangeLoop();
         selectedLawFlies = false;
         protectionEaseIntegral = 0.0;
+        protectionSince = now();
+        protectionStartHeight = radioAltitude();
     }
     protection = next;
     speedProtection = protection != SpeedProtection::None;
@@ -495,6 +508,7 @@ std::optional<float> FlightDirector::selectedVerticalSpeed() const {
 // climb toward a preselect above and raise the nose at low speed. While the speed is beyond its
 // limit the nose never moves the wrong way.
 void FlightDirector::flySpeedProtection() {
+    releaseBelowProtectionFloor();
     const float cas = calibratedAirspeed();
     const auto predicted = static_cast<float>(casPredictor.update(dt, cas));
     const double speedPitch = speedProtectionPitch(cas, predicted);
@@ -506,6 +520,20 @@ void FlightDirector::flySpeedProtection() {
         return;
     }
     flyProtectedVerticalSpeed(*selected, predicted, speedPitch);
+}
+
+// Sinking through 1,000 ft at the minimum speed in a climb mode, the thrust the crew left holds
+// the height at no speed the protection allows: the autopilot lets go with its disconnect
+// warning rather than fly on into the ground (an idle climb at VS +5,000 did, 34 s after the
+// first alert). An episode begun lower, as in a go-around, is left to fly.
+void FlightDirector::releaseBelowProtectionFloor() {
+    const bool sinking = radioAltitude() < kProtectionReleaseHeight &&
+                         verticalSpeed() < kProtectionReleaseSink &&
+                         protectionStartHeight >= kProtectionReleaseHeight;
+    if (protection == SpeedProtection::LowSpeed && sinking && !isDescentSelected() &&
+        isAutopilotEngaged()) {
+        autopilot->toggleEngage();
+    }
 }
 
 // Where the mode flies a vertical speed, the protection eases it by what holding the speed at
@@ -523,10 +551,13 @@ void FlightDirector::flyProtectedVerticalSpeed(float selected, float predicted, 
     const double ease = kEaseGain * beyond + protectionEaseIntegral;
     float target = selected;
     if (ease > 0.0) {
-        target = overspeed ? std::min(selected + static_cast<float>(ease), kMaxVerticalSpeed)
-                           : std::max(selected - static_cast<float>(ease), -kMaxVerticalSpeed);
+        target =
+            overspeed ? selected + static_cast<float>(ease) : selected - static_cast<float>(ease);
     }
-    const double vsPitch = verticalSpeedPitch(target);
+    const ProtectionBounds bounds = protectionBounds();
+    target =
+        std::clamp(target, std::min(bounds.lowest, selected), std::max(bounds.highest, selected));
+    const double vsPitch = boundedProtectionPitch(verticalSpeedPitch(target), bounds);
     // Up is negative: the law moving the nose further away from the limit flies. At low speed
     // the eased vertical speed alone brought the nose down at 0.4 deg/s, too slow at idle: the
     // speed sank to the minimum speed and the autopilot let go. The loop not flown follows the
@@ -540,6 +571,50 @@ void FlightDirector::flyProtectedVerticalSpeed(float selected, float predicted, 
         vsPid.output = vsPid.previousOutput = speedPitch;
         commandPitch(speedPitch);
     }
+}
+
+// The selected mode takes the aircraft down: VS below zero, DES, a level change to a preselect
+// below.
+bool FlightDirector::isDescentSelected() const {
+    switch (vertical.active) {
+    case FdVerticalMode::Vs:
+        return vsTarget_ < 0.0f;
+    case FdVerticalMode::ClimbDescent:
+    case FdVerticalMode::Speed:
+        return altitude > altitudePreselect_;
+    default:
+        return false;
+    }
+}
+
+// A descent mode is eased at most to level flight: holding VMO by pitching up, a VNAV descent at
+// VS -3,300 with the thrust up climbed 840 ft. Any other mode trades height for speed only well
+// above the ground: an idle climb at the minimum speed descended with the autopilot into the
+// ground.
+FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
+    if (isDescentSelected()) {
+        return {-kMaxVerticalSpeed, kDescentEasedMost};
+    }
+    // The radio altitude counts only within the radio altimeter's range.
+    const float height = radioAltitude();
+    if (!(height > 0.0f && height < kProtectionFloorRange)) {
+        return {-kMaxVerticalSpeed, kMaxVerticalSpeed};
+    }
+    const float floor = -(height - kProtectionFloorHeight) * kProtectionFloorGain;
+    return {std::clamp(floor, -kMaxVerticalSpeed, 0.0f), kMaxVerticalSpeed};
+}
+
+// The speed law's pitch no further than the pitch of the flight path at the bounding vertical
+// speeds (the nose moves with the path at a steady angle of attack; up is negative).
+double FlightDirector::boundedProtectionPitch(double pitch, const ProtectionBounds& bounds) const {
+    const double tas = std::max(double{trueAirspeed}, 100.0) * kFeetPerMinutePerKnot;
+    const auto path = [tas](double vs) {
+        return std::atan2(vs, tas) / kRadiansPerDegree;
+    };
+    const double present = path(verticalSpeed());
+    const double noseUp = currentPitch() - (path(bounds.highest) - present);
+    const double noseDown = currentPitch() + (present - path(bounds.lowest));
+    return std::clamp(pitch, noseUp, std::max(noseUp, noseDown));
 }
 
 // The speed the protection holds: just below the VMO ahead, or just above its minimum speed.
@@ -564,7 +639,7 @@ double FlightDirector::speedProtectionPitch(float cas, float predicted) {
             pitch = std::max(pitch, double{currentPitch()});
         }
     }
-    return pitch;
+    return boundedProtectionPitch(pitch, protectionBounds());
 }
 
 // Lateral laws.

@@ -50,6 +50,8 @@ constexpr float kGsiFullScale = 120.0f;
 constexpr float kPitchWheelVerticalSpeedStep = 100.0f;
 constexpr float kAltitudeCaptureMinimumBand = 150.0f;
 constexpr float kAltitudeCaptureMinimumRadioAltitude = 100.0f;
+// fpm per second: how fast the capture brings a vertical speed beyond its limit down to it.
+constexpr float kCaptureSlowingRate = 150.0f;
 constexpr int32_t kBackCourseBit = 1 << 4;
 
 bool isRadioMode(FdLateralMode mode) {
@@ -714,7 +716,7 @@ bool FlightDirector::isWithinAltitudeCapture(float targetAltitude) {
         return false;
     }
     const float toGo = targetAltitude - altitude;
-    const float lead = verticalSpeed() * altCaptureGain;
+    const float lead = altitudeCaptureLead(verticalSpeed());
     if (toGo > 0.0f) {
         return toGo <= std::max(lead, kAltitudeCaptureMinimumBand);
     }
@@ -722,6 +724,22 @@ bool FlightDirector::isWithinAltitudeCapture(float targetAltitude) {
         return toGo >= std::min(lead, -kAltitudeCaptureMinimumBand);
     }
     return false;
+}
+
+// The height before an altitude at which its capture begins: the capture law's own lead, and
+// beyond the vertical speed the law's limit lets it ask, room to bring the vertical speed down to
+// that limit. With the lead alone, a climb at +6,000 fpm (the overspeed protection easing VS
+// +4,000) was captured 1,200 ft short, asked at once for 2,500 fpm and overshot by 470 ft.
+float FlightDirector::altitudeCaptureLead(float verticalSpeed) const {
+    const float lead = verticalSpeed * altCaptureGain;
+    const auto limit = static_cast<float>(altCapturePi.outputMaximum);
+    const float speed = std::fabs(verticalSpeed);
+    const auto gain = static_cast<float>(std::fabs(altCapturePi.kp));
+    if (speed <= limit || gain <= 0.0f) {
+        return lead;
+    }
+    const float slowing = (speed - limit) / kCaptureSlowingRate * (speed + limit) / 120.0f;
+    return std::copysign(std::max(std::fabs(lead), slowing + limit / gain), verticalSpeed);
 }
 
 // The guidance of a running frame.
@@ -854,7 +872,7 @@ void FlightDirector::captureVerticalModes() {
     }
     if (vertical.armed == FdVerticalMode::Asel || vertical.armed == FdVerticalMode::Gs) {
         const float toGo = altitudePreselect_ - altitude;
-        const float lead = verticalSpeed() * altCaptureGain;
+        const float lead = altitudeCaptureLead(verticalSpeed());
         const bool climbingToward = verticalSpeed() > 0.0f && toGo > 0.0f && toGo <= lead;
         const bool descendingToward = verticalSpeed() < 0.0f && toGo < 0.0f && lead <= toGo;
         // A take-off climb captures its armed ASEL too: it flew through the cleared altitude.

@@ -423,7 +423,14 @@ void Pfd::drawFlightModeAnnunciator(Canvas& canvas) {
         fmaVerticalModeTime = now;
     }
     const ModeText active = verticalModeText(director);
-    text(canvas, active.text, font16, pfd::kGreen, {24, 0});
+    // The speed protection flies the speed law in place of the selected mode: its mode, amber
+    // and flashing for five seconds as a disconnect, so that the crew sees the mode not flown.
+    const uint32_t sinceProtection = now - director.speedProtectionSince();
+    if (!director.isSpeedProtectionActive()) {
+        text(canvas, active.text, font16, pfd::kGreen, {24, 0});
+    } else if (sinceProtection >= 5000 || flashVisible(sinceProtection)) {
+        text(canvas, "IAS", font16, pfd::kAmber, {24, 0});
+    }
     if (active.box.width > 0.0 && now - fmaVerticalModeTime <= 3000) {
         canvas.drawRectangle(pfd::kWhite15, active.box);
     }

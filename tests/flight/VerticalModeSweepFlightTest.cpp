@@ -1,0 +1,290 @@
+// Every vertical mode flown from a start and left to the autopilot, with the thrust levers where a
+// crew leaves them: at idle, at climb power, or set once for the speed of the start. Each flight
+// prints its worst figures: the lowest speed against the one the low-speed protection holds, the
+// altitude band in turns in ALT, the overshoot of an altitude capture, any climb in a descent mode
+// and the lowest height above the ground while the speed protection flies a climb mode.
+#include "avionics/Adc.h"
+#include "displays/PanelElement.h"
+#include "displays/PfdPalette.h"
+#include "platform/gfx/Surface.h"
+#include "support/FlightScenario.h"
+#include "support/ScreenInk.h"
+#include "support/ScreenShots.h"
+#include "support/SweepDraws.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <random>
+#include <string>
+
+namespace tavi::test::vertical_modes {
+namespace {
+
+enum class Mode { Vs, Flch, Pit, Alt };
+enum class Levers { Idle, Climb, SetOnce };
+
+// Over flat ground at sea level: the altitude is the height above the ground.
+struct VerticalStart {
+    std::string name;
+    Mode mode;
+    double altitude;
+    double speed;
+    // VS: the vertical speed selected (fpm); PIT: clicks of the pitch wheel up (negative down);
+    // ALT: the bank of its turns is the autopilot's.
+    int32_t selected;
+    int32_t preselect;
+    Levers levers;
+    // Fuel in each tank: light 200 gal, heavy 1,600 gal (full).
+    double fuelGallons;
+    double seconds;
+};
+
+void PrintTo(const VerticalStart& start, std::ostream* out) {
+    *out << start.name;
+}
+
+constexpr double kIdleLever = 28.5;
+constexpr double kClimbLever = 62.0;
+constexpr double kProtectionFactor = 1.13;
+constexpr double kProtectedAbove = 2.0;
+// The height the speed protection never trades away in a climb mode.
+constexpr double kLowestProtectedHeight = 1000.0;
+
+struct VerticalOutcome {
+    // The lowest airspeed less the speed the low-speed protection holds, while the protection
+    // may still trade height for speed (kt).
+    double lowestMargin = 1e9;
+    // The largest distance from the held altitude in turns of more than 5 degrees in ALT (ft).
+    double turnBand = 0.0;
+    double largestBank = 0.0;
+    // How far an altitude capture went past its altitude (ft).
+    double overshoot = 0.0;
+    // The largest climb from the lowest altitude of a descent mode (ft).
+    double descentClimb = 0.0;
+    // The lowest height while the speed protection flies a climb mode under the autopilot (ft).
+    double lowestProtectedHeight = 1e9;
+    // Where the autopilot let go, if it did (ft, kt).
+    double disconnectHeight = -1.0;
+    double disconnectSpeed = 0.0;
+    // The PFD showed the protection's amber mode while it flew.
+    bool announced = false;
+    bool protectedOnce = false;
+};
+
+bool isDescentMode(FlightScenario& flight) {
+    const FlightDirector& fd = flight.fd();
+    switch (fd.verticalMode()) {
+    case FdVerticalMode::Vs:
+        return fd.vsTarget() < 0.0f;
+    case FdVerticalMode::ClimbDescent:
+    case FdVerticalMode::Speed:
+        return flight.altitudeFeet() > fd.altitudePreselect();
+    default:
+        return false;
+    }
+}
+
+bool isClimbMode(FlightScenario& flight) {
+    const FdVerticalMode mode = flight.fd().verticalMode();
+    const bool toward = mode == FdVerticalMode::Vs || mode == FdVerticalMode::ClimbDescent ||
+                        mode == FdVerticalMode::Speed || mode == FdVerticalMode::Pit;
+    return toward && !isDescentMode(flight);
+}
+
+// The vertical cell of the captain's PFD shows amber (the protection's mode).
+bool pfdShowsAmberMode(FlightScenario& flight) {
+    platform::gfx::Surface surface{400, 476};
+    if (!drawScreen(*flight.aircraft().display(kPfdLeft), kPfdLeft, surface)) {
+        return false;
+    }
+    return inkCount(surface, pfd::kAmber, 224, 7, 40, 16) > 10;
+}
+
+void engage(FlightScenario& flight, const VerticalStart& start) {
+    flight.setAltitudePreselect(start.preselect);
+    flight.fly(1.0);
+    FlightDirector& fd = flight.fd();
+    switch (start.mode) {
+    case Mode::Vs:
+        fd.selectVerticalSpeedMode(true);
+        fd.setVerticalSpeedTarget(start.selected);
+        break;
+    case Mode::Flch:
+        fd.selectFlightLevelChange(true);
+        break;
+    case Mode::Pit:
+        for (int click = 0; click < std::abs(start.selected); ++click) {
+            flight.simulator().panel.setNamedVariable(
+                start.selected > 0 ? "PitchUpClick" : "PitchDownClick", 1.0);
+            flight.fly(0.2);
+        }
+        break;
+    case Mode::Alt:
+        break;
+    }
+}
+
+VerticalOutcome flyStart(const VerticalStart& start) {
+    FlightScenario flight;
+    flight.simulator().engines.setFuel(start.fuelGallons);
+    flight.startInFlight(46.0, 10.0, start.altitude, 90.0, start.speed);
+    flight.engageAltitudeAndHeadingHold(start.altitude);
+    // The crew sets the levers for the speed; "set once" leaves them there.
+    flight.fly(40.0, [&] { flight.holdSpeed(start.speed); });
+    if (start.levers != Levers::SetOnce) {
+        flight.setThrustLevers(start.levers == Levers::Idle ? kIdleLever : kClimbLever);
+    }
+    engage(flight, start);
+    const Adc& adc = *flight.aircraft().adc();
+    VerticalOutcome o;
+    double lowestInDescent = 1e9;
+    double headingBugSetAt = -1e9;
+    int frame = 0;
+    // The speed went below the protection's once: ALT holds the altitude only above it.
+    bool slowed = false;
+    flight.fly(start.seconds, [&] {
+        const FlightDirector& fd = flight.fd();
+        const double now = flight.simulator().simulatorSeconds();
+        const double altitude = flight.altitudeFeet();
+        const double cas = flight.indicatedKnots();
+        if (start.mode == Mode::Alt && now - headingBugSetAt > 75.0) {
+            const auto bug = static_cast<int32_t>(std::lround(flight.headingMagnetic() + 170.0));
+            flight.setHeadingBug(((bug % 360) + 360) % 360);
+            headingBugSetAt = now;
+        }
+        const bool engaged = flight.autopilot().engaged();
+        const bool protectable =
+            fd.verticalMode() != FdVerticalMode::Alt && fd.verticalMode() != FdVerticalMode::Asel;
+        if (engaged && protectable && altitude > kLowestProtectedHeight + 1000.0) {
+            o.lowestMargin = std::min(
+                o.lowestMargin, cas - (kProtectionFactor * adc.minimumSpeed + kProtectedAbove));
+        }
+        const double bank = std::fabs(flight.autopilot().bankCommand());
+        slowed |= cas < kProtectionFactor * adc.minimumSpeed + kProtectedAbove;
+        if (engaged && fd.verticalMode() == FdVerticalMode::Alt && bank > 5.0 && !slowed) {
+            o.turnBand = std::max(o.turnBand, std::fabs(altitude - fd.altitudeHoldTarget()));
+            o.largestBank = std::max(o.largestBank, bank);
+        }
+        if (engaged && fd.verticalMode() == FdVerticalMode::Alt && start.mode != Mode::Alt) {
+            const double beyond = start.preselect > start.altitude ? altitude - start.preselect
+                                                                   : start.preselect - altitude;
+            o.overshoot = std::max(o.overshoot, beyond);
+        }
+        if (engaged && isDescentMode(flight)) {
+            lowestInDescent = std::min(lowestInDescent, altitude);
+            o.descentClimb = std::max(o.descentClimb, altitude - lowestInDescent);
+        } else {
+            lowestInDescent = 1e9;
+        }
+        const bool protecting = fd.isSpeedProtectionActive();
+        o.protectedOnce |= protecting;
+        if (o.disconnectHeight < 0.0 && !flight.autopilot().engaged()) {
+            o.disconnectHeight = altitude;
+            o.disconnectSpeed = cas;
+        }
+        if (protecting && engaged && isClimbMode(flight)) {
+            o.lowestProtectedHeight = std::min(o.lowestProtectedHeight, altitude);
+        }
+        // The PFD is looked at every second; the protection's mode is steady after 5 s.
+        if (protecting && ++frame % 20 == 0 && !o.announced) {
+            o.announced = pfdShowsAmberMode(flight);
+        }
+    });
+    return o;
+}
+
+void report(const VerticalStart& start, const VerticalOutcome& o) {
+    std::printf("%-58s lowest %+6.1f kt vs protection | turns %4.0f ft (bank %4.1f) | overshoot "
+                "%4.0f ft | climb in descent %4.0f ft | lowest protected climb %6.0f ft | AP %s "
+                "%.0f ft %.0f kt | %s\n",
+                start.name.c_str(), o.lowestMargin, o.turnBand, o.largestBank, o.overshoot,
+                o.descentClimb, o.lowestProtectedHeight,
+                o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
+                o.disconnectSpeed,
+                o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")
+                                : "unprotected");
+}
+
+void expectSound(const VerticalStart& start, const VerticalOutcome& o) {
+    EXPECT_GT(o.lowestMargin, -3.0) << "the speed sank below the protection's";
+    EXPECT_LT(o.turnBand, 50.0) << "altitude hold in turns";
+    EXPECT_LT(o.overshoot, 200.0) << "altitude capture";
+    EXPECT_LT(o.descentClimb, 30.0) << "a descent mode climbed";
+    EXPECT_GT(o.lowestProtectedHeight, std::min(start.altitude, kLowestProtectedHeight) - 30.0)
+        << "the protection traded height near the ground in a climb mode";
+    if (o.protectedOnce) {
+        EXPECT_TRUE(o.announced) << "the protection flew without the PFD showing it";
+    }
+}
+
+const char* leverName(Levers levers) {
+    return levers == Levers::Idle ? "idle" : levers == Levers::Climb ? "climb" : "set once";
+}
+
+class VerticalModeCaseTest : public testing::TestWithParam<VerticalStart> {};
+
+TEST_P(VerticalModeCaseTest, FliesWithinTheProtectionsAndBounds) {
+    const VerticalOutcome outcome = flyStart(GetParam());
+    report(GetParam(), outcome);
+    expectSound(GetParam(), outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VerticalModeCaseTest,
+    testing::Values(
+        // A VNAV descent from FL150 at VS -3,300 with the crew adding thrust for 310 kt.
+        VerticalStart{"VnavDescentAtClimbThrust", Mode::Vs, 15000.0, 290.0, -3300, 4000,
+                      Levers::Climb, 800.0, 150.0},
+        VerticalStart{"IdleVsClimbHeavyFrom3000Ft", Mode::Vs, 3000.0, 200.0, 5000, 13000,
+                      Levers::Idle, 1600.0, 300.0},
+        VerticalStart{"HoldTurnsAt6000FtLeversSetOnce", Mode::Alt, 6000.0, 210.0, 0, 6000,
+                      Levers::SetOnce, 800.0, 240.0},
+        VerticalStart{"ProtectedClimbCapture5000To8000Ft", Mode::Vs, 5000.0, 250.0, 4000, 8000,
+                      Levers::Climb, 200.0, 120.0}),
+    [](const testing::TestParamInfo<VerticalStart>& info) { return info.param.name; });
+
+// Seeded starts over every vertical mode from 1,000 ft above the ground to FL370.
+TEST(VerticalModeSweep, FliesWithinTheProtectionsAndBoundsFromDrawnStarts) {
+    std::mt19937 random(56001);
+    const int draws = sweepDraws(3, 30);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int draw = 0; draw < draws; ++draw) {
+        VerticalStart start;
+        start.mode = static_cast<Mode>(std::uniform_int_distribution<int>(0, 3)(random));
+        start.levers = static_cast<Levers>(std::uniform_int_distribution<int>(0, 2)(random));
+        start.altitude = 1000.0 + 36000.0 * unit(random) * unit(random);
+        const double fastest = start.altitude < 10000.0 ? 245.0 : 300.0;
+        start.speed = 190.0 + (fastest - 190.0) * unit(random);
+        start.fuelGallons = 200.0 + 1400.0 * unit(random);
+        const bool up = unit(random) < 0.5;
+        const double change = 1000.0 + 7000.0 * unit(random);
+        start.preselect = static_cast<int32_t>(std::max(
+            1000.0, std::round((start.altitude + (up ? change : -change)) / 100.0) * 100.0));
+        start.selected = 0;
+        if (start.mode == Mode::Vs) {
+            start.selected =
+                (up ? 1 : -1) * 100 * std::uniform_int_distribution<int32_t>(5, 60)(random);
+        } else if (start.mode == Mode::Pit) {
+            start.selected = (up ? 1 : -1) * std::uniform_int_distribution<int32_t>(2, 16)(random);
+        } else if (start.mode == Mode::Alt) {
+            start.preselect = static_cast<int32_t>(start.altitude);
+        }
+        start.seconds = 180.0;
+        const char* modes[] = {"VS", "FLCH", "PIT", "ALT"};
+        char name[120];
+        std::snprintf(name, sizeof name, "draw %d: %s %+d from %.0f ft %.0f kt to %d, %s, %.0f gal",
+                      draw, modes[static_cast<int>(start.mode)], start.selected, start.altitude,
+                      start.speed, start.preselect, leverName(start.levers), start.fuelGallons);
+        start.name = name;
+        SCOPED_TRACE(name);
+        const VerticalOutcome outcome = flyStart(start);
+        report(start, outcome);
+        expectSound(start, outcome);
+    }
+}
+
+} // namespace
+} // namespace tavi::test::vertical_modes

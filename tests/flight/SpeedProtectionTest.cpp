@@ -185,8 +185,6 @@ TEST(OverspeedDescentSweep, StaysBelowTheFallingVmoFromDrawnStarts) {
 // VMO: the protection keeps the descent as steep as the speed allows until it can.
 TEST(OverspeedInVerticalSpeedTest, CatchesTheSpeedAndGivesTheDescentBackAtIdle) {
     FlightScenario flight;
-    flight.monitor.waive(FlightMonitor::Check::ClimbInDescent,
-                         "protect: the overspeed protection climbs 112 ft in VS -5000");
     flight.startInFlight(47.0, 8.0, 24000.0, 90.0, 280.0);
     flight.pressAutopilotEngage();
     flight.setAltitudePreselect(5000);

@@ -103,6 +103,10 @@ public:
     bool acPowerSwitch() const { return acPowerSwitch_; }
     bool avionicsMaster1() const { return avionicsMaster1_; }
     bool avionicsMaster2() const { return avionicsMaster2_; }
+    // Side 1's or side 2's avionics master.
+    bool avionicsMaster(int32_t side) const {
+        return side == 2 ? avionicsMaster2_ : avionicsMaster1_;
+    }
     // The "Essential Power" switch: true is Auto, false is On.
     bool essentialPowerAuto() const { return essentialPowerAuto_; }
     // The guard over the "Essential Power" button, closed at start and never saved.

@@ -19,6 +19,7 @@ public:
     // The avionics master switch of the side is off.
     bool side1Unpowered() const { return side1Unpowered_; }
     bool side2Unpowered() const { return side2Unpowered_; }
+    bool sideUnpowered(int32_t side) const { return side == 2 ? side2Unpowered_ : side1Unpowered_; }
 
     // Panel token 60 is non-zero: the on-ground flag of the whole module.
     bool onGround = false;

@@ -52,7 +52,7 @@ void AhrsUnit::update(const Aircraft& aircraft) {
 
 void AhrsUnit::updateValidity(uint32_t now, bool master1On, bool master2On) {
     const bool attitude1Lost = attitudeSide1_.set(!master1On);
-    const bool heading1Lost = headingSide1.set(!master1On || headingUnreadable);
+    const bool heading1Lost = headingSide1_.set(!master1On || headingUnreadable);
     const bool attitude2Lost = attitudeSide2_.set(!master2On);
     const bool heading2Lost = headingSide2_.set(!master2On || headingUnreadable);
     if (attitude1Lost || attitude2Lost) {

@@ -24,15 +24,20 @@ public:
     float verticalSpeedTenth() const { return verticalSpeedTenth_; }
     // A copy of panel token 82 (magnetic variation) for the screens.
     float token82Value() const { return token82Value_; }
-    const SensorValidity& attitudeSide1() const { return attitudeSide1_; }
-    const SensorValidity& attitudeSide2() const { return attitudeSide2_; }
-    const SensorValidity& headingSide2() const { return headingSide2_; }
+    // The validity of side 1's or side 2's attitude and heading.
+    const SensorValidity& attitudeValidity(int32_t side) const {
+        return side == 2 ? attitudeSide2_ : attitudeSide1_;
+    }
+    const SensorValidity& headingValidity(int32_t side) const {
+        return side == 2 ? headingSide2_ : headingSide1_;
+    }
     // When the attitude, or the heading, of either side last became invalid.
     uint32_t attitudeInvalidSince() const { return attitudeInvalidSince_; }
     uint32_t headingInvalidSince() const { return headingInvalidSince_; }
     // The heading at the moment side 1's, or side 2's, heading became invalid.
-    float frozenHeading1() const { return frozenHeading1_; }
-    float frozenHeading2() const { return frozenHeading2_; }
+    float frozenHeading(int32_t side) const {
+        return side == 2 ? frozenHeading2_ : frozenHeading1_;
+    }
 
     float smoothedBank = 0.0f;
     float pitch = 0.0f;
@@ -46,7 +51,6 @@ public:
     // Copies of panel tokens 81 (magnetic heading) and 86 (true heading) for the screens.
     float token81Value = 0.0f;
     float token86Value = 0.0f;
-    SensorValidity headingSide1;
 
 private:
     int32_t index;
@@ -59,6 +63,7 @@ private:
     float token82Value_ = 0.0f;
     SensorValidity attitudeSide1_;
     SensorValidity attitudeSide2_;
+    SensorValidity headingSide1_;
     SensorValidity headingSide2_;
     uint32_t attitudeInvalidSince_ = 0;
     uint32_t headingInvalidSince_ = 0;

@@ -110,7 +110,7 @@ bool FlightDirector::isCoupledHeadingValid() const {
     if (!ahrs) {
         return false;
     }
-    return !(coupledSide_ == 2 ? ahrs->unit1.headingSide2() : ahrs->unit1.headingSide1).invalid;
+    return !ahrs->unit1.headingValidity(coupledSide_).invalid;
 }
 
 bool FlightDirector::isBackCourse() const {

@@ -238,10 +238,10 @@ void Mfd::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
 
 void Mfd::updatePower(Aircraft& aircraft) {
     const Electric* network = aircraft.electric();
-    const bool powered =
-        network && (side_ == 1 ? network->isPowered(2) && network->avionicsMaster2()
-                               : network->isPowered(1) && network->avionicsMaster1());
-    unpowered = !powered;
+    // Each MFD is fed from the other side's bus and avionics master.
+    const int32_t feedingSide = side_ == 1 ? 2 : 1;
+    unpowered =
+        !(network && network->isPowered(feedingSide) && network->avionicsMaster(feedingSide));
 }
 
 int Mfd::draw(platform::gfx::Surface& surface, int, int, bool blank) {
@@ -301,9 +301,8 @@ Mfd::HeadingState Mfd::headingState() const {
         return {};
     }
     const AhrsUnit& unit = ahrs->unit1;
-    const bool lost = (side_ == 1 ? unit.headingSide1 : unit.headingSide2()).invalid;
-    return {lost ? (side_ == 1 ? unit.frozenHeading1() : unit.frozenHeading2()) : unit.heading,
-            lost};
+    const bool lost = unit.headingValidity(side_).invalid;
+    return {lost ? unit.frozenHeading(side_) : unit.heading, lost};
 }
 
 const RadioUnit* Mfd::navUnit() const {

@@ -262,18 +262,14 @@ void Pfd::loadSettings(Aircraft& aircraft) {
 }
 
 void Pfd::addElectricLoad(Aircraft&, BusLoads& loads) {
-    const bool master =
-        electric && (side == 1 ? electric->avionicsMaster1() : electric->avionicsMaster2());
-    if (master && !unpowered) {
+    if (electric && electric->avionicsMaster(side) && !unpowered) {
         loads[side] += kPfdLoad;
     }
 }
 
 void Pfd::updatePower(Aircraft& aircraft) {
     const Electric* network = aircraft.electric();
-    const bool master =
-        network && (side == 1 ? network->avionicsMaster1() : network->avionicsMaster2());
-    unpowered = !(master && network->isPowered(side));
+    unpowered = !(network && network->avionicsMaster(side) && network->isPowered(side));
 }
 
 // The sources of the two bearing pointers at their offsets in the PFD's blob.
@@ -460,14 +456,10 @@ Pfd::Frame Pfd::frameValues() const {
     const AhrsUnit& unit1 = ahrs->unit1;
     // An attitude or heading that is not a number shows as its unit's failure, never as a
     // picture drawn from it.
-    frame.attitudeInvalid = (side == 1 ? unit1.attitudeSide1() : unit1.attitudeSide2()).invalid ||
-                            adc->selfTest[s] || !std::isfinite(unit1.pitch) ||
-                            !std::isfinite(unit1.bank);
-    frame.headingFailed = (side == 1 ? unit1.headingSide1 : unit1.headingSide2()).invalid ||
-                          !std::isfinite(unit1.heading);
-    frame.heading = frame.headingFailed
-                        ? (side == 1 ? unit1.frozenHeading1() : unit1.frozenHeading2())
-                        : unit1.heading;
+    frame.attitudeInvalid = unit1.attitudeValidity(side).invalid || adc->selfTest[s] ||
+                            !std::isfinite(unit1.pitch) || !std::isfinite(unit1.bank);
+    frame.headingFailed = unit1.headingValidity(side).invalid || !std::isfinite(unit1.heading);
+    frame.heading = frame.headingFailed ? unit1.frozenHeading(side) : unit1.heading;
     if (!std::isfinite(frame.heading)) {
         frame.heading = 0.0f;
     }

@@ -173,8 +173,7 @@ void Pfd::drawPitchLadder(Canvas& canvas, bool onGround, double centreOffset) {
 void Pfd::drawCommandBars(Canvas& canvas, const Frame& frame) {
     const float pitch = ahrs->unit1.pitch;
     const float bank = ahrs->unit1.bank;
-    const bool directorOn =
-        side == 1 ? flightDirector->isDirectorOn(1) : flightDirector->isDirectorOn(2);
+    const bool directorOn = flightDirector->isDirectorOn(side);
     const float pitchOffset =
         static_cast<float>(kUnitsPerDegree) * (flightDirector->pitchCommandBar() - pitch);
     place(canvas, kAdiCentre, 0.0);
@@ -273,7 +272,7 @@ void Pfd::drawAdiAnnunciations(Canvas& canvas, const Frame& frame) {
         textCentred(canvas, "FAIL", font18, pfd::kRed, -45);
     }
     const AhrsUnit& unit = ahrs->unit1;
-    if (unit.attitudeSide1().invalid || unit.attitudeSide2().invalid) {
+    if (unit.attitudeValidity(1).invalid || unit.attitudeValidity(2).invalid) {
         canvas.fillRectangle(pfd::kBlack, {-78, -45, 34, 18});
         const uint32_t lossAge = now - unit.attitudeInvalidSince();
         if (lossAge > 10000 || lossAge % 1000 < 500) {

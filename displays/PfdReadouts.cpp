@@ -168,7 +168,7 @@ void Pfd::drawReadouts(Canvas& canvas, const Frame& frame) {
 
 void Pfd::drawTargets(Canvas& canvas) {
     const std::size_t s = static_cast<std::size_t>(side - 1);
-    const bool sidePowered = !(side == 1 ? ahrs->side1Unpowered() : ahrs->side2Unpowered());
+    const bool sidePowered = !ahrs->sideUnpowered(side);
     const auto mode = flightDirector->verticalMode();
     const bool speedFlownByVs =
         mode == FdVerticalMode::Vs ||
@@ -335,7 +335,7 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
         text(canvas, "RA", font18, pfd::kWhite, {260, 240});
     }
     const AhrsUnit& unit = ahrs->unit1;
-    if ((unit.headingSide1.invalid || unit.headingSide2().invalid) &&
+    if ((unit.headingValidity(1).invalid || unit.headingValidity(2).invalid) &&
         tenSecondFlagVisible(unit.headingInvalidSince())) {
         text(canvas, "HDG", font18, pfd::kAmber, {220, 258});
     }

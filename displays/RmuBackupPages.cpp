@@ -197,14 +197,10 @@ void Rmu::drawEngineBackupPage(Canvas& canvas) {
 void Rmu::drawNavBackupPage(Canvas& canvas) {
     const RadioUnit& unit = *controlledUnit();
     const AhrsUnit* heading = ahrs ? &ahrs->unit1 : nullptr;
-    const bool headingValid =
-        heading &&
-        !(controlledSide_ == 2 ? heading->headingSide2() : heading->headingSide1).invalid;
+    const bool headingValid = heading && !heading->headingValidity(controlledSide_).invalid;
     float h = 0.0f;
     if (heading) {
-        h = finiteOr0(headingValid ? heading->heading
-                                   : (controlledSide_ == 2 ? heading->frozenHeading2()
-                                                           : heading->frozenHeading1()));
+        h = finiteOr0(headingValid ? heading->heading : heading->frozenHeading(controlledSide_));
     }
     const bool navPowered = !unit.unpowered()[RadioUnit::kNavUnpowered];
     const bool navValid = unit.navSignal() != 0 && unit.hasNav() && navPowered && headingValid;

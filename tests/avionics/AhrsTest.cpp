@@ -79,34 +79,34 @@ TEST(AhrsTest, AMasterSwitchOffInvalidatesItsSideInUnitOneOnly) {
     scenario.start();
     scenario.step();
     Ahrs& ahrs = scenario.ahrs();
-    ASSERT_FALSE(ahrs.unit1.attitudeSide2().invalid || ahrs.side2Unpowered());
+    ASSERT_FALSE(ahrs.unit1.attitudeValidity(2).invalid || ahrs.side2Unpowered());
 
     setAvionicsMaster2(scenario.electric(), false);
     scenario.step();
     const uint32_t lostAt = scenario.aircraft().simTimeMs;
     const AhrsUnit& unit1 = ahrs.unit1;
-    EXPECT_TRUE(unit1.attitudeSide2().invalid && unit1.headingSide2().invalid);
-    EXPECT_FALSE(unit1.attitudeSide2().previousInvalid) << "newly failed: the screens flash it";
-    EXPECT_FALSE(unit1.attitudeSide1().invalid || unit1.headingSide1.invalid);
+    EXPECT_TRUE(unit1.attitudeValidity(2).invalid && unit1.headingValidity(2).invalid);
+    EXPECT_FALSE(unit1.attitudeValidity(2).previousInvalid) << "newly failed: the screens flash it";
+    EXPECT_FALSE(unit1.attitudeValidity(1).invalid || unit1.headingValidity(1).invalid);
     EXPECT_EQ(unit1.attitudeInvalidSince(), lostAt);
     EXPECT_EQ(unit1.headingInvalidSince(), lostAt);
-    EXPECT_FLOAT_EQ(unit1.frozenHeading2(), 270.0f);
+    EXPECT_FLOAT_EQ(unit1.frozenHeading(2), 270.0f);
     EXPECT_TRUE(ahrs.side2Unpowered());
     EXPECT_FALSE(ahrs.side1Unpowered());
 
     scenario.panel().setVariable(kHeading, 1, 10.0);
     scenario.step();
-    EXPECT_TRUE(unit1.headingSide2().previousInvalid);
+    EXPECT_TRUE(unit1.headingValidity(2).previousInvalid);
     EXPECT_EQ(unit1.headingInvalidSince(), lostAt) << "only a new failure moves the time";
-    EXPECT_FLOAT_EQ(unit1.frozenHeading2(), 270.0f);
+    EXPECT_FLOAT_EQ(unit1.frozenHeading(2), 270.0f);
 
     const AhrsUnit& unit2 = ahrs.unit2;
-    EXPECT_FALSE(unit2.attitudeSide2().invalid || unit2.headingSide2().invalid ||
-                 unit2.attitudeSide1().invalid || unit2.headingSide1.invalid);
+    EXPECT_FALSE(unit2.attitudeValidity(2).invalid || unit2.headingValidity(2).invalid ||
+                 unit2.attitudeValidity(1).invalid || unit2.headingValidity(1).invalid);
 
     setAvionicsMaster2(scenario.electric(), true);
     scenario.step();
-    EXPECT_FALSE(unit1.attitudeSide2().invalid);
+    EXPECT_FALSE(unit1.attitudeValidity(2).invalid);
     EXPECT_FALSE(ahrs.side2Unpowered());
 }
 

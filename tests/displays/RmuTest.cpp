@@ -782,14 +782,15 @@ TEST_F(RmuTest, NavBackupPageOnAVorAndAnNdb) {
 TEST_F(RmuTest, NavBackupPageWithAFailedHeadingAndOnAnIlsApproach) {
     presses({Rmu::kPge, Rmu::kR2});
     receive({{"NAV SIGNAL", 1.0}, {"NAV HAS NAV", 1.0}});
-    bench.ahrs.unit1.headingSide1.invalid = true;
+    // Side 1's avionics master off, as the attitude and heading unit takes it.
+    bench.ahrs.unit1.updateValidity(0, false, true);
     drawn();
     writePicture("rmu_nav_backup_heading_failed");
     EXPECT_GT(count(kRmuRed, 70, 90, 40, 40), 20) << "HDG FAIL";
     EXPECT_GT(count(kRmuAmber, 60, 6, 60, 16), 5) << "heading dashes";
     EXPECT_EQ(count(kRmuGreen, 88, 95, 4, 40), 0) << "no course pointer";
 
-    bench.ahrs.unit1.headingSide1.invalid = false;
+    bench.ahrs.unit1.updateValidity(0, true, true);
     receive({{"NAV SIGNAL", 1.0},
              {"NAV HAS NAV", 1.0},
              {"NAV HAS LOCALIZER", 1.0},

@@ -26,6 +26,17 @@ int32_t nearestHundred(int32_t feet) {
 
 } // namespace
 
+Waypoint FlightPlan::presentPositionStart(const FlightPlanContext& context) {
+    Waypoint start;
+    start.kind = WaypointKind::DatabaseWaypoint;
+    start.ident = "DIRECT";
+    start.latitude = context.presentLatitude();
+    start.longitude = context.presentLongitude();
+    start.variation = context.magneticVariation(start.latitude, start.longitude);
+    start.elevation = static_cast<int32_t>(context.altitude());
+    return start;
+}
+
 bool FlightPlan::hasOriginAndDestination() const {
     return org.kind != WaypointKind::Plain && dest.kind != WaypointKind::Plain;
 }
@@ -222,6 +233,16 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
     ++activeLeg;
     if (activeLeg < legs.size()) {
         legs[activeLeg].segmentIndex = 0;
+    }
+    // A climb to an altitude ends where the aircraft gets there, not where the plan guessed: the
+    // fix after it is flown direct from there. From the guessed point, miles ahead of a missed
+    // approach begun high, the leg was never joined and its fix never reached.
+    if (leg.endsAtAltitude() && context.airborne() && activeLeg < legs.size() &&
+        legs[activeLeg].isFixLeg() && !legs[activeLeg].hasOwnStart()) {
+        legs[activeLeg].src = presentPositionStart(context);
+        legs[activeLeg].startKind = kStartDirectTo;
+        recalculate(context);
+        return;
     }
     updateConstraints(context);
     // The constraints just put the default angle back on every leg ahead; the path between

@@ -185,6 +185,8 @@ public:
     std::vector<FlightPlanLeg> legs;
 
 private:
+    // The aircraft's position as the start of a leg flown direct from it.
+    static Waypoint presentPositionStart(const FlightPlanContext& context);
     void loadKeys(const Fs9Reader& reader, const StateFile& file, const char* section,
                   const std::string& prefix);
     // Both keep activeLeg on the leg it names when legs before it come or go.

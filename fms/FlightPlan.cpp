@@ -26,6 +26,28 @@ int32_t nearestHundred(int32_t feet) {
 
 } // namespace
 
+Waypoint FlightPlan::presentPositionStart(const FlightPlanContext& context) {
+    Waypoint start;
+    start.kind = WaypointKind::DatabaseWaypoint;
+    start.ident = "DIRECT";
+    start.latitude = context.presentLatitude();
+    start.longitude = context.presentLongitude();
+    start.variation = context.magneticVariation(start.latitude, start.longitude);
+    start.elevation = static_cast<int32_t>(context.altitude());
+    return start;
+}
+
+bool FlightPlan::endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const {
+    const Waypoint from = fromWaypoint(index);
+    const Waypoint& to = legs[index].wpt;
+    double crossTrack = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(from.latitude, from.longitude, to.latitude, to.longitude,
+                             context.presentLatitude(), context.presentLongitude(), crossTrack,
+                             along);
+    return along < GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude);
+}
+
 bool FlightPlan::hasOriginAndDestination() const {
     return org.kind != WaypointKind::Plain && dest.kind != WaypointKind::Plain;
 }
@@ -219,9 +241,22 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
     if (context.airborne()) {
         recordCrossingAltitude(leg, context);
     }
+    const bool climbEndedShort =
+        leg.endsAtAltitude() && context.airborne() && endsShortOfItsPoint(activeLeg, context);
     ++activeLeg;
     if (activeLeg < legs.size()) {
         legs[activeLeg].segmentIndex = 0;
+    }
+    // A climb to an altitude ends where the aircraft gets there, not where the plan guessed: a
+    // fix after a climb ended short of that point is flown direct from the aircraft. From the
+    // guessed point, miles ahead of a missed approach begun high, the leg was never joined and
+    // its fix never reached.
+    if (climbEndedShort && activeLeg < legs.size() && legs[activeLeg].isFixLeg() &&
+        !legs[activeLeg].hasOwnStart()) {
+        legs[activeLeg].src = presentPositionStart(context);
+        legs[activeLeg].startKind = kStartDirectTo;
+        recalculate(context);
+        return;
     }
     updateConstraints(context);
     // The constraints just put the default angle back on every leg ahead; the path between

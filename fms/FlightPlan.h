@@ -185,6 +185,10 @@ public:
     std::vector<FlightPlanLeg> legs;
 
 private:
+    // The aircraft's position as the start of a leg flown direct from it.
+    static Waypoint presentPositionStart(const FlightPlanContext& context);
+    // The aircraft has not yet passed abeam the end of leg index.
+    bool endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const;
     void loadKeys(const Fs9Reader& reader, const StateFile& file, const char* section,
                   const std::string& prefix);
     // Both keep activeLeg on the leg it names when legs before it come or go.

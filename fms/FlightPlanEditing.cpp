@@ -200,14 +200,7 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
     if (legs.empty()) {
         return false;
     }
-    Waypoint start;
-    start.kind = WaypointKind::DatabaseWaypoint;
-    start.ident = "DIRECT";
-    start.latitude = context.presentLatitude();
-    start.longitude = context.presentLongitude();
-    start.variation = context.magneticVariation(start.latitude, start.longitude);
-    start.elevation = static_cast<int32_t>(context.altitude());
-
+    const Waypoint start = presentPositionStart(context);
     std::size_t found = legs.size();
     for (std::size_t k = activeLeg; k < legs.size(); ++k) {
         if (sameIdentity(legs[k].wpt, target)) {

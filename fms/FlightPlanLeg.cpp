@@ -59,6 +59,12 @@ bool FlightPlanLeg::isHeadingLeg() const {
     return type >= TerminalLegType::VA && type <= TerminalLegType::VR;
 }
 
+bool FlightPlanLeg::endsAtAltitude() const {
+    const TerminalLegType type = legType();
+    return type == TerminalLegType::CA || type == TerminalLegType::FA ||
+           type == TerminalLegType::VA;
+}
+
 bool FlightPlanLeg::isDiscontinuity() const {
     return discontinuity || legType() == TerminalLegType::DS;
 }

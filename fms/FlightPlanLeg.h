@@ -61,6 +61,8 @@ public:
     bool isManualTermination() const;
     // A leg flown on a heading (VA, VD, VI, VM, VR).
     bool isHeadingLeg() const;
+    // CA, FA or VA: the leg ends where the aircraft reaches an altitude.
+    bool endsAtAltitude() const;
     // The leg ends at a fix the plan can sequence.
     bool isFixLeg() const;
     // The leg ends at a fix with a name of its own (not one in brackets).

@@ -29,11 +29,6 @@ double angleBetween(double from, double to) {
     return geo::angleDifference(static_cast<float>(from), static_cast<float>(to));
 }
 
-bool isAltitudeTerminated(TerminalLegType type) {
-    return type == TerminalLegType::CA || type == TerminalLegType::FA ||
-           type == TerminalLegType::VA;
-}
-
 bool noTurnAnticipation(TerminalLegType type) {
     return type == TerminalLegType::AF || type == TerminalLegType::RF ||
            type == TerminalLegType::HA || type == TerminalLegType::HF ||
@@ -371,7 +366,7 @@ void LnavFrame::steerPathLeg() {
         steerChord(active, piece);
     }
     bool done = active.segmentIndex >= active.path.size();
-    if (isAltitudeTerminated(active.legType())) {
+    if (active.endsAtAltitude()) {
         const double altitude = in.altitude;
         const double target = active.vnav.altitude;
         const uint32_t kind = active.vnav.kind;

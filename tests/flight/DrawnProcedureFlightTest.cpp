@@ -355,13 +355,14 @@ TEST_F(ShippedProcedureFlight, TheStarOverItsTransitionIsFlownAlongThePathTheMap
 class ShippedMissedApproachFlight : public ShippedProcedureFlight,
                                     public testing::WithParamInterface<unsigned> {};
 
-// The shipped missed approach is flown on past ORV, waived until its mend lands (then nullptr,
-// and the flight must end in the hold).
+// The missed approach reaches ORV and holds there; the first lap after the teardrop entry is
+// flown up to 1.70 nm from the racetrack the map draws (the outbound leg), waived until the hold
+// entry's mend lands.
 constexpr const char* kMissedWaiver =
-    "ORV made active after *ALT01 and never reached: 16.8-18.6 nm from ORV and 20-22 nm from the "
-    "runway after 8 min";
+    "missed: the first lap at ORV after the teardrop entry 1.70 nm from the drawn racetrack";
 
 TEST_P(ShippedMissedApproachFlight, IsFlownLegByLegIntoItsHold) {
+    flight.monitor.waive(FlightMonitor::Check::PathDistance, kMissedWaiver);
     std::mt19937 random(GetParam());
     const double goAroundNm = std::uniform_real_distribution<double>(1.0, 6.0)(random);
     constexpr double kKnots = 170.0;
@@ -408,7 +409,7 @@ TEST_P(ShippedMissedApproachFlight, IsFlownLegByLegIntoItsHold) {
                 distanceTo(kOrvLatitude, kOrvLongitude), fromRunway,
                 flight.monitor.summary().c_str());
     const bool holdingAtOrv = activeFix() == "ORV" && distanceTo(kOrvLatitude, kOrvLongitude) < 8.0;
-    EXPECT_TRUE(holdingAtOrv || kMissedWaiver != nullptr) << "in the hold at ORV after 8 min";
+    EXPECT_TRUE(holdingAtOrv) << "in the hold at ORV after 8 min";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ShippedMissedApproachFlight,

@@ -104,11 +104,8 @@ struct MissedApproachFigures {
 };
 
 TEST_P(MissedApproachFlight, IsFlownLegByLegIntoItsHold) {
-    const std::string holdEntry = "hold entry not drawn: 1.75 nm off the path to MH09L at 500 s; "
-                                  "a go-around at the threshold 3.2-6.2 nm off";
+    const std::string holdEntry = "hold at MH09L: 1.05 nm off the drawn racetrack at 579-597 s";
     flight.monitor.waive(FlightMonitor::Check::PathDistance, holdEntry);
-    flight.monitor.waive(FlightMonitor::Check::IntoTerrain,
-                         "ALT settling at -300 fpm 400-700 ft above the ground on final");
     const MissedApproachStart& start = GetParam();
     startOnFinal(start.altitude);
     activateIls09L();

@@ -519,7 +519,15 @@ void FlightMonitor::watchVerticalModes() {
     const bool low =
         radAlt != nullptr && radAlt->side1Powered() && radAlt->radioAltitude < kTerrainHeightFeet;
     const bool engaged = aircraft.autopilot() != nullptr && aircraft.autopilot()->engaged();
-    if (state.onGround || !engaged || descentMode || approachMode || !low ||
+    if (mode != FdVerticalMode::Alt) {
+        altitudeHeld.reset();
+    } else if (!altitudeHeld) {
+        altitudeHeld = state.altitudeFeet;
+    }
+    // ALT coming back down to the altitude it holds, after a balloon as the flaps run out, is no
+    // descent towards the ground; one below that altitude is.
+    const bool backToHeldAltitude = altitudeHeld && state.altitudeFeet > *altitudeHeld;
+    if (state.onGround || !engaged || descentMode || approachMode || !low || backToHeldAltitude ||
         verticalSpeed > kSteadyDescentFpm) {
         descendingSince = -1.0;
         return;

@@ -143,6 +143,8 @@ private:
     bool inDescentMode = false;
     std::optional<double> lowestInDescent;
     double descendingSince = -1.0;
+    // The altitude the aircraft stood at when ALT came on: the altitude ALT holds.
+    std::optional<double> altitudeHeld;
 };
 
 } // namespace tavi::test

@@ -223,19 +223,20 @@ void Autopilot::loadSettings(Aircraft& aircraft) {
     aws = aircraft.aws();
     disableAxes = aircraft.readIniBool("FSUIPC", "disableAxes", true);
     invertElevator = aircraft.readIniBool("FSUIPC", "invertElevator", false);
-    pitchLimitUp = static_cast<float>(-aircraft.readIniDouble("Autopilot", "maxPitch", 25.0));
-    pitchLimitDown = static_cast<float>(-aircraft.readIniDouble("Autopilot", "minPitch", -15.0));
-    maxBank_ = static_cast<float>(std::fabs(aircraft.readIniDouble("Autopilot", "maxBank", 27.0)));
-    halfBank_ =
-        static_cast<float>(std::fabs(aircraft.readIniDouble("Autopilot", "halfBank", 14.0)));
+    pitchLimitUp = static_cast<float>(-readGainSetting(&aircraft, fdgain::kMaxPitch));
+    pitchLimitDown = static_cast<float>(-readGainSetting(&aircraft, fdgain::kMinPitch));
+    maxBank_ = static_cast<float>(std::fabs(readGainSetting(&aircraft, fdgain::kMaxBank)));
+    halfBank_ = static_cast<float>(std::fabs(readGainSetting(&aircraft, fdgain::kHalfBank)));
 
     auto setting = [&](const char* key, double defaultValue) {
         return aircraft.readIniDouble("Autopilot", key, defaultValue);
     };
     pitchRatePi.init(setting("pitch_spd_Kp", 2.0), setting("pitch_spd_Ki", 0.0),
-                     setting("pitch_spd_min_output", -2.5), setting("pitch_spd_max_output", 2.5));
+                     setting("pitch_spd_min_output", -2.5),
+                     readGainSetting(&aircraft, fdgain::kPitchRateMax));
     bankRatePi.init(setting("bank_spd_Kp", 2.0), setting("bank_spd_Ki", 0.0),
-                    setting("bank_spd_min_output", -5.0), setting("bank_spd_max_output", 5.0));
+                    setting("bank_spd_min_output", -5.0),
+                    readGainSetting(&aircraft, fdgain::kBankRateMax));
     pitchGainLoAltBreakpoint = setting("pitch_gain_lo_alt_breakpoint", 20000.0);
     pitchGainHiAltBreakpoint = setting("pitch_gain_hi_alt_breakpoint", 35000.0);
     pitchLoAltGain = setting("pitch_lo_alt_Kp", -0.12);

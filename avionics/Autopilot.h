@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avionics/FlightDirectorGains.h"
 #include "core/ConfirmationTimer.h"
 #include "core/JoystickButton.h"
 #include "core/PiController.h"
@@ -123,10 +124,10 @@ private:
     // Commands and their limits.
     float pitchCommand_ = 0.0f;
     float bankCommand_ = 0.0f;
-    float pitchLimitUp = -25.0f;
-    float pitchLimitDown = 15.0f;
-    float maxBank_ = 27.0f;
-    float halfBank_ = 14.0f;
+    float pitchLimitUp = -static_cast<float>(fdgain::kMaxPitch.fallback);
+    float pitchLimitDown = -static_cast<float>(fdgain::kMinPitch.fallback);
+    float maxBank_ = static_cast<float>(fdgain::kMaxBank.fallback);
+    float halfBank_ = static_cast<float>(fdgain::kHalfBank.fallback);
 
     // Stick pusher and shaker cut-outs.
     uint32_t pusherSince = 0;

@@ -78,16 +78,14 @@ void FlightDirector::update(Aircraft& aircraft) {
 
 void FlightDirector::loadSettings(Aircraft& aircraft) {
     fetchSystems(aircraft);
-    maxBank = static_cast<float>(std::fabs(aircraft.readIniDouble("Autopilot", "maxBank", 27.0)));
+    maxBank = static_cast<float>(std::fabs(readGainSetting(&aircraft, fdgain::kMaxBank)));
     bankLimit_ = maxBank;
-    pitchStep_ = static_cast<float>(aircraft.readIniDouble("Autopilot", "pitchStep", 0.25));
-    bankStep_ = static_cast<float>(aircraft.readIniDouble("Autopilot", "bankStep", 3.0));
-    altCaptureLoBreakpoint =
-        aircraft.readIniDouble("Autopilot", "altacq_lo_alt_breakpoint", altCaptureLoBreakpoint);
-    altCaptureHiBreakpoint =
-        aircraft.readIniDouble("Autopilot", "altacq_hi_alt_breakpoint", altCaptureHiBreakpoint);
-    altCaptureLoGain = aircraft.readIniDouble("Autopilot", "altacq_lo_alt_K", altCaptureLoGain);
-    altCaptureHiGain = aircraft.readIniDouble("Autopilot", "altacq_hi_alt_K", altCaptureHiGain);
+    pitchStep_ = static_cast<float>(readGainSetting(&aircraft, fdgain::kPitchStep));
+    bankStep_ = static_cast<float>(readGainSetting(&aircraft, fdgain::kBankStep));
+    altCaptureLoBreakpoint = readGainSetting(&aircraft, fdgain::kAltCaptureLoBreakpoint);
+    altCaptureHiBreakpoint = readGainSetting(&aircraft, fdgain::kAltCaptureHiBreakpoint);
+    altCaptureLoGain = readGainSetting(&aircraft, fdgain::kAltCaptureLoGain);
+    altCaptureHiGain = readGainSetting(&aircraft, fdgain::kAltCaptureHiGain);
     const JoystickButton button =
         JoystickButton::parse(aircraft.readIniString("Joystick", "tcsJoyButton", "0:0"));
     tcsJoystick = button.joystick;

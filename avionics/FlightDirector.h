@@ -1,6 +1,7 @@
 #pragma once
 
 #include "avionics/EicasDau.h"
+#include "avionics/FlightDirectorGains.h"
 #include "core/DigitalFilter.h"
 #include "core/PiController.h"
 #include "core/PidController.h"
@@ -81,25 +82,25 @@ enum class FdModeReason : int32_t {
     FmsGuidanceEnded = 9,
 };
 
-// The [Autopilot] settings of the guidance laws that are not controller gains.
+// The [Autopilot] settings of the guidance laws that are not controller gains (their keys and
+// defaults in FlightDirectorGains.h).
 struct FdGuidanceSettings {
-    double vsGainLoBreakpoint = 15000.0;
-    double vsGainHiBreakpoint = 35000.0;
-    double vsLoAltKp = -0.0000004;
-    double vsHiAltKp = -0.0000003;
-    double headingLoSpeed = 150.0;
-    double headingHiSpeed = 250.0;
-    double headingLoKp = -1.5;
-    double headingHiKp = -2.5;
-    double captureCasDiff = 10.0;
-    double looseCasDiff = 30.0;
-    double climbAccelerateFpm = 1000.0;
-    double descentDecelerateFpm = -500.0;
-    double lnavMaxBank = 24.5;
-    double lnavMaxBankIas = 184.0;
-    // The Autopilot's pitch and bank rate limits (deg/s), which also pace the command bars.
-    double pitchRateMax = 2.5;
-    double bankRateMax = 5.0;
+    double vsGainLoBreakpoint = fdgain::kVsGainLoBreakpoint.fallback;
+    double vsGainHiBreakpoint = fdgain::kVsGainHiBreakpoint.fallback;
+    double vsLoAltKp = fdgain::kVsLoAltKp.fallback;
+    double vsHiAltKp = fdgain::kVsHiAltKp.fallback;
+    double headingLoSpeed = fdgain::kHeadingLoSpeed.fallback;
+    double headingHiSpeed = fdgain::kHeadingHiSpeed.fallback;
+    double headingLoKp = fdgain::kHeadingLoKp.fallback;
+    double headingHiKp = fdgain::kHeadingHiKp.fallback;
+    double captureCasDiff = fdgain::kCaptureCasDiff.fallback;
+    double looseCasDiff = fdgain::kLooseCasDiff.fallback;
+    double climbAccelerateFpm = fdgain::kClimbAccelerateFpm.fallback;
+    double descentDecelerateFpm = fdgain::kDescentDecelerateFpm.fallback;
+    double lnavMaxBank = fdgain::kLnavMaxBank.fallback;
+    double lnavMaxBankIas = fdgain::kLnavMaxBankIas.fallback;
+    double pitchRateMax = fdgain::kPitchRateMax.fallback;
+    double bankRateMax = fdgain::kBankRateMax.fallback;
 };
 
 // The flight guidance's mode logic: the active and armed lateral and vertical modes, the targets
@@ -115,7 +116,7 @@ struct FdGuidanceSettings {
 // speeds in knots, vertical speeds in feet per minute, times in ms of the module's clock.
 class FlightDirector : public System {
 public:
-    static constexpr float kHalfBankDefault = 14.0f;
+    static constexpr auto kHalfBankDefault = static_cast<float>(fdgain::kHalfBank.fallback);
 
     // The controllers start with their built-in gains; the settings replace them.
     FlightDirector();
@@ -459,7 +460,7 @@ private:
     float altitudeHoldTarget_ = 0.0f;
     float vsTarget_ = 0.0f;
     float headingBug_ = 0.0f;
-    float bankLimit_ = 27.0f;
+    float bankLimit_ = static_cast<float>(fdgain::kMaxBank.fallback);
     float turnKnobCommand_ = 0.0f;
     int32_t pitchWheelPhase_ = 0;
 
@@ -492,23 +493,23 @@ private:
     // The vertical-speed loop's gain scheduled by pressure altitude.
     double vsScheduledGain = 0.0;
     // Altitude-capture gain (minutes) scheduled by pressure altitude.
-    float altCaptureGain = 0.2f;
+    float altCaptureGain = static_cast<float>(fdgain::kAltCaptureLoGain.fallback);
     float pitchCommandBar_ = 0.0f;
     float bankCommandBar_ = 0.0f;
 
     // Settings.
     FdGuidanceSettings guidance;
     // Pitch limits of the vertical loops (simulator sign: up is negative).
-    float pitchLimitUp = -25.0f;
-    float pitchLimitDown = 15.0f;
+    float pitchLimitUp = -static_cast<float>(fdgain::kMaxPitch.fallback);
+    float pitchLimitDown = -static_cast<float>(fdgain::kMinPitch.fallback);
     // The maximum bank the settings give.
-    float maxBank = 27.0f;
-    double altCaptureLoBreakpoint = 10000.0;
-    double altCaptureHiBreakpoint = 35000.0;
-    double altCaptureLoGain = 0.2;
-    double altCaptureHiGain = 0.15;
-    float pitchStep_ = 0.25f;
-    float bankStep_ = 3.0f;
+    float maxBank = static_cast<float>(fdgain::kMaxBank.fallback);
+    double altCaptureLoBreakpoint = fdgain::kAltCaptureLoBreakpoint.fallback;
+    double altCaptureHiBreakpoint = fdgain::kAltCaptureHiBreakpoint.fallback;
+    double altCaptureLoGain = fdgain::kAltCaptureLoGain.fallback;
+    double altCaptureHiGain = fdgain::kAltCaptureHiGain.fallback;
+    float pitchStep_ = static_cast<float>(fdgain::kPitchStep.fallback);
+    float bankStep_ = static_cast<float>(fdgain::kBankStep.fallback);
     int32_t tcsJoystick = 0;
     uint32_t tcsButtonMask = 0xFFFFFFFF;
     bool useDefaultAp = true;

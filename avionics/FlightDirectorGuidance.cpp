@@ -5,6 +5,7 @@
 #include "avionics/Ahrs.h"
 #include "avionics/Autopilot.h"
 #include "avionics/FlightDirector.h"
+#include "avionics/FlightDirectorGains.h"
 #include "avionics/FlightDirectorLaws.h"
 #include "avionics/Gps.h"
 #include "avionics/RadioUnit.h"
@@ -19,7 +20,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <string>
 
 namespace tavi {
 
@@ -46,10 +46,6 @@ constexpr float kProtectionLeadTrend = 5.0f;
 // share of it.
 constexpr double kGlideslopeGainHeight = 2000.0;
 constexpr double kGlideslopeGainFloor = 0.5;
-// How the speed protection eases a selected vertical speed: fpm per kt beyond the protected
-// speed (5 s ahead), and fpm per kt and second.
-constexpr double kEaseGain = 1000.0;
-constexpr double kEaseRate = 150.0;
 constexpr float kMaxVerticalSpeed = 6000.0f;
 // Outside a descent mode the protection levels off this high above the ground, as an altitude
 // capture would (fpm per ft above it).
@@ -78,16 +74,9 @@ constexpr float kGravity = 9.81f;
 constexpr double kRequiredTurnBank = 27.0;
 constexpr float kRequiredTurnDoneWithin = 45.0f;
 
-// Reads an [Autopilot] setting, or gives its default while no aircraft is at hand.
-double setting(Aircraft* aircraft, const std::string& key, double fallback) {
-    return aircraft ? aircraft->readIniDouble("Autopilot", key.c_str(), fallback) : fallback;
-}
-
-void configurePi(PiController& pi, Aircraft* aircraft, const std::string& prefix, double kp,
-                 double minimum, double maximum) {
-    pi.init(setting(aircraft, prefix + "_Kp", kp), setting(aircraft, prefix + "_Ki", 0.0),
-            setting(aircraft, prefix + "_min_output", minimum),
-            setting(aircraft, prefix + "_max_output", maximum));
+void configurePi(PiController& pi, const Aircraft* aircraft, const PiGainSettings& gains) {
+    pi.init(readGainSetting(aircraft, gains.kp), readGainSetting(aircraft, gains.ki),
+            readGainSetting(aircraft, gains.minOutput), readGainSetting(aircraft, gains.maxOutput));
 }
 
 double step(PiController& pi, double dt, double a, double b) {
@@ -108,6 +97,11 @@ float moveToward(float value, float target, double maxStep) {
 
 } // namespace
 
+double readGainSetting(const Aircraft* aircraft, GainSetting setting) {
+    return aircraft ? aircraft->readIniDouble("Autopilot", setting.key, setting.fallback)
+                    : setting.fallback;
+}
+
 // Settings and controllers.
 
 FlightDirector::FlightDirector() {
@@ -115,62 +109,58 @@ FlightDirector::FlightDirector() {
 }
 
 void FlightDirector::loadGuidanceSettings(Aircraft* aircraft) {
-    pitchLimitUp = static_cast<float>(-setting(aircraft, "maxPitch", 25.0));
-    pitchLimitDown = static_cast<float>(-setting(aircraft, "minPitch", -15.0));
+    pitchLimitUp = static_cast<float>(-readGainSetting(aircraft, fdgain::kMaxPitch));
+    pitchLimitDown = static_cast<float>(-readGainSetting(aircraft, fdgain::kMinPitch));
     const double bank = maxBank;
 
     FdGuidanceSettings& g = guidance;
-    const FdGuidanceSettings defaults;
-    g.vsGainLoBreakpoint =
-        setting(aircraft, "vs_gain_lo_alt_breakpoint", defaults.vsGainLoBreakpoint);
-    g.vsGainHiBreakpoint =
-        setting(aircraft, "vs_gain_hi_alt_breakpoint", defaults.vsGainHiBreakpoint);
-    g.vsLoAltKp = setting(aircraft, "vs_lo_alt_Kp", defaults.vsLoAltKp);
-    g.vsHiAltKp = setting(aircraft, "vs_hi_alt_Kp", defaults.vsHiAltKp);
-    g.headingLoSpeed = setting(aircraft, "hdg_LoSpd", defaults.headingLoSpeed);
-    g.headingHiSpeed = setting(aircraft, "hdg_HiSpd", defaults.headingHiSpeed);
-    g.headingLoKp = setting(aircraft, "hdg_LoKp", defaults.headingLoKp);
-    g.headingHiKp = setting(aircraft, "hdg_HiKp", defaults.headingHiKp);
-    g.captureCasDiff =
-        std::fabs(setting(aircraft, "lvlchg_capture_cas_diff", defaults.captureCasDiff));
-    g.looseCasDiff = std::fabs(setting(aircraft, "lvlchg_loose_cas_diff", defaults.looseCasDiff));
-    g.climbAccelerateFpm =
-        setting(aircraft, "lvlchg_climb_accelerate_fpm", defaults.climbAccelerateFpm);
-    g.descentDecelerateFpm =
-        setting(aircraft, "lvlchg_descent_decelerate_fpm", defaults.descentDecelerateFpm);
-    g.lnavMaxBank = setting(aircraft, "lnav_max_bank", defaults.lnavMaxBank);
-    g.lnavMaxBankIas = setting(aircraft, "lnav_max_bank_ias", defaults.lnavMaxBankIas);
-    g.pitchRateMax = setting(aircraft, "pitch_spd_max_output", defaults.pitchRateMax);
-    g.bankRateMax = setting(aircraft, "bank_spd_max_output", defaults.bankRateMax);
+    g.vsGainLoBreakpoint = readGainSetting(aircraft, fdgain::kVsGainLoBreakpoint);
+    g.vsGainHiBreakpoint = readGainSetting(aircraft, fdgain::kVsGainHiBreakpoint);
+    g.vsLoAltKp = readGainSetting(aircraft, fdgain::kVsLoAltKp);
+    g.vsHiAltKp = readGainSetting(aircraft, fdgain::kVsHiAltKp);
+    g.headingLoSpeed = readGainSetting(aircraft, fdgain::kHeadingLoSpeed);
+    g.headingHiSpeed = readGainSetting(aircraft, fdgain::kHeadingHiSpeed);
+    g.headingLoKp = readGainSetting(aircraft, fdgain::kHeadingLoKp);
+    g.headingHiKp = readGainSetting(aircraft, fdgain::kHeadingHiKp);
+    g.captureCasDiff = std::fabs(readGainSetting(aircraft, fdgain::kCaptureCasDiff));
+    g.looseCasDiff = std::fabs(readGainSetting(aircraft, fdgain::kLooseCasDiff));
+    g.climbAccelerateFpm = readGainSetting(aircraft, fdgain::kClimbAccelerateFpm);
+    g.descentDecelerateFpm = readGainSetting(aircraft, fdgain::kDescentDecelerateFpm);
+    g.lnavMaxBank = readGainSetting(aircraft, fdgain::kLnavMaxBank);
+    g.lnavMaxBankIas = readGainSetting(aircraft, fdgain::kLnavMaxBankIas);
+    g.pitchRateMax = readGainSetting(aircraft, fdgain::kPitchRateMax);
+    g.bankRateMax = readGainSetting(aircraft, fdgain::kBankRateMax);
     vsScheduledGain = g.vsLoAltKp;
 
-    vsPredictor.init(setting(aircraft, "vs_fpm_prediction_time", 1.0),
-                     setting(aircraft, "vs_fpm_prediction_filter", 0.8));
-    casPredictor.init(setting(aircraft, "lvlchg_cas_prediction_time", 5.0),
-                      setting(aircraft, "lvlchg_cas_prediction_filter", 0.2));
+    vsPredictor.init(readGainSetting(aircraft, fdgain::kVsPredictionTime),
+                     readGainSetting(aircraft, fdgain::kVsPredictionFilter));
+    casPredictor.init(readGainSetting(aircraft, fdgain::kCasPredictionTime),
+                      readGainSetting(aircraft, fdgain::kCasPredictionFilter));
     vsPid.init(vsScheduledGain, kDerivativeFilterFactor, 1.0, 0.0,
-               setting(aircraft, "vs_Ti", 0.00125), setting(aircraft, "vs_Td", 0.002), pitchLimitUp,
-               pitchLimitDown);
-    levelChangePid.init(setting(aircraft, "lvlchg_Kp", 0.00004), kDerivativeFilterFactor, 1.0, 0.0,
-                        setting(aircraft, "lvlchg_Ti", 0.0005),
-                        setting(aircraft, "lvlchg_Td", 0.001), pitchLimitUp, pitchLimitDown);
-    turnRatePid.init(setting(aircraft, "trate_Kp", 0.01), kDerivativeFilterFactor, 1.0, 0.0,
-                     setting(aircraft, "trate_Ti", 0.1), setting(aircraft, "trate_Td", 0.005),
-                     setting(aircraft, "trate_min_output", -10.0),
-                     setting(aircraft, "trate_max_output", 10.0));
-    configurePi(levelChangeAccPi, aircraft, "lvlchg_acc", 0.75, -7.0, 7.0);
-    configurePi(vsRatePi, aircraft, "vs_spd", 2.0, -1500.0, 1500.0);
-    configurePi(altCapturePi, aircraft, "altacq", 4.0, -2500.0, 2500.0);
-    configurePi(altHoldPi, aircraft, "alt", 2.0, -500.0, 500.0);
-    configurePi(gsPi, aircraft, "gs", -5.0, -300.0, 300.0);
-    configurePi(vorPi, aircraft, "vor", 10.0, -20.0, 20.0);
-    configurePi(vappPi, aircraft, "vapp", 20.0, -40.0, 40.0);
-    configurePi(locPi, aircraft, "loc", 5.0, -20.0, 20.0);
-    configurePi(lnavPi, aircraft, "lnav", 30.0, -30.0, 30.0);
-    headingPi.init(setting(aircraft, "hdg_Kp", -2.5), setting(aircraft, "hdg_Ki", 0.0), -bank,
-                   bank);
-    turnTargetPi.init(setting(aircraft, "ttarget_Kp", -0.5), setting(aircraft, "ttarget_Ki", 0.0),
-                      -kUnlimited, kUnlimited);
+               readGainSetting(aircraft, fdgain::kVsTi), readGainSetting(aircraft, fdgain::kVsTd),
+               pitchLimitUp, pitchLimitDown);
+    levelChangePid.init(readGainSetting(aircraft, fdgain::kLevelChangeKp), kDerivativeFilterFactor,
+                        1.0, 0.0, readGainSetting(aircraft, fdgain::kLevelChangeTi),
+                        readGainSetting(aircraft, fdgain::kLevelChangeTd), pitchLimitUp,
+                        pitchLimitDown);
+    turnRatePid.init(readGainSetting(aircraft, fdgain::kTurnRateKp), kDerivativeFilterFactor, 1.0,
+                     0.0, readGainSetting(aircraft, fdgain::kTurnRateTi),
+                     readGainSetting(aircraft, fdgain::kTurnRateTd),
+                     readGainSetting(aircraft, fdgain::kTurnRateMinOutput),
+                     readGainSetting(aircraft, fdgain::kTurnRateMaxOutput));
+    configurePi(levelChangeAccPi, aircraft, fdgain::kLevelChangeAccPi);
+    configurePi(vsRatePi, aircraft, fdgain::kVsRatePi);
+    configurePi(altCapturePi, aircraft, fdgain::kAltCapturePi);
+    configurePi(altHoldPi, aircraft, fdgain::kAltHoldPi);
+    configurePi(gsPi, aircraft, fdgain::kGlideslopePi);
+    configurePi(vorPi, aircraft, fdgain::kVorPi);
+    configurePi(vappPi, aircraft, fdgain::kVappPi);
+    configurePi(locPi, aircraft, fdgain::kLocPi);
+    configurePi(lnavPi, aircraft, fdgain::kLnavPi);
+    headingPi.init(readGainSetting(aircraft, fdgain::kHeadingKp),
+                   readGainSetting(aircraft, fdgain::kHeadingKi), -bank, bank);
+    turnTargetPi.init(readGainSetting(aircraft, fdgain::kTurnTargetKp),
+                      readGainSetting(aircraft, fdgain::kTurnTargetKi), -kUnlimited, kUnlimited);
 }
 
 double FlightDirector::scheduleHeadingGain(double speed) const {
@@ -547,8 +537,9 @@ void FlightDirector::flyProtectedVerticalSpeed(float selected, float predicted, 
     const bool overspeed = protection == SpeedProtection::Overspeed;
     const float limit = protectedSpeed();
     const double beyond = overspeed ? predicted - limit : limit - predicted;
-    protectionEaseIntegral = std::max(0.0, protectionEaseIntegral + kEaseRate * beyond * dt);
-    const double ease = kEaseGain * beyond + protectionEaseIntegral;
+    protectionEaseIntegral =
+        std::max(0.0, protectionEaseIntegral + fdgain::kEaseRate * beyond * dt);
+    const double ease = fdgain::kEaseGain * beyond + protectionEaseIntegral;
     float target = selected;
     if (ease > 0.0) {
         target =

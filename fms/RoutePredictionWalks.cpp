@@ -761,68 +761,7 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
     const bool metAlready =
         metOnTheWay(vnav, feet(vnav.predictedAltitude)) && vnav.predictedAltitude > vnav.altitude;
     if (vnav.hasAltitude && !metAlready) {
-        const float ref =
-            feet(vnav.kind == kAltitudeAtOrBelow ? vnav.predictedAltitude : vnav.altitude);
-        if (ref < a) {
-            vnav.pathAngle = clampedPathAngle(vnav.pathAngleEntered
-                                                  ? vnav.pathAngle
-                                                  : pathAngle(a, feet(vnav.altitude), distance));
-            float descending = distance;
-            bool made = true;
-            if (distance < distanceForAltitudeChange(a, ref, vnav.pathAngle)) {
-                take(
-                    part,
-                    descentWithin(a, reached, vnav.pathAngle, weight, index, distance, toGo, false),
-                    weight);
-                made = reached <= ref + kLowerConstraintBand;
-            } else {
-                const LegPrediction down =
-                    descent(a, ref, vnav.pathAngle, weight, index, toGo, false);
-                take(part, down, weight);
-                descending = down.distance;
-                const float rest = distance - down.distance;
-                if (vnav.kind == kAltitudeAtOrBelow) {
-                    take(part,
-                         descentWithin(ref, reached, vnav.pathAngle, weight, index, rest,
-                                       toGo - down.distance, false),
-                         weight);
-                } else {
-                    take(part, level(ref, weight, index, rest), weight);
-                    if (rest > kShortestLevelPart &&
-                        std::fabs(a - setting.enteredCruiseAltitude) >= kCruiseAltitudeBand) {
-                        placeTopOfDescent(legEnd - down.distance, a);
-                    }
-                }
-            }
-            if (passesSpeedLimitBand(a, ref)) {
-                // The descent flies the last miles of the leg, level before it.
-                const float band = feet(perfInit.altLim) + kScheduleDescentLimitBand;
-                const float share = std::min((a - band) / (a - ref), 1.0f);
-                plan.placeMarker(legEnd - descending + share * descending, "");
-            }
-            if (!made) {
-                // A constraint too steep to reach shows the altitude that can be made there, and
-                // the next leg starts from it, not from the constraint.
-                vnav.predictedAltitude = truncatedFeet(reached);
-                return;
-            }
-        } else {
-            const LegPrediction within =
-                climbWithin(a, reached, weight, index, distance, routeDistance);
-            if (reached <= feet(vnav.altitude)) {
-                take(part, within, weight);
-                vnav.predictedAltitude = truncatedFeet(reached);
-            } else {
-                const LegPrediction up =
-                    climb(a, feet(vnav.altitude), weight, index, routeDistance);
-                take(part, up, weight);
-                take(part, level(feet(vnav.altitude), weight, index, distance - up.distance),
-                     weight);
-            }
-        }
-        if (vnav.kind != kAltitudeAtOrBelow) {
-            vnav.predictedAltitude = vnav.altitude;
-        }
+        predictConstrainedDescentLeg(index, a, distance, routeDistance, legEnd, weight, part);
         return;
     }
     if (!metAlready) {
@@ -856,6 +795,74 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
         const LegPrediction belowBand =
             descent(band, bottom, vnav.pathAngle, weight, index, descending, false);
         plan.placeMarker(legEnd - belowBand.distance, "");
+    }
+}
+
+void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float from,
+                                                        float distance, float routeDistance,
+                                                        float legEnd, float& weight,
+                                                        LegPrediction& part) {
+    LegConstraints& vnav = plan.legs[index].vnav;
+    const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
+    float reached = from;
+    const float target =
+        feet(vnav.kind == kAltitudeAtOrBelow ? vnav.predictedAltitude : vnav.altitude);
+    if (target < from) {
+        vnav.pathAngle = clampedPathAngle(vnav.pathAngleEntered
+                                              ? vnav.pathAngle
+                                              : pathAngle(from, feet(vnav.altitude), distance));
+        float descending = distance;
+        bool made = true;
+        if (distance < distanceForAltitudeChange(from, target, vnav.pathAngle)) {
+            take(part,
+                 descentWithin(from, reached, vnav.pathAngle, weight, index, distance, toGo, false),
+                 weight);
+            made = reached <= target + kLowerConstraintBand;
+        } else {
+            const LegPrediction down =
+                descent(from, target, vnav.pathAngle, weight, index, toGo, false);
+            take(part, down, weight);
+            descending = down.distance;
+            const float rest = distance - down.distance;
+            if (vnav.kind == kAltitudeAtOrBelow) {
+                take(part,
+                     descentWithin(target, reached, vnav.pathAngle, weight, index, rest,
+                                   toGo - down.distance, false),
+                     weight);
+            } else {
+                take(part, level(target, weight, index, rest), weight);
+                if (rest > kShortestLevelPart &&
+                    std::fabs(from - setting.enteredCruiseAltitude) >= kCruiseAltitudeBand) {
+                    placeTopOfDescent(legEnd - down.distance, from);
+                }
+            }
+        }
+        if (passesSpeedLimitBand(from, target)) {
+            // The descent flies the last miles of the leg, level before it.
+            const float band = feet(perfInit.altLim) + kScheduleDescentLimitBand;
+            const float share = std::min((from - band) / (from - target), 1.0f);
+            plan.placeMarker(legEnd - descending + share * descending, "");
+        }
+        if (!made) {
+            // A constraint too steep to reach shows the altitude that can be made there, and
+            // the next leg starts from it, not from the constraint.
+            vnav.predictedAltitude = truncatedFeet(reached);
+            return;
+        }
+    } else {
+        const LegPrediction within =
+            climbWithin(from, reached, weight, index, distance, routeDistance);
+        if (reached <= feet(vnav.altitude)) {
+            take(part, within, weight);
+            vnav.predictedAltitude = truncatedFeet(reached);
+        } else {
+            const LegPrediction up = climb(from, feet(vnav.altitude), weight, index, routeDistance);
+            take(part, up, weight);
+            take(part, level(feet(vnav.altitude), weight, index, distance - up.distance), weight);
+        }
+    }
+    if (vnav.kind != kAltitudeAtOrBelow) {
+        vnav.predictedAltitude = vnav.altitude;
     }
 }
 

@@ -118,6 +118,11 @@ private:
                             LegPrediction& part);
     void predictDescentLeg(std::size_t index, float& altitude, float distance, float routeDistance,
                            float legEnd, float& weight, LegPrediction& part);
+    // A leg down to its constraint (up to it where the route climbs), as the descent walk
+    // settled it: at its path angle, levelling or placing a top of descent before it.
+    void predictConstrainedDescentLeg(std::size_t index, float from, float distance,
+                                      float routeDistance, float legEnd, float& weight,
+                                      LegPrediction& part);
     // A leg without a constraint that keeps level miles and passes the speed-limit band: down to
     // the band, level there while the speed comes down to the limit, then down to the fix.
     void predictSlowingDown(std::size_t index, float altitude, float bottom, float distance,

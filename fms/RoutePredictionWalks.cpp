@@ -229,57 +229,16 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
             result += freeUsed;
             vnav.predictedAltitude = fill ? roundedFeet(freeClimb) : truncatedFeet(freeClimb);
         } else if (vnav.hasAltitude) {
-            const float c = feet(vnav.altitude);
             if (!fill && z <= altitude && i == 0) {
                 return 0.0f;
             }
-            const bool descends = c <= altitude && !(fill && perfInit.cruiseReached);
-            if (!descends) {
-                const LegPrediction toConstraint =
-                    climb(altitude, std::min(c, z), weight, i, routeDistance);
-                if (toConstraint.distance < d) {
-                    take(part, toConstraint, weight);
-                    result += toConstraint.distance;
-                    const float rest = d - toConstraint.distance;
-                    vnav.predictedAltitude = truncatedFeet(std::min(c, z));
-                    if (z > c) {
-                        LegPrediction after;
-                        if (vnav.kind == kAltitudeAtOrAbove || vnav.kind == kAltitudeWindow) {
-                            float reached = c;
-                            after = climbWithin(c, reached, weight, i, rest, routeDistance);
-                            vnav.predictedAltitude = truncatedFeet(reached);
-                        } else {
-                            after = level(c, weight, i, rest);
-                            vnav.predictedAltitude = vnav.altitude;
-                        }
-                        take(part, after, weight);
-                        result += after.distance;
-                    }
-                } else {
-                    float reached = altitude;
-                    const LegPrediction within =
-                        climbWithin(altitude, reached, weight, i, d, routeDistance);
-                    vnav.predictedAltitude = truncatedFeet(reached);
-                    take(part, within, weight);
-                    result += within.distance;
-                }
-            } else {
-                const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
-                const LegPrediction down =
-                    descent(altitude, c, setting.descentAngle, weight, i, toGo, true);
-                if (down.distance <= d) {
-                    take(part, down, weight);
-                    take(part, level(c, weight, i, d - down.distance), weight);
-                    vnav.predictedAltitude = vnav.altitude;
-                } else {
-                    float reached = altitude;
-                    take(part,
-                         descentWithin(altitude, reached, setting.descentAngle, weight, i, d, toGo,
-                                       true),
-                         weight);
-                    vnav.predictedAltitude = truncatedFeet(reached);
-                }
+            const bool descends =
+                feet(vnav.altitude) <= altitude && !(fill && perfInit.cruiseReached);
+            if (descends) {
+                descendToLowerConstraint(i, altitude, d, routeDistance, weight, part);
                 result += d;
+            } else {
+                climbToConstraint(i, altitude, d, routeDistance, weight, part, result);
             }
         } else {
             vnav.kind = kAltitudeAt;
@@ -315,6 +274,72 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
     return result;
 }
 
+void RoutePredictionWalks::climbToConstraint(std::size_t index, float altitude, float distance,
+                                             float routeDistance, float& weight,
+                                             LegPrediction& part, float& climbMiles) {
+    LegConstraints& vnav = plan.legs[index].vnav;
+    const float cruise = setting.conditions.cruiseAltitude;
+    const float constraint = feet(vnav.altitude);
+    const LegPrediction toConstraint =
+        climb(altitude, std::min(constraint, cruise), weight, index, routeDistance);
+    if (toConstraint.distance < distance) {
+        take(part, toConstraint, weight);
+        climbMiles += toConstraint.distance;
+        vnav.predictedAltitude = truncatedFeet(std::min(constraint, cruise));
+        if (cruise > constraint) {
+            climbOnFromConstraint(index, distance - toConstraint.distance, routeDistance, weight,
+                                  part, climbMiles);
+        }
+    } else {
+        float reached = altitude;
+        const LegPrediction within =
+            climbWithin(altitude, reached, weight, index, distance, routeDistance);
+        vnav.predictedAltitude = truncatedFeet(reached);
+        take(part, within, weight);
+        climbMiles += within.distance;
+    }
+}
+
+void RoutePredictionWalks::climbOnFromConstraint(std::size_t index, float rest, float routeDistance,
+                                                 float& weight, LegPrediction& part,
+                                                 float& climbMiles) {
+    LegConstraints& vnav = plan.legs[index].vnav;
+    const float constraint = feet(vnav.altitude);
+    LegPrediction after;
+    if (vnav.kind == kAltitudeAtOrAbove || vnav.kind == kAltitudeWindow) {
+        float reached = constraint;
+        after = climbWithin(constraint, reached, weight, index, rest, routeDistance);
+        vnav.predictedAltitude = truncatedFeet(reached);
+    } else {
+        after = level(constraint, weight, index, rest);
+        vnav.predictedAltitude = vnav.altitude;
+    }
+    take(part, after, weight);
+    climbMiles += after.distance;
+}
+
+void RoutePredictionWalks::descendToLowerConstraint(std::size_t index, float altitude,
+                                                    float distance, float routeDistance,
+                                                    float& weight, LegPrediction& part) {
+    LegConstraints& vnav = plan.legs[index].vnav;
+    const float constraint = feet(vnav.altitude);
+    const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
+    const LegPrediction down =
+        descent(altitude, constraint, setting.descentAngle, weight, index, toGo, true);
+    if (down.distance <= distance) {
+        take(part, down, weight);
+        take(part, level(constraint, weight, index, distance - down.distance), weight);
+        vnav.predictedAltitude = vnav.altitude;
+    } else {
+        float reached = altitude;
+        take(part,
+             descentWithin(altitude, reached, setting.descentAngle, weight, index, distance, toGo,
+                           true),
+             weight);
+        vnav.predictedAltitude = truncatedFeet(reached);
+    }
+}
+
 float RoutePredictionWalks::climbFreely(std::size_t index, float altitude, float distance,
                                         float routeDistance, float& weight, LegPrediction& part,
                                         float& used) const {
@@ -339,160 +364,202 @@ float RoutePredictionWalks::climbFreely(std::size_t index, float altitude, float
 
 float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descentAltitude) {
     setting.conditions.cruiseAltitude = cruiseAltitude;
-    const float z = cruiseAltitude;
-    const float total = static_cast<float>(plan.totalDistance);
-    float weight = setting.grossWeight;
-    float allowance = setting.decelerationAllowance;
     descentAltitude = elevation;
     if (count == 0) {
         descentAltitude = feet(plan.dest.elevation);
-        return total;
+        return static_cast<float>(plan.totalDistance);
     }
-    float result = 0.0f;
-    float walked = 0.0f;
-    float h = feet(plan.dest.elevation);
-    LegConstraints& lastLeg = plan.legs[count - 1].vnav;
-    if (lastLeg.hasAltitude) {
-        h = feet(lastLeg.altitude);
-    } else {
-        lastLeg.kind = kAltitudeAt;
-        lastLeg.altitude = truncatedFeet(h);
-    }
-    lastLeg.predictedAltitude = truncatedFeet(h);
-    if (!lastLeg.pathAngleEntered) {
-        lastLeg.pathAngle = defaultDescentAngle(count - 1, h);
-    }
-    bool ended = false;
-    if (plan.endsBeforeDestination() && !plan.descentEndFound && !lastLeg.hasAltitude) {
-        const Waypoint& fix = plan.legs[count - 1].wpt;
-        const float toDestination = static_cast<float>(GcNav::distanceBetween(
-            fix.latitude, fix.longitude, plan.dest.latitude, plan.dest.longitude));
-        h = std::min(altitudeAfterDistance(h, toDestination, lastLeg.pathAngle), z);
-        lastLeg.altitude = truncatedFeet(h);
-        lastLeg.predictedAltitude = lastLeg.altitude;
-        ended = h >= z;
-    }
+    DescentWalk walk{cruiseAltitude, setting.grossWeight, setting.decelerationAllowance};
+    bool ended = startDescentAtRouteEnd(walk);
     for (std::size_t i = count - 1; !ended && i-- > 0;) {
-        LegConstraints& vnav = plan.legs[i].vnav;
-        LegConstraints& next = plan.legs[i + 1].vnav;
-        float dn = static_cast<float>(plan.legs[i + 1].distance);
-        const bool descentConstraint =
-            vnav.hasAltitude && i >= plan.activeLeg && vnav.phase != kPhaseClimb;
-        const float ref =
-            next.kind == kAltitudeAtOrBelow ? feet(next.predictedAltitude) : crossingAltitude(next);
-        const float angle = defaultDescentAngle(i + 1, ref);
-        const float pathAbove =
-            std::min(altitudeAfterDistance(ref, std::max(dn - allowance, 0.0f), angle), z);
-        if (descentConstraint && !metOnTheWay(vnav, pathAbove)) {
-            const float ai = feet(vnav.altitude);
-            const float an = crossingAltitude(next);
-            vnav.predictedAltitude = vnav.altitude;
-            if (ai > an) {
-                float g = clampedPathAngle(next.pathAngleEntered ? next.pathAngle
-                                                                 : pathAngle(an, ai, dn));
-                if (!next.pathAngleEntered && vnav.kind == kAltitudeAtOrBelow) {
-                    g = std::min(g, angle);
-                }
-                // A descent that fits in the next leg crosses the constraint at its altitude;
-                // one that cannot crosses it lower by what it would miss at the next fix.
-                if (distanceForAltitudeChange(ai, an, g) > dn) {
-                    float reached = ai;
-                    descentWithin(ai, reached, g, weight, i + 1, dn, walked, false);
-                    vnav.predictedAltitude = truncatedFeet(ai - (reached - an));
-                }
-                result += dn;
-                next.pathAngle = g;
-            } else {
-                float reached = an;
-                const LegPrediction up =
-                    climbWithin(an, reached, weight, i + 1, dn, total - walked);
-                if (reached <= ai) {
-                    weight -= up.fuel;
-                    vnav.predictedAltitude = truncatedFeet(reached);
-                } else {
-                    weight -= level(ai, weight, i + 1, dn).fuel;
-                }
-                result += dn;
-            }
-            h = vnav.kind == kAltitudeAtOrBelow ? feet(vnav.predictedAltitude) : ai;
-        } else {
-            vnav.predictedAltitude = vnav.altitude;
-            const float t = feet(plan.previousDescentConstraint(i));
-            if (!vnav.hasAltitude) {
-                vnav.kind = kAltitudeAt;
-            }
-            if (!next.pathAngleEntered) {
-                const bool finalMiles = walked < kFinalDescentZone && dn <= walked &&
-                                        !plan.descentEndFound && plan.isBeforeRouteEnd();
-                next.pathAngle = finalMiles ? pathAngle(feet(next.altitude) + kFinalDescentHeight,
-                                                        feet(next.altitude), kFinalDescentDistance)
-                                            : angle;
-            }
-            float a = altitudeAfterDistance(ref, dn, next.pathAngle);
-            // The slowing down belongs to the leg whose descent passes the band above the
-            // speed-limit altitude, where the leg walk slows down: a leg held below it by an
-            // earlier constraint, or one that starts from a cruise inside the band, never flies
-            // above it, and its miles would be level cruise counted into the descent.
-            if (allowance > 0.0f && passesSpeedLimitBand(std::min({a, t, z}), ref)) {
-                const float slowing = std::min(allowance, dn);
-                allowance -= slowing;
-                walked += slowing;
-                dn -= slowing;
-                result += slowing;
-                a = altitudeAfterDistance(ref, dn, next.pathAngle);
-            }
-            if (a <= z) {
-                result += dn;
-                const float bound = std::min(a, t);
-                if (i + 1 == plan.activeLeg && feet(vnav.altitude) < std::min(std::trunc(a), t)) {
-                    h = feet(vnav.altitude);
-                } else {
-                    if (!vnav.hasAltitude) {
-                        vnav.altitude = truncatedFeet(bound);
-                    }
-                    h = bound;
-                }
-            } else {
-                h = std::min(t, z);
-                const float x = distanceForAltitudeChange(h, ref, next.pathAngle);
-                result += t < z - kLowerConstraintBand ? dn : std::min(dn, x);
-                if (!vnav.hasAltitude) {
-                    vnav.altitude = truncatedFeet(h);
-                }
-            }
-            if (descentConstraint) {
-                vnav.predictedAltitude = truncatedFeet(h);
-            }
-        }
-        walked += dn;
-        if (h < z) {
+        walkDescentLegBack(i, walk);
+        if (walk.altitude < cruiseAltitude) {
             continue;
         }
-        descentAltitude = h;
-        ended = !(i > 0 && next.hasAltitude && feet(plan.legs[i - 1].vnav.altitude) > h);
+        descentAltitude = walk.altitude;
+        ended = !(i > 0 && plan.legs[i + 1].vnav.hasAltitude &&
+                  feet(plan.legs[i - 1].vnav.altitude) > walk.altitude);
     }
     if (!ended) {
-        const FlightPlanLeg& first = plan.legs[0];
-        const float firstEnd = feet(first.vnav.altitude);
-        const float firstLength = static_cast<float>(first.distance);
-        const float angle = defaultDescentAngle(0, firstEnd);
-        result += std::min(distanceForAltitudeChange(z, firstEnd, angle), firstLength);
-        // The descent starts where its path meets the cruise altitude or the route's start,
-        // never from the origin's elevation.
-        descentAltitude = std::min(z, altitudeAfterDistance(firstEnd, firstLength, angle));
+        descentAltitude = descendOverFirstLeg(walk);
     }
-    if (plan.descentEndFound && plan.descentEndLeg < plan.routeEndLeg) {
-        FlightPlanLeg last;
-        if (plan.endsBeforeDestination() && plan.copyLastLeg(last)) {
-            result += static_cast<float>(GcNav::distanceBetween(
-                last.wpt.latitude, last.wpt.longitude, plan.dest.latitude, plan.dest.longitude));
+    addRouteBeyondDescentEnd(walk);
+    return walk.distance;
+}
+
+bool RoutePredictionWalks::startDescentAtRouteEnd(DescentWalk& walk) {
+    const float cruise = walk.cruiseAltitude;
+    walk.altitude = feet(plan.dest.elevation);
+    LegConstraints& lastLeg = plan.legs[count - 1].vnav;
+    if (lastLeg.hasAltitude) {
+        walk.altitude = feet(lastLeg.altitude);
+    } else {
+        lastLeg.kind = kAltitudeAt;
+        lastLeg.altitude = truncatedFeet(walk.altitude);
+    }
+    lastLeg.predictedAltitude = truncatedFeet(walk.altitude);
+    if (!lastLeg.pathAngleEntered) {
+        lastLeg.pathAngle = defaultDescentAngle(count - 1, walk.altitude);
+    }
+    if (!plan.endsBeforeDestination() || plan.descentEndFound || lastLeg.hasAltitude) {
+        return false;
+    }
+    const Waypoint& fix = plan.legs[count - 1].wpt;
+    const float toDestination = static_cast<float>(GcNav::distanceBetween(
+        fix.latitude, fix.longitude, plan.dest.latitude, plan.dest.longitude));
+    walk.altitude =
+        std::min(altitudeAfterDistance(walk.altitude, toDestination, lastLeg.pathAngle), cruise);
+    lastLeg.altitude = truncatedFeet(walk.altitude);
+    lastLeg.predictedAltitude = lastLeg.altitude;
+    return walk.altitude >= cruise;
+}
+
+void RoutePredictionWalks::walkDescentLegBack(std::size_t index, DescentWalk& walk) {
+    LegConstraints& vnav = plan.legs[index].vnav;
+    const LegConstraints& next = plan.legs[index + 1].vnav;
+    const float legMiles = static_cast<float>(plan.legs[index + 1].distance);
+    const bool descentConstraint =
+        vnav.hasAltitude && index >= plan.activeLeg && vnav.phase != kPhaseClimb;
+    const float nextAltitude =
+        next.kind == kAltitudeAtOrBelow ? feet(next.predictedAltitude) : crossingAltitude(next);
+    const float angle = defaultDescentAngle(index + 1, nextAltitude);
+    const float pathAbove = std::min(
+        altitudeAfterDistance(nextAltitude, std::max(legMiles - walk.allowance, 0.0f), angle),
+        walk.cruiseAltitude);
+    if (descentConstraint && !metOnTheWay(vnav, pathAbove)) {
+        crossDescentConstraint(index, legMiles, angle, walk);
+        walk.walked += legMiles;
+    } else {
+        const float descended =
+            descendFreely(index, legMiles, nextAltitude, angle, descentConstraint, walk);
+        walk.walked += descended;
+    }
+}
+
+void RoutePredictionWalks::crossDescentConstraint(std::size_t index, float legMiles, float angle,
+                                                  DescentWalk& walk) {
+    LegConstraints& vnav = plan.legs[index].vnav;
+    LegConstraints& next = plan.legs[index + 1].vnav;
+    const float constraint = feet(vnav.altitude);
+    const float nextCrossing = crossingAltitude(next);
+    vnav.predictedAltitude = vnav.altitude;
+    if (constraint > nextCrossing) {
+        float legAngle = clampedPathAngle(
+            next.pathAngleEntered ? next.pathAngle : pathAngle(nextCrossing, constraint, legMiles));
+        if (!next.pathAngleEntered && vnav.kind == kAltitudeAtOrBelow) {
+            legAngle = std::min(legAngle, angle);
         }
-        for (std::size_t j = plan.descentEndLeg + 1; j <= plan.routeEndLeg && j < plan.legCount();
-             ++j) {
-            result += static_cast<float>(plan.legs[j].distance);
+        // A descent that fits in the next leg crosses the constraint at its altitude;
+        // one that cannot crosses it lower by what it would miss at the next fix.
+        if (distanceForAltitudeChange(constraint, nextCrossing, legAngle) > legMiles) {
+            float reached = constraint;
+            descentWithin(constraint, reached, legAngle, walk.weight, index + 1, legMiles,
+                          walk.walked, false);
+            vnav.predictedAltitude = truncatedFeet(constraint - (reached - nextCrossing));
+        }
+        walk.distance += legMiles;
+        next.pathAngle = legAngle;
+    } else {
+        float reached = nextCrossing;
+        const LegPrediction up =
+            climbWithin(nextCrossing, reached, walk.weight, index + 1, legMiles,
+                        static_cast<float>(plan.totalDistance) - walk.walked);
+        if (reached <= constraint) {
+            walk.weight -= up.fuel;
+            vnav.predictedAltitude = truncatedFeet(reached);
+        } else {
+            walk.weight -= level(constraint, walk.weight, index + 1, legMiles).fuel;
+        }
+        walk.distance += legMiles;
+    }
+    walk.altitude = vnav.kind == kAltitudeAtOrBelow ? feet(vnav.predictedAltitude) : constraint;
+}
+
+float RoutePredictionWalks::descendFreely(std::size_t index, float legMiles, float nextAltitude,
+                                          float angle, bool descentConstraint, DescentWalk& walk) {
+    LegConstraints& vnav = plan.legs[index].vnav;
+    LegConstraints& next = plan.legs[index + 1].vnav;
+    const float cruise = walk.cruiseAltitude;
+    vnav.predictedAltitude = vnav.altitude;
+    const float constraintBehind = feet(plan.previousDescentConstraint(index));
+    if (!vnav.hasAltitude) {
+        vnav.kind = kAltitudeAt;
+    }
+    if (!next.pathAngleEntered) {
+        const bool finalMiles = walk.walked < kFinalDescentZone && legMiles <= walk.walked &&
+                                !plan.descentEndFound && plan.isBeforeRouteEnd();
+        next.pathAngle = finalMiles ? pathAngle(feet(next.altitude) + kFinalDescentHeight,
+                                                feet(next.altitude), kFinalDescentDistance)
+                                    : angle;
+    }
+    float pathAltitude = altitudeAfterDistance(nextAltitude, legMiles, next.pathAngle);
+    // The slowing down belongs to the leg whose descent passes the band above the
+    // speed-limit altitude, where the leg walk slows down: a leg held below it by an
+    // earlier constraint, or one that starts from a cruise inside the band, never flies
+    // above it, and its miles would be level cruise counted into the descent.
+    if (walk.allowance > 0.0f &&
+        passesSpeedLimitBand(std::min({pathAltitude, constraintBehind, cruise}), nextAltitude)) {
+        const float slowing = std::min(walk.allowance, legMiles);
+        walk.allowance -= slowing;
+        walk.walked += slowing;
+        legMiles -= slowing;
+        walk.distance += slowing;
+        pathAltitude = altitudeAfterDistance(nextAltitude, legMiles, next.pathAngle);
+    }
+    if (pathAltitude <= cruise) {
+        walk.distance += legMiles;
+        const float bound = std::min(pathAltitude, constraintBehind);
+        if (index + 1 == plan.activeLeg &&
+            feet(vnav.altitude) < std::min(std::trunc(pathAltitude), constraintBehind)) {
+            walk.altitude = feet(vnav.altitude);
+        } else {
+            if (!vnav.hasAltitude) {
+                vnav.altitude = truncatedFeet(bound);
+            }
+            walk.altitude = bound;
+        }
+    } else {
+        walk.altitude = std::min(constraintBehind, cruise);
+        const float toCruise =
+            distanceForAltitudeChange(walk.altitude, nextAltitude, next.pathAngle);
+        walk.distance += constraintBehind < cruise - kLowerConstraintBand
+                             ? legMiles
+                             : std::min(legMiles, toCruise);
+        if (!vnav.hasAltitude) {
+            vnav.altitude = truncatedFeet(walk.altitude);
         }
     }
-    return result;
+    if (descentConstraint) {
+        vnav.predictedAltitude = truncatedFeet(walk.altitude);
+    }
+    return legMiles;
+}
+
+float RoutePredictionWalks::descendOverFirstLeg(DescentWalk& walk) const {
+    const FlightPlanLeg& first = plan.legs[0];
+    const float firstEnd = feet(first.vnav.altitude);
+    const float firstLength = static_cast<float>(first.distance);
+    const float angle = defaultDescentAngle(0, firstEnd);
+    walk.distance +=
+        std::min(distanceForAltitudeChange(walk.cruiseAltitude, firstEnd, angle), firstLength);
+    // The descent starts where its path meets the cruise altitude or the route's start,
+    // never from the origin's elevation.
+    return std::min(walk.cruiseAltitude, altitudeAfterDistance(firstEnd, firstLength, angle));
+}
+
+void RoutePredictionWalks::addRouteBeyondDescentEnd(DescentWalk& walk) const {
+    if (!plan.descentEndFound || plan.descentEndLeg >= plan.routeEndLeg) {
+        return;
+    }
+    FlightPlanLeg last;
+    if (plan.endsBeforeDestination() && plan.copyLastLeg(last)) {
+        walk.distance += static_cast<float>(GcNav::distanceBetween(
+            last.wpt.latitude, last.wpt.longitude, plan.dest.latitude, plan.dest.longitude));
+    }
+    for (std::size_t j = plan.descentEndLeg + 1; j <= plan.routeEndLeg && j < plan.legCount();
+         ++j) {
+        walk.distance += static_cast<float>(plan.legs[j].distance);
+    }
 }
 
 void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDistance,
@@ -694,68 +761,7 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
     const bool metAlready =
         metOnTheWay(vnav, feet(vnav.predictedAltitude)) && vnav.predictedAltitude > vnav.altitude;
     if (vnav.hasAltitude && !metAlready) {
-        const float ref =
-            feet(vnav.kind == kAltitudeAtOrBelow ? vnav.predictedAltitude : vnav.altitude);
-        if (ref < a) {
-            vnav.pathAngle = clampedPathAngle(vnav.pathAngleEntered
-                                                  ? vnav.pathAngle
-                                                  : pathAngle(a, feet(vnav.altitude), distance));
-            float descending = distance;
-            bool made = true;
-            if (distance < distanceForAltitudeChange(a, ref, vnav.pathAngle)) {
-                take(
-                    part,
-                    descentWithin(a, reached, vnav.pathAngle, weight, index, distance, toGo, false),
-                    weight);
-                made = reached <= ref + kLowerConstraintBand;
-            } else {
-                const LegPrediction down =
-                    descent(a, ref, vnav.pathAngle, weight, index, toGo, false);
-                take(part, down, weight);
-                descending = down.distance;
-                const float rest = distance - down.distance;
-                if (vnav.kind == kAltitudeAtOrBelow) {
-                    take(part,
-                         descentWithin(ref, reached, vnav.pathAngle, weight, index, rest,
-                                       toGo - down.distance, false),
-                         weight);
-                } else {
-                    take(part, level(ref, weight, index, rest), weight);
-                    if (rest > kShortestLevelPart &&
-                        std::fabs(a - setting.enteredCruiseAltitude) >= kCruiseAltitudeBand) {
-                        placeTopOfDescent(legEnd - down.distance, a);
-                    }
-                }
-            }
-            if (passesSpeedLimitBand(a, ref)) {
-                // The descent flies the last miles of the leg, level before it.
-                const float band = feet(perfInit.altLim) + kScheduleDescentLimitBand;
-                const float share = std::min((a - band) / (a - ref), 1.0f);
-                plan.placeMarker(legEnd - descending + share * descending, "");
-            }
-            if (!made) {
-                // A constraint too steep to reach shows the altitude that can be made there, and
-                // the next leg starts from it, not from the constraint.
-                vnav.predictedAltitude = truncatedFeet(reached);
-                return;
-            }
-        } else {
-            const LegPrediction within =
-                climbWithin(a, reached, weight, index, distance, routeDistance);
-            if (reached <= feet(vnav.altitude)) {
-                take(part, within, weight);
-                vnav.predictedAltitude = truncatedFeet(reached);
-            } else {
-                const LegPrediction up =
-                    climb(a, feet(vnav.altitude), weight, index, routeDistance);
-                take(part, up, weight);
-                take(part, level(feet(vnav.altitude), weight, index, distance - up.distance),
-                     weight);
-            }
-        }
-        if (vnav.kind != kAltitudeAtOrBelow) {
-            vnav.predictedAltitude = vnav.altitude;
-        }
+        predictConstrainedDescentLeg(index, a, distance, routeDistance, legEnd, weight, part);
         return;
     }
     if (!metAlready) {
@@ -789,6 +795,74 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
         const LegPrediction belowBand =
             descent(band, bottom, vnav.pathAngle, weight, index, descending, false);
         plan.placeMarker(legEnd - belowBand.distance, "");
+    }
+}
+
+void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float from,
+                                                        float distance, float routeDistance,
+                                                        float legEnd, float& weight,
+                                                        LegPrediction& part) {
+    LegConstraints& vnav = plan.legs[index].vnav;
+    const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
+    float reached = from;
+    const float target =
+        feet(vnav.kind == kAltitudeAtOrBelow ? vnav.predictedAltitude : vnav.altitude);
+    if (target < from) {
+        vnav.pathAngle = clampedPathAngle(vnav.pathAngleEntered
+                                              ? vnav.pathAngle
+                                              : pathAngle(from, feet(vnav.altitude), distance));
+        float descending = distance;
+        bool made = true;
+        if (distance < distanceForAltitudeChange(from, target, vnav.pathAngle)) {
+            take(part,
+                 descentWithin(from, reached, vnav.pathAngle, weight, index, distance, toGo, false),
+                 weight);
+            made = reached <= target + kLowerConstraintBand;
+        } else {
+            const LegPrediction down =
+                descent(from, target, vnav.pathAngle, weight, index, toGo, false);
+            take(part, down, weight);
+            descending = down.distance;
+            const float rest = distance - down.distance;
+            if (vnav.kind == kAltitudeAtOrBelow) {
+                take(part,
+                     descentWithin(target, reached, vnav.pathAngle, weight, index, rest,
+                                   toGo - down.distance, false),
+                     weight);
+            } else {
+                take(part, level(target, weight, index, rest), weight);
+                if (rest > kShortestLevelPart &&
+                    std::fabs(from - setting.enteredCruiseAltitude) >= kCruiseAltitudeBand) {
+                    placeTopOfDescent(legEnd - down.distance, from);
+                }
+            }
+        }
+        if (passesSpeedLimitBand(from, target)) {
+            // The descent flies the last miles of the leg, level before it.
+            const float band = feet(perfInit.altLim) + kScheduleDescentLimitBand;
+            const float share = std::min((from - band) / (from - target), 1.0f);
+            plan.placeMarker(legEnd - descending + share * descending, "");
+        }
+        if (!made) {
+            // A constraint too steep to reach shows the altitude that can be made there, and
+            // the next leg starts from it, not from the constraint.
+            vnav.predictedAltitude = truncatedFeet(reached);
+            return;
+        }
+    } else {
+        const LegPrediction within =
+            climbWithin(from, reached, weight, index, distance, routeDistance);
+        if (reached <= feet(vnav.altitude)) {
+            take(part, within, weight);
+            vnav.predictedAltitude = truncatedFeet(reached);
+        } else {
+            const LegPrediction up = climb(from, feet(vnav.altitude), weight, index, routeDistance);
+            take(part, up, weight);
+            take(part, level(feet(vnav.altitude), weight, index, distance - up.distance), weight);
+        }
+    }
+    if (vnav.kind != kAltitudeAtOrBelow) {
+        vnav.predictedAltitude = vnav.altitude;
     }
 }
 

@@ -64,6 +64,18 @@ private:
     // that caps it. The altitude at the leg's end, and the distance the climb used of the leg.
     float climbFreely(std::size_t index, float altitude, float distance, float routeDistance,
                       float& weight, LegPrediction& part, float& used) const;
+    // A leg whose constraint the free climb does not meet, climbing up to it: on from it towards
+    // the cruise altitude as its kind allows; adds the miles the climb used of the leg.
+    void climbToConstraint(std::size_t index, float altitude, float distance, float routeDistance,
+                           float& weight, LegPrediction& part, float& climbMiles);
+    // The rest of the leg past an at-or-above constraint or a window: on up towards the cruise
+    // altitude; past any other: level at it.
+    void climbOnFromConstraint(std::size_t index, float rest, float routeDistance, float& weight,
+                               LegPrediction& part, float& climbMiles);
+    // A leg whose constraint lies below the altitude reached: down to it at the descent angle,
+    // level for the rest of the leg.
+    void descendToLowerConstraint(std::size_t index, float altitude, float distance,
+                                  float routeDistance, float& weight, LegPrediction& part);
     // Where the walk stands on the active leg once the part already flown is taken off: the
     // distance flown; in cruise every leg starts at the cruise altitude.
     float startOnActiveLeg(std::size_t index, float& distance, float& routeDistance,
@@ -72,11 +84,45 @@ private:
     // to the constraint behind; the altitude held at the leg's end.
     float cruiseFreely(std::size_t index, float altitude, float z, float distance,
                        float routeDistance, float& weight, LegPrediction& part);
+    // The descent walk, backward from the route end to the top of descent.
+    struct DescentWalk {
+        float cruiseAltitude = 0.0f;
+        float weight = 0.0f;
+        // Level miles still to be kept for slowing down to the speed limit.
+        float allowance = 0.0f;
+        // Nautical miles walked back from the route end, and those the descent covers.
+        float walked = 0.0f;
+        float distance = 0.0f;
+        // Feet: the altitude at the fix the walk has reached.
+        float altitude = 0.0f;
+    };
+    // Settles the route end's altitude and angle; true when the descent already starts there.
+    bool startDescentAtRouteEnd(DescentWalk& walk);
+    // One leg back: the leg index + 1, towards its starting fix index.
+    void walkDescentLegBack(std::size_t index, DescentWalk& walk);
+    // A descent constraint at fix index that the path from the next fix does not meet: crossed
+    // at its altitude, or lower by what the next leg cannot descend.
+    void crossDescentConstraint(std::size_t index, float legMiles, float angle, DescentWalk& walk);
+    // A leg on the default path up from the next fix, capped by the cruise altitude and the
+    // constraint behind; keeps the level miles for slowing down where it passes the speed-limit
+    // band. The miles of the leg the path walked after those.
+    float descendFreely(std::size_t index, float legMiles, float nextAltitude, float angle,
+                        bool descentConstraint, DescentWalk& walk);
+    // The walk reached the first leg below the cruise altitude: the altitude the descent starts
+    // from.
+    float descendOverFirstLeg(DescentWalk& walk) const;
+    // The legs after the end of the descent up to the route end.
+    void addRouteBeyondDescentEnd(DescentWalk& walk) const;
     void predictCruisePiece(std::size_t index, float& altitude, float cruiseAltitude,
                             float distance, float routeDistance, bool staysInCruise, float& weight,
                             LegPrediction& part);
     void predictDescentLeg(std::size_t index, float& altitude, float distance, float routeDistance,
                            float legEnd, float& weight, LegPrediction& part);
+    // A leg down to its constraint (up to it where the route climbs), as the descent walk
+    // settled it: at its path angle, levelling or placing a top of descent before it.
+    void predictConstrainedDescentLeg(std::size_t index, float from, float distance,
+                                      float routeDistance, float legEnd, float& weight,
+                                      LegPrediction& part);
     // A leg without a constraint that keeps level miles and passes the speed-limit band: down to
     // the band, level there while the speed comes down to the limit, then down to the fix.
     void predictSlowingDown(std::size_t index, float altitude, float bottom, float distance,

@@ -5,6 +5,7 @@
 #include "fms/LegConstraints.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavi {
 

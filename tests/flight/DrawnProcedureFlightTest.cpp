@@ -108,19 +108,23 @@ void waiveHoldFaults(FlightMonitor& monitor, unsigned seed) {
 class HoldEntryFlight : public ProcedureDrawFlight, public testing::WithParamInterface<unsigned> {
 protected:
     HoldEntryFlight() { writeArrivalDatabase(flight.module.folder.path()); }
+
+    // On the leg from ZZAA to P at the speed, towards ZZAD over P and Q, in LNAV.
+    void flyTheRouteOverPAndQ(double knots) {
+        flight.startInFlight(47.25, 8.25, 6000.0, 34.0, knots);
+        openCdu();
+        enterRouteEnds("ZZAA", "ZZAD");
+        typeThenPress("P", kL2);
+        typeThenPress("Q", kL3);
+        engageLnav();
+        ASSERT_TRUE(lnavEngaged(knots));
+    }
 };
 
 TEST_P(HoldEntryFlight, IsEnteredFlownAndLeftAlongThePathTheMapDraws) {
     const HoldDraw draw = drawHold(GetParam());
     waiveHoldFaults(flight.monitor, draw.seed);
-    // On the leg from ZZAA to P, towards ZZAD over P and Q.
-    flight.startInFlight(47.25, 8.25, 6000.0, 34.0, draw.knots);
-    openCdu();
-    enterRouteEnds("ZZAA", "ZZAD");
-    typeThenPress("P", kL2);
-    typeThenPress("Q", kL3);
-    engageLnav();
-    ASSERT_TRUE(lnavEngaged(draw.knots));
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(draw.knots));
     const int32_t line = draw.atQ ? kL3 : kL2;
     openHoldingPattern(line);
     ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
@@ -169,13 +173,7 @@ TEST_P(DrawnProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
     flight.monitor.waive(FlightMonitor::Check::PathDistance, kProcedureTurnWaiver);
     const bool atQ = GetParam() % 2 == 1;
     constexpr double kKnots = 200.0;
-    flight.startInFlight(47.25, 8.25, 6000.0, 34.0, kKnots);
-    openCdu();
-    enterRouteEnds("ZZAA", "ZZAD");
-    typeThenPress("P", kL2);
-    typeThenPress("Q", kL3);
-    engageLnav();
-    ASSERT_TRUE(lnavEngaged(kKnots));
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
     cduKey(kNav);
     key(kVkPageDown);
     lineKey(kR1);
@@ -211,14 +209,8 @@ TEST_P(OrbitFlight, IsFlownRoundTheCircleTheMapDraws) {
         flight.monitor.waive(FlightMonitor::Check::Sequencing, waiver);
     }
     constexpr double kKnots = 200.0;
-    flight.startInFlight(47.25, 8.25, 6000.0, 34.0, kKnots);
-    openCdu();
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
     ASSERT_TRUE(fms().flightConfig.isSpecialMission);
-    enterRouteEnds("ZZAA", "ZZAD");
-    typeThenPress("P", kL2);
-    typeThenPress("Q", kL3);
-    engageLnav();
-    ASSERT_TRUE(lnavEngaged(kKnots));
     cduKey(kNav);
     key(kVkPageDown);
     lineKey(kR1);

@@ -1,6 +1,5 @@
 // One whole FMS frame in flight with a 40-leg active plan: position, LNAV, learning and the
 // database's present position; and a full performance prediction of a 100-leg route.
-#define TAVI_TEST_FIXTURES TAVI_SOURCE_DIR "/tests/fixtures"
 #include "fms/Fms.h"
 
 #include "cdu/PerfInit.h"

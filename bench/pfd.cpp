@@ -4,7 +4,6 @@
 // as it stands; the moving ones change the heading, airspeed and altitude a little before every
 // paint, as a descending approach does from one frame to the next, so that the parts kept as
 // pictures are painted again each time.
-#define TAVI_TEST_FIXTURES TAVI_SOURCE_DIR "/tests/fixtures"
 
 #include "displays/Pfd.h"
 

@@ -1,7 +1,6 @@
 // A stored flight plan of up to the most points a plan file holds, read and saved as the FLIGHT
 // PLAN LIST and the stored-plan page do: the time of each and the memory it takes at its peak,
 // counted on the heap (every operator new of the process) and as the process's resident peak.
-#define TAVI_TEST_FIXTURES TAVI_SOURCE_DIR "/tests/fixtures"
 #include "core/Aircraft.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,10 +8,17 @@ namespace tavi::test {
 
 // How many seeded draws a closed-loop sweep flies: a few in every run, the wide table when the
 // test runs with TAVI_SWEEP=wide (the ctest entries labelled "wide", which CI leaves out:
-// `ctest --preset wide`).
+// `ctest --preset wide`), and the first draw only with TAVI_SWEEP=one (the sanitized flights,
+// which look for memory faults, not for the draws' spread).
 inline int sweepDraws(int everyRun, int wide) {
     const char* sweep = std::getenv("TAVI_SWEEP");
-    return sweep != nullptr && std::strcmp(sweep, "wide") == 0 ? wide : everyRun;
+    if (sweep == nullptr) {
+        return everyRun;
+    }
+    if (std::strcmp(sweep, "wide") == 0) {
+        return wide;
+    }
+    return std::strcmp(sweep, "one") == 0 ? std::min(everyRun, 1) : everyRun;
 }
 
 } // namespace tavi::test

@@ -257,6 +257,15 @@ private:
         }
     };
     enum class SpeedProtection { None, Overspeed, LowSpeed };
+    // What altitude hold knows of level flight: the angle of attack from zero lift to the stall
+    // (degrees, smoothed), the pitch level flight needed in the last frame (degrees, nose-up
+    // positive), and the stall angle of attack and speed it was found with.
+    struct LevelPitch {
+        double liftRange;
+        double pitch;
+        double stallAngle;
+        float stallSpeed;
+    };
     // The vertical speeds (fpm) the speed protection may take the aircraft to.
     struct ProtectionBounds {
         float lowest;
@@ -329,8 +338,10 @@ private:
     void flyVerticalSpeed(float target);
     double verticalSpeedPitch(float target);
     void flyAltitudeHold();
+    void followLevelFlightPitch();
     void flyAltitudeCapture();
     void flyLevelChange(float target);
+    float levelChangeClimbRate() const;
     void flyClimbDescent();
     void flyGlideslope();
     void flyToga();
@@ -490,6 +501,8 @@ private:
     // limit moved with each pitch correction and the nose hunted 0.6 deg every 2 s.
     DigitalFilter protectionVsFilter{DigitalFilter::Law::FirstOrderLag, 1.0, 1, 0.0};
     float protectionVerticalSpeed = 0.0f;
+    // Altitude hold's model of level flight; none until it flies.
+    std::optional<LevelPitch> levelPitch;
     // The vertical-speed loop's gain scheduled by pressure altitude.
     double vsScheduledGain = 0.0;
     // Altitude-capture gain (minutes) scheduled by pressure altitude.

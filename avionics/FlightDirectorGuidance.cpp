@@ -69,6 +69,13 @@ constexpr float kHeadingHoldTurnRate = 0.5f;
 constexpr float kPitchBarBand = 20.0f;
 constexpr float kTogaPitchBarLimit = -20.0f;
 constexpr float kMetresPerNm = 1853.0f;
+// Altitude hold's level-flight pitch: up to this bank (degrees) and this fraction of the stall's
+// lift, with the angle from zero lift to the stall smoothed over this many seconds.
+constexpr double kLevelPitchMostBank = 45.0;
+constexpr double kLevelPitchMostStallLoad = 0.9;
+constexpr double kLevelPitchRangeSeconds = 10.0;
+// kt: a larger change of the stall speed in a frame is a change of flaps or gear.
+constexpr double kLevelPitchStallStep = 0.5;
 constexpr float kGravity = 9.81f;
 // The bank (degrees) of a turn a leg requires, and how near its course (degrees) ends it.
 constexpr double kRequiredTurnBank = 27.0;
@@ -189,6 +196,7 @@ void FlightDirector::resetPitchLoop() {
 void FlightDirector::resetAltitudeHoldLoops() {
     altHoldPi.integral = vsRatePi.integral = 0.0;
     resetPitchLoop();
+    levelPitch.reset();
 }
 
 void FlightDirector::resetLevelChangeLoop() {
@@ -248,7 +256,45 @@ double FlightDirector::verticalSpeedPitch(float target) {
 }
 
 void FlightDirector::flyAltitudeHold() {
+    followLevelFlightPitch();
     flyVerticalSpeed(static_cast<float>(step(altHoldPi, dt, altitude, altitudeHoldTarget_)));
+}
+
+// The pitch loop moves by what level flight needs as the bank and the speed change, ahead of the
+// altitude error: left to the loop, the pitch lagged 90-130 fpm behind an aircraft slowing at
+// idle in a 27-degree turn and altitude hold sank 99-111 ft. Level flight at a bank needs the
+// lift of 1 / cos(bank) g, and the angle of attack from zero lift grows with it and with the
+// square of the stall speed over the airspeed; the nose, banked, shows that angle times
+// cos(bank). The angle from zero lift to the stall comes from the margin to the stall measured
+// now and is smoothed, so that the pitch's own swings do not feed back.
+void FlightDirector::followLevelFlightPitch() {
+    const float cas = calibratedAirspeed();
+    if (!adc || adc->minimumSpeed <= 0.0f || cas <= adc->minimumSpeed) {
+        levelPitch.reset();
+        return;
+    }
+    const double bank = std::min(std::fabs(double{currentBank()}), kLevelPitchMostBank);
+    const double cosine = std::cos(bank * kRadiansPerDegree);
+    const double stallSpeedRatio = std::pow(double{adc->minimumSpeed} / cas, 2.0);
+    const double loadOfStall = std::min(stallSpeedRatio / cosine, kLevelPitchMostStallLoad);
+    const double liftRange = adc->aoaMargin / (1.0 - loadOfStall);
+    const double stallAngle = double{adc->angleOfAttack()} + adc->aoaMargin;
+    // The flaps and the gear move the stall: the model starts again from the new one.
+    const bool sameStall =
+        levelPitch && levelPitch->stallAngle == stallAngle &&
+        std::fabs(levelPitch->stallSpeed - adc->minimumSpeed) < kLevelPitchStallStep;
+    const double range =
+        sameStall ? levelPitch->liftRange + (liftRange - levelPitch->liftRange) *
+                                                std::min(dt / kLevelPitchRangeSeconds, 1.0)
+                  : liftRange;
+    // Nose-up positive here; the loops' pitch is nose-up negative.
+    const double pitch = (stallAngle - range) * cosine + range * stallSpeedRatio;
+    if (sameStall) {
+        vsPid.previousOutput = std::clamp(vsPid.previousOutput + levelPitch->pitch - pitch,
+                                          vsPid.outputMinimum, vsPid.outputMaximum);
+        vsPid.output = vsPid.previousOutput;
+    }
+    levelPitch = LevelPitch{range, pitch, stallAngle, adc->minimumSpeed};
 }
 
 void FlightDirector::flyAltitudeCapture() {
@@ -264,8 +310,7 @@ void FlightDirector::flyLevelChange(float target) {
     const float v = verticalSpeed();
     const bool climb = altitude < altitudePreselect_;
     const bool descent = altitude > altitudePreselect_;
-    const double altitudeFactor = altitude > 30000.0f ? 0.4 : altitude > 15000.0f ? 0.7 : 1.0;
-    const auto accelerate = static_cast<float>(g.climbAccelerateFpm * altitudeFactor);
+    const float accelerate = levelChangeClimbRate();
     const auto decelerate = static_cast<float>(g.descentDecelerateFpm);
 
     if (!speedCaptured) {
@@ -306,6 +351,12 @@ void FlightDirector::flyLevelChange(float target) {
         }
     }
     commandPitch(speedLawPitch(target, cas, predicted));
+}
+
+// The vertical speed the level change climbs at while short of its speed.
+float FlightDirector::levelChangeClimbRate() const {
+    const double altitudeFactor = altitude > 30000.0f ? 0.4 : altitude > 15000.0f ? 0.7 : 1.0;
+    return static_cast<float>(guidance.climbAccelerateFpm * altitudeFactor);
 }
 
 // The pitch that makes the predicted speed change follow the acceleration the speed asks.
@@ -485,11 +536,19 @@ bool FlightDirector::isResolutionAdvisoryFlown() const {
     return vertical.active == FdVerticalMode::Vs && tcas && !tcas->raSet().empty();
 }
 
-// The vertical speed the selected mode flies, when it flies one.
+// The vertical speed the selected mode flies, when it flies one. At low speed a level change
+// climbing counts as flying the climb it makes while short of its speed: handed back as soon as
+// the speed was back, it raised the nose for that climb again and again at idle, the speed
+// swinging in and out of the protection and 3.5 kt below it.
 std::optional<float> FlightDirector::selectedVerticalSpeed() const {
     const bool descentSchedule = vertical.active == FdVerticalMode::ClimbDescent && !climbing;
     if (vertical.active == FdVerticalMode::Vs || descentSchedule) {
         return vsTarget_;
+    }
+    const bool levelChange =
+        isOneOf(vertical.active, {FdVerticalMode::ClimbDescent, FdVerticalMode::Speed});
+    if (levelChange && protection == SpeedProtection::LowSpeed && altitude < altitudePreselect_) {
+        return levelChangeClimbRate();
     }
     return std::nullopt;
 }

@@ -33,6 +33,10 @@ constexpr double kPatternSpeedLead = 90.0;
 constexpr double kVnavFeetPerNm = 6076.12;
 // Nautical miles over which the command takes a deviation from the path out.
 constexpr double kPathCaptureDistance = 3.0;
+// Feet of the descent above the speed limit's slowing per knot the descent may gain over the
+// limit's speed: a little more than a descent at idle on the path gains (from FL200, a knot per
+// 130 ft).
+constexpr float kDescentFeetPerKnotGained = 115.0f;
 // Feet above a descent constraint at which its predicted crossing is a constraint not made.
 constexpr int32_t kUnmadeMargin = 200;
 
@@ -464,10 +468,19 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
     };
     if (perfInit.spdLim != 0) {
         if (perfInit.descentStarted) {
-            if (slowingAltitude(plan, inputs) <=
-                    static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand &&
-                perfInit.spdLim - kScheduleSpeedLimitMargin < modeSpeed) {
-                limitTo(perfInit.spdLim - kScheduleSpeedLimitMargin);
+            const double limitSpeed = perfInit.spdLim - kScheduleSpeedLimitMargin;
+            const float aboveBand =
+                slowingAltitude(plan, inputs) -
+                (static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand);
+            if (std::isnan(descentSpeedCeiling)) {
+                descentSpeedCeiling = std::max<double>(state.speedCommandIas,
+                                                       limitSpeed + std::max(aboveBand, 0.0f) /
+                                                                        kDescentFeetPerKnotGained);
+            }
+            if (aboveBand <= 0.0f && limitSpeed < modeSpeed) {
+                limitTo(limitSpeed);
+            } else if (limitSpeed < modeSpeed && descentSpeedCeiling < speed) {
+                limitTo(std::floor(descentSpeedCeiling));
             }
         } else if (perfInit.cruiseReached) {
             if (altitude <= static_cast<float>(perfInit.altLim) && perfInit.spdLim < modeSpeed) {
@@ -495,6 +508,9 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
 
 void Vnav::updateSpeedCommand(const FlightPlan& plan, const PerfInit& perfInit,
                               const VnavInputs& inputs) {
+    if (!perfInit.descentStarted) {
+        descentSpeedCeiling = std::numeric_limits<double>::quiet_NaN();
+    }
     state.speedByIas = true;
     state.speedByMach = false;
     double mach = 0.0;

@@ -173,6 +173,14 @@ private:
                              const VnavInputs& inputs) const;
 
     DescentPath path;
+    // The most the descent's speed command asks before the speed limit's slowing (kt): the speed
+    // commanded where the descent began or, higher, the limit's speed and a knot per 115 ft the
+    // descent then had above the slowing. From FL150 the command stepped from 240 to 310 kt two
+    // minutes before the slowing to 240: the crew following it added thrust, ran into the
+    // overspeed protection and came to 1,088 ft above the path, then had to slow 70 kt at once.
+    // Fixed as the descent begins: a command falling on the path asked for the speed brakes.
+    // NaN outside the descent.
+    double descentSpeedCeiling = std::numeric_limits<double>::quiet_NaN();
     std::size_t pathStartLeg = std::numeric_limits<std::size_t>::max();
     float pathStartAltitude = std::numeric_limits<float>::quiet_NaN();
 };

@@ -243,7 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalStart{"HoldTurnsAt6000FtLeversSetOnce", Mode::Alt, 6000.0, 210.0, 0, 6000,
                       Levers::SetOnce, 800.0, 240.0},
         VerticalStart{"ProtectedClimbCapture5000To8000Ft", Mode::Vs, 5000.0, 250.0, 4000, 8000,
-                      Levers::Climb, 200.0, 120.0}),
+                      Levers::Climb, 200.0, 120.0},
+        // Turns in ALT at idle, slowing 1.1 kt/s at 27 degrees of bank.
+        VerticalStart{"AltTurnsAtIdleFrom286KtAt10930Ft", Mode::Alt, 10930.0, 286.0, 0, 10930,
+                      Levers::Idle, 778.0, 180.0},
+        VerticalStart{"AltTurnsAtIdleFrom202KtAt3304Ft", Mode::Alt, 3304.0, 202.0, 0, 3304,
+                      Levers::Idle, 1384.0, 180.0},
+        VerticalStart{"ClimbAtIdleFrom2532Ft", Mode::Flch, 2532.0, 245.0, 0, 8600, Levers::Idle,
+                      1578.0, 180.0}),
     [](const testing::TestParamInfo<VerticalStart>& info) { return info.param.name; });
 
 // Seeded starts over every vertical mode from 1,000 ft above the ground to FL370.

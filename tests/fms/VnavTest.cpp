@@ -385,6 +385,21 @@ protected:
         return static_cast<float>(before->second + share * (after->second - before->second));
     }
 
+    // The descent at 290 kt to the 250-kt limit below 8,000 ft, entered at its top: the band's
+    // top lies within the 20-nm leg that keeps the level miles, the level part from start to end.
+    void descendTowardsTheLimitsBand(DescentPath::Point& start, DescentPath::Point& end) {
+        plan.descentEndFound = true;
+        plan.descentEndLeg = 19;
+        descentSpeeds = {290, 0.0};
+        perfInit.altLim = 8000;
+        predict();
+        perfInit.descentTarget = SpeedTarget(290, 0.0);
+        perfInit.descentLimitedTarget = SpeedTarget(290, 0.0);
+        const double top = perfInit.prediction[PerfPrediction::TodDistance];
+        frameAt(20000.0f, top + 1.0);
+        ASSERT_TRUE(vnav.descentPath().nextLevelPart(top, start, end));
+    }
+
     // The aircraft on the route, nm from the origin.
     void frameAt(float altitude, double distance) {
         std::size_t leg = 0;
@@ -499,20 +514,10 @@ TEST_F(VnavOnPredictedDescent, AConstraintTooSteepToMakeIsPredictedAsFlownAndWar
 // commanded the limit speed on that part all the same, not only once below the band, where the
 // path steepens again and no level miles are left to slow down in.
 TEST_F(VnavOnPredictedDescent, TheSpeedLimitIsCommandedOnTheLevelPartThatSlowsDown) {
-    plan.descentEndFound = true;
-    plan.descentEndLeg = 19;
-    descentSpeeds = {290, 0.0};
-    // The band's top then lies within the 20-nm leg that keeps the level miles.
-    perfInit.altLim = 8000;
-    predict();
-    perfInit.descentTarget = SpeedTarget(290, 0.0);
-    perfInit.descentLimitedTarget = SpeedTarget(290, 0.0);
-    const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
-    frameAt(20000.0f, perfInit.prediction[PerfPrediction::TodDistance] + 1.0);
     DescentPath::Point start;
     DescentPath::Point end;
-    ASSERT_TRUE(vnav.descentPath().nextLevelPart(perfInit.prediction[PerfPrediction::TodDistance],
-                                                 start, end));
+    ASSERT_NO_FATAL_FAILURE(descendTowardsTheLimitsBand(start, end));
+    const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
     ASSERT_EQ(start.altitude, band);
     ASSERT_GT(end.distance - start.distance, 2.0) << "level miles to slow down in";
     const int32_t limit = perfInit.spdLim - kScheduleSpeedLimitMargin;
@@ -532,6 +537,50 @@ TEST_F(VnavOnPredictedDescent, TheSpeedLimitIsCommandedOnTheLevelPartThatSlowsDo
         SCOPED_TRACE(f.where);
         frameAt(vnav.descentPath().altitudeAt(f.distance) + f.aboveThePath, f.distance);
         EXPECT_EQ(vnav.state.speedCommandIas, f.speed);
+    }
+}
+
+// A descent begun from a cruise slower than the descent speed a little above the limit's band
+// asks no more speed than it can still use before the slowing: the cruise's speed, or the
+// limit's speed and a knot per 115 ft above the slowing, kept down to the level part that slows
+// to the limit. Begun high, it asks the descent speed.
+TEST_F(VnavOnPredictedDescent, TheDescentGainsNoSpeedItMustGiveBackAtOnce) {
+    DescentPath::Point start;
+    DescentPath::Point end;
+    ASSERT_NO_FATAL_FAILURE(descendTowardsTheLimitsBand(start, end));
+    const DescentPath path = vnav.descentPath();
+    const int32_t limit = perfInit.spdLim - kScheduleSpeedLimitMargin;
+    const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
+    const struct {
+        const char* where;
+        // nm before the level part where the descent begins (3 nm: about 950 ft above the band),
+        // and the speed it was cruising at.
+        double begun;
+        int32_t cruise;
+        int32_t firstSpeed;
+    } rows[] = {
+        {"begun 3 nm before the slowing at 230 kt", 3.0, 230, limit + 8},
+        {"begun 3 nm before the slowing at 260 kt", 3.0, 260, 260},
+        {"begun 20 nm before the slowing", 20.0, 230, 290},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        vnav = Vnav();
+        perfInit.cruiseTarget = SpeedTarget(row.cruise, 0.0);
+        perfInit.cruiseLimitedTarget = SpeedTarget(row.cruise, 0.0);
+        const double begun = start.distance - row.begun;
+        const float altitude = path.altitudeAt(begun);
+        ASSERT_GT(altitude, band);
+        perfInit.descentStarted = false;
+        frameAt(altitude, begun);
+        EXPECT_EQ(vnav.state.speedCommandIas, row.cruise) << "cruising";
+        perfInit.descentStarted = true;
+        for (const double on : {begun + 0.1, 0.5 * (begun + start.distance)}) {
+            frameAt(path.altitudeAt(on), on);
+            EXPECT_NEAR(vnav.state.speedCommandIas, row.firstSpeed, 1) << on << " nm";
+        }
+        frameAt(path.altitudeAt(start.distance + 0.1), start.distance + 0.1);
+        EXPECT_EQ(vnav.state.speedCommandIas, limit) << "on the level part";
     }
 }
 

@@ -50,8 +50,7 @@ void drawAltitudeBrackets(Canvas& canvas, double y0) {
     }
 }
 
-// Where speed v stands on the tape, in pixels below the readout's centre, with the tape showing
-// speed shown.
+// Pixels below the readout's centre at which speed v stands while the tape shows `shown` there.
 double tapeY(float shown, double v) {
     return (shown - v) * kKnotPixels;
 }

@@ -463,43 +463,44 @@ void Electric::notePfdPower(const Aircraft& aircraft) {
 void Electric::updateEicasMessages(Aircraft& aircraft) {
     const Adc* adc = aircraft.adc();
     const bool everything = eicasPower.poweredAgain(eicasDau) || !started;
-    const bool cautions = everything || (adc && adc->flightPhaseChanged);
+    MessagePass pass;
+    pass.now = aircraft.simTimeMs;
+    pass.cautions = everything || (adc && adc->flightPhaseChanged);
     // During take-off and landing the cautions name no unit, and so are removed.
-    const bool shown =
-        !adc || (adc->flightPhase != kTakeoffPhase && adc->flightPhase != kLandingPhase);
-    const uint32_t now = aircraft.simTimeMs;
-    const std::initializer_list<Generator*> generators = {&generator1, &generator2, &generator3,
-                                                          &generator4};
-    auto overloaded = [&](const PowerSource& source) {
-        return shown && source.current > electric::kOverloadAmps;
-    };
-    auto unpowered = [&](int bus) {
-        return shown && !isPowered(bus);
-    };
+    pass.shown = !adc || (adc->flightPhase != kTakeoffPhase && adc->flightPhase != kLandingPhase);
 
     if (everything || battery1.overTempChanged || battery2.overTempChanged) {
         showEicasMessage(
-            eicasDau, now, kEicasWarning, kBattOvertempMessage,
+            eicasDau, pass.now, kEicasWarning, kBattOvertempMessage,
             eicasUnitsText("BATT ", {battery1.isOverTemperature(), battery2.isOverTemperature()},
                            " OVTEMP"));
     }
+    showGeneratorMessages(pass);
+    showBusMessages(pass);
+    showBatteryAndScreenMessages(pass);
+}
 
+void Electric::showGeneratorMessages(const MessagePass& pass) {
+    const bool shown = pass.shown;
+    auto overloaded = [shown](const PowerSource& source) {
+        return shown && source.current > electric::kOverloadAmps;
+    };
     bool generatorChanged = false;
     bool generatorOffBusChanged = false;
-    for (Generator* generator : generators) {
+    for (Generator* generator : {&generator1, &generator2, &generator3, &generator4}) {
         generatorChanged = generatorChanged || generator->changed;
         generatorOffBusChanged = generatorOffBusChanged || generator->offBusChanged;
         generator->changed = false;
     }
-    if (cautions || generatorChanged) {
-        showEicasMessage(eicasDau, now, kEicasCaution, kGenOverloadMessage,
+    if (pass.cautions || generatorChanged) {
+        showEicasMessage(eicasDau, pass.now, kEicasCaution, kGenOverloadMessage,
                          eicasUnitsText("GEN ",
                                         {overloaded(generator1), overloaded(generator2),
                                          overloaded(generator3), overloaded(generator4)},
                                         " OVLD"));
     }
-    if (cautions || generatorOffBusChanged) {
-        showEicasMessage(eicasDau, now, kEicasCaution, kGenOffBusMessage,
+    if (pass.cautions || generatorOffBusChanged) {
+        showEicasMessage(eicasDau, pass.now, kEicasCaution, kGenOffBusMessage,
                          eicasUnitsText("GEN ",
                                         {shown && generator1.offBus, shown && generator2.offBus,
                                          shown && generator3.offBus, shown && generator4.offBus},
@@ -508,58 +509,65 @@ void Electric::updateEicasMessages(Aircraft& aircraft) {
 
     const bool apuChanged = apu.changed;
     apu.changed = false;
-    if (cautions || apuChanged) {
-        showEicasMessage(eicasDau, now, kEicasCaution, kApuGenOverloadMessage,
+    if (pass.cautions || apuChanged) {
+        showEicasMessage(eicasDau, pass.now, kEicasCaution, kApuGenOverloadMessage,
                          textWhen(overloaded(apu), "APU GEN OVLD"));
     }
-    if (cautions || apu.offBusChanged) {
-        showEicasMessage(eicasDau, now, kEicasCaution, kApuGenOffBusMessage,
+    if (pass.cautions || apu.offBusChanged) {
+        showEicasMessage(eicasDau, pass.now, kEicasCaution, kApuGenOffBusMessage,
                          textWhen(shown && apu.offBus, "APU GEN OFF BUS"));
     }
+}
 
-    if (cautions || buses[kDcBus1].poweredChanged || buses[kDcBus2].poweredChanged) {
+void Electric::showBusMessages(const MessagePass& pass) {
+    const bool shown = pass.shown;
+    auto unpowered = [this, shown](int bus) {
+        return shown && !isPowered(bus);
+    };
+    if (pass.cautions || buses[kDcBus1].poweredChanged || buses[kDcBus2].poweredChanged) {
         showEicasMessage(
-            eicasDau, now, kEicasCaution, kDcBusOffMessage,
+            eicasDau, pass.now, kEicasCaution, kDcBusOffMessage,
             eicasUnitsText("DC BUS ", {unpowered(kDcBus1), unpowered(kDcBus2)}, " OFF"));
     }
-    if (cautions || buses[kEssentialBus1].poweredChanged || buses[kEssentialBus2].poweredChanged) {
-        showEicasMessage(eicasDau, now, kEicasCaution, kEssBusOffMessage,
+    if (pass.cautions || buses[kEssentialBus1].poweredChanged ||
+        buses[kEssentialBus2].poweredChanged) {
+        showEicasMessage(eicasDau, pass.now, kEicasCaution, kEssBusOffMessage,
                          eicasUnitsText("ESS BUS ",
                                         {unpowered(kEssentialBus1), unpowered(kEssentialBus2)},
                                         " OFF"));
     }
 
-    const bool shed1Off = !isPowered(kShedBus1);
-    const bool shed2Off = !isPowered(kShedBus2);
-    latch(shedBus1Off, shedBus1OffChanged, shed1Off);
-    latch(shedBus2Off, shedBus2OffChanged, shed2Off);
-    if (cautions || shedBus1OffChanged || shedBus2OffChanged) {
+    latch(shedBus1Off, shedBus1OffChanged, !isPowered(kShedBus1));
+    latch(shedBus2Off, shedBus2OffChanged, !isPowered(kShedBus2));
+    if (pass.cautions || shedBus1OffChanged || shedBus2OffChanged) {
         showEicasMessage(
-            eicasDau, now, kEicasCaution, kShedBusOffMessage,
+            eicasDau, pass.now, kEicasCaution, kShedBusOffMessage,
             eicasUnitsText("SHED BUS ", {shown && shedBus1Off, shown && shedBus2Off}, " OFF"));
     }
 
-    const bool acOff = !isPowered(kAcBus) && onlineGenerators_ > 0;
-    latch(acBusOff, acBusOffChanged, acOff);
-    if (cautions || acBusOffChanged) {
-        showEicasMessage(eicasDau, now, kEicasCaution, kAcBusOffMessage,
+    latch(acBusOff, acBusOffChanged, !isPowered(kAcBus) && onlineGenerators_ > 0);
+    if (pass.cautions || acBusOffChanged) {
+        showEicasMessage(eicasDau, pass.now, kEicasCaution, kAcBusOffMessage,
                          textWhen(shown && acBusOff, "115 VAC BUS OFF"));
     }
+}
 
-    if (cautions || battery1.batterySwitchChanged || battery2.batterySwitchChanged) {
+void Electric::showBatteryAndScreenMessages(const MessagePass& pass) {
+    const bool shown = pass.shown;
+    if (pass.cautions || battery1.batterySwitchChanged || battery2.batterySwitchChanged) {
         showEicasMessage(
-            eicasDau, now, kEicasCaution, kBattOffBusMessage,
+            eicasDau, pass.now, kEicasCaution, kBattOffBusMessage,
             eicasUnitsText("BATT ",
                            {shown && !battery1.batterySwitch, shown && !battery2.batterySwitch},
                            " OFF BUS"));
     }
-    if (cautions || backupBattery.batterySwitchChanged) {
-        showEicasMessage(eicasDau, now, kEicasCaution, kBackupBattOffBusMessage,
+    if (pass.cautions || backupBattery.batterySwitchChanged) {
+        showEicasMessage(eicasDau, pass.now, kEicasCaution, kBackupBattOffBusMessage,
                          textWhen(shown && !backupBattery.batterySwitch, "BKUP BATT OFF BUS"));
     }
-    if (cautions || pfd1UnpoweredChanged || pfd2UnpoweredChanged) {
+    if (pass.cautions || pfd1UnpoweredChanged || pfd2UnpoweredChanged) {
         showEicasMessage(
-            eicasDau, now, kEicasCaution, kCheckPfdMessage,
+            eicasDau, pass.now, kEicasCaution, kCheckPfdMessage,
             eicasUnitsText("CHECK PFD ", {shown && pfd1Unpowered, shown && pfd2Unpowered}, ""));
     }
 }

@@ -177,7 +177,17 @@ private:
     void notePowerChange(Aircraft& aircraft, const OnlineSources& online);
     void fadeHum(Aircraft& aircraft) const;
     void notePfdPower(const Aircraft& aircraft);
+    // One frame's EICAS pass: its time, whether every caution is posted again (power back, a
+    // new flight phase), and whether cautions show at all.
+    struct MessagePass {
+        uint32_t now = 0;
+        bool cautions = false;
+        bool shown = false;
+    };
     void updateEicasMessages(Aircraft& aircraft);
+    void showGeneratorMessages(const MessagePass& pass);
+    void showBusMessages(const MessagePass& pass);
+    void showBatteryAndScreenMessages(const MessagePass& pass);
     void serveNamedVariables(Aircraft& aircraft);
     bool takeRequest(Variable variable) const;
     void publish(Variable variable, double value) const;

@@ -287,6 +287,10 @@ private:
     Frame frameValues() const;
 
     void drawSpeedTape(platform::gfx::Canvas& canvas);
+    void drawSpeedBands(platform::gfx::Canvas& canvas, float shown);
+    void drawSpeedScale(platform::gfx::Canvas& canvas, float shown);
+    void drawSpeedReadout(platform::gfx::Canvas& canvas, float speed) const;
+    void drawSpeedTapeFrame(platform::gfx::Canvas& canvas, bool invalid, bool eitherInvalid) const;
     void drawSpeedBugs(platform::gfx::Canvas& canvas, float shownSpeed) const;
     void drawSpeedList(platform::gfx::Canvas& canvas) const;
     void drawAltitudeScale(platform::gfx::Canvas& canvas, float shownAltitude) const;

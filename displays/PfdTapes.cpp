@@ -50,6 +50,11 @@ void drawAltitudeBrackets(Canvas& canvas, double y0) {
     }
 }
 
+// Pixels below the readout's centre at which speed v stands while the tape shows `shown` there.
+double tapeY(float shown, double v) {
+    return (shown - v) * kKnotPixels;
+}
+
 // VS, or a flight level change descending: the vertical speed target is flown, not the speed.
 bool verticalSpeedTargetFlown(const FlightDirector& director) {
     const auto mode = director.verticalMode();
@@ -134,11 +139,6 @@ void Pfd::drawSpeedTape(Canvas& canvas) {
         adc->validity[kAirspeedGroup][0].invalid || adc->validity[kAirspeedGroup][1].invalid;
     const float speed = adc->smoothedAirspeed;
     const float shown = std::clamp(speed, kLowestTapeSpeed, 400.0f);
-    auto y = [shown](double v) {
-        return (shown - v) * kKnotPixels;
-    };
-    const bool airborne = !ahrs->onGround;
-    const Argb colour = speedReadoutColour();
 
     canvas.resetClip();
     canvas.resetTransform();
@@ -148,60 +148,100 @@ void Pfd::drawSpeedTape(Canvas& canvas) {
     place(canvas, kSpeedReference, 0.0);
     canvas.clipRectangle({-69, -107, 79, 214});
     if (!invalid) {
-        canvas.fillRectangle(pfd::kRed,
-                             {-6, 2.5 * shown - 1250.0, 6, 1250.0 - 2.5 * adc->maxOperatingSpeed});
-        const float stall = adc->minimumSpeed;
-        // The minimum speed is not known before its first computation.
-        if (airborne && !slewing && stall > 0.0f) {
-            auto yc = [shown](double v) {
-                return std::max(shown - v, 0.0) * kKnotPixels;
-            };
-            auto band = [&](Argb bandColour, double from, double to) {
-                canvas.fillRectangle(bandColour, {-9, from, 6, to - from});
-            };
-            band(pfd::kWhite, yc(1.23 * stall), yc(1.13 * stall));
-            band(pfd::kAmber, yc(1.13 * stall), yc(stall));
-            band(pfd::kRed, yc(stall), y(0));
-        }
-        if (!slewing) {
-            const float trend = std::fabs(adc->airspeedTrend());
-            if (trend >= 4.0f) {
-                speedTrendVisible = true;
-            } else if (trend < 3.0f) {
-                speedTrendVisible = false;
-            }
-            if (speedTrendVisible) {
-                canvas.fillRectangle(pfd::kMagenta, {3, 0, 3, -kKnotPixels * adc->airspeedTrend()});
-            }
-        }
-        drawLayer(canvas, layers.speedScale, {shown, 0.0}, [&](Canvas& scale) {
-            place(scale, kSpeedReference, 0.0);
-            scale.clipRectangle({-69, -107, 79, 214});
-            for (int v = 40; v <= 380; v += 20) {
-                if (y(v) + 60 < -107) {
-                    break;
-                }
-                if (y(v) - 60 <= 107) {
-                    scale.drawLine(pfd::kWhite15, {-12, y(v)}, {0, y(v)});
-                    scale.drawLine(pfd::kWhite15, {-12, y(v) - 25}, {0, y(v) - 25});
-                    textRight(scale, format("%d", v), font18, pfd::kWhite, {-15, y(v) - 10});
-                }
-            }
-        });
-        canvas.resetClip();
-        canvas.resetTransform();
-        canvas.fillPath(pfd::kBlack, shapes.speedBox);
-        if (speed >= kLowestTapeSpeed) {
-            canvas.clipPath(shapes.speedBox);
-            place(canvas, kSpeedReference, 0.0);
-            const auto drum = airspeedDrum(speed);
-            drawDrum(canvas, -49, drum[0], colour);
-            drawDrum(canvas, -37, drum[1], colour);
-            drawDrum(canvas, -25, drum[2], colour);
-        }
+        drawSpeedBands(canvas, shown);
+        drawSpeedScale(canvas, shown);
+        drawSpeedReadout(canvas, speed);
     }
     canvas.resetClip();
     canvas.resetTransform();
+    drawSpeedTapeFrame(canvas, invalid, eitherInvalid);
+    if (invalid) {
+        return;
+    }
+    if (!verticalSpeedTargetFlown(*flightDirector) && std::isfinite(flightDirector->iasTarget())) {
+        place(canvas, kSpeedReference, 0.0);
+        canvas.clipRectangle({-72, -105, 80, 210});
+        canvas.translate(0, std::clamp(tapeY(shown, flightDirector->iasTarget()), -107.0, 107.0));
+        canvas.drawPath(pfd::kCyan2, shapes.speedBug);
+        canvas.resetClip();
+    }
+    drawSpeedBugs(canvas, shown);
+    if (speed < kLowestTapeSpeed) {
+        drawSpeedList(canvas);
+    }
+}
+
+// The maximum operating speed's red band, the low-speed bands once airborne and the trend
+// vector.
+void Pfd::drawSpeedBands(Canvas& canvas, float shown) {
+    canvas.fillRectangle(pfd::kRed,
+                         {-6, 2.5 * shown - 1250.0, 6, 1250.0 - 2.5 * adc->maxOperatingSpeed});
+    const float stall = adc->minimumSpeed;
+    // The minimum speed is not known before its first computation.
+    if (!ahrs->onGround && !slewing && stall > 0.0f) {
+        auto yc = [shown](double v) {
+            return std::max(shown - v, 0.0) * kKnotPixels;
+        };
+        auto band = [&](Argb bandColour, double from, double to) {
+            canvas.fillRectangle(bandColour, {-9, from, 6, to - from});
+        };
+        band(pfd::kWhite, yc(1.23 * stall), yc(1.13 * stall));
+        band(pfd::kAmber, yc(1.13 * stall), yc(stall));
+        band(pfd::kRed, yc(stall), tapeY(shown, 0));
+    }
+    if (slewing) {
+        return;
+    }
+    const float trend = std::fabs(adc->airspeedTrend());
+    if (trend >= 4.0f) {
+        speedTrendVisible = true;
+    } else if (trend < 3.0f) {
+        speedTrendVisible = false;
+    }
+    if (speedTrendVisible) {
+        canvas.fillRectangle(pfd::kMagenta, {3, 0, 3, -kKnotPixels * adc->airspeedTrend()});
+    }
+}
+
+void Pfd::drawSpeedScale(Canvas& canvas, float shown) {
+    drawLayer(canvas, layers.speedScale, {shown, 0.0}, [this, shown](Canvas& scale) {
+        auto y = [shown](double v) {
+            return tapeY(shown, v);
+        };
+        place(scale, kSpeedReference, 0.0);
+        scale.clipRectangle({-69, -107, 79, 214});
+        for (int v = 40; v <= 380; v += 20) {
+            if (y(v) + 60 < -107) {
+                break;
+            }
+            if (y(v) - 60 <= 107) {
+                scale.drawLine(pfd::kWhite15, {-12, y(v)}, {0, y(v)});
+                scale.drawLine(pfd::kWhite15, {-12, y(v) - 25}, {0, y(v) - 25});
+                textRight(scale, format("%d", v), font18, pfd::kWhite, {-15, y(v) - 10});
+            }
+        }
+    });
+}
+
+// The readout box, with the drum's digits from the tape's lowest speed up.
+void Pfd::drawSpeedReadout(Canvas& canvas, float speed) const {
+    canvas.resetClip();
+    canvas.resetTransform();
+    canvas.fillPath(pfd::kBlack, shapes.speedBox);
+    if (speed < kLowestTapeSpeed) {
+        return;
+    }
+    const Argb colour = speedReadoutColour();
+    canvas.clipPath(shapes.speedBox);
+    place(canvas, kSpeedReference, 0.0);
+    const auto drum = airspeedDrum(speed);
+    drawDrum(canvas, -49, drum[0], colour);
+    drawDrum(canvas, -37, drum[1], colour);
+    drawDrum(canvas, -25, drum[2], colour);
+}
+
+// The tape's outline, with the failed tape's cross and the IAS flag of a failed side.
+void Pfd::drawSpeedTapeFrame(Canvas& canvas, bool invalid, bool eitherInvalid) const {
     if (eitherInvalid) {
         canvas.fillRectangle(pfd::kBlack, {23, 41, 12, 44});
     }
@@ -219,20 +259,6 @@ void Pfd::drawSpeedTape(Canvas& canvas) {
     canvas.drawLine(pfd::kWhite15, {69, 40}, {69, 254});
     canvas.drawLine(pfd::kWhite15, {69, 254}, {23, 254});
     canvas.drawPath(pfd::kWhite15, shapes.speedBox);
-    if (invalid) {
-        return;
-    }
-    if (!verticalSpeedTargetFlown(*flightDirector) && std::isfinite(flightDirector->iasTarget())) {
-        place(canvas, kSpeedReference, 0.0);
-        canvas.clipRectangle({-72, -105, 80, 210});
-        canvas.translate(0, std::clamp(y(flightDirector->iasTarget()), -107.0, 107.0));
-        canvas.drawPath(pfd::kCyan2, shapes.speedBug);
-        canvas.resetClip();
-    }
-    drawSpeedBugs(canvas, shown);
-    if (speed < kLowestTapeSpeed) {
-        drawSpeedList(canvas);
-    }
 }
 
 void Pfd::drawSpeedBugs(Canvas& canvas, float shownSpeed) const {

@@ -357,6 +357,103 @@ bool writePictures(const Options& options, tavi::sim::Simulator& simulator,
     return true;
 }
 
+// The scenario the run flies: the file's, or the flight as it loads for the seconds asked;
+// nullopt, said on stderr, when the file cannot be read.
+std::optional<tavi::sim::Scenario> runScenario(const Options& options, const fs::path& iniPath) {
+    std::optional<tavi::sim::Scenario> scenario = tavi::sim::Scenario{};
+    scenario->duration = options.seconds;
+    if (!options.scenario.empty()) {
+        scenario = readScenario(options.scenario);
+        if (!scenario) {
+            return std::nullopt;
+        }
+    }
+    // Without a state of its own the flight starts as the user chose in the settings program.
+    if (scenario->start.stateLine == 0) {
+        const tavi::sim::StartupState startupState(iniPath);
+        scenario->start.readyToFly =
+            startupState.userMode() == tavi::sim::StartupState::kEnginesRunning;
+    }
+    return scenario;
+}
+
+// The gauge module as the simulator loads it: the library and the two tables it exports.
+struct LoadedModule {
+    void* library = nullptr;
+    tavi::platform::ImportEntry* imports = nullptr;
+    tavi::platform::ModuleLinkage* linkage = nullptr;
+};
+
+// Loads the gauge module; nullopt, said on stderr, when it cannot be loaded or is no gauge
+// module.
+std::optional<LoadedModule> loadModule(const fs::path& modulePath) {
+    LoadedModule module;
+    module.library = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module.library) {
+        std::fprintf(stderr, "tavi-sim: cannot load %s: %s\n", modulePath.c_str(), dlerror());
+        return std::nullopt;
+    }
+    module.imports =
+        static_cast<tavi::platform::ImportEntry*>(dlsym(module.library, "ImportTable"));
+    module.linkage = static_cast<tavi::platform::ModuleLinkage*>(dlsym(module.library, "Linkage"));
+    if (!module.imports || !module.linkage ||
+        module.linkage->moduleId != tavi::platform::kModuleLinkageId) {
+        std::fprintf(stderr, "tavi-sim: %s is not a gauge module\n", modulePath.c_str());
+        dlclose(module.library);
+        return std::nullopt;
+    }
+    std::printf("tavi-sim: loaded %s (module version 0x%X)\n", modulePath.c_str(),
+                module.linkage->moduleVersion);
+    return module;
+}
+
+// Readies the simulator for the module and the scenario and places the aircraft; false, said on
+// stderr, when the runway asked for is not in the navigation database.
+bool prepareSimulator(const Options& options, const tavi::sim::Scenario& scenario,
+                      tavi::sim::Simulator& simulator, const LoadedModule& module,
+                      const fs::path& modulePath) {
+    simulator.setModulePath(modulePath);
+    tavi::sim::StartupState::applyForRun(scenario, simulator.host);
+    // Only a pilot at the desktop flies with the machine's joysticks: a run on its own pace, a
+    // scenario's among them, is flown by its file alone.
+    if (options.window) {
+        simulator.host.useMachineJoysticks();
+    }
+    // Only the desktop's real time is heard: a run at its own pace keeps the sounds' time on
+    // the simulator's clock, so that what the module decides never hangs on the machine's pace.
+    if (!options.window || options.timeScale != 1.0 || !tavi::platform::machineHasSoundOutput()) {
+        simulator.host.playSoundsInSimulatedTime();
+    }
+    simulator.fillImports(module.imports);
+    if (!options.runway.empty()) {
+        const std::size_t slash = options.runway.find('/');
+        if (!simulator.placeOnRunway(options.runway.substr(0, slash),
+                                     options.runway.substr(slash + 1))) {
+            std::fprintf(stderr, "tavi-sim: no runway %s in the navigation database\n",
+                         options.runway.c_str());
+            return false;
+        }
+    }
+    // Without a place of its own the aircraft stands parked at an airport, as a simulator's
+    // default flight loads it.
+    const bool placed = !options.runway.empty() || scenario.start.runway || scenario.start.inFlight;
+    if (!placed && !simulator.parkAtAirport()) {
+        simulator.startClock();
+    }
+    return true;
+}
+
+// Says how the run went: its frames, and whether the module's start-up was reached and logged.
+void reportRun(const tavi::sim::Simulator& simulator, bool started, const fs::path& logPath) {
+    std::printf("tavi-sim: %lld frames in %.1f simulated seconds\n",
+                static_cast<long long>(simulator.ticks()), simulator.simulatorSeconds());
+    std::printf("tavi-sim: start-up %s\n", started ? "complete" : "not reached");
+    if (started && !hasLine(logPath, "Plane initialised")) {
+        std::printf("tavi-sim: the module could not write its start-up into its log\n");
+    }
+    std::printf("tavi-sim: log %s\n", logPath.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -377,68 +474,21 @@ int main(int argc, char** argv) {
             return tavi::sim::kNoDisplayExit;
         }
     }
-    // Without a scenario the aircraft stays as the flight loads it for the seconds asked.
-    std::optional<tavi::sim::Scenario> scenario = tavi::sim::Scenario{};
-    scenario->duration = options.seconds;
-    if (!options.scenario.empty()) {
-        scenario = readScenario(options.scenario);
-        if (!scenario) {
-            return 2;
-        }
-    }
     const fs::path modulePath = options.simRoot / "panel" / "tavi_davud.gau";
-    const fs::path iniPath = modulePath.parent_path() / "tavi.ini";
-    const tavi::sim::StartupState startupState(iniPath);
-    // Without a state of its own the flight starts as the user chose in the settings program.
-    if (scenario->start.stateLine == 0) {
-        scenario->start.readyToFly =
-            startupState.userMode() == tavi::sim::StartupState::kEnginesRunning;
+    std::optional<tavi::sim::Scenario> scenario =
+        runScenario(options, modulePath.parent_path() / "tavi.ini");
+    if (!scenario) {
+        return 2;
     }
-    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::optional<LoadedModule> module = loadModule(modulePath);
     if (!module) {
-        std::fprintf(stderr, "tavi-sim: cannot load %s: %s\n", modulePath.c_str(), dlerror());
         return 1;
     }
-    auto* imports = static_cast<tavi::platform::ImportEntry*>(dlsym(module, "ImportTable"));
-    auto* linkage = static_cast<tavi::platform::ModuleLinkage*>(dlsym(module, "Linkage"));
-    if (!imports || !linkage || linkage->moduleId != tavi::platform::kModuleLinkageId) {
-        std::fprintf(stderr, "tavi-sim: %s is not a gauge module\n", modulePath.c_str());
-        dlclose(module);
-        return 1;
-    }
-    std::printf("tavi-sim: loaded %s (module version 0x%X)\n", modulePath.c_str(),
-                linkage->moduleVersion);
-
+    tavi::platform::ModuleLinkage* linkage = module->linkage;
     tavi::sim::Simulator simulator(options.simRoot);
-    simulator.setModulePath(modulePath);
-    tavi::sim::StartupState::applyForRun(*scenario, simulator.host);
-    // Only a pilot at the desktop flies with the machine's joysticks: a run on its own pace, a
-    // scenario's among them, is flown by its file alone.
-    if (options.window) {
-        simulator.host.useMachineJoysticks();
-    }
-    // Only the desktop's real time is heard: a run at its own pace keeps the sounds' time on
-    // the simulator's clock, so that what the module decides never hangs on the machine's pace.
-    if (!options.window || options.timeScale != 1.0 || !tavi::platform::machineHasSoundOutput()) {
-        simulator.host.playSoundsInSimulatedTime();
-    }
-    simulator.fillImports(imports);
-    if (!options.runway.empty()) {
-        const std::size_t slash = options.runway.find('/');
-        if (!simulator.placeOnRunway(options.runway.substr(0, slash),
-                                     options.runway.substr(slash + 1))) {
-            std::fprintf(stderr, "tavi-sim: no runway %s in the navigation database\n",
-                         options.runway.c_str());
-            dlclose(module);
-            return 1;
-        }
-    }
-    // Without a place of its own the aircraft stands parked at an airport, as a simulator's
-    // default flight loads it.
-    const bool placed =
-        !options.runway.empty() || scenario->start.runway || scenario->start.inFlight;
-    if (!placed && !simulator.parkAtAirport()) {
-        simulator.startClock();
+    if (!prepareSimulator(options, *scenario, simulator, *module, modulePath)) {
+        dlclose(module->library);
+        return 1;
     }
     linkage->moduleInit();
     simulator.startFlight();
@@ -449,7 +499,7 @@ int main(int argc, char** argv) {
         panel = makePanel(options, simulator, *linkage);
         if (!panel) {
             linkage->moduleDeinit();
-            dlclose(module);
+            dlclose(module->library);
             return 1;
         }
     }
@@ -460,16 +510,9 @@ int main(int argc, char** argv) {
     const bool started = simulator.panel.keyEventHandlerCount() > 0;
     panel.reset();
     linkage->moduleDeinit();
-    dlclose(module);
+    dlclose(module->library);
 
-    const fs::path logPath = modulePath.parent_path() / "tavi.log";
-    std::printf("tavi-sim: %lld frames in %.1f simulated seconds\n",
-                static_cast<long long>(simulator.ticks()), simulator.simulatorSeconds());
-    std::printf("tavi-sim: start-up %s\n", started ? "complete" : "not reached");
-    if (started && !hasLine(logPath, "Plane initialised")) {
-        std::printf("tavi-sim: the module could not write its start-up into its log\n");
-    }
-    std::printf("tavi-sim: log %s\n", logPath.c_str());
+    reportRun(simulator, started, modulePath.parent_path() / "tavi.log");
     // The sanitizer build's leak check ends the process without flushing a piped stdout.
     std::fflush(stdout);
     return passed && pictured ? 0 : 1;

@@ -718,16 +718,9 @@ void ActiveFlightPlanPage::enterOnLeftKey(FlightPlan& plan, const std::string& t
         if (line >= active + lines) {
             return;
         }
-        const Waypoint& from =
-            line == 1 ? plan.org : plan.legs[static_cast<std::size_t>(line - 2)].wpt;
-        std::vector<Waypoint> points;
-        fms.navDatabase().getAirwayPoints(from, airway, exitFix, points);
-        if (points.empty()) {
-            fms.showMessage("WAYPOINT NOT FOUND", 0);
-            return;
+        if (entry.enterAirway(plan, line, airway, exitFix)) {
+            fms.takeScratchpad();
         }
-        plan.insertWaypoints(static_cast<std::size_t>(line - 1), airway, points, fms.planContext());
-        fms.takeScratchpad();
         return;
     }
     fms.takeScratchpad();

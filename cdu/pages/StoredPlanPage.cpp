@@ -167,7 +167,9 @@ void StoredPlanPage::onStoredPlanLeftKey() {
         if (line >= lines) {
             return;
         }
-        enterAirway(airway, exitFix);
+        if (entry.enterAirway(plan, line, airway, exitFix)) {
+            fms.setScratchpad("");
+        }
     } else if (!text.empty()) {
         entry.enterStoredPlanWaypoint(line, fms.takeScratchpad());
     } else if (line == 0 && plan.org.kind != WaypointKind::Plain) {
@@ -177,20 +179,6 @@ void StoredPlanPage::onStoredPlanLeftKey() {
         fms.setScratchpad(plan.legs[static_cast<std::size_t>(line - 1)].wpt.ident);
     }
     save();
-}
-
-void StoredPlanPage::enterAirway(const std::string& airway, const std::string& exitFix) {
-    FlightPlan& plan = selectedStoredPlan;
-    const int32_t line = fms.storedFplPage.selectedLine;
-    const Waypoint& from = line == 1 ? plan.org : plan.legs[static_cast<std::size_t>(line - 2)].wpt;
-    std::vector<Waypoint> points;
-    fms.navDatabase().getAirwayPoints(from, airway, exitFix, points);
-    if (points.empty()) {
-        fms.showMessage("WAYPOINT NOT FOUND", 0);
-        return;
-    }
-    plan.insertWaypoints(static_cast<std::size_t>(line - 1), airway, points, fms.planContext());
-    fms.setScratchpad("");
 }
 
 void StoredPlanPage::onStoredPlanRightKey() {

@@ -28,7 +28,6 @@ private:
     void onGroundSpeedKey();
     void onStoredPlanLeftKey();
     void onStoredPlanRightKey();
-    void enterAirway(const std::string& airway, const std::string& exitFix);
     void save();
 
     Fms& fms;

@@ -193,6 +193,19 @@ void WaypointEntry::enterActiveDestination(const std::string& entry) {
     resolveActiveEnd(entry, true);
 }
 
+bool WaypointEntry::enterAirway(FlightPlan& plan, int32_t line, const std::string& airway,
+                                const std::string& exitFix) {
+    const Waypoint& from = line == 1 ? plan.org : plan.legs[legIndexOf(line - 1)].wpt;
+    std::vector<Waypoint> points;
+    fms.navDatabase().getAirwayPoints(from, airway, exitFix, points);
+    if (points.empty()) {
+        fms.showMessage("WAYPOINT NOT FOUND", 0);
+        return false;
+    }
+    plan.insertWaypoints(legIndexOf(line), airway, points, fms.planContext());
+    return true;
+}
+
 void WaypointEntry::enterStoredPlanWaypoint(int32_t line, const std::string& entry) {
     StoredFplPage& page = fms.storedFplPage;
     page.originPending = false;

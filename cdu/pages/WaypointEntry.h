@@ -31,6 +31,10 @@ public:
     void enterStoredPlanWaypoint(int32_t line, const std::string& entry);
     void enterStoredPlanOrigin(const std::string& entry);
     void enterStoredPlanDestination(const std::string& entry);
+    // The airway from the point of the line to its exit fix, entered after the line; false, with
+    // WAYPOINT NOT FOUND, when the database holds no such way.
+    bool enterAirway(FlightPlan& plan, int32_t line, const std::string& airway,
+                     const std::string& exitFix);
     // The point PILOT WAYPOINT defined becomes what the entry that opened it asked for.
     void finishPilotWaypointEntry();
 

@@ -481,20 +481,29 @@ void WaypointPages::onPilotWaypointKey(int32_t key) {
     }
 }
 
-void WaypointPages::defineLatLon() {
-    PilotPoint& point = fms.pilotWptPage.point;
-    if (point.isDefined()) {
+std::optional<std::string> WaypointPages::definitionEntry(const std::string& definedLine) {
+    if (fms.pilotWptPage.point.isDefined()) {
         if (fms.scratchPad.text().empty()) {
-            fms.setScratchpad(FmsParser::formatLatLonCompact(point.latitude, point.longitude));
+            fms.setScratchpad(definedLine);
         } else {
             fms.showMessage("INVALID ENTRY", 0);
         }
-        return;
+        return std::nullopt;
     }
     if (fms.scratchPad.text().empty()) {
+        return std::nullopt;
+    }
+    return fms.takeScratchpad();
+}
+
+void WaypointPages::defineLatLon() {
+    PilotPoint& point = fms.pilotWptPage.point;
+    const std::optional<std::string> typed =
+        definitionEntry(FmsParser::formatLatLonCompact(point.latitude, point.longitude));
+    if (!typed) {
         return;
     }
-    const std::string entry = fms.takeScratchpad();
+    const std::string& entry = *typed;
     double latitude = 0.0;
     double longitude = 0.0;
     if (!FmsParser::parseLatLon(entry, latitude, longitude)) {
@@ -511,18 +520,11 @@ void WaypointPages::defineLatLon() {
 
 void WaypointPages::definePlaceBearing() {
     PilotWptPage& page = fms.pilotWptPage;
-    if (page.point.isDefined()) {
-        if (fms.scratchPad.text().empty()) {
-            fms.setScratchpad(page.point.definition);
-        } else {
-            fms.showMessage("INVALID ENTRY", 0);
-        }
+    const std::optional<std::string> typed = definitionEntry(page.point.definition);
+    if (!typed) {
         return;
     }
-    if (fms.scratchPad.text().empty()) {
-        return;
-    }
-    const std::string entry = fms.takeScratchpad();
+    const std::string& entry = *typed;
     page.definitionEntry = entry;
     WaypointDefinition definition;
     const bool parsed = FmsParser::parsePilotWaypointDefinition(entry, definition);

@@ -71,6 +71,10 @@ private:
     // The ident typed on PILOT WPT LIST or PILOT WAYPOINT: a database point, a pilot waypoint
     // or a new one.
     void lookUpIdent(bool fromPilotWaypoint);
+    // A definition line pressed: a defined point's line goes down into an empty scratchpad (over
+    // a typed entry, INVALID ENTRY); for a point still to define, what is typed is taken, if
+    // anything.
+    std::optional<std::string> definitionEntry(const std::string& definedLine);
     void defineLatLon();
     void definePlaceBearing();
     void completePbd(const Waypoint& place);

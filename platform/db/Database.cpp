@@ -91,6 +91,19 @@ int32_t int32FromDouble(double number) {
     return static_cast<int32_t>(rounded);
 }
 
+// The one statement of the command text, compiled.
+sqlite3_stmt* prepareStatement(sqlite3* database, std::string_view sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement,
+                           nullptr) != SQLITE_OK) {
+        throwEngineError(database);
+    }
+    if (!statement) {
+        throwLayerError("the command text holds no statement", SQLITE_MISUSE);
+    }
+    return statement;
+}
+
 // Binds the parameters to the statement's markers in order, one for each.
 void bindParams(sqlite3* database, sqlite3_stmt* statement, std::span<const Param> params) {
     const int markers = sqlite3_bind_parameter_count(statement);
@@ -312,14 +325,7 @@ RecordSet Connection::execute(std::string_view sql, std::span<const Param> param
     if (!database) {
         throwLayerError("the database is not open", SQLITE_MISUSE);
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement,
-                           nullptr) != SQLITE_OK) {
-        throwEngineError(database);
-    }
-    if (!statement) {
-        throwLayerError("the command text holds no statement", SQLITE_MISUSE);
-    }
+    sqlite3_stmt* statement = prepareStatement(database, sql);
     RecordSet records(database, statement);
     bindParams(database, statement, params);
     records.step();
@@ -398,14 +404,7 @@ DatabaseBuilder::Statement& DatabaseBuilder::prepare(std::string_view sql) {
     if (!database) {
         throwLayerError("the database is not being built", SQLITE_MISUSE);
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement,
-                           nullptr) != SQLITE_OK) {
-        throwEngineError(database);
-    }
-    if (!statement) {
-        throwLayerError("the command text holds no statement", SQLITE_MISUSE);
-    }
+    sqlite3_stmt* statement = prepareStatement(database, sql);
     statements.push_back(std::unique_ptr<Statement>(new Statement(database, statement)));
     return *statements.back();
 }

@@ -4,6 +4,7 @@
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/AirframeScenario.h"
+#include "support/PlayedNetwork.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,21 +42,6 @@ public:
     void setTimeOfDay(int32_t timeOfDay) { module.simulator.clock.setTimeOfDay(timeOfDay); }
     bool press(uint32_t key) { return module.simulator.host.key(key, true); }
     void hold(uint32_t modifier, bool down) { module.simulator.host.key(modifier, down); }
-};
-
-// The electrical network with its buses as the test sets them.
-class FixedNetwork : public Electric {
-public:
-    void update(Aircraft&) override {}
-
-    void power(std::initializer_list<int> powered) {
-        for (PowerBus& bus : buses) {
-            bus.powered = false;
-        }
-        for (int bus : powered) {
-            buses[static_cast<std::size_t>(bus)].powered = true;
-        }
-    }
 };
 
 struct LightsStartupCase {
@@ -237,7 +223,7 @@ protected:
     }
 
     LightsScenario scenario;
-    FixedNetwork network;
+    HeldNetwork network;
     System* real = nullptr;
 };
 
@@ -502,7 +488,7 @@ TEST(LightsTest, EachLightDrawsFromItsBuses) {
     };
     for (const LightsLoadCase& row : cases) {
         SCOPED_TRACE(row.name);
-        FixedNetwork network;
+        HeldNetwork network;
         LightsScenario scenario;
         for (int bus = 0; bus < kBusCount; ++bus) {
             network.buses[static_cast<std::size_t>(bus)].powered =

@@ -1,24 +1,10 @@
 #include "support/AirframeScenario.h"
+#include "support/PlayedNetwork.h"
 
 #include <gtest/gtest.h>
 
 namespace tavi::test {
 namespace {
-
-// The electrical network with its buses as the test sets them.
-class FixedNetwork : public Electric {
-public:
-    void update(Aircraft&) override {}
-
-    void power(std::initializer_list<int> powered) {
-        for (PowerBus& bus : buses) {
-            bus.powered = false;
-        }
-        for (int bus : powered) {
-            buses[static_cast<std::size_t>(bus)].powered = true;
-        }
-    }
-};
 
 constexpr int kChannel1Bus = Electric::kEssentialBus1;
 constexpr int kChannel2Bus = Electric::kDcBus2;
@@ -39,7 +25,7 @@ protected:
     bool playing(SoundId id) { return scenario.sounds().isPlaying(id); }
 
     AirframeScenario scenario;
-    FixedNetwork network;
+    HeldNetwork network;
     System* real = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
 #include "support/OverheadSwitches.h"
+#include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
 
 #include <cmath>
@@ -51,28 +52,10 @@ protected:
 
     // Pixels of about the colour in the rectangle.
     int count(uint32_t colour, int x, int y, int width, int height) const {
-        int found = 0;
-        for (int py = y; py < y + height; ++py) {
-            for (int px = x; px < x + width; ++px) {
-                const uint32_t pixel = surface.pixel(px, py);
-                bool near = true;
-                for (int shift : {0, 8, 16}) {
-                    near = near && std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
-                                            static_cast<int>((colour >> shift) & 0xFF)) <= 24;
-                }
-                found += near ? 1 : 0;
-            }
-        }
-        return found;
+        return inkCount(surface, colour, x, y, width, height, kCloseInkLevels);
     }
     int lit(int x, int y, int width, int height) const {
-        int found = 0;
-        for (int py = y; py < y + height; ++py) {
-            for (int px = x; px < x + width; ++px) {
-                found += (surface.pixel(px, py) & 0xFFFFFF) > 0x202020 ? 1 : 0;
-            }
-        }
-        return found;
+        return litCount(surface, x, y, width, height);
     }
     // Green ink on the vertical speed needle, 70 units from the scale's centre at the angle.
     bool needleAt(double degrees) const {

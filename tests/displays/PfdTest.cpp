@@ -19,6 +19,7 @@
 #include "support/IlsApproach.h"
 #include "support/OverheadSwitches.h"
 #include "support/PredictionRoute.h"
+#include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
 
@@ -56,22 +57,10 @@ public:
 
     // Pixels within a few levels of the colour in the rectangle.
     int count(uint32_t colour, int x, int y, int width, int height) const {
-        int found = 0;
-        for (int py = y; py < y + height; ++py) {
-            for (int px = x; px < x + width; ++px) {
-                found += near(surface.pixel(px, py), colour) ? 1 : 0;
-            }
-        }
-        return found;
+        return inkCount(surface, colour, x, y, width, height, kCloseInkLevels);
     }
     int lit(int x, int y, int width, int height) const {
-        int found = 0;
-        for (int py = y; py < y + height; ++py) {
-            for (int px = x; px < x + width; ++px) {
-                found += (surface.pixel(px, py) & 0xFFFFFF) > 0x202020 ? 1 : 0;
-            }
-        }
-        return found;
+        return litCount(surface, x, y, width, height);
     }
     bool isBlack() const { return lit(0, 0, 400, 476) == 0; }
 
@@ -86,18 +75,6 @@ public:
 
     Pfd& pfd;
     platform::gfx::Surface surface{400, 476};
-
-private:
-    static bool near(uint32_t pixel, uint32_t colour) {
-        for (int shift : {0, 8, 16}) {
-            const int a = static_cast<int>((pixel >> shift) & 0xFF);
-            const int b = static_cast<int>((colour >> shift) & 0xFF);
-            if (std::abs(a - b) > 24) {
-                return false;
-            }
-        }
-        return true;
-    }
 };
 
 Pfd& pfdOf(Aircraft& aircraft, int side) {

@@ -1,7 +1,6 @@
 #include "gauges/ControlArtwork.h"
 
-#include "platform/gfx/Canvas.h"
-#include "platform/gfx/Surface.h"
+#include "support/PaintedArtwork.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -9,21 +8,7 @@
 namespace tavi {
 namespace {
 
-// The pixels of one image of the strip, to tell images apart.
-std::vector<uint32_t> paintedImage(const platform::Artwork& artwork, int frame) {
-    platform::gfx::Surface surface(artwork.width, artwork.height);
-    {
-        platform::gfx::Canvas canvas(surface);
-        artwork.paint(canvas, artwork, frame);
-    }
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < artwork.height; ++y) {
-        for (int x = 0; x < artwork.width; ++x) {
-            pixels.push_back(surface.pixel(x, y));
-        }
-    }
-    return pixels;
-}
+using test::paintedImage;
 
 TEST(ControlArtworkTest, EveryImageOfEachStripIsItsOwn) {
     const platform::Artwork strips[] = {

@@ -1,8 +1,7 @@
 #include "gauges/OverheadArtwork.h"
 
-#include "platform/gfx/Canvas.h"
-#include "platform/gfx/Surface.h"
 #include "support/OverheadPanel.h"
+#include "support/PaintedArtwork.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -11,21 +10,7 @@ namespace tavi {
 namespace {
 
 using platform::Artwork;
-
-std::vector<uint32_t> overheadImage(const Artwork& artwork, int frame) {
-    platform::gfx::Surface surface(artwork.width, artwork.height);
-    {
-        platform::gfx::Canvas canvas(surface);
-        artwork.paint(canvas, artwork, frame);
-    }
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < artwork.height; ++y) {
-        for (int x = 0; x < artwork.width; ++x) {
-            pixels.push_back(surface.pixel(x, y));
-        }
-    }
-    return pixels;
-}
+using test::paintedImage;
 
 // Every image a callback can choose looks different from the others of its strip.
 TEST(OverheadArtworkTest, EachImageOfThePanelsOwnStripsIsItsOwn) {
@@ -47,13 +32,13 @@ TEST(OverheadArtworkTest, EachImageOfThePanelsOwnStripsIsItsOwn) {
     for (const Case& c : cases) {
         std::set<std::vector<uint32_t>> images;
         for (const int frame : c.frames) {
-            images.insert(overheadImage(c.artwork, frame));
+            images.insert(paintedImage(c.artwork, frame));
         }
         EXPECT_EQ(images.size(), c.frames.size()) << c.artwork.name;
     }
     const Artwork day{"day", 40, 40, 1, overhead::paintDayPointer, ""};
     const Artwork night{"night", 40, 40, 1, overhead::paintNightPointer, ""};
-    EXPECT_NE(overheadImage(day, 0), overheadImage(night, 0));
+    EXPECT_NE(paintedImage(day, 0), paintedImage(night, 0));
 }
 
 // Whatever the switches and the lighting, every icon picks an image its strip has.

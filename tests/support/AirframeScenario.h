@@ -11,10 +11,9 @@
 #include "avionics/Gps.h"
 #include "core/sound/SoundManager.h"
 #include "displays/PanelElement.h"
-#include "platform/audio/OpenAlDevice.h"
 #include "support/HeldSystem.h"
+#include "support/LoopbackSounds.h"
 #include "support/ModuleHarness.h"
-#include "support/WavBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,14 +97,7 @@ public:
 
     Aircraft& aircraft() { return module.aircraft(); }
     // Takes every other system out of the aircraft, so that only these post and draw.
-    void keepOnly(std::initializer_list<const System*> kept) {
-        for (System*& system : aircraft().systems) {
-            if (std::find(kept.begin(), kept.end(), system) == kept.end()) {
-                delete system;
-                system = nullptr;
-            }
-        }
-    }
+    void keepOnly(std::initializer_list<const System*> kept) { module.keepOnly(kept); }
     Electric& electric() { return *aircraft().electric(); }
     EicasDau& eicas() { return *aircraft().eicasDau(); }
     Aws& aws() { return *aircraft().aws(); }
@@ -120,15 +112,13 @@ public:
                           [&](const sim::KeyEvent& e) { return e.eventId == eventId; }));
     }
     SoundManager& sounds() { return *aircraft().soundManager; }
-    bool hasSounds() const { return device != nullptr; }
+    bool hasSounds() const { return loopback.installed(); }
 
     // Frames of 1/18 s; the sound device plays on for as long.
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             module.simulator.step();
-            if (device) {
-                device->render(kFrameMs);
-            }
+            loopback.render(kFrameMs);
         }
     }
     void run(double seconds) { step(static_cast<int>(std::lround(seconds * 18.0))); }
@@ -210,29 +200,9 @@ private:
         aircraft().systems[slot] = new Played();
     }
 
-    void installSounds() {
-        device = platform::audio::LoopbackAudioDevice::open();
-        if (!device) {
-            return;
-        }
-        auto manager =
-            std::make_unique<SoundManager>([this](std::string_view line) { aircraft().log(line); },
-                                           [this](platform::audio::AudioResult& result) {
-                                               result = platform::audio::kAudioOk;
-                                               return device;
-                                           });
-        manager->init();
-        const std::filesystem::path folder = module.folder.path() / "sounds";
-        manager->setFolder(folder.string() + "/");
-        for (const auto& [id, ms] : kSounds) {
-            const std::string name = "sound" + std::to_string(id) + ".wav";
-            writeFile(folder / name, sineWave16(ms));
-            manager->load(id, name);
-        }
-        aircraft().soundManager = std::move(manager);
-    }
+    void installSounds() { loopback.install(module, kSounds); }
 
-    std::shared_ptr<platform::audio::LoopbackAudioDevice> device;
+    LoopbackSounds loopback;
 };
 
 } // namespace tavi::test

@@ -36,15 +36,6 @@ public:
         }
     }
 
-    void power(std::initializer_list<int> powered) {
-        for (PowerBus& bus : buses) {
-            bus.powered = false;
-        }
-        for (int bus : powered) {
-            buses[static_cast<std::size_t>(bus)].powered = true;
-        }
-    }
-
     // What the systems drew in the last frame.
     BusLoads loads;
 };

@@ -4,9 +4,8 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Radio.h"
 #include "core/sound/SoundManager.h"
-#include "platform/audio/OpenAlDevice.h"
 #include "support/AvionicsBench.h"
-#include "support/WavBytes.h"
+#include "support/LoopbackSounds.h"
 
 #include <algorithm>
 #include <memory>
@@ -83,9 +82,7 @@ public:
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             bench.step();
-            if (device) {
-                device->render(kFrameMs);
-            }
+            loopback.render(kFrameMs);
         }
     }
     void run(double seconds) { step(static_cast<int>(seconds * 18.0 + 0.5)); }
@@ -182,23 +179,7 @@ public:
     // The aircraft's sounds on a loopback device, with the altitude alert loaded; false when
     // OpenAL offers no loopback device.
     bool installAltitudeAlert() {
-        device = platform::audio::LoopbackAudioDevice::open();
-        if (!device) {
-            return false;
-        }
-        auto manager =
-            std::make_unique<SoundManager>([this](std::string_view line) { aircraft().log(line); },
-                                           [this](platform::audio::AudioResult& result) {
-                                               result = platform::audio::kAudioOk;
-                                               return device;
-                                           });
-        manager->init();
-        const std::filesystem::path folder = bench.module.folder.path() / "sounds";
-        manager->setFolder(folder.string() + "/");
-        writeFile(folder / "alert.wav", sineWave16(300));
-        manager->load(sounds::kAltitudeAlert, "alert.wav");
-        aircraft().soundManager = std::move(manager);
-        return true;
+        return loopback.install(bench.module, {{sounds::kAltitudeAlert, 300}});
     }
     bool alertQueued() { return aircraft().soundManager->isQueued(sounds::kAltitudeAlert); }
 
@@ -209,7 +190,7 @@ public:
 private:
     AvionicsBench bench;
     System* original = nullptr;
-    std::shared_ptr<platform::audio::LoopbackAudioDevice> device;
+    LoopbackSounds loopback;
 };
 
 } // namespace tavi::test

@@ -43,6 +43,8 @@ public:
         return true;
     }
 
+    bool installed() const { return device != nullptr; }
+
     // The device plays on for this long.
     void render(uint32_t ms) {
         if (device) {

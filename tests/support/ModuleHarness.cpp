@@ -1,5 +1,6 @@
 #include "support/ModuleHarness.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace tavi::test {
@@ -31,6 +32,15 @@ void ModuleHarness::startModule() {
     init();
     simulator.startFlight();
     simulator.step();
+}
+
+void ModuleHarness::keepOnly(std::initializer_list<const System*> kept) {
+    for (System*& system : aircraft().systems) {
+        if (std::find(kept.begin(), kept.end(), system) == kept.end()) {
+            delete system;
+            system = nullptr;
+        }
+    }
 }
 
 std::vector<std::string> ModuleHarness::logLines() const {

@@ -5,6 +5,7 @@
 #include "sim/Simulator.h"
 #include "support/TempFolder.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     void deinit();
 
     Aircraft& aircraft() { return *theAircraft; }
+    // Takes every other system out of the aircraft, so that only these post, draw and sound.
+    void keepOnly(std::initializer_list<const System*> kept);
     std::vector<std::string> logLines() const;
     std::string iniPath() const { return (folder.path() / "panel" / "tavi.ini").string(); }
     void writeIni(const std::string& text) const;

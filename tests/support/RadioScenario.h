@@ -24,21 +24,6 @@ inline void resetTransponder() {
 // masters in the test's hands, and the transponder at its power-on state.
 class RadioScenario : public testing::Test {
 protected:
-    // The electrical network with its buses as the test sets them.
-    class FixedNetwork : public PlayedNetwork {
-    public:
-        void update(Aircraft&) override {}
-
-        void power(std::initializer_list<int> powered) {
-            for (PowerBus& bus : buses) {
-                bus.powered = false;
-            }
-            for (int bus : powered) {
-                buses[static_cast<std::size_t>(bus)].powered = true;
-            }
-        }
-    };
-
     RadioScenario() {
         resetTransponder();
         panel().setVariable("TRANSPONDER CODE", 1, 0x1200);
@@ -90,7 +75,7 @@ protected:
     static constexpr int kFlightDirectorSlot = 24;
 
     ModuleHarness module;
-    FixedNetwork network;
+    HeldNetwork network;
     System* real = nullptr;
 };
 

@@ -51,14 +51,7 @@ public:
 
     Aircraft& aircraft() { return module.aircraft(); }
     // Takes every other system out of the aircraft, so that only these post and sound.
-    void keepOnly(std::initializer_list<const System*> kept) {
-        for (System*& system : aircraft().systems) {
-            if (std::find(kept.begin(), kept.end(), system) == kept.end()) {
-                delete system;
-                system = nullptr;
-            }
-        }
-    }
+    void keepOnly(std::initializer_list<const System*> kept) { module.keepOnly(kept); }
     sim::Panel& panel() { return module.simulator.panel; }
     Electric& electric() { return *aircraft().electric(); }
     Ahrs& ahrs() { return *aircraft().ahrs(); }

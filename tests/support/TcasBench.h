@@ -5,10 +5,9 @@
 #include "avionics/Transponder.h"
 #include "core/sound/SoundManager.h"
 #include "platform/Angles.h"
-#include "platform/audio/OpenAlDevice.h"
 #include "support/AvionicsBench.h"
 #include "support/HeldSystem.h"
-#include "support/WavBytes.h"
+#include "support/LoopbackSounds.h"
 
 #include <array>
 #include <cmath>
@@ -47,7 +46,7 @@ public:
     sim::TrafficList& traffic() { return bench.module.simulator.traffic; }
     sim::Host& host() { return bench.module.simulator.host; }
     uint32_t now() { return bench.now(); }
-    bool hasSounds() const { return device != nullptr; }
+    bool hasSounds() const { return loopback.installed(); }
 
     // Frames of 1/18 s.
     void step(int frames = 1) {
@@ -56,9 +55,7 @@ public:
             bench.adc.trueAltitude += static_cast<float>(verticalSpeed() * seconds / 60.0);
             bench.adc.pressureAltitude += static_cast<float>(verticalSpeed() * seconds / 60.0);
             bench.step();
-            if (device) {
-                device->render(kFrameMs);
-            }
+            loopback.render(kFrameMs);
             noteCallouts();
         }
     }
@@ -158,29 +155,15 @@ private:
     static constexpr SoundId kCalloutCount = sounds::kTcasClearOfConflict + 1;
 
     void installSounds() {
-        device = platform::audio::LoopbackAudioDevice::open();
-        if (!device) {
-            return;
-        }
-        auto manager =
-            std::make_unique<SoundManager>([this](std::string_view line) { aircraft().log(line); },
-                                           [this](platform::audio::AudioResult& result) {
-                                               result = platform::audio::kAudioOk;
-                                               return device;
-                                           });
-        manager->init();
-        const std::filesystem::path folder = bench.module.folder.path() / "sounds";
-        manager->setFolder(folder.string() + "/");
+        std::vector<std::pair<SoundId, uint32_t>> lengths;
         for (SoundId id = 0; id < kCalloutCount; ++id) {
-            const std::string name = "sound" + std::to_string(id) + ".wav";
-            writeFile(folder / name, sineWave16(kCalloutMs));
-            manager->load(id, name);
+            lengths.emplace_back(id, kCalloutMs);
         }
-        aircraft().soundManager = std::move(manager);
+        loopback.install(bench.module, lengths);
     }
 
     void noteCallouts() {
-        if (!device) {
+        if (!loopback.installed()) {
             return;
         }
         for (SoundId id = 0; id < kCalloutCount; ++id) {
@@ -192,7 +175,7 @@ private:
         }
     }
 
-    std::shared_ptr<platform::audio::LoopbackAudioDevice> device;
+    LoopbackSounds loopback;
     std::array<bool, kCalloutCount> wasQueued{};
     std::vector<SoundId> callouts;
 };

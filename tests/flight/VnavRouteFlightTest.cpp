@@ -372,6 +372,11 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
                              "turns: 1.50 nm off the path to G0D (generated draw 0)");
         flight.monitor.waive(FlightMonitor::Check::Sequencing,
                              "turns: G0D sequenced 0.45 nm away, 0.30 allowed (generated draw 0)");
+        if (GetParam().name.rfind("draw 17 ", 0) == 0) {
+            flight.monitor.waive(FlightMonitor::Check::IntoTerrain,
+                                 "generated route: its last fix, AT 2500, lies over high ground; "
+                                 "ASEL captures it at -411 fpm 746 ft above the ground (draw 17)");
+        }
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());

@@ -11,24 +11,14 @@ namespace tavi {
 
 namespace {
 
-// The share of the active leg's path flown, or nothing when the leg has no path to measure.
-bool shareOfPathFlown(const FlightPlanLeg& leg, double latitude, double longitude, double& share) {
-    double total = 0.0;
-    double flown = 0.0;
-    for (std::size_t i = 0; i < leg.path.size(); ++i) {
-        const double length = leg.path[i].length();
-        if (i < leg.segmentIndex) {
-            flown += length;
-        } else if (i == leg.segmentIndex) {
-            flown += leg.path[i].alongTrack(latitude, longitude);
-        }
-        total += length;
+// Nautical miles of the active leg's path flown, or nothing when the leg has no path to measure.
+bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, double& flown) {
+    flown = 0.0;
+    for (std::size_t i = 0; i < leg.path.size() && i <= leg.segmentIndex; ++i) {
+        flown += i < leg.segmentIndex ? leg.path[i].length()
+                                      : leg.path[i].alongTrack(latitude, longitude);
     }
-    if (!(total > 0.0) || !std::isfinite(flown)) {
-        return false;
-    }
-    share = flown / total;
-    return true;
+    return !leg.path.empty() && leg.segmentIndex < leg.path.size() && std::isfinite(flown);
 }
 
 // The predictions keep the leg's level miles where its descent passes the band in which the
@@ -44,9 +34,17 @@ bool slowsDownOn(const FlightPlanLeg& leg, float top, float bottom, float slowin
 double legStartDistance(const FlightPlan& plan, std::size_t index) {
     double distance = 0.0;
     for (std::size_t i = 0; i < index && i < plan.legCount(); ++i) {
-        distance += plan.legs[i].distance;
+        distance += plan.legs[i].pathLength();
     }
     return distance;
+}
+
+double routeLength(const FlightPlan& plan) {
+    double length = plan.totalDistance;
+    for (std::size_t i = 0; i <= plan.routeEndLeg && i < plan.legCount(); ++i) {
+        length += plan.legs[i].pathLength() - plan.legs[i].distance;
+    }
+    return length;
 }
 
 double routePosition(const FlightPlan& plan, double latitude, double longitude,
@@ -56,9 +54,9 @@ double routePosition(const FlightPlan& plan, double latitude, double longitude,
         return start;
     }
     const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
-    double share = 0.0;
-    if (leg.distance > 0.0 && shareOfPathFlown(leg, latitude, longitude, share)) {
-        return start + share * leg.distance;
+    double flown = 0.0;
+    if (pathFlown(leg, latitude, longitude, flown)) {
+        return start + flown;
     }
     return start + legAlongTrack;
 }
@@ -71,7 +69,7 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
     float altitude = topAltitude;
     for (std::size_t i = 0; i < count; ++i) {
         const FlightPlanLeg& leg = plan.legs[i];
-        const double legEnd = legStart + leg.distance;
+        const double legEnd = legStart + leg.pathLength();
         if (legEnd <= topDistance) {
             legStart = legEnd;
             continue;

@@ -13,7 +13,7 @@ inline constexpr const char* kTopOfDescentPrefix = "T/D-";
 inline constexpr float kShortestLevelPart = 0.2f;
 
 // The descent the route predictions planned, as VNAV guides on it: the altitude along the route
-// (nm from the origin, counted fix to fix as the predictions count it) from the top of descent
+// (nm from the origin along the legs' paths, as the predictions count it) from the top of descent
 // to the end of the descent. Each leg descends on its path angle to its predicted altitude at
 // the fix, level before that where the leg is longer than the descent, so the level parts and
 // their tops of descent are those the predictions marked.
@@ -50,13 +50,17 @@ private:
     std::vector<Point> points;
 };
 
-// Nautical miles from the origin to the aircraft, counted as the predictions count the route.
-// On the active leg it is the share of the leg's path (its turns included) that LNAV has flown,
-// so the distance runs on without a jump where LNAV leaves a leg inside a turn.
+// Nautical miles from the origin to the aircraft, counted as the predictions count the route:
+// along the legs' paths, turns as drawn. On the active leg it is the part of the leg's path
+// LNAV has flown, so the distance runs on without a jump where LNAV leaves a leg inside a turn.
 double routePosition(const FlightPlan& plan, double latitude, double longitude,
                      double legAlongTrack);
 
-// Nautical miles from the origin to the start of the leg.
+// Nautical miles along the legs' paths from the origin to the start of the leg.
 double legStartDistance(const FlightPlan& plan, std::size_t index);
+
+// Nautical miles along the legs' paths from the origin to the route end, or on to the
+// destination when the route ends short of it.
+double routeLength(const FlightPlan& plan);
 
 } // namespace tavi

@@ -311,7 +311,8 @@ bool FlightPlan::findConstraintInRange(double fromDistance, double toDistance, d
     double legEnd = 0.0;
     for (std::size_t i = 0; i < legs.size(); ++i) {
         const FlightPlanLeg& leg = legs[i];
-        legEnd += leg.distance;
+        const double length = leg.pathLength();
+        legEnd += length;
         const bool fromActiveLeg = i >= activeLeg;
         if (legEnd > fromDistance) {
             if (toDistance < legEnd) {
@@ -325,12 +326,12 @@ bool FlightPlan::findConstraintInRange(double fromDistance, double toDistance, d
                                                                : passedByPrediction;
             if (fromActiveLeg && vnav.hasAltitude && !ignored) {
                 index = i;
-                distanceToGo += leg.distance;
+                distanceToGo += length;
                 return true;
             }
         }
         if (fromActiveLeg) {
-            distanceToGo += leg.distance;
+            distanceToGo += length;
         }
     }
     return false;

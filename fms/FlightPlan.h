@@ -68,7 +68,8 @@ public:
     // 0 is never looked at, nor an at-or-above constraint); kNoAltitudeConstraint when none.
     int32_t previousDescentConstraint(std::size_t index) const;
     // The first constraint VNAV has to meet among the legs that end between the two distances
-    // from the start of the plan; false when a leg ends beyond the to distance first.
+    // from the start of the plan (along the legs' paths); false when a leg ends beyond the to
+    // distance first.
     bool findConstraintInRange(double fromDistance, double toDistance, double& distanceToGo,
                                std::size_t& index, int32_t mode) const;
     // The first leg from the active one with an altitude that still constrains the aircraft at
@@ -132,10 +133,11 @@ public:
     double flownSpeed(std::size_t index, const FlightPlanContext& context) const;
     // Lays the turns and holds out again once a leg ahead, or its hold, would be flown some
     // knots away from the speed its path was built for (the predictions moved its phase or
-    // altitude). The legs and their distances stay: no new prediction is due.
-    void followFlownSpeeds(const FlightPlanContext& context);
+    // altitude); true when it did. The legs and their fix-to-fix distances stay, the lengths of
+    // their paths may not.
+    bool followFlownSpeeds(const FlightPlanContext& context);
     // Appends a marker point with the name to the leg where the distance along the route (nm
-    // from the origin, counting the legs that end at a fix) falls inside a fix leg.
+    // from the origin along the paths of the legs that end at a fix) falls inside a fix leg.
     void placeMarker(double distance, const std::string& name);
 
     // The plan's keys under the prefix, then its legs under "<prefix>.legs.<index>". False when

@@ -105,7 +105,21 @@ double FlightPlanLeg::magneticCourse() const {
     return normalize360(course - wpt.variation);
 }
 
+double FlightPlanLeg::pathLength() const {
+    if (path.empty()) {
+        return distance;
+    }
+    double length = 0.0;
+    for (const PathSegment& piece : path) {
+        length += piece.length();
+    }
+    return length;
+}
+
 double FlightPlanLeg::flownAltitude(double presentAltitude) const {
+    if (vnav.hasAltitude && vnav.predictedAltitude > 0) {
+        return static_cast<double>(vnav.predictedAltitude);
+    }
     return vnav.altitude > 0 ? static_cast<double>(vnav.altitude) : presentAltitude;
 }
 

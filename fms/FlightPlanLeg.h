@@ -69,6 +69,9 @@ public:
     bool hasNamedFix() const;
     // Degrees magnetic, with the fix's variation.
     double magneticCourse() const;
+    // Nautical miles along the path LNAV flies and the map draws, its turns as drawn; the
+    // distance for a leg without a path.
+    double pathLength() const;
     // The altitude (ft) the leg is flown at: its predicted or constrained crossing altitude,
     // else the present altitude given.
     double flownAltitude(double presentAltitude) const;

@@ -180,9 +180,9 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
     return procedureLimitedSpeed(leg, confirmed ? leg.speed : gspd, confirmed);
 }
 
-void FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
+bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
     if (locked || !flownSpeedsChanged(context)) {
-        return;
+        return false;
     }
     for (std::size_t i = activeLeg; i < legs.size(); ++i) {
         legs[i].speed = flownSpeed(i, context);
@@ -192,6 +192,7 @@ void FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
         updateLegTime(i);
     }
     LegPathBuilder(*this, context).build();
+    return true;
 }
 
 bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context) const {
@@ -238,12 +239,13 @@ void FlightPlan::placeMarker(double distance, const std::string& name) {
         if (!isMarkerCounted(leg)) {
             continue;
         }
-        if (legStart + leg.distance < distance) {
-            legStart += leg.distance;
+        const double length = leg.pathLength();
+        if (legStart + length < distance) {
+            legStart += length;
             continue;
         }
         const double along = distance - legStart;
-        const double fraction = leg.distance > 0.0 ? along / leg.distance : 0.0;
+        const double fraction = length > 0.0 ? along / length : 0.0;
         if (fraction <= 0.0 || fraction >= 1.0 || !leg.isFixLeg()) {
             return;
         }

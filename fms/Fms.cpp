@@ -12,6 +12,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/PatternPages.h"
 #include "core/Aircraft.h"
+#include "fms/DescentPath.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "navdata/SimulatorFolder.h"
@@ -453,17 +454,27 @@ void Fms::updateFuelPredictions() {
     if (const FlightDirector* director = aircraft ? aircraft->flightDirector() : nullptr) {
         inputs.preselect = director->altitudePreselect();
     }
-    inputs.activeLegFlown = static_cast<float>(lnav.state.legAlongTrack);
     inputs.fuelInTanks = fuelOnBoard();
     inputs.alternate = &alternateFlightPlan;
-    fuelPredictions.update(
-        activeFlightPlan, inputs,
-        [this](const std::string& text, int32_t priority) { showMessage(text, priority); });
+    const auto predict = [this, &inputs] {
+        inputs.activeLegFlown = static_cast<float>(
+            routeDistanceFlown() - legStartDistance(activeFlightPlan, activeFlightPlan.activeLeg));
+        fuelPredictions.update(
+            activeFlightPlan, inputs,
+            [this](const std::string& text, int32_t priority) { showMessage(text, priority); });
+    };
+    predict();
     // The predictions place the legs in their phases and at their altitudes: the turns and holds
-    // are laid out again for the speeds VNAV will command there.
-    if (perfInit.initialised) {
-        activeFlightPlan.followFlownSpeeds(context);
+    // are laid out again for the speeds VNAV will command there, and the route, counted along
+    // those paths, is predicted again on them.
+    if (perfInit.initialised && activeFlightPlan.followFlownSpeeds(context)) {
+        predict();
     }
+}
+
+double Fms::routeDistanceFlown() const {
+    return routePosition(activeFlightPlan, position.latitude, position.longitude,
+                         lnav.state.legAlongTrack);
 }
 
 PerfLearningInputs Fms::learningInputs() const {

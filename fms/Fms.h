@@ -130,6 +130,9 @@ public:
     // The vertical guidance: phase, target altitude, mode, descent path and speed command.
     void updateVnav();
     const Vnav& vnav() const { return vertical; }
+    // Nautical miles along the active plan's paths from the origin to the aircraft, as the
+    // predictions count the route.
+    double routeDistanceFlown() const;
     // Predicts the active route into the performance record; it confirms the initialisation
     // when the route and the entries can be predicted, and withdraws it when not.
     void updateFuelPredictions();

@@ -88,12 +88,17 @@ RoutePredictionWalks::RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf
                                            const PlanSpeedSchedule& schedule,
                                            const PerfInit& perfInit, const Setting& setting)
     : plan(plan), perf(perf), schedule(schedule), perfInit(perfInit), setting(setting),
-      count(predictedLegCount(plan)), elevation(feet(plan.org.elevation)) {
+      count(predictedLegCount(plan)), elevation(feet(plan.org.elevation)),
+      routeMiles(static_cast<float>(routeLength(plan))) {
+    pathMiles.reserve(plan.legCount());
+    for (const FlightPlanLeg& leg : plan.legs) {
+        pathMiles.push_back(static_cast<float>(leg.pathLength()));
+    }
     toGoAfterLeg.reserve(count);
     double flown = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
-        flown += plan.legs[i].distance;
-        toGoAfterLeg.push_back(static_cast<float>(plan.totalDistance - flown));
+        flown += pathMiles[i];
+        toGoAfterLeg.push_back(static_cast<float>(routeMiles - flown));
     }
 }
 
@@ -209,7 +214,7 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         }
         FlightPlanLeg& leg = plan.legs[i];
         LegConstraints& vnav = leg.vnav;
-        const float legDistance = static_cast<float>(leg.distance);
+        const float legDistance = pathMiles[i];
         const bool endsBeforeToc = routeDistance + legDistance <= tocDistance;
         float d = fill ? std::min(legDistance, tocDistance - routeDistance) : legDistance;
         const float flown = startOnActiveLeg(i, d, routeDistance, altitude);
@@ -323,7 +328,7 @@ void RoutePredictionWalks::descendToLowerConstraint(std::size_t index, float alt
                                                     float& weight, LegPrediction& part) {
     LegConstraints& vnav = plan.legs[index].vnav;
     const float constraint = feet(vnav.altitude);
-    const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
+    const float toGo = routeMiles - routeDistance;
     const LegPrediction down =
         descent(altitude, constraint, setting.descentAngle, weight, index, toGo, true);
     if (down.distance <= distance) {
@@ -367,7 +372,7 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
     descentAltitude = elevation;
     if (count == 0) {
         descentAltitude = feet(plan.dest.elevation);
-        return static_cast<float>(plan.totalDistance);
+        return routeMiles;
     }
     DescentWalk walk{cruiseAltitude, setting.grossWeight, setting.decelerationAllowance};
     bool ended = startDescentAtRouteEnd(walk);
@@ -417,7 +422,7 @@ bool RoutePredictionWalks::startDescentAtRouteEnd(DescentWalk& walk) {
 void RoutePredictionWalks::walkDescentLegBack(std::size_t index, DescentWalk& walk) {
     LegConstraints& vnav = plan.legs[index].vnav;
     const LegConstraints& next = plan.legs[index + 1].vnav;
-    const float legMiles = static_cast<float>(plan.legs[index + 1].distance);
+    const float legMiles = pathMiles[index + 1];
     const bool descentConstraint =
         vnav.hasAltitude && index >= plan.activeLeg && vnav.phase != kPhaseClimb;
     const float nextAltitude =
@@ -461,9 +466,8 @@ void RoutePredictionWalks::crossDescentConstraint(std::size_t index, float legMi
         next.pathAngle = legAngle;
     } else {
         float reached = nextCrossing;
-        const LegPrediction up =
-            climbWithin(nextCrossing, reached, walk.weight, index + 1, legMiles,
-                        static_cast<float>(plan.totalDistance) - walk.walked);
+        const LegPrediction up = climbWithin(nextCrossing, reached, walk.weight, index + 1,
+                                             legMiles, routeMiles - walk.walked);
         if (reached <= constraint) {
             walk.weight -= up.fuel;
             vnav.predictedAltitude = truncatedFeet(reached);
@@ -538,7 +542,7 @@ float RoutePredictionWalks::descendFreely(std::size_t index, float legMiles, flo
 float RoutePredictionWalks::descendOverFirstLeg(DescentWalk& walk) const {
     const FlightPlanLeg& first = plan.legs[0];
     const float firstEnd = feet(first.vnav.altitude);
-    const float firstLength = static_cast<float>(first.distance);
+    const float firstLength = pathMiles[0];
     const float angle = defaultDescentAngle(0, firstEnd);
     walk.distance +=
         std::min(distanceForAltitudeChange(walk.cruiseAltitude, firstEnd, angle), firstLength);
@@ -558,7 +562,7 @@ void RoutePredictionWalks::addRouteBeyondDescentEnd(DescentWalk& walk) const {
     }
     for (std::size_t j = plan.descentEndLeg + 1; j <= plan.routeEndLeg && j < plan.legCount();
          ++j) {
-        walk.distance += static_cast<float>(plan.legs[j].distance);
+        walk.distance += pathMiles[j];
     }
 }
 
@@ -566,12 +570,12 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
                                              float todDistance, float& weight,
                                              float climbAltitude) {
     setting.conditions.cruiseAltitude = cruiseAltitude;
-    const float total = static_cast<float>(plan.totalDistance);
+    const float total = routeMiles;
     float altitude = climbAltitude;
     float routeDistance = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
         FlightPlanLeg& leg = plan.legs[i];
-        const float legEnd = routeDistance + static_cast<float>(leg.distance);
+        const float legEnd = routeDistance + pathMiles[i];
         if (legEnd <= tocDistance) {
             routeDistance = legEnd;
             continue;
@@ -623,7 +627,7 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
                                               float& weight, LegPrediction& part) {
     LegConstraints& vnav = plan.legs[index].vnav;
     const float z = cruiseAltitude;
-    const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
+    const float toGo = routeMiles - routeDistance;
     const bool metAlready = metOnTheWay(vnav, altitude);
     if (!staysInCruise && vnav.hasAltitude) {
         // The fix lies beyond the top of descent: its constraint is the descent's, which starts
@@ -689,7 +693,7 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
 float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, float z, float distance,
                                          float routeDistance, float& weight, LegPrediction& part) {
     LegConstraints& vnav = plan.legs[index].vnav;
-    const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
+    const float toGo = routeMiles - routeDistance;
     float reached = altitude;
     float held = z;
     if (std::fabs(z - altitude) < 0.5f) {
@@ -733,7 +737,7 @@ void RoutePredictionWalks::predictDescentLegs(float cruiseAltitude, float todDis
     float routeDistance = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
         FlightPlanLeg& leg = plan.legs[i];
-        const float legEnd = routeDistance + static_cast<float>(leg.distance);
+        const float legEnd = routeDistance + pathMiles[i];
         if (legEnd <= todDistance) {
             routeDistance = legEnd;
             continue;
@@ -754,7 +758,7 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
                                              float routeDistance, float legEnd, float& weight,
                                              LegPrediction& part) {
     LegConstraints& vnav = plan.legs[index].vnav;
-    const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
+    const float toGo = routeMiles - routeDistance;
     const float a = altitude;
     float reached = a;
     // An at-or-above constraint the descent walk found the path above is crossed on the path.
@@ -803,7 +807,7 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
                                                         float legEnd, float& weight,
                                                         LegPrediction& part) {
     LegConstraints& vnav = plan.legs[index].vnav;
-    const float toGo = static_cast<float>(plan.totalDistance) - routeDistance;
+    const float toGo = routeMiles - routeDistance;
     float reached = from;
     const float target =
         feet(vnav.kind == kAltitudeAtOrBelow ? vnav.predictedAltitude : vnav.altitude);

@@ -29,7 +29,7 @@ public:
         // Feet: the cruise altitude entered, and the aircraft's altitude now.
         float enteredCruiseAltitude = 0.0f;
         float altitude = 0.0f;
-        // Nautical miles already flown on the active leg.
+        // Nautical miles already flown along the active leg's path.
         float activeLegFlown = 0.0f;
         float descentAngle = 3.0f;
         float grossWeight = 0.0f;
@@ -155,7 +155,10 @@ private:
     Setting setting;
     std::size_t count = 0;
     float elevation = 0.0f;
-    // Nautical miles from each leg's fix to the route end.
+    // Nautical miles along the paths: the route, each leg, and from each leg's fix to the route
+    // end.
+    float routeMiles = 0.0f;
+    std::vector<float> pathMiles;
     std::vector<float> toGoAfterLeg;
 };
 

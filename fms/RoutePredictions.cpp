@@ -2,6 +2,7 @@
 
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
+#include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/RoutePredictionWalks.h"
@@ -127,11 +128,11 @@ RoutePredictions::Profile RoutePredictions::fitCruiseAltitude(RoutePredictionWal
                                                               const FlightPlan& plan,
                                                               float cruiseAltitude) {
     Profile profile;
+    const auto length = static_cast<float>(routeLength(plan));
     auto fits = [&](float altitude) {
         profile.cruiseAltitude = altitude;
         profile.tocDistance = walks.climbDistance(altitude, profile.climbAltitude);
-        profile.todDistance = static_cast<float>(plan.totalDistance) -
-                              walks.descentDistance(altitude, profile.descentAltitude);
+        profile.todDistance = length - walks.descentDistance(altitude, profile.descentAltitude);
         return profile.tocDistance <= profile.todDistance;
     };
     float altitude = cruiseAltitude;
@@ -258,7 +259,7 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
         total += leg.tfd;
         leg.tfd.fuelRemaining = soundFuel(fuelOnBoard - total.fuel);
         leg.legTime = leg.tfd.time;
-        routeDistance += leg.distance;
+        routeDistance += leg.pathLength();
         leg.cruiseLeg = routeDistance > profile.tocDistance && routeDistance <= profile.todDistance;
     }
 

@@ -24,7 +24,7 @@ public:
         const PerfInit* perfInit = nullptr;
         // The aircraft is in the air: the fuel on board is the one at the last fix.
         bool airborne = false;
-        // Feet, and nautical miles already flown on the active leg.
+        // Feet, and nautical miles already flown along the active leg's path.
         float altitude = 0.0f;
         float activeLegFlown = 0.0f;
         // The reserve is flown on it, at its active leg; none flies the cruise wind.

@@ -258,7 +258,7 @@ float PlanSpeedSchedule::speedOnLeg(std::size_t index) const {
     double toFix = 0.0;
     double afterFix = 0.0;
     for (std::size_t i = 0; i < plan.legCount(); ++i) {
-        (i <= index ? toFix : afterFix) += plan.legs[i].distance;
+        (i <= index ? toFix : afterFix) += plan.legs[i].pathLength();
     }
     const PlanSpeedSchedule schedule = onLeg(index);
     const auto altitude = static_cast<float>(plan.legs[index].vnav.altitude);

@@ -191,7 +191,7 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
     chooseMode(VnavMode::EnrouteDescend, false, false, inputs.altitude, inputs.preselect, host);
 
     if (!inputs.onGround && inputs.pastLiftOff) {
-        if (tod - plan.distanceFlown - inputs.legAlongTrack <= 0.0) {
+        if (tod - routeDistanceFlown(plan, inputs) <= 0.0) {
             perfInit.cruiseReached = true;
             perfInit.descentStarted = true;
             perfInit.climbDone = true;
@@ -291,18 +291,14 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     const bool constrained = plan.legs[next].vnav.hasAltitude;
     const std::size_t last = constrained ? next : plan.legCount() - 1;
     const float pathEnd = constrained ? static_cast<float>(plan.legs[next].vnav.altitude) : bottom;
-    double toConstraint = 0.0;
-    for (std::size_t k = plan.activeLeg; k <= last; ++k) {
-        toConstraint += plan.legs[k].distance;
-    }
-    toConstraint = std::max(toConstraint - inputs.legAlongTrack, 0.0);
+    const double position = routeDistanceFlown(plan, inputs);
+    const double toConstraint = std::max(legStartDistance(plan, last + 1) - position, 0.0);
     state.distanceToConstraint = toConstraint;
     state.requiredPathAngle = pathAngle(altitude, pathEnd, static_cast<float>(toConstraint));
 
     if (!perfInit.stepClimbActive) {
         warnOfUnmadeConstraint(plan, perfInit, host);
     }
-    const double position = routeDistanceFlown(plan, inputs);
     updatePath(plan, perfInit);
     guideOnPath(perfInit, inputs, position);
     if (!perfInit.descentStarted) {

@@ -11,6 +11,7 @@
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/PerfPageText.h"
 #include "core/Aircraft.h"
+#include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/LegPrediction.h"
@@ -178,17 +179,17 @@ double FlightPhasePages::timeToTopOfClimb() const {
     if (leg.distance <= 0.0) {
         return std::max(0.0, static_cast<double>(p[PerfPrediction::TocTime]));
     }
-    if (plan.distanceFlown + leg.distance >= tocDistance) {
+    if (legStartDistance(plan, plan.activeLeg) + leg.pathLength() >= tocDistance) {
         const LnavState* lnav = fms.lnavState();
         const double timeToGo = lnav ? std::max(lnav->timeToGo, 0.0) : 0.0;
-        return std::max(0.0, tocDistance - plan.distanceFlown - x) * timeToGo / leg.distance;
+        return std::max(0.0, tocDistance - fms.routeDistanceFlown()) * timeToGo / leg.distance;
     }
     return p[PerfPrediction::TocTime] - std::max(0.0, leg.legTime * x / leg.distance);
 }
 
 double FlightPhasePages::distanceToTopOfClimb() const {
     return std::max(0.0, static_cast<double>(fms.perfInit.prediction[PerfPrediction::TocDistance]) -
-                             activeFlightPlan.distanceFlown - activeLegAlongTrack());
+                             fms.routeDistanceFlown());
 }
 
 void FlightPhasePages::drawClimb() const {
@@ -339,7 +340,7 @@ void FlightPhasePages::drawStepClimb() const {
     const PerfInit& perf = fms.perfInit;
     const FlightPlan& plan = activeFlightPlan;
     label(screen, 3, 10, "STEP ETE/ETA");
-    const double d = perf.stepDistance - plan.distanceFlown - activeLegAlongTrack();
+    const double d = perf.stepDistance - fms.routeDistanceFlown();
     if (d <= 0.0) {
         valueEndingAt(screen, 4, 22, "PAST", CduColour::Green);
         return;
@@ -421,10 +422,10 @@ void FlightPhasePages::drawCruiseRangeSubPage() const {
     putGreen(screen, 2, 1, FmsParser::formatDistance(range.distance));
     valueEndingAt(screen, 2, 22, FmsParser::formatElapsedTime(range.time), CduColour::Green);
     const PerfPrediction& p = perf.prediction;
-    putGreen(screen, 6, 1,
-             FmsParser::formatLongDistance(
-                 std::max(0.0, static_cast<double>(p[PerfPrediction::TodDistance]) -
-                                   activeFlightPlan.distanceFlown - activeLegAlongTrack())));
+    putGreen(
+        screen, 6, 1,
+        FmsParser::formatLongDistance(std::max(
+            0.0, static_cast<double>(p[PerfPrediction::TodDistance]) - fms.routeDistanceFlown())));
     valueEndingAt(screen, 6, 22,
                   FmsParser::formatThousands(p[PerfPrediction::TodFuelOnBoard], fms.fuelUseKg),
                   CduColour::Green);

@@ -15,6 +15,7 @@
 #include "cdu/pages/WindComponents.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
+#include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/Angles.h"
@@ -173,9 +174,9 @@ void ProgressPage::drawTopOfClimb(const LnavState& lnav) const {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
     const double toc = fms.perfInit.prediction[PerfPrediction::TocDistance];
-    const double distance = std::max(toc - plan.distanceFlown - lnav.legAlongTrack, 0.0);
+    const double distance = std::max(toc - fms.routeDistanceFlown(), 0.0);
     std::optional<double> seconds;
-    if (toc > plan.distanceFlown + active.distance) {
+    if (toc > legStartDistance(plan, plan.activeLeg) + active.pathLength()) {
         seconds = timeBeyondActiveLeg(fms.perfInit.prediction[PerfPrediction::TocTime], lnav);
     } else if (active.distance > 0.0) {
         seconds = activeLegTimeToGo(lnav) * distance / active.distance;
@@ -187,12 +188,12 @@ void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
     const double tod = fms.perfInit.prediction[PerfPrediction::TodDistance];
-    const double toGo = tod - plan.distanceFlown - lnav.legAlongTrack;
+    const double toGo = tod - fms.routeDistanceFlown();
     if (toGo < 0.1) {
         fms.screen.putText(6, 1, "PAST", CduColour::Green, true, false);
         return;
     }
-    const double legEnd = plan.distanceFlown + active.distance;
+    const double legEnd = legStartDistance(plan, plan.activeLeg) + active.pathLength();
     const double toc = fms.perfInit.prediction[PerfPrediction::TocDistance];
     const Gps* gps = fms.owner() ? fms.owner()->gps() : nullptr;
     std::optional<double> seconds;

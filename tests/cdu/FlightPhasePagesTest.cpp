@@ -37,7 +37,10 @@ protected:
     PerfInit& perf() { return cdu.fms().perfInit; }
     Adc& adc() { return *cdu.module.aircraft().adc(); }
     FlightPhasePages& pages() { return cdu.fms().cduPages.perfPages().phases; }
+    // The aircraft at the route's origin, the predictions written.
     void predict() {
+        cdu.fms().position.latitude = activeFlightPlan.org.latitude;
+        cdu.fms().position.longitude = activeFlightPlan.org.longitude;
         confirmLoadedAircraft(cdu.fms(), 25000);
         PerfInit& p = perf();
         p.initCrzAlt = 25000;

@@ -52,6 +52,12 @@ protected:
     }
     Fms& fms() { return cdu.fms(); }
     LnavState& lnav() { return *fms().lnavState(); }
+    // On the first leg, due north of ZZAA, the miles flown.
+    void placeAircraft(double miles) {
+        fms().position.latitude = 47.0 + miles / 60.0;
+        fms().position.longitude = 8.0;
+        lnav().legAlongTrack = miles;
+    }
     Adc& adc() { return *cdu.module.aircraft().adc(); }
     Ahrs& ahrs() { return *cdu.module.aircraft().ahrs(); }
     Gps& gps() { return *cdu.module.aircraft().gps(); }
@@ -172,7 +178,7 @@ TEST_F(Progress, TopOfClimbAndDescentShowDistanceAndTimeToGo) {
     // ZZAA to P is the 30 nm active leg, 10 nm of it flown; on the ground its time to go is its
     // predicted 300 s. Times are shown in whole minutes, cut.
     activeFlightPlan.legs[0].legTime = 300.0;
-    lnav().legAlongTrack = 10.0;
+    placeAircraft(10.0);
     confirmLoadedAircraft(fms(), 24000);
     PerfInit& perf = fms().perfInit;
     perf.prediction[PerfPrediction::TocDistance] = 40.0f;
@@ -237,7 +243,7 @@ TEST_F(Progress, VerticalSpeedAtTheTopOfDescent) {
         EXPECT_EQ(cdu.cell(2, 21).colour, CduColour::Cyan) << c.name;
     }
 
-    lnav().legAlongTrack = 10.0;
+    placeAircraft(10.0);
     perf.prediction[PerfPrediction::TodDistance] = 10.05f;
     redraw();
     EXPECT_EQ(cdu.row(1), "  SPD/ALT CMD") << "past the TOD: no vertical speed";

@@ -1,5 +1,6 @@
 #include "airframe/Fadec.h"
 #include "avionics/Adc.h"
+#include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/FmsPerf.h"
 #include "fms/GlobalFlightPlans.h"
@@ -111,9 +112,7 @@ protected:
 
     double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
     FlownMoment now() { return {flight.simulator().simulatorSeconds(), fuelOnBoard()}; }
-    double routeDistance() {
-        return activeFlightPlan.distanceFlown + fms().lnavState()->legAlongTrack;
-    }
+    double routeDistance() { return fms().routeDistanceFlown(); }
 
     // Flaps up at 1000 ft above the field, then LNAV and the climb in VS; the levers follow
     // VNAV's speed command once it gives one.
@@ -151,10 +150,10 @@ protected:
         start = now();
         const FlightPlan& plan = activeFlightPlan;
         const double tod = perf.prediction[PerfPrediction::TodDistance];
-        double distance = plan.distanceFlown;
+        double distance = legStartDistance(plan, plan.activeLeg);
         Predicted sum;
         for (std::size_t i = plan.activeLeg; i < kPredictedRoute.size(); ++i) {
-            distance += plan.legs[i].distance;
+            distance += plan.legs[i].pathLength();
             if (distance > tod) {
                 break;
             }

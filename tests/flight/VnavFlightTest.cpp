@@ -101,7 +101,7 @@ protected:
 
     Moment now() {
         return {flight.simulator().simulatorSeconds(), route.fuelOnBoard(),
-                plan().distanceFlown + fms().lnavState()->legAlongTrack};
+                fms().routeDistanceFlown()};
     }
 
     void crew() {
@@ -248,8 +248,6 @@ protected:
 // descent begins where VNAV predicted its top at the top of climb, and the time and fuel
 // predicted there to the descent's end are what the stand-in then flies.
 TEST_F(VnavFlight, ClimbCruiseAndDescentMeetTheConstraintsAndThePredictions) {
-    flight.monitor.waive(FlightMonitor::Check::DescentStart,
-                         "vnav: the path leaves FL200 0.62 nm from the drawn top of descent");
     const bool flown = flight.flyUntil(
         3600.0, [this] { return descentEnd.has_value(); },
         [this] {

@@ -1,4 +1,5 @@
 #include "FlightPlanTestSupport.h"
+#include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "navdata/GcNav.h"
 #include "navdata/RhumbNav.h"
@@ -606,10 +607,10 @@ TEST_F(RecalculationTest, MarkersLieInsideACountedFixLeg) {
     plan.legs[1].trmLeg.legType = TerminalLegType::FM;
     plan.legs[1].manualTermination = true;
     plan.recalculate(context);
-    plan.legs[0].distance = 30.0;
-    plan.legs[2].distance = 30.0;
+    const double first = plan.legs[0].pathLength();
+    const double last = plan.legs[2].pathLength();
 
-    plan.placeMarker(40.0, "TOD");
+    plan.placeMarker(first + 10.0, "TOD");
     ASSERT_EQ(plan.legs[2].markers.size(), 1u) << "the heading leg is not counted";
     const PilotPoint& marker = plan.legs[2].markers[0];
     EXPECT_EQ(marker.ident, "TOD");
@@ -617,12 +618,39 @@ TEST_F(RecalculationTest, MarkersLieInsideACountedFixLeg) {
     EXPECT_NEAR(GcNav::distanceBetween(p.latitude, p.longitude, marker.latitude, marker.longitude),
                 10.0, 1e-6);
 
-    plan.placeMarker(30.0, "END");
-    plan.placeMarker(60.0, "LAST");
-    plan.placeMarker(75.0, "PAST");
+    plan.placeMarker(first, "END");
+    plan.placeMarker(first + last, "LAST");
+    plan.placeMarker(first + last + 15.0, "PAST");
     plan.placeMarker(-1.0, "NEG");
     EXPECT_TRUE(plan.legs[0].markers.empty());
     EXPECT_EQ(plan.legs[2].markers.size(), 1u);
+}
+
+// The route is counted along the path the map draws and LNAV flies: a fly-by turn cuts the
+// corner, so the route is shorter than fix to fix, and a marker placed at a route distance lies
+// that far along the drawn path.
+TEST_F(RecalculationTest, TheRouteIsCountedAlongItsDrawnTurns) {
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q});
+    plan.dest = q;
+    plan.recalculate(context);
+    ASSERT_TRUE(hasArc(plan.legs[0]));
+    double drawn = 0.0;
+    for (const FlightPlanLeg& leg : plan.legs) {
+        for (const PathSegment& piece : leg.path) {
+            drawn += pieceLength(piece);
+        }
+    }
+    EXPECT_NEAR(routeLength(plan), drawn, 1e-9);
+    EXPECT_LT(routeLength(plan), plan.totalDistance - 0.3) << "the turn's corner is cut";
+    EXPECT_NEAR(legStartDistance(plan, 1), plan.legs[0].pathLength(), 1e-9);
+
+    plan.placeMarker(routeLength(plan) - 5.0, "TOD");
+    ASSERT_EQ(plan.legs[1].markers.size(), 1u);
+    const PilotPoint& marker = plan.legs[1].markers[0];
+    EXPECT_NEAR(GcNav::distanceBetween(q.latitude, q.longitude, marker.latitude, marker.longitude),
+                5.0, 1e-6);
 }
 
 TEST_F(RecalculationTest, MarkerWithoutPathFollowsTheGreatCircle) {

@@ -7,6 +7,7 @@
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
+#include "support/CduInitialisation.h"
 #include "support/FlightScenario.h"
 
 #include <algorithm>
@@ -51,6 +52,22 @@ public:
 
     // Seconds of flight with the speed brakes out.
     double speedBrakeSeconds() const { return speedBrakeTime; }
+
+    // The cruise altitude PERFORMANCE INIT's limits page shows ("FL150 (OPTIMUM)", "9000"): what
+    // the crew takes as its cruise altitude after CONFIRM INIT with OPTIMUM typed; 0 when none.
+    static int32_t cruiseAltitudeOnPerformanceInit(Fms& fms) {
+        pressCduKeys(fms, {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
+        fms.drawPage();
+        std::string shown;
+        for (const char32_t c : fms.screen.rowText(4)) {
+            shown += c < 0x80 ? static_cast<char>(c) : '?';
+        }
+        if (shown.rfind("FL", 0) == 0) {
+            return 100 * std::atoi(shown.c_str() + 2);
+        }
+        return std::isdigit(static_cast<unsigned char>(shown[0])) != 0 ? std::atoi(shown.c_str())
+                                                                       : 0;
+    }
 
 private:
     static constexpr double kScanSeconds = 1.0;

@@ -177,6 +177,14 @@ void LegPathBuilder::build() {
         const FlightPlanLeg& leg = legs[k];
         if (leg.isDiscontinuity()) {
             carriedTurn.reset();
+            carriedStart.reset();
+            noTurnIn = true;
+            continue;
+        }
+        if (leg.leadsToProcedureTurnPoint() && k > 0 && !leg.hasOwnStart() &&
+            !legs[k - 1].isDiscontinuity()) {
+            carriedTurn.reset();
+            buildProcedureTurn(k);
             noTurnIn = true;
             continue;
         }
@@ -205,6 +213,7 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     FlightPlanLeg& leg = legs[k];
     const FlightPlanLeg& prev = legs[k == 0 ? 0 : k - 1];
     const std::optional<Turn> carried = std::exchange(carriedTurn, std::nullopt);
+    const std::optional<LatLon> start = std::exchange(carriedStart, std::nullopt);
     if (prev.isDiscontinuity() || leg.isDiscontinuity() || isHeadingLegWithoutManualEnd(prev)) {
         return true;
     }
@@ -237,7 +246,7 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     if (turnOutDropped) {
         out = Turn{};
     }
-    const LatLon a = in.hasArc ? in.end : LatLon{s.latitude, s.longitude};
+    const LatLon a = in.hasArc ? in.end : start.value_or(LatLon{s.latitude, s.longitude});
     const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
     if (in.hasArc && in.hasAfterFix) {
         leg.path.push_back(in.afterFix);
@@ -269,6 +278,96 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         carriedTurn = out;
     }
     return !turnOutDropped;
+}
+
+// Worked in the plane round the fix from the turn's own points: the turn onto the angled leg
+// flown by at the radius LNAV turns at, and the reversal round the turn's circle, which touches
+// the angled leg where it ends and the inbound course one minute beyond the outbound turn. A
+// circle too tight for the aircraft (angles below about 45 degrees) is flown at the radius LNAV
+// turns at instead, touching both courses farther out: drawn as laid out, it was flown up to a
+// mile outside and rolled out beside the inbound course.
+void LegPathBuilder::buildProcedureTurn(std::size_t k) {
+    FlightPlanLeg& leg = legs[k];
+    const ProcedureTurn& turn = leg.pcdrTurn;
+    const Waypoint& fix = legs[k - 1].wpt;
+    const FixPlane plane(fix.latitude, fix.longitude);
+    const auto place = [&turn, &plane](int i) {
+        return plane.toPlane(turn.pointLatitudes[static_cast<std::size_t>(i)],
+                             turn.pointLongitudes[static_cast<std::size_t>(i)]);
+    };
+    const PlaneVector vertex = place(ProcedureTurn::kOutboundTurn);
+    const PlaneVector angledEnd = place(ProcedureTurn::kAngledLegEnd);
+    const PlaneVector beyond = place(ProcedureTurn::kMinuteBeyond);
+    const PlaneVector toAngledEnd = angledEnd - vertex;
+    const PlaneVector toBeyond = beyond - vertex;
+    const double angledLength = toAngledEnd.length();
+    const double minuteLength = toBeyond.length();
+    const double outboundLength = vertex.length();
+    if (angledLength <= 0.0 || minuteLength <= 0.0) {
+        appendStraightPieces(leg.path, fix.latitude, fix.longitude, leg.wpt.latitude,
+                             leg.wpt.longitude, kMaxGreatCirclePiece, false);
+        return;
+    }
+    const PlaneVector u = toBeyond * (1.0 / minuteLength);
+    const PlaneVector v = toAngledEnd * (1.0 / angledLength);
+    const double angle = std::acos(std::clamp(u.dot(v), -1.0, 1.0));
+    const double halfTan = std::tan(angle / 2.0);
+    // The angled leg lies right of the outbound course: the turn onto it is a right turn.
+    const bool right = u.east * v.north - u.north * v.east < 0.0;
+    const double altitude = legs[k - 1].vnav.altitude;
+    const double degrees = angle * kDegreesPerRadian;
+
+    // The reversal: the turn's own circle, or the flyable one touching both courses.
+    double lead = 0.0;
+    const double flyable = context.turnGeometry(180.0 + degrees, leg.speed, lead, altitude);
+    PlaneVector reversalStart = angledEnd;
+    PlaneVector reversalEnd = beyond;
+    PlaneVector reversalCentre = plane.toPlane(turn.turnBackLatitude, turn.turnBackLongitude);
+    double reversalRadius = (angledEnd - reversalCentre).length();
+    if (halfTan > 0.0 && reversalRadius < flyable) {
+        const double touch = flyable / halfTan;
+        reversalStart = vertex + v * touch;
+        reversalEnd = vertex + u * touch;
+        reversalCentre =
+            vertex + (u + v) * (1.0 / (u + v).length()) * (flyable / std::sin(angle / 2.0));
+        reversalRadius = flyable;
+    }
+
+    // The turn onto the angled leg, its lead no longer than the straights it joins.
+    const double radius = context.turnGeometry(degrees, leg.speed, lead, altitude);
+    lead = std::min({radius * halfTan, outboundLength, (reversalStart - vertex).length()});
+    const PlaneVector turnStart = vertex - u * lead;
+    const PlaneVector turnEnd = vertex + v * lead;
+    const auto earth = [&plane](const PlaneVector& p) {
+        return plane.toEarth(p);
+    };
+    const LatLon a = earth(turnStart);
+    if (outboundLength - lead > kLeastStraight) {
+        appendStraightPieces(leg.path, fix.latitude, fix.longitude, a.latitude, a.longitude,
+                             kMaxGreatCirclePiece, false);
+    }
+    if (lead > kLeastStraight && halfTan > 0.0) {
+        const PlaneVector side{right ? u.north : -u.north, right ? -u.east : u.east};
+        const LatLon e = earth(turnEnd);
+        const LatLon c = earth(turnStart + side * (lead / halfTan));
+        PathSegment arc = arcPiece(a.latitude, a.longitude, e.latitude, e.longitude, c.latitude,
+                                   c.longitude, lead / halfTan, right);
+        arc.buildArc(false);
+        leg.path.push_back(arc);
+    }
+    const LatLon s = earth(reversalStart);
+    if ((reversalStart - turnEnd).length() > kLeastStraight) {
+        const LatLon from = earth(turnEnd);
+        appendStraightPieces(leg.path, from.latitude, from.longitude, s.latitude, s.longitude,
+                             kMaxGreatCirclePiece, false);
+    }
+    const LatLon e = earth(reversalEnd);
+    const LatLon c = earth(reversalCentre);
+    PathSegment reversal = arcPiece(s.latitude, s.longitude, e.latitude, e.longitude, c.latitude,
+                                    c.longitude, reversalRadius, !right);
+    reversal.buildArc(true);
+    leg.path.push_back(reversal);
+    carriedStart = e;
 }
 
 LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double turnInEnd,

@@ -24,6 +24,8 @@ constexpr double kShortLegNm = 3.0;
 constexpr double kNeverSequenceOffPathNm = 15.0;
 constexpr double kNoFlyByChange = 150.0;
 constexpr double kAltitudeReachedFeet = 20.0;
+// The time the aircraft takes to roll into a turn from wings level.
+constexpr double kRollInSeconds = 4.0;
 
 double angleBetween(double from, double to) {
     return geo::angleDifference(static_cast<float>(from), static_cast<float>(to));
@@ -448,54 +450,50 @@ void LnavFrame::steerArcLeg() {
     }
 }
 
+// The turn is flown along its leg's path, the pieces the map draws: outbound, the turn onto the
+// angled leg, the angled leg and the reversal onto the inbound course. LNAV's own layout from the
+// turn's points was flown up to 5.6 nm from the drawn leg.
 void LnavFrame::steerProcedureTurn() {
+    FlightPlanLeg& active = leg();
     ProcedureTurn& turn = plan.pcdrTurn;
-    const FlightPlanLeg& active = leg();
-    const double scale = s.approach ? 0.3 : 1.0;
-    // The distance to go is to the turn's point, where the turn ends, as for any other fix. The
-    // leg's length less the distance along the turn's straight parts went below zero on the
-    // angled leg, and stood still through the reversal and wherever the turn was not flown.
+    s.terminalArea = true;
+    s.approach = active.proc() == kProcApproach;
+    // The distance to go is to the turn's point, where the turn ends, as for any other fix.
     setFixValues(active);
-    s.desiredTrackTrue = normalize360(turn.trueCourse);
-    s.desiredTrackMagnetic = normalize360(turn.magneticCourse);
-    const auto point = [&turn](int i) {
-        return Point{turn.pointLatitudes[i], turn.pointLongitudes[i]};
-    };
-    if (turn.procedureTurnPhase == 2) {
-        const double bearing = GcNav::courseBetween(turn.turnBackLatitude, turn.turnBackLongitude,
-                                                    in.latitude, in.longitude);
-        const double range = GcNav::distanceBetween(turn.turnBackLatitude, turn.turnBackLongitude,
-                                                    in.latitude, in.longitude);
-        s.currentDesiredTrack = normalize360(turn.turnLeft ? bearing - 90.0 : bearing + 90.0);
-        s.crossTrackError =
-            turn.turnLeft ? range - turn.turnBackDistance : turn.turnBackDistance - range;
-        setDeviation(scale);
-        if (std::fabs(angleBetween(s.currentDesiredTrack, turn.trueCourse + 180.0)) < 20.0) {
-            sequence();
+    if (active.segmentIndex < active.path.size()) {
+        PathSegment& piece = active.path[active.segmentIndex];
+        const bool last = active.segmentIndex + 1 == active.path.size();
+        double along = 0.0;
+        double length = 0.0;
+        if (piece.turnDirection == kSegmentStraight) {
+            const Point start{piece.startLatitude, piece.startLongitude};
+            const Point end{piece.endLatitude, piece.endLongitude};
+            trackAlong(start, end, along);
+            length = piece.length();
+            setLegTracks(active);
+            s.currentDesiredTrack =
+                GcNav::courseAtFractionBetween(start.latitude, start.longitude, end.latitude,
+                                               end.longitude, fractionOf(along, length));
+            setDeviation(pathScale());
+            // The bank for the arc after the straight is asked for as the aircraft rolls into it.
+            along += in.groundSpeed * kRollInSeconds / 3600.0;
+        } else {
+            s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
+                                         piece.turnDirection == kSegmentRightArc);
+            s.arcSteering = true;
+            along = piece.alongTrack(in.latitude, in.longitude);
+            length = piece.length();
         }
-        return;
+        if (along >= length || (last && length <= 0.0)) {
+            ++active.segmentIndex;
+            s.legAdvanced = true;
+        }
     }
-    const bool outbound = turn.procedureTurnPhase == 0;
-    const Point from = point(outbound ? ProcedureTurn::kFix : ProcedureTurn::kOutboundTurn);
-    const Point to = point(outbound ? ProcedureTurn::kOutboundTurn : ProcedureTurn::kAngledLegEnd);
-    double along = 0.0;
-    trackAlong(from, to, along);
-    const double length = outbound ? turn.outboundDistance : turn.minuteDistance;
-    const double f = fractionOf(along, length);
-    s.currentDesiredTrack =
-        GcNav::courseAtFractionBetween(from.latitude, from.longitude, to.latitude, to.longitude, f);
-    setDeviation(scale);
-    if (outbound) {
-        double lead = 0.0;
-        context.turnGeometry(angleBetween(in.trueTrack, s.desiredTrackTrue), in.groundSpeed, lead,
-                             in.altitude);
-        if (turn.outboundDistance - along <= lead || f >= 1.0) {
-            turn.procedureTurnPhase = 1;
-            s.legAdvanced = f >= 1.0;
-        }
-    } else if (f > 1.0) {
-        turn.procedureTurnPhase = 2;
-        s.legAdvanced = true;
+    const bool first = active.segmentIndex == 0;
+    const bool reversal = active.segmentIndex + 1 >= active.path.size();
+    turn.procedureTurnPhase = first ? 0 : (reversal ? 2 : 1);
+    if (active.segmentIndex >= active.path.size()) {
+        sequence();
     }
 }
 

@@ -166,8 +166,8 @@ class DrawnProcedureTurnFlight : public HoldEntryFlight {};
 // The procedure turn's faults left, waived until their mend lands (then nullptr, and the route
 // must go on to ZZAD).
 constexpr const char* kProcedureTurnWaiver =
-    "the reversal is not drawn where LNAV flies it: 2.8-2.9 nm off; ZZAD never made active in "
-    "30 min";
+    "the turn over P onto the leg to Q after the turn is not drawn: 2.86 nm off; ZZAD never made "
+    "active in 30 min";
 
 TEST_P(DrawnProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
     flight.monitor.waive(FlightMonitor::Check::PathDistance, kProcedureTurnWaiver);

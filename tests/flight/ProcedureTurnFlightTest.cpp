@@ -197,8 +197,8 @@ class ProcedureTurnCases : public ProcedureTurnFlight,
 // on to the next fix.
 TEST_P(ProcedureTurnCases, IsFlownOnceAndTheFixPassedAgain) {
     flight.monitor.waive(FlightMonitor::Check::PathDistance,
-                         "the reversal is not drawn where LNAV flies it: 1.9-5.6 nm off the "
-                         "*INT01 leg's path; the turn over the fix onto the next leg 2.1 nm off");
+                         "the turn of 175-180 degrees over the fix onto the next leg is not "
+                         "drawn: 2.1 nm off");
     const TurnCase& c = GetParam();
     startOnTheRoute(c);
     ASSERT_FALSE(HasFatalFailure());
@@ -249,23 +249,28 @@ TEST_P(ProcedureTurnCases, IsFlownOnceAndTheFixPassedAgain) {
                 figures.sequencedAt = toFix;
             }
         });
+    // The turn from the fix round to it again, as far as the monitor has watched it.
+    const double turnOffPath = flight.monitor.worstPathDistance();
     // On towards the fix after it: a reversal at the fix is flown over it and rejoins the next
     // leg beyond, so the aircraft is judged by the ground it makes good.
     const double leftToGo = distanceTo(after);
     fly(240.0);
     const double madeGood = leftToGo - distanceTo(after);
     std::printf("%-22s first pass %.2f nm, %d reversal(s), second pass %.2f nm, %s sequenced "
-                "%.2f nm from it, %.1f nm made good towards %s in 4 min; PROGRESS still for "
-                "%.1f s (TO) and %.1f s (DEST) at most%s%s\n",
+                "%.2f nm from it, turn %.2f nm and route %.2f nm off the drawn path at worst, "
+                "%.1f nm made good towards %s in 4 min; PROGRESS still for %.1f s (TO) and "
+                "%.1f s (DEST) at most%s%s\n",
                 c.name.c_str(), figures.firstPass, figures.reversals, figures.secondPass, fix.ident,
-                figures.sequencedAt, madeGood, after.ident, figures.active.standStill,
-                figures.destination.standStill, figures.active.negativeText.empty() ? "" : ", ",
+                figures.sequencedAt, turnOffPath, flight.monitor.worstPathDistance(), madeGood,
+                after.ident, figures.active.standStill, figures.destination.standStill,
+                figures.active.negativeText.empty() ? "" : ", ",
                 figures.active.negativeText.c_str());
     ASSERT_TRUE(done) << c << ": the route never went on past the turn";
     EXPECT_LT(figures.firstPass, 0.3) << c;
     EXPECT_EQ(figures.reversals, 1) << c << ": the turn is flown once";
     EXPECT_LT(figures.secondPass, 0.3) << c << ": back over the fix";
     EXPECT_LT(figures.sequencedAt, 0.5) << c << ": the fix is sequenced where it is passed";
+    EXPECT_LT(turnOffPath, 1.0) << c << ": the turn is flown along the path the map draws";
     expectSound(figures.active, c.name + " TO");
     expectSound(figures.destination, c.name + " DEST");
     EXPECT_GT(madeGood, 6.0) << c << ": on towards " << after.ident;

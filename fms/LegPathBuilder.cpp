@@ -231,6 +231,9 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     Turn out;
     if (!noTurnIn && !(prev.isArcLeg() && leg.isArcLeg())) {
         in = carried ? *carried : flyByTurn(k - 1, k);
+        if (!in.hasArc && k >= 2 && legs[k - 2].leadsToProcedureTurnPoint()) {
+            in = turnBackAfterProcedureTurn(k);
+        }
     }
     const auto along = [&](const LatLon& point) {
         return offsetFrom(s, f, point).along;
@@ -551,6 +554,52 @@ LegPathBuilder::Turn LegPathBuilder::flyByTurn(std::size_t a, std::size_t b) con
     splitTurn(turn, {sLatitude, sLongitude}, {mLatitude, mLongitude}, {eLatitude, eLongitude},
               {cLatitude, cLongitude}, radius, right);
     turn.lead = lead;
+    return turn;
+}
+
+// Flown over the fix, as LNAV flies a change of 150 degrees or more, round at LNAV's radius onto
+// the leg's course; the path then rejoins the leg at the rejoin angle. Drawn as two straights
+// meeting at the fix, the turn was flown 2.1 nm from them.
+LegPathBuilder::Turn LegPathBuilder::turnBackAfterProcedureTurn(std::size_t k) const {
+    Turn turn;
+    const FlightPlanLeg& inbound = legs[k - 1];
+    const Waypoint& p0 = legStart(k - 1);
+    const Waypoint& p1 = inbound.wpt;
+    const Waypoint& p2 = legs[k].wpt;
+    const double inboundCourse = GcNav::courseAtFractionBetween(
+        p0.latitude, p0.longitude, p1.latitude, p1.longitude, kInboundCourseFraction);
+    const double outboundCourse =
+        GcNav::courseBetween(p1.latitude, p1.longitude, p2.latitude, p2.longitude);
+    const double change =
+        turnAngle(static_cast<float>(inboundCourse), static_cast<float>(outboundCourse),
+                  legs[k].trmLeg.turnDirection);
+    if (std::fabs(change) < kPathNoFlyByChange) {
+        return turn;
+    }
+    // At the procedure turn's speed, which the aircraft still flies back over the fix: at the
+    // route's speed (300 kt before PERF INIT) the turn was drawn 2.5 nm wide against 1.05 flown.
+    const double speed = std::min(inbound.speed, legs[k - 2].speed);
+    double lead = 0.0;
+    const double radius = context.turnGeometry(change, speed, lead, inbound.vnav.altitude);
+    if (radius <= 0.0) {
+        return turn;
+    }
+    const bool right = change >= 0.0;
+    LatLon centre;
+    GcNav(p1.latitude, p1.longitude)
+        .destination(normalize360(inboundCourse + (right ? 90.0 : -90.0)), radius, centre.latitude,
+                     centre.longitude);
+    const GcNav around(centre.latitude, centre.longitude);
+    LatLon end;
+    around.destination(normalize360(around.courseTo(p1.latitude, p1.longitude) + change), radius,
+                       end.latitude, end.longitude);
+    turn.afterFix = arcPiece(p1.latitude, p1.longitude, end.latitude, end.longitude,
+                             centre.latitude, centre.longitude, radius, right);
+    turn.afterFix.buildArc(true);
+    turn.hasArc = true;
+    turn.hasBeforeFix = false;
+    turn.start = {p1.latitude, p1.longitude};
+    turn.end = {turn.afterFix.endLatitude, turn.afterFix.endLongitude};
     return turn;
 }
 

@@ -104,6 +104,7 @@ private:
     void steerStraightPiece(FlightPlanLeg& active, const PathSegment& piece, bool lastPiece,
                             bool& stop);
     void steerChord(FlightPlanLeg& active, PathSegment& piece);
+    void steerWholeArc(FlightPlanLeg& active, const PathSegment& piece);
     bool anticipateTurn(const FlightPlanLeg& active);
     void steerHoldEntry(HoldingPattern& hold);
     void steerHoldTurn(HoldingPattern& hold);
@@ -343,6 +344,20 @@ void LnavFrame::steerChord(FlightPlanLeg& active, PathSegment& piece) {
     }
 }
 
+// A turn back over a fix (150 degrees or more) and a procedure turn's arcs are flown round their
+// whole sweep, and left abeam their end: left by chords, the turn back was left after two thirds
+// and the leg joined from 2 nm outside.
+void LnavFrame::steerWholeArc(FlightPlanLeg& active, const PathSegment& piece) {
+    s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
+                                 piece.turnDirection == kSegmentRightArc);
+    s.arcSteering = true;
+    s.segmentAlongTrack = piece.alongTrack(in.latitude, in.longitude);
+    if (s.segmentAlongTrack >= piece.length()) {
+        ++active.segmentIndex;
+        s.legAdvanced = true;
+    }
+}
+
 void LnavFrame::steerPathLeg() {
     FlightPlanLeg& active = leg();
     s.pathValid = active.legType() != TerminalLegType::PI && !active.pcdrTurn.active;
@@ -358,7 +373,9 @@ void LnavFrame::steerPathLeg() {
     }
     const std::size_t pieceIndex = active.segmentIndex;
     PathSegment& piece = active.path[pieceIndex];
-    if (piece.turnDirection == kSegmentStraight || active.distance < kShortLegNm) {
+    if (piece.turnDirection != kSegmentStraight && std::fabs(piece.sweep) >= kNoFlyByChange) {
+        steerWholeArc(active, piece);
+    } else if (piece.turnDirection == kSegmentStraight || active.distance < kShortLegNm) {
         bool stop = false;
         steerStraightPiece(active, piece, pieceIndex + 1 == active.path.size(), stop);
         if (stop) {
@@ -461,32 +478,25 @@ void LnavFrame::steerProcedureTurn() {
     // The distance to go is to the turn's point, where the turn ends, as for any other fix.
     setFixValues(active);
     if (active.segmentIndex < active.path.size()) {
-        PathSegment& piece = active.path[active.segmentIndex];
-        const bool last = active.segmentIndex + 1 == active.path.size();
-        double along = 0.0;
-        double length = 0.0;
+        const PathSegment& piece = active.path[active.segmentIndex];
         if (piece.turnDirection == kSegmentStraight) {
             const Point start{piece.startLatitude, piece.startLongitude};
             const Point end{piece.endLatitude, piece.endLongitude};
+            double along = 0.0;
             trackAlong(start, end, along);
-            length = piece.length();
+            const double length = piece.length();
             setLegTracks(active);
             s.currentDesiredTrack =
                 GcNav::courseAtFractionBetween(start.latitude, start.longitude, end.latitude,
                                                end.longitude, fractionOf(along, length));
             setDeviation(pathScale());
             // The bank for the arc after the straight is asked for as the aircraft rolls into it.
-            along += in.groundSpeed * kRollInSeconds / 3600.0;
+            if (along + in.groundSpeed * kRollInSeconds / 3600.0 >= length) {
+                ++active.segmentIndex;
+                s.legAdvanced = true;
+            }
         } else {
-            s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
-                                         piece.turnDirection == kSegmentRightArc);
-            s.arcSteering = true;
-            along = piece.alongTrack(in.latitude, in.longitude);
-            length = piece.length();
-        }
-        if (along >= length || (last && length <= 0.0)) {
-            ++active.segmentIndex;
-            s.legAdvanced = true;
+            steerWholeArc(active, piece);
         }
     }
     const bool first = active.segmentIndex == 0;

@@ -163,14 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, HoldEntryFlight, testing::ValuesIn(seeds(551200u
 // A procedure turn at P or Q as PCDR TURN offers it, activated, flown, and the route on past Q.
 class DrawnProcedureTurnFlight : public HoldEntryFlight {};
 
-// The procedure turn's faults left, waived until their mend lands (then nullptr, and the route
-// must go on to ZZAD).
-constexpr const char* kProcedureTurnWaiver =
-    "the turn over P onto the leg to Q after the turn is not drawn: 2.86 nm off; ZZAD never made "
-    "active in 30 min";
-
 TEST_P(DrawnProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
-    flight.monitor.waive(FlightMonitor::Check::PathDistance, kProcedureTurnWaiver);
     const bool atQ = GetParam() % 2 == 1;
     constexpr double kKnots = 200.0;
     ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
@@ -181,11 +174,16 @@ TEST_P(DrawnProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
     lineKey(atQ ? kL3 : kL2);
     lineKey(kR4);
     cduKey(kProg);
+    // ZZAD, the destination, ends the route without a leg of its own: the route is flown once
+    // its last fix, Q, is passed.
+    const double begun = flight.simulator().simulatorSeconds();
     const bool flown = flight.flyUntil(
-        1800.0, [&] { return activeFix() == "ZZAD"; }, holding(kKnots));
-    std::printf("procedure turn at %s, %s: %s\n", atQ ? "Q" : "P",
-                testing::PrintToString(legIdents()).c_str(), flight.monitor.summary().c_str());
-    EXPECT_TRUE(flown || kProcedureTurnWaiver != nullptr) << "Q passed";
+        1800.0, [&] { return activeFlightPlan.activeLeg >= activeFlightPlan.legCount(); },
+        holding(kKnots));
+    std::printf("procedure turn at %s, %s, Q passed after %.0f s: %s\n", atQ ? "Q" : "P",
+                testing::PrintToString(legIdents()).c_str(),
+                flight.simulator().simulatorSeconds() - begun, flight.monitor.summary().c_str());
+    EXPECT_TRUE(flown) << "Q passed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, DrawnProcedureTurnFlight, testing::Values(0u, 1u));

@@ -196,9 +196,6 @@ class ProcedureTurnCases : public ProcedureTurnFlight,
 // the outbound course onto the inbound course. Back over the fix within 0.3 nm, the route goes
 // on to the next fix.
 TEST_P(ProcedureTurnCases, IsFlownOnceAndTheFixPassedAgain) {
-    flight.monitor.waive(FlightMonitor::Check::PathDistance,
-                         "the turn of 175-180 degrees over the fix onto the next leg is not "
-                         "drawn: 2.1 nm off");
     const TurnCase& c = GetParam();
     startOnTheRoute(c);
     ASSERT_FALSE(HasFatalFailure());

@@ -411,19 +411,23 @@ void LegPathBuilder::buildRhumbLeg(FlightPlanLeg& leg) {
                          leg.wpt.longitude, kMaxRhumbPiece, true);
 }
 
-std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a,
-                                                                   std::size_t b) const {
-    const FlightPlanLeg& inbound = legs[a];
+double LegPathBuilder::courseChange(std::size_t a, std::size_t b) const {
     const Waypoint& p0 = legStart(a);
-    const Waypoint& p1 = inbound.wpt;
+    const Waypoint& p1 = legs[a].wpt;
     const Waypoint& p2 = legs[b].wpt;
     const double inboundCourse = GcNav::courseAtFractionBetween(
         p0.latitude, p0.longitude, p1.latitude, p1.longitude, kInboundCourseFraction);
     const double outboundCourse =
         GcNav::courseBetween(p1.latitude, p1.longitude, p2.latitude, p2.longitude);
+    return turnAngle(static_cast<float>(inboundCourse), static_cast<float>(outboundCourse),
+                     legs[b].trmLeg.turnDirection);
+}
+
+std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a,
+                                                                   std::size_t b) const {
+    const FlightPlanLeg& inbound = legs[a];
     TurnShape shape;
-    shape.change = turnAngle(static_cast<float>(inboundCourse), static_cast<float>(outboundCourse),
-                             legs[b].trmLeg.turnDirection);
+    shape.change = courseChange(a, b);
     if (std::fabs(shape.change) <= kNoArcChange || std::fabs(shape.change) >= kPathNoFlyByChange) {
         return std::nullopt;
     }
@@ -565,14 +569,9 @@ LegPathBuilder::Turn LegPathBuilder::turnBackAfterProcedureTurn(std::size_t k) c
     const FlightPlanLeg& inbound = legs[k - 1];
     const Waypoint& p0 = legStart(k - 1);
     const Waypoint& p1 = inbound.wpt;
-    const Waypoint& p2 = legs[k].wpt;
     const double inboundCourse = GcNav::courseAtFractionBetween(
         p0.latitude, p0.longitude, p1.latitude, p1.longitude, kInboundCourseFraction);
-    const double outboundCourse =
-        GcNav::courseBetween(p1.latitude, p1.longitude, p2.latitude, p2.longitude);
-    const double change =
-        turnAngle(static_cast<float>(inboundCourse), static_cast<float>(outboundCourse),
-                  legs[k].trmLeg.turnDirection);
+    const double change = courseChange(k - 1, k);
     if (std::fabs(change) < kPathNoFlyByChange) {
         return turn;
     }

@@ -65,6 +65,8 @@ private:
     // The turn onto leg k over the fix of leg k - 1, which a procedure turn leads back to, when
     // the leg goes back the way the turn came in; none for a smaller change.
     Turn turnBackAfterProcedureTurn(std::size_t k) const;
+    // Degrees (right positive) from the course on which leg a reaches its fix to leg b's.
+    double courseChange(std::size_t a, std::size_t b) const;
     // The turn from leg a onto leg b (not an arc leg); none without an arc to fly.
     std::optional<TurnShape> turnShape(std::size_t a, std::size_t b) const;
     // The turn out of leg k begun where the leg's room or the bounded lead allows, at

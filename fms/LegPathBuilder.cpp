@@ -33,6 +33,9 @@ constexpr double kPieceCountTolerance = 1e-9;
 constexpr double kLeastStraight = 1e-6;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
+// Knots of wind a procedure turn's arcs are drawn for beyond the turn's speed: drawn at LNAV's
+// full bank for the speed alone, a 30-kt wind carried the aircraft 1.1 nm off them.
+constexpr double kProcedureTurnWindKnots = 30.0;
 
 bool isHeadingLegWithoutManualEnd(const FlightPlanLeg& leg) {
     const TerminalLegType type = leg.legType();
@@ -319,10 +322,11 @@ void LegPathBuilder::buildProcedureTurn(std::size_t k) {
     const bool right = u.east * v.north - u.north * v.east < 0.0;
     const double altitude = legs[k - 1].vnav.altitude;
     const double degrees = angle * kDegreesPerRadian;
+    const double speed = leg.speed + kProcedureTurnWindKnots;
 
     // The reversal: the turn's own circle, or the flyable one touching both courses.
     double lead = 0.0;
-    const double flyable = context.turnGeometry(180.0 + degrees, leg.speed, lead, altitude);
+    const double flyable = context.turnGeometry(180.0 + degrees, speed, lead, altitude);
     PlaneVector reversalStart = angledEnd;
     PlaneVector reversalEnd = beyond;
     PlaneVector reversalCentre = plane.toPlane(turn.turnBackLatitude, turn.turnBackLongitude);
@@ -337,7 +341,7 @@ void LegPathBuilder::buildProcedureTurn(std::size_t k) {
     }
 
     // The turn onto the angled leg, its lead no longer than the straights it joins.
-    const double radius = context.turnGeometry(degrees, leg.speed, lead, altitude);
+    const double radius = context.turnGeometry(degrees, speed, lead, altitude);
     lead = std::min({radius * halfTan, outboundLength, (reversalStart - vertex).length()});
     const PlaneVector turnStart = vertex - u * lead;
     const PlaneVector turnEnd = vertex + v * lead;
@@ -577,7 +581,7 @@ LegPathBuilder::Turn LegPathBuilder::turnBackAfterProcedureTurn(std::size_t k) c
     }
     // At the procedure turn's speed, which the aircraft still flies back over the fix: at the
     // route's speed (300 kt before PERF INIT) the turn was drawn 2.5 nm wide against 1.05 flown.
-    const double speed = std::min(inbound.speed, legs[k - 2].speed);
+    const double speed = std::min(inbound.speed, legs[k - 2].speed) + kProcedureTurnWindKnots;
     double lead = 0.0;
     const double radius = context.turnGeometry(change, speed, lead, inbound.vnav.altitude);
     if (radius <= 0.0) {

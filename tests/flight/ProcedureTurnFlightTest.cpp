@@ -48,6 +48,9 @@ struct TurnCase {
     Fix second;
     std::string angle;
     std::string minutes;
+    // The wind, from (degrees true) and knots; still air without.
+    double windFrom = 0.0;
+    double windKnots = 0.0;
 };
 
 std::ostream& operator<<(std::ostream& out, const TurnCase& c) {
@@ -90,6 +93,7 @@ class ProcedureTurnFlight : public CduFlight {
 protected:
     // North-east of ZZAA on its leg to the first fix, a few minutes before it.
     void startOnTheRoute(const TurnCase& c) {
+        flight.simulator().atmosphere.setWind(c.windFrom, c.windKnots);
         const GcNav origin(kZzaa.latitude, kZzaa.longitude);
         const double course = origin.courseTo(c.first.latitude, c.first.longitude);
         const double length = origin.distanceTo(c.first.latitude, c.first.longitude);
@@ -144,8 +148,10 @@ protected:
     double trackTo(const Fix& fix) {
         return GcNav::courseBetween(latitude(), longitude(), fix.latitude, fix.longitude);
     }
-    // In still air the track is the heading.
-    double groundTrack() { return normalize360(flight.headingTrue()); }
+    double groundTrack() {
+        const auto& state = flight.simulator().flight.state();
+        return normalize360(toDegrees(std::atan2(state.velocityEast, state.velocityNorth)));
+    }
     // A line of PROGRESS 1/3: 2 the active waypoint, 4 the destination.
     ProgressReading readProgress(int32_t line) {
         ProgressReading reading;
@@ -290,6 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, ProcedureTurnCases,
 std::vector<TurnCase> drawnTurns() {
     const Fix routes[][2] = {{kAbc, kT}, {kP, kQ}, {kQ, kT}, {kP, kAbc}};
     std::mt19937 random(55002);
+    std::mt19937 wind(55003);
     const auto uniform = [&random](double low, double high) {
         return std::uniform_real_distribution<double>(low, high)(random);
     };
@@ -304,6 +311,13 @@ std::vector<TurnCase> drawnTurns() {
                    format("%.1f", minutes)};
         c.name =
             format("Draw%d%s%c%dAt%.0fSeconds", draw, c.first.ident, side, angle, minutes * 60.0);
+        // Every other draw again in a wind, drawn apart so that the still-air draws stay as
+        // they were.
+        if (draw % 2 == 1) {
+            c.windFrom = std::round(std::uniform_real_distribution<double>(0.0, 360.0)(wind));
+            c.windKnots = 30.0;
+            c.name += format("Wind%03.0f", c.windFrom);
+        }
         cases.push_back(c);
     }
     return cases;

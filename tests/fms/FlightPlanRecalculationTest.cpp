@@ -246,12 +246,12 @@ TEST_F(RecalculationTest, ProcedureTurnLegRunsOutboundBeyondItsFix) {
     EXPECT_NEAR(turn.legTime, 7.0 / 180.0 * 3600.0, 1e-3);
 }
 
-// A procedure turn at P (arrived at on 090, a minute of 3 nm at 180 kt, LNAV's radius 0.9 nm)
-// and the route on past it to Q, 20 nm further east.
+// A procedure turn at P (arrived at on 090, a minute of 3 nm at 180 kt; LNAV's radius at 180 kt
+// and 30 kt of wind 1.05 nm) and the route on past it to Q, 20 nm further east.
 struct TurnShapeCase {
     int angle;
     bool angledRight;
-    // The reversal's radius: the turn's own circle, 3 x tan(angle / 2) nm, or LNAV's 0.9 nm
+    // The reversal's radius: the turn's own circle, 3 x tan(angle / 2) nm, or LNAV's 1.05 nm
     // where that one is tighter.
     double reversalRadius;
 };
@@ -311,12 +311,12 @@ TEST_P(ProcedureTurnPathTest, RunsUnbrokenFromTheFixRoundAndBackOverIt) {
     // Over P the route turns back onto its course east, round LNAV's radius, then rejoins.
     EXPECT_NE(onward.front().turnDirection, kSegmentStraight);
     EXPECT_NEAR(std::fabs(onward.front().sweep), 180.0, 0.5);
-    EXPECT_NEAR(onward.front().radius, 0.9, 1e-6);
+    EXPECT_NEAR(onward.front().radius, 1.05, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AnglesAndSides, ProcedureTurnPathTest,
-    testing::Values(TurnShapeCase{20, true, 0.9}, TurnShapeCase{20, false, 0.9},
+    testing::Values(TurnShapeCase{20, true, 1.05}, TurnShapeCase{20, false, 1.05},
                     TurnShapeCase{45, true, 3.0 * std::tan(toRadians(22.5))},
                     TurnShapeCase{45, false, 3.0 * std::tan(toRadians(22.5))},
                     TurnShapeCase{90, true, 3.0}, TurnShapeCase{90, false, 3.0}),

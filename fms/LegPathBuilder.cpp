@@ -216,7 +216,10 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     FlightPlanLeg& leg = legs[k];
     const FlightPlanLeg& prev = legs[k == 0 ? 0 : k - 1];
     const std::optional<Turn> carried = std::exchange(carriedTurn, std::nullopt);
-    const std::optional<LatLon> start = std::exchange(carriedStart, std::nullopt);
+    std::optional<LatLon> start = std::exchange(carriedStart, std::nullopt);
+    if (leg.hasOwnStart()) {
+        start.reset();
+    }
     if (prev.isDiscontinuity() || leg.isDiscontinuity() || isHeadingLegWithoutManualEnd(prev)) {
         return true;
     }

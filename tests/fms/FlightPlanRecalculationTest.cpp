@@ -314,6 +314,23 @@ TEST_P(ProcedureTurnPathTest, RunsUnbrokenFromTheFixRoundAndBackOverIt) {
     EXPECT_NEAR(onward.front().radius, 1.05, 1e-6);
 }
 
+// DIRECT TO the fix a procedure turn leads back to: its leg starts at the aircraft, not where
+// the turn would have rolled out.
+TEST_F(RecalculationTest, DirectToTheFixAfterAProcedureTurnStartsAtTheAircraft) {
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    FlightPlan plan = planThrough({p, Waypoint(), p, fixFrom("Q", p, 90.0, 20.0)});
+    plan.gspd = 180;
+    plan.legs[1].trmLeg.legType = TerminalLegType::PI;
+    plan.legs[2].src = fixFrom("DIRECT", p, 0.0, 6.0);
+    plan.legs[2].startKind = kStartDirectTo;
+    plan.recalculate(context);
+    ASSERT_FALSE(plan.legs[2].path.empty());
+    const PathSegment& first = plan.legs[2].path.front();
+    EXPECT_NEAR(GcNav::distanceBetween(first.startLatitude, first.startLongitude,
+                                       plan.legs[2].src.latitude, plan.legs[2].src.longitude),
+                0.0, 1e-6);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     AnglesAndSides, ProcedureTurnPathTest,
     testing::Values(TurnShapeCase{20, true, 1.05}, TurnShapeCase{20, false, 1.05},

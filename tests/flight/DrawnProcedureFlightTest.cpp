@@ -232,11 +232,7 @@ TEST_F(DatabaseProcedureTurnFlight, ThePiLegIsFlownAsTheProcedureTurnTheMapDraws
     flight.startInFlight(47.0, 8.15, 4000.0, 270.0, kKnots);
     openCdu();
     enterRouteEnds("ZZAB", "ZZAA");
-    cduKey(kNav);
-    lineKey(kR3);
-    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
-    lineKey(kL2);
-    ASSERT_EQ(fms().currentPage, cdu_page::kApproach);
+    ASSERT_NO_FATAL_FAILURE(openApproaches());
     ASSERT_NE(row(5).find("P09L"), std::string::npos) << row(5);
     lineKey(kL3);
     // No STAR: back to ARRIVAL, its review, ACTIVATE.

@@ -312,36 +312,32 @@ void LegPathBuilder::buildProcedureTurn(std::size_t k) {
     const double angledLength = toAngledEnd.length();
     const double minuteLength = toBeyond.length();
     const double outboundLength = vertex.length();
-    if (angledLength <= 0.0 || minuteLength <= 0.0) {
+    const PlaneVector u = toBeyond * (1.0 / std::max(minuteLength, kLeastStraight));
+    const PlaneVector v = toAngledEnd * (1.0 / std::max(angledLength, kLeastStraight));
+    const double angle = std::acos(std::clamp(u.dot(v), -1.0, 1.0));
+    const double halfTan = std::tan(angle / 2.0);
+    if (minuteLength <= kLeastStraight || angledLength <= kLeastStraight ||
+        halfTan <= kLeastStraight) {
         appendStraightPieces(leg.path, fix.latitude, fix.longitude, leg.wpt.latitude,
                              leg.wpt.longitude, kMaxGreatCirclePiece, false);
         return;
     }
-    const PlaneVector u = toBeyond * (1.0 / minuteLength);
-    const PlaneVector v = toAngledEnd * (1.0 / angledLength);
-    const double angle = std::acos(std::clamp(u.dot(v), -1.0, 1.0));
-    const double halfTan = std::tan(angle / 2.0);
     // The angled leg lies right of the outbound course: the turn onto it is a right turn.
     const bool right = u.east * v.north - u.north * v.east < 0.0;
     const double altitude = legs[k - 1].vnav.altitude;
     const double degrees = angle * kDegreesPerRadian;
     const double speed = leg.speed + kProcedureTurnWindKnots;
 
-    // The reversal: the turn's own circle, or the flyable one touching both courses.
+    // The reversal: the circle touching both courses, the turn's own one (a minute from the
+    // outbound turn) unless that is tighter than LNAV turns.
     double lead = 0.0;
-    const double flyable = context.turnGeometry(180.0 + degrees, speed, lead, altitude);
-    PlaneVector reversalStart = angledEnd;
-    PlaneVector reversalEnd = beyond;
-    PlaneVector reversalCentre = plane.toPlane(turn.turnBackLatitude, turn.turnBackLongitude);
-    double reversalRadius = (angledEnd - reversalCentre).length();
-    if (halfTan > 0.0 && reversalRadius < flyable) {
-        const double touch = flyable / halfTan;
-        reversalStart = vertex + v * touch;
-        reversalEnd = vertex + u * touch;
-        reversalCentre =
-            vertex + (u + v) * (1.0 / (u + v).length()) * (flyable / std::sin(angle / 2.0));
-        reversalRadius = flyable;
-    }
+    const double reversalRadius = std::max(
+        minuteLength * halfTan, context.turnGeometry(180.0 + degrees, speed, lead, altitude));
+    const double touch = reversalRadius / halfTan;
+    const PlaneVector reversalStart = vertex + v * touch;
+    const PlaneVector reversalEnd = vertex + u * touch;
+    const PlaneVector reversalCentre =
+        vertex + (u + v) * (1.0 / (u + v).length()) * (reversalRadius / std::sin(angle / 2.0));
 
     // The turn onto the angled leg, its lead no longer than the straights it joins.
     const double radius = context.turnGeometry(degrees, speed, lead, altitude);
@@ -356,7 +352,7 @@ void LegPathBuilder::buildProcedureTurn(std::size_t k) {
         appendStraightPieces(leg.path, fix.latitude, fix.longitude, a.latitude, a.longitude,
                              kMaxGreatCirclePiece, false);
     }
-    if (lead > kLeastStraight && halfTan > 0.0) {
+    if (lead > kLeastStraight) {
         const PlaneVector side{right ? u.north : -u.north, right ? -u.east : u.east};
         const LatLon e = earth(turnEnd);
         const LatLon c = earth(turnStart + side * (lead / halfTan));

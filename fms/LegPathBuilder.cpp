@@ -33,6 +33,9 @@ constexpr double kPieceCountTolerance = 1e-9;
 constexpr double kLeastStraight = 1e-6;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
+// Knots of wind a procedure turn's arcs are drawn for beyond the turn's speed: drawn at LNAV's
+// full bank for the speed alone, a 30-kt wind carried the aircraft 1.1 nm off them.
+constexpr double kProcedureTurnWindKnots = 30.0;
 
 bool isHeadingLegWithoutManualEnd(const FlightPlanLeg& leg) {
     const TerminalLegType type = leg.legType();
@@ -177,6 +180,14 @@ void LegPathBuilder::build() {
         const FlightPlanLeg& leg = legs[k];
         if (leg.isDiscontinuity()) {
             carriedTurn.reset();
+            carriedStart.reset();
+            noTurnIn = true;
+            continue;
+        }
+        if (leg.leadsToProcedureTurnPoint() && k > 0 && !leg.hasOwnStart() &&
+            !legs[k - 1].isDiscontinuity()) {
+            carriedTurn.reset();
+            buildProcedureTurn(k);
             noTurnIn = true;
             continue;
         }
@@ -205,6 +216,10 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     FlightPlanLeg& leg = legs[k];
     const FlightPlanLeg& prev = legs[k == 0 ? 0 : k - 1];
     const std::optional<Turn> carried = std::exchange(carriedTurn, std::nullopt);
+    std::optional<LatLon> start = std::exchange(carriedStart, std::nullopt);
+    if (leg.hasOwnStart()) {
+        start.reset();
+    }
     if (prev.isDiscontinuity() || leg.isDiscontinuity() || isHeadingLegWithoutManualEnd(prev)) {
         return true;
     }
@@ -222,6 +237,9 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     Turn out;
     if (!noTurnIn && !(prev.isArcLeg() && leg.isArcLeg())) {
         in = carried ? *carried : flyByTurn(k - 1, k);
+        if (!in.hasArc && k >= 2 && legs[k - 2].leadsToProcedureTurnPoint()) {
+            in = turnBackAfterProcedureTurn(k);
+        }
     }
     const auto along = [&](const LatLon& point) {
         return offsetFrom(s, f, point).along;
@@ -237,7 +255,7 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     if (turnOutDropped) {
         out = Turn{};
     }
-    const LatLon a = in.hasArc ? in.end : LatLon{s.latitude, s.longitude};
+    const LatLon a = in.hasArc ? in.end : start.value_or(LatLon{s.latitude, s.longitude});
     const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
     if (in.hasArc && in.hasAfterFix) {
         leg.path.push_back(in.afterFix);
@@ -269,6 +287,93 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         carriedTurn = out;
     }
     return !turnOutDropped;
+}
+
+// Worked in the plane round the fix from the turn's own points: the turn onto the angled leg
+// flown by at the radius LNAV turns at, and the reversal round the turn's circle, which touches
+// the angled leg where it ends and the inbound course one minute beyond the outbound turn. A
+// circle too tight for the aircraft (angles below about 45 degrees) is flown at the radius LNAV
+// turns at instead, touching both courses farther out: drawn as laid out, it was flown up to a
+// mile outside and rolled out beside the inbound course.
+void LegPathBuilder::buildProcedureTurn(std::size_t k) {
+    FlightPlanLeg& leg = legs[k];
+    const ProcedureTurn& turn = leg.pcdrTurn;
+    const Waypoint& fix = legs[k - 1].wpt;
+    const FixPlane plane(fix.latitude, fix.longitude);
+    const auto place = [&turn, &plane](int i) {
+        return plane.toPlane(turn.pointLatitudes[static_cast<std::size_t>(i)],
+                             turn.pointLongitudes[static_cast<std::size_t>(i)]);
+    };
+    const PlaneVector vertex = place(ProcedureTurn::kOutboundTurn);
+    const PlaneVector angledEnd = place(ProcedureTurn::kAngledLegEnd);
+    const PlaneVector beyond = place(ProcedureTurn::kMinuteBeyond);
+    const PlaneVector toAngledEnd = angledEnd - vertex;
+    const PlaneVector toBeyond = beyond - vertex;
+    const double angledLength = toAngledEnd.length();
+    const double minuteLength = toBeyond.length();
+    const double outboundLength = vertex.length();
+    const PlaneVector u = toBeyond * (1.0 / std::max(minuteLength, kLeastStraight));
+    const PlaneVector v = toAngledEnd * (1.0 / std::max(angledLength, kLeastStraight));
+    const double angle = std::acos(std::clamp(u.dot(v), -1.0, 1.0));
+    const double halfTan = std::tan(angle / 2.0);
+    if (minuteLength <= kLeastStraight || angledLength <= kLeastStraight ||
+        halfTan <= kLeastStraight) {
+        appendStraightPieces(leg.path, fix.latitude, fix.longitude, leg.wpt.latitude,
+                             leg.wpt.longitude, kMaxGreatCirclePiece, false);
+        return;
+    }
+    // The angled leg lies right of the outbound course: the turn onto it is a right turn.
+    const bool right = u.east * v.north - u.north * v.east < 0.0;
+    const double altitude = legs[k - 1].vnav.altitude;
+    const double degrees = angle * kDegreesPerRadian;
+    const double speed = leg.speed + kProcedureTurnWindKnots;
+
+    // The reversal: the circle touching both courses, the turn's own one (a minute from the
+    // outbound turn) unless that is tighter than LNAV turns.
+    double lead = 0.0;
+    const double reversalRadius = std::max(
+        minuteLength * halfTan, context.turnGeometry(180.0 + degrees, speed, lead, altitude));
+    const double touch = reversalRadius / halfTan;
+    const PlaneVector reversalStart = vertex + v * touch;
+    const PlaneVector reversalEnd = vertex + u * touch;
+    const PlaneVector reversalCentre =
+        vertex + (u + v) * (1.0 / (u + v).length()) * (reversalRadius / std::sin(angle / 2.0));
+
+    // The turn onto the angled leg, its lead no longer than the straights it joins.
+    const double radius = context.turnGeometry(degrees, speed, lead, altitude);
+    lead = std::min({radius * halfTan, outboundLength, (reversalStart - vertex).length()});
+    const PlaneVector turnStart = vertex - u * lead;
+    const PlaneVector turnEnd = vertex + v * lead;
+    const auto earth = [&plane](const PlaneVector& p) {
+        return plane.toEarth(p);
+    };
+    const LatLon a = earth(turnStart);
+    if (outboundLength - lead > kLeastStraight) {
+        appendStraightPieces(leg.path, fix.latitude, fix.longitude, a.latitude, a.longitude,
+                             kMaxGreatCirclePiece, false);
+    }
+    if (lead > kLeastStraight) {
+        const PlaneVector side{right ? u.north : -u.north, right ? -u.east : u.east};
+        const LatLon e = earth(turnEnd);
+        const LatLon c = earth(turnStart + side * (lead / halfTan));
+        PathSegment arc = arcPiece(a.latitude, a.longitude, e.latitude, e.longitude, c.latitude,
+                                   c.longitude, lead / halfTan, right);
+        arc.buildArc(false);
+        leg.path.push_back(arc);
+    }
+    const LatLon s = earth(reversalStart);
+    if ((reversalStart - turnEnd).length() > kLeastStraight) {
+        const LatLon from = earth(turnEnd);
+        appendStraightPieces(leg.path, from.latitude, from.longitude, s.latitude, s.longitude,
+                             kMaxGreatCirclePiece, false);
+    }
+    const LatLon e = earth(reversalEnd);
+    const LatLon c = earth(reversalCentre);
+    PathSegment reversal = arcPiece(s.latitude, s.longitude, e.latitude, e.longitude, c.latitude,
+                                    c.longitude, reversalRadius, !right);
+    reversal.buildArc(true);
+    leg.path.push_back(reversal);
+    carriedStart = e;
 }
 
 LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double turnInEnd,
@@ -309,19 +414,23 @@ void LegPathBuilder::buildRhumbLeg(FlightPlanLeg& leg) {
                          leg.wpt.longitude, kMaxRhumbPiece, true);
 }
 
-std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a,
-                                                                   std::size_t b) const {
-    const FlightPlanLeg& inbound = legs[a];
+double LegPathBuilder::courseChange(std::size_t a, std::size_t b) const {
     const Waypoint& p0 = legStart(a);
-    const Waypoint& p1 = inbound.wpt;
+    const Waypoint& p1 = legs[a].wpt;
     const Waypoint& p2 = legs[b].wpt;
     const double inboundCourse = GcNav::courseAtFractionBetween(
         p0.latitude, p0.longitude, p1.latitude, p1.longitude, kInboundCourseFraction);
     const double outboundCourse =
         GcNav::courseBetween(p1.latitude, p1.longitude, p2.latitude, p2.longitude);
+    return turnAngle(static_cast<float>(inboundCourse), static_cast<float>(outboundCourse),
+                     legs[b].trmLeg.turnDirection);
+}
+
+std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a,
+                                                                   std::size_t b) const {
+    const FlightPlanLeg& inbound = legs[a];
     TurnShape shape;
-    shape.change = turnAngle(static_cast<float>(inboundCourse), static_cast<float>(outboundCourse),
-                             legs[b].trmLeg.turnDirection);
+    shape.change = courseChange(a, b);
     if (std::fabs(shape.change) <= kNoArcChange || std::fabs(shape.change) >= kPathNoFlyByChange) {
         return std::nullopt;
     }
@@ -452,6 +561,47 @@ LegPathBuilder::Turn LegPathBuilder::flyByTurn(std::size_t a, std::size_t b) con
     splitTurn(turn, {sLatitude, sLongitude}, {mLatitude, mLongitude}, {eLatitude, eLongitude},
               {cLatitude, cLongitude}, radius, right);
     turn.lead = lead;
+    return turn;
+}
+
+// Flown over the fix, as LNAV flies a change of 150 degrees or more, round at LNAV's radius onto
+// the leg's course; the path then rejoins the leg at the rejoin angle. Drawn as two straights
+// meeting at the fix, the turn was flown 2.1 nm from them.
+LegPathBuilder::Turn LegPathBuilder::turnBackAfterProcedureTurn(std::size_t k) const {
+    Turn turn;
+    const FlightPlanLeg& inbound = legs[k - 1];
+    const Waypoint& p0 = legStart(k - 1);
+    const Waypoint& p1 = inbound.wpt;
+    const double inboundCourse = GcNav::courseAtFractionBetween(
+        p0.latitude, p0.longitude, p1.latitude, p1.longitude, kInboundCourseFraction);
+    const double change = courseChange(k - 1, k);
+    if (std::fabs(change) < kPathNoFlyByChange) {
+        return turn;
+    }
+    // At the procedure turn's speed, which the aircraft still flies back over the fix: at the
+    // route's speed (300 kt before PERF INIT) the turn was drawn 2.5 nm wide against 1.05 flown.
+    const double speed = std::min(inbound.speed, legs[k - 2].speed) + kProcedureTurnWindKnots;
+    double lead = 0.0;
+    const double radius = context.turnGeometry(change, speed, lead, inbound.vnav.altitude);
+    if (radius <= 0.0) {
+        return turn;
+    }
+    const bool right = change >= 0.0;
+    LatLon centre;
+    GcNav(p1.latitude, p1.longitude)
+        .destination(normalize360(inboundCourse + (right ? 90.0 : -90.0)), radius, centre.latitude,
+                     centre.longitude);
+    const GcNav around(centre.latitude, centre.longitude);
+    LatLon end;
+    around.destination(normalize360(around.courseTo(p1.latitude, p1.longitude) + change), radius,
+                       end.latitude, end.longitude);
+    turn.afterFix = arcPiece(p1.latitude, p1.longitude, end.latitude, end.longitude,
+                             centre.latitude, centre.longitude, radius, right);
+    turn.afterFix.buildArc(true);
+    turn.hasArc = true;
+    turn.hasBeforeFix = false;
+    turn.start = {p1.latitude, p1.longitude};
+    turn.end = {turn.afterFix.endLatitude, turn.afterFix.endLongitude};
     return turn;
 }
 

@@ -14,9 +14,9 @@ class FlightPlanLeg;
 class Waypoint;
 
 // Builds the path every leg of a plan flies: straight pieces of at most 20 nm (100 nm along the
-// rhumb line of an intercept), the arcs of AF and RF legs, and fly-by turns between legs whose
+// rhumb line of an intercept), the arcs of AF and RF legs, fly-by turns between legs whose
 // course changes by more than 5 and less than 150 degrees, begun no earlier than a 120-degree
-// turn would begin.
+// turn would begin, and procedure turns.
 class LegPathBuilder {
 public:
     LegPathBuilder(FlightPlan& plan, const FlightPlanContext& context);
@@ -58,8 +58,15 @@ private:
     Turn turnOut(std::size_t k, double span, double turnInEnd, const Turn& in, bool& late) const;
     // False when the leg's turn out was dropped, so that the next leg starts at the fix.
     bool buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut);
+    // The procedure turn leg k leads to, from the fix of leg k - 1 round to the inbound course.
+    void buildProcedureTurn(std::size_t k);
     void buildRhumbLeg(FlightPlanLeg& leg);
     Turn flyByTurn(std::size_t a, std::size_t b) const;
+    // The turn onto leg k over the fix of leg k - 1, which a procedure turn leads back to, when
+    // the leg goes back the way the turn came in; none for a smaller change.
+    Turn turnBackAfterProcedureTurn(std::size_t k) const;
+    // Degrees (right positive) from the course on which leg a reaches its fix to leg b's.
+    double courseChange(std::size_t a, std::size_t b) const;
     // The turn from leg a onto leg b (not an arc leg); none without an arc to fly.
     std::optional<TurnShape> turnShape(std::size_t a, std::size_t b) const;
     // The turn out of leg k begun where the leg's room or the bounded lead allows, at
@@ -79,6 +86,9 @@ private:
     std::vector<FlightPlanLeg>& legs;
     // The turn out of the last leg built, which the next leg turns in by.
     std::optional<Turn> carriedTurn;
+    // Where the reversal of the procedure turn just built rolls out on the inbound course, which
+    // the next leg's path starts from.
+    std::optional<LatLon> carriedStart;
 };
 
 // Appends straight pieces from A to E of at most maxLength nm each, along the great circle or

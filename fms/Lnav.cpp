@@ -24,6 +24,8 @@ constexpr double kShortLegNm = 3.0;
 constexpr double kNeverSequenceOffPathNm = 15.0;
 constexpr double kNoFlyByChange = 150.0;
 constexpr double kAltitudeReachedFeet = 20.0;
+// The time the aircraft takes to roll into a turn from wings level.
+constexpr double kRollInSeconds = 4.0;
 
 double angleBetween(double from, double to) {
     return geo::angleDifference(static_cast<float>(from), static_cast<float>(to));
@@ -102,6 +104,7 @@ private:
     void steerStraightPiece(FlightPlanLeg& active, const PathSegment& piece, bool lastPiece,
                             bool& stop);
     void steerChord(FlightPlanLeg& active, PathSegment& piece);
+    void steerWholeArc(FlightPlanLeg& active, const PathSegment& piece);
     bool anticipateTurn(const FlightPlanLeg& active);
     void steerHoldEntry(HoldingPattern& hold);
     void steerHoldTurn(HoldingPattern& hold);
@@ -341,6 +344,20 @@ void LnavFrame::steerChord(FlightPlanLeg& active, PathSegment& piece) {
     }
 }
 
+// A turn back over a fix (150 degrees or more) and a procedure turn's arcs are flown round their
+// whole sweep, and left abeam their end: left by chords, the turn back was left after two thirds
+// and the leg joined from 2 nm outside.
+void LnavFrame::steerWholeArc(FlightPlanLeg& active, const PathSegment& piece) {
+    s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
+                                 piece.turnDirection == kSegmentRightArc);
+    s.arcSteering = true;
+    s.segmentAlongTrack = piece.alongTrack(in.latitude, in.longitude);
+    if (s.segmentAlongTrack >= piece.length()) {
+        ++active.segmentIndex;
+        s.legAdvanced = true;
+    }
+}
+
 void LnavFrame::steerPathLeg() {
     FlightPlanLeg& active = leg();
     s.pathValid = active.legType() != TerminalLegType::PI && !active.pcdrTurn.active;
@@ -356,7 +373,9 @@ void LnavFrame::steerPathLeg() {
     }
     const std::size_t pieceIndex = active.segmentIndex;
     PathSegment& piece = active.path[pieceIndex];
-    if (piece.turnDirection == kSegmentStraight || active.distance < kShortLegNm) {
+    if (piece.turnDirection != kSegmentStraight && std::fabs(piece.sweep) >= kNoFlyByChange) {
+        steerWholeArc(active, piece);
+    } else if (piece.turnDirection == kSegmentStraight || active.distance < kShortLegNm) {
         bool stop = false;
         steerStraightPiece(active, piece, pieceIndex + 1 == active.path.size(), stop);
         if (stop) {
@@ -448,54 +467,43 @@ void LnavFrame::steerArcLeg() {
     }
 }
 
+// The turn is flown along its leg's path, the pieces the map draws: outbound, the turn onto the
+// angled leg, the angled leg and the reversal onto the inbound course. LNAV's own layout from the
+// turn's points was flown up to 5.6 nm from the drawn leg.
 void LnavFrame::steerProcedureTurn() {
+    FlightPlanLeg& active = leg();
     ProcedureTurn& turn = plan.pcdrTurn;
-    const FlightPlanLeg& active = leg();
-    const double scale = s.approach ? 0.3 : 1.0;
-    // The distance to go is to the turn's point, where the turn ends, as for any other fix. The
-    // leg's length less the distance along the turn's straight parts went below zero on the
-    // angled leg, and stood still through the reversal and wherever the turn was not flown.
+    s.terminalArea = true;
+    s.approach = active.proc() == kProcApproach;
+    // The distance to go is to the turn's point, where the turn ends, as for any other fix.
     setFixValues(active);
-    s.desiredTrackTrue = normalize360(turn.trueCourse);
-    s.desiredTrackMagnetic = normalize360(turn.magneticCourse);
-    const auto point = [&turn](int i) {
-        return Point{turn.pointLatitudes[i], turn.pointLongitudes[i]};
-    };
-    if (turn.procedureTurnPhase == 2) {
-        const double bearing = GcNav::courseBetween(turn.turnBackLatitude, turn.turnBackLongitude,
-                                                    in.latitude, in.longitude);
-        const double range = GcNav::distanceBetween(turn.turnBackLatitude, turn.turnBackLongitude,
-                                                    in.latitude, in.longitude);
-        s.currentDesiredTrack = normalize360(turn.turnLeft ? bearing - 90.0 : bearing + 90.0);
-        s.crossTrackError =
-            turn.turnLeft ? range - turn.turnBackDistance : turn.turnBackDistance - range;
-        setDeviation(scale);
-        if (std::fabs(angleBetween(s.currentDesiredTrack, turn.trueCourse + 180.0)) < 20.0) {
-            sequence();
+    if (active.segmentIndex < active.path.size()) {
+        const PathSegment& piece = active.path[active.segmentIndex];
+        if (piece.turnDirection == kSegmentStraight) {
+            const Point start{piece.startLatitude, piece.startLongitude};
+            const Point end{piece.endLatitude, piece.endLongitude};
+            double along = 0.0;
+            trackAlong(start, end, along);
+            const double length = piece.length();
+            setLegTracks(active);
+            s.currentDesiredTrack =
+                GcNav::courseAtFractionBetween(start.latitude, start.longitude, end.latitude,
+                                               end.longitude, fractionOf(along, length));
+            setDeviation(pathScale());
+            // The bank for the arc after the straight is asked for as the aircraft rolls into it.
+            if (along + in.groundSpeed * kRollInSeconds / 3600.0 >= length) {
+                ++active.segmentIndex;
+                s.legAdvanced = true;
+            }
+        } else {
+            steerWholeArc(active, piece);
         }
-        return;
     }
-    const bool outbound = turn.procedureTurnPhase == 0;
-    const Point from = point(outbound ? ProcedureTurn::kFix : ProcedureTurn::kOutboundTurn);
-    const Point to = point(outbound ? ProcedureTurn::kOutboundTurn : ProcedureTurn::kAngledLegEnd);
-    double along = 0.0;
-    trackAlong(from, to, along);
-    const double length = outbound ? turn.outboundDistance : turn.minuteDistance;
-    const double f = fractionOf(along, length);
-    s.currentDesiredTrack =
-        GcNav::courseAtFractionBetween(from.latitude, from.longitude, to.latitude, to.longitude, f);
-    setDeviation(scale);
-    if (outbound) {
-        double lead = 0.0;
-        context.turnGeometry(angleBetween(in.trueTrack, s.desiredTrackTrue), in.groundSpeed, lead,
-                             in.altitude);
-        if (turn.outboundDistance - along <= lead || f >= 1.0) {
-            turn.procedureTurnPhase = 1;
-            s.legAdvanced = f >= 1.0;
-        }
-    } else if (f > 1.0) {
-        turn.procedureTurnPhase = 2;
-        s.legAdvanced = true;
+    const bool first = active.segmentIndex == 0;
+    const bool reversal = active.segmentIndex + 1 >= active.path.size();
+    turn.procedureTurnPhase = first ? 0 : (reversal ? 2 : 1);
+    if (active.segmentIndex >= active.path.size()) {
+        sequence();
     }
 }
 

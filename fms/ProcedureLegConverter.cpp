@@ -366,6 +366,9 @@ ConversionResult ProcedureLegConverter::procedureTurnRule(Step& step) const {
     turn.turnLeft = record.turnDirection == kTurnRight ? 1 : 0;
     turn.compute(fix.latitude, fix.longitude);
     turn.turnType = 0;
+    // Built active, as the PROCEDURE TURN page builds one: inactive, the turn was flown as a
+    // straight leg out to its point and back.
+    turn.active = 1;
     const auto takeTurn = [&](std::size_t at, bool limited) {
         if (at >= plan.legCount()) {
             return;
@@ -388,6 +391,9 @@ ConversionResult ProcedureLegConverter::procedureTurnRule(Step& step) const {
     takeTurn(step.index, true);
     if (plan.insertWaypoint(fix, step.index + 1, false, environment.context)) {
         takeTurn(step.index + 1, false);
+        // The fix flown again after the turn begins none: begun again there, the turn was flown
+        // twice.
+        plan.legs[step.index + 1].pcdrTurn.active = 0;
     }
     ConversionResult result = completeAt(step, step.index, inserted);
     result.insertingRule = false;

@@ -39,6 +39,21 @@ protected:
     double distanceTo(double lat, double lon) {
         return GcNav::distanceBetween(latitude(), longitude(), lat, lon);
     }
+    // Presses the line key of the list item shown with the text, on the left or the right.
+    bool pickListItem(const std::string& text) {
+        for (int32_t line = 1; line <= 3; ++line) {
+            const std::string shown = row(2 * line);
+            if (shown.rfind("?" + text, 0) == 0) {
+                lineKey(kL1 + line - 1);
+                return true;
+            }
+            if (shown.find(text + "?") != std::string::npos) {
+                lineKey(kR1 + line - 1);
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 // A hold at P (the route's first fix) or Q, its inbound course and turns drawn, so that every
@@ -163,14 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, HoldEntryFlight, testing::ValuesIn(seeds(551200u
 // A procedure turn at P or Q as PCDR TURN offers it, activated, flown, and the route on past Q.
 class DrawnProcedureTurnFlight : public HoldEntryFlight {};
 
-// The procedure turn's faults left, waived until their mend lands (then nullptr, and the route
-// must go on to ZZAD).
-constexpr const char* kProcedureTurnWaiver =
-    "the reversal is not drawn where LNAV flies it: 2.8-2.9 nm off; ZZAD never made active in "
-    "30 min";
-
 TEST_P(DrawnProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
-    flight.monitor.waive(FlightMonitor::Check::PathDistance, kProcedureTurnWaiver);
     const bool atQ = GetParam() % 2 == 1;
     constexpr double kKnots = 200.0;
     ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
@@ -181,14 +189,86 @@ TEST_P(DrawnProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
     lineKey(atQ ? kL3 : kL2);
     lineKey(kR4);
     cduKey(kProg);
+    // ZZAD, the destination, ends the route without a leg of its own: the route is flown once
+    // its last fix, Q, is passed.
+    const double begun = flight.simulator().simulatorSeconds();
     const bool flown = flight.flyUntil(
-        1800.0, [&] { return activeFix() == "ZZAD"; }, holding(kKnots));
-    std::printf("procedure turn at %s, %s: %s\n", atQ ? "Q" : "P",
-                testing::PrintToString(legIdents()).c_str(), flight.monitor.summary().c_str());
-    EXPECT_TRUE(flown || kProcedureTurnWaiver != nullptr) << "Q passed";
+        1800.0, [&] { return activeFlightPlan.activeLeg >= activeFlightPlan.legCount(); },
+        holding(kKnots));
+    std::printf("procedure turn at %s, %s, Q passed after %.0f s: %s\n", atQ ? "Q" : "P",
+                testing::PrintToString(legIdents()).c_str(),
+                flight.simulator().simulatorSeconds() - begun, flight.monitor.summary().c_str());
+    EXPECT_TRUE(flown) << "Q passed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, DrawnProcedureTurnFlight, testing::Values(0u, 1u));
+
+// An approach to ZZAA 09L from the navigation database that reverses at its initial fix FF09L
+// with a procedure turn (a PI record, left, 4 nm outbound): the shipped database holds none.
+constexpr const char* kProcedureTurnApproach = R"sql(
+INSERT INTO Terminals (ID, AirportID, ICAO, Proc, Name, FullName, Rwy, RwyID) VALUES
+  (30, 1, 'ZZAA', 3, 'P09L', 'PT 09L', '09L', 1);
+INSERT INTO TerminalLegs (ID, TerminalID, Type, Transition, TrackCode, WptID, WptLat, WptLon,
+                          TurnDir, Course, Distance, Alt) VALUES
+  (90, 30, 'P', NULL, 'IF', 15, 47.0, 7.85, NULL, NULL, NULL, '4000'),
+  (91, 30, 'P', NULL, 'PI', 15, 47.0, 7.85, 'L', 270.0, 4.0, '4000'),
+  (92, 30, 'P', NULL, 'CF', 15, 47.0, 7.85, NULL, 90.0, 8.0, '4000'),
+  (93, 30, 'P', NULL, 'CF', 17, 47.0, 7.98, NULL, 90.0, 5.3, 'MAP');
+)sql";
+
+class DatabaseProcedureTurnFlight : public ProcedureDrawFlight {
+protected:
+    DatabaseProcedureTurnFlight() {
+        platform::db::createDatabase(flight.module.folder.path() / "Orvane/Nd/nd.sqlite",
+                                     navSchema() + navRegion() + kProcedureTurnApproach);
+    }
+};
+
+// Over ZZAA westbound at 4,000 ft the crew selects the approach on ARRIVAL and goes direct to
+// FF09L: the procedure turn is flown along the path the map draws and the aircraft comes back
+// over FF09L inbound to the runway.
+TEST_F(DatabaseProcedureTurnFlight, ThePiLegIsFlownAsTheProcedureTurnTheMapDraws) {
+    constexpr double kKnots = 170.0;
+    flight.startInFlight(47.0, 8.15, 4000.0, 270.0, kKnots);
+    openCdu();
+    enterRouteEnds("ZZAB", "ZZAA");
+    ASSERT_NO_FATAL_FAILURE(openApproaches());
+    ASSERT_NE(row(5).find("P09L"), std::string::npos) << row(5);
+    lineKey(kL3);
+    // No STAR: back to ARRIVAL, its review, ACTIVATE.
+    ASSERT_EQ(fms().currentPage, cdu_page::kStar);
+    lineKey(kR4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+    lineKey(kL4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kArrivalReview);
+    lineKey(kR4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+    ASSERT_EQ(legIdents(),
+              (std::vector<std::string>{"(DISC)", "FF09L", "*INT01", "FF09L", "RW09L"}));
+    ASSERT_NE(row(6).find("FF09LP"), std::string::npos) << "the turn's mark after its fix";
+    cduKey(kDir);
+    typeThenPress("FF09L", kL1);
+    ASSERT_EQ(activeFix(), "FF09L");
+    engageLnav();
+    ASSERT_TRUE(lnavEngaged(kKnots));
+    cduKey(kProg);
+    bool turnFlown = false;
+    double closestInbound = 1e9;
+    const bool flown = flight.flyUntil(
+        900.0, [&] { return activeFix() == "RW09L"; },
+        [&] {
+            flight.holdSpeed(kKnots);
+            turnFlown = turnFlown || activeFix() == "*INT01";
+            if (turnFlown && activeFix() == "FF09L") {
+                closestInbound = std::min(closestInbound, distanceTo(47.0, 7.85));
+            }
+        });
+    std::printf("PI approach P09L at FF09L: back over it %.2f nm, %s\n", closestInbound,
+                flight.monitor.summary().c_str());
+    EXPECT_TRUE(flown) << "back over FF09L, inbound to the runway";
+    EXPECT_LT(closestInbound, 0.3) << "back over FF09L";
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+}
 
 // An orbit of 3 nm round P or Q, with the special mission pages the orbit needs, flown for six
 // minutes after its fix.
@@ -247,21 +327,6 @@ protected:
         platform::db::createDatabase(flight.module.folder.path() / "Orvane/Nd/nd.sqlite",
                                      navSchema() +
                                          readText(kFixtures / "../../data/nd/region.sql"));
-    }
-    // Presses the line key of the list item shown with the text, on the left or the right.
-    bool pickListItem(const std::string& text) {
-        for (int32_t line = 1; line <= 3; ++line) {
-            const std::string shown = row(2 * line);
-            if (shown.rfind("?" + text, 0) == 0) {
-                lineKey(kL1 + line - 1);
-                return true;
-            }
-            if (shown.find(text + "?") != std::string::npos) {
-                lineKey(kR1 + line - 1);
-                return true;
-            }
-        }
-        return false;
     }
     // Flies in ALT and LNAV until the fix has been sequenced; false after the time.
     bool flyPast(const std::string& ident, double knots, double seconds) {

@@ -72,11 +72,7 @@ protected:
     // approach fix.
     void activateIls09L() {
         enterRouteEnds("ZZAB", "ZZAA");
-        cduKey(kNav);
-        lineKey(kR3);
-        ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
-        lineKey(kL2);
-        ASSERT_EQ(fms().currentPage, cdu_page::kApproach);
+        ASSERT_NO_FATAL_FAILURE(openApproaches());
         lineKey(kL1);
         ASSERT_EQ(fms().arrivalPage.iapSel, "I09L");
         if (fms().currentPage == cdu_page::kApproachTrans) {

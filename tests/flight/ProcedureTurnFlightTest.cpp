@@ -48,6 +48,9 @@ struct TurnCase {
     Fix second;
     std::string angle;
     std::string minutes;
+    // The wind, from (degrees true) and knots; still air without.
+    double windFrom = 0.0;
+    double windKnots = 0.0;
 };
 
 std::ostream& operator<<(std::ostream& out, const TurnCase& c) {
@@ -90,6 +93,7 @@ class ProcedureTurnFlight : public CduFlight {
 protected:
     // North-east of ZZAA on its leg to the first fix, a few minutes before it.
     void startOnTheRoute(const TurnCase& c) {
+        flight.simulator().atmosphere.setWind(c.windFrom, c.windKnots);
         const GcNav origin(kZzaa.latitude, kZzaa.longitude);
         const double course = origin.courseTo(c.first.latitude, c.first.longitude);
         const double length = origin.distanceTo(c.first.latitude, c.first.longitude);
@@ -144,8 +148,10 @@ protected:
     double trackTo(const Fix& fix) {
         return GcNav::courseBetween(latitude(), longitude(), fix.latitude, fix.longitude);
     }
-    // In still air the track is the heading.
-    double groundTrack() { return normalize360(flight.headingTrue()); }
+    double groundTrack() {
+        const auto& state = flight.simulator().flight.state();
+        return normalize360(toDegrees(std::atan2(state.velocityEast, state.velocityNorth)));
+    }
     // A line of PROGRESS 1/3: 2 the active waypoint, 4 the destination.
     ProgressReading readProgress(int32_t line) {
         ProgressReading reading;
@@ -196,9 +202,6 @@ class ProcedureTurnCases : public ProcedureTurnFlight,
 // the outbound course onto the inbound course. Back over the fix within 0.3 nm, the route goes
 // on to the next fix.
 TEST_P(ProcedureTurnCases, IsFlownOnceAndTheFixPassedAgain) {
-    flight.monitor.waive(FlightMonitor::Check::PathDistance,
-                         "the reversal is not drawn where LNAV flies it: 1.9-5.6 nm off the "
-                         "*INT01 leg's path; the turn over the fix onto the next leg 2.1 nm off");
     const TurnCase& c = GetParam();
     startOnTheRoute(c);
     ASSERT_FALSE(HasFatalFailure());
@@ -249,23 +252,28 @@ TEST_P(ProcedureTurnCases, IsFlownOnceAndTheFixPassedAgain) {
                 figures.sequencedAt = toFix;
             }
         });
+    // The turn from the fix round to it again, as far as the monitor has watched it.
+    const double turnOffPath = flight.monitor.worstPathDistance();
     // On towards the fix after it: a reversal at the fix is flown over it and rejoins the next
     // leg beyond, so the aircraft is judged by the ground it makes good.
     const double leftToGo = distanceTo(after);
     fly(240.0);
     const double madeGood = leftToGo - distanceTo(after);
     std::printf("%-22s first pass %.2f nm, %d reversal(s), second pass %.2f nm, %s sequenced "
-                "%.2f nm from it, %.1f nm made good towards %s in 4 min; PROGRESS still for "
-                "%.1f s (TO) and %.1f s (DEST) at most%s%s\n",
+                "%.2f nm from it, turn %.2f nm and route %.2f nm off the drawn path at worst, "
+                "%.1f nm made good towards %s in 4 min; PROGRESS still for %.1f s (TO) and "
+                "%.1f s (DEST) at most%s%s\n",
                 c.name.c_str(), figures.firstPass, figures.reversals, figures.secondPass, fix.ident,
-                figures.sequencedAt, madeGood, after.ident, figures.active.standStill,
-                figures.destination.standStill, figures.active.negativeText.empty() ? "" : ", ",
+                figures.sequencedAt, turnOffPath, flight.monitor.worstPathDistance(), madeGood,
+                after.ident, figures.active.standStill, figures.destination.standStill,
+                figures.active.negativeText.empty() ? "" : ", ",
                 figures.active.negativeText.c_str());
     ASSERT_TRUE(done) << c << ": the route never went on past the turn";
     EXPECT_LT(figures.firstPass, 0.3) << c;
     EXPECT_EQ(figures.reversals, 1) << c << ": the turn is flown once";
     EXPECT_LT(figures.secondPass, 0.3) << c << ": back over the fix";
     EXPECT_LT(figures.sequencedAt, 0.5) << c << ": the fix is sequenced where it is passed";
+    EXPECT_LT(turnOffPath, 1.0) << c << ": the turn is flown along the path the map draws";
     expectSound(figures.active, c.name + " TO");
     expectSound(figures.destination, c.name + " DEST");
     EXPECT_GT(madeGood, 6.0) << c << ": on towards " << after.ident;
@@ -288,6 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, ProcedureTurnCases,
 std::vector<TurnCase> drawnTurns() {
     const Fix routes[][2] = {{kAbc, kT}, {kP, kQ}, {kQ, kT}, {kP, kAbc}};
     std::mt19937 random(55002);
+    std::mt19937 wind(55003);
     const auto uniform = [&random](double low, double high) {
         return std::uniform_real_distribution<double>(low, high)(random);
     };
@@ -302,6 +311,13 @@ std::vector<TurnCase> drawnTurns() {
                    format("%.1f", minutes)};
         c.name =
             format("Draw%d%s%c%dAt%.0fSeconds", draw, c.first.ident, side, angle, minutes * 60.0);
+        // Every other draw again in a wind, drawn apart so that the still-air draws stay as
+        // they were.
+        if (draw % 2 == 1) {
+            c.windFrom = std::round(std::uniform_real_distribution<double>(0.0, 360.0)(wind));
+            c.windKnots = 30.0;
+            c.name += format("Wind%03.0f", c.windFrom);
+        }
         cases.push_back(c);
     }
     return cases;

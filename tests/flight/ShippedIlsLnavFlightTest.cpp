@@ -91,11 +91,7 @@ protected:
     // TO the first fix the flight joins at.
     void activateIls04(bool viaTransition) {
         enterRouteEnds("ZXNB", "ZXOR");
-        cduKey(kNav);
-        lineKey(kR3);
-        ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
-        lineKey(kL2);
-        ASSERT_EQ(fms().currentPage, cdu_page::kApproach);
+        ASSERT_NO_FATAL_FAILURE(openApproaches());
         lineKey(kL1);
         ASSERT_EQ(fms().arrivalPage.iapSel, "I04");
         ASSERT_EQ(fms().currentPage, cdu_page::kApproachTrans);

@@ -247,6 +247,101 @@ TEST_F(RecalculationTest, ProcedureTurnLegRunsOutboundBeyondItsFix) {
     EXPECT_NEAR(turn.legTime, 7.0 / 180.0 * 3600.0, 1e-3);
 }
 
+// A procedure turn at P (arrived at on 090, a minute of 3 nm at 180 kt; LNAV's radius at 180 kt
+// and 30 kt of wind 1.05 nm) and the route on past it to Q, 20 nm further east.
+struct TurnShapeCase {
+    int angle;
+    bool angledRight;
+    // The reversal's radius: the turn's own circle, 3 x tan(angle / 2) nm, or LNAV's 1.05 nm
+    // where that one is tighter.
+    double reversalRadius;
+};
+
+class ProcedureTurnPathTest : public RecalculationTest,
+                              public testing::WithParamInterface<TurnShapeCase> {};
+
+// The path the map draws and LNAV flies: one unbroken line from P outbound, round onto the
+// angled leg, round again onto the inbound course, back to P, and round over P onto the leg to Q.
+TEST_P(ProcedureTurnPathTest, RunsUnbrokenFromTheFixRoundAndBackOverIt) {
+    const TurnShapeCase& c = GetParam();
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 90.0, 20.0);
+    FlightPlan plan = planThrough({p, Waypoint(), p, q});
+    plan.gspd = 180;
+    FlightPlanLeg& turnLeg = plan.legs[1];
+    turnLeg.trmLeg.legType = TerminalLegType::PI;
+    turnLeg.pcdrTurn.outboundDistance = 2.0;
+    turnLeg.pcdrTurn.turnAngle = c.angle;
+    turnLeg.pcdrTurn.turnLeft = c.angledRight ? 1 : 0;
+    plan.recalculate(context);
+
+    const std::vector<PathSegment>& turn = turnLeg.path;
+    ASSERT_GE(turn.size(), 4u);
+    EXPECT_NEAR(GcNav::distanceBetween(p.latitude, p.longitude, turn.front().startLatitude,
+                                       turn.front().startLongitude),
+                0.0, 1e-6);
+    const std::vector<PathSegment>& inbound = plan.legs[2].path;
+    const std::vector<PathSegment>& onward = plan.legs[3].path;
+    ASSERT_FALSE(inbound.empty());
+    ASSERT_FALSE(onward.empty());
+    std::vector<PathSegment> pieces = turn;
+    pieces.insert(pieces.end(), inbound.begin(), inbound.end());
+    pieces.insert(pieces.end(), onward.begin(), onward.end());
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        EXPECT_NEAR(GcNav::distanceBetween(pieces[k - 1].endLatitude, pieces[k - 1].endLongitude,
+                                           pieces[k].startLatitude, pieces[k].startLongitude),
+                    0.0, 1e-3)
+            << "gap before piece " << k;
+    }
+    const uint32_t towardsAngled = c.angledRight ? kSegmentRightArc : kSegmentLeftArc;
+    const uint32_t back = c.angledRight ? kSegmentLeftArc : kSegmentRightArc;
+    EXPECT_EQ(turn[1].turnDirection, towardsAngled);
+    EXPECT_NEAR(std::fabs(turn[1].sweep), c.angle, 0.1);
+    const PathSegment& reversal = turn.back();
+    EXPECT_EQ(reversal.turnDirection, back);
+    EXPECT_NEAR(std::fabs(reversal.sweep), 180.0 + c.angle, 0.1);
+    EXPECT_NEAR(reversal.radius, c.reversalRadius, 1e-3);
+    // Rolled out on the inbound course, the line through P on 090, heading back towards P.
+    double crossTrack = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(p.latitude, p.longitude, q.latitude, q.longitude, reversal.endLatitude,
+                             reversal.endLongitude, crossTrack, along);
+    EXPECT_NEAR(crossTrack, 0.0, 1e-3);
+    EXPECT_GT(along, 2.0);
+    EXPECT_EQ(inbound.back().endLatitude, p.latitude);
+    // Over P the route turns back onto its course east, round LNAV's radius, then rejoins.
+    EXPECT_NE(onward.front().turnDirection, kSegmentStraight);
+    EXPECT_NEAR(std::fabs(onward.front().sweep), 180.0, 0.5);
+    EXPECT_NEAR(onward.front().radius, 1.05, 1e-6);
+}
+
+// DIRECT TO the fix a procedure turn leads back to: its leg starts at the aircraft, not where
+// the turn would have rolled out.
+TEST_F(RecalculationTest, DirectToTheFixAfterAProcedureTurnStartsAtTheAircraft) {
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    FlightPlan plan = planThrough({p, Waypoint(), p, fixFrom("Q", p, 90.0, 20.0)});
+    plan.gspd = 180;
+    plan.legs[1].trmLeg.legType = TerminalLegType::PI;
+    plan.legs[2].src = fixFrom("DIRECT", p, 0.0, 6.0);
+    plan.legs[2].startKind = kStartDirectTo;
+    plan.recalculate(context);
+    ASSERT_FALSE(plan.legs[2].path.empty());
+    const PathSegment& first = plan.legs[2].path.front();
+    EXPECT_NEAR(GcNav::distanceBetween(first.startLatitude, first.startLongitude,
+                                       plan.legs[2].src.latitude, plan.legs[2].src.longitude),
+                0.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnglesAndSides, ProcedureTurnPathTest,
+    testing::Values(TurnShapeCase{20, true, 1.05}, TurnShapeCase{20, false, 1.05},
+                    TurnShapeCase{45, true, 3.0 * std::tan(toRadians(22.5))},
+                    TurnShapeCase{45, false, 3.0 * std::tan(toRadians(22.5))},
+                    TurnShapeCase{90, true, 3.0}, TurnShapeCase{90, false, 3.0}),
+    [](const testing::TestParamInfo<TurnShapeCase>& info) {
+        return (info.param.angledRight ? "Right" : "Left") + std::to_string(info.param.angle);
+    });
+
 TEST_F(RecalculationTest, InterceptIsKeptOnlyAtTheStartOrAfterAHeadingLeg) {
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 90.0, 30.0);

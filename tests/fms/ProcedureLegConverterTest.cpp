@@ -194,6 +194,11 @@ const std::vector<ConversionCase> kConversionCases = {
          EXPECT_DOUBLE_EQ(plan.legs[2].pcdrTurn.outboundDistance, 4.0);
          EXPECT_EQ(plan.legs[1].wpt.latitude,
                    plan.legs[0].pcdrTurn.pointLatitudes[ProcedureTurn::kMinuteBeyond]);
+         // Built as the PROCEDURE TURN page builds one: begun at the fix and flown on the PI
+         // leg, not begun again from the fix's second leg.
+         EXPECT_TRUE(plan.legs[0].pcdrTurn.active);
+         EXPECT_TRUE(plan.legs[1].pcdrTurn.active);
+         EXPECT_FALSE(plan.legs[2].pcdrTurn.active);
      }},
     {"DS", record(Type::DS), "BASE /", nullptr},
 };

@@ -66,6 +66,14 @@ protected:
         lineKey(cdu_key::kL1);
         lineKey(line);
     }
+    // ARRIVAL from NAV INDEX, then its list of approaches.
+    void openApproaches() {
+        cduKey(cdu_key::kNav);
+        lineKey(cdu_key::kR3);
+        ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+        lineKey(cdu_key::kL2);
+        ASSERT_EQ(fms().currentPage, cdu_page::kApproach);
+    }
     // The autopilot engaged in ALT, the FMS the coupled navigation source, NAV pressed.
     void engageLnav() {
         flight.pressAutopilotEngage();

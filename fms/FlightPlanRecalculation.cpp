@@ -3,6 +3,7 @@
 #include "avionics/AirData.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
+#include "fms/HoldEntryPath.h"
 #include "fms/LegPathBuilder.h"
 #include "navdata/GcNav.h"
 #include "navdata/Nav.h"
@@ -150,8 +151,9 @@ void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context)
     leg.holding.holdSpeed = leg.holdingTrueAirspeed(context.altitude());
     // The entry is chosen from this pass's track at the fix, not from the course the leg had
     // before nor from its initial course.
-    leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude,
-                        trackAtFix(fromWaypoint(index), leg.wpt, leg.course));
+    const double arrival = trackAtFix(fromWaypoint(index), leg.wpt, leg.course);
+    leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival);
+    leg.holdEntry = holdEntryPath(leg.holding, arrival);
 }
 
 void FlightPlan::updateLegTime(std::size_t index) {

@@ -43,7 +43,8 @@ struct HoldingPattern {
     uint8_t quadrantEntered = 0;
     std::array<uint8_t, 3> spareFlags{};
     uint8_t holdInPattern = 0;
-    uint8_t holdEntryLegFlown = 0;
+    // Pieces of the entry path LNAV has flown.
+    uint8_t entryPiecesFlown = 0;
     // The leg carries a hold.
     uint8_t active = 0;
     uint8_t entered = 0;

@@ -62,36 +62,23 @@ HoldDraw drawHold(unsigned seed) {
     return draw;
 }
 
-// The draws that meet faults, waived by seed until their mend lands: hold entries the map does not
-// draw, flown up to 2.25 nm outside the racetrack; P sequenced farther out than its drawn turn
-// begins (turns).
+// The draws that meet faults, waived by seed until their mend lands: P sequenced farther out than
+// its drawn turn begins (turns); the racetrack's turns flown wide at 236-238 kt, faster than
+// the hold is laid out for (entry).
 struct HoldWaiver {
     unsigned seed;
     const char* entry;
     const char* turns;
 };
 const HoldWaiver kHoldWaivers[] = {
-    {551200u, "hold entry: direct entry 2.24 nm off the racetrack",
-     "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
-    {551201u, "hold entry: direct entry 1.95 nm off the racetrack", nullptr},
+    {551200u, nullptr, "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
     {551203u, nullptr, "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
-    {551207u, "hold entry: parallel entry 1.80 nm off the racetrack",
-     "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
-    {551208u, "hold entry: direct entry 1.62 nm off the racetrack", nullptr},
-    {551209u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
-    {551210u, "hold entry: teardrop entry 2.25 nm off the racetrack", nullptr},
-    {551211u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
-    {551213u, "hold entry: teardrop entry 1.80 nm off the racetrack",
+    {551207u, nullptr, "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
+    {551210u, "hold: teardrop entry at 236 kt, 1.03 nm off the drawn racetrack", nullptr},
+    {551213u, "hold: teardrop entry at 238 kt, 1.08 nm off the drawn racetrack",
      "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
-    {551215u, "hold entry: parallel entry 1.80 nm off the racetrack", nullptr},
-    {551216u, "hold entry: direct entry 1.35 nm off the racetrack", nullptr},
-    {551217u, "hold entry: teardrop entry 1.80 nm off the racetrack",
-     "turns: P sequenced 0.30 nm away, its drawn turn 0.30"},
-    {551219u, "hold entry: teardrop entry 2.09 nm off the racetrack",
-     "turns: P sequenced 0.32 nm away, its drawn turn 0.30"},
-    {551220u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
-    {551221u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
-    {551222u, "hold entry: direct entry 1.59 nm off the racetrack", nullptr},
+    {551217u, nullptr, "turns: P sequenced 0.30 nm away, its drawn turn 0.30"},
+    {551219u, nullptr, "turns: P sequenced 0.32 nm away, its drawn turn 0.30"},
 };
 
 void waiveHoldFaults(FlightMonitor& monitor, unsigned seed) {
@@ -202,12 +189,6 @@ protected:
 
 TEST_P(OrbitFlight, IsFlownRoundTheCircleTheMapDraws) {
     const bool atQ = GetParam() % 2 == 1;
-    if (!atQ) {
-        const std::string waiver = "orbit: P sequenced 5.00 nm away, the orbit flown 2.00 nm "
-                                   "outside its drawn 3-nm circle";
-        flight.monitor.waive(FlightMonitor::Check::PathDistance, waiver);
-        flight.monitor.waive(FlightMonitor::Check::Sequencing, waiver);
-    }
     constexpr double kKnots = 200.0;
     ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
     ASSERT_TRUE(fms().flightConfig.isSpecialMission);
@@ -347,14 +328,8 @@ TEST_F(ShippedProcedureFlight, TheStarOverItsTransitionIsFlownAlongThePathTheMap
 class ShippedMissedApproachFlight : public ShippedProcedureFlight,
                                     public testing::WithParamInterface<unsigned> {};
 
-// The missed approach reaches ORV and holds there; the first lap after the teardrop entry is
-// flown up to 1.70 nm from the racetrack the map draws (the outbound leg), waived until the hold
-// entry's mend lands.
-constexpr const char* kMissedWaiver =
-    "missed: the first lap at ORV after the teardrop entry 1.70 nm from the drawn racetrack";
-
+// The missed approach reaches ORV and holds there, entered and flown as the map draws it.
 TEST_P(ShippedMissedApproachFlight, IsFlownLegByLegIntoItsHold) {
-    flight.monitor.waive(FlightMonitor::Check::PathDistance, kMissedWaiver);
     std::mt19937 random(GetParam());
     const double goAroundNm = std::uniform_real_distribution<double>(1.0, 6.0)(random);
     constexpr double kKnots = 170.0;

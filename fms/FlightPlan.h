@@ -134,6 +134,9 @@ public:
     // knots away from the speed its path was built for (the predictions moved its phase or
     // altitude). The legs and their distances stay: no new prediction is due.
     void followFlownSpeeds(const FlightPlanContext& context);
+    // Lays the active leg's hold out again when the ground speed its turns are flown at has
+    // changed.
+    void followHoldTurnSpeed(const FlightPlanContext& context);
     // Appends a marker point with the name to the leg where the distance along the route (nm
     // from the origin, counting the legs that end at a fix) falls inside a fix leg.
     void placeMarker(double distance, const std::string& name);
@@ -203,6 +206,7 @@ private:
     double procedureLimitedSpeed(const FlightPlanLeg& leg, double speed, bool confirmed) const;
     bool flownSpeedsChanged(const FlightPlanContext& context) const;
     void layOutHold(std::size_t index, const FlightPlanContext& context);
+    double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
     void updateLegTime(std::size_t index);
     // The point at a distance along the leg's path (or along the great circle to its fix).
     void pointAlongLeg(std::size_t index, double along, double& latitude, double& longitude) const;

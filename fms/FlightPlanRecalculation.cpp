@@ -146,13 +146,23 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
     updateLegTime(i);
 }
 
+// The turns of the hold being flown are laid out for the speed flown if that is faster than the
+// hold's own, and for the ground speed the wind adds: laid out for 220 kt and entered at 240, its
+// turns asked for more bank than LNAV gives. Its legs keep the hold's own speed and time.
+double FlightPlan::holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const {
+    const FlightPlanLeg& leg = legs[index];
+    const double own = leg.holdingTrueAirspeed(context.altitude());
+    return index == activeLeg ? std::max(own, context.trueAirspeed()) + context.windSpeed() : own;
+}
+
 void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context) {
     FlightPlanLeg& leg = legs[index];
     leg.holding.holdSpeed = leg.holdingTrueAirspeed(context.altitude());
     // The entry is chosen from this pass's track at the fix, not from the course the leg had
     // before nor from its initial course.
     const double arrival = trackAtFix(fromWaypoint(index), leg.wpt, leg.course);
-    leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival);
+    leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival,
+                        holdTurnSpeed(index, context));
     leg.holdEntry = holdEntryPath(leg.holding, arrival);
 }
 
@@ -194,6 +204,15 @@ void FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
         updateLegTime(i);
     }
     LegPathBuilder(*this, context).build();
+}
+
+void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
+    if (locked || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg() ||
+        std::fabs(holdTurnSpeed(activeLeg, context) - legs[activeLeg].holding.turnSpeed()) <=
+            kSpeedChangeForNewPath) {
+        return;
+    }
+    layOutHold(activeLeg, context);
 }
 
 bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context) const {

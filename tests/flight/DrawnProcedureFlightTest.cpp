@@ -63,30 +63,23 @@ HoldDraw drawHold(unsigned seed) {
 }
 
 // The draws that meet faults, waived by seed until their mend lands: P sequenced farther out than
-// its drawn turn begins (turns); the racetrack's turns flown wide at 236-238 kt, faster than
-// the hold is laid out for (entry).
+// its drawn turn begins (turns).
 struct HoldWaiver {
     unsigned seed;
-    const char* entry;
     const char* turns;
 };
 const HoldWaiver kHoldWaivers[] = {
-    {551200u, nullptr, "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
-    {551203u, nullptr, "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
-    {551207u, nullptr, "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
-    {551210u, "hold: teardrop entry at 236 kt, 1.03 nm off the drawn racetrack", nullptr},
-    {551213u, "hold: teardrop entry at 238 kt, 1.08 nm off the drawn racetrack",
-     "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
-    {551217u, nullptr, "turns: P sequenced 0.30 nm away, its drawn turn 0.30"},
-    {551219u, nullptr, "turns: P sequenced 0.32 nm away, its drawn turn 0.30"},
+    {551200u, "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
+    {551203u, "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
+    {551207u, "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
+    {551213u, "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
+    {551217u, "turns: P sequenced 0.30 nm away, its drawn turn 0.30"},
+    {551219u, "turns: P sequenced 0.32 nm away, its drawn turn 0.30"},
 };
 
 void waiveHoldFaults(FlightMonitor& monitor, unsigned seed) {
     for (const HoldWaiver& waiver : kHoldWaivers) {
-        if (waiver.seed == seed && waiver.entry != nullptr) {
-            monitor.waive(FlightMonitor::Check::PathDistance, waiver.entry);
-        }
-        if (waiver.seed == seed && waiver.turns != nullptr) {
+        if (waiver.seed == seed) {
             monitor.waive(FlightMonitor::Check::Sequencing, waiver.turns);
         }
     }

@@ -207,7 +207,7 @@ void FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
 }
 
 void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
-    if (locked || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg() ||
+    if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg() ||
         std::fabs(holdTurnSpeed(activeLeg, context) - legs[activeLeg].holding.turnSpeed()) <=
             kSpeedChangeForNewPath) {
         return;

@@ -170,8 +170,16 @@ TEST_P(DrawnProcedureTurnFlight, IsFlownOnceAlongThePathTheMapDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, DrawnProcedureTurnFlight, testing::Values(0u, 1u));
 
-// An orbit of 3 nm round P or Q, with the special mission pages the orbit needs, flown for six
-// minutes after its fix.
+// An orbit round P or Q, counter-clockwise as the page offers it or clockwise, of 3 or 5 nm, with
+// the special mission pages the orbit needs, flown for six minutes after its fix.
+struct OrbitCase {
+    bool atQ;
+    bool clockwise;
+    int radius;
+};
+constexpr OrbitCase kOrbitCases[] = {
+    {false, false, 3}, {true, false, 3}, {false, true, 5}, {true, true, 3}};
+
 class OrbitFlight : public HoldEntryFlight {
 protected:
     OrbitFlight() {
@@ -181,7 +189,7 @@ protected:
 };
 
 TEST_P(OrbitFlight, IsFlownRoundTheCircleTheMapDraws) {
-    const bool atQ = GetParam() % 2 == 1;
+    const OrbitCase& orbit = kOrbitCases[GetParam()];
     constexpr double kKnots = 200.0;
     ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
     ASSERT_TRUE(fms().flightConfig.isSpecialMission);
@@ -189,20 +197,23 @@ TEST_P(OrbitFlight, IsFlownRoundTheCircleTheMapDraws) {
     key(kVkPageDown);
     lineKey(kR1);
     lineKey(kR2);
-    lineKey(atQ ? kL3 : kL2);
+    lineKey(orbit.atQ ? kL3 : kL2);
     ASSERT_EQ(fms().currentPage, cdu_page::kOrbit);
-    typeThenPress("3", kR1);
+    typeThenPress(std::to_string(orbit.radius), kR1);
+    if (orbit.clockwise) {
+        lineKey(kR3);
+    }
     lineKey(kR4);
     cduKey(kProg);
-    const std::string fix = atQ ? "Q" : "P";
     const bool entered = flight.flyUntil(
         900.0, [&] { return activeFlightPlan.orbit.entered; }, holding(kKnots));
     flight.fly(360.0, holding(kKnots));
-    std::printf("orbit of 3 nm at %s: %s\n", fix.c_str(), flight.monitor.summary().c_str());
+    std::printf("orbit of %d nm %s at %s: %s\n", orbit.radius, orbit.clockwise ? "CW" : "CCW",
+                orbit.atQ ? "Q" : "P", flight.monitor.summary().c_str());
     EXPECT_TRUE(entered) << "the orbit was entered";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, OrbitFlight, testing::Values(0u, 1u));
+INSTANTIATE_TEST_SUITE_P(Sweep, OrbitFlight, testing::Values(0u, 1u, 2u, 3u));
 
 // The shipped ILS 04 over GORAN, held at 3,000 ft, MISSED APRCH pressed a drawn distance before
 // the threshold; the crew goes around in TO/GA with climb thrust, the preselect on 4,000 ft, and

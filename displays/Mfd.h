@@ -286,6 +286,7 @@ private:
     void drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection& view,
                        std::size_t first);
     void drawStraightPiece(Canvas& canvas, const PathSegment& segment, const Projection& view);
+    void drawArcPiece(Canvas& canvas, const PathSegment& segment, const Projection& view);
     void drawPlanFixes(Canvas& canvas, const FlightPlan& plan, const Projection& view,
                        std::size_t first);
     void drawHold(Canvas& canvas, const std::array<PointF, 4>& corners);

@@ -479,8 +479,6 @@ void Mfd::drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection
                 drawStraightPiece(canvas, segment, view);
                 continue;
             }
-            PointF from = view.place(segment.startLatitude, segment.startLongitude);
-            PointF to = view.place(segment.endLatitude, segment.endLongitude);
             if (segment.turnDirection != kSegmentLeftArc &&
                 segment.turnDirection != kSegmentRightArc) {
                 continue;
@@ -488,16 +486,20 @@ void Mfd::drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection
             if ((k == 0 && leg.startKind == kStartDirectTo) || turnSkipped) {
                 continue;
             }
-            // An arc is drawn along the turn LNAV flies, through its intermediate points, not
-            // as a chord that would cut the corner of the turn.
-            std::vector<PointF> points{from};
-            for (const auto& [latitude, longitude] : segment.points) {
-                points.push_back(view.place(latitude, longitude));
-            }
-            points.push_back(to);
-            drawPolyline(canvas, penWhite15b, points);
+            drawArcPiece(canvas, segment, view);
         }
     }
+}
+
+// An arc is drawn along the turn LNAV flies, through its intermediate points, not as a chord
+// that would cut the corner of the turn.
+void Mfd::drawArcPiece(Canvas& canvas, const PathSegment& segment, const Projection& view) {
+    std::vector<PointF> points{view.place(segment.startLatitude, segment.startLongitude)};
+    for (const auto& [latitude, longitude] : segment.points) {
+        points.push_back(view.place(latitude, longitude));
+    }
+    points.push_back(view.place(segment.endLatitude, segment.endLongitude));
+    drawPolyline(canvas, penWhite15b, points);
 }
 
 // A straight piece is a great circle, which curves on the map's flat projection: a long one (a
@@ -565,6 +567,15 @@ void Mfd::drawPlanFixes(Canvas& canvas, const FlightPlan& plan, const Projection
                     view.place(leg.holding.cornerLatitudes[c], leg.holding.cornerLongitudes[c]);
             }
             drawHold(canvas, corners);
+            if (leg.holding.holdInPattern == 0) {
+                for (const PathSegment& piece : leg.holdEntry) {
+                    if (piece.turnDirection == kSegmentStraight) {
+                        drawStraightPiece(canvas, piece, view);
+                    } else {
+                        drawArcPiece(canvas, piece, view);
+                    }
+                }
+            }
         }
         const bool isActive = i == active;
         if (!view.reaches(p, symbolBounds())) {

@@ -136,6 +136,9 @@ public:
     // altitude); true when it did. The legs and their fix-to-fix distances stay, the lengths of
     // their paths may not.
     bool followFlownSpeeds(const FlightPlanContext& context);
+    // Lays the active leg's hold out again when the ground speed its turns are flown at has
+    // changed.
+    void followHoldTurnSpeed(const FlightPlanContext& context);
     // Appends a marker point with the name to the leg where the distance along the route (nm
     // from the origin along the paths of the legs that end at a fix) falls inside a fix leg.
     void placeMarker(double distance, const std::string& name);
@@ -205,6 +208,7 @@ private:
     double procedureLimitedSpeed(const FlightPlanLeg& leg, double speed, bool confirmed) const;
     bool flownSpeedsChanged(const FlightPlanContext& context) const;
     void layOutHold(std::size_t index, const FlightPlanContext& context);
+    double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
     void updateLegTime(std::size_t index);
     // The point at a distance along the leg's path (or along the great circle to its fix).
     void pointAlongLeg(std::size_t index, double along, double& latitude, double& longitude) const;

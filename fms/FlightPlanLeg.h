@@ -134,6 +134,8 @@ public:
     // Feet; negative is not set.
     int32_t temperatureAltitude = -1;
     std::vector<PathSegment> path;
+    // The path from the holding fix into the racetrack of the leg's hold.
+    std::vector<PathSegment> holdEntry;
     std::vector<PilotPoint> markers;
 };
 

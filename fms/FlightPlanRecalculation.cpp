@@ -3,6 +3,7 @@
 #include "avionics/AirData.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
+#include "fms/HoldEntryPath.h"
 #include "fms/LegPathBuilder.h"
 #include "navdata/GcNav.h"
 #include "navdata/Nav.h"
@@ -145,13 +146,24 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
     updateLegTime(i);
 }
 
+// The turns of the hold being flown are laid out for the speed flown if that is faster than the
+// hold's own, and for the ground speed the wind adds: laid out for 220 kt and entered at 240, its
+// turns asked for more bank than LNAV gives. Its legs keep the hold's own speed and time.
+double FlightPlan::holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const {
+    const FlightPlanLeg& leg = legs[index];
+    const double own = leg.holdingTrueAirspeed(context.altitude());
+    return index == activeLeg ? std::max(own, context.trueAirspeed()) + context.windSpeed() : own;
+}
+
 void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context) {
     FlightPlanLeg& leg = legs[index];
     leg.holding.holdSpeed = leg.holdingTrueAirspeed(context.altitude());
     // The entry is chosen from this pass's track at the fix, not from the course the leg had
     // before nor from its initial course.
-    leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude,
-                        trackAtFix(fromWaypoint(index), leg.wpt, leg.course));
+    const double arrival = trackAtFix(fromWaypoint(index), leg.wpt, leg.course);
+    leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival,
+                        holdTurnSpeed(index, context));
+    leg.holdEntry = holdEntryPath(leg.holding, arrival);
 }
 
 void FlightPlan::updateLegTime(std::size_t index) {
@@ -193,6 +205,15 @@ bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
     }
     LegPathBuilder(*this, context).build();
     return true;
+}
+
+void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
+    if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg() ||
+        std::fabs(holdTurnSpeed(activeLeg, context) - legs[activeLeg].holding.turnSpeed()) <=
+            kSpeedChangeForNewPath) {
+        return;
+    }
+    layOutHold(activeLeg, context);
 }
 
 bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context) const {

@@ -420,6 +420,7 @@ double Fms::utcTimeOfDay() const {
 }
 
 void Fms::updateLnav() {
+    activeFlightPlan.followHoldTurnSpeed(context);
     lnav.update(activeFlightPlan, lnavInputs(), context, *this);
 }
 
@@ -785,6 +786,16 @@ std::string Fms::ActivePlanView::destinationAirport() const {
 
 float Fms::PlanContext::altitude() const {
     return fms.adc ? fms.adc->indicatedAltitude : 0.0f;
+}
+
+double Fms::PlanContext::trueAirspeed() const {
+    const double speed = fms.adc ? fms.adc->trueAirspeed : 0.0;
+    return std::isfinite(speed) ? speed : 0.0;
+}
+
+double Fms::PlanContext::windSpeed() const {
+    const double speed = fms.adc ? fms.adc->windSpeed : 0.0;
+    return std::isfinite(speed) ? speed : 0.0;
 }
 
 float Fms::PlanContext::magneticVariation(double latitude, double longitude) const {

@@ -202,7 +202,7 @@ void LegPathBuilder::build() {
 
 bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
-    if (leg.trmLeg.flyOver || leg.isHoldLeg() || leg.isArcLeg() ||
+    if (leg.trmLeg.flyOver || leg.isHoldLeg() || leg.isArcLeg() || leg.orbit.active ||
         leg.startKind == kStartIntercept || k + 1 == legs.size()) {
         return true;
     }
@@ -285,6 +285,9 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     }
     if (out.hasArc) {
         carriedTurn = out;
+    }
+    if (leg.orbit.active) {
+        appendOrbitJoin(leg);
     }
     return !turnOutDropped;
 }
@@ -374,6 +377,45 @@ void LegPathBuilder::buildProcedureTurn(std::size_t k) {
     reversal.buildArc(true);
     leg.path.push_back(reversal);
     carriedStart = e;
+}
+
+// The aircraft comes in along a radial of the orbit: it turns away from the orbit's direction
+// where that turn ends tangent to the circle, then reverses onto the circle. Flown on to the
+// circle and turned there, it ended a turn radius inside it or, turned 2 nm before, 2 nm
+// outside it.
+void LegPathBuilder::appendOrbitJoin(FlightPlanLeg& leg) const {
+    if (leg.path.empty() || leg.path.back().turnDirection != kSegmentStraight ||
+        leg.orbit.radius <= 0.0) {
+        return;
+    }
+    PathSegment& last = leg.path.back();
+    const Waypoint& fix = leg.wpt;
+    double lead = 0.0;
+    const double turnRadius = context.turnGeometry(90.0, leg.speed, lead, leg.vnav.altitude);
+    const double radius = leg.orbit.radius;
+    const double begin = std::sqrt(radius * radius + 2.0 * radius * turnRadius);
+    if (turnRadius <= 0.0 || begin >= last.length()) {
+        return;
+    }
+    const GcNav centre(fix.latitude, fix.longitude);
+    const double back = centre.courseTo(last.startLatitude, last.startLongitude);
+    LatLon start;
+    centre.destination(back, begin, start.latitude, start.longitude);
+    const bool right = leg.orbit.rightTurns;
+    LatLon turnCentre;
+    GcNav(start.latitude, start.longitude)
+        .destination(normalize360(back + (right ? 90.0 : -90.0)), turnRadius, turnCentre.latitude,
+                     turnCentre.longitude);
+    LatLon onCircle;
+    centre.destination(centre.courseTo(turnCentre.latitude, turnCentre.longitude), radius,
+                       onCircle.latitude, onCircle.longitude);
+    last.endLatitude = start.latitude;
+    last.endLongitude = start.longitude;
+    PathSegment join =
+        arcPiece(start.latitude, start.longitude, onCircle.latitude, onCircle.longitude,
+                 turnCentre.latitude, turnCentre.longitude, turnRadius, !right);
+    join.buildArc(true);
+    leg.path.push_back(join);
 }
 
 LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double turnInEnd,

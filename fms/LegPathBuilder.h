@@ -80,6 +80,8 @@ private:
     const Waypoint& legStart(std::size_t k) const;
     void appendArcAroundNavaid(FlightPlanLeg& leg, double aLatitude, double aLongitude,
                                double eLatitude, double eLongitude) const;
+    // Ends the leg to an orbit's fix with the turn onto the orbit's circle.
+    void appendOrbitJoin(FlightPlanLeg& leg) const;
 
     FlightPlan& plan;
     const FlightPlanContext& context;

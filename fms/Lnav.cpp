@@ -106,7 +106,7 @@ private:
     void steerChord(FlightPlanLeg& active, PathSegment& piece);
     void steerWholeArc(FlightPlanLeg& active, const PathSegment& piece);
     bool anticipateTurn(const FlightPlanLeg& active);
-    void steerHoldEntry(HoldingPattern& hold);
+    bool steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold);
     void steerHoldTurn(HoldingPattern& hold);
     void steerHoldLeg(FlightPlanLeg& active, HoldingPattern& hold);
 
@@ -225,7 +225,9 @@ void LnavFrame::finishLeg(std::size_t index, bool sequenced, bool pathLeg) {
             steerHold();
             return;
         }
-        if (done.orbit.active && done.orbit.radius + 2.0 >= s.distanceToGo) {
+        // The orbit is taken up on its circle, where the leg's turn onto it ends; taken up 2 nm
+        // outside, it was flown there, 2 nm off the circle the map draws.
+        if (done.orbit.active && done.orbit.radius >= s.distanceToGo) {
             sequence();
             return;
         }
@@ -507,36 +509,36 @@ void LnavFrame::steerProcedureTurn() {
     }
 }
 
-void LnavFrame::steerHoldEntry(HoldingPattern& hold) {
-    const auto corner = [&hold](int i) {
-        return Point{hold.cornerLatitudes[i], hold.cornerLongitudes[i]};
-    };
+// The entry is flown along the path the map draws for it, piece by piece; false once it is
+// flown. Steered by headings alone, as it was, it left the drawn racetrack by up to 2.3 nm.
+bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold) {
+    if (hold.entryPiecesFlown >= active.holdEntry.size()) {
+        return false;
+    }
+    const PathSegment& piece = active.holdEntry[hold.entryPiecesFlown];
     double along = 0.0;
-    trackAlong(corner(HoldingPattern::kInboundStart), corner(HoldingPattern::kFix), along);
-    s.desiredTrackTrue = normalize360(hold.inboundCourse);
-    s.desiredTrackMagnetic = normalize360(hold.inboundCourseMagnetic);
-    if (!hold.holdEntryLegFlown) {
-        const Point from{hold.entryLatitudes[0], hold.entryLongitudes[0]};
-        const Point to{hold.entryLatitudes[1], hold.entryLongitudes[1]};
+    if (piece.turnDirection == kSegmentStraight) {
+        const Point from{piece.startLatitude, piece.startLongitude};
+        const Point to{piece.endLatitude, piece.endLongitude};
         trackAlong(from, to, along);
-        const double speed = hold.holdSpeed > 0.0 ? hold.holdSpeed : hold.defaultSpeed;
-        const double f = fractionOf(along, speed / 60.0);
-        s.currentDesiredTrack = GcNav::courseAtFractionBetween(from.latitude, from.longitude,
-                                                               to.latitude, to.longitude, f);
-        setDeviation(2.5);
-        if (f > 1.0) {
-            hold.holdEntryLegFlown = 1;
-            s.legAdvanced = true;
-        }
-        return;
+        s.desiredTrackTrue =
+            GcNav::courseBetween(from.latitude, from.longitude, to.latitude, to.longitude);
+        s.desiredTrackMagnetic = normalize360(s.desiredTrackTrue - in.magneticVariation);
+        s.currentDesiredTrack =
+            GcNav::courseAtFractionBetween(from.latitude, from.longitude, to.latitude, to.longitude,
+                                           fractionOf(along, piece.length()));
+    } else {
+        s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
+                                     piece.turnDirection == kSegmentRightArc);
+        s.arcSteering = true;
+        along = piece.alongTrack(in.latitude, in.longitude);
     }
-    const bool parallelRight = hold.entryKind == HoldEntry::Parallel && hold.rightTurns;
-    s.currentDesiredTrack = normalize360(parallelRight ? in.heading - 90.0 : in.heading + 90.0);
-    s.deviation = 0.0;
-    if (std::fabs(angleBetween(in.heading, hold.inboundCourse)) < 90.0) {
-        hold.holdInPattern = 1;
-        hold.holdPhase = 0;
+    setDeviation(2.5);
+    if (along >= piece.length()) {
+        ++hold.entryPiecesFlown;
+        s.legAdvanced = true;
     }
+    return true;
 }
 
 void LnavFrame::steerHoldTurn(HoldingPattern& hold) {
@@ -596,12 +598,14 @@ void LnavFrame::steerHold() {
     s.pathValid = true;
     setFixValues(active);
     if (!hold.holdInPattern) {
-        if (hold.entryKind != HoldEntry::Direct) {
-            steerHoldEntry(hold);
+        if (steerHoldEntry(active, hold)) {
             return;
         }
         hold.holdInPattern = 1;
-        hold.holdPhase = 1;
+        // A direct entry ends on the far turn, where the inbound leg starts; the others come
+        // back over the fix on the inbound course.
+        const bool onFarTurn = hold.entryKind == HoldEntry::Direct && !active.holdEntry.empty();
+        hold.holdPhase = onFarTurn ? 0 : 1;
     }
     if (hold.holdPhase == 1 || hold.holdPhase == 3) {
         steerHoldTurn(hold);

@@ -26,7 +26,7 @@ constexpr auto visitHold = [](auto& hold, auto field) {
     field.template operator()<60>(hold.quadrantEntered);
     field.template operator()<61>(hold.spareFlags);
     field.template operator()<64>(hold.holdInPattern);
-    field.template operator()<65>(hold.holdEntryLegFlown);
+    field.template operator()<65>(hold.entryPiecesFlown);
     field.template operator()<66>(hold.active);
     field.template operator()<67>(hold.entered);
     field.template operator()<68>(hold.entryKind);

@@ -4,6 +4,7 @@
 #include "navdata/GeoAngles.h"
 #include "platform/Angles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavi {
@@ -26,7 +27,12 @@ double turnRadiusAt(double speedKt) {
 
 } // namespace
 
-void HoldingPattern::compute(double fixLatitude, double fixLongitude, double arrivalCourse) {
+double HoldingPattern::turnSpeed() const {
+    return std::sqrt(turnRadius / turnRadiusAt(1.0));
+}
+
+void HoldingPattern::compute(double fixLatitude, double fixLongitude, double arrivalCourse,
+                             double turnGroundSpeed) {
     if (holdSpeed == 0.0) {
         holdSpeed = defaultSpeed;
     }
@@ -42,7 +48,9 @@ void HoldingPattern::compute(double fixLatitude, double fixLongitude, double arr
     cornerLongitudes[kFix] = fixLongitude;
     fix.destination(normalize360(inboundCourse + 180.0), legLength, cornerLatitudes[kInboundStart],
                     cornerLongitudes[kInboundStart]);
-    turnRadius = turnRadiusAt(holdSpeed);
+    // Turns sized for the hold speed alone asked for more bank than the turn's wherever the
+    // aircraft flew faster over the ground: downwind, or faster than the hold speed.
+    turnRadius = turnRadiusAt(std::max(holdSpeed, turnGroundSpeed));
 
     const double holdSide = normalize360(inboundCourse + (rightTurns ? 90.0 : -90.0));
     fix.destination(holdSide, turnRadius, fixTurnCentre[0], fixTurnCentre[1]);

@@ -23,8 +23,12 @@ struct HoldingPattern {
     static constexpr int kOutboundEnd = 3;
 
     // Lays out the racetrack around the fix and picks the entry for an aircraft that reaches
-    // the fix on the arrival course (degrees true).
-    void compute(double fixLatitude, double fixLongitude, double arrivalCourse);
+    // the fix on the arrival course (degrees true). The turns are sized for the turn speed
+    // (kt), the most ground speed they are flown at, or the hold speed if that is more.
+    void compute(double fixLatitude, double fixLongitude, double arrivalCourse,
+                 double turnGroundSpeed = 0.0);
+    // The ground speed (kt) the turns are laid out for.
+    double turnSpeed() const;
 
     uint32_t defaultSpeed = 220;
     double turnRadius = 0.0;
@@ -43,7 +47,8 @@ struct HoldingPattern {
     uint8_t quadrantEntered = 0;
     std::array<uint8_t, 3> spareFlags{};
     uint8_t holdInPattern = 0;
-    uint8_t holdEntryLegFlown = 0;
+    // Pieces of the entry path LNAV has flown.
+    uint8_t entryPiecesFlown = 0;
     // The leg carries a hold.
     uint8_t active = 0;
     uint8_t entered = 0;

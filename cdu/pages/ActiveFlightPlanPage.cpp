@@ -373,6 +373,7 @@ void ActiveFlightPlanPage::pressBottomLeft() {
         break;
     case BottomLeft::LeaveOrbit:
         plan.legs[plan.activeLeg].orbit.active = false;
+        plan.recalculate(fms.planContext());
         break;
     case BottomLeft::ExitOrbit:
         plan.orbit = OrbitPattern();

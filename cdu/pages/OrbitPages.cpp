@@ -105,12 +105,15 @@ void OrbitPages::onOrbitKey(int32_t key) {
         break;
     case kL4:
         orbit = OrbitPattern();
+        PatternPages::selectedPlan(fms).recalculate(fms.planContext());
         fms.cduPages.patternPages().showReturnPage();
         break;
     case kR4:
         if (orbit.radius > 0.0) {
             leg.trmLeg.flyOver = false;
             orbit.active = true;
+            // The leg's path ends with the turn onto the orbit's circle.
+            PatternPages::selectedPlan(fms).recalculate(fms.planContext());
             fms.cduPages.patternPages().showReturnPage();
         }
         break;

@@ -77,44 +77,24 @@ HoldDraw drawHold(unsigned seed) {
     return draw;
 }
 
-// The draws that meet faults, waived by seed until their mend lands: hold entries the map does not
-// draw, flown up to 2.25 nm outside the racetrack; P sequenced farther out than its drawn turn
-// begins (turns).
+// The draws that meet faults, waived by seed until their mend lands: P sequenced farther out than
+// its drawn turn begins (turns).
 struct HoldWaiver {
     unsigned seed;
-    const char* entry;
     const char* turns;
 };
 const HoldWaiver kHoldWaivers[] = {
-    {551200u, "hold entry: direct entry 2.24 nm off the racetrack",
-     "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
-    {551201u, "hold entry: direct entry 1.95 nm off the racetrack", nullptr},
-    {551203u, nullptr, "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
-    {551207u, "hold entry: parallel entry 1.80 nm off the racetrack",
-     "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
-    {551208u, "hold entry: direct entry 1.62 nm off the racetrack", nullptr},
-    {551209u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
-    {551210u, "hold entry: teardrop entry 2.25 nm off the racetrack", nullptr},
-    {551211u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
-    {551213u, "hold entry: teardrop entry 1.80 nm off the racetrack",
-     "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
-    {551215u, "hold entry: parallel entry 1.80 nm off the racetrack", nullptr},
-    {551216u, "hold entry: direct entry 1.35 nm off the racetrack", nullptr},
-    {551217u, "hold entry: teardrop entry 1.80 nm off the racetrack",
-     "turns: P sequenced 0.30 nm away, its drawn turn 0.30"},
-    {551219u, "hold entry: teardrop entry 2.09 nm off the racetrack",
-     "turns: P sequenced 0.32 nm away, its drawn turn 0.30"},
-    {551220u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
-    {551221u, "hold entry: teardrop entry 1.80 nm off the racetrack", nullptr},
-    {551222u, "hold entry: direct entry 1.59 nm off the racetrack", nullptr},
+    {551200u, "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
+    {551203u, "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
+    {551207u, "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
+    {551213u, "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
+    {551217u, "turns: P sequenced 0.30 nm away, its drawn turn 0.30"},
+    {551219u, "turns: P sequenced 0.32 nm away, its drawn turn 0.30"},
 };
 
 void waiveHoldFaults(FlightMonitor& monitor, unsigned seed) {
     for (const HoldWaiver& waiver : kHoldWaivers) {
-        if (waiver.seed == seed && waiver.entry != nullptr) {
-            monitor.waive(FlightMonitor::Check::PathDistance, waiver.entry);
-        }
-        if (waiver.seed == seed && waiver.turns != nullptr) {
+        if (waiver.seed == seed) {
             monitor.waive(FlightMonitor::Check::Sequencing, waiver.turns);
         }
     }
@@ -270,8 +250,16 @@ TEST_F(DatabaseProcedureTurnFlight, ThePiLegIsFlownAsTheProcedureTurnTheMapDraws
     EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
 }
 
-// An orbit of 3 nm round P or Q, with the special mission pages the orbit needs, flown for six
-// minutes after its fix.
+// An orbit round P or Q, counter-clockwise as the page offers it or clockwise, of 3 or 5 nm, with
+// the special mission pages the orbit needs, flown for six minutes after its fix.
+struct OrbitCase {
+    bool atQ;
+    bool clockwise;
+    int radius;
+};
+constexpr OrbitCase kOrbitCases[] = {
+    {false, false, 3}, {true, false, 3}, {false, true, 5}, {true, true, 3}};
+
 class OrbitFlight : public HoldEntryFlight {
 protected:
     OrbitFlight() {
@@ -281,13 +269,7 @@ protected:
 };
 
 TEST_P(OrbitFlight, IsFlownRoundTheCircleTheMapDraws) {
-    const bool atQ = GetParam() % 2 == 1;
-    if (!atQ) {
-        const std::string waiver = "orbit: P sequenced 5.00 nm away, the orbit flown 2.00 nm "
-                                   "outside its drawn 3-nm circle";
-        flight.monitor.waive(FlightMonitor::Check::PathDistance, waiver);
-        flight.monitor.waive(FlightMonitor::Check::Sequencing, waiver);
-    }
+    const OrbitCase& orbit = kOrbitCases[GetParam()];
     constexpr double kKnots = 200.0;
     ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
     ASSERT_TRUE(fms().flightConfig.isSpecialMission);
@@ -295,20 +277,23 @@ TEST_P(OrbitFlight, IsFlownRoundTheCircleTheMapDraws) {
     key(kVkPageDown);
     lineKey(kR1);
     lineKey(kR2);
-    lineKey(atQ ? kL3 : kL2);
+    lineKey(orbit.atQ ? kL3 : kL2);
     ASSERT_EQ(fms().currentPage, cdu_page::kOrbit);
-    typeThenPress("3", kR1);
+    typeThenPress(std::to_string(orbit.radius), kR1);
+    if (orbit.clockwise) {
+        lineKey(kR3);
+    }
     lineKey(kR4);
     cduKey(kProg);
-    const std::string fix = atQ ? "Q" : "P";
     const bool entered = flight.flyUntil(
         900.0, [&] { return activeFlightPlan.orbit.entered; }, holding(kKnots));
     flight.fly(360.0, holding(kKnots));
-    std::printf("orbit of 3 nm at %s: %s\n", fix.c_str(), flight.monitor.summary().c_str());
+    std::printf("orbit of %d nm %s at %s: %s\n", orbit.radius, orbit.clockwise ? "CW" : "CCW",
+                orbit.atQ ? "Q" : "P", flight.monitor.summary().c_str());
     EXPECT_TRUE(entered) << "the orbit was entered";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, OrbitFlight, testing::Values(0u, 1u));
+INSTANTIATE_TEST_SUITE_P(Sweep, OrbitFlight, testing::Values(0u, 1u, 2u, 3u));
 
 // The shipped ILS 04 over GORAN, held at 3,000 ft, MISSED APRCH pressed a drawn distance before
 // the threshold; the crew goes around in TO/GA with climb thrust, the preselect on 4,000 ft, and
@@ -412,14 +397,8 @@ TEST_F(ShippedProcedureFlight, TheStarOverItsTransitionIsFlownAlongThePathTheMap
 class ShippedMissedApproachFlight : public ShippedProcedureFlight,
                                     public testing::WithParamInterface<unsigned> {};
 
-// The missed approach reaches ORV and holds there; the first lap after the teardrop entry is
-// flown up to 1.70 nm from the racetrack the map draws (the outbound leg), waived until the hold
-// entry's mend lands.
-constexpr const char* kMissedWaiver =
-    "missed: the first lap at ORV after the teardrop entry 1.70 nm from the drawn racetrack";
-
+// The missed approach reaches ORV and holds there, entered and flown as the map draws it.
 TEST_P(ShippedMissedApproachFlight, IsFlownLegByLegIntoItsHold) {
-    flight.monitor.waive(FlightMonitor::Check::PathDistance, kMissedWaiver);
     std::mt19937 random(GetParam());
     const double goAroundNm = std::uniform_real_distribution<double>(1.0, 6.0)(random);
     constexpr double kKnots = 170.0;

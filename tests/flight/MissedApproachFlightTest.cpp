@@ -100,8 +100,6 @@ struct MissedApproachFigures {
 };
 
 TEST_P(MissedApproachFlight, IsFlownLegByLegIntoItsHold) {
-    const std::string holdEntry = "hold at MH09L: 1.05 nm off the drawn racetrack at 579-597 s";
-    flight.monitor.waive(FlightMonitor::Check::PathDistance, holdEntry);
     const MissedApproachStart& start = GetParam();
     startOnFinal(start.altitude);
     activateIls09L();
@@ -166,11 +164,12 @@ TEST_P(MissedApproachFlight, IsFlownLegByLegIntoItsHold) {
     });
     std::printf("%-22s %.1f nm out at %4.0f ft: *ALT01 left at %4.0f ft, MH09L passed %.2f nm "
                 "off, holding after %3.0f s, at most %.1f nm from MH09L, %.1f nm from the runway "
-                "after 6 min, now %5.0f ft in %s\n",
+                "after 6 min, now %5.0f ft in %s: %s\n",
                 start.name.c_str(), start.beforeThresholdNm, start.altitude,
                 figures.climbLegEndedAt, figures.closestToHoldingFix, figures.secondsToHold,
                 figures.farthestInHold, figures.fromRunwayAtSixMinutes, flight.altitudeFeet(),
-                flight.fd().lateralMode() == FdLateralMode::Lnav ? "LNAV" : "another mode");
+                flight.fd().lateralMode() == FdLateralMode::Lnav ? "LNAV" : "another mode",
+                flight.monitor.summary().c_str());
     EXPECT_GE(figures.climbLegEndedAt, std::min(start.altitude, kClimbToAltitude) - 25.0)
         << start << ": the climb to 3000 ft ends there, or at once above it";
     EXPECT_LT(figures.closestToHoldingFix, 1.0) << start << ": over the holding fix";

@@ -173,7 +173,7 @@ TEST_F(PathSpeedFlight, AHoldAfterConfirmInitIsFlownAsItsPageShowsIt) {
                               shown.rightTurns != 0,
                               shown.legLength,
                               p.holding.turnRadius};
-    ASSERT_TRUE(flyUntil(400.0, [&] { return p.holding.holdInPattern != 0; }));
+    ASSERT_TRUE(flyUntil(700.0, [&] { return p.holding.holdInPattern != 0; }));
     // Once round the pattern's far turn the racetrack is flown; two laps are measured.
     ASSERT_TRUE(flyUntil(300.0, [&] { return p.holding.holdPhase == 0; }));
     double farthest = 0.0;

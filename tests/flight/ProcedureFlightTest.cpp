@@ -108,8 +108,6 @@ TEST_F(ProcedureFlight, AStarAndAnIlsWithItsTransitionAreSelectedActivatedAndFlo
 }
 
 TEST_F(ProcedureFlight, HoldsAtAFixAndAtThePresentPositionAreFlownAndLeft) {
-    flight.monitor.waive(FlightMonitor::Check::PathDistance,
-                         "hold at the present position flown 1.06 nm outside its drawn racetrack");
     // On the leg from ZZAA to P, towards ZZAD over P and Q.
     startInFlight(47.25, 8.25, 34.0);
     enterRouteEnds("ZZAA", "ZZAD");

@@ -1,5 +1,6 @@
 #include "fms/Lnav.h"
 
+#include "fms/HoldEntryPath.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "tests/fms/FlightPlanTestSupport.h"
@@ -328,28 +329,49 @@ TEST_F(LnavHoldTest, HfHoldIsLeftAtTheFixAfterTheInboundLeg) {
     EXPECT_EQ(plan.activeLeg, 1u);
 }
 
-TEST_F(LnavHoldTest, EntryLegIsFlownBeforeTheTurnTowardsTheInboundCourse) {
-    HoldingPattern& hold = plan.legs[0].holding;
+// Reached on 225, the hold is entered by the teardrop: LNAV steers each piece of the drawn entry
+// in turn, its arcs by the turn, and takes up the racetrack at the fix once the last is flown.
+TEST_F(LnavHoldTest, TheEntryIsFlownPieceByPieceAlongItsDrawnPath) {
+    FlightPlanLeg& leg = plan.legs[0];
+    HoldingPattern& hold = leg.holding;
+    hold.compute(0.0, 1.0, 225.0);
+    ASSERT_EQ(hold.entryKind, HoldEntry::Teardrop);
+    leg.holdEntry = holdEntryPath(hold, 225.0);
+    ASSERT_GE(leg.holdEntry.size(), 3u);
     hold.entered = 1;
-    hold.entryKind = HoldEntry::Teardrop;
-    hold.holdSpeed = 240.0;
-    hold.entryLatitudes = {0.0, 0.0};
-    hold.entryLongitudes = {1.0, 1.0 + 10.0 / kNmPerDegree};
-    fly(0.0, 1.0 + 2.0 / kNmPerDegree);
-    EXPECT_FALSE(hold.holdEntryLegFlown);
-    EXPECT_NEAR(lnav.state.currentDesiredTrack, 90.0, 0.01);
-    fly(0.0, 1.0 + 4.1 / kNmPerDegree);
-    EXPECT_TRUE(hold.holdEntryLegFlown);
-    EXPECT_TRUE(lnav.state.legAdvanced);
-
-    inputs.heading = 270.0f;
-    fly(0.0, 1.0 + 5.0 / kNmPerDegree);
-    EXPECT_FALSE(hold.holdInPattern);
-    EXPECT_NEAR(lnav.state.currentDesiredTrack, 0.0, 1e-9);
-    inputs.heading = 30.0f;
-    fly(0.0, 1.0 + 5.0 / kNmPerDegree);
+    for (std::size_t k = 0; k < leg.holdEntry.size(); ++k) {
+        const PathSegment& piece = leg.holdEntry[k];
+        const bool arc = piece.turnDirection != kSegmentStraight;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        GcNav(piece.startLatitude, piece.startLongitude)
+            .intermediatePoint(piece.endLatitude, piece.endLongitude, 0.5, latitude, longitude);
+        if (arc) {
+            latitude = piece.points[2][0];
+            longitude = piece.points[2][1];
+        }
+        fly(latitude, longitude);
+        EXPECT_EQ(hold.entryPiecesFlown, k);
+        EXPECT_EQ(lnav.state.arcSteering, arc) << k;
+        EXPECT_NEAR(lnav.state.crossTrackError, 0.0, 0.01) << k;
+        EXPECT_FALSE(hold.holdInPattern);
+        // A little past the piece's end, on along its last course.
+        const double radial = GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude,
+                                                   piece.endLatitude, piece.endLongitude);
+        const double onward =
+            !arc ? normalize360(GcNav::courseBetween(piece.endLatitude, piece.endLongitude,
+                                                     piece.startLatitude, piece.startLongitude) +
+                                180.0)
+                 : normalize360(piece.turnDirection == kSegmentRightArc ? radial + 90.0
+                                                                        : radial - 90.0);
+        GcNav(piece.endLatitude, piece.endLongitude).destination(onward, 0.02, latitude, longitude);
+        fly(latitude, longitude);
+        EXPECT_EQ(hold.entryPiecesFlown, k + 1) << k;
+    }
+    fly(0.0, 1.0 + 0.05 / kNmPerDegree);
     EXPECT_TRUE(hold.holdInPattern);
-    EXPECT_EQ(hold.holdPhase, 0u);
+    EXPECT_EQ(hold.holdPhase, 1u);
+    EXPECT_TRUE(lnav.state.arcSteering);
 }
 
 TEST_F(LnavTest, DiscontinuitySteersToTheNextFixOrTheDestination) {

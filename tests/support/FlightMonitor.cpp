@@ -113,29 +113,36 @@ bool drawnArc(const FlightPlanLeg& leg, std::size_t k) {
 }
 
 // From the aircraft to what the map draws of the leg: its straight pieces and arcs (through
-// their intermediate points, as drawn), its hold's racetrack; nothing drawn gives none.
+// their intermediate points, as drawn), its hold's racetrack and, until the racetrack is
+// reached, the hold's entry; nothing drawn gives none.
 std::optional<double> toDrawnLeg(const FlightPlanLeg& leg, const LocalView& view) {
     std::optional<double> nearest;
     const auto take = [&nearest](double d) {
         nearest = nearest ? std::min(*nearest, d) : d;
     };
-    for (std::size_t k = 0; k < leg.path.size(); ++k) {
-        const PathSegment& segment = leg.path[k];
-        const Local from = view.place(segment.startLatitude, segment.startLongitude);
-        const Local to = view.place(segment.endLatitude, segment.endLongitude);
-        if (segment.turnDirection == kSegmentStraight) {
-            take(toSegment(from, to));
-        } else if (drawnArc(leg, k)) {
-            Local last = from;
+    // A straight piece as a line, an arc through its intermediate points.
+    const auto takePiece = [&](const PathSegment& segment) {
+        Local last = view.place(segment.startLatitude, segment.startLongitude);
+        if (segment.turnDirection != kSegmentStraight) {
             for (const auto& [latitude, longitude] : segment.points) {
                 const Local next = view.place(latitude, longitude);
                 take(toSegment(last, next));
                 last = next;
             }
-            take(toSegment(last, to));
+        }
+        take(toSegment(last, view.place(segment.endLatitude, segment.endLongitude)));
+    };
+    for (std::size_t k = 0; k < leg.path.size(); ++k) {
+        if (leg.path[k].turnDirection == kSegmentStraight || drawnArc(leg, k)) {
+            takePiece(leg.path[k]);
         }
     }
     if (leg.holding.active != 0 || leg.holding.entered != 0) {
+        if (leg.holding.holdInPattern == 0) {
+            for (const PathSegment& piece : leg.holdEntry) {
+                takePiece(piece);
+            }
+        }
         std::array<Local, 4> c;
         for (std::size_t i = 0; i < 4; ++i) {
             c[i] = view.place(leg.holding.cornerLatitudes[i], leg.holding.cornerLongitudes[i]);

@@ -1,0 +1,202 @@
+#include "fms/HoldEntryPath.h"
+
+#include "navdata/GcNav.h"
+#include "navdata/HoldingPattern.h"
+#include "platform/Angles.h"
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+
+namespace tavi {
+
+namespace {
+
+// The entry is laid out on a flat plane around the fix, in nm: y along the inbound course, x
+// towards the holding side, headings from y towards x. A turn towards x is a turn the hold's
+// way (sense +1), the other way sense -1. Over a few miles the plane is the earth to within a
+// few feet.
+struct Vec {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y};
+}
+
+Vec operator-(Vec a, Vec b) {
+    return {a.x - b.x, a.y - b.y};
+}
+
+Vec scaled(Vec a, double k) {
+    return {a.x * k, a.y * k};
+}
+
+double length(Vec a) {
+    return std::hypot(a.x, a.y);
+}
+
+Vec onHeading(double heading) {
+    return {std::sin(toRadians(heading)), std::cos(toRadians(heading))};
+}
+
+double headingOf(Vec a) {
+    return normalize360(toDegrees(std::atan2(a.x, a.y)));
+}
+
+struct Pose {
+    Vec at;
+    double heading = 0.0;
+};
+
+struct Piece {
+    Vec start;
+    Vec end;
+    Vec centre;
+    // 0 for a straight piece.
+    int sense = 0;
+};
+
+// Arcs of less than this are flown as part of the piece next to them.
+constexpr double kLeastSweepDegrees = 0.5;
+constexpr double kLeastStraightNm = 0.01;
+
+struct Route {
+    std::vector<Piece> pieces;
+    double length = 0.0;
+};
+
+// Degrees turned from one heading to another in the sense.
+double sweep(double from, double to, int sense) {
+    const double turned = normalize360(sense > 0 ? to - from : from - to);
+    return turned > 360.0 - kLeastSweepDegrees ? 0.0 : turned;
+}
+
+// A turn from pose a in sense s1, a straight piece, and a turn in sense s2 onto pose b, all at
+// radius r; none when the two turns' circles lie too close for a straight piece between them.
+std::optional<Route> turnLineTurn(const Pose& a, int s1, const Pose& b, int s2, double r) {
+    const Vec c1 = a.at + scaled(onHeading(a.heading + s1 * 90.0), r);
+    const Vec c2 = b.at + scaled(onHeading(b.heading + s2 * 90.0), r);
+    const Vec between = c2 - c1;
+    const double distance = length(between);
+    double heading = headingOf(between);
+    if (s1 != s2) {
+        if (distance < 2.0 * r) {
+            return std::nullopt;
+        }
+        heading += s1 * toDegrees(std::asin(2.0 * r / distance));
+    } else if (distance <= 0.0) {
+        return std::nullopt;
+    }
+    const Vec t1 = c1 + scaled(onHeading(heading - s1 * 90.0), r);
+    const Vec t2 = c2 + scaled(onHeading(heading - s2 * 90.0), r);
+    const double first = sweep(a.heading, heading, s1);
+    const double second = sweep(heading, b.heading, s2);
+    Route route;
+    route.length = toRadians(first + second) * r + length(t2 - t1);
+    if (first > 0.0) {
+        route.pieces.push_back({a.at, t1, c1, s1});
+    }
+    if (length(t2 - t1) >= kLeastStraightNm) {
+        route.pieces.push_back({t1, t2, {}, 0});
+    }
+    if (second > 0.0) {
+        route.pieces.push_back({t2, b.at, c2, s2});
+    }
+    return route;
+}
+
+// The shortest of the turn-line-turn paths from a to b with the first turn in one of the senses
+// and the last in one of the others.
+Route shortest(const Pose& a, std::initializer_list<int> firstSenses, const Pose& b,
+               std::initializer_list<int> lastSenses, double r) {
+    std::optional<Route> best;
+    for (const int s1 : firstSenses) {
+        for (const int s2 : lastSenses) {
+            const std::optional<Route> route = turnLineTurn(a, s1, b, s2, r);
+            if (route && (!best || route->length < best->length)) {
+                best = route;
+            }
+        }
+    }
+    return best.value_or(Route{{{a.at, b.at, {}, 0}}, length(b.at - a.at)});
+}
+
+std::vector<Piece> entryPieces(const HoldingPattern& hold, double arrivalHeading) {
+    const double r = hold.turnRadius;
+    const double minute = hold.holdSpeed / 60.0;
+    const Pose arrival{{}, arrivalHeading};
+    const Pose inboundOverFix{{}, 0.0};
+    std::vector<Piece> pieces;
+    const auto append = [&pieces](const Route& route) {
+        pieces.insert(pieces.end(), route.pieces.begin(), route.pieces.end());
+    };
+    switch (hold.entryKind) {
+    case HoldEntry::Direct:
+        // Round onto the far turn, which brings the aircraft onto the inbound leg.
+        append(shortest(arrival, {1, -1}, {{0.0, -hold.legLength}, 0.0}, {1}, r));
+        break;
+    case HoldEntry::Teardrop: {
+        // A minute out on 30 degrees off the outbound course on the holding side, then back
+        // the hold's way onto the inbound course to the fix.
+        const Pose leg{scaled(onHeading(150.0), minute), 150.0};
+        append(shortest(arrival, {1, -1}, leg, {1, -1}, r));
+        append(shortest(leg, {1}, inboundOverFix, {1, -1}, r));
+        break;
+    }
+    case HoldEntry::Parallel: {
+        // Round onto the outbound course away from the hold and a minute along it, then back
+        // across onto the inbound course to the fix. The turn puts the outbound piece where
+        // the aircraft can fly it at the hold's radius: at a fixed mile beside the inbound leg
+        // it could not be joined from the fix above about 250 kt.
+        const Vec centre = scaled(onHeading(arrivalHeading - 90.0), r);
+        const Vec turned = centre + scaled(onHeading(270.0), r);
+        if (sweep(arrivalHeading, 180.0, -1) > 0.0) {
+            pieces.push_back({{}, turned, centre, -1});
+        }
+        const Pose leg{turned + Vec{0.0, -minute}, 180.0};
+        pieces.push_back({turned, leg.at, {}, 0});
+        append(shortest(leg, {-1}, inboundOverFix, {1, -1}, r));
+        break;
+    }
+    }
+    return pieces;
+}
+
+} // namespace
+
+std::vector<PathSegment> holdEntryPath(const HoldingPattern& hold, double arrivalCourse) {
+    const double side = hold.rightTurns ? 1.0 : -1.0;
+    const double fixLatitude = hold.cornerLatitudes[HoldingPattern::kFix];
+    const double fixLongitude = hold.cornerLongitudes[HoldingPattern::kFix];
+    const GcNav fix(fixLatitude, fixLongitude);
+    const auto place = [&](Vec v, double& latitude, double& longitude) {
+        const double distance = length(v);
+        if (distance <= 0.0) {
+            latitude = fixLatitude;
+            longitude = fixLongitude;
+            return;
+        }
+        fix.destination(normalize360(hold.inboundCourse + side * headingOf(v)), distance, latitude,
+                        longitude);
+    };
+    const double arrivalHeading = normalize360(side * (arrivalCourse - hold.inboundCourse));
+    std::vector<PathSegment> path;
+    for (const Piece& piece : entryPieces(hold, arrivalHeading)) {
+        PathSegment segment;
+        place(piece.start, segment.startLatitude, segment.startLongitude);
+        place(piece.end, segment.endLatitude, segment.endLongitude);
+        if (piece.sense != 0) {
+            place(piece.centre, segment.centreLatitude, segment.centreLongitude);
+            segment.radius = hold.turnRadius;
+            segment.turnDirection = piece.sense * side > 0.0 ? kSegmentRightArc : kSegmentLeftArc;
+            segment.buildArc(true);
+        }
+        path.push_back(segment);
+    }
+    return path;
+}
+
+} // namespace tavi

@@ -1,0 +1,95 @@
+#include "fms/HoldEntryPath.h"
+
+#include "navdata/GcNav.h"
+#include "navdata/HoldingPattern.h"
+#include "platform/Angles.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace tavi {
+namespace {
+
+// The course flown at the start or the end of a piece: an arc's tangent, a line's course.
+double courseAt(const PathSegment& piece, bool atEnd) {
+    if (piece.turnDirection == kSegmentStraight) {
+        return atEnd
+                   ? normalize360(GcNav::courseBetween(piece.endLatitude, piece.endLongitude,
+                                                       piece.startLatitude, piece.startLongitude) +
+                                  180.0)
+                   : GcNav::courseBetween(piece.startLatitude, piece.startLongitude,
+                                          piece.endLatitude, piece.endLongitude);
+    }
+    const double latitude = atEnd ? piece.endLatitude : piece.startLatitude;
+    const double longitude = atEnd ? piece.endLongitude : piece.startLongitude;
+    const double radial =
+        GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude, latitude, longitude);
+    return normalize360(piece.turnDirection == kSegmentRightArc ? radial + 90.0 : radial - 90.0);
+}
+
+double gap(double latitudeA, double longitudeA, double latitudeB, double longitudeB) {
+    return GcNav::distanceBetween(latitudeA, longitudeA, latitudeB, longitudeB);
+}
+
+// Every arrival around the compass, both turn directions and three hold sizes: the entry is
+// one smooth path flyable at the hold's radius, from the fix on the arrival course to where
+// the racetrack takes over on the inbound course, and it stays near the racetrack.
+TEST(HoldEntryPath, JoinsTheArrivalToTheRacetrackSmoothlyAtTheHoldsRadius) {
+    constexpr double kFixLatitude = 47.5;
+    constexpr double kFixLongitude = 8.5;
+    for (const double speed : {180.0, 240.0, 300.0}) {
+        for (const bool right : {true, false}) {
+            for (int arrival = 0; arrival < 360; arrival += 5) {
+                HoldingPattern hold;
+                hold.holdSpeed = speed;
+                hold.rightTurns = right ? 1 : 0;
+                hold.inboundCourse = 35.0;
+                hold.compute(kFixLatitude, kFixLongitude, arrival);
+                const std::vector<PathSegment> path = holdEntryPath(hold, arrival);
+                const std::string where = std::to_string(speed) + (right ? " R " : " L ") +
+                                          std::to_string(arrival) + " entry " +
+                                          std::to_string(static_cast<int>(hold.entryKind));
+                ASSERT_FALSE(path.empty()) << where;
+                EXPECT_LT(gap(path.front().startLatitude, path.front().startLongitude, kFixLatitude,
+                              kFixLongitude),
+                          0.01)
+                    << where;
+                EXPECT_NEAR(normalize180(courseAt(path.front(), false) - arrival), 0.0, 0.5)
+                    << where;
+                double length = 0.0;
+                for (std::size_t k = 0; k < path.size(); ++k) {
+                    const PathSegment& piece = path[k];
+                    length += piece.length();
+                    if (piece.turnDirection != kSegmentStraight) {
+                        EXPECT_NEAR(piece.radius, hold.turnRadius, 1e-9) << where;
+                    }
+                    if (k + 1 < path.size()) {
+                        const PathSegment& next = path[k + 1];
+                        EXPECT_LT(gap(piece.endLatitude, piece.endLongitude, next.startLatitude,
+                                      next.startLongitude),
+                                  0.01)
+                            << where << " piece " << k;
+                        EXPECT_NEAR(normalize180(courseAt(piece, true) - courseAt(next, false)),
+                                    0.0, 0.5)
+                            << where << " piece " << k;
+                    }
+                }
+                const int end = hold.entryKind == HoldEntry::Direct ? HoldingPattern::kInboundStart
+                                                                    : HoldingPattern::kFix;
+                EXPECT_LT(gap(path.back().endLatitude, path.back().endLongitude,
+                              hold.cornerLatitudes[end], hold.cornerLongitudes[end]),
+                          0.01)
+                    << where;
+                EXPECT_NEAR(normalize180(courseAt(path.back(), true) - hold.inboundCourse), 0.0,
+                            0.5)
+                    << where;
+                // No loop beyond what the entry needs: at most a racetrack's lap and a half.
+                const double lap = 2.0 * hold.legLength + 2.0 * kPi * hold.turnRadius;
+                EXPECT_LT(length, 1.5 * lap) << where;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace tavi

@@ -790,6 +790,10 @@ double Fms::PlanContext::legSpeedCommand(const FlightPlan& plan, std::size_t ind
     return schedule.speedOnLeg(index);
 }
 
+double Fms::PlanContext::presentWindSpeed() const {
+    return fms.adc ? fms.adc->windSpeed : 0.0;
+}
+
 double Fms::PlanContext::turnGeometry(double courseChange, double groundSpeed, double& lead,
                                       double altitude) const {
     FlightDirector* director = fms.aircraft ? fms.aircraft->flightDirector() : nullptr;

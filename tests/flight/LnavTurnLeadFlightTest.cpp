@@ -72,8 +72,9 @@ struct TurnRecord {
     // towards the next leg, and where LNAV sequenced Q.
     double began = 0.0;
     double sequenced = 0.0;
-    // Knots: the ground speed where the turn began, the plan's ground speed and the fastest
-    // over the ground from the leg to Q to the roll-out on the next leg.
+    // Knots: the ground speed where the turn began, the speed the plan's turns are drawn for
+    // (its ground speed with the whole wind behind it) and the fastest over the ground from the
+    // leg to Q to the roll-out on the next leg.
     double groundSpeed = 0.0;
     double plannedSpeed = 0.0;
     double fastest = 0.0;
@@ -87,7 +88,7 @@ struct TurnRecord {
 };
 
 // Flies the row's route with the autopilot in ALT and LNAV, the crew holding the speed on the
-// thrust levers; the plan keeps the ground speed it was stored with, the row's airspeed.
+// thrust levers.
 class TurnAtQ {
 public:
     TurnAtQ(FlightScenario& flight, const TurnLeadRow& row)
@@ -99,7 +100,7 @@ public:
             ADD_FAILURE() << "LNAV engaged on the route";
             return record;
         }
-        record.plannedSpeed = activeFlightPlan.gspd;
+        record.plannedSpeed = activeFlightPlan.gspd + row.windKnots;
         record.arrived = flight.flyUntil(
             1800.0, [&] { return route.distanceToEnd() < 3.0; }, [&] { watch(); });
         record.settled = std::fabs(offLegFromQ());

@@ -297,7 +297,15 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
     if (turnInEnd <= span - shape->lead && shape->wholeFlyBy && nextSpan >= shape->lead) {
         return flyByTurn(k, k + 1);
     }
-    return lateTurn(k, *shape, std::max(turnInEnd, span - shape->lead), offLeg);
+    const Turn turn = lateTurn(k, *shape, std::max(turnInEnd, span - shape->lead), offLeg);
+    // Without room on the next leg, the last of the route, to roll out and rejoin it before its
+    // fix, a turn with room to begin at its bounded lead is not drawn: the legs meet at the fix
+    // and LNAV begins the turn at the bounded lead.
+    if (k + 2 == legs.size() && turnInEnd <= span - shape->lead &&
+        rejoinAlong(offsetFrom(from, to, turn.end)) > nextSpan) {
+        return Turn{};
+    }
+    return turn;
 }
 
 // The fastest the aircraft goes over the ground in a turn: its speed through the air on the leg

@@ -306,6 +306,7 @@ private:
         double turnGeometry(double courseChange, double groundSpeed, double& lead,
                             double altitude) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index) const override;
+        double presentTrueAirspeed() const override;
         double presentWindSpeed() const override;
 
     private:

@@ -33,6 +33,9 @@ constexpr double kPieceCountTolerance = 1e-9;
 constexpr double kLeastStraight = 1e-6;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
+// Seconds on a straight between turns either way, for the wings to roll over.
+constexpr double kRollReversalSeconds = 5.0;
+constexpr double kPathSecondsPerHour = 3600.0;
 
 bool isHeadingLegWithoutManualEnd(const FlightPlanLeg& leg) {
     const TerminalLegType type = leg.legType();
@@ -238,7 +241,8 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     const LatLon a = offLeg ? *offLeg : LatLon{s.latitude, s.longitude};
     const double turnInEnd = offLeg ? along(a) : 0.0;
     if (!noTurnOut) {
-        out = turnOut(k, span, turnInEnd, offLeg);
+        out = turnOut(k, span, turnInEnd, offLeg,
+                      in.hasArc ? in.afterFix.turnDirection : kSegmentStraight);
     }
     const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
     const LegOffset offset = offsetFrom(s, f, a);
@@ -279,7 +283,8 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
 }
 
 LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double turnInEnd,
-                                             const std::optional<LatLon>& offLeg) const {
+                                             const std::optional<LatLon>& offLeg,
+                                             uint32_t turnInDirection) const {
     // A turn that would begin before the turn onto the leg ends, or before the leg begins, or
     // whose fly-by would end beyond the next leg's fix, begins where it can and rejoins the next
     // leg from outside: dropped, it left a corner that no aircraft at the turn's bank can follow.
@@ -290,14 +295,45 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
     if (!shape) {
         return flyByTurn(k, k + 1);
     }
+    // Back on the inbound course after a procedure turn the aircraft passes over the fix before
+    // it turns again, as before a reversal.
+    const bool afterProcedureTurn = (k >= 1 && legs[k - 1].isProcedureTurnLeg()) ||
+                                    (k >= 2 && legs[k - 2].isProcedureTurnLeg());
+    if (afterProcedureTurn && std::fabs(shape->change) >= kPathNoFlyByChange) {
+        return Turn{};
+    }
     const Waypoint& from = legStart(k + 1);
     const Waypoint& to = legs[k + 1].wpt;
     const double nextSpan =
         GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude);
-    if (turnInEnd <= span - shape->lead && shape->wholeFlyBy && nextSpan >= shape->lead) {
+    // Beside the leg with no room to rejoin it before the turn out would begin, the turn out
+    // begins where the turn in ended: cut across to the leg, the path turned corners of up to
+    // 105 degrees that no aircraft follows.
+    const Waypoint& s = legStart(k);
+    const Waypoint& f = legs[k].wpt;
+    const bool rejoins = !offLeg || rejoinAlong(offsetFrom(s, f, *offLeg)) <= span - shape->lead;
+    if (turnInEnd <= span - shape->lead && shape->wholeFlyBy && nextSpan >= shape->lead &&
+        rejoins) {
         return flyByTurn(k, k + 1);
     }
-    const Turn turn = lateTurn(k, *shape, std::max(turnInEnd, span - shape->lead), offLeg);
+    double startAlong = std::max(turnInEnd, span - shape->lead);
+    std::optional<LatLon> start;
+    if (offLeg && (startAlong > span - shape->lead || !rejoins)) {
+        start = offLeg;
+        // Between turns either way the wings are rolled level and over on a straight: begun at
+        // once, the second turn was flown outside the first's end by the roll's seconds.
+        const uint32_t direction = shape->change >= 0.0 ? kSegmentRightArc : kSegmentLeftArc;
+        if (turnInDirection != kSegmentStraight && turnInDirection != direction) {
+            const double leadIn = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
+            const double course = GcNav::courseAtFractionBetween(
+                s.latitude, s.longitude, f.latitude, f.longitude,
+                std::clamp(turnInEnd / span, 0.0, kInboundCourseFraction));
+            GcNav(offLeg->latitude, offLeg->longitude)
+                .destination(course, leadIn, start->latitude, start->longitude);
+            startAlong = turnInEnd + leadIn;
+        }
+    }
+    const Turn turn = lateTurn(k, *shape, startAlong, start);
     // Without room on the next leg, the last of the route, to roll out and rejoin it before its
     // fix, a turn with room to begin at its bounded lead is not drawn: the legs meet at the fix
     // and LNAV begins the turn at the bounded lead.
@@ -313,6 +349,15 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
 // follow on its bank where the wind carries it outside.
 double LegPathBuilder::turnSpeed(const FlightPlanLeg& inbound) const {
     return inbound.speed + context.presentWindSpeed();
+}
+
+// The radius (nm) and fly-by lead of a turn as the path draws it: on the bank LNAV flies at the
+// leg's altitude, the present one where the leg has none. Taken at 0 ft, every turn of a plan
+// without predictions was drawn at the autopilot's full bank, which left the director none to
+// win back the roll into the turn, and the aircraft was flown up to 1.6 nm outside the arc.
+double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const {
+    return context.turnGeometry(change, turnSpeed(inbound), lead,
+                                inbound.flownAltitude(context.altitude()));
 }
 
 const Waypoint& LegPathBuilder::legStart(std::size_t k) const {
@@ -344,8 +389,7 @@ std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a
         return std::nullopt;
     }
     double flyByLead = 0.0;
-    shape.radius =
-        context.turnGeometry(shape.change, turnSpeed(inbound), flyByLead, inbound.vnav.altitude);
+    shape.radius = drawnTurn(shape.change, inbound, flyByLead);
     if (shape.radius <= 0.0 || flyByLead <= 0.0) {
         return std::nullopt;
     }
@@ -365,7 +409,7 @@ LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& sh
     const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
     const double fraction = std::clamp(startAlong / span, 0.0, 1.0);
     LatLon start;
-    if (offLeg && startAlong > span - shape.lead) {
+    if (offLeg) {
         start = *offLeg;
     } else {
         GcNav(s.latitude, s.longitude)
@@ -432,8 +476,7 @@ LegPathBuilder::Turn LegPathBuilder::flyByTurn(std::size_t a, std::size_t b) con
         return turn;
     }
     double lead = 0.0;
-    const double radius =
-        context.turnGeometry(change, turnSpeed(inbound), lead, inbound.vnav.altitude);
+    const double radius = drawnTurn(change, inbound, lead);
     const double outboundLength =
         GcNav::distanceBetween(p1.latitude, p1.longitude, p2.latitude, p2.longitude);
     // A change the bound cuts short is never flown by whole: its turn is the late one.
@@ -499,8 +542,7 @@ LegPathBuilder::Turn LegPathBuilder::turnOntoArc(const FlightPlanLeg& inbound,
     }
     turn.failed = true;
     double lead = 0.0;
-    const double radius =
-        context.turnGeometry(change, turnSpeed(inbound), lead, inbound.vnav.altitude);
+    const double radius = drawnTurn(change, inbound, lead);
     const double arcRadius = arc.navaidDistance;
     if (std::fabs(change) >= kPathNoFlyByChange || radius <= 0.0 || arcRadius <= 0.0) {
         return turn;

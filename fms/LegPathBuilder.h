@@ -54,17 +54,18 @@ private:
 
     bool noTurnOutOf(std::size_t k) const;
     // The turn out of leg k, whose span is `span` nm and whose path begins `turnInEnd` nm along
-    // it, at `offLeg` where a turn onto it ended beside it.
-    Turn turnOut(std::size_t k, double span, double turnInEnd,
-                 const std::optional<LatLon>& offLeg) const;
+    // it, at `offLeg` where a turn onto it ended beside it, turning `turnInDirection`.
+    Turn turnOut(std::size_t k, double span, double turnInEnd, const std::optional<LatLon>& offLeg,
+                 uint32_t turnInDirection) const;
     void buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut);
     double turnSpeed(const FlightPlanLeg& inbound) const;
+    double drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const;
     void buildRhumbLeg(FlightPlanLeg& leg);
     Turn flyByTurn(std::size_t a, std::size_t b) const;
     // The turn from leg a onto leg b (not an arc leg); none without an arc to fly.
     std::optional<TurnShape> turnShape(std::size_t a, std::size_t b) const;
     // The turn out of leg k begun where the leg's room or the bounded lead allows, at
-    // `startAlong` nm from its start, at `offLeg` where the path onto the leg left off there.
+    // `startAlong` nm from its start, or at `offLeg` beside the leg where given.
     Turn lateTurn(std::size_t k, const TurnShape& shape, double startAlong,
                   const std::optional<LatLon>& offLeg) const;
     Turn turnOntoArc(const FlightPlanLeg& inbound, const FlightPlanLeg& arcLeg,

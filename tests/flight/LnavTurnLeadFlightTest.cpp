@@ -47,8 +47,9 @@ constexpr double kLnavBank = 24.84;
 const double kWithinARadiusLead = std::sqrt(3.0);
 // Nautical miles of slack on where the turn begins and Q is sequenced: the frames between
 // readings, the radius figured on a rounded bank, and the 0.4 nm before a drawn turn where LNAV
-// starts rolling into it (its radius is the one LNAV flies at 6000 ft, no longer one at 27 deg).
-constexpr double kLeadSlack = 0.45;
+// starts rolling into it, more in a wind (its radius is the one LNAV flies at 6000 ft, no longer
+// one at 27 deg): the wide draws began up to 0.62 nm before the drawn lead.
+constexpr double kLeadSlack = 0.65;
 
 std::vector<RouteFix> turnFixes(const TurnLeadRow& row) {
     const RouteFix origin = LnavRoute::kOrigin;

@@ -431,6 +431,10 @@ void Fms::updatePerformance() {
         (now - perfInit.predictionTime >= kPredictionIntervalMs || activeFlightPlan.recalculated)) {
         updateFuelPredictions();
     }
+    // Without the predictions the turns and holds are laid out for the speed flown.
+    if (!perfInit.initialised) {
+        activeFlightPlan.followFlownSpeeds(context);
+    }
     const PerfLearning::FrameResult learned = learning.update(learningInputs(), perf);
     // The schedules follow the altitude and the active leg's speed constraint: without this a
     // constraint behind the aircraft would go on commanding its speed.
@@ -799,6 +803,14 @@ double Fms::PlanContext::legSpeedCommand(const FlightPlan& plan, std::size_t ind
     const PlanSpeedSchedule schedule(predictions.schedules, fms.perfInit, predictions.envelope,
                                      plan);
     return schedule.speedOnLeg(index);
+}
+
+double Fms::PlanContext::presentTrueAirspeed() const {
+    return fms.adc ? fms.adc->trueAirspeed : 0.0;
+}
+
+double Fms::PlanContext::presentWindSpeed() const {
+    return fms.adc ? fms.adc->windSpeed : 0.0;
 }
 
 double Fms::PlanContext::turnGeometry(double courseChange, double groundSpeed, double& lead,

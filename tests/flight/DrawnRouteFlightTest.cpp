@@ -67,27 +67,26 @@ RouteDraw drawRoute(unsigned seed) {
 }
 
 // The draws that meet faults being mended, waived by seed until the mend lands: large course
-// changes, short legs and paths built for another speed (turns), and VNAV's descent starting
-// away from its predicted top of descent (vnav).
+// changes, short legs and paths built for another speed, off the drawn path and sequenced far
+// from the fix.
 struct RouteWaiver {
     unsigned seed;
-    const char* turns;
-    const char* vnav;
+    const char* offPath;
+    const char* sequencing;
 };
 const RouteWaiver kRouteWaivers[] = {
     {20261213u, "turns: 1.19 nm off before *LL05", nullptr},
     {20261215u, "turns: 3.12 nm off before *LL09", nullptr},
-    {20261217u, "turns: 1.46 nm off before *LL07, *LL05 sequenced 3.37 nm away (2.15 allowed)",
-     nullptr},
+    {20261217u, "turns: 1.46 nm off before *LL07",
+     "turns: *LL05 sequenced 3.38 nm away (2.15 allowed)"},
     {20261218u, "turns: 2.13 nm off before *LL09", nullptr},
     {20261219u, "turns: 1.14 nm off before ZZAE", nullptr},
     {20261224u, "turns: 1.27 nm off before *LL09", nullptr},
     {20261229u, "turns: 1.81 nm off before *LL07", nullptr},
     {20261236u, "turns: 2.58 nm off before *LL07", nullptr},
     {20261243u, "turns: 2.89 nm off before *LL07", nullptr},
-    {20261244u, "turns: 3.03 nm off before ZZAE, *LL09 sequenced 24.94 nm away (22.34 allowed)",
-     "vnav: descent 1.85 nm from the drawn TOD"},
-    {20261251u, nullptr, "vnav: descent 0.64 nm from the drawn TOD"},
+    {20261244u, "turns: 3.06 nm off before ZZAE",
+     "turns: *LL09 sequenced 25.05 nm away (22.47 allowed)"},
 };
 
 void waiveRouteFaults(FlightMonitor& monitor, unsigned seed) {
@@ -95,12 +94,11 @@ void waiveRouteFaults(FlightMonitor& monitor, unsigned seed) {
         if (waiver.seed != seed) {
             continue;
         }
-        if (waiver.turns != nullptr) {
-            monitor.waive(FlightMonitor::Check::PathDistance, waiver.turns);
-            monitor.waive(FlightMonitor::Check::Sequencing, waiver.turns);
+        if (waiver.offPath != nullptr) {
+            monitor.waive(FlightMonitor::Check::PathDistance, waiver.offPath);
         }
-        if (waiver.vnav != nullptr) {
-            monitor.waive(FlightMonitor::Check::DescentStart, waiver.vnav);
+        if (waiver.sequencing != nullptr) {
+            monitor.waive(FlightMonitor::Check::Sequencing, waiver.sequencing);
         }
     }
 }

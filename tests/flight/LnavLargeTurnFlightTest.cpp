@@ -222,22 +222,28 @@ protected:
     }
     // The rows that still leave the drawn path, waived with their figures until their mend lands.
     void waiveKnownFaults(const LargeTurnRow& row) {
-        static const std::map<std::string, std::string> kWaivers{
-            {"At250KtInStillAirWithPerfInit", "turns: 1.15 nm off before *LL11"},
-            {"At320KtIn40KtFromTheWest", "turns: *LL01 sequenced 0.45 nm away, 0.30 allowed"},
+        using Check = FlightMonitor::Check;
+        static const std::map<std::string, std::vector<std::pair<Check, std::string>>> kWaivers{
+            {"At250KtInStillAirWithPerfInit",
+             {{Check::PathDistance, "turns: 1.40 nm off before ZZAE"},
+              {Check::Sequencing, "turns: *LL13 sequenced 11.07 nm away, 10.62 allowed"}}},
+            {"At320KtIn40KtFromTheWest",
+             {{Check::Sequencing, "turns: *LL01 sequenced 0.45 nm away, 0.30 allowed"}}},
             {"At320KtInStillAirWithPerfInit",
-             "turns: paths built for VNAV's speed, not the 320 kt flown: 7.90 nm off before "
-             "*LL13, VNAV deviation 2,814 ft in a frame"},
+             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 320 kt flown: "
+                                    "5.93 nm off before *LL07, VNAV deviation 4,204 ft in a frame"},
+              {Check::Sequencing, "turns: paths built for VNAV's speed, not the 320 kt flown: "
+                                  "*LL13 sequenced 25.57 nm away, 20.32 allowed"}}},
             {"At320KtIn40KtFromTheWestWithPerfInit",
-             "turns: paths built for VNAV's speed, not the 320 kt flown: 7.43 nm off before "
-             "*LL13, VNAV deviation 2,599 ft in a frame"},
+             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 320 kt flown: "
+                                    "6.23 nm off before ZZAE, VNAV deviation 2,929 ft in a frame"},
+              {Check::Sequencing, "turns: paths built for VNAV's speed, not the 320 kt flown: "
+                                  "*LL07 sequenced 14.17 nm away, 8.89 allowed"}}},
         };
-        if (const auto waiver = kWaivers.find(row.name); waiver != kWaivers.end()) {
-            offPathWaived = waiver->second.find(" nm off ") != std::string::npos;
-            flight.monitor.waive(FlightMonitor::Check::PathDistance, waiver->second);
-            flight.monitor.waive(FlightMonitor::Check::Sequencing, waiver->second);
-            if (row.performance && row.speed > 300.0) {
-                flight.monitor.waive(FlightMonitor::Check::DeviationJump, waiver->second);
+        if (const auto waivers = kWaivers.find(row.name); waivers != kWaivers.end()) {
+            for (const auto& [check, reason] : waivers->second) {
+                offPathWaived = offPathWaived || check == Check::PathDistance;
+                flight.monitor.waive(check, reason);
             }
         }
     }

@@ -229,15 +229,19 @@ void expectSoundTurn(const TurnLeadRow& row, const TurnRecord& record) {
 
 // The large course changes LNAV flies off the drawn path, waived until their mend lands.
 void waiveLargeCourseChange(FlightMonitor& monitor, const std::string& row) {
-    static const std::map<std::string, std::string> kWaivers{
-        {"Right149At292KtOntoAShortLeg", "turns: 1.37 nm off the drawn path after TLR"},
-        {"Left140At300KtTailwind", "turns: 1.33 nm off the drawn path after TLR"},
-        {"Left145At320KtAfter4Nm", "turns: 1.76 nm off the drawn path after TLR"},
-        {"Right100At320KtAfter3Nm", "turns: TLR sequenced 0.34 nm away, 0.30 allowed"},
+    using Check = FlightMonitor::Check;
+    static const std::map<std::string, std::pair<Check, std::string>> kWaivers{
+        {"Right149At292KtOntoAShortLeg",
+         {Check::PathDistance, "turns: 1.37 nm off the drawn path after TLR"}},
+        {"Left140At300KtTailwind",
+         {Check::PathDistance, "turns: 1.33 nm off the drawn path after TLR"}},
+        {"Left145At320KtAfter4Nm",
+         {Check::PathDistance, "turns: 1.76 nm off the drawn path after TLR"}},
+        {"Right100At320KtAfter3Nm",
+         {Check::Sequencing, "turns: TLR sequenced 0.34 nm away, 0.30 allowed"}},
     };
     if (const auto waiver = kWaivers.find(row); waiver != kWaivers.end()) {
-        monitor.waive(FlightMonitor::Check::PathDistance, waiver->second);
-        monitor.waive(FlightMonitor::Check::Sequencing, waiver->second);
+        monitor.waive(waiver->second.first, waiver->second.second);
     }
 }
 
@@ -275,9 +279,12 @@ INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(kTurnR
 
 // The wide table's draws below 135 degrees that meet the turns faults (winds and paths built for
 // another speed), waived until their mend lands.
-const std::map<int, std::string> kSweepWaivers{
-    {12, "turns: -128 deg in 29 kt, 1.15 nm off the drawn path"},
-    {23, "turns: in 28 kt, TLR sequenced 0.92 nm away, 0.30 allowed"},
+const std::map<int, std::pair<FlightMonitor::Check, std::string>> kSweepWaivers{
+    {12,
+     {FlightMonitor::Check::PathDistance, "turns: -128 deg in 29 kt, 1.15 nm off the drawn path"}},
+    {23,
+     {FlightMonitor::Check::Sequencing,
+      "turns: in 28 kt, TLR sequenced 0.92 nm away, 0.30 allowed"}},
 };
 
 // Seeded draws of the change, the turn at P, the legs, the speed and the wind.
@@ -303,12 +310,11 @@ TEST(LnavTurnLeadSweep, LeavesTheLegNearTheFixAndRollsOutOnTheNextForDrawnTurns)
         row.name = name;
         SCOPED_TRACE(name);
         FlightScenario flight;
-        const auto listed = kSweepWaivers.find(draw);
-        if (std::fabs(row.change) >= 135.0 || listed != kSweepWaivers.end()) {
-            const std::string waiver = listed != kSweepWaivers.end()
-                                           ? listed->second
-                                           : "turns: changes of 135 deg or more, up to 1.37 nm "
-                                             "off, TLR sequenced up to 2.29 nm away";
+        if (const auto listed = kSweepWaivers.find(draw); listed != kSweepWaivers.end()) {
+            flight.monitor.waive(listed->second.first, listed->second.second);
+        } else if (std::fabs(row.change) >= 135.0) {
+            const std::string waiver = "turns: changes of 135 deg or more, up to 1.37 nm off, TLR "
+                                       "sequenced up to 2.29 nm away";
             flight.monitor.waive(FlightMonitor::Check::PathDistance, waiver);
             flight.monitor.waive(FlightMonitor::Check::Sequencing, waiver);
         }

@@ -34,9 +34,9 @@ public:
     // the turn starts.
     virtual double turnGeometry(double courseChange, double groundSpeed, double& lead,
                                 double altitude) const = 0;
-    // The air data's true airspeed and wind speed, kt; 0 where they are not known.
-    virtual double trueAirspeed() const { return 0.0; }
-    virtual double windSpeed() const { return 0.0; }
+    // What the air data measure now: the true airspeed and the wind's speed, kt; 0 when unknown.
+    virtual double presentTrueAirspeed() const { return 0.0; }
+    virtual double presentWindSpeed() const { return 0.0; }
     // The speed (kt indicated) VNAV will command on leg index of the plan, once the performance
     // initialisation is complete; 0 when it cannot tell.
     virtual double legSpeedCommand(const FlightPlan& /*plan*/, std::size_t /*index*/) const {

@@ -152,7 +152,9 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
 double FlightPlan::holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[index];
     const double own = leg.holdingTrueAirspeed(context.altitude());
-    return index == activeLeg ? std::max(own, context.trueAirspeed()) + context.windSpeed() : own;
+    return index == activeLeg
+               ? std::max(own, context.presentTrueAirspeed()) + context.presentWindSpeed()
+               : own;
 }
 
 void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context) {
@@ -189,6 +191,15 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
     if (leg.vnav.hasSpeed && leg.vnav.speed > 0) {
         return trueAirspeedFromCas(leg.vnav.speed, altitude);
     }
+    // Before the performance is initialised nothing tells the speed ahead but the speed flown:
+    // the plan's ground speed, 300 kt unless a stored plan gave another, drew turns of half the
+    // radius flown at 400 kt. A leg keeps the speed it was built for while the speed flown stays
+    // within the change that lays its path out again.
+    if (const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
+        !confirmed && flown > 0.0) {
+        const bool kept = std::fabs(flown - leg.speed) <= kSpeedChangeForNewPath;
+        return procedureLimitedSpeed(leg, kept ? leg.speed : flown, confirmed);
+    }
     return procedureLimitedSpeed(leg, confirmed ? leg.speed : gspd, confirmed);
 }
 
@@ -219,9 +230,11 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
 bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context) const {
     for (std::size_t i = activeLeg; i < legs.size(); ++i) {
         const FlightPlanLeg& leg = legs[i];
-        const bool holdChanged =
-            leg.isHoldLeg() && std::fabs(leg.holdingTrueAirspeed(context.altitude()) -
-                                         leg.holding.holdSpeed) > kSpeedChangeForNewPath;
+        // Before the performance is initialised a hold keeps its layout until a leg's speed
+        // changes: its speed is the hold's own, not the one flown towards it.
+        const bool holdChanged = context.performanceConfirmed() && leg.isHoldLeg() &&
+                                 std::fabs(leg.holdingTrueAirspeed(context.altitude()) -
+                                           leg.holding.holdSpeed) > kSpeedChangeForNewPath;
         if (holdChanged || std::fabs(flownSpeed(i, context) - leg.speed) > kSpeedChangeForNewPath) {
             return true;
         }

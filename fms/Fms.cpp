@@ -432,6 +432,10 @@ void Fms::updatePerformance() {
         (now - perfInit.predictionTime >= kPredictionIntervalMs || activeFlightPlan.recalculated)) {
         updateFuelPredictions();
     }
+    // Without the predictions the turns and holds are laid out for the speed flown.
+    if (!perfInit.initialised) {
+        activeFlightPlan.followFlownSpeeds(context);
+    }
     const PerfLearning::FrameResult learned = learning.update(learningInputs(), perf);
     // The schedules follow the altitude and the active leg's speed constraint: without this a
     // constraint behind the aircraft would go on commanding its speed.
@@ -788,16 +792,6 @@ float Fms::PlanContext::altitude() const {
     return fms.adc ? fms.adc->indicatedAltitude : 0.0f;
 }
 
-double Fms::PlanContext::trueAirspeed() const {
-    const double speed = fms.adc ? fms.adc->trueAirspeed : 0.0;
-    return std::isfinite(speed) ? speed : 0.0;
-}
-
-double Fms::PlanContext::windSpeed() const {
-    const double speed = fms.adc ? fms.adc->windSpeed : 0.0;
-    return std::isfinite(speed) ? speed : 0.0;
-}
-
 float Fms::PlanContext::magneticVariation(double latitude, double longitude) const {
     return fms.magDev.variation(static_cast<float>(latitude), static_cast<float>(longitude));
 }
@@ -810,6 +804,16 @@ double Fms::PlanContext::legSpeedCommand(const FlightPlan& plan, std::size_t ind
     const PlanSpeedSchedule schedule(predictions.schedules, fms.perfInit, predictions.envelope,
                                      plan);
     return schedule.speedOnLeg(index);
+}
+
+double Fms::PlanContext::presentTrueAirspeed() const {
+    const double speed = fms.adc ? fms.adc->trueAirspeed : 0.0;
+    return std::isfinite(speed) ? speed : 0.0;
+}
+
+double Fms::PlanContext::presentWindSpeed() const {
+    const double speed = fms.adc ? fms.adc->windSpeed : 0.0;
+    return std::isfinite(speed) ? speed : 0.0;
 }
 
 double Fms::PlanContext::turnGeometry(double courseChange, double groundSpeed, double& lead,

@@ -309,8 +309,8 @@ private:
         double turnGeometry(double courseChange, double groundSpeed, double& lead,
                             double altitude) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index) const override;
-        double trueAirspeed() const override;
-        double windSpeed() const override;
+        double presentTrueAirspeed() const override;
+        double presentWindSpeed() const override;
 
     private:
         Fms& fms;

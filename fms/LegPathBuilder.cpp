@@ -36,6 +36,9 @@ constexpr double kRejoinAngle = 30.0;
 // Knots of wind a procedure turn's arcs are drawn for beyond the turn's speed: drawn at LNAV's
 // full bank for the speed alone, a 30-kt wind carried the aircraft 1.1 nm off them.
 constexpr double kProcedureTurnWindKnots = 30.0;
+// Seconds on a straight between turns either way, for the wings to roll over.
+constexpr double kRollReversalSeconds = 5.0;
+constexpr double kPathSecondsPerHour = 3600.0;
 
 bool isHeadingLegWithoutManualEnd(const FlightPlanLeg& leg) {
     const TerminalLegType type = leg.legType();
@@ -181,12 +184,14 @@ void LegPathBuilder::build() {
         if (leg.isDiscontinuity()) {
             carriedTurn.reset();
             carriedStart.reset();
+            carriedEnd.reset();
             noTurnIn = true;
             continue;
         }
         if (leg.leadsToProcedureTurnPoint() && k > 0 && !leg.hasOwnStart() &&
             !legs[k - 1].isDiscontinuity()) {
             carriedTurn.reset();
+            carriedEnd.reset();
             buildProcedureTurn(k);
             noTurnIn = true;
             continue;
@@ -196,7 +201,8 @@ void LegPathBuilder::build() {
             noTurnIn = true;
         }
         const bool noTurnOut = noTurnOutOf(k);
-        noTurnIn = !buildLeg(k, noTurnIn, noTurnOut) || noTurnOut;
+        buildLeg(k, noTurnIn, noTurnOut);
+        noTurnIn = noTurnOut;
     }
 }
 
@@ -212,7 +218,7 @@ bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
            (k > 0 && legs[k - 1].isManualTermination()) || next.isProcedureTurnLeg();
 }
 
-bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
+void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     FlightPlanLeg& leg = legs[k];
     const FlightPlanLeg& prev = legs[k == 0 ? 0 : k - 1];
     const std::optional<Turn> carried = std::exchange(carriedTurn, std::nullopt);
@@ -220,18 +226,19 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     if (leg.hasOwnStart()) {
         start.reset();
     }
+    const std::optional<LatLon> leftOff = std::exchange(carriedEnd, std::nullopt);
     if (prev.isDiscontinuity() || leg.isDiscontinuity() || isHeadingLegWithoutManualEnd(prev)) {
-        return true;
+        return;
     }
     if (leg.startKind == kStartIntercept) {
         buildRhumbLeg(leg);
-        return true;
+        return;
     }
     const Waypoint& s = legStart(k);
     const Waypoint& f = leg.wpt;
     const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
     if (span == 0.0) {
-        return true;
+        return;
     }
     Turn in;
     Turn out;
@@ -244,19 +251,23 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     const auto along = [&](const LatLon& point) {
         return offsetFrom(s, f, point).along;
     };
-    const double turnInEnd = in.hasArc ? along(in.end) : 0.0;
-    bool late = false;
+    std::optional<LatLon> offLeg;
+    if (in.hasArc) {
+        offLeg = in.end;
+    } else if (!noTurnIn && !leg.isArcLeg()) {
+        offLeg = leftOff;
+    }
+    const LatLon a = offLeg ? *offLeg : start.value_or(LatLon{s.latitude, s.longitude});
+    const double turnInEnd = offLeg ? along(a) : 0.0;
     if (!noTurnOut) {
-        out = turnOut(k, span, turnInEnd, in, late);
+        out = turnOut(k, span, turnInEnd, offLeg,
+                      in.hasArc ? in.afterFix.turnDirection : kSegmentStraight);
     }
-    // Turns whose leads overlap on a short leg would join by a piece running backwards: the
-    // turn out of the leg is dropped and its fix is reached on the leg's own course.
-    const bool turnOutDropped = !late && in.hasArc && out.hasArc && span < in.lead + out.lead;
-    if (turnOutDropped) {
-        out = Turn{};
-    }
-    const LatLon a = in.hasArc ? in.end : start.value_or(LatLon{s.latitude, s.longitude});
     const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
+    const LegOffset offset = offsetFrom(s, f, a);
+    const double rejoin = rejoinAlong(offset);
+    const bool goesOn =
+        offLeg && !out.hasArc && !noTurnOut && !legs[k + 1].isArcLeg() && rejoin >= along(e);
     if (in.hasArc && in.hasAfterFix) {
         leg.path.push_back(in.afterFix);
     }
@@ -264,11 +275,13 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         // An arc leg keeps its arc whatever the turn onto it did: without a fly-by the arc
         // starts at the fix.
         appendArcAroundNavaid(leg, a.latitude, a.longitude, e.latitude, e.longitude);
+    } else if (goesOn) {
+        // Beside the leg with no room left to rejoin it before its fix, and no turn there, the
+        // path rejoins the next leg instead of cutting across to the fix.
+        carriedEnd = a;
     } else if (along(e) - along(a) > kLeastStraight) {
         // A turn begun late ends beside the leg: the path rejoins the leg at the intercept
         // angle, then follows it.
-        const LegOffset offset = offsetFrom(s, f, a);
-        const double rejoin = rejoinAlong(offset);
         LatLon joined = a;
         if (std::fabs(offset.crossTrack) > kLeastStraight && rejoin < along(e)) {
             GcNav(s.latitude, s.longitude)
@@ -289,7 +302,6 @@ bool LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     if (leg.orbit.active) {
         appendOrbitJoin(leg);
     }
-    return !turnOutDropped;
 }
 
 // Worked in the plane round the fix from the turn's own points: the turn onto the angled leg
@@ -419,31 +431,81 @@ void LegPathBuilder::appendOrbitJoin(FlightPlanLeg& leg) const {
 }
 
 LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double turnInEnd,
-                                             const Turn& in, bool& late) const {
-    // A turn that would begin before the turn onto the leg ends, or before the leg begins,
-    // begins there instead and rejoins the next leg from outside: dropped, it left a corner
-    // that no aircraft at the turn's bank can follow. A change too large to be flown by whole
-    // begins at its bounded lead and rejoins the same way, as LNAV flies it.
+                                             const std::optional<LatLon>& offLeg,
+                                             uint32_t turnInDirection) const {
+    // A turn that would begin before the turn onto the leg ends, or before the leg begins, or
+    // whose fly-by would end beyond the next leg's fix, begins where it can and rejoins the next
+    // leg from outside: dropped, it left a corner that no aircraft at the turn's bank can follow.
+    // A change too large to be flown by whole, reversals included, begins at its bounded lead
+    // and rejoins the same way, as LNAV flies it.
     const std::optional<TurnShape> shape =
         legs[k].isArcLeg() || legs[k + 1].isArcLeg() ? std::nullopt : turnShape(k, k + 1);
-    const bool leadFits = shape && turnInEnd <= span - shape->lead;
-    late = shape && (!leadFits || !shape->wholeFlyBy);
-    if (!late) {
+    if (!shape) {
         return flyByTurn(k, k + 1);
     }
-    const Turn turn = lateTurn(k, *shape, std::max(turnInEnd, span - shape->lead), in);
-    // Without room on the next leg to roll out and rejoin it before its fix, a turn begun at its
-    // bounded lead is not drawn, as a turn that cannot be flown by is not: the legs meet at the
-    // fix and LNAV begins the turn at the bounded lead.
+    // Back on the inbound course after a procedure turn the aircraft passes over the fix before
+    // it turns again, as before a reversal.
+    const bool afterProcedureTurn = (k >= 1 && legs[k - 1].isProcedureTurnLeg()) ||
+                                    (k >= 2 && legs[k - 2].isProcedureTurnLeg());
+    if (afterProcedureTurn && std::fabs(shape->change) >= kPathNoFlyByChange) {
+        return Turn{};
+    }
     const Waypoint& from = legStart(k + 1);
     const Waypoint& to = legs[k + 1].wpt;
-    if (leadFits &&
-        rejoinAlong(offsetFrom(from, to, turn.end)) >
-            GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude)) {
-        late = false;
+    const double nextSpan =
+        GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude);
+    // Beside the leg with no room to rejoin it before the turn out would begin, the turn out
+    // begins where the turn in ended: cut across to the leg, the path turned corners of up to
+    // 105 degrees that no aircraft follows.
+    const Waypoint& s = legStart(k);
+    const Waypoint& f = legs[k].wpt;
+    const bool rejoins = !offLeg || rejoinAlong(offsetFrom(s, f, *offLeg)) <= span - shape->lead;
+    if (turnInEnd <= span - shape->lead && shape->wholeFlyBy && nextSpan >= shape->lead &&
+        rejoins) {
+        return flyByTurn(k, k + 1);
+    }
+    double startAlong = std::max(turnInEnd, span - shape->lead);
+    std::optional<LatLon> start;
+    if (offLeg && (startAlong > span - shape->lead || !rejoins)) {
+        start = offLeg;
+        // Between turns either way the wings are rolled level and over on a straight: begun at
+        // once, the second turn was flown outside the first's end by the roll's seconds.
+        const uint32_t direction = shape->change >= 0.0 ? kSegmentRightArc : kSegmentLeftArc;
+        if (turnInDirection != kSegmentStraight && turnInDirection != direction) {
+            const double leadIn = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
+            const double course = GcNav::courseAtFractionBetween(
+                s.latitude, s.longitude, f.latitude, f.longitude,
+                std::clamp(turnInEnd / span, 0.0, kInboundCourseFraction));
+            GcNav(offLeg->latitude, offLeg->longitude)
+                .destination(course, leadIn, start->latitude, start->longitude);
+            startAlong = turnInEnd + leadIn;
+        }
+    }
+    const Turn turn = lateTurn(k, *shape, startAlong, start);
+    // Without room on the next leg, the last of the route, to roll out and rejoin it before its
+    // fix, a turn with room to begin at its bounded lead is not drawn: the legs meet at the fix
+    // and LNAV begins the turn at the bounded lead.
+    if (k + 2 == legs.size() && turnInEnd <= span - shape->lead &&
+        rejoinAlong(offsetFrom(from, to, turn.end)) > nextSpan) {
         return Turn{};
     }
     return turn;
+}
+
+// The fastest the aircraft goes over the ground in a turn: its speed through the air on the leg
+// with the whole wind behind it. A turn drawn for the still-air speed is one the aircraft cannot
+// follow on its bank where the wind carries it outside.
+double LegPathBuilder::turnSpeed(const FlightPlanLeg& inbound) const {
+    return inbound.speed + context.presentWindSpeed();
+}
+
+// The radius (nm) and fly-by lead of a turn as the path draws it: on the bank LNAV flies at the
+// leg's altitude, the present one where the leg has none. Taken at 0 ft, every turn of a plan
+// without predictions was drawn at the autopilot's full bank, which left the director none to
+// win back the roll into the turn, and the aircraft was flown up to 1.6 nm outside the arc.
+double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const {
+    return context.turnGeometry(change, turnSpeed(inbound), lead,
+                                inbound.flownAltitude(context.altitude()));
 }
 
 const Waypoint& LegPathBuilder::legStart(std::size_t k) const {
@@ -473,12 +535,13 @@ std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a
     const FlightPlanLeg& inbound = legs[a];
     TurnShape shape;
     shape.change = courseChange(a, b);
-    if (std::fabs(shape.change) <= kNoArcChange || std::fabs(shape.change) >= kPathNoFlyByChange) {
+    // A reversal is drawn too: left as a corner at its fix, it was flown over and the aircraft
+    // swung miles outside the path the map showed.
+    if (std::fabs(shape.change) <= kNoArcChange) {
         return std::nullopt;
     }
     double flyByLead = 0.0;
-    shape.radius =
-        context.turnGeometry(shape.change, inbound.speed, flyByLead, inbound.vnav.altitude);
+    shape.radius = drawnTurn(shape.change, inbound, flyByLead);
     if (shape.radius <= 0.0 || flyByLead <= 0.0) {
         return std::nullopt;
     }
@@ -491,20 +554,24 @@ std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a
 // it ends, where the leg begins or one bounded lead before the fix, on to the next leg's course,
 // so that the aircraft rejoins that leg from outside the corner.
 LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& shape,
-                                              double startAlong, const Turn& in) const {
+                                              double startAlong,
+                                              const std::optional<LatLon>& offLeg) const {
     const Waypoint& s = legStart(k);
     const Waypoint& f = legs[k].wpt;
     const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
     const double fraction = std::clamp(startAlong / span, 0.0, 1.0);
     LatLon start;
-    if (in.hasArc && startAlong > span - shape.lead) {
-        start = in.end;
+    if (offLeg) {
+        start = *offLeg;
     } else {
         GcNav(s.latitude, s.longitude)
             .intermediatePoint(f.latitude, f.longitude, fraction, start.latitude, start.longitude);
     }
+    // At the fix itself the course to it has no direction: the leg's course there is taken just
+    // before it.
     const double course =
-        GcNav::courseAtFractionBetween(s.latitude, s.longitude, f.latitude, f.longitude, fraction);
+        GcNav::courseAtFractionBetween(s.latitude, s.longitude, f.latitude, f.longitude,
+                                       std::min(fraction, kInboundCourseFraction));
     const bool right = shape.change >= 0.0;
     LatLon centre;
     GcNav(start.latitude, start.longitude)
@@ -561,7 +628,7 @@ LegPathBuilder::Turn LegPathBuilder::flyByTurn(std::size_t a, std::size_t b) con
         return turn;
     }
     double lead = 0.0;
-    const double radius = context.turnGeometry(change, inbound.speed, lead, inbound.vnav.altitude);
+    const double radius = drawnTurn(change, inbound, lead);
     const double outboundLength =
         GcNav::distanceBetween(p1.latitude, p1.longitude, p2.latitude, p2.longitude);
     // A change the bound cuts short is never flown by whole: its turn is the late one.
@@ -668,7 +735,7 @@ LegPathBuilder::Turn LegPathBuilder::turnOntoArc(const FlightPlanLeg& inbound,
     }
     turn.failed = true;
     double lead = 0.0;
-    const double radius = context.turnGeometry(change, inbound.speed, lead, inbound.vnav.altitude);
+    const double radius = drawnTurn(change, inbound, lead);
     const double arcRadius = arc.navaidDistance;
     if (std::fabs(change) >= kPathNoFlyByChange || radius <= 0.0 || arcRadius <= 0.0) {
         return turn;

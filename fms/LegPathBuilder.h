@@ -14,9 +14,10 @@ class FlightPlanLeg;
 class Waypoint;
 
 // Builds the path every leg of a plan flies: straight pieces of at most 20 nm (100 nm along the
-// rhumb line of an intercept), the arcs of AF and RF legs, fly-by turns between legs whose
-// course changes by more than 5 and less than 150 degrees, begun no earlier than a 120-degree
-// turn would begin, and procedure turns.
+// rhumb line of an intercept), the arcs of AF and RF legs, procedure turns, and the turns between
+// legs whose course changes by more than 5 degrees, begun no earlier than a 120-degree turn would
+// begin: a turn that cannot be flown by whole, a reversal included, rejoins the next leg from
+// outside.
 class LegPathBuilder {
 public:
     LegPathBuilder(FlightPlan& plan, const FlightPlanContext& context);
@@ -53,13 +54,15 @@ private:
     };
 
     bool noTurnOutOf(std::size_t k) const;
-    // The turn out of leg k, whose span is `span` nm and whose turn in ends `turnInEnd` nm along
-    // it; `late` when it begins where the leg's room or the bounded lead allows.
-    Turn turnOut(std::size_t k, double span, double turnInEnd, const Turn& in, bool& late) const;
-    // False when the leg's turn out was dropped, so that the next leg starts at the fix.
-    bool buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut);
+    // The turn out of leg k, whose span is `span` nm and whose path begins `turnInEnd` nm along
+    // it, at `offLeg` where a turn onto it ended beside it, turning `turnInDirection`.
+    Turn turnOut(std::size_t k, double span, double turnInEnd, const std::optional<LatLon>& offLeg,
+                 uint32_t turnInDirection) const;
+    void buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut);
     // The procedure turn leg k leads to, from the fix of leg k - 1 round to the inbound course.
     void buildProcedureTurn(std::size_t k);
+    double turnSpeed(const FlightPlanLeg& inbound) const;
+    double drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const;
     void buildRhumbLeg(FlightPlanLeg& leg);
     Turn flyByTurn(std::size_t a, std::size_t b) const;
     // The turn onto leg k over the fix of leg k - 1, which a procedure turn leads back to, when
@@ -70,8 +73,9 @@ private:
     // The turn from leg a onto leg b (not an arc leg); none without an arc to fly.
     std::optional<TurnShape> turnShape(std::size_t a, std::size_t b) const;
     // The turn out of leg k begun where the leg's room or the bounded lead allows, at
-    // `startAlong` nm from its start.
-    Turn lateTurn(std::size_t k, const TurnShape& shape, double startAlong, const Turn& in) const;
+    // `startAlong` nm from its start, or at `offLeg` beside the leg where given.
+    Turn lateTurn(std::size_t k, const TurnShape& shape, double startAlong,
+                  const std::optional<LatLon>& offLeg) const;
     Turn turnOntoArc(const FlightPlanLeg& inbound, const FlightPlanLeg& arcLeg,
                      double inboundCourse, double inboundLength) const;
     // The turn's arc from its start to its end round its centre, split abeam the fix.
@@ -91,6 +95,8 @@ private:
     // Where the reversal of the procedure turn just built rolls out on the inbound course, which
     // the next leg's path starts from.
     std::optional<LatLon> carriedStart;
+    // Where the last leg's path left off beside it, past its fix, with no turn out of it.
+    std::optional<LatLon> carriedEnd;
 };
 
 // Appends straight pieces from A to E of at most maxLength nm each, along the great circle or

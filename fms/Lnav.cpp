@@ -20,7 +20,6 @@ namespace {
 // and the turns flown on them, keep that rounding.
 constexpr double kRoundedRadiansPerDegree = 0.01745;
 constexpr double kFeetPerNm = 1852.0 * 3.28084;
-constexpr double kShortLegNm = 3.0;
 constexpr double kNeverSequenceOffPathNm = 15.0;
 constexpr double kNoFlyByChange = 150.0;
 constexpr double kAltitudeReachedFeet = 20.0;
@@ -375,9 +374,11 @@ void LnavFrame::steerPathLeg() {
     }
     const std::size_t pieceIndex = active.segmentIndex;
     PathSegment& piece = active.path[pieceIndex];
+    // An arc is flown as drawn whatever the leg's length: steered straight from its start to its
+    // end on a leg under 3 nm, the half of a reversal cut a mile inside the turn the map shows.
     if (piece.turnDirection != kSegmentStraight && std::fabs(piece.sweep) >= kNoFlyByChange) {
         steerWholeArc(active, piece);
-    } else if (piece.turnDirection == kSegmentStraight || active.distance < kShortLegNm) {
+    } else if (piece.turnDirection == kSegmentStraight) {
         bool stop = false;
         steerStraightPiece(active, piece, pieceIndex + 1 == active.path.size(), stop);
         if (stop) {

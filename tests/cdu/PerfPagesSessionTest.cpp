@@ -79,7 +79,9 @@ TEST_F(PerfPagesSession, PredictionsComeBackWhenTheRouteIsCompleteAgain) {
     activeFlightPlan.setDestination(destination, fms().planContext());
     module.simulator.step();
     EXPECT_TRUE(fms().perfInit.initialised);
-    EXPECT_FLOAT_EQ(fms().perfInit.prediction[PerfPrediction::TodDistance], topOfDescent);
+    // The turns are drawn at the altitudes the predictions place the legs at, which the legs kept
+    // from before: laid out from them, the route's length comes back within a few feet.
+    EXPECT_NEAR(fms().perfInit.prediction[PerfPrediction::TodDistance], topOfDescent, 0.01);
 }
 
 TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {

@@ -67,45 +67,26 @@ RouteDraw drawRoute(unsigned seed) {
 }
 
 // The draws that meet faults being mended, waived by seed until the mend lands: large course
-// changes, short legs and paths built for another speed (turns), and VNAV's descent starting
-// away from its predicted top of descent (vnav).
+// changes, short legs and paths built for another speed, off the drawn path and sequenced far
+// from the fix.
 struct RouteWaiver {
     unsigned seed;
-    const char* turns;
-    const char* vnav;
+    const char* offPath;
+    const char* sequencing;
 };
 const RouteWaiver kRouteWaivers[] = {
-    {20261212u, "turns: 1.69 nm off before *LL05", nullptr},
-    {20261213u, "turns: 5.67 nm off before *LL05, *LL01 sequenced 8.35 nm away (0.30 allowed)",
-     nullptr},
-    {20261215u, "turns: 7.13 nm off before *LL05", nullptr},
-    {20261217u, "turns: 4.32 nm off before *LL05, *LL03 sequenced 5.20 nm away (0.30 allowed)",
-     nullptr},
-    {20261218u, "turns: 6.32 nm off before *LL07, *LL09 sequenced 1.91 nm away (1.76 allowed)",
-     nullptr},
-    {20261219u, "turns: *LL09 sequenced 0.93 nm away (0.58 allowed)", nullptr},
-    {20261222u, nullptr, "vnav: descent 0.67 nm from the drawn TOD"},
+    {20261213u, "turns: 1.19 nm off before *LL05", nullptr},
+    {20261215u, "turns: 3.12 nm off before *LL09", nullptr},
+    {20261217u, "turns: 1.46 nm off before *LL07",
+     "turns: *LL05 sequenced 3.38 nm away (2.15 allowed)"},
+    {20261218u, "turns: 2.13 nm off before *LL09", nullptr},
+    {20261219u, "turns: 1.14 nm off before ZZAE", nullptr},
     {20261224u, "turns: 1.27 nm off before *LL09", nullptr},
-    {20261226u, "turns: 4.91 nm off before *LL07, *LL09 sequenced 5.89 nm away (4.46 allowed)",
-     nullptr},
-    {20261227u, "turns: 3.73 nm off before *LL03", nullptr},
-    {20261229u, "turns: 3.58 nm off before *LL07", "vnav: descent 2.31 nm from the drawn TOD"},
-    {20261230u, "turns: 1.14 nm off before *LL05", nullptr},
-    {20261231u, "turns: 3.16 nm off before *LL09", nullptr},
-    {20261232u, "turns: 3.24 nm off before *LL09", nullptr},
-    {20261235u, "turns: 7.40 nm off before *LL07", nullptr},
+    {20261229u, "turns: 1.81 nm off before *LL07", nullptr},
     {20261236u, "turns: 2.58 nm off before *LL07", nullptr},
-    {20261237u, "turns: 4.70 nm off before *LL09", nullptr},
-    {20261240u, "turns: 4.06 nm off before *LL05", nullptr},
-    {20261242u, "turns: 4.54 nm off before *LL07", nullptr},
-    {20261243u, "turns: 7.82 nm off before *LL03", nullptr},
-    {20261244u, "turns: 5.71 nm off before *LL07, *LL07 sequenced 7.10 nm away (3.14 allowed)",
-     "vnav: descent 0.79 nm from the drawn TOD"},
-    {20261245u, "turns: 4.53 nm off before *LL09", nullptr},
-    {20261247u, "turns: 6.53 nm off before *LL07, *LL05 sequenced 0.43 nm away (0.30 allowed)",
-     nullptr},
-    {20261248u, "turns: 4.22 nm off before *LL07, *LL07 sequenced 4.21 nm away (1.43 allowed)",
-     nullptr},
+    {20261243u, "turns: 2.89 nm off before *LL07", nullptr},
+    {20261244u, "turns: 3.06 nm off before ZZAE",
+     "turns: *LL09 sequenced 25.05 nm away (22.47 allowed)"},
 };
 
 void waiveRouteFaults(FlightMonitor& monitor, unsigned seed) {
@@ -113,12 +94,11 @@ void waiveRouteFaults(FlightMonitor& monitor, unsigned seed) {
         if (waiver.seed != seed) {
             continue;
         }
-        if (waiver.turns != nullptr) {
-            monitor.waive(FlightMonitor::Check::PathDistance, waiver.turns);
-            monitor.waive(FlightMonitor::Check::Sequencing, waiver.turns);
+        if (waiver.offPath != nullptr) {
+            monitor.waive(FlightMonitor::Check::PathDistance, waiver.offPath);
         }
-        if (waiver.vnav != nullptr) {
-            monitor.waive(FlightMonitor::Check::DescentStart, waiver.vnav);
+        if (waiver.sequencing != nullptr) {
+            monitor.waive(FlightMonitor::Check::Sequencing, waiver.sequencing);
         }
     }
 }

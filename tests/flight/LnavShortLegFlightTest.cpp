@@ -1,3 +1,5 @@
+#include "fms/GlobalFlightPlans.h"
+#include "support/DrawnPath.h"
 #include "support/LnavRoute.h"
 
 #include <algorithm>
@@ -73,17 +75,18 @@ double distanceFromRoute(const std::vector<RouteFix>& fixes, double latitude, do
 class LnavShortLegFlightTest : public testing::TestWithParam<ShortLegRoute> {};
 
 // The autopilot flies the route in LNAV at 250 kt: it turns where the path turns, sequences the
-// legs in order, keeps within 1 nm of the legs through both short ones and settles on the last.
+// legs in order, keeps within 1 nm of the path the map draws through both short ones and settles
+// on the last. The legs are far shorter than the turns: the drawn path swings up to 2 nm beside
+// them, and the distance from the legs is printed for the record.
 TEST_P(LnavShortLegFlightTest, FliesBothShortLegsWithinOneMile) {
     const std::vector<RouteFix> fixes = shortLegFixes(GetParam());
     FlightScenario flight;
-    flight.monitor.waive(FlightMonitor::Check::Sequencing,
-                         "turns: SLC sequenced 0.69 nm from it, its drawn turn's lead 0.65");
     LnavRoute route(flight, fixes, kShortLegSpeed);
     ASSERT_TRUE(route.setUp());
 
     std::vector<std::size_t> sequence{route.activeFix()};
     std::vector<double> farthest(fixes.size(), 0.0);
+    double offDrawnPath = 0.0;
     double largestBank = 0.0;
     bool lostLnav = false;
     const bool arrived = flight.flyUntil(
@@ -100,6 +103,12 @@ TEST_P(LnavShortLegFlightTest, FliesBothShortLegsWithinOneMile) {
                 farthest[fix] = std::max(farthest[fix],
                                          distanceFromRoute(fixes, state.latitude, state.longitude));
             }
+            const FlightPlan& plan = activeFlightPlan;
+            if (plan.activeLeg < plan.legCount() && !plan.legs[plan.activeLeg].path.empty()) {
+                offDrawnPath =
+                    std::max(offDrawnPath, distanceFromDrawnPath(plan.legs[plan.activeLeg],
+                                                                 state.latitude, state.longitude));
+            }
             largestBank =
                 std::max(largestBank, double{std::fabs(flight.autopilot().bankCommand())});
         });
@@ -110,12 +119,13 @@ TEST_P(LnavShortLegFlightTest, FliesBothShortLegsWithinOneMile) {
     for (std::size_t i = 0; i < fixes.size(); ++i) {
         std::printf(" %.2f nm (to %s)", farthest[i], fixes[i].ident);
     }
-    std::printf("; %.2f nm off the last leg 2 nm before its end; largest bank %.1f\n",
-                lastLegOffset, largestBank);
+    std::printf("; from the drawn path at most %.2f nm; %.2f nm off the last leg 2 nm before its "
+                "end; largest bank %.1f\n",
+                offDrawnPath, lastLegOffset, largestBank);
     ASSERT_TRUE(arrived) << "stopped short of ZZAF by " << route.distanceToEnd() << " nm";
     EXPECT_EQ(sequence, (std::vector<std::size_t>{0, 1, 2, 3}));
     EXPECT_FALSE(lostLnav);
-    EXPECT_LT(*std::max_element(farthest.begin(), farthest.end()), 1.0);
+    EXPECT_LT(offDrawnPath, 1.0);
     EXPECT_LT(std::fabs(lastLegOffset), 0.1);
 }
 

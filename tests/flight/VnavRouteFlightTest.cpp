@@ -362,21 +362,15 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
         flight.monitor.waive(FlightMonitor::Check::Constraint,
                              "vnav: generated routes cross their constraints 215 ft off (median "
                              "of 30 draws), 2,830 ft at worst (draw 18)");
-        flight.monitor.waive(FlightMonitor::Check::DescentStart,
-                             "vnav: the path leaves FL350 0.72 nm from the drawn TOD (draw 1); "
-                             "3.58 nm at FL310 after a turn begun 10 nm early (draw 25)");
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
                              "vnav: the pointer jumps 100-737 ft once or twice in 11 of 30 draws "
                              "(+14 to +135 ft at FL215, draw 1)");
-        flight.monitor.waive(FlightMonitor::Check::PathDistance,
-                             "turns: 1.50 nm off the path to G0D (generated draw 0)");
+        flight.monitor.waive(
+            FlightMonitor::Check::PathDistance,
+            "turns: 1.56-2.65 nm off the drawn path in 2 of 30 draws (G5K, draw 25)");
         flight.monitor.waive(FlightMonitor::Check::Sequencing,
-                             "turns: G0D sequenced 0.45 nm away, 0.30 allowed (generated draw 0)");
-        if (GetParam().name.rfind("draw 17 ", 0) == 0) {
-            flight.monitor.waive(FlightMonitor::Check::IntoTerrain,
-                                 "generated route: its last fix, AT 2500, lies over high ground; "
-                                 "ASEL captures it at -411 fpm 746 ft above the ground (draw 17)");
-        }
+                             "turns: fixes sequenced 0.37-0.68 nm away, 0.30 allowed, in 5 of 30 "
+                             "draws (G5I, draw 15)");
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());

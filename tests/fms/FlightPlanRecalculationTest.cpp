@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A leg's turns and time are built for the true airspeed it will be flown at: VNAV's command
 // once the performance is initialised, else its speed constraint; neither is held to the
-// procedures' limits, which only stand in for a speed nobody gave.
+// procedures' limits, which only stand in for a speed nobody gave. Its turns are drawn for that
+// speed with the whole wind the air data measure behind.
 struct FlownSpeedCase {
     const char* name;
     int32_t proc;
@@ -148,6 +149,7 @@ struct FlownSpeedCase {
     double command;
     int32_t constraint;
     int32_t altitude;
+    double wind;
     double trueAirspeed;
 };
 
@@ -158,6 +160,7 @@ TEST_P(FlownSpeedTest, BuildsTheLegForTheSpeedFlownThere) {
     FakeFlightPlanContext context;
     context.confirmed = c.confirmed;
     context.command = c.command;
+    context.windSpeed = c.wind;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
     plan.gspd = 300;
@@ -171,18 +174,20 @@ TEST_P(FlownSpeedTest, BuildsTheLegForTheSpeedFlownThere) {
     EXPECT_NEAR(leg.speed, c.trueAirspeed, 0.3);
     EXPECT_NEAR(leg.legTime, 30.0 / c.trueAirspeed * 3600.0, 0.5);
     ASSERT_TRUE(hasArc(leg));
-    EXPECT_NEAR(leg.path.back().radius, c.trueAirspeed / 200.0, 0.01)
+    EXPECT_NEAR(leg.path.back().radius, (c.trueAirspeed + c.wind) / 200.0, 0.01)
         << "the turn over P at that speed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Legs, FlownSpeedTest,
     testing::Values(
-        FlownSpeedCase{"ConstraintBeforeInit", kProcRoute, false, 0.0, 250, 5000, 268.4},
-        FlownSpeedCase{"SidConstraintBeforeInit", kProcSid, false, 0.0, 250, 3000, 260.8},
-        FlownSpeedCase{"CommandAfterInit", kProcRoute, true, 240.0, 0, 8000, 269.2},
-        FlownSpeedCase{"SidCommandAfterInit", kProcSid, true, 250.0, 0, 3000, 260.8},
-        FlownSpeedCase{"CommandBeforeInitIsNotFlown", kProcRoute, false, 240.0, 0, 8000, 300.0}),
+        FlownSpeedCase{"ConstraintBeforeInit", kProcRoute, false, 0.0, 250, 5000, 0.0, 268.4},
+        FlownSpeedCase{"SidConstraintBeforeInit", kProcSid, false, 0.0, 250, 3000, 0.0, 260.8},
+        FlownSpeedCase{"CommandAfterInit", kProcRoute, true, 240.0, 0, 8000, 0.0, 269.2},
+        FlownSpeedCase{"CommandInAWind", kProcRoute, true, 240.0, 0, 8000, 40.0, 269.2},
+        FlownSpeedCase{"SidCommandAfterInit", kProcSid, true, 250.0, 0, 3000, 0.0, 260.8},
+        FlownSpeedCase{"CommandBeforeInitIsNotFlown", kProcRoute, false, 240.0, 0, 8000, 0.0,
+                       300.0}),
     [](const testing::TestParamInfo<FlownSpeedCase>& info) {
         return std::string(info.param.name);
     });
@@ -560,27 +565,56 @@ TEST_F(RecalculationTest, LargeChangeBeginsWhereATurnOf120DegreesWouldAndRejoins
     EXPECT_NEAR(crossTrack, 0.0, 1e-3) << "on the leg";
 }
 
-// The same turn onto a leg of 3 nm: it would roll out 3.0 nm along the leg and 1.0 nm outside
-// it, and rejoin 1.7 nm further on, past the leg's fix. It is not drawn; the legs meet at P.
-TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItIsNotDrawn) {
+// The same turn onto a leg of 3 nm straight on to R: it rolls out 3.0 nm along the leg and
+// 1.0 nm outside it, with no room to rejoin before Q. The path goes on from there and rejoins
+// the leg to R, without a gap or a corner at Q.
+TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItRejoinsTheNextLeg) {
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
-    FlightPlan plan = planThrough({p, fixFrom("Q", p, 230.0, 3.0), fixFrom("R", p, 230.0, 30.0)});
+    const Waypoint r = fixFrom("R", p, 230.0, 30.0);
+    FlightPlan plan = planThrough({p, fixFrom("Q", p, 230.0, 3.0), r});
     plan.recalculate(context);
-    EXPECT_FALSE(hasArc(plan.legs[0]));
-    EXPECT_EQ(plan.legs[0].path.back().endLatitude, p.latitude) << "meet at the fix";
-    EXPECT_EQ(plan.legs[1].path.front().startLatitude, p.latitude);
-    EXPECT_EQ(plan.legs[1].path.front().turnDirection, kSegmentStraight);
+    ASSERT_TRUE(hasArc(plan.legs[0]));
+    std::vector<PathSegment> pieces;
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_FALSE(plan.legs[k].path.empty()) << k;
+        pieces.insert(pieces.end(), plan.legs[k].path.begin(), plan.legs[k].path.end());
+    }
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        EXPECT_LT(GcNav::distanceBetween(pieces[k - 1].endLatitude, pieces[k - 1].endLongitude,
+                                         pieces[k].startLatitude, pieces[k].startLongitude),
+                  1e-6)
+            << "piece " << k << " goes on from the one before";
+    }
+    const PathSegment& rejoin = plan.legs[2].path.front();
+    ASSERT_EQ(rejoin.turnDirection, kSegmentStraight);
+    const double rejoinCourse = GcNav::courseBetween(rejoin.startLatitude, rejoin.startLongitude,
+                                                     rejoin.endLatitude, rejoin.endLongitude);
+    EXPECT_NEAR(normalize180(rejoinCourse - plan.legs[2].course), 30.0, 0.5);
+    EXPECT_NEAR(pieces.back().endLatitude, r.latitude, 1e-9);
 }
 
-TEST_F(RecalculationTest, SmallAndLargeCourseChangesGetNoArc) {
+// A change of 4 degrees needs no arc; one of 155 is drawn as the turn LNAV flies, begun where a
+// 120-degree turn would begin and passing the fix one radius outside.
+TEST_F(RecalculationTest, SmallChangesGetNoArcAndReversalsTheTurnFlown) {
     for (const double change : {4.0, 155.0}) {
         const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
         FlightPlan plan = planThrough({p, fixFrom("Q", p, 90.0 + change, 30.0)});
         plan.recalculate(context);
-        EXPECT_FALSE(hasArc(plan.legs[0])) << change;
-        EXPECT_FALSE(hasArc(plan.legs[1])) << change;
-        EXPECT_EQ(plan.legs[0].path.back().endLatitude, p.latitude) << "meet at the fix";
-        EXPECT_EQ(plan.legs[1].path.front().startLatitude, p.latitude);
+        EXPECT_EQ(hasArc(plan.legs[0]), change > 5.0) << change;
+        EXPECT_EQ(hasArc(plan.legs[1]), change > 5.0) << change;
+        if (change > 5.0) {
+            const PathSegment& before = plan.legs[0].path.back();
+            EXPECT_NEAR(GcNav::distanceBetween(before.startLatitude, before.startLongitude,
+                                               p.latitude, p.longitude),
+                        1.5 * std::sqrt(3.0), 1e-3);
+            EXPECT_NEAR(GcNav::distanceBetween(before.endLatitude, before.endLongitude, p.latitude,
+                                               p.longitude),
+                        1.5, 1e-2)
+                << "passes the fix one radius outside";
+        } else {
+            EXPECT_EQ(plan.legs[0].path.back().endLatitude, p.latitude) << "meet at the fix";
+            EXPECT_EQ(plan.legs[1].path.front().startLatitude, p.latitude);
+        }
     }
 }
 

@@ -32,6 +32,7 @@ public:
         return radius;
     }
     double legSpeedCommand(const FlightPlan&, std::size_t) const override { return command; }
+    double presentWindSpeed() const override { return windSpeed; }
 
     double latitude = 0.0;
     double longitude = 0.0;
@@ -43,6 +44,8 @@ public:
     bool confirmed = false;
     // VNAV's speed command on every leg (kt); 0 for none.
     double command = 0.0;
+    // The wind the air data measure, kt.
+    double windSpeed = 0.0;
 };
 
 // A database waypoint; its position follows from the ident unless given, so that every ident

@@ -177,14 +177,16 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// A reversal has no fly-by: its fix is flown over, not left miles before it for a lead of
-// r*tan(75).
-TEST(LnavReversalFlightTest, ReversalIsSequencedAtItsFix) {
+// A reversal is not left miles before its fix for a lead of r*tan(75): its turn begins where a
+// 120-degree turn would and passes one radius outside the fix, where LNAV moves on.
+TEST(LnavReversalFlightTest, ReversalIsSequencedAbeamItsFix) {
     FlightPlan plan = routeOf(0.0, 0.0, {{90, 30}, {250, 30}, {250, 10}});
     FakeFlightPlanContext context;
     const FlightRecord record = fly(plan, context, 250.0);
     ASSERT_EQ(record.passed, identsOf(plan));
-    EXPECT_LT(record.sequencedAt[0], 0.3);
+    const double radius = plan.legs[0].path.back().radius;
+    EXPECT_NEAR(record.sequencedAt[0], radius, 0.3);
+    EXPECT_LT(record.worstCrossTrack, 1.0);
 }
 
 // An RF leg entered on its tangent at the end of a straight leg whose last piece is longer than

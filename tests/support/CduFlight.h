@@ -43,7 +43,7 @@ protected:
     void lineKey(int32_t line) { key(kVkF1 + static_cast<uint32_t>(line)); }
     void typeThenPress(const std::string& text, int32_t line) {
         for (const char c : text) {
-            key(c == '/' ? kVkSlash : static_cast<uint32_t>(c));
+            key(virtualKeyOf(c));
         }
         lineKey(line);
     }

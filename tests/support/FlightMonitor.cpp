@@ -24,6 +24,8 @@ namespace {
 
 constexpr double kPathLimitNm = 1.0;
 constexpr double kFlyOverLimitNm = 0.3;
+// Beyond a drawn turn's lead: the aircraft beside the drawn path and a frame's travel.
+constexpr double kLeadSlackNm = 0.1;
 constexpr double kDeviationJumpFeet = 100.0;
 constexpr double kDescentStartLimitNm = 0.5;
 constexpr double kConstraintLimitFeet = 100.0;
@@ -276,6 +278,15 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
             break;
         }
     }
+    // A turn begun beside the leg, past the fix's abeam, is drawn wholly on the next leg: the fix
+    // is sequenced where that turn begins.
+    const std::size_t next = plan.activeLeg + 1;
+    if (seen.lead == 0.0 && next < plan.legs.size() && !plan.legs[next].path.empty() &&
+        drawnArc(plan.legs[next], 0)) {
+        const PathSegment& arc = plan.legs[next].path.front();
+        seen.lead = GcNav::distanceBetween(arc.startLatitude, arc.startLongitude, leg.wpt.latitude,
+                                           leg.wpt.longitude);
+    }
     // An orbit is joined on its drawn circle, where the fix is sequenced.
     if (leg.orbit.active) {
         seen.lead = std::max(seen.lead, leg.orbit.radius);
@@ -368,7 +379,9 @@ void FlightMonitor::watchSequencing(const FlightPlan& plan, std::size_t from, st
         ++sequenced;
         const double distance = GcNav::distanceBetween(state.latitude, state.longitude,
                                                        active.latitude, active.longitude);
-        const double allowed = std::max(active.lead, kFlyOverLimitNm);
+        const double allowed = active.lead > 0.0
+                                   ? std::max(active.lead + kLeadSlackNm, kFlyOverLimitNm)
+                                   : kFlyOverLimitNm;
         worstSequencing =
             sequenced == 1 ? distance - allowed : std::max(worstSequencing, distance - allowed);
         if (distance > allowed) {

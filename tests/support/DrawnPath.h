@@ -1,0 +1,51 @@
+#pragma once
+
+#include "fms/FlightPlan.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tavi::test {
+
+// Nautical miles from a position to a piece of a leg's path as the MFD map draws it: a straight
+// piece along its great circle, an arc round its centre from its start bearing through its sweep.
+inline double distanceFromPiece(const PathSegment& piece, double latitude, double longitude) {
+    const double toStart =
+        GcNav::distanceBetween(latitude, longitude, piece.startLatitude, piece.startLongitude);
+    const double toEnd =
+        GcNav::distanceBetween(latitude, longitude, piece.endLatitude, piece.endLongitude);
+    const double toEnds = std::min(toStart, toEnd);
+    if (piece.turnDirection == kSegmentStraight) {
+        double crossTrack = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
+                                 piece.endLongitude, latitude, longitude, crossTrack, along);
+        const double length = GcNav::distanceBetween(piece.startLatitude, piece.startLongitude,
+                                                     piece.endLatitude, piece.endLongitude);
+        return along >= 0.0 && along <= length ? std::fabs(crossTrack) : toEnds;
+    }
+    const GcNav centre(piece.centreLatitude, piece.centreLongitude);
+    const double swept =
+        piece.sweep >= 0.0
+            ? normalize360(centre.courseTo(latitude, longitude) - piece.startBearing)
+            : normalize360(piece.startBearing - centre.courseTo(latitude, longitude));
+    if (swept <= std::fabs(piece.sweep)) {
+        return std::fabs(centre.distanceTo(latitude, longitude) - piece.radius);
+    }
+    return toEnds;
+}
+
+// Nautical miles from a position to the nearest piece of the path the map draws for the leg;
+// infinite for a leg the map draws nothing of.
+inline double distanceFromDrawnPath(const FlightPlanLeg& leg, double latitude, double longitude) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const PathSegment& piece : leg.path) {
+        nearest = std::min(nearest, distanceFromPiece(piece, latitude, longitude));
+    }
+    return nearest;
+}
+
+} // namespace tavi::test

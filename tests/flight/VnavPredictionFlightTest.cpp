@@ -161,10 +161,6 @@ class ShortRouteFlight : public PredictedProfileFlight, public testing::WithPara
 // at CONFIRM INIT.
 TEST_P(ShortRouteFlight, ConfirmedInFlightItIsPredictedWhereTheAircraftCanBe) {
     const char* tables = GetParam() ? "measured tables" : "nothing learned";
-    // The turns at P and Q are drawn for the leg's altitude now, wider than the leg lengths the
-    // predictions walk; waived until the predictions take the drawn path's lengths.
-    flight.monitor.waive(FlightMonitor::Check::DescentStart,
-                         "turns: VNAV's path leaves 11,995 ft 1.15 nm from the drawn TOD");
     if (GetParam()) {
         ASSERT_NO_FATAL_FAILURE(measurePerformance());
     }

@@ -31,9 +31,6 @@ void PrintTo(const IdleClimb& start, std::ostream* out) {
          << start.fuelGallons;
 }
 
-constexpr double kIdleClimbLever = 28.5;
-constexpr double kProtectionFactor = 1.13;
-constexpr double kProtectedAbove = 2.0;
 constexpr double kClimbSeconds = 300.0;
 // How long the protection is watched once on: at idle it holds the speed descending, and the
 // crew that does nothing would let it descend to the ground.
@@ -63,7 +60,7 @@ IdleClimbOutcome flyIdleClimb(const IdleClimb& start) {
     flight.fly(1.0);
     flight.fd().selectVerticalSpeedMode(true);
     flight.fd().setVerticalSpeedTarget(start.verticalSpeed);
-    flight.setThrustLevers(kIdleClimbLever);
+    flight.setThrustLevers(FlightScenario::kIdleLever);
     flight.fly(1.0);
     EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Vs);
     const double begin = flight.simulator().simulatorSeconds();
@@ -78,7 +75,7 @@ IdleClimbOutcome flyIdleClimb(const IdleClimb& start) {
     };
     flight.flyUntil(kClimbSeconds, heldLongEnough, [&] {
         const double now = flight.simulator().simulatorSeconds();
-        const double protectedSpeed = kProtectionFactor * adc.minimumSpeed + kProtectedAbove;
+        const double protectedSpeed = FlightScenario::protectedSpeed(adc.minimumSpeed);
         const double cas = flight.indicatedKnots();
         if (cas - protectedSpeed < outcome.lowestMargin) {
             outcome.lowestMargin = cas - protectedSpeed;

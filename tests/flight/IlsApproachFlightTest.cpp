@@ -98,7 +98,6 @@ constexpr double kThresholdLongitude = 7.98;
 constexpr double kFarEndLongitude = 8.02;
 constexpr double kRunwayLength = 11000.0;
 constexpr double kFeetPerMinutePerMetreSecond = 196.85;
-constexpr double kIdleLever = 28.5;
 constexpr double kFlareHeight = 40.0;
 constexpr double kIdleHeight = 100.0;
 // The flare eases the sink rate (fpm) in proportion to the height, down to this at touchdown.
@@ -130,7 +129,7 @@ TEST_F(IlsApproachFlightTest, LandsOnTheRunwayAndStopsOnIt) {
             if (height() > kIdleHeight) {
                 flight.holdSpeed(IlsApproach::kApproachSpeed);
             } else {
-                flight.setThrustLevers(kIdleLever);
+                flight.setThrustLevers(FlightScenario::kIdleLever);
             }
             if (height() > kFlareHeight) {
                 flight.followPitchBar();

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int32_t kPreselect = 6000;
 constexpr double kClimbSpeed = 220.0;
-constexpr double kClimbLeverAngle = 62.0;
 
 // The take-off, then flaps up at 1000 ft above the field and the climb in IAS to the preselected
 // altitude, captured by ASEL.
@@ -39,7 +38,7 @@ TEST(TakeOffClimbTest, TakesOffInTogaAndCapturesThePreselectedAltitude) {
             flight.fd().selectSpeedMode(true);
             flight.fly(0.2);
             flight.pressKey(kIasEvent, static_cast<int32_t>(kClimbSpeed));
-            flight.setThrustLevers(kClimbLeverAngle);
+            flight.setThrustLevers(FlightScenario::kClimbLever);
             flapsUp = true;
         }
         flight.fly(0.5, [&] {

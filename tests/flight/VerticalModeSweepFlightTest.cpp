@@ -46,10 +46,6 @@ void PrintTo(const VerticalStart& start, std::ostream* out) {
     *out << start.name;
 }
 
-constexpr double kIdleLever = 28.5;
-constexpr double kClimbLever = 62.0;
-constexpr double kProtectionFactor = 1.13;
-constexpr double kProtectedAbove = 2.0;
 // The height the speed protection never trades away in a climb mode.
 constexpr double kLowestProtectedHeight = 1000.0;
 
@@ -135,7 +131,8 @@ VerticalOutcome flyStart(const VerticalStart& start) {
     // The crew sets the levers for the speed; "set once" leaves them there.
     flight.fly(40.0, [&] { flight.holdSpeed(start.speed); });
     if (start.levers != Levers::SetOnce) {
-        flight.setThrustLevers(start.levers == Levers::Idle ? kIdleLever : kClimbLever);
+        flight.setThrustLevers(start.levers == Levers::Idle ? FlightScenario::kIdleLever
+                                                            : FlightScenario::kClimbLever);
     }
     engage(flight, start);
     const Adc& adc = *flight.aircraft().adc();
@@ -159,11 +156,11 @@ VerticalOutcome flyStart(const VerticalStart& start) {
         const bool protectable =
             fd.verticalMode() != FdVerticalMode::Alt && fd.verticalMode() != FdVerticalMode::Asel;
         if (engaged && protectable && altitude > kLowestProtectedHeight + 1000.0) {
-            o.lowestMargin = std::min(
-                o.lowestMargin, cas - (kProtectionFactor * adc.minimumSpeed + kProtectedAbove));
+            o.lowestMargin =
+                std::min(o.lowestMargin, cas - FlightScenario::protectedSpeed(adc.minimumSpeed));
         }
         const double bank = std::fabs(flight.autopilot().bankCommand());
-        slowed |= cas < kProtectionFactor * adc.minimumSpeed + kProtectedAbove;
+        slowed |= cas < FlightScenario::protectedSpeed(adc.minimumSpeed);
         if (engaged && fd.verticalMode() == FdVerticalMode::Alt && bank > 5.0 && !slowed) {
             o.turnBand = std::max(o.turnBand, std::fabs(altitude - fd.altitudeHoldTarget()));
             o.largestBank = std::max(o.largestBank, bank);

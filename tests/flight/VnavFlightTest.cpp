@@ -31,7 +31,8 @@ constexpr double kTimeTolerance = 0.05;
 constexpr int32_t kDescentSpeed = 240;
 constexpr double kDescentMach = 0.70;
 constexpr int32_t kManualDescent = 2;
-constexpr double kIdleLever = 29.0;
+// A lever this near its idle detent counts as at idle.
+constexpr double kNearIdleLever = 29.0;
 constexpr double kSpeedBrakeFreeKnots = 3.0;
 constexpr double kSpeedBrakeRangeKnots = 7.0;
 constexpr double kDescentLeadSeconds = 8.0;
@@ -154,7 +155,7 @@ protected:
     // from 20 kt over the speed.
     void extendSpeedBrakes(double knots) {
         const bool idle =
-            flight.simulator().panel.namedVariable("TaviThrottle1Lever") <= kIdleLever;
+            flight.simulator().panel.namedVariable("TaviThrottle1Lever") <= kNearIdleLever;
         const double excess = flight.indicatedKnots() - knots - kSpeedBrakeFreeKnots;
         const double fraction = idle ? std::clamp(excess / kSpeedBrakeRangeKnots, 0.0, 1.0) : 0.0;
         if (std::fabs(fraction - speedBrakes) >= 0.05 || (fraction == 0.0 && speedBrakes > 0.0)) {

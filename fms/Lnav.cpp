@@ -25,6 +25,15 @@ constexpr double kNoFlyByChange = 150.0;
 constexpr double kAltitudeReachedFeet = 20.0;
 // The time the aircraft takes to roll into a turn from wings level.
 constexpr double kRollInSeconds = 4.0;
+// Half the time the autopilot takes to roll between wings level and a drawn turn's bank (about
+// 7 s for 25 degrees: 5 degrees a second, slower at the end): a roll asked for this long before
+// the path's curvature changes is centred where it changes. Asked for at the change, the aircraft
+// drifted 0.6 nm outside the second arc of an S-turn; asked for 0.4 nm before, as for a corner
+// between straights, it left the leg up to 0.6 nm before a drawn turn.
+constexpr double kRollLeadSeconds = 3.5;
+constexpr double kSecondsPerHour = 3600.0;
+// Nautical miles: arcs round centres closer than this are one circle.
+constexpr double kSameCircle = 0.01;
 
 double angleBetween(double from, double to) {
     return geo::angleDifference(static_cast<float>(from), static_cast<float>(to));
@@ -45,6 +54,18 @@ double nextLegEntryCourse(const FlightPlanLeg& next) {
         return normalize360(arc.turnDirection == kSegmentRightArc ? start + 90.0 : start - 90.0);
     }
     return next.course;
+}
+
+// The path bends otherwise on the piece after: a straight after an arc, an arc after a straight,
+// or another circle.
+bool curvatureChanges(const PathSegment& from, const PathSegment& to) {
+    if (from.turnDirection != to.turnDirection) {
+        return true;
+    }
+    return from.turnDirection != kSegmentStraight &&
+           (GcNav::distanceBetween(from.centreLatitude, from.centreLongitude, to.centreLatitude,
+                                   to.centreLongitude) > kSameCircle ||
+            std::fabs(from.radius - to.radius) > kSameCircle);
 }
 
 // A fraction of a length that may be zero: a piece without length is already flown.
@@ -105,6 +126,9 @@ private:
     void steerChord(FlightPlanLeg& active, PathSegment& piece);
     void steerWholeArc(FlightPlanLeg& active, const PathSegment& piece);
     bool anticipateTurn(const FlightPlanLeg& active);
+    // Nautical miles before the end of the piece flown where the roll onto the leg's next piece
+    // begins: none where the path goes on bending the same way.
+    double rollLead(const FlightPlanLeg& active, const PathSegment& piece) const;
     bool steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold);
     void steerHoldTurn(HoldingPattern& hold);
     void steerHoldLeg(FlightPlanLeg& active, HoldingPattern& hold);
@@ -115,6 +139,8 @@ private:
     const LnavInputs& in;
     const FlightPlanContext& context;
     LnavHost& host;
+    // The path piece steered this frame is straight.
+    bool steeredStraight = false;
 };
 
 void LnavFrame::setFixValues(const FlightPlanLeg& active) {
@@ -230,8 +256,11 @@ void LnavFrame::finishLeg(std::size_t index, bool sequenced, bool pathLeg) {
             sequence();
             return;
         }
-        if (pathLeg && !done.holding.entered && done.distance <= s.segmentAlongTrack &&
-            s.distanceToGo <= 15.0) {
+        // Along a straight piece only: along an arc flown round its whole sweep the distance
+        // flown passes the leg's fix-to-fix length before the turn is done, and a fix was
+        // sequenced a third of the way round a 270-degree turn, 10.7 nm from the next leg.
+        if (pathLeg && steeredStraight && !done.holding.entered &&
+            done.distance <= s.segmentAlongTrack && s.distanceToGo <= 15.0) {
             sequence();
             return;
         }
@@ -293,6 +322,15 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     return false;
 }
 
+double LnavFrame::rollLead(const FlightPlanLeg& active, const PathSegment& piece) const {
+    // The leg's fix is sequenced where its path ends, never a roll lead before.
+    if (active.segmentIndex + 1 >= active.path.size() ||
+        !curvatureChanges(piece, active.path[active.segmentIndex + 1])) {
+        return 0.0;
+    }
+    return in.groundSpeed * kRollLeadSeconds / kSecondsPerHour;
+}
+
 void LnavFrame::steerStraightPiece(FlightPlanLeg& active, const PathSegment& piece, bool lastPiece,
                                    bool& stop) {
     const Point start{piece.startLatitude, piece.startLongitude};
@@ -311,7 +349,11 @@ void LnavFrame::steerStraightPiece(FlightPlanLeg& active, const PathSegment& pie
             stop = true;
             return;
         }
-        if (f >= 1.0 || (!lastPiece && s.segmentAlongTrack + 0.4 >= length)) {
+        // Before a drawn turn the roll into it begins at the roll lead; between straights
+        // LNAV moves on 0.4 nm early.
+        const double lead = rollLead(active, piece);
+        const double early = lead > 0.0 ? lead : (lastPiece ? 0.0 : 0.4);
+        if (f >= 1.0 || s.segmentAlongTrack + early >= length) {
             ++active.segmentIndex;
             s.legAdvanced = true;
         }
@@ -330,10 +372,14 @@ void LnavFrame::steerChord(FlightPlanLeg& active, PathSegment& piece) {
     s.currentDesiredTrack =
         GcNav::courseAtFractionBetween(from.latitude, from.longitude, to.latitude, to.longitude, f);
     s.deviation = clampDouble(-1.0, 1.0, -0.5 * s.crossTrackError);
-    if (f >= 1.0) {
+    // Every chord of the arc is flown, the first piece of a leg's too: the turn that ends past
+    // a fix is that leg's first piece, and left after four of its six chords, a leg holding only
+    // that turn was sequenced a third of the turn early, 1.8 nm from the next leg's drawn path.
+    const bool lastChord = piece.chordIndex >= 5;
+    if (f >= 1.0 || (lastChord && s.segmentAlongTrack + rollLead(active, piece) >= length)) {
         ++piece.chordIndex;
         s.legAdvanced = true;
-        if (piece.chordIndex > 5 || (active.segmentIndex == 0 && piece.chordIndex > 3)) {
+        if (piece.chordIndex > 5) {
             ++active.segmentIndex;
         }
     }
@@ -353,7 +399,7 @@ void LnavFrame::steerWholeArc(FlightPlanLeg& active, const PathSegment& piece) {
                                  piece.turnDirection == kSegmentRightArc);
     s.arcSteering = true;
     s.segmentAlongTrack = piece.alongTrack(in.latitude, in.longitude);
-    if (s.segmentAlongTrack >= piece.length()) {
+    if (s.segmentAlongTrack + rollLead(active, piece) >= piece.length()) {
         ++active.segmentIndex;
         s.legAdvanced = true;
     }
@@ -374,6 +420,7 @@ void LnavFrame::steerPathLeg() {
     }
     const std::size_t pieceIndex = active.segmentIndex;
     PathSegment& piece = active.path[pieceIndex];
+    steeredStraight = piece.turnDirection == kSegmentStraight;
     // An arc is flown as drawn whatever the leg's length: steered straight from its start to its
     // end on a leg under 3 nm, the half of a reversal cut a mile inside the turn the map shows.
     if (piece.turnDirection != kSegmentStraight && std::fabs(piece.sweep) >= kNoFlyByChange) {

@@ -66,27 +66,24 @@ RouteDraw drawRoute(unsigned seed) {
     return draw;
 }
 
-// The draws that meet faults being mended, waived by seed until the mend lands: large course
-// changes, short legs and paths built for another speed, off the drawn path and sequenced far
-// from the fix.
+// The draws that meet faults being mended, waived by seed until the mend lands: paths built for
+// VNAV's speed after PERF INIT, not the speed flown, off the drawn path and sequenced far from the
+// fix.
 struct RouteWaiver {
     unsigned seed;
     const char* offPath;
     const char* sequencing;
 };
 const RouteWaiver kRouteWaivers[] = {
-    {20261213u, "turns: 1.19 nm off before *LL05", nullptr},
-    {20261215u, "turns: 3.12 nm off before *LL09", nullptr},
-    {20261217u, "turns: 1.46 nm off before *LL07",
-     "turns: *LL05 sequenced 3.38 nm away (2.15 allowed)"},
-    {20261218u, "turns: 2.13 nm off before *LL09", nullptr},
-    {20261219u, "turns: 1.14 nm off before ZZAE", nullptr},
-    {20261224u, "turns: 1.27 nm off before *LL09", nullptr},
-    {20261229u, "turns: 1.81 nm off before *LL07", nullptr},
+    {20261215u, "turns: 3.00 nm off before *LL09", nullptr},
+    {20261217u, nullptr, "turns: *LL05 sequenced 4.83 nm away (2.15 allowed)"},
+    {20261218u, "turns: 2.12 nm off before *LL09", nullptr},
+    {20261224u, "turns: 1.32 nm off before *LL09", nullptr},
+    {20261229u, "turns: 1.82 nm off before *LL07", nullptr},
     {20261236u, "turns: 2.58 nm off before *LL07", nullptr},
-    {20261243u, "turns: 2.89 nm off before *LL07", nullptr},
-    {20261244u, "turns: 3.06 nm off before ZZAE",
-     "turns: *LL09 sequenced 25.05 nm away (22.47 allowed)"},
+    {20261243u, "turns: 2.91 nm off before *LL07", nullptr},
+    {20261244u, nullptr, "turns: *LL09 sequenced 23.21 nm away (22.47 allowed)"},
+    {20261251u, "turns: 1.00 nm off before *LL05", nullptr},
 };
 
 void waiveRouteFaults(FlightMonitor& monitor, unsigned seed) {

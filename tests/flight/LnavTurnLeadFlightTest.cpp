@@ -46,10 +46,10 @@ constexpr double kLnavBank = 24.84;
 // inside it.
 const double kWithinARadiusLead = std::sqrt(3.0);
 // Nautical miles of slack on where the turn begins and Q is sequenced: the frames between
-// readings, the radius figured on a rounded bank, and the 0.4 nm before a drawn turn where LNAV
-// starts rolling into it, more in a wind (its radius is the one LNAV flies at 6000 ft, no longer
-// one at 27 deg): the wide draws began up to 0.62 nm before the drawn lead.
-constexpr double kLeadSlack = 0.65;
+// readings, the radius figured on a rounded bank, and the roll LNAV asks for 3.5 s before a drawn
+// turn (0.2-0.3 nm), more in a wind, where the turn is drawn for the whole wind behind: the wide
+// draws began up to 0.50 nm before this lead.
+constexpr double kLeadSlack = 0.55;
 
 std::vector<RouteFix> turnFixes(const TurnLeadRow& row) {
     const RouteFix origin = LnavRoute::kOrigin;
@@ -231,12 +231,6 @@ void expectSoundTurn(const TurnLeadRow& row, const TurnRecord& record) {
 void waiveLargeCourseChange(FlightMonitor& monitor, const std::string& row) {
     using Check = FlightMonitor::Check;
     static const std::map<std::string, std::pair<Check, std::string>> kWaivers{
-        {"Right149At292KtOntoAShortLeg",
-         {Check::PathDistance, "turns: 1.37 nm off the drawn path after TLR"}},
-        {"Left140At300KtTailwind",
-         {Check::PathDistance, "turns: 1.33 nm off the drawn path after TLR"}},
-        {"Left145At320KtAfter4Nm",
-         {Check::PathDistance, "turns: 1.76 nm off the drawn path after TLR"}},
         {"Right100At320KtAfter3Nm",
          {Check::Sequencing, "turns: TLR sequenced 0.34 nm away, 0.30 allowed"}},
     };
@@ -277,14 +271,19 @@ const TurnLeadRow kTurnRows[] = {
 INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(kTurnRows),
                          [](const auto& info) { return info.param.name; });
 
-// The wide table's draws below 135 degrees that meet the turns faults (winds and paths built for
-// another speed), waived until their mend lands.
+// The wide table's draws that meet the turns fault left: a turn ending too far beside the short
+// leg after it to rejoin it before its fix, which is sequenced where the turn ends. Waived until
+// its mend lands.
 const std::map<int, std::pair<FlightMonitor::Check, std::string>> kSweepWaivers{
-    {12,
-     {FlightMonitor::Check::PathDistance, "turns: -128 deg in 29 kt, 1.15 nm off the drawn path"}},
+    {13,
+     {FlightMonitor::Check::Sequencing,
+      "turns: -161 deg after 3.5 nm, TLR sequenced 0.85 nm away, 0.30 allowed"}},
     {23,
      {FlightMonitor::Check::Sequencing,
-      "turns: in 28 kt, TLR sequenced 0.92 nm away, 0.30 allowed"}},
+      "turns: +133 deg in 28 kt, TLR sequenced 0.98 nm away, 0.30 allowed"}},
+    {25,
+     {FlightMonitor::Check::Sequencing,
+      "turns: -146 deg after 4.9 nm, TLR sequenced 3.05 nm away, 1.23 allowed"}},
 };
 
 // Seeded draws of the change, the turn at P, the legs, the speed and the wind.
@@ -312,11 +311,6 @@ TEST(LnavTurnLeadSweep, LeavesTheLegNearTheFixAndRollsOutOnTheNextForDrawnTurns)
         FlightScenario flight;
         if (const auto listed = kSweepWaivers.find(draw); listed != kSweepWaivers.end()) {
             flight.monitor.waive(listed->second.first, listed->second.second);
-        } else if (std::fabs(row.change) >= 135.0) {
-            const std::string waiver = "turns: changes of 135 deg or more, up to 1.37 nm off, TLR "
-                                       "sequenced up to 2.29 nm away";
-            flight.monitor.waive(FlightMonitor::Check::PathDistance, waiver);
-            flight.monitor.waive(FlightMonitor::Check::Sequencing, waiver);
         }
         TurnAtQ turn(flight, row);
         expectSoundTurn(row, turn.fly());

@@ -249,9 +249,9 @@ void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& i
     const double toTod = distanceToTodFrom(plan, perfInit, inputs);
     state.distanceToTod = std::max(toTod, 0.0);
     if (toTod <= inputs.groundSpeed / 360.0) {
-        deviationShown = true;
         state.verticalDeviation =
             static_cast<int32_t>(inputs.altitude - static_cast<float>(perfInit.cruiseAltitude));
+        showDeviation();
     }
     if (toTod <= 0.0) {
         perfInit.descentStarted = true;
@@ -406,14 +406,20 @@ void Vnav::levelPartAhead(const PerfInit& perfInit, float altitude, double posit
     state.distanceToTod = std::max(end.distance - position, 0.0);
 }
 
+// The pointer shows the deviation of this frame: shown in the last seconds of the cruise with
+// the scale left at 0, it jumped by the whole deviation (334 ft) once the descent began.
+void Vnav::showDeviation() {
+    deviationShown = true;
+    deviationScale = std::clamp(state.verticalDeviation / kDeviationFullScale * kPointerFullScale,
+                                -kPointerFullScale, kPointerFullScale);
+}
+
 void Vnav::closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& host) {
     perfInit.descentPathMode = plan.descentEndFound;
     if (!plan.descentEndFound) {
         return;
     }
-    deviationShown = true;
-    deviationScale = std::clamp(state.verticalDeviation / kDeviationFullScale * kPointerFullScale,
-                                -kPointerFullScale, kPointerFullScale);
+    showDeviation();
     const bool near = state.distanceToConstraint <= kNearConstraint;
     if (!perfInit.pathAngleMessageShown) {
         if (state.requiredPathAngle > kSteepAngle && !near) {

@@ -169,6 +169,8 @@ private:
                       VnavHost& host);
     void pauseBeforeTod(double distanceToTod, const VnavInputs& inputs, VnavHost& host);
     void closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& host);
+    // The PFD's VNAV pointer: shown, at the vertical deviation.
+    void showDeviation();
     double distanceToTodFrom(const FlightPlan& plan, const PerfInit& perfInit,
                              const VnavInputs& inputs) const;
 

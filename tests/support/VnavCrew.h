@@ -66,6 +66,10 @@ public:
     // showed no fix.
     std::optional<double> distanceToFixRead() const { return toMiles; }
 
+    // The speed command PROGRESS 2 showed when the crew last read it (kt; a Mach number taken
+    // at the present altitude), 0 before it showed one.
+    double speedCommandRead() const { return speed; }
+
     // Past the top of descent (PROGRESS 2 shows it PAST).
     bool pastTopOfDescent() const { return descending; }
 

@@ -72,6 +72,8 @@ struct VnavRouteCase {
     bool windTyped = true;
     double gallonsPerTank = 1000.0;
     DescentLevers levers = DescentLevers::FollowSpeed;
+    // The crew crosses a constraint more than 100 ft off, waived by the row.
+    bool constraintMissed = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
@@ -427,11 +429,12 @@ protected:
 
 TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredicted) {
     // What the monitor still finds on these routes, waived until its mend lands.
-    if (GetParam().shippedRegion && GetParam().levers == DescentLevers::FollowSpeed) {
+    if (GetParam().constraintMissed) {
         flight.monitor.waive(FlightMonitor::Check::Constraint,
                              "vnav: the crew crosses FELDA 101-126 ft above, its capture rounding "
                              "off the 4.2-degree leg from GORAN, and GORAN 6000A 101 ft below");
-    } else if (!GetParam().shippedRegion) {
+    }
+    if (!GetParam().shippedRegion) {
         flight.monitor.waive(FlightMonitor::Check::Constraint,
                              "vnav: generated routes cross their constraints 130 ft off (median "
                              "of 30 draws), 1,506 ft at worst (draw 18; 1,655 ft in idle draw 9)");
@@ -468,6 +471,12 @@ VnavRouteCase zxorRoute(const std::string& name, int32_t cruise, const std::stri
     c.tailWind = tailWind;
     c.windTyped = typed;
     c.gallonsPerTank = 900.0;
+    return c;
+}
+
+// A row on which the monitor finds a constraint missed, waived by name.
+VnavRouteCase missingConstraint(VnavRouteCase c) {
+    c.constraintMissed = true;
     return c;
 }
 
@@ -561,14 +570,15 @@ std::string caseName(const testing::TestParamInfo<VnavRouteCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zxor, VnavRouteFlight,
-    testing::Values(zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true),
-                    zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true),
-                    zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false),
-                    zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true)),
+    testing::Values(
+        zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true),
+        zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true),
+        missingConstraint(zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true)),
+        missingConstraint(zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true)),
+        missingConstraint(zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false)),
+        missingConstraint(zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true)),
+        missingConstraint(zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true)),
+        missingConstraint(zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true))),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,

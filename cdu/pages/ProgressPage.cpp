@@ -126,7 +126,12 @@ void ProgressPage::drawRouteSubPage() const {
         const FlightPlanLeg& active = plan.legs[plan.activeLeg];
         const FlightPlanLeg& last = plan.legs.back();
         screen.putText(2, 0, active.wpt.ident, CduColour::Magenta, true, false);
-        drawLegLine(2, lnav->distanceToGo, activeLegTimeToGo(*lnav), active.tfd.fuelRemaining);
+        const double toFix = distanceToActiveFix(*lnav);
+        double seconds = activeLegTimeToGo(*lnav);
+        if (fms.airborne && lnav->distanceToGo > 0.0) {
+            seconds *= toFix / lnav->distanceToGo;
+        }
+        drawLegLine(2, toFix, seconds, active.tfd.fuelRemaining);
         screen.putText(4, 0, last.wpt.ident, CduColour::Green, true, false);
         const double destination =
             std::max(plan.totalDistance - plan.distanceFlown - lnav->legAlongTrack, 0.0);
@@ -135,6 +140,21 @@ void ProgressPage::drawRouteSubPage() const {
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);
     labelEndingAt(screen, 5, 22, "USED");
     fms.cduPages.radioTuningPages().drawNavReceivers();
+}
+
+double ProgressPage::distanceToActiveFix(const LnavState& lnav) const {
+    const FlightPlan& plan = activeFlightPlan;
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    const bool roundTheFix = active.holding.entered != 0 || plan.orbit.entered ||
+                             plan.pcdrTurn.passed || active.isManualTermination();
+    if (active.path.empty() || roundTheFix) {
+        return lnav.distanceToGo;
+    }
+    // A fly-by fix is passed abeam, in its turn, where its leg's path ends: the straight line to
+    // the fix never falls below the turn's offset (over 2 nm in a turn of 117 degrees at 250 kt),
+    // and a crew working its descent to the fix from it crosses the fix high.
+    const double end = legStartDistance(plan, plan.activeLeg) + active.pathLength();
+    return std::max(end - fms.routeDistanceFlown(), 0.0);
 }
 
 void ProgressPage::drawLegLine(int32_t row, double distance, std::optional<double> seconds,

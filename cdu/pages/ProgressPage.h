@@ -39,6 +39,9 @@ private:
     std::string speedAltitudeCommand() const;
     // The active plan with a route end at or after its active leg, which has legs.
     bool routeValid() const;
+    // Nautical miles along the active leg's drawn path to where it ends; round a hold, an orbit
+    // or a procedure turn, the distance to the fix.
+    double distanceToActiveFix(const LnavState& lnav) const;
     // In the air the time LNAV expects, on the ground the leg's predicted time.
     double activeLegTimeToGo(const LnavState& lnav) const;
     // Seconds to the route end; empty when the active leg has no length to share its time by.

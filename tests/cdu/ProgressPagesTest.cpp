@@ -80,18 +80,18 @@ TEST_F(Progress, TheRouteLinesShowTheActiveFixAndTheDestination) {
     active.legTime = 600.0;
     active.tfd.fuelRemaining = 9400.0f;
     activeFlightPlan.legs.back().tfd.fuelRemaining = 8600.0f;
+    placeAircraft(17.7);
     lnav().distanceToGo = 12.3;
     lnav().timeToGo = 180.0;
-    lnav().legAlongTrack = 0.0;
     redraw();
     EXPECT_EQ(cdu.at(2, 0, 1), "P");
     EXPECT_EQ(cdu.cell(2, 0).colour, CduColour::Magenta);
-    EXPECT_EQ(cdu.at(2, 7, 4), "12.3");
+    EXPECT_EQ(cdu.at(2, 7, 4), "12.3") << "the rest of the leg's drawn path";
     EXPECT_EQ(cdu.at(2, 13, 5), "00+10") << "on the ground the leg's predicted time";
     EXPECT_EQ(cdu.cell(2, 10).colour, CduColour::Green);
     EXPECT_EQ(cdu.at(4, 0, 4), "ZZAE");
     EXPECT_EQ(cdu.cell(4, 0).colour, CduColour::Green);
-    EXPECT_EQ(cdu.at(4, 7, 4), "40.0") << "the whole route ahead";
+    EXPECT_EQ(cdu.at(4, 7, 4), "22.3") << "the route ahead";
     EXPECT_EQ(cdu.at(4, 20, 3), "8.6") << cdu.row(4);
 
     cdu.takeOff();

@@ -47,6 +47,28 @@ TEST(FlightMonitor, FailsAClimbInADescentMode) {
                             "Flight monitor: climb in a descent mode");
 }
 
+// The autopilot in VS -1,500 down to a preselect 800 ft above the flat ground: ASEL levels the
+// descent off there, its vertical speed still past -300 fpm for some 20 s below 1,000 ft. The
+// descent ends at the crew's altitude, not in the ground.
+TEST(FlightMonitor, PassesADescentLevelledOffByAselLow) {
+    FlightScenario flight;
+    flight.startInFlight(46.0, 10.0, 2500.0, 90.0, 200.0);
+    flight.engageAltitudeAndHeadingHold(2500.0);
+    flight.fly(20.0, [&] { flight.holdSpeed(200.0); });
+    flight.setAltitudePreselect(800);
+    flight.fly(1.0);
+    flight.fd().selectVerticalSpeedMode(true);
+    flight.fd().setVerticalSpeedTarget(-1500);
+    bool captured = false;
+    flight.fly(150.0, [&] {
+        flight.holdSpeed(200.0);
+        captured |= flight.fd().verticalMode() == FdVerticalMode::Asel;
+    });
+    EXPECT_TRUE(captured);
+    EXPECT_NEAR(flight.altitudeFeet(), 800.0, 50.0) << flight.monitor.summary();
+    EXPECT_EQ(flight.monitor.finding(FlightMonitor::Check::IntoTerrain).count, 0);
+}
+
 // The same route flown by the autopilot in LNAV passes every check.
 TEST(FlightMonitor, PassesTheRouteFlownByTheAutopilotInLnav) {
     FlightScenario flight;

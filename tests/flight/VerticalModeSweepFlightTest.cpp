@@ -65,6 +65,10 @@ struct VerticalOutcome {
     // Where the autopilot let go, if it did (ft, kt).
     double disconnectHeight = -1.0;
     double disconnectSpeed = 0.0;
+    // The most the airspeed went past VMO (kt, negative below it), and for how long the overspeed
+    // warning sounded (s): a descent mode eased to level flight with the thrust up passes VMO.
+    double beyondVmo = -1e9;
+    double overspeedSeconds = 0.0;
     // The PFD showed the protection's amber mode while it flew.
     bool announced = false;
     bool protectedOnce = false;
@@ -142,6 +146,7 @@ VerticalOutcome flyStart(const VerticalStart& start) {
     int frame = 0;
     // The speed went below the protection's once: ALT holds the altitude only above it.
     bool slowed = false;
+    double previousFrame = flight.simulator().simulatorSeconds();
     flight.fly(start.seconds, [&] {
         const FlightDirector& fd = flight.fd();
         const double now = flight.simulator().simulatorSeconds();
@@ -176,6 +181,11 @@ VerticalOutcome flyStart(const VerticalStart& start) {
         } else {
             lowestInDescent = 1e9;
         }
+        o.beyondVmo = std::max(o.beyondVmo, cas - adc.maxOperatingSpeed);
+        if (adc.isOverspeed1()) {
+            o.overspeedSeconds += now - previousFrame;
+        }
+        previousFrame = now;
         const bool protecting = fd.isSpeedProtectionActive();
         o.protectedOnce |= protecting;
         if (o.disconnectHeight < 0.0 && !flight.autopilot().engaged()) {
@@ -195,10 +205,10 @@ VerticalOutcome flyStart(const VerticalStart& start) {
 
 void report(const VerticalStart& start, const VerticalOutcome& o) {
     std::printf("%-58s lowest %+6.1f kt vs protection | turns %4.0f ft (bank %4.1f) | overshoot "
-                "%4.0f ft | climb in descent %4.0f ft | lowest protected climb %6.0f ft | AP %s "
-                "%.0f ft %.0f kt | %s\n",
+                "%4.0f ft | climb in descent %4.0f ft | VMO %+5.1f kt, warning %3.0f s | lowest "
+                "protected climb %6.0f ft | AP %s %.0f ft %.0f kt | %s\n",
                 start.name.c_str(), o.lowestMargin, o.turnBand, o.largestBank, o.overshoot,
-                o.descentClimb, o.lowestProtectedHeight,
+                o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.lowestProtectedHeight,
                 o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
                 o.disconnectSpeed,
                 o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")

@@ -3,7 +3,9 @@
 // generated routes of the test region with constraints of every kind on random legs. Each flight
 // prints and checks where VNAV starts down against the top of descent the predictions show, how
 // each constraint is crossed, and the time and fuel predicted against flown to every fix up to the
-// top of descent.
+// top of descent; past it, the airspeed against VNAV's command and what PROGRESS still showed to
+// go to each fix as it was passed. The ZXOR routes and some generated ones are flown again by a
+// crew that pulls the levers to idle at the top of descent.
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -34,6 +36,16 @@ constexpr double kRouteFuelTolerance = 0.10;
 // Seconds: a prediction this close to the top of descent compares the levers' last moves.
 constexpr double kRouteShortestComparison = 60.0;
 constexpr double kRoutePoundsPerKg = 1.0 / 0.45359237;
+// Seconds a new speed command is given before the airspeed is held against it.
+constexpr double kRouteSpeedSettleSeconds = 60.0;
+// Knots either side of the command the idle crew's speed stays in: it adds thrust 15 kt below
+// and puts the speed brakes out 10 kt above.
+constexpr double kRouteIdleSpeedBand = 20.0;
+// Nautical miles PROGRESS may still show to a fix as it is passed: the crew reads it once a
+// second, and LNAV sequences a fix up to 0.68 nm early in a few generated turns. Held where the
+// flight stayed within this of the drawn path.
+constexpr double kRouteToFixAtPassage = 0.75;
+constexpr double kRouteOnPathNm = 1.0;
 
 struct PlannedFix {
     std::string ident;
@@ -59,6 +71,9 @@ struct VnavRouteCase {
     double tailWind = 0.0;
     bool windTyped = true;
     double gallonsPerTank = 1000.0;
+    DescentLevers levers = DescentLevers::FollowSpeed;
+    // The crew crosses a constraint more than 100 ft off, waived by the row.
+    bool constraintMissed = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
@@ -88,6 +103,13 @@ struct RouteFigures {
     double worstCrossing = 0.0;
     double worstTime = 0.0;
     double worstFuel = 0.0;
+    // In the descent, once the speed command has stood for a while: the most the airspeed fell
+    // below it and rose above it (kt).
+    double slowest = 0.0;
+    double fastest = 0.0;
+    // The most PROGRESS showed to go to a fix as the crew last read it before the fix was passed.
+    double toFixAtPassage = 0.0;
+    std::string toFixAtPassageName;
 };
 
 // The flight asserts where VNAV starts down. The crossings and the predicted against flown time
@@ -161,6 +183,41 @@ protected:
         notePrediction();
         noteFlown(position);
         notePredictionAtFix();
+        noteDescentSpeed();
+        noteDistanceShownAtPassage();
+    }
+
+    // A fix is passed where LNAV moves on to the next leg: PROGRESS has counted its distance
+    // down by then, in a turn as on a straight leg.
+    void noteDistanceShownAtPassage() {
+        const std::size_t leg = plan().activeLeg;
+        if (leg != legShown && legShown < fixes.size()) {
+            if (const std::optional<double> shown = shownToFix) {
+                if (*shown > figures.toFixAtPassage) {
+                    figures.toFixAtPassage = *shown;
+                    figures.toFixAtPassageName = fixes[legShown].fix.ident;
+                }
+            }
+        }
+        legShown = leg;
+        shownToFix = crew.distanceToFixRead();
+    }
+
+    // The airspeed against VNAV's command, as PROGRESS shows it, past the top of descent, once
+    // the command has stood long enough for the crew to reach it.
+    void noteDescentSpeed() {
+        const double now = flight.simulator().simulatorSeconds();
+        const double command = std::round(crew.speedCommandRead());
+        if (!crew.pastTopOfDescent() || command != commandHeld) {
+            commandHeld = command;
+            commandSince = now;
+            return;
+        }
+        if (now - commandSince >= kRouteSpeedSettleSeconds) {
+            const double off = flight.indicatedKnots() - command;
+            figures.slowest = std::min(figures.slowest, off);
+            figures.fastest = std::max(figures.fastest, off);
+        }
     }
 
     // A fly-by fix is passed abeam, inside the turn: each fix is judged where the aircraft came
@@ -320,11 +377,25 @@ protected:
             }
         }
         std::printf("%s: worst: top of descent %+.2f nm, constraint %.0f ft, time %.1f %%, fuel "
-                    "%.1f %%\n",
+                    "%.1f %%, descent speed %+.0f / %+.0f kt off the command%s, speed brakes %.0f "
+                    "s, PROGRESS %.2f nm to %s as it was passed\n",
                     c.name.c_str(), figures.topOfDescentOffset, figures.worstCrossing,
-                    100.0 * figures.worstTime, 100.0 * figures.worstFuel);
+                    100.0 * figures.worstTime, 100.0 * figures.worstFuel, figures.slowest,
+                    figures.fastest, over(figures.fastest > kRouteIdleSpeedBand),
+                    crew.speedBrakeSeconds(), figures.toFixAtPassage,
+                    figures.toFixAtPassageName.c_str());
         EXPECT_NEAR(*pathDown, predictedTod, kRouteTodTolerance) << c.name;
         EXPECT_NEAR(*descentStarted, predictedTod, kRouteTodTolerance) << c.name;
+        // PROGRESS counts along the drawn path: it is held to that where LNAV flew the path.
+        if (flight.monitor.worstPathDistance() <= kRouteOnPathNm) {
+            EXPECT_LE(figures.toFixAtPassage, kRouteToFixAtPassage)
+                << c.name << ": PROGRESS at " << figures.toFixAtPassageName;
+        }
+        // Faster than the command is printed against the band: the command falls where the path
+        // is too steep to slow down on, with either crew.
+        if (c.levers == DescentLevers::Idle) {
+            EXPECT_GE(figures.slowest, -kRouteIdleSpeedBand) << c.name;
+        }
     }
 
     FlightScenario flight;
@@ -332,7 +403,7 @@ protected:
     std::vector<ConstrainedFix> fixes;
     std::vector<FixPassage> crossings;
     std::optional<ConstrainedRoute> route;
-    VnavCrew crew{flight, profile.climbFeetPerMinute, GetParam().cruiseAltitude};
+    VnavCrew crew{flight, profile.climbFeetPerMinute, GetParam().cruiseAltitude, GetParam().levers};
     double windFrom = 0.0;
     double predictedTod = 0.0;
     std::optional<double> descentStarted;
@@ -349,19 +420,24 @@ protected:
     uint32_t lastPredictionTime = 0;
     std::string awaiting;
     std::vector<std::pair<PredictionTo, FlownAt>> atFixes;
+    std::size_t legShown = 0;
+    std::optional<double> shownToFix;
+    double commandHeld = 0.0;
+    double commandSince = 0.0;
     RouteFigures figures;
 };
 
 TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredicted) {
     // What the monitor still finds on these routes, waived until its mend lands.
-    if (GetParam().shippedRegion) {
+    if (GetParam().constraintMissed) {
         flight.monitor.waive(FlightMonitor::Check::Constraint,
-                             "vnav: the crew crosses KMT 118-162 ft and FELDA 101-125 ft above "
-                             "VNAV's path");
-    } else {
+                             "vnav: the crew crosses FELDA 101-126 ft above, its capture rounding "
+                             "off the 4.2-degree leg from GORAN, and GORAN 6000A 101 ft below");
+    }
+    if (!GetParam().shippedRegion) {
         flight.monitor.waive(FlightMonitor::Check::Constraint,
-                             "vnav: generated routes cross their constraints 215 ft off (median "
-                             "of 30 draws), 2,830 ft at worst (draw 18)");
+                             "vnav: generated routes cross their constraints 130 ft off (median "
+                             "of 30 draws), 1,506 ft at worst (draw 18; 1,655 ft in idle draw 9)");
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
                              "vnav: the pointer jumps 100-737 ft once or twice in 11 of 30 draws "
                              "(+14 to +135 ft at FL215, draw 1)");
@@ -395,6 +471,12 @@ VnavRouteCase zxorRoute(const std::string& name, int32_t cruise, const std::stri
     c.tailWind = tailWind;
     c.windTyped = typed;
     c.gallonsPerTank = 900.0;
+    return c;
+}
+
+// A row on which the monitor finds a constraint missed, waived by name.
+VnavRouteCase missingConstraint(VnavRouteCase c) {
+    c.constraintMissed = true;
     return c;
 }
 
@@ -488,18 +570,45 @@ std::string caseName(const testing::TestParamInfo<VnavRouteCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zxor, VnavRouteFlight,
-    testing::Values(zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true),
-                    zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true),
-                    zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false),
-                    zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true)),
+    testing::Values(
+        zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true),
+        zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true),
+        missingConstraint(zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true)),
+        missingConstraint(zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true)),
+        missingConstraint(zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false)),
+        missingConstraint(zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true)),
+        missingConstraint(zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true)),
+        missingConstraint(zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true))),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,
                          testing::ValuesIn(generatedRoutes()), caseName);
+
+// The same routes with the crew pulling the levers to idle at the top of descent.
+VnavRouteCase atIdle(VnavRouteCase c) {
+    c.name += " idle";
+    c.levers = DescentLevers::Idle;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZxorAtIdle, VnavRouteFlight,
+    testing::Values(atIdle(zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true)),
+                    atIdle(zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true))),
+    caseName);
+
+std::vector<VnavRouteCase> generatedRoutesAtIdle() {
+    std::mt19937 random(5614);
+    std::vector<VnavRouteCase> cases;
+    const int draws = sweepDraws(1, 10);
+    for (int draw = 0; draw < draws; ++draw) {
+        cases.push_back(atIdle(generatedRoute(random, draw)));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutesAtIdle, VnavRouteFlight,
+                         testing::ValuesIn(generatedRoutesAtIdle()), caseName);
 
 } // namespace
 } // namespace tavi::test

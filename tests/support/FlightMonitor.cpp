@@ -547,8 +547,11 @@ void FlightMonitor::watchVerticalModes() {
     // ALT coming back down to the altitude it holds, after a balloon as the flaps run out, is no
     // descent towards the ground; one below that altitude is.
     const bool backToHeldAltitude = altitudeHeld && state.altitudeFeet > *altitudeHeld;
+    // Nor is ASEL levelling a descent off at the preselected altitude below it.
+    const bool levellingOnPreselect =
+        mode == FdVerticalMode::Asel && state.altitudeFeet > fd.altitudePreselect();
     if (state.onGround || !engaged || descentMode || approachMode || !low || backToHeldAltitude ||
-        verticalSpeed > kSteadyDescentFpm) {
+        levellingOnPreselect || verticalSpeed > kSteadyDescentFpm) {
         descendingSince = -1.0;
         return;
     }

@@ -20,19 +20,27 @@
 
 namespace tavi::test {
 
+// What the crew does with the thrust levers once past the top of descent: follow the speed
+// command with them, or pull them to the idle detent and leave them there while descending (the
+// descent most airlines train), using them again only to hold the speed level.
+enum class DescentLevers { FollowSpeed, Idle };
+
 class VnavCrew {
 public:
     // The crew's rate of climb, and the cruise altitude it entered on PERFORMANCE INIT (or, left
     // OPTIMUM, the one the page shows).
-    VnavCrew(FlightScenario& flight, double climbFeetPerMinute, int32_t cruiseAltitude)
-        : flight(flight), climbFeetPerMinute(climbFeetPerMinute), cruiseAltitude(cruiseAltitude) {}
+    VnavCrew(FlightScenario& flight, double climbFeetPerMinute, int32_t cruiseAltitude,
+             DescentLevers levers = DescentLevers::FollowSpeed)
+        : flight(flight), climbFeetPerMinute(climbFeetPerMinute), cruiseAltitude(cruiseAltitude),
+          levers(levers) {}
 
     // Once a frame. Every few seconds the crew reads the CDU: PROGRESS 1 (the fix flown to and
     // its distance), PROGRESS 2 (the speed command and whether the top of descent is passed) and
     // ACTIVE FLT PLAN 1 (the altitude at the fixes ahead, large where it is a constraint). The
-    // thrust levers hold the commanded speed with an eye on the PFD's speed trend, the speed
-    // brakes come out only when the levers are at idle and the speed is still more than 10 kt
-    // over the command. The climb is flown in VS at the crew's rate up to the next climb
+    // thrust levers hold the commanded speed with an eye on the PFD's speed trend (an idle crew
+    // keeps them at idle while it descends or is faster than the command), the speed brakes come
+    // out only when the levers are at idle and the speed is still more than 10 kt over the
+    // command. The climb is flown in VS at the crew's rate up to the next climb
     // constraint or the cruise altitude; past the top of descent the descent is flown in VS
     // towards the altitude of the fix ahead, steepened while the PFD's FMS deviation pointer shows
     // the aircraft above the path and held level while it shows it below; the preselect knob
@@ -45,10 +53,25 @@ public:
             steer();
         }
         if (speed > 0.0) {
-            flight.holdSpeed(speed);
+            if (atIdle()) {
+                flight.setThrustLevers(FlightScenario::kIdleLever);
+            } else {
+                flight.holdSpeed(speed);
+            }
             useSpeedBrakes(speed);
         }
     }
+
+    // The distance to the active fix PROGRESS 1 showed when the crew last read it; none when it
+    // showed no fix.
+    std::optional<double> distanceToFixRead() const { return toMiles; }
+
+    // The speed command PROGRESS 2 showed when the crew last read it (kt; a Mach number taken
+    // at the present altitude), 0 before it showed one.
+    double speedCommandRead() const { return speed; }
+
+    // Past the top of descent (PROGRESS 2 shows it PAST).
+    bool pastTopOfDescent() const { return descending; }
 
     // Seconds of flight with the speed brakes out.
     double speedBrakeSeconds() const { return speedBrakeTime; }
@@ -73,6 +96,10 @@ private:
     static constexpr double kScanSeconds = 1.0;
     static constexpr double kLevelBand = 100.0;
     static constexpr double kIdleLever = 29.0;
+    // Feet per minute down at which the idle crew counts itself descending, and knots below the
+    // command at which it adds thrust.
+    static constexpr double kDescendingFeetPerMinute = -300.0;
+    static constexpr double kIdleShortfallKnots = 15.0;
     static constexpr double kSpeedBrakeFreeKnots = 10.0;
     static constexpr double kSpeedBrakeRetractKnots = 2.0;
     static constexpr double kFeetPerNm = 6076.12;
@@ -258,6 +285,26 @@ private:
         return -(toFix + correction) * groundFeetPerMinute;
     }
 
+    // The idle crew's levers stay at the idle detent from the top of descent while the PFD shows
+    // a descent selected or the speed above the command; level at or below it, they hold it.
+    // Descending more than 15 kt below the command, the crew adds thrust up to the command, as an
+    // autothrottle wakes up from its idle hold, and goes back to idle there.
+    bool atIdle() {
+        if (levers != DescentLevers::Idle || !descending) {
+            return false;
+        }
+        const double indicated = flight.indicatedKnots();
+        if (indicated < speed - kIdleShortfallKnots) {
+            thrustAdded = true;
+        } else if (indicated >= speed) {
+            thrustAdded = false;
+        }
+        const FlightDirector& fd = flight.fd();
+        const bool descentSelected =
+            fd.verticalMode() == FdVerticalMode::Vs && fd.vsTarget() <= kDescendingFeetPerMinute;
+        return !thrustAdded && (descentSelected || indicated > speed);
+    }
+
     // The deliberate slowing VNAV plans (idle, the speed falling) needs no speed brakes: they
     // come out only when idle no longer slows the aircraft.
     void useSpeedBrakes(double knots) {
@@ -294,6 +341,8 @@ private:
     FlightScenario& flight;
     double climbFeetPerMinute;
     int32_t cruiseAltitude;
+    DescentLevers levers;
+    bool thrustAdded = false;
     double lastScan = -1.0e9;
     double speed = 0.0;
     std::optional<double> toMiles;

@@ -488,14 +488,15 @@ std::string caseName(const testing::TestParamInfo<VnavRouteCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zxor, VnavRouteFlight,
-    testing::Values(zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true),
-                    zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true),
-                    zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false),
-                    zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true),
-                    zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true)),
+    testing::ValuesIn(tableRows(std::vector{
+        zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true),
+        zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true),
+        zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true),
+        zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true),
+        zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false),
+        zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true),
+        zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true),
+        zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true)})),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,

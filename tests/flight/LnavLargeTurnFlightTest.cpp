@@ -317,7 +317,8 @@ std::vector<LargeTurnRow> reportedRows() {
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(ReportedRoute, LnavLargeTurnFlightTest, testing::ValuesIn(reportedRows()),
+INSTANTIATE_TEST_SUITE_P(ReportedRoute, LnavLargeTurnFlightTest,
+                         testing::ValuesIn(tableRows(reportedRows())),
                          [](const auto& info) { return info.param.name; });
 
 // Seeded draws: six typed fixes after the first, changes of 0 to 175 degrees either way, legs of

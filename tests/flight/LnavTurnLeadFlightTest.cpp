@@ -268,7 +268,7 @@ const TurnLeadRow kTurnRows[] = {
     {"Right165At180KtAfter3Nm", 165.0, 0.0, 3.0, 6.0, 165.0, 0.0, 0.0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(kTurnRows),
+INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(tableRows(kTurnRows)),
                          [](const auto& info) { return info.param.name; });
 
 // The wide table's draws that meet the turns fault left: a turn ending too far beside the short

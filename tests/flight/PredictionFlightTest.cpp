@@ -10,6 +10,7 @@
 #include "support/CduFlight.h"
 #include "support/LnavRoute.h"
 #include "support/StandInPerformance.h"
+#include "support/SweepDraws.h"
 #include "support/TakeOff.h"
 
 #include <array>
@@ -260,11 +261,10 @@ TEST_P(PredictedFlight, TimeAndFuelToEveryFixAreFlownAsPredicted) {
 
 // The stand-in's usual load and the tanks 15 % lighter or fuller, at FL250 and FL200.
 INSTANTIATE_TEST_SUITE_P(FirstFlight, PredictedFlight,
-                         testing::Values(PredictedFlightCase{1000.0, 25000},
-                                         PredictedFlightCase{850.0, 25000},
-                                         PredictedFlightCase{1150.0, 25000},
-                                         PredictedFlightCase{850.0, 20000},
-                                         PredictedFlightCase{1150.0, 20000}));
+                         testing::ValuesIn(tableRows(std::vector{
+                             PredictedFlightCase{1000.0, 25000}, PredictedFlightCase{850.0, 25000},
+                             PredictedFlightCase{1150.0, 25000}, PredictedFlightCase{850.0, 20000},
+                             PredictedFlightCase{1150.0, 20000}})));
 
 struct IdleDescentCase {
     double altitude;

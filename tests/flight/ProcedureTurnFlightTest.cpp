@@ -285,11 +285,12 @@ std::string caseName(const testing::TestParamInfo<TurnCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, ProcedureTurnCases,
-                         testing::Values(TurnCase{"AbcLeft45OneMinute", kAbc, kT, "L45", "1.0"},
-                                         TurnCase{"PLeft45OneMinute", kP, kQ, "L45", "1.0"},
-                                         TurnCase{"AbcRight45OneAndAHalf", kAbc, kT, "R45", "1.5"},
-                                         TurnCase{"QLeft30TwoMinutes", kQ, kT, "L30", "2.0"},
-                                         TurnCase{"PRight45OnToAbc", kP, kAbc, "R45", "1.0"}),
+                         testing::ValuesIn(tableRows(std::vector{
+                             TurnCase{"AbcLeft45OneMinute", kAbc, kT, "L45", "1.0"},
+                             TurnCase{"PLeft45OneMinute", kP, kQ, "L45", "1.0"},
+                             TurnCase{"AbcRight45OneAndAHalf", kAbc, kT, "R45", "1.5"},
+                             TurnCase{"QLeft30TwoMinutes", kQ, kT, "L30", "2.0"},
+                             TurnCase{"PRight45OnToAbc", kP, kAbc, "R45", "1.0"}})),
                          caseName);
 
 // Seeded draws of the route, the turn's side and angle and its outbound time.

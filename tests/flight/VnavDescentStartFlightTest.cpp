@@ -211,11 +211,10 @@ TEST_P(VnavDescentStart, TheDescentStartsAtThePredictedTopAndMeetsEveryConstrain
 }
 
 INSTANTIATE_TEST_SUITE_P(Winds, VnavDescentStart,
-                         testing::Values(DescentStartCase{0.0, 280.0},
-                                         DescentStartCase{40.0, 280.0},
-                                         DescentStartCase{-40.0, 280.0},
-                                         DescentStartCase{80.0, 300.0},
-                                         DescentStartCase{-70.0, 260.0}));
+                         testing::ValuesIn(tableRows(std::vector{
+                             DescentStartCase{0.0, 280.0}, DescentStartCase{40.0, 280.0},
+                             DescentStartCase{-40.0, 280.0}, DescentStartCase{80.0, 300.0},
+                             DescentStartCase{-70.0, 260.0}})));
 
 // Seeded draws of the wind along the route and the cruise speed.
 std::vector<DescentStartCase> descentStartDraws() {

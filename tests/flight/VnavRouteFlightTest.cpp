@@ -570,7 +570,7 @@ std::string caseName(const testing::TestParamInfo<VnavRouteCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zxor, VnavRouteFlight,
-    testing::Values(
+    testing::ValuesIn(tableRows(std::vector{
         zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true),
         zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true),
         missingConstraint(zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true)),
@@ -578,7 +578,7 @@ INSTANTIATE_TEST_SUITE_P(
         missingConstraint(zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false)),
         missingConstraint(zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true)),
         missingConstraint(zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true)),
-        missingConstraint(zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true))),
+        missingConstraint(zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true))})),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,
@@ -591,11 +591,11 @@ VnavRouteCase atIdle(VnavRouteCase c) {
     return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ZxorAtIdle, VnavRouteFlight,
-    testing::Values(atIdle(zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true)),
-                    atIdle(zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true))),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(ZxorAtIdle, VnavRouteFlight,
+                         testing::ValuesIn(tableRows(std::vector{
+                             atIdle(zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true)),
+                             atIdle(zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true))})),
+                         caseName);
 
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,7 +37,7 @@ public:
         manager->setFolder(folder.string() + "/");
         for (const auto& [id, ms] : lengths) {
             const std::string name = "sound" + std::to_string(id) + ".wav";
-            writeFile(folder / name, sineWave16(ms));
+            writeFile(folder / name, tone(ms));
             manager->load(id, name);
         }
         aircraft.soundManager = std::move(manager);
@@ -53,6 +54,16 @@ public:
     }
 
 private:
+    // The tones are made once for the whole program: every test of a folder installs the same.
+    static const Bytes& tone(uint32_t ms) {
+        static std::map<uint32_t, Bytes> made;
+        auto found = made.find(ms);
+        if (found == made.end()) {
+            found = made.emplace(ms, sineWave16(ms)).first;
+        }
+        return found->second;
+    }
+
     std::shared_ptr<platform::audio::LoopbackAudioDevice> device;
 };
 

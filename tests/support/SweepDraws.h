@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace tavi::test {
 
@@ -19,6 +21,18 @@ inline int sweepDraws(int everyRun, int wide) {
         return wide;
     }
     return std::strcmp(sweep, "one") == 0 ? std::min(everyRun, 1) : everyRun;
+}
+
+// The rows of a table of long flights: every one, or the first only with TAVI_SWEEP=one (the
+// rows differ in the route, speed and wind flown, not in the code that flies them).
+template <class Rows>
+auto tableRows(const Rows& rows) {
+    std::vector flown(std::begin(rows), std::end(rows));
+    const char* sweep = std::getenv("TAVI_SWEEP");
+    if (sweep != nullptr && std::strcmp(sweep, "one") == 0 && flown.size() > 1) {
+        flown.erase(std::next(flown.begin()), flown.end());
+    }
+    return flown;
 }
 
 } // namespace tavi::test

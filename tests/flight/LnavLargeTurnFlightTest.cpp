@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -210,45 +209,22 @@ protected:
                     record.sequencedBound, record.deviationStep);
         EXPECT_TRUE(record.arrived) << row.name;
         EXPECT_EQ(record.fixesPassed, fixes.size()) << row.name << ": every fix in turn";
-        if (!offPathWaived) {
-            EXPECT_LE(record.offPath, kPathTolerance) << row.name;
-            EXPECT_LE(record.deviationStep, kDeviationFrameStep) << row.name;
-        }
+        EXPECT_LE(record.offPath, kPathTolerance) << row.name;
+        EXPECT_LE(record.deviationStep, kDeviationFrameStep) << row.name;
     }
 
     void flyRow(const LargeTurnRow& row) {
         ASSERT_NO_FATAL_FAILURE(setUp(row));
         expectFlownAsDrawn(row, fly(row));
     }
-    // The rows that still leave the drawn path, waived with their figures until their mend lands.
+    // The rows that still sequence a fix early, waived with their figures until their mend lands.
     void waiveKnownFaults(const LargeTurnRow& row) {
-        using Check = FlightMonitor::Check;
-        static const std::map<std::string, std::vector<std::pair<Check, std::string>>> kWaivers{
-            {"At250KtInStillAirWithPerfInit",
-             {{Check::PathDistance, "turns: 1.40 nm off before ZZAE"},
-              {Check::Sequencing, "turns: *LL13 sequenced 11.07 nm away, 10.62 allowed"}}},
-            {"At320KtIn40KtFromTheWest",
-             {{Check::Sequencing, "turns: *LL01 sequenced 0.45 nm away, 0.30 allowed"}}},
-            {"At320KtInStillAirWithPerfInit",
-             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 320 kt flown: "
-                                    "5.93 nm off before *LL07, VNAV deviation 4,204 ft in a frame"},
-              {Check::Sequencing, "turns: paths built for VNAV's speed, not the 320 kt flown: "
-                                  "*LL13 sequenced 25.57 nm away, 20.32 allowed"}}},
-            {"At320KtIn40KtFromTheWestWithPerfInit",
-             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 320 kt flown: "
-                                    "6.23 nm off before ZZAE, VNAV deviation 2,929 ft in a frame"},
-              {Check::Sequencing, "turns: paths built for VNAV's speed, not the 320 kt flown: "
-                                  "*LL07 sequenced 14.17 nm away, 8.89 allowed"}}},
-        };
-        if (const auto waivers = kWaivers.find(row.name); waivers != kWaivers.end()) {
-            for (const auto& [check, reason] : waivers->second) {
-                offPathWaived = offPathWaived || check == Check::PathDistance;
-                flight.monitor.waive(check, reason);
-            }
+        if (row.name == "At320KtIn40KtFromTheWest" ||
+            row.name == "At320KtIn40KtFromTheWestWithPerfInit") {
+            flight.monitor.waive(FlightMonitor::Check::Sequencing,
+                                 "turns: *LL01 sequenced 0.45 nm away, 0.30 allowed");
         }
     }
-
-    bool offPathWaived = false;
 
     std::vector<TypedFix> fixes;
 };

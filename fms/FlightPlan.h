@@ -140,7 +140,8 @@ public:
     // Lays the active leg's hold out again when the ground speed its turns are flown at has
     // changed.
     void followHoldTurnSpeed(const FlightPlanContext& context);
-    // Whether the active leg would now be laid out for another speed than its path was.
+    // Whether the crew holds a speed of its own for which the active leg would now be laid out
+    // again.
     bool activeLegSpeedChanged(const FlightPlanContext& context) const;
     // Appends a marker point with the name to the leg where the distance along the route (nm
     // from the origin along the paths of the legs that end at a fix) falls inside a fix leg.
@@ -212,6 +213,8 @@ private:
     // The speed (kt true) the active leg is laid out for: VNAV's, scheduled, unless the crew holds
     // a faster one of its own.
     double activeLegSpeed(double scheduled, double flown, const FlightPlanContext& context) const;
+    // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
+    static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
     bool flownSpeedsChanged(const FlightPlanContext& context) const;
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;

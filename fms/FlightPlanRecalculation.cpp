@@ -222,11 +222,7 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
 double FlightPlan::activeLegSpeed(double scheduled, double flown,
                                   const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[activeLeg];
-    const double command = context.settledSpeedCommand();
-    const bool held = command > 0.0 && context.thrustAboveIdle() &&
-                      std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend &&
-                      flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude());
-    if (held) {
+    if (crewHoldsOwnSpeed(flown, context)) {
         return std::max(scheduled, keptSpeed(leg, flown));
     }
     const bool keptFaster = leg.speed > scheduled + kSpeedChangeForNewPath &&
@@ -234,8 +230,21 @@ double FlightPlan::activeLegSpeed(double scheduled, double flown,
     return keptFaster ? leg.speed : scheduled;
 }
 
+bool FlightPlan::crewHoldsOwnSpeed(double flown, const FlightPlanContext& context) {
+    const double command = context.settledSpeedCommand();
+    return command > 0.0 && context.thrustAboveIdle() &&
+           std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend &&
+           flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude());
+}
+
+// Only the crew's speed is followed frame by frame: the schedule's speeds move with the
+// predictions, which lay the legs out again themselves, and a leg's scheduled speed may move with
+// its own path's length (its end passing the top of descent), which laid the leg out anew every
+// frame and lost LNAV its turn.
 bool FlightPlan::activeLegSpeedChanged(const FlightPlanContext& context) const {
-    return !locked && activeLeg < legs.size() &&
+    const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
+    return !locked && activeLeg < legs.size() && context.performanceConfirmed() &&
+           crewHoldsOwnSpeed(flown, context) &&
            std::fabs(flownSpeed(activeLeg, context) - legs[activeLeg].speed) >
                kSpeedChangeForNewPath;
 }

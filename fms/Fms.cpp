@@ -448,7 +448,7 @@ void Fms::updatePerformance() {
     if (!perfInit.initialised) {
         activeFlightPlan.followFlownSpeeds(context);
     } else if (activeFlightPlan.activeLegSpeedChanged(context)) {
-        // Laid out again for the speed flown on the active leg, and predicted on the new paths.
+        // Laid out again for the speed the crew holds, and predicted on the new paths.
         updateFuelPredictions();
     }
     const PerfLearning::FrameResult learned = learning.update(learningInputs(), perf);

@@ -128,8 +128,9 @@ public:
     // Brings the legs, their paths and the totals up to date after a change.
     void recalculate(const FlightPlanContext& context);
     // The speed (kt true) leg index will be flown at, which its turns and time are built for:
-    // VNAV's command once the performance is initialised, else the leg's speed constraint, else
-    // the plan's ground speed within the procedures' limits.
+    // VNAV's command once the performance is initialised (on the active leg a faster speed the
+    // crew holds of its own), else the leg's speed constraint, else the speed flown or the plan's
+    // ground speed within the procedures' limits.
     double flownSpeed(std::size_t index, const FlightPlanContext& context) const;
     // Lays the turns and holds out again once a leg ahead, or its hold, would be flown some
     // knots away from the speed its path was built for (the predictions moved its phase or
@@ -139,6 +140,9 @@ public:
     // Lays the active leg's hold out again when the ground speed its turns are flown at has
     // changed.
     void followHoldTurnSpeed(const FlightPlanContext& context);
+    // Whether the crew holds a speed of its own for which the active leg would now be laid out
+    // again.
+    bool activeLegSpeedChanged(const FlightPlanContext& context) const;
     // Appends a marker point with the name to the leg where the distance along the route (nm
     // from the origin along the paths of the legs that end at a fix) falls inside a fix leg.
     void placeMarker(double distance, const std::string& name);
@@ -206,6 +210,11 @@ private:
     void recordCrossingAltitude(FlightPlanLeg& leg, const FlightPlanContext& context) const;
     void computeLeg(std::size_t index, const FlightPlanContext& context);
     double procedureLimitedSpeed(const FlightPlanLeg& leg, double speed, bool confirmed) const;
+    // The speed (kt true) the active leg is laid out for: VNAV's, scheduled, unless the crew holds
+    // a faster one of its own.
+    double activeLegSpeed(double scheduled, double flown, const FlightPlanContext& context) const;
+    // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
+    static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
     bool flownSpeedsChanged(const FlightPlanContext& context) const;
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;

@@ -42,6 +42,13 @@ public:
     virtual double legSpeedCommand(const FlightPlan& /*plan*/, std::size_t /*index*/) const {
         return 0.0;
     }
+    // The speed (kt indicated) VNAV has commanded for a while, long enough for the crew to have
+    // brought the speed to it; 0 when it commands none or has just changed it.
+    virtual double settledSpeedCommand() const { return 0.0; }
+    // The thrust levers stand above idle: the crew holds the speed with them, it does not slow.
+    virtual bool thrustAboveIdle() const { return false; }
+    // The knots the airspeed will gain in 10 s, as the PFD's trend shows it.
+    virtual double presentSpeedTrend() const { return 0.0; }
 };
 
 } // namespace tavi

@@ -21,6 +21,11 @@ constexpr double kSecondsPerHour = 3600.0;
 constexpr double kDefaultHeadingLegLength = 5.0;
 // A leg's path is built again once the speed it will be flown at moves this far (kt).
 constexpr double kSpeedChangeForNewPath = 5.0;
+// A speed the crew holds of its own: knots (indicated) above VNAV's command, and the most the
+// PFD's trend (kt in 10 s) shows either way; a crew bringing the speed to a new command passes
+// through the first with the trend at 4-10 kt.
+constexpr double kHeldSpeedMargin = 5.0;
+constexpr double kHeldSpeedTrend = 2.0;
 // Speed limits of the procedure legs (kt) and the band above the origin (ft) they hold in.
 constexpr double kApproachSpeed = 150.0;
 constexpr double kDepartureSpeedLimit = 180.0;
@@ -53,6 +58,12 @@ void pointInPiece(const PathSegment& piece, double fraction, double& latitude, d
     GcNav(piece.centreLatitude, piece.centreLongitude)
         .destination(normalize360(piece.startBearing + fraction * piece.sweep), piece.radius,
                      latitude, longitude);
+}
+
+// A leg keeps the speed it was built for while the speed wanted stays within the change that lays
+// its path out again.
+double keptSpeed(const FlightPlanLeg& leg, double wanted) {
+    return std::fabs(wanted - leg.speed) <= kSpeedChangeForNewPath ? leg.speed : wanted;
 }
 
 } // namespace
@@ -183,9 +194,11 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
     const FlightPlanLeg& leg = legs[index];
     const double altitude = leg.flownAltitude(context.altitude());
     const bool confirmed = context.performanceConfirmed();
+    const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
     if (confirmed) {
         if (const double command = context.legSpeedCommand(*this, index); command > 0.0) {
-            return trueAirspeedFromCas(command, altitude);
+            const double scheduled = trueAirspeedFromCas(command, altitude);
+            return index == activeLeg ? activeLegSpeed(scheduled, flown, context) : scheduled;
         }
     }
     if (leg.vnav.hasSpeed && leg.vnav.speed > 0) {
@@ -193,14 +206,47 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
     }
     // Before the performance is initialised nothing tells the speed ahead but the speed flown:
     // the plan's ground speed, 300 kt unless a stored plan gave another, drew turns of half the
-    // radius flown at 400 kt. A leg keeps the speed it was built for while the speed flown stays
-    // within the change that lays its path out again.
-    if (const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
-        !confirmed && flown > 0.0) {
-        const bool kept = std::fabs(flown - leg.speed) <= kSpeedChangeForNewPath;
-        return procedureLimitedSpeed(leg, kept ? leg.speed : flown, confirmed);
+    // radius flown at 400 kt.
+    if (!confirmed && flown > 0.0) {
+        return procedureLimitedSpeed(leg, keptSpeed(leg, flown), confirmed);
     }
     return procedureLimitedSpeed(leg, confirmed ? leg.speed : gspd, confirmed);
+}
+
+// The crew may hold a speed of its own above VNAV's: the active leg's turn drawn for VNAV's speed
+// was flown at 320 kt up to 7.9 nm outside. The leg is laid out for the speed flown where the
+// crew holds it steady with thrust above VNAV's settled command (a leg flown at VNAV's cruise speed
+// up to its top of descent, its turn after it, lays nothing out; an aircraft on its way to a new
+// command, or faster than it at idle in a descent, lays nothing out either). The leg keeps that
+// layout while the speed stays: each layout of the leg under the aircraft moves VNAV's path.
+double FlightPlan::activeLegSpeed(double scheduled, double flown,
+                                  const FlightPlanContext& context) const {
+    const FlightPlanLeg& leg = legs[activeLeg];
+    if (crewHoldsOwnSpeed(flown, context)) {
+        return std::max(scheduled, keptSpeed(leg, flown));
+    }
+    const bool keptFaster = leg.speed > scheduled + kSpeedChangeForNewPath &&
+                            flown >= leg.speed - kSpeedChangeForNewPath;
+    return keptFaster ? leg.speed : scheduled;
+}
+
+bool FlightPlan::crewHoldsOwnSpeed(double flown, const FlightPlanContext& context) {
+    const double command = context.settledSpeedCommand();
+    return command > 0.0 && context.thrustAboveIdle() &&
+           std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend &&
+           flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude());
+}
+
+// Only the crew's speed is followed frame by frame: the schedule's speeds move with the
+// predictions, which lay the legs out again themselves, and a leg's scheduled speed may move with
+// its own path's length (its end passing the top of descent), which laid the leg out anew every
+// frame and lost LNAV its turn.
+bool FlightPlan::activeLegSpeedChanged(const FlightPlanContext& context) const {
+    const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
+    return !locked && activeLeg < legs.size() && context.performanceConfirmed() &&
+           crewHoldsOwnSpeed(flown, context) &&
+           std::fabs(flownSpeed(activeLeg, context) - legs[activeLeg].speed) >
+               kSpeedChangeForNewPath;
 }
 
 bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {

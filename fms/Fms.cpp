@@ -44,6 +44,14 @@ constexpr double kNavaidResortDegrees = 0.5;
 // The position-init record's loaded-from code for a reference point.
 constexpr int32_t kLoadedFromReference = 1;
 
+// How long (ms) the crew takes to bring the speed to a new command, its overshoot included (25-35 s
+// for changes of 25-30 kt in the flights here): until then the speed flown is the one the last
+// command left.
+constexpr uint32_t kSettledSpeedCommandMs = 60000;
+// Levers this far (degrees) above the idle detent hold a speed; nearer idle the aircraft is slowing
+// as fast as it can.
+constexpr float kHeldThrustLeverAngle = Fadec::kIdleMaxAngle + 5.0f;
+
 // The character a key types, 0 for a key that types none.
 char typedCharacter(uint32_t key) {
     if (key >= kVkDigit0 && key <= kVkDigit9) {
@@ -432,9 +440,16 @@ void Fms::updatePerformance() {
         (now - perfInit.predictionTime >= kPredictionIntervalMs || activeFlightPlan.recalculated)) {
         updateFuelPredictions();
     }
+    if (vertical.state.speedCommandIas != heldSpeedCommand) {
+        heldSpeedCommand = vertical.state.speedCommandIas;
+        speedCommandSince = now;
+    }
     // Without the predictions the turns and holds are laid out for the speed flown.
     if (!perfInit.initialised) {
         activeFlightPlan.followFlownSpeeds(context);
+    } else if (activeFlightPlan.activeLegSpeedChanged(context)) {
+        // Laid out again for the speed the crew holds, and predicted on the new paths.
+        updateFuelPredictions();
     }
     const PerfLearning::FrameResult learned = learning.update(learningInputs(), perf);
     // The schedules follow the altitude and the active leg's speed constraint: without this a
@@ -804,6 +819,26 @@ double Fms::PlanContext::legSpeedCommand(const FlightPlan& plan, std::size_t ind
     const PlanSpeedSchedule schedule(predictions.schedules, fms.perfInit, predictions.envelope,
                                      plan);
     return schedule.speedOnLeg(index);
+}
+
+double Fms::PlanContext::settledSpeedCommand() const {
+    const VnavState& state = fms.vertical.state;
+    return state.valid && fms.now - fms.speedCommandSince >= kSettledSpeedCommandMs
+               ? static_cast<double>(fms.heldSpeedCommand)
+               : 0.0;
+}
+
+bool Fms::PlanContext::thrustAboveIdle() const {
+    const Fadec* fadec = fms.aircraft ? fms.aircraft->fadec() : nullptr;
+    if (!fadec) {
+        return false;
+    }
+    const std::array<float, 2>& levers = fadec->leverAngle();
+    return std::max(levers[0], levers[1]) > kHeldThrustLeverAngle;
+}
+
+double Fms::PlanContext::presentSpeedTrend() const {
+    return fms.adc ? fms.adc->airspeedTrend() : 0.0;
 }
 
 double Fms::PlanContext::presentTrueAirspeed() const {

@@ -309,6 +309,9 @@ private:
         double turnGeometry(double courseChange, double groundSpeed, double& lead,
                             double altitude) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index) const override;
+        double settledSpeedCommand() const override;
+        bool thrustAboveIdle() const override;
+        double presentSpeedTrend() const override;
         double presentTrueAirspeed() const override;
         double presentWindSpeed() const override;
 
@@ -387,6 +390,9 @@ private:
     PerfLearning learning;
     FuelPredictions fuelPredictions{perf, perfInit};
     uint32_t now = 0;
+    // VNAV's speed command and since when (ms) it has stood.
+    int32_t heldSpeedCommand = 0;
+    uint32_t speedCommandSince = 0;
     const Electric* electric = nullptr;
     const Gps* gps = nullptr;
     const Ahrs* ahrs = nullptr;

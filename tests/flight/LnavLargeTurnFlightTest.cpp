@@ -224,21 +224,10 @@ protected:
     void waiveKnownFaults(const LargeTurnRow& row) {
         using Check = FlightMonitor::Check;
         static const std::map<std::string, std::vector<std::pair<Check, std::string>>> kWaivers{
-            {"At250KtInStillAirWithPerfInit",
-             {{Check::PathDistance, "turns: 1.31 nm off before *LL11"},
-              {Check::Sequencing, "turns: *LL13 sequenced 10.94 nm away, 10.62 allowed"}}},
             {"At320KtIn40KtFromTheWest",
              {{Check::Sequencing, "turns: *LL01 sequenced 0.45 nm away, 0.30 allowed"}}},
-            {"At320KtInStillAirWithPerfInit",
-             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 320 kt flown: "
-                                    "5.93 nm off before *LL07, VNAV deviation 4,204 ft in a frame"},
-              {Check::Sequencing, "turns: paths built for VNAV's speed, not the 320 kt flown: "
-                                  "*LL13 sequenced 25.57 nm away, 20.32 allowed"}}},
             {"At320KtIn40KtFromTheWestWithPerfInit",
-             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 320 kt flown: "
-                                    "6.23 nm off before ZZAE, VNAV deviation 2,929 ft in a frame"},
-              {Check::Sequencing, "turns: paths built for VNAV's speed, not the 320 kt flown: "
-                                  "*LL07 sequenced 14.17 nm away, 8.89 allowed"}}},
+             {{Check::Sequencing, "turns: *LL01 sequenced 0.45 nm away, 0.30 allowed"}}},
             // The wide table's draws.
             {"Draw3",
              {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 290 kt flown: "

@@ -333,7 +333,12 @@ void LnavFrame::steerChord(FlightPlanLeg& active, PathSegment& piece) {
     if (f >= 1.0) {
         ++piece.chordIndex;
         s.legAdvanced = true;
-        if (piece.chordIndex > 5 || (active.segmentIndex == 0 && piece.chordIndex > 3)) {
+        // A leg drawn as one arc is flown to its end: left after four of its six chords, it was
+        // sequenced a third of the turn early and the aircraft cut across to the next leg's
+        // path, up to 3 nm inside it.
+        const bool wholeLeg = active.path.size() == 1;
+        if (piece.chordIndex > 5 ||
+            (active.segmentIndex == 0 && piece.chordIndex > 3 && !wholeLeg)) {
             ++active.segmentIndex;
         }
     }

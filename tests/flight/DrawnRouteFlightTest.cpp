@@ -66,39 +66,29 @@ RouteDraw drawRoute(unsigned seed) {
     return draw;
 }
 
-// The draws that meet faults being mended, waived by seed until the mend lands: large course
-// changes, short legs and paths built for another speed, off the drawn path and sequenced far
-// from the fix.
+// The draws that meet faults being mended, waived by seed until the mend lands, off the drawn
+// path: after PERF INIT the path is built for VNAV's scheduled speed while the crew holds a faster
+// one (all but the first; laid out for the speed flown, 15, 18, 24 and 36 stay within 0.8 nm);
+// a late turn's rejoin drawn as two 30-degree corners, which no aircraft at 300 kt can follow
+// (13, and 29 and 43 besides the speed).
 struct RouteWaiver {
     unsigned seed;
     const char* offPath;
-    const char* sequencing;
 };
 const RouteWaiver kRouteWaivers[] = {
-    {20261213u, "turns: 1.19 nm off before *LL05", nullptr},
-    {20261215u, "turns: 3.12 nm off before *LL09", nullptr},
-    {20261217u, "turns: 1.46 nm off before *LL07",
-     "turns: *LL05 sequenced 3.38 nm away (2.15 allowed)"},
-    {20261218u, "turns: 2.13 nm off before *LL09", nullptr},
-    {20261219u, "turns: 1.14 nm off before ZZAE", nullptr},
-    {20261224u, "turns: 1.27 nm off before *LL09", nullptr},
-    {20261229u, "turns: 1.81 nm off before *LL07", nullptr},
-    {20261236u, "turns: 2.58 nm off before *LL07", nullptr},
-    {20261243u, "turns: 2.89 nm off before *LL07", nullptr},
-    {20261244u, "turns: 3.06 nm off before ZZAE",
-     "turns: *LL09 sequenced 25.05 nm away (22.47 allowed)"},
+    {20261213u, "turns: 1.19 nm off before *LL05 (rejoin corners)"},
+    {20261215u, "turns: 3.12 nm off before *LL09 (speed after PERF INIT)"},
+    {20261218u, "turns: 2.13 nm off before *LL09 (speed after PERF INIT)"},
+    {20261224u, "turns: 1.27 nm off before *LL09 (speed after PERF INIT)"},
+    {20261229u, "turns: 1.81 nm off before *LL07 (speed after PERF INIT)"},
+    {20261236u, "turns: 2.58 nm off before *LL07 (speed after PERF INIT)"},
+    {20261243u, "turns: 2.89 nm off before *LL07 (speed after PERF INIT)"},
 };
 
 void waiveRouteFaults(FlightMonitor& monitor, unsigned seed) {
     for (const RouteWaiver& waiver : kRouteWaivers) {
-        if (waiver.seed != seed) {
-            continue;
-        }
-        if (waiver.offPath != nullptr) {
+        if (waiver.seed == seed) {
             monitor.waive(FlightMonitor::Check::PathDistance, waiver.offPath);
-        }
-        if (waiver.sequencing != nullptr) {
-            monitor.waive(FlightMonitor::Check::Sequencing, waiver.sequencing);
         }
     }
 }
@@ -209,6 +199,11 @@ std::vector<unsigned> routeSeeds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, DrawnRouteFlight, testing::ValuesIn(routeSeeds()));
+
+// Wide draws whose legs are drawn as one turn (a short leg after a large change), which LNAV
+// left a third of the turn early: 1.14-3.06 nm off the drawn path before.
+INSTANTIATE_TEST_SUITE_P(WholeTurnLegs, DrawnRouteFlight,
+                         testing::Values(20261217u, 20261219u, 20261244u));
 
 } // namespace
 } // namespace tavi::test

@@ -25,8 +25,7 @@ constexpr double kMaxRhumbPiece = 100.0;
 constexpr double kMaxStraightPieces = 16.0;
 // The inbound course of a turn is taken this far along the inbound leg.
 constexpr double kInboundCourseFraction = 0.999;
-// Course changes (degrees) up to the first need no arc; from the second on no fly-by is flown.
-constexpr double kNoArcChange = 5.0;
+// Course changes (degrees) from this on are flown over the fix, not by.
 constexpr double kPathNoFlyByChange = 150.0;
 constexpr double kPieceCountTolerance = 1e-9;
 // A straight shorter than this (nm) between two turns is none.
@@ -537,7 +536,7 @@ std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a
     shape.change = courseChange(a, b);
     // A reversal is drawn too: left as a corner at its fix, it was flown over and the aircraft
     // swung miles outside the path the map showed.
-    if (std::fabs(shape.change) <= kNoArcChange) {
+    if (std::fabs(shape.change) <= kNoTurnDrawnChange) {
         return std::nullopt;
     }
     double flyByLead = 0.0;
@@ -620,7 +619,7 @@ LegPathBuilder::Turn LegPathBuilder::flyByTurn(std::size_t a, std::size_t b) con
         turnAngle(static_cast<float>(inboundCourse), static_cast<float>(outboundCourse),
                   outbound.trmLeg.turnDirection);
     Turn turn;
-    if (std::fabs(change) <= kNoArcChange) {
+    if (std::fabs(change) <= kNoTurnDrawnChange) {
         return turn;
     }
     turn.failed = true;
@@ -730,7 +729,7 @@ LegPathBuilder::Turn LegPathBuilder::turnOntoArc(const FlightPlanLeg& inbound,
     const double change =
         geo::angleDifference(static_cast<float>(inboundCourse), static_cast<float>(tangent));
     Turn turn;
-    if (std::fabs(change) <= kNoArcChange) {
+    if (std::fabs(change) <= kNoTurnDrawnChange) {
         return turn;
     }
     turn.failed = true;

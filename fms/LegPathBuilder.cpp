@@ -35,6 +35,8 @@ constexpr double kRejoinAngle = 30.0;
 // Knots of wind a procedure turn's arcs are drawn for beyond the turn's speed: drawn at LNAV's
 // full bank for the speed alone, a 30-kt wind carried the aircraft 1.1 nm off them.
 constexpr double kProcedureTurnWindKnots = 30.0;
+// Nautical miles within which a leg's own start is the fix before it.
+constexpr double kSameFixNm = 0.01;
 // Seconds on a straight between turns either way, for the wings to roll over.
 constexpr double kRollReversalSeconds = 5.0;
 constexpr double kPathSecondsPerHour = 3600.0;
@@ -195,7 +197,7 @@ void LegPathBuilder::build() {
             noTurnIn = true;
             continue;
         }
-        if ((k >= 2 && legs[k - 2].isDiscontinuity()) || leg.hasOwnStart() ||
+        if ((k >= 2 && legs[k - 2].isDiscontinuity()) || startsAfresh(k) ||
             (k >= 1 && legs[k - 1].isProcedureTurnLeg())) {
             noTurnIn = true;
         }
@@ -213,7 +215,7 @@ bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
     }
     const FlightPlanLeg& next = legs[k + 1];
     return next.isDiscontinuity() || next.isHoldLeg() || !next.isFixLeg() ||
-           next.isManualTermination() || next.hasOwnStart() || leg.isManualTermination() ||
+           next.isManualTermination() || startsAfresh(k + 1) || leg.isManualTermination() ||
            (k > 0 && legs[k - 1].isManualTermination()) || next.isProcedureTurnLeg();
 }
 
@@ -505,6 +507,19 @@ double LegPathBuilder::turnSpeed(const FlightPlanLeg& inbound) const {
 double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const {
     return context.turnGeometry(change, turnSpeed(inbound), lead,
                                 inbound.flownAltitude(context.altitude()));
+}
+
+// A leg whose own start is the fix before it, as an approach's course to a fix starts at the fix
+// a DIRECT TO leads to, goes on from that fix: taken as a fresh start, the turn onto it was not
+// drawn and LNAV left the fix before it up to 0.34 nm early.
+bool LegPathBuilder::startsAfresh(std::size_t k) const {
+    const FlightPlanLeg& leg = legs[k];
+    if (!leg.hasOwnStart() || k == 0) {
+        return leg.hasOwnStart();
+    }
+    const Waypoint& before = legs[k - 1].wpt;
+    return GcNav::distanceBetween(leg.src.latitude, leg.src.longitude, before.latitude,
+                                  before.longitude) > kSameFixNm;
 }
 
 const Waypoint& LegPathBuilder::legStart(std::size_t k) const {

@@ -54,6 +54,8 @@ private:
     };
 
     bool noTurnOutOf(std::size_t k) const;
+    // Leg k starts where the leg before it does not end.
+    bool startsAfresh(std::size_t k) const;
     // The turn out of leg k, whose span is `span` nm and whose path begins `turnInEnd` nm along
     // it, at `offLeg` where a turn onto it ended beside it, turning `turnInDirection`.
     Turn turnOut(std::size_t k, double span, double turnInEnd, const std::optional<LatLon>& offLeg,

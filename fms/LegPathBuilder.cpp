@@ -41,15 +41,6 @@ constexpr double kSameFixNm = 0.01;
 constexpr double kRollReversalSeconds = 5.0;
 constexpr double kPathSecondsPerHour = 3600.0;
 
-// A hold the procedure flies as a leg of its own. The leg to a fix the crew holds at is turned
-// onto like any other: left undrawn, the turn before it was anticipated and its fix left up to
-// 0.35 nm early.
-bool isHoldTypeLeg(const FlightPlanLeg& leg) {
-    const TerminalLegType type = leg.legType();
-    return type == TerminalLegType::HA || type == TerminalLegType::HF ||
-           type == TerminalLegType::HM;
-}
-
 bool isHeadingLegWithoutManualEnd(const FlightPlanLeg& leg) {
     const TerminalLegType type = leg.legType();
     return (type == TerminalLegType::FM || type == TerminalLegType::VM) && !leg.manualTermination;
@@ -223,7 +214,9 @@ bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
         return true;
     }
     const FlightPlanLeg& next = legs[k + 1];
-    return next.isDiscontinuity() || isHoldTypeLeg(next) || !next.isFixLeg() ||
+    // The leg to a fix the crew holds at is turned onto like any other: left undrawn, the turn
+    // before it was anticipated and the fix before it left up to 0.35 nm early.
+    return next.isDiscontinuity() || next.isProcedureHoldLeg() || !next.isFixLeg() ||
            next.isManualTermination() || startsAfresh(k + 1) || leg.isManualTermination() ||
            (k > 0 && legs[k - 1].isManualTermination()) || next.isProcedureTurnLeg();
 }

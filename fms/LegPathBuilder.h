@@ -84,6 +84,8 @@ private:
     static void splitTurn(Turn& turn, const LatLon& start, const LatLon& split, const LatLon& end,
                           const LatLon& centre, double radius, bool right);
     const Waypoint& legStart(std::size_t k) const;
+    // The radius of the turns that take the path back onto leg k from beside it.
+    double rejoinRadius(const FlightPlanLeg& leg) const;
     void appendArcAroundNavaid(FlightPlanLeg& leg, double aLatitude, double aLongitude,
                                double eLatitude, double eLongitude) const;
     // Ends the leg to an orbit's fix with the turn onto the orbit's circle.

@@ -67,22 +67,19 @@ RouteDraw drawRoute(unsigned seed) {
 }
 
 // The draws that meet faults being mended, waived by seed until the mend lands, off the drawn
-// path: after PERF INIT the path is built for VNAV's scheduled speed while the crew holds a faster
-// one (all but the first; laid out for the speed flown, 15, 18, 24 and 36 stay within 0.8 nm);
-// a late turn's rejoin drawn as two 30-degree corners, which no aircraft at 300 kt can follow
-// (13, and 29 and 43 besides the speed).
+// path: after PERF INIT the path is built for VNAV's scheduled speed while the crew holds a
+// faster one (laid out for the speed flown, 15, 18, 24 and 36 stay within 0.8 nm).
 struct RouteWaiver {
     unsigned seed;
     const char* offPath;
 };
 const RouteWaiver kRouteWaivers[] = {
-    {20261213u, "turns: 1.19 nm off before *LL05 (rejoin corners)"},
-    {20261215u, "turns: 3.12 nm off before *LL09 (speed after PERF INIT)"},
+    {20261215u, "turns: 3.38 nm off before *LL09 (speed after PERF INIT)"},
     {20261218u, "turns: 2.13 nm off before *LL09 (speed after PERF INIT)"},
-    {20261224u, "turns: 1.27 nm off before *LL09 (speed after PERF INIT)"},
-    {20261229u, "turns: 1.81 nm off before *LL07 (speed after PERF INIT)"},
+    {20261224u, "turns: 1.16 nm off before *LL09 (speed after PERF INIT)"},
+    {20261229u, "turns: 1.83 nm off before *LL07 (speed after PERF INIT)"},
     {20261236u, "turns: 2.58 nm off before *LL07 (speed after PERF INIT)"},
-    {20261243u, "turns: 2.89 nm off before *LL07 (speed after PERF INIT)"},
+    {20261243u, "turns: 2.60 nm off before *LL07 (speed after PERF INIT)"},
 };
 
 void waiveRouteFaults(FlightMonitor& monitor, unsigned seed) {

@@ -365,9 +365,6 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
                              "vnav: the pointer jumps 100-737 ft once or twice in 11 of 30 draws "
                              "(+14 to +135 ft at FL215, draw 1)");
-        flight.monitor.waive(
-            FlightMonitor::Check::PathDistance,
-            "turns: 1.21-1.56 nm off the drawn path in 2 of 30 draws (G5K draw 25, G4J draw 14)");
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());

@@ -70,9 +70,13 @@ bool FlightPlanLeg::isDiscontinuity() const {
 }
 
 bool FlightPlanLeg::isHoldLeg() const {
+    return isProcedureHoldLeg() || holding.active != 0;
+}
+
+bool FlightPlanLeg::isProcedureHoldLeg() const {
     const TerminalLegType type = legType();
     return type == TerminalLegType::HA || type == TerminalLegType::HF ||
-           type == TerminalLegType::HM || holding.active != 0;
+           type == TerminalLegType::HM;
 }
 
 bool FlightPlanLeg::isProcedureTurnLeg() const {

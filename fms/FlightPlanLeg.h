@@ -51,6 +51,8 @@ public:
     bool isDiscontinuity() const;
     // HA, HF, HM, or a leg carrying an active hold.
     bool isHoldLeg() const;
+    // HA, HF or HM: a hold the procedure flies as a leg of its own.
+    bool isProcedureHoldLeg() const;
     // PI, or a leg carrying an active procedure turn.
     bool isProcedureTurnLeg() const;
     // PI, or the leg to the point an active procedure turn reaches beyond its outbound leg: the

@@ -25,17 +25,22 @@ constexpr double kMaxRhumbPiece = 100.0;
 constexpr double kMaxStraightPieces = 16.0;
 // The inbound course of a turn is taken this far along the inbound leg.
 constexpr double kInboundCourseFraction = 0.999;
-// Course changes (degrees) up to the first need no arc; from the second on no fly-by is flown.
-constexpr double kNoArcChange = 5.0;
+// Course changes (degrees) from this on are flown over the fix, not by.
 constexpr double kPathNoFlyByChange = 150.0;
 constexpr double kPieceCountTolerance = 1e-9;
 // A straight shorter than this (nm) between two turns is none.
 constexpr double kLeastStraight = 1e-6;
+// Nautical miles beside a leg from which the path turns back onto it on arcs; nearer, a straight
+// joins it, as after a procedure turn's reversal rolling out on the inbound course: turns of a
+// few feet drawn there took the aircraft's second pass over the fix 1.8 nm wide.
+constexpr double kLeastRejoinTurn = 0.01;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
 // Knots of wind a procedure turn's arcs are drawn for beyond the turn's speed: drawn at LNAV's
 // full bank for the speed alone, a 30-kt wind carried the aircraft 1.1 nm off them.
 constexpr double kProcedureTurnWindKnots = 30.0;
+// Nautical miles within which a leg's own start is the fix before it.
+constexpr double kSameFixNm = 0.01;
 // Seconds on a straight between turns either way, for the wings to roll over.
 constexpr double kRollReversalSeconds = 5.0;
 constexpr double kPathSecondsPerHour = 3600.0;
@@ -84,6 +89,37 @@ LegOffset offsetFrom(const Waypoint& start, const Waypoint& fix,
     return offset;
 }
 
+// The way back onto a leg from beside it: a turn of `angle` degrees towards it, a straight of
+// `straight` nm, and the same turn back, at the turn radius.
+struct Rejoin {
+    double angle = 0.0;
+    double straight = 0.0;
+    double radius = 0.0;
+    // Nautical miles along the leg from where the rejoin begins to where it ends on the leg.
+    double along() const {
+        const double a = angle * kRadiansPerDegree;
+        return 2.0 * radius * std::sin(a) + straight * std::cos(a);
+    }
+};
+
+// The rejoin at the intercept angle, or at a smaller one where the two turns alone reach the leg.
+Rejoin rejoinFrom(const LegOffset& offset, double radius) {
+    const double off = std::fabs(offset.crossTrack);
+    Rejoin rejoin;
+    rejoin.radius = std::max(radius, 0.0);
+    const double twoTurns =
+        2.0 * rejoin.radius * (1.0 - std::cos(kRejoinAngle * kRadiansPerDegree));
+    if (twoTurns >= off) {
+        rejoin.angle = rejoin.radius > 0.0
+                           ? std::acos(1.0 - off / (2.0 * rejoin.radius)) * kDegreesPerRadian
+                           : 0.0;
+        return rejoin;
+    }
+    rejoin.angle = kRejoinAngle;
+    rejoin.straight = (off - twoTurns) / std::sin(kRejoinAngle * kRadiansPerDegree);
+    return rejoin;
+}
+
 // Nautical miles along the leg where a path from beside it, at the intercept angle, joins it.
 double rejoinAlong(const LegOffset& offset) {
     return offset.along + std::fabs(offset.crossTrack) / std::tan(kRejoinAngle * kRadiansPerDegree);
@@ -128,6 +164,44 @@ public:
 private:
     GcNav fix;
 };
+
+// The rejoin from `a`, beside the leg, flown on the leg's course there: drawn as two corners of
+// 30 degrees, it was flown up to 1.2 nm beside them at 300 kt and more.
+LegPathBuilder::LatLon appendRejoin(std::vector<PathSegment>& path, const LegPathBuilder::LatLon& a,
+                                    const LegOffset& offset, const Rejoin& rejoin, double course) {
+    const FixPlane plane(a.latitude, a.longitude);
+    const bool towardsRight = offset.crossTrack < 0.0;
+    const PlaneVector u = unitOnCourse(course);
+    const PlaneVector n = unitOnCourse(course + (towardsRight ? 90.0 : -90.0));
+    const double angle = rejoin.angle * kRadiansPerDegree;
+    const double r = rejoin.radius;
+    const PlaneVector heading = u * std::cos(angle) + n * std::sin(angle);
+    const PlaneVector p1 = u * (r * std::sin(angle)) + n * (r * (1.0 - std::cos(angle)));
+    const PlaneVector p2 = p1 + heading * rejoin.straight;
+    const PlaneVector p3 = p2 + u * (r * std::sin(angle)) + n * (r * (1.0 - std::cos(angle)));
+    const PlaneVector c2 = p2 + (u * std::sin(angle) - n * std::cos(angle)) * r;
+    const auto appendArc = [&](const PlaneVector& from, const PlaneVector& to,
+                               const PlaneVector& centre, bool right) {
+        if ((to - from).length() <= kLeastStraight) {
+            return;
+        }
+        const LegPathBuilder::LatLon start = plane.toEarth(from);
+        const LegPathBuilder::LatLon end = plane.toEarth(to);
+        const LegPathBuilder::LatLon c = plane.toEarth(centre);
+        PathSegment arc = arcPiece(start.latitude, start.longitude, end.latitude, end.longitude,
+                                   c.latitude, c.longitude, r, right);
+        arc.buildArc(false);
+        path.push_back(arc);
+    };
+    appendArc({}, p1, n * r, towardsRight);
+    if (rejoin.straight > kLeastStraight) {
+        const LegPathBuilder::LatLon from = plane.toEarth(p1);
+        const LegPathBuilder::LatLon to = plane.toEarth(p2);
+        path.push_back(straightPiece(from.latitude, from.longitude, to.latitude, to.longitude));
+    }
+    appendArc(p2, p3, c2, !towardsRight);
+    return plane.toEarth(p3);
+}
 
 } // namespace
 
@@ -196,7 +270,7 @@ void LegPathBuilder::build() {
             noTurnIn = true;
             continue;
         }
-        if ((k >= 2 && legs[k - 2].isDiscontinuity()) || leg.hasOwnStart() ||
+        if ((k >= 2 && legs[k - 2].isDiscontinuity()) || startsAfresh(k) ||
             (k >= 1 && legs[k - 1].isProcedureTurnLeg())) {
             noTurnIn = true;
         }
@@ -213,8 +287,10 @@ bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
         return true;
     }
     const FlightPlanLeg& next = legs[k + 1];
-    return next.isDiscontinuity() || next.isHoldLeg() || !next.isFixLeg() ||
-           next.isManualTermination() || next.hasOwnStart() || leg.isManualTermination() ||
+    // The leg to a fix the crew holds at is turned onto like any other: left undrawn, the turn
+    // before it was anticipated and the fix before it left up to 0.35 nm early.
+    return next.isDiscontinuity() || next.isProcedureHoldLeg() || !next.isFixLeg() ||
+           next.isManualTermination() || startsAfresh(k + 1) || leg.isManualTermination() ||
            (k > 0 && legs[k - 1].isManualTermination()) || next.isProcedureTurnLeg();
 }
 
@@ -281,14 +357,25 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         carriedEnd = a;
     } else if (along(e) - along(a) > kLeastStraight) {
         // A turn begun late ends beside the leg: the path rejoins the leg at the intercept
-        // angle, then follows it.
+        // angle, turning onto it and back at the turn radius where the leg has room for that,
+        // then follows it.
         LatLon joined = a;
         if (std::fabs(offset.crossTrack) > kLeastStraight && rejoin < along(e)) {
-            GcNav(s.latitude, s.longitude)
-                .intermediatePoint(f.latitude, f.longitude, rejoin / span, joined.latitude,
-                                   joined.longitude);
-            leg.path.push_back(
-                straightPiece(a.latitude, a.longitude, joined.latitude, joined.longitude));
+            const Rejoin turned = rejoinFrom(offset, rejoinRadius(leg));
+            if (std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
+                offset.along + turned.along() < along(e)) {
+                joined =
+                    appendRejoin(leg.path, a, offset, turned,
+                                 GcNav::courseAtFractionBetween(
+                                     s.latitude, s.longitude, f.latitude, f.longitude,
+                                     std::clamp(offset.along / span, 0.0, kInboundCourseFraction)));
+            } else {
+                GcNav(s.latitude, s.longitude)
+                    .intermediatePoint(f.latitude, f.longitude, rejoin / span, joined.latitude,
+                                       joined.longitude);
+                leg.path.push_back(
+                    straightPiece(a.latitude, a.longitude, joined.latitude, joined.longitude));
+            }
         }
         appendStraightPieces(leg.path, joined.latitude, joined.longitude, e.latitude, e.longitude,
                              kMaxGreatCirclePiece, false);
@@ -508,6 +595,24 @@ double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, do
                                 inbound.flownAltitude(context.altitude()));
 }
 
+// A leg whose own start is the fix before it, as an approach's course to a fix starts at the fix
+// a DIRECT TO leads to, goes on from that fix: taken as a fresh start, the turn onto it was not
+// drawn and LNAV left the fix before it up to 0.34 nm early.
+bool LegPathBuilder::startsAfresh(std::size_t k) const {
+    const FlightPlanLeg& leg = legs[k];
+    if (!leg.hasOwnStart() || k == 0) {
+        return leg.hasOwnStart();
+    }
+    const Waypoint& before = legs[k - 1].wpt;
+    return GcNav::distanceBetween(leg.src.latitude, leg.src.longitude, before.latitude,
+                                  before.longitude) > kSameFixNm;
+}
+
+double LegPathBuilder::rejoinRadius(const FlightPlanLeg& leg) const {
+    double lead = 0.0;
+    return drawnTurn(kRejoinAngle, leg, lead);
+}
+
 const Waypoint& LegPathBuilder::legStart(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
     return leg.hasOwnStart() ? leg.src : (k == 0 ? plan.org : legs[k - 1].wpt);
@@ -537,7 +642,7 @@ std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a
     shape.change = courseChange(a, b);
     // A reversal is drawn too: left as a corner at its fix, it was flown over and the aircraft
     // swung miles outside the path the map showed.
-    if (std::fabs(shape.change) <= kNoArcChange) {
+    if (std::fabs(shape.change) <= kNoTurnDrawnChange) {
         return std::nullopt;
     }
     double flyByLead = 0.0;
@@ -620,7 +725,7 @@ LegPathBuilder::Turn LegPathBuilder::flyByTurn(std::size_t a, std::size_t b) con
         turnAngle(static_cast<float>(inboundCourse), static_cast<float>(outboundCourse),
                   outbound.trmLeg.turnDirection);
     Turn turn;
-    if (std::fabs(change) <= kNoArcChange) {
+    if (std::fabs(change) <= kNoTurnDrawnChange) {
         return turn;
     }
     turn.failed = true;
@@ -730,7 +835,7 @@ LegPathBuilder::Turn LegPathBuilder::turnOntoArc(const FlightPlanLeg& inbound,
     const double change =
         geo::angleDifference(static_cast<float>(inboundCourse), static_cast<float>(tangent));
     Turn turn;
-    if (std::fabs(change) <= kNoArcChange) {
+    if (std::fabs(change) <= kNoTurnDrawnChange) {
         return turn;
     }
     turn.failed = true;

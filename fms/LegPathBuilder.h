@@ -54,6 +54,8 @@ private:
     };
 
     bool noTurnOutOf(std::size_t k) const;
+    // Leg k starts where the leg before it does not end.
+    bool startsAfresh(std::size_t k) const;
     // The turn out of leg k, whose span is `span` nm and whose path begins `turnInEnd` nm along
     // it, at `offLeg` where a turn onto it ended beside it, turning `turnInDirection`.
     Turn turnOut(std::size_t k, double span, double turnInEnd, const std::optional<LatLon>& offLeg,
@@ -82,6 +84,8 @@ private:
     static void splitTurn(Turn& turn, const LatLon& start, const LatLon& split, const LatLon& end,
                           const LatLon& centre, double radius, bool right);
     const Waypoint& legStart(std::size_t k) const;
+    // The radius of the turns that take the path back onto leg k from beside it.
+    double rejoinRadius(const FlightPlanLeg& leg) const;
     void appendArcAroundNavaid(FlightPlanLeg& leg, double aLatitude, double aLongitude,
                                double eLatitude, double eLongitude) const;
     // Ends the leg to an orbit's fix with the turn onto the orbit's circle.

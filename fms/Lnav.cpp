@@ -306,8 +306,13 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     // The track near the fix, not the leg's initial course, which differs far from the equator.
     const double trackError = normalize180(in.trueTrack - s.currentDesiredTrack);
     const double change = angleBetween(in.trueTrack, nextLegEntryCourse(plan.legs[next]));
-    // A reversal is flown over the fix, where the plan's path turns too.
-    if (std::fabs(change) >= kNoFlyByChange) {
+    // A reversal is flown over the fix, where the plan's path turns too. So is a change between
+    // two fixes too small for the path to draw a turn: anticipated at a fast true airspeed, such
+    // a leg was left up to 0.7 nm before its fix.
+    const bool undrawnTurn = std::fabs(change) <= kNoTurnDrawnChange && following.isFixLeg() &&
+                             !following.leadsToProcedureTurnPoint() &&
+                             !following.isProcedureTurnLeg();
+    if (std::fabs(change) >= kNoFlyByChange || undrawnTurn) {
         return false;
     }
     double lead = 0.0;

@@ -4,6 +4,10 @@
 
 namespace tavi {
 
+// Degrees of course change up to which the plan's path draws no turn between two legs and LNAV
+// flies over the fix between them.
+inline constexpr double kNoTurnDrawnChange = 5.0;
+
 // Nautical miles before the fix at which LNAV and the plan's path begin a turn of the radius
 // whose fly-by lead is `lead`: the lead itself up to a course change of 120 degrees, and for a
 // larger change that of a 120-degree turn, radius x tan(60). The turn then passes within one

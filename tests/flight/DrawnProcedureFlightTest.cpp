@@ -77,29 +77,6 @@ HoldDraw drawHold(unsigned seed) {
     return draw;
 }
 
-// The draws that meet faults, waived by seed until their mend lands: P sequenced farther out than
-// its drawn turn begins (turns).
-struct HoldWaiver {
-    unsigned seed;
-    const char* turns;
-};
-const HoldWaiver kHoldWaivers[] = {
-    {551200u, "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
-    {551203u, "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
-    {551207u, "turns: P sequenced 0.34 nm away, its drawn turn 0.30"},
-    {551213u, "turns: P sequenced 0.35 nm away, its drawn turn 0.30"},
-    {551217u, "turns: P sequenced 0.30 nm away, its drawn turn 0.30"},
-    {551219u, "turns: P sequenced 0.32 nm away, its drawn turn 0.30"},
-};
-
-void waiveHoldFaults(FlightMonitor& monitor, unsigned seed) {
-    for (const HoldWaiver& waiver : kHoldWaivers) {
-        if (waiver.seed == seed) {
-            monitor.waive(FlightMonitor::Check::Sequencing, waiver.turns);
-        }
-    }
-}
-
 class HoldEntryFlight : public ProcedureDrawFlight, public testing::WithParamInterface<unsigned> {
 protected:
     HoldEntryFlight() { writeArrivalDatabase(flight.module.folder.path()); }
@@ -118,7 +95,6 @@ protected:
 
 TEST_P(HoldEntryFlight, IsEnteredFlownAndLeftAlongThePathTheMapDraws) {
     const HoldDraw draw = drawHold(GetParam());
-    waiveHoldFaults(flight.monitor, draw.seed);
     ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(draw.knots));
     const int32_t line = draw.atQ ? kL3 : kL2;
     openHoldingPattern(line);

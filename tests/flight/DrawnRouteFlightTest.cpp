@@ -66,36 +66,27 @@ RouteDraw drawRoute(unsigned seed) {
     return draw;
 }
 
-// The draws that meet faults being mended, waived by seed until the mend lands: paths built for
-// VNAV's speed after PERF INIT, not the speed flown, off the drawn path and sequenced far from the
-// fix.
+// The draws that meet faults being mended, waived by seed until the mend lands, off the drawn
+// path: after PERF INIT the path is built for VNAV's scheduled speed while the crew holds a
+// faster one (laid out for the speed flown, 15, 18, 24 and 36 stay within 0.8 nm).
 struct RouteWaiver {
     unsigned seed;
     const char* offPath;
-    const char* sequencing;
 };
 const RouteWaiver kRouteWaivers[] = {
-    {20261215u, "turns: 3.00 nm off before *LL09", nullptr},
-    {20261217u, nullptr, "turns: *LL05 sequenced 4.83 nm away (2.15 allowed)"},
-    {20261218u, "turns: 2.12 nm off before *LL09", nullptr},
-    {20261224u, "turns: 1.32 nm off before *LL09", nullptr},
-    {20261229u, "turns: 1.82 nm off before *LL07", nullptr},
-    {20261236u, "turns: 2.58 nm off before *LL07", nullptr},
-    {20261243u, "turns: 2.91 nm off before *LL07", nullptr},
-    {20261244u, nullptr, "turns: *LL09 sequenced 23.21 nm away (22.47 allowed)"},
-    {20261251u, "turns: 1.00 nm off before *LL05", nullptr},
+    {20261215u, "turns: 3.38 nm off before *LL09 (speed after PERF INIT)"},
+    {20261218u, "turns: 2.13 nm off before *LL09 (speed after PERF INIT)"},
+    {20261224u, "turns: 1.16 nm off before *LL09 (speed after PERF INIT)"},
+    {20261229u, "turns: 1.83 nm off before *LL07 (speed after PERF INIT)"},
+    {20261236u, "turns: 2.58 nm off before *LL07 (speed after PERF INIT)"},
+    {20261243u, "turns: 2.60 nm off before *LL07 (speed after PERF INIT)"},
+    {20261251u, "turns: 1.00 nm off before *LL05"},
 };
 
 void waiveRouteFaults(FlightMonitor& monitor, unsigned seed) {
     for (const RouteWaiver& waiver : kRouteWaivers) {
-        if (waiver.seed != seed) {
-            continue;
-        }
-        if (waiver.offPath != nullptr) {
+        if (waiver.seed == seed) {
             monitor.waive(FlightMonitor::Check::PathDistance, waiver.offPath);
-        }
-        if (waiver.sequencing != nullptr) {
-            monitor.waive(FlightMonitor::Check::Sequencing, waiver.sequencing);
         }
     }
 }
@@ -206,6 +197,11 @@ std::vector<unsigned> routeSeeds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, DrawnRouteFlight, testing::ValuesIn(routeSeeds()));
+
+// Wide draws whose legs are drawn as one turn (a short leg after a large change), which LNAV
+// left a third of the turn early: 1.14-3.06 nm off the drawn path before.
+INSTANTIATE_TEST_SUITE_P(WholeTurnLegs, DrawnRouteFlight,
+                         testing::Values(20261217u, 20261219u, 20261244u));
 
 } // namespace
 } // namespace tavi::test

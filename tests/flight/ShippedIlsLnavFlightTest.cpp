@@ -111,11 +111,6 @@ protected:
 
     // Flies the approach to the threshold and measures the path against the centreline.
     void flyToThreshold(const IlsEntry& entry) {
-        if (!entry.viaTransition) {
-            flight.monitor.waive(FlightMonitor::Check::Sequencing,
-                                 "turns: the turn at FELDA after DIRECT TO is not drawn, FELDA "
-                                 "sequenced up to 0.34 nm from it");
-        }
         flight.simulator().atmosphere.setWind(entry.windFrom, entry.windKnots);
         double startLatitude = 0.0;
         double startLongitude = 0.0;

@@ -441,12 +441,6 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
                              "vnav: the pointer jumps 100-737 ft once or twice in 11 of 30 draws "
                              "(+14 to +135 ft at FL215, draw 1)");
-        flight.monitor.waive(
-            FlightMonitor::Check::PathDistance,
-            "turns: 1.56-2.65 nm off the drawn path in 2 of 30 draws (G5K, draw 25)");
-        flight.monitor.waive(FlightMonitor::Check::Sequencing,
-                             "turns: fixes sequenced 0.37-0.68 nm away, 0.30 allowed, in 5 of 30 "
-                             "draws (G5I, draw 15)");
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());

@@ -530,7 +530,7 @@ TEST_F(RecalculationTest, FlyByTurnIsSplitAtTheFix) {
 // 1.5 x tan(70) = 4.1 nm before P and pass 2.9 nm inside it. It begins where a 120-degree turn
 // would, 1.5 x tan(60) = 2.6 nm before P, turns the whole change on the radius, ends outside
 // the next leg by (4.1 - 2.6) x sin(140) = 1.0 nm, less than a radius, and rejoins the leg at
-// 30 degrees.
+// 30 degrees, turning onto the intercept and back onto the leg on the radius.
 TEST_F(RecalculationTest, LargeChangeBeginsWhereATurnOf120DegreesWouldAndRejoinsFromOutside) {
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 230.0, 30.0);
@@ -538,11 +538,26 @@ TEST_F(RecalculationTest, LargeChangeBeginsWhereATurnOf120DegreesWouldAndRejoins
     plan.recalculate(context);
     const PathSegment& before = plan.legs[0].path.back();
     ASSERT_EQ(before.turnDirection, kSegmentRightArc);
-    ASSERT_GE(plan.legs[1].path.size(), 3u);
+    ASSERT_GE(plan.legs[1].path.size(), 5u);
     const PathSegment& after = plan.legs[1].path[0];
-    const PathSegment& rejoin = plan.legs[1].path[1];
+    const PathSegment& towards = plan.legs[1].path[1];
+    const PathSegment& rejoin = plan.legs[1].path[2];
+    const PathSegment& onto = plan.legs[1].path[3];
     ASSERT_EQ(after.turnDirection, kSegmentRightArc);
+    ASSERT_EQ(towards.turnDirection, kSegmentRightArc);
     ASSERT_EQ(rejoin.turnDirection, kSegmentStraight);
+    ASSERT_EQ(onto.turnDirection, kSegmentLeftArc);
+    EXPECT_NEAR(towards.sweep, 30.0, 0.5);
+    EXPECT_NEAR(onto.sweep, -30.0, 0.5);
+    EXPECT_NEAR(towards.radius, 1.5, 1e-12);
+    EXPECT_NEAR(onto.radius, 1.5, 1e-12);
+    for (const auto& [from, to] :
+         {std::pair{&after, &towards}, std::pair{&towards, &rejoin}, std::pair{&rejoin, &onto}}) {
+        EXPECT_LT(GcNav::distanceBetween(from->endLatitude, from->endLongitude, to->startLatitude,
+                                         to->startLongitude),
+                  1e-6)
+            << "the rejoin goes on from the turn without a gap";
+    }
     EXPECT_NEAR(GcNav::distanceBetween(before.startLatitude, before.startLongitude, p.latitude,
                                        p.longitude),
                 1.5 * std::sqrt(3.0), 1e-3);
@@ -560,8 +575,8 @@ TEST_F(RecalculationTest, LargeChangeBeginsWhereATurnOf120DegreesWouldAndRejoins
     const double rejoinCourse = GcNav::courseBetween(rejoin.startLatitude, rejoin.startLongitude,
                                                      rejoin.endLatitude, rejoin.endLongitude);
     EXPECT_NEAR(normalize180(rejoinCourse - plan.legs[1].course), 30.0, 0.5);
-    GcNav::crossTrackBetween(p.latitude, p.longitude, q.latitude, q.longitude, rejoin.endLatitude,
-                             rejoin.endLongitude, crossTrack, along);
+    GcNav::crossTrackBetween(p.latitude, p.longitude, q.latitude, q.longitude, onto.endLatitude,
+                             onto.endLongitude, crossTrack, along);
     EXPECT_NEAR(crossTrack, 0.0, 1e-3) << "on the leg";
 }
 
@@ -585,7 +600,10 @@ TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItRejoinsTheNextLeg
                   1e-6)
             << "piece " << k << " goes on from the one before";
     }
-    const PathSegment& rejoin = plan.legs[2].path.front();
+    ASSERT_GE(plan.legs[2].path.size(), 2u);
+    EXPECT_EQ(plan.legs[2].path.front().turnDirection, kSegmentRightArc)
+        << "the rejoin turns onto its intercept on the radius";
+    const PathSegment& rejoin = plan.legs[2].path[1];
     ASSERT_EQ(rejoin.turnDirection, kSegmentStraight);
     const double rejoinCourse = GcNav::courseBetween(rejoin.startLatitude, rejoin.startLongitude,
                                                      rejoin.endLatitude, rejoin.endLongitude);

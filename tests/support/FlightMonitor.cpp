@@ -272,6 +272,13 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
             const PathSegment& arc = leg.path[k];
             seen.lead = GcNav::distanceBetween(arc.startLatitude, arc.startLongitude,
                                                leg.wpt.latitude, leg.wpt.longitude);
+            // A leg drawn as one turn, the turn onto it carried past a fix too close for more,
+            // is passed where that turn ends: its path comes no nearer the fix.
+            if (k == 0) {
+                seen.lead = std::max(seen.lead,
+                                     GcNav::distanceBetween(arc.endLatitude, arc.endLongitude,
+                                                            leg.wpt.latitude, leg.wpt.longitude));
+            }
             break;
         }
         if (leg.path[k].turnDirection == kSegmentStraight) {

@@ -325,6 +325,12 @@ protected:
                     100.0 * figures.worstTime, 100.0 * figures.worstFuel);
         EXPECT_NEAR(*pathDown, predictedTod, kRouteTodTolerance) << c.name;
         EXPECT_NEAR(*descentStarted, predictedTod, kRouteTodTolerance) << c.name;
+        // In still air the sky is the one the predictions take; a wind the same at every height
+        // is not (they take it growing from calm on the ground to the typed one at the cruise).
+        if (c.tailWind == 0.0) {
+            EXPECT_LE(figures.worstTime, kRouteTimeTolerance) << c.name;
+            EXPECT_LE(figures.worstFuel, kRouteFuelTolerance) << c.name;
+        }
     }
 
     FlightScenario flight;
@@ -363,8 +369,9 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
                              "vnav: generated routes cross their constraints 215 ft off (median "
                              "of 30 draws), 2,830 ft at worst (draw 18)");
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
-                             "vnav: the pointer jumps 100-737 ft once or twice in 11 of 30 draws "
-                             "(+14 to +135 ft at FL215, draw 1)");
+                             "vnav: the pointer jumps 101-473 ft once in 11 of 30 draws: LNAV "
+                             "leaves a piece of the active leg's path mid-turn and the route "
+                             "position steps 0.35-0.6 nm (draw 7: the last constraint passed)");
         flight.monitor.waive(
             FlightMonitor::Check::PathDistance,
             "turns: 1.56-2.65 nm off the drawn path in 2 of 30 draws (G5K, draw 25)");

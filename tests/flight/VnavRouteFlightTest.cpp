@@ -369,9 +369,9 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
                              "vnav: generated routes cross their constraints 215 ft off (median "
                              "of 30 draws), 2,830 ft at worst (draw 18)");
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
-                             "vnav: the pointer jumps 101-473 ft once in 11 of 30 draws: LNAV "
-                             "leaves a piece of the active leg's path mid-turn and the route "
-                             "position steps 0.35-0.6 nm (draw 7: the last constraint passed)");
+                             "vnav: the pointer jumps 106-537 ft once in 4 of 30 draws: past the "
+                             "last constraint (draws 7, 17: 473, 537 ft) and in turns (draws 24, "
+                             "25: 106, 121 ft)");
         flight.monitor.waive(
             FlightMonitor::Check::PathDistance,
             "turns: 1.56-2.65 nm off the drawn path in 2 of 30 draws (G5K, draw 25)");

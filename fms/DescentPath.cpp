@@ -14,11 +14,25 @@ namespace {
 // Nautical miles of the active leg's path flown, or nothing when the leg has no path to measure.
 bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, double& flown) {
     flown = 0.0;
-    for (std::size_t i = 0; i < leg.path.size() && i <= leg.segmentIndex; ++i) {
-        flown += i < leg.segmentIndex ? leg.path[i].length()
-                                      : leg.path[i].alongTrack(latitude, longitude);
+    if (leg.path.empty() || leg.segmentIndex >= leg.path.size()) {
+        return false;
     }
-    return !leg.path.empty() && leg.segmentIndex < leg.path.size() && std::isfinite(flown);
+    // LNAV takes up the next piece while rolling into it, before the aircraft is abeam its
+    // start: measured there, the distance flown would leap by what is left of the piece being
+    // left (0.3-0.6 nm at the end of an arc) and VNAV's pointer with it. The aircraft is
+    // measured on the piece it is abeam, no further than that piece's end; a piece of no length
+    // has no abeam.
+    std::size_t piece = leg.segmentIndex;
+    double along = leg.path[piece].alongTrack(latitude, longitude);
+    while (piece > 0 && (along < 0.0 || !(leg.path[piece].length() > 0.0))) {
+        --piece;
+        along = std::min(leg.path[piece].alongTrack(latitude, longitude), leg.path[piece].length());
+    }
+    for (std::size_t i = 0; i < piece; ++i) {
+        flown += leg.path[i].length();
+    }
+    flown += along;
+    return std::isfinite(flown);
 }
 
 // The predictions keep the leg's level miles where its descent passes the band in which the

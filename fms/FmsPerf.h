@@ -57,6 +57,11 @@ public:
                    float& time) const;
     // Fuel burned in one minute of level flight (lb).
     float cruiseFuelFlow(float weight, float speed, float altitude) const;
+    // Fuel (lb) the engines burn beyond steady flight to change speed at altitude: what a climb
+    // of the same energy costs over level flight in the tables; negative for a slowing down, the
+    // fuel the levers save while the aircraft gives the energy back.
+    float speedChangeFuel(float weight, float altitude, float fromSpeed, float toSpeed,
+                          const PerfConditions& conditions) const;
     // Fuel burned descending step feet from altitude, read at altitude rounded to 1000 ft.
     float descentStep(float weight, float speed, float altitude, float step) const;
 

@@ -16,6 +16,9 @@ constexpr float kDescentFloor = -2000.0f;
 // Ground speeds below this are taken as it, so that no segment takes forever.
 constexpr float kMinimumGroundSpeed = 1.0f;
 constexpr int kLongestCruiseMinutes = 24 * 60;
+constexpr float kFeetPerSecondPerKnot = 1.6878099f;
+constexpr float kGravityFeet = 32.174049f;
+constexpr float kEnergyBandFeet = 1000.0f;
 
 // One vertical step of a climb or descent: what it adds, before it is added.
 struct Step {
@@ -67,11 +70,16 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight, flo
         const float nextGroundSpeed =
             conditions.groundSpeed(speed, top, course, conditions.climbWindAt(top));
         step.distance = step.time / 3600.0f * (groundSpeed + nextGroundSpeed) / 2.0f;
+        // The step that reaches another climb speed (past the speed limit's altitude) pays for
+        // the change: the tables' bands are flown at one speed.
+        const float nextSpeed =
+            schedule.climbSpeedAt(top, elevation, distanceFlown + result.distance + step.distance);
+        step.fuel += perf.speedChangeFuel(weight - step.fuel, top, speed, nextSpeed, conditions);
         if (accept(altitude, step))
             return;
         weight -= step.fuel;
         altitude = top;
-        speed = schedule.climbSpeedAt(altitude, elevation, distanceFlown + result.distance);
+        speed = nextSpeed;
         groundSpeed = nextGroundSpeed;
     }
 }
@@ -111,6 +119,26 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
 }
 
 } // namespace
+
+float FmsPerf::speedChangeFuel(float weight, float altitude, float fromSpeed, float toSpeed,
+                               const PerfConditions& conditions) const {
+    if (fromSpeed == toSpeed) {
+        return 0.0f;
+    }
+    float climbFuel = 0.0f;
+    float climbTime = 0.0f;
+    const float speed = std::max(fromSpeed, toSpeed);
+    climbStep(weight, speed, altitude, kEnergyBandFeet, climbFuel, climbTime);
+    const float level = cruiseFuelFlow(weight, speed, altitude) * climbTime / 60.0f;
+    const float perFoot = (climbFuel - level) / kEnergyBandFeet;
+    if (!(perFoot > 0.0f)) {
+        return 0.0f;
+    }
+    const float from =
+        conditions.groundSpeed(fromSpeed, altitude, 0.0f, {}) * kFeetPerSecondPerKnot;
+    const float to = conditions.groundSpeed(toSpeed, altitude, 0.0f, {}) * kFeetPerSecondPerKnot;
+    return perFoot * (to * to - from * from) / (2.0f * kGravityFeet);
+}
 
 void FmsPerf::predictClimb(LegPrediction& result, float startAltitude, float targetAltitude,
                            float weight, float course, float distanceFlown, float elevation,

@@ -603,6 +603,14 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
             altitude = std::min(cruiseAltitude, setting.altitude);
         }
         LegPrediction part;
+        if (routeDistance < tocDistance && !perfInit.cruiseReached && flownPastToc <= 0.0f) {
+            // At the top of climb the climb speed gives way to the cruise speed.
+            const PlanSpeedSchedule onLeg = schedule.onLeg(i);
+            part.fuel = perf.speedChangeFuel(
+                weight, cruiseAltitude, onLeg.climbSpeedAt(cruiseAltitude, elevation, tocDistance),
+                onLeg.cruiseSpeedAt(cruiseAltitude), setting.conditions);
+            weight -= part.fuel;
+        }
         const double step = perfInit.stepDistance;
         if (perfInit.predictStepClimb && step >= from && step < from + d) {
             const float before = static_cast<float>(step) - from;

@@ -396,6 +396,12 @@ protected:
         if (c.levers == DescentLevers::Idle) {
             EXPECT_GE(figures.slowest, -kRouteIdleSpeedBand) << c.name;
         }
+        // In still air the sky is the one the predictions take; a wind the same at every height
+        // is not (they take it growing from calm on the ground to the typed one at the cruise).
+        if (c.tailWind == 0.0) {
+            EXPECT_LE(figures.worstTime, kRouteTimeTolerance) << c.name;
+            EXPECT_LE(figures.worstFuel, kRouteFuelTolerance) << c.name;
+        }
     }
 
     FlightScenario flight;
@@ -439,8 +445,9 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
                              "vnav: generated routes cross their constraints 130 ft off (median "
                              "of 30 draws), 1,506 ft at worst (draw 18; 1,655 ft in idle draw 9)");
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
-                             "vnav: the pointer jumps 100-737 ft once or twice in 11 of 30 draws "
-                             "(+14 to +135 ft at FL215, draw 1)");
+                             "vnav: the pointer jumps 106-537 ft once in 4 of 30 draws: past the "
+                             "last constraint (draws 7, 17: 473, 537 ft) and in turns (draws 24, "
+                             "25: 106, 121 ft)");
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());

@@ -800,6 +800,41 @@ TEST_F(RecalculationTest, TheRouteIsCountedAlongItsDrawnTurns) {
                 5.0, 1e-6);
 }
 
+// LNAV takes up the piece after a turn while the aircraft, cutting inside the arc, is not yet
+// abeam that piece's start: the distance flown goes on along the arc instead of leaping ahead.
+TEST_F(RecalculationTest, TheDistanceFlownDoesNotLeapWhenLnavTakesUpTheNextPieceEarly) {
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q});
+    plan.dest = q;
+    plan.recalculate(context);
+    for (std::size_t leg = 0; leg < plan.legCount(); ++leg) {
+        std::vector<PathSegment>& path = plan.legs[leg].path;
+        for (std::size_t k = 0; k + 1 < path.size(); ++k) {
+            const PathSegment& arc = path[k];
+            if (arc.turnDirection == kSegmentStraight || std::fabs(arc.sweep) < 20.0) {
+                continue;
+            }
+            plan.activeLeg = static_cast<uint32_t>(leg);
+            const double turned = std::fabs(arc.sweep) - 10.0;
+            for (const double inside : {0.0, 1.0}) {
+                double latitude = 0.0;
+                double longitude = 0.0;
+                GcNav(arc.centreLatitude, arc.centreLongitude)
+                    .destination(arc.startBearing + std::copysign(turned, arc.sweep),
+                                 arc.radius - inside, latitude, longitude);
+                plan.legs[leg].segmentIndex = static_cast<uint32_t>(k);
+                const double onArc = routePosition(plan, latitude, longitude, 0.0);
+                plan.legs[leg].segmentIndex = static_cast<uint32_t>(k + 1);
+                EXPECT_NEAR(routePosition(plan, latitude, longitude, 0.0), onArc, 0.01)
+                    << "leg " << leg << " piece " << k << ", " << inside << " nm inside";
+            }
+            return;
+        }
+    }
+    FAIL() << "no turn drawn";
+}
+
 TEST_F(RecalculationTest, MarkerWithoutPathFollowsTheGreatCircle) {
     FlightPlan plan = planThrough({fixFrom("P", airport("O", 0, 0), 90.0, 30.0)});
     plan.legs[0].distance = 30.0;

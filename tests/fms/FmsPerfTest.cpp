@@ -493,6 +493,45 @@ TEST_F(SegmentPredictionTest, TripAddsClimbCruiseAndDescent) {
     EXPECT_EQ(shortTrip.fuel, 0.0f);
 }
 
+// 240 kt below 10,000 ft and 270 kt above, as the speed limit makes a climb.
+class SpeedLimitSchedule : public RecordingSchedule {
+public:
+    float climbSpeedAt(float altitude, float, float) const override {
+        return altitude < 10000.0f ? 240.0f : 270.0f;
+    }
+};
+
+// Tables where a band of 1000 ft costs 60 lb in 40 s and level flight 45 lb a minute: a climb
+// spends 30 lb on every 1000 ft of height it gains, and speeding up from 240 to 270 kt at
+// 10,000 ft (277.6 to 311.6 kt true) gains the energy of 887 ft: about 27 lb.
+TEST_F(SegmentPredictionTest, SpeedingUpPastTheSpeedLimitCostsItsEnergyAndSlowingGivesItBack) {
+    fillTable(perf, FmsPerf::ClimbFuel, 60.0f);
+    fillTable(perf, FmsPerf::ClimbTime, 40.0f);
+    fillTable(perf, FmsPerf::CruiseFuel, 45.0f);
+    const SpeedLimitSchedule limited;
+    LegPrediction through;
+    perf.predictClimb(through, 8000.0f, 12000.0f, kWeight, 0.0f, 0.0f, 0.0f, conditions, limited);
+    EXPECT_NEAR(through.fuel - 4.0f * 60.0f, 26.6f, 1.5f);
+    EXPECT_NEAR(through.time, 160.0f, 0.5f);
+
+    // The leg whose climb passes the speed limit's altitude pays for it, the next one not again.
+    float reached = 0.0f;
+    LegPrediction first;
+    perf.predictClimbWithin(first, 8000.0f, reached, kWeight, 0.0f, 8.0f, 0.0f, 0.0f, conditions,
+                            limited);
+    ASSERT_GT(reached, 10100.0f);
+    ASSERT_LT(reached, 12000.0f);
+    LegPrediction rest;
+    perf.predictClimb(rest, reached, 12000.0f, kWeight, 0.0f, 0.0f, 0.0f, conditions, limited);
+    EXPECT_NEAR(first.fuel + rest.fuel, through.fuel, 1.0f);
+
+    EXPECT_NEAR(perf.speedChangeFuel(kWeight, 10000.0f, 270.0f, 240.0f, conditions),
+                -perf.speedChangeFuel(kWeight, 10000.0f, 240.0f, 270.0f, conditions), 0.5f);
+    EXPECT_EQ(perf.speedChangeFuel(kWeight, 10000.0f, 250.0f, 250.0f, conditions), 0.0f);
+    // Tables with nothing learned give no energy's worth of fuel.
+    EXPECT_EQ(FmsPerf().speedChangeFuel(kWeight, 10000.0f, 240.0f, 270.0f, conditions), 0.0f);
+}
+
 TEST(PerfConditionsWind, ClimbWindGrowsToTheCruiseAltitudeAndDescentWindFallsToFiveKnots) {
     PerfConditions conditions;
     conditions.cruiseAltitude = 30000.0f;

@@ -38,9 +38,13 @@ public:
     Cell at(double altitude, double knots) {
         simulator.placeInFlight(0.0, 0.0, altitude, 0.0, knots);
         const double drag = simulator.engines.thrust();
+        trueSpeed = trueSpeedAt(altitude, knots);
+        // At one indicated airspeed the true airspeed grows as the aircraft climbs: the climb's
+        // thrust also speeds it up, by this much a metre of height.
+        speedGainPerMetre =
+            (trueSpeedAt(altitude + kBandFeet, knots) - trueSpeed) / (kBandFeet / kFeetPerMetre);
         const sim::AirState air = simulator.atmosphere.at(altitude);
         const double mach = sim::Atmosphere::machFromCalibrated(knots, air.staticPressurePsi);
-        trueSpeed = mach * air.soundSpeedKnots * kMetresPerSecondPerKnot;
         engineAir = {air.staticPressurePsi / sim::Atmosphere::kSeaLevelPsi,
                      sim::Atmosphere::totalTemperature(air.temperatureCelsius, mach), mach};
         flightIdle = tables.lookup(ThrustTables::kFlightIdle, 0.0f, static_cast<float>(altitude));
@@ -62,6 +66,12 @@ private:
         }
     }
     double weight() const { return simulator.flight.mass() * kGravity; }
+    // Metres a second at the indicated airspeed (kt) and altitude (ft).
+    double trueSpeedAt(double altitude, double knots) const {
+        const sim::AirState air = simulator.atmosphere.at(altitude);
+        return sim::Atmosphere::machFromCalibrated(knots, air.staticPressurePsi) *
+               air.soundSpeedKnots * kMetresPerSecondPerKnot;
+    }
     // The measurement at the aircraft's mass taken back to the reference weight by the scaling
     // the FMS's lookups apply: the square root of the weight ratio for a climb, its fourth root
     // for level flight.
@@ -80,8 +90,10 @@ private:
     // that rate, so that every cell holds an amount.
     void climb(double drag, Cell& cell) {
         const double rate = profile.climbFeetPerMinute / 60.0 / kFeetPerMetre;
-        simulator.engines.setSteadyThrust(drag + weight() * rate / trueSpeed, engineAir);
-        const double reached = (simulator.engines.thrust() - drag) * trueSpeed / weight();
+        // Newtons for each metre a second of climb: the height gained and the speed gained.
+        const double perRate = weight() / trueSpeed + simulator.flight.mass() * speedGainPerMetre;
+        simulator.engines.setSteadyThrust(drag + perRate * rate, engineAir);
+        const double reached = (simulator.engines.thrust() - drag) / perRate;
         const double band =
             kBandFeet / kFeetPerMetre / std::min(rate, std::max(reached, kLeastClimbRate));
         cell.climbTime = static_cast<float>(band);
@@ -105,6 +117,7 @@ private:
     const ThrustTables tables;
     float flightIdle = 0.0f;
     double trueSpeed = 0.0;
+    double speedGainPerMetre = 0.0;
     sim::EngineAir engineAir;
 };
 

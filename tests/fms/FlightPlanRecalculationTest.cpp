@@ -52,6 +52,15 @@ bool hasArc(const FlightPlanLeg& leg) {
 
 class RecalculationTest : public testing::Test {
 protected:
+    // 30 nm east to P, a right angle there and 30 nm north to Q, the destination, recalculated.
+    FlightPlan planTurningNorthAtP() {
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
+        plan.dest = plan.legs.back().wpt;
+        plan.recalculate(context);
+        return plan;
+    }
+
     FakeFlightPlanContext context;
 };
 
@@ -777,11 +786,8 @@ TEST_F(RecalculationTest, MarkersLieInsideACountedFixLeg) {
 // corner, so the route is shorter than fix to fix, and a marker placed at a route distance lies
 // that far along the drawn path.
 TEST_F(RecalculationTest, TheRouteIsCountedAlongItsDrawnTurns) {
-    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
-    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
-    FlightPlan plan = planThrough({p, q});
-    plan.dest = q;
-    plan.recalculate(context);
+    FlightPlan plan = planTurningNorthAtP();
+    const Waypoint q = plan.dest;
     ASSERT_TRUE(hasArc(plan.legs[0]));
     double drawn = 0.0;
     for (const FlightPlanLeg& leg : plan.legs) {
@@ -803,11 +809,7 @@ TEST_F(RecalculationTest, TheRouteIsCountedAlongItsDrawnTurns) {
 // LNAV takes up the piece after a turn while the aircraft, cutting inside the arc, is not yet
 // abeam that piece's start: the distance flown goes on along the arc instead of leaping ahead.
 TEST_F(RecalculationTest, TheDistanceFlownDoesNotLeapWhenLnavTakesUpTheNextPieceEarly) {
-    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
-    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
-    FlightPlan plan = planThrough({p, q});
-    plan.dest = q;
-    plan.recalculate(context);
+    FlightPlan plan = planTurningNorthAtP();
     for (std::size_t leg = 0; leg < plan.legCount(); ++leg) {
         std::vector<PathSegment>& path = plan.legs[leg].path;
         for (std::size_t k = 0; k + 1 < path.size(); ++k) {

@@ -66,31 +66,6 @@ RouteDraw drawRoute(unsigned seed) {
     return draw;
 }
 
-// The draws that meet faults being mended, waived by seed until the mend lands, off the drawn
-// path: after PERF INIT the path is built for VNAV's scheduled speed while the crew holds a
-// faster one (laid out for the speed flown, 15, 18, 24 and 36 stay within 0.8 nm).
-struct RouteWaiver {
-    unsigned seed;
-    const char* offPath;
-};
-const RouteWaiver kRouteWaivers[] = {
-    {20261215u, "turns: 3.38 nm off before *LL09 (speed after PERF INIT)"},
-    {20261218u, "turns: 2.13 nm off before *LL09 (speed after PERF INIT)"},
-    {20261224u, "turns: 1.16 nm off before *LL09 (speed after PERF INIT)"},
-    {20261229u, "turns: 1.83 nm off before *LL07 (speed after PERF INIT)"},
-    {20261236u, "turns: 2.58 nm off before *LL07 (speed after PERF INIT)"},
-    {20261243u, "turns: 2.60 nm off before *LL07 (speed after PERF INIT)"},
-    {20261251u, "turns: 1.00 nm off before *LL05"},
-};
-
-void waiveRouteFaults(FlightMonitor& monitor, unsigned seed) {
-    for (const RouteWaiver& waiver : kRouteWaivers) {
-        if (waiver.seed == seed) {
-            monitor.waive(FlightMonitor::Check::PathDistance, waiver.offPath);
-        }
-    }
-}
-
 class DrawnRouteFlight : public CduFlight, public testing::WithParamInterface<unsigned> {
 protected:
     void type(const std::string& text) {
@@ -145,7 +120,6 @@ protected:
 
 TEST_P(DrawnRouteFlight, IsFlownAlongThePathTheMapDraws) {
     const RouteDraw draw = drawRoute(GetParam());
-    waiveRouteFaults(flight.monitor, draw.seed);
     flight.simulator().atmosphere.setWind(draw.windFrom, draw.windKnots);
     flight.startInFlight(kOriginLatitude, kOriginLongitude, draw.altitude, draw.firstCourse,
                          draw.knots);

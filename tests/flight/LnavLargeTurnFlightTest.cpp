@@ -224,43 +224,14 @@ protected:
     void waiveKnownFaults(const LargeTurnRow& row) {
         using Check = FlightMonitor::Check;
         static const std::map<std::string, std::vector<std::pair<Check, std::string>>> kWaivers{
-            {"At320KtIn40KtFromTheWest",
-             {{Check::Sequencing, "turns: *LL01 sequenced 0.45 nm away, 0.30 allowed"}}},
-            {"At320KtIn40KtFromTheWestWithPerfInit",
-             {{Check::Sequencing, "turns: *LL01 sequenced 0.45 nm away, 0.30 allowed"}}},
             // The wide table's draws.
-            {"Draw3",
-             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 290 kt flown: "
-                                    "2.16 nm off before ZZAE, VNAV deviation 331 ft in a frame"},
-              {Check::DescentStart, "turns: VNAV's path left FL150 1.82 nm from the drawn TOD"}}},
             {"Draw9",
-             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 240 kt flown: "
-                                    "3.76 nm off before *LL09"},
+             {{Check::PathDistance, "turns: 3.76 nm off before *LL09, 240 kt at 6,000 ft with PERF "
+                                    "INIT"},
               {Check::Sequencing, "turns: *LL11 sequenced 4.00 nm away, 3.63 allowed"}}},
             {"Draw10",
              {{Check::PathDistance, "turns: 1.05 nm off before *LL09 at 313 kt"},
               {Check::Sequencing, "turns: *LL09 sequenced 0.57 nm away, 0.55 allowed"}}},
-            {"Draw11",
-             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 299 kt flown: "
-                                    "2.73 nm off before ZZAE"},
-              {Check::Sequencing, "turns: *LL05 sequenced 0.39 nm away, 0.30 allowed"},
-              {Check::DescentStart, "turns: VNAV's path left FL150 2.64 nm from the drawn TOD"}}},
-            {"Draw15",
-             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 281 kt flown: "
-                                    "3.21 nm off before *LL13, VNAV deviation 201 ft in a frame"},
-              {Check::Sequencing, "turns: *LL13 sequenced 4.11 nm away, 3.92 allowed"},
-              {Check::DescentStart, "turns: VNAV's path left FL150 1.60 nm from the drawn TOD"}}},
-            {"Draw20",
-             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 304 kt flown: "
-                                    "2.71 nm off before *LL13"},
-              {Check::Sequencing, "turns: *LL07 sequenced 1.10 nm away, 0.36 allowed"}}},
-            {"Draw24",
-             {{Check::PathDistance, "turns: paths built for VNAV's speed, not the 280 kt flown: "
-                                    "1.88 nm off before *LL05"},
-              {Check::Sequencing, "turns: *LL03 sequenced 3.12 nm away, 3.10 allowed"}}},
-            {"Draw25",
-             {{Check::Sequencing, "turns: the turn between two short legs drawn far from *LL11, "
-                                  "sequenced 7.14 nm away, 2.99 allowed"}}},
         };
         if (const auto waivers = kWaivers.find(row.name); waivers != kWaivers.end()) {
             for (const auto& [check, reason] : waivers->second) {

@@ -227,23 +227,10 @@ void expectSoundTurn(const TurnLeadRow& row, const TurnRecord& record) {
     EXPECT_LT(record.settled, 0.1);
 }
 
-// The large course changes LNAV flies off the drawn path, waived until their mend lands.
-void waiveLargeCourseChange(FlightMonitor& monitor, const std::string& row) {
-    using Check = FlightMonitor::Check;
-    static const std::map<std::string, std::pair<Check, std::string>> kWaivers{
-        {"Right100At320KtAfter3Nm",
-         {Check::Sequencing, "turns: TLR sequenced 0.34 nm away, 0.30 allowed"}},
-    };
-    if (const auto waiver = kWaivers.find(row); waiver != kWaivers.end()) {
-        monitor.waive(waiver->second.first, waiver->second.second);
-    }
-}
-
 class LnavTurnLeadFlightTest : public testing::TestWithParam<TurnLeadRow> {};
 
 TEST_P(LnavTurnLeadFlightTest, LeavesTheLegNearTheFixAndRollsOutOnTheNext) {
     FlightScenario flight;
-    waiveLargeCourseChange(flight.monitor, GetParam().name);
     TurnAtQ turn(flight, GetParam());
     expectSoundTurn(GetParam(), turn.fly());
 }
@@ -281,9 +268,6 @@ const std::map<int, std::pair<FlightMonitor::Check, std::string>> kSweepWaivers{
     {23,
      {FlightMonitor::Check::Sequencing,
       "turns: +133 deg in 28 kt, TLR sequenced 0.98 nm away, 0.30 allowed"}},
-    {25,
-     {FlightMonitor::Check::Sequencing,
-      "turns: -146 deg after 4.9 nm, TLR sequenced 3.05 nm away, 1.23 allowed"}},
 };
 
 // Seeded draws of the change, the turn at P, the legs, the speed and the wind.

@@ -72,8 +72,6 @@ struct VnavRouteCase {
     bool windTyped = true;
     double gallonsPerTank = 1000.0;
     DescentLevers levers = DescentLevers::FollowSpeed;
-    // The crew crosses a constraint more than 100 ft off, waived by the row.
-    bool constraintMissed = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
@@ -435,19 +433,13 @@ protected:
 
 TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredicted) {
     // What the monitor still finds on these routes, waived until its mend lands.
-    if (GetParam().constraintMissed) {
-        flight.monitor.waive(FlightMonitor::Check::Constraint,
-                             "vnav: the crew crosses FELDA 101-126 ft above, its capture rounding "
-                             "off the 4.2-degree leg from GORAN, and GORAN 6000A 101 ft below");
-    }
     if (!GetParam().shippedRegion) {
         flight.monitor.waive(FlightMonitor::Check::Constraint,
                              "vnav: generated routes cross their constraints 130 ft off (median "
-                             "of 30 draws), 1,506 ft at worst (draw 18; 1,655 ft in idle draw 9)");
+                             "of 30 draws), 1,428 ft at worst (draw 18; 1,649 ft in idle draw 9)");
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
-                             "vnav: the pointer jumps 106-537 ft once in 4 of 30 draws: past the "
-                             "last constraint (draws 7, 17: 473, 537 ft) and in turns (draws 24, "
-                             "25: 106, 121 ft)");
+                             "vnav: the pointer jumps once past the last constraint (draws 7, 17: "
+                             "453 and 436 ft) and at FL182 in idle draw 0 (187 ft)");
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());
@@ -472,12 +464,6 @@ VnavRouteCase zxorRoute(const std::string& name, int32_t cruise, const std::stri
     c.tailWind = tailWind;
     c.windTyped = typed;
     c.gallonsPerTank = 900.0;
-    return c;
-}
-
-// A row on which the monitor finds a constraint missed, waived by name.
-VnavRouteCase missingConstraint(VnavRouteCase c) {
-    c.constraintMissed = true;
     return c;
 }
 
@@ -574,12 +560,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(tableRows(std::vector{
         zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true),
         zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true),
-        missingConstraint(zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true)),
-        missingConstraint(zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true)),
-        missingConstraint(zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false)),
-        missingConstraint(zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true)),
-        missingConstraint(zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true)),
-        missingConstraint(zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true))})),
+        zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true),
+        zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true),
+        zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false),
+        zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true),
+        zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true),
+        zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true)})),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,

@@ -79,23 +79,32 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
                         float startAltitude, float slowingAltitude) {
     points.clear();
     const std::size_t count = predictedLegCount(plan);
+    // Past the last constraint before the descent's end the predictions walk the descent back
+    // from the cruise altitude again and may put their top ahead of an aircraft already far
+    // below it (4,947 ft): the path keeps the altitude it had at the active leg's start and
+    // stays level there until its next descent, so the pointer does not leap to the top.
+    const double activeStart = legStartDistance(plan, plan.activeLeg);
+    const bool held = !std::isnan(startAltitude) && startAltitude < topAltitude &&
+                      plan.activeLeg < count && activeStart < topDistance;
+    const double from = held ? activeStart : topDistance;
     double legStart = 0.0;
     float altitude = topAltitude;
     for (std::size_t i = 0; i < count; ++i) {
         const FlightPlanLeg& leg = plan.legs[i];
         const double legEnd = legStart + leg.pathLength();
-        if (legEnd <= topDistance) {
+        if (legEnd <= from) {
             legStart = legEnd;
             continue;
         }
-        const double start = std::max(legStart, topDistance);
+        const double start = std::max(legStart, from);
         if (i == plan.activeLeg && !std::isnan(startAltitude) && start == legStart) {
             altitude = std::min(startAltitude, topAltitude);
         }
         if (points.empty() || points.back().altitude != altitude) {
             add({start, altitude});
         }
-        const auto end = static_cast<float>(leg.vnav.predictedAltitude);
+        const auto predicted = static_cast<float>(leg.vnav.predictedAltitude);
+        const float end = held ? std::min(predicted, altitude) : predicted;
         if (end < altitude) {
             const float angle = std::max(leg.vnav.pathAngle, 1.0f);
             const double descending = distanceForAltitudeChange(altitude, end, angle);

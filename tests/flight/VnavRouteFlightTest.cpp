@@ -444,10 +444,12 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
         flight.monitor.waive(FlightMonitor::Check::Constraint,
                              "vnav: generated routes cross their constraints 130 ft off (median "
                              "of 30 draws), 1,506 ft at worst (draw 18; 1,655 ft in idle draw 9)");
+    }
+    if (!GetParam().shippedRegion && GetParam().levers == DescentLevers::Idle) {
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
-                             "vnav: the pointer jumps 106-537 ft once in 4 of 30 draws: past the "
-                             "last constraint (draws 7, 17: 473, 537 ft) and in turns (draws 24, "
-                             "25: 106, 121 ft)");
+                             "vnav: the pointer jumps 187 ft once in a turn in 1 of 10 idle "
+                             "draws (draw 0: the distance flown leaps 0.82 nm on the turn's "
+                             "pieces)");
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());
@@ -584,6 +586,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,
                          testing::ValuesIn(generatedRoutes()), caseName);
+
+// Draws whose last constraint before the descent's end lies far below the cruise: passed, the
+// predictions' top of descent moved ahead of the aircraft and the pointer leapt to full scale.
+std::vector<VnavRouteCase> pastTheLastConstraint() {
+    std::mt19937 random(5613);
+    std::vector<VnavRouteCase> cases;
+    for (int draw = 0; draw <= 17; ++draw) {
+        VnavRouteCase c = generatedRoute(random, draw);
+        if (draw == 7 || draw == 17) {
+            cases.push_back(c);
+        }
+    }
+    return tableRows(cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(PastTheLastConstraint, VnavRouteFlight,
+                         testing::ValuesIn(pastTheLastConstraint()), caseName);
 
 // The same routes with the crew pulling the levers to idle at the top of descent.
 VnavRouteCase atIdle(VnavRouteCase c) {

@@ -21,10 +21,18 @@ bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, doub
     // start: measured there, the distance flown would leap by what is left of the piece being
     // left (0.3-0.6 nm at the end of an arc) and VNAV's pointer with it. The aircraft is
     // measured on the piece it is abeam, no further than that piece's end; a piece of no length
-    // has no abeam.
+    // has no abeam. A short piece that does not follow on from the arc before it can lie
+    // behind the aircraft while that arc is still being flown (0.41 nm along a 0.15-nm piece,
+    // 0.41 nm before the arc's end): the aircraft is measured on the arc until it passes its end.
     std::size_t piece = leg.segmentIndex;
     double along = leg.path[piece].alongTrack(latitude, longitude);
-    while (piece > 0 && (along < 0.0 || !(leg.path[piece].length() > 0.0))) {
+    const auto onPieceBefore = [&](std::size_t k) {
+        const double previous = leg.path[k - 1].alongTrack(latitude, longitude);
+        return along > leg.path[k].length() && previous >= 0.0 &&
+               previous < leg.path[k - 1].length();
+    };
+    while (piece > 0 &&
+           (along < 0.0 || !(leg.path[piece].length() > 0.0) || onPieceBefore(piece))) {
         --piece;
         along = std::min(leg.path[piece].alongTrack(latitude, longitude), leg.path[piece].length());
     }

@@ -447,9 +447,9 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
     }
     if (!GetParam().shippedRegion && GetParam().levers == DescentLevers::Idle) {
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
-                             "vnav: the pointer jumps 187 ft once in a turn in 1 of 10 idle "
-                             "draws (draw 0: the distance flown leaps 0.82 nm on the turn's "
-                             "pieces)");
+                             "vnav: the pointer jumps 125 ft once in a turn in 1 of 10 idle "
+                             "draws (draw 0: the straights after the turn's arc do not follow "
+                             "on from its end)");
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());

@@ -21,10 +21,18 @@ bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, doub
     // start: measured there, the distance flown would leap by what is left of the piece being
     // left (0.3-0.6 nm at the end of an arc) and VNAV's pointer with it. The aircraft is
     // measured on the piece it is abeam, no further than that piece's end; a piece of no length
-    // has no abeam.
+    // has no abeam. A short piece that does not follow on from the arc before it can lie
+    // behind the aircraft while that arc is still being flown (0.41 nm along a 0.15-nm piece,
+    // 0.41 nm before the arc's end): the aircraft is measured on the arc until it passes its end.
     std::size_t piece = leg.segmentIndex;
     double along = leg.path[piece].alongTrack(latitude, longitude);
-    while (piece > 0 && (along < 0.0 || !(leg.path[piece].length() > 0.0))) {
+    const auto onPieceBefore = [&](std::size_t k) {
+        const double previous = leg.path[k - 1].alongTrack(latitude, longitude);
+        return along > leg.path[k].length() && previous >= 0.0 &&
+               previous < leg.path[k - 1].length();
+    };
+    while (piece > 0 &&
+           (along < 0.0 || !(leg.path[piece].length() > 0.0) || onPieceBefore(piece))) {
         --piece;
         along = std::min(leg.path[piece].alongTrack(latitude, longitude), leg.path[piece].length());
     }
@@ -79,23 +87,32 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
                         float startAltitude, float slowingAltitude) {
     points.clear();
     const std::size_t count = predictedLegCount(plan);
+    // Past the last constraint before the descent's end the predictions walk the descent back
+    // from the cruise altitude again and may put their top ahead of an aircraft already far
+    // below it (4,947 ft): the path keeps the altitude it had at the active leg's start and
+    // stays level there until its next descent, so the pointer does not leap to the top.
+    const double activeStart = legStartDistance(plan, plan.activeLeg);
+    const bool held = !std::isnan(startAltitude) && startAltitude < topAltitude &&
+                      plan.activeLeg < count && activeStart < topDistance;
+    const double from = held ? activeStart : topDistance;
     double legStart = 0.0;
     float altitude = topAltitude;
     for (std::size_t i = 0; i < count; ++i) {
         const FlightPlanLeg& leg = plan.legs[i];
         const double legEnd = legStart + leg.pathLength();
-        if (legEnd <= topDistance) {
+        if (legEnd <= from) {
             legStart = legEnd;
             continue;
         }
-        const double start = std::max(legStart, topDistance);
+        const double start = std::max(legStart, from);
         if (i == plan.activeLeg && !std::isnan(startAltitude) && start == legStart) {
             altitude = std::min(startAltitude, topAltitude);
         }
         if (points.empty() || points.back().altitude != altitude) {
             add({start, altitude});
         }
-        const auto end = static_cast<float>(leg.vnav.predictedAltitude);
+        const auto predicted = static_cast<float>(leg.vnav.predictedAltitude);
+        const float end = held ? std::min(predicted, altitude) : predicted;
         if (end < altitude) {
             const float angle = std::max(leg.vnav.pathAngle, 1.0f);
             const double descending = distanceForAltitudeChange(altitude, end, angle);

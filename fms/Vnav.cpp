@@ -347,8 +347,11 @@ void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, Vn
 void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit) {
     if (plan.activeLeg != pathStartLeg) {
         pathStartLeg = plan.activeLeg;
-        pathStartAltitude = path.empty() ? std::numeric_limits<float>::quiet_NaN()
-                                         : path.altitudeAt(legStartDistance(plan, plan.activeLeg));
+        // Before the descent the path has not begun to hold any altitude: a step climb raises
+        // its top above what the cruise legs had.
+        pathStartAltitude = path.empty() || !perfInit.descentStarted
+                                ? std::numeric_limits<float>::quiet_NaN()
+                                : path.altitudeAt(legStartDistance(plan, plan.activeLeg));
     }
     const float top = perfInit.prediction[PerfPrediction::TodAltitude];
     const float slowing = perfInit.spdLim != 0

@@ -437,9 +437,12 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
         flight.monitor.waive(FlightMonitor::Check::Constraint,
                              "vnav: generated routes cross their constraints 130 ft off (median "
                              "of 30 draws), 1,428 ft at worst (draw 18; 1,649 ft in idle draw 9)");
+    }
+    if (!GetParam().shippedRegion && GetParam().levers == DescentLevers::Idle) {
         flight.monitor.waive(FlightMonitor::Check::DeviationJump,
-                             "vnav: the pointer jumps once past the last constraint (draws 7, 17: "
-                             "453 and 436 ft) and at FL182 in idle draw 0 (187 ft)");
+                             "vnav: the pointer jumps 125 ft once in a turn in 1 of 10 idle "
+                             "draws (draw 0: the straights after the turn's arc do not follow "
+                             "on from its end)");
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());
@@ -570,6 +573,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,
                          testing::ValuesIn(generatedRoutes()), caseName);
+
+// Draws whose last constraint before the descent's end lies far below the cruise: passed, the
+// predictions' top of descent moved ahead of the aircraft and the pointer leapt to full scale.
+std::vector<VnavRouteCase> pastTheLastConstraint() {
+    std::mt19937 random(5613);
+    std::vector<VnavRouteCase> cases;
+    for (int draw = 0; draw <= 17; ++draw) {
+        VnavRouteCase c = generatedRoute(random, draw);
+        if (draw == 7 || draw == 17) {
+            cases.push_back(c);
+        }
+    }
+    return tableRows(cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(PastTheLastConstraint, VnavRouteFlight,
+                         testing::ValuesIn(pastTheLastConstraint()), caseName);
 
 // The same routes with the crew pulling the levers to idle at the top of descent.
 VnavRouteCase atIdle(VnavRouteCase c) {

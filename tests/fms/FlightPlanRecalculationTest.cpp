@@ -53,6 +53,34 @@ bool hasArc(const FlightPlanLeg& leg) {
 class RecalculationTest : public testing::Test {
 protected:
     // 30 nm east to P, a right angle there and 30 nm north to Q, the destination, recalculated.
+    // Makes the leg of the plan's first turn of at least the sweep (degrees) the active one and
+    // gives the arc's piece; false when no such turn is drawn.
+    static bool activateFirstTurn(FlightPlan& plan, double sweep, std::size_t& piece) {
+        for (std::size_t leg = 0; leg < plan.legCount(); ++leg) {
+            const std::vector<PathSegment>& path = plan.legs[leg].path;
+            for (std::size_t k = 0; k + 1 < path.size(); ++k) {
+                if (path[k].turnDirection != kSegmentStraight &&
+                    std::fabs(path[k].sweep) >= sweep) {
+                    plan.activeLeg = static_cast<uint32_t>(leg);
+                    piece = k;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Nautical miles the distance flown moves at the position when LNAV goes on from the active
+    // leg's piece to the next one.
+    static double leapOnTakingUpNextPiece(FlightPlan& plan, std::size_t piece, double latitude,
+                                          double longitude) {
+        FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+        leg.segmentIndex = static_cast<uint32_t>(piece);
+        const double before = routePosition(plan, latitude, longitude, 0.0);
+        leg.segmentIndex = static_cast<uint32_t>(piece + 1);
+        return routePosition(plan, latitude, longitude, 0.0) - before;
+    }
+
     FlightPlan planTurningNorthAtP() {
         const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
         FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
@@ -810,31 +838,43 @@ TEST_F(RecalculationTest, TheRouteIsCountedAlongItsDrawnTurns) {
 // abeam that piece's start: the distance flown goes on along the arc instead of leaping ahead.
 TEST_F(RecalculationTest, TheDistanceFlownDoesNotLeapWhenLnavTakesUpTheNextPieceEarly) {
     FlightPlan plan = planTurningNorthAtP();
-    for (std::size_t leg = 0; leg < plan.legCount(); ++leg) {
-        std::vector<PathSegment>& path = plan.legs[leg].path;
-        for (std::size_t k = 0; k + 1 < path.size(); ++k) {
-            const PathSegment& arc = path[k];
-            if (arc.turnDirection == kSegmentStraight || std::fabs(arc.sweep) < 20.0) {
-                continue;
-            }
-            plan.activeLeg = static_cast<uint32_t>(leg);
-            const double turned = std::fabs(arc.sweep) - 10.0;
-            for (const double inside : {0.0, 1.0}) {
-                double latitude = 0.0;
-                double longitude = 0.0;
-                GcNav(arc.centreLatitude, arc.centreLongitude)
-                    .destination(arc.startBearing + std::copysign(turned, arc.sweep),
-                                 arc.radius - inside, latitude, longitude);
-                plan.legs[leg].segmentIndex = static_cast<uint32_t>(k);
-                const double onArc = routePosition(plan, latitude, longitude, 0.0);
-                plan.legs[leg].segmentIndex = static_cast<uint32_t>(k + 1);
-                EXPECT_NEAR(routePosition(plan, latitude, longitude, 0.0), onArc, 0.01)
-                    << "leg " << leg << " piece " << k << ", " << inside << " nm inside";
-            }
-            return;
-        }
+    std::size_t k = 0;
+    ASSERT_TRUE(activateFirstTurn(plan, 20.0, k)) << "no turn drawn";
+    const PathSegment& arc = plan.legs[plan.activeLeg].path[k];
+    const double turned = std::fabs(arc.sweep) - 10.0;
+    for (const double inside : {0.0, 1.0}) {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        GcNav(arc.centreLatitude, arc.centreLongitude)
+            .destination(arc.startBearing + std::copysign(turned, arc.sweep), arc.radius - inside,
+                         latitude, longitude);
+        EXPECT_NEAR(leapOnTakingUpNextPiece(plan, k, latitude, longitude), 0.0, 0.01)
+            << "piece " << k << ", " << inside << " nm inside";
     }
-    FAIL() << "no turn drawn";
+}
+
+// A short straight after a turn that does not follow on from the arc's end can lie behind the
+// aircraft while the arc is still being flown: taken up by LNAV there, it must not put the
+// aircraft past the arc's end.
+TEST_F(RecalculationTest, TheDistanceFlownStaysOnTheArcWhileAShortPieceAfterItLiesBehind) {
+    FlightPlan plan = planTurningNorthAtP();
+    std::size_t k = 0;
+    ASSERT_TRUE(activateFirstTurn(plan, 30.0, k)) << "no turn drawn";
+    FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+    const PathSegment& arc = leg.path[k];
+    const GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    const auto onCircle = [&](double turned, double& latitude, double& longitude) {
+        centre.destination(arc.startBearing + std::copysign(turned, arc.sweep), arc.radius,
+                           latitude, longitude);
+    };
+    PathSegment& shortPiece = leg.path[k + 1];
+    shortPiece = PathSegment{};
+    onCircle(std::fabs(arc.sweep) - 25.0, shortPiece.startLatitude, shortPiece.startLongitude);
+    onCircle(std::fabs(arc.sweep) - 20.0, shortPiece.endLatitude, shortPiece.endLongitude);
+    double latitude = 0.0;
+    double longitude = 0.0;
+    onCircle(std::fabs(arc.sweep) - 10.0, latitude, longitude);
+    EXPECT_NEAR(leapOnTakingUpNextPiece(plan, k, latitude, longitude), 0.0, 0.01) << "piece " << k;
 }
 
 TEST_F(RecalculationTest, MarkerWithoutPathFollowsTheGreatCircle) {

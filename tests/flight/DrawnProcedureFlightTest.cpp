@@ -36,6 +36,15 @@ protected:
         return flight.flyUntil(
             20.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; }, holding(knots));
     }
+    // DIRECT TO the fix on the CDU, LNAV engaged at the speed, then PROGRESS on the CDU.
+    void flyDirectTo(const std::string& fix, double knots) {
+        cduKey(kDir);
+        typeThenPress(fix, kL1);
+        ASSERT_EQ(activeFix(), fix);
+        engageLnav();
+        ASSERT_TRUE(lnavEngaged(knots));
+        cduKey(kProg);
+    }
     double distanceTo(double lat, double lon) {
         return GcNav::distanceBetween(latitude(), longitude(), lat, lon);
     }
@@ -202,12 +211,7 @@ TEST_F(DatabaseProcedureTurnFlight, ThePiLegIsFlownAsTheProcedureTurnTheMapDraws
     ASSERT_EQ(legIdents(),
               (std::vector<std::string>{"(DISC)", "FF09L", "*INT01", "FF09L", "RW09L"}));
     ASSERT_NE(row(6).find("FF09LP"), std::string::npos) << "the turn's mark after its fix";
-    cduKey(kDir);
-    typeThenPress("FF09L", kL1);
-    ASSERT_EQ(activeFix(), "FF09L");
-    engageLnav();
-    ASSERT_TRUE(lnavEngaged(kKnots));
-    cduKey(kProg);
+    ASSERT_NO_FATAL_FAILURE(flyDirectTo("FF09L", kKnots));
     bool turnFlown = false;
     double closestInbound = 1e9;
     const bool flown = flight.flyUntil(
@@ -358,12 +362,7 @@ TEST_F(ShippedProcedureFlight, TheStarOverItsTransitionIsFlownAlongThePathTheMap
     ASSERT_TRUE(pickListItem("SVO")) << row(4);
     ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
     lineKey(kR4);
-    cduKey(kDir);
-    typeThenPress("SVO", kL1);
-    ASSERT_EQ(activeFix(), "SVO");
-    engageLnav();
-    ASSERT_TRUE(lnavEngaged(kKnots));
-    cduKey(kProg);
+    ASSERT_NO_FATAL_FAILURE(flyDirectTo("SVO", kKnots));
     const bool flown = flyPast("FELDA", kKnots, 1200.0);
     std::printf("STAR CELM1 over SVO, %s: %s\n", testing::PrintToString(legIdents()).c_str(),
                 flight.monitor.summary().c_str());

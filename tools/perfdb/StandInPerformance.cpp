@@ -36,7 +36,7 @@ public:
         : simulator(simulator), profile(profile) {}
 
     Cell at(double altitude, double knots) {
-        simulator.placeInFlight(0.0, 0.0, altitude, 0.0, knots);
+        simulator.flight.placeInFlight(0.0, 0.0, altitude, 0.0, knots);
         const double drag = simulator.engines.thrust();
         trueSpeed = trueSpeedAt(altitude, knots);
         // At one indicated airspeed the true airspeed grows as the aircraft climbs: the climb's
@@ -131,6 +131,9 @@ void StandInPerformance::measure(sim::Simulator& simulator, FmsPerf& perf,
     for (int engine = 1; engine <= 2; ++engine) {
         levers[engine - 1] = simulator.panel.storedVariable(sim::kThrottle, engine);
     }
+    // One flight start for the whole table, which then only places the aircraft anew for each
+    // cell: a start reads the simulator's scenery files again.
+    simulator.placeInFlight(0.0, 0.0, 1000.0, 0.0, 100.0);
     SteadyFlight flight(simulator, profile);
     for (int32_t row = 1; row < FmsPerf::kRows; ++row) {
         for (int32_t column = 1; column < FmsPerf::kColumns; ++column) {

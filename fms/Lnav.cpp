@@ -616,7 +616,7 @@ bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold
 // A leg whose procedure requires the turn onto it one way is joined, from where LNAV engages,
 // along a path drawn for that turn: the flight director's own law (27 degrees of bank until the
 // heading is within 45 degrees of the course, then LNAV's intercept) flew a turn the map did not
-// draw, up to 3.2 nm beside the leg. The join is dropped once LNAV is left, or when the leg is
+// draw, up to 4.6 nm beside the leg. The join is dropped once LNAV is left, or when the leg is
 // changed under it; only the active leg holds one.
 void LnavFrame::keepJoin(FlightPlanLeg& active) {
     for (FlightPlanLeg& other : plan.legs) {
@@ -633,8 +633,8 @@ void LnavFrame::keepJoin(FlightPlanLeg& active) {
     }
 }
 
-// None where the leg requires no turn or its turn is flown, nor for a heading within 45 degrees
-// of the course, which the flight director counts as the turn flown.
+// None where the leg requires no turn or its turn is flown, nor for a track within 45 degrees
+// of the course, where the flight director counts the turn as flown.
 std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active) const {
     const int32_t direction = active.trmLeg.turnDirection;
     if ((direction != kTurnLeft && direction != kTurnRight) || active.trmLeg.turnDirectionDone ||

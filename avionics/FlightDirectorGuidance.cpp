@@ -77,9 +77,8 @@ constexpr double kLevelPitchRangeSeconds = 10.0;
 // kt: a larger change of the stall speed in a frame is a change of flaps or gear.
 constexpr double kLevelPitchStallStep = 0.5;
 constexpr float kGravity = 9.81f;
-// The bank (degrees) of a turn a leg requires, and how near its course (degrees) ends it.
+// The bank (degrees) of a turn a leg requires.
 constexpr double kRequiredTurnBank = 27.0;
-constexpr float kRequiredTurnDoneWithin = 45.0f;
 
 void configurePi(PiController& pi, const Aircraft* aircraft, const PiGainSettings& gains) {
     pi.init(readGainSetting(aircraft, gains.kp), readGainSetting(aircraft, gains.ki),
@@ -862,7 +861,8 @@ void FlightDirector::steerLnav() {
         state->legAdvanced = false;
         return;
     }
-    if (leg && turnInRequiredDirection(*leg)) {
+    // A leg LNAV joins along a turn it draws is flown on that turn: this law's turn was not drawn.
+    if (leg && leg->join.empty() && turnInRequiredDirection(*leg)) {
         return;
     }
     flyTrack(
@@ -886,7 +886,7 @@ bool FlightDirector::turnInRequiredDirection(FlightPlanLeg& leg) {
     commandBank(left ? kRequiredTurnBank : -kRequiredTurnBank);
     const float heading = ahrs ? ahrs->unit1.token86Value : 0.0f;
     if (std::fabs(geo::angleDifference(heading, static_cast<float>(leg.course))) <
-        kRequiredTurnDoneWithin) {
+        static_cast<float>(kRequiredTurnDoneWithin)) {
         procedure.turnDirectionDone = true;
     }
     return true;

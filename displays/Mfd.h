@@ -287,6 +287,8 @@ private:
                        std::size_t first);
     void drawStraightPiece(Canvas& canvas, const PathSegment& segment, const Projection& view);
     void drawArcPiece(Canvas& canvas, const PathSegment& segment, const Projection& view);
+    // Pieces of a path laid out apart from a leg's own: a hold's entry, the join onto a leg.
+    void drawPieces(Canvas& canvas, const std::vector<PathSegment>& pieces, const Projection& view);
     void drawPlanFixes(Canvas& canvas, const FlightPlan& plan, const Projection& view,
                        std::size_t first);
     void drawHold(Canvas& canvas, const std::array<PointF, 4>& corners);

@@ -488,6 +488,18 @@ void Mfd::drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection
             }
             drawArcPiece(canvas, segment, view);
         }
+        drawPieces(canvas, leg.join, view);
+    }
+}
+
+void Mfd::drawPieces(Canvas& canvas, const std::vector<PathSegment>& pieces,
+                     const Projection& view) {
+    for (const PathSegment& piece : pieces) {
+        if (piece.turnDirection == kSegmentStraight) {
+            drawStraightPiece(canvas, piece, view);
+        } else {
+            drawArcPiece(canvas, piece, view);
+        }
     }
 }
 
@@ -568,13 +580,7 @@ void Mfd::drawPlanFixes(Canvas& canvas, const FlightPlan& plan, const Projection
             }
             drawHold(canvas, corners);
             if (leg.holding.holdInPattern == 0) {
-                for (const PathSegment& piece : leg.holdEntry) {
-                    if (piece.turnDirection == kSegmentStraight) {
-                        drawStraightPiece(canvas, piece, view);
-                    } else {
-                        drawArcPiece(canvas, piece, view);
-                    }
-                }
+                drawPieces(canvas, leg.holdEntry, view);
             }
         }
         const bool isActive = i == active;

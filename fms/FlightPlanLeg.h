@@ -138,6 +138,10 @@ public:
     std::vector<PathSegment> path;
     // The path from the holding fix into the racetrack of the leg's hold.
     std::vector<PathSegment> holdEntry;
+    // The path along which LNAV, engaged on the leg, joins it by the turn its procedure
+    // requires, and how many of its pieces are flown; dropped when LNAV is left.
+    std::vector<PathSegment> join;
+    uint32_t joinPiecesFlown = 0;
     std::vector<PilotPoint> markers;
 };
 

@@ -2,6 +2,7 @@
 
 #include "avionics/Clamp.h"
 #include "fms/FlightPlanContext.h"
+#include "fms/JoinTurnPath.h"
 #include "fms/PathSegment.h"
 #include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
@@ -34,6 +35,8 @@ constexpr double kRollLeadSeconds = 3.5;
 constexpr double kSecondsPerHour = 3600.0;
 // Nautical miles: arcs round centres closer than this are one circle.
 constexpr double kSameCircle = 0.01;
+// Nautical miles from a leg's path within which a join still ends on it.
+constexpr double kJoinEndOnPath = 0.01;
 
 double angleBetween(double from, double to) {
     return geo::angleDifference(static_cast<float>(from), static_cast<float>(to));
@@ -97,8 +100,9 @@ Point chordEnd(const PathSegment& s) {
 class LnavFrame {
 public:
     LnavFrame(Lnav& lnav, FlightPlan& plan, const LnavInputs& in, const FlightPlanContext& context,
-              LnavHost& host)
-        : lnav(lnav), s(lnav.state), plan(plan), in(in), context(context), host(host) {}
+              LnavHost& host, bool engaging)
+        : lnav(lnav), s(lnav.state), plan(plan), in(in), context(context), host(host),
+          engaging(engaging) {}
 
     void update();
     void steerPathLeg();
@@ -129,7 +133,14 @@ private:
     // Nautical miles before the end of the piece flown where the roll onto the leg's next piece
     // begins: none where the path goes on bending the same way.
     double rollLead(const FlightPlanLeg& active, const PathSegment& piece) const;
+    // Steers along one piece of a path laid out apart from the leg's own; true once the
+    // aircraft is abeam its end.
+    bool steerPiece(const PathSegment& piece);
     bool steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold);
+    void keepJoin(FlightPlanLeg& active);
+    std::vector<PathSegment> requiredTurnJoin(const FlightPlanLeg& active) const;
+    bool joinEndsOnPath(const FlightPlanLeg& active) const;
+    bool steerJoin(FlightPlanLeg& active);
     void steerHoldTurn(HoldingPattern& hold);
     void steerHoldLeg(FlightPlanLeg& active, HoldingPattern& hold);
 
@@ -139,6 +150,8 @@ private:
     const LnavInputs& in;
     const FlightPlanContext& context;
     LnavHost& host;
+    // LNAV has become the flight director's lateral mode since the last frame.
+    bool engaging;
     // The path piece steered this frame is straight.
     bool steeredStraight = false;
 };
@@ -228,7 +241,10 @@ void LnavFrame::update() {
         s.terminalArea = flown <= 30.0 || plan.totalDistance - flown <= 30.0;
         s.approach = active.proc() == kProcApproach &&
                      !(active.legType() == TerminalLegType::IF && s.distanceToGo > 2.0);
-        steerPathLeg();
+        keepJoin(active);
+        if (!steerJoin(active)) {
+            steerPathLeg();
+        }
         // After a sequence the distance flown already holds the leg just left: the along-track
         // distance belongs to the new active leg, or the route position jumps a leg ahead.
         updateLegAlongTrack(plan.activeLeg);
@@ -562,13 +578,7 @@ void LnavFrame::steerProcedureTurn() {
     }
 }
 
-// The entry is flown along the path the map draws for it, piece by piece; false once it is
-// flown. Steered by headings alone, as it was, it left the drawn racetrack by up to 2.3 nm.
-bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold) {
-    if (hold.entryPiecesFlown >= active.holdEntry.size()) {
-        return false;
-    }
-    const PathSegment& piece = active.holdEntry[hold.entryPiecesFlown];
+bool LnavFrame::steerPiece(const PathSegment& piece) {
     double along = 0.0;
     if (piece.turnDirection == kSegmentStraight) {
         const Point from{piece.startLatitude, piece.startLongitude};
@@ -587,8 +597,96 @@ bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold
         along = piece.alongTrack(in.latitude, in.longitude);
     }
     setDeviation(2.5);
-    if (along >= piece.length()) {
+    return along >= piece.length();
+}
+
+// The entry is flown along the path the map draws for it, piece by piece; false once it is
+// flown. Steered by headings alone, as it was, it left the drawn racetrack by up to 2.3 nm.
+bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold) {
+    if (hold.entryPiecesFlown >= active.holdEntry.size()) {
+        return false;
+    }
+    if (steerPiece(active.holdEntry[hold.entryPiecesFlown])) {
         ++hold.entryPiecesFlown;
+        s.legAdvanced = true;
+    }
+    return true;
+}
+
+// A leg whose procedure requires the turn onto it one way is joined, from where LNAV engages,
+// along a path drawn for that turn: the flight director's own law (27 degrees of bank until the
+// heading is within 45 degrees of the course, then LNAV's intercept) flew a turn the map did not
+// draw, up to 4.6 nm beside the leg. The join is dropped once LNAV is left, or when the leg is
+// changed under it; only the active leg holds one.
+void LnavFrame::keepJoin(FlightPlanLeg& active) {
+    for (FlightPlanLeg& other : plan.legs) {
+        if (&other != &active) {
+            other.join.clear();
+        }
+    }
+    if (!host.lnavEngaged() || (!active.join.empty() && !joinEndsOnPath(active))) {
+        active.join.clear();
+    }
+    if (engaging && active.join.empty()) {
+        active.join = requiredTurnJoin(active);
+        active.joinPiecesFlown = 0;
+    }
+}
+
+// None where the leg requires no turn or its turn is flown, nor for a track within 45 degrees
+// of the course, where the flight director counts the turn as flown.
+std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active) const {
+    const int32_t direction = active.trmLeg.turnDirection;
+    if ((direction != kTurnLeft && direction != kTurnRight) || active.trmLeg.turnDirectionDone ||
+        !in.airborne || active.segmentIndex >= active.path.size()) {
+        return {};
+    }
+    const PathSegment& piece = active.path[active.segmentIndex];
+    if (piece.turnDirection != kSegmentStraight) {
+        return {};
+    }
+    const double along = piece.alongTrack(in.latitude, in.longitude);
+    const double course = GcNav::courseAtFractionBetween(
+        piece.startLatitude, piece.startLongitude, piece.endLatitude, piece.endLongitude,
+        std::clamp(fractionOf(along, piece.length()), 0.0, 1.0));
+    const bool right = direction == kTurnRight;
+    const double turn = normalize360(right ? course - in.trueTrack : in.trueTrack - course);
+    if (turn <= kRequiredTurnDoneWithin || turn >= 360.0 - kRequiredTurnDoneWithin) {
+        return {};
+    }
+    // Drawn for the whole wind behind the aircraft, as the leg's own turns are.
+    const double speed = std::max(static_cast<double>(in.groundSpeed),
+                                  context.presentTrueAirspeed() + context.presentWindSpeed());
+    double lead = 0.0;
+    const double radius = context.turnGeometry(turn, speed, lead, in.altitude);
+    return joinTurnPath({in.latitude, in.longitude, in.trueTrack, radius, right}, piece);
+}
+
+bool LnavFrame::joinEndsOnPath(const FlightPlanLeg& active) const {
+    const PathSegment& last = active.join.back();
+    return std::any_of(active.path.begin(), active.path.end(), [&last](const PathSegment& piece) {
+        if (piece.turnDirection != kSegmentStraight) {
+            return false;
+        }
+        double crossTrack = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
+                                 piece.endLongitude, last.endLatitude, last.endLongitude,
+                                 crossTrack, along);
+        return std::fabs(crossTrack) <= kJoinEndOnPath && along >= -kJoinEndOnPath &&
+               along <= piece.length() + kJoinEndOnPath;
+    });
+}
+
+// False once the join is flown, or without one.
+bool LnavFrame::steerJoin(FlightPlanLeg& active) {
+    if (active.joinPiecesFlown >= active.join.size()) {
+        return false;
+    }
+    s.pathValid = true;
+    setFixValues(active);
+    if (steerPiece(active.join[active.joinPiecesFlown])) {
+        ++active.joinPiecesFlown;
         s.legAdvanced = true;
     }
     return true;
@@ -719,7 +817,9 @@ void LnavFrame::steerOrbit() {
 
 void Lnav::update(FlightPlan& plan, const LnavInputs& inputs, const FlightPlanContext& context,
                   LnavHost& host) {
-    LnavFrame(*this, plan, inputs, context, host).update();
+    const bool engaged = host.lnavEngaged();
+    LnavFrame(*this, plan, inputs, context, host, engaged && !engagedBefore).update();
+    engagedBefore = engaged;
 }
 
 void Lnav::sequenceToNextLeg(FlightPlan& plan, const LnavInputs& inputs,

@@ -97,6 +97,10 @@ public:
                                        const TogaInputs& inputs, const FlightPlanContext& context);
 
     LnavState state;
+
+private:
+    // LNAV was the flight director's lateral mode in the last frame.
+    bool engagedBefore = false;
 };
 
 } // namespace tavi

@@ -49,6 +49,8 @@ inline constexpr int32_t kProcMissedApproach = 5;
 inline constexpr int32_t kTurnNone = 0;
 inline constexpr int32_t kTurnLeft = 1;
 inline constexpr int32_t kTurnRight = 2;
+// Degrees: a leg's required turn counts as flown once the heading is this near its course.
+inline constexpr double kRequiredTurnDoneWithin = 45.0;
 
 // One leg of a departure, arrival or approach procedure as the navigation database gives it.
 class TerminalLeg {

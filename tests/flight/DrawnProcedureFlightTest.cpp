@@ -48,21 +48,6 @@ protected:
     double distanceTo(double lat, double lon) {
         return GcNav::distanceBetween(latitude(), longitude(), lat, lon);
     }
-    // Presses the line key of the list item shown with the text, on the left or the right.
-    bool pickListItem(const std::string& text) {
-        for (int32_t line = 1; line <= 3; ++line) {
-            const std::string shown = row(2 * line);
-            if (shown.rfind("?" + text, 0) == 0) {
-                lineKey(kL1 + line - 1);
-                return true;
-            }
-            if (shown.find(text + "?") != std::string::npos) {
-                lineKey(kR1 + line - 1);
-                return true;
-            }
-        }
-        return false;
-    }
 };
 
 // A hold at P (the route's first fix) or Q, its inbound course and turns drawn, so that every

@@ -1,42 +1,300 @@
-#include "support/LnavLegFlight.h"
+// LNAV armed on a departure whose first leg requires the turn onto it one way, chosen on the
+// CDU's DEPARTURE pages in flight, and engaging as the aircraft crosses the leg heading 90 to 330
+// degrees short of its course that way: the aircraft turns the required way along the turn the
+// MFD map draws, joins the leg and passes its fix, the flight monitor riding along.
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
+#include "displays/Mfd.h"
+#include "displays/PanelElement.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/FlatEarth.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "platform/db/Database.h"
+#include "platform/gfx/Surface.h"
+#include "support/CduFlight.h"
+#include "support/MfdKeys.h"
+#include "support/NavFixtureFiles.h"
+#include "support/ScreenInk.h"
+#include "support/ScreenShots.h"
+#include "support/SweepDraws.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace tavi::test {
 namespace {
 
-// Flying north with the autopilot in LNAV onto a leg west whose procedure asks for a right turn:
-// the aircraft turns right through south at the LNAV bank, not the short way left, and once
-// within 45 degrees of the course flies the leg to its fix.
-TEST(LnavTurnDirectionFlight, ALegThatAsksForARightTurnIsJoinedTurningRight) {
-    FlightScenario flight;
-    flight.monitor.waive(FlightMonitor::Check::PathDistance,
-                         "turns: the 270-deg turn onto W1's leg is not drawn, 3.18 nm off its leg");
-    LnavLegFlight route(flight, 210.0);
-    route.start(47.0, 8.5, 0.0);
-    const GcNav here = LnavLegFlight::at(route.origin);
-    FlightPlanLeg west;
-    west.wpt = LnavLegFlight::fixAt("W1", here, 270.0, 15.0);
-    west.trmLeg.turnDirection = kTurnRight;
-    FlightPlanLeg on;
-    on.wpt = LnavLegFlight::fixAt("W2", here, 270.0, 30.0);
-    ASSERT_TRUE(route.engage({west, on}, LnavLegFlight::fixAt("ZZAD", here, 270.0, 60.0)));
+using namespace cdu_key;
 
-    const FlightPlan& plan = activeFlightPlan;
-    bool southbound = false;
-    ASSERT_TRUE(flight.flyUntil(
-        240.0, [&] { return plan.legs[0].trmLeg.turnDirectionDone; },
-        [&] {
-            route.holdSpeed()();
-            southbound = southbound || std::fabs(flight.headingTrue() - 180.0) < 20.0;
-        }));
-    EXPECT_TRUE(southbound) << "turned right through south";
-    EXPECT_NEAR(flight.headingTrue(), 270.0 - 45.0, 10.0) << "done 45 degrees short of the course";
-    EXPECT_TRUE(flight.flyUntil(
-        600.0, [&] { return plan.activeLeg == 1; }, route.holdSpeed()))
-        << "W1 reached on the leg";
+// Two departures from runway 09L of ZZAA, each direct to TD1, 18 nm north of the runway's far
+// end, turning right (RIGHT1) or left (LEFT1) onto that leg, then on to TD2 20 degrees right.
+constexpr const char* kRequiredTurnDepartures = R"sql(
+INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES
+  (60, 'TD1', 47.3, 8.0242, 0, NULL), (61, 'TD2', 47.535, 8.1505, 0, NULL);
+INSERT INTO Terminals (ID, AirportID, ICAO, Proc, Name, FullName, Rwy, RwyID) VALUES
+  (30, 1, 'ZZAA', 2, 'RIGHT1', 'RIGHT ONE', '09L', 1),
+  (31, 1, 'ZZAA', 2, 'LEFT1', 'LEFT ONE', '09L', 1);
+INSERT INTO TerminalLegs (ID, TerminalID, Type, Transition, TrackCode, WptID, WptLat, WptLon,
+                          TurnDir) VALUES
+  (70, 30, '2', NULL, 'DF', 60, 47.3, 8.0242, 'R'),
+  (71, 30, '2', NULL, 'TF', 61, 47.535, 8.1505, NULL),
+  (72, 31, '2', NULL, 'DF', 60, 47.3, 8.0242, 'L'),
+  (73, 31, '2', NULL, 'TF', 61, 47.535, 8.1505, NULL);
+)sql";
+
+// The departure end of runway 09L (11,000 ft from its threshold at 47N 7.98E), where the first
+// leg starts, and the leg's course from there to TD1.
+GcNav departureEnd() {
+    double latitude = 0.0;
+    double longitude = 0.0;
+    GcNav(47.0, 7.98).destination(90.0, 11000.0 * 0.3048 / 1852.0, latitude, longitude);
+    return GcNav(latitude, longitude);
+}
+
+double firstLegCourse() {
+    return departureEnd().courseTo(47.3, 8.0242);
+}
+
+// Degrees from the leg's course within which the flight director counts its turn as flown.
+constexpr double kTurnCountedFlownWithin = 45.0;
+
+struct RequiredTurnRow {
+    std::string name;
+    bool right = true;
+    // Degrees from the heading round to the leg's course, the required way.
+    double turn = 0.0;
+    double knots = 200.0;
+    double windFrom = 0.0;
+    double windKnots = 0.0;
+};
+
+void PrintTo(const RequiredTurnRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+// What the crew saw: LNAV engaged, TD1 passed (TD2 the active fix on the CDU), and how far the
+// heading turned either way before reaching the leg's course the required way.
+struct RequiredTurnFlown {
+    bool engaged = false;
+    bool passed = false;
+    double requiredWay = 0.0;
+    double otherWayFirst = 0.0;
+};
+
+class RequiredTurnFlight : public CduFlight {
+protected:
+    RequiredTurnFlight() {
+        platform::db::createDatabase(flight.module.folder.path() / "Orvane/Nd/nd.sqlite",
+                                     navSchema() + navRegion() + kRequiredTurnDepartures);
+    }
+
+    // The list item with the text, paging on through the list for it.
+    bool pickOnAnyPage(const std::string& text) {
+        for (int page = 0; page < 4; ++page) {
+            if (pickListItem(text)) {
+                return true;
+            }
+            key(kVkPageDown);
+        }
+        return false;
+    }
+
+    // At 5,000 ft on the heading the row's turn short of the leg's course, 1.5 nm before it
+    // crosses the first leg a mile from its start; the departure chosen and activated, ALT, and
+    // LNAV armed, the aircraft holding its heading in HDG until LNAV engages there.
+    void engageOnTheDeparture(const RequiredTurnRow& row) {
+        const double course = firstLegCourse();
+        const double heading = normalize360(course + (row.right ? -row.turn : row.turn));
+        double crossingLatitude = 0.0;
+        double crossingLongitude = 0.0;
+        departureEnd().destination(course, 1.0, crossingLatitude, crossingLongitude);
+        double latitude = 0.0;
+        double longitude = 0.0;
+        GcNav(crossingLatitude, crossingLongitude)
+            .destination(normalize360(heading + 180.0), 1.5, latitude, longitude);
+        flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
+        flight.startInFlight(latitude, longitude, 5000.0, heading, row.knots);
+        openCdu();
+        enterRouteEnds("ZZAA", "ZZAD");
+        cduKey(kNav);
+        lineKey(kL3);
+        ASSERT_EQ(fms().currentPage, cdu_page::kDepartureRunways);
+        ASSERT_TRUE(pickListItem("09L")) << CduFlight::row(4);
+        ASSERT_EQ(fms().currentPage, cdu_page::kSids);
+        ASSERT_TRUE(pickOnAnyPage(row.right ? "RIGHT1" : "LEFT1")) << CduFlight::row(4);
+        ASSERT_EQ(fms().currentPage, cdu_page::kProcedure);
+        lineKey(kR4);
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+        ASSERT_EQ(activeFix(), "TD1");
+        // The heading bug on the heading, which HDG holds until LNAV engages.
+        flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
+        engageLnav();
+        ASSERT_TRUE(flight.flyUntil(
+            60.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
+            [&] { flight.holdSpeed(row.knots); }));
+        cduKey(kProg);
+    }
+
+    // Flies on in ALT and LNAV until TD1 is passed, the crew watching the heading; `watch` is
+    // called every frame with the heading's turn so far, the required way positive.
+    RequiredTurnFlown flyPastTheFirstFix(const RequiredTurnRow& row,
+                                         const std::function<void(double)>& watch = {}) {
+        RequiredTurnFlown flown;
+        engageOnTheDeparture(row);
+        if (testing::Test::HasFatalFailure()) {
+            return flown;
+        }
+        flown.engaged = true;
+        const double way = row.right ? 1.0 : -1.0;
+        double heading = flight.headingTrue();
+        double turned = 0.0;
+        bool reachedTheCourse = false;
+        flown.passed = flight.flyUntil(
+            900.0, [&] { return activeFix() == "TD2"; },
+            [&] {
+                flight.holdSpeed(row.knots);
+                const double now = flight.headingTrue();
+                turned += way * normalize180(now - heading);
+                heading = now;
+                flown.requiredWay = std::max(flown.requiredWay, turned);
+                reachedTheCourse = reachedTheCourse || turned >= row.turn;
+                if (!reachedTheCourse) {
+                    flown.otherWayFirst = std::max(flown.otherWayFirst, -turned);
+                }
+                if (watch) {
+                    watch(turned);
+                }
+            });
+        std::printf("%s: turned %.0f deg the required way, %.0f the other way first; %s\n",
+                    row.name.c_str(), flown.requiredWay, flown.otherWayFirst,
+                    flight.monitor.summary().c_str());
+        return flown;
+    }
+
+    // A heading within 45 degrees of the leg's course counts as the turn flown: the leg is
+    // joined the short way. Otherwise the heading turns the required way round to the course,
+    // never first the other way.
+    static void expectTheRequiredTurn(const RequiredTurnRow& row, const RequiredTurnFlown& flown) {
+        EXPECT_TRUE(flown.engaged) << "LNAV engaged";
+        EXPECT_TRUE(flown.passed) << "TD1 passed";
+        if (row.turn < 360.0 - kTurnCountedFlownWithin) {
+            EXPECT_GE(flown.requiredWay, row.turn) << "turned the required way to the course";
+            EXPECT_LT(flown.otherWayFirst, 10.0) << "not the other way first";
+        } else {
+            EXPECT_LT(flown.requiredWay, 10.0)
+                << "joined the short way, not round the required way";
+        }
+    }
+};
+
+class RequiredTurnTable : public RequiredTurnFlight,
+                          public testing::WithParamInterface<RequiredTurnRow> {};
+
+TEST_P(RequiredTurnTable, TurnsTheRequiredWayAlongTheDrawnTurnOntoTheLeg) {
+    const RequiredTurnRow& row = GetParam();
+    const RequiredTurnFlown flown = flyPastTheFirstFix(row);
+    expectTheRequiredTurn(row, flown);
     EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+}
+
+const RequiredTurnRow kRequiredTurnRows[] = {
+    {"Right270At210Kt", true, 270.0, 210.0, 0.0, 0.0},
+    {"Right90At250KtWestWind", true, 90.0, 250.0, 270.0, 40.0},
+    {"Right180At180Kt", true, 180.0, 180.0, 0.0, 0.0},
+    {"Right300At250KtSouthWind", true, 300.0, 250.0, 180.0, 40.0},
+    {"Right330At210Kt", true, 330.0, 210.0, 0.0, 0.0},
+    {"Left90At180Kt", false, 90.0, 180.0, 0.0, 0.0},
+    {"Left180At250KtEastWind", false, 180.0, 250.0, 90.0, 40.0},
+    {"Left270At250KtNorthWind", false, 270.0, 250.0, 0.0, 40.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Turns, RequiredTurnTable, testing::ValuesIn(tableRows(kRequiredTurnRows)),
+                         [](const testing::TestParamInfo<RequiredTurnRow>& info) {
+                             return info.param.name;
+                         });
+
+// Seeded draws of the way, the turn, the speed and the wind.
+RequiredTurnRow drawRequiredTurn(unsigned seed) {
+    std::mt19937 random(seed);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    RequiredTurnRow row;
+    row.right = uniform(0.0, 1.0) < 0.5;
+    row.turn = uniform(60.0, 330.0);
+    row.knots = uniform(170.0, 280.0);
+    row.windFrom = uniform(0.0, 360.0);
+    row.windKnots = uniform(0.0, 40.0);
+    char name[96];
+    std::snprintf(name, sizeof name, "draw %u: %s %.0f deg at %.0f kt, wind %03.0f/%.0f", seed,
+                  row.right ? "right" : "left", row.turn, row.knots, row.windFrom, row.windKnots);
+    row.name = name;
+    return row;
+}
+
+std::vector<unsigned> requiredTurnSeeds() {
+    std::vector<unsigned> seeds;
+    for (int draw = 0; draw < sweepDraws(2, 30); ++draw) {
+        seeds.push_back(20261212u + static_cast<unsigned>(draw));
+    }
+    return seeds;
+}
+
+class RequiredTurnSweep : public RequiredTurnFlight,
+                          public testing::WithParamInterface<unsigned> {};
+
+TEST_P(RequiredTurnSweep, TurnsTheRequiredWayAlongTheDrawnTurnOntoTheLeg) {
+    const RequiredTurnRow row = drawRequiredTurn(GetParam());
+    SCOPED_TRACE(row.name);
+    expectTheRequiredTurn(row, flyPastTheFirstFix(row));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, RequiredTurnSweep, testing::ValuesIn(requiredTurnSeeds()));
+
+// The map as the crew sees it once LNAV has engaged, north up at 10 nm: the turn is drawn where
+// the aircraft then flies it, a quarter, a half and three quarters of the way round.
+TEST_F(RequiredTurnFlight, TheMapDrawsTheTurnWhereLnavFliesIt) {
+    const RequiredTurnRow row{"Right270At210Kt", true, 270.0, 210.0, 0.0, 0.0};
+    platform::gfx::Surface surface{400, 476};
+    std::optional<FlatEarth> centre;
+    std::vector<std::array<double, 2>> turnPoints;
+    const RequiredTurnFlown flown = flyPastTheFirstFix(row, [&](double turned) {
+        if (!centre) {
+            Mfd& mfd = *static_cast<Mfd*>(flight.aircraft().display(kMfdLeft));
+            selectPlanView(mfd, true);
+            selectRange(mfd, 1);
+            ASSERT_EQ(mfd.range(), 10);
+            ASSERT_TRUE(drawScreen(mfd, kMfdLeft, surface));
+            centre.emplace(fms().position.latitude, fms().position.longitude);
+        }
+        if (turned >= 90.0 * static_cast<double>(turnPoints.size() + 1) && turnPoints.size() < 3) {
+            turnPoints.push_back({latitude(), longitude()});
+        }
+    });
+    expectTheRequiredTurn(row, flown);
+    ASSERT_TRUE(centre);
+    ASSERT_EQ(turnPoints.size(), 3u);
+    // 11 units a mile from the centre of the plan view; the path's white within a third of a mile.
+    for (std::size_t k = 0; k < turnPoints.size(); ++k) {
+        double east = 0.0;
+        double north = 0.0;
+        centre->eastNorthTo(turnPoints[k][0], turnPoints[k][1], east, north);
+        EXPECT_GT(inkCount(surface, Mfd::kLineWhite, 200.0 + 11.0 * east - 4.0,
+                           130.0 - 11.0 * north - 4.0, 8.0, 8.0),
+                  0)
+            << 90 * (k + 1) << " degrees round, " << east << " nm east, " << north
+            << " nm north of where LNAV engaged";
+    }
 }
 
 } // namespace

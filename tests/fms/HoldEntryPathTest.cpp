@@ -3,6 +3,7 @@
 #include "navdata/GcNav.h"
 #include "navdata/HoldingPattern.h"
 #include "platform/Angles.h"
+#include "support/DrawnPath.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -10,22 +11,7 @@
 namespace tavi {
 namespace {
 
-// The course flown at the start or the end of a piece: an arc's tangent, a line's course.
-double courseAt(const PathSegment& piece, bool atEnd) {
-    if (piece.turnDirection == kSegmentStraight) {
-        return atEnd
-                   ? normalize360(GcNav::courseBetween(piece.endLatitude, piece.endLongitude,
-                                                       piece.startLatitude, piece.startLongitude) +
-                                  180.0)
-                   : GcNav::courseBetween(piece.startLatitude, piece.startLongitude,
-                                          piece.endLatitude, piece.endLongitude);
-    }
-    const double latitude = atEnd ? piece.endLatitude : piece.startLatitude;
-    const double longitude = atEnd ? piece.endLongitude : piece.startLongitude;
-    const double radial =
-        GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude, latitude, longitude);
-    return normalize360(piece.turnDirection == kSegmentRightArc ? radial + 90.0 : radial - 90.0);
-}
+using test::pieceCourse;
 
 double gap(double latitudeA, double longitudeA, double latitudeB, double longitudeB) {
     return GcNav::distanceBetween(latitudeA, longitudeA, latitudeB, longitudeB);
@@ -54,7 +40,7 @@ TEST(HoldEntryPath, JoinsTheArrivalToTheRacetrackSmoothlyAtTheHoldsRadius) {
                               kFixLongitude),
                           0.01)
                     << where;
-                EXPECT_NEAR(normalize180(courseAt(path.front(), false) - arrival), 0.0, 0.5)
+                EXPECT_NEAR(normalize180(pieceCourse(path.front(), false) - arrival), 0.0, 0.5)
                     << where;
                 double length = 0.0;
                 for (std::size_t k = 0; k < path.size(); ++k) {
@@ -69,8 +55,9 @@ TEST(HoldEntryPath, JoinsTheArrivalToTheRacetrackSmoothlyAtTheHoldsRadius) {
                                       next.startLongitude),
                                   0.01)
                             << where << " piece " << k;
-                        EXPECT_NEAR(normalize180(courseAt(piece, true) - courseAt(next, false)),
-                                    0.0, 0.5)
+                        EXPECT_NEAR(
+                            normalize180(pieceCourse(piece, true) - pieceCourse(next, false)), 0.0,
+                            0.5)
                             << where << " piece " << k;
                     }
                 }
@@ -80,7 +67,7 @@ TEST(HoldEntryPath, JoinsTheArrivalToTheRacetrackSmoothlyAtTheHoldsRadius) {
                               hold.cornerLatitudes[end], hold.cornerLongitudes[end]),
                           0.01)
                     << where;
-                EXPECT_NEAR(normalize180(courseAt(path.back(), true) - hold.inboundCourse), 0.0,
+                EXPECT_NEAR(normalize180(pieceCourse(path.back(), true) - hold.inboundCourse), 0.0,
                             0.5)
                     << where;
                 // No loop beyond what the entry needs: at most a racetrack's lap and a half.

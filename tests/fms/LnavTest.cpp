@@ -284,6 +284,59 @@ TEST_F(LnavTest, ArcSteeringGivesBankAndRateOfTheTurn) {
     EXPECT_NEAR(s.turnRate, 1.989, 0.001);
 }
 
+// LNAV engaging 6 nm along the eastbound leg to W1, which requires a right turn onto it, the
+// aircraft tracking north: the join is laid out at the engagement only, flown while LNAV stays
+// engaged on that leg, and dropped when LNAV is left or the leg is changed under it.
+TEST_F(LnavTest, TheJoinByARequiredTurnLivesWithTheEngagementOnItsLeg) {
+    plan.legs[0].trmLeg.turnDirection = kTurnRight;
+    inputs.trueTrack = 0.0f;
+    const auto join = [this] {
+        return plan.legs[0].join.size();
+    };
+    host.engaged = false;
+    fly(0.0, 0.1);
+    EXPECT_EQ(join(), 0u) << "armed only";
+    host.engaged = true;
+    fly(0.0, 0.1);
+    ASSERT_GT(join(), 0u) << "on the engagement";
+    const PathSegment first = plan.legs[0].join.front();
+    EXPECT_EQ(first.turnDirection, kSegmentRightArc);
+    EXPECT_TRUE(lnav.state.arcSteering);
+    EXPECT_LT(lnav.state.bankCommand, 0.0) << "banked right";
+    fly(0.001, 0.101);
+    EXPECT_GT(join(), 0u) << "kept while LNAV flies it";
+    EXPECT_EQ(plan.legs[0].join.front().startLatitude, first.startLatitude) << "not laid out again";
+
+    host.engaged = false;
+    fly(0.002, 0.102);
+    EXPECT_EQ(join(), 0u) << "dropped with LNAV";
+    host.engaged = true;
+    inputs.trueTrack = 60.0f;
+    fly(0.0, 0.1);
+    EXPECT_EQ(join(), 0u) << "a heading within 45 degrees of the course counts as the turn flown";
+
+    host.engaged = false;
+    fly(0.0, 0.1);
+    host.engaged = true;
+    inputs.trueTrack = 0.0f;
+    fly(0.0, 0.1);
+    ASSERT_GT(join(), 0u);
+    // Direct from a point south of the leg: the join no longer ends on the leg's path.
+    const FlightPlanLeg direct = straightLeg(fixAt("P", -0.2, 0.1), plan.legs[0].wpt);
+    plan.legs[0].path = direct.path;
+    fly(0.0, 0.1);
+    EXPECT_EQ(join(), 0u) << "dropped when the leg changed";
+
+    host.engaged = false;
+    fly(0.0, 0.1);
+    plan.legs[0] = straightLeg(plan.org, plan.legs[0].wpt);
+    plan.legs[0].trmLeg.turnDirection = kTurnRight;
+    plan.legs[0].trmLeg.turnDirectionDone = true;
+    host.engaged = true;
+    fly(0.0, 0.1);
+    EXPECT_EQ(join(), 0u) << "the required turn already flown";
+}
+
 class LnavHoldTest : public LnavTest {
 protected:
     // A right-hand hold at W1 with the inbound course 090, the arrival course.

@@ -89,6 +89,21 @@ protected:
         }
         return text;
     }
+    // Presses the line key of the list item shown with the text, on the left or the right.
+    bool pickListItem(const std::string& text) {
+        for (int32_t line = 1; line <= 3; ++line) {
+            const std::string shown = row(2 * line);
+            if (shown.rfind("?" + text, 0) == 0) {
+                lineKey(cdu_key::kL1 + line - 1);
+                return true;
+            }
+            if (shown.find(text + "?") != std::string::npos) {
+                lineKey(cdu_key::kR1 + line - 1);
+                return true;
+            }
+        }
+        return false;
+    }
     // PERFORMANCE INIT typed as the crew types it: the stand-in's weight and fuel, the cruise
     // altitude (the preselected one; none leaves OPTIMUM), then CONFIRM INIT.
     void confirmPerformance(int32_t cruiseAltitude) {

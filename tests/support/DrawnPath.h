@@ -38,6 +38,23 @@ inline double distanceFromPiece(const PathSegment& piece, double latitude, doubl
     return toEnds;
 }
 
+// The course flown at the start or the end of a piece: an arc's tangent, a line's course.
+inline double pieceCourse(const PathSegment& piece, bool atEnd) {
+    if (piece.turnDirection == kSegmentStraight) {
+        return atEnd
+                   ? normalize360(GcNav::courseBetween(piece.endLatitude, piece.endLongitude,
+                                                       piece.startLatitude, piece.startLongitude) +
+                                  180.0)
+                   : GcNav::courseBetween(piece.startLatitude, piece.startLongitude,
+                                          piece.endLatitude, piece.endLongitude);
+    }
+    const double latitude = atEnd ? piece.endLatitude : piece.startLatitude;
+    const double longitude = atEnd ? piece.endLongitude : piece.startLongitude;
+    const double radial =
+        GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude, latitude, longitude);
+    return normalize360(piece.turnDirection == kSegmentRightArc ? radial + 90.0 : radial - 90.0);
+}
+
 // Nautical miles from a position to the nearest piece of the path the map draws for the leg;
 // infinite for a leg the map draws nothing of.
 inline double distanceFromDrawnPath(const FlightPlanLeg& leg, double latitude, double longitude) {

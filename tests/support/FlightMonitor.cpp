@@ -115,8 +115,8 @@ bool drawnArc(const FlightPlanLeg& leg, std::size_t k) {
 }
 
 // From the aircraft to what the map draws of the leg: its straight pieces and arcs (through
-// their intermediate points, as drawn), its hold's racetrack and, until the racetrack is
-// reached, the hold's entry; nothing drawn gives none.
+// their intermediate points, as drawn), the turn LNAV joins it by, its hold's racetrack and,
+// until the racetrack is reached, the hold's entry; nothing drawn gives none.
 std::optional<double> toDrawnLeg(const FlightPlanLeg& leg, const LocalView& view) {
     std::optional<double> nearest;
     const auto take = [&nearest](double d) {
@@ -138,6 +138,9 @@ std::optional<double> toDrawnLeg(const FlightPlanLeg& leg, const LocalView& view
         if (leg.path[k].turnDirection == kSegmentStraight || drawnArc(leg, k)) {
             takePiece(leg.path[k]);
         }
+    }
+    for (const PathSegment& piece : leg.join) {
+        takePiece(piece);
     }
     if (leg.holding.active != 0 || leg.holding.entered != 0) {
         if (leg.holding.holdInPattern == 0) {

@@ -1,0 +1,138 @@
+#include "fms/JoinTurnPath.h"
+
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace tavi {
+
+namespace {
+
+// Degrees: the intercepts tried in turn, LNAV's own first.
+constexpr std::array<double, 4> kJoinIntercepts{30.0, 45.0, 60.0, 90.0};
+// Degrees: a smaller first turn is none.
+constexpr double kLeastJoinTurn = 0.5;
+// Nautical miles: a shorter intercept is none.
+constexpr double kLeastJoinStraight = 0.01;
+
+struct JoinPoint {
+    double latitude = 0.0;
+    double longitude = 0.0;
+};
+
+JoinPoint joinPointFrom(const JoinPoint& p, double course, double distance) {
+    JoinPoint q;
+    GcNav(p.latitude, p.longitude)
+        .destination(normalize360(course), distance, q.latitude, q.longitude);
+    return q;
+}
+
+PathSegment joinStraight(const JoinPoint& start, const JoinPoint& end) {
+    PathSegment segment;
+    segment.startLatitude = start.latitude;
+    segment.startLongitude = start.longitude;
+    segment.endLatitude = end.latitude;
+    segment.endLongitude = end.longitude;
+    return segment;
+}
+
+PathSegment joinArc(const JoinPoint& start, const JoinPoint& end, const JoinPoint& centre,
+                    double radius, bool right) {
+    PathSegment segment = joinStraight(start, end);
+    segment.centreLatitude = centre.latitude;
+    segment.centreLongitude = centre.longitude;
+    segment.radius = radius;
+    segment.turnDirection = right ? kSegmentRightArc : kSegmentLeftArc;
+    segment.buildArc(true);
+    return segment;
+}
+
+struct JoinCandidate {
+    std::vector<PathSegment> pieces;
+    double length = 0.0;
+};
+
+// The join whose intercept at `angle` degrees comes onto the piece from its right or its left.
+std::optional<JoinCandidate> joinCandidate(const JoinStart& start, const PathSegment& straight,
+                                           double angle, bool fromRight) {
+    const JoinPoint here{start.latitude, start.longitude};
+    const JoinPoint s{straight.startLatitude, straight.startLongitude};
+    const JoinPoint e{straight.endLatitude, straight.endLongitude};
+    const double length = straight.length();
+    if (length <= 0.0 || start.radius <= 0.0) {
+        return std::nullopt;
+    }
+    const auto courseAt = [&](double along) {
+        return GcNav::courseAtFractionBetween(s.latitude, s.longitude, e.latitude, e.longitude,
+                                              std::clamp(along / length, 0.0, 1.0));
+    };
+    double crossTrack = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(s.latitude, s.longitude, e.latitude, e.longitude, here.latitude,
+                             here.longitude, crossTrack, along);
+    // From the right the intercept heads left of the course and the last turn is a right one.
+    const double intercept = normalize360(courseAt(along) + (fromRight ? -angle : angle));
+    const double side = start.right ? 90.0 : -90.0;
+    const double r = start.radius;
+    double turned = normalize360(start.right ? intercept - start.track : start.track - intercept);
+    if (turned < kLeastJoinTurn || turned > 360.0 - kLeastJoinTurn) {
+        turned = 0.0;
+    }
+    const JoinPoint centre = joinPointFrom(here, start.track + side, r);
+    const JoinPoint rolledOut = turned > 0.0 ? joinPointFrom(centre, intercept - side, r) : here;
+    GcNav::crossTrackBetween(s.latitude, s.longitude, e.latitude, e.longitude, rolledOut.latitude,
+                             rolledOut.longitude, crossTrack, along);
+    if (crossTrack == 0.0 || (crossTrack > 0.0) != fromRight) {
+        return std::nullopt;
+    }
+    const double a = toRadians(angle);
+    const double toPiece = std::fabs(crossTrack) / std::sin(a);
+    const double lead = r * std::tan(a / 2.0);
+    const double joinedAlong = along + toPiece * std::cos(a) + lead;
+    if (toPiece < lead || joinedAlong < 0.0 || joinedAlong > length) {
+        return std::nullopt;
+    }
+    JoinPoint joined;
+    GcNav(s.latitude, s.longitude)
+        .intermediatePoint(e.latitude, e.longitude, joinedAlong / length, joined.latitude,
+                           joined.longitude);
+    const double lastSide = fromRight ? 90.0 : -90.0;
+    const JoinPoint lastCentre = joinPointFrom(joined, courseAt(joinedAlong) + lastSide, r);
+    // Where the intercept touches the last turn's circle, so that the pieces meet exactly.
+    const JoinPoint lastTurnStart = joinPointFrom(lastCentre, intercept - lastSide, r);
+    JoinCandidate join;
+    if (turned > 0.0) {
+        join.pieces.push_back(joinArc(here, rolledOut, centre, r, start.right));
+    }
+    if (toPiece - lead > kLeastJoinStraight) {
+        join.pieces.push_back(joinStraight(rolledOut, lastTurnStart));
+    }
+    join.pieces.push_back(joinArc(lastTurnStart, joined, lastCentre, r, fromRight));
+    join.length = r * toRadians(turned + angle) + toPiece - lead;
+    return join;
+}
+
+} // namespace
+
+std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment& straight) {
+    for (const double angle : kJoinIntercepts) {
+        std::optional<JoinCandidate> best;
+        for (const bool fromRight : {true, false}) {
+            std::optional<JoinCandidate> join = joinCandidate(start, straight, angle, fromRight);
+            if (join && (!best || join->length < best->length)) {
+                best = std::move(join);
+            }
+        }
+        if (best) {
+            return best->pieces;
+        }
+    }
+    return {};
+}
+
+} // namespace tavi

@@ -1,0 +1,122 @@
+#include "fms/JoinTurnPath.h"
+
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "support/DrawnPath.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tavi {
+namespace {
+
+// A 20-nm straight north from 47N 8E, joined from beside its first miles.
+PathSegment northboundStraight() {
+    PathSegment straight;
+    straight.startLatitude = 47.0;
+    straight.startLongitude = 8.0;
+    straight.endLatitude = 47.0 + 20.0 / 60.0;
+    straight.endLongitude = 8.0;
+    return straight;
+}
+
+// The aircraft `along` nm up the straight and `beside` nm right of it, on the track.
+JoinStart aircraftBeside(const PathSegment& straight, double along, double beside, double track,
+                         double radius, bool right) {
+    JoinStart start;
+    start.track = track;
+    start.radius = radius;
+    start.right = right;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    GcNav(straight.startLatitude, straight.startLongitude)
+        .destination(0.0, along, latitude, longitude);
+    GcNav(latitude, longitude).destination(90.0, beside, start.latitude, start.longitude);
+    return start;
+}
+
+double apart(double latitudeA, double longitudeA, double latitudeB, double longitudeB) {
+    return GcNav::distanceBetween(latitudeA, longitudeA, latitudeB, longitudeB);
+}
+
+// Every track around the compass that the required way lies 60 to 300 degrees round from the
+// straight's course, both ways, on it and a quarter of a mile either side, at two radii: the
+// join is one smooth path at the radius from the aircraft on its track, turning the required
+// way round through the course before any turn the other way, and ending on the straight along
+// its course.
+TEST(JoinTurnPath, TurnsTheRequiredWayAndEndsOnTheStraightSmoothly) {
+    const PathSegment straight = northboundStraight();
+    for (const double radius : {1.2, 3.0}) {
+        for (const bool right : {true, false}) {
+            for (const double beside : {-0.25, 0.0, 0.25}) {
+                for (int turn = 60; turn <= 300; turn += 15) {
+                    const double track = normalize360(right ? -turn : turn);
+                    const JoinStart start =
+                        aircraftBeside(straight, 2.0, beside, track, radius, right);
+                    const std::string where = std::to_string(radius) + (right ? " R " : " L ") +
+                                              std::to_string(turn) + " beside " +
+                                              std::to_string(beside);
+                    const std::vector<PathSegment> join = joinTurnPath(start, straight);
+                    ASSERT_FALSE(join.empty()) << where;
+                    EXPECT_LT(apart(join.front().startLatitude, join.front().startLongitude,
+                                    start.latitude, start.longitude),
+                              0.01)
+                        << where;
+                    EXPECT_NEAR(normalize180(test::pieceCourse(join.front(), false) - track), 0.0,
+                                0.5)
+                        << where;
+                    double turnedRequiredWay = 0.0;
+                    bool otherWay = false;
+                    for (std::size_t k = 0; k < join.size(); ++k) {
+                        const PathSegment& piece = join[k];
+                        if (piece.turnDirection != kSegmentStraight) {
+                            EXPECT_NEAR(piece.radius, radius, 1e-9) << where;
+                            const double sweep = right ? piece.sweep : -piece.sweep;
+                            otherWay = otherWay || sweep < 0.0;
+                            if (!otherWay) {
+                                turnedRequiredWay += sweep;
+                            }
+                        }
+                        if (k + 1 < join.size()) {
+                            const PathSegment& next = join[k + 1];
+                            EXPECT_LT(apart(piece.endLatitude, piece.endLongitude,
+                                            next.startLatitude, next.startLongitude),
+                                      0.01)
+                                << where << " piece " << k;
+                            EXPECT_NEAR(normalize180(test::pieceCourse(piece, true) -
+                                                     test::pieceCourse(next, false)),
+                                        0.0, 0.5)
+                                << where << " piece " << k;
+                        }
+                    }
+                    EXPECT_GE(turnedRequiredWay, turn - 0.5) << where;
+                    double crossTrack = 0.0;
+                    double along = 0.0;
+                    GcNav::crossTrackBetween(straight.startLatitude, straight.startLongitude,
+                                             straight.endLatitude, straight.endLongitude,
+                                             join.back().endLatitude, join.back().endLongitude,
+                                             crossTrack, along);
+                    EXPECT_LT(std::fabs(crossTrack), 0.01) << where;
+                    EXPECT_GT(along, 0.0) << where;
+                    EXPECT_LT(along, straight.length()) << where;
+                    EXPECT_NEAR(normalize180(test::pieceCourse(join.back(), true)), 0.0, 0.5)
+                        << where;
+                }
+            }
+        }
+    }
+}
+
+// A join that would end beyond the straight's end is none: the leg is not left for its fix.
+TEST(JoinTurnPath, NoneWhereTheStraightEndsBeforeTheJoinWould) {
+    PathSegment straight = northboundStraight();
+    straight.endLatitude = 47.0 + 3.0 / 60.0;
+    const JoinStart start = aircraftBeside(straight, 2.0, 0.0, 180.0, 3.0, true);
+    EXPECT_TRUE(joinTurnPath(start, straight).empty());
+    straight = northboundStraight();
+    EXPECT_FALSE(joinTurnPath(start, straight).empty());
+}
+
+} // namespace
+} // namespace tavi

@@ -438,12 +438,6 @@ TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredi
                              "vnav: generated routes cross their constraints 130 ft off (median "
                              "of 30 draws), 1,428 ft at worst (draw 18; 1,649 ft in idle draw 9)");
     }
-    if (!GetParam().shippedRegion && GetParam().levers == DescentLevers::Idle) {
-        flight.monitor.waive(FlightMonitor::Check::DeviationJump,
-                             "vnav: the pointer jumps 125 ft once in a turn in 1 of 10 idle "
-                             "draws (draw 0: the straights after the turn's arc do not follow "
-                             "on from its end)");
-    }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());
 }

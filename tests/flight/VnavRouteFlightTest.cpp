@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct VnavRouteCase {
     bool windTyped = true;
     double gallonsPerTank = 1000.0;
     DescentLevers levers = DescentLevers::FollowSpeed;
+    // A constraint the monitor finds crossed more than 100 ft off, and why; empty for none.
+    std::string knownMiss;
 };
 
 std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
@@ -433,10 +436,8 @@ protected:
 
 TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredicted) {
     // What the monitor still finds on these routes, waived until its mend lands.
-    if (!GetParam().shippedRegion) {
-        flight.monitor.waive(FlightMonitor::Check::Constraint,
-                             "vnav: generated routes cross their constraints 130 ft off (median "
-                             "of 30 draws), 1,428 ft at worst (draw 18; 1,649 ft in idle draw 9)");
+    if (!GetParam().knownMiss.empty()) {
+        flight.monitor.waive(FlightMonitor::Check::Constraint, GetParam().knownMiss);
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());
@@ -534,12 +535,48 @@ VnavRouteCase generatedRoute(std::mt19937& random, int draw) {
     return c;
 }
 
+struct KnownMiss {
+    int draw = 0;
+    const char* reason = "";
+};
+
+// The draws whose crossings the monitor still finds more than 100 ft off, each with its worst.
+// The path crosses the speed limit's altitude on a leg to a constraint with no level part to
+// slow down on: on 3.3 degrees idle holds 310 kt, and below 10,000 ft the protection eases the
+// descent until the speed is down to the limit's (the command says 240 kt from 12,000 ft). And
+// the descent's command lies within a few knots of VMO: a crew above the path, or catching up
+// the command from the cruise's speed, meets the overspeed protection, which eases the descent.
+const KnownMiss kMissesWithThrust[] = {
+    {6, "vnav: no room to slow for the speed limit: G6G 5500 crossed 348 ft high"},
+    {14, "vnav: no room to slow for the speed limit: G4K 7300 crossed 580 ft high"},
+    {16, "vnav: no room to slow for the speed limit: G6M 7000B crossed 1,330 ft high"},
+    {18, "vnav: a 4.4-degree leg of 8.2 nm at the Mach command, near VMO: G8K 23200B crossed "
+         "607 ft high"},
+    {27, "vnav: the command steps from 240 to 310 kt at the top of descent, the crew overshoots "
+         "to 314 kt and the protection eases the descent: G7H 19600 crossed 231 ft high"},
+};
+const KnownMiss kMissesAtIdle[] = {
+    {6, "vnav: the first leg after the top of descent from FL330, not traced: G6K 30800 crossed "
+        "161 ft high"},
+    {9, "vnav: no room to slow for the speed limit: G9H 6300 crossed 1,793 ft high"},
+};
+
+std::string knownMiss(std::span<const KnownMiss> misses, int draw) {
+    for (const KnownMiss& miss : misses) {
+        if (miss.draw == draw) {
+            return miss.reason;
+        }
+    }
+    return {};
+}
+
 std::vector<VnavRouteCase> generatedRoutes() {
     std::mt19937 random(5613);
     std::vector<VnavRouteCase> cases;
     const int draws = sweepDraws(2, 30);
     for (int draw = 0; draw < draws; ++draw) {
         cases.push_back(generatedRoute(random, draw));
+        cases.back().knownMiss = knownMiss(kMissesWithThrust, draw);
     }
     return cases;
 }
@@ -604,6 +641,7 @@ std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     const int draws = sweepDraws(1, 10);
     for (int draw = 0; draw < draws; ++draw) {
         cases.push_back(atIdle(generatedRoute(random, draw)));
+        cases.back().knownMiss = knownMiss(kMissesAtIdle, draw);
     }
     return cases;
 }

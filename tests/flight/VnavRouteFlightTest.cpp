@@ -541,15 +541,16 @@ struct KnownMiss {
 };
 
 // The draws whose crossings the monitor still finds more than 100 ft off, each with its worst.
-// The path crosses the speed limit's altitude on a leg to a constraint with no level part to
-// slow down on: on 3.3 degrees idle holds 310 kt, and below 10,000 ft the protection eases the
-// descent until the speed is down to the limit's (the command says 240 kt from 12,000 ft). And
-// the descent's command lies within a few knots of VMO: a crew above the path, or catching up
+// The descent's command lies within a few knots of VMO: a crew above the path, or catching up
 // the command from the cruise's speed, meets the overspeed protection, which eases the descent.
+// And a leg drawn at 3.35 degrees over the ground in an 80-kt tail wind is 4.4 through the air:
+// below 10,000 ft idle holds 248 kt on it, where the protection eases the descent, and the
+// crew's speed brakes stay in at 8 kt over the command.
 const KnownMiss kMissesWithThrust[] = {
-    {6, "vnav: no room to slow for the speed limit: G6G 5500 crossed 348 ft high"},
-    {14, "vnav: no room to slow for the speed limit: G4K 7300 crossed 580 ft high"},
-    {16, "vnav: no room to slow for the speed limit: G6M 7000B crossed 1,330 ft high"},
+    {11, "vnav: a 4.4-degree leg through the air below 10,000 ft, the speed at the protection's: "
+         "G1J 5100 crossed 500 ft high"},
+    {16, "vnav: slowing for the speed limit on a constrained leg, the rest not traced: G6M "
+         "7000B crossed 101 ft high"},
     {18, "vnav: a 4.4-degree leg of 8.2 nm at the Mach command, near VMO: G8K 23200B crossed "
          "607 ft high"},
     {27, "vnav: the command steps from 240 to 310 kt at the top of descent, the crew overshoots "
@@ -558,7 +559,6 @@ const KnownMiss kMissesWithThrust[] = {
 const KnownMiss kMissesAtIdle[] = {
     {6, "vnav: the first leg after the top of descent from FL330, not traced: G6K 30800 crossed "
         "161 ft high"},
-    {9, "vnav: no room to slow for the speed limit: G9H 6300 crossed 1,793 ft high"},
 };
 
 std::string knownMiss(std::span<const KnownMiss> misses, int draw) {
@@ -634,6 +634,31 @@ INSTANTIATE_TEST_SUITE_P(ZxorAtIdle, VnavRouteFlight,
                              atIdle(zxorRoute("ZXOR FL110", 11000, "", "6000", 0.0, true)),
                              atIdle(zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true))})),
                          caseName);
+
+// Draws whose path goes down through the speed limit's band on a leg to a constraint, with no
+// level part to slow down on: the command dropped from 310 to 240 kt at 12,000 ft and the
+// aircraft crossed 580 ft (draw 14) and, at idle, 1,793 ft (idle draw 9) above the constraint.
+std::vector<VnavRouteCase> slowingOnAConstrainedLeg() {
+    std::vector<VnavRouteCase> cases;
+    std::mt19937 withThrust(5613);
+    for (int draw = 0; draw <= 14; ++draw) {
+        VnavRouteCase c = generatedRoute(withThrust, draw);
+        if (draw == 14) {
+            cases.push_back(c);
+        }
+    }
+    std::mt19937 atIdleRandom(5614);
+    for (int draw = 0; draw <= 9; ++draw) {
+        VnavRouteCase c = generatedRoute(atIdleRandom, draw);
+        if (draw == 9) {
+            cases.push_back(atIdle(c));
+        }
+    }
+    return tableRows(cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowingOnAConstrainedLeg, VnavRouteFlight,
+                         testing::ValuesIn(slowingOnAConstrainedLeg()), caseName);
 
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);

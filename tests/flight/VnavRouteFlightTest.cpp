@@ -557,8 +557,8 @@ const KnownMiss kMissesWithThrust[] = {
          "to 314 kt and the protection eases the descent: G7H 19600 crossed 231 ft high"},
 };
 const KnownMiss kMissesAtIdle[] = {
-    {6, "vnav: the first leg after the top of descent from FL330, not traced: G6K 30800 crossed "
-        "161 ft high"},
+    {6, "vnav: the command steps from 227 kt to a Mach near MMO at the top of descent from FL330, "
+        "the protection eases the descent: G6K 30800 crossed 161 ft high"},
 };
 
 std::string knownMiss(std::span<const KnownMiss> misses, int draw) {

@@ -125,6 +125,23 @@ double rejoinAlong(const LegOffset& offset) {
     return offset.along + std::fabs(offset.crossTrack) / std::tan(kRejoinAngle * kRadiansPerDegree);
 }
 
+// The point `along` nm from the leg's start on its great circle, on past its fix where it lies
+// beyond: held at the fix, the rejoin of a turn ending just past it ran back to the fix before
+// going on, and the distance flown leapt as LNAV took up the piece after it.
+LegPathBuilder::LatLon pointOnLeg(const Waypoint& s, const Waypoint& f, double along, double span) {
+    LegPathBuilder::LatLon point;
+    if (along <= span) {
+        GcNav(s.latitude, s.longitude)
+            .intermediatePoint(f.latitude, f.longitude, along / span, point.latitude,
+                               point.longitude);
+        return point;
+    }
+    const GcNav fix(f.latitude, f.longitude);
+    fix.destination(normalize360(fix.courseTo(s.latitude, s.longitude) + 180.0), along - span,
+                    point.latitude, point.longitude);
+    return point;
+}
+
 // A position in nm east and north of a fix: a turn onto an arc is worked in this plane, which
 // holds the few miles of a turn to well within a foot.
 struct PlaneVector {
@@ -370,9 +387,7 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
                                      s.latitude, s.longitude, f.latitude, f.longitude,
                                      std::clamp(offset.along / span, 0.0, kInboundCourseFraction)));
             } else {
-                GcNav(s.latitude, s.longitude)
-                    .intermediatePoint(f.latitude, f.longitude, rejoin / span, joined.latitude,
-                                       joined.longitude);
+                joined = pointOnLeg(s, f, rejoin, span);
                 leg.path.push_back(
                     straightPiece(a.latitude, a.longitude, joined.latitude, joined.longitude));
             }

@@ -37,6 +37,9 @@ constexpr double kPathCaptureDistance = 3.0;
 // limit's speed: a little more than a descent at idle on the path gains (from FL200, a knot per
 // 130 ft).
 constexpr float kDescentFeetPerKnotGained = 115.0f;
+// Feet either side of the speed limit's band a level part of the path counts as the part the
+// predictions slow down on.
+constexpr float kSlowingPartBand = 50.0f;
 // Feet above a descent constraint at which its predicted crossing is a constraint not made.
 constexpr int32_t kUnmadeMargin = 200;
 
@@ -444,6 +447,28 @@ float Vnav::slowingAltitude(const FlightPlan& plan, const VnavInputs& inputs) co
     return std::min(inputs.altitude, path.altitudeAt(routeDistanceFlown(plan, inputs)));
 }
 
+bool Vnav::noLevelPartToSlowOn(const FlightPlan& plan, const PerfInit& perfInit,
+                               const VnavInputs& inputs) const {
+    const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
+    if (path.empty() ||
+        !(path.altitudeAt(std::numeric_limits<double>::infinity()) < band - kSlowingPartBand)) {
+        return false;
+    }
+    DescentPath::Point start;
+    DescentPath::Point end;
+    double from = routeDistanceFlown(plan, inputs);
+    while (path.nextLevelPart(from, start, end)) {
+        if (std::fabs(start.altitude - band) <= kSlowingPartBand) {
+            return false;
+        }
+        if (start.altitude < band) {
+            return true;
+        }
+        from = end.distance;
+    }
+    return true;
+}
+
 double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const VnavInputs& inputs,
                         double& mach) {
     const float altitude = inputs.altitude;
@@ -482,10 +507,20 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
                                                        limitSpeed + std::max(aboveBand, 0.0f) /
                                                                         kDescentFeetPerKnotGained);
             }
+            // Where the path goes down through the limit's band with no level part to slow on
+            // (a leg to a constraint), the command comes down towards the limit's speed a knot
+            // per 115 ft above the band: dropped at the band, it asked for 70 kt in 2,000 ft, which
+            // idle on the path never gives, and the protection then eased the descent below
+            // 10,000 ft until the speed was down, 1,330 ft above the path at the constraint.
+            const double slopedCeiling =
+                noLevelPartToSlowOn(plan, perfInit, inputs)
+                    ? limitSpeed + std::max(aboveBand, 0.0f) / kDescentFeetPerKnotGained
+                    : std::numeric_limits<double>::infinity();
             if (aboveBand <= 0.0f && limitSpeed < modeSpeed) {
                 limitTo(limitSpeed);
-            } else if (limitSpeed < modeSpeed && descentSpeedCeiling < speed) {
-                limitTo(std::floor(descentSpeedCeiling));
+            } else if (limitSpeed < modeSpeed &&
+                       std::min(descentSpeedCeiling, slopedCeiling) < speed) {
+                limitTo(std::floor(std::min(descentSpeedCeiling, slopedCeiling)));
             }
         } else if (perfInit.cruiseReached) {
             if (altitude <= static_cast<float>(perfInit.altLim) && perfInit.spdLim < modeSpeed) {

@@ -159,6 +159,10 @@ private:
     // top of the limit's band, and the aircraft, flying that part a little above the band, must
     // slow down there too, not miles later on the steeper descent below it.
     float slowingAltitude(const FlightPlan& plan, const VnavInputs& inputs) const;
+    // The path goes down through the speed limit's band ahead with no level part there, where
+    // the predictions slow down for the limit.
+    bool noLevelPartToSlowOn(const FlightPlan& plan, const PerfInit& perfInit,
+                             const VnavInputs& inputs) const;
     // The phase's speed with the speed limit, the departure and the approach speeds.
     double phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const VnavInputs& inputs,
                       double& mach);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct VnavRouteCase {
     bool windTyped = true;
     double gallonsPerTank = 1000.0;
     DescentLevers levers = DescentLevers::FollowSpeed;
+    // A constraint the monitor finds crossed more than 100 ft off, and why; empty for none.
+    std::string knownMiss;
 };
 
 std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
@@ -433,16 +436,8 @@ protected:
 
 TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredicted) {
     // What the monitor still finds on these routes, waived until its mend lands.
-    if (!GetParam().shippedRegion) {
-        flight.monitor.waive(FlightMonitor::Check::Constraint,
-                             "vnav: generated routes cross their constraints 130 ft off (median "
-                             "of 30 draws), 1,428 ft at worst (draw 18; 1,649 ft in idle draw 9)");
-    }
-    if (!GetParam().shippedRegion && GetParam().levers == DescentLevers::Idle) {
-        flight.monitor.waive(FlightMonitor::Check::DeviationJump,
-                             "vnav: the pointer jumps 125 ft once in a turn in 1 of 10 idle "
-                             "draws (draw 0: the straights after the turn's arc do not follow "
-                             "on from its end)");
+    if (!GetParam().knownMiss.empty()) {
+        flight.monitor.waive(FlightMonitor::Check::Constraint, GetParam().knownMiss);
     }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());
@@ -540,12 +535,48 @@ VnavRouteCase generatedRoute(std::mt19937& random, int draw) {
     return c;
 }
 
+struct KnownMiss {
+    int draw = 0;
+    const char* reason = "";
+};
+
+// The draws whose crossings the monitor still finds more than 100 ft off, each with its worst.
+// The descent's command lies within a few knots of VMO: a crew above the path, or catching up
+// the command from the cruise's speed, meets the overspeed protection, which eases the descent.
+// And a leg drawn at 3.35 degrees over the ground in an 80-kt tail wind is 4.4 through the air:
+// below 10,000 ft idle holds 248 kt on it, where the protection eases the descent, and the
+// crew's speed brakes stay in at 8 kt over the command.
+const KnownMiss kMissesWithThrust[] = {
+    {11, "vnav: a 4.4-degree leg through the air below 10,000 ft, the speed at the protection's: "
+         "G1J 5100 crossed 500 ft high"},
+    {16, "vnav: slowing for the speed limit on a constrained leg, the rest not traced: G6M "
+         "7000B crossed 101 ft high"},
+    {18, "vnav: a 4.4-degree leg of 8.2 nm at the Mach command, near VMO: G8K 23200B crossed "
+         "607 ft high"},
+    {27, "vnav: the command steps from 240 to 310 kt at the top of descent, the crew overshoots "
+         "to 314 kt and the protection eases the descent: G7H 19600 crossed 231 ft high"},
+};
+const KnownMiss kMissesAtIdle[] = {
+    {6, "vnav: the command steps from 227 kt to a Mach near MMO at the top of descent from FL330, "
+        "the protection eases the descent: G6K 30800 crossed 161 ft high"},
+};
+
+std::string knownMiss(std::span<const KnownMiss> misses, int draw) {
+    for (const KnownMiss& miss : misses) {
+        if (miss.draw == draw) {
+            return miss.reason;
+        }
+    }
+    return {};
+}
+
 std::vector<VnavRouteCase> generatedRoutes() {
     std::mt19937 random(5613);
     std::vector<VnavRouteCase> cases;
     const int draws = sweepDraws(2, 30);
     for (int draw = 0; draw < draws; ++draw) {
         cases.push_back(generatedRoute(random, draw));
+        cases.back().knownMiss = knownMiss(kMissesWithThrust, draw);
     }
     return cases;
 }
@@ -604,12 +635,38 @@ INSTANTIATE_TEST_SUITE_P(ZxorAtIdle, VnavRouteFlight,
                              atIdle(zxorRoute("ZXOR FL150", 15000, "", "6000", 0.0, true))})),
                          caseName);
 
+// Draws whose path goes down through the speed limit's band on a leg to a constraint, with no
+// level part to slow down on: the command dropped from 310 to 240 kt at 12,000 ft and the
+// aircraft crossed 580 ft (draw 14) and, at idle, 1,793 ft (idle draw 9) above the constraint.
+std::vector<VnavRouteCase> slowingOnAConstrainedLeg() {
+    std::vector<VnavRouteCase> cases;
+    std::mt19937 withThrust(5613);
+    for (int draw = 0; draw <= 14; ++draw) {
+        VnavRouteCase c = generatedRoute(withThrust, draw);
+        if (draw == 14) {
+            cases.push_back(c);
+        }
+    }
+    std::mt19937 atIdleRandom(5614);
+    for (int draw = 0; draw <= 9; ++draw) {
+        VnavRouteCase c = generatedRoute(atIdleRandom, draw);
+        if (draw == 9) {
+            cases.push_back(atIdle(c));
+        }
+    }
+    return tableRows(cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowingOnAConstrainedLeg, VnavRouteFlight,
+                         testing::ValuesIn(slowingOnAConstrainedLeg()), caseName);
+
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);
     std::vector<VnavRouteCase> cases;
     const int draws = sweepDraws(1, 10);
     for (int draw = 0; draw < draws; ++draw) {
         cases.push_back(atIdle(generatedRoute(random, draw)));
+        cases.back().knownMiss = knownMiss(kMissesAtIdle, draw);
     }
     return cases;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tavi::test {
 namespace {
@@ -536,6 +537,55 @@ TEST_F(RecalculationTest, OverlappingTurnLeadsKeepThePathGoingForward) {
                 piece.startLatitude, piece.startLongitude, piece.endLatitude, piece.endLongitude);
             EXPECT_LT(std::fabs(normalize180(pieceCourse - plan.legs[k].course)), 31.0)
                 << "leg " << k << " runs forward";
+        }
+    }
+}
+
+// Seeded routes of legs of 3 to 30 nm with turns of up to 140 degrees either way, laid out for
+// speeds and winds from slow and calm to fast with a strong wind: every piece of every leg
+// starts where the piece before it ends and no straight runs back against its leg (a late turn
+// ending just past a fix was rejoined by a straight back to the fix: 1 of these 300 routes), so
+// the distance flown runs on without a leap.
+TEST_F(RecalculationTest, GeneratedRoutesRunUnbrokenFromPieceToPiece) {
+    std::mt19937 random(5614);
+    std::uniform_real_distribution<double> legLength(3.0, 30.0);
+    std::uniform_real_distribution<double> turn(-140.0, 140.0);
+    std::uniform_real_distribution<double> speed(180.0, 480.0);
+    std::uniform_real_distribution<double> wind(0.0, 80.0);
+    for (int draw = 0; draw < 300; ++draw) {
+        std::vector<Waypoint> fixes;
+        Waypoint at = airport("O", 0, 0);
+        double course = 0.0;
+        for (int k = 0; k < 8; ++k) {
+            at = fixFrom(std::string(1, static_cast<char>('P' + k)), at, course, legLength(random));
+            fixes.push_back(at);
+            course = normalize360(course + turn(random));
+        }
+        FlightPlan plan = planThrough(fixes);
+        plan.dest = fixes.back();
+        context.confirmed = true;
+        context.command = speed(random);
+        context.windSpeed = wind(random);
+        plan.recalculate(context);
+        const PathSegment* before = nullptr;
+        for (std::size_t leg = 0; leg < plan.legCount(); ++leg) {
+            for (std::size_t k = 0; k < plan.legs[leg].path.size(); ++k) {
+                const PathSegment& piece = plan.legs[leg].path[k];
+                if (before != nullptr) {
+                    EXPECT_LT(GcNav::distanceBetween(before->endLatitude, before->endLongitude,
+                                                     piece.startLatitude, piece.startLongitude),
+                              1e-4)
+                        << "draw " << draw << ", leg " << leg << ", piece " << k;
+                }
+                if (piece.turnDirection == kSegmentStraight && pieceLength(piece) > 1e-3) {
+                    const double pieceCourse =
+                        GcNav::courseBetween(piece.startLatitude, piece.startLongitude,
+                                             piece.endLatitude, piece.endLongitude);
+                    EXPECT_LT(std::fabs(normalize180(pieceCourse - plan.legs[leg].course)), 90.0)
+                        << "draw " << draw << ", leg " << leg << ", piece " << k << " runs back";
+                }
+                before = &piece;
+            }
         }
     }
 }

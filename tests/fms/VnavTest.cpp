@@ -540,6 +540,39 @@ TEST_F(VnavOnPredictedDescent, TheSpeedLimitIsCommandedOnTheLevelPartThatSlowsDo
     }
 }
 
+// A path that goes down through the limit's band on a leg between two constraints has no level
+// part to slow down on: the command comes down to the limit's speed a knot per 115 ft above the
+// band, not all at once at the band, where idle on the path gives no 50 kt in 2,000 ft.
+TEST_F(VnavOnPredictedDescent, OnALegToAConstraintTheSpeedComesDownBeforeTheLimitsBand) {
+    plan.descentEndFound = true;
+    plan.descentEndLeg = 19;
+    constrain(16, kAltitudeAt, 14000);
+    constrain(17, kAltitudeAt, 6000);
+    descentSpeeds = {290, 0.0};
+    perfInit.altLim = 8000;
+    predict();
+    perfInit.descentTarget = SpeedTarget(290, 0.0);
+    perfInit.descentLimitedTarget = SpeedTarget(290, 0.0);
+    const double top = perfInit.prediction[PerfPrediction::TodDistance];
+    frameAt(30000.0f, top + 1.0);
+    const DescentPath path = vnav.descentPath();
+    ASSERT_NEAR(path.altitudeAt(340.0), 14000.0f, 1.0f);
+    ASSERT_NEAR(path.altitudeAt(360.0), 6000.0f, 1.0f);
+    DescentPath::Point start;
+    DescentPath::Point end;
+    ASSERT_FALSE(path.nextLevelPart(340.0, start, end) && start.altitude > 6000.0f)
+        << "no level part between the constraints";
+    const int32_t limit = perfInit.spdLim - kScheduleSpeedLimitMargin;
+    const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
+    for (const double at : {320.0, 341.0, 345.0, 348.0, 352.0}) {
+        const float altitude = path.altitudeAt(at);
+        frameAt(altitude, at);
+        const double expected = std::min(290.0, limit + std::max(altitude - band, 0.0f) / 115.0);
+        EXPECT_NEAR(vnav.state.speedCommandIas, expected, 1.0)
+            << at << " nm, " << altitude << " ft";
+    }
+}
+
 // A descent begun from a cruise slower than the descent speed a little above the limit's band
 // asks no more speed than it can still use before the slowing: the cruise's speed, or the
 // limit's speed and a knot per 115 ft above the slowing, kept down to the level part that slows

@@ -201,8 +201,11 @@ private:
     }
 
     // The altitude to level at next: climbing, the first climb constraint shown that caps the
-    // climb or the cruise altitude; descending, the first AT or AT OR BELOW constraint shown,
-    // else the lowest altitude shown.
+    // climb or the cruise altitude; descending, the first AT or AT OR BELOW constraint shown
+    // that the path levels at, else the lowest altitude shown. A crew cleared down through its
+    // crossing restrictions sets the selector to where it levels next, not to each crossing
+    // altitude on the way, where the fix after it shows lower: ASEL capturing each one rounded
+    // the descent off and crossed the fix 100-180 ft above the path.
     int32_t levelOffAltitude() const {
         if (!descending) {
             int32_t cap = cruiseAltitude;
@@ -215,11 +218,13 @@ private:
             return cap;
         }
         std::optional<int32_t> lowest;
-        for (const auto& fix : fixes) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::optional<ShownAltitude>& fix = fixes[i];
             if (!fix) {
                 continue;
             }
-            if (fix->constraint && fix->kind != 'A') {
+            const bool goesOnDown = i == 0 && fixes[1] && fixes[1]->feet < fix->feet;
+            if (fix->constraint && fix->kind != 'A' && !goesOnDown) {
                 return fix->feet;
             }
             lowest = std::min(lowest.value_or(fix->feet), fix->feet);

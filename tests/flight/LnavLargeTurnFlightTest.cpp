@@ -225,10 +225,6 @@ protected:
         using Check = FlightMonitor::Check;
         static const std::map<std::string, std::vector<std::pair<Check, std::string>>> kWaivers{
             // The wide table's draws.
-            {"Draw9",
-             {{Check::PathDistance, "turns: 3.76 nm off before *LL09, 240 kt at 6,000 ft with PERF "
-                                    "INIT"},
-              {Check::Sequencing, "turns: *LL11 sequenced 4.00 nm away, 3.63 allowed"}}},
             {"Draw10",
              {{Check::PathDistance, "turns: 1.05 nm off before *LL09 at 313 kt"},
               {Check::Sequencing, "turns: *LL09 sequenced 0.57 nm away, 0.55 allowed"}}},

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -258,18 +257,6 @@ const TurnLeadRow kTurnRows[] = {
 INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(tableRows(kTurnRows)),
                          [](const auto& info) { return info.param.name; });
 
-// The wide table's draws that meet the turns fault left: a turn ending too far beside the short
-// leg after it to rejoin it before its fix, which is sequenced where the turn ends. Waived until
-// its mend lands.
-const std::map<int, std::pair<FlightMonitor::Check, std::string>> kSweepWaivers{
-    {13,
-     {FlightMonitor::Check::Sequencing,
-      "turns: -161 deg after 3.5 nm, TLR sequenced 0.85 nm away, 0.30 allowed"}},
-    {23,
-     {FlightMonitor::Check::Sequencing,
-      "turns: +133 deg in 28 kt, TLR sequenced 0.98 nm away, 0.30 allowed"}},
-};
-
 // Seeded draws of the change, the turn at P, the legs, the speed and the wind.
 TEST(LnavTurnLeadSweep, LeavesTheLegNearTheFixAndRollsOutOnTheNextForDrawnTurns) {
     std::mt19937 random(47011);
@@ -293,9 +280,6 @@ TEST(LnavTurnLeadSweep, LeavesTheLegNearTheFixAndRollsOutOnTheNextForDrawnTurns)
         row.name = name;
         SCOPED_TRACE(name);
         FlightScenario flight;
-        if (const auto listed = kSweepWaivers.find(draw); listed != kSweepWaivers.end()) {
-            flight.monitor.waive(listed->second.first, listed->second.second);
-        }
         TurnAtQ turn(flight, row);
         expectSoundTurn(row, turn.fly());
     }

@@ -38,6 +38,10 @@ constexpr double kLeastStraight = 1e-6;
 constexpr double kLeastRejoinTurn = 0.01;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
+// Degrees: the steepest intercept of a rejoin on turns where the leg has no room for the usual
+// one, and the steps towards it.
+constexpr double kSteepestRejoinAngle = 60.0;
+constexpr double kRejoinAngleStep = 5.0;
 // Knots of wind a procedure turn's arcs are drawn for beyond the turn's speed: drawn at LNAV's
 // full bank for the speed alone, a 30-kt wind carried the aircraft 1.1 nm off them.
 constexpr double kProcedureTurnWindKnots = 30.0;
@@ -104,22 +108,36 @@ struct Rejoin {
     }
 };
 
-// The rejoin at the intercept angle, or at a smaller one where the two turns alone reach the leg.
-Rejoin rejoinFrom(const LegOffset& offset, double radius) {
+// The rejoin at an intercept angle (degrees), or at a smaller one where the two turns alone reach
+// the leg.
+Rejoin rejoinFrom(const LegOffset& offset, double radius, double intercept = kRejoinAngle) {
     const double off = std::fabs(offset.crossTrack);
     Rejoin rejoin;
     rejoin.radius = std::max(radius, 0.0);
-    const double twoTurns =
-        2.0 * rejoin.radius * (1.0 - std::cos(kRejoinAngle * kRadiansPerDegree));
+    const double twoTurns = 2.0 * rejoin.radius * (1.0 - std::cos(intercept * kRadiansPerDegree));
     if (twoTurns >= off) {
         rejoin.angle = rejoin.radius > 0.0
                            ? std::acos(1.0 - off / (2.0 * rejoin.radius)) * kDegreesPerRadian
                            : 0.0;
         return rejoin;
     }
-    rejoin.angle = kRejoinAngle;
-    rejoin.straight = (off - twoTurns) / std::sin(kRejoinAngle * kRadiansPerDegree);
+    rejoin.angle = intercept;
+    rejoin.straight = (off - twoTurns) / std::sin(intercept * kRadiansPerDegree);
     return rejoin;
+}
+
+// The rejoin at the least intercept angle, from the usual one up to the steepest, that ends on the
+// leg before `room` nm along it; the usual one where none does. Without room for the usual one
+// the rejoin was drawn as two corners, flown 1.05 nm outside at 400 kt.
+Rejoin rejoinWithin(const LegOffset& offset, double radius, double room) {
+    for (double intercept = kRejoinAngle; intercept <= kSteepestRejoinAngle;
+         intercept += kRejoinAngleStep) {
+        const Rejoin rejoin = rejoinFrom(offset, radius, intercept);
+        if (offset.along + rejoin.along() < room) {
+            return rejoin;
+        }
+    }
+    return rejoinFrom(offset, radius);
 }
 
 // Nautical miles along the leg where a path from beside it, at the intercept angle, joins it.
@@ -413,7 +431,7 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         // then follows it.
         LatLon joined = a;
         if (std::fabs(offset.crossTrack) > kLeastStraight && rejoin < along(e)) {
-            const Rejoin turned = rejoinFrom(offset, rejoinRadius(leg));
+            const Rejoin turned = rejoinWithin(offset, rejoinRadius(leg), along(e));
             if (std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
                 offset.along + turned.along() < along(e)) {
                 joined =

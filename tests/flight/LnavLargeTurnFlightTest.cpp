@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -210,42 +209,20 @@ protected:
                     record.sequencedBound, record.deviationStep);
         EXPECT_TRUE(record.arrived) << row.name;
         EXPECT_EQ(record.fixesPassed, fixes.size()) << row.name << ": every fix in turn";
-        if (!offPathWaived) {
-            EXPECT_LE(record.offPath, kPathTolerance) << row.name;
-            EXPECT_LE(record.deviationStep, kDeviationFrameStep) << row.name;
-        }
+        EXPECT_LE(record.offPath, kPathTolerance) << row.name;
+        EXPECT_LE(record.deviationStep, kDeviationFrameStep) << row.name;
     }
 
     void flyRow(const LargeTurnRow& row) {
         ASSERT_NO_FATAL_FAILURE(setUp(row));
         expectFlownAsDrawn(row, fly(row));
     }
-    // The rows that still leave the drawn path, waived with their figures until their mend lands.
-    void waiveKnownFaults(const LargeTurnRow& row) {
-        using Check = FlightMonitor::Check;
-        static const std::map<std::string, std::vector<std::pair<Check, std::string>>> kWaivers{
-            // The wide table's draws.
-            {"Draw10",
-             {{Check::PathDistance, "turns: 1.05 nm off before *LL09 at 313 kt"},
-              {Check::Sequencing, "turns: *LL09 sequenced 0.57 nm away, 0.55 allowed"}}},
-        };
-        if (const auto waivers = kWaivers.find(row.name); waivers != kWaivers.end()) {
-            for (const auto& [check, reason] : waivers->second) {
-                offPathWaived = offPathWaived || check == Check::PathDistance;
-                flight.monitor.waive(check, reason);
-            }
-        }
-    }
-
-    bool offPathWaived = false;
-
     std::vector<TypedFix> fixes;
 };
 
 // Every turn of the route is drawn where LNAV flies it and flown within a mile of the drawn path;
 // the flight monitor holds each fix's sequencing to its drawn turn's lead.
 TEST_P(LnavLargeTurnFlightTest, FliesEveryTurnWithinAMileOfTheDrawnPath) {
-    waiveKnownFaults(GetParam());
     flyRow(GetParam());
 }
 
@@ -253,7 +230,6 @@ class LnavLargeTurnSweepFlightTest : public LnavLargeTurnFlightTest {};
 
 // The same over seeded draws.
 TEST_P(LnavLargeTurnSweepFlightTest, FliesEveryTurnWithinAMileOfTheDrawnPath) {
-    waiveKnownFaults(GetParam());
     flyRow(GetParam());
 }
 

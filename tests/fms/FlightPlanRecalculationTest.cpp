@@ -679,6 +679,34 @@ TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItRejoinsTheNextLeg
     }
 }
 
+// The same turn onto a leg of 6.9 nm to Q, where a right angle turns onto the leg to R: the
+// rejoin at 30 degrees on turns of the radius would end 5.54 nm along the leg, past where the turn
+// at Q begins (5.4 nm), though two corners of 30 degrees would fit. The path rejoins the leg on
+// turns at a steeper intercept, without a corner, and is on the leg when the turn at Q begins.
+TEST_F(RecalculationTest, LateTurnWithoutRoomForTheUsualRejoinRejoinsSteeperOnTurns) {
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 230.0, 6.9);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 320.0, 30.0)});
+    plan.recalculate(context);
+    const std::vector<PathSegment>& path = plan.legs[1].path;
+    ASSERT_GE(path.size(), 4u);
+    for (std::size_t k = 1; k < path.size(); ++k) {
+        EXPECT_NEAR(normalize180(startCourse(path[k]) - endCourse(path[k - 1])), 0.0, 0.5)
+            << "no corner before piece " << k;
+    }
+    const PathSegment& towards = path[1];
+    ASSERT_EQ(towards.turnDirection, kSegmentRightArc);
+    EXPECT_GT(towards.sweep, 30.5) << "steeper than the usual intercept";
+    const PathSegment& turnAtQ = path.back();
+    ASSERT_EQ(turnAtQ.turnDirection, kSegmentRightArc);
+    double crossTrack = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(p.latitude, p.longitude, q.latitude, q.longitude,
+                             turnAtQ.startLatitude, turnAtQ.startLongitude, crossTrack, along);
+    EXPECT_NEAR(crossTrack, 0.0, 1e-3) << "on the leg where the turn at Q begins";
+    EXPECT_NEAR(along, 6.9 - 1.5, 1e-2);
+}
+
 // A change of 4 degrees needs no arc; one of 155 is drawn as the turn LNAV flies, begun where a
 // 120-degree turn would begin and passing the fix one radius outside.
 TEST_F(RecalculationTest, SmallChangesGetNoArcAndReversalsTheTurnFlown) {

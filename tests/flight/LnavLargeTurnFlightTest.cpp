@@ -255,13 +255,13 @@ INSTANTIATE_TEST_SUITE_P(ReportedRoute, LnavLargeTurnFlightTest,
 
 // Seeded draws: six typed fixes after the first, changes of 0 to 175 degrees either way, legs of
 // 2 to 30 nm, 180 to 320 kt, winds up to 40 kt, PERFORMANCE INIT or not.
-std::vector<LargeTurnRow> drawnRows() {
+std::vector<LargeTurnRow> drawnRows(int count) {
     std::mt19937 random(55045);
     const auto uniform = [&random](double low, double high) {
         return std::uniform_real_distribution<double>(low, high)(random);
     };
     std::vector<LargeTurnRow> rows;
-    for (int draw = sweepDraws(3, 30); draw > 0; --draw) {
+    for (int draw = count; draw > 0; --draw) {
         LargeTurnRow row;
         row.legs.push_back({0.0, 10.0});
         for (int k = 0; k < 6; ++k) {
@@ -279,7 +279,20 @@ std::vector<LargeTurnRow> drawnRows() {
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest, testing::ValuesIn(drawnRows()),
+INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
+                         testing::ValuesIn(drawnRows(sweepDraws(3, 30))),
+                         [](const auto& info) { return info.param.name; });
+
+// Two wide draws flown in every run: a late turn ending on a 2-nm leg past its fix (draw 9, 240
+// kt with PERF INIT), and a rejoin with no room at 30 degrees before the next turn at 400 kt over
+// the ground (draw 10).
+std::vector<LargeTurnRow> lateTurnRows() {
+    const std::vector<LargeTurnRow> draws = drawnRows(11);
+    return {draws[9], draws[10]};
+}
+
+INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,
+                         testing::ValuesIn(tableRows(lateTurnRows())),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

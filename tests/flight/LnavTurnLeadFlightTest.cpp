@@ -252,6 +252,9 @@ const TurnLeadRow kTurnRows[] = {
     {"Right160At220Kt", 160.0, 0.0, 8.0, 12.0, 200.0, 0.0, 0.0},
     {"Left170At200Kt", -170.0, 0.0, 15.0, 15.0, 183.0, 0.0, 0.0},
     {"Right165At180KtAfter3Nm", 165.0, 0.0, 3.0, 6.0, 165.0, 0.0, 0.0},
+    // Turns that end too far beside the leg after them to rejoin it on turns before its fix.
+    {"Left161At283KtAfter3Nm", -161.35, -13.8, 3.53, 12.84, 283.22, 59.47, 2.52},
+    {"Right133At230KtOntoA7NmLegIn28Kt", 132.96, -43.95, 12.58, 6.68, 230.06, 313.07, 27.52},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(tableRows(kTurnRows)),

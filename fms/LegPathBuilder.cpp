@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <utility>
 
 namespace tavi {
@@ -36,6 +38,10 @@ constexpr double kLeastStraight = 1e-6;
 constexpr double kLeastRejoinTurn = 0.01;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
+// Degrees: the steepest intercept of a rejoin on turns where the leg has no room for the usual
+// one, and the steps towards it.
+constexpr double kSteepestRejoinAngle = 60.0;
+constexpr double kRejoinAngleStep = 5.0;
 // Knots of wind a procedure turn's arcs are drawn for beyond the turn's speed: drawn at LNAV's
 // full bank for the speed alone, a 30-kt wind carried the aircraft 1.1 nm off them.
 constexpr double kProcedureTurnWindKnots = 30.0;
@@ -102,22 +108,36 @@ struct Rejoin {
     }
 };
 
-// The rejoin at the intercept angle, or at a smaller one where the two turns alone reach the leg.
-Rejoin rejoinFrom(const LegOffset& offset, double radius) {
+// The rejoin at an intercept angle (degrees), or at a smaller one where the two turns alone reach
+// the leg.
+Rejoin rejoinFrom(const LegOffset& offset, double radius, double intercept = kRejoinAngle) {
     const double off = std::fabs(offset.crossTrack);
     Rejoin rejoin;
     rejoin.radius = std::max(radius, 0.0);
-    const double twoTurns =
-        2.0 * rejoin.radius * (1.0 - std::cos(kRejoinAngle * kRadiansPerDegree));
+    const double twoTurns = 2.0 * rejoin.radius * (1.0 - std::cos(intercept * kRadiansPerDegree));
     if (twoTurns >= off) {
         rejoin.angle = rejoin.radius > 0.0
                            ? std::acos(1.0 - off / (2.0 * rejoin.radius)) * kDegreesPerRadian
                            : 0.0;
         return rejoin;
     }
-    rejoin.angle = kRejoinAngle;
-    rejoin.straight = (off - twoTurns) / std::sin(kRejoinAngle * kRadiansPerDegree);
+    rejoin.angle = intercept;
+    rejoin.straight = (off - twoTurns) / std::sin(intercept * kRadiansPerDegree);
     return rejoin;
+}
+
+// The rejoin at the least intercept angle, from the usual one up to the steepest, that ends on the
+// leg before `room` nm along it; the usual one where none does. Without room for the usual one
+// the rejoin was drawn as two corners, flown 1.05 nm outside at 400 kt.
+Rejoin rejoinWithin(const LegOffset& offset, double radius, double room) {
+    for (double intercept = kRejoinAngle; intercept <= kSteepestRejoinAngle;
+         intercept += kRejoinAngleStep) {
+        const Rejoin rejoin = rejoinFrom(offset, radius, intercept);
+        if (offset.along + rejoin.along() < room) {
+            return rejoin;
+        }
+    }
+    return rejoinFrom(offset, radius);
 }
 
 // Nautical miles along the leg where a path from beside it, at the intercept angle, joins it.
@@ -140,6 +160,49 @@ LegPathBuilder::LatLon pointOnLeg(const Waypoint& s, const Waypoint& f, double a
     fix.destination(normalize360(fix.courseTo(s.latitude, s.longitude) + 180.0), along - span,
                     point.latitude, point.longitude);
     return point;
+}
+
+// Nautical miles along the leg where the rejoin from beside it ends as drawn: on the turns of
+// the radius, or at the intercept's corner from nearer than the least offset turned on.
+double drawnRejoinAlong(const LegOffset& offset, double radius) {
+    if (std::fabs(offset.crossTrack) <= kLeastRejoinTurn) {
+        return rejoinAlong(offset);
+    }
+    return offset.along + rejoinFrom(offset, radius).along();
+}
+
+// The point `along` nm from the start of a piece.
+LegPathBuilder::LatLon pointAlong(const PathSegment& piece, double along) {
+    LegPathBuilder::LatLon point{piece.startLatitude, piece.startLongitude};
+    const double length = piece.length();
+    if (length <= 0.0) {
+        return point;
+    }
+    if (piece.turnDirection == kSegmentStraight) {
+        GcNav(piece.startLatitude, piece.startLongitude)
+            .intermediatePoint(piece.endLatitude, piece.endLongitude, along / length,
+                               point.latitude, point.longitude);
+        return point;
+    }
+    const double turned = along / piece.radius * kDegreesPerRadian;
+    GcNav(piece.centreLatitude, piece.centreLongitude)
+        .destination(normalize360(piece.startBearing + (piece.sweep >= 0.0 ? turned : -turned)),
+                     piece.radius, point.latitude, point.longitude);
+    return point;
+}
+
+// The piece cut `along` nm from its start: the part before and the part after.
+std::pair<PathSegment, PathSegment> splitPiece(const PathSegment& piece, double along) {
+    const LegPathBuilder::LatLon at = pointAlong(piece, along);
+    PathSegment before = piece;
+    PathSegment after = piece;
+    before.endLatitude = after.startLatitude = at.latitude;
+    before.endLongitude = after.startLongitude = at.longitude;
+    if (piece.turnDirection != kSegmentStraight) {
+        before.buildArc(true);
+        after.buildArc(true);
+    }
+    return {before, after};
 }
 
 // A position in nm east and north of a fix: a turn onto an arc is worked in this plane, which
@@ -292,7 +355,11 @@ void LegPathBuilder::build() {
             noTurnIn = true;
         }
         const bool noTurnOut = noTurnOutOf(k);
+        const bool afterPathWentOn = carriedEnd.has_value();
         buildLeg(k, noTurnIn, noTurnOut);
+        if (afterPathWentOn) {
+            passFixBeside(k - 1);
+        }
         noTurnIn = noTurnOut;
     }
 }
@@ -359,8 +426,10 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
     const LegOffset offset = offsetFrom(s, f, a);
     const double rejoin = rejoinAlong(offset);
-    const bool goesOn =
-        offLeg && !out.hasArc && !noTurnOut && !legs[k + 1].isArcLeg() && rejoin >= along(e);
+    // No room to rejoin the leg on the turns its path would be drawn with: begun on them and cut
+    // short by a corner at the intercept, the rejoin was flown past the fix 0.85-0.98 nm beside it.
+    const bool goesOn = offLeg && !out.hasArc && !noTurnOut && !legs[k + 1].isArcLeg() &&
+                        drawnRejoinAlong(offset, rejoinRadius(leg)) >= along(e);
     if (in.hasArc && in.hasAfterFix) {
         leg.path.push_back(in.afterFix);
     }
@@ -370,7 +439,8 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         appendArcAroundNavaid(leg, a.latitude, a.longitude, e.latitude, e.longitude);
     } else if (goesOn) {
         // Beside the leg with no room left to rejoin it before its fix, and no turn there, the
-        // path rejoins the next leg instead of cutting across to the fix.
+        // path rejoins the next leg instead of cutting across to the fix; the fix is passed where
+        // that path comes nearest it (passFixBeside).
         carriedEnd = a;
     } else if (along(e) - along(a) > kLeastStraight) {
         // A turn begun late ends beside the leg: the path rejoins the leg at the intercept
@@ -378,7 +448,7 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         // then follows it.
         LatLon joined = a;
         if (std::fabs(offset.crossTrack) > kLeastStraight && rejoin < along(e)) {
-            const Rejoin turned = rejoinFrom(offset, rejoinRadius(leg));
+            const Rejoin turned = rejoinWithin(offset, rejoinRadius(leg), along(e));
             if (std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
                 offset.along + turned.along() < along(e)) {
                 joined =
@@ -387,7 +457,9 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
                                      s.latitude, s.longitude, f.latitude, f.longitude,
                                      std::clamp(offset.along / span, 0.0, kInboundCourseFraction)));
             } else {
-                joined = pointOnLeg(s, f, rejoin, span);
+                // Taken no farther than the fix, the path was drawn back to a fix already passed
+                // and the aircraft turned round after it, 3.8 nm from the path.
+                joined = pointOnLeg(s, f, std::max(rejoin, 0.0), span);
                 leg.path.push_back(
                     straightPiece(a.latitude, a.longitude, joined.latitude, joined.longitude));
             }
@@ -403,6 +475,51 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     }
     if (leg.orbit.active) {
         appendOrbitJoin(leg);
+    }
+}
+
+// The path of leg k went on beside its fix into the next leg's path: the pieces of that path up to
+// where it comes nearest the fix are leg k's, so that LNAV sequences the fix there. Ended where
+// the turn onto leg k ended, the leg was left miles before its fix.
+void LegPathBuilder::passFixBeside(std::size_t k) {
+    std::vector<PathSegment>& next = legs[k + 1].path;
+    const Waypoint& fix = legs[k].wpt;
+    std::size_t piece = 0;
+    double cut = 0.0;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        const double along =
+            std::clamp(next[i].alongTrack(fix.latitude, fix.longitude), 0.0, next[i].length());
+        const LatLon point = pointAlong(next[i], along);
+        const double distance =
+            GcNav::distanceBetween(point.latitude, point.longitude, fix.latitude, fix.longitude);
+        if (distance < nearest) {
+            nearest = distance;
+            piece = i;
+            cut = along;
+        }
+    }
+    // Nearest where the next leg's path begins or ends, the path passes the fix nowhere between:
+    // leg k ends where it did, and the next leg keeps a path of its own. So it does where that
+    // path cuts straight across to the next fix from the turn's end, a corner LNAV takes as it
+    // takes up the next leg: taken within leg k, it was flown a mile outside.
+    const bool atStart = piece == 0 && cut <= kLeastStraight;
+    if (next.empty() || atStart || next.front().turnDirection == kSegmentStraight ||
+        (piece + 1 == next.size() && next[piece].length() - cut <= kLeastStraight)) {
+        return;
+    }
+    std::vector<PathSegment>& path = legs[k].path;
+    const auto cutPiece = next.begin() + static_cast<std::ptrdiff_t>(piece);
+    path.insert(path.end(), next.begin(), cutPiece);
+    auto [before, after] = splitPiece(*cutPiece, cut);
+    if (cut > kLeastStraight) {
+        path.push_back(before);
+    }
+    if (cutPiece->length() - cut > kLeastStraight) {
+        *cutPiece = after;
+        next.erase(next.begin(), cutPiece);
+    } else {
+        next.erase(next.begin(), cutPiece + 1);
     }
 }
 

@@ -61,6 +61,9 @@ private:
     Turn turnOut(std::size_t k, double span, double turnInEnd, const std::optional<LatLon>& offLeg,
                  uint32_t turnInDirection) const;
     void buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut);
+    // Gives leg k the next leg's path up to where it passes nearest leg k's fix, beside which
+    // leg k's path went on.
+    void passFixBeside(std::size_t k);
     // The procedure turn leg k leads to, from the fix of leg k - 1 round to the inbound course.
     void buildProcedureTurn(std::size_t k);
     double turnSpeed(const FlightPlanLeg& inbound) const;

@@ -37,6 +37,8 @@ constexpr double kSecondsPerHour = 3600.0;
 constexpr double kSameCircle = 0.01;
 // Nautical miles from a leg's path within which a join still ends on it.
 constexpr double kJoinEndOnPath = 0.01;
+// Nautical miles from its fix within which a leg's path ends at the fix.
+constexpr double kPathAtFixNm = 0.01;
 
 double angleBetween(double from, double to) {
     return geo::angleDifference(static_cast<float>(from), static_cast<float>(to));
@@ -317,6 +319,13 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     const FlightPlanLeg& following = plan.legs[next];
     if (!following.isArcLeg() && !following.path.empty() &&
         following.path.front().turnDirection != kSegmentStraight) {
+        return false;
+    }
+    // Nor is a path that goes on beside the fix into the next leg's, rejoining that leg: the fix
+    // is sequenced where the path ends, nearest it.
+    const PathSegment& last = active.path.back();
+    if (GcNav::distanceBetween(last.endLatitude, last.endLongitude, active.wpt.latitude,
+                               active.wpt.longitude) > kPathAtFixNm) {
         return false;
     }
     // The track near the fix, not the leg's initial course, which differs far from the equator.

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -210,42 +209,20 @@ protected:
                     record.sequencedBound, record.deviationStep);
         EXPECT_TRUE(record.arrived) << row.name;
         EXPECT_EQ(record.fixesPassed, fixes.size()) << row.name << ": every fix in turn";
-        if (!offPathWaived) {
-            EXPECT_LE(record.offPath, kPathTolerance) << row.name;
-            EXPECT_LE(record.deviationStep, kDeviationFrameStep) << row.name;
-        }
+        EXPECT_LE(record.offPath, kPathTolerance) << row.name;
+        EXPECT_LE(record.deviationStep, kDeviationFrameStep) << row.name;
     }
 
     void flyRow(const LargeTurnRow& row) {
         ASSERT_NO_FATAL_FAILURE(setUp(row));
         expectFlownAsDrawn(row, fly(row));
     }
-    // The rows that still leave the drawn path, waived with their figures until their mend lands.
-    void waiveKnownFaults(const LargeTurnRow& row) {
-        using Check = FlightMonitor::Check;
-        static const std::map<std::string, std::vector<std::pair<Check, std::string>>> kWaivers{
-            // The wide table's draws.
-            {"Draw10",
-             {{Check::PathDistance, "turns: 1.05 nm off before *LL09 at 313 kt"},
-              {Check::Sequencing, "turns: *LL09 sequenced 0.57 nm away, 0.55 allowed"}}},
-        };
-        if (const auto waivers = kWaivers.find(row.name); waivers != kWaivers.end()) {
-            for (const auto& [check, reason] : waivers->second) {
-                offPathWaived = offPathWaived || check == Check::PathDistance;
-                flight.monitor.waive(check, reason);
-            }
-        }
-    }
-
-    bool offPathWaived = false;
-
     std::vector<TypedFix> fixes;
 };
 
 // Every turn of the route is drawn where LNAV flies it and flown within a mile of the drawn path;
 // the flight monitor holds each fix's sequencing to its drawn turn's lead.
 TEST_P(LnavLargeTurnFlightTest, FliesEveryTurnWithinAMileOfTheDrawnPath) {
-    waiveKnownFaults(GetParam());
     flyRow(GetParam());
 }
 
@@ -253,7 +230,6 @@ class LnavLargeTurnSweepFlightTest : public LnavLargeTurnFlightTest {};
 
 // The same over seeded draws.
 TEST_P(LnavLargeTurnSweepFlightTest, FliesEveryTurnWithinAMileOfTheDrawnPath) {
-    waiveKnownFaults(GetParam());
     flyRow(GetParam());
 }
 
@@ -279,13 +255,13 @@ INSTANTIATE_TEST_SUITE_P(ReportedRoute, LnavLargeTurnFlightTest,
 
 // Seeded draws: six typed fixes after the first, changes of 0 to 175 degrees either way, legs of
 // 2 to 30 nm, 180 to 320 kt, winds up to 40 kt, PERFORMANCE INIT or not.
-std::vector<LargeTurnRow> drawnRows() {
+std::vector<LargeTurnRow> drawnRows(int count) {
     std::mt19937 random(55045);
     const auto uniform = [&random](double low, double high) {
         return std::uniform_real_distribution<double>(low, high)(random);
     };
     std::vector<LargeTurnRow> rows;
-    for (int draw = sweepDraws(3, 30); draw > 0; --draw) {
+    for (int draw = count; draw > 0; --draw) {
         LargeTurnRow row;
         row.legs.push_back({0.0, 10.0});
         for (int k = 0; k < 6; ++k) {
@@ -303,7 +279,20 @@ std::vector<LargeTurnRow> drawnRows() {
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest, testing::ValuesIn(drawnRows()),
+INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
+                         testing::ValuesIn(drawnRows(sweepDraws(3, 30))),
+                         [](const auto& info) { return info.param.name; });
+
+// Two wide draws flown in every run: a late turn ending on a 2-nm leg past its fix (draw 9, 240
+// kt with PERF INIT), and a rejoin with no room at 30 degrees before the next turn at 400 kt over
+// the ground (draw 10).
+std::vector<LargeTurnRow> lateTurnRows() {
+    const std::vector<LargeTurnRow> draws = drawnRows(11);
+    return {draws[9], draws[10]};
+}
+
+INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,
+                         testing::ValuesIn(tableRows(lateTurnRows())),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

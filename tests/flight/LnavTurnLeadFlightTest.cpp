@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -253,22 +252,13 @@ const TurnLeadRow kTurnRows[] = {
     {"Right160At220Kt", 160.0, 0.0, 8.0, 12.0, 200.0, 0.0, 0.0},
     {"Left170At200Kt", -170.0, 0.0, 15.0, 15.0, 183.0, 0.0, 0.0},
     {"Right165At180KtAfter3Nm", 165.0, 0.0, 3.0, 6.0, 165.0, 0.0, 0.0},
+    // Turns that end too far beside the leg after them to rejoin it on turns before its fix.
+    {"Left161At283KtAfter3Nm", -161.35, -13.8, 3.53, 12.84, 283.22, 59.47, 2.52},
+    {"Right133At230KtOntoA7NmLegIn28Kt", 132.96, -43.95, 12.58, 6.68, 230.06, 313.07, 27.52},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(tableRows(kTurnRows)),
                          [](const auto& info) { return info.param.name; });
-
-// The wide table's draws that meet the turns fault left: a turn ending too far beside the short
-// leg after it to rejoin it before its fix, which is sequenced where the turn ends. Waived until
-// its mend lands.
-const std::map<int, std::pair<FlightMonitor::Check, std::string>> kSweepWaivers{
-    {13,
-     {FlightMonitor::Check::Sequencing,
-      "turns: -161 deg after 3.5 nm, TLR sequenced 0.85 nm away, 0.30 allowed"}},
-    {23,
-     {FlightMonitor::Check::Sequencing,
-      "turns: +133 deg in 28 kt, TLR sequenced 0.98 nm away, 0.30 allowed"}},
-};
 
 // Seeded draws of the change, the turn at P, the legs, the speed and the wind.
 TEST(LnavTurnLeadSweep, LeavesTheLegNearTheFixAndRollsOutOnTheNextForDrawnTurns) {
@@ -293,9 +283,6 @@ TEST(LnavTurnLeadSweep, LeavesTheLegNearTheFixAndRollsOutOnTheNextForDrawnTurns)
         row.name = name;
         SCOPED_TRACE(name);
         FlightScenario flight;
-        if (const auto listed = kSweepWaivers.find(draw); listed != kSweepWaivers.end()) {
-            flight.monitor.waive(listed->second.first, listed->second.second);
-        }
         TurnAtQ turn(flight, row);
         expectSoundTurn(row, turn.fly());
     }

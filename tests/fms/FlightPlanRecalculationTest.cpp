@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 namespace tavi::test {
 namespace {
@@ -667,35 +669,92 @@ TEST_F(RecalculationTest, LargeChangeBeginsWhereATurnOf120DegreesWouldAndRejoins
     EXPECT_NEAR(crossTrack, 0.0, 1e-3) << "on the leg";
 }
 
-// The same turn onto a leg of 3 nm straight on to R: it rolls out 3.0 nm along the leg and
-// 1.0 nm outside it, with no room to rejoin before Q. The path goes on from there and rejoins
-// the leg to R, without a gap or a corner at Q.
+// Degrees true: the course at which a piece of path begins and ends.
+double startCourse(const PathSegment& piece) {
+    if (piece.turnDirection == kSegmentStraight) {
+        return GcNav::courseBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
+                                    piece.endLongitude);
+    }
+    return normalize360(piece.startBearing + (piece.sweep >= 0.0 ? 90.0 : -90.0));
+}
+
+double endCourse(const PathSegment& piece) {
+    if (piece.turnDirection == kSegmentStraight) {
+        return normalize360(GcNav::courseBetween(piece.endLatitude, piece.endLongitude,
+                                                 piece.startLatitude, piece.startLongitude) +
+                            180.0);
+    }
+    return normalize360(piece.startBearing + piece.sweep + (piece.sweep >= 0.0 ? 90.0 : -90.0));
+}
+
+// The same turn onto a leg straight on to R: it rolls out 3.0 nm along the leg and 1.0 nm
+// outside it. Before Q there is no room to rejoin the leg on turns of the radius (2.5 nm), on a
+// leg of 5.2 nm either, where two corners of 30 degrees would fit (1.7 nm). The path goes on
+// beside Q, without a gap or a corner, and rejoins the leg to R; the leg to Q ends where that
+// path passes nearest Q, where LNAV sequences it.
 TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItRejoinsTheNextLeg) {
+    for (const double legToQ : {3.0, 5.2}) {
+        SCOPED_TRACE(legToQ);
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        const Waypoint q = fixFrom("Q", p, 230.0, legToQ);
+        const Waypoint r = fixFrom("R", p, 230.0, 30.0);
+        FlightPlan plan = planThrough({p, q, r});
+        plan.recalculate(context);
+        ASSERT_TRUE(hasArc(plan.legs[0]));
+        std::vector<PathSegment> pieces;
+        for (std::size_t k = 0; k < 3; ++k) {
+            ASSERT_FALSE(plan.legs[k].path.empty()) << k;
+            pieces.insert(pieces.end(), plan.legs[k].path.begin(), plan.legs[k].path.end());
+        }
+        for (std::size_t k = 1; k < pieces.size(); ++k) {
+            EXPECT_LT(GcNav::distanceBetween(pieces[k - 1].endLatitude, pieces[k - 1].endLongitude,
+                                             pieces[k].startLatitude, pieces[k].startLongitude),
+                      1e-6)
+                << "piece " << k << " goes on from the one before";
+            EXPECT_NEAR(normalize180(startCourse(pieces[k]) - endCourse(pieces[k - 1])), 0.0, 0.5)
+                << "no corner before piece " << k;
+        }
+        const PathSegment& atQ = plan.legs[1].path.back();
+        const PathSegment& afterQ = plan.legs[2].path.front();
+        EXPECT_GE(atQ.alongTrack(q.latitude, q.longitude), pieceLength(atQ) - 1e-3)
+            << "the leg to Q is drawn up to abeam Q";
+        EXPECT_LE(afterQ.alongTrack(q.latitude, q.longitude), 1e-3)
+            << "and the leg to R from there on";
+        const auto intercept = std::find_if(
+            pieces.begin() + static_cast<std::ptrdiff_t>(plan.legs[0].path.size()), pieces.end(),
+            [](const PathSegment& piece) { return piece.turnDirection == kSegmentStraight; });
+        ASSERT_NE(intercept, pieces.end());
+        EXPECT_NEAR(normalize180(startCourse(*intercept) - plan.legs[2].course), 30.0, 0.5);
+        EXPECT_NEAR(pieces.back().endLatitude, r.latitude, 1e-9);
+    }
+}
+
+// The same turn onto a leg of 6.9 nm to Q, where a right angle turns onto the leg to R: the
+// rejoin at 30 degrees on turns of the radius would end 5.54 nm along the leg, past where the turn
+// at Q begins (5.4 nm), though two corners of 30 degrees would fit. The path rejoins the leg on
+// turns at a steeper intercept, without a corner, and is on the leg when the turn at Q begins.
+TEST_F(RecalculationTest, LateTurnWithoutRoomForTheUsualRejoinRejoinsSteeperOnTurns) {
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
-    const Waypoint r = fixFrom("R", p, 230.0, 30.0);
-    FlightPlan plan = planThrough({p, fixFrom("Q", p, 230.0, 3.0), r});
+    const Waypoint q = fixFrom("Q", p, 230.0, 6.9);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 320.0, 30.0)});
     plan.recalculate(context);
-    ASSERT_TRUE(hasArc(plan.legs[0]));
-    std::vector<PathSegment> pieces;
-    for (std::size_t k = 0; k < 3; ++k) {
-        ASSERT_FALSE(plan.legs[k].path.empty()) << k;
-        pieces.insert(pieces.end(), plan.legs[k].path.begin(), plan.legs[k].path.end());
+    const std::vector<PathSegment>& path = plan.legs[1].path;
+    ASSERT_GE(path.size(), 4u);
+    for (std::size_t k = 1; k < path.size(); ++k) {
+        EXPECT_NEAR(normalize180(startCourse(path[k]) - endCourse(path[k - 1])), 0.0, 0.5)
+            << "no corner before piece " << k;
     }
-    for (std::size_t k = 1; k < pieces.size(); ++k) {
-        EXPECT_LT(GcNav::distanceBetween(pieces[k - 1].endLatitude, pieces[k - 1].endLongitude,
-                                         pieces[k].startLatitude, pieces[k].startLongitude),
-                  1e-6)
-            << "piece " << k << " goes on from the one before";
-    }
-    ASSERT_GE(plan.legs[2].path.size(), 2u);
-    EXPECT_EQ(plan.legs[2].path.front().turnDirection, kSegmentRightArc)
-        << "the rejoin turns onto its intercept on the radius";
-    const PathSegment& rejoin = plan.legs[2].path[1];
-    ASSERT_EQ(rejoin.turnDirection, kSegmentStraight);
-    const double rejoinCourse = GcNav::courseBetween(rejoin.startLatitude, rejoin.startLongitude,
-                                                     rejoin.endLatitude, rejoin.endLongitude);
-    EXPECT_NEAR(normalize180(rejoinCourse - plan.legs[2].course), 30.0, 0.5);
-    EXPECT_NEAR(pieces.back().endLatitude, r.latitude, 1e-9);
+    const PathSegment& towards = path[1];
+    ASSERT_EQ(towards.turnDirection, kSegmentRightArc);
+    EXPECT_GT(towards.sweep, 30.5) << "steeper than the usual intercept";
+    const PathSegment& turnAtQ = path.back();
+    ASSERT_EQ(turnAtQ.turnDirection, kSegmentRightArc);
+    double crossTrack = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(p.latitude, p.longitude, q.latitude, q.longitude,
+                             turnAtQ.startLatitude, turnAtQ.startLongitude, crossTrack, along);
+    EXPECT_NEAR(crossTrack, 0.0, 1e-3) << "on the leg where the turn at Q begins";
+    EXPECT_NEAR(along, 6.9 - 1.5, 1e-2);
 }
 
 // A change of 4 degrees needs no arc; one of 155 is drawn as the turn LNAV flies, begun where a

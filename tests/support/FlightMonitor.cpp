@@ -10,6 +10,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
+#include "support/DrawnPath.h"
 #include "support/ModuleHarness.h"
 
 #include <algorithm>
@@ -296,6 +297,12 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
         const PathSegment& arc = plan.legs[next].path.front();
         seen.lead = GcNav::distanceBetween(arc.startLatitude, arc.startLongitude, leg.wpt.latitude,
                                            leg.wpt.longitude);
+    }
+    // A path that goes on beside the fix into the next leg's, with no room to rejoin this leg
+    // before it, passes the fix no nearer than it comes: the fix is sequenced there.
+    if (!leg.path.empty()) {
+        seen.lead =
+            std::max(seen.lead, distanceFromDrawnPath(leg, leg.wpt.latitude, leg.wpt.longitude));
     }
     // An orbit is joined on its drawn circle, where the fix is sequenced.
     if (leg.orbit.active) {

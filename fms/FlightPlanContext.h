@@ -37,6 +37,9 @@ public:
     // What the air data measure now: the true airspeed and the wind's speed, kt; 0 when unknown.
     virtual double presentTrueAirspeed() const { return 0.0; }
     virtual double presentWindSpeed() const { return 0.0; }
+    // The wind's speed (kt) the predictions take at an altitude (ft) from the winds the crew
+    // entered; 0 when none was entered.
+    virtual double enteredWindSpeedAt(double /*altitude*/) const { return 0.0; }
     // The speed (kt indicated) VNAV will command on leg index of the plan, once the performance
     // initialisation is complete; 0 when it cannot tell.
     virtual double legSpeedCommand(const FlightPlan& /*plan*/, std::size_t /*index*/) const {

@@ -14,6 +14,7 @@
 #include "core/Aircraft.h"
 #include "fms/DescentPath.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/RoutePredictions.h"
 #include "navdata/GcNav.h"
 #include "navdata/SimulatorFolder.h"
 #include "platform/files/Files.h"
@@ -848,6 +849,15 @@ double Fms::PlanContext::presentTrueAirspeed() const {
 
 double Fms::PlanContext::presentWindSpeed() const {
     const double speed = fms.adc ? fms.adc->windSpeed : 0.0;
+    return std::isfinite(speed) ? speed : 0.0;
+}
+
+double Fms::PlanContext::enteredWindSpeedAt(double altitude) const {
+    const PerfConditions conditions =
+        conditionsFor(fms.perfInit, static_cast<float>(fms.perfInit.cruiseAltitude));
+    const auto feet = static_cast<float>(altitude);
+    const float speed =
+        std::max(conditions.climbWindAt(feet).speed, conditions.descentWindAt(feet).speed);
     return std::isfinite(speed) ? speed : 0.0;
 }
 

@@ -713,9 +713,12 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
 
 // The fastest the aircraft goes over the ground in a turn: its speed through the air on the leg
 // with the whole wind behind it. A turn drawn for the still-air speed is one the aircraft cannot
-// follow on its bank where the wind carries it outside.
+// follow on its bank where the wind carries it outside. The wind is the one met now or the one
+// the crew entered for the leg's altitude, whichever is stronger: laid out in the light winds
+// of the climb, a turn at FL330 was flown 1.74 nm outside in the 69 kt there.
 double LegPathBuilder::turnSpeed(const FlightPlanLeg& inbound) const {
-    return inbound.speed + context.presentWindSpeed();
+    const double entered = context.enteredWindSpeedAt(inbound.flownAltitude(context.altitude()));
+    return inbound.speed + std::max(context.presentWindSpeed(), entered);
 }
 
 // The radius (nm) and fly-by lead of a turn as the path draws it: on the bank LNAV flies at the

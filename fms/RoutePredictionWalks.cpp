@@ -8,9 +8,11 @@
 #include "fms/RoutePredictions.h"
 #include "fms/SpeedSchedules.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tavi {
 
@@ -70,6 +72,19 @@ bool metOnTheWay(const LegConstraints& vnav, float crossing) {
 float crossingAltitude(const LegConstraints& vnav) {
     const bool atOrAbove = vnav.hasAltitude && vnav.kind == kAltitudeAtOrAbove;
     return feet(atOrAbove ? vnav.predictedAltitude : vnav.altitude);
+}
+
+// Degrees of turn flown at one track when an arc of a leg's path is predicted.
+constexpr double kArcTrackStep = 10.0;
+
+// Degrees true flown along a piece of a leg's path at a share (0 to 1) of its length.
+double trackAlong(const PathSegment& piece, double share) {
+    if (piece.turnDirection == kSegmentStraight) {
+        return GcNav::courseBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
+                                    piece.endLongitude);
+    }
+    const double radial = piece.startBearing + share * piece.sweep;
+    return normalize360(radial + (piece.sweep >= 0.0 ? 90.0 : -90.0));
 }
 
 float clampedPathAngle(float angle) {
@@ -160,14 +175,50 @@ LegPrediction RoutePredictionWalks::descentWithin(float from, float& reached, fl
     return piece;
 }
 
+// A leg whose path starts or ends in a turn is flown there on other tracks than its course: in a
+// strong wind the course alone misprices the turn (7.6 % on the minute after a 111-degree turn in
+// 59 kt), so each piece of the path, and each 10 degrees of an arc, is flown at its own track.
 LegPrediction RoutePredictionWalks::level(float altitude, float weight, std::size_t index,
-                                          float distance) const {
-    LegPrediction piece;
-    perf.legPrediction(piece, altitude, weight, static_cast<float>(plan.legs[index].course),
-                       distance, legWind(plan, index, setting.conditions.cruiseWind),
-                       setting.conditions, schedule.onLeg(index));
-    makeWalkPieceSound(piece);
-    return piece;
+                                          float distance, float from) const {
+    const FlightPlanLeg& leg = plan.legs[index];
+    const PerfWind wind = legWind(plan, index, setting.conditions.cruiseWind);
+    const PlanSpeedSchedule onLeg = schedule.onLeg(index);
+    LegPrediction flown;
+    const auto fly = [&](double track, double miles) {
+        LegPrediction piece;
+        perf.legPrediction(piece, altitude, weight - flown.fuel, static_cast<float>(track),
+                           static_cast<float>(miles), wind, setting.conditions, onLeg);
+        makeWalkPieceSound(piece);
+        flown += piece;
+    };
+    const float legStart = std::accumulate(pathMiles.begin(), pathMiles.begin() + index, 0.0f);
+    double along = std::max(static_cast<double>(from - legStart), 0.0);
+    double left = distance;
+    for (const PathSegment& piece : leg.path) {
+        const double length = piece.length();
+        if (!(left > 0.0) || !(along < length)) {
+            along = std::max(along - length, 0.0);
+            continue;
+        }
+        const int steps =
+            piece.turnDirection == kSegmentStraight
+                ? 1
+                : std::max(1, static_cast<int>(std::ceil(std::fabs(piece.sweep) / kArcTrackStep)));
+        const double step = length / steps;
+        for (int k = 0; k < steps && left > 0.0; ++k) {
+            const double end = std::min((k + 1) * step, along + left);
+            if (end > along) {
+                fly(trackAlong(piece, (along + end) / 2.0 / length), end - along);
+                left -= end - along;
+                along = end;
+            }
+        }
+        along = 0.0;
+    }
+    if (left > 0.0) {
+        fly(leg.course, left);
+    }
+    return flown;
 }
 
 float RoutePredictionWalks::startOnActiveLeg(std::size_t index, float& distance,
@@ -292,8 +343,8 @@ void RoutePredictionWalks::climbToConstraint(std::size_t index, float altitude, 
         climbMiles += toConstraint.distance;
         vnav.predictedAltitude = truncatedFeet(std::min(constraint, cruise));
         if (cruise > constraint) {
-            climbOnFromConstraint(index, distance - toConstraint.distance, routeDistance, weight,
-                                  part, climbMiles);
+            climbOnFromConstraint(index, distance - toConstraint.distance,
+                                  routeDistance + toConstraint.distance, weight, part, climbMiles);
         }
     } else {
         float reached = altitude;
@@ -316,7 +367,7 @@ void RoutePredictionWalks::climbOnFromConstraint(std::size_t index, float rest, 
         after = climbWithin(constraint, reached, weight, index, rest, routeDistance);
         vnav.predictedAltitude = truncatedFeet(reached);
     } else {
-        after = level(constraint, weight, index, rest);
+        after = level(constraint, weight, index, rest, routeDistance);
         vnav.predictedAltitude = vnav.altitude;
     }
     take(part, after, weight);
@@ -333,7 +384,10 @@ void RoutePredictionWalks::descendToLowerConstraint(std::size_t index, float alt
         descent(altitude, constraint, setting.descentAngle, weight, index, toGo, true);
     if (down.distance <= distance) {
         take(part, down, weight);
-        take(part, level(constraint, weight, index, distance - down.distance), weight);
+        take(part,
+             level(constraint, weight, index, distance - down.distance,
+                   routeDistance + down.distance),
+             weight);
         vnav.predictedAltitude = vnav.altitude;
     } else {
         float reached = altitude;
@@ -472,7 +526,9 @@ void RoutePredictionWalks::crossDescentConstraint(std::size_t index, float legMi
             walk.weight -= up.fuel;
             vnav.predictedAltitude = truncatedFeet(reached);
         } else {
-            walk.weight -= level(constraint, walk.weight, index + 1, legMiles).fuel;
+            walk.weight -= level(constraint, walk.weight, index + 1, legMiles,
+                                 routeMiles - walk.walked - legMiles)
+                               .fuel;
         }
         walk.distance += legMiles;
     }
@@ -659,7 +715,10 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
                 const LegPrediction down =
                     descent(altitude, c, vnav.pathAngle, weight, index, toGo, true);
                 take(part, down, weight);
-                take(part, level(c, weight, index, distance - down.distance), weight);
+                take(part,
+                     level(c, weight, index, distance - down.distance,
+                           routeDistance + down.distance),
+                     weight);
             } else {
                 take(part,
                      descentWithin(altitude, reached, vnav.pathAngle, weight, index, distance, toGo,
@@ -675,7 +734,9 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
             } else {
                 const LegPrediction up = climb(altitude, top, weight, index, routeDistance);
                 take(part, up, weight);
-                take(part, level(top, weight, index, distance - up.distance), weight);
+                take(part,
+                     level(top, weight, index, distance - up.distance, routeDistance + up.distance),
+                     weight);
             }
         }
     } else if (metAlready) {
@@ -705,13 +766,15 @@ float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, floa
     float reached = altitude;
     float held = z;
     if (std::fabs(z - altitude) < 0.5f) {
-        take(part, level(z, weight, index, distance), weight);
+        take(part, level(z, weight, index, distance, routeDistance), weight);
     } else if (z > altitude) {
         held = std::min(z, feet(plan.nextClimbConstraint(index)));
         const LegPrediction up = climb(altitude, held, weight, index, routeDistance);
         if (up.distance < distance) {
             take(part, up, weight);
-            take(part, level(held, weight, index, distance - up.distance), weight);
+            take(part,
+                 level(held, weight, index, distance - up.distance, routeDistance + up.distance),
+                 weight);
         } else {
             take(part, climbWithin(altitude, reached, weight, index, distance, routeDistance),
                  weight);
@@ -725,7 +788,7 @@ float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, floa
         const float x = distanceForAltitudeChange(altitude, held, vnav.pathAngle);
         if (distance > x) {
             // Level first, then down to the lower altitude over the last miles.
-            take(part, level(altitude, weight, index, distance - x), weight);
+            take(part, level(altitude, weight, index, distance - x, routeDistance), weight);
             take(part, descent(altitude, held, vnav.pathAngle, weight, index, x, true), weight);
         } else {
             take(part,
@@ -793,7 +856,7 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
         return;
     }
     if (distance > x) {
-        take(part, level(a, weight, index, distance - x), weight);
+        take(part, level(a, weight, index, distance - x, routeDistance), weight);
         if (x + kShortestLevelPart < distance && x > kShortestFinalDescent) {
             placeTopOfDescent(legEnd - x, a);
         }
@@ -842,7 +905,8 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
                                    toGo - down.distance, false),
                      weight);
             } else {
-                take(part, level(target, weight, index, rest), weight);
+                take(part, level(target, weight, index, rest, routeDistance + down.distance),
+                     weight);
                 if (rest > kShortestLevelPart &&
                     std::fabs(from - setting.enteredCruiseAltitude) >= kCruiseAltitudeBand) {
                     placeTopOfDescent(legEnd - down.distance, from);
@@ -870,7 +934,10 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
         } else {
             const LegPrediction up = climb(from, feet(vnav.altitude), weight, index, routeDistance);
             take(part, up, weight);
-            take(part, level(feet(vnav.altitude), weight, index, distance - up.distance), weight);
+            take(part,
+                 level(feet(vnav.altitude), weight, index, distance - up.distance,
+                       routeDistance + up.distance),
+                 weight);
         }
     }
     if (vnav.kind != kAltitudeAtOrBelow) {
@@ -892,7 +959,7 @@ void RoutePredictionWalks::predictSlowingDown(std::size_t index, float altitude,
     // after its top and leave the slowing down to a path the aircraft cannot fly at idle.
     take(part, descent(altitude, band, angle, weight, index, toGo, false), weight);
     plan.placeMarker(legEnd - below - slowing, "");
-    take(part, level(band, weight, index, slowing), weight);
+    take(part, level(band, weight, index, slowing, legEnd - below - slowing), weight);
     if (slowing > kShortestLevelPart && below > kShortestFinalDescent) {
         placeTopOfDescent(legEnd - below, band);
     }

@@ -146,7 +146,9 @@ private:
     LegPrediction descentWithin(float from, float& reached, float angle, float weight,
                                 std::size_t index, float limit, float distanceToGo,
                                 bool fixedVerticalSpeed) const;
-    LegPrediction level(float altitude, float weight, std::size_t index, float distance) const;
+    // Level along leg index from the route distance from on.
+    LegPrediction level(float altitude, float weight, std::size_t index, float distance,
+                        float from) const;
 
     FlightPlan& plan;
     const FmsPerf& perf;

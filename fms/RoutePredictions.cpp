@@ -40,16 +40,6 @@ float decelerationAllowance(const PerfInit& perfInit, const SpeedPair& descent) 
     return speed > limit ? static_cast<float>((speed - limit) * kDecelerationMilesPerKnot) : 0.0f;
 }
 
-PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude) {
-    PerfConditions conditions;
-    conditions.cruiseAltitude = cruiseAltitude;
-    conditions.isaDeviation = static_cast<float>(perfInit.crzIsaDev);
-    conditions.cruiseWind.direction = static_cast<float>(perfInit.crzWindDir);
-    conditions.cruiseWind.speed = static_cast<float>(perfInit.crzWindStrength);
-    conditions.cruiseWindAltitude = static_cast<float>(perfInit.crzWindAlt);
-    return conditions;
-}
-
 // The predictions start afresh: what the pilot did not enter is the walks' to write.
 void resetLegPredictions(FlightPlan& plan) {
     for (FlightPlanLeg& leg : plan.legs) {
@@ -94,6 +84,16 @@ float planCourse(const FlightPlan& plan) {
 }
 
 } // namespace
+
+PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude) {
+    PerfConditions conditions;
+    conditions.cruiseAltitude = cruiseAltitude;
+    conditions.isaDeviation = static_cast<float>(perfInit.crzIsaDev);
+    conditions.cruiseWind.direction = static_cast<float>(perfInit.crzWindDir);
+    conditions.cruiseWind.speed = static_cast<float>(perfInit.crzWindStrength);
+    conditions.cruiseWindAltitude = static_cast<float>(perfInit.crzWindAlt);
+    return conditions;
+}
 
 float soundFuel(float fuel) {
     // More than any tank holds (a damaged table cell) stays a huge amount: counted as nothing,

@@ -76,6 +76,9 @@ inline constexpr float kMostFuel = 1.0e6f;
 // beyond kMostFuel.
 float soundFuel(float fuel);
 
+// The pilot's performance entries as the predictions take them for a cruise altitude (ft).
+PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude);
+
 // The wind a cruise on leg index of the plan flies in: the leg's own when one of its two values
 // was given and the leg is predicted, else the cruise wind.
 PerfWind legWind(const FlightPlan& plan, std::size_t index, const PerfWind& cruiseWind);

@@ -10,6 +10,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "sim/Atmosphere.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/NavFixtureFiles.h"
@@ -68,9 +69,13 @@ struct VnavRouteCase {
     double originElevation = 1410.0;
     std::vector<PlannedFix> fixes;
     int32_t cruiseAltitude = 11000;
-    // Knots of wind along the route (positive from behind), at every altitude.
+    // Knots of wind along the route (positive from behind) at the cruise altitude: the crew
+    // types it on PERFORMANCE INIT with its altitude.
     double tailWind = 0.0;
     bool windTyped = true;
+    // The sky's wind grows with height up to the cruise (windAloft), or is the same at every
+    // height.
+    bool windGrowsWithHeight = false;
     double gallonsPerTank = 1000.0;
     DescentLevers levers = DescentLevers::FollowSpeed;
     // A constraint the monitor finds crossed more than 100 ft off, and why; empty for none.
@@ -79,6 +84,19 @@ struct VnavRouteCase {
 
 std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
     return out << c.name;
+}
+
+// A sky as a crew meets it: a light wind at the field, backed by the ground's friction, that
+// veers and strengthens through the first 2,000 ft and then grows steadily with height to the
+// wind at the cruise altitude, held above it.
+std::vector<sim::WindLayer> windAloft(const VnavRouteCase& c, double from) {
+    const double speed = std::fabs(c.tailWind);
+    const auto backed = [from](double degrees) {
+        return std::fmod(from - degrees + 360.0, 360.0);
+    };
+    return {{c.originElevation, backed(25.0), 0.15 * speed},
+            {c.originElevation + 2000.0, backed(10.0), 0.3 * speed},
+            {static_cast<double>(c.cruiseAltitude), std::fmod(from, 360.0), speed}};
 }
 
 // Marks a figure past its bound in the printed tables.
@@ -147,7 +165,12 @@ protected:
             GcNav::courseBetween(c.fixes.front().latitude, c.fixes.front().longitude,
                                  c.fixes.back().latitude, c.fixes.back().longitude);
         windFrom = c.tailWind >= 0.0 ? course + 180.0 : course;
-        flight.simulator().atmosphere.setWind(std::fmod(windFrom, 360.0), std::fabs(c.tailWind));
+        if (c.windGrowsWithHeight) {
+            flight.simulator().atmosphere.setWindLayers(windAloft(c, windFrom));
+        } else {
+            flight.simulator().atmosphere.setWind(std::fmod(windFrom, 360.0),
+                                                  std::fabs(c.tailWind));
+        }
         flight.simulator().engines.setFuel(c.gallonsPerTank);
         const double heading =
             GcNav::courseBetween(c.originLatitude, c.originLongitude, c.fixes.front().latitude,
@@ -160,6 +183,9 @@ protected:
             const auto direction = static_cast<int32_t>(std::lround(std::fmod(windFrom, 360.0)));
             const auto speed = static_cast<int32_t>(std::lround(std::fabs(c.tailWind)));
             ASSERT_TRUE(route->typeCruiseWind(direction, speed)) << direction << "/" << speed;
+            if (c.windGrowsWithHeight) {
+                ASSERT_TRUE(route->typeCruiseWindAltitude(c.cruiseAltitude));
+            }
         }
         fms().updateFuelPredictions();
         ASSERT_TRUE(fms().perfInit.initialised);
@@ -273,7 +299,9 @@ protected:
         nearest.assign(predicted.size(), 1.0e9);
     }
     // A fly-by fix is passed abeam: each is timed where the aircraft came nearest to it on its leg
-    // or the next, the top of descent where the route distance reaches it.
+    // or the next, the top of descent where the route distance reaches the one predicted last.
+    // The turns ahead are laid out again for the wind met on the way up, which counts the miles
+    // to the same top of descent afresh (2.2 nm fewer over five turns in 69 kt at FL210).
     void noteFlown(double position) {
         if (!startMoment || reachedTod) {
             return;
@@ -292,7 +320,7 @@ protected:
                 flown[i] = now();
             }
         }
-        if (position >= predicted.back().routeDistance) {
+        if (position >= predictedTod) {
             flown.back() = now();
             reachedTod = true;
         }
@@ -397,9 +425,9 @@ protected:
         if (c.levers == DescentLevers::Idle) {
             EXPECT_GE(figures.slowest, -kRouteIdleSpeedBand) << c.name;
         }
-        // In still air the sky is the one the predictions take; a wind the same at every height
-        // is not (they take it growing from calm on the ground to the typed one at the cruise).
-        if (c.tailWind == 0.0) {
+        // The predictions take the typed wind growing with height from the ground up to the
+        // cruise, as real winds do: a wind the same at every height is printed, not held to them.
+        if (c.tailWind == 0.0 || c.windGrowsWithHeight) {
             EXPECT_LE(figures.worstTime, kRouteTimeTolerance) << c.name;
             EXPECT_LE(figures.worstFuel, kRouteFuelTolerance) << c.name;
         }
@@ -468,8 +496,8 @@ VnavRouteCase zxorRoute(const std::string& name, int32_t cruise, const std::stri
 // A route of the test region from ZZAA: legs of 8 to 30 nm with turns of up to 120 degrees either
 // way, long enough to climb to the cruise level, cruise and come down; the descent crosses one to
 // five fixes with constraints of every kind on paths of 2 to 3.5 degrees; the last one, an AT, ends
-// the flight. Cruise from FL80 to FL350, fuel from light to heavy, winds from 60 kt ahead to 80 kt
-// behind.
+// the flight. Cruise from FL80 to FL350, fuel from light to heavy, winds at the cruise from 60 kt
+// ahead to 80 kt behind, growing with height.
 VnavRouteCase generatedRoute(std::mt19937& random, int draw) {
     constexpr double kFeetPerNmOnThreeDegrees = 318.4;
     std::uniform_int_distribution<int> level(8, 35);
@@ -486,6 +514,7 @@ VnavRouteCase generatedRoute(std::mt19937& random, int draw) {
     c.destination = "ZZAE";
     c.cruiseAltitude = 1000 * level(random);
     c.tailWind = std::round(wind(random));
+    c.windGrowsWithHeight = true;
     c.gallonsPerTank = std::round(fuel(random));
     const int constrained = constraints(random);
     // Miles to climb at about 1,500 fpm and 280 kt, and to descend on 3 degrees.

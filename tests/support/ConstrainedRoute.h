@@ -122,6 +122,17 @@ public:
         fms.pressKey(cdu_key::kL3);
         return fms.perfInit.crzWindStrength == speed && fms.perfInit.crzWindDir == direction;
     }
+    // The same page's AT ALTITUDE: the altitude the cruise wind was given for, as a flight
+    // level; false when the page did not take it.
+    bool typeCruiseWindAltitude(int32_t altitude) {
+        Fms& fms = *flight.aircraft().fms();
+        pressCduKeys(fms, {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
+        for (const char character : "FL" + std::to_string(altitude / 100)) {
+            fms.typeCharacter(character);
+        }
+        fms.pressKey(cdu_key::kR3);
+        return fms.perfInit.crzWindAlt == altitude;
+    }
     double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
     // The constraint as the crew typed it on the fix's leg.
     LegConstraints typedConstraint(std::size_t leg) const {

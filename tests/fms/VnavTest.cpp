@@ -385,9 +385,9 @@ protected:
         return static_cast<float>(before->second + share * (after->second - before->second));
     }
 
-    // The descent at 290 kt to the 250-kt limit below 8,000 ft, entered at its top: the band's
-    // top lies within the 20-nm leg that keeps the level miles, the level part from start to end.
-    void descendTowardsTheLimitsBand(DescentPath::Point& start, DescentPath::Point& end) {
+    // The descent to the last leg predicted and commanded at 290 kt, the speed limit's altitude
+    // at 8,000 ft: the predicted top of descent.
+    double predictDescentAt290WithTheLimitAt8000() {
         plan.descentEndFound = true;
         plan.descentEndLeg = 19;
         descentSpeeds = {290, 0.0};
@@ -395,7 +395,13 @@ protected:
         predict();
         perfInit.descentTarget = SpeedTarget(290, 0.0);
         perfInit.descentLimitedTarget = SpeedTarget(290, 0.0);
-        const double top = perfInit.prediction[PerfPrediction::TodDistance];
+        return perfInit.prediction[PerfPrediction::TodDistance];
+    }
+
+    // The descent at 290 kt to the 250-kt limit below 8,000 ft, entered at its top: the band's
+    // top lies within the 20-nm leg that keeps the level miles, the level part from start to end.
+    void descendTowardsTheLimitsBand(DescentPath::Point& start, DescentPath::Point& end) {
+        const double top = predictDescentAt290WithTheLimitAt8000();
         frameAt(20000.0f, top + 1.0);
         ASSERT_TRUE(vnav.descentPath().nextLevelPart(top, start, end));
     }
@@ -544,16 +550,9 @@ TEST_F(VnavOnPredictedDescent, TheSpeedLimitIsCommandedOnTheLevelPartThatSlowsDo
 // part to slow down on: the command comes down to the limit's speed a knot per 115 ft above the
 // band, not all at once at the band, where idle on the path gives no 50 kt in 2,000 ft.
 TEST_F(VnavOnPredictedDescent, OnALegToAConstraintTheSpeedComesDownBeforeTheLimitsBand) {
-    plan.descentEndFound = true;
-    plan.descentEndLeg = 19;
     constrain(16, kAltitudeAt, 14000);
     constrain(17, kAltitudeAt, 6000);
-    descentSpeeds = {290, 0.0};
-    perfInit.altLim = 8000;
-    predict();
-    perfInit.descentTarget = SpeedTarget(290, 0.0);
-    perfInit.descentLimitedTarget = SpeedTarget(290, 0.0);
-    const double top = perfInit.prediction[PerfPrediction::TodDistance];
+    const double top = predictDescentAt290WithTheLimitAt8000();
     frameAt(30000.0f, top + 1.0);
     const DescentPath path = vnav.descentPath();
     ASSERT_NEAR(path.altitudeAt(340.0), 14000.0f, 1.0f);

@@ -48,18 +48,6 @@ bool isMarkerCounted(const FlightPlanLeg& leg) {
     return !leg.isDiscontinuity() && !leg.isManualTermination();
 }
 
-void pointInPiece(const PathSegment& piece, double fraction, double& latitude, double& longitude) {
-    if (piece.turnDirection == kSegmentStraight) {
-        GcNav(piece.startLatitude, piece.startLongitude)
-            .intermediatePoint(piece.endLatitude, piece.endLongitude, fraction, latitude,
-                               longitude);
-        return;
-    }
-    GcNav(piece.centreLatitude, piece.centreLongitude)
-        .destination(normalize360(piece.startBearing + fraction * piece.sweep), piece.radius,
-                     latitude, longitude);
-}
-
 // A leg keeps the speed it was built for while the speed wanted stays within the change that lays
 // its path out again.
 double keptSpeed(const FlightPlanLeg& leg, double wanted) {
@@ -351,7 +339,7 @@ void FlightPlan::pointAlongLeg(std::size_t index, double along, double& latitude
     for (const PathSegment& piece : leg.path) {
         const double length = piece.length();
         if (remaining <= length && length > 0.0) {
-            pointInPiece(piece, remaining / length, latitude, longitude);
+            piece.pointAtShare(remaining / length, latitude, longitude);
             return;
         }
         remaining -= length;

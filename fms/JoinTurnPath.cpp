@@ -33,21 +33,13 @@ JoinPoint joinPointFrom(const JoinPoint& p, double course, double distance) {
 }
 
 PathSegment joinStraight(const JoinPoint& start, const JoinPoint& end) {
-    PathSegment segment;
-    segment.startLatitude = start.latitude;
-    segment.startLongitude = start.longitude;
-    segment.endLatitude = end.latitude;
-    segment.endLongitude = end.longitude;
-    return segment;
+    return straightPiece(start.latitude, start.longitude, end.latitude, end.longitude);
 }
 
 PathSegment joinArc(const JoinPoint& start, const JoinPoint& end, const JoinPoint& centre,
                     double radius, bool right) {
-    PathSegment segment = joinStraight(start, end);
-    segment.centreLatitude = centre.latitude;
-    segment.centreLongitude = centre.longitude;
-    segment.radius = radius;
-    segment.turnDirection = right ? kSegmentRightArc : kSegmentLeftArc;
+    PathSegment segment = arcPiece(start.latitude, start.longitude, end.latitude, end.longitude,
+                                   centre.latitude, centre.longitude, radius, right);
     segment.buildArc(true);
     return segment;
 }

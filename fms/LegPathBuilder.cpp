@@ -61,26 +61,6 @@ double sweepInDirection(double fromBearing, double toBearing, bool right) {
     return right ? normalize360(toBearing - fromBearing) : normalize360(fromBearing - toBearing);
 }
 
-PathSegment straightPiece(double aLatitude, double aLongitude, double eLatitude,
-                          double eLongitude) {
-    PathSegment piece;
-    piece.startLatitude = aLatitude;
-    piece.startLongitude = aLongitude;
-    piece.endLatitude = eLatitude;
-    piece.endLongitude = eLongitude;
-    return piece;
-}
-
-PathSegment arcPiece(double sLatitude, double sLongitude, double eLatitude, double eLongitude,
-                     double cLatitude, double cLongitude, double radius, bool right) {
-    PathSegment piece = straightPiece(sLatitude, sLongitude, eLatitude, eLongitude);
-    piece.centreLatitude = cLatitude;
-    piece.centreLongitude = cLongitude;
-    piece.radius = radius;
-    piece.turnDirection = right ? kSegmentRightArc : kSegmentLeftArc;
-    return piece;
-}
-
 // Nautical miles beside a leg (right positive) and along it from its start.
 struct LegOffset {
     double crossTrack = 0.0;
@@ -175,19 +155,9 @@ double drawnRejoinAlong(const LegOffset& offset, double radius) {
 LegPathBuilder::LatLon pointAlong(const PathSegment& piece, double along) {
     LegPathBuilder::LatLon point{piece.startLatitude, piece.startLongitude};
     const double length = piece.length();
-    if (length <= 0.0) {
-        return point;
+    if (length > 0.0) {
+        piece.pointAtShare(along / length, point.latitude, point.longitude);
     }
-    if (piece.turnDirection == kSegmentStraight) {
-        GcNav(piece.startLatitude, piece.startLongitude)
-            .intermediatePoint(piece.endLatitude, piece.endLongitude, along / length,
-                               point.latitude, point.longitude);
-        return point;
-    }
-    const double turned = along / piece.radius * kDegreesPerRadian;
-    GcNav(piece.centreLatitude, piece.centreLongitude)
-        .destination(normalize360(piece.startBearing + (piece.sweep >= 0.0 ? turned : -turned)),
-                     piece.radius, point.latitude, point.longitude);
     return point;
 }
 

@@ -56,4 +56,34 @@ double PathSegment::alongTrack(double latitude, double longitude) const {
     return angle * kRadiansPerDegree * radius;
 }
 
+void PathSegment::pointAtShare(double share, double& latitude, double& longitude) const {
+    if (turnDirection == kSegmentStraight) {
+        GcNav(startLatitude, startLongitude)
+            .intermediatePoint(endLatitude, endLongitude, share, latitude, longitude);
+        return;
+    }
+    GcNav(centreLatitude, centreLongitude)
+        .destination(normalize360(startBearing + share * sweep), radius, latitude, longitude);
+}
+
+PathSegment straightPiece(double aLatitude, double aLongitude, double eLatitude,
+                          double eLongitude) {
+    PathSegment piece;
+    piece.startLatitude = aLatitude;
+    piece.startLongitude = aLongitude;
+    piece.endLatitude = eLatitude;
+    piece.endLongitude = eLongitude;
+    return piece;
+}
+
+PathSegment arcPiece(double sLatitude, double sLongitude, double eLatitude, double eLongitude,
+                     double cLatitude, double cLongitude, double radius, bool right) {
+    PathSegment piece = straightPiece(sLatitude, sLongitude, eLatitude, eLongitude);
+    piece.centreLatitude = cLatitude;
+    piece.centreLongitude = cLongitude;
+    piece.radius = radius;
+    piece.turnDirection = right ? kSegmentRightArc : kSegmentLeftArc;
+    return piece;
+}
+
 } // namespace tavi

@@ -24,6 +24,8 @@ struct PathSegment {
     double length() const;
     // Nautical miles from the start of the piece to abeam the position; negative before it.
     double alongTrack(double latitude, double longitude) const;
+    // The position a share (0 to 1) of the way along the piece.
+    void pointAtShare(double share, double& latitude, double& longitude) const;
 
     double startLatitude = 0.0;
     double startLongitude = 0.0;
@@ -41,5 +43,11 @@ struct PathSegment {
     // The chord of the arc LNAV is steering along.
     uint32_t chordIndex = 0;
 };
+
+// A straight piece from one position to another.
+PathSegment straightPiece(double aLatitude, double aLongitude, double eLatitude, double eLongitude);
+// An arc from its ends, centre, radius and turn direction; buildArc completes it.
+PathSegment arcPiece(double sLatitude, double sLongitude, double eLatitude, double eLongitude,
+                     double cLatitude, double cLongitude, double radius, bool right);
 
 } // namespace tavi

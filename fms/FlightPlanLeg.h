@@ -10,7 +10,9 @@
 #include "navdata/TerminalLeg.h"
 #include "navdata/Waypoint.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,12 @@ public:
     // Nautical miles along the path LNAV flies and the map draws, its turns as drawn; the
     // distance for a leg without a path.
     double pathLength() const;
+    // The straight piece of the leg's path on which its join ends; none without a join, or
+    // where the path laid out again no longer passes through the join's end.
+    std::optional<std::size_t> pieceJoinEndsOn() const;
+    // Nautical miles from the position to the fix along the join or the hold entry being flown,
+    // then on along the leg's path or the hold's inbound leg; none when neither is flown.
+    std::optional<double> distanceToGoOnEntry(double latitude, double longitude) const;
     // The altitude (ft) the leg is flown at: its predicted or constrained crossing altitude,
     // else the present altitude given.
     double flownAltitude(double presentAltitude) const;

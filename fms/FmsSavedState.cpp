@@ -449,6 +449,9 @@ void Fms::loadState(const StateFile& file) {
             plan->recalculate(context);
         }
     }
+    // The join LNAV was flying is not saved: the loaded aircraft is guided onto the leg along a
+    // join laid out again where it is, never by a turn the map does not draw.
+    lnav.flightLoaded();
 }
 
 // The data are read into their places and checked there; damaged, the values they replaced come

@@ -35,8 +35,6 @@ constexpr double kRollLeadSeconds = 3.5;
 constexpr double kSecondsPerHour = 3600.0;
 // Nautical miles: arcs round centres closer than this are one circle.
 constexpr double kSameCircle = 0.01;
-// Nautical miles from a leg's path within which a join still ends on it.
-constexpr double kJoinEndOnPath = 0.01;
 // Nautical miles from its fix within which a leg's path ends at the fix.
 constexpr double kPathAtFixNm = 0.01;
 
@@ -672,19 +670,7 @@ std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active
 }
 
 bool LnavFrame::joinEndsOnPath(const FlightPlanLeg& active) const {
-    const PathSegment& last = active.join.back();
-    return std::any_of(active.path.begin(), active.path.end(), [&last](const PathSegment& piece) {
-        if (piece.turnDirection != kSegmentStraight) {
-            return false;
-        }
-        double crossTrack = 0.0;
-        double along = 0.0;
-        GcNav::crossTrackBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
-                                 piece.endLongitude, last.endLatitude, last.endLongitude,
-                                 crossTrack, along);
-        return std::fabs(crossTrack) <= kJoinEndOnPath && along >= -kJoinEndOnPath &&
-               along <= piece.length() + kJoinEndOnPath;
-    });
+    return active.pieceJoinEndsOn().has_value();
 }
 
 // False once the join is flown, or without one.

@@ -95,6 +95,9 @@ public:
     // approach, the go-around onto the missed approach.
     TogaOutcome activateMissedApproach(FlightPlan& active, FlightPlan& missed,
                                        const TogaInputs& inputs, const FlightPlanContext& context);
+    // A flight has been loaded: its plan holds no join, and LNAV, engaged in the loaded flight,
+    // takes up the active leg as if engaging on it.
+    void flightLoaded() { engagedBefore = false; }
 
     LnavState state;
 

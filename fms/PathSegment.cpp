@@ -4,6 +4,7 @@
 #include "navdata/Nav.h"
 #include "platform/Angles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavi {
@@ -84,6 +85,18 @@ PathSegment arcPiece(double sLatitude, double sLongitude, double eLatitude, doub
     piece.radius = radius;
     piece.turnDirection = right ? kSegmentRightArc : kSegmentLeftArc;
     return piece;
+}
+
+double lengthToGo(const std::vector<PathSegment>& pieces, std::size_t from, double latitude,
+                  double longitude) {
+    double toGo = 0.0;
+    for (std::size_t k = from; k < pieces.size(); ++k) {
+        const double length = pieces[k].length();
+        toGo += k == from
+                    ? length - std::clamp(pieces[k].alongTrack(latitude, longitude), 0.0, length)
+                    : length;
+    }
+    return toGo;
 }
 
 } // namespace tavi

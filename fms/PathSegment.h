@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tavi {
 
@@ -49,5 +51,9 @@ PathSegment straightPiece(double aLatitude, double aLongitude, double eLatitude,
 // An arc from its ends, centre, radius and turn direction; buildArc completes it.
 PathSegment arcPiece(double sLatitude, double sLongitude, double eLatitude, double eLongitude,
                      double cLatitude, double cLongitude, double radius, bool right);
+// Nautical miles along the pieces from abeam the position on the piece `from` to the end of the
+// last piece.
+double lengthToGo(const std::vector<PathSegment>& pieces, std::size_t from, double latitude,
+                  double longitude);
 
 } // namespace tavi

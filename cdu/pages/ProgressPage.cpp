@@ -145,6 +145,12 @@ void ProgressPage::drawRouteSubPage() const {
 double ProgressPage::distanceToActiveFix(const LnavState& lnav) const {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    // Along a join or a hold entry the fix is reached by what the aircraft flies first: counted
+    // along the leg, the distance rose as the join turned away from it.
+    if (const std::optional<double> entry =
+            active.distanceToGoOnEntry(fms.position.latitude, fms.position.longitude)) {
+        return *entry;
+    }
     const bool roundTheFix = active.holding.entered != 0 || plan.orbit.entered ||
                              plan.pcdrTurn.passed || active.isManualTermination();
     if (active.path.empty() || roundTheFix) {

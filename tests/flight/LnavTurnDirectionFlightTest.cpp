@@ -23,6 +23,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -83,13 +85,29 @@ void PrintTo(const RequiredTurnRow& row, std::ostream* os) {
 }
 
 // What the crew saw: LNAV engaged, TD1 passed (TD2 the active fix on the CDU), and how far the
-// heading turned either way before reaching the leg's course the required way.
+// heading turned either way before reaching the leg's course the required way; on PROGRESS, TD1's
+// distance to go as LNAV engaged, the most it rose above the least it had shown, its least fall
+// in a stretch of flight as a share of the distance flown over the ground then, and the distance
+// flown over the ground until TD1 was passed (nm).
 struct RequiredTurnFlown {
     bool engaged = false;
     bool passed = false;
     double requiredWay = 0.0;
     double otherWayFirst = 0.0;
+    double firstToGo = 0.0;
+    double toGoRise = 0.0;
+    double slowestFall = 1.0;
+    double overGround = 0.0;
 };
+
+// PROGRESS shows tenths of a mile. Flown a little beside the drawn turns, which lengthens or
+// shortens them by up to a fifth, the distance to go falls by at least half the distance flown
+// in every stretch of 10 s, and the distance to go at engagement is that flown to the fix within
+// a tenth.
+constexpr double kShownToGoStep = 0.1;
+constexpr double kToGoStretchSeconds = 10.0;
+constexpr double kLeastToGoFall = 0.5;
+constexpr double kToGoAtEngagementShare = 0.1;
 
 class RequiredTurnFlight : public CduFlight {
 protected:
@@ -136,6 +154,8 @@ protected:
         lineKey(kR4);
         ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
         ASSERT_EQ(activeFix(), "TD1");
+        // The route closed from TD2 to the destination, so that PROGRESS shows it.
+        ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, "ZZAD"));
         // The heading bug on the heading, which HDG holds until LNAV engages.
         flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
         engageLnav();
@@ -159,10 +179,35 @@ protected:
         double heading = flight.headingTrue();
         double turned = 0.0;
         bool reachedTheCourse = false;
+        flown.firstToGo = shownDistanceToGo();
+        double leastToGo = flown.firstToGo;
+        double lastLatitude = latitude();
+        double lastLongitude = longitude();
+        double stretchStart = flight.simulator().simulatorSeconds();
+        double stretchToGo = flown.firstToGo;
+        double stretchGround = 0.0;
         flown.passed = flight.flyUntil(
             900.0, [&] { return activeFix() == "TD2"; },
             [&] {
                 flight.holdSpeed(row.knots);
+                flown.overGround +=
+                    GcNav::distanceBetween(lastLatitude, lastLongitude, latitude(), longitude());
+                lastLatitude = latitude();
+                lastLongitude = longitude();
+                if (activeFix() == "TD1") {
+                    const double toGo = shownDistanceToGo();
+                    leastToGo = std::min(leastToGo, toGo);
+                    flown.toGoRise = std::max(flown.toGoRise, toGo - leastToGo);
+                    const double seconds = flight.simulator().simulatorSeconds();
+                    if (seconds >= stretchStart + kToGoStretchSeconds) {
+                        const double ground = flown.overGround - stretchGround;
+                        flown.slowestFall =
+                            std::min(flown.slowestFall, (stretchToGo - toGo) / ground);
+                        stretchStart = seconds;
+                        stretchToGo = toGo;
+                        stretchGround = flown.overGround;
+                    }
+                }
                 const double now = flight.headingTrue();
                 turned += way * normalize180(now - heading);
                 heading = now;
@@ -175,18 +220,33 @@ protected:
                     watch(turned);
                 }
             });
-        std::printf("%s: turned %.0f deg the required way, %.0f the other way first; %s\n",
-                    row.name.c_str(), flown.requiredWay, flown.otherWayFirst,
+        std::printf("%s: turned %.0f deg the required way, %.0f the other way first; PROGRESS "
+                    "from %.1f nm (%.1f flown), rose %.1f, fell at least %.2f of the distance "
+                    "flown; %s\n",
+                    row.name.c_str(), flown.requiredWay, flown.otherWayFirst, flown.firstToGo,
+                    flown.overGround, flown.toGoRise, flown.slowestFall,
                     flight.monitor.summary().c_str());
         return flown;
     }
 
+    // TD1's distance to go on PROGRESS's TO line.
+    double shownDistanceToGo() {
+        const std::string line = row(2);
+        return line.rfind("TD1", 0) == 0 ? std::strtod(line.substr(5, 6).c_str(), nullptr) : -1.0;
+    }
+
     // A heading within 45 degrees of the leg's course counts as the turn flown: the leg is
     // joined the short way. Otherwise the heading turns the required way round to the course,
-    // never first the other way.
+    // never first the other way. PROGRESS counts TD1's distance down along what the aircraft
+    // flies, the join and then the leg.
     static void expectTheRequiredTurn(const RequiredTurnRow& row, const RequiredTurnFlown& flown) {
         EXPECT_TRUE(flown.engaged) << "LNAV engaged";
         EXPECT_TRUE(flown.passed) << "TD1 passed";
+        EXPECT_LE(flown.toGoRise, kShownToGoStep) << "TD1's distance to go rose on PROGRESS";
+        EXPECT_GE(flown.slowestFall, kLeastToGoFall)
+            << "TD1's distance to go stood still while the aircraft flew";
+        EXPECT_NEAR(flown.firstToGo, flown.overGround, kToGoAtEngagementShare * flown.overGround)
+            << "TD1's distance to go as LNAV engaged against the distance flown to it";
         if (row.turn < 360.0 - kTurnCountedFlownWithin) {
             EXPECT_GE(flown.requiredWay, row.turn) << "turned the required way to the course";
             EXPECT_LT(flown.otherWayFirst, 10.0) << "not the other way first";
@@ -260,6 +320,39 @@ TEST_P(RequiredTurnSweep, TurnsTheRequiredWayAlongTheDrawnTurnOntoTheLeg) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, RequiredTurnSweep, testing::ValuesIn(requiredTurnSeeds()));
+
+// The flight saved 40 s into the turn and loaded again 20 s later, as the simulator's flight menu
+// does: the loaded aircraft goes on round the required way along a turn the map draws, from
+// where it was saved, and passes TD1.
+TEST_F(RequiredTurnFlight, AFlightSavedDuringTheTurnIsLoadedOnADrawnTurn) {
+    const RequiredTurnRow row{"Right270At210Kt", true, 270.0, 210.0, 0.0, 0.0};
+    ASSERT_NO_FATAL_FAILURE(engageOnTheDeparture(row));
+    const auto holding = [&] {
+        flight.holdSpeed(row.knots);
+    };
+    flight.fly(40.0, holding);
+    const std::filesystem::path saved = flight.module.folder.path() / "in-the-turn.flt";
+    flight.simulator().saveFlight(saved.string());
+    flight.fly(20.0, holding);
+    flight.simulator().loadFlight(saved.string());
+    const double course = firstLegCourse();
+    double turnedOn = 0.0;
+    double heading = flight.headingTrue();
+    const bool passed = flight.flyUntil(
+        900.0, [&] { return activeFix() == "TD2"; },
+        [&] {
+            holding();
+            const double now = flight.headingTrue();
+            if (std::fabs(normalize180(now - course)) > kTurnCountedFlownWithin) {
+                turnedOn = std::min(turnedOn, normalize180(now - heading));
+            }
+            heading = now;
+        });
+    std::printf("saved in the turn, loaded: %s\n", flight.monitor.summary().c_str());
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    EXPECT_TRUE(passed) << "TD1 passed";
+    EXPECT_GT(turnedOn, -1.0) << "turned left, against the required turn";
+}
 
 // The map as the crew sees it once LNAV has engaged, north up at 10 nm: the turn is drawn where
 // the aircraft then flies it, a quarter, a half and three quarters of the way round.

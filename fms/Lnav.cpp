@@ -152,8 +152,9 @@ private:
     LnavHost& host;
     // LNAV has become the flight director's lateral mode since the last frame.
     bool engaging;
-    // The path piece steered this frame is straight.
-    bool steeredStraight = false;
+    // The path piece steered this frame is straight and the last of its leg's path, and the
+    // aircraft has passed abeam its end.
+    bool passedPathEnd = false;
 };
 
 void LnavFrame::setFixValues(const FlightPlanLeg& active) {
@@ -272,11 +273,12 @@ void LnavFrame::finishLeg(std::size_t index, bool sequenced, bool pathLeg) {
             sequence();
             return;
         }
-        // Along a straight piece only: along an arc flown round its whole sweep the distance
-        // flown passes the leg's fix-to-fix length before the turn is done, and a fix was
-        // sequenced a third of the way round a 270-degree turn, 10.7 nm from the next leg.
-        if (pathLeg && steeredStraight && !done.holding.entered &&
-            done.distance <= s.segmentAlongTrack && s.distanceToGo <= 15.0) {
+        // At the end of the leg's drawn path, on its last straight piece. Along an arc flown
+        // round its whole sweep the distance flown passes the leg's fix-to-fix length before the
+        // turn is done (a fix was sequenced a third of the way round a 270-degree turn, 10.7 nm
+        // from the next leg); and a straight piece longer than the leg passed that length miles
+        // before the fix.
+        if (pathLeg && passedPathEnd && !done.holding.entered && s.distanceToGo <= 15.0) {
             sequence();
             return;
         }
@@ -448,17 +450,20 @@ void LnavFrame::steerPathLeg() {
     }
     const std::size_t pieceIndex = active.segmentIndex;
     PathSegment& piece = active.path[pieceIndex];
-    steeredStraight = piece.turnDirection == kSegmentStraight;
+    const bool lastPiece = pieceIndex + 1 == active.path.size();
     // An arc is flown as drawn whatever the leg's length: steered straight from its start to its
     // end on a leg under 3 nm, the half of a reversal cut a mile inside the turn the map shows.
     if (piece.turnDirection != kSegmentStraight && std::fabs(piece.sweep) >= kNoFlyByChange) {
         steerWholeArc(active, piece);
     } else if (piece.turnDirection == kSegmentStraight) {
         bool stop = false;
-        steerStraightPiece(active, piece, pieceIndex + 1 == active.path.size(), stop);
+        steerStraightPiece(active, piece, lastPiece, stop);
         if (stop) {
             return;
         }
+        // A leg without length is not advanced along its pieces: it ends abeam their start.
+        passedPathEnd = active.distance == 0.0 ? s.segmentAlongTrack >= 0.0
+                                               : lastPiece && s.segmentAlongTrack >= piece.length();
     } else {
         steerChord(active, piece);
     }

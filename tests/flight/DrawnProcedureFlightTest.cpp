@@ -15,7 +15,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,6 +51,12 @@ protected:
         return GcNav::distanceBetween(latitude(), longitude(), lat, lon);
     }
 };
+
+// Nautical miles: PROGRESS shows tenths; the aircraft is away from the holding fix beyond the
+// first distance, and back at it within the second.
+constexpr double kShownDistanceStep = 0.1;
+constexpr double kAwayFromTheFix = 1.0;
+constexpr double kBackAtTheFix = 0.2;
 
 // A hold at P (the route's first fix) or Q, its inbound course and turns drawn, so that every
 // entry comes up; two laps, then EXIT HOLD and on to the next fix.
@@ -103,15 +111,37 @@ TEST_P(HoldEntryFlight, IsEnteredFlownAndLeftAlongThePathTheMapDraws) {
 
     const bool entered = flight.flyUntil(
         900.0, [&] { return leg.holding.entered != 0; }, holding(draw.knots));
-    flight.fly(2.0 * (4.0 * 60.0 + 2.0 * 60.0), holding(draw.knots));
+    // Through the entry, until the aircraft is back at the fix, PROGRESS counts the distance to
+    // it down along the entry the map draws: measured straight to the fix, it rose as the entry
+    // took the aircraft away from it.
+    const std::string fix = draw.atQ ? "Q" : "P";
+    double leastToGo = std::numeric_limits<double>::infinity();
+    double toGoRise = 0.0;
+    bool awayFromTheFix = false;
+    bool backAtTheFix = false;
+    flight.fly(2.0 * (4.0 * 60.0 + 2.0 * 60.0), [&] {
+        flight.holdSpeed(draw.knots);
+        const std::string to = row(2);
+        if (backAtTheFix || to.rfind(fix + " ", 0) != 0) {
+            return;
+        }
+        const double toGo = std::strtod(to.substr(5, 6).c_str(), nullptr);
+        leastToGo = std::min(leastToGo, toGo);
+        toGoRise = std::max(toGoRise, toGo - leastToGo);
+        awayFromTheFix = awayFromTheFix || toGo >= kAwayFromTheFix;
+        backAtTheFix = awayFromTheFix && toGo <= kBackAtTheFix;
+    });
     cduKey(kFpl);
     lineKey(kL4);
     const bool left = flight.flyUntil(
         900.0, [&] { return activeFlightPlan.activeLeg > holdLeg; }, holding(draw.knots));
-    std::printf("hold seed %u at %s, inbound %03d %s turns, %s entry, %.0f kt: %s\n", draw.seed,
-                draw.atQ ? "Q" : "P", draw.inboundCourse, draw.rightTurns ? "right" : "left",
-                entry.c_str(), draw.knots, flight.monitor.summary().c_str());
+    std::printf("hold seed %u at %s, inbound %03d %s turns, %s entry, %.0f kt: PROGRESS rose "
+                "%.1f nm in the entry; %s\n",
+                draw.seed, fix.c_str(), draw.inboundCourse, draw.rightTurns ? "right" : "left",
+                entry.c_str(), draw.knots, toGoRise, flight.monitor.summary().c_str());
     EXPECT_TRUE(entered) << "the hold was never entered";
+    EXPECT_TRUE(backAtTheFix) << "PROGRESS never showed the aircraft back at the fix";
+    EXPECT_LE(toGoRise, kShownDistanceStep) << "the distance to the fix rose in the entry";
     EXPECT_TRUE(left) << "the hold was never left";
 }
 

@@ -323,6 +323,9 @@ TEST_F(FmsScenario, APowerLossOutlastingTheMemoryWithdrawsTheFlightsWeightEntrie
     EXPECT_EQ(fms().perfInit.passengerCount, -1);
 }
 
+// Frames in which LNAV runs off the pieces of a drawn turn the aircraft is already past.
+constexpr int kFramesToRunOffTheTurn = 10;
+
 TEST_F(FmsScenario, PassingAFixBooksTheFuelOnBoardThere) {
     module.startModule();
     module.simulator.step();
@@ -342,16 +345,23 @@ TEST_F(FmsScenario, PassingAFixBooksTheFuelOnBoardThere) {
     module.simulator.step();
     EXPECT_EQ(fms().perfInit.fuelAtLastFix, 1.0f) << "held in the air between fixes";
 
-    // Half a mile past ABC on the course from the origin.
+    // Half a mile past ABC on the course from the origin, beside the turn drawn at ABC: LNAV
+    // runs on along that turn's pieces to their end and moves on from ABC there, a few frames on.
     const GcNav origin(activeFlightPlan.org.latitude, activeFlightPlan.org.longitude);
     double latitude = 0.0;
     double longitude = 0.0;
     GcNav(first.latitude, first.longitude)
         .destination(origin.courseTo(first.latitude, first.longitude), 0.5, latitude, longitude);
     placeAircraft(module.simulator.panel, latitude, longitude);
-    module.simulator.step();
+    float atTheFix = onBoard;
+    for (int frame = 0; frame < kFramesToRunOffTheTurn && activeFlightPlan.activeLeg == 0;
+         ++frame) {
+        atTheFix = module.aircraft().fuelSystem()->leftFuel() +
+                   module.aircraft().fuelSystem()->rightFuel();
+        module.simulator.step();
+    }
     ASSERT_EQ(activeFlightPlan.activeLeg, 1u);
-    EXPECT_FLOAT_EQ(fms().perfInit.fuelAtLastFix, onBoard);
+    EXPECT_FLOAT_EQ(fms().perfInit.fuelAtLastFix, atTheFix);
 }
 
 TEST_F(FmsScenario, MessagesCoverThePadAndBlockTypingUntilCleared) {

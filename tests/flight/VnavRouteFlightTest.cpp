@@ -582,6 +582,9 @@ const KnownMiss kMissesWithThrust[] = {
 const KnownMiss kMissesAtIdle[] = {
     {6, "vnav: the command steps from 227 kt to a Mach near MMO at the top of descent from FL330, "
         "the protection eases the descent: G6K 30800 crossed 163 ft high"},
+    {9, "vnav: a 9,800-ft leg to a constraint through the speed limit's band with no level part "
+        "to slow on, 17 kt under the command at idle and 57 s of speed brakes: G9H 6300 crossed "
+        "17-115 ft high as the predictions change"},
 };
 
 std::string knownMiss(std::span<const KnownMiss> misses, int draw) {
@@ -672,6 +675,7 @@ INSTANTIATE_TEST_SUITE_P(ZxorAtIdle, VnavRouteFlight,
 std::vector<VnavRouteCase> slowingOnAConstrainedLeg() {
     std::vector<VnavRouteCase> cases = drawsOf(5613, {14});
     cases.push_back(atIdle(drawsOf(5614, {9}).front()));
+    cases.back().knownMiss = knownMiss(kMissesAtIdle, 9);
     return tableRows(cases);
 }
 

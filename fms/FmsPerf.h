@@ -20,7 +20,7 @@ struct PerfWind;
 // or the tracks of a path that turns.
 class SegmentTrack {
 public:
-    // NOLINTNEXTLINE(google-explicit-constructor): a course is a track that never turns.
+    // A course is a track that never turns: it stands for one where a track is asked for.
     SegmentTrack(float course) : course(course) {}
     explicit SegmentTrack(std::function<float(float)> along) : along(std::move(along)) {}
     float at(float distance) const { return along ? along(distance) : course; }

@@ -909,6 +909,12 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
     float reached = from;
     const float target =
         feet(vnav.kind == kAltitudeAtOrBelow ? vnav.predictedAltitude : vnav.altitude);
+    const float slowing = slowingRoom(index, from, target, distance);
+    if (slowing > kShortestLevelPart) {
+        vnav.pathAngle = clampedPathAngle(pathAngle(from, target, distance - slowing));
+        predictSlowingDown(index, from, target, distance, toGo, legEnd, weight, part);
+        return;
+    }
     if (target < from) {
         vnav.pathAngle = clampedPathAngle(vnav.pathAngleEntered
                                               ? vnav.pathAngle
@@ -1004,6 +1010,24 @@ void RoutePredictionWalks::placeTopOfDescent(float distance, float altitude) {
     const FmsParser parser(perfInit.transAlt);
     plan.placeMarker(distance, kTopOfDescentPrefix + FmsParser::trimLeft(parser.formatAltitude(
                                                          truncatedFeet(altitude))));
+}
+
+// A leg down to a constraint through the speed limit's band was laid out on one slope from fix
+// to fix: no level part to slow down on, while idle on the slope cannot lose 60 kt, and the
+// descent walk had kept the slowing miles on the leg where the descent to it starts there. Where
+// the leg is long enough, the slowing miles are kept level at the band and the slopes either side
+// are no steeper than the leg's default path. A constraint above the limit's altitude leaves the
+// slowing to the miles after it: levelled at the band a few hundred feet above it, the aircraft
+// crossed it 101 ft high.
+float RoutePredictionWalks::slowingRoom(std::size_t index, float from, float target,
+                                        float distance) const {
+    if (plan.legs[index].vnav.pathAngleEntered || !passesSpeedLimitBand(from, target) ||
+        target > feet(perfInit.altLim)) {
+        return 0.0f;
+    }
+    const float sloped =
+        distanceForAltitudeChange(from, target, defaultDescentAngle(index, target));
+    return std::min(setting.decelerationAllowance, std::max(distance - sloped, 0.0f));
 }
 
 bool RoutePredictionWalks::passesSpeedLimitBand(float from, float to) const {

@@ -129,6 +129,9 @@ private:
                             float toGo, float legEnd, float& weight, LegPrediction& part);
     // A "T/D-" point with the altitude the descent starts from.
     void placeTopOfDescent(float distance, float altitude);
+    // Level miles (nm) a leg down to its constraint keeps at the band to slow down on: the
+    // allowance, or what the leg leaves at its default angle; 0 for none.
+    float slowingRoom(std::size_t index, float from, float target, float distance) const;
     // The descent crosses the band above the speed-limit altitude where it slows down.
     bool passesSpeedLimitBand(float from, float to) const;
     // The angle of a leg's descent whose angle the pilot did not enter, down to altitude at its

@@ -582,9 +582,9 @@ const KnownMiss kMissesWithThrust[] = {
 const KnownMiss kMissesAtIdle[] = {
     {6, "vnav: the command steps from 227 kt to a Mach near MMO at the top of descent from FL330, "
         "the protection eases the descent: G6K 30800 crossed 163 ft high"},
-    {9, "vnav: a 9,800-ft leg to a constraint through the speed limit's band with no level part "
-        "to slow on, 17 kt under the command at idle and 57 s of speed brakes: G9H 6300 crossed "
-        "17-115 ft high as the predictions change"},
+    {9, "vnav: a 9,800-ft leg to a constraint through the speed limit's band, steeper than its "
+        "default slope, keeps no level part to slow on: 17 kt under the command at idle and 57 s "
+        "of speed brakes; G9H 6300 crossed 17-115 ft high as the predictions change"},
 };
 
 std::string knownMiss(std::span<const KnownMiss> misses, int draw) {

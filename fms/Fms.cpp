@@ -467,6 +467,7 @@ void Fms::updateFuelPredictions() {
     SpeedEnvelope& envelope = fuelPredictions.envelope;
     if (adc) {
         inputs.altitude = adc->indicatedAltitude;
+        inputs.sensedWind = {adc->windDirection, adc->windSpeed};
         envelope.vmo = adc->maxOperatingSpeed > 0.0f ? adc->maxOperatingSpeed : Adc::vmo;
         envelope.mmo = adc->maxOperatingMach > 0.0f ? adc->maxOperatingMach : Adc::mmo;
         envelope.lowSpeedLimit = std::max(adc->minimumSpeed, 0.0f);

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <span>
@@ -80,8 +81,6 @@ struct VnavRouteCase {
     DescentLevers levers = DescentLevers::FollowSpeed;
     // A constraint the monitor finds crossed more than 100 ft off, and why; empty for none.
     std::string knownMiss;
-    // The most a prediction's time may be off at a fix, as a fraction.
-    double timeTolerance = kRouteTimeTolerance;
 };
 
 std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
@@ -430,7 +429,7 @@ protected:
         // The predictions take the typed wind growing with height from the ground up to the
         // cruise, as real winds do: a wind the same at every height is printed, not held to them.
         if (c.tailWind == 0.0 || c.windGrowsWithHeight) {
-            EXPECT_LE(figures.worstTime, c.timeTolerance) << c.name;
+            EXPECT_LE(figures.worstTime, kRouteTimeTolerance) << c.name;
             EXPECT_LE(figures.worstFuel, kRouteFuelTolerance) << c.name;
         }
     }
@@ -583,23 +582,10 @@ const KnownMiss kMissesWithThrust[] = {
 const KnownMiss kMissesAtIdle[] = {
     {6, "vnav: the command steps from 227 kt to a Mach near MMO at the top of descent from FL330, "
         "the protection eases the descent: G6K 30800 crossed 163 ft high"},
-    {9, "vnav: in a tail wind that dies away below the cruise, 17 kt under the command at idle "
-        "and 57 s of speed brakes, not traced further: G9H 6300 crossed 113 ft high"},
+    {9, "vnav: a 9,800-ft leg to a constraint through the speed limit's band, steeper than its "
+        "default slope, keeps no level part to slow on: 17 kt under the command at idle and 57 s "
+        "of speed brakes; G9H 6300 crossed 17-115 ft high as the predictions change"},
 };
-
-// The draws whose prediction made early in the climb misses one fix's time by more than the
-// bound, with their worst: the sky's wind at 2,000 ft is 30 % of the cruise's, stronger than the
-// predictions' calm-at-the-ground rule takes it, and the first fixes are only minutes away.
-const std::pair<int, double> kEarlyClimbTimeMisses[] = {{8, 0.051}, {19, 0.056}};
-
-double timeTolerance(int draw) {
-    for (const auto& [missed, worst] : kEarlyClimbTimeMisses) {
-        if (missed == draw) {
-            return worst;
-        }
-    }
-    return kRouteTimeTolerance;
-}
 
 std::string knownMiss(std::span<const KnownMiss> misses, int draw) {
     for (const KnownMiss& miss : misses) {
@@ -617,7 +603,6 @@ std::vector<VnavRouteCase> generatedRoutes() {
     for (int draw = 0; draw < draws; ++draw) {
         cases.push_back(generatedRoute(random, draw));
         cases.back().knownMiss = knownMiss(kMissesWithThrust, draw);
-        cases.back().timeTolerance = timeTolerance(draw);
     }
     return cases;
 }
@@ -646,22 +631,30 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,
                          testing::ValuesIn(generatedRoutes()), caseName);
 
-// Draws whose last constraint before the descent's end lies far below the cruise: passed, the
-// predictions' top of descent moved ahead of the aircraft and the pointer leapt to full scale.
-std::vector<VnavRouteCase> pastTheLastConstraint() {
-    std::mt19937 random(5613);
+// The generated routes of a seed's draws, in the order asked for.
+std::vector<VnavRouteCase> drawsOf(unsigned seed, std::initializer_list<int> chosen) {
+    std::mt19937 random(seed);
     std::vector<VnavRouteCase> cases;
-    for (int draw = 0; draw <= 17; ++draw) {
+    const int last = *std::max_element(chosen.begin(), chosen.end());
+    for (int draw = 0; draw <= last; ++draw) {
         VnavRouteCase c = generatedRoute(random, draw);
-        if (draw == 7 || draw == 17) {
+        if (std::find(chosen.begin(), chosen.end(), draw) != chosen.end()) {
             cases.push_back(c);
         }
     }
-    return tableRows(cases);
+    return cases;
 }
 
+// Draws whose last constraint before the descent's end lies far below the cruise: passed, the
+// predictions' top of descent moved ahead of the aircraft and the pointer leapt to full scale.
 INSTANTIATE_TEST_SUITE_P(PastTheLastConstraint, VnavRouteFlight,
-                         testing::ValuesIn(pastTheLastConstraint()), caseName);
+                         testing::ValuesIn(tableRows(drawsOf(5613, {7, 17}))), caseName);
+
+// Draws whose first fixes lie minutes ahead of the climb, in a sky that blows at 30 % of the
+// cruise's wind 2,000 ft above the field: predicted from the calm-at-the-ground rule alone, the
+// time to them was 5.1 % (68 kt behind at FL210) and 5.6 % (48 kt ahead at FL340) off.
+INSTANTIATE_TEST_SUITE_P(EarlyClimbInTheWind, VnavRouteFlight,
+                         testing::ValuesIn(tableRows(drawsOf(5613, {8, 19}))), caseName);
 
 // The same routes with the crew pulling the levers to idle at the top of descent.
 VnavRouteCase atIdle(VnavRouteCase c) {
@@ -680,22 +673,9 @@ INSTANTIATE_TEST_SUITE_P(ZxorAtIdle, VnavRouteFlight,
 // level part to slow down on: the command dropped from 310 to 240 kt at 12,000 ft and the
 // aircraft crossed 580 ft (draw 14) and, at idle, 1,793 ft (idle draw 9) above the constraint.
 std::vector<VnavRouteCase> slowingOnAConstrainedLeg() {
-    std::vector<VnavRouteCase> cases;
-    std::mt19937 withThrust(5613);
-    for (int draw = 0; draw <= 14; ++draw) {
-        VnavRouteCase c = generatedRoute(withThrust, draw);
-        if (draw == 14) {
-            cases.push_back(c);
-        }
-    }
-    std::mt19937 atIdleRandom(5614);
-    for (int draw = 0; draw <= 9; ++draw) {
-        VnavRouteCase c = generatedRoute(atIdleRandom, draw);
-        if (draw == 9) {
-            cases.push_back(atIdle(c));
-            cases.back().knownMiss = knownMiss(kMissesAtIdle, draw);
-        }
-    }
+    std::vector<VnavRouteCase> cases = drawsOf(5613, {14});
+    cases.push_back(atIdle(drawsOf(5614, {9}).front()));
+    cases.back().knownMiss = knownMiss(kMissesAtIdle, 9);
     return tableRows(cases);
 }
 

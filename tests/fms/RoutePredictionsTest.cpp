@@ -416,7 +416,8 @@ TEST_F(RoutePrediction, AWindFromBehindMakesTheDescentShallowerOverTheGround) {
 }
 
 // A descent leg takes the time of its miles at the true airspeed of the crew's descent speed, or
-// of its own speed constraint; the constraint on the first fix slows only the first leg.
+// of its own speed constraint; the constraint on the first fix slows only the first leg. A
+// descent speed of 310 kt is flown 20 kt below VMO, at 300.
 TEST_F(RoutePrediction, EachDescentLegFliesTheDescentSpeedOrItsOwnConstraint) {
     fillPerformanceTables(perf);
     perfInit.descentMode = 2;
@@ -429,8 +430,8 @@ TEST_F(RoutePrediction, EachDescentLegFliesTheDescentSpeedOrItsOwnConstraint) {
         std::size_t constrainedLeg;
         int32_t flown;
     } cases[] = {
-        {310, kNoLeg, 310}, {240, kNoLeg, 240},      {240, 0, 240},
-        {310, 0, 310},      {310, kDescentLeg, 200},
+        {310, kNoLeg, 300}, {240, kNoLeg, 240},      {240, 0, 240},
+        {310, 0, 300},      {310, kDescentLeg, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()

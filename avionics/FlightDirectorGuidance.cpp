@@ -861,8 +861,9 @@ void FlightDirector::steerLnav() {
         state->legAdvanced = false;
         return;
     }
-    // A leg LNAV joins along a turn it draws is flown on that turn: this law's turn was not drawn.
-    if (leg && leg->join.empty() && turnInRequiredDirection(*leg)) {
+    // A leg LNAV joins along a turn it draws, or that turns from the aircraft's track where it
+    // began there, is flown on that turn: this law's turn was not drawn.
+    if (leg && leg->join.empty() && !leg->aircraftStart && turnInRequiredDirection(*leg)) {
         return;
     }
     flyTrack(
@@ -875,7 +876,7 @@ double FlightDirector::lnavTrackCorrection(const LnavState& state) {
 }
 
 // A leg that must be joined turning one way is turned onto at the LNAV bank that way until the
-// heading is within 45 degrees of its course; false once that turn is done or when the leg asks
+// track is within 45 degrees of its course; false once that turn is done or when the leg asks
 // for none.
 bool FlightDirector::turnInRequiredDirection(FlightPlanLeg& leg) {
     TerminalLeg& procedure = leg.trmLeg;
@@ -884,8 +885,10 @@ bool FlightDirector::turnInRequiredDirection(FlightPlanLeg& leg) {
         return false;
     }
     commandBank(left ? kRequiredTurnBank : -kRequiredTurnBank);
-    const float heading = ahrs ? ahrs->unit1.token86Value : 0.0f;
-    if (std::fabs(geo::angleDifference(heading, static_cast<float>(leg.course))) <
+    // The course is a track over the ground: held against the heading, the turn was counted
+    // flown a drift angle early or late, and LNAV, which reads the track, took it otherwise.
+    const float track = gps ? gps->trueTrack : 0.0f;
+    if (std::fabs(geo::angleDifference(track, static_cast<float>(leg.course))) <
         static_cast<float>(kRequiredTurnDoneWithin)) {
         procedure.turnDirectionDone = true;
     }

@@ -7,16 +7,12 @@
 #include "displays/Mfd.h"
 #include "displays/PanelElement.h"
 #include "fms/GlobalFlightPlans.h"
-#include "navdata/FlatEarth.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "platform/db/Database.h"
-#include "platform/gfx/Surface.h"
 #include "support/CduFlight.h"
-#include "support/MfdKeys.h"
 #include "support/NavFixtureFiles.h"
-#include "support/ScreenInk.h"
-#include "support/ScreenShots.h"
+#include "support/PlanViewPicture.h"
 #include "support/SweepDraws.h"
 
 #include <algorithm>
@@ -265,33 +261,24 @@ INSTANTIATE_TEST_SUITE_P(Sweep, RequiredTurnSweep, testing::ValuesIn(requiredTur
 // the aircraft then flies it, a quarter, a half and three quarters of the way round.
 TEST_F(RequiredTurnFlight, TheMapDrawsTheTurnWhereLnavFliesIt) {
     const RequiredTurnRow row{"Right270At210Kt", true, 270.0, 210.0, 0.0, 0.0};
-    platform::gfx::Surface surface{400, 476};
-    std::optional<FlatEarth> centre;
+    PlanViewPicture picture;
     std::vector<std::array<double, 2>> turnPoints;
     const RequiredTurnFlown flown = flyPastTheFirstFix(row, [&](double turned) {
-        if (!centre) {
-            Mfd& mfd = *static_cast<Mfd*>(flight.aircraft().display(kMfdLeft));
-            selectPlanView(mfd, true);
-            selectRange(mfd, 1);
-            ASSERT_EQ(mfd.range(), 10);
-            ASSERT_TRUE(drawScreen(mfd, kMfdLeft, surface));
-            centre.emplace(fms().position.latitude, fms().position.longitude);
+        if (!picture.taken()) {
+            ASSERT_TRUE(
+                picture.take(flight.aircraft(), fms().position.latitude, fms().position.longitude));
         }
         if (turned >= 90.0 * static_cast<double>(turnPoints.size() + 1) && turnPoints.size() < 3) {
             turnPoints.push_back({latitude(), longitude()});
         }
     });
     expectTheRequiredTurn(row, flown);
-    ASSERT_TRUE(centre);
+    ASSERT_TRUE(picture.taken());
     ASSERT_EQ(turnPoints.size(), 3u);
-    // 11 units a mile from the centre of the plan view; the path's white within a third of a mile.
     for (std::size_t k = 0; k < turnPoints.size(); ++k) {
         double east = 0.0;
         double north = 0.0;
-        centre->eastNorthTo(turnPoints[k][0], turnPoints[k][1], east, north);
-        EXPECT_GT(inkCount(surface, Mfd::kLineWhite, 200.0 + 11.0 * east - 4.0,
-                           130.0 - 11.0 * north - 4.0, 8.0, 8.0),
-                  0)
+        EXPECT_GT(picture.whiteNear(turnPoints[k][0], turnPoints[k][1], east, north), 0)
             << 90 * (k + 1) << " degrees round, " << east << " nm east, " << north
             << " nm north of where LNAV engaged";
     }

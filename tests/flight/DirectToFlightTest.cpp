@@ -3,8 +3,6 @@
 // and a 40-kt wind: the aircraft turns from its track along the turn the MFD map draws, flies
 // the straight to the fix and joins the next leg, the flight monitor riding along.
 #include "cdu/CduKeyCodes.h"
-#include "displays/Mfd.h"
-#include "displays/PanelElement.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -14,12 +12,10 @@
 #include "support/SweepDraws.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -239,26 +235,12 @@ INSTANTIATE_TEST_SUITE_P(Sweep, DirectToSweep, testing::ValuesIn(directToSeeds()
 TEST_F(DirectToFlight, TheMapDrawsTheTurnWhereLnavFliesIt) {
     const DirectToRow row{"Right120At250Kt", 120.0, 15.0, 250.0, 0.0, 0.0, false};
     PlanViewPicture picture;
-    std::vector<std::array<double, 2>> turnPoints;
     const DirectToFlown flown = flyPastPAndQ(row, [&](double turned) {
-        if (!picture.taken()) {
-            ASSERT_TRUE(
-                picture.take(flight.aircraft(), fms().position.latitude, fms().position.longitude));
-        }
-        if (turned >= 25.0 * static_cast<double>(turnPoints.size() + 1) && turnPoints.size() < 3) {
-            turnPoints.push_back({latitude(), longitude()});
-        }
+        picture.follow(flight.aircraft(), fms().position.latitude, fms().position.longitude,
+                       latitude(), longitude(), turned, 25.0);
     });
     expectTheFlight(flown);
-    ASSERT_TRUE(picture.taken());
-    ASSERT_EQ(turnPoints.size(), 3u);
-    for (std::size_t k = 0; k < turnPoints.size(); ++k) {
-        double east = 0.0;
-        double north = 0.0;
-        EXPECT_GT(picture.whiteNear(turnPoints[k][0], turnPoints[k][1], east, north), 0)
-            << 25 * (k + 1) << " degrees round, " << east << " nm east, " << north
-            << " nm north of where the crew went direct";
-    }
+    picture.expectTheTurnDrawn("where the crew went direct");
 }
 
 } // namespace

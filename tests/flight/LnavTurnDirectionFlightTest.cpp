@@ -4,8 +4,6 @@
 // MFD map draws, joins the leg and passes its fix, the flight monitor riding along.
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "displays/Mfd.h"
-#include "displays/PanelElement.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -16,12 +14,10 @@
 #include "support/SweepDraws.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -262,26 +258,12 @@ INSTANTIATE_TEST_SUITE_P(Sweep, RequiredTurnSweep, testing::ValuesIn(requiredTur
 TEST_F(RequiredTurnFlight, TheMapDrawsTheTurnWhereLnavFliesIt) {
     const RequiredTurnRow row{"Right270At210Kt", true, 270.0, 210.0, 0.0, 0.0};
     PlanViewPicture picture;
-    std::vector<std::array<double, 2>> turnPoints;
     const RequiredTurnFlown flown = flyPastTheFirstFix(row, [&](double turned) {
-        if (!picture.taken()) {
-            ASSERT_TRUE(
-                picture.take(flight.aircraft(), fms().position.latitude, fms().position.longitude));
-        }
-        if (turned >= 90.0 * static_cast<double>(turnPoints.size() + 1) && turnPoints.size() < 3) {
-            turnPoints.push_back({latitude(), longitude()});
-        }
+        picture.follow(flight.aircraft(), fms().position.latitude, fms().position.longitude,
+                       latitude(), longitude(), turned, 90.0);
     });
     expectTheRequiredTurn(row, flown);
-    ASSERT_TRUE(picture.taken());
-    ASSERT_EQ(turnPoints.size(), 3u);
-    for (std::size_t k = 0; k < turnPoints.size(); ++k) {
-        double east = 0.0;
-        double north = 0.0;
-        EXPECT_GT(picture.whiteNear(turnPoints[k][0], turnPoints[k][1], east, north), 0)
-            << 90 * (k + 1) << " degrees round, " << east << " nm east, " << north
-            << " nm north of where LNAV engaged";
-    }
+    picture.expectTheTurnDrawn("where LNAV engaged");
 }
 
 } // namespace

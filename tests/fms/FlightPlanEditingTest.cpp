@@ -236,18 +236,7 @@ TEST_F(DirectToTest, InTheAirTheLegTurnsFromTheTrackAndTheTurnStaysPut) {
         EXPECT_LT(GcNav::distanceBetween(first.startLatitude, first.startLongitude, 0.5, 0.7),
                   0.01);
         EXPECT_NEAR(normalize180(test::pieceCourse(first, false)), 0.0, 0.5);
-        for (std::size_t k = 0; k + 1 < active.path.size(); ++k) {
-            const PathSegment& piece = active.path[k];
-            const PathSegment& next = active.path[k + 1];
-            EXPECT_LT(GcNav::distanceBetween(piece.endLatitude, piece.endLongitude,
-                                             next.startLatitude, next.startLongitude),
-                      0.01)
-                << k;
-            EXPECT_NEAR(
-                normalize180(test::pieceCourse(piece, true) - test::pieceCourse(next, false)), 0.0,
-                0.5)
-                << k;
-        }
+        EXPECT_EQ(test::firstBreakInPath(active.path), std::nullopt);
         EXPECT_EQ(active.path.back().turnDirection, kSegmentLeftArc) << "the fly-by onto T";
 
         context.airspeed = 400.0;

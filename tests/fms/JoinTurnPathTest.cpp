@@ -78,18 +78,8 @@ TEST(JoinTurnPath, TurnsTheRequiredWayAndEndsOnTheStraightSmoothly) {
                                 turnedRequiredWay += sweep;
                             }
                         }
-                        if (k + 1 < join.size()) {
-                            const PathSegment& next = join[k + 1];
-                            EXPECT_LT(apart(piece.endLatitude, piece.endLongitude,
-                                            next.startLatitude, next.startLongitude),
-                                      0.01)
-                                << where << " piece " << k;
-                            EXPECT_NEAR(normalize180(test::pieceCourse(piece, true) -
-                                                     test::pieceCourse(next, false)),
-                                        0.0, 0.5)
-                                << where << " piece " << k;
-                        }
                     }
+                    EXPECT_EQ(test::firstBreakInPath(join), std::nullopt) << where;
                     EXPECT_GE(turnedRequiredWay, turn - 0.5) << where;
                     double crossTrack = 0.0;
                     double along = 0.0;
@@ -160,18 +150,8 @@ TEST(TurnToFixPath, TurnsTheWayGivenOntoTheCourseToTheFix) {
                             EXPECT_NEAR(piece.radius, radius, 1e-9) << where;
                             EXPECT_EQ(piece.sweep > 0.0, right) << where;
                         }
-                        if (k + 1 < turn.size()) {
-                            const PathSegment& next = turn[k + 1];
-                            EXPECT_LT(apart(piece.endLatitude, piece.endLongitude,
-                                            next.startLatitude, next.startLongitude),
-                                      0.01)
-                                << where << " piece " << k;
-                            EXPECT_NEAR(normalize180(test::pieceCourse(piece, true) -
-                                                     test::pieceCourse(next, false)),
-                                        0.0, 0.5)
-                                << where << " piece " << k;
-                        }
                     }
+                    EXPECT_EQ(test::firstBreakInPath(turn), std::nullopt) << where;
                     const PathSegment& last = turn.back();
                     EXPECT_NEAR(
                         normalize180(test::pieceCourse(last, true) -

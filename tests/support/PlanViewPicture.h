@@ -9,38 +9,59 @@
 #include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
 
+#include <array>
+#include <cstddef>
+#include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tavi::test {
 
-// The left MFD's plan view, north up at 10 nm, as the crew sees it at one moment, centred where
-// the FMS puts the aircraft then; later the path's white ink is looked for where the aircraft
-// flew.
+// The left MFD's plan view, north up at 10 nm, as the crew sees it as a turn begins, centred where
+// the FMS puts the aircraft then; the places the aircraft then turns through are kept, and the
+// path's white ink is looked for there.
 class PlanViewPicture {
 public:
-    // True when the plan view was drawn.
-    bool take(Aircraft& aircraft, double latitude, double longitude) {
-        Mfd& mfd = *static_cast<Mfd*>(aircraft.display(kMfdLeft));
-        selectPlanView(mfd, true);
-        selectRange(mfd, 1);
-        if (mfd.range() != 10 || !drawScreen(mfd, kMfdLeft, surface)) {
-            return false;
+    // Once a frame with the heading's turn so far (degrees): the picture is taken on the first
+    // call, and the aircraft's place kept each `step` degrees round, three times.
+    void follow(Aircraft& aircraft, double fmsLatitude, double fmsLongitude, double latitude,
+                double longitude, double turned, double step) {
+        if (!centre) {
+            Mfd& mfd = *static_cast<Mfd*>(aircraft.display(kMfdLeft));
+            selectPlanView(mfd, true);
+            selectRange(mfd, 1);
+            ASSERT_EQ(mfd.range(), 10);
+            ASSERT_TRUE(drawScreen(mfd, kMfdLeft, surface));
+            centre.emplace(fmsLatitude, fmsLongitude);
+            stepDegrees = step;
         }
-        centre.emplace(latitude, longitude);
-        return true;
+        if (turned >= step * static_cast<double>(places.size() + 1) && places.size() < 3) {
+            places.push_back({latitude, longitude});
+        }
     }
-    bool taken() const { return centre.has_value(); }
-    // White pixels within a third of a mile of the place: 11 units a mile from the plan view's
-    // centre; east and north give the place's offset from the centre in nm.
-    int whiteNear(double latitude, double longitude, double& east, double& north) const {
-        centre->eastNorthTo(latitude, longitude, east, north);
-        return inkCount(surface, Mfd::kLineWhite, 200.0 + 11.0 * east - 4.0,
-                        130.0 - 11.0 * north - 4.0, 8.0, 8.0);
+    // Each kept place shows the path's white within a third of a mile: 11 units a mile from the
+    // plan view's centre.
+    void expectTheTurnDrawn(const std::string& centreName) const {
+        ASSERT_TRUE(centre);
+        ASSERT_EQ(places.size(), 3u);
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            double east = 0.0;
+            double north = 0.0;
+            centre->eastNorthTo(places[k][0], places[k][1], east, north);
+            EXPECT_GT(inkCount(surface, Mfd::kLineWhite, 200.0 + 11.0 * east - 4.0,
+                               130.0 - 11.0 * north - 4.0, 8.0, 8.0),
+                      0)
+                << stepDegrees * static_cast<double>(k + 1) << " degrees round, " << east
+                << " nm east, " << north << " nm north of " << centreName;
+        }
     }
 
 private:
     platform::gfx::Surface surface{400, 476};
     std::optional<FlatEarth> centre;
+    double stepDegrees = 0.0;
+    std::vector<std::array<double, 2>> places;
 };
 
 } // namespace tavi::test

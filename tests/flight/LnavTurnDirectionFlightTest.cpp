@@ -57,7 +57,8 @@ double firstLegCourse() {
     return departureEnd().courseTo(47.3, 8.0242);
 }
 
-// Degrees from the leg's course within which the flight director counts its turn as flown.
+// Degrees from the leg's course within which LNAV and the flight director count its turn as flown
+// by the track.
 constexpr double kTurnCountedFlownWithin = 45.0;
 
 struct RequiredTurnRow {
@@ -77,6 +78,8 @@ void PrintTo(const RequiredTurnRow& row, std::ostream* os) {
 // What the crew saw: LNAV engaged, TD1 passed (TD2 the active fix on the CDU), and how far the
 // heading turned either way before reaching the leg's course the required way.
 struct RequiredTurnFlown {
+    // Degrees from the track round to the leg's course the required way as LNAV engaged.
+    double trackTurn = 0.0;
     bool engaged = false;
     bool passed = false;
     double requiredWay = 0.0;
@@ -148,6 +151,10 @@ protected:
         }
         flown.engaged = true;
         const double way = row.right ? 1.0 : -1.0;
+        const sim::FlightState& state = flight.simulator().flight.state();
+        const double track =
+            std::atan2(state.velocityEast, state.velocityNorth) / kRadiansPerDegree;
+        flown.trackTurn = normalize360(way * (firstLegCourse() - track));
         double heading = flight.headingTrue();
         double turned = 0.0;
         bool reachedTheCourse = false;
@@ -167,19 +174,20 @@ protected:
                     watch(turned);
                 }
             });
-        std::printf("%s: turned %.0f deg the required way, %.0f the other way first; %s\n",
-                    row.name.c_str(), flown.requiredWay, flown.otherWayFirst,
+        std::printf("%s: track %.0f deg short of the course, turned %.0f deg the required way, "
+                    "%.0f the other way first; %s\n",
+                    row.name.c_str(), flown.trackTurn, flown.requiredWay, flown.otherWayFirst,
                     flight.monitor.summary().c_str());
         return flown;
     }
 
-    // A heading within 45 degrees of the leg's course counts as the turn flown: the leg is
-    // joined the short way. Otherwise the heading turns the required way round to the course,
-    // never first the other way.
+    // A track within 45 degrees of the leg's course as LNAV engages counts as the turn flown:
+    // the leg is joined the short way. Otherwise the heading turns the required way round to the
+    // course, never first the other way.
     static void expectTheRequiredTurn(const RequiredTurnRow& row, const RequiredTurnFlown& flown) {
         EXPECT_TRUE(flown.engaged) << "LNAV engaged";
         EXPECT_TRUE(flown.passed) << "TD1 passed";
-        if (row.turn < 360.0 - kTurnCountedFlownWithin) {
+        if (flown.trackTurn < 360.0 - kTurnCountedFlownWithin) {
             EXPECT_GE(flown.requiredWay, row.turn) << "turned the required way to the course";
             EXPECT_LT(flown.otherWayFirst, 10.0) << "not the other way first";
         } else {

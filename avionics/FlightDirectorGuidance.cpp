@@ -887,8 +887,8 @@ bool FlightDirector::turnInRequiredDirection(FlightPlanLeg& leg, double course) 
     }
     commandBank(left ? kRequiredTurnBank : -kRequiredTurnBank);
     // The track against LNAV's course where the aircraft is, as LNAV counts the turn flown when
-    // it engages: the heading against the leg's initial course counted it otherwise by the drift
-    // and the course's change along the leg, and LNAV's short join was flown the long way round.
+    // it engages: the heading against the leg's initial course disagreed with LNAV by the drift
+    // and, run first on the engagement frame, flew a short turn where LNAV drew the long one.
     const float track = gps ? gps->trueTrack : 0.0f;
     if (std::fabs(geo::angleDifference(track, static_cast<float>(course))) <
         static_cast<float>(kRequiredTurnDoneWithin)) {

@@ -112,7 +112,7 @@ bool drawnArc(const FlightPlanLeg& leg, std::size_t k) {
         return false;
     }
     const bool turnSkipped = leg.isProcedureTurnLeg() && leg.pcdrTurn.turnType == 2;
-    return !((k == 0 && leg.startKind == kStartDirectTo) || turnSkipped);
+    return !turnSkipped;
 }
 
 // From the aircraft to what the map draws of the leg: its straight pieces and arcs (through

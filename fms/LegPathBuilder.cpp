@@ -461,13 +461,8 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
                     straightPiece(a.latitude, a.longitude, joined.latitude, joined.longitude));
             }
         }
-        // After a turn from the aircraft the straight to the fix may be longer than the leg's
-        // distance from its start point, at which LNAV ends a leg along a straight piece: cut
-        // into pieces no longer, it is flown to the fix.
-        const double longest =
-            startTurns[k] ? std::min(kMaxGreatCirclePiece, leg.distance) : kMaxGreatCirclePiece;
         appendStraightPieces(leg.path, joined.latitude, joined.longitude, e.latitude, e.longitude,
-                             longest, false);
+                             kMaxGreatCirclePiece, false);
     }
     if (out.hasArc && out.hasBeforeFix) {
         leg.path.push_back(out.beforeFix);

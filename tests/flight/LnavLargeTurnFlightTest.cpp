@@ -2,6 +2,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "support/CduFlight.h"
@@ -52,9 +53,7 @@ constexpr double kLargeTurnKnotsPerMs = 3600.0 / 1852.0;
 constexpr double kLeastLnavBank = 22.95;
 // Required navigation performance: nautical miles from the drawn path.
 constexpr double kPathTolerance = 1.0;
-// The lead of a 120-degree turn in radii, tan(60), which no turn exceeds, and slack for the
-// frames between readings.
-const double kLongestLeadInRadii = std::sqrt(3.0);
+// Slack beyond the longest lead of a turn for the frames between readings.
 constexpr double kLargeTurnLeadSlack = 0.2;
 constexpr int kDeviationFrameStep = 100;
 // Seconds flown on the leg to ZZAE, which rolls out of the turn at the last typed fix.

@@ -370,7 +370,7 @@ private:
     void flyVor();
     void flyLocalizer();
     void steerLnav();
-    bool turnInRequiredDirection(FlightPlanLeg& leg);
+    bool turnInRequiredDirection(FlightPlanLeg& leg, double course);
     void updateCommandBars();
     void commandPitch(double pitch);
     void commandBank(double bank);

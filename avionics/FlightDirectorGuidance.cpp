@@ -861,8 +861,10 @@ void FlightDirector::steerLnav() {
         state->legAdvanced = false;
         return;
     }
-    // A leg LNAV joins along a turn it draws is flown on that turn: this law's turn was not drawn.
-    if (leg && leg->join.empty() && turnInRequiredDirection(*leg)) {
+    // A leg LNAV joins along a turn it draws, or that turns from the aircraft's track where it
+    // began there, is flown on that turn: this law's turn was not drawn.
+    if (leg && leg->join.empty() && !leg->aircraftStart &&
+        turnInRequiredDirection(*leg, state->currentDesiredTrack)) {
         return;
     }
     flyTrack(
@@ -875,17 +877,20 @@ double FlightDirector::lnavTrackCorrection(const LnavState& state) {
 }
 
 // A leg that must be joined turning one way is turned onto at the LNAV bank that way until the
-// heading is within 45 degrees of its course; false once that turn is done or when the leg asks
-// for none.
-bool FlightDirector::turnInRequiredDirection(FlightPlanLeg& leg) {
+// track is within 45 degrees of its course where the aircraft is (LNAV's desired track); false
+// once that turn is done or when the leg asks for none.
+bool FlightDirector::turnInRequiredDirection(FlightPlanLeg& leg, double course) {
     TerminalLeg& procedure = leg.trmLeg;
     const bool left = procedure.turnDirection == kTurnLeft;
     if ((!left && procedure.turnDirection != kTurnRight) || procedure.turnDirectionDone) {
         return false;
     }
     commandBank(left ? kRequiredTurnBank : -kRequiredTurnBank);
-    const float heading = ahrs ? ahrs->unit1.token86Value : 0.0f;
-    if (std::fabs(geo::angleDifference(heading, static_cast<float>(leg.course))) <
+    // The track against LNAV's course where the aircraft is, as LNAV counts the turn flown when
+    // it engages: the heading against the leg's initial course disagreed with LNAV by the drift
+    // and, run first on the engagement frame, flew a short turn where LNAV drew the long one.
+    const float track = gps ? gps->trueTrack : 0.0f;
+    if (std::fabs(geo::angleDifference(track, static_cast<float>(course))) <
         static_cast<float>(kRequiredTurnDoneWithin)) {
         procedure.turnDirectionDone = true;
     }

@@ -483,7 +483,7 @@ void Mfd::drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection
                 segment.turnDirection != kSegmentRightArc) {
                 continue;
             }
-            if ((k == 0 && leg.startKind == kStartDirectTo) || turnSkipped) {
+            if (turnSkipped) {
                 continue;
             }
             drawArcPiece(canvas, segment, view);

@@ -48,7 +48,9 @@ bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, doub
 bool slowsDownOn(const FlightPlanLeg& leg, float top, float bottom, float slowingAltitude) {
     const bool marked = std::any_of(leg.markers.begin(), leg.markers.end(),
                                     [](const PilotPoint& marker) { return marker.ident.empty(); });
-    return marked && !leg.vnav.hasAltitude && bottom <= slowingAltitude && slowingAltitude < top;
+    // A leg down to a constraint slows down at the band too, unless the crew gave its angle.
+    const bool slowsOnLeg = !leg.vnav.hasAltitude || !leg.vnav.pathAngleEntered;
+    return marked && slowsOnLeg && bottom <= slowingAltitude && slowingAltitude < top;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "fms/FlightPlanContext.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,39 @@ Waypoint FlightPlan::presentPositionStart(const FlightPlanContext& context) {
     start.variation = context.magneticVariation(start.latitude, start.longitude);
     start.elevation = static_cast<int32_t>(context.altitude());
     return start;
+}
+
+// In the air the leg's path turns from the aircraft's track, the way the leg's procedure asks
+// (the shorter way where the track is within 45 degrees of the course, which counts as that turn
+// flown) or else the shorter way, at the radius for the speed with the whole wind behind: drawn
+// from the start point straight to the fix, the turn was flown by the flight director's own law
+// beside the line the map showed.
+void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context) {
+    leg.src = presentPositionStart(context);
+    leg.startKind = kStartDirectTo;
+    leg.aircraftStart.reset();
+    const std::optional<double> track = context.presentTrueTrack();
+    if (!track || !leg.isFixLeg()) {
+        return;
+    }
+    const double bearing = GcNav::courseBetween(leg.src.latitude, leg.src.longitude,
+                                                leg.wpt.latitude, leg.wpt.longitude);
+    const double shorter = normalize180(bearing - *track);
+    const int32_t asked = leg.trmLeg.turnDirection;
+    bool right = shorter >= 0.0;
+    if ((asked == kTurnLeft || asked == kTurnRight) &&
+        std::fabs(shorter) > kRequiredTurnDoneWithin) {
+        right = asked == kTurnRight;
+    }
+    const double turn = normalize360(right ? bearing - *track : *track - bearing);
+    const double altitude = context.altitude();
+    const double speed = context.presentTrueAirspeed() +
+                         std::max(context.presentWindSpeed(), context.enteredWindSpeedAt(altitude));
+    double lead = 0.0;
+    const double radius = context.turnGeometry(turn, speed, lead, altitude);
+    if (radius > 0.0) {
+        leg.aircraftStart = JoinStart{leg.src.latitude, leg.src.longitude, *track, radius, right};
+    }
 }
 
 bool FlightPlan::endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const {
@@ -253,8 +287,7 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
     // its fix never reached.
     if (climbEndedShort && activeLeg < legs.size() && legs[activeLeg].isFixLeg() &&
         !legs[activeLeg].hasOwnStart()) {
-        legs[activeLeg].src = presentPositionStart(context);
-        legs[activeLeg].startKind = kStartDirectTo;
+        startAtAircraft(legs[activeLeg], context);
         recalculate(context);
         return;
     }

@@ -196,6 +196,8 @@ public:
 private:
     // The aircraft's position as the start of a leg flown direct from it.
     static Waypoint presentPositionStart(const FlightPlanContext& context);
+    // The leg starts at the aircraft, turning from its track onto the course to the fix.
+    static void startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context);
     // The aircraft has not yet passed abeam the end of leg index.
     bool endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const;
     void loadKeys(const Fs9Reader& reader, const StateFile& file, const char* section,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tavi {
 
@@ -37,6 +38,9 @@ public:
     // What the air data measure now: the true airspeed and the wind's speed, kt; 0 when unknown.
     virtual double presentTrueAirspeed() const { return 0.0; }
     virtual double presentWindSpeed() const { return 0.0; }
+    // The aircraft's track over the ground in the air, degrees true; none on the ground or
+    // without a GPS.
+    virtual std::optional<double> presentTrueTrack() const { return std::nullopt; }
     // The wind's speed (kt) the predictions take at an altitude (ft) from the winds the crew
     // entered; 0 when none was entered.
     virtual double enteredWindSpeedAt(double /*altitude*/) const { return 0.0; }

@@ -200,7 +200,6 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
     if (legs.empty()) {
         return false;
     }
-    const Waypoint start = presentPositionStart(context);
     std::size_t found = legs.size();
     for (std::size_t k = activeLeg; k < legs.size(); ++k) {
         if (sameIdentity(legs[k].wpt, target)) {
@@ -219,9 +218,13 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
         return false;
     }
     FlightPlanLeg& active = legs[activeLeg];
-    active.src = start;
-    active.startKind = kStartDirectTo;
+    startAtAircraft(active, context);
     active.trmLeg.legType = TerminalLegType::TF;
+    // The leg is flown afresh from the aircraft along its new path: from its first piece, and
+    // with no join left from LNAV's engagement on the leg as it was.
+    active.segmentIndex = 0;
+    active.join.clear();
+    active.joinPiecesFlown = 0;
     active.holding.enteredTime = context.simTimeMs();
     if (inPlan) {
         removeRedundantLegs(context);

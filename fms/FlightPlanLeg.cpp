@@ -215,6 +215,7 @@ void FlightPlanLeg::setInterceptCourse(double trueCourse, const FlightPlanContex
     start.variation = context.magneticVariation(start.latitude, start.longitude);
     src = start;
     startKind = kStartIntercept;
+    aircraftStart.reset();
     trmLeg.legType = TerminalLegType::TF;
     distance = fix.distanceTo(context.presentLatitude(), context.presentLongitude());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fms/JoinTurnPath.h"
 #include "fms/LegConstraints.h"
 #include "fms/LegPrediction.h"
 #include "fms/OrbitPattern.h"
@@ -150,6 +151,12 @@ public:
     // requires, and how many of its pieces are flown; dropped when LNAV is left.
     std::vector<PathSegment> join;
     uint32_t joinPiecesFlown = 0;
+    // A leg begun at the aircraft in the air (DIRECT TO, the fix after a climb ended short of its
+    // point) turns from the aircraft's track there onto the course to its fix: the aircraft's
+    // position, track, turn radius and way at the start. Kept with the leg so that the turn stays
+    // where it was drawn however often the path is laid out again; not stored, so a leg loaded
+    // from a saved flight runs straight from its start point.
+    std::optional<JoinStart> aircraftStart;
     std::vector<PilotPoint> markers;
 };
 

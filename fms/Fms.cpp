@@ -17,6 +17,7 @@
 #include "fms/RoutePredictions.h"
 #include "navdata/GcNav.h"
 #include "navdata/SimulatorFolder.h"
+#include "platform/Angles.h"
 #include "platform/files/Files.h"
 #include "platform/host/VirtualKeys.h"
 
@@ -467,6 +468,7 @@ void Fms::updateFuelPredictions() {
     SpeedEnvelope& envelope = fuelPredictions.envelope;
     if (adc) {
         inputs.altitude = adc->indicatedAltitude;
+        inputs.sensedWind = {adc->windDirection, adc->windSpeed};
         envelope.vmo = adc->maxOperatingSpeed > 0.0f ? adc->maxOperatingSpeed : Adc::vmo;
         envelope.mmo = adc->maxOperatingMach > 0.0f ? adc->maxOperatingMach : Adc::mmo;
         envelope.lowSpeedLimit = std::max(adc->minimumSpeed, 0.0f);
@@ -850,6 +852,13 @@ double Fms::PlanContext::presentTrueAirspeed() const {
 double Fms::PlanContext::presentWindSpeed() const {
     const double speed = fms.adc ? fms.adc->windSpeed : 0.0;
     return std::isfinite(speed) ? speed : 0.0;
+}
+
+std::optional<double> Fms::PlanContext::presentTrueTrack() const {
+    if (!fms.airborne || !fms.gps || !std::isfinite(fms.gps->trueTrack)) {
+        return std::nullopt;
+    }
+    return normalize360(fms.gps->trueTrack);
 }
 
 double Fms::PlanContext::enteredWindSpeedAt(double altitude) const {

@@ -314,6 +314,7 @@ private:
         double presentSpeedTrend() const override;
         double presentTrueAirspeed() const override;
         double presentWindSpeed() const override;
+        std::optional<double> presentTrueTrack() const override;
         double enteredWindSpeedAt(double altitude) const override;
 
     private:

@@ -7,12 +7,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 namespace tavi {
 
 class PerfSpeedSchedule;
 struct PerfConditions;
 struct PerfWind;
+
+// The track (degrees true) a climb or descent flies at each distance (nm) into it: one course,
+// or the tracks of a path that turns.
+class SegmentTrack {
+public:
+    // A course is a track that never turns: it stands for one where a track is asked for.
+    SegmentTrack(float course) : course(course) {}
+    explicit SegmentTrack(std::function<float(float)> along) : along(std::move(along)) {}
+    float at(float distance) const { return along ? along(distance) : course; }
+
+private:
+    float course = 0.0f;
+    std::function<float(float)> along;
+};
 
 // The aircraft performance model of the FMS: four learned tables over indicated airspeed
 // (columns, 100..320 kt) and altitude (rows, 1000..37000 ft), their lookups scaled to a gross
@@ -72,19 +88,19 @@ public:
 
     // Segment predictions; the weight is lowered by the fuel as it burns.
     void predictClimb(LegPrediction& result, float startAltitude, float targetAltitude,
-                      float weight, float course, float distanceFlown, float elevation,
+                      float weight, const SegmentTrack& track, float distanceFlown, float elevation,
                       const PerfConditions& conditions, const PerfSpeedSchedule& schedule) const;
     void predictClimbWithin(LegPrediction& result, float startAltitude, float& altitudeReached,
-                            float weight, float course, float distanceLimit, float distanceFlown,
-                            float elevation, const PerfConditions& conditions,
+                            float weight, const SegmentTrack& track, float distanceLimit,
+                            float distanceFlown, float elevation, const PerfConditions& conditions,
                             const PerfSpeedSchedule& schedule) const;
     void predictDescent(LegPrediction& result, float startAltitude, float targetAltitude,
-                        float pathAngle, float weight, float course, float distanceToGo,
-                        bool fixedVerticalSpeed, const PerfConditions& conditions,
-                        const PerfSpeedSchedule& schedule) const;
+                        float pathAngle, float weight, const SegmentTrack& track,
+                        float distanceToGo, bool fixedVerticalSpeed,
+                        const PerfConditions& conditions, const PerfSpeedSchedule& schedule) const;
     void predictDescentWithin(LegPrediction& result, float startAltitude, float& altitudeReached,
-                              float pathAngle, float weight, float course, float distanceLimit,
-                              float distanceToGo, bool fixedVerticalSpeed,
+                              float pathAngle, float weight, const SegmentTrack& track,
+                              float distanceLimit, float distanceToGo, bool fixedVerticalSpeed,
                               const PerfConditions& conditions,
                               const PerfSpeedSchedule& schedule) const;
     // Level flight over distance nm at the scheduled cruise speed, or at a given speed, in the

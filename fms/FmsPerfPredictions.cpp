@@ -55,18 +55,22 @@ bool addStepWithin(LegPrediction& result, const Step& step, float distanceLimit,
 // Walks a climb in 500-ft steps from start to target; each step goes to accept, which adds it
 // and answers true to end the walk.
 template <typename Accept>
-void walkClimb(const FmsPerf& perf, float start, float target, float weight, float course,
-               float distanceFlown, float elevation, const PerfConditions& conditions,
-               const PerfSpeedSchedule& schedule, const LegPrediction& result, Accept accept) {
+void walkClimb(const FmsPerf& perf, float start, float target, float weight,
+               const SegmentTrack& track, float distanceFlown, float elevation,
+               const PerfConditions& conditions, const PerfSpeedSchedule& schedule,
+               const LegPrediction& result, Accept accept) {
     float altitude = start;
     float speed = schedule.climbSpeedAt(altitude, elevation, distanceFlown);
     float groundSpeed =
-        conditions.groundSpeed(speed, altitude, course, conditions.climbWindAt(altitude));
+        conditions.groundSpeed(speed, altitude, track.at(0.0f), conditions.climbWindAt(altitude));
+    // The track halfway along a step is taken where half the last step's miles lead.
+    float lastStep = 0.0f;
     while (altitude < target) {
         Step step;
         step.height = altitude + kStepFeet >= target ? target - altitude : kStepFeet;
         perf.climbStep(weight, speed, altitude, step.height, step.fuel, step.time);
         const float top = altitude + step.height;
+        const float course = track.at(result.distance + lastStep / 2.0f);
         const float nextGroundSpeed =
             conditions.groundSpeed(speed, top, course, conditions.climbWindAt(top));
         step.distance = step.time / 3600.0f * (groundSpeed + nextGroundSpeed) / 2.0f;
@@ -81,25 +85,28 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight, flo
         altitude = top;
         speed = nextSpeed;
         groundSpeed = nextGroundSpeed;
+        lastStep = step.distance;
     }
 }
 
 // Walks a descent in 500-ft steps from start to target on a path angle, as walkClimb does.
 template <typename Accept>
 void walkDescent(const FmsPerf& perf, float start, float target, float angle, float weight,
-                 float course, float distanceToGo, bool fixedVerticalSpeed,
+                 const SegmentTrack& track, float distanceToGo, bool fixedVerticalSpeed,
                  const PerfConditions& conditions, const PerfSpeedSchedule& schedule,
                  const LegPrediction& result, Accept accept) {
     const float slope = descentSlope(angle);
     float altitude = start;
     float speed = schedule.descentSpeedAt(altitude, distanceToGo);
     float groundSpeed =
-        conditions.groundSpeed(speed, altitude, course, conditions.descentWindAt(altitude));
+        conditions.groundSpeed(speed, altitude, track.at(0.0f), conditions.descentWindAt(altitude));
     while (altitude > target) {
         Step step;
         step.height = target >= altitude - kStepFeet ? altitude - target : kStepFeet;
         step.fuel = perf.descentStep(weight, speed, altitude, step.height);
         const float bottom = altitude - step.height;
+        step.distance = horizontalDistance(step.height, slope);
+        const float course = track.at(result.distance + step.distance / 2.0f);
         const float nextGroundSpeed =
             conditions.groundSpeed(speed, bottom, course, conditions.descentWindAt(bottom));
         const float meanGroundSpeed =
@@ -108,7 +115,6 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
                                         ? kFixedDescentRate
                                         : meanGroundSpeed / 1.944f * 3.2808399f * 60.0f * slope;
         step.time = step.height * (60000.0f / verticalSpeed) / 1000.0f;
-        step.distance = horizontalDistance(step.height, slope);
         if (accept(altitude, step))
             return;
         weight -= step.fuel;
@@ -141,14 +147,14 @@ float FmsPerf::speedChangeFuel(float weight, float altitude, float fromSpeed, fl
 }
 
 void FmsPerf::predictClimb(LegPrediction& result, float startAltitude, float targetAltitude,
-                           float weight, float course, float distanceFlown, float elevation,
-                           const PerfConditions& conditions,
+                           float weight, const SegmentTrack& track, float distanceFlown,
+                           float elevation, const PerfConditions& conditions,
                            const PerfSpeedSchedule& schedule) const {
     result = {};
     const float target = conditions.cruiseAltitude > 0.0f
                              ? std::min(targetAltitude, conditions.cruiseAltitude)
                              : targetAltitude;
-    walkClimb(*this, startAltitude, target, weight, course, distanceFlown, elevation, conditions,
+    walkClimb(*this, startAltitude, target, weight, track, distanceFlown, elevation, conditions,
               schedule, result, [&result](float, const Step& step) {
                   result.time += step.time;
                   result.fuel += step.fuel;
@@ -158,7 +164,7 @@ void FmsPerf::predictClimb(LegPrediction& result, float startAltitude, float tar
 }
 
 void FmsPerf::predictClimbWithin(LegPrediction& result, float startAltitude, float& altitudeReached,
-                                 float weight, float course, float distanceLimit,
+                                 float weight, const SegmentTrack& track, float distanceLimit,
                                  float distanceFlown, float elevation,
                                  const PerfConditions& conditions,
                                  const PerfSpeedSchedule& schedule) const {
@@ -168,7 +174,7 @@ void FmsPerf::predictClimbWithin(LegPrediction& result, float startAltitude, flo
         altitudeReached = startAltitude;
         return;
     }
-    walkClimb(*this, startAltitude, conditions.cruiseAltitude, weight, course, distanceFlown,
+    walkClimb(*this, startAltitude, conditions.cruiseAltitude, weight, track, distanceFlown,
               elevation, conditions, schedule, result, [&](float altitude, const Step& step) {
                   float fraction = 1.0f;
                   if (!addStepWithin(result, step, distanceLimit, fraction))
@@ -179,11 +185,12 @@ void FmsPerf::predictClimbWithin(LegPrediction& result, float startAltitude, flo
 }
 
 void FmsPerf::predictDescent(LegPrediction& result, float startAltitude, float targetAltitude,
-                             float pathAngle, float weight, float course, float distanceToGo,
-                             bool fixedVerticalSpeed, const PerfConditions& conditions,
+                             float pathAngle, float weight, const SegmentTrack& track,
+                             float distanceToGo, bool fixedVerticalSpeed,
+                             const PerfConditions& conditions,
                              const PerfSpeedSchedule& schedule) const {
     result = {};
-    walkDescent(*this, startAltitude, targetAltitude, pathAngle, weight, course, distanceToGo,
+    walkDescent(*this, startAltitude, targetAltitude, pathAngle, weight, track, distanceToGo,
                 fixedVerticalSpeed, conditions, schedule, result,
                 [&result](float, const Step& step) {
                     result.time += step.time;
@@ -195,12 +202,13 @@ void FmsPerf::predictDescent(LegPrediction& result, float startAltitude, float t
 
 void FmsPerf::predictDescentWithin(LegPrediction& result, float startAltitude,
                                    float& altitudeReached, float pathAngle, float weight,
-                                   float course, float distanceLimit, float distanceToGo,
-                                   bool fixedVerticalSpeed, const PerfConditions& conditions,
+                                   const SegmentTrack& track, float distanceLimit,
+                                   float distanceToGo, bool fixedVerticalSpeed,
+                                   const PerfConditions& conditions,
                                    const PerfSpeedSchedule& schedule) const {
     result = {};
     altitudeReached = kDescentFloor;
-    walkDescent(*this, startAltitude, kDescentFloor, pathAngle, weight, course, distanceToGo,
+    walkDescent(*this, startAltitude, kDescentFloor, pathAngle, weight, track, distanceToGo,
                 fixedVerticalSpeed, conditions, schedule, result,
                 [&](float altitude, const Step& step) {
                     float fraction = 1.0f;

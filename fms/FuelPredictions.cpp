@@ -151,6 +151,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.activeLegFlown = inputs.activeLegFlown;
     routeInputs.alternate = inputs.alternate;
     routeInputs.descentSpeeds = schedules.descentModeSpeeds();
+    routeInputs.sensedWind = inputs.sensedWind;
     const RoutePredictions predictions(perf, schedule);
     if (perfInit.optimumRequested) {
         // In the air the cruise lies no lower than the aircraft, and it is one the rest of the

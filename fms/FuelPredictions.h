@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fms/PerfConditions.h"
 #include "fms/SpeedSchedules.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
         // Pounds in the two main tanks now.
         float fuelInTanks = 0.0f;
         const FlightPlan* alternate = nullptr;
+        // The wind the air data measure now.
+        PerfWind sensedWind;
     };
     using ShowMessage = std::function<void(const std::string&, int32_t)>;
 

@@ -19,6 +19,9 @@ constexpr std::array<double, 4> kJoinIntercepts{30.0, 45.0, 60.0, 90.0};
 constexpr double kLeastJoinTurn = 0.5;
 // Nautical miles: a shorter intercept is none.
 constexpr double kLeastJoinStraight = 0.01;
+// Nautical miles: the least straight left from a turn from the aircraft to its fix, on which the
+// wings roll level before the fix.
+constexpr double kLeastStraightToFix = 1.0;
 
 struct JoinPoint {
     double latitude = 0.0;
@@ -109,6 +112,11 @@ std::optional<JoinCandidate> joinCandidate(const JoinStart& start, const PathSeg
     return join;
 }
 
+// The centre of the turn from the aircraft at `here` on its track, one radius to the turn's side.
+JoinPoint turnCentre(const JoinPoint& here, const JoinStart& start) {
+    return joinPointFrom(here, start.track + (start.right ? 90.0 : -90.0), start.radius);
+}
+
 } // namespace
 
 std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment& straight) {
@@ -125,6 +133,44 @@ std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment&
         }
     }
     return {};
+}
+
+std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitude,
+                                       double fixLongitude) {
+    std::vector<PathSegment> pieces;
+    const double r = start.radius;
+    if (r <= 0.0) {
+        return pieces;
+    }
+    JoinPoint here{start.latitude, start.longitude};
+    JoinPoint centre = turnCentre(here, start);
+    double d = GcNav::distanceBetween(centre.latitude, centre.longitude, fixLatitude, fixLongitude);
+    if (d < r) {
+        // On along the track until the fix lies far enough outside the circle: the distance s
+        // that puts the centre sqrt(r^2 + least straight^2) from the fix.
+        const double least = r * r + kLeastStraightToFix * kLeastStraightToFix;
+        const double ahead =
+            d * std::cos(toRadians(GcNav::courseBetween(centre.latitude, centre.longitude,
+                                                        fixLatitude, fixLongitude) -
+                                   start.track));
+        const double s = ahead + std::sqrt(ahead * ahead - d * d + least);
+        const JoinPoint on = joinPointFrom(here, start.track, s);
+        pieces.push_back(joinStraight(here, on));
+        here = on;
+        centre = turnCentre(here, start);
+        d = GcNav::distanceBetween(centre.latitude, centre.longitude, fixLatitude, fixLongitude);
+    }
+    // The radius to where the course to the fix touches the circle lies acos(r / d) from the
+    // fix's bearing, back against the turn.
+    const double toFix =
+        GcNav::courseBetween(centre.latitude, centre.longitude, fixLatitude, fixLongitude);
+    const double off = std::acos(std::clamp(r / d, -1.0, 1.0)) / kRadiansPerDegree;
+    const JoinPoint rolledOut = joinPointFrom(centre, start.right ? toFix - off : toFix + off, r);
+    const PathSegment arc = joinArc(here, rolledOut, centre, r, start.right);
+    if (std::fabs(arc.sweep) >= kLeastJoinTurn && std::fabs(arc.sweep) <= 360.0 - kLeastJoinTurn) {
+        pieces.push_back(arc);
+    }
+    return pieces;
 }
 
 } // namespace tavi

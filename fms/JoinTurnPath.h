@@ -6,7 +6,8 @@
 
 namespace tavi {
 
-// The aircraft as LNAV takes up a leg whose procedure requires the turn onto it one way.
+// The aircraft where a path from it begins: as LNAV takes up a leg whose procedure requires the
+// turn onto it one way, or where a leg begun at the aircraft starts.
 struct JoinStart {
     // Degrees.
     double latitude = 0.0;
@@ -15,7 +16,7 @@ struct JoinStart {
     double track = 0.0;
     // Nautical miles: the radius the aircraft turns at.
     double radius = 0.0;
-    // The required turn is to the right.
+    // The turn is to the right.
     bool right = false;
 };
 
@@ -25,5 +26,12 @@ struct JoinStart {
 // intercept may come from. Empty when no such path ends on the piece. LNAV flies it and the map
 // draws it, piece by piece.
 std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment& straight);
+
+// The turn from the aircraft's track, its way, to where the course straight on to the fix leaves
+// its circle; where the fix lies inside that circle the aircraft first flies on along its track
+// until a mile of straight to the fix is left after the turn. Empty when the track already leads
+// to the fix. The straight to the fix starts where the last piece ends.
+std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitude,
+                                       double fixLongitude);
 
 } // namespace tavi

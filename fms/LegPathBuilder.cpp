@@ -2,6 +2,7 @@
 
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
+#include "fms/JoinTurnPath.h"
 #include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "navdata/GeoAngles.h"
@@ -321,6 +322,7 @@ void LegPathBuilder::build() {
     for (FlightPlanLeg& leg : legs) {
         leg.path.clear();
     }
+    layOutStartTurns();
     bool noTurnIn = true;
     for (std::size_t k = 0; k < legs.size(); ++k) {
         const FlightPlanLeg& leg = legs[k];
@@ -350,6 +352,28 @@ void LegPathBuilder::build() {
             passFixBeside(k - 1);
         }
         noTurnIn = noTurnOut;
+    }
+}
+
+// A leg begun at the aircraft starts with the turn from the aircraft's track, laid out from where
+// the leg began however often the path is built again, so that it stays under the aircraft.
+void LegPathBuilder::layOutStartTurns() {
+    startTurns.assign(legs.size(), std::nullopt);
+    for (std::size_t k = 0; k < legs.size(); ++k) {
+        const FlightPlanLeg& leg = legs[k];
+        if (!leg.aircraftStart || leg.startKind != kStartDirectTo || !leg.hasOwnStart() ||
+            !leg.isFixLeg() || leg.isArcLeg()) {
+            continue;
+        }
+        StartTurn turn;
+        turn.pieces = turnToFixPath(*leg.aircraftStart, leg.wpt.latitude, leg.wpt.longitude);
+        if (turn.pieces.empty()) {
+            continue;
+        }
+        turn.rolledOut = leg.src;
+        turn.rolledOut.latitude = turn.pieces.back().endLatitude;
+        turn.rolledOut.longitude = turn.pieces.back().endLongitude;
+        startTurns[k] = std::move(turn);
     }
 }
 
@@ -388,6 +412,9 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
     if (span == 0.0) {
         return;
+    }
+    if (startTurns[k]) {
+        leg.path = startTurns[k]->pieces;
     }
     Turn in;
     Turn out;
@@ -463,8 +490,13 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
                     straightPiece(a.latitude, a.longitude, joined.latitude, joined.longitude));
             }
         }
+        // After a turn from the aircraft the straight to the fix may be longer than the leg's
+        // distance from its start point, at which LNAV ends a leg along a straight piece: cut
+        // into pieces no longer, it is flown to the fix.
+        const double longest =
+            startTurns[k] ? std::min(kMaxGreatCirclePiece, leg.distance) : kMaxGreatCirclePiece;
         appendStraightPieces(leg.path, joined.latitude, joined.longitude, e.latitude, e.longitude,
-                             kMaxGreatCirclePiece, false);
+                             longest, false);
     }
     if (out.hasArc && out.hasBeforeFix) {
         leg.path.push_back(out.beforeFix);
@@ -735,6 +767,9 @@ double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, do
 // drawn and LNAV left the fix before it up to 0.34 nm early.
 bool LegPathBuilder::startsAfresh(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
+    if (startTurns[k]) {
+        return true;
+    }
     if (!leg.hasOwnStart() || k == 0) {
         return leg.hasOwnStart();
     }
@@ -750,6 +785,9 @@ double LegPathBuilder::rejoinRadius(const FlightPlanLeg& leg) const {
 
 const Waypoint& LegPathBuilder::legStart(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
+    if (startTurns[k]) {
+        return startTurns[k]->rolledOut;
+    }
     return leg.hasOwnStart() ? leg.src : (k == 0 ? plan.org : legs[k - 1].wpt);
 }
 

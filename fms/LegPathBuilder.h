@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fms/PathSegment.h"
+#include "navdata/Waypoint.h"
 
 #include <cstddef>
 #include <optional>
@@ -11,7 +12,6 @@ namespace tavi {
 class FlightPlan;
 class FlightPlanContext;
 class FlightPlanLeg;
-class Waypoint;
 
 // Builds the path every leg of a plan flies: straight pieces of at most 20 nm (100 nm along the
 // rhumb line of an intercept), the arcs of AF and RF legs, procedure turns, and the turns between
@@ -31,6 +31,12 @@ public:
     };
 
 private:
+    // The turn from the aircraft that a leg begun there starts with, and where it rolls out, from
+    // which the leg's straight goes on to its fix.
+    struct StartTurn {
+        std::vector<PathSegment> pieces;
+        Waypoint rolledOut;
+    };
     // A fly-by turn between two legs: its arc split where it passes the fix between them. A turn
     // begun late may lie wholly before or wholly after the fix.
     struct Turn {
@@ -94,7 +100,10 @@ private:
     // The turn's arc from its start to its end round its centre, split abeam the fix.
     static void splitTurn(Turn& turn, const LatLon& start, const LatLon& split, const LatLon& end,
                           const LatLon& centre, double radius, bool right);
+    // Where leg k's own path begins: its start point, where the turn from the aircraft it starts
+    // with rolls out, or the fix before it.
     const Waypoint& legStart(std::size_t k) const;
+    void layOutStartTurns();
     // The radius of the turns that take the path back onto leg k from beside it.
     double rejoinRadius(const FlightPlanLeg& leg) const;
     void appendArcAroundNavaid(FlightPlanLeg& leg, double aLatitude, double aLongitude,
@@ -112,6 +121,8 @@ private:
     std::optional<LatLon> carriedStart;
     // Where the last leg's path left off beside it, past its fix, with no turn out of it.
     std::optional<LatLon> carriedEnd;
+    // Each leg's turn from the aircraft, where it begins there with one.
+    std::vector<std::optional<StartTurn>> startTurns;
 };
 
 // Appends straight pieces from A to E of at most maxLength nm each, along the great circle or

@@ -627,7 +627,7 @@ bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold
 
 // A leg whose procedure requires the turn onto it one way is joined, from where LNAV engages,
 // along a path drawn for that turn: the flight director's own law (27 degrees of bank until the
-// heading is within 45 degrees of the course, then LNAV's intercept) flew a turn the map did not
+// track is within 45 degrees of the course, then LNAV's intercept) flew a turn the map did not
 // draw, up to 4.6 nm beside the leg. The join is dropped once LNAV is left, or when the leg is
 // changed under it; only the active leg holds one.
 void LnavFrame::keepJoin(FlightPlanLeg& active) {

@@ -17,7 +17,12 @@ struct PerfConditions {
     // The cruise wind and the altitude (ft) it was given for.
     PerfWind cruiseWind;
     float cruiseWindAltitude = 0.0f;
+    // In the air: the wind the air data measure now and the altitude (ft) it blows at.
+    bool windSensed = false;
+    PerfWind sensedWind;
+    float sensedAltitude = 0.0f;
 
+    // Both winds below take the sensed wind, when there is one, near the aircraft's altitude.
     // The cruise wind grows from nothing on the ground to its full speed at the cruise altitude.
     PerfWind climbWindAt(float altitude) const;
     // The cruise wind falls to 5 kt on the ground below the altitude it was given for, in whole

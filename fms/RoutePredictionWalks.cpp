@@ -133,8 +133,8 @@ float RoutePredictionWalks::defaultDescentAngle(std::size_t index, float altitud
 LegPrediction RoutePredictionWalks::climb(float from, float to, float weight, std::size_t index,
                                           float routeDistance) const {
     LegPrediction piece;
-    perf.predictClimb(piece, from, to, weight, static_cast<float>(plan.legs[index].course),
-                      routeDistance, elevation, setting.conditions, schedule.onLeg(index));
+    perf.predictClimb(piece, from, to, weight, trackFrom(index, routeDistance), routeDistance,
+                      elevation, setting.conditions, schedule.onLeg(index));
     makeWalkPieceSound(piece);
     return piece;
 }
@@ -143,33 +143,31 @@ LegPrediction RoutePredictionWalks::climbWithin(float from, float& reached, floa
                                                 std::size_t index, float limit,
                                                 float routeDistance) const {
     LegPrediction piece;
-    perf.predictClimbWithin(piece, from, reached, weight,
-                            static_cast<float>(plan.legs[index].course), limit, routeDistance,
-                            elevation, setting.conditions, schedule.onLeg(index));
+    perf.predictClimbWithin(piece, from, reached, weight, trackFrom(index, routeDistance), limit,
+                            routeDistance, elevation, setting.conditions, schedule.onLeg(index));
     makeWalkPieceSound(piece);
     reached = std::isfinite(reached) ? reached : from;
     return piece;
 }
 
 LegPrediction RoutePredictionWalks::descent(float from, float to, float angle, float weight,
-                                            std::size_t index, float distanceToGo,
+                                            std::size_t index, float start, float distanceToGo,
                                             bool fixedVerticalSpeed) const {
     LegPrediction piece;
-    perf.predictDescent(piece, from, to, angle, weight, static_cast<float>(plan.legs[index].course),
-                        distanceToGo, fixedVerticalSpeed, setting.conditions,
-                        schedule.onLeg(index));
+    perf.predictDescent(piece, from, to, angle, weight, trackFrom(index, start), distanceToGo,
+                        fixedVerticalSpeed, setting.conditions, schedule.onLeg(index));
     makeWalkPieceSound(piece);
     return piece;
 }
 
 LegPrediction RoutePredictionWalks::descentWithin(float from, float& reached, float angle,
                                                   float weight, std::size_t index, float limit,
-                                                  float distanceToGo,
+                                                  float start, float distanceToGo,
                                                   bool fixedVerticalSpeed) const {
     LegPrediction piece;
-    perf.predictDescentWithin(piece, from, reached, angle, weight,
-                              static_cast<float>(plan.legs[index].course), limit, distanceToGo,
-                              fixedVerticalSpeed, setting.conditions, schedule.onLeg(index));
+    perf.predictDescentWithin(piece, from, reached, angle, weight, trackFrom(index, start), limit,
+                              distanceToGo, fixedVerticalSpeed, setting.conditions,
+                              schedule.onLeg(index));
     makeWalkPieceSound(piece);
     reached = std::isfinite(reached) ? reached : from;
     return piece;
@@ -191,8 +189,7 @@ LegPrediction RoutePredictionWalks::level(float altitude, float weight, std::siz
         makeWalkPieceSound(piece);
         flown += piece;
     };
-    const float legStart = std::accumulate(pathMiles.begin(), pathMiles.begin() + index, 0.0f);
-    double along = std::max(static_cast<double>(from - legStart), 0.0);
+    double along = std::max(static_cast<double>(from - legStart(index)), 0.0);
     double left = distance;
     for (const PathSegment& piece : leg.path) {
         const double length = piece.length();
@@ -219,6 +216,31 @@ LegPrediction RoutePredictionWalks::level(float altitude, float weight, std::siz
         fly(leg.course, left);
     }
     return flown;
+}
+
+float RoutePredictionWalks::legStart(std::size_t index) const {
+    return std::accumulate(pathMiles.begin(), pathMiles.begin() + index, 0.0f);
+}
+
+float RoutePredictionWalks::trackOnLeg(std::size_t index, double along) const {
+    const FlightPlanLeg& leg = plan.legs[index];
+    for (const PathSegment& piece : leg.path) {
+        const double length = piece.length();
+        if (along < length) {
+            return static_cast<float>(trackAlong(piece, length > 0.0 ? along / length : 0.0));
+        }
+        along -= length;
+    }
+    return static_cast<float>(leg.course);
+}
+
+// A climb or descent through a turn flies the turn's tracks, not the leg's course: in a strong
+// wind the course alone misprices the minutes of the turn as it did in level flight.
+SegmentTrack RoutePredictionWalks::trackFrom(std::size_t index, float start) const {
+    const double along = std::max(static_cast<double>(start - legStart(index)), 0.0);
+    return SegmentTrack([this, index, along](float distance) {
+        return trackOnLeg(index, along + static_cast<double>(distance));
+    });
 }
 
 float RoutePredictionWalks::startOnActiveLeg(std::size_t index, float& distance,
@@ -380,8 +402,8 @@ void RoutePredictionWalks::descendToLowerConstraint(std::size_t index, float alt
     LegConstraints& vnav = plan.legs[index].vnav;
     const float constraint = feet(vnav.altitude);
     const float toGo = routeMiles - routeDistance;
-    const LegPrediction down =
-        descent(altitude, constraint, setting.descentAngle, weight, index, toGo, true);
+    const LegPrediction down = descent(altitude, constraint, setting.descentAngle, weight, index,
+                                       routeDistance, toGo, true);
     if (down.distance <= distance) {
         take(part, down, weight);
         take(part,
@@ -392,8 +414,8 @@ void RoutePredictionWalks::descendToLowerConstraint(std::size_t index, float alt
     } else {
         float reached = altitude;
         take(part,
-             descentWithin(altitude, reached, setting.descentAngle, weight, index, distance, toGo,
-                           true),
+             descentWithin(altitude, reached, setting.descentAngle, weight, index, distance,
+                           routeDistance, toGo, true),
              weight);
         vnav.predictedAltitude = truncatedFeet(reached);
     }
@@ -513,7 +535,7 @@ void RoutePredictionWalks::crossDescentConstraint(std::size_t index, float legMi
         if (distanceForAltitudeChange(constraint, nextCrossing, legAngle) > legMiles) {
             float reached = constraint;
             descentWithin(constraint, reached, legAngle, walk.weight, index + 1, legMiles,
-                          walk.walked, false);
+                          routeMiles - walk.walked - legMiles, walk.walked, false);
             vnav.predictedAltitude = truncatedFeet(constraint - (reached - nextCrossing));
         }
         walk.distance += legMiles;
@@ -708,12 +730,12 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
             if (!vnav.pathAngleEntered) {
                 vnav.pathAngle = clampedPathAngle(pathAngle(altitude, c, distance));
                 take(part,
-                     descentWithin(altitude, reached, vnav.pathAngle, weight, index, distance, toGo,
-                                   true),
+                     descentWithin(altitude, reached, vnav.pathAngle, weight, index, distance,
+                                   routeDistance, toGo, true),
                      weight);
             } else if (distanceForAltitudeChange(altitude, c, vnav.pathAngle) < distance) {
                 const LegPrediction down =
-                    descent(altitude, c, vnav.pathAngle, weight, index, toGo, true);
+                    descent(altitude, c, vnav.pathAngle, weight, index, routeDistance, toGo, true);
                 take(part, down, weight);
                 take(part,
                      level(c, weight, index, distance - down.distance,
@@ -721,8 +743,8 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
                      weight);
             } else {
                 take(part,
-                     descentWithin(altitude, reached, vnav.pathAngle, weight, index, distance, toGo,
-                                   true),
+                     descentWithin(altitude, reached, vnav.pathAngle, weight, index, distance,
+                                   routeDistance, toGo, true),
                      weight);
             }
         } else {
@@ -789,11 +811,14 @@ float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, floa
         if (distance > x) {
             // Level first, then down to the lower altitude over the last miles.
             take(part, level(altitude, weight, index, distance - x, routeDistance), weight);
-            take(part, descent(altitude, held, vnav.pathAngle, weight, index, x, true), weight);
+            take(part,
+                 descent(altitude, held, vnav.pathAngle, weight, index,
+                         routeDistance + distance - x, x, true),
+                 weight);
         } else {
             take(part,
-                 descentWithin(altitude, reached, vnav.pathAngle, weight, index, distance, toGo,
-                               true),
+                 descentWithin(altitude, reached, vnav.pathAngle, weight, index, distance,
+                               routeDistance, toGo, true),
                  weight);
             held = reached;
         }
@@ -862,13 +887,15 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
         }
     }
     const float descending = std::min(distance, x);
-    take(part, descentWithin(a, reached, vnav.pathAngle, weight, index, descending, toGo, false),
+    take(part,
+         descentWithin(a, reached, vnav.pathAngle, weight, index, descending, legEnd - descending,
+                       toGo, false),
          weight);
     vnav.predictedAltitude = truncatedFeet(bottom);
     if (passesSpeedLimitBand(a, bottom)) {
         const float band = feet(perfInit.altLim) + kScheduleDescentLimitBand;
-        const LegPrediction belowBand =
-            descent(band, bottom, vnav.pathAngle, weight, index, descending, false);
+        const LegPrediction belowBand = descent(band, bottom, vnav.pathAngle, weight, index,
+                                                legEnd - descending, descending, false);
         plan.placeMarker(legEnd - belowBand.distance, "");
     }
 }
@@ -882,6 +909,12 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
     float reached = from;
     const float target =
         feet(vnav.kind == kAltitudeAtOrBelow ? vnav.predictedAltitude : vnav.altitude);
+    const float slowing = slowingRoom(index, from, target, distance);
+    if (slowing > kShortestLevelPart) {
+        vnav.pathAngle = clampedPathAngle(pathAngle(from, target, distance - slowing));
+        predictSlowingDown(index, from, target, distance, toGo, legEnd, weight, part);
+        return;
+    }
     if (target < from) {
         vnav.pathAngle = clampedPathAngle(vnav.pathAngleEntered
                                               ? vnav.pathAngle
@@ -890,19 +923,20 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
         bool made = true;
         if (distance < distanceForAltitudeChange(from, target, vnav.pathAngle)) {
             take(part,
-                 descentWithin(from, reached, vnav.pathAngle, weight, index, distance, toGo, false),
+                 descentWithin(from, reached, vnav.pathAngle, weight, index, distance,
+                               routeDistance, toGo, false),
                  weight);
             made = reached <= target + kLowerConstraintBand;
         } else {
             const LegPrediction down =
-                descent(from, target, vnav.pathAngle, weight, index, toGo, false);
+                descent(from, target, vnav.pathAngle, weight, index, routeDistance, toGo, false);
             take(part, down, weight);
             descending = down.distance;
             const float rest = distance - down.distance;
             if (vnav.kind == kAltitudeAtOrBelow) {
                 take(part,
                      descentWithin(target, reached, vnav.pathAngle, weight, index, rest,
-                                   toGo - down.distance, false),
+                                   routeDistance + down.distance, toGo - down.distance, false),
                      weight);
             } else {
                 take(part, level(target, weight, index, rest, routeDistance + down.distance),
@@ -957,7 +991,8 @@ void RoutePredictionWalks::predictSlowingDown(std::size_t index, float altitude,
     // The level miles for slowing down lie where the descent reaches the band in which the speed
     // command drops to the speed limit: flown at the top, they would start the descent miles
     // after its top and leave the slowing down to a path the aircraft cannot fly at idle.
-    take(part, descent(altitude, band, angle, weight, index, toGo, false), weight);
+    take(part, descent(altitude, band, angle, weight, index, legEnd - distance, toGo, false),
+         weight);
     plan.placeMarker(legEnd - below - slowing, "");
     take(part, level(band, weight, index, slowing, legEnd - below - slowing), weight);
     if (slowing > kShortestLevelPart && below > kShortestFinalDescent) {
@@ -965,7 +1000,8 @@ void RoutePredictionWalks::predictSlowingDown(std::size_t index, float altitude,
     }
     float reached = band;
     take(part,
-         descentWithin(band, reached, angle, weight, index, below, toGo - above - slowing, false),
+         descentWithin(band, reached, angle, weight, index, below, legEnd - below,
+                       toGo - above - slowing, false),
          weight);
     vnav.predictedAltitude = truncatedFeet(bottom);
 }
@@ -974,6 +1010,24 @@ void RoutePredictionWalks::placeTopOfDescent(float distance, float altitude) {
     const FmsParser parser(perfInit.transAlt);
     plan.placeMarker(distance, kTopOfDescentPrefix + FmsParser::trimLeft(parser.formatAltitude(
                                                          truncatedFeet(altitude))));
+}
+
+// A leg down to a constraint through the speed limit's band was laid out on one slope from fix
+// to fix: no level part to slow down on, while idle on the slope cannot lose 60 kt, and the
+// descent walk had kept the slowing miles on the leg where the descent to it starts there. Where
+// the leg is long enough, the slowing miles are kept level at the band and the slopes either side
+// are no steeper than the leg's default path. A constraint above the limit's altitude leaves the
+// slowing to the miles after it: levelled at the band a few hundred feet above it, the aircraft
+// crossed it 101 ft high.
+float RoutePredictionWalks::slowingRoom(std::size_t index, float from, float target,
+                                        float distance) const {
+    if (plan.legs[index].vnav.pathAngleEntered || !passesSpeedLimitBand(from, target) ||
+        target > feet(perfInit.altLim)) {
+        return 0.0f;
+    }
+    const float sloped =
+        distanceForAltitudeChange(from, target, defaultDescentAngle(index, target));
+    return std::min(setting.decelerationAllowance, std::max(distance - sloped, 0.0f));
 }
 
 bool RoutePredictionWalks::passesSpeedLimitBand(float from, float to) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fms/FmsPerf.h"
 #include "fms/LegPrediction.h"
 #include "fms/PerfConditions.h"
 
@@ -9,7 +10,6 @@
 namespace tavi {
 
 class FlightPlan;
-class FmsPerf;
 class PlanSpeedSchedule;
 struct PerfInit;
 
@@ -129,22 +129,31 @@ private:
                             float toGo, float legEnd, float& weight, LegPrediction& part);
     // A "T/D-" point with the altitude the descent starts from.
     void placeTopOfDescent(float distance, float altitude);
+    // Level miles (nm) a leg down to its constraint keeps at the band to slow down on: the
+    // allowance, or what the leg leaves at its default angle; 0 for none.
+    float slowingRoom(std::size_t index, float from, float target, float distance) const;
     // The descent crosses the band above the speed-limit altitude where it slows down.
     bool passesSpeedLimitBand(float from, float to) const;
     // The angle of a leg's descent whose angle the pilot did not enter, down to altitude at its
     // fix.
     float defaultDescentAngle(std::size_t index, float altitude) const;
 
-    // The segment predictions on the course, in the wind and at the speeds of leg index, made
-    // sound.
+    // Nautical miles along the paths from the route's start to leg index's start.
+    float legStart(std::size_t index) const;
+    // The track flown along leg index's path that far (nm) into it; the leg's course past it.
+    float trackOnLeg(std::size_t index, double along) const;
+    // The tracks along leg index's path from the route distance start on.
+    SegmentTrack trackFrom(std::size_t index, float start) const;
+    // The segment predictions along the path, in the wind and at the speeds of leg index from the
+    // route distance they start at, made sound.
     LegPrediction climb(float from, float to, float weight, std::size_t index,
                         float routeDistance) const;
     LegPrediction climbWithin(float from, float& reached, float weight, std::size_t index,
                               float limit, float routeDistance) const;
     LegPrediction descent(float from, float to, float angle, float weight, std::size_t index,
-                          float distanceToGo, bool fixedVerticalSpeed) const;
+                          float start, float distanceToGo, bool fixedVerticalSpeed) const;
     LegPrediction descentWithin(float from, float& reached, float angle, float weight,
-                                std::size_t index, float limit, float distanceToGo,
+                                std::size_t index, float limit, float start, float distanceToGo,
                                 bool fixedVerticalSpeed) const;
     // Level along leg index from the route distance from on.
     LegPrediction level(float altitude, float weight, std::size_t index, float distance,

@@ -192,6 +192,9 @@ RoutePredictionWalks::Setting RoutePredictions::walkSetting(float cruiseAltitude
     setting.grossWeight = static_cast<float>(perfInit.grossWeight());
     setting.decelerationAllowance = decelerationAllowance(perfInit, inputs.descentSpeeds);
     setting.conditions = conditionsFor(perfInit, cruiseAltitude);
+    setting.conditions.windSensed = inputs.airborne;
+    setting.conditions.sensedWind = inputs.sensedWind;
+    setting.conditions.sensedAltitude = inputs.altitude;
     return setting;
 }
 

@@ -32,6 +32,8 @@ public:
         // The descent schedule's airspeed and Mach: above the speed limit the descent keeps a
         // level allowance for slowing down.
         SpeedPair descentSpeeds;
+        // The wind the air data measure at the aircraft, taken in the air only.
+        PerfWind sensedWind;
     };
 
     RoutePredictions(const FmsPerf& perf, const PlanSpeedSchedule& schedule)

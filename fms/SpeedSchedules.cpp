@@ -29,6 +29,18 @@ const LegConstraints* legSpeedConstraint(const FlightPlan& plan, std::size_t ind
 
 } // namespace
 
+SpeedPair belowDescentCeiling(SpeedPair pair, float altitude) {
+    const double machSpeed = casFromMachAtAltitude(Adc::mmo, altitude);
+    if (pair.ias > 0) {
+        pair.ias = std::min(pair.ias, truncated(Adc::vmo - kScheduleDescentOverspeedMargin));
+    }
+    if (pair.mach > 0.0) {
+        pair.mach = std::min(pair.mach, Adc::machFromCasAtAltitude(
+                                            machSpeed - kScheduleDescentOverspeedMargin, altitude));
+    }
+    return pair;
+}
+
 SpeedPair SpeedSchedules::climbModeSpeeds() const {
     if (perfInit.isManualClimb) {
         return {perfInit.manualClimbIas, perfInit.manualClimbMach};
@@ -191,6 +203,9 @@ float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& pla
     if (pair.ias > 0) {
         pair.ias = std::min(std::max(pair.ias, minimumSpeed()), envelopeTop.ias);
     }
+    // The airframe's limits less the margin, VMO/MMO descents too: a descent flown at them is
+    // one the overspeed protection takes over.
+    pair = belowDescentCeiling(pair, altitude);
     if (update) {
         writeLimited(perfInit.descentLimitedTarget, perfInit.descentTarget, pair, altitude);
         perfInit.descentTarget.iasActive = perfInit.descentLimitedTarget.iasActive;

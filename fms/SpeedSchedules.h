@@ -12,6 +12,11 @@ namespace tavi {
 inline constexpr int32_t kScheduleSpeedLimitMargin = 10;
 inline constexpr float kScheduleDescentLimitBand = 2000.0f;
 inline constexpr float kScheduleMinimumSpeedFactor = 1.23f;
+// Knots below VMO, and below MMO's airspeed up high, that the descent is flown at most. The
+// overspeed protection looks 15 s ahead, and a crew's speed brakes come out 10 kt over the
+// command: at 310 kt (10 below VMO) a 4.4-degree leg at idle ran into the protection, which eased
+// the descent, and the constraint at its end was crossed 694 ft high (53 ft at 300 kt).
+inline constexpr double kScheduleDescentOverspeedMargin = 20.0;
 // A leg index past every plan's legs: no leg's speed constraint applies.
 inline constexpr std::size_t kNoLeg = static_cast<std::size_t>(-1);
 
@@ -35,6 +40,10 @@ struct SpeedPair {
     int32_t ias = 0;
     double mach = 0.0;
 };
+
+// The pair held below the descent's ceiling at altitude (ft): the margin below VMO and below
+// MMO's airspeed there.
+SpeedPair belowDescentCeiling(SpeedPair pair, float altitude);
 
 // The speed of each flight phase: the pilot's mode choices turned into a speed at an altitude on
 // a leg, with the crossover from airspeed to Mach, the speed limit below its altitude, the leg's

@@ -37,6 +37,7 @@ constexpr double kPathCaptureDistance = 3.0;
 // limit's speed: a little more than a descent at idle on the path gains (from FL200, a knot per
 // 130 ft).
 constexpr float kDescentFeetPerKnotGained = 115.0f;
+constexpr float kDescentFeetPerKnotAccelerating = 50.0f;
 // Feet either side of the speed limit's band a level part of the path counts as the part the
 // predictions slow down on.
 constexpr float kSlowingPartBand = 50.0f;
@@ -482,12 +483,16 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
         mode = &perfInit.cruiseTarget;
     }
     double speed = target->ias;
-    if (target->mach != 0.0 && (target->ias == 0 || target->machActive)) {
-        state.speedByIas = false;
-        state.speedByMach = true;
-        speed = casFromMachAtAltitude(target->mach, altitude);
+    if (perfInit.descentStarted) {
+        speed = descentModeSpeed(perfInit, altitude, mach);
+    } else {
+        if (target->mach != 0.0 && (target->ias == 0 || target->machActive)) {
+            state.speedByIas = false;
+            state.speedByMach = true;
+            speed = casFromMachAtAltitude(target->mach, altitude);
+        }
+        mach = target->mach;
     }
-    mach = target->mach;
     const double modeSpeed =
         std::min<double>(mode->ias > 0 ? mode->ias : 1.0e9,
                          mode->mach > 0.0 ? casFromMachAtAltitude(mode->mach, altitude) : 1.0e9);
@@ -496,6 +501,23 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
         state.speedByIas = true;
         state.speedByMach = false;
     };
+    if (perfInit.descentStarted) {
+        // From the cruise's speed the command rises a knot per 50 ft of the descent, not at once:
+        // stepped from 240 to 310 kt at the top of descent, the crew's thrust carried the speed
+        // past the command into the overspeed protection, which eased the descent 230 ft above
+        // the path. The path is laid at its angle whatever the speed, so the speed it was built
+        // for is the same.
+        if (std::isnan(descentStartAltitude)) {
+            descentStartAltitude = altitude;
+            descentStartSpeed = state.speedCommandIas > 0 ? state.speedCommandIas
+                                                          : std::numeric_limits<double>::infinity();
+        }
+        const double reached = descentStartSpeed + std::max(descentStartAltitude - altitude, 0.0f) /
+                                                       kDescentFeetPerKnotAccelerating;
+        if (reached < speed) {
+            limitTo(std::floor(reached));
+        }
+    }
     if (perfInit.spdLim != 0) {
         if (perfInit.descentStarted) {
             const double limitSpeed = perfInit.spdLim - kScheduleSpeedLimitMargin;
@@ -546,10 +568,24 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
     return speed;
 }
 
+double Vnav::descentModeSpeed(const PerfInit& perfInit, float altitude, double& mach) {
+    const SpeedPair pair = belowDescentCeiling(
+        {perfInit.descentSpeed(Adc::vmo), perfInit.descentMach(Adc::mmo)}, altitude);
+    mach = pair.mach;
+    const double machSpeed = pair.mach > 0.0 ? casFromMachAtAltitude(pair.mach, altitude) : 1.0e9;
+    if (pair.ias > 0 && pair.ias <= machSpeed) {
+        return pair.ias;
+    }
+    state.speedByIas = false;
+    state.speedByMach = true;
+    return machSpeed;
+}
+
 void Vnav::updateSpeedCommand(const FlightPlan& plan, const PerfInit& perfInit,
                               const VnavInputs& inputs) {
     if (!perfInit.descentStarted) {
         descentSpeedCeiling = std::numeric_limits<double>::quiet_NaN();
+        descentStartAltitude = std::numeric_limits<float>::quiet_NaN();
     }
     state.speedByIas = true;
     state.speedByMach = false;

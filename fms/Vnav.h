@@ -163,6 +163,11 @@ private:
     // the predictions slow down for the limit.
     bool noLevelPartToSlowOn(const FlightPlan& plan, const PerfInit& perfInit,
                              const VnavInputs& inputs) const;
+    // The descent's speed at the present altitude from the pilot's descent mode: the lower of
+    // its airspeed and its Mach's, under the ceiling below VMO/MMO. The crossover is taken at
+    // the present altitude: the target's flag, refreshed every minute or so, held Mach 0.76 (325
+    // kt) down to 23,900 ft, 2,600 ft below it and 5 kt over VMO.
+    double descentModeSpeed(const PerfInit& perfInit, float altitude, double& mach);
     // The phase's speed with the speed limit, the departure and the approach speeds.
     double phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const VnavInputs& inputs,
                       double& mach);
@@ -187,6 +192,10 @@ private:
     // Fixed as the descent begins: a command falling on the path asked for the speed brakes.
     // NaN outside the descent.
     double descentSpeedCeiling = std::numeric_limits<double>::quiet_NaN();
+    // Where the descent began and the speed commanded there (kt): the command rises from it.
+    // NaN outside the descent.
+    float descentStartAltitude = std::numeric_limits<float>::quiet_NaN();
+    double descentStartSpeed = 0.0;
     std::size_t pathStartLeg = std::numeric_limits<std::size_t>::max();
     float pathStartAltitude = std::numeric_limits<float>::quiet_NaN();
 };

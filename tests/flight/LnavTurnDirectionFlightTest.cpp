@@ -4,30 +4,22 @@
 // MFD map draws, joins the leg and passes its fix, the flight monitor riding along.
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
-#include "displays/Mfd.h"
-#include "displays/PanelElement.h"
 #include "fms/GlobalFlightPlans.h"
-#include "navdata/FlatEarth.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "platform/db/Database.h"
-#include "platform/gfx/Surface.h"
 #include "support/CduFlight.h"
-#include "support/MfdKeys.h"
 #include "support/NavFixtureFiles.h"
-#include "support/ScreenInk.h"
-#include "support/ScreenShots.h"
+#include "support/PlanViewPicture.h"
 #include "support/SweepDraws.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -67,7 +59,8 @@ double firstLegCourse() {
     return departureEnd().courseTo(47.3, 8.0242);
 }
 
-// Degrees from the leg's course within which the flight director counts its turn as flown.
+// Degrees from the leg's course within which LNAV and the flight director count its turn as flown
+// by the track.
 constexpr double kTurnCountedFlownWithin = 45.0;
 
 struct RequiredTurnRow {
@@ -90,6 +83,8 @@ void PrintTo(const RequiredTurnRow& row, std::ostream* os) {
 // in a stretch of flight as a share of the distance flown over the ground then, and the distance
 // flown over the ground until TD1 was passed (nm).
 struct RequiredTurnFlown {
+    // Degrees from the track round to the leg's course the required way as LNAV engaged.
+    double trackTurn = 0.0;
     bool engaged = false;
     bool passed = false;
     double requiredWay = 0.0;
@@ -176,6 +171,10 @@ protected:
         }
         flown.engaged = true;
         const double way = row.right ? 1.0 : -1.0;
+        const sim::FlightState& state = flight.simulator().flight.state();
+        const double track =
+            std::atan2(state.velocityEast, state.velocityNorth) / kRadiansPerDegree;
+        flown.trackTurn = normalize360(way * (firstLegCourse() - track));
         double heading = flight.headingTrue();
         double turned = 0.0;
         bool reachedTheCourse = false;
@@ -220,11 +219,11 @@ protected:
                     watch(turned);
                 }
             });
-        std::printf("%s: turned %.0f deg the required way, %.0f the other way first; PROGRESS "
-                    "from %.1f nm (%.1f flown), rose %.1f, fell at least %.2f of the distance "
-                    "flown; %s\n",
-                    row.name.c_str(), flown.requiredWay, flown.otherWayFirst, flown.firstToGo,
-                    flown.overGround, flown.toGoRise, flown.slowestFall,
+        std::printf("%s: track %.0f deg short of the course, turned %.0f deg the required way, "
+                    "%.0f the other way first; PROGRESS from %.1f nm (%.1f flown), rose %.1f, fell "
+                    "at least %.2f of the distance flown; %s\n",
+                    row.name.c_str(), flown.trackTurn, flown.requiredWay, flown.otherWayFirst,
+                    flown.firstToGo, flown.overGround, flown.toGoRise, flown.slowestFall,
                     flight.monitor.summary().c_str());
         return flown;
     }
@@ -235,10 +234,10 @@ protected:
         return line.rfind("TD1", 0) == 0 ? std::strtod(line.substr(5, 6).c_str(), nullptr) : -1.0;
     }
 
-    // A heading within 45 degrees of the leg's course counts as the turn flown: the leg is
-    // joined the short way. Otherwise the heading turns the required way round to the course,
-    // never first the other way. PROGRESS counts TD1's distance down along what the aircraft
-    // flies, the join and then the leg.
+    // A track within 45 degrees of the leg's course as LNAV engages counts as the turn flown:
+    // the leg is joined the short way. Otherwise the heading turns the required way round to the
+    // course, never first the other way. PROGRESS counts TD1's distance down along what the
+    // aircraft flies, the join and then the leg.
     static void expectTheRequiredTurn(const RequiredTurnRow& row, const RequiredTurnFlown& flown) {
         EXPECT_TRUE(flown.engaged) << "LNAV engaged";
         EXPECT_TRUE(flown.passed) << "TD1 passed";
@@ -247,7 +246,7 @@ protected:
             << "TD1's distance to go stood still while the aircraft flew";
         EXPECT_NEAR(flown.firstToGo, flown.overGround, kToGoAtEngagementShare * flown.overGround)
             << "TD1's distance to go as LNAV engaged against the distance flown to it";
-        if (row.turn < 360.0 - kTurnCountedFlownWithin) {
+        if (flown.trackTurn < 360.0 - kTurnCountedFlownWithin) {
             EXPECT_GE(flown.requiredWay, row.turn) << "turned the required way to the course";
             EXPECT_LT(flown.otherWayFirst, 10.0) << "not the other way first";
         } else {
@@ -358,36 +357,13 @@ TEST_F(RequiredTurnFlight, AFlightSavedDuringTheTurnIsLoadedOnADrawnTurn) {
 // the aircraft then flies it, a quarter, a half and three quarters of the way round.
 TEST_F(RequiredTurnFlight, TheMapDrawsTheTurnWhereLnavFliesIt) {
     const RequiredTurnRow row{"Right270At210Kt", true, 270.0, 210.0, 0.0, 0.0};
-    platform::gfx::Surface surface{400, 476};
-    std::optional<FlatEarth> centre;
-    std::vector<std::array<double, 2>> turnPoints;
+    PlanViewPicture picture;
     const RequiredTurnFlown flown = flyPastTheFirstFix(row, [&](double turned) {
-        if (!centre) {
-            Mfd& mfd = *static_cast<Mfd*>(flight.aircraft().display(kMfdLeft));
-            selectPlanView(mfd, true);
-            selectRange(mfd, 1);
-            ASSERT_EQ(mfd.range(), 10);
-            ASSERT_TRUE(drawScreen(mfd, kMfdLeft, surface));
-            centre.emplace(fms().position.latitude, fms().position.longitude);
-        }
-        if (turned >= 90.0 * static_cast<double>(turnPoints.size() + 1) && turnPoints.size() < 3) {
-            turnPoints.push_back({latitude(), longitude()});
-        }
+        picture.follow(flight.aircraft(), fms().position.latitude, fms().position.longitude,
+                       latitude(), longitude(), turned, 90.0);
     });
     expectTheRequiredTurn(row, flown);
-    ASSERT_TRUE(centre);
-    ASSERT_EQ(turnPoints.size(), 3u);
-    // 11 units a mile from the centre of the plan view; the path's white within a third of a mile.
-    for (std::size_t k = 0; k < turnPoints.size(); ++k) {
-        double east = 0.0;
-        double north = 0.0;
-        centre->eastNorthTo(turnPoints[k][0], turnPoints[k][1], east, north);
-        EXPECT_GT(inkCount(surface, Mfd::kLineWhite, 200.0 + 11.0 * east - 4.0,
-                           130.0 - 11.0 * north - 4.0, 8.0, 8.0),
-                  0)
-            << 90 * (k + 1) << " degrees round, " << east << " nm east, " << north
-            << " nm north of where LNAV engaged";
-    }
+    picture.expectTheTurnDrawn("where LNAV engaged");
 }
 
 } // namespace

@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -78,10 +77,6 @@ struct VnavRouteCase {
     bool windGrowsWithHeight = false;
     double gallonsPerTank = 1000.0;
     DescentLevers levers = DescentLevers::FollowSpeed;
-    // A constraint the monitor finds crossed more than 100 ft off, and why; empty for none.
-    std::string knownMiss;
-    // The most a prediction's time may be off at a fix, as a fraction.
-    double timeTolerance = kRouteTimeTolerance;
 };
 
 std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
@@ -128,6 +123,8 @@ struct RouteFigures {
     // below it and rose above it (kt).
     double slowest = 0.0;
     double fastest = 0.0;
+    // The least the command PROGRESS showed in the descent lay below the PFD's maximum speed.
+    double belowMaximum = 1.0e9;
     // The most PROGRESS showed to go to a fix as the crew last read it before the fix was passed.
     double toFixAtPassage = 0.0;
     std::string toFixAtPassageName;
@@ -237,6 +234,10 @@ protected:
     void noteDescentSpeed() {
         const double now = flight.simulator().simulatorSeconds();
         const double command = std::round(crew.speedCommandRead());
+        if (crew.pastTopOfDescent()) {
+            figures.belowMaximum = std::min(figures.belowMaximum,
+                                            flight.aircraft().adc()->maxOperatingSpeed - command);
+        }
         if (!crew.pastTopOfDescent() || command != commandHeld) {
             commandHeld = command;
             commandSince = now;
@@ -408,12 +409,12 @@ protected:
             }
         }
         std::printf("%s: worst: top of descent %+.2f nm, constraint %.0f ft, time %.1f %%, fuel "
-                    "%.1f %%, descent speed %+.0f / %+.0f kt off the command%s, speed brakes %.0f "
-                    "s, PROGRESS %.2f nm to %s as it was passed\n",
+                    "%.1f %%, descent speed %+.0f / %+.0f kt off the command%s, the command %.0f "
+                    "kt below VMO, speed brakes %.0f s, PROGRESS %.2f nm to %s as it was passed\n",
                     c.name.c_str(), figures.topOfDescentOffset, figures.worstCrossing,
                     100.0 * figures.worstTime, 100.0 * figures.worstFuel, figures.slowest,
                     figures.fastest, over(figures.fastest > kRouteIdleSpeedBand),
-                    crew.speedBrakeSeconds(), figures.toFixAtPassage,
+                    figures.belowMaximum, crew.speedBrakeSeconds(), figures.toFixAtPassage,
                     figures.toFixAtPassageName.c_str());
         EXPECT_NEAR(*pathDown, predictedTod, kRouteTodTolerance) << c.name;
         EXPECT_NEAR(*descentStarted, predictedTod, kRouteTodTolerance) << c.name;
@@ -427,10 +428,12 @@ protected:
         if (c.levers == DescentLevers::Idle) {
             EXPECT_GE(figures.slowest, -kRouteIdleSpeedBand) << c.name;
         }
+        // A command at the maximum speed is one the overspeed protection takes over from.
+        EXPECT_GT(figures.belowMaximum, 0.0) << c.name;
         // The predictions take the typed wind growing with height from the ground up to the
         // cruise, as real winds do: a wind the same at every height is printed, not held to them.
         if (c.tailWind == 0.0 || c.windGrowsWithHeight) {
-            EXPECT_LE(figures.worstTime, c.timeTolerance) << c.name;
+            EXPECT_LE(figures.worstTime, kRouteTimeTolerance) << c.name;
             EXPECT_LE(figures.worstFuel, kRouteFuelTolerance) << c.name;
         }
     }
@@ -465,10 +468,6 @@ protected:
 };
 
 TEST_P(VnavRouteFlight, VnavStartsDownAtThePredictedTopAndTheRouteIsFlownAsPredicted) {
-    // What the monitor still finds on these routes, waived until its mend lands.
-    if (!GetParam().knownMiss.empty()) {
-        flight.monitor.waive(FlightMonitor::Check::Constraint, GetParam().knownMiss);
-    }
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     fly(GetParam());
 }
@@ -566,58 +565,12 @@ VnavRouteCase generatedRoute(std::mt19937& random, int draw) {
     return c;
 }
 
-struct KnownMiss {
-    int draw = 0;
-    const char* reason = "";
-};
-
-// The draws whose crossings the monitor still finds more than 100 ft off, each with its worst.
-// The descent's command lies within a few knots of VMO: a crew above the path, or catching up
-// the command from the cruise's speed, meets the overspeed protection, which eases the descent.
-const KnownMiss kMissesWithThrust[] = {
-    {18, "vnav: a 4.4-degree leg of 8.2 nm at the Mach command, near VMO: G8K 23200B crossed "
-         "632 ft high"},
-    {27, "vnav: the command steps from 240 to 310 kt at the top of descent, the crew overshoots "
-         "to 314 kt and the protection eases the descent: G7H 19600 crossed 229 ft high"},
-};
-const KnownMiss kMissesAtIdle[] = {
-    {6, "vnav: the command steps from 227 kt to a Mach near MMO at the top of descent from FL330, "
-        "the protection eases the descent: G6K 30800 crossed 163 ft high"},
-    {9, "vnav: in a tail wind that dies away below the cruise, 17 kt under the command at idle "
-        "and 57 s of speed brakes, not traced further: G9H 6300 crossed 113 ft high"},
-};
-
-// The draws whose prediction made early in the climb misses one fix's time by more than the
-// bound, with their worst: the sky's wind at 2,000 ft is 30 % of the cruise's, stronger than the
-// predictions' calm-at-the-ground rule takes it, and the first fixes are only minutes away.
-const std::pair<int, double> kEarlyClimbTimeMisses[] = {{8, 0.051}, {19, 0.056}};
-
-double timeTolerance(int draw) {
-    for (const auto& [missed, worst] : kEarlyClimbTimeMisses) {
-        if (missed == draw) {
-            return worst;
-        }
-    }
-    return kRouteTimeTolerance;
-}
-
-std::string knownMiss(std::span<const KnownMiss> misses, int draw) {
-    for (const KnownMiss& miss : misses) {
-        if (miss.draw == draw) {
-            return miss.reason;
-        }
-    }
-    return {};
-}
-
 std::vector<VnavRouteCase> generatedRoutes() {
     std::mt19937 random(5613);
     std::vector<VnavRouteCase> cases;
     const int draws = sweepDraws(2, 30);
     for (int draw = 0; draw < draws; ++draw) {
         cases.push_back(generatedRoute(random, draw));
-        cases.back().knownMiss = knownMiss(kMissesWithThrust, draw);
-        cases.back().timeTolerance = timeTolerance(draw);
     }
     return cases;
 }
@@ -646,29 +599,40 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,
                          testing::ValuesIn(generatedRoutes()), caseName);
 
-// Draws whose last constraint before the descent's end lies far below the cruise: passed, the
-// predictions' top of descent moved ahead of the aircraft and the pointer leapt to full scale.
-std::vector<VnavRouteCase> pastTheLastConstraint() {
-    std::mt19937 random(5613);
-    std::vector<VnavRouteCase> cases;
-    for (int draw = 0; draw <= 17; ++draw) {
-        VnavRouteCase c = generatedRoute(random, draw);
-        if (draw == 7 || draw == 17) {
-            cases.push_back(c);
-        }
-    }
-    return tableRows(cases);
-}
-
-INSTANTIATE_TEST_SUITE_P(PastTheLastConstraint, VnavRouteFlight,
-                         testing::ValuesIn(pastTheLastConstraint()), caseName);
-
 // The same routes with the crew pulling the levers to idle at the top of descent.
 VnavRouteCase atIdle(VnavRouteCase c) {
     c.name += " idle";
     c.levers = DescentLevers::Idle;
     return c;
 }
+
+// The generated routes of the given draws, those drawn with the seed of the idle crew's table
+// flown at idle.
+std::vector<VnavRouteCase> chosenDraws(std::vector<int> draws, std::vector<int> idleDraws = {}) {
+    std::vector<VnavRouteCase> cases;
+    for (const bool idle : {false, true}) {
+        const std::vector<int>& chosen = idle ? idleDraws : draws;
+        std::mt19937 random(idle ? 5614 : 5613);
+        for (int draw = 0; !chosen.empty() && draw <= std::ranges::max(chosen); ++draw) {
+            const VnavRouteCase c = generatedRoute(random, draw);
+            if (std::ranges::find(chosen, draw) != chosen.end()) {
+                cases.push_back(idle ? atIdle(c) : c);
+            }
+        }
+    }
+    return tableRows(cases);
+}
+
+// Draws whose last constraint before the descent's end lies far below the cruise: passed, the
+// predictions' top of descent moved ahead of the aircraft and the pointer leapt to full scale.
+INSTANTIATE_TEST_SUITE_P(PastTheLastConstraint, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({7, 17})), caseName);
+
+// Draws whose first fixes lie minutes ahead of the climb, in a sky that blows at 30 % of the
+// cruise's wind 2,000 ft above the field: predicted from the calm-at-the-ground rule alone, the
+// time to them was 5.1 % (68 kt behind at FL210) and 5.6 % (48 kt ahead at FL340) off.
+INSTANTIATE_TEST_SUITE_P(EarlyClimbInTheWind, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({8, 19})), caseName);
 
 INSTANTIATE_TEST_SUITE_P(ZxorAtIdle, VnavRouteFlight,
                          testing::ValuesIn(tableRows(std::vector{
@@ -679,28 +643,16 @@ INSTANTIATE_TEST_SUITE_P(ZxorAtIdle, VnavRouteFlight,
 // Draws whose path goes down through the speed limit's band on a leg to a constraint, with no
 // level part to slow down on: the command dropped from 310 to 240 kt at 12,000 ft and the
 // aircraft crossed 580 ft (draw 14) and, at idle, 1,793 ft (idle draw 9) above the constraint.
-std::vector<VnavRouteCase> slowingOnAConstrainedLeg() {
-    std::vector<VnavRouteCase> cases;
-    std::mt19937 withThrust(5613);
-    for (int draw = 0; draw <= 14; ++draw) {
-        VnavRouteCase c = generatedRoute(withThrust, draw);
-        if (draw == 14) {
-            cases.push_back(c);
-        }
-    }
-    std::mt19937 atIdleRandom(5614);
-    for (int draw = 0; draw <= 9; ++draw) {
-        VnavRouteCase c = generatedRoute(atIdleRandom, draw);
-        if (draw == 9) {
-            cases.push_back(atIdle(c));
-            cases.back().knownMiss = knownMiss(kMissesAtIdle, draw);
-        }
-    }
-    return tableRows(cases);
-}
-
 INSTANTIATE_TEST_SUITE_P(SlowingOnAConstrainedLeg, VnavRouteFlight,
-                         testing::ValuesIn(slowingOnAConstrainedLeg()), caseName);
+                         testing::ValuesIn(chosenDraws({14}, {9})), caseName);
+
+// Draws whose descent speed command lay near VMO/MMO: flown by Mach 0.76 below the crossover
+// until the schedules were refreshed, 325 kt at 24,000 ft on a 4.4-degree leg (draw 18, 632 ft
+// above the constraint); stepped from the cruise's 240 kt to 310 at the top of descent, the
+// crew's thrust overshooting into the overspeed protection (draw 27, 229 ft); from FL330 the
+// step to Mach 0.76, 8 kt below MMO (idle draw 6, 163 ft).
+INSTANTIATE_TEST_SUITE_P(DescentNearTheMaximumSpeed, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({18, 27}, {6})), caseName);
 
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);
@@ -708,7 +660,6 @@ std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     const int draws = sweepDraws(1, 10);
     for (int draw = 0; draw < draws; ++draw) {
         cases.push_back(atIdle(generatedRoute(random, draw)));
-        cases.back().knownMiss = knownMiss(kMissesAtIdle, draw);
     }
     return cases;
 }

@@ -1,6 +1,8 @@
 #include "FlightPlanTestSupport.h"
 #include "fms/FlightPlan.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "support/DrawnPath.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,53 @@ TEST_F(DirectToTest, AFixAlreadyFlownIsNotSearched) {
     plan.activeLeg = 2;
     EXPECT_FALSE(plan.directTo(fix("Q"), context)) << "next to its copy before the active leg";
     EXPECT_EQ(routeOf(plan), "P Q R");
+}
+
+// In the air the leg turns from the aircraft's track, the shorter way or the way its procedure
+// asks, onto the course to the fix; the turn stays where it was drawn when the plan is laid out
+// again for another speed, and the fix is turned by onto the next leg. On the ground, with no
+// track, the leg runs straight from the aircraft.
+TEST_F(DirectToTest, InTheAirTheLegTurnsFromTheTrackAndTheTurnStaysPut) {
+    context.track = 0.0;
+    context.airspeed = 240.0;
+    for (const int32_t asked : {kTurnNone, kTurnLeft}) {
+        FlightPlan plan = planFrom("P Q R S T");
+        plan.legs[3].trmLeg.turnDirection = asked;
+        plan.activeLeg = 1;
+        ASSERT_TRUE(plan.directTo(fix("S"), context));
+        ASSERT_EQ(routeOf(plan), "P S T");
+        const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+        ASSERT_GE(active.path.size(), 3u);
+        const PathSegment first = active.path.front();
+        EXPECT_EQ(first.turnDirection, asked == kTurnLeft ? kSegmentLeftArc : kSegmentRightArc);
+        EXPECT_NEAR(first.radius, 1.2, 1e-9);
+        EXPECT_LT(GcNav::distanceBetween(first.startLatitude, first.startLongitude, 0.5, 0.7),
+                  0.01);
+        EXPECT_NEAR(normalize180(test::pieceCourse(first, false)), 0.0, 0.5);
+        EXPECT_EQ(test::firstBreakInPath(active.path), std::nullopt);
+        EXPECT_EQ(active.path.back().turnDirection, kSegmentLeftArc) << "the fly-by onto T";
+
+        context.airspeed = 400.0;
+        context.windSpeed = 40.0;
+        plan.recalculate(context);
+        const PathSegment& again = plan.legs[plan.activeLeg].path.front();
+        EXPECT_EQ(again.turnDirection, first.turnDirection);
+        EXPECT_EQ(again.radius, first.radius);
+        EXPECT_EQ(again.endLatitude, first.endLatitude);
+        EXPECT_EQ(again.endLongitude, first.endLongitude);
+        context.airspeed = 240.0;
+        context.windSpeed = 0.0;
+    }
+
+    context.track.reset();
+    FlightPlan plan = planFrom("P Q R S T");
+    plan.activeLeg = 1;
+    ASSERT_TRUE(plan.directTo(fix("S"), context));
+    const PathSegment& straight = plan.legs[plan.activeLeg].path.front();
+    EXPECT_EQ(straight.turnDirection, kSegmentStraight);
+    EXPECT_NEAR(GcNav::courseBetween(straight.startLatitude, straight.startLongitude,
+                                     straight.endLatitude, straight.endLongitude),
+                GcNav::courseBetween(0.5, 0.7, 0.0, 1.9), 0.01);
 }
 
 TEST(FlightPlanEditingTest, OriginRunwayStartsAtTheFarEnd) {

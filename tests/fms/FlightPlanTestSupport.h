@@ -5,6 +5,7 @@
 #include "platform/Angles.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     }
     double legSpeedCommand(const FlightPlan&, std::size_t) const override { return command; }
     double presentWindSpeed() const override { return windSpeed; }
+    double presentTrueAirspeed() const override { return airspeed; }
+    std::optional<double> presentTrueTrack() const override { return track; }
 
     double latitude = 0.0;
     double longitude = 0.0;
@@ -46,6 +49,9 @@ public:
     double command = 0.0;
     // The wind the air data measure, kt.
     double windSpeed = 0.0;
+    // The true airspeed the air data measure, kt, and the track in the air, degrees true.
+    double airspeed = 0.0;
+    std::optional<double> track;
 };
 
 // A database waypoint; its position follows from the ident unless given, so that every ident

@@ -549,5 +549,58 @@ TEST(PerfConditionsWind, ClimbWindGrowsToTheCruiseAltitudeAndDescentWindFallsToF
     EXPECT_FLOAT_EQ(conditions.climbWindAt(1000.0f).speed, 60.0f);
 }
 
+// In the air the wind measured at the aircraft holds there and the entered wind at the altitude
+// it was given for; between them the difference fades out, and past that altitude (or 5,000 ft
+// away where it lies nearer) the entered wind alone is taken.
+TEST(PerfConditionsWind, SensedWindHoldsAtTheAircraftAndFadesToTheEnteredWind) {
+    struct Case {
+        const char* name;
+        float sensedAltitude;
+        PerfWind sensed;
+        float altitude;
+        bool descent;
+        PerfWind expected;
+    };
+    // The entered wind 270/60 at FL300: the climb's rule gives 6 kt at 3,000 ft and 24 at
+    // 12,000; the descent's 27 at 12,000 and 55 at 27,500.
+    const Case cases[] = {
+        {"climb, at the aircraft", 3000.0f, {260.0f, 20.0f}, 3000.0f, false, {260.0f, 20.0f}},
+        {"climb, a third of the way up",
+         3000.0f,
+         {270.0f, 20.0f},
+         12000.0f,
+         false,
+         {270.0f, 33.33f}},
+        {"climb, at the wind's altitude",
+         3000.0f,
+         {270.0f, 20.0f},
+         30000.0f,
+         false,
+         {270.0f, 60.0f}},
+        {"climb, below the aircraft", 3000.0f, {270.0f, 20.0f}, 1000.0f, false, {270.0f, 14.96f}},
+        {"descent, at the aircraft", 12000.0f, {270.0f, 40.0f}, 12000.0f, true, {270.0f, 40.0f}},
+        {"descent, halfway out below the cruise",
+         30000.0f,
+         {270.0f, 80.0f},
+         27500.0f,
+         true,
+         {270.0f, 65.0f}},
+        {"a wind from the other side", 3000.0f, {90.0f, 6.0f}, 3000.0f, false, {90.0f, 6.0f}},
+    };
+    for (const Case& c : cases) {
+        PerfConditions conditions;
+        conditions.cruiseAltitude = 30000.0f;
+        conditions.cruiseWind = {270.0f, 60.0f};
+        conditions.cruiseWindAltitude = 30000.0f;
+        conditions.windSensed = true;
+        conditions.sensedWind = c.sensed;
+        conditions.sensedAltitude = c.sensedAltitude;
+        const PerfWind wind =
+            c.descent ? conditions.descentWindAt(c.altitude) : conditions.climbWindAt(c.altitude);
+        EXPECT_NEAR(wind.speed, c.expected.speed, 0.05f) << c.name;
+        EXPECT_NEAR(wind.direction, c.expected.direction, 0.05f) << c.name;
+    }
+}
+
 } // namespace
 } // namespace tavi

@@ -78,18 +78,8 @@ TEST(JoinTurnPath, TurnsTheRequiredWayAndEndsOnTheStraightSmoothly) {
                                 turnedRequiredWay += sweep;
                             }
                         }
-                        if (k + 1 < join.size()) {
-                            const PathSegment& next = join[k + 1];
-                            EXPECT_LT(apart(piece.endLatitude, piece.endLongitude,
-                                            next.startLatitude, next.startLongitude),
-                                      0.01)
-                                << where << " piece " << k;
-                            EXPECT_NEAR(normalize180(test::pieceCourse(piece, true) -
-                                                     test::pieceCourse(next, false)),
-                                        0.0, 0.5)
-                                << where << " piece " << k;
-                        }
                     }
+                    EXPECT_EQ(test::firstBreakInPath(join), std::nullopt) << where;
                     EXPECT_GE(turnedRequiredWay, turn - 0.5) << where;
                     double crossTrack = 0.0;
                     double along = 0.0;
@@ -116,6 +106,69 @@ TEST(JoinTurnPath, NoneWhereTheStraightEndsBeforeTheJoinWould) {
     EXPECT_TRUE(joinTurnPath(start, straight).empty());
     straight = northboundStraight();
     EXPECT_FALSE(joinTurnPath(start, straight).empty());
+}
+
+// Fixes all round the aircraft, near and far, turned to either way at two radii: the path starts
+// at the aircraft on its track, runs on smoothly, turns only the way given at the radius, and
+// ends on the course to the fix; a fix inside the turn's circle is flown on past until a mile of
+// straight is left to it after the turn.
+TEST(TurnToFixPath, TurnsTheWayGivenOntoTheCourseToTheFix) {
+    for (const double radius : {1.5, 3.0}) {
+        for (const bool right : {true, false}) {
+            for (const double distance : {0.5, 2.0, 6.0, 25.0}) {
+                for (int bearing = -170; bearing <= 180; bearing += 10) {
+                    JoinStart start;
+                    start.latitude = 47.0;
+                    start.longitude = 8.0;
+                    start.track = 30.0;
+                    start.radius = radius;
+                    start.right = right;
+                    double fixLatitude = 0.0;
+                    double fixLongitude = 0.0;
+                    GcNav(start.latitude, start.longitude)
+                        .destination(normalize360(start.track + bearing), distance, fixLatitude,
+                                     fixLongitude);
+                    const std::string where = std::to_string(radius) + (right ? " R " : " L ") +
+                                              std::to_string(bearing) + " at " +
+                                              std::to_string(distance);
+                    const std::vector<PathSegment> turn =
+                        turnToFixPath(start, fixLatitude, fixLongitude);
+                    if (turn.empty()) {
+                        EXPECT_LT(std::fabs(bearing), 1.0) << where;
+                        continue;
+                    }
+                    EXPECT_LT(apart(turn.front().startLatitude, turn.front().startLongitude,
+                                    start.latitude, start.longitude),
+                              0.01)
+                        << where;
+                    EXPECT_NEAR(normalize180(test::pieceCourse(turn.front(), false) - start.track),
+                                0.0, 0.5)
+                        << where;
+                    for (std::size_t k = 0; k < turn.size(); ++k) {
+                        const PathSegment& piece = turn[k];
+                        if (piece.turnDirection != kSegmentStraight) {
+                            EXPECT_NEAR(piece.radius, radius, 1e-9) << where;
+                            EXPECT_EQ(piece.sweep > 0.0, right) << where;
+                        }
+                    }
+                    EXPECT_EQ(test::firstBreakInPath(turn), std::nullopt) << where;
+                    const PathSegment& last = turn.back();
+                    EXPECT_NEAR(
+                        normalize180(test::pieceCourse(last, true) -
+                                     GcNav::courseBetween(last.endLatitude, last.endLongitude,
+                                                          fixLatitude, fixLongitude)),
+                        0.0, 0.5)
+                        << where;
+                    if (turn.front().turnDirection == kSegmentStraight) {
+                        EXPECT_GT(
+                            apart(last.endLatitude, last.endLongitude, fixLatitude, fixLongitude),
+                            0.99)
+                            << where;
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
+#include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/SpeedSchedules.h"
@@ -346,6 +347,36 @@ TEST_F(RoutePrediction, TheDescentSlowsDownForTheSpeedLimitAboveItsAltitude) {
     }
 }
 
+// A leg down to a constraint through the speed limit's band keeps the slowing miles level at the
+// band, where the descent walk kept them, and VNAV's path has that level part: laid out on one
+// slope from fix to fix (2.2 degrees here), the leg had none to slow down on at idle.
+TEST_F(RoutePrediction, ALegDownToAConstraintThroughTheLimitsBandSlowsDownLevelAtTheBand) {
+    fillPerformanceTables(perf);
+    for (const uint32_t kind : {kAltitudeAt, kAltitudeAtOrBelow}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        buildPredictionRoute(plan, 20, 20.0);
+        inputs.descentSpeeds = {290, 0.0};
+        constrain(17, kind, 8000, kPhaseDescent);
+        const PerfPrediction prediction = predict(31000.0f);
+        expectSound(prediction, plan);
+        EXPECT_NEAR(plan.legs[17].vnav.pathAngle, 3.0f, 0.05f) << "the default slope";
+        EXPECT_EQ(legsMarked(""), std::vector<std::size_t>{17});
+        const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
+        DescentPath path;
+        path.build(plan, prediction[PerfPrediction::TodDistance],
+                   prediction[PerfPrediction::TodAltitude], std::numeric_limits<float>::quiet_NaN(),
+                   band);
+        DescentPath::Point start;
+        DescentPath::Point end;
+        ASSERT_TRUE(path.nextLevelPart(legEnd(16), start, end));
+        EXPECT_FLOAT_EQ(start.altitude, band);
+        EXPECT_NEAR(end.distance - start.distance, 5.0, 0.05) << "the slowing allowance";
+        EXPECT_GT(start.distance, legEnd(16));
+        EXPECT_LT(end.distance, legEnd(17));
+        EXPECT_EQ(plan.legs[17].vnav.predictedAltitude, 8000);
+    }
+}
+
 // The descent's path is 3 degrees through the air. A wind from behind makes it shallower over
 // the ground, more so where the air is thick and the speed low, and the descent starts earlier;
 // a wind from ahead leaves the 3 degrees over the ground, which idle flies anyway.
@@ -385,7 +416,8 @@ TEST_F(RoutePrediction, AWindFromBehindMakesTheDescentShallowerOverTheGround) {
 }
 
 // A descent leg takes the time of its miles at the true airspeed of the crew's descent speed, or
-// of its own speed constraint; the constraint on the first fix slows only the first leg.
+// of its own speed constraint; the constraint on the first fix slows only the first leg. A
+// descent speed of 310 kt is flown 20 kt below VMO, at 300.
 TEST_F(RoutePrediction, EachDescentLegFliesTheDescentSpeedOrItsOwnConstraint) {
     fillPerformanceTables(perf);
     perfInit.descentMode = 2;
@@ -398,8 +430,8 @@ TEST_F(RoutePrediction, EachDescentLegFliesTheDescentSpeedOrItsOwnConstraint) {
         std::size_t constrainedLeg;
         int32_t flown;
     } cases[] = {
-        {310, kNoLeg, 310}, {240, kNoLeg, 240},      {240, 0, 240},
-        {310, 0, 310},      {310, kDescentLeg, 200},
+        {310, kNoLeg, 300}, {240, kNoLeg, 240},      {240, 0, 240},
+        {310, 0, 300},      {310, kDescentLeg, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()

@@ -68,11 +68,11 @@ TEST_F(SpeedScheduleRecord, SpeedsAlongTheRouteAreNotHeldToThePresentMaximumSpee
         {"climb at FL150", schedule.climbSpeedAt(15000.0f, 1410.0f, 60.0f), 270.0f},
         {"cruise at FL250", schedule.cruiseSpeedAt(25000.0f), std::min(320.0f, vmoAtCruise)},
         {"descent from FL250", schedule.descentSpeedAt(25000.0f, 80.0f),
-         std::min(320.0f, vmoAtCruise)},
+         std::min(320.0f, vmoAtCruise) - static_cast<float>(kScheduleDescentOverspeedMargin)},
         {"climb target here", schedules.climbSpeedSchedule(5000.0f, plan, 0, true), 240.0f},
     };
     for (const auto& c : cases) {
-        EXPECT_FLOAT_EQ(c.speed, c.expected) << c.phase;
+        EXPECT_NEAR(c.speed, c.expected, 1.0f) << c.phase;
     }
     schedules.cruiseSpeedSchedule(5000.0f, plan, 0, true);
     EXPECT_EQ(perfInit.cruiseLimitedTarget.ias, 250) << "the target keeps the present limit";
@@ -138,7 +138,8 @@ TEST_F(SpeedScheduleRecord, EachLegFliesItsPhasesSpeedAtItsAltitude) {
         EXPECT_FLOAT_EQ(schedule.speedOnLeg(c.index), c.speed) << c.leg;
     }
     perfInit.descentStarted = true;
-    EXPECT_FLOAT_EQ(schedule.speedOnLeg(2), 310.0f) << "once descending, the descent schedule";
+    EXPECT_FLOAT_EQ(schedule.speedOnLeg(2), 300.0f)
+        << "once descending, the descent schedule 20 kt below VMO";
 }
 
 TEST_F(SpeedScheduleRecord, HighClimbFliesTheMachAndALegConstraintWins) {

@@ -298,6 +298,7 @@ TEST_F(VnavOnRoute, SpeedCommandFliesHoldsOrbitsDepartureAndApproachSpeeds) {
         perfInit.climbLimitedTarget = SpeedTarget(270, 0.0);
         perfInit.descentTarget = SpeedTarget(290, 0.0);
         perfInit.descentLimitedTarget = SpeedTarget(290, 0.0);
+        perfInit.defaultDescentIas = 290;
         perfInit.altLim = 3000;
         if (c.setUp) {
             c.setUp();
@@ -395,6 +396,7 @@ protected:
         predict();
         perfInit.descentTarget = SpeedTarget(290, 0.0);
         perfInit.descentLimitedTarget = SpeedTarget(290, 0.0);
+        perfInit.defaultDescentIas = 290;
         return perfInit.prediction[PerfPrediction::TodDistance];
     }
 
@@ -575,7 +577,8 @@ TEST_F(VnavOnPredictedDescent, OnALegToAConstraintTheSpeedComesDownBeforeTheLimi
 // A descent begun from a cruise slower than the descent speed a little above the limit's band
 // asks no more speed than it can still use before the slowing: the cruise's speed, or the
 // limit's speed and a knot per 115 ft above the slowing, kept down to the level part that slows
-// to the limit. Begun high, it asks the descent speed.
+// to the limit. Begun high, it asks the descent speed. Either way the command rises from the
+// cruise's speed a knot per 50 ft of the descent, which a crew's levers follow.
 TEST_F(VnavOnPredictedDescent, TheDescentGainsNoSpeedItMustGiveBackAtOnce) {
     DescentPath::Point start;
     DescentPath::Point end;
@@ -607,9 +610,15 @@ TEST_F(VnavOnPredictedDescent, TheDescentGainsNoSpeedItMustGiveBackAtOnce) {
         frameAt(altitude, begun);
         EXPECT_EQ(vnav.state.speedCommandIas, row.cruise) << "cruising";
         perfInit.descentStarted = true;
-        for (const double on : {begun + 0.1, 0.5 * (begun + start.distance)}) {
+        for (const double on : {begun + 0.1, 0.5 * (begun + start.distance), begun + 8.0}) {
+            const float below = altitude - path.altitudeAt(on);
+            if (path.altitudeAt(on) <= band) {
+                continue;
+            }
             frameAt(path.altitudeAt(on), on);
-            EXPECT_NEAR(vnav.state.speedCommandIas, row.firstSpeed, 1) << on << " nm";
+            const double risen = std::floor(row.cruise + below / 50.0);
+            EXPECT_NEAR(vnav.state.speedCommandIas, std::min<double>(row.firstSpeed, risen), 1)
+                << on << " nm";
         }
         frameAt(path.altitudeAt(start.distance + 0.1), start.distance + 0.1);
         EXPECT_EQ(vnav.state.speedCommandIas, limit) << "on the level part";

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace tavi::test {
 
@@ -53,6 +56,21 @@ inline double pieceCourse(const PathSegment& piece, bool atEnd) {
     const double radial =
         GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude, latitude, longitude);
     return normalize360(piece.turnDirection == kSegmentRightArc ? radial + 90.0 : radial - 90.0);
+}
+
+// The first piece after which the next does not go on from its end (within 0.01 nm) on its course
+// (within half a degree); none for a path without gaps or corners.
+inline std::optional<std::size_t> firstBreakInPath(const std::vector<PathSegment>& pieces) {
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        const PathSegment& piece = pieces[k];
+        const PathSegment& next = pieces[k + 1];
+        if (GcNav::distanceBetween(piece.endLatitude, piece.endLongitude, next.startLatitude,
+                                   next.startLongitude) >= 0.01 ||
+            std::fabs(normalize180(pieceCourse(piece, true) - pieceCourse(next, false))) >= 0.5) {
+            return k;
+        }
+    }
+    return std::nullopt;
 }
 
 // Nautical miles from a position to the nearest piece of the path the map draws for the leg;

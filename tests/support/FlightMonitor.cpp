@@ -113,7 +113,7 @@ bool drawnArc(const FlightPlanLeg& leg, std::size_t k) {
         return false;
     }
     const bool turnSkipped = leg.isProcedureTurnLeg() && leg.pcdrTurn.turnType == 2;
-    return !((k == 0 && leg.startKind == kStartDirectTo) || turnSkipped);
+    return !turnSkipped;
 }
 
 // The widest radius of the turns drawn on the leg and on the next one, nm; 0 without any.

@@ -37,6 +37,8 @@ constexpr double kLeastStraight = 1e-6;
 // joins it, as after a procedure turn's reversal rolling out on the inbound course: turns of a
 // few feet drawn there took the aircraft's second pass over the fix 1.8 nm wide.
 constexpr double kLeastRejoinTurn = 0.01;
+// Degrees: a turn in turned on this far or more to head for the fix is not drawn so.
+constexpr double kLongestAimedTurn = 300.0;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
 // Degrees: the steepest intercept of a rejoin on turns where the leg has no room for the usual
@@ -254,6 +256,23 @@ LegPathBuilder::LatLon appendRejoin(std::vector<PathSegment>& path, const LegPat
     return plane.toEarth(p3);
 }
 
+// Degrees turned round a circle, the given way from `start` on it, until the path heads for the
+// fix, and the point where it does; none with the fix within the circle.
+std::optional<double> sweepToFix(const LegPathBuilder::LatLon& centre, double radius, bool right,
+                                 const LegPathBuilder::LatLon& start, const Waypoint& fix,
+                                 LegPathBuilder::LatLon& tangent) {
+    const GcNav around(centre.latitude, centre.longitude);
+    const double toFix = around.distanceTo(fix.latitude, fix.longitude);
+    if (toFix <= radius + kLeastRejoinTurn) {
+        return std::nullopt;
+    }
+    const double touch = std::acos(radius / toFix) * kDegreesPerRadian;
+    const double bearing =
+        normalize360(around.courseTo(fix.latitude, fix.longitude) + (right ? -touch : touch));
+    around.destination(bearing, radius, tangent.latitude, tangent.longitude);
+    return sweepInDirection(around.courseTo(start.latitude, start.longitude), bearing, right);
+}
+
 } // namespace
 
 void appendStraightPieces(std::vector<PathSegment>& path, double aLatitude, double aLongitude,
@@ -420,17 +439,27 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         out = turnOut(k, span, turnInEnd, offLeg,
                       in.hasArc ? in.afterFix.turnDirection : kSegmentStraight);
     }
-    const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
     const LegOffset offset = offsetFrom(s, f, a);
     const double rejoin = rejoinAlong(offset);
     // No room to rejoin the leg on the turns its path would be drawn with: begun on them and cut
     // short by a corner at the intercept, the rejoin was flown past the fix 0.85-0.98 nm beside it.
-    const bool goesOn = offLeg && !out.hasArc && !noTurnOut && !legs[k + 1].isArcLeg() &&
-                        drawnRejoinAlong(offset, rejoinRadius(leg)) >= along(e);
+    const bool noRoomToRejoin =
+        offLeg && !out.hasArc && !noTurnOut && !legs[k + 1].isArcLeg() &&
+        drawnRejoinAlong(offset, rejoinRadius(leg)) >= along({f.latitude, f.longitude});
+    // With no room to rejoin the leg before the turn out, the turn in is turned on to head for
+    // the fix, which the turn out then begins over: begun beside the leg where the turn in ended,
+    // each turn of a run of short legs carried the path farther off, and a fix was passed 39 nm
+    // from the path at 320 kt.
+    std::vector<PathSegment> aimedPieces;
+    const bool aimed = (out.fromBeside || noRoomToRejoin) && aimAtFix(k, in, out, aimedPieces);
+    const bool goesOn = noRoomToRejoin && !aimed;
+    const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
     if (in.hasArc && in.hasAfterFix) {
         leg.path.push_back(in.afterFix);
     }
-    if (leg.isArcLeg()) {
+    if (aimed) {
+        leg.path.insert(leg.path.end(), aimedPieces.begin(), aimedPieces.end());
+    } else if (leg.isArcLeg()) {
         // An arc leg keeps its arc whatever the turn onto it did: without a fly-by the arc
         // starts at the fix.
         appendArcAroundNavaid(leg, a.latitude, a.longitude, e.latitude, e.longitude);
@@ -697,7 +726,8 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
             startAlong = turnInEnd + leadIn;
         }
     }
-    const Turn turn = lateTurn(k, *shape, startAlong, start);
+    Turn turn = lateTurn(k, *shape, startAlong, start);
+    turn.fromBeside = start.has_value();
     // Without room on the next leg, the last of the route, to roll out and rejoin it before its
     // fix, a turn with room to begin at its bounded lead is not drawn: the legs meet at the fix
     // and LNAV begins the turn at the bounded lead.
@@ -798,7 +828,8 @@ std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a
 // so that the aircraft rejoins that leg from outside the corner.
 LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& shape,
                                               double startAlong,
-                                              const std::optional<LatLon>& offLeg) const {
+                                              const std::optional<LatLon>& offLeg,
+                                              std::optional<double> inboundCourse) const {
     const Waypoint& s = legStart(k);
     const Waypoint& f = legs[k].wpt;
     const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
@@ -812,10 +843,18 @@ LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& sh
     }
     // At the fix itself the course to it has no direction: the leg's course there is taken just
     // before it.
-    const double course =
+    const double course = inboundCourse.value_or(
         GcNav::courseAtFractionBetween(s.latitude, s.longitude, f.latitude, f.longitude,
-                                       std::min(fraction, kInboundCourseFraction));
-    const bool right = shape.change >= 0.0;
+                                       std::min(fraction, kInboundCourseFraction)));
+    double change = shape.change;
+    if (inboundCourse) {
+        const Waypoint& next = legs[k + 1].wpt;
+        change = turnAngle(static_cast<float>(course),
+                           static_cast<float>(GcNav::courseBetween(f.latitude, f.longitude,
+                                                                   next.latitude, next.longitude)),
+                           legs[k + 1].trmLeg.turnDirection);
+    }
+    const bool right = change >= 0.0;
     LatLon centre;
     GcNav(start.latitude, start.longitude)
         .destination(normalize360(course + (right ? 90.0 : -90.0)), shape.radius, centre.latitude,
@@ -823,13 +862,16 @@ LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& sh
     const GcNav around(centre.latitude, centre.longitude);
     const double startBearing = around.courseTo(start.latitude, start.longitude);
     LatLon end;
-    around.destination(normalize360(startBearing + shape.change), shape.radius, end.latitude,
+    around.destination(normalize360(startBearing + change), shape.radius, end.latitude,
                        end.longitude);
-    const double sweep = std::fabs(shape.change);
+    const double sweep = std::fabs(change);
     const double toFix =
         sweepInDirection(startBearing, around.courseTo(f.latitude, f.longitude), right);
     LatLon split = end;
-    if (toFix <= sweep) {
+    if (inboundCourse) {
+        // Begun over the fix: the whole turn belongs to the next leg.
+        split = start;
+    } else if (toFix <= sweep) {
         around.destination(around.courseTo(f.latitude, f.longitude), shape.radius, split.latitude,
                            split.longitude);
     } else if (toFix - sweep > 360.0 - toFix) {
@@ -842,6 +884,76 @@ LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& sh
     turn.hasAfterFix = split.latitude != end.latitude || split.longitude != end.longitude;
     turn.lead = span - startAlong;
     return turn;
+}
+
+bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn& out,
+                              std::vector<PathSegment>& aimed) const {
+    const std::optional<TurnShape> shape = turnShape(k, k + 1);
+    PathSegment& arc = in.afterFix;
+    if (!shape || !in.hasArc || !in.hasAfterFix || arc.turnDirection == kSegmentStraight) {
+        return false;
+    }
+    const Waypoint& f = legs[k].wpt;
+    // A turn out begun no farther from the fix than its bounded lead passes the fix as near as
+    // a turn begun at that lead: only farther is the path taken back over the fix. Aimed from a
+    // mile beside the leg, the path of a route at cruise speed grew by 6.6 nm and moved the top
+    // of descent with it.
+    if (GcNav::distanceBetween(in.end.latitude, in.end.longitude, f.latitude, f.longitude) <=
+        shape->lead) {
+        return false;
+    }
+    const bool right = arc.turnDirection == kSegmentRightArc;
+    const LatLon centre{arc.centreLatitude, arc.centreLongitude};
+    const LatLon arcStart{arc.startLatitude, arc.startLongitude};
+    LatLon tangent;
+    LatLon from;
+    if (const std::optional<double> sweep =
+            sweepToFix(centre, arc.radius, right, arcStart, f, tangent);
+        sweep && *sweep < kLongestAimedTurn) {
+        PathSegment turned =
+            arcPiece(arc.startLatitude, arc.startLongitude, tangent.latitude, tangent.longitude,
+                     arc.centreLatitude, arc.centreLongitude, arc.radius, right);
+        turned.buildArc(true);
+        arc = turned;
+        in.end = tangent;
+        from = tangent;
+    } else {
+        // The fix lies behind where the turn ends, beyond a whole turn more the same way: the
+        // path rolls the wings over and turns back the other way to head for it. Left beside
+        // the leg, it passed the fix 11.6 nm away at 400 kt over the ground.
+        const double endBearing =
+            GcNav(centre.latitude, centre.longitude).courseTo(in.end.latitude, in.end.longitude);
+        const double course = normalize360(endBearing + (right ? 90.0 : -90.0));
+        const double leadIn = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
+        LatLon rolled;
+        GcNav(in.end.latitude, in.end.longitude)
+            .destination(course, leadIn, rolled.latitude, rolled.longitude);
+        LatLon back;
+        GcNav(rolled.latitude, rolled.longitude)
+            .destination(normalize360(course + (right ? -90.0 : 90.0)), arc.radius, back.latitude,
+                         back.longitude);
+        const std::optional<double> backSweep =
+            sweepToFix(back, arc.radius, !right, rolled, f, tangent);
+        if (!backSweep || *backSweep >= kLongestAimedTurn) {
+            return false;
+        }
+        aimed.push_back(
+            straightPiece(in.end.latitude, in.end.longitude, rolled.latitude, rolled.longitude));
+        PathSegment turned =
+            arcPiece(rolled.latitude, rolled.longitude, tangent.latitude, tangent.longitude,
+                     back.latitude, back.longitude, arc.radius, !right);
+        turned.buildArc(true);
+        aimed.push_back(turned);
+        from = tangent;
+    }
+    const Waypoint& s = legStart(k);
+    const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
+    const double inbound = normalize360(
+        GcNav::courseBetween(f.latitude, f.longitude, from.latitude, from.longitude) + 180.0);
+    out = lateTurn(k, *shape, span, std::nullopt, inbound);
+    appendStraightPieces(aimed, from.latitude, from.longitude, f.latitude, f.longitude,
+                         kMaxGreatCirclePiece, false);
+    return true;
 }
 
 LegPathBuilder::Turn LegPathBuilder::flyByTurn(std::size_t a, std::size_t b) const {

@@ -49,6 +49,8 @@ private:
         bool hasAfterFix = true;
         LatLon start;
         LatLon end;
+        // The turn begins beside the leg, where the turn onto it ended with no room to rejoin it.
+        bool fromBeside = false;
     };
     // The course change (degrees, right positive), radius and bounded lead (nm) of a fly-by
     // turn; a whole fly-by when the bound left its lead as it was.
@@ -86,7 +88,13 @@ private:
     // The turn out of leg k begun where the leg's room or the bounded lead allows, at
     // `startAlong` nm from its start, or at `offLeg` beside the leg where given.
     Turn lateTurn(std::size_t k, const TurnShape& shape, double startAlong,
-                  const std::optional<LatLon>& offLeg) const;
+                  const std::optional<LatLon>& offLeg,
+                  std::optional<double> inboundCourse = std::nullopt) const;
+    // Leg k's turn in, ending beside the leg with no room to rejoin it, turned on until it heads
+    // for the fix, or turned back the other way where the fix lies behind it; the turn out then
+    // begins over the fix. `aimed` takes the pieces from the turn in's end to the fix. False
+    // where the fix lies within the turn's circle either way.
+    bool aimAtFix(std::size_t k, Turn& in, Turn& out, std::vector<PathSegment>& aimed) const;
     Turn turnOntoArc(const FlightPlanLeg& inbound, const FlightPlanLeg& arcLeg,
                      double inboundCourse, double inboundLength) const;
     // The turn's arc from its start to its end round its centre, split abeam the fix.

@@ -8,6 +8,9 @@ namespace tavi {
 // flies over the fix between them.
 inline constexpr double kNoTurnDrawnChange = 5.0;
 
+// The lead of a 120-degree turn in radii, tan(60), the longest with which any turn begins.
+inline constexpr double kLongestLeadInRadii = 1.7320508075688772;
+
 // Nautical miles before the fix at which LNAV and the plan's path begin a turn of the radius
 // whose fly-by lead is `lead`: the lead itself up to a course change of 120 degrees, and for a
 // larger change that of a 120-degree turn, radius x tan(60). The turn then passes within one
@@ -15,7 +18,6 @@ inline constexpr double kNoTurnDrawnChange = 5.0;
 // next leg, where the fly-by's radius x tan(change / 2) leaves the leg up to 3.7 radii before
 // its fix.
 inline double boundedTurnLead(double lead, double radius) {
-    constexpr double kLongestLeadInRadii = 1.7320508075688772;
     return std::min(lead, radius * kLongestLeadInRadii);
 }
 

@@ -2,6 +2,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "support/CduFlight.h"
@@ -52,9 +53,7 @@ constexpr double kLargeTurnKnotsPerMs = 3600.0 / 1852.0;
 constexpr double kLeastLnavBank = 22.95;
 // Required navigation performance: nautical miles from the drawn path.
 constexpr double kPathTolerance = 1.0;
-// The lead of a 120-degree turn in radii, tan(60), which no turn exceeds, and slack for the
-// frames between readings.
-const double kLongestLeadInRadii = std::sqrt(3.0);
+// Slack beyond the longest lead of a turn for the frames between readings.
 constexpr double kLargeTurnLeadSlack = 0.2;
 constexpr int kDeviationFrameStep = 100;
 // Seconds flown on the leg to ZZAE, which rolls out of the turn at the last typed fix.
@@ -210,6 +209,8 @@ protected:
         EXPECT_TRUE(record.arrived) << row.name;
         EXPECT_EQ(record.fixesPassed, fixes.size()) << row.name << ": every fix in turn";
         EXPECT_LE(record.offPath, kPathTolerance) << row.name;
+        EXPECT_LE(record.sequenced, record.sequencedBound)
+            << row.name << ": " << record.sequencedAt << " sequenced beyond a turn's longest lead";
         EXPECT_LE(record.deviationStep, kDeviationFrameStep) << row.name;
     }
 
@@ -220,8 +221,9 @@ protected:
     std::vector<TypedFix> fixes;
 };
 
-// Every turn of the route is drawn where LNAV flies it and flown within a mile of the drawn path;
-// the flight monitor holds each fix's sequencing to its drawn turn's lead.
+// Every turn of the route is drawn where LNAV flies it and flown within a mile of the drawn path,
+// and every fix is sequenced within the longest lead of a turn at the fastest ground speed flown:
+// a path carried farther beside the route from fix to fix fails it.
 TEST_P(LnavLargeTurnFlightTest, FliesEveryTurnWithinAMileOfTheDrawnPath) {
     flyRow(GetParam());
 }
@@ -283,12 +285,14 @@ INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
                          testing::ValuesIn(drawnRows(sweepDraws(3, 30))),
                          [](const auto& info) { return info.param.name; });
 
-// Two wide draws flown in every run: a late turn ending on a 2-nm leg past its fix (draw 9, 240
-// kt with PERF INIT), and a rejoin with no room at 30 degrees before the next turn at 400 kt over
-// the ground (draw 10).
+// Wide draws flown in every run: a turn ending beside the leg before the last with no room to
+// rejoin it, passed 19 nm from its fix at 375 kt over the ground (draw 3); a late turn ending on
+// a 2-nm leg past its fix (draw 9, 240 kt with PERF INIT); and a rejoin with no room at 30
+// degrees before the next turn at 400 kt over the ground, whose next fix then lies behind the
+// turn onto its leg (draw 10).
 std::vector<LargeTurnRow> lateTurnRows() {
     const std::vector<LargeTurnRow> draws = drawnRows(11);
-    return {draws[9], draws[10]};
+    return {draws[3], draws[9], draws[10]};
 }
 
 INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,

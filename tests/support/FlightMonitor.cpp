@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "support/DrawnPath.h"
@@ -113,6 +114,20 @@ bool drawnArc(const FlightPlanLeg& leg, std::size_t k) {
     }
     const bool turnSkipped = leg.isProcedureTurnLeg() && leg.pcdrTurn.turnType == 2;
     return !turnSkipped;
+}
+
+// The widest radius of the turns drawn on the leg and on the next one, nm; 0 without any.
+double widestDrawnRadius(const FlightPlan& plan, std::size_t active) {
+    double widest = 0.0;
+    for (std::size_t i = active; i < std::min(active + 2, plan.legs.size()); ++i) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        for (std::size_t k = 0; k < leg.path.size(); ++k) {
+            if (drawnArc(leg, k)) {
+                widest = std::max(widest, leg.path[k].radius);
+            }
+        }
+    }
+    return widest;
 }
 
 // From the aircraft to what the map draws of the leg: its straight pieces and arcs (through
@@ -303,6 +318,12 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
     if (!leg.path.empty()) {
         seen.lead =
             std::max(seen.lead, distanceFromDrawnPath(leg, leg.wpt.latitude, leg.wpt.longitude));
+    }
+    // However the path passes the fix, no turn drawn about it begins farther from it than a
+    // 120-degree turn's lead: a path carried farther beside the route from fix to fix, as one
+    // that passed a fix 39 nm away at 320 kt, is a fault the allowance must not take in.
+    if (const double radius = widestDrawnRadius(plan, plan.activeLeg); radius > 0.0) {
+        seen.lead = std::min(seen.lead, kLongestLeadInRadii * radius);
     }
     // An orbit is joined on its drawn circle, where the fix is sequenced.
     if (leg.orbit.active) {

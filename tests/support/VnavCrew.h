@@ -277,7 +277,7 @@ private:
         if (fixes[1] && ((miles < kEarlyMiles && !atOrBelow) || restrictionMet)) {
             miles += fixes[1]->legMiles;
             fix = &*fixes[1];
-            atOrBelow = fix->constraint && fix->kind != 'A';
+            atOrBelow = restrictionMet && fix->constraint && fix->kind != 'A';
         }
         const int32_t fixAltitude = fix->feet;
         if (altitude <= fixAltitude) {

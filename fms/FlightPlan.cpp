@@ -13,8 +13,6 @@ namespace {
 
 constexpr double kSecondsPerMinute = 60.0;
 constexpr int32_t kMaxVerticalSpeed = 9900;
-// A constraint a VNAV prediction already passes by more than this much (ft) does not count.
-constexpr int32_t kPredictionMargin = 200;
 
 bool isPilotWaypointNamed(const Waypoint& waypoint, const std::string& ident) {
     return waypoint.kind == WaypointKind::PilotWaypoint && waypoint.ident == ident;
@@ -352,11 +350,8 @@ bool FlightPlan::findConstraintInRange(double fromDistance, double toDistance, d
                 return false;
             }
             const LegConstraints& vnav = leg.vnav;
-            const bool passedByPrediction =
-                vnav.kind == kAltitudeAtOrBelow && vnav.predictedAltitude > 0 &&
-                vnav.altitude - vnav.predictedAltitude > kPredictionMargin;
             const bool ignored = mode == kConstraintRangeClimb ? vnav.kind == kAltitudeAtOrAbove
-                                                               : passedByPrediction;
+                                                               : vnav.passedByPrediction();
             if (fromActiveLeg && vnav.hasAltitude && !ignored) {
                 index = i;
                 distanceToGo += length;

@@ -29,6 +29,16 @@ struct LegConstraints {
     void load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key);
 
+    // An at-or-below constraint the descent is predicted to pass well below: VNAV neither
+    // levels at it nor aims the path at its altitude.
+    bool passedByPrediction() const {
+        return kind == kAltitudeAtOrBelow && predictedAltitude > 0 &&
+               altitude - predictedAltitude > kPredictionMargin;
+    }
+
+    // Feet a prediction passes an at-or-below constraint by before the constraint no longer counts.
+    static constexpr int32_t kPredictionMargin = 200;
+
     // Knots; 0 or less is no speed constraint.
     int32_t speed = 0;
     float mach = 0.0f;

@@ -916,9 +916,12 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
         return;
     }
     if (target < from) {
-        vnav.pathAngle = clampedPathAngle(vnav.pathAngleEntered
-                                              ? vnav.pathAngle
-                                              : pathAngle(from, feet(vnav.altitude), distance));
+        // An at-or-below constraint VNAV passes by prediction is aimed at where the walk back
+        // put the crossing: aimed at its altitude, the leg after it was left steeper than idle
+        // flies, 141 ft high at the next fix with the speed at the limit.
+        const float aim = vnav.passedByPrediction() ? target : feet(vnav.altitude);
+        vnav.pathAngle = clampedPathAngle(vnav.pathAngleEntered ? vnav.pathAngle
+                                                                : pathAngle(from, aim, distance));
         float descending = distance;
         bool made = true;
         if (distance < distanceForAltitudeChange(from, target, vnav.pathAngle)) {

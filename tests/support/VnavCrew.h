@@ -269,13 +269,17 @@ private:
         }
         double miles = *toMiles;
         const ShownAltitude* fix = &*fixes[0];
-        const bool atOrBelow = fix->constraint && fix->kind != 'A';
-        if (miles < kEarlyMiles && fixes[1] && !atOrBelow) {
+        const double altitude = flight.altitudeFeet();
+        // Below an AT OR BELOW already, the crew follows the path on to the next fix: the path
+        // may pass the fix lower than its restriction, and held there the pointer runs away.
+        const bool restrictionMet = fix->constraint && fix->kind == 'B' && altitude <= fix->feet;
+        bool atOrBelow = fix->constraint && fix->kind != 'A';
+        if (fixes[1] && ((miles < kEarlyMiles && !atOrBelow) || restrictionMet)) {
             miles += fixes[1]->legMiles;
             fix = &*fixes[1];
+            atOrBelow = restrictionMet && fix->constraint && fix->kind != 'A';
         }
         const int32_t fixAltitude = fix->feet;
-        const double altitude = flight.altitudeFeet();
         if (altitude <= fixAltitude) {
             return 0.0;
         }

@@ -220,20 +220,11 @@ FlightMonitor::~FlightMonitor() {
     for (std::size_t i = 0; i < kChecks; ++i) {
         const Finding& f = findings[i];
         const char* check = name(static_cast<Check>(i));
-        if (waivers[i] && f.count == 0) {
-            std::printf("[monitor] waiver not needed: %s (%s)\n", check, waivers[i]->c_str());
-        } else if (waivers[i]) {
-            std::printf("[monitor] waived %s (%s): %d times, worst: %s\n", check,
-                        waivers[i]->c_str(), f.count, f.detail.c_str());
-        } else if (f.count > 0) {
+        if (f.count > 0) {
             ADD_FAILURE() << "Flight monitor: " << check << ", " << f.count
                           << " times; worst: " << f.detail;
         }
     }
-}
-
-void FlightMonitor::waive(Check check, const std::string& reason) {
-    waivers[index(check)] = reason;
 }
 
 std::string FlightMonitor::summary() const {

@@ -65,10 +65,6 @@ public:
     // Once after every frame.
     void observe();
 
-    // A known module fault this flight meets: the check's findings are printed, not failed. The
-    // reason names the fault and its figures; the waiver goes when the fault is mended.
-    void waive(Check check, const std::string& reason);
-
     const Finding& finding(Check check) const { return findings[index(check)]; }
     // Worst distance (nm) from the drawn path under LNAV, and worst sequencing distance (nm)
     // beyond the allowance, over the whole flight, broken or not.
@@ -119,7 +115,6 @@ private:
 
     ModuleHarness& module;
     std::array<Finding, kChecks> findings{};
-    std::array<std::optional<std::string>, kChecks> waivers{};
 
     // The plan as the monitor last saw it.
     std::vector<LegKey> legs;

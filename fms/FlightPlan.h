@@ -217,6 +217,9 @@ private:
     double activeLegSpeed(double scheduled, double flown, const FlightPlanContext& context) const;
     // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
     static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
+    // The speed leg index is laid out for: the one it will be flown at, or where that is the
+    // speed it had before its last layout, the faster of the two.
+    double layoutSpeed(std::size_t index, const FlightPlanContext& context) const;
     bool flownSpeedsChanged(const FlightPlanContext& context) const;
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
@@ -224,6 +227,8 @@ private:
     // The point at a distance along the leg's path (or along the great circle to its fix).
     void pointAlongLeg(std::size_t index, double along, double& latitude, double& longitude) const;
 
+    // Each leg's speed before the last layout for the flown speeds.
+    std::vector<double> speedsBeforeLayout;
     std::string planName;
 };
 

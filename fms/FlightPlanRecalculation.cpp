@@ -241,15 +241,36 @@ bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
     if (locked || !flownSpeedsChanged(context)) {
         return false;
     }
+    std::vector<double> before;
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        before.push_back(legs[i].speed);
+    }
     for (std::size_t i = activeLeg; i < legs.size(); ++i) {
-        legs[i].speed = flownSpeed(i, context);
+        legs[i].speed = layoutSpeed(i, context);
         if (legs[i].isHoldLeg()) {
             layOutHold(i, context);
         }
         updateLegTime(i);
     }
+    speedsBeforeLayout = std::move(before);
     LegPathBuilder(*this, context).build();
     return true;
+}
+
+// A leg that ends near the top of descent may be put on either side of it by its own layout: laid
+// out for the descent's speed, an aimed turn after it lengthened the route and moved the top past
+// the leg's end, and for the cruise's back before it. Laid out afresh for the other phase's speed
+// at every prediction, the path ahead grew and shrank by 4.5 nm under VNAV. A leg ahead that would
+// go back to the speed it had before its last layout keeps the faster of the two, which the
+// aircraft can fly at either speed.
+double FlightPlan::layoutSpeed(std::size_t index, const FlightPlanContext& context) const {
+    const double flown = flownSpeed(index, context);
+    if (index < activeLeg || index >= speedsBeforeLayout.size()) {
+        return flown;
+    }
+    const bool backToBefore =
+        std::fabs(flown - speedsBeforeLayout[index]) <= kSpeedChangeForNewPath;
+    return backToBefore ? std::max(flown, legs[index].speed) : flown;
 }
 
 void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
@@ -269,7 +290,8 @@ bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context) const {
         const bool holdChanged = context.performanceConfirmed() && leg.isHoldLeg() &&
                                  std::fabs(leg.holdingTrueAirspeed(context.altitude()) -
                                            leg.holding.holdSpeed) > kSpeedChangeForNewPath;
-        if (holdChanged || std::fabs(flownSpeed(i, context) - leg.speed) > kSpeedChangeForNewPath) {
+        if (holdChanged ||
+            std::fabs(layoutSpeed(i, context) - leg.speed) > kSpeedChangeForNewPath) {
             return true;
         }
     }

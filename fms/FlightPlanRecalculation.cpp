@@ -61,6 +61,8 @@ void FlightPlan::recalculate(const FlightPlanContext& context) {
         return;
     }
     recalculated = true;
+    // Legs may have been added, moved or removed: the speeds kept from before belong to others.
+    speedsBeforeLayout.clear();
     totalDistance = 0.0;
     timeToGo = 0.0;
     if (!hasOriginAndDestination()) {

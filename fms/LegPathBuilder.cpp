@@ -443,16 +443,20 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     const double rejoin = rejoinAlong(offset);
     // No room to rejoin the leg on the turns its path would be drawn with: begun on them and cut
     // short by a corner at the intercept, the rejoin was flown past the fix 0.85-0.98 nm beside it.
+    const bool turnsOut = !noTurnOut && !legs[k + 1].isArcLeg();
+    const bool endsAtFix = noTurnOut && !leg.isArcLeg() && !leg.isHoldLeg() && !leg.orbit.active;
     const bool noRoomToRejoin =
-        offLeg && !out.hasArc && !noTurnOut && !legs[k + 1].isArcLeg() &&
+        offLeg && !out.hasArc && (turnsOut || endsAtFix) &&
         drawnRejoinAlong(offset, rejoinRadius(leg)) >= along({f.latitude, f.longitude});
-    // With no room to rejoin the leg before the turn out, the turn in is turned on to head for
-    // the fix, which the turn out then begins over: begun beside the leg where the turn in ended,
-    // each turn of a run of short legs carried the path farther off, and a fix was passed 39 nm
-    // from the path at 320 kt.
+    // With no room to rejoin the leg before its fix, the turn in is turned on to head for the fix,
+    // which the turn out then begins over: begun beside the leg where the turn in ended, each
+    // turn of a run of short legs carried the path farther off, and a fix was passed 39 nm from
+    // the path at 320 kt. Where no turn follows, the path cut across to the fix at a corner
+    // that was flown 2.6-3.5 nm outside.
     std::vector<PathSegment> aimedPieces;
-    const bool aimed = (out.fromBeside || noRoomToRejoin) && aimAtFix(k, in, out, aimedPieces);
-    const bool goesOn = noRoomToRejoin && !aimed;
+    const bool aimed = (out.fromBeside || noRoomToRejoin) &&
+                       aimAtFix(k, in, turnsOut ? &out : nullptr, aimedPieces);
+    const bool goesOn = noRoomToRejoin && !aimed && turnsOut;
     const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
     if (in.hasArc && in.hasAfterFix) {
         leg.path.push_back(in.afterFix);
@@ -728,13 +732,6 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
     }
     Turn turn = lateTurn(k, *shape, startAlong, start);
     turn.fromBeside = start.has_value();
-    // Without room on the next leg, the last of the route, to roll out and rejoin it before its
-    // fix, a turn with room to begin at its bounded lead is not drawn: the legs meet at the fix
-    // and LNAV begins the turn at the bounded lead.
-    if (k + 2 == legs.size() && turnInEnd <= span - shape->lead &&
-        rejoinAlong(offsetFrom(from, to, turn.end)) > nextSpan) {
-        return Turn{};
-    }
     return turn;
 }
 
@@ -886,11 +883,17 @@ LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& sh
     return turn;
 }
 
-bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn& out,
+bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
                               std::vector<PathSegment>& aimed) const {
-    const std::optional<TurnShape> shape = turnShape(k, k + 1);
+    std::optional<TurnShape> shape;
+    if (out) {
+        shape = turnShape(k, k + 1);
+        if (!shape) {
+            return false;
+        }
+    }
     PathSegment& arc = in.afterFix;
-    if (!shape || !in.hasArc || !in.hasAfterFix || arc.turnDirection == kSegmentStraight) {
+    if (!in.hasArc || !in.hasAfterFix || arc.turnDirection == kSegmentStraight) {
         return false;
     }
     const Waypoint& f = legs[k].wpt;
@@ -898,8 +901,8 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn& out,
     // a turn begun at that lead: only farther is the path taken back over the fix. Aimed from a
     // mile beside the leg, the path of a route at cruise speed grew by 6.6 nm and moved the top
     // of descent with it.
-    if (GcNav::distanceBetween(in.end.latitude, in.end.longitude, f.latitude, f.longitude) <=
-        shape->lead) {
+    if (out && GcNav::distanceBetween(in.end.latitude, in.end.longitude, f.latitude, f.longitude) <=
+                   shape->lead) {
         return false;
     }
     const bool right = arc.turnDirection == kSegmentRightArc;
@@ -950,7 +953,9 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn& out,
     const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
     const double inbound = normalize360(
         GcNav::courseBetween(f.latitude, f.longitude, from.latitude, from.longitude) + 180.0);
-    out = lateTurn(k, *shape, span, std::nullopt, inbound);
+    if (out) {
+        *out = lateTurn(k, *shape, span, std::nullopt, inbound);
+    }
     appendStraightPieces(aimed, from.latitude, from.longitude, f.latitude, f.longitude,
                          kMaxGreatCirclePiece, false);
     return true;

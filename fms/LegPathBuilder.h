@@ -91,10 +91,10 @@ private:
                   const std::optional<LatLon>& offLeg,
                   std::optional<double> inboundCourse = std::nullopt) const;
     // Leg k's turn in, ending beside the leg with no room to rejoin it, turned on until it heads
-    // for the fix, or turned back the other way where the fix lies behind it; the turn out then
-    // begins over the fix. `aimed` takes the pieces from the turn in's end to the fix. False
-    // where the fix lies within the turn's circle either way.
-    bool aimAtFix(std::size_t k, Turn& in, Turn& out, std::vector<PathSegment>& aimed) const;
+    // for the fix, or turned back the other way where the fix lies behind it; the turn out, where
+    // `out` is given, then begins over the fix. `aimed` takes the pieces from the turn in's end to
+    // the fix. False where the fix lies within the turn's circle either way.
+    bool aimAtFix(std::size_t k, Turn& in, Turn* out, std::vector<PathSegment>& aimed) const;
     Turn turnOntoArc(const FlightPlanLeg& inbound, const FlightPlanLeg& arcLeg,
                      double inboundCourse, double inboundLength) const;
     // The turn's arc from its start to its end round its centre, split abeam the fix.

@@ -289,10 +289,12 @@ INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
 // rejoin it, passed 19 nm from its fix at 375 kt over the ground (draw 3); a late turn ending on
 // a 2-nm leg past its fix (draw 9, 240 kt with PERF INIT); and a rejoin with no room at 30
 // degrees before the next turn at 400 kt over the ground, whose next fix then lies behind the
-// turn onto its leg (draw 10).
+// turn onto its leg (draw 10); a turn onto the short last leg that ends beside it with no room to
+// rejoin it, left undrawn at the fix and flown 3.5 nm from the path when its leg was laid out
+// for 261 kt instead of 217 (draw 14).
 std::vector<LargeTurnRow> lateTurnRows() {
-    const std::vector<LargeTurnRow> draws = drawnRows(11);
-    return {draws[3], draws[9], draws[10]};
+    const std::vector<LargeTurnRow> draws = drawnRows(15);
+    return {draws[3], draws[9], draws[10], draws[14]};
 }
 
 INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,

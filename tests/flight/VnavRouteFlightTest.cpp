@@ -654,6 +654,12 @@ INSTANTIATE_TEST_SUITE_P(SlowingOnAConstrainedLeg, VnavRouteFlight,
 INSTANTIATE_TEST_SUITE_P(DescentNearTheMaximumSpeed, VnavRouteFlight,
                          testing::ValuesIn(chosenDraws({18, 27}, {6})), caseName);
 
+// A draw whose leg ending near the top of descent was laid out for the cruise's speed and the
+// descent's in turn, an aimed turn after it coming and going with each prediction: the path ahead
+// grew and shrank by 4.5 nm under VNAV, the time was 8.7 % off and the pointer jumped 400 ft.
+INSTANTIATE_TEST_SUITE_P(LegEndingNearTheTopOfDescent, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({20})), caseName);
+
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);
     std::vector<VnavRouteCase> cases;

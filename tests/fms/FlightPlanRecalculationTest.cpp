@@ -4,6 +4,7 @@
 #include "navdata/GcNav.h"
 #include "navdata/RhumbNav.h"
 #include "platform/Angles.h"
+#include "support/DrawnPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -755,6 +756,43 @@ TEST_F(RecalculationTest, LateTurnWithoutRoomForTheUsualRejoinRejoinsSteeperOnTu
                              turnAtQ.startLatitude, turnAtQ.startLongitude, crossTrack, along);
     EXPECT_NEAR(crossTrack, 0.0, 1e-3) << "on the leg where the turn at Q begins";
     EXPECT_NEAR(along, 6.9 - 1.5, 1e-2);
+}
+
+// A turn of 140 degrees onto a 3-nm leg ends beside it with no room to rejoin it before Q: the
+// path turns on until it heads for Q and runs over it without a corner, whether Q ends the plan,
+// is flown over, or is turned at again by 20 degrees.
+TEST_F(RecalculationTest, LateTurnOntoAShortLegHeadsForItsFixWithoutACorner) {
+    struct Row {
+        const char* name;
+        bool lastFix;
+        bool flyOver;
+    };
+    for (const Row row : {Row{"Q ends the plan", true, false}, Row{"Q flown over", false, true},
+                          Row{"turned at Q", false, false}}) {
+        SCOPED_TRACE(row.name);
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        const Waypoint q = fixFrom("Q", p, 230.0, 3.0);
+        std::vector<Waypoint> fixes{p, q};
+        if (!row.lastFix) {
+            fixes.push_back(fixFrom("R", q, 250.0, 30.0));
+        }
+        FlightPlan plan = planThrough(fixes);
+        plan.legs[1].trmLeg.flyOver = row.flyOver;
+        plan.recalculate(context);
+        ASSERT_TRUE(hasArc(plan.legs[0]));
+        std::vector<PathSegment> toQ = plan.legs[0].path;
+        toQ.insert(toQ.end(), plan.legs[1].path.begin(), plan.legs[1].path.end());
+        EXPECT_EQ(firstBreakInPath(toQ), std::nullopt);
+        const auto lastStraight =
+            std::find_if(toQ.rbegin(), toQ.rend(), [](const PathSegment& piece) {
+                return piece.turnDirection == kSegmentStraight;
+            });
+        ASSERT_NE(lastStraight, toQ.rend());
+        EXPECT_LT(GcNav::distanceBetween(lastStraight->endLatitude, lastStraight->endLongitude,
+                                         q.latitude, q.longitude),
+                  0.01)
+            << "the path runs over Q";
+    }
 }
 
 // A change of 4 degrees needs no arc; one of 155 is drawn as the turn LNAV flies, begun where a

@@ -544,25 +544,28 @@ TEST_F(RecalculationTest, OverlappingTurnLeadsKeepThePathGoingForward) {
     }
 }
 
-// Seeded routes of legs of 3 to 30 nm with turns of up to 140 degrees either way, laid out for
+// Seeded routes of legs of 3 to 30 nm with turns of up to 175 degrees either way, laid out for
 // speeds and winds from slow and calm to fast with a strong wind: every piece of every leg
-// starts where the piece before it ends and no straight runs back against its leg (a late turn
-// ending just past a fix was rejoined by a straight back to the fix: 1 of these 300 routes), so
-// the distance flown runs on without a leap.
+// starts where the piece before it ends, and no straight runs back against a leg turned onto
+// by 140 degrees or less (a late turn ending just past a fix was rejoined by a straight back to the
+// fix: 1 of these 300 routes), so the distance flown runs on without a leap. After a larger turn
+// onto a short leg the path may turn back to head for the fix.
 TEST_F(RecalculationTest, GeneratedRoutesRunUnbrokenFromPieceToPiece) {
     std::mt19937 random(5614);
     std::uniform_real_distribution<double> legLength(3.0, 30.0);
-    std::uniform_real_distribution<double> turn(-140.0, 140.0);
+    std::uniform_real_distribution<double> turn(-175.0, 175.0);
     std::uniform_real_distribution<double> speed(180.0, 480.0);
     std::uniform_real_distribution<double> wind(0.0, 80.0);
     for (int draw = 0; draw < 300; ++draw) {
         std::vector<Waypoint> fixes;
         Waypoint at = airport("O", 0, 0);
         double course = 0.0;
+        std::vector<double> changes;
         for (int k = 0; k < 8; ++k) {
             at = fixFrom(std::string(1, static_cast<char>('P' + k)), at, course, legLength(random));
             fixes.push_back(at);
-            course = normalize360(course + turn(random));
+            changes.push_back(turn(random));
+            course = normalize360(course + changes.back());
         }
         FlightPlan plan = planThrough(fixes);
         plan.dest = fixes.back();
@@ -580,7 +583,9 @@ TEST_F(RecalculationTest, GeneratedRoutesRunUnbrokenFromPieceToPiece) {
                               1e-4)
                         << "draw " << draw << ", leg " << leg << ", piece " << k;
                 }
-                if (piece.turnDirection == kSegmentStraight && pieceLength(piece) > 1e-3) {
+                const bool afterReversal = leg > 0 && std::fabs(changes[leg - 1]) > 140.0;
+                if (piece.turnDirection == kSegmentStraight && pieceLength(piece) > 1e-3 &&
+                    !afterReversal) {
                     const double pieceCourse =
                         GcNav::courseBetween(piece.startLatitude, piece.startLongitude,
                                              piece.endLatitude, piece.endLongitude);

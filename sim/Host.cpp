@@ -24,7 +24,15 @@ Host::openSoundOutput(platform::audio::AudioResult& result) {
         result = platform::audio::kAudioOk;
         return simulatedTimeSound;
     }
-    return platform::audio::openOutputDevice(result);
+    // The machine's sound output stays open for the process, as a simulator keeps its one device
+    // while modules come and go: the sound library takes tens of milliseconds to make a context.
+    static std::shared_ptr<platform::audio::AudioDevice> machineOutput;
+    if (machineOutput) {
+        result = platform::audio::kAudioOk;
+        return machineOutput;
+    }
+    machineOutput = platform::audio::openOutputDevice(result);
+    return machineOutput;
 }
 
 void Host::setFlightSetting(std::string section, std::string key, std::string value) {

@@ -109,6 +109,12 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
         const double start = std::max(legStart, from);
         if (i == plan.activeLeg && !std::isnan(startAltitude) && start == legStart) {
             altitude = std::min(startAltitude, topAltitude);
+            // The fix just passed ends the path behind at the held altitude too: a prediction
+            // made as it was passed crosses an at-or-above fix at its constraint (3,500 ft
+            // against 4,000 held), and the pointer, read at the fix, leapt 400 ft for a frame.
+            if (!points.empty() && points.back().distance == start) {
+                points.back().altitude = altitude;
+            }
         }
         if (points.empty() || points.back().altitude != altitude) {
             add({start, altitude});

@@ -115,6 +115,38 @@ RoutePredictionWalks::RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf
         flown += pathMiles[i];
         toGoAfterLeg.push_back(static_cast<float>(routeMiles - flown));
     }
+    phaseConstraintsBeyondTheClimb();
+}
+
+// An altitude typed in the first half of the plan is taken for the climb's. On a route with a
+// short climb and cruise and a long arrival, the first arrival constraints fall in that half:
+// taken for the climb's, they held the predicted climb at their altitude all the way to them
+// while VNAV and the crew climbed to the cruise and crossed them thousands of feet high, and the
+// time to the top of descent was 54 % off. A fix the climb from where the aircraft is reaches the
+// cruise altitude before lies beyond the climb: its constraint below the cruise is the descent's.
+void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
+    const float cruise = setting.enteredCruiseAltitude;
+    float altitude = perfInit.cruiseReached ? cruise : std::max(elevation, setting.altitude);
+    float routeDistance = legStart(plan.activeLeg);
+    for (std::size_t i = plan.activeLeg; i < count; ++i) {
+        LegConstraints& vnav = plan.legs[i].vnav;
+        const bool climbConstraint = vnav.hasAltitude && vnav.phase == kPhaseClimb;
+        const float top = feet(vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.altitude);
+        if (!(altitude < cruise)) {
+            if (climbConstraint && top < cruise) {
+                vnav.phase = kPhaseDescent;
+            }
+            continue;
+        }
+        const float flown =
+            i == plan.activeLeg ? std::clamp(setting.activeLegFlown, 0.0f, pathMiles[i]) : 0.0f;
+        float reached = altitude;
+        climbWithin(altitude, reached, setting.grossWeight, i, pathMiles[i] - flown,
+                    routeDistance + flown);
+        altitude =
+            climbConstraint && vnav.kind != kAltitudeAtOrAbove ? std::min(reached, top) : reached;
+        routeDistance += pathMiles[i];
+    }
 }
 
 // The default angle is the path's angle through the air. With the wind from behind, the same

@@ -56,6 +56,9 @@ public:
                             float descentAltitude);
 
 private:
+    // The constraints ahead below the cruise altitude that lie past where the climb reaches it
+    // are the descent's, whatever phase their entry gave them.
+    void phaseConstraintsBeyondTheClimb();
     // The climb walk: measuring (fill clear) it returns the distance to the cruise altitude;
     // filling, it adds the climb up to the top of climb into the legs.
     float walkClimb(float cruiseAltitude, float tocDistance, float& weight, bool fill,

@@ -660,6 +660,14 @@ INSTANTIATE_TEST_SUITE_P(DescentNearTheMaximumSpeed, VnavRouteFlight,
 INSTANTIATE_TEST_SUITE_P(LegEndingNearTheTopOfDescent, VnavRouteFlight,
                          testing::ValuesIn(chosenDraws({20})), caseName);
 
+// Draws with a short climb and cruise and a long arrival, whose first arrival constraints lie in
+// the first half of the plan's legs and were typed with the climb phase: the predictions held the
+// climb at their altitude up to them while the crew climbed to the cruise. The time to the top of
+// descent was 54 % off (draw 78, FL130); at idle 35.5 % to the first fix, and G8E was crossed
+// 5,488 ft high (idle draw 28, FL100).
+INSTANTIATE_TEST_SUITE_P(ArrivalInTheFirstHalfOfThePlan, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({78}, {28})), caseName);
+
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);
     std::vector<VnavRouteCase> cases;

@@ -281,6 +281,29 @@ TEST_F(RoutePrediction, ClimbConstraintsShapeTheClimb) {
     }
 }
 
+// An altitude typed in the first half of the plan comes with the climb phase; one past where the
+// climb reaches the cruise is an arrival's, crossed on the way down, not a cap on the climb.
+TEST_F(RoutePrediction, AClimbConstraintPastTheTopOfClimbIsTheDescents) {
+    fillPerformanceTables(perf);
+    buildPredictionRoute(plan, 20, 20.0);
+    const float freeToc = predict(31000.0f)[PerfPrediction::TocDistance];
+    ASSERT_LT(freeToc, legEnd(9));
+    for (const uint32_t kind : {kAltitudeAt, kAltitudeAtOrBelow}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        buildPredictionRoute(plan, 20, 20.0);
+        constrain(10, kind, 10000, kPhaseClimb);
+        const PerfPrediction prediction = predict(31000.0f);
+        expectSound(prediction, plan);
+        EXPECT_NEAR(prediction[PerfPrediction::TocDistance], freeToc, 1.0f)
+            << "the climb goes on to the cruise";
+        EXPECT_EQ(prediction[PerfPrediction::ClimbAltitude], 31000.0f);
+        EXPECT_EQ(plan.legs[10].vnav.phase, kPhaseDescent);
+        EXPECT_EQ(plan.legs[10].vnav.predictedAltitude, 10000);
+        EXPECT_LT(prediction[PerfPrediction::TodDistance], legEnd(10) - 60.0)
+            << "the descent to 10,000 ft starts before the fix";
+    }
+}
+
 TEST_F(RoutePrediction, ADescentConstraintMakesALevelPartAndItsOwnTopOfDescent) {
     fillPerformanceTables(perf);
     buildPredictionRoute(plan, 20, 20.0);

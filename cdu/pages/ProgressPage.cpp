@@ -103,17 +103,21 @@ double ProgressPage::activeLegTimeToGo(const LnavState& lnav) const {
     return fms.airborne ? lnav.timeToGo : activeFlightPlan.legs[activeFlightPlan.activeLeg].legTime;
 }
 
-std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const {
+std::optional<double> ProgressPage::destinationTime(double toActiveFix) const {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
     if (plan.legCount() <= plan.activeLeg + 1) {
-        return activeLegTimeToGo(lnav);
+        return toActiveFix;
     }
-    // A leg without length gives no share of its time: the time is left blank.
+    // A leg without length gives no time of its own: the time is left blank.
     if (active.distance <= 0.0) {
         return std::nullopt;
     }
-    return plan.timeToGo - active.legTime * lnav.legAlongTrack / active.distance;
+    // The time to the active fix and then the legs after it. The leg's predicted time less the
+    // share of its fix-to-fix length flown went below zero where the leg's drawn path is longer
+    // than that length (a late turn round onto a short leg) and where the predictions had
+    // already counted the active leg from the aircraft on, 78.5 nm from the destination.
+    return toActiveFix + std::max(plan.timeToGo - active.legTime, 0.0);
 }
 
 void ProgressPage::drawRouteSubPage() const {
@@ -133,9 +137,12 @@ void ProgressPage::drawRouteSubPage() const {
         }
         drawLegLine(2, toFix, seconds, active.tfd.fuelRemaining);
         screen.putText(4, 0, last.wpt.ident, CduColour::Green, true, false);
+        // The active fix's distance and then the route's path after it. Counted along the
+        // active leg's fix-to-fix line, the distance stood still for most of a minute while a
+        // procedure turn flew its outbound leg square to that line.
         const double destination =
-            std::max(plan.totalDistance - plan.distanceFlown - lnav->legAlongTrack, 0.0);
-        drawLegLine(4, destination, destinationTime(*lnav), last.tfd.fuelRemaining);
+            toFix + std::max(routeLength(plan) - legStartDistance(plan, plan.activeLeg + 1), 0.0);
+        drawLegLine(4, destination, destinationTime(seconds), last.tfd.fuelRemaining);
     }
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);
     labelEndingAt(screen, 5, 22, "USED");

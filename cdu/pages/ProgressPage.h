@@ -44,8 +44,9 @@ private:
     double distanceToActiveFix(const LnavState& lnav) const;
     // In the air the time LNAV expects, on the ground the leg's predicted time.
     double activeLegTimeToGo(const LnavState& lnav) const;
-    // Seconds to the route end; empty when the active leg has no length to share its time by.
-    std::optional<double> destinationTime(const LnavState& lnav) const;
+    // Seconds to the route end from the seconds to the active fix; empty when the active leg
+    // has no length.
+    std::optional<double> destinationTime(double toActiveFix) const;
     // TOC (row 4) or TOD (row 6): "PAST", or the distance and time to go to it.
     void drawTopOfClimb(const LnavState& lnav) const;
     void drawTopOfDescent(const LnavState& lnav) const;

@@ -101,6 +101,35 @@ TEST_F(Progress, TheRouteLinesShowTheActiveFixAndTheDestination) {
     EXPECT_NE(cdu.at(2, 13, 5), "00+10");
 }
 
+// In the air the destination's time is the time to the active fix and then the legs after it,
+// whatever share of its fix-to-fix length the active leg has flown: past that length (a late turn
+// round onto a short leg) or counted from the aircraft by the predictions, the leg's time less
+// that share fell below zero.
+TEST_F(Progress, TheTimeToTheDestinationIsTheActiveFixsAndTheLegsAfter) {
+    flyRoute();
+    cdu.takeOff();
+    FlightPlan& plan = activeFlightPlan;
+    plan.legs[plan.activeLeg].legTime = 600.0;
+    plan.legs.back().legTime = 300.0;
+    plan.timeToGo = 900.0;
+    // "HH+MM" as minutes.
+    const auto minutesOf = [](const std::string& text) {
+        return std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2));
+    };
+    for (const double along : {10.0, 30.0, 55.0}) {
+        placeAircraft(along);
+        lnav().distanceToGo = 6.0;
+        lnav().timeToGo = 180.0;
+        redraw();
+        const std::string toFix = cdu.at(2, 13, 5);
+        const std::string destination = cdu.at(4, 13, 5);
+        ASSERT_EQ((toFix + destination).find('-'), std::string::npos)
+            << along << " nm: " << cdu.row(2) << " / " << cdu.row(4);
+        EXPECT_EQ(minutesOf(destination), minutesOf(toFix) + 5)
+            << along << " nm: " << cdu.row(2) << " / " << cdu.row(4);
+    }
+}
+
 TEST_F(Progress, AnActiveLegWithoutLengthLeavesTheTimeToTheDestinationBlank) {
     flyRoute();
     activeFlightPlan.legs[activeFlightPlan.activeLeg].distance = 0.0;

@@ -177,5 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, DrawnRouteFlight, testing::ValuesIn(routeSeeds()
 INSTANTIATE_TEST_SUITE_P(WholeTurnLegs, DrawnRouteFlight,
                          testing::Values(20261217u, 20261219u, 20261244u));
 
+// A wide draw whose third leg, 2 nm after a 154-degree turn, is drawn 48 nm round: PROGRESS
+// showed the time to the destination below zero (-1+59 with 78.5 nm to go) before.
+INSTANTIATE_TEST_SUITE_P(LongPathOnAShortLeg, DrawnRouteFlight, testing::Values(20261279u));
+
 } // namespace
 } // namespace tavi::test

@@ -255,17 +255,26 @@ TEST_P(ProcedureTurnCases, IsFlownOnceAndTheFixPassedAgain) {
     // The turn from the fix round to it again, as far as the monitor has watched it.
     const double turnOffPath = flight.monitor.worstPathDistance();
     // On towards the fix after it: a reversal at the fix is flown over it and rejoins the next
-    // leg beyond, so the aircraft is judged by the ground it makes good.
+    // leg beyond, so the aircraft is judged by the ground it makes good. The wind's carry is
+    // taken out, which is no part of the path: after the same reversal every still-air draw
+    // over ABC makes good 7.4 nm, and a 30-kt wind on the nose takes 2 nm off that.
     const double leftToGo = distanceTo(after);
-    fly(240.0);
-    const double madeGood = leftToGo - distanceTo(after);
+    constexpr double kMadeGoodSeconds = 240.0;
+    fly(kMadeGoodSeconds);
+    const double onTheNose =
+        c.windKnots *
+        std::cos(toRadians(c.windFrom - GcNav::courseBetween(fix.latitude, fix.longitude,
+                                                             after.latitude, after.longitude)));
+    const double carried = onTheNose * kMadeGoodSeconds / 3600.0;
+    const double madeGood = leftToGo - distanceTo(after) + carried;
     std::printf("%-22s first pass %.2f nm, %d reversal(s), second pass %.2f nm, %s sequenced "
                 "%.2f nm from it, turn %.2f nm and route %.2f nm off the drawn path at worst, "
-                "%.1f nm made good towards %s in 4 min; PROGRESS still for %.1f s (TO) and "
+                "%.1f nm made good towards %s in 4 min through the air (%+.1f nm of wind); "
+                "PROGRESS still for %.1f s (TO) and "
                 "%.1f s (DEST) at most%s%s\n",
                 c.name.c_str(), figures.firstPass, figures.reversals, figures.secondPass, fix.ident,
                 figures.sequencedAt, turnOffPath, flight.monitor.worstPathDistance(), madeGood,
-                after.ident, figures.active.standStill, figures.destination.standStill,
+                after.ident, -carried, figures.active.standStill, figures.destination.standStill,
                 figures.active.negativeText.empty() ? "" : ", ",
                 figures.active.negativeText.c_str());
     ASSERT_TRUE(done) << c << ": the route never went on past the turn";
@@ -284,14 +293,21 @@ std::string caseName(const testing::TestParamInfo<TurnCase>& info) {
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, ProcedureTurnCases,
-                         testing::ValuesIn(tableRows(std::vector{
-                             TurnCase{"AbcLeft45OneMinute", kAbc, kT, "L45", "1.0"},
-                             TurnCase{"PLeft45OneMinute", kP, kQ, "L45", "1.0"},
-                             TurnCase{"AbcRight45OneAndAHalf", kAbc, kT, "R45", "1.5"},
-                             TurnCase{"QLeft30TwoMinutes", kQ, kT, "L30", "2.0"},
-                             TurnCase{"PRight45OnToAbc", kP, kAbc, "R45", "1.0"}})),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Routes, ProcedureTurnCases,
+    testing::ValuesIn(tableRows(std::vector{
+        TurnCase{"AbcLeft45OneMinute", kAbc, kT, "L45", "1.0"},
+        TurnCase{"PLeft45OneMinute", kP, kQ, "L45", "1.0"},
+        TurnCase{"AbcRight45OneAndAHalf", kAbc, kT, "R45", "1.5"},
+        TurnCase{"QLeft30TwoMinutes", kQ, kT, "L30", "2.0"},
+        TurnCase{"PRight45OnToAbc", kP, kAbc, "R45", "1.0"},
+        // A wide draw whose outbound leg runs square to the leg: the DEST
+        // distance stood still 51.6 s before.
+        TurnCase{"PLeft89ShortOutboundWind008", kP, kQ, "L89", "0.6", 8.0, 30.0},
+        // A wide draw with the wind on T's nose: 5.92 nm made good over the
+        // ground, 7.76 through the air.
+        TurnCase{"AbcRight33TwoMinutesWind021", kAbc, kT, "R33", "2.0", 21.0, 30.0}})),
+    caseName);
 
 // Seeded draws of the route, the turn's side and angle and its outbound time.
 std::vector<TurnCase> drawnTurns() {

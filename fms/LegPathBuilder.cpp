@@ -453,8 +453,16 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     // turn of a run of short legs carried the path farther off, and a fix was passed 39 nm from
     // the path at 320 kt. Where no turn follows, the path cut across to the fix at a corner
     // that was flown 2.6-3.5 nm outside.
+    // So it is where the rejoin has room for no more than corners before the turn out begins on
+    // the leg: two corners of 30 degrees drawn just before that turn were flown 1.56 nm outside
+    // it at 360 kt over the ground.
+    const bool cornersBeforeTurnOut =
+        offLeg && out.hasArc && !out.fromBeside && turnsOut &&
+        std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
+        offset.along + rejoinWithin(offset, rejoinRadius(leg), along(out.start)).along() >=
+            along(out.start);
     std::vector<PathSegment> aimedPieces;
-    const bool aimed = (out.fromBeside || noRoomToRejoin) &&
+    const bool aimed = (out.fromBeside || noRoomToRejoin || cornersBeforeTurnOut) &&
                        aimAtFix(k, in, turnsOut ? &out : nullptr, aimedPieces);
     const bool goesOn = noRoomToRejoin && !aimed && turnsOut;
     const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
@@ -475,9 +483,11 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     } else if (along(e) - along(a) > kLeastStraight) {
         // A turn begun late ends beside the leg: the path rejoins the leg at the intercept
         // angle, turning onto it and back at the turn radius where the leg has room for that,
-        // then follows it.
+        // then follows it. A turn out begun beside the leg is reached instead on the straight
+        // that rolls the wings over between the turns: taken back onto the leg first, the path
+        // turned a corner of 116 degrees back out to where that turn begins, flown 1.5 nm outside.
         LatLon joined = a;
-        if (std::fabs(offset.crossTrack) > kLeastStraight && rejoin < along(e)) {
+        if (!out.fromBeside && std::fabs(offset.crossTrack) > kLeastStraight && rejoin < along(e)) {
             const Rejoin turned = rejoinWithin(offset, rejoinRadius(leg), along(e));
             if (std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
                 offset.along + turned.along() < along(e)) {
@@ -892,8 +902,11 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
             return false;
         }
     }
+    // A turn in that ended wholly on the leg before, beside this one, is turned on from its end:
+    // left there, the turn out began from beside the leg 8.7 nm before its fix, which it passed
+    // 6.84 nm away.
     PathSegment& arc = in.afterFix;
-    if (!in.hasArc || !in.hasAfterFix || arc.turnDirection == kSegmentStraight) {
+    if (!in.hasArc || arc.turnDirection == kSegmentStraight) {
         return false;
     }
     const Waypoint& f = legs[k].wpt;
@@ -918,6 +931,7 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
                      arc.centreLatitude, arc.centreLongitude, arc.radius, right);
         turned.buildArc(true);
         arc = turned;
+        in.hasAfterFix = true;
         in.end = tangent;
         from = tangent;
     } else {

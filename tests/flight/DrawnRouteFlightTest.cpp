@@ -181,5 +181,10 @@ INSTANTIATE_TEST_SUITE_P(WholeTurnLegs, DrawnRouteFlight,
 // showed the time to the destination below zero (-1+59 with 78.5 nm to go) before.
 INSTANTIATE_TEST_SUITE_P(LongPathOnAShortLeg, DrawnRouteFlight, testing::Values(20261279u));
 
+// A wide draw whose turn onto a 17-nm leg at 360 kt over the ground ends 1.5 nm beside it with
+// room to rejoin it only at corners before the turn of 152 degrees at its fix: 1.58 nm off the
+// drawn path before.
+INSTANTIATE_TEST_SUITE_P(CornersBeforeATurn, DrawnRouteFlight, testing::Values(20261302u));
+
 } // namespace
 } // namespace tavi::test

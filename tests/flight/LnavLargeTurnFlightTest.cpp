@@ -291,10 +291,15 @@ INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
 // degrees before the next turn at 400 kt over the ground, whose next fix then lies behind the
 // turn onto its leg (draw 10); a turn onto the short last leg that ends beside it with no room to
 // rejoin it, left undrawn at the fix and flown 3.5 nm from the path when its leg was laid out
-// for 261 kt instead of 217 (draw 14).
+// for 261 kt instead of 217 (draw 14); a turn onto a short leg ending 0.22 nm beside it before
+// a turn out the other way, begun beside the leg after the wings roll over: drawn back onto the
+// leg and out again at a corner of 116 degrees, it was flown 1.53 nm off the path (draw 36); a
+// small turn drawn wholly on a short leg after a turn of 157 degrees, ending beside the next leg
+// 8.7 nm before its fix, where the turn out began at once and passed that fix 6.84 nm away
+// against 4.95 allowed (draw 62).
 std::vector<LargeTurnRow> lateTurnRows() {
-    const std::vector<LargeTurnRow> draws = drawnRows(15);
-    return {draws[3], draws[9], draws[10], draws[14]};
+    const std::vector<LargeTurnRow> draws = drawnRows(63);
+    return {draws[3], draws[9], draws[10], draws[14], draws[36], draws[62]};
 }
 
 INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,

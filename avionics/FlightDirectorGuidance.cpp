@@ -40,8 +40,22 @@ constexpr float kProtectionLeadSeconds = 15.0f;
 // The overspeed protection holds the speed below the VMO this far ahead: 5 s let an idle descent
 // through 10,000 ft pass VMO as it began to fall.
 constexpr float kProtectedLeadSeconds = 10.0f;
-// kt per 10 s: a slower change is caught at the limit itself.
+// kt per 10 s: a slower closing on VMO is caught at VMO itself.
 constexpr float kProtectionLeadTrend = 5.0f;
+
+// The airspeed the trend gives within the protections' lead.
+float speedAhead(float cas, float trend) {
+    return cas + trend * kProtectionLeadSeconds / kTrendSeconds;
+}
+
+// The speed's trend still takes it past the speed an episode holds. Let go as the trend fell
+// under the one that begins an episode, a VS -3,700 descent towards VMO at 11,000 ft began three
+// episodes in a second; and PIT at idle, handed its pitch at 158 kt still slowing, sank 400 ft
+// a knot above where the low-speed protection begins and met it again below 1,000 ft.
+bool trendPassesHeldSpeed(bool overspeed, float ahead, float held) {
+    return overspeed ? ahead > held : ahead < held;
+}
+
 // Below this radio altitude the glide slope's correction falls with the height, to the floor's
 // share of it.
 constexpr double kGlideslopeGainHeight = 2000.0;
@@ -468,7 +482,10 @@ void FlightDirector::updateSpeedProtection() {
             next = SpeedProtection::Overspeed;
         } else if (isLowSpeedAhead()) {
             next = SpeedProtection::LowSpeed;
-        } else if (!selectedLawFlies || isOverspeedLimitFalling()) {
+        } else if (!selectedLawFlies || isOverspeedLimitFalling() ||
+                   trendPassesHeldSpeed(protection == SpeedProtection::Overspeed,
+                                        speedAhead(calibratedAirspeed(), adc->airspeedTrend()),
+                                        protectedSpeed())) {
             // Let go the moment the speed was back, the selected vertical speed ran straight
             // into the limit again: the switching see-sawed 18 times in 190 s of an idle climb,
             // and 12 times descending through 10,000 ft as VMO fell.
@@ -495,8 +512,7 @@ void FlightDirector::updateSpeedProtection() {
 bool FlightDirector::isOverspeedAhead() const {
     const bool overspeed = coupledSide_ == 2 ? adc->isOverspeed2() : adc->isOverspeed1();
     const float limitAhead = maxOperatingSpeedAhead(kProtectionLeadSeconds);
-    const float ahead =
-        calibratedAirspeed() + adc->airspeedTrend() * kProtectionLeadSeconds / kTrendSeconds;
+    const float ahead = speedAhead(calibratedAirspeed(), adc->airspeedTrend());
     // kt per trend period: the speed's own trend and the limit coming down to meet it.
     const float closing = adc->airspeedTrend() + (adc->maxOperatingSpeed - limitAhead) *
                                                      kTrendSeconds / kProtectionLeadSeconds;
@@ -518,15 +534,14 @@ bool FlightDirector::isOverspeedLimitFalling() const {
            maxOperatingSpeedAhead(kProtectionLeadSeconds) < adc->maxOperatingSpeed;
 }
 
-// The speed below its protection, or its trend taking it there within a few seconds: caught only
-// at the protection, an idle climb decelerating at a knot a second sank 12 kt below the speed
-// the protection holds before the nose was down.
+// The speed below its protection, or its trend taking it there within a few seconds, however
+// slowly: caught only at the protection, an idle climb decelerating at a knot a second sank 12 kt
+// below the speed the protection holds before the nose was down, and a level change climbing
+// that slowed 0.45 kt/s sank 3.2 kt below it again and again.
 bool FlightDirector::isLowSpeedAhead() const {
     const float limit = kMinimumSpeedFactor * adc->minimumSpeed;
-    const float ahead =
-        calibratedAirspeed() + adc->airspeedTrend() * kProtectionLeadSeconds / kTrendSeconds;
-    return calibratedAirspeed() < limit ||
-           (adc->airspeedTrend() < -kProtectionLeadTrend && ahead < limit);
+    return std::min(calibratedAirspeed(), speedAhead(calibratedAirspeed(), adc->airspeedTrend())) <
+           limit;
 }
 
 // The crew flies a TCAS resolution advisory in VS: the advisory comes first, the overspeed

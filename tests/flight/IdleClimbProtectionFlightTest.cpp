@@ -84,7 +84,11 @@ IdleClimbOutcome flyIdleClimb(const IdleClimb& start) {
         }
         outcome.disconnected |= !flight.autopilot().engaged();
         outcome.pushed |= flight.autopilot().pusherActive();
-        if (flight.fd().isSpeedProtectionActive()) {
+        // The low-speed protection, not the overspeed protection a start near VMO meets first
+        // (240 kt at 2,000 ft, accelerating, began the minute watched at once, before the climb
+        // had slowed to the protected speed).
+        const bool nearerTheMinimum = cas - protectedSpeed < adc.maxOperatingSpeed - cas;
+        if (flight.fd().isSpeedProtectionActive() && nearerTheMinimum) {
             if (outcome.protectedAfter < 0.0) {
                 outcome.protectedAfter = now - begin;
             }

@@ -132,50 +132,80 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+struct VmoDescent {
+    double altitude;
+    double speed;
+    int32_t verticalSpeed;
+    double lever;
+};
+
+VmoDescent drawnVmoDescent(std::mt19937& random) {
+    VmoDescent d;
+    d.altitude = std::uniform_real_distribution<double>(10500.0, 13000.0)(random);
+    d.speed = std::uniform_real_distribution<double>(290.0, 315.0)(random);
+    d.verticalSpeed = 100 * std::uniform_int_distribution<int32_t>(-70, -20)(random);
+    d.lever = std::uniform_real_distribution<double>(28.5, 40.0)(random);
+    return d;
+}
+
+void flyVmoDescent(int draw, const VmoDescent& d) {
+    char name[96];
+    std::snprintf(name, sizeof name, "draw %d: %.0f ft %.0f kt %+d fpm lever %.1f", draw,
+                  d.altitude, d.speed, d.verticalSpeed, d.lever);
+    SCOPED_TRACE(name);
+    FlightScenario flight;
+    flight.startInFlight(47.0, 8.0, d.altitude, 90.0, d.speed);
+    flight.pressAutopilotEngage();
+    flight.setAltitudePreselect(1000);
+    flight.setThrustLevers(d.lever);
+    flight.fd().selectVerticalSpeedMode(true);
+    flight.fd().setVerticalSpeedTarget(d.verticalSpeed);
+    const Adc& adc = *flight.aircraft().adc();
+    double closestToVmo = 1e9;
+    int episodes = 0;
+    bool wasProtected = false;
+    flight.flyUntil(
+        400.0, [&] { return flight.altitudeFeet() < 7500.0; },
+        [&] {
+            closestToVmo =
+                std::min(closestToVmo, double{adc.maxOperatingSpeed - adc.indicatedAirspeed});
+            const bool protecting = flight.fd().isSpeedProtectionActive();
+            episodes += protecting && !wasProtected ? 1 : 0;
+            wasProtected = protecting;
+        });
+    std::printf("descent through 10,000 ft %s: closest %+.1f kt below VMO, %d protection "
+                "episodes, down to %.0f ft\n",
+                name, closestToVmo, episodes, flight.altitudeFeet());
+    EXPECT_GT(closestToVmo, 0.0);
+    EXPECT_LE(episodes, 2);
+    EXPECT_LT(flight.altitudeFeet(), 8000.0) << "the descent reached the lowest VMO";
+    EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Vs);
+    EXPECT_TRUE(flight.autopilot().engaged());
+}
+
+constexpr unsigned kVmoDescentSeed = 47003;
+
 // Seeded descents in VS through 10,000 ft, where VMO falls 70 kt in 2,000 ft, from idle to a
 // little thrust: the protection comes on once and holds the speed below the falling VMO down to
 // the level part of it below 8,000 ft.
 TEST(OverspeedDescentSweep, StaysBelowTheFallingVmoFromDrawnStarts) {
-    std::mt19937 random(47003);
+    std::mt19937 random(kVmoDescentSeed);
     const int draws = sweepDraws(3, 40);
     for (int draw = 0; draw < draws; ++draw) {
-        const double altitude = std::uniform_real_distribution<double>(10500.0, 13000.0)(random);
-        const double speed = std::uniform_real_distribution<double>(290.0, 315.0)(random);
-        const int32_t verticalSpeed =
-            100 * std::uniform_int_distribution<int32_t>(-70, -20)(random);
-        const double lever = std::uniform_real_distribution<double>(28.5, 40.0)(random);
-        char name[96];
-        std::snprintf(name, sizeof name, "draw %d: %.0f ft %.0f kt %+d fpm lever %.1f", draw,
-                      altitude, speed, verticalSpeed, lever);
-        SCOPED_TRACE(name);
-        FlightScenario flight;
-        flight.startInFlight(47.0, 8.0, altitude, 90.0, speed);
-        flight.pressAutopilotEngage();
-        flight.setAltitudePreselect(1000);
-        flight.setThrustLevers(lever);
-        flight.fd().selectVerticalSpeedMode(true);
-        flight.fd().setVerticalSpeedTarget(verticalSpeed);
-        const Adc& adc = *flight.aircraft().adc();
-        double closestToVmo = 1e9;
-        int episodes = 0;
-        bool wasProtected = false;
-        flight.flyUntil(
-            400.0, [&] { return flight.altitudeFeet() < 7500.0; },
-            [&] {
-                closestToVmo =
-                    std::min(closestToVmo, double{adc.maxOperatingSpeed - adc.indicatedAirspeed});
-                const bool protecting = flight.fd().isSpeedProtectionActive();
-                episodes += protecting && !wasProtected ? 1 : 0;
-                wasProtected = protecting;
-            });
-        std::printf("descent through 10,000 ft %s: closest %+.1f kt below VMO, %d protection "
-                    "episodes, down to %.0f ft\n",
-                    name, closestToVmo, episodes, flight.altitudeFeet());
-        EXPECT_GT(closestToVmo, 0.0);
-        EXPECT_LE(episodes, 2);
-        EXPECT_LT(flight.altitudeFeet(), 8000.0) << "the descent reached the lowest VMO";
-        EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Vs);
-        EXPECT_TRUE(flight.autopilot().engaged());
+        flyVmoDescent(draw, drawnVmoDescent(random));
+    }
+}
+
+// Draw 108, VS -3,700 at 314 kt from 11,767 ft: the protection came on as the speed's trend
+// reached 5 kt per 10 s at 10,900 ft, let go as it fell back under that and came on again,
+// three episodes in a second.
+TEST(OverspeedDescentDraws, StaysBelowTheFallingVmoInOneEpisode) {
+    std::mt19937 random(kVmoDescentSeed);
+    for (int draw = 0; draw <= 108; ++draw) {
+        const VmoDescent d = drawnVmoDescent(random);
+        if (draw == 108) {
+            flyVmoDescent(draw, d);
+        }
     }
 }
 

@@ -260,43 +260,69 @@ INSTANTIATE_TEST_SUITE_P(
                       1578.0, 180.0}),
     [](const testing::TestParamInfo<VerticalStart>& info) { return info.param.name; });
 
+VerticalStart drawnStart(std::mt19937& random, int draw) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    VerticalStart start;
+    start.mode = static_cast<Mode>(std::uniform_int_distribution<int>(0, 3)(random));
+    start.levers = static_cast<Levers>(std::uniform_int_distribution<int>(0, 2)(random));
+    start.altitude = 1000.0 + 36000.0 * unit(random) * unit(random);
+    const double fastest = start.altitude < 10000.0 ? 245.0 : 300.0;
+    start.speed = 190.0 + (fastest - 190.0) * unit(random);
+    start.fuelGallons = 200.0 + 1400.0 * unit(random);
+    const bool up = unit(random) < 0.5;
+    const double change = 1000.0 + 7000.0 * unit(random);
+    start.preselect = static_cast<int32_t>(
+        std::max(1000.0, std::round((start.altitude + (up ? change : -change)) / 100.0) * 100.0));
+    start.selected = 0;
+    if (start.mode == Mode::Vs) {
+        start.selected =
+            (up ? 1 : -1) * 100 * std::uniform_int_distribution<int32_t>(5, 60)(random);
+    } else if (start.mode == Mode::Pit) {
+        start.selected = (up ? 1 : -1) * std::uniform_int_distribution<int32_t>(2, 16)(random);
+    } else if (start.mode == Mode::Alt) {
+        start.preselect = static_cast<int32_t>(start.altitude);
+    }
+    start.seconds = 180.0;
+    const char* modes[] = {"VS", "FLCH", "PIT", "ALT"};
+    char name[120];
+    std::snprintf(name, sizeof name, "draw %d: %s %+d from %.0f ft %.0f kt to %d, %s, %.0f gal",
+                  draw, modes[static_cast<int>(start.mode)], start.selected, start.altitude,
+                  start.speed, start.preselect, leverName(start.levers), start.fuelGallons);
+    start.name = name;
+    return start;
+}
+
+constexpr unsigned kVerticalStartSeed = 56001;
+
+void flyDrawnStart(const VerticalStart& start) {
+    SCOPED_TRACE(start.name);
+    const VerticalOutcome outcome = flyStart(start);
+    report(start, outcome);
+    expectSound(start, outcome);
+}
+
 // Seeded starts over every vertical mode from 1,000 ft above the ground to FL370.
 TEST(VerticalModeSweep, FliesWithinTheProtectionsAndBoundsFromDrawnStarts) {
-    std::mt19937 random(56001);
+    std::mt19937 random(kVerticalStartSeed);
     const int draws = sweepDraws(3, 30);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int draw = 0; draw < draws; ++draw) {
-        VerticalStart start;
-        start.mode = static_cast<Mode>(std::uniform_int_distribution<int>(0, 3)(random));
-        start.levers = static_cast<Levers>(std::uniform_int_distribution<int>(0, 2)(random));
-        start.altitude = 1000.0 + 36000.0 * unit(random) * unit(random);
-        const double fastest = start.altitude < 10000.0 ? 245.0 : 300.0;
-        start.speed = 190.0 + (fastest - 190.0) * unit(random);
-        start.fuelGallons = 200.0 + 1400.0 * unit(random);
-        const bool up = unit(random) < 0.5;
-        const double change = 1000.0 + 7000.0 * unit(random);
-        start.preselect = static_cast<int32_t>(std::max(
-            1000.0, std::round((start.altitude + (up ? change : -change)) / 100.0) * 100.0));
-        start.selected = 0;
-        if (start.mode == Mode::Vs) {
-            start.selected =
-                (up ? 1 : -1) * 100 * std::uniform_int_distribution<int32_t>(5, 60)(random);
-        } else if (start.mode == Mode::Pit) {
-            start.selected = (up ? 1 : -1) * std::uniform_int_distribution<int32_t>(2, 16)(random);
-        } else if (start.mode == Mode::Alt) {
-            start.preselect = static_cast<int32_t>(start.altitude);
+        flyDrawnStart(drawnStart(random, draw));
+    }
+}
+
+// Draws that met the low-speed protection again soon after it let go. Draw 78 (PIT +16 at idle
+// from 1,122 ft): handed its pitch at 158 kt still slowing, PIT sank from 1,374 ft a knot above
+// where the protection begins, met it again at 974 ft and it flew on to 950 ft. Draw 86 (FLCH at
+// 190 kt from 14,482 ft, levers set once): the climb slowed 0.45 kt/s, under the trend that
+// begins an episode ahead, so each episode began at the limit itself and the speed sank 3.2 kt
+// below the protected speed, every 36 s.
+TEST(VerticalModeDraws, FliesWithinTheProtectionsAndBounds) {
+    std::mt19937 random(kVerticalStartSeed);
+    for (int draw = 0; draw <= 86; ++draw) {
+        const VerticalStart start = drawnStart(random, draw);
+        if (draw == 78 || draw == 86) {
+            flyDrawnStart(start);
         }
-        start.seconds = 180.0;
-        const char* modes[] = {"VS", "FLCH", "PIT", "ALT"};
-        char name[120];
-        std::snprintf(name, sizeof name, "draw %d: %s %+d from %.0f ft %.0f kt to %d, %s, %.0f gal",
-                      draw, modes[static_cast<int>(start.mode)], start.selected, start.altitude,
-                      start.speed, start.preselect, leverName(start.levers), start.fuelGallons);
-        start.name = name;
-        SCOPED_TRACE(name);
-        const VerticalOutcome outcome = flyStart(start);
-        report(start, outcome);
-        expectSound(start, outcome);
     }
 }
 

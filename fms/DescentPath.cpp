@@ -94,9 +94,13 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
     // below it (4,947 ft): the path keeps the altitude it had at the active leg's start and
     // stays level there until its next descent, so the pointer does not leap to the top.
     const double activeStart = legStartDistance(plan, plan.activeLeg);
-    const bool held = !std::isnan(startAltitude) && startAltitude < topAltitude &&
-                      plan.activeLeg < count && activeStart < topDistance;
-    const double from = held ? activeStart : topDistance;
+    const bool startHeld = !std::isnan(startAltitude) && plan.activeLeg < count;
+    const bool held = startHeld && startAltitude < topAltitude && activeStart < topDistance;
+    // Nor is the path drawn behind the active leg once it starts past the top: a fix passed is
+    // predicted anew at its constraint (an AT OR ABOVE 3500 crossed at 3,923 ft), and the
+    // aircraft measured at the leg's very start read that end, 400 ft off, for a frame.
+    const double from =
+        held || (startHeld && activeStart > topDistance) ? activeStart : topDistance;
     double legStart = 0.0;
     float altitude = topAltitude;
     for (std::size_t i = 0; i < count; ++i) {
@@ -109,12 +113,6 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
         const double start = std::max(legStart, from);
         if (i == plan.activeLeg && !std::isnan(startAltitude) && start == legStart) {
             altitude = std::min(startAltitude, topAltitude);
-            // The fix just passed ends the path behind at the held altitude too: a prediction
-            // made as it was passed crosses an at-or-above fix at its constraint (3,500 ft
-            // against 4,000 held), and the pointer, read at the fix, leapt 400 ft for a frame.
-            if (!points.empty() && points.back().distance == start) {
-                points.back().altitude = altitude;
-            }
         }
         if (points.empty() || points.back().altitude != altitude) {
             add({start, altitude});

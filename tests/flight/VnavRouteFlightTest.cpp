@@ -668,6 +668,12 @@ INSTANTIATE_TEST_SUITE_P(LegEndingNearTheTopOfDescent, VnavRouteFlight,
 INSTANTIATE_TEST_SUITE_P(ArrivalInTheFirstHalfOfThePlan, VnavRouteFlight,
                          testing::ValuesIn(chosenDraws({78}, {28})), caseName);
 
+// Draws passing an AT OR ABOVE fix well above its constraint near the end of the descent,
+// predicted at the constraint once passed: for one frame at the next leg's start the pointer
+// read the path's end there, from -76 to +400 ft (draw 86) and from -50 to +400 ft (idle 12).
+INSTANTIATE_TEST_SUITE_P(FixPassedAboveItsConstraint, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({86}, {12})), caseName);
+
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);
     std::vector<VnavRouteCase> cases;

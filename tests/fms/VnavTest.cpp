@@ -625,6 +625,28 @@ TEST_F(VnavOnPredictedDescent, TheDescentGainsNoSpeedItMustGiveBackAtOnce) {
     }
 }
 
+// An AT OR ABOVE fix the path passes high is predicted at its constraint once the aircraft has
+// passed it: the pointer goes on measuring from the altitude the path had at the fix, at the
+// next leg's very start as beyond it.
+TEST_F(VnavOnPredictedDescent, AFixPassedHighKeepsThePathWhereItWas) {
+    buildPredictionRoute(plan, 20, 20.0);
+    constrain(15, kAltitudeAtOrAbove, 6000);
+    constrain(17, kAltitudeAt, 5000);
+    plan.descentEndFound = true;
+    plan.descentEndLeg = 19;
+    predict();
+    ASSERT_GT(plan.legs[15].vnav.predictedAltitude, 6500) << "the fix is passed high";
+    frameAt(plan.legs[15].vnav.predictedAltitude, 319.9);
+    const DescentPath path = vnav.descentPath();
+    plan.activeLeg = 16;
+    predict();
+    ASSERT_EQ(plan.legs[15].vnav.predictedAltitude, 6000) << "predicted anew at its constraint";
+    for (const double at : {320.0, 320.1, 325.0}) {
+        frameAt(path.altitudeAt(at), at);
+        EXPECT_LE(std::abs(vnav.state.verticalDeviation), 30) << at << " nm";
+    }
+}
+
 // A route like ZXOR's: a 117-degree turn at the fix after the 30.6-nm leg, the first AT
 // constraints 10.7 and 15.3 nm beyond it, and at times a constraint at the turn. The descent
 // slows from 310 kt to the 250-kt limit, which keeps 7 nm for it.

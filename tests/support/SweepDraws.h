@@ -10,8 +10,10 @@ namespace tavi::test {
 
 // How many seeded draws a closed-loop sweep flies: a few in every run, the wide table when the
 // test runs with TAVI_SWEEP=wide (the ctest entries labelled "wide", which CI leaves out:
-// `ctest --preset wide`), and the first draw only with TAVI_SWEEP=one (the sanitized flights,
-// which look for memory faults, not for the draws' spread).
+// `ctest --preset wide`), three times the wide table with TAVI_SWEEP=wider (draws past the wide
+// table's, to look a little further than it; no ctest entry), and the first draw only with
+// TAVI_SWEEP=one (the sanitized flights, which look for memory faults, not for the draws'
+// spread).
 inline int sweepDraws(int everyRun, int wide) {
     const char* sweep = std::getenv("TAVI_SWEEP");
     if (sweep == nullptr) {
@@ -19,6 +21,9 @@ inline int sweepDraws(int everyRun, int wide) {
     }
     if (std::strcmp(sweep, "wide") == 0) {
         return wide;
+    }
+    if (std::strcmp(sweep, "wider") == 0) {
+        return wide * 3;
     }
     return std::strcmp(sweep, "one") == 0 ? std::min(everyRun, 1) : everyRun;
 }

@@ -325,9 +325,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
 // leg and out again at a corner of 116 degrees, it was flown 1.53 nm off the path (draw 36); a
 // small turn drawn wholly on a short leg after a turn of 157 degrees, ending beside the next leg
 // 8.7 nm before its fix, where the turn out began at once and passed that fix 6.84 nm away
-// against 4.95 allowed (draw 62); a crew holding 185 kt against PERF INIT's 240 in a 37-kt wind,
-// whose first turn of 150 degrees is drawn for the command and passed 2.81 nm from its fix,
-// where the lead at the fastest ground speed flown till then allowed 2.28 (draw 73).
+// against 4.95 allowed (draw 62); a crew holding 185 kt in a 37-kt wind against the 240 kt the
+// CDU commands, whose first turn of 150 degrees, drawn for the command, was passed 2.81 nm from
+// its fix where the lead at the fastest ground speed flown till then allowed 2.28 (draw 73).
 std::vector<LargeTurnRow> lateTurnRows() {
     const std::vector<LargeTurnRow> draws = drawnRows(74);
     return {draws[3], draws[9], draws[10], draws[14], draws[36], draws[62], draws[73]};

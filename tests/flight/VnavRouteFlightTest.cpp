@@ -682,6 +682,14 @@ INSTANTIATE_TEST_SUITE_P(FixPassedAboveItsConstraint, VnavRouteFlight,
 INSTANTIATE_TEST_SUITE_P(AtOrBelowPassedLowBeforeTheLimitsBand, VnavRouteFlight,
                          testing::ValuesIn(chosenDraws({49}, {23})), caseName);
 
+// Draws climbing to a low cruise in a strong wind that grows with height: holding the airspeed
+// while the air is carried away faster at each height costs fuel the climb tables alone do not
+// give, and a leg flown into the wind gets it back. The fuel to the first fix was predicted
+// 10.9 % short (draw 72, 75 kt from behind at FL110), that to the second 9.4 % over (draw 81,
+// 76 kt at FL100, its first legs turned into the wind).
+INSTANTIATE_TEST_SUITE_P(ClimbIntoAGrowingTailWind, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({72, 81})), caseName);
+
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);
     std::vector<VnavRouteCase> cases;

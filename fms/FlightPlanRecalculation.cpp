@@ -188,7 +188,16 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
     if (confirmed) {
         if (const double command = context.legSpeedCommand(*this, index); command > 0.0) {
             const double scheduled = trueAirspeedFromCas(command, altitude);
-            return index == activeLeg ? activeLegSpeed(scheduled, flown, context) : scheduled;
+            if (index == activeLeg) {
+                return activeLegSpeed(scheduled, flown, context);
+            }
+            // The legs ahead are flown at the speed the crew holds too: laid out for VNAV's speed
+            // until it became active, the leg after a turn that ended beside it had its turn out
+            // aimed back over its fix at 284 kt and begun beside the leg at the crew's 345, and
+            // the route shortened by 15 nm under the aircraft, its top of descent behind it.
+            return index > activeLeg && crewHoldsOwnSpeed(flown, context)
+                       ? std::max(scheduled, keptSpeed(leg, flown))
+                       : scheduled;
         }
     }
     if (leg.vnav.hasSpeed && leg.vnav.speed > 0) {

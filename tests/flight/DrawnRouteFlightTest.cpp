@@ -186,5 +186,12 @@ INSTANTIATE_TEST_SUITE_P(LongPathOnAShortLeg, DrawnRouteFlight, testing::Values(
 // drawn path before.
 INSTANTIATE_TEST_SUITE_P(CornersBeforeATurn, DrawnRouteFlight, testing::Values(20261302u));
 
+// A draw whose crew holds 278 kt (345 kt true) against VNAV's speeds: its legs were laid out for
+// VNAV's speeds until each became active, then for the crew's, and the turn out of the 10-nm leg
+// after a 98-degree turn was no longer aimed back over its fix: the route shortened from 98.99 to
+// 84.12 nm under the aircraft and VNAV's path left the cruise 1.56 nm from the top of descent
+// drawn before.
+INSTANTIATE_TEST_SUITE_P(LegsAheadOfAHeldSpeed, DrawnRouteFlight, testing::Values(20261316u));
+
 } // namespace
 } // namespace tavi::test

@@ -179,6 +179,55 @@ INSTANTIATE_TEST_SUITE_P(
                     SpeedCase{"SidHighAfterInit", kProcSid, true, 5000, 260.0}),
     [](const testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
 
+// A crew holding a speed of its own above VNAV's flies the legs ahead at it too: drawn for VNAV's
+// speed until it became active, a leg was laid out again under the aircraft and its turn out,
+// aimed back over its fix at VNAV's speed, began beside the leg at the crew's, 15 nm shorter.
+struct HeldSpeedCase {
+    const char* name;
+    double trueAirspeed;
+    bool thrust;
+    double trend;
+    double layoutSpeed;
+};
+
+class HeldSpeedLayoutTest : public testing::TestWithParam<HeldSpeedCase> {};
+
+TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
+    const HeldSpeedCase& c = GetParam();
+    FakeFlightPlanContext context;
+    context.confirmed = true;
+    context.inAir = true;
+    context.altitudeFt = 8000.0f;
+    context.command = 240.0;
+    context.settledCommand = 240.0;
+    context.airspeed = c.trueAirspeed;
+    context.thrust = c.thrust;
+    context.trend = c.trend;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
+    for (FlightPlanLeg& leg : plan.legs) {
+        leg.vnav.altitude = 8000;
+    }
+    plan.recalculate(context);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        EXPECT_NEAR(leg.speed, c.layoutSpeed, 0.3) << "leg " << i;
+        ASSERT_TRUE(hasArc(leg)) << "leg " << i;
+        EXPECT_NEAR(leg.path.back().radius, c.layoutSpeed / 200.0, 0.01)
+            << "leg " << i << ": the turn at its fix";
+    }
+}
+
+// VNAV's 240 kt is 269.2 kt true at 8,000 ft.
+INSTANTIATE_TEST_SUITE_P(
+    Crews, HeldSpeedLayoutTest,
+    testing::Values(HeldSpeedCase{"HeldFaster", 340.0, true, 0.0, 340.0},
+                    HeldSpeedCase{"FasterAtIdle", 340.0, false, 0.0, 269.2},
+                    HeldSpeedCase{"StillAccelerating", 340.0, true, 4.0, 269.2},
+                    HeldSpeedCase{"HeldAtVnavsSpeed", 272.0, true, 0.0, 269.2}),
+    [](const testing::TestParamInfo<HeldSpeedCase>& info) { return std::string(info.param.name); });
+
 // A leg's turns and time are built for the true airspeed it will be flown at: VNAV's command
 // once the performance is initialised, else its speed constraint; neither is held to the
 // procedures' limits, which only stand in for a speed nobody gave. Its turns are drawn for that

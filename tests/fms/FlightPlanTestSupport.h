@@ -36,6 +36,9 @@ public:
     double presentWindSpeed() const override { return windSpeed; }
     double presentTrueAirspeed() const override { return airspeed; }
     std::optional<double> presentTrueTrack() const override { return track; }
+    double settledSpeedCommand() const override { return settledCommand; }
+    bool thrustAboveIdle() const override { return thrust; }
+    double presentSpeedTrend() const override { return trend; }
 
     double latitude = 0.0;
     double longitude = 0.0;
@@ -52,6 +55,11 @@ public:
     // The true airspeed the air data measure, kt, and the track in the air, degrees true.
     double airspeed = 0.0;
     std::optional<double> track;
+    // VNAV's command that has stood long enough for the crew to reach it (kt indicated), 0 for
+    // none; the levers above idle; the PFD's speed trend (kt in 10 s).
+    double settledCommand = 0.0;
+    bool thrust = false;
+    double trend = 0.0;
 };
 
 // A database waypoint; its position follows from the ident unless given, so that every ident

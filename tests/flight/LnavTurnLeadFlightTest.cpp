@@ -255,6 +255,20 @@ const TurnLeadRow kTurnRows[] = {
     // Turns that end too far beside the leg after them to rejoin it on turns before its fix.
     {"Left161At283KtAfter3Nm", -161.35, -13.8, 3.53, 12.84, 283.22, 59.47, 2.52},
     {"Right133At230KtOntoA7NmLegIn28Kt", 132.96, -43.95, 12.58, 6.68, 230.06, 313.07, 27.52},
+    // Sweep draws 58, 60, 66, 72, 79 and 111: the first leg runs due north, its desired track
+    // exactly 000, with a turn at P too small to draw and the wind across the leg. The autopilot
+    // left that leg unsteered and P was sequenced off to the side: 0.49, 0.58, 0.38, 0.73, 1.06
+    // and 0.64 nm from it (allowance 0.30); in the fourth the leg to Q was left 6.79 nm before Q
+    // (bound 4.67).
+    {"Right100At285KtAfterANorthLegIn17KtCrosswind", 99.75, -4.31, 11.92, 5.29, 285.28, 264.94,
+     16.56},
+    {"Left145At221KtAfterANorthLegIn23KtWind", -144.77, 3.21, 12.58, 12.63, 221.33, 45.26, 22.96},
+    {"Right100At187KtAfterANorthLegIn16KtWind", 99.81, -0.55, 6.8, 10.57, 186.68, 33.63, 16.32},
+    {"Left116At247KtAfterANorthLegIn26KtCrosswind", -115.72, 3.45, 7.47, 3.46, 246.88, 252.74,
+     26.37},
+    {"Right100At172KtAfterANorthLegIn29KtCrosswind", 100.29, 1.44, 9.58, 12.47, 172.43, 245.15,
+     29.36},
+    {"Right86At276KtAfterANorthLegIn24KtCrosswind", 85.63, 0.31, 5.13, 8.49, 275.72, 269.3, 23.98},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(tableRows(kTurnRows)),

@@ -269,6 +269,14 @@ const TurnLeadRow kTurnRows[] = {
     {"Right100At172KtAfterANorthLegIn29KtCrosswind", 100.29, 1.44, 9.58, 12.47, 172.43, 245.15,
      29.36},
     {"Right86At276KtAfterANorthLegIn24KtCrosswind", 85.63, 0.31, 5.13, 8.49, 275.72, 269.3, 23.98},
+    // Sweep draws 67, 68 and 96: a reversal onto a leg to R shorter than the turn carries the path
+    // out 3.3-5.9 nm beside R and past it before it turns back to the line. R was sequenced 3.52,
+    // 3.25 and 5.84 nm from it, where the path passes it; the flight monitor allowed 2.59, 2.64
+    // and 2.46, from where the path came nearest R: on the turn still under way behind R. From
+    // where the path comes level with R it allows 3.64, 3.35 and 5.84.
+    {"Right167At228KtOntoA5NmLeg", 167.22, -42.71, 7.23, 4.66, 227.64, 7.26, 24.74},
+    {"Right145At232KtAfter3NmOntoA3NmLeg", 145.35, 28.02, 3.03, 3.44, 231.54, 4.25, 31.43},
+    {"Left167At284KtOntoA3NmLeg", -167.41, 22.81, 4.61, 3.49, 284.2, 42.56, 15.9},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(tableRows(kTurnRows)),

@@ -872,16 +872,14 @@ void FlightDirector::steerLnav() {
         commandBank(bank);
         return;
     }
-    if (state->desiredTrackTrue != 0.0 && state->currentDesiredTrack == 0.0) {
-        state->legAdvanced = false;
-        return;
-    }
     // A leg LNAV joins along a turn it draws, or that turns from the aircraft's track where it
     // began there, is flown on that turn: this law's turn was not drawn.
     if (leg && leg->join.empty() && !leg->aircraftStart &&
         turnInRequiredDirection(*leg, state->currentDesiredTrack)) {
         return;
     }
+    // A desired track of exactly 000 is steered too: it is a path flown due north, not a missing
+    // one, and left without a command a leg along a meridian drifted off with the wind.
     flyTrack(
         static_cast<float>(normalize360(state->currentDesiredTrack + lnavTrackCorrection(*state))));
 }

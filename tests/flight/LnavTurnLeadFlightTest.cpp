@@ -1,3 +1,4 @@
+#include "avionics/Adc.h"
 #include "avionics/Gps.h"
 #include "navdata/GeoAngles.h"
 #include "platform/Angles.h"
@@ -46,9 +47,8 @@ constexpr double kLnavBank = 24.84;
 const double kWithinARadiusLead = std::sqrt(3.0);
 // Nautical miles of slack on where the turn begins and Q is sequenced: the frames between
 // readings, the radius figured on a rounded bank, and the roll LNAV asks for 3.5 s before a drawn
-// turn (0.2-0.3 nm), more in a wind, where the turn is drawn for the whole wind behind: the wide
-// draws began up to 0.50 nm before this lead.
-constexpr double kLeadSlack = 0.55;
+// turn (0.2-0.3 nm). No draw of three times the wide table began before this lead.
+constexpr double kLeadSlack = 0.3;
 
 std::vector<RouteFix> turnFixes(const TurnLeadRow& row) {
     const RouteFix origin = LnavRoute::kOrigin;
@@ -74,8 +74,8 @@ struct TurnRecord {
     double began = 0.0;
     double sequenced = 0.0;
     // Knots: the ground speed where the turn began, the speed the plan's turns are drawn for
-    // (its ground speed with the whole wind behind it) and the fastest over the ground from the
-    // leg to Q to the roll-out on the next leg.
+    // (the true airspeed there with the whole wind behind it) and the fastest over the ground
+    // from the leg to Q to the roll-out on the next leg.
     double groundSpeed = 0.0;
     double plannedSpeed = 0.0;
     double fastest = 0.0;
@@ -101,7 +101,6 @@ public:
             ADD_FAILURE() << "LNAV engaged on the route";
             return record;
         }
-        record.plannedSpeed = activeFlightPlan.gspd + row.windKnots;
         record.arrived = flight.flyUntil(
             1800.0, [&] { return route.distanceToEnd() < 3.0; }, [&] { watch(); });
         record.settled = std::fabs(offLegFromQ());
@@ -158,6 +157,7 @@ private:
         if (!halfTurned && (turned <= 5.0 || turned <= leastTurned)) {
             record.began = row.legToQ - along;
             record.groundSpeed = groundSpeedShown();
+            record.plannedSpeed = flight.aircraft().adc()->trueAirspeed + row.windKnots;
         }
         leastTurned = std::min(leastTurned, turned);
         halfTurned = halfTurned || turned >= std::fabs(row.change) / 2.0;
@@ -255,6 +255,36 @@ const TurnLeadRow kTurnRows[] = {
     // Turns that end too far beside the leg after them to rejoin it on turns before its fix.
     {"Left161At283KtAfter3Nm", -161.35, -13.8, 3.53, 12.84, 283.22, 59.47, 2.52},
     {"Right133At230KtOntoA7NmLegIn28Kt", 132.96, -43.95, 12.58, 6.68, 230.06, 313.07, 27.52},
+    // Sweep draws 58, 60, 66, 72, 79 and 111: the first leg runs due north, its desired track
+    // exactly 000, with a turn at P too small to draw and the wind across the leg. The autopilot
+    // left that leg unsteered and P was sequenced off to the side: 0.49, 0.58, 0.38, 0.73, 1.06
+    // and 0.64 nm from it (allowance 0.30); in the fourth the leg to Q was left 6.79 nm before Q
+    // (bound 4.67).
+    {"Right100At285KtAfterANorthLegIn17KtCrosswind", 99.75, -4.31, 11.92, 5.29, 285.28, 264.94,
+     16.56},
+    {"Left145At221KtAfterANorthLegIn23KtWind", -144.77, 3.21, 12.58, 12.63, 221.33, 45.26, 22.96},
+    {"Right100At187KtAfterANorthLegIn16KtWind", 99.81, -0.55, 6.8, 10.57, 186.68, 33.63, 16.32},
+    {"Left116At247KtAfterANorthLegIn26KtCrosswind", -115.72, 3.45, 7.47, 3.46, 246.88, 252.74,
+     26.37},
+    {"Right100At172KtAfterANorthLegIn29KtCrosswind", 100.29, 1.44, 9.58, 12.47, 172.43, 245.15,
+     29.36},
+    {"Right86At276KtAfterANorthLegIn24KtCrosswind", 85.63, 0.31, 5.13, 8.49, 275.72, 269.3, 23.98},
+    // Sweep draws 67, 68 and 96: a reversal onto a leg to R shorter than the turn carries the path
+    // out 3.3-5.9 nm beside R and past it before it turns back to the line. R was sequenced 3.52,
+    // 3.25 and 5.84 nm from it, where the path passes it; the flight monitor allowed 2.59, 2.64
+    // and 2.46, from where the path came nearest R: on the turn still under way behind R. From
+    // where the path comes level with R it allows 3.64, 3.35 and 5.84.
+    {"Right167At228KtOntoA5NmLeg", 167.22, -42.71, 7.23, 4.66, 227.64, 7.26, 24.74},
+    {"Right145At232KtAfter3NmOntoA3NmLeg", 145.35, 28.02, 3.03, 3.44, 231.54, 4.25, 31.43},
+    {"Left167At284KtOntoA3NmLeg", -167.41, 22.81, 4.61, 3.49, 284.2, 42.56, 15.9},
+    // Sweep draws 77 and 112: turns drawn for the true airspeed with the whole wind behind (324
+    // and 318 kt) began 5.41 and 5.23 nm before Q, 0.02 and 0.002 nm past the bound figured from
+    // the plan's speed entry taken as a ground speed (298 and 293 kt), 0.31 and 0.28 nm inside
+    // the lead of the speed they are drawn for.
+    {"Right163At286KtAfter10Nm", 162.656045, -38.656952, 10.290993, 10.888022, 285.535945,
+     319.862625, 12.778676},
+    {"Left131At269KtAfter15Nm", -130.676759, -39.753285, 14.509496, 5.121331, 268.629004,
+     289.002206, 25.022528},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(tableRows(kTurnRows)),

@@ -130,6 +130,21 @@ double widestDrawnRadius(const FlightPlan& plan, std::size_t active) {
     return widest;
 }
 
+// Calls `line` with each line of a piece as the map draws it: a straight piece as one, an arc
+// through its intermediate points.
+template <class Line>
+void forEachDrawnLine(const PathSegment& segment, const LocalView& view, Line line) {
+    Local last = view.place(segment.startLatitude, segment.startLongitude);
+    if (segment.turnDirection != kSegmentStraight) {
+        for (const auto& [latitude, longitude] : segment.points) {
+            const Local next = view.place(latitude, longitude);
+            line(last, next);
+            last = next;
+        }
+    }
+    line(last, view.place(segment.endLatitude, segment.endLongitude));
+}
+
 // From the aircraft to what the map draws of the leg: its straight pieces and arcs (through
 // their intermediate points, as drawn), the turn LNAV joins it by, its hold's racetrack and,
 // until the racetrack is reached, the hold's entry; nothing drawn gives none.
@@ -138,17 +153,8 @@ std::optional<double> toDrawnLeg(const FlightPlanLeg& leg, const LocalView& view
     const auto take = [&nearest](double d) {
         nearest = nearest ? std::min(*nearest, d) : d;
     };
-    // A straight piece as a line, an arc through its intermediate points.
     const auto takePiece = [&](const PathSegment& segment) {
-        Local last = view.place(segment.startLatitude, segment.startLongitude);
-        if (segment.turnDirection != kSegmentStraight) {
-            for (const auto& [latitude, longitude] : segment.points) {
-                const Local next = view.place(latitude, longitude);
-                take(toSegment(last, next));
-                last = next;
-            }
-        }
-        take(toSegment(last, view.place(segment.endLatitude, segment.endLongitude)));
+        forEachDrawnLine(segment, view, [&](Local a, Local b) { take(toSegment(a, b)); });
     };
     for (std::size_t k = 0; k < leg.path.size(); ++k) {
         if (leg.path[k].turnDirection == kSegmentStraight || drawnArc(leg, k)) {
@@ -181,6 +187,37 @@ std::optional<double> toDrawnOrbit(const FlightPlanLeg& leg, const LocalView& vi
         return std::nullopt;
     }
     return std::fabs(length(view.place(leg.wpt.latitude, leg.wpt.longitude)) - leg.orbit.radius);
+}
+
+// Nautical miles from the leg's fix to its drawn path where the path is level with the fix or
+// past it along the leg from `from`; where no piece reaches that far, to the nearest piece.
+double passingDistance(const FlightPlanLeg& leg, const Waypoint& from) {
+    const LocalView view(leg.wpt.latitude, leg.wpt.longitude);
+    // Positive past the fix's abeam, on the side away from the leg's start.
+    const double back = toRadians(
+        GcNav::courseBetween(leg.wpt.latitude, leg.wpt.longitude, from.latitude, from.longitude));
+    const auto past = [back](Local p) {
+        return -(p.x * std::sin(back) + p.y * std::cos(back));
+    };
+    std::optional<double> nearest;
+    const auto line = [&](Local a, Local b) {
+        const double pa = past(a);
+        const double pb = past(b);
+        if (pa < 0.0 && pb < 0.0) {
+            return;
+        }
+        const auto levelWithFix = [&](double share) {
+            return Local{a.x + share * (b.x - a.x), a.y + share * (b.y - a.y)};
+        };
+        const Local first = pa < 0.0 ? levelWithFix(pa / (pa - pb)) : a;
+        const Local last = pb < 0.0 ? levelWithFix(pa / (pa - pb)) : b;
+        const double d = toSegment(first, last);
+        nearest = nearest ? std::min(*nearest, d) : d;
+    };
+    for (const PathSegment& piece : leg.path) {
+        forEachDrawnLine(piece, view, line);
+    }
+    return nearest ? *nearest : distanceFromDrawnPath(leg, leg.wpt.latitude, leg.wpt.longitude);
 }
 
 std::string verticalModeName(const FlightDirector& fd) {
@@ -305,10 +342,11 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
                                            leg.wpt.longitude);
     }
     // A path that goes on beside the fix into the next leg's, with no room to rejoin this leg
-    // before it, passes the fix no nearer than it comes: the fix is sequenced there.
+    // before it, passes the fix no nearer than it comes level with it or past it: the fix is
+    // sequenced there. Nearer before, the path is still on the turn from the fix before, carried
+    // out beside the leg.
     if (!leg.path.empty()) {
-        seen.lead =
-            std::max(seen.lead, distanceFromDrawnPath(leg, leg.wpt.latitude, leg.wpt.longitude));
+        seen.lead = std::max(seen.lead, passingDistance(leg, plan.fromWaypoint(plan.activeLeg)));
     }
     // However the path passes the fix, no turn drawn about it begins farther from it than a
     // 120-degree turn's lead: a path carried farther beside the route from fix to fix, as one

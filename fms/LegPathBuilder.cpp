@@ -452,10 +452,9 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     // which the turn out then begins over: begun beside the leg where the turn in ended, each
     // turn of a run of short legs carried the path farther off, and a fix was passed 39 nm from
     // the path at 320 kt. Where no turn follows, the path cut across to the fix at a corner
-    // that was flown 2.6-3.5 nm outside.
-    // So it is where the rejoin has room for no more than corners before the turn out begins on
-    // the leg: two corners of 30 degrees drawn just before that turn were flown 1.56 nm outside
-    // it at 360 kt over the ground.
+    // that was flown 2.6-3.5 nm outside. The same where the rejoin has room for no more than
+    // corners before the turn out begins on the leg: two corners of 30 degrees drawn just before
+    // that turn were flown 1.56 nm outside it at 360 kt over the ground.
     const bool cornersBeforeTurnOut =
         offLeg && out.hasArc && !out.fromBeside && turnsOut &&
         std::fabs(offset.crossTrack) > kLeastRejoinTurn &&

@@ -78,6 +78,10 @@ public:
     // fuel the levers save while the aircraft gives the energy back.
     float speedChangeFuel(float weight, float altitude, float fromSpeed, float toSpeed,
                           const PerfConditions& conditions) const;
+    // Fuel (lb) the engines burn beyond steady flight at speed and altitude to gain the energy of
+    // feet of height, as a climb of that height costs it over level flight in the tables;
+    // negative for energy given back.
+    float energyFuel(float weight, float altitude, float speed, float feet) const;
     // Fuel burned descending step feet from altitude, read at altitude rounded to 1000 ft.
     float descentStep(float weight, float speed, float altitude, float step) const;
 

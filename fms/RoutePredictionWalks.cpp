@@ -531,8 +531,14 @@ void RoutePredictionWalks::walkDescentLegBack(std::size_t index, DescentWalk& wa
     LegConstraints& vnav = plan.legs[index].vnav;
     const LegConstraints& next = plan.legs[index + 1].vnav;
     const float legMiles = pathMiles[index + 1];
+    // An at-or-below constraint just passed still shapes the active leg's path: predicted anew
+    // at its altitude, a 16600B crossed on the path at 15,592 ft steepened the leg after it from
+    // 3.0 to 3.7 degrees as it was passed, and the path, held at the crossing, found room there
+    // for a level part at the speed limit's band that the descent could not slow down on.
+    const bool justPassed = index + 1 == plan.activeLeg && vnav.kind == kAltitudeAtOrBelow &&
+                            vnav.phase == kPhaseDescent;
     const bool descentConstraint =
-        vnav.hasAltitude && index >= plan.activeLeg && vnav.phase != kPhaseClimb;
+        vnav.hasAltitude && ((index >= plan.activeLeg && vnav.phase != kPhaseClimb) || justPassed);
     const float nextAltitude =
         next.kind == kAltitudeAtOrBelow ? feet(next.predictedAltitude) : crossingAltitude(next);
     const float angle = defaultDescentAngle(index + 1, nextAltitude);

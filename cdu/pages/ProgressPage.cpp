@@ -103,21 +103,24 @@ double ProgressPage::activeLegTimeToGo(const LnavState& lnav) const {
     return fms.airborne ? lnav.timeToGo : activeFlightPlan.legs[activeFlightPlan.activeLeg].legTime;
 }
 
-std::optional<double> ProgressPage::destinationTime(double toActiveFix) const {
+double ProgressPage::timeToActiveFix(const LnavState& lnav) const {
+    const double seconds = activeLegTimeToGo(lnav);
+    if (fms.airborne && lnav.distanceToGo > 0.0) {
+        return seconds * distanceToActiveFix(lnav) / lnav.distanceToGo;
+    }
+    return seconds;
+}
+
+std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const {
     const FlightPlan& plan = activeFlightPlan;
-    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
     if (plan.legCount() <= plan.activeLeg + 1) {
-        return toActiveFix;
+        return timeToActiveFix(lnav);
     }
     // A leg without length gives no time of its own: the time is left blank.
-    if (active.distance <= 0.0) {
+    if (plan.legs[plan.activeLeg].distance <= 0.0) {
         return std::nullopt;
     }
-    // The time to the active fix and then the legs after it. The leg's predicted time less the
-    // share of its fix-to-fix length flown went below zero where the leg's drawn path is longer
-    // than that length (a late turn round onto a short leg) and where the predictions had
-    // already counted the active leg from the aircraft on, 78.5 nm from the destination.
-    return toActiveFix + std::max(plan.timeToGo - active.legTime, 0.0);
+    return timeBeyondActiveLeg(plan.timeToGo, lnav);
 }
 
 void ProgressPage::drawRouteSubPage() const {
@@ -131,18 +134,14 @@ void ProgressPage::drawRouteSubPage() const {
         const FlightPlanLeg& last = plan.legs.back();
         screen.putText(2, 0, active.wpt.ident, CduColour::Magenta, true, false);
         const double toFix = distanceToActiveFix(*lnav);
-        double seconds = activeLegTimeToGo(*lnav);
-        if (fms.airborne && lnav->distanceToGo > 0.0) {
-            seconds *= toFix / lnav->distanceToGo;
-        }
-        drawLegLine(2, toFix, seconds, active.tfd.fuelRemaining);
+        drawLegLine(2, toFix, timeToActiveFix(*lnav), active.tfd.fuelRemaining);
         screen.putText(4, 0, last.wpt.ident, CduColour::Green, true, false);
         // The active fix's distance and then the route's path after it. Counted along the
         // active leg's fix-to-fix line, the distance stood still for most of a minute while a
         // procedure turn flew its outbound leg square to that line.
         const double destination =
             toFix + std::max(routeLength(plan) - legStartDistance(plan, plan.activeLeg + 1), 0.0);
-        drawLegLine(4, destination, destinationTime(seconds), last.tfd.fuelRemaining);
+        drawLegLine(4, destination, destinationTime(*lnav), last.tfd.fuelRemaining);
     }
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);
     labelEndingAt(screen, 5, 22, "USED");
@@ -302,11 +301,13 @@ double ProgressPage::descentSpeed(const LegConstraints& constraints, double alti
     return speed > 0.0 ? std::min(speed, machSpeed) : machSpeed;
 }
 
+// The predictions count the active leg from the aircraft on, in its predicted time: the time
+// predicted less the share of the leg's fix-to-fix length flown went below zero where the leg's
+// drawn path is longer than that length (a late turn round onto a short leg), and counted the
+// part flown twice.
 double ProgressPage::timeBeyondActiveLeg(double predictedTime, const LnavState& lnav) const {
     const FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
-    const double flownShare =
-        active.distance > 0.0 ? active.legTime * lnav.legAlongTrack / active.distance : 0.0;
-    return predictedTime - std::max(flownShare, 0.0);
+    return timeToActiveFix(lnav) + std::max(predictedTime - active.legTime, 0.0);
 }
 
 void ProgressPage::drawDistanceAndTime(int32_t row, double distance,

@@ -44,14 +44,17 @@ private:
     double distanceToActiveFix(const LnavState& lnav) const;
     // In the air the time LNAV expects, on the ground the leg's predicted time.
     double activeLegTimeToGo(const LnavState& lnav) const;
-    // Seconds to the route end from the seconds to the active fix; empty when the active leg
-    // has no length.
-    std::optional<double> destinationTime(double toActiveFix) const;
+    // The TO line's seconds: in the air the time LNAV expects for the share of its distance that
+    // lies ahead on the drawn path.
+    double timeToActiveFix(const LnavState& lnav) const;
+    // Seconds to the route end; empty when the active leg has no length.
+    std::optional<double> destinationTime(const LnavState& lnav) const;
     // TOC (row 4) or TOD (row 6): "PAST", or the distance and time to go to it.
     void drawTopOfClimb(const LnavState& lnav) const;
     void drawTopOfDescent(const LnavState& lnav) const;
     void drawDistanceAndTime(int32_t row, double distance, std::optional<double> seconds) const;
-    // Seconds to a point ahead of the active leg from the time predicted to it.
+    // Seconds to a point ahead of the active leg from the time predicted to it: the TO line's
+    // and then the predictions' past the active leg.
     double timeBeyondActiveLeg(double predictedTime, const LnavState& lnav) const;
     // The vertical speed (fpm, whole hundreds) that the path angle of the leg holding the top
     // of descent asks for at the descent speed and the wind of the TOD altitude.

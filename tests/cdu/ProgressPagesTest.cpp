@@ -214,7 +214,7 @@ TEST_F(Progress, TopOfClimbAndDescentShowDistanceAndTimeToGo) {
     perf.prediction[PerfPrediction::TocTime] = 560.0f;
     perf.prediction[PerfPrediction::TodDistance] = 25.0f;
     cdu.show(kProgress, 2);
-    EXPECT_EQ(cdu.row(4).substr(0, 13), " 30.0NM/00+07") << "560 s less the 100 s flown";
+    EXPECT_EQ(cdu.row(4).substr(0, 13), " 30.0NM/00+09") << "on the ground the predicted 560 s";
     EXPECT_EQ(cdu.row(6).substr(0, 13), " 15.0NM/00+02") << "half the active leg's 300 s";
     EXPECT_EQ(cdu.cell(4, 1).colour, CduColour::Green);
     EXPECT_TRUE(cdu.cell(4, 1).large);
@@ -225,6 +225,41 @@ TEST_F(Progress, TopOfClimbAndDescentShowDistanceAndTimeToGo) {
     redraw();
     EXPECT_EQ(cdu.row(4).substr(0, 5), " PAST");
     EXPECT_EQ(cdu.row(6).substr(0, 5), " PAST") << "less than 0.1 nm to go";
+}
+
+// In the air the predictions count the active leg from the aircraft on: the time to a top of
+// climb or descent past the active leg is the TO line's and then the predicted time past the
+// leg. The predicted time less the share of the leg's fix-to-fix length flown counted the part
+// flown twice, and went below zero where the leg's drawn path is longer than that length.
+TEST_F(Progress, TopOfClimbAndDescentPastTheActiveLegAreTheActiveFixsTimeAndThePredictionsAfter) {
+    flyRoute();
+    confirmLoadedAircraft(fms(), 24000);
+    cdu.takeOff();
+    activeFlightPlan.legs[activeFlightPlan.activeLeg].legTime = 600.0;
+    PerfInit& perf = fms().perfInit;
+    perf.prediction[PerfPrediction::TocDistance] = 35.0f;
+    perf.prediction[PerfPrediction::TocTime] = 720.0f;
+    perf.prediction[PerfPrediction::TodDistance] = 38.0f;
+    perf.prediction[PerfPrediction::TodTime] = 840.0f;
+    // "HH+MM" after the distance, as minutes.
+    const auto minutesOn = [this](int32_t row) {
+        const std::string text = cdu.row(row);
+        const std::size_t slash = text.find('/');
+        EXPECT_NE(slash, std::string::npos) << text;
+        return std::stoi(text.substr(slash + 1, 2)) * 60 + std::stoi(text.substr(slash + 4, 2));
+    };
+    for (const double along : {10.0, 20.0, 28.0}) {
+        placeAircraft(along);
+        lnav().distanceToGo = 30.0 - along;
+        lnav().timeToGo = 180.0;
+        cdu.show(kProgress, 1);
+        const std::string toFix = cdu.at(2, 13, 5);
+        const int32_t toFixMinutes =
+            std::stoi(toFix.substr(0, 2)) * 60 + std::stoi(toFix.substr(3, 2));
+        cdu.show(kProgress, 2);
+        EXPECT_EQ(minutesOn(4), toFixMinutes + 2) << along << " nm: " << cdu.row(4);
+        EXPECT_EQ(minutesOn(6), toFixMinutes + 4) << along << " nm: " << cdu.row(6);
+    }
 }
 
 // The vertical speed at the top of descent: the path angle of the leg the TOD lies on, at that

@@ -1,3 +1,4 @@
+#include "avionics/AirData.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
@@ -8,6 +9,7 @@
 #include "support/CduFlight.h"
 #include "support/DrawnPath.h"
 #include "support/SweepDraws.h"
+#include "support/VnavCrew.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +60,8 @@ constexpr double kLargeTurnLeadSlack = 0.2;
 constexpr int kDeviationFrameStep = 100;
 // Seconds flown on the leg to ZZAE, which rolls out of the turn at the last typed fix.
 constexpr double kLastLegSeconds = 90.0;
+// Seconds between the crew's looks at the speed command on PROGRESS 2.
+constexpr double kCommandScanSeconds = 10.0;
 
 // North from ZZAA, then the changes of the reported route: right 150, left 140 onto a 4-nm leg,
 // right 125, left 170, right 160 onto a 6-nm leg.
@@ -112,7 +116,8 @@ double widestRadius(double groundSpeed) {
 
 // What the flight showed: the farthest from the path the map drew for the active leg, and where,
 // the farthest from a fix where LNAV moved on from it against the longest lead of a turn at the
-// fastest ground speed, and VNAV's largest change of deviation in a frame.
+// fastest ground speed flown or commanded, and VNAV's largest change of deviation in a frame. A
+// crew flying slower than the speed command the CDU shows flies turns drawn for the command.
 struct LargeTurnRecord {
     double offPath = 0.0;
     std::string offPathAt;
@@ -120,6 +125,10 @@ struct LargeTurnRecord {
     double sequencedBound = 0.0;
     std::string sequencedAt;
     double fastest = 0.0;
+    // The fastest speed command PROGRESS 2 showed (kt), and the ground speed it makes with the
+    // whole wind behind.
+    double command = 0.0;
+    double commandedGroundSpeed = 0.0;
     int deviationStep = 0;
     std::size_t fixesPassed = 0;
     bool arrived = false;
@@ -155,6 +164,7 @@ protected:
         std::size_t active = plan.activeLeg;
         int lastDeviation = fms().vnav().state.verticalDeviation;
         double lastLegAt = -1.0;
+        double lastScan = -kCommandScanSeconds;
         const auto now = [this] {
             return flight.simulator().simulatorSeconds();
         };
@@ -164,12 +174,18 @@ protected:
                 flight.holdSpeed(row.speed);
                 const double groundSpeed = flight.aircraft().gps()->groundSpeed;
                 record.fastest = std::max(record.fastest, groundSpeed);
+                if (now() - lastScan >= kCommandScanSeconds) {
+                    lastScan = now();
+                    readSpeedCommand(row, record);
+                }
                 if (plan.activeLeg != active && active < plan.legCount()) {
                     const Waypoint& passed = plan.legs[active].wpt;
                     const double away = GcNav::distanceBetween(latitude(), longitude(),
                                                                passed.latitude, passed.longitude);
                     const double bound =
-                        kLongestLeadInRadii * widestRadius(record.fastest) + kLargeTurnLeadSlack;
+                        kLongestLeadInRadii *
+                            widestRadius(std::max(record.fastest, record.commandedGroundSpeed)) +
+                        kLargeTurnLeadSlack;
                     if (record.sequencedAt.empty() ||
                         away - bound > record.sequenced - record.sequencedBound) {
                         record.sequenced = away;
@@ -198,14 +214,27 @@ protected:
         return record;
     }
 
+    void readSpeedCommand(const LargeTurnRow& row, LargeTurnRecord& record) {
+        fms().pressKey(kProg);
+        fms().pressKey(kNext);
+        const std::optional<double> command =
+            VnavCrew::speedCommandShown(CduFlight::row(2), flight.altitudeFeet());
+        if (command && *command > record.command) {
+            record.command = *command;
+            record.commandedGroundSpeed =
+                trueAirspeedFromCas(*command, flight.altitudeFeet()) + row.windKnots;
+        }
+    }
+
     void expectFlownAsDrawn(const LargeTurnRow& row, const LargeTurnRecord& record) {
         std::printf("large turns %s: %.0f kt at %.0f ft, wind %03.0f/%.0f, %s PERF INIT, up to "
-                    "%.0f kt over the ground: %.2f nm from the drawn path (leg to %s); a fix "
-                    "sequenced %.2f nm away (%s, bound %.2f); VNAV deviation up to %d ft a frame\n",
+                    "%.0f kt over the ground, command %.0f kt: %.2f nm from the drawn path (leg to "
+                    "%s); a fix sequenced %.2f nm away (%s, bound %.2f); VNAV deviation up to %d "
+                    "ft a frame\n",
                     row.name.c_str(), row.speed, row.altitude, row.windFrom, row.windKnots,
-                    row.performance ? "with" : "without", record.fastest, record.offPath,
-                    record.offPathAt.c_str(), record.sequenced, record.sequencedAt.c_str(),
-                    record.sequencedBound, record.deviationStep);
+                    row.performance ? "with" : "without", record.fastest, record.command,
+                    record.offPath, record.offPathAt.c_str(), record.sequenced,
+                    record.sequencedAt.c_str(), record.sequencedBound, record.deviationStep);
         EXPECT_TRUE(record.arrived) << row.name;
         EXPECT_EQ(record.fixesPassed, fixes.size()) << row.name << ": every fix in turn";
         EXPECT_LE(record.offPath, kPathTolerance) << row.name;
@@ -296,10 +325,12 @@ INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
 // leg and out again at a corner of 116 degrees, it was flown 1.53 nm off the path (draw 36); a
 // small turn drawn wholly on a short leg after a turn of 157 degrees, ending beside the next leg
 // 8.7 nm before its fix, where the turn out began at once and passed that fix 6.84 nm away
-// against 4.95 allowed (draw 62).
+// against 4.95 allowed (draw 62); a crew holding 185 kt in a 37-kt wind against the 240 kt the
+// CDU commands, whose first turn of 150 degrees, drawn for the command, was passed 2.81 nm from
+// its fix where the lead at the fastest ground speed flown till then allowed 2.28 (draw 73).
 std::vector<LargeTurnRow> lateTurnRows() {
-    const std::vector<LargeTurnRow> draws = drawnRows(63);
-    return {draws[3], draws[9], draws[10], draws[14], draws[36], draws[62]};
+    const std::vector<LargeTurnRow> draws = drawnRows(74);
+    return {draws[3], draws[9], draws[10], draws[14], draws[36], draws[62], draws[73]};
 }
 
 INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,

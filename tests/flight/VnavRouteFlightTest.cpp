@@ -682,6 +682,22 @@ INSTANTIATE_TEST_SUITE_P(ArrivalInTheFirstHalfOfThePlan, VnavRouteFlight,
 INSTANTIATE_TEST_SUITE_P(FixPassedAboveItsConstraint, VnavRouteFlight,
                          testing::ValuesIn(chosenDraws({86}, {12})), caseName);
 
+// Draws whose descent ends at an AT just under the speed limit's band after an AT OR BELOW the
+// path passes well below: passed, that fix was predicted anew at its altitude, the last leg
+// steepened, the path found room on it for a level part at the band and the command, coming down
+// towards the limit's speed, stepped back up to 300 kt. The last fix was crossed 158 ft (draw 49)
+// and, at idle, 177 ft (idle draw 23) high.
+INSTANTIATE_TEST_SUITE_P(AtOrBelowPassedLowBeforeTheLimitsBand, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({49}, {23})), caseName);
+
+// Draws climbing to a low cruise in a strong wind that grows with height: holding the airspeed
+// while the air is carried away faster at each height costs fuel the climb tables alone do not
+// give, and a leg flown into the wind gets it back. The fuel to the first fix was predicted
+// 10.9 % short (draw 72, 75 kt from behind at FL110), that to the second 9.4 % over (draw 81,
+// 76 kt at FL100, its first legs turned into the wind).
+INSTANTIATE_TEST_SUITE_P(ClimbIntoAGrowingTailWind, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({72, 81})), caseName);
+
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);
     std::vector<VnavRouteCase> cases;

@@ -532,6 +532,40 @@ TEST_F(SegmentPredictionTest, SpeedingUpPastTheSpeedLimitCostsItsEnergyAndSlowin
     EXPECT_EQ(FmsPerf().speedChangeFuel(kWeight, 10000.0f, 240.0f, 270.0f, conditions), 0.0f);
 }
 
+// The same tables, climbing at 250 kt on a course of 090 from 2,000 to 10,000 ft, the cruise
+// level, in 80 kt of wind at it that grows from nothing on the ground: 64 kt more of it at the top
+// than at the bottom. Holding 250 kt through air carried 64 kt further along the course takes
+// the energy of about 1,550 ft of height at 257-291 kt true (30 lb for every 1,000 ft): a wind
+// growing from behind costs about 46 lb, one growing from ahead gives as much back, and a wind
+// the same at every height neither. The climb's time is the tables' whatever the wind.
+TEST_F(SegmentPredictionTest, AClimbIntoAWindGrowingAlongTheCoursePaysForKeepingUpWithTheAir) {
+    fillTable(perf, FmsPerf::ClimbFuel, 60.0f);
+    fillTable(perf, FmsPerf::ClimbTime, 40.0f);
+    fillTable(perf, FmsPerf::CruiseFuel, 45.0f);
+    conditions.cruiseAltitude = 10000.0f;
+    LegPrediction calm;
+    perf.predictClimb(calm, 2000.0f, 10000.0f, kWeight, 90.0f, 0.0f, 0.0f, conditions, schedule);
+    struct Case {
+        const char* name;
+        float windFrom;
+        // Feet where the wind reaches its speed; 0 for the same wind at every height.
+        float cruiseAltitude;
+        float extraFuel;
+        float tolerance;
+    };
+    for (const Case& c : {Case{"growing from behind", 270.0f, 10000.0f, 46.0f, 3.0f},
+                          Case{"growing from ahead", 90.0f, 10000.0f, -46.0f, 3.0f},
+                          Case{"from behind at every height", 270.0f, 0.0f, 0.0f, 0.1f}}) {
+        SCOPED_TRACE(c.name);
+        PerfConditions windy = conditions;
+        windy.cruiseAltitude = c.cruiseAltitude;
+        windy.cruiseWind = {c.windFrom, 80.0f};
+        perf.predictClimb(result, 2000.0f, 10000.0f, kWeight, 90.0f, 0.0f, 0.0f, windy, schedule);
+        EXPECT_NEAR(result.fuel - calm.fuel, c.extraFuel, c.tolerance);
+        EXPECT_NEAR(result.time, calm.time, 0.5f);
+    }
+}
+
 TEST(PerfConditionsWind, ClimbWindGrowsToTheCruiseAltitudeAndDescentWindFallsToFiveKnots) {
     PerfConditions conditions;
     conditions.cruiseAltitude = 30000.0f;

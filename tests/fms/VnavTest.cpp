@@ -386,11 +386,11 @@ protected:
         return static_cast<float>(before->second + share * (after->second - before->second));
     }
 
-    // The descent to the last leg predicted and commanded at 290 kt, the speed limit's altitude
-    // at 8,000 ft: the predicted top of descent.
-    double predictDescentAt290WithTheLimitAt8000() {
+    // The descent to the last leg (or to the given one) predicted and commanded at 290 kt, the
+    // speed limit's altitude at 8,000 ft: the predicted top of descent.
+    double predictDescentAt290WithTheLimitAt8000(uint32_t descentEndLeg = 19) {
         plan.descentEndFound = true;
-        plan.descentEndLeg = 19;
+        plan.descentEndLeg = descentEndLeg;
         descentSpeeds = {290, 0.0};
         perfInit.altLim = 8000;
         predict();
@@ -644,6 +644,41 @@ TEST_F(VnavOnPredictedDescent, AFixPassedHighKeepsThePathWhereItWas) {
     for (const double at : {320.0, 320.1, 325.0}) {
         frameAt(path.altitudeAt(at), at);
         EXPECT_LE(std::abs(vnav.state.verticalDeviation), 30) << at << " nm";
+    }
+}
+
+// An AT OR BELOW the path passes well below it, then the descent's last fix at 9500, inside the
+// limit's band. Passed, the fix keeps the crossing the path had there: predicted anew at its
+// altitude, it steepened the last leg, the path kept from the crossing found room on it for a
+// level part at the band, and the command stepped back up to the descent speed with 2,000 ft
+// left to slow down in.
+TEST_F(VnavOnPredictedDescent, AnAtOrBelowPassedLowKeepsTheLegAfterItAsPlanned) {
+    constrain(17, kAltitudeAtOrBelow, 17000);
+    constrain(18, kAltitudeAt, 9500);
+    predictDescentAt290WithTheLimitAt8000(18);
+    const float crossing = static_cast<float>(plan.legs[17].vnav.predictedAltitude);
+    ASSERT_LT(crossing, 16800.0f) << "passed well below the constraint";
+    const float angle = plan.legs[18].vnav.pathAngle;
+    frameAt(crossing + 100.0f, 355.0);
+    frameAt(vnav.descentPath().altitudeAt(359.9), 359.9);
+    plan.activeLeg = 18;
+    predict();
+    EXPECT_NEAR(plan.legs[17].vnav.predictedAltitude, crossing, 1.0f);
+    EXPECT_NEAR(plan.legs[18].vnav.pathAngle, angle, 0.01f);
+    frameAt(crossing, 360.1);
+    const DescentPath path = vnav.descentPath();
+    const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
+    DescentPath::Point start;
+    DescentPath::Point end;
+    EXPECT_FALSE(path.nextLevelPart(360.1, start, end) && start.altitude >= band)
+        << "a level part at " << start.altitude << " ft from " << start.distance << " nm";
+    const int32_t limit = perfInit.spdLim - kScheduleSpeedLimitMargin;
+    for (const double at : {362.0, 370.0, 377.0}) {
+        const float altitude = path.altitudeAt(at);
+        frameAt(altitude, at);
+        const double expected = std::min(290.0, limit + std::max(altitude - band, 0.0f) / 115.0);
+        EXPECT_NEAR(vnav.state.speedCommandIas, expected, 1.0)
+            << at << " nm, " << altitude << " ft";
     }
 }
 

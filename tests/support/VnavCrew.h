@@ -70,6 +70,25 @@ public:
     // at the present altitude), 0 before it showed one.
     double speedCommandRead() const { return speed; }
 
+    // "240/7000", ".76M/FL310" or "VMO/..." on PROGRESS 2's command line: the limiting speed of
+    // the command (kt, a Mach number taken at the altitude); none when the line shows no speed.
+    static std::optional<double> speedCommandShown(const std::string& text, double altitude) {
+        const std::string command = text.substr(1, text.find('/') - 1);
+        if (command.rfind("VMO", 0) == 0) {
+            return Adc::vmo;
+        }
+        if (command.rfind("MMO", 0) == 0) {
+            return casFromMachAtAltitude(Adc::mmo, altitude);
+        }
+        if (!command.empty() && command.front() == '.') {
+            return casFromMachAtAltitude(std::strtod(command.c_str(), nullptr), altitude);
+        }
+        if (!command.empty() && std::isdigit(static_cast<unsigned char>(command.front()))) {
+            return std::strtod(command.c_str(), nullptr);
+        }
+        return std::nullopt;
+    }
+
     // Past the top of descent (PROGRESS 2 shows it PAST).
     bool pastTopOfDescent() const { return descending; }
 
@@ -159,18 +178,9 @@ private:
         }
     }
 
-    // "240/7000", ".76M/FL310" or "VMO/..." on PROGRESS 2: the limiting speed of the command.
     void readSpeed(const std::string& text) {
-        const std::string command = text.substr(1, text.find('/') - 1);
-        const double altitude = flight.altitudeFeet();
-        if (command.rfind("VMO", 0) == 0) {
-            speed = Adc::vmo;
-        } else if (command.rfind("MMO", 0) == 0) {
-            speed = casFromMachAtAltitude(Adc::mmo, altitude);
-        } else if (!command.empty() && command.front() == '.') {
-            speed = casFromMachAtAltitude(std::strtod(command.c_str(), nullptr), altitude);
-        } else if (!command.empty() && std::isdigit(static_cast<unsigned char>(command.front()))) {
-            speed = std::strtod(command.c_str(), nullptr);
+        if (const std::optional<double> shown = speedCommandShown(text, flight.altitudeFeet())) {
+            speed = *shown;
         }
     }
 

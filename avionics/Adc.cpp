@@ -388,14 +388,19 @@ void Adc::updateMaxOperatingSpeed() {
     maxOperatingMach = static_cast<float>(machFromCas(maxOperatingSpeed));
 }
 
-// 250 kt up to 8000 ft, rising to 320 kt at 10000 ft, then VMO or MMO, whichever is lower.
-float Adc::maxOperatingSpeedAfter(float altitudeChange) const {
-    const float h = indicatedAltitude + altitudeChange;
-    if (h <= 8000.0f) {
+// 250 kt up to 8000 ft, rising to 320 kt at 10000 ft, then VMO.
+float Adc::vmoAtAltitude(float feet) {
+    if (feet <= 8000.0f) {
         return 250.0f;
     }
+    return std::min(250.0f + (feet - 8000.0f) * 70.0f / 2000.0f, vmo);
+}
+
+// VMO at the altitude, above 10000 ft VMO or MMO, whichever is lower.
+float Adc::maxOperatingSpeedAfter(float altitudeChange) const {
+    const float h = indicatedAltitude + altitudeChange;
     if (h <= 10000.0f) {
-        return 250.0f + (h - 8000.0f) * 70.0f / 2000.0f;
+        return vmoAtAltitude(h);
     }
     const double pressureRatio = pressureRatioAtAltitude(pressureAltitude + altitudeChange);
     return std::min(vmo, static_cast<float>(casFromMachAtPressureRatio(mmo, pressureRatio)));

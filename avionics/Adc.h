@@ -66,6 +66,8 @@ public:
 
     // The overspeed threshold at the present altitude changed by altitudeChange (ft).
     float maxOperatingSpeedAfter(float altitudeChange) const;
+    // The airspeed limit (kt) at an indicated altitude, MMO left aside: lower near the ground.
+    static float vmoAtAltitude(float feet);
 
     // Calibrated airspeed for a Mach number at the present pressure altitude.
     double casFromMach(double mach) const;

@@ -31,8 +31,12 @@ const LegConstraints* legSpeedConstraint(const FlightPlan& plan, std::size_t ind
 
 SpeedPair belowDescentCeiling(SpeedPair pair, float altitude) {
     const double machSpeed = casFromMachAtAltitude(Adc::mmo, altitude);
+    // VMO of the altitude: the speed limit's 240 kt lay only 10 kt below the 250 kt allowed under
+    // 8,000 ft, and on a 4-degree leg at idle the protection eased the descent at 248 kt, before
+    // the crew's speed brakes came out, crossing the constraint at its end 292 ft high.
     if (pair.ias > 0) {
-        pair.ias = std::min(pair.ias, truncated(Adc::vmo - kScheduleDescentOverspeedMargin));
+        pair.ias = std::min(
+            pair.ias, truncated(Adc::vmoAtAltitude(altitude) - kScheduleDescentOverspeedMargin));
     }
     if (pair.mach > 0.0) {
         pair.mach = std::min(pair.mach, Adc::machFromCasAtAltitude(

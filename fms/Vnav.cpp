@@ -520,7 +520,9 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
     }
     if (perfInit.spdLim != 0) {
         if (perfInit.descentStarted) {
-            const double limitSpeed = perfInit.spdLim - kScheduleSpeedLimitMargin;
+            const double limitSpeed =
+                belowDescentCeiling({perfInit.spdLim - kScheduleSpeedLimitMargin, 0.0}, altitude)
+                    .ias;
             const float aboveBand =
                 slowingAltitude(plan, inputs) -
                 (static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand);

@@ -654,6 +654,14 @@ INSTANTIATE_TEST_SUITE_P(SlowingOnAConstrainedLeg, VnavRouteFlight,
 INSTANTIATE_TEST_SUITE_P(DescentNearTheMaximumSpeed, VnavRouteFlight,
                          testing::ValuesIn(chosenDraws({18, 27}, {6})), caseName);
 
+// Draws descending at idle or near it below 8,000 ft at the speed limit's 240 kt, 10 kt under the
+// airframe's 250 kt there: the overspeed protection eased the descent at 248 kt before the crew's
+// speed brakes came out, and the constraint was crossed 121 ft (draw 36, G6N 4300B), 114 ft (idle
+// draw 15, G5J 7500B) and 292 ft (idle draw 25, G5P 5800) high. Idle on the shallow legs below
+// it the speed sank 20.8 kt under the 240 kt (idle draw 14, its last legs).
+INSTANTIATE_TEST_SUITE_P(SpeedLimitNearTheGround, VnavRouteFlight,
+                         testing::ValuesIn(chosenDraws({36}, {14, 15, 25})), caseName);
+
 // A draw whose leg ending near the top of descent was laid out for the cruise's speed and the
 // descent's in turn, an aimed turn after it coming and going with each prediction: the path ahead
 // grew and shrank by 4.5 nm under VNAV, the time was 8.7 % off and the pointer jumped 400 ft.

@@ -48,6 +48,25 @@ TEST_F(SpeedScheduleRecord, SpeedLimitShapesEachPhase) {
     EXPECT_TRUE(perfInit.cruiseLimitedTarget.iasActive);
 }
 
+// Under 8,000 ft the airframe's limit is 250 kt, only 10 kt above the speed limit's 240: the
+// descent keeps its margin below that limit too, as it does below VMO up high.
+TEST_F(SpeedScheduleRecord, TheDescentKeepsItsMarginBelowTheLimitNearTheGround) {
+    perfInit.spdLim = 250;
+    perfInit.altLim = 10000;
+    perfInit.defaultDescentIas = 300;
+    const PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
+    const struct {
+        float altitude;
+        float expected;
+    } rows[] = {{11000.0f, 240.0f}, {8500.0f, 240.0f}, {8000.0f, 230.0f}, {4000.0f, 230.0f}};
+    for (const auto& row : rows) {
+        EXPECT_FLOAT_EQ(schedules.descentSpeedSchedule(row.altitude, plan, 0, false), row.expected)
+            << row.altitude << " ft";
+        EXPECT_FLOAT_EQ(schedule.descentSpeedAt(row.altitude, 30.0f), row.expected)
+            << row.altitude << " ft, predicted";
+    }
+}
+
 // Predicted low down, where the air data's maximum speed is 250 kt, the route beyond is flown at
 // its schedules, as VNAV will command them there: the climb above the speed limit at 270 kt, a
 // VMO/MMO cruise and descent at the airframe's limits. The present altitude's targets keep the
@@ -78,7 +97,9 @@ TEST_F(SpeedScheduleRecord, SpeedsAlongTheRouteAreNotHeldToThePresentMaximumSpee
     EXPECT_EQ(perfInit.cruiseLimitedTarget.ias, 250) << "the target keeps the present limit";
 }
 
-// A speed limit of 0 is none, below its altitude as above it: no phase flies 10 kt under 0.
+// A speed limit of 0 is none, below its altitude as above it: no phase flies 10 kt under 0. The
+// descent is taken in the band above the limit's altitude where the limit would be flown, above
+// the lower VMO near the ground.
 TEST_F(SpeedScheduleRecord, ASpeedLimitOfNoneCapsNoPhase) {
     perfInit.spdLim = 0;
     perfInit.altLim = 10000;
@@ -95,10 +116,10 @@ TEST_F(SpeedScheduleRecord, ASpeedLimitOfNoneCapsNoPhase) {
     } cases[] = {
         {"climb", schedules.climbSpeedSchedule(5000.0f, plan, 0, true), 270.0f},
         {"cruise", schedules.cruiseSpeedSchedule(8000.0f, plan, 0, true), 270.0f},
-        {"descent", schedules.descentSpeedSchedule(9000.0f, plan, 0, true), 280.0f},
+        {"descent", schedules.descentSpeedSchedule(11000.0f, plan, 0, true), 280.0f},
         {"predicted climb", schedule.climbSpeedAt(5000.0f, 500.0f, 10.0f), 270.0f},
         {"predicted cruise", schedule.cruiseSpeedAt(8000.0f), 270.0f},
-        {"predicted descent", schedule.descentSpeedAt(9000.0f, 30.0f), 280.0f},
+        {"predicted descent", schedule.descentSpeedAt(11000.0f, 30.0f), 280.0f},
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(c.speed, c.expected) << c.phase;

@@ -284,7 +284,12 @@ private:
         // may pass the fix lower than its restriction, and held there the pointer runs away.
         const bool restrictionMet = fix->constraint && fix->kind == 'B' && altitude <= fix->feet;
         bool atOrBelow = fix->constraint && fix->kind != 'A';
-        if (fixes[1] && ((miles < kEarlyMiles && !atOrBelow) || restrictionMet)) {
+        // Nor does it leave an AT OR ABOVE early where going down to the next fix from here would
+        // pass it below its restriction: the path steepens only at the fix.
+        const bool keepsAbove = fix->constraint && fix->kind == 'A' && fixes[1] &&
+                                (altitude - fixes[1]->feet) * miles / (miles + fixes[1]->legMiles) >
+                                    altitude - fix->feet;
+        if (fixes[1] && ((miles < kEarlyMiles && !atOrBelow && !keepsAbove) || restrictionMet)) {
             miles += fixes[1]->legMiles;
             fix = &*fixes[1];
             atOrBelow = restrictionMet && fix->constraint && fix->kind != 'A';

@@ -5,6 +5,7 @@
 #include "avionics/AirData.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/pages/ActiveLegTimes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -172,19 +173,14 @@ void FlightPhasePages::drawSchedule(int32_t speed, double mach, int32_t endColum
 double FlightPhasePages::timeToTopOfClimb() const {
     const FlightPlan& plan = activeFlightPlan;
     const PerfPrediction& p = fms.perfInit.prediction;
-    const FlightPlanLeg& leg = plan.legs[std::min<size_t>(plan.activeLeg, plan.legCount() - 1)];
-    const double x = activeLegAlongTrack();
-    const double tocDistance = p[PerfPrediction::TocDistance];
-    // A leg without length gives no share of its time.
-    if (leg.distance <= 0.0) {
-        return std::max(0.0, static_cast<double>(p[PerfPrediction::TocTime]));
+    const double predicted = std::max(0.0, static_cast<double>(p[PerfPrediction::TocTime]));
+    const LnavState* lnav = fms.lnavState();
+    if (!lnav || plan.activeLeg >= plan.legCount()) {
+        return predicted;
     }
-    if (legStartDistance(plan, plan.activeLeg) + leg.pathLength() >= tocDistance) {
-        const LnavState* lnav = fms.lnavState();
-        const double timeToGo = lnav ? std::max(lnav->timeToGo, 0.0) : 0.0;
-        return std::max(0.0, tocDistance - fms.routeDistanceFlown()) * timeToGo / leg.distance;
-    }
-    return p[PerfPrediction::TocTime] - std::max(0.0, leg.legTime * x / leg.distance);
+    // A leg that gives no pace gives no share of its time.
+    return timeToRoutePoint(fms, *lnav, p[PerfPrediction::TocDistance], predicted)
+        .value_or(predicted);
 }
 
 double FlightPhasePages::distanceToTopOfClimb() const {

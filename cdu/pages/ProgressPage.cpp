@@ -6,6 +6,7 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/pages/ActiveLegTimes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/CommandedSpeed.h"
 #include "cdu/pages/PageBinding.h"
@@ -99,28 +100,16 @@ bool ProgressPage::routeValid() const {
            plan.activeLeg < plan.legCount();
 }
 
-double ProgressPage::activeLegTimeToGo(const LnavState& lnav) const {
-    return fms.airborne ? lnav.timeToGo : activeFlightPlan.legs[activeFlightPlan.activeLeg].legTime;
-}
-
-double ProgressPage::timeToActiveFix(const LnavState& lnav) const {
-    const double seconds = activeLegTimeToGo(lnav);
-    if (fms.airborne && lnav.distanceToGo > 0.0) {
-        return seconds * distanceToActiveFix(lnav) / lnav.distanceToGo;
-    }
-    return seconds;
-}
-
 std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const {
     const FlightPlan& plan = activeFlightPlan;
     if (plan.legCount() <= plan.activeLeg + 1) {
-        return timeToActiveFix(lnav);
+        return timeToActiveFix(fms, lnav);
     }
     // A leg without length gives no time of its own: the time is left blank.
     if (plan.legs[plan.activeLeg].distance <= 0.0) {
         return std::nullopt;
     }
-    return timeBeyondActiveLeg(plan.timeToGo, lnav);
+    return timeBeyondActiveLeg(fms, lnav, plan.timeToGo);
 }
 
 void ProgressPage::drawRouteSubPage() const {
@@ -133,8 +122,8 @@ void ProgressPage::drawRouteSubPage() const {
         const FlightPlanLeg& active = plan.legs[plan.activeLeg];
         const FlightPlanLeg& last = plan.legs.back();
         screen.putText(2, 0, active.wpt.ident, CduColour::Magenta, true, false);
-        const double toFix = distanceToActiveFix(*lnav);
-        drawLegLine(2, toFix, timeToActiveFix(*lnav), active.tfd.fuelRemaining);
+        const double toFix = distanceToActiveFix(fms, *lnav);
+        drawLegLine(2, toFix, timeToActiveFix(fms, *lnav), active.tfd.fuelRemaining);
         screen.putText(4, 0, last.wpt.ident, CduColour::Green, true, false);
         // The active fix's distance and then the route's path after it. Counted along the
         // active leg's fix-to-fix line, the distance stood still for most of a minute while a
@@ -146,27 +135,6 @@ void ProgressPage::drawRouteSubPage() const {
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);
     labelEndingAt(screen, 5, 22, "USED");
     fms.cduPages.radioTuningPages().drawNavReceivers();
-}
-
-double ProgressPage::distanceToActiveFix(const LnavState& lnav) const {
-    const FlightPlan& plan = activeFlightPlan;
-    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-    // Along a join or a hold entry the fix is reached by what the aircraft flies first: counted
-    // along the leg, the distance rose as the join turned away from it.
-    if (const std::optional<double> entry =
-            active.distanceToGoOnEntry(fms.position.latitude, fms.position.longitude)) {
-        return *entry;
-    }
-    const bool roundTheFix = active.holding.entered != 0 || plan.orbit.entered ||
-                             plan.pcdrTurn.passed || active.isManualTermination();
-    if (active.path.empty() || roundTheFix) {
-        return lnav.distanceToGo;
-    }
-    // A fly-by fix is passed abeam, in its turn, where its leg's path ends: the straight line to
-    // the fix never falls below the turn's offset (over 2 nm in a turn of 117 degrees at 250 kt),
-    // and a crew working its descent to the fix from it crosses the fix high.
-    const double end = legStartDistance(plan, plan.activeLeg) + active.pathLength();
-    return std::max(end - fms.routeDistanceFlown(), 0.0);
 }
 
 void ProgressPage::drawLegLine(int32_t row, double distance, std::optional<double> seconds,
@@ -203,17 +171,10 @@ void ProgressPage::drawTopOfClimb(const LnavState& lnav) const {
         fms.screen.putText(4, 1, "PAST", CduColour::Green, true, false);
         return;
     }
-    const FlightPlan& plan = activeFlightPlan;
-    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-    const double toc = fms.perfInit.prediction[PerfPrediction::TocDistance];
-    const double distance = std::max(toc - fms.routeDistanceFlown(), 0.0);
-    std::optional<double> seconds;
-    if (toc > legStartDistance(plan, plan.activeLeg) + active.pathLength()) {
-        seconds = timeBeyondActiveLeg(fms.perfInit.prediction[PerfPrediction::TocTime], lnav);
-    } else if (active.distance > 0.0) {
-        seconds = activeLegTimeToGo(lnav) * distance / active.distance;
-    }
-    drawDistanceAndTime(4, distance, seconds);
+    const PerfPrediction& p = fms.perfInit.prediction;
+    const double toc = p[PerfPrediction::TocDistance];
+    drawDistanceAndTime(4, std::max(toc - fms.routeDistanceFlown(), 0.0),
+                        timeToRoutePoint(fms, lnav, toc, p[PerfPrediction::TocTime]));
 }
 
 void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
@@ -230,16 +191,13 @@ void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
     const Gps* gps = fms.owner() ? fms.owner()->gps() : nullptr;
     std::optional<double> seconds;
     // A leg without length or a standing aircraft gives no time: the time is left out.
-    if (tod <= legEnd) {
-        if (active.distance > 0.0) {
-            seconds = activeLegTimeToGo(lnav) * toGo / active.distance;
-        }
-    } else if (toc < legEnd) {
+    if (tod > legEnd && toc < legEnd) {
         if (gps && gps->groundSpeed > 0.0) {
             seconds = toGo / gps->groundSpeed * 3600.0;
         }
     } else {
-        seconds = timeBeyondActiveLeg(fms.perfInit.prediction[PerfPrediction::TodTime], lnav);
+        seconds =
+            timeToRoutePoint(fms, lnav, tod, fms.perfInit.prediction[PerfPrediction::TodTime]);
     }
     drawDistanceAndTime(6, toGo, seconds);
     labelEndingAt(fms.screen, 1, 22, "VS@TOD");
@@ -299,15 +257,6 @@ double ProgressPage::descentSpeed(const LegConstraints& constraints, double alti
     }
     const double machSpeed = std::trunc(casFromMachAtAltitude(mach, altitude));
     return speed > 0.0 ? std::min(speed, machSpeed) : machSpeed;
-}
-
-// The predictions count the active leg from the aircraft on, in its predicted time: the time
-// predicted less the share of the leg's fix-to-fix length flown went below zero where the leg's
-// drawn path is longer than that length (a late turn round onto a short leg), and counted the
-// part flown twice.
-double ProgressPage::timeBeyondActiveLeg(double predictedTime, const LnavState& lnav) const {
-    const FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
-    return timeToActiveFix(lnav) + std::max(predictedTime - active.legTime, 0.0);
 }
 
 void ProgressPage::drawDistanceAndTime(int32_t row, double distance,

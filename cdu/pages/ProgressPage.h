@@ -39,23 +39,12 @@ private:
     std::string speedAltitudeCommand() const;
     // The active plan with a route end at or after its active leg, which has legs.
     bool routeValid() const;
-    // Nautical miles along the active leg's drawn path to where it ends; round a hold, an orbit
-    // or a procedure turn, the distance to the fix.
-    double distanceToActiveFix(const LnavState& lnav) const;
-    // In the air the time LNAV expects, on the ground the leg's predicted time.
-    double activeLegTimeToGo(const LnavState& lnav) const;
-    // The TO line's seconds: in the air the time LNAV expects for the share of its distance that
-    // lies ahead on the drawn path.
-    double timeToActiveFix(const LnavState& lnav) const;
     // Seconds to the route end; empty when the active leg has no length.
     std::optional<double> destinationTime(const LnavState& lnav) const;
     // TOC (row 4) or TOD (row 6): "PAST", or the distance and time to go to it.
     void drawTopOfClimb(const LnavState& lnav) const;
     void drawTopOfDescent(const LnavState& lnav) const;
     void drawDistanceAndTime(int32_t row, double distance, std::optional<double> seconds) const;
-    // Seconds to a point ahead of the active leg from the time predicted to it: the TO line's
-    // and then the predictions' past the active leg.
-    double timeBeyondActiveLeg(double predictedTime, const LnavState& lnav) const;
     // The vertical speed (fpm, whole hundreds) that the path angle of the leg holding the top
     // of descent asks for at the descent speed and the wind of the TOD altitude.
     int32_t verticalSpeedAtTopOfDescent(double todDistance) const;

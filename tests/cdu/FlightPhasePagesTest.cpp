@@ -1,10 +1,13 @@
 #include "airframe/Mechanisation.h"
 #include "avionics/Adc.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/FmsParser.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PerfPages.h"
 #include "fms/LegPrediction.h"
+#include "fms/LnavState.h"
+#include "fms/PathSegment.h"
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
 #include "support/PredictionRoute.h"
@@ -133,13 +136,14 @@ TEST_F(FlightPhases, ClimbShowsTheTopOfClimbOrPast) {
     EXPECT_EQ(cdu.row(6), " 123.4              7.4");
     EXPECT_EQ(cdu.row(7), "\u25C4TAKEOFF         CRUISE\u25BA");
     // Airborne at the route's origin: the take-off's frame brings the simulator's clock to the
-    // air data and runs the predictions, which the test writes again.
+    // air data and runs the predictions, which the test writes again. The time is the TO line's,
+    // LNAV's 60 nm to W0 at the take-off's 150 kt, then the 500 s predicted past W0.
     cdu.setZuluSeconds(14 * 3600);
     cdu.placeAircraft(0.0, 0.001);
     cdu.takeOff();
     predict();
     cdu.show(cdu_page::kClimb);
-    EXPECT_EQ(cdu.row(2), " FL250      00+18/1418Z");
+    EXPECT_EQ(cdu.row(2), " FL250      00+32/1432Z");
 
     perf().cruiseReached = true;
     cdu.fms().drawPage();
@@ -148,6 +152,53 @@ TEST_F(FlightPhases, ClimbShowsTheTopOfClimbOrPast) {
     EXPECT_EQ(cdu.row(6), "");
     cdu.press(kR4);
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kCruise);
+}
+
+// In the air the time to the top of climb is counted as PROGRESS counts its TO line: at LNAV's
+// pace on the active leg, and past it the TO line's time and then the predicted time after the
+// leg (the predictions count the active leg from the aircraft on). The share of the leg's
+// fix-to-fix length took LNAV's time for the rest of the leg as the whole leg's, counted the part
+// flown twice past the leg, and lost all measure on a leg drawn longer than its line.
+TEST_F(FlightPhases, TheTimeToTheTopOfClimbStartsFromTheToLine) {
+    cdu.setZuluSeconds(14 * 3600);
+    cdu.placeAircraft(0.0, 0.001);
+    cdu.takeOff();
+    predict();
+    // 144 kt over the ground: 25 s a mile. The take-off's frame has sequenced the route's first
+    // fix; the active leg runs 60 nm east to the next.
+    constexpr double kSecondsPerMile = 25.0;
+    const std::size_t index = activeFlightPlan.activeLeg;
+    const double legStart = 60.0 * static_cast<double>(index);
+    const struct {
+        const char* what;
+        double line;
+        double toc;
+        double secondsAfterTheFix;
+    } cases[] = {
+        {"on the active leg", 60.0, 50.0, -10.0 * kSecondsPerMile},
+        {"past the active leg: 1100 s predicted, 600 s of them the leg's", 60.0, 123.4, 500.0},
+        {"on a 5 nm line drawn 60 nm round", 5.0, 50.0, -10.0 * kSecondsPerMile},
+        {"past a 5 nm line drawn 60 nm round", 5.0, 123.4, 500.0},
+    };
+    LnavState& lnav = *cdu.fms().lnavState();
+    FlightPlanLeg& active = activeFlightPlan.legs[index];
+    for (const auto& c : cases) {
+        // Placed past the take-off's join onto the leg.
+        active.join.clear();
+        active.path = {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)};
+        active.distance = c.line;
+        perf().prediction[PerfPrediction::TocDistance] = static_cast<float>(legStart + c.toc);
+        for (const double along : {12.0, 31.0, 47.0}) {
+            cdu.fms().position.longitude = (legStart + along) / 60.0;
+            lnav.legAlongTrack = along;
+            lnav.distanceToGo = 60.0 - along;
+            lnav.timeToGo = lnav.distanceToGo * kSecondsPerMile;
+            cdu.show(cdu_page::kClimb);
+            EXPECT_EQ(cdu.at(2, 12, 5),
+                      FmsParser::formatElapsedTime(lnav.timeToGo + c.secondsAfterTheFix))
+                << c.what << ", " << along << " nm: " << cdu.row(2);
+        }
+    }
 }
 
 TEST_F(FlightPhases, DescentEndsAtTheFirstConstraintAfterTheTopOfDescent) {

@@ -7,6 +7,7 @@
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/ProgressPage.h"
+#include "fms/PathSegment.h"
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
 
@@ -259,6 +260,44 @@ TEST_F(Progress, TopOfClimbAndDescentPastTheActiveLegAreTheActiveFixsTimeAndTheP
         cdu.show(kProgress, 2);
         EXPECT_EQ(minutesOn(4), toFixMinutes + 2) << along << " nm: " << cdu.row(4);
         EXPECT_EQ(minutesOn(6), toFixMinutes + 4) << along << " nm: " << cdu.row(6);
+    }
+}
+
+// In the air a top of climb or descent on the active leg lies ahead at the TO line's pace: LNAV's
+// time over its distance to go. The share of the leg's fix-to-fix length took LNAV's time for
+// the rest of the leg as the whole leg's, and grew past the TO line's time where the leg is drawn
+// longer than its line (a late turn round onto a short leg).
+TEST_F(Progress, TopOfClimbAndDescentOnTheActiveLegComeAtTheToLinesPace) {
+    flyRoute();
+    confirmLoadedAircraft(fms(), 24000);
+    cdu.takeOff();
+    PerfInit& perf = fms().perfInit;
+    perf.prediction[PerfPrediction::TocDistance] = 27.0f;
+    perf.prediction[PerfPrediction::TodDistance] = 29.0f;
+    // 150 kt over the ground: 24 s a mile.
+    constexpr double kSecondsPerMile = 24.0;
+    const struct {
+        const char* leg;
+        double line;
+    } legs[] = {{"drawn along its line", 30.0}, {"a 2 nm line drawn 30 nm round", 2.0}};
+    for (const auto& c : legs) {
+        FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
+        active.path = {straightPiece(47.0, 8.0, 47.5, 8.0)};
+        active.distance = c.line;
+        for (const double along : {10.0, 20.0, 25.0}) {
+            placeAircraft(along);
+            lnav().distanceToGo = 30.0 - along;
+            lnav().timeToGo = lnav().distanceToGo * kSecondsPerMile;
+            cdu.show(kProgress, 2);
+            for (const auto& [row, point] : {std::pair{4, 27.0}, std::pair{6, 29.0}}) {
+                const std::string text = cdu.row(row);
+                const std::size_t slash = text.find('/');
+                ASSERT_NE(slash, std::string::npos) << c.leg << ", " << along << " nm: " << text;
+                EXPECT_EQ(text.substr(slash + 1, 5),
+                          FmsParser::formatElapsedTime((point - along) * kSecondsPerMile))
+                    << c.leg << ", " << along << " nm: " << text;
+            }
+        }
     }
 }
 

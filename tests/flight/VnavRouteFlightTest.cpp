@@ -189,6 +189,7 @@ protected:
         fms().updateFuelPredictions();
         ASSERT_TRUE(fms().perfInit.initialised);
         lastActiveLeg = plan().activeLeg;
+        crossingLeg = plan().activeLeg;
         crossings.resize(fixes.size());
     }
 
@@ -250,20 +251,20 @@ protected:
         }
     }
 
-    // A fly-by fix is passed abeam, inside the turn: each fix is judged where the aircraft came
-    // nearest to it on its leg or the next (a generated route may pass a fix's place earlier).
+    // A fix is crossed where LNAV sequences it, as the plan records its crossing altitude and the
+    // flight monitor judges it: in a wide turn the aircraft comes nearest to the fix later, on
+    // the next leg, where VNAV's path already descends (draw 18's G8J: sequenced 5.67 nm out at
+    // 21,721 ft, nearest 3.83 nm 46 s later at 20,415).
     void noteCrossings() {
-        const auto& state = flight.simulator().flight.state();
-        for (std::size_t i = 0; i < fixes.size(); ++i) {
-            if (plan().activeLeg != i && plan().activeLeg != i + 1) {
-                continue;
-            }
-            const double distance = GcNav::distanceBetween(
-                state.latitude, state.longitude, fixes[i].fix.latitude, fixes[i].fix.longitude);
-            if (distance < crossings[i].distance) {
-                crossings[i] = {distance, flight.altitudeFeet(), flight.indicatedKnots()};
-            }
+        const std::size_t leg = plan().activeLeg;
+        if (leg == crossingLeg + 1 && crossingLeg < fixes.size()) {
+            const auto& state = flight.simulator().flight.state();
+            const RouteFix& fix = fixes[crossingLeg].fix;
+            crossings[crossingLeg] = {GcNav::distanceBetween(state.latitude, state.longitude,
+                                                             fix.latitude, fix.longitude),
+                                      flight.altitudeFeet(), flight.indicatedKnots()};
         }
+        crossingLeg = leg;
     }
 
     // The first prediction once the climb runs at VNAV's speed, summed fix by fix up to its top
@@ -374,6 +375,8 @@ protected:
             });
         ASSERT_TRUE(arrived) << c.name << ": stopped at " << routeDistance() << " nm, "
                              << flight.altitudeFeet() << " ft";
+        // The last constraint's fix sequenced in the frame that ended the flight.
+        noteCrossings();
         ASSERT_TRUE(descentStarted && pathDown && startMoment && reachedTod) << c.name;
         figures.topOfDescentOffset = *pathDown - predictedTod;
         std::printf("%s: top of descent predicted at %.2f nm; VNAV's distance to it %.2f nm once "
@@ -392,9 +395,10 @@ protected:
             } else if (typed.kind == kAltitudeAtOrBelow) {
                 error = std::max(error, 0.0);
             }
-            std::printf("%s: %s %s crossed at %.0f ft (%+.0f ft off)%s\n", c.name.c_str(),
-                        c.fixes[i].ident.c_str(), c.fixes[i].constraint.c_str(), crossed, error,
-                        over(std::fabs(error) > kRouteCrossingTolerance));
+            std::printf(
+                "%s: %s %s crossed at %.0f ft (%+.0f ft off)%s, sequenced %.2f nm from it\n",
+                c.name.c_str(), c.fixes[i].ident.c_str(), c.fixes[i].constraint.c_str(), crossed,
+                error, over(std::fabs(error) > kRouteCrossingTolerance), crossings[i].distance);
             figures.worstCrossing = std::max(figures.worstCrossing, std::fabs(error));
         }
         std::printf("%s: predicted as the climb settled against flown:\n", c.name.c_str());
@@ -442,6 +446,7 @@ protected:
     StandInProfile profile;
     std::vector<ConstrainedFix> fixes;
     std::vector<FixPassage> crossings;
+    std::size_t crossingLeg = 0;
     std::optional<ConstrainedRoute> route;
     VnavCrew crew{flight, profile.climbFeetPerMinute, GetParam().cruiseAltitude, GetParam().levers};
     double windFrom = 0.0;

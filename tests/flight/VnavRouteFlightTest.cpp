@@ -612,9 +612,13 @@ VnavRouteCase atIdle(VnavRouteCase c) {
 }
 
 // The generated routes of the given draws, those drawn with the seed of the idle crew's table
-// flown at idle.
+// flown at idle. The sanitized flights leave them to the sweeps' first draws, which fly the same
+// code: a generated route is the longest flight under the sanitizers.
 std::vector<VnavRouteCase> chosenDraws(std::vector<int> draws, std::vector<int> idleDraws = {}) {
     std::vector<VnavRouteCase> cases;
+    if (firstDrawsOnly()) {
+        return cases;
+    }
     for (const bool idle : {false, true}) {
         const std::vector<int>& chosen = idle ? idleDraws : draws;
         std::mt19937 random(idle ? 5614 : 5613);
@@ -625,7 +629,7 @@ std::vector<VnavRouteCase> chosenDraws(std::vector<int> draws, std::vector<int> 
             }
         }
     }
-    return tableRows(cases);
+    return cases;
 }
 
 // Draws whose last constraint before the descent's end lies far below the cruise: passed, the

@@ -28,13 +28,18 @@ inline int sweepDraws(int everyRun, int wide) {
     return std::strcmp(sweep, "one") == 0 ? std::min(everyRun, 1) : everyRun;
 }
 
+// TAVI_SWEEP=one: the sanitized flights.
+inline bool firstDrawsOnly() {
+    const char* sweep = std::getenv("TAVI_SWEEP");
+    return sweep != nullptr && std::strcmp(sweep, "one") == 0;
+}
+
 // The rows of a table of long flights: every one, or the first only with TAVI_SWEEP=one (the
 // rows differ in the route, speed and wind flown, not in the code that flies them).
 template <class Rows>
 auto tableRows(const Rows& rows) {
     std::vector flown(std::begin(rows), std::end(rows));
-    const char* sweep = std::getenv("TAVI_SWEEP");
-    if (sweep != nullptr && std::strcmp(sweep, "one") == 0 && flown.size() > 1) {
+    if (firstDrawsOnly() && flown.size() > 1) {
         flown.erase(std::next(flown.begin()), flown.end());
     }
     return flown;

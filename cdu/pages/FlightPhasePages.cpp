@@ -356,6 +356,7 @@ void FlightPhasePages::drawStepClimb() const {
     }
     double speed = 0.0;
     double time = 0.0;
+    double atCruise = d;
     if (!perf.cruiseReached) {
         // The schedule is read, never updated: it works on a copy of the record.
         PerfInit record = perf;
@@ -366,6 +367,10 @@ void FlightPhasePages::drawStepClimb() const {
             schedules.cruiseSpeedSchedule(cruise, plan, plan.activeLeg, false), cruise,
             isaTemperatureClamped(cruise), 0.0, 0.0, 0.0);
         time = timeToTopOfClimb();
+        // The time to the top of climb covers the climb's miles: only those past it are at cruise.
+        const double toc = perf.prediction[PerfPrediction::TocDistance];
+        atCruise =
+            std::max(perf.stepDistance - std::max<double>(toc, fms.routeDistanceFlown()), 0.0);
     } else {
         const Aircraft* aircraft = fms.owner();
         const Gps* gps = aircraft ? aircraft->gps() : nullptr;
@@ -375,7 +380,7 @@ void FlightPhasePages::drawStepClimb() const {
     if (speed <= 0.0) {
         return;
     }
-    time += d / speed * 3600.0;
+    time += atCruise / speed * 3600.0;
     const std::string ete = FmsParser::formatElapsedTime(time) + "/";
     if (fms.airborne) {
         valueEndingAt(screen, 4, 22, ete + FmsParser::formatClockTime(time + zuluSeconds()) + "Z",

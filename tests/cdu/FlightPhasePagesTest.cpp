@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,75 @@ TEST_F(FlightPhases, CruiseSpeedAndStepClimb) {
     EXPECT_EQ(cdu.row(4), ".00");
     cdu.press(kL4);
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kClimb);
+}
+
+// Before the top of climb the step comes the time to the top of climb and then the miles past
+// it at the cruise speed: the climb's own miles are in the time to the top of climb already.
+// Counted again at the cruise speed, they put a step at the top of climb later than the top of
+// climb itself by the time the climb's miles take at the cruise speed.
+TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
+    predict();
+    fillPerformanceTables(cdu.fms().performance());
+    perf().stepPlanned = true;
+    perf().stepRatio = 0.9;
+    const double toc = perf().prediction[PerfPrediction::TocDistance];
+    // The hours and minutes of an ETE/ETA or an ETE/ on the row.
+    const auto minutesShown = [this](int32_t row) {
+        const std::string text = cdu.row(row);
+        const std::size_t plus = text.find('+');
+        if (plus == std::string::npos || plus < 2) {
+            ADD_FAILURE() << "no ETE: " << text;
+            return 0;
+        }
+        return 60 * std::stoi(text.substr(plus - 2, 2)) + std::stoi(text.substr(plus + 1, 2));
+    };
+    const struct {
+        const char* what;
+        bool airborne;
+        double along;
+    } positions[] = {
+        {"on the ground at the origin", false, 0.0},
+        {"in the air 12 nm along the active leg", true, 12.0},
+        {"in the air 47 nm along the active leg", true, 47.0},
+    };
+    std::optional<int32_t> stepPastTheClimb;
+    for (const auto& p : positions) {
+        if (p.airborne && !cdu.fms().airborne) {
+            cdu.setZuluSeconds(14 * 3600);
+            cdu.placeAircraft(0.0, 0.001);
+            cdu.takeOff();
+            predict();
+            fillPerformanceTables(cdu.fms().performance());
+        }
+        if (p.airborne) {
+            const std::size_t index = activeFlightPlan.activeLeg;
+            const double legStart = 60.0 * static_cast<double>(index);
+            FlightPlanLeg& active = activeFlightPlan.legs[index];
+            active.join.clear();
+            active.path = {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)};
+            LnavState& lnav = *cdu.fms().lnavState();
+            cdu.fms().position.longitude = (legStart + p.along) / 60.0;
+            lnav.legAlongTrack = p.along;
+            lnav.distanceToGo = 60.0 - p.along;
+            lnav.timeToGo = lnav.distanceToGo * 25.0;
+        }
+        cdu.show(cdu_page::kClimb);
+        const int32_t climb = minutesShown(2);
+        perf().stepDistance = toc;
+        cdu.show(cdu_page::kCruise);
+        EXPECT_EQ(minutesShown(4), climb) << p.what << ", the step at the top of climb";
+        // 200 nm past the top of climb: the same time at the cruise speed from anywhere in the
+        // climb, give or take the minute the page cuts off.
+        perf().stepDistance = toc + 200.0;
+        cdu.fms().drawPage();
+        const int32_t past = minutesShown(4) - climb;
+        EXPECT_GT(past, 0) << p.what;
+        if (stepPastTheClimb) {
+            EXPECT_NEAR(past, *stepPastTheClimb, 1) << p.what;
+        } else {
+            stepPastTheClimb = past;
+        }
+    }
 }
 
 TEST_F(FlightPhases, TheRangeLoopEndsAtTheReserve) {

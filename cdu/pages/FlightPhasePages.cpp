@@ -81,11 +81,6 @@ double FlightPhasePages::zuluSeconds() const {
     return air ? air->zuluSeconds : 0.0;
 }
 
-double FlightPhasePages::activeLegAlongTrack() const {
-    const LnavState* lnav = fms.lnavState();
-    return lnav ? lnav->legAlongTrack : 0.0;
-}
-
 bool FlightPhasePages::predictionsAvailable() const {
     return activeFlightPlan.isBeforeRouteEnd() && fms.perfInit.initialised &&
            !activeFlightPlan.legs.empty();
@@ -224,10 +219,11 @@ std::size_t FlightPhasePages::bottomOfDescentLeg() const {
     const FlightPlan& plan = activeFlightPlan;
     const double todDistance = fms.perfInit.prediction[PerfPrediction::TodDistance];
     const std::size_t last = plan.legCount() - 1;
-    double sum = 0.0;
+    // As the top of descent's distance, the legs count from the route's start along their paths.
+    double legEnd = legStartDistance(plan, plan.activeLeg);
     std::size_t i = plan.activeLeg;
-    while (i < plan.legCount() && todDistance >= sum + plan.legs[i].distance) {
-        sum += plan.legs[i].distance;
+    while (i < plan.legCount() && todDistance >= legEnd + plan.legs[i].pathLength()) {
+        legEnd += plan.legs[i].pathLength();
         ++i;
     }
     for (std::size_t b = std::min(i, last); b < plan.legCount(); ++b) {
@@ -236,6 +232,31 @@ std::size_t FlightPhasePages::bottomOfDescentLeg() const {
         }
     }
     return last;
+}
+
+double FlightPhasePages::distanceToBottomOfDescent(std::size_t bottom) const {
+    const FlightPlan& plan = activeFlightPlan;
+    const LnavState* lnav = fms.lnavState();
+    if (!lnav) {
+        return std::max(legStartDistance(plan, bottom + 1) - fms.routeDistanceFlown(), 0.0);
+    }
+    // As PROGRESS counts to its destination: the legs flown lie behind the TO line's distance.
+    double distance = distanceToActiveFix(fms, *lnav);
+    for (std::size_t i = plan.activeLeg + 1; i <= bottom; ++i) {
+        distance += plan.legs[i].pathLength();
+    }
+    return distance;
+}
+
+double FlightPhasePages::timeToBottomOfDescent(std::size_t bottom) const {
+    const FlightPlan& plan = activeFlightPlan;
+    double predicted = 0.0;
+    for (std::size_t i = plan.activeLeg; i <= bottom; ++i) {
+        predicted += plan.legs[i].legTime;
+    }
+    const LnavState* lnav = fms.lnavState();
+    // As CLIMB and PROGRESS count: the TO line's time, then the predictions' after its leg.
+    return lnav ? timeBeyondActiveLeg(fms, *lnav, predicted) : predicted;
 }
 
 void FlightPhasePages::drawDescent() const {
@@ -253,24 +274,16 @@ void FlightPhasePages::drawDescent() const {
         putGreen(screen, 2, 4, kNotInitialized);
         return;
     }
-    const FlightPlan& plan = activeFlightPlan;
     const std::size_t b = bottomOfDescentLeg();
-    double time = 0.0;
-    double distance = 0.0;
-    for (std::size_t i = 0; i <= b; ++i) {
-        time += plan.legs[i].legTime;
-        distance += plan.legs[i].distance;
-    }
-    const FlightPlanLeg& bottom = plan.legs[b];
+    const FlightPlanLeg& bottom = activeFlightPlan.legs[b];
     screen.putText(2, 1, fms.parser.formatAltitude(bottom.vnav.altitude), CduColour::Cyan, true,
                    false);
-    drawTimeTo(time, bottom.eta);
+    drawTimeTo(timeToBottomOfDescent(b), bottom.eta);
     const double h = perf.descentStarted ? altitude() : perf.cruiseAltitude;
     drawSpeedCommand(pageSpeedCommand(Phase::Descent, h));
     valueEndingAt(screen, 4, 23, FmsParser::formatOneDecimal(bottom.vnav.pathAngle),
                   CduColour::Cyan);
-    putGreen(screen, 6, 1,
-             FmsParser::formatDistance(std::max(0.0, distance - activeLegAlongTrack())));
+    putGreen(screen, 6, 1, FmsParser::formatDistance(distanceToBottomOfDescent(b)));
     valueEndingAt(screen, 6, 22,
                   FmsParser::formatThousands(bottom.tfd.fuelRemaining, fms.fuelUseKg),
                   CduColour::Green);
@@ -343,6 +356,7 @@ void FlightPhasePages::drawStepClimb() const {
     }
     double speed = 0.0;
     double time = 0.0;
+    double atCruise = d;
     if (!perf.cruiseReached) {
         // The schedule is read, never updated: it works on a copy of the record.
         PerfInit record = perf;
@@ -353,6 +367,10 @@ void FlightPhasePages::drawStepClimb() const {
             schedules.cruiseSpeedSchedule(cruise, plan, plan.activeLeg, false), cruise,
             isaTemperatureClamped(cruise), 0.0, 0.0, 0.0);
         time = timeToTopOfClimb();
+        // The time to the top of climb covers the climb's miles: only those past it are at cruise.
+        const double toc = perf.prediction[PerfPrediction::TocDistance];
+        atCruise =
+            std::max(perf.stepDistance - std::max<double>(toc, fms.routeDistanceFlown()), 0.0);
     } else {
         const Aircraft* aircraft = fms.owner();
         const Gps* gps = aircraft ? aircraft->gps() : nullptr;
@@ -362,7 +380,7 @@ void FlightPhasePages::drawStepClimb() const {
     if (speed <= 0.0) {
         return;
     }
-    time += d / speed * 3600.0;
+    time += atCruise / speed * 3600.0;
     const std::string ete = FmsParser::formatElapsedTime(time) + "/";
     if (fms.airborne) {
         valueEndingAt(screen, 4, 22, ete + FmsParser::formatClockTime(time + zuluSeconds()) + "Z",

@@ -60,9 +60,11 @@ private:
     double distanceToTopOfClimb() const;
     // The leg where the descent reaches its first constraint after the top of descent.
     std::size_t bottomOfDescentLeg() const;
+    // Nautical miles and seconds from the aircraft to the end of that leg.
+    double distanceToBottomOfDescent(std::size_t bottom) const;
+    double timeToBottomOfDescent(std::size_t bottom) const;
     double altitude() const;
     double zuluSeconds() const;
-    double activeLegAlongTrack() const;
     const Adc* adc() const;
 
     Fms& fms;

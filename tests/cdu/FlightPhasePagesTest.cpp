@@ -12,9 +12,13 @@
 #include "support/CduSession.h"
 #include "support/PredictionRoute.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tavi::test {
 namespace {
@@ -218,13 +222,96 @@ TEST_F(FlightPhases, DescentEndsAtTheFirstConstraintAfterTheTopOfDescent) {
     cdu.fms().drawPage();
     EXPECT_EQ(cdu.row(6).substr(0, 4), " 180") << "the constraint before the top of descent";
 
-    activeFlightPlan.legs[0].distance = 40.0;
-    activeFlightPlan.legs[1].distance = 40.0;
-    activeFlightPlan.legs[2].distance = 19.9;
+    // Legs of 40, 40 and 19.9 nm, drawn along their lines.
+    const double ends[] = {0.0, 40.0, 80.0, 99.9};
+    for (std::size_t i = 0; i < 3; ++i) {
+        FlightPlanLeg& leg = activeFlightPlan.legs[i];
+        leg.distance = ends[i + 1] - ends[i];
+        leg.path = {straightPiece(0.0, ends[i] / 60.0, 0.0, ends[i + 1] / 60.0)};
+    }
     activeFlightPlan.legs[1].vnav.hasAltitude = false;
     perf().prediction[PerfPrediction::TodDistance] = 50.0f;
     cdu.fms().drawPage();
     EXPECT_EQ(cdu.row(6).substr(0, 5), " 99.9");
+}
+
+// In the air past the route's first leg DESCENT counts to the bottom of descent as PROGRESS
+// counts to a fix ahead: the TO line's distance and time, then the drawn legs after it and their
+// predicted times (the predictions give the legs flown no time). The bottom of descent is the
+// first constraint at or after the leg that holds the top of descent, which lies so far from the
+// route's start along the drawn paths. Counted from the route's first leg, the distance took in
+// every leg flown again; the top of descent was looked for that many legs too far on, and the
+// legs' fix-to-fix lines stood for their drawn paths.
+TEST_F(FlightPhases, TheBottomOfDescentIsCountedFromTheAircraftPastTheFirstLeg) {
+    cdu.setZuluSeconds(14 * 3600);
+    cdu.placeAircraft(0.0, 0.001);
+    cdu.takeOff();
+    predict();
+    // 144 kt over the ground: 25 s a mile. The take-off's frame has sequenced the route's first
+    // fix; the active leg runs 60 nm east to the next, and two more legs follow it.
+    constexpr double kSecondsPerMile = 25.0;
+    FlightPlan& plan = activeFlightPlan;
+    const std::size_t index = plan.activeLeg;
+    ASSERT_EQ(index + 3, plan.legCount());
+    const double legStart = 60.0 * static_cast<double>(index);
+    for (std::size_t i = 0; i < index; ++i) {
+        plan.legs[i].legTime = 0.0;
+    }
+    const struct {
+        const char* what;
+        double line;
+        // Nautical miles from the active leg's start.
+        double tod;
+        // The legs with an altitude constraint and the one the descent ends at, counted from the
+        // active leg.
+        std::vector<std::size_t> constrained;
+        std::size_t bottom;
+    } cases[] = {
+        {"the top of descent and a constraint on the active leg", 60.0, 30.0, {0, 1}, 0},
+        {"the top of descent on the active leg, the constraint a leg on", 60.0, 30.0, {1}, 1},
+        {"a constraint before the top of descent", 60.0, 70.0, {0, 2}, 2},
+        {"no constraint: the last fix", 60.0, 70.0, {}, 2},
+        {"a 5 nm line drawn 60 nm round, the top of descent on it", 5.0, 30.0, {0, 1}, 0},
+        {"a 5 nm line drawn 60 nm round, the top of descent a leg on", 5.0, 70.0, {1, 2}, 1},
+        {"a 5 nm line drawn 60 nm round, no constraint", 5.0, 70.0, {}, 2},
+    };
+    LnavState& lnav = *cdu.fms().lnavState();
+    FlightPlanLeg& active = plan.legs[index];
+    for (const auto& c : cases) {
+        // Placed past the take-off's join onto the leg.
+        active.join.clear();
+        active.path = {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)};
+        active.distance = c.line;
+        plan.totalDistance = 180.0 + c.line;
+        perf().prediction[PerfPrediction::TodDistance] = static_cast<float>(legStart + c.tod);
+        for (std::size_t i = index; i < plan.legCount(); ++i) {
+            LegConstraints& vnav = plan.legs[i].vnav;
+            vnav.altitude = 9000 - 1000 * static_cast<int32_t>(i - index);
+            vnav.hasAltitude = std::ranges::find(c.constrained, i - index) != c.constrained.end();
+        }
+        const std::string altitude = std::to_string(9000 - 1000 * static_cast<int32_t>(c.bottom));
+        for (const double along : {12.0, 31.0, 47.0}) {
+            cdu.fms().position.longitude = (legStart + along) / 60.0;
+            lnav.legAlongTrack = along;
+            lnav.distanceToGo = 60.0 - along;
+            lnav.timeToGo = lnav.distanceToGo * kSecondsPerMile;
+            const auto after = static_cast<double>(c.bottom);
+            const std::string distance = FmsParser::formatDistance(60.0 - along + 60.0 * after);
+            cdu.show(cdu_page::kDescent);
+            EXPECT_EQ(cdu.at(2, 1, 4), altitude) << c.what << ", " << along << " nm";
+            EXPECT_EQ(cdu.at(2, 12, 5), FmsParser::formatElapsedTime(lnav.timeToGo + 600.0 * after))
+                << c.what << ", " << along << " nm: " << cdu.row(2);
+            EXPECT_EQ(cdu.at(6, 1, distance.size() + 1), distance + " ")
+                << c.what << ", " << along << " nm: " << cdu.row(6);
+            // The route's last fix: the destination's distance on PROGRESS.
+            if (index + c.bottom + 1 == plan.legCount()) {
+                cdu.show(cdu_page::kProgress);
+                EXPECT_EQ(cdu.at(4, 11 - static_cast<int32_t>(distance.size()), distance.size()),
+                          distance)
+                    << c.what << ", " << along << " nm: " << cdu.row(4);
+            }
+        }
+    }
 }
 
 TEST_F(FlightPhases, CruiseSpeedAndStepClimb) {
@@ -244,6 +331,75 @@ TEST_F(FlightPhases, CruiseSpeedAndStepClimb) {
     EXPECT_EQ(cdu.row(4), ".00");
     cdu.press(kL4);
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kClimb);
+}
+
+// Before the top of climb the step comes the time to the top of climb and then the miles past
+// it at the cruise speed: the climb's own miles are in the time to the top of climb already.
+// Counted again at the cruise speed, they put a step at the top of climb later than the top of
+// climb itself by the time the climb's miles take at the cruise speed.
+TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
+    predict();
+    fillPerformanceTables(cdu.fms().performance());
+    perf().stepPlanned = true;
+    perf().stepRatio = 0.9;
+    const double toc = perf().prediction[PerfPrediction::TocDistance];
+    // The hours and minutes of an ETE/ETA or an ETE/ on the row.
+    const auto minutesShown = [this](int32_t row) {
+        const std::string text = cdu.row(row);
+        const std::size_t plus = text.find('+');
+        if (plus == std::string::npos || plus < 2) {
+            ADD_FAILURE() << "no ETE: " << text;
+            return 0;
+        }
+        return 60 * std::stoi(text.substr(plus - 2, 2)) + std::stoi(text.substr(plus + 1, 2));
+    };
+    const struct {
+        const char* what;
+        bool airborne;
+        double along;
+    } positions[] = {
+        {"on the ground at the origin", false, 0.0},
+        {"in the air 12 nm along the active leg", true, 12.0},
+        {"in the air 47 nm along the active leg", true, 47.0},
+    };
+    std::optional<int32_t> stepPastTheClimb;
+    for (const auto& p : positions) {
+        if (p.airborne && !cdu.fms().airborne) {
+            cdu.setZuluSeconds(14 * 3600);
+            cdu.placeAircraft(0.0, 0.001);
+            cdu.takeOff();
+            predict();
+            fillPerformanceTables(cdu.fms().performance());
+        }
+        if (p.airborne) {
+            const std::size_t index = activeFlightPlan.activeLeg;
+            const double legStart = 60.0 * static_cast<double>(index);
+            FlightPlanLeg& active = activeFlightPlan.legs[index];
+            active.join.clear();
+            active.path = {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)};
+            LnavState& lnav = *cdu.fms().lnavState();
+            cdu.fms().position.longitude = (legStart + p.along) / 60.0;
+            lnav.legAlongTrack = p.along;
+            lnav.distanceToGo = 60.0 - p.along;
+            lnav.timeToGo = lnav.distanceToGo * 25.0;
+        }
+        cdu.show(cdu_page::kClimb);
+        const int32_t climb = minutesShown(2);
+        perf().stepDistance = toc;
+        cdu.show(cdu_page::kCruise);
+        EXPECT_EQ(minutesShown(4), climb) << p.what << ", the step at the top of climb";
+        // 200 nm past the top of climb: the same time at the cruise speed from anywhere in the
+        // climb, give or take the minute the page cuts off.
+        perf().stepDistance = toc + 200.0;
+        cdu.fms().drawPage();
+        const int32_t past = minutesShown(4) - climb;
+        EXPECT_GT(past, 0) << p.what;
+        if (stepPastTheClimb) {
+            EXPECT_NEAR(past, *stepPastTheClimb, 1) << p.what;
+        } else {
+            stepPastTheClimb = past;
+        }
+    }
 }
 
 TEST_F(FlightPhases, TheRangeLoopEndsAtTheReserve) {

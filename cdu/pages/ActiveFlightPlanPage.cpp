@@ -265,11 +265,14 @@ void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t r
         speedPart = FmsParser::formatInteger(k.speed);
     }
     const bool withoutSpeed = k.speed == 0 && k.mach == 0.0f;
+    // The path angle shows where the flight descends to the fix; the label above shows the phase
+    // the constraint was entered with.
+    const bool descends = k.flownPhase() == kPhaseDescent;
     std::string speed = kThreeDashes;
     bool speedLarge = true;
-    if ((withoutSpeed && k.phase != kPhaseDescent) || (!predicted && !k.hasSpeed)) {
+    if ((withoutSpeed && !descends) || (!predicted && !k.hasSpeed)) {
         speed = kThreeDashes;
-    } else if (k.phase == kPhaseDescent && k.hasAltitude) {
+    } else if (descends && k.hasAltitude) {
         speed = FmsParser::formatOneDecimal(k.pathAngle) + kDegree;
         speedLarge = k.pathAngleEntered;
     } else if (fresh && !k.hasSpeed) {
@@ -290,7 +293,7 @@ void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t r
     }
     s.putTextRight(row, kColumns, FmsParser::formatClimbDescent(static_cast<int32_t>(k.phase)),
                    CduColour::Cyan, false, false);
-    if (k.phase == kPhaseDescent && k.hasSpeed) {
+    if (descends && k.hasSpeed) {
         s.putTextRight(row, 20, speedPart, CduColour::Cyan, false, false);
     } else if (k.verticalSpeed != 0 && !(fresh && !k.hasSpeed)) {
         s.putTextRight(row, 20,

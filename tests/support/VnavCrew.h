@@ -36,16 +36,15 @@ public:
 
     // Once a frame. Every few seconds the crew reads the CDU: PROGRESS 1 (the fix flown to and
     // its distance), PROGRESS 2 (the speed command and whether the top of descent is passed) and
-    // ACTIVE FLT PLAN 1 (the altitude at the fixes ahead, large where it is a constraint, with
-    // the path angle where the FMS descends to it). The thrust levers hold the commanded speed
-    // with an eye on the PFD's speed trend (an idle crew keeps them at idle while it descends or
-    // is faster than the command), the speed brakes come out only when the levers are at idle and
-    // the speed is still more than 10 kt over the command. The climb is flown in VS at the crew's
-    // rate up to the next climb constraint or the cruise altitude; past the top of descent the
-    // descent is flown in VS towards the altitude of the fix ahead, steepened while the PFD's FMS
-    // deviation pointer shows the aircraft above the path and held level while it shows it below;
-    // the preselect knob follows the next altitude to level at, and ASEL and ALT level the aircraft
-    // off.
+    // ACTIVE FLT PLAN 1 (the altitude at the fixes ahead, large where it is a constraint). The
+    // thrust levers hold the commanded speed with an eye on the PFD's speed trend (an idle crew
+    // keeps them at idle while it descends or is faster than the command), the speed brakes come
+    // out only when the levers are at idle and the speed is still more than 10 kt over the
+    // command. The climb is flown in VS at the crew's rate up to the next climb
+    // constraint or the cruise altitude; past the top of descent the descent is flown in VS
+    // towards the altitude of the fix ahead, steepened while the PFD's FMS deviation pointer shows
+    // the aircraft above the path and held level while it shows it below; the preselect knob
+    // follows the next altitude to level at, and ASEL and ALT level the aircraft off.
     void fly() {
         const double now = flight.simulator().simulatorSeconds();
         if (now - lastScan >= kScanSeconds) {
@@ -206,15 +205,7 @@ private:
         }
         shown.kind = altitude.back() == 'A' || altitude.back() == 'B' ? altitude.back() : ' ';
         shown.constraint = fms().screen.cell(valueRow, static_cast<int32_t>(slash) + 1).large;
-        // The FMS shows the path angle down to a fix it descends to; the label above is the
-        // phase the constraint was entered with, CLB for an arrival's typed in the plan's first
-        // half. Beside the wide text of a window the angle is left out and the label is all the
-        // line tells.
-        const bool fieldShown = slash > 0 && value[slash - 1] != ' ';
-        const bool angleShown =
-            fieldShown &&
-            fms().screen.cell(valueRow, static_cast<int32_t>(slash) - 1).character == U'\u00B0';
-        shown.descent = fieldShown ? angleShown : label.find("DES") != std::string::npos;
+        shown.descent = label.find("DES") != std::string::npos;
         shown.legMiles = std::strtod(label.substr(5, 6).c_str(), nullptr);
         return shown;
     }

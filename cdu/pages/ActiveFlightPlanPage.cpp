@@ -265,8 +265,9 @@ void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t r
         speedPart = FmsParser::formatInteger(k.speed);
     }
     const bool withoutSpeed = k.speed == 0 && k.mach == 0.0f;
-    // The path angle shows where the flight descends to the fix; the label above shows the phase
-    // the constraint was entered with.
+    // The label and the path angle show the phase the flight meets the fix in, as the
+    // predictions judge it: an altitude typed as a climb's that the cruise is reached before is
+    // descended to.
     const bool descends = k.flownPhase() == kPhaseDescent;
     std::string speed = kThreeDashes;
     bool speedLarge = true;
@@ -291,7 +292,8 @@ void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t r
     if (!k.hasAltitude) {
         return;
     }
-    s.putTextRight(row, kColumns, FmsParser::formatClimbDescent(static_cast<int32_t>(k.phase)),
+    s.putTextRight(row, kColumns,
+                   FmsParser::formatClimbDescent(static_cast<int32_t>(k.flownPhase())),
                    CduColour::Cyan, false, false);
     if (descends && k.hasSpeed) {
         s.putTextRight(row, 20, speedPart, CduColour::Cyan, false, false);

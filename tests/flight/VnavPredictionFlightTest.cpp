@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Fixes, ConstraintMetAnyway,
 // The crew on the runway types 8000 on EA2, in the plan's first half, with the cruise at FL160:
 // the climb levels at it there. Lowered to 9000 ft on PERFORMANCE INIT, the cruise is reached
 // before EA2 and the flight descends to 8000 ft at it; raised again to FL160, the climb is held
-// at EA2 and goes on to the cruise as before. The line keeps the phase the entry gave it.
+// at EA2 and goes on to the cruise as before. The line's label follows: CLB, DES, CLB.
 TEST_F(PredictedProfileFlight, AConstraintTheCruiseMovedIntoTheDescentClimbsAgainWhenItIsRaised) {
     ASSERT_NO_FATAL_FAILURE(measurePerformance());
     ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
@@ -202,7 +202,7 @@ TEST_F(PredictedProfileFlight, AConstraintTheCruiseMovedIntoTheDescentClimbsAgai
                     step.cruise, route.climbAltitude, route.topOfClimb, route.topOfDescent,
                     route.altitudes[ea2], route.altitudes[ea2 + 1]);
         const std::string label = labelOfEa2();
-        EXPECT_NE(label.find("CLB"), std::string::npos) << label;
+        EXPECT_NE(label.find(step.levelsAtEa2 ? "CLB" : "DES"), std::string::npos) << label;
         EXPECT_EQ(route.climbAltitude, static_cast<float>(step.cruise));
         EXPECT_EQ(route.altitudes[ea2], 8000);
         EXPECT_LE(route.topOfClimb, route.topOfDescent);

@@ -178,6 +178,8 @@ void FlightPlan::findDescentEnd() {
         if (leg.isDiscontinuity() || i < activeLeg) {
             return;
         }
+        // The entered phase: the legs the predictions cover end here, so their judgement of
+        // the last walk must not move where the next walk ends.
         const bool descentAt =
             leg.vnav.hasAltitude && leg.vnav.kind == kAltitudeAt && leg.vnav.phase == kPhaseDescent;
         if (descentAt || leg.wpt.kind == WaypointKind::Runway) {
@@ -235,7 +237,8 @@ void FlightPlan::updateConstraints(const FlightPlanContext& context) {
     bool climbSeen = false;
     for (std::size_t i = legs.size(); i-- > 0;) {
         LegConstraints& vnav = legs[i].vnav;
-        if (vnav.hasAltitude && vnav.phase == kPhaseClimb) {
+        // A constraint the flight reaches the cruise before, descending to it, caps no leg.
+        if (vnav.hasAltitude && vnav.flownPhase() == kPhaseClimb) {
             limit = vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.altitude;
             climbSeen = true;
         } else if (climbSeen) {
@@ -296,12 +299,13 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
     updateTotals();
 }
 
-// A descent constraint keeps the altitude to the foot; any other leg gets it to 100 ft.
+// A constraint the flight met in its descent keeps the altitude to the foot; any other leg gets
+// it to 100 ft.
 void FlightPlan::recordCrossingAltitude(FlightPlanLeg& leg,
                                         const FlightPlanContext& context) const {
     const auto crossed = static_cast<int32_t>(context.altitude());
     LegConstraints& vnav = leg.vnav;
-    if (!vnav.hasAltitude || vnav.phase == kPhaseNone || vnav.phase == kPhaseClimb) {
+    if (!vnav.hasAltitude || vnav.flownPhase() != kPhaseDescent) {
         vnav.altitude = nearestHundred(crossed);
         vnav.hasAltitude = true;
     } else {
@@ -314,7 +318,8 @@ int32_t FlightPlan::nextClimbConstraint(std::size_t index) const {
     // otherwise level off at its altitude and the top of climb come miles late.
     for (std::size_t i = index + 1; i < legs.size(); ++i) {
         const LegConstraints& vnav = legs[i].vnav;
-        if (!vnav.hasAltitude || vnav.phase != kPhaseClimb || vnav.kind == kAltitudeAtOrAbove) {
+        if (!vnav.hasAltitude || vnav.flownPhase() != kPhaseClimb ||
+            vnav.kind == kAltitudeAtOrAbove) {
             continue;
         }
         return vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.altitude;
@@ -328,7 +333,8 @@ int32_t FlightPlan::previousDescentConstraint(std::size_t index) const {
     for (std::size_t i = std::min(index, legs.size()); i-- > 1;) {
         const LegConstraints& vnav = legs[i].vnav;
         if (vnav.hasAltitude && vnav.kind != kAltitudeAtOrAbove &&
-            (vnav.phase == kPhaseDescent || (vnav.phase == kPhaseNone && i >= activeLeg))) {
+            (vnav.flownPhase() == kPhaseDescent ||
+             (vnav.flownPhase() == kPhaseNone && i >= activeLeg))) {
             return vnav.altitude;
         }
     }

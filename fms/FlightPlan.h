@@ -61,6 +61,7 @@ public:
     // on to the next leg.
     void sequenceActiveLeg(const FlightPlanContext& context);
 
+    // Both follow the phases the predictions judge.
     // Feet of the first climb constraint after the leg that caps the climb (at or above lets it
     // go on; a window caps it at its top); kNoAltitudeConstraint when none.
     int32_t nextClimbConstraint(std::size_t index) const;

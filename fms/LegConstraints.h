@@ -39,6 +39,10 @@ struct LegConstraints {
     // Feet a prediction passes an at-or-below constraint by before the constraint no longer counts.
     static constexpr int32_t kPredictionMargin = 200;
 
+    // The phase the flight meets the fix in: as the last prediction judged it, as entered
+    // where no prediction judged it yet.
+    uint32_t flownPhase() const { return predictedPhase != kPhaseNone ? predictedPhase : phase; }
+
     // Knots; 0 or less is no speed constraint.
     int32_t speed = 0;
     float mach = 0.0f;
@@ -58,7 +62,13 @@ struct LegConstraints {
     bool hasSpeed = false;
     bool pathAngleEntered = false;
     uint32_t reserved = 0;
+    // The phase the entry on ACTIVE FLT PLAN, the procedure or the stored plan gave the
+    // constraint; the predictions never change it.
     uint32_t phase = kPhaseNone;
+    // The phase the predictions judge afresh at every walk from the entered one, the cruise
+    // altitude and where the climb and the descent fall. Not stored: a loaded plan is judged
+    // again by its first prediction.
+    uint32_t predictedPhase = kPhaseNone;
 };
 
 } // namespace tavi

@@ -115,6 +115,16 @@ RoutePredictionWalks::RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf
         flown += pathMiles[i];
         toGoAfterLeg.push_back(static_cast<float>(routeMiles - flown));
     }
+    judgePhases();
+}
+
+// Judged afresh from the entered phases at every walk, the phases follow the cruise altitude, a
+// direct-to and an edit both ways; the legs behind the aircraft keep the phase they were flown in.
+void RoutePredictionWalks::judgePhases() {
+    for (std::size_t i = plan.activeLeg; i < plan.legCount(); ++i) {
+        LegConstraints& vnav = plan.legs[i].vnav;
+        vnav.predictedPhase = vnav.phase;
+    }
     phaseConstraintsBeyondTheClimb();
 }
 
@@ -134,7 +144,7 @@ void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
         const float top = feet(vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.altitude);
         if (!(altitude < cruise)) {
             if (climbConstraint && top < cruise) {
-                vnav.phase = kPhaseDescent;
+                vnav.predictedPhase = kPhaseDescent;
             }
             continue;
         }
@@ -367,7 +377,7 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
             part.distance = flown + std::max(d, 0.0f);
             leg.tfd += part;
             if (routeDistance <= tocDistance) {
-                vnav.phase = kPhaseClimb;
+                vnav.predictedPhase = kPhaseClimb;
             }
             continue;
         }
@@ -536,9 +546,10 @@ void RoutePredictionWalks::walkDescentLegBack(std::size_t index, DescentWalk& wa
     // 3.0 to 3.7 degrees as it was passed, and the path, held at the crossing, found room there
     // for a level part at the speed limit's band that the descent could not slow down on.
     const bool justPassed = index + 1 == plan.activeLeg && vnav.kind == kAltitudeAtOrBelow &&
-                            vnav.phase == kPhaseDescent;
+                            vnav.flownPhase() == kPhaseDescent;
     const bool descentConstraint =
-        vnav.hasAltitude && ((index >= plan.activeLeg && vnav.phase != kPhaseClimb) || justPassed);
+        vnav.hasAltitude &&
+        ((index >= plan.activeLeg && vnav.flownPhase() != kPhaseClimb) || justPassed);
     const float nextAltitude =
         next.kind == kAltitudeAtOrBelow ? feet(next.predictedAltitude) : crossingAltitude(next);
     const float angle = defaultDescentAngle(index + 1, nextAltitude);
@@ -883,7 +894,7 @@ void RoutePredictionWalks::predictDescentLegs(float cruiseAltitude, float todDis
         leg.tfd += part;
         LegConstraints& vnav = leg.vnav;
         altitude = feet(vnav.predictedAltitude);
-        vnav.phase = kPhaseDescent;
+        vnav.predictedPhase = kPhaseDescent;
         routeDistance = legEnd;
     }
 }

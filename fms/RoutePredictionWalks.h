@@ -20,7 +20,7 @@ std::size_t predictedLegCount(const FlightPlan& plan);
 // two that locate the top of climb (forward from the origin) and the top of descent (backward
 // from the route end) for a cruise altitude, and three that then fill every leg with the climb,
 // the cruise and the descent that lie on it. They write the legs' working altitudes, predicted
-// crossing altitudes, path angles and phases where the pilot entered none, and place the
+// crossing altitudes and phases, path angles where the pilot entered none, and place the
 // intermediate tops of descent ("T/D-" and the altitude) and the unnamed point where the descent
 // slows down for the speed limit.
 class RoutePredictionWalks {
@@ -56,6 +56,9 @@ public:
                             float descentAltitude);
 
 private:
+    // The phase of every leg from the active one on, from the entered one: the walks read it and
+    // the fills settle it where the climb and the descent fall.
+    void judgePhases();
     // The constraints ahead below the cruise altitude that lie past where the climb reaches it
     // are the descent's, whatever phase their entry gave them.
     void phaseConstraintsBeyondTheClimb();

@@ -335,9 +335,9 @@ void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, Vn
     for (std::size_t k = plan.activeLeg; k < plan.legCount() && k <= plan.activeLeg + 1; ++k) {
         const LegConstraints& leg = plan.legs[k].vnav;
         const int32_t highest = leg.kind == kAltitudeWindow ? leg.altitude2 : leg.altitude;
-        unmade = unmade ||
-                 (leg.hasAltitude && leg.phase == kPhaseDescent && leg.kind != kAltitudeAtOrAbove &&
-                  leg.predictedAltitude > highest + kUnmadeMargin);
+        unmade = unmade || (leg.hasAltitude && leg.flownPhase() == kPhaseDescent &&
+                            leg.kind != kAltitudeAtOrAbove &&
+                            leg.predictedAltitude > highest + kUnmadeMargin);
     }
     if (unmade && !perfInit.altConstraintMessageShown) {
         host.showMessage(kCheckAltConstraint, 1);

@@ -265,11 +265,15 @@ void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t r
         speedPart = FmsParser::formatInteger(k.speed);
     }
     const bool withoutSpeed = k.speed == 0 && k.mach == 0.0f;
+    // The label and the path angle show the phase the flight meets the fix in, as the
+    // predictions judge it: an altitude typed as a climb's that the cruise is reached before is
+    // descended to.
+    const bool descends = k.flownPhase() == kPhaseDescent;
     std::string speed = kThreeDashes;
     bool speedLarge = true;
-    if ((withoutSpeed && k.phase != kPhaseDescent) || (!predicted && !k.hasSpeed)) {
+    if ((withoutSpeed && !descends) || (!predicted && !k.hasSpeed)) {
         speed = kThreeDashes;
-    } else if (k.phase == kPhaseDescent && k.hasAltitude) {
+    } else if (descends && k.hasAltitude) {
         speed = FmsParser::formatOneDecimal(k.pathAngle) + kDegree;
         speedLarge = k.pathAngleEntered;
     } else if (fresh && !k.hasSpeed) {
@@ -288,9 +292,10 @@ void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t r
     if (!k.hasAltitude) {
         return;
     }
-    s.putTextRight(row, kColumns, FmsParser::formatClimbDescent(static_cast<int32_t>(k.phase)),
+    s.putTextRight(row, kColumns,
+                   FmsParser::formatClimbDescent(static_cast<int32_t>(k.flownPhase())),
                    CduColour::Cyan, false, false);
-    if (k.phase == kPhaseDescent && k.hasSpeed) {
+    if (descends && k.hasSpeed) {
         s.putTextRight(row, 20, speedPart, CduColour::Cyan, false, false);
     } else if (k.verticalSpeed != 0 && !(fresh && !k.hasSpeed)) {
         s.putTextRight(row, 20,

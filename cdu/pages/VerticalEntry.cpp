@@ -82,9 +82,10 @@ bool applyAltitude(const std::string& entry, LegConstraints& c, const VerticalEn
     return true;
 }
 
+// An angle is taken where the leg's line shows one: where the flight descends to the fix.
 bool applyAngleOrPhase(const std::string& entry, LegConstraints& c) {
     double angle = 0.0;
-    if (c.phase == kPhaseDescent && FmsParser::parsePathAngle(entry, angle)) {
+    if (c.flownPhase() == kPhaseDescent && FmsParser::parsePathAngle(entry, angle)) {
         c.pathAngle = static_cast<float>(angle);
         c.pathAngleEntered = true;
         return true;

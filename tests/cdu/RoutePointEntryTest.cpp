@@ -171,7 +171,7 @@ TEST_F(RoutePointEntryTest, EveryLegShowsItsTimeAndNoSpeedOfZero) {
     }
     const auto withoutSpeed = std::find_if(
         activeFlightPlan.legs.begin(), activeFlightPlan.legs.end(), [](const FlightPlanLeg& leg) {
-            return leg.vnav.phase == kPhaseDescent && leg.vnav.speed == 0 &&
+            return leg.vnav.flownPhase() == kPhaseDescent && leg.vnav.speed == 0 &&
                    leg.vnav.mach == 0.0f && !leg.vnav.hasAltitude;
         });
     ASSERT_NE(withoutSpeed, activeFlightPlan.legs.end())

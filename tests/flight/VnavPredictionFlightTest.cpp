@@ -1,4 +1,5 @@
 #include "cdu/CduKeyCodes.h"
+#include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -28,6 +29,16 @@ constexpr const char* kEastLoop =
     "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
     "(80, 'EA1', 47.0, 8.733, 0, NULL), (81, 'EA2', 47.0, 9.467, 0, NULL), "
     "(82, 'EA3', 47.3, 9.467, 0, NULL), (83, 'EA4', 47.667, 8.9, 0, NULL);";
+
+// What the predictions give for a route: the crossing altitude at each fix, the trip fuel and
+// where the climb and the descent end and begin.
+struct PredictedRoute {
+    std::vector<int32_t> altitudes;
+    float fuelRequired = 0.0f;
+    float topOfClimb = 0.0f;
+    float topOfDescent = 0.0f;
+    float climbAltitude = 0.0f;
+};
 
 // The module on the stand-in with the crew at the CDU.
 class PredictedProfileFlight : public CduFlight {
@@ -69,17 +80,21 @@ protected:
             flight.simulator().step();
         }
     }
+    PredictedRoute predicted() {
+        settle();
+        PredictedRoute route;
+        for (const FlightPlanLeg& each : activeFlightPlan.legs) {
+            route.altitudes.push_back(each.vnav.predictedAltitude);
+        }
+        const PerfPrediction& prediction = fms().perfInit.prediction;
+        route.fuelRequired = prediction[PerfPrediction::FuelRequired];
+        route.topOfClimb = prediction[PerfPrediction::TocDistance];
+        route.topOfDescent = prediction[PerfPrediction::TodDistance];
+        route.climbAltitude = prediction[PerfPrediction::ClimbAltitude];
+        return route;
+    }
 
     StandInProfile profile;
-};
-
-// What the predictions give for a route: the crossing altitude at each fix, the trip fuel and
-// where the climb and the descent end and begin.
-struct PredictedRoute {
-    std::vector<int32_t> altitudes;
-    float fuelRequired = 0.0f;
-    float topOfClimb = 0.0f;
-    float topOfDescent = 0.0f;
 };
 
 // Feet a predicted crossing may move when the turns are laid out again.
@@ -91,21 +106,7 @@ struct MetAnywayCase {
 };
 
 class ConstraintMetAnyway : public PredictedProfileFlight,
-                            public testing::WithParamInterface<MetAnywayCase> {
-protected:
-    PredictedRoute predicted() {
-        settle();
-        PredictedRoute route;
-        for (const FlightPlanLeg& each : activeFlightPlan.legs) {
-            route.altitudes.push_back(each.vnav.predictedAltitude);
-        }
-        const PerfPrediction& prediction = fms().perfInit.prediction;
-        route.fuelRequired = prediction[PerfPrediction::FuelRequired];
-        route.topOfClimb = prediction[PerfPrediction::TocDistance];
-        route.topOfDescent = prediction[PerfPrediction::TodDistance];
-        return route;
-    }
-};
+                            public testing::WithParamInterface<MetAnywayCase> {};
 
 // An AT OR ABOVE constraint below the altitude the flight crosses its fix at anyway, typed on
 // ACTIVE FLT PLAN after CONFIRM INIT, changes nothing of the prediction: on the climb, in the
@@ -145,6 +146,80 @@ INSTANTIATE_TEST_SUITE_P(Fixes, ConstraintMetAnyway,
                          testing::Values(MetAnywayCase{"EA2", "climb, 60 nm out"},
                                          MetAnywayCase{"EA3", "cruise"},
                                          MetAnywayCase{"EA4", "descent path"}));
+
+// The crew on the runway types 8000 on EA2, in the plan's first half, with the cruise at FL160:
+// the climb levels at it there. Lowered to 9000 ft on PERFORMANCE INIT, the cruise is reached
+// before EA2 and the flight descends to 8000 ft at it; raised again to FL160, the climb is held
+// at EA2 and goes on to the cruise as before. The line's label follows: CLB, DES, CLB.
+TEST_F(PredictedProfileFlight, AConstraintTheCruiseMovedIntoTheDescentClimbsAgainWhenItIsRaised) {
+    ASSERT_NO_FATAL_FAILURE(measurePerformance());
+    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
+    openCdu();
+    enterRoute("ZZAA", "ZZAE", {"EA1", "EA2", "EA3", "EA4"});
+    confirmPerformance(16000);
+    flight.pressKey(kParkingBrakeEvent);
+    enterOnLine("EA2 ", kR1, "8000");
+    const std::size_t ea2 = static_cast<std::size_t>(&leg("EA2") - activeFlightPlan.legs.data());
+    const auto labelOfEa2 = [&] {
+        cduKey(kFpl);
+        for (int page = 0; page < 4; ++page) {
+            for (int32_t line = 1; line <= 3; ++line) {
+                if (row(2 * line).rfind("EA2 ", 0) == 0) {
+                    return row(2 * line - 1);
+                }
+            }
+            key(kVkPageDown);
+        }
+        return std::string("EA2 not on ACTIVE FLT PLAN");
+    };
+    // The altitude selector first, then the cruise altitude on PERFORMANCE INIT; the brakes set,
+    // the crew waits the minute the predictions take to follow.
+    const auto changeCruise = [&](int32_t altitude) {
+        flight.setAltitudePreselect(altitude);
+        cduKey(kPerf);
+        lineKey(kL1);
+        for (int subPage = 1; subPage < 4; ++subPage) {
+            key(kVkPageDown);
+        }
+        typeThenPress(std::to_string(altitude), kL2);
+        ASSERT_EQ(fms().perfInit.cruiseAltitude, altitude) << row(7);
+        flight.fly(61.0);
+    };
+    const struct {
+        int32_t cruise;
+        bool levelsAtEa2;
+    } steps[] = {{16000, true}, {9000, false}, {16000, true}};
+    std::vector<PredictedRoute> routes;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "cruise " << step.cruise << " ft");
+        if (!routes.empty()) {
+            ASSERT_NO_FATAL_FAILURE(changeCruise(step.cruise));
+        }
+        routes.push_back(predicted());
+        const PredictedRoute& route = routes.back();
+        std::printf("8000 at EA2, cruise %d ft: climb to %.0f ft, top of climb %.1f nm, of "
+                    "descent %.1f nm, EA2 crossed at %d ft, EA3 at %d ft\n",
+                    step.cruise, route.climbAltitude, route.topOfClimb, route.topOfDescent,
+                    route.altitudes[ea2], route.altitudes[ea2 + 1]);
+        const std::string label = labelOfEa2();
+        EXPECT_NE(label.find(step.levelsAtEa2 ? "CLB" : "DES"), std::string::npos) << label;
+        EXPECT_EQ(route.climbAltitude, static_cast<float>(step.cruise));
+        EXPECT_EQ(route.altitudes[ea2], 8000);
+        EXPECT_LE(route.topOfClimb, route.topOfDescent);
+        const double ea2End = legStartDistance(activeFlightPlan, ea2 + 1);
+        EXPECT_EQ(route.topOfClimb > ea2End, step.levelsAtEa2)
+            << "the top of climb at " << route.topOfClimb << " nm, EA2 at " << ea2End;
+    }
+    // Two minutes on the runway leave the aircraft lighter by what the engines burned there.
+    const PredictedRoute& before = routes.front();
+    const PredictedRoute& after = routes.back();
+    EXPECT_NEAR(after.topOfClimb, before.topOfClimb, 0.1f);
+    EXPECT_NEAR(after.topOfDescent, before.topOfDescent, 0.4f);
+    ASSERT_EQ(after.altitudes.size(), before.altitudes.size());
+    for (std::size_t i = 0; i < before.altitudes.size(); ++i) {
+        EXPECT_NEAR(after.altitudes[i], before.altitudes[i], kMetAnywayFeet) << i;
+    }
+}
 
 // The flight's nearest passage of each fix.
 struct FixAbeam {

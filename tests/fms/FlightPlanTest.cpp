@@ -250,6 +250,8 @@ struct CrossingCase {
     bool hasAltitude;
     uint32_t phase;
     int32_t recorded;
+    // The phase the predictions judged the constraint in, none before any prediction.
+    uint32_t judged = kPhaseNone;
 };
 
 class CrossingAltitudeTest : public testing::TestWithParam<CrossingCase> {};
@@ -262,18 +264,22 @@ TEST_P(CrossingAltitudeTest, RecordsTheAltitudeAtTheFix) {
     FlightPlan plan = planFrom("P Q");
     plan.legs[0].vnav.hasAltitude = c.hasAltitude;
     plan.legs[0].vnav.phase = c.phase;
+    plan.legs[0].vnav.predictedPhase = c.judged;
     plan.legs[0].vnav.altitude = 1;
     plan.sequenceActiveLeg(context);
     EXPECT_EQ(plan.legs[0].vnav.altitude, c.recorded);
     EXPECT_TRUE(plan.legs[0].vnav.hasAltitude);
 }
 
-INSTANTIATE_TEST_SUITE_P(Altitudes, CrossingAltitudeTest,
-                         testing::Values(CrossingCase{12349.0f, false, kPhaseNone, 12300},
-                                         CrossingCase{12349.0f, true, kPhaseClimb, 12300},
-                                         CrossingCase{12349.7f, true, kPhaseDescent, 12349},
-                                         CrossingCase{12350.0f, false, kPhaseNone, 12400},
-                                         CrossingCase{12350.0f, true, kPhaseNone, 12400}));
+INSTANTIATE_TEST_SUITE_P(
+    Altitudes, CrossingAltitudeTest,
+    testing::Values(CrossingCase{12349.0f, false, kPhaseNone, 12300},
+                    CrossingCase{12349.0f, true, kPhaseClimb, 12300},
+                    CrossingCase{12349.7f, true, kPhaseDescent, 12349},
+                    CrossingCase{12350.0f, false, kPhaseNone, 12400},
+                    CrossingCase{12350.0f, true, kPhaseNone, 12400},
+                    CrossingCase{12349.7f, true, kPhaseClimb, 12349, kPhaseDescent},
+                    CrossingCase{12349.7f, true, kPhaseDescent, 12300, kPhaseClimb}));
 
 TEST(FlightPlanTest, SequencingOnTheGroundRecordsNoAltitude) {
     FakeFlightPlanContext context;
@@ -310,6 +316,39 @@ TEST(FlightPlanTest, ClimbAndDescentConstraintQueries) {
     giveAltitude(plan.legs[2], 4000, kPhaseDescent, kAltitudeAtOrAbove);
     EXPECT_EQ(plan.previousDescentConstraint(9), 5000)
         << "an at-or-above constraint never holds the descent down";
+}
+
+// The constraint at Q entered in one phase and judged by the predictions in the other: the
+// climb and descent queries and the climb's cap follow the judgement; where the descent ends
+// follows the entry, so the legs the next prediction covers do not hang on the last one.
+TEST(FlightPlanTest, QueriesFollowTheJudgedPhaseAndTheDescentEndTheEnteredOne) {
+    const struct {
+        uint32_t entered;
+        uint32_t judged;
+        int32_t nextClimb;
+        int32_t previousDescent;
+        int32_t beforeIt;
+        bool descentEndsThere;
+    } cases[] = {
+        {kPhaseClimb, kPhaseDescent, kNoAltitudeConstraint, 9000, 12000, false},
+        {kPhaseDescent, kPhaseClimb, 9000, kNoAltitudeConstraint, 9000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entered " << c.entered << ", judged " << c.judged);
+        FakeFlightPlanContext context;
+        FlightPlan plan = planFrom("P Q R S");
+        plan.routeEndLeg = 3;
+        giveAltitude(plan.legs[0], 12000, kPhaseDescent, kAltitudeAtOrBelow);
+        giveAltitude(plan.legs[1], 9000, c.entered);
+        plan.legs[1].vnav.predictedPhase = c.judged;
+        EXPECT_EQ(plan.nextClimbConstraint(0), c.nextClimb);
+        EXPECT_EQ(plan.previousDescentConstraint(3), c.previousDescent);
+        plan.findDescentEnd();
+        EXPECT_EQ(plan.descentEndFound && plan.descentEndLeg == 1, c.descentEndsThere);
+        plan.updateConstraints(context);
+        EXPECT_EQ(plan.legs[0].vnav.altitude, c.beforeIt);
+        EXPECT_EQ(plan.legs[1].vnav.phase, c.entered) << "the entry stays";
+    }
 }
 
 TEST(FlightPlanTest, ConstraintInRangeFindsTheNextOneToMeet) {

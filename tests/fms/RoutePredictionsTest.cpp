@@ -262,7 +262,7 @@ TEST_F(RoutePrediction, ClimbConstraintsShapeTheClimb) {
         const PerfPrediction prediction = predict(31000.0f);
         expectSound(prediction, plan);
         const float toc = prediction[PerfPrediction::TocDistance];
-        EXPECT_EQ(plan.legs[0].vnav.phase, kPhaseClimb);
+        EXPECT_EQ(plan.legs[0].vnav.predictedPhase, kPhaseClimb);
         if (c.levelsOff) {
             EXPECT_EQ(plan.legs[c.leg].vnav.predictedAltitude, 10000);
             EXPECT_LE(plan.legs[c.leg - 1].vnav.altitude, 10000) << "the climb stops below the fix";
@@ -297,10 +297,62 @@ TEST_F(RoutePrediction, AClimbConstraintPastTheTopOfClimbIsTheDescents) {
         EXPECT_NEAR(prediction[PerfPrediction::TocDistance], freeToc, 1.0f)
             << "the climb goes on to the cruise";
         EXPECT_EQ(prediction[PerfPrediction::ClimbAltitude], 31000.0f);
-        EXPECT_EQ(plan.legs[10].vnav.phase, kPhaseDescent);
+        EXPECT_EQ(plan.legs[10].vnav.predictedPhase, kPhaseDescent);
         EXPECT_EQ(plan.legs[10].vnav.predictedAltitude, 10000);
         EXPECT_LT(prediction[PerfPrediction::TodDistance], legEnd(10) - 60.0)
             << "the descent to 10,000 ft starts before the fix";
+    }
+}
+
+// The predictions judge a constraint's phase afresh from the entered one at every walk: a
+// constraint typed in the first half of the plan that a low cruise puts past the top of climb is
+// the descent's, and the cruise raised again makes it the climb's once more, as for the plan
+// predicted at that altitude from the start; and the reverse.
+TEST_F(RoutePrediction, AConstraintsPhaseFollowsTheCruiseAltitudeBothWays) {
+    fillPerformanceTables(perf);
+    struct Profile {
+        float toc = 0.0f;
+        float tod = 0.0f;
+        float climb = 0.0f;
+        std::vector<int32_t> crossings;
+        uint32_t phase = kPhaseNone;
+    };
+    const auto predictAt = [&](float cruise) {
+        const PerfPrediction prediction = predict(cruise);
+        expectSound(prediction, plan);
+        Profile profile{prediction[PerfPrediction::TocDistance],
+                        prediction[PerfPrediction::TodDistance],
+                        prediction[PerfPrediction::ClimbAltitude],
+                        {},
+                        plan.legs[3].vnav.predictedPhase};
+        for (const FlightPlanLeg& leg : plan.legs) {
+            profile.crossings.push_back(leg.vnav.predictedAltitude);
+        }
+        return profile;
+    };
+    const auto enterPlan = [&] {
+        buildPredictionRoute(plan, 20, 20.0);
+        constrain(3, kAltitudeAt, 10000, kPhaseClimb);
+    };
+    const struct {
+        float first;
+        float then;
+        uint32_t phase;
+    } cases[] = {{11000.0f, 31000.0f, kPhaseClimb}, {31000.0f, 11000.0f, kPhaseDescent}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "predicted at " << c.first << " ft, then " << c.then);
+        enterPlan();
+        const Profile fresh = predictAt(c.then);
+        enterPlan();
+        const Profile first = predictAt(c.first);
+        EXPECT_NE(first.phase, c.phase);
+        const Profile changed = predictAt(c.then);
+        EXPECT_EQ(changed.phase, c.phase);
+        EXPECT_FLOAT_EQ(changed.climb, c.then) << "the climb goes on to the cruise";
+        EXPECT_FLOAT_EQ(changed.toc, fresh.toc);
+        EXPECT_FLOAT_EQ(changed.tod, fresh.tod);
+        EXPECT_EQ(changed.crossings, fresh.crossings);
+        EXPECT_EQ(plan.legs[3].vnav.phase, kPhaseClimb) << "the entered phase stays";
     }
 }
 
@@ -326,7 +378,7 @@ TEST_F(RoutePrediction, ADescentConstraintMakesALevelPartAndItsOwnTopOfDescent) 
         EXPECT_EQ(plan.legs[c.leg].vnav.predictedAltitude, 10000);
         for (std::size_t i = c.leg + 1; i < 18; ++i) {
             EXPECT_EQ(plan.legs[i].vnav.altitude, 10000) << "level after the fix, leg " << i;
-            EXPECT_EQ(plan.legs[i].vnav.phase, kPhaseDescent);
+            EXPECT_EQ(plan.legs[i].vnav.predictedPhase, kPhaseDescent);
         }
         const std::vector<std::size_t> marked = legsMarked("T/D-10000");
         ASSERT_EQ(marked.size(), 1u);
@@ -412,7 +464,7 @@ TEST_F(RoutePrediction, AWindFromBehindMakesTheDescentShallowerOverTheGround) {
         const float tod = predict(31000.0f)[PerfPrediction::TodDistance];
         angles.clear();
         for (const FlightPlanLeg& leg : plan.legs) {
-            if (leg.vnav.phase == kPhaseDescent && leg.vnav.predictedAltitude < 31000) {
+            if (leg.vnav.predictedPhase == kPhaseDescent && leg.vnav.predictedAltitude < 31000) {
                 angles.push_back(leg.vnav.pathAngle);
             }
         }

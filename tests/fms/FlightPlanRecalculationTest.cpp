@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstddef>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -846,6 +848,73 @@ TEST_F(RecalculationTest, LateTurnOntoAShortLegHeadsForItsFixWithoutACorner) {
                                          q.latitude, q.longitude),
                   0.01)
             << "the path runs over Q";
+    }
+}
+
+// Nautical miles from a position to the nearest point of the pieces, sampled every 1/200 of each.
+double nearestApproach(const std::vector<PathSegment>& pieces, const Waypoint& to) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const PathSegment& piece : pieces) {
+        for (int step = 0; step <= 200; ++step) {
+            double latitude = 0.0;
+            double longitude = 0.0;
+            piece.pointAtShare(step / 200.0, latitude, longitude);
+            nearest = std::min(
+                nearest, GcNav::distanceBetween(latitude, longitude, to.latitude, to.longitude));
+        }
+    }
+    return nearest;
+}
+
+// A large change at P onto a leg to Q too short to rejoin, with R straight on from Q: the turn
+// at P comes nearest Q before it ends, and the leg to Q ends there, where LNAV sequences Q; the
+// rest of the turn is the leg to R's, whose path goes on from it without a gap or a corner and,
+// short of the room to rejoin it before a turn at R, heads for R and turns there.
+TEST_F(RecalculationTest, TurnPastAShortLegsFixEndsTheLegWhereItPassesNearest) {
+    struct Row {
+        const char* name;
+        double change;
+        double legToQ;
+        double legToR;
+        // The change at R onto a last leg to S; none without.
+        std::optional<double> changeAtR;
+    };
+    for (const Row& row : {Row{"140 onto 2 nm", 140.0, 2.0, 30.0, std::nullopt},
+                           Row{"156 onto 0.75 nm", 156.0, 0.75, 30.0, std::nullopt},
+                           Row{"156 onto 0.75 nm, 59 at R 3.9 nm on", 156.0, 0.75, 3.9, -59.0}}) {
+        SCOPED_TRACE(row.name);
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        const double courseToQ = 90.0 + row.change;
+        const Waypoint q = fixFrom("Q", p, courseToQ, row.legToQ);
+        const Waypoint r = fixFrom("R", q, courseToQ, row.legToR);
+        std::vector<Waypoint> fixes{p, q, r};
+        if (row.changeAtR) {
+            fixes.push_back(fixFrom("S", r, courseToQ + *row.changeAtR, 10.0));
+        }
+        FlightPlan plan = planThrough(fixes);
+        plan.recalculate(context);
+        const std::vector<PathSegment>& toQ = plan.legs[1].path;
+        ASSERT_FALSE(toQ.empty());
+        std::vector<PathSegment> fromQ;
+        for (std::size_t k = 1; k < plan.legCount(); ++k) {
+            for (const PathSegment& piece : plan.legs[k].path) {
+                if (pieceLength(piece) > 1e-6) {
+                    fromQ.push_back(piece);
+                }
+            }
+        }
+        EXPECT_LT(GcNav::distanceBetween(toQ.back().endLatitude, toQ.back().endLongitude,
+                                         q.latitude, q.longitude),
+                  nearestApproach(fromQ, q) + 1e-3)
+            << "the leg to Q ends where the path passes nearest Q";
+        EXPECT_EQ(firstBreakInPath(fromQ), std::nullopt);
+        if (row.changeAtR) {
+            const PathSegment& endOfR = plan.legs[2].path.back();
+            EXPECT_LT(GcNav::distanceBetween(endOfR.endLatitude, endOfR.endLongitude, r.latitude,
+                                             r.longitude),
+                      1.5 * std::sqrt(3.0))
+                << "R passed within the longest lead of its turn";
+        }
     }
 }
 

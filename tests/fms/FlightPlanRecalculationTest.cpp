@@ -230,6 +230,50 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldSpeedCase{"HeldAtVnavsSpeed", 272.0, true, 0.0, 269.2}),
     [](const testing::TestParamInfo<HeldSpeedCase>& info) { return std::string(info.param.name); });
 
+// A leg laid out for the speed a crew holds above VNAV's keeps that layout at the minute's
+// prediction while VNAV's command has not stood its minute and the aircraft, slower now, is not
+// back at VNAV's speed: laid out for VNAV's, its turn was one the aircraft cannot follow.
+struct SlowedCrewCase {
+    const char* name;
+    double trueAirspeed;
+    double layoutSpeed;
+};
+
+class SlowedCrewLayoutTest : public testing::TestWithParam<SlowedCrewCase> {};
+
+TEST_P(SlowedCrewLayoutTest, KeepsTheFasterLayoutUntilBackAtVnavsSpeed) {
+    const SlowedCrewCase& c = GetParam();
+    FakeFlightPlanContext context;
+    context.confirmed = true;
+    context.inAir = true;
+    context.altitudeFt = 8000.0f;
+    context.command = 240.0;
+    context.settledCommand = 240.0;
+    context.airspeed = 340.0;
+    context.thrust = true;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
+    plan.legs[0].vnav.altitude = 8000;
+    plan.recalculate(context);
+    ASSERT_NEAR(plan.legs[0].speed, 340.0, 0.3);
+    context.settledCommand = 0.0;
+    context.airspeed = c.trueAirspeed;
+    plan.followFlownSpeeds(context);
+    const FlightPlanLeg& leg = plan.legs[0];
+    EXPECT_NEAR(leg.speed, c.layoutSpeed, 0.3);
+    ASSERT_TRUE(hasArc(leg));
+    EXPECT_NEAR(leg.path.back().radius, c.layoutSpeed / 200.0, 0.01) << "the turn over P";
+}
+
+// VNAV's 240 kt is 269.2 kt true at 8,000 ft.
+INSTANTIATE_TEST_SUITE_P(Crews, SlowedCrewLayoutTest,
+                         testing::Values(SlowedCrewCase{"WithinTheMargin", 336.0, 340.0},
+                                         SlowedCrewCase{"SlowedBetween", 320.0, 340.0},
+                                         SlowedCrewCase{"BackAtVnavs", 272.0, 269.2}),
+                         [](const testing::TestParamInfo<SlowedCrewCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A leg's turns and time are built for the true airspeed it will be flown at: VNAV's command
 // once the performance is initialised, else its speed constraint; neither is held to the
 // procedures' limits, which only stand in for a speed nobody gave. Its turns are drawn for that

@@ -218,6 +218,10 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
 // up to its top of descent, its turn after it, lays nothing out; an aircraft on its way to a new
 // command, or faster than it at idle in a descent, lays nothing out either). The leg keeps that
 // layout while the speed stays: each layout of the leg under the aircraft moves VNAV's path.
+// A faster layout is kept until the aircraft is back at VNAV's speed, never laid out again for a
+// speed slower than the aircraft flies: back at VNAV's at the minute's prediction, a few frames
+// before VNAV's command had stood its minute, the turn under a crew flying 396 kt true was drawn
+// for 299 and passed 1.28 nm from the aircraft.
 double FlightPlan::activeLegSpeed(double scheduled, double flown,
                                   const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[activeLeg];
@@ -225,7 +229,7 @@ double FlightPlan::activeLegSpeed(double scheduled, double flown,
         return std::max(scheduled, keptSpeed(leg, flown));
     }
     const bool keptFaster = leg.speed > scheduled + kSpeedChangeForNewPath &&
-                            flown >= leg.speed - kSpeedChangeForNewPath;
+                            flown > scheduled + kSpeedChangeForNewPath;
     return keptFaster ? leg.speed : scheduled;
 }
 

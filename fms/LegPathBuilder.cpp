@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace tavi {
@@ -464,6 +465,7 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     const bool aimed = (out.fromBeside || noRoomToRejoin || cornersBeforeTurnOut) &&
                        aimAtFix(k, in, turnsOut ? &out : nullptr, aimedPieces);
     const bool goesOn = noRoomToRejoin && !aimed && turnsOut;
+    const std::optional<Turn> turnInGoesOn = goesOn ? cutTurnInNearestFix(k, in) : std::nullopt;
     const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
     if (in.hasArc && in.hasAfterFix) {
         leg.path.push_back(in.afterFix);
@@ -474,6 +476,8 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         // An arc leg keeps its arc whatever the turn onto it did: without a fly-by the arc
         // starts at the fix.
         appendArcAroundNavaid(leg, a.latitude, a.longitude, e.latitude, e.longitude);
+    } else if (turnInGoesOn) {
+        carriedTurn = turnInGoesOn;
     } else if (goesOn) {
         // Beside the leg with no room left to rejoin it before its fix, and no turn there, the
         // path rejoins the next leg instead of cutting across to the fix; the fix is passed where
@@ -515,6 +519,40 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     if (leg.orbit.active) {
         appendOrbitJoin(leg);
     }
+}
+
+// The turn in passes nearest the fix before it ends: the leg ends there, and the rest of the turn
+// is the turn onto the next leg, which that leg turns on from to head for its own fix where it has
+// no room to rejoin. Carried on to the turn's end beside a short leg after a reversal, a fix was
+// sequenced 9.3 nm from it, and the next fix, the turn out begun beside its leg where the turn
+// ended, 12.2 nm from it at 400 kt over the ground.
+std::optional<LegPathBuilder::Turn> LegPathBuilder::cutTurnInNearestFix(std::size_t k,
+                                                                        Turn& in) const {
+    if (!in.hasArc || !in.hasAfterFix) {
+        return std::nullopt;
+    }
+    const Waypoint& f = legs[k].wpt;
+    const PathSegment arc = in.afterFix;
+    const double length = arc.length();
+    const double along = std::clamp(arc.alongTrack(f.latitude, f.longitude), 0.0, length);
+    if (length - along <= kLeastStraight) {
+        return std::nullopt;
+    }
+    Turn rest;
+    rest.hasArc = true;
+    rest.hasBeforeFix = false;
+    rest.start = pointAlong(arc, along);
+    rest.end = in.end;
+    in.end = rest.start;
+    if (along <= kLeastStraight) {
+        // Nearest where the turn in begins, the leg ends at once, on a point.
+        rest.afterFix = arc;
+        in.afterFix = straightPiece(arc.startLatitude, arc.startLongitude, arc.startLatitude,
+                                    arc.startLongitude);
+        return rest;
+    }
+    std::tie(in.afterFix, rest.afterFix) = splitPiece(arc, along);
+    return rest;
 }
 
 // The path of leg k went on beside its fix into the next leg's path: the pieces of that path up to

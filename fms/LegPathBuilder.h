@@ -69,6 +69,9 @@ private:
     Turn turnOut(std::size_t k, double span, double turnInEnd, const std::optional<LatLon>& offLeg,
                  uint32_t turnInDirection) const;
     void buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut);
+    // Cuts leg k's turn in where it passes nearest the leg's fix, when that is before its end:
+    // the rest of the turn, which the next leg turns in by.
+    std::optional<Turn> cutTurnInNearestFix(std::size_t k, Turn& in) const;
     // Gives leg k the next leg's path up to where it passes nearest leg k's fix, beside which
     // leg k's path went on.
     void passFixBeside(std::size_t k);

@@ -58,7 +58,8 @@ constexpr double kPathTolerance = 1.0;
 // Slack beyond the longest lead of a turn for the frames between readings.
 constexpr double kLargeTurnLeadSlack = 0.2;
 constexpr int kDeviationFrameStep = 100;
-// Seconds flown on the leg to ZZAE, which rolls out of the turn at the last typed fix.
+// Seconds flown on the leg to ZZAE, which rolls out of the turn at the last typed fix, unless
+// ZZAE is reached before and the plan ends there.
 constexpr double kLastLegSeconds = 90.0;
 // Seconds between the crew's looks at the speed command on PROGRESS 2.
 constexpr double kCommandScanSeconds = 10.0;
@@ -163,13 +164,20 @@ protected:
         const FlightPlan& plan = activeFlightPlan;
         std::size_t active = plan.activeLeg;
         int lastDeviation = fms().vnav().state.verticalDeviation;
+        bool shownBefore = fms().vnav().deviationShown;
         double lastLegAt = -1.0;
         double lastScan = -kCommandScanSeconds;
         const auto now = [this] {
             return flight.simulator().simulatorSeconds();
         };
+        const auto planFlown = [&plan] {
+            return plan.activeLeg >= plan.legCount();
+        };
         record.arrived = flight.flyUntil(
-            4 * 3600.0, [&] { return lastLegAt >= 0.0 && now() > lastLegAt + kLastLegSeconds; },
+            4 * 3600.0,
+            [&] {
+                return lastLegAt >= 0.0 && (now() > lastLegAt + kLastLegSeconds || planFlown());
+            },
             [&] {
                 flight.holdSpeed(row.speed);
                 const double groundSpeed = flight.aircraft().gps()->groundSpeed;
@@ -192,7 +200,9 @@ protected:
                         record.sequencedBound = bound;
                         record.sequencedAt = passed.ident;
                     }
-                    record.fixesPassed += plan.activeLeg == active + 1 ? 1 : 0;
+                    // ZZAE, reached on a leg shorter than the seconds flown on it, is no typed fix:
+                    // counted, a route ending 4.4 nm from it passed "8 fixes of 7".
+                    record.fixesPassed += plan.activeLeg == active + 1 && !planFlown() ? 1 : 0;
                     active = plan.activeLeg;
                 }
                 if (active + 1 >= plan.legCount() && lastLegAt < 0.0) {
@@ -206,10 +216,17 @@ protected:
                         record.offPathAt = plan.legs[active].wpt.ident;
                     }
                 }
+                // The deviation from frame to frame while the PFD's pointer shows it: unshown it
+                // reads 0, and a pointer appearing 128 ft below the path 10 s before the top of
+                // descent, or going with the plan's end pegged 9999 ft above it, "jumped" by that.
+                const bool shown = fms().vnav().deviationShown;
                 const int deviation = fms().vnav().state.verticalDeviation;
-                record.deviationStep =
-                    std::max(record.deviationStep, std::abs(deviation - lastDeviation));
+                if (shown && shownBefore) {
+                    record.deviationStep =
+                        std::max(record.deviationStep, std::abs(deviation - lastDeviation));
+                }
                 lastDeviation = deviation;
+                shownBefore = shown;
             });
         return record;
     }
@@ -327,10 +344,17 @@ INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
 // 8.7 nm before its fix, where the turn out began at once and passed that fix 6.84 nm away
 // against 4.95 allowed (draw 62); a crew holding 185 kt in a 37-kt wind against the 240 kt the
 // CDU commands, whose first turn of 150 degrees, drawn for the command, was passed 2.81 nm from
-// its fix where the lead at the fastest ground speed flown till then allowed 2.28 (draw 73).
+// its fix where the lead at the fastest ground speed flown till then allowed 2.28 (draw 73); a
+// last typed fix 4.4 nm from ZZAE, reached in the seconds flown on its leg, where the plan ends
+// with VNAV's pointer pegged above the path (draw 90, with PERF INIT); a reversal at 400 kt over
+// the ground onto a 3-nm leg, the turn carried on to its end 9.3 nm past that leg's fix and the
+// turn onto the leg after that begun there, 12.2 nm from its fix (draw 161); and a crew holding
+// 320 kt against VNAV's 240 whose turn, at the minute's prediction before VNAV's command had
+// stood its minute, was drawn again for 240 and passed 1.28 nm from the aircraft (draw 174).
 std::vector<LargeTurnRow> lateTurnRows() {
-    const std::vector<LargeTurnRow> draws = drawnRows(74);
-    return {draws[3], draws[9], draws[10], draws[14], draws[36], draws[62], draws[73]};
+    const std::vector<LargeTurnRow> draws = drawnRows(175);
+    return {draws[3],  draws[9],  draws[10], draws[14],  draws[36],
+            draws[62], draws[73], draws[90], draws[161], draws[174]};
 }
 
 INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstddef>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -227,6 +229,50 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldSpeedCase{"StillAccelerating", 340.0, true, 4.0, 269.2},
                     HeldSpeedCase{"HeldAtVnavsSpeed", 272.0, true, 0.0, 269.2}),
     [](const testing::TestParamInfo<HeldSpeedCase>& info) { return std::string(info.param.name); });
+
+// A leg laid out for the speed a crew holds above VNAV's keeps that layout at the minute's
+// prediction while VNAV's command has not stood its minute and the aircraft, slower now, is not
+// back at VNAV's speed: laid out for VNAV's, its turn was one the aircraft cannot follow.
+struct SlowedCrewCase {
+    const char* name;
+    double trueAirspeed;
+    double layoutSpeed;
+};
+
+class SlowedCrewLayoutTest : public testing::TestWithParam<SlowedCrewCase> {};
+
+TEST_P(SlowedCrewLayoutTest, KeepsTheFasterLayoutUntilBackAtVnavsSpeed) {
+    const SlowedCrewCase& c = GetParam();
+    FakeFlightPlanContext context;
+    context.confirmed = true;
+    context.inAir = true;
+    context.altitudeFt = 8000.0f;
+    context.command = 240.0;
+    context.settledCommand = 240.0;
+    context.airspeed = 340.0;
+    context.thrust = true;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
+    plan.legs[0].vnav.altitude = 8000;
+    plan.recalculate(context);
+    ASSERT_NEAR(plan.legs[0].speed, 340.0, 0.3);
+    context.settledCommand = 0.0;
+    context.airspeed = c.trueAirspeed;
+    plan.followFlownSpeeds(context);
+    const FlightPlanLeg& leg = plan.legs[0];
+    EXPECT_NEAR(leg.speed, c.layoutSpeed, 0.3);
+    ASSERT_TRUE(hasArc(leg));
+    EXPECT_NEAR(leg.path.back().radius, c.layoutSpeed / 200.0, 0.01) << "the turn over P";
+}
+
+// VNAV's 240 kt is 269.2 kt true at 8,000 ft.
+INSTANTIATE_TEST_SUITE_P(Crews, SlowedCrewLayoutTest,
+                         testing::Values(SlowedCrewCase{"WithinTheMargin", 336.0, 340.0},
+                                         SlowedCrewCase{"SlowedBetween", 320.0, 340.0},
+                                         SlowedCrewCase{"BackAtVnavs", 272.0, 269.2}),
+                         [](const testing::TestParamInfo<SlowedCrewCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A leg's turns and time are built for the true airspeed it will be flown at: VNAV's command
 // once the performance is initialised, else its speed constraint; neither is held to the
@@ -846,6 +892,73 @@ TEST_F(RecalculationTest, LateTurnOntoAShortLegHeadsForItsFixWithoutACorner) {
                                          q.latitude, q.longitude),
                   0.01)
             << "the path runs over Q";
+    }
+}
+
+// Nautical miles from a position to the nearest point of the pieces, sampled every 1/200 of each.
+double nearestApproach(const std::vector<PathSegment>& pieces, const Waypoint& to) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const PathSegment& piece : pieces) {
+        for (int step = 0; step <= 200; ++step) {
+            double latitude = 0.0;
+            double longitude = 0.0;
+            piece.pointAtShare(step / 200.0, latitude, longitude);
+            nearest = std::min(
+                nearest, GcNav::distanceBetween(latitude, longitude, to.latitude, to.longitude));
+        }
+    }
+    return nearest;
+}
+
+// A large change at P onto a leg to Q too short to rejoin, with R straight on from Q: the turn
+// at P comes nearest Q before it ends, and the leg to Q ends there, where LNAV sequences Q; the
+// rest of the turn is the leg to R's, whose path goes on from it without a gap or a corner and,
+// short of the room to rejoin it before a turn at R, heads for R and turns there.
+TEST_F(RecalculationTest, TurnPastAShortLegsFixEndsTheLegWhereItPassesNearest) {
+    struct Row {
+        const char* name;
+        double change;
+        double legToQ;
+        double legToR;
+        // The change at R onto a last leg to S; none without.
+        std::optional<double> changeAtR;
+    };
+    for (const Row& row : {Row{"140 onto 2 nm", 140.0, 2.0, 30.0, std::nullopt},
+                           Row{"156 onto 0.75 nm", 156.0, 0.75, 30.0, std::nullopt},
+                           Row{"156 onto 0.75 nm, 59 at R 3.9 nm on", 156.0, 0.75, 3.9, -59.0}}) {
+        SCOPED_TRACE(row.name);
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        const double courseToQ = 90.0 + row.change;
+        const Waypoint q = fixFrom("Q", p, courseToQ, row.legToQ);
+        const Waypoint r = fixFrom("R", q, courseToQ, row.legToR);
+        std::vector<Waypoint> fixes{p, q, r};
+        if (row.changeAtR) {
+            fixes.push_back(fixFrom("S", r, courseToQ + *row.changeAtR, 10.0));
+        }
+        FlightPlan plan = planThrough(fixes);
+        plan.recalculate(context);
+        const std::vector<PathSegment>& toQ = plan.legs[1].path;
+        ASSERT_FALSE(toQ.empty());
+        std::vector<PathSegment> fromQ;
+        for (std::size_t k = 1; k < plan.legCount(); ++k) {
+            for (const PathSegment& piece : plan.legs[k].path) {
+                if (pieceLength(piece) > 1e-6) {
+                    fromQ.push_back(piece);
+                }
+            }
+        }
+        EXPECT_LT(GcNav::distanceBetween(toQ.back().endLatitude, toQ.back().endLongitude,
+                                         q.latitude, q.longitude),
+                  nearestApproach(fromQ, q) + 1e-3)
+            << "the leg to Q ends where the path passes nearest Q";
+        EXPECT_EQ(firstBreakInPath(fromQ), std::nullopt);
+        if (row.changeAtR) {
+            const PathSegment& endOfR = plan.legs[2].path.back();
+            EXPECT_LT(GcNav::distanceBetween(endOfR.endLatitude, endOfR.endLongitude, r.latitude,
+                                             r.longitude),
+                      1.5 * std::sqrt(3.0))
+                << "R passed within the longest lead of its turn";
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/pages/ActiveLegTimes.h"
 #include "cdu/pages/PatternPages.h"
 #include "core/Aircraft.h"
 #include "fms/DescentPath.h"
@@ -635,7 +636,9 @@ void Fms::updateLegEtas() {
     if (plan.activeLeg >= plan.legCount()) {
         return;
     }
-    double eta = utcTimeOfDay() + lnav.state.timeToGo;
+    // From the TO line's time: LNAV's straight distance put the fixes' ETAs minutes from the
+    // times the pages show to them where the active leg's drawn path is longer than that line.
+    double eta = utcTimeOfDay() + timeToActiveFix(*this, lnav.state);
     plan.legs[plan.activeLeg].eta = eta;
     for (std::size_t index = plan.activeLeg + 1; index < plan.legCount(); ++index) {
         eta += legFlyingTime(plan.legs[index]);

@@ -278,7 +278,10 @@ void FlightPhasePages::drawDescent() const {
     const FlightPlanLeg& bottom = activeFlightPlan.legs[b];
     screen.putText(2, 1, fms.parser.formatAltitude(bottom.vnav.altitude), CduColour::Cyan, true,
                    false);
-    drawTimeTo(timeToBottomOfDescent(b), bottom.eta);
+    // The ETA is the ETE shown from now, as on CLIMB: the leg's own ETA counted LNAV's straight
+    // distance to the active fix where the drawn path beside it is longer or shorter.
+    const double time = timeToBottomOfDescent(b);
+    drawTimeTo(time, time + zuluSeconds());
     const double h = perf.descentStarted ? altitude() : perf.cruiseAltitude;
     drawSpeedCommand(pageSpeedCommand(Phase::Descent, h));
     valueEndingAt(screen, 4, 23, FmsParser::formatOneDecimal(bottom.vnav.pathAngle),

@@ -314,6 +314,65 @@ TEST_F(FlightPhases, TheBottomOfDescentIsCountedFromTheAircraftPastTheFirstLeg) 
     }
 }
 
+// DESCENT's ETA is the ETE it shows from the clock, as on CLIMB. The active leg's drawn path
+// ends short of LNAV's straight distance to its fix where a fly-by turn leaves it early; the
+// legs' ETAs as LNAV's last frame counted them from that straight distance put the ETA minutes
+// after the clock plus the ETE beside it.
+TEST_F(FlightPhases, TheDescentEtaIsTheEteShownFromTheClock) {
+    cdu.setZuluSeconds(14 * 3600);
+    cdu.placeAircraft(0.0, 0.001);
+    cdu.takeOff();
+    predict();
+    constexpr double kSecondsPerMile = 25.0;
+    FlightPlan& plan = activeFlightPlan;
+    const std::size_t index = plan.activeLeg;
+    ASSERT_EQ(index + 3, plan.legCount());
+    const double legStart = 60.0 * static_cast<double>(index);
+    for (std::size_t i = 0; i < index; ++i) {
+        plan.legs[i].legTime = 0.0;
+    }
+    LnavState& lnav = *cdu.fms().lnavState();
+    FlightPlanLeg& active = plan.legs[index];
+    active.join.clear();
+    perf().prediction[PerfPrediction::TodDistance] = static_cast<float>(legStart + 30.0);
+    const struct {
+        const char* what;
+        // Nautical miles of the active leg's drawn path; LNAV counts 60 to its fix.
+        double path;
+        // The leg with the first altitude constraint, counted from the active leg.
+        std::size_t bottom;
+    } cases[] = {
+        {"drawn along its line, the constraint on the active leg", 60.0, 0},
+        {"drawn along its line, the constraint a leg on", 60.0, 1},
+        {"left 8 nm early in a turn, the constraint on the active leg", 52.0, 0},
+        {"left 8 nm early in a turn, the constraint two legs on", 52.0, 2},
+    };
+    for (const auto& c : cases) {
+        active.path = {straightPiece(0.0, legStart / 60.0, 0.0, (legStart + c.path) / 60.0)};
+        for (std::size_t i = index; i < plan.legCount(); ++i) {
+            plan.legs[i].vnav.altitude = 9000;
+            plan.legs[i].vnav.hasAltitude = i - index == c.bottom;
+        }
+        for (const double along : {12.0, 31.0, 47.0}) {
+            cdu.fms().position.longitude = (legStart + along) / 60.0;
+            lnav.legAlongTrack = along;
+            lnav.distanceToGo = 60.0 - along;
+            lnav.timeToGo = lnav.distanceToGo * kSecondsPerMile;
+            double eta = adc().zuluSeconds + lnav.timeToGo;
+            for (std::size_t i = index; i < plan.legCount(); ++i) {
+                plan.legs[i].eta = eta;
+                eta += 600.0;
+            }
+            cdu.show(cdu_page::kDescent);
+            const double ete =
+                (c.path - along) * kSecondsPerMile + 600.0 * static_cast<double>(c.bottom);
+            EXPECT_EQ(cdu.at(2, 12, 11), FmsParser::formatElapsedTime(ete) + "/" +
+                                             FmsParser::formatClockTime(14 * 3600 + ete) + "Z")
+                << c.what << ", " << along << " nm: " << cdu.row(2);
+        }
+    }
+}
+
 TEST_F(FlightPhases, CruiseSpeedAndStepClimb) {
     predict();
     perf().cruiseLimitedTarget = SpeedTarget(0, 0.70);

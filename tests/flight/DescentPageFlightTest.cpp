@@ -4,6 +4,7 @@
 #include "navdata/GcNav.h"
 #include "support/CduFlight.h"
 #include "support/ConstrainedRoute.h"
+#include "support/DescentRoutes.h"
 #include "support/StandInPerformance.h"
 #include "support/SweepDraws.h"
 #include "support/VnavCrew.h"
@@ -33,15 +34,6 @@ constexpr double kReadInterval = 150.0;
 constexpr double kDistanceTolerance = 0.5;
 constexpr double kTimeTolerance = 0.05;
 
-struct DescentPageRoute {
-    const char* name;
-    std::vector<ConstrainedFix> fixes;
-};
-
-std::ostream& operator<<(std::ostream& out, const DescentPageRoute& route) {
-    return out << route.name;
-}
-
 // What DESCENT showed at one moment, and what the flight then flew to the fix it named.
 struct BottomReading {
     std::string at;
@@ -59,7 +51,7 @@ struct BottomReading {
 // steering; PERFORMANCE INIT is typed on the CDU. The pilot reads DESCENT's bottom of descent
 // (its altitude, ETE and DTG) at each leg and now and then on it, and each reading is set
 // against the distance and time the aircraft then flew until LNAV passed that fix.
-class DescentPageFlight : public CduFlight, public testing::WithParamInterface<DescentPageRoute> {
+class DescentPageFlight : public CduFlight, public testing::WithParamInterface<DescentRoute> {
 protected:
     const FlightPlan& plan() const { return activeFlightPlan; }
 
@@ -189,41 +181,13 @@ TEST_P(DescentPageFlight, TheBottomOfDescentComesAtTheDistanceAndTimeTheDescentP
     }
 }
 
-// North from ZZAA past four fixes onto a 45 nm leg that holds the top of descent, then down
-// through three altitudes 9 nm apart; past IE1 the route turns back south to ZZAE.
-const DescentPageRoute kPastSeveralLegs{"north past several legs",
-                                        {{{"IC1", 47.1, 8.0}, ""},
-                                         {{"IC2", 47.2, 8.0}, ""},
-                                         {{"IC3", 47.3, 8.0}, ""},
-                                         {{"IC4", 47.45, 8.0}, ""},
-                                         {{"IX", 48.2, 8.0}, ""},
-                                         {{"ID1", 48.35, 8.0}, "8000"},
-                                         {{"ID2", 48.5, 8.0}, "6000"},
-                                         {{"ID3", 48.65, 8.0}, "4000"},
-                                         {{"IE1", 48.8, 8.0}, ""}}};
-
-// North from ZZAA onto a 45 nm leg that holds the top of descent, a 110-degree turn right at
-// KX, and the first constraint 15 nm past it on the way east-south-east: the path cuts the
-// turn's corner by about 2 nm.
-const DescentPageRoute kPastATurn{"first constraint past a turn",
-                                  {{{"KC1", 47.1, 8.0}, ""},
-                                   {{"KC2", 47.25, 8.0}, ""},
-                                   {{"KX", 48.0, 8.0}, ""},
-                                   {{"KD1", 47.9145, 8.3508}, "8000"},
-                                   {{"KD2", 47.8632, 8.561}, "6000"},
-                                   {{"KD3", 47.8119, 8.771}, "4000"},
-                                   {{"KE1", 47.7606, 8.9808}, ""}}};
-
-std::string routeName(const testing::TestParamInfo<DescentPageRoute>& info) {
-    std::string name;
-    for (const char* c = info.param.name; *c != '\0'; ++c) {
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    }
-    return name;
+std::string routeName(const testing::TestParamInfo<DescentRoute>& info) {
+    return descentRouteTestName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, DescentPageFlight,
-                         testing::ValuesIn(tableRows(std::vector{kPastSeveralLegs, kPastATurn})),
+                         testing::ValuesIn(tableRows(std::vector{kDescentPastSeveralLegs,
+                                                                 kDescentPastATurn})),
                          routeName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "avionics/Baro.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/pages/ActiveLegTimes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -387,7 +388,8 @@ TEST_F(FmsInFlight, LegEtasFollowTheGroundSpeedUntilPerformanceIsConfirmed) {
     flight.fly(0.1);
     const FlightPlanLeg& first = activeFlightPlan.legs[activeFlightPlan.activeLeg];
     const FlightPlanLeg& second = activeFlightPlan.legs[activeFlightPlan.activeLeg + 1];
-    EXPECT_NEAR(first.eta, adc.zuluSeconds + fms().lnavState()->timeToGo, 1.0);
+    // The active fix's ETA is PROGRESS's TO line time from the clock.
+    EXPECT_NEAR(first.eta, adc.zuluSeconds + timeToActiveFix(fms(), *fms().lnavState()), 1.0);
     EXPECT_NEAR(second.eta - first.eta, second.distance / groundSpeed * 3600.0, 2.0);
 
     fms().typeCharacter('0');

@@ -285,6 +285,14 @@ const TurnLeadRow kTurnRows[] = {
      319.862625, 12.778676},
     {"Left131At269KtAfter15Nm", -130.676759, -39.753285, 14.509496, 5.121331, 268.629004,
      289.002206, 25.022528},
+    // Draws 139 and 234 of six times the wide table: the turn at Q is drawn 0.3 nm past the leg
+    // to R, which the path rejoins on an S-turn. Rolled from one turn's bank into the other's at
+    // the lead of a roll from wings level, the aircraft came out of it beside the leg and passed
+    // R 0.35 and 0.32 nm from it (allowance 0.30).
+    {"Right124At252KtAfterARightTurn", 123.978851, 43.149705, 5.537066, 7.728101, 252.407295,
+     352.232344, 4.059872},
+    {"Right123At271KtAfter10Nm", 123.433589, 20.966265, 10.466152, 8.728698, 270.698825, 220.810232,
+     12.295443},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(tableRows(kTurnRows)),

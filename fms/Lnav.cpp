@@ -71,6 +71,23 @@ bool curvatureChanges(const PathSegment& from, const PathSegment& to) {
             std::fabs(from.radius - to.radius) > kSameCircle);
 }
 
+// Seconds before the path bends otherwise from `from` to `to` at which the roll begins. From one
+// turn's bank through wings level into the opposite turn's the roll is twice as long as into a
+// turn from wings level: asked for at the single lead, the aircraft came out of an S-turn 0.3 nm
+// beside the drawn leg.
+double rollLeadSeconds(const PathSegment& from, const PathSegment& to) {
+    const bool reversal = from.turnDirection != kSegmentStraight &&
+                          to.turnDirection != kSegmentStraight &&
+                          from.turnDirection != to.turnDirection;
+    return reversal ? 2.0 * kRollLeadSeconds : kRollLeadSeconds;
+}
+
+// The path turns the other way on the leg's piece after `piece`.
+bool reversesAfter(const FlightPlanLeg& active, const PathSegment& piece) {
+    return active.segmentIndex + 1 < active.path.size() &&
+           rollLeadSeconds(piece, active.path[active.segmentIndex + 1]) > kRollLeadSeconds;
+}
+
 // A fraction of a length that may be zero: a piece without length is already flown.
 double fractionOf(double along, double length) {
     return length > 0.0 ? along / length : 1.0;
@@ -133,6 +150,13 @@ private:
     // Nautical miles before the end of the piece flown where the roll onto the leg's next piece
     // begins: none where the path goes on bending the same way.
     double rollLead(const FlightPlanLeg& active, const PathSegment& piece) const;
+    // The turn the next leg's path begins with; null without.
+    const PathSegment* turnBeginningNextLeg() const;
+    // Within the roll lead of the end of the active leg's last piece, straight, the turn that
+    // begins the next leg is steered: the leg is still sequenced where its path ends. Asked for
+    // there, the roll into a turn drawn wholly on the next leg left the aircraft 0.2 nm outside
+    // it. False before the lead or without such a turn.
+    bool rollIntoNextLeg(const PathSegment& piece, double length);
     // Steers along one piece of a path laid out apart from the leg's own; true once the
     // aircraft is abeam its end.
     bool steerPiece(const PathSegment& piece);
@@ -354,11 +378,38 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
 
 double LnavFrame::rollLead(const FlightPlanLeg& active, const PathSegment& piece) const {
     // The leg's fix is sequenced where its path ends, never a roll lead before.
-    if (active.segmentIndex + 1 >= active.path.size() ||
-        !curvatureChanges(piece, active.path[active.segmentIndex + 1])) {
+    if (active.segmentIndex + 1 >= active.path.size()) {
         return 0.0;
     }
-    return in.groundSpeed * kRollLeadSeconds / kSecondsPerHour;
+    const PathSegment& next = active.path[active.segmentIndex + 1];
+    if (!curvatureChanges(piece, next)) {
+        return 0.0;
+    }
+    return in.groundSpeed * rollLeadSeconds(piece, next) / kSecondsPerHour;
+}
+
+const PathSegment* LnavFrame::turnBeginningNextLeg() const {
+    const std::size_t next = plan.activeLeg + 1;
+    if (next >= plan.legCount() || plan.legs[next].isArcLeg() || plan.legs[next].path.empty()) {
+        return nullptr;
+    }
+    const PathSegment& first = plan.legs[next].path.front();
+    return first.turnDirection == kSegmentStraight ? nullptr : &first;
+}
+
+bool LnavFrame::rollIntoNextLeg(const PathSegment& piece, double length) {
+    const PathSegment* turn = turnBeginningNextLeg();
+    if (turn == nullptr ||
+        GcNav::distanceBetween(turn->startLatitude, turn->startLongitude, piece.endLatitude,
+                               piece.endLongitude) > kSameCircle ||
+        s.segmentAlongTrack + in.groundSpeed * rollLeadSeconds(piece, *turn) / kSecondsPerHour <
+            length) {
+        return false;
+    }
+    s.turnRate = steerArcSegment(turn->centreLatitude, turn->centreLongitude, turn->radius,
+                                 turn->turnDirection == kSegmentRightArc);
+    s.arcSteering = true;
+    return true;
 }
 
 void LnavFrame::steerStraightPiece(FlightPlanLeg& active, const PathSegment& piece, bool lastPiece,
@@ -387,6 +438,9 @@ void LnavFrame::steerStraightPiece(FlightPlanLeg& active, const PathSegment& pie
             ++active.segmentIndex;
             s.legAdvanced = true;
         }
+        if (lastPiece && rollIntoNextLeg(piece, length)) {
+            return;
+        }
     }
     setDeviation(pathScale());
 }
@@ -405,8 +459,19 @@ void LnavFrame::steerChord(FlightPlanLeg& active, PathSegment& piece) {
     // Every chord of the arc is flown, the first piece of a leg's too: the turn that ends past
     // a fix is that leg's first piece, and left after four of its six chords, a leg holding only
     // that turn was sequenced a third of the turn early, 1.8 nm from the next leg's drawn path.
-    const bool lastChord = piece.chordIndex >= 5;
-    if (f >= 1.0 || (lastChord && s.segmentAlongTrack + rollLead(active, piece) >= length)) {
+    // A reversal's roll onto the opposite turn begins its lead before the arc's end, whichever
+    // chord that falls on: held to the last chord, a sixth of a short arc, the roll began at that
+    // chord's start and the aircraft ran 0.3 nm outside the next turn.
+    const double lead = rollLead(active, piece);
+    const bool rollBegins =
+        lead > 0.0 && (reversesAfter(active, piece)
+                           ? piece.alongTrack(in.latitude, in.longitude) + lead >= piece.length()
+                           : piece.chordIndex >= 5 && s.segmentAlongTrack + lead >= length);
+    if (rollBegins) {
+        piece.chordIndex = 6;
+        ++active.segmentIndex;
+        s.legAdvanced = true;
+    } else if (f >= 1.0) {
         ++piece.chordIndex;
         s.legAdvanced = true;
         if (piece.chordIndex > 5) {

@@ -193,5 +193,11 @@ INSTANTIATE_TEST_SUITE_P(CornersBeforeATurn, DrawnRouteFlight, testing::Values(2
 // drawn before.
 INSTANTIATE_TEST_SUITE_P(LegsAheadOfAHeldSpeed, DrawnRouteFlight, testing::Values(20261316u));
 
+// A draw of six times the wide table whose 2-nm leg is an S-turn, -71 then +46 degrees, each turn
+// drawn wholly on the leg after its fix: rolled into each turn only as its leg became active, the
+// aircraft ran 0.2 nm outside the first (0.29 nm off the drawn path) and passed the leg's end 0.92
+// nm from its fix (allowance 0.82) before.
+INSTANTIATE_TEST_SUITE_P(STurnOnAShortLeg, DrawnRouteFlight, testing::Values(20261399u));
+
 } // namespace
 } // namespace tavi::test

@@ -202,12 +202,13 @@ double turnRadius(double groundSpeed) {
 // for that, and the change is one LNAV flies by (below 150 degrees), the aircraft rolls out at
 // most one radius beyond the next leg; a reversal, flown over its fix, or a turn begun at the
 // start of a leg too short for it, at most a turn diameter beyond. These on the radius of the
-// fastest ground speed in the turn, which a wind changes as the track turns, and a quarter
-// radius more for the roll into and out of the turn. Then the aircraft settles on the leg.
+// larger of the fastest ground speed in the turn, which a wind changes as the track turns, and the
+// planned one, for which the turn LNAV follows is drawn, and a quarter radius more for the roll
+// into and out of the turn. Then the aircraft settles on the leg.
 void expectSoundTurn(const TurnLeadRow& row, const TurnRecord& record) {
     const double longestLead =
         kWithinARadiusLead * turnRadius(std::max(record.groundSpeed, record.plannedSpeed));
-    const double radius = turnRadius(record.fastest);
+    const double radius = turnRadius(std::max(record.fastest, record.plannedSpeed));
     const bool room = std::fabs(row.change) < 150.0 && row.legToQ >= longestLead;
     const double overshootBound = (room ? 1.25 : 2.25) * radius;
     std::printf("turn %s: %+.0f deg at Q after %.1f nm (%+.0f at P), %.0f kt over the ground "
@@ -285,6 +286,19 @@ const TurnLeadRow kTurnRows[] = {
      319.862625, 12.778676},
     {"Left131At269KtAfter15Nm", -130.676759, -39.753285, 14.509496, 5.121331, 268.629004,
      289.002206, 25.022528},
+    // Draws 139 and 234 of six times the wide table: the turn at Q is drawn 0.3 nm past the leg
+    // to R, which the path rejoins on an S-turn. Rolled from one turn's bank into the other's at
+    // the lead of a roll from wings level, the aircraft came out of it beside the leg and passed
+    // R 0.35 and 0.32 nm from it (allowance 0.30).
+    {"Right124At252KtAfterARightTurn", 123.978851, 43.149705, 5.537066, 7.728101, 252.407295,
+     352.232344, 4.059872},
+    {"Right123At271KtAfter10Nm", 123.433589, 20.966265, 10.466152, 8.728698, 270.698825, 220.810232,
+     12.295443},
+    // Draw 223: a reversal in a 31-kt wind drawn for 278 kt (the true airspeed with the whole
+    // wind behind), flown at up to 240 kt over the ground on its drawn radius, 4.22 nm beyond the
+    // next leg: the bound figured on the slower speed's radius allowed 4.09.
+    {"Left164At226KtAfter3NmAndARightTurn", -163.661248, 22.117645, 3.253870, 8.553558, 225.899674,
+     302.559481, 31.293776},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, LnavTurnLeadFlightTest, testing::ValuesIn(tableRows(kTurnRows)),

@@ -1,10 +1,9 @@
 #include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
-#include "navdata/GcNav.h"
 #include "support/CduFlight.h"
 #include "support/ConstrainedRoute.h"
-#include "support/DescentRoutes.h"
+#include "support/DescentRouteFlight.h"
 #include "support/StandInPerformance.h"
 #include "support/SweepDraws.h"
 #include "support/VnavCrew.h"
@@ -22,12 +21,6 @@
 namespace tavi::test {
 namespace {
 
-constexpr int32_t kCruiseAltitude = 20000;
-constexpr double kCruiseSpeed = 280.0;
-// The pilot reads the pages this long after LNAV moves on to the next leg, and at this interval
-// along a leg.
-constexpr double kReadAfterSequencing = 20.0;
-constexpr double kReadInterval = 150.0;
 // What a page may be off from the flight that follows: the miles along the drawn path, and the
 // predictions' time besides the page's whole minutes.
 constexpr double kDistanceTolerance = 0.5;
@@ -58,17 +51,13 @@ std::optional<int32_t> clockMinutes(const std::string& text) {
 }
 
 // One figure a page showed for a route point, and what the flight then flew to that point.
-struct PointReading {
+struct PointReading : FlownToFix {
     std::string page;
     std::string at;
-    std::size_t fix = 0;
     std::optional<double> distanceShown;
     std::optional<int32_t> minutesShown;
     std::optional<int32_t> etaShown;
     double clockAtRead = 0.0;
-    double start = 0.0;
-    double distanceFlown = 0.0;
-    std::optional<double> secondsFlown;
 };
 
 // The crew of support/VnavCrew.h flies a route from FL200 down through its constraints, LNAV
@@ -77,9 +66,8 @@ struct PointReading {
 // ACTIVE FLT PLAN's ETAs of the active and the next fix, DESCENT's bottom of descent, and the top
 // of descent on PROGRESS and CRUISE. The pages are held to each other at the moment read, and
 // each figure to what the aircraft then flew to its point, the time by the cockpit's clock.
-class RoutePointTimesFlight : public CduFlight, public testing::WithParamInterface<DescentRoute> {
+class RoutePointTimesFlight : public DescentRouteFlight<PointReading> {
 protected:
-    const FlightPlan& plan() const { return activeFlightPlan; }
     double clock() { return flight.simulator().clock.secondsOfDay(); }
     const std::string& ident(std::size_t fix) const { return names[fix]; }
 
@@ -87,26 +75,7 @@ protected:
         for (const ConstrainedFix& fix : GetParam().fixes) {
             names.emplace_back(fix.fix.ident);
         }
-        ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kCruiseAltitude, 0.0, kCruiseSpeed));
-        openCdu();
-        ASSERT_NO_FATAL_FAILURE(confirmPerformance(kCruiseAltitude));
-        flight.fly(5.0, [this] { crew.fly(); });
-        ASSERT_TRUE(plan().descentEndFound);
-        const auto& state = flight.simulator().flight.state();
-        lastLatitude = state.latitude;
-        lastLongitude = state.longitude;
-        activeLeg = plan().activeLeg;
-    }
-
-    // The first fix at or after the active leg whose constraint the crew typed: every constraint
-    // of these routes lies past the top of descent, so the descent levels there first.
-    std::optional<std::size_t> constraintAhead() const {
-        for (std::size_t i = plan().activeLeg; i < GetParam().fixes.size(); ++i) {
-            if (route.typedConstraint(i).hasAltitude) {
-                return i;
-            }
-        }
-        return std::nullopt;
+        DescentRouteFlight::start();
     }
 
     PointReading reading(const char* page, std::size_t fix) {
@@ -196,7 +165,7 @@ protected:
         return low < high;
     }
 
-    void readPages() {
+    void readPages() override {
         const PointReading to = readProgressTo();
         const std::vector<PointReading> etas = readFlightPlanEtas();
         const std::optional<std::size_t> bottom = constraintAhead();
@@ -236,37 +205,6 @@ protected:
         }
     }
 
-    // Once a frame: the miles flown since the last frame go to every reading still short of its
-    // fix; a fix is passed where LNAV moves on to the next leg.
-    void everyFrame() {
-        crew.fly();
-        const auto& state = flight.simulator().flight.state();
-        const double step =
-            GcNav::distanceBetween(lastLatitude, lastLongitude, state.latitude, state.longitude);
-        lastLatitude = state.latitude;
-        lastLongitude = state.longitude;
-        const double now = flight.simulator().simulatorSeconds();
-        for (PointReading& r : readings) {
-            if (!r.secondsFlown) {
-                r.distanceFlown += step;
-                if (plan().activeLeg > r.fix) {
-                    r.secondsFlown = now - r.start;
-                }
-            }
-        }
-        if (plan().activeLeg != activeLeg) {
-            activeLeg = plan().activeLeg;
-            sequencedAt = now;
-        }
-        const bool afterSequencing = sequencedAt && now - *sequencedAt >= kReadAfterSequencing;
-        if (constraintAhead() &&
-            (afterSequencing || !lastRead || now - *lastRead >= kReadInterval)) {
-            sequencedAt.reset();
-            lastRead = now;
-            readPages();
-        }
-    }
-
     // Prints each reading against the flight and holds it to the bounds.
     void compare(const PointReading& r) {
         const double seconds = *r.secondsFlown;
@@ -302,32 +240,13 @@ protected:
         std::printf("\n");
     }
 
-    StandInProfile profile;
-    ConstrainedRoute route{flight, GetParam().fixes};
-    VnavCrew crew{flight, profile.climbFeetPerMinute, kCruiseAltitude};
     std::vector<std::string> names;
-    std::vector<PointReading> readings;
-    double lastLatitude = 0.0;
-    double lastLongitude = 0.0;
-    std::size_t activeLeg = 0;
-    std::optional<double> sequencedAt;
-    std::optional<double> lastRead;
 };
 
 TEST_P(RoutePointTimesFlight, ThePagesAgreeOnEachPointAheadAndTheFlightComesThereSo) {
     ASSERT_NO_FATAL_FAILURE(start());
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < GetParam().fixes.size(); ++i) {
-        if (route.typedConstraint(i).hasAltitude) {
-            last = i;
-        }
-    }
-    const bool arrived = flight.flyUntil(
-        3600.0, [&] { return plan().activeLeg > last; }, [this] { everyFrame(); });
-    ASSERT_TRUE(arrived) << GetParam().name << ": stopped on the leg to "
-                         << ident(plan().activeLeg);
-    // The frame that passed the last fix ended the flight before the pilot's next turn.
-    everyFrame();
+    ASSERT_TRUE(flyPastTheLastConstraint())
+        << GetParam().name << ": stopped on the leg to " << ident(plan().activeLeg);
     ASSERT_FALSE(readings.empty());
     for (const PointReading& r : readings) {
         if (r.secondsFlown) {

@@ -42,6 +42,21 @@ protected:
         air.zuluSeconds = 14 * 3600;
     }
     PerfInit& perf() { return cdu.fms().perfInit; }
+    // At 1400Z, taken off and predicted: the take-off's frame has sequenced the route's first fix;
+    // the active leg, whose index is given back, runs 60 nm east to the next, two more legs follow
+    // it, and the legs flown predict no time.
+    void airborneOnTheSecondLeg(std::size_t& index) {
+        cdu.setZuluSeconds(14 * 3600);
+        cdu.placeAircraft(0.0, 0.001);
+        cdu.takeOff();
+        predict();
+        FlightPlan& plan = activeFlightPlan;
+        index = plan.activeLeg;
+        ASSERT_EQ(index + 3, plan.legCount());
+        for (std::size_t i = 0; i < index; ++i) {
+            plan.legs[i].legTime = 0.0;
+        }
+    }
     Adc& adc() { return *cdu.module.aircraft().adc(); }
     FlightPhasePages& pages() { return cdu.fms().cduPages.perfPages().phases; }
     // The aircraft at the route's origin, the predictions written.
@@ -243,20 +258,12 @@ TEST_F(FlightPhases, DescentEndsAtTheFirstConstraintAfterTheTopOfDescent) {
 // every leg flown again; the top of descent was looked for that many legs too far on, and the
 // legs' fix-to-fix lines stood for their drawn paths.
 TEST_F(FlightPhases, TheBottomOfDescentIsCountedFromTheAircraftPastTheFirstLeg) {
-    cdu.setZuluSeconds(14 * 3600);
-    cdu.placeAircraft(0.0, 0.001);
-    cdu.takeOff();
-    predict();
-    // 144 kt over the ground: 25 s a mile. The take-off's frame has sequenced the route's first
-    // fix; the active leg runs 60 nm east to the next, and two more legs follow it.
+    // 144 kt over the ground: 25 s a mile.
     constexpr double kSecondsPerMile = 25.0;
     FlightPlan& plan = activeFlightPlan;
-    const std::size_t index = plan.activeLeg;
-    ASSERT_EQ(index + 3, plan.legCount());
+    std::size_t index = 0;
+    ASSERT_NO_FATAL_FAILURE(airborneOnTheSecondLeg(index));
     const double legStart = 60.0 * static_cast<double>(index);
-    for (std::size_t i = 0; i < index; ++i) {
-        plan.legs[i].legTime = 0.0;
-    }
     const struct {
         const char* what;
         double line;
@@ -319,18 +326,12 @@ TEST_F(FlightPhases, TheBottomOfDescentIsCountedFromTheAircraftPastTheFirstLeg) 
 // legs' ETAs as LNAV's last frame counted them from that straight distance put the ETA minutes
 // after the clock plus the ETE beside it.
 TEST_F(FlightPhases, TheDescentEtaIsTheEteShownFromTheClock) {
-    cdu.setZuluSeconds(14 * 3600);
-    cdu.placeAircraft(0.0, 0.001);
-    cdu.takeOff();
-    predict();
+    // 144 kt over the ground: 25 s a mile.
     constexpr double kSecondsPerMile = 25.0;
     FlightPlan& plan = activeFlightPlan;
-    const std::size_t index = plan.activeLeg;
-    ASSERT_EQ(index + 3, plan.legCount());
+    std::size_t index = 0;
+    ASSERT_NO_FATAL_FAILURE(airborneOnTheSecondLeg(index));
     const double legStart = 60.0 * static_cast<double>(index);
-    for (std::size_t i = 0; i < index; ++i) {
-        plan.legs[i].legTime = 0.0;
-    }
     LnavState& lnav = *cdu.fms().lnavState();
     FlightPlanLeg& active = plan.legs[index];
     active.join.clear();

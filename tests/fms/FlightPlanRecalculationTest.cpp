@@ -184,6 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
 // A crew holding a speed of its own above VNAV's flies the legs ahead at it too: drawn for VNAV's
 // speed until it became active, a leg was laid out again under the aircraft and its turn out,
 // aimed back over its fix at VNAV's speed, began beside the leg at the crew's, 15 nm shorter.
+// In the air at 8,000 ft after PERF INIT, VNAV's command 240 kt and settled.
+FakeFlightPlanContext confirmedAt8000FtWithVnavAt240() {
+    FakeFlightPlanContext context;
+    context.confirmed = true;
+    context.inAir = true;
+    context.altitudeFt = 8000.0f;
+    context.command = 240.0;
+    context.settledCommand = 240.0;
+    return context;
+}
+
 struct HeldSpeedCase {
     const char* name;
     double trueAirspeed;
@@ -196,12 +207,7 @@ class HeldSpeedLayoutTest : public testing::TestWithParam<HeldSpeedCase> {};
 
 TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
     const HeldSpeedCase& c = GetParam();
-    FakeFlightPlanContext context;
-    context.confirmed = true;
-    context.inAir = true;
-    context.altitudeFt = 8000.0f;
-    context.command = 240.0;
-    context.settledCommand = 240.0;
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
     context.airspeed = c.trueAirspeed;
     context.thrust = c.thrust;
     context.trend = c.trend;
@@ -243,12 +249,7 @@ class SlowedCrewLayoutTest : public testing::TestWithParam<SlowedCrewCase> {};
 
 TEST_P(SlowedCrewLayoutTest, KeepsTheFasterLayoutUntilBackAtVnavsSpeed) {
     const SlowedCrewCase& c = GetParam();
-    FakeFlightPlanContext context;
-    context.confirmed = true;
-    context.inAir = true;
-    context.altitudeFt = 8000.0f;
-    context.command = 240.0;
-    context.settledCommand = 240.0;
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
     context.airspeed = 340.0;
     context.thrust = true;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);

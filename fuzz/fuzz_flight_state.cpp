@@ -2,15 +2,10 @@
 // system's and screen's section taken from it. Nothing reads or writes out of bounds, what the
 // FMS and the PFDs take holds only values a flight holds.
 #include "FuzzFile.h"
-#include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/PosInitPage.h"
-#include "cdu/pages/RadialPages.h"
 #include "core/Aircraft.h"
-#include "displays/Pfd.h"
-#include "fms/Fms.h"
 #include "platform/heap/ModuleHeap.h"
+#include "tests/support/SavedFlightValues.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 
@@ -52,51 +47,14 @@ tavi::Aircraft& aircraftWithEverySystem() {
     return *made;
 }
 
-bool isFinite(const tavi::LnavState& state) {
-    return std::isfinite(state.crossTrackError) && std::isfinite(state.distanceToGo) &&
-           std::isfinite(state.timeToGo) && std::isfinite(state.desiredTrackTrue);
-}
-
-bool holdsFlightValues(const tavi::Fms& fms) {
-    return fms.currentPage >= 0 && fms.currentPage < tavi::cdu_page::kCount &&
-           fms.perfInit.cruiseAltitude >= 0 && fms.perfInit.cruiseAltitude <= 60000 &&
-           std::isfinite(fms.fuelMgt.totalFuelUsed()) &&
-           std::isfinite(fms.flightSummary.airDistance);
-}
-
-// The page records the CDU draws and the previews fly from.
-bool holdsPageValues(tavi::Fms& fms) {
-    const tavi::Waypoint& reference = fms.cduPages.posInitPage().reference();
-    return std::isfinite(reference.latitude) && std::isfinite(reference.longitude) &&
-           fms.dbWptPage.subPage >= 1 && fms.dbWptPage.subPage <= fms.dbWptPage.pageCount &&
-           std::isfinite(fms.cduPages.radialPages().radialPattern.inboundCourse) &&
-           std::isfinite(fms.takeoffPage.oat) && std::isfinite(fms.landingPage.oat) &&
-           fms.departurePage.reviewReturnPage >= 0 &&
-           fms.departurePage.reviewReturnPage < tavi::cdu_page::kCount &&
-           std::isfinite(fms.arrivalPage.arrRwy.latitude);
-}
-
-bool holdsBearingSources(const tavi::PanelElement* screen) {
-    const auto* pfd = dynamic_cast<const tavi::Pfd*>(screen);
-    return !pfd || (pfd->bearingSource(1) >= 0 && pfd->bearingSource(1) <= 3 &&
-                    pfd->bearingSource(2) >= 0 && pfd->bearingSource(2) <= 3);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     tavi::Aircraft& aircraft = aircraftWithEverySystem();
     const std::string path = tavi::fuzz::fuzzFile("saved.flt", data, size).string();
     aircraft.loadFlightState(path);
-    tavi::Fms* fms = aircraft.fms();
-    if (!fms || !holdsFlightValues(*fms) || !holdsPageValues(*fms) ||
-        !isFinite(*fms->lnavState())) {
+    if (!tavi::test::holdsLoadedFlightValues(aircraft)) {
         __builtin_trap();
-    }
-    for (const tavi::PanelElement* screen : aircraft.displays) {
-        if (!holdsBearingSources(screen)) {
-            __builtin_trap();
-        }
     }
     return 0;
 }

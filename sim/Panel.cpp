@@ -34,8 +34,8 @@ bool NameTable::FoldedEqual::operator()(std::string_view a, std::string_view b) 
 }
 
 int32_t NameTable::idOf(std::string_view name) {
-    if (const auto found = ids.find(name); found != ids.end()) {
-        return found->second;
+    if (const std::optional<int32_t> id = find(name)) {
+        return *id;
     }
     std::string key(name);
     std::ranges::transform(key, key.begin(), folded);
@@ -45,12 +45,23 @@ int32_t NameTable::idOf(std::string_view name) {
 }
 
 std::optional<int32_t> NameTable::find(std::string_view name) const {
+    if (const auto spelt = spellings.find(name); spelt != spellings.end()) {
+        return spelt->second;
+    }
     const auto found = ids.find(name);
-    return found == ids.end() ? std::nullopt : std::optional<int32_t>(found->second);
+    if (found == ids.end()) {
+        return std::nullopt;
+    }
+    spellings.emplace(std::string(name), found->second);
+    return found->second;
 }
 
 void Panel::setToken(int32_t tokenId, double value) {
-    tokens[tokenId] = value;
+    if (tokenId < 0 || tokenId >= kTokenSlots) {
+        farTokens[tokenId] = value;
+        return;
+    }
+    tokens[static_cast<std::size_t>(tokenId)] = value;
 }
 
 void Panel::setTokenText(int32_t tokenId, std::optional<std::string> text) {
@@ -66,8 +77,11 @@ bool Panel::isTextToken(int32_t tokenId) {
 }
 
 double Panel::token(int32_t tokenId) const {
-    const auto found = tokens.find(tokenId);
-    return found == tokens.end() ? 0.0 : found->second;
+    if (tokenId >= 0 && tokenId < kTokenSlots) {
+        return tokens[static_cast<std::size_t>(tokenId)];
+    }
+    const auto found = farTokens.find(tokenId);
+    return found == farTokens.end() ? 0.0 : found->second;
 }
 
 uint64_t Panel::variableKey(int32_t variableId, int32_t index) {
@@ -75,13 +89,37 @@ uint64_t Panel::variableKey(int32_t variableId, int32_t index) {
            static_cast<uint32_t>(index);
 }
 
+double& Panel::variableSlot(int32_t variableId, int32_t index) {
+    if (index < 0 || index >= kDirectIndexes) {
+        return farIndexValues[variableKey(variableId, index)];
+    }
+    const auto variable = static_cast<std::size_t>(variableId);
+    if (variable >= variables.size()) {
+        variables.resize(variable + 1);
+    }
+    std::vector<double>& values = variables[variable];
+    const auto slot = static_cast<std::size_t>(index);
+    if (slot >= values.size()) {
+        values.resize(slot + 1, 0.0);
+    }
+    return values[slot];
+}
+
 double Panel::variableValue(int32_t variableId, int32_t index) const {
-    const auto found = variables.find(variableKey(variableId, index));
-    return found == variables.end() ? 0.0 : found->second;
+    if (index < 0 || index >= kDirectIndexes) {
+        const auto found = farIndexValues.find(variableKey(variableId, index));
+        return found == farIndexValues.end() ? 0.0 : found->second;
+    }
+    if (variableId < 0 || static_cast<std::size_t>(variableId) >= variables.size()) {
+        return 0.0;
+    }
+    const std::vector<double>& values = variables[static_cast<std::size_t>(variableId)];
+    return static_cast<std::size_t>(index) < values.size() ? values[static_cast<std::size_t>(index)]
+                                                           : 0.0;
 }
 
 void Panel::setVariable(std::string_view name, int32_t index, double value) {
-    variables[variableKey(variableNames.idOf(name), index)] = value;
+    variableSlot(variableNames.idOf(name), index) = value;
 }
 
 void Panel::setVariableInUnits(std::string_view name, std::string_view units, int32_t index,

@@ -4,6 +4,7 @@
 #include "platform/panel/PanelTokens.h"
 #include "platform/panel/PanelWindows.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -40,7 +41,17 @@ private:
         bool operator()(std::string_view a, std::string_view b) const noexcept;
     };
 
+    struct ExactHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
     std::unordered_map<std::string, int32_t, FoldedHash, FoldedEqual> ids;
+    // Each spelling met so far, as written: callers name a variable the same way every step, and
+    // an exact match costs a fraction of a case-blind one.
+    mutable std::unordered_map<std::string, int32_t, ExactHash, std::equal_to<>> spellings;
 };
 
 // A read of a variable nobody has named, as a misspelt name in a test or a scenario gives.
@@ -143,15 +154,23 @@ public:
 
 private:
     static uint64_t variableKey(int32_t variableId, int32_t index);
+    double& variableSlot(int32_t variableId, int32_t index);
     double variableValue(int32_t variableId, int32_t index) const;
     int32_t namedVariableId(std::string_view name);
     void deliver(uint32_t eventId, uint32_t value);
 
-    std::unordered_map<int32_t, double> tokens;
+    // The simulator's tokens are numbered from 0 up to about a thousand.
+    static constexpr int32_t kTokenSlots = 1024;
+    std::array<double, kTokenSlots> tokens{};
+    std::unordered_map<int32_t, double> farTokens;
     std::map<int32_t, std::string> tokenTexts;
     NameTable variableNames;
     NameTable unitsNames;
-    std::unordered_map<uint64_t, double> variables;
+    // Each variable's values by index, in the order the variables were named; an index past the
+    // few the simulator's variables use is kept apart.
+    static constexpr int32_t kDirectIndexes = 16;
+    std::vector<std::vector<double>> variables;
+    std::unordered_map<uint64_t, double> farIndexValues;
     std::map<std::tuple<int32_t, int32_t, int32_t>, double> variablesInUnits;
     NameTable namedVariableNames;
     std::vector<double> namedVariableValues;

@@ -1,8 +1,8 @@
 // Generated routes flown in ALT and LNAV while the crew acts on them at random moments: DIRECT TO
-// the fix ahead, the fix ahead deleted, HDG away and NAV back, a speed change, PERFORMANCE INIT
-// confirmed in cruise. PROGRESS's TO line, read through the keys after every action and every
-// 20 s, shows what the aircraft then flies to the fix, never stands still while it moves and
-// never goes below zero; the flight monitor rides along.
+// the fix ahead, the fix ahead deleted, a fix inserted ahead, HDG away and NAV back, a speed
+// change, PERFORMANCE INIT confirmed in cruise. PROGRESS's TO line, read through the keys after
+// every action and every 20 s, shows what the aircraft then flies to the fix, never stands still
+// while it moves and never goes below zero; the flight monitor rides along.
 #include "support/ActingCrew.h"
 #include "support/SweepDraws.h"
 
@@ -13,9 +13,9 @@
 namespace tavi::test {
 namespace {
 
-const std::vector<CrewAction> kActions{CrewAction::DirectToAhead, CrewAction::DeleteFixAhead,
-                                       CrewAction::HeadingAwayAndNavBack, CrewAction::SpeedChange,
-                                       CrewAction::PerformanceInit};
+const std::vector<CrewAction> kActions{
+    CrewAction::DirectToAhead, CrewAction::DeleteFixAhead,  CrewAction::HeadingAwayAndNavBack,
+    CrewAction::SpeedChange,   CrewAction::PerformanceInit, CrewAction::InsertFixAhead};
 
 class ActingCrewSweepFlightTest : public ActingCrewFlight,
                                   public testing::WithParamInterface<unsigned> {};
@@ -35,10 +35,10 @@ std::vector<unsigned> drawnSeeds(int count) {
     return seeds;
 }
 
-// Flown in every run: DIRECT TO, a speed change and PERFORMANCE INIT (20261401); a fix deleted,
-// HDG away and NAV back, and a speed change (20261407); DIRECT TO, a fix deleted and HDG away
-// (20261500).
-const unsigned kEveryRunSeeds[] = {20261401u, 20261407u, 20261500u};
+// Flown in every run: a speed change, PERFORMANCE INIT and a fix inserted (20261446); a fix
+// deleted, HDG away and NAV back, and a fix inserted (20261512); DIRECT TO, a speed change and a
+// fix inserted (20261548).
+const unsigned kEveryRunSeeds[] = {20261446u, 20261512u, 20261548u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),

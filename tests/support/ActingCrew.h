@@ -34,14 +34,17 @@ enum class CrewAction {
     SpeedChange,
     // PERFORMANCE INIT typed and confirmed in cruise.
     PerformanceInit,
+    // A typed position 3 nm beside the middle of the leg after the active one, entered on the
+    // line of that leg's fix: the fix ahead of it.
+    InsertFixAhead,
 };
-inline constexpr std::size_t kCrewActions = 5;
+inline constexpr std::size_t kCrewActions = 6;
 
 // The action's name; past the last, the flight before the crew's first action.
 inline const char* crewActionName(std::size_t action) {
     static constexpr std::array<const char*, kCrewActions + 1> kNames{
-        "DIRECT TO ahead", "fix ahead deleted",   "HDG away, NAV back",
-        "speed change",    "PERF INIT in cruise", "before any action"};
+        "DIRECT TO ahead",     "fix ahead deleted",  "HDG away, NAV back", "speed change",
+        "PERF INIT in cruise", "fix ahead inserted", "before any action"};
     return kNames[std::min(action, kCrewActions)];
 }
 
@@ -305,7 +308,31 @@ private:
         case CrewAction::PerformanceInit:
             confirmPerformance(static_cast<int32_t>(altitude));
             break;
+        case CrewAction::InsertFixAhead:
+            if (fixAhead) {
+                insertBefore(next, random);
+            }
+            break;
         }
+    }
+
+    void insertBefore(std::size_t index, std::mt19937& random) {
+        const FlightPlan& plan = activeFlightPlan;
+        const Waypoint& from = plan.legs[index - 1].wpt;
+        const Waypoint& to = plan.legs[index].wpt;
+        const GcNav start(from.latitude, from.longitude);
+        const double course = start.courseTo(to.latitude, to.longitude);
+        TypedFix middle{};
+        start.destination(course, start.distanceTo(to.latitude, to.longitude) / 2.0,
+                          middle.latitude, middle.longitude);
+        const double side = std::bernoulli_distribution(0.5)(random) ? 90.0 : -90.0;
+        TypedFix beside{};
+        GcNav(middle.latitude, middle.longitude)
+            .destination(normalize360(course + side), 3.0, beside.latitude, beside.longitude);
+        const std::string ident = to.ident;
+        const std::size_t before = legIdents().size();
+        enterOnLine(ident, cdu_key::kL1, typedPosition(beside));
+        EXPECT_EQ(legIdents().size(), before + 1) << "fix inserted before " << ident;
     }
 
     // The fix's line key on ACTIVE FLT PLAN, found page by page, after the keys given.

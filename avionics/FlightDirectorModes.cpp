@@ -1062,6 +1062,18 @@ void FlightDirector::captureRadioCourse() {
     if (!receiver) {
         return;
     }
+    // An approach armed before its station was received is the approach the receiver then
+    // gets: armed VAPP waited for a VOR while the tuned localizer came in, and the aircraft flew
+    // through the localizer in HDG.
+    if (lateral.armed == FdLateralMode::Vapp && receiver->navSignal() != 0 &&
+        receiver->hasLocalizer()) {
+        navValid = navWasValid = gsValid = gsWasValid = true;
+        const FdLateralMode armed = isBackCourse() ? FdLateralMode::Bc : FdLateralMode::Loc;
+        transitionLateral(std::nullopt, armed, FdModeReason::Arming);
+        if (armed == FdLateralMode::Loc) {
+            transitionVertical(std::nullopt, FdVerticalMode::Gs, FdModeReason::Arming);
+        }
+    }
     const float cdi = std::fabs(receiver->cdiDeviation());
     const bool vorArmed =
         lateral.armed == FdLateralMode::Vor || lateral.armed == FdLateralMode::Vapp;

@@ -83,6 +83,9 @@ void Simulator::stepBy(double duration) {
     receivers.update(duration);
     host.fireTimers();
     panel.requireWrittenNamesRegistered();
+    if (tickWatcher) {
+        tickWatcher(duration);
+    }
 }
 
 void Simulator::stepIrregular(int count, double minSeconds, double maxSeconds, uint32_t seed) {

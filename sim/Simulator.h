@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 namespace tavi::sim {
@@ -54,6 +55,9 @@ public:
     void stepIrregular(int ticks, double minSeconds, double maxSeconds, uint32_t seed);
     // The timer fires without a new tick.
     void fireTimerOnly();
+    // Called after every tick with its length (s), however the tick was stepped: for what rides
+    // along a whole flight, as a check pilot or sounds that play on; an empty one for none.
+    void watchTicks(std::function<void(double)> watcher) { tickWatcher = std::move(watcher); }
 
     // The aircraft flies from here on: stopped on a runway of the navigation database with its
     // parking brake set (false, nothing changed, without that runway), or in steady level flight,
@@ -115,6 +119,7 @@ private:
     std::filesystem::path simRoot;
     double seconds = 0.0;
     int64_t tickCount = 0;
+    std::function<void(double)> tickWatcher;
 };
 
 } // namespace tavi::sim

@@ -5,15 +5,23 @@
 #include "fms/GlobalFlightPlans.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavi {
 
 namespace {
 
+// Beyond this many nautical miles from the active leg's drawn path the aircraft is not flying it.
+constexpr double kOnPathNm = 1.0;
+// Past the path's end by more than a frame's travel, the aircraft has flown on without the leg.
+constexpr double kPastPathEndNm = 0.1;
+
 // Seconds per nautical mile of the active leg's drawn path: in the air LNAV's time over its
-// distance to go, on the ground the leg's predicted time over its path.
+// distance to go, on the ground the leg's predicted time over its path. Standing still after a
+// flight LNAV has no time to go: its pace gave a minus one second ("-1+59"), and the leg's
+// predicted pace is the one left.
 std::optional<double> activeLegPace(const Fms& fms, const LnavState& lnav) {
-    if (fms.airborne) {
+    if (fms.airborne && lnav.timeToGo >= 0.0) {
         if (lnav.distanceToGo > 0.0) {
             return lnav.timeToGo / lnav.distanceToGo;
         }
@@ -32,6 +40,13 @@ std::optional<double> activeLegPace(const Fms& fms, const LnavState& lnav) {
 double distanceToActiveFix(const Fms& fms, const LnavState& lnav) {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    // Off the path, in HDG beside it, the path measures nothing the aircraft flies: the line
+    // stood at 20.9 nm while the aircraft flew from 19 to 75 nm from the fix, and at 0.5 nm with
+    // the fix 14.4 nm behind. What is left to fly there is the straight line to the fix, the
+    // distance the PFD and the map show.
+    if (std::fabs(lnav.crossTrackError) > kOnPathNm) {
+        return lnav.distanceToGo;
+    }
     // Along a join or a hold entry the fix is reached by what the aircraft flies first: counted
     // along the leg, the distance rose as the join turned away from it.
     if (const std::optional<double> entry =
@@ -47,7 +62,12 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav) {
     // the fix never falls below the turn's offset (over 2 nm in a turn of 117 degrees at 250 kt),
     // and a crew working its descent to the fix from it crosses the fix high.
     const double end = legStartDistance(plan, plan.activeLeg) + active.pathLength();
-    return std::max(end - fms.routeDistanceFlown(), 0.0);
+    const double flown = fms.routeDistanceFlown();
+    // Flown on past the path's end without the leg, so too.
+    if (flown > end + kPastPathEndNm) {
+        return lnav.distanceToGo;
+    }
+    return std::max(end - flown, 0.0);
 }
 
 double timeToActiveFix(const Fms& fms, const LnavState& lnav) {
@@ -57,7 +77,7 @@ double timeToActiveFix(const Fms& fms, const LnavState& lnav) {
     if (const std::optional<double> pace = activeLegPace(fms, lnav)) {
         return *pace * distanceToActiveFix(fms, lnav);
     }
-    return lnav.timeToGo;
+    return std::max(lnav.timeToGo, 0.0);
 }
 
 // A share of the leg's fix-to-fix length went past the whole leg's time where the drawn path is

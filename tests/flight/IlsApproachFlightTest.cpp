@@ -178,5 +178,25 @@ TEST_F(IlsApproachFlightTest, LandsOnTheRunwayAndStopsOnIt) {
     EXPECT_EQ(fms.currentPage, cdu_page::kFlightSummary);
 }
 
+// APR pressed 28 nm out, before the tuned localizer is received: the approach armed takes up the
+// localizer and the glide slope as they come in, and captures both.
+TEST(IlsApproachArmedEarly, CapturesTheLocalizerOnceItIsReceived) {
+    FlightScenario flight;
+    IlsApproach approach{flight};
+    approach.setUp(46.85, 7.35);
+    ASSERT_EQ(approach.nav().navSignal(), 0) << "out of the localizer's coverage";
+    ASSERT_NE(flight.fd().armedLateralMode(), FdLateralMode::None) << "the approach is armed";
+
+    FlightDirector& fd = flight.fd();
+    const bool localizer = flight.flyUntil(
+        600.0, [&] { return fd.lateralMode() == FdLateralMode::Loc; }, [&] { approach.fly(); });
+    ASSERT_TRUE(localizer) << "lateral mode " << static_cast<int>(fd.lateralMode()) << ", armed "
+                           << static_cast<int>(fd.armedLateralMode()) << ", NAV signal "
+                           << approach.nav().navSignal();
+    EXPECT_TRUE(flight.flyUntil(
+        600.0, [&] { return fd.verticalMode() == FdVerticalMode::Gs; }, [&] { approach.fly(); }))
+        << "the glide slope captured after the localizer";
+}
+
 } // namespace
 } // namespace tavi::test

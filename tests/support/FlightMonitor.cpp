@@ -38,6 +38,7 @@ constexpr double kPointerFeet = 400.0;
 // Feet the drawn path must fall below the cruise level before its descent counts as begun.
 constexpr double kPathLeftCruiseFeet = 30.0;
 constexpr double kTerrainHeightFeet = 1000.0;
+constexpr double kRadioAltitudeShownFeet = 2500.0;
 constexpr double kSteadyDescentFpm = -300.0;
 constexpr double kSteadyDescentSeconds = 10.0;
 
@@ -220,7 +221,12 @@ double passingDistance(const FlightPlanLeg& leg, const Waypoint& from) {
     return nearest ? *nearest : distanceFromDrawnPath(leg, leg.wpt.latitude, leg.wpt.longitude);
 }
 
+// The vertical mode as the PFD annunciates it: the speed protection's IAS in place of the mode
+// selected while it flies the speed law.
 std::string verticalModeName(const FlightDirector& fd) {
+    if (fd.isSpeedProtectionActive()) {
+        return "IAS";
+    }
     switch (fd.verticalMode()) {
     case FdVerticalMode::Pit:
         return "PIT";
@@ -292,6 +298,9 @@ std::string FlightMonitor::where() const {
 }
 
 void FlightMonitor::observe() {
+    if (!module.running()) {
+        return;
+    }
     Aircraft& aircraft = module.aircraft();
     if (aircraft.fms() == nullptr || aircraft.flightDirector() == nullptr) {
         return;
@@ -585,8 +594,11 @@ void FlightMonitor::watchVerticalModes() {
     const double now = module.simulator.simulatorSeconds();
     const double verticalSpeed = -state.velocityDown * 196.85;
     const FdVerticalMode mode = fd.verticalMode();
-    const bool descentMode = (mode == FdVerticalMode::Vs && fd.vsTarget() < 0.0f) ||
-                             (mode == FdVerticalMode::ClimbDescent && !fd.isClimbing());
+    // A descent mode the PFD shows: under the speed protection it shows IAS, the protection
+    // keeping the envelope before the mode selected.
+    const bool descentMode = !fd.isSpeedProtectionActive() &&
+                             ((mode == FdVerticalMode::Vs && fd.vsTarget() < 0.0f) ||
+                              (mode == FdVerticalMode::ClimbDescent && !fd.isClimbing()));
     if (state.onGround || !descentMode) {
         lowestInDescent.reset();
     } else if (lowestInDescent || verticalSpeed < 0.0) {
@@ -600,11 +612,14 @@ void FlightMonitor::watchVerticalModes() {
         }
     }
 
+    // The radio altitude as the captain's PFD shows it: powered and below its 2,500-ft readout.
     const RadAlt* radAlt = aircraft.radAlt();
+    const bool radioAltitudeShown = radAlt != nullptr && radAlt->side1Powered() &&
+                                    radAlt->radioAltitude <= kRadioAltitudeShownFeet;
+    const double height = radioAltitudeShown ? radAlt->displayedAltitude() : kTerrainHeightFeet;
     const bool approachMode =
         mode == FdVerticalMode::Gs || mode == FdVerticalMode::Pit || mode == FdVerticalMode::None;
-    const bool low =
-        radAlt != nullptr && radAlt->side1Powered() && radAlt->radioAltitude < kTerrainHeightFeet;
+    const bool low = height < kTerrainHeightFeet;
     const bool engaged = aircraft.autopilot() != nullptr && aircraft.autopilot()->engaged();
     if (mode != FdVerticalMode::Alt) {
         altitudeHeld.reset();
@@ -626,9 +641,9 @@ void FlightMonitor::watchVerticalModes() {
         descendingSince = now;
     }
     if (now - descendingSince >= kSteadyDescentSeconds) {
-        report(Check::IntoTerrain, kTerrainHeightFeet - radAlt->radioAltitude,
+        report(Check::IntoTerrain, kTerrainHeightFeet - height,
                format("descending at %.0f fpm %.0f ft above the ground under the autopilot in %s",
-                      verticalSpeed, radAlt->radioAltitude, verticalModeName(fd).c_str()));
+                      verticalSpeed, height, verticalModeName(fd).c_str()));
     }
 }
 

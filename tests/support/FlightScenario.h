@@ -22,7 +22,8 @@ namespace tavi::test {
 // holds the test region's navigation database. The test is the pilot: it moves the simulator's
 // controls, presses the simulator's autopilot keys, sets the gauges' panel variables and clicks
 // what the panel gauges would click. Frames have irregular lengths from a fixed seed. A flight
-// monitor rides along every frame and fails the test when the flight breaks one of its checks.
+// monitor rides along every frame the stand-in steps, whoever steps it, and fails the test when
+// the flight breaks one of its checks.
 class FlightScenario {
 public:
     static constexpr const char* kEnginesRunning = "[Startup]\nstartupMode=2\n";
@@ -30,7 +31,15 @@ public:
     explicit FlightScenario(const std::string& ini = kEnginesRunning) {
         module.writeIni(ini);
         writeRegionDatabase(module.folder.path());
+        // Every frame, also those a key press or a settling test steps on its own.
+        simulator().watchTicks([this](double seconds) {
+            sounds.render(static_cast<uint32_t>(std::lround(seconds * 1000.0)));
+            monitor.observe();
+        });
     }
+    ~FlightScenario() { simulator().watchTicks({}); }
+    FlightScenario(const FlightScenario&) = delete;
+    FlightScenario& operator=(const FlightScenario&) = delete;
 
     // The aircraft in steady level flight; the module starts on it.
     void startInFlight(double latitude, double longitude, double altitudeFeet,
@@ -61,10 +70,7 @@ public:
             if (pilot) {
                 pilot();
             }
-            const double length = frame(random);
-            simulator().stepBy(length);
-            sounds.render(static_cast<uint32_t>(std::lround(length * 1000.0)));
-            monitor.observe();
+            simulator().stepBy(frame(random));
         }
     }
     // Flies until the condition holds or the time runs out; false when it ran out.

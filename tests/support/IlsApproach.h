@@ -26,8 +26,9 @@ public:
 
     explicit IlsApproach(FlightScenario& flight) : flight(flight) {}
 
-    void setUp() {
-        flight.startInFlight(46.96, 7.62, kRunwayElevation + 2000.0, 60.0, kApproachSpeed);
+    // From 14 nm out, or from where the test places the aircraft on the same heading.
+    void setUp(double latitude = 46.96, double longitude = 7.62) {
+        flight.startInFlight(latitude, longitude, kRunwayElevation + 2000.0, 60.0, kApproachSpeed);
         flight.simulator().flight.setGearHandle(true);
         for (int step = 0; step < kApproachFlapSteps; ++step) {
             flight.pressKey(kFlapsIncrementEvent);

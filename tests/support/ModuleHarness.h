@@ -26,6 +26,8 @@ public:
     void deinit();
 
     Aircraft& aircraft() { return *theAircraft; }
+    // Between ModuleInit and ModuleDeinit.
+    bool running() const { return theAircraft != nullptr; }
     // Takes every other system out of the aircraft, so that only these post, draw and sound.
     void keepOnly(std::initializer_list<const System*> kept);
     std::vector<std::string> logLines() const;

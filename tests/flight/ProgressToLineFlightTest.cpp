@@ -1,0 +1,118 @@
+// PROGRESS's TO line off the active leg's drawn path, as the crew reads it on the CDU: after a
+// DIRECT TO with NAV then left for HDG, and in HDG beside a leg with its fix behind, the line
+// shows the straight distance the aircraft has to fly to the fix and the time at its ground
+// speed, following the aircraft as it flies; standing still it shows no time below zero.
+#include "cdu/CduKeyCodes.h"
+#include "navdata/GcNav.h"
+#include "platform/panel/KeyEvents.h"
+#include "support/CduFlight.h"
+#include "support/NavFixtureFiles.h"
+#include "support/ProgressToLine.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tavi::test {
+namespace {
+
+using namespace cdu_key;
+
+constexpr double kSpeed = 250.0;
+constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
+
+struct FixPosition {
+    const char* ident;
+    double latitude;
+    double longitude;
+};
+constexpr FixPosition kP{"P", 47.5, 8.5};
+constexpr FixPosition kFf09l{"FF09L", 47.0, 7.85};
+
+class ProgressToLineFlight : public CduFlight {
+protected:
+    ProgressToLineFlight() { writeArrivalDatabase(flight.module.folder.path()); }
+
+    // At 8,000 ft with the route ZZAA, P, Q, ZZAD typed, the leg to P active.
+    void startOnTheRoute(double latitude, double longitude, double heading) {
+        flight.startInFlight(latitude, longitude, 8000.0, heading, kSpeed);
+        openCdu();
+        enterRouteEnds("ZZAA", "ZZAD");
+        typeThenPress("P", kL2);
+        typeThenPress("Q", kL3);
+        ASSERT_EQ(activeFix(), "P");
+    }
+    void fly(double seconds) {
+        flight.fly(seconds, [this] { flight.holdSpeed(kSpeed); });
+    }
+    // HDG on the bug turned to a heading.
+    void headingAway(int32_t heading) {
+        flight.setHeadingBug(heading);
+        flight.pressKey(kHeadingModeEvent);
+    }
+    // The crew reads PROGRESS every half minute while the aircraft flies on: the TO line shows
+    // the fix, the straight distance to it and the time at the ground speed.
+    void readWhileFlying(const FixPosition& fix, int readings) {
+        double first = 0.0;
+        double last = 0.0;
+        for (int i = 0; i < readings; ++i) {
+            fly(30.0);
+            cduKey(kProg);
+            const ProgressToLine line = readProgressToLine(row(2));
+            const double straight =
+                GcNav::distanceBetween(latitude(), longitude(), fix.latitude, fix.longitude);
+            const sim::FlightState& state = flight.simulator().flight.state();
+            const double groundSpeed =
+                std::hypot(state.velocityNorth, state.velocityEast) * kKnotsPerMetrePerSecond;
+            SCOPED_TRACE(line.text);
+            ASSERT_EQ(line.ident, fix.ident);
+            ASSERT_TRUE(line.distance);
+            EXPECT_NEAR(*line.distance, straight, 0.2);
+            ASSERT_TRUE(line.minutes);
+            EXPECT_NEAR(*line.minutes, straight / groundSpeed * 60.0, 1.0);
+            first = i == 0 ? *line.distance : first;
+            last = *line.distance;
+        }
+        EXPECT_GT(std::fabs(last - first), 10.0) << "the line follows the aircraft";
+    }
+};
+
+TEST_F(ProgressToLineFlight, DirectToThenHeadingAwayShowsTheStraightDistanceToTheFix) {
+    startOnTheRoute(47.25, 8.25, 33.0);
+    engageLnav();
+    fly(20.0);
+    cduKey(kDir);
+    typeThenPress(kFf09l.ident, kL1);
+    ASSERT_EQ(activeFix(), kFf09l.ident);
+    fly(10.0);
+    headingAway(360);
+    // Clear of the turn drawn from the DIRECT TO, which the line counts while the aircraft is on
+    // it.
+    fly(60.0);
+    readWhileFlying(kFf09l, 12);
+}
+
+TEST_F(ProgressToLineFlight, HeadingBesideALegWithItsFixBehindShowsTheStraightDistance) {
+    startOnTheRoute(47.55, 8.2, 270.0);
+    flight.engageAltitudeAndHeadingHold(8000.0);
+    readWhileFlying(kP, 8);
+}
+
+// Stopped on the ground away from a runway after a flight, in a gale that keeps the airspeed up,
+// the aircraft has no ground speed to give a time by: the line shows none below zero.
+TEST_F(ProgressToLineFlight, StandingStillInAGaleShowsNoTimeBelowZero) {
+    startOnTheRoute(47.25, 8.25, 33.0);
+    flight.engageAltitudeAndHeadingHold(8000.0);
+    fly(20.0);
+    flight.simulator().atmosphere.setWind(90.0, 65.0);
+    flight.simulator().placeOnGround(47.3, 8.3, 90.0);
+    fly(10.0);
+    cduKey(kProg);
+    const ProgressToLine line = readProgressToLine(row(2));
+    ASSERT_EQ(line.ident, "P") << line.text;
+    ASSERT_TRUE(line.minutes) << line.text;
+    EXPECT_GE(*line.minutes, 0) << line.text;
+}
+
+} // namespace
+} // namespace tavi::test

@@ -1,0 +1,395 @@
+#pragma once
+
+#include "cdu/CduKeyCodes.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
+#include "support/CduFlight.h"
+#include "support/ProgressToLine.h"
+#include "support/TypedRoute.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+
+// What a crew does to a flight under way, through the CDU's keys and the guidance panel.
+enum class CrewAction {
+    // DIRECT TO the fix after the active one.
+    DirectToAhead,
+    // The fix after the active one deleted on ACTIVE FLT PLAN.
+    DeleteFixAhead,
+    // HDG 60 degrees off the track for a minute, then back at 45 degrees to the route and NAV.
+    HeadingAwayAndNavBack,
+    // The speed flown changed by 30 kt.
+    SpeedChange,
+    // PERFORMANCE INIT typed and confirmed in cruise.
+    PerformanceInit,
+    // A typed position 3 nm beside the middle of the leg after the active one, entered on the
+    // line of that leg's fix: the fix ahead of it.
+    InsertFixAhead,
+};
+inline constexpr std::size_t kCrewActions = 6;
+
+// The action's name; past the last, the flight before the crew's first action.
+inline const char* crewActionName(std::size_t action) {
+    static constexpr std::array<const char*, kCrewActions + 1> kNames{
+        "DIRECT TO ahead",     "fix ahead deleted",  "HDG away, NAV back", "speed change",
+        "PERF INIT in cruise", "fix ahead inserted", "before any action"};
+    return kNames[std::min(action, kCrewActions)];
+}
+
+// A generated flight: a route of typed fixes north from ZZAA to ZZAE flown in ALT and LNAV, and
+// the actions the crew takes at random moments of it.
+struct ActingCrewDraw {
+    unsigned seed = 0;
+    std::vector<TypedLeg> legs;
+    double speed = 250.0;
+    double altitude = 10000.0;
+    double windFrom = 0.0;
+    double windKnots = 0.0;
+    std::vector<CrewAction> actions;
+};
+
+// Turns of up to 100 degrees either way onto legs of 12 to 25 nm, 220 to 300 kt at 10,000 or
+// 15,000 ft, winds up to 40 kt, and three actions drawn from those given.
+inline ActingCrewDraw drawActingCrewFlight(unsigned seed, const std::vector<CrewAction>& choices) {
+    std::mt19937 random(seed);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    ActingCrewDraw draw;
+    draw.seed = seed;
+    draw.legs.push_back({0.0, 10.0});
+    for (int k = 0; k < 5; ++k) {
+        const double side = uniform(0.0, 1.0) < 0.5 ? -1.0 : 1.0;
+        draw.legs.push_back({side * uniform(0.0, 100.0), uniform(12.0, 25.0)});
+    }
+    draw.speed = std::round(uniform(220.0, 300.0));
+    draw.altitude = draw.speed > 260.0 ? 15000.0 : 10000.0;
+    draw.windFrom = std::round(uniform(0.0, 360.0));
+    draw.windKnots = std::round(uniform(0.0, 40.0));
+    for (int k = 0; k < 3; ++k) {
+        const auto pick =
+            static_cast<std::size_t>(uniform(0.0, static_cast<double>(choices.size())));
+        draw.actions.push_back(choices[std::min(pick, choices.size() - 1)]);
+    }
+    return draw;
+}
+
+// The worst figures of PROGRESS's TO line read after one kind of action: how far the distance it
+// showed lay from the miles then flown to the fix, readings that stood still while what was left
+// to fly changed, and readings below zero.
+struct ActionFigures {
+    int taken = 0;
+    int followed = 0;
+    double worstToGo = 0.0;
+    std::string worstAt;
+    int frozen = 0;
+    int negative = 0;
+};
+
+// The crew flies a generated route in ALT and LNAV and acts on it at random moments, reading
+// PROGRESS through the CDU's keys after every action and every 20 s: each reading taken in LNAV
+// is followed to its fix and held to the miles flown there, unless the crew acts before.
+class ActingCrewFlight : public CduFlight {
+protected:
+    static constexpr double kReadingSeconds = 20.0;
+    static constexpr double kToGoTolerance = 0.2;
+    static constexpr double kRoomToRejoinNm = 15.0;
+
+    void flyDraw(const ActingCrewDraw& draw) {
+        ASSERT_NO_FATAL_FAILURE(setUp(draw));
+        std::mt19937 random(draw.seed * 7919u + 1u);
+        speed = draw.speed;
+        for (const CrewAction action : draw.actions) {
+            flyReading(std::uniform_real_distribution<double>(40.0, 180.0)(random));
+            if (routeFlown()) {
+                break;
+            }
+            // Readings taken before are not followed past the action, which changes the flight.
+            lastAction = static_cast<std::size_t>(action);
+            followed.clear();
+            ASSERT_NO_FATAL_FAILURE(act(action, random));
+            read();
+        }
+        flyReading(900.0);
+    }
+
+    // One line per action kind, and the monitor's figures.
+    void printFigures(const ActingCrewDraw& draw) {
+        std::printf("acting crew seed %u, %.0f kt at %.0f ft, wind %03.0f/%.0f:", draw.seed,
+                    draw.speed, draw.altitude, draw.windFrom, draw.windKnots);
+        for (std::size_t i = 0; i <= kCrewActions; ++i) {
+            const ActionFigures& f = figures[i];
+            if (f.taken > 0) {
+                std::printf(" [%s: %d readings, %d followed, worst %.2f nm%s%s, %d frozen, %d "
+                            "below zero]",
+                            crewActionName(i), f.taken, f.followed, f.worstToGo,
+                            f.worstAt.empty() ? "" : " at ", f.worstAt.c_str(), f.frozen,
+                            f.negative);
+            }
+        }
+        std::printf("; %s\n", flight.monitor.summary().c_str());
+    }
+
+    void expectFigures() {
+        for (std::size_t i = 0; i <= kCrewActions; ++i) {
+            const ActionFigures& f = figures[i];
+            const char* name = crewActionName(i);
+            EXPECT_LE(f.worstToGo, kToGoTolerance) << name << ": " << f.worstAt;
+            EXPECT_EQ(f.frozen, 0) << name;
+            EXPECT_EQ(f.negative, 0) << name;
+        }
+    }
+
+    std::array<ActionFigures, kCrewActions + 1> figures{};
+
+private:
+    // A reading followed to its fix.
+    struct Followed {
+        std::string ident;
+        double distance = 0.0;
+        double flown = 0.0;
+        std::size_t action = 0;
+        std::string text;
+    };
+    struct LastReading {
+        std::string ident;
+        double distance = 0.0;
+        double straight = 0.0;
+        double latitude = 0.0;
+        double longitude = 0.0;
+    };
+
+    void setUp(const ActingCrewDraw& draw) {
+        fixes = routeFixes(draw.legs);
+        flight.startInFlight(47.0, 8.0, draw.altitude, 0.0, draw.speed);
+        flight.simulator().atmosphere.setWind(draw.windFrom, draw.windKnots);
+        openCdu();
+        enterRouteEnds("ZZAA", "ZZAE");
+        for (const TypedFix& fix : fixes) {
+            ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", cdu_key::kL1, typedPosition(fix)));
+        }
+        ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", cdu_key::kL1, "ZZAE"));
+        altitude = draw.altitude;
+        engageLnav();
+        flight.fly(5.0, [&] { flight.holdSpeed(draw.speed); });
+        ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+        lastLatitude = latitude();
+        lastLongitude = longitude();
+    }
+
+    double straightToActiveFix() {
+        const FlightPlan& plan = activeFlightPlan;
+        if (plan.activeLeg >= plan.legCount()) {
+            return 0.0;
+        }
+        const Waypoint& fix = plan.legs[plan.activeLeg].wpt;
+        return GcNav::distanceBetween(latitude(), longitude(), fix.latitude, fix.longitude);
+    }
+
+    bool routeFlown() {
+        const FlightPlan& plan = activeFlightPlan;
+        return plan.activeLeg + 1 >= plan.legCount();
+    }
+
+    // Flies for the time, reading PROGRESS every 20 s and following each reading taken in LNAV
+    // to its fix.
+    void flyReading(double seconds) {
+        const double end = flight.simulator().simulatorSeconds() + seconds;
+        double nextReading = flight.simulator().simulatorSeconds() + kReadingSeconds;
+        std::string active = activeFix();
+        while (flight.simulator().simulatorSeconds() < end && !routeFlown()) {
+            flight.fly(0.5, [this] { flight.holdSpeed(speed); });
+            const double moved =
+                GcNav::distanceBetween(lastLatitude, lastLongitude, latitude(), longitude());
+            lastLatitude = latitude();
+            lastLongitude = longitude();
+            for (Followed& f : followed) {
+                f.flown += moved;
+            }
+            if (activeFix() != active) {
+                settle(active);
+                active = activeFix();
+            }
+            if (flight.simulator().simulatorSeconds() >= nextReading) {
+                nextReading += kReadingSeconds;
+                read();
+            }
+        }
+    }
+
+    // The fix passed: the readings of it are held to the miles flown since.
+    void settle(const std::string& passed) {
+        for (const Followed& f : followed) {
+            if (f.ident != passed) {
+                continue;
+            }
+            ActionFigures& figure = figures[f.action];
+            ++figure.followed;
+            const double off = std::fabs(f.distance - f.flown);
+            if (off > figure.worstToGo) {
+                figure.worstToGo = off;
+                figure.worstAt = formatReading(f);
+            }
+        }
+        std::erase_if(followed, [&](const Followed& f) { return f.ident == passed; });
+    }
+
+    static std::string formatReading(const Followed& f) {
+        char text[160];
+        std::snprintf(text, sizeof text, "\"%s\" with %.2f nm then flown", f.text.c_str(), f.flown);
+        return text;
+    }
+
+    void read() {
+        cduKey(cdu_key::kProg);
+        const ProgressToLine line = readProgressToLine(row(2));
+        if (!line.distance) {
+            return;
+        }
+        ActionFigures& figure = figures[lastAction];
+        ++figure.taken;
+        if (*line.distance < 0.0 || (line.minutes && *line.minutes < 0)) {
+            ++figure.negative;
+        }
+        // Standing still while the aircraft flies along its path, or while the straight line
+        // to the fix grows or shrinks; flown square to that line beside the path it may stand.
+        const bool lnav = flight.fd().lateralMode() == FdLateralMode::Lnav;
+        const double moved =
+            GcNav::distanceBetween(last.latitude, last.longitude, latitude(), longitude());
+        const double straight = straightToActiveFix();
+        const bool changed = std::fabs(straight - last.straight) > 0.5 || (lnav && moved >= 1.0);
+        if (line.ident == last.ident && changed &&
+            std::fabs(*line.distance - last.distance) < 0.05) {
+            ++figure.frozen;
+        }
+        last = {line.ident, *line.distance, straight, latitude(), longitude()};
+        if (lnav) {
+            followed.push_back({line.ident, *line.distance, 0.0, lastAction, line.text});
+        }
+    }
+
+    void act(CrewAction action, std::mt19937& random) {
+        const std::vector<std::string> idents = legIdents();
+        const std::size_t next = activeFlightPlan.activeLeg + 1;
+        const bool fixAhead = next + 1 < idents.size();
+        switch (action) {
+        case CrewAction::DirectToAhead:
+            if (fixAhead) {
+                directTo(idents[next]);
+            }
+            break;
+        case CrewAction::DeleteFixAhead:
+            if (fixAhead) {
+                deleteFix(idents[next]);
+            }
+            break;
+        case CrewAction::HeadingAwayAndNavBack:
+            // Room on the leg to come back to it before its fix: LNAV joins the active leg only.
+            if (straightToActiveFix() > kRoomToRejoinNm) {
+                headingAwayAndBack(random);
+            }
+            break;
+        case CrewAction::SpeedChange:
+            speed = std::clamp(speed + (std::bernoulli_distribution(0.5)(random) ? 30.0 : -30.0),
+                               210.0, 310.0);
+            break;
+        case CrewAction::PerformanceInit:
+            confirmPerformance(static_cast<int32_t>(altitude));
+            break;
+        case CrewAction::InsertFixAhead:
+            if (fixAhead) {
+                insertBefore(next, random);
+            }
+            break;
+        }
+    }
+
+    void insertBefore(std::size_t index, std::mt19937& random) {
+        const FlightPlan& plan = activeFlightPlan;
+        const Waypoint& from = plan.legs[index - 1].wpt;
+        const Waypoint& to = plan.legs[index].wpt;
+        const GcNav start(from.latitude, from.longitude);
+        const double course = start.courseTo(to.latitude, to.longitude);
+        TypedFix middle{};
+        start.destination(course, start.distanceTo(to.latitude, to.longitude) / 2.0,
+                          middle.latitude, middle.longitude);
+        const double side = std::bernoulli_distribution(0.5)(random) ? 90.0 : -90.0;
+        TypedFix beside{};
+        GcNav(middle.latitude, middle.longitude)
+            .destination(normalize360(course + side), 3.0, beside.latitude, beside.longitude);
+        const std::string ident = to.ident;
+        const std::size_t before = legIdents().size();
+        enterOnLine(ident, cdu_key::kL1, typedPosition(beside));
+        EXPECT_EQ(legIdents().size(), before + 1) << "fix inserted before " << ident;
+    }
+
+    // The fix's line key on ACTIVE FLT PLAN, found page by page, after the keys given.
+    void pressFixLine(const std::string& ident, const std::vector<int32_t>& before) {
+        cduKey(cdu_key::kFpl);
+        for (int page = 0; page < 4; ++page) {
+            for (int32_t line = 1; line <= 3; ++line) {
+                if (row(2 * line).rfind(ident, 0) == 0) {
+                    for (const int32_t k : before) {
+                        cduKey(k);
+                    }
+                    lineKey(cdu_key::kL1 + line - 1);
+                    return;
+                }
+            }
+            key(kVkPageDown);
+        }
+        ADD_FAILURE() << ident << " not on ACTIVE FLT PLAN";
+    }
+    // The fix's ident copied into the scratch pad from its line, then DIR and L1.
+    void directTo(const std::string& ident) {
+        pressFixLine(ident, {});
+        cduKey(cdu_key::kDir);
+        lineKey(cdu_key::kL1);
+        EXPECT_EQ(activeFix(), ident) << "DIRECT TO " << ident << ": " << row(8);
+    }
+    // DEL, then the fix's line key.
+    void deleteFix(const std::string& ident) {
+        pressFixLine(ident, {cdu_key::kDel});
+        const std::vector<std::string> left = legIdents();
+        EXPECT_EQ(std::count(left.begin(), left.end(), ident), 0) << ident << " deleted";
+    }
+
+    void headingAwayAndBack(std::mt19937& random) {
+        const double side = std::bernoulli_distribution(0.5)(random) ? 1.0 : -1.0;
+        const double track = flight.headingMagnetic();
+        flight.setHeadingBug(static_cast<int32_t>(std::lround(normalize360(track + 60.0 * side))));
+        flight.pressKey(kHeadingModeEvent);
+        flyReading(60.0);
+        flight.setHeadingBug(static_cast<int32_t>(std::lround(normalize360(track - 45.0 * side))));
+        flight.pressKey(kNavModeEvent);
+        const bool joined = flight.flyUntil(
+            600.0, [this] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
+            [this] { flight.holdSpeed(speed); });
+        EXPECT_TRUE(joined) << "LNAV joined again after HDG";
+        lastLatitude = latitude();
+        lastLongitude = longitude();
+    }
+
+    std::vector<TypedFix> fixes;
+    double speed = 250.0;
+    double altitude = 10000.0;
+    std::size_t lastAction = kCrewActions;
+    double lastLatitude = 0.0;
+    double lastLongitude = 0.0;
+    std::vector<Followed> followed;
+    LastReading last;
+};
+
+} // namespace tavi::test

@@ -5,7 +5,6 @@
 #include "avionics/AirData.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
-#include "cdu/pages/ActiveLegTimes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -16,6 +15,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/LegPrediction.h"
+#include "fms/RouteTimes.h"
 #include "fms/SpeedSchedules.h"
 #include "navdata/GcNav.h"
 

@@ -6,7 +6,6 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
-#include "cdu/pages/ActiveLegTimes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/CommandedSpeed.h"
 #include "cdu/pages/PageBinding.h"
@@ -19,6 +18,7 @@
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/RouteTimes.h"
 #include "platform/Angles.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "cdu/pages/ActiveLegTimes.h"
+#include "fms/RouteTimes.h"
 
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"

@@ -56,6 +56,13 @@ public:
                             float descentAltitude);
 
 private:
+    // Adds a piece into the part of a leg and burns its fuel; while the descent fills a leg, each
+    // piece is noted in its order along the leg.
+    void take(LegPrediction& part, const LegPrediction& piece, float& weight) const;
+    // The share of a descent leg's pieces, flown in their order from start to legEnd along the
+    // route, that lies behind the aircraft.
+    LegPrediction descentBehindAircraft(std::size_t index, float start, float legEnd,
+                                        const std::vector<LegPrediction>& pieces) const;
     // The phase of every leg from the active one on, from the entered one: the walks read it and
     // the fills settle it where the climb and the descent fall.
     void judgePhases();
@@ -177,6 +184,9 @@ private:
     float routeMiles = 0.0f;
     std::vector<float> pathMiles;
     std::vector<float> toGoAfterLeg;
+    // Nautical miles from the route's start to the aircraft.
+    float aircraftDistance = 0.0f;
+    std::vector<LegPrediction>* descentPieces = nullptr;
 };
 
 } // namespace tavi

@@ -422,6 +422,43 @@ TEST_F(RoutePrediction, TheDescentSlowsDownForTheSpeedLimitAboveItsAltitude) {
     }
 }
 
+// In the descent the active leg counts from the aircraft on, as in the climb and the cruise: its
+// path angle is the whole leg's, its time and fuel those of the miles ahead. Counted
+// whole, the leg's time stood still while the aircraft flew it down, and the fuel at its fix was
+// low by what the miles behind burned.
+TEST_F(RoutePrediction, TheActiveDescentLegCountsItsTimeAndFuelFromTheAircraft) {
+    fillPerformanceTables(perf);
+    perfInit.spdLim = 250;
+    inputs.descentSpeeds = {290, 0.0};
+    buildPredictionRoute(plan, 20, 20.0);
+    predict(31000.0f);
+    // The leg to W18 holds the level miles at the band where the descent slows down.
+    constexpr std::size_t kSlowingLeg = 18;
+    const FlightPlanLeg whole = plan.legs[kSlowingLeg];
+    const float after = plan.legs[kSlowingLeg + 1].tfd.time;
+    ASSERT_EQ(legsMarked(""), std::vector<std::size_t>{17});
+    float lastTime = whole.tfd.time;
+    float lastFuel = whole.tfd.fuel;
+    perfInit.cruiseReached = true;
+    inputs.airborne = true;
+    inputs.altitude = 14000.0f;
+    for (const float flown : {5.0f, 10.0f, 15.0f}) {
+        SCOPED_TRACE(testing::Message() << flown << " nm flown");
+        buildPredictionRoute(plan, 20, 20.0);
+        plan.activeLeg = kSlowingLeg;
+        inputs.activeLegFlown = flown;
+        predict(31000.0f);
+        const FlightPlanLeg& active = plan.legs[kSlowingLeg];
+        EXPECT_LT(active.tfd.time, lastTime);
+        EXPECT_LT(active.tfd.fuel, lastFuel);
+        EXPECT_GT(active.tfd.time, 0.0f);
+        EXPECT_FLOAT_EQ(active.vnav.pathAngle, whole.vnav.pathAngle);
+        EXPECT_NEAR(plan.legs[kSlowingLeg + 1].tfd.time, after, 1.0f);
+        lastTime = active.tfd.time;
+        lastFuel = active.tfd.fuel;
+    }
+}
+
 // A leg down to a constraint through the speed limit's band keeps the slowing miles level at the
 // band, where the descent walk kept them, and VNAV's path has that level part: laid out on one
 // slope from fix to fix (2.2 degrees here), the leg had none to slow down on at idle.

@@ -125,11 +125,13 @@ void ProgressPage::drawRouteSubPage() const {
         const double toFix = distanceToActiveFix(fms, *lnav);
         drawLegLine(2, toFix, timeToActiveFix(fms, *lnav), active.tfd.fuelRemaining);
         screen.putText(4, 0, last.wpt.ident, CduColour::Green, true, false);
-        // The active fix's distance and then the route's path after it. Counted along the
-        // active leg's fix-to-fix line, the distance stood still for most of a minute while a
-        // procedure turn flew its outbound leg square to that line.
-        const double destination =
-            toFix + std::max(routeLength(plan) - legStartDistance(plan, plan.activeLeg + 1), 0.0);
+        // The active fix's distance and then the legs' paths after it, to the fix the line names:
+        // counted on to the airport beyond a route that ends short of it, the line showed the
+        // airport's distance beside the fix's time. Counted along the active leg's fix-to-fix
+        // line, the distance stood still for most of a minute while a procedure turn flew its
+        // outbound leg square to that line.
+        const double destination = toFix + legStartDistance(plan, plan.legCount()) -
+                                   legStartDistance(plan, plan.activeLeg + 1);
         drawLegLine(4, destination, destinationTime(*lnav), last.tfd.fuelRemaining);
     }
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);

@@ -102,6 +102,20 @@ TEST_F(Progress, TheRouteLinesShowTheActiveFixAndTheDestination) {
     EXPECT_NE(cdu.at(2, 13, 5), "00+10");
 }
 
+// The DEST line's ident, distance and time are those of one point, the last fix: on a route that
+// ends short of the airport, the distance ran on to the airport beside the fix's ident and time.
+TEST_F(Progress, TheDestinationLineCountsToTheFixItNames) {
+    flyRoute();
+    FlightPlan& plan = activeFlightPlan;
+    ASSERT_EQ(plan.legs.back().wpt.ident, "ZZAE");
+    ASSERT_TRUE(plan.deleteLeg(plan.legCount() - 1, fms().planContext()));
+    ASSERT_EQ(plan.legs.back().wpt.ident, "P");
+    placeAircraft(17.7);
+    redraw();
+    EXPECT_EQ(cdu.at(4, 0, 1), "P") << cdu.row(4);
+    EXPECT_EQ(cdu.at(4, 7, 4), cdu.at(2, 7, 4)) << cdu.row(2) << " / " << cdu.row(4);
+}
+
 // In the air the destination's time is the time to the active fix and then the legs after it,
 // whatever share of its fix-to-fix length the active leg has flown: past that length (a late turn
 // round onto a short leg) or counted from the aircraft by the predictions, the leg's time less

@@ -113,6 +113,7 @@ RoutePredictionWalks::RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf
         aircraftDistance = legStart(plan.activeLeg) +
                            std::clamp(setting.activeLegFlown, 0.0f, pathMiles[plan.activeLeg]);
     }
+    predictedPace.start(aircraftDistance);
     judgePhases();
 }
 
@@ -125,11 +126,19 @@ void RoutePredictionWalks::take(LegPrediction& part, const LegPrediction& piece,
     }
 }
 
+void RoutePredictionWalks::notePace(std::size_t index, float end, const LegPrediction& part) {
+    if (index < plan.activeLeg) {
+        return;
+    }
+    paceSum.add(part);
+    predictedPace.add(end, paceSum.time, paceSum.fuel);
+}
+
 // The pieces lie in their order along the leg; their miles, from the tables, are fitted to the
 // leg's.
 LegPrediction
 RoutePredictionWalks::descentBehindAircraft(std::size_t index, float start, float legEnd,
-                                            const std::vector<LegPrediction>& pieces) const {
+                                            const std::vector<LegPrediction>& pieces) {
     LegPrediction behind;
     double walked = 0.0;
     for (const LegPrediction& piece : pieces) {
@@ -142,8 +151,14 @@ RoutePredictionWalks::descentBehindAircraft(std::size_t index, float start, floa
         const double share = index < plan.activeLeg || end <= aircraftDistance ? 1.0
                              : at < aircraftDistance ? (aircraftDistance - at) / (end - at)
                                                      : 0.0;
-        behind.time += static_cast<float>(piece.time * share);
-        behind.fuel += static_cast<float>(piece.fuel * share);
+        LegPrediction ahead;
+        ahead.time = static_cast<float>(piece.time * (1.0 - share));
+        ahead.fuel = static_cast<float>(piece.fuel * (1.0 - share));
+        behind.time += piece.time - ahead.time;
+        behind.fuel += piece.fuel - ahead.fuel;
+        if (share < 1.0) {
+            notePace(index, static_cast<float>(end), ahead);
+        }
         at = end;
     }
     return behind;
@@ -405,6 +420,7 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         altitude = feet(vnav.hasAltitude ? vnav.predictedAltitude : vnav.altitude);
         routeDistance += d;
         if (fill) {
+            notePace(i, routeDistance, part);
             part.distance = flown + std::max(d, 0.0f);
             leg.tfd += part;
             if (routeDistance <= tocDistance) {
@@ -781,6 +797,7 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
         } else {
             predictCruisePiece(i, altitude, cruiseAltitude, d, from, staysInCruise, weight, part);
         }
+        notePace(i, end, part);
         part.distance = end - start;
         leg.tfd += part;
         routeDistance = legEnd;

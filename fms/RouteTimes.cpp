@@ -3,6 +3,7 @@
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/RoutePace.h"
 
 #include <algorithm>
 
@@ -10,8 +11,27 @@ namespace tavi {
 
 namespace {
 
-// Seconds per nautical mile of the active leg's drawn path: in the air LNAV's time over its
-// distance to go, on the ground the leg's predicted time over its path.
+double activeLegEnd(const FlightPlan& plan) {
+    return legStartDistance(plan, plan.activeLeg) + plan.legs[plan.activeLeg].pathLength();
+}
+
+// In the air, the pace the predictions in use laid out; none on the ground, where the aircraft
+// stands where they were predicted from, and before the first prediction of a loaded flight.
+const RoutePace* airbornePace(const Fms& fms) {
+    const RoutePace& pace = fms.routePace();
+    return fms.airborne && !pace.empty() ? &pace : nullptr;
+}
+
+// Seconds and pounds at the predicted pace from the aircraft, as far back from the active leg's
+// end as the TO line's distance, to a point this far from the route's start.
+LegPrediction alongThePace(const RoutePace& pace, const Fms& fms, const LnavState& lnav,
+                           double routeDistance) {
+    const double end = activeLegEnd(activeFlightPlan);
+    return pace.between(end - distanceToActiveFix(fms, lnav), routeDistance);
+}
+
+// Seconds per nautical mile of the active leg's drawn path without a pace: in the air LNAV's
+// time over its distance to go, on the ground the leg's predicted time over its path.
 std::optional<double> activeLegPace(const Fms& fms, const LnavState& lnav) {
     if (fms.airborne) {
         if (lnav.distanceToGo > 0.0) {
@@ -25,6 +45,15 @@ std::optional<double> activeLegPace(const Fms& fms, const LnavState& lnav) {
         return active.legTime / length;
     }
     return std::nullopt;
+}
+
+// Without a pace, the predictions count the active leg from the aircraft on, in its predicted
+// time: the time predicted less the share of the leg's fix-to-fix length flown went below zero
+// where the leg's drawn path is longer than that length (a late turn round onto a short leg), and
+// counted the part flown twice.
+double timeBeyondActiveLeg(const Fms& fms, const LnavState& lnav, double predictedTime) {
+    const FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
+    return timeToActiveFix(fms, lnav) + std::max(predictedTime - active.legTime, 0.0);
 }
 
 } // namespace
@@ -46,11 +75,13 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav) {
     // A fly-by fix is passed abeam, in its turn, where its leg's path ends: the straight line to
     // the fix never falls below the turn's offset (over 2 nm in a turn of 117 degrees at 250 kt),
     // and a crew working its descent to the fix from it crosses the fix high.
-    const double end = legStartDistance(plan, plan.activeLeg) + active.pathLength();
-    return std::max(end - fms.routeDistanceFlown(), 0.0);
+    return std::max(activeLegEnd(plan) - fms.routeDistanceFlown(), 0.0);
 }
 
 double timeToActiveFix(const Fms& fms, const LnavState& lnav) {
+    if (const RoutePace* pace = airbornePace(fms)) {
+        return alongThePace(*pace, fms, lnav, activeLegEnd(activeFlightPlan)).time;
+    }
     if (!fms.airborne) {
         return activeFlightPlan.legs[activeFlightPlan.activeLeg].legTime;
     }
@@ -60,33 +91,29 @@ double timeToActiveFix(const Fms& fms, const LnavState& lnav) {
     return lnav.timeToGo;
 }
 
-// A share of the leg's fix-to-fix length went past the whole leg's time where the drawn path is
-// longer than that line (a late turn round onto a short leg): the pace is the path's.
-std::optional<double> timeAlongActiveLeg(const Fms& fms, const LnavState& lnav, double distance) {
+std::optional<double> timeToRoutePoint(const Fms& fms, const LnavState& lnav, double routeDistance,
+                                       double predictedTime) {
+    if (const RoutePace* pace = airbornePace(fms)) {
+        return alongThePace(*pace, fms, lnav, routeDistance).time;
+    }
+    const FlightPlan& plan = activeFlightPlan;
+    if (routeDistance > activeLegEnd(plan)) {
+        return timeBeyondActiveLeg(fms, lnav, predictedTime);
+    }
+    // A share of the leg's fix-to-fix length went past the whole leg's time where the drawn path
+    // is longer than that line (a late turn round onto a short leg): the pace is the path's.
     if (const std::optional<double> pace = activeLegPace(fms, lnav)) {
-        return *pace * std::max(distance, 0.0);
+        return *pace * std::max(routeDistance - fms.routeDistanceFlown(), 0.0);
     }
     return std::nullopt;
 }
 
-// The predictions count the active leg from the aircraft on, in its predicted time: the time
-// predicted less the share of the leg's fix-to-fix length flown went below zero where the leg's
-// drawn path is longer than that length (a late turn round onto a short leg), and counted the
-// part flown twice.
-double timeBeyondActiveLeg(const Fms& fms, const LnavState& lnav, double predictedTime) {
-    const FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
-    return timeToActiveFix(fms, lnav) + std::max(predictedTime - active.legTime, 0.0);
-}
-
-std::optional<double> timeToRoutePoint(const Fms& fms, const LnavState& lnav, double routeDistance,
-                                       double predictedTime) {
-    const FlightPlan& plan = activeFlightPlan;
-    const double legEnd =
-        legStartDistance(plan, plan.activeLeg) + plan.legs[plan.activeLeg].pathLength();
-    if (routeDistance > legEnd) {
-        return timeBeyondActiveLeg(fms, lnav, predictedTime);
+double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index,
+                    double predictedTime) {
+    if (const RoutePace* pace = airbornePace(fms)) {
+        return alongThePace(*pace, fms, lnav, legStartDistance(activeFlightPlan, index + 1)).time;
     }
-    return timeAlongActiveLeg(fms, lnav, routeDistance - fms.routeDistanceFlown());
+    return timeBeyondActiveLeg(fms, lnav, predictedTime);
 }
 
 } // namespace tavi

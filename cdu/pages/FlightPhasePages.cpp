@@ -255,8 +255,8 @@ double FlightPhasePages::timeToBottomOfDescent(std::size_t bottom) const {
         predicted += plan.legs[i].legTime;
     }
     const LnavState* lnav = fms.lnavState();
-    // As CLIMB and PROGRESS count: the TO line's time, then the predictions' after its leg.
-    return lnav ? timeBeyondActiveLeg(fms, *lnav, predicted) : predicted;
+    // As CLIMB and PROGRESS count: from the aircraft at the predicted pace.
+    return lnav ? timeToLegEnd(fms, *lnav, bottom, predicted) : predicted;
 }
 
 void FlightPhasePages::drawDescent() const {

@@ -109,7 +109,7 @@ std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const
     if (plan.legs[plan.activeLeg].distance <= 0.0) {
         return std::nullopt;
     }
-    return timeBeyondActiveLeg(fms, lnav, plan.timeToGo);
+    return timeToLegEnd(fms, lnav, plan.legCount() - 1, plan.timeToGo);
 }
 
 void ProgressPage::drawRouteSubPage() const {
@@ -193,7 +193,7 @@ void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
     const Gps* gps = fms.owner() ? fms.owner()->gps() : nullptr;
     std::optional<double> seconds;
     // A leg without length or a standing aircraft gives no time: the time is left out.
-    if (tod > legEnd && toc < legEnd) {
+    if (!fms.airborne && tod > legEnd && toc < legEnd) {
         if (gps && gps->groundSpeed > 0.0) {
             seconds = toGo / gps->groundSpeed * 3600.0;
         }

@@ -6,6 +6,7 @@
 #include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
+#include "fms/RoutePace.h"
 #include "fms/SpeedSchedules.h"
 #include "platform/Angles.h"
 #include "support/PredictionRoute.h"
@@ -457,6 +458,36 @@ TEST_F(RoutePrediction, TheActiveDescentLegCountsItsTimeAndFuelFromTheAircraft) 
         lastTime = active.tfd.time;
         lastFuel = active.tfd.fuel;
     }
+}
+
+// The pace the prediction lays out along the route from the aircraft is the legs' and the
+// summary's own figures at the legs' ends and at the tops of climb and descent: one pace for every
+// time on the pages.
+TEST_F(RoutePrediction, ThePaceAlongTheRouteIsTheLegsAndTheTopsOwn) {
+    fillPerformanceTables(perf);
+    perfInit.spdLim = 250;
+    inputs.descentSpeeds = {290, 0.0};
+    buildPredictionRoute(plan, 20, 20.0);
+    plan.activeLeg = 2;
+    inputs.airborne = true;
+    inputs.altitude = 6000.0f;
+    inputs.activeLegFlown = 8.0f;
+    RoutePace pace;
+    const PerfPrediction prediction =
+        RoutePredictions(perf, schedule).predictFlightPlan(plan, 31000.0f, inputs, &pace);
+    const double aircraft = legStartDistance(plan, plan.activeLeg) + 8.0;
+    ASSERT_FALSE(pace.empty());
+    LegPrediction sum;
+    for (std::size_t i = plan.activeLeg; i < predictedLegCount(plan); ++i) {
+        sum.add(plan.legs[i].tfd);
+        const LegPrediction toFix = pace.between(aircraft, legStartDistance(plan, i + 1));
+        EXPECT_NEAR(toFix.time, sum.time, 0.5f) << plan.legs[i].wpt.ident;
+        EXPECT_NEAR(toFix.fuel, sum.fuel, 0.5f) << plan.legs[i].wpt.ident;
+    }
+    EXPECT_NEAR(pace.between(aircraft, prediction[PerfPrediction::TocDistance]).time,
+                prediction[PerfPrediction::TocTime], 0.5f);
+    EXPECT_NEAR(pace.between(aircraft, prediction[PerfPrediction::TodDistance]).time,
+                prediction[PerfPrediction::TodTime], 0.5f);
 }
 
 // A leg down to a constraint through the speed limit's band keeps the slowing miles level at the

@@ -133,6 +133,8 @@ public:
     // Nautical miles along the active plan's paths from the origin to the aircraft, as the
     // predictions count the route.
     double routeDistanceFlown() const;
+    // The flight the predictions in use laid out along the route.
+    const RoutePace& routePace() const { return fuelPredictions.pace; }
     // Predicts the active route into the performance record; it confirms the initialisation
     // when the route and the entries can be predicted, and withdraws it when not.
     void updateFuelPredictions();

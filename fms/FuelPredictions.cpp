@@ -132,6 +132,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
             perfInit.prediction = PerfPrediction();
         }
         perfInit.initialised = false;
+        pace = RoutePace();
         perfInit.destFuelMessageShown = false;
         perfInit.reserveFuelMessageShown = false;
         return;
@@ -174,7 +175,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     const auto cruiseAltitude = static_cast<float>(perfInit.cruiseAltitude);
     updateTripWind(perfInit, plan, cruiseAltitude);
     auto predict = [&] {
-        return predictions.predictFlightPlan(plan, cruiseAltitude, routeInputs);
+        return predictions.predictFlightPlan(plan, cruiseAltitude, routeInputs, &pace);
     };
     perfInit.prediction = predict();
     perfInit.stepDistance = 0.0;

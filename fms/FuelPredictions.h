@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fms/PerfConditions.h"
+#include "fms/RoutePace.h"
 #include "fms/SpeedSchedules.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ private:
 public:
     SpeedEnvelope envelope;
     SpeedSchedules schedules;
+    // The flight the prediction in use laid out along the route; empty without one.
+    RoutePace pace;
 
 private:
     // The altitude (ft) of least trip fuel, or least time at maximum speed, at or above the

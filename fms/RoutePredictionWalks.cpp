@@ -55,12 +55,6 @@ float feet(int32_t altitude) {
     return static_cast<float>(altitude);
 }
 
-// Adds a piece into the part of a leg and burns its fuel.
-void take(LegPrediction& part, const LegPrediction& piece, float& weight) {
-    part += piece;
-    weight -= piece.fuel;
-}
-
 // An at-or-above constraint at or below the altitude the flight crosses its fix at holds
 // nothing: the flight meets it on the way.
 bool metOnTheWay(const LegConstraints& vnav, float crossing) {
@@ -115,7 +109,59 @@ RoutePredictionWalks::RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf
         flown += pathMiles[i];
         toGoAfterLeg.push_back(static_cast<float>(routeMiles - flown));
     }
+    if (plan.activeLeg < count) {
+        aircraftDistance = legStart(plan.activeLeg) +
+                           std::clamp(setting.activeLegFlown, 0.0f, pathMiles[plan.activeLeg]);
+    }
+    predictedPace.start(aircraftDistance);
     judgePhases();
+}
+
+void RoutePredictionWalks::take(LegPrediction& part, const LegPrediction& piece,
+                                float& weight) const {
+    part += piece;
+    weight -= piece.fuel;
+    if (descentPieces) {
+        descentPieces->push_back(piece);
+    }
+}
+
+void RoutePredictionWalks::notePace(std::size_t index, float end, const LegPrediction& part) {
+    if (index < plan.activeLeg) {
+        return;
+    }
+    paceSum.add(part);
+    predictedPace.add(end, paceSum.time, paceSum.fuel);
+}
+
+// The pieces lie in their order along the leg; their miles, from the tables, are fitted to the
+// leg's.
+LegPrediction
+RoutePredictionWalks::descentBehindAircraft(std::size_t index, float start, float legEnd,
+                                            const std::vector<LegPrediction>& pieces) {
+    LegPrediction behind;
+    double walked = 0.0;
+    for (const LegPrediction& piece : pieces) {
+        walked += piece.distance;
+    }
+    const double scale = walked > 0.0 ? (legEnd - start) / walked : 0.0;
+    double at = start;
+    for (const LegPrediction& piece : pieces) {
+        const double end = walked > 0.0 ? at + piece.distance * scale : legEnd;
+        const double share = index < plan.activeLeg || end <= aircraftDistance ? 1.0
+                             : at < aircraftDistance ? (aircraftDistance - at) / (end - at)
+                                                     : 0.0;
+        LegPrediction ahead;
+        ahead.time = static_cast<float>(piece.time * (1.0 - share));
+        ahead.fuel = static_cast<float>(piece.fuel * (1.0 - share));
+        behind.time += piece.time - ahead.time;
+        behind.fuel += piece.fuel - ahead.fuel;
+        if (share < 1.0) {
+            notePace(index, static_cast<float>(end), ahead);
+        }
+        at = end;
+    }
+    return behind;
 }
 
 // Judged afresh from the entered phases at every walk, the phases follow the cruise altitude, a
@@ -374,6 +420,7 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         altitude = feet(vnav.hasAltitude ? vnav.predictedAltitude : vnav.altitude);
         routeDistance += d;
         if (fill) {
+            notePace(i, routeDistance, part);
             part.distance = flown + std::max(d, 0.0f);
             leg.tfd += part;
             if (routeDistance <= tocDistance) {
@@ -750,6 +797,7 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
         } else {
             predictCruisePiece(i, altitude, cruiseAltitude, d, from, staysInCruise, weight, part);
         }
+        notePace(i, end, part);
         part.distance = end - start;
         leg.tfd += part;
         routeDistance = legEnd;
@@ -880,6 +928,7 @@ void RoutePredictionWalks::predictDescentLegs(float cruiseAltitude, float todDis
     setting.conditions.cruiseAltitude = cruiseAltitude;
     float altitude = descentAltitude;
     float routeDistance = 0.0f;
+    std::vector<LegPrediction> pieces;
     for (std::size_t i = 0; i < count; ++i) {
         FlightPlanLeg& leg = plan.legs[i];
         const float legEnd = routeDistance + pathMiles[i];
@@ -889,7 +938,18 @@ void RoutePredictionWalks::predictDescentLegs(float cruiseAltitude, float todDis
         }
         const float start = std::max(routeDistance, todDistance);
         LegPrediction part;
+        // Each leg is laid out whole, its path angles and markers as the walk back settled them;
+        // its time and fuel count from the aircraft on, as the climb's and the cruise's do. Counted
+        // whole, the active leg's time stood still while the aircraft flew it down, and the
+        // slower miles at its end came out short.
+        pieces.clear();
+        descentPieces = &pieces;
         predictDescentLeg(i, altitude, legEnd - start, start, legEnd, weight, part);
+        descentPieces = nullptr;
+        const LegPrediction behind = descentBehindAircraft(i, start, legEnd, pieces);
+        part.time = std::max(part.time - behind.time, 0.0f);
+        part.fuel = std::max(part.fuel - behind.fuel, 0.0f);
+        weight += behind.fuel;
         part.distance = legEnd - start;
         leg.tfd += part;
         LegConstraints& vnav = leg.vnav;

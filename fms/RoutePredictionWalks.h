@@ -3,6 +3,7 @@
 #include "fms/FmsPerf.h"
 #include "fms/LegPrediction.h"
 #include "fms/PerfConditions.h"
+#include "fms/RoutePace.h"
 
 #include <cstddef>
 #include <vector>
@@ -54,8 +55,19 @@ public:
                            float& weight, float climbAltitude);
     void predictDescentLegs(float cruiseAltitude, float todDistance, float& weight,
                             float descentAltitude);
+    // The flight the fills laid out, from the aircraft on.
+    const RoutePace& pace() const { return predictedPace; }
 
 private:
+    // Adds a piece into the part of a leg and burns its fuel; while the descent fills a leg, each
+    // piece is noted in its order along the leg.
+    void take(LegPrediction& part, const LegPrediction& piece, float& weight) const;
+    // The part of leg index that ends this far (nm) from the route's start, to the pace.
+    void notePace(std::size_t index, float end, const LegPrediction& part);
+    // A descent leg's pieces, flown in their order from start to legEnd along the route: those
+    // ahead of the aircraft go to the pace piece by piece, the share behind it is returned.
+    LegPrediction descentBehindAircraft(std::size_t index, float start, float legEnd,
+                                        const std::vector<LegPrediction>& pieces);
     // The phase of every leg from the active one on, from the entered one: the walks read it and
     // the fills settle it where the climb and the descent fall.
     void judgePhases();
@@ -177,6 +189,12 @@ private:
     float routeMiles = 0.0f;
     std::vector<float> pathMiles;
     std::vector<float> toGoAfterLeg;
+    // Nautical miles from the route's start to the aircraft.
+    float aircraftDistance = 0.0f;
+    std::vector<LegPrediction>* descentPieces = nullptr;
+    RoutePace predictedPace;
+    // Seconds and pounds from the aircraft to the last point of the pace.
+    LegPrediction paceSum;
 };
 
 } // namespace tavi

@@ -210,10 +210,13 @@ float RoutePredictions::reachableCruiseAltitude(FlightPlan& plan, float cruiseAl
 }
 
 PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruiseAltitude,
-                                                   const Inputs& inputs) const {
+                                                   const Inputs& inputs, RoutePace* pace) const {
     PerfPrediction result;
     const PerfInit& perfInit = *inputs.perfInit;
     if (!isPredictable(plan)) {
+        if (pace) {
+            *pace = RoutePace();
+        }
         return result;
     }
     const float descentAngle = static_cast<float>(perfInit.descentAngle());
@@ -245,6 +248,9 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     const LegPrediction toTod = sumFromActiveLeg(plan, count);
     walks.predictDescentLegs(predictedCruiseAltitude, profile.todDistance, weight,
                              profile.descentAltitude);
+    if (pace) {
+        *pace = walks.pace();
+    }
     result[PerfPrediction::TocTime] = toToc.time;
     result[PerfPrediction::TocFuel] = toToc.fuel;
     result[PerfPrediction::TodTime] = toTod.time;

@@ -40,9 +40,10 @@ public:
         : perf(perf), schedule(schedule) {}
 
     // A zero summary for a route that cannot be predicted (no origin or destination, no route
-    // end, or the active leg past it).
-    PerfPrediction predictFlightPlan(FlightPlan& plan, float cruiseAltitude,
-                                     const Inputs& inputs) const;
+    // end, or the active leg past it). The flight laid out along the route goes to pace when
+    // given, an empty one where the route cannot be predicted.
+    PerfPrediction predictFlightPlan(FlightPlan& plan, float cruiseAltitude, const Inputs& inputs,
+                                     RoutePace* pace = nullptr) const;
 
     // The highest cruise altitude up to the one asked for that the route can climb to from where
     // the aircraft is and still come down from before its end; the one asked for when the

@@ -5,7 +5,6 @@
 #include "avionics/AirData.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
-#include "cdu/pages/ActiveLegTimes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -16,6 +15,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/LegPrediction.h"
+#include "fms/RouteTimes.h"
 #include "fms/SpeedSchedules.h"
 #include "navdata/GcNav.h"
 
@@ -255,8 +255,8 @@ double FlightPhasePages::timeToBottomOfDescent(std::size_t bottom) const {
         predicted += plan.legs[i].legTime;
     }
     const LnavState* lnav = fms.lnavState();
-    // As CLIMB and PROGRESS count: the TO line's time, then the predictions' after its leg.
-    return lnav ? timeBeyondActiveLeg(fms, *lnav, predicted) : predicted;
+    // As CLIMB and PROGRESS count: from the aircraft at the predicted pace.
+    return lnav ? timeToLegEnd(fms, *lnav, bottom, predicted) : predicted;
 }
 
 void FlightPhasePages::drawDescent() const {

@@ -6,7 +6,6 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
-#include "cdu/pages/ActiveLegTimes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/CommandedSpeed.h"
 #include "cdu/pages/PageBinding.h"
@@ -19,6 +18,7 @@
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/RouteTimes.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -109,7 +109,7 @@ std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const
     if (plan.legs[plan.activeLeg].distance <= 0.0) {
         return std::nullopt;
     }
-    return timeBeyondActiveLeg(fms, lnav, plan.timeToGo);
+    return timeToLegEnd(fms, lnav, plan.legCount() - 1, plan.timeToGo);
 }
 
 void ProgressPage::drawRouteSubPage() const {
@@ -125,11 +125,13 @@ void ProgressPage::drawRouteSubPage() const {
         const double toFix = distanceToActiveFix(fms, *lnav);
         drawLegLine(2, toFix, timeToActiveFix(fms, *lnav), active.tfd.fuelRemaining);
         screen.putText(4, 0, last.wpt.ident, CduColour::Green, true, false);
-        // The active fix's distance and then the route's path after it. Counted along the
-        // active leg's fix-to-fix line, the distance stood still for most of a minute while a
-        // procedure turn flew its outbound leg square to that line.
-        const double destination =
-            toFix + std::max(routeLength(plan) - legStartDistance(plan, plan.activeLeg + 1), 0.0);
+        // The active fix's distance and then the legs' paths after it, to the fix the line names:
+        // counted on to the airport beyond a route that ends short of it, the line showed the
+        // airport's distance beside the fix's time. Counted along the active leg's fix-to-fix
+        // line, the distance stood still for most of a minute while a procedure turn flew its
+        // outbound leg square to that line.
+        const double destination = toFix + legStartDistance(plan, plan.legCount()) -
+                                   legStartDistance(plan, plan.activeLeg + 1);
         drawLegLine(4, destination, destinationTime(*lnav), last.tfd.fuelRemaining);
     }
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);
@@ -191,7 +193,7 @@ void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
     const Gps* gps = fms.owner() ? fms.owner()->gps() : nullptr;
     std::optional<double> seconds;
     // A leg without length or a standing aircraft gives no time: the time is left out.
-    if (tod > legEnd && toc < legEnd) {
+    if (!fms.airborne && tod > legEnd && toc < legEnd) {
         if (gps && gps->groundSpeed > 0.0) {
             seconds = toGo / gps->groundSpeed * 3600.0;
         }

@@ -57,6 +57,29 @@ protected:
             plan.legs[i].legTime = 0.0;
         }
     }
+    // The "HH+MM" on the row of the page shown, as minutes.
+    int32_t minutesOn(int32_t row) {
+        const std::string text = cdu.row(row);
+        const std::size_t plus = text.find('+');
+        if (plus == std::string::npos || plus < 2) {
+            ADD_FAILURE() << "no time: " << text;
+            return 0;
+        }
+        return 60 * std::stoi(text.substr(plus - 2, 2)) + std::stoi(text.substr(plus + 1, 2));
+    }
+    // PROGRESS's TO line: the time to the active fix, in minutes.
+    int32_t toLineMinutes() {
+        cdu.show(cdu_page::kProgress);
+        return minutesOn(2);
+    }
+    // Seconds the predictions put between the active fix and the end of leg index.
+    static double predictedAfterTheActiveFix(std::size_t index) {
+        double seconds = 0.0;
+        for (std::size_t i = activeFlightPlan.activeLeg + 1; i <= index; ++i) {
+            seconds += activeFlightPlan.legs[i].tfd.time;
+        }
+        return seconds;
+    }
     Adc& adc() { return *cdu.module.aircraft().adc(); }
     FlightPhasePages& pages() { return cdu.fms().cduPages.perfPages().phases; }
     // The aircraft at the route's origin, the predictions written.
@@ -155,14 +178,16 @@ TEST_F(FlightPhases, ClimbShowsTheTopOfClimbOrPast) {
     EXPECT_EQ(cdu.row(6), " 123.4              7.4");
     EXPECT_EQ(cdu.row(7), "\u25C4TAKEOFF         CRUISE\u25BA");
     // Airborne at the route's origin: the take-off's frame brings the simulator's clock to the
-    // air data and runs the predictions, which the test writes again. The time is the TO line's,
-    // LNAV's 60 nm to W0 at the take-off's 150 kt, then the 500 s predicted past W0.
+    // air data and runs the predictions. The time is the one they put to the top of climb from
+    // the aircraft, as on PROGRESS, and the ETA the clock's 1400Z plus it.
     cdu.setZuluSeconds(14 * 3600);
     cdu.placeAircraft(0.0, 0.001);
     cdu.takeOff();
-    predict();
+    cdu.show(cdu_page::kProgress, 2);
+    const int32_t onProgress = minutesOn(4);
     cdu.show(cdu_page::kClimb);
-    EXPECT_EQ(cdu.row(2), " FL250      00+32/1432Z");
+    const std::string ete = FmsParser::formatElapsedTime(60.0 * onProgress);
+    EXPECT_EQ(cdu.row(2), " FL250      " + ete + "/14" + ete.substr(3, 2) + "Z");
 
     perf().cruiseReached = true;
     cdu.fms().drawPage();
@@ -173,31 +198,30 @@ TEST_F(FlightPhases, ClimbShowsTheTopOfClimbOrPast) {
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kCruise);
 }
 
-// In the air the time to the top of climb is counted as PROGRESS counts its TO line: at LNAV's
-// pace on the active leg, and past it the TO line's time and then the predicted time after the
-// leg (the predictions count the active leg from the aircraft on). The share of the leg's
-// fix-to-fix length took LNAV's time for the rest of the leg as the whole leg's, counted the part
-// flown twice past the leg, and lost all measure on a leg drawn longer than its line.
+// In the air the time to the top of climb is counted as PROGRESS counts its TO line, at the pace
+// the predictions laid out along the drawn path: a top of climb on the active leg comes before the
+// TO line's time, one past it after; neither follows LNAV's time at the ground speed of the
+// moment. The share of the leg's fix-to-fix length took LNAV's time for the rest of the leg as
+// the whole leg's, counted the part flown twice past the leg, and lost all measure on a leg drawn
+// longer than its line.
 TEST_F(FlightPhases, TheTimeToTheTopOfClimbStartsFromTheToLine) {
     cdu.setZuluSeconds(14 * 3600);
     cdu.placeAircraft(0.0, 0.001);
     cdu.takeOff();
     predict();
-    // 144 kt over the ground: 25 s a mile. The take-off's frame has sequenced the route's first
-    // fix; the active leg runs 60 nm east to the next.
-    constexpr double kSecondsPerMile = 25.0;
+    // The take-off's frame has sequenced the route's first fix; the active leg runs 60 nm east to
+    // the next.
     const std::size_t index = activeFlightPlan.activeLeg;
     const double legStart = 60.0 * static_cast<double>(index);
     const struct {
         const char* what;
         double line;
         double toc;
-        double secondsAfterTheFix;
     } cases[] = {
-        {"on the active leg", 60.0, 50.0, -10.0 * kSecondsPerMile},
-        {"past the active leg: 1100 s predicted, 600 s of them the leg's", 60.0, 123.4, 500.0},
-        {"on a 5 nm line drawn 60 nm round", 5.0, 50.0, -10.0 * kSecondsPerMile},
-        {"past a 5 nm line drawn 60 nm round", 5.0, 123.4, 500.0},
+        {"on the active leg", 60.0, 50.0},
+        {"past the active leg", 60.0, 123.4},
+        {"on a 5 nm line drawn 60 nm round", 5.0, 50.0},
+        {"past a 5 nm line drawn 60 nm round", 5.0, 123.4},
     };
     LnavState& lnav = *cdu.fms().lnavState();
     FlightPlanLeg& active = activeFlightPlan.legs[index];
@@ -211,11 +235,16 @@ TEST_F(FlightPhases, TheTimeToTheTopOfClimbStartsFromTheToLine) {
             cdu.fms().position.longitude = (legStart + along) / 60.0;
             lnav.legAlongTrack = along;
             lnav.distanceToGo = 60.0 - along;
-            lnav.timeToGo = lnav.distanceToGo * kSecondsPerMile;
+            lnav.timeToGo = 9999.0;
+            const int32_t toLine = toLineMinutes();
             cdu.show(cdu_page::kClimb);
-            EXPECT_EQ(cdu.at(2, 12, 5),
-                      FmsParser::formatElapsedTime(lnav.timeToGo + c.secondsAfterTheFix))
-                << c.what << ", " << along << " nm: " << cdu.row(2);
+            const int32_t toc = minutesOn(2);
+            if (c.toc < 60.0) {
+                EXPECT_LE(toc, toLine) << c.what << ", " << along << " nm: " << cdu.row(2);
+            } else {
+                EXPECT_GE(toc, toLine) << c.what << ", " << along << " nm: " << cdu.row(2);
+            }
+            EXPECT_LT(toc, 9999 / 60) << c.what << ", " << along << " nm: " << cdu.row(2);
         }
     }
 }
@@ -258,8 +287,6 @@ TEST_F(FlightPhases, DescentEndsAtTheFirstConstraintAfterTheTopOfDescent) {
 // every leg flown again; the top of descent was looked for that many legs too far on, and the
 // legs' fix-to-fix lines stood for their drawn paths.
 TEST_F(FlightPhases, TheBottomOfDescentIsCountedFromTheAircraftPastTheFirstLeg) {
-    // 144 kt over the ground: 25 s a mile.
-    constexpr double kSecondsPerMile = 25.0;
     FlightPlan& plan = activeFlightPlan;
     std::size_t index = 0;
     ASSERT_NO_FATAL_FAILURE(airborneOnTheSecondLeg(index));
@@ -301,12 +328,13 @@ TEST_F(FlightPhases, TheBottomOfDescentIsCountedFromTheAircraftPastTheFirstLeg) 
             cdu.fms().position.longitude = (legStart + along) / 60.0;
             lnav.legAlongTrack = along;
             lnav.distanceToGo = 60.0 - along;
-            lnav.timeToGo = lnav.distanceToGo * kSecondsPerMile;
             const auto after = static_cast<double>(c.bottom);
             const std::string distance = FmsParser::formatDistance(60.0 - along + 60.0 * after);
+            const double toLine = toLineMinutes();
             cdu.show(cdu_page::kDescent);
             EXPECT_EQ(cdu.at(2, 1, 4), altitude) << c.what << ", " << along << " nm";
-            EXPECT_EQ(cdu.at(2, 12, 5), FmsParser::formatElapsedTime(lnav.timeToGo + 600.0 * after))
+            EXPECT_NEAR(minutesOn(2), toLine + predictedAfterTheActiveFix(index + c.bottom) / 60.0,
+                        1.0)
                 << c.what << ", " << along << " nm: " << cdu.row(2);
             EXPECT_EQ(cdu.at(6, 1, distance.size() + 1), distance + " ")
                 << c.what << ", " << along << " nm: " << cdu.row(6);
@@ -364,11 +392,16 @@ TEST_F(FlightPhases, TheDescentEtaIsTheEteShownFromTheClock) {
                 plan.legs[i].eta = eta;
                 eta += 600.0;
             }
+            const double toLine = toLineMinutes();
             cdu.show(cdu_page::kDescent);
-            const double ete =
-                (c.path - along) * kSecondsPerMile + 600.0 * static_cast<double>(c.bottom);
-            EXPECT_EQ(cdu.at(2, 12, 11), FmsParser::formatElapsedTime(ete) + "/" +
-                                             FmsParser::formatClockTime(14 * 3600 + ete) + "Z")
+            const int32_t ete = minutesOn(2);
+            // Both times cut to the minute; the path left early, laid out after the prediction,
+            // moves 8 nm of the leg's pace into the next legs'.
+            EXPECT_NEAR(ete, toLine + predictedAfterTheActiveFix(index + c.bottom) / 60.0, 1.5)
+                << c.what << ", " << along << " nm: " << cdu.row(2);
+            // The ETA's minute is the ETE's from 1400Z, or the next where the seconds carry.
+            const int32_t etaMinute = std::stoi(cdu.at(2, 20, 2));
+            EXPECT_TRUE(etaMinute == ete % 60 || etaMinute == (ete + 1) % 60)
                 << c.what << ", " << along << " nm: " << cdu.row(2);
         }
     }
@@ -403,16 +436,6 @@ TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
     perf().stepPlanned = true;
     perf().stepRatio = 0.9;
     const double toc = perf().prediction[PerfPrediction::TocDistance];
-    // The hours and minutes of an ETE/ETA or an ETE/ on the row.
-    const auto minutesShown = [this](int32_t row) {
-        const std::string text = cdu.row(row);
-        const std::size_t plus = text.find('+');
-        if (plus == std::string::npos || plus < 2) {
-            ADD_FAILURE() << "no ETE: " << text;
-            return 0;
-        }
-        return 60 * std::stoi(text.substr(plus - 2, 2)) + std::stoi(text.substr(plus + 1, 2));
-    };
     const struct {
         const char* what;
         bool airborne;
@@ -444,15 +467,15 @@ TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
             lnav.timeToGo = lnav.distanceToGo * 25.0;
         }
         cdu.show(cdu_page::kClimb);
-        const int32_t climb = minutesShown(2);
+        const int32_t climb = minutesOn(2);
         perf().stepDistance = toc;
         cdu.show(cdu_page::kCruise);
-        EXPECT_EQ(minutesShown(4), climb) << p.what << ", the step at the top of climb";
+        EXPECT_EQ(minutesOn(4), climb) << p.what << ", the step at the top of climb";
         // 200 nm past the top of climb: the same time at the cruise speed from anywhere in the
         // climb, give or take the minute the page cuts off.
         perf().stepDistance = toc + 200.0;
         cdu.fms().drawPage();
-        const int32_t past = minutesShown(4) - climb;
+        const int32_t past = minutesOn(4) - climb;
         EXPECT_GT(past, 0) << p.what;
         if (stepPastTheClimb) {
             EXPECT_NEAR(past, *stepPastTheClimb, 1) << p.what;

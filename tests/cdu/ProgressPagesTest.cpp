@@ -102,6 +102,20 @@ TEST_F(Progress, TheRouteLinesShowTheActiveFixAndTheDestination) {
     EXPECT_NE(cdu.at(2, 13, 5), "00+10");
 }
 
+// The DEST line's ident, distance and time are those of one point, the last fix: on a route that
+// ends short of the airport, the distance ran on to the airport beside the fix's ident and time.
+TEST_F(Progress, TheDestinationLineCountsToTheFixItNames) {
+    flyRoute();
+    FlightPlan& plan = activeFlightPlan;
+    ASSERT_EQ(plan.legs.back().wpt.ident, "ZZAE");
+    ASSERT_TRUE(plan.deleteLeg(plan.legCount() - 1, fms().planContext()));
+    ASSERT_EQ(plan.legs.back().wpt.ident, "P");
+    placeAircraft(17.7);
+    redraw();
+    EXPECT_EQ(cdu.at(4, 0, 1), "P") << cdu.row(4);
+    EXPECT_EQ(cdu.at(4, 7, 4), cdu.at(2, 7, 4)) << cdu.row(2) << " / " << cdu.row(4);
+}
+
 // In the air the destination's time is the time to the active fix and then the legs after it,
 // whatever share of its fix-to-fix length the active leg has flown: past that length (a late turn
 // round onto a short leg) or counted from the aircraft by the predictions, the leg's time less
@@ -228,77 +242,56 @@ TEST_F(Progress, TopOfClimbAndDescentShowDistanceAndTimeToGo) {
     EXPECT_EQ(cdu.row(6).substr(0, 5), " PAST") << "less than 0.1 nm to go";
 }
 
-// In the air the predictions count the active leg from the aircraft on: the time to a top of
-// climb or descent past the active leg is the TO line's and then the predicted time past the
-// leg. The predicted time less the share of the leg's fix-to-fix length flown counted the part
-// flown twice, and went below zero where the leg's drawn path is longer than that length.
-TEST_F(Progress, TopOfClimbAndDescentPastTheActiveLegAreTheActiveFixsTimeAndThePredictionsAfter) {
+// In the air every time on PROGRESS counts from the aircraft at the pace the predictions laid out
+// along the drawn path: LNAV's time at the ground speed of the moment changes none of them (after
+// take-off it put 12 minutes on the TO line for 8.2 flown), and between two predictions they all
+// fall together as the aircraft flies on.
+TEST_F(Progress, InTheAirTheTimesKeepThePredictedPace) {
     flyRoute();
     confirmLoadedAircraft(fms(), 24000);
     cdu.takeOff();
-    activeFlightPlan.legs[activeFlightPlan.activeLeg].legTime = 600.0;
-    PerfInit& perf = fms().perfInit;
-    perf.prediction[PerfPrediction::TocDistance] = 35.0f;
-    perf.prediction[PerfPrediction::TocTime] = 720.0f;
-    perf.prediction[PerfPrediction::TodDistance] = 38.0f;
-    perf.prediction[PerfPrediction::TodTime] = 840.0f;
-    // "HH+MM" after the distance, as minutes.
-    const auto minutesOn = [this](int32_t row) {
+    placeAircraft(4.0);
+    fms().updateFuelPredictions();
+    const FlightPlan& plan = activeFlightPlan;
+    const PerfPrediction& predicted = fms().perfInit.prediction;
+    ASSERT_GT(predicted[PerfPrediction::TocDistance], fms().routeDistanceFlown() + 6.0);
+    // The row's "HH+MM", as minutes.
+    const auto minutesAt = [this](int32_t subPage, int32_t row) {
+        cdu.show(kProgress, subPage);
         const std::string text = cdu.row(row);
-        const std::size_t slash = text.find('/');
-        EXPECT_NE(slash, std::string::npos) << text;
-        return std::stoi(text.substr(slash + 1, 2)) * 60 + std::stoi(text.substr(slash + 4, 2));
-    };
-    for (const double along : {10.0, 20.0, 28.0}) {
-        placeAircraft(along);
-        lnav().distanceToGo = 30.0 - along;
-        lnav().timeToGo = 180.0;
-        cdu.show(kProgress, 1);
-        const std::string toFix = cdu.at(2, 13, 5);
-        const int32_t toFixMinutes =
-            std::stoi(toFix.substr(0, 2)) * 60 + std::stoi(toFix.substr(3, 2));
-        cdu.show(kProgress, 2);
-        EXPECT_EQ(minutesOn(4), toFixMinutes + 2) << along << " nm: " << cdu.row(4);
-        EXPECT_EQ(minutesOn(6), toFixMinutes + 4) << along << " nm: " << cdu.row(6);
-    }
-}
-
-// In the air a top of climb or descent on the active leg lies ahead at the TO line's pace: LNAV's
-// time over its distance to go. The share of the leg's fix-to-fix length took LNAV's time for
-// the rest of the leg as the whole leg's, and grew past the TO line's time where the leg is drawn
-// longer than its line (a late turn round onto a short leg).
-TEST_F(Progress, TopOfClimbAndDescentOnTheActiveLegComeAtTheToLinesPace) {
-    flyRoute();
-    confirmLoadedAircraft(fms(), 24000);
-    cdu.takeOff();
-    PerfInit& perf = fms().perfInit;
-    perf.prediction[PerfPrediction::TocDistance] = 27.0f;
-    perf.prediction[PerfPrediction::TodDistance] = 29.0f;
-    // 150 kt over the ground: 24 s a mile.
-    constexpr double kSecondsPerMile = 24.0;
-    const struct {
-        const char* leg;
-        double line;
-    } legs[] = {{"drawn along its line", 30.0}, {"a 2 nm line drawn 30 nm round", 2.0}};
-    for (const auto& c : legs) {
-        FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
-        active.path = {straightPiece(47.0, 8.0, 47.5, 8.0)};
-        active.distance = c.line;
-        for (const double along : {10.0, 20.0, 25.0}) {
-            placeAircraft(along);
-            lnav().distanceToGo = 30.0 - along;
-            lnav().timeToGo = lnav().distanceToGo * kSecondsPerMile;
-            cdu.show(kProgress, 2);
-            for (const auto& [row, point] : {std::pair{4, 27.0}, std::pair{6, 29.0}}) {
-                const std::string text = cdu.row(row);
-                const std::size_t slash = text.find('/');
-                ASSERT_NE(slash, std::string::npos) << c.leg << ", " << along << " nm: " << text;
-                EXPECT_EQ(text.substr(slash + 1, 5),
-                          FmsParser::formatElapsedTime((point - along) * kSecondsPerMile))
-                    << c.leg << ", " << along << " nm: " << text;
-            }
+        const std::size_t plus = text.find('+');
+        if (plus == std::string::npos || plus < 2) {
+            ADD_FAILURE() << "no time: " << text;
+            return 0;
         }
-    }
+        return std::stoi(text.substr(plus - 2, 2)) * 60 + std::stoi(text.substr(plus + 1, 2));
+    };
+    struct Times {
+        int32_t toFix, destination, toc;
+    };
+    const auto shown = [&] {
+        return Times{minutesAt(1, 2), minutesAt(1, 4), minutesAt(2, 4)};
+    };
+    const auto minutes = [](double seconds) {
+        return static_cast<int32_t>(seconds / 60.0);
+    };
+    const Times atPrediction = shown();
+    EXPECT_EQ(atPrediction.toFix, minutes(plan.legs[plan.activeLeg].legTime));
+    EXPECT_EQ(atPrediction.destination, minutes(plan.timeToGo));
+    EXPECT_EQ(atPrediction.toc, minutes(predicted[PerfPrediction::TocTime]));
+
+    lnav().timeToGo *= 3.0;
+    const Times slowerOverTheGround = shown();
+    EXPECT_EQ(slowerOverTheGround.toFix, atPrediction.toFix);
+    EXPECT_EQ(slowerOverTheGround.destination, atPrediction.destination);
+    EXPECT_EQ(slowerOverTheGround.toc, atPrediction.toc);
+
+    placeAircraft(10.0);
+    const Times further = shown();
+    const int32_t fell = atPrediction.toFix - further.toFix;
+    EXPECT_GT(fell, 0);
+    EXPECT_NEAR(atPrediction.destination - further.destination, fell, 1);
+    EXPECT_NEAR(atPrediction.toc - further.toc, fell, 1);
 }
 
 // The vertical speed at the top of descent: the path angle of the leg the TOD lies on, at that

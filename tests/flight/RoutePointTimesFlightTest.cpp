@@ -260,8 +260,8 @@ std::string routeName(const testing::TestParamInfo<DescentRoute>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, RoutePointTimesFlight,
-                         testing::ValuesIn(tableRows(std::vector{kDescentPastSeveralLegs,
-                                                                 kDescentPastATurn})),
+                         testing::ValuesIn(tableRows(std::vector{
+                             kDescentPastSeveralLegs, kDescentPastATurn, kLongDescentLeg})),
                          routeName);
 
 } // namespace

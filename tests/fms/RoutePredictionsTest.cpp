@@ -6,6 +6,7 @@
 #include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
+#include "fms/RoutePace.h"
 #include "fms/SpeedSchedules.h"
 #include "platform/Angles.h"
 #include "support/PredictionRoute.h"
@@ -420,6 +421,73 @@ TEST_F(RoutePrediction, TheDescentSlowsDownForTheSpeedLimitAboveItsAltitude) {
             EXPECT_TRUE(slowDown.empty());
         }
     }
+}
+
+// In the descent the active leg counts from the aircraft on, as in the climb and the cruise: its
+// path angle is the whole leg's, its time and fuel those of the miles ahead. Counted
+// whole, the leg's time stood still while the aircraft flew it down, and the fuel at its fix was
+// low by what the miles behind burned.
+TEST_F(RoutePrediction, TheActiveDescentLegCountsItsTimeAndFuelFromTheAircraft) {
+    fillPerformanceTables(perf);
+    perfInit.spdLim = 250;
+    inputs.descentSpeeds = {290, 0.0};
+    buildPredictionRoute(plan, 20, 20.0);
+    predict(31000.0f);
+    // The leg to W18 holds the level miles at the band where the descent slows down.
+    constexpr std::size_t kSlowingLeg = 18;
+    const FlightPlanLeg whole = plan.legs[kSlowingLeg];
+    const float after = plan.legs[kSlowingLeg + 1].tfd.time;
+    ASSERT_EQ(legsMarked(""), std::vector<std::size_t>{17});
+    float lastTime = whole.tfd.time;
+    float lastFuel = whole.tfd.fuel;
+    perfInit.cruiseReached = true;
+    inputs.airborne = true;
+    inputs.altitude = 14000.0f;
+    for (const float flown : {5.0f, 10.0f, 15.0f}) {
+        SCOPED_TRACE(testing::Message() << flown << " nm flown");
+        buildPredictionRoute(plan, 20, 20.0);
+        plan.activeLeg = kSlowingLeg;
+        inputs.activeLegFlown = flown;
+        predict(31000.0f);
+        const FlightPlanLeg& active = plan.legs[kSlowingLeg];
+        EXPECT_LT(active.tfd.time, lastTime);
+        EXPECT_LT(active.tfd.fuel, lastFuel);
+        EXPECT_GT(active.tfd.time, 0.0f);
+        EXPECT_FLOAT_EQ(active.vnav.pathAngle, whole.vnav.pathAngle);
+        EXPECT_NEAR(plan.legs[kSlowingLeg + 1].tfd.time, after, 1.0f);
+        lastTime = active.tfd.time;
+        lastFuel = active.tfd.fuel;
+    }
+}
+
+// The pace the prediction lays out along the route from the aircraft is the legs' and the
+// summary's own figures at the legs' ends and at the tops of climb and descent: one pace for every
+// time on the pages.
+TEST_F(RoutePrediction, ThePaceAlongTheRouteIsTheLegsAndTheTopsOwn) {
+    fillPerformanceTables(perf);
+    perfInit.spdLim = 250;
+    inputs.descentSpeeds = {290, 0.0};
+    buildPredictionRoute(plan, 20, 20.0);
+    plan.activeLeg = 2;
+    inputs.airborne = true;
+    inputs.altitude = 6000.0f;
+    inputs.activeLegFlown = 8.0f;
+    RoutePace pace;
+    const PerfPrediction prediction =
+        RoutePredictions(perf, schedule).predictFlightPlan(plan, 31000.0f, inputs, &pace);
+    const double aircraft = legStartDistance(plan, plan.activeLeg) + 8.0;
+    ASSERT_FALSE(pace.empty());
+    LegPrediction sum;
+    for (std::size_t i = plan.activeLeg; i < predictedLegCount(plan); ++i) {
+        sum.add(plan.legs[i].tfd);
+        const LegPrediction toFix = pace.between(aircraft, legStartDistance(plan, i + 1));
+        EXPECT_NEAR(toFix.time, sum.time, 0.5f) << plan.legs[i].wpt.ident;
+        EXPECT_NEAR(toFix.fuel, sum.fuel, 0.5f) << plan.legs[i].wpt.ident;
+    }
+    EXPECT_NEAR(pace.between(aircraft, prediction[PerfPrediction::TocDistance]).time,
+                prediction[PerfPrediction::TocTime], 0.5f);
+    EXPECT_NEAR(pace.between(aircraft, prediction[PerfPrediction::TodDistance]).time,
+                prediction[PerfPrediction::TodTime], 0.5f);
 }
 
 // A leg down to a constraint through the speed limit's band keeps the slowing miles level at the

@@ -54,4 +54,12 @@ inline const DescentRoute kDescentPastATurn{"first constraint past a turn",
                                              {{"KD3", 47.8119, 8.771}, "4000"},
                                              {{"KE1", 47.7606, 8.9808}, ""}}};
 
+// North from ZZAA onto one 60 nm leg from FL200 down to 8000 at LD1, through the speed limit's
+// band where the descent keeps its level miles to slow down, then 6000 at LD2 9 nm on.
+inline const DescentRoute kLongDescentLeg{"one long descent leg",
+                                          {{{"LC1", 47.1, 8.0}, ""},
+                                           {{"LD1", 48.1, 8.0}, "8000"},
+                                           {{"LD2", 48.25, 8.0}, "6000"},
+                                           {{"LE1", 48.4, 8.0}, ""}}};
+
 } // namespace tavi::test

@@ -1,0 +1,140 @@
+#include "fms/RouteTimes.h"
+
+#include "fms/DescentPath.h"
+#include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+#include "fms/RoutePace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavi {
+
+namespace {
+
+// Beyond this many nautical miles from the active leg's drawn path the aircraft is not flying it.
+constexpr double kOnPathNm = 1.0;
+// Past the path's end by more than a frame's travel, the aircraft has flown on without the leg.
+constexpr double kPastPathEndNm = 0.1;
+
+double activeLegEnd(const FlightPlan& plan) {
+    return legStartDistance(plan, plan.activeLeg) + plan.legs[plan.activeLeg].pathLength();
+}
+
+// In the air, the pace the predictions in use laid out; none on the ground, where the aircraft
+// stands where they were predicted from, and before the first prediction of a loaded flight.
+const RoutePace* airbornePace(const Fms& fms) {
+    const RoutePace& pace = fms.routePace();
+    return fms.airborne && !pace.empty() ? &pace : nullptr;
+}
+
+// Seconds and pounds at the predicted pace from the aircraft, as far back from the active leg's
+// end as the TO line's distance, to a point this far from the route's start.
+LegPrediction alongThePace(const RoutePace& pace, const Fms& fms, const LnavState& lnav,
+                           double routeDistance) {
+    const double end = activeLegEnd(activeFlightPlan);
+    return pace.between(end - distanceToActiveFix(fms, lnav), routeDistance);
+}
+
+// Seconds per nautical mile of the active leg's drawn path without a pace: in the air LNAV's
+// time over its distance to go, on the ground the leg's predicted time over its path. Standing
+// still after a flight LNAV has no time to go: its pace gave a minus one second ("-1+59"), and the
+// leg's predicted pace is the one left.
+std::optional<double> activeLegPace(const Fms& fms, const LnavState& lnav) {
+    if (fms.airborne && lnav.timeToGo >= 0.0) {
+        if (lnav.distanceToGo > 0.0) {
+            return lnav.timeToGo / lnav.distanceToGo;
+        }
+        return std::nullopt;
+    }
+    const FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
+    const double length = active.pathLength();
+    if (length > 0.0) {
+        return active.legTime / length;
+    }
+    return std::nullopt;
+}
+
+// Without a pace, the predictions count the active leg from the aircraft on, in its predicted
+// time: the time predicted less the share of the leg's fix-to-fix length flown went below zero
+// where the leg's drawn path is longer than that length (a late turn round onto a short leg), and
+// counted the part flown twice.
+double timeBeyondActiveLeg(const Fms& fms, const LnavState& lnav, double predictedTime) {
+    const FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
+    return timeToActiveFix(fms, lnav) + std::max(predictedTime - active.legTime, 0.0);
+}
+
+} // namespace
+
+double distanceToActiveFix(const Fms& fms, const LnavState& lnav) {
+    const FlightPlan& plan = activeFlightPlan;
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    // Off the path, in HDG beside it, the path measures nothing the aircraft flies: the line
+    // stood at 20.9 nm while the aircraft flew from 19 to 75 nm from the fix, and at 0.5 nm with
+    // the fix 14.4 nm behind. What is left to fly there is the straight line to the fix, the
+    // distance the PFD and the map show.
+    if (std::fabs(lnav.crossTrackError) > kOnPathNm) {
+        return lnav.distanceToGo;
+    }
+    // Along a join or a hold entry the fix is reached by what the aircraft flies first: counted
+    // along the leg, the distance rose as the join turned away from it.
+    if (const std::optional<double> entry =
+            active.distanceToGoOnEntry(fms.position.latitude, fms.position.longitude)) {
+        return *entry;
+    }
+    const bool roundTheFix = active.holding.entered != 0 || plan.orbit.entered ||
+                             plan.pcdrTurn.passed || active.isManualTermination();
+    if (active.path.empty() || roundTheFix) {
+        return lnav.distanceToGo;
+    }
+    // A fly-by fix is passed abeam, in its turn, where its leg's path ends: the straight line to
+    // the fix never falls below the turn's offset (over 2 nm in a turn of 117 degrees at 250 kt),
+    // and a crew working its descent to the fix from it crosses the fix high.
+    const double end = activeLegEnd(plan);
+    const double flown = fms.routeDistanceFlown();
+    // Flown on past the path's end without the leg, so too.
+    if (flown > end + kPastPathEndNm) {
+        return lnav.distanceToGo;
+    }
+    return std::max(end - flown, 0.0);
+}
+
+double timeToActiveFix(const Fms& fms, const LnavState& lnav) {
+    if (const RoutePace* pace = airbornePace(fms)) {
+        return alongThePace(*pace, fms, lnav, activeLegEnd(activeFlightPlan)).time;
+    }
+    if (!fms.airborne) {
+        return activeFlightPlan.legs[activeFlightPlan.activeLeg].legTime;
+    }
+    if (const std::optional<double> pace = activeLegPace(fms, lnav)) {
+        return *pace * distanceToActiveFix(fms, lnav);
+    }
+    return std::max(lnav.timeToGo, 0.0);
+}
+
+std::optional<double> timeToRoutePoint(const Fms& fms, const LnavState& lnav, double routeDistance,
+                                       double predictedTime) {
+    if (const RoutePace* pace = airbornePace(fms)) {
+        return alongThePace(*pace, fms, lnav, routeDistance).time;
+    }
+    const FlightPlan& plan = activeFlightPlan;
+    if (routeDistance > activeLegEnd(plan)) {
+        return timeBeyondActiveLeg(fms, lnav, predictedTime);
+    }
+    // A share of the leg's fix-to-fix length went past the whole leg's time where the drawn path
+    // is longer than that line (a late turn round onto a short leg): the pace is the path's.
+    if (const std::optional<double> pace = activeLegPace(fms, lnav)) {
+        return *pace * std::max(routeDistance - fms.routeDistanceFlown(), 0.0);
+    }
+    return std::nullopt;
+}
+
+double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index,
+                    double predictedTime) {
+    if (const RoutePace* pace = airbornePace(fms)) {
+        return alongThePace(*pace, fms, lnav, legStartDistance(activeFlightPlan, index + 1)).time;
+    }
+    return timeBeyondActiveLeg(fms, lnav, predictedTime);
+}
+
+} // namespace tavi

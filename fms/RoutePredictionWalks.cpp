@@ -119,11 +119,14 @@ RoutePredictionWalks::RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf
 }
 
 // Judged afresh from the entered phases at every walk, the phases follow the cruise altitude, a
-// direct-to and an edit both ways; the legs behind the aircraft keep the phase they were flown in.
+// direct-to and an edit both ways; the legs behind the aircraft keep the phase they were crossed
+// in. Kept from the last walk instead, a leg behind took the phase the walk before had filled in
+// and the next prediction differed from the first.
 void RoutePredictionWalks::judgePhases() {
-    for (std::size_t i = plan.activeLeg; i < plan.legCount(); ++i) {
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
         LegConstraints& vnav = plan.legs[i].vnav;
-        vnav.predictedPhase = vnav.phase;
+        const bool crossed = i < plan.activeLeg && vnav.crossedPhase != kPhaseNone;
+        vnav.predictedPhase = crossed ? vnav.crossedPhase : vnav.phase;
     }
     phaseConstraintsBeyondTheClimb();
 }
@@ -810,9 +813,10 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
                      weight);
             }
         }
-    } else if (metAlready) {
-        // The flight crosses the fix above the constraint anyway: the cruise goes on as on a leg
-        // without one, and the constraint stays as the crew entered it.
+    } else if (vnav.hasAltitude) {
+        // The flight crosses the fix above the constraint, or inside a window reaching up to
+        // the cruise altitude, anyway: the cruise goes on as on a leg without one, and the
+        // constraint stays as the crew entered it.
         const float held = cruiseFreely(index, altitude, z, distance, routeDistance, weight, part);
         if (staysInCruise) {
             vnav.predictedAltitude = truncatedFeet(held);

@@ -138,10 +138,17 @@ void RoutePredictionWalks::judgePhases() {
 // time to the top of descent was 54 % off. A fix the climb from where the aircraft is reaches the
 // cruise altitude before lies beyond the climb: its constraint below the cruise is the descent's.
 void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
+    // The climb is walked only as far as the last constraint it could judge.
+    std::size_t end = plan.activeLeg;
+    for (std::size_t i = plan.activeLeg; i < count; ++i) {
+        if (plan.legs[i].vnav.hasAltitude && plan.legs[i].vnav.phase == kPhaseClimb) {
+            end = i + 1;
+        }
+    }
     const float cruise = setting.enteredCruiseAltitude;
     float altitude = perfInit.cruiseReached ? cruise : std::max(elevation, setting.altitude);
     float routeDistance = legStart(plan.activeLeg);
-    for (std::size_t i = plan.activeLeg; i < count; ++i) {
+    for (std::size_t i = plan.activeLeg; i < end; ++i) {
         LegConstraints& vnav = plan.legs[i].vnav;
         const bool climbConstraint = vnav.hasAltitude && vnav.phase == kPhaseClimb;
         const float top = feet(vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.altitude);

@@ -665,8 +665,16 @@ double Adc::machFromCasAtAltitude(double cas, double feet) {
 
 double Adc::groundSpeedFromCas(double cas, double feet, double staticAirTemperature, double course,
                                double windDirection, double windSpeed) {
-    const double tas =
-        trueAirspeedFromMach(machFromCasAtAltitude(cas, std::max(feet, 0.0)), staticAirTemperature);
+    return groundSpeedFromTas(trueAirspeedFromCas(cas, feet, staticAirTemperature), course,
+                              windDirection, windSpeed);
+}
+
+double Adc::trueAirspeedFromCas(double cas, double feet, double staticAirTemperature) {
+    return trueAirspeedFromMach(machFromCasAtAltitude(cas, std::max(feet, 0.0)),
+                                staticAirTemperature);
+}
+
+double Adc::groundSpeedFromTas(double tas, double course, double windDirection, double windSpeed) {
     const double windAngle = normalize180(windDirection - course + 180.0) / kDegreesPerRadian;
     return tas + windSpeed * std::cos(windAngle);
 }

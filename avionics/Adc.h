@@ -79,6 +79,11 @@ public:
     // blowing from windDirection.
     static double groundSpeedFromCas(double cas, double feet, double staticAirTemperature,
                                      double course, double windDirection, double windSpeed);
+    // The same from the true airspeed, for a caller that flies one airspeed on several courses
+    // or in several winds.
+    static double trueAirspeedFromCas(double cas, double feet, double staticAirTemperature);
+    static double groundSpeedFromTas(double tas, double course, double windDirection,
+                                     double windSpeed);
 
     // The thrust lever position that gives an N1 (%) at the present conditions; negative for
     // reverse thrust.

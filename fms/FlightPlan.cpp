@@ -305,6 +305,7 @@ void FlightPlan::recordCrossingAltitude(FlightPlanLeg& leg,
                                         const FlightPlanContext& context) const {
     const auto crossed = static_cast<int32_t>(context.altitude());
     LegConstraints& vnav = leg.vnav;
+    vnav.crossedPhase = vnav.flownPhase();
     if (!vnav.hasAltitude || vnav.flownPhase() != kPhaseDescent) {
         vnav.altitude = nearestHundred(crossed);
         vnav.hasAltitude = true;

@@ -42,15 +42,28 @@ float horizontalDistance(float height, float slope) {
 // up (climbing to FL110 into 75 kt from behind, 10.9 % more fuel to the first fix than the tables
 // alone gave); a wind from ahead that grows gives the energy back. A turn changes nothing: the
 // course is the same at both altitudes.
-float windGainFeet(const PerfConditions& conditions, float speed, float from, float to,
+// The air at one height of a climb step: the true airspeed flown there and the wind.
+struct ClimbAir {
+    double trueAirspeed = 0.0;
+    PerfWind wind;
+};
+
+float windGainFeet(const ClimbAir& below, const ClimbAir& above, float groundSpeedAbove,
                    float course) {
-    const float air = conditions.groundSpeed(speed, from, course, {});
+    const float air = PerfConditions::groundSpeedFromTas(below.trueAirspeed, course, {});
     const float tailBelow =
-        conditions.groundSpeed(speed, from, course, conditions.climbWindAt(from)) - air;
-    const float tailAbove = conditions.groundSpeed(speed, to, course, conditions.climbWindAt(to)) -
-                            conditions.groundSpeed(speed, to, course, {});
+        PerfConditions::groundSpeedFromTas(below.trueAirspeed, course, below.wind) - air;
+    const float tailAbove =
+        groundSpeedAbove - PerfConditions::groundSpeedFromTas(above.trueAirspeed, course, {});
     return air * (tailAbove - tailBelow) * kFeetPerSecondPerKnot * kFeetPerSecondPerKnot /
            kGravityFeet;
+}
+
+// Feet of height worth the energy of a change of true airspeed (kt).
+float speedChangeFeet(double fromTrueAirspeed, double toTrueAirspeed) {
+    const float from = static_cast<float>(fromTrueAirspeed) * kFeetPerSecondPerKnot;
+    const float to = static_cast<float>(toTrueAirspeed) * kFeetPerSecondPerKnot;
+    return (to * to - from * from) / (2.0f * kGravityFeet);
 }
 
 // Adds the whole step, or only the part of it that ends at the distance limit; true when the
@@ -78,8 +91,10 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
                const LegPrediction& result, Accept accept) {
     float altitude = start;
     float speed = schedule.climbSpeedAt(altitude, elevation, distanceFlown);
+    // Each height's air is worked out once and serves both steps it bounds.
+    ClimbAir air{conditions.trueAirspeed(speed, altitude), conditions.climbWindAt(altitude)};
     float groundSpeed =
-        conditions.groundSpeed(speed, altitude, track.at(0.0f), conditions.climbWindAt(altitude));
+        PerfConditions::groundSpeedFromTas(air.trueAirspeed, track.at(0.0f), air.wind);
     // The track halfway along a step is taken where half the last step's miles lead.
     float lastStep = 0.0f;
     while (altitude < target) {
@@ -88,20 +103,27 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
         perf.climbStep(weight, speed, altitude, step.height, step.fuel, step.time);
         const float top = altitude + step.height;
         const float course = track.at(result.distance + lastStep / 2.0f);
+        const ClimbAir above{conditions.trueAirspeed(speed, top), conditions.climbWindAt(top)};
         const float nextGroundSpeed =
-            conditions.groundSpeed(speed, top, course, conditions.climbWindAt(top));
+            PerfConditions::groundSpeedFromTas(above.trueAirspeed, course, above.wind);
         step.distance = step.time / 3600.0f * (groundSpeed + nextGroundSpeed) / 2.0f;
         step.fuel += perf.energyFuel(weight - step.fuel, top, speed,
-                                     windGainFeet(conditions, speed, altitude, top, course));
+                                     windGainFeet(air, above, nextGroundSpeed, course));
         // The step that reaches another climb speed (past the speed limit's altitude) pays for
         // the change: the tables' bands are flown at one speed.
         const float nextSpeed =
             schedule.climbSpeedAt(top, elevation, distanceFlown + result.distance + step.distance);
-        step.fuel += perf.speedChangeFuel(weight - step.fuel, top, speed, nextSpeed, conditions);
+        const double nextTrueAirspeed =
+            nextSpeed == speed ? above.trueAirspeed : conditions.trueAirspeed(nextSpeed, top);
+        if (nextSpeed != speed) {
+            step.fuel += perf.energyFuel(weight - step.fuel, top, std::max(speed, nextSpeed),
+                                         speedChangeFeet(above.trueAirspeed, nextTrueAirspeed));
+        }
         if (accept(altitude, step))
             return;
         weight -= step.fuel;
         altitude = top;
+        air = {nextTrueAirspeed, above.wind};
         speed = nextSpeed;
         groundSpeed = nextGroundSpeed;
         lastStep = step.distance;
@@ -159,11 +181,12 @@ float FmsPerf::energyFuel(float weight, float altitude, float speed, float feet)
 
 float FmsPerf::speedChangeFuel(float weight, float altitude, float fromSpeed, float toSpeed,
                                const PerfConditions& conditions) const {
-    const float from =
-        conditions.groundSpeed(fromSpeed, altitude, 0.0f, {}) * kFeetPerSecondPerKnot;
-    const float to = conditions.groundSpeed(toSpeed, altitude, 0.0f, {}) * kFeetPerSecondPerKnot;
+    if (fromSpeed == toSpeed) {
+        return 0.0f;
+    }
     return energyFuel(weight, altitude, std::max(fromSpeed, toSpeed),
-                      (to * to - from * from) / (2.0f * kGravityFeet));
+                      speedChangeFeet(conditions.trueAirspeed(fromSpeed, altitude),
+                                      conditions.trueAirspeed(toSpeed, altitude)));
 }
 
 void FmsPerf::predictClimb(LegPrediction& result, float startAltitude, float targetAltitude,

@@ -61,13 +61,15 @@ struct LegConstraints {
     bool hasAltitude = false;
     bool hasSpeed = false;
     bool pathAngleEntered = false;
-    uint32_t reserved = 0;
+    // The phase the flight crossed the fix in, recorded when the leg was sequenced; none on the
+    // legs ahead.
+    uint32_t crossedPhase = kPhaseNone;
     // The phase the entry on ACTIVE FLT PLAN, the procedure or the stored plan gave the
     // constraint; the predictions never change it.
     uint32_t phase = kPhaseNone;
-    // The phase the predictions judge afresh at every walk from the entered one, the cruise
-    // altitude and where the climb and the descent fall. Not stored: a loaded plan is judged
-    // again by its first prediction.
+    // The phase the predictions judge afresh at every walk from the entered one (the crossed one
+    // behind the aircraft), the cruise altitude and where the climb and the descent fall. Not
+    // stored: a loaded plan is judged again by its first prediction.
     uint32_t predictedPhase = kPhaseNone;
 };
 

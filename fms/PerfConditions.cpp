@@ -88,9 +88,17 @@ PerfWind PerfConditions::descentWindAt(float altitude) const {
 
 float PerfConditions::groundSpeed(float speed, float altitude, float course,
                                   const PerfWind& wind) const {
+    return groundSpeedFromTas(trueAirspeed(speed, altitude), course, wind);
+}
+
+double PerfConditions::trueAirspeed(float speed, float altitude) const {
     const float temperature = isaTemperatureClamped(altitude) + isaDeviation;
+    return Adc::trueAirspeedFromCas(speed, altitude, temperature);
+}
+
+float PerfConditions::groundSpeedFromTas(double trueAirspeed, float course, const PerfWind& wind) {
     return static_cast<float>(
-        Adc::groundSpeedFromCas(speed, altitude, temperature, course, wind.direction, wind.speed));
+        Adc::groundSpeedFromTas(trueAirspeed, course, wind.direction, wind.speed));
 }
 
 float PerfConditions::descentAngleOverGround(float airAngle, float speed, float altitude,

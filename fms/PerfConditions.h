@@ -30,6 +30,10 @@ struct PerfConditions {
     PerfWind descentWindAt(float altitude) const;
     // Ground speed (kt) flown at an indicated airspeed, altitude and course in a wind.
     float groundSpeed(float speed, float altitude, float course, const PerfWind& wind) const;
+    // The true airspeed (kt) of an indicated airspeed at an altitude, and the ground speed it
+    // gives on a course in a wind: together the same as groundSpeed.
+    double trueAirspeed(float speed, float altitude) const;
+    static float groundSpeedFromTas(double trueAirspeed, float course, const PerfWind& wind);
     // Degrees over the ground of a descent that flies airAngle through the air at an indicated
     // airspeed, altitude and course in the descent wind; a wind from ahead leaves it unchanged.
     float descentAngleOverGround(float airAngle, float speed, float altitude, float course) const;

@@ -165,11 +165,14 @@ RoutePredictionWalks::descentBehindAircraft(std::size_t index, float start, floa
 }
 
 // Judged afresh from the entered phases at every walk, the phases follow the cruise altitude, a
-// direct-to and an edit both ways; the legs behind the aircraft keep the phase they were flown in.
+// direct-to and an edit both ways; the legs behind the aircraft keep the phase they were crossed
+// in. Kept from the last walk instead, a leg behind took the phase the walk before had filled in
+// and the next prediction differed from the first.
 void RoutePredictionWalks::judgePhases() {
-    for (std::size_t i = plan.activeLeg; i < plan.legCount(); ++i) {
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
         LegConstraints& vnav = plan.legs[i].vnav;
-        vnav.predictedPhase = vnav.phase;
+        const bool crossed = i < plan.activeLeg && vnav.crossedPhase != kPhaseNone;
+        vnav.predictedPhase = crossed ? vnav.crossedPhase : vnav.phase;
     }
     phaseConstraintsBeyondTheClimb();
 }
@@ -181,10 +184,17 @@ void RoutePredictionWalks::judgePhases() {
 // time to the top of descent was 54 % off. A fix the climb from where the aircraft is reaches the
 // cruise altitude before lies beyond the climb: its constraint below the cruise is the descent's.
 void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
+    // The climb is walked only as far as the last constraint it could judge.
+    std::size_t end = plan.activeLeg;
+    for (std::size_t i = plan.activeLeg; i < count; ++i) {
+        if (plan.legs[i].vnav.hasAltitude && plan.legs[i].vnav.phase == kPhaseClimb) {
+            end = i + 1;
+        }
+    }
     const float cruise = setting.enteredCruiseAltitude;
     float altitude = perfInit.cruiseReached ? cruise : std::max(elevation, setting.altitude);
     float routeDistance = legStart(plan.activeLeg);
-    for (std::size_t i = plan.activeLeg; i < count; ++i) {
+    for (std::size_t i = plan.activeLeg; i < end; ++i) {
         LegConstraints& vnav = plan.legs[i].vnav;
         const bool climbConstraint = vnav.hasAltitude && vnav.phase == kPhaseClimb;
         const float top = feet(vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.altitude);
@@ -858,9 +868,10 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
                      weight);
             }
         }
-    } else if (metAlready) {
-        // The flight crosses the fix above the constraint anyway: the cruise goes on as on a leg
-        // without one, and the constraint stays as the crew entered it.
+    } else if (vnav.hasAltitude) {
+        // The flight crosses the fix above the constraint, or inside a window reaching up to
+        // the cruise altitude, anyway: the cruise goes on as on a leg without one, and the
+        // constraint stays as the crew entered it.
         const float held = cruiseFreely(index, altitude, z, distance, routeDistance, weight, part);
         if (staysInCruise) {
             vnav.predictedAltitude = truncatedFeet(held);

@@ -60,6 +60,7 @@ void resetLegPredictions(FlightPlan& plan) {
             vnav.pathAngle = 0.0f;
         }
         vnav.verticalSpeed = 0;
+        vnav.predictedAltitude = 0;
     }
 }
 

@@ -31,8 +31,8 @@ FlightPlanLeg filledLeg(int seed) {
     leg.windDirection = 250;
     leg.windSpeed = 35;
     leg.manualTermination = true;
-    leg.vnav = {250,  0.72f, 3.25f, 11000, 13000,        10500, -1200, kAltitudeWindow,
-                true, true,  true,  7,     kPhaseDescent};
+    leg.vnav = {250,  0.72f, 3.25f, 11000,       13000,        10500, -1200, kAltitudeWindow,
+                true, true,  true,  kPhaseClimb, kPhaseDescent};
     // A via that ends in a blank, as a procedure's name may, reads back with its blank.
     leg.via = seed == 1 ? "UL612" : "VORA ";
     leg.src = fix("S");
@@ -128,7 +128,7 @@ void expectSameLeg(const FlightPlanLeg& loaded, const FlightPlanLeg& saved) {
     EXPECT_EQ(loaded.vnav.hasAltitude, saved.vnav.hasAltitude);
     EXPECT_EQ(loaded.vnav.hasSpeed, saved.vnav.hasSpeed);
     EXPECT_EQ(loaded.vnav.pathAngleEntered, saved.vnav.pathAngleEntered);
-    EXPECT_EQ(loaded.vnav.reserved, saved.vnav.reserved);
+    EXPECT_EQ(loaded.vnav.crossedPhase, saved.vnav.crossedPhase);
     EXPECT_EQ(loaded.vnav.phase, saved.vnav.phase);
     EXPECT_EQ(loaded.via, saved.via);
     EXPECT_EQ(loaded.wpt.ident, saved.wpt.ident);

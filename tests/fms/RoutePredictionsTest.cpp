@@ -3,17 +3,21 @@
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
+#include "core/Fs9Reader.h"
+#include "core/StateField.h"
 #include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/RoutePace.h"
 #include "fms/SpeedSchedules.h"
 #include "platform/Angles.h"
+#include "platform/profile/Profile.h"
 #include "support/PredictionRoute.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -683,6 +687,113 @@ TEST_F(RoutePrediction, AnUnusableRouteGivesAZeroSummary) {
     const PerfPrediction prediction = predict(20000.0f);
     for (const float item : prediction.items) {
         EXPECT_EQ(item, 0.0f);
+    }
+}
+
+// Everything a prediction gives: the summary and, leg by leg, what the pages and VNAV read.
+struct PredictedFigures {
+    std::vector<float> summary;
+    std::vector<std::vector<float>> legs;
+    std::vector<std::string> markers;
+
+    bool operator==(const PredictedFigures&) const = default;
+};
+
+PredictedFigures figuresOf(const PerfPrediction& summary, const FlightPlan& plan) {
+    PredictedFigures figures{{std::begin(summary.items), std::end(summary.items)}, {}, {}};
+    for (const FlightPlanLeg& leg : plan.legs) {
+        const LegConstraints& vnav = leg.vnav;
+        figures.legs.push_back(
+            {leg.tfd.time, leg.tfd.fuel, leg.tfd.distance, leg.tfd.fuelRemaining,
+             static_cast<float>(vnav.altitude), static_cast<float>(vnav.predictedAltitude),
+             static_cast<float>(vnav.kind), vnav.pathAngle, static_cast<float>(vnav.predictedPhase),
+             static_cast<float>(leg.cruiseLeg)});
+        for (const PilotPoint& marker : leg.markers) {
+            figures.markers.push_back(marker.ident + "@" + std::to_string(marker.latitude) + "," +
+                                      std::to_string(marker.longitude));
+        }
+    }
+    return figures;
+}
+
+// A plan of random legs with random constraints, a cruise altitude and an aircraft somewhere on
+// it: predicted twice, from a copy of the plan taken before the first prediction and from the
+// plan saved and loaded, the figures are the same to the last bit; and typing every constraint
+// again as it stands changes nothing.
+TEST_F(RoutePrediction, PredictionsDependOnlyOnThePlanTheEntriesAndTheAircraft) {
+    fillPerformanceTables(perf);
+    const Fs9Reader reader;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        const auto uniform = [&](double low, double high) {
+            return std::uniform_real_distribution<double>(low, high)(random);
+        };
+        const auto pick = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        const std::size_t legs = static_cast<std::size_t>(pick(4, 24));
+        buildPredictionRoute(plan, legs, uniform(6.0, 40.0));
+        for (int n = pick(0, 4); n > 0; --n) {
+            const auto index = static_cast<std::size_t>(pick(0, static_cast<int>(legs) - 2));
+            const auto kind = static_cast<uint32_t>(pick(kAltitudeAt, kAltitudeWindow));
+            const int32_t altitude = 1000 * pick(3, 24);
+            constrain(index, kind, altitude, pick(0, 1) ? kPhaseClimb : kPhaseDescent);
+            plan.legs[index].vnav.altitude2 = kind == kAltitudeWindow ? altitude + 3000 : 0;
+        }
+        const auto cruise = static_cast<float>(1000 * pick(8, 37));
+        perfInit.crzWindDir = pick(0, 359);
+        perfInit.crzWindStrength = pick(0, 1) * pick(0, 80);
+        perfInit.crzWindAlt = 30000;
+        perfInit.cruiseReached = perfInit.climbDone = perfInit.descentStarted = false;
+        inputs.airborne = pick(0, 1) != 0;
+        inputs.altitude = 0.0f;
+        inputs.activeLegFlown = 0.0f;
+        plan.activeLeg = 0;
+        if (inputs.airborne) {
+            plan.activeLeg = static_cast<uint32_t>(pick(0, static_cast<int>(legs) - 1));
+            inputs.activeLegFlown =
+                static_cast<float>(uniform(0.0, plan.legs[plan.activeLeg].distance));
+            inputs.altitude = static_cast<float>(uniform(1500.0, cruise));
+            inputs.sensedWind = {static_cast<float>(pick(0, 359)), static_cast<float>(pick(0, 60))};
+            perfInit.cruiseReached = perfInit.climbDone = pick(0, 2) == 0;
+            perfInit.descentStarted = perfInit.cruiseReached && pick(0, 1) != 0;
+        }
+        for (std::size_t i = 0; i < plan.activeLeg; ++i) {
+            plan.legs[i].vnav.crossedPhase = static_cast<uint32_t>(pick(kPhaseNone, kPhaseDescent));
+        }
+        const FlightPlan entered = plan;
+        const PredictedFigures first = figuresOf(predict(cruise), plan);
+        EXPECT_EQ(figuresOf(predict(cruise), plan), first) << "predicted again";
+
+        FlightPlan copy = entered;
+        const PlanSpeedSchedule onCopy{schedules, perfInit, envelope, copy};
+        const PerfPrediction fromCopy =
+            RoutePredictions(perf, onCopy).predictFlightPlan(copy, cruise, inputs);
+        EXPECT_EQ(figuresOf(fromCopy, copy), first) << "from a fresh copy of the plan";
+
+        std::vector<platform::profile::Entry> fields;
+        StateFile saving;
+        saving.savedFields = &fields;
+        ASSERT_TRUE(plan.save(reader, saving, "FMC", "activeFpl"));
+        platform::profile::Document document;
+        ASSERT_TRUE(document.setAll(fields));
+        StateFile reading;
+        reading.document = &document;
+        FlightPlan loaded;
+        ASSERT_TRUE(loaded.load(reader, reading, "FMC", "activeFpl"));
+        const PlanSpeedSchedule onLoaded{schedules, perfInit, envelope, loaded};
+        const PerfPrediction fromLoaded =
+            RoutePredictions(perf, onLoaded).predictFlightPlan(loaded, cruise, inputs);
+        EXPECT_EQ(figuresOf(fromLoaded, loaded), first) << "from the plan saved and loaded";
+
+        for (std::size_t i = plan.activeLeg; i < legs; ++i) {
+            if (plan.legs[i].vnav.hasAltitude) {
+                LegConstraints& vnav = plan.legs[i].vnav;
+                vnav = entered.legs[i].vnav;
+            }
+        }
+        EXPECT_EQ(figuresOf(predict(cruise), plan), first) << "every constraint typed again";
     }
 }
 

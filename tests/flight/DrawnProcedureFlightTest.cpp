@@ -205,6 +205,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, HoldExitFlight,
                          testing::ValuesIn(tableRows(std::vector<unsigned>{0u, 1u, 2u, 3u})),
                          [](const auto& info) { return kHoldExitRows[info.param].name; });
 
+// A hold made at the present position from the FROM line of ACTIVE FLT PLAN is named for it on
+// PROGRESS and ACTIVE FLT PLAN, and flown.
+TEST_F(HoldEntryFlight, APresentPositionHoldIsNamedForIt) {
+    constexpr double kKnots = 220.0;
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
+    openHoldingPattern(kL1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
+    lineKey(kR4);
+    ASSERT_EQ(legIdents(), (std::vector<std::string>{"PPOS", "P", "Q"}));
+    cduKey(kProg);
+    EXPECT_EQ(row(2).substr(0, 5), "PPOS ") << "PROGRESS's TO line";
+    cduKey(kFpl);
+    EXPECT_EQ(row(4).substr(0, 4), "PPOS") << "ACTIVE FLT PLAN's active line";
+    flight.fly(60.0, holding(kKnots));
+    EXPECT_EQ(activeFix(), "PPOS");
+}
+
 // A procedure turn at P or Q as PCDR TURN offers it, activated, flown, and the route on past Q.
 class DrawnProcedureTurnFlight : public HoldEntryFlight {};
 

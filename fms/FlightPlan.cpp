@@ -278,6 +278,9 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
     }
     const bool climbEndedShort =
         leg.endsAtAltitude() && context.airborne() && endsShortOfItsPoint(activeLeg, context);
+    // A hold is left over its fix on its inbound course, whatever the course of the leg after
+    // it: drawn from the fix with no turn onto it, that leg was flown 2.0-4.9 nm beside it.
+    const bool holdLeft = leg.isHoldLeg() && context.airborne();
     ++activeLeg;
     if (activeLeg < legs.size()) {
         legs[activeLeg].segmentIndex = 0;
@@ -286,7 +289,7 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
     // fix after a climb ended short of that point is flown direct from the aircraft. From the
     // guessed point, miles ahead of a missed approach begun high, the leg was never joined and
     // its fix never reached.
-    if (climbEndedShort && activeLeg < legs.size() && legs[activeLeg].isFixLeg() &&
+    if ((climbEndedShort || holdLeft) && activeLeg < legs.size() && legs[activeLeg].isFixLeg() &&
         !legs[activeLeg].hasOwnStart()) {
         startAtAircraft(legs[activeLeg], context);
         recalculate(context);

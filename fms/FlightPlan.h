@@ -108,6 +108,20 @@ public:
     // Flies from the present position straight to the target, which becomes the active leg.
     bool directTo(const Waypoint& target, const FlightPlanContext& context);
     bool deleteLeg(std::size_t index, const FlightPlanContext& context);
+    // The legs under the aircraft as a crew's edit of the plan finds them.
+    struct LegsBeforeEdit {
+        Waypoint activeFix;
+        Waypoint nextFix;
+        // The aircraft flies the turn out of the active leg, over its fix.
+        bool inTurnOut = false;
+    };
+    LegsBeforeEdit legsBeforeEdit() const;
+    // The edit gave the leg after the active one another fix while the aircraft flew the turn
+    // onto it.
+    bool turnInProgressEdited(const LegsBeforeEdit& before) const;
+    // After a crew's edit of the plan the aircraft flies: where the active leg now leads to
+    // another fix, it is flown from the aircraft, turning from its track.
+    void joinEditedActiveLeg(const LegsBeforeEdit& before, const FlightPlanContext& context);
     // Removes the turn's point and the copy of the fix that activating a procedure turn on leg
     // fixIndex put behind it, when both are still there; their waypoints go to removed.
     void removeProcedureTurnLegs(std::size_t fixIndex, std::vector<Waypoint>& removed,

@@ -237,6 +237,56 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
     return true;
 }
 
+namespace {
+
+bool sameFix(const Waypoint& a, const Waypoint& b) {
+    return sameIdentity(a, b) && a.samePosition(b);
+}
+
+} // namespace
+
+FlightPlan::LegsBeforeEdit FlightPlan::legsBeforeEdit() const {
+    LegsBeforeEdit before;
+    if (activeLeg >= legs.size()) {
+        return before;
+    }
+    const FlightPlanLeg& active = legs[activeLeg];
+    before.activeFix = active.wpt;
+    if (activeLeg + 1 < legs.size()) {
+        before.nextFix = legs[activeLeg + 1].wpt;
+    }
+    before.inTurnOut = active.segmentIndex + 1 == active.path.size() &&
+                       active.path.back().turnDirection != kSegmentStraight &&
+                       activeLeg + 1 < legs.size();
+    return before;
+}
+
+bool FlightPlan::turnInProgressEdited(const LegsBeforeEdit& before) const {
+    return before.inTurnOut && activeLeg + 1 < legs.size() &&
+           sameFix(legs[activeLeg].wpt, before.activeFix) &&
+           !sameFix(legs[activeLeg + 1].wpt, before.nextFix);
+}
+
+// The leg that takes the place of the active one is drawn from the fix behind the aircraft, its
+// turn begun where the aircraft had already passed: with the active fix deleted in the turn onto
+// its leg, the new leg's path lay 2.3-3.7 nm from the aircraft.
+void FlightPlan::joinEditedActiveLeg(const LegsBeforeEdit& before,
+                                     const FlightPlanContext& context) {
+    if (!context.airborne() || activeLeg >= legs.size()) {
+        return;
+    }
+    FlightPlanLeg& active = legs[activeLeg];
+    if (sameFix(active.wpt, before.activeFix) || !active.isFixLeg() || active.hasOwnStart() ||
+        active.isHoldLeg() || active.isArcLeg() || active.isProcedureTurnLeg()) {
+        return;
+    }
+    startAtAircraft(active, context);
+    active.segmentIndex = 0;
+    active.join.clear();
+    active.joinPiecesFlown = 0;
+    recalculate(context);
+}
+
 bool FlightPlan::deleteLeg(std::size_t index, const FlightPlanContext& context) {
     if (index >= legs.size()) {
         return false;

@@ -619,6 +619,21 @@ void Fms::legSequenced(const Waypoint& passed) {
     releasePilotPoint(passed);
 }
 
+// In the turn over the active fix the aircraft has that fix behind it once the leg after it is
+// changed: the turn drawn again for the new leg began where the aircraft had already passed, and
+// the path lay 1.1-1.6 nm from it. The fix is passed there, and the new leg joined from the
+// aircraft.
+void Fms::joinEditedRoute(const FlightPlan::LegsBeforeEdit& before) {
+    FlightPlan& plan = activeFlightPlan;
+    if (!lnavEngaged()) {
+        return;
+    }
+    if (plan.turnInProgressEdited(before)) {
+        lnav.sequenceToNextLeg(plan, lnavInputs(), planContext(), *this);
+    }
+    plan.joinEditedActiveLeg(before, planContext());
+}
+
 void Fms::releasePilotPoint(const Waypoint& point) {
     if (point.kind == WaypointKind::PilotWaypoint && !isWaypointInUse(point.ident)) {
         pilotPointStore.remove(point.ident);

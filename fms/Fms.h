@@ -183,6 +183,9 @@ public:
     bool isWaypointInUse(const std::string& ident) const;
     // A pilot waypoint that left a plan goes from the store once no plan names it any more.
     void releasePilotPoint(const Waypoint& point);
+    // After the crew edited the active plan under LNAV: a turn in progress onto an edited leg
+    // ends over its fix, and a new active leg is flown from the aircraft.
+    void joinEditedRoute(const FlightPlan::LegsBeforeEdit& before);
     // What the flight-plan operations read of the FMS.
     const FlightPlanContext& planContext() const { return context; }
 

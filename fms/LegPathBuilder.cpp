@@ -480,8 +480,8 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
         carriedTurn = turnInGoesOn;
     } else if (goesOn) {
         // Beside the leg with no room left to rejoin it before its fix, and no turn there, the
-        // path rejoins the next leg instead of cutting across to the fix; the fix is passed where
-        // that path comes nearest it (passFixBeside).
+        // path rejoins the next leg, which has room for it, instead of cutting across to the fix;
+        // the fix is passed where that path comes nearest it (passFixBeside).
         carriedEnd = a;
     } else if (along(e) - along(a) > kLeastStraight) {
         // A turn begun late ends beside the leg: the path rejoins the leg at the intercept
@@ -932,10 +932,13 @@ LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& sh
 
 bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
                               std::vector<PathSegment>& aimed) const {
+    // Without a turn at the fix the path goes on to rejoin the next leg where that leg has room
+    // for it; where it has none, it heads for the fix: carried on, the next leg's turn out was
+    // begun from beside this leg and both fixes were passed 25-28 nm away.
     std::optional<TurnShape> shape;
     if (out) {
         shape = turnShape(k, k + 1);
-        if (!shape) {
+        if (!shape && nextLegRejoinsFrom(k, in.end)) {
             return false;
         }
     }
@@ -951,8 +954,8 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
     // a turn begun at that lead: only farther is the path taken back over the fix. Aimed from a
     // mile beside the leg, the path of a route at cruise speed grew by 6.6 nm and moved the top
     // of descent with it.
-    if (out && GcNav::distanceBetween(in.end.latitude, in.end.longitude, f.latitude, f.longitude) <=
-                   shape->lead) {
+    if (shape && GcNav::distanceBetween(in.end.latitude, in.end.longitude, f.latitude,
+                                        f.longitude) <= shape->lead) {
         return false;
     }
     const bool right = arc.turnDirection == kSegmentRightArc;
@@ -1004,12 +1007,48 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
     const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
     const double inbound = normalize360(
         GcNav::courseBetween(f.latitude, f.longitude, from.latitude, from.longitude) + 180.0);
-    if (out) {
+    if (out && !shape) {
+        shape = aimedTurnShape(k, inbound);
+    }
+    if (out && shape) {
         *out = lateTurn(k, *shape, span, std::nullopt, inbound);
     }
     appendStraightPieces(aimed, from.latitude, from.longitude, f.latitude, f.longitude,
                          kMaxGreatCirclePiece, false);
     return true;
+}
+
+std::optional<LegPathBuilder::TurnShape> LegPathBuilder::aimedTurnShape(std::size_t k,
+                                                                        double inbound) const {
+    const Waypoint& f = legs[k].wpt;
+    const Waypoint& next = legs[k + 1].wpt;
+    TurnShape shape;
+    shape.change = turnAngle(static_cast<float>(inbound),
+                             static_cast<float>(GcNav::courseBetween(
+                                 f.latitude, f.longitude, next.latitude, next.longitude)),
+                             legs[k + 1].trmLeg.turnDirection);
+    if (std::fabs(shape.change) <= kNoTurnDrawnChange) {
+        return std::nullopt;
+    }
+    double flyByLead = 0.0;
+    shape.radius = drawnTurn(shape.change, legs[k], flyByLead);
+    if (shape.radius <= 0.0) {
+        return std::nullopt;
+    }
+    return shape;
+}
+
+bool LegPathBuilder::nextLegRejoinsFrom(std::size_t k, const LatLon& point) const {
+    const Waypoint& s = legStart(k + 1);
+    const Waypoint& f = legs[k + 1].wpt;
+    const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
+    double room = span;
+    if (!noTurnOutOf(k + 1) && !legs[k + 1].isArcLeg() && !legs[k + 2].isArcLeg()) {
+        if (const std::optional<TurnShape> shape = turnShape(k + 1, k + 2)) {
+            room -= shape->lead;
+        }
+    }
+    return rejoinAlong(offsetFrom(s, f, point)) <= room;
 }
 
 LegPathBuilder::Turn LegPathBuilder::flyByTurn(std::size_t a, std::size_t b) const {

@@ -95,9 +95,16 @@ private:
                   std::optional<double> inboundCourse = std::nullopt) const;
     // Leg k's turn in, ending beside the leg with no room to rejoin it, turned on until it heads
     // for the fix, or turned back the other way where the fix lies behind it; the turn out, where
-    // `out` is given, then begins over the fix. `aimed` takes the pieces from the turn in's end to
+    // `out` is given, then begins over the fix, also where the legs meet without a turn and the
+    // path comes to the fix at an angle. `aimed` takes the pieces from the turn in's end to
     // the fix. False where the fix lies within the turn's circle either way.
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, std::vector<PathSegment>& aimed) const;
+    // The turn over leg k's fix onto leg k + 1 from the course `inbound` on which the path comes
+    // to the fix; none for a change too small to draw.
+    std::optional<TurnShape> aimedTurnShape(std::size_t k, double inbound) const;
+    // From `point`, beside leg k, the path rejoins leg k + 1 before that leg's own turn out
+    // begins.
+    bool nextLegRejoinsFrom(std::size_t k, const LatLon& point) const;
     Turn turnOntoArc(const FlightPlanLeg& inbound, const FlightPlanLeg& arcLeg,
                      double inboundCourse, double inboundLength) const;
     // The turn's arc from its start to its end round its centre, split abeam the fix.

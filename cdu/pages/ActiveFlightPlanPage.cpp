@@ -596,10 +596,16 @@ void ActiveFlightPlanPage::onActivePlanLeftKey() {
                    plan.legs[static_cast<std::size_t>(line - 1)].hasNamedFix()) {
             fms.setScratchpad(plan.legs[static_cast<std::size_t>(line - 1)].wpt.ident);
         }
-    } else if (fms.isScratchpadDelete()) {
-        deleteOnLeftKey(plan);
     } else {
-        enterOnLeftKey(plan, text);
+        const FlightPlan::LegsBeforeEdit before = plan.legsBeforeEdit();
+        if (fms.isScratchpadDelete()) {
+            deleteOnLeftKey(plan);
+        } else {
+            enterOnLeftKey(plan, text);
+        }
+        if (&plan == &activeFlightPlan) {
+            fms.joinEditedRoute(before);
+        }
     }
 }
 

@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* kUnableHoldChange = "UNABLE HOLD CHANGE";
 constexpr const char* kInvalidHold = "INVALID HOLD";
+// The fix of a hold made at the present position.
+constexpr const char* kPresentPositionHoldName = "PPOS";
 
 // The side of the fix the hold lies on, from the inbound course.
 std::string quadrantOf(double inboundCourse) {
@@ -304,6 +306,9 @@ void PatternPages::activatePresentPositionHold() {
     }
     Waypoint& fix = fms.cduPages.flightPlanPages().entry.tempLeg.wpt;
     fix.kind = WaypointKind::PilotWaypoint;
+    // Named for where it was made: with the empty name of the page's scratch leg, PROGRESS showed
+    // no fix to go to and ACTIVE FLT PLAN a hold at nothing.
+    fix.ident = kPresentPositionHoldName;
     fix.latitude = fms.position.latitude;
     fix.longitude = fms.position.longitude;
     fix.variation = fms.planContext().magneticVariation(fix.latitude, fix.longitude);

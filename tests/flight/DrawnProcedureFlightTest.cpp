@@ -1,7 +1,8 @@
 // Procedures entered through the CDU's keys and flown by the autopilot in ALT and LNAV with the
-// flight monitor riding along: holds at P and Q entered from every side, and over the shipped
-// navigation database SID ALVE1 from both its runways, STAR CELM1 over SVO, and the ILS 04 of
-// ZXOR with its missed approach begun at several distances out and flown into its hold.
+// flight monitor riding along: holds at P and Q entered from every side and left by EXIT HOLD
+// onto a leg that turns from the hold's inbound course, and over the shipped navigation database
+// SID ALVE1 from both its runways, STAR CELM1 over SVO, and the ILS 04 of ZXOR with its missed
+// approach begun at several distances out and flown into its hold.
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "core/Format.h"
@@ -154,6 +155,72 @@ std::vector<unsigned> seeds(unsigned first, int everyRun, int wide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, HoldEntryFlight, testing::ValuesIn(seeds(551200u, 2, 24)));
+
+// A hold at P whose inbound course lies the row's change (degrees, right positive) before the
+// course on to Q, flown at the row's speed: two laps, EXIT HOLD, and the turn from P onto the leg
+// to Q flown along the path the map draws.
+struct HoldExitRow {
+    const char* name;
+    double change;
+    double knots;
+};
+constexpr HoldExitRow kHoldExitRows[] = {
+    {"Right60At234Kt", 60.0, 234.0},
+    {"Right113At250Kt", 113.0, 250.0},
+    {"Left90At250Kt", -90.0, 250.0},
+    {"Left70At240Kt", -70.0, 240.0},
+};
+
+class HoldExitFlight : public HoldEntryFlight {};
+
+TEST_P(HoldExitFlight, TurnsFromTheFixOntoTheNextLegAsTheMapDraws) {
+    const HoldExitRow& row = kHoldExitRows[GetParam()];
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(row.knots));
+    const double onToQ = GcNav::courseBetween(47.5, 8.5, 47.6, 8.7);
+    const int inbound = static_cast<int>(std::lround(normalize360(onToQ - row.change)));
+    openHoldingPattern(kL2);
+    ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
+    typeThenPress(format("%03d/R", inbound == 0 ? 360 : inbound), kL3);
+    lineKey(kR4);
+    const FlightPlanLeg& leg = activeFlightPlan.legs[0];
+    ASSERT_EQ(leg.holding.active, 1);
+    cduKey(kProg);
+    ASSERT_TRUE(flight.flyUntil(
+        900.0, [&] { return leg.holding.entered != 0; }, holding(row.knots)));
+    // Two laps of about four minutes each from the fix, then EXIT HOLD on ACTIVE FLT PLAN.
+    flight.fly(8.0 * 60.0, holding(row.knots));
+    cduKey(kFpl);
+    lineKey(kL4);
+    cduKey(kProg);
+    const bool pastQ = flight.flyUntil(
+        900.0, [&] { return activeFlightPlan.activeLeg >= activeFlightPlan.legCount(); },
+        holding(row.knots));
+    std::printf("hold exit %s: inbound %03d, %s\n", row.name, inbound,
+                flight.monitor.summary().c_str());
+    EXPECT_TRUE(pastQ) << "Q passed after the hold";
+    EXPECT_LE(flight.monitor.worstPathDistance(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HoldExitFlight,
+                         testing::ValuesIn(tableRows(std::vector<unsigned>{0u, 1u, 2u, 3u})),
+                         [](const auto& info) { return kHoldExitRows[info.param].name; });
+
+// A hold made at the present position from the FROM line of ACTIVE FLT PLAN is named for it on
+// PROGRESS and ACTIVE FLT PLAN, and flown.
+TEST_F(HoldEntryFlight, APresentPositionHoldIsNamedForIt) {
+    constexpr double kKnots = 220.0;
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
+    openHoldingPattern(kL1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
+    lineKey(kR4);
+    ASSERT_EQ(legIdents(), (std::vector<std::string>{"PPOS", "P", "Q"}));
+    cduKey(kProg);
+    EXPECT_EQ(row(2).substr(0, 5), "PPOS ") << "PROGRESS's TO line";
+    cduKey(kFpl);
+    EXPECT_EQ(row(4).substr(0, 4), "PPOS") << "ACTIVE FLT PLAN's active line";
+    flight.fly(60.0, holding(kKnots));
+    EXPECT_EQ(activeFix(), "PPOS");
+}
 
 // A procedure turn at P or Q as PCDR TURN offers it, activated, flown, and the route on past Q.
 class DrawnProcedureTurnFlight : public HoldEntryFlight {};

@@ -316,5 +316,19 @@ INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,
                          testing::ValuesIn(tableRows(lateTurnRows())),
                          [](const auto& info) { return info.param.name; });
 
+// Legs of 15 and 30 nm at FL340 in a 60-kt wind with PERF INIT, turns of 8-11 nm radius: the
+// turn of 100 degrees begun over the second fix ends 25 nm before the third, beside its leg with
+// no room to rejoin it, and the straight leg after it ends in a turn of 149 degrees begun its
+// bounded lead before its fix. Carried on beside the third leg into the last one's turn, the path
+// passed the third and fourth fixes 25.5 and 28.3 nm away, where LNAV sequenced them.
+std::vector<LargeTurnRow> earlySequencingRows() {
+    const std::vector<TypedLeg> legs{{0.0, 15.0}, {-120.0, 30.0}, {100.0, 30.0}, {0.0, 15.0}};
+    return {{"TurnOf149DegreesAtFL340In60Kt", legs, 260.0, 34000.0, 270.0, 60.0, true}};
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlySequencing, LnavLargeTurnFlightTest,
+                         testing::ValuesIn(earlySequencingRows()),
+                         [](const auto& info) { return info.param.name; });
+
 } // namespace
 } // namespace tavi::test

@@ -1,0 +1,210 @@
+// The crew edits the route under LNAV, through the CDU's keys, while the autopilot flies a route
+// of typed fixes in ALT and LNAV with the flight monitor riding along: the active fix deleted in
+// the turn onto its leg, or, in the turn over the active fix, the fix after it deleted or a fix
+// inserted before it. The new leg is flown from where the aircraft is, within a mile of the path
+// the map draws.
+#include "cdu/CduKeyCodes.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "platform/host/VirtualKeys.h"
+#include "support/CduFlight.h"
+#include "support/DrawnPath.h"
+#include "support/SweepDraws.h"
+#include "support/TypedRoute.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+
+namespace {
+
+using namespace cdu_key;
+
+constexpr double kPathTolerance = 1.0;
+
+enum class CrewAction {
+    // DELETE on the active fix's line as the typed fix `atFix` is sequenced, in the turn onto the
+    // leg to the fix deleted.
+    DeleteActiveFix,
+    // In the turn over the typed fix `atFix`: DELETE on the line of the fix after it, or a fix
+    // typed onto that line, two fifths of the way along the leg to it and 2 nm to its right.
+    DeleteNextFix,
+    InsertNextFix,
+};
+
+// A route of typed fixes flown at an indicated airspeed and altitude in a wind, the crew acting
+// on the way.
+struct PlanChangeRow {
+    std::string name;
+    std::vector<TypedLeg> legs;
+    double speed;
+    double altitude;
+    double windFrom;
+    double windKnots;
+    CrewAction action;
+    std::size_t atFix;
+};
+
+void PrintTo(const PlanChangeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PlanChangeFlight : public CduFlight, public testing::WithParamInterface<PlanChangeRow> {
+protected:
+    // The route typed on ACTIVE FLT PLAN, the autopilot in ALT and HDG on the first leg, then NAV.
+    void setUp(const PlanChangeRow& row) {
+        fixes = routeFixes(row.legs);
+        flight.startInFlight(47.0, 8.0, row.altitude, 0.0, row.speed);
+        flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
+        openCdu();
+        enterRouteEnds("ZZAA", "ZZAE");
+        for (const TypedFix& fix : fixes) {
+            ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, typedPosition(fix)));
+        }
+        ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, "ZZAE"));
+        ASSERT_EQ(legIdents().size(), fixes.size() + 1) << CduFlight::row(8);
+        flight.engageAltitudeAndHeadingHold(row.altitude);
+        flight.fd().selectNavigationSource(1, true);
+        flight.pressKey(kNavModeEvent);
+        ASSERT_TRUE(flight.flyUntil(
+            20.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
+            [&] { flight.holdSpeed(row.speed); }));
+        cduKey(kProg);
+    }
+
+    void act(const PlanChangeRow& row) {
+        const std::size_t typedFixes = fixes.size();
+        switch (row.action) {
+        case CrewAction::DeleteActiveFix:
+        case CrewAction::DeleteNextFix:
+            cduKey(kFpl);
+            key(kVkDelete);
+            lineKey(row.action == CrewAction::DeleteActiveFix ? kL2 : kL3);
+            ASSERT_EQ(legIdents().size(), typedFixes) << CduFlight::row(8);
+            break;
+        case CrewAction::InsertNextFix: {
+            const TypedFix& from = fixes[row.atFix];
+            const TypedFix& to = fixes[row.atFix + 1];
+            const GcNav start(from.latitude, from.longitude);
+            const double course = start.courseTo(to.latitude, to.longitude);
+            TypedFix abeam{};
+            TypedFix inserted{};
+            start.destination(course, 0.4 * start.distanceTo(to.latitude, to.longitude),
+                              abeam.latitude, abeam.longitude);
+            GcNav(abeam.latitude, abeam.longitude)
+                .destination(course + 90.0, 2.0, inserted.latitude, inserted.longitude);
+            cduKey(kFpl);
+            typeThenPress(typedPosition(inserted), kL3);
+            ASSERT_EQ(legIdents().size(), typedFixes + 2) << CduFlight::row(8);
+            break;
+        }
+        }
+        cduKey(kProg);
+    }
+
+    // The moment of the row's action: as the fix is sequenced, or once the heading has turned 30
+    // degrees in the turn over it.
+    void flyToTheAction(const PlanChangeRow& row) {
+        const FlightPlan& plan = activeFlightPlan;
+        const auto holdSpeed = [&] {
+            flight.holdSpeed(row.speed);
+        };
+        const bool inTheTurn =
+            row.action == CrewAction::DeleteNextFix || row.action == CrewAction::InsertNextFix;
+        if (!inTheTurn) {
+            ASSERT_TRUE(flight.flyUntil(
+                3600.0, [&] { return plan.activeLeg > row.atFix; }, holdSpeed));
+            return;
+        }
+        ASSERT_TRUE(flight.flyUntil(
+            3600.0, [&] { return plan.activeLeg == row.atFix; }, holdSpeed));
+        flight.fly(20.0, holdSpeed);
+        const double straight = flight.headingTrue();
+        ASSERT_TRUE(flight.flyUntil(
+            3600.0, [&] { return std::fabs(normalize180(flight.headingTrue() - straight)) > 30.0; },
+            holdSpeed));
+        ASSERT_EQ(plan.activeLeg, row.atFix) << "the fix passed before the turn";
+    }
+
+    // Flies the route to its end, the crew acting on the way.
+    void flyRow(const PlanChangeRow& row) {
+        ASSERT_NO_FATAL_FAILURE(setUp(row));
+        const FlightPlan& plan = activeFlightPlan;
+        const auto holdSpeed = [&] {
+            flight.holdSpeed(row.speed);
+        };
+        ASSERT_NO_FATAL_FAILURE(flyToTheAction(row));
+        ASSERT_NO_FATAL_FAILURE(act(row));
+        // From the edit on, every frame: the aircraft on a path drawn away from it is not yet
+        // "on the path" to the monitor, which counts only once it has come within a mile.
+        double offPath = 0.0;
+        const bool flown = flight.flyUntil(
+            3 * 3600.0, [&] { return plan.activeLeg + 1 >= plan.legCount(); },
+            [&] {
+                holdSpeed();
+                const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+                if (!active.path.empty()) {
+                    offPath =
+                        std::max(offPath, distanceFromDrawnPath(active, latitude(), longitude()));
+                }
+            });
+        std::printf("plan change %s: %.2f nm off the drawn path after the edit; %s\n",
+                    row.name.c_str(), offPath, flight.monitor.summary().c_str());
+        EXPECT_TRUE(flown) << "the route flown to its last leg";
+        EXPECT_LE(offPath, kPathTolerance);
+    }
+
+    std::vector<TypedFix> fixes;
+};
+
+TEST_P(PlanChangeFlight, KeepsThePathUnderTheAircraftWhereItFlies) {
+    flyRow(GetParam());
+}
+
+const PlanChangeRow kPlanChangeRows[] = {
+    {"ActiveFixDeletedInTheTurnOntoItsLeg",
+     {{0.0, 10.0}, {0.0, 20.0}, {100.0, 25.0}, {-80.0, 25.0}, {60.0, 25.0}, {0.0, 15.0}},
+     300.0,
+     15000.0,
+     0.0,
+     0.0,
+     CrewAction::DeleteActiveFix,
+     1},
+    {"ActiveFixDeletedInTheTurnOntoItsLegAt320Kt",
+     {{0.0, 10.0}, {0.0, 20.0}, {130.0, 25.0}, {-70.0, 25.0}, {-60.0, 25.0}, {0.0, 15.0}},
+     320.0,
+     15000.0,
+     300.0,
+     40.0,
+     CrewAction::DeleteActiveFix,
+     1},
+    {"NextFixDeletedInTheTurn",
+     {{0.0, 10.0}, {0.0, 20.0}, {100.0, 25.0}, {-80.0, 25.0}, {60.0, 25.0}, {0.0, 15.0}},
+     300.0,
+     15000.0,
+     0.0,
+     0.0,
+     CrewAction::DeleteNextFix,
+     1},
+    {"FixInsertedAfterTheNextInTheTurn",
+     {{0.0, 10.0}, {0.0, 20.0}, {100.0, 25.0}, {-80.0, 25.0}, {0.0, 15.0}},
+     300.0,
+     15000.0,
+     0.0,
+     0.0,
+     CrewAction::InsertNextFix,
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlanChangeFlight, testing::ValuesIn(tableRows(kPlanChangeRows)),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace tavi::test

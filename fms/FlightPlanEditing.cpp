@@ -237,6 +237,20 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
     return true;
 }
 
+// Flown from its first fix on, a stored plan activated 22 nm from its first leg was never joined:
+// the intercept of that leg ended before it was reached and the aircraft flew a heading on.
+void FlightPlan::joinFromAircraft(const FlightPlanContext& context) {
+    if (!context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isFixLeg()) {
+        return;
+    }
+    FlightPlanLeg& active = legs[activeLeg];
+    startAtAircraft(active, context);
+    active.segmentIndex = 0;
+    active.join.clear();
+    active.joinPiecesFlown = 0;
+    recalculate(context);
+}
+
 bool FlightPlan::deleteLeg(std::size_t index, const FlightPlanContext& context) {
     if (index >= legs.size()) {
         return false;

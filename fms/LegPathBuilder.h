@@ -98,6 +98,14 @@ private:
     // `out` is given, then begins over the fix. `aimed` takes the pieces from the turn in's end to
     // the fix. False where the fix lies within the turn's circle either way.
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, std::vector<PathSegment>& aimed) const;
+    // The turn in `arc` comes nearest fix f after it begins, or begins within the longest lead of
+    // a turn at its radius from it.
+    static bool passesBeside(const PathSegment& arc, const Waypoint& f);
+    // The turn out of leg k begun over its fix, from the course `inbound` on which the path
+    // reaches it; none for a change too small to draw.
+    Turn turnOverFix(std::size_t k, double inbound) const;
+    // Nautical miles from where leg k's own path begins to its fix.
+    double legSpan(std::size_t k) const;
     Turn turnOntoArc(const FlightPlanLeg& inbound, const FlightPlanLeg& arcLeg,
                      double inboundCourse, double inboundLength) const;
     // The turn's arc from its start to its end round its centre, split abeam the fix.

@@ -195,7 +195,7 @@ enum class Rule : std::size_t {
     // A piece that does not start where the one before ends (nm), over a fly-by fix or within
     // a leg.
     Gap,
-    // The same where the path goes on from a fix flown over.
+    // The same on the leg after a fix flown over.
     GapAfterFlyOver,
     // A leg that ends at a fix with no length to fly (nm).
     Length,
@@ -236,7 +236,8 @@ std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
                     std::fabs(normalize180(pieceCourse(piece, false) - pieceCourse(*before, true)));
                 const bool lastLeg = k + 1 == plan.legCount();
                 if (gap > kJoinedWithin) {
-                    breaches.push_back({overTheFix ? Rule::GapAfterFlyOver : Rule::Gap, k, gap});
+                    const bool afterFlyOver = k > 0 && plan.legs[k - 1].trmLeg.flyOver;
+                    breaches.push_back({afterFlyOver ? Rule::GapAfterFlyOver : Rule::Gap, k, gap});
                 } else if (corner > kLargestCorner && !overTheFix && !lastLeg &&
                            piece.length() > kJoinedWithin) {
                     breaches.push_back({Rule::Corner, k, corner - kLargestCorner});
@@ -295,7 +296,7 @@ struct Tally {
         for (std::size_t rule = 0; rule < kRules; ++rule) {
             std::printf("laid-out plans: %s in %d of %d plans", kNames[rule], plans[rule], draws);
             if (plans[rule] > 0) {
-                std::printf(", worst %.2f at %s", worst[rule], worstAt[rule].c_str());
+                std::printf(", worst %.4f at %s", worst[rule], worstAt[rule].c_str());
             }
             std::printf("\n");
         }

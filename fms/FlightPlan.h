@@ -60,6 +60,9 @@ public:
     // The active leg's fix has been passed: enters its hold, or records the crossing and moves
     // on to the next leg.
     void sequenceActiveLeg(const FlightPlanContext& context);
+    // In the air a plan that has just become the active one is joined where the aircraft is:
+    // its active leg, a fix leg, begins at the aircraft with the turn from its track.
+    void joinFromAircraft(const FlightPlanContext& context);
 
     // Both follow the phases the predictions judge.
     // Feet of the first climb constraint after the leg that caps the climb (at or above lets it

@@ -272,14 +272,24 @@ bool FlightPlan::turnInProgressEdited(const LegsBeforeEdit& before) const {
 // its leg, the new leg's path lay 2.3-3.7 nm from the aircraft.
 void FlightPlan::joinEditedActiveLeg(const LegsBeforeEdit& before,
                                      const FlightPlanContext& context) {
-    if (!context.airborne() || activeLeg >= legs.size()) {
+    if (activeLeg >= legs.size()) {
+        return;
+    }
+    const FlightPlanLeg& active = legs[activeLeg];
+    if (sameFix(active.wpt, before.activeFix) || active.hasOwnStart() || active.isHoldLeg() ||
+        active.isArcLeg() || active.isProcedureTurnLeg()) {
+        return;
+    }
+    joinFromAircraft(context);
+}
+
+// Flown from its first fix on, a stored plan activated 22 nm from its first leg was never joined:
+// the intercept of that leg ended before it was reached and the aircraft flew a heading on.
+void FlightPlan::joinFromAircraft(const FlightPlanContext& context) {
+    if (!context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isFixLeg()) {
         return;
     }
     FlightPlanLeg& active = legs[activeLeg];
-    if (sameFix(active.wpt, before.activeFix) || !active.isFixLeg() || active.hasOwnStart() ||
-        active.isHoldLeg() || active.isArcLeg() || active.isProcedureTurnLeg()) {
-        return;
-    }
     startAtAircraft(active, context);
     active.segmentIndex = 0;
     active.join.clear();

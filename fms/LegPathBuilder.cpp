@@ -513,7 +513,10 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     if (out.hasArc && out.hasBeforeFix) {
         leg.path.push_back(out.beforeFix);
     }
-    if (out.hasArc) {
+    // Aimed at the fix with no turn drawn there, the next leg goes on from the fix as the aimed
+    // path reaches it: turned in by from the leg's own course, its turn began on the leg, short
+    // of the fix, and the path leapt there from the fix.
+    if (out.hasArc || (aimed && turnsOut)) {
         carriedTurn = out;
     }
     if (leg.orbit.active) {
@@ -933,15 +936,12 @@ LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& sh
 bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
                               std::vector<PathSegment>& aimed) const {
     // Without a turn at the fix the path goes on to rejoin the next leg where that leg has room
-    // for it; where it has none, it heads for the fix: carried on, the next leg's turn out was
-    // begun from beside this leg and both fixes were passed 25-28 nm away.
-    std::optional<TurnShape> shape;
-    if (out) {
-        shape = turnShape(k, k + 1);
-        if (!shape && nextLegRejoinsFrom(k, in.end)) {
-            return false;
-        }
-    }
+    // for it and the turn in passes beside the fix; otherwise it heads for the fix and turns over
+    // it from the course it arrives on (turnOverFix). Carried on, the next leg's turn out was begun
+    // from beside this leg and both fixes were passed 25-28 nm away; after a reversal the leg
+    // ended on a point where its turn in began, 27 nm from the fix, which LNAV sequenced there and
+    // then circled for hours off a leg it could not join.
+    const std::optional<TurnShape> shape = out ? turnShape(k, k + 1) : std::nullopt;
     // A turn in that ended wholly on the leg before, beside this one, is turned on from its end:
     // left there, the turn out began from beside the leg 8.7 nm before its fix, which it passed
     // 6.84 nm away.
@@ -956,6 +956,9 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
     // of descent with it.
     if (shape && GcNav::distanceBetween(in.end.latitude, in.end.longitude, f.latitude,
                                         f.longitude) <= shape->lead) {
+        return false;
+    }
+    if (out && !shape && passesBeside(arc, f) && nextLegRejoinsFrom(k, in.end)) {
         return false;
     }
     const bool right = arc.turnDirection == kSegmentRightArc;
@@ -1003,23 +1006,29 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
         aimed.push_back(turned);
         from = tangent;
     }
-    const Waypoint& s = legStart(k);
-    const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
     const double inbound = normalize360(
         GcNav::courseBetween(f.latitude, f.longitude, from.latitude, from.longitude) + 180.0);
-    if (out && !shape) {
-        shape = aimedTurnShape(k, inbound);
-    }
-    if (out && shape) {
-        *out = lateTurn(k, *shape, span, std::nullopt, inbound);
+    if (out) {
+        *out = shape ? lateTurn(k, *shape, legSpan(k), std::nullopt, inbound)
+                     : turnOverFix(k, inbound);
     }
     appendStraightPieces(aimed, from.latitude, from.longitude, f.latitude, f.longitude,
                          kMaxGreatCirclePiece, false);
     return true;
 }
 
-std::optional<LegPathBuilder::TurnShape> LegPathBuilder::aimedTurnShape(std::size_t k,
-                                                                        double inbound) const {
+// The turn in comes nearest the fix after it begins, or begins within the longest lead of a turn
+// at its radius: the path going on from there passes the fix as near as a turn there would, and
+// is not taken back over it (looped back, a reversal onto a 5-nm leg overshot the leg after it by
+// 8.5 nm). Nearest where it begins, farther, the leg would end there on a point, sequenced 27 nm
+// from its fix.
+bool LegPathBuilder::passesBeside(const PathSegment& arc, const Waypoint& f) {
+    return arc.alongTrack(f.latitude, f.longitude) > kSameFixNm ||
+           GcNav::distanceBetween(arc.startLatitude, arc.startLongitude, f.latitude, f.longitude) <=
+               kLongestLeadInRadii * arc.radius;
+}
+
+LegPathBuilder::Turn LegPathBuilder::turnOverFix(std::size_t k, double inbound) const {
     const Waypoint& f = legs[k].wpt;
     const Waypoint& next = legs[k + 1].wpt;
     TurnShape shape;
@@ -1028,14 +1037,20 @@ std::optional<LegPathBuilder::TurnShape> LegPathBuilder::aimedTurnShape(std::siz
                                  f.latitude, f.longitude, next.latitude, next.longitude)),
                              legs[k + 1].trmLeg.turnDirection);
     if (std::fabs(shape.change) <= kNoTurnDrawnChange) {
-        return std::nullopt;
+        return Turn{};
     }
-    double flyByLead = 0.0;
-    shape.radius = drawnTurn(shape.change, legs[k], flyByLead);
+    double lead = 0.0;
+    shape.radius = drawnTurn(shape.change, legs[k], lead);
     if (shape.radius <= 0.0) {
-        return std::nullopt;
+        return Turn{};
     }
-    return shape;
+    return lateTurn(k, shape, legSpan(k), std::nullopt, inbound);
+}
+
+double LegPathBuilder::legSpan(std::size_t k) const {
+    const Waypoint& s = legStart(k);
+    const Waypoint& f = legs[k].wpt;
+    return GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
 }
 
 bool LegPathBuilder::nextLegRejoinsFrom(std::size_t k, const LatLon& point) const {

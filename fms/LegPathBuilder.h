@@ -99,9 +99,14 @@ private:
     // path comes to the fix at an angle. `aimed` takes the pieces from the turn in's end to
     // the fix. False where the fix lies within the turn's circle either way.
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, std::vector<PathSegment>& aimed) const;
-    // The turn over leg k's fix onto leg k + 1 from the course `inbound` on which the path comes
-    // to the fix; none for a change too small to draw.
-    std::optional<TurnShape> aimedTurnShape(std::size_t k, double inbound) const;
+    // The turn in `arc` comes nearest fix f after it begins, or begins within the longest lead of
+    // a turn at its radius from it.
+    static bool passesBeside(const PathSegment& arc, const Waypoint& f);
+    // The turn out of leg k begun over its fix, from the course `inbound` on which the path
+    // reaches it; none for a change too small to draw.
+    Turn turnOverFix(std::size_t k, double inbound) const;
+    // Nautical miles from where leg k's own path begins to its fix.
+    double legSpan(std::size_t k) const;
     // From `point`, beside leg k, the path rejoins leg k + 1 before that leg's own turn out
     // begins.
     bool nextLegRejoinsFrom(std::size_t k, const LatLon& point) const;

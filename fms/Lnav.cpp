@@ -35,6 +35,10 @@ constexpr double kRollLeadSeconds = 3.5;
 constexpr double kSecondsPerHour = 3600.0;
 // Nautical miles: arcs round centres closer than this are one circle.
 constexpr double kSameCircle = 0.01;
+// Nautical miles that count as progress along the active leg, and the time without any after
+// which LNAV tells the crew it is not getting on with the leg.
+constexpr double kProgressNm = 0.1;
+constexpr uint32_t kNoProgressMs = 120000;
 // Nautical miles from its fix within which a leg's path ends at the fix.
 constexpr double kPathAtFixNm = 0.01;
 
@@ -885,6 +889,59 @@ void Lnav::update(FlightPlan& plan, const LnavInputs& inputs, const FlightPlanCo
     const bool engaged = host.lnavEngaged();
     LnavFrame(*this, plan, inputs, context, host, engaged && !engagedBefore).update();
     engagedBefore = engaged;
+    watchProgress(plan, inputs, context, host);
+}
+
+// Progress is a new nearest to the fix or to the path, or a step on along the path's pieces, the
+// join's and an arc's chords counted. Holds, orbits, procedure turns and heading legs are flown
+// round or away from their fix by design and are not watched. The message is the one LNAV gives
+// where the route stops and the crew must steer the aircraft themselves.
+void Lnav::watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
+                         const FlightPlanContext& context, LnavHost& host) {
+    const FlightPlanLeg* leg =
+        plan.activeLeg < plan.legCount() ? &plan.legs[plan.activeLeg] : nullptr;
+    if (!host.lnavEngaged() || !inputs.airborne || !state.pathValid || leg == nullptr ||
+        plan.orbit.entered || leg->holding.entered || plan.pcdrTurn.passed ||
+        leg->isManualTermination()) {
+        progress.reset();
+        return;
+    }
+    const uint32_t now = context.simTimeMs();
+    const std::size_t chord =
+        leg->segmentIndex < leg->path.size() ? leg->path[leg->segmentIndex].chordIndex : 0;
+    const PieceKey piece{leg->joinPiecesFlown, leg->segmentIndex, chord};
+    const double toGo = state.distanceToGo;
+    const double off = std::fabs(state.crossTrackError);
+    // A leg taken up afresh (another leg, or the same one laid out again from its start, as a
+    // DIRECT TO does) is watched from where the aircraft is.
+    if (!progress || progress->leg != plan.activeLeg || progress->ident != leg->wpt.ident ||
+        piece < progress->piece) {
+        progress = LegProgress{plan.activeLeg, leg->wpt.ident,          toGo, off,
+                               piece,          state.segmentAlongTrack, now,  false};
+        return;
+    }
+    LegProgress& p = *progress;
+    bool advanced = false;
+    if (toGo < p.nearestToGo - kProgressNm) {
+        p.nearestToGo = toGo;
+        advanced = true;
+    }
+    if (off < p.nearestOffPath - kProgressNm) {
+        p.nearestOffPath = off;
+        advanced = true;
+    }
+    if (piece > p.piece || (piece == p.piece && state.segmentAlongTrack > p.along + kProgressNm)) {
+        p.piece = piece;
+        p.along = state.segmentAlongTrack;
+        advanced = true;
+    }
+    if (advanced) {
+        p.sinceMs = now;
+        p.told = false;
+    } else if (!p.told && now - p.sinceMs >= kNoProgressMs) {
+        p.told = true;
+        host.showMessage("DISCONTINUITY", 1);
+    }
 }
 
 void Lnav::sequenceToNextLeg(FlightPlan& plan, const LnavInputs& inputs,

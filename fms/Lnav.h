@@ -3,8 +3,11 @@
 #include "fms/FlightPlan.h"
 #include "fms/LnavState.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 
 namespace tavi {
 
@@ -102,8 +105,29 @@ public:
     LnavState state;
 
 private:
+    // The join's piece, the path's piece and the arc's chord LNAV steers.
+    using PieceKey = std::tuple<std::size_t, std::size_t, std::size_t>;
+    // How far LNAV has got along the active leg: the nearest it has come to the fix and to the
+    // path, and the farthest along the path's pieces, since the leg became active.
+    struct LegProgress {
+        std::size_t leg = 0;
+        std::string ident;
+        double nearestToGo = 0.0;
+        double nearestOffPath = 0.0;
+        PieceKey piece;
+        double along = 0.0;
+        // Simulation time (ms) of the last progress, and the crew told of none since.
+        uint32_t sinceMs = 0;
+        bool told = false;
+    };
+    // Tells the crew once where LNAV has made no progress along the active leg for two minutes:
+    // a path it cannot join, which it would otherwise fly beside for good without a word.
+    void watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
+                       const FlightPlanContext& context, LnavHost& host);
+
     // LNAV was the flight director's lateral mode in the last frame.
     bool engagedBefore = false;
+    std::optional<LegProgress> progress;
 };
 
 } // namespace tavi

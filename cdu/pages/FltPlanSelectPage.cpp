@@ -148,6 +148,7 @@ void FltPlanSelectPage::finishActivation() {
     alternateFlightPlan.setOrigin(activeFlightPlan.dest, context);
     selectedStoredPlan.clear(context);
     fms.perfInit.initialised = false;
+    activeFlightPlan.joinFromAircraft(context);
     fms.setPage(cdu_page::kActiveFlightPlan, 1);
 }
 

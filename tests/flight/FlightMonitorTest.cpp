@@ -1,8 +1,10 @@
 #include "support/FlightScenario.h"
 #include "support/LnavRoute.h"
 
+#include <array>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace tavi::test {
 namespace {
@@ -40,6 +42,37 @@ void climbByHandInVerticalSpeedDown() {
 TEST(FlightMonitor, FailsAFlightThatLeavesTheDrawnPathUnderLnav) {
     EXPECT_NONFATAL_FAILURE(flyStraightThroughTheTurnUnderLnav(),
                             "Flight monitor: off the drawn path");
+}
+
+// A route north to WPA and back south to WPB, flown hands off as above: past WPA the aircraft
+// flies on north, away from WPB, for minutes, LNAV engaged all the while.
+void flyOnAwayFromTheRouteUnderLnav() {
+    static constexpr std::array<LnavRoute::Fix, 3> kBackSouth{{
+        {"WPA", 47.1667, 8.0},
+        {"WPB", 47.0, 8.05},
+        {"ZZAE", 47.6666666666667, 8.0},
+    }};
+    FlightScenario flight;
+    LnavRoute route(flight, kBackSouth, LnavRoute::kSpeed);
+    ASSERT_TRUE(route.setUp());
+    flight.pressAutopilotEngage();
+    flight.fly(420.0);
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+}
+
+// The monitor fails it for the minutes without progress, among what else it breaks.
+TEST(FlightMonitor, FailsAFlightThatMakesNoProgressUnderLnav) {
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(&failures);
+        flyOnAwayFromTheRouteUnderLnav();
+    }
+    bool noProgress = false;
+    for (int i = 0; i < failures.size(); ++i) {
+        const std::string message = failures.GetTestPartResult(i).message();
+        noProgress |= message.find("Flight monitor: no progress under LNAV") != std::string::npos;
+    }
+    EXPECT_TRUE(noProgress);
 }
 
 TEST(FlightMonitor, FailsAClimbInADescentMode) {

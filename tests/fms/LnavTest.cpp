@@ -5,6 +5,7 @@
 #include "platform/Angles.h"
 #include "tests/fms/FlightPlanTestSupport.h"
 
+#include <cctype>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -105,6 +106,59 @@ TEST_F(LnavTest, NothingToFlyWithoutDatabaseOrDestinationResetsTheRecord) {
     fly(0.0, 0.5);
     EXPECT_FALSE(lnav.state.valid);
 }
+
+// The aircraft's positions, one a second for the time, on the leg to W2 with LNAV engaged;
+// the messages LNAV gave meanwhile.
+struct ProgressCase {
+    const char* name;
+    // Degrees of latitude and longitude at second t.
+    double (*latitude)(double t);
+    double (*longitude)(double t);
+    double seconds;
+    bool told;
+};
+
+class LnavProgressTest : public LnavTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+// Two minutes under LNAV without getting nearer the fix or the path, nor on along the path, are
+// told once as DISCONTINUITY: the crew must steer. Flying the leg, or joining it from a circle
+// that brings the aircraft nearer, tells nothing.
+TEST_P(LnavProgressTest, TellsTheCrewOnceOfTwoMinutesWithoutProgress) {
+    const ProgressCase& c = GetParam();
+    plan.activeLeg = 1;
+    for (double t = 0.0; t <= c.seconds; t += 1.0) {
+        context.timeMs = static_cast<uint32_t>(t * 1000.0);
+        fly(c.latitude(t), c.longitude(t));
+    }
+    int told = 0;
+    for (const auto& [text, priority] : host.messages) {
+        told += text == "DISCONTINUITY" ? 1 : 0;
+    }
+    EXPECT_EQ(told, c.told ? 1 : 0) << c.name;
+}
+
+// 200 kt is 1/18 degree of longitude a minute on the equator.
+constexpr double kDegreesPerSecond = 200.0 / 3600.0 / kNmPerDegree;
+
+INSTANTIATE_TEST_SUITE_P(
+    Flights, LnavProgressTest,
+    ::testing::Values(
+        ProgressCase{"circling 20 nm north of the leg",
+                     [](double t) { return 0.33 + 0.03 * std::sin(t / 30.0); },
+                     [](double t) { return 1.5 + 0.03 * std::cos(t / 30.0); }, 600.0, true},
+        ProgressCase{"standing off the leg a minute and a half", [](double) { return 0.3; },
+                     [](double) { return 1.5; }, 90.0, false},
+        ProgressCase{"flying the leg", [](double) { return 0.0; },
+                     [](double t) { return 1.0 + kDegreesPerSecond * t; }, 600.0, false},
+        ProgressCase{"closing on the leg from the north", [](double t) { return 0.3 - 0.0005 * t; },
+                     [](double) { return 1.5; }, 500.0, false}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c != 0; ++c) {
+            name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
+        }
+        return name;
+    });
 
 // Left of an eastbound leg is north: negative cross-track, positive deviation.
 struct OffsetCase {

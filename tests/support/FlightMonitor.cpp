@@ -28,6 +28,13 @@ constexpr double kPathLimitNm = 1.0;
 constexpr double kFlyOverLimitNm = 0.3;
 // Beyond a drawn turn's lead: the aircraft beside the drawn path and a frame's travel.
 constexpr double kLeadSlackNm = 0.1;
+// Nautical miles nearer the active fix or on along its leg's drawn path that count as progress
+// under LNAV, and the seconds without any that fail the flight.
+constexpr double kProgressNm = 0.1;
+constexpr double kNoProgressSeconds = 120.0;
+// Nautical miles beyond the farthest reached along the active leg's pieces where the next piece
+// may begin and still be the one the aircraft is on.
+constexpr double kReachAheadNm = 1.0;
 constexpr double kDeviationJumpFeet = 100.0;
 constexpr double kDescentStartLimitNm = 0.5;
 constexpr double kConstraintLimitFeet = 100.0;
@@ -253,9 +260,10 @@ std::string verticalModeName(const FlightDirector& fd) {
 
 const char* FlightMonitor::name(Check check) {
     static constexpr std::array<const char*, kChecks> kNames{
-        "off the drawn path", "sequenced far from the fix", "sequence order",
-        "negative to go",     "VNAV deviation jump",        "descent start off TOD",
-        "constraint missed",  "climb in a descent mode",    "descent into terrain"};
+        "off the drawn path",    "sequenced far from the fix", "sequence order",
+        "negative to go",        "VNAV deviation jump",        "descent start off TOD",
+        "constraint missed",     "climb in a descent mode",    "descent into terrain",
+        "no progress under LNAV"};
     return kNames[index(check)];
 }
 
@@ -308,6 +316,7 @@ void FlightMonitor::observe() {
     const bool airborne = !module.simulator.flight.state().onGround;
     const bool lnav = airborne && aircraft.flightDirector()->lateralMode() == FdLateralMode::Lnav;
     watchPlan(lnav);
+    watchLegProgress(activeFlightPlan, lnav);
     watchProgress();
     watchVnav();
     watchVerticalModes();
@@ -387,6 +396,7 @@ void FlightMonitor::watchPlan(bool lnav) {
     if (edited) {
         timesSequenced.clear();
         captured = false;
+        legProgress.reset();
     } else if (plan.activeLeg != activeLeg) {
         watchSequencing(plan, activeLeg, plan.activeLeg, lnav);
     }
@@ -492,6 +502,43 @@ void FlightMonitor::watchSequencing(const FlightPlan& plan, std::size_t from, st
         report(Check::Constraint, off,
                format("%s crossed at %.0f ft, %.0f ft outside its constraint %d",
                       plan.legs[from].wpt.ident.c_str(), altitude, off, active.altitude));
+    }
+}
+
+void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav) {
+    const FlightPlanLeg* leg =
+        plan.activeLeg < plan.legs.size() ? &plan.legs[plan.activeLeg] : nullptr;
+    if (!lnav || leg == nullptr || leg->path.empty() || leg->holding.entered ||
+        plan.orbit.entered || plan.pcdrTurn.passed || leg->isManualTermination()) {
+        legProgress.reset();
+        return;
+    }
+    const sim::FlightState& state = module.simulator.flight.state();
+    const double now = module.simulator.simulatorSeconds();
+    const double toFix = GcNav::distanceBetween(state.latitude, state.longitude, leg->wpt.latitude,
+                                                leg->wpt.longitude);
+    // The join LNAV flies onto the leg, then the leg's own path.
+    std::vector<PathSegment> pieces = leg->join;
+    pieces.insert(pieces.end(), leg->path.begin(), leg->path.end());
+    if (!legProgress || legProgress->leg != plan.activeLeg ||
+        legProgress->ident != leg->wpt.ident) {
+        legProgress = LegProgress{plan.activeLeg, leg->wpt.ident, toFix,
+                                  alongPieces(pieces, state.latitude, state.longitude, 0.0), now};
+        return;
+    }
+    LegProgress& p = *legProgress;
+    const double along =
+        alongPieces(pieces, state.latitude, state.longitude, p.farthestAlong + kReachAheadNm);
+    if (toFix < p.nearestToFix - kProgressNm || along > p.farthestAlong + kProgressNm) {
+        p.nearestToFix = std::min(p.nearestToFix, toFix);
+        p.farthestAlong = std::max(p.farthestAlong, along);
+        p.since = now;
+        return;
+    }
+    if (now - p.since >= kNoProgressSeconds) {
+        report(Check::NoProgress, now - p.since,
+               format("%.0f s on the leg to %s without progress, %.1f nm from it", now - p.since,
+                      leg->wpt.ident.c_str(), toFix));
     }
 }
 

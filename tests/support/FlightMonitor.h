@@ -46,8 +46,11 @@ public:
         // A steady descent below 1,000 ft above the ground under the autopilot outside a
         // descent or approach mode.
         IntoTerrain,
+        // Two minutes under LNAV without getting nearer the active fix or on along the active
+        // leg's drawn path (holds, orbits, procedure turns and heading legs aside).
+        NoProgress,
     };
-    static constexpr std::size_t kChecks = 9;
+    static constexpr std::size_t kChecks = 10;
 
     // The worst figures of one check over the flight.
     struct Finding {
@@ -108,6 +111,7 @@ private:
     void watchPath(const FlightPlan& plan);
     void watchSequencing(const FlightPlan& plan, std::size_t from, std::size_t to, bool lnav);
     void watchProgress();
+    void watchLegProgress(const FlightPlan& plan, bool lnav);
     void watchVnav();
     void watchVerticalModes();
     ActiveLeg activeLegOf(const FlightPlan& plan) const;
@@ -126,6 +130,17 @@ private:
     double worstPath = 0.0;
     double worstSequencing = 0.0;
     int sequenced = 0;
+
+    // The nearest the aircraft has come to the active fix, the farthest along the active leg's
+    // drawn path (nm), and when it last did either (s).
+    struct LegProgress {
+        std::size_t leg = 0;
+        std::string ident;
+        double nearestToFix = 0.0;
+        double farthestAlong = 0.0;
+        double since = 0.0;
+    };
+    std::optional<LegProgress> legProgress;
 
     // VNAV's pointer and path.
     bool pointerBefore = false;

@@ -1,0 +1,360 @@
+// Seeded plans laid out without flying them: reversals, loops back over the route, legs of half
+// a mile to 40 nm, fly-by and fly-over fixes, at speeds and winds from a slow climb to a fast
+// cruise in a jet stream. A drawn leg is flyable as drawn when it is continuous with the legs
+// beside it, every change of course is an arc no tighter than the bank limit allows at the leg's
+// speed with the whole wind behind, and a leg that ends at a fix has a length and ends within the
+// longest lead of a turn of its radius from the fix. The rules every plan keeps are held; the
+// breaches of the others are printed with the worst of each.
+#include "FlightPlanTestSupport.h"
+#include "fms/FlightPlan.h"
+#include "fms/FlightPlanContext.h"
+#include "fms/TurnLead.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "support/DrawnPath.h"
+#include "support/SweepDraws.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+constexpr double kGravity = 9.80665;
+constexpr double kMetresPerNm = 1852.0;
+// The autopilot's bank, and the share of it LNAV turns on by altitude, as the flight director
+// lays its turns out.
+constexpr double kMaxBank = 27.0;
+// Nautical miles and degrees within which two pieces meet.
+constexpr double kJoinedWithin = 0.01;
+constexpr double kLargestCorner = 5.5;
+// Slack on a radius against the bank limit for the rounding of the float geometry.
+constexpr double kRadiusSlack = 0.995;
+// Nautical miles beyond the turn's lead within which a leg's path ends by its fix.
+constexpr double kLeadSlack = 0.05;
+
+double bankLimit(double altitude) {
+    const double h = std::clamp(altitude, 0.0, 35000.0);
+    if (h >= 25000.0) {
+        return kMaxBank * (0.65 + 0.2 * (1.0 - (h - 25000.0) / 10000.0));
+    }
+    if (h >= 10000.0) {
+        return 0.85 * kMaxBank;
+    }
+    return h >= 5000.0 ? 0.92 * kMaxBank : kMaxBank;
+}
+
+// Nautical miles: the tightest radius the aircraft flies at a ground speed on the bank limit.
+double tightestRadius(double groundSpeed, double altitude) {
+    const double speed = groundSpeed * kMetresPerNm / 3600.0;
+    return speed * speed / (std::tan(toRadians(bankLimit(altitude))) * kGravity) / kMetresPerNm;
+}
+
+// The FMS in the air before PERFORMANCE INIT, flying a true airspeed in a wind, turning on the
+// flight director's bank limit for its altitude.
+class AirborneContext final : public FlightPlanContext {
+public:
+    double presentLatitude() const override { return 0.0; }
+    double presentLongitude() const override { return 0.0; }
+    float altitude() const override { return static_cast<float>(feet); }
+    float magneticVariation(double, double) const override { return 0.0f; }
+    uint32_t simTimeMs() const override { return 0; }
+    bool airborne() const override { return true; }
+    double descentAngle() const override { return 3.0; }
+    bool performanceConfirmed() const override { return false; }
+    double turnGeometry(double courseChange, double groundSpeed, double& lead,
+                        double altitude) const override {
+        const double radius = tightestRadius(groundSpeed, altitude);
+        lead = radius * std::tan(toRadians(std::min(std::fabs(courseChange), 150.0) / 2.0));
+        return radius;
+    }
+    double presentTrueAirspeed() const override { return trueAirspeed; }
+    double presentWindSpeed() const override { return windSpeed; }
+
+    double feet = 0.0;
+    double trueAirspeed = 0.0;
+    double windSpeed = 0.0;
+};
+
+// One typed leg: the course change at the fix it starts from (degrees, right positive), its
+// length (nm), and whether its fix is flown over.
+struct DrawnLeg {
+    double change = 0.0;
+    double length = 0.0;
+    bool flyOver = false;
+};
+
+struct DrawnPlan {
+    std::vector<DrawnLeg> legs;
+    double altitude = 0.0;
+    double trueAirspeed = 0.0;
+    double wind = 0.0;
+
+    std::string describe() const {
+        std::ostringstream text;
+        text << altitude << " ft, " << trueAirspeed << " kt true, wind " << wind << " kt:";
+        for (const DrawnLeg& leg : legs) {
+            text << ' ' << (leg.change >= 0.0 ? "+" : "") << leg.change << '/' << leg.length
+                 << (leg.flyOver ? " (over)" : "");
+        }
+        return text.str();
+    }
+};
+
+// Legs of 0.5 to 40 nm, mostly short; turns of any size either way, a third of them reversals
+// of 140 to 178 degrees; now and then a loop of three turns of 100 to 130 degrees the same way
+// on short legs back over the fix before, and a fly-over fix.
+DrawnPlan drawPlan(std::mt19937& random) {
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    DrawnPlan plan;
+    plan.altitude = std::round(uniform(1000.0, 41000.0));
+    plan.trueAirspeed = std::round(uniform(140.0, 500.0));
+    plan.wind = std::round(uniform(0.0, 100.0));
+    const int count = static_cast<int>(uniform(3.0, 9.0));
+    plan.legs.push_back({0.0, std::round(uniform(5.0, 40.0) * 10.0) / 10.0, false});
+    while (static_cast<int>(plan.legs.size()) < count) {
+        const double side = uniform(0.0, 1.0) < 0.5 ? -1.0 : 1.0;
+        const double kind = uniform(0.0, 1.0);
+        const auto length = [&] {
+            const double l = uniform(0.0, 1.0) < 0.5 ? uniform(0.5, 8.0) : uniform(0.5, 40.0);
+            return std::round(l * 10.0) / 10.0;
+        };
+        if (kind < 0.1) {
+            for (int k = 0; k < 3; ++k) {
+                plan.legs.push_back({side * std::round(uniform(100.0, 130.0)), length(), false});
+            }
+            continue;
+        }
+        const double change = kind < 0.45 ? uniform(140.0, 178.0) : uniform(0.0, 140.0);
+        plan.legs.push_back({side * std::round(change), length(), uniform(0.0, 1.0) < 0.08});
+    }
+    return plan;
+}
+
+Waypoint typedFix(int index, double latitude, double longitude) {
+    Waypoint point = fix("F" + std::to_string(index));
+    point.id = 7000 + index;
+    point.latitude = latitude;
+    point.longitude = longitude;
+    return point;
+}
+
+FlightPlan layOut(const DrawnPlan& drawn, AirborneContext& context) {
+    FlightPlan plan;
+    plan.org = airport("KAAA", 47.0, 8.0);
+    double latitude = 47.0;
+    double longitude = 8.0;
+    double course = 0.0;
+    int index = 0;
+    for (const DrawnLeg& typed : drawn.legs) {
+        course = normalize360(course + typed.change);
+        FlightPlanLeg leg;
+        GcNav(latitude, longitude).destination(course, typed.length, latitude, longitude);
+        leg.wpt = typedFix(++index, latitude, longitude);
+        leg.trmLeg.flyOver = typed.flyOver;
+        if (!plan.legs.empty()) {
+            const Waypoint& before = plan.legs.back().wpt;
+            course = normalize360(
+                GcNav::courseBetween(latitude, longitude, before.latitude, before.longitude) +
+                180.0);
+        }
+        plan.legs.push_back(leg);
+    }
+    plan.dest = plan.legs.back().wpt;
+    context.feet = drawn.altitude;
+    context.trueAirspeed = drawn.trueAirspeed;
+    context.windSpeed = drawn.wind;
+    plan.recalculate(context);
+    return plan;
+}
+
+double pathLength(const std::vector<PathSegment>& pieces) {
+    double length = 0.0;
+    for (const PathSegment& piece : pieces) {
+        length += piece.length();
+    }
+    return length;
+}
+
+// The rules a drawn plan keeps, and what each breach measures.
+enum class Rule : std::size_t {
+    // An arc tighter than the bank limit allows at the leg's speed with the whole wind behind
+    // (nm of radius short).
+    Radius,
+    // A piece that does not start where the one before ends (nm), over a fly-by fix or within
+    // a leg.
+    Gap,
+    // The same on the leg after a fix flown over.
+    GapAfterFlyOver,
+    // A leg that ends at a fix with no length to fly (nm).
+    Length,
+    // A change of course between pieces with no arc (degrees beyond 5), the last leg's aside.
+    Corner,
+    // A leg whose path ends farther from its fix than the longest lead of a turn at its radius
+    // (nm beyond it).
+    End,
+};
+constexpr std::size_t kRules = 6;
+
+struct Breach {
+    Rule rule;
+    std::size_t leg;
+    double figure;
+};
+
+std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
+    std::vector<Breach> breaches;
+    const PathSegment* before = nullptr;
+    for (std::size_t k = 0; k < plan.legCount(); ++k) {
+        const FlightPlanLeg& leg = plan.legs[k];
+        const double turnRadius = tightestRadius(leg.speed + drawn.wind, drawn.altitude);
+        const double length = pathLength(leg.path);
+        if (length <= kJoinedWithin) {
+            breaches.push_back({Rule::Length, k, length});
+            before = nullptr;
+            continue;
+        }
+        for (const PathSegment& piece : leg.path) {
+            const bool overTheFix =
+                &piece == &leg.path.front() && k > 0 && plan.legs[k - 1].trmLeg.flyOver;
+            if (before != nullptr) {
+                const double gap =
+                    GcNav::distanceBetween(before->endLatitude, before->endLongitude,
+                                           piece.startLatitude, piece.startLongitude);
+                const double corner =
+                    std::fabs(normalize180(pieceCourse(piece, false) - pieceCourse(*before, true)));
+                const bool lastLeg = k + 1 == plan.legCount();
+                if (gap > kJoinedWithin) {
+                    const bool afterFlyOver = k > 0 && plan.legs[k - 1].trmLeg.flyOver;
+                    breaches.push_back({afterFlyOver ? Rule::GapAfterFlyOver : Rule::Gap, k, gap});
+                } else if (corner > kLargestCorner && !overTheFix && !lastLeg &&
+                           piece.length() > kJoinedWithin) {
+                    breaches.push_back({Rule::Corner, k, corner - kLargestCorner});
+                }
+            }
+            if (piece.turnDirection != kSegmentStraight &&
+                piece.radius < kRadiusSlack * turnRadius) {
+                breaches.push_back({Rule::Radius, k, turnRadius - piece.radius});
+            }
+            if (piece.length() > kJoinedWithin) {
+                before = &piece;
+            }
+        }
+        const Waypoint& f = leg.wpt;
+        const PathSegment& last = leg.path.back();
+        const double beyond =
+            GcNav::distanceBetween(last.endLatitude, last.endLongitude, f.latitude, f.longitude) -
+            turnRadius * kLongestLeadInRadii;
+        if (beyond > kLeadSlack) {
+            breaches.push_back({Rule::End, k, beyond});
+        }
+    }
+    return breaches;
+}
+
+// The plans breaking each rule, and the worst breach with its plan.
+struct Tally {
+    std::array<int, kRules> plans{};
+    std::array<double, kRules> worst{};
+    std::array<std::string, kRules> worstAt{};
+
+    void add(int seed, const DrawnPlan& drawn, const std::vector<Breach>& breaches) {
+        std::array<bool, kRules> broken{};
+        for (const Breach& breach : breaches) {
+            const auto rule = static_cast<std::size_t>(breach.rule);
+            broken[rule] = true;
+            if (breach.figure >= worst[rule] || worstAt[rule].empty()) {
+                worst[rule] = breach.figure;
+                worstAt[rule] = "plan " + std::to_string(seed) + " leg " +
+                                std::to_string(breach.leg) + " (" + drawn.describe() + ")";
+            }
+        }
+        for (std::size_t rule = 0; rule < kRules; ++rule) {
+            plans[rule] += broken[rule] ? 1 : 0;
+        }
+    }
+    int count(Rule rule) const { return plans[static_cast<std::size_t>(rule)]; }
+    void print(int draws) const {
+        static constexpr std::array<const char*, kRules> kNames{
+            "arc tighter than the bank limit",
+            "gap",
+            "gap after a fly-over fix",
+            "leg without length",
+            "corner",
+            "path ending beyond the longest lead"};
+        for (std::size_t rule = 0; rule < kRules; ++rule) {
+            std::printf("laid-out plans: %s in %d of %d plans", kNames[rule], plans[rule], draws);
+            if (plans[rule] > 0) {
+                std::printf(", worst %.4f at %s", worst[rule], worstAt[rule].c_str());
+            }
+            std::printf("\n");
+        }
+    }
+};
+
+// Turns that end far from the next fix, with little or no change of course at it: the leg to it
+// was one piece of no length where the turn began, 17 to 38 nm from the fix, which LNAV
+// sequenced there at once (or never passed, circling beside it for hours). Every leg has a length
+// now and the path runs on without a gap.
+TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
+    struct Row {
+        const char* name;
+        DrawnPlan plan;
+    };
+    const std::vector<Row> rows{
+        {"onto 38.6 nm after a reversal onto 2 nm, 488 kt",
+         {{{0.0, 39.8}, {-155.0, 2.0}, {87.0, 38.6}, {1.0, 6.0}, {-150.0, 12.4}},
+          32497.0,
+          488.0,
+          31.0}},
+        {"-3 onto 1.3 nm after a reversal, 481 kt",
+         {{{0.0, 6.4}, {-168.0, 32.2}, {-3.0, 1.3}, {150.0, 15.1}, {28.0, 19.8}},
+          35246.0,
+          481.0,
+          51.0}},
+        {"+175 then -2, 472 kt",
+         {{{0.0, 8.1}, {-143.0, 26.2}, {175.0, 18.1}, {-2.0, 7.7}}, 18777.0, 472.0, 11.0}},
+    };
+    AirborneContext context;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Tally tally;
+        tally.add(0, row.plan, breachesOf(layOut(row.plan, context), row.plan));
+        EXPECT_EQ(tally.count(Rule::Length), 0);
+        EXPECT_EQ(tally.count(Rule::Gap), 0);
+        EXPECT_EQ(tally.count(Rule::Radius), 0);
+    }
+}
+
+// Seeded plans laid out: no arc is tighter than the bank limit allows and no piece leaves a gap
+// over a fly-by fix. The other rules' breaches are printed with the worst of each: the path
+// builder does not hold them on every plan yet (legs without length after a reversal onto a leg
+// shorter than the turn, corners where a late turn is cut across to a fix, a path going on
+// beside a fix a little beyond the longest lead, the path after a fly-over fix).
+TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
+    std::mt19937 random(6806);
+    AirborneContext context;
+    Tally tally;
+    const int draws = sweepDraws(20000, 200000);
+    for (int seed = 0; seed < draws; ++seed) {
+        const DrawnPlan drawn = drawPlan(random);
+        tally.add(seed, drawn, breachesOf(layOut(drawn, context), drawn));
+    }
+    tally.print(draws);
+    EXPECT_EQ(tally.count(Rule::Radius), 0);
+    EXPECT_EQ(tally.count(Rule::Gap), 0);
+}
+
+} // namespace
+} // namespace tavi::test

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tavi::test {
 namespace {
@@ -325,6 +326,8 @@ struct PhaseCase {
     int32_t expected;
 };
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 // V1 is the first reference speed (120 kt) minus 15 kt.
 // clang-format off
 const PhaseCase kPhaseCases[] = {
@@ -343,6 +346,10 @@ const PhaseCase kPhaseCases[] = {
     {"OnGroundTaxies",           kOnGroundPhase, true,  true,  0.0f,    20.0,  kOnGroundPhase},
     {"OnGroundReachesV1",        kOnGroundPhase, true,  true,  0.0f,    105.5, kTakeoffPhase},
     {"OnGroundLiftsOff",         kOnGroundPhase, true,  false, 5.0f,    20.0,  kTakeoffPhase},
+    // With no airspeed, ground contact alone decides.
+    {"OnGroundAirspeedLost",     kOnGroundPhase, true,  true,  0.0f,    kNaN,  kOnGroundPhase},
+    {"LandingAirspeedLost",      kLandingPhase,  true,  true,  0.0f,    kNaN,  kOnGroundPhase},
+    {"TakeoffRollAirspeedLost",  kTakeoffPhase,  true,  true,  0.0f,    kNaN,  kTakeoffPhase},
 };
 // clang-format on
 

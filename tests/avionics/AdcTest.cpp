@@ -1,11 +1,11 @@
 // The air data computer driven through the stand-in simulator.
 #include "avionics/AirData.h"
+#include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 #include "support/SensorScenario.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <limits>
 
 namespace tavi::test {
 namespace {
@@ -325,8 +325,6 @@ struct PhaseCase {
     double cas;
     int32_t expected;
 };
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // V1 is the first reference speed (120 kt) minus 15 kt.
 // clang-format off

@@ -148,6 +148,9 @@ void Fms::loadPerfSettings(Aircraft& owner) {
     flightConfig.isSmartPerfLearning =
         owner.readIniBool("Fms.FltConf", "isSmartPerfLearning", flightConfig.isSmartPerfLearning);
     heading.isSelectedMag = owner.readIniBool("Fms.Maint", "isSelectedMag", heading.isSelectedMag);
+    // The stored selection is in force from the start, as a selection on the MAINTENANCE page
+    // is: a stored TRUE left the reference magnetic until a polar crossing or a toggle.
+    heading.activeMag = heading.isSelectedMag;
     perfInit.readSettings(owner);
 }
 

@@ -182,6 +182,9 @@ void Fms::connectDatabase(Aircraft& owner) {
     if (!magDev.problem().empty()) {
         owner.log("Magnetic variation file not used, " + magDev.problem());
     }
+    if (!magDev.doubt().empty()) {
+        owner.log("Magnetic variation grid " + magDev.doubt());
+    }
     database = std::make_unique<NavDatabase>(magDev, [this](std::string_view line) { log(line); });
     database->setPilotPoints(&pilotPointStore);
     lastConnectionMs = now;

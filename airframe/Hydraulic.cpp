@@ -12,6 +12,7 @@
 #include "core/Format.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
+#include "core/ValueRanges.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -81,9 +82,11 @@ void Hydraulic::update(Aircraft& aircraft) {
         // Auto only when the engines are to run; an unknown mode counts as running.
         electricPumpKnob_ = static_cast<uint32_t>(startupMode) > 1 ? kKnobAuto : kKnobOff;
     }
+    // A reading past an empty or a full reservoir is no quantity: it shows no pointer and raises
+    // no low-quantity message, where taken as read it emptied the reservoir or overfilled it.
     const double percent = quantityVar.read();
-    quantityPercent_ = static_cast<float>(percent);
-    quantity = static_cast<float>(percent * 0.01 * kReservoirFull);
+    quantityPercent_ = measured(percent, 0.0, 100.0);
+    quantity = measured(percent * 0.01 * kReservoirFull, 0.0, kReservoirFull);
     const bool combustion = engine && engine->combustion;
     enginePumpRunning_ = enginePumpShutoffOpen_ && combustion;
     runElectricPump(combustion);

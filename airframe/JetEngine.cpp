@@ -269,10 +269,14 @@ void JetEngine::mirrorSimulator(const Aircraft& aircraft) {
         fuelCheckTime = now;
     }
     n2Percent = n2;
-    throttleLever = value(kThrottleLever);
+    // A read-back that is no throttle position leaves the lever where it was: taken as read, a
+    // NaN or 1e30 truncated into a throttle command that moved the lever and the engine's N1.
+    if (const float readBack = value(kThrottleLever); isWithin(readBack, -1.0, 1.0)) {
+        throttleLever = readBack;
+        throttleUnits_ = truncateToInt32(static_cast<double>(throttleLever) * kThrottleFullUnits);
+    }
     itt = notBelowAir(tat, measured(value(kItt), kIttSensorLowest, kIttSensorHighest));
     fuelFlow = measured(value(kFuelFlow), 0.0, kFuelFlowSensorLimit);
-    throttleUnits_ = truncateToInt32(static_cast<double>(throttleLever) * kThrottleFullUnits);
     correctedN1_ = value(kCorrectedN1);
     correctedN2 = value(kCorrectedN2);
 

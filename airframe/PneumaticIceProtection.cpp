@@ -8,6 +8,7 @@
 #include "core/Aircraft.h"
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
+#include "core/ValueRanges.h"
 #include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
@@ -33,12 +34,11 @@ constexpr uint32_t kTatHeatDelayMs = 4000;
 // Wing and stabiliser anti-ice need the aircraft moving at least this fast, knots.
 constexpr float kAntiIceGroundSpeed = 25.0f;
 
-// The simulator's enumeration value; 0 when it is no number.
-int32_t truncatedState(double value) {
-    if (!std::isfinite(value)) {
-        return 0;
-    }
-    return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+// The simulator's precipitation state, its flags for none, rain and snow; 0 when it is no number
+// or no combination of them: 1e30 read as a state raised icing in dry air.
+int32_t precipitationStateOf(double value) {
+    constexpr double kHighestState = 15.0;
+    return isWithin(value, 0.0, kHighestState) ? static_cast<int32_t>(value) : 0;
 }
 
 bool inBleedTestWindow(uint32_t sinceTestStart) {
@@ -85,7 +85,7 @@ void Pneumatic::resetIceSpeeds(const Aircraft& aircraft) {
 // A detector sees ice in icing conditions or under test, and only with its bus powered. With
 // both detectors failed nothing is detected.
 void Pneumatic::updateIceDetection(const Inputs& in) {
-    precipitationState = truncatedState(precipitationVar.read());
+    precipitationState = precipitationStateOf(precipitationVar.read());
     checkIcingConditions(in);
     const bool test1 = iceDetectionTestKnob_ == kTestSystem1;
     const bool test2 = iceDetectionTestKnob_ == kTestSystem2;

@@ -470,7 +470,10 @@ int32_t Adc::nextFlightPhase(const Aircraft& aircraft, bool onGround) const {
     const RadAlt* radAlt = aircraft.radAlt();
     const float radioAltitude = radAlt ? radAlt->radioAltitude : 0.0f;
     const float v1 = static_cast<float>(referenceSpeeds_[0] - 15);
+    // An airspeed that is not a number is neither below nor past V1: it keeps the phase on the
+    // ground, where taking it as past V1 started a take-off that silenced the ground messages.
     const bool belowV1 = indicatedAirspeed < v1;
+    const bool pastV1 = indicatedAirspeed >= v1;
     switch (flightPhase) {
     case kTakeoffPhase:
         if (radioAltitude > 1700.0f) {
@@ -481,14 +484,14 @@ int32_t Adc::nextFlightPhase(const Aircraft& aircraft, bool onGround) const {
         if (radioAltitude > 1700.0f) {
             return kAirbornePhase;
         }
-        if (!onGround || !belowV1) {
+        if (!onGround || pastV1) {
             return kTakeoffPhase;
         }
         return aircraft.simTimeMs - touchdownTime > 3000 ? kOnGroundPhase : kLandingPhase;
     case kAirbornePhase:
         return onGround || radioAltitude < 200.0f ? kLandingPhase : kAirbornePhase;
     case kOnGroundPhase:
-        return !onGround || !belowV1 ? kTakeoffPhase : kOnGroundPhase;
+        return !onGround || pastV1 ? kTakeoffPhase : kOnGroundPhase;
     default:
         return flightPhase;
     }

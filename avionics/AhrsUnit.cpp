@@ -2,6 +2,7 @@
 
 #include "core/Aircraft.h"
 #include "core/Units.h"
+#include "core/ValueRanges.h"
 #include "platform/Angles.h"
 
 #include <cmath>
@@ -11,6 +12,10 @@ namespace tavi {
 namespace {
 
 constexpr float kAttitudeSmoothingWeight = 0.2f;
+// Degrees the gyros measure.
+constexpr double kHighestPitch = 90.0;
+constexpr double kHighestBank = 180.0;
+constexpr double kHeadingReach = 360.0;
 // Token 65 is the vertical speed in metres per second times 256.
 constexpr double kTokenToFeetPerMinute = kFeetPerMetre * 60.0 * 0.00390625;
 
@@ -23,17 +28,23 @@ AhrsUnit::AhrsUnit(int32_t unitIndex)
       headingRateVar("DELTA HEADING RATE", "degree per second", 0) {}
 
 void AhrsUnit::update(const Aircraft& aircraft) {
-    rawPitch = pitch = static_cast<float>(pitchVar.read());
-    rawBank = bank = static_cast<float>(bankVar.read());
+    // An attitude past what the gyro measures is no attitude: 1e30 or a bank of 400 degrees would
+    // be drawn as a level or a turned sphere, so it shows the failed attitude as NaN does.
+    rawPitch = pitch = measured(pitchVar.read(), -kHighestPitch, kHighestPitch);
+    rawBank = bank = measured(bankVar.read(), -kHighestBank, kHighestBank);
     const double gyroHeading = headingVar.read();
-    // A heading that is not a number would reduce to a valid north; it fails the heading instead.
-    headingUnreadable = !std::isfinite(gyroHeading);
+    // A heading that is not a number, or is a turn or more from the circle, would reduce to a
+    // heading that looks valid; it fails the heading instead.
+    headingUnreadable = !isWithin(gyroHeading, -kHeadingReach, 360.0 + kHeadingReach);
     if (!headingUnreadable) {
         heading = normalize360Float(gyroHeading);
     }
-    if (!started) {
-        // The first reading shows at once instead of rising from zero.
+    // The first reading, and the first after a dead one, shows at once instead of rising from
+    // zero or staying dead.
+    if (!started || !std::isfinite(smoothedPitch)) {
         smoothedPitch = pitch;
+    }
+    if (!started || !std::isfinite(smoothedBank)) {
         smoothedBank = bank;
     }
     blendPair(pitch, smoothedPitch, kAttitudeSmoothingWeight);

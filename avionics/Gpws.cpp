@@ -118,6 +118,7 @@ struct Gpws::Inputs {
     float radioAltitude = 0.0f;
     float closureRate = 0.0f;
     int32_t decisionHeight = 0;
+    bool minimumsSet = false;
     float verticalSpeed = 0.0f;
     float bank = 0.0f;
     bool onGround = false;
@@ -198,6 +199,7 @@ Gpws::Inputs Gpws::readInputs(const Aircraft& aircraft) const {
         in.radioAltitude = radAlt->radioAltitude;
         in.closureRate = radAlt->closureRate;
         in.decisionHeight = radAlt->decisionHeight();
+        in.minimumsSet = radAlt->minimumsSet();
     }
     if (ahrs) {
         in.verticalSpeed = ahrs->unit1.verticalSpeed;
@@ -377,11 +379,14 @@ void Gpws::checkMinimums(const Inputs& in) {
             minimumsArmed_ = true;
         }
     }
+    // With the minimums off (a decision height the PFD does not show) nothing is called: taken as
+    // set, a height of 0-4 ft called "approaching minimums" at 100-104 ft on every approach.
+    const bool called = minimumsArmed_ && in.minimumsSet;
     const float decisionHeight = static_cast<float>(in.decisionHeight);
-    approachingMinimums = minimumsArmed_ && crossedDown(previousRadioAltitude, in.radioAltitude,
-                                                        decisionHeight + kApproachingMarginFt);
+    approachingMinimums = called && crossedDown(previousRadioAltitude, in.radioAltitude,
+                                                decisionHeight + kApproachingMarginFt);
     const bool below =
-        minimumsArmed_ && in.radioAltitude < decisionHeight && in.gearDown && in.landingFlaps();
+        called && in.radioAltitude < decisionHeight && in.gearDown && in.landingFlaps();
     minimums_.update(below, in.now);
 }
 

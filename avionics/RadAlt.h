@@ -14,6 +14,8 @@ namespace tavi {
 class RadAlt : public System {
 public:
     static constexpr int32_t kMaxDecisionHeight = 1000;
+    // Below it the minimums are off: the PFD shows no decision height and nothing is called.
+    static constexpr int32_t kLowestDecisionHeight = 5;
     // Metres between the antenna and the wheels, included in the simulator's radio height.
     static constexpr float antennaOffset = 1.37f;
 
@@ -28,6 +30,7 @@ public:
     void setDecisionHeight(int feet);
 
     int32_t decisionHeight() const { return decisionHeight_; }
+    bool minimumsSet() const { return decisionHeight_ >= kLowestDecisionHeight; }
     bool side1Powered() const { return side1Powered_; }
     bool side2Powered() const { return side2Powered_; }
     // No unit has power, or a single one has and the aircraft is at or below 2500 ft.

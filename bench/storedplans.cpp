@@ -1,6 +1,6 @@
-// A stored flight plan of up to the most points a plan file holds, read and saved as the FLIGHT
-// PLAN LIST and the stored-plan page do: the time of each and the memory it takes at its peak,
-// counted on the heap (every operator new of the process) and as the process's resident peak.
+// A stored flight plan of up to the most points a plan file holds, read, saved and activated as
+// the FLIGHT PLAN LIST and the stored-plan page do: the time of each and the memory it takes at its
+// peak, counted on the heap (every operator new of the process) and as the process's resident peak.
 #include "core/Aircraft.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -183,6 +183,12 @@ public:
     tavi::StoredPlanLibrary& library() { return fms().storedPlans(); }
     bool read() { return library().loadPlanFile(plan, kPlanName, file, fms().planContext()); }
     bool save() { return library().savePlanFile(plan); }
+    // The plan read made the active plan and laid out, as the frame after ACTIVATE does.
+    bool activate() {
+        tavi::activeFlightPlan = plan;
+        tavi::activeFlightPlan.recalculate(fms().planContext());
+        return tavi::activeFlightPlan.legCount() == plan.legCount();
+    }
     std::size_t points() const { return plan.legCount(); }
 
 private:
@@ -233,6 +239,13 @@ void saveStoredPlan(benchmark::State& state) {
     measure(state, stored, [&] { return stored.save(); });
 }
 BENCHMARK(saveStoredPlan)->Apply(shortAndLongestPlans);
+
+void activateStoredPlan(benchmark::State& state) {
+    LongStoredPlan stored(state);
+    stored.read();
+    measure(state, stored, [&] { return stored.activate(); });
+}
+BENCHMARK(activateStoredPlan)->Apply(shortAndLongestPlans);
 
 // The plan file alone read into a private-profile document, the part of a read that the
 // profile layer takes.

@@ -3,11 +3,14 @@
 #include "core/Fs9Reader.h"
 #include "core/StateField.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -57,6 +60,16 @@ public:
               const std::string& key) const {
         std::array<unsigned char, Size> written = bytes;
         return reader.saveField(section, field(key, written.data()), file);
+    }
+
+    // The key holds every byte of the record as two hex digits: a record read in part would
+    // mix what was saved with what the record held before.
+    static bool isStoredWhole(const StateFile& file, std::string_view section,
+                              std::string_view key) {
+        const auto text = lookupStateValue(file, section, key);
+        return text && text->size() == 2 * Size &&
+               std::all_of(text->begin(), text->end(),
+                           [](unsigned char c) { return std::isxdigit(c) != 0; });
     }
 
     // A missing key leaves every byte as it was; so does a text cut short from its first bad

@@ -279,6 +279,8 @@ private:
     void drawPlanView(Canvas& canvas);
     Projection projection() const;
     void drawSymbols(Canvas& canvas);
+    void clipToView(Canvas& canvas) const;
+    void drawOwnAircraft(Canvas& canvas);
     platform::gfx::RectF symbolBounds() const;
     void drawNavaids(Canvas& canvas, const Projection& view);
     void drawAirports(Canvas& canvas, const Projection& view);

@@ -265,7 +265,7 @@ void Mfd::drawMapView(Canvas& canvas) {
             canvas.restore();
         }
     }
-    canvas.drawPath(penWhite1, aircraftSymbolPath);
+    drawOwnAircraft(canvas);
     canvas.drawArc(penWhite15b, {-81, -81, 162, 162}, 190, 160);
     for (const double t : {-60.0, 60.0}) {
         const double angle = toRadians(t);
@@ -290,7 +290,9 @@ void Mfd::drawPlanView(Canvas& canvas) {
     canvas.drawArc(penWhite15b, ring, 188, 164);
     canvas.drawArc(penWhite15b, ring, 8, 164);
     drawSymbols(canvas);
-    canvas.drawPath(penWhite1, aircraftSymbolPath);
+    if (!headingState().lost) {
+        drawOwnAircraft(canvas);
+    }
     const std::string text = format("%d", range());
     canvas.drawString(text, font20, kWhite, {102, -10});
     drawRightAligned(canvas, text, font20, kWhite, -100, -10);
@@ -358,13 +360,34 @@ Mfd::Projection Mfd::projection() const {
     return {latitude, longitude, rotation, radius / range()};
 }
 
-void Mfd::drawSymbols(Canvas& canvas) {
+void Mfd::clipToView(Canvas& canvas) const {
     canvas.resetClip();
     if (planMode_) {
         canvas.clipEllipse({-kPlanRadius, -kPlanRadius, 2 * kPlanRadius, 2 * kPlanRadius});
     } else {
         canvas.clipPolygon(mapClipRegion);
     }
+}
+
+// The aircraft stands where it is on the view, not at the view's centre: centred on a stepped fix,
+// the view shows it off to the side or, farther away, not at all. The north-up plan view turns it
+// to the true heading; on the heading-up map it points up.
+void Mfd::drawOwnAircraft(Canvas& canvas) {
+    const PointF at =
+        fms ? projection().place(fms->position.latitude, fms->position.longitude) : PointF{0, 0};
+    clipToView(canvas);
+    canvas.save();
+    canvas.translate(at.x, at.y);
+    if (planMode_ && ahrs) {
+        canvas.rotate((side_ == 1 ? ahrs->unit1 : ahrs->unit2).token86Value);
+    }
+    canvas.drawPath(penWhite1, aircraftSymbolPath);
+    canvas.restore();
+    canvas.resetClip();
+}
+
+void Mfd::drawSymbols(Canvas& canvas) {
+    clipToView(canvas);
     const Projection view = projection();
     if (navAptMode_ == kNavaids || navAptMode_ == kBoth) {
         drawNavaids(canvas, view);

@@ -329,7 +329,7 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
         }
     }
     const int32_t decisionHeight = radAlt->decisionHeight();
-    if (decisionHeight >= 5) {
+    if (radAlt->minimumsSet()) {
         textRight(canvas, format("%d", decisionHeight >= 1000 ? 999 : decisionHeight), font18,
                   pfd::kCyan, {260, 240});
         text(canvas, "RA", font18, pfd::kWhite, {260, 240});

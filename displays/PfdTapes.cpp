@@ -31,7 +31,7 @@ constexpr double kVsiHiddenWidth = 40.0;
 // What the tapes, drums and the vertical speed readout can show. A value past a tape would be
 // drawn pegged at its end as if it were good, so it shows the failed form instead.
 constexpr FieldRange kSpeedField{-999.0, 999.0};
-constexpr FieldRange kAltitudeTape{-1000.0, 60000.0};
+constexpr FieldRange kAltitudeDrum{-9999.0, 60000.0};
 constexpr FieldRange kVerticalSpeedField{-99999.0, 99999.0};
 
 // The brackets of a thousand mark (y0) and of the 500-ft mark above it, each with its hook
@@ -325,11 +325,13 @@ void Pfd::drawSpeedList(Canvas& canvas) const {
 
 void Pfd::drawAltitudeTape(Canvas& canvas) {
     const std::size_t s = static_cast<std::size_t>(side - 1);
-    // An altitude that is not a number, or one past the tape, shows the tape's failed form.
+    // An altitude that is not a number, or one past the drum, shows the tape's failed form.
     const bool invalid =
-        adc->validity[kAltitudeGroup][s].invalid || !kAltitudeTape.holds(adc->indicatedAltitude);
+        adc->validity[kAltitudeGroup][s].invalid || !kAltitudeDrum.holds(adc->indicatedAltitude);
     const bool eitherInvalid =
         adc->validity[kAltitudeGroup][0].invalid || adc->validity[kAltitudeGroup][1].invalid;
+    // The scale stops at -1000 ft, but an altitude below it is a measurement, not a failure: the
+    // drum reads it while the scale stays at its end.
     const float shown = std::clamp(adc->indicatedAltitude, -1000.0f, 60000.0f);
 
     canvas.resetClip();
@@ -377,7 +379,7 @@ void Pfd::drawAltitudeTape(Canvas& canvas) {
                                         -107.0, 107.0));
             canvas.drawPath(pfd::kCyan2, shapes.altitudeBug);
         }
-        drawAltitudeDrum(canvas, shown);
+        drawAltitudeDrum(canvas, adc->indicatedAltitude);
     }
     canvas.resetClip();
     canvas.resetTransform();
@@ -419,15 +421,18 @@ void Pfd::drawAltitudeDrum(Canvas& canvas, float shownAltitude) const {
     canvas.clipPath(shapes.altitudeBox);
     place(canvas, kAltitudeReference, 0.0);
     const AltitudeDrum drum = altitudeDrum(shownAltitude);
-    if (shownAltitude < 10000.0f) {
+    const bool thousandsBelowZero = shownAltitude <= -1000.0f;
+    if (thousandsBelowZero) {
+        canvas.drawString("-", font22, pfd::kGreen, {13, -12});
+    } else if (shownAltitude < 10000.0f) {
         canvas.fillRectangle(pfd::kGreenHatch, {11, -10, 12, 20});
         canvas.drawRectangle(pfd::kGreen15, {11, -10, 12, 20});
     } else {
         drawDrum(canvas, 11, drum.columns[0], pfd::kGreen);
     }
-    if (shownAltitude < 0.0f) {
+    if (shownAltitude < 0.0f && !thousandsBelowZero) {
         canvas.drawString("-", font22, pfd::kGreen, {23, -12});
-    } else if (shownAltitude >= 1000.0f) {
+    } else if (std::fabs(shownAltitude) >= 1000.0f) {
         drawDrum(canvas, 21, drum.columns[1], pfd::kGreen);
     }
     drawDrum(canvas, 31, drum.columns[2], pfd::kGreen);

@@ -171,9 +171,10 @@ public:
               const std::string& prefix) const;
     // Reads the plan back; its legs are replaced by the stored ones. Not recalculated. False,
     // the plan as it was, when the stored plan is not whole (its keys or a leg's missing, a leg
-    // off the earth).
+    // off the earth). A leg whose fix cannot be read whole is loaded as a discontinuity, and the
+    // fix's key is added to damaged.
     bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
-              const std::string& prefix);
+              const std::string& prefix, std::vector<std::string>* damaged = nullptr);
 
     // Knots, for the time of a plan without legs and for the legs before the performance
     // initialisation.
@@ -219,7 +220,7 @@ private:
     // The aircraft has not yet passed abeam the end of leg index.
     bool endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const;
     void loadKeys(const Fs9Reader& reader, const StateFile& file, const char* section,
-                  const std::string& prefix);
+                  const std::string& prefix, std::vector<std::string>* damaged);
     // Both keep activeLeg on the leg it names when legs before it come or go.
     void eraseLegs(std::size_t first, std::size_t last);
     void insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& added);

@@ -98,25 +98,29 @@ bool FlightPlan::save(const Fs9Reader& reader, const StateFile& file, const char
 }
 
 bool FlightPlan::load(const Fs9Reader& reader, const StateFile& file, const char* section,
-                      const std::string& prefix) {
+                      const std::string& prefix, std::vector<std::string>* damaged) {
     // A plan is taken whole or not at all: a flight file cut short, or a leg count the legs do
     // not bear out, would otherwise fly a route that was never entered.
     if (!isStoredWhole(file, section, prefix)) {
         return false;
     }
     FlightPlan loaded = *this;
-    loaded.loadKeys(reader, file, section, prefix);
+    std::vector<std::string> broken;
+    loaded.loadKeys(reader, file, section, prefix, &broken);
     if (!std::all_of(loaded.legs.begin(), loaded.legs.end(), [](const FlightPlanLeg& leg) {
             return isOnEarth(leg.wpt.latitude, leg.wpt.longitude);
         })) {
         return false;
     }
     *this = std::move(loaded);
+    if (damaged) {
+        damaged->insert(damaged->end(), broken.begin(), broken.end());
+    }
     return true;
 }
 
 void FlightPlan::loadKeys(const Fs9Reader& reader, const StateFile& file, const char* section,
-                          const std::string& prefix) {
+                          const std::string& prefix, std::vector<std::string>* damaged) {
     loadRecordBlob<PlanBlob>(*this, visitPlan, reader, file, section, prefix + ".data");
     org.load(reader, file, section, prefix + ".org");
     dest.load(reader, file, section, prefix + ".dest");
@@ -130,8 +134,16 @@ void FlightPlan::loadKeys(const Fs9Reader& reader, const StateFile& file, const 
     reader.loadField(section, intField(prefix + ".legs.count", count), file);
     legs.clear();
     for (int32_t i = 0; i < count; ++i) {
+        const std::string legKey = legPrefix(prefix, static_cast<std::size_t>(i));
         FlightPlanLeg leg;
-        leg.load(reader, file, section, legPrefix(prefix, static_cast<std::size_t>(i)));
+        if (Waypoint::isStoredWhole(file, section, legKey + ".wpt")) {
+            leg.load(reader, file, section, legKey);
+        } else {
+            // A fix read in part keeps whatever position the record held before, so the plan
+            // breaks there instead of flying to a fix that was never entered.
+            leg.setDiscontinuity(true);
+            damaged->push_back(legKey + ".wpt");
+        }
         legs.push_back(std::move(leg));
     }
     keepIndexesWithinLegs(*this);

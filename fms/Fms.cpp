@@ -148,6 +148,9 @@ void Fms::loadPerfSettings(Aircraft& owner) {
     flightConfig.isSmartPerfLearning =
         owner.readIniBool("Fms.FltConf", "isSmartPerfLearning", flightConfig.isSmartPerfLearning);
     heading.isSelectedMag = owner.readIniBool("Fms.Maint", "isSelectedMag", heading.isSelectedMag);
+    // The stored selection is in force from the start, as a selection on the MAINTENANCE page
+    // is: a stored TRUE left the reference magnetic until a polar crossing or a toggle.
+    heading.activeMag = heading.isSelectedMag;
     perfInit.readSettings(owner);
 }
 
@@ -178,6 +181,9 @@ void Fms::connectDatabase(Aircraft& owner) {
     magDev = MagDev(folder);
     if (!magDev.problem().empty()) {
         owner.log("Magnetic variation file not used, " + magDev.problem());
+    }
+    if (!magDev.doubt().empty()) {
+        owner.log("Magnetic variation grid " + magDev.doubt());
     }
     database = std::make_unique<NavDatabase>(magDev, [this](std::string_view line) { log(line); });
     database->setPilotPoints(&pilotPointStore);

@@ -28,19 +28,14 @@ using FlightSummaryBlob = StateBlob<32>;
 
 enum class BlobKey { Missing, Whole, Damaged };
 
-// A blob key counts only when it holds every byte of its record as two hex digits: a record read
-// in part would mix the saved flight with the one flying.
+// A blob key counts only when it holds its whole record.
 template <std::size_t Size>
 BlobKey readBlob(const Fs9Reader& reader, const StateFile& file, const char* key,
                  StateBlob<Size>& blob) {
-    const auto text = lookupStateValue(file, kFmcSection, key);
-    if (!text) {
+    if (!lookupStateValue(file, kFmcSection, key)) {
         return BlobKey::Missing;
     }
-    const bool whole = text->size() == 2 * Size &&
-                       std::all_of(text->begin(), text->end(),
-                                   [](unsigned char c) { return std::isxdigit(c) != 0; });
-    if (!whole) {
+    if (!StateBlob<Size>::isStoredWhole(file, kFmcSection, key)) {
         return BlobKey::Damaged;
     }
     blob.load(reader, file, kFmcSection, key);
@@ -419,11 +414,17 @@ void Fms::loadState(const StateFile& file) {
             log(format("Flight state: FMC %s plan incomplete, not loaded", key));
         }
     };
+    std::vector<std::string> damagedFixes;
     if (lookupStateValue(file, kFmcSection, "storedFpl.data")) {
-        planChecked("storedFpl", storedFplPage.load(reader, file, kFmcSection, "storedFpl"));
+        planChecked("storedFpl",
+                    storedFplPage.load(reader, file, kFmcSection, "storedFpl", &damagedFixes));
     }
     if (lookupStateValue(file, kFmcSection, "activeFpl.data")) {
-        planChecked("activeFpl", activeFplPage.load(reader, file, kFmcSection, "activeFpl"));
+        planChecked("activeFpl",
+                    activeFplPage.load(reader, file, kFmcSection, "activeFpl", &damagedFixes));
+    }
+    for (const std::string& key : damagedFixes) {
+        log(format("Flight state: FMC %s damaged, its leg loaded as a discontinuity", key.c_str()));
     }
     if (!perfInit.load(reader, file, kFmcSection, "perfInit")) {
         checked("perfInit", false);

@@ -61,8 +61,10 @@ PerfLearning::FrameResult PerfLearning::update(const PerfLearningInputs& inputs,
         perfWindowLevel = true;
     }
     perfWindowFuel += inputs.fuelBurned;
-    if (!gatesOpen(inputs))
+    if (!gatesOpen(inputs)) {
+        holdWindowAtGate(inputs, time, altitude);
         return {};
+    }
 
     learnClimbBand(inputs, time, altitude, perf);
     learnCruiseMinute(inputs, time, altitude, perf);
@@ -81,6 +83,7 @@ void PerfLearning::resetOnGround(const PerfLearningInputs& inputs) {
     perfWindowStartIas = inputs.indicatedAirspeed;
     perfWindowEndIas = inputs.indicatedAirspeed;
     perfWindowLevel = true;
+    perfWindowMidBand = false;
 }
 
 bool PerfLearning::gatesOpen(const PerfLearningInputs& inputs) const {
@@ -88,6 +91,18 @@ bool PerfLearning::gatesOpen(const PerfLearningInputs& inputs) const {
         std::fabs(inputs.simulatorWeightKg * kPoundsPerKilogram - inputs.grossWeight);
     return inputs.confirmed && inputs.beforeRouteEnd && inputs.smartLearning &&
            weightDifference <= kWeightMismatch && inputs.bothEnginesRunning;
+}
+
+// A closed gate keeps the window opening at the current frame: what is burned meanwhile belongs
+// to no minute and no band, and would be learned as one were the window left running. The altitude
+// follows too, so that reopening the gate finds no band crossed while it was closed.
+void PerfLearning::holdWindowAtGate(const PerfLearningInputs& inputs, float time, float altitude) {
+    perfWindowStart = time;
+    perfWindowFuel = 0.0f;
+    perfWindowStartIas = inputs.indicatedAirspeed;
+    perfWindowLevel = true;
+    perfWindowMidBand = true;
+    perfPrevAltitude = altitude;
 }
 
 void PerfLearning::closeWindowAt(float time, float airspeed) {
@@ -100,6 +115,7 @@ void PerfLearning::restartWindow() {
     perfWindowStart = perfWindowEnd;
     perfWindowFuel = 0.0f;
     perfWindowLevel = true;
+    perfWindowMidBand = false;
     perfWindowStartIas = perfWindowEndIas;
 }
 
@@ -116,8 +132,9 @@ void PerfLearning::learnClimbBand(const PerfLearningInputs& inputs, float time, 
     // Climbing at a commanded speed, the speed at the end of the band is the one flown.
     if (inputs.verticalMode == kModeClimbDescent)
         perfWindowStartIas = perfWindowEndIas;
-    perf.learnClimb(inputs.grossWeight, (perfWindowStartIas + perfWindowEndIas) / 2.0f,
-                    bandTop(altitude), perfWindowFuel, perfWindowDuration);
+    if (!perfWindowMidBand)
+        perf.learnClimb(inputs.grossWeight, (perfWindowStartIas + perfWindowEndIas) / 2.0f,
+                        bandTop(altitude), perfWindowFuel, perfWindowDuration);
     restartWindow();
 }
 
@@ -152,8 +169,9 @@ void PerfLearning::learnDescentBand(const PerfLearningInputs& inputs, float time
     if (!crossed || !descending)
         return;
     closeWindowAt(time, inputs.indicatedAirspeed);
-    perf.learnDescent(inputs.grossWeight, (perfWindowEndIas + perfWindowStartIas) / 2.0f,
-                      bandTop(altitude), perfWindowFuel);
+    if (!perfWindowMidBand)
+        perf.learnDescent(inputs.grossWeight, (perfWindowEndIas + perfWindowStartIas) / 2.0f,
+                          bandTop(altitude), perfWindowFuel);
     restartWindow();
 }
 

@@ -66,10 +66,13 @@ public:
     float perfWindowEndIas = 0.0f;
     // Every frame of the window was flown level.
     bool perfWindowLevel = true;
+    // The window was opened by a gate in the middle of a band: it does not cover the band.
+    bool perfWindowMidBand = false;
 
 private:
     void resetOnGround(const PerfLearningInputs& inputs);
     bool gatesOpen(const PerfLearningInputs& inputs) const;
+    void holdWindowAtGate(const PerfLearningInputs& inputs, float time, float altitude);
     void closeWindowAt(float time, float airspeed);
     void restartWindow();
     void learnClimbBand(const PerfLearningInputs& inputs, float time, float altitude,

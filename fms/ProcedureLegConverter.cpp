@@ -13,6 +13,7 @@
 #include "platform/Angles.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tavi {
 
@@ -250,17 +251,43 @@ ConversionResult ProcedureLegConverter::dmeRule(Step& step) const {
         const Waypoint start = base(step);
         const GcNav from(start.latitude, start.longitude);
         const double course = normalize360(record.course + navaidVariation);
-        for (double along = kDmeSearchStepNm; along <= kDmeSearchEndNm; along += kDmeSearchStepNm) {
-            from.destination(course, along, latitude, longitude);
-            const double range = navaid.distanceTo(latitude, longitude);
-            if (std::fabs(range - record.navaidDistance) <= kDmeToleranceNm ||
-                range > kDmeSearchLimitNm) {
-                break;
-            }
+        const double along = alongToDmeDistance(from, course, navaid, record.navaidDistance);
+        // A course that only draws away from the distance has no end on it: the crew is shown a
+        // break to close rather than a point far along the course.
+        if (along <= kDmeSearchStepNm) {
+            return discontinuityRule(step);
         }
+        from.destination(course, along, latitude, longitude);
     }
     return insertPoint(
         step, generatedPoint(step.job.names.nextIntercept(), kComputedPoint, latitude, longitude));
+}
+
+// The distance along the course to the first point within tolerance of the DME distance, or,
+// where the course never comes that close, to the point where it passes nearest: a course that
+// misses the distance ends abeam it, never where the search gives up hundreds of miles away.
+double ProcedureLegConverter::alongToDmeDistance(const GcNav& from, double course,
+                                                 const GcNav& navaid, double distance) {
+    double nearestAlong = kDmeSearchStepNm;
+    double nearestMiss = std::numeric_limits<double>::infinity();
+    for (double along = kDmeSearchStepNm; along <= kDmeSearchEndNm; along += kDmeSearchStepNm) {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        from.destination(course, along, latitude, longitude);
+        const double range = navaid.distanceTo(latitude, longitude);
+        const double miss = std::fabs(range - distance);
+        if (miss <= kDmeToleranceNm) {
+            return along;
+        }
+        if (miss < nearestMiss) {
+            nearestMiss = miss;
+            nearestAlong = along;
+        }
+        if (range > kDmeSearchLimitNm) {
+            break;
+        }
+    }
+    return nearestAlong;
 }
 
 // The real position comes from the next leg's completion; until then the point stands at the

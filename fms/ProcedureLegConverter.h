@@ -13,6 +13,7 @@ namespace tavi {
 
 class FlightPlan;
 class FlightPlanContext;
+class GcNav;
 class GeneratedPointNames;
 class NavDatabase;
 class PilotPoint;
@@ -85,6 +86,8 @@ private:
     ConversionResult runwayOnCourse(Step& step) const;
     ConversionResult altitudeRule(Step& step) const;
     ConversionResult dmeRule(Step& step) const;
+    static double alongToDmeDistance(const GcNav& from, double course, const GcNav& navaid,
+                                     double distance);
     ConversionResult interceptRule(Step& step) const;
     ConversionResult radialRule(Step& step) const;
     ConversionResult distanceRule(Step& step) const;

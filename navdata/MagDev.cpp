@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace tavi {
@@ -74,6 +75,72 @@ bool isPlausible(const std::vector<float>& grid) {
            mostWest <= -kLeastVariationEachWay && steps / (2.0 * cells) <= kLargestMeanStep;
 }
 
+// Between these latitudes, clear of the magnetic poles (the southern one near 64S), the field is
+// smooth to a fraction of a degree from one whole degree to the next: a cell far from the mean of
+// its neighbours, or a grid whose cells are all some way from theirs, is damaged or noisy even
+// when it passes as a variation map.
+constexpr int kSmoothSouth = 55;
+constexpr int kSmoothNorth = 70;
+constexpr float kLargestCellOffset = 3.0f;
+constexpr double kLargestMeanOffset = 0.3;
+
+// How far the cell is from the mean of its four neighbours, degrees.
+float offsetFromNeighbours(const std::vector<float>& grid, int column, int row) {
+    const float value = cellOf(grid, column, row);
+    const int east = (column + 1) % MagDev::kColumns;
+    const int west = (column + MagDev::kColumns - 1) % MagDev::kColumns;
+    float sum = 0.0f;
+    for (const float neighbour : {cellOf(grid, east, row), cellOf(grid, west, row),
+                                  cellOf(grid, column, row + 1), cellOf(grid, column, row - 1)}) {
+        sum += std::remainder(neighbour - value, 360.0f);
+    }
+    return std::fabs(sum / 4.0f);
+}
+
+std::string latitudeText(int row) {
+    const int latitude = row - 90;
+    return std::to_string(std::abs(latitude)) + (latitude < 0 ? "S" : "N");
+}
+
+std::string longitudeText(int column) {
+    return column > 180 ? std::to_string(360 - column) + "W" : std::to_string(column) + "E";
+}
+
+// What the log should say of a grid that is taken but not smooth; empty when it is.
+std::string doubtsAbout(const std::vector<float>& grid) {
+    int cells = 0;
+    double offsets = 0.0;
+    float largest = 0.0f;
+    int largestColumn = 0;
+    int largestRow = 0;
+    for (int column = 0; column < MagDev::kColumns; ++column) {
+        for (int row = 90 - kSmoothSouth; row <= 90 + kSmoothNorth; ++row) {
+            const float offset = offsetFromNeighbours(grid, column, row);
+            ++cells;
+            offsets += offset;
+            if (offset > largest) {
+                largest = offset;
+                largestColumn = column;
+                largestRow = row;
+            }
+        }
+    }
+    char figures[96];
+    if (offsets / cells > kLargestMeanOffset) {
+        std::snprintf(figures, sizeof figures, "%.2f", offsets / cells);
+        return std::string("noisy, cells ") + figures +
+               " deg from their neighbours' mean on average";
+    }
+    if (largest > kLargestCellOffset) {
+        std::snprintf(figures, sizeof figures, "%+.1f", cellOf(grid, largestColumn, largestRow));
+        return "reads " + std::string(figures) + " at " + latitudeText(largestRow) + " " +
+               longitudeText(largestColumn) + ", " +
+               std::to_string(static_cast<int>(std::lround(largest))) +
+               " deg from its neighbours' mean";
+    }
+    return {};
+}
+
 } // namespace
 
 MagDev::MagDev() = default;
@@ -83,6 +150,7 @@ MagDev::MagDev(const std::string& simulatorFolder) {
 }
 
 bool MagDev::load(const std::filesystem::path& path) {
+    loadDoubt.clear();
     const platform::files::FileContent content =
         platform::files::readRegularFile(path, kMaxFileBytes);
     if (content.status != platform::files::FileContent::Status::Read) {
@@ -105,6 +173,10 @@ bool MagDev::load(const std::filesystem::path& path) {
     }
     std::copy(read.begin(), read.end(), grid.begin());
     loadProblem.clear();
+    loadDoubt = doubtsAbout(read);
+    if (!loadDoubt.empty()) {
+        loadDoubt += ", used as read: " + path.string();
+    }
     return true;
 }
 

@@ -28,6 +28,9 @@ public:
     bool load(const std::filesystem::path& path);
     // Why the last load failed ("missing: <path>", ...), for the log; empty after a good load.
     const std::string& problem() const { return loadProblem; }
+    // What looks wrong in a grid that was taken (noise, a cell far off its neighbours), for the
+    // log; empty when the grid is smooth.
+    const std::string& doubt() const { return loadDoubt; }
 
     // The variation in degrees (east positive) at the nearest whole-degree grid point. Any
     // longitude wraps round the earth; latitudes beyond a pole use the pole's row.
@@ -37,6 +40,7 @@ private:
     // Column-major: longitude column i (degrees east) holds rows j from 90 S to 90 N.
     std::array<float, kColumns * kRows> grid{};
     std::string loadProblem;
+    std::string loadDoubt;
 };
 
 } // namespace tavi

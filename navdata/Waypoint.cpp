@@ -62,6 +62,11 @@ bool Waypoint::save(const Fs9Reader& reader, const StateFile& file, const char* 
     return saved;
 }
 
+bool Waypoint::isStoredWhole(const StateFile& file, const char* section,
+                             const std::string& prefix) {
+    return WaypointBlob::isStoredWhole(file, section, prefix + ".data");
+}
+
 void Waypoint::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                     const std::string& prefix) {
     loadRecordBlob<WaypointBlob>(*this, visitWaypoint, reader, file, section, prefix + ".data");

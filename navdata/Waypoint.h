@@ -41,6 +41,9 @@ public:
     // false when any failed.
     virtual bool save(const Fs9Reader& reader, const StateFile& file, const char* section,
                       const std::string& prefix) const;
+    // The waypoint's numeric record under the prefix can be read whole.
+    static bool isStoredWhole(const StateFile& file, const char* section,
+                              const std::string& prefix);
     // Reads the record back: a number keeps its value when its key is missing, a text is
     // replaced by what is stored, empty when its key is missing.
     virtual void load(const Fs9Reader& reader, const StateFile& file, const char* section,

@@ -92,12 +92,13 @@ void ActiveFplPage::save(const Fs9Reader& reader, const StateFile& file, const c
 }
 
 bool ActiveFplPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
-                         const std::string& key) {
+                         const std::string& key, std::vector<std::string>* damaged) {
     loadBlock<kActivePageBlockSize>(reader, file, section, key + ".data", *this, activePageFields);
     bool whole = true;
     for (std::size_t i = 0; i < kPlanCount; ++i) {
         whole =
-            planAt(static_cast<int32_t>(i)).load(reader, file, section, planKey(key, i)) && whole;
+            planAt(static_cast<int32_t>(i)).load(reader, file, section, planKey(key, i), damaged) &&
+            whole;
     }
     return whole;
 }

@@ -62,9 +62,10 @@ public:
     // approach and alternate plans under "<key>.fpl.0" to "<key>.fpl.2".
     void save(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key) const;
-    // False when a plan was not whole in the file and stays as it was.
+    // False when a plan was not whole in the file and stays as it was. The keys of fixes that
+    // could not be read whole, their legs broken, are added to damaged.
     bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
-              const std::string& key);
+              const std::string& key, std::vector<std::string>* damaged = nullptr);
 
     int32_t subPage = 1;
     int32_t selectedLine = 0;

@@ -35,9 +35,9 @@ void StoredFplPage::save(const Fs9Reader& reader, const StateFile& file, const c
 }
 
 bool StoredFplPage::load(const Fs9Reader& reader, const StateFile& file, const char* section,
-                         const std::string& key) {
+                         const std::string& key, std::vector<std::string>* damaged) {
     loadBlock<kStoredPageBlockSize>(reader, file, section, key + ".data", *this, storedPageFields);
-    return selectedStoredPlan.load(reader, file, section, key + ".fpl");
+    return selectedStoredPlan.load(reader, file, section, key + ".fpl", damaged);
 }
 
 } // namespace tavi

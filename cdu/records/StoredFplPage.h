@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tavi {
 
@@ -20,9 +21,10 @@ public:
     // The 24-byte block under "<key>.data", then the plan under "<key>.fpl".
     void save(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key) const;
-    // False when the plan was not whole in the file and stays as it was.
+    // False when the plan was not whole in the file and stays as it was. The keys of fixes that
+    // could not be read whole, their legs broken, are added to damaged.
     bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
-              const std::string& key);
+              const std::string& key, std::vector<std::string>* damaged = nullptr);
 
     int32_t subPage = 1;
     int32_t selectedLine = 0;

@@ -6,6 +6,7 @@
 #include "platform/panel/KeyEvents.h"
 #include "support/AirframeScenario.h"
 #include "support/HeldSystem.h"
+#include "support/NonFiniteValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -268,6 +269,24 @@ TEST_F(FadecTest, AReverseLeverCommandsIdleUntilTheReverserIsDeployed) {
     EXPECT_EQ(reverser(1), 0.0);
     EXPECT_EQ(simUnits(1), 0);
     EXPECT_FALSE(fadec().reverser1Deployed());
+}
+
+// A throttle read-back that is no position is no movement of the lever: engine 2 keeps its
+// lever and its N1 command, engine 1 is untouched.
+TEST_F(FadecTest, AThrottleReadBackThatIsNoPositionLeavesTheLever) {
+    for (const double bad : {kNaN, kInfinity, -kInfinity, 1.0e30, -1.0e30, 1.5}) {
+        fadec().setThrustLever1(60.0f);
+        fadec().setThrustLever2(60.0f);
+        scenario.step(2);
+        const int32_t command = simUnits(2);
+        panel().setVariable("GENERAL ENG THROTTLE LEVER POSITION", 2, bad);
+        scenario.step(2);
+        EXPECT_FLOAT_EQ(fadec().leverAngle()[1], 60.0f) << bad;
+        EXPECT_FLOAT_EQ(fadec().leverAngle()[0], 60.0f) << bad;
+        panel().setVariable("GENERAL ENG THROTTLE LEVER POSITION", 2, command / 16384.0);
+        scenario.step();
+        EXPECT_EQ(simUnits(2), command) << bad;
+    }
 }
 
 TEST_F(FadecTest, TheLeversFollowTheSimulatorsThrottle) {

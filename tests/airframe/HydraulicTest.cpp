@@ -4,7 +4,9 @@
 
 #include "support/HeldAirframe.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tavi::test {
 namespace {
@@ -177,6 +179,29 @@ TEST(HydraulicTest, TheOffLightNeedsAnnunciatorPower) {
     EXPECT_TRUE(bench.system2().enginePumpOffLight());
     bench.electric.powerLamps(false);
     EXPECT_FALSE(bench.system2().enginePumpOffLight());
+}
+
+// A quantity the reservoir cannot hold is a dead reading: no pointer and no message; an empty
+// reservoir is a reading.
+TEST(HydraulicTest, AQuantityPastTheReservoirIsNoReading) {
+    const struct {
+        double percent;
+        bool lowQuantity;
+    } cases[] = {{-0.5, false},
+                 {100.5, false},
+                 {1e30, false},
+                 {-1e30, false},
+                 {std::numeric_limits<double>::quiet_NaN(), false},
+                 {0.0, true},
+                 {100.0, false}};
+    for (const auto& c : cases) {
+        HydraulicBench bench;
+        bench.panel().setVariable("ENG HYDRAULIC QUANTITY", 2, c.percent);
+        bench.step(2);
+        EXPECT_EQ(std::isfinite(bench.system2().quantity), c.lowQuantity || c.percent == 100.0)
+            << c.percent;
+        EXPECT_EQ(bench.shows("HYD2 LO QTY"), c.lowQuantity) << c.percent;
+    }
 }
 
 TEST(HydraulicTest, MessagesLeaveTheListDuringTakeOffAndLanding) {

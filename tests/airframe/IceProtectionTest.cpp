@@ -43,7 +43,10 @@ TEST(IceProtectionTest, IcingNeedsAtMost10DegreesAndPrecipitationState4) {
         float tat;
         double precipitation;
         bool icing;
-    } rows[] = {{10.0f, 4.0, true}, {10.5f, 4.0, false}, {-20.0f, 3.0, false}, {5.0f, 7.9, true}};
+    } rows[] = {{10.0f, 4.0, true},     {10.5f, 4.0, false},  {-20.0f, 3.0, false},
+                {5.0f, 7.9, true},      {5.0f, 8.0, true},    {5.0f, 1.0e30, false},
+                {5.0f, -1.0e30, false}, {5.0f, 3.0e9, false}, {5.0f, 16.0, false},
+                {5.0f, -4.0, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.tat << " " << row.precipitation);
         IceBench bench;

@@ -1,5 +1,6 @@
 // The air data computer driven through the stand-in simulator.
 #include "avionics/AirData.h"
+#include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 #include "support/SensorScenario.h"
 
@@ -343,6 +344,10 @@ const PhaseCase kPhaseCases[] = {
     {"OnGroundTaxies",           kOnGroundPhase, true,  true,  0.0f,    20.0,  kOnGroundPhase},
     {"OnGroundReachesV1",        kOnGroundPhase, true,  true,  0.0f,    105.5, kTakeoffPhase},
     {"OnGroundLiftsOff",         kOnGroundPhase, true,  false, 5.0f,    20.0,  kTakeoffPhase},
+    // With no airspeed, ground contact alone decides.
+    {"OnGroundAirspeedLost",     kOnGroundPhase, true,  true,  0.0f,    kNaN,  kOnGroundPhase},
+    {"LandingAirspeedLost",      kLandingPhase,  true,  true,  0.0f,    kNaN,  kOnGroundPhase},
+    {"TakeoffRollAirspeedLost",  kTakeoffPhase,  true,  true,  0.0f,    kNaN,  kTakeoffPhase},
 };
 // clang-format on
 

@@ -1,8 +1,10 @@
 // The attitude and heading reference driven through the stand-in simulator.
 #include "platform/panel/KeyEvents.h"
+#include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 #include "support/SensorScenario.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace tavi::test {
@@ -11,7 +13,6 @@ namespace {
 constexpr char kPitch[] = "ATTITUDE INDICATOR PITCH DEGREES";
 constexpr char kBank[] = "ATTITUDE INDICATOR BANK DEGREES";
 constexpr char kHeading[] = "PLANE HEADING DEGREES GYRO";
-
 TEST(AhrsTest, FirstFrameShowsTheRawAttitudeThenEachUnitSmoothsItsOwnSide) {
     SensorScenario scenario;
     scenario.panel().setVariable(kPitch, 1, 10.0);
@@ -46,6 +47,38 @@ TEST(AhrsTest, HeadingIsBroughtIntoAFullCircle) {
         scenario.panel().setVariable(kHeading, 1, row.simulator);
         scenario.step();
         EXPECT_FLOAT_EQ(scenario.ahrs().unit1.heading, row.shown) << row.simulator;
+    }
+}
+
+// Readings past what the gyros measure fail their side of the unit as NaN does; the next good
+// reading shows at once.
+TEST(AhrsTest, AnAttitudeOrHeadingPastTheGyrosIsFailed) {
+    const struct {
+        const char* variable;
+        double value;
+    } cases[] = {{kPitch, 1e30},  {kPitch, -95.0}, {kPitch, kNaN},   {kBank, 400.0},
+                 {kBank, -1e30},  {kBank, kNaN},   {kHeading, 1e30}, {kHeading, -1e30},
+                 {kHeading, 1e4}, {kHeading, kNaN}};
+    for (const auto& row : cases) {
+        SensorScenario scenario;
+        scenario.panel().setVariable(kPitch, 1, 5.0);
+        scenario.panel().setVariable(kBank, 1, 20.0);
+        scenario.panel().setVariable(kHeading, 1, 205.0);
+        scenario.start();
+        scenario.panel().setVariable(row.variable, 1, row.value);
+        scenario.step(2);
+        const AhrsUnit& unit = scenario.ahrs().unit1;
+        const bool attitude = row.variable != kHeading;
+        EXPECT_EQ(!std::isfinite(unit.pitch) || !std::isfinite(unit.bank), attitude)
+            << row.variable << " " << row.value;
+        EXPECT_EQ(unit.headingValidity(1).invalid, !attitude) << row.variable << " " << row.value;
+
+        scenario.panel().setVariable(row.variable, 1, row.variable == kPitch ? 5.0 : 20.0);
+        scenario.panel().setVariable(kHeading, 1, 205.0);
+        scenario.step();
+        EXPECT_FLOAT_EQ(unit.pitch, 5.0f) << row.variable << " " << row.value;
+        EXPECT_FLOAT_EQ(unit.bank, 20.0f) << row.variable << " " << row.value;
+        EXPECT_FALSE(unit.headingValidity(1).invalid) << row.variable << " " << row.value;
     }
 }
 

@@ -745,7 +745,8 @@ TEST_P(GpwsApproachTest, MinimumsAndAltitudeCallouts) {
     }
     bench.run(2.0);
     EXPECT_EQ(bench.heard, row.calls);
-    const bool armed = row.startHeight > 1000.0f;
+    const bool armed =
+        std::find(row.calls.begin(), row.calls.end(), sounds::kMinimums) != row.calls.end();
     EXPECT_EQ(bench.gpws().minimums().holding(), armed);
     if (armed) {
         EXPECT_EQ(bench.gpws().minimums().since(), belowDecisionHeight);
@@ -773,6 +774,15 @@ INSTANTIATE_TEST_SUITE_P(
             {sounds::k500Feet, sounds::kApproachingMinimums, sounds::k200Feet, sounds::kMinimums}},
         ApproachCase{
             "NotArmedBelow1000FeetWithGearDown", 900.0f, 200, {sounds::k500Feet, sounds::k100Feet}},
+        ApproachCase{
+            "MinimumsOffDh0", 1500.0f, 0, {sounds::k500Feet, sounds::k200Feet, sounds::k100Feet}},
+        ApproachCase{
+            "MinimumsOffDh4", 1500.0f, 4, {sounds::k500Feet, sounds::k200Feet, sounds::k100Feet}},
+        ApproachCase{
+            "LowestDh5",
+            1500.0f,
+            5,
+            {sounds::k500Feet, sounds::k200Feet, sounds::kApproachingMinimums, sounds::k100Feet}},
         ApproachCase{"Dh200InGlideSlopeMode",
                      1500.0f,
                      200,

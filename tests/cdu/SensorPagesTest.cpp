@@ -76,6 +76,27 @@ TEST(MaintenancePages, TheHeadingReferenceFollowsTheSelectionOutsideThePolarBand
     }
 }
 
+// The heading reference stored in the settings is the one in force from the start; the polar
+// bands still make it TRUE.
+TEST(MaintenancePages, TheStoredHeadingReferenceIsActiveFromTheStart) {
+    const struct {
+        const char* stored;
+        double latitude;
+        const char* active;
+    } cases[] = {
+        {"0", 47.0, " TRUE"}, {"0", -40.0, " TRUE"}, {"1", 47.0, " MAG"}, {"1", 80.0, " TRUE"}};
+    for (const auto& c : cases) {
+        CduSession cdu("", std::string("[Startup]\nstartupMode=2\n[Fms.Maint]\nisSelectedMag=") +
+                               c.stored + "\n");
+        cdu.placeAircraft(c.latitude, 8.0);
+        cdu.frame();
+        cdu.show(kMaintenance, 3);
+        EXPECT_EQ(cdu.row(2), c.active) << c.stored << " at " << c.latitude;
+        EXPECT_EQ(cdu.row(4).substr(0, 5), std::string(c.stored) == "0" ? " TRUE" : " MAG ")
+            << c.stored << " at " << c.latitude;
+    }
+}
+
 TEST(PosSensorsPage, PositionsAndWaysOn) {
     CduSession cdu;
     cdu.show(kPosSensors);

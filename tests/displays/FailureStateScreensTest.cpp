@@ -252,6 +252,7 @@ const FailureRow kFailureRows[] = {
     {"Master2RestoredInFlight", masterOffAndOn<2>,       65.0,  true,  true,  true,  true,  true,  true,  true,  false, false, false, true},
     {"HeadingNotANumber",       headingAnswers<kNaN>,    5.0,   true,  true,  true,  true,  true,  true,  false, false, true,  true,  true},
     {"HeadingInfinite",         headingAnswers<kInfinity>, 5.0, true,  true,  true,  true,  true,  true,  false, false, true,  true,  true},
+    {"HeadingAbsurd",           headingAnswers<1.0e30>,  5.0,   true,  true,  true,  true,  true,  true,  false, false, true,  true,  true},
     {"CourseNotANumber",        courseAnswersNaN,        5.0,   true,  true,  true,  true,  true,  true,  false, true,  false, false, false},
 };
 // clang-format on

@@ -444,6 +444,32 @@ TEST_F(PfdModuleTest, TheFmsSourceShowsTheDescentPathDeviation) {
     EXPECT_EQ(picture.lit(279, 71, 30, 16), 0) << "nor a scale";
 }
 
+// Below the scale's -1000 ft an altitude is still a measurement: no failure cross, the drum
+// reads it with its sign. Past what the static port measures, or past the drum, the tape fails.
+TEST_F(PfdModuleTest, TheAltitudeTapeFailsOnlyPastTheSensorOrTheDrum) {
+    start("[Startup]\nstartupMode=2\n[Preferences]\npressUseHpa=1\n");
+    const struct {
+        double pressureAltitude;
+        bool failed;
+    } cases[] = {{-900.0, false}, {-1300.0, false}, {-4900.0, false},
+                 {-5100.0, true}, {59000.0, false}, {61000.0, true}};
+    for (const auto& c : cases) {
+        module.simulator.panel.answerVariable("PRESSURE ALTITUDE", 0, c.pressureAltitude);
+        step(3);
+        ASSERT_TRUE(std::isfinite(module.aircraft().adc()->indicatedAltitude) || c.failed);
+        for (int side : {1, 2}) {
+            PfdPicture picture(pfd(side));
+            EXPECT_EQ(picture.count(0xFFFF0000, 316, 44, 10, 20) > 10, c.failed)
+                << c.pressureAltitude << " side " << side;
+            if (!c.failed && c.pressureAltitude <= -1000.0) {
+                EXPECT_GT(picture.count(0xFF00FF00, 327, 140, 10, 14), 3)
+                    << "the minus sign before the thousands at " << c.pressureAltitude;
+            }
+        }
+        PfdPicture::keep(module.aircraft(), "Altitude" + std::to_string(c.pressureAltitude));
+    }
+}
+
 TEST_F(PfdModuleTest, TheAltitudeKnobHidesAnArmedAselForTwoSeconds) {
     start();
     step(1);

@@ -64,6 +64,21 @@ protected:
         return {200.0 + scale * distance * std::sin(angle),
                 212.0 - scale * distance * std::cos(angle)};
     }
+    // Where a point of the earth stands on the north-up plan view of side 1 centred on a fix.
+    platform::gfx::PointF onPlan(double centreLatitude, double centreLongitude) {
+        const Fms& fms = *flight.aircraft().fms();
+        const FlatEarth origin(centreLatitude, centreLongitude);
+        double east = 0.0;
+        double north = 0.0;
+        double distance = 0.0;
+        double bearing = 0.0;
+        origin.offsetTo(fms.position.latitude, fms.position.longitude, east, north, distance,
+                        bearing);
+        const double scale = 110.0 / mfd().range();
+        const double angle = toRadians(bearing);
+        return {200.0 + scale * distance * std::sin(angle),
+                130.0 - scale * distance * std::cos(angle)};
+    }
     void press(std::initializer_list<int> inputs) {
         for (int input : inputs) {
             mfd().onButton(input);
@@ -167,9 +182,46 @@ TEST_F(MfdFlightTest, CruiseAlongTheRouteAtEveryRangeInBothViews) {
     press({1, 2, 1, 1});
     EXPECT_EQ(plan.nextFixOffset, 1) << "SKP twice steps to the fix after the active one";
     draw("CruisePlanCentredOnP");
-    EXPECT_GT(count(0xFFF5F5F5, 190, 122, 20, 16), 20) << "the aircraft stays in the centre";
-    press({2, 2});
+    // The symbol's wing tips, 11 units either side of its axis, away from the route's lines.
+    const auto wingTips = [&](platform::gfx::PointF at, double heading) {
+        const double angle = toRadians(heading);
+        const double acrossX = 11.0 * std::cos(angle);
+        const double acrossY = 11.0 * std::sin(angle);
+        return std::pair{count(Mfd::kLineWhite, at.x + acrossX - 2, at.y + acrossY - 2, 4, 4),
+                         count(Mfd::kLineWhite, at.x - acrossX - 2, at.y - acrossY - 2, 4, 4)};
+    };
+    const auto [right, left] = wingTips(onPlan(47.5, 8.5), flight.headingTrue());
+    EXPECT_GT(right, 0) << "the aircraft where it is, south-west of P";
+    EXPECT_GT(left, 0);
+    EXPECT_EQ(wingTips({200, 130}, 0.0), std::pair(0, 0)) << "nothing of it on P";
+    selectPlanView(mfd(), false);
+    ASSERT_FALSE(mfd().planMode());
+    flight.fly(0.1);
+    draw("CruiseMapCentredOnP");
+    EXPECT_EQ(wingTips({200, 214}, 0.0), std::pair(0, 0)) << "off the map at 25 nm, not on P";
+    press({1, 2, 2, 2});
     EXPECT_EQ(plan.nextFixOffset, -1);
+}
+
+// North up, the plan view's aircraft points along its true heading.
+TEST_F(MfdFlightTest, ThePlanViewsAircraftPointsAlongItsHeading) {
+    for (const double heading : {0.0, 90.0, 180.0, 270.0}) {
+        FlightScenario turned;
+        turned.startInFlight(47.35, 8.25, 10000.0, heading, 250.0);
+        turned.fly(1.0);
+        Mfd& screen = *static_cast<Mfd*>(turned.aircraft().display(kMfdLeft));
+        selectPlanView(screen, true);
+        turned.fly(0.1);
+        ASSERT_TRUE(drawScreen(screen, kMfdLeft, surface));
+        writeScreenState(turned.aircraft(), kMfdLeft, folder.path(),
+                         "PlanHeading" + std::to_string(static_cast<int>(heading)));
+        // The nose, 14 units from the centre (200, 130) along the heading.
+        const double angle = toRadians(turned.headingTrue());
+        const double noseX = 200.0 + 12.0 * std::sin(angle);
+        const double noseY = 130.0 - 12.0 * std::cos(angle);
+        EXPECT_GT(count(Mfd::kLineWhite, noseX - 2, noseY - 2, 4, 4), 0) << heading;
+        EXPECT_EQ(count(Mfd::kLineWhite, 400.0 - noseX - 2, 260.0 - noseY - 2, 4, 4), 0) << heading;
+    }
 }
 
 TEST_F(MfdFlightTest, HeadingLostWithItsAvionicsMasterShowsTheFlagAndNothingOnTheMap) {

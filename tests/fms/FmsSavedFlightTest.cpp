@@ -306,6 +306,40 @@ TEST_F(FmsSavedFlight, APlanCutShortIsRefusedWholeAndTheFlyingPlanStays) {
     }
 }
 
+// A fix that cannot be read whole breaks the plan at its leg, with a log line: never the fix
+// at the position the record held before. The legs around it load as saved, and the next save
+// keeps the break.
+TEST_F(FmsSavedFlight, AFixReadInPartBreaksThePlanAtItsLeg) {
+    constexpr char kKey[] = "activeFpl.fpl.0.legs.2.wpt.data";
+    buildPredictionRoute(activeFlightPlan, 6, 20.0);
+    activeFlightPlan.recalculate(fms().planContext());
+    const std::vector<FlightPlanLeg> saved = activeFlightPlan.legs;
+    save();
+    const std::string hex = platform::profile::lookup(flightFile, "FMC", kKey).value();
+    for (const std::string& damaged : {std::string(), hex.substr(0, hex.size() / 2),
+                                       hex.substr(0, hex.size() - 1), "zz" + hex.substr(2)}) {
+        SCOPED_TRACE("\"" + damaged + "\"");
+        writeKey(kKey, damaged);
+        load();
+        ASSERT_EQ(activeFlightPlan.legs.size(), saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            const FlightPlanLeg& leg = activeFlightPlan.legs[i];
+            EXPECT_EQ(leg.isDiscontinuity(), i == 2) << i;
+            if (i != 2) {
+                EXPECT_EQ(leg.wpt.ident, saved[i].wpt.ident) << i;
+                EXPECT_EQ(leg.wpt.latitude, saved[i].wpt.latitude) << i;
+                EXPECT_EQ(leg.wpt.longitude, saved[i].wpt.longitude) << i;
+            }
+        }
+        EXPECT_TRUE(logHolds(flight.module, std::string("Flight state: FMC ") +
+                                                "activeFpl.fpl.0.legs.2.wpt damaged, its leg "
+                                                "loaded as a discontinuity"));
+    }
+    save();
+    load();
+    EXPECT_TRUE(activeFlightPlan.legs[2].isDiscontinuity()) << "saved again as the break";
+}
+
 TEST_F(FmsSavedFlight, AMissingPilotPointCostsOnlyItself) {
     fms().pilotPoints().add(temporaryPoint("*PBD01", 47.1));
     fms().pilotPoints().add(temporaryPoint("*PBD03", 47.2));

@@ -122,6 +122,75 @@ INSTANTIATE_TEST_SUITE_P(Gates, PerfLearningGateTest,
                                                       }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each gate that stops the learning in flight, and what opens it again.
+struct Gate {
+    const char* name;
+    void (*close)(PerfLearningInputs& inputs);
+    void (*open)(PerfLearningInputs& inputs);
+};
+
+class PerfLearningReopenedGateTest : public PerfLearningTest,
+                                     public ::testing::WithParamInterface<Gate> {};
+
+// Ten minutes of cruise behind a closed gate burn 400 lb; the first minute learned afterwards
+// holds the 40 lb of that minute only.
+TEST_P(PerfLearningReopenedGateTest, TheFirstCruiseMinuteAfterwardsIsOneMinute) {
+    inputs.verticalMode = PerfLearning::kModeAltitudeHold;
+    inputs.fuelBurned = 40.0f / 600.0f;
+    GetParam().close(inputs);
+    startAt(37000.0f, 250.0f);
+    fly(600.0f, 0.0f, 250.0f);
+    ASSERT_FALSE(perf.hasLearned());
+
+    GetParam().open(inputs);
+    fly(61.0f, 0.0f, 250.0f);
+    FmsPerf oneMinute;
+    oneMinute.learnCruise(kGrossWeight, 250.0f, 37000.0f, 40.0f);
+    const float expected = oneMinute.cell(FmsPerf::CruiseFuel, rowOf(37000), columnOf(250));
+    EXPECT_NEAR(perf.cell(FmsPerf::CruiseFuel, rowOf(37000), columnOf(250)), expected,
+                expected * 0.01f);
+}
+
+// Below 10,000 ft the gate is closed; the band it opened in is not learned as a whole band, and
+// the next one is learned from its own crossing only.
+TEST_P(PerfLearningReopenedGateTest, AClimbLearnsOnlyTheBandsFlownWholeWithTheGateOpen) {
+    inputs.fuelBurned = 86.0f / 260.0f;
+    GetParam().close(inputs);
+    startAt(5000.0f, 250.0f);
+    fly(130.0f, 2300.0f, 250.0f);
+    GetParam().open(inputs);
+    fly(60.0f, 2300.0f, 250.0f);
+
+    const float scale = std::sqrt(kGrossWeight / FmsPerf::kReferenceWeight);
+    const float bandSeconds = 1000.0f / 2300.0f * 60.0f;
+    EXPECT_EQ(climbTime(11000, 250), 0.0f);
+    EXPECT_NEAR(climbTime(12000, 250) * scale, bandSeconds, 0.15f);
+    EXPECT_NEAR(perf.cell(FmsPerf::ClimbFuel, rowOf(12000), columnOf(250)) * scale,
+                bandSeconds * 10.0f * inputs.fuelBurned, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gates, PerfLearningReopenedGateTest,
+    ::testing::Values(Gate{"LearningOff", [](PerfLearningInputs& in) { in.smartLearning = false; },
+                           [](PerfLearningInputs& in) {
+                               in.smartLearning = true;
+                           }},
+                      Gate{"NotConfirmed", [](PerfLearningInputs& in) { in.confirmed = false; },
+                           [](PerfLearningInputs& in) {
+                               in.confirmed = true;
+                           }},
+                      Gate{"EngineOut",
+                           [](PerfLearningInputs& in) { in.bothEnginesRunning = false; },
+                           [](PerfLearningInputs& in) {
+                               in.bothEnginesRunning = true;
+                           }},
+                      Gate{"WeightMismatch",
+                           [](PerfLearningInputs& in) { in.grossWeight += 1500.0f; },
+                           [](PerfLearningInputs& in) {
+                               in.grossWeight -= 1500.0f;
+                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PerfLearningTest, ASlowClimbBandIsLearnedWhole) {
     startAt(2900.0f, 220.0f);
     fly(6.0f, 1000.0f, 220.0f);

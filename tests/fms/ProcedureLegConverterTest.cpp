@@ -292,18 +292,46 @@ TEST_F(ProcedureLegConverterTest, UnreadableAltitudeCountsDownToZeroFeet) {
     EXPECT_GT(plan.legs[1].wpt.latitude, 47.0);
 }
 
-TEST_F(ProcedureLegConverterTest, DmeSearchStopsInsideTheToleranceOrFarAway) {
-    // From 3 nm west of the navaid, flying west.
-    convert({withNavaid(withCourse(record(Type::CD), 270.0f), 47.0, 8.5733, 0.0f, 10.0f)});
-    const double range =
-        GcNav::distanceBetween(47.0, 8.5733, plan.legs[1].wpt.latitude, plan.legs[1].wpt.longitude);
-    EXPECT_NEAR(range, 10.0, 0.2);
-    EXPECT_GT(range, 9.8);
+// A course from BASE (47 N 8.5 E) to a DME distance of a navaid.
+struct DmeCase {
+    const char* name;
+    double navaidLatitude;
+    double navaidLongitude;
+    float course;
+    float distance;
+    // The route after conversion, and where the new point lies when there is one.
+    const char* route;
+    double latitude;
+    double longitude;
+};
 
-    convert({withNavaid(withCourse(record(Type::CD), 270.0f), 47.0, 8.5733, 0.0f, 0.0f)});
-    const Waypoint& far = plan.legs[2].wpt;
-    EXPECT_GT(GcNav::distanceBetween(47.0, 8.5733, far.latitude, far.longitude), 500.0);
+class DmeLegTest : public ProcedureLegConverterTest,
+                   public ::testing::WithParamInterface<DmeCase> {};
+
+TEST_P(DmeLegTest, EndsAtTheDistanceOrWhereTheCoursePassesNearestIt) {
+    const DmeCase& dme = GetParam();
+    convert({withNavaid(withCourse(record(Type::CD), dme.course), dme.navaidLatitude,
+                        dme.navaidLongitude, 0.0f, dme.distance)});
+    ASSERT_EQ(routeOf(plan), dme.route);
+    if (plan.legs[1].isDiscontinuity())
+        return;
+    expectPoint(plan.legs[1].wpt, dme.latitude, dme.longitude, 0.005);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Courses, DmeLegTest,
+    ::testing::Values(
+        // 3 nm west of the navaid, flying west to 10 DME: 7 nm on.
+        DmeCase{"AwayToTheDistance", 47.0, 8.5733, 270.0f, 10.0f, "BASE *INT01", 47.0, 8.3289},
+        // Toward the navaid to 1 DME: 2 nm on.
+        DmeCase{"InboundToTheDistance", 47.0, 8.5733, 90.0f, 1.0f, "BASE *INT01", 47.0, 8.5489},
+        // North past a navaid 5 nm east at 47.1 N, to 3 DME: the course comes no nearer than
+        // 5 nm and ends abeam the navaid.
+        DmeCase{"AbeamOutsideTheDistance", 47.1, 8.6222, 0.0f, 3.0f, "BASE *INT01", 47.1, 8.5},
+        // Already 3 nm out and flying away, to 0 and to 2 DME: no end on the course.
+        DmeCase{"AwayBeyondZero", 47.0, 8.5733, 270.0f, 0.0f, "BASE /", 0.0, 0.0},
+        DmeCase{"AwayBeyondTheDistance", 47.0, 8.5733, 270.0f, 2.0f, "BASE /", 0.0, 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProcedureLegConverterTest, InterceptPointMovesWhereTheNextCourseMeetsIt) {
     const std::vector<TerminalLeg> records = {withCourse(record(Type::CI), 45.0f),

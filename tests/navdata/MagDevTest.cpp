@@ -4,7 +4,9 @@
 #include "tools/magdec/FieldModel.h"
 #include "tools/magdec/MagdecFile.h"
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -190,6 +192,43 @@ TEST(FieldModelTest, GeneratedFileHoldsTheModelToTheGridResolution) {
     // Roughly the field's signs: east over western Europe, west over the eastern Americas.
     EXPECT_GT(magDev.variation(47.0f, 8.0f), 0.0f);
     EXPECT_LT(magDev.variation(40.0f, -70.0f), 0.0f);
+}
+
+// A grid that passes as a variation map but is not smooth is taken, and says where it doubts.
+TEST(MagDevDoubts, NoiseOrARaisedBlockIsReportedAndTheGridKept) {
+    const auto noisy = [](double spread) {
+        return [spread](int column, int row) {
+            // A fixed scatter of +-spread degrees, different from cell to cell.
+            const double scatter = std::sin(column * 12.9898 + row * 78.233) * 43758.5453;
+            const double unit = 2.0 * (scatter - std::floor(scatter)) - 1.0;
+            return tools::rawFromDegrees(tools::modelVariation(row - 90.0, column) + spread * unit);
+        };
+    };
+    const auto raised = [](int column, int row) {
+        const bool inBlock = column >= 18 && column < 30 && row >= 90 + 55 && row < 90 + 67;
+        return tools::rawFromDegrees(tools::modelVariation(row - 90.0, column) +
+                                     (inBlock ? 30.0 : 0.0));
+    };
+    const struct {
+        const char* name;
+        std::function<uint16_t(int, int)> raw;
+        const char* doubt;
+    } cases[] = {{"Field", fieldRaw, ""},
+                 {"Noise1", noisy(1.0), "noisy"},
+                 {"Noise1.5", noisy(1.5), "noisy"},
+                 {"RaisedBlock", raised, "reads +39.0 at 55N 29E"}};
+    for (const auto& c : cases) {
+        test::TempFolder folder;
+        const auto file = folder.path() / "magdec.bgl";
+        ASSERT_TRUE(tools::writeMagdecFile(file, c.raw)) << c.name;
+        MagDev magDev;
+        EXPECT_TRUE(magDev.load(file)) << c.name;
+        if (std::string(c.doubt).empty()) {
+            EXPECT_EQ(magDev.doubt(), "") << c.name;
+        } else {
+            EXPECT_NE(magDev.doubt().find(c.doubt), std::string::npos) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "setup/CTaviSheet.h"
 
 #include "core/SettingRanges.h"
+#include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "setup/CPage1.h"
 #include "setup/CPage2.h"
@@ -34,6 +35,8 @@ CTaviSheet::CTaviSheet(std::filesystem::path settingsPath, std::unique_ptr<Sound
       joystickSource(std::move(joysticks)), tabWidget(new QTabWidget(this)) {
     setWindowTitle(kCaption);
     setWindowIcon(programIcon());
+    // A save killed before its rename leaves its temporary file beside the settings file.
+    platform::files::removeLeftoverTemporaries(path.parent_path());
     // Every tab in view: the sheet grows to the tabs' width.
     tabWidget->tabBar()->setUsesScrollButtons(false);
 

@@ -13,7 +13,6 @@
 #include "core/Aircraft.h"
 #include "fms/Fms.h"
 #include "fms/LnavState.h"
-#include "navdata/GeoAngles.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -713,7 +712,7 @@ void FlightDirector::flyHeading(float target, bool trueHeading) {
     if (ahrs) {
         current = trueHeading ? ahrs->unit1.token86Value : ahrs->unit1.heading;
     }
-    const float error = std::clamp(geo::angleDifference(current, target), -90.0f, 90.0f);
+    const float error = std::clamp(angleDifference(current, target), -90.0f, 90.0f);
     headingPi.kp = scheduleHeadingGain(gps ? gps->groundSpeed : 0.0);
     double bank = step(headingPi, dt, 0.0, error);
     if (!trueHeading) {
@@ -745,7 +744,7 @@ void FlightDirector::flyTrack(float target) {
 // The heading law's bank toward a true track.
 double FlightDirector::trackBank(float target) {
     const float current = gps ? gps->trueTrack : 0.0f;
-    const float error = std::clamp(geo::angleDifference(current, target), -90.0f, 90.0f);
+    const float error = std::clamp(angleDifference(current, target), -90.0f, 90.0f);
     headingPi.kp = scheduleHeadingGain(gps ? gps->groundSpeed : 0.0);
     return step(headingPi, dt, 0.0, error);
 }
@@ -903,7 +902,7 @@ bool FlightDirector::turnInRequiredDirection(FlightPlanLeg& leg, double course) 
     // it engages: the heading against the leg's initial course disagreed with LNAV by the drift
     // and, run first on the engagement frame, flew a short turn where LNAV drew the long one.
     const float track = gps ? gps->trueTrack : 0.0f;
-    if (std::fabs(geo::angleDifference(track, static_cast<float>(course))) <
+    if (std::fabs(angleDifference(track, static_cast<float>(course))) <
         static_cast<float>(kRequiredTurnDoneWithin)) {
         procedure.turnDirectionDone = true;
     }

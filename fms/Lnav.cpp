@@ -6,7 +6,6 @@
 #include "fms/PathSegment.h"
 #include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
-#include "navdata/GeoAngles.h"
 #include "navdata/RhumbNav.h"
 #include "platform/Angles.h"
 
@@ -39,7 +38,7 @@ constexpr double kSameCircle = 0.01;
 constexpr double kPathAtFixNm = 0.01;
 
 double angleBetween(double from, double to) {
-    return geo::angleDifference(static_cast<float>(from), static_cast<float>(to));
+    return angleDifference(static_cast<float>(from), static_cast<float>(to));
 }
 
 bool noTurnAnticipation(TerminalLegType type) {

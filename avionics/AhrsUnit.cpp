@@ -27,8 +27,8 @@ void AhrsUnit::update(const Aircraft& aircraft) {
     rawBank = bank = static_cast<float>(bankVar.read());
     const double gyroHeading = headingVar.read();
     // A heading that is not a number would reduce to a valid north; it fails the heading instead.
-    headingUnreadable = !std::isfinite(gyroHeading);
-    if (!headingUnreadable) {
+    headingUnreadable_ = !std::isfinite(gyroHeading);
+    if (!headingUnreadable_) {
         heading = normalize360Float(gyroHeading);
     }
     if (!started) {
@@ -47,25 +47,6 @@ void AhrsUnit::update(const Aircraft& aircraft) {
     headingRate = static_cast<float>(headingRateVar.read());
     if (aircraft.simTimeMs != 0) {
         started = true;
-    }
-}
-
-void AhrsUnit::updateValidity(uint32_t now, bool master1On, bool master2On) {
-    const bool attitude1Lost = attitudeSide1_.set(!master1On);
-    const bool heading1Lost = headingSide1_.set(!master1On || headingUnreadable);
-    const bool attitude2Lost = attitudeSide2_.set(!master2On);
-    const bool heading2Lost = headingSide2_.set(!master2On || headingUnreadable);
-    if (attitude1Lost || attitude2Lost) {
-        attitudeInvalidSince_ = now;
-    }
-    if (heading1Lost || heading2Lost) {
-        headingInvalidSince_ = now;
-    }
-    if (heading1Lost) {
-        frozenHeading1_ = heading;
-    }
-    if (heading2Lost) {
-        frozenHeading2_ = heading;
     }
 }
 

@@ -509,7 +509,7 @@ void FlightDirector::updateSpeedProtection() {
 // The overspeed, or the speed trend reaching VMO within a few seconds: caught only at VMO, a
 // steep descent at high thrust overshot it by 19 kt before the nose came up.
 bool FlightDirector::isOverspeedAhead() const {
-    const bool overspeed = coupledSide_ == 2 ? adc->isOverspeed2() : adc->isOverspeed1();
+    const bool overspeed = adc->isOverspeed(coupledSide_);
     const float limitAhead = maxOperatingSpeedAhead(kProtectionLeadSeconds);
     const float ahead = speedAhead(calibratedAirspeed(), adc->airspeedTrend());
     // kt per trend period: the speed's own trend and the limit coming down to meet it.

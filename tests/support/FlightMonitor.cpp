@@ -604,7 +604,7 @@ void FlightMonitor::watchVerticalModes() {
     const bool approachMode =
         mode == FdVerticalMode::Gs || mode == FdVerticalMode::Pit || mode == FdVerticalMode::None;
     const bool low =
-        radAlt != nullptr && radAlt->side1Powered() && radAlt->radioAltitude < kTerrainHeightFeet;
+        radAlt != nullptr && radAlt->sidePowered(1) && radAlt->radioAltitude < kTerrainHeightFeet;
     const bool engaged = aircraft.autopilot() != nullptr && aircraft.autopilot()->engaged();
     if (mode != FdVerticalMode::Alt) {
         altitudeHeld.reset();

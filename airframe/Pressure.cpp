@@ -335,7 +335,7 @@ void Pressure::updateWarning(Aircraft& aircraft) {
         // unless an overspeed still holds it.
         const Adc* adc = aircraft.adc();
         EicasDau* eicasDau = aircraft.eicasDau();
-        if (eicasDau && !(adc && (adc->isOverspeed1() || adc->isOverspeed2()))) {
+        if (eicasDau && !(adc && (adc->isOverspeed(1) || adc->isOverspeed(2)))) {
             eicasDau->setWarningRequest(false);
         }
     }

@@ -329,7 +329,7 @@ void Adc::hideReferenceSpeedsWithoutPower(const Aircraft& aircraft) {
 // has the voice.
 void Adc::warnOfOverspeed(const Aircraft& aircraft) {
     EicasDau* eicas = aircraft.eicasDau();
-    if (!isOverspeed1() && !isOverspeed2()) {
+    if (!isOverspeed(1) && !isOverspeed(2)) {
         overspeedWarned = false;
         if (eicas && eicas->warningRequest()) {
             eicas->setWarningRequest(false);
@@ -586,8 +586,9 @@ void Adc::updatePower(Aircraft& aircraft) {
 }
 
 bool Adc::isOverspeed(int side) const {
-    return (indicatedAirspeed > maxOperatingSpeed && isAirspeedValid(side)) ||
-           (mach > mmo && isMachValid(side));
+    const int index = side == 2 ? 1 : 0;
+    return (indicatedAirspeed > maxOperatingSpeed && isAirspeedValid(index)) ||
+           (mach > mmo && isMachValid(index));
 }
 
 int Adc::selectedSpeedBug() const {

@@ -55,8 +55,8 @@ public:
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;
 
-    bool isOverspeed1() const { return isOverspeed(0); }
-    bool isOverspeed2() const { return isOverspeed(1); }
+    // Above VMO or MMO as side 1's or side 2's air data read it (any other side reads side 1).
+    bool isOverspeed(int side) const;
 
     // 1..4: the reference speed selected for editing; 0 when none is.
     int selectedSpeedBug() const;
@@ -190,7 +190,6 @@ public:
     std::array<uint32_t, 2> powerOnTime{};
 
 private:
-    bool isOverspeed(int side) const;
     void readSimulator(const Aircraft& aircraft);
     void updateMinimumSpeed(const Aircraft& aircraft);
     float lookUpMinimumSpeed() const;

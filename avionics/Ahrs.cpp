@@ -57,10 +57,29 @@ void Ahrs::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
     }
 }
 
+void Ahrs::updateValidity(uint32_t now, bool master1On, bool master2On) {
+    const bool headingUnreadable = unit1.headingUnreadable();
+    const bool attitude1Lost = attitudeSide1_.set(!master1On);
+    const bool heading1Lost = headingSide1_.set(!master1On || headingUnreadable);
+    const bool attitude2Lost = attitudeSide2_.set(!master2On);
+    const bool heading2Lost = headingSide2_.set(!master2On || headingUnreadable);
+    if (attitude1Lost || attitude2Lost) {
+        attitudeInvalidSince_ = now;
+    }
+    if (heading1Lost || heading2Lost) {
+        headingInvalidSince_ = now;
+    }
+    if (heading1Lost) {
+        frozenHeading1_ = unit1.heading;
+    }
+    if (heading2Lost) {
+        frozenHeading2_ = unit1.heading;
+    }
+}
+
 void Ahrs::updatePower(Aircraft& aircraft) {
     const Electric* network = aircraft.electric();
-    // Unit 1 keeps the validity of both sides; unit 2's flags stay as they are.
-    unit1.updateValidity(aircraft.simTimeMs, master1On(network), master2On(network));
+    updateValidity(aircraft.simTimeMs, master1On(network), master2On(network));
     side1WasUnpowered = side1Unpowered_;
     side1Unpowered_ = !master1On(network);
     side2WasUnpowered = side2Unpowered_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "avionics/AhrsUnit.h"
+#include "avionics/SensorValidity.h"
 #include "core/System.h"
 
 namespace tavi {
@@ -16,10 +17,29 @@ public:
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;
 
-    // The avionics master switch of the side is off.
-    bool side1Unpowered() const { return side1Unpowered_; }
-    bool side2Unpowered() const { return side2Unpowered_; }
+    // The avionics master switch of side 1 or side 2 is off (any other side reads side 1).
     bool sideUnpowered(int32_t side) const { return side == 2 ? side2Unpowered_ : side1Unpowered_; }
+    // The unit of side 1 or side 2 (any other side reads side 1).
+    const AhrsUnit& unit(int32_t side) const { return side == 2 ? unit2 : unit1; }
+
+    // The validity of both sides' attitude and heading, from unit 1's readings: each side is
+    // invalid while its avionics master switch is off, and its heading also while the
+    // simulator's heading is not a number.
+    void updateValidity(uint32_t now, bool master1On, bool master2On);
+    // The validity of side 1's or side 2's attitude and heading (any other side reads side 1).
+    const SensorValidity& attitudeValidity(int32_t side) const {
+        return side == 2 ? attitudeSide2_ : attitudeSide1_;
+    }
+    const SensorValidity& headingValidity(int32_t side) const {
+        return side == 2 ? headingSide2_ : headingSide1_;
+    }
+    // When the attitude, or the heading, of either side last became invalid.
+    uint32_t attitudeInvalidSince() const { return attitudeInvalidSince_; }
+    uint32_t headingInvalidSince() const { return headingInvalidSince_; }
+    // The heading at the moment side 1's, or side 2's, heading became invalid.
+    float frozenHeading(int32_t side) const {
+        return side == 2 ? frozenHeading2_ : frozenHeading1_;
+    }
 
     // Panel token 60 is non-zero: the on-ground flag of the whole module.
     bool onGround = false;
@@ -37,6 +57,14 @@ private:
     bool side2WasUnpowered = false;
     Adc* adc = nullptr;
     Electric* electric = nullptr;
+    SensorValidity attitudeSide1_;
+    SensorValidity attitudeSide2_;
+    SensorValidity headingSide1_;
+    SensorValidity headingSide2_;
+    uint32_t attitudeInvalidSince_ = 0;
+    uint32_t headingInvalidSince_ = 0;
+    float frozenHeading1_ = 0.0f;
+    float frozenHeading2_ = 0.0f;
 };
 
 } // namespace tavi

@@ -35,8 +35,8 @@ void AhrsUnit::update(const Aircraft& aircraft) {
     const double gyroHeading = headingVar.read();
     // A heading that is not a number, or is a turn or more from the circle, would reduce to a
     // heading that looks valid; it fails the heading instead.
-    headingUnreadable = !isWithin(gyroHeading, -kHeadingReach, 360.0 + kHeadingReach);
-    if (!headingUnreadable) {
+    headingUnreadable_ = !isWithin(gyroHeading, -kHeadingReach, 360.0 + kHeadingReach);
+    if (!headingUnreadable_) {
         heading = normalize360Float(gyroHeading);
     }
     // The first reading, and the first after a dead one, shows at once instead of rising from
@@ -58,25 +58,6 @@ void AhrsUnit::update(const Aircraft& aircraft) {
     headingRate = static_cast<float>(headingRateVar.read());
     if (aircraft.simTimeMs != 0) {
         started = true;
-    }
-}
-
-void AhrsUnit::updateValidity(uint32_t now, bool master1On, bool master2On) {
-    const bool attitude1Lost = attitudeSide1_.set(!master1On);
-    const bool heading1Lost = headingSide1_.set(!master1On || headingUnreadable);
-    const bool attitude2Lost = attitudeSide2_.set(!master2On);
-    const bool heading2Lost = headingSide2_.set(!master2On || headingUnreadable);
-    if (attitude1Lost || attitude2Lost) {
-        attitudeInvalidSince_ = now;
-    }
-    if (heading1Lost || heading2Lost) {
-        headingInvalidSince_ = now;
-    }
-    if (heading1Lost) {
-        frozenHeading1_ = heading;
-    }
-    if (heading2Lost) {
-        frozenHeading2_ = heading;
     }
 }
 

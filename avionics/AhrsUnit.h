@@ -1,6 +1,5 @@
 #pragma once
 
-#include "avionics/SensorValidity.h"
 #include "core/SimVar.h"
 
 #include <cstdint>
@@ -17,27 +16,12 @@ public:
     explicit AhrsUnit(int32_t index);
 
     void update(const Aircraft& aircraft);
-    // The validity of both sides' attitude and heading; each side is invalid while its avionics
-    // master switch is off, and its heading also while the simulator's heading is not a number.
-    void updateValidity(uint32_t now, bool master1On, bool master2On);
 
     float verticalSpeedTenth() const { return verticalSpeedTenth_; }
     // A copy of panel token 82 (magnetic variation) for the screens.
     float token82Value() const { return token82Value_; }
-    // The validity of side 1's or side 2's attitude and heading.
-    const SensorValidity& attitudeValidity(int32_t side) const {
-        return side == 2 ? attitudeSide2_ : attitudeSide1_;
-    }
-    const SensorValidity& headingValidity(int32_t side) const {
-        return side == 2 ? headingSide2_ : headingSide1_;
-    }
-    // When the attitude, or the heading, of either side last became invalid.
-    uint32_t attitudeInvalidSince() const { return attitudeInvalidSince_; }
-    uint32_t headingInvalidSince() const { return headingInvalidSince_; }
-    // The heading at the moment side 1's, or side 2's, heading became invalid.
-    float frozenHeading(int32_t side) const {
-        return side == 2 ? frozenHeading2_ : frozenHeading1_;
-    }
+    // The simulator's heading was not a number at the last update.
+    bool headingUnreadable() const { return headingUnreadable_; }
 
     float smoothedBank = 0.0f;
     float pitch = 0.0f;
@@ -55,20 +39,12 @@ public:
 private:
     int32_t index;
     bool started = false;
-    bool headingUnreadable = false;
+    bool headingUnreadable_ = false;
     float rawPitch = 0.0f;
     float smoothedPitch = 0.0f;
     float rawBank = 0.0f;
     float verticalSpeedTenth_ = 0.0f;
     float token82Value_ = 0.0f;
-    SensorValidity attitudeSide1_;
-    SensorValidity attitudeSide2_;
-    SensorValidity headingSide1_;
-    SensorValidity headingSide2_;
-    uint32_t attitudeInvalidSince_ = 0;
-    uint32_t headingInvalidSince_ = 0;
-    float frozenHeading1_ = 0.0f;
-    float frozenHeading2_ = 0.0f;
     SimVar pitchVar;
     SimVar bankVar;
     SimVar headingVar;

@@ -49,8 +49,6 @@ public:
     using MessageList =
         std::multiset<EicasMessage, MessageOrder, ModuleHeapAllocator<EicasMessage>>;
 
-    // The flight director's mode-off cautions: always acknowledged, they never latch.
-
     void update(Aircraft& aircraft) override;
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;

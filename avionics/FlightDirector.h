@@ -394,7 +394,7 @@ private:
     const LnavState* lnav() const;
     std::optional<double> activeLegDistance() const;
     RadioUnit* coupledReceiver() const;
-    AhrsUnit* coupledAhrs() const;
+    const AhrsUnit* coupledAhrs() const;
     float currentPitch() const;
     float currentBank() const;
     float verticalSpeed() const;

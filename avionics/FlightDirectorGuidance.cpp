@@ -13,7 +13,6 @@
 #include "core/Aircraft.h"
 #include "fms/Fms.h"
 #include "fms/LnavState.h"
-#include "navdata/GeoAngles.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -510,7 +509,7 @@ void FlightDirector::updateSpeedProtection() {
 // The overspeed, or the speed trend reaching VMO within a few seconds: caught only at VMO, a
 // steep descent at high thrust overshot it by 19 kt before the nose came up.
 bool FlightDirector::isOverspeedAhead() const {
-    const bool overspeed = coupledSide_ == 2 ? adc->isOverspeed2() : adc->isOverspeed1();
+    const bool overspeed = adc->isOverspeed(coupledSide_);
     const float limitAhead = maxOperatingSpeedAhead(kProtectionLeadSeconds);
     const float ahead = speedAhead(calibratedAirspeed(), adc->airspeedTrend());
     // kt per trend period: the speed's own trend and the limit coming down to meet it.
@@ -713,7 +712,7 @@ void FlightDirector::flyHeading(float target, bool trueHeading) {
     if (ahrs) {
         current = trueHeading ? ahrs->unit1.token86Value : ahrs->unit1.heading;
     }
-    const float error = std::clamp(geo::angleDifference(current, target), -90.0f, 90.0f);
+    const float error = std::clamp(angleDifference(current, target), -90.0f, 90.0f);
     headingPi.kp = scheduleHeadingGain(gps ? gps->groundSpeed : 0.0);
     double bank = step(headingPi, dt, 0.0, error);
     if (!trueHeading) {
@@ -745,7 +744,7 @@ void FlightDirector::flyTrack(float target) {
 // The heading law's bank toward a true track.
 double FlightDirector::trackBank(float target) {
     const float current = gps ? gps->trueTrack : 0.0f;
-    const float error = std::clamp(geo::angleDifference(current, target), -90.0f, 90.0f);
+    const float error = std::clamp(angleDifference(current, target), -90.0f, 90.0f);
     headingPi.kp = scheduleHeadingGain(gps ? gps->groundSpeed : 0.0);
     return step(headingPi, dt, 0.0, error);
 }
@@ -903,7 +902,7 @@ bool FlightDirector::turnInRequiredDirection(FlightPlanLeg& leg, double course) 
     // it engages: the heading against the leg's initial course disagreed with LNAV by the drift
     // and, run first on the engagement frame, flew a short turn where LNAV drew the long one.
     const float track = gps ? gps->trueTrack : 0.0f;
-    if (std::fabs(geo::angleDifference(track, static_cast<float>(course))) <
+    if (std::fabs(angleDifference(track, static_cast<float>(course))) <
         static_cast<float>(kRequiredTurnDoneWithin)) {
         procedure.turnDirectionDone = true;
     }

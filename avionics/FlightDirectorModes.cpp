@@ -95,22 +95,21 @@ RadioUnit* FlightDirector::coupledReceiver() const {
     if (!radio) {
         return nullptr;
     }
-    return coupledSide_ == 2 ? &radio->unit2 : &radio->unit1;
+    return &radio->unit(coupledSide_);
 }
 
-AhrsUnit* FlightDirector::coupledAhrs() const {
+const AhrsUnit* FlightDirector::coupledAhrs() const {
     if (!ahrs) {
         return nullptr;
     }
-    return coupledSide_ == 2 ? &ahrs->unit2 : &ahrs->unit1;
+    return &ahrs->unit(coupledSide_);
 }
 
-// Unit 1 keeps the heading validity of both sides.
 bool FlightDirector::isCoupledHeadingValid() const {
     if (!ahrs) {
         return false;
     }
-    return !ahrs->unit1.headingValidity(coupledSide_).invalid;
+    return !ahrs->headingValidity(coupledSide_).invalid;
 }
 
 bool FlightDirector::isBackCourse() const {

@@ -227,8 +227,7 @@ Gpws::Inputs Gpws::readInputs(const Aircraft& aircraft) const {
         in.glideSlopeMode = flightDirector->verticalMode() == FdVerticalMode::Gs;
     }
     if (const Radio* radio = aircraft.radio()) {
-        const bool side2 = flightDirector && flightDirector->coupledSide() == 2;
-        const RadioUnit& unit = side2 ? radio->unit2 : radio->unit1;
+        const RadioUnit& unit = radio->unit(flightDirector ? flightDirector->coupledSide() : 1);
         in.glideSlopeFlag = unit.glideSlopeFlag();
         in.glideSlopeNeedle = unit.gsi();
         in.localizerNeedle = unit.cdiDeviation();

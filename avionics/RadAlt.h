@@ -31,8 +31,8 @@ public:
 
     int32_t decisionHeight() const { return decisionHeight_; }
     bool minimumsSet() const { return decisionHeight_ >= kLowestDecisionHeight; }
-    bool side1Powered() const { return side1Powered_; }
-    bool side2Powered() const { return side2Powered_; }
+    // Side 1's or side 2's unit has power (any other side reads side 1).
+    bool sidePowered(int side) const { return side == 2 ? side2Powered_ : side1Powered_; }
     // No unit has power, or a single one has and the aircraft is at or below 2500 ft.
     const ConfirmationTimer& singleChannelLow() const { return singleChannelLow_; }
 

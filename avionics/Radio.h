@@ -29,6 +29,9 @@ public:
 
     RadioUnit unit1{1};
     RadioUnit unit2{2};
+    // The receivers of side 1 or side 2 (any other side reads side 1).
+    RadioUnit& unit(int32_t side) { return side == 2 ? unit2 : unit1; }
+    const RadioUnit& unit(int32_t side) const { return side == 2 ? unit2 : unit1; }
 
     // The side whose radio management unit shows the transponder changes to the other.
     void swapTransponderSide() { transponderSide_ = transponderSide_ == 1 ? 2 : 1; }

@@ -1,5 +1,6 @@
 // One CDU frame: the page engine writes a full page into the character cells and the CDU
 // screen paints all 216 of them, against the screen's share of the 18 Hz frame.
+#include "FrameBudget.h"
 #include "cdu/pages/CduPageIds.h"
 #include "displays/CduDisplay.h"
 #include "fms/GlobalFlightPlans.h"
@@ -12,8 +13,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
 
 // Every row of the page filled: labels small, data large, in all the colours, with prompts.
 void writeFullPage(tavi::CduScreen& screen) {
@@ -42,14 +41,13 @@ void cduFrame(benchmark::State& state) {
     auto& display = *static_cast<tavi::CduDisplay*>(bench.aircraft().display(tavi::kCduDisplay));
     tavi::platform::gfx::Surface surface(370, 240);
     surface.setLogicalSize(tavi::CduDisplay::kWidth, tavi::CduDisplay::kHeight);
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         fms.drawPage();
         display.draw(surface, 370, 240, false);
         benchmark::DoNotOptimize(surface.pixel(20, 20));
     }
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    budget.count(state);
 }
 BENCHMARK(cduFrame)->Unit(benchmark::kMicrosecond);
 
@@ -79,13 +77,12 @@ void cruiseRangePage(benchmark::State& state) {
     perf.fuelWeight = 20000.0;
     perf.prediction[tavi::PerfPrediction::ReserveFuel] = 2000.0f;
     fms.setPage(tavi::cdu_page::kCruise, 2);
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         fms.drawPage();
         benchmark::DoNotOptimize(fms.screen.cell(2, 1));
     }
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    budget.count(state);
     tavi::resetGlobalFlightPlans();
 }
 BENCHMARK(cruiseRangePage)->Unit(benchmark::kMicrosecond);

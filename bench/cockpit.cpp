@@ -1,5 +1,6 @@
 // One drawn frame of the whole cockpit through the stand-in's panel: every panel window with its
 // gauges and screens, against the 18 Hz frame budget.
+#include "FrameBudget.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
 #include "displays/PanelElement.h"
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
-
-void reportBudget(benchmark::State& state) {
-    // Elapsed time over (frames x budget): the share of the 55.6 ms budget one frame takes.
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 enum class View { MainPanel, EveryWindow, VirtualCockpit };
 
@@ -42,10 +34,11 @@ void drawCockpit(benchmark::State& state, View view) {
         }
     }
     host.frame();
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         host.frame();
     }
-    reportBudget(state);
+    budget.count(state);
 }
 
 void mainPanelFrame(benchmark::State& state) {
@@ -86,6 +79,7 @@ void elevenScreensFrame(benchmark::State& state) {
             slots.push_back({screen, std::move(surface)});
         }
     }
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         for (Slot& slot : slots) {
             slot.screen->draw(*slot.surface, slot.surface->pixelWidth(),
@@ -93,7 +87,7 @@ void elevenScreensFrame(benchmark::State& state) {
         }
     }
     state.counters["screens"] = static_cast<double>(slots.size());
-    reportBudget(state);
+    budget.count(state);
 }
 BENCHMARK(elevenScreensFrame)->Unit(benchmark::kMillisecond);
 

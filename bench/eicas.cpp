@@ -3,6 +3,7 @@
 // screen with its status line, against the screen's share of the 18 Hz frame.
 #include "displays/Eicas.h"
 
+#include "FrameBudget.h"
 #include "airframe/Fadec.h"
 #include "airframe/FuelSystem.h"
 #include "airframe/JetEngine.h"
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace {
-
-constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
 
 void busiestState(tavi::test::AvionicsBench& bench) {
     tavi::Aircraft& aircraft = bench.aircraft();
@@ -65,13 +64,12 @@ void eicasFrame(benchmark::State& state) {
     }
     tavi::platform::gfx::Surface surface(400, 476);
     surface.setLogicalSize(tavi::Eicas::kWidth, tavi::Eicas::kHeight);
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         eicas.draw(surface, 400, 476, false);
         benchmark::DoNotOptimize(surface.pixel(20, 20));
     }
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    budget.count(state);
 }
 BENCHMARK(eicasFrame)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 // module flying a coupled LNAV route (every system and the screens' updates, without drawing,
 // which the screen benchmarks measure), and the stand-in's tick alone with no module loaded, so
 // that the module's share is the difference of the two.
+#include "FrameBudget.h"
 #include "support/LnavRoute.h"
 #include "support/ModuleHarness.h"
 
@@ -9,16 +10,8 @@
 
 namespace {
 
-constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
 // Ticks of the route: 200 s of flight over its first legs and turns.
 constexpr int kRouteTicks = 3600;
-
-// Elapsed time over (ticks x budget): the share of the 55.6 ms budget one tick takes.
-void countBudget(benchmark::State& state) {
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 void aircraftTickInFlight(benchmark::State& state) {
     tavi::test::FlightScenario flight;
@@ -27,10 +20,11 @@ void aircraftTickInFlight(benchmark::State& state) {
         state.SkipWithError("the route could not be loaded and coupled");
         return;
     }
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         flight.simulator().step();
     }
-    countBudget(state);
+    budget.count(state);
 }
 BENCHMARK(aircraftTickInFlight)->Iterations(kRouteTicks)->Unit(benchmark::kMicrosecond);
 
@@ -39,10 +33,11 @@ void standInTickAlone(benchmark::State& state) {
     harness.simulator.placeInFlight(
         tavi::test::LnavRoute::kOrigin.latitude, tavi::test::LnavRoute::kOrigin.longitude,
         tavi::test::LnavRoute::kAltitude, 0.0, tavi::test::LnavRoute::kSpeed);
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         harness.simulator.step();
     }
-    countBudget(state);
+    budget.count(state);
 }
 BENCHMARK(standInTickAlone)->Iterations(kRouteTicks)->Unit(benchmark::kMicrosecond);
 

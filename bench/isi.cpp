@@ -3,6 +3,7 @@
 // thousand below zero, and the heading tape, against the screen's share of the 18 Hz frame.
 #include "displays/Isi.h"
 
+#include "FrameBudget.h"
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
 #include "avionics/Baro.h"
@@ -12,8 +13,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
 
 void isiFrame(benchmark::State& state) {
     tavi::test::AvionicsBench bench;
@@ -32,13 +31,12 @@ void isiFrame(benchmark::State& state) {
     isi.setBrightness(200);
     tavi::platform::gfx::Surface surface(210, 210);
     surface.setLogicalSize(tavi::Isi::kSize, tavi::Isi::kSize);
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         isi.draw(surface, 210, 210, false);
         benchmark::DoNotOptimize(surface.pixel(20, 20));
     }
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    budget.count(state);
 }
 BENCHMARK(isiFrame)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 // frame where the aircraft has not moved, two when it has moved far enough to fetch again.
 #include "displays/Mfd.h"
 
+#include "FrameBudget.h"
 #include "avionics/Ahrs.h"
 #include "avionics/Tcas.h"
 #include "avionics/Transponder.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
 constexpr int kIntruders = 12;
 
 // One module cruising along the route with traffic around it, built once for every benchmark.
@@ -61,12 +61,6 @@ BusyCruise& cruise() {
     return shared;
 }
 
-void reportBudget(benchmark::State& state) {
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 // The drawing alone of one lower page; argument 0..5 the page, second argument 1 for the plan
 // view.
 void mfdDraw(benchmark::State& state) {
@@ -76,11 +70,12 @@ void mfdDraw(benchmark::State& state) {
     mfd.fpsPercent = 100;
     tavi::platform::gfx::Surface surface(400, 476);
     surface.setLogicalSize(tavi::Mfd::kWidth, tavi::Mfd::kHeight);
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         mfd.draw(surface, 400, 476, false);
         benchmark::DoNotOptimize(surface.pixel(20, 20));
     }
-    reportBudget(state);
+    budget.count(state);
     tavi::test::selectPlanView(mfd, false);
 }
 BENCHMARK(mfdDraw)
@@ -101,6 +96,7 @@ void mfdFrame(benchmark::State& state) {
     mfd.update(cruise().aircraft());
     const int32_t before = mfd.nearbyFetchCount();
     double shift = 0.0;
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         if (moving) {
             shift = shift > 0.0 ? 0.0 : 0.25;
@@ -114,7 +110,7 @@ void mfdFrame(benchmark::State& state) {
     // Each fetch asks the database twice: the airports, then the navaids.
     state.counters["queries_per_frame"] =
         2.0 * (mfd.nearbyFetchCount() - before) / static_cast<double>(state.iterations());
-    reportBudget(state);
+    budget.count(state);
 }
 BENCHMARK(mfdFrame)->ArgName("moving")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -129,6 +125,7 @@ void mfdTurning(benchmark::State& state) {
     tavi::platform::gfx::Surface surface(400, 476);
     surface.setLogicalSize(tavi::Mfd::kWidth, tavi::Mfd::kHeight);
     float turn = 0.0f;
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         turn = std::fmod(turn + 0.7f, 360.0f);
         unit.heading = std::fmod(heading + turn, 360.0f);
@@ -138,7 +135,7 @@ void mfdTurning(benchmark::State& state) {
     }
     unit.heading = heading;
     unit.token86Value = trueHeading;
-    reportBudget(state);
+    budget.count(state);
 }
 BENCHMARK(mfdTurning)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 
 #include "displays/Pfd.h"
 
+#include "FrameBudget.h"
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
 #include "avionics/Radio.h"
@@ -18,8 +19,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
 
 void paint(benchmark::State& state, bool arc, bool moving) {
     tavi::test::FlightScenario flight;
@@ -41,6 +40,7 @@ void paint(benchmark::State& state, bool arc, bool moving) {
     tavi::AhrsUnit& attitude = flight.aircraft().ahrs()->unit1;
     tavi::Adc& airData = *flight.aircraft().adc();
     float step = moving ? 1.0f : 0.0f;
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         step = -step;
         attitude.heading += 0.05f * step;
@@ -49,9 +49,7 @@ void paint(benchmark::State& state, bool arc, bool moving) {
         pfd.draw(surface, 400, 476, false);
         benchmark::DoNotOptimize(surface.pixel(200, 147));
     }
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    budget.count(state);
 }
 
 void pfdRoseOnApproach(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // both readouts and the DME.
 #include "displays/Rmu.h"
 
+#include "FrameBudget.h"
 #include "avionics/Radio.h"
 #include "avionics/Transponder.h"
 #include "platform/gfx/Surface.h"
@@ -14,19 +15,16 @@
 
 namespace {
 
-constexpr double kFrameBudgetSeconds = 1.0 / 18.0;
-
 void drawFrames(benchmark::State& state, tavi::test::AvionicsBench& bench, tavi::Rmu& rmu) {
     tavi::platform::gfx::Surface surface(180, 225);
     surface.setLogicalSize(tavi::Rmu::kWidth, tavi::Rmu::kHeight);
+    const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         rmu.draw(surface, 180, 225, false);
         benchmark::DoNotOptimize(surface.pixel(90, 90));
     }
     bench.step();
-    state.counters["budget_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    budget.count(state);
 }
 
 tavi::Rmu& rmuOf(tavi::test::AvionicsBench& bench) {

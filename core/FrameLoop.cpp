@@ -6,9 +6,11 @@
 #include "core/sound/SoundManager.h"
 #include "displays/PanelElement.h"
 #include "platform/Random.h"
+#include "platform/files/Files.h"
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 namespace tavi {
@@ -101,6 +103,8 @@ void Aircraft::initialise() {
     startGraphics();
     platform::seedRandom(hostServices().tickCountMs());
     buildPaths();
+    // A settings save killed before its rename leaves its temporary file beside tavi.ini.
+    platform::files::removeLeftoverTemporaries(std::filesystem::path(iniPath).parent_path());
     log("Initialising plane");
     useFsuipc = readIniBool("FSUIPC", "useFsuipc", false);
 

@@ -87,8 +87,9 @@ constexpr std::array kRanges = {
     // Screens.
     SettingRange{"GDI+", "textRenderingHint", 0, 5},
     kSwitch("GDI+", "*"),
-    // Any number: the screens hold it within 0..100 themselves.
-    SettingRange{"FPS", "*", -kAnyNumber, kAnyNumber},
+    // A screen's share of the frames, in percent: one outside it (a damaged value) would blank
+    // the screen for good, so the screen draws every frame instead.
+    SettingRange{"FPS", "*", 0, 100},
 };
 
 char asciiLower(char c) {

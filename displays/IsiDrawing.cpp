@@ -54,7 +54,7 @@ const std::vector<PointF> kAltitudeWindowShape = {{34, -14}, {10, -14}, {10, -10
 // picture made from it. The standby instrument hangs on avionics master 2 and draws from the
 // side-2 sources, so its flags follow side 2: it stays the crew's backup when side 1 fails.
 bool Isi::attitudeFlagged() const {
-    return ahrs->unit1.attitudeValidity(2).invalid || isAligning() || !std::isfinite(pitch()) ||
+    return ahrs->attitudeValidity(2).invalid || isAligning() || !std::isfinite(pitch()) ||
            !std::isfinite(bank());
 }
 
@@ -180,7 +180,7 @@ void Isi::drawAirspeed(platform::gfx::Canvas& canvas) const {
     const bool flagged = adc->validity[kAirspeedGroup][kStandbySide].invalid || isAligning() ||
                          !kStandbySpeedTape.holds(adc->smoothedAirspeed) ||
                          !std::isfinite(adc->maxOperatingSpeed);
-    const Argb textColour = adc->isOverspeed2() ? kRed : kWhite;
+    const Argb textColour = adc->isOverspeed(2) ? kRed : kWhite;
     canvas.resetTransform();
     canvas.resetClip();
     canvas.translate(35, 100);
@@ -327,8 +327,7 @@ std::string Isi::headingLabel(int32_t degrees) {
 void Isi::drawHeading(platform::gfx::Canvas& canvas) const {
     canvas.resetTransform();
     canvas.resetClip();
-    if (ahrs->unit1.headingValidity(2).invalid || isAligning() ||
-        !std::isfinite(ahrs->unit1.heading)) {
+    if (ahrs->headingValidity(2).invalid || isAligning() || !std::isfinite(ahrs->unit1.heading)) {
         return;
     }
     canvas.translate(104, 189);

@@ -300,16 +300,15 @@ Mfd::HeadingState Mfd::headingState() const {
     if (!ahrs) {
         return {};
     }
-    const AhrsUnit& unit = ahrs->unit1;
-    const bool lost = unit.headingValidity(side_).invalid;
-    return {lost ? unit.frozenHeading(side_) : unit.heading, lost};
+    const bool lost = ahrs->headingValidity(side_).invalid;
+    return {lost ? ahrs->frozenHeading(side_) : ahrs->unit1.heading, lost};
 }
 
 const RadioUnit* Mfd::navUnit() const {
     if (!radio) {
         return nullptr;
     }
-    return side_ == 1 ? &radio->unit1 : &radio->unit2;
+    return &radio->unit(side_);
 }
 
 std::string Mfd::wholeNumberText(float value) {

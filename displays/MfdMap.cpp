@@ -354,7 +354,7 @@ Mfd::Projection Mfd::projection() const {
     }
     double rotation = 0.0;
     if (!planMode_ && ahrs) {
-        rotation = (side_ == 1 ? ahrs->unit1 : ahrs->unit2).token86Value;
+        rotation = ahrs->unit(side_).token86Value;
     }
     const double radius = planMode_ ? kPlanRadius : kMapRadius;
     return {latitude, longitude, rotation, radius / range()};

@@ -38,9 +38,7 @@ void PanelElement::loadSettings(Aircraft& aircraft) {
 }
 
 void PanelElement::loadFrameRate(Aircraft& aircraft, const char* key) {
-    // Held at 0 from below as well: 0 already never paints, and a value far below it would
-    // overflow the throttle's arithmetic.
-    fpsPercent = std::clamp(aircraft.readIniInt("FPS", key, 100), 0, 100);
+    fpsPercent = aircraft.readIniInt("FPS", key, kAllFrames);
 }
 
 int PanelElement::draw(platform::gfx::Surface&, int, int, bool) {

@@ -84,6 +84,8 @@ public:
 
     // Keeps the value within the brightness limits.
     void setBrightness(int32_t value);
+    // The share of the frames a screen draws when tavi.ini gives it none, in percent.
+    static constexpr int32_t kAllFrames = 100;
     // The frame throttle: true on fpsPercent of every 100 calls, never on the draw whose random
     // draw is a multiple of 100.
     bool isFrameDue() const;
@@ -105,7 +107,7 @@ public:
     bool dataReady = false;
     // Set by updatePower when the screen has no power.
     bool unpowered = false;
-    int32_t fpsPercent = 100;
+    int32_t fpsPercent = kAllFrames;
 
 protected:
     // The [FPS] key of the screen's frame throttle: the percentage, at most 100.

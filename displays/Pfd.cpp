@@ -456,17 +456,17 @@ Pfd::Frame Pfd::frameValues() const {
     const AhrsUnit& unit1 = ahrs->unit1;
     // An attitude or heading that is not a number shows as its unit's failure, never as a
     // picture drawn from it.
-    frame.attitudeInvalid = unit1.attitudeValidity(side).invalid || adc->selfTest[s] ||
+    frame.attitudeInvalid = ahrs->attitudeValidity(side).invalid || adc->selfTest[s] ||
                             !std::isfinite(unit1.pitch) || !std::isfinite(unit1.bank);
-    frame.headingFailed = unit1.headingValidity(side).invalid || !std::isfinite(unit1.heading);
-    frame.heading = frame.headingFailed ? unit1.frozenHeading(side) : unit1.heading;
+    frame.headingFailed = ahrs->headingValidity(side).invalid || !std::isfinite(unit1.heading);
+    frame.heading = frame.headingFailed ? ahrs->frozenHeading(side) : unit1.heading;
     if (!std::isfinite(frame.heading)) {
         frame.heading = 0.0f;
     }
     frame.fmsSource = flightDirector->isFmsSource(side);
-    frame.nav = side == 1 ? &radio->unit1 : &radio->unit2;
+    frame.nav = &radio->unit(side);
     frame.lnav = fms ? fms->lnavState() : nullptr;
-    frame.unit = side == 1 ? &ahrs->unit1 : &ahrs->unit2;
+    frame.unit = &ahrs->unit(side);
     frame.course = frame.fmsSource
                        ? (frame.lnav ? static_cast<float>(frame.lnav->desiredTrackMagnetic) : 0.0f)
                        : static_cast<float>(frame.nav->course());

@@ -242,7 +242,7 @@ void Pfd::drawVnavDeviation(Canvas& canvas) {
 
 void Pfd::drawAdiAnnunciations(Canvas& canvas, const Frame& frame) {
     place(canvas, kAdiCentre, 0.0);
-    const bool radioAltitudeValid = side == 1 ? radAlt->side1Powered() : radAlt->side2Powered();
+    const bool radioAltitudeValid = radAlt->sidePowered(side);
     if (radAlt->radioAltitude <= 2500.0f && radioAltitudeValid) {
         canvas.drawRectangle(pfd::kWhite15, {-21, 68, 42, 20});
         textRight(canvas, format("%d", radAlt->displayedAltitude()), font18, pfd::kGreen, {20, 68});
@@ -255,7 +255,7 @@ void Pfd::drawAdiAnnunciations(Canvas& canvas, const Frame& frame) {
             canvas.drawString("MIN", font18, pfd::kAmber, {46, 28});
         }
     }
-    const bool overspeed = side == 1 && !ahrs->onGround ? adc->isOverspeed1() : adc->isOverspeed2();
+    const bool overspeed = adc->isOverspeed(side == 1 && !ahrs->onGround ? 1 : 2);
     if (overspeed) {
         drawLetters(canvas, font16, "MAXSPD",
                     {{{-101, -47}, {-100, -33}, {-100, -19}, {-100, 3}, {-100, 17}, {-100, 31}}});
@@ -271,10 +271,9 @@ void Pfd::drawAdiAnnunciations(Canvas& canvas, const Frame& frame) {
         textCentred(canvas, "ATT", font18, pfd::kRed, -61);
         textCentred(canvas, "FAIL", font18, pfd::kRed, -45);
     }
-    const AhrsUnit& unit = ahrs->unit1;
-    if (unit.attitudeValidity(1).invalid || unit.attitudeValidity(2).invalid) {
+    if (ahrs->attitudeValidity(1).invalid || ahrs->attitudeValidity(2).invalid) {
         canvas.fillRectangle(pfd::kBlack, {-78, -45, 34, 18});
-        const uint32_t lossAge = now - unit.attitudeInvalidSince();
+        const uint32_t lossAge = now - ahrs->attitudeInvalidSince();
         if (lossAge > 10000 || lossAge % 1000 < 500) {
             canvas.drawString("ATT", font18, pfd::kAmber, {-78, -45});
         }

@@ -334,9 +334,8 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
                   pfd::kCyan, {260, 240});
         text(canvas, "RA", font18, pfd::kWhite, {260, 240});
     }
-    const AhrsUnit& unit = ahrs->unit1;
-    if ((unit.headingValidity(1).invalid || unit.headingValidity(2).invalid) &&
-        tenSecondFlagVisible(unit.headingInvalidSince())) {
+    if ((ahrs->headingValidity(1).invalid || ahrs->headingValidity(2).invalid) &&
+        tenSecondFlagVisible(ahrs->headingInvalidSince())) {
         text(canvas, "HDG", font18, pfd::kAmber, {220, 258});
     }
     if (fms && !fms->messages.empty() && (now - fms->messageShownTime) % 1000 < 500) {

@@ -65,7 +65,7 @@ bool verticalSpeedTargetFlown(const FlightDirector& director) {
 } // namespace
 
 bool Pfd::overspeed() const {
-    return side == 1 ? adc->isOverspeed1() : adc->isOverspeed2();
+    return adc->isOverspeed(side);
 }
 
 platform::gfx::Argb Pfd::speedReadoutColour() const {
@@ -349,7 +349,7 @@ void Pfd::drawAltitudeTape(Canvas& canvas) {
         place(canvas, kAltitudeReference, 0.0);
         canvas.clipRectangle({-10, -107, 130, 214});
         if (!ahrs->onGround) {
-            const AhrsUnit& unit = side == 1 ? ahrs->unit1 : ahrs->unit2;
+            const AhrsUnit& unit = ahrs->unit(side);
             const float trend = std::fabs(unit.verticalSpeedTenth());
             if (trend >= 40.0f) {
                 altitudeTrendVisible = true;
@@ -476,7 +476,7 @@ void Pfd::drawVerticalSpeed(Canvas& canvas, const Frame& frame) {
         }
     });
 
-    const bool unpoweredSide = side == 1 ? ahrs->side1Unpowered() : ahrs->side2Unpowered();
+    const bool unpoweredSide = ahrs->sideUnpowered(side);
     // A vertical speed that is not a number shows the failed indicator, never a needle from it.
     if (unpoweredSide || !kVerticalSpeedField.holds(frame.unit->verticalSpeed)) {
         canvas.resetClip();

@@ -102,7 +102,7 @@ RadioUnit* Rmu::controlledUnit() const {
     if (!radio) {
         return nullptr;
     }
-    return controlledSide_ == 2 ? &radio->unit2 : &radio->unit1;
+    return &radio->unit(controlledSide_);
 }
 
 uint32_t Rmu::now() const {

@@ -196,11 +196,10 @@ void Rmu::drawEngineBackupPage(Canvas& canvas) {
 
 void Rmu::drawNavBackupPage(Canvas& canvas) {
     const RadioUnit& unit = *controlledUnit();
-    const AhrsUnit* heading = ahrs ? &ahrs->unit1 : nullptr;
-    const bool headingValid = heading && !heading->headingValidity(controlledSide_).invalid;
+    const bool headingValid = ahrs && !ahrs->headingValidity(controlledSide_).invalid;
     float h = 0.0f;
-    if (heading) {
-        h = finiteOr0(headingValid ? heading->heading : heading->frozenHeading(controlledSide_));
+    if (ahrs) {
+        h = finiteOr0(headingValid ? ahrs->unit1.heading : ahrs->frozenHeading(controlledSide_));
     }
     const bool navPowered = !unit.unpowered()[RadioUnit::kNavUnpowered];
     const bool navValid = unit.navSignal() != 0 && unit.hasNav() && navPowered && headingValid;

@@ -3,7 +3,6 @@
 #include "avionics/AirData.h"
 #include "fms/FlightPlanContext.h"
 #include "navdata/GcNav.h"
-#include "navdata/GeoAngles.h"
 #include "navdata/RhumbNav.h"
 #include "platform/Angles.h"
 
@@ -225,7 +224,7 @@ bool sameIdentity(const Waypoint& a, const Waypoint& b) {
 }
 
 float turnAngle(float fromCourse, float toCourse, int32_t direction) {
-    float difference = geo::angleDifference(fromCourse, toCourse);
+    float difference = angleDifference(fromCourse, toCourse);
     if (direction == kTurnRight && difference < 0.0f) {
         difference += 360.0f;
     } else if (direction == kTurnLeft && difference > 0.0f) {

@@ -5,7 +5,6 @@
 #include "fms/JoinTurnPath.h"
 #include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
-#include "navdata/GeoAngles.h"
 #include "navdata/Nav.h"
 #include "navdata/RhumbNav.h"
 #include "platform/Angles.h"
@@ -1193,7 +1192,7 @@ LegPathBuilder::Turn LegPathBuilder::turnOntoArc(const FlightPlanLeg& inbound,
     const double fixBearing = navaidPoint.courseTo(p1.latitude, p1.longitude);
     const double tangent = normalize360(fixBearing + (arcRight ? 90.0 : -90.0));
     const double change =
-        geo::angleDifference(static_cast<float>(inboundCourse), static_cast<float>(tangent));
+        angleDifference(static_cast<float>(inboundCourse), static_cast<float>(tangent));
     Turn turn;
     if (std::fabs(change) <= kNoTurnDrawnChange) {
         return turn;

@@ -6,7 +6,6 @@
 #include "fms/PathSegment.h"
 #include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
-#include "navdata/GeoAngles.h"
 #include "navdata/RhumbNav.h"
 #include "platform/Angles.h"
 
@@ -43,7 +42,7 @@ constexpr uint32_t kNoProgressMs = 120000;
 constexpr double kPathAtFixNm = 0.01;
 
 double angleBetween(double from, double to) {
-    return geo::angleDifference(static_cast<float>(from), static_cast<float>(to));
+    return angleDifference(static_cast<float>(from), static_cast<float>(to));
 }
 
 bool noTurnAnticipation(TerminalLegType type) {

@@ -7,7 +7,6 @@
 #include "fms/FmsPerf.h"
 #include "fms/RoutePredictionWalks.h"
 #include "navdata/GcNav.h"
-#include "navdata/GeoAngles.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -120,7 +119,7 @@ void updateTripWind(PerfInit& perfInit, const FlightPlan& plan, float altitude) 
     perfInit.cruiseWindDirection = perfInit.crzWindDir;
     perfInit.cruiseWindSpeed = speed;
     const float across =
-        geo::normalize180(static_cast<float>(perfInit.crzWindDir) - course + 180.0f);
+        normalize180Float(static_cast<float>(perfInit.crzWindDir) - course + 180.0f);
     perfInit.cruiseWindComponent =
         static_cast<int32_t>(std::cos(across / kDegreesPerRadianFloat) * static_cast<float>(speed));
 }

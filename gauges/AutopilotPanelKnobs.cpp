@@ -35,7 +35,7 @@ int32_t onRadioSide(int side, Action action) {
         return 0;
     }
     if (Radio* radio = aircraft->radio()) {
-        action(side == 1 ? radio->unit1 : radio->unit2);
+        action(radio->unit(side));
     }
     return 1;
 }

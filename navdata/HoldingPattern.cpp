@@ -1,7 +1,6 @@
 #include "navdata/HoldingPattern.h"
 
 #include "navdata/GcNav.h"
-#include "navdata/GeoAngles.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -63,8 +62,8 @@ void HoldingPattern::compute(double fixLatitude, double fixLongitude, double arr
 
     const float inbound = static_cast<float>(inboundCourse);
     const float arrival = static_cast<float>(arrivalCourse);
-    const float offset = rightTurns ? geo::angleDifference(arrival, inbound)
-                                    : geo::angleDifference(inbound, arrival);
+    const float offset =
+        rightTurns ? angleDifference(arrival, inbound) : angleDifference(inbound, arrival);
     if (std::fabs(offset) <= 90.0f) {
         entryKind = HoldEntry::Direct;
     } else if (offset < -90.0f) {

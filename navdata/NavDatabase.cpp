@@ -3,7 +3,6 @@
 #include "cdu/FmsParser.h"
 #include "core/Format.h"
 #include "navdata/Airport.h"
-#include "navdata/GeoAngles.h"
 #include "navdata/Ils.h"
 #include "navdata/MagDev.h"
 #include "navdata/Navaid.h"

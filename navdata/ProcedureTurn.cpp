@@ -1,7 +1,6 @@
 #include "navdata/ProcedureTurn.h"
 
 #include "navdata/GcNav.h"
-#include "navdata/GeoAngles.h"
 #include "platform/Angles.h"
 
 #include <cmath>

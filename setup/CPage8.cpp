@@ -46,7 +46,8 @@ CPage8::CPage8(CTaviSheet& sheet) : SettingsPage(sheet, "Displays", 247, 157) {
 
 void CPage8::readKeys() {
     for (std::size_t screen = 0; screen < kScreenRates.size(); ++screen) {
-        sliders[screen]->setValue(sheet().readInt("FPS", kScreenRates[screen].key, kFullRate));
+        sliders[screen]->setValue(
+            sheet().readCheckedInt("FPS", kScreenRates[screen].key, kFullRate));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "setup/CTaviSheet.h"
 
+#include "core/SettingRanges.h"
+#include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "setup/CPage1.h"
 #include "setup/CPage2.h"
@@ -33,6 +35,8 @@ CTaviSheet::CTaviSheet(std::filesystem::path settingsPath, std::unique_ptr<Sound
       joystickSource(std::move(joysticks)), tabWidget(new QTabWidget(this)) {
     setWindowTitle(kCaption);
     setWindowIcon(programIcon());
+    // A save killed before its rename leaves its temporary file beside the settings file.
+    platform::files::removeLeftoverTemporaries(path.parent_path());
     // Every tab in view: the sheet grows to the tabs' width.
     tabWidget->tabBar()->setUsesScrollButtons(false);
 
@@ -68,6 +72,16 @@ void CTaviSheet::addPage(SettingsPage* page) {
 int32_t CTaviSheet::readInt(const char* section, const char* key, int32_t defaultValue) const {
     return platform::profile::parseInt(
         readString(section, key, std::to_string(defaultValue).c_str()));
+}
+
+int32_t CTaviSheet::readCheckedInt(const char* section, const char* key,
+                                   int32_t defaultValue) const {
+    const std::string text = readString(section, key, std::to_string(defaultValue).c_str());
+    const SettingRange* range = settingRange(section, key);
+    if (range && !isValidSetting(*range, text)) {
+        return defaultValue;
+    }
+    return platform::profile::parseInt(text);
 }
 
 bool CTaviSheet::readBool(const char* section, const char* key, bool defaultValue) const {

@@ -34,6 +34,9 @@ public:
     // Settings reads: a missing file or key gives the default; a value keeps at most 63
     // characters; numbers are read as decimal text, 0 when there are no digits.
     int32_t readInt(const char* section, const char* key, int32_t defaultValue) const;
+    // A number as the module takes it: the default for one outside the key's range or not a
+    // plain number, which the module would not take either.
+    int32_t readCheckedInt(const char* section, const char* key, int32_t defaultValue) const;
     bool readBool(const char* section, const char* key, bool defaultValue) const;
     std::string readString(const char* section, const char* key, const char* defaultValue) const;
     // Settings writes, made by the pages on OK: they reach the file together in one

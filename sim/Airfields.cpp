@@ -12,9 +12,14 @@ namespace tavi::sim {
 
 namespace {
 
-constexpr double kSearchDegrees = 1.0;
-// The ground elevation is looked up again once the aircraft has moved this far (degrees).
+constexpr double kMilesPerDegree = 60.0;
+// The fields around the aircraft are looked up again once it has moved this far (degrees).
 constexpr double kRefreshDegrees = 0.05;
+// Fields no nearer than this shape no ground within kRefreshDegrees of the lookup (degrees).
+constexpr double kSearchDegrees =
+    (Airfields::kSeaMiles + Airfields::kSlopeMiles) / kMilesPerDegree + kRefreshDegrees;
+// A field's reach in longitude is kept this far from the poles' singularity.
+constexpr double kLeastMeridianScale = 0.01;
 
 double squaredDistance(double latitude1, double longitude1, double latitude2, double longitude2) {
     const double east =
@@ -50,7 +55,8 @@ std::optional<std::chrono::sys_days> parseCycleDate(const std::string& text) {
 
 void Airfields::load(const std::filesystem::path& simRoot) {
     database.close();
-    lastPosition.reset();
+    fieldsCentre.reset();
+    fields.clear();
     try {
         database.open(simRoot / kDatabaseFile);
     } catch (const platform::db::DbError&) {
@@ -106,42 +112,61 @@ std::optional<std::chrono::sys_days> Airfields::cycleStart() const {
     }
 }
 
+// Each field weighs 1 where it is (one of) the nearest, less the farther it lies beyond the
+// nearest, and nothing kSlopeMiles beyond it; sea level is a field kSeaMiles from everywhere.
+// The weights change continuously with the position, and so does their mean elevation.
 double Airfields::groundElevation(double latitude, double longitude) {
-    if (!lastPosition || squaredDistance(lastPosition->first, lastPosition->second, latitude,
+    if (!fieldsCentre || squaredDistance(fieldsCentre->first, fieldsCentre->second, latitude,
                                          longitude) > kRefreshDegrees * kRefreshDegrees) {
-        lastPosition = {latitude, longitude};
-        lastElevation = nearestElevation(latitude, longitude);
+        fieldsCentre = {latitude, longitude};
+        fields = fieldsAround(latitude, longitude);
     }
-    return lastElevation;
+    std::vector<double> miles;
+    miles.reserve(fields.size());
+    double nearest = kSeaMiles;
+    for (const Field& field : fields) {
+        miles.push_back(
+            kMilesPerDegree *
+            std::sqrt(squaredDistance(latitude, longitude, field.latitude, field.longitude)));
+        nearest = std::min(nearest, miles.back());
+    }
+    const auto weight = [nearest](double distance) {
+        return std::max(0.0, 1.0 - (distance - nearest) / kSlopeMiles);
+    };
+    double weights = weight(kSeaMiles);
+    double weighted = 0.0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        weights += weight(miles[i]);
+        weighted += weight(miles[i]) * fields[i].elevationFeet;
+    }
+    return weighted / weights;
 }
 
-double Airfields::nearestElevation(double latitude, double longitude) const {
+std::vector<Airfields::Field> Airfields::fieldsAround(double latitude, double longitude) const {
+    std::vector<Field> found;
     if (!database.isOpen()) {
-        return 0.0;
+        return found;
     }
+    const double meridianScale =
+        std::max(std::cos(toRadians(std::min(std::fabs(latitude) + kSearchDegrees, 90.0))),
+                 kLeastMeridianScale);
+    const double eastWest = std::min(kSearchDegrees / meridianScale, 180.0);
     try {
         auto rows =
             database.execute("SELECT Latitude, Longtitude, Elevation FROM Airports "
                              "WHERE Latitude BETWEEN ? AND ? AND Longtitude BETWEEN ? AND ?",
                              {platform::db::Param::real(latitude - kSearchDegrees),
                               platform::db::Param::real(latitude + kSearchDegrees),
-                              platform::db::Param::real(longitude - kSearchDegrees),
-                              platform::db::Param::real(longitude + kSearchDegrees)});
-        double best = std::numeric_limits<double>::max();
-        double elevation = 0.0;
+                              platform::db::Param::real(longitude - eastWest),
+                              platform::db::Param::real(longitude + eastWest)});
         for (; !rows.eof(); rows.moveNext()) {
-            const double distance =
-                squaredDistance(latitude, longitude, rows.field("Latitude").toDouble(),
-                                rows.field("Longtitude").toDouble());
-            if (distance < best) {
-                best = distance;
-                elevation = rows.field("Elevation").toDouble();
-            }
+            found.push_back({rows.field("Latitude").toDouble(), rows.field("Longtitude").toDouble(),
+                             rows.field("Elevation").toDouble()});
         }
-        return elevation;
     } catch (const platform::db::DbError&) {
-        return 0.0;
+        found.clear();
     }
+    return found;
 }
 
 } // namespace tavi::sim

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavi::sim {
 
@@ -20,7 +21,8 @@ struct RunwayThreshold {
 };
 
 // The simulator's terrain and runways from the navigation database file of the simulator
-// folder: the ground is flat at the field elevation of the nearest airport.
+// folder: the ground lies flat at each airport's field elevation around it and slopes
+// from one field's elevation to the next where they meet, down to sea level far from any.
 class Airfields {
 public:
     static constexpr char kDatabaseFile[] = "Orvane/Nd/nd.sqlite";
@@ -36,19 +38,32 @@ public:
     std::optional<RunwayThreshold> firstAirport() const;
     // The first day of the database's cycle.
     std::optional<std::chrono::sys_days> cycleStart() const;
-    // The field elevation (feet) of the airport nearest the position; 0 with none within a
-    // degree. The answer is kept until the position moves on by a few miles.
+    // Where the ground slopes: a field's elevation holds out to where another field lies
+    // kSlopeMiles nearer (half way between the two fields, the ground is at their mean
+    // elevation); with no field within kSeaMiles, the ground lies at sea level.
+    static constexpr double kSlopeMiles = 5.0;
+    static constexpr double kSeaMiles = 50.0;
+
+    // The ground's elevation (feet) at the position; it changes continuously along any path.
     double groundElevation(double latitude, double longitude);
 
 private:
+    struct Field {
+        double latitude;
+        double longitude;
+        double elevationFeet;
+    };
+
     // The first row's place (latitude, longitude, elevation, true heading) the query finds.
     std::optional<RunwayThreshold>
     firstPlace(std::string_view sql, std::initializer_list<platform::db::Param> params) const;
-    double nearestElevation(double latitude, double longitude) const;
+    // The fields that shape the ground anywhere within a few miles of the position.
+    std::vector<Field> fieldsAround(double latitude, double longitude) const;
 
     platform::db::Connection database;
-    std::optional<std::pair<double, double>> lastPosition;
-    double lastElevation = 0.0;
+    // The fields around the position they were looked up for, again once it moves a few miles.
+    std::optional<std::pair<double, double>> fieldsCentre;
+    std::vector<Field> fields;
 };
 
 } // namespace tavi::sim

@@ -2,7 +2,9 @@
 
 #include "platform/host/VirtualKeys.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace tavi::sim {
 
@@ -60,6 +62,19 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {kVkF8, PilotAction::kFlapsFull, "F8", "flaps fully down"},
     {kVkSlash, PilotAction::kSpeedBrakes, "/", "speed brakes out / in"},
 };
+
+// Each key does one thing: a key bound twice would act on its first row alone.
+constexpr bool eachKeyBoundOnce() {
+    for (std::size_t i = 0; i < std::size(kKeyBindings); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kKeyBindings); ++j) {
+            if (kKeyBindings[i].virtualKey == kKeyBindings[j].virtualKey) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(eachKeyBoundOnce(), "a key is bound twice in the key table");
 
 // The binding of a virtual key, or nothing when the key has none.
 constexpr const KeyBinding* keyBinding(uint32_t virtualKey) {

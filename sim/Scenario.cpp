@@ -614,6 +614,12 @@ constexpr double kWarmestDeviation = 60.0;
 constexpr double kStrongestWindKnots = 300.0;
 constexpr double kHighestWindFeet = 60000.0;
 constexpr double kLowestWindFeet = -1500.0;
+// Where the aircraft can be placed: from the lowest ground to above its ceiling, at a speed it
+// flies at in level flight.
+constexpr double kLowestPlaceFeet = -1500.0;
+constexpr double kHighestPlaceFeet = 51000.0;
+constexpr double kSlowestStartKnots = 80.0;
+constexpr double kFastestStartKnots = 400.0;
 
 void parseStart(LineReader& in, ScenarioStart& start) {
     const std::string what = in.keyword("what to set up");
@@ -626,11 +632,19 @@ void parseStart(LineReader& in, ScenarioStart& start) {
         ScenarioStart::InFlight flight;
         flight.latitude = in.number("the latitude");
         flight.longitude = in.number("the longitude");
-        flight.altitude = in.number("the altitude");
-        flight.heading = in.number("the heading");
-        flight.airspeed = in.number("the airspeed");
         if (std::fabs(flight.latitude) > 90.0 || std::fabs(flight.longitude) > 180.0) {
             in.fail("the position lies off the earth");
+        }
+        flight.altitude =
+            in.numberWithin("the altitude", kLowestPlaceFeet, kHighestPlaceFeet, "ft");
+        flight.heading = in.numberWithin("the heading", 0.0, 360.0, "degrees");
+        flight.airspeed = in.number("the airspeed");
+        if (flight.airspeed != 0.0 &&
+            (flight.airspeed < kSlowestStartKnots || flight.airspeed > kFastestStartKnots)) {
+            in.fail("the airspeed is 0 on the ground or lies between " +
+                    scenarioNumber(kSlowestStartKnots) + " and " +
+                    scenarioNumber(kFastestStartKnots) + " kt, not " +
+                    scenarioNumber(flight.airspeed));
         }
         start.inFlight = flight;
         start.runway.reset();

@@ -28,11 +28,16 @@ std::string StandInWorld::placeOnRunway(const std::string& airport, const std::s
 }
 
 std::string StandInWorld::placeInFlight(const ScenarioStart::InFlight& flight) {
-    if (flight.airspeed > 0.0) {
-        simulator.placeInFlight(flight.latitude, flight.longitude, flight.altitude, flight.heading,
-                                flight.airspeed);
-    } else {
+    if (flight.airspeed <= 0.0) {
         simulator.placeOnGround(flight.latitude, flight.longitude, flight.heading);
+        return {};
+    }
+    simulator.placeInFlight(flight.latitude, flight.longitude, flight.altitude, flight.heading,
+                            flight.airspeed);
+    const double ground = simulator.airfields.groundElevation(flight.latitude, flight.longitude);
+    if (flight.altitude < ground) {
+        return "the altitude " + scenarioNumber(flight.altitude) +
+               " ft lies below the ground there, at " + scenarioNumber(std::round(ground)) + " ft";
     }
     return {};
 }

@@ -217,20 +217,24 @@ private:
     std::chrono::steady_clock::time_point next;
 };
 
-// Flies the scenario and prints each check's result; false when the scenario could not start
-// or a check failed. The scenario's clicks go through the panel.
-// With the panel shown, the flight runs in the desktop's windows in real time until they are
-// closed, the simulator flying on once the scenario has ended.
-bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
-                 tavi::sim::Simulator& simulator, tavi::sim::PanelHost* panel, int argc,
-                 char** argv) {
+// How a scenario's run ended, as tavi-sim's exit code says it.
+enum class Outcome { Passed = 0, Failed = 1, FaultInTheFile = 2 };
+
+// Flies the scenario and prints each check's result. A line the start cannot honour (a runway
+// the database lacks, a place below the ground, a click off its gauge) is a fault in the file;
+// a fault found in flight or a failed check fails the run. The scenario's clicks go through the
+// panel. With the panel shown, the flight runs in the desktop's windows in real time until they
+// are closed, the simulator flying on once the scenario has ended.
+Outcome flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
+                    tavi::sim::Simulator& simulator, tavi::sim::PanelHost* panel, int argc,
+                    char** argv) {
     std::ofstream traceFile;
     std::optional<tavi::sim::Trace> trace;
     if (!options.trace.empty()) {
         traceFile.open(options.trace);
         if (!traceFile) {
             std::fprintf(stderr, "tavi-sim: cannot write the trace %s\n", options.trace.c_str());
-            return false;
+            return Outcome::Failed;
         }
         trace.emplace(traceFile, scenario.traceColumns, scenario.route.size() >= 2);
     }
@@ -252,10 +256,12 @@ bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
             return false;
         }
     };
+    bool faultAtStart = false;
     try {
         runner.start();
     } catch (const tavi::sim::ScenarioError& error) {
         fault = error.what();
+        faultAtStart = true;
     }
     if (!fault && !options.scenario.empty()) {
         std::printf("tavi-sim: scenario %s: %s\n", options.scenario.c_str(),
@@ -282,7 +288,7 @@ bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
     if (fault) {
         std::fprintf(stderr, "tavi-sim: %s: %s\n", options.scenario.c_str(),
                      printable(*fault).c_str());
-        return false;
+        return faultAtStart ? Outcome::FaultInTheFile : Outcome::Failed;
     }
     const std::optional<std::string> crash = runner.crash();
     if (crash) {
@@ -294,7 +300,7 @@ bool flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
                     printable(result.text).c_str());
         passed = passed && result.passed;
     }
-    return passed;
+    return passed ? Outcome::Passed : Outcome::Failed;
 }
 
 // The simulator's panel with the layout of the simulator folder; null, said on stderr, when the
@@ -503,7 +509,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const bool passed = flyScenario(*scenario, options, simulator, panel.get(), argc, argv);
+    const Outcome outcome = flyScenario(*scenario, options, simulator, panel.get(), argc, argv);
     const bool pictured = !wantsPictures(options) || writePictures(options, simulator, *panel);
     // The module's deferred start-up ends by registering its key-event handler: the simulator
     // sees it even when the module could not write its log.
@@ -515,5 +521,8 @@ int main(int argc, char** argv) {
     reportRun(simulator, started, modulePath.parent_path() / "tavi.log");
     // The sanitizer build's leak check ends the process without flushing a piped stdout.
     std::fflush(stdout);
-    return passed && pictured ? 0 : 1;
+    if (outcome == Outcome::Passed && !pictured) {
+        return static_cast<int>(Outcome::Failed);
+    }
+    return static_cast<int>(outcome);
 }

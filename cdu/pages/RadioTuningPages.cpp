@@ -55,7 +55,7 @@ RadioUnit* RadioTuningPages::radioUnit(int32_t side) const {
     if (!radio) {
         return nullptr;
     }
-    return side == 1 ? &radio->unit1 : &radio->unit2;
+    return &radio->unit(side);
 }
 
 Navaid RadioTuningPages::vhfNavaidAt(size_t index) const {

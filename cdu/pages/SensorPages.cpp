@@ -83,7 +83,7 @@ const RadioUnit* SensorPages::radioUnit(int32_t side) const {
     if (!radio) {
         return nullptr;
     }
-    return side == 1 ? &radio->unit1 : &radio->unit2;
+    return &radio->unit(side);
 }
 
 // MAINTENANCE

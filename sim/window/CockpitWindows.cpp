@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -275,9 +276,9 @@ void PanelView::closeEvent(QCloseEvent* event) {
 }
 
 CockpitWindows::CockpitWindows(PanelHost& host, Simulator& simulator, std::function<void()> tick,
-                               QSize screen, WallClock wallClock)
+                               QSize screen, WallClock wallClock, double timeScale)
     : host_(host), simulator_(simulator), step_(std::move(tick)), wallClock_(std::move(wallClock)),
-      startSeconds_(wallClock_()) {
+      timeScale_(timeScale), startSeconds_(wallClock_()), lastLookSeconds_(startSeconds_) {
     if (screen.isEmpty()) {
         screen = freeScreenArea();
     }
@@ -286,6 +287,7 @@ CockpitWindows::CockpitWindows(PanelHost& host, Simulator& simulator, std::funct
     layout->addWidget(new QLabel("Panel windows:"));
     for (const PanelWindow& window : host_.layout().windows) {
         views_[window.ident] = std::make_unique<PanelView>(host_, simulator_, window, screen);
+        views_[window.ident]->installEventFilter(this);
         auto* shown = new QCheckBox(QString::fromStdString(window.title));
         const int32_t ident = window.ident;
         connect(shown, &QCheckBox::clicked, this, [this, ident](bool open) {
@@ -326,8 +328,9 @@ void CockpitWindows::keepPace() {
         close();
         return;
     }
-    const auto due =
-        static_cast<int64_t>(std::floor((wallClock_() - startSeconds_) / Simulator::kTickSeconds));
+    holdOnToNow();
+    const auto due = static_cast<int64_t>(
+        std::floor((lastLookSeconds_ - startSeconds_) * timeScale_ / Simulator::kTickSeconds));
     if (due - stepsRun_ > kMostStepsAFrame) {
         stepsRun_ = due - kMostStepsAFrame;
     }
@@ -336,10 +339,26 @@ void CockpitWindows::keepPace() {
     }
 }
 
+// A press starts its hold on the wall clock when it comes in.
+bool CockpitWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        holdOnToNow();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A held button's repeat runs on the time it was down, not on the steps a late timer catches up
+// on; a late look lets it pass by a tenth of a second at the most, so that a release waiting
+// behind the late timer ends a click before it counts as held for the time the desktop stalled.
+void CockpitWindows::holdOnToNow() {
+    const double now = wallClock_();
+    host_.elapse(std::min(now - lastLookSeconds_, kLongestHoldALook));
+    lastLookSeconds_ = now;
+}
+
 void CockpitWindows::runSteps(int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
         step_();
-        host_.elapse(Simulator::kTickSeconds);
         ++stepsRun_;
     }
     host_.frame();
@@ -434,8 +453,8 @@ int runCockpitWindows(int argc, char** argv, PanelHost& host, Simulator& simulat
     toolkitMessages = qInstallMessageHandler(endWithoutDisplay);
     QApplication application(argc, argv);
     qInstallMessageHandler(toolkitMessages);
-    CockpitWindows cockpit(host, simulator, std::move(tick), QSize(),
-                           [timeScale] { return CockpitWindows::steadySeconds() * timeScale; });
+    CockpitWindows cockpit(host, simulator, std::move(tick), QSize(), CockpitWindows::steadySeconds,
+                           timeScale);
     cockpit.show();
     endRequested = 0;
     std::signal(SIGINT, requestEnd);

@@ -58,7 +58,9 @@ private:
 // open, and a list of the windows that opens and closes them; closing the list ends the run.
 // Each view fits the screen area, the primary screen's free area less a window frame unless
 // one is given. Simulated time follows the wall clock: the timer runs as many simulator steps as
-// the time gone by since the start calls for, then the panel draws a frame. A crash shows on
+// the time gone by since the start calls for, then the panel draws a frame. A held mouse button
+// repeats on the time it was really down, whatever the steps a late timer has to catch up on. A
+// crash shows on
 // every view and in the list; an interrupt or termination signal ends the run as closing the
 // list does.
 class CockpitWindows : public QWidget {
@@ -69,22 +71,31 @@ public:
     using WallClock = std::function<double()>;
     // A desktop that falls further behind than this drops the time it cannot catch up on.
     static constexpr int kMostStepsAFrame = 18;
+    // The most time a held button is let hold at one look of the timer, in seconds.
+    static constexpr double kLongestHoldALook = 0.1;
 
+    // timeScale simulated seconds run a second of the wall clock.
     CockpitWindows(PanelHost& host, Simulator& simulator, std::function<void()> tick,
-                   QSize screen = QSize(), WallClock wallClock = steadySeconds);
+                   QSize screen = QSize(), WallClock wallClock = steadySeconds,
+                   double timeScale = 1.0);
     ~CockpitWindows() override;
 
     // One step of the run, then a frame.
     void tick();
-    // The steps the wall clock calls for since the start, then a frame; nothing while none is
-    // due.
+    // The input that came in meanwhile, the wall clock's time for a held button, then the steps
+    // the wall clock calls for since the start and a frame; no frame while no step is due.
     void keepPace();
     int64_t stepsRun() const { return stepsRun_; }
     PanelView* view(int32_t ident) const;
 
     static double steadySeconds();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Lets the time since the last look pass for a held button.
+    void holdOnToNow();
     void runSteps(int64_t count);
     void showOpenWindows();
     void showCrash();
@@ -93,7 +104,9 @@ private:
     Simulator& simulator_;
     std::function<void()> step_;
     WallClock wallClock_;
+    double timeScale_;
     double startSeconds_;
+    double lastLookSeconds_;
     int64_t stepsRun_ = 0;
     std::map<int32_t, std::unique_ptr<PanelView>> views_;
     std::map<int32_t, QCheckBox*> switches_;

@@ -96,12 +96,12 @@ TEST_F(AdcTest, OverspeedRaisesTheWarningOnceAndRepeatsTheChimeAndCallOut) {
     ASSERT_TRUE(
         scenario.installSounds({{sounds::kWarningChime, 1000}, {sounds::kHighSpeed, 1500}}));
     settle(5000.0, 240.0);
-    ASSERT_FALSE(adc().isOverspeed1() || adc().isOverspeed2());
+    ASSERT_FALSE(adc().isOverspeed(1) || adc().isOverspeed(2));
     ASSERT_FALSE(queuedOrPlaying(sounds::kWarningChime) || queuedOrPlaying(sounds::kHighSpeed));
 
     flyAt(265.0);
     scenario.step();
-    EXPECT_TRUE(adc().isOverspeed1() && adc().isOverspeed2());
+    EXPECT_TRUE(adc().isOverspeed(1) && adc().isOverspeed(2));
     EXPECT_TRUE(scenario.eicas().warningRequest());
     EXPECT_TRUE(scenario.eicas().warningLatched());
     EXPECT_TRUE(scenario.sounds().isPlaying(sounds::kWarningChime));
@@ -164,7 +164,7 @@ TEST(AdcStartTest, AFlightLoadedInAnOverspeedWarnsFromTheSecondFrame) {
     scenario.setOnGround(false);
     scenario.setMach(0.6);
     scenario.start();
-    EXPECT_TRUE(scenario.adc().isOverspeed1());
+    EXPECT_TRUE(scenario.adc().isOverspeed(1));
     EXPECT_FALSE(scenario.eicas().warningRequest());
     EXPECT_EQ(scenario.adc().flightPhase, kAirbornePhase) << "before the start: airborne";
     scenario.step();

@@ -106,41 +106,36 @@ TEST(AhrsTest, VerticalSpeedTokenCopiesHeadingRateAndOnGroundFollowTheSimulator)
     EXPECT_FALSE(scenario.ahrs().onGround);
 }
 
-TEST(AhrsTest, AMasterSwitchOffInvalidatesItsSideInUnitOneOnly) {
+TEST(AhrsTest, AMasterSwitchOffInvalidatesItsSideAlone) {
     SensorScenario scenario;
     scenario.panel().setVariable(kHeading, 1, 270.0);
     scenario.start();
     scenario.step();
     Ahrs& ahrs = scenario.ahrs();
-    ASSERT_FALSE(ahrs.unit1.attitudeValidity(2).invalid || ahrs.side2Unpowered());
+    ASSERT_FALSE(ahrs.attitudeValidity(2).invalid || ahrs.sideUnpowered(2));
 
     setAvionicsMaster2(scenario.electric(), false);
     scenario.step();
     const uint32_t lostAt = scenario.aircraft().simTimeMs;
-    const AhrsUnit& unit1 = ahrs.unit1;
-    EXPECT_TRUE(unit1.attitudeValidity(2).invalid && unit1.headingValidity(2).invalid);
-    EXPECT_FALSE(unit1.attitudeValidity(2).previousInvalid) << "newly failed: the screens flash it";
-    EXPECT_FALSE(unit1.attitudeValidity(1).invalid || unit1.headingValidity(1).invalid);
-    EXPECT_EQ(unit1.attitudeInvalidSince(), lostAt);
-    EXPECT_EQ(unit1.headingInvalidSince(), lostAt);
-    EXPECT_FLOAT_EQ(unit1.frozenHeading(2), 270.0f);
-    EXPECT_TRUE(ahrs.side2Unpowered());
-    EXPECT_FALSE(ahrs.side1Unpowered());
+    EXPECT_TRUE(ahrs.attitudeValidity(2).invalid && ahrs.headingValidity(2).invalid);
+    EXPECT_FALSE(ahrs.attitudeValidity(2).previousInvalid) << "newly failed: the screens flash it";
+    EXPECT_FALSE(ahrs.attitudeValidity(1).invalid || ahrs.headingValidity(1).invalid);
+    EXPECT_EQ(ahrs.attitudeInvalidSince(), lostAt);
+    EXPECT_EQ(ahrs.headingInvalidSince(), lostAt);
+    EXPECT_FLOAT_EQ(ahrs.frozenHeading(2), 270.0f);
+    EXPECT_TRUE(ahrs.sideUnpowered(2));
+    EXPECT_FALSE(ahrs.sideUnpowered(1));
 
     scenario.panel().setVariable(kHeading, 1, 10.0);
     scenario.step();
-    EXPECT_TRUE(unit1.headingValidity(2).previousInvalid);
-    EXPECT_EQ(unit1.headingInvalidSince(), lostAt) << "only a new failure moves the time";
-    EXPECT_FLOAT_EQ(unit1.frozenHeading(2), 270.0f);
-
-    const AhrsUnit& unit2 = ahrs.unit2;
-    EXPECT_FALSE(unit2.attitudeValidity(2).invalid || unit2.headingValidity(2).invalid ||
-                 unit2.attitudeValidity(1).invalid || unit2.headingValidity(1).invalid);
+    EXPECT_TRUE(ahrs.headingValidity(2).previousInvalid);
+    EXPECT_EQ(ahrs.headingInvalidSince(), lostAt) << "only a new failure moves the time";
+    EXPECT_FLOAT_EQ(ahrs.frozenHeading(2), 270.0f);
 
     setAvionicsMaster2(scenario.electric(), true);
     scenario.step();
-    EXPECT_FALSE(unit1.attitudeValidity(2).invalid);
-    EXPECT_FALSE(ahrs.side2Unpowered());
+    EXPECT_FALSE(ahrs.attitudeValidity(2).invalid);
+    EXPECT_FALSE(ahrs.sideUnpowered(2));
 }
 
 TEST(AhrsTest, EachAvionicsMasterSwitchOnDrawsFromItsEssentialBus) {

@@ -124,7 +124,7 @@ public:
         panel.setVariable("NAV GS FLAG", side, glideSlope ? 1.0 : 0.0);
         panel.setVariable("NAV GSI", side, gsi);
         panel.setVariable("NAV CDI", side, cdi);
-        (side == 2 ? radio->unit2 : radio->unit1).update(aircraft());
+        radio->unit(side).update(aircraft());
     }
 
     // The flight director's modes as its buttons and captures leave them on an ILS: LOC, then

@@ -101,8 +101,8 @@ TEST_F(RadAltTest, OneUnitAloneIsLowAtOrBelow2500Feet) {
     setAvionicsMaster1(bench.network, false);
     setHeight(3000.0);
     bench.step(2);
-    EXPECT_FALSE(radAlt().side1Powered());
-    EXPECT_TRUE(radAlt().side2Powered());
+    EXPECT_FALSE(radAlt().sidePowered(1));
+    EXPECT_TRUE(radAlt().sidePowered(2));
     EXPECT_FALSE(radAlt().singleChannelLow().holding());
 
     double height = 3000.0;

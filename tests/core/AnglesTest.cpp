@@ -36,8 +36,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Normalize180 : public testing::TestWithParam<AngleCase> {};
 
+// In double and in single precision alike.
 TEST_P(Normalize180, BringsIntoMinus180To180) {
     EXPECT_DOUBLE_EQ(normalize180(GetParam().degrees), GetParam().expected);
+    EXPECT_FLOAT_EQ(normalize180Float(static_cast<float>(GetParam().degrees)),
+                    static_cast<float>(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,6 +60,26 @@ TEST(AnglesTest, HugeAnglesEndInRange) {
         const double half = normalize180(degrees);
         EXPECT_GT(half, -180.0);
         EXPECT_LE(half, 180.0);
+    }
+}
+
+// The signed turn from one direction to the other, the shorter way; none from or to a
+// direction that is not a number.
+TEST(AnglesTest, AngleDifferenceIsTheShorterTurn) {
+    const struct {
+        float from;
+        float to;
+        float turn;
+    } turns[] = {{350.0f, 10.0f, 20.0f},
+                 {10.0f, 350.0f, -20.0f},
+                 {90.0f, 270.0f, 180.0f},
+                 {-170.0f, 170.0f, -20.0f},
+                 {720.0f, 45.0f, 45.0f},
+                 {0.0f, -180.0f, 180.0f},
+                 {static_cast<float>(kNaN), 90.0f, 0.0f},
+                 {90.0f, static_cast<float>(kInfinity), 0.0f}};
+    for (const auto& t : turns) {
+        EXPECT_FLOAT_EQ(angleDifference(t.from, t.to), t.turn) << t.from << " to " << t.to;
     }
 }
 

@@ -149,10 +149,15 @@ TEST(LeftoverTemporaries, TheModulesOwnAreRemovedAtTheNextStartAndNothingElse) {
     const TempFolder& root = flight.module.folder;
     const std::vector<std::string> leftovers = {
         "Flights/.saved.flt.tmp4242-0", "Orvane/CustomDB/.KSEA.ri2v.fpl.tmp17-3",
-        "Orvane/CustomDB/.WPT01.ri2v.wpt.tmp17-0", "Orvane/PerfDB/.vosk300x.perf.tmp99-1"};
-    const std::vector<std::string> kept = {
-        "Flights/saved.flt", "Flights/.saved.flt.tmp", "Flights/.saved.flt.tmpA-1",
-        "Orvane/CustomDB/KSEA.fpl.tmp17-3", "Orvane/CustomDB/notes.tmp1-2x"};
+        "Orvane/CustomDB/.WPT01.ri2v.wpt.tmp17-0", "Orvane/PerfDB/.vosk300x.perf.tmp99-1",
+        "panel/.tavi.ini.tmp4242-1"};
+    const std::vector<std::string> kept = {"Flights/saved.flt",
+                                           "Flights/.saved.flt.tmp",
+                                           "Flights/.saved.flt.tmpA-1",
+                                           "panel/tavi.ini",
+                                           "panel/tavi.ini.tmp4242-1",
+                                           "Orvane/CustomDB/KSEA.fpl.tmp17-3",
+                                           "Orvane/CustomDB/notes.tmp1-2x"};
     for (const std::string& name : leftovers) {
         root.write(name, "half a save");
     }

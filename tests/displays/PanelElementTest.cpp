@@ -102,9 +102,11 @@ TEST_F(PanelElementSettingsTest, QualityKeysChooseTheDrawingModes) {
             h.hint)
             << h.text;
     }
-    EXPECT_EQ(loaded("[FPS]\npfd=250\n").fpsPercent, 100);
-    EXPECT_EQ(loaded("[FPS]\npfd=-20\n").fpsPercent, 0);
-    EXPECT_EQ(loaded("[FPS]\npfd=-99999999999\n").fpsPercent, 0);
+    // A damaged share draws every frame, never blanks the screen.
+    for (const char* damaged : {"250", "-5", "-20", "-99999999999", "abc", "nan"}) {
+        EXPECT_EQ(loaded(std::string("[FPS]\npfd=") + damaged + "\n").fpsPercent, 100) << damaged;
+    }
+    EXPECT_EQ(loaded("[FPS]\npfd=0\n").fpsPercent, 0);
 }
 
 int dueDraws(int32_t fpsPercent, int calls) {

@@ -106,7 +106,7 @@ protected:
     }
     RadioUnit& unit(int side = 1) {
         Radio* radio = bench.aircraft().radio();
-        return side == 1 ? radio->unit1 : radio->unit2;
+        return radio->unit(side);
     }
     // A full press and release, as the bezel gives it.
     void press(int32_t key, int side = 1) {
@@ -783,14 +783,14 @@ TEST_F(RmuTest, NavBackupPageWithAFailedHeadingAndOnAnIlsApproach) {
     presses({Rmu::kPge, Rmu::kR2});
     receive({{"NAV SIGNAL", 1.0}, {"NAV HAS NAV", 1.0}});
     // Side 1's avionics master off, as the attitude and heading unit takes it.
-    bench.ahrs.unit1.updateValidity(0, false, true);
+    bench.ahrs.updateValidity(0, false, true);
     drawn();
     writePicture("rmu_nav_backup_heading_failed");
     EXPECT_GT(count(kRmuRed, 70, 90, 40, 40), 20) << "HDG FAIL";
     EXPECT_GT(count(kRmuAmber, 60, 6, 60, 16), 5) << "heading dashes";
     EXPECT_EQ(count(kRmuGreen, 88, 95, 4, 40), 0) << "no course pointer";
 
-    bench.ahrs.unit1.updateValidity(0, true, true);
+    bench.ahrs.updateValidity(0, true, true);
     receive({{"NAV SIGNAL", 1.0},
              {"NAV HAS NAV", 1.0},
              {"NAV HAS LOCALIZER", 1.0},

@@ -1,4 +1,4 @@
-#include "navdata/GeoAngles.h"
+#include "platform/Angles.h"
 #include "support/LnavLegFlight.h"
 
 #include <cmath>
@@ -59,8 +59,7 @@ TEST_P(LnavManualTerminationFlightTest, TheLegsCourseIsFlownUntilTheFmsEndsLnav)
     const double current = GetParam().heading
                                ? flight.headingMagnetic()
                                : flight.simulator().panel.variable("GPS GROUND TRUE TRACK");
-    const double error =
-        geo::angleDifference(static_cast<float>(current), static_cast<float>(target));
+    const double error = angleDifference(static_cast<float>(current), static_cast<float>(target));
     const double law =
         flight.fd().scheduleHeadingGain(flight.simulator().panel.variable("GROUND VELOCITY")) *
         error;

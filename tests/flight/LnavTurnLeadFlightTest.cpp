@@ -1,6 +1,5 @@
 #include "avionics/Adc.h"
 #include "avionics/Gps.h"
-#include "navdata/GeoAngles.h"
 #include "platform/Angles.h"
 #include "support/LnavRoute.h"
 #include "support/SweepDraws.h"
@@ -121,7 +120,7 @@ private:
     // Degrees from a course to the track, positive the way the turn at Q goes.
     double turnedFrom(double course) const {
         const double turned =
-            geo::angleDifference(static_cast<float>(course), static_cast<float>(track()));
+            angleDifference(static_cast<float>(course), static_cast<float>(track()));
         return row.change >= 0.0 ? turned : -turned;
     }
     // Right of the great circle from Q through R positive.

@@ -182,7 +182,7 @@ VerticalOutcome flyStart(const VerticalStart& start) {
             lowestInDescent = 1e9;
         }
         o.beyondVmo = std::max(o.beyondVmo, cas - adc.maxOperatingSpeed);
-        if (adc.isOverspeed1()) {
+        if (adc.isOverspeed(1)) {
             o.overspeedSeconds += now - previousFrame;
         }
         previousFrame = now;

@@ -150,14 +150,30 @@ TEST_F(ScenarioProgram, AMisspeltNameIsAFaultOfItsLineAndNoCheckIsRead) {
     EXPECT_EQ(result.output.find("PASS"), std::string::npos) << result.output;
 }
 
-TEST_F(ScenarioProgram, ARunwayTheDatabaseLacksFailsOnItsLine) {
-    const fs::path scenario =
-        writeScenario("# on a runway\ninit runway ZXOR 04\ncheck at 1 token 60 = 1\n");
-    const ProgramRun result = run("--scenario '" + scenario.string() + "'");
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.output.find("line 2: no runway 04 of ZXOR in the navigation database"),
-              std::string::npos)
-        << result.output;
+// A start the simulator cannot honour is a fault of the file's line, as a misread line is: a
+// runway the database lacks, a place in flight below the ground (ZXOR's field lies at 420 ft).
+TEST_F(ScenarioProgram, AStartTheSimulatorCannotHonourIsAFaultOfItsLine) {
+    const struct {
+        const char* start;
+        bool withDatabase;
+        const char* fault;
+    } cases[] = {
+        {"init runway ZXOR 04", false, "line 2: no runway 04 of ZXOR in the navigation database"},
+        {"init runway ZXOR 99", true, "line 2: no runway 99 of ZXOR in the navigation database"},
+        {"init position 61 24.1 300 90 250", true,
+         "line 2: the altitude 300 ft lies below the ground there, at "},
+    };
+    for (const auto& fault : cases) {
+        if (fault.withDatabase && !fs::exists(folder.path() / "panel-layout.txt")) {
+            copyBuiltData();
+        }
+        const fs::path scenario =
+            writeScenario(std::string("# a start\n") + fault.start + "\ncheck at 1 token 60 = 1\n");
+        const ProgramRun result = run("--scenario '" + scenario.string() + "'");
+        EXPECT_EQ(result.exitCode, 2) << fault.start << "\n" << result.output;
+        EXPECT_NE(result.output.find(fault.fault), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("PASS"), std::string::npos) << result.output;
+    }
 }
 
 TEST_F(ScenarioProgram, WritesEachScreenAndPanelWindowAsAPicture) {

@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "2"},
         StoredValue{"[Startup]\nstartupMode=5\n", "Startup", {}, "Startup", "startupMode", "5"},
         StoredValue{"[FPS]\neicas=250\n", "Displays", {}, "FPS", "eicas", "100"},
-        StoredValue{"[FPS]\nmfd=-3\n", "Displays", {}, "FPS", "mfd", "0"},
+        StoredValue{"[FPS]\nmfd=-3\n", "Displays", {}, "FPS", "mfd", "100"},
+        StoredValue{"[FPS]\nmfd=abc\n", "Displays", {}, "FPS", "mfd", "100"},
+        StoredValue{"[FPS]\npfd=-5\n", "Displays", {}, "FPS", "pfd", "100"},
+        StoredValue{"[FPS]\nrmu=0\n", "Displays", {}, "FPS", "rmu", "0"},
         StoredValue{"[Sound]\nvolume=500\n", "Sound", {}, "Sound", "volume", "500"},
         StoredValue{"[Sound]\nvolume=-2500dB\n", "Sound", {}, "Sound", "volume", "-2500"}));
 

@@ -234,6 +234,17 @@ TEST_F(SheetTest, AFullDiskLeavesTheOldFileWholeNotHalfWritten) {
     EXPECT_TRUE(sheet->isVisible());
 }
 
+// A save killed before its rename leaves its temporary file beside tavi.ini; the next start
+// of the sheet removes it, and only it.
+TEST_F(SheetTest, ASavesLeftoverTemporaryFileIsRemovedAtTheNextStart) {
+    writeIni("[Preferences]\npauseAtTod=1\n");
+    const fs::path panel = iniPath.parent_path();
+    folder.write("panel/.tavi.ini.tmp4242-0", "[Preferences]\npause");
+    folder.write("panel/tavi.ini.bak", "kept");
+    openSheet();
+    EXPECT_EQ(TempFolder::namesIn(panel), (std::vector<std::string>{"tavi.ini", "tavi.ini.bak"}));
+}
+
 TEST_F(SheetTest, AMissingPanelFolderIsReported) {
     fs::remove(iniPath.parent_path());
     openSheet();

@@ -74,7 +74,7 @@ TEST(ScenarioParse, StartEntriesDescribeWhereAndHowTheFlightStarts) {
     EXPECT_EQ(start.placementLine, 2);
 
     const Scenario runway =
-        parseText("# Windows line ends\r\ninit position 1 2 3 4 5\r\ninit runway ZZAA 09\r\n");
+        parseText("# Windows line ends\r\ninit position 1 2 3 4 0\r\ninit runway ZZAA 09\r\n");
     EXPECT_EQ(runway.description, "Windows line ends");
     ASSERT_TRUE(runway.start.runway);
     EXPECT_FALSE(runway.start.inFlight) << "the last placement holds";
@@ -286,6 +286,17 @@ TEST(ScenarioParse, BadLinesNameTheirLineAndTheFault) {
         {"check after 5 token 60 = 1\n", 1, "a check starts with 'at' or 'from'"},
         {"init state warm\n", 1, "expected 'cold' or 'ready'"},
         {"init position 95 8 0 0 0\n", 1, "the position lies off the earth"},
+        {"init position 47 8 200000 90 250\n", 1,
+         "the altitude lies between -1500 and 51000 ft, not 200000"},
+        {"init position 47 8 -3000 90 250\n", 1, "the altitude lies between"},
+        {"init position 47 8 5000 400 250\n", 1,
+         "the heading lies between 0 and 360 degrees, not 400"},
+        {"init position 47 8 5000 90 2000\n", 1,
+         "the airspeed is 0 on the ground or lies between 80 and 400 kt, not 2000"},
+        {"init position 47 8 5000 90 5000\n", 1, "not 5000"},
+        {"init position 47 8 5000 90 -10\n", 1, "not -10"},
+        {"init position 47 8 5000 90 -50\n", 1, "not -50"},
+        {"init position 47 8 5000 90 20\n", 1, "not 20"},
         {"init wind 240 15 10000\n", 1, "expected 'at'"},
         {"init gear down\n", 1, "unknown start entry 'gear'"},
         {"# heavy\ninit weight -50000\n", 2,

@@ -2,8 +2,10 @@
 
 #include "airframe/Electric.h"
 #include "airframe/Fadec.h"
+#include "avionics/FlightDirector.h"
 #include "core/Imports.h"
 #include "fms/Fms.h"
+#include "platform/Angles.h"
 #include "support/ImageLight.h"
 #include "support/ModuleHarness.h"
 
@@ -46,9 +48,13 @@ protected:
 
     test::ModuleHarness module;
     sim::PanelHost host{module.simulator.panel, Linkage, sim::PanelLayout::read(kLayout)};
-    // A desktop larger than every window, so each shows at its own size.
+    // A desktop larger than every window, so each shows at its own size. The wall clock of its
+    // timer stands still: the tests step the cockpit themselves.
     sim::CockpitWindows cockpit{host, module.simulator, [this] { module.simulator.step(); },
-                                QSize(2800, 1300)};
+                                QSize(2800, 1300),
+                                [] {
+                                    return 0.0;
+                                }};
 };
 
 TEST_F(CockpitWindowsTest, AClickOnAScreenOpensItsPopUpAndClosingThePopUpClosesTheWindow) {
@@ -187,6 +193,65 @@ TEST_F(CockpitWindowsTest, SimulatedTimeFollowsTheWallClock) {
     EXPECT_NEAR(module.simulator.simulatorSeconds() - start,
                 20.0 + sim::CockpitWindows::kMostStepsAFrame * sim::Simulator::kTickSeconds,
                 sim::Simulator::kTickSeconds);
+}
+
+// A hand on the guidance panel's heading knob while the desktop's timer looks every few
+// hundredths of a second or runs late: the knob steps once for a click and repeats, after half a
+// second ten times a second, while the button is down: a release that waited behind a late timer
+// ends the hold before it counts the time the desktop stalled.
+TEST_F(CockpitWindowsTest, AHeldKnobRepeatsOnTheTimeTheButtonWasDownNotOnTheSteps) {
+    struct Hold {
+        const char* what;
+        // The timer's looks while the button is down, seconds apart; the release comes in after
+        // the last.
+        std::vector<double> looks;
+        int steps;
+    };
+    const Hold holds[] = {
+        {"a 0.12 s click, looked at every 20 ms", std::vector<double>(6, 0.02), 1},
+        {"a 0.12 s click, the timer a second late", {0.02, 1.0}, 1},
+        {"a 0.12 s click, the timer late by the most it catches up on", {0.02, 3.0}, 1},
+        {"a 0.12 s click read a look late, after the timer was a second late", {1.0, 0.02}, 1},
+        {"held 1.05 s, looked at every 50 ms", std::vector<double>(21, 0.05), 7},
+    };
+    double wall = 1000.0;
+    sim::CockpitWindows paced{host, module.simulator, [this] { module.simulator.step(); },
+                              QSize(2800, 1300),
+                              [&wall] {
+                                  return wall;
+                              }};
+    sim::PanelView* mainPanel = paced.view(kMainPanelWindow);
+    const QPoint increment(827, 383);
+    const auto settle = [&] {
+        for (int i = 0; i < 30; ++i) {
+            wall += 0.02;
+            paced.keepPace();
+        }
+    };
+    const auto bug = [&] {
+        return module.aircraft().flightDirector()->headingBug();
+    };
+    const auto turned = [&](float from) {
+        return normalize180(bug() - from);
+    };
+    settle();
+    const float before = bug();
+    QTest::mouseClick(mainPanel, Qt::LeftButton, {}, increment);
+    settle();
+    const double step = turned(before);
+    ASSERT_GT(step, 0.0) << "a click on the knob turned no heading bug";
+
+    for (const Hold& hold : holds) {
+        const float start = bug();
+        QTest::mousePress(mainPanel, Qt::LeftButton, {}, increment);
+        for (const double look : hold.looks) {
+            wall += look;
+            paced.keepPace();
+        }
+        QTest::mouseRelease(mainPanel, Qt::LeftButton, {}, increment);
+        settle();
+        EXPECT_NEAR(turned(start) / step, hold.steps, 0.01) << hold.what;
+    }
 }
 
 class ColdCockpitWindowsTest : public CockpitWindowsTest {

@@ -661,7 +661,7 @@ void FlightMonitor::watchVerticalModes() {
 
     // The radio altitude as the captain's PFD shows it: powered and below its 2,500-ft readout.
     const RadAlt* radAlt = aircraft.radAlt();
-    const bool radioAltitudeShown = radAlt != nullptr && radAlt->side1Powered() &&
+    const bool radioAltitudeShown = radAlt != nullptr && radAlt->sidePowered(1) &&
                                     radAlt->radioAltitude <= kRadioAltitudeShownFeet;
     const double height = radioAltitudeShown ? radAlt->displayedAltitude() : kTerrainHeightFeet;
     const bool approachMode =

@@ -1,6 +1,5 @@
 #include "tools/magdec/FieldModel.h"
 
-#include "navdata/GeoAngles.h"
 #include "navdata/Nav.h"
 #include "platform/Angles.h"
 

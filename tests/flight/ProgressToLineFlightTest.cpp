@@ -26,7 +26,7 @@ struct FixPosition {
     double latitude;
     double longitude;
 };
-constexpr FixPosition kP{"P", 47.5, 8.5};
+constexpr FixPosition kFixP{"P", 47.5, 8.5};
 constexpr FixPosition kFf09l{"FF09L", 47.0, 7.85};
 
 class ProgressToLineFlight : public CduFlight {
@@ -95,7 +95,7 @@ TEST_F(ProgressToLineFlight, DirectToThenHeadingAwayShowsTheStraightDistanceToTh
 TEST_F(ProgressToLineFlight, HeadingBesideALegWithItsFixBehindShowsTheStraightDistance) {
     startOnTheRoute(47.55, 8.2, 270.0);
     flight.engageAltitudeAndHeadingHold(8000.0);
-    readWhileFlying(kP, 8);
+    readWhileFlying(kFixP, 8);
 }
 
 // Stopped on the ground away from a runway after a flight, in a gale that keeps the airspeed up,

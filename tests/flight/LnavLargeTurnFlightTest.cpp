@@ -99,11 +99,7 @@ protected:
         flight.startInFlight(47.0, 8.0, row.altitude, 0.0, row.speed);
         flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
         openCdu();
-        enterRouteEnds("ZZAA", "ZZAE");
-        for (const TypedFix& fix : fixes) {
-            ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, typedPosition(fix)));
-        }
-        ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, "ZZAE"));
+        ASSERT_NO_FATAL_FAILURE(enterRouteThrough(typedPositions(fixes)));
         ASSERT_EQ(legIdents().size(), fixes.size() + 1) << CduFlight::row(8);
         ASSERT_EQ(legIdents().back(), "ZZAE");
         if (row.performance) {

@@ -176,11 +176,7 @@ private:
         flight.startInFlight(47.0, 8.0, draw.altitude, 0.0, draw.speed);
         flight.simulator().atmosphere.setWind(draw.windFrom, draw.windKnots);
         openCdu();
-        enterRouteEnds("ZZAA", "ZZAE");
-        for (const TypedFix& fix : fixes) {
-            ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", cdu_key::kL1, typedPosition(fix)));
-        }
-        ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", cdu_key::kL1, "ZZAE"));
+        ASSERT_NO_FATAL_FAILURE(enterRouteThrough(typedPositions(fixes)));
         altitude = draw.altitude;
         engageLnav();
         flight.fly(5.0, [&] { flight.holdSpeed(draw.speed); });

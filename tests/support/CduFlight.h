@@ -57,6 +57,14 @@ protected:
         typeThenPress(origin, cdu_key::kL1);
         typeThenPress(destination, cdu_key::kR2);
     }
+    // A route from ZZAA to ZZAE through fixes typed on ACTIVE FLT PLAN, each entry as typed.
+    void enterRouteThrough(const std::vector<std::string>& entries) {
+        enterRouteEnds("ZZAA", "ZZAE");
+        for (const std::string& entry : entries) {
+            ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", cdu_key::kL1, entry));
+        }
+        ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", cdu_key::kL1, "ZZAE"));
+    }
     // PATTERNS from NAV INDEX, its HOLD keyword onto the line of ACTIVE FLT PLAN: HOLDING
     // PATTERN of that line's leg.
     void openHoldingPattern(int32_t line) {

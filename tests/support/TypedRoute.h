@@ -57,4 +57,12 @@ inline std::string typedPosition(const TypedFix& fix) {
            (fix.longitude >= 0.0 ? "E" : "W") + part(fix.longitude, 3);
 }
 
+inline std::vector<std::string> typedPositions(const std::vector<TypedFix>& fixes) {
+    std::vector<std::string> typed;
+    for (const TypedFix& fix : fixes) {
+        typed.push_back(typedPosition(fix));
+    }
+    return typed;
+}
+
 } // namespace tavi::test

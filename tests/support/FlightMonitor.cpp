@@ -1,5 +1,6 @@
 #include "support/FlightMonitor.h"
 
+#include "avionics/Adc.h"
 #include "avionics/Autopilot.h"
 #include "avionics/FlightDirector.h"
 #include "avionics/RadAlt.h"
@@ -32,6 +33,8 @@ constexpr double kDeviationJumpFeet = 100.0;
 constexpr double kDescentStartLimitNm = 0.5;
 constexpr double kConstraintLimitFeet = 100.0;
 constexpr double kDescentModeClimbFeet = 100.0;
+// kt: the speed envelope's allowance beyond the protections' speeds.
+constexpr double kEnvelopeKnots = 5.0;
 // The PFD's VNAV pointer: full scale (units) for 400 ft.
 constexpr double kPointerFullScale = 120.0;
 constexpr double kPointerFeet = 400.0;
@@ -587,8 +590,14 @@ void FlightMonitor::watchVerticalModes() {
     const FdVerticalMode mode = fd.verticalMode();
     const bool descentMode = (mode == FdVerticalMode::Vs && fd.vsTarget() < 0.0f) ||
                              (mode == FdVerticalMode::ClimbDescent && !fd.isClimbing());
+    const Adc* adc = aircraft.adc();
+    const bool nearVmo =
+        adc != nullptr && adc->indicatedAirspeed > adc->maxOperatingSpeed - kEnvelopeKnots;
     if (state.onGround || !descentMode) {
         lowestInDescent.reset();
+    } else if (nearVmo) {
+        // The overspeed protection climbs as far as the thrust makes it; counted from here.
+        lowestInDescent = state.altitudeFeet;
     } else if (lowestInDescent || verticalSpeed < 0.0) {
         lowestInDescent =
             std::min(lowestInDescent.value_or(state.altitudeFeet), state.altitudeFeet);

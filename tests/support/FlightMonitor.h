@@ -41,7 +41,8 @@ public:
         DescentStart,
         // An altitude constraint crossed more than 100 ft off on VNAV's path.
         Constraint,
-        // A climb of more than 100 ft from the lowest point reached in a descent mode.
+        // A climb of more than 100 ft from the lowest point reached in a descent mode, the
+        // speed more than 5 kt under VMO/MMO (nearer, the overspeed protection climbs).
         ClimbInDescent,
         // A steady descent below 1,000 ft above the ground under the autopilot outside a
         // descent or approach mode.

@@ -349,6 +349,7 @@ void FlightDirector::selectVertical(FdVerticalMode mode, FdModeReason reason) {
     switch (mode) {
     case FdVerticalMode::None:
     case FdVerticalMode::Pit:
+        heldPitch = limitedPitch();
         if (autopilot) {
             autopilot->setPitchCommand(currentPitch());
         }
@@ -699,7 +700,10 @@ void FlightDirector::pitchWheel(float step) {
         selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
     }
     if (vertical.active == FdVerticalMode::Pit) {
-        autopilot->setPitchCommand(autopilot->pitchCommand() + step);
+        // In a protection episode the wheel moves the pitch PIT holds, not the protection's.
+        const float from = speedProtection ? heldPitch : autopilot->pitchCommand();
+        autopilot->setPitchCommand(from + step);
+        heldPitch = autopilot->pitchCommand();
     }
 }
 
@@ -916,7 +920,10 @@ void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft
     } else {
         switch (law) {
         case FdVerticalMode::None:
+            break;
         case FdVerticalMode::Pit:
+            heldPitch = autopilotPitchCommand();
+            releasePitchHoldNearGround();
             break;
         case FdVerticalMode::Alt:
             handOverAltitudeHold(aircraft);

@@ -47,8 +47,11 @@ public:
         // A steady descent below 1,000 ft above the ground under the autopilot outside a
         // descent or approach mode.
         IntoTerrain,
+        // Under the autopilot, the airspeed more than 5 kt under the speed the low-speed
+        // protection holds or more than 5 kt over VMO/MMO.
+        SpeedEnvelope,
     };
-    static constexpr std::size_t kChecks = 9;
+    static constexpr std::size_t kChecks = 10;
 
     // The worst figures of one check over the flight.
     struct Finding {
@@ -111,6 +114,7 @@ private:
     void watchProgress();
     void watchVnav();
     void watchVerticalModes();
+    void watchSpeedEnvelope();
     ActiveLeg activeLegOf(const FlightPlan& plan) const;
     std::string where() const;
 

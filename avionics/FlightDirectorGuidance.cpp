@@ -74,6 +74,8 @@ constexpr double kFeetPerMinutePerKnot = 101.27;
 // kt under the speed where the low-speed protection begins: held level at its floor, the
 // aircraft is slower than the protection can bring back.
 constexpr float kProtectionFloorSpeedLoss = 2.0f;
+// ft above the floor within which the protection holds level.
+constexpr float kFloorBand = 200.0f;
 // A descent mode in an overspeed climbs from this many kt under the protection's speed, by this
 // many fpm per kt faster.
 constexpr float kClimbForSpeedBand = 2.0f;
@@ -618,18 +620,20 @@ void FlightDirector::flySpeedProtection() {
 // Sinking through 1,000 ft at the minimum speed in a climb mode, the thrust the crew left holds
 // the height at no speed the protection allows: the autopilot lets go with its disconnect
 // warning rather than fly on into the ground (an idle climb at VS +5,000 did, 34 s after the
-// first alert). An episode begun lower, as in a go-around, is left to fly. Held level at the
-// floor, the speed falling away under the protection's tells the same: the autopilot lets go
-// there, before the stall, whatever the mode.
+// first alert). Held level at the floor, the speed falling away under the protection's tells the
+// same: the autopilot lets go there, before the stall, whatever the mode. An episode begun lower,
+// as in a take-off or a go-around, is left to fly.
 void FlightDirector::releaseBelowProtectionFloor() {
-    if (protection != SpeedProtection::LowSpeed || !isAutopilotEngaged()) {
+    if (protection != SpeedProtection::LowSpeed || !isAutopilotEngaged() ||
+        protectionStartHeight < kProtectionReleaseHeight) {
         return;
     }
     const bool sinking = radioAltitude() < kProtectionReleaseHeight &&
-                         verticalSpeed() < kProtectionReleaseSink &&
-                         protectionStartHeight >= kProtectionReleaseHeight && !isDescentSelected();
+                         verticalSpeed() < kProtectionReleaseSink && !isDescentSelected();
+    // Level at the floor: a climb, as after a take-off, is no speed lost for good.
     const float height = radioAltitude();
-    const bool atFloor = height > 0.0f && height < kProtectionFloorRange;
+    const bool atFloor = height > 0.0f && height < kProtectionFloorHeight + kFloorBand &&
+                         verticalSpeed() < -kProtectionReleaseSink;
     const bool speedLost =
         calibratedAirspeed() < kMinimumSpeedFactor * adc->minimumSpeed - kProtectionFloorSpeedLoss;
     if (sinking || (atFloor && speedLost)) {

@@ -624,12 +624,12 @@ void FlightDirector::flySpeedProtection() {
 // same: the autopilot lets go there, before the stall, whatever the mode. An episode begun lower,
 // as in a take-off or a go-around, is left to fly.
 void FlightDirector::releaseBelowProtectionFloor() {
-    if (protection != SpeedProtection::LowSpeed || !isAutopilotEngaged() ||
-        protectionStartHeight < kProtectionReleaseHeight) {
+    if (protection != SpeedProtection::LowSpeed || !isAutopilotEngaged()) {
         return;
     }
     const bool sinking = radioAltitude() < kProtectionReleaseHeight &&
-                         verticalSpeed() < kProtectionReleaseSink && !isDescentSelected();
+                         verticalSpeed() < kProtectionReleaseSink &&
+                         protectionStartHeight >= kProtectionReleaseHeight && !isDescentSelected();
     // Level at the floor: a climb, as after a take-off, is no speed lost for good.
     const float height = radioAltitude();
     const bool atFloor = height > 0.0f && height < kProtectionFloorHeight + kFloorBand &&

@@ -349,15 +349,18 @@ private:
     bool isOverspeedAhead() const;
     float maxOperatingSpeedAhead(float seconds) const;
     bool isOverspeedLimitFalling() const;
+    bool isClimbingInDescent() const;
     bool isLowSpeedAhead() const;
     bool isResolutionAdvisoryFlown() const;
-    std::optional<float> selectedVerticalSpeed() const;
+    std::optional<float> selectedVerticalSpeed();
     ProtectionBounds protectionBounds() const;
     bool isDescentSelected() const;
     double boundedProtectionPitch(double pitch, const ProtectionBounds& bounds) const;
     void flySpeedProtection();
     void releaseBelowProtectionFloor();
     void flyProtectedVerticalSpeed(float selected, float predicted, double speedPitch);
+    void flyProtectedHeldPitch(double speedPitch);
+    void releasePitchHoldNearGround();
     float protectedSpeed() const;
     double speedProtectionPitch(float cas, float predicted);
     double speedLawPitch(float target, float cas, float predicted);
@@ -458,6 +461,9 @@ private:
     bool selectedLawFlies = false;
     // fpm: the integral part of the protection's easing of a selected vertical speed.
     double protectionEaseIntegral = 0.0;
+    // The pitch PIT holds (degrees, simulator sign): the protection flies in its place while it
+    // would take the speed past a limit.
+    float heldPitch = 0.0f;
     // The simulator's own altitude hold holds the altitude in ALT.
     bool simAltHoldHanded = false;
 

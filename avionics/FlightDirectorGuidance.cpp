@@ -67,10 +67,18 @@ constexpr float kProtectionFloorGain = 4.0f;
 constexpr float kProtectionFloorRange = 2500.0f;
 constexpr float kProtectionReleaseHeight = 1000.0f;
 constexpr float kProtectionReleaseSink = -100.0f;
+// fpm: a steady descent in PIT.
+constexpr float kPitchHoldReleaseSink = -300.0f;
 constexpr double kFeetPerMinutePerKnot = 101.27;
-// fpm: the most a descent mode is eased. Eased to level, the vertical-speed loop lagged an
-// aircraft accelerating at climb thrust and it crept up 90 ft.
-constexpr float kDescentEasedMost = -100.0f;
+// kt under the speed where the low-speed protection begins: held level at its floor, the
+// aircraft is slower than the protection can bring back.
+constexpr float kProtectionFloorSpeedLoss = 2.0f;
+// ft above the floor within which the protection holds level.
+constexpr float kFloorBand = 200.0f;
+// A descent mode in an overspeed climbs from this many kt under the protection's speed, by this
+// many fpm per kt faster.
+constexpr float kClimbForSpeedBand = 2.0f;
+constexpr float kClimbPerKnot = 600.0f;
 constexpr float kGlideslopeMaxVerticalSpeed = -200.0f;
 // Heading hold builds up the bank a steady turning force needs within this many degrees of the
 // heading, at the heading law's bank per this many seconds, up to this bank (degrees).
@@ -473,15 +481,22 @@ void FlightDirector::flyToga() {
 // passing the limit.
 void FlightDirector::updateSpeedProtection() {
     protectionVerticalSpeed = static_cast<float>(protectionVsFilter.update(dt, verticalSpeed()));
-    const bool exempt =
-        isOneOf(vertical.active, {FdVerticalMode::Alt, FdVerticalMode::Asel, FdVerticalMode::Gs});
+    // ALT and ASEL are protected from low speed too: left out, ALT at idle in a turn slowed to the
+    // stall and sank into the ground with ALT annunciated. They hold and capture their altitude
+    // through an overspeed, the overspeed warning sounding. The glide slope's speed is the crew's
+    // on the approach.
+    const bool exempt = vertical.active == FdVerticalMode::Gs;
+    const bool overspeedExempt =
+        vertical.active == FdVerticalMode::Alt || vertical.active == FdVerticalMode::Asel;
     SpeedProtection next = SpeedProtection::None;
     if (isAirborne() && !exempt && adc) {
-        if (isOverspeedAhead() && !isResolutionAdvisoryFlown()) {
+        if (!overspeedExempt && isOverspeedAhead() && !isResolutionAdvisoryFlown()) {
             next = SpeedProtection::Overspeed;
         } else if (isLowSpeedAhead()) {
             next = SpeedProtection::LowSpeed;
-        } else if (!selectedLawFlies || isOverspeedLimitFalling() ||
+        } else if (overspeedExempt && protection == SpeedProtection::Overspeed) {
+            next = SpeedProtection::None;
+        } else if (!selectedLawFlies || isOverspeedLimitFalling() || isClimbingInDescent() ||
                    trendPassesHeldSpeed(protection == SpeedProtection::Overspeed,
                                         speedAhead(calibratedAirspeed(), adc->airspeedTrend()),
                                         protectedSpeed())) {
@@ -526,6 +541,13 @@ float FlightDirector::maxOperatingSpeedAhead(float seconds) const {
     return std::min(adc->maxOperatingSpeed, adc->maxOperatingSpeedAfter(altitudeChange));
 }
 
+// A descent mode the overspeed protection turned into a climb is handed back level: handed back
+// climbing at 3,800 fpm, VS -2,000 took 18 s to turn the climb round and climbed 630 ft more.
+bool FlightDirector::isClimbingInDescent() const {
+    return protection == SpeedProtection::Overspeed && isDescentSelected() &&
+           verticalSpeed() > 0.0f;
+}
+
 // An overspeed episode while the vertical speed takes the aircraft to a lower VMO (below
 // 10,000 ft descending, above the Mach limit climbing).
 bool FlightDirector::isOverspeedLimitFalling() const {
@@ -553,10 +575,16 @@ bool FlightDirector::isResolutionAdvisoryFlown() const {
 // climbing counts as flying the climb it makes while short of its speed: handed back as soon as
 // the speed was back, it raised the nose for that climb again and again at idle, the speed
 // swinging in and out of the protection and 3.5 kt below it.
-std::optional<float> FlightDirector::selectedVerticalSpeed() const {
+std::optional<float> FlightDirector::selectedVerticalSpeed() {
     const bool descentSchedule = vertical.active == FdVerticalMode::ClimbDescent && !climbing;
     if (vertical.active == FdVerticalMode::Vs || descentSchedule) {
         return vsTarget_;
+    }
+    if (vertical.active == FdVerticalMode::Alt) {
+        return static_cast<float>(step(altHoldPi, dt, altitude, altitudeHoldTarget_));
+    }
+    if (vertical.active == FdVerticalMode::Asel) {
+        return static_cast<float>(step(altCapturePi, dt, altitude, altitudePreselect_));
     }
     const bool levelChange =
         isOneOf(vertical.active, {FdVerticalMode::ClimbDescent, FdVerticalMode::Speed});
@@ -574,6 +602,10 @@ void FlightDirector::flySpeedProtection() {
     const float cas = calibratedAirspeed();
     const auto predicted = static_cast<float>(casPredictor.update(dt, cas));
     const double speedPitch = speedProtectionPitch(cas, predicted);
+    if (vertical.active == FdVerticalMode::Pit) {
+        flyProtectedHeldPitch(speedPitch);
+        return;
+    }
     const std::optional<float> selected = selectedVerticalSpeed();
     if (!selected) {
         // Without a vertical speed of its own the mode takes over once the speed is back.
@@ -587,14 +619,49 @@ void FlightDirector::flySpeedProtection() {
 // Sinking through 1,000 ft at the minimum speed in a climb mode, the thrust the crew left holds
 // the height at no speed the protection allows: the autopilot lets go with its disconnect
 // warning rather than fly on into the ground (an idle climb at VS +5,000 did, 34 s after the
-// first alert). An episode begun lower, as in a go-around, is left to fly.
+// first alert). Held level at the floor, the speed falling away under the protection's tells the
+// same: the autopilot lets go there, before the stall, whatever the mode. An episode begun lower,
+// as in a take-off or a go-around, is left to fly.
 void FlightDirector::releaseBelowProtectionFloor() {
+    if (protection != SpeedProtection::LowSpeed || !isAutopilotEngaged()) {
+        return;
+    }
     const bool sinking = radioAltitude() < kProtectionReleaseHeight &&
                          verticalSpeed() < kProtectionReleaseSink &&
-                         protectionStartHeight >= kProtectionReleaseHeight;
-    if (protection == SpeedProtection::LowSpeed && sinking && !isDescentSelected() &&
-        isAutopilotEngaged()) {
+                         protectionStartHeight >= kProtectionReleaseHeight && !isDescentSelected();
+    // Level at the floor: a climb, as after a take-off, is no speed lost for good.
+    const float height = radioAltitude();
+    const bool atFloor = height > 0.0f && height < kProtectionFloorHeight + kFloorBand &&
+                         verticalSpeed() < -kProtectionReleaseSink;
+    const bool speedLost =
+        calibratedAirspeed() < kMinimumSpeedFactor * adc->minimumSpeed - kProtectionFloorSpeedLoss;
+    if (sinking || (atFloor && speedLost)) {
         autopilot->toggleEngage();
+    }
+}
+
+// PIT holds the crew's pitch whatever the thrust: at idle it glides, and it glided from 2,852 ft
+// into the ground above the speed the low-speed protection holds. Below 1,000 ft above the ground
+// the autopilot lets go of a steady descent in PIT with its disconnect warning.
+void FlightDirector::releasePitchHoldNearGround() {
+    const float height = radioAltitude();
+    if (isAutopilotEngaged() && height > 0.0f && height < kProtectionReleaseHeight &&
+        verticalSpeed() < kPitchHoldReleaseSink) {
+        autopilot->toggleEngage();
+    }
+}
+
+// PIT's own pitch flies while it keeps the speed inside the limit; the speed law's pitch while
+// that moves the nose further from it (up is negative). The pitch PIT holds is flown again from
+// where the episode left it.
+void FlightDirector::flyProtectedHeldPitch(double speedPitch) {
+    const bool overspeed = protection == SpeedProtection::Overspeed;
+    selectedLawFlies = overspeed ? heldPitch <= speedPitch : heldPitch >= speedPitch;
+    if (selectedLawFlies) {
+        levelChangePid.output = levelChangePid.previousOutput = heldPitch;
+        commandPitch(heldPitch);
+    } else {
+        commandPitch(speedPitch);
     }
 }
 
@@ -650,21 +717,32 @@ bool FlightDirector::isDescentSelected() const {
     }
 }
 
-// A descent mode is eased at most to level flight: holding VMO by pitching up, a VNAV descent at
-// VS -3,300 with the thrust up climbed 840 ft. Any other mode trades height for speed only well
-// above the ground: an idle climb at the minimum speed descended with the autopilot into the
-// ground.
+// The speed comes before the selected mode: in an overspeed a descent mode is eased, levelled
+// and, where the thrust still accelerates the aircraft, turned into the climb that holds VMO
+// (held to a descent, VS -2,000 at climb thrust ran 76 kt past VMO). It climbs only with the
+// speed at its limit, the faster the further past it: left to the speed law, which eases the
+// speed up to its limit, a descent at climb thrust climbed at 3,800 fpm, 1,160 ft, 8 kt under VMO
+// as VMO rose towards 10,000 ft. Under the low-speed protection's speed no climb is faster than
+// the selected mode's: the speed law, easing the thrust's acceleration, climbed ALT at 3,000 fpm
+// 10 kt under it. Height is traded for speed only well above the ground: an idle climb at the
+// minimum speed descended with the autopilot into the ground. A selected descent is flown there
+// still, only not steepened.
 FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
-    if (isDescentSelected()) {
-        return {-kMaxVerticalSpeed, kDescentEasedMost};
+    float highest = kMaxVerticalSpeed;
+    if (protection == SpeedProtection::LowSpeed &&
+        calibratedAirspeed() < protectedSpeed() - kClimbForSpeedBand) {
+        highest = 0.0f;
+    } else if (protection == SpeedProtection::Overspeed && isDescentSelected()) {
+        const float past = calibratedAirspeed() - (protectedSpeed() - kClimbForSpeedBand);
+        highest = std::clamp(past * kClimbPerKnot, 0.0f, kMaxVerticalSpeed);
     }
     // The radio altitude counts only within the radio altimeter's range.
     const float height = radioAltitude();
     if (!(height > 0.0f && height < kProtectionFloorRange)) {
-        return {-kMaxVerticalSpeed, kMaxVerticalSpeed};
+        return {-kMaxVerticalSpeed, highest};
     }
     const float floor = -(height - kProtectionFloorHeight) * kProtectionFloorGain;
-    return {std::clamp(floor, -kMaxVerticalSpeed, 0.0f), kMaxVerticalSpeed};
+    return {std::clamp(floor, -kMaxVerticalSpeed, 0.0f), highest};
 }
 
 // The speed law's pitch no further than the pitch of the flight path at the bounding vertical

@@ -348,6 +348,7 @@ void FlightDirector::selectVertical(FdVerticalMode mode, FdModeReason reason) {
     switch (mode) {
     case FdVerticalMode::None:
     case FdVerticalMode::Pit:
+        heldPitch = limitedPitch();
         if (autopilot) {
             autopilot->setPitchCommand(currentPitch());
         }
@@ -698,7 +699,10 @@ void FlightDirector::pitchWheel(float step) {
         selectVertical(FdVerticalMode::Pit, FdModeReason::Pilot);
     }
     if (vertical.active == FdVerticalMode::Pit) {
-        autopilot->setPitchCommand(autopilot->pitchCommand() + step);
+        // In a protection episode the wheel moves the pitch PIT holds, not the protection's.
+        const float from = speedProtection ? heldPitch : autopilot->pitchCommand();
+        autopilot->setPitchCommand(from + step);
+        heldPitch = autopilot->pitchCommand();
     }
 }
 
@@ -915,7 +919,10 @@ void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft
     } else {
         switch (law) {
         case FdVerticalMode::None:
+            break;
         case FdVerticalMode::Pit:
+            heldPitch = autopilotPitchCommand();
+            releasePitchHoldNearGround();
             break;
         case FdVerticalMode::Alt:
             handOverAltitudeHold(aircraft);

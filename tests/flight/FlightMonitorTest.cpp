@@ -39,6 +39,25 @@ void climbByHandInVerticalSpeedDown() {
     });
 }
 
+// The autopilot engaged in VS at a start outside the speed envelope: 300 kt at 6,000 ft, where
+// VMO is 250 kt, or 125 kt clean, under the 155 kt the low-speed protection holds. The
+// protections bring the speed back, but not before it has been far outside for some seconds.
+void engageOutsideTheEnvelope(double knots, double lever) {
+    FlightScenario flight;
+    flight.startInFlight(47.0, 8.0, 6000.0, 90.0, knots);
+    flight.setThrustLevers(lever);
+    flight.pressAutopilotEngage();
+    flight.fd().selectVerticalSpeedMode(true);
+    flight.fly(60.0);
+}
+
+TEST(FlightMonitor, FailsAFlightUnderTheAutopilotOutsideTheSpeedEnvelope) {
+    EXPECT_NONFATAL_FAILURE(engageOutsideTheEnvelope(300.0, FlightScenario::kIdleLever),
+                            "Flight monitor: outside the speed envelope");
+    EXPECT_NONFATAL_FAILURE(engageOutsideTheEnvelope(125.0, FlightScenario::kClimbLever),
+                            "Flight monitor: outside the speed envelope");
+}
+
 TEST(FlightMonitor, FailsAFlightThatLeavesTheDrawnPathUnderLnav) {
     EXPECT_NONFATAL_FAILURE(flyStraightThroughTheTurnUnderLnav(),
                             "Flight monitor: off the drawn path");

@@ -195,14 +195,14 @@ std::string entryName(const testing::TestParamInfo<IlsEntry>& info) {
 
 // Starts drawn beyond GORAN for the transition, or around the final for a join direct to FELDA
 // within 45 degrees of the final course, at clean approach speeds (the aircraft flies with its
-// flaps up) and in winds up to 25 kt.
+// flaps up, above the 155 kt the low-speed protection holds clean) and in winds up to 25 kt.
 std::vector<IlsEntry> drawnIlsEntries() {
     std::mt19937 random(4);
     std::bernoulli_distribution overTransition(0.5);
     std::uniform_real_distribution<double> transitionBearing(195.0, 245.0);
     std::uniform_real_distribution<double> directBearing(175.0, 265.0);
     std::uniform_real_distribution<double> distance(8.0, 13.0);
-    std::uniform_real_distribution<double> knots(150.0, 175.0);
+    std::uniform_real_distribution<double> knots(160.0, 175.0);
     std::uniform_real_distribution<double> windFrom(0.0, 360.0);
     std::uniform_real_distribution<double> windKnots(0.0, 25.0);
     std::vector<IlsEntry> entries;
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         IlsEntry{"over GORAN, calm", 220.0, 10.0, 40.0, true, 160.0, 0.0, 0.0},
         IlsEntry{"over GORAN, wind from left", 220.0, 10.0, 40.0, true, 170.0, 310.0, 20.0},
-        IlsEntry{"direct FELDA from the south", 175.0, 9.0, 355.0, false, 150.0, 130.0, 20.0},
+        IlsEntry{"direct FELDA from the south", 175.0, 9.0, 355.0, false, 160.0, 130.0, 20.0},
         IlsEntry{"direct FELDA from the west", 265.0, 9.0, 85.0, false, 160.0, 40.0, 25.0}),
     entryName);
 INSTANTIATE_TEST_SUITE_P(Sweep, ShippedIlsEntries, testing::ValuesIn(drawnIlsEntries()), entryName);

@@ -1,8 +1,10 @@
 // Every vertical mode flown from a start and left to the autopilot, with the thrust levers where a
-// crew leaves them: at idle, at climb power, or set once for the speed of the start. Each flight
+// crew leaves them: at idle, at climb or maximum power, or set once for a speed. Each flight
 // prints its worst figures: the lowest speed against the one the low-speed protection holds, the
 // altitude band in turns in ALT, the overshoot of an altitude capture, any climb in a descent mode
-// and the lowest height above the ground while the speed protection flies a climb mode.
+// below VMO, the lowest height above the ground while the speed protection flies a climb mode,
+// and under the autopilot the most past VMO/MMO, the most under the protection's speed and the
+// lowest height.
 #include "avionics/Adc.h"
 #include "displays/PanelElement.h"
 #include "displays/PfdPalette.h"
@@ -19,12 +21,13 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tavi::test::vertical_modes {
 namespace {
 
 enum class Mode { Vs, Flch, Pit, Alt };
-enum class Levers { Idle, Climb, SetOnce };
+enum class Levers { Idle, Climb, Max, SetOnce };
 
 // Over flat ground at sea level: the altitude is the height above the ground.
 struct VerticalStart {
@@ -40,6 +43,8 @@ struct VerticalStart {
     // Fuel in each tank: light 200 gal, heavy 1,600 gal (full).
     double fuelGallons;
     double seconds;
+    // Levers set once: the speed the crew sets them for (kt), the start's when 0.
+    double leversFor = 0.0;
 };
 
 void PrintTo(const VerticalStart& start, std::ostream* out) {
@@ -65,10 +70,13 @@ struct VerticalOutcome {
     // Where the autopilot let go, if it did (ft, kt).
     double disconnectHeight = -1.0;
     double disconnectSpeed = 0.0;
-    // The most the airspeed went past VMO (kt, negative below it), and for how long the overspeed
-    // warning sounded (s): a descent mode eased to level flight with the thrust up passes VMO.
+    // Under the autopilot: the most the airspeed went past VMO/MMO (kt, negative below it), and
+    // for how long the overspeed warning sounded (s); the most it went under the speed the
+    // low-speed protection holds (kt, negative above it); the lowest height (ft).
     double beyondVmo = -1e9;
     double overspeedSeconds = 0.0;
+    double underProtection = -1e9;
+    double lowestEngagedHeight = 1e9;
     // The PFD showed the protection's amber mode while it flew.
     bool announced = false;
     bool protectedOnce = false;
@@ -103,6 +111,30 @@ bool pfdShowsAmberMode(FlightScenario& flight) {
     return inkCount(surface, pfd::kAmber, 224, 7, 40, 16) > 10;
 }
 
+const char* leverName(Levers levers) {
+    switch (levers) {
+    case Levers::Idle:
+        return "idle";
+    case Levers::Climb:
+        return "climb";
+    case Levers::Max:
+        return "max";
+    default:
+        return "set once";
+    }
+}
+
+double leverAngle(Levers levers) {
+    switch (levers) {
+    case Levers::Idle:
+        return FlightScenario::kIdleLever;
+    case Levers::Max:
+        return FlightScenario::kMaxLever;
+    default:
+        return FlightScenario::kClimbLever;
+    }
+}
+
 void engage(FlightScenario& flight, const VerticalStart& start) {
     flight.setAltitudePreselect(start.preselect);
     flight.fly(1.0);
@@ -133,10 +165,10 @@ VerticalOutcome flyStart(const VerticalStart& start) {
     flight.startInFlight(46.0, 10.0, start.altitude, 90.0, start.speed);
     flight.engageAltitudeAndHeadingHold(start.altitude);
     // The crew sets the levers for the speed; "set once" leaves them there.
-    flight.fly(40.0, [&] { flight.holdSpeed(start.speed); });
+    const double leversFor = start.leversFor > 0.0 ? start.leversFor : start.speed;
+    flight.fly(leversFor < start.speed ? 90.0 : 40.0, [&] { flight.holdSpeed(leversFor); });
     if (start.levers != Levers::SetOnce) {
-        flight.setThrustLevers(start.levers == Levers::Idle ? FlightScenario::kIdleLever
-                                                            : FlightScenario::kClimbLever);
+        flight.setThrustLevers(leverAngle(start.levers));
     }
     engage(flight, start);
     const Adc& adc = *flight.aircraft().adc();
@@ -144,8 +176,9 @@ VerticalOutcome flyStart(const VerticalStart& start) {
     double lowestInDescent = 1e9;
     double headingBugSetAt = -1e9;
     int frame = 0;
-    // The speed went below the protection's once: ALT holds the altitude only above it.
-    bool slowed = false;
+    // The speed went below the protection's, or a protection flew: ALT holds the altitude only
+    // while the speed allows.
+    bool speedLimited = false;
     double previousFrame = flight.simulator().simulatorSeconds();
     flight.fly(start.seconds, [&] {
         const FlightDirector& fd = flight.fd();
@@ -158,15 +191,25 @@ VerticalOutcome flyStart(const VerticalStart& start) {
             headingBugSetAt = now;
         }
         const bool engaged = flight.autopilot().engaged();
-        const bool protectable =
-            fd.verticalMode() != FdVerticalMode::Alt && fd.verticalMode() != FdVerticalMode::Asel;
-        if (engaged && protectable && altitude > kLowestProtectedHeight + 1000.0) {
-            o.lowestMargin =
-                std::min(o.lowestMargin, cas - FlightScenario::protectedSpeed(adc.minimumSpeed));
+        const bool protecting = fd.isSpeedProtectionActive();
+        const double protectedSpeed = FlightScenario::protectedSpeed(adc.minimumSpeed);
+        if (engaged && altitude > kLowestProtectedHeight + 1000.0) {
+            o.lowestMargin = std::min(o.lowestMargin, cas - protectedSpeed);
+        }
+        if (engaged) {
+            o.underProtection = std::max(o.underProtection, protectedSpeed - cas);
+            // ALT and ASEL hold and capture their altitude through an overspeed, the overspeed
+            // warning sounding.
+            if (fd.verticalMode() != FdVerticalMode::Alt &&
+                fd.verticalMode() != FdVerticalMode::Asel) {
+                o.beyondVmo = std::max(o.beyondVmo, cas - adc.maxOperatingSpeed);
+            }
+            o.lowestEngagedHeight = std::min(o.lowestEngagedHeight, altitude);
         }
         const double bank = std::fabs(flight.autopilot().bankCommand());
-        slowed |= cas < FlightScenario::protectedSpeed(adc.minimumSpeed);
-        if (engaged && fd.verticalMode() == FdVerticalMode::Alt && bank > 5.0 && !slowed) {
+        // ALT holds its altitude while the speed allows: the protection trades it, annunciated.
+        speedLimited |= cas < protectedSpeed || protecting;
+        if (engaged && fd.verticalMode() == FdVerticalMode::Alt && bank > 5.0 && !speedLimited) {
             o.turnBand = std::max(o.turnBand, std::fabs(altitude - fd.altitudeHoldTarget()));
             o.largestBank = std::max(o.largestBank, bank);
         }
@@ -175,8 +218,10 @@ VerticalOutcome flyStart(const VerticalStart& start) {
                                                                    : start.preselect - altitude;
             o.overshoot = std::max(o.overshoot, beyond);
         }
+        // Within 5 kt of VMO/MMO the overspeed protection climbs as far as the thrust makes it.
+        const bool nearVmo = cas > adc.maxOperatingSpeed - 5.0;
         if (engaged && isDescentMode(flight)) {
-            lowestInDescent = std::min(lowestInDescent, altitude);
+            lowestInDescent = nearVmo ? altitude : std::min(lowestInDescent, altitude);
             o.descentClimb = std::max(o.descentClimb, altitude - lowestInDescent);
         } else {
             lowestInDescent = 1e9;
@@ -186,7 +231,6 @@ VerticalOutcome flyStart(const VerticalStart& start) {
             o.overspeedSeconds += now - previousFrame;
         }
         previousFrame = now;
-        const bool protecting = fd.isSpeedProtectionActive();
         o.protectedOnce |= protecting;
         if (o.disconnectHeight < 0.0 && !flight.autopilot().engaged()) {
             o.disconnectHeight = altitude;
@@ -205,10 +249,12 @@ VerticalOutcome flyStart(const VerticalStart& start) {
 
 void report(const VerticalStart& start, const VerticalOutcome& o) {
     std::printf("%-58s lowest %+6.1f kt vs protection | turns %4.0f ft (bank %4.1f) | overshoot "
-                "%4.0f ft | climb in descent %4.0f ft | VMO %+5.1f kt, warning %3.0f s | lowest "
-                "protected climb %6.0f ft | AP %s %.0f ft %.0f kt | %s\n",
+                "%4.0f ft | climb in descent %4.0f ft | VMO %+5.1f kt, warning %3.0f s | under "
+                "protection %+5.1f kt | lowest %6.0f ft, protected climb %6.0f ft | AP %s %.0f ft "
+                "%.0f kt | %s\n",
                 start.name.c_str(), o.lowestMargin, o.turnBand, o.largestBank, o.overshoot,
-                o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.lowestProtectedHeight,
+                o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.underProtection,
+                o.lowestEngagedHeight, o.lowestProtectedHeight,
                 o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
                 o.disconnectSpeed,
                 o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")
@@ -222,13 +268,15 @@ void expectSound(const VerticalStart& start, const VerticalOutcome& o) {
     EXPECT_LT(o.descentClimb, 30.0) << "a descent mode climbed";
     EXPECT_GT(o.lowestProtectedHeight, std::min(start.altitude, kLowestProtectedHeight) - 30.0)
         << "the protection traded height near the ground in a climb mode";
+    EXPECT_LT(o.beyondVmo, 5.0) << "the autopilot let the speed run past VMO/MMO";
+    EXPECT_LT(o.underProtection, 5.0) << "the autopilot let the speed sink under the protection's";
+    const bool descends = start.mode != Mode::Alt && start.preselect < start.altitude;
+    const double lowestAllowed = descends ? start.preselect - 200.0
+                                          : std::min(start.altitude, kLowestProtectedHeight) - 30.0;
+    EXPECT_GT(o.lowestEngagedHeight, lowestAllowed) << "the autopilot carried the aircraft down";
     if (o.protectedOnce) {
         EXPECT_TRUE(o.announced) << "the protection flew without the PFD showing it";
     }
-}
-
-const char* leverName(Levers levers) {
-    return levers == Levers::Idle ? "idle" : levers == Levers::Climb ? "climb" : "set once";
 }
 
 class VerticalModeCaseTest : public testing::TestWithParam<VerticalStart> {};
@@ -249,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Levers::Idle, 1600.0, 300.0},
         VerticalStart{"HoldTurnsAt6000FtLeversSetOnce", Mode::Alt, 6000.0, 210.0, 0, 6000,
                       Levers::SetOnce, 800.0, 240.0},
-        VerticalStart{"ProtectedClimbCapture5000To8000Ft", Mode::Vs, 5000.0, 250.0, 4000, 8000,
+        VerticalStart{"ProtectedClimbCapture5000To8000Ft", Mode::Vs, 5000.0, 240.0, 4000, 8000,
                       Levers::Climb, 200.0, 120.0},
         // Turns in ALT at idle, slowing 1.1 kt/s at 27 degrees of bank.
         VerticalStart{"AltTurnsAtIdleFrom286KtAt10930Ft", Mode::Alt, 10930.0, 286.0, 0, 10930,
@@ -257,7 +305,28 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalStart{"AltTurnsAtIdleFrom202KtAt3304Ft", Mode::Alt, 3304.0, 202.0, 0, 3304,
                       Levers::Idle, 1384.0, 180.0},
         VerticalStart{"ClimbAtIdleFrom2532Ft", Mode::Flch, 2532.0, 245.0, 0, 8600, Levers::Idle,
-                      1578.0, 180.0}),
+                      1578.0, 180.0},
+        // Descents with the thrust left up: eased to level, the speed ran 76-164 kt past VMO.
+        VerticalStart{"VsDescentAtClimbThrustFrom11000Ft", Mode::Vs, 11000.0, 290.0, -2000, 4000,
+                      Levers::Climb, 800.0, 240.0},
+        VerticalStart{"VsDescentAtClimbThrustFrom9000Ft", Mode::Vs, 9000.0, 260.0, -2000, 3000,
+                      Levers::Climb, 800.0, 240.0},
+        VerticalStart{"VsDescentAtMaxThrustFromFl250", Mode::Vs, 25000.0, 280.0, -5000, 10000,
+                      Levers::Max, 800.0, 180.0},
+        VerticalStart{"FlchDescentAtClimbThrustFromFl250", Mode::Flch, 25000.0, 280.0, 0, 10000,
+                      Levers::Climb, 800.0, 240.0},
+        // ALT and PIT at idle: the autopilot held ALT to the stall and sank into the ground, and
+        // PIT glided to the ground, with nothing annunciated.
+        VerticalStart{"AltTurnsAtIdleAt2000Ft", Mode::Alt, 2000.0, 200.0, 0, 2000, Levers::Idle,
+                      800.0, 240.0},
+        VerticalStart{"AltTurnsAtIdleAtFl100", Mode::Alt, 10000.0, 250.0, 0, 10000, Levers::Idle,
+                      800.0, 240.0},
+        VerticalStart{"PitAtIdleFrom2852Ft", Mode::Pit, 2852.0, 200.0, 1, 2852, Levers::Idle, 800.0,
+                      240.0},
+        // A hold at 6,000 ft, the crew slowing from 210 to 190 kt with the levers and leaving
+        // them: the turns sagged 120 ft.
+        VerticalStart{"HoldTurnsAt6000FtSlowedTo190KtLeversSetOnce", Mode::Alt, 6000.0, 210.0, 0,
+                      6000, Levers::SetOnce, 800.0, 300.0, 190.0}),
     [](const testing::TestParamInfo<VerticalStart>& info) { return info.param.name; });
 
 VerticalStart drawnStart(std::mt19937& random, int draw) {
@@ -323,6 +392,65 @@ TEST(VerticalModeDraws, FliesWithinTheProtectionsAndBounds) {
         if (draw == 78 || draw == 86) {
             flyDrawnStart(start);
         }
+    }
+}
+
+// The crew leaves the levers at idle, climb or maximum thrust in every vertical mode, at heights
+// and speeds from near the ground to FL250: the speed stays within the protections' and the
+// autopilot carries the aircraft no lower than its mode takes it.
+std::vector<VerticalStart> thrustLeftTable() {
+    struct Height {
+        double altitude;
+        double speed;
+    };
+    constexpr Height kHeights[] = {
+        {2000.0, 200.0}, {9000.0, 260.0}, {11000.0, 290.0}, {25000.0, 280.0}};
+    struct Selection {
+        const char* name;
+        Mode mode;
+        int32_t selected;
+        // Feet to the preselect: up, down or none.
+        double toPreselect;
+    };
+    constexpr Selection kSelections[] = {{"VS -2000", Mode::Vs, -2000, -6000.0},
+                                         {"VS +2000", Mode::Vs, 2000, 6000.0},
+                                         {"FLCH down", Mode::Flch, 0, -6000.0},
+                                         {"FLCH up", Mode::Flch, 0, 6000.0},
+                                         {"PIT", Mode::Pit, 1, 0.0},
+                                         {"ALT", Mode::Alt, 0, 0.0}};
+    std::vector<VerticalStart> table;
+    for (const Height& height : kHeights) {
+        for (const Selection& selection : kSelections) {
+            for (const Levers levers : {Levers::Idle, Levers::Climb, Levers::Max}) {
+                VerticalStart start;
+                start.mode = selection.mode;
+                start.selected = selection.selected;
+                start.altitude = height.altitude;
+                start.speed = height.speed;
+                start.preselect =
+                    static_cast<int32_t>(std::max(1000.0, height.altitude + selection.toPreselect));
+                start.levers = levers;
+                start.fuelGallons = 800.0;
+                start.seconds = 180.0;
+                char name[96];
+                std::snprintf(name, sizeof name, "%s from %.0f ft %.0f kt to %d, %s",
+                              selection.name, height.altitude, height.speed, start.preselect,
+                              leverName(levers));
+                start.name = name;
+                table.push_back(start);
+            }
+        }
+    }
+    return table;
+}
+
+TEST(ThrustLeftTable, KeepsTheSpeedWithinTheEnvelopeInEveryMode) {
+    const std::vector<VerticalStart> table = thrustLeftTable();
+    // A few rows spread over the table, at climb thrust, in every run; all of it in the wide one.
+    const auto rows = static_cast<std::size_t>(sweepDraws(3, static_cast<int>(table.size())));
+    const std::size_t step = table.size() / rows;
+    for (std::size_t row = step > 1 ? 1 : 0; row < table.size(); row += step) {
+        flyDrawnStart(table[row]);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/FlightMonitor.h"
 
+#include "avionics/Adc.h"
 #include "avionics/Autopilot.h"
 #include "avionics/FlightDirector.h"
 #include "avionics/RadAlt.h"
@@ -39,6 +40,11 @@ constexpr double kDeviationJumpFeet = 100.0;
 constexpr double kDescentStartLimitNm = 0.5;
 constexpr double kConstraintLimitFeet = 100.0;
 constexpr double kDescentModeClimbFeet = 100.0;
+// kt: the speed envelope's allowance beyond the protections' speeds.
+constexpr double kEnvelopeKnots = 5.0;
+// The low-speed protection holds this factor of the minimum speed, plus the margin.
+constexpr double kLowSpeedFactor = 1.13;
+constexpr double kLowSpeedMargin = 2.0;
 // The PFD's VNAV pointer: full scale (units) for 400 ft.
 constexpr double kPointerFullScale = 120.0;
 constexpr double kPointerFeet = 400.0;
@@ -260,10 +266,10 @@ std::string verticalModeName(const FlightDirector& fd) {
 
 const char* FlightMonitor::name(Check check) {
     static constexpr std::array<const char*, kChecks> kNames{
-        "off the drawn path",    "sequenced far from the fix", "sequence order",
-        "negative to go",        "VNAV deviation jump",        "descent start off TOD",
-        "constraint missed",     "climb in a descent mode",    "descent into terrain",
-        "no progress under LNAV"};
+        "off the drawn path",     "sequenced far from the fix", "sequence order",
+        "negative to go",         "VNAV deviation jump",        "descent start off TOD",
+        "constraint missed",      "climb in a descent mode",    "descent into terrain",
+        "no progress under LNAV", "outside the speed envelope"};
     return kNames[index(check)];
 }
 
@@ -320,6 +326,7 @@ void FlightMonitor::observe() {
     watchProgress();
     watchVnav();
     watchVerticalModes();
+    watchSpeedEnvelope();
 }
 
 FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) const {
@@ -646,8 +653,14 @@ void FlightMonitor::watchVerticalModes() {
     const bool descentMode = !fd.isSpeedProtectionActive() &&
                              ((mode == FdVerticalMode::Vs && fd.vsTarget() < 0.0f) ||
                               (mode == FdVerticalMode::ClimbDescent && !fd.isClimbing()));
+    const Adc* adc = aircraft.adc();
+    const bool nearVmo =
+        adc != nullptr && adc->indicatedAirspeed > adc->maxOperatingSpeed - kEnvelopeKnots;
     if (state.onGround || !descentMode) {
         lowestInDescent.reset();
+    } else if (nearVmo) {
+        // The overspeed protection climbs as far as the thrust makes it; counted from here.
+        lowestInDescent = state.altitudeFeet;
     } else if (lowestInDescent || verticalSpeed < 0.0) {
         lowestInDescent =
             std::min(lowestInDescent.value_or(state.altitudeFeet), state.altitudeFeet);
@@ -664,8 +677,7 @@ void FlightMonitor::watchVerticalModes() {
     const bool radioAltitudeShown = radAlt != nullptr && radAlt->sidePowered(1) &&
                                     radAlt->radioAltitude <= kRadioAltitudeShownFeet;
     const double height = radioAltitudeShown ? radAlt->displayedAltitude() : kTerrainHeightFeet;
-    const bool approachMode =
-        mode == FdVerticalMode::Gs || mode == FdVerticalMode::Pit || mode == FdVerticalMode::None;
+    const bool approachMode = mode == FdVerticalMode::Gs || mode == FdVerticalMode::None;
     const bool low = height < kTerrainHeightFeet;
     const bool engaged = aircraft.autopilot() != nullptr && aircraft.autopilot()->engaged();
     if (mode != FdVerticalMode::Alt) {
@@ -691,6 +703,35 @@ void FlightMonitor::watchVerticalModes() {
         report(Check::IntoTerrain, kTerrainHeightFeet - height,
                format("descending at %.0f fpm %.0f ft above the ground under the autopilot in %s",
                       verticalSpeed, height, verticalModeName(fd).c_str()));
+    }
+}
+
+void FlightMonitor::watchSpeedEnvelope() {
+    Aircraft& aircraft = module.aircraft();
+    const Adc* adc = aircraft.adc();
+    const bool engaged = aircraft.autopilot() != nullptr && aircraft.autopilot()->engaged();
+    if (adc == nullptr || !engaged || module.simulator.flight.state().onGround ||
+        adc->minimumSpeed <= 0.0f) {
+        return;
+    }
+    const double cas = adc->indicatedAirspeed;
+    const double slowest = kLowSpeedFactor * adc->minimumSpeed + kLowSpeedMargin - kEnvelopeKnots;
+    const double fastest = adc->maxOperatingSpeed + kEnvelopeKnots;
+    // ALT and ASEL hold and capture their altitude through an overspeed, the overspeed warning
+    // sounding.
+    const FdVerticalMode mode = aircraft.flightDirector()->verticalMode();
+    const bool overspeedProtected = mode != FdVerticalMode::Alt && mode != FdVerticalMode::Asel;
+    if (cas < slowest) {
+        report(
+            Check::SpeedEnvelope, slowest - cas,
+            format("%.1f kt at the autopilot's %s, %.1f kt under the low-speed protection's %.1f",
+                   cas, verticalModeName(*aircraft.flightDirector()).c_str(),
+                   slowest + kEnvelopeKnots - cas, slowest + kEnvelopeKnots));
+    } else if (cas > fastest && overspeedProtected) {
+        report(Check::SpeedEnvelope, cas - fastest,
+               format("%.1f kt at the autopilot's %s, %.1f kt over VMO/MMO's %.1f", cas,
+                      verticalModeName(*aircraft.flightDirector()).c_str(),
+                      cas - fastest + kEnvelopeKnots, fastest - kEnvelopeKnots));
     }
 }
 

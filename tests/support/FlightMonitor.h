@@ -41,7 +41,8 @@ public:
         DescentStart,
         // An altitude constraint crossed more than 100 ft off on VNAV's path.
         Constraint,
-        // A climb of more than 100 ft from the lowest point reached in a descent mode.
+        // A climb of more than 100 ft from the lowest point reached in a descent mode, the
+        // speed more than 5 kt under VMO/MMO (nearer, the overspeed protection climbs).
         ClimbInDescent,
         // A steady descent below 1,000 ft above the ground under the autopilot outside a
         // descent or approach mode.
@@ -49,8 +50,11 @@ public:
         // Two minutes under LNAV without getting nearer the active fix or on along the active
         // leg's drawn path (holds, orbits, procedure turns and heading legs aside).
         NoProgress,
+        // Under the autopilot, the airspeed more than 5 kt under the speed the low-speed
+        // protection holds or more than 5 kt over VMO/MMO.
+        SpeedEnvelope,
     };
-    static constexpr std::size_t kChecks = 10;
+    static constexpr std::size_t kChecks = 11;
 
     // The worst figures of one check over the flight.
     struct Finding {
@@ -114,6 +118,7 @@ private:
     void watchLegProgress(const FlightPlan& plan, bool lnav);
     void watchVnav();
     void watchVerticalModes();
+    void watchSpeedEnvelope();
     ActiveLeg activeLegOf(const FlightPlan& plan) const;
     std::string where() const;
 

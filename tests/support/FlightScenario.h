@@ -105,6 +105,7 @@ public:
     // The thrust levers' idle and climb detents (degrees).
     static constexpr double kIdleLever = 28.5;
     static constexpr double kClimbLever = 62.0;
+    static constexpr double kMaxLever = 75.0;
     // The airspeed (kt) the low-speed protection holds for the minimum speed the ADC gives.
     static double protectedSpeed(double minimumSpeed) { return 1.13 * minimumSpeed + 2.0; }
     // Both thrust levers to an angle (degrees), as the lever gauges set them.

@@ -226,7 +226,6 @@ VerticalOutcome flyStart(const VerticalStart& start) {
         } else {
             lowestInDescent = 1e9;
         }
-        o.beyondVmo = std::max(o.beyondVmo, cas - adc.maxOperatingSpeed);
         if (adc.isOverspeed(1)) {
             o.overspeedSeconds += now - previousFrame;
         }

@@ -71,14 +71,16 @@ TEST(AhrsTest, AnAttitudeOrHeadingPastTheGyrosIsFailed) {
         const bool attitude = row.variable != kHeading;
         EXPECT_EQ(!std::isfinite(unit.pitch) || !std::isfinite(unit.bank), attitude)
             << row.variable << " " << row.value;
-        EXPECT_EQ(scenario.ahrs().headingValidity(1).invalid, !attitude) << row.variable << " " << row.value;
+        EXPECT_EQ(scenario.ahrs().headingValidity(1).invalid, !attitude)
+            << row.variable << " " << row.value;
 
         scenario.panel().setVariable(row.variable, 1, row.variable == kPitch ? 5.0 : 20.0);
         scenario.panel().setVariable(kHeading, 1, 205.0);
         scenario.step();
         EXPECT_FLOAT_EQ(unit.pitch, 5.0f) << row.variable << " " << row.value;
         EXPECT_FLOAT_EQ(unit.bank, 20.0f) << row.variable << " " << row.value;
-        EXPECT_FALSE(scenario.ahrs().headingValidity(1).invalid) << row.variable << " " << row.value;
+        EXPECT_FALSE(scenario.ahrs().headingValidity(1).invalid)
+            << row.variable << " " << row.value;
     }
 }
 

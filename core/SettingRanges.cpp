@@ -6,7 +6,6 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <limits>
 
 namespace tavi {
 
@@ -14,7 +13,6 @@ namespace {
 
 constexpr double kAnyInteger = static_cast<double>(INT32_MAX);
 constexpr double kLowestInteger = static_cast<double>(INT32_MIN);
-constexpr double kAnyNumber = std::numeric_limits<double>::max();
 // Controller gains and outputs: wide, but finite, so that no controller runs on NaN.
 constexpr double kGainLimit = 1.0e6;
 

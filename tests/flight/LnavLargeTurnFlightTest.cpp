@@ -96,10 +96,8 @@ protected:
     // autopilot in ALT and LNAV.
     void setUp(const LargeTurnRow& row) {
         fixes = routeFixes(row.legs);
-        flight.startInFlight(47.0, 8.0, row.altitude, 0.0, row.speed);
-        flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
-        openCdu();
-        ASSERT_NO_FATAL_FAILURE(enterRouteThrough(typedPositions(fixes)));
+        ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), row.altitude, row.speed,
+                                                  row.windFrom, row.windKnots));
         ASSERT_EQ(legIdents().size(), fixes.size() + 1) << CduFlight::row(8);
         ASSERT_EQ(legIdents().back(), "ZZAE");
         if (row.performance) {

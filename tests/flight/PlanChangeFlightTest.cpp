@@ -61,10 +61,8 @@ protected:
     // The route typed on ACTIVE FLT PLAN, the autopilot in ALT and HDG on the first leg, then NAV.
     void setUp(const PlanChangeRow& row) {
         fixes = routeFixes(row.legs);
-        flight.startInFlight(47.0, 8.0, row.altitude, 0.0, row.speed);
-        flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
-        openCdu();
-        ASSERT_NO_FATAL_FAILURE(enterRouteThrough(typedPositions(fixes)));
+        ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), row.altitude, row.speed,
+                                                  row.windFrom, row.windKnots));
         ASSERT_EQ(legIdents().size(), fixes.size() + 1) << CduFlight::row(8);
         flight.engageAltitudeAndHeadingHold(row.altitude);
         flight.fd().selectNavigationSource(1, true);

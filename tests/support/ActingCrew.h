@@ -173,10 +173,8 @@ private:
 
     void setUp(const ActingCrewDraw& draw) {
         fixes = routeFixes(draw.legs);
-        flight.startInFlight(47.0, 8.0, draw.altitude, 0.0, draw.speed);
-        flight.simulator().atmosphere.setWind(draw.windFrom, draw.windKnots);
-        openCdu();
-        ASSERT_NO_FATAL_FAILURE(enterRouteThrough(typedPositions(fixes)));
+        ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), draw.altitude, draw.speed,
+                                                  draw.windFrom, draw.windKnots));
         altitude = draw.altitude;
         engageLnav();
         flight.fly(5.0, [&] { flight.holdSpeed(draw.speed); });

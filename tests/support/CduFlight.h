@@ -57,6 +57,15 @@ protected:
         typeThenPress(origin, cdu_key::kL1);
         typeThenPress(destination, cdu_key::kR2);
     }
+    // In level flight at 47N 8E in the wind given, a route from ZZAA to ZZAE through fixes typed
+    // on ACTIVE FLT PLAN.
+    void startOnTypedRoute(const std::vector<std::string>& entries, double altitude, double speed,
+                           double windFrom, double windKnots) {
+        flight.startInFlight(47.0, 8.0, altitude, 0.0, speed);
+        flight.simulator().atmosphere.setWind(windFrom, windKnots);
+        openCdu();
+        ASSERT_NO_FATAL_FAILURE(enterRouteThrough(entries));
+    }
     // A route from ZZAA to ZZAE through fixes typed on ACTIVE FLT PLAN, each entry as typed.
     void enterRouteThrough(const std::vector<std::string>& entries) {
         enterRouteEnds("ZZAA", "ZZAE");

@@ -99,8 +99,8 @@ struct FdGuidanceSettings {
     double descentDecelerateFpm = fdgain::kDescentDecelerateFpm.fallback;
     double lnavMaxBank = fdgain::kLnavMaxBank.fallback;
     double lnavMaxBankIas = fdgain::kLnavMaxBankIas.fallback;
-    double pitchRateMax = fdgain::kPitchRateMax.fallback;
-    double bankRateMax = fdgain::kBankRateMax.fallback;
+    double pitchRateMax = apgain::kPitchRatePi.limits.maxOutput.fallback;
+    double bankRateMax = apgain::kBankRatePi.limits.maxOutput.fallback;
 };
 
 // The flight guidance's mode logic: the active and armed lateral and vertical modes, the targets

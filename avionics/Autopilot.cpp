@@ -105,10 +105,10 @@ void Autopilot::trackAttitude(const Aircraft& aircraft) {
     if (aircraft.frameDeltaMs == 0 || aircraft.slewActive || !ahrs) {
         return;
     }
-    previousPitch = hasAttitude ? pitch : ahrs->unit1.pitch;
-    previousBank = hasAttitude ? bank : ahrs->unit1.bank;
-    pitch = ahrs->unit1.pitch;
-    bank = ahrs->unit1.bank;
+    previousPitch = hasAttitude ? pitch : ahrs->unit(1).pitch;
+    previousBank = hasAttitude ? bank : ahrs->unit(1).bank;
+    pitch = ahrs->unit(1).pitch;
+    bank = ahrs->unit(1).bank;
     hasAttitude = true;
     if (wasOnGround && !onGround) {
         syncPitch();
@@ -322,12 +322,12 @@ void Autopilot::setBankCommand(float bankValue) {
 }
 
 void Autopilot::syncPitch() {
-    setPitchCommand(ahrs ? ahrs->unit1.pitch : 0.0f);
+    setPitchCommand(ahrs ? ahrs->unit(1).pitch : 0.0f);
     pitchPid.reset(elevatorPosition() / kFullDeflection);
 }
 
 void Autopilot::syncBank() {
-    setBankCommand(ahrs ? ahrs->unit1.bank : 0.0f);
+    setBankCommand(ahrs ? ahrs->unit(1).bank : 0.0f);
     bankPid.reset(aileronPosition() / kFullDeflection);
 }
 
@@ -374,7 +374,7 @@ void Autopilot::updatePitchServo(bool enabled, bool) {
 double Autopilot::bankedPitchRate() const {
     const double bankAngle = toRadians(static_cast<double>(bank));
     const double pitchAngle = toRadians(static_cast<double>(pitch));
-    const double turnRate = ahrs ? ahrs->unit1.headingRate : 0.0;
+    const double turnRate = ahrs ? ahrs->unit(1).headingRate : 0.0;
     return bodyPitchRate / std::cos(bankAngle) -
            turnRate * std::cos(pitchAngle) * std::tan(bankAngle);
 }

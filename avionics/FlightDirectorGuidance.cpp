@@ -240,7 +240,7 @@ float FlightDirector::autopilotBankCommand() const {
 }
 
 void FlightDirector::updateTurnRate() {
-    const float headingRate = ahrs ? ahrs->unit1.headingRate : 0.0f;
+    const float headingRate = ahrs ? ahrs->unit(1).headingRate : 0.0f;
     filteredTurnRate = static_cast<float>(turnRateFilter.update(dt, headingRate));
 }
 
@@ -780,7 +780,7 @@ double FlightDirector::speedProtectionPitch(float cas, float predicted) {
 void FlightDirector::flyHeading(float target, bool trueHeading) {
     float current = 0.0f;
     if (ahrs) {
-        current = trueHeading ? ahrs->unit1.token86Value : ahrs->unit1.heading;
+        current = trueHeading ? ahrs->unit(1).token86Value : ahrs->unit(1).heading;
     }
     const float error = std::clamp(angleDifference(current, target), -90.0f, 90.0f);
     headingPi.kp = scheduleHeadingGain(gps ? gps->groundSpeed : 0.0);
@@ -831,7 +831,7 @@ void FlightDirector::flyRollHold() {
         return;
     }
     if (!isAirborne() && ahrs) {
-        rollHoldHeading = ahrs->unit1.token81Value;
+        rollHoldHeading = ahrs->unit(1).token81Value;
     }
     const bool holding = rollLevelTimerRunning || rollHeadingHold;
     if (!holding) {
@@ -843,7 +843,7 @@ void FlightDirector::flyRollHold() {
         return;
     }
     if (rollLevelTimerRunning && now() - rollLevelSince > kRollLevelDelayMs) {
-        rollHoldHeading = ahrs ? ahrs->unit1.heading : 0.0f;
+        rollHoldHeading = ahrs ? ahrs->unit(1).heading : 0.0f;
         rollLevelTimerRunning = false;
         rollHeadingHold = true;
     }

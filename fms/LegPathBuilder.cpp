@@ -37,8 +37,10 @@ constexpr double kLeastStraight = 1e-6;
 // joins it, as after a procedure turn's reversal rolling out on the inbound course: turns of a
 // few feet drawn there took the aircraft's second pass over the fix 1.8 nm wide.
 constexpr double kLeastRejoinTurn = 0.01;
-// Degrees: a turn in turned on this far or more to head for the fix is not drawn so.
-constexpr double kLongestAimedTurn = 300.0;
+// Degrees: a turn in turned on this far or more to head for the fix is not drawn so. Held at
+// 300, a turn back of 300-301 degrees after two reversals at FL250 was left out, the path went on
+// beside the fix and LNAV sequenced it 17.15 nm away, past the longest lead of any turn there.
+constexpr double kLongestAimedTurn = 345.0;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
 // Degrees: the steepest intercept of a rejoin on turns where the leg has no room for the usual
@@ -957,7 +959,7 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
                                         f.longitude) <= shape->lead) {
         return false;
     }
-    if (out && !shape && passesBeside(arc, f) && nextLegRejoinsFrom(k, in.end)) {
+    if (out && !shape && passesBeside(arc, in.end, f) && nextLegRejoinsFrom(k, in.end)) {
         return false;
     }
     const bool right = arc.turnDirection == kSegmentRightArc;
@@ -1020,11 +1022,15 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
 // at its radius: the path going on from there passes the fix as near as a turn there would, and
 // is not taken back over it (looped back, a reversal onto a 5-nm leg overshot the leg after it by
 // 8.5 nm). Nearest where it begins, farther, the leg would end there on a point, sequenced 27 nm
-// from its fix.
-bool LegPathBuilder::passesBeside(const PathSegment& arc, const Waypoint& f) {
-    return arc.alongTrack(f.latitude, f.longitude) > kSameFixNm ||
-           GcNav::distanceBetween(arc.startLatitude, arc.startLongitude, f.latitude, f.longitude) <=
-               kLongestLeadInRadii * arc.radius;
+// from its fix. Ending farther from the fix than that lead, the path going on from the turn's end
+// passed the fix beyond any turn's lead: such a leg ended on a point where its turn in began.
+bool LegPathBuilder::passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f) {
+    const double longestLead = kLongestLeadInRadii * arc.radius;
+    const bool comesNearer = arc.alongTrack(f.latitude, f.longitude) > kSameFixNm ||
+                             GcNav::distanceBetween(arc.startLatitude, arc.startLongitude,
+                                                    f.latitude, f.longitude) <= longestLead;
+    return comesNearer && GcNav::distanceBetween(end.latitude, end.longitude, f.latitude,
+                                                 f.longitude) <= longestLead;
 }
 
 LegPathBuilder::Turn LegPathBuilder::turnOverFix(std::size_t k, double inbound) const {

@@ -100,8 +100,8 @@ private:
     // the fix. False where the fix lies within the turn's circle either way.
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, std::vector<PathSegment>& aimed) const;
     // The turn in `arc` comes nearest fix f after it begins, or begins within the longest lead of
-    // a turn at its radius from it.
-    static bool passesBeside(const PathSegment& arc, const Waypoint& f);
+    // a turn at its radius from it, and ends at `end` within that lead of it.
+    static bool passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f);
     // The turn out of leg k begun over its fix, from the course `inbound` on which the path
     // reaches it; none for a change too small to draw.
     Turn turnOverFix(std::size_t k, double inbound) const;

@@ -326,20 +326,18 @@ void LegPathBuilder::build() {
     }
     layOutStartTurns();
     bool noTurnIn = true;
+    Handover handed;
     for (std::size_t k = 0; k < legs.size(); ++k) {
         const FlightPlanLeg& leg = legs[k];
         if (leg.isDiscontinuity()) {
-            carriedTurn.reset();
-            carriedStart.reset();
-            carriedEnd.reset();
+            handed = Handover{};
             noTurnIn = true;
             continue;
         }
         if (leg.leadsToProcedureTurnPoint() && k > 0 && !leg.hasOwnStart() &&
             !legs[k - 1].isDiscontinuity()) {
-            carriedTurn.reset();
-            carriedEnd.reset();
-            buildProcedureTurn(k);
+            handed = Handover{};
+            handed.start = buildProcedureTurn(k);
             noTurnIn = true;
             continue;
         }
@@ -348,8 +346,8 @@ void LegPathBuilder::build() {
             noTurnIn = true;
         }
         const bool noTurnOut = noTurnOutOf(k);
-        const bool afterPathWentOn = carriedEnd.has_value();
-        buildLeg(k, noTurnIn, noTurnOut);
+        const bool afterPathWentOn = handed.leftOff.has_value();
+        handed = buildLeg(k, noTurnIn, noTurnOut, handed);
         if (afterPathWentOn) {
             passFixBeside(k - 1);
         }
@@ -393,81 +391,52 @@ bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
            (k > 0 && legs[k - 1].isManualTermination()) || next.isProcedureTurnLeg();
 }
 
-void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
+LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut,
+                                                  const Handover& handed) {
     FlightPlanLeg& leg = legs[k];
     const FlightPlanLeg& prev = legs[k == 0 ? 0 : k - 1];
-    const std::optional<Turn> carried = std::exchange(carriedTurn, std::nullopt);
-    std::optional<LatLon> start = std::exchange(carriedStart, std::nullopt);
-    if (leg.hasOwnStart()) {
-        start.reset();
-    }
-    const std::optional<LatLon> leftOff = std::exchange(carriedEnd, std::nullopt);
     if (prev.isDiscontinuity() || leg.isDiscontinuity() || isHeadingLegWithoutManualEnd(prev)) {
-        return;
+        return {};
     }
     if (leg.startKind == kStartIntercept) {
         buildRhumbLeg(leg);
-        return;
+        return {};
     }
-    const Waypoint& s = legStart(k);
-    const Waypoint& f = leg.wpt;
-    const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
+    const Waypoint& legFrom = legStart(k);
+    const Waypoint& fix = leg.wpt;
+    const double span =
+        GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
     if (span == 0.0) {
-        return;
+        return {};
     }
     if (startTurns[k]) {
         leg.path = startTurns[k]->pieces;
     }
-    Turn in;
-    Turn out;
-    if (!noTurnIn && !(prev.isArcLeg() && leg.isArcLeg())) {
-        in = carried ? *carried : flyByTurn(k - 1, k);
-        if (!in.hasArc && k >= 2 && legs[k - 2].leadsToProcedureTurnPoint()) {
-            in = turnBackAfterProcedureTurn(k);
-        }
-    }
-    const auto along = [&](const LatLon& point) {
-        return offsetFrom(s, f, point).along;
-    };
+    Turn in = noTurnIn ? Turn{} : turnIn(k, handed);
     std::optional<LatLon> offLeg;
     if (in.hasArc) {
         offLeg = in.end;
     } else if (!noTurnIn && !leg.isArcLeg()) {
-        offLeg = leftOff;
+        offLeg = handed.leftOff;
     }
-    const LatLon a = offLeg ? *offLeg : start.value_or(LatLon{s.latitude, s.longitude});
-    const double turnInEnd = offLeg ? along(a) : 0.0;
+    const std::optional<LatLon> start = leg.hasOwnStart() ? std::nullopt : handed.start;
+    const LatLon pathStart =
+        offLeg ? *offLeg : start.value_or(LatLon{legFrom.latitude, legFrom.longitude});
+    Turn out;
     if (!noTurnOut) {
-        out = turnOut(k, span, turnInEnd, offLeg,
+        out = turnOut(k, span, offLeg ? offsetFrom(legFrom, fix, pathStart).along : 0.0, offLeg,
                       in.hasArc ? in.afterFix.turnDirection : kSegmentStraight);
     }
-    const LegOffset offset = offsetFrom(s, f, a);
-    const double rejoin = rejoinAlong(offset);
-    // No room to rejoin the leg on the turns its path would be drawn with: begun on them and cut
-    // short by a corner at the intercept, the rejoin was flown past the fix 0.85-0.98 nm beside it.
     const bool turnsOut = !noTurnOut && !legs[k + 1].isArcLeg();
-    const bool endsAtFix = noTurnOut && !leg.isArcLeg() && !leg.isHoldLeg() && !leg.orbit.active;
-    const bool noRoomToRejoin =
-        offLeg && !out.hasArc && (turnsOut || endsAtFix) &&
-        drawnRejoinAlong(offset, rejoinRadius(leg)) >= along({f.latitude, f.longitude});
-    // With no room to rejoin the leg before its fix, the turn in is turned on to head for the fix,
-    // which the turn out then begins over: begun beside the leg where the turn in ended, each
-    // turn of a run of short legs carried the path farther off, and a fix was passed 39 nm from
-    // the path at 320 kt. Where no turn follows, the path cut across to the fix at a corner
-    // that was flown 2.6-3.5 nm outside. The same where the rejoin has room for no more than
-    // corners before the turn out begins on the leg: two corners of 30 degrees drawn just before
-    // that turn were flown 1.56 nm outside it at 360 kt over the ground.
-    const bool cornersBeforeTurnOut =
-        offLeg && out.hasArc && !out.fromBeside && turnsOut &&
-        std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-        offset.along + rejoinWithin(offset, rejoinRadius(leg), along(out.start)).along() >=
-            along(out.start);
+    const bool noRoom = offLeg && noRoomToRejoin(k, pathStart, out, turnsOut);
     std::vector<PathSegment> aimedPieces;
-    const bool aimed = (out.fromBeside || noRoomToRejoin || cornersBeforeTurnOut) &&
+    const bool aimed = (out.fromBeside || noRoom ||
+                        (offLeg && cornersBeforeTurnOut(k, pathStart, out, turnsOut))) &&
                        aimAtFix(k, in, turnsOut ? &out : nullptr, aimedPieces);
-    const bool goesOn = noRoomToRejoin && !aimed && turnsOut;
+    const bool goesOn = noRoom && !aimed && turnsOut;
     const std::optional<Turn> turnInGoesOn = goesOn ? cutTurnInNearestFix(k, in) : std::nullopt;
-    const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
+    const LatLon pathEnd = out.hasArc ? out.start : LatLon{fix.latitude, fix.longitude};
+    Handover next;
     if (in.hasArc && in.hasAfterFix) {
         leg.path.push_back(in.afterFix);
     }
@@ -476,40 +445,17 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     } else if (leg.isArcLeg()) {
         // An arc leg keeps its arc whatever the turn onto it did: without a fly-by the arc
         // starts at the fix.
-        appendArcAroundNavaid(leg, a.latitude, a.longitude, e.latitude, e.longitude);
+        appendArcAroundNavaid(leg, pathStart.latitude, pathStart.longitude, pathEnd.latitude,
+                              pathEnd.longitude);
     } else if (turnInGoesOn) {
-        carriedTurn = turnInGoesOn;
+        next.turn = turnInGoesOn;
     } else if (goesOn) {
         // Beside the leg with no room left to rejoin it before its fix, and no turn there, the
         // path rejoins the next leg, which has room for it, instead of cutting across to the fix;
         // the fix is passed where that path comes nearest it (passFixBeside).
-        carriedEnd = a;
-    } else if (along(e) - along(a) > kLeastStraight) {
-        // A turn begun late ends beside the leg: the path rejoins the leg at the intercept
-        // angle, turning onto it and back at the turn radius where the leg has room for that,
-        // then follows it. A turn out begun beside the leg is reached instead on the straight
-        // that rolls the wings over between the turns: taken back onto the leg first, the path
-        // turned a corner of 116 degrees back out to where that turn begins, flown 1.5 nm outside.
-        LatLon joined = a;
-        if (!out.fromBeside && std::fabs(offset.crossTrack) > kLeastStraight && rejoin < along(e)) {
-            const Rejoin turned = rejoinWithin(offset, rejoinRadius(leg), along(e));
-            if (std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-                offset.along + turned.along() < along(e)) {
-                joined =
-                    appendRejoin(leg.path, a, offset, turned,
-                                 GcNav::courseAtFractionBetween(
-                                     s.latitude, s.longitude, f.latitude, f.longitude,
-                                     std::clamp(offset.along / span, 0.0, kInboundCourseFraction)));
-            } else {
-                // Taken no farther than the fix, the path was drawn back to a fix already passed
-                // and the aircraft turned round after it, 3.8 nm from the path.
-                joined = pointOnLeg(s, f, std::max(rejoin, 0.0), span);
-                leg.path.push_back(
-                    straightPiece(a.latitude, a.longitude, joined.latitude, joined.longitude));
-            }
-        }
-        appendStraightPieces(leg.path, joined.latitude, joined.longitude, e.latitude, e.longitude,
-                             kMaxGreatCirclePiece, false);
+        next.leftOff = pathStart;
+    } else {
+        appendRejoinAndStraight(k, pathStart, pathEnd, out.fromBeside);
     }
     if (out.hasArc && out.hasBeforeFix) {
         leg.path.push_back(out.beforeFix);
@@ -518,11 +464,98 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     // path reaches it: turned in by from the leg's own course, its turn began on the leg, short
     // of the fix, and the path leapt there from the fix.
     if (out.hasArc || (aimed && turnsOut)) {
-        carriedTurn = out;
+        next.turn = out;
     }
     if (leg.orbit.active) {
         appendOrbitJoin(leg);
     }
+    return next;
+}
+
+LegPathBuilder::Turn LegPathBuilder::turnIn(std::size_t k, const Handover& handed) const {
+    if (legs[k - 1].isArcLeg() && legs[k].isArcLeg()) {
+        return Turn{};
+    }
+    Turn in = handed.turn ? *handed.turn : flyByTurn(k - 1, k);
+    if (!in.hasArc && k >= 2 && legs[k - 2].leadsToProcedureTurnPoint()) {
+        in = turnBackAfterProcedureTurn(k);
+    }
+    return in;
+}
+
+// No room to rejoin the leg on the turns its path would be drawn with: begun on them and cut
+// short by a corner at the intercept, the rejoin was flown past the fix 0.85-0.98 nm beside it.
+bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const Turn& out,
+                                    bool turnsOut) const {
+    const FlightPlanLeg& leg = legs[k];
+    const Waypoint& legFrom = legStart(k);
+    const Waypoint& fix = leg.wpt;
+    const bool endsAtFix =
+        noTurnOutOf(k) && !leg.isArcLeg() && !leg.isHoldLeg() && !leg.orbit.active;
+    return !out.hasArc && (turnsOut || endsAtFix) &&
+           drawnRejoinAlong(offsetFrom(legFrom, fix, offLeg), rejoinRadius(leg)) >=
+               offsetFrom(legFrom, fix, {fix.latitude, fix.longitude}).along;
+}
+
+// With no room to rejoin the leg before its fix, the turn in is turned on to head for the fix,
+// which the turn out then begins over: begun beside the leg where the turn in ended, each turn of
+// a run of short legs carried the path farther off, and a fix was passed 39 nm from the path at
+// 320 kt. Where no turn follows, the path cut across to the fix at a corner that was flown
+// 2.6-3.5 nm outside. The same where the rejoin has room for no more than corners before the turn
+// out begins on the leg: two corners of 30 degrees drawn just before that turn were flown 1.56 nm
+// outside it at 360 kt over the ground.
+bool LegPathBuilder::cornersBeforeTurnOut(std::size_t k, const LatLon& offLeg, const Turn& out,
+                                          bool turnsOut) const {
+    if (!out.hasArc || out.fromBeside || !turnsOut) {
+        return false;
+    }
+    const Waypoint& legFrom = legStart(k);
+    const Waypoint& fix = legs[k].wpt;
+    const LegOffset offset = offsetFrom(legFrom, fix, offLeg);
+    const double turnOutAlong = offsetFrom(legFrom, fix, out.start).along;
+    return std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
+           offset.along + rejoinWithin(offset, rejoinRadius(legs[k]), turnOutAlong).along() >=
+               turnOutAlong;
+}
+
+// A turn begun late ends beside the leg: the path rejoins the leg at the intercept angle, turning
+// onto it and back at the turn radius where the leg has room for that, then follows it. A turn
+// out begun beside the leg is reached instead on the straight that rolls the wings over between
+// the turns: taken back onto the leg first, the path turned a corner of 116 degrees back out to
+// where that turn begins, flown 1.5 nm outside.
+void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathStart,
+                                             const LatLon& pathEnd, bool turnOutFromBeside) {
+    FlightPlanLeg& leg = legs[k];
+    const Waypoint& legFrom = legStart(k);
+    const Waypoint& fix = leg.wpt;
+    const LegOffset offset = offsetFrom(legFrom, fix, pathStart);
+    const double endAlong = offsetFrom(legFrom, fix, pathEnd).along;
+    if (endAlong - offset.along <= kLeastStraight) {
+        return;
+    }
+    const double span =
+        GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
+    const double rejoin = rejoinAlong(offset);
+    LatLon joined = pathStart;
+    if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight && rejoin < endAlong) {
+        const Rejoin turned = rejoinWithin(offset, rejoinRadius(leg), endAlong);
+        if (std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
+            offset.along + turned.along() < endAlong) {
+            joined =
+                appendRejoin(leg.path, pathStart, offset, turned,
+                             GcNav::courseAtFractionBetween(
+                                 legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
+                                 std::clamp(offset.along / span, 0.0, kInboundCourseFraction)));
+        } else {
+            // Taken no farther than the fix, the path was drawn back to a fix already passed
+            // and the aircraft turned round after it, 3.8 nm from the path.
+            joined = pointOnLeg(legFrom, fix, std::max(rejoin, 0.0), span);
+            leg.path.push_back(straightPiece(pathStart.latitude, pathStart.longitude,
+                                             joined.latitude, joined.longitude));
+        }
+    }
+    appendStraightPieces(leg.path, joined.latitude, joined.longitude, pathEnd.latitude,
+                         pathEnd.longitude, kMaxGreatCirclePiece, false);
 }
 
 // The turn in passes nearest the fix before it ends: the leg ends there, and the rest of the turn
@@ -610,7 +643,7 @@ void LegPathBuilder::passFixBeside(std::size_t k) {
 // circle too tight for the aircraft (angles below about 45 degrees) is flown at the radius LNAV
 // turns at instead, touching both courses farther out: drawn as laid out, it was flown up to a
 // mile outside and rolled out beside the inbound course.
-void LegPathBuilder::buildProcedureTurn(std::size_t k) {
+std::optional<LegPathBuilder::LatLon> LegPathBuilder::buildProcedureTurn(std::size_t k) {
     FlightPlanLeg& leg = legs[k];
     const ProcedureTurn& turn = leg.pcdrTurn;
     const Waypoint& fix = legs[k - 1].wpt;
@@ -635,7 +668,7 @@ void LegPathBuilder::buildProcedureTurn(std::size_t k) {
         halfTan <= kLeastStraight) {
         appendStraightPieces(leg.path, fix.latitude, fix.longitude, leg.wpt.latitude,
                              leg.wpt.longitude, kMaxGreatCirclePiece, false);
-        return;
+        return std::nullopt;
     }
     // The angled leg lies right of the outbound course: the turn onto it is a right turn.
     const bool right = u.east * v.north - u.north * v.east < 0.0;
@@ -688,7 +721,7 @@ void LegPathBuilder::buildProcedureTurn(std::size_t k) {
                                     c.longitude, reversalRadius, !right);
     reversal.buildArc(true);
     leg.path.push_back(reversal);
-    carriedStart = e;
+    return e;
 }
 
 // The aircraft comes in along a radial of the orbit: it turns away from the orbit's direction

@@ -41,6 +41,10 @@ constexpr double kLeastRejoinTurn = 0.01;
 // 300, a turn back of 300-301 degrees after two reversals at FL250 was left out, the path went on
 // beside the fix and LNAV sequenced it 17.15 nm away, past the longest lead of any turn there.
 constexpr double kLongestAimedTurn = 345.0;
+// Radii beyond the longest lead of a turn within which the turn onto a leg may end and the path
+// still go on beside the fix: aimed at the fix from 0.09 nm farther, a reversal onto a 3.5-nm leg
+// was looped back and flown 12.5 nm beyond the leg after it.
+constexpr double kBesideFixRadii = 0.1;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
 // Degrees: the steepest intercept of a rejoin on turns where the leg has no room for the usual
@@ -562,7 +566,8 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
 // is the turn onto the next leg, which that leg turns on from to head for its own fix where it has
 // no room to rejoin. Carried on to the turn's end beside a short leg after a reversal, a fix was
 // sequenced 9.3 nm from it, and the next fix, the turn out begun beside its leg where the turn
-// ended, 12.2 nm from it at 400 kt over the ground.
+// ended, 12.2 nm from it at 400 kt over the ground. Nearest where the turn begins, the whole turn
+// is the leg's: cut there, the leg was a point, which LNAV sequenced as it reached the fix before.
 std::optional<LegPathBuilder::Turn> LegPathBuilder::cutTurnInNearestFix(std::size_t k,
                                                                         Turn& in) const {
     if (!in.hasArc || !in.hasAfterFix) {
@@ -572,7 +577,7 @@ std::optional<LegPathBuilder::Turn> LegPathBuilder::cutTurnInNearestFix(std::siz
     const PathSegment arc = in.afterFix;
     const double length = arc.length();
     const double along = std::clamp(arc.alongTrack(f.latitude, f.longitude), 0.0, length);
-    if (length - along <= kLeastStraight) {
+    if (length - along <= kLeastStraight || along <= kLeastStraight) {
         return std::nullopt;
     }
     Turn rest;
@@ -581,13 +586,6 @@ std::optional<LegPathBuilder::Turn> LegPathBuilder::cutTurnInNearestFix(std::siz
     rest.start = pointAlong(arc, along);
     rest.end = in.end;
     in.end = rest.start;
-    if (along <= kLeastStraight) {
-        // Nearest where the turn in begins, the leg ends at once, on a point.
-        rest.afterFix = arc;
-        in.afterFix = straightPiece(arc.startLatitude, arc.startLongitude, arc.startLatitude,
-                                    arc.startLongitude);
-        return rest;
-    }
     std::tie(in.afterFix, rest.afterFix) = splitPiece(arc, along);
     return rest;
 }
@@ -1056,14 +1054,15 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
 // is not taken back over it (looped back, a reversal onto a 5-nm leg overshot the leg after it by
 // 8.5 nm). Nearest where it begins, farther, the leg would end there on a point, sequenced 27 nm
 // from its fix. Ending farther from the fix than that lead, the path going on from the turn's end
-// passed the fix beyond any turn's lead: such a leg ended on a point where its turn in began.
+// passes the fix beyond any turn's lead, where LNAV would sequence it.
 bool LegPathBuilder::passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f) {
     const double longestLead = kLongestLeadInRadii * arc.radius;
     const bool comesNearer = arc.alongTrack(f.latitude, f.longitude) > kSameFixNm ||
                              GcNav::distanceBetween(arc.startLatitude, arc.startLongitude,
                                                     f.latitude, f.longitude) <= longestLead;
-    return comesNearer && GcNav::distanceBetween(end.latitude, end.longitude, f.latitude,
-                                                 f.longitude) <= longestLead;
+    const double endToFix =
+        GcNav::distanceBetween(end.latitude, end.longitude, f.latitude, f.longitude);
+    return comesNearer && endToFix <= longestLead + kBesideFixRadii * arc.radius;
 }
 
 LegPathBuilder::Turn LegPathBuilder::turnOverFix(std::size_t k, double inbound) const {

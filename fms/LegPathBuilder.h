@@ -90,8 +90,8 @@ private:
     // Leg k's path from `pathStart` to `pathEnd`: back onto the leg from beside it, then along it.
     void appendRejoinAndStraight(std::size_t k, const LatLon& pathStart, const LatLon& pathEnd,
                                  bool turnOutFromBeside);
-    // Cuts leg k's turn in where it passes nearest the leg's fix, when that is before its end:
-    // the rest of the turn, which the next leg turns in by.
+    // Cuts leg k's turn in where it passes nearest the leg's fix, when that is after its start
+    // and before its end: the rest of the turn, which the next leg turns in by.
     std::optional<Turn> cutTurnInNearestFix(std::size_t k, Turn& in) const;
     // Gives leg k the next leg's path up to where it passes nearest leg k's fix, beside which
     // leg k's path went on.
@@ -122,7 +122,7 @@ private:
     // the fix. False where the fix lies within the turn's circle either way.
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, std::vector<PathSegment>& aimed) const;
     // The turn in `arc` comes nearest fix f after it begins, or begins within the longest lead of
-    // a turn at its radius from it, and ends at `end` within that lead of it.
+    // a turn at its radius from it, and ends at `end` within about that lead of it.
     static bool passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f);
     // The turn out of leg k begun over its fix, from the course `inbound` on which the path
     // reaches it; none for a change too small to draw.

@@ -262,6 +262,38 @@ LegPathBuilder::LatLon appendRejoin(std::vector<PathSegment>& path, const LegPat
     return plane.toEarth(p3);
 }
 
+// The rejoin's pieces as drawn and how far along the leg they end.
+struct DrawnRejoin {
+    std::vector<PathSegment> pieces;
+    LegPathBuilder::LatLon end;
+    double endAlong = 0.0;
+};
+
+// The rejoin is worked in the plane round where it begins, in which the leg's great circle bends
+// away from the plane's line: after a long straight the rejoin ended up to 0.07 nm beside the leg,
+// and the straight on to the fix turned a corner of up to 66 degrees there. Its straight is
+// lengthened or shortened by what it fell short of the leg or went past it.
+DrawnRejoin drawRejoinOntoLeg(const Waypoint& legFrom, const Waypoint& fix,
+                              const LegPathBuilder::LatLon& pathStart, Rejoin rejoin,
+                              double course) {
+    const LegOffset offset = offsetFrom(legFrom, fix, pathStart);
+    DrawnRejoin drawn;
+    drawn.end = appendRejoin(drawn.pieces, pathStart, offset, rejoin, course);
+    LegOffset landed = offsetFrom(legFrom, fix, drawn.end);
+    const double sine = std::sin(rejoin.angle * kRadiansPerDegree);
+    if (rejoin.straight > kLeastStraight && sine > 0.0) {
+        const double shortOfLeg = offset.crossTrack * landed.crossTrack >= 0.0
+                                      ? std::fabs(landed.crossTrack)
+                                      : -std::fabs(landed.crossTrack);
+        rejoin.straight = std::max(0.0, rejoin.straight + shortOfLeg / sine);
+        drawn.pieces.clear();
+        drawn.end = appendRejoin(drawn.pieces, pathStart, offset, rejoin, course);
+        landed = offsetFrom(legFrom, fix, drawn.end);
+    }
+    drawn.endAlong = landed.along;
+    return drawn;
+}
+
 // Degrees turned round a circle, the given way from `start` on it, until the path heads for the
 // fix, and the point where it does; none with the fix within the circle.
 std::optional<double> sweepToFix(const LegPathBuilder::LatLon& centre, double radius, bool right,
@@ -542,14 +574,17 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
     const double rejoin = rejoinAlong(offset);
     LatLon joined = pathStart;
     if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight && rejoin < endAlong) {
-        const Rejoin turned = rejoinWithin(offset, rejoinRadius(leg), endAlong);
-        if (std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-            offset.along + turned.along() < endAlong) {
-            joined =
-                appendRejoin(leg.path, pathStart, offset, turned,
-                             GcNav::courseAtFractionBetween(
-                                 legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
-                                 std::clamp(offset.along / span, 0.0, kInboundCourseFraction)));
+        const double course = GcNav::courseAtFractionBetween(
+            legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
+            std::clamp(offset.along / span, 0.0, kInboundCourseFraction));
+        const DrawnRejoin drawn =
+            std::fabs(offset.crossTrack) > kLeastRejoinTurn
+                ? drawRejoinOntoLeg(legFrom, fix, pathStart,
+                                    rejoinWithin(offset, rejoinRadius(leg), endAlong), course)
+                : DrawnRejoin{{}, pathStart, endAlong};
+        if (drawn.endAlong < endAlong) {
+            leg.path.insert(leg.path.end(), drawn.pieces.begin(), drawn.pieces.end());
+            joined = drawn.end;
         } else {
             // Taken no farther than the fix, the path was drawn back to a fix already passed
             // and the aircraft turned round after it, 3.8 nm from the path.

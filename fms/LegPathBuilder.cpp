@@ -37,8 +37,14 @@ constexpr double kLeastStraight = 1e-6;
 // joins it, as after a procedure turn's reversal rolling out on the inbound course: turns of a
 // few feet drawn there took the aircraft's second pass over the fix 1.8 nm wide.
 constexpr double kLeastRejoinTurn = 0.01;
-// Degrees: a turn in turned on this far or more to head for the fix is not drawn so.
-constexpr double kLongestAimedTurn = 300.0;
+// Degrees: a turn in turned on this far or more to head for the fix is not drawn so. Held at
+// 300, a turn back of 300-301 degrees after two reversals at FL250 was left out, the path went on
+// beside the fix and LNAV sequenced it 17.15 nm away, past the longest lead of any turn there.
+constexpr double kLongestAimedTurn = 345.0;
+// Radii beyond the longest lead of a turn within which the turn onto a leg may end and the path
+// still go on beside the fix: aimed at the fix from 0.09 nm farther, a reversal onto a 3.5-nm leg
+// was looped back and flown 12.5 nm beyond the leg after it.
+constexpr double kBesideFixRadii = 0.1;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
 // Degrees: the steepest intercept of a rejoin on turns where the leg has no room for the usual
@@ -256,6 +262,38 @@ LegPathBuilder::LatLon appendRejoin(std::vector<PathSegment>& path, const LegPat
     return plane.toEarth(p3);
 }
 
+// The rejoin's pieces as drawn and how far along the leg they end.
+struct DrawnRejoin {
+    std::vector<PathSegment> pieces;
+    LegPathBuilder::LatLon end;
+    double endAlong = 0.0;
+};
+
+// The rejoin is worked in the plane round where it begins, in which the leg's great circle bends
+// away from the plane's line: after a long straight the rejoin ended up to 0.07 nm beside the leg,
+// and the straight on to the fix turned a corner of up to 66 degrees there. Its straight is
+// lengthened or shortened by what it fell short of the leg or went past it.
+DrawnRejoin drawRejoinOntoLeg(const Waypoint& legFrom, const Waypoint& fix,
+                              const LegPathBuilder::LatLon& pathStart, Rejoin rejoin,
+                              double course) {
+    const LegOffset offset = offsetFrom(legFrom, fix, pathStart);
+    DrawnRejoin drawn;
+    drawn.end = appendRejoin(drawn.pieces, pathStart, offset, rejoin, course);
+    LegOffset landed = offsetFrom(legFrom, fix, drawn.end);
+    const double sine = std::sin(rejoin.angle * kRadiansPerDegree);
+    if (rejoin.straight > kLeastStraight && sine > 0.0) {
+        const double shortOfLeg = offset.crossTrack * landed.crossTrack >= 0.0
+                                      ? std::fabs(landed.crossTrack)
+                                      : -std::fabs(landed.crossTrack);
+        rejoin.straight = std::max(0.0, rejoin.straight + shortOfLeg / sine);
+        drawn.pieces.clear();
+        drawn.end = appendRejoin(drawn.pieces, pathStart, offset, rejoin, course);
+        landed = offsetFrom(legFrom, fix, drawn.end);
+    }
+    drawn.endAlong = landed.along;
+    return drawn;
+}
+
 // Degrees turned round a circle, the given way from `start` on it, until the path heads for the
 // fix, and the point where it does; none with the fix within the circle.
 std::optional<double> sweepToFix(const LegPathBuilder::LatLon& centre, double radius, bool right,
@@ -324,20 +362,18 @@ void LegPathBuilder::build() {
     }
     layOutStartTurns();
     bool noTurnIn = true;
+    Handover handed;
     for (std::size_t k = 0; k < legs.size(); ++k) {
         const FlightPlanLeg& leg = legs[k];
         if (leg.isDiscontinuity()) {
-            carriedTurn.reset();
-            carriedStart.reset();
-            carriedEnd.reset();
+            handed = Handover{};
             noTurnIn = true;
             continue;
         }
         if (leg.leadsToProcedureTurnPoint() && k > 0 && !leg.hasOwnStart() &&
             !legs[k - 1].isDiscontinuity()) {
-            carriedTurn.reset();
-            carriedEnd.reset();
-            buildProcedureTurn(k);
+            handed = Handover{};
+            handed.start = buildProcedureTurn(k);
             noTurnIn = true;
             continue;
         }
@@ -346,8 +382,8 @@ void LegPathBuilder::build() {
             noTurnIn = true;
         }
         const bool noTurnOut = noTurnOutOf(k);
-        const bool afterPathWentOn = carriedEnd.has_value();
-        buildLeg(k, noTurnIn, noTurnOut);
+        const bool afterPathWentOn = handed.leftOff.has_value();
+        handed = buildLeg(k, noTurnIn, noTurnOut, handed);
         if (afterPathWentOn) {
             passFixBeside(k - 1);
         }
@@ -391,81 +427,52 @@ bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
            (k > 0 && legs[k - 1].isManualTermination()) || next.isProcedureTurnLeg();
 }
 
-void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
+LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut,
+                                                  const Handover& handed) {
     FlightPlanLeg& leg = legs[k];
     const FlightPlanLeg& prev = legs[k == 0 ? 0 : k - 1];
-    const std::optional<Turn> carried = std::exchange(carriedTurn, std::nullopt);
-    std::optional<LatLon> start = std::exchange(carriedStart, std::nullopt);
-    if (leg.hasOwnStart()) {
-        start.reset();
-    }
-    const std::optional<LatLon> leftOff = std::exchange(carriedEnd, std::nullopt);
     if (prev.isDiscontinuity() || leg.isDiscontinuity() || isHeadingLegWithoutManualEnd(prev)) {
-        return;
+        return {};
     }
     if (leg.startKind == kStartIntercept) {
         buildRhumbLeg(leg);
-        return;
+        return {};
     }
-    const Waypoint& s = legStart(k);
-    const Waypoint& f = leg.wpt;
-    const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
+    const Waypoint& legFrom = legStart(k);
+    const Waypoint& fix = leg.wpt;
+    const double span =
+        GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
     if (span == 0.0) {
-        return;
+        return {};
     }
     if (startTurns[k]) {
         leg.path = startTurns[k]->pieces;
     }
-    Turn in;
-    Turn out;
-    if (!noTurnIn && !(prev.isArcLeg() && leg.isArcLeg())) {
-        in = carried ? *carried : flyByTurn(k - 1, k);
-        if (!in.hasArc && k >= 2 && legs[k - 2].leadsToProcedureTurnPoint()) {
-            in = turnBackAfterProcedureTurn(k);
-        }
-    }
-    const auto along = [&](const LatLon& point) {
-        return offsetFrom(s, f, point).along;
-    };
+    Turn in = noTurnIn ? Turn{} : turnIn(k, handed);
     std::optional<LatLon> offLeg;
     if (in.hasArc) {
         offLeg = in.end;
     } else if (!noTurnIn && !leg.isArcLeg()) {
-        offLeg = leftOff;
+        offLeg = handed.leftOff;
     }
-    const LatLon a = offLeg ? *offLeg : start.value_or(LatLon{s.latitude, s.longitude});
-    const double turnInEnd = offLeg ? along(a) : 0.0;
+    const std::optional<LatLon> start = leg.hasOwnStart() ? std::nullopt : handed.start;
+    const LatLon pathStart =
+        offLeg ? *offLeg : start.value_or(LatLon{legFrom.latitude, legFrom.longitude});
+    Turn out;
     if (!noTurnOut) {
-        out = turnOut(k, span, turnInEnd, offLeg,
+        out = turnOut(k, span, offLeg ? offsetFrom(legFrom, fix, pathStart).along : 0.0, offLeg,
                       in.hasArc ? in.afterFix.turnDirection : kSegmentStraight);
     }
-    const LegOffset offset = offsetFrom(s, f, a);
-    const double rejoin = rejoinAlong(offset);
-    // No room to rejoin the leg on the turns its path would be drawn with: begun on them and cut
-    // short by a corner at the intercept, the rejoin was flown past the fix 0.85-0.98 nm beside it.
     const bool turnsOut = !noTurnOut && !legs[k + 1].isArcLeg();
-    const bool endsAtFix = noTurnOut && !leg.isArcLeg() && !leg.isHoldLeg() && !leg.orbit.active;
-    const bool noRoomToRejoin =
-        offLeg && !out.hasArc && (turnsOut || endsAtFix) &&
-        drawnRejoinAlong(offset, rejoinRadius(leg)) >= along({f.latitude, f.longitude});
-    // With no room to rejoin the leg before its fix, the turn in is turned on to head for the fix,
-    // which the turn out then begins over: begun beside the leg where the turn in ended, each
-    // turn of a run of short legs carried the path farther off, and a fix was passed 39 nm from
-    // the path at 320 kt. Where no turn follows, the path cut across to the fix at a corner
-    // that was flown 2.6-3.5 nm outside. The same where the rejoin has room for no more than
-    // corners before the turn out begins on the leg: two corners of 30 degrees drawn just before
-    // that turn were flown 1.56 nm outside it at 360 kt over the ground.
-    const bool cornersBeforeTurnOut =
-        offLeg && out.hasArc && !out.fromBeside && turnsOut &&
-        std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-        offset.along + rejoinWithin(offset, rejoinRadius(leg), along(out.start)).along() >=
-            along(out.start);
+    const bool noRoom = offLeg && noRoomToRejoin(k, pathStart, out, turnsOut);
     std::vector<PathSegment> aimedPieces;
-    const bool aimed = (out.fromBeside || noRoomToRejoin || cornersBeforeTurnOut) &&
+    const bool aimed = (out.fromBeside || noRoom ||
+                        (offLeg && cornersBeforeTurnOut(k, pathStart, out, turnsOut))) &&
                        aimAtFix(k, in, turnsOut ? &out : nullptr, aimedPieces);
-    const bool goesOn = noRoomToRejoin && !aimed && turnsOut;
+    const bool goesOn = noRoom && !aimed && turnsOut;
     const std::optional<Turn> turnInGoesOn = goesOn ? cutTurnInNearestFix(k, in) : std::nullopt;
-    const LatLon e = out.hasArc ? out.start : LatLon{f.latitude, f.longitude};
+    const LatLon pathEnd = out.hasArc ? out.start : LatLon{fix.latitude, fix.longitude};
+    Handover next;
     if (in.hasArc && in.hasAfterFix) {
         leg.path.push_back(in.afterFix);
     }
@@ -474,40 +481,17 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     } else if (leg.isArcLeg()) {
         // An arc leg keeps its arc whatever the turn onto it did: without a fly-by the arc
         // starts at the fix.
-        appendArcAroundNavaid(leg, a.latitude, a.longitude, e.latitude, e.longitude);
+        appendArcAroundNavaid(leg, pathStart.latitude, pathStart.longitude, pathEnd.latitude,
+                              pathEnd.longitude);
     } else if (turnInGoesOn) {
-        carriedTurn = turnInGoesOn;
+        next.turn = turnInGoesOn;
     } else if (goesOn) {
         // Beside the leg with no room left to rejoin it before its fix, and no turn there, the
         // path rejoins the next leg, which has room for it, instead of cutting across to the fix;
         // the fix is passed where that path comes nearest it (passFixBeside).
-        carriedEnd = a;
-    } else if (along(e) - along(a) > kLeastStraight) {
-        // A turn begun late ends beside the leg: the path rejoins the leg at the intercept
-        // angle, turning onto it and back at the turn radius where the leg has room for that,
-        // then follows it. A turn out begun beside the leg is reached instead on the straight
-        // that rolls the wings over between the turns: taken back onto the leg first, the path
-        // turned a corner of 116 degrees back out to where that turn begins, flown 1.5 nm outside.
-        LatLon joined = a;
-        if (!out.fromBeside && std::fabs(offset.crossTrack) > kLeastStraight && rejoin < along(e)) {
-            const Rejoin turned = rejoinWithin(offset, rejoinRadius(leg), along(e));
-            if (std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-                offset.along + turned.along() < along(e)) {
-                joined =
-                    appendRejoin(leg.path, a, offset, turned,
-                                 GcNav::courseAtFractionBetween(
-                                     s.latitude, s.longitude, f.latitude, f.longitude,
-                                     std::clamp(offset.along / span, 0.0, kInboundCourseFraction)));
-            } else {
-                // Taken no farther than the fix, the path was drawn back to a fix already passed
-                // and the aircraft turned round after it, 3.8 nm from the path.
-                joined = pointOnLeg(s, f, std::max(rejoin, 0.0), span);
-                leg.path.push_back(
-                    straightPiece(a.latitude, a.longitude, joined.latitude, joined.longitude));
-            }
-        }
-        appendStraightPieces(leg.path, joined.latitude, joined.longitude, e.latitude, e.longitude,
-                             kMaxGreatCirclePiece, false);
+        next.leftOff = pathStart;
+    } else {
+        appendRejoinAndStraight(k, pathStart, pathEnd, out.fromBeside);
     }
     if (out.hasArc && out.hasBeforeFix) {
         leg.path.push_back(out.beforeFix);
@@ -516,18 +500,109 @@ void LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut) {
     // path reaches it: turned in by from the leg's own course, its turn began on the leg, short
     // of the fix, and the path leapt there from the fix.
     if (out.hasArc || (aimed && turnsOut)) {
-        carriedTurn = out;
+        next.turn = out;
     }
     if (leg.orbit.active) {
         appendOrbitJoin(leg);
     }
+    return next;
+}
+
+LegPathBuilder::Turn LegPathBuilder::turnIn(std::size_t k, const Handover& handed) const {
+    if (legs[k - 1].isArcLeg() && legs[k].isArcLeg()) {
+        return Turn{};
+    }
+    Turn in = handed.turn ? *handed.turn : flyByTurn(k - 1, k);
+    if (!in.hasArc && k >= 2 && legs[k - 2].leadsToProcedureTurnPoint()) {
+        in = turnBackAfterProcedureTurn(k);
+    }
+    return in;
+}
+
+// No room to rejoin the leg on the turns its path would be drawn with: begun on them and cut
+// short by a corner at the intercept, the rejoin was flown past the fix 0.85-0.98 nm beside it.
+bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const Turn& out,
+                                    bool turnsOut) const {
+    const FlightPlanLeg& leg = legs[k];
+    const Waypoint& legFrom = legStart(k);
+    const Waypoint& fix = leg.wpt;
+    const bool endsAtFix =
+        noTurnOutOf(k) && !leg.isArcLeg() && !leg.isHoldLeg() && !leg.orbit.active;
+    return !out.hasArc && (turnsOut || endsAtFix) &&
+           drawnRejoinAlong(offsetFrom(legFrom, fix, offLeg), rejoinRadius(leg)) >=
+               offsetFrom(legFrom, fix, {fix.latitude, fix.longitude}).along;
+}
+
+// With no room to rejoin the leg before its fix, the turn in is turned on to head for the fix,
+// which the turn out then begins over: begun beside the leg where the turn in ended, each turn of
+// a run of short legs carried the path farther off, and a fix was passed 39 nm from the path at
+// 320 kt. Where no turn follows, the path cut across to the fix at a corner that was flown
+// 2.6-3.5 nm outside. The same where the rejoin has room for no more than corners before the turn
+// out begins on the leg: two corners of 30 degrees drawn just before that turn were flown 1.56 nm
+// outside it at 360 kt over the ground.
+bool LegPathBuilder::cornersBeforeTurnOut(std::size_t k, const LatLon& offLeg, const Turn& out,
+                                          bool turnsOut) const {
+    if (!out.hasArc || out.fromBeside || !turnsOut) {
+        return false;
+    }
+    const Waypoint& legFrom = legStart(k);
+    const Waypoint& fix = legs[k].wpt;
+    const LegOffset offset = offsetFrom(legFrom, fix, offLeg);
+    const double turnOutAlong = offsetFrom(legFrom, fix, out.start).along;
+    return std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
+           offset.along + rejoinWithin(offset, rejoinRadius(legs[k]), turnOutAlong).along() >=
+               turnOutAlong;
+}
+
+// A turn begun late ends beside the leg: the path rejoins the leg at the intercept angle, turning
+// onto it and back at the turn radius where the leg has room for that, then follows it. A turn
+// out begun beside the leg is reached instead on the straight that rolls the wings over between
+// the turns: taken back onto the leg first, the path turned a corner of 116 degrees back out to
+// where that turn begins, flown 1.5 nm outside.
+void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathStart,
+                                             const LatLon& pathEnd, bool turnOutFromBeside) {
+    FlightPlanLeg& leg = legs[k];
+    const Waypoint& legFrom = legStart(k);
+    const Waypoint& fix = leg.wpt;
+    const LegOffset offset = offsetFrom(legFrom, fix, pathStart);
+    const double endAlong = offsetFrom(legFrom, fix, pathEnd).along;
+    if (endAlong - offset.along <= kLeastStraight) {
+        return;
+    }
+    const double span =
+        GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
+    const double rejoin = rejoinAlong(offset);
+    LatLon joined = pathStart;
+    if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight && rejoin < endAlong) {
+        const double course = GcNav::courseAtFractionBetween(
+            legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
+            std::clamp(offset.along / span, 0.0, kInboundCourseFraction));
+        const DrawnRejoin drawn =
+            std::fabs(offset.crossTrack) > kLeastRejoinTurn
+                ? drawRejoinOntoLeg(legFrom, fix, pathStart,
+                                    rejoinWithin(offset, rejoinRadius(leg), endAlong), course)
+                : DrawnRejoin{{}, pathStart, endAlong};
+        if (drawn.endAlong < endAlong) {
+            leg.path.insert(leg.path.end(), drawn.pieces.begin(), drawn.pieces.end());
+            joined = drawn.end;
+        } else {
+            // Taken no farther than the fix, the path was drawn back to a fix already passed
+            // and the aircraft turned round after it, 3.8 nm from the path.
+            joined = pointOnLeg(legFrom, fix, std::max(rejoin, 0.0), span);
+            leg.path.push_back(straightPiece(pathStart.latitude, pathStart.longitude,
+                                             joined.latitude, joined.longitude));
+        }
+    }
+    appendStraightPieces(leg.path, joined.latitude, joined.longitude, pathEnd.latitude,
+                         pathEnd.longitude, kMaxGreatCirclePiece, false);
 }
 
 // The turn in passes nearest the fix before it ends: the leg ends there, and the rest of the turn
 // is the turn onto the next leg, which that leg turns on from to head for its own fix where it has
 // no room to rejoin. Carried on to the turn's end beside a short leg after a reversal, a fix was
 // sequenced 9.3 nm from it, and the next fix, the turn out begun beside its leg where the turn
-// ended, 12.2 nm from it at 400 kt over the ground.
+// ended, 12.2 nm from it at 400 kt over the ground. Nearest where the turn begins, the whole turn
+// is the leg's: cut there, the leg was a point, which LNAV sequenced as it reached the fix before.
 std::optional<LegPathBuilder::Turn> LegPathBuilder::cutTurnInNearestFix(std::size_t k,
                                                                         Turn& in) const {
     if (!in.hasArc || !in.hasAfterFix) {
@@ -537,7 +612,7 @@ std::optional<LegPathBuilder::Turn> LegPathBuilder::cutTurnInNearestFix(std::siz
     const PathSegment arc = in.afterFix;
     const double length = arc.length();
     const double along = std::clamp(arc.alongTrack(f.latitude, f.longitude), 0.0, length);
-    if (length - along <= kLeastStraight) {
+    if (length - along <= kLeastStraight || along <= kLeastStraight) {
         return std::nullopt;
     }
     Turn rest;
@@ -546,13 +621,6 @@ std::optional<LegPathBuilder::Turn> LegPathBuilder::cutTurnInNearestFix(std::siz
     rest.start = pointAlong(arc, along);
     rest.end = in.end;
     in.end = rest.start;
-    if (along <= kLeastStraight) {
-        // Nearest where the turn in begins, the leg ends at once, on a point.
-        rest.afterFix = arc;
-        in.afterFix = straightPiece(arc.startLatitude, arc.startLongitude, arc.startLatitude,
-                                    arc.startLongitude);
-        return rest;
-    }
     std::tie(in.afterFix, rest.afterFix) = splitPiece(arc, along);
     return rest;
 }
@@ -608,7 +676,7 @@ void LegPathBuilder::passFixBeside(std::size_t k) {
 // circle too tight for the aircraft (angles below about 45 degrees) is flown at the radius LNAV
 // turns at instead, touching both courses farther out: drawn as laid out, it was flown up to a
 // mile outside and rolled out beside the inbound course.
-void LegPathBuilder::buildProcedureTurn(std::size_t k) {
+std::optional<LegPathBuilder::LatLon> LegPathBuilder::buildProcedureTurn(std::size_t k) {
     FlightPlanLeg& leg = legs[k];
     const ProcedureTurn& turn = leg.pcdrTurn;
     const Waypoint& fix = legs[k - 1].wpt;
@@ -633,7 +701,7 @@ void LegPathBuilder::buildProcedureTurn(std::size_t k) {
         halfTan <= kLeastStraight) {
         appendStraightPieces(leg.path, fix.latitude, fix.longitude, leg.wpt.latitude,
                              leg.wpt.longitude, kMaxGreatCirclePiece, false);
-        return;
+        return std::nullopt;
     }
     // The angled leg lies right of the outbound course: the turn onto it is a right turn.
     const bool right = u.east * v.north - u.north * v.east < 0.0;
@@ -686,7 +754,7 @@ void LegPathBuilder::buildProcedureTurn(std::size_t k) {
                                     c.longitude, reversalRadius, !right);
     reversal.buildArc(true);
     leg.path.push_back(reversal);
-    carriedStart = e;
+    return e;
 }
 
 // The aircraft comes in along a radial of the orbit: it turns away from the orbit's direction
@@ -957,7 +1025,7 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
                                         f.longitude) <= shape->lead) {
         return false;
     }
-    if (out && !shape && passesBeside(arc, f) && nextLegRejoinsFrom(k, in.end)) {
+    if (out && !shape && passesBeside(arc, in.end, f) && nextLegRejoinsFrom(k, in.end)) {
         return false;
     }
     const bool right = arc.turnDirection == kSegmentRightArc;
@@ -1020,11 +1088,16 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
 // at its radius: the path going on from there passes the fix as near as a turn there would, and
 // is not taken back over it (looped back, a reversal onto a 5-nm leg overshot the leg after it by
 // 8.5 nm). Nearest where it begins, farther, the leg would end there on a point, sequenced 27 nm
-// from its fix.
-bool LegPathBuilder::passesBeside(const PathSegment& arc, const Waypoint& f) {
-    return arc.alongTrack(f.latitude, f.longitude) > kSameFixNm ||
-           GcNav::distanceBetween(arc.startLatitude, arc.startLongitude, f.latitude, f.longitude) <=
-               kLongestLeadInRadii * arc.radius;
+// from its fix. Ending farther from the fix than that lead, the path going on from the turn's end
+// passes the fix beyond any turn's lead, where LNAV would sequence it.
+bool LegPathBuilder::passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f) {
+    const double longestLead = kLongestLeadInRadii * arc.radius;
+    const bool comesNearer = arc.alongTrack(f.latitude, f.longitude) > kSameFixNm ||
+                             GcNav::distanceBetween(arc.startLatitude, arc.startLongitude,
+                                                    f.latitude, f.longitude) <= longestLead;
+    const double endToFix =
+        GcNav::distanceBetween(end.latitude, end.longitude, f.latitude, f.longitude);
+    return comesNearer && endToFix <= longestLead + kBesideFixRadii * arc.radius;
 }
 
 LegPathBuilder::Turn LegPathBuilder::turnOverFix(std::size_t k, double inbound) const {

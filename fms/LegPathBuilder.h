@@ -52,6 +52,16 @@ private:
         // The turn begins beside the leg, where the turn onto it ended with no room to rejoin it.
         bool fromBeside = false;
     };
+    // What laying out one leg hands on to the next.
+    struct Handover {
+        // The turn out of the leg, which the next leg turns in by.
+        std::optional<Turn> turn;
+        // Where the reversal of a procedure turn rolls out on the inbound course, which the next
+        // leg's path starts from.
+        std::optional<LatLon> start;
+        // Where the leg's path left off beside it, past its fix, with no turn out of it.
+        std::optional<LatLon> leftOff;
+    };
     // The course change (degrees, right positive), radius and bounded lead (nm) of a fly-by
     // turn; a whole fly-by when the bound left its lead as it was.
     struct TurnShape {
@@ -68,15 +78,27 @@ private:
     // it, at `offLeg` where a turn onto it ended beside it, turning `turnInDirection`.
     Turn turnOut(std::size_t k, double span, double turnInEnd, const std::optional<LatLon>& offLeg,
                  uint32_t turnInDirection) const;
-    void buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut);
-    // Cuts leg k's turn in where it passes nearest the leg's fix, when that is before its end:
-    // the rest of the turn, which the next leg turns in by.
+    Handover buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut, const Handover& handed);
+    // The turn onto leg k from the leg before: the one handed on, or the fly-by turn.
+    Turn turnIn(std::size_t k, const Handover& handed) const;
+    // From `offLeg`, where the turn onto leg k ended beside it, the path has no room to rejoin
+    // the leg before its fix, where it must reach the fix or a turn out begun on the leg.
+    bool noRoomToRejoin(std::size_t k, const LatLon& offLeg, const Turn& out, bool turnsOut) const;
+    // From `offLeg`, the rejoin has room for no more than corners before the turn out begins.
+    bool cornersBeforeTurnOut(std::size_t k, const LatLon& offLeg, const Turn& out,
+                              bool turnsOut) const;
+    // Leg k's path from `pathStart` to `pathEnd`: back onto the leg from beside it, then along it.
+    void appendRejoinAndStraight(std::size_t k, const LatLon& pathStart, const LatLon& pathEnd,
+                                 bool turnOutFromBeside);
+    // Cuts leg k's turn in where it passes nearest the leg's fix, when that is after its start
+    // and before its end: the rest of the turn, which the next leg turns in by.
     std::optional<Turn> cutTurnInNearestFix(std::size_t k, Turn& in) const;
     // Gives leg k the next leg's path up to where it passes nearest leg k's fix, beside which
     // leg k's path went on.
     void passFixBeside(std::size_t k);
-    // The procedure turn leg k leads to, from the fix of leg k - 1 round to the inbound course.
-    void buildProcedureTurn(std::size_t k);
+    // The procedure turn leg k leads to, from the fix of leg k - 1 round to the inbound course,
+    // and where its reversal rolls out, unless it is drawn as a straight.
+    std::optional<LatLon> buildProcedureTurn(std::size_t k);
     double turnSpeed(const FlightPlanLeg& inbound) const;
     double drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const;
     void buildRhumbLeg(FlightPlanLeg& leg);
@@ -100,8 +122,8 @@ private:
     // the fix. False where the fix lies within the turn's circle either way.
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, std::vector<PathSegment>& aimed) const;
     // The turn in `arc` comes nearest fix f after it begins, or begins within the longest lead of
-    // a turn at its radius from it.
-    static bool passesBeside(const PathSegment& arc, const Waypoint& f);
+    // a turn at its radius from it, and ends at `end` within about that lead of it.
+    static bool passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f);
     // The turn out of leg k begun over its fix, from the course `inbound` on which the path
     // reaches it; none for a change too small to draw.
     Turn turnOverFix(std::size_t k, double inbound) const;
@@ -129,13 +151,6 @@ private:
     FlightPlan& plan;
     const FlightPlanContext& context;
     std::vector<FlightPlanLeg>& legs;
-    // The turn out of the last leg built, which the next leg turns in by.
-    std::optional<Turn> carriedTurn;
-    // Where the reversal of the procedure turn just built rolls out on the inbound course, which
-    // the next leg's path starts from.
-    std::optional<LatLon> carriedStart;
-    // Where the last leg's path left off beside it, past its fix, with no turn out of it.
-    std::optional<LatLon> carriedEnd;
     // Each leg's turn from the aircraft, where it begins there with one.
     std::vector<std::optional<StartTurn>> startTurns;
 };

@@ -324,5 +324,20 @@ INSTANTIATE_TEST_SUITE_P(EarlySequencing, LnavLargeTurnFlightTest,
                          testing::ValuesIn(earlySequencingRows()),
                          [](const auto& info) { return info.param.name; });
 
+// Two reversals at FL250, 473 kt true (315 kt indicated) in a 77-kt wind, without PERF INIT: the
+// turn of 171 degrees onto *LL07's leg ends 17.8 nm from that fix, inside the turn's circle, and
+// the turn back to head for it is one of 300 degrees. Left beside the fix, the path passed it
+// 17.15 nm away against 16.94 allowed, where LNAV sequenced it; on an earlier layout the leg
+// after the second reversal was one piece of no length, sequenced 27 nm from its fix, and LNAV
+// circled beside it for hours.
+std::vector<LargeTurnRow> reversalRows() {
+    const std::vector<TypedLeg> legs{{0.0, 10.0},   {110.0, 33.4}, {54.0, 26.6}, {171.0, 24.5},
+                                     {-169.0, 7.4}, {3.0, 37.9},   {144.0, 12.2}};
+    return {{"TwoReversalsAtFL250In77Kt", legs, 315.0, 25000.0, 294.0, 77.0, false}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Reversals, LnavLargeTurnFlightTest, testing::ValuesIn(reversalRows()),
+                         [](const auto& info) { return info.param.name; });
+
 } // namespace
 } // namespace tavi::test

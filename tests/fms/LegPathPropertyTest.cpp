@@ -215,31 +215,36 @@ struct Breach {
 
 std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
     std::vector<Breach> breaches;
+    // The piece before, for gaps, and the last one with a length, for corners: a piece of a few
+    // feet has no course of its own, but the path runs on from where it ends.
     const PathSegment* before = nullptr;
+    const PathSegment* lastLong = nullptr;
     for (std::size_t k = 0; k < plan.legCount(); ++k) {
         const FlightPlanLeg& leg = plan.legs[k];
         const double turnRadius = tightestRadius(leg.speed + drawn.wind, drawn.altitude);
         const double length = pathLength(leg.path);
         if (length <= kJoinedWithin) {
             breaches.push_back({Rule::Length, k, length});
-            before = nullptr;
+            before = lastLong = nullptr;
             continue;
         }
         for (const PathSegment& piece : leg.path) {
             const bool overTheFix =
                 &piece == &leg.path.front() && k > 0 && plan.legs[k - 1].trmLeg.flyOver;
-            if (before != nullptr) {
-                const double gap =
-                    GcNav::distanceBetween(before->endLatitude, before->endLongitude,
-                                           piece.startLatitude, piece.startLongitude);
-                const double corner =
-                    std::fabs(normalize180(pieceCourse(piece, false) - pieceCourse(*before, true)));
-                const bool lastLeg = k + 1 == plan.legCount();
-                if (gap > kJoinedWithin) {
-                    const bool afterFlyOver = k > 0 && plan.legs[k - 1].trmLeg.flyOver;
-                    breaches.push_back({afterFlyOver ? Rule::GapAfterFlyOver : Rule::Gap, k, gap});
-                } else if (corner > kLargestCorner && !overTheFix && !lastLeg &&
-                           piece.length() > kJoinedWithin) {
+            const bool lastLeg = k + 1 == plan.legCount();
+            const double gap =
+                before == nullptr
+                    ? 0.0
+                    : GcNav::distanceBetween(before->endLatitude, before->endLongitude,
+                                             piece.startLatitude, piece.startLongitude);
+            if (gap > kJoinedWithin) {
+                const bool afterFlyOver = k > 0 && plan.legs[k - 1].trmLeg.flyOver;
+                breaches.push_back({afterFlyOver ? Rule::GapAfterFlyOver : Rule::Gap, k, gap});
+            } else if (lastLong != nullptr && !overTheFix && !lastLeg &&
+                       piece.length() > kJoinedWithin) {
+                const double corner = std::fabs(
+                    normalize180(pieceCourse(piece, false) - pieceCourse(*lastLong, true)));
+                if (corner > kLargestCorner) {
                     breaches.push_back({Rule::Corner, k, corner - kLargestCorner});
                 }
             }
@@ -247,8 +252,9 @@ std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
                 piece.radius < kRadiusSlack * turnRadius) {
                 breaches.push_back({Rule::Radius, k, turnRadius - piece.radius});
             }
+            before = &piece;
             if (piece.length() > kJoinedWithin) {
-                before = &piece;
+                lastLong = &piece;
             }
         }
         const Waypoint& f = leg.wpt;
@@ -306,7 +312,7 @@ struct Tally {
 // Turns that end far from the next fix, with little or no change of course at it: the leg to it
 // was one piece of no length where the turn began, 17 to 38 nm from the fix, which LNAV
 // sequenced there at once (or never passed, circling beside it for hours). Every leg has a length
-// now and the path runs on without a gap.
+// now, the path runs on without a gap and ends within the longest lead of its fix.
 TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
     struct Row {
         const char* name;
@@ -325,6 +331,29 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
           51.0}},
         {"+175 then -2, 472 kt",
          {{{0.0, 8.1}, {-143.0, 26.2}, {175.0, 18.1}, {-2.0, 7.7}}, 18777.0, 472.0, 11.0}},
+        {"-138 onto 4.2 nm nearest its fix where the turn begins, 357 kt",
+         {{{0.0, 27.6},
+           {122.0, 1.1},
+           {-95.0, 7.8},
+           {-171.0, 0.8},
+           {79.0, 29.3},
+           {-138.0, 4.2},
+           {-1.0, 39.5},
+           {-166.0, 4.0}},
+          38968.0,
+          357.0,
+          69.0}},
+        {"+171 then -169 onto 7.4 nm, 473 kt in 77 kt",
+         {{{0.0, 10.0},
+           {110.0, 33.4},
+           {54.0, 26.6},
+           {171.0, 24.5},
+           {-169.0, 7.4},
+           {3.0, 37.9},
+           {144.0, 12.2}},
+          25000.0,
+          473.0,
+          77.0}},
     };
     AirborneContext context;
     for (const Row& row : rows) {
@@ -334,6 +363,7 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
         EXPECT_EQ(tally.count(Rule::Length), 0);
         EXPECT_EQ(tally.count(Rule::Gap), 0);
         EXPECT_EQ(tally.count(Rule::Radius), 0);
+        EXPECT_EQ(tally.count(Rule::End), 0);
     }
 }
 

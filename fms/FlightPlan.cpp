@@ -309,6 +309,7 @@ void FlightPlan::recordCrossingAltitude(FlightPlanLeg& leg,
     const auto crossed = static_cast<int32_t>(context.altitude());
     LegConstraints& vnav = leg.vnav;
     vnav.crossedPhase = vnav.flownPhase();
+    vnav.crossed = true;
     if (!vnav.hasAltitude || vnav.flownPhase() != kPhaseDescent) {
         vnav.altitude = nearestHundred(crossed);
         vnav.hasAltitude = true;

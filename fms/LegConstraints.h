@@ -61,6 +61,8 @@ struct LegConstraints {
     bool hasAltitude = false;
     bool hasSpeed = false;
     bool pathAngleEntered = false;
+    // Set once when the leg was sequenced in the air: `altitude` then holds the crossing.
+    bool crossed = false;
     // The phase the flight crossed the fix in, recorded when the leg was sequenced; none on the
     // legs ahead.
     uint32_t crossedPhase = kPhaseNone;

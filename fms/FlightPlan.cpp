@@ -247,7 +247,7 @@ void FlightPlan::updateConstraints(const FlightPlanContext& context) {
     }
 }
 
-void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
+void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descentStarted) {
     if (activeLeg >= legs.size()) {
         return;
     }
@@ -274,7 +274,7 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
         pcdrTurn.passed = 1;
     }
     if (context.airborne()) {
-        recordCrossingAltitude(leg, context);
+        recordCrossingAltitude(leg, context, descentStarted && activeLeg + 1 < legs.size());
     }
     const bool climbEndedShort =
         leg.endsAtAltitude() && context.airborne() && endsShortOfItsPoint(activeLeg, context);
@@ -303,13 +303,18 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context) {
 }
 
 // A constraint the flight met in its descent keeps the altitude to the foot; any other leg gets
-// it to 100 ft.
-void FlightPlan::recordCrossingAltitude(FlightPlanLeg& leg,
-                                        const FlightPlanContext& context) const {
+// it to 100 ft. A leg passed in the descent with a leg after it keeps the altitude its profile
+// planned there: VNAV's path behind the aircraft stays where it was drawn, whatever the aircraft's
+// deviation from it at the fix.
+void FlightPlan::recordCrossingAltitude(FlightPlanLeg& leg, const FlightPlanContext& context,
+                                        bool keepPlanned) const {
     const auto crossed = static_cast<int32_t>(context.altitude());
     LegConstraints& vnav = leg.vnav;
     vnav.crossedPhase = vnav.flownPhase();
-    if (!vnav.hasAltitude || vnav.flownPhase() != kPhaseDescent) {
+    vnav.crossed = true;
+    if (keepPlanned) {
+        vnav.hasAltitude = true;
+    } else if (!vnav.hasAltitude || vnav.flownPhase() != kPhaseDescent) {
         vnav.altitude = nearestHundred(crossed);
         vnav.hasAltitude = true;
     } else {

@@ -58,8 +58,9 @@ public:
     void updateTotals();
     void updateConstraints(const FlightPlanContext& context);
     // The active leg's fix has been passed: enters its hold, or records the crossing and moves
-    // on to the next leg.
-    void sequenceActiveLeg(const FlightPlanContext& context);
+    // on to the next leg. In the descent a leg followed by another keeps the altitude its
+    // profile planned as its crossing.
+    void sequenceActiveLeg(const FlightPlanContext& context, bool descentStarted = false);
     // In the air a plan that has just become the active one is joined where the aircraft is:
     // its active leg, a fix leg, begins at the aircraft with the turn from its track.
     void joinFromAircraft(const FlightPlanContext& context);
@@ -223,7 +224,8 @@ private:
     // The legs from the active leg on, or from the next one in the air.
     std::size_t arrivalSearchStart(const FlightPlanContext& context) const;
     bool isArrivalLeg(const FlightPlanLeg& leg) const;
-    void recordCrossingAltitude(FlightPlanLeg& leg, const FlightPlanContext& context) const;
+    void recordCrossingAltitude(FlightPlanLeg& leg, const FlightPlanContext& context,
+                                bool keepPlanned) const;
     void computeLeg(std::size_t index, const FlightPlanContext& context);
     double procedureLimitedSpeed(const FlightPlanLeg& leg, double speed, bool confirmed) const;
     // The speed (kt true) the active leg is laid out for: VNAV's, scheduled, unless the crew holds

@@ -162,6 +162,12 @@ std::optional<double> FlightPlanLeg::distanceToGoOnEntry(double latitude, double
 }
 
 double FlightPlanLeg::flownAltitude(double presentAltitude) const {
+    // Behind the aircraft the leg was flown where it was crossed: the predictions' climb from
+    // the origin, walked again after a PERFORMANCE INIT in cruise, put it at 5,352 ft and the turn
+    // over its fix, drawn again for that bank limit, 1.85 nm inside the aircraft's.
+    if (vnav.crossed) {
+        return static_cast<double>(vnav.altitude);
+    }
     if (vnav.hasAltitude && vnav.predictedAltitude > 0) {
         return static_cast<double>(vnav.predictedAltitude);
     }

@@ -6,8 +6,8 @@ namespace tavi {
 
 namespace {
 
-// The stored record: byte 35 pads the flags; 36..39 hold the crossed phase, 0 in files written
-// before it was recorded.
+// The stored record: byte 35 marks a leg sequenced in the air and 36..39 hold the phase it was
+// crossed in, both 0 in files written before they were recorded.
 using LegConstraintsBlob = StateBlob<44>;
 
 // The constraints' fields at their offsets in their blob.
@@ -23,6 +23,7 @@ constexpr auto visitConstraints = [](auto& vnav, auto field) {
     field.template operator()<32>(vnav.hasAltitude);
     field.template operator()<33>(vnav.hasSpeed);
     field.template operator()<34>(vnav.pathAngleEntered);
+    field.template operator()<35>(vnav.crossed);
     field.template operator()<36>(vnav.crossedPhase);
     field.template operator()<40>(vnav.phase);
 };

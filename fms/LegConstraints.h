@@ -61,6 +61,9 @@ struct LegConstraints {
     bool hasAltitude = false;
     bool hasSpeed = false;
     bool pathAngleEntered = false;
+    // Set once when the leg was sequenced in the air: `altitude` then holds the crossing, or in
+    // the descent the altitude the profile planned at the fix.
+    bool crossed = false;
     // The phase the flight crossed the fix in, recorded when the leg was sequenced; none on the
     // legs ahead.
     uint32_t crossedPhase = kPhaseNone;

@@ -958,12 +958,7 @@ void Lnav::sequenceToNextLeg(FlightPlan& plan, const LnavInputs& inputs,
         plan.legs[index].proc() != kProcMissedApproach) {
         return;
     }
-    const bool keepAltitude = hasNext && inputs.descentStarted;
-    const int32_t plannedAltitude = plan.legs[index].vnav.altitude;
-    plan.sequenceActiveLeg(context);
-    if (keepAltitude) {
-        plan.legs[index].vnav.altitude = plannedAltitude;
-    }
+    plan.sequenceActiveLeg(context, inputs.descentStarted);
     host.legSequenced(passed);
     if (plan.activeLeg + 1 == plan.legCount() && plan.endsBeforeDestination()) {
         host.showMessage("LAST LEG", 1);

@@ -252,6 +252,7 @@ struct CrossingCase {
     int32_t recorded;
     // The phase the predictions judged the constraint in, none before any prediction.
     uint32_t judged = kPhaseNone;
+    bool descentStarted = false;
 };
 
 class CrossingAltitudeTest : public testing::TestWithParam<CrossingCase> {};
@@ -266,9 +267,11 @@ TEST_P(CrossingAltitudeTest, RecordsTheAltitudeAtTheFix) {
     plan.legs[0].vnav.phase = c.phase;
     plan.legs[0].vnav.predictedPhase = c.judged;
     plan.legs[0].vnav.altitude = 1;
-    plan.sequenceActiveLeg(context);
+    plan.sequenceActiveLeg(context, c.descentStarted);
     EXPECT_EQ(plan.legs[0].vnav.altitude, c.recorded);
     EXPECT_TRUE(plan.legs[0].vnav.hasAltitude);
+    EXPECT_TRUE(plan.legs[0].vnav.crossed);
+    EXPECT_FALSE(plan.legs[1].vnav.crossed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,7 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CrossingCase{12350.0f, false, kPhaseNone, 12400},
                     CrossingCase{12350.0f, true, kPhaseNone, 12400},
                     CrossingCase{12349.7f, true, kPhaseClimb, 12349, kPhaseDescent},
-                    CrossingCase{12349.7f, true, kPhaseDescent, 12300, kPhaseClimb}));
+                    CrossingCase{12349.7f, true, kPhaseDescent, 12300, kPhaseClimb},
+                    // In the descent the profile's altitude at the fix stays.
+                    CrossingCase{12349.7f, false, kPhaseNone, 1, kPhaseNone, true},
+                    CrossingCase{12349.7f, true, kPhaseDescent, 1, kPhaseDescent, true}));
 
 TEST(FlightPlanTest, SequencingOnTheGroundRecordsNoAltitude) {
     FakeFlightPlanContext context;
@@ -287,6 +293,7 @@ TEST(FlightPlanTest, SequencingOnTheGroundRecordsNoAltitude) {
     FlightPlan plan = planFrom("P Q");
     plan.sequenceActiveLeg(context);
     EXPECT_FALSE(plan.legs[0].vnav.hasAltitude);
+    EXPECT_FALSE(plan.legs[0].vnav.crossed);
     EXPECT_EQ(plan.legs[0].vnav.altitude, 0);
 }
 

@@ -11,6 +11,11 @@ namespace tavi {
 
 namespace {
 
+// Feet: paths that differ by less under the aircraft need no join.
+constexpr float kLeastJoinedFeet = 1.0f;
+// Feet per nm a join may steepen or flatten the path by before a constraint: half a degree.
+constexpr double kJoinFeetPerNm = 53.0;
+
 // Nautical miles of the active leg's path flown, or nothing when the leg has no path to measure.
 bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, double& flown) {
     flown = 0.0;
@@ -133,7 +138,7 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
                 }
             }
         }
-        add({legEnd, end});
+        add({legEnd, end, leg.vnav.hasAltitude});
         altitude = end;
         legStart = legEnd;
     }
@@ -148,6 +153,52 @@ void DescentPath::add(const Point& point) {
         return;
     }
     points.push_back(point);
+}
+
+std::optional<DescentPath::Join> DescentPath::joinFrom(double from, float guided) const {
+    const float fresh = altitudeAt(from);
+    if (points.empty() || std::fabs(guided - fresh) < kLeastJoinedFeet) {
+        return std::nullopt;
+    }
+    const Point* kept = &points.back();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point& point = points[i];
+        const bool levelStarts = i + 1 < points.size() &&
+                                 points[i + 1].altitude == point.altitude &&
+                                 points[i + 1].distance > point.distance;
+        // A level part too near to take the difference out on gently is moved with it.
+        const bool gentle = std::fabs(guided - fresh) <= kJoinFeetPerNm * (point.distance - from);
+        if (point.distance > from && (point.constrained || (levelStarts && gentle))) {
+            kept = &point;
+            break;
+        }
+    }
+    if (!(kept->distance > from) || !(fresh - kept->altitude >= kLeastJoinedFeet)) {
+        return std::nullopt;
+    }
+    return Join{from, kept->distance, guided, fresh, kept->altitude};
+}
+
+void DescentPath::apply(const Join& join) {
+    const float height = join.fresh - join.kept;
+    const float moved = join.joined - join.fresh;
+    std::vector<Point> reshaped;
+    reshaped.reserve(points.size() + 1);
+    for (const Point& point : points) {
+        if (point.distance < join.from) {
+            reshaped.push_back(point);
+        }
+    }
+    reshaped.push_back({join.from, join.joined, false});
+    for (Point point : points) {
+        if (point.distance > join.from && point.distance < join.to) {
+            point.altitude += moved * (point.altitude - join.kept) / height;
+        }
+        if (point.distance > join.from) {
+            reshaped.push_back(point);
+        }
+    }
+    points = std::move(reshaped);
 }
 
 float DescentPath::altitudeAt(double distance) const {

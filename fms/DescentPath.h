@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace tavi {
@@ -22,6 +23,20 @@ public:
     struct Point {
         double distance = 0.0;
         float altitude = 0.0f;
+        // The fix of a leg with an altitude constraint: the path crosses it at this altitude.
+        bool constrained = false;
+        bool operator==(const Point&) const = default;
+    };
+
+    // Where a new path was joined to the one guided on before: from the aircraft's route
+    // position, at the old path's altitude there, to the point ahead the new path keeps.
+    struct Join {
+        double from = 0.0;
+        double to = 0.0;
+        // Feet: the old path's altitude at from, and the new path's at from and at to.
+        float joined = 0.0f;
+        float fresh = 0.0f;
+        float kept = 0.0f;
     };
 
     // From the legs' predicted altitudes and path angles after the top of descent. The active
@@ -33,6 +48,18 @@ public:
                float slowingAltitude);
     void clear() { points.clear(); }
     bool empty() const { return points.empty(); }
+    bool operator==(const DescentPath&) const = default;
+
+    // The join that carries the path guided on (the altitude `guided` at route position `from`)
+    // into this one by the next point this one keeps ahead: a constraint's fix, the start of a
+    // level part far enough ahead to join gently, or the end. Nothing where the two agree there or
+    // this path holds no descent ahead to take the difference out on.
+    std::optional<Join> joinFrom(double from, float guided) const;
+    // Reshapes the path between the join's ends: each altitude is moved by the difference at
+    // the start in proportion to the height still to descend to the join's end, so the path
+    // runs on from the old one's altitude under the aircraft, never climbs and meets this one
+    // where it keeps an altitude.
+    void apply(const Join& join);
 
     // Feet on the path: the top's altitude before the top, the end's after the end.
     float altitudeAt(double distance) const;

@@ -90,6 +90,8 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs
         plan.activeLeg >= plan.legCount() || !perfInit.initialised) {
         state = VnavState();
         path.clear();
+        predictedPath.clear();
+        join.reset();
         pathStartLeg = std::numeric_limits<std::size_t>::max();
         return;
     }
@@ -303,7 +305,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     if (!perfInit.stepClimbActive) {
         warnOfUnmadeConstraint(plan, perfInit, host);
     }
-    updatePath(plan, perfInit);
+    updatePath(plan, perfInit, position);
     guideOnPath(perfInit, inputs, position);
     if (!perfInit.descentStarted) {
         return;
@@ -348,7 +350,7 @@ void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, Vn
     }
 }
 
-void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit) {
+void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double position) {
     if (plan.activeLeg != pathStartLeg) {
         pathStartLeg = plan.activeLeg;
         // Before the descent the path has not begun to hold any altitude: a step climb raises
@@ -361,9 +363,29 @@ void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit) {
     const float slowing = perfInit.spdLim != 0
                               ? static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand
                               : std::numeric_limits<float>::quiet_NaN();
-    path.build(plan, perfInit.prediction[PerfPrediction::TodDistance],
-               top > 0.0f ? top : static_cast<float>(perfInit.cruiseAltitude), pathStartAltitude,
-               slowing);
+    DescentPath fresh;
+    fresh.build(plan, perfInit.prediction[PerfPrediction::TodDistance],
+                top > 0.0f ? top : static_cast<float>(perfInit.cruiseAltitude), pathStartAltitude,
+                slowing);
+    joinNewPath(fresh, perfInit.descentStarted, position);
+}
+
+// The predictions run again every minute or so, and for the wind now met they may lay the path
+// out anew: in a wind growing with height the path under the aircraft moved 144-306 ft in one
+// frame and the crew following the pointer steepened at once. Once the descent has begun a new
+// path is joined from where the aircraft is on the one guided on, and reshapes only the path
+// ahead.
+void Vnav::joinNewPath(const DescentPath& fresh, bool descending, double position) {
+    if (!descending || path.empty()) {
+        join.reset();
+    } else if (!(fresh == predictedPath)) {
+        join = fresh.joinFrom(position, path.altitudeAt(position));
+    }
+    predictedPath = fresh;
+    path = fresh;
+    if (join) {
+        path.apply(*join);
+    }
 }
 
 void Vnav::guideOnPath(const PerfInit& perfInit, const VnavInputs& inputs, double position) {

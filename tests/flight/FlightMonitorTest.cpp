@@ -1,5 +1,9 @@
+#include "fms/Fms.h"
+#include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/LnavRoute.h"
+#include "support/StandInPerformance.h"
+#include "support/VnavCrew.h"
 
 #include <array>
 #include <gtest/gtest-spi.h>
@@ -92,6 +96,34 @@ TEST(FlightMonitor, FailsAFlightThatMakesNoProgressUnderLnav) {
         noProgress |= message.find("Flight monitor: no progress under LNAV") != std::string::npos;
     }
     EXPECT_TRUE(noProgress);
+}
+
+// The crew of support/VnavCrew.h follows VNAV's pointer down from FL200 towards 8,000 ft at ID1;
+// halfway down the simulator's slew drops the aircraft 400 ft at once, and the pointer with it.
+void slewDownInTheVnavDescent() {
+    constexpr int32_t kCruise = 20000;
+    static constexpr std::array<ConstrainedFix, 3> kDown{{
+        {{"IX", 47.6, 8.0}, ""},
+        {{"ID1", 47.9, 8.0}, "8000"},
+        {{"IE1", 48.0, 8.0}, ""},
+    }};
+    FlightScenario flight;
+    StandInProfile profile;
+    ConstrainedRoute route{flight, kDown};
+    VnavCrew crew{flight, profile.climbFeetPerMinute, kCruise};
+    ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kCruise, 0.0, 280.0));
+    ASSERT_EQ(route.enterWeightsAndCruise(kCruise), nullptr);
+    flight.aircraft().fms()->updateFuelPredictions();
+    ASSERT_TRUE(flight.flyUntil(
+        900.0, [&] { return flight.altitudeFeet() < 15000.0; }, [&] { crew.fly(); }));
+    sim::FlightState dropped = flight.simulator().flight.state();
+    dropped.altitudeFeet -= 400.0;
+    flight.simulator().flight.place(dropped);
+    flight.fly(20.0, [&] { crew.fly(); });
+}
+
+TEST(FlightMonitor, FailsAFlightWhoseVnavPointerJumps) {
+    EXPECT_NONFATAL_FAILURE(slewDownInTheVnavDescent(), "Flight monitor: VNAV deviation jump");
 }
 
 TEST(FlightMonitor, FailsAClimbInADescentMode) {

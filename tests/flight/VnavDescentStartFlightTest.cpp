@@ -6,7 +6,9 @@
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/SweepDraws.h"
+#include "support/TakeOff.h"
 #include "support/VnavCrew.h"
+#include "support/WindAloft.h"
 
 #include <algorithm>
 #include <array>
@@ -49,6 +51,10 @@ struct DescentStartCase {
     // Knots of wind along the route (positive from behind), at every altitude.
     double tailWind;
     double cruiseSpeed;
+    // The sky's wind grows with height up to the cruise (windAloft) rather than blowing the same
+    // at every height; the crew types it on PERF INIT, with its altitude where it grows, or not.
+    bool growsWithHeight = false;
+    bool typed = true;
 };
 
 // Route positions (nm from ZZAA, as the predictions count them) and deviations of one descent.
@@ -77,12 +83,20 @@ protected:
     const FlightPlan& plan() const { return activeFlightPlan; }
 
     void start(const DescentStartCase& c) {
-        flight.simulator().atmosphere.setWind(windFrom(c), std::fabs(c.tailWind));
+        if (c.growsWithHeight) {
+            flight.simulator().atmosphere.setWindLayers(
+                windAloft(kTakeOffFieldElevation, kDescentCruiseAltitude, windFrom(c),
+                          std::fabs(c.tailWind)));
+        } else {
+            flight.simulator().atmosphere.setWind(windFrom(c), std::fabs(c.tailWind));
+        }
         ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kDescentCruiseAltitude, 0.0, c.cruiseSpeed));
         // PERFORMANCE INIT with FL200 and the wind at every altitude, then CONFIRM INIT.
         const char* refusal = route.enterWeightsAndCruise(kDescentCruiseAltitude);
         ASSERT_EQ(refusal, nullptr) << refusal;
-        enterCruiseWindByKeys(c);
+        if (c.typed) {
+            enterCruiseWindByKeys(c);
+        }
         PerfInit& perf = fms().perfInit;
         fms().updateFuelPredictions();
         ASSERT_TRUE(perf.initialised);
@@ -96,6 +110,9 @@ protected:
         const auto direction = static_cast<int32_t>(std::lround(windFrom(c)));
         const auto speed = static_cast<int32_t>(std::lround(std::fabs(c.tailWind)));
         ASSERT_TRUE(route.typeCruiseWind(direction, speed)) << direction << "/" << speed;
+        if (c.growsWithHeight) {
+            ASSERT_TRUE(route.typeCruiseWindAltitude(kDescentCruiseAltitude));
+        }
     }
 
     double routeDistance() {
@@ -142,7 +159,7 @@ protected:
         }
     }
 
-    void flyTheDescent(const std::string& name) {
+    void flyTheDescent(const std::string& name, bool typed) {
         const bool flown = flight.flyUntil(
             2400.0, [this] { return plan().activeLeg > kLastConstrainedLeg; },
             [this] {
@@ -175,11 +192,14 @@ protected:
             EXPECT_LE(std::fabs(error), kCrossingTolerance)
                 << name << ", " << kNorthDescent[i].fix.ident;
         }
-        // Idle holds the path in every wind: a wind from behind makes it shallower over the
-        // ground, so that it stays 3 degrees through the air.
+        // Idle holds the path in every wind typed: a wind from behind makes it shallower over the
+        // ground, so that it stays 3 degrees through the air. A wind not typed is met only on
+        // the way down, the path above laid out without it.
         std::printf("VNAV descent, %s: speed brakes out %.0f s\n", name.c_str(),
                     crew.speedBrakeSeconds());
-        EXPECT_EQ(crew.speedBrakeSeconds(), 0.0) << name;
+        if (typed) {
+            EXPECT_EQ(crew.speedBrakeSeconds(), 0.0) << name;
+        }
         EXPECT_NEAR(*figures.descentStarted, figures.predictedTod, 0.5) << name;
         EXPECT_NEAR(*figures.pathDown, figures.predictedTod, 0.5) << name;
         EXPECT_LE(figures.largestSequencingStep, 60) << name;
@@ -196,7 +216,9 @@ protected:
 };
 
 std::string descentCaseName(const DescentStartCase& c) {
-    return std::to_string(std::lround(c.tailWind)) + " kt tail wind, cruise at " +
+    return std::to_string(std::lround(c.tailWind)) + " kt tail wind" +
+           (c.growsWithHeight ? " at FL200 growing with height" : "") +
+           (c.typed ? "" : " not typed") + ", cruise at " +
            std::to_string(std::lround(c.cruiseSpeed)) + " kt";
 }
 
@@ -207,7 +229,7 @@ std::string descentCaseName(const DescentStartCase& c) {
 // constraint.
 TEST_P(VnavDescentStart, TheDescentStartsAtThePredictedTopAndMeetsEveryConstraintAtIdle) {
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
-    flyTheDescent(descentCaseName(GetParam()));
+    flyTheDescent(descentCaseName(GetParam()), GetParam().typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Winds, VnavDescentStart,
@@ -215,6 +237,14 @@ INSTANTIATE_TEST_SUITE_P(Winds, VnavDescentStart,
                              DescentStartCase{0.0, 280.0}, DescentStartCase{40.0, 280.0},
                              DescentStartCase{-40.0, 280.0}, DescentStartCase{80.0, 300.0},
                              DescentStartCase{-70.0, 260.0}})));
+
+// Winds that grow with height, typed or not: the wind the aircraft meets changes on the way down
+// and the predictions lay the path out anew for it every minute or so.
+INSTANTIATE_TEST_SUITE_P(
+    WindsGrowingWithHeight, VnavDescentStart,
+    testing::ValuesIn(tableRows(std::vector{
+        DescentStartCase{60.0, 280.0, true, true}, DescentStartCase{60.0, 280.0, true, false},
+        DescentStartCase{80.0, 300.0, true, false}, DescentStartCase{-60.0, 260.0, true, false}})));
 
 // Seeded draws of the wind along the route and the cruise speed.
 std::vector<DescentStartCase> descentStartDraws() {

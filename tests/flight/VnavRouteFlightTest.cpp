@@ -16,6 +16,7 @@
 #include "support/NavFixtureFiles.h"
 #include "support/SweepDraws.h"
 #include "support/VnavCrew.h"
+#include "support/WindAloft.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,19 +82,6 @@ struct VnavRouteCase {
 
 std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
     return out << c.name;
-}
-
-// A sky as a crew meets it: a light wind at the field, backed by the ground's friction, that
-// veers and strengthens through the first 2,000 ft and then grows steadily with height to the
-// wind at the cruise altitude, held above it.
-std::vector<sim::WindLayer> windAloft(const VnavRouteCase& c, double from) {
-    const double speed = std::fabs(c.tailWind);
-    const auto backed = [from](double degrees) {
-        return std::fmod(from - degrees + 360.0, 360.0);
-    };
-    return {{c.originElevation, backed(25.0), 0.15 * speed},
-            {c.originElevation + 2000.0, backed(10.0), 0.3 * speed},
-            {static_cast<double>(c.cruiseAltitude), std::fmod(from, 360.0), speed}};
 }
 
 // Marks a figure past its bound in the printed tables.
@@ -165,7 +153,8 @@ protected:
                                  c.fixes.back().latitude, c.fixes.back().longitude);
         windFrom = c.tailWind >= 0.0 ? course + 180.0 : course;
         if (c.windGrowsWithHeight) {
-            flight.simulator().atmosphere.setWindLayers(windAloft(c, windFrom));
+            flight.simulator().atmosphere.setWindLayers(
+                windAloft(c.originElevation, c.cruiseAltitude, windFrom, std::fabs(c.tailWind)));
         } else {
             flight.simulator().atmosphere.setWind(std::fmod(windFrom, 360.0),
                                                   std::fabs(c.tailWind));

@@ -493,6 +493,50 @@ TEST_F(VnavOnPredictedDescent, TheDescentAsPredictedReadsNoDeviation) {
     }
 }
 
+// A new prediction in the descent, here one that takes a wind from behind into account and so
+// lays the path out shallower over the ground, reshapes the path ahead: under the aircraft it
+// stays where it was, it never climbs, and it meets the new path at the next constraint.
+TEST_F(VnavOnPredictedDescent, ANewPredictionInTheDescentReshapesOnlyThePathAhead) {
+    constexpr double kConstraintFix = 20.0 * 18;
+    constrain(17, kAltitudeAt, 9000);
+    plan.descentEndFound = true;
+    plan.descentEndLeg = 19;
+    // On the path from the top of descent of the prediction in use to here.
+    const auto flyDownTo = [this](double here) {
+        const double top = perfInit.prediction[PerfPrediction::TodDistance];
+        for (double distance = top; distance < here; distance += 0.5) {
+            frameAt(vnav.descentPath().altitudeAt(distance), distance);
+        }
+    };
+    predict();
+    const double here = perfInit.prediction[PerfPrediction::TodDistance] + 25.0;
+    flyDownTo(here);
+    const float onPath = vnav.descentPath().altitudeAt(here);
+    frameAt(onPath + 50.0f, here);
+    ASSERT_EQ(vnav.state.verticalDeviation, 50);
+
+    perfInit.crzWindDir = 270;
+    perfInit.crzWindStrength = 80;
+    predict();
+    const Vnav guiding = vnav;
+    vnav = Vnav();
+    flyDownTo(here);
+    const DescentPath unjoined = vnav.descentPath();
+    ASSERT_GT(std::fabs(unjoined.altitudeAt(here) - onPath), 200.0f)
+        << "the new prediction moves the path under the aircraft";
+    vnav = guiding;
+    frameAt(onPath + 50.0f, here);
+    EXPECT_NEAR(vnav.state.verticalDeviation, 50, 1);
+    const DescentPath& joined = vnav.descentPath();
+    EXPECT_NEAR(joined.altitudeAt(kConstraintFix), 9000.0f, 1.0f);
+    for (double distance = here; distance < kConstraintFix + 40.0; distance += 0.5) {
+        EXPECT_LE(joined.altitudeAt(distance + 0.5), joined.altitudeAt(distance)) << distance;
+        if (distance >= kConstraintFix) {
+            EXPECT_EQ(joined.altitudeAt(distance), unjoined.altitudeAt(distance)) << distance;
+        }
+    }
+}
+
 // 10,000 ft in 3.6 nm (26 degrees) cannot be flown: the prediction crosses the fix as low as a
 // 6-degree descent gets, the descent goes on from there, and the crew is told on the leg before.
 TEST_F(VnavOnPredictedDescent, AConstraintTooSteepToMakeIsPredictedAsFlownAndWarnedOfEarly) {

@@ -396,14 +396,17 @@ float Adc::vmoAtAltitude(float feet) {
     return std::min(250.0f + (feet - 8000.0f) * 70.0f / 2000.0f, vmo);
 }
 
-// VMO at the altitude, above 10000 ft VMO or MMO, whichever is lower.
-float Adc::maxOperatingSpeedAfter(float altitudeChange) const {
-    const float h = indicatedAltitude + altitudeChange;
-    if (h <= 10000.0f) {
-        return vmoAtAltitude(h);
+float Adc::maxOperatingSpeedAt(float indicatedFeet, float pressureFeet) {
+    if (indicatedFeet <= 10000.0f) {
+        return vmoAtAltitude(indicatedFeet);
     }
-    const double pressureRatio = pressureRatioAtAltitude(pressureAltitude + altitudeChange);
+    const double pressureRatio = pressureRatioAtAltitude(pressureFeet);
     return std::min(vmo, static_cast<float>(casFromMachAtPressureRatio(mmo, pressureRatio)));
+}
+
+float Adc::maxOperatingSpeedAfter(float altitudeChange) const {
+    return maxOperatingSpeedAt(indicatedAltitude + altitudeChange,
+                               pressureAltitude + altitudeChange);
 }
 
 void Adc::updateDriftAndWind(const Aircraft& aircraft, bool onGround) {

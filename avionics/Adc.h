@@ -68,6 +68,9 @@ public:
     float maxOperatingSpeedAfter(float altitudeChange) const;
     // The airspeed limit (kt) at an indicated altitude, MMO left aside: lower near the ground.
     static float vmoAtAltitude(float feet);
+    // The overspeed threshold (kt) at an indicated and a pressure altitude: VMO, or above
+    // 10,000 ft the smaller of VMO and MMO's airspeed.
+    static float maxOperatingSpeedAt(float indicatedFeet, float pressureFeet);
 
     // Calibrated airspeed for a Mach number at the present pressure altitude.
     double casFromMach(double mach) const;

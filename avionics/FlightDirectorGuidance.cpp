@@ -473,21 +473,15 @@ void FlightDirector::flyToga() {
 // passing the limit.
 void FlightDirector::updateSpeedProtection() {
     protectionVerticalSpeed = static_cast<float>(protectionVsFilter.update(dt, verticalSpeed()));
-    // ALT and ASEL are protected from low speed too: left out, ALT at idle in a turn slowed to the
-    // stall and sank into the ground with ALT annunciated. They hold and capture their altitude
-    // through an overspeed, the overspeed warning sounding. The glide slope's speed is the crew's
-    // on the approach.
+    // ALT and ASEL are protected too: left out, ALT at idle in a turn slowed to the stall and sank
+    // into the ground with ALT annunciated. The glide slope's speed is the crew's on the approach.
     const bool exempt = vertical.active == FdVerticalMode::Gs;
-    const bool overspeedExempt =
-        vertical.active == FdVerticalMode::Alt || vertical.active == FdVerticalMode::Asel;
     SpeedProtection next = SpeedProtection::None;
     if (isAirborne() && !exempt && adc) {
-        if (!overspeedExempt && isOverspeedAhead() && !isResolutionAdvisoryFlown()) {
+        if (isOverspeedAhead() && !isResolutionAdvisoryFlown()) {
             next = SpeedProtection::Overspeed;
         } else if (isLowSpeedAhead()) {
             next = SpeedProtection::LowSpeed;
-        } else if (overspeedExempt && protection == SpeedProtection::Overspeed) {
-            next = SpeedProtection::None;
         } else if (!selectedLawFlies || isOverspeedLimitFalling() || isClimbingInDescent() ||
                    trendPassesHeldSpeed(protection == SpeedProtection::Overspeed,
                                         speedAhead(calibratedAirspeed(), adc->airspeedTrend()),

@@ -353,9 +353,12 @@ void FlightDirector::handOverAltitudeHold(const Aircraft& aircraft) {
 }
 
 // Every function of the simulator's autopilot that comes on is switched off again, except the
-// altitude hold handed to it (with its master).
+// altitude hold handed to it (with its master) while ALT's own law flies: kept through a speed
+// protection episode, it held the altitude against the protection's pitch and the speed ran 30 kt
+// past VMO at climb thrust.
 void FlightDirector::keepSimulatorAutopilotOff(const Aircraft& aircraft) {
-    const bool holdingAltitude = isAutopilotEngaged() && vertical.active == FdVerticalMode::Alt;
+    const bool holdingAltitude =
+        isAutopilotEngaged() && vertical.active == FdVerticalMode::Alt && !speedProtection;
     if (!holdingAltitude || !useDefaultAp) {
         simAltHoldHanded = false;
     }

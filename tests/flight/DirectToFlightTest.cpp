@@ -7,6 +7,7 @@
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "support/CduFlight.h"
+#include "support/CrewLevel.h"
 #include "support/NavFixtureFiles.h"
 #include "support/PlanViewPicture.h"
 #include "support/SweepDraws.h"
@@ -62,10 +63,12 @@ class DirectToFlight : public CduFlight {
 protected:
     DirectToFlight() { writeArrivalDatabase(flight.module.folder.path()); }
 
-    // At 6,000 ft on the route ZZAA, P, Q, ZZAD, on the leg to P the row's distance before it
-    // and heading so that P lies at the row's bearing, in ALT: DIRECT TO P with LNAV on, or in
-    // HDG and NAV pressed just after, which LNAV takes up at once where the leg begins.
+    // At 6,000 ft (a row faster than it allows under VMO at its true airspeed higher) on the
+    // route ZZAA, P, Q, ZZAD, on the leg to P the row's distance before it and heading so that P
+    // lies at the row's bearing, in ALT: DIRECT TO P with LNAV on, or in HDG and NAV pressed just
+    // after, which LNAV takes up at once where the leg begins.
     void goDirect(const DirectToRow& row) {
+        level = crewLevel(6000.0, row.knots);
         const GcNav p(kPLatitude, kPLongitude);
         const double back = p.courseTo(47.0, 8.0);
         double startLatitude = 0.0;
@@ -73,16 +76,16 @@ protected:
         p.destination(back, row.distance, startLatitude, startLongitude);
         const double heading = normalize360(back + 180.0 - row.bearing);
         flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
-        flight.startInFlight(startLatitude, startLongitude, 6000.0, heading, row.knots);
+        flight.startInFlight(startLatitude, startLongitude, level.altitude, heading, level.knots);
         openCdu();
         enterRouteEnds("ZZAA", "ZZAD");
         typeThenPress("P", kL2);
         typeThenPress("Q", kL3);
         if (row.lnavFirst) {
             engageLnav();
-            ASSERT_TRUE(lnavEngaged(row.knots));
+            ASSERT_TRUE(lnavEngaged(level.knots));
         } else {
-            flight.engageAltitudeAndHeadingHold(6000.0);
+            flight.engageAltitudeAndHeadingHold(level.altitude);
         }
         const sim::FlightState& state = flight.simulator().flight.state();
         const double track =
@@ -95,7 +98,7 @@ protected:
         if (!row.lnavFirst) {
             flight.fd().selectNavigationSource(1, true);
             flight.pressKey(kNavModeEvent);
-            ASSERT_TRUE(lnavEngaged(row.knots));
+            ASSERT_TRUE(lnavEngaged(level.knots));
         }
         cduKey(kProg);
     }
@@ -130,7 +133,7 @@ protected:
                 return flown.passedP && activeFix() != "Q";
             },
             [&] {
-                flight.holdSpeed(row.knots);
+                flight.holdSpeed(level.knots);
                 const double now = flight.headingTrue();
                 turned += way * normalize180(now - heading);
                 heading = now;
@@ -166,6 +169,7 @@ protected:
 
     // Degrees from the track round to P's bearing as the crew goes direct.
     double bearingFromTrack = 0.0;
+    CrewLevel level{6000.0, 250.0};
 };
 
 class DirectToTable : public DirectToFlight, public testing::WithParamInterface<DirectToRow> {};

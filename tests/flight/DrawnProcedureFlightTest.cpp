@@ -11,6 +11,7 @@
 #include "platform/Angles.h"
 #include "platform/db/Database.h"
 #include "support/CduFlight.h"
+#include "support/CrewLevel.h"
 #include "support/NavFixtureFiles.h"
 #include "support/SweepDraws.h"
 
@@ -84,9 +85,9 @@ class HoldEntryFlight : public ProcedureDrawFlight, public testing::WithParamInt
 protected:
     HoldEntryFlight() { writeArrivalDatabase(flight.module.folder.path()); }
 
-    // On the leg from ZZAA to P at the speed, towards ZZAD over P and Q, in LNAV.
-    void flyTheRouteOverPAndQ(double knots) {
-        flight.startInFlight(47.25, 8.25, 6000.0, 34.0, knots);
+    // On the leg from ZZAA to P at the speed and altitude, towards ZZAD over P and Q, in LNAV.
+    void flyTheRouteOverPAndQ(double knots, double altitude = 6000.0) {
+        flight.startInFlight(47.25, 8.25, altitude, 34.0, knots);
         openCdu();
         enterRouteEnds("ZZAA", "ZZAD");
         typeThenPress("P", kL2);
@@ -157,8 +158,9 @@ std::vector<unsigned> seeds(unsigned first, int everyRun, int wide) {
 INSTANTIATE_TEST_SUITE_P(Sweep, HoldEntryFlight, testing::ValuesIn(seeds(551200u, 2, 24)));
 
 // A hold at P whose inbound course lies the row's change (degrees, right positive) before the
-// course on to Q, flown at the row's speed: two laps, EXIT HOLD, and the turn from P onto the leg
-// to Q flown along the path the map draws.
+// course on to Q, flown at the row's speed (at 6,000 ft, or where it is faster than VMO allows
+// there, at its true airspeed higher): two laps, EXIT HOLD, and the turn from P onto the leg to Q
+// flown along the path the map draws.
 struct HoldExitRow {
     const char* name;
     double change;
@@ -175,7 +177,8 @@ class HoldExitFlight : public HoldEntryFlight {};
 
 TEST_P(HoldExitFlight, TurnsFromTheFixOntoTheNextLegAsTheMapDraws) {
     const HoldExitRow& row = kHoldExitRows[GetParam()];
-    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(row.knots));
+    const CrewLevel level = crewLevel(6000.0, row.knots);
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(level.knots, level.altitude));
     const double onToQ = GcNav::courseBetween(47.5, 8.5, 47.6, 8.7);
     const int inbound = static_cast<int>(std::lround(normalize360(onToQ - row.change)));
     openHoldingPattern(kL2);
@@ -186,15 +189,15 @@ TEST_P(HoldExitFlight, TurnsFromTheFixOntoTheNextLegAsTheMapDraws) {
     ASSERT_EQ(leg.holding.active, 1);
     cduKey(kProg);
     ASSERT_TRUE(flight.flyUntil(
-        900.0, [&] { return leg.holding.entered != 0; }, holding(row.knots)));
+        900.0, [&] { return leg.holding.entered != 0; }, holding(level.knots)));
     // Two laps of about four minutes each from the fix, then EXIT HOLD on ACTIVE FLT PLAN.
-    flight.fly(8.0 * 60.0, holding(row.knots));
+    flight.fly(8.0 * 60.0, holding(level.knots));
     cduKey(kFpl);
     lineKey(kL4);
     cduKey(kProg);
     const bool pastQ = flight.flyUntil(
         900.0, [&] { return activeFlightPlan.activeLeg >= activeFlightPlan.legCount(); },
-        holding(row.knots));
+        holding(level.knots));
     std::printf("hold exit %s: inbound %03d, %s\n", row.name, inbound,
                 flight.monitor.summary().c_str());
     EXPECT_TRUE(pastQ) << "Q passed after the hold";

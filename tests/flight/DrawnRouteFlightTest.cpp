@@ -9,6 +9,7 @@
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "support/CduFlight.h"
+#include "support/CrewLevel.h"
 #include "support/SweepDraws.h"
 
 #include <cmath>
@@ -56,8 +57,10 @@ RouteDraw drawRoute(unsigned seed) {
         draw.changes.push_back(right(random) ? change(random) : -change(random));
         draw.lengths.push_back(length(random));
     }
-    draw.knots = std::round(knots(random));
-    draw.altitude = 1000.0 * thousands(random);
+    // A speed faster than the altitude allows under VMO/MMO is flown at its true airspeed higher.
+    const CrewLevel level = crewLevel(1000.0 * thousands(random), std::round(knots(random)));
+    draw.knots = level.knots;
+    draw.altitude = level.altitude;
     draw.perfInit = half(random);
     if (half(random)) {
         draw.windFrom = std::round(bearing(random));

@@ -17,7 +17,8 @@ double headingDifference(double to, double from) {
     return std::remainder(to - from, 360.0);
 }
 
-constexpr double kTurnSpeed = 250.0;
+// 10 kt under VMO at the altitude.
+constexpr double kTurnSpeed = 240.0;
 constexpr double kTurnAltitude = 8000.0;
 
 // Level at 8000 ft heading 090 under the autopilot in HDG and ALT.

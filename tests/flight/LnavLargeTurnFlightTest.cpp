@@ -7,6 +7,7 @@
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "support/CduFlight.h"
+#include "support/CrewLevel.h"
 #include "support/DrawnPath.h"
 #include "support/SweepDraws.h"
 #include "support/TypedRoute.h"
@@ -25,7 +26,8 @@
 namespace tavi::test {
 
 // A route from overhead ZZAA to ZZAE over typed fixes, flown in ALT and LNAV at an indicated
-// airspeed and altitude, in a wind from a true direction, with PERFORMANCE INIT confirmed or not.
+// airspeed (at most the fastest a crew flies at the altitude) and altitude, in a wind from a true
+// direction, with PERFORMANCE INIT confirmed or not.
 struct LargeTurnRow {
     std::string name;
     std::vector<TypedLeg> legs;
@@ -247,7 +249,7 @@ std::vector<LargeTurnRow> reportedRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportedRoute, LnavLargeTurnFlightTest,
-                         testing::ValuesIn(tableRows(reportedRows())),
+                         testing::ValuesIn(tableRows(atCrewSpeeds(reportedRows()))),
                          [](const auto& info) { return info.param.name; });
 
 // Seeded draws: six typed fixes after the first, changes of 0 to 175 degrees either way, legs of
@@ -277,7 +279,7 @@ std::vector<LargeTurnRow> drawnRows(int count) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, LnavLargeTurnSweepFlightTest,
-                         testing::ValuesIn(drawnRows(sweepDraws(3, 30))),
+                         testing::ValuesIn(atCrewSpeeds(drawnRows(sweepDraws(3, 30)))),
                          [](const auto& info) { return info.param.name; });
 
 // Wide draws flown in every run: a turn ending beside the leg before the last with no room to
@@ -307,7 +309,7 @@ std::vector<LargeTurnRow> lateTurnRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(LateTurns, LnavLargeTurnFlightTest,
-                         testing::ValuesIn(tableRows(lateTurnRows())),
+                         testing::ValuesIn(tableRows(atCrewSpeeds(lateTurnRows()))),
                          [](const auto& info) { return info.param.name; });
 
 // Legs of 15 and 30 nm at FL340 in a 60-kt wind with PERF INIT, turns of 8-11 nm radius: the

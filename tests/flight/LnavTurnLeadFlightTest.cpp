@@ -18,7 +18,8 @@ namespace tavi::test {
 // A course change at fix Q flown in LNAV at 6000 ft: from overhead ZZAA 8 nm north to P, a turn
 // at P onto the leg to Q, the change at Q onto the leg to R and on along the same great circle
 // to the destination ZZTE, 20 nm beyond R. Degrees right positive; the crew holds an indicated
-// airspeed (kt) in a wind from a true direction.
+// airspeed (kt) in a wind from a true direction, one faster than 6000 ft allows under VMO at its
+// true airspeed higher, below 10,000 ft.
 struct TurnLeadRow {
     std::string name;
     double change;
@@ -39,7 +40,7 @@ namespace {
 constexpr double kFirstLeg = 8.0;
 constexpr double kBeyondR = 20.0;
 constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
-// LNAV's bank at 6000 ft: 0.92 of the autopilot's 27 degrees.
+// LNAV's bank below 10,000 ft: 0.92 of the autopilot's 27 degrees.
 constexpr double kLnavBank = 24.84;
 // The lead of a 120-degree turn in radii, tan(60): a turn begun there passes the fix one radius
 // inside it.
@@ -134,7 +135,7 @@ private:
     }
 
     void watch() {
-        flight.holdSpeed(row.speed);
+        flight.holdSpeed(route.flownSpeed());
         const std::size_t active = route.activeFix();
         if (active >= 1 && !rolledOut) {
             record.fastest = std::max(record.fastest, groundSpeedShown());

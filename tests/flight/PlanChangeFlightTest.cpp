@@ -9,6 +9,7 @@
 #include "platform/Angles.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/CduFlight.h"
+#include "support/CrewLevel.h"
 #include "support/DrawnPath.h"
 #include "support/SweepDraws.h"
 #include "support/TypedRoute.h"
@@ -61,6 +62,9 @@ protected:
     // The route typed on ACTIVE FLT PLAN, the autopilot in ALT and HDG on the first leg, then NAV.
     void setUp(const PlanChangeRow& row) {
         fixes = routeFixes(row.legs);
+        // Already in the wind: begun in still air, the 40-kt wind of the fastest row came as a gust
+        // 18 kt past the speed it started at, past VMO.
+        flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
         ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), row.altitude, row.speed,
                                                   row.windFrom, row.windKnots));
         ASSERT_EQ(legIdents().size(), fixes.size() + 1) << CduFlight::row(8);
@@ -197,7 +201,8 @@ const PlanChangeRow kPlanChangeRows[] = {
      1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, PlanChangeFlight, testing::ValuesIn(tableRows(kPlanChangeRows)),
+INSTANTIATE_TEST_SUITE_P(Rows, PlanChangeFlight,
+                         testing::ValuesIn(tableRows(atCrewSpeeds(kPlanChangeRows))),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

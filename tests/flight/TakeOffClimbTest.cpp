@@ -41,8 +41,9 @@ TEST(TakeOffClimbTest, TakesOffInTogaAndCapturesThePreselectedAltitude) {
             flight.setThrustLevers(FlightScenario::kClimbLever);
             flapsUp = true;
         }
+        // The levers come back for the climb speed as the capture levels the aircraft.
         flight.fly(0.5, [&] {
-            if (captured) {
+            if (captured || flight.fd().verticalMode() == FdVerticalMode::Asel) {
                 flight.holdSpeed(kClimbSpeed);
             }
         });

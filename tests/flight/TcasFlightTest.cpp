@@ -6,6 +6,7 @@
 #include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "sim/Geodesy.h"
+#include "support/CrewLevel.h"
 #include "support/FlightScenario.h"
 
 #include <algorithm>
@@ -43,6 +44,11 @@ namespace {
 constexpr uint32_t kIntruder = 52;
 constexpr double kOwnHeading = 90.0;
 constexpr double kOwnSpeed = 250.0;
+
+// 250 kt, or less where VMO is lower.
+double ownSpeed(double altitude) {
+    return std::min(kOwnSpeed, crewSpeedLimit(altitude));
+}
 constexpr int32_t kReturnFpm = 1500;
 constexpr double kPreselectAway = 2000.0;
 // Closer to the cleared altitude the return is left to ASEL.
@@ -65,10 +71,11 @@ struct EncounterFigures {
 class TcasFlightTest : public testing::TestWithParam<TcasFlight> {
 protected:
     void SetUp() override {
-        flight.startInFlight(47.0, 8.0, GetParam().altitude, kOwnHeading, kOwnSpeed);
+        flight.startInFlight(47.0, 8.0, GetParam().altitude, kOwnHeading,
+                             ownSpeed(GetParam().altitude));
         flight.engageAltitudeAndHeadingHold(GetParam().altitude);
         TransponderMode = kTransponderTaRa;
-        flight.fly(20.0, [this] { flight.holdSpeed(kOwnSpeed); });
+        flight.fly(20.0, [this] { flight.holdSpeed(ownSpeed(GetParam().altitude)); });
         ASSERT_TRUE(flight.autopilot().engaged());
         ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Alt);
         ASSERT_GT(tcas().sensitivityLevel(), 2);
@@ -106,7 +113,7 @@ protected:
     // out of the way of a climb or descent, as VS is refused at the preselected altitude, and
     // back to the cleared altitude for the return, where ASEL levels off.
     void crew() {
-        flight.holdSpeed(kOwnSpeed);
+        flight.holdSpeed(ownSpeed(GetParam().altitude));
         const double cleared = GetParam().altitude;
         if (!tcas().raSet().empty()) {
             const TcasAdvisoryKind& kind =

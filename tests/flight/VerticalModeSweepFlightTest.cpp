@@ -179,6 +179,7 @@ VerticalOutcome flyStart(const VerticalStart& start) {
     // The speed went below the protection's, or a protection flew: ALT holds the altitude only
     // while the speed allows.
     bool speedLimited = false;
+    bool protectedInAlt = false;
     double previousFrame = flight.simulator().simulatorSeconds();
     flight.fly(start.seconds, [&] {
         const FlightDirector& fd = flight.fd();
@@ -198,12 +199,7 @@ VerticalOutcome flyStart(const VerticalStart& start) {
         }
         if (engaged) {
             o.underProtection = std::max(o.underProtection, protectedSpeed - cas);
-            // ALT and ASEL hold and capture their altitude through an overspeed, the overspeed
-            // warning sounding.
-            if (fd.verticalMode() != FdVerticalMode::Alt &&
-                fd.verticalMode() != FdVerticalMode::Asel) {
-                o.beyondVmo = std::max(o.beyondVmo, cas - adc.maxOperatingSpeed);
-            }
+            o.beyondVmo = std::max(o.beyondVmo, cas - adc.maxOperatingSpeed);
             o.lowestEngagedHeight = std::min(o.lowestEngagedHeight, altitude);
         }
         const double bank = std::fabs(flight.autopilot().bankCommand());
@@ -213,7 +209,11 @@ VerticalOutcome flyStart(const VerticalStart& start) {
             o.turnBand = std::max(o.turnBand, std::fabs(altitude - fd.altitudeHoldTarget()));
             o.largestBank = std::max(o.largestBank, bank);
         }
-        if (engaged && fd.verticalMode() == FdVerticalMode::Alt && start.mode != Mode::Alt) {
+        // After the capture too: the overspeed protection climbs away from the altitude as far as
+        // the thrust left makes it.
+        const bool holdingAltitude = engaged && fd.verticalMode() == FdVerticalMode::Alt;
+        protectedInAlt |= holdingAltitude && protecting;
+        if (holdingAltitude && start.mode != Mode::Alt && !protectedInAlt) {
             const double beyond = start.preselect > start.altitude ? altitude - start.preselect
                                                                    : start.preselect - altitude;
             o.overshoot = std::max(o.overshoot, beyond);
@@ -322,6 +322,10 @@ INSTANTIATE_TEST_SUITE_P(
                       800.0, 240.0},
         VerticalStart{"PitAtIdleFrom2852Ft", Mode::Pit, 2852.0, 200.0, 1, 2852, Levers::Idle, 800.0,
                       240.0},
+        // ALT at climb thrust in turns near 10,000 ft: held level by the simulator's altitude hold
+        // through the protection's episode, the speed ran 30 kt past VMO.
+        VerticalStart{"AltTurnsAtClimbThrustAt9700Ft", Mode::Alt, 9700.0, 270.0, 0, 9700,
+                      Levers::Climb, 800.0, 180.0},
         // A hold at 6,000 ft, the crew slowing from 210 to 190 kt with the levers and leaving
         // them: the turns sagged 120 ft.
         VerticalStart{"HoldTurnsAt6000FtSlowedTo190KtLeversSetOnce", Mode::Alt, 6000.0, 210.0, 0,

@@ -717,17 +717,13 @@ void FlightMonitor::watchSpeedEnvelope() {
     const double cas = adc->indicatedAirspeed;
     const double slowest = kLowSpeedFactor * adc->minimumSpeed + kLowSpeedMargin - kEnvelopeKnots;
     const double fastest = adc->maxOperatingSpeed + kEnvelopeKnots;
-    // ALT and ASEL hold and capture their altitude through an overspeed, the overspeed warning
-    // sounding.
-    const FdVerticalMode mode = aircraft.flightDirector()->verticalMode();
-    const bool overspeedProtected = mode != FdVerticalMode::Alt && mode != FdVerticalMode::Asel;
     if (cas < slowest) {
         report(
             Check::SpeedEnvelope, slowest - cas,
             format("%.1f kt at the autopilot's %s, %.1f kt under the low-speed protection's %.1f",
                    cas, verticalModeName(*aircraft.flightDirector()).c_str(),
                    slowest + kEnvelopeKnots - cas, slowest + kEnvelopeKnots));
-    } else if (cas > fastest && overspeedProtected) {
+    } else if (cas > fastest) {
         report(Check::SpeedEnvelope, cas - fastest,
                format("%.1f kt at the autopilot's %s, %.1f kt over VMO/MMO's %.1f", cas,
                       verticalModeName(*aircraft.flightDirector()).c_str(),

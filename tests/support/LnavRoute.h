@@ -4,6 +4,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/panel/KeyEvents.h"
+#include "support/CrewLevel.h"
 #include "support/FlightScenario.h"
 
 #include <array>
@@ -61,9 +62,11 @@ public:
     static constexpr double kAltitude = 6000.0;
 
     explicit LnavRoute(FlightScenario& flight) : flight(flight) {}
-    // Another route from ZZAA, whose last fix is the destination, planned and flown at a speed.
+    // Another route from ZZAA, whose last fix is the destination, planned at a speed and flown at
+    // it, or at its true airspeed higher where 6000 ft does not allow it under VMO.
     LnavRoute(FlightScenario& flight, std::span<const Fix> fixes, double speed)
-        : flight(flight), fixes(fixes), speed(speed), plannedSpeed(static_cast<uint32_t>(speed)) {}
+        : flight(flight), fixes(fixes), level(crewLevel(kAltitude, speed)),
+          plannedSpeed(static_cast<uint32_t>(speed)) {}
     ~LnavRoute() { resetGlobalFlightPlans(); }
 
     // Overhead ZZAA heading for the first fix with the route loaded through the FMS's plan
@@ -72,7 +75,8 @@ public:
     bool setUp() {
         const double heading = GcNav::courseBetween(
             kOrigin.latitude, kOrigin.longitude, fixes.front().latitude, fixes.front().longitude);
-        flight.startInFlight(kOrigin.latitude, kOrigin.longitude, kAltitude, heading, speed);
+        flight.startInFlight(kOrigin.latitude, kOrigin.longitude, level.altitude, heading,
+                             level.knots);
         if (!loadRoute()) {
             return false;
         }
@@ -88,8 +92,10 @@ public:
 
     // Flies for the time with the thrust levers holding the speed.
     void fly(double seconds) {
-        flight.fly(seconds, [this] { flight.holdSpeed(speed); });
+        flight.fly(seconds, [this] { flight.holdSpeed(level.knots); });
     }
+    // The indicated airspeed the crew holds.
+    double flownSpeed() const { return level.knots; }
     Fms& fms() { return *flight.aircraft().fms(); }
     // The index in the route's fixes of the active leg's fix; their count when the route is
     // flown.
@@ -152,7 +158,7 @@ private:
 
     FlightScenario& flight;
     std::span<const Fix> fixes = kFixes;
-    double speed = kSpeed;
+    CrewLevel level{kAltitude, kSpeed};
     // The plan's ground speed, as the stored flight plan page sets it.
     std::optional<uint32_t> plannedSpeed;
 };

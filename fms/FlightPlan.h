@@ -228,6 +228,8 @@ private:
                                 bool keepPlanned) const;
     void computeLeg(std::size_t index, const FlightPlanContext& context);
     double procedureLimitedSpeed(const FlightPlanLeg& leg, double speed, bool confirmed) const;
+    // The speed (kt true) leg index is planned at, as flownSpeed tells it for the legs ahead.
+    double plannedSpeed(std::size_t index, const FlightPlanContext& context) const;
     // The speed (kt true) the active leg is laid out for: VNAV's, scheduled, unless the crew holds
     // a faster one of its own.
     double activeLegSpeed(double scheduled, double flown, const FlightPlanContext& context) const;
@@ -236,7 +238,8 @@ private:
     // The speed (kt true) leg index will be flown at, which its turns and time are built for:
     // VNAV's command once the performance is initialised (on the active leg a faster speed the
     // crew holds of its own), else the leg's speed constraint, else the speed flown or the plan's
-    // ground speed within the procedures' limits.
+    // ground speed within the procedures' limits; never below the speed flown on an active leg
+    // begun at the aircraft before the performance is initialised.
     double flownSpeed(std::size_t index, const FlightPlanContext& context) const;
     // The speed leg index is laid out for: the one it will be flown at, or where that is the
     // speed it had before its last layout, the faster of the two.

@@ -2,6 +2,7 @@
 
 #include "avionics/AirData.h"
 #include "fms/FlightPlanContext.h"
+#include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "navdata/RhumbNav.h"
 #include "platform/Angles.h"
@@ -231,6 +232,11 @@ bool sameIdentity(const Waypoint& a, const Waypoint& b) {
 
 float turnAngle(float fromCourse, float toCourse, int32_t direction) {
     float difference = angleDifference(fromCourse, toCourse);
+    // A coded direction is for a turn; a leg going on nearly straight is not flown round a
+    // circle for it: a final course coded with a right turn was drawn as a loop at its fix.
+    if (std::fabs(difference) <= kNoTurnDrawnChange) {
+        return difference;
+    }
     if (direction == kTurnRight && difference < 0.0f) {
         difference += 360.0f;
     } else if (direction == kTurnLeft && difference > 0.0f) {

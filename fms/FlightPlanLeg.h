@@ -165,7 +165,8 @@ public:
 bool sameIdentity(const Waypoint& a, const Waypoint& b);
 
 // The turn from one course to another in degrees, in single precision: the shorter way without
-// a direction; with kTurnRight never negative, with kTurnLeft never positive.
+// a direction or for a change too small to draw a turn for; otherwise with kTurnRight never
+// negative, with kTurnLeft never positive.
 float turnAngle(float fromCourse, float toCourse, int32_t direction);
 
 } // namespace tavi

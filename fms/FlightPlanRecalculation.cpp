@@ -181,6 +181,18 @@ void FlightPlan::updateLegTime(std::size_t index) {
 // The turns and the time of a leg are built for the speed it will be flown at: a path built for
 // another speed puts its fly-by turns and holds where the aircraft cannot follow them.
 double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& context) const {
+    const double planned = plannedSpeed(index, context);
+    // Before the performance is initialised a leg begun at the aircraft is flown at the speed it
+    // has, whatever a constraint or a procedure's limit says: a DIRECT TO an approach fix at
+    // 183 kt true had its reversal drawn for 155 and was flown 0.84 nm outside it.
+    if (index == activeLeg && legs[index].aircraftStart && !context.performanceConfirmed() &&
+        context.airborne()) {
+        return std::max(planned, keptSpeed(legs[index], context.presentTrueAirspeed()));
+    }
+    return planned;
+}
+
+double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[index];
     const double altitude = leg.flownAltitude(context.altitude());
     const bool confirmed = context.performanceConfirmed();

@@ -45,6 +45,8 @@ constexpr float kEnteredAngle = 1.0f;
 constexpr char kMissedApproachPoint[] = "MAP";
 constexpr char kVectorsIdent[] = "(VECTORS)";
 constexpr char kCourseStartIdent[] = "SRC";
+// Nautical miles beside a course-to-fix leg's course within which the fix before lies on it.
+constexpr double kOnCourseNm = 0.05;
 
 bool isOneOf(Type type, std::initializer_list<Type> types) {
     for (Type candidate : types) {
@@ -217,6 +219,24 @@ void ProcedureLegConverter::courseFromFixStart(Step& step) const {
     double latitude = 0.0;
     double longitude = 0.0;
     GcNav(fix.latitude, fix.longitude).destination(back, record.distance, latitude, longitude);
+    // A course that passes over the fix before starts there: started at its coded distance, behind
+    // or ahead of that fix, the leg was drawn apart from the leg before with no turn between them,
+    // and a reversal onto a final course was flown 1.9 nm wide.
+    if (afterFixLeg && !afterIntercept) {
+        const Waypoint& previous = plan.legs[step.index - 1].wpt;
+        double crossTrack = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(latitude, longitude, fix.latitude, fix.longitude,
+                                 previous.latitude, previous.longitude, crossTrack, along);
+        const double toFix = GcNav::distanceBetween(previous.latitude, previous.longitude,
+                                                    fix.latitude, fix.longitude);
+        if (std::fabs(crossTrack) <= kOnCourseNm && toFix > kOnCourseNm &&
+            along < GcNav::distanceBetween(latitude, longitude, fix.latitude, fix.longitude)) {
+            latitude = previous.latitude;
+            longitude = previous.longitude;
+            record.distance = static_cast<float>(toFix);
+        }
+    }
     leg.src = generatedPoint(kCourseStartIdent, kDistancePoint, latitude, longitude);
     step.record.distance = record.distance;
 }

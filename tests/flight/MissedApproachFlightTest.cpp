@@ -8,6 +8,7 @@
 #include "navdata/GcNav.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
+#include "support/DrawnPath.h"
 #include "support/SweepDraws.h"
 
 #include <algorithm>
@@ -23,9 +24,12 @@ namespace {
 
 using namespace cdu_key;
 
-// Runway 09L's threshold and the missed approach's holding fix, as tests/fixtures/navdb holds them.
+// Runway 09L's threshold, its final approach fix and the missed approach's holding fix, as
+// tests/fixtures/navdb holds them.
 constexpr double kThresholdLatitude = 47.0;
 constexpr double kThresholdLongitude = 7.98;
+constexpr double kFinalFixLatitude = 47.0;
+constexpr double kFinalFixLongitude = 7.85;
 constexpr double kHoldLatitude = 47.0;
 constexpr double kHoldLongitude = 8.2;
 constexpr double kClimbToAltitude = 3000.0;
@@ -72,6 +76,11 @@ protected:
     // approach fix.
     void activateIls09L() {
         enterRouteEnds("ZZAB", "ZZAA");
+        ASSERT_NO_FATAL_FAILURE(selectIls09L());
+        ASSERT_NO_FATAL_FAILURE(directToFinalFix());
+    }
+    // The ILS 09L chosen on ARRIVAL without a transition and activated.
+    void selectIls09L() {
         ASSERT_NO_FATAL_FAILURE(openApproaches());
         lineKey(kL1);
         ASSERT_EQ(fms().arrivalPage.iapSel, "I09L");
@@ -81,9 +90,12 @@ protected:
         ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
         lineKey(kR4);
         ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+    }
+    void directToFinalFix() {
+        clearMessages();
         cduKey(kDir);
         typeThenPress("FF09L", kL1);
-        ASSERT_EQ(activeFix(), "FF09L");
+        ASSERT_EQ(activeFix(), "FF09L") << row(8);
     }
     void fly(double seconds) {
         flight.fly(seconds, [this] { flight.holdSpeed(kApproachSpeed); });
@@ -213,6 +225,73 @@ std::vector<MissedApproachStart> drawnStarts() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, MissedApproachFlight, testing::ValuesIn(drawnStarts()), startName);
+
+class SecondApproachFlight : public MissedApproachFlight {};
+
+// The crew goes around 5 nm out, is held at MH09L, and after a lap comes back for a second
+// approach: the ILS 09L selected again on ARRIVAL and DIRECT TO FF09L typed on the CDU over the
+// runway; the reversal at FF09L onto the 090 course and that course down to the threshold are
+// flown along the path the map draws.
+TEST_F(SecondApproachFlight, DirectToTheFinalFixFromTheHoldFliesTheFinalCourse) {
+    startOnFinal(2300.0);
+    ASSERT_NO_FATAL_FAILURE(activateIls09L());
+    engageLnav();
+    ASSERT_TRUE(flight.flyUntil(
+        600.0, [&] { return longitude() < kThresholdLongitude && fromThreshold() <= 5.0; },
+        [&] { flight.holdSpeed(kApproachSpeed); }));
+    cduKey(kFpl);
+    lineKey(kL4);
+    flight.setThrustLevers(72.0);
+    flight.fly(5.0);
+    flight.simulator().flight.setGearHandle(false);
+    flight.pressKey(kNavModeEvent);
+    const auto goAround = [&] {
+        flight.holdSpeed(kGoAroundSpeed);
+    };
+    ASSERT_TRUE(flight.flyUntil(
+        900.0,
+        [&] {
+            const FlightPlan& plan = activeFlightPlan;
+            return plan.activeLeg < plan.legCount() &&
+                   plan.legs[plan.activeLeg].holding.entered != 0;
+        },
+        goAround))
+        << "the hold at MH09L is entered";
+    flight.fly(240.0, goAround);
+    // Slowed to the approach speed for the second approach, then the keys.
+    fly(60.0);
+    clearMessages();
+    ASSERT_NO_FATAL_FAILURE(selectIls09L());
+    ASSERT_NO_FATAL_FAILURE(directToFinalFix());
+    cduKey(kProg);
+    bool finalFixPassed = false;
+    double worstAfterFinalFix = 0.0;
+    const bool nearThreshold = flight.flyUntil(
+        900.0,
+        [&] {
+            return finalFixPassed && longitude() < kThresholdLongitude && fromThreshold() <= 0.64;
+        },
+        [&] {
+            flight.holdSpeed(kApproachSpeed);
+            finalFixPassed = finalFixPassed || activeFix() != "FF09L";
+            if (finalFixPassed && activeFlightPlan.activeLeg < activeFlightPlan.legCount()) {
+                const FlightPlanLeg& leg = activeFlightPlan.legs[activeFlightPlan.activeLeg];
+                worstAfterFinalFix = std::max(worstAfterFinalFix,
+                                              distanceFromDrawnPath(leg, latitude(), longitude()));
+            }
+        });
+    double offFinal = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(kFinalFixLatitude, kFinalFixLongitude, kThresholdLatitude,
+                             kThresholdLongitude, latitude(), longitude(), offFinal, along);
+    std::printf("second approach by DIRECT TO FF09L from the hold: %.2f nm at most from the path "
+                "after FF09L, %.2f nm off the final course %.2f nm before the threshold: %s\n",
+                worstAfterFinalFix, std::fabs(offFinal), fromThreshold(),
+                flight.monitor.summary().c_str());
+    ASSERT_TRUE(nearThreshold) << "back on the final course to the threshold";
+    EXPECT_LE(worstAfterFinalFix, 0.5) << "the turn onto the final course";
+    EXPECT_LE(std::fabs(offFinal), 0.15) << "on the final course before the threshold";
+}
 
 } // namespace
 } // namespace tavi::test

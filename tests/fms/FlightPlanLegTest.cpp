@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TurnCase{350, 10, kTurnLeft, -340}, TurnCase{350, 10, kTurnRight, 20},
                     TurnCase{10, 350, kTurnRight, 340}, TurnCase{10, 350, kTurnNone, -20},
                     TurnCase{10, 350, kTurnLeft, -20}, TurnCase{90, 270, kTurnNone, 180},
-                    TurnCase{90, 270, kTurnLeft, -180}));
+                    TurnCase{90, 89.5f, kTurnRight, -0.5f}, TurnCase{90, 94, kTurnLeft, 4},
+                    TurnCase{90, 84, kTurnRight, 354}, TurnCase{90, 270, kTurnLeft, -180}));
 
 PathSegment arcAround(double startBearing, double endBearing, uint32_t direction) {
     PathSegment arc;

@@ -148,8 +148,8 @@ TEST_F(ProcedureExpansionTest, StarAndIlsApproachEndAtTheRunwayWithTheMissedAppr
 
 // ILS 09L ends with a course-to-fix leg on 090 magnetic to its missed-approach point at the
 // threshold, 6.1 nm long. The runway leg standing for it flies that course: it starts 6.1 nm
-// out on the course made true with the variation at the threshold, wherever the fix before it
-// lies.
+// out on the course made true with the variation at the threshold where the fix before it lies
+// off the course, and at that fix, FF09L 5.3 nm out, where the course passes over it.
 TEST_F(ProcedureExpansionTest, TheRunwayLegFliesTheFinalCourseToTheThreshold) {
     const Waypoint airport = active.org;
     for (const double variation : {0.0, 2.0, -3.0, 10.0}) {
@@ -174,8 +174,13 @@ TEST_F(ProcedureExpansionTest, TheRunwayLegFliesTheFinalCourseToTheThreshold) {
                          180.0);
         std::printf("variation %5.1f: final leg %.3f nm, %.3f true into the threshold\n", variation,
                     length, course);
-        EXPECT_NEAR(length, 6.1, 1e-3) << variation;
-        EXPECT_NEAR(course, normalize360(90.0 + variation), 0.01) << variation;
+        const Waypoint& finalFix = active.legs[active.legCount() - 2].wpt;
+        const double fromFinalFix = GcNav::distanceBetween(finalFix.latitude, finalFix.longitude,
+                                                           threshold.latitude, threshold.longitude);
+        EXPECT_NEAR(length, variation == 0.0 ? fromFinalFix : 6.1, 1e-3) << variation;
+        // From FF09L the great circle along the parallel comes in within a tenth of a degree.
+        EXPECT_NEAR(course, normalize360(90.0 + variation), variation == 0.0 ? 0.1 : 0.01)
+            << variation;
         EXPECT_EQ(runwayLeg.legType(), TerminalLegType::CF) << variation;
         EXPECT_EQ(runwayLeg.vnav.altitude, 1405 + 50) << variation;
         EXPECT_EQ(active.destRwy.id, kRunway09L) << variation;

@@ -51,6 +51,12 @@ protected:
         fms().pressKey(cduKey);
         flight.simulator().step();
     }
+    // CLR pressed while the scratch pad line shows a message: the pad takes no typing until then.
+    void clearMessages() {
+        for (int shown = 0; shown < 30 && fms().hasMessage(); ++shown) {
+            cduKey(cdu_key::kClr);
+        }
+    }
     // The route's ends typed on ACTIVE FLT PLAN.
     void enterRouteEnds(const std::string& origin, const std::string& destination) {
         cduKey(cdu_key::kFpl);

@@ -88,7 +88,7 @@ bool FlightDirector::isFmsSourceCoupled() const {
 }
 
 void FlightDirector::selectNavigationSource(int side, bool fms) {
-    (side == 1 ? fmsSource1 : fmsSource2) = fms;
+    (side == 2 ? fmsSource2 : fmsSource1) = fms;
 }
 
 RadioUnit* FlightDirector::coupledReceiver() const {

@@ -98,6 +98,8 @@ protected:
     // autopilot in ALT and LNAV.
     void setUp(const LargeTurnRow& row) {
         fixes = routeFixes(row.legs);
+        // Already in the wind: begun in still air, a 77-kt wind came as a gust past VMO.
+        flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
         ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), row.altitude, row.speed,
                                                   row.windFrom, row.windKnots));
         ASSERT_EQ(legIdents().size(), fixes.size() + 1) << CduFlight::row(8);
@@ -338,7 +340,7 @@ std::vector<LargeTurnRow> reversalRows() {
     return {{"TwoReversalsAtFL250In77Kt", legs, 315.0, 25000.0, 294.0, 77.0, false}};
 }
 
-INSTANTIATE_TEST_SUITE_P(Reversals, LnavLargeTurnFlightTest, testing::ValuesIn(reversalRows()),
+INSTANTIATE_TEST_SUITE_P(Reversals, LnavLargeTurnFlightTest, testing::ValuesIn(atCrewSpeeds(reversalRows())),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -217,18 +217,18 @@ void FlightPlan::updateConstraints(const FlightPlanContext& context) {
         if (!leg.vnav.pathAngleEntered) {
             leg.vnav.pathAngle = static_cast<float>(context.descentAngle());
         }
-        if (!leg.vnav.hasAltitude) {
+        if (!leg.vnav.holdsAltitude()) {
             leg.vnav.verticalSpeed = 0;
             leg.vnav.phase = kPhaseNone;
             continue;
         }
-        if (leg.legTime == 0.0 || (i > 0 && !legs[i - 1].vnav.hasAltitude)) {
+        if (leg.legTime == 0.0 || (i > 0 && !legs[i - 1].vnav.holdsAltitude())) {
             leg.vnav.verticalSpeed = 0;
             continue;
         }
-        const int32_t previous = i > 0 ? legs[i - 1].vnav.altitude : org.elevation;
-        const double rate =
-            (static_cast<double>(leg.vnav.altitude) - previous) / (leg.legTime / kSecondsPerMinute);
+        const int32_t previous = i > 0 ? legs[i - 1].vnav.heldAltitude() : org.elevation;
+        const double rate = (static_cast<double>(leg.vnav.heldAltitude()) - previous) /
+                            (leg.legTime / kSecondsPerMinute);
         leg.vnav.verticalSpeed = static_cast<int32_t>(
             std::clamp(std::trunc(rate), -static_cast<double>(kMaxVerticalSpeed),
                        static_cast<double>(kMaxVerticalSpeed)));
@@ -238,10 +238,10 @@ void FlightPlan::updateConstraints(const FlightPlanContext& context) {
     for (std::size_t i = legs.size(); i-- > 0;) {
         LegConstraints& vnav = legs[i].vnav;
         // A constraint the flight reaches the cruise before, descending to it, caps no leg.
-        if (vnav.hasAltitude && vnav.flownPhase() == kPhaseClimb) {
-            limit = vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.altitude;
+        if (vnav.holdsAltitude() && vnav.flownPhase() == kPhaseClimb) {
+            limit = vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.heldAltitude();
             climbSeen = true;
-        } else if (climbSeen) {
+        } else if (climbSeen && !vnav.crossed) {
             vnav.altitude = std::min(vnav.altitude, limit);
         }
     }
@@ -310,16 +310,12 @@ void FlightPlan::recordCrossingAltitude(FlightPlanLeg& leg, const FlightPlanCont
                                         bool keepPlanned) const {
     const auto crossed = static_cast<int32_t>(context.altitude());
     LegConstraints& vnav = leg.vnav;
+    const bool metInDescent = vnav.hasAltitude && vnav.flownPhase() == kPhaseDescent;
+    vnav.crossedAltitude = keepPlanned    ? vnav.altitude
+                           : metInDescent ? crossed
+                                          : nearestHundred(crossed);
     vnav.crossedPhase = vnav.flownPhase();
     vnav.crossed = true;
-    if (keepPlanned) {
-        vnav.hasAltitude = true;
-    } else if (!vnav.hasAltitude || vnav.flownPhase() != kPhaseDescent) {
-        vnav.altitude = nearestHundred(crossed);
-        vnav.hasAltitude = true;
-    } else {
-        vnav.altitude = crossed;
-    }
 }
 
 int32_t FlightPlan::nextClimbConstraint(std::size_t index) const {
@@ -327,11 +323,11 @@ int32_t FlightPlan::nextClimbConstraint(std::size_t index) const {
     // otherwise level off at its altitude and the top of climb come miles late.
     for (std::size_t i = index + 1; i < legs.size(); ++i) {
         const LegConstraints& vnav = legs[i].vnav;
-        if (!vnav.hasAltitude || vnav.flownPhase() != kPhaseClimb ||
+        if (!vnav.holdsAltitude() || vnav.flownPhase() != kPhaseClimb ||
             vnav.kind == kAltitudeAtOrAbove) {
             continue;
         }
-        return vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.altitude;
+        return vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.heldAltitude();
     }
     return kNoAltitudeConstraint;
 }
@@ -341,10 +337,10 @@ int32_t FlightPlan::previousDescentConstraint(std::size_t index) const {
     // otherwise sink to its altitude where the flight crosses it higher anyway.
     for (std::size_t i = std::min(index, legs.size()); i-- > 1;) {
         const LegConstraints& vnav = legs[i].vnav;
-        if (vnav.hasAltitude && vnav.kind != kAltitudeAtOrAbove &&
+        if (vnav.holdsAltitude() && vnav.kind != kAltitudeAtOrAbove &&
             (vnav.flownPhase() == kPhaseDescent ||
              (vnav.flownPhase() == kPhaseNone && i >= activeLeg))) {
-            return vnav.altitude;
+            return vnav.heldAltitude();
         }
     }
     return kNoAltitudeConstraint;
@@ -367,7 +363,7 @@ bool FlightPlan::findConstraintInRange(double fromDistance, double toDistance, d
             const LegConstraints& vnav = leg.vnav;
             const bool ignored = mode == kConstraintRangeClimb ? vnav.kind == kAltitudeAtOrAbove
                                                                : vnav.passedByPrediction();
-            if (fromActiveLeg && vnav.hasAltitude && !ignored) {
+            if (fromActiveLeg && vnav.holdsAltitude() && !ignored) {
                 index = i;
                 distanceToGo += length;
                 return true;
@@ -383,8 +379,8 @@ bool FlightPlan::findConstraintInRange(double fromDistance, double toDistance, d
 std::size_t FlightPlan::nextAltitudeConstraintLeg(float currentAltitude) const {
     for (std::size_t i = activeLeg; i < legs.size(); ++i) {
         const LegConstraints& vnav = legs[i].vnav;
-        if (vnav.hasAltitude && (vnav.kind != kAltitudeAtOrBelow ||
-                                 currentAltitude > static_cast<float>(vnav.altitude))) {
+        if (vnav.holdsAltitude() && (vnav.kind != kAltitudeAtOrBelow ||
+                                     currentAltitude > static_cast<float>(vnav.heldAltitude()))) {
             return i;
         }
     }

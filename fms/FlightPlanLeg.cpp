@@ -167,7 +167,7 @@ double FlightPlanLeg::flownAltitude(double presentAltitude) const {
     // the origin, walked again after a PERFORMANCE INIT in cruise, put it at 5,352 ft and the turn
     // over its fix, drawn again for that bank limit, 1.85 nm inside the aircraft's.
     if (vnav.crossed) {
-        return static_cast<double>(vnav.altitude);
+        return static_cast<double>(vnav.crossedAltitude);
     }
     if (vnav.hasAltitude && vnav.predictedAltitude > 0) {
         return static_cast<double>(vnav.predictedAltitude);

@@ -89,10 +89,10 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
     FlightPlanLeg& leg = legs[i];
     if (leg.temperature <= kNoTemperature) {
         leg.temperature = static_cast<int32_t>(
-            std::trunc(isaTemperatureClamped(static_cast<float>(leg.vnav.altitude))));
+            std::trunc(isaTemperatureClamped(static_cast<float>(leg.vnav.heldAltitude()))));
     }
     if (leg.temperatureAltitude < 0) {
-        leg.temperatureAltitude = leg.vnav.altitude;
+        leg.temperatureAltitude = leg.vnav.heldAltitude();
     }
     const Waypoint& previousFix = i == 0 ? org : legs[i - 1].wpt;
     if (!leg.isFixLeg()) {
@@ -340,7 +340,7 @@ double FlightPlan::procedureLimitedSpeed(const FlightPlanLeg& leg, double speed,
     if (proc == kProcApproach && !confirmed) {
         return kApproachSpeed;
     }
-    if (static_cast<int64_t>(leg.vnav.altitude) - org.elevation >= kProcedureSpeedBand &&
+    if (static_cast<int64_t>(leg.vnav.heldAltitude()) - org.elevation >= kProcedureSpeedBand &&
         confirmed) {
         return speed;
     }

@@ -6,8 +6,10 @@ namespace tavi {
 
 namespace {
 
-// The stored record: byte 35 marks a leg sequenced in the air and 36..39 hold the phase it was
-// crossed in, both 0 in files written before they were recorded.
+// The stored record: byte 35 marks a leg sequenced in the air, 20..23 hold the altitude and
+// 36..39 the phase it was crossed at. Files written before the crossing was kept apart hold the
+// predicted altitude at 20, 0 at 35 and the crossing in the constraint's altitude at 12, which
+// then stands for it.
 using LegConstraintsBlob = StateBlob<44>;
 
 // The constraints' fields at their offsets in their blob.
@@ -17,7 +19,7 @@ constexpr auto visitConstraints = [](auto& vnav, auto field) {
     field.template operator()<8>(vnav.pathAngle);
     field.template operator()<12>(vnav.altitude);
     field.template operator()<16>(vnav.altitude2);
-    field.template operator()<20>(vnav.predictedAltitude);
+    field.template operator()<20>(vnav.crossedAltitude);
     field.template operator()<24>(vnav.verticalSpeed);
     field.template operator()<28>(vnav.kind);
     field.template operator()<32>(vnav.hasAltitude);

@@ -33,8 +33,13 @@ struct LegConstraints {
     // levels at it nor aims the path at its altitude.
     bool passedByPrediction() const {
         return kind == kAltitudeAtOrBelow && predictedAltitude > 0 &&
-               altitude - predictedAltitude > kPredictionMargin;
+               heldAltitude() - predictedAltitude > kPredictionMargin;
     }
+
+    // Behind the aircraft a fix holds the altitude it was crossed at, as a constraint at that
+    // altitude would; ahead, the constraint entered.
+    bool holdsAltitude() const { return hasAltitude || crossed; }
+    int32_t heldAltitude() const { return crossed ? crossedAltitude : altitude; }
 
     // Feet a prediction passes an at-or-below constraint by before the constraint no longer counts.
     static constexpr int32_t kPredictionMargin = 200;
@@ -48,12 +53,13 @@ struct LegConstraints {
     float mach = 0.0f;
     // Descent path angle in degrees.
     float pathAngle = 0.0f;
-    // Feet: the constraint, the working altitude the recalculation and VNAV keep on other legs,
-    // or the crossing altitude recorded when the leg was sequenced.
+    // Feet: the constraint entered, or on a leg without one the working altitude the predictions
+    // keep there.
     int32_t altitude = 0;
     // Upper bound of a window.
     int32_t altitude2 = 0;
-    // Altitude the performance predictions expect at the fix.
+    // Altitude the performance predictions expect at the fix; not stored, a loaded plan has it
+    // from its first prediction.
     int32_t predictedAltitude = 0;
     // Feet per minute from the previous leg's altitude over the leg time.
     int32_t verticalSpeed = 0;
@@ -61,9 +67,12 @@ struct LegConstraints {
     bool hasAltitude = false;
     bool hasSpeed = false;
     bool pathAngleEntered = false;
-    // Set once when the leg was sequenced in the air: `altitude` then holds the crossing, or in
-    // the descent the altitude the profile planned at the fix.
+    // Set once when the leg was sequenced in the air, with the altitude (ft) the fix was crossed
+    // at: to 100 ft, to the foot where a descent constraint was met, and in the descent with a leg
+    // after it the altitude the profile planned there, so that VNAV's path behind the aircraft
+    // stays where it was drawn.
     bool crossed = false;
+    int32_t crossedAltitude = 0;
     // The phase the flight crossed the fix in, recorded when the leg was sequenced; none on the
     // legs ahead.
     uint32_t crossedPhase = kPhaseNone;

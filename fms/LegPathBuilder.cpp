@@ -705,7 +705,7 @@ std::optional<LegPathBuilder::LatLon> LegPathBuilder::buildProcedureTurn(std::si
     }
     // The angled leg lies right of the outbound course: the turn onto it is a right turn.
     const bool right = u.east * v.north - u.north * v.east < 0.0;
-    const double altitude = legs[k - 1].vnav.altitude;
+    const double altitude = legs[k - 1].vnav.heldAltitude();
     const double degrees = angle * kDegreesPerRadian;
     const double speed = leg.speed + kProcedureTurnWindKnots;
 
@@ -769,7 +769,7 @@ void LegPathBuilder::appendOrbitJoin(FlightPlanLeg& leg) const {
     PathSegment& last = leg.path.back();
     const Waypoint& fix = leg.wpt;
     double lead = 0.0;
-    const double turnRadius = context.turnGeometry(90.0, leg.speed, lead, leg.vnav.altitude);
+    const double turnRadius = context.turnGeometry(90.0, leg.speed, lead, leg.vnav.heldAltitude());
     const double radius = leg.orbit.radius;
     const double begin = std::sqrt(radius * radius + 2.0 * radius * turnRadius);
     if (turnRadius <= 0.0 || begin >= last.length()) {
@@ -1228,7 +1228,7 @@ LegPathBuilder::Turn LegPathBuilder::turnBackAfterProcedureTurn(std::size_t k) c
     // route's speed (300 kt before PERF INIT) the turn was drawn 2.5 nm wide against 1.05 flown.
     const double speed = std::min(inbound.speed, legs[k - 2].speed) + kProcedureTurnWindKnots;
     double lead = 0.0;
-    const double radius = context.turnGeometry(change, speed, lead, inbound.vnav.altitude);
+    const double radius = context.turnGeometry(change, speed, lead, inbound.vnav.heldAltitude());
     if (radius <= 0.0) {
         return turn;
     }

@@ -58,14 +58,15 @@ float feet(int32_t altitude) {
 // An at-or-above constraint at or below the altitude the flight crosses its fix at holds
 // nothing: the flight meets it on the way.
 bool metOnTheWay(const LegConstraints& vnav, float crossing) {
-    return vnav.hasAltitude && vnav.kind == kAltitudeAtOrAbove && feet(vnav.altitude) <= crossing;
+    return vnav.holdsAltitude() && vnav.kind == kAltitudeAtOrAbove &&
+           feet(vnav.heldAltitude()) <= crossing;
 }
 
 // Where the descent crosses the fix: an at-or-above constraint where the walks predicted it
 // (above it when met on the way), any other fix at its altitude.
 float crossingAltitude(const LegConstraints& vnav) {
-    const bool atOrAbove = vnav.hasAltitude && vnav.kind == kAltitudeAtOrAbove;
-    return feet(atOrAbove ? vnav.predictedAltitude : vnav.altitude);
+    const bool atOrAbove = vnav.holdsAltitude() && vnav.kind == kAltitudeAtOrAbove;
+    return feet(atOrAbove ? vnav.predictedAltitude : vnav.heldAltitude());
 }
 
 // Degrees of turn flown at one track when an arc of a leg's path is predicted.
@@ -187,7 +188,7 @@ void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
     // The climb is walked only as far as the last constraint it could judge.
     std::size_t end = plan.activeLeg;
     for (std::size_t i = plan.activeLeg; i < count; ++i) {
-        if (plan.legs[i].vnav.hasAltitude && plan.legs[i].vnav.phase == kPhaseClimb) {
+        if (plan.legs[i].vnav.holdsAltitude() && plan.legs[i].vnav.phase == kPhaseClimb) {
             end = i + 1;
         }
     }
@@ -196,8 +197,8 @@ void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
     float routeDistance = legStart(plan.activeLeg);
     for (std::size_t i = plan.activeLeg; i < end; ++i) {
         LegConstraints& vnav = plan.legs[i].vnav;
-        const bool climbConstraint = vnav.hasAltitude && vnav.phase == kPhaseClimb;
-        const float top = feet(vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.altitude);
+        const bool climbConstraint = vnav.holdsAltitude() && vnav.phase == kPhaseClimb;
+        const float top = feet(vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.heldAltitude());
         if (!(altitude < cruise)) {
             if (climbConstraint && top < cruise) {
                 vnav.predictedPhase = kPhaseDescent;
@@ -396,20 +397,20 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         float freeUsed = 0.0f;
         const float freeClimb =
             climbFreely(i, altitude, d, routeDistance, freeWeight, freePart, freeUsed);
-        if (vnav.hasAltitude && vnav.kind == kAltitudeAtOrAbove &&
-            (feet(vnav.altitude) <= altitude || feet(vnav.altitude) <= freeClimb)) {
+        if (vnav.holdsAltitude() && vnav.kind == kAltitudeAtOrAbove &&
+            (feet(vnav.heldAltitude()) <= altitude || feet(vnav.heldAltitude()) <= freeClimb)) {
             // Met already or on the way: the leg is the climb of a leg without a constraint,
             // never back down, with its altitude rounded as on such a leg.
             part = freePart;
             weight = freeWeight;
             result += freeUsed;
             vnav.predictedAltitude = fill ? roundedFeet(freeClimb) : truncatedFeet(freeClimb);
-        } else if (vnav.hasAltitude) {
+        } else if (vnav.holdsAltitude()) {
             if (!fill && z <= altitude && i == 0) {
                 return 0.0f;
             }
             const bool descends =
-                feet(vnav.altitude) <= altitude && !(fill && perfInit.cruiseReached);
+                feet(vnav.heldAltitude()) <= altitude && !(fill && perfInit.cruiseReached);
             if (descends) {
                 descendToLowerConstraint(i, altitude, d, routeDistance, weight, part);
                 result += d;
@@ -423,11 +424,11 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
             result += freeUsed;
             if (!fill || endsBeforeToc) {
                 vnav.altitude = fill ? roundedFeet(freeClimb) : truncatedFeet(freeClimb);
-                vnav.predictedAltitude = vnav.altitude;
+                vnav.predictedAltitude = vnav.heldAltitude();
             }
         }
         // A climb that falls short of a constraint goes on from where it got to.
-        altitude = feet(vnav.hasAltitude ? vnav.predictedAltitude : vnav.altitude);
+        altitude = feet(vnav.holdsAltitude() ? vnav.predictedAltitude : vnav.heldAltitude());
         routeDistance += d;
         if (fill) {
             notePace(i, routeDistance, part);
@@ -442,8 +443,9 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
             continue;
         }
         climbAltitude = altitude;
-        const bool higherConstraintNext = i + 1 < count && plan.legs[i + 1].vnav.hasAltitude &&
-                                          plan.legs[i + 1].vnav.altitude > vnav.altitude;
+        const bool higherConstraintNext =
+            i + 1 < count && plan.legs[i + 1].vnav.holdsAltitude() &&
+            plan.legs[i + 1].vnav.heldAltitude() > vnav.heldAltitude();
         if (!higherConstraintNext) {
             break;
         }
@@ -456,7 +458,7 @@ void RoutePredictionWalks::climbToConstraint(std::size_t index, float altitude, 
                                              LegPrediction& part, float& climbMiles) {
     LegConstraints& vnav = plan.legs[index].vnav;
     const float cruise = setting.conditions.cruiseAltitude;
-    const float constraint = feet(vnav.altitude);
+    const float constraint = feet(vnav.heldAltitude());
     const LegPrediction toConstraint =
         climb(altitude, std::min(constraint, cruise), weight, index, routeDistance);
     if (toConstraint.distance < distance) {
@@ -481,7 +483,7 @@ void RoutePredictionWalks::climbOnFromConstraint(std::size_t index, float rest, 
                                                  float& weight, LegPrediction& part,
                                                  float& climbMiles) {
     LegConstraints& vnav = plan.legs[index].vnav;
-    const float constraint = feet(vnav.altitude);
+    const float constraint = feet(vnav.heldAltitude());
     LegPrediction after;
     if (vnav.kind == kAltitudeAtOrAbove || vnav.kind == kAltitudeWindow) {
         float reached = constraint;
@@ -489,7 +491,7 @@ void RoutePredictionWalks::climbOnFromConstraint(std::size_t index, float rest, 
         vnav.predictedAltitude = truncatedFeet(reached);
     } else {
         after = level(constraint, weight, index, rest, routeDistance);
-        vnav.predictedAltitude = vnav.altitude;
+        vnav.predictedAltitude = vnav.heldAltitude();
     }
     take(part, after, weight);
     climbMiles += after.distance;
@@ -499,7 +501,7 @@ void RoutePredictionWalks::descendToLowerConstraint(std::size_t index, float alt
                                                     float distance, float routeDistance,
                                                     float& weight, LegPrediction& part) {
     LegConstraints& vnav = plan.legs[index].vnav;
-    const float constraint = feet(vnav.altitude);
+    const float constraint = feet(vnav.heldAltitude());
     const float toGo = routeMiles - routeDistance;
     const LegPrediction down = descent(altitude, constraint, setting.descentAngle, weight, index,
                                        routeDistance, toGo, true);
@@ -509,7 +511,7 @@ void RoutePredictionWalks::descendToLowerConstraint(std::size_t index, float alt
              level(constraint, weight, index, distance - down.distance,
                    routeDistance + down.distance),
              weight);
-        vnav.predictedAltitude = vnav.altitude;
+        vnav.predictedAltitude = vnav.heldAltitude();
     } else {
         float reached = altitude;
         take(part,
@@ -557,8 +559,8 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
             continue;
         }
         descentAltitude = walk.altitude;
-        ended = !(i > 0 && plan.legs[i + 1].vnav.hasAltitude &&
-                  feet(plan.legs[i - 1].vnav.altitude) > walk.altitude);
+        ended = !(i > 0 && plan.legs[i + 1].vnav.holdsAltitude() &&
+                  feet(plan.legs[i - 1].vnav.heldAltitude()) > walk.altitude);
     }
     if (!ended) {
         descentAltitude = descendOverFirstLeg(walk);
@@ -571,8 +573,8 @@ bool RoutePredictionWalks::startDescentAtRouteEnd(DescentWalk& walk) {
     const float cruise = walk.cruiseAltitude;
     walk.altitude = feet(plan.dest.elevation);
     LegConstraints& lastLeg = plan.legs[count - 1].vnav;
-    if (lastLeg.hasAltitude) {
-        walk.altitude = feet(lastLeg.altitude);
+    if (lastLeg.holdsAltitude()) {
+        walk.altitude = feet(lastLeg.heldAltitude());
     } else {
         lastLeg.kind = kAltitudeAt;
         lastLeg.altitude = truncatedFeet(walk.altitude);
@@ -581,7 +583,7 @@ bool RoutePredictionWalks::startDescentAtRouteEnd(DescentWalk& walk) {
     if (!lastLeg.pathAngleEntered) {
         lastLeg.pathAngle = defaultDescentAngle(count - 1, walk.altitude);
     }
-    if (!plan.endsBeforeDestination() || plan.descentEndFound || lastLeg.hasAltitude) {
+    if (!plan.endsBeforeDestination() || plan.descentEndFound || lastLeg.holdsAltitude()) {
         return false;
     }
     const Waypoint& fix = plan.legs[count - 1].wpt;
@@ -590,7 +592,7 @@ bool RoutePredictionWalks::startDescentAtRouteEnd(DescentWalk& walk) {
     walk.altitude =
         std::min(altitudeAfterDistance(walk.altitude, toDestination, lastLeg.pathAngle), cruise);
     lastLeg.altitude = truncatedFeet(walk.altitude);
-    lastLeg.predictedAltitude = lastLeg.altitude;
+    lastLeg.predictedAltitude = lastLeg.heldAltitude();
     return walk.altitude >= cruise;
 }
 
@@ -605,7 +607,7 @@ void RoutePredictionWalks::walkDescentLegBack(std::size_t index, DescentWalk& wa
     const bool justPassed = index + 1 == plan.activeLeg && vnav.kind == kAltitudeAtOrBelow &&
                             vnav.flownPhase() == kPhaseDescent;
     const bool descentConstraint =
-        vnav.hasAltitude &&
+        vnav.holdsAltitude() &&
         ((index >= plan.activeLeg && vnav.flownPhase() != kPhaseClimb) || justPassed);
     const float nextAltitude =
         next.kind == kAltitudeAtOrBelow ? feet(next.predictedAltitude) : crossingAltitude(next);
@@ -627,9 +629,9 @@ void RoutePredictionWalks::crossDescentConstraint(std::size_t index, float legMi
                                                   DescentWalk& walk) {
     LegConstraints& vnav = plan.legs[index].vnav;
     LegConstraints& next = plan.legs[index + 1].vnav;
-    const float constraint = feet(vnav.altitude);
+    const float constraint = feet(vnav.heldAltitude());
     const float nextCrossing = crossingAltitude(next);
-    vnav.predictedAltitude = vnav.altitude;
+    vnav.predictedAltitude = vnav.heldAltitude();
     if (constraint > nextCrossing) {
         float legAngle = clampedPathAngle(
             next.pathAngleEntered ? next.pathAngle : pathAngle(nextCrossing, constraint, legMiles));
@@ -668,16 +670,16 @@ float RoutePredictionWalks::descendFreely(std::size_t index, float legMiles, flo
     LegConstraints& vnav = plan.legs[index].vnav;
     LegConstraints& next = plan.legs[index + 1].vnav;
     const float cruise = walk.cruiseAltitude;
-    vnav.predictedAltitude = vnav.altitude;
+    vnav.predictedAltitude = vnav.heldAltitude();
     const float constraintBehind = feet(plan.previousDescentConstraint(index));
-    if (!vnav.hasAltitude) {
+    if (!vnav.holdsAltitude()) {
         vnav.kind = kAltitudeAt;
     }
     if (!next.pathAngleEntered) {
         const bool finalMiles = walk.walked < kFinalDescentZone && legMiles <= walk.walked &&
                                 !plan.descentEndFound && plan.isBeforeRouteEnd();
-        next.pathAngle = finalMiles ? pathAngle(feet(next.altitude) + kFinalDescentHeight,
-                                                feet(next.altitude), kFinalDescentDistance)
+        next.pathAngle = finalMiles ? pathAngle(feet(next.heldAltitude()) + kFinalDescentHeight,
+                                                feet(next.heldAltitude()), kFinalDescentDistance)
                                     : angle;
     }
     float pathAltitude = altitudeAfterDistance(nextAltitude, legMiles, next.pathAngle);
@@ -698,10 +700,10 @@ float RoutePredictionWalks::descendFreely(std::size_t index, float legMiles, flo
         walk.distance += legMiles;
         const float bound = std::min(pathAltitude, constraintBehind);
         if (index + 1 == plan.activeLeg &&
-            feet(vnav.altitude) < std::min(std::trunc(pathAltitude), constraintBehind)) {
-            walk.altitude = feet(vnav.altitude);
+            feet(vnav.heldAltitude()) < std::min(std::trunc(pathAltitude), constraintBehind)) {
+            walk.altitude = feet(vnav.heldAltitude());
         } else {
-            if (!vnav.hasAltitude) {
+            if (!vnav.holdsAltitude()) {
                 vnav.altitude = truncatedFeet(bound);
             }
             walk.altitude = bound;
@@ -713,7 +715,7 @@ float RoutePredictionWalks::descendFreely(std::size_t index, float legMiles, flo
         walk.distance += constraintBehind < cruise - kLowerConstraintBand
                              ? legMiles
                              : std::min(legMiles, toCruise);
-        if (!vnav.hasAltitude) {
+        if (!vnav.holdsAltitude()) {
             vnav.altitude = truncatedFeet(walk.altitude);
         }
     }
@@ -725,7 +727,7 @@ float RoutePredictionWalks::descendFreely(std::size_t index, float legMiles, flo
 
 float RoutePredictionWalks::descendOverFirstLeg(DescentWalk& walk) const {
     const FlightPlanLeg& first = plan.legs[0];
-    const float firstEnd = feet(first.vnav.altitude);
+    const float firstEnd = feet(first.vnav.heldAltitude());
     const float firstLength = pathMiles[0];
     const float angle = defaultDescentAngle(0, firstEnd);
     walk.distance +=
@@ -822,17 +824,17 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
     const float z = cruiseAltitude;
     const float toGo = routeMiles - routeDistance;
     const bool metAlready = metOnTheWay(vnav, altitude);
-    if (!staysInCruise && vnav.hasAltitude) {
+    if (!staysInCruise && vnav.holdsAltitude()) {
         // The fix lies beyond the top of descent: its constraint is the descent's, which starts
         // at the top of descent. Up to there the cruise is flown as on a leg without one.
         altitude = cruiseFreely(index, altitude, z, distance, routeDistance, weight, part);
         return;
     }
-    const bool constrains = vnav.hasAltitude && !metAlready &&
+    const bool constrains = vnav.holdsAltitude() && !metAlready &&
                             !(vnav.kind == kAltitudeWindow && feet(vnav.altitude2) >= z);
     float reached = altitude;
     if (constrains) {
-        const float c = feet(vnav.altitude);
+        const float c = feet(vnav.heldAltitude());
         if (c < altitude) {
             if (!vnav.pathAngleEntered) {
                 vnav.pathAngle = clampedPathAngle(pathAngle(altitude, c, distance));
@@ -868,7 +870,7 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
                      weight);
             }
         }
-    } else if (vnav.hasAltitude) {
+    } else if (vnav.holdsAltitude()) {
         // The flight crosses the fix above the constraint, or inside a window reaching up to
         // the cruise altitude, anyway: the cruise goes on as on a leg without one, and the
         // constraint stays as the crew entered it.
@@ -885,8 +887,8 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
             vnav.altitude = truncatedFeet(held);
         }
     }
-    vnav.predictedAltitude = vnav.altitude;
-    altitude = feet(vnav.altitude);
+    vnav.predictedAltitude = vnav.heldAltitude();
+    altitude = feet(vnav.heldAltitude());
 }
 
 float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, float z, float distance,
@@ -978,9 +980,9 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
     const float a = altitude;
     float reached = a;
     // An at-or-above constraint the descent walk found the path above is crossed on the path.
-    const bool metAlready =
-        metOnTheWay(vnav, feet(vnav.predictedAltitude)) && vnav.predictedAltitude > vnav.altitude;
-    if (vnav.hasAltitude && !metAlready) {
+    const bool metAlready = metOnTheWay(vnav, feet(vnav.predictedAltitude)) &&
+                            vnav.predictedAltitude > vnav.heldAltitude();
+    if (vnav.holdsAltitude() && !metAlready) {
         predictConstrainedDescentLeg(index, a, distance, routeDistance, legEnd, weight, part);
         return;
     }
@@ -1028,7 +1030,7 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
     const float toGo = routeMiles - routeDistance;
     float reached = from;
     const float target =
-        feet(vnav.kind == kAltitudeAtOrBelow ? vnav.predictedAltitude : vnav.altitude);
+        feet(vnav.kind == kAltitudeAtOrBelow ? vnav.predictedAltitude : vnav.heldAltitude());
     const float slowing = slowingRoom(index, from, target, distance);
     if (slowing > kShortestLevelPart) {
         vnav.pathAngle = clampedPathAngle(pathAngle(from, target, distance - slowing));
@@ -1039,7 +1041,7 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
         // An at-or-below constraint VNAV passes by prediction is aimed at where the walk back
         // put the crossing: aimed at its altitude, the leg after it was left steeper than idle
         // flies, 141 ft high at the next fix with the speed at the limit.
-        const float aim = vnav.passedByPrediction() ? target : feet(vnav.altitude);
+        const float aim = vnav.passedByPrediction() ? target : feet(vnav.heldAltitude());
         vnav.pathAngle = clampedPathAngle(vnav.pathAngleEntered ? vnav.pathAngle
                                                                 : pathAngle(from, aim, distance));
         float descending = distance;
@@ -1085,20 +1087,21 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
     } else {
         const LegPrediction within =
             climbWithin(from, reached, weight, index, distance, routeDistance);
-        if (reached <= feet(vnav.altitude)) {
+        if (reached <= feet(vnav.heldAltitude())) {
             take(part, within, weight);
             vnav.predictedAltitude = truncatedFeet(reached);
         } else {
-            const LegPrediction up = climb(from, feet(vnav.altitude), weight, index, routeDistance);
+            const LegPrediction up =
+                climb(from, feet(vnav.heldAltitude()), weight, index, routeDistance);
             take(part, up, weight);
             take(part,
-                 level(feet(vnav.altitude), weight, index, distance - up.distance,
+                 level(feet(vnav.heldAltitude()), weight, index, distance - up.distance,
                        routeDistance + up.distance),
                  weight);
         }
     }
     if (vnav.kind != kAltitudeAtOrBelow) {
-        vnav.predictedAltitude = vnav.altitude;
+        vnav.predictedAltitude = vnav.heldAltitude();
     }
 }
 

@@ -171,7 +171,7 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
         const LegConstraints& found = plan.legs[index].vnav;
         if (found.kind != kAltitudeAtOrBelow) {
             state.climbConstraintShortfall =
-                roundToTen(std::min(found.predictedAltitude - found.altitude, 0));
+                roundToTen(std::min(found.predictedAltitude - found.heldAltitude(), 0));
         }
         double distance = 0.0;
         if (plan.findConstraintInRange(0.0, toc, distance, index, kConstraintRangeClimb)) {
@@ -179,10 +179,10 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
             switch (binding.kind) {
             case kAltitudeAt:
             case kAltitudeAtOrBelow:
-                target = binding.altitude;
+                target = binding.heldAltitude();
                 break;
             case kAltitudeAtOrAbove:
-                target = std::max(binding.altitude, perfInit.cruiseAltitude);
+                target = std::max(binding.heldAltitude(), perfInit.cruiseAltitude);
                 break;
             case kAltitudeWindow:
                 target = binding.altitude2;
@@ -212,17 +212,18 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
     }
 
     const LegConstraints& active = plan.legs[plan.activeLeg].vnav;
-    if (!active.hasAltitude) {
+    if (!active.holdsAltitude()) {
         return;
     }
     if (!perfInit.altConstraintMessageShown) {
-        if (active.kind != kAltitudeAtOrBelow && active.predictedAltitude + 200 < active.altitude &&
-            inputs.altitude < static_cast<float>(active.altitude - 100)) {
+        if (active.kind != kAltitudeAtOrBelow &&
+            active.predictedAltitude + 200 < active.heldAltitude() &&
+            inputs.altitude < static_cast<float>(active.heldAltitude() - 100)) {
             host.showMessage(kCheckAltConstraint, 1);
             perfInit.altConstraintMessageShown = true;
         }
     } else if (active.kind == kAltitudeAtOrBelow ||
-               active.predictedAltitude >= active.altitude + 100) {
+               active.predictedAltitude >= active.heldAltitude() + 100) {
         perfInit.altConstraintMessageShown = false;
         host.withdrawMessage(kCheckAltConstraint);
     }
@@ -242,7 +243,7 @@ void Vnav::pauseBeforeTod(double distanceToTod, const VnavInputs& inputs, VnavHo
 
 void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs,
                        VnavHost& host) {
-    state.constraintAhead = plan.legs[plan.activeLeg].vnav.hasAltitude;
+    state.constraintAhead = plan.legs[plan.activeLeg].vnav.holdsAltitude();
     state.targetAltitude = perfInit.cruiseAltitude;
     chooseMode(VnavMode::EnrouteDescend, false, false, inputs.altitude, inputs.preselect, host);
     // The step climb the predictions count on is flown where they placed it.
@@ -275,7 +276,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     const double tod = perfInit.prediction[PerfPrediction::TodDistance];
     const float altitude = inputs.altitude;
     const float bottom = plan.descentEndFound && plan.descentEndLeg < plan.legCount()
-                             ? static_cast<float>(plan.legs[plan.descentEndLeg].vnav.altitude)
+                             ? static_cast<float>(plan.legs[plan.descentEndLeg].vnav.heldAltitude())
                              : static_cast<float>(plan.dest.elevation) + kBottomAboveDestination;
     std::size_t found = 0;
     state.descentConstraintFound = plan.findConstraintInRange(
@@ -288,15 +289,16 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
                 roundToTen(std::max(leg.predictedAltitude - leg.altitude2, 0));
         } else if (leg.kind != kAltitudeAtOrAbove) {
             state.descentConstraintExcess =
-                roundToTen(std::max(leg.predictedAltitude - leg.altitude, 0));
+                roundToTen(std::max(leg.predictedAltitude - leg.heldAltitude(), 0));
         }
     }
 
     // The constraint the path leads to next, for the required angle and the steep-path message.
     const std::size_t next = plan.nextAltitudeConstraintLeg(altitude);
-    const bool constrained = plan.legs[next].vnav.hasAltitude;
+    const bool constrained = plan.legs[next].vnav.holdsAltitude();
     const std::size_t last = constrained ? next : plan.legCount() - 1;
-    const float pathEnd = constrained ? static_cast<float>(plan.legs[next].vnav.altitude) : bottom;
+    const float pathEnd =
+        constrained ? static_cast<float>(plan.legs[next].vnav.heldAltitude()) : bottom;
     const double position = routeDistanceFlown(plan, inputs);
     const double toConstraint = std::max(legStartDistance(plan, last + 1) - position, 0.0);
     state.distanceToConstraint = toConstraint;
@@ -318,8 +320,8 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
                                    kConstraintRangeDescent)) {
         const LegConstraints& binding = plan.legs[found].vnav;
         target = binding.kind == kAltitudeAtOrBelow
-                     ? std::min(binding.altitude, static_cast<int32_t>(bottom))
-                     : binding.altitude;
+                     ? std::min(binding.heldAltitude(), static_cast<int32_t>(bottom))
+                     : binding.heldAltitude();
     }
     const bool approach = isApproachLeg(plan);
     state.targetAltitude =
@@ -336,8 +338,8 @@ void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, Vn
     bool unmade = false;
     for (std::size_t k = plan.activeLeg; k < plan.legCount() && k <= plan.activeLeg + 1; ++k) {
         const LegConstraints& leg = plan.legs[k].vnav;
-        const int32_t highest = leg.kind == kAltitudeWindow ? leg.altitude2 : leg.altitude;
-        unmade = unmade || (leg.hasAltitude && leg.flownPhase() == kPhaseDescent &&
+        const int32_t highest = leg.kind == kAltitudeWindow ? leg.altitude2 : leg.heldAltitude();
+        unmade = unmade || (leg.holdsAltitude() && leg.flownPhase() == kPhaseDescent &&
                             leg.kind != kAltitudeAtOrAbove &&
                             leg.predictedAltitude > highest + kUnmadeMargin);
     }

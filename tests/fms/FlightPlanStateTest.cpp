@@ -31,8 +31,8 @@ FlightPlanLeg filledLeg(int seed) {
     leg.windDirection = 250;
     leg.windSpeed = 35;
     leg.manualTermination = true;
-    leg.vnav = {250,  0.72f, 3.25f, 11000, 13000,       10500,        -1200, kAltitudeWindow,
-                true, true,  true,  true,  kPhaseClimb, kPhaseDescent};
+    leg.vnav = {250,  0.72f, 3.25f, 11000, 13000, 10500,       -1200,        kAltitudeWindow,
+                true, true,  true,  true,  12300, kPhaseClimb, kPhaseDescent};
     // A via that ends in a blank, as a procedure's name may, reads back with its blank.
     leg.via = seed == 1 ? "UL612" : "VORA ";
     leg.src = fix("S");
@@ -122,13 +122,13 @@ void expectSameLeg(const FlightPlanLeg& loaded, const FlightPlanLeg& saved) {
     EXPECT_EQ(loaded.vnav.pathAngle, saved.vnav.pathAngle);
     EXPECT_EQ(loaded.vnav.altitude, saved.vnav.altitude);
     EXPECT_EQ(loaded.vnav.altitude2, saved.vnav.altitude2);
-    EXPECT_EQ(loaded.vnav.predictedAltitude, saved.vnav.predictedAltitude);
     EXPECT_EQ(loaded.vnav.verticalSpeed, saved.vnav.verticalSpeed);
     EXPECT_EQ(loaded.vnav.kind, saved.vnav.kind);
     EXPECT_EQ(loaded.vnav.hasAltitude, saved.vnav.hasAltitude);
     EXPECT_EQ(loaded.vnav.hasSpeed, saved.vnav.hasSpeed);
     EXPECT_EQ(loaded.vnav.pathAngleEntered, saved.vnav.pathAngleEntered);
     EXPECT_EQ(loaded.vnav.crossed, saved.vnav.crossed);
+    EXPECT_EQ(loaded.vnav.crossedAltitude, saved.vnav.crossedAltitude);
     EXPECT_EQ(loaded.vnav.crossedPhase, saved.vnav.crossedPhase);
     EXPECT_EQ(loaded.vnav.phase, saved.vnav.phase);
     EXPECT_EQ(loaded.via, saved.via);
@@ -322,6 +322,7 @@ TEST_F(FlightPlanStateTest, BlobsHoldTheirFieldsAtTheStoredOffsets) {
     ASSERT_EQ(legBlob.size(), 168u);
     EXPECT_EQ(legBlob.substr(136, 8), "01000000") << "startKind at 68";
     EXPECT_EQ(legBlob.substr(160, 2), "01") << "manualTermination at 80";
+    EXPECT_EQ(value("p.legs.0.vnav").substr(40, 8), "0C300000") << "crossed altitude at 20";
     EXPECT_EQ(value("p.legs.0.vnav").substr(70, 2), "01") << "crossed at 35";
     EXPECT_EQ(value("p.legs.0.vnav").substr(80, 8), "02000000") << "phase at 40";
     EXPECT_EQ(value("p.legs.0.holding").size(), 432u);

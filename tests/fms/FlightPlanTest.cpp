@@ -268,9 +268,13 @@ TEST_P(CrossingAltitudeTest, RecordsTheAltitudeAtTheFix) {
     plan.legs[0].vnav.predictedPhase = c.judged;
     plan.legs[0].vnav.altitude = 1;
     plan.sequenceActiveLeg(context, c.descentStarted);
-    EXPECT_EQ(plan.legs[0].vnav.altitude, c.recorded);
-    EXPECT_TRUE(plan.legs[0].vnav.hasAltitude);
-    EXPECT_TRUE(plan.legs[0].vnav.crossed);
+    const LegConstraints& passed = plan.legs[0].vnav;
+    EXPECT_EQ(passed.crossedAltitude, c.recorded);
+    EXPECT_EQ(passed.heldAltitude(), c.recorded);
+    EXPECT_TRUE(passed.holdsAltitude());
+    EXPECT_TRUE(passed.crossed);
+    EXPECT_EQ(passed.altitude, 1) << "the constraint entered stays";
+    EXPECT_EQ(passed.hasAltitude, c.hasAltitude);
     EXPECT_FALSE(plan.legs[1].vnav.crossed);
 }
 
@@ -293,7 +297,7 @@ TEST(FlightPlanTest, SequencingOnTheGroundRecordsNoAltitude) {
     FlightPlan plan = planFrom("P Q");
     plan.sequenceActiveLeg(context);
     EXPECT_FALSE(plan.legs[0].vnav.hasAltitude);
-    EXPECT_FALSE(plan.legs[0].vnav.crossed);
+    EXPECT_FALSE(plan.legs[0].vnav.holdsAltitude());
     EXPECT_EQ(plan.legs[0].vnav.altitude, 0);
 }
 

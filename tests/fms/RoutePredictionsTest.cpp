@@ -19,6 +19,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tavi::test {
@@ -760,11 +761,28 @@ TEST_F(RoutePrediction, PredictionsDependOnlyOnThePlanTheEntriesAndTheAircraft) 
             perfInit.descentStarted = perfInit.cruiseReached && pick(0, 1) != 0;
         }
         for (std::size_t i = 0; i < plan.activeLeg; ++i) {
-            plan.legs[i].vnav.crossedPhase = static_cast<uint32_t>(pick(kPhaseNone, kPhaseDescent));
+            LegConstraints& passed = plan.legs[i].vnav;
+            passed.crossed = true;
+            passed.crossedAltitude = 100 * pick(15, static_cast<int>(cruise) / 100);
+            passed.crossedPhase = static_cast<uint32_t>(pick(kPhaseNone, kPhaseDescent));
         }
         const FlightPlan entered = plan;
         const PredictedFigures first = figuresOf(predict(cruise), plan);
         EXPECT_EQ(figuresOf(predict(cruise), plan), first) << "predicted again";
+        for (std::size_t i = 0; i < legs; ++i) {
+            const LegConstraints& before = entered.legs[i].vnav;
+            const LegConstraints& after = plan.legs[i].vnav;
+            EXPECT_EQ(std::tie(after.crossed, after.crossedAltitude, after.crossedPhase),
+                      std::tie(before.crossed, before.crossedAltitude, before.crossedPhase))
+                << "the crossing of leg " << i << " as sequencing recorded it";
+            if (before.hasAltitude) {
+                EXPECT_EQ(std::tie(after.hasAltitude, after.kind, after.altitude, after.altitude2,
+                                   after.phase),
+                          std::tie(before.hasAltitude, before.kind, before.altitude,
+                                   before.altitude2, before.phase))
+                    << "the constraint entered on leg " << i;
+            }
+        }
 
         FlightPlan copy = entered;
         const PlanSpeedSchedule onCopy{schedules, perfInit, envelope, copy};

@@ -208,11 +208,18 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
         }
     }
     const bool inPlan = found < legs.size();
+    // The fix just passed is flown back to and the route goes on from it as it did: refused as a
+    // copy of the leg before, the crew turning back to it was told INVALID DIRECT TO.
+    const bool justPassed = !inPlan && activeLeg > 0 && activeLeg < legs.size() &&
+                            legs[activeLeg - 1].isFixLeg() &&
+                            sameIdentity(legs[activeLeg - 1].wpt, target);
     if (inPlan) {
         if (!legs[found].isFixLeg()) {
             return false;
         }
         eraseLegs(activeLeg, found);
+    } else if (justPassed) {
+        insertLeg(activeLeg, legTo(target));
     } else if (!insertWaypoint(target, activeLeg, true, context) || activeLeg >= legs.size() ||
                !legs[activeLeg].isFixLeg()) {
         return false;

@@ -1,6 +1,7 @@
 // Generated routes flown in ALT and LNAV while the crew acts on them at random moments: DIRECT TO
-// the fix ahead, the fix ahead deleted, a fix inserted ahead, HDG away and NAV back, a speed
-// change, PERFORMANCE INIT confirmed in cruise. PROGRESS's TO line, read through the keys after
+// the fix ahead or the fix just passed, the fix ahead deleted, a fix inserted ahead, HDG away and
+// NAV back, a speed change, PERFORMANCE INIT confirmed in cruise, a hold at the fix or at the
+// present position left by EXIT HOLD. PROGRESS's TO line, read through the keys after
 // every action and every 20 s, shows what the aircraft then flies to the fix, never stands still
 // while it moves and never goes below zero; the flight monitor rides along.
 #include "support/ActingCrew.h"
@@ -14,8 +15,11 @@ namespace tavi::test {
 namespace {
 
 const std::vector<CrewAction> kActions{
-    CrewAction::DirectToAhead, CrewAction::DeleteFixAhead,  CrewAction::HeadingAwayAndNavBack,
-    CrewAction::SpeedChange,   CrewAction::PerformanceInit, CrewAction::InsertFixAhead};
+    CrewAction::DirectToAhead,  CrewAction::DeleteFixAhead,       CrewAction::HeadingAwayAndNavBack,
+    CrewAction::SpeedChange,    CrewAction::PerformanceInit,      CrewAction::InsertFixAhead,
+    CrewAction::DirectToBehind,
+
+    CrewAction::HoldAtFix,      CrewAction::HoldAtPresentPosition};
 
 class ActingCrewSweepFlightTest : public ActingCrewFlight,
                                   public testing::WithParamInterface<unsigned> {};
@@ -35,10 +39,10 @@ std::vector<unsigned> drawnSeeds(int count) {
     return seeds;
 }
 
-// Flown in every run: a speed change, PERFORMANCE INIT and a fix inserted (20261446); a fix
-// deleted, HDG away and NAV back, and a fix inserted (20261512); DIRECT TO, a speed change and a
-// fix inserted (20261548).
-const unsigned kEveryRunSeeds[] = {20261446u, 20261512u, 20261548u};
+// Flown in every run: DIRECT TO the fix behind, a hold at the fix and one at the present position
+// (20261422); HDG away and NAV back, a fix inserted and a hold at the present position (20261402);
+// a speed change, PERFORMANCE INIT and a hold at the fix (20261434).
+const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),

@@ -208,11 +208,15 @@ TEST_F(DirectToTest, RefusedWithoutLegsOrToALegThatIsNoFixLeg) {
     EXPECT_EQ(routeOf(plan), "P Q R");
 }
 
-TEST_F(DirectToTest, AFixAlreadyFlownIsNotSearched) {
+// The fix just flown is not searched for in the plan: a leg to it from the aircraft is flown, and
+// the route goes on from it to the fix that was active, with no break.
+TEST_F(DirectToTest, TheFixJustFlownIsFlownBackToAndTheRouteGoesOn) {
     FlightPlan plan = planFrom("P Q R");
     plan.activeLeg = 2;
-    EXPECT_FALSE(plan.directTo(fix("Q"), context)) << "next to its copy before the active leg";
-    EXPECT_EQ(routeOf(plan), "P Q R");
+    ASSERT_TRUE(plan.directTo(fix("Q"), context));
+    EXPECT_EQ(routeOf(plan), "P Q Q R");
+    EXPECT_EQ(plan.activeLeg, 2u);
+    expectDirectStart(plan);
 }
 
 // In the air the leg turns from the aircraft's track, the shorter way or the way its procedure

@@ -37,14 +37,21 @@ enum class CrewAction {
     // A typed position 3 nm beside the middle of the leg after the active one, entered on the
     // line of that leg's fix: the fix ahead of it.
     InsertFixAhead,
+    // DIRECT TO the fix just passed.
+    DirectToBehind,
+    // A hold at the active fix as HOLDING PATTERN offers it, EXIT HOLD after one or two laps.
+    HoldAtFix,
+    // A hold at the present position from the FROM line, EXIT HOLD after one or two laps.
+    HoldAtPresentPosition,
 };
-inline constexpr std::size_t kCrewActions = 6;
+inline constexpr std::size_t kCrewActions = 9;
 
 // The action's name; past the last, the flight before the crew's first action.
 inline const char* crewActionName(std::size_t action) {
     static constexpr std::array<const char*, kCrewActions + 1> kNames{
         "DIRECT TO ahead",     "fix ahead deleted",  "HDG away, NAV back", "speed change",
-        "PERF INIT in cruise", "fix ahead inserted", "before any action"};
+        "PERF INIT in cruise", "fix ahead inserted", "DIRECT TO behind",   "hold at fix",
+        "hold at PPOS",        "before any action"};
     return kNames[std::min(action, kCrewActions)];
 }
 
@@ -106,6 +113,7 @@ protected:
     static constexpr double kReadingSeconds = 20.0;
     static constexpr double kToGoTolerance = 0.2;
     static constexpr double kRoomToRejoinNm = 15.0;
+    static constexpr double kLapSeconds = 240.0;
 
     void flyDraw(const ActingCrewDraw& draw) {
         ASSERT_NO_FATAL_FAILURE(setUp(draw));
@@ -192,6 +200,11 @@ private:
         return GcNav::distanceBetween(latitude(), longitude(), fix.latitude, fix.longitude);
     }
 
+    bool holding() {
+        const FlightPlan& plan = activeFlightPlan;
+        return plan.activeLeg < plan.legCount() && plan.legs[plan.activeLeg].holding.active != 0;
+    }
+
     bool routeFlown() {
         const FlightPlan& plan = activeFlightPlan;
         return plan.activeLeg + 1 >= plan.legCount();
@@ -269,7 +282,8 @@ private:
             ++figure.frozen;
         }
         last = {line.ident, *line.distance, straight, latitude(), longitude()};
-        if (lnav) {
+        // In a hold the fix is passed lap after lap until the crew leaves it.
+        if (lnav && !holding()) {
             followed.push_back({line.ident, *line.distance, 0.0, lastAction, line.text});
         }
     }
@@ -307,7 +321,49 @@ private:
                 insertBefore(next, random);
             }
             break;
+        case CrewAction::DirectToBehind:
+            if (activeFlightPlan.activeLeg > 0 && fixAhead) {
+                // Temporary points are found by their lines alone: the crew goes back to one the
+                // page still shows.
+                if (const std::string passed = idents[activeFlightPlan.activeLeg - 1];
+                    showFixLine(passed)) {
+                    directTo(passed);
+                }
+            }
+            break;
+        case CrewAction::HoldAtFix:
+            if (fixAhead) {
+                holdAndExit(cdu_key::kL2, random);
+            }
+            break;
+        case CrewAction::HoldAtPresentPosition:
+            if (fixAhead) {
+                holdAndExit(cdu_key::kL1, random);
+            }
+            break;
         }
+    }
+
+    // HOLDING PATTERN from the line's key on ACTIVE FLT PLAN, activated as offered; EXIT HOLD on
+    // ACTIVE FLT PLAN after one or two laps of about four minutes.
+    void holdAndExit(int32_t line, std::mt19937& random) {
+        openHoldingPattern(line);
+        lineKey(cdu_key::kR4);
+        const FlightPlan& plan = activeFlightPlan;
+        if (plan.activeLeg >= plan.legCount() || plan.legs[plan.activeLeg].holding.active == 0) {
+            ADD_FAILURE() << "no hold made from line " << line << ": " << row(8);
+            return;
+        }
+        const bool entered = flight.flyUntil(
+            900.0, [&] { return plan.legs[plan.activeLeg].holding.entered != 0; },
+            [this] { flight.holdSpeed(speed); });
+        EXPECT_TRUE(entered) << "the hold entered";
+        const int laps = std::uniform_int_distribution<int>(1, 2)(random);
+        flyReading(laps * kLapSeconds);
+        cduKey(cdu_key::kFpl);
+        lineKey(cdu_key::kL4);
+        lastLatitude = latitude();
+        lastLongitude = longitude();
     }
 
     void insertBefore(std::size_t index, std::mt19937& random) {
@@ -331,20 +387,29 @@ private:
 
     // The fix's line key on ACTIVE FLT PLAN, found page by page, after the keys given.
     void pressFixLine(const std::string& ident, const std::vector<int32_t>& before) {
+        const std::optional<int32_t> line = showFixLine(ident);
+        if (!line) {
+            ADD_FAILURE() << ident << " not on ACTIVE FLT PLAN";
+            return;
+        }
+        for (const int32_t k : before) {
+            cduKey(k);
+        }
+        lineKey(cdu_key::kL1 + *line - 1);
+    }
+    // ACTIVE FLT PLAN turned to the page that shows the fix; the fix's line, none where no page
+    // shows it.
+    std::optional<int32_t> showFixLine(const std::string& ident) {
         cduKey(cdu_key::kFpl);
         for (int page = 0; page < 4; ++page) {
             for (int32_t line = 1; line <= 3; ++line) {
                 if (row(2 * line).rfind(ident, 0) == 0) {
-                    for (const int32_t k : before) {
-                        cduKey(k);
-                    }
-                    lineKey(cdu_key::kL1 + line - 1);
-                    return;
+                    return line;
                 }
             }
             key(kVkPageDown);
         }
-        ADD_FAILURE() << ident << " not on ACTIVE FLT PLAN";
+        return std::nullopt;
     }
     // The fix's ident copied into the scratch pad from its line, then DIR and L1.
     void directTo(const std::string& ident) {

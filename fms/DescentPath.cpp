@@ -155,7 +155,8 @@ void DescentPath::add(const Point& point) {
     points.push_back(point);
 }
 
-std::optional<DescentPath::Join> DescentPath::joinFrom(double from, float guided) const {
+std::optional<DescentPath::Join> DescentPath::joinFrom(double from, float guided,
+                                                       bool descendAtOnce) const {
     const float fresh = altitudeAt(from);
     if (points.empty() || std::fabs(guided - fresh) < kLeastJoinedFeet) {
         return std::nullopt;
@@ -176,7 +177,7 @@ std::optional<DescentPath::Join> DescentPath::joinFrom(double from, float guided
     if (!(kept->distance > from) || !(fresh - kept->altitude >= kLeastJoinedFeet)) {
         return std::nullopt;
     }
-    return Join{from, kept->distance, guided, fresh, kept->altitude};
+    return Join{from, kept->distance, guided, fresh, kept->altitude, descendAtOnce};
 }
 
 void DescentPath::apply(const Join& join) {
@@ -194,7 +195,9 @@ void DescentPath::apply(const Join& join) {
         if (point.distance > join.from && point.distance < join.to) {
             point.altitude += moved * (point.altitude - join.kept) / height;
         }
-        if (point.distance > join.from) {
+        const bool levelStretch = join.descendAtOnce && point.distance < join.to &&
+                                  !(point.altitude < join.joined - kLeastJoinedFeet);
+        if (point.distance > join.from && !levelStretch) {
             reshaped.push_back(point);
         }
     }

@@ -37,6 +37,9 @@ public:
         float joined = 0.0f;
         float fresh = 0.0f;
         float kept = 0.0f;
+        // The path goes down from from at once: the new one's level stretch ahead at its
+        // altitude there is left out.
+        bool descendAtOnce = false;
     };
 
     // From the legs' predicted altitudes and path angles after the top of descent. The active
@@ -54,7 +57,7 @@ public:
     // into this one by the next point this one keeps ahead: a constraint's fix, the start of a
     // level part far enough ahead to join gently, or the end. Nothing where the two agree there or
     // this path holds no descent ahead to take the difference out on.
-    std::optional<Join> joinFrom(double from, float guided) const;
+    std::optional<Join> joinFrom(double from, float guided, bool descendAtOnce = false) const;
     // Reshapes the path between the join's ends: each altitude is moved by the difference at
     // the start in proportion to the height still to descend to the join's end, so the path
     // runs on from the old one's altitude under the aircraft, never climbs and meets this one

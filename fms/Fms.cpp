@@ -445,8 +445,13 @@ void Fms::updatePerformance() {
     // A confirmed initialisation is predicted again every minute, so that the top of descent and
     // the legs' times and fuel follow the flight, and at once after every change of the route;
     // one waiting for a complete route is tried again the same way.
+    // Those made on the ground count the crew's take-off fuel off the fuel loaded; in the air
+    // they count from the tanks, at once: the minute after lift-off PROGRESS showed 219 lb too
+    // little at the first fix.
+    const bool airborneSincePrediction = airborne != predictedAirborne;
     if ((perfInit.initialised || perfInit.awaitingRoute) &&
-        (now - perfInit.predictionTime >= kPredictionIntervalMs || activeFlightPlan.recalculated)) {
+        (now - perfInit.predictionTime >= kPredictionIntervalMs || activeFlightPlan.recalculated ||
+         airborneSincePrediction)) {
         updateFuelPredictions();
     }
     if (vertical.state.speedCommandIas != heldSpeedCommand) {
@@ -472,6 +477,7 @@ void Fms::updateFuelPredictions() {
     FuelPredictions::Inputs inputs;
     inputs.simTimeMs = now;
     inputs.airborne = airborne;
+    predictedAirborne = airborne;
     SpeedEnvelope& envelope = fuelPredictions.envelope;
     if (adc) {
         inputs.altitude = adc->indicatedAltitude;

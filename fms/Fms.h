@@ -400,6 +400,8 @@ private:
     // VNAV's speed command and since when (ms) it has stood.
     int32_t heldSpeedCommand = 0;
     uint32_t speedCommandSince = 0;
+    // The last predictions were made in the air.
+    bool predictedAirborne = false;
     const Electric* electric = nullptr;
     const Gps* gps = nullptr;
     const Ahrs* ahrs = nullptr;

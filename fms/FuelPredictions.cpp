@@ -148,6 +148,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     RoutePredictions::Inputs routeInputs;
     routeInputs.perfInit = &perfInit;
     routeInputs.airborne = inputs.airborne;
+    routeInputs.fuelInTanks = inputs.fuelInTanks;
     routeInputs.altitude = inputs.altitude;
     routeInputs.activeLegFlown = inputs.activeLegFlown;
     routeInputs.alternate = inputs.alternate;

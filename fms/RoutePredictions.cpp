@@ -221,8 +221,12 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     }
     const float descentAngle = static_cast<float>(perfInit.descentAngle());
     const float grossWeight = static_cast<float>(perfInit.grossWeight());
+    // In the air the legs count from the aircraft on, the active one from where it is: the fuel
+    // they burn comes off what the tanks hold now. Counted off the fuel at the last fix, every
+    // fix's fuel on board, the tops' and the destination's were high by what was burned since it
+    // (500 lb near the end of a 40-nm leg).
     const float fuelOnBoard = inputs.airborne
-                                  ? perfInit.fuelAtLastFix
+                                  ? inputs.fuelInTanks
                                   : static_cast<float>(perfInit.fuelWeight - perfInit.toFuel);
     PerfConditions conditions = conditionsFor(perfInit, cruiseAltitude);
     const std::size_t count = predictedLegCount(plan);

@@ -22,8 +22,9 @@ class RoutePredictions {
 public:
     struct Inputs {
         const PerfInit* perfInit = nullptr;
-        // The aircraft is in the air: the fuel on board is the one at the last fix.
+        // The aircraft is in the air, and the pounds its tanks hold now.
         bool airborne = false;
+        float fuelInTanks = 0.0f;
         // Feet, and nautical miles already flown along the active leg's path.
         float altitude = 0.0f;
         float activeLegFlown = 0.0f;

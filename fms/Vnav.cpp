@@ -41,6 +41,9 @@ constexpr float kDescentFeetPerKnotAccelerating = 50.0f;
 // Feet either side of the speed limit's band a level part of the path counts as the part the
 // predictions slow down on.
 constexpr float kSlowingPartBand = 50.0f;
+// Feet above the predicted top of descent's altitude at which the aircraft holds a cruise the
+// route has no room to come down from.
+constexpr float kAboveTheTop = 50.0f;
 // Feet above a descent constraint at which its predicted crossing is a constraint not made.
 constexpr int32_t kUnmadeMargin = 200;
 
@@ -55,6 +58,15 @@ int32_t hundreds(float altitude) {
 int32_t clampDeviation(double deviation) {
     return std::clamp(static_cast<int32_t>(std::clamp(deviation, -1.0e6, 1.0e6)), -kDeviationLimit,
                       kDeviationLimit);
+}
+
+// The predictions fit a cruise lower than the one held where the route leaves no room to come
+// down from it: its top of descent lies behind the aircraft, and the one predicted ahead starts
+// lower. A climb that levelled late at FL150 waited 8.4 nm for that one, 1,000 ft above its path.
+bool topOfDescentBehind(const PerfInit& perfInit, float altitude) {
+    const float top = perfInit.prediction[PerfPrediction::TodAltitude];
+    const float held = std::min(altitude, static_cast<float>(perfInit.cruiseAltitude));
+    return top > 0.0f && held > top + kAboveTheTop;
 }
 
 bool isApproachLeg(const FlightPlan& plan) {
@@ -92,6 +104,7 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs
         path.clear();
         predictedPath.clear();
         join.reset();
+        guidingDescent = false;
         pathStartLeg = std::numeric_limits<std::size_t>::max();
         return;
     }
@@ -260,7 +273,7 @@ void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& i
             static_cast<int32_t>(inputs.altitude - static_cast<float>(perfInit.cruiseAltitude));
         showDeviation();
     }
-    if (toTod <= 0.0) {
+    if (toTod <= 0.0 || topOfDescentBehind(perfInit, inputs.altitude)) {
         perfInit.descentStarted = true;
         host.showDescentPage();
     }
@@ -307,7 +320,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     if (!perfInit.stepClimbActive) {
         warnOfUnmadeConstraint(plan, perfInit, host);
     }
-    updatePath(plan, perfInit, position);
+    updatePath(plan, perfInit, position, altitude);
     guideOnPath(perfInit, inputs, position);
     if (!perfInit.descentStarted) {
         return;
@@ -352,7 +365,8 @@ void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, Vn
     }
 }
 
-void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double position) {
+void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double position,
+                      float altitude) {
     if (plan.activeLeg != pathStartLeg) {
         pathStartLeg = plan.activeLeg;
         // Before the descent the path has not begun to hold any altitude: a step climb raises
@@ -369,20 +383,28 @@ void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double p
     fresh.build(plan, perfInit.prediction[PerfPrediction::TodDistance],
                 top > 0.0f ? top : static_cast<float>(perfInit.cruiseAltitude), pathStartAltitude,
                 slowing);
-    joinNewPath(fresh, perfInit.descentStarted, position);
+    joinNewPath(fresh, perfInit.descentStarted, topOfDescentBehind(perfInit, altitude), position,
+                altitude);
 }
 
 // The predictions run again every minute or so, and for the wind now met they may lay the path
 // out anew: in a wind growing with height the path under the aircraft moved 144-306 ft in one
 // frame and the crew following the pointer steepened at once. Once the descent has begun a new
 // path is joined from where the aircraft is on the one guided on, and reshapes only the path
-// ahead.
-void Vnav::joinNewPath(const DescentPath& fresh, bool descending, double position) {
-    if (!descending || path.empty()) {
+// ahead. A descent that begins above the path, its top of descent behind, goes down from the
+// aircraft at once.
+void Vnav::joinNewPath(const DescentPath& fresh, bool descending, bool topBehind, double position,
+                       float altitude) {
+    if (!descending) {
         join.reset();
+    } else if (!guidingDescent) {
+        join = topBehind && altitude > fresh.altitudeAt(position) + kAboveTheTop
+                   ? fresh.joinFrom(position, altitude, true)
+                   : std::nullopt;
     } else if (!(fresh == predictedPath)) {
         join = fresh.joinFrom(position, path.altitudeAt(position));
     }
+    guidingDescent = descending;
     predictedPath = fresh;
     path = fresh;
     if (join) {

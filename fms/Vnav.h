@@ -140,11 +140,14 @@ public:
 
 private:
     // The path from this frame's predictions; where the active leg starts, the altitude the
-    // path had there when the leg became active. The route position is the aircraft's.
-    void updatePath(const FlightPlan& plan, const PerfInit& perfInit, double position);
+    // path had there when the leg became active. The route position and the altitude are the
+    // aircraft's.
+    void updatePath(const FlightPlan& plan, const PerfInit& perfInit, double position,
+                    float altitude);
     // The path guided on from the predictions' path this frame, joined to the last one under the
-    // aircraft in the descent.
-    void joinNewPath(const DescentPath& fresh, bool descending, double position);
+    // aircraft in the descent, or to the aircraft where the descent begins with its top behind.
+    void joinNewPath(const DescentPath& fresh, bool descending, bool topBehind, double position,
+                     float altitude);
     // Deviation, command path angle and vertical speed on the path at the route position.
     void guideOnPath(const PerfInit& perfInit, const VnavInputs& inputs, double position);
     // "CHECK ALT CONSTRAINT" while the active or the next leg's descent constraint is predicted
@@ -191,6 +194,8 @@ private:
     // The predictions' path as last built, and where the path guided on was joined to it.
     DescentPath predictedPath;
     std::optional<DescentPath::Join> join;
+    // The descent was guided on last frame.
+    bool guidingDescent = false;
     // The most the descent's speed command asks before the speed limit's slowing (kt): the speed
     // commanded where the descent began or, higher, the limit's speed and a knot per 115 ft the
     // descent then had above the slowing. From FL150 the command stepped from 240 to 310 kt two

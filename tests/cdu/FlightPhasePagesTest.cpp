@@ -431,10 +431,14 @@ TEST_F(FlightPhases, CruiseSpeedAndStepClimb) {
 // Counted again at the cruise speed, they put a step at the top of climb later than the top of
 // climb itself by the time the climb's miles take at the cruise speed.
 TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
-    predict();
-    fillPerformanceTables(cdu.fms().performance());
-    perf().stepPlanned = true;
-    perf().stepRatio = 0.9;
+    // The predictions' figures as the pages read them; the FMS predicts again at lift-off.
+    const auto predictTheStep = [this] {
+        predict();
+        fillPerformanceTables(cdu.fms().performance());
+        perf().stepPlanned = true;
+        perf().stepRatio = 0.9;
+    };
+    predictTheStep();
     const double toc = perf().prediction[PerfPrediction::TocDistance];
     const struct {
         const char* what;
@@ -451,8 +455,7 @@ TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
             cdu.setZuluSeconds(14 * 3600);
             cdu.placeAircraft(0.0, 0.001);
             cdu.takeOff();
-            predict();
-            fillPerformanceTables(cdu.fms().performance());
+            predictTheStep();
         }
         if (p.airborne) {
             const std::size_t index = activeFlightPlan.activeLeg;

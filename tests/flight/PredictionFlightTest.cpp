@@ -1,5 +1,6 @@
 #include "airframe/Fadec.h"
 #include "avionics/Adc.h"
+#include "cdu/CduKeyCodes.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/FmsPerf.h"
@@ -9,16 +10,20 @@
 #include "sim/Geodesy.h"
 #include "support/CduFlight.h"
 #include "support/LnavRoute.h"
+#include "support/ProgressToLine.h"
 #include "support/StandInPerformance.h"
 #include "support/SweepDraws.h"
 #include "support/TakeOff.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tavi::test {
@@ -255,6 +260,79 @@ TEST_P(PredictedFlight, TimeAndFuelToEveryFixAreFlownAsPredicted) {
         // Seconds before the top of descent the fuel still to burn is the levers' last move.
         if (flown.back().seconds - fix.at.seconds >= kShortestComparedFlight) {
             expectFlownAsPredicted(fix.toTopOfDescent, fix.at, flown.back());
+        }
+    }
+}
+
+// PROGRESS's TO line as the crew read it once a minute from the take-off, and what the flight
+// then flew to that fix: LNAV passes it where it moves on to the next leg.
+struct ToLineReading {
+    std::string fix;
+    double readAt = 0.0;
+    int minutesShown = 0;
+    double fuelShown = 0.0;
+    double fuelAtRead = 0.0;
+    // Read once the departure's acceleration was behind.
+    bool climbSettled = false;
+    std::optional<FlownMoment> atFix;
+};
+
+// From the take-off to the top of descent the TO line's time and fuel are those the flight then
+// flies: the time outside the whole minute shown within 5 % of the time flown, and, once the
+// departure's acceleration is behind (the tables hold steady climbs), the fuel at the fix within
+// 10 % of the fuel burned to it besides the tenth of a thousand pounds shown.
+TEST_P(PredictedFlight, TheToLineReadFromTheTakeOffIsFlownAsShown) {
+    constexpr double kReadInterval = 60.0;
+    constexpr double kFuelShownRounding = 50.0;
+    std::vector<ToLineReading> readings;
+    double lastRead = -kReadInterval;
+    const bool flownToTod = flight.flyUntil(
+        3600.0, [this] { return atTopOfDescent(); },
+        [&] {
+            crew();
+            notePrediction();
+            noteFlown();
+            const FlightPlan& plan = activeFlightPlan;
+            for (ToLineReading& r : readings) {
+                const bool passed = plan.activeLeg > plan.legs.size() - 1 ||
+                                    plan.legs[plan.activeLeg].wpt.ident != r.fix;
+                if (!r.atFix && passed) {
+                    r.atFix = now();
+                }
+            }
+            const double seconds = flight.simulator().simulatorSeconds();
+            if (seconds - lastRead >= kReadInterval) {
+                lastRead = seconds;
+                cduKey(cdu_key::kProg);
+                const std::string text = row(2);
+                const ProgressToLine line = readProgressToLine(text);
+                if (line.minutes && text.size() >= 22) {
+                    readings.push_back({line.ident, seconds, *line.minutes,
+                                        1000.0 * std::strtod(text.c_str() + 18, nullptr),
+                                        fuelOnBoard(), accelerated, std::nullopt});
+                }
+            }
+        });
+    ASSERT_TRUE(flownToTod) << "stopped at " << routeDistance() << " nm";
+    std::printf("PROGRESS TO line from the take-off, %.0f gal a tank, FL%d:\n",
+                GetParam().gallonsPerTank, GetParam().cruiseAltitude / 100);
+    std::printf("  read at  fix    ETE shown / flown (s)   FUEL shown / at the fix (lb)\n");
+    for (const ToLineReading& r : readings) {
+        if (!r.atFix) {
+            continue;
+        }
+        const double flown = r.atFix->seconds - r.readAt;
+        const double outside =
+            std::max({60.0 * r.minutesShown - flown, flown - 60.0 * (r.minutesShown + 1), 0.0});
+        const double burned = r.fuelAtRead - r.atFix->fuel;
+        const double fuelOff = r.fuelShown - r.atFix->fuel;
+        std::printf("  %6.0f s %-5s %3d min / %5.0f (%3.0f outside)   %6.0f / %6.0f (%+5.0f)%s\n",
+                    r.readAt, r.fix.c_str(), r.minutesShown, flown, outside, r.fuelShown,
+                    r.atFix->fuel, fuelOff, r.climbSettled ? "" : " accelerating");
+        EXPECT_LE(outside, kPredictedTimeTolerance * flown) << r.fix << " read at " << r.readAt;
+        if (r.climbSettled) {
+            EXPECT_LE(std::fabs(fuelOff), kPredictedFuelTolerance * burned + kFuelShownRounding)
+                << r.fix << " read at " << r.readAt;
         }
     }
 }

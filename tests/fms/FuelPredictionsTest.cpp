@@ -82,7 +82,6 @@ TEST_F(StepClimbSearch, InCruiseACeilingAlreadyHighEnoughStepsAtThePresentPositi
     inputs.altitude = 31000.0f;
     inputs.fuelInTanks = 4000.0f;
     inputs.activeLegFlown = 5.0f;
-    perfInit.fuelAtLastFix = 4000.0f;
     buildPredictionRoute(plan, 60, 20.0);
     plan.activeLeg = 10;
     plan.distanceFlown = 200.0;

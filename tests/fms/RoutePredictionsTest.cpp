@@ -649,7 +649,7 @@ TEST_F(RoutePrediction, DegenerateRoutesNeverGiveNaNOrNegativeFuel) {
         inputs.airborne = c.airborne;
         inputs.altitude = c.airborne ? 12000.0f : 0.0f;
         inputs.activeLegFlown = c.airborne ? 10.0f : 0.0f;
-        perfInit.fuelAtLastFix = 8000.0f;
+        inputs.fuelInTanks = 8000.0f;
         const PerfPrediction prediction = predict(31000.0f);
         expectSound(prediction, plan);
         EXPECT_LE(prediction[PerfPrediction::TocDistance],
@@ -657,11 +657,35 @@ TEST_F(RoutePrediction, DegenerateRoutesNeverGiveNaNOrNegativeFuel) {
     }
 }
 
+// In the air the fuel on board at each fix is what the tanks hold now less what the legs burn
+// from the aircraft on. Counted off the fuel at the last fix passed, the fuel burned since that
+// fix was still on board at every fix ahead, at the tops and at the destination.
+TEST_F(RoutePrediction, InTheAirTheFuelOnBoardCountsDownFromTheTanksNow) {
+    fillPerformanceTables(perf);
+    buildPredictionRoute(plan, 20, 20.0);
+    perfInit.cruiseReached = true;
+    perfInit.fuelAtLastFix = 7300.0f;
+    inputs.airborne = true;
+    inputs.fuelInTanks = 7000.0f;
+    inputs.altitude = 31000.0f;
+    inputs.activeLegFlown = 10.0f;
+    plan.activeLeg = 5;
+    const PerfPrediction prediction = predict(31000.0f);
+    float burned = 0.0f;
+    for (std::size_t i = 5; i < plan.legCount(); ++i) {
+        burned += plan.legs[i].tfd.fuel;
+        EXPECT_NEAR(plan.legs[i].tfd.fuelRemaining, 7000.0f - burned, 0.5f) << i;
+    }
+    EXPECT_NEAR(plan.predictedEndFuel, 7000.0f - burned, 0.5f);
+    EXPECT_NEAR(prediction[PerfPrediction::TodFuelOnBoard],
+                7000.0f - prediction[PerfPrediction::TodFuel], 0.5f);
+}
+
 TEST_F(RoutePrediction, InCruiseTheLegsBehindCountNoTimeOrFuel) {
     fillPerformanceTables(perf);
     buildPredictionRoute(plan, 20, 20.0);
     perfInit.cruiseReached = true;
-    perfInit.fuelAtLastFix = 7000.0f;
+    inputs.fuelInTanks = 7000.0f;
     inputs.airborne = true;
     inputs.altitude = 31000.0f;
     inputs.activeLegFlown = 10.0f;

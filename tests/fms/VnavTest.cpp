@@ -537,6 +537,38 @@ TEST_F(VnavOnPredictedDescent, ANewPredictionInTheDescentReshapesOnlyThePathAhea
     }
 }
 
+// A climb that levels off at the cruise altitude past where the descent from it had to begin:
+// the last prediction, made in the climb, fitted the route a lower cruise whose top of descent
+// lies ahead. The descent begins at once, its path from the aircraft down, not level to that top.
+TEST_F(VnavOnPredictedDescent, ACruiseReachedPastItsTopOfDescentGoesDownAtOnce) {
+    constexpr double kHere = 70.0;
+    buildPredictionRoute(plan, 8, 20.0);
+    plan.descentEndFound = true;
+    plan.descentEndLeg = 7;
+    plan.activeLeg = 3;
+    RoutePredictions::Inputs routeInputs;
+    routeInputs.perfInit = &perfInit;
+    routeInputs.airborne = true;
+    routeInputs.altitude = 26000.0f;
+    routeInputs.activeLegFlown = 2.0f;
+    perfInit.prediction =
+        RoutePredictions(perf, schedule).predictFlightPlan(plan, 31000.0f, routeInputs);
+    ASSERT_LT(perfInit.prediction[PerfPrediction::TodAltitude], 30900.0f);
+    ASSERT_GT(perfInit.prediction[PerfPrediction::TodDistance], kHere + 1.0);
+    perfInit.initialised = true;
+    perfInit.cruiseReached = true;
+
+    frameAt(31000.0f, kHere);
+    EXPECT_TRUE(perfInit.descentStarted);
+    EXPECT_NEAR(vnav.state.verticalDeviation, 0, 1);
+    EXPECT_LT(vnav.state.requiredVerticalSpeed, -1000.0);
+    const DescentPath& path = vnav.descentPath();
+    EXPECT_LT(path.altitudeAt(kHere + 1.0), 31000.0f - 200.0f);
+    for (double distance = kHere; distance < 160.0; distance += 0.5) {
+        EXPECT_LE(path.altitudeAt(distance + 0.5), path.altitudeAt(distance)) << distance;
+    }
+}
+
 // 10,000 ft in 3.6 nm (26 degrees) cannot be flown: the prediction crosses the fix as low as a
 // 6-degree descent gets, the descent goes on from there, and the crew is told on the leg before.
 TEST_F(VnavOnPredictedDescent, AConstraintTooSteepToMakeIsPredictedAsFlownAndWarnedOfEarly) {

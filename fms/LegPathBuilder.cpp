@@ -470,7 +470,12 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
                         (offLeg && cornersBeforeTurnOut(k, pathStart, out, turnsOut))) &&
                        aimAtFix(k, in, turnsOut ? &out : nullptr, aimedPieces);
     const bool goesOn = noRoom && !aimed && turnsOut;
-    const std::optional<Turn> turnInGoesOn = goesOn ? cutTurnInNearestFix(k, in) : std::nullopt;
+    // With no turn after the fix, the path ends where the turn in passes nearest it: cut across
+    // from there to a last fix too near to rejoin its leg, the path turned corners of 45-72
+    // degrees, flown 1.2-3.5 nm outside.
+    const bool endsBeside = noRoom && !aimed && !turnsOut;
+    const std::optional<Turn> turnInGoesOn =
+        goesOn || endsBeside ? cutTurnInNearestFix(k, in) : std::nullopt;
     const LatLon pathEnd = out.hasArc ? out.start : LatLon{fix.latitude, fix.longitude};
     Handover next;
     if (in.hasArc && in.hasAfterFix) {
@@ -484,7 +489,7 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
         appendArcAroundNavaid(leg, pathStart.latitude, pathStart.longitude, pathEnd.latitude,
                               pathEnd.longitude);
     } else if (turnInGoesOn) {
-        next.turn = turnInGoesOn;
+        next.turn = goesOn ? turnInGoesOn : std::nullopt;
     } else if (goesOn) {
         // Beside the leg with no room left to rejoin it before its fix, and no turn there, the
         // path rejoins the next leg, which has room for it, instead of cutting across to the fix;

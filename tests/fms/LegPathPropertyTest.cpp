@@ -311,8 +311,9 @@ struct Tally {
 
 // Turns that end far from the next fix, with little or no change of course at it: the leg to it
 // was one piece of no length where the turn began, 17 to 38 nm from the fix, which LNAV
-// sequenced there at once (or never passed, circling beside it for hours). Every leg has a length
-// now, the path runs on without a gap and ends within the longest lead of its fix.
+// sequenced there at once (or never passed, circling beside it for hours); after a fly-over fix the
+// path cut across to the next fix and left a gap of 0.33 nm. Every leg has a length now, the path
+// runs on without a gap and ends within the longest lead of its fix.
 TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
     struct Row {
         const char* name;
@@ -343,6 +344,18 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
           38968.0,
           357.0,
           69.0}},
+        {"-133 onto 5.2 nm after a fly-over fix 1.5 nm after the one before, 461 kt in 88 kt",
+         {{{0.0, 7.3},
+           {-15.0, 1.5, true},
+           {-133.0, 5.2},
+           {-144.0, 3.5},
+           {-160.0, 5.8},
+           {102.0, 28.8},
+           {-53.0, 29.5},
+           {173.0, 29.7}},
+          36418.0,
+          461.0,
+          88.0}},
         {"+171 then -169 onto 7.4 nm, 473 kt in 77 kt",
          {{{0.0, 10.0},
            {110.0, 33.4},
@@ -362,6 +375,7 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
         tally.add(0, row.plan, breachesOf(layOut(row.plan, context), row.plan));
         EXPECT_EQ(tally.count(Rule::Length), 0);
         EXPECT_EQ(tally.count(Rule::Gap), 0);
+        EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
         EXPECT_EQ(tally.count(Rule::Radius), 0);
         EXPECT_EQ(tally.count(Rule::End), 0);
     }

@@ -413,6 +413,10 @@ void LegPathBuilder::layOutStartTurns() {
     }
 }
 
+bool LegPathBuilder::lastBeforeBreak(std::size_t k) const {
+    return k + 1 == legs.size() || legs[k + 1].isDiscontinuity();
+}
+
 bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
     if (leg.trmLeg.flyOver || leg.isHoldLeg() || leg.isArcLeg() || leg.orbit.active ||
@@ -495,6 +499,8 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
         // path rejoins the next leg, which has room for it, instead of cutting across to the fix;
         // the fix is passed where that path comes nearest it (passFixBeside).
         next.leftOff = pathStart;
+    } else if (endsBeside && in.hasArc && lastBeforeBreak(k)) {
+        appendStraightToAbeam(leg, in.afterFix);
     } else {
         appendRejoinAndStraight(k, pathStart, pathEnd, out.fromBeside);
     }
@@ -600,6 +606,28 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
     }
     appendStraightPieces(leg.path, joined.latitude, joined.longitude, pathEnd.latitude,
                          pathEnd.longitude, kMaxGreatCirclePiece, false);
+}
+
+// The turn in rolled out short of coming level with the fix: the path goes on along its course
+// to abeam the fix, where the leg ends. Cut across to the fix from the turn's end, it turned a
+// corner of up to 52 degrees.
+void LegPathBuilder::appendStraightToAbeam(FlightPlanLeg& leg, const PathSegment& turnIn) {
+    const Waypoint& fix = leg.wpt;
+    const GcNav end(turnIn.endLatitude, turnIn.endLongitude);
+    const double radial = GcNav::courseBetween(turnIn.centreLatitude, turnIn.centreLongitude,
+                                               turnIn.endLatitude, turnIn.endLongitude);
+    const double course =
+        normalize360(radial + (turnIn.turnDirection == kSegmentRightArc ? 90.0 : -90.0));
+    const double along =
+        end.distanceTo(fix.latitude, fix.longitude) *
+        std::cos((end.courseTo(fix.latitude, fix.longitude) - course) * kRadiansPerDegree);
+    if (along <= kLeastStraight) {
+        return;
+    }
+    LatLon abeam;
+    end.destination(course, along, abeam.latitude, abeam.longitude);
+    appendStraightPieces(leg.path, turnIn.endLatitude, turnIn.endLongitude, abeam.latitude,
+                         abeam.longitude, kMaxGreatCirclePiece, false);
 }
 
 // The turn in passes nearest the fix before it ends: the leg ends there, and the rest of the turn

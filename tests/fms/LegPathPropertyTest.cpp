@@ -381,6 +381,40 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
     }
 }
 
+// A last fix 1.9 nm after a turn over the fix before of a 10-nm radius at 464 kt over the ground:
+// the turn rolls out 0.2 nm beside the leg with no room to rejoin it. Cut across to the fix from
+// there, the path turned a corner of 52 degrees; it goes on to abeam the fix instead.
+TEST(LegPathProperty, ALastFixTooNearToRejoinItsLegIsNotCutAcrossTo) {
+    const DrawnPlan drawn{{{0.0, 23.7},
+                           {111.0, 30.1},
+                           {102.0, 10.4},
+                           {102.0, 0.5},
+                           {-63.0, 19.7},
+                           {106.0, 19.3},
+                           {167.0, 5.0},
+                           {88.0, 1.9}},
+                          23727.0,
+                          464.0,
+                          76.0};
+    AirborneContext context;
+    const FlightPlan plan = layOut(drawn, context);
+    const std::vector<PathSegment>& last = plan.legs.back().path;
+    ASSERT_FALSE(last.empty());
+    for (std::size_t i = 1; i < last.size(); ++i) {
+        if (last[i].length() > kJoinedWithin) {
+            EXPECT_LE(std::fabs(normalize180(pieceCourse(last[i], false) -
+                                             pieceCourse(last[i - 1], true))),
+                      kLargestCorner)
+                << "piece " << i;
+        }
+    }
+    const Waypoint& f = plan.legs.back().wpt;
+    const double radius = tightestRadius(plan.legs.back().speed + drawn.wind, drawn.altitude);
+    EXPECT_LE(GcNav::distanceBetween(last.back().endLatitude, last.back().endLongitude, f.latitude,
+                                     f.longitude),
+              kLongestLeadInRadii * radius);
+}
+
 // Seeded plans laid out: no arc is tighter than the bank limit allows and no piece leaves a gap
 // over a fly-by fix. The other rules' breaches are printed with the worst of each: the path
 // builder does not hold them on every plan yet (legs without length after a reversal onto a leg

@@ -413,6 +413,10 @@ void LegPathBuilder::layOutStartTurns() {
     }
 }
 
+bool LegPathBuilder::lastBeforeBreak(std::size_t k) const {
+    return k + 1 == legs.size() || legs[k + 1].isDiscontinuity();
+}
+
 bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
     if (leg.trmLeg.flyOver || leg.isHoldLeg() || leg.isArcLeg() || leg.orbit.active ||
@@ -470,7 +474,12 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
                         (offLeg && cornersBeforeTurnOut(k, pathStart, out, turnsOut))) &&
                        aimAtFix(k, in, turnsOut ? &out : nullptr, aimedPieces);
     const bool goesOn = noRoom && !aimed && turnsOut;
-    const std::optional<Turn> turnInGoesOn = goesOn ? cutTurnInNearestFix(k, in) : std::nullopt;
+    // With no turn after the fix, the path ends where the turn in passes nearest it: cut across
+    // from there to a last fix too near to rejoin its leg, the path turned corners of 45-72
+    // degrees, flown 1.2-3.5 nm outside.
+    const bool endsBeside = noRoom && !aimed && !turnsOut;
+    const std::optional<Turn> turnInGoesOn =
+        goesOn || endsBeside ? cutTurnInNearestFix(k, in) : std::nullopt;
     const LatLon pathEnd = out.hasArc ? out.start : LatLon{fix.latitude, fix.longitude};
     Handover next;
     if (in.hasArc && in.hasAfterFix) {
@@ -484,12 +493,14 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
         appendArcAroundNavaid(leg, pathStart.latitude, pathStart.longitude, pathEnd.latitude,
                               pathEnd.longitude);
     } else if (turnInGoesOn) {
-        next.turn = turnInGoesOn;
+        next.turn = goesOn ? turnInGoesOn : std::nullopt;
     } else if (goesOn) {
         // Beside the leg with no room left to rejoin it before its fix, and no turn there, the
         // path rejoins the next leg, which has room for it, instead of cutting across to the fix;
         // the fix is passed where that path comes nearest it (passFixBeside).
         next.leftOff = pathStart;
+    } else if (endsBeside && in.hasArc && lastBeforeBreak(k)) {
+        appendStraightToAbeam(leg, in.afterFix);
     } else {
         appendRejoinAndStraight(k, pathStart, pathEnd, out.fromBeside);
     }
@@ -595,6 +606,28 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
     }
     appendStraightPieces(leg.path, joined.latitude, joined.longitude, pathEnd.latitude,
                          pathEnd.longitude, kMaxGreatCirclePiece, false);
+}
+
+// The turn in rolled out short of coming level with the fix: the path goes on along its course
+// to abeam the fix, where the leg ends. Cut across to the fix from the turn's end, it turned a
+// corner of up to 52 degrees.
+void LegPathBuilder::appendStraightToAbeam(FlightPlanLeg& leg, const PathSegment& turnIn) {
+    const Waypoint& fix = leg.wpt;
+    const GcNav end(turnIn.endLatitude, turnIn.endLongitude);
+    const double radial = GcNav::courseBetween(turnIn.centreLatitude, turnIn.centreLongitude,
+                                               turnIn.endLatitude, turnIn.endLongitude);
+    const double course =
+        normalize360(radial + (turnIn.turnDirection == kSegmentRightArc ? 90.0 : -90.0));
+    const double along =
+        end.distanceTo(fix.latitude, fix.longitude) *
+        std::cos((end.courseTo(fix.latitude, fix.longitude) - course) * kRadiansPerDegree);
+    if (along <= kLeastStraight) {
+        return;
+    }
+    LatLon abeam;
+    end.destination(course, along, abeam.latitude, abeam.longitude);
+    appendStraightPieces(leg.path, turnIn.endLatitude, turnIn.endLongitude, abeam.latitude,
+                         abeam.longitude, kMaxGreatCirclePiece, false);
 }
 
 // The turn in passes nearest the fix before it ends: the leg ends there, and the rest of the turn

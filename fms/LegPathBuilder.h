@@ -72,6 +72,8 @@ private:
     };
 
     bool noTurnOutOf(std::size_t k) const;
+    // No leg goes on from the fix of leg k.
+    bool lastBeforeBreak(std::size_t k) const;
     // Leg k starts where the leg before it does not end.
     bool startsAfresh(std::size_t k) const;
     // The turn out of leg k, whose span is `span` nm and whose path begins `turnInEnd` nm along
@@ -90,6 +92,9 @@ private:
     // Leg k's path from `pathStart` to `pathEnd`: back onto the leg from beside it, then along it.
     void appendRejoinAndStraight(std::size_t k, const LatLon& pathStart, const LatLon& pathEnd,
                                  bool turnOutFromBeside);
+    // The leg's path on from the end of its turn in along the course it rolls out on, to abeam
+    // its fix.
+    void appendStraightToAbeam(FlightPlanLeg& leg, const PathSegment& turnIn);
     // Cuts leg k's turn in where it passes nearest the leg's fix, when that is after its start
     // and before its end: the rest of the turn, which the next leg turns in by.
     std::optional<Turn> cutTurnInNearestFix(std::size_t k, Turn& in) const;

@@ -311,8 +311,9 @@ struct Tally {
 
 // Turns that end far from the next fix, with little or no change of course at it: the leg to it
 // was one piece of no length where the turn began, 17 to 38 nm from the fix, which LNAV
-// sequenced there at once (or never passed, circling beside it for hours). Every leg has a length
-// now, the path runs on without a gap and ends within the longest lead of its fix.
+// sequenced there at once (or never passed, circling beside it for hours); after a fly-over fix the
+// path cut across to the next fix and left a gap of 0.33 nm. Every leg has a length now, the path
+// runs on without a gap and ends within the longest lead of its fix.
 TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
     struct Row {
         const char* name;
@@ -343,6 +344,18 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
           38968.0,
           357.0,
           69.0}},
+        {"-133 onto 5.2 nm after a fly-over fix 1.5 nm after the one before, 461 kt in 88 kt",
+         {{{0.0, 7.3},
+           {-15.0, 1.5, true},
+           {-133.0, 5.2},
+           {-144.0, 3.5},
+           {-160.0, 5.8},
+           {102.0, 28.8},
+           {-53.0, 29.5},
+           {173.0, 29.7}},
+          36418.0,
+          461.0,
+          88.0}},
         {"+171 then -169 onto 7.4 nm, 473 kt in 77 kt",
          {{{0.0, 10.0},
            {110.0, 33.4},
@@ -362,9 +375,44 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
         tally.add(0, row.plan, breachesOf(layOut(row.plan, context), row.plan));
         EXPECT_EQ(tally.count(Rule::Length), 0);
         EXPECT_EQ(tally.count(Rule::Gap), 0);
+        EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
         EXPECT_EQ(tally.count(Rule::Radius), 0);
         EXPECT_EQ(tally.count(Rule::End), 0);
     }
+}
+
+// A last fix 1.9 nm after a turn over the fix before of a 10-nm radius at 464 kt over the ground:
+// the turn rolls out 0.2 nm beside the leg with no room to rejoin it. Cut across to the fix from
+// there, the path turned a corner of 52 degrees; it goes on to abeam the fix instead.
+TEST(LegPathProperty, ALastFixTooNearToRejoinItsLegIsNotCutAcrossTo) {
+    const DrawnPlan drawn{{{0.0, 23.7},
+                           {111.0, 30.1},
+                           {102.0, 10.4},
+                           {102.0, 0.5},
+                           {-63.0, 19.7},
+                           {106.0, 19.3},
+                           {167.0, 5.0},
+                           {88.0, 1.9}},
+                          23727.0,
+                          464.0,
+                          76.0};
+    AirborneContext context;
+    const FlightPlan plan = layOut(drawn, context);
+    const std::vector<PathSegment>& last = plan.legs.back().path;
+    ASSERT_FALSE(last.empty());
+    for (std::size_t i = 1; i < last.size(); ++i) {
+        if (last[i].length() > kJoinedWithin) {
+            EXPECT_LE(std::fabs(normalize180(pieceCourse(last[i], false) -
+                                             pieceCourse(last[i - 1], true))),
+                      kLargestCorner)
+                << "piece " << i;
+        }
+    }
+    const Waypoint& f = plan.legs.back().wpt;
+    const double radius = tightestRadius(plan.legs.back().speed + drawn.wind, drawn.altitude);
+    EXPECT_LE(GcNav::distanceBetween(last.back().endLatitude, last.back().endLongitude, f.latitude,
+                                     f.longitude),
+              kLongestLeadInRadii * radius);
 }
 
 // Seeded plans laid out: no arc is tighter than the bank limit allows and no piece leaves a gap

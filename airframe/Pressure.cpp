@@ -109,7 +109,7 @@ Pressure::Inputs Pressure::readInputs(Aircraft& aircraft, const Baro& baro) cons
     in.now = aircraft.simTimeMs;
     if (const Ahrs* ahrs = aircraft.ahrs()) {
         in.onGround = ahrs->onGround;
-        in.verticalSpeed = truncatedVerticalSpeed(ahrs->unit1.verticalSpeed);
+        in.verticalSpeed = truncatedVerticalSpeed(ahrs->unit(1).verticalSpeed);
     }
     // Without a FADEC the levers rest at idle.
     in.bothLeversAtIdle = true;

@@ -43,6 +43,7 @@ public:
 
     // Panel token 60 is non-zero: the on-ground flag of the whole module.
     bool onGround = false;
+    // The module reads the units through unit(side); tests play their readings here.
     AhrsUnit unit1{1};
     AhrsUnit unit2{2};
 

@@ -20,9 +20,6 @@ namespace tavi {
 namespace {
 
 constexpr double kFullDeflection = 16383.0;
-constexpr double kAutopilotDerivativeFilter = 0.1;
-constexpr double kProportionalSetPointWeight = 1.0;
-constexpr double kDerivativeSetPointWeight = 0.0;
 constexpr uint32_t kNotificationGroup = 0;
 constexpr double kElevatorLeadSeconds = 5.0;
 constexpr double kElevatorRawRateWeight = 0.1;
@@ -108,10 +105,10 @@ void Autopilot::trackAttitude(const Aircraft& aircraft) {
     if (aircraft.frameDeltaMs == 0 || aircraft.slewActive || !ahrs) {
         return;
     }
-    previousPitch = hasAttitude ? pitch : ahrs->unit1.pitch;
-    previousBank = hasAttitude ? bank : ahrs->unit1.bank;
-    pitch = ahrs->unit1.pitch;
-    bank = ahrs->unit1.bank;
+    previousPitch = hasAttitude ? pitch : ahrs->unit(1).pitch;
+    previousBank = hasAttitude ? bank : ahrs->unit(1).bank;
+    pitch = ahrs->unit(1).pitch;
+    bank = ahrs->unit(1).bank;
     hasAttitude = true;
     if (wasOnGround && !onGround) {
         syncPitch();
@@ -228,35 +225,29 @@ void Autopilot::loadSettings(Aircraft& aircraft) {
     maxBank_ = static_cast<float>(std::fabs(readGainSetting(&aircraft, fdgain::kMaxBank)));
     halfBank_ = static_cast<float>(std::fabs(readGainSetting(&aircraft, fdgain::kHalfBank)));
 
-    auto setting = [&](const char* key, double defaultValue) {
-        return aircraft.readIniDouble("Autopilot", key, defaultValue);
-    };
-    pitchRatePi.init(setting("pitch_spd_Kp", 2.0), setting("pitch_spd_Ki", 0.0),
-                     setting("pitch_spd_min_output", -2.5),
-                     readGainSetting(&aircraft, fdgain::kPitchRateMax));
-    bankRatePi.init(setting("bank_spd_Kp", 2.0), setting("bank_spd_Ki", 0.0),
-                    setting("bank_spd_min_output", -5.0),
-                    readGainSetting(&aircraft, fdgain::kBankRateMax));
-    pitchGainLoAltBreakpoint = setting("pitch_gain_lo_alt_breakpoint", 20000.0);
-    pitchGainHiAltBreakpoint = setting("pitch_gain_hi_alt_breakpoint", 35000.0);
-    pitchLoAltGain = setting("pitch_lo_alt_Kp", -0.12);
-    pitchHiAltGain = setting("pitch_hi_alt_Kp", -0.08);
-    bankGainLoAltBreakpoint = setting("bank_gain_lo_alt_breakpoint", 20000.0);
-    bankGainHiAltBreakpoint = setting("bank_gain_hi_alt_breakpoint", 30000.0);
-    bankLoAltGain = setting("bank_lo_alt_Kp", -0.3);
-    bankHiAltGain = setting("bank_hi_alt_Kp", -0.2);
-    pitchPid.init(pitchLoAltGain, kAutopilotDerivativeFilter, kProportionalSetPointWeight,
-                  kDerivativeSetPointWeight, setting("pitch_Ti", 1.0), setting("pitch_Td", 0.125),
-                  -1.0, 1.0);
-    bankPid.init(bankLoAltGain, kAutopilotDerivativeFilter, kProportionalSetPointWeight,
-                 kDerivativeSetPointWeight, setting("bank_Ti", 2.0), setting("bank_Td", 0.001),
-                 -1.0, 1.0);
-    turnBackForceScalar = setting("turnBackForceScalar", 1.25);
-    bfThreshold = setting("bfThreshold", 0.75);
+    configurePi(pitchRatePi, &aircraft, apgain::kPitchRatePi);
+    configurePi(bankRatePi, &aircraft, apgain::kBankRatePi);
+    pitchGainLoAltBreakpoint = readGainSetting(&aircraft, apgain::kPitchGainLoBreakpoint);
+    pitchGainHiAltBreakpoint = readGainSetting(&aircraft, apgain::kPitchGainHiBreakpoint);
+    pitchLoAltGain = readGainSetting(&aircraft, apgain::kPitchLoAltKp);
+    pitchHiAltGain = readGainSetting(&aircraft, apgain::kPitchHiAltKp);
+    bankGainLoAltBreakpoint = readGainSetting(&aircraft, apgain::kBankGainLoBreakpoint);
+    bankGainHiAltBreakpoint = readGainSetting(&aircraft, apgain::kBankGainHiBreakpoint);
+    bankLoAltGain = readGainSetting(&aircraft, apgain::kBankLoAltKp);
+    bankHiAltGain = readGainSetting(&aircraft, apgain::kBankHiAltKp);
+    pitchPid.init(pitchLoAltGain, fdgain::kDerivativeFilter, fdgain::kProportionalSetPointWeight,
+                  fdgain::kDerivativeSetPointWeight, readGainSetting(&aircraft, apgain::kPitchTi),
+                  readGainSetting(&aircraft, apgain::kPitchTd), -1.0, 1.0);
+    bankPid.init(bankLoAltGain, fdgain::kDerivativeFilter, fdgain::kProportionalSetPointWeight,
+                 fdgain::kDerivativeSetPointWeight, readGainSetting(&aircraft, apgain::kBankTi),
+                 readGainSetting(&aircraft, apgain::kBankTd), -1.0, 1.0);
+    turnBackForceScalar = readGainSetting(&aircraft, apgain::kTurnBackForceScalar);
+    bfThreshold = readGainSetting(&aircraft, apgain::kTurnBackThreshold);
     autotrim = aircraft.readIniBool("Autopilot", "autotrim", true);
-    trimLoRate = setting("trim_lo_rate", 0.01);
-    trimHiRate = setting("trim_hi_rate", 0.015);
-    trimElevatorThreshold = static_cast<float>(std::fabs(setting("trim_elev_threshold", 0.03)));
+    trimLoRate = readGainSetting(&aircraft, apgain::kTrimLoRate);
+    trimHiRate = readGainSetting(&aircraft, apgain::kTrimHiRate);
+    trimElevatorThreshold =
+        static_cast<float>(std::fabs(readGainSetting(&aircraft, apgain::kTrimElevatorThreshold)));
     // No button by default: "0:0" would be the TCS button's default too, and one press would
     // both take over and drop the autopilot.
     quickDisconnect =
@@ -331,12 +322,12 @@ void Autopilot::setBankCommand(float bankValue) {
 }
 
 void Autopilot::syncPitch() {
-    setPitchCommand(ahrs ? ahrs->unit1.pitch : 0.0f);
+    setPitchCommand(ahrs ? ahrs->unit(1).pitch : 0.0f);
     pitchPid.reset(elevatorPosition() / kFullDeflection);
 }
 
 void Autopilot::syncBank() {
-    setBankCommand(ahrs ? ahrs->unit1.bank : 0.0f);
+    setBankCommand(ahrs ? ahrs->unit(1).bank : 0.0f);
     bankPid.reset(aileronPosition() / kFullDeflection);
 }
 
@@ -383,7 +374,7 @@ void Autopilot::updatePitchServo(bool enabled, bool) {
 double Autopilot::bankedPitchRate() const {
     const double bankAngle = toRadians(static_cast<double>(bank));
     const double pitchAngle = toRadians(static_cast<double>(pitch));
-    const double turnRate = ahrs ? ahrs->unit1.headingRate : 0.0;
+    const double turnRate = ahrs ? ahrs->unit(1).headingRate : 0.0;
     return bodyPitchRate / std::cos(bankAngle) -
            turnRate * std::cos(pitchAngle) * std::tan(bankAngle);
 }

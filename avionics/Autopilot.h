@@ -141,19 +141,19 @@ private:
     std::array<bool, 2> shakerCutoutGuardOpen{};
 
     // Servo settings and controllers.
-    float trimElevatorThreshold = 0.03f;
-    double pitchGainLoAltBreakpoint = 20000.0;
-    double pitchGainHiAltBreakpoint = 35000.0;
-    double pitchLoAltGain = -0.12;
-    double pitchHiAltGain = -0.08;
-    double bankGainLoAltBreakpoint = 20000.0;
-    double bankGainHiAltBreakpoint = 30000.0;
-    double bankLoAltGain = -0.3;
-    double bankHiAltGain = -0.2;
-    double trimLoRate = 0.01;
-    double trimHiRate = 0.015;
-    double turnBackForceScalar = 1.25;
-    double bfThreshold = 0.75;
+    float trimElevatorThreshold = static_cast<float>(apgain::kTrimElevatorThreshold.fallback);
+    double pitchGainLoAltBreakpoint = apgain::kPitchGainLoBreakpoint.fallback;
+    double pitchGainHiAltBreakpoint = apgain::kPitchGainHiBreakpoint.fallback;
+    double pitchLoAltGain = apgain::kPitchLoAltKp.fallback;
+    double pitchHiAltGain = apgain::kPitchHiAltKp.fallback;
+    double bankGainLoAltBreakpoint = apgain::kBankGainLoBreakpoint.fallback;
+    double bankGainHiAltBreakpoint = apgain::kBankGainHiBreakpoint.fallback;
+    double bankLoAltGain = apgain::kBankLoAltKp.fallback;
+    double bankHiAltGain = apgain::kBankHiAltKp.fallback;
+    double trimLoRate = apgain::kTrimLoRate.fallback;
+    double trimHiRate = apgain::kTrimHiRate.fallback;
+    double turnBackForceScalar = apgain::kTurnBackForceScalar.fallback;
+    double bfThreshold = apgain::kTurnBackThreshold.fallback;
     bool invertElevator = false;
     bool autotrim = true;
     bool disableAxes = true;

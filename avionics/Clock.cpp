@@ -135,7 +135,7 @@ void Clock::addElectricLoad(Aircraft&, BusLoads& loads) {
     for (int32_t side : {1, 2}) {
         Face& clock = face(side);
         if (clock.powered) {
-            loads[side == 1 ? kClock1Bus : kClock2Bus] += kClockLoadAmps;
+            loads[side == 2 ? kClock2Bus : kClock1Bus] += kClockLoadAmps;
         } else if (clock.chronoState != kChronoReset) {
             clock.chrono = 0;
             clock.chronoState = kChronoReset;

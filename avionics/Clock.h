@@ -67,8 +67,9 @@ private:
         std::string chronoText;
     };
 
-    const Face& face(int32_t side) const { return side == 1 ? faces[0] : faces[1]; }
-    Face& face(int32_t side) { return side == 1 ? faces[0] : faces[1]; }
+    // Side 1's or side 2's face (any other side is side 1).
+    const Face& face(int32_t side) const { return side == 2 ? faces[1] : faces[0]; }
+    Face& face(int32_t side) { return side == 2 ? faces[1] : faces[0]; }
     void composeTimeAndDate(const Aircraft& aircraft);
     void readZuluDate();
     void countElapsedTime(const Aircraft& aircraft);

@@ -99,8 +99,8 @@ struct FdGuidanceSettings {
     double descentDecelerateFpm = fdgain::kDescentDecelerateFpm.fallback;
     double lnavMaxBank = fdgain::kLnavMaxBank.fallback;
     double lnavMaxBankIas = fdgain::kLnavMaxBankIas.fallback;
-    double pitchRateMax = fdgain::kPitchRateMax.fallback;
-    double bankRateMax = fdgain::kBankRateMax.fallback;
+    double pitchRateMax = apgain::kPitchRatePi.limits.maxOutput.fallback;
+    double bankRateMax = apgain::kBankRatePi.limits.maxOutput.fallback;
 };
 
 // The flight guidance's mode logic: the active and armed lateral and vertical modes, the targets
@@ -152,9 +152,10 @@ public:
     void setLowBank(bool on);
     void toggleLowBank();
     bool isLowBankOn() const;
-    // The navigation source buttons of side 1 or 2: the FMS (true) or the radio.
+    // The navigation source buttons of side 1 or 2: the FMS (true) or the radio (any other side
+    // is side 1).
     void selectNavigationSource(int side, bool fms);
-    bool isFmsSource(int side) const { return side == 1 ? fmsSource1 : fmsSource2; }
+    bool isFmsSource(int side) const { return side == 2 ? fmsSource2 : fmsSource1; }
     void turnKnob(float step);
     void centreTurnKnob();
     void pitchWheel(float step);
@@ -218,7 +219,8 @@ public:
     int32_t coupledSide() const { return coupledSide_; }
     // The coupled side's bus or air data is lost.
     bool isInhibited() const { return inhibited; }
-    bool isDirectorOn(int side) const { return side == 1 ? fd1On : fd2On; }
+    // Side 1's or side 2's flight director bars are on (any other side reads side 1).
+    bool isDirectorOn(int side) const { return side == 2 ? fd2On : fd1On; }
     // APR selected the approach; NAV clears it.
     bool isApproachSelected() const { return approachSelected; }
     // The TCS button is held.

@@ -24,7 +24,6 @@ namespace tavi {
 
 namespace {
 
-constexpr double kDerivativeFilterFactor = 0.1;
 constexpr double kUnlimited = std::numeric_limits<double>::max();
 constexpr uint32_t kRollLevelDelayMs = 999;
 constexpr uint32_t kGoAroundPitchHoldMs = 20000;
@@ -55,15 +54,9 @@ bool trendPassesHeldSpeed(bool overspeed, float ahead, float held) {
     return overspeed ? ahead > held : ahead < held;
 }
 
-// Below this radio altitude the glide slope's correction falls with the height, to the floor's
-// share of it.
-constexpr double kGlideslopeGainHeight = 2000.0;
-constexpr double kGlideslopeGainFloor = 0.5;
 constexpr float kMaxVerticalSpeed = 6000.0f;
-// Outside a descent mode the protection levels off this high above the ground, as an altitude
-// capture would (fpm per ft above it).
+// Outside a descent mode the protection levels off this high above the ground.
 constexpr float kProtectionFloorHeight = 1200.0f;
-constexpr float kProtectionFloorGain = 4.0f;
 constexpr float kProtectionFloorRange = 2500.0f;
 constexpr float kProtectionReleaseHeight = 1000.0f;
 constexpr float kProtectionReleaseSink = -100.0f;
@@ -75,16 +68,12 @@ constexpr double kFeetPerMinutePerKnot = 101.27;
 constexpr float kProtectionFloorSpeedLoss = 2.0f;
 // ft above the floor within which the protection holds level.
 constexpr float kFloorBand = 200.0f;
-// A descent mode in an overspeed climbs from this many kt under the protection's speed, by this
-// many fpm per kt faster.
+// A descent mode in an overspeed climbs from this many kt under the protection's speed.
 constexpr float kClimbForSpeedBand = 2.0f;
-constexpr float kClimbPerKnot = 600.0f;
 constexpr float kGlideslopeMaxVerticalSpeed = -200.0f;
 // Heading hold builds up the bank a steady turning force needs within this many degrees of the
-// heading, at the heading law's bank per this many seconds, up to this bank (degrees).
+// heading.
 constexpr float kHeadingHoldBand = 5.0f;
-constexpr double kHeadingHoldSeconds = 8.0;
-constexpr double kHeadingHoldLimit = 10.0;
 // Degrees per second: a turn slower than this has settled.
 constexpr float kHeadingHoldTurnRate = 0.5f;
 constexpr float kPitchBarBand = 20.0f;
@@ -100,11 +89,6 @@ constexpr double kLevelPitchStallStep = 0.5;
 constexpr float kGravity = 9.81f;
 // The bank (degrees) of a turn a leg requires.
 constexpr double kRequiredTurnBank = 27.0;
-
-void configurePi(PiController& pi, const Aircraft* aircraft, const PiGainSettings& gains) {
-    pi.init(readGainSetting(aircraft, gains.kp), readGainSetting(aircraft, gains.ki),
-            readGainSetting(aircraft, gains.minOutput), readGainSetting(aircraft, gains.maxOutput));
-}
 
 double step(PiController& pi, double dt, double a, double b) {
     pi.update(dt, a, b, 0.0, 1.0, 1.0);
@@ -127,6 +111,12 @@ float moveToward(float value, float target, double maxStep) {
 double readGainSetting(const Aircraft* aircraft, GainSetting setting) {
     return aircraft ? aircraft->readIniDouble("Autopilot", setting.key, setting.fallback)
                     : setting.fallback;
+}
+
+void configurePi(PiController& pi, const Aircraft* aircraft, const PiGainSettings& gains) {
+    pi.init(readGainSetting(aircraft, gains.kp), readGainSetting(aircraft, gains.ki),
+            readGainSetting(aircraft, gains.limits.minOutput),
+            readGainSetting(aircraft, gains.limits.maxOutput));
 }
 
 // Settings and controllers.
@@ -155,26 +145,28 @@ void FlightDirector::loadGuidanceSettings(Aircraft* aircraft) {
     g.descentDecelerateFpm = readGainSetting(aircraft, fdgain::kDescentDecelerateFpm);
     g.lnavMaxBank = readGainSetting(aircraft, fdgain::kLnavMaxBank);
     g.lnavMaxBankIas = readGainSetting(aircraft, fdgain::kLnavMaxBankIas);
-    g.pitchRateMax = readGainSetting(aircraft, fdgain::kPitchRateMax);
-    g.bankRateMax = readGainSetting(aircraft, fdgain::kBankRateMax);
+    g.pitchRateMax = readGainSetting(aircraft, apgain::kPitchRatePi.limits.maxOutput);
+    g.bankRateMax = readGainSetting(aircraft, apgain::kBankRatePi.limits.maxOutput);
     vsScheduledGain = g.vsLoAltKp;
 
     vsPredictor.init(readGainSetting(aircraft, fdgain::kVsPredictionTime),
                      readGainSetting(aircraft, fdgain::kVsPredictionFilter));
     casPredictor.init(readGainSetting(aircraft, fdgain::kCasPredictionTime),
                       readGainSetting(aircraft, fdgain::kCasPredictionFilter));
-    vsPid.init(vsScheduledGain, kDerivativeFilterFactor, 1.0, 0.0,
-               readGainSetting(aircraft, fdgain::kVsTi), readGainSetting(aircraft, fdgain::kVsTd),
-               pitchLimitUp, pitchLimitDown);
-    levelChangePid.init(readGainSetting(aircraft, fdgain::kLevelChangeKp), kDerivativeFilterFactor,
-                        1.0, 0.0, readGainSetting(aircraft, fdgain::kLevelChangeTi),
-                        readGainSetting(aircraft, fdgain::kLevelChangeTd), pitchLimitUp,
-                        pitchLimitDown);
-    turnRatePid.init(readGainSetting(aircraft, fdgain::kTurnRateKp), kDerivativeFilterFactor, 1.0,
-                     0.0, readGainSetting(aircraft, fdgain::kTurnRateTi),
+    vsPid.init(vsScheduledGain, fdgain::kDerivativeFilter, fdgain::kProportionalSetPointWeight,
+               fdgain::kDerivativeSetPointWeight, readGainSetting(aircraft, fdgain::kVsTi),
+               readGainSetting(aircraft, fdgain::kVsTd), pitchLimitUp, pitchLimitDown);
+    levelChangePid.init(
+        readGainSetting(aircraft, fdgain::kLevelChangeKp), fdgain::kDerivativeFilter,
+        fdgain::kProportionalSetPointWeight, fdgain::kDerivativeSetPointWeight,
+        readGainSetting(aircraft, fdgain::kLevelChangeTi),
+        readGainSetting(aircraft, fdgain::kLevelChangeTd), pitchLimitUp, pitchLimitDown);
+    turnRatePid.init(readGainSetting(aircraft, fdgain::kTurnRateKp), fdgain::kDerivativeFilter,
+                     fdgain::kProportionalSetPointWeight, fdgain::kDerivativeSetPointWeight,
+                     readGainSetting(aircraft, fdgain::kTurnRateTi),
                      readGainSetting(aircraft, fdgain::kTurnRateTd),
-                     readGainSetting(aircraft, fdgain::kTurnRateMinOutput),
-                     readGainSetting(aircraft, fdgain::kTurnRateMaxOutput));
+                     readGainSetting(aircraft, fdgain::kTurnRateLimits.minOutput),
+                     readGainSetting(aircraft, fdgain::kTurnRateLimits.maxOutput));
     configurePi(levelChangeAccPi, aircraft, fdgain::kLevelChangeAccPi);
     configurePi(vsRatePi, aircraft, fdgain::kVsRatePi);
     configurePi(altCapturePi, aircraft, fdgain::kAltCapturePi);
@@ -248,7 +240,7 @@ float FlightDirector::autopilotBankCommand() const {
 }
 
 void FlightDirector::updateTurnRate() {
-    const float headingRate = ahrs ? ahrs->unit1.headingRate : 0.0f;
+    const float headingRate = ahrs ? ahrs->unit(1).headingRate : 0.0f;
     filteredTurnRate = static_cast<float>(turnRateFilter.update(dt, headingRate));
 }
 
@@ -459,8 +451,8 @@ void FlightDirector::flyGlideslope() {
         std::sin((-angle - offBeam) * kRadiansPerDegree) * alongLocalizer - nominal;
     // The beam's angle at the speed makes the correction's gain grow as the antenna nears: held
     // to the ground, the approach swung wider each cycle and left half a dot at 350 ft.
-    const double programmed =
-        std::clamp(radioAltitude() / kGlideslopeGainHeight, kGlideslopeGainFloor, 1.0);
+    const double programmed = std::clamp(radioAltitude() / fdgain::kGlideslopeGainHeight,
+                                         fdgain::kGlideslopeGainFloor, 1.0);
     const double correction = step(gsPi, dt, error * programmed, 0.0);
     flyVerticalSpeed(
         static_cast<float>(std::min(nominal + correction, double{kGlideslopeMaxVerticalSpeed})));
@@ -734,14 +726,14 @@ FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
         highest = 0.0f;
     } else if (protection == SpeedProtection::Overspeed && isDescentSelected()) {
         const float past = calibratedAirspeed() - (protectedSpeed() - kClimbForSpeedBand);
-        highest = std::clamp(past * kClimbPerKnot, 0.0f, kMaxVerticalSpeed);
+        highest = std::clamp(past * fdgain::kClimbPerKnot, 0.0f, kMaxVerticalSpeed);
     }
     // The radio altitude counts only within the radio altimeter's range.
     const float height = radioAltitude();
     if (!(height > 0.0f && height < kProtectionFloorRange)) {
         return {-kMaxVerticalSpeed, highest};
     }
-    const float floor = -(height - kProtectionFloorHeight) * kProtectionFloorGain;
+    const float floor = -(height - kProtectionFloorHeight) * fdgain::kProtectionFloorGain;
     return {std::clamp(floor, -kMaxVerticalSpeed, 0.0f), highest};
 }
 
@@ -788,7 +780,7 @@ double FlightDirector::speedProtectionPitch(float cas, float predicted) {
 void FlightDirector::flyHeading(float target, bool trueHeading) {
     float current = 0.0f;
     if (ahrs) {
-        current = trueHeading ? ahrs->unit1.token86Value : ahrs->unit1.heading;
+        current = trueHeading ? ahrs->unit(1).token86Value : ahrs->unit(1).heading;
     }
     const float error = std::clamp(angleDifference(current, target), -90.0f, 90.0f);
     headingPi.kp = scheduleHeadingGain(gps ? gps->groundSpeed : 0.0);
@@ -809,8 +801,8 @@ void FlightDirector::flyHeading(float target, bool trueHeading) {
 double FlightDirector::heldHeadingBank(float error) {
     if (std::fabs(error) < kHeadingHoldBand && std::fabs(filteredTurnRate) < kHeadingHoldTurnRate) {
         headingHoldBank =
-            std::clamp(headingHoldBank + headingPi.kp * error * dt / kHeadingHoldSeconds,
-                       -kHeadingHoldLimit, kHeadingHoldLimit);
+            std::clamp(headingHoldBank + headingPi.kp * error * dt / fdgain::kHeadingHoldSeconds,
+                       -fdgain::kHeadingHoldLimit, fdgain::kHeadingHoldLimit);
     }
     return headingHoldBank;
 }
@@ -839,7 +831,7 @@ void FlightDirector::flyRollHold() {
         return;
     }
     if (!isAirborne() && ahrs) {
-        rollHoldHeading = ahrs->unit1.token81Value;
+        rollHoldHeading = ahrs->unit(1).token81Value;
     }
     const bool holding = rollLevelTimerRunning || rollHeadingHold;
     if (!holding) {
@@ -851,7 +843,7 @@ void FlightDirector::flyRollHold() {
         return;
     }
     if (rollLevelTimerRunning && now() - rollLevelSince > kRollLevelDelayMs) {
-        rollHoldHeading = ahrs ? ahrs->unit1.heading : 0.0f;
+        rollHoldHeading = ahrs ? ahrs->unit(1).heading : 0.0f;
         rollLevelTimerRunning = false;
         rollHeadingHold = true;
     }

@@ -88,7 +88,7 @@ bool FlightDirector::isFmsSourceCoupled() const {
 }
 
 void FlightDirector::selectNavigationSource(int side, bool fms) {
-    (side == 1 ? fmsSource1 : fmsSource2) = fms;
+    (side == 2 ? fmsSource2 : fmsSource1) = fms;
 }
 
 RadioUnit* FlightDirector::coupledReceiver() const {
@@ -126,15 +126,15 @@ std::optional<double> FlightDirector::activeLegDistance() const {
 }
 
 float FlightDirector::currentPitch() const {
-    return ahrs ? ahrs->unit1.pitch : 0.0f;
+    return ahrs ? ahrs->unit(1).pitch : 0.0f;
 }
 
 float FlightDirector::currentBank() const {
-    return ahrs ? ahrs->unit1.bank : 0.0f;
+    return ahrs ? ahrs->unit(1).bank : 0.0f;
 }
 
 float FlightDirector::verticalSpeed() const {
-    return ahrs ? ahrs->unit1.verticalSpeed : 0.0f;
+    return ahrs ? ahrs->unit(1).verticalSpeed : 0.0f;
 }
 
 float FlightDirector::calibratedAirspeed() const {

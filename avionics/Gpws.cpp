@@ -202,8 +202,8 @@ Gpws::Inputs Gpws::readInputs(const Aircraft& aircraft) const {
         in.minimumsSet = radAlt->minimumsSet();
     }
     if (ahrs) {
-        in.verticalSpeed = ahrs->unit1.verticalSpeed;
-        in.bank = ahrs->unit1.smoothedBank;
+        in.verticalSpeed = ahrs->unit(1).verticalSpeed;
+        in.bank = ahrs->unit(1).smoothedBank;
         in.onGround = ahrs->onGround;
     }
     if (adc) {

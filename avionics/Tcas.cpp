@@ -155,7 +155,7 @@ void Tcas::fetchSystems(const Aircraft& aircraft) {
 
 void Tcas::readOwnAircraft(const Aircraft& aircraft) {
     ownAltitude_ = adc ? adc->trueAltitude : 0.0;
-    ownVerticalSpeed = ahrs ? ahrs->unit1.verticalSpeed : 0.0;
+    ownVerticalSpeed = ahrs ? ahrs->unit(1).verticalSpeed : 0.0;
     ownRadioAltitude = radAlt ? radAlt->radioAltitude : 0.0;
     ownTrueHeading = aircraft.tokens.value(kTrueHeadingToken);
     ownGroundSpeed = gps ? gps->groundSpeed : 0.0;
@@ -197,7 +197,7 @@ void Tcas::updatePower(Aircraft& aircraft) {
 
 void Tcas::startSelfTest(const Aircraft& aircraft) {
     const Radio* radios = aircraft.radio();
-    selfTest_ = radios && !radios->unit1.unpowered()[RadioUnit::kNavUnpowered];
+    selfTest_ = radios && !radios->unit(1).unpowered()[RadioUnit::kNavUnpowered];
     selfTestStart = aircraft.simTimeMs;
 }
 

@@ -59,11 +59,11 @@ bool Isi::attitudeFlagged() const {
 }
 
 float Isi::pitch() const {
-    return ahrs->unit2.pitch;
+    return ahrs->unit(2).pitch;
 }
 
 float Isi::bank() const {
-    return ahrs->unit2.bank;
+    return ahrs->unit(2).bank;
 }
 
 void Isi::drawFlag(platform::gfx::Canvas& canvas, const RectF& box, const std::string& text,
@@ -327,13 +327,13 @@ std::string Isi::headingLabel(int32_t degrees) {
 void Isi::drawHeading(platform::gfx::Canvas& canvas) const {
     canvas.resetTransform();
     canvas.resetClip();
-    if (ahrs->headingValidity(2).invalid || isAligning() || !std::isfinite(ahrs->unit1.heading)) {
+    if (ahrs->headingValidity(2).invalid || isAligning() || !std::isfinite(ahrs->unit(1).heading)) {
         return;
     }
     canvas.translate(104, 189);
     canvas.clipRectangle({-55, -20, 110, 20});
     for (int w = -60; w < 420; w += 20) {
-        const double x = 1.8 * (w - ahrs->unit1.heading);
+        const double x = 1.8 * (w - ahrs->unit(1).heading);
         if (x + 100 < -55) {
             continue;
         }

@@ -159,7 +159,7 @@ void Mfd::drawWind(Canvas& canvas) {
     canvas.drawString(format("%-3.0f", static_cast<double>(adc->windSpeed)), font18, kMagenta,
                       {16, 184});
     canvas.translate(65, 195);
-    canvas.rotate(adc->windDirection - ahrs->unit1.token86Value + 180.0f);
+    canvas.rotate(adc->windDirection - ahrs->unit(1).token86Value + 180.0f);
     canvas.drawPath(penMagenta2, windArrowPath);
     canvas.resetTransform();
 }
@@ -379,7 +379,7 @@ void Mfd::drawOwnAircraft(Canvas& canvas) {
     canvas.save();
     canvas.translate(at.x, at.y);
     if (planMode_ && ahrs) {
-        canvas.rotate((side_ == 1 ? ahrs->unit1 : ahrs->unit2).token86Value);
+        canvas.rotate(ahrs->unit(side_).token86Value);
     }
     canvas.drawPath(penWhite1, aircraftSymbolPath);
     canvas.restore();

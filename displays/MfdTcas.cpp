@@ -109,7 +109,7 @@ void Mfd::drawTcasStatus(Canvas& canvas) {
 
 void Mfd::drawIntruders(Canvas& canvas, double pixelsPerNm, int32_t range) {
     const RadioUnit& unit = *navUnit();
-    const double heading = ahrs ? ahrs->unit1.token86Value : 0.0;
+    const double heading = ahrs ? ahrs->unit(1).token86Value : 0.0;
     const double sinH = std::sin(toRadians(-heading));
     const double cosH = std::cos(toRadians(-heading));
     int32_t bandLow = -27;

@@ -166,8 +166,8 @@ void Pfd::updateBearingPointers() {
             const LnavState* lnav = fms ? fms->lnavState() : nullptr;
             valid = lnav && lnav->valid;
             if (lnav && ahrs) {
-                angle =
-                    wrapped360(static_cast<float>(lnav->bearingToFix) - ahrs->unit1.token82Value());
+                angle = wrapped360(static_cast<float>(lnav->bearingToFix) -
+                                   ahrs->unit(1).token82Value());
             }
             break;
         }
@@ -175,8 +175,8 @@ void Pfd::updateBearingPointers() {
             break;
         }
     };
-    point(bearing1Source, radio ? &radio->unit1 : nullptr, bearing1Angle, bearing1Valid);
-    point(bearing2Source, radio ? &radio->unit2 : nullptr, bearing2Angle, bearing2Valid);
+    point(bearing1Source, radio ? &radio->unit(1) : nullptr, bearing1Angle, bearing1Valid);
+    point(bearing2Source, radio ? &radio->unit(2) : nullptr, bearing2Angle, bearing2Valid);
 }
 
 void Pfd::actOnNamedVariables() {
@@ -453,13 +453,13 @@ void Pfd::drawLayer(Canvas& canvas, PfdLayer& layer, std::array<double, 5> value
 Pfd::Frame Pfd::frameValues() const {
     const std::size_t s = static_cast<std::size_t>(side - 1);
     Frame frame;
-    const AhrsUnit& unit1 = ahrs->unit1;
+    const AhrsUnit& sensed = ahrs->unit(1);
     // An attitude or heading that is not a number shows as its unit's failure, never as a
     // picture drawn from it.
     frame.attitudeInvalid = ahrs->attitudeValidity(side).invalid || adc->selfTest[s] ||
-                            !std::isfinite(unit1.pitch) || !std::isfinite(unit1.bank);
-    frame.headingFailed = ahrs->headingValidity(side).invalid || !std::isfinite(unit1.heading);
-    frame.heading = frame.headingFailed ? ahrs->frozenHeading(side) : unit1.heading;
+                            !std::isfinite(sensed.pitch) || !std::isfinite(sensed.bank);
+    frame.headingFailed = ahrs->headingValidity(side).invalid || !std::isfinite(sensed.heading);
+    frame.heading = frame.headingFailed ? ahrs->frozenHeading(side) : sensed.heading;
     if (!std::isfinite(frame.heading)) {
         frame.heading = 0.0f;
     }

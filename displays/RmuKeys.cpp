@@ -503,9 +503,9 @@ void Rmu::otherPageKey(int32_t key) {
         break;
     case kSystemSelectPage:
         if (key == kR3) {
-            radio->unit1.toggleComBandwidth();
+            radio->unit(1).toggleComBandwidth();
         } else if (key == kR4) {
-            radio->unit2.toggleComBandwidth();
+            radio->unit(2).toggleComBandwidth();
         } else if (key == kL6) {
             setPage(kRadioPage);
         }

@@ -297,8 +297,8 @@ void Rmu::drawSystemSelectPage(Canvas& canvas) {
         drawPitched(canvas, unit.comWideBandwidth() ? "  WIDE" : "NARROW", font14, rmu::kGreen, 118,
                     9, y, 'I', 4);
     };
-    bandwidth(radio->unit1, "COM1", 94);
-    bandwidth(radio->unit2, "COM2", 120);
+    bandwidth(radio->unit(1), "COM1", 94);
+    bandwidth(radio->unit(2), "COM2", 120);
     drawReturnLabel(canvas, 4);
 }
 

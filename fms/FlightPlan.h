@@ -146,11 +146,6 @@ public:
 
     // Brings the legs, their paths and the totals up to date after a change.
     void recalculate(const FlightPlanContext& context);
-    // The speed (kt true) leg index will be flown at, which its turns and time are built for:
-    // VNAV's command once the performance is initialised (on the active leg a faster speed the
-    // crew holds of its own), else the leg's speed constraint, else the speed flown or the plan's
-    // ground speed within the procedures' limits.
-    double flownSpeed(std::size_t index, const FlightPlanContext& context) const;
     // Lays the turns and holds out again once a leg ahead, or its hold, would be flown some
     // knots away from the speed its path was built for (the predictions moved its phase or
     // altitude); true when it did. The legs and their fix-to-fix distances stay, the lengths of
@@ -238,9 +233,18 @@ private:
     double activeLegSpeed(double scheduled, double flown, const FlightPlanContext& context) const;
     // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
     static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
+    // The speed (kt true) leg index will be flown at, which its turns and time are built for:
+    // VNAV's command once the performance is initialised (on the active leg a faster speed the
+    // crew holds of its own), else the leg's speed constraint, else the speed flown or the plan's
+    // ground speed within the procedures' limits.
+    double flownSpeed(std::size_t index, const FlightPlanContext& context) const;
     // The speed leg index is laid out for: the one it will be flown at, or where that is the
     // speed it had before its last layout, the faster of the two.
     double layoutSpeed(std::size_t index, const FlightPlanContext& context) const;
+    // Settles the leg's layout speed (FlightPlanLeg::speed); nothing else writes it.
+    void settleLayoutSpeed(std::size_t index, const FlightPlanContext& context);
+    // The leg would be laid out for another speed.
+    bool layoutSpeedChanged(std::size_t index, const FlightPlanContext& context) const;
     bool flownSpeedsChanged(const FlightPlanContext& context) const;
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;

@@ -112,7 +112,8 @@ public:
     double eta = -1.0;
     // Degrees true.
     double course = 0.0;
-    // Knots.
+    // Knots true: the speed the leg's turns and time are laid out for, which the flight plan
+    // alone settles.
     double speed = 250.0;
     // Seconds.
     double legTime = 0.0;

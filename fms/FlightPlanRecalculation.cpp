@@ -107,7 +107,7 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
         leg.src = Waypoint();
     }
     const Waypoint from = fromWaypoint(i);
-    leg.speed = flownSpeed(i, context);
+    settleLayoutSpeed(i, context);
     const GcNav start(from.latitude, from.longitude);
     if (leg.isHoldLeg()) {
         leg.distance = start.distanceTo(leg.wpt.latitude, leg.wpt.longitude);
@@ -243,13 +243,13 @@ bool FlightPlan::crewHoldsOwnSpeed(double flown, const FlightPlanContext& contex
 // Only the crew's speed is followed frame by frame: the schedule's speeds move with the
 // predictions, which lay the legs out again themselves, and a leg's scheduled speed may move with
 // its own path's length (its end passing the top of descent), which laid the leg out anew every
-// frame and lost LNAV its turn.
+// frame and lost LNAV its turn. The change is judged by the rule the layout follows: judged by the
+// speed flown alone, a crew back near the leg's previous layout speed called for a layout that
+// kept the faster one, and the route was predicted again at every frame.
 bool FlightPlan::activeLegSpeedChanged(const FlightPlanContext& context) const {
     const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
     return !locked && activeLeg < legs.size() && context.performanceConfirmed() &&
-           crewHoldsOwnSpeed(flown, context) &&
-           std::fabs(flownSpeed(activeLeg, context) - legs[activeLeg].speed) >
-               kSpeedChangeForNewPath;
+           crewHoldsOwnSpeed(flown, context) && layoutSpeedChanged(activeLeg, context);
 }
 
 bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
@@ -261,7 +261,7 @@ bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
         before.push_back(legs[i].speed);
     }
     for (std::size_t i = activeLeg; i < legs.size(); ++i) {
-        legs[i].speed = layoutSpeed(i, context);
+        settleLayoutSpeed(i, context);
         if (legs[i].isHoldLeg()) {
             layOutHold(i, context);
         }
@@ -288,6 +288,14 @@ double FlightPlan::layoutSpeed(std::size_t index, const FlightPlanContext& conte
     return backToBefore ? std::max(flown, legs[index].speed) : flown;
 }
 
+void FlightPlan::settleLayoutSpeed(std::size_t index, const FlightPlanContext& context) {
+    legs[index].speed = layoutSpeed(index, context);
+}
+
+bool FlightPlan::layoutSpeedChanged(std::size_t index, const FlightPlanContext& context) const {
+    return std::fabs(layoutSpeed(index, context) - legs[index].speed) > kSpeedChangeForNewPath;
+}
+
 void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
     if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg() ||
         std::fabs(holdTurnSpeed(activeLeg, context) - legs[activeLeg].holding.turnSpeed()) <=
@@ -305,8 +313,7 @@ bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context) const {
         const bool holdChanged = context.performanceConfirmed() && leg.isHoldLeg() &&
                                  std::fabs(leg.holdingTrueAirspeed(context.altitude()) -
                                            leg.holding.holdSpeed) > kSpeedChangeForNewPath;
-        if (holdChanged ||
-            std::fabs(layoutSpeed(i, context) - leg.speed) > kSpeedChangeForNewPath) {
+        if (holdChanged || layoutSpeedChanged(i, context)) {
             return true;
         }
     }

@@ -517,7 +517,7 @@ PerfLearningInputs Fms::learningInputs() const {
     }
     if (ahrs) {
         inputs.onGround = ahrs->onGround;
-        inputs.verticalSpeed = ahrs->unit1.verticalSpeed;
+        inputs.verticalSpeed = ahrs->unit(1).verticalSpeed;
     }
     if (const FlightDirector* director = aircraft->flightDirector()) {
         inputs.verticalMode = static_cast<int32_t>(director->verticalMode());
@@ -544,7 +544,7 @@ LnavInputs Fms::lnavInputs() const {
         inputs.groundSpeed = gps->groundSpeed;
     }
     if (ahrs) {
-        inputs.heading = ahrs->unit1.heading;
+        inputs.heading = ahrs->unit(1).heading;
     }
     inputs.magneticVariation = context.magneticVariation(position.latitude, position.longitude);
     inputs.altitude = context.altitude();

@@ -51,7 +51,7 @@ VnavInputs Fms::vnavInputs() const {
     }
     if (ahrs) {
         inputs.onGround = ahrs->onGround;
-        inputs.verticalSpeed = ahrs->unit1.verticalSpeed;
+        inputs.verticalSpeed = ahrs->unit(1).verticalSpeed;
     }
     if (gps) {
         inputs.groundSpeed = static_cast<float>(gps->groundSpeed);

@@ -61,7 +61,7 @@ void AirDataPage::draw() const {
     screen.putText(4, 1, FmsParser::formatNoDecimals(adc->pressureAltitude), CduColour::Cyan, true,
                    false);
     value(screen, 4, 16, FmsParser::formatNoDecimals(adc->indicatedAltitude));
-    const double verticalSpeed = ahrs->unit1.verticalSpeed;
+    const double verticalSpeed = ahrs->unit(1).verticalSpeed;
     value(screen, 4, 21, FmsParser::formatNoDecimals(std::fabs(verticalSpeed)));
     if (std::fabs(verticalSpeed) >= kVerticalSpeedArrowFrom) {
         value(screen, 4, 22, verticalSpeed < 0.0 ? "\u2193" : "\u2191");

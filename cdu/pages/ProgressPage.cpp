@@ -317,12 +317,12 @@ void ProgressPage::drawTrackSubPage() const {
     const Gps* gps = aircraft ? aircraft->gps() : nullptr;
     if (ahrs && gps) {
         const bool magnetic = fms.heading.activeMag;
-        const double heading = magnetic ? ahrs->unit1.token81Value : ahrs->unit1.token86Value;
+        const double heading = magnetic ? ahrs->unit(1).token81Value : ahrs->unit(1).token86Value;
         const bool tracking = gps->groundSpeed >= kTrackingSpeed;
         const double track =
             tracking ? (magnetic ? gps->magneticTrack() : gps->trueTrack) : heading;
         const double drift =
-            tracking ? std::fabs(normalize180(ahrs->unit1.token86Value - gps->trueTrack)) : 0.0;
+            tracking ? std::fabs(normalize180(ahrs->unit(1).token86Value - gps->trueTrack)) : 0.0;
         screen.putText(4, 1, FmsParser::formatCourse(track, !magnetic), CduColour::Green, true,
                        false);
         valueEndingAt(screen, 4, 12, format("%1.0f\u00B0", drift), CduColour::Green);
@@ -369,7 +369,7 @@ void ProgressPage::drawWind() const {
     screen.putText(6, 5, format("/%1.0lf", static_cast<double>(adc->windSpeed)), CduColour::Cyan,
                    true, false);
     const auto [along, across] =
-        WindComponents::of(adc->windDirection, adc->windSpeed, ahrs->unit1.token86Value);
+        WindComponents::of(adc->windDirection, adc->windSpeed, ahrs->unit(1).token86Value);
     const std::string alongText = FmsParser::formatNoDecimals(std::fabs(along));
     valueEndingAt(screen, 6, 13, alongText, CduColour::Cyan);
     screen.putTextRight(6, 14 - static_cast<int32_t>(alongText.size()),

@@ -232,7 +232,7 @@ void SensorPages::drawGpsPosition() const {
     screen.putTextRight(4, 23, format("%1.0f", sensor->gpsAltitude() * kFeetPerMetre),
                         CduColour::Cyan, true, false);
     const Ahrs* ahrs = fms.owner()->ahrs();
-    const double heading = (ahrs ? ahrs->unit1.heading : 0.0f) * kRadiansPerDegree;
+    const double heading = (ahrs ? ahrs->unit(1).heading : 0.0f) * kRadiansPerDegree;
     const auto speedComponent = [&screen](int32_t column, const std::string& text) {
         putValue(screen, 4, column, text, true);
         putLabel(screen, 4, column + static_cast<int32_t>(text.size()), "KT");

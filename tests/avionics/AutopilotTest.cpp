@@ -41,6 +41,23 @@ protected:
         simConnect().pilotEvent("AXIS_ELEVATOR_SET", value);
         return simConnect().appliedEvents().size() > before;
     }
+    // Engaged, with the aircraft pitching at no rate.
+    void engageSteady() {
+        bench.panel().setVariable("ROTATION VELOCITY BODY X", 0, 0.0);
+        autopilot().toggleEngage();
+        bench.step();
+    }
+    // The elevator the pitch servo sends on its first step from the present elevator toward the
+    // command.
+    int32_t firstElevatorStep(float command) {
+        autopilot().syncPitch();
+        bench.panel().clearKeyEventsSent();
+        autopilot().setPitchCommand(command);
+        autopilot().updatePitchServo(true, false);
+        const std::vector<int32_t> values = eventValues(kElevatorSetEvent);
+        EXPECT_EQ(values.size(), 1u) << command;
+        return values.empty() ? 0 : values[0];
+    }
     std::vector<int32_t> eventValues(uint32_t eventId) {
         std::vector<int32_t> values;
         for (const sim::KeyEvent& event : bench.panel().keyEventsSent()) {
@@ -147,13 +164,8 @@ TEST_F(AutopilotTest, EngagingSynchronisesCommandsAndServosToTheAircraft) {
 // The pitch servo on its first step from a neutral elevator: the rate loop asks for the limited
 // 2.5 deg/s nose down, and the elevator moves by gain x (error + dt / Ti x error).
 TEST_F(AutopilotTest, PitchServoStepsTheElevatorByThePidIncrement) {
-    bench.panel().setVariable("ROTATION VELOCITY BODY X", 0, 0.0);
-    autopilot().toggleEngage();
-    bench.step();
-    autopilot().syncPitch();
-    bench.panel().clearKeyEventsSent();
-    autopilot().setPitchCommand(2.0f);
-    autopilot().updatePitchServo(true, false);
+    engageSteady();
+    const int32_t sent = firstElevatorStep(2.0f);
 
     const double dt = frameSeconds();
     ASSERT_GT(dt, 0.0);
@@ -161,29 +173,31 @@ TEST_F(AutopilotTest, PitchServoStepsTheElevatorByThePidIncrement) {
     const double rateError = 2.5;
     const double output = gain * (rateError + dt * rateError);
     const auto expected = static_cast<int32_t>(std::trunc(output * 16383.0));
-    ASSERT_EQ(eventValues(kElevatorSetEvent), std::vector<int32_t>{-expected});
-    EXPECT_GT(-expected, 0) << "a nose-down command pushes the elevator";
+    ASSERT_EQ(sent, -expected);
+    EXPECT_GT(sent, 0) << "a nose-down command pushes the elevator";
     bench.step();
     EXPECT_EQ(bench.aircraft().mechanisation()->elevatorPosition(), expected);
+}
+
+// Past its limits the rate loop asks for the same rate nose-up as nose-down: an elevator step of
+// the same size either way.
+TEST_F(AutopilotTest, PitchServoLimitsTheRateAlikeNoseUpAndNoseDown) {
+    engageSteady();
+    const int32_t noseDown = firstElevatorStep(4.0f);
+    EXPECT_GT(noseDown, 0);
+    EXPECT_EQ(firstElevatorStep(-4.0f), -noseDown);
 }
 
 // At 140 kt the scheduled gain is three times the one at 250 kt: a nose-down demand of a few
 // degrees asks for more than the elevator's travel and the step stops at full deflection.
 TEST_F(AutopilotTest, PitchServoMovesTheElevatorFurtherForALargerDemandAtLowSpeed) {
     bench.adc.indicatedAirspeed = 140.0f;
-    bench.panel().setVariable("ROTATION VELOCITY BODY X", 0, 0.0);
-    autopilot().toggleEngage();
-    bench.step();
+    engageSteady();
     int32_t previous = 0;
     for (const float demand : {0.25f, 0.5f, 1.0f, 6.0f}) {
-        autopilot().syncPitch();
-        bench.panel().clearKeyEventsSent();
-        autopilot().setPitchCommand(demand);
-        autopilot().updatePitchServo(true, false);
-        const std::vector<int32_t> values = eventValues(kElevatorSetEvent);
-        ASSERT_EQ(values.size(), 1u) << demand;
-        EXPECT_GT(values[0], previous) << demand;
-        previous = values[0];
+        const int32_t step = firstElevatorStep(demand);
+        EXPECT_GT(step, previous) << demand;
+        previous = step;
     }
     EXPECT_EQ(previous, 16383) << "full nose-down elevator";
 }

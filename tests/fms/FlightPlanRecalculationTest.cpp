@@ -245,17 +245,24 @@ struct SlowedCrewCase {
     double layoutSpeed;
 };
 
-class SlowedCrewLayoutTest : public testing::TestWithParam<SlowedCrewCase> {};
-
-TEST_P(SlowedCrewLayoutTest, KeepsTheFasterLayoutUntilBackAtVnavsSpeed) {
-    const SlowedCrewCase& c = GetParam();
-    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
-    context.airspeed = 340.0;
+// Legs to P and on to Q at 8,000 ft, laid out with the crew holding a speed (kt true) of its own
+// with thrust.
+FlightPlan planLaidOutForTheCrewsSpeed(FakeFlightPlanContext& context, double trueAirspeed) {
+    context.airspeed = trueAirspeed;
     context.thrust = true;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
     plan.legs[0].vnav.altitude = 8000;
     plan.recalculate(context);
+    return plan;
+}
+
+class SlowedCrewLayoutTest : public testing::TestWithParam<SlowedCrewCase> {};
+
+TEST_P(SlowedCrewLayoutTest, KeepsTheFasterLayoutUntilBackAtVnavsSpeed) {
+    const SlowedCrewCase& c = GetParam();
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    FlightPlan plan = planLaidOutForTheCrewsSpeed(context, 340.0);
     ASSERT_NEAR(plan.legs[0].speed, 340.0, 0.3);
     context.settledCommand = 0.0;
     context.airspeed = c.trueAirspeed;
@@ -272,6 +279,41 @@ INSTANTIATE_TEST_SUITE_P(Crews, SlowedCrewLayoutTest,
                                          SlowedCrewCase{"SlowedBetween", 320.0, 340.0},
                                          SlowedCrewCase{"BackAtVnavs", 272.0, 269.2}),
                          [](const testing::TestParamInfo<SlowedCrewCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The FMS predicts the route again when the active leg's layout would follow the crew's speed:
+// the call must mean a layout, or the route is predicted at every frame for nothing. Laid out for
+// the crew's 320 kt, then its 345, the leg keeps 345 while the crew flies back near 320.
+struct CrewSpeedChangeCase {
+    const char* name;
+    double trueAirspeed;
+    bool laidOutAgain;
+};
+
+class CrewSpeedChangeTest : public testing::TestWithParam<CrewSpeedChangeCase> {};
+
+TEST_P(CrewSpeedChangeTest, CallsForALayoutOnlyWhereOneFollows) {
+    const CrewSpeedChangeCase& c = GetParam();
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    FlightPlan plan = planLaidOutForTheCrewsSpeed(context, 320.0);
+    context.airspeed = 345.0;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    ASSERT_NEAR(plan.legs[0].speed, 345.0, 0.3);
+
+    context.airspeed = c.trueAirspeed;
+    const bool called = plan.activeLegSpeedChanged(context);
+    EXPECT_EQ(plan.followFlownSpeeds(context), c.laidOutAgain);
+    EXPECT_EQ(called, c.laidOutAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crews, CrewSpeedChangeTest,
+                         testing::Values(CrewSpeedChangeCase{"SameSpeed", 343.0, false},
+                                         CrewSpeedChangeCase{"BackNearTheLayoutBefore", 322.0,
+                                                             false},
+                                         CrewSpeedChangeCase{"NewSlowerSpeed", 300.0, true},
+                                         CrewSpeedChangeCase{"NewFasterSpeed", 370.0, true}),
+                         [](const testing::TestParamInfo<CrewSpeedChangeCase>& info) {
                              return std::string(info.param.name);
                          });
 

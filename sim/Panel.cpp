@@ -4,6 +4,7 @@
 #include "sim/Simulator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tavi::sim {
 
@@ -45,7 +46,15 @@ int32_t NameTable::idOf(std::string_view name) {
 }
 
 std::optional<int32_t> NameTable::find(std::string_view name) const {
-    if (const auto spelt = spellings.find(name); spelt != spellings.end()) {
+    // The text is compared too: a name built in a buffer may lie where another lay before.
+    const auto address = static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(name.data()));
+    Recent& slot = recent[(address * 0x9E3779B97F4A7C15ull) >> 54];
+    if (slot.text == name.data() && slot.name == name) {
+        return slot.id;
+    }
+    const auto spelt = spellings.find(name);
+    if (spelt != spellings.end()) {
+        slot = Recent{name.data(), spelt->first, spelt->second};
         return spelt->second;
     }
     const auto found = ids.find(name);

@@ -48,10 +48,20 @@ private:
         }
     };
 
+    // A name recently looked up, by where its text lies: the stand-in's systems name their
+    // variables by the same constants every step, and a match here costs no hash of the text.
+    struct Recent {
+        const char* text = nullptr;
+        std::string name;
+        int32_t id = -1;
+    };
+    static constexpr std::size_t kRecentSlots = 1024;
+
     std::unordered_map<std::string, int32_t, FoldedHash, FoldedEqual> ids;
     // Each spelling met so far, as written: callers name a variable the same way every step, and
     // an exact match costs a fraction of a case-blind one.
     mutable std::unordered_map<std::string, int32_t, ExactHash, std::equal_to<>> spellings;
+    mutable std::array<Recent, kRecentSlots> recent;
 };
 
 // A read of a variable nobody has named, as a misspelt name in a test or a scenario gives.

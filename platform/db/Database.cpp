@@ -301,8 +301,13 @@ void Connection::open(const std::filesystem::path& path) {
     if (opened) {
         sqlite3_extended_result_codes(opened, 1);
     }
+    // The connection only reads, and the builders replace a file whole: the read lock is taken
+    // once and kept, not taken again with a file check for each statement (a stored plan of many
+    // points resolves each point by a few statements).
     // The file is read lazily: reading the schema tells a database from any other file.
     if (result != SQLITE_OK ||
+        sqlite3_exec(opened, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
         sqlite3_exec(opened, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
         DbError error(kEngineSource, opened ? sqlite3_errmsg(opened) : "out of memory",
                       static_cast<uint32_t>(opened ? sqlite3_extended_errcode(opened) : result));

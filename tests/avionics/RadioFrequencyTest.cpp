@@ -63,6 +63,13 @@ TEST(RadioFrequency, TextsFollowTheSimulatorLayouts) {
     EXPECT_EQ(adfFrequencyText(0x17995000), "1799.5");
     EXPECT_EQ(transponderCodeText(0x7700), "7700");
     EXPECT_EQ(transponderCodeText(0x0042), "0042");
+    // A damaged value read back shows its digits, however many, as they stand.
+    EXPECT_EQ(comFrequencyText(0x011A0250), "11a.025");
+    EXPECT_EQ(comFrequencyText(-1), "ffff.fff");
+    EXPECT_EQ(adfFrequencyText(0x00015000), "   1.5");
+    EXPECT_EQ(adfFrequencyText(-1), "ffff.f");
+    EXPECT_EQ(transponderCodeText(0x12345), "12345");
+    EXPECT_EQ(transponderCodeText(0), "0000");
 }
 
 TEST(RadioFrequency, AdfTenthsRoundTrip) {

@@ -124,6 +124,28 @@ TEST_F(DatabaseTest, ClosedConnectionFailsEveryQuery) {
     EXPECT_THROW(Connection().execute("SELECT 1"), DbError);
 }
 
+// A connection keeps its read lock between statements: other readers still read the file, and
+// the data builder still replaces it while the module has it open.
+TEST_F(DatabaseTest, AReadingConnectionLeavesTheFileToOtherReadersAndToARebuild) {
+    const auto identOf = [](const Connection& reader, int id) {
+        return reader.execute("SELECT Ident FROM Stations WHERE ID = ?", {Param::integer(id)})
+            .field("Ident")
+            .toText();
+    };
+    EXPECT_EQ(identOf(connection, 1), "ABC");
+    Connection other;
+    other.open(path);
+    EXPECT_EQ(identOf(other, 2), "abd");
+    EXPECT_EQ(identOf(connection, 3), "XYZ");
+
+    ASSERT_NO_THROW(createDatabase(path, "CREATE TABLE Stations (ID INTEGER, Ident TEXT);"
+                                         "INSERT INTO Stations VALUES (1, 'NEW');"));
+    Connection rebuilt;
+    rebuilt.open(path);
+    EXPECT_EQ(identOf(rebuilt, 1), "NEW");
+    EXPECT_EQ(identOf(connection, 1), "ABC") << "an open connection reads the file it opened";
+}
+
 TEST(DatabaseOpenTest, MissingFileFailsAtOpenAndIsNotCreated) {
     test::TempFolder folder;
     const std::filesystem::path path = folder.path() / "Nd" / "nd.sqlite";

@@ -37,10 +37,13 @@ constexpr double kLeastStraight = 1e-6;
 // joins it, as after a procedure turn's reversal rolling out on the inbound course: turns of a
 // few feet drawn there took the aircraft's second pass over the fix 1.8 nm wide.
 constexpr double kLeastRejoinTurn = 0.01;
-// Degrees: a turn in turned on this far or more to head for the fix is not drawn so. Held at
-// 300, a turn back of 300-301 degrees after two reversals at FL250 was left out, the path went on
-// beside the fix and LNAV sequenced it 17.15 nm away, past the longest lead of any turn there.
-constexpr double kLongestAimedTurn = 345.0;
+// Degrees: a turn in turned on this far or more to head for the fix is not drawn so; the path
+// goes on beside the fix instead. Where the turn in ends farther from the fix than any turn's
+// lead, the longer limit: held at the shorter, a turn back of 300-301 degrees after two reversals
+// at FL250 was left out and LNAV sequenced the fix 17.15 nm away. Everywhere at the longer, the
+// take-off scenario's route at 6,000 ft was flown 3.9 nm off its path.
+constexpr double kLongestAimedTurn = 300.0;
+constexpr double kLongestAimedTurnFromFar = 345.0;
 // Radii beyond the longest lead of a turn within which the turn onto a leg may end and the path
 // still go on beside the fix: aimed at the fix from 0.09 nm farther, a reversal onto a 3.5-nm leg
 // was looped back and flown 12.5 nm beyond the leg after it.
@@ -1061,6 +1064,8 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
     if (out && !shape && passesBeside(arc, in.end, f) && nextLegRejoinsFrom(k, in.end)) {
         return false;
     }
+    const double longestAimed =
+        endsWithinLead(arc, in.end, f) ? kLongestAimedTurn : kLongestAimedTurnFromFar;
     const bool right = arc.turnDirection == kSegmentRightArc;
     const LatLon centre{arc.centreLatitude, arc.centreLongitude};
     const LatLon arcStart{arc.startLatitude, arc.startLongitude};
@@ -1068,7 +1073,7 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
     LatLon from;
     if (const std::optional<double> sweep =
             sweepToFix(centre, arc.radius, right, arcStart, f, tangent);
-        sweep && *sweep < kLongestAimedTurn) {
+        sweep && *sweep < longestAimed) {
         PathSegment turned =
             arcPiece(arc.startLatitude, arc.startLongitude, tangent.latitude, tangent.longitude,
                      arc.centreLatitude, arc.centreLongitude, arc.radius, right);
@@ -1094,7 +1099,7 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
                          back.longitude);
         const std::optional<double> backSweep =
             sweepToFix(back, arc.radius, !right, rolled, f, tangent);
-        if (!backSweep || *backSweep >= kLongestAimedTurn) {
+        if (!backSweep || *backSweep >= longestAimed) {
             return false;
         }
         aimed.push_back(
@@ -1124,13 +1129,16 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
 // from its fix. Ending farther from the fix than that lead, the path going on from the turn's end
 // passes the fix beyond any turn's lead, where LNAV would sequence it.
 bool LegPathBuilder::passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f) {
-    const double longestLead = kLongestLeadInRadii * arc.radius;
-    const bool comesNearer = arc.alongTrack(f.latitude, f.longitude) > kSameFixNm ||
-                             GcNav::distanceBetween(arc.startLatitude, arc.startLongitude,
-                                                    f.latitude, f.longitude) <= longestLead;
-    const double endToFix =
-        GcNav::distanceBetween(end.latitude, end.longitude, f.latitude, f.longitude);
-    return comesNearer && endToFix <= longestLead + kBesideFixRadii * arc.radius;
+    const bool comesNearer =
+        arc.alongTrack(f.latitude, f.longitude) > kSameFixNm ||
+        GcNav::distanceBetween(arc.startLatitude, arc.startLongitude, f.latitude, f.longitude) <=
+            kLongestLeadInRadii * arc.radius;
+    return comesNearer && endsWithinLead(arc, end, f);
+}
+
+bool LegPathBuilder::endsWithinLead(const PathSegment& arc, const LatLon& end, const Waypoint& f) {
+    return GcNav::distanceBetween(end.latitude, end.longitude, f.latitude, f.longitude) <=
+           (kLongestLeadInRadii + kBesideFixRadii) * arc.radius;
 }
 
 LegPathBuilder::Turn LegPathBuilder::turnOverFix(std::size_t k, double inbound) const {

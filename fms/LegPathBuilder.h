@@ -129,6 +129,9 @@ private:
     // The turn in `arc` comes nearest fix f after it begins, or begins within the longest lead of
     // a turn at its radius from it, and ends at `end` within about that lead of it.
     static bool passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f);
+    // The turn in `arc` ends at `end` within the longest lead of a turn at its radius from fix f,
+    // and a tenth of a radius more.
+    static bool endsWithinLead(const PathSegment& arc, const LatLon& end, const Waypoint& f);
     // The turn out of leg k begun over its fix, from the course `inbound` on which the path
     // reaches it; none for a change too small to draw.
     Turn turnOverFix(std::size_t k, double inbound) const;

@@ -89,5 +89,28 @@ const PresentPositionHoldRow kRows[] = {
 INSTANTIATE_TEST_SUITE_P(Routes, PresentPositionHoldRoutes, testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A second hold made soon after EXIT HOLD, while the point held at before is the FROM fix.
+TEST_F(PresentPositionHoldFlight, ASecondHoldIsMadeWhereTheFirstWasLeft) {
+    ASSERT_NO_FATAL_FAILURE(
+        startOnTypedRoute(typedPositions(routeFixes({{0.0, 10.0}, {90.0, 30.0}, {0.0, 20.0}})),
+                          kAltitude, speed, 0.0, 0.0));
+    engageLnav();
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_TRUE(flyUntil(600.0, [&] { return plan.activeLeg >= 1; }));
+    fly(60.0);
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS");
+    fly(kLapSeconds);
+    exitHold();
+    ASSERT_TRUE(flyUntil(900.0, [&] { return activeFix() != "PPOS"; }));
+    fly(60.0);
+
+    holdAtPresentPosition();
+    EXPECT_EQ(activeFix(), "PPOS") << row(8);
+    EXPECT_EQ(plan.legs[plan.activeLeg].holding.active, 1);
+    fly(kLapSeconds);
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
+}
+
 } // namespace
 } // namespace tavi::test

@@ -162,8 +162,12 @@ void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context)
     FlightPlanLeg& leg = legs[index];
     leg.holding.holdSpeed = leg.holdingTrueAirspeed(context.altitude());
     // The entry is chosen from this pass's track at the fix, not from the course the leg had
-    // before nor from its initial course.
-    const double arrival = trackAtFix(fromWaypoint(index), leg.wpt, leg.course);
+    // before nor from its initial course. A hold made at the present position is entered where it
+    // was made, on the track then flown, which is its inbound course: the course from the fix
+    // before drew an entry across the aircraft's track wherever it flew off that line.
+    const double arrival = leg.holding.atPresentPosition != 0
+                               ? leg.holding.inboundCourse
+                               : trackAtFix(fromWaypoint(index), leg.wpt, leg.course);
     leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival,
                         holdTurnSpeed(index, context));
     leg.holdEntry = holdEntryPath(leg.holding, arrival);

@@ -309,6 +309,9 @@ void PatternPages::activatePresentPositionHold() {
     // Named for where it was made: with the empty name of the page's scratch leg, PROGRESS showed
     // no fix to go to and ACTIVE FLT PLAN a hold at nothing.
     fix.ident = kPresentPositionHoldName;
+    // Each present position is a point of its own: after EXIT HOLD the point held at before is
+    // the FROM fix, and a second hold made further on was refused as a copy of it.
+    fix.id = static_cast<int32_t>(fms.planContext().simTimeMs());
     fix.latitude = fms.position.latitude;
     fix.longitude = fms.position.longitude;
     fix.variation = fms.planContext().magneticVariation(fix.latitude, fix.longitude);

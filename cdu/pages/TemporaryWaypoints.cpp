@@ -337,6 +337,9 @@ bool WaypointEntry::enterPatternKeyword(const std::string& entry) {
         return false;
     }
     tempLeg = FlightPlanLeg();
+    if (presentPosition) {
+        preparePresentPositionLeg(plan);
+    }
     FlightPlanLeg& leg = presentPosition ? tempLeg : plan.legs[static_cast<std::size_t>(line - 1)];
     if (isArcLeg(leg)) {
         fms.showMessage(kInvalidEntry, 0);
@@ -371,6 +374,20 @@ bool WaypointEntry::enterPatternKeyword(const std::string& entry) {
         return !orbit && !hold && applyProcedureTurn(leg);
     }
     return applyIntercept(plan, line);
+}
+
+// A hold at the present position is flown from where the aircraft is: its fix is here and its
+// inbound course the track made good, so the aircraft passes the fix on it and turns outbound at
+// once. The scratch leg's course of 000 laid the racetrack out across the aircraft's track.
+void WaypointEntry::preparePresentPositionLeg(const FlightPlan& plan) {
+    const FlightPlanContext& context = fms.planContext();
+    Waypoint& fix = tempLeg.wpt;
+    fix.latitude = context.presentLatitude();
+    fix.longitude = context.presentLongitude();
+    fix.variation = context.magneticVariation(fix.latitude, fix.longitude);
+    const double flownCourse =
+        plan.activeLeg < plan.legCount() ? plan.legs[plan.activeLeg].course : 0.0;
+    tempLeg.course = context.presentTrueTrack().value_or(flownCourse);
 }
 
 double WaypointEntry::holdAltitude(const FlightPlan& plan, const FlightPlanLeg& leg) const {

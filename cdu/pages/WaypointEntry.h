@@ -84,6 +84,7 @@ private:
     // Altitude in feet the hold's leg time is chosen by.
     double holdAltitude(const FlightPlan& plan, const FlightPlanLeg& leg) const;
     bool applyHold(FlightPlan& plan, FlightPlanLeg& leg);
+    void preparePresentPositionLeg(const FlightPlan& plan);
     bool applyProcedureTurn(FlightPlanLeg& leg);
     bool applyIntercept(const FlightPlan& plan, int32_t line);
 

@@ -1,0 +1,116 @@
+// A hold at the present position, made from the FROM line of ACTIVE FLT PLAN while LNAV flies a
+// leg of a typed route, is laid out on the track the aircraft flies and flown on its drawn
+// racetrack until EXIT HOLD, after which the route goes on; the flight monitor rides along.
+#include "cdu/CduKeyCodes.h"
+#include "fms/GlobalFlightPlans.h"
+#include "platform/Angles.h"
+#include "support/CduFlight.h"
+#include "support/TypedRoute.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+struct PresentPositionHoldRow {
+    const char* name;
+    // Course change onto the leg the hold is made on, degrees; the route starts north.
+    double change;
+    double speed;
+    double windFrom;
+    double windKnots;
+};
+
+class PresentPositionHoldFlight : public CduFlight {
+protected:
+    static constexpr double kAltitude = 10000.0;
+    static constexpr double kLapSeconds = 240.0;
+
+    void fly(double seconds) {
+        flight.fly(seconds, [this] { flight.holdSpeed(speed); });
+    }
+    bool flyUntil(double seconds, const std::function<bool()>& done) {
+        return flight.flyUntil(seconds, done, [this] { flight.holdSpeed(speed); });
+    }
+    // HOLD onto the FROM line of ACTIVE FLT PLAN, activated as HOLDING PATTERN offers it.
+    void holdAtPresentPosition() {
+        openHoldingPattern(cdu_key::kL1);
+        lineKey(cdu_key::kR4);
+    }
+    void exitHold() {
+        cduKey(cdu_key::kFpl);
+        lineKey(cdu_key::kL4);
+    }
+
+    double speed = 250.0;
+};
+
+class PresentPositionHoldRoutes : public PresentPositionHoldFlight,
+                                  public testing::WithParamInterface<PresentPositionHoldRow> {};
+
+TEST_P(PresentPositionHoldRoutes, IsFlownOnItsRacetrackFromWhereItWasMade) {
+    const PresentPositionHoldRow& row = GetParam();
+    speed = row.speed;
+    const std::vector<TypedFix> fixes =
+        routeFixes({{0.0, 10.0}, {row.change, 25.0}, {0.0, 20.0}, {0.0, 20.0}});
+    ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), kAltitude, row.speed,
+                                              row.windFrom, row.windKnots));
+    engageLnav();
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_TRUE(flyUntil(600.0, [&] { return plan.activeLeg >= 1; })) << "first fix passed";
+    // Settled on the turned leg before the crew holds.
+    fly(120.0);
+    const double legCourse = plan.legs[plan.activeLeg].course;
+    const std::string nextFix = activeFix();
+
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS");
+    const HoldingPattern& hold = plan.legs[plan.activeLeg].holding;
+    EXPECT_NEAR(normalize180(hold.inboundCourse - legCourse), 0.0, 5.0)
+        << "inbound on the track flown, not across it";
+
+    fly(2.0 * kLapSeconds);
+    EXPECT_EQ(activeFix(), "PPOS") << "still holding";
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
+
+    exitHold();
+    EXPECT_TRUE(flyUntil(900.0, [&] { return activeFix() != "PPOS"; })) << "the hold is left";
+    EXPECT_EQ(activeFix(), nextFix) << "and the route goes on";
+}
+
+const PresentPositionHoldRow kRows[] = {
+    {"RightTurnEast", 90.0, 250.0, 0.0, 0.0},
+    {"LeftTurnWestSouthWest", -100.0, 230.0, 200.0, 25.0},
+    {"FastRightTurnWithWind", 60.0, 290.0, 320.0, 35.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Routes, PresentPositionHoldRoutes, testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A second hold made soon after EXIT HOLD, while the point held at before is the FROM fix.
+TEST_F(PresentPositionHoldFlight, ASecondHoldIsMadeWhereTheFirstWasLeft) {
+    ASSERT_NO_FATAL_FAILURE(
+        startOnTypedRoute(typedPositions(routeFixes({{0.0, 10.0}, {90.0, 30.0}, {0.0, 20.0}})),
+                          kAltitude, speed, 0.0, 0.0));
+    engageLnav();
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_TRUE(flyUntil(600.0, [&] { return plan.activeLeg >= 1; }));
+    fly(60.0);
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS");
+    fly(kLapSeconds);
+    exitHold();
+    ASSERT_TRUE(flyUntil(900.0, [&] { return activeFix() != "PPOS"; }));
+    fly(60.0);
+
+    holdAtPresentPosition();
+    EXPECT_EQ(activeFix(), "PPOS") << row(8);
+    EXPECT_EQ(plan.legs[plan.activeLeg].holding.active, 1);
+    fly(kLapSeconds);
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
+}
+
+} // namespace
+} // namespace tavi::test

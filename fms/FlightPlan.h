@@ -233,6 +233,10 @@ private:
     // The speed (kt true) the active leg is laid out for: VNAV's, scheduled, unless the crew holds
     // a faster one of its own.
     double activeLegSpeed(double scheduled, double flown, const FlightPlanContext& context) const;
+    // The speed (kt true) a leg ahead of the active one is laid out for: VNAV's, scheduled, unless
+    // the crew holds a faster one of its own or, VNAV's command just begun, may still do so.
+    static double legAheadSpeed(const FlightPlanLeg& leg, double scheduled, double flown,
+                                const FlightPlanContext& context);
     // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
     static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
     // The speed (kt true) leg index will be flown at, which its turns and time are built for:

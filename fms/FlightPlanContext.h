@@ -52,6 +52,9 @@ public:
     // The speed (kt indicated) VNAV has commanded for a while, long enough for the crew to have
     // brought the speed to it; 0 when it commands none or has just changed it.
     virtual double settledSpeedCommand() const { return 0.0; }
+    // The performance was just confirmed and VNAV's speed command has not stood its while yet: the
+    // speed flown is the crew's own, and nothing tells yet whether the crew will follow VNAV's.
+    virtual bool speedCommandJustBegun() const { return false; }
     // The thrust levers stand above idle: the crew holds the speed with them, it does not slow.
     virtual bool thrustAboveIdle() const { return false; }
     // The knots the airspeed will gain in 10 s, as the PFD's trend shows it.

@@ -207,13 +207,7 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
             if (index == activeLeg) {
                 return activeLegSpeed(scheduled, flown, context);
             }
-            // The legs ahead are flown at the speed the crew holds too: laid out for VNAV's speed
-            // until it became active, the leg after a turn that ended beside it had its turn out
-            // aimed back over its fix at 284 kt and begun beside the leg at the crew's 345, and
-            // the route shortened by 15 nm under the aircraft, its top of descent behind it.
-            return index > activeLeg && crewHoldsOwnSpeed(flown, context)
-                       ? std::max(scheduled, keptSpeed(leg, flown))
-                       : scheduled;
+            return index > activeLeg ? legAheadSpeed(leg, scheduled, flown, context) : scheduled;
         }
     }
     if (leg.vnav.hasSpeed && leg.vnav.speed > 0) {
@@ -245,6 +239,27 @@ double FlightPlan::activeLegSpeed(double scheduled, double flown,
         return std::max(scheduled, keptSpeed(leg, flown));
     }
     const bool keptFaster = leg.speed > scheduled + kSpeedChangeForNewPath &&
+                            flown > scheduled + kSpeedChangeForNewPath;
+    return keptFaster ? leg.speed : scheduled;
+}
+
+// The legs ahead are flown at the speed the crew holds too: laid out for VNAV's speed until it
+// became active, the leg after a turn that ended beside it had its turn out aimed back over its fix
+// at 284 kt and begun beside the leg at the crew's 345, and the route shortened by 15 nm under the
+// aircraft, its top of descent behind it. Right after PERFORMANCE INIT, until VNAV's command has
+// stood its minute, nothing tells whether the crew will follow it: a leg keeps a faster layout
+// while the crew holds its speed steady. Laid out for VNAV's 299 kt true on the entry and again for
+// the crew's 342 a minute later, the legs ahead were drawn twice and the next turn was flown up to
+// 0.32 nm off its path. An aircraft slowing to VNAV's speed lays them out for it at once.
+double FlightPlan::legAheadSpeed(const FlightPlanLeg& leg, double scheduled, double flown,
+                                 const FlightPlanContext& context) {
+    if (crewHoldsOwnSpeed(flown, context)) {
+        return std::max(scheduled, keptSpeed(leg, flown));
+    }
+    const bool speedHeld =
+        context.thrustAboveIdle() && std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend;
+    const bool keptFaster = context.speedCommandJustBegun() && speedHeld &&
+                            leg.speed > scheduled + kSpeedChangeForNewPath &&
                             flown > scheduled + kSpeedChangeForNewPath;
     return keptFaster ? leg.speed : scheduled;
 }

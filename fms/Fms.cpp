@@ -454,6 +454,10 @@ void Fms::updatePerformance() {
          airborneSincePrediction)) {
         updateFuelPredictions();
     }
+    if (perfInit.initialised && !performanceSeenConfirmed) {
+        performanceConfirmedAt = now;
+    }
+    performanceSeenConfirmed = perfInit.initialised;
     if (vertical.state.speedCommandIas != heldSpeedCommand) {
         heldSpeedCommand = vertical.state.speedCommandIas;
         speedCommandSince = now;
@@ -859,6 +863,17 @@ double Fms::PlanContext::settledSpeedCommand() const {
     return state.valid && fms.now - fms.speedCommandSince >= kSettledSpeedCommandMs
                ? static_cast<double>(fms.heldSpeedCommand)
                : 0.0;
+}
+
+bool Fms::PlanContext::speedCommandJustBegun() const {
+    if (!fms.perfInit.initialised) {
+        return false;
+    }
+    if (!fms.performanceSeenConfirmed) {
+        return true;
+    }
+    const bool unsettled = fms.heldSpeedCommand == 0 || settledSpeedCommand() <= 0.0;
+    return unsettled && fms.now - fms.performanceConfirmedAt < 2 * kSettledSpeedCommandMs;
 }
 
 bool Fms::PlanContext::thrustAboveIdle() const {

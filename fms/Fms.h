@@ -315,6 +315,7 @@ private:
                             double altitude) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index) const override;
         double settledSpeedCommand() const override;
+        bool speedCommandJustBegun() const override;
         bool thrustAboveIdle() const override;
         double presentSpeedTrend() const override;
         double presentTrueAirspeed() const override;
@@ -402,6 +403,9 @@ private:
     uint32_t speedCommandSince = 0;
     // The last predictions were made in the air.
     bool predictedAirborne = false;
+    // When (ms) the performance initialisation was last seen confirmed after it was not.
+    bool performanceSeenConfirmed = false;
+    uint32_t performanceConfirmedAt = 0;
     const Electric* electric = nullptr;
     const Gps* gps = nullptr;
     const Ahrs* ahrs = nullptr;

@@ -11,6 +11,7 @@
 #include "support/TypedRoute.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -43,36 +44,53 @@ void PrintTo(const CruiseRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-class PerfInitInCruiseFlight : public CduFlight, public testing::WithParamInterface<CruiseRow> {};
-
 // Legs long enough to settle between the turns of 70-100 degrees.
 const std::vector<TypedLeg> kCruiseRoute = {{0.0, 10.0},    {0.0, 30.0},  {90.0, 30.0},
                                             {-100.0, 30.0}, {70.0, 30.0}, {0.0, 20.0}};
 
+class CruiseOnTheRoute : public CduFlight {
+protected:
+    // The route flown in ALT and LNAV at the level and indicated airspeed, in the wind, up to the
+    // miles before the fix of the -100 degree turn.
+    void flyToBeforeTheTurns(double altitude, double speed, double windFrom, double windKnots,
+                             double milesBefore) {
+        const std::vector<TypedFix> fixes = routeFixes(kCruiseRoute);
+        ASSERT_NO_FATAL_FAILURE(
+            startOnTypedRoute(typedPositions(fixes), altitude, speed, windFrom, windKnots));
+        flight.engageAltitudeAndHeadingHold(altitude);
+        flight.fd().selectNavigationSource(1, true);
+        flight.pressKey(kNavModeEvent);
+        const auto holdSpeed = [&] {
+            flight.holdSpeed(speed);
+        };
+        ASSERT_TRUE(flight.flyUntil(
+            20.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; }, holdSpeed));
+        const FlightPlan& plan = activeFlightPlan;
+        ASSERT_TRUE(flight.flyUntil(
+            3600.0,
+            [&] {
+                const Waypoint& fix = plan.legs[kLegBeforeTheTurns].wpt;
+                return plan.activeLeg == kLegBeforeTheTurns &&
+                       GcNav(latitude(), longitude()).distanceTo(fix.latitude, fix.longitude) <
+                           milesBefore;
+            },
+            holdSpeed));
+    }
+};
+
+class PerfInitInCruiseFlight : public CruiseOnTheRoute,
+                               public testing::WithParamInterface<CruiseRow> {};
+class PerfInitInCruiseFaster : public CruiseOnTheRoute {};
+
 TEST_P(PerfInitInCruiseFlight, KeepsTheTurnUnderTheAircraftWhereItWasDrawn) {
     const CruiseRow& row = GetParam();
-    const std::vector<TypedFix> fixes = routeFixes(kCruiseRoute);
-    ASSERT_NO_FATAL_FAILURE(
-        startOnTypedRoute(typedPositions(fixes), row.altitude, row.speed, 0.0, 0.0));
-    flight.engageAltitudeAndHeadingHold(row.altitude);
-    flight.fd().selectNavigationSource(1, true);
-    flight.pressKey(kNavModeEvent);
+    // A little before the first of the turns begins. The cruise altitude the predictions take is
+    // above the level flown: they climb from the origin to it.
+    ASSERT_NO_FATAL_FAILURE(flyToBeforeTheTurns(row.altitude, row.speed, 0.0, 0.0, 12.0));
     const auto holdSpeed = [&] {
         flight.holdSpeed(row.speed);
     };
-    ASSERT_TRUE(flight.flyUntil(
-        20.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; }, holdSpeed));
     const FlightPlan& plan = activeFlightPlan;
-    // A little before the first of the turns begins. The cruise altitude the predictions take is
-    // above the level flown: they climb from the origin to it.
-    ASSERT_TRUE(flight.flyUntil(
-        3600.0,
-        [&] {
-            const Waypoint& fix = plan.legs[kLegBeforeTheTurns].wpt;
-            return plan.activeLeg == kLegBeforeTheTurns &&
-                   GcNav(latitude(), longitude()).distanceTo(fix.latitude, fix.longitude) < 12.0;
-        },
-        holdSpeed));
     ASSERT_NO_FATAL_FAILURE(confirmPerformance(row.typedCruise));
     cduKey(kProg);
     double offPath = 0.0;
@@ -89,6 +107,70 @@ TEST_P(PerfInitInCruiseFlight, KeepsTheTurnUnderTheAircraftWhereItWasDrawn) {
                 row.name.c_str(), offPath, flight.monitor.summary().c_str());
     EXPECT_TRUE(flown) << "the turns flown";
     EXPECT_LE(offPath, kCruiseTurnTolerance);
+}
+
+// The legs after the active one as drawn: each leg's layout speed and its pieces' radii and ends.
+std::vector<double> legsAheadAsDrawn(const FlightPlan& plan) {
+    std::vector<double> drawn;
+    for (std::size_t i = plan.activeLeg + 1; i < plan.legCount(); ++i) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        drawn.push_back(leg.speed);
+        for (const PathSegment& piece : leg.path) {
+            drawn.insert(drawn.end(),
+                         {piece.radius, piece.startLatitude * 60.0, piece.startLongitude * 60.0,
+                          piece.endLatitude * 60.0, piece.endLongitude * 60.0});
+        }
+    }
+    return drawn;
+}
+
+bool drawnAgain(const std::vector<double>& before, const std::vector<double>& now) {
+    if (before.size() != now.size()) {
+        return true;
+    }
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (std::fabs(now[i] - before[i]) > 0.01) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A crew flying faster than VNAV will command types PERFORMANCE INIT: until VNAV's new command has
+// stood long enough to tell whether the crew follows it, the legs ahead keep the layout drawn for
+// the speed flown. They are laid out once, not for VNAV's speed and a minute later again for the
+// crew's.
+TEST_F(PerfInitInCruiseFaster, LaysTheLegsAheadOutOnceForTheSpeedFlown) {
+    constexpr double kAltitude = 15000.0;
+    constexpr double kSpeed = 275.0;
+    // Four minutes before the -100 degree turn: VNAV's command stands its minute before it.
+    ASSERT_NO_FATAL_FAILURE(flyToBeforeTheTurns(kAltitude, kSpeed, 20.0, 23.0, 24.0));
+    const auto holdSpeed = [&] {
+        flight.holdSpeed(kSpeed);
+    };
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(static_cast<int32_t>(kAltitude)));
+    cduKey(kProg);
+    const std::string progressAfterEntry = row(2);
+    const std::vector<double> afterEntry = legsAheadAsDrawn(plan);
+    const double layoutSpeed = plan.legs[plan.activeLeg + 1].speed;
+    const double flownSpeed = flight.aircraft().adc()->trueAirspeed;
+    double redrawnFor = 0.0;
+    const bool turnReached = flight.flyUntil(
+        3600.0, [&] { return plan.activeLeg > kLegBeforeTheTurns; },
+        [&] {
+            holdSpeed();
+            if (redrawnFor == 0.0 && plan.activeLeg == kLegBeforeTheTurns &&
+                drawnAgain(afterEntry, legsAheadAsDrawn(plan))) {
+                redrawnFor = plan.legs[plan.activeLeg + 1].speed;
+            }
+        });
+    std::printf("PERF INIT in cruise faster than VNAV: legs ahead laid out for %.0f kt true, "
+                "PROGRESS after the entry \"%s\"; %s\n",
+                layoutSpeed, progressAfterEntry.c_str(), flight.monitor.summary().c_str());
+    EXPECT_TRUE(turnReached);
+    EXPECT_EQ(redrawnFor, 0.0) << "laid out for " << layoutSpeed << " kt true, then again";
+    EXPECT_NEAR(layoutSpeed, flownSpeed, 8.0) << "laid out for the speed flown";
 }
 
 const CruiseRow kCruiseRows[] = {

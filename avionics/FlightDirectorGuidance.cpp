@@ -782,7 +782,8 @@ std::optional<double> FlightDirector::overspeedLeadPitch(float cas) const {
     const double acceleration = adc->airspeedTrend() / kTrendSeconds;
     const double wanted = (protectedSpeed() - cas) / fdgain::kOverspeedLeadSeconds;
     const double excess = acceleration - wanted;
-    if (excess <= 0.0) {
+    // Only against a fast gain of speed: the speed law alone brings back a slow one.
+    if (adc->airspeedTrend() <= kProtectionLeadTrend || excess <= 0.0) {
         return std::nullopt;
     }
     const double pathChange = std::asin(std::min(1.0, excess * kKnotsToMetresPerSecond / kGravity));

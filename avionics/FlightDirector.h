@@ -365,6 +365,8 @@ private:
     void releasePitchHoldNearGround();
     float protectedSpeed() const;
     double speedProtectionPitch(float cas, float predicted);
+    float descentModeClimbLimit() const;
+    std::optional<double> overspeedLeadPitch(float cas) const;
     double speedLawPitch(float target, float cas, float predicted);
     void flyHeading(float target, bool trueHeading);
     double heldHeadingBank(float error);

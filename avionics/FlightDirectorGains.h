@@ -133,12 +133,21 @@ inline constexpr GainSetting kTurnTargetKi{"ttarget_Ki", 0.0};
 inline constexpr double kDerivativeFilter = 0.1;
 inline constexpr double kProportionalSetPointWeight = 1.0;
 inline constexpr double kDerivativeSetPointWeight = 0.0;
+
+// Fixed: the overspeed protection's pitch lead, the seconds in which it brings the speed's
+// acceleration to the protection's speed; a descent mode's climb in an overspeed, from this many kt
+// under VMO (reached this many seconds early on a rising trend), by this many fpm per kt past it,
+// both taken this many seconds ahead.
+inline constexpr double kOverspeedLeadSeconds = 5.0;
+inline constexpr double kOverspeedClimbLeadSeconds = 5.0;
+inline constexpr double kOverspeedClimbBand = 4.0;
+inline constexpr double kOverspeedClimbEarlySeconds = 1.0;
+inline constexpr double kOverspeedClimbPerKnot = 1500.0;
+
 // Fixed: how the speed protection eases a selected vertical speed, fpm per kt beyond the
 // protected speed (5 s ahead), and fpm per kt and second.
 inline constexpr double kEaseGain = 1000.0;
 inline constexpr double kEaseRate = 150.0;
-// Fixed: a descent mode in an overspeed climbs this many fpm for each kt faster.
-inline constexpr float kClimbPerKnot = 600.0f;
 // Fixed: outside a descent mode the speed protection levels off above the ground as an altitude
 // capture would, at this many fpm per ft above its floor.
 inline constexpr float kProtectionFloorGain = 4.0f;

@@ -68,8 +68,11 @@ constexpr double kFeetPerMinutePerKnot = 101.27;
 constexpr float kProtectionFloorSpeedLoss = 2.0f;
 // ft above the floor within which the protection holds level.
 constexpr float kFloorBand = 200.0f;
-// A descent mode in an overspeed climbs from this many kt under the protection's speed.
+// A low-speed episode holds the selected mode level from this many kt under the protection's
+// speed.
 constexpr float kClimbForSpeedBand = 2.0f;
+constexpr double kKnotsToMetresPerSecond = 0.5144;
+constexpr float kVmoRiseProbeFeet = 100.0f;
 constexpr float kGlideslopeMaxVerticalSpeed = -200.0f;
 // Heading hold builds up the bank a steady turning force needs within this many degrees of the
 // heading.
@@ -719,8 +722,7 @@ FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
         calibratedAirspeed() < protectedSpeed() - kClimbForSpeedBand) {
         highest = 0.0f;
     } else if (protection == SpeedProtection::Overspeed && isDescentSelected()) {
-        const float past = calibratedAirspeed() - (protectedSpeed() - kClimbForSpeedBand);
-        highest = std::clamp(past * fdgain::kClimbPerKnot, 0.0f, kMaxVerticalSpeed);
+        highest = descentModeClimbLimit();
     }
     // The radio altitude counts only within the radio altimeter's range.
     const float height = radioAltitude();
@@ -729,6 +731,57 @@ FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
     }
     const float floor = -(height - kProtectionFloorHeight) * fdgain::kProtectionFloorGain;
     return {std::clamp(floor, -kMaxVerticalSpeed, 0.0f), highest};
+}
+
+// A descent mode climbs only while the speed's trend takes it to the protection's speed: the
+// climb starts as the speed closes on VMO, not once past it, and levels off as the trend turns.
+// Allowed only past VMO less 4 kt, a descent at max thrust gaining 3 kt/s began its climb late
+// and settled 3.5 kt over VMO climbing 4,500 fpm; FLCH handed back 5 kt under VMO still climbing.
+float FlightDirector::descentModeClimbLimit() const {
+    const auto band = static_cast<float>(fdgain::kOverspeedClimbBand);
+    const float from = adc->maxOperatingSpeed - band;
+    const float cas = calibratedAirspeed();
+    // Gaining fast, the nose comes up a little before: from VMO less 4 kt, a descent gaining
+    // 3 kt/s ran 5 kt past VMO before the climb had caught it. Not where VMO rises with the
+    // height: there the climb itself leaves the speed behind VMO.
+    const bool risingVmo = adc->maxOperatingSpeedAfter(kVmoRiseProbeFeet) > adc->maxOperatingSpeed;
+    const float gaining = std::max(0.0f, adc->airspeedTrend()) *
+                          static_cast<float>(fdgain::kOverspeedClimbEarlySeconds) / kTrendSeconds;
+    if (cas + gaining < from || (risingVmo && cas < from)) {
+        return 0.0f;
+    }
+    // Both ahead: the speed on its trend, VMO where the climb takes the aircraft.
+    const auto lead = static_cast<float>(fdgain::kOverspeedClimbLeadSeconds);
+    const float ahead = cas + adc->airspeedTrend() * lead / kTrendSeconds;
+    const float fromAhead =
+        adc->maxOperatingSpeedAfter(protectionVerticalSpeed * lead / 60.0f) - band;
+    const float limit =
+        std::clamp((ahead - fromAhead) * static_cast<float>(fdgain::kOverspeedClimbPerKnot), 0.0f,
+                   kMaxVerticalSpeed);
+    // Where VMO rises with the height (8,000 to 10,000 ft), no faster than the speed follows it.
+    const float risePerFoot =
+        (adc->maxOperatingSpeedAfter(kVmoRiseProbeFeet) - from - band) / kVmoRiseProbeFeet;
+    if (risePerFoot <= 0.0f) {
+        return limit;
+    }
+    const float following = adc->airspeedTrend() / kTrendSeconds + (ahead - fromAhead) / lead;
+    return std::clamp(following / risePerFoot * 60.0f, 0.0f, limit);
+}
+
+// The nose up by the flight path that turns the speed's present acceleration into the one that
+// reaches the protection's speed in the lead's time (up is negative). The speed law alone raised
+// the nose 1.4 deg/s after ALT at max thrust rolled out of a turn gaining 3 kt/s: the speed ran
+// 7.6 kt past VMO.
+std::optional<double> FlightDirector::overspeedLeadPitch(float cas) const {
+    const double acceleration = adc->airspeedTrend() / kTrendSeconds;
+    const double wanted = (protectedSpeed() - cas) / fdgain::kOverspeedLeadSeconds;
+    const double excess = acceleration - wanted;
+    // Only against a fast gain of speed: the speed law alone brings back a slow one.
+    if (adc->airspeedTrend() <= kProtectionLeadTrend || excess <= 0.0) {
+        return std::nullopt;
+    }
+    const double pathChange = std::asin(std::min(1.0, excess * kKnotsToMetresPerSecond / kGravity));
+    return currentPitch() - pathChange / kRadiansPerDegree;
 }
 
 // The speed law's pitch no further than the pitch of the flight path at the bounding vertical
@@ -757,6 +810,13 @@ double FlightDirector::speedProtectionPitch(float cas, float predicted) {
     double pitch = 0.0;
     if (protection == SpeedProtection::Overspeed) {
         pitch = speedLawPitch(speedMode ? std::min(limit, iasTarget_) : limit, cas, predicted);
+        const std::optional<double> lead = overspeedLeadPitch(cas);
+        // A descent mode's climb is bounded by its own lead: with this one too, descents through
+        // 9,000 ft at climb thrust climbed 40 ft more 5 kt under VMO.
+        if (lead && *lead < pitch && !isDescentSelected()) {
+            // The speed law goes on from the pitch the lead flies.
+            pitch = levelChangePid.output = levelChangePid.previousOutput = *lead;
+        }
         if (cas > adc->maxOperatingSpeed) {
             pitch = std::min(pitch, double{currentPitch()});
         }

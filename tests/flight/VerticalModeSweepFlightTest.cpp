@@ -329,7 +329,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A hold at 6,000 ft, the crew slowing from 210 to 190 kt with the levers and leaving
         // them: the turns sagged 120 ft.
         VerticalStart{"HoldTurnsAt6000FtSlowedTo190KtLeversSetOnce", Mode::Alt, 6000.0, 210.0, 0,
-                      6000, Levers::SetOnce, 800.0, 300.0, 190.0}),
+                      6000, Levers::SetOnce, 800.0, 300.0, 190.0},
+        // Max thrust left on low down, gaining 3 kt/s: the climb that holds VMO began only past
+        // it and settled 7 kt over it; FLCH at climb thrust, handed back 5 kt under VMO still
+        // climbing, climbed on 48 ft.
+        VerticalStart{"VsDescentAtMaxThrustFrom2000Ft", Mode::Vs, 2000.0, 200.0, -2000, 1000,
+                      Levers::Max, 800.0, 180.0},
+        VerticalStart{"AltAtMaxThrustFrom243KtAt4240Ft", Mode::Alt, 4240.0, 243.0, 0, 4240,
+                      Levers::Max, 533.0, 180.0},
+        VerticalStart{"FlchDescentAtClimbThrustFrom6159Ft", Mode::Flch, 6159.0, 203.0, 0, 4500,
+                      Levers::Climb, 817.0, 180.0}),
     [](const testing::TestParamInfo<VerticalStart>& info) { return info.param.name; });
 
 VerticalStart drawnStart(std::mt19937& random, int draw) {

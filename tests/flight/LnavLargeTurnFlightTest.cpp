@@ -340,7 +340,8 @@ std::vector<LargeTurnRow> reversalRows() {
     return {{"TwoReversalsAtFL250In77Kt", legs, 315.0, 25000.0, 294.0, 77.0, false}};
 }
 
-INSTANTIATE_TEST_SUITE_P(Reversals, LnavLargeTurnFlightTest, testing::ValuesIn(atCrewSpeeds(reversalRows())),
+INSTANTIATE_TEST_SUITE_P(Reversals, LnavLargeTurnFlightTest,
+                         testing::ValuesIn(atCrewSpeeds(reversalRows())),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -98,10 +98,8 @@ protected:
     // autopilot in ALT and LNAV.
     void setUp(const LargeTurnRow& row) {
         fixes = routeFixes(row.legs);
-        // Already in the wind: begun in still air, a 77-kt wind came as a gust past VMO.
-        flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
-        ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), row.altitude, row.speed,
-                                                  row.windFrom, row.windKnots));
+        ASSERT_NO_FATAL_FAILURE(startInWindOnTypedRoute(typedPositions(fixes), row.altitude,
+                                                        row.speed, row.windFrom, row.windKnots));
         ASSERT_EQ(legIdents().size(), fixes.size() + 1) << CduFlight::row(8);
         ASSERT_EQ(legIdents().back(), "ZZAE");
         if (row.performance) {

@@ -62,11 +62,8 @@ protected:
     // The route typed on ACTIVE FLT PLAN, the autopilot in ALT and HDG on the first leg, then NAV.
     void setUp(const PlanChangeRow& row) {
         fixes = routeFixes(row.legs);
-        // Already in the wind: begun in still air, the 40-kt wind of the fastest row came as a gust
-        // 18 kt past the speed it started at, past VMO.
-        flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
-        ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), row.altitude, row.speed,
-                                                  row.windFrom, row.windKnots));
+        ASSERT_NO_FATAL_FAILURE(startInWindOnTypedRoute(typedPositions(fixes), row.altitude,
+                                                        row.speed, row.windFrom, row.windKnots));
         ASSERT_EQ(legIdents().size(), fixes.size() + 1) << CduFlight::row(8);
         flight.engageAltitudeAndHeadingHold(row.altitude);
         flight.fd().selectNavigationSource(1, true);

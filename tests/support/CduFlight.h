@@ -72,6 +72,13 @@ protected:
         openCdu();
         ASSERT_NO_FATAL_FAILURE(enterRouteThrough(entries));
     }
+    // The same, begun already in the wind: begun in still air, a strong wind comes as a gust
+    // past the speed started at, past VMO near it.
+    void startInWindOnTypedRoute(const std::vector<std::string>& entries, double altitude,
+                                 double speed, double windFrom, double windKnots) {
+        flight.simulator().atmosphere.setWind(windFrom, windKnots);
+        startOnTypedRoute(entries, altitude, speed, windFrom, windKnots);
+    }
     // A route from ZZAA to ZZAE through fixes typed on ACTIVE FLT PLAN, each entry as typed.
     void enterRouteThrough(const std::vector<std::string>& entries) {
         enterRouteEnds("ZZAA", "ZZAE");

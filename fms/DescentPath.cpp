@@ -122,10 +122,11 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
         if (points.empty() || points.back().altitude != altitude) {
             add({start, altitude});
         }
-        const auto predicted = static_cast<float>(leg.vnav.predictedAltitude);
+        const PlannedLeg planned = plan.planned(i);
+        const auto predicted = static_cast<float>(planned.predictedAltitude);
         const float end = held ? std::min(predicted, altitude) : predicted;
         if (end < altitude) {
-            const float angle = std::max(leg.vnav.pathAngle, 1.0f);
+            const float angle = std::max(planned.pathAngle, 1.0f);
             const double descending = distanceForAltitudeChange(altitude, end, angle);
             // As in the predictions, a level part too short to fly is no level part.
             if (descending + kShortestLevelPart < legEnd - start) {

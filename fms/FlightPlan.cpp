@@ -233,18 +233,6 @@ void FlightPlan::updateConstraints(const FlightPlanContext& context) {
             std::clamp(std::trunc(rate), -static_cast<double>(kMaxVerticalSpeed),
                        static_cast<double>(kMaxVerticalSpeed)));
     }
-    int32_t limit = kNoAltitudeConstraint;
-    bool climbSeen = false;
-    for (std::size_t i = legs.size(); i-- > 0;) {
-        LegConstraints& vnav = legs[i].vnav;
-        // A constraint the flight reaches the cruise before, descending to it, caps no leg.
-        if (vnav.holdsAltitude() && vnav.flownPhase() == kPhaseClimb) {
-            limit = vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.heldAltitude();
-            climbSeen = true;
-        } else if (climbSeen && !vnav.crossed) {
-            vnav.altitude = std::min(vnav.altitude, limit);
-        }
-    }
 }
 
 void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descentStarted) {
@@ -274,7 +262,7 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
         pcdrTurn.passed = 1;
     }
     if (context.airborne()) {
-        recordCrossingAltitude(leg, context, descentStarted && activeLeg + 1 < legs.size());
+        recordCrossingAltitude(activeLeg, context, descentStarted && activeLeg + 1 < legs.size());
     }
     const bool climbEndedShort =
         leg.endsAtAltitude() && context.airborne() && endsShortOfItsPoint(activeLeg, context);
@@ -306,44 +294,17 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
 // it to 100 ft. A leg passed in the descent with a leg after it keeps the altitude its profile
 // planned there: VNAV's path behind the aircraft stays where it was drawn, whatever the aircraft's
 // deviation from it at the fix.
-void FlightPlan::recordCrossingAltitude(FlightPlanLeg& leg, const FlightPlanContext& context,
-                                        bool keepPlanned) const {
+void FlightPlan::recordCrossingAltitude(std::size_t index, const FlightPlanContext& context,
+                                        bool keepPlanned) {
     const auto crossed = static_cast<int32_t>(context.altitude());
-    LegConstraints& vnav = leg.vnav;
-    const bool metInDescent = vnav.hasAltitude && vnav.flownPhase() == kPhaseDescent;
-    vnav.crossedAltitude = keepPlanned    ? vnav.altitude
+    const PlannedLeg planned = this->planned(index);
+    LegConstraints& vnav = legs[index].vnav;
+    const bool metInDescent = vnav.hasAltitude && planned.flownPhase() == kPhaseDescent;
+    vnav.crossedAltitude = keepPlanned    ? planned.altitude
                            : metInDescent ? crossed
                                           : nearestHundred(crossed);
-    vnav.crossedPhase = vnav.flownPhase();
+    vnav.crossedPhase = planned.flownPhase();
     vnav.crossed = true;
-}
-
-int32_t FlightPlan::nextClimbConstraint(std::size_t index) const {
-    // An at-or-above constraint ahead never holds the climb down: the legs before it would
-    // otherwise level off at its altitude and the top of climb come miles late.
-    for (std::size_t i = index + 1; i < legs.size(); ++i) {
-        const LegConstraints& vnav = legs[i].vnav;
-        if (!vnav.holdsAltitude() || vnav.flownPhase() != kPhaseClimb ||
-            vnav.kind == kAltitudeAtOrAbove) {
-            continue;
-        }
-        return vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.heldAltitude();
-    }
-    return kNoAltitudeConstraint;
-}
-
-int32_t FlightPlan::previousDescentConstraint(std::size_t index) const {
-    // An at-or-above constraint behind never holds the descent down: the legs after it would
-    // otherwise sink to its altitude where the flight crosses it higher anyway.
-    for (std::size_t i = std::min(index, legs.size()); i-- > 1;) {
-        const LegConstraints& vnav = legs[i].vnav;
-        if (vnav.holdsAltitude() && vnav.kind != kAltitudeAtOrAbove &&
-            (vnav.flownPhase() == kPhaseDescent ||
-             (vnav.flownPhase() == kPhaseNone && i >= activeLeg))) {
-            return vnav.heldAltitude();
-        }
-    }
-    return kNoAltitudeConstraint;
 }
 
 bool FlightPlan::findConstraintInRange(double fromDistance, double toDistance, double& distanceToGo,
@@ -360,7 +321,7 @@ bool FlightPlan::findConstraintInRange(double fromDistance, double toDistance, d
             if (toDistance < legEnd) {
                 return false;
             }
-            const LegConstraints& vnav = leg.vnav;
+            const PlannedLeg vnav = planned(i);
             const bool ignored = mode == kConstraintRangeClimb ? vnav.kind == kAltitudeAtOrAbove
                                                                : vnav.passedByPrediction();
             if (fromActiveLeg && vnav.holdsAltitude() && !ignored) {
@@ -378,7 +339,7 @@ bool FlightPlan::findConstraintInRange(double fromDistance, double toDistance, d
 
 std::size_t FlightPlan::nextAltitudeConstraintLeg(float currentAltitude) const {
     for (std::size_t i = activeLeg; i < legs.size(); ++i) {
-        const LegConstraints& vnav = legs[i].vnav;
+        const PlannedLeg vnav = planned(i);
         if (vnav.holdsAltitude() && (vnav.kind != kAltitudeAtOrBelow ||
                                      currentAltitude > static_cast<float>(vnav.heldAltitude()))) {
             return i;

@@ -2,6 +2,7 @@
 
 #include "fms/FlightPlanLeg.h"
 #include "fms/OrbitPattern.h"
+#include "fms/PlannedLeg.h"
 #include "navdata/Ils.h"
 #include "navdata/ProcedureTurn.h"
 #include "navdata/Runway.h"
@@ -20,9 +21,6 @@ struct StateFile;
 
 // Modes of findConstraintInRange.
 inline constexpr int32_t kConstraintRangeClimb = 1;
-
-// The answer of the altitude queries when no leg has such a constraint, ft.
-inline constexpr int32_t kNoAltitudeConstraint = 100000;
 
 // A route from an origin to a destination: the legs in order, the leg being flown and the totals
 // the recalculation keeps. Copied by value. Every edit ends with a recalculation; while locked,
@@ -65,13 +63,6 @@ public:
     // its active leg, a fix leg, begins at the aircraft with the turn from its track.
     void joinFromAircraft(const FlightPlanContext& context);
 
-    // Both follow the phases the predictions judge.
-    // Feet of the first climb constraint after the leg that caps the climb (at or above lets it
-    // go on; a window caps it at its top); kNoAltitudeConstraint when none.
-    int32_t nextClimbConstraint(std::size_t index) const;
-    // Feet of the nearest descent constraint before the leg that caps the altitude after it (leg
-    // 0 is never looked at, nor an at-or-above constraint); kNoAltitudeConstraint when none.
-    int32_t previousDescentConstraint(std::size_t index) const;
     // The first constraint VNAV has to meet among the legs that end between the two distances
     // from the start of the plan (along the legs' paths); false when a leg ends beyond the to
     // distance first.
@@ -157,6 +148,15 @@ public:
     // Whether the crew holds a speed of its own for which the active leg would now be laid out
     // again.
     bool activeLegSpeedChanged(const FlightPlanContext& context) const;
+    // What the last route prediction planned at leg index's fix; where no prediction covers the
+    // leg (none made yet, or the legs changed since in a way it cannot follow), the leg's own
+    // constraints.
+    PlannedLeg planned(std::size_t index) const;
+    // The same for a leg of this plan; a leg of no plan (a scratch copy) has its own constraints.
+    PlannedLeg planned(const FlightPlanLeg& leg) const;
+    // The route prediction's profile, one entry a leg, replacing the last one whole; an empty
+    // one withdraws it.
+    void setProfile(std::vector<PlannedLeg> planned);
     // Appends a marker point with the name to the leg where the distance along the route (nm
     // from the origin along the paths of the legs that end at a fix) falls inside a fix leg.
     void placeMarker(double distance, const std::string& name);
@@ -224,8 +224,8 @@ private:
     // The legs from the active leg on, or from the next one in the air.
     std::size_t arrivalSearchStart(const FlightPlanContext& context) const;
     bool isArrivalLeg(const FlightPlanLeg& leg) const;
-    void recordCrossingAltitude(FlightPlanLeg& leg, const FlightPlanContext& context,
-                                bool keepPlanned) const;
+    void recordCrossingAltitude(std::size_t index, const FlightPlanContext& context,
+                                bool keepPlanned);
     void computeLeg(std::size_t index, const FlightPlanContext& context);
     double procedureLimitedSpeed(const FlightPlanLeg& leg, double speed, bool confirmed) const;
     // The speed (kt true) leg index is planned at, as flownSpeed tells it for the legs ahead.
@@ -259,6 +259,8 @@ private:
     // The point at a distance along the leg's path (or along the great circle to its fix).
     void pointAlongLeg(std::size_t index, double along, double& latitude, double& longitude) const;
 
+    // Kept in step with the legs by the edits; the leg record holds only what was entered.
+    std::vector<PlannedLeg> profile;
     // Each leg's speed before the last layout for the flown speeds.
     std::vector<double> speedsBeforeLayout;
     std::string planName;

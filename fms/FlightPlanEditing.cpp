@@ -3,6 +3,8 @@
 #include "fms/FlightPlanContext.h"
 #include "navdata/GcNav.h"
 
+#include <functional>
+
 namespace tavi {
 
 namespace {
@@ -47,6 +49,12 @@ void FlightPlan::eraseLegs(std::size_t first, std::size_t last) {
     } else if (activeLeg > first) {
         activeLeg = static_cast<uint32_t>(first);
     }
+    if (profile.size() == legs.size()) {
+        profile.erase(profile.begin() + static_cast<std::ptrdiff_t>(first),
+                      profile.begin() + static_cast<std::ptrdiff_t>(last));
+    } else {
+        profile.clear();
+    }
     legs.erase(legs.begin() + static_cast<std::ptrdiff_t>(first),
                legs.begin() + static_cast<std::ptrdiff_t>(last));
     activeLeg = std::min(activeLeg, static_cast<uint32_t>(legs.size()));
@@ -56,7 +64,37 @@ void FlightPlan::insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& ad
     if (at < activeLeg) {
         activeLeg += static_cast<uint32_t>(added.size());
     }
+    if (profile.size() == legs.size()) {
+        std::vector<PlannedLeg> entered;
+        entered.reserve(added.size());
+        for (const FlightPlanLeg& leg : added) {
+            entered.emplace_back(leg.vnav);
+        }
+        profile.insert(profile.begin() + static_cast<std::ptrdiff_t>(at), entered.begin(),
+                       entered.end());
+    } else {
+        profile.clear();
+    }
     legs.insert(legs.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+}
+
+PlannedLeg FlightPlan::planned(std::size_t index) const {
+    if (index >= legs.size()) {
+        return {};
+    }
+    return profile.size() == legs.size() ? profile[index] : PlannedLeg(legs[index].vnav);
+}
+
+PlannedLeg FlightPlan::planned(const FlightPlanLeg& leg) const {
+    const std::less_equal<const FlightPlanLeg*> notAfter;
+    if (!legs.empty() && notAfter(legs.data(), &leg) && notAfter(&leg, &legs.back())) {
+        return planned(static_cast<std::size_t>(&leg - legs.data()));
+    }
+    return PlannedLeg(leg.vnav);
+}
+
+void FlightPlan::setProfile(std::vector<PlannedLeg> planned) {
+    profile = std::move(planned);
 }
 
 void FlightPlan::insertLeg(std::size_t at, const FlightPlanLeg& leg) {
@@ -123,7 +161,7 @@ bool FlightPlan::insertWaypoint(const Waypoint& waypoint, std::size_t index, boo
     }
     FlightPlanLeg added = legTo(waypoint);
     if (legs.empty()) {
-        legs.push_back(added);
+        insertLeg(0, added);
     } else {
         for (std::size_t j = index + 1; j < legs.size(); ++j) {
             if (goesDirectTo(legs[j], added)) {

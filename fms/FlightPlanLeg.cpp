@@ -162,24 +162,11 @@ std::optional<double> FlightPlanLeg::distanceToGoOnEntry(double latitude, double
            lengthToGo(path, *joined, end.endLatitude, end.endLongitude);
 }
 
-double FlightPlanLeg::flownAltitude(double presentAltitude) const {
-    // Behind the aircraft the leg was flown where it was crossed: the predictions' climb from
-    // the origin, walked again after a PERFORMANCE INIT in cruise, put it at 5,352 ft and the turn
-    // over its fix, drawn again for that bank limit, 1.85 nm inside the aircraft's.
-    if (vnav.crossed) {
-        return static_cast<double>(vnav.crossedAltitude);
-    }
-    if (vnav.hasAltitude && vnav.predictedAltitude > 0) {
-        return static_cast<double>(vnav.predictedAltitude);
-    }
-    return vnav.altitude > 0 ? static_cast<double>(vnav.altitude) : presentAltitude;
-}
-
-double FlightPlanLeg::holdingTrueAirspeed(double presentAltitude) const {
+double FlightPlanLeg::holdingTrueAirspeed(double flownAltitude) const {
     const double indicated = vnav.hasSpeed && vnav.speed > 0
                                  ? static_cast<double>(vnav.speed)
                                  : static_cast<double>(holding.defaultSpeed);
-    return trueAirspeedFromCas(indicated, flownAltitude(presentAltitude));
+    return trueAirspeedFromCas(indicated, flownAltitude);
 }
 
 void FlightPlanLeg::setDiscontinuity(bool flag) {

@@ -83,12 +83,9 @@ public:
     // Nautical miles from the position to the fix along the join or the hold entry being flown,
     // then on along the leg's path or the hold's inbound leg; none when neither is flown.
     std::optional<double> distanceToGoOnEntry(double latitude, double longitude) const;
-    // The altitude (ft) the leg is flown at: behind the aircraft the one it was crossed at; ahead
-    // its predicted or constrained crossing altitude, else the present altitude given.
-    double flownAltitude(double presentAltitude) const;
-    // The speed (kt true) the leg's hold is flown at, as VNAV commands it there: the leg's speed
-    // constraint, else the hold's own speed.
-    double holdingTrueAirspeed(double presentAltitude) const;
+    // The speed (kt true) the leg's hold is flown at, as VNAV commands it there, at the altitude
+    // (ft) it is flown at: the leg's speed constraint, else the hold's own speed.
+    double holdingTrueAirspeed(double flownAltitude) const;
 
     // Setting the flag makes the leg a DS leg without constraints; clearing it leaves the type.
     void setDiscontinuity(bool flag);

@@ -87,12 +87,13 @@ void FlightPlan::recalculate(const FlightPlanContext& context) {
 
 void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
     FlightPlanLeg& leg = legs[i];
+    const int32_t plannedAltitude = planned(i).heldAltitude();
     if (leg.temperature <= kNoTemperature) {
         leg.temperature = static_cast<int32_t>(
-            std::trunc(isaTemperatureClamped(static_cast<float>(leg.vnav.heldAltitude()))));
+            std::trunc(isaTemperatureClamped(static_cast<float>(plannedAltitude))));
     }
     if (leg.temperatureAltitude < 0) {
-        leg.temperatureAltitude = leg.vnav.heldAltitude();
+        leg.temperatureAltitude = plannedAltitude;
     }
     const Waypoint& previousFix = i == 0 ? org : legs[i - 1].wpt;
     if (!leg.isFixLeg()) {
@@ -152,7 +153,7 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
 // turns asked for more bank than LNAV gives. Its legs keep the hold's own speed and time.
 double FlightPlan::holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[index];
-    const double own = leg.holdingTrueAirspeed(context.altitude());
+    const double own = leg.holdingTrueAirspeed(planned(index).flownAltitude(context.altitude()));
     return index == activeLeg
                ? std::max(own, context.presentTrueAirspeed()) + context.presentWindSpeed()
                : own;
@@ -160,7 +161,8 @@ double FlightPlan::holdTurnSpeed(std::size_t index, const FlightPlanContext& con
 
 void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context) {
     FlightPlanLeg& leg = legs[index];
-    leg.holding.holdSpeed = leg.holdingTrueAirspeed(context.altitude());
+    leg.holding.holdSpeed =
+        leg.holdingTrueAirspeed(planned(index).flownAltitude(context.altitude()));
     // The entry is chosen from this pass's track at the fix, not from the course the leg had
     // before nor from its initial course. A hold made at the present position is entered where it
     // was made, on the track then flown, which is its inbound course: the course from the fix
@@ -185,20 +187,20 @@ void FlightPlan::updateLegTime(std::size_t index) {
 // The turns and the time of a leg are built for the speed it will be flown at: a path built for
 // another speed puts its fly-by turns and holds where the aircraft cannot follow them.
 double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& context) const {
-    const double planned = plannedSpeed(index, context);
+    const double scheduled = plannedSpeed(index, context);
     // Before the performance is initialised a leg begun at the aircraft is flown at the speed it
     // has, whatever a constraint or a procedure's limit says: a DIRECT TO an approach fix at
     // 183 kt true had its reversal drawn for 155 and was flown 0.84 nm outside it.
     if (index == activeLeg && legs[index].aircraftStart && !context.performanceConfirmed() &&
         context.airborne()) {
-        return std::max(planned, keptSpeed(legs[index], context.presentTrueAirspeed()));
+        return std::max(scheduled, keptSpeed(legs[index], context.presentTrueAirspeed()));
     }
-    return planned;
+    return scheduled;
 }
 
 double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[index];
-    const double altitude = leg.flownAltitude(context.altitude());
+    const double altitude = planned(index).flownAltitude(context.altitude());
     const bool confirmed = context.performanceConfirmed();
     const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
     if (confirmed) {
@@ -341,9 +343,10 @@ bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context) const {
         const FlightPlanLeg& leg = legs[i];
         // Before the performance is initialised a hold keeps its layout until a leg's speed
         // changes: its speed is the hold's own, not the one flown towards it.
-        const bool holdChanged = context.performanceConfirmed() && leg.isHoldLeg() &&
-                                 std::fabs(leg.holdingTrueAirspeed(context.altitude()) -
-                                           leg.holding.holdSpeed) > kSpeedChangeForNewPath;
+        const bool holdChanged =
+            context.performanceConfirmed() && leg.isHoldLeg() &&
+            std::fabs(leg.holdingTrueAirspeed(planned(i).flownAltitude(context.altitude())) -
+                      leg.holding.holdSpeed) > kSpeedChangeForNewPath;
         if (holdChanged || layoutSpeedChanged(i, context)) {
             return true;
         }
@@ -359,7 +362,7 @@ double FlightPlan::procedureLimitedSpeed(const FlightPlanLeg& leg, double speed,
     if (proc == kProcApproach && !confirmed) {
         return kApproachSpeed;
     }
-    if (static_cast<int64_t>(leg.vnav.heldAltitude()) - org.elevation >= kProcedureSpeedBand &&
+    if (static_cast<int64_t>(planned(leg).heldAltitude()) - org.elevation >= kProcedureSpeedBand &&
         confirmed) {
         return speed;
     }

@@ -133,6 +133,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
         }
         perfInit.initialised = false;
         pace = RoutePace();
+        plan.setProfile({});
         perfInit.destFuelMessageShown = false;
         perfInit.reserveFuelMessageShown = false;
         return;

@@ -19,8 +19,8 @@ inline constexpr uint32_t kPhaseNone = 0;
 inline constexpr uint32_t kPhaseClimb = 1;
 inline constexpr uint32_t kPhaseDescent = 2;
 
-// The speed and altitude constraints of a leg and the vertical data kept with them. A record of
-// zeros means no constraint.
+// The speed and altitude constraints of a leg as entered, by the crew or a procedure, and the
+// crossing recorded at sequencing. A record of zeros means no constraint.
 struct LegConstraints {
     // Writes the record as one blob under the key; false when the write failed.
     bool save(const Fs9Reader& reader, const StateFile& file, const char* section,
@@ -29,38 +29,22 @@ struct LegConstraints {
     void load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key);
 
-    // An at-or-below constraint the descent is predicted to pass well below: VNAV neither
-    // levels at it nor aims the path at its altitude.
-    bool passedByPrediction() const {
-        return kind == kAltitudeAtOrBelow && predictedAltitude > 0 &&
-               heldAltitude() - predictedAltitude > kPredictionMargin;
-    }
+    bool operator==(const LegConstraints&) const = default;
 
     // Behind the aircraft a fix holds the altitude it was crossed at, as a constraint at that
     // altitude would; ahead, the constraint entered.
     bool holdsAltitude() const { return hasAltitude || crossed; }
     int32_t heldAltitude() const { return crossed ? crossedAltitude : altitude; }
 
-    // Feet a prediction passes an at-or-below constraint by before the constraint no longer counts.
-    static constexpr int32_t kPredictionMargin = 200;
-
-    // The phase the flight meets the fix in: as the last prediction judged it, as entered
-    // where no prediction judged it yet.
-    uint32_t flownPhase() const { return predictedPhase != kPhaseNone ? predictedPhase : phase; }
-
     // Knots; 0 or less is no speed constraint.
     int32_t speed = 0;
     float mach = 0.0f;
     // Descent path angle in degrees.
     float pathAngle = 0.0f;
-    // Feet: the constraint entered, or on a leg without one the working altitude the predictions
-    // keep there.
+    // Feet: the constraint entered.
     int32_t altitude = 0;
     // Upper bound of a window.
     int32_t altitude2 = 0;
-    // Altitude the performance predictions expect at the fix; not stored, a loaded plan has it
-    // from its first prediction.
-    int32_t predictedAltitude = 0;
     // Feet per minute from the previous leg's altitude over the leg time.
     int32_t verticalSpeed = 0;
     uint32_t kind = 0;
@@ -79,10 +63,6 @@ struct LegConstraints {
     // The phase the entry on ACTIVE FLT PLAN, the procedure or the stored plan gave the
     // constraint; the predictions never change it.
     uint32_t phase = kPhaseNone;
-    // The phase the predictions judge afresh at every walk from the entered one (the crossed one
-    // behind the aircraft), the cruise altitude and where the climb and the descent fall. Not
-    // stored: a loaded plan is judged again by its first prediction.
-    uint32_t predictedPhase = kPhaseNone;
 };
 
 } // namespace tavi

@@ -741,7 +741,7 @@ std::optional<LegPathBuilder::LatLon> LegPathBuilder::buildProcedureTurn(std::si
     }
     // The angled leg lies right of the outbound course: the turn onto it is a right turn.
     const bool right = u.east * v.north - u.north * v.east < 0.0;
-    const double altitude = legs[k - 1].vnav.heldAltitude();
+    const double altitude = plan.planned(k - 1).heldAltitude();
     const double degrees = angle * kDegreesPerRadian;
     const double speed = leg.speed + kProcedureTurnWindKnots;
 
@@ -805,7 +805,8 @@ void LegPathBuilder::appendOrbitJoin(FlightPlanLeg& leg) const {
     PathSegment& last = leg.path.back();
     const Waypoint& fix = leg.wpt;
     double lead = 0.0;
-    const double turnRadius = context.turnGeometry(90.0, leg.speed, lead, leg.vnav.heldAltitude());
+    const double turnRadius =
+        context.turnGeometry(90.0, leg.speed, lead, plan.planned(leg).heldAltitude());
     const double radius = leg.orbit.radius;
     const double begin = std::sqrt(radius * radius + 2.0 * radius * turnRadius);
     if (turnRadius <= 0.0 || begin >= last.length()) {
@@ -894,8 +895,12 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
 // the crew entered for the leg's altitude, whichever is stronger: laid out in the light winds
 // of the climb, a turn at FL330 was flown 1.74 nm outside in the 69 kt there.
 double LegPathBuilder::turnSpeed(const FlightPlanLeg& inbound) const {
-    const double entered = context.enteredWindSpeedAt(inbound.flownAltitude(context.altitude()));
+    const double entered = context.enteredWindSpeedAt(flownAltitude(inbound));
     return inbound.speed + std::max(context.presentWindSpeed(), entered);
+}
+
+double LegPathBuilder::flownAltitude(const FlightPlanLeg& leg) const {
+    return plan.planned(leg).flownAltitude(context.altitude());
 }
 
 // The radius (nm) and fly-by lead of a turn as the path draws it: on the bank LNAV flies at the
@@ -903,8 +908,7 @@ double LegPathBuilder::turnSpeed(const FlightPlanLeg& inbound) const {
 // without predictions was drawn at the autopilot's full bank, which left the director none to
 // win back the roll into the turn, and the aircraft was flown up to 1.6 nm outside the arc.
 double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const {
-    return context.turnGeometry(change, turnSpeed(inbound), lead,
-                                inbound.flownAltitude(context.altitude()));
+    return context.turnGeometry(change, turnSpeed(inbound), lead, flownAltitude(inbound));
 }
 
 // A leg whose own start is the fix before it, as an approach's course to a fix starts at the fix
@@ -1269,7 +1273,8 @@ LegPathBuilder::Turn LegPathBuilder::turnBackAfterProcedureTurn(std::size_t k) c
     // route's speed (300 kt before PERF INIT) the turn was drawn 2.5 nm wide against 1.05 flown.
     const double speed = std::min(inbound.speed, legs[k - 2].speed) + kProcedureTurnWindKnots;
     double lead = 0.0;
-    const double radius = context.turnGeometry(change, speed, lead, inbound.vnav.heldAltitude());
+    const double radius =
+        context.turnGeometry(change, speed, lead, plan.planned(inbound).heldAltitude());
     if (radius <= 0.0) {
         return turn;
     }

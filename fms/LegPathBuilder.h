@@ -104,6 +104,8 @@ private:
     // The procedure turn leg k leads to, from the fix of leg k - 1 round to the inbound course,
     // and where its reversal rolls out, unless it is drawn as a straight.
     std::optional<LatLon> buildProcedureTurn(std::size_t k);
+    // The altitude (ft) the predictions plan the leg to be flown at.
+    double flownAltitude(const FlightPlanLeg& leg) const;
     double turnSpeed(const FlightPlanLeg& inbound) const;
     double drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const;
     void buildRhumbLeg(FlightPlanLeg& leg);

@@ -1006,6 +1006,7 @@ TogaOutcome Lnav::activateMissedApproach(FlightPlan& active, FlightPlan& missed,
                                       static_cast<double>(inputs.preselectedAltitude)));
     active.locked = true;
     active.legs = missed.legs;
+    active.setProfile({});
     active.distanceFlown = 0.0;
     active.activeLeg = 0;
     const Runway runway = active.destRwy;

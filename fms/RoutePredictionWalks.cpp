@@ -57,14 +57,14 @@ float feet(int32_t altitude) {
 
 // An at-or-above constraint at or below the altitude the flight crosses its fix at holds
 // nothing: the flight meets it on the way.
-bool metOnTheWay(const LegConstraints& vnav, float crossing) {
+bool metOnTheWay(const PlannedLeg& vnav, float crossing) {
     return vnav.holdsAltitude() && vnav.kind == kAltitudeAtOrAbove &&
            feet(vnav.heldAltitude()) <= crossing;
 }
 
 // Where the descent crosses the fix: an at-or-above constraint where the walks predicted it
 // (above it when met on the way), any other fix at its altitude.
-float crossingAltitude(const LegConstraints& vnav) {
+float crossingAltitude(const PlannedLeg& vnav) {
     const bool atOrAbove = vnav.holdsAltitude() && vnav.kind == kAltitudeAtOrAbove;
     return feet(atOrAbove ? vnav.predictedAltitude : vnav.heldAltitude());
 }
@@ -115,7 +115,29 @@ RoutePredictionWalks::RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf
                            std::clamp(setting.activeLegFlown, 0.0f, pathMiles[plan.activeLeg]);
     }
     predictedPace.start(aircraftDistance);
+    startProfile();
     judgePhases();
+    capBeforeClimbConstraints();
+}
+
+void RoutePredictionWalks::startProfile() {
+    planned.reserve(plan.legCount());
+    for (const FlightPlanLeg& leg : plan.legs) {
+        PlannedLeg& vnav = planned.emplace_back(leg.vnav);
+        if (!vnav.hasAltitude) {
+            vnav.kind = 0;
+            vnav.altitude = 0;
+            vnav.altitude2 = 0;
+        }
+        if (!vnav.hasSpeed) {
+            vnav.speed = 0;
+            vnav.mach = 0.0f;
+        }
+        if (!vnav.pathAngleEntered) {
+            vnav.pathAngle = 0.0f;
+        }
+        vnav.verticalSpeed = 0;
+    }
 }
 
 void RoutePredictionWalks::take(LegPrediction& part, const LegPrediction& piece,
@@ -171,11 +193,26 @@ RoutePredictionWalks::descentBehindAircraft(std::size_t index, float start, floa
 // and the next prediction differed from the first.
 void RoutePredictionWalks::judgePhases() {
     for (std::size_t i = 0; i < plan.legCount(); ++i) {
-        LegConstraints& vnav = plan.legs[i].vnav;
+        PlannedLeg& vnav = planned[i];
         const bool crossed = i < plan.activeLeg && vnav.crossedPhase != kPhaseNone;
         vnav.predictedPhase = crossed ? vnav.crossedPhase : vnav.phase;
     }
     phaseConstraintsBeyondTheClimb();
+}
+
+// A constraint the flight reaches the cruise before, descending to it, caps no leg.
+void RoutePredictionWalks::capBeforeClimbConstraints() {
+    int32_t limit = kNoAltitudeConstraint;
+    bool climbSeen = false;
+    for (std::size_t i = planned.size(); i-- > 0;) {
+        PlannedLeg& vnav = planned[i];
+        if (vnav.holdsAltitude() && vnav.flownPhase() == kPhaseClimb) {
+            limit = vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.heldAltitude();
+            climbSeen = true;
+        } else if (climbSeen && !vnav.crossed) {
+            vnav.altitude = std::min(vnav.altitude, limit);
+        }
+    }
 }
 
 // An altitude typed in the first half of the plan is taken for the climb's. On a route with a
@@ -188,7 +225,7 @@ void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
     // The climb is walked only as far as the last constraint it could judge.
     std::size_t end = plan.activeLeg;
     for (std::size_t i = plan.activeLeg; i < count; ++i) {
-        if (plan.legs[i].vnav.holdsAltitude() && plan.legs[i].vnav.phase == kPhaseClimb) {
+        if (planned[i].holdsAltitude() && planned[i].phase == kPhaseClimb) {
             end = i + 1;
         }
     }
@@ -196,7 +233,7 @@ void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
     float altitude = perfInit.cruiseReached ? cruise : std::max(elevation, setting.altitude);
     float routeDistance = legStart(plan.activeLeg);
     for (std::size_t i = plan.activeLeg; i < end; ++i) {
-        LegConstraints& vnav = plan.legs[i].vnav;
+        PlannedLeg& vnav = planned[i];
         const bool climbConstraint = vnav.holdsAltitude() && vnav.phase == kPhaseClimb;
         const float top = feet(vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.heldAltitude());
         if (!(altitude < cruise)) {
@@ -385,7 +422,7 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
             break;
         }
         FlightPlanLeg& leg = plan.legs[i];
-        LegConstraints& vnav = leg.vnav;
+        PlannedLeg& vnav = planned[i];
         const float legDistance = pathMiles[i];
         const bool endsBeforeToc = routeDistance + legDistance <= tocDistance;
         float d = fill ? std::min(legDistance, tocDistance - routeDistance) : legDistance;
@@ -443,9 +480,8 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
             continue;
         }
         climbAltitude = altitude;
-        const bool higherConstraintNext =
-            i + 1 < count && plan.legs[i + 1].vnav.holdsAltitude() &&
-            plan.legs[i + 1].vnav.heldAltitude() > vnav.heldAltitude();
+        const bool higherConstraintNext = i + 1 < count && planned[i + 1].holdsAltitude() &&
+                                          planned[i + 1].heldAltitude() > vnav.heldAltitude();
         if (!higherConstraintNext) {
             break;
         }
@@ -456,7 +492,7 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
 void RoutePredictionWalks::climbToConstraint(std::size_t index, float altitude, float distance,
                                              float routeDistance, float& weight,
                                              LegPrediction& part, float& climbMiles) {
-    LegConstraints& vnav = plan.legs[index].vnav;
+    PlannedLeg& vnav = planned[index];
     const float cruise = setting.conditions.cruiseAltitude;
     const float constraint = feet(vnav.heldAltitude());
     const LegPrediction toConstraint =
@@ -482,7 +518,7 @@ void RoutePredictionWalks::climbToConstraint(std::size_t index, float altitude, 
 void RoutePredictionWalks::climbOnFromConstraint(std::size_t index, float rest, float routeDistance,
                                                  float& weight, LegPrediction& part,
                                                  float& climbMiles) {
-    LegConstraints& vnav = plan.legs[index].vnav;
+    PlannedLeg& vnav = planned[index];
     const float constraint = feet(vnav.heldAltitude());
     LegPrediction after;
     if (vnav.kind == kAltitudeAtOrAbove || vnav.kind == kAltitudeWindow) {
@@ -500,7 +536,7 @@ void RoutePredictionWalks::climbOnFromConstraint(std::size_t index, float rest, 
 void RoutePredictionWalks::descendToLowerConstraint(std::size_t index, float altitude,
                                                     float distance, float routeDistance,
                                                     float& weight, LegPrediction& part) {
-    LegConstraints& vnav = plan.legs[index].vnav;
+    PlannedLeg& vnav = planned[index];
     const float constraint = feet(vnav.heldAltitude());
     const float toGo = routeMiles - routeDistance;
     const LegPrediction down = descent(altitude, constraint, setting.descentAngle, weight, index,
@@ -527,7 +563,7 @@ float RoutePredictionWalks::climbFreely(std::size_t index, float altitude, float
                                         float& used) const {
     const float z = setting.conditions.cruiseAltitude;
     const float next =
-        std::min(feet(plan.nextClimbConstraint(index)), setting.enteredCruiseAltitude);
+        std::min(feet(nextClimbConstraint(planned, index)), setting.enteredCruiseAltitude);
     float reached = altitude;
     const LegPrediction within =
         climbWithin(altitude, reached, weight, index, distance, routeDistance);
@@ -559,8 +595,8 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
             continue;
         }
         descentAltitude = walk.altitude;
-        ended = !(i > 0 && plan.legs[i + 1].vnav.holdsAltitude() &&
-                  feet(plan.legs[i - 1].vnav.heldAltitude()) > walk.altitude);
+        ended = !(i > 0 && planned[i + 1].holdsAltitude() &&
+                  feet(planned[i - 1].heldAltitude()) > walk.altitude);
     }
     if (!ended) {
         descentAltitude = descendOverFirstLeg(walk);
@@ -572,7 +608,7 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
 bool RoutePredictionWalks::startDescentAtRouteEnd(DescentWalk& walk) {
     const float cruise = walk.cruiseAltitude;
     walk.altitude = feet(plan.dest.elevation);
-    LegConstraints& lastLeg = plan.legs[count - 1].vnav;
+    PlannedLeg& lastLeg = planned[count - 1];
     if (lastLeg.holdsAltitude()) {
         walk.altitude = feet(lastLeg.heldAltitude());
     } else {
@@ -597,8 +633,8 @@ bool RoutePredictionWalks::startDescentAtRouteEnd(DescentWalk& walk) {
 }
 
 void RoutePredictionWalks::walkDescentLegBack(std::size_t index, DescentWalk& walk) {
-    LegConstraints& vnav = plan.legs[index].vnav;
-    const LegConstraints& next = plan.legs[index + 1].vnav;
+    PlannedLeg& vnav = planned[index];
+    const PlannedLeg& next = planned[index + 1];
     const float legMiles = pathMiles[index + 1];
     // An at-or-below constraint just passed still shapes the active leg's path: predicted anew
     // at its altitude, a 16600B crossed on the path at 15,592 ft steepened the leg after it from
@@ -627,8 +663,8 @@ void RoutePredictionWalks::walkDescentLegBack(std::size_t index, DescentWalk& wa
 
 void RoutePredictionWalks::crossDescentConstraint(std::size_t index, float legMiles, float angle,
                                                   DescentWalk& walk) {
-    LegConstraints& vnav = plan.legs[index].vnav;
-    LegConstraints& next = plan.legs[index + 1].vnav;
+    PlannedLeg& vnav = planned[index];
+    PlannedLeg& next = planned[index + 1];
     const float constraint = feet(vnav.heldAltitude());
     const float nextCrossing = crossingAltitude(next);
     vnav.predictedAltitude = vnav.heldAltitude();
@@ -667,11 +703,11 @@ void RoutePredictionWalks::crossDescentConstraint(std::size_t index, float legMi
 
 float RoutePredictionWalks::descendFreely(std::size_t index, float legMiles, float nextAltitude,
                                           float angle, bool descentConstraint, DescentWalk& walk) {
-    LegConstraints& vnav = plan.legs[index].vnav;
-    LegConstraints& next = plan.legs[index + 1].vnav;
+    PlannedLeg& vnav = planned[index];
+    PlannedLeg& next = planned[index + 1];
     const float cruise = walk.cruiseAltitude;
     vnav.predictedAltitude = vnav.heldAltitude();
-    const float constraintBehind = feet(plan.previousDescentConstraint(index));
+    const float constraintBehind = feet(previousDescentConstraint(planned, index, plan.activeLeg));
     if (!vnav.holdsAltitude()) {
         vnav.kind = kAltitudeAt;
     }
@@ -726,8 +762,7 @@ float RoutePredictionWalks::descendFreely(std::size_t index, float legMiles, flo
 }
 
 float RoutePredictionWalks::descendOverFirstLeg(DescentWalk& walk) const {
-    const FlightPlanLeg& first = plan.legs[0];
-    const float firstEnd = feet(first.vnav.heldAltitude());
+    const float firstEnd = feet(planned[0].heldAltitude());
     const float firstLength = pathMiles[0];
     const float angle = defaultDescentAngle(0, firstEnd);
     walk.distance +=
@@ -820,7 +855,7 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
                                               float cruiseAltitude, float distance,
                                               float routeDistance, bool staysInCruise,
                                               float& weight, LegPrediction& part) {
-    LegConstraints& vnav = plan.legs[index].vnav;
+    PlannedLeg& vnav = planned[index];
     const float z = cruiseAltitude;
     const float toGo = routeMiles - routeDistance;
     const bool metAlready = metOnTheWay(vnav, altitude);
@@ -893,14 +928,14 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
 
 float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, float z, float distance,
                                          float routeDistance, float& weight, LegPrediction& part) {
-    LegConstraints& vnav = plan.legs[index].vnav;
+    PlannedLeg& vnav = planned[index];
     const float toGo = routeMiles - routeDistance;
     float reached = altitude;
     float held = z;
     if (std::fabs(z - altitude) < 0.5f) {
         take(part, level(z, weight, index, distance, routeDistance), weight);
     } else if (z > altitude) {
-        held = std::min(z, feet(plan.nextClimbConstraint(index)));
+        held = std::min(z, feet(nextClimbConstraint(planned, index)));
         const LegPrediction up = climb(altitude, held, weight, index, routeDistance);
         if (up.distance < distance) {
             take(part, up, weight);
@@ -916,7 +951,7 @@ float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, floa
         if (!vnav.pathAngleEntered) {
             vnav.pathAngle = setting.descentAngle;
         }
-        held = std::min(z, feet(plan.previousDescentConstraint(index)));
+        held = std::min(z, feet(previousDescentConstraint(planned, index, plan.activeLeg)));
         const float x = distanceForAltitudeChange(altitude, held, vnav.pathAngle);
         if (distance > x) {
             // Level first, then down to the lower altitude over the last miles.
@@ -965,7 +1000,7 @@ void RoutePredictionWalks::predictDescentLegs(float cruiseAltitude, float todDis
         weight += behind.fuel;
         part.distance = legEnd - start;
         leg.tfd += part;
-        LegConstraints& vnav = leg.vnav;
+        PlannedLeg& vnav = planned[i];
         altitude = feet(vnav.predictedAltitude);
         vnav.predictedPhase = kPhaseDescent;
         routeDistance = legEnd;
@@ -975,7 +1010,7 @@ void RoutePredictionWalks::predictDescentLegs(float cruiseAltitude, float todDis
 void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude, float distance,
                                              float routeDistance, float legEnd, float& weight,
                                              LegPrediction& part) {
-    LegConstraints& vnav = plan.legs[index].vnav;
+    PlannedLeg& vnav = planned[index];
     const float toGo = routeMiles - routeDistance;
     const float a = altitude;
     float reached = a;
@@ -1026,7 +1061,7 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
                                                         float distance, float routeDistance,
                                                         float legEnd, float& weight,
                                                         LegPrediction& part) {
-    LegConstraints& vnav = plan.legs[index].vnav;
+    PlannedLeg& vnav = planned[index];
     const float toGo = routeMiles - routeDistance;
     float reached = from;
     const float target =
@@ -1108,7 +1143,7 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
 void RoutePredictionWalks::predictSlowingDown(std::size_t index, float altitude, float bottom,
                                               float distance, float toGo, float legEnd,
                                               float& weight, LegPrediction& part) {
-    LegConstraints& vnav = plan.legs[index].vnav;
+    PlannedLeg& vnav = planned[index];
     const float angle = vnav.pathAngle;
     const float band = feet(perfInit.altLim) + kScheduleDescentLimitBand;
     const float above = distanceForAltitudeChange(altitude, band, angle);
@@ -1147,7 +1182,7 @@ void RoutePredictionWalks::placeTopOfDescent(float distance, float altitude) {
 // crossed it 101 ft high.
 float RoutePredictionWalks::slowingRoom(std::size_t index, float from, float target,
                                         float distance) const {
-    if (plan.legs[index].vnav.pathAngleEntered || !passesSpeedLimitBand(from, target) ||
+    if (planned[index].pathAngleEntered || !passesSpeedLimitBand(from, target) ||
         target > feet(perfInit.altLim)) {
         return 0.0f;
     }

@@ -3,9 +3,11 @@
 #include "fms/FmsPerf.h"
 #include "fms/LegPrediction.h"
 #include "fms/PerfConditions.h"
+#include "fms/PlannedLeg.h"
 #include "fms/RoutePace.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace tavi {
@@ -20,10 +22,11 @@ std::size_t predictedLegCount(const FlightPlan& plan);
 // The walks over a plan's legs that shape the vertical profile around the altitude constraints:
 // two that locate the top of climb (forward from the origin) and the top of descent (backward
 // from the route end) for a cruise altitude, and three that then fill every leg with the climb,
-// the cruise and the descent that lie on it. They write the legs' working altitudes, predicted
-// crossing altitudes and phases, path angles where the pilot entered none, and place the
-// intermediate tops of descent ("T/D-" and the altitude) and the unnamed point where the descent
-// slows down for the speed limit.
+// the cruise and the descent that lie on it. They plan a profile of their own, begun afresh from
+// the legs' entered constraints: the working altitudes, predicted crossing altitudes and phases,
+// and path angles where the pilot entered none. They place the intermediate tops of descent
+// ("T/D-" and the altitude) and the unnamed point where the descent slows down for the speed
+// limit.
 class RoutePredictionWalks {
 public:
     struct Setting {
@@ -57,6 +60,8 @@ public:
                             float descentAltitude);
     // The flight the fills laid out, from the aircraft on.
     const RoutePace& pace() const { return predictedPace; }
+    // What the walks planned at every leg's fix, handed over once the fills are done.
+    std::vector<PlannedLeg> takeProfile() { return std::move(planned); }
 
 private:
     // Adds a piece into the part of a leg and burns its fuel; while the descent fills a leg, each
@@ -68,9 +73,14 @@ private:
     // ahead of the aircraft go to the pace piece by piece, the share behind it is returned.
     LegPrediction descentBehindAircraft(std::size_t index, float start, float legEnd,
                                         const std::vector<LegPrediction>& pieces);
+    // The profile begins as the legs' entered constraints (their crossings behind the aircraft).
+    void startProfile();
     // The phase of every leg from the active one on, from the entered one: the walks read it and
     // the fills settle it where the climb and the descent fall.
     void judgePhases();
+    // The altitudes the profile keeps before a constraint judged the climb's are no higher than
+    // that constraint lets the climb go.
+    void capBeforeClimbConstraints();
     // The constraints ahead below the cruise altitude that lie past where the climb reaches it
     // are the descent's, whatever phase their entry gave them.
     void phaseConstraintsBeyondTheClimb();
@@ -192,6 +202,7 @@ private:
     // Nautical miles from the route's start to the aircraft.
     float aircraftDistance = 0.0f;
     std::vector<LegPrediction>* descentPieces = nullptr;
+    std::vector<PlannedLeg> planned;
     RoutePace predictedPace;
     // Seconds and pounds from the aircraft to the last point of the pace.
     LegPrediction paceSum;

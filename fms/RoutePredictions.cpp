@@ -39,27 +39,12 @@ float decelerationAllowance(const PerfInit& perfInit, const SpeedPair& descent) 
     return speed > limit ? static_cast<float>((speed - limit) * kDecelerationMilesPerKnot) : 0.0f;
 }
 
-// The predictions start afresh: what the pilot did not enter is the walks' to write.
+// The legs' times, fuel, cruise marks and markers start afresh.
 void resetLegPredictions(FlightPlan& plan) {
     for (FlightPlanLeg& leg : plan.legs) {
         leg.tfd = {};
         leg.cruiseLeg = false;
         leg.markers.clear();
-        LegConstraints& vnav = leg.vnav;
-        if (!vnav.hasAltitude) {
-            vnav.kind = 0;
-            vnav.altitude = 0;
-            vnav.altitude2 = 0;
-        }
-        if (!vnav.hasSpeed) {
-            vnav.speed = 0;
-            vnav.mach = 0.0f;
-        }
-        if (!vnav.pathAngleEntered) {
-            vnav.pathAngle = 0.0f;
-        }
-        vnav.verticalSpeed = 0;
-        vnav.predictedAltitude = 0;
     }
 }
 
@@ -217,6 +202,7 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
         if (pace) {
             *pace = RoutePace();
         }
+        plan.setProfile({});
         return result;
     }
     const float descentAngle = static_cast<float>(perfInit.descentAngle());
@@ -255,6 +241,7 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     if (pace) {
         *pace = walks.pace();
     }
+    plan.setProfile(walks.takeProfile());
     result[PerfPrediction::TocTime] = toToc.time;
     result[PerfPrediction::TocFuel] = toToc.fuel;
     result[PerfPrediction::TodTime] = toTod.time;

@@ -48,7 +48,8 @@ public:
 
     // The highest cruise altitude up to the one asked for that the route can climb to from where
     // the aircraft is and still come down from before its end; the one asked for when the
-    // route cannot be predicted. It rewrites the legs' working values as a prediction does.
+    // route cannot be predicted. The profile it walks is its own: the plan keeps the last
+    // prediction's.
     float reachableCruiseAltitude(FlightPlan& plan, float cruiseAltitude,
                                   const Inputs& inputs) const;
 

@@ -280,7 +280,7 @@ float PlanSpeedSchedule::speedOnLeg(std::size_t index) const {
         (i <= index ? toFix : afterFix) += plan.legs[i].pathLength();
     }
     const PlanSpeedSchedule schedule = onLeg(index);
-    const auto altitude = static_cast<float>(plan.legs[index].vnav.heldAltitude());
+    const auto altitude = static_cast<float>(plan.planned(index).heldAltitude());
     const auto along = static_cast<float>(toFix);
     if (perfInit.descentStarted || along > perfInit.prediction[PerfPrediction::TodDistance]) {
         return schedule.descentSpeedAt(altitude, static_cast<float>(afterFix));

@@ -181,14 +181,14 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
     state.climbConstraintLeg = static_cast<uint32_t>(index);
     int32_t target = perfInit.cruiseAltitude;
     if (state.constraintAhead) {
-        const LegConstraints& found = plan.legs[index].vnav;
+        const PlannedLeg found = plan.planned(index);
         if (found.kind != kAltitudeAtOrBelow) {
             state.climbConstraintShortfall =
                 roundToTen(std::min(found.predictedAltitude - found.heldAltitude(), 0));
         }
         double distance = 0.0;
         if (plan.findConstraintInRange(0.0, toc, distance, index, kConstraintRangeClimb)) {
-            const LegConstraints& binding = plan.legs[index].vnav;
+            const PlannedLeg binding = plan.planned(index);
             switch (binding.kind) {
             case kAltitudeAt:
             case kAltitudeAtOrBelow:
@@ -224,7 +224,7 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
         }
     }
 
-    const LegConstraints& active = plan.legs[plan.activeLeg].vnav;
+    const PlannedLeg active = plan.planned(plan.activeLeg);
     if (!active.holdsAltitude()) {
         return;
     }
@@ -256,7 +256,7 @@ void Vnav::pauseBeforeTod(double distanceToTod, const VnavInputs& inputs, VnavHo
 
 void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs,
                        VnavHost& host) {
-    state.constraintAhead = plan.legs[plan.activeLeg].vnav.holdsAltitude();
+    state.constraintAhead = plan.planned(plan.activeLeg).holdsAltitude();
     state.targetAltitude = perfInit.cruiseAltitude;
     chooseMode(VnavMode::EnrouteDescend, false, false, inputs.altitude, inputs.preselect, host);
     // The step climb the predictions count on is flown where they placed it.
@@ -289,14 +289,14 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     const double tod = perfInit.prediction[PerfPrediction::TodDistance];
     const float altitude = inputs.altitude;
     const float bottom = plan.descentEndFound && plan.descentEndLeg < plan.legCount()
-                             ? static_cast<float>(plan.legs[plan.descentEndLeg].vnav.heldAltitude())
+                             ? static_cast<float>(plan.planned(plan.descentEndLeg).heldAltitude())
                              : static_cast<float>(plan.dest.elevation) + kBottomAboveDestination;
     std::size_t found = 0;
     state.descentConstraintFound = plan.findConstraintInRange(
         tod, plan.totalDistance, state.descentConstraintDistance, found, kConstraintRangeAny);
     state.descentConstraintLeg = static_cast<uint32_t>(found);
     if (state.descentConstraintFound) {
-        const LegConstraints& leg = plan.legs[found].vnav;
+        const PlannedLeg leg = plan.planned(found);
         if (leg.kind == kAltitudeWindow) {
             state.descentConstraintExcess =
                 roundToTen(std::max(leg.predictedAltitude - leg.altitude2, 0));
@@ -308,10 +308,10 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
 
     // The constraint the path leads to next, for the required angle and the steep-path message.
     const std::size_t next = plan.nextAltitudeConstraintLeg(altitude);
-    const bool constrained = plan.legs[next].vnav.holdsAltitude();
+    const bool constrained = plan.planned(next).holdsAltitude();
     const std::size_t last = constrained ? next : plan.legCount() - 1;
     const float pathEnd =
-        constrained ? static_cast<float>(plan.legs[next].vnav.heldAltitude()) : bottom;
+        constrained ? static_cast<float>(plan.planned(next).heldAltitude()) : bottom;
     const double position = routeDistanceFlown(plan, inputs);
     const double toConstraint = std::max(legStartDistance(plan, last + 1) - position, 0.0);
     state.distanceToConstraint = toConstraint;
@@ -331,7 +331,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     if (state.descentConstraintFound &&
         plan.findConstraintInRange(tod, plan.totalDistance, distance, found,
                                    kConstraintRangeDescent)) {
-        const LegConstraints& binding = plan.legs[found].vnav;
+        const PlannedLeg binding = plan.planned(found);
         target = binding.kind == kAltitudeAtOrBelow
                      ? std::min(binding.heldAltitude(), static_cast<int32_t>(bottom))
                      : binding.heldAltitude();
@@ -350,7 +350,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
 void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, VnavHost& host) {
     bool unmade = false;
     for (std::size_t k = plan.activeLeg; k < plan.legCount() && k <= plan.activeLeg + 1; ++k) {
-        const LegConstraints& leg = plan.legs[k].vnav;
+        const PlannedLeg leg = plan.planned(k);
         const int32_t highest = leg.kind == kAltitudeWindow ? leg.altitude2 : leg.heldAltitude();
         unmade = unmade || (leg.holdsAltitude() && leg.flownPhase() == kPhaseDescent &&
                             leg.kind != kAltitudeAtOrAbove &&

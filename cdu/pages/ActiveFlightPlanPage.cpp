@@ -48,8 +48,8 @@ int32_t widthOf(const std::string& text) {
     return static_cast<int32_t>(CduScreen::decodeUtf8(text).size());
 }
 
-bool hasAltitudeConstraint(const FlightPlanLeg& leg) {
-    return leg.vnav.kind != 0 || leg.vnav.hasAltitude;
+bool hasAltitudeConstraint(const PlannedLeg& planned) {
+    return planned.kind != 0 || planned.hasAltitude;
 }
 
 } // namespace
@@ -200,7 +200,7 @@ void ActiveFlightPlanPage::drawLegLine(const FlightPlan& plan, int32_t line, int
     s.putText(row + 1, 0, leg.wpt.ident, colour, true, false);
     s.putText(row + 1, widthOf(leg.wpt.ident), pagetext::legPatternMark(leg), CduColour::Green,
               true, true);
-    drawLegVerticalLine(plan, row, leg.vnav);
+    drawLegVerticalLine(plan, row, plan.planned(leg));
 }
 
 void ActiveFlightPlanPage::drawLegLabel(const FlightPlan& plan, const FlightPlanLeg& leg,
@@ -233,7 +233,7 @@ void ActiveFlightPlanPage::drawLegLabel(const FlightPlan& plan, const FlightPlan
 }
 
 void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t row,
-                                               const LegConstraints& k) {
+                                               const PlannedLeg& k) {
     CduScreen& s = fms.screen;
     const bool predicted =
         plan.routeEndFound && plan.activeLeg <= plan.routeEndLeg && fms.perfInit.initialised;
@@ -763,9 +763,9 @@ void ActiveFlightPlanPage::onActivePlanRightKey() {
         if (line == destinationLine && plan.dest.kind != WaypointKind::Plain) {
             fms.setScratchpad(plan.dest.kind == WaypointKind::Runway ? plan.dest.aptIdent
                                                                      : plan.dest.ident);
-        } else if (leg && leg->isFixLeg() && hasAltitudeConstraint(*leg)) {
-            fms.setScratchpad(
-                fms.parser.formatAltitudeConstraint(leg->vnav.altitude, leg->vnav.kind));
+        } else if (leg && leg->isFixLeg() && hasAltitudeConstraint(plan.planned(*leg))) {
+            const PlannedLeg planned = plan.planned(*leg);
+            fms.setScratchpad(fms.parser.formatAltitudeConstraint(planned.altitude, planned.kind));
         }
     } else if (fms.isScratchpadDelete()) {
         if (leg) {
@@ -784,6 +784,7 @@ void ActiveFlightPlanPage::onActivePlanRightKey() {
         where.legCount = static_cast<int32_t>(plan.legCount());
         where.missedApproachPlan = &plan == &missedApproachFlightPlan;
         where.defaultAngle = fms.perfInit.descentAngle();
+        where.flownPhase = plan.planned(*leg).flownPhase();
         if (applyVerticalEntry(text, leg->vnav, where)) {
             fms.takeScratchpad();
             constraintsChanged(plan);

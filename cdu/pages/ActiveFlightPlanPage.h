@@ -15,7 +15,7 @@ class Fms;
 class WaypointEntry;
 class FlightPlanListPage;
 class SimulatorPlanImport;
-struct LegConstraints;
+struct PlannedLeg;
 
 // ACTIVE FLT PLAN: the route flown, from the last fix passed onward, three lines to a sub-page,
 // with each leg's course, distance, time and vertical constraints, and the bottom prompts that
@@ -38,7 +38,7 @@ private:
     void drawLegLine(const FlightPlan& plan, int32_t line, int32_t row);
     void drawLegLabel(const FlightPlan& plan, const FlightPlanLeg& leg, int32_t absoluteLine,
                       int32_t row);
-    void drawLegVerticalLine(const FlightPlan& plan, int32_t row, const LegConstraints& k);
+    void drawLegVerticalLine(const FlightPlan& plan, int32_t row, const PlannedLeg& k);
     void drawSpeedCommand(int32_t row);
     // The bottom left prompt and what its key does: the first that applies.
     enum class BottomLeft {

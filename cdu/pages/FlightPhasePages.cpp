@@ -284,7 +284,7 @@ void FlightPhasePages::drawDescent() const {
     drawTimeTo(time, time + zuluSeconds());
     const double h = perf.descentStarted ? altitude() : perf.cruiseAltitude;
     drawSpeedCommand(pageSpeedCommand(Phase::Descent, h));
-    valueEndingAt(screen, 4, 23, FmsParser::formatOneDecimal(bottom.vnav.pathAngle),
+    valueEndingAt(screen, 4, 23, FmsParser::formatOneDecimal(activeFlightPlan.planned(b).pathAngle),
                   CduColour::Cyan);
     putGreen(screen, 6, 1, FmsParser::formatDistance(distanceToBottomOfDescent(b)));
     valueEndingAt(screen, 6, 22,

@@ -340,7 +340,7 @@ void PerfPlanPages::editWindTemp(int32_t key) {
     switch (key) {
     case kL2:
         if (remove) {
-            windTemp.altitude = shownLeg()->vnav.altitude;
+            windTemp.altitude = activeFlightPlan.planned(*shownLeg()).altitude;
         } else {
             taken = FmsParser::parseAltitude(entry, windTemp.altitude);
         }
@@ -387,7 +387,7 @@ void PerfPlanPages::requestWindTemperature() const {
         simConnectServices().weatherRequestInterpolatedObservation(
             aircraft->simConnect, kWeatherRequestBase + static_cast<uint32_t>(i),
             static_cast<float>(leg.wpt.latitude), static_cast<float>(leg.wpt.longitude),
-            static_cast<float>(leg.vnav.altitude * kMetresPerFoot));
+            static_cast<float>(plan.planned(i).altitude * kMetresPerFoot));
     }
 }
 

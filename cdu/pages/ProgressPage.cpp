@@ -209,7 +209,9 @@ void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
 
 int32_t ProgressPage::verticalSpeedAtTopOfDescent(double todDistance) const {
     const PerfInit& perf = fms.perfInit;
-    const FlightPlanLeg& leg = activeFlightPlan.legs[legAtDistance(todDistance)];
+    const std::size_t index = legAtDistance(todDistance);
+    const FlightPlanLeg& leg = activeFlightPlan.legs[index];
+    const float angle = activeFlightPlan.planned(index).pathAngle;
     const double altitude = perf.prediction[PerfPrediction::TodAltitude];
     const double temperature =
         isaTemperatureClamped(static_cast<float>(altitude)) + static_cast<double>(perf.crzIsaDev);
@@ -217,8 +219,8 @@ int32_t ProgressPage::verticalSpeedAtTopOfDescent(double todDistance) const {
         Adc::groundSpeedFromCas(descentSpeed(leg.vnav, altitude), altitude, temperature, leg.course,
                                 perf.crzWindDir, descentWindAt(altitude));
     const float feetPerMinute =
-        std::fabs(std::tan(leg.vnav.pathAngle * kRadiansPerDegreeFloat) *
-                  static_cast<float>(groundSpeed) / 1.944f * 3.28084f * 60.0f);
+        std::fabs(std::tan(angle * kRadiansPerDegreeFloat) * static_cast<float>(groundSpeed) /
+                  1.944f * 3.28084f * 60.0f);
     const auto whole = static_cast<int32_t>(feetPerMinute);
     return static_cast<int32_t>(std::floor(whole * 0.01 + 0.5) * 100.0);
 }

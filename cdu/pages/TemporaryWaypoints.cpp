@@ -392,8 +392,9 @@ void WaypointEntry::preparePresentPositionLeg(const FlightPlan& plan) {
 
 double WaypointEntry::holdAltitude(const FlightPlan& plan, const FlightPlanLeg& leg) const {
     const bool shown = plan.isBeforeRouteEnd() && fms.perfInit.initialised;
-    const bool constrained = leg.vnav.kind != 0 || leg.vnav.hasAltitude;
-    return shown || constrained ? leg.vnav.altitude : 0.0;
+    const PlannedLeg planned = plan.planned(leg);
+    const bool constrained = planned.kind != 0 || planned.hasAltitude;
+    return shown || constrained ? planned.altitude : 0.0;
 }
 
 // The hold of the line's leg is prepared when it is new and shown on HOLDING PATTERN; on the
@@ -403,7 +404,8 @@ bool WaypointEntry::applyHold(FlightPlan& plan, FlightPlanLeg& leg) {
     if (holding.active == 0) {
         // Laid out for the speed it will be flown at, as the recalculation lays it out: the
         // page shows the pattern LNAV flies.
-        holding.holdSpeed = leg.holdingTrueAirspeed(fms.planContext().altitude());
+        holding.holdSpeed =
+            leg.holdingTrueAirspeed(plan.planned(leg).flownAltitude(fms.planContext().altitude()));
         holding.lengthByTime = 1;
         holding.legTimeMin =
             holdAltitude(plan, leg) >= kHighHoldAltitude ? kHighHoldMinutes : kLowHoldMinutes;

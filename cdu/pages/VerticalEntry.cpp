@@ -83,9 +83,10 @@ bool applyAltitude(const std::string& entry, LegConstraints& c, const VerticalEn
 }
 
 // An angle is taken where the leg's line shows one: where the flight descends to the fix.
-bool applyAngleOrPhase(const std::string& entry, LegConstraints& c) {
+bool applyAngleOrPhase(const std::string& entry, LegConstraints& c, const VerticalEntryLeg& leg) {
     double angle = 0.0;
-    if (c.flownPhase() == kPhaseDescent && FmsParser::parsePathAngle(entry, angle)) {
+    const uint32_t flown = leg.flownPhase != kPhaseNone ? leg.flownPhase : c.phase;
+    if (flown == kPhaseDescent && FmsParser::parsePathAngle(entry, angle)) {
         c.pathAngle = static_cast<float>(angle);
         c.pathAngleEntered = true;
         return true;
@@ -115,7 +116,7 @@ bool applySpeedMach(const std::string& entry, LegConstraints& c) {
 bool applyVerticalEntry(const std::string& entry, LegConstraints& c, const VerticalEntryLeg& leg) {
     return applyAngleAltitude(entry, c, leg) || applySpeedAltitude(entry, c, leg) ||
            applyMachAltitude(entry, c, leg) || applyAltitude(entry, c, leg) ||
-           (c.hasAltitude && applyAngleOrPhase(entry, c)) || applySpeedMach(entry, c);
+           (c.hasAltitude && applyAngleOrPhase(entry, c, leg)) || applySpeedMach(entry, c);
 }
 
 } // namespace tavi

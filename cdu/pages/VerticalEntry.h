@@ -15,6 +15,9 @@ struct VerticalEntryLeg {
     bool missedApproachPlan = false;
     // The performance initialisation's descent path angle, degrees.
     double defaultAngle = 3.0;
+    // The phase the flight meets the leg's fix in, as the predictions judge it (kPhase...); where
+    // none judged it, the entered one counts.
+    uint32_t flownPhase = 0;
 };
 
 // A vertical entry typed on a leg line of ACTIVE FLT PLAN: angle/altitude, speed/altitude,

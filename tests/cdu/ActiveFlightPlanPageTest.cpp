@@ -4,6 +4,7 @@
 #include "navdata/GcNav.h"
 #include "support/CduInitialisation.h"
 #include "support/CduPlanSession.h"
+#include "support/PlannedProfile.h"
 #include "support/PredictionRoute.h"
 
 #include <algorithm>
@@ -151,14 +152,16 @@ TEST_F(ActiveFlightPlanPageTest, AConstraintEditRunsThePredictionsFreshOnesShowA
     EXPECT_GT(perf.predictionTime, before);
     EXPECT_TRUE(perf.initialised) << "a complete initialisation predicts the new route";
     // A leg whose altitude and speed only the predictions give.
-    const auto predictOnP = [this] {
-        LegConstraints& p = activeFlightPlan.legs[0].vnav;
+    const auto predictOnP = [] {
+        std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
+        PlannedLeg& p = profile[0];
         p.kind = kAltitudeAtOrAbove;
         p.altitude = 9000;
         p.speed = 250;
         p.phase = kPhaseClimb;
         p.hasAltitude = false;
         p.hasSpeed = false;
+        activeFlightPlan.setProfile(profile);
     };
     predictOnP();
     EXPECT_EQ(row(4).substr(15), "---/-----");

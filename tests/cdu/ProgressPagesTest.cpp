@@ -10,6 +10,7 @@
 #include "fms/PathSegment.h"
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
+#include "support/PlannedProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -302,8 +303,10 @@ TEST_F(Progress, VerticalSpeedAtTheTopOfDescent) {
     confirmLoadedAircraft(fms(), 24000);
     PerfInit& perf = fms().perfInit;
     perf.prediction[PerfPrediction::TocDistance] = 5.0f;
-    activeFlightPlan.legs[0].vnav.pathAngle = 3.0f;
-    activeFlightPlan.legs[1].vnav.pathAngle = 4.0f;
+    std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
+    profile[0].pathAngle = 3.0f;
+    profile[1].pathAngle = 4.0f;
+    activeFlightPlan.setProfile(profile);
     const struct {
         const char* name;
         float todDistance;

@@ -170,9 +170,9 @@ TEST_F(RoutePointEntryTest, EveryLegShowsItsTimeAndNoSpeedOfZero) {
         module.simulator.step();
     }
     const auto withoutSpeed = std::find_if(
-        activeFlightPlan.legs.begin(), activeFlightPlan.legs.end(), [](const FlightPlanLeg& leg) {
-            return leg.vnav.flownPhase() == kPhaseDescent && leg.vnav.speed == 0 &&
-                   leg.vnav.mach == 0.0f && !leg.vnav.hasAltitude;
+        activeFlightPlan.legs.begin(), activeFlightPlan.legs.end(), [&](const FlightPlanLeg& leg) {
+            return activeFlightPlan.planned(leg).flownPhase() == kPhaseDescent &&
+                   leg.vnav.speed == 0 && leg.vnav.mach == 0.0f && !leg.vnav.hasAltitude;
         });
     ASSERT_NE(withoutSpeed, activeFlightPlan.legs.end())
         << "a predicted descent leg without a speed";

@@ -18,6 +18,7 @@
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
 #include "support/OverheadSwitches.h"
+#include "support/PlannedProfile.h"
 #include "support/PredictionRoute.h"
 #include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
@@ -401,11 +402,12 @@ TEST_F(PfdModuleTest, TheFmsSourceShowsTheDescentPathDeviation) {
     activeFlightPlan.legs[19].vnav.kind = kAltitudeAt;
     activeFlightPlan.legs[19].vnav.altitude = 2000;
     // The descent the predictions planned: 3 degrees (318 ft a mile) down to 2000 ft at W19.
+    std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
     for (std::size_t i = 15; i < 20; ++i) {
-        activeFlightPlan.legs[i].vnav.predictedAltitude =
-            2000 + static_cast<int32_t>(19 - i) * 6360;
-        activeFlightPlan.legs[i].vnav.pathAngle = 3.0f;
+        profile[i].predictedAltitude = 2000 + static_cast<int32_t>(19 - i) * 6360;
+        profile[i].pathAngle = 3.0f;
     }
+    activeFlightPlan.setProfile(profile);
     fms.perfInit.cruiseAltitude = 31000;
     fms.perfInit.cruiseReached = true;
     fms.perfInit.descentStarted = true;

@@ -118,7 +118,7 @@ protected:
                                   !perf.descentStarted && v.descentConstraintFound &&
                                   v.distanceToTod <= groundSpeed() * kDescentLeadSeconds / 3600.0;
         const int32_t target =
-            startingDown ? plan().legs[v.descentConstraintLeg].vnav.altitude : v.targetAltitude;
+            startingDown ? plan().planned(v.descentConstraintLeg).altitude : v.targetAltitude;
         if (target > 0 && std::lround(flight.fd().altitudePreselect()) != target) {
             flight.setAltitudePreselect(target);
         }

@@ -83,8 +83,8 @@ protected:
     PredictedRoute predicted() {
         settle();
         PredictedRoute route;
-        for (const FlightPlanLeg& each : activeFlightPlan.legs) {
-            route.altitudes.push_back(each.vnav.predictedAltitude);
+        for (std::size_t i = 0; i < activeFlightPlan.legCount(); ++i) {
+            route.altitudes.push_back(activeFlightPlan.planned(i).predictedAltitude);
         }
         const PerfPrediction& prediction = fms().perfInit.prediction;
         route.fuelRequired = prediction[PerfPrediction::FuelRequired];
@@ -251,8 +251,8 @@ TEST_P(ShortRouteFlight, ConfirmedInFlightItIsPredictedWhereTheAircraftCanBe) {
     const PerfPrediction& prediction = perf.prediction;
     const double position = fms().routeDistanceFlown();
     std::vector<int32_t> predicted;
-    for (const FlightPlanLeg& each : activeFlightPlan.legs) {
-        predicted.push_back(each.vnav.predictedAltitude);
+    for (std::size_t i = 0; i < activeFlightPlan.legCount(); ++i) {
+        predicted.push_back(activeFlightPlan.planned(i).predictedAltitude);
     }
     std::printf("short route, %s: CONFIRM INIT at %.1f nm of %.1f, 6000 ft: cruise FL%03d, top "
                 "of climb at %.1f nm, top of descent at %.1f nm; P, Q predicted at %d and %d ft\n",

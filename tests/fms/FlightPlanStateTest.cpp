@@ -31,7 +31,7 @@ FlightPlanLeg filledLeg(int seed) {
     leg.windDirection = 250;
     leg.windSpeed = 35;
     leg.manualTermination = true;
-    leg.vnav = {250,  0.72f, 3.25f, 11000, 13000, 10500,       -1200,        kAltitudeWindow,
+    leg.vnav = {250,  0.72f, 3.25f, 11000, 13000, -1200,       kAltitudeWindow,
                 true, true,  true,  true,  12300, kPhaseClimb, kPhaseDescent};
     // A via that ends in a blank, as a procedure's name may, reads back with its blank.
     leg.via = seed == 1 ? "UL612" : "VORA ";

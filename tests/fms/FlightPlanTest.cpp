@@ -2,6 +2,7 @@
 
 #include "FlightPlanTestSupport.h"
 #include "navdata/GcNav.h"
+#include "support/PlannedProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -169,21 +170,6 @@ TEST(FlightPlanTest, ConstraintUpkeepSetsTheArrivalAndTheVerticalSpeeds) {
     EXPECT_FLOAT_EQ(plan.legs[2].vnav.pathAngle, 2.5f);
 }
 
-TEST(FlightPlanTest, ClimbConstraintCapsTheAltitudesBeforeIt) {
-    FakeFlightPlanContext context;
-    FlightPlan plan = planFrom("P Q R S");
-    plan.legs[0].vnav.altitude = 9000;
-    plan.legs[1].vnav.altitude = 7000;
-    giveAltitude(plan.legs[2], 6000, kPhaseClimb, kAltitudeWindow);
-    plan.legs[2].vnav.altitude2 = 8000;
-    plan.legs[3].vnav.altitude = 12000;
-    plan.updateConstraints(context);
-    EXPECT_EQ(plan.legs[0].vnav.altitude, 8000);
-    EXPECT_EQ(plan.legs[1].vnav.altitude, 7000);
-    EXPECT_EQ(plan.legs[2].vnav.altitude, 6000);
-    EXPECT_EQ(plan.legs[3].vnav.altitude, 12000) << "after the constraint: not capped";
-}
-
 TEST(FlightPlanTest, SequencingIntoAHoldEntersItAndStays) {
     FakeFlightPlanContext context;
     FlightPlan plan = planFrom("P Q");
@@ -265,8 +251,10 @@ TEST_P(CrossingAltitudeTest, RecordsTheAltitudeAtTheFix) {
     FlightPlan plan = planFrom("P Q");
     plan.legs[0].vnav.hasAltitude = c.hasAltitude;
     plan.legs[0].vnav.phase = c.phase;
-    plan.legs[0].vnav.predictedPhase = c.judged;
     plan.legs[0].vnav.altitude = 1;
+    std::vector<PlannedLeg> profile = enteredProfile(plan);
+    profile[0].predictedPhase = c.judged;
+    plan.setProfile(profile);
     plan.sequenceActiveLeg(context, c.descentStarted);
     const LegConstraints& passed = plan.legs[0].vnav;
     EXPECT_EQ(passed.crossedAltitude, c.recorded);
@@ -315,34 +303,34 @@ TEST(FlightPlanTest, ClimbAndDescentConstraintQueries) {
     giveAltitude(plan.legs[1], 5000, kPhaseDescent);
     giveAltitude(plan.legs[2], 9000, kPhaseClimb);
     giveAltitude(plan.legs[3], 8000, kPhaseNone);
-    EXPECT_EQ(plan.nextClimbConstraint(0), 9000);
-    EXPECT_EQ(plan.nextClimbConstraint(2), kNoAltitudeConstraint);
-    EXPECT_EQ(plan.nextClimbConstraint(4), kNoAltitudeConstraint);
-    EXPECT_EQ(plan.previousDescentConstraint(0), kNoAltitudeConstraint);
-    EXPECT_EQ(plan.previousDescentConstraint(1), kNoAltitudeConstraint)
+    const std::vector<PlannedLeg> profile = enteredProfile(plan);
+    EXPECT_EQ(nextClimbConstraint(profile, 0), 9000);
+    EXPECT_EQ(nextClimbConstraint(profile, 2), kNoAltitudeConstraint);
+    EXPECT_EQ(nextClimbConstraint(profile, 4), kNoAltitudeConstraint);
+    EXPECT_EQ(previousDescentConstraint(profile, 0, 0), kNoAltitudeConstraint);
+    EXPECT_EQ(previousDescentConstraint(profile, 1, 0), kNoAltitudeConstraint)
         << "leg 0 is never examined";
-    EXPECT_EQ(plan.previousDescentConstraint(9), 8000) << "phase 0 at or after the active leg";
-    plan.activeLeg = 4;
-    EXPECT_EQ(plan.previousDescentConstraint(9), 5000);
+    EXPECT_EQ(previousDescentConstraint(profile, 9, 0), 8000)
+        << "phase 0 at or after the active leg";
+    EXPECT_EQ(previousDescentConstraint(profile, 9, 4), 5000);
     giveAltitude(plan.legs[2], 4000, kPhaseDescent, kAltitudeAtOrAbove);
-    EXPECT_EQ(plan.previousDescentConstraint(9), 5000)
+    EXPECT_EQ(previousDescentConstraint(enteredProfile(plan), 9, 4), 5000)
         << "an at-or-above constraint never holds the descent down";
 }
 
 // The constraint at Q entered in one phase and judged by the predictions in the other: the
-// climb and descent queries and the climb's cap follow the judgement; where the descent ends
-// follows the entry, so the legs the next prediction covers do not hang on the last one.
+// climb and descent queries follow the judgement; where the descent ends follows the entry, so
+// the legs the next prediction covers do not hang on the last one; the entries stay as entered.
 TEST(FlightPlanTest, QueriesFollowTheJudgedPhaseAndTheDescentEndTheEnteredOne) {
     const struct {
         uint32_t entered;
         uint32_t judged;
         int32_t nextClimb;
         int32_t previousDescent;
-        int32_t beforeIt;
         bool descentEndsThere;
     } cases[] = {
-        {kPhaseClimb, kPhaseDescent, kNoAltitudeConstraint, 9000, 12000, false},
-        {kPhaseDescent, kPhaseClimb, 9000, kNoAltitudeConstraint, 9000, true},
+        {kPhaseClimb, kPhaseDescent, kNoAltitudeConstraint, 9000, false},
+        {kPhaseDescent, kPhaseClimb, 9000, kNoAltitudeConstraint, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "entered " << c.entered << ", judged " << c.judged);
@@ -351,13 +339,15 @@ TEST(FlightPlanTest, QueriesFollowTheJudgedPhaseAndTheDescentEndTheEnteredOne) {
         plan.routeEndLeg = 3;
         giveAltitude(plan.legs[0], 12000, kPhaseDescent, kAltitudeAtOrBelow);
         giveAltitude(plan.legs[1], 9000, c.entered);
-        plan.legs[1].vnav.predictedPhase = c.judged;
-        EXPECT_EQ(plan.nextClimbConstraint(0), c.nextClimb);
-        EXPECT_EQ(plan.previousDescentConstraint(3), c.previousDescent);
+        std::vector<PlannedLeg> profile = enteredProfile(plan);
+        profile[1].predictedPhase = c.judged;
+        plan.setProfile(profile);
+        EXPECT_EQ(nextClimbConstraint(profile, 0), c.nextClimb);
+        EXPECT_EQ(previousDescentConstraint(profile, 3, plan.activeLeg), c.previousDescent);
         plan.findDescentEnd();
         EXPECT_EQ(plan.descentEndFound && plan.descentEndLeg == 1, c.descentEndsThere);
         plan.updateConstraints(context);
-        EXPECT_EQ(plan.legs[0].vnav.altitude, c.beforeIt);
+        EXPECT_EQ(plan.legs[0].vnav.altitude, 12000) << "the entry before it stays";
         EXPECT_EQ(plan.legs[1].vnav.phase, c.entered) << "the entry stays";
     }
 }
@@ -371,7 +361,12 @@ TEST(FlightPlanTest, ConstraintInRangeFindsTheNextOneToMeet) {
     giveAltitude(plan.legs[0], 3000, kPhaseDescent);
     giveAltitude(plan.legs[2], 9000, kPhaseClimb, kAltitudeAtOrAbove);
     giveAltitude(plan.legs[3], 5000, kPhaseDescent, kAltitudeAtOrBelow);
-    plan.legs[3].vnav.predictedAltitude = 4700;
+    const auto predictLeg3At = [&plan](int32_t altitude) {
+        std::vector<PlannedLeg> profile = enteredProfile(plan);
+        profile[3].predictedAltitude = altitude;
+        plan.setProfile(profile);
+    };
+    predictLeg3At(4700);
     double toGo = -1.0;
     std::size_t index = 99;
 
@@ -387,11 +382,11 @@ TEST(FlightPlanTest, ConstraintInRangeFindsTheNextOneToMeet) {
         << "leg 2 ends beyond the to distance";
 
     plan.legs[2].vnav.hasAltitude = false;
-    plan.legs[3].vnav.predictedAltitude = 4799;
+    predictLeg3At(4799);
     EXPECT_FALSE(plan.findConstraintInRange(0.0, 100.0, toGo, index, 0))
         << "at or below, passed by more than 200 ft";
     EXPECT_EQ(index, 0u);
-    plan.legs[3].vnav.predictedAltitude = 4800;
+    predictLeg3At(4800);
     EXPECT_TRUE(plan.findConstraintInRange(15.0, 100.0, toGo, index, 0));
     EXPECT_EQ(index, 3u);
 }

@@ -69,8 +69,8 @@ TEST_F(StepClimbSearch, AStepClimbThatSavesFuelIsPlannedAndMarked) {
             << "the route's prediction now includes the step";
         const std::size_t stepLeg = stepMarkers().front();
         EXPECT_EQ(stepLeg, static_cast<std::size_t>(perfInit.stepDistance / 20.0));
-        EXPECT_EQ(plan.legs[stepLeg - 1].vnav.predictedAltitude, 31000);
-        EXPECT_EQ(plan.legs[stepLeg + 1].vnav.predictedAltitude, 33000);
+        EXPECT_EQ(plan.planned(stepLeg - 1).predictedAltitude, 31000);
+        EXPECT_EQ(plan.planned(stepLeg + 1).predictedAltitude, 33000);
     }
 }
 

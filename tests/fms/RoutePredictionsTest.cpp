@@ -106,7 +106,7 @@ TEST_F(RoutePrediction, ClimbCruiseAndDescentShareTheRoute) {
     EXPECT_GT(prediction[PerfPrediction::ReserveFuel], 0.0f);
     EXPECT_TRUE(plan.legs[10].cruiseLeg);
     EXPECT_FALSE(plan.legs[0].cruiseLeg);
-    EXPECT_EQ(plan.legs[10].vnav.predictedAltitude, 31000);
+    EXPECT_EQ(plan.planned(10).predictedAltitude, 31000);
 }
 
 TEST_F(RoutePrediction, TripWindIsTheCruiseWindAlongTheRoute) {
@@ -233,7 +233,7 @@ TEST_F(RoutePrediction, AShortRoutesDescentStartsWhereItsClimbGot) {
     const float top = prediction[PerfPrediction::TodAltitude];
     EXPECT_GT(top, 500.0f);
     EXPECT_LE(top, prediction[PerfPrediction::ClimbAltitude] + 1.0f);
-    EXPECT_LE(plan.legs[0].vnav.predictedAltitude, top + 1.0f);
+    EXPECT_LE(plan.planned(0).predictedAltitude, top + 1.0f);
 }
 
 TEST_F(RoutePrediction, ClimbConstraintsShapeTheClimb) {
@@ -241,8 +241,8 @@ TEST_F(RoutePrediction, ClimbConstraintsShapeTheClimb) {
     buildPredictionRoute(plan, 20, 20.0);
     const float freeToc = predict(31000.0f)[PerfPrediction::TocDistance];
     std::vector<int32_t> freeClimb;
-    for (const FlightPlanLeg& leg : plan.legs) {
-        freeClimb.push_back(leg.vnav.altitude);
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
+        freeClimb.push_back(plan.planned(i).altitude);
     }
     ASSERT_GT(freeToc, 60.0f);
     ASSERT_LT(freeToc, 140.0f);
@@ -268,22 +268,40 @@ TEST_F(RoutePrediction, ClimbConstraintsShapeTheClimb) {
         const PerfPrediction prediction = predict(31000.0f);
         expectSound(prediction, plan);
         const float toc = prediction[PerfPrediction::TocDistance];
-        EXPECT_EQ(plan.legs[0].vnav.predictedPhase, kPhaseClimb);
+        EXPECT_EQ(plan.planned(0).predictedPhase, kPhaseClimb);
         if (c.levelsOff) {
-            EXPECT_EQ(plan.legs[c.leg].vnav.predictedAltitude, 10000);
-            EXPECT_LE(plan.legs[c.leg - 1].vnav.altitude, 10000) << "the climb stops below the fix";
+            EXPECT_EQ(plan.planned(c.leg).predictedAltitude, 10000);
+            EXPECT_LE(plan.planned(c.leg - 1).altitude, 10000) << "the climb stops below the fix";
             EXPECT_GT(toc, legEnd(c.leg)) << "the top of climb lies beyond the constrained fix";
             EXPECT_GT(toc, freeToc + 5.0f) << "the level part puts it further on";
         } else {
             EXPECT_NEAR(toc, freeToc, 1.0f);
             for (std::size_t i = 0; i <= c.leg && c.kind == kAltitudeAtOrAbove; ++i) {
-                EXPECT_EQ(plan.legs[i].vnav.predictedAltitude, freeClimb[i])
+                EXPECT_EQ(plan.planned(i).predictedAltitude, freeClimb[i])
                     << "climbs on, leg " << i;
             }
         }
-        EXPECT_EQ(plan.legs[c.leg].vnav.predictedAltitude < c.altitude, c.fallsShort)
-            << plan.legs[c.leg].vnav.predictedAltitude;
-        EXPECT_EQ(plan.legs[12].vnav.predictedAltitude, 31000);
+        EXPECT_EQ(plan.planned(c.leg).predictedAltitude < c.altitude, c.fallsShort)
+            << plan.planned(c.leg).predictedAltitude;
+        EXPECT_EQ(plan.planned(12).predictedAltitude, 31000);
+    }
+}
+
+// An altitude entered before a climb constraint that caps the climb lower is planned at that cap;
+// the entry stays as typed, and the next prediction plans the same.
+TEST_F(RoutePrediction, AnEntryBeforeAClimbCapIsPlannedAtTheCapAndStaysAsTyped) {
+    fillPerformanceTables(perf);
+    buildPredictionRoute(plan, 20, 20.0);
+    constrain(1, kAltitudeAtOrBelow, 12000, kPhaseDescent);
+    constrain(2, kAltitudeWindow, 6000, kPhaseClimb);
+    plan.legs[2].vnav.altitude2 = 8000;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(testing::Message() << "prediction " << run + 1);
+        predict(31000.0f);
+        EXPECT_EQ(plan.planned(2).flownPhase(), kPhaseClimb);
+        EXPECT_EQ(plan.planned(1).altitude, 8000) << "capped at the window's top";
+        EXPECT_LE(plan.planned(1).predictedAltitude, 8000);
+        EXPECT_EQ(plan.legs[1].vnav.altitude, 12000) << "as typed";
     }
 }
 
@@ -303,8 +321,8 @@ TEST_F(RoutePrediction, AClimbConstraintPastTheTopOfClimbIsTheDescents) {
         EXPECT_NEAR(prediction[PerfPrediction::TocDistance], freeToc, 1.0f)
             << "the climb goes on to the cruise";
         EXPECT_EQ(prediction[PerfPrediction::ClimbAltitude], 31000.0f);
-        EXPECT_EQ(plan.legs[10].vnav.predictedPhase, kPhaseDescent);
-        EXPECT_EQ(plan.legs[10].vnav.predictedAltitude, 10000);
+        EXPECT_EQ(plan.planned(10).predictedPhase, kPhaseDescent);
+        EXPECT_EQ(plan.planned(10).predictedAltitude, 10000);
         EXPECT_LT(prediction[PerfPrediction::TodDistance], legEnd(10) - 60.0)
             << "the descent to 10,000 ft starts before the fix";
     }
@@ -330,9 +348,9 @@ TEST_F(RoutePrediction, AConstraintsPhaseFollowsTheCruiseAltitudeBothWays) {
                         prediction[PerfPrediction::TodDistance],
                         prediction[PerfPrediction::ClimbAltitude],
                         {},
-                        plan.legs[3].vnav.predictedPhase};
-        for (const FlightPlanLeg& leg : plan.legs) {
-            profile.crossings.push_back(leg.vnav.predictedAltitude);
+                        plan.planned(3).predictedPhase};
+        for (std::size_t i = 0; i < plan.legCount(); ++i) {
+            profile.crossings.push_back(plan.planned(i).predictedAltitude);
         }
         return profile;
     };
@@ -381,10 +399,10 @@ TEST_F(RoutePrediction, ADescentConstraintMakesALevelPartAndItsOwnTopOfDescent) 
         EXPECT_LT(tod, freeTod - 20.0f) << "the descent to 10,000 ft starts earlier";
         EXPECT_NEAR(legEnd(c.leg) - tod,
                     21000.0f / std::tan(3.0f / kDegreesPerRadianFloat) / 6079.4f, 0.5f);
-        EXPECT_EQ(plan.legs[c.leg].vnav.predictedAltitude, 10000);
+        EXPECT_EQ(plan.planned(c.leg).predictedAltitude, 10000);
         for (std::size_t i = c.leg + 1; i < 18; ++i) {
-            EXPECT_EQ(plan.legs[i].vnav.altitude, 10000) << "level after the fix, leg " << i;
-            EXPECT_EQ(plan.legs[i].vnav.predictedPhase, kPhaseDescent);
+            EXPECT_EQ(plan.planned(i).altitude, 10000) << "level after the fix, leg " << i;
+            EXPECT_EQ(plan.planned(i).predictedPhase, kPhaseDescent);
         }
         const std::vector<std::size_t> marked = legsMarked("T/D-10000");
         ASSERT_EQ(marked.size(), 1u);
@@ -441,6 +459,7 @@ TEST_F(RoutePrediction, TheActiveDescentLegCountsItsTimeAndFuelFromTheAircraft) 
     // The leg to W18 holds the level miles at the band where the descent slows down.
     constexpr std::size_t kSlowingLeg = 18;
     const FlightPlanLeg whole = plan.legs[kSlowingLeg];
+    const float wholeAngle = plan.planned(kSlowingLeg).pathAngle;
     const float after = plan.legs[kSlowingLeg + 1].tfd.time;
     ASSERT_EQ(legsMarked(""), std::vector<std::size_t>{17});
     float lastTime = whole.tfd.time;
@@ -458,7 +477,7 @@ TEST_F(RoutePrediction, TheActiveDescentLegCountsItsTimeAndFuelFromTheAircraft) 
         EXPECT_LT(active.tfd.time, lastTime);
         EXPECT_LT(active.tfd.fuel, lastFuel);
         EXPECT_GT(active.tfd.time, 0.0f);
-        EXPECT_FLOAT_EQ(active.vnav.pathAngle, whole.vnav.pathAngle);
+        EXPECT_FLOAT_EQ(plan.planned(kSlowingLeg).pathAngle, wholeAngle);
         EXPECT_NEAR(plan.legs[kSlowingLeg + 1].tfd.time, after, 1.0f);
         lastTime = active.tfd.time;
         lastFuel = active.tfd.fuel;
@@ -507,7 +526,7 @@ TEST_F(RoutePrediction, ALegDownToAConstraintThroughTheLimitsBandSlowsDownLevelA
         constrain(17, kind, 8000, kPhaseDescent);
         const PerfPrediction prediction = predict(31000.0f);
         expectSound(prediction, plan);
-        EXPECT_NEAR(plan.legs[17].vnav.pathAngle, 3.0f, 0.05f) << "the default slope";
+        EXPECT_NEAR(plan.planned(17).pathAngle, 3.0f, 0.05f) << "the default slope";
         EXPECT_EQ(legsMarked(""), std::vector<std::size_t>{17});
         const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
         DescentPath path;
@@ -521,7 +540,7 @@ TEST_F(RoutePrediction, ALegDownToAConstraintThroughTheLimitsBandSlowsDownLevelA
         EXPECT_NEAR(end.distance - start.distance, 5.0, 0.05) << "the slowing allowance";
         EXPECT_GT(start.distance, legEnd(16));
         EXPECT_LT(end.distance, legEnd(17));
-        EXPECT_EQ(plan.legs[17].vnav.predictedAltitude, 8000);
+        EXPECT_EQ(plan.planned(17).predictedAltitude, 8000);
     }
 }
 
@@ -536,9 +555,10 @@ TEST_F(RoutePrediction, AWindFromBehindMakesTheDescentShallowerOverTheGround) {
         perfInit.crzWindDir = windFrom;
         const float tod = predict(31000.0f)[PerfPrediction::TodDistance];
         angles.clear();
-        for (const FlightPlanLeg& leg : plan.legs) {
-            if (leg.vnav.predictedPhase == kPhaseDescent && leg.vnav.predictedAltitude < 31000) {
-                angles.push_back(leg.vnav.pathAngle);
+        for (std::size_t i = 0; i < plan.legCount(); ++i) {
+            const PlannedLeg leg = plan.planned(i);
+            if (leg.predictedPhase == kPhaseDescent && leg.predictedAltitude < 31000) {
+                angles.push_back(leg.pathAngle);
             }
         }
         return tod;
@@ -701,7 +721,7 @@ TEST_F(RoutePrediction, InCruiseTheLegsBehindCountNoTimeOrFuel) {
     }
     EXPECT_NEAR(plan.legs[5].tfd.time * 2.0f, plan.legs[6].tfd.time, 1.0f)
         << "half of the active leg is left";
-    EXPECT_EQ(plan.legs[6].vnav.predictedAltitude, 31000);
+    EXPECT_EQ(plan.planned(6).predictedAltitude, 31000);
     EXPECT_FLOAT_EQ(plan.legs[19].tfd.fuelRemaining, plan.predictedEndFuel);
     EXPECT_LT(plan.predictedEndFuel, 7000.0f);
 }
@@ -726,8 +746,9 @@ struct PredictedFigures {
 
 PredictedFigures figuresOf(const PerfPrediction& summary, const FlightPlan& plan) {
     PredictedFigures figures{{std::begin(summary.items), std::end(summary.items)}, {}, {}};
-    for (const FlightPlanLeg& leg : plan.legs) {
-        const LegConstraints& vnav = leg.vnav;
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        const PlannedLeg vnav = plan.planned(i);
         figures.legs.push_back(
             {leg.tfd.time, leg.tfd.fuel, leg.tfd.distance, leg.tfd.fuelRemaining,
              static_cast<float>(vnav.altitude), static_cast<float>(vnav.predictedAltitude),
@@ -742,9 +763,10 @@ PredictedFigures figuresOf(const PerfPrediction& summary, const FlightPlan& plan
 }
 
 // A plan of random legs with random constraints, a cruise altitude and an aircraft somewhere on
-// it: predicted twice, from a copy of the plan taken before the first prediction and from the
-// plan saved and loaded, the figures are the same to the last bit; and typing every constraint
-// again as it stands changes nothing.
+// it: predicted twice, from a copy of the plan taken before the first prediction, from the plan
+// saved and loaded and after a prediction for another cruise altitude, the figures are the same
+// to the last bit; typing every constraint again as it stands changes nothing; and no prediction
+// changes a leg's record of what was entered and crossed.
 TEST_F(RoutePrediction, PredictionsDependOnlyOnThePlanTheEntriesAndTheAircraft) {
     fillPerformanceTables(perf);
     const Fs9Reader reader;
@@ -796,6 +818,7 @@ TEST_F(RoutePrediction, PredictionsDependOnlyOnThePlanTheEntriesAndTheAircraft) 
         for (std::size_t i = 0; i < legs; ++i) {
             const LegConstraints& before = entered.legs[i].vnav;
             const LegConstraints& after = plan.legs[i].vnav;
+            EXPECT_EQ(after, before) << "the record of leg " << i << " as entered and crossed";
             EXPECT_EQ(std::tie(after.crossed, after.crossedAltitude, after.crossedPhase),
                       std::tie(before.crossed, before.crossedAltitude, before.crossedPhase))
                 << "the crossing of leg " << i << " as sequencing recorded it";
@@ -836,6 +859,11 @@ TEST_F(RoutePrediction, PredictionsDependOnlyOnThePlanTheEntriesAndTheAircraft) 
             }
         }
         EXPECT_EQ(figuresOf(predict(cruise), plan), first) << "every constraint typed again";
+
+        const auto other = static_cast<float>(1000 * pick(8, 37));
+        predict(other);
+        EXPECT_EQ(figuresOf(predict(cruise), plan), first)
+            << "after a prediction for " << other << " ft";
     }
 }
 

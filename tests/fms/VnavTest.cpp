@@ -9,6 +9,7 @@
 #include "fms/RoutePredictions.h"
 #include "fms/SpeedSchedules.h"
 #include "platform/Angles.h"
+#include "support/PlannedProfile.h"
 #include "support/PredictionRoute.h"
 
 #include <algorithm>
@@ -100,13 +101,16 @@ TEST_F(VnavOnRoute, AClimbConstraintIsTheTargetUntilPassed) {
     plan.legs[2].vnav.hasAltitude = true;
     plan.legs[2].vnav.kind = kAltitudeAt;
     plan.legs[2].vnav.altitude = 12000;
-    plan.legs[2].vnav.predictedAltitude = 11000;
+    std::vector<PlannedLeg> profile = enteredProfile(plan);
+    profile[2].predictedAltitude = 11000;
+    plan.setProfile(profile);
     frameAt(8000.0f, 2, 5.0);
     EXPECT_EQ(vnav.state.targetAltitude, 12000);
     EXPECT_EQ(vnav.state.mode, VnavMode::Climb);
     EXPECT_EQ(vnav.state.climbConstraintShortfall, -1000);
     EXPECT_EQ(host.shown, std::vector<std::string>{Vnav::kCheckAltConstraint});
-    plan.legs[2].vnav.predictedAltitude = 12100;
+    profile[2].predictedAltitude = 12100;
+    plan.setProfile(profile);
     frameAt(9000.0f, 2, 8.0);
     EXPECT_EQ(host.withdrawn, std::vector<std::string>{Vnav::kCheckAltConstraint});
     frameAt(12000.0f, 3, 1.0);
@@ -358,7 +362,7 @@ protected:
         for (std::size_t i = 0; i < plan.legCount(); ++i) {
             const double fix = 20.0 * static_cast<double>(i + 1);
             if (fix > top) {
-                profile[fix] = static_cast<float>(plan.legs[i].vnav.predictedAltitude);
+                profile[fix] = static_cast<float>(plan.planned(i).predictedAltitude);
             }
             for (const PilotPoint& marker : plan.legs[i].markers) {
                 int32_t altitude = 0;
@@ -581,8 +585,8 @@ TEST_F(VnavOnPredictedDescent, AConstraintTooSteepToMakeIsPredictedAsFlownAndWar
     plan.descentEndLeg = 19;
     predict();
     const float made = 20000.0f - std::tan(6.0f / kDegreesPerRadianFloat) * 3.6f * 6076.0f;
-    EXPECT_NEAR(plan.legs[16].vnav.predictedAltitude, made, 100.0f);
-    EXPECT_EQ(plan.legs[15].vnav.predictedAltitude, 20000);
+    EXPECT_NEAR(plan.planned(16).predictedAltitude, made, 100.0f);
+    EXPECT_EQ(plan.planned(15).predictedAltitude, 20000);
 
     frameAt(20000.0f, 290.0);
     EXPECT_TRUE(host.shown.empty()) << "two legs before";
@@ -711,12 +715,12 @@ TEST_F(VnavOnPredictedDescent, AFixPassedHighKeepsThePathWhereItWas) {
     plan.descentEndFound = true;
     plan.descentEndLeg = 19;
     predict();
-    ASSERT_GT(plan.legs[15].vnav.predictedAltitude, 6500) << "the fix is passed high";
-    frameAt(plan.legs[15].vnav.predictedAltitude, 319.9);
+    ASSERT_GT(plan.planned(15).predictedAltitude, 6500) << "the fix is passed high";
+    frameAt(plan.planned(15).predictedAltitude, 319.9);
     const DescentPath path = vnav.descentPath();
     plan.activeLeg = 16;
     predict();
-    ASSERT_EQ(plan.legs[15].vnav.predictedAltitude, 6000) << "predicted anew at its constraint";
+    ASSERT_EQ(plan.planned(15).predictedAltitude, 6000) << "predicted anew at its constraint";
     for (const double at : {320.0, 320.1, 325.0}) {
         frameAt(path.altitudeAt(at), at);
         EXPECT_LE(std::abs(vnav.state.verticalDeviation), 30) << at << " nm";
@@ -732,15 +736,15 @@ TEST_F(VnavOnPredictedDescent, AnAtOrBelowPassedLowKeepsTheLegAfterItAsPlanned) 
     constrain(17, kAltitudeAtOrBelow, 17000);
     constrain(18, kAltitudeAt, 9500);
     predictDescentAt290WithTheLimitAt8000(18);
-    const float crossing = static_cast<float>(plan.legs[17].vnav.predictedAltitude);
+    const float crossing = static_cast<float>(plan.planned(17).predictedAltitude);
     ASSERT_LT(crossing, 16800.0f) << "passed well below the constraint";
-    const float angle = plan.legs[18].vnav.pathAngle;
+    const float angle = plan.planned(18).pathAngle;
     frameAt(crossing + 100.0f, 355.0);
     frameAt(vnav.descentPath().altitudeAt(359.9), 359.9);
     plan.activeLeg = 18;
     predict();
-    EXPECT_NEAR(plan.legs[17].vnav.predictedAltitude, crossing, 1.0f);
-    EXPECT_NEAR(plan.legs[18].vnav.pathAngle, angle, 0.01f);
+    EXPECT_NEAR(plan.planned(17).predictedAltitude, crossing, 1.0f);
+    EXPECT_NEAR(plan.planned(18).pathAngle, angle, 0.01f);
     frameAt(crossing, 360.1);
     const DescentPath path = vnav.descentPath();
     const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;

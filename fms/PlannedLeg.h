@@ -1,0 +1,68 @@
+#pragma once
+
+#include "fms/LegConstraints.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tavi {
+
+// The answer of the altitude queries when no leg has such a constraint, ft.
+inline constexpr int32_t kNoAltitudeConstraint = 100000;
+
+// What the route prediction plans at a leg's fix: the leg's constraints as entered (as crossed
+// behind the aircraft), on a leg without one the working altitude and kind the profile keeps
+// there, the path angle it descends at, and the altitude and phase it expects the flight to
+// cross the fix in. Made afresh by every prediction from the plan and its entries; never stored.
+struct PlannedLeg : LegConstraints {
+    PlannedLeg() = default;
+    explicit PlannedLeg(const LegConstraints& entered) : LegConstraints(entered) {}
+
+    // An at-or-below constraint the descent is predicted to pass well below: VNAV neither
+    // levels at it nor aims the path at its altitude.
+    bool passedByPrediction() const {
+        return kind == kAltitudeAtOrBelow && predictedAltitude > 0 &&
+               heldAltitude() - predictedAltitude > kPredictionMargin;
+    }
+
+    // The phase the flight meets the fix in: as the prediction judged it, as entered where no
+    // prediction judged it yet.
+    uint32_t flownPhase() const { return predictedPhase != kPhaseNone ? predictedPhase : phase; }
+
+    // The altitude (ft) the leg is flown at: behind the aircraft the one it was crossed at; ahead
+    // its predicted or constrained crossing altitude, else the present altitude given.
+    double flownAltitude(double presentAltitude) const {
+        // Behind the aircraft the leg was flown where it was crossed: the predictions' climb from
+        // the origin, walked again after a PERFORMANCE INIT in cruise, put it at 5,352 ft and the
+        // turn over its fix, drawn again for that bank limit, 1.85 nm inside the aircraft's.
+        if (crossed) {
+            return static_cast<double>(crossedAltitude);
+        }
+        if (hasAltitude && predictedAltitude > 0) {
+            return static_cast<double>(predictedAltitude);
+        }
+        return altitude > 0 ? static_cast<double>(altitude) : presentAltitude;
+    }
+
+    // Feet a prediction passes an at-or-below constraint by before the constraint no longer counts.
+    static constexpr int32_t kPredictionMargin = 200;
+
+    // Feet the flight is expected to cross the fix at; 0 where the prediction does not reach.
+    int32_t predictedAltitude = 0;
+    // The phase judged from the entered one (the crossed one behind the aircraft), the cruise
+    // altitude and where the climb and the descent fall.
+    uint32_t predictedPhase = kPhaseNone;
+};
+
+// Both follow the phases the profile judges.
+// Feet of the first climb constraint after leg index that caps the climb (at or above lets it go
+// on; a window caps it at its top); kNoAltitudeConstraint when none.
+int32_t nextClimbConstraint(const std::vector<PlannedLeg>& profile, std::size_t index);
+// Feet of the nearest descent constraint before leg index that caps the altitude after it (leg 0
+// is never looked at, nor an at-or-above constraint; one without a phase counts from the active
+// leg on); kNoAltitudeConstraint when none.
+int32_t previousDescentConstraint(const std::vector<PlannedLeg>& profile, std::size_t index,
+                                  std::size_t activeLeg);
+
+} // namespace tavi

@@ -221,6 +221,10 @@ void RoutePredictionWalks::capBeforeClimbConstraints() {
 // while VNAV and the crew climbed to the cruise and crossed them thousands of feet high, and the
 // time to the top of descent was 54 % off. A fix the climb from where the aircraft is reaches the
 // cruise altitude before lies beyond the climb: its constraint below the cruise is the descent's.
+// A departure's constraint stays the climb's wherever the climb from the aircraft would reach the
+// cruise: the departure levels the climb at it. Judged the descent's once the aircraft climbed
+// past where the free climb reaches the cruise first, R's FL100 on the SID became the bottom of
+// the descent and the aircraft, at 15,000 ft on its way to 17,000, went back down to it.
 void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
     // The climb is walked only as far as the last constraint it could judge.
     std::size_t end = plan.activeLeg;
@@ -237,7 +241,7 @@ void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
         const bool climbConstraint = vnav.holdsAltitude() && vnav.phase == kPhaseClimb;
         const float top = feet(vnav.kind == kAltitudeWindow ? vnav.altitude2 : vnav.heldAltitude());
         if (!(altitude < cruise)) {
-            if (climbConstraint && top < cruise) {
+            if (climbConstraint && top < cruise && plan.legs[i].proc() != kProcSid) {
                 vnav.predictedPhase = kPhaseDescent;
             }
             continue;

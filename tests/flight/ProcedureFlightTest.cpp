@@ -172,14 +172,7 @@ TEST_F(ProcedureFlight, ASidWithItsRunwayAndTransitionIsChosenActivatedAndFlown)
     ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
     openCdu();
     enterRouteEnds("ZZAA", "ZZAD");
-    // DEPARTURE: runway 09L, SID ALPHA1, transition ENRA, then ACTIVATE on PROCEDURE.
-    cduKey(cdu_key::kNav);
-    lineKey(kL3);
-    lineKey(kL2);
-    lineKey(kL2);
-    lineKey(kL2);
-    ASSERT_EQ(fms().currentPage, cdu_page::kProcedure);
-    lineKey(kR4);
+    ASSERT_NO_FATAL_FAILURE(activateFirstDeparture());
     ASSERT_EQ(legIdents(), (std::vector<std::string>{"*ALT01", "P", "Q", "R", "S", "(DISC)"}));
     ASSERT_EQ(activeFlightPlan.org.ident, "RW09L");
 

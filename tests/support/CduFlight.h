@@ -104,6 +104,17 @@ protected:
         lineKey(cdu_key::kL2);
         ASSERT_EQ(fms().currentPage, cdu_page::kApproach);
     }
+    // DEPARTURE from NAV INDEX: the first runway, SID and transition listed (at ZZAA runway 09L,
+    // SID ALPHA1, transition ENRA), then ACTIVATE on PROCEDURE.
+    void activateFirstDeparture() {
+        cduKey(cdu_key::kNav);
+        lineKey(cdu_key::kL3);
+        lineKey(cdu_key::kL2);
+        lineKey(cdu_key::kL2);
+        lineKey(cdu_key::kL2);
+        ASSERT_EQ(fms().currentPage, cdu_page::kProcedure);
+        lineKey(cdu_key::kR4);
+    }
     // The autopilot engaged in ALT, the FMS the coupled navigation source, NAV pressed.
     void engageLnav() {
         flight.pressAutopilotEngage();

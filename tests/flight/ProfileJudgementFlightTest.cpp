@@ -1,0 +1,264 @@
+// The vertical profile as the crew reads it on the CDU, judged from the plan, the entries and the
+// aircraft alone: an entry typed again with the value it has gives the same profile, whatever the
+// predictions made of it the time before.
+#include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
+#include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+#include "platform/host/VirtualKeys.h"
+#include "platform/panel/KeyEvents.h"
+#include "support/CduFlight.h"
+#include "support/NavFixtureFiles.h"
+#include "support/PredictionRoute.h"
+#include "support/TakeOff.h"
+#include "support/TypedRoute.h"
+#include "support/VnavCrew.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+using namespace cdu_key;
+
+// The top of climb and of descent (nm from the route's start) and the label of a fix's line on
+// ACTIVE FLT PLAN.
+struct ReadProfile {
+    float topOfClimb = 0.0f;
+    float topOfDescent = 0.0f;
+    std::string label;
+};
+
+class ProfileJudgement : public CduFlight {
+protected:
+    // The cruise altitude typed again on PERFORMANCE INIT.
+    void typeCruise(int32_t altitude) {
+        cduKey(kPerf);
+        lineKey(kL1);
+        ASSERT_EQ(fms().currentPage, cdu_page::kPerformanceInit);
+        for (int subPage = 1; subPage < 4; ++subPage) {
+            key(kVkPageDown);
+        }
+        typeThenPress(std::to_string(altitude), kL2);
+        ASSERT_EQ(fms().perfInit.cruiseAltitude, altitude) << row(7);
+    }
+    // The label right of the fix's line: CLB or DES where the line has an altitude constraint.
+    std::string labelOf(const std::string& ident) {
+        cduKey(kFpl);
+        for (int page = 0; page < 4; ++page) {
+            for (int32_t line = 1; line <= 3; ++line) {
+                if (row(2 * line).rfind(ident, 0) == 0) {
+                    const std::string above = row(2 * line - 1);
+                    return above.substr(above.find_last_not_of(' ') - 2, 3);
+                }
+            }
+            key(kVkPageDown);
+        }
+        return "";
+    }
+    ReadProfile read(const std::string& ident) {
+        for (int frame = 0; frame < 20; ++frame) {
+            flight.simulator().step();
+        }
+        const PerfPrediction& prediction = fms().perfInit.prediction;
+        return {prediction[PerfPrediction::TocDistance], prediction[PerfPrediction::TodDistance],
+                labelOf(ident)};
+    }
+};
+
+// In level flight at 5,000 ft, AT 7000 typed in the climb on the second fix: the cruise typed as
+// 9000 twice judges the constraint alike both times, and alike with nothing typed.
+TEST_F(ProfileJudgement, ACruiseTypedTwiceJudgesAClimbConstraintAlike) {
+    const std::vector<TypedFix> fixes = routeFixes({{0.0, 10.0}, {0.0, 30.0}, {0.0, 40.0}});
+    ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), 5000.0, 220.0, 0.0, 0.0));
+    fillPerformanceTables(fms().performance());
+    flight.engageAltitudeAndHeadingHold(5000.0);
+    flight.fd().selectNavigationSource(1, true);
+    flight.pressKey(kNavModeEvent);
+    const std::string second = activeFlightPlan.legs[1].wpt.ident;
+    ASSERT_NO_FATAL_FAILURE(enterOnLine(second, kR1, "7000"));
+    ASSERT_TRUE(activeFlightPlan.legs[1].vnav.hasAltitude) << row(7);
+    ASSERT_EQ(activeFlightPlan.legs[1].vnav.phase, kPhaseClimb);
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(9000));
+    std::vector<ReadProfile> reads{read(second)};
+    ASSERT_NO_FATAL_FAILURE(typeCruise(9000));
+    reads.push_back(read(second));
+    ASSERT_NO_FATAL_FAILURE(typeCruise(9000));
+    reads.push_back(read(second));
+    reads.push_back(read(second));
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        std::printf("cruise 9000 at 5,000 ft, AT 7000 on %s, read %zu: TOC %.1f nm, TOD %.1f nm, "
+                    "%s\n",
+                    second.c_str(), i + 1, reads[i].topOfClimb, reads[i].topOfDescent,
+                    reads[i].label.c_str());
+    }
+    ASSERT_TRUE(reads[0].label == "CLB" || reads[0].label == "DES") << reads[0].label;
+    for (std::size_t i = 1; i < reads.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "read " << i + 1);
+        EXPECT_EQ(reads[i].label, reads[0].label);
+        // The aircraft flies on between the reads: the tops move by its few hundred feet of
+        // climb at most, never by the miles a judgement the other way gives.
+        EXPECT_NEAR(reads[i].topOfClimb, reads[0].topOfClimb, 1.0f);
+        EXPECT_NEAR(reads[i].topOfDescent, reads[0].topOfDescent, 1.0f);
+    }
+}
+
+// From ZZAA runway 09L on SID ALPHA1 and its ENRA transition, which carries FL100 on R with the
+// climb phase, then on past S and T to ZZT1 175 nm south. The crew climbs as the CDU shows: every
+// few seconds it pages through ACTIVE FLT PLAN from the active leg for the first altitude
+// labelled CLB, sets the preselect to it (to the cruise altitude where there is none), climbs in
+// VS at its rate while below it (ASEL levels the aircraft) and holds PROGRESS 2's speed with the
+// levers.
+class DepartureClimbConstraint : public ProfileJudgement,
+                                 public testing::WithParamInterface<int32_t> {
+protected:
+    static constexpr int32_t kClimbFeetPerMinute = 1800;
+    // Feet the level-off at a constraint ends within.
+    static constexpr double kLevelledFeet = 150.0;
+    // R's constraint, below every cruise altitude of the table.
+    static constexpr int32_t kAtR = 10000;
+
+    DepartureClimbConstraint() { writeArrivalDatabase(flight.module.folder.path()); }
+
+    void flyTheClimb(int32_t cruise) {
+        const double now = flight.simulator().simulatorSeconds();
+        if (now - lastRead >= 5.0) {
+            lastRead = now;
+            cduKey(kProg);
+            key(kVkPageDown);
+            if (const std::optional<double> shown =
+                    VnavCrew::speedCommandShown(row(2), flight.altitudeFeet())) {
+                speed = *shown;
+            }
+            const int32_t levelOff = firstClimbAltitude().value_or(cruise);
+            if (std::lround(flight.fd().altitudePreselect()) != levelOff) {
+                flight.setAltitudePreselect(levelOff);
+            }
+            const FdVerticalMode mode = flight.fd().verticalMode();
+            if (flight.altitudeFeet() < levelOff - 100.0 && mode != FdVerticalMode::Asel &&
+                mode != FdVerticalMode::Vs) {
+                flight.fd().selectVerticalSpeedMode(true);
+                flight.fd().setVerticalSpeedTarget(kClimbFeetPerMinute);
+            }
+        }
+        if (speed > 0.0) {
+            flight.holdSpeed(speed);
+        }
+    }
+    // The altitude of the first leg line from the active one labelled CLB.
+    std::optional<int32_t> firstClimbAltitude() {
+        cduKey(kFpl);
+        for (int page = 0; page < 4; ++page) {
+            for (int32_t line = page == 0 ? 2 : 1; line <= 3; ++line) {
+                const std::string label = row(2 * line - 1);
+                const std::size_t end = label.find_last_not_of(' ');
+                if (end != std::string::npos && end >= 2 && label.substr(end - 2, 3) == "CLB") {
+                    const std::string value = row(2 * line);
+                    return altitudeOf(value.substr(value.rfind('/') + 1));
+                }
+            }
+            key(kVkPageDown);
+        }
+        return std::nullopt;
+    }
+    static int32_t altitudeOf(const std::string& text) {
+        return text.rfind("FL", 0) == 0 ? 100 * std::atoi(text.c_str() + 2)
+                                        : std::atoi(text.c_str());
+    }
+
+    std::size_t legIndex(const std::string& ident) {
+        const FlightPlan& plan = activeFlightPlan;
+        for (std::size_t i = 0; i < plan.legCount(); ++i) {
+            if (plan.legs[i].wpt.ident == ident) {
+                return i;
+            }
+        }
+        return plan.legCount();
+    }
+
+    double lastRead = -1.0e9;
+    double speed = 0.0;
+};
+
+TEST_P(DepartureClimbConstraint, LevelsTheClimbAtItAndGoesOnAfterIt) {
+    const int32_t cruise = GetParam();
+    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
+    openCdu();
+    enterRouteEnds("ZZAA", "ZZT1");
+    typeThenPress("S", kL2);
+    typeThenPress("ZZT1", kL3);
+    typeThenPress("T", kL3);
+    ASSERT_NO_FATAL_FAILURE(activateFirstDeparture());
+    ASSERT_EQ(legIdents(), (std::vector<std::string>{"*ALT01", "P", "Q", "R", "S", "T", "ZZT1"}));
+    const std::size_t r = legIndex("R");
+    ASSERT_EQ(activeFlightPlan.legs[r].vnav.altitude, kAtR);
+    ASSERT_EQ(activeFlightPlan.legs[r].vnav.phase, kPhaseClimb);
+    fillPerformanceTables(fms().performance());
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(cruise));
+    ASSERT_NO_FATAL_FAILURE(takeOffInToGa(flight, 3000));
+    flight.fd().selectNavigationSource(1, true);
+    flight.pressKey(kNavModeEvent);
+
+    // Up to R: the label, VNAV's target and the descent's bottom all keep R a climb constraint.
+    double highest = 0.0;
+    std::string judgedAtR;
+    std::optional<int32_t> targetBeforeR;
+    bool bottomAtR = false;
+    const FlightPlan& plan = activeFlightPlan;
+    double atR = 0.0;
+    const bool reachedR = flight.flyUntil(
+        1800.0,
+        [&] {
+            atR = flight.altitudeFeet();
+            return plan.activeLeg > r;
+        },
+        [&] {
+            flyTheClimb(cruise);
+            highest = std::max(highest, flight.altitudeFeet());
+            if (plan.planned(r).flownPhase() != kPhaseClimb && judgedAtR.empty()) {
+                judgedAtR = "descent at " + std::to_string(std::lround(flight.altitudeFeet()));
+            }
+            const VnavState& vnav = fms().vnav().state;
+            if (plan.activeLeg >= legIndex("P") && !targetBeforeR) {
+                targetBeforeR = vnav.targetAltitude;
+            }
+            bottomAtR =
+                bottomAtR || (vnav.descentConstraintFound && vnav.descentConstraintLeg == r);
+        });
+    ASSERT_TRUE(reachedR) << flight.monitor.summary();
+    const LegConstraints& crossed = plan.legs[r].vnav;
+
+    // After R: on to the cruise altitude.
+    const bool cruiseReached = flight.flyUntil(
+        1200.0, [&] { return flight.altitudeFeet() >= cruise - kLevelledFeet; },
+        [&] { flyTheClimb(cruise); });
+    std::printf("SID ALPHA1 FL100 at R, cruise %d: R crossed at %.0f ft (highest before %.0f), "
+                "VNAV target after P %d, R judged %s, the descent's bottom at R %s; cruise "
+                "reached %s at %.0f ft; %s\n",
+                cruise, atR, highest, targetBeforeR.value_or(0),
+                judgedAtR.empty() ? "the climb's throughout" : judgedAtR.c_str(),
+                bottomAtR ? "yes" : "no", cruiseReached ? "yes" : "no", flight.altitudeFeet(),
+                flight.monitor.summary().c_str());
+    EXPECT_TRUE(judgedAtR.empty()) << "R stays the climb's: " << judgedAtR;
+    EXPECT_FALSE(bottomAtR) << "the descent never ends at R";
+    EXPECT_EQ(targetBeforeR.value_or(0), kAtR) << "VNAV levels at R";
+    EXPECT_NEAR(atR, kAtR, kLevelledFeet);
+    EXPECT_LE(highest, kAtR + kLevelledFeet);
+    EXPECT_EQ(crossed.crossedPhase, kPhaseClimb);
+    EXPECT_TRUE(cruiseReached) << "the climb goes on after R";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint, testing::Values(12000, 17000, 24000),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return "FL" + std::to_string(info.param / 100);
+                         });
+
+} // namespace
+} // namespace tavi::test

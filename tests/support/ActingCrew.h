@@ -380,9 +380,16 @@ private:
         GcNav(middle.latitude, middle.longitude)
             .destination(normalize360(course + side), 3.0, beside.latitude, beside.longitude);
         const std::string ident = to.ident;
-        const std::size_t before = legIdents().size();
+        const std::vector<std::string> before = legIdents();
         enterOnLine(ident, cdu_key::kL1, typedPosition(beside));
-        EXPECT_EQ(legIdents().size(), before + 1) << "fix inserted before " << ident;
+        // Counted by the new point before the fix, not by the legs: the edit tidies away a copy
+        // of a fix flown back to by DIRECT TO, and made in the turn over the active fix it
+        // sequences that fix.
+        const std::vector<std::string> after = legIdents();
+        const auto fix = std::find(after.rbegin(), after.rend(), ident);
+        const bool inserted = fix != after.rend() && fix + 1 != after.rend() &&
+                              std::count(before.begin(), before.end(), *(fix + 1)) == 0;
+        EXPECT_TRUE(inserted) << "fix inserted before " << ident;
     }
 
     // The fix's line key on ACTIVE FLT PLAN, found page by page, after the keys given.

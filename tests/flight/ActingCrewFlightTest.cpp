@@ -1,10 +1,10 @@
 // Generated routes flown in ALT and LNAV while the crew acts on them at random moments: DIRECT TO
 // the fix ahead, the fix just passed or a position off the route, the fix ahead deleted, a fix
 // inserted ahead, HDG away and NAV back, a speed change, PERFORMANCE INIT confirmed in cruise, a
-// hold at the fix or at the present position left by EXIT HOLD, a power loss of a few seconds.
-// PROGRESS's TO line, read through the keys after every action and every 20 s, shows what the
-// aircraft then flies to the fix, never stands still while it moves and never goes below zero; the
-// flight monitor rides along.
+// hold at the fix or at the present position left by EXIT HOLD, a power loss of a few seconds, a
+// stored plan activated. PROGRESS's TO line, read through the keys after every action and every
+// 20 s, shows what the aircraft then flies to the fix, never stands still while it moves and never
+// goes below zero; the flight monitor rides along.
 #include "support/ActingCrew.h"
 #include "support/SweepDraws.h"
 
@@ -22,11 +22,13 @@ const std::vector<CrewAction> kActions{
 
     CrewAction::HoldAtFix,      CrewAction::HoldAtPresentPosition};
 
-// The same, with DIRECT TO a position off the route and a power loss among them.
+// The same, with DIRECT TO a position off the route, a power loss and a stored plan activated
+// among them.
 const std::vector<CrewAction> kMoreActions = [] {
     std::vector<CrewAction> actions = kActions;
     actions.push_back(CrewAction::DirectToOffRoute);
     actions.push_back(CrewAction::PowerLoss);
+    actions.push_back(CrewAction::StoredPlanActivated);
     return actions;
 }();
 
@@ -74,8 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20261401u, sweepDraws(0, 200))),
                          [](const auto& info) { return std::to_string(info.param); });
 
-// Flown in every run: a fix deleted, DIRECT TO a position off the route and a power loss.
-const unsigned kMoreEveryRunSeeds[] = {20261730u};
+// Flown in every run: DIRECT TO a position off the route and a power loss (20261744); DIRECT TO
+// a position off the route and a stored plan activated (20261768).
+const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),

@@ -49,15 +49,19 @@ enum class CrewAction {
     // Avionics master 1 off for 2 to 8 s; side 2 coupled, the autopilot, ALT, an intercept
     // heading and NAV engaged again.
     PowerLoss,
+    // The stored plan ZZAD-ZZAB over NA1 typed on FLIGHT PLAN LIST and activated on FLT PLAN
+    // SELECT, once a flight.
+    StoredPlanActivated,
 };
-inline constexpr std::size_t kCrewActions = 11;
+inline constexpr std::size_t kCrewActions = 12;
 
 // The action's name; past the last, the flight before the crew's first action.
 inline const char* crewActionName(std::size_t action) {
     static constexpr std::array<const char*, kCrewActions + 1> kNames{
         "DIRECT TO ahead",     "fix ahead deleted",   "HDG away, NAV back", "speed change",
         "PERF INIT in cruise", "fix ahead inserted",  "DIRECT TO behind",   "hold at fix",
-        "hold at PPOS",        "DIRECT TO off route", "power loss",         "before any action"};
+        "hold at PPOS",        "DIRECT TO off route", "power loss",         "stored plan activated",
+        "before any action"};
     return kNames[std::min(action, kCrewActions)];
 }
 
@@ -357,6 +361,11 @@ private:
                 powerLossAndNavBack(random);
             }
             break;
+        case CrewAction::StoredPlanActivated:
+            if (activeFlightPlan.org.ident != "ZZAD") {
+                activateStoredPlan();
+            }
+            break;
         }
     }
 
@@ -475,6 +484,22 @@ private:
             }
             key(kVkPageDown);
         }
+    }
+
+    // FLIGHT PLAN LIST from NAV INDEX, the plan named by its ends and its fixes typed, FLT PLAN
+    // SELECT, ACTIVATE and YES.
+    void activateStoredPlan() {
+        clearMessages();
+        cduKey(cdu_key::kNav);
+        lineKey(cdu_key::kL1);
+        typeThenPress("ZZAD-ZZAB", cdu_key::kL1);
+        typeThenPress("NA1", cdu_key::kL2);
+        typeThenPress("ZZAB", cdu_key::kL3);
+        lineKey(cdu_key::kR4);
+        lineKey(cdu_key::kR1);
+        lineKey(cdu_key::kR4);
+        EXPECT_EQ(activeFlightPlan.org.ident, "ZZAD") << row(8);
+        EXPECT_EQ(activeFix(), "NA1") << row(8);
     }
 
     // Side 1's air data tests itself for a minute once its power is back, and the modes it

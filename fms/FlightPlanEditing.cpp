@@ -234,6 +234,25 @@ bool FlightPlan::insertDiscontinuity(std::size_t index, bool recalculateAfter,
     return true;
 }
 
+namespace {
+
+// The leg that was flown from the aircraft, now after a fix gone direct to: it runs from the fix
+// before it again, or its path stays drawn from where the aircraft was and LNAV, there after
+// that fix, sequences it miles from its fix.
+void restartFromFixBefore(FlightPlanLeg& leg) {
+    if (leg.startKind != kStartDirectTo) {
+        return;
+    }
+    leg.startKind = kStartFromPreviousFix;
+    leg.src = Waypoint();
+    leg.aircraftStart.reset();
+    leg.segmentIndex = 0;
+    leg.join.clear();
+    leg.joinPiecesFlown = 0;
+}
+
+} // namespace
+
 bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& context) {
     if (legs.empty()) {
         return false;
@@ -246,6 +265,7 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
         }
     }
     const bool inPlan = found < legs.size();
+    const std::size_t legsBefore = legs.size();
     // The fix just passed is flown back to and the route goes on from it as it did: refused as a
     // copy of the leg before, the crew turning back to it was told INVALID DIRECT TO.
     const bool justPassed = !inPlan && activeLeg > 0 && activeLeg < legs.size() &&
@@ -261,6 +281,9 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
     } else if (!insertWaypoint(target, activeLeg, true, context) || activeLeg >= legs.size() ||
                !legs[activeLeg].isFixLeg()) {
         return false;
+    }
+    if (!inPlan) {
+        restartFromFixBefore(legs[activeLeg + legs.size() - legsBefore]);
     }
     FlightPlanLeg& active = legs[activeLeg];
     startAtAircraft(active, context);

@@ -911,10 +911,16 @@ void Lnav::watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
     const PieceKey piece{leg->joinPiecesFlown, leg->segmentIndex, chord};
     const double toGo = state.distanceToGo;
     const double off = std::fabs(state.crossTrackError);
+    // The frame that sequences a fix measured the leg before: the new leg is watched from the
+    // next frame on, or the end of the leg before (nothing left to go, miles along it) stands as
+    // the mark to beat and a leg flown as drawn is told as stalled.
+    if (progress && (progress->leg != plan.activeLeg || progress->ident != leg->wpt.ident)) {
+        progress.reset();
+        return;
+    }
     // A leg taken up afresh (another leg, or the same one laid out again from its start, as a
     // DIRECT TO does) is watched from where the aircraft is.
-    if (!progress || progress->leg != plan.activeLeg || progress->ident != leg->wpt.ident ||
-        piece < progress->piece) {
+    if (!progress || piece < progress->piece) {
         progress = LegProgress{plan.activeLeg, leg->wpt.ident,          toGo, off,
                                piece,          state.segmentAlongTrack, now,  false};
         return;

@@ -625,14 +625,18 @@ void ActiveFlightPlanPage::directTo(FlightPlan& plan, const std::string& text) {
         page.dirMode = false;
         return;
     }
+    // A typed position is flown to as the temporary point the same entry inserts on a line:
+    // looked up as an ident it matched nothing and the crew was told INVALID ENTRY.
+    const std::string point = entry.makeLatLonPoint(text);
     std::vector<Waypoint> candidates;
-    fms.navDatabase().findWaypoints(text, candidates, true);
+    fms.navDatabase().findWaypoints(point.empty() ? text : point, candidates, true);
     if (candidates.size() == 1) {
         const bool done = fms.flyDirectTo(plan, candidates.front());
         fms.setPage(cdu_page::kActiveFlightPlan, 1);
         if (done) {
             fms.takeScratchpad();
         } else {
+            dropUnusedPoint(point);
             fms.showMessage(kInvalidDirectTo, 0);
         }
         page.dirMode = false;
@@ -645,6 +649,12 @@ void ActiveFlightPlanPage::directTo(FlightPlan& plan, const std::string& text) {
         select.targetPage = fms.currentPage;
         select.targetSubPage = 1;
         fms.setPage(cdu_page::kWaypointsSelect, 1);
+    }
+}
+
+void ActiveFlightPlanPage::dropUnusedPoint(const std::string& ident) {
+    if (!ident.empty() && !fms.isWaypointInUse(ident)) {
+        fms.pilotPoints().remove(ident);
     }
 }
 

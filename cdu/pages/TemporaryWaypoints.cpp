@@ -105,17 +105,23 @@ bool WaypointEntry::passesPolarRule(const Waypoint& place, bool bearingTrue,
     return false;
 }
 
-bool WaypointEntry::enterTemporaryWaypoint(const std::string& entry, std::string& newIdent) {
-    newIdent.clear();
-    ActiveFplPage& page = fms.activeFplPage;
+std::string WaypointEntry::makeLatLonPoint(const std::string& entry) {
     PilotPoint point;
-    if (FmsParser::parseLatLon(entry, point.latitude, point.longitude)) {
-        point.ppType = PilotPointType::LatLon;
-        point.ident = page.nextPointName(PointFamily::LatLon);
-        fms.pilotPoints().add(point);
-        newIdent = point.ident;
+    if (!FmsParser::parseLatLon(entry, point.latitude, point.longitude)) {
+        return {};
+    }
+    point.ppType = PilotPointType::LatLon;
+    point.ident = fms.activeFplPage.nextPointName(PointFamily::LatLon);
+    fms.pilotPoints().add(point);
+    return point.ident;
+}
+
+bool WaypointEntry::enterTemporaryWaypoint(const std::string& entry, std::string& newIdent) {
+    newIdent = makeLatLonPoint(entry);
+    if (!newIdent.empty()) {
         return true;
     }
+    ActiveFplPage& page = fms.activeFplPage;
     page.definitionEntry = entry;
     page.definition = WaypointDefinition();
     page.definitionKind = point_definition::kInvalid;

@@ -41,6 +41,8 @@ public:
     // True when the entry was a point definition and has been dealt with; newIdent then names
     // the point made, or is empty when the definition failed or waits for WAYPOINTS SELECT.
     bool enterTemporaryWaypoint(const std::string& entry, std::string& newIdent);
+    // A typed latitude/longitude made a temporary point; its ident, empty for any other entry.
+    std::string makeLatLonPoint(const std::string& entry);
     // The place chosen on WAYPOINTS SELECT for a place/bearing/distance or two-radial
     // definition that waited for it: the point is made and entered on the selected line or as
     // the destination, or the second place of two radials is asked for next.

@@ -1,9 +1,10 @@
 // Generated routes flown in ALT and LNAV while the crew acts on them at random moments: DIRECT TO
-// the fix ahead or the fix just passed, the fix ahead deleted, a fix inserted ahead, HDG away and
-// NAV back, a speed change, PERFORMANCE INIT confirmed in cruise, a hold at the fix or at the
-// present position left by EXIT HOLD. PROGRESS's TO line, read through the keys after
-// every action and every 20 s, shows what the aircraft then flies to the fix, never stands still
-// while it moves and never goes below zero; the flight monitor rides along.
+// the fix ahead, the fix just passed or a position off the route, the fix ahead deleted, a fix
+// inserted ahead, HDG away and NAV back, a speed change, PERFORMANCE INIT confirmed in cruise, a
+// hold at the fix or at the present position left by EXIT HOLD, a power loss of a few seconds, a
+// stored plan activated. PROGRESS's TO line, read through the keys after every action and every
+// 20 s, shows what the aircraft then flies to the fix, never stands still while it moves and never
+// goes below zero; the flight monitor rides along.
 #include "support/ActingCrew.h"
 #include "support/SweepDraws.h"
 
@@ -21,20 +22,42 @@ const std::vector<CrewAction> kActions{
 
     CrewAction::HoldAtFix,      CrewAction::HoldAtPresentPosition};
 
-class ActingCrewSweepFlightTest : public ActingCrewFlight,
-                                  public testing::WithParamInterface<unsigned> {};
+// The same, with DIRECT TO a position off the route, a power loss and a stored plan activated
+// among them.
+const std::vector<CrewAction> kMoreActions = [] {
+    std::vector<CrewAction> actions = kActions;
+    actions.push_back(CrewAction::DirectToOffRoute);
+    actions.push_back(CrewAction::PowerLoss);
+    actions.push_back(CrewAction::StoredPlanActivated);
+    return actions;
+}();
+
+class ActingCrewDrawFlight : public ActingCrewFlight, public testing::WithParamInterface<unsigned> {
+protected:
+    void flyAndExpect(const std::vector<CrewAction>& actions) {
+        const ActingCrewDraw draw = drawActingCrewFlight(GetParam(), actions);
+        flyDraw(draw);
+        printFigures(draw);
+        expectFigures();
+    }
+};
+
+class ActingCrewSweepFlightTest : public ActingCrewDrawFlight {};
 
 TEST_P(ActingCrewSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryAction) {
-    const ActingCrewDraw draw = drawActingCrewFlight(GetParam(), kActions);
-    flyDraw(draw);
-    printFigures(draw);
-    expectFigures();
+    flyAndExpect(kActions);
 }
 
-std::vector<unsigned> drawnSeeds(int count) {
+class ActingCrewMoreSweepFlightTest : public ActingCrewDrawFlight {};
+
+TEST_P(ActingCrewMoreSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryAction) {
+    flyAndExpect(kMoreActions);
+}
+
+std::vector<unsigned> drawnSeeds(unsigned first, int count) {
     std::vector<unsigned> seeds;
     for (int i = 0; i < count; ++i) {
-        seeds.push_back(20261401u + static_cast<unsigned>(i));
+        seeds.push_back(first + static_cast<unsigned>(i));
     }
     return seeds;
 }
@@ -50,7 +73,19 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
 
 // The wide table's draws, none in the default run.
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
-                         testing::ValuesIn(drawnSeeds(sweepDraws(0, 200))),
+                         testing::ValuesIn(drawnSeeds(20261401u, sweepDraws(0, 200))),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// Flown in every run: DIRECT TO a position off the route and a power loss (20261744); DIRECT TO
+// a position off the route and a stored plan activated (20261768).
+const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u};
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
+                         testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewMoreSweepFlightTest,
+                         testing::ValuesIn(drawnSeeds(20261701u, sweepDraws(0, 100))),
                          [](const auto& info) { return std::to_string(info.param); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "support/NavFixtureFiles.h"
 #include "support/PlanViewPicture.h"
 #include "support/SweepDraws.h"
+#include "support/TypedRoute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,6 +246,48 @@ TEST_F(DirectToFlight, TheMapDrawsTheTurnWhereLnavFliesIt) {
     });
     expectTheFlight(flown);
     picture.expectTheTurnDrawn("where the crew went direct");
+}
+
+// DIR, a position typed off the route, L1: the aircraft flies to the temporary point the entry
+// makes, as to a fix of the database, and from it on to P, the fix that was ahead and had itself
+// been gone direct to, in LNAV along P's leg drawn from the point.
+TEST_F(DirectToFlight, ATypedPositionOffTheRouteIsFlownToAndTheRouteGoesOn) {
+    const DirectToRow typed{"TypedPosition", 0.0, 20.0, 250.0, 270.0, 30.0, true};
+    ASSERT_NO_FATAL_FAILURE(goDirect(typed));
+    TypedFix aside{};
+    GcNav(latitude(), longitude())
+        .destination(flight.headingTrue() + 40.0, 12.0, aside.latitude, aside.longitude);
+    cduKey(kDir);
+    typeThenPress(typedPosition(aside), kL1);
+    ASSERT_EQ(fms().scratchPad.text(), "") << row(8);
+    const std::string point = activeFix();
+    ASSERT_EQ(point.rfind("*LL", 0), 0u) << "DIRECT TO " << typedPosition(aside);
+    // Off the route the point is followed by a break, which the crew deletes.
+    ASSERT_EQ(legIdents()[activeFlightPlan.activeLeg + 1], "(DISC)");
+    ASSERT_EQ(row(6), "?????                   ");
+    cduKey(kDel);
+    lineKey(kL3);
+    ASSERT_EQ(legIdents()[activeFlightPlan.activeLeg + 1], "P") << "the route goes on";
+
+    double nearest = 1e9;
+    bool passedPoint = false;
+    const bool passedP = flight.flyUntil(
+        900.0,
+        [&] {
+            passedPoint = passedPoint || activeFix() == "P";
+            return activeFix() == "Q";
+        },
+        [&] {
+            flight.holdSpeed(level.knots);
+            nearest = std::min(nearest, GcNav::distanceBetween(latitude(), longitude(),
+                                                               aside.latitude, aside.longitude));
+        });
+    std::printf("DIRECT TO %s (%s): passed %.2f nm from it; %s\n", point.c_str(),
+                typedPosition(aside).c_str(), nearest, flight.monitor.summary().c_str());
+    EXPECT_TRUE(passedPoint) << point << " sequenced";
+    EXPECT_TRUE(passedP) << "P sequenced";
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    EXPECT_LT(nearest, 1.5) << "the turn at " << point << " passes by it";
 }
 
 } // namespace

@@ -116,16 +116,19 @@ struct ProgressCase {
     double (*longitude)(double t);
     double seconds;
     bool told;
+    std::size_t activeLeg = 1;
 };
 
 class LnavProgressTest : public LnavTest, public ::testing::WithParamInterface<ProgressCase> {};
 
 // Two minutes under LNAV without getting nearer the fix or the path, nor on along the path, are
 // told once as DISCONTINUITY: the crew must steer. Flying the leg, or joining it from a circle
-// that brings the aircraft nearer, tells nothing.
+// that brings the aircraft nearer, tells nothing; nor does a leg taken up over a fix, though
+// the aircraft is then farther along the leg before than it will be along the new one for
+// minutes.
 TEST_P(LnavProgressTest, TellsTheCrewOnceOfTwoMinutesWithoutProgress) {
     const ProgressCase& c = GetParam();
-    plan.activeLeg = 1;
+    plan.activeLeg = static_cast<uint32_t>(c.activeLeg);
     for (double t = 0.0; t <= c.seconds; t += 1.0) {
         context.timeMs = static_cast<uint32_t>(t * 1000.0);
         fly(c.latitude(t), c.longitude(t));
@@ -151,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"flying the leg", [](double) { return 0.0; },
                      [](double t) { return 1.0 + kDegreesPerSecond * t; }, 600.0, false},
         ProgressCase{"closing on the leg from the north", [](double t) { return 0.3 - 0.0005 * t; },
-                     [](double) { return 1.5; }, 500.0, false}),
+                     [](double) { return 1.5; }, 500.0, false},
+        ProgressCase{"flying on over W1 from the leg before", [](double) { return 0.0; },
+                     [](double t) { return 0.9 + kDegreesPerSecond * t; }, 600.0, false, 0}),
     [](const auto& info) {
         std::string name;
         for (const char* c = info.param.name; *c != 0; ++c) {

@@ -7,6 +7,7 @@
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
+#include "support/OverheadSwitches.h"
 #include "support/ProgressToLine.h"
 #include "support/TypedRoute.h"
 
@@ -43,15 +44,24 @@ enum class CrewAction {
     HoldAtFix,
     // A hold at the present position from the FROM line, EXIT HOLD after one or two laps.
     HoldAtPresentPosition,
+    // DIRECT TO a position typed on DIR 8 nm beside the active fix, the break after it deleted.
+    DirectToOffRoute,
+    // Avionics master 1 off for 2 to 8 s; side 2 coupled, the autopilot, ALT, an intercept
+    // heading and NAV engaged again.
+    PowerLoss,
+    // The stored plan ZZAD-ZZAB over NA1 typed on FLIGHT PLAN LIST and activated on FLT PLAN
+    // SELECT, once a flight.
+    StoredPlanActivated,
 };
-inline constexpr std::size_t kCrewActions = 9;
+inline constexpr std::size_t kCrewActions = 12;
 
 // The action's name; past the last, the flight before the crew's first action.
 inline const char* crewActionName(std::size_t action) {
     static constexpr std::array<const char*, kCrewActions + 1> kNames{
-        "DIRECT TO ahead",     "fix ahead deleted",  "HDG away, NAV back", "speed change",
-        "PERF INIT in cruise", "fix ahead inserted", "DIRECT TO behind",   "hold at fix",
-        "hold at PPOS",        "before any action"};
+        "DIRECT TO ahead",     "fix ahead deleted",   "HDG away, NAV back", "speed change",
+        "PERF INIT in cruise", "fix ahead inserted",  "DIRECT TO behind",   "hold at fix",
+        "hold at PPOS",        "DIRECT TO off route", "power loss",         "stored plan activated",
+        "before any action"};
     return kNames[std::min(action, kCrewActions)];
 }
 
@@ -341,6 +351,21 @@ private:
                 holdAndExit(cdu_key::kL1, random);
             }
             break;
+        case CrewAction::DirectToOffRoute:
+            if (fixAhead) {
+                directToOffRoute(random);
+            }
+            break;
+        case CrewAction::PowerLoss:
+            if (straightToActiveFix() > kRoomToRejoinNm) {
+                powerLossAndNavBack(random);
+            }
+            break;
+        case CrewAction::StoredPlanActivated:
+            if (activeFlightPlan.org.ident != "ZZAD") {
+                activateStoredPlan();
+            }
+            break;
         }
     }
 
@@ -380,9 +405,16 @@ private:
         GcNav(middle.latitude, middle.longitude)
             .destination(normalize360(course + side), 3.0, beside.latitude, beside.longitude);
         const std::string ident = to.ident;
-        const std::size_t before = legIdents().size();
+        const std::vector<std::string> before = legIdents();
         enterOnLine(ident, cdu_key::kL1, typedPosition(beside));
-        EXPECT_EQ(legIdents().size(), before + 1) << "fix inserted before " << ident;
+        // Counted by the new point before the fix, not by the legs: the edit tidies away a copy
+        // of a fix flown back to by DIRECT TO, and made in the turn over the active fix it
+        // sequences that fix.
+        const std::vector<std::string> after = legIdents();
+        const auto fix = std::find(after.rbegin(), after.rend(), ident);
+        const bool inserted = fix != after.rend() && fix + 1 != after.rend() &&
+                              std::count(before.begin(), before.end(), *(fix + 1)) == 0;
+        EXPECT_TRUE(inserted) << "fix inserted before " << ident;
     }
 
     // The fix's line key on ACTIVE FLT PLAN, found page by page, after the keys given.
@@ -423,6 +455,81 @@ private:
         pressFixLine(ident, {cdu_key::kDel});
         const std::vector<std::string> left = legIdents();
         EXPECT_EQ(std::count(left.begin(), left.end(), ident), 0) << ident << " deleted";
+    }
+
+    void directToOffRoute(std::mt19937& random) {
+        const Waypoint& fix = activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt;
+        const GcNav at(fix.latitude, fix.longitude);
+        const double side = std::bernoulli_distribution(0.5)(random) ? 90.0 : -90.0;
+        const double inbound = GcNav(latitude(), longitude()).courseTo(fix.latitude, fix.longitude);
+        TypedFix aside{};
+        at.destination(normalize360(inbound + side), 8.0, aside.latitude, aside.longitude);
+        clearMessages();
+        cduKey(cdu_key::kDir);
+        typeThenPress(typedPosition(aside), cdu_key::kL1);
+        EXPECT_EQ(activeFix().rfind("*LL", 0), 0u)
+            << "DIRECT TO " << typedPosition(aside) << ": " << row(8);
+        deleteBreakAhead();
+    }
+    // DEL on the first break ACTIVE FLT PLAN shows.
+    void deleteBreakAhead() {
+        cduKey(cdu_key::kFpl);
+        for (int page = 0; page < 4; ++page) {
+            for (int32_t line = 1; line <= 3; ++line) {
+                if (row(2 * line).rfind("?????", 0) == 0) {
+                    cduKey(cdu_key::kDel);
+                    lineKey(cdu_key::kL1 + line - 1);
+                    return;
+                }
+            }
+            key(kVkPageDown);
+        }
+    }
+
+    // FLIGHT PLAN LIST from NAV INDEX, the plan named by its ends and its fixes typed, FLT PLAN
+    // SELECT, ACTIVATE and YES.
+    void activateStoredPlan() {
+        clearMessages();
+        cduKey(cdu_key::kNav);
+        lineKey(cdu_key::kL1);
+        typeThenPress("ZZAD-ZZAB", cdu_key::kL1);
+        typeThenPress("NA1", cdu_key::kL2);
+        typeThenPress("ZZAB", cdu_key::kL3);
+        lineKey(cdu_key::kR4);
+        lineKey(cdu_key::kR1);
+        lineKey(cdu_key::kR4);
+        EXPECT_EQ(activeFlightPlan.org.ident, "ZZAD") << row(8);
+        EXPECT_EQ(activeFix(), "NA1") << row(8);
+    }
+
+    // Side 1's air data tests itself for a minute once its power is back, and the modes it
+    // serves wait for it: the crew couples side 2 and engages again, heading 45 degrees to the
+    // path shown on the PFD.
+    void powerLossAndNavBack(std::mt19937& random) {
+        Electric& electric = *flight.aircraft().electric();
+        setAvionicsMaster1(electric, false);
+        flight.fly(std::uniform_real_distribution<double>(2.0, 8.0)(random),
+                   [this] { flight.holdSpeed(speed); });
+        setAvionicsMaster1(electric, true);
+        flight.fly(1.0, [this] { flight.holdSpeed(speed); });
+        EXPECT_EQ(activeFix().empty(), false) << "the plan kept";
+        flight.fd().switchSide();
+        flight.fd().selectNavigationSource(2, true);
+        flight.fly(1.0, [this] { flight.holdSpeed(speed); });
+        flight.pressAutopilotEngage();
+        flight.pressKey(kAltitudeHoldEvent);
+        const LnavState& path = *fms().lnavState();
+        const double toward = path.crossTrackError < 0.0 ? 45.0 : -45.0;
+        flight.setHeadingBug(
+            static_cast<int32_t>(std::lround(normalize360(path.desiredTrackMagnetic + toward))));
+        flight.pressKey(kHeadingModeEvent);
+        flight.pressKey(kNavModeEvent);
+        const bool joined = flight.flyUntil(
+            600.0, [this] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
+            [this] { flight.holdSpeed(speed); });
+        EXPECT_TRUE(joined) << "LNAV joined again after the power loss";
+        lastLatitude = latitude();
+        lastLongitude = longitude();
     }
 
     void headingAwayAndBack(std::mt19937& random) {

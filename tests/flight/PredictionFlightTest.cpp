@@ -1,5 +1,6 @@
 #include "airframe/Fadec.h"
 #include "avionics/Adc.h"
+#include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
@@ -14,6 +15,7 @@
 #include "support/StandInPerformance.h"
 #include "support/SweepDraws.h"
 #include "support/TakeOff.h"
+#include "support/VnavCrew.h"
 
 #include <algorithm>
 #include <array>
@@ -334,6 +336,99 @@ TEST_P(PredictedFlight, TheToLineReadFromTheTakeOffIsFlownAsShown) {
             EXPECT_LE(std::fabs(fuelOff), kPredictedFuelTolerance * burned + kFuelShownRounding)
                 << r.fix << " read at " << r.readAt;
         }
+    }
+}
+
+// What the crew read in the climb of the time to the destination: PROGRESS's DEST line and
+// DESCENT's bottom of descent (no constraint on the route: the destination), both whole minutes.
+struct DestinationReading {
+    double readAt = 0.0;
+    std::string destination;
+    int destinationMinutes = 0;
+    int descentMinutes = 0;
+};
+
+// The seconds a whole-minute time shown lies outside of what was flown.
+double outsideTheMinute(int minutesShown, double flown) {
+    return std::max({60.0 * minutesShown - flown, flown - 60.0 * (minutesShown + 1), 0.0});
+}
+
+// "00+40" and the like: the whole minutes of the first time on a row.
+std::optional<int> minutesShown(const std::string& text) {
+    const std::size_t plus = text.find('+');
+    if (plus == std::string::npos || plus < 2 || plus + 3 > text.size()) {
+        return std::nullopt;
+    }
+    return 60 * std::atoi(text.substr(plus - 2, 2).c_str()) +
+           std::atoi(text.substr(plus + 1, 2).c_str());
+}
+
+// Read once a minute in the climb, PROGRESS's time to the destination and DESCENT's to its
+// bottom are what the flight then takes to come overhead the destination, within 5 % besides
+// the minute shown: the crew of support/VnavCrew.h flies the cruise and the descent after the
+// take-off crew's climb.
+TEST_P(PredictedFlight, TheDestinationReadInTheClimbIsReachedInTheTimeShown) {
+    constexpr double kReadInterval = 60.0;
+    // The crew's descent ends on the destination's elevation: the flight is timed overhead from
+    // two miles out at the ground speed there.
+    constexpr double kTimedFrom = 2.0;
+    VnavCrew descentCrew(flight, kCrewClimbFeetPerMinute, GetParam().cruiseAltitude);
+    std::vector<DestinationReading> readings;
+    double lastRead = -kReadInterval;
+    const FlightPlan& plan = activeFlightPlan;
+    const Waypoint destination = plan.legs.back().wpt;
+    std::optional<double> overhead;
+    const bool arrived = flight.flyUntil(
+        7200.0,
+        [&] {
+            const sim::FlightState& state = flight.simulator().flight.state();
+            const double distance = GcNav::distanceBetween(
+                state.latitude, state.longitude, destination.latitude, destination.longitude);
+            const Gps* gps = flight.aircraft().gps();
+            if (plan.activeLeg + 1 < plan.legCount() || distance > kTimedFrom || !gps ||
+                gps->groundSpeed <= 0.0) {
+                return false;
+            }
+            overhead = flight.simulator().simulatorSeconds() + distance / gps->groundSpeed * 3600.0;
+            return true;
+        },
+        [&] {
+            if (climbing) {
+                descentCrew.fly();
+            } else {
+                crew();
+            }
+            const double seconds = flight.simulator().simulatorSeconds();
+            if (!climbing || fms().perfInit.cruiseReached || seconds - lastRead < kReadInterval) {
+                return;
+            }
+            lastRead = seconds;
+            cduKey(cdu_key::kProg);
+            const std::string dest = row(4);
+            pressCduKeys(fms(), {cdu_key::kPerf, cdu_key::kL4});
+            const std::string bottom = row(2);
+            const std::optional<int> toDestination = minutesShown(dest);
+            const std::optional<int> toBottom = minutesShown(bottom);
+            ASSERT_TRUE(toDestination && toBottom) << dest << " | " << bottom;
+            readings.push_back(
+                {seconds, readProgressToLine(dest).ident, *toDestination, *toBottom});
+        });
+    ASSERT_TRUE(arrived && overhead) << "stopped at " << routeDistance() << " nm";
+    ASSERT_FALSE(readings.empty());
+    std::printf("read in the climb against flown to overhead %s, %.0f gal a tank, FL%d:\n",
+                destination.ident.c_str(), GetParam().gallonsPerTank,
+                GetParam().cruiseAltitude / 100);
+    std::printf("  read at   DEST shown (min)   DESCENT shown (min)   flown (s)\n");
+    for (const DestinationReading& r : readings) {
+        const double flown = *overhead - r.readAt;
+        const double destinationOff = outsideTheMinute(r.destinationMinutes, flown);
+        const double descentOff = outsideTheMinute(r.descentMinutes, flown);
+        std::printf("  %6.0f s  %-5s %3d (%3.0f s out)   %3d (%3.0f s out)   %6.0f\n", r.readAt,
+                    r.destination.c_str(), r.destinationMinutes, destinationOff, r.descentMinutes,
+                    descentOff, flown);
+        EXPECT_EQ(r.destination, destination.ident);
+        EXPECT_LE(destinationOff, kPredictedTimeTolerance * flown) << "read at " << r.readAt;
+        EXPECT_LE(descentOff, kPredictedTimeTolerance * flown) << "read at " << r.readAt;
     }
 }
 

@@ -10,11 +10,13 @@
 #include "platform/panel/KeyEvents.h"
 #include "sim/Geodesy.h"
 #include "support/CduFlight.h"
+#include "support/CrewLevel.h"
 #include "support/LnavRoute.h"
 #include "support/ProgressToLine.h"
 #include "support/StandInPerformance.h"
 #include "support/SweepDraws.h"
 #include "support/TakeOff.h"
+#include "support/TypedRoute.h"
 #include "support/VnavCrew.h"
 
 #include <algorithm>
@@ -437,7 +439,96 @@ INSTANTIATE_TEST_SUITE_P(FirstFlight, PredictedFlight,
                          testing::ValuesIn(tableRows(std::vector{
                              PredictedFlightCase{1000.0, 25000}, PredictedFlightCase{850.0, 25000},
                              PredictedFlightCase{1150.0, 25000}, PredictedFlightCase{850.0, 20000},
-                             PredictedFlightCase{1150.0, 20000}})));
+                             PredictedFlightCase{1150.0, 20000},
+                             PredictedFlightCase{1000.0, 11000}})));
+
+// Legs and turns of a route of reversals, the level it is cruised at and its wind.
+struct LevelCruiseCase {
+    const char* name;
+    std::vector<TypedLeg> legs;
+    double altitude;
+    double windFrom;
+    double windKnots;
+    bool performance = true;
+};
+
+void PrintTo(const LevelCruiseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// In level cruise with PERFORMANCE INIT, LNAV flying the route and the levers holding VNAV's
+// command, PROGRESS's DEST line read every 20 s counts down with the clock: between two readings
+// the time shown falls by the time between them, within the minute each shows and the share of
+// that time the predictions may be off. Through the reversals the line leapt by minutes.
+class LevelCruiseDestination : public CduFlight,
+                               public testing::WithParamInterface<LevelCruiseCase> {};
+
+TEST_P(LevelCruiseDestination, TheDestinationTimeCountsDownWithTheClock) {
+    constexpr double kReadInterval = 20.0;
+    const LevelCruiseCase& c = GetParam();
+    const std::vector<TypedFix> fixes = routeFixes(c.legs);
+    const double speed = crewSpeedLimit(c.altitude);
+    ASSERT_NO_FATAL_FAILURE(
+        startInWindOnTypedRoute(typedPositions(fixes), c.altitude, speed, c.windFrom, c.windKnots));
+    if (c.performance) {
+        ASSERT_NO_FATAL_FAILURE(confirmPerformance(static_cast<int32_t>(c.altitude)));
+    }
+    engageLnav();
+    const FlightPlan& plan = activeFlightPlan;
+    struct Reading {
+        double at;
+        int minutes;
+        std::string fix;
+    };
+    std::vector<Reading> readings;
+    double lastRead = -kReadInterval;
+    flight.flyUntil(
+        3 * 3600.0, [&] { return plan.activeLeg + 1 >= plan.legCount(); },
+        [&] {
+            const int32_t command = fms().vnav().state.speedCommandIas;
+            flight.holdSpeed(command > 0 ? std::min<double>(command, speed) : speed);
+            const double seconds = flight.simulator().simulatorSeconds();
+            if (seconds - lastRead < kReadInterval) {
+                return;
+            }
+            lastRead = seconds;
+            cduKey(cdu_key::kProg);
+            if (const std::optional<int> minutes = minutesShown(row(4))) {
+                readings.push_back({seconds, *minutes, activeFix()});
+            }
+        });
+    ASSERT_GT(readings.size(), 2u);
+    std::printf("%s: DEST read every %.0f s in level cruise\n", c.name, kReadInterval);
+    double worst = 0.0;
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        const Reading& a = readings[i - 1];
+        const Reading& b = readings[i];
+        const double between = b.at - a.at;
+        // The times shown are whole minutes cut short: what fell can be a minute more or less.
+        const double fell = 60.0 * (a.minutes - b.minutes);
+        const double off = std::max(std::fabs(fell - between) - 60.0, 0.0);
+        worst = std::max(worst, off);
+        std::printf("  %6.0f s on the leg to %-7s %3d min -> %3d min (%4.0f s outside)\n", b.at,
+                    b.fix.c_str(), a.minutes, b.minutes, off);
+        EXPECT_LE(off, kPredictedTimeTolerance * 60.0 * b.minutes)
+            << "on the leg to " << b.fix << " at " << b.at << " s";
+    }
+    std::printf("%s: worst %.0f s outside\n", c.name, worst);
+}
+
+// The reversals of the large-turn table at FL250 in its 77-kt wind (a 7.4-nm leg between a turn
+// of 171 degrees and one of 169, a turn of 144 onto the 12.2-nm last leg, each drawn far longer
+// than its leg), with PERFORMANCE INIT and without; the turns of 125 to 170 degrees onto legs of
+// 4 to 12 nm of the large-turn table's reported route at FL150 in 40 kt, without.
+INSTANTIATE_TEST_SUITE_P(Reversals, LevelCruiseDestination,
+                         testing::ValuesIn(tableRows(std::vector{
+                             LevelCruiseCase{"ReversalsAtFL250In77Kt", kReversalLegs, 25000.0,
+                                             294.0, 77.0, true},
+                             LevelCruiseCase{"ReversalsAtFL250In77KtWithoutPerformance",
+                                             kReversalLegs, 25000.0, 294.0, 77.0, false},
+                             LevelCruiseCase{"SharpTurnsAtFL150In40KtWithoutPerformance",
+                                             kSharpTurnLegs, 15000.0, 200.0, 40.0, false}})),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct IdleDescentCase {
     double altitude;

@@ -346,6 +346,9 @@ TEST_P(PredictedFlight, TheToLineReadFromTheTakeOffIsFlownAsShown) {
 struct DestinationReading {
     double readAt = 0.0;
     std::string destination;
+    // Nautical miles shown to it, and those flown along the route when read.
+    double distanceShown = 0.0;
+    double routeAtRead = 0.0;
     int destinationMinutes = 0;
     int descentMinutes = 0;
 };
@@ -365,21 +368,26 @@ std::optional<int> minutesShown(const std::string& text) {
            std::atoi(text.substr(plus + 1, 2).c_str());
 }
 
-// Read once a minute in the climb, PROGRESS's time to the destination and DESCENT's to its
-// bottom are what the flight then takes to come overhead the destination, within 5 % besides
-// the minute shown: the crew of support/VnavCrew.h flies the cruise and the descent after the
-// take-off crew's climb.
+// Read once a minute in the climb, PROGRESS's DEST line names the destination and gives the
+// miles and time the flight then takes to come overhead it, and DESCENT's time to its bottom is
+// the same: the times within 5 % besides the minute shown, the miles within half a mile and 1 %.
+// The crew of support/VnavCrew.h flies the cruise and the descent after the take-off crew's
+// climb.
 TEST_P(PredictedFlight, TheDestinationReadInTheClimbIsReachedInTheTimeShown) {
     constexpr double kReadInterval = 60.0;
     // The crew's descent ends on the destination's elevation: the flight is timed overhead from
     // two miles out at the ground speed there.
     constexpr double kTimedFrom = 2.0;
+    // The miles along the drawn paths, which LNAV holds to within a few tenths in the turns.
+    constexpr double kDestinationMiles = 0.5;
+    constexpr double kDestinationMilesShare = 0.01;
     VnavCrew descentCrew(flight, kCrewClimbFeetPerMinute, GetParam().cruiseAltitude);
     std::vector<DestinationReading> readings;
     double lastRead = -kReadInterval;
     const FlightPlan& plan = activeFlightPlan;
     const Waypoint destination = plan.legs.back().wpt;
     std::optional<double> overhead;
+    double routeOverhead = 0.0;
     const bool arrived = flight.flyUntil(
         7200.0,
         [&] {
@@ -392,6 +400,7 @@ TEST_P(PredictedFlight, TheDestinationReadInTheClimbIsReachedInTheTimeShown) {
                 return false;
             }
             overhead = flight.simulator().simulatorSeconds() + distance / gps->groundSpeed * 3600.0;
+            routeOverhead = routeDistance() + distance;
             return true;
         },
         [&] {
@@ -412,23 +421,27 @@ TEST_P(PredictedFlight, TheDestinationReadInTheClimbIsReachedInTheTimeShown) {
             const std::optional<int> toDestination = minutesShown(dest);
             const std::optional<int> toBottom = minutesShown(bottom);
             ASSERT_TRUE(toDestination && toBottom) << dest << " | " << bottom;
-            readings.push_back(
-                {seconds, readProgressToLine(dest).ident, *toDestination, *toBottom});
+            const ProgressToLine line = readProgressToLine(dest);
+            readings.push_back({seconds, line.ident, line.distance.value_or(0.0), routeDistance(),
+                                *toDestination, *toBottom});
         });
     ASSERT_TRUE(arrived && overhead) << "stopped at " << routeDistance() << " nm";
     ASSERT_FALSE(readings.empty());
     std::printf("read in the climb against flown to overhead %s, %.0f gal a tank, FL%d:\n",
                 destination.ident.c_str(), GetParam().gallonsPerTank,
                 GetParam().cruiseAltitude / 100);
-    std::printf("  read at   DEST shown (min)   DESCENT shown (min)   flown (s)\n");
+    std::printf("  read at   DEST shown (nm, min)         DESCENT shown (min)   flown (nm, s)\n");
     for (const DestinationReading& r : readings) {
         const double flown = *overhead - r.readAt;
+        const double miles = routeOverhead - r.routeAtRead;
         const double destinationOff = outsideTheMinute(r.destinationMinutes, flown);
         const double descentOff = outsideTheMinute(r.descentMinutes, flown);
-        std::printf("  %6.0f s  %-5s %3d (%3.0f s out)   %3d (%3.0f s out)   %6.0f\n", r.readAt,
-                    r.destination.c_str(), r.destinationMinutes, destinationOff, r.descentMinutes,
-                    descentOff, flown);
+        std::printf("  %6.0f s  %-5s %5.1f %3d (%3.0f s out)   %3d (%3.0f s out)   %5.1f %6.0f\n",
+                    r.readAt, r.destination.c_str(), r.distanceShown, r.destinationMinutes,
+                    destinationOff, r.descentMinutes, descentOff, miles, flown);
         EXPECT_EQ(r.destination, destination.ident);
+        EXPECT_NEAR(r.distanceShown, miles, kDestinationMiles + kDestinationMilesShare * miles)
+            << "read at " << r.readAt;
         EXPECT_LE(destinationOff, kPredictedTimeTolerance * flown) << "read at " << r.readAt;
         EXPECT_LE(descentOff, kPredictedTimeTolerance * flown) << "read at " << r.readAt;
     }

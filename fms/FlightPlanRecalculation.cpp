@@ -80,6 +80,7 @@ void FlightPlan::recalculate(const FlightPlanContext& context) {
             computeLeg(i, context);
         }
         LegPathBuilder(*this, context).build();
+        updateLegTimes();
     }
     updateTotals();
     findNextFixLeg(nextFixOffset);
@@ -145,7 +146,6 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
         leg.distance = start.distanceTo(leg.wpt.latitude, leg.wpt.longitude);
         leg.course = start.courseTo(leg.wpt.latitude, leg.wpt.longitude);
     }
-    updateLegTime(i);
 }
 
 // The turns of the hold being flown are laid out for the speed flown if that is faster than the
@@ -175,12 +175,17 @@ void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context)
     leg.holdEntry = holdEntryPath(leg.holding, arrival);
 }
 
-void FlightPlan::updateLegTime(std::size_t index) {
-    FlightPlanLeg& leg = legs[index];
-    if (leg.tfd.time > 0.0f || index < activeLeg) {
-        leg.legTime = leg.tfd.time;
-    } else {
-        leg.legTime = leg.speed > 0.0 ? leg.distance / leg.speed * kSecondsPerHour : 0.0;
+// Without predictions a leg takes the time its drawn path takes at its speed: timed on the
+// fix-to-fix line, a reversal onto a 12-nm leg (75 nm drawn) was left out of the time to the
+// destination until its leg became the active one, when the time leapt from 13 to 22 minutes.
+void FlightPlan::updateLegTimes() {
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        FlightPlanLeg& leg = legs[i];
+        if (leg.tfd.time > 0.0f || i < activeLeg) {
+            leg.legTime = leg.tfd.time;
+        } else {
+            leg.legTime = leg.speed > 0.0 ? leg.pathLength() / leg.speed * kSecondsPerHour : 0.0;
+        }
     }
 }
 
@@ -298,10 +303,10 @@ bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
         if (legs[i].isHoldLeg()) {
             layOutHold(i, context);
         }
-        updateLegTime(i);
     }
     speedsBeforeLayout = std::move(before);
     LegPathBuilder(*this, context).build();
+    updateLegTimes();
     return true;
 }
 

@@ -112,10 +112,18 @@ double timeToActiveFix(const Fms& fms, const LnavState& lnav) {
     return std::max(lnav.timeToGo, 0.0);
 }
 
-std::optional<double> timeToRoutePoint(const Fms& fms, const LnavState& lnav, double routeDistance,
-                                       double predictedTime) {
+std::optional<double> pacedTimeToRoutePoint(const Fms& fms, const LnavState& lnav,
+                                            double routeDistance) {
     if (const RoutePace* pace = airbornePace(fms)) {
         return alongThePace(*pace, fms, lnav, routeDistance).time;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> timeToRoutePoint(const Fms& fms, const LnavState& lnav, double routeDistance,
+                                       double predictedTime) {
+    if (const std::optional<double> paced = pacedTimeToRoutePoint(fms, lnav, routeDistance)) {
+        return paced;
     }
     const FlightPlan& plan = activeFlightPlan;
     if (routeDistance > activeLegEnd(plan)) {

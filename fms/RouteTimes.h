@@ -26,6 +26,10 @@ double timeToActiveFix(const Fms& fms, const LnavState& lnav);
 // empty where nothing gives a pace.
 std::optional<double> timeToRoutePoint(const Fms& fms, const LnavState& lnav, double routeDistance,
                                        double predictedTime);
+// Seconds at the pace the predictions in use laid out, in the air, to a point this many nautical
+// miles from the route's start; empty on the ground and where no prediction gave a pace.
+std::optional<double> pacedTimeToRoutePoint(const Fms& fms, const LnavState& lnav,
+                                            double routeDistance);
 // Seconds to the fix that ends leg index, the active one or one after it, that the predictions
 // put predictedTime from the aircraft.
 double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index, double predictedTime);

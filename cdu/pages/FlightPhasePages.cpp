@@ -350,16 +350,40 @@ void FlightPhasePages::drawCruiseStepSubPage() const {
 void FlightPhasePages::drawStepClimb() const {
     CduScreen& screen = fms.screen;
     const PerfInit& perf = fms.perfInit;
-    const FlightPlan& plan = activeFlightPlan;
     label(screen, 3, 10, "STEP ETE/ETA");
-    const double d = perf.stepDistance - fms.routeDistanceFlown();
-    if (d <= 0.0) {
+    if (perf.stepDistance - fms.routeDistanceFlown() <= 0.0) {
         valueEndingAt(screen, 4, 22, "PAST", CduColour::Green);
         return;
     }
+    const std::optional<double> time = timeToStep();
+    if (!time) {
+        return;
+    }
+    const std::string ete = FmsParser::formatElapsedTime(*time) + "/";
+    if (fms.airborne) {
+        valueEndingAt(screen, 4, 22, ete + FmsParser::formatClockTime(*time + zuluSeconds()) + "Z",
+                      CduColour::Green);
+    } else {
+        valueEndingAt(screen, 4, 17, ete, CduColour::Green);
+    }
+}
+
+std::optional<double> FlightPhasePages::timeToStep() const {
+    const PerfInit& perf = fms.perfInit;
+    const FlightPlan& plan = activeFlightPlan;
+    // In the air the step comes at the pace the predictions laid out along the drawn paths, in
+    // the wind of each leg, as every other point ahead: counted at the ground speed of the moment
+    // it moved with each turn and gust, and at the cruise speed in still air it left out the
+    // wind.
+    if (const LnavState* lnav = fms.lnavState()) {
+        if (const std::optional<double> paced =
+                pacedTimeToRoutePoint(fms, *lnav, perf.stepDistance)) {
+            return paced;
+        }
+    }
     double speed = 0.0;
     double time = 0.0;
-    double atCruise = d;
+    double atCruise = perf.stepDistance - fms.routeDistanceFlown();
     if (!perf.cruiseReached) {
         // The schedule is read, never updated: it works on a copy of the record.
         PerfInit record = perf;
@@ -381,16 +405,9 @@ void FlightPhasePages::drawStepClimb() const {
     }
     // Without a ground speed there is no time to the step to show.
     if (speed <= 0.0) {
-        return;
+        return std::nullopt;
     }
-    time += atCruise / speed * 3600.0;
-    const std::string ete = FmsParser::formatElapsedTime(time) + "/";
-    if (fms.airborne) {
-        valueEndingAt(screen, 4, 22, ete + FmsParser::formatClockTime(time + zuluSeconds()) + "Z",
-                      CduColour::Green);
-    } else {
-        valueEndingAt(screen, 4, 17, ete, CduColour::Green);
-    }
+    return time + atCruise / speed * 3600.0;
 }
 
 LegPrediction FlightPhasePages::rangeToReserve() const {

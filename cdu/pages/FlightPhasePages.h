@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tavi {
 
@@ -56,6 +57,8 @@ private:
     void drawCruiseStepSubPage() const;
     void drawCruiseRangeSubPage() const;
     void drawStepClimb() const;
+    // Seconds to the planned step climb; none without a speed to count them at.
+    std::optional<double> timeToStep() const;
     double timeToTopOfClimb() const;
     double distanceToTopOfClimb() const;
     // The leg where the descent reaches its first constraint after the top of descent.

@@ -1,10 +1,12 @@
 #include "airframe/Mechanisation.h"
 #include "avionics/Adc.h"
+#include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/FmsParser.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PerfPages.h"
+#include "fms/DescentPath.h"
 #include "fms/LegPrediction.h"
 #include "fms/LnavState.h"
 #include "fms/PathSegment.h"
@@ -427,7 +429,7 @@ TEST_F(FlightPhases, CruiseSpeedAndStepClimb) {
 }
 
 // Before the top of climb the step comes the time to the top of climb and then the miles past
-// it at the cruise speed: the climb's own miles are in the time to the top of climb already.
+// it: the climb's own miles are in the time to the top of climb already.
 // Counted again at the cruise speed, they put a step at the top of climb later than the top of
 // climb itself by the time the climb's miles take at the cruise speed.
 TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
@@ -480,12 +482,34 @@ TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
         cdu.fms().drawPage();
         const int32_t past = minutesOn(4) - climb;
         EXPECT_GT(past, 0) << p.what;
+        // On the ground the miles past the climb go at the cruise speed; in the air at the
+        // predicted pace, the same from anywhere along the climb.
+        if (!p.airborne) {
+            continue;
+        }
         if (stepPastTheClimb) {
             EXPECT_NEAR(past, *stepPastTheClimb, 1) << p.what;
         } else {
             stepPastTheClimb = past;
         }
     }
+}
+
+// In the air a step at the active fix comes when the TO line says the fix does, whatever the
+// ground speed of the moment: in a gust to 520 kt over the ground the step's time, counted at
+// that speed, came minutes before the fix's.
+TEST_F(FlightPhases, AStepAtTheActiveFixComesWhenTheToLineSays) {
+    std::size_t index = 0;
+    ASSERT_NO_FATAL_FAILURE(airborneOnTheSecondLeg(index));
+    fillPerformanceTables(cdu.fms().performance());
+    perf().cruiseReached = true;
+    perf().stepPlanned = true;
+    perf().stepRatio = 0.9;
+    perf().stepDistance = legStartDistance(activeFlightPlan, index + 1);
+    cdu.module.aircraft().gps()->groundSpeed = 520.0;
+    const int32_t toLine = toLineMinutes();
+    cdu.show(cdu_page::kCruise);
+    EXPECT_EQ(minutesOn(4), toLine) << cdu.row(4);
 }
 
 TEST_F(FlightPhases, TheRangeLoopEndsAtTheReserve) {

@@ -60,12 +60,6 @@ constexpr double kLastLegSeconds = 90.0;
 // Seconds between the crew's looks at the speed command on PROGRESS 2.
 constexpr double kCommandScanSeconds = 10.0;
 
-// North from ZZAA, then the changes of the reported route: right 150, left 140 onto a 4-nm leg,
-// right 125, left 170, right 160 onto a 6-nm leg.
-const std::vector<TypedLeg> kReportedRoute{{0.0, 10.0},   {0.0, 12.0},   {150.0, 12.0},
-                                           {-140.0, 4.0}, {125.0, 12.0}, {-170.0, 12.0},
-                                           {160.0, 6.0}};
-
 // Nautical miles: the radius of a turn at a ground speed on LNAV's least bank.
 double widestRadius(double groundSpeed) {
     const double speed = groundSpeed / kLargeTurnKnotsPerMs;
@@ -241,7 +235,7 @@ std::vector<LargeTurnRow> reportedRows() {
                 std::string name = "At" + std::to_string(std::lround(speed)) + "Kt";
                 name += wind > 0.0 ? "In40KtFromTheWest" : "InStillAir";
                 name += performance ? "WithPerfInit" : "";
-                rows.push_back({name, kReportedRoute, speed, altitude, 270.0, wind, performance});
+                rows.push_back({name, kSharpTurnLegs, speed, altitude, 270.0, wind, performance});
             }
         }
     }
@@ -333,9 +327,7 @@ INSTANTIATE_TEST_SUITE_P(EarlySequencing, LnavLargeTurnFlightTest,
 // after the second reversal was one piece of no length, sequenced 27 nm from its fix, and LNAV
 // circled beside it for hours.
 std::vector<LargeTurnRow> reversalRows() {
-    const std::vector<TypedLeg> legs{{0.0, 10.0},   {110.0, 33.4}, {54.0, 26.6}, {171.0, 24.5},
-                                     {-169.0, 7.4}, {3.0, 37.9},   {144.0, 12.2}};
-    return {{"TwoReversalsAtFL250In77Kt", legs, 315.0, 25000.0, 294.0, 77.0, false}};
+    return {{"TwoReversalsAtFL250In77Kt", kReversalLegs, 315.0, 25000.0, 294.0, 77.0, false}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Reversals, LnavLargeTurnFlightTest,

@@ -1,5 +1,6 @@
 #include "airframe/Fadec.h"
 #include "avionics/Adc.h"
+#include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
@@ -9,11 +10,14 @@
 #include "platform/panel/KeyEvents.h"
 #include "sim/Geodesy.h"
 #include "support/CduFlight.h"
+#include "support/CrewLevel.h"
 #include "support/LnavRoute.h"
 #include "support/ProgressToLine.h"
 #include "support/StandInPerformance.h"
 #include "support/SweepDraws.h"
 #include "support/TakeOff.h"
+#include "support/TypedRoute.h"
+#include "support/VnavCrew.h"
 
 #include <algorithm>
 #include <array>
@@ -337,12 +341,207 @@ TEST_P(PredictedFlight, TheToLineReadFromTheTakeOffIsFlownAsShown) {
     }
 }
 
+// What the crew read in the climb of the time to the destination: PROGRESS's DEST line and
+// DESCENT's bottom of descent (no constraint on the route: the destination), both whole minutes.
+struct DestinationReading {
+    double readAt = 0.0;
+    std::string destination;
+    // Nautical miles shown to it, and those flown along the route when read.
+    double distanceShown = 0.0;
+    double routeAtRead = 0.0;
+    int destinationMinutes = 0;
+    int descentMinutes = 0;
+};
+
+// The seconds a whole-minute time shown lies outside of what was flown.
+double outsideTheMinute(int minutesShown, double flown) {
+    return std::max({60.0 * minutesShown - flown, flown - 60.0 * (minutesShown + 1), 0.0});
+}
+
+// "00+40" and the like: the whole minutes of the first time on a row.
+std::optional<int> minutesShown(const std::string& text) {
+    const std::size_t plus = text.find('+');
+    if (plus == std::string::npos || plus < 2 || plus + 3 > text.size()) {
+        return std::nullopt;
+    }
+    return 60 * std::atoi(text.substr(plus - 2, 2).c_str()) +
+           std::atoi(text.substr(plus + 1, 2).c_str());
+}
+
+// Read once a minute in the climb, PROGRESS's DEST line names the destination and gives the
+// miles and time the flight then takes to come overhead it, and DESCENT's time to its bottom is
+// the same: the times within 5 % besides the minute shown, the miles within half a mile and 1 %.
+// The crew of support/VnavCrew.h flies the cruise and the descent after the take-off crew's
+// climb.
+TEST_P(PredictedFlight, TheDestinationReadInTheClimbIsReachedInTheTimeShown) {
+    constexpr double kReadInterval = 60.0;
+    // The crew's descent ends on the destination's elevation: the flight is timed overhead from
+    // two miles out at the ground speed there.
+    constexpr double kTimedFrom = 2.0;
+    // The miles along the drawn paths, which LNAV holds to within a few tenths in the turns.
+    constexpr double kDestinationMiles = 0.5;
+    constexpr double kDestinationMilesShare = 0.01;
+    VnavCrew descentCrew(flight, kCrewClimbFeetPerMinute, GetParam().cruiseAltitude);
+    std::vector<DestinationReading> readings;
+    double lastRead = -kReadInterval;
+    const FlightPlan& plan = activeFlightPlan;
+    const Waypoint destination = plan.legs.back().wpt;
+    std::optional<double> overhead;
+    double routeOverhead = 0.0;
+    const bool arrived = flight.flyUntil(
+        7200.0,
+        [&] {
+            const sim::FlightState& state = flight.simulator().flight.state();
+            const double distance = GcNav::distanceBetween(
+                state.latitude, state.longitude, destination.latitude, destination.longitude);
+            const Gps* gps = flight.aircraft().gps();
+            if (plan.activeLeg + 1 < plan.legCount() || distance > kTimedFrom || !gps ||
+                gps->groundSpeed <= 0.0) {
+                return false;
+            }
+            overhead = flight.simulator().simulatorSeconds() + distance / gps->groundSpeed * 3600.0;
+            routeOverhead = routeDistance() + distance;
+            return true;
+        },
+        [&] {
+            if (climbing) {
+                descentCrew.fly();
+            } else {
+                crew();
+            }
+            const double seconds = flight.simulator().simulatorSeconds();
+            if (!climbing || fms().perfInit.cruiseReached || seconds - lastRead < kReadInterval) {
+                return;
+            }
+            lastRead = seconds;
+            cduKey(cdu_key::kProg);
+            const std::string dest = row(4);
+            pressCduKeys(fms(), {cdu_key::kPerf, cdu_key::kL4});
+            const std::string bottom = row(2);
+            const std::optional<int> toDestination = minutesShown(dest);
+            const std::optional<int> toBottom = minutesShown(bottom);
+            ASSERT_TRUE(toDestination && toBottom) << dest << " | " << bottom;
+            const ProgressToLine line = readProgressToLine(dest);
+            readings.push_back({seconds, line.ident, line.distance.value_or(0.0), routeDistance(),
+                                *toDestination, *toBottom});
+        });
+    ASSERT_TRUE(arrived && overhead) << "stopped at " << routeDistance() << " nm";
+    ASSERT_FALSE(readings.empty());
+    std::printf("read in the climb against flown to overhead %s, %.0f gal a tank, FL%d:\n",
+                destination.ident.c_str(), GetParam().gallonsPerTank,
+                GetParam().cruiseAltitude / 100);
+    std::printf("  read at   DEST shown (nm, min)         DESCENT shown (min)   flown (nm, s)\n");
+    for (const DestinationReading& r : readings) {
+        const double flown = *overhead - r.readAt;
+        const double miles = routeOverhead - r.routeAtRead;
+        const double destinationOff = outsideTheMinute(r.destinationMinutes, flown);
+        const double descentOff = outsideTheMinute(r.descentMinutes, flown);
+        std::printf("  %6.0f s  %-5s %5.1f %3d (%3.0f s out)   %3d (%3.0f s out)   %5.1f %6.0f\n",
+                    r.readAt, r.destination.c_str(), r.distanceShown, r.destinationMinutes,
+                    destinationOff, r.descentMinutes, descentOff, miles, flown);
+        EXPECT_EQ(r.destination, destination.ident);
+        EXPECT_NEAR(r.distanceShown, miles, kDestinationMiles + kDestinationMilesShare * miles)
+            << "read at " << r.readAt;
+        EXPECT_LE(destinationOff, kPredictedTimeTolerance * flown) << "read at " << r.readAt;
+        EXPECT_LE(descentOff, kPredictedTimeTolerance * flown) << "read at " << r.readAt;
+    }
+}
+
 // The stand-in's usual load and the tanks 15 % lighter or fuller, at FL250 and FL200.
 INSTANTIATE_TEST_SUITE_P(FirstFlight, PredictedFlight,
                          testing::ValuesIn(tableRows(std::vector{
                              PredictedFlightCase{1000.0, 25000}, PredictedFlightCase{850.0, 25000},
                              PredictedFlightCase{1150.0, 25000}, PredictedFlightCase{850.0, 20000},
-                             PredictedFlightCase{1150.0, 20000}})));
+                             PredictedFlightCase{1150.0, 20000},
+                             PredictedFlightCase{1000.0, 11000}})));
+
+// Legs and turns of a route of reversals, the level it is cruised at and its wind.
+struct LevelCruiseCase {
+    const char* name;
+    std::vector<TypedLeg> legs;
+    double altitude;
+    double windFrom;
+    double windKnots;
+    bool performance = true;
+};
+
+void PrintTo(const LevelCruiseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// In level cruise with PERFORMANCE INIT, LNAV flying the route and the levers holding VNAV's
+// command, PROGRESS's DEST line read every 20 s counts down with the clock: between two readings
+// the time shown falls by the time between them, within the minute each shows and the share of
+// that time the predictions may be off. Through the reversals the line leapt by minutes.
+class LevelCruiseDestination : public CduFlight,
+                               public testing::WithParamInterface<LevelCruiseCase> {};
+
+TEST_P(LevelCruiseDestination, TheDestinationTimeCountsDownWithTheClock) {
+    constexpr double kReadInterval = 20.0;
+    const LevelCruiseCase& c = GetParam();
+    const std::vector<TypedFix> fixes = routeFixes(c.legs);
+    const double speed = crewSpeedLimit(c.altitude);
+    ASSERT_NO_FATAL_FAILURE(
+        startInWindOnTypedRoute(typedPositions(fixes), c.altitude, speed, c.windFrom, c.windKnots));
+    if (c.performance) {
+        ASSERT_NO_FATAL_FAILURE(confirmPerformance(static_cast<int32_t>(c.altitude)));
+    }
+    engageLnav();
+    const FlightPlan& plan = activeFlightPlan;
+    struct Reading {
+        double at;
+        int minutes;
+        std::string fix;
+    };
+    std::vector<Reading> readings;
+    double lastRead = -kReadInterval;
+    flight.flyUntil(
+        3 * 3600.0, [&] { return plan.activeLeg + 1 >= plan.legCount(); },
+        [&] {
+            const int32_t command = fms().vnav().state.speedCommandIas;
+            flight.holdSpeed(command > 0 ? std::min<double>(command, speed) : speed);
+            const double seconds = flight.simulator().simulatorSeconds();
+            if (seconds - lastRead < kReadInterval) {
+                return;
+            }
+            lastRead = seconds;
+            cduKey(cdu_key::kProg);
+            if (const std::optional<int> minutes = minutesShown(row(4))) {
+                readings.push_back({seconds, *minutes, activeFix()});
+            }
+        });
+    ASSERT_GT(readings.size(), 2u);
+    std::printf("%s: DEST read every %.0f s in level cruise\n", c.name, kReadInterval);
+    double worst = 0.0;
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        const Reading& a = readings[i - 1];
+        const Reading& b = readings[i];
+        const double between = b.at - a.at;
+        // The times shown are whole minutes cut short: what fell can be a minute more or less.
+        const double fell = 60.0 * (a.minutes - b.minutes);
+        const double off = std::max(std::fabs(fell - between) - 60.0, 0.0);
+        worst = std::max(worst, off);
+        std::printf("  %6.0f s on the leg to %-7s %3d min -> %3d min (%4.0f s outside)\n", b.at,
+                    b.fix.c_str(), a.minutes, b.minutes, off);
+        EXPECT_LE(off, kPredictedTimeTolerance * 60.0 * b.minutes)
+            << "on the leg to " << b.fix << " at " << b.at << " s";
+    }
+    std::printf("%s: worst %.0f s outside\n", c.name, worst);
+}
+
+// The reversals of the large-turn table at FL250 in its 77-kt wind (a 7.4-nm leg between a turn
+// of 171 degrees and one of 169, a turn of 144 onto the 12.2-nm last leg, each drawn far longer
+// than its leg), with PERFORMANCE INIT and without; the turns of 125 to 170 degrees onto legs of
+// 4 to 12 nm of the large-turn table's reported route at FL150 in 40 kt, without.
+INSTANTIATE_TEST_SUITE_P(Reversals, LevelCruiseDestination,
+                         testing::ValuesIn(tableRows(std::vector{
+                             LevelCruiseCase{"ReversalsAtFL250In77Kt", kReversalLegs, 25000.0,
+                                             294.0, 77.0, true},
+                             LevelCruiseCase{"ReversalsAtFL250In77KtWithoutPerformance",
+                                             kReversalLegs, 25000.0, 294.0, 77.0, false},
+                             LevelCruiseCase{"SharpTurnsAtFL150In40KtWithoutPerformance",
+                                             kSharpTurnLegs, 15000.0, 200.0, 40.0, false}})),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct IdleDescentCase {
     double altitude;

@@ -136,12 +136,14 @@ TEST_F(RecalculationTest, LegsGetCourseDistanceTimeAndTemperature) {
     EXPECT_NEAR(first.distance, 30.0, 1e-9);
     EXPECT_NEAR(first.course, 90.0, 1e-9);
     EXPECT_EQ(first.speed, 300.0) << "the plan's ground speed before performance init";
-    EXPECT_NEAR(first.legTime, 360.0, 1e-6);
+    // The turn onto Q cuts the corner at P: the leg takes the time of its drawn path.
+    ASSERT_LT(first.pathLength(), first.distance - 0.1);
+    EXPECT_NEAR(first.legTime, first.pathLength() / 300.0 * 3600.0, 1e-6);
     EXPECT_EQ(first.temperature, -4) << "ISA at 10 000 ft, truncated";
     EXPECT_EQ(first.temperatureAltitude, 10000);
     EXPECT_NEAR(plan.legs[1].course, 0.0, 1e-6);
     EXPECT_EQ(plan.legs[1].legTime, 500.0) << "the prediction's time";
-    EXPECT_NEAR(plan.timeToGo, 860.0, 1e-6);
+    EXPECT_NEAR(plan.timeToGo, first.legTime + 500.0, 1e-6);
 }
 
 struct SpeedCase {
@@ -351,7 +353,7 @@ TEST_P(FlownSpeedTest, BuildsTheLegForTheSpeedFlownThere) {
     leg.vnav.speed = c.constraint;
     plan.recalculate(context);
     EXPECT_NEAR(leg.speed, c.trueAirspeed, 0.3);
-    EXPECT_NEAR(leg.legTime, 30.0 / c.trueAirspeed * 3600.0, 0.5);
+    EXPECT_NEAR(leg.legTime, leg.pathLength() / c.trueAirspeed * 3600.0, 0.5);
     ASSERT_TRUE(hasArc(leg));
     EXPECT_NEAR(leg.path.back().radius, (c.trueAirspeed + c.wind) / 200.0, 0.01)
         << "the turn over P at that speed";
@@ -428,7 +430,9 @@ TEST_F(RecalculationTest, ProcedureTurnLegRunsOutboundBeyondItsFix) {
     // Outbound on the inbound leg's course for 4 nm and a minute at 180 kt.
     EXPECT_NEAR(turn.distance, 7.0, 1e-6);
     EXPECT_NEAR(turn.course, 90.0, 1e-3);
-    EXPECT_NEAR(turn.legTime, 7.0 / 180.0 * 3600.0, 1e-3);
+    // Flown out, round and back in: the drawn turn is longer than the line out to its end.
+    ASSERT_GT(turn.pathLength(), turn.distance);
+    EXPECT_NEAR(turn.legTime, turn.pathLength() / 180.0 * 3600.0, 1e-3);
 }
 
 // A procedure turn at P (arrived at on 090, a minute of 3 nm at 180 kt; LNAV's radius at 180 kt

@@ -22,6 +22,17 @@ struct TypedFix {
     double longitude;
 };
 
+// North from ZZAA, then right 150, left 140 onto a 4-nm leg, right 125, left 170, right 160 onto a
+// 6-nm leg.
+inline const std::vector<TypedLeg> kSharpTurnLegs{{0.0, 10.0},   {0.0, 12.0},   {150.0, 12.0},
+                                                  {-140.0, 4.0}, {125.0, 12.0}, {-170.0, 12.0},
+                                                  {160.0, 6.0}};
+// Two reversals: 171 degrees onto a 24.5-nm leg, 169 back onto a 7.4-nm one, and 144 onto the
+// last, 12.2 nm.
+inline const std::vector<TypedLeg> kReversalLegs{{0.0, 10.0},   {110.0, 33.4}, {54.0, 26.6},
+                                                 {171.0, 24.5}, {-169.0, 7.4}, {3.0, 37.9},
+                                                 {144.0, 12.2}};
+
 // The fixes of a route north from overhead ZZAA whose legs turn and run as given.
 inline std::vector<TypedFix> routeFixes(const std::vector<TypedLeg>& legs) {
     std::vector<TypedFix> fixes;

@@ -297,6 +297,25 @@ DrawnRejoin drawRejoinOntoLeg(const Waypoint& legFrom, const Waypoint& fix,
     return drawn;
 }
 
+// The rejoin onto the leg from `pathStart` beside it as drawn, at the least intercept that ends on
+// the leg before `endAlong` nm along it; none where none does.
+std::optional<DrawnRejoin> drawRejoinBefore(const Waypoint& legFrom, const Waypoint& fix,
+                                            const LegPathBuilder::LatLon& pathStart, double radius,
+                                            double endAlong) {
+    const LegOffset offset = offsetFrom(legFrom, fix, pathStart);
+    const double span =
+        GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
+    const double course = GcNav::courseAtFractionBetween(
+        legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
+        std::clamp(offset.along / span, 0.0, kInboundCourseFraction));
+    DrawnRejoin drawn =
+        drawRejoinOntoLeg(legFrom, fix, pathStart, rejoinWithin(offset, radius, endAlong), course);
+    if (drawn.endAlong < endAlong) {
+        return drawn;
+    }
+    return std::nullopt;
+}
+
 // Degrees turned round a circle, the given way from `start` on it, until the path heads for the
 // fix, and the point where it does; none with the fix within the circle.
 std::optional<double> sweepToFix(const LegPathBuilder::LatLon& centre, double radius, bool right,
@@ -542,9 +561,19 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
     const Waypoint& fix = leg.wpt;
     const bool endsAtFix =
         noTurnOutOf(k) && !leg.isArcLeg() && !leg.isHoldLeg() && !leg.orbit.active;
-    return !out.hasArc && (turnsOut || endsAtFix) &&
-           drawnRejoinAlong(offsetFrom(legFrom, fix, offLeg), rejoinRadius(leg)) >=
-               offsetFrom(legFrom, fix, {fix.latitude, fix.longitude}).along;
+    if (out.hasArc || !(turnsOut || endsAtFix)) {
+        return false;
+    }
+    const LegOffset offset = offsetFrom(legFrom, fix, offLeg);
+    const double fixAlong = offsetFrom(legFrom, fix, {fix.latitude, fix.longitude}).along;
+    // With no turn after the fix the leg is rejoined as steeply as it must be to be on it at the
+    // fix: aimed at a runway from the reversal after a second approach's DIRECT TO, the path came
+    // to the threshold 29 degrees off the final course, flown 0.35 nm beside it 0.64 nm out.
+    if (!turnsOut && std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
+        drawRejoinBefore(legFrom, fix, offLeg, rejoinRadius(leg), fixAlong)) {
+        return false;
+    }
+    return drawnRejoinAlong(offset, rejoinRadius(leg)) >= fixAlong;
 }
 
 // With no room to rejoin the leg before its fix, the turn in is turned on to head for the fix,
@@ -587,19 +616,15 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
         GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
     const double rejoin = rejoinAlong(offset);
     LatLon joined = pathStart;
-    if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight && rejoin < endAlong) {
-        const double course = GcNav::courseAtFractionBetween(
-            legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
-            std::clamp(offset.along / span, 0.0, kInboundCourseFraction));
-        const DrawnRejoin drawn =
+    if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight) {
+        const std::optional<DrawnRejoin> drawn =
             std::fabs(offset.crossTrack) > kLeastRejoinTurn
-                ? drawRejoinOntoLeg(legFrom, fix, pathStart,
-                                    rejoinWithin(offset, rejoinRadius(leg), endAlong), course)
-                : DrawnRejoin{{}, pathStart, endAlong};
-        if (drawn.endAlong < endAlong) {
-            leg.path.insert(leg.path.end(), drawn.pieces.begin(), drawn.pieces.end());
-            joined = drawn.end;
-        } else {
+                ? drawRejoinBefore(legFrom, fix, pathStart, rejoinRadius(leg), endAlong)
+                : std::nullopt;
+        if (drawn) {
+            leg.path.insert(leg.path.end(), drawn->pieces.begin(), drawn->pieces.end());
+            joined = drawn->end;
+        } else if (rejoin < endAlong) {
             // Taken no farther than the fix, the path was drawn back to a fix already passed
             // and the aircraft turned round after it, 3.8 nm from the path.
             joined = pointOnLeg(legFrom, fix, std::max(rejoin, 0.0), span);

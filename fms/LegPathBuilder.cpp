@@ -500,8 +500,10 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     // from there to a last fix too near to rejoin its leg, the path turned corners of 45-72
     // degrees, flown 1.2-3.5 nm outside.
     const bool endsBeside = noRoom && !aimed && !turnsOut;
+    // A fix flown over is flown over, wherever the turn in leaves the path.
+    const bool turnsBackToFix = endsBeside && in.hasArc && in.hasAfterFix && leg.trmLeg.flyOver;
     const std::optional<Turn> turnInGoesOn =
-        goesOn || endsBeside ? cutTurnInNearestFix(k, in) : std::nullopt;
+        goesOn || (endsBeside && !turnsBackToFix) ? cutTurnInNearestFix(k, in) : std::nullopt;
     const LatLon pathEnd = out.hasArc ? out.start : LatLon{fix.latitude, fix.longitude};
     Handover next;
     if (in.hasArc && in.hasAfterFix) {
@@ -521,6 +523,8 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
         // path rejoins the next leg, which has room for it, instead of cutting across to the fix;
         // the fix is passed where that path comes nearest it (passFixBeside).
         next.leftOff = pathStart;
+    } else if (turnsBackToFix) {
+        appendTurnBackToFix(leg, in.afterFix);
     } else if (endsBeside && in.hasArc && lastBeforeBreak(k)) {
         appendStraightToAbeam(leg, in.afterFix);
     } else {
@@ -656,6 +660,41 @@ void LegPathBuilder::appendStraightToAbeam(FlightPlanLeg& leg, const PathSegment
     end.destination(course, along, abeam.latitude, abeam.longitude);
     appendStraightPieces(leg.path, turnIn.endLatitude, turnIn.endLongitude, abeam.latitude,
                          abeam.longitude, kMaxGreatCirclePiece, false);
+}
+
+// The turn in rolled out where no turn on reaches the fix: the path turns the shorter way to
+// it, going on along the course it rolled out on first where the fix lies inside that turn's
+// circle. Ended where the turn came nearest a fix flown over, the path left a gap of up to 8 nm
+// to the next leg, which starts at the fix.
+void LegPathBuilder::appendTurnBackToFix(FlightPlanLeg& leg, const PathSegment& turnIn) {
+    const Waypoint& fix = leg.wpt;
+    const bool turnInRight = turnIn.turnDirection == kSegmentRightArc;
+    const double radial = GcNav::courseBetween(turnIn.centreLatitude, turnIn.centreLongitude,
+                                               turnIn.endLatitude, turnIn.endLongitude);
+    const double course = normalize360(radial + (turnInRight ? 90.0 : -90.0));
+    JoinStart start{turnIn.endLatitude, turnIn.endLongitude, course, turnIn.radius, false};
+    start.right = normalize180(GcNav::courseBetween(start.latitude, start.longitude, fix.latitude,
+                                                    fix.longitude) -
+                               course) >= 0.0;
+    if (start.right != turnInRight) {
+        // Between turns either way the wings are rolled level and over on a straight.
+        const double leadIn = turnSpeed(leg) * kRollReversalSeconds / kPathSecondsPerHour;
+        LatLon rolled;
+        GcNav(start.latitude, start.longitude)
+            .destination(course, leadIn, rolled.latitude, rolled.longitude);
+        leg.path.push_back(
+            straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude));
+        start.latitude = rolled.latitude;
+        start.longitude = rolled.longitude;
+    }
+    const std::vector<PathSegment> turn = turnToFixPath(start, fix.latitude, fix.longitude);
+    leg.path.insert(leg.path.end(), turn.begin(), turn.end());
+    const LatLon from{leg.path.back().endLatitude, leg.path.back().endLongitude};
+    if (GcNav::distanceBetween(from.latitude, from.longitude, fix.latitude, fix.longitude) >
+        kLeastStraight) {
+        appendStraightPieces(leg.path, from.latitude, from.longitude, fix.latitude, fix.longitude,
+                             kMaxGreatCirclePiece, false);
+    }
 }
 
 // The turn in passes nearest the fix before it ends: the leg ends there, and the rest of the turn

@@ -13,6 +13,8 @@ namespace {
 
 constexpr double kSecondsPerMinute = 60.0;
 constexpr int32_t kMaxVerticalSpeed = 9900;
+// Degrees of course change from which the flight director banks to its limit.
+constexpr double kFullBankChange = 30.0;
 
 bool isPilotWaypointNamed(const Waypoint& waypoint, const std::string& ident) {
     return waypoint.kind == WaypointKind::PilotWaypoint && waypoint.ident == ident;
@@ -62,8 +64,12 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
     const double altitude = context.altitude();
     const double speed = context.presentTrueAirspeed() +
                          std::max(context.presentWindSpeed(), context.enteredWindSpeedAt(altitude));
+    // At the bank limit's radius whatever the turn: the flight director's bank for a turn of a
+    // fraction of a degree gave a radius of 315 nm, and a fix 0.8 nm ahead, inside that circle,
+    // was reached by a path 64 nm on and round a 1,853-nm arc, with the fix sequenced abeam.
     double lead = 0.0;
-    const double radius = context.turnGeometry(turn, speed, lead, altitude);
+    const double radius =
+        context.turnGeometry(std::max(turn, kFullBankChange), speed, lead, altitude);
     if (radius > 0.0) {
         leg.aircraftStart = JoinStart{leg.src.latitude, leg.src.longitude, *track, radius, right};
     }

@@ -297,6 +297,25 @@ DrawnRejoin drawRejoinOntoLeg(const Waypoint& legFrom, const Waypoint& fix,
     return drawn;
 }
 
+// The rejoin onto the leg from `pathStart` beside it as drawn, at the least intercept that ends on
+// the leg before `endAlong` nm along it; none where none does.
+std::optional<DrawnRejoin> drawRejoinBefore(const Waypoint& legFrom, const Waypoint& fix,
+                                            const LegPathBuilder::LatLon& pathStart, double radius,
+                                            double endAlong) {
+    const LegOffset offset = offsetFrom(legFrom, fix, pathStart);
+    const double span =
+        GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
+    const double course = GcNav::courseAtFractionBetween(
+        legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
+        std::clamp(offset.along / span, 0.0, kInboundCourseFraction));
+    DrawnRejoin drawn =
+        drawRejoinOntoLeg(legFrom, fix, pathStart, rejoinWithin(offset, radius, endAlong), course);
+    if (drawn.endAlong < endAlong) {
+        return drawn;
+    }
+    return std::nullopt;
+}
+
 // Degrees turned round a circle, the given way from `start` on it, until the path heads for the
 // fix, and the point where it does; none with the fix within the circle.
 std::optional<double> sweepToFix(const LegPathBuilder::LatLon& centre, double radius, bool right,
@@ -481,8 +500,10 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     // from there to a last fix too near to rejoin its leg, the path turned corners of 45-72
     // degrees, flown 1.2-3.5 nm outside.
     const bool endsBeside = noRoom && !aimed && !turnsOut;
+    // A fix flown over is flown over, wherever the turn in leaves the path.
+    const bool turnsBackToFix = endsBeside && in.hasArc && in.hasAfterFix && leg.trmLeg.flyOver;
     const std::optional<Turn> turnInGoesOn =
-        goesOn || endsBeside ? cutTurnInNearestFix(k, in) : std::nullopt;
+        goesOn || (endsBeside && !turnsBackToFix) ? cutTurnInNearestFix(k, in) : std::nullopt;
     const LatLon pathEnd = out.hasArc ? out.start : LatLon{fix.latitude, fix.longitude};
     Handover next;
     if (in.hasArc && in.hasAfterFix) {
@@ -502,6 +523,8 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
         // path rejoins the next leg, which has room for it, instead of cutting across to the fix;
         // the fix is passed where that path comes nearest it (passFixBeside).
         next.leftOff = pathStart;
+    } else if (turnsBackToFix) {
+        appendTurnBackToFix(leg, in.afterFix);
     } else if (endsBeside && in.hasArc && lastBeforeBreak(k)) {
         appendStraightToAbeam(leg, in.afterFix);
     } else {
@@ -542,9 +565,19 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
     const Waypoint& fix = leg.wpt;
     const bool endsAtFix =
         noTurnOutOf(k) && !leg.isArcLeg() && !leg.isHoldLeg() && !leg.orbit.active;
-    return !out.hasArc && (turnsOut || endsAtFix) &&
-           drawnRejoinAlong(offsetFrom(legFrom, fix, offLeg), rejoinRadius(leg)) >=
-               offsetFrom(legFrom, fix, {fix.latitude, fix.longitude}).along;
+    if (out.hasArc || !(turnsOut || endsAtFix)) {
+        return false;
+    }
+    const LegOffset offset = offsetFrom(legFrom, fix, offLeg);
+    const double fixAlong = offsetFrom(legFrom, fix, {fix.latitude, fix.longitude}).along;
+    // With no turn after the fix the leg is rejoined as steeply as it must be to be on it at the
+    // fix: aimed at a runway from the reversal after a second approach's DIRECT TO, the path came
+    // to the threshold 29 degrees off the final course, flown 0.35 nm beside it 0.64 nm out.
+    if (!turnsOut && std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
+        drawRejoinBefore(legFrom, fix, offLeg, rejoinRadius(leg), fixAlong)) {
+        return false;
+    }
+    return drawnRejoinAlong(offset, rejoinRadius(leg)) >= fixAlong;
 }
 
 // With no room to rejoin the leg before its fix, the turn in is turned on to head for the fix,
@@ -587,19 +620,15 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
         GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
     const double rejoin = rejoinAlong(offset);
     LatLon joined = pathStart;
-    if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight && rejoin < endAlong) {
-        const double course = GcNav::courseAtFractionBetween(
-            legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
-            std::clamp(offset.along / span, 0.0, kInboundCourseFraction));
-        const DrawnRejoin drawn =
+    if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight) {
+        const std::optional<DrawnRejoin> drawn =
             std::fabs(offset.crossTrack) > kLeastRejoinTurn
-                ? drawRejoinOntoLeg(legFrom, fix, pathStart,
-                                    rejoinWithin(offset, rejoinRadius(leg), endAlong), course)
-                : DrawnRejoin{{}, pathStart, endAlong};
-        if (drawn.endAlong < endAlong) {
-            leg.path.insert(leg.path.end(), drawn.pieces.begin(), drawn.pieces.end());
-            joined = drawn.end;
-        } else {
+                ? drawRejoinBefore(legFrom, fix, pathStart, rejoinRadius(leg), endAlong)
+                : std::nullopt;
+        if (drawn) {
+            leg.path.insert(leg.path.end(), drawn->pieces.begin(), drawn->pieces.end());
+            joined = drawn->end;
+        } else if (rejoin < endAlong) {
             // Taken no farther than the fix, the path was drawn back to a fix already passed
             // and the aircraft turned round after it, 3.8 nm from the path.
             joined = pointOnLeg(legFrom, fix, std::max(rejoin, 0.0), span);
@@ -631,6 +660,41 @@ void LegPathBuilder::appendStraightToAbeam(FlightPlanLeg& leg, const PathSegment
     end.destination(course, along, abeam.latitude, abeam.longitude);
     appendStraightPieces(leg.path, turnIn.endLatitude, turnIn.endLongitude, abeam.latitude,
                          abeam.longitude, kMaxGreatCirclePiece, false);
+}
+
+// The turn in rolled out where no turn on reaches the fix: the path turns the shorter way to
+// it, going on along the course it rolled out on first where the fix lies inside that turn's
+// circle. Ended where the turn came nearest a fix flown over, the path left a gap of up to 8 nm
+// to the next leg, which starts at the fix.
+void LegPathBuilder::appendTurnBackToFix(FlightPlanLeg& leg, const PathSegment& turnIn) {
+    const Waypoint& fix = leg.wpt;
+    const bool turnInRight = turnIn.turnDirection == kSegmentRightArc;
+    const double radial = GcNav::courseBetween(turnIn.centreLatitude, turnIn.centreLongitude,
+                                               turnIn.endLatitude, turnIn.endLongitude);
+    const double course = normalize360(radial + (turnInRight ? 90.0 : -90.0));
+    JoinStart start{turnIn.endLatitude, turnIn.endLongitude, course, turnIn.radius, false};
+    start.right = normalize180(GcNav::courseBetween(start.latitude, start.longitude, fix.latitude,
+                                                    fix.longitude) -
+                               course) >= 0.0;
+    if (start.right != turnInRight) {
+        // Between turns either way the wings are rolled level and over on a straight.
+        const double leadIn = turnSpeed(leg) * kRollReversalSeconds / kPathSecondsPerHour;
+        LatLon rolled;
+        GcNav(start.latitude, start.longitude)
+            .destination(course, leadIn, rolled.latitude, rolled.longitude);
+        leg.path.push_back(
+            straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude));
+        start.latitude = rolled.latitude;
+        start.longitude = rolled.longitude;
+    }
+    const std::vector<PathSegment> turn = turnToFixPath(start, fix.latitude, fix.longitude);
+    leg.path.insert(leg.path.end(), turn.begin(), turn.end());
+    const LatLon from{leg.path.back().endLatitude, leg.path.back().endLongitude};
+    if (GcNav::distanceBetween(from.latitude, from.longitude, fix.latitude, fix.longitude) >
+        kLeastStraight) {
+        appendStraightPieces(leg.path, from.latitude, from.longitude, fix.latitude, fix.longitude,
+                             kMaxGreatCirclePiece, false);
+    }
 }
 
 // The turn in passes nearest the fix before it ends: the leg ends there, and the rest of the turn

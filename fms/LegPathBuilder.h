@@ -95,6 +95,9 @@ private:
     // The leg's path on from the end of its turn in along the course it rolls out on, to abeam
     // its fix.
     void appendStraightToAbeam(FlightPlanLeg& leg, const PathSegment& turnIn);
+    // The leg's path on from the end of its turn in, which reaches no nearer its fix, round to
+    // the fix.
+    void appendTurnBackToFix(FlightPlanLeg& leg, const PathSegment& turnIn);
     // Cuts leg k's turn in where it passes nearest the leg's fix, when that is after its start
     // and before its end: the rest of the turn, which the next leg turns in by.
     std::optional<Turn> cutTurnInNearestFix(std::size_t k, Turn& in) const;

@@ -371,8 +371,12 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     const double radius = context.turnGeometry(change, in.groundSpeed, lead, in.altitude);
     // The fly-by's own lead, r x tan(change / 2), would leave the leg miles before its fix.
     lead = boundedTurnLead(lead, radius);
+    // Within the lead along the path, not along the line from the leg's start: on a leg begun
+    // at the aircraft whose turn from its track loops round to the fix, the line's 3.2 nm were
+    // within the lead 11 s into the loop's first straight, and the fix was left 2.46 nm away.
+    const double toGo = lengthToGo(active.path, active.segmentIndex, in.latitude, in.longitude);
     if (std::fabs(s.crossTrackError) <= 0.5 && std::fabs(trackError) < 10.0 &&
-        s.legAlongTrack > 0.0 && active.distance - s.legAlongTrack <= lead) {
+        s.legAlongTrack > 0.0 && toGo <= lead) {
         sequence();
         return true;
     }

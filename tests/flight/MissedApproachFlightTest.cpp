@@ -226,71 +226,87 @@ std::vector<MissedApproachStart> drawnStarts() {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, MissedApproachFlight, testing::ValuesIn(drawnStarts()), startName);
 
-class SecondApproachFlight : public MissedApproachFlight {};
+class SecondApproachFlight : public MissedApproachFlight {
+protected:
+    // Goes around 5 nm out, holds a lap at MH09L and comes back by DIRECT TO FF09L at `speed`:
+    // how far the aircraft is from the path after FF09L, and off the final course 0.64 nm out.
+    void flySecondApproach(double speed) {
+        startOnFinal(2300.0);
+        ASSERT_NO_FATAL_FAILURE(activateIls09L());
+        engageLnav();
+        ASSERT_TRUE(flight.flyUntil(
+            600.0, [&] { return longitude() < kThresholdLongitude && fromThreshold() <= 5.0; },
+            [&] { flight.holdSpeed(kApproachSpeed); }));
+        cduKey(kFpl);
+        lineKey(kL4);
+        flight.setThrustLevers(72.0);
+        flight.fly(5.0);
+        flight.simulator().flight.setGearHandle(false);
+        flight.pressKey(kNavModeEvent);
+        const auto goAround = [&] {
+            flight.holdSpeed(kGoAroundSpeed);
+        };
+        ASSERT_TRUE(flight.flyUntil(
+            900.0,
+            [&] {
+                const FlightPlan& plan = activeFlightPlan;
+                return plan.activeLeg < plan.legCount() &&
+                       plan.legs[plan.activeLeg].holding.entered != 0;
+            },
+            goAround))
+            << "the hold at MH09L is entered";
+        flight.fly(240.0, goAround);
+        // At the second approach's speed, then the keys.
+        const auto holdSpeed = [&] {
+            flight.holdSpeed(speed);
+        };
+        flight.fly(60.0, holdSpeed);
+        clearMessages();
+        ASSERT_NO_FATAL_FAILURE(selectIls09L());
+        ASSERT_NO_FATAL_FAILURE(directToFinalFix());
+        cduKey(kProg);
+        bool finalFixPassed = false;
+        double worstAfterFinalFix = 0.0;
+        const bool nearThreshold = flight.flyUntil(
+            900.0,
+            [&] {
+                return finalFixPassed && longitude() < kThresholdLongitude &&
+                       fromThreshold() <= 0.64;
+            },
+            [&] {
+                holdSpeed();
+                finalFixPassed = finalFixPassed || activeFix() != "FF09L";
+                if (finalFixPassed && activeFlightPlan.activeLeg < activeFlightPlan.legCount()) {
+                    const FlightPlanLeg& leg = activeFlightPlan.legs[activeFlightPlan.activeLeg];
+                    worstAfterFinalFix = std::max(
+                        worstAfterFinalFix, distanceFromDrawnPath(leg, latitude(), longitude()));
+                }
+            });
+        double offFinal = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(kFinalFixLatitude, kFinalFixLongitude, kThresholdLatitude,
+                                 kThresholdLongitude, latitude(), longitude(), offFinal, along);
+        std::printf("second approach at %.0f kt by DIRECT TO FF09L from the hold: %.2f nm at most "
+                    "from the path after FF09L, %.2f nm off the final course %.2f nm before the "
+                    "threshold: %s\n",
+                    speed, worstAfterFinalFix, std::fabs(offFinal), fromThreshold(),
+                    flight.monitor.summary().c_str());
+        ASSERT_TRUE(nearThreshold) << "back on the final course to the threshold";
+        EXPECT_LE(worstAfterFinalFix, 0.5) << "the turn onto the final course";
+        EXPECT_LE(std::fabs(offFinal), 0.15) << "on the final course before the threshold";
+    }
+};
 
 // The crew goes around 5 nm out, is held at MH09L, and after a lap comes back for a second
 // approach: the ILS 09L selected again on ARRIVAL and DIRECT TO FF09L typed on the CDU over the
 // runway; the reversal at FF09L onto the 090 course and that course down to the threshold are
-// flown along the path the map draws.
+// flown along the path the map draws, at the approach speed and at the go-around's.
 TEST_F(SecondApproachFlight, DirectToTheFinalFixFromTheHoldFliesTheFinalCourse) {
-    startOnFinal(2300.0);
-    ASSERT_NO_FATAL_FAILURE(activateIls09L());
-    engageLnav();
-    ASSERT_TRUE(flight.flyUntil(
-        600.0, [&] { return longitude() < kThresholdLongitude && fromThreshold() <= 5.0; },
-        [&] { flight.holdSpeed(kApproachSpeed); }));
-    cduKey(kFpl);
-    lineKey(kL4);
-    flight.setThrustLevers(72.0);
-    flight.fly(5.0);
-    flight.simulator().flight.setGearHandle(false);
-    flight.pressKey(kNavModeEvent);
-    const auto goAround = [&] {
-        flight.holdSpeed(kGoAroundSpeed);
-    };
-    ASSERT_TRUE(flight.flyUntil(
-        900.0,
-        [&] {
-            const FlightPlan& plan = activeFlightPlan;
-            return plan.activeLeg < plan.legCount() &&
-                   plan.legs[plan.activeLeg].holding.entered != 0;
-        },
-        goAround))
-        << "the hold at MH09L is entered";
-    flight.fly(240.0, goAround);
-    // Slowed to the approach speed for the second approach, then the keys.
-    fly(60.0);
-    clearMessages();
-    ASSERT_NO_FATAL_FAILURE(selectIls09L());
-    ASSERT_NO_FATAL_FAILURE(directToFinalFix());
-    cduKey(kProg);
-    bool finalFixPassed = false;
-    double worstAfterFinalFix = 0.0;
-    const bool nearThreshold = flight.flyUntil(
-        900.0,
-        [&] {
-            return finalFixPassed && longitude() < kThresholdLongitude && fromThreshold() <= 0.64;
-        },
-        [&] {
-            flight.holdSpeed(kApproachSpeed);
-            finalFixPassed = finalFixPassed || activeFix() != "FF09L";
-            if (finalFixPassed && activeFlightPlan.activeLeg < activeFlightPlan.legCount()) {
-                const FlightPlanLeg& leg = activeFlightPlan.legs[activeFlightPlan.activeLeg];
-                worstAfterFinalFix = std::max(worstAfterFinalFix,
-                                              distanceFromDrawnPath(leg, latitude(), longitude()));
-            }
-        });
-    double offFinal = 0.0;
-    double along = 0.0;
-    GcNav::crossTrackBetween(kFinalFixLatitude, kFinalFixLongitude, kThresholdLatitude,
-                             kThresholdLongitude, latitude(), longitude(), offFinal, along);
-    std::printf("second approach by DIRECT TO FF09L from the hold: %.2f nm at most from the path "
-                "after FF09L, %.2f nm off the final course %.2f nm before the threshold: %s\n",
-                worstAfterFinalFix, std::fabs(offFinal), fromThreshold(),
-                flight.monitor.summary().c_str());
-    ASSERT_TRUE(nearThreshold) << "back on the final course to the threshold";
-    EXPECT_LE(worstAfterFinalFix, 0.5) << "the turn onto the final course";
-    EXPECT_LE(std::fabs(offFinal), 0.15) << "on the final course before the threshold";
+    flySecondApproach(kApproachSpeed);
+}
+
+TEST_F(SecondApproachFlight, DirectToTheFinalFixAtTheGoAroundSpeedFliesTheFinalCourse) {
+    flySecondApproach(kGoAroundSpeed);
 }
 
 } // namespace

@@ -198,6 +198,33 @@ TEST_F(DirectToTest, ToAFixOutsideThePlanInsertsItWithABreak) {
     expectDirectStart(plan);
 }
 
+// A fix straight ahead within a mile, as after a hold left by EXIT HOLD just before it: the turn
+// of a fraction of a degree onto it is drawn at the full bank's radius. At the bank the director
+// would ask for so small a turn, the fix lay inside a 315-nm circle and the path ran 64 nm on
+// and round the circle back to it.
+TEST_F(DirectToTest, AFixJustAheadIsFlownStraightOn) {
+    context.fullBankChange = 30.0;
+    context.airspeed = 240.0;
+    const Waypoint target = fix("S");
+    for (const double offTrack : {-0.4, 0.0, 0.3, 2.0}) {
+        SCOPED_TRACE(offTrack);
+        FlightPlan plan = planFrom("P Q R S T");
+        plan.activeLeg = 1;
+        GcNav(target.latitude, target.longitude)
+            .destination(normalize360(270.0 + offTrack), 0.8, context.latitude, context.longitude);
+        context.track = 90.0;
+        ASSERT_TRUE(plan.directTo(target, context));
+        const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+        ASSERT_EQ(active.wpt.ident, "S");
+        double length = 0.0;
+        for (const PathSegment& piece : active.path) {
+            length += piece.length();
+            EXPECT_LE(piece.radius, 1.2 + 1e-9);
+        }
+        EXPECT_LT(length, 0.85);
+    }
+}
+
 TEST_F(DirectToTest, RefusedWithoutLegsOrToALegThatIsNoFixLeg) {
     FlightPlan empty = planFrom("");
     EXPECT_FALSE(empty.directTo(fix("X"), context));

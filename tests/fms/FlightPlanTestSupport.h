@@ -4,6 +4,7 @@
 #include "fms/FlightPlanContext.h"
 #include "platform/Angles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -24,11 +25,14 @@ public:
     bool airborne() const override { return inAir; }
     double descentAngle() const override { return angle; }
     bool performanceConfirmed() const override { return confirmed; }
-    // A bank that gives a radius of speed / 200 nm.
+    // A bank that gives a radius of speed / 200 nm; with `fullBankChange` set, a smaller change
+    // is turned at a bank as much shallower, as the flight director's law asks for it.
     double turnGeometry(double courseChange, double groundSpeed, double& lead,
                         double) const override {
-        const double radius = groundSpeed / 200.0;
         const double change = std::min(std::fabs(courseChange), 150.0);
+        const double shallower =
+            fullBankChange > 0.0 ? fullBankChange / std::clamp(change, 0.01, fullBankChange) : 1.0;
+        const double radius = groundSpeed / 200.0 * shallower;
         lead = radius * std::tan(toRadians(change / 2.0));
         return radius;
     }
@@ -60,6 +64,8 @@ public:
     double settledCommand = 0.0;
     bool thrust = false;
     double trend = 0.0;
+    // Degrees of change from which the bank is the full one; 0 for every change at it.
+    double fullBankChange = 0.0;
 };
 
 // A database waypoint; its position follows from the ident unless given, so that every ident

@@ -420,11 +420,40 @@ TEST(LegPathProperty, ALastFixTooNearToRejoinItsLegIsNotCutAcrossTo) {
               kLongestLeadInRadii * radius);
 }
 
-// Seeded plans laid out: no arc is tighter than the bank limit allows and no piece leaves a gap
-// over a fly-by fix. The other rules' breaches are printed with the worst of each: the path
-// builder does not hold them on every plan yet (legs without length after a reversal onto a leg
-// shorter than the turn, corners where a late turn is cut across to a fix, a path going on
-// beside a fix a little beyond the longest lead, the path after a fly-over fix).
+// A fly-over fix 9.7 nm after a turn over the fix before of a 10-nm radius at 479 kt over the
+// ground: the turn rolls out 8 nm from it with the fix inside any turn on. The path ended there
+// and the next leg began at the fix, 8 nm away; it goes on and turns back to the fix now.
+TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
+    const DrawnPlan drawn{
+        {{0.0, 8.2}, {-143.0, 36.6}, {163.0, 1.3}, {3.0, 9.7, true}, {-13.0, 16.9}, {-112.0, 17.6}},
+        21524.0,
+        479.0,
+        65.0};
+    AirborneContext context;
+    const FlightPlan plan = layOut(drawn, context);
+    const FlightPlanLeg& overFix = plan.legs[3];
+    ASSERT_FALSE(overFix.path.empty());
+    const PathSegment& last = overFix.path.back();
+    EXPECT_LE(GcNav::distanceBetween(last.endLatitude, last.endLongitude, overFix.wpt.latitude,
+                                     overFix.wpt.longitude),
+              kJoinedWithin);
+    for (std::size_t i = 1; i < overFix.path.size(); ++i) {
+        EXPECT_LE(std::fabs(normalize180(pieceCourse(overFix.path[i], false) -
+                                         pieceCourse(overFix.path[i - 1], true))),
+                  kLargestCorner)
+            << "piece " << i;
+    }
+    Tally tally;
+    tally.add(0, drawn, breachesOf(plan, drawn));
+    EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
+    EXPECT_EQ(tally.count(Rule::Radius), 0);
+}
+
+// Seeded plans laid out: no arc is tighter than the bank limit allows and no piece leaves a gap,
+// over a fly-by fix or a fix flown over. The other rules' breaches are printed with the worst of
+// each: the path builder does not hold them on every plan yet (legs without length after a
+// reversal onto a leg shorter than the turn, corners where a late turn is cut across to a fix, a
+// path going on beside a fix a little beyond the longest lead).
 TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
     std::mt19937 random(6806);
     AirborneContext context;
@@ -437,6 +466,7 @@ TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
     tally.print(draws);
     EXPECT_EQ(tally.count(Rule::Radius), 0);
     EXPECT_EQ(tally.count(Rule::Gap), 0);
+    EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
 }
 
 } // namespace

@@ -247,6 +247,25 @@ INSTANTIATE_TEST_SUITE_P(
                       AnticipationCase{"fly-over waits", 0.9, 0.0, true, false},
                       AnticipationCase{"0.6 nm off course", 0.9, 0.01, false, false}));
 
+// The leg's path runs on past W2's abeam and comes back to it, as a turn from the aircraft's
+// track looping round to a fix close ahead: within a lead of W2 on the line from W1, but with
+// 12 nm of path left, the aircraft is still on the leg. Taken by the line alone, the fix was
+// left 2.46 nm away on the loop's first straight.
+TEST_F(LnavTest, AFixIsAnticipatedWithinTheLeadAlongThePathNotTheLine) {
+    const Waypoint w1 = plan.legs[0].wpt;
+    const Waypoint w2 = plan.legs[1].wpt;
+    const Waypoint on = fixAt("X", 0.0, 1.999);
+    const Waypoint back = fixAt("Y", 0.1, 1.999);
+    FlightPlanLeg& leg = plan.legs[1];
+    leg.path = {straightLeg(w1, on).path.front(), straightLeg(on, back).path.front(),
+                straightLeg(back, w2).path.front()};
+    plan.activeLeg = 1;
+    plan.distanceFlown = 60.0;
+    fly(0.0, 2.0 - 0.9 / kNmPerDegree);
+    EXPECT_EQ(plan.activeLeg, 1u) << "on the path's first straight";
+    EXPECT_TRUE(host.passedFixes.empty());
+}
+
 // A change of 140 degrees at W2 has a fly-by lead of tan(70) = 2.7 nm on the fake's 1 nm
 // radius: the leg is left where a 120-degree turn would leave it, tan(60) = 1.7 nm before W2.
 TEST_F(LnavTest, LargeChangeLeavesTheLegNoEarlierThanATurnOf120Degrees) {

@@ -22,9 +22,8 @@ public:
     // The unit of side 1 or side 2 (any other side reads side 1).
     const AhrsUnit& unit(int32_t side) const { return side == 2 ? unit2 : unit1; }
 
-    // The validity of both sides' attitude and heading, from unit 1's readings: each side is
-    // invalid while its avionics master switch is off, and its heading also while the
-    // simulator's heading is not a number.
+    // The validity of both sides' attitude and heading: each side is invalid while its avionics
+    // master switch is off, and its heading also while its own unit's heading is unreadable.
     void updateValidity(uint32_t now, bool master1On, bool master2On);
     // The validity of side 1's or side 2's attitude and heading (any other side reads side 1).
     const SensorValidity& attitudeValidity(int32_t side) const {

@@ -110,7 +110,8 @@ TEST(AhrsTest, VerticalSpeedTokenCopiesHeadingRateAndOnGroundFollowTheSimulator)
 
 TEST(AhrsTest, AMasterSwitchOffInvalidatesItsSideAlone) {
     SensorScenario scenario;
-    scenario.panel().setVariable(kHeading, 1, 270.0);
+    scenario.panel().setVariable(kHeading, 1, 90.0);
+    scenario.panel().setVariable(kHeading, 2, 270.0);
     scenario.start();
     scenario.step();
     Ahrs& ahrs = scenario.ahrs();
@@ -124,11 +125,11 @@ TEST(AhrsTest, AMasterSwitchOffInvalidatesItsSideAlone) {
     EXPECT_FALSE(ahrs.attitudeValidity(1).invalid || ahrs.headingValidity(1).invalid);
     EXPECT_EQ(ahrs.attitudeInvalidSince(), lostAt);
     EXPECT_EQ(ahrs.headingInvalidSince(), lostAt);
-    EXPECT_FLOAT_EQ(ahrs.frozenHeading(2), 270.0f);
+    EXPECT_FLOAT_EQ(ahrs.frozenHeading(2), 270.0f) << "side 2 holds its own unit's heading";
     EXPECT_TRUE(ahrs.sideUnpowered(2));
     EXPECT_FALSE(ahrs.sideUnpowered(1));
 
-    scenario.panel().setVariable(kHeading, 1, 10.0);
+    scenario.panel().setVariable(kHeading, 2, 10.0);
     scenario.step();
     EXPECT_TRUE(ahrs.headingValidity(2).previousInvalid);
     EXPECT_EQ(ahrs.headingInvalidSince(), lostAt) << "only a new failure moves the time";

@@ -28,8 +28,8 @@ void Ahrs::update(Aircraft& aircraft) {
     adc = aircraft.adc();
     electric = aircraft.electric();
     onGround = aircraft.tokens.value(kOnGroundToken) != 0.0;
-    unit1.update(aircraft);
-    unit2.update(aircraft);
+    readUnit(1).update(aircraft);
+    readUnit(2).update(aircraft);
     sendGyroEvent(aircraft);
     if (aircraft.simTimeMs != 0) {
         started = true;

@@ -99,7 +99,7 @@ TEST_F(PfdFlightTest, ClimbTurnsTheNeedleAndShowsTheRoundedReadout) {
     flight.startInFlight(46.96, 7.62, 5000.0, 90.0, 220.0);
     flight.setThrustLevers(72.0);
     flight.fly(20.0, [&] { flight.holdPitch(-8.0); });
-    const float climb = flight.aircraft().ahrs()->unit1.verticalSpeed;
+    const float climb = flight.aircraft().ahrs()->unit(1).verticalSpeed;
     ASSERT_GT(climb, 600.0f);
     draw(1, "Climb");
     const float deflection = Pfd::vsiDeflection(static_cast<float>(static_cast<int32_t>(climb)));
@@ -135,7 +135,7 @@ TEST_F(PfdFlightTest, IlsApproachShowsTheGlideSlopeScaleAndModes) {
     draw(1, "IlsApproach");
     EXPECT_GT(count(kGreenInk, 224, 7, 26, 16), 10) << "GS active";
     EXPECT_GT(count(0xFFF5F5F5, 289, 166, 12, 12), 4) << "the scale's lower dots";
-    const double gsi = flight.aircraft().radio()->unit1.gsi();
+    const double gsi = flight.aircraft().radio()->unit(1).gsi();
     const int pointerY = static_cast<int>(std::lround(147.0 + gsi * 52.0 / 120.0));
     EXPECT_GT(count(kGreenInk, 291, pointerY - 6, 12, 13), 5) << gsi;
     EXPECT_GT(count(kGreenInk, 250, 380, 40, 10) + count(kGreenInk, 160, 300, 80, 160), 50)

@@ -28,8 +28,8 @@ void Ahrs::update(Aircraft& aircraft) {
     adc = aircraft.adc();
     electric = aircraft.electric();
     onGround = aircraft.tokens.value(kOnGroundToken) != 0.0;
-    unit1.update(aircraft);
-    unit2.update(aircraft);
+    readUnit(1).update(aircraft);
+    readUnit(2).update(aircraft);
     sendGyroEvent(aircraft);
     if (aircraft.simTimeMs != 0) {
         started = true;
@@ -58,11 +58,10 @@ void Ahrs::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
 }
 
 void Ahrs::updateValidity(uint32_t now, bool master1On, bool master2On) {
-    const bool headingUnreadable = unit1.headingUnreadable();
     const bool attitude1Lost = attitudeSide1_.set(!master1On);
-    const bool heading1Lost = headingSide1_.set(!master1On || headingUnreadable);
+    const bool heading1Lost = headingSide1_.set(!master1On || unit1.headingUnreadable());
     const bool attitude2Lost = attitudeSide2_.set(!master2On);
-    const bool heading2Lost = headingSide2_.set(!master2On || headingUnreadable);
+    const bool heading2Lost = headingSide2_.set(!master2On || unit2.headingUnreadable());
     if (attitude1Lost || attitude2Lost) {
         attitudeInvalidSince_ = now;
     }
@@ -72,8 +71,10 @@ void Ahrs::updateValidity(uint32_t now, bool master1On, bool master2On) {
     if (heading1Lost) {
         frozenHeading1_ = unit1.heading;
     }
+    // Side 2 holds its own unit's last heading: unit 1's would show side 1's reading under
+    // side 2's failure.
     if (heading2Lost) {
-        frozenHeading2_ = unit1.heading;
+        frozenHeading2_ = unit2.heading;
     }
 }
 

@@ -22,9 +22,8 @@ public:
     // The unit of side 1 or side 2 (any other side reads side 1).
     const AhrsUnit& unit(int32_t side) const { return side == 2 ? unit2 : unit1; }
 
-    // The validity of both sides' attitude and heading, from unit 1's readings: each side is
-    // invalid while its avionics master switch is off, and its heading also while the
-    // simulator's heading is not a number.
+    // The validity of both sides' attitude and heading: each side is invalid while its avionics
+    // master switch is off, and its heading also while its own unit's heading is unreadable.
     void updateValidity(uint32_t now, bool master1On, bool master2On);
     // The validity of side 1's or side 2's attitude and heading (any other side reads side 1).
     const SensorValidity& attitudeValidity(int32_t side) const {
@@ -43,13 +42,17 @@ public:
 
     // Panel token 60 is non-zero: the on-ground flag of the whole module.
     bool onGround = false;
-    // The module reads the units through unit(side); tests play their readings here.
-    AhrsUnit unit1{1};
-    AhrsUnit unit2{2};
+
+protected:
+    // The unit of side 1 or side 2 for the frame's reading (any other side reads side 1): an
+    // attitude reference played in place of the simulator's gyros writes its readings here.
+    AhrsUnit& readUnit(int32_t side) { return side == 2 ? unit2 : unit1; }
 
 private:
     void sendGyroEvent(const Aircraft& aircraft) const;
 
+    AhrsUnit unit1{1};
+    AhrsUnit unit2{2};
     bool started = false;
     // Now and one frame earlier.
     bool side1Unpowered_ = false;

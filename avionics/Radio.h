@@ -27,8 +27,6 @@ public:
     bool isCom2AudioLit(const Aircraft& aircraft) const;
     void transponderIdent(uint32_t now);
 
-    RadioUnit unit1{1};
-    RadioUnit unit2{2};
     // The receivers of side 1 or side 2 (any other side reads side 1).
     RadioUnit& unit(int32_t side) { return side == 2 ? unit2 : unit1; }
     const RadioUnit& unit(int32_t side) const { return side == 2 ? unit2 : unit1; }
@@ -57,6 +55,8 @@ private:
     void readAtcIdentification();
     void endIdent(uint32_t now);
 
+    RadioUnit unit1{1};
+    RadioUnit unit2{2};
     bool started_ = false;
     bool com1Audio_ = true;
     bool com2Audio_ = false;

@@ -20,9 +20,8 @@ void isiFrame(benchmark::State& state) {
     bench.adc.smoothedAirspeed = 245.0f;
     bench.adc.maxOperatingSpeed = 250.0f;
     bench.adc.mach = 0.62f;
-    bench.ahrs.unit2.pitch = -7.0f;
-    bench.ahrs.unit2.bank = 25.0f;
-    bench.ahrs.unit1.heading = 357.0f;
+    bench.ahrs.holdSideAttitude(2, -7.0f, 25.0f);
+    bench.ahrs.holdHeading(357.0f);
     // The bench powers the buses after the module's first frames, which starts an alignment.
     while (isi.isAligning()) {
         bench.stepBy(1.0);

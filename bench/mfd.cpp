@@ -15,6 +15,7 @@
 #include "support/FlightScenario.h"
 #include "support/MapRoute.h"
 #include "support/MfdKeys.h"
+#include "support/PlayedAhrs.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -118,9 +119,9 @@ BENCHMARK(mfdFrame)->ArgName("moving")->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 // frame.
 void mfdTurning(benchmark::State& state) {
     tavi::Mfd& mfd = cruise().mfd();
-    tavi::AhrsUnit& unit = cruise().aircraft().ahrs()->unit1;
-    const float heading = unit.heading;
-    const float trueHeading = unit.token86Value;
+    tavi::test::AhrsPlayedInPlace ahrs(cruise().aircraft());
+    const float heading = ahrs->unit(1).heading;
+    const float trueHeading = ahrs->unit(1).token86Value;
     tavi::test::showLowerPage(mfd, tavi::Mfd::kEnginePage);
     tavi::platform::gfx::Surface surface(400, 476);
     surface.setLogicalSize(tavi::Mfd::kWidth, tavi::Mfd::kHeight);
@@ -128,13 +129,11 @@ void mfdTurning(benchmark::State& state) {
     const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         turn = std::fmod(turn + 0.7f, 360.0f);
-        unit.heading = std::fmod(heading + turn, 360.0f);
-        unit.token86Value = std::fmod(trueHeading + turn, 360.0f);
+        ahrs->holdHeading(std::fmod(heading + turn, 360.0f));
+        ahrs->holdTrueHeading(std::fmod(trueHeading + turn, 360.0f));
         mfd.draw(surface, 400, 476, false);
         benchmark::DoNotOptimize(surface.pixel(20, 20));
     }
-    unit.heading = heading;
-    unit.token86Value = trueHeading;
     budget.count(state);
 }
 BENCHMARK(mfdTurning)->Unit(benchmark::kMicrosecond);

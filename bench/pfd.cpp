@@ -15,6 +15,7 @@
 #include "platform/gfx/Surface.h"
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
+#include "support/PlayedAhrs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,13 +38,13 @@ void paint(benchmark::State& state, bool arc, bool moving) {
     flight.fly(1.0, [&] { approach.fly(); });
     tavi::platform::gfx::Surface surface(400, 476);
     surface.setLogicalSize(tavi::Pfd::kWidth, tavi::Pfd::kHeight);
-    tavi::AhrsUnit& attitude = flight.aircraft().ahrs()->unit1;
+    tavi::test::AhrsPlayedInPlace ahrs(flight.aircraft());
     tavi::Adc& airData = *flight.aircraft().adc();
     float step = moving ? 1.0f : 0.0f;
     const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         step = -step;
-        attitude.heading += 0.05f * step;
+        ahrs->holdHeading(ahrs->unit(1).heading + 0.05f * step);
         airData.smoothedAirspeed += 0.02f * step;
         airData.indicatedAltitude += 0.8f * step;
         pfd.draw(surface, 400, 476, false);

@@ -39,8 +39,8 @@ void rmuRadioPage(benchmark::State& state) {
     tavi::Rmu& rmu = rmuOf(bench);
     tavi::Radio& radio = *bench.aircraft().radio();
     radio.transponderIdent(bench.now());
-    radio.unit1.toggleSquelch();
-    radio.unit1.toggleComBandwidth();
+    radio.unit(1).toggleSquelch();
+    radio.unit(1).toggleComBandwidth();
     tavi::TransponderMode = tavi::kTransponderTaRa;
     drawFrames(state, bench, rmu);
     tavi::TransponderMode = tavi::kTransponderStandby;
@@ -51,7 +51,7 @@ void rmuNavBackupPage(benchmark::State& state) {
     tavi::test::AvionicsBench bench;
     tavi::Rmu& rmu = rmuOf(bench);
     rmu.setPage(tavi::Rmu::kNavBackupPage);
-    bench.ahrs.unit1.heading = 85.0f;
+    bench.ahrs.holdHeading(85.0f);
     // A VOR with DME and an NDB, as receiver 1 reads them of the simulator.
     tavi::sim::Panel& panel = bench.panel();
     panel.setToken(tavi::kMagneticHeadingToken, 85.0);

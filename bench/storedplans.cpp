@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,9 +184,12 @@ public:
     tavi::StoredPlanLibrary& library() { return fms().storedPlans(); }
     bool read() { return library().loadPlanFile(plan, kPlanName, file, fms().planContext()); }
     bool save() { return library().savePlanFile(plan); }
-    // The plan read made the active plan and laid out, as the frame after ACTIVATE does.
+    // The plan read, selected on the FLIGHT PLAN LIST.
+    void select() { tavi::selectedStoredPlan = plan; }
+    // The selected plan made the active plan and laid out again, as ACTIVATE in the air does.
     bool activate() {
-        tavi::activeFlightPlan = plan;
+        tavi::activeFlightPlan = std::move(tavi::selectedStoredPlan);
+        tavi::selectedStoredPlan.clear(fms().planContext());
         tavi::activeFlightPlan.recalculate(fms().planContext());
         return tavi::activeFlightPlan.legCount() == plan.legCount();
     }
@@ -197,12 +201,17 @@ private:
     std::filesystem::path file;
 };
 
-// Each iteration's heap peak above what was in use when it started, the largest of them.
-template <class Operation>
-void measure(benchmark::State& state, LongStoredPlan& stored, Operation operation) {
+// Each iteration's heap peak above what was in use when it started, the largest of them. What
+// an iteration starts from is set before it, outside its time and its heap.
+template <class Operation, class Setting = void (*)()>
+void measure(
+    benchmark::State& state, LongStoredPlan& stored, Operation operation, Setting setting = [] {}) {
     bool complete = true;
     std::size_t largestGrowth = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        setting();
+        state.ResumeTiming();
         const std::size_t before = heapInUse.load();
         heapPeak = before;
         complete = operation() && complete;
@@ -243,7 +252,8 @@ BENCHMARK(saveStoredPlan)->Apply(shortAndLongestPlans);
 void activateStoredPlan(benchmark::State& state) {
     LongStoredPlan stored(state);
     stored.read();
-    measure(state, stored, [&] { return stored.activate(); });
+    measure(
+        state, stored, [&] { return stored.activate(); }, [&] { stored.select(); });
 }
 BENCHMARK(activateStoredPlan)->Apply(shortAndLongestPlans);
 

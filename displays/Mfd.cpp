@@ -301,7 +301,7 @@ Mfd::HeadingState Mfd::headingState() const {
         return {};
     }
     const bool lost = ahrs->headingValidity(side_).invalid;
-    return {lost ? ahrs->frozenHeading(side_) : ahrs->unit(1).heading, lost};
+    return {lost ? ahrs->frozenHeading(side_) : ahrs->unit(side_).heading, lost};
 }
 
 const RadioUnit* Mfd::navUnit() const {

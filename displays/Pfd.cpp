@@ -167,7 +167,7 @@ void Pfd::updateBearingPointers() {
             valid = lnav && lnav->valid;
             if (lnav && ahrs) {
                 angle = wrapped360(static_cast<float>(lnav->bearingToFix) -
-                                   ahrs->unit(1).token82Value());
+                                   ahrs->unit(side).token82Value());
             }
             break;
         }
@@ -453,7 +453,9 @@ void Pfd::drawLayer(Canvas& canvas, PfdLayer& layer, std::array<double, 5> value
 Pfd::Frame Pfd::frameValues() const {
     const std::size_t s = static_cast<std::size_t>(side - 1);
     Frame frame;
-    const AhrsUnit& sensed = ahrs->unit(1);
+    // Each side draws its own unit, so that a unit reading wrong shows on its side only and the
+    // crew can tell the two apart.
+    const AhrsUnit& sensed = ahrs->unit(side);
     // An attitude or heading that is not a number shows as its unit's failure, never as a
     // picture drawn from it.
     frame.attitudeInvalid = ahrs->attitudeValidity(side).invalid || adc->selfTest[s] ||

@@ -84,8 +84,8 @@ void drawLetters(Canvas& canvas, const platform::gfx::Font& font, const char* le
 } // namespace
 
 void Pfd::drawAdi(Canvas& canvas, const Frame& frame) {
-    const float pitch = ahrs->unit(1).pitch;
-    const float bank = ahrs->unit(1).bank;
+    const float pitch = frame.unit->pitch;
+    const float bank = frame.unit->bank;
     const double p = kUnitsPerDegree * pitch;
     place(canvas, kAdiCentre, 0.0);
     if (static_cast<int32_t>(flightDirector->lateralMode()) == 2 &&
@@ -171,8 +171,8 @@ void Pfd::drawPitchLadder(Canvas& canvas, bool onGround, double centreOffset) {
 }
 
 void Pfd::drawCommandBars(Canvas& canvas, const Frame& frame) {
-    const float pitch = ahrs->unit(1).pitch;
-    const float bank = ahrs->unit(1).bank;
+    const float pitch = frame.unit->pitch;
+    const float bank = frame.unit->bank;
     const bool directorOn = flightDirector->isDirectorOn(side);
     const float pitchOffset =
         static_cast<float>(kUnitsPerDegree) * (flightDirector->pitchCommandBar() - pitch);

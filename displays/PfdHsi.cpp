@@ -200,7 +200,7 @@ void Pfd::drawHsiArc(Canvas& canvas, const Frame& frame) {
     place(canvas, kArcCentre, 0.0);
     canvas.drawPath(pfd::kWhite15, shapes.arcReadoutBox);
     if (!failed) {
-        textCentred(canvas, headingReadoutText(ahrs->unit(1).heading), font16, pfd::kGreen, -161);
+        textCentred(canvas, headingReadoutText(h), font16, pfd::kGreen, -161);
         const float bug = relativeAngle(flightDirector->headingBug(), h);
         if (withinArcWindow(bug)) {
             place(canvas, kArcCentre, bug);

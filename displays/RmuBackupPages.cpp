@@ -199,7 +199,8 @@ void Rmu::drawNavBackupPage(Canvas& canvas) {
     const bool headingValid = ahrs && !ahrs->headingValidity(controlledSide_).invalid;
     float h = 0.0f;
     if (ahrs) {
-        h = finiteOr0(headingValid ? ahrs->unit(1).heading : ahrs->frozenHeading(controlledSide_));
+        h = finiteOr0(headingValid ? ahrs->unit(controlledSide_).heading
+                                   : ahrs->frozenHeading(controlledSide_));
     }
     const bool navPowered = !unit.unpowered()[RadioUnit::kNavUnpowered];
     const bool navValid = unit.navSignal() != 0 && unit.hasNav() && navPowered && headingValid;

@@ -32,6 +32,8 @@ public:
     virtual ~FlightPlan() = default;
     FlightPlan(const FlightPlan&) = default;
     FlightPlan& operator=(const FlightPlan&) = default;
+    FlightPlan(FlightPlan&&) = default;
+    FlightPlan& operator=(FlightPlan&&) = default;
 
     std::size_t legCount() const { return legs.size(); }
     const std::string& name() const { return planName; }

@@ -6,6 +6,8 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 
+#include <utility>
+
 namespace tavi {
 
 namespace {
@@ -113,7 +115,9 @@ void FltPlanSelectPage::requestActivation(bool inverted) {
 
 void FltPlanSelectPage::activateStoredPlan() {
     fms.purgeTemporaryWaypoints();
-    activeFlightPlan = selectedStoredPlan;
+    // The stored plan is cleared as the activation ends: its legs and their drawn paths are
+    // handed over whole, not copied (a long plan's paths are tens of megabytes).
+    activeFlightPlan = std::move(selectedStoredPlan);
     finishActivation();
 }
 

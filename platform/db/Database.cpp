@@ -222,8 +222,8 @@ bool Value::toBool() const {
     return toDouble() != 0.0;
 }
 
-RecordSet::RecordSet(sqlite3* database, sqlite3_stmt* statement)
-    : database(database), statement(statement) {
+RecordSet::RecordSet(const Connection& owner, sqlite3* database, sqlite3_stmt* statement)
+    : owner(&owner), database(database), statement(statement) {
     const int count = sqlite3_column_count(statement);
     for (int column = 0; column < count; ++column) {
         columns.push_back(lowerCase(sqlite3_column_name(statement, column)));
@@ -231,13 +231,15 @@ RecordSet::RecordSet(sqlite3* database, sqlite3_stmt* statement)
 }
 
 RecordSet::RecordSet(RecordSet&& other) noexcept
-    : database(other.database), statement(other.statement), atEnd(other.atEnd),
+    : owner(other.owner), database(other.database), statement(other.statement), atEnd(other.atEnd),
       columns(std::move(other.columns)) {
     other.statement = nullptr;
 }
 
 RecordSet::~RecordSet() {
-    sqlite3_finalize(statement);
+    if (statement) {
+        owner->keepIdle(statement);
+    }
 }
 
 void RecordSet::step() {
@@ -318,8 +320,33 @@ void Connection::open(const std::filesystem::path& path) {
 }
 
 void Connection::close() {
+    for (const auto& [sql, statement] : idleStatements) {
+        sqlite3_finalize(statement);
+    }
+    idleStatements.clear();
     sqlite3_close(database);
     database = nullptr;
+}
+
+sqlite3_stmt* Connection::statementFor(std::string_view sql) const {
+    const auto idle = idleStatements.find(std::string(sql));
+    if (idle == idleStatements.end()) {
+        return prepareStatement(database, sql);
+    }
+    sqlite3_stmt* statement = idle->second;
+    idleStatements.erase(idle);
+    return statement;
+}
+
+void Connection::keepIdle(sqlite3_stmt* statement) const {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    const char* sql = sqlite3_sql(statement);
+    // A statement of a connection since closed is not this connection's to keep.
+    if (sqlite3_db_handle(statement) != database || !sql ||
+        !idleStatements.emplace(sql, statement).second) {
+        sqlite3_finalize(statement);
+    }
 }
 
 RecordSet Connection::execute(std::string_view sql, std::initializer_list<Param> params) const {
@@ -330,9 +357,8 @@ RecordSet Connection::execute(std::string_view sql, std::span<const Param> param
     if (!database) {
         throwLayerError("the database is not open", SQLITE_MISUSE);
     }
-    sqlite3_stmt* statement = prepareStatement(database, sql);
-    RecordSet records(database, statement);
-    bindParams(database, statement, params);
+    RecordSet records(*this, database, statementFor(sql));
+    bindParams(database, records.statement, params);
     records.step();
     return records;
 }

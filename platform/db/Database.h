@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -85,6 +86,8 @@ private:
     Data data_;
 };
 
+class Connection;
+
 // The rows of an executed statement, walked forward once. The connection must outlive it.
 class RecordSet {
 public:
@@ -100,9 +103,10 @@ public:
 
 private:
     friend class Connection;
-    RecordSet(sqlite3* database, sqlite3_stmt* statement);
+    RecordSet(const Connection& owner, sqlite3* database, sqlite3_stmt* statement);
     void step();
 
+    const Connection* owner;
     sqlite3* database;
     sqlite3_stmt* statement;
     bool atEnd = false;
@@ -129,7 +133,17 @@ public:
     RecordSet execute(std::string_view sql, std::span<const Param> params) const;
 
 private:
+    friend class RecordSet;
+    // A statement compiled for a command text, from the idle ones or compiled now.
+    sqlite3_stmt* statementFor(std::string_view sql) const;
+    // A statement whose rows are done with, kept compiled for the next execute of its text.
+    void keepIdle(sqlite3_stmt* statement) const;
+
     sqlite3* database = nullptr;
+    // Compiling a statement costs more than running it: a stored plan resolves each of up to
+    // 10,000 points through a few statements of a handful of texts. One idle statement is kept
+    // for each text; a text run again while its rows are still walked gets one of its own.
+    mutable std::unordered_map<std::string, sqlite3_stmt*> idleStatements;
 };
 
 // Writes a new database file: scripts run in order, and rows go in through statements prepared

@@ -128,13 +128,13 @@ TEST_F(GearAndBrakesTest, ApproachThrustLowOverTheGroundCallsForTheGearUnlessThe
 
     // Sinking at 3000 fpm at 1000 ft: the GPWS's sink-rate alert.
     const Gpws& gpws = runGpws();
-    scenario.aircraft().ahrs()->unit1.verticalSpeed = -3000.0f;
+    scenario.ahrs().holdVerticalSpeed(-3000.0f);
     scenario.setRadioAltitude(1000.0f);
     scenario.run(1.0);
     ASSERT_TRUE(gpws.terrainAlert());
     EXPECT_FALSE(gearCalled()) << "the GPWS alert comes first";
 
-    scenario.aircraft().ahrs()->unit1.verticalSpeed = 0.0f;
+    scenario.ahrs().holdVerticalSpeed(0.0f);
     scenario.step();
     EXPECT_TRUE(gearCalled());
 }

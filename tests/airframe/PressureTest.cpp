@@ -33,9 +33,7 @@ public:
 
     void outside(double feet) { baro().updateStaticPressure(feet); }
     void onGround(bool ground) { aircraft().ahrs()->onGround = ground; }
-    void verticalSpeed(float feetPerMinute) {
-        aircraft().ahrs()->unit1.verticalSpeed = feetPerMinute;
-    }
+    void verticalSpeed(float feetPerMinute) { ahrs().holdVerticalSpeed(feetPerMinute); }
     void levers(float angle1, float angle2) {
         aircraft().fadec()->setThrustLever1(angle1);
         aircraft().fadec()->setThrustLever2(angle2);

@@ -19,8 +19,8 @@ TEST(AhrsTest, FirstFrameShowsTheRawAttitudeThenEachUnitSmoothsItsOwnSide) {
     scenario.panel().setVariable(kBank, 1, -20.0);
     scenario.panel().setVariable(kPitch, 2, 4.0);
     scenario.start();
-    const AhrsUnit& unit1 = scenario.ahrs().unit1;
-    const AhrsUnit& unit2 = scenario.ahrs().unit2;
+    const AhrsUnit& unit1 = scenario.ahrs().unit(1);
+    const AhrsUnit& unit2 = scenario.ahrs().unit(2);
     EXPECT_FLOAT_EQ(unit1.pitch, 10.0f) << "no smoothing from zero";
     EXPECT_FLOAT_EQ(unit1.bank, -20.0f);
     EXPECT_FLOAT_EQ(unit2.pitch, 4.0f);
@@ -46,7 +46,7 @@ TEST(AhrsTest, HeadingIsBroughtIntoAFullCircle) {
     for (const auto& row : cases) {
         scenario.panel().setVariable(kHeading, 1, row.simulator);
         scenario.step();
-        EXPECT_FLOAT_EQ(scenario.ahrs().unit1.heading, row.shown) << row.simulator;
+        EXPECT_FLOAT_EQ(scenario.ahrs().unit(1).heading, row.shown) << row.simulator;
     }
 }
 
@@ -94,7 +94,7 @@ TEST(AhrsTest, VerticalSpeedTokenCopiesHeadingRateAndOnGroundFollowTheSimulator)
     scenario.panel().setToken(kOnGroundToken, 1.0);
     scenario.panel().setVariable("DELTA HEADING RATE", 0, 3.0);
     scenario.step();
-    const AhrsUnit& unit = scenario.ahrs().unit2;
+    const AhrsUnit& unit = scenario.ahrs().unit(2);
     EXPECT_NEAR(unit.verticalSpeed, 1000.0f, 0.01f);
     EXPECT_NEAR(unit.verticalSpeedTenth(), 100.0f, 0.001f);
     EXPECT_FLOAT_EQ(unit.token81Value, 90.0f);
@@ -110,7 +110,8 @@ TEST(AhrsTest, VerticalSpeedTokenCopiesHeadingRateAndOnGroundFollowTheSimulator)
 
 TEST(AhrsTest, AMasterSwitchOffInvalidatesItsSideAlone) {
     SensorScenario scenario;
-    scenario.panel().setVariable(kHeading, 1, 270.0);
+    scenario.panel().setVariable(kHeading, 1, 90.0);
+    scenario.panel().setVariable(kHeading, 2, 270.0);
     scenario.start();
     scenario.step();
     Ahrs& ahrs = scenario.ahrs();
@@ -124,11 +125,11 @@ TEST(AhrsTest, AMasterSwitchOffInvalidatesItsSideAlone) {
     EXPECT_FALSE(ahrs.attitudeValidity(1).invalid || ahrs.headingValidity(1).invalid);
     EXPECT_EQ(ahrs.attitudeInvalidSince(), lostAt);
     EXPECT_EQ(ahrs.headingInvalidSince(), lostAt);
-    EXPECT_FLOAT_EQ(ahrs.frozenHeading(2), 270.0f);
+    EXPECT_FLOAT_EQ(ahrs.frozenHeading(2), 270.0f) << "side 2 holds its own unit's heading";
     EXPECT_TRUE(ahrs.sideUnpowered(2));
     EXPECT_FALSE(ahrs.sideUnpowered(1));
 
-    scenario.panel().setVariable(kHeading, 1, 10.0);
+    scenario.panel().setVariable(kHeading, 2, 10.0);
     scenario.step();
     EXPECT_TRUE(ahrs.headingValidity(2).previousInvalid);
     EXPECT_EQ(ahrs.headingInvalidSince(), lostAt) << "only a new failure moves the time";

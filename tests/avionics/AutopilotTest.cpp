@@ -145,8 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The servos start from the controls where they stand: the first steps move nothing.
 TEST_F(AutopilotTest, EngagingSynchronisesCommandsAndServosToTheAircraft) {
-    bench.ahrs.unit1.pitch = -4.0f;
-    bench.ahrs.unit1.bank = 12.0f;
+    bench.ahrs.holdAttitude(-4.0f, 12.0f);
     bench.panel().setToken(kElevatorToken, 1638.0);
     bench.panel().setToken(kAileronToken, -2000.0);
     bench.step(2);
@@ -210,7 +209,7 @@ TEST_F(AutopilotTest, PitchServoGoesNoFurtherNoseUpThanTheStallMarginAllows) {
         int sign;
     } cases[] = {{0.0f, 1}, {2.0f, 0}, {10.0f, -1}};
     bench.panel().setVariable("ROTATION VELOCITY BODY X", 0, 0.0);
-    bench.ahrs.unit1.pitch = -5.0f;
+    bench.ahrs.holdAttitude(-5.0f, 0.0f);
     bench.step(2);
     autopilot().toggleEngage();
     bench.step();
@@ -234,9 +233,8 @@ TEST_F(AutopilotTest, PitchServoInATurnTakesTheAttitudeRateFromBodyAndTurnRates)
     const double pitch = -2.0;
     const double turnRate = -2.0;
     const double turnShare = turnRate * std::sin(toRadians(bank)) * std::cos(toRadians(pitch));
-    bench.ahrs.unit1.bank = static_cast<float>(bank);
-    bench.ahrs.unit1.pitch = static_cast<float>(pitch);
-    bench.ahrs.unit1.headingRate = static_cast<float>(turnRate);
+    bench.ahrs.holdAttitude(static_cast<float>(pitch), static_cast<float>(bank));
+    bench.ahrs.holdHeadingRate(static_cast<float>(turnRate));
     bench.panel().setVariable("ROTATION VELOCITY BODY X", 0, turnShare);
     bench.step(2);
     autopilot().toggleEngage();
@@ -282,7 +280,7 @@ class AutopilotTurnBackTest : public AutopilotTest,
 TEST_P(AutopilotTurnBackTest, ScalesTheBankGain) {
     const TurnBackCase& row = GetParam();
     loadSettings("[Autopilot]\nbank_spd_min_output=-1\nbank_spd_max_output=1\n");
-    bench.ahrs.unit1.bank = row.bank;
+    bench.ahrs.holdAttitude(0.0f, row.bank);
     bench.step(2);
     autopilot().toggleEngage();
     autopilot().setBankCommand(row.command);

@@ -13,6 +13,7 @@
 #include "avionics/Radio.h"
 #include "support/HeldSystem.h"
 #include "support/OverheadSwitches.h"
+#include "support/PlayedAhrs.h"
 #include "support/SensorScenario.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ public:
         scenario.start();
         Aircraft& aircraft = scenario.aircraft();
         electric = &holdSystem<Electric>(aircraft, 9);
-        ahrs = &holdSystem<Ahrs>(aircraft, 12);
+        ahrs = &holdSystem<PlayedAhrs>(aircraft, 12);
         adc = &holdSystem<Adc>(aircraft, 13);
         radAlt = &holdSystem<RadAlt>(aircraft, 15);
         mechanisation = &holdSystem<Mechanisation>(aircraft, 18);
@@ -102,8 +103,8 @@ public:
     void fly(const Flight& flight) {
         radAlt->radioAltitude = flight.radioAltitude;
         radAlt->closureRate = flight.closure;
-        ahrs->unit1.verticalSpeed = flight.verticalSpeed;
-        ahrs->unit1.smoothedBank = flight.bank;
+        ahrs->holdVerticalSpeed(flight.verticalSpeed);
+        ahrs->holdAttitude(0.0f, flight.bank);
         adc->indicatedAirspeed = flight.airspeed;
         adc->liftoffTime = flight.recentLiftoff ? now() : now() - 100000;
         if (flight.startedInAir) {
@@ -161,7 +162,7 @@ public:
 
     SensorScenario scenario;
     Electric* electric = nullptr;
-    Ahrs* ahrs = nullptr;
+    PlayedAhrs* ahrs = nullptr;
     Adc* adc = nullptr;
     RadAlt* radAlt = nullptr;
     Mechanisation* mechanisation = nullptr;

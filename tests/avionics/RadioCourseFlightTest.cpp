@@ -66,12 +66,9 @@ private:
         panel().setToken(kMagneticVariationToken, kRegionVariation);
         panel().setVariable("GROUND VELOCITY", 0, groundSpeed);
         panel().setVariable("GPS GROUND TRUE TRACK", 0, heading);
-        for (AhrsUnit* unit : {&bench.ahrs().unit1, &bench.ahrs().unit2}) {
-            unit->heading = static_cast<float>(heading - kRegionVariation);
-            unit->token86Value = static_cast<float>(heading);
-            unit->token81Value = static_cast<float>(heading - kRegionVariation);
-            unit->headingRate = static_cast<float>(turnRate);
-        }
+        bench.ahrs().holdHeadings(static_cast<float>(heading - kRegionVariation),
+                                  static_cast<float>(heading));
+        bench.ahrs().holdHeadingRate(static_cast<float>(turnRate));
     }
 };
 

@@ -43,8 +43,8 @@ TEST(RadioPowerTest, AColdAircraftHasEveryReceiverUnpowered) {
     module.startModule();
     module.simulator.step();
     const Radio& radio = *module.aircraft().radio();
-    EXPECT_EQ(radio.unit1.unpowered(), (Flags{true, true, true, true}));
-    EXPECT_EQ(radio.unit2.unpowered(), (Flags{true, true, true, true}));
+    EXPECT_EQ(radio.unit(1).unpowered(), (Flags{true, true, true, true}));
+    EXPECT_EQ(radio.unit(2).unpowered(), (Flags{true, true, true, true}));
     EXPECT_TRUE(radio.navFailSeen() && radio.flag4Seen());
     EXPECT_EQ(radio.token354Value(), 0);
     EXPECT_FALSE(radio.isCom1AudioLit(module.aircraft()));

@@ -5,6 +5,7 @@
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/ProgressPage.h"
 #include "support/CduSession.h"
+#include "support/PlayedAhrs.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,9 @@ class AirData : public testing::Test {
 protected:
     AirData() { cdu.show(cdu_page::kAirData); }
     Adc& adc() { return *cdu.module.aircraft().adc(); }
-    Ahrs& ahrs() { return *cdu.module.aircraft().ahrs(); }
 
     CduSession cdu;
+    AhrsPlayedInPlace ahrs{cdu.module.aircraft()};
 };
 
 TEST_F(AirData, TheLayoutOfTheAirData) {
@@ -33,7 +34,7 @@ TEST_F(AirData, TheLayoutOfTheAirData) {
     adc().staticAirTemperature = -5.4f;
     adc().isaTemperature = -4.8f;
     adc().totalAirTemperature = 9.0f;
-    ahrs().unit1.verticalSpeed = -1200.0f;
+    ahrs->holdVerticalSpeed(-1200.0f);
     cdu.fms().drawPage();
     EXPECT_EQ(cdu.row(0), "       AIR DATA 1    1/1");
     EXPECT_EQ(cdu.row(1), "  CAS      TAS     MACH");
@@ -92,7 +93,7 @@ TEST_F(AirData, VerticalSpeedArrowFromHalfAFootAMinute) {
         const char* shown;
     } cases[] = {{-1200.0f, "1200\u2193"}, {0.3f, "0 "}, {0.6f, "1\u2191"}, {-0.4f, "0 "}};
     for (const auto& c : cases) {
-        ahrs().unit1.verticalSpeed = c.verticalSpeed;
+        ahrs->holdVerticalSpeed(c.verticalSpeed);
         cdu.fms().drawPage();
         const std::string shown = c.shown;
         const size_t cells = CduScreen::decodeUtf8(shown).size();

@@ -165,10 +165,10 @@ TEST_F(NavPagesSession, APilotInitialisesThePositionMakesWaypointsAndTunesTheRad
     picture("flight-config-2");
 
     const Radio& radio = *cdu.module.aircraft().radio();
-    EXPECT_EQ(radio.unit1.navActive(), 0x01123000);
-    EXPECT_EQ(radio.unit2.navActive(), 0x01163000);
-    EXPECT_EQ(radio.unit1.adfActive(), 0x04150000);
-    EXPECT_EQ(radio.unit2.comActive(), 0x01215000);
+    EXPECT_EQ(radio.unit(1).navActive(), 0x01123000);
+    EXPECT_EQ(radio.unit(2).navActive(), 0x01163000);
+    EXPECT_EQ(radio.unit(1).adfActive(), 0x04150000);
+    EXPECT_EQ(radio.unit(2).comActive(), 0x01215000);
     EXPECT_FALSE(cdu.panel().keyEventsSent().empty());
     EXPECT_EQ(cdu.fms().radTunePage.nav1Ident, "VTX");
     const PilotPoint* ramp = cdu.fms().pilotPoints().find("RAMPA");

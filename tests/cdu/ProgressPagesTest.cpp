@@ -11,6 +11,7 @@
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
 #include "support/PlannedProfile.h"
+#include "support/PlayedAhrs.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,6 @@ protected:
         lnav().legAlongTrack = miles;
     }
     Adc& adc() { return *cdu.module.aircraft().adc(); }
-    Ahrs& ahrs() { return *cdu.module.aircraft().ahrs(); }
     Gps& gps() { return *cdu.module.aircraft().gps(); }
     void redraw() { fms().drawPage(); }
 
@@ -393,7 +393,8 @@ TEST_F(Progress, CrossTrackErrorTakesItsFormBySize) {
 TEST_F(Progress, TrackDriftWindAndGroundSpeed) {
     cdu.show(kProgress, 3);
     fms().heading.activeMag = false;
-    ahrs().unit1.token86Value = 359.0f;
+    AhrsPlayedInPlace ahrs(cdu.module.aircraft());
+    ahrs->holdTrueHeading(359.0f);
     gps().trueTrack = 1.0f;
     gps().groundSpeed = 250.0f;
     adc().windDirection = 270.0f;

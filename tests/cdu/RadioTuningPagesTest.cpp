@@ -25,7 +25,7 @@ protected:
 
     RadioUnit& unit(int side) {
         Radio& radio = *cdu.module.aircraft().radio();
-        return side == 1 ? radio.unit1 : radio.unit2;
+        return radio.unit(side);
     }
     RadTunePage& page() { return cdu.fms().radTunePage; }
     // The small "A" or "M" before the side's NAV text on row 6.

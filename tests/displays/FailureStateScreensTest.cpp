@@ -158,8 +158,8 @@ protected:
     // source, as its source button selects it, and PFD 2 and MFD 2 the NAV source.
     void SetUp() override {
         flight.startInFlight(46.9, 7.85, 8000.0, 90.0, 250.0);
-        flight.aircraft().radio()->unit1.setNavActive(kVtxFrequency);
-        flight.aircraft().radio()->unit2.setNavActive(kVtxFrequency);
+        flight.aircraft().radio()->unit(1).setNavActive(kVtxFrequency);
+        flight.aircraft().radio()->unit(2).setNavActive(kVtxFrequency);
         flight.simulator().panel.setNamedVariable("RuriRaz1OroDezor", 1.0);
         flight.fly(10.0);
     }

@@ -21,7 +21,7 @@ protected:
         bench.adc.maxOperatingSpeed = 250.0f;
         bench.adc.smoothedAirspeed = 180.0f;
         bench.adc.mach = 0.3f;
-        bench.ahrs.unit1.heading = 90.0f;
+        bench.ahrs.holdHeading(90.0f);
         // The bench powers the buses after the module's first frames, which starts an alignment.
         while (isi().isAligning()) {
             bench.stepBy(1.0);
@@ -199,12 +199,11 @@ TEST_F(StandbyInstrument, SphereFollowsPitchAndBank) {
     EXPECT_TRUE(sky(104, 80));
     EXPECT_TRUE(ground(104, 120));
     EXPECT_TRUE(sky(60, 95) && ground(60, 105)) << "level horizon at y 100";
-    bench.ahrs.unit2.pitch = 10.0f;
+    bench.ahrs.holdSideAttitude(2, 10.0f, 0.0f);
     drawn();
     EXPECT_TRUE(ground(60, 80)) << "shifted up by 34";
     EXPECT_TRUE(sky(60, 60));
-    bench.ahrs.unit2.pitch = 0.0f;
-    bench.ahrs.unit2.bank = 30.0f;
+    bench.ahrs.holdSideAttitude(2, 0.0f, 30.0f);
     drawn();
     EXPECT_TRUE(ground(50, 110) != ground(158, 110)) << "banked horizon";
 }
@@ -232,15 +231,14 @@ TEST_F(StandbyInstrument, FlagsWhileAligningOrFailed) {
     writeScreenState(bench.aircraft(), kStandbyInstrument, folder.path(), "airspeed-failed");
     bench.adc.validity[kAirspeedGroup][1].invalid = false;
     baro().standbySettingAltitude = 9985.0f;
-    bench.ahrs.unit2.pitch = -5.0f;
-    bench.ahrs.unit2.bank = -15.0f;
+    bench.ahrs.holdSideAttitude(2, -5.0f, -15.0f);
     writeScreenState(bench.aircraft(), kStandbyInstrument, folder.path(), "normal");
 }
 
 TEST_F(StandbyInstrument, ValuesThatAreNoNumberShowTheirFlags) {
     bench.adc.smoothedAirspeed = static_cast<float>(kNaN);
     baro().standbySettingAltitude = static_cast<float>(kInfinity);
-    bench.ahrs.unit2.pitch = static_cast<float>(kNaN);
+    bench.ahrs.holdSideAttitude(2, static_cast<float>(kNaN), 0.0f);
     drawn();
     EXPECT_GT(yellowIn(10, 92, 40, 20), 400) << "IAS";
     EXPECT_GT(yellowIn(162, 92, 40, 20), 400) << "ALT";

@@ -25,7 +25,7 @@ protected:
         bench.setOwnTrueHeading(0.0);
         bench.setOwnGroundSpeed(0.0);
         bench.setOwnAltitude(10000.0, 5000.0);
-        bench.aircraft().radio()->unit1.increaseTcasRange(false);
+        bench.aircraft().radio()->unit(1).increaseTcasRange(false);
         bench.traffic().set(bench.intruder(kOther, 9.0, 90.0, 1500.0, 90.0, 100.0));
         bench.traffic().set(bench.intruder(kProximate, 4.0, 270.0, 600.0, 270.0, 100.0));
         mfd().onButton(3);
@@ -36,7 +36,7 @@ protected:
     // Where the traffic record stands on the north-up page.
     platform::gfx::PointF at(uint32_t id) {
         const TcasTraffic* record = bench.record(id);
-        const double scale = 120.0 / bench.aircraft().radio()->unit1.tcasRange();
+        const double scale = 120.0 / bench.aircraft().radio()->unit(1).tcasRange();
         return {200.0 + scale * record->east, 360.0 - scale * record->north};
     }
     int inkAround(uint32_t colour, platform::gfx::PointF point) {
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(MfdTcasPage, EachThreatLevelHasItsSymbolAndOtherTrafficGoesDuringAnAdvisory) {
-    ASSERT_EQ(bench.aircraft().radio()->unit1.tcasRange(), 12);
+    ASSERT_EQ(bench.aircraft().radio()->unit(1).tcasRange(), 12);
     ASSERT_NE(bench.record(kOther), nullptr);
     ASSERT_NE(bench.record(kProximate), nullptr);
     ASSERT_EQ(bench.record(kOther)->threatLevel, kTcasOtherTraffic);

@@ -9,6 +9,7 @@
 #include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 #include "support/IlsApproach.h"
+#include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 #include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tavi::test {
 namespace {
@@ -97,7 +99,7 @@ TEST_F(PfdFlightTest, ClimbTurnsTheNeedleAndShowsTheRoundedReadout) {
     flight.startInFlight(46.96, 7.62, 5000.0, 90.0, 220.0);
     flight.setThrustLevers(72.0);
     flight.fly(20.0, [&] { flight.holdPitch(-8.0); });
-    const float climb = flight.aircraft().ahrs()->unit1.verticalSpeed;
+    const float climb = flight.aircraft().ahrs()->unit(1).verticalSpeed;
     ASSERT_GT(climb, 600.0f);
     draw(1, "Climb");
     const float deflection = Pfd::vsiDeflection(static_cast<float>(static_cast<int32_t>(climb)));
@@ -133,7 +135,7 @@ TEST_F(PfdFlightTest, IlsApproachShowsTheGlideSlopeScaleAndModes) {
     draw(1, "IlsApproach");
     EXPECT_GT(count(kGreenInk, 224, 7, 26, 16), 10) << "GS active";
     EXPECT_GT(count(0xFFF5F5F5, 289, 166, 12, 12), 4) << "the scale's lower dots";
-    const double gsi = flight.aircraft().radio()->unit1.gsi();
+    const double gsi = flight.aircraft().radio()->unit(1).gsi();
     const int pointerY = static_cast<int>(std::lround(147.0 + gsi * 52.0 / 120.0));
     EXPECT_GT(count(kGreenInk, 291, pointerY - 6, 12, 13), 5) << gsi;
     EXPECT_GT(count(kGreenInk, 250, 380, 40, 10) + count(kGreenInk, 160, 300, 80, 160), 50)
@@ -154,6 +156,58 @@ TEST_F(PfdFlightTest, SideTwoPowerLossLeavesSideOneWithAmberComparisons) {
     EXPECT_GT(count(kAmberInk, 220, 258, 40, 20), 10) << "HDG comparison";
     EXPECT_EQ(count(kRedInk, 177, 87, 46, 34), 0) << "side 1's attitude is good";
     EXPECT_GT(count(kGreenInk, 22, 125, 38, 44), 30) << "side 1's speed drum is whole";
+}
+
+// The two units answer the stand-in differently: each PFD draws its own side's attitude and
+// heading, and a heading only unit 2 cannot read fails side 2 alone.
+TEST_F(PfdFlightTest, EachSideDrawsItsOwnUnitsAttitudeAndHeading) {
+    flight.startInFlight(46.96, 7.62, 8000.0, 90.0, 240.0);
+    auto answer = [&](int unit, double pitch, double heading) {
+        flight.simulator().panel.answerVariable("ATTITUDE INDICATOR PITCH DEGREES", unit, pitch);
+        flight.simulator().panel.answerVariable("ATTITUDE INDICATOR BANK DEGREES", unit, 0.0);
+        flight.simulator().panel.answerVariable("PLANE HEADING DEGREES GYRO", unit, heading);
+    };
+    for (const char* click : {"TaviPfd1FullWxClick", "TaviPfd2FullWxClick"}) {
+        flight.simulator().panel.setNamedVariable(click, 1.0);
+    }
+    auto headingReadout = [&](int side, const std::string& name) {
+        draw(side, name);
+        std::vector<uint32_t> pixels;
+        for (int y = 274; y < 292; ++y) {
+            for (int x = 180; x < 220; ++x) {
+                pixels.push_back(surface.pixel(x, y));
+            }
+        }
+        return pixels;
+    };
+
+    answer(1, 0.0, 90.0);
+    answer(2, 0.0, 90.0);
+    flight.fly(3.0);
+    ASSERT_TRUE(pfd(1).hsiArcMode() && pfd(2).hsiArcMode());
+    EXPECT_EQ(headingReadout(1, "UnitsAgree1"), headingReadout(2, "UnitsAgree2"))
+        << "one heading, one readout";
+
+    // Unit 2 reads 15 degrees nose up and heading 200.
+    answer(2, -15.0, 200.0);
+    flight.fly(3.0);
+    const std::vector<uint32_t> readout1 = headingReadout(1, "UnitsDiffer1");
+    EXPECT_GT(count(kGroundInk, 160, 160, 80, 30), 500) << "PFD 1 level: ground under the centre";
+    EXPECT_EQ(count(kRedInk, 177, 87, 46, 34), 0);
+    const std::vector<uint32_t> readout2 = headingReadout(2, "UnitsDiffer2");
+    EXPECT_GT(count(kSkyInk, 160, 160, 80, 30), 500) << "PFD 2 nose up: sky under the centre";
+    EXPECT_NE(readout1, readout2) << "PFD 2 reads unit 2's heading";
+    EXPECT_GT(count(kGreenInk, 180, 274, 40, 18), 10) << "side 2's heading is valid";
+
+    flight.simulator().panel.answerVariable("PLANE HEADING DEGREES GYRO", 2, kNaN);
+    flight.fly(1.0);
+    EXPECT_FALSE(flight.aircraft().ahrs()->headingValidity(1).invalid);
+    EXPECT_TRUE(flight.aircraft().ahrs()->headingValidity(2).invalid);
+    EXPECT_EQ(headingReadout(1, "UnitTwoHeadingLost1"), readout1) << "side 1 keeps its heading";
+    headingReadout(2, "UnitTwoHeadingLost2");
+    EXPECT_GT(count(kAmberInk, 180, 274, 40, 18), 10) << "side 2's readout shows dashes";
+    EXPECT_FLOAT_EQ(flight.aircraft().ahrs()->frozenHeading(2), 200.0f)
+        << "side 2 holds its own unit's last heading";
 }
 
 TEST_F(PfdFlightTest, PowerUpTestFailsAttitudeAndHeadingForAMinute) {

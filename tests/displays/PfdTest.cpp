@@ -19,6 +19,7 @@
 #include "support/IlsApproach.h"
 #include "support/OverheadSwitches.h"
 #include "support/PlannedProfile.h"
+#include "support/PlayedAhrs.h"
 #include "support/PredictionRoute.h"
 #include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
@@ -312,15 +313,21 @@ TEST_F(PfdModuleTest, BearingSourcesRoundTripThroughTheStateFile) {
 TEST_F(PfdModuleTest, KeptPicturesFollowWhatTheyShow) {
     start();
     Aircraft& aircraft = module.aircraft();
+    AhrsPlayedInPlace ahrs(aircraft);
+    // The displays take the played reference in their next frame.
+    step(1);
+    const auto turn = [&](float degrees) {
+        ahrs->holdHeading(ahrs->unit(1).heading + degrees);
+    };
     const struct {
         const char* change;
         std::function<void()> onAircraft;
         std::function<void(Pfd&)> onDisplay;
     } cases[] = {
-        {"heading", [&] { aircraft.ahrs()->unit1.heading += 37.0f; },
+        {"heading", [&] { turn(37.0f); },
          [](Pfd&) {
          }},
-        {"heading on the arc", [&] { aircraft.ahrs()->unit1.heading += 21.0f; },
+        {"heading on the arc", [&] { turn(21.0f); },
          [](Pfd& display) {
              display.toggleHsiFormat();
          }},
@@ -342,7 +349,7 @@ TEST_F(PfdModuleTest, KeptPicturesFollowWhatTheyShow) {
          [](Pfd& display) {
              display.smoothingMode = PanelElement::kSmoothingNone;
          }},
-        {"copying", [&] { aircraft.ahrs()->unit1.heading += 15.0f; },
+        {"copying", [&] { turn(15.0f); },
          [](Pfd& display) {
              display.compositingMode = PanelElement::kCompositingSourceCopy;
          }},

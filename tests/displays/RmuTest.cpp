@@ -748,7 +748,7 @@ TEST_F(RmuTest, FuelFlapAndGearBackupPage) {
 }
 
 TEST_F(RmuTest, NavBackupPageOnAVorAndAnNdb) {
-    bench.ahrs.unit1.heading = 90.0f;
+    bench.ahrs.holdHeading(90.0f);
     RadioUnit& u = unit();
     u.setBackupCourse(90);
     bench.panel().setToken(kMagneticHeadingToken, 90.0);

@@ -74,7 +74,7 @@ TEST_P(HandsOffPhugoidTest, ThePhugoidDampsHandsOff) {
     std::vector<double> verticalSpeeds;
     double lowest = flight.altitudeFeet();
     flight.fly(480.0, [&] {
-        verticalSpeeds.push_back(ahrs.unit1.verticalSpeed);
+        verticalSpeeds.push_back(ahrs.unit(1).verticalSpeed);
         lowest = std::min(lowest, flight.altitudeFeet());
     });
     // From each turning point of the vertical speed to the next.

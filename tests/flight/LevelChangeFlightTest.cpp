@@ -40,7 +40,8 @@ TEST(LevelChangeFlightTest, AClimbBelowItsSpeedReachesItAndHoldsIt) {
     flight.fly(60.0, [&] {
         lowest = std::min(lowest, double{adc.indicatedAirspeed});
         highest = std::max(highest, double{adc.indicatedAirspeed});
-        lowestClimb = std::min(lowestClimb, double{flight.aircraft().ahrs()->unit1.verticalSpeed});
+        lowestClimb =
+            std::min(lowestClimb, double{flight.aircraft().ahrs()->unit(1).verticalSpeed});
     });
     std::printf("level change: CAS %.1f kt after 60 s (target %d, start %.0f), %.1f..%.1f kt in "
                 "the next minute, climbing at least %.0f fpm\n",

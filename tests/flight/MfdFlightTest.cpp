@@ -239,7 +239,7 @@ TEST_F(MfdFlightTest, HeadingLostWithItsAvionicsMasterShowsTheFlagAndNothingOnTh
 
 TEST_F(MfdFlightTest, TheHeadingBugStandsOnTheArcOrPointsToItsSide) {
     flight.startInFlight(47.0, 8.0, 10000.0, 90.0, 250.0);
-    const double heading = flight.aircraft().ahrs()->unit1.heading;
+    const double heading = flight.aircraft().ahrs()->unit(1).heading;
     const struct {
         double offset;
         bool left, right, onArc;
@@ -253,7 +253,7 @@ TEST_F(MfdFlightTest, TheHeadingBugStandsOnTheArcOrPointsToItsSide) {
         flight.fly(0.5);
         draw("HeadingBug" + std::to_string(static_cast<int>(c.offset)));
         const double b =
-            toRadians(flight.fd().headingBug() - flight.aircraft().ahrs()->unit1.heading);
+            toRadians(flight.fd().headingBug() - flight.aircraft().ahrs()->unit(1).heading);
         const double x = 200.0 + 170.0 * std::sin(b);
         const double y = 212.0 - 170.0 * std::cos(b);
         EXPECT_EQ(count(Mfd::kCyan, 14, 98, 24, 24) > 10, c.left) << c.offset;

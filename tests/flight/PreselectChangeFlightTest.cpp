@@ -56,7 +56,7 @@ protected:
         }
     }
 
-    double verticalSpeed() { return flight.aircraft().ahrs()->unit1.verticalSpeed; }
+    double verticalSpeed() { return flight.aircraft().ahrs()->unit(1).verticalSpeed; }
 
     FlightScenario flight;
 };

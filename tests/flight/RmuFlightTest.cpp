@@ -27,7 +27,7 @@ protected:
             flight.fly(0.08);
         }
     }
-    const RadioUnit& unit() { return flight.aircraft().radio()->unit1; }
+    const RadioUnit& unit() { return flight.aircraft().radio()->unit(1); }
     platform::gfx::Surface& drawn() {
         auto& rmu = *static_cast<Rmu*>(flight.aircraft().display(kRmuLeft));
         surface.setLogicalSize(Rmu::kWidth, Rmu::kHeight);
@@ -54,10 +54,10 @@ protected:
 // The radios' active frequencies as the simulator loads the flight reach both units' lines.
 TEST_F(RmuFlight, BothUnitsShowTheActiveFrequenciesTheFlightLoadedWith) {
     const Radio& radio = *flight.aircraft().radio();
-    EXPECT_EQ(radio.unit1.comActiveText(), "118.100");
-    EXPECT_EQ(radio.unit1.navActiveText(), "110.500");
-    EXPECT_EQ(radio.unit2.comActiveText(), "121.500");
-    EXPECT_EQ(radio.unit2.navActiveText(), "113.900");
+    EXPECT_EQ(radio.unit(1).comActiveText(), "118.100");
+    EXPECT_EQ(radio.unit(1).navActiveText(), "110.500");
+    EXPECT_EQ(radio.unit(2).comActiveText(), "121.500");
+    EXPECT_EQ(radio.unit(2).navActiveText(), "113.900");
 }
 
 TEST_F(RmuFlight, AVortacTunedThroughTheKnobShowsOnTheNavigationBackupPage) {

@@ -69,7 +69,7 @@ TEST_P(SpeedProtectionTest, KeepsTheSpeedWithinItsLimits) {
     flight.fly(190.0, [&] {
         const double now = flight.simulator().simulatorSeconds();
         const float cas = adc.indicatedAirspeed;
-        const float pitch = flight.aircraft().ahrs()->unit1.pitch;
+        const float pitch = flight.aircraft().ahrs()->unit(1).pitch;
         const float command = flight.autopilot().pitchCommand();
         lowest = std::min(lowest, double{cas});
         highest = std::max(highest, double{cas});
@@ -230,18 +230,18 @@ TEST(OverspeedInVerticalSpeedTest, CatchesTheSpeedAndGivesTheDescentBackAtIdle) 
     };
     flight.fly(60.0, watchSpeed);
     const bool protectedAtThrust = flight.fd().isSpeedProtectionActive();
-    const float verticalSpeedAtThrust = ahrs.unit1.verticalSpeed;
+    const float verticalSpeedAtThrust = ahrs.unit(1).verticalSpeed;
 
     flight.setThrustLevers(28.5);
     const double idleAt = flight.simulator().simulatorSeconds();
     const bool descending = flight.flyUntil(
-        60.0, [&] { return ahrs.unit1.verticalSpeed < -1000.0f; }, watchSpeed);
+        60.0, [&] { return ahrs.unit(1).verticalSpeed < -1000.0f; }, watchSpeed);
     const double descendingAfter = flight.simulator().simulatorSeconds() - idleAt;
     flight.flyUntil(
         300.0,
         [&] {
             return !flight.fd().isSpeedProtectionActive() &&
-                   std::fabs(ahrs.unit1.verticalSpeed + 5000.0f) < 300.0f;
+                   std::fabs(ahrs.unit(1).verticalSpeed + 5000.0f) < 300.0f;
         },
         watchSpeed);
     const double resumedAfter = flight.simulator().simulatorSeconds() - idleAt;

@@ -90,7 +90,7 @@ TEST_P(StickPusherFlight, ThePushLetsGoOnceTheNoseIsLowEnoughToRecover) {
         last = now;
         lowestNose = std::min(lowestNose, noseUp(flight));
         lowest = std::min(lowest, flight.altitudeFeet());
-        steepestDescent = std::min(steepestDescent, double{ahrs.unit1.verticalSpeed});
+        steepestDescent = std::min(steepestDescent, double{ahrs.unit(1).verticalSpeed});
     });
     std::printf("%-10s push at %.0f ft, %.1f deg nose-up: %d push(es), %.1f s, let go at %.1f "
                 "deg, elevator %d after; lowest nose %.1f deg, lowest %.0f ft (%.0f ft lost), "

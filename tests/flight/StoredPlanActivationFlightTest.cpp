@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace tavi::test {
 namespace {
@@ -49,6 +50,12 @@ protected:
         lineKey(kR4);
         ASSERT_EQ(activeFlightPlan.org.ident, "ZZAD");
         ASSERT_EQ(activeFix(), "NA1");
+        std::vector<std::string> fixes;
+        for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
+            fixes.push_back(leg.wpt.ident);
+        }
+        ASSERT_EQ(fixes, (std::vector<std::string>{"NA1", "ZZAB"})) << "the stored route whole";
+        ASSERT_TRUE(selectedStoredPlan.name().empty() && selectedStoredPlan.legs.empty());
     }
 
     static constexpr double kKnots = 230.0;

@@ -91,7 +91,7 @@ TEST(TakeOffClimbTest, ATakeOffLeftInToGaLevelsAtThePreselectedAltitude) {
         300.0, [&] { return flight.fd().verticalMode() != FdVerticalMode::Toga; },
         [&] {
             highest = std::max(highest, flight.altitudeFeet());
-            captureVerticalSpeed = flight.aircraft().ahrs()->unit1.verticalSpeed;
+            captureVerticalSpeed = flight.aircraft().ahrs()->unit(1).verticalSpeed;
         });
     ASSERT_TRUE(captured) << "still in TO/GA at " << flight.altitudeFeet() << " ft";
     EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Asel);

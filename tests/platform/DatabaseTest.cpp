@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tavi::platform::db {
 namespace {
@@ -115,6 +116,36 @@ TEST_F(DatabaseTest, StatementErrorsAreThrownAndLeaveTheConnectionUsable) {
     EXPECT_THROW(connection.execute("SELECT * FROM Stations", {Param::integer(1)}), DbError);
     EXPECT_THROW(connection.execute("INSERT INTO Stations (ID) VALUES (9)"), DbError);
     EXPECT_FALSE(connection.execute("SELECT Ident FROM Stations LIMIT 10").eof());
+}
+
+// A text run again starts from its first row with its own parameters, also while an earlier
+// run of the same text is still being walked; both walk their own rows to the end.
+TEST_F(DatabaseTest, ATextRunAgainWalksItsOwnRows) {
+    constexpr char kAbove[] = "SELECT ID FROM Stations WHERE ID >= ? ORDER BY ID";
+    const auto ids = [](RecordSet& rows) {
+        std::vector<int32_t> found;
+        for (; !rows.eof(); rows.moveNext()) {
+            found.push_back(rows.field("ID").toInt32());
+        }
+        return found;
+    };
+    {
+        RecordSet abandoned = connection.execute(kAbove, {Param::integer(1)});
+        ASSERT_EQ(abandoned.field("ID").toInt32(), 1);
+    }
+    RecordSet outer = connection.execute(kAbove, {Param::integer(1)});
+    ASSERT_EQ(outer.field("ID").toInt32(), 1) << "from the first row again";
+    outer.moveNext();
+    RecordSet inner = connection.execute(kAbove, {Param::integer(3)});
+    EXPECT_EQ(ids(inner), std::vector<int32_t>{3});
+    EXPECT_EQ(ids(outer), (std::vector<int32_t>{2, 3}));
+    RecordSet again = connection.execute(kAbove, {Param::integer(2)});
+    EXPECT_EQ(ids(again), (std::vector<int32_t>{2, 3}));
+
+    connection.close();
+    connection.open(path);
+    RecordSet reopened = connection.execute(kAbove, {Param::integer(3)});
+    EXPECT_EQ(ids(reopened), std::vector<int32_t>{3});
 }
 
 TEST_F(DatabaseTest, ClosedConnectionFailsEveryQuery) {

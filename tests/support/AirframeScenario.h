@@ -14,6 +14,7 @@
 #include "support/HeldSystem.h"
 #include "support/LoopbackSounds.h"
 #include "support/ModuleHarness.h"
+#include "support/PlayedAhrs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,15 +26,8 @@
 
 namespace tavi::test {
 
-// The air data computer and the attitude reference as a test plays them: their state is the
-// test's, their own frames do not run.
+// The air data computer as a test plays it: its state is the test's, its own frames do not run.
 class PlayedAdc : public Adc {
-public:
-    void update(Aircraft&) override {}
-    void updatePower(Aircraft&) override {}
-};
-
-class PlayedAhrs : public Ahrs {
 public:
     void update(Aircraft&) override {}
     void updatePower(Aircraft&) override {}
@@ -90,12 +84,13 @@ public:
             beforeStart(module.simulator.panel);
         }
         module.startModule();
-        play<PlayedAhrs>(12);
+        play<Held<PlayedAhrs>>(12);
         play<PlayedAdc>(13);
         installSounds();
     }
 
     Aircraft& aircraft() { return module.aircraft(); }
+    PlayedAhrs& ahrs() { return *dynamic_cast<PlayedAhrs*>(aircraft().ahrs()); }
     // Takes every other system out of the aircraft, so that only these post and draw.
     void keepOnly(std::initializer_list<const System*> kept) { module.keepOnly(kept); }
     Electric& electric() { return *aircraft().electric(); }

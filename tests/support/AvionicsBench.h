@@ -8,6 +8,7 @@
 #include "fms/Fms.h"
 #include "support/ModuleHarness.h"
 #include "support/OverheadSwitches.h"
+#include "support/PlayedAhrs.h"
 #include "support/PlayedNetwork.h"
 
 #include <array>
@@ -42,11 +43,6 @@ public:
 
 // Neighbours whose state the test sets; their own frames leave it alone.
 class FixedAdc : public Adc {
-public:
-    void update(Aircraft&) override {}
-};
-
-class FixedAhrs : public Ahrs {
 public:
     void update(Aircraft&) override {}
 };
@@ -123,7 +119,7 @@ public:
     ModuleHarness module;
     FixedNetwork network;
     FixedAdc adc;
-    FixedAhrs ahrs;
+    PlayedAhrs ahrs;
     FixedFms fms;
 
 private:

@@ -67,11 +67,9 @@ public:
     FlightDirector& fd() { return *aircraft().flightDirector(); }
     Autopilot& autopilot() { return *aircraft().autopilot(); }
     FixedAdc& adc() { return bench.adc; }
-    FixedAhrs& ahrs() { return bench.ahrs; }
+    PlayedAhrs& ahrs() { return bench.ahrs; }
     FixedNetwork& network() { return bench.network; }
-    RadioUnit& receiver(int side = 1) {
-        return side == 1 ? aircraft().radio()->unit1 : aircraft().radio()->unit2;
-    }
+    RadioUnit& receiver(int side = 1) { return aircraft().radio()->unit(side); }
     sim::Panel& panel() { return bench.panel(); }
     sim::SimConnectServer& simConnect() { return bench.module.simulator.simConnect; }
     sim::Host& host() { return bench.module.simulator.host; }
@@ -98,14 +96,9 @@ public:
         adc().pressureAltitude = feet;
     }
     void setSpeed(float cas) { adc().indicatedAirspeed = cas; }
-    void setVerticalSpeed(float feetPerMinute) {
-        ahrs().unit1.verticalSpeed = ahrs().unit2.verticalSpeed = feetPerMinute;
-    }
-    void setAttitude(float pitch, float bank) {
-        ahrs().unit1.pitch = ahrs().unit2.pitch = pitch;
-        ahrs().unit1.bank = ahrs().unit2.bank = bank;
-    }
-    void setHeading(float heading) { ahrs().unit1.heading = ahrs().unit2.heading = heading; }
+    void setVerticalSpeed(float feetPerMinute) { ahrs().holdVerticalSpeed(feetPerMinute); }
+    void setAttitude(float pitch, float bank) { ahrs().holdAttitude(pitch, bank); }
+    void setHeading(float heading) { ahrs().holdHeading(heading); }
     void setRadioAltitude(float feet) {
         panel().setToken(kRadioHeightToken, feet / 3.2808399 + 1.37);
     }

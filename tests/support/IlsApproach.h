@@ -57,7 +57,7 @@ public:
             landingFlaps = true;
         }
     }
-    RadioUnit& nav() { return flight.aircraft().radio()->unit1; }
+    RadioUnit& nav() { return flight.aircraft().radio()->unit(1); }
     double height() { return flight.altitudeFeet() - kRunwayElevation; }
 
 private:

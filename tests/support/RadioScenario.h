@@ -53,7 +53,7 @@ protected:
 
     Aircraft& aircraft() { return module.aircraft(); }
     Radio& radio() { return *aircraft().radio(); }
-    RadioUnit& unit(int side) { return side == 1 ? radio().unit1 : radio().unit2; }
+    RadioUnit& unit(int side) { return radio().unit(side); }
     sim::Panel& panel() { return module.simulator.panel; }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {

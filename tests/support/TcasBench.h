@@ -94,9 +94,9 @@ public:
         radAlt->radioAltitude = static_cast<float>(radioAltitude);
     }
     void setOwnVerticalSpeed(double feetPerMinute) {
-        bench.ahrs.unit1.verticalSpeed = static_cast<float>(feetPerMinute);
+        bench.ahrs.holdVerticalSpeed(static_cast<float>(feetPerMinute));
     }
-    double verticalSpeed() { return bench.ahrs.unit1.verticalSpeed; }
+    double verticalSpeed() { return bench.ahrs.unit(1).verticalSpeed; }
     double ownLatitude() { return traffic().userLatitude(); }
     double ownLongitude() { return traffic().userLongitude(); }
 

@@ -8,7 +8,9 @@
 #include "fms/Fms.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace tavi {
 
@@ -41,8 +43,27 @@ bool firstHalfSecond(uint32_t now) {
     return now % kBlinkPeriodMs < kBlinkPeriodMs / 2;
 }
 
+// Two numbers of two digits each, apart by the separator.
+std::string digitPair(int32_t first, char separator, int32_t second) {
+    std::string text;
+    appendTwoDigits(text, first);
+    text += separator;
+    appendTwoDigits(text, second);
+    return text;
+}
+
 std::string hoursAndMinutes(int32_t hours, int32_t minutes, bool colon) {
-    return format(colon ? "%02d:%02d" : "%02d %02d", hours, minutes);
+    return digitPair(hours, colon ? ':' : ' ', minutes);
+}
+
+// The year right-aligned in five places, as "%5d" writes it.
+std::string yearText(int32_t year) {
+    char digits[12];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), year).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    std::string text(length < 5 ? 5 - length : 0, ' ');
+    text.append(digits, length);
+    return text;
 }
 
 // A counted time as hours and minutes, up to 99 hours; minutes alone under one hour.
@@ -51,7 +72,9 @@ std::string durationText(uint32_t ms, bool colon) {
     const auto hours = static_cast<int32_t>(std::min<uint32_t>(totalMinutes / 60, kMaxHours));
     const auto minutes = static_cast<int32_t>(totalMinutes % 60);
     if (hours == 0) {
-        return format(colon ? "  :%02d" : "   %02d", minutes);
+        std::string text(colon ? "  :" : "   ");
+        appendTwoDigits(text, minutes);
+        return text;
     }
     return hoursAndMinutes(hours, minutes, colon);
 }
@@ -94,8 +117,8 @@ void Clock::composeTimeAndDate(const Aircraft& aircraft) {
         wrapped(truncatedOrZero(aircraft.tokens.value(kLocalHoursToken)), kHoursPerDay),
         truncatedOrZero(aircraft.tokens.value(kLocalMinutesToken)), colon);
     dateText_ = now % kDatePeriodMs < kDatePeriodMs / 2
-                    ? format("%5d", zuluDate.year)
-                    : format("%02d %02d", zuluDate.day, zuluDate.month);
+                    ? yearText(zuluDate.year)
+                    : digitPair(zuluDate.day, ' ', zuluDate.month);
 }
 
 // A date the simulator cannot give keeps the last one it gave.

@@ -1,6 +1,6 @@
 #include "cdu/CduScreen.h"
 
-#include "core/Format.h"
+#include <string>
 
 namespace tavi {
 
@@ -101,7 +101,8 @@ void CduScreen::drawTitle(std::string_view text) {
 }
 
 void CduScreen::drawPageNumber(int32_t page, int32_t count) {
-    putTextRight(0, kColumns, format("%d/%d", page, count), CduColour::White, false, false);
+    putTextRight(0, kColumns, std::to_string(page) + "/" + std::to_string(count), CduColour::White,
+                 false, false);
 }
 
 void CduScreen::drawLeftPrompt(std::string_view text, bool reverse, int32_t row) {

@@ -139,7 +139,10 @@ std::string FmsParser::formatElapsedTime(double seconds) {
 
 std::string FmsParser::formatClockTime(double seconds) {
     const auto timeOfDay = static_cast<int32_t>(std::fmod(seconds, 86400.0));
-    return format("%02d%02d", timeOfDay / 3600, timeOfDay % 3600 / 60);
+    std::string text;
+    appendTwoDigits(text, timeOfDay / 3600);
+    appendTwoDigits(text, timeOfDay % 3600 / 60);
+    return text;
 }
 
 std::string FmsParser::formatTemperature(float celsius) {

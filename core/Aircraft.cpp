@@ -22,6 +22,7 @@
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
 #include "avionics/Tcas.h"
+#include "core/ClassOf.h"
 #include "core/Format.h"
 #include "core/Imports.h"
 #include "core/ModuleGraphics.h"
@@ -79,7 +80,7 @@ enum SystemSlot : int {
 
 template <typename Class>
 Class* slotAs(const Aircraft& aircraft, int slot) {
-    return dynamic_cast<Class*>(aircraft.system(slot));
+    return classOf<Class>(aircraft.system(slot));
 }
 
 } // namespace

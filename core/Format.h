@@ -8,4 +8,8 @@ namespace tavi {
 // library's formats.
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
+// Appends the number as "%02d" writes it, its digits written straight: for the texts composed
+// every frame.
+void appendTwoDigits(std::string& text, int value);
+
 } // namespace tavi

@@ -10,17 +10,37 @@
 
 namespace tavi::fuzz {
 
-// One folder for the whole run, made at the first call.
-inline const std::filesystem::path& fuzzFolder() {
-    static const std::filesystem::path made = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tavi-fuzz-XXXXXX").string();
+// The run's folder, removed with its files when the run ends: in memory where the machine
+// offers it, since the readers' saves flush each file to its disk, which would take most of a
+// run's time.
+class FuzzFolder {
+public:
+    FuzzFolder() {
+        std::error_code error;
+        const std::filesystem::path memory("/dev/shm");
+        const std::filesystem::path parent = std::filesystem::is_directory(memory, error)
+                                                 ? memory
+                                                 : std::filesystem::temp_directory_path();
+        std::string pattern = (parent / "tavi-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             std::abort();
         }
-        return std::filesystem::path(pattern);
-    }();
-    return made;
+        path = pattern;
+    }
+    ~FuzzFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    FuzzFolder(const FuzzFolder&) = delete;
+    FuzzFolder& operator=(const FuzzFolder&) = delete;
+
+    std::filesystem::path path;
+};
+
+// One folder for the whole run, made at the first call.
+inline const std::filesystem::path& fuzzFolder() {
+    static const FuzzFolder folder;
+    return folder.path;
 }
 
 // Writes the bytes as the file of that name in the fuzz folder and answers its path.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Aircraft.h"
+#include "core/ClassOf.h"
 #include "gauges/GaugeRules.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/panel/Gauge.h"
@@ -78,7 +79,7 @@ bool guarded(Aircraft& aircraft, uint32_t flags) {
 // The screen of the display slot as its own class, or null.
 template <typename Screen>
 Screen* screenOf(const Aircraft& aircraft, int displayId) {
-    return dynamic_cast<Screen*>(aircraft.display(displayId));
+    return classOf<Screen>(aircraft.display(displayId));
 }
 
 // An element callback's value: 0 before the aircraft is ready (the flags then stay as they are).

@@ -27,6 +27,7 @@ enum class PilotAction {
     kFlapsNotchDown,
     kFlapsFull,
     kSpeedBrakes,
+    kPause,
 };
 
 // One key of the simulator's own keyboard assignments, with the name and the meaning that
@@ -61,6 +62,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {kVkF7, PilotAction::kFlapsNotchDown, "F7", "flaps a notch down"},
     {kVkF8, PilotAction::kFlapsFull, "F8", "flaps fully down"},
     {kVkSlash, PilotAction::kSpeedBrakes, "/", "speed brakes out / in"},
+    {kVkPause, PilotAction::kPause, "Pause",
+     "simulation paused / resumed in the windows: the aircraft and the clock stand still"},
 };
 
 // Each key does one thing: a key bound twice would act on its first row alone.

@@ -84,6 +84,9 @@ void PilotControls::press(uint32_t virtualKey, bool repeat) {
         simulator.pilotKeyEvent(panel.token(kSpoilerPositionToken) > 0.0 ? kSpoilersOffEvent
                                                                          : kSpoilersOnEvent);
         break;
+    case PilotAction::kPause:
+        pausedByPilot = !pausedByPilot;
+        break;
     default:
         break;
     }

@@ -13,9 +13,10 @@ class Simulator;
 
 // What the simulator itself gives the pilot besides the module's panels: its keyboard
 // assignments and the first joystick's axes for the primary controls, the pitch trim, the
-// brakes, the gear, the flaps, the speed brakes and the thrust levers. A key reaches these
-// assignments only when the module's keyboard hook passes it on (the CDU takes the keyboard
-// while its KBD key is lit); the simulator takes the keys of a tick at its start.
+// brakes, the gear, the flaps, the speed brakes, the thrust levers and the pause. A key reaches
+// these assignments only when the module's keyboard hook passes it on (the CDU takes the
+// keyboard while its KBD key is lit); the simulator takes the keys of a tick at its start, and
+// the desktop's windows take them as they come while paused.
 //
 // The keys are those of kKeyBindings (sim/KeyBindings.h), as the keyboard hook numbers them.
 //
@@ -38,6 +39,11 @@ public:
 
     // The keys that reached the simulator since the last call, then the joystick's axes.
     void update();
+    // The Pause key's state: the desktop's windows run no tick while it holds. A run without
+    // them has no pilot at the keys to resume it, and flies on.
+    bool paused() const { return pausedByPilot; }
+    // Pauses as the Pause key does, for a scenario that stops at a moment for the pilot.
+    void pause() { pausedByPilot = true; }
 
 private:
     void press(uint32_t virtualKey, bool repeat);
@@ -50,6 +56,7 @@ private:
     Simulator& simulator;
     std::size_t keysTaken = 0;
     bool controlHeld = false;
+    bool pausedByPilot = false;
     std::optional<platform::JoystickReader::Axes> lastAxes;
 };
 

@@ -497,10 +497,12 @@ ScenarioAction parseAction(LineReader& in) {
         parseFollow(in, action);
     } else if (verb == "JOYSTICK") {
         parseJoystickAxis(in, action);
+    } else if (verb == "PAUSE") {
+        action.kind = ScenarioAction::Kind::Pause;
     } else {
         in.fail("unknown action '" + LineReader::lower(verb) +
-                "': expected event, axis, simevent, set, cdu, traffic, click, fail, follow or "
-                "joystick");
+                "': expected event, axis, simevent, set, cdu, traffic, click, fail, follow, "
+                "joystick or pause");
     }
     in.done();
     return action;

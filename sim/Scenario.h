@@ -100,6 +100,8 @@ struct ScenarioAction {
         // The pilot holds an axis of the first joystick GAIN units from its centre for each unit
         // a value lies below its target.
         FollowWithJoystick,
+        // The simulation pauses, as the Pause key pauses it.
+        Pause,
     };
 
     Kind kind = Kind::KeyEvent;

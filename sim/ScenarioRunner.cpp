@@ -310,6 +310,9 @@ void ScenarioRunner::apply(const ScenarioAction& action) {
     case ScenarioAction::Kind::JoystickAxis:
         simulator.host.setJoystickAxis(0, action.axis, static_cast<int16_t>(action.value));
         break;
+    case ScenarioAction::Kind::Pause:
+        simulator.pilot.pause();
+        break;
     }
 }
 

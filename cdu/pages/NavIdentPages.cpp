@@ -75,7 +75,13 @@ std::string NavIdentPages::simulatorDate() {
     const int32_t year = simulatorNumber("(P:ZULU YEAR, number)");
     const int32_t month = simulatorNumber("(P:ZULU MONTH OF YEAR, number)");
     const int32_t day = simulatorNumber("(P:ZULU DAY OF MONTH, number)");
-    return format("%02d%3s%02d", day, FmsParser::monthName(month).c_str(), year % 100);
+    const std::string name = FmsParser::monthName(month);
+    std::string text;
+    appendTwoDigits(text, day);
+    text.append(name.size() < 3 ? 3 - name.size() : 0, ' ');
+    text += name;
+    appendTwoDigits(text, year % 100);
+    return text;
 }
 
 void NavIdentPages::drawNavIdentPage() {

@@ -13,6 +13,7 @@ inline constexpr uint32_t kVkEnter = 0x0D;
 inline constexpr uint32_t kVkShift = 0x10;
 inline constexpr uint32_t kVkControl = 0x11;
 inline constexpr uint32_t kVkAlt = 0x12;
+inline constexpr uint32_t kVkPause = 0x13;
 inline constexpr uint32_t kVkEscape = 0x1B;
 inline constexpr uint32_t kVkSpace = 0x20;
 inline constexpr uint32_t kVkPageUp = 0x21;

@@ -146,6 +146,8 @@ uint32_t virtualKey(const QKeyEvent& event) {
         return kVkPeriod;
     case Qt::Key_Slash:
         return kVkSlash;
+    case Qt::Key_Pause:
+        return kVkPause;
     default:
         return 0;
     }
@@ -329,6 +331,16 @@ void CockpitWindows::keepPace() {
         return;
     }
     holdOnToNow();
+    if (simulator_.pilot.paused()) {
+        simulator_.pilot.update();
+    }
+    if (simulator_.pilot.paused()) {
+        // The time paused does not count: the run goes on from where it stopped.
+        startSeconds_ = lastLookSeconds_ -
+                        static_cast<double>(stepsRun_) * Simulator::kTickSeconds / timeScale_;
+        showPaused();
+        return;
+    }
     const auto due = static_cast<int64_t>(
         std::floor((lastLookSeconds_ - startSeconds_) * timeScale_ / Simulator::kTickSeconds));
     if (due - stepsRun_ > kMostStepsAFrame) {
@@ -341,10 +353,36 @@ void CockpitWindows::keepPace() {
 
 // A press starts its hold on the wall clock when it comes in.
 bool CockpitWindows::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
         holdOnToNow();
+        inputSinceFrame_ = true;
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        inputSinceFrame_ = true;
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// While paused the panel draws only what the pilot's hands changed: a knob turned, a window
+// opened.
+void CockpitWindows::showPaused() {
+    if (inputSinceFrame_) {
+        drawFrame();
+    }
+    showTitle();
+}
+
+void CockpitWindows::drawFrame() {
+    inputSinceFrame_ = false;
+    host_.frame();
+    showOpenWindows();
 }
 
 // A held button's repeat runs on the time it was down, not on the steps a late timer catches up
@@ -356,14 +394,15 @@ void CockpitWindows::holdOnToNow() {
     lastLookSeconds_ = now;
 }
 
+// A step that pauses is the last: the pilot finds the aircraft where the pause came.
 void CockpitWindows::runSteps(int64_t count) {
-    for (int64_t i = 0; i < count; ++i) {
+    for (int64_t i = 0; i < count && !simulator_.pilot.paused(); ++i) {
         step_();
         ++stepsRun_;
     }
-    host_.frame();
-    showOpenWindows();
+    drawFrame();
     showCrash();
+    showTitle();
 }
 
 void CockpitWindows::showCrash() {
@@ -372,7 +411,19 @@ void CockpitWindows::showCrash() {
     }
     crash_->setText(crashText(simulator_));
     crash_->show();
-    setWindowTitle("TAVI panels - CRASH");
+}
+
+void CockpitWindows::showTitle() {
+    QString title = "TAVI panels";
+    if (simulator_.flight.crashed()) {
+        title += " - CRASH";
+    }
+    if (simulator_.pilot.paused()) {
+        title += " - PAUSED";
+    }
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
 }
 
 void CockpitWindows::showOpenWindows() {

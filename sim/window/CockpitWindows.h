@@ -59,10 +59,10 @@ private:
 // Each view fits the screen area, the primary screen's free area less a window frame unless
 // one is given. Simulated time follows the wall clock: the timer runs as many simulator steps as
 // the time gone by since the start calls for, then the panel draws a frame. A held mouse button
-// repeats on the time it was really down, whatever the steps a late timer has to catch up on. A
-// crash shows on
-// every view and in the list; an interrupt or termination signal ends the run as closing the
-// list does.
+// repeats on the time it was really down, whatever the steps a late timer has to catch up on.
+// The Pause key stops the steps after the one it came in, and the wall clock's time until the
+// key resumes does not count. A crash shows on every view and in the list, a pause in the list's
+// title; an interrupt or termination signal ends the run as closing the list does.
 class CockpitWindows : public QWidget {
     Q_OBJECT
 
@@ -83,7 +83,8 @@ public:
     // One step of the run, then a frame.
     void tick();
     // The input that came in meanwhile, the wall clock's time for a held button, then the steps
-    // the wall clock calls for since the start and a frame; no frame while no step is due.
+    // the wall clock calls for since the start, less the time paused, and a frame; no frame while
+    // no step is due.
     void keepPace();
     int64_t stepsRun() const { return stepsRun_; }
     PanelView* view(int32_t ident) const;
@@ -97,8 +98,12 @@ private:
     // Lets the time since the last look pass for a held button.
     void holdOnToNow();
     void runSteps(int64_t count);
+    void drawFrame();
+    void showPaused();
     void showOpenWindows();
     void showCrash();
+    // The window list's title says CRASH after a crash and PAUSED while paused.
+    void showTitle();
 
     PanelHost& host_;
     Simulator& simulator_;
@@ -108,6 +113,8 @@ private:
     double startSeconds_;
     double lastLookSeconds_;
     int64_t stepsRun_ = 0;
+    // A click or a key came in since the panel last drew.
+    bool inputSinceFrame_ = false;
     std::map<int32_t, std::unique_ptr<PanelView>> views_;
     std::map<int32_t, QCheckBox*> switches_;
     QLabel* crash_ = nullptr;

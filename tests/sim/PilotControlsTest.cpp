@@ -100,6 +100,18 @@ TEST_F(PilotKeys, BrakesParkingBrakeAndGear) {
     EXPECT_FALSE(simulator.flight.gearHandle());
 }
 
+// The Pause key pauses and its next press resumes; the repeats of a held key change nothing.
+TEST_F(PilotKeys, ThePauseKeyPausesAndItsNextPressResumes) {
+    simulator.host.key(kVkPause, true);
+    simulator.host.key(kVkPause, true, false, true);
+    simulator.host.key(kVkPause, false);
+    simulator.pilot.update();
+    EXPECT_TRUE(simulator.pilot.paused());
+    press(kVkPause);
+    simulator.pilot.update();
+    EXPECT_FALSE(simulator.pilot.paused());
+}
+
 // The first joystick's axes move the elevator, the ailerons and the rudder as the simulator's
 // axis events do, and the throttle both thrust levers from forward idle to the stop; an axis
 // that stays where it is leaves the keyboard's setting alone.

@@ -438,6 +438,16 @@ TEST_F(ScenarioRun, JoystickLinesMoveTheSurfacesAndTheThrustLevers) {
     EXPECT_EQ(results.size(), 6u);
 }
 
+// A scenario's pause stops the run only where a pilot can resume it, in the windows: a run
+// without them flies to the end of its scenario, paused as the Pause key pauses it.
+TEST_F(ScenarioRun, APauseLineFliesOnWithoutThePilotsWindows) {
+    fly("at 1 pause\nend 3\n");
+    EXPECT_TRUE(simulator.pilot.paused());
+    EXPECT_NEAR(simulator.simulatorSeconds(), 3.0, Simulator::kTickSeconds);
+    EXPECT_EQ(parseText("every 0.2 from 40 pause\n").actions.front().kind,
+              ScenarioAction::Kind::Pause);
+}
+
 // Following a value with a joystick axis holds the axis GAIN units off centre for each unit the
 // value lies below its target, led along its trend, up to the axis's travel.
 TEST_F(ScenarioRun, FollowingATargetWithAJoystickAxisHoldsTheStickByTheError) {

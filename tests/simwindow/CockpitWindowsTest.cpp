@@ -195,6 +195,55 @@ TEST_F(CockpitWindowsTest, SimulatedTimeFollowsTheWallClock) {
                 sim::Simulator::kTickSeconds);
 }
 
+// The Pause key stops the run after the step it came in, however many steps the wall clock
+// called for; the time paused is not made up for on resume, and the window list says PAUSED.
+// A scenario's pause stops it after its own tick, wherever the timer's looks fall.
+TEST_F(CockpitWindowsTest, APauseStopsTheRunWhereItCameAndItResumesFromThere) {
+    double wall = 1000.0;
+    int64_t pauseAtTick = -1;
+    sim::CockpitWindows paced{host, module.simulator,
+                              [&] {
+                                  module.simulator.step();
+                                  if (module.simulator.ticks() == pauseAtTick) {
+                                      module.simulator.pilot.pause();
+                                  }
+                              },
+                              QSize(2800, 1300),
+                              [&wall] {
+                                  return wall;
+                              }};
+    const auto run = [&](double seconds) {
+        for (const double end = wall + seconds; wall < end;) {
+            wall += 0.02;
+            paced.keepPace();
+        }
+    };
+    const auto pressPause = [&] {
+        QTest::keyClick(paced.view(kMainPanelWindow), Qt::Key_Pause);
+    };
+    run(2.0);
+    pressPause();
+    const double pressedAt = module.simulator.simulatorSeconds();
+    wall += 0.5;
+    paced.keepPace();
+    EXPECT_NEAR(module.simulator.simulatorSeconds() - pressedAt, sim::Simulator::kTickSeconds, 1e-9)
+        << "the step the key came in is the last";
+    const double pausedAt = module.simulator.simulatorSeconds();
+    run(10.0);
+    EXPECT_EQ(module.simulator.simulatorSeconds(), pausedAt);
+    EXPECT_EQ(paced.windowTitle(), "TAVI panels - PAUSED");
+
+    pressPause();
+    run(2.0);
+    EXPECT_NEAR(module.simulator.simulatorSeconds() - pausedAt, 2.0, sim::Simulator::kTickSeconds);
+    EXPECT_EQ(paced.windowTitle(), "TAVI panels");
+
+    pauseAtTick = module.simulator.ticks() + 5;
+    wall += 1.0;
+    paced.keepPace();
+    EXPECT_EQ(module.simulator.ticks(), pauseAtTick) << "a late timer runs no step past a pause";
+}
+
 // A hand on the guidance panel's heading knob while the desktop's timer looks every few
 // hundredths of a second or runs late: the knob steps once for a click and repeats, after half a
 // second ten times a second, while the button is down: a release that waited behind a late timer

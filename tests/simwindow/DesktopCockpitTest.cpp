@@ -1,3 +1,4 @@
+#include "sim/Simulator.h"
 #include "support/ImageLight.h"
 #include "support/TempFolder.h"
 
@@ -310,22 +311,27 @@ class Instruments {
 public:
     explicit Instruments(fs::path trace) : path(std::move(trace)) {}
 
-    // Reads the last whole row; false before the first.
+    // Reads the last whole row; false before the first. Only the file's end is read, however
+    // long the flight has run.
     bool read() {
         std::ifstream in(path, std::ios::binary);
-        const std::string text(std::istreambuf_iterator<char>(in), {});
-        const std::size_t headerEnd = text.find('\n');
-        const std::size_t rowEnd = text.rfind('\n');
-        if (headerEnd == std::string::npos || rowEnd == headerEnd) {
+        if (columns.empty() && !readHeader(in)) {
             return false;
         }
-        if (columns.empty()) {
-            std::istringstream header(text.substr(0, headerEnd));
-            for (std::string name; std::getline(header, name, ',');) {
-                columns.push_back(name);
-            }
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        const std::streamoff from = std::max<std::streamoff>(headerSize, size - kTailBytes);
+        in.seekg(from);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        const std::size_t rowEnd = text.rfind('\n');
+        if (rowEnd == std::string::npos) {
+            return false;
         }
-        const std::size_t rowStart = text.rfind('\n', rowEnd - 1) + 1;
+        const std::size_t before = rowEnd == 0 ? std::string::npos : text.rfind('\n', rowEnd - 1);
+        if (before == std::string::npos && from != headerSize) {
+            return false;
+        }
+        const std::size_t rowStart = before == std::string::npos ? 0 : before + 1;
         std::istringstream row(text.substr(rowStart, rowEnd - rowStart));
         values.clear();
         for (std::string cell; std::getline(row, cell, ',');) {
@@ -347,7 +353,24 @@ public:
     double rightBank() const { return -(*this)["bank_deg"]; }
 
 private:
+    // More than a row's length.
+    static constexpr std::streamoff kTailBytes = 8192;
+
+    bool readHeader(std::ifstream& in) {
+        std::string header;
+        if (!std::getline(in, header) || in.eof()) {
+            return false;
+        }
+        headerSize = static_cast<std::streamoff>(header.size()) + 1;
+        std::istringstream names(header);
+        for (std::string name; std::getline(names, name, ',');) {
+            columns.push_back(name);
+        }
+        return true;
+    }
+
     fs::path path;
+    std::streamoff headerSize = 0;
     std::vector<std::string> columns;
     std::vector<double> values;
 };
@@ -364,32 +387,75 @@ int redPixels(const QImage& image) {
     return count;
 }
 
-// A pilot's hands on the keyboard: the elevator and the ailerons stand where its presses put
-// them, a step (512 of 16383) a press of keypad 2 or 8, 6 or 4.
-class KeyboardHands {
+// A pilot at the keyboard of a simulation its scenario pauses five times a simulated second: the
+// pilot looks and acts only while it stands paused, then presses Pause to fly on, so that what it
+// does follows from what it sees, whatever the machine's pace. The elevator and the ailerons
+// stand where its presses put them, a step (512 of 16383) a press of keypad 2 or 8, 6 or 4; the
+// keys of a look go with the Pause key that resumes.
+class PausedPilot {
 public:
-    explicit KeyboardHands(unsigned long window) : window(std::to_string(window)) {}
+    static constexpr double kLookSeconds = 0.2;
+    // The scenario's line that pauses for the looks.
+    static constexpr const char* kPauses = "every 0.2 pause\n";
 
-    void press(const std::string& keys) { xdotool("windowfocus " + window + " key " + keys); }
+    PausedPilot(unsigned long window, Instruments& instruments)
+        : window(std::to_string(window)), instruments(instruments) {}
+
+    // Resumes after the last look and waits for the next pause, with the instruments read there;
+    // false when the simulation did not stand still at its look.
+    bool look() {
+        if (looks > 0) {
+            xdotool("windowfocus " + window + " key" + keys + " Pause");
+            keys.clear();
+        }
+        // A pause stops the run after the tick it falls in.
+        const double pausedFrom = looks * kLookSeconds + 0.9 * kTickSeconds;
+        ++looks;
+        const Clock::time_point stalled = Clock::now() + std::chrono::seconds(60);
+        while (!instruments.read() || instruments["time_s"] < pausedFrom) {
+            if (Clock::now() > stalled) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return instruments["time_s"] < pausedFrom + 1.5 * kTickSeconds;
+    }
+    // Looks until the picture passes the test, for at most that many simulated seconds; the
+    // last picture taken.
+    QImage lookFor(const std::function<QImage()>& take,
+                   const std::function<bool(const QImage&)>& test, double seconds) {
+        const double until = instruments["time_s"] + seconds;
+        QImage picture = take();
+        while (!test(picture) && instruments["time_s"] < until) {
+            if (!look()) {
+                ADD_FAILURE() << "the simulation did not stand still at look " << looks;
+                break;
+            }
+            picture = take();
+        }
+        return picture;
+    }
+
+    void press(const std::string& keysPressed) { keys += " " + keysPressed; }
     void elevatorTo(int steps) { move(elevator, steps, "KP_2", "KP_8"); }
     void aileronTo(int steps) { move(aileron, steps, "KP_6", "KP_4"); }
-    int elevatorSteps() const { return elevator; }
 
 private:
+    static constexpr double kTickSeconds = sim::Simulator::kTickSeconds;
+
     void move(int& position, int steps, const char* more, const char* less) {
-        std::string keys;
         for (; position < steps; ++position) {
-            keys += std::string(" ") + more;
+            press(more);
         }
         for (; position > steps; --position) {
-            keys += std::string(" ") + less;
-        }
-        if (!keys.empty()) {
-            press(keys);
+            press(less);
         }
     }
 
     std::string window;
+    Instruments& instruments;
+    int looks = 0;
+    std::string keys;
     int elevator = 0;
     int aileron = 0;
 };
@@ -406,32 +472,35 @@ int stepsFor(double surface, double limit) {
 // parking brake, trims 4 units nose up with keypad 1 and sets the thrust again, and the warning is
 // gone. It rotates with keypad 2 once the speed reads 135 kt, raises the gear with G once climbing,
 // flies a pitch attitude with the elevator keys, turns right with the aileron keys, raises the
-// flaps with F6 and levels off at 3000 ft.
+// flaps with F6 and levels off at 3000 ft. The pilot keys only while the simulation is paused.
 TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) {
-    // The crew looks at its instruments five times a simulated second, as in real time.
-    constexpr double kTimeScale = 3.0;
-    const auto look = std::chrono::duration<double>(0.2 / kTimeScale);
+    // The ticks between two looks fall due at once: the pilot waits for the pause, not for
+    // real time.
+    constexpr double kTimeScale = 40.0;
     const fs::path trace = folder.path() / "hand.csv";
-    const unsigned long mainPanel =
-        fly("# a take-off flown by hand\n"
-            "init runway ZXOR 04\ninit state ready\ninit weight 32000\ninit fuel 5000 5000\n"
-            "trace token 333 as left_gear\ntrace token 907 as flaps_deg\n"
-            "when screen MainPanel 1000 600 \"NO TAKEOFF CONFIG\" == 1 set named Seen 1\n"
-            "trace named Seen as no_takeoff_config_seen\nend 600\n",
-            {"--trace", trace.string()}, kTimeScale);
+    const unsigned long mainPanel = fly(
+        std::string("# a take-off flown by hand\n"
+                    "init runway ZXOR 04\ninit state ready\ninit weight 32000\n"
+                    "init fuel 5000 5000\n"
+                    "trace token 333 as left_gear\ntrace token 907 as flaps_deg\n"
+                    "when screen MainPanel 1000 600 \"NO TAKEOFF CONFIG\" == 1 set named Seen 1\n"
+                    "trace named Seen as no_takeoff_config_seen\nend 600\n") +
+            PausedPilot::kPauses,
+        {"--trace", trace.string()}, kTimeScale);
     ASSERT_NE(mainPanel, 0u) << "tavi-sim showed no main panel";
-    xdotool("search --name '^TAVI panels$' windowmove --sync 1160 850");
+    xdotool("search --name '^TAVI panels' windowmove --sync 1160 850");
     const auto messages = [&] {
         return screen->grabWindow(mainPanel, 1042, 478, 96, 148).toImage();
     };
     const auto eicas = [&] {
         return screen->grabWindow(mainPanel, 887, 470, 252, 300).toImage();
     };
-    ASSERT_TRUE(someLight(waitFor(eicas, someLight, std::chrono::seconds(30))));
     Instruments instruments(trace);
-    KeyboardHands hands(mainPanel);
+    PausedPilot pilot(mainPanel, instruments);
+    ASSERT_TRUE(pilot.look()) << "the simulation did not pause at its first look";
+    ASSERT_TRUE(someLight(pilot.lookFor(eicas, someLight, 30.0)));
 
-    hands.press("F7");
+    pilot.press("F7");
     click(mainPanel, 238, 846);
     const unsigned long throttle = windowNamed("TAVI - Throttle quadrant");
     ASSERT_NE(throttle, 0u) << "the main panel's throttle button opened no window";
@@ -440,19 +509,21 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
     const auto warned = [](const QImage& picture) {
         return redPixels(picture) > 40;
     };
-    const QImage warning = waitFor(messages, warned, std::chrono::seconds(15));
+    const QImage warning = pilot.lookFor(messages, warned, 15.0);
     ASSERT_TRUE(warned(warning)) << "no red warning on the EICAS with the trim at zero";
 
+    // A hand does one thing a look.
     click(throttle, 180, 310);
+    ASSERT_TRUE(pilot.look());
     click(throttle, 54, 462);
-    hands.press("KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 "
+    ASSERT_TRUE(pilot.look());
+    pilot.press("KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 "
                 "KP_1 KP_1 KP_1 KP_1");
+    ASSERT_TRUE(pilot.look());
     click(throttle, 180, 150);
-    const QImage cleared = waitFor(
-        messages, [&](const QImage& picture) { return !warned(picture); },
-        std::chrono::seconds(10));
+    const QImage cleared = pilot.lookFor(
+        messages, [&](const QImage& picture) { return !warned(picture); }, 10.0);
     EXPECT_FALSE(warned(cleared)) << "NO TAKEOFF CONFIG stayed with the trim set";
-    ASSERT_TRUE(instruments.read());
     EXPECT_EQ(instruments["no_takeoff_config_seen"], 1.0) << "the red message is NO TAKEOFF CONFIG";
     EXPECT_EQ(instruments["flaps_deg"], 9.0);
     std::printf("take-off trim %.0f (4 units: 6554), red pixels %d with the trim at zero, %d set\n",
@@ -460,12 +531,12 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
     EXPECT_NEAR(instruments["elevator_trim"], 6560.0, 1.0);
 
     // The take-off roll: the crew watches the speed.
-    const Clock::time_point rollDeadline = Clock::now() + std::chrono::seconds(120);
-    while (instruments.read(), instruments["ias_kt"] < 135.0 && Clock::now() < rollDeadline) {
-        std::this_thread::sleep_for(look / 2);
+    const double rollLimit = instruments["time_s"] + 120.0;
+    while (instruments["ias_kt"] < 135.0 && instruments["time_s"] < rollLimit) {
+        ASSERT_TRUE(pilot.look()) << "the simulation did not stand still at its look";
     }
     const double rotationSpeed = instruments["ias_kt"];
-    hands.elevatorTo(10);
+    pilot.elevatorTo(10);
 
     double liftOffSpeed = 0.0;
     double gearUpHeight = 0.0;
@@ -477,10 +548,9 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
     double previousTime = instruments["time_s"];
     bool flapsUp = false;
     std::vector<double> levelAltitudes;
-    const Clock::time_point flightDeadline = Clock::now() + std::chrono::seconds(240);
-    while (Clock::now() < flightDeadline && levelAltitudes.size() < 100) {
-        std::this_thread::sleep_for(look);
-        ASSERT_TRUE(instruments.read());
+    const double flightLimit = previousTime + 240.0;
+    while (instruments["time_s"] < flightLimit && levelAltitudes.size() < 100) {
+        ASSERT_TRUE(pilot.look()) << "the simulation did not stand still at its look";
         const double time = instruments["time_s"];
         const double interval = std::max(time - previousTime, 0.05);
         const double pitchRate = (instruments.noseUp() - previousNoseUp) / interval;
@@ -498,17 +568,17 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
         }
         if (gearUpHeight == 0.0 && instruments["radio_height_ft"] > 50.0 && climb > 300.0) {
             gearUpHeight = instruments["radio_height_ft"];
-            hands.press("g");
+            pilot.press("g");
         }
         if (!flapsUp && altitude > 1500.0) {
             flapsUp = true;
-            hands.press("F6");
+            pilot.press("F6");
             click(throttle, 180, 220);
         }
         // Pitch: 12 degrees in the climb, then down to the attitude that holds 3000 ft.
         const double levelOff = std::clamp((3000.0 - altitude) * 0.03 - climb * 0.004, -5.0, 9.0);
         const double pitchTarget = altitude < 2400.0 ? 12.0 : 3.0 + levelOff;
-        hands.elevatorTo(stepsFor(
+        pilot.elevatorTo(stepsFor(
             1500.0 + 250.0 * (pitchTarget - instruments.noseUp()) - 600.0 * pitchRate, 6000.0));
         // Bank: 20 degrees right from 2000 ft until the heading has turned 30 degrees.
         if (headingBeforeTurn == 0.0 && altitude > 2000.0) {
@@ -519,7 +589,7 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
             largestBankInTurn = std::max(largestBankInTurn, instruments.rightBank());
         }
         const double bankTarget = headingBeforeTurn != 0.0 && turned < 30.0 ? 20.0 : 0.0;
-        hands.aileronTo(
+        pilot.aileronTo(
             stepsFor(200.0 * (bankTarget - instruments.rightBank()) - 400.0 * rollRate, 4096.0));
         // Level from the first look near 3000 ft after the turn, for 20 s of looks.
         if (!levelAltitudes.empty() ||

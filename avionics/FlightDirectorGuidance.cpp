@@ -997,7 +997,7 @@ void FlightDirector::steerLnav() {
     }
     // A leg LNAV joins along a turn it draws, or that turns from the aircraft's track where it
     // began there, is flown on that turn: this law's turn was not drawn.
-    if (leg && leg->join.empty() && !leg->aircraftStart &&
+    if (leg && fms->lnavJoin() == nullptr && !leg->aircraftStart &&
         turnInRequiredDirection(*leg, state->currentDesiredTrack)) {
         return;
     }

@@ -511,7 +511,10 @@ void Mfd::drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection
             }
             drawArcPiece(canvas, segment, view);
         }
-        drawPieces(canvas, leg.join, view);
+        const LnavJoin* join = i == active && fms ? fms->lnavJoin() : nullptr;
+        if (join) {
+            drawPieces(canvas, join->pieces, view);
+        }
     }
 }
 

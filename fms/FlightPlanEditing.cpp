@@ -247,8 +247,6 @@ void restartFromFixBefore(FlightPlanLeg& leg) {
     leg.src = Waypoint();
     leg.aircraftStart.reset();
     leg.segmentIndex = 0;
-    leg.join.clear();
-    leg.joinPiecesFlown = 0;
 }
 
 } // namespace
@@ -288,11 +286,9 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
     FlightPlanLeg& active = legs[activeLeg];
     startAtAircraft(active, context);
     active.trmLeg.legType = TerminalLegType::TF;
-    // The leg is flown afresh from the aircraft along its new path: from its first piece, and
-    // with no join left from LNAV's engagement on the leg as it was.
+    // The leg is flown afresh from the aircraft along its new path, from its first piece; begun
+    // at the aircraft, it is a leg LNAV has laid out no join onto.
     active.segmentIndex = 0;
-    active.join.clear();
-    active.joinPiecesFlown = 0;
     active.holding.enteredTime = context.simTimeMs();
     if (inPlan) {
         removeRedundantLegs(context);
@@ -360,8 +356,6 @@ void FlightPlan::joinFromAircraft(const FlightPlanContext& context) {
     FlightPlanLeg& active = legs[activeLeg];
     startAtAircraft(active, context);
     active.segmentIndex = 0;
-    active.join.clear();
-    active.joinPiecesFlown = 0;
     recalculate(context);
 }
 

@@ -14,8 +14,6 @@ namespace tavi {
 
 namespace {
 
-// Nautical miles from a leg's path within which a join still ends on it.
-constexpr double kJoinEndOnPath = 0.01;
 // How far behind the fix an intercept course starts, nm.
 constexpr double kInterceptReach = 1000.0;
 // Near a pole the intercept's start stays short of it, and within this far of the fix in
@@ -123,43 +121,15 @@ double FlightPlanLeg::pathLength() const {
     return length;
 }
 
-std::optional<std::size_t> FlightPlanLeg::pieceJoinEndsOn() const {
-    if (join.empty()) {
+std::optional<double> FlightPlanLeg::distanceToGoOnHoldEntry(double latitude,
+                                                             double longitude) const {
+    if (holding.entered == 0 || holding.holdInPattern != 0 ||
+        holding.entryPiecesFlown >= holdEntry.size()) {
         return std::nullopt;
     }
-    const PathSegment& last = join.back();
-    for (std::size_t k = 0; k < path.size(); ++k) {
-        const PathSegment& piece = path[k];
-        if (piece.turnDirection != kSegmentStraight) {
-            continue;
-        }
-        double crossTrack = 0.0;
-        double along = 0.0;
-        GcNav::crossTrackBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
-                                 piece.endLongitude, last.endLatitude, last.endLongitude,
-                                 crossTrack, along);
-        if (std::fabs(crossTrack) <= kJoinEndOnPath && along >= -kJoinEndOnPath &&
-            along <= piece.length() + kJoinEndOnPath) {
-            return k;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<double> FlightPlanLeg::distanceToGoOnEntry(double latitude, double longitude) const {
-    if (holding.entered != 0 && holding.holdInPattern == 0 &&
-        holding.entryPiecesFlown < holdEntry.size()) {
-        // A direct entry ends on the far turn, where the inbound leg to the fix begins.
-        const double inbound = holding.entryKind == HoldEntry::Direct ? holding.legLength : 0.0;
-        return lengthToGo(holdEntry, holding.entryPiecesFlown, latitude, longitude) + inbound;
-    }
-    const std::optional<std::size_t> joined = pieceJoinEndsOn();
-    if (joinPiecesFlown >= join.size() || !joined) {
-        return std::nullopt;
-    }
-    const PathSegment& end = join.back();
-    return lengthToGo(join, joinPiecesFlown, latitude, longitude) +
-           lengthToGo(path, *joined, end.endLatitude, end.endLongitude);
+    // A direct entry ends on the far turn, where the inbound leg to the fix begins.
+    const double inbound = holding.entryKind == HoldEntry::Direct ? holding.legLength : 0.0;
+    return lengthToGo(holdEntry, holding.entryPiecesFlown, latitude, longitude) + inbound;
 }
 
 double FlightPlanLeg::holdingTrueAirspeed(double flownAltitude) const {

@@ -77,12 +77,9 @@ public:
     // Nautical miles along the path LNAV flies and the map draws, its turns as drawn; the
     // distance for a leg without a path.
     double pathLength() const;
-    // The straight piece of the leg's path on which its join ends; none without a join, or
-    // where the path laid out again no longer passes through the join's end.
-    std::optional<std::size_t> pieceJoinEndsOn() const;
-    // Nautical miles from the position to the fix along the join or the hold entry being flown,
-    // then on along the leg's path or the hold's inbound leg; none when neither is flown.
-    std::optional<double> distanceToGoOnEntry(double latitude, double longitude) const;
+    // Nautical miles from the position to the fix along the hold entry being flown, then on
+    // along the hold's inbound leg; none when no entry is flown.
+    std::optional<double> distanceToGoOnHoldEntry(double latitude, double longitude) const;
     // The speed (kt true) the leg's hold is flown at, as VNAV commands it there, at the altitude
     // (ft) it is flown at: the leg's speed constraint, else the hold's own speed.
     double holdingTrueAirspeed(double flownAltitude) const;
@@ -145,10 +142,6 @@ public:
     std::vector<PathSegment> path;
     // The path from the holding fix into the racetrack of the leg's hold.
     std::vector<PathSegment> holdEntry;
-    // The path along which LNAV, engaged on the leg, joins it by the turn its procedure
-    // requires, and how many of its pieces are flown; dropped when LNAV is left.
-    std::vector<PathSegment> join;
-    uint32_t joinPiecesFlown = 0;
     // A leg begun at the aircraft in the air (DIRECT TO, the fix after a climb ended short of its
     // point) turns from the aircraft's track there onto the course to its fix: the aircraft's
     // position, track, turn radius and way at the start. Kept with the leg so that the turn stays

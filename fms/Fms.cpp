@@ -568,6 +568,10 @@ LnavState* Fms::lnavState() {
     return &lnav.state;
 }
 
+const LnavJoin* Fms::lnavJoin() const {
+    return lnav.join(activeFlightPlan);
+}
+
 std::optional<double> Fms::activeLegDistance() const {
     if (activeFlightPlan.activeLeg >= activeFlightPlan.legCount()) {
         return std::nullopt;

@@ -71,6 +71,8 @@ class Fms : public System, private NavDatabase::Loaders, private LnavHost, priva
 public:
     // The LNAV output that the flight director steers by.
     virtual LnavState* lnavState();
+    // The join LNAV flies onto the active plan's active leg; nullptr where it flies none.
+    const LnavJoin* lnavJoin() const;
     // The length in nautical miles of the active flight plan's active leg; empty while the plan
     // has no leg at its active leg index.
     virtual std::optional<double> activeLegDistance() const;

@@ -38,6 +38,8 @@ constexpr double kSameCircle = 0.01;
 // which LNAV tells the crew it is not getting on with the leg.
 constexpr double kProgressNm = 0.1;
 constexpr uint32_t kNoProgressMs = 120000;
+// Nautical miles from a leg's path within which a join still ends on it.
+constexpr double kJoinEndOnPath = 0.01;
 // Nautical miles from its fix within which a leg's path ends at the fix.
 constexpr double kPathAtFixNm = 0.01;
 
@@ -116,12 +118,60 @@ Point chordEnd(const PathSegment& s) {
     return {s.endLatitude, s.endLongitude};
 }
 
+} // namespace
+
+bool LnavJoin::joinsActiveLeg(const FlightPlan& plan) const {
+    if (plan.activeLeg >= plan.legCount()) {
+        return false;
+    }
+    const Waypoint now = plan.fromWaypoint(plan.activeLeg);
+    const Waypoint& to = plan.legs[plan.activeLeg].wpt;
+    return sameIdentity(now, start) && now.samePosition(start) && sameIdentity(to, fix) &&
+           to.samePosition(fix);
+}
+
+std::optional<std::size_t> LnavJoin::pieceEndedOn(const FlightPlanLeg& leg) const {
+    if (pieces.empty()) {
+        return std::nullopt;
+    }
+    const PathSegment& last = pieces.back();
+    for (std::size_t k = 0; k < leg.path.size(); ++k) {
+        const PathSegment& piece = leg.path[k];
+        if (piece.turnDirection != kSegmentStraight) {
+            continue;
+        }
+        double crossTrack = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
+                                 piece.endLongitude, last.endLatitude, last.endLongitude,
+                                 crossTrack, along);
+        if (std::fabs(crossTrack) <= kJoinEndOnPath && along >= -kJoinEndOnPath &&
+            along <= piece.length() + kJoinEndOnPath) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> LnavJoin::distanceToGo(const FlightPlanLeg& leg, double latitude,
+                                             double longitude) const {
+    const std::optional<std::size_t> joined = pieceEndedOn(leg);
+    if (piecesFlown >= pieces.size() || !joined) {
+        return std::nullopt;
+    }
+    const PathSegment& end = pieces.back();
+    return lengthToGo(pieces, piecesFlown, latitude, longitude) +
+           lengthToGo(leg.path, *joined, end.endLatitude, end.endLongitude);
+}
+
+namespace {
+
 // One call of LNAV: the plan, the aircraft and the FMS around it.
 class LnavFrame {
 public:
-    LnavFrame(Lnav& lnav, FlightPlan& plan, const LnavInputs& in, const FlightPlanContext& context,
-              LnavHost& host, bool engaging)
-        : lnav(lnav), s(lnav.state), plan(plan), in(in), context(context), host(host),
+    LnavFrame(Lnav& lnav, std::optional<LnavJoin>& join, FlightPlan& plan, const LnavInputs& in,
+              const FlightPlanContext& context, LnavHost& host, bool engaging)
+        : lnav(lnav), s(lnav.state), join(join), plan(plan), in(in), context(context), host(host),
           engaging(engaging) {}
 
     void update();
@@ -164,15 +214,15 @@ private:
     // aircraft is abeam its end.
     bool steerPiece(const PathSegment& piece);
     bool steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold);
-    void keepJoin(FlightPlanLeg& active);
+    void keepJoin(const FlightPlanLeg& active);
     std::vector<PathSegment> requiredTurnJoin(const FlightPlanLeg& active) const;
-    bool joinEndsOnPath(const FlightPlanLeg& active) const;
-    bool steerJoin(FlightPlanLeg& active);
+    bool steerJoin(const FlightPlanLeg& active);
     void steerHoldTurn(HoldingPattern& hold);
     void steerHoldLeg(FlightPlanLeg& active, HoldingPattern& hold);
 
     Lnav& lnav;
     LnavState& s;
+    std::optional<LnavJoin>& join;
     FlightPlan& plan;
     const LnavInputs& in;
     const FlightPlanContext& context;
@@ -700,20 +750,19 @@ bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold
 // A leg whose procedure requires the turn onto it one way is joined, from where LNAV engages,
 // along a path drawn for that turn: the flight director's own law (27 degrees of bank until the
 // track is within 45 degrees of the course, then LNAV's intercept) flew a turn the map did not
-// draw, up to 4.6 nm beside the leg. The join is dropped once LNAV is left, or when the leg is
-// changed under it; only the active leg holds one.
-void LnavFrame::keepJoin(FlightPlanLeg& active) {
-    for (FlightPlanLeg& other : plan.legs) {
-        if (&other != &active) {
-            other.join.clear();
+// draw, up to 4.6 nm beside the leg. The join is dropped once LNAV is left, when another leg is
+// active or the leg is started afresh, or when its path is laid out where the join no longer
+// ends on it.
+void LnavFrame::keepJoin(const FlightPlanLeg& active) {
+    if (join &&
+        (!host.lnavEngaged() || !join->joinsActiveLeg(plan) || !join->pieceEndedOn(active))) {
+        join.reset();
+    }
+    if (engaging && !join) {
+        std::vector<PathSegment> pieces = requiredTurnJoin(active);
+        if (!pieces.empty()) {
+            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), active.wpt, std::move(pieces), 0};
         }
-    }
-    if (!host.lnavEngaged() || (!active.join.empty() && !joinEndsOnPath(active))) {
-        active.join.clear();
-    }
-    if (engaging && active.join.empty()) {
-        active.join = requiredTurnJoin(active);
-        active.joinPiecesFlown = 0;
     }
 }
 
@@ -746,19 +795,15 @@ std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active
     return joinTurnPath({in.latitude, in.longitude, in.trueTrack, radius, right}, piece);
 }
 
-bool LnavFrame::joinEndsOnPath(const FlightPlanLeg& active) const {
-    return active.pieceJoinEndsOn().has_value();
-}
-
 // False once the join is flown, or without one.
-bool LnavFrame::steerJoin(FlightPlanLeg& active) {
-    if (active.joinPiecesFlown >= active.join.size()) {
+bool LnavFrame::steerJoin(const FlightPlanLeg& active) {
+    if (!join || join->piecesFlown >= join->pieces.size()) {
         return false;
     }
     s.pathValid = true;
     setFixValues(active);
-    if (steerPiece(active.join[active.joinPiecesFlown])) {
-        ++active.joinPiecesFlown;
+    if (steerPiece(join->pieces[join->piecesFlown])) {
+        ++join->piecesFlown;
         s.legAdvanced = true;
     }
     return true;
@@ -887,10 +932,19 @@ void LnavFrame::steerOrbit() {
 
 } // namespace
 
+void Lnav::flightLoaded() {
+    engagedBefore = false;
+    heldJoin.reset();
+}
+
+const LnavJoin* Lnav::join(const FlightPlan& plan) const {
+    return heldJoin && heldJoin->joinsActiveLeg(plan) ? &*heldJoin : nullptr;
+}
+
 void Lnav::update(FlightPlan& plan, const LnavInputs& inputs, const FlightPlanContext& context,
                   LnavHost& host) {
     const bool engaged = host.lnavEngaged();
-    LnavFrame(*this, plan, inputs, context, host, engaged && !engagedBefore).update();
+    LnavFrame(*this, heldJoin, plan, inputs, context, host, engaged && !engagedBefore).update();
     engagedBefore = engaged;
     watchProgress(plan, inputs, context, host);
 }
@@ -912,7 +966,8 @@ void Lnav::watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
     const uint32_t now = context.simTimeMs();
     const std::size_t chord =
         leg->segmentIndex < leg->path.size() ? leg->path[leg->segmentIndex].chordIndex : 0;
-    const PieceKey piece{leg->joinPiecesFlown, leg->segmentIndex, chord};
+    const LnavJoin* flying = join(plan);
+    const PieceKey piece{flying ? flying->piecesFlown : 0, leg->segmentIndex, chord};
     const double toGo = state.distanceToGo;
     const double off = std::fabs(state.crossTrackError);
     // The frame that sequences a fix measured the leg before: the new leg is watched from the

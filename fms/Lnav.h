@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace tavi {
 
@@ -83,6 +84,26 @@ struct TogaOutcome {
     int32_t missedApproachAltitude = 0;
 };
 
+// The path along which LNAV, engaged on a leg whose procedure requires the turn onto it one way,
+// joins the leg by that turn, how many of its pieces are flown, and the leg it joins, known by
+// its start and its fix.
+struct LnavJoin {
+    // The join was laid out onto the plan's active leg as it is now.
+    bool joinsActiveLeg(const FlightPlan& plan) const;
+    // The straight piece of the leg's path on which the join ends; none where the path laid out
+    // again no longer passes through the join's end.
+    std::optional<std::size_t> pieceEndedOn(const FlightPlanLeg& leg) const;
+    // Nautical miles from the position to the leg's fix along the join's pieces left, then on
+    // along the leg's path; none once the join is flown or where it no longer ends on the path.
+    std::optional<double> distanceToGo(const FlightPlanLeg& leg, double latitude,
+                                       double longitude) const;
+
+    Waypoint start;
+    Waypoint fix;
+    std::vector<PathSegment> pieces;
+    std::size_t piecesFlown = 0;
+};
+
 // Lateral navigation: steers the active leg of a plan, sequences it when done and keeps the
 // result in the LNAV record.
 class Lnav {
@@ -100,7 +121,11 @@ public:
                                        const TogaInputs& inputs, const FlightPlanContext& context);
     // A flight has been loaded: its plan holds no join, and LNAV, engaged in the loaded flight,
     // takes up the active leg as if engaging on it.
-    void flightLoaded() { engagedBefore = false; }
+    void flightLoaded();
+    // The join LNAV flies onto the plan's active leg; none where it flies none, or where the
+    // leg's start or fix has changed since the join was laid out (a DIRECT TO starts the leg
+    // afresh at the aircraft).
+    const LnavJoin* join(const FlightPlan& plan) const;
 
     LnavState state;
 
@@ -128,6 +153,7 @@ private:
     // LNAV was the flight director's lateral mode in the last frame.
     bool engagedBefore = false;
     std::optional<LegProgress> progress;
+    std::optional<LnavJoin> heldJoin;
 };
 
 } // namespace tavi

@@ -78,8 +78,14 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav) {
     }
     // Along a join or a hold entry the fix is reached by what the aircraft flies first: counted
     // along the leg, the distance rose as the join turned away from it.
+    const double latitude = fms.position.latitude;
+    const double longitude = fms.position.longitude;
+    if (const std::optional<double> entry = active.distanceToGoOnHoldEntry(latitude, longitude)) {
+        return *entry;
+    }
+    const LnavJoin* join = fms.lnavJoin();
     if (const std::optional<double> entry =
-            active.distanceToGoOnEntry(fms.position.latitude, fms.position.longitude)) {
+            join ? join->distanceToGo(active, latitude, longitude) : std::nullopt) {
         return *entry;
     }
     const bool roundTheFix = active.holding.entered != 0 || plan.orbit.entered ||

@@ -228,8 +228,6 @@ TEST_F(FlightPhases, TheTimeToTheTopOfClimbStartsFromTheToLine) {
     LnavState& lnav = *cdu.fms().lnavState();
     FlightPlanLeg& active = activeFlightPlan.legs[index];
     for (const auto& c : cases) {
-        // Placed past the take-off's join onto the leg.
-        active.join.clear();
         active.path = {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)};
         active.distance = c.line;
         perf().prediction[PerfPrediction::TocDistance] = static_cast<float>(legStart + c.toc);
@@ -314,8 +312,6 @@ TEST_F(FlightPhases, TheBottomOfDescentIsCountedFromTheAircraftPastTheFirstLeg) 
     LnavState& lnav = *cdu.fms().lnavState();
     FlightPlanLeg& active = plan.legs[index];
     for (const auto& c : cases) {
-        // Placed past the take-off's join onto the leg.
-        active.join.clear();
         active.path = {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)};
         active.distance = c.line;
         plan.totalDistance = 180.0 + c.line;
@@ -364,7 +360,6 @@ TEST_F(FlightPhases, TheDescentEtaIsTheEteShownFromTheClock) {
     const double legStart = 60.0 * static_cast<double>(index);
     LnavState& lnav = *cdu.fms().lnavState();
     FlightPlanLeg& active = plan.legs[index];
-    active.join.clear();
     perf().prediction[PerfPrediction::TodDistance] = static_cast<float>(legStart + 30.0);
     const struct {
         const char* what;
@@ -463,7 +458,6 @@ TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
             const std::size_t index = activeFlightPlan.activeLeg;
             const double legStart = 60.0 * static_cast<double>(index);
             FlightPlanLeg& active = activeFlightPlan.legs[index];
-            active.join.clear();
             active.path = {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)};
             LnavState& lnav = *cdu.fms().lnavState();
             cdu.fms().position.longitude = (legStart + p.along) / 60.0;

@@ -369,7 +369,8 @@ TEST_F(LnavTest, TheJoinByARequiredTurnLivesWithTheEngagementOnItsLeg) {
     plan.legs[0].trmLeg.turnDirection = kTurnRight;
     inputs.trueTrack = 0.0f;
     const auto join = [this] {
-        return plan.legs[0].join.size();
+        const LnavJoin* held = lnav.join(plan);
+        return held ? held->pieces.size() : 0u;
     };
     host.engaged = false;
     fly(0.0, 0.1);
@@ -377,13 +378,14 @@ TEST_F(LnavTest, TheJoinByARequiredTurnLivesWithTheEngagementOnItsLeg) {
     host.engaged = true;
     fly(0.0, 0.1);
     ASSERT_GT(join(), 0u) << "on the engagement";
-    const PathSegment first = plan.legs[0].join.front();
+    const PathSegment first = lnav.join(plan)->pieces.front();
     EXPECT_EQ(first.turnDirection, kSegmentRightArc);
     EXPECT_TRUE(lnav.state.arcSteering);
     EXPECT_LT(lnav.state.bankCommand, 0.0) << "banked right";
     fly(0.001, 0.101);
     EXPECT_GT(join(), 0u) << "kept while LNAV flies it";
-    EXPECT_EQ(plan.legs[0].join.front().startLatitude, first.startLatitude) << "not laid out again";
+    EXPECT_EQ(lnav.join(plan)->pieces.front().startLatitude, first.startLatitude)
+        << "not laid out again";
 
     host.engaged = false;
     fly(0.002, 0.102);
@@ -413,6 +415,24 @@ TEST_F(LnavTest, TheJoinByARequiredTurnLivesWithTheEngagementOnItsLeg) {
     host.engaged = true;
     fly(0.0, 0.1);
     EXPECT_EQ(join(), 0u) << "the required turn already flown";
+}
+
+// The join belongs to the leg as LNAV engaged on it: once the plan starts the leg afresh at the
+// aircraft, the map, the route times and the guidance see no join before LNAV's next frame, and
+// none is laid out again while LNAV stays engaged.
+TEST_F(LnavTest, ALegStartedAtTheAircraftHasNoJoinLeft) {
+    plan.legs[0].trmLeg.turnDirection = kTurnRight;
+    inputs.trueTrack = 0.0f;
+    host.engaged = true;
+    fly(0.0, 0.1);
+    ASSERT_NE(lnav.join(plan), nullptr);
+    context.latitude = 0.01;
+    context.longitude = 0.1;
+    context.track = 0.0;
+    plan.joinFromAircraft(context);
+    EXPECT_EQ(lnav.join(plan), nullptr) << "the leg's start moved to the aircraft";
+    fly(0.01, 0.1);
+    EXPECT_EQ(lnav.join(plan), nullptr) << "not laid out again without a new engagement";
 }
 
 class LnavHoldTest : public LnavTest {

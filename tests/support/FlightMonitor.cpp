@@ -162,7 +162,8 @@ void forEachDrawnLine(const PathSegment& segment, const LocalView& view, Line li
 // From the aircraft to what the map draws of the leg: its straight pieces and arcs (through
 // their intermediate points, as drawn), the turn LNAV joins it by, its hold's racetrack and,
 // until the racetrack is reached, the hold's entry; nothing drawn gives none.
-std::optional<double> toDrawnLeg(const FlightPlanLeg& leg, const LocalView& view) {
+std::optional<double> toDrawnLeg(const FlightPlanLeg& leg, const LnavJoin* join,
+                                 const LocalView& view) {
     std::optional<double> nearest;
     const auto take = [&nearest](double d) {
         nearest = nearest ? std::min(*nearest, d) : d;
@@ -175,8 +176,10 @@ std::optional<double> toDrawnLeg(const FlightPlanLeg& leg, const LocalView& view
             takePiece(leg.path[k]);
         }
     }
-    for (const PathSegment& piece : leg.join) {
-        takePiece(piece);
+    if (join) {
+        for (const PathSegment& piece : join->pieces) {
+            takePiece(piece);
+        }
     }
     if (leg.holding.active != 0 || leg.holding.entered != 0) {
         if (leg.holding.holdInPattern == 0) {
@@ -425,7 +428,8 @@ void FlightMonitor::watchPath(const FlightPlan& plan) {
     }
     const sim::FlightState& state = module.simulator.flight.state();
     const LocalView view(state.latitude, state.longitude);
-    std::optional<double> nearest = toDrawnLeg(plan.legs[plan.activeLeg], view);
+    std::optional<double> nearest =
+        toDrawnLeg(plan.legs[plan.activeLeg], module.aircraft().fms()->lnavJoin(), view);
     // The orbit the plan flies round the fix just sequenced is drawn there.
     for (std::size_t i = plan.activeLeg > 0 ? plan.activeLeg - 1 : 0; i <= plan.activeLeg; ++i) {
         if (const std::optional<double> orbit = toDrawnOrbit(plan.legs[i], view)) {
@@ -525,7 +529,8 @@ void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav) {
     const double toFix = GcNav::distanceBetween(state.latitude, state.longitude, leg->wpt.latitude,
                                                 leg->wpt.longitude);
     // The join LNAV flies onto the leg, then the leg's own path.
-    std::vector<PathSegment> pieces = leg->join;
+    const LnavJoin* join = module.aircraft().fms()->lnavJoin();
+    std::vector<PathSegment> pieces = join ? join->pieces : std::vector<PathSegment>{};
     pieces.insert(pieces.end(), leg->path.begin(), leg->path.end());
     if (!legProgress || legProgress->leg != plan.activeLeg ||
         legProgress->ident != leg->wpt.ident) {

@@ -324,7 +324,9 @@ void Connection::close() {
         sqlite3_finalize(statement);
     }
     idleStatements.clear();
-    sqlite3_close(database);
+    // A record set still being read keeps its statement: the engine closes the file once the
+    // last one is finalized, where a plain close would fail and leave the connection open.
+    sqlite3_close_v2(database);
     database = nullptr;
 }
 

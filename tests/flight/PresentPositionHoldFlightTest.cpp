@@ -2,6 +2,7 @@
 // leg of a typed route, is laid out on the track the aircraft flies and flown on its drawn
 // racetrack until EXIT HOLD, after which the route goes on; the flight monitor rides along.
 #include "cdu/CduKeyCodes.h"
+#include "core/Format.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -157,6 +158,41 @@ TEST_F(PresentPositionHoldFlight, ProgressCountsRoundTheRacetrackToTheFix) {
     }
     EXPECT_LE(lapsBegun, 2) << "a lap begun again only at the fix";
 }
+
+// A hold made at the present position takes the leg time of the level flown: a minute below
+// 14,000 ft, a minute and a half from there up.
+struct PresentPositionLegTimeRow {
+    const char* name;
+    double altitude;
+    double minutes;
+};
+
+class PresentPositionLegTime : public PresentPositionHoldFlight,
+                               public testing::WithParamInterface<PresentPositionLegTimeRow> {};
+
+TEST_P(PresentPositionLegTime, IsThatOfTheLevelFlown) {
+    const PresentPositionLegTimeRow& level = GetParam();
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(level.altitude));
+    const FlightPlan& plan = activeFlightPlan;
+    openHoldingPattern(cdu_key::kL1);
+    const std::string shown = format("%.1fMIN", level.minutes);
+    EXPECT_NE(row(4).find(shown), std::string::npos) << row(4);
+    lineKey(cdu_key::kR4);
+    ASSERT_EQ(activeFix(), "PPOS");
+    const HoldingPattern& hold = plan.legs[plan.activeLeg].holding;
+    EXPECT_DOUBLE_EQ(hold.legTimeMin, level.minutes);
+    fly(kLapSeconds * level.minutes);
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
+}
+
+const PresentPositionLegTimeRow kLegTimeRows[] = {
+    {"At10000Ft", 10000.0, 1.0},
+    {"At13000Ft", 13000.0, 1.0},
+    {"At15000Ft", 15000.0, 1.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, PresentPositionLegTime, testing::ValuesIn(kLegTimeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tavi::test

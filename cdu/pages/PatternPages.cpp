@@ -288,12 +288,13 @@ void PatternPages::activateHold() {
         showReturnPage();
         return;
     }
-    const FlightPlanLeg& leg = selectedLeg(fms);
+    FlightPlanLeg& leg = selectedLeg(fms);
+    leg.trmLeg.flyOver = false;
     editedHold.active = 1;
     editedHold.compute(leg.wpt.latitude, leg.wpt.longitude, leg.course);
-    const auto line = static_cast<std::size_t>(fms.activeFplPage.selectedLine);
+    leg.holding = editedHold;
     showReturnPage();
-    selectedPlan(fms).holdAt(line - 1, editedHold, fms.planContext());
+    selectedPlan(fms).recalculate(fms.planContext());
 }
 
 void PatternPages::activatePresentPositionHold() {

@@ -88,6 +88,11 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav) {
             join ? join->distanceToGo(active, latitude, longitude) : std::nullopt) {
         return *entry;
     }
+    // Round a hold the straight line to the fix stood still through the far turn: what is left
+    // to fly is round the racetrack.
+    if (active.holding.entered != 0 && active.holding.holdInPattern != 0) {
+        return active.holding.distanceRoundToFix(fms.position.latitude, fms.position.longitude);
+    }
     const bool roundTheFix = active.holding.entered != 0 || plan.orbit.entered ||
                              plan.pcdrTurn.passed || active.isManualTermination();
     if (active.path.empty() || roundTheFix) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tavi {
 
@@ -28,6 +29,44 @@ double turnRadiusAt(double speedKt) {
 
 double HoldingPattern::turnSpeed() const {
     return std::sqrt(turnRadius / turnRadiusAt(1.0));
+}
+
+double HoldingPattern::distanceRoundToFix(double latitude, double longitude) const {
+    const double halfCircle = std::numbers::pi * turnRadius;
+    // The arc left of the turn round the centre to the corner that ends it.
+    const auto arcLeft = [&](const std::array<double, 2>& centre, int endCorner) {
+        const double bearing = GcNav::courseBetween(centre[0], centre[1], latitude, longitude);
+        const double end = GcNav::courseBetween(centre[0], centre[1], cornerLatitudes[endCorner],
+                                                cornerLongitudes[endCorner]);
+        const double left = normalize360(rightTurns ? end - bearing : bearing - end);
+        // Just past the corner the angle wraps round to a whole turn.
+        return (left > 270.0 ? 0.0 : left) * std::numbers::pi / 180.0 * turnRadius;
+    };
+    const double toFix =
+        GcNav::distanceBetween(latitude, longitude, cornerLatitudes[kFix], cornerLongitudes[kFix]);
+    switch (holdPhase) {
+    case 1:
+        // An entry hands over on the inbound course short of the fix: until abeam it, the fix
+        // is still ahead.
+        if (!pastTheFix(latitude, longitude)) {
+            return toFix;
+        }
+        return arcLeft(fixTurnCentre, kOutboundStart) + legLength + halfCircle + legLength;
+    case 2:
+        return GcNav::distanceBetween(latitude, longitude, cornerLatitudes[kOutboundEnd],
+                                      cornerLongitudes[kOutboundEnd]) +
+               halfCircle + legLength;
+    case 3:
+        return arcLeft(farTurnCentre, kInboundStart) + legLength;
+    default:
+        return toFix;
+    }
+}
+
+bool HoldingPattern::pastTheFix(double latitude, double longitude) const {
+    const double bearing =
+        GcNav::courseBetween(cornerLatitudes[kFix], cornerLongitudes[kFix], latitude, longitude);
+    return std::cos((bearing - inboundCourse) * std::numbers::pi / 180.0) > 0.0;
 }
 
 void HoldingPattern::compute(double fixLatitude, double fixLongitude, double arrivalCourse,

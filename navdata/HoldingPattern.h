@@ -29,6 +29,12 @@ struct HoldingPattern {
                  double turnGroundSpeed = 0.0);
     // The ground speed (kt) the turns are laid out for.
     double turnSpeed() const;
+    // Nautical miles left to fly to the fix from the position, by the phase flown: straight to
+    // it inbound, round the racetrack from the turn at the fix once past it, the outbound leg
+    // and the far turn.
+    double distanceRoundToFix(double latitude, double longitude) const;
+    // Past abeam the fix on the inbound course.
+    bool pastTheFix(double latitude, double longitude) const;
 
     uint32_t defaultSpeed = 220;
     double turnRadius = 0.0;

@@ -397,6 +397,11 @@ void WaypointEntry::preparePresentPositionLeg(const FlightPlan& plan) {
 }
 
 double WaypointEntry::holdAltitude(const FlightPlan& plan, const FlightPlanLeg& leg) const {
+    // The fix of a hold at the present position is where the aircraft flies: read as a leg with
+    // no altitude, it took the low-altitude leg time at any level.
+    if (&leg == &tempLeg) {
+        return fms.planContext().altitude();
+    }
     const bool shown = plan.isBeforeRouteEnd() && fms.perfInit.initialised;
     const PlannedLeg planned = plan.planned(leg);
     const bool constrained = planned.kind != 0 || planned.hasAltitude;

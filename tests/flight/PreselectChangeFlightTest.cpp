@@ -13,7 +13,7 @@ namespace tavi::test {
 namespace {
 
 constexpr double kStartAltitude = 12000.0;
-constexpr double kSpeed = 250.0;
+constexpr double kPreselectFlightSpeed = 250.0;
 
 // Where the new altitude comes from: the simulator's own autopilot panel (or a hardware panel
 // that sends its events), or the cockpit's altitude knob in 1000-ft steps.
@@ -34,11 +34,11 @@ std::ostream& operator<<(std::ostream& out, const PreselectChange& c) {
 class PreselectChangeDuringCapture : public testing::TestWithParam<PreselectChange> {
 protected:
     void startTowardsTheFirstPreselect(const PreselectChange& c) {
-        flight.startInFlight(46.0, 10.0, kStartAltitude, 90.0, kSpeed);
+        flight.startInFlight(46.0, 10.0, kStartAltitude, 90.0, kPreselectFlightSpeed);
         flight.engageAltitudeAndHeadingHold(kStartAltitude);
-        flight.fly(3.0, [&] { flight.holdSpeed(kSpeed); });
+        flight.fly(3.0, [&] { flight.holdSpeed(kPreselectFlightSpeed); });
         flight.setAltitudePreselect(c.firstPreselect);
-        flight.fly(1.0, [&] { flight.holdSpeed(kSpeed); });
+        flight.fly(1.0, [&] { flight.holdSpeed(kPreselectFlightSpeed); });
         flight.fd().selectVerticalSpeedMode(true);
         flight.fd().setVerticalSpeedTarget(c.verticalSpeed);
     }
@@ -71,13 +71,13 @@ TEST_P(PreselectChangeDuringCapture, TheCaptureGivesWayToPitAndArmsForTheNewAlti
     FlightDirector& fd = flight.fd();
     const bool captured = flight.flyUntil(
         300.0, [&] { return fd.verticalMode() == FdVerticalMode::Asel; },
-        [&] { flight.holdSpeed(kSpeed); });
+        [&] { flight.holdSpeed(kPreselectFlightSpeed); });
     ASSERT_TRUE(captured) << c.name << ": ASEL never captured " << c.firstPreselect;
-    flight.fly(2.0, [&] { flight.holdSpeed(kSpeed); });
+    flight.fly(2.0, [&] { flight.holdSpeed(kPreselectFlightSpeed); });
     ASSERT_EQ(fd.verticalMode(), FdVerticalMode::Asel) << c.name;
     const double speedAtChange = verticalSpeed();
     changePreselect(c);
-    flight.fly(0.3, [&] { flight.holdSpeed(kSpeed); });
+    flight.fly(0.3, [&] { flight.holdSpeed(kPreselectFlightSpeed); });
     EXPECT_NE(fd.verticalMode(), FdVerticalMode::Asel) << c.name << ": still capturing";
 
     // In the next 20 s the aircraft goes on as it was going: the vertical speed never turns
@@ -86,7 +86,7 @@ TEST_P(PreselectChangeDuringCapture, TheCaptureGivesWayToPitAndArmsForTheNewAlti
     double least = 1e9;
     double most = -1e9;
     flight.fly(20.0, [&] {
-        flight.holdSpeed(kSpeed);
+        flight.holdSpeed(kPreselectFlightSpeed);
         least = std::min(least, verticalSpeed() * direction);
         most = std::max(most, verticalSpeed() * direction);
     });
@@ -102,9 +102,9 @@ TEST_P(PreselectChangeDuringCapture, TheCaptureGivesWayToPitAndArmsForTheNewAlti
     EXPECT_EQ(fd.armedVerticalMode(), FdVerticalMode::Asel) << c.name;
     const bool held = flight.flyUntil(
         600.0, [&] { return fd.verticalMode() == FdVerticalMode::Alt; },
-        [&] { flight.holdSpeed(kSpeed); });
+        [&] { flight.holdSpeed(kPreselectFlightSpeed); });
     ASSERT_TRUE(held) << c.name << ": never levelled at " << c.newPreselect;
-    flight.fly(20.0, [&] { flight.holdSpeed(kSpeed); });
+    flight.fly(20.0, [&] { flight.holdSpeed(kPreselectFlightSpeed); });
     std::printf("preselect change, %s: levelled %+.0f ft off %d\n", c.name.c_str(),
                 flight.altitudeFeet() - c.newPreselect, c.newPreselect);
     EXPECT_NEAR(flight.altitudeFeet(), c.newPreselect, 50.0) << c.name;

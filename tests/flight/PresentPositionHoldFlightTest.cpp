@@ -2,12 +2,16 @@
 // leg of a typed route, is laid out on the track the aircraft flies and flown on its drawn
 // racetrack until EXIT HOLD, after which the route goes on; the flight monitor rides along.
 #include "cdu/CduKeyCodes.h"
+#include "core/Format.h"
 #include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "support/CduFlight.h"
+#include "support/ProgressToLine.h"
 #include "support/TypedRoute.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,15 @@ protected:
     void exitHold() {
         cduKey(cdu_key::kFpl);
         lineKey(cdu_key::kL4);
+    }
+    // North 10 nm, then east 30 nm in LNAV at the altitude: flown until the first fix is passed.
+    void flyPastTheFirstFixOfARouteEast(double altitude) {
+        ASSERT_NO_FATAL_FAILURE(
+            startOnTypedRoute(typedPositions(routeFixes({{0.0, 10.0}, {90.0, 30.0}, {0.0, 20.0}})),
+                              altitude, speed, 0.0, 0.0));
+        engageLnav();
+        ASSERT_TRUE(flyUntil(600.0, [] { return activeFlightPlan.activeLeg >= 1; }))
+            << "first fix passed";
     }
 
     double speed = 250.0;
@@ -91,12 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Routes, PresentPositionHoldRoutes, testing::ValuesIn(kR
 
 // A second hold made soon after EXIT HOLD, while the point held at before is the FROM fix.
 TEST_F(PresentPositionHoldFlight, ASecondHoldIsMadeWhereTheFirstWasLeft) {
-    ASSERT_NO_FATAL_FAILURE(
-        startOnTypedRoute(typedPositions(routeFixes({{0.0, 10.0}, {90.0, 30.0}, {0.0, 20.0}})),
-                          kAltitude, speed, 0.0, 0.0));
-    engageLnav();
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(kAltitude));
     const FlightPlan& plan = activeFlightPlan;
-    ASSERT_TRUE(flyUntil(600.0, [&] { return plan.activeLeg >= 1; }));
     fly(60.0);
     holdAtPresentPosition();
     ASSERT_EQ(activeFix(), "PPOS");
@@ -111,6 +120,79 @@ TEST_F(PresentPositionHoldFlight, ASecondHoldIsMadeWhereTheFirstWasLeft) {
     fly(kLapSeconds);
     EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
 }
+
+// PROGRESS's TO line read through the keys every 15 s for two laps: the distance to the fix falls
+// by the miles flown all round the racetrack, also through the far turn where the straight line to
+// the fix stands still, and starts a lap again only as the fix is passed.
+TEST_F(PresentPositionHoldFlight, ProgressCountsRoundTheRacetrackToTheFix) {
+    constexpr double kReadingSeconds = 15.0;
+    constexpr int kReadings = 2 * static_cast<int>(kLapSeconds / kReadingSeconds);
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(kAltitude));
+    const FlightPlan& plan = activeFlightPlan;
+    fly(60.0);
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS");
+    const HoldingPattern& hold = plan.legs[plan.activeLeg].holding;
+    ASSERT_TRUE(flyUntil(600.0, [&] { return hold.holdInPattern != 0; })) << "round the hold";
+
+    std::optional<double> before;
+    int lapsBegun = 0;
+    for (int reading = 0; reading < kReadings; ++reading) {
+        double flown = 0.0;
+        for (int step = 0; step < static_cast<int>(kReadingSeconds / 0.5); ++step) {
+            const double fromLatitude = latitude();
+            const double fromLongitude = longitude();
+            fly(0.5);
+            flown += GcNav::distanceBetween(fromLatitude, fromLongitude, latitude(), longitude());
+        }
+        cduKey(cdu_key::kProg);
+        const ProgressToLine line = readProgressToLine(row(2));
+        ASSERT_TRUE(line.distance) << row(2);
+        if (before && *line.distance > *before) {
+            ++lapsBegun;
+        } else if (before) {
+            EXPECT_NEAR(*before - *line.distance, flown, 0.25)
+                << line.text << " after " << *before << " nm";
+        }
+        before = line.distance;
+    }
+    EXPECT_LE(lapsBegun, 2) << "a lap begun again only at the fix";
+}
+
+// A hold made at the present position takes the leg time of the level flown: a minute below
+// 14,000 ft, a minute and a half from there up.
+struct PresentPositionLegTimeRow {
+    const char* name;
+    double altitude;
+    double minutes;
+};
+
+class PresentPositionLegTime : public PresentPositionHoldFlight,
+                               public testing::WithParamInterface<PresentPositionLegTimeRow> {};
+
+TEST_P(PresentPositionLegTime, IsThatOfTheLevelFlown) {
+    const PresentPositionLegTimeRow& level = GetParam();
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(level.altitude));
+    const FlightPlan& plan = activeFlightPlan;
+    openHoldingPattern(cdu_key::kL1);
+    const std::string shown = format("%.1fMIN", level.minutes);
+    EXPECT_NE(row(4).find(shown), std::string::npos) << row(4);
+    lineKey(cdu_key::kR4);
+    ASSERT_EQ(activeFix(), "PPOS");
+    const HoldingPattern& hold = plan.legs[plan.activeLeg].holding;
+    EXPECT_DOUBLE_EQ(hold.legTimeMin, level.minutes);
+    fly(kLapSeconds * level.minutes);
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
+}
+
+const PresentPositionLegTimeRow kLegTimeRows[] = {
+    {"At10000Ft", 10000.0, 1.0},
+    {"At13000Ft", 13000.0, 1.0},
+    {"At15000Ft", 15000.0, 1.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, PresentPositionLegTime, testing::ValuesIn(kLegTimeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tavi::test

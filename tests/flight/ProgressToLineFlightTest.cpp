@@ -18,7 +18,7 @@ namespace {
 
 using namespace cdu_key;
 
-constexpr double kSpeed = 250.0;
+constexpr double kRouteSpeed = 250.0;
 constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
 
 struct FixPosition {
@@ -35,7 +35,7 @@ protected:
 
     // At 8,000 ft with the route ZZAA, P, Q, ZZAD typed, the leg to P active.
     void startOnTheRoute(double latitude, double longitude, double heading) {
-        flight.startInFlight(latitude, longitude, 8000.0, heading, kSpeed);
+        flight.startInFlight(latitude, longitude, 8000.0, heading, kRouteSpeed);
         openCdu();
         enterRouteEnds("ZZAA", "ZZAD");
         typeThenPress("P", kL2);
@@ -43,7 +43,7 @@ protected:
         ASSERT_EQ(activeFix(), "P");
     }
     void fly(double seconds) {
-        flight.fly(seconds, [this] { flight.holdSpeed(kSpeed); });
+        flight.fly(seconds, [this] { flight.holdSpeed(kRouteSpeed); });
     }
     // HDG on the bug turned to a heading.
     void headingAway(int32_t heading) {

@@ -228,13 +228,7 @@ private:
         std::string active = activeFix();
         while (flight.simulator().simulatorSeconds() < end && !routeFlown()) {
             flight.fly(0.5, [this] { flight.holdSpeed(speed); });
-            const double moved =
-                GcNav::distanceBetween(lastLatitude, lastLongitude, latitude(), longitude());
-            lastLatitude = latitude();
-            lastLongitude = longitude();
-            for (Followed& f : followed) {
-                f.flown += moved;
-            }
+            countFlown();
             if (activeFix() != active) {
                 settle(active);
                 active = activeFix();
@@ -243,6 +237,17 @@ private:
                 nextReading += kReadingSeconds;
                 read();
             }
+        }
+    }
+
+    // The miles flown since the last count, added to every reading followed.
+    void countFlown() {
+        const double moved =
+            GcNav::distanceBetween(lastLatitude, lastLongitude, latitude(), longitude());
+        lastLatitude = latitude();
+        lastLongitude = longitude();
+        for (Followed& f : followed) {
+            f.flown += moved;
         }
     }
 
@@ -271,6 +276,9 @@ private:
 
     void read() {
         cduKey(cdu_key::kProg);
+        // The aircraft flies on while the keys are pressed: the miles before the reading belong
+        // to the readings before it.
+        countFlown();
         const ProgressToLine line = readProgressToLine(row(2));
         if (!line.distance) {
             return;

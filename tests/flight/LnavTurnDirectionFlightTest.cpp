@@ -9,6 +9,7 @@
 #include "platform/Angles.h"
 #include "platform/db/Database.h"
 #include "support/CduFlight.h"
+#include "support/CrewLevel.h"
 #include "support/NavFixtureFiles.h"
 #include "support/PlanViewPicture.h"
 #include "support/SweepDraws.h"
@@ -58,6 +59,9 @@ GcNav departureEnd() {
 double firstLegCourse() {
     return departureEnd().courseTo(47.3, 8.0242);
 }
+
+// Feet the aircraft flies at onto the departure.
+constexpr double kEngageAltitude = 5000.0;
 
 // Degrees from the leg's course within which LNAV and the flight director count its turn as flown
 // by the track.
@@ -136,7 +140,7 @@ protected:
         GcNav(crossingLatitude, crossingLongitude)
             .destination(normalize360(heading + 180.0), 1.5, latitude, longitude);
         flight.simulator().atmosphere.setWind(row.windFrom, row.windKnots);
-        flight.startInFlight(latitude, longitude, 5000.0, heading, row.knots);
+        flight.startInFlight(latitude, longitude, kEngageAltitude, heading, row.knots);
         openCdu();
         enterRouteEnds("ZZAA", "ZZAD");
         cduKey(kNav);
@@ -291,7 +295,8 @@ RequiredTurnRow drawRequiredTurn(unsigned seed) {
     RequiredTurnRow row;
     row.right = uniform(0.0, 1.0) < 0.5;
     row.turn = uniform(60.0, 330.0);
-    row.knots = uniform(170.0, 280.0);
+    // Drawn as before, so every draw keeps its turn and wind; a crew flies under VMO.
+    row.knots = std::min(uniform(170.0, 280.0), crewSpeedLimit(kEngageAltitude));
     row.windFrom = uniform(0.0, 360.0);
     row.windKnots = uniform(0.0, 40.0);
     char name[96];

@@ -39,6 +39,19 @@ protected:
         return RoutePredictions(perf, schedule).predictFlightPlan(plan, cruiseAltitude, inputs);
     }
 
+    // A 20-leg route flown in cruise at FL310, 10 nm into leg 5, with 7,000 lb in the tanks.
+    PerfPrediction predictInCruiseOnLegFive() {
+        fillPerformanceTables(perf);
+        buildPredictionRoute(plan, 20, 20.0);
+        perfInit.cruiseReached = true;
+        inputs.fuelInTanks = 7000.0f;
+        inputs.airborne = true;
+        inputs.altitude = 31000.0f;
+        inputs.activeLegFlown = 10.0f;
+        plan.activeLeg = 5;
+        return predict(31000.0f);
+    }
+
     static void expectSound(const PerfPrediction& prediction, const FlightPlan& route) {
         for (const float item : prediction.items) {
             EXPECT_TRUE(std::isfinite(item));
@@ -681,16 +694,8 @@ TEST_F(RoutePrediction, DegenerateRoutesNeverGiveNaNOrNegativeFuel) {
 // from the aircraft on. Counted off the fuel at the last fix passed, the fuel burned since that
 // fix was still on board at every fix ahead, at the tops and at the destination.
 TEST_F(RoutePrediction, InTheAirTheFuelOnBoardCountsDownFromTheTanksNow) {
-    fillPerformanceTables(perf);
-    buildPredictionRoute(plan, 20, 20.0);
-    perfInit.cruiseReached = true;
     perfInit.fuelAtLastFix = 7300.0f;
-    inputs.airborne = true;
-    inputs.fuelInTanks = 7000.0f;
-    inputs.altitude = 31000.0f;
-    inputs.activeLegFlown = 10.0f;
-    plan.activeLeg = 5;
-    const PerfPrediction prediction = predict(31000.0f);
+    const PerfPrediction prediction = predictInCruiseOnLegFive();
     float burned = 0.0f;
     for (std::size_t i = 5; i < plan.legCount(); ++i) {
         burned += plan.legs[i].tfd.fuel;
@@ -702,15 +707,7 @@ TEST_F(RoutePrediction, InTheAirTheFuelOnBoardCountsDownFromTheTanksNow) {
 }
 
 TEST_F(RoutePrediction, InCruiseTheLegsBehindCountNoTimeOrFuel) {
-    fillPerformanceTables(perf);
-    buildPredictionRoute(plan, 20, 20.0);
-    perfInit.cruiseReached = true;
-    inputs.fuelInTanks = 7000.0f;
-    inputs.airborne = true;
-    inputs.altitude = 31000.0f;
-    inputs.activeLegFlown = 10.0f;
-    plan.activeLeg = 5;
-    const PerfPrediction prediction = predict(31000.0f);
+    const PerfPrediction prediction = predictInCruiseOnLegFive();
     expectSound(prediction, plan);
     EXPECT_EQ(prediction[PerfPrediction::TocDistance], 0.0f) << "the climb is behind";
     EXPECT_EQ(prediction[PerfPrediction::TocTime], 0.0f);

@@ -636,7 +636,7 @@ void ActiveFlightPlanPage::directTo(FlightPlan& plan, const std::string& text) {
         if (done) {
             fms.takeScratchpad();
         } else {
-            dropUnusedPoint(point);
+            entry.dropUnusedPoint(point);
             fms.showMessage(kInvalidDirectTo, 0);
         }
         page.dirMode = false;
@@ -649,12 +649,6 @@ void ActiveFlightPlanPage::directTo(FlightPlan& plan, const std::string& text) {
         select.targetPage = fms.currentPage;
         select.targetSubPage = 1;
         fms.setPage(cdu_page::kWaypointsSelect, 1);
-    }
-}
-
-void ActiveFlightPlanPage::dropUnusedPoint(const std::string& ident) {
-    if (!ident.empty() && !fms.isWaypointInUse(ident)) {
-        fms.pilotPoints().remove(ident);
     }
 }
 

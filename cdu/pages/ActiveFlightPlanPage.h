@@ -63,8 +63,6 @@ private:
     void recallOrCreateNamedPlan();
     void onActivePlanLeftKey();
     void directTo(FlightPlan& plan, const std::string& text);
-    // A temporary point made for an entry the plan did not take.
-    void dropUnusedPoint(const std::string& ident);
     void deleteOnLeftKey(FlightPlan& plan);
     void enterOnLeftKey(FlightPlan& plan, const std::string& text);
     void onActivePlanRightKey();

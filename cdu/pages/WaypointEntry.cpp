@@ -119,6 +119,12 @@ void WaypointEntry::enterNewPoint(int32_t line, const std::string& ident,
     }
 }
 
+void WaypointEntry::dropUnusedPoint(const std::string& ident) {
+    if (!ident.empty() && !fms.isWaypointInUse(ident)) {
+        fms.pilotPoints().remove(ident);
+    }
+}
+
 // A stored plan's name on a leg line splices its route in, followed by a break.
 bool WaypointEntry::splicesStoredRoute(int32_t line, const std::string& entry) {
     StoredPlanLibrary& library = fms.storedPlans();

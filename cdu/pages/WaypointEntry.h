@@ -43,6 +43,8 @@ public:
     bool enterTemporaryWaypoint(const std::string& entry, std::string& newIdent);
     // A typed latitude/longitude made a temporary point; its ident, empty for any other entry.
     std::string makeLatLonPoint(const std::string& entry);
+    // A point made for an entry the plan did not take is not kept: nothing would ever use it.
+    void dropUnusedPoint(const std::string& ident);
     // The place chosen on WAYPOINTS SELECT for a place/bearing/distance or two-radial
     // definition that waited for it: the point is made and entered on the selected line or as
     // the destination, or the second place of two radials is asked for next.

@@ -496,8 +496,8 @@ void Mfd::drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection
             }
         }
         const bool turnSkipped = leg.isProcedureTurnLeg() && leg.pcdrTurn.turnType == 2;
-        for (std::size_t k = 0; k < leg.path.size(); ++k) {
-            const PathSegment& segment = leg.path[k];
+        for (std::size_t k = 0; k < leg.drawnPath().size(); ++k) {
+            const PathSegment& segment = leg.drawnPath()[k];
             if (segment.turnDirection == kSegmentStraight) {
                 drawStraightPiece(canvas, segment, view);
                 continue;

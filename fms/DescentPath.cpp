@@ -19,7 +19,7 @@ constexpr double kJoinFeetPerNm = 53.0;
 // Nautical miles of the active leg's path flown, or nothing when the leg has no path to measure.
 bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, double& flown) {
     flown = 0.0;
-    if (leg.path.empty() || leg.segmentIndex >= leg.path.size()) {
+    if (leg.drawnPath().empty() || leg.segmentIndex >= leg.drawnPath().size()) {
         return false;
     }
     // LNAV takes up the next piece while rolling into it, before the aircraft is abeam its
@@ -30,19 +30,20 @@ bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, doub
     // behind the aircraft while that arc is still being flown (0.41 nm along a 0.15-nm piece,
     // 0.41 nm before the arc's end): the aircraft is measured on the arc until it passes its end.
     std::size_t piece = leg.segmentIndex;
-    double along = leg.path[piece].alongTrack(latitude, longitude);
+    double along = leg.drawnPath()[piece].alongTrack(latitude, longitude);
     const auto onPieceBefore = [&](std::size_t k) {
-        const double previous = leg.path[k - 1].alongTrack(latitude, longitude);
-        return along > leg.path[k].length() && previous >= 0.0 &&
-               previous < leg.path[k - 1].length();
+        const double previous = leg.drawnPath()[k - 1].alongTrack(latitude, longitude);
+        return along > leg.drawnPath()[k].length() && previous >= 0.0 &&
+               previous < leg.drawnPath()[k - 1].length();
     };
     while (piece > 0 &&
-           (along < 0.0 || !(leg.path[piece].length() > 0.0) || onPieceBefore(piece))) {
+           (along < 0.0 || !(leg.drawnPath()[piece].length() > 0.0) || onPieceBefore(piece))) {
         --piece;
-        along = std::min(leg.path[piece].alongTrack(latitude, longitude), leg.path[piece].length());
+        along = std::min(leg.drawnPath()[piece].alongTrack(latitude, longitude),
+                         leg.drawnPath()[piece].length());
     }
     for (std::size_t i = 0; i < piece; ++i) {
-        flown += leg.path[i].length();
+        flown += leg.drawnPath()[i].length();
     }
     flown += along;
     return std::isfinite(flown);
@@ -60,14 +61,6 @@ bool slowsDownOn(const FlightPlanLeg& leg, float top, float bottom, float slowin
 
 } // namespace
 
-double legStartDistance(const FlightPlan& plan, std::size_t index) {
-    double distance = 0.0;
-    for (std::size_t i = 0; i < index && i < plan.legCount(); ++i) {
-        distance += plan.legs[i].pathLength();
-    }
-    return distance;
-}
-
 double routeLength(const FlightPlan& plan) {
     double length = plan.totalDistance;
     for (std::size_t i = 0; i <= plan.routeEndLeg && i < plan.legCount(); ++i) {
@@ -78,7 +71,7 @@ double routeLength(const FlightPlan& plan) {
 
 double routePosition(const FlightPlan& plan, double latitude, double longitude,
                      double legAlongTrack) {
-    const double start = legStartDistance(plan, plan.activeLeg);
+    const double start = plan.legStartDistance(plan.activeLeg);
     if (plan.activeLeg >= plan.legCount()) {
         return start;
     }
@@ -98,7 +91,7 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
     // from the cruise altitude again and may put their top ahead of an aircraft already far
     // below it (4,947 ft): the path keeps the altitude it had at the active leg's start and
     // stays level there until its next descent, so the pointer does not leap to the top.
-    const double activeStart = legStartDistance(plan, plan.activeLeg);
+    const double activeStart = plan.legStartDistance(plan.activeLeg);
     const bool startHeld = !std::isnan(startAltitude) && plan.activeLeg < count;
     const bool held = startHeld && startAltitude < topAltitude && activeStart < topDistance;
     // Nor is the path drawn behind the active leg once it starts past the top: a fix passed is

@@ -86,9 +86,6 @@ private:
 double routePosition(const FlightPlan& plan, double latitude, double longitude,
                      double legAlongTrack);
 
-// Nautical miles along the legs' paths from the origin to the start of the leg.
-double legStartDistance(const FlightPlan& plan, std::size_t index);
-
 // Nautical miles along the legs' paths from the origin to the route end, or on to the
 // destination when the route ends short of it.
 double routeLength(const FlightPlan& plan);

@@ -65,6 +65,9 @@ public:
     // its active leg, a fix leg, begins at the aircraft with the turn from its track.
     void joinFromAircraft(const FlightPlanContext& context);
 
+    // Nautical miles along the legs' paths from the origin to the start of leg index; past the
+    // last leg, to its end.
+    double legStartDistance(std::size_t index) const;
     // The first constraint VNAV has to meet among the legs that end between the two distances
     // from the start of the plan (along the legs' paths); false when a leg ends beyond the to
     // distance first.
@@ -211,6 +214,8 @@ public:
     std::vector<FlightPlanLeg> legs;
 
 private:
+    friend struct LegPathWriter;
+
     // The aircraft's position as the start of a leg flown direct from it.
     static Waypoint presentPositionStart(const FlightPlanContext& context);
     // The leg starts at the aircraft, turning from its track onto the course to the fix.
@@ -257,12 +262,17 @@ private:
     bool flownSpeedsChanged(const FlightPlanContext& context) const;
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
+    // Lays every leg's path out and measures where each leg starts along them.
+    void layOutPaths(const FlightPlanContext& context);
     void updateLegTimes();
     // The point at a distance along the leg's path (or along the great circle to its fix).
     void pointAlongLeg(std::size_t index, double along, double& latitude, double& longitude) const;
 
     // Kept in step with the legs by the edits; the leg record holds only what was entered.
     std::vector<PlannedLeg> profile;
+    // Where each leg starts along the paths, and the end of the last, as the last layout measured
+    // them; empty once legs come or go.
+    std::vector<double> startDistances;
     // Each leg's speed before the last layout for the flown speeds.
     std::vector<double> speedsBeforeLayout;
     std::string planName;

@@ -55,6 +55,7 @@ void FlightPlan::eraseLegs(std::size_t first, std::size_t last) {
     } else {
         profile.clear();
     }
+    startDistances.clear();
     legs.erase(legs.begin() + static_cast<std::ptrdiff_t>(first),
                legs.begin() + static_cast<std::ptrdiff_t>(last));
     activeLeg = std::min(activeLeg, static_cast<uint32_t>(legs.size()));
@@ -75,6 +76,7 @@ void FlightPlan::insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& ad
     } else {
         profile.clear();
     }
+    startDistances.clear();
     legs.insert(legs.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
 }
 
@@ -319,8 +321,8 @@ FlightPlan::LegsBeforeEdit FlightPlan::legsBeforeEdit() const {
     if (activeLeg + 1 < legs.size()) {
         before.nextFix = legs[activeLeg + 1].wpt;
     }
-    before.inTurnOut = active.segmentIndex + 1 == active.path.size() &&
-                       active.path.back().turnDirection != kSegmentStraight &&
+    before.inTurnOut = active.segmentIndex + 1 == active.drawnPath().size() &&
+                       active.drawnPath().back().turnDirection != kSegmentStraight &&
                        activeLeg + 1 < legs.size();
     return before;
 }

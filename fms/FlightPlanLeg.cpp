@@ -110,15 +110,18 @@ double FlightPlanLeg::magneticCourse() const {
     return normalize360(course - wpt.variation);
 }
 
-double FlightPlanLeg::pathLength() const {
-    if (path.empty()) {
-        return distance;
-    }
-    double length = 0.0;
+void FlightPlanLeg::pathLaidOut() {
+    drawnLength = 0.0;
     for (const PathSegment& piece : path) {
-        length += piece.length();
+        drawnLength += piece.length();
     }
-    return length;
+    chordPiece = 0;
+    chord = 0;
+}
+
+void FlightPlanLeg::setChord(std::size_t piece, uint32_t index) {
+    chordPiece = piece;
+    chord = index;
 }
 
 std::optional<double> FlightPlanLeg::distanceToGoOnHoldEntry(double latitude,

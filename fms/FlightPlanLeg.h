@@ -74,9 +74,15 @@ public:
     bool hasNamedFix() const;
     // Degrees magnetic, with the fix's variation.
     double magneticCourse() const;
-    // Nautical miles along the path LNAV flies and the map draws, its turns as drawn; the
-    // distance for a leg without a path.
-    double pathLength() const;
+    // The pieces LNAV flies and the map draws, as the plan's layout last laid them out; empty
+    // for a leg not laid out.
+    const std::vector<PathSegment>& drawnPath() const { return path; }
+    // Nautical miles along the drawn path, its turns as drawn; the distance for a leg without a
+    // path.
+    double pathLength() const { return path.empty() ? distance : drawnLength; }
+    // The chord of piece `piece` LNAV is steering along: 0 until LNAV moves on along that piece.
+    uint32_t chordOf(std::size_t piece) const { return piece == chordPiece ? chord : 0; }
+    void setChord(std::size_t piece, uint32_t index);
     // Nautical miles from the position to the fix along the hold entry being flown, then on
     // along the hold's inbound leg; none when no entry is flown.
     std::optional<double> distanceToGoOnHoldEntry(double latitude, double longitude) const;
@@ -139,7 +145,6 @@ public:
     int32_t temperature = kNoTemperature;
     // Feet; negative is not set.
     int32_t temperatureAltitude = -1;
-    std::vector<PathSegment> path;
     // The path from the holding fix into the racetrack of the leg's hold.
     std::vector<PathSegment> holdEntry;
     // A leg begun at the aircraft in the air (DIRECT TO, the fix after a climb ended short of its
@@ -149,6 +154,19 @@ public:
     // from a saved flight runs straight from its start point.
     std::optional<JoinStart> aircraftStart;
     std::vector<PilotPoint> markers;
+
+private:
+    // The layout is the path's only writer.
+    friend class LegPathBuilder;
+    friend struct LegPathWriter;
+
+    // Measures the path once it is laid out and starts LNAV's chords on it afresh.
+    void pathLaidOut();
+
+    std::vector<PathSegment> path;
+    double drawnLength = 0.0;
+    std::size_t chordPiece = 0;
+    uint32_t chord = 0;
 };
 
 // Two waypoints of the same non-zero kind with equal idents and database IDs.

@@ -79,7 +79,7 @@ void FlightPlan::recalculate(const FlightPlanContext& context) {
         for (std::size_t i = 0; i < legs.size(); ++i) {
             computeLeg(i, context);
         }
-        LegPathBuilder(*this, context).build();
+        layOutPaths(context);
         updateLegTimes();
     }
     updateTotals();
@@ -146,6 +146,26 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
         leg.distance = start.distanceTo(leg.wpt.latitude, leg.wpt.longitude);
         leg.course = start.courseTo(leg.wpt.latitude, leg.wpt.longitude);
     }
+}
+
+void FlightPlan::layOutPaths(const FlightPlanContext& context) {
+    LegPathBuilder(*this, context).build();
+    startDistances.assign(1, 0.0);
+    for (const FlightPlanLeg& leg : legs) {
+        startDistances.push_back(startDistances.back() + leg.pathLength());
+    }
+}
+
+double FlightPlan::legStartDistance(std::size_t index) const {
+    const std::size_t end = std::min(index, legs.size());
+    if (startDistances.size() == legs.size() + 1) {
+        return startDistances[end];
+    }
+    double distance = 0.0;
+    for (std::size_t i = 0; i < end; ++i) {
+        distance += legs[i].pathLength();
+    }
+    return distance;
 }
 
 // The turns of the hold being flown are laid out for the speed flown if that is faster than the
@@ -305,7 +325,7 @@ bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
         }
     }
     speedsBeforeLayout = std::move(before);
-    LegPathBuilder(*this, context).build();
+    layOutPaths(context);
     updateLegTimes();
     return true;
 }
@@ -411,7 +431,7 @@ void FlightPlan::placeMarker(double distance, const std::string& name) {
 void FlightPlan::pointAlongLeg(std::size_t index, double along, double& latitude,
                                double& longitude) const {
     const FlightPlanLeg& leg = legs[index];
-    if (leg.path.empty()) {
+    if (leg.drawnPath().empty()) {
         const Waypoint from = fromWaypoint(index);
         GcNav(from.latitude, from.longitude)
             .intermediatePoint(leg.wpt.latitude, leg.wpt.longitude, along / leg.distance, latitude,
@@ -419,7 +439,7 @@ void FlightPlan::pointAlongLeg(std::size_t index, double along, double& latitude
         return;
     }
     double remaining = along;
-    for (const PathSegment& piece : leg.path) {
+    for (const PathSegment& piece : leg.drawnPath()) {
         const double length = piece.length();
         if (remaining <= length && length > 0.0) {
             piece.pointAtShare(remaining / length, latitude, longitude);
@@ -427,8 +447,8 @@ void FlightPlan::pointAlongLeg(std::size_t index, double along, double& latitude
         }
         remaining -= length;
     }
-    latitude = leg.path.back().endLatitude;
-    longitude = leg.path.back().endLongitude;
+    latitude = leg.drawnPath().back().endLatitude;
+    longitude = leg.drawnPath().back().endLongitude;
 }
 
 } // namespace tavi

@@ -498,7 +498,7 @@ void Fms::updateFuelPredictions() {
     inputs.alternate = &alternateFlightPlan;
     const auto predict = [this, &inputs] {
         inputs.activeLegFlown = static_cast<float>(
-            routeDistanceFlown() - legStartDistance(activeFlightPlan, activeFlightPlan.activeLeg));
+            routeDistanceFlown() - activeFlightPlan.legStartDistance(activeFlightPlan.activeLeg));
         fuelPredictions.update(
             activeFlightPlan, inputs,
             [this](const std::string& text, int32_t priority) { showMessage(text, priority); });

@@ -73,7 +73,7 @@ int32_t FuelPredictions::chooseCruiseAltitude(const FlightPlan& plan, float pres
 bool FuelPredictions::findStepPoint(const FlightPlan& plan, const Inputs& inputs,
                                     double& distance) const {
     const PerfPrediction& first = perfInit.prediction;
-    const double flownNow = legStartDistance(plan, plan.activeLeg) + inputs.activeLegFlown;
+    const double flownNow = plan.legStartDistance(plan.activeLeg) + inputs.activeLegFlown;
     const double toTod = std::max(first[PerfPrediction::TodDistance] - flownNow, 0.0);
     const double cruiseLength =
         first[PerfPrediction::TodDistance] - first[PerfPrediction::TocDistance];

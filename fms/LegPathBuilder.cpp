@@ -411,6 +411,9 @@ void LegPathBuilder::build() {
         }
         noTurnIn = noTurnOut;
     }
+    for (FlightPlanLeg& leg : legs) {
+        leg.pathLaidOut();
+    }
 }
 
 // A leg begun at the aircraft starts with the turn from the aircraft's track, laid out from where

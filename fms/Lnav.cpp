@@ -55,8 +55,8 @@ bool noTurnAnticipation(TerminalLegType type) {
 
 // The course the aircraft turns onto at the start of a leg: an arc's tangent, else its course.
 double nextLegEntryCourse(const FlightPlanLeg& next) {
-    if (!next.path.empty() && next.path.front().turnDirection != kSegmentStraight) {
-        const PathSegment& arc = next.path.front();
+    if (!next.drawnPath().empty() && next.drawnPath().front().turnDirection != kSegmentStraight) {
+        const PathSegment& arc = next.drawnPath().front();
         const double start = GcNav::courseBetween(arc.centreLatitude, arc.centreLongitude,
                                                   arc.startLatitude, arc.startLongitude);
         return normalize360(arc.turnDirection == kSegmentRightArc ? start + 90.0 : start - 90.0);
@@ -89,8 +89,8 @@ double rollLeadSeconds(const PathSegment& from, const PathSegment& to) {
 
 // The path turns the other way on the leg's piece after `piece`.
 bool reversesAfter(const FlightPlanLeg& active, const PathSegment& piece) {
-    return active.segmentIndex + 1 < active.path.size() &&
-           rollLeadSeconds(piece, active.path[active.segmentIndex + 1]) > kRollLeadSeconds;
+    return active.segmentIndex + 1 < active.drawnPath().size() &&
+           rollLeadSeconds(piece, active.drawnPath()[active.segmentIndex + 1]) > kRollLeadSeconds;
 }
 
 // A fraction of a length that may be zero: a piece without length is already flown.
@@ -103,17 +103,17 @@ struct Point {
     double longitude;
 };
 
-Point chordStart(const PathSegment& s) {
-    if (s.chordIndex == 0) {
+Point chordStart(const PathSegment& s, uint32_t chord) {
+    if (chord == 0) {
         return {s.startLatitude, s.startLongitude};
     }
-    const auto& p = s.points[std::min<uint32_t>(s.chordIndex - 1, 4)];
+    const auto& p = s.points[std::min<uint32_t>(chord - 1, 4)];
     return {p[0], p[1]};
 }
 
-Point chordEnd(const PathSegment& s) {
-    if (s.chordIndex < 5) {
-        return {s.points[s.chordIndex][0], s.points[s.chordIndex][1]};
+Point chordEnd(const PathSegment& s, uint32_t chord) {
+    if (chord < 5) {
+        return {s.points[chord][0], s.points[chord][1]};
     }
     return {s.endLatitude, s.endLongitude};
 }
@@ -135,8 +135,8 @@ std::optional<std::size_t> LnavJoin::pieceEndedOn(const FlightPlanLeg& leg) cons
         return std::nullopt;
     }
     const PathSegment& last = pieces.back();
-    for (std::size_t k = 0; k < leg.path.size(); ++k) {
-        const PathSegment& piece = leg.path[k];
+    for (std::size_t k = 0; k < leg.drawnPath().size(); ++k) {
+        const PathSegment& piece = leg.drawnPath()[k];
         if (piece.turnDirection != kSegmentStraight) {
             continue;
         }
@@ -161,7 +161,7 @@ std::optional<double> LnavJoin::distanceToGo(const FlightPlanLeg& leg, double la
     }
     const PathSegment& end = pieces.back();
     return lengthToGo(pieces, piecesFlown, latitude, longitude) +
-           lengthToGo(leg.path, *joined, end.endLatitude, end.endLongitude);
+           lengthToGo(leg.drawnPath(), *joined, end.endLatitude, end.endLongitude);
 }
 
 namespace {
@@ -197,7 +197,7 @@ private:
     void trackAlong(const Point& from, const Point& to, double& along);
     void steerStraightPiece(FlightPlanLeg& active, const PathSegment& piece, bool lastPiece,
                             bool& stop);
-    void steerChord(FlightPlanLeg& active, PathSegment& piece);
+    void steerChord(FlightPlanLeg& active, const PathSegment& piece);
     void steerWholeArc(FlightPlanLeg& active, const PathSegment& piece);
     bool anticipateTurn(const FlightPlanLeg& active);
     // Nautical miles before the end of the piece flown where the roll onto the leg's next piece
@@ -388,19 +388,19 @@ double LnavFrame::steerArcSegment(double centreLat, double centreLon, double rad
 bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     const std::size_t next = plan.activeLeg + 1;
     if (active.trmLeg.flyOver || noTurnAnticipation(active.legType()) || active.holding.active ||
-        active.path.back().turnDirection != kSegmentStraight || next >= plan.legCount()) {
+        active.drawnPath().back().turnDirection != kSegmentStraight || next >= plan.legCount()) {
         return false;
     }
     // A turn begun past the fix is the next leg's first piece: LNAV flies it there. Anticipated
     // as well, the leg was left miles before the turn began.
     const FlightPlanLeg& following = plan.legs[next];
-    if (!following.isArcLeg() && !following.path.empty() &&
-        following.path.front().turnDirection != kSegmentStraight) {
+    if (!following.isArcLeg() && !following.drawnPath().empty() &&
+        following.drawnPath().front().turnDirection != kSegmentStraight) {
         return false;
     }
     // Nor is a path that goes on beside the fix into the next leg's, rejoining that leg: the fix
     // is sequenced where the path ends, nearest it.
-    const PathSegment& last = active.path.back();
+    const PathSegment& last = active.drawnPath().back();
     if (GcNav::distanceBetween(last.endLatitude, last.endLongitude, active.wpt.latitude,
                                active.wpt.longitude) > kPathAtFixNm) {
         return false;
@@ -424,7 +424,8 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     // Within the lead along the path, not along the line from the leg's start: on a leg begun
     // at the aircraft whose turn from its track loops round to the fix, the line's 3.2 nm were
     // within the lead 11 s into the loop's first straight, and the fix was left 2.46 nm away.
-    const double toGo = lengthToGo(active.path, active.segmentIndex, in.latitude, in.longitude);
+    const double toGo =
+        lengthToGo(active.drawnPath(), active.segmentIndex, in.latitude, in.longitude);
     if (std::fabs(s.crossTrackError) <= 0.5 && std::fabs(trackError) < 10.0 &&
         s.legAlongTrack > 0.0 && toGo <= lead) {
         sequence();
@@ -435,10 +436,10 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
 
 double LnavFrame::rollLead(const FlightPlanLeg& active, const PathSegment& piece) const {
     // The leg's fix is sequenced where its path ends, never a roll lead before.
-    if (active.segmentIndex + 1 >= active.path.size()) {
+    if (active.segmentIndex + 1 >= active.drawnPath().size()) {
         return 0.0;
     }
-    const PathSegment& next = active.path[active.segmentIndex + 1];
+    const PathSegment& next = active.drawnPath()[active.segmentIndex + 1];
     if (!curvatureChanges(piece, next)) {
         return 0.0;
     }
@@ -447,10 +448,11 @@ double LnavFrame::rollLead(const FlightPlanLeg& active, const PathSegment& piece
 
 const PathSegment* LnavFrame::turnBeginningNextLeg() const {
     const std::size_t next = plan.activeLeg + 1;
-    if (next >= plan.legCount() || plan.legs[next].isArcLeg() || plan.legs[next].path.empty()) {
+    if (next >= plan.legCount() || plan.legs[next].isArcLeg() ||
+        plan.legs[next].drawnPath().empty()) {
         return nullptr;
     }
-    const PathSegment& first = plan.legs[next].path.front();
+    const PathSegment& first = plan.legs[next].drawnPath().front();
     return first.turnDirection == kSegmentStraight ? nullptr : &first;
 }
 
@@ -502,9 +504,11 @@ void LnavFrame::steerStraightPiece(FlightPlanLeg& active, const PathSegment& pie
     setDeviation(pathScale());
 }
 
-void LnavFrame::steerChord(FlightPlanLeg& active, PathSegment& piece) {
-    const Point from = chordStart(piece);
-    const Point to = chordEnd(piece);
+void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
+    const std::size_t pieceIndex = active.segmentIndex;
+    const uint32_t chord = active.chordOf(pieceIndex);
+    const Point from = chordStart(piece, chord);
+    const Point to = chordEnd(piece, chord);
     trackAlong(from, to, s.segmentAlongTrack);
     setLegTracks(active);
     const double length =
@@ -523,15 +527,15 @@ void LnavFrame::steerChord(FlightPlanLeg& active, PathSegment& piece) {
     const bool rollBegins =
         lead > 0.0 && (reversesAfter(active, piece)
                            ? piece.alongTrack(in.latitude, in.longitude) + lead >= piece.length()
-                           : piece.chordIndex >= 5 && s.segmentAlongTrack + lead >= length);
+                           : chord >= 5 && s.segmentAlongTrack + lead >= length);
     if (rollBegins) {
-        piece.chordIndex = 6;
+        active.setChord(pieceIndex, 6);
         ++active.segmentIndex;
         s.legAdvanced = true;
     } else if (f >= 1.0) {
-        ++piece.chordIndex;
+        active.setChord(pieceIndex, chord + 1);
         s.legAdvanced = true;
-        if (piece.chordIndex > 5) {
+        if (chord + 1 > 5) {
             ++active.segmentIndex;
         }
     }
@@ -560,7 +564,7 @@ void LnavFrame::steerWholeArc(FlightPlanLeg& active, const PathSegment& piece) {
 void LnavFrame::steerPathLeg() {
     FlightPlanLeg& active = leg();
     s.pathValid = active.legType() != TerminalLegType::PI && !active.pcdrTurn.active;
-    if (active.segmentIndex >= active.path.size()) {
+    if (active.segmentIndex >= active.drawnPath().size()) {
         sequence();
         s.legAdvanced = true;
         return;
@@ -571,8 +575,8 @@ void LnavFrame::steerPathLeg() {
         s.ident.clear();
     }
     const std::size_t pieceIndex = active.segmentIndex;
-    PathSegment& piece = active.path[pieceIndex];
-    const bool lastPiece = pieceIndex + 1 == active.path.size();
+    const PathSegment& piece = active.drawnPath()[pieceIndex];
+    const bool lastPiece = pieceIndex + 1 == active.drawnPath().size();
     // An arc is flown as drawn whatever the leg's length: steered straight from its start to its
     // end on a leg under 3 nm, the half of a reversal cut a mile inside the turn the map shows.
     if (piece.turnDirection != kSegmentStraight && std::fabs(piece.sweep) >= kNoFlyByChange) {
@@ -589,7 +593,7 @@ void LnavFrame::steerPathLeg() {
     } else {
         steerChord(active, piece);
     }
-    bool done = active.segmentIndex >= active.path.size();
+    bool done = active.segmentIndex >= active.drawnPath().size();
     if (active.endsAtAltitude()) {
         const double altitude = in.altitude;
         const double target = active.vnav.altitude;
@@ -629,12 +633,14 @@ void LnavFrame::steerRhumbLeg() {
 void LnavFrame::steerArcLeg() {
     FlightPlanLeg& active = leg();
     s.pathValid = true;
-    if (active.segmentIndex >= active.path.size()) {
+    if (active.segmentIndex >= active.drawnPath().size()) {
         sequence();
         return;
     }
     setFixValues(active);
-    PathSegment& piece = active.path[active.segmentIndex];
+    const std::size_t pieceIndex = active.segmentIndex;
+    const PathSegment& piece = active.drawnPath()[pieceIndex];
+    const uint32_t chord = active.chordOf(pieceIndex);
     const bool right = piece.turnDirection == kSegmentRightArc;
     const double bearing = GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude,
                                                 in.latitude, in.longitude);
@@ -646,8 +652,8 @@ void LnavFrame::steerArcLeg() {
     s.crossTrackError = right ? piece.radius - range : range - piece.radius;
     s.deviation = clampDouble(-1.0, 1.0, s.crossTrackError / -2.5);
 
-    const Point from = chordStart(piece);
-    const Point to = chordEnd(piece);
+    const Point from = chordStart(piece, chord);
+    const Point to = chordEnd(piece, chord);
     double crossTrack = 0.0;
     double along = 0.0;
     GcNav::crossTrackBetween(from.latitude, from.longitude, to.latitude, to.longitude, in.latitude,
@@ -655,8 +661,8 @@ void LnavFrame::steerArcLeg() {
     const double f = fractionOf(
         along, GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude));
     if (f >= 1.0) {
-        ++piece.chordIndex;
-        if (piece.chordIndex > 6) {
+        active.setChord(pieceIndex, chord + 1);
+        if (chord + 1 > 6) {
             ++active.segmentIndex;
         }
     }
@@ -667,7 +673,7 @@ void LnavFrame::steerArcLeg() {
     } else if (f >= 1.0) {
         s.legAdvanced = true;
     }
-    if (active.segmentIndex >= active.path.size()) {
+    if (active.segmentIndex >= active.drawnPath().size()) {
         sequence();
     }
 }
@@ -682,8 +688,8 @@ void LnavFrame::steerProcedureTurn() {
     s.approach = active.proc() == kProcApproach;
     // The distance to go is to the turn's point, where the turn ends, as for any other fix.
     setFixValues(active);
-    if (active.segmentIndex < active.path.size()) {
-        const PathSegment& piece = active.path[active.segmentIndex];
+    if (active.segmentIndex < active.drawnPath().size()) {
+        const PathSegment& piece = active.drawnPath()[active.segmentIndex];
         if (piece.turnDirection == kSegmentStraight) {
             const Point start{piece.startLatitude, piece.startLongitude};
             const Point end{piece.endLatitude, piece.endLongitude};
@@ -705,9 +711,9 @@ void LnavFrame::steerProcedureTurn() {
         }
     }
     const bool first = active.segmentIndex == 0;
-    const bool reversal = active.segmentIndex + 1 >= active.path.size();
+    const bool reversal = active.segmentIndex + 1 >= active.drawnPath().size();
     turn.procedureTurnPhase = first ? 0 : (reversal ? 2 : 1);
-    if (active.segmentIndex >= active.path.size()) {
+    if (active.segmentIndex >= active.drawnPath().size()) {
         sequence();
     }
 }
@@ -771,10 +777,10 @@ void LnavFrame::keepJoin(const FlightPlanLeg& active) {
 std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active) const {
     const int32_t direction = active.trmLeg.turnDirection;
     if ((direction != kTurnLeft && direction != kTurnRight) || active.trmLeg.turnDirectionDone ||
-        !in.airborne || active.segmentIndex >= active.path.size()) {
+        !in.airborne || active.segmentIndex >= active.drawnPath().size()) {
         return {};
     }
-    const PathSegment& piece = active.path[active.segmentIndex];
+    const PathSegment& piece = active.drawnPath()[active.segmentIndex];
     if (piece.turnDirection != kSegmentStraight) {
         return {};
     }
@@ -965,7 +971,7 @@ void Lnav::watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
     }
     const uint32_t now = context.simTimeMs();
     const std::size_t chord =
-        leg->segmentIndex < leg->path.size() ? leg->path[leg->segmentIndex].chordIndex : 0;
+        leg->segmentIndex < leg->drawnPath().size() ? leg->chordOf(leg->segmentIndex) : 0;
     const LnavJoin* flying = join(plan);
     const PieceKey piece{flying ? flying->piecesFlown : 0, leg->segmentIndex, chord};
     const double toGo = state.distanceToGo;

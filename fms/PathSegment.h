@@ -42,8 +42,6 @@ struct PathSegment {
     // Degrees, negative to the left.
     double sweep = 0.0;
     double radius = 0.0;
-    // The chord of the arc LNAV is steering along.
-    uint32_t chordIndex = 0;
 };
 
 // A straight piece from one position to another.

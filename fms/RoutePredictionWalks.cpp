@@ -331,7 +331,7 @@ LegPrediction RoutePredictionWalks::level(float altitude, float weight, std::siz
     };
     double along = std::max(static_cast<double>(from - legStart(index)), 0.0);
     double left = distance;
-    for (const PathSegment& piece : leg.path) {
+    for (const PathSegment& piece : leg.drawnPath()) {
         const double length = piece.length();
         if (!(left > 0.0) || !(along < length)) {
             along = std::max(along - length, 0.0);
@@ -364,7 +364,7 @@ float RoutePredictionWalks::legStart(std::size_t index) const {
 
 float RoutePredictionWalks::trackOnLeg(std::size_t index, double along) const {
     const FlightPlanLeg& leg = plan.legs[index];
-    for (const PathSegment& piece : leg.path) {
+    for (const PathSegment& piece : leg.drawnPath()) {
         const double length = piece.length();
         if (along < length) {
             return static_cast<float>(trackAlong(piece, length > 0.0 ? along / length : 0.0));

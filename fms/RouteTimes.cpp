@@ -18,7 +18,7 @@ constexpr double kOnPathNm = 1.0;
 constexpr double kPastPathEndNm = 0.1;
 
 double activeLegEnd(const FlightPlan& plan) {
-    return legStartDistance(plan, plan.activeLeg) + plan.legs[plan.activeLeg].pathLength();
+    return plan.legStartDistance(plan.activeLeg) + plan.legs[plan.activeLeg].pathLength();
 }
 
 // In the air, the pace the predictions in use laid out; none on the ground, where the aircraft
@@ -95,7 +95,7 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav) {
     }
     const bool roundTheFix = active.holding.entered != 0 || plan.orbit.entered ||
                              plan.pcdrTurn.passed || active.isManualTermination();
-    if (active.path.empty() || roundTheFix) {
+    if (active.drawnPath().empty() || roundTheFix) {
         return lnav.distanceToGo;
     }
     // A fly-by fix is passed abeam, in its turn, where its leg's path ends: the straight line to
@@ -151,7 +151,7 @@ std::optional<double> timeToRoutePoint(const Fms& fms, const LnavState& lnav, do
 double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index,
                     double predictedTime) {
     if (const RoutePace* pace = airbornePace(fms)) {
-        return alongThePace(*pace, fms, lnav, legStartDistance(activeFlightPlan, index + 1)).time;
+        return alongThePace(*pace, fms, lnav, activeFlightPlan.legStartDistance(index + 1)).time;
     }
     return timeBeyondActiveLeg(fms, lnav, predictedTime);
 }

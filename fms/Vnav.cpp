@@ -313,7 +313,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     const float pathEnd =
         constrained ? static_cast<float>(plan.planned(next).heldAltitude()) : bottom;
     const double position = routeDistanceFlown(plan, inputs);
-    const double toConstraint = std::max(legStartDistance(plan, last + 1) - position, 0.0);
+    const double toConstraint = std::max(plan.legStartDistance(last + 1) - position, 0.0);
     state.distanceToConstraint = toConstraint;
     state.requiredPathAngle = pathAngle(altitude, pathEnd, static_cast<float>(toConstraint));
 
@@ -373,7 +373,7 @@ void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double p
         // its top above what the cruise legs had.
         pathStartAltitude = path.empty() || !perfInit.descentStarted
                                 ? std::numeric_limits<float>::quiet_NaN()
-                                : path.altitudeAt(legStartDistance(plan, plan.activeLeg));
+                                : path.altitudeAt(plan.legStartDistance(plan.activeLeg));
     }
     const float top = perfInit.prediction[PerfPrediction::TodAltitude];
     const float slowing = perfInit.spdLim != 0

@@ -220,7 +220,7 @@ std::size_t FlightPhasePages::bottomOfDescentLeg() const {
     const double todDistance = fms.perfInit.prediction[PerfPrediction::TodDistance];
     const std::size_t last = plan.legCount() - 1;
     // As the top of descent's distance, the legs count from the route's start along their paths.
-    double legEnd = legStartDistance(plan, plan.activeLeg);
+    double legEnd = plan.legStartDistance(plan.activeLeg);
     std::size_t i = plan.activeLeg;
     while (i < plan.legCount() && todDistance >= legEnd + plan.legs[i].pathLength()) {
         legEnd += plan.legs[i].pathLength();
@@ -238,7 +238,7 @@ double FlightPhasePages::distanceToBottomOfDescent(std::size_t bottom) const {
     const FlightPlan& plan = activeFlightPlan;
     const LnavState* lnav = fms.lnavState();
     if (!lnav) {
-        return std::max(legStartDistance(plan, bottom + 1) - fms.routeDistanceFlown(), 0.0);
+        return std::max(plan.legStartDistance(bottom + 1) - fms.routeDistanceFlown(), 0.0);
     }
     // As PROGRESS counts to its destination: the legs flown lie behind the TO line's distance.
     double distance = distanceToActiveFix(fms, *lnav);

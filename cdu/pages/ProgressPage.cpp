@@ -130,8 +130,8 @@ void ProgressPage::drawRouteSubPage() const {
         // airport's distance beside the fix's time. Counted along the active leg's fix-to-fix
         // line, the distance stood still for most of a minute while a procedure turn flew its
         // outbound leg square to that line.
-        const double destination = toFix + legStartDistance(plan, plan.legCount()) -
-                                   legStartDistance(plan, plan.activeLeg + 1);
+        const double destination = toFix + plan.legStartDistance(plan.legCount()) -
+                                   plan.legStartDistance(plan.activeLeg + 1);
         drawLegLine(4, destination, destinationTime(*lnav), last.tfd.fuelRemaining);
     }
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);
@@ -188,7 +188,7 @@ void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
         fms.screen.putText(6, 1, "PAST", CduColour::Green, true, false);
         return;
     }
-    const double legEnd = legStartDistance(plan, plan.activeLeg) + active.pathLength();
+    const double legEnd = plan.legStartDistance(plan.activeLeg) + active.pathLength();
     const double toc = fms.perfInit.prediction[PerfPrediction::TocDistance];
     const Gps* gps = fms.owner() ? fms.owner()->gps() : nullptr;
     std::optional<double> seconds;

@@ -12,6 +12,7 @@
 #include "fms/PathSegment.h"
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
+#include "support/LegPathWriter.h"
 #include "support/PredictionRoute.h"
 
 #include <algorithm>
@@ -228,7 +229,8 @@ TEST_F(FlightPhases, TheTimeToTheTopOfClimbStartsFromTheToLine) {
     LnavState& lnav = *cdu.fms().lnavState();
     FlightPlanLeg& active = activeFlightPlan.legs[index];
     for (const auto& c : cases) {
-        active.path = {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)};
+        LegPathWriter::draw(activeFlightPlan, index,
+                            {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)});
         active.distance = c.line;
         perf().prediction[PerfPrediction::TocDistance] = static_cast<float>(legStart + c.toc);
         for (const double along : {12.0, 31.0, 47.0}) {
@@ -271,7 +273,8 @@ TEST_F(FlightPhases, DescentEndsAtTheFirstConstraintAfterTheTopOfDescent) {
     for (std::size_t i = 0; i < 3; ++i) {
         FlightPlanLeg& leg = activeFlightPlan.legs[i];
         leg.distance = ends[i + 1] - ends[i];
-        leg.path = {straightPiece(0.0, ends[i] / 60.0, 0.0, ends[i + 1] / 60.0)};
+        LegPathWriter::draw(activeFlightPlan, i,
+                            {straightPiece(0.0, ends[i] / 60.0, 0.0, ends[i + 1] / 60.0)});
     }
     activeFlightPlan.legs[1].vnav.hasAltitude = false;
     perf().prediction[PerfPrediction::TodDistance] = 50.0f;
@@ -312,7 +315,8 @@ TEST_F(FlightPhases, TheBottomOfDescentIsCountedFromTheAircraftPastTheFirstLeg) 
     LnavState& lnav = *cdu.fms().lnavState();
     FlightPlanLeg& active = plan.legs[index];
     for (const auto& c : cases) {
-        active.path = {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)};
+        LegPathWriter::draw(activeFlightPlan, index,
+                            {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)});
         active.distance = c.line;
         plan.totalDistance = 180.0 + c.line;
         perf().prediction[PerfPrediction::TodDistance] = static_cast<float>(legStart + c.tod);
@@ -359,7 +363,6 @@ TEST_F(FlightPhases, TheDescentEtaIsTheEteShownFromTheClock) {
     ASSERT_NO_FATAL_FAILURE(airborneOnTheSecondLeg(index));
     const double legStart = 60.0 * static_cast<double>(index);
     LnavState& lnav = *cdu.fms().lnavState();
-    FlightPlanLeg& active = plan.legs[index];
     perf().prediction[PerfPrediction::TodDistance] = static_cast<float>(legStart + 30.0);
     const struct {
         const char* what;
@@ -374,7 +377,8 @@ TEST_F(FlightPhases, TheDescentEtaIsTheEteShownFromTheClock) {
         {"left 8 nm early in a turn, the constraint two legs on", 52.0, 2},
     };
     for (const auto& c : cases) {
-        active.path = {straightPiece(0.0, legStart / 60.0, 0.0, (legStart + c.path) / 60.0)};
+        LegPathWriter::draw(plan, index,
+                            {straightPiece(0.0, legStart / 60.0, 0.0, (legStart + c.path) / 60.0)});
         for (std::size_t i = index; i < plan.legCount(); ++i) {
             plan.legs[i].vnav.altitude = 9000;
             plan.legs[i].vnav.hasAltitude = i - index == c.bottom;
@@ -457,8 +461,8 @@ TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
         if (p.airborne) {
             const std::size_t index = activeFlightPlan.activeLeg;
             const double legStart = 60.0 * static_cast<double>(index);
-            FlightPlanLeg& active = activeFlightPlan.legs[index];
-            active.path = {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)};
+            LegPathWriter::draw(activeFlightPlan, index,
+                                {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)});
             LnavState& lnav = *cdu.fms().lnavState();
             cdu.fms().position.longitude = (legStart + p.along) / 60.0;
             lnav.legAlongTrack = p.along;
@@ -499,7 +503,7 @@ TEST_F(FlightPhases, AStepAtTheActiveFixComesWhenTheToLineSays) {
     perf().cruiseReached = true;
     perf().stepPlanned = true;
     perf().stepRatio = 0.9;
-    perf().stepDistance = legStartDistance(activeFlightPlan, index + 1);
+    perf().stepDistance = activeFlightPlan.legStartDistance(index + 1);
     cdu.module.aircraft().gps()->groundSpeed = 520.0;
     const int32_t toLine = toLineMinutes();
     cdu.show(cdu_page::kCruise);

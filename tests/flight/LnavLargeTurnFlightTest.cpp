@@ -153,7 +153,7 @@ protected:
                 if (active + 1 >= plan.legCount() && lastLegAt < 0.0) {
                     lastLegAt = now();
                 }
-                if (active < plan.legCount() && !plan.legs[active].path.empty()) {
+                if (active < plan.legCount() && !plan.legs[active].drawnPath().empty()) {
                     const double off =
                         distanceFromDrawnPath(plan.legs[active], latitude(), longitude());
                     if (off > record.offPath) {

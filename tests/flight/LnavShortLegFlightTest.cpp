@@ -104,7 +104,8 @@ TEST_P(LnavShortLegFlightTest, FliesBothShortLegsWithinOneMile) {
                                          distanceFromRoute(fixes, state.latitude, state.longitude));
             }
             const FlightPlan& plan = activeFlightPlan;
-            if (plan.activeLeg < plan.legCount() && !plan.legs[plan.activeLeg].path.empty()) {
+            if (plan.activeLeg < plan.legCount() &&
+                !plan.legs[plan.activeLeg].drawnPath().empty()) {
                 offDrawnPath =
                     std::max(offDrawnPath, distanceFromDrawnPath(plan.legs[plan.activeLeg],
                                                                  state.latitude, state.longitude));

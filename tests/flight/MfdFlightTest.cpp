@@ -159,7 +159,8 @@ TEST_F(MfdFlightTest, CruiseAlongTheRouteAtEveryRangeInBothViews) {
     ASSERT_LT(plan.activeLeg, plan.legs.size());
     EXPECT_EQ(plan.legs[plan.activeLeg].wpt.ident, "ABC");
     const auto arc = std::find_if(plan.legs.begin(), plan.legs.end(), [](const FlightPlanLeg& leg) {
-        return !leg.path.empty() && leg.path.front().turnDirection != kSegmentStraight;
+        return !leg.drawnPath().empty() &&
+               leg.drawnPath().front().turnDirection != kSegmentStraight;
     });
     EXPECT_NE(arc, plan.legs.end()) << "a fly-by turn on the route";
     for (int i = 0; i < 9; ++i) {

@@ -203,7 +203,7 @@ protected:
     double distanceFromPath(std::size_t first, std::size_t last) {
         double nearest = 1e9;
         for (std::size_t i = first; i <= last && i < activeFlightPlan.legCount(); ++i) {
-            for (const PathSegment& piece : activeFlightPlan.legs[i].path) {
+            for (const PathSegment& piece : activeFlightPlan.legs[i].drawnPath()) {
                 nearest = std::min(nearest, distanceToPiece(latitude(), longitude(), piece));
             }
         }
@@ -266,7 +266,8 @@ TEST_F(SidSpeedFlight, ASidFlownAtItsSpeedConstraintsStaysOnItsTurns) {
     const std::size_t last = legOf("SD4");
     ASSERT_TRUE(flyUntil(300.0, [&] {
         const FlightPlanLeg& leg = activeFlightPlan.legs[first];
-        return activeFlightPlan.activeLeg == first && leg.segmentIndex + 1 >= leg.path.size();
+        return activeFlightPlan.activeLeg == first &&
+               leg.segmentIndex + 1 >= leg.drawnPath().size();
     }));
     // The fly-by turns over SD1, SD2 and SD3; the SID ends at SD4.
     const std::size_t turns = fixes.size() - 1;

@@ -99,7 +99,7 @@ TEST_P(PerfInitInCruiseFlight, KeepsTheTurnUnderTheAircraftWhereItWasDrawn) {
         [&] {
             holdSpeed();
             const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-            if (!active.path.empty()) {
+            if (!active.drawnPath().empty()) {
                 offPath = std::max(offPath, distanceFromDrawnPath(active, latitude(), longitude()));
             }
         });
@@ -115,7 +115,7 @@ std::vector<double> legsAheadAsDrawn(const FlightPlan& plan) {
     for (std::size_t i = plan.activeLeg + 1; i < plan.legCount(); ++i) {
         const FlightPlanLeg& leg = plan.legs[i];
         drawn.push_back(leg.speed);
-        for (const PathSegment& piece : leg.path) {
+        for (const PathSegment& piece : leg.drawnPath()) {
             drawn.insert(drawn.end(),
                          {piece.radius, piece.startLatitude * 60.0, piece.startLongitude * 60.0,
                           piece.endLatitude * 60.0, piece.endLongitude * 60.0});

@@ -145,7 +145,7 @@ protected:
             [&] {
                 holdSpeed();
                 const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-                if (!active.path.empty()) {
+                if (!active.drawnPath().empty()) {
                     offPath =
                         std::max(offPath, distanceFromDrawnPath(active, latitude(), longitude()));
                 }

@@ -160,7 +160,7 @@ protected:
         start = now();
         const FlightPlan& plan = activeFlightPlan;
         const double tod = perf.prediction[PerfPrediction::TodDistance];
-        double distance = legStartDistance(plan, plan.activeLeg);
+        double distance = plan.legStartDistance(plan.activeLeg);
         Predicted sum;
         for (std::size_t i = plan.activeLeg; i < kPredictedRoute.size(); ++i) {
             distance += plan.legs[i].pathLength();

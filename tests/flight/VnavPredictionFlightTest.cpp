@@ -206,7 +206,7 @@ TEST_F(PredictedProfileFlight, AConstraintTheCruiseMovedIntoTheDescentClimbsAgai
         EXPECT_EQ(route.climbAltitude, static_cast<float>(step.cruise));
         EXPECT_EQ(route.altitudes[ea2], 8000);
         EXPECT_LE(route.topOfClimb, route.topOfDescent);
-        const double ea2End = legStartDistance(activeFlightPlan, ea2 + 1);
+        const double ea2End = activeFlightPlan.legStartDistance(ea2 + 1);
         EXPECT_EQ(route.topOfClimb > ea2End, step.levelsAtEa2)
             << "the top of climb at " << route.topOfClimb << " nm, EA2 at " << ea2End;
     }

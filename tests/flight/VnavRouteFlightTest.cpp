@@ -272,7 +272,7 @@ protected:
         }
         startMoment = now();
         const double tod = perf.prediction[PerfPrediction::TodDistance];
-        double distance = legStartDistance(plan(), plan().activeLeg);
+        double distance = plan().legStartDistance(plan().activeLeg);
         PredictionTo sum;
         firstLeg = plan().activeLeg;
         for (std::size_t i = plan().activeLeg; i < fixes.size(); ++i) {

@@ -217,7 +217,7 @@ TEST_F(DirectToTest, AFixJustAheadIsFlownStraightOn) {
         const FlightPlanLeg& active = plan.legs[plan.activeLeg];
         ASSERT_EQ(active.wpt.ident, "S");
         double length = 0.0;
-        for (const PathSegment& piece : active.path) {
+        for (const PathSegment& piece : active.drawnPath()) {
             length += piece.length();
             EXPECT_LE(piece.radius, 1.2 + 1e-9);
         }
@@ -260,20 +260,20 @@ TEST_F(DirectToTest, InTheAirTheLegTurnsFromTheTrackAndTheTurnStaysPut) {
         ASSERT_TRUE(plan.directTo(fix("S"), context));
         ASSERT_EQ(routeOf(plan), "P S T");
         const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-        ASSERT_GE(active.path.size(), 3u);
-        const PathSegment first = active.path.front();
+        ASSERT_GE(active.drawnPath().size(), 3u);
+        const PathSegment first = active.drawnPath().front();
         EXPECT_EQ(first.turnDirection, asked == kTurnLeft ? kSegmentLeftArc : kSegmentRightArc);
         EXPECT_NEAR(first.radius, 1.2, 1e-9);
         EXPECT_LT(GcNav::distanceBetween(first.startLatitude, first.startLongitude, 0.5, 0.7),
                   0.01);
         EXPECT_NEAR(normalize180(test::pieceCourse(first, false)), 0.0, 0.5);
-        EXPECT_EQ(test::firstBreakInPath(active.path), std::nullopt);
-        EXPECT_EQ(active.path.back().turnDirection, kSegmentLeftArc) << "the fly-by onto T";
+        EXPECT_EQ(test::firstBreakInPath(active.drawnPath()), std::nullopt);
+        EXPECT_EQ(active.drawnPath().back().turnDirection, kSegmentLeftArc) << "the fly-by onto T";
 
         context.airspeed = 400.0;
         context.windSpeed = 40.0;
         plan.recalculate(context);
-        const PathSegment& again = plan.legs[plan.activeLeg].path.front();
+        const PathSegment& again = plan.legs[plan.activeLeg].drawnPath().front();
         EXPECT_EQ(again.turnDirection, first.turnDirection);
         EXPECT_EQ(again.radius, first.radius);
         EXPECT_EQ(again.endLatitude, first.endLatitude);
@@ -286,7 +286,7 @@ TEST_F(DirectToTest, InTheAirTheLegTurnsFromTheTrackAndTheTurnStaysPut) {
     FlightPlan plan = planFrom("P Q R S T");
     plan.activeLeg = 1;
     ASSERT_TRUE(plan.directTo(fix("S"), context));
-    const PathSegment& straight = plan.legs[plan.activeLeg].path.front();
+    const PathSegment& straight = plan.legs[plan.activeLeg].drawnPath().front();
     EXPECT_EQ(straight.turnDirection, kSegmentStraight);
     EXPECT_NEAR(GcNav::courseBetween(straight.startLatitude, straight.startLongitude,
                                      straight.endLatitude, straight.endLongitude),

@@ -3,6 +3,7 @@
 #include "FlightPlanTestSupport.h"
 #include "navdata/GcNav.h"
 #include "navdata/RhumbNav.h"
+#include "support/LegPathWriter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -283,18 +284,18 @@ TEST(FlightPlanLegTest, MagneticCourseTakesTheFixVariation) {
 TEST(FlightPlanLegTest, CopyTakesThePathMarkersAndTexts) {
     FlightPlanLeg leg = legFromWord("P");
     leg.via = "UL612";
-    leg.path.resize(3);
+    LegPathWriter::draw(leg, std::vector<PathSegment>(3));
     leg.markers.resize(1);
     leg.markers[0].ident = "TOD";
     const FlightPlanLeg copy = leg;
     EXPECT_EQ(copy.via, "UL612");
-    EXPECT_EQ(copy.path.size(), 3u);
+    EXPECT_EQ(copy.drawnPath().size(), 3u);
     ASSERT_EQ(copy.markers.size(), 1u);
     EXPECT_EQ(copy.markers[0].ident, "TOD");
     FlightPlanLeg& alias = leg;
     leg = alias;
     EXPECT_EQ(leg.via, "UL612");
-    EXPECT_EQ(leg.path.size(), 3u);
+    EXPECT_EQ(leg.drawnPath().size(), 3u);
 }
 
 TEST(LegPredictionTest, AddsValueByValue) {

@@ -5,6 +5,7 @@
 #include "navdata/RhumbNav.h"
 #include "platform/Angles.h"
 #include "support/DrawnPath.h"
+#include "support/LegPathWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ double pieceLength(const PathSegment& piece) {
 }
 
 bool hasArc(const FlightPlanLeg& leg) {
-    for (const PathSegment& piece : leg.path) {
+    for (const PathSegment& piece : leg.drawnPath()) {
         if (piece.turnDirection != kSegmentStraight) {
             return true;
         }
@@ -63,7 +64,7 @@ protected:
     // gives the arc's piece; false when no such turn is drawn.
     static bool activateFirstTurn(FlightPlan& plan, double sweep, std::size_t& piece) {
         for (std::size_t leg = 0; leg < plan.legCount(); ++leg) {
-            const std::vector<PathSegment>& path = plan.legs[leg].path;
+            const std::vector<PathSegment>& path = plan.legs[leg].drawnPath();
             for (std::size_t k = 0; k + 1 < path.size(); ++k) {
                 if (path[k].turnDirection != kSegmentStraight &&
                     std::fabs(path[k].sweep) >= sweep) {
@@ -224,7 +225,7 @@ TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
         const FlightPlanLeg& leg = plan.legs[i];
         EXPECT_NEAR(leg.speed, c.layoutSpeed, 0.3) << "leg " << i;
         ASSERT_TRUE(hasArc(leg)) << "leg " << i;
-        EXPECT_NEAR(leg.path.back().radius, c.layoutSpeed / 200.0, 0.01)
+        EXPECT_NEAR(leg.drawnPath().back().radius, c.layoutSpeed / 200.0, 0.01)
             << "leg " << i << ": the turn at its fix";
     }
 }
@@ -272,7 +273,7 @@ TEST_P(SlowedCrewLayoutTest, KeepsTheFasterLayoutUntilBackAtVnavsSpeed) {
     const FlightPlanLeg& leg = plan.legs[0];
     EXPECT_NEAR(leg.speed, c.layoutSpeed, 0.3);
     ASSERT_TRUE(hasArc(leg));
-    EXPECT_NEAR(leg.path.back().radius, c.layoutSpeed / 200.0, 0.01) << "the turn over P";
+    EXPECT_NEAR(leg.drawnPath().back().radius, c.layoutSpeed / 200.0, 0.01) << "the turn over P";
 }
 
 // VNAV's 240 kt is 269.2 kt true at 8,000 ft.
@@ -355,7 +356,7 @@ TEST_P(FlownSpeedTest, BuildsTheLegForTheSpeedFlownThere) {
     EXPECT_NEAR(leg.speed, c.trueAirspeed, 0.3);
     EXPECT_NEAR(leg.legTime, leg.pathLength() / c.trueAirspeed * 3600.0, 0.5);
     ASSERT_TRUE(hasArc(leg));
-    EXPECT_NEAR(leg.path.back().radius, (c.trueAirspeed + c.wind) / 200.0, 0.01)
+    EXPECT_NEAR(leg.drawnPath().back().radius, (c.trueAirspeed + c.wind) / 200.0, 0.01)
         << "the turn over P at that speed";
 }
 
@@ -463,13 +464,13 @@ TEST_P(ProcedureTurnPathTest, RunsUnbrokenFromTheFixRoundAndBackOverIt) {
     turnLeg.pcdrTurn.turnLeft = c.angledRight ? 1 : 0;
     plan.recalculate(context);
 
-    const std::vector<PathSegment>& turn = turnLeg.path;
+    const std::vector<PathSegment>& turn = turnLeg.drawnPath();
     ASSERT_GE(turn.size(), 4u);
     EXPECT_NEAR(GcNav::distanceBetween(p.latitude, p.longitude, turn.front().startLatitude,
                                        turn.front().startLongitude),
                 0.0, 1e-6);
-    const std::vector<PathSegment>& inbound = plan.legs[2].path;
-    const std::vector<PathSegment>& onward = plan.legs[3].path;
+    const std::vector<PathSegment>& inbound = plan.legs[2].drawnPath();
+    const std::vector<PathSegment>& onward = plan.legs[3].drawnPath();
     ASSERT_FALSE(inbound.empty());
     ASSERT_FALSE(onward.empty());
     std::vector<PathSegment> pieces = turn;
@@ -513,8 +514,8 @@ TEST_F(RecalculationTest, DirectToTheFixAfterAProcedureTurnStartsAtTheAircraft) 
     plan.legs[2].src = fixFrom("DIRECT", p, 0.0, 6.0);
     plan.legs[2].startKind = kStartDirectTo;
     plan.recalculate(context);
-    ASSERT_FALSE(plan.legs[2].path.empty());
-    const PathSegment& first = plan.legs[2].path.front();
+    ASSERT_FALSE(plan.legs[2].drawnPath().empty());
+    const PathSegment& first = plan.legs[2].drawnPath().front();
     EXPECT_NEAR(GcNav::distanceBetween(first.startLatitude, first.startLongitude,
                                        plan.legs[2].src.latitude, plan.legs[2].src.longitude),
                 0.0, 1e-6);
@@ -545,13 +546,13 @@ TEST_F(RecalculationTest, InterceptIsKeptOnlyAtTheStartOrAfterAHeadingLeg) {
     EXPECT_EQ(plan.legs[1].src.kind, WaypointKind::Plain);
     EXPECT_NEAR(plan.legs[1].course, 90.0, 1e-6);
 
-    ASSERT_FALSE(plan.legs[0].path.empty());
-    for (const PathSegment& piece : plan.legs[0].path) {
+    ASSERT_FALSE(plan.legs[0].drawnPath().empty());
+    for (const PathSegment& piece : plan.legs[0].drawnPath()) {
         EXPECT_LE(RhumbNav::distanceBetween(piece.startLatitude, piece.startLongitude,
                                             piece.endLatitude, piece.endLongitude),
                   100.0 + 1e-6);
     }
-    EXPECT_EQ(plan.legs[0].path.size(), 10u) << "1000 nm of rhumb line in 100 nm pieces";
+    EXPECT_EQ(plan.legs[0].drawnPath().size(), 10u) << "1000 nm of rhumb line in 100 nm pieces";
 }
 
 TEST_F(RecalculationTest, HoldLegLaysOutItsRacetrack) {
@@ -615,8 +616,8 @@ TEST_F(RecalculationTest, LegWithoutFixSitsOnThePreviousFix) {
     plan.recalculate(context);
     EXPECT_EQ(plan.legs[1].wpt.latitude, p.latitude);
     EXPECT_EQ(plan.legs[1].wpt.longitude, p.longitude);
-    EXPECT_TRUE(plan.legs[1].path.empty());
-    EXPECT_TRUE(plan.legs[2].path.empty()) << "nothing after a break";
+    EXPECT_TRUE(plan.legs[1].drawnPath().empty());
+    EXPECT_TRUE(plan.legs[2].drawnPath().empty()) << "nothing after a break";
 }
 
 // An ocean crossing is cut in sixteen longer pieces: in pieces of 20 nm the path of a long plan
@@ -626,7 +627,7 @@ TEST_F(RecalculationTest, StraightSpansAreCutInTwentyMilePieces) {
          {std::pair{40.0, 2u}, {15.0, 1u}, {50.0, 3u}, {320.0, 16u}, {3000.0, 16u}}) {
         FlightPlan plan = planThrough({fixFrom("P", airport("O", 0, 0), 90.0, span)});
         plan.recalculate(context);
-        const std::vector<PathSegment>& path = plan.legs[0].path;
+        const std::vector<PathSegment>& path = plan.legs[0].drawnPath();
         ASSERT_EQ(path.size(), pieces) << span;
         double total = 0.0;
         for (const PathSegment& piece : path) {
@@ -647,7 +648,7 @@ TEST_F(RecalculationTest, WholeNumberOfPiecesGetsNoEmptyPiece) {
             FlightPlan plan =
                 planThrough({fixFrom("P", airport("O", 0, 0), course, 20.0 * pieces)});
             plan.recalculate(context);
-            EXPECT_EQ(plan.legs[0].path.size(), static_cast<std::size_t>(pieces)) << course;
+            EXPECT_EQ(plan.legs[0].drawnPath().size(), static_cast<std::size_t>(pieces)) << course;
         }
     }
 }
@@ -664,12 +665,13 @@ TEST_F(RecalculationTest, OverlappingTurnLeadsKeepThePathGoingForward) {
     plan.recalculate(context);
     const FlightPlanLeg& shortLeg = plan.legs[2];
     EXPECT_TRUE(hasArc(shortLeg)) << "the turn onto it is kept";
-    EXPECT_EQ(shortLeg.path.size(), 2u) << "no straight between the two turns";
-    EXPECT_NE(shortLeg.path.back().turnDirection, kSegmentStraight) << "the turn out is kept";
-    EXPECT_NE(plan.legs[3].path.front().turnDirection, kSegmentStraight);
+    EXPECT_EQ(shortLeg.drawnPath().size(), 2u) << "no straight between the two turns";
+    EXPECT_NE(shortLeg.drawnPath().back().turnDirection, kSegmentStraight)
+        << "the turn out is kept";
+    EXPECT_NE(plan.legs[3].drawnPath().front().turnDirection, kSegmentStraight);
     for (std::size_t k = 1; k < plan.legCount(); ++k) {
-        const std::vector<PathSegment>& path = plan.legs[k].path;
-        const PathSegment& last = plan.legs[k - 1].path.back();
+        const std::vector<PathSegment>& path = plan.legs[k].drawnPath();
+        const PathSegment& last = plan.legs[k - 1].drawnPath().back();
         EXPECT_NEAR(GcNav::distanceBetween(last.endLatitude, last.endLongitude,
                                            path.front().startLatitude, path.front().startLongitude),
                     0.0, 1e-6)
@@ -717,8 +719,8 @@ TEST_F(RecalculationTest, GeneratedRoutesRunUnbrokenFromPieceToPiece) {
         plan.recalculate(context);
         const PathSegment* before = nullptr;
         for (std::size_t leg = 0; leg < plan.legCount(); ++leg) {
-            for (std::size_t k = 0; k < plan.legs[leg].path.size(); ++k) {
-                const PathSegment& piece = plan.legs[leg].path[k];
+            for (std::size_t k = 0; k < plan.legs[leg].drawnPath().size(); ++k) {
+                const PathSegment& piece = plan.legs[leg].drawnPath()[k];
                 if (before != nullptr) {
                     EXPECT_LT(GcNav::distanceBetween(before->endLatitude, before->endLongitude,
                                                      piece.startLatitude, piece.startLongitude),
@@ -744,8 +746,8 @@ TEST_F(RecalculationTest, FlyByTurnIsSplitAtTheFix) {
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
     plan.recalculate(context);
-    const PathSegment& before = plan.legs[0].path.back();
-    const PathSegment& after = plan.legs[1].path.front();
+    const PathSegment& before = plan.legs[0].drawnPath().back();
+    const PathSegment& after = plan.legs[1].drawnPath().front();
     ASSERT_EQ(before.turnDirection, kSegmentLeftArc);
     ASSERT_EQ(after.turnDirection, kSegmentLeftArc);
     EXPECT_NEAR(before.radius, 1.5, 1e-12) << "300 kt in the test's turn geometry";
@@ -758,7 +760,7 @@ TEST_F(RecalculationTest, FlyByTurnIsSplitAtTheFix) {
         << "the turn starts one lead before the fix";
     EXPECT_NEAR(before.sweep + after.sweep, -90.0, 0.01);
     EXPECT_NEAR(before.sweep, after.sweep, 0.01);
-    const PathSegment& lastStraight = plan.legs[0].path[plan.legs[0].path.size() - 2];
+    const PathSegment& lastStraight = plan.legs[0].drawnPath()[plan.legs[0].drawnPath().size() - 2];
     EXPECT_NEAR(lastStraight.endLatitude, before.startLatitude, 1e-12);
     EXPECT_NEAR(lastStraight.endLongitude, before.startLongitude, 1e-12);
 }
@@ -773,13 +775,13 @@ TEST_F(RecalculationTest, LargeChangeBeginsWhereATurnOf120DegreesWouldAndRejoins
     const Waypoint q = fixFrom("Q", p, 230.0, 30.0);
     FlightPlan plan = planThrough({p, q});
     plan.recalculate(context);
-    const PathSegment& before = plan.legs[0].path.back();
+    const PathSegment& before = plan.legs[0].drawnPath().back();
     ASSERT_EQ(before.turnDirection, kSegmentRightArc);
-    ASSERT_GE(plan.legs[1].path.size(), 5u);
-    const PathSegment& after = plan.legs[1].path[0];
-    const PathSegment& towards = plan.legs[1].path[1];
-    const PathSegment& rejoin = plan.legs[1].path[2];
-    const PathSegment& onto = plan.legs[1].path[3];
+    ASSERT_GE(plan.legs[1].drawnPath().size(), 5u);
+    const PathSegment& after = plan.legs[1].drawnPath()[0];
+    const PathSegment& towards = plan.legs[1].drawnPath()[1];
+    const PathSegment& rejoin = plan.legs[1].drawnPath()[2];
+    const PathSegment& onto = plan.legs[1].drawnPath()[3];
     ASSERT_EQ(after.turnDirection, kSegmentRightArc);
     ASSERT_EQ(towards.turnDirection, kSegmentRightArc);
     ASSERT_EQ(rejoin.turnDirection, kSegmentStraight);
@@ -851,8 +853,9 @@ TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItRejoinsTheNextLeg
         ASSERT_TRUE(hasArc(plan.legs[0]));
         std::vector<PathSegment> pieces;
         for (std::size_t k = 0; k < 3; ++k) {
-            ASSERT_FALSE(plan.legs[k].path.empty()) << k;
-            pieces.insert(pieces.end(), plan.legs[k].path.begin(), plan.legs[k].path.end());
+            ASSERT_FALSE(plan.legs[k].drawnPath().empty()) << k;
+            pieces.insert(pieces.end(), plan.legs[k].drawnPath().begin(),
+                          plan.legs[k].drawnPath().end());
         }
         for (std::size_t k = 1; k < pieces.size(); ++k) {
             EXPECT_LT(GcNav::distanceBetween(pieces[k - 1].endLatitude, pieces[k - 1].endLongitude,
@@ -862,14 +865,15 @@ TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItRejoinsTheNextLeg
             EXPECT_NEAR(normalize180(startCourse(pieces[k]) - endCourse(pieces[k - 1])), 0.0, 0.5)
                 << "no corner before piece " << k;
         }
-        const PathSegment& atQ = plan.legs[1].path.back();
-        const PathSegment& afterQ = plan.legs[2].path.front();
+        const PathSegment& atQ = plan.legs[1].drawnPath().back();
+        const PathSegment& afterQ = plan.legs[2].drawnPath().front();
         EXPECT_GE(atQ.alongTrack(q.latitude, q.longitude), pieceLength(atQ) - 1e-3)
             << "the leg to Q is drawn up to abeam Q";
         EXPECT_LE(afterQ.alongTrack(q.latitude, q.longitude), 1e-3)
             << "and the leg to R from there on";
         const auto intercept = std::find_if(
-            pieces.begin() + static_cast<std::ptrdiff_t>(plan.legs[0].path.size()), pieces.end(),
+            pieces.begin() + static_cast<std::ptrdiff_t>(plan.legs[0].drawnPath().size()),
+            pieces.end(),
             [](const PathSegment& piece) { return piece.turnDirection == kSegmentStraight; });
         ASSERT_NE(intercept, pieces.end());
         EXPECT_NEAR(normalize180(startCourse(*intercept) - plan.legs[2].course), 30.0, 0.5);
@@ -886,7 +890,7 @@ TEST_F(RecalculationTest, LateTurnWithoutRoomForTheUsualRejoinRejoinsSteeperOnTu
     const Waypoint q = fixFrom("Q", p, 230.0, 6.9);
     FlightPlan plan = planThrough({p, q, fixFrom("R", q, 320.0, 30.0)});
     plan.recalculate(context);
-    const std::vector<PathSegment>& path = plan.legs[1].path;
+    const std::vector<PathSegment>& path = plan.legs[1].drawnPath();
     ASSERT_GE(path.size(), 4u);
     for (std::size_t k = 1; k < path.size(); ++k) {
         EXPECT_NEAR(normalize180(startCourse(path[k]) - endCourse(path[k - 1])), 0.0, 0.5)
@@ -927,8 +931,8 @@ TEST_F(RecalculationTest, LateTurnOntoAShortLegHeadsForItsFixWithoutACorner) {
         plan.legs[1].trmLeg.flyOver = row.flyOver;
         plan.recalculate(context);
         ASSERT_TRUE(hasArc(plan.legs[0]));
-        std::vector<PathSegment> toQ = plan.legs[0].path;
-        toQ.insert(toQ.end(), plan.legs[1].path.begin(), plan.legs[1].path.end());
+        std::vector<PathSegment> toQ = plan.legs[0].drawnPath();
+        toQ.insert(toQ.end(), plan.legs[1].drawnPath().begin(), plan.legs[1].drawnPath().end());
         EXPECT_EQ(firstBreakInPath(toQ), std::nullopt);
         const auto lastStraight =
             std::find_if(toQ.rbegin(), toQ.rend(), [](const PathSegment& piece) {
@@ -984,11 +988,11 @@ TEST_F(RecalculationTest, TurnPastAShortLegsFixEndsTheLegWhereItPassesNearest) {
         }
         FlightPlan plan = planThrough(fixes);
         plan.recalculate(context);
-        const std::vector<PathSegment>& toQ = plan.legs[1].path;
+        const std::vector<PathSegment>& toQ = plan.legs[1].drawnPath();
         ASSERT_FALSE(toQ.empty());
         std::vector<PathSegment> fromQ;
         for (std::size_t k = 1; k < plan.legCount(); ++k) {
-            for (const PathSegment& piece : plan.legs[k].path) {
+            for (const PathSegment& piece : plan.legs[k].drawnPath()) {
                 if (pieceLength(piece) > 1e-6) {
                     fromQ.push_back(piece);
                 }
@@ -1000,7 +1004,7 @@ TEST_F(RecalculationTest, TurnPastAShortLegsFixEndsTheLegWhereItPassesNearest) {
             << "the leg to Q ends where the path passes nearest Q";
         EXPECT_EQ(firstBreakInPath(fromQ), std::nullopt);
         if (row.changeAtR) {
-            const PathSegment& endOfR = plan.legs[2].path.back();
+            const PathSegment& endOfR = plan.legs[2].drawnPath().back();
             EXPECT_LT(GcNav::distanceBetween(endOfR.endLatitude, endOfR.endLongitude, r.latitude,
                                              r.longitude),
                       1.5 * std::sqrt(3.0))
@@ -1019,7 +1023,7 @@ TEST_F(RecalculationTest, SmallChangesGetNoArcAndReversalsTheTurnFlown) {
         EXPECT_EQ(hasArc(plan.legs[0]), change > 5.0) << change;
         EXPECT_EQ(hasArc(plan.legs[1]), change > 5.0) << change;
         if (change > 5.0) {
-            const PathSegment& before = plan.legs[0].path.back();
+            const PathSegment& before = plan.legs[0].drawnPath().back();
             EXPECT_NEAR(GcNav::distanceBetween(before.startLatitude, before.startLongitude,
                                                p.latitude, p.longitude),
                         1.5 * std::sqrt(3.0), 1e-3);
@@ -1028,8 +1032,8 @@ TEST_F(RecalculationTest, SmallChangesGetNoArcAndReversalsTheTurnFlown) {
                         1.5, 1e-2)
                 << "passes the fix one radius outside";
         } else {
-            EXPECT_EQ(plan.legs[0].path.back().endLatitude, p.latitude) << "meet at the fix";
-            EXPECT_EQ(plan.legs[1].path.front().startLatitude, p.latitude);
+            EXPECT_EQ(plan.legs[0].drawnPath().back().endLatitude, p.latitude) << "meet at the fix";
+            EXPECT_EQ(plan.legs[1].drawnPath().front().startLatitude, p.latitude);
         }
     }
 }
@@ -1067,8 +1071,8 @@ TEST_P(ArcSweepTest, ArcLegFollowsItsNavaidCircleInItsDirection) {
     arc.navaidLongitude = navaid.longitude;
     arc.navaidDistance = 10.0f;
     plan.recalculate(context);
-    ASSERT_FALSE(plan.legs[1].path.empty());
-    const PathSegment& piece = plan.legs[1].path.back();
+    ASSERT_FALSE(plan.legs[1].drawnPath().empty());
+    const PathSegment& piece = plan.legs[1].drawnPath().back();
     EXPECT_EQ(piece.turnDirection, left ? kSegmentLeftArc : kSegmentRightArc);
     EXPECT_NEAR(piece.sweep, left ? -sweep : sweep, 0.01);
     EXPECT_NEAR(GcNav::distanceBetween(navaid.latitude, navaid.longitude, piece.endLatitude,
@@ -1114,17 +1118,17 @@ TEST_P(ArcEntryTest, TurnOntoAnArcLegEndsOnTheArcWithoutAGap) {
     FlightPlan plan = planOntoArc(GetParam().offTangent, navaid);
     plan.recalculate(context);
     const FlightPlanLeg& arcLeg = plan.legs[1];
-    ASSERT_FALSE(arcLeg.path.empty());
+    ASSERT_FALSE(arcLeg.drawnPath().empty());
     EXPECT_EQ(hasArc(plan.legs[0]), GetParam().flownBy);
-    const PathSegment& arc = arcLeg.path.back();
+    const PathSegment& arc = arcLeg.drawnPath().back();
     EXPECT_EQ(arc.turnDirection, kSegmentLeftArc) << "the arc is never a chord";
     EXPECT_EQ(arc.centreLatitude, navaid.latitude);
     EXPECT_NEAR(GcNav::distanceBetween(navaid.latitude, navaid.longitude, arc.startLatitude,
                                        arc.startLongitude),
                 8.0, 1e-6);
     for (std::size_t k = 0; k + 1 < plan.legCount(); ++k) {
-        std::vector<PathSegment> pieces = plan.legs[k].path;
-        pieces.push_back(plan.legs[k + 1].path.front());
+        std::vector<PathSegment> pieces = plan.legs[k].drawnPath();
+        pieces.push_back(plan.legs[k + 1].drawnPath().front());
         for (std::size_t i = 1; i < pieces.size(); ++i) {
             EXPECT_LT(GcNav::distanceBetween(pieces[i - 1].endLatitude, pieces[i - 1].endLongitude,
                                              pieces[i].startLatitude, pieces[i].startLongitude),
@@ -1133,7 +1137,7 @@ TEST_P(ArcEntryTest, TurnOntoAnArcLegEndsOnTheArcWithoutAGap) {
         }
     }
     if (GetParam().flownBy) {
-        const PathSegment& turnEnd = arcLeg.path.front();
+        const PathSegment& turnEnd = arcLeg.drawnPath().front();
         const double turnCourse = normalize360(turnEnd.startBearing + turnEnd.sweep +
                                                (turnEnd.sweep < 0.0 ? -90.0 : 90.0));
         const double arcCourse = normalize360(arc.startBearing - 90.0);
@@ -1180,13 +1184,13 @@ TEST_F(RecalculationTest, TheRouteIsCountedAlongItsDrawnTurns) {
     ASSERT_TRUE(hasArc(plan.legs[0]));
     double drawn = 0.0;
     for (const FlightPlanLeg& leg : plan.legs) {
-        for (const PathSegment& piece : leg.path) {
+        for (const PathSegment& piece : leg.drawnPath()) {
             drawn += pieceLength(piece);
         }
     }
     EXPECT_NEAR(routeLength(plan), drawn, 1e-9);
     EXPECT_LT(routeLength(plan), plan.totalDistance - 0.3) << "the turn's corner is cut";
-    EXPECT_NEAR(legStartDistance(plan, 1), plan.legs[0].pathLength(), 1e-9);
+    EXPECT_NEAR(plan.legStartDistance(1), plan.legs[0].pathLength(), 1e-9);
 
     plan.placeMarker(routeLength(plan) - 5.0, "TOD");
     ASSERT_EQ(plan.legs[1].markers.size(), 1u);
@@ -1201,7 +1205,7 @@ TEST_F(RecalculationTest, TheDistanceFlownDoesNotLeapWhenLnavTakesUpTheNextPiece
     FlightPlan plan = planTurningNorthAtP();
     std::size_t k = 0;
     ASSERT_TRUE(activateFirstTurn(plan, 20.0, k)) << "no turn drawn";
-    const PathSegment& arc = plan.legs[plan.activeLeg].path[k];
+    const PathSegment& arc = plan.legs[plan.activeLeg].drawnPath()[k];
     const double turned = std::fabs(arc.sweep) - 10.0;
     for (const double inside : {0.0, 1.0}) {
         double latitude = 0.0;
@@ -1222,16 +1226,18 @@ TEST_F(RecalculationTest, TheDistanceFlownStaysOnTheArcWhileAShortPieceAfterItLi
     std::size_t k = 0;
     ASSERT_TRUE(activateFirstTurn(plan, 30.0, k)) << "no turn drawn";
     FlightPlanLeg& leg = plan.legs[plan.activeLeg];
-    const PathSegment& arc = leg.path[k];
+    const PathSegment arc = leg.drawnPath()[k];
     const GcNav centre(arc.centreLatitude, arc.centreLongitude);
     const auto onCircle = [&](double turned, double& latitude, double& longitude) {
         centre.destination(arc.startBearing + std::copysign(turned, arc.sweep), arc.radius,
                            latitude, longitude);
     };
-    PathSegment& shortPiece = leg.path[k + 1];
+    std::vector<PathSegment> pieces = leg.drawnPath();
+    PathSegment& shortPiece = pieces[k + 1];
     shortPiece = PathSegment{};
     onCircle(std::fabs(arc.sweep) - 25.0, shortPiece.startLatitude, shortPiece.startLongitude);
     onCircle(std::fabs(arc.sweep) - 20.0, shortPiece.endLatitude, shortPiece.endLongitude);
+    LegPathWriter::draw(plan, plan.activeLeg, pieces);
     double latitude = 0.0;
     double longitude = 0.0;
     onCircle(std::fabs(arc.sweep) - 10.0, latitude, longitude);

@@ -2,6 +2,7 @@
 #include "core/Fs9Reader.h"
 #include "fms/FlightPlan.h"
 #include "platform/profile/Profile.h"
+#include "support/LegPathWriter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ FlightPlanLeg filledLeg(int seed) {
     leg.tfd = {61.0f, 120.5f, 7300.0f, 12.5f};
     leg.temperature = 11;
     leg.temperatureAltitude = 9000;
-    leg.path.resize(2);
+    LegPathWriter::draw(leg, std::vector<PathSegment>(2));
     leg.markers.resize(1);
     return leg;
 }
@@ -243,7 +244,7 @@ TEST_F(FlightPlanStateTest, LegReadBackWaitsForTheRecalculation) {
     ASSERT_EQ(loaded.legCount(), 2u);
     EXPECT_EQ(loaded.legs[0].temperature, -100);
     EXPECT_EQ(loaded.legs[0].temperatureAltitude, -1);
-    EXPECT_TRUE(loaded.legs[0].path.empty());
+    EXPECT_TRUE(loaded.legs[0].drawnPath().empty());
     EXPECT_TRUE(loaded.legs[0].markers.empty());
 }
 

@@ -222,15 +222,15 @@ std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
     for (std::size_t k = 0; k < plan.legCount(); ++k) {
         const FlightPlanLeg& leg = plan.legs[k];
         const double turnRadius = tightestRadius(leg.speed + drawn.wind, drawn.altitude);
-        const double length = pathLength(leg.path);
+        const double length = pathLength(leg.drawnPath());
         if (length <= kJoinedWithin) {
             breaches.push_back({Rule::Length, k, length});
             before = lastLong = nullptr;
             continue;
         }
-        for (const PathSegment& piece : leg.path) {
+        for (const PathSegment& piece : leg.drawnPath()) {
             const bool overTheFix =
-                &piece == &leg.path.front() && k > 0 && plan.legs[k - 1].trmLeg.flyOver;
+                &piece == &leg.drawnPath().front() && k > 0 && plan.legs[k - 1].trmLeg.flyOver;
             const bool lastLeg = k + 1 == plan.legCount();
             const double gap =
                 before == nullptr
@@ -258,7 +258,7 @@ std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
             }
         }
         const Waypoint& f = leg.wpt;
-        const PathSegment& last = leg.path.back();
+        const PathSegment& last = leg.drawnPath().back();
         const double beyond =
             GcNav::distanceBetween(last.endLatitude, last.endLongitude, f.latitude, f.longitude) -
             turnRadius * kLongestLeadInRadii;
@@ -403,7 +403,7 @@ TEST(LegPathProperty, ALastFixTooNearToRejoinItsLegIsNotCutAcrossTo) {
                           76.0};
     AirborneContext context;
     const FlightPlan plan = layOut(drawn, context);
-    const std::vector<PathSegment>& last = plan.legs.back().path;
+    const std::vector<PathSegment>& last = plan.legs.back().drawnPath();
     ASSERT_FALSE(last.empty());
     for (std::size_t i = 1; i < last.size(); ++i) {
         if (last[i].length() > kJoinedWithin) {
@@ -432,14 +432,14 @@ TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
     AirborneContext context;
     const FlightPlan plan = layOut(drawn, context);
     const FlightPlanLeg& overFix = plan.legs[3];
-    ASSERT_FALSE(overFix.path.empty());
-    const PathSegment& last = overFix.path.back();
+    ASSERT_FALSE(overFix.drawnPath().empty());
+    const PathSegment& last = overFix.drawnPath().back();
     EXPECT_LE(GcNav::distanceBetween(last.endLatitude, last.endLongitude, overFix.wpt.latitude,
                                      overFix.wpt.longitude),
               kJoinedWithin);
-    for (std::size_t i = 1; i < overFix.path.size(); ++i) {
-        EXPECT_LE(std::fabs(normalize180(pieceCourse(overFix.path[i], false) -
-                                         pieceCourse(overFix.path[i - 1], true))),
+    for (std::size_t i = 1; i < overFix.drawnPath().size(); ++i) {
+        EXPECT_LE(std::fabs(normalize180(pieceCourse(overFix.drawnPath()[i], false) -
+                                         pieceCourse(overFix.drawnPath()[i - 1], true))),
                   kLargestCorner)
             << "piece " << i;
     }

@@ -121,8 +121,8 @@ FlightRecord flyFrom(test::PathFollowingAircraft& aircraft, FlightPlan& plan,
         in.groundSpeed = static_cast<float>(groundSpeed);
         const std::size_t active = plan.activeLeg;
         const FlightPlanLeg& leg = plan.legs[active];
-        const bool straight = leg.segmentIndex < leg.path.size() &&
-                              leg.path[leg.segmentIndex].turnDirection == kSegmentStraight;
+        const bool straight = leg.segmentIndex < leg.drawnPath().size() &&
+                              leg.drawnPath()[leg.segmentIndex].turnDirection == kSegmentStraight;
         lnav.update(plan, in, context, host);
         if (plan.activeLeg == active && lnav.state.pathValid) {
             record.worstCrossTrack =
@@ -184,7 +184,7 @@ TEST(LnavReversalFlightTest, ReversalIsSequencedAbeamItsFix) {
     FakeFlightPlanContext context;
     const FlightRecord record = fly(plan, context, 250.0);
     ASSERT_EQ(record.passed, identsOf(plan));
-    const double radius = plan.legs[0].path.back().radius;
+    const double radius = plan.legs[0].drawnPath().back().radius;
     EXPECT_NEAR(record.sequencedAt[0], radius, 0.3);
     EXPECT_LT(record.worstCrossTrack, 1.0);
 }

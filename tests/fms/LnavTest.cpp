@@ -3,6 +3,7 @@
 #include "fms/HoldEntryPath.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
+#include "support/LegPathWriter.h"
 #include "tests/fms/FlightPlanTestSupport.h"
 
 #include <cctype>
@@ -58,7 +59,7 @@ FlightPlanLeg straightLeg(const Waypoint& from, const Waypoint& to) {
     piece.startLongitude = from.longitude;
     piece.endLatitude = to.latitude;
     piece.endLongitude = to.longitude;
-    leg.path.push_back(piece);
+    LegPathWriter::draw(leg, {piece});
     return leg;
 }
 
@@ -256,9 +257,10 @@ TEST_F(LnavTest, AFixIsAnticipatedWithinTheLeadAlongThePathNotTheLine) {
     const Waypoint w2 = plan.legs[1].wpt;
     const Waypoint on = fixAt("X", 0.0, 1.999);
     const Waypoint back = fixAt("Y", 0.1, 1.999);
-    FlightPlanLeg& leg = plan.legs[1];
-    leg.path = {straightLeg(w1, on).path.front(), straightLeg(on, back).path.front(),
-                straightLeg(back, w2).path.front()};
+    LegPathWriter::draw(plan, 1,
+                        {straightLeg(w1, on).drawnPath().front(),
+                         straightLeg(on, back).drawnPath().front(),
+                         straightLeg(back, w2).drawnPath().front()});
     plan.activeLeg = 1;
     plan.distanceFlown = 60.0;
     fly(0.0, 2.0 - 0.9 / kNmPerDegree);
@@ -342,7 +344,7 @@ TEST_F(LnavTest, ArcSteeringGivesBankAndRateOfTheTurn) {
     // A right turn of 2 nm radius about a centre 2 nm south of the aircraft.
     FlightPlanLeg& leg = plan.legs[0];
     leg.trmLeg.legType = TerminalLegType::RF;
-    PathSegment& arc = leg.path[0];
+    PathSegment arc = leg.drawnPath()[0];
     arc.turnDirection = kSegmentRightArc;
     arc.radius = 2.0;
     arc.centreLatitude = -2.0 / kNmPerDegree;
@@ -350,6 +352,7 @@ TEST_F(LnavTest, ArcSteeringGivesBankAndRateOfTheTurn) {
     arc.startLatitude = 0.0;
     arc.startLongitude = 0.4;
     arc.buildArc(true);
+    LegPathWriter::draw(plan, 0, {arc});
     inputs.groundSpeed = 250.0f;
     fly(0.0, 0.5);
     const LnavState& s = lnav.state;
@@ -403,7 +406,7 @@ TEST_F(LnavTest, TheJoinByARequiredTurnLivesWithTheEngagementOnItsLeg) {
     ASSERT_GT(join(), 0u);
     // Direct from a point south of the leg: the join no longer ends on the leg's path.
     const FlightPlanLeg direct = straightLeg(fixAt("P", -0.2, 0.1), plan.legs[0].wpt);
-    plan.legs[0].path = direct.path;
+    LegPathWriter::draw(plan, 0, direct.drawnPath());
     fly(0.0, 0.1);
     EXPECT_EQ(join(), 0u) << "dropped when the leg changed";
 

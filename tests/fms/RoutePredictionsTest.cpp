@@ -512,12 +512,12 @@ TEST_F(RoutePrediction, ThePaceAlongTheRouteIsTheLegsAndTheTopsOwn) {
     RoutePace pace;
     const PerfPrediction prediction =
         RoutePredictions(perf, schedule).predictFlightPlan(plan, 31000.0f, inputs, &pace);
-    const double aircraft = legStartDistance(plan, plan.activeLeg) + 8.0;
+    const double aircraft = plan.legStartDistance(plan.activeLeg) + 8.0;
     ASSERT_FALSE(pace.empty());
     LegPrediction sum;
     for (std::size_t i = plan.activeLeg; i < predictedLegCount(plan); ++i) {
         sum.add(plan.legs[i].tfd);
-        const LegPrediction toFix = pace.between(aircraft, legStartDistance(plan, i + 1));
+        const LegPrediction toFix = pace.between(aircraft, plan.legStartDistance(i + 1));
         EXPECT_NEAR(toFix.time, sum.time, 0.5f) << plan.legs[i].wpt.ident;
         EXPECT_NEAR(toFix.fuel, sum.fuel, 0.5f) << plan.legs[i].wpt.ident;
     }

@@ -77,7 +77,7 @@ inline std::optional<std::size_t> firstBreakInPath(const std::vector<PathSegment
 // infinite for a leg the map draws nothing of.
 inline double distanceFromDrawnPath(const FlightPlanLeg& leg, double latitude, double longitude) {
     double nearest = std::numeric_limits<double>::infinity();
-    for (const PathSegment& piece : leg.path) {
+    for (const PathSegment& piece : leg.drawnPath()) {
         nearest = std::min(nearest, distanceFromPiece(piece, latitude, longitude));
     }
     return nearest;

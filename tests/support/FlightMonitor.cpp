@@ -122,7 +122,7 @@ bool endsAtFix(const FlightPlanLeg& leg) {
 }
 
 bool drawnArc(const FlightPlanLeg& leg, std::size_t k) {
-    const PathSegment& segment = leg.path[k];
+    const PathSegment& segment = leg.drawnPath()[k];
     if (segment.turnDirection != kSegmentLeftArc && segment.turnDirection != kSegmentRightArc) {
         return false;
     }
@@ -135,9 +135,9 @@ double widestDrawnRadius(const FlightPlan& plan, std::size_t active) {
     double widest = 0.0;
     for (std::size_t i = active; i < std::min(active + 2, plan.legs.size()); ++i) {
         const FlightPlanLeg& leg = plan.legs[i];
-        for (std::size_t k = 0; k < leg.path.size(); ++k) {
+        for (std::size_t k = 0; k < leg.drawnPath().size(); ++k) {
             if (drawnArc(leg, k)) {
-                widest = std::max(widest, leg.path[k].radius);
+                widest = std::max(widest, leg.drawnPath()[k].radius);
             }
         }
     }
@@ -171,9 +171,9 @@ std::optional<double> toDrawnLeg(const FlightPlanLeg& leg, const LnavJoin* join,
     const auto takePiece = [&](const PathSegment& segment) {
         forEachDrawnLine(segment, view, [&](Local a, Local b) { take(toSegment(a, b)); });
     };
-    for (std::size_t k = 0; k < leg.path.size(); ++k) {
-        if (leg.path[k].turnDirection == kSegmentStraight || drawnArc(leg, k)) {
-            takePiece(leg.path[k]);
+    for (std::size_t k = 0; k < leg.drawnPath().size(); ++k) {
+        if (leg.drawnPath()[k].turnDirection == kSegmentStraight || drawnArc(leg, k)) {
+            takePiece(leg.drawnPath()[k]);
         }
     }
     if (join) {
@@ -231,7 +231,7 @@ double passingDistance(const FlightPlanLeg& leg, const Waypoint& from) {
         const double d = toSegment(first, last);
         nearest = nearest ? std::min(*nearest, d) : d;
     };
-    for (const PathSegment& piece : leg.path) {
+    for (const PathSegment& piece : leg.drawnPath()) {
         forEachDrawnLine(piece, view, line);
     }
     return nearest ? *nearest : distanceFromDrawnPath(leg, leg.wpt.latitude, leg.wpt.longitude);
@@ -342,9 +342,9 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
     seen.latitude = leg.wpt.latitude;
     seen.longitude = leg.wpt.longitude;
     seen.ident = leg.wpt.ident;
-    for (std::size_t k = leg.path.size(); k-- > 0;) {
+    for (std::size_t k = leg.drawnPath().size(); k-- > 0;) {
         if (drawnArc(leg, k)) {
-            const PathSegment& arc = leg.path[k];
+            const PathSegment& arc = leg.drawnPath()[k];
             seen.lead = GcNav::distanceBetween(arc.startLatitude, arc.startLongitude,
                                                leg.wpt.latitude, leg.wpt.longitude);
             // A leg drawn as one turn, the turn onto it carried past a fix too close for more,
@@ -356,16 +356,16 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
             }
             break;
         }
-        if (leg.path[k].turnDirection == kSegmentStraight) {
+        if (leg.drawnPath()[k].turnDirection == kSegmentStraight) {
             break;
         }
     }
     // A turn begun beside the leg, past the fix's abeam, is drawn wholly on the next leg: the fix
     // is sequenced where that turn begins.
     const std::size_t next = plan.activeLeg + 1;
-    if (seen.lead == 0.0 && next < plan.legs.size() && !plan.legs[next].path.empty() &&
+    if (seen.lead == 0.0 && next < plan.legs.size() && !plan.legs[next].drawnPath().empty() &&
         drawnArc(plan.legs[next], 0)) {
-        const PathSegment& arc = plan.legs[next].path.front();
+        const PathSegment& arc = plan.legs[next].drawnPath().front();
         seen.lead = GcNav::distanceBetween(arc.startLatitude, arc.startLongitude, leg.wpt.latitude,
                                            leg.wpt.longitude);
     }
@@ -373,7 +373,7 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
     // before it, passes the fix no nearer than it comes level with it or past it: the fix is
     // sequenced there. Nearer before, the path is still on the turn from the fix before, carried
     // out beside the leg.
-    if (!leg.path.empty()) {
+    if (!leg.drawnPath().empty()) {
         seen.lead = std::max(seen.lead, passingDistance(leg, plan.fromWaypoint(plan.activeLeg)));
     }
     // However the path passes the fix, no turn drawn about it begins farther from it than a
@@ -519,7 +519,7 @@ void FlightMonitor::watchSequencing(const FlightPlan& plan, std::size_t from, st
 void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav) {
     const FlightPlanLeg* leg =
         plan.activeLeg < plan.legs.size() ? &plan.legs[plan.activeLeg] : nullptr;
-    if (!lnav || leg == nullptr || leg->path.empty() || leg->holding.entered ||
+    if (!lnav || leg == nullptr || leg->drawnPath().empty() || leg->holding.entered ||
         plan.orbit.entered || plan.pcdrTurn.passed || leg->isManualTermination()) {
         legProgress.reset();
         return;
@@ -531,7 +531,7 @@ void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav) {
     // The join LNAV flies onto the leg, then the leg's own path.
     const LnavJoin* join = module.aircraft().fms()->lnavJoin();
     std::vector<PathSegment> pieces = join ? join->pieces : std::vector<PathSegment>{};
-    pieces.insert(pieces.end(), leg->path.begin(), leg->path.end());
+    pieces.insert(pieces.end(), leg->drawnPath().begin(), leg->drawnPath().end());
     if (!legProgress || legProgress->leg != plan.activeLeg ||
         legProgress->ident != leg->wpt.ident) {
         legProgress = LegProgress{plan.activeLeg, leg->wpt.ident, toFix,

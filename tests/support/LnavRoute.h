@@ -128,8 +128,8 @@ public:
             return false;
         }
         const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
-        return leg.segmentIndex < leg.path.size() &&
-               leg.path[leg.segmentIndex].turnDirection != kSegmentStraight;
+        return leg.segmentIndex < leg.drawnPath().size() &&
+               leg.drawnPath()[leg.segmentIndex].turnDirection != kSegmentStraight;
     }
     double distanceToEnd() const {
         const auto& state = flight.simulator().flight.state();

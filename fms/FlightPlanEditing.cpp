@@ -359,6 +359,23 @@ void FlightPlan::joinFromAircraft(const FlightPlanContext& context) {
     recalculate(context);
 }
 
+// Without the turn out of its leg the path ended at the fix the aircraft was turning past: LNAV
+// took the fix as reached and entered the hold 2.6-5.9 nm from it.
+void FlightPlan::holdAt(std::size_t index, const HoldingPattern& hold,
+                        const FlightPlanContext& context) {
+    if (index >= legs.size()) {
+        return;
+    }
+    const bool turningOverTheFix = index == activeLeg && legsBeforeEdit().inTurnOut;
+    FlightPlanLeg& leg = legs[index];
+    leg.trmLeg.flyOver = false;
+    leg.holding = hold;
+    recalculate(context);
+    if (turningOverTheFix) {
+        joinFromAircraft(context);
+    }
+}
+
 bool FlightPlan::deleteLeg(std::size_t index, const FlightPlanContext& context) {
     if (index >= legs.size()) {
         return false;

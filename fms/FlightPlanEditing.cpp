@@ -38,6 +38,37 @@ bool goesDirectTo(const FlightPlanLeg& ahead, const FlightPlanLeg& added) {
            (!added.wpt.isTemporary() || ahead.wpt.ident == added.wpt.ident);
 }
 
+// The leg that was flown from the aircraft, now after a fix gone direct to or a point put in
+// before it: it runs from the fix before it again, or its path stays drawn from where the
+// aircraft was and LNAV, there after that fix, sequences it miles from its fix.
+void restartFromFixBefore(FlightPlanLeg& leg) {
+    if (leg.startKind != kStartDirectTo) {
+        return;
+    }
+    leg.startKind = kStartFromPreviousFix;
+    leg.src = Waypoint();
+    leg.aircraftStart.reset();
+    leg.segmentIndex = 0;
+}
+
+// The hold the aircraft was flying, its leg no longer the active one: it is entered afresh where
+// that leg is reached again, and one the crew had already asked to leave by EXIT HOLD is not
+// flown again. Left as flown, LNAV took up the old racetrack where it had been left as soon as
+// that leg came round, wherever the aircraft then was.
+void leaveHold(HoldingPattern& hold) {
+    if (hold.entered == 0) {
+        return;
+    }
+    if (hold.exitHold != 0) {
+        hold.active = 0;
+    }
+    hold.exitHold = 0;
+    hold.entered = 0;
+    hold.holdInPattern = 0;
+    hold.entryPiecesFlown = 0;
+    hold.holdPhase = 0;
+}
+
 } // namespace
 
 void FlightPlan::eraseLegs(std::size_t first, std::size_t last) {
@@ -63,6 +94,9 @@ void FlightPlan::eraseLegs(std::size_t first, std::size_t last) {
 void FlightPlan::insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& added) {
     if (at < activeLeg) {
         activeLeg += static_cast<uint32_t>(added.size());
+    } else if (at == activeLeg && at < legs.size()) {
+        restartFromFixBefore(legs[at]);
+        leaveHold(legs[at].holding);
     }
     if (profile.size() == legs.size()) {
         std::vector<PlannedLeg> entered;
@@ -234,23 +268,6 @@ bool FlightPlan::insertDiscontinuity(std::size_t index, bool recalculateAfter,
     return true;
 }
 
-namespace {
-
-// The leg that was flown from the aircraft, now after a fix gone direct to: it runs from the fix
-// before it again, or its path stays drawn from where the aircraft was and LNAV, there after
-// that fix, sequences it miles from its fix.
-void restartFromFixBefore(FlightPlanLeg& leg) {
-    if (leg.startKind != kStartDirectTo) {
-        return;
-    }
-    leg.startKind = kStartFromPreviousFix;
-    leg.src = Waypoint();
-    leg.aircraftStart.reset();
-    leg.segmentIndex = 0;
-}
-
-} // namespace
-
 bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& context) {
     if (legs.empty()) {
         return false;
@@ -263,7 +280,6 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
         }
     }
     const bool inPlan = found < legs.size();
-    const std::size_t legsBefore = legs.size();
     // The fix just passed is flown back to and the route goes on from it as it did: refused as a
     // copy of the leg before, the crew turning back to it was told INVALID DIRECT TO.
     const bool justPassed = !inPlan && activeLeg > 0 && activeLeg < legs.size() &&
@@ -279,9 +295,6 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
     } else if (!insertWaypoint(target, activeLeg, true, context) || activeLeg >= legs.size() ||
                !legs[activeLeg].isFixLeg()) {
         return false;
-    }
-    if (!inPlan) {
-        restartFromFixBefore(legs[activeLeg + legs.size() - legsBefore]);
     }
     FlightPlanLeg& active = legs[activeLeg];
     startAtAircraft(active, context);

@@ -108,6 +108,9 @@ public:
     // Flies from the present position straight to the target, which becomes the active leg.
     bool directTo(const Waypoint& target, const FlightPlanContext& context);
     bool deleteLeg(std::size_t index, const FlightPlanContext& context);
+    // The crew's hold at the fix of leg index. Made at the active fix while the aircraft turns
+    // over it onto the next leg, the leg is flown back to the fix from the aircraft.
+    void holdAt(std::size_t index, const HoldingPattern& hold, const FlightPlanContext& context);
     // The legs under the aircraft as a crew's edit of the plan finds them.
     struct LegsBeforeEdit {
         Waypoint activeFix;

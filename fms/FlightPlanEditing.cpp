@@ -38,6 +38,37 @@ bool goesDirectTo(const FlightPlanLeg& ahead, const FlightPlanLeg& added) {
            (!added.wpt.isTemporary() || ahead.wpt.ident == added.wpt.ident);
 }
 
+// The leg that was flown from the aircraft, now after a fix gone direct to or a point put in
+// before it: it runs from the fix before it again, or its path stays drawn from where the
+// aircraft was and LNAV, there after that fix, sequences it miles from its fix.
+void restartFromFixBefore(FlightPlanLeg& leg) {
+    if (leg.startKind != kStartDirectTo) {
+        return;
+    }
+    leg.startKind = kStartFromPreviousFix;
+    leg.src = Waypoint();
+    leg.aircraftStart.reset();
+    leg.segmentIndex = 0;
+}
+
+// The hold the aircraft was flying, its leg no longer the active one: it is entered afresh where
+// that leg is reached again, and one the crew had already asked to leave by EXIT HOLD is not
+// flown again. Left as flown, LNAV took up the old racetrack where it had been left as soon as
+// that leg came round, wherever the aircraft then was.
+void leaveHold(HoldingPattern& hold) {
+    if (hold.entered == 0) {
+        return;
+    }
+    if (hold.exitHold != 0) {
+        hold.active = 0;
+    }
+    hold.exitHold = 0;
+    hold.entered = 0;
+    hold.holdInPattern = 0;
+    hold.entryPiecesFlown = 0;
+    hold.holdPhase = 0;
+}
+
 } // namespace
 
 void FlightPlan::eraseLegs(std::size_t first, std::size_t last) {
@@ -64,6 +95,9 @@ void FlightPlan::eraseLegs(std::size_t first, std::size_t last) {
 void FlightPlan::insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& added) {
     if (at < activeLeg) {
         activeLeg += static_cast<uint32_t>(added.size());
+    } else if (at == activeLeg && at < legs.size()) {
+        restartFromFixBefore(legs[at]);
+        leaveHold(legs[at].holding);
     }
     if (profile.size() == legs.size()) {
         std::vector<PlannedLeg> entered;
@@ -236,23 +270,6 @@ bool FlightPlan::insertDiscontinuity(std::size_t index, bool recalculateAfter,
     return true;
 }
 
-namespace {
-
-// The leg that was flown from the aircraft, now after a fix gone direct to: it runs from the fix
-// before it again, or its path stays drawn from where the aircraft was and LNAV, there after
-// that fix, sequences it miles from its fix.
-void restartFromFixBefore(FlightPlanLeg& leg) {
-    if (leg.startKind != kStartDirectTo) {
-        return;
-    }
-    leg.startKind = kStartFromPreviousFix;
-    leg.src = Waypoint();
-    leg.aircraftStart.reset();
-    leg.segmentIndex = 0;
-}
-
-} // namespace
-
 bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& context) {
     if (legs.empty()) {
         return false;
@@ -265,7 +282,6 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
         }
     }
     const bool inPlan = found < legs.size();
-    const std::size_t legsBefore = legs.size();
     // The fix just passed is flown back to and the route goes on from it as it did: refused as a
     // copy of the leg before, the crew turning back to it was told INVALID DIRECT TO.
     const bool justPassed = !inPlan && activeLeg > 0 && activeLeg < legs.size() &&
@@ -281,9 +297,6 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
     } else if (!insertWaypoint(target, activeLeg, true, context) || activeLeg >= legs.size() ||
                !legs[activeLeg].isFixLeg()) {
         return false;
-    }
-    if (!inPlan) {
-        restartFromFixBefore(legs[activeLeg + legs.size() - legsBefore]);
     }
     FlightPlanLeg& active = legs[activeLeg];
     startAtAircraft(active, context);
@@ -359,6 +372,23 @@ void FlightPlan::joinFromAircraft(const FlightPlanContext& context) {
     startAtAircraft(active, context);
     active.segmentIndex = 0;
     recalculate(context);
+}
+
+// Without the turn out of its leg the path ended at the fix the aircraft was turning past: LNAV
+// took the fix as reached and entered the hold 2.6-5.9 nm from it.
+void FlightPlan::holdAt(std::size_t index, const HoldingPattern& hold,
+                        const FlightPlanContext& context) {
+    if (index >= legs.size()) {
+        return;
+    }
+    const bool turningOverTheFix = index == activeLeg && legsBeforeEdit().inTurnOut;
+    FlightPlanLeg& leg = legs[index];
+    leg.trmLeg.flyOver = false;
+    leg.holding = hold;
+    recalculate(context);
+    if (turningOverTheFix) {
+        joinFromAircraft(context);
+    }
 }
 
 bool FlightPlan::deleteLeg(std::size_t index, const FlightPlanContext& context) {

@@ -4,6 +4,7 @@
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
 #include "fms/HoldEntryPath.h"
+#include "fms/JoinTurnPath.h"
 #include "fms/LegPathBuilder.h"
 #include "navdata/GcNav.h"
 #include "navdata/Nav.h"
@@ -42,6 +43,23 @@ double trackAtFix(const Waypoint& from, const Waypoint& fix, double initialCours
     }
     return GcNav::courseAtFractionBetween(from.latitude, from.longitude, fix.latitude,
                                           fix.longitude, kArrivalCourseFraction);
+}
+
+// Where the straight on which a leg reaches its fix begins: past the turn from the aircraft's
+// track on a leg begun at the aircraft, else where the leg starts.
+Waypoint straightToFixStart(const FlightPlanLeg& leg, const Waypoint& from) {
+    if (!leg.aircraftStart || !leg.hasOwnStart()) {
+        return from;
+    }
+    const std::vector<PathSegment> turn =
+        turnToFixPath(*leg.aircraftStart, leg.wpt.latitude, leg.wpt.longitude);
+    if (turn.empty()) {
+        return from;
+    }
+    Waypoint start = from;
+    start.latitude = turn.back().endLatitude;
+    start.longitude = turn.back().endLongitude;
+    return start;
 }
 
 bool isMarkerCounted(const FlightPlanLeg& leg) {
@@ -186,10 +204,13 @@ void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context)
     // The entry is chosen from this pass's track at the fix, not from the course the leg had
     // before nor from its initial course. A hold made at the present position is entered where it
     // was made, on the track then flown, which is its inbound course: the course from the fix
-    // before drew an entry across the aircraft's track wherever it flew off that line.
-    const double arrival = leg.holding.atPresentPosition != 0
-                               ? leg.holding.inboundCourse
-                               : trackAtFix(fromWaypoint(index), leg.wpt, leg.course);
+    // before drew an entry across the aircraft's track wherever it flew off that line. A leg
+    // begun at the aircraft reaches the fix on the straight after its turn from the aircraft's
+    // track, which may come at the fix from any side.
+    const double arrival =
+        leg.holding.atPresentPosition != 0
+            ? leg.holding.inboundCourse
+            : trackAtFix(straightToFixStart(leg, fromWaypoint(index)), leg.wpt, leg.course);
     leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival,
                         holdTurnSpeed(index, context));
     leg.holdEntry = holdEntryPath(leg.holding, arrival);

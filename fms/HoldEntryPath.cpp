@@ -62,6 +62,9 @@ struct Piece {
 // Arcs of less than this are flown as part of the piece next to them.
 constexpr double kLeastSweepDegrees = 0.5;
 constexpr double kLeastStraightNm = 0.01;
+// From the bank of a turn the other way to wings level, as the autopilot rolls.
+constexpr double kRollOverSeconds = 7.0;
+constexpr double kSecondsPerHour = 3600.0;
 
 struct Route {
     std::vector<Piece> pieces;
@@ -134,10 +137,19 @@ std::vector<Piece> entryPieces(const HoldingPattern& hold, double arrivalHeading
         pieces.insert(pieces.end(), route.pieces.begin(), route.pieces.end());
     };
     switch (hold.entryKind) {
-    case HoldEntry::Direct:
-        // Round onto the far turn, which brings the aircraft onto the inbound leg.
-        append(shortest(arrival, {1, -1}, {{0.0, -hold.legLength}, 0.0}, {1}, r));
+    case HoldEntry::Direct: {
+        // Round onto the far turn, which brings the aircraft onto the inbound leg. A hold made
+        // at the present position turns once the aircraft has rolled its wings level from the
+        // turn it may be in: turned from the point itself, a hold made in a left turn at 380 kt
+        // over the ground was flown up to 1.19 nm outside its first turn.
+        Pose from = arrival;
+        if (hold.atPresentPosition != 0) {
+            from.at = {0.0, hold.turnSpeed() * kRollOverSeconds / kSecondsPerHour};
+            pieces.push_back({{}, from.at, {}, 0});
+        }
+        append(shortest(from, {1, -1}, {{0.0, -hold.legLength}, 0.0}, {1}, r));
         break;
+    }
     case HoldEntry::Teardrop: {
         // A minute out on 30 degrees off the outbound course on the holding side, then back
         // the hold's way onto the inbound course to the fix.

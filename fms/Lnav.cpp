@@ -339,7 +339,10 @@ void LnavFrame::update() {
 void LnavFrame::finishLeg(std::size_t index, bool sequenced, bool pathLeg) {
     FlightPlanLeg& done = plan.legs[index];
     if (!sequenced) {
-        if (done.distance <= s.legAlongTrack && done.holding.active && !done.holding.entered) {
+        // On a drawn path the fix is reached at the path's end: a leg flown back to its fix from
+        // the aircraft passed abeam it on the way out, and the hold was entered a mile off.
+        const bool atFix = pathLeg ? passedPathEnd : done.distance <= s.legAlongTrack;
+        if (atFix && done.holding.active && !done.holding.entered) {
             done.holding.entered = 1;
             steerHold();
             return;

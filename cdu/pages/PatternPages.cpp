@@ -288,13 +288,12 @@ void PatternPages::activateHold() {
         showReturnPage();
         return;
     }
-    FlightPlanLeg& leg = selectedLeg(fms);
-    leg.trmLeg.flyOver = false;
+    const FlightPlanLeg& leg = selectedLeg(fms);
     editedHold.active = 1;
     editedHold.compute(leg.wpt.latitude, leg.wpt.longitude, leg.course);
-    leg.holding = editedHold;
+    const auto line = static_cast<std::size_t>(fms.activeFplPage.selectedLine);
     showReturnPage();
-    selectedPlan(fms).recalculate(fms.planContext());
+    selectedPlan(fms).holdAt(line - 1, editedHold, fms.planContext());
 }
 
 void PatternPages::activatePresentPositionHold() {

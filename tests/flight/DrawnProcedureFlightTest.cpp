@@ -159,19 +159,31 @@ INSTANTIATE_TEST_SUITE_P(Sweep, HoldEntryFlight, testing::ValuesIn(seeds(551200u
 
 // A hold at P whose inbound course lies the row's change (degrees, right positive) before the
 // course on to Q, flown at the row's speed (at 6,000 ft, or where it is faster than VMO allows
-// there, at its true airspeed higher): two laps, EXIT HOLD, and the turn from P onto the leg to Q
-// flown along the path the map draws.
+// there, at its true airspeed higher): two laps, EXIT HOLD where the row's part of the racetrack
+// is flown, and the turn from P onto the leg to Q flown along the path the map draws.
+enum class ExitPressed { Inbound, TurnAtTheFix, Outbound, FarTurn };
+
 struct HoldExitRow {
     const char* name;
     double change;
     double knots;
+    ExitPressed pressed;
 };
 constexpr HoldExitRow kHoldExitRows[] = {
-    {"Right60At234Kt", 60.0, 234.0},
-    {"Right113At250Kt", 113.0, 250.0},
-    {"Left90At250Kt", -90.0, 250.0},
-    {"Left70At240Kt", -70.0, 240.0},
+    {"Right60At234Kt", 60.0, 234.0, ExitPressed::Inbound},
+    {"Right113At250Kt", 113.0, 250.0, ExitPressed::Inbound},
+    {"Left90At250Kt", -90.0, 250.0, ExitPressed::Inbound},
+    {"Left70At240Kt", -70.0, 240.0, ExitPressed::Inbound},
+    {"Right113At250KtInTheTurnAtTheFix", 113.0, 250.0, ExitPressed::TurnAtTheFix},
+    {"Left90At250KtOutbound", -90.0, 250.0, ExitPressed::Outbound},
+    {"Right60At234KtInTheFarTurn", 60.0, 234.0, ExitPressed::FarTurn},
 };
+
+// The hold's phase on its racetrack as LNAV flies it: inbound, the turn at the fix, outbound and
+// the far turn.
+uint32_t holdPhaseOf(ExitPressed pressed) {
+    return static_cast<uint32_t>(pressed);
+}
 
 class HoldExitFlight : public HoldEntryFlight {};
 
@@ -190,10 +202,16 @@ TEST_P(HoldExitFlight, TurnsFromTheFixOntoTheNextLegAsTheMapDraws) {
     cduKey(kProg);
     ASSERT_TRUE(flight.flyUntil(
         900.0, [&] { return leg.holding.entered != 0; }, holding(level.knots)));
-    // Two laps of about four minutes each from the fix, then EXIT HOLD on ACTIVE FLT PLAN.
+    // Two laps of about four minutes each from the fix, then EXIT HOLD on ACTIVE FLT PLAN once
+    // the aircraft flies the row's part of the racetrack.
     flight.fly(8.0 * 60.0, holding(level.knots));
+    const uint32_t phase = holdPhaseOf(row.pressed);
+    ASSERT_TRUE(flight.flyUntil(
+        300.0, [&] { return leg.holding.holdInPattern != 0 && leg.holding.holdPhase == phase; },
+        holding(level.knots)));
     cduKey(kFpl);
     lineKey(kL4);
+    ASSERT_EQ(leg.holding.exitHold, 1);
     cduKey(kProg);
     const bool pastQ = flight.flyUntil(
         900.0, [&] { return activeFlightPlan.activeLeg >= activeFlightPlan.legCount(); },
@@ -205,7 +223,8 @@ TEST_P(HoldExitFlight, TurnsFromTheFixOntoTheNextLegAsTheMapDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HoldExitFlight,
-                         testing::ValuesIn(tableRows(std::vector<unsigned>{0u, 1u, 2u, 3u})),
+                         testing::ValuesIn(tableRows(std::vector<unsigned>{0u, 1u, 2u, 3u, 4u, 5u,
+                                                                           6u})),
                          [](const auto& info) { return kHoldExitRows[info.param].name; });
 
 // A hold made at the present position from the FROM line of ACTIVE FLT PLAN is named for it on

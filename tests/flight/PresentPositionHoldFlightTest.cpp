@@ -121,6 +121,66 @@ TEST_F(PresentPositionHoldFlight, ASecondHoldIsMadeWhereTheFirstWasLeft) {
     EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
 }
 
+// A hold at the present position made while the aircraft is on the outbound leg of a hold at the
+// fix ahead, which the crew has (or has not) already asked to leave: once this hold is left, the
+// route goes on to that fix from where the aircraft is. A hold left by EXIT HOLD is not flown
+// again; one still held is entered afresh over its fix. Taken up where it had been left, the
+// old racetrack's outbound leg was flown from the point held at, miles from the fix.
+struct HoldInAHoldRow {
+    const char* name;
+    bool exitPressed;
+};
+
+class HoldInAHold : public PresentPositionHoldFlight,
+                    public testing::WithParamInterface<HoldInAHoldRow> {};
+
+TEST_P(HoldInAHold, LeavesTheFirstHoldUntilItsFixComesRound) {
+    ASSERT_NO_FATAL_FAILURE(
+        startOnTypedRoute(typedPositions(routeFixes({{0.0, 10.0}, {90.0, 30.0}, {0.0, 20.0}})),
+                          kAltitude, speed, 0.0, 0.0));
+    engageLnav();
+    const FlightPlan& plan = activeFlightPlan;
+    const Waypoint fix = plan.legs[0].wpt;
+    const std::string nextFix = plan.legs[1].wpt.ident;
+    openHoldingPattern(cdu_key::kL2);
+    lineKey(cdu_key::kR4);
+    const HoldingPattern& atFix = plan.legs[0].holding;
+    ASSERT_TRUE(flyUntil(600.0, [&] { return atFix.holdInPattern != 0; })) << "round the hold";
+    fly(kLapSeconds);
+    ASSERT_TRUE(flyUntil(kLapSeconds, [&] { return atFix.holdPhase == 2; })) << "outbound";
+    if (GetParam().exitPressed) {
+        exitHold();
+    }
+    fly(20.0);
+
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS");
+    fly(kLapSeconds);
+    exitHold();
+    ASSERT_TRUE(flyUntil(900.0, [&] { return activeFix() != "PPOS"; })) << "the hold is left";
+    ASSERT_EQ(activeFix(), fix.ident);
+    const FlightPlanLeg& toFix = plan.legs[plan.activeLeg];
+    if (GetParam().exitPressed) {
+        EXPECT_EQ(toFix.holding.entered, 0) << "the hold left before is not taken up";
+        EXPECT_TRUE(flyUntil(900.0, [&] { return activeFix() == nextFix; })) << "on past the fix";
+        EXPECT_EQ(toFix.holding.entered, 0) << "nor flown over its fix";
+    } else {
+        ASSERT_TRUE(flyUntil(900.0, [&] { return toFix.holding.entered != 0; }));
+        EXPECT_LT(GcNav::distanceBetween(latitude(), longitude(), fix.latitude, fix.longitude), 0.5)
+            << "entered again over its fix";
+        fly(kLapSeconds);
+    }
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.6) << "flown along the drawn paths";
+}
+
+const HoldInAHoldRow kHoldInAHoldRows[] = {
+    {"AfterExitHold", true},
+    {"StillHeld", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(FirstHold, HoldInAHold, testing::ValuesIn(kHoldInAHoldRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // PROGRESS's TO line read through the keys every 15 s for two laps: the distance to the fix falls
 // by the miles flown all round the racetrack, also through the far turn where the straight line to
 // the fix stands still, and starts a lap again only as the fix is passed.

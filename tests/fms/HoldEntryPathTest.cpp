@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace tavi {
 namespace {
@@ -74,6 +76,43 @@ TEST(HoldEntryPath, JoinsTheArrivalToTheRacetrackSmoothlyAtTheHoldsRadius) {
                 const double lap = 2.0 * hold.legLength + 2.0 * kPi * hold.turnRadius;
                 EXPECT_LT(length, 1.5 * lap) << where;
             }
+        }
+    }
+}
+
+// A hold made at the present position begins where the aircraft is, perhaps banked the other way:
+// the first turn comes after a straight on the inbound course long enough for the autopilot to
+// roll the wings level (7 s at the turn's ground speed), then turns the hold's way onto the far
+// turn as any direct entry does.
+TEST(HoldEntryPath, AHoldAtThePresentPositionTurnsOnceTheWingsAreLevel) {
+    constexpr double kFixLatitude = 47.5;
+    constexpr double kFixLongitude = 8.5;
+    constexpr double kInbound = 333.0;
+    for (const double speed : {200.0, 300.0, 380.0}) {
+        for (const bool right : {true, false}) {
+            HoldingPattern hold;
+            hold.holdSpeed = speed;
+            hold.rightTurns = right ? 1 : 0;
+            hold.inboundCourse = kInbound;
+            hold.atPresentPosition = 1;
+            hold.compute(kFixLatitude, kFixLongitude, kInbound);
+            const std::vector<PathSegment> path = holdEntryPath(hold, kInbound);
+            const std::string where = std::to_string(speed) + (right ? " R" : " L");
+            ASSERT_GE(path.size(), 2u) << where;
+            const PathSegment& rollOver = path.front();
+            EXPECT_EQ(rollOver.turnDirection, kSegmentStraight) << where;
+            EXPECT_LT(
+                gap(rollOver.startLatitude, rollOver.startLongitude, kFixLatitude, kFixLongitude),
+                0.01)
+                << where;
+            EXPECT_NEAR(normalize180(pieceCourse(rollOver, false) - kInbound), 0.0, 0.5) << where;
+            EXPECT_NEAR(rollOver.length(), hold.turnSpeed() * 7.0 / 3600.0, 0.01) << where;
+            EXPECT_EQ(path[1].turnDirection, right ? kSegmentRightArc : kSegmentLeftArc) << where;
+            EXPECT_LT(gap(path.back().endLatitude, path.back().endLongitude,
+                          hold.cornerLatitudes[HoldingPattern::kInboundStart],
+                          hold.cornerLongitudes[HoldingPattern::kInboundStart]),
+                      0.01)
+                << where;
         }
     }
 }

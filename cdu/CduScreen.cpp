@@ -23,17 +23,17 @@ size_t sequenceLength(unsigned char lead) {
     return 0;
 }
 
-} // namespace
-
-std::u32string CduScreen::decodeUtf8(std::string_view text) {
+// Hands each character of the UTF-8 text to `each`, U+FFFD for a byte that begins no whole
+// sequence. The screen's texts are drawn every frame, so they are decoded in place.
+template <typename Each>
+void forEachCharacter(std::string_view text, Each&& each) {
     constexpr char32_t kReplacement = U'\uFFFD';
-    std::u32string decoded;
     size_t position = 0;
     while (position < text.size()) {
         const auto lead = static_cast<unsigned char>(text[position]);
         const size_t length = sequenceLength(lead);
         if (length == 0 || position + length > text.size()) {
-            decoded.push_back(kReplacement);
+            each(kReplacement);
             ++position;
             continue;
         }
@@ -44,10 +44,17 @@ std::u32string CduScreen::decodeUtf8(std::string_view text) {
             valid = valid && (next & 0xC0) == 0x80;
             character = (character << 6) | (next & 0x3F);
         }
-        decoded.push_back(valid ? character : kReplacement);
+        each(valid ? character : kReplacement);
         position += valid ? length : 1;
     }
-    return decoded;
+}
+
+} // namespace
+
+int32_t CduScreen::characterCount(std::string_view text) {
+    int32_t count = 0;
+    forEachCharacter(text, [&](char32_t) { ++count; });
+    return count;
 }
 
 std::u32string CduScreen::rowText(int32_t row) const {
@@ -64,26 +71,30 @@ void CduScreen::clear() {
 
 void CduScreen::putText(int32_t row, int32_t column, std::string_view text, CduColour colour,
                         bool large, bool reverse) {
-    putText(row, column, decodeUtf8(text), colour, large, reverse);
+    CellWriter writer{*this, row, column, CduCell{U' ', colour, reverse, large}};
+    forEachCharacter(text, [&](char32_t character) { writer.put(character); });
 }
 
 void CduScreen::putText(int32_t row, int32_t column, std::u32string_view text, CduColour colour,
                         bool large, bool reverse) {
-    if (row < 0 || row >= kRows) {
-        return;
-    }
+    CellWriter writer{*this, row, column, CduCell{U' ', colour, reverse, large}};
     for (const char32_t character : text) {
-        if (column < 0 || column >= kColumns) {
-            return;
-        }
-        cells[index(row, column)] = CduCell{character, colour, reverse, large};
+        writer.put(character);
+    }
+}
+
+void CduScreen::CellWriter::put(char32_t character) {
+    inside = inside && row >= 0 && row < kRows && column >= 0 && column < kColumns;
+    if (inside) {
+        style.character = character;
+        screen.cells[index(row, column)] = style;
         ++column;
     }
 }
 
 void CduScreen::putTextRight(int32_t row, int32_t column, std::string_view text, CduColour colour,
                              bool large, bool reverse) {
-    putTextRight(row, column, decodeUtf8(text), colour, large, reverse);
+    putText(row, column - characterCount(text), text, colour, large, reverse);
 }
 
 void CduScreen::putTextRight(int32_t row, int32_t column, std::u32string_view text,
@@ -92,12 +103,11 @@ void CduScreen::putTextRight(int32_t row, int32_t column, std::u32string_view te
 }
 
 void CduScreen::drawTitle(std::string_view text) {
-    const std::u32string title = decodeUtf8(text);
-    const auto length = static_cast<int32_t>(title.size());
+    const int32_t length = characterCount(text);
     if (length > kColumns) {
         return;
     }
-    putText(0, (kColumns - length) / 2, title, CduColour::White, true, false);
+    putText(0, (kColumns - length) / 2, text, CduColour::White, true, false);
 }
 
 void CduScreen::drawPageNumber(int32_t page, int32_t count) {
@@ -106,11 +116,16 @@ void CduScreen::drawPageNumber(int32_t page, int32_t count) {
 }
 
 void CduScreen::drawLeftPrompt(std::string_view text, bool reverse, int32_t row) {
-    putText(row, 0, kLeftArrow + decodeUtf8(text), CduColour::White, false, reverse);
+    CellWriter writer{*this, row, 0, CduCell{U' ', CduColour::White, reverse, false}};
+    writer.put(kLeftArrow);
+    forEachCharacter(text, [&](char32_t character) { writer.put(character); });
 }
 
 void CduScreen::drawRightPrompt(std::string_view text, bool reverse, int32_t row) {
-    putTextRight(row, kColumns, decodeUtf8(text) + kRightArrow, CduColour::White, false, reverse);
+    CellWriter writer{*this, row, kColumns - 1 - characterCount(text),
+                      CduCell{U' ', CduColour::White, reverse, false}};
+    forEachCharacter(text, [&](char32_t character) { writer.put(character); });
+    writer.put(kRightArrow);
 }
 
 } // namespace tavi

@@ -68,9 +68,22 @@ public:
     // A right line-key prompt: the text, then the arrow, ending in the last column.
     void drawRightPrompt(std::string_view text, bool reverse, int32_t row);
 
-    static std::u32string decodeUtf8(std::string_view text);
+    // The screen cells a UTF-8 text takes.
+    static int32_t characterCount(std::string_view text);
 
 private:
+    // Writes characters into consecutive cells of a row in one style, from a column on; it
+    // stops at the first character outside the screen.
+    struct CellWriter {
+        void put(char32_t character);
+
+        CduScreen& screen;
+        int32_t row;
+        int32_t column;
+        CduCell style;
+        bool inside = true;
+    };
+
     static constexpr size_t index(int32_t row, int32_t column) {
         return static_cast<size_t>(row * kColumns + column);
     }

@@ -27,6 +27,11 @@ bool sameName(std::string_view a, std::string_view b);
 // neither copies nor folds the name.
 class NameTable {
 public:
+    NameTable() = default;
+    // Its recent names point into its own spellings.
+    NameTable(const NameTable&) = delete;
+    NameTable& operator=(const NameTable&) = delete;
+
     int32_t idOf(std::string_view name);
     std::optional<int32_t> find(std::string_view name) const;
     bool contains(int32_t id) const { return id >= 0 && static_cast<std::size_t>(id) < ids.size(); }
@@ -50,9 +55,10 @@ private:
 
     // A name recently looked up, by where its text lies: the stand-in's systems name their
     // variables by the same constants every step, and a match here costs no hash of the text.
+    // The name is the spelling's own key, which stays where it is while the table lives.
     struct Recent {
         const char* text = nullptr;
-        std::string name;
+        std::string_view name;
         int32_t id = -1;
     };
     static constexpr std::size_t kRecentSlots = 1024;

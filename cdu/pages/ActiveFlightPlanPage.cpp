@@ -45,7 +45,7 @@ constexpr uint32_t kClearPlanAfterLandingMs = 30000;
 constexpr double kMinuteSeconds = 60.0;
 
 int32_t widthOf(const std::string& text) {
-    return static_cast<int32_t>(CduScreen::decodeUtf8(text).size());
+    return CduScreen::characterCount(text);
 }
 
 bool hasAltitudeConstraint(const PlannedLeg& planned) {

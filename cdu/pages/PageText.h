@@ -58,7 +58,7 @@ inline void valueEndingAt(CduScreen& screen, int32_t row, int32_t lastColumn, st
 
 // Screen cells a UTF-8 text takes.
 inline int32_t textWidth(std::string_view text) {
-    return static_cast<int32_t>(CduScreen::decodeUtf8(text).size());
+    return CduScreen::characterCount(text);
 }
 
 // The reversed letter after a leg's fix: an arc, or the orbit, hold or procedure turn it carries

@@ -250,7 +250,7 @@ void RadioTuningPages::drawNavReceivers() const {
     screen.putText(6, 0, page.nav1Manual ? "M" : "A", CduColour::Cyan, false, false);
     screen.putText(6, 1, nav1, CduColour::Green, true, false);
     screen.putTextRight(6, 24, nav2, CduColour::Green, true, false);
-    const auto nav2Width = static_cast<int32_t>(CduScreen::decodeUtf8(nav2).size());
+    const int32_t nav2Width = CduScreen::characterCount(nav2);
     screen.putTextRight(6, 24 - nav2Width, page.nav2Manual ? "M" : "A", CduColour::Cyan, false,
                         false);
     screen.drawLeftPrompt("NAV 1", false, 7);

@@ -96,8 +96,8 @@ TEST_F(AirData, VerticalSpeedArrowFromHalfAFootAMinute) {
         ahrs->holdVerticalSpeed(c.verticalSpeed);
         cdu.fms().drawPage();
         const std::string shown = c.shown;
-        const size_t cells = CduScreen::decodeUtf8(shown).size();
-        EXPECT_EQ(cdu.at(4, static_cast<int32_t>(23 - cells), cells), shown) << c.verticalSpeed;
+        const int32_t cells = CduScreen::characterCount(shown);
+        EXPECT_EQ(cdu.at(4, 23 - cells, static_cast<size_t>(cells)), shown) << c.verticalSpeed;
     }
 }
 

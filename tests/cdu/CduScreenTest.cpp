@@ -83,7 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"RightInTheMiddle", true, 3, 10, "XYZ", 3, U".......XYZ.............."},
         ClipCase{"RightLongerThanItsEnd", true, 3, 2, "XYZ", -1, U""},
         ClipCase{"RightFillingTheRow", true, 0, 24, "ABCDEFGHIJKLMNOPQRSTUVWX", 0,
-                 U"ABCDEFGHIJKLMNOPQRSTUVWX"}),
+                 U"ABCDEFGHIJKLMNOPQRSTUVWX"},
+        // Aligned by the characters shown, not the bytes that spell them.
+        ClipCase{"RightWithTwoByteCharacters", true, 2, 24, "45°N↑", 2,
+                 U"...................45°N↑"},
+        ClipCase{"RightWithAMalformedByte", true, 2, 24, "A\xC3", 2,
+                 U"......................A\uFFFD"},
+        ClipCase{"RightFillingTheRowWithTwoByteCharacters", true, 4, 24, "°°°°°°°°°°°°°°°°°°°°°°°°",
+                 4, U"°°°°°°°°°°°°°°°°°°°°°°°°"},
+        ClipCase{"RightOneCharacterTooLong", true, 4, 24, "°°°°°°°°°°°°°°°°°°°°°°°°°", -1, U""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CduScreenTest, TitleIsCentredWhiteAndLarge) {
@@ -98,6 +106,15 @@ TEST_F(CduScreenTest, TitleIsCentredWhiteAndLarge) {
 TEST_F(CduScreenTest, TitleWiderThanTheScreenIsNotShown) {
     screen.drawTitle("ABCDEFGHIJKLMNOPQRSTUVWXY");
     EXPECT_TRUE(rowIsBlank(0));
+}
+
+// 24 characters in 48 bytes fill the title line exactly.
+TEST_F(CduScreenTest, TitleIsMeasuredInCharacters) {
+    screen.drawTitle("°°°°°°°°°°°°°°°°°°°°°°°°");
+    EXPECT_EQ(shown(0), U"°°°°°°°°°°°°°°°°°°°°°°°°");
+    screen.clear();
+    screen.drawTitle("ABC°");
+    EXPECT_EQ(shown(0), U"..........ABC°..........");
 }
 
 TEST_F(CduScreenTest, PageNumberSitsAtTheRightEndInTheSmallFont) {
@@ -120,6 +137,18 @@ TEST_F(CduScreenTest, PromptsCarryTheirArrowsOnTheScreenEdges) {
         EXPECT_TRUE(screen.cell(7, column).reverse) << column;
         EXPECT_FALSE(screen.cell(7, column).large) << column;
     }
+}
+
+// A right prompt whose text and arrow do not fit shows nothing; a left one is cut at the edge.
+TEST_F(CduScreenTest, PromptsLongerThanTheRow) {
+    screen.drawRightPrompt("ABCDEFGHIJKLMNOPQRSTUVW°", false, 5);
+    EXPECT_TRUE(rowIsBlank(5));
+    screen.drawRightPrompt("ABCDEFGHIJKLMNOPQRSTUV°", false, 5);
+    EXPECT_EQ(shown(5), U"ABCDEFGHIJKLMNOPQRSTUV°►");
+    screen.drawLeftPrompt("ABCDEFGHIJKLMNOPQRSTUVW°XYZ", false, 6);
+    EXPECT_EQ(shown(6), U"◄ABCDEFGHIJKLMNOPQRSTUVW");
+    screen.drawLeftPrompt("AB", false, 9);
+    EXPECT_TRUE(rowIsBlank(8));
 }
 
 TEST_F(CduScreenTest, EachColourIsKeptInItsCell) {

@@ -24,6 +24,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -41,12 +42,19 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The ends of pipes or sockets a child reads its input from and writes its output to; -1 leaves
+// the stream the test's.
+struct ChildStreams {
+    int input = -1;
+    int output = -1;
+};
+
 // A program the test started: ended and reaped with the object. A quiet one writes nothing to
-// the test's output; one given a file writes its output there.
+// the test's output; one given a file writes its output there, one given streams uses them.
 class Child {
 public:
     explicit Child(const std::vector<std::string>& arguments, bool quiet = false,
-                   const std::string& outputFile = "") {
+                   const std::string& outputFile = "", ChildStreams streams = {}) {
         std::vector<char*> argv;
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -59,6 +67,12 @@ public:
                                              quiet ? "/dev/null" : outputFile.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
             posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        }
+        if (streams.input >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, streams.input, STDIN_FILENO);
+        }
+        if (streams.output >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, streams.output, STDOUT_FILENO);
         }
         if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
             pid = -1;
@@ -142,6 +156,48 @@ unsigned long windowNamed(const std::string& title) {
 void xdotool(const std::string& arguments) {
     ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
 }
+
+// One xdotool that reads its commands a line at a time, so that a command costs no program start:
+// the keyboard pilot keys a thousand looks. It talks through a socket, so that its end never
+// kills the test with a broken pipe.
+class XdotoolSession {
+public:
+    XdotoolSession() {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            return;
+        }
+        tool.emplace(std::vector<std::string>{"xdotool", "-"}, false, "",
+                     ChildStreams{ends[1], ends[1]});
+        close(ends[1]);
+        replies = fdopen(ends[0], "r");
+    }
+    ~XdotoolSession() {
+        // xdotool ends at the end of its input.
+        if (replies) {
+            std::fclose(replies);
+        }
+    }
+    XdotoolSession(const XdotoolSession&) = delete;
+    XdotoolSession& operator=(const XdotoolSession&) = delete;
+
+    // Runs commands that print nothing and returns once the X server has taken them in; false
+    // when xdotool failed on them (it ends at its first failure).
+    bool run(const std::string& line) {
+        // The pointer query answers only after the server has handled every request before it.
+        const std::string text = line + "\ngetmouselocation\n";
+        if (!replies || send(fileno(replies), text.data(), text.size(), MSG_NOSIGNAL) !=
+                            static_cast<ssize_t>(text.size())) {
+            return false;
+        }
+        char reply[256];
+        return std::fgets(reply, sizeof reply, replies) != nullptr;
+    }
+
+private:
+    std::optional<Child> tool;
+    FILE* replies = nullptr;
+};
 
 void click(unsigned long window, int x, int y) {
     xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
@@ -405,7 +461,11 @@ public:
     // false when the simulation did not stand still at its look.
     bool look() {
         if (looks > 0) {
-            xdotool("windowfocus " + window + " key" + keys + " Pause");
+            const std::string resume = "windowfocus " + window + " key" + keys + " Pause";
+            if (!hand.run(resume)) {
+                ADD_FAILURE() << "xdotool failed on: " << resume;
+                return false;
+            }
             keys.clear();
         }
         // A pause stops the run after the tick it falls in.
@@ -454,6 +514,7 @@ private:
 
     std::string window;
     Instruments& instruments;
+    XdotoolSession hand;
     int looks = 0;
     std::string keys;
     int elevator = 0;

@@ -191,8 +191,10 @@ private:
 
     void setUp(const ActingCrewDraw& draw) {
         fixes = routeFixes(draw.legs);
-        ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), draw.altitude, draw.speed,
-                                                  draw.windFrom, draw.windKnots));
+        // Begun in the wind: begun in still air, a strong wind on the nose comes as a gust that
+        // takes the speed past VMO.
+        ASSERT_NO_FATAL_FAILURE(startInWindOnTypedRoute(typedPositions(fixes), draw.altitude,
+                                                        draw.speed, draw.windFrom, draw.windKnots));
         altitude = draw.altitude;
         engageLnav();
         flight.fly(5.0, [&] { flight.holdSpeed(draw.speed); });

@@ -44,14 +44,14 @@ protected:
         const FlightPlan& plan = activeFlightPlan;
         const auto inTurn = [&] {
             const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
-            return plan.activeLeg == 0 && !leg.path.empty() &&
-                   leg.segmentIndex + 1 == leg.path.size() &&
-                   leg.path.back().turnDirection != kSegmentStraight;
+            return plan.activeLeg == 0 && !leg.drawnPath().empty() &&
+                   leg.segmentIndex + 1 == leg.drawnPath().size() &&
+                   leg.drawnPath().back().turnDirection != kSegmentStraight;
         };
         if (!flyUntil(600.0, inTurn)) {
             return false;
         }
-        const PathSegment turn = plan.legs[0].path.back();
+        const PathSegment turn = plan.legs[0].drawnPath().back();
         return flyUntil(300.0,
                         [&] {
                             return plan.activeLeg != 0 ||

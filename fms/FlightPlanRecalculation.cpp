@@ -54,22 +54,6 @@ double keptSpeed(const FlightPlanLeg& leg, double wanted) {
     return std::fabs(wanted - leg.speed) <= kSpeedChangeForNewPath ? leg.speed : wanted;
 }
 
-// Before the performance is initialised the leg under the aircraft keeps the speed it was laid
-// out for while the speed flown stays within this share of it either way: laid out again at each
-// 5-kt step while the crew gained 30 kt, its path grew by 0.54 nm under the aircraft in seven
-// steps, and the distance PROGRESS had shown with it. Its turns, drawn short of the autopilot's
-// full bank, are still flown at that much more speed; a take-off's acceleration, beyond it, lays
-// the leg out again for the speed flown.
-constexpr double kUnderAircraftSpeedShare = 0.15;
-
-// A leg not laid out yet has no path to keep: it takes the speed as any other leg does.
-double keptUnderAircraft(const FlightPlanLeg& leg, double flown) {
-    if (leg.path.empty()) {
-        return keptSpeed(leg, flown);
-    }
-    return std::fabs(flown - leg.speed) <= kUnderAircraftSpeedShare * leg.speed ? leg.speed : flown;
-}
-
 } // namespace
 
 void FlightPlan::recalculate(const FlightPlanContext& context) {
@@ -214,7 +198,7 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
     // 183 kt true had its reversal drawn for 155 and was flown 0.84 nm outside it.
     if (index == activeLeg && legs[index].aircraftStart && !context.performanceConfirmed() &&
         context.airborne()) {
-        return std::max(scheduled, keptUnderAircraft(legs[index], context.presentTrueAirspeed()));
+        return std::max(scheduled, keptSpeed(legs[index], context.presentTrueAirspeed()));
     }
     return scheduled;
 }
@@ -240,9 +224,7 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
     // the plan's ground speed, 300 kt unless a stored plan gave another, drew turns of half the
     // radius flown at 400 kt.
     if (!confirmed && flown > 0.0) {
-        const double kept =
-            index == activeLeg ? keptUnderAircraft(leg, flown) : keptSpeed(leg, flown);
-        return procedureLimitedSpeed(leg, kept, confirmed);
+        return procedureLimitedSpeed(leg, keptSpeed(leg, flown), confirmed);
     }
     return procedureLimitedSpeed(leg, confirmed ? leg.speed : gspd, confirmed);
 }

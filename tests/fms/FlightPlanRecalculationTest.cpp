@@ -319,48 +319,6 @@ INSTANTIATE_TEST_SUITE_P(Crews, CrewSpeedChangeTest,
                              return std::string(info.param.name);
                          });
 
-// Before the performance is initialised, in the air, a speed change lays out the legs ahead for
-// the speed flown and leaves the leg under the aircraft as it was drawn, its turn over P too,
-// until the speed is 15 % off the one it was laid out for (as after a take-off): laid out again at
-// every 5 kt, its path grew under the aircraft and the distance PROGRESS had shown went stale.
-struct UnderAircraftSpeedCase {
-    const char* name;
-    double trueAirspeed;
-    double activeLayoutSpeed;
-};
-
-class UnderAircraftSpeedTest : public testing::TestWithParam<UnderAircraftSpeedCase> {};
-
-TEST_P(UnderAircraftSpeedTest, ASpeedChangeReshapesTheLegsAheadNotTheActiveOne) {
-    const UnderAircraftSpeedCase& c = GetParam();
-    FakeFlightPlanContext context;
-    context.inAir = true;
-    FlightPlan plan = planLaidOutForTheCrewsSpeed(context, 250.0);
-    ASSERT_NEAR(plan.legs[0].speed, 250.0, 0.3);
-    ASSERT_TRUE(hasArc(plan.legs[0]));
-    const double length = plan.legs[0].pathLength();
-
-    context.airspeed = c.trueAirspeed;
-    plan.followFlownSpeeds(context);
-    const FlightPlanLeg& active = plan.legs[0];
-    EXPECT_NEAR(active.speed, c.activeLayoutSpeed, 0.3);
-    EXPECT_NEAR(active.path.back().radius, c.activeLayoutSpeed / 200.0, 0.01) << "the turn over P";
-    if (c.activeLayoutSpeed == 250.0) {
-        EXPECT_DOUBLE_EQ(active.pathLength(), length) << "the path under the aircraft";
-    }
-    EXPECT_NEAR(plan.legs[1].speed, c.trueAirspeed, 0.3) << "the leg ahead";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Speeds, UnderAircraftSpeedTest,
-    testing::Values(UnderAircraftSpeedCase{"ThirtyKnotsFaster", 280.0, 250.0},
-                    UnderAircraftSpeedCase{"ThirtyKnotsSlower", 220.0, 250.0},
-                    UnderAircraftSpeedCase{"FasterBeyondTheShare", 300.0, 300.0},
-                    UnderAircraftSpeedCase{"SlowerBeyondTheShare", 200.0, 200.0}),
-    [](const testing::TestParamInfo<UnderAircraftSpeedCase>& info) {
-        return std::string(info.param.name);
-    });
-
 // A leg's turns and time are built for the true airspeed it will be flown at: VNAV's command
 // once the performance is initialised, else its speed constraint; neither is held to the
 // procedures' limits, which only stand in for a speed nobody gave. Its turns are drawn for that

@@ -270,6 +270,9 @@ void FlightDirector::enterLateral(FdLateralMode mode) {
         break;
     case FdLateralMode::Lnav:
         headingPi.integral = lnavPi.integral = headingHoldBank = 0.0;
+        if (fms) {
+            fms->lnavEngaging();
+        }
         break;
     case FdLateralMode::Vor:
     case FdLateralMode::Vapp:

@@ -572,6 +572,10 @@ const LnavJoin* Fms::lnavJoin() const {
     return lnav.join(activeFlightPlan);
 }
 
+void Fms::lnavEngaging() {
+    lnav.engaging(activeFlightPlan, lnavInputs(), context, *this);
+}
+
 std::optional<double> Fms::activeLegDistance() const {
     if (activeFlightPlan.activeLeg >= activeFlightPlan.legCount()) {
         return std::nullopt;

@@ -73,6 +73,8 @@ public:
     virtual LnavState* lnavState();
     // The join LNAV flies onto the active plan's active leg; nullptr where it flies none.
     const LnavJoin* lnavJoin() const;
+    // The flight director is making LNAV its lateral mode: LNAV takes up the active leg now.
+    virtual void lnavEngaging();
     // The length in nautical miles of the active flight plan's active leg; empty while the plan
     // has no leg at its active leg index.
     virtual std::optional<double> activeLegDistance() const;

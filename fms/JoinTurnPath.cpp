@@ -15,6 +15,9 @@ namespace {
 
 // Degrees: the intercepts tried in turn, LNAV's own first.
 constexpr std::array<double, 4> kJoinIntercepts{30.0, 45.0, 60.0, 90.0};
+// Degrees: the intercepts of a join from beside the path, LNAV's own first, then the shallower
+// ones that leave room for the turn onto the piece from close in, then the steeper ones.
+constexpr std::array<double, 7> kAsideIntercepts{30.0, 20.0, 15.0, 10.0, 45.0, 60.0, 90.0};
 // Degrees: a smaller first turn is none.
 constexpr double kLeastJoinTurn = 0.5;
 // Nautical miles: a shorter intercept is none.
@@ -52,9 +55,10 @@ struct JoinCandidate {
     double length = 0.0;
 };
 
-// The join whose intercept at `angle` degrees comes onto the piece from its right or its left.
-std::optional<JoinCandidate> joinCandidate(const JoinStart& start, const PathSegment& straight,
-                                           double angle, bool fromRight) {
+// The join whose intercept at `angle` degrees comes onto the piece from its right or its left;
+// with `shorterWay` the first turn is the shorter one onto the intercept, whatever start's side.
+std::optional<JoinCandidate> joinCandidate(JoinStart start, const PathSegment& straight,
+                                           double angle, bool fromRight, bool shorterWay) {
     const JoinPoint here{start.latitude, start.longitude};
     const JoinPoint s{straight.startLatitude, straight.startLongitude};
     const JoinPoint e{straight.endLatitude, straight.endLongitude};
@@ -72,6 +76,9 @@ std::optional<JoinCandidate> joinCandidate(const JoinStart& start, const PathSeg
                              here.longitude, crossTrack, along);
     // From the right the intercept heads left of the course and the last turn is a right one.
     const double intercept = normalize360(courseAt(along) + (fromRight ? -angle : angle));
+    if (shorterWay) {
+        start.right = normalize180(intercept - start.track) >= 0.0;
+    }
     const double side = start.right ? 90.0 : -90.0;
     const double r = start.radius;
     double turned = normalize360(start.right ? intercept - start.track : start.track - intercept);
@@ -117,13 +124,15 @@ JoinPoint turnCentre(const JoinPoint& here, const JoinStart& start) {
     return joinPointFrom(here, start.track + (start.right ? 90.0 : -90.0), start.radius);
 }
 
-} // namespace
-
-std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment& straight) {
-    for (const double angle : kJoinIntercepts) {
+// The shortest join of the first intercept that has one.
+template <std::size_t N>
+std::vector<PathSegment> firstJoin(const JoinStart& start, const PathSegment& straight,
+                                   const std::array<double, N>& intercepts, bool shorterWay) {
+    for (const double angle : intercepts) {
         std::optional<JoinCandidate> best;
         for (const bool fromRight : {true, false}) {
-            std::optional<JoinCandidate> join = joinCandidate(start, straight, angle, fromRight);
+            std::optional<JoinCandidate> join =
+                joinCandidate(start, straight, angle, fromRight, shorterWay);
             if (join && (!best || join->length < best->length)) {
                 best = std::move(join);
             }
@@ -133,6 +142,16 @@ std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment&
         }
     }
     return {};
+}
+
+} // namespace
+
+std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment& straight) {
+    return firstJoin(start, straight, kJoinIntercepts, false);
+}
+
+std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment& straight) {
+    return firstJoin(start, straight, kAsideIntercepts, true);
 }
 
 std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitude,

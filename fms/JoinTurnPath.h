@@ -27,6 +27,12 @@ struct JoinStart {
 // draws it, piece by piece.
 std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment& straight);
 
+// The same from an aircraft beside the piece or across it, each first turn the shorter way onto
+// its intercept (start's side is not used): LNAV's own 30 degrees where the turn leaves room for
+// it, else a shallower intercept, which a turn from close in overshooting the piece leaves room
+// for, else a steeper one.
+std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment& straight);
+
 // The turn from the aircraft's track, its way, to where the course straight on to the fix leaves
 // its circle; where the fix lies inside that circle the aircraft first flies on along its track
 // until a mile of straight to the fix is left after the turn. Empty when the track already leads

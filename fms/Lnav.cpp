@@ -42,6 +42,8 @@ constexpr uint32_t kNoProgressMs = 120000;
 constexpr double kJoinEndOnPath = 0.01;
 // Nautical miles from its fix within which a leg's path ends at the fix.
 constexpr double kPathAtFixNm = 0.01;
+// Degrees: the steepest intercept LNAV's own law flies back to its path.
+constexpr double kLawIntercept = 30.0;
 
 double angleBetween(double from, double to) {
     return angleDifference(static_cast<float>(from), static_cast<float>(to));
@@ -175,6 +177,8 @@ public:
           engaging(engaging) {}
 
     void update();
+    // LNAV is engaging: the active leg, flown on its path, gets the join it needs now.
+    void takeUp();
     void steerPathLeg();
     void steerRhumbLeg();
     void steerArcLeg();
@@ -211,11 +215,24 @@ private:
     // it. False before the lead or without such a turn.
     bool rollIntoNextLeg(const PathSegment& piece, double length);
     // Steers along one piece of a path laid out apart from the leg's own; true once the
-    // aircraft is abeam its end.
-    bool steerPiece(const PathSegment& piece);
+    // aircraft is `lead` nm short of abeam its end.
+    bool steerPiece(const PathSegment& piece, double lead = 0.0);
     bool steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold);
+    // Not a break, a hold, an orbit, a procedure turn, a heading leg, an arc or an intercept,
+    // each steered its own way: the leg is flown along its path's pieces.
+    bool flownOnItsPath(const FlightPlanLeg& active) const;
     void keepJoin(const FlightPlanLeg& active);
+    // The straight piece of the active leg's path the aircraft is on, in the air; null on an arc
+    // or past the path.
+    const PathSegment* straightUnderAircraft(const FlightPlanLeg& active) const;
+    // Degrees true: the piece's course abeam the aircraft.
+    double courseAbeam(const PathSegment& piece) const;
+    // Nautical miles: the radius a join's turns of this many degrees are drawn at.
+    double joinRadius(double turn) const;
     std::vector<PathSegment> requiredTurnJoin(const FlightPlanLeg& active) const;
+    // The turn onto the path LNAV's own law would not fly: none on a track within its intercept
+    // of the path's course.
+    std::vector<PathSegment> offPathJoin(const FlightPlanLeg& active) const;
     bool steerJoin(const FlightPlanLeg& active);
     void steerHoldTurn(HoldingPattern& hold);
     void steerHoldLeg(FlightPlanLeg& active, HoldingPattern& hold);
@@ -330,6 +347,23 @@ void LnavFrame::update() {
         pathLeg = true;
     }
     finishLeg(index, plan.activeLeg != index, pathLeg);
+}
+
+void LnavFrame::takeUp() {
+    if (!in.navigationReady || !plan.hasOriginAndDestination() ||
+        plan.activeLeg >= plan.legCount()) {
+        return;
+    }
+    FlightPlanLeg& active = leg();
+    if (flownOnItsPath(active)) {
+        keepJoin(active);
+    }
+}
+
+bool LnavFrame::flownOnItsPath(const FlightPlanLeg& active) const {
+    return !active.isDiscontinuity() && !plan.orbit.entered && !active.holding.entered &&
+           !plan.pcdrTurn.passed && !active.isManualTermination() && !active.isArcLeg() &&
+           active.startKind != kStartIntercept;
 }
 
 // The leg as it was at the start of the frame. A leg sequenced by its steering this frame is
@@ -721,7 +755,7 @@ void LnavFrame::steerProcedureTurn() {
     }
 }
 
-bool LnavFrame::steerPiece(const PathSegment& piece) {
+bool LnavFrame::steerPiece(const PathSegment& piece, double lead) {
     double along = 0.0;
     if (piece.turnDirection == kSegmentStraight) {
         const Point from{piece.startLatitude, piece.startLongitude};
@@ -740,7 +774,7 @@ bool LnavFrame::steerPiece(const PathSegment& piece) {
         along = piece.alongTrack(in.latitude, in.longitude);
     }
     setDeviation(2.5);
-    return along >= piece.length();
+    return along + lead >= piece.length();
 }
 
 // The entry is flown along the path the map draws for it, piece by piece; false once it is
@@ -759,7 +793,8 @@ bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold
 // A leg whose procedure requires the turn onto it one way is joined, from where LNAV engages,
 // along a path drawn for that turn: the flight director's own law (27 degrees of bank until the
 // track is within 45 degrees of the course, then LNAV's intercept) flew a turn the map did not
-// draw, up to 4.6 nm beside the leg. The join is dropped once LNAV is left, when another leg is
+// draw, up to 4.6 nm beside the leg. So is a path LNAV engages on off its course. The join is
+// dropped once LNAV is left, when another leg is
 // active or the leg is started afresh, or when its path is laid out where the join no longer
 // ends on it.
 void LnavFrame::keepJoin(const FlightPlanLeg& active) {
@@ -769,49 +804,105 @@ void LnavFrame::keepJoin(const FlightPlanLeg& active) {
     }
     if (engaging && !join) {
         std::vector<PathSegment> pieces = requiredTurnJoin(active);
+        if (pieces.empty()) {
+            pieces = offPathJoin(active);
+        }
         if (!pieces.empty()) {
             join = LnavJoin{plan.fromWaypoint(plan.activeLeg), active.wpt, std::move(pieces), 0};
         }
     }
 }
 
+const PathSegment* LnavFrame::straightUnderAircraft(const FlightPlanLeg& active) const {
+    if (!in.airborne || active.segmentIndex >= active.drawnPath().size()) {
+        return nullptr;
+    }
+    const PathSegment& piece = active.drawnPath()[active.segmentIndex];
+    return piece.turnDirection == kSegmentStraight ? &piece : nullptr;
+}
+
+double LnavFrame::courseAbeam(const PathSegment& piece) const {
+    const double along = piece.alongTrack(in.latitude, in.longitude);
+    return GcNav::courseAtFractionBetween(piece.startLatitude, piece.startLongitude,
+                                          piece.endLatitude, piece.endLongitude,
+                                          std::clamp(fractionOf(along, piece.length()), 0.0, 1.0));
+}
+
+double LnavFrame::joinRadius(double turn) const {
+    // Drawn for the whole wind behind the aircraft, as the leg's own turns are.
+    const double speed = std::max(static_cast<double>(in.groundSpeed),
+                                  context.presentTrueAirspeed() + context.presentWindSpeed());
+    double lead = 0.0;
+    return context.turnGeometry(turn, speed, lead, in.altitude);
+}
+
 // None where the leg requires no turn or its turn is flown, nor for a track within 45 degrees
 // of the course, where the flight director counts the turn as flown.
 std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active) const {
     const int32_t direction = active.trmLeg.turnDirection;
+    const PathSegment* piece = straightUnderAircraft(active);
     if ((direction != kTurnLeft && direction != kTurnRight) || active.trmLeg.turnDirectionDone ||
-        !in.airborne || active.segmentIndex >= active.drawnPath().size()) {
+        piece == nullptr) {
         return {};
     }
-    const PathSegment& piece = active.drawnPath()[active.segmentIndex];
-    if (piece.turnDirection != kSegmentStraight) {
-        return {};
-    }
-    const double along = piece.alongTrack(in.latitude, in.longitude);
-    const double course = GcNav::courseAtFractionBetween(
-        piece.startLatitude, piece.startLongitude, piece.endLatitude, piece.endLongitude,
-        std::clamp(fractionOf(along, piece.length()), 0.0, 1.0));
+    const double course = courseAbeam(*piece);
     const bool right = direction == kTurnRight;
     const double turn = normalize360(right ? course - in.trueTrack : in.trueTrack - course);
     if (turn <= kRequiredTurnDoneWithin || turn >= 360.0 - kRequiredTurnDoneWithin) {
         return {};
     }
-    // Drawn for the whole wind behind the aircraft, as the leg's own turns are.
-    const double speed = std::max(static_cast<double>(in.groundSpeed),
-                                  context.presentTrueAirspeed() + context.presentWindSpeed());
-    double lead = 0.0;
-    const double radius = context.turnGeometry(turn, speed, lead, in.altitude);
-    return joinTurnPath({in.latitude, in.longitude, in.trueTrack, radius, right}, piece);
+    return joinTurnPath({in.latitude, in.longitude, in.trueTrack, joinRadius(turn), right}, *piece);
 }
 
-// False once the join is flown, or without one.
+// LNAV's own law comes back to its path at up to 30 degrees: engaged on a track further off the
+// path's course (captured at a 45-degree intercept a quarter of a mile out, or heading away), it
+// turned onto the path undrawn, overshot it by half a mile and took a minute to settle, flying
+// 0.3 nm more than the TO line counted. The turn onto the path is drawn from the aircraft and
+// flown as drawn; within 30 degrees the law's own capture is left to it.
+std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) const {
+    const PathSegment* piece = straightUnderAircraft(active);
+    if (piece == nullptr) {
+        return {};
+    }
+    const double change = std::fabs(normalize180(courseAbeam(*piece) - in.trueTrack));
+    if (change <= kLawIntercept) {
+        return {};
+    }
+    // Onto the straight under the aircraft or, where the join runs past its end, a later one:
+    // a long leg's path is drawn in straights of 20 nm.
+    const JoinStart start{in.latitude, in.longitude, in.trueTrack, joinRadius(change), false};
+    for (std::size_t k = active.segmentIndex; k < active.path.size(); ++k) {
+        if (active.path[k].turnDirection != kSegmentStraight) {
+            continue;
+        }
+        std::vector<PathSegment> pieces = joinFromAside(start, active.path[k]);
+        if (!pieces.empty()) {
+            return pieces;
+        }
+    }
+    return {};
+}
+
+// False once the join is flown, or without one. The roll onto the piece after, the leg's own
+// after the last, is asked for its roll lead before the path bends otherwise, as along the leg:
+// asked for at the end of each piece, the aircraft rolled out of a join's first turn 10 degrees
+// past its intercept and left its last 0.3 nm beside the leg.
 bool LnavFrame::steerJoin(const FlightPlanLeg& active) {
     if (!join || join->piecesFlown >= join->pieces.size()) {
         return false;
     }
     s.pathValid = true;
     setFixValues(active);
-    if (steerPiece(join->pieces[join->piecesFlown])) {
+    const std::size_t flying = join->piecesFlown;
+    const PathSegment& piece = join->pieces[flying];
+    const std::optional<std::size_t> joined = join->pieceEndedOn(active);
+    const PathSegment* next = flying + 1 < join->pieces.size() ? &join->pieces[flying + 1]
+                              : joined                         ? &active.path[*joined]
+                                                               : nullptr;
+    const double lead = next != nullptr && curvatureChanges(piece, *next)
+                            ? in.groundSpeed * rollLeadSeconds(piece, *next) / kSecondsPerHour
+                            : 0.0;
+    if (steerPiece(piece, lead)) {
         ++join->piecesFlown;
         s.legAdvanced = true;
     }
@@ -940,6 +1031,12 @@ void LnavFrame::steerOrbit() {
 }
 
 } // namespace
+
+void Lnav::engaging(FlightPlan& plan, const LnavInputs& inputs, const FlightPlanContext& context,
+                    LnavHost& host) {
+    LnavFrame(*this, heldJoin, plan, inputs, context, host, true).takeUp();
+    engagedBefore = true;
+}
 
 void Lnav::flightLoaded() {
     engagedBefore = false;

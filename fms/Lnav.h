@@ -85,8 +85,9 @@ struct TogaOutcome {
 };
 
 // The path along which LNAV, engaged on a leg whose procedure requires the turn onto it one way,
-// joins the leg by that turn, how many of its pieces are flown, and the leg it joins, known by
-// its start and its fix.
+// joins the leg by that turn, or engaged on a track its own law would not bring back onto the
+// path, joins it by the turn drawn from the aircraft; how many of its pieces are flown, and the
+// leg it joins, known by its start and its fix.
 struct LnavJoin {
     // The join was laid out onto the plan's active leg as it is now.
     bool joinsActiveLeg(const FlightPlan& plan) const;
@@ -119,6 +120,12 @@ public:
     // approach, the go-around onto the missed approach.
     TogaOutcome activateMissedApproach(FlightPlan& active, FlightPlan& missed,
                                        const TogaInputs& inputs, const FlightPlanContext& context);
+    // The flight director has just made LNAV its lateral mode: the active leg is taken up in
+    // the same frame, with the join it needs, so that the path flown and the distances the pages
+    // count from the first frame are the join's. Taken up at LNAV's next frame, a PROGRESS read
+    // as the mode changed counted the leg without its join, 0.38 nm short.
+    void engaging(FlightPlan& plan, const LnavInputs& inputs, const FlightPlanContext& context,
+                  LnavHost& host);
     // A flight has been loaded: its plan holds no join, and LNAV, engaged in the loaded flight,
     // takes up the active leg as if engaging on it.
     void flightLoaded();

@@ -108,6 +108,65 @@ TEST(JoinTurnPath, NoneWhereTheStraightEndsBeforeTheJoinWould) {
     EXPECT_FALSE(joinTurnPath(start, straight).empty());
 }
 
+// LNAV engaged off its path: captured a quarter of a mile out at an intercept steeper than its
+// own law's, or flying away from the path or across it further out, either side, at two radii.
+// The join starts at the aircraft on its track, is one smooth path at the radius, turns first the
+// shorter way (never a loop), and ends on the straight along its course. From close in only a
+// shallow intercept leaves room for the turn onto the straight after overshooting it.
+TEST(JoinFromAside, TurnsTheShorterWayOntoTheStraightFromBesideIt) {
+    struct Row {
+        double beside;
+        // Degrees right of the straight's course (000), the aircraft right of it when beside > 0.
+        double track;
+    };
+    const Row rows[] = {
+        {0.25, -45.0}, {0.25, -60.0}, {0.25, -90.0}, {0.1, -50.0},   {-0.25, 45.0},
+        {-0.2, 80.0},  {0.25, 40.0},  {0.5, 90.0},   {-0.5, -100.0}, {3.0, 0.0},
+        {-8.0, 180.0}, {2.0, -135.0}, {6.0, 170.0},
+    };
+    const PathSegment straight = northboundStraight();
+    for (const double radius : {1.2, 2.5}) {
+        for (const Row& row : rows) {
+            const JoinStart start =
+                aircraftBeside(straight, 3.0, row.beside, normalize360(row.track), radius, true);
+            const std::string where = std::to_string(radius) + " beside " +
+                                      std::to_string(row.beside) + " track " +
+                                      std::to_string(row.track);
+            const std::vector<PathSegment> join = joinFromAside(start, straight);
+            ASSERT_FALSE(join.empty()) << where;
+            EXPECT_LT(apart(join.front().startLatitude, join.front().startLongitude, start.latitude,
+                            start.longitude),
+                      0.01)
+                << where;
+            EXPECT_NEAR(normalize180(test::pieceCourse(join.front(), false) - start.track), 0.0,
+                        0.5)
+                << where;
+            EXPECT_EQ(test::firstBreakInPath(join), std::nullopt) << where;
+            double turned = 0.0;
+            for (const PathSegment& piece : join) {
+                if (piece.turnDirection != kSegmentStraight) {
+                    EXPECT_NEAR(piece.radius, radius, 1e-9) << where;
+                    turned += std::fabs(piece.sweep);
+                }
+            }
+            const PathSegment& first = join.front();
+            if (first.turnDirection != kSegmentStraight) {
+                EXPECT_LE(std::fabs(first.sweep), 180.0) << where;
+            }
+            EXPECT_LT(turned, 270.0) << where;
+            double crossTrack = 0.0;
+            double along = 0.0;
+            GcNav::crossTrackBetween(straight.startLatitude, straight.startLongitude,
+                                     straight.endLatitude, straight.endLongitude,
+                                     join.back().endLatitude, join.back().endLongitude, crossTrack,
+                                     along);
+            EXPECT_LT(std::fabs(crossTrack), 0.01) << where;
+            EXPECT_GT(along, 0.0) << where;
+            EXPECT_NEAR(normalize180(test::pieceCourse(join.back(), true)), 0.0, 0.5) << where;
+        }
+    }
+}
+
 // Fixes all round the aircraft, near and far, turned to either way at two radii: the path starts
 // at the aircraft on its track, runs on smoothly, turns only the way given at the radius, and
 // ends on the course to the fix; a fix inside the turn's circle is flown on past until a mile of

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -416,8 +417,58 @@ TEST_F(LnavTest, TheJoinByARequiredTurnLivesWithTheEngagementOnItsLeg) {
     plan.legs[0].trmLeg.turnDirection = kTurnRight;
     plan.legs[0].trmLeg.turnDirectionDone = true;
     host.engaged = true;
+    inputs.trueTrack = 70.0f;
     fly(0.0, 0.1);
     EXPECT_EQ(join(), 0u) << "the required turn already flown";
+}
+
+// LNAV engaged on a track further from the path's course than its own law's 30-degree intercept
+// joins along a turn drawn from the aircraft, the shorter way first, ending on the leg; within
+// that intercept the law's capture is its own. The join is laid out as the flight director
+// engages LNAV, before LNAV's next frame, and kept through it.
+TEST_F(LnavTest, EngagedOffItsCourseLnavJoinsByATurnDrawnFromTheAircraft) {
+    struct Row {
+        const char* what;
+        double beside;
+        float track;
+        std::optional<int> firstTurn;
+    };
+    // The leg runs east along the equator; beside > 0 is north of it, on its left.
+    const Row rows[] = {
+        {"captured at 45 degrees from the left", 0.2, 135.0f, kSegmentLeftArc},
+        {"captured at 45 degrees from the right", -0.2, 45.0f, kSegmentRightArc},
+        {"flying away from it", 0.2, 0.0f, kSegmentRightArc},
+        {"captured at the law's own intercept", 0.2, 115.0f, std::nullopt},
+        {"on it along its course", 0.0, 92.0f, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        lnav = Lnav{};
+        host.engaged = false;
+        inputs.trueTrack = row.track;
+        const double latitude = row.beside / kNmPerDegree;
+        fly(latitude, 0.3);
+        ASSERT_EQ(lnav.join(plan), nullptr) << "armed only";
+        inputs.latitude = latitude;
+        lnav.engaging(plan, inputs, context, host);
+        const LnavJoin* join = lnav.join(plan);
+        if (!row.firstTurn) {
+            EXPECT_EQ(join, nullptr);
+            continue;
+        }
+        ASSERT_NE(join, nullptr) << "laid out as LNAV engages";
+        const PathSegment first = join->pieces.front();
+        EXPECT_EQ(first.turnDirection, *row.firstTurn);
+        EXPECT_LE(std::fabs(first.sweep), 180.0);
+        EXPECT_NEAR(first.startLatitude, latitude, 1e-9);
+        EXPECT_TRUE(join->pieceEndedOn(plan.legs[0]));
+        host.engaged = true;
+        fly(latitude, 0.3);
+        ASSERT_NE(lnav.join(plan), nullptr) << "kept on LNAV's next frame";
+        EXPECT_EQ(lnav.join(plan)->pieces.front().startLatitude, first.startLatitude)
+            << "not laid out again";
+        EXPECT_TRUE(lnav.state.arcSteering) << "flown round its first turn";
+    }
 }
 
 // The join belongs to the leg as LNAV engaged on it: once the plan starts the leg afresh at the

@@ -4,8 +4,10 @@
 // hold at the fix or at the present position left by EXIT HOLD, a power loss of a few seconds, a
 // stored plan activated. PROGRESS's TO line, read through the keys after every action and every
 // 20 s, shows what the aircraft then flies to the fix, never stands still while it moves and never
-// goes below zero; the flight monitor rides along.
+// goes below zero; the flight monitor rides along. Routes that end on the ILS 09L of ZZAA end with
+// a go-around and a second approach by DIRECT TO the final approach fix.
 #include "support/ActingCrew.h"
+#include "support/ActingCrewApproach.h"
 #include "support/SweepDraws.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,22 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20261701u, sweepDraws(0, 100))),
                          [](const auto& info) { return std::to_string(info.param); });
+
+class ActingCrewApproachSweepFlightTest : public ActingCrewApproachFlight,
+                                          public testing::WithParamInterface<unsigned> {};
+
+TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoAroundAndBack) {
+    const ApproachDraw draw = drawApproachFlight(GetParam());
+    flyApproachDraw(draw);
+    printFigures(draw.route);
+    expectFigures();
+}
+
+// The wide table's draws only: none in the default run.
+INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewApproachSweepFlightTest,
+                         testing::ValuesIn(drawnSeeds(20261901u, sweepDraws(0, 100))),
+                         [](const auto& info) { return std::to_string(info.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewApproachSweepFlightTest);
 
 } // namespace
 } // namespace tavi::test

@@ -2,7 +2,6 @@
 // on the stand-in's flight model: the climb on the runway track to 3000 ft, then on to MH09L and
 // into its hold, from every point where the crew can begin it.
 #include "cdu/CduKeyCodes.h"
-#include "cdu/pages/CduPageIds.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
 #include "navdata/GcNav.h"
@@ -78,24 +77,6 @@ protected:
         enterRouteEnds("ZZAB", "ZZAA");
         ASSERT_NO_FATAL_FAILURE(selectIls09L());
         ASSERT_NO_FATAL_FAILURE(directToFinalFix());
-    }
-    // The ILS 09L chosen on ARRIVAL without a transition and activated.
-    void selectIls09L() {
-        ASSERT_NO_FATAL_FAILURE(openApproaches());
-        lineKey(kL1);
-        ASSERT_EQ(fms().arrivalPage.iapSel, "I09L");
-        if (fms().currentPage == cdu_page::kApproachTrans) {
-            lineKey(kR4);
-        }
-        ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
-        lineKey(kR4);
-        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
-    }
-    void directToFinalFix() {
-        clearMessages();
-        cduKey(kDir);
-        typeThenPress("FF09L", kL1);
-        ASSERT_EQ(activeFix(), "FF09L") << row(8);
     }
     void fly(double seconds) {
         flight.fly(seconds, [this] { flight.holdSpeed(kApproachSpeed); });

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
@@ -52,8 +53,13 @@ enum class CrewAction {
     // The stored plan ZZAD-ZZAB over NA1 typed on FLIGHT PLAN LIST and activated on FLT PLAN
     // SELECT, once a flight.
     StoredPlanActivated,
+    // TO/GA on the ILS 09L of ZZAA, then NAV on the missed approach.
+    GoAround,
+    // The ILS 09L chosen again on ARRIVAL and DIRECT TO its final approach fix, the final flown
+    // in LNAV.
+    SecondApproach,
 };
-inline constexpr std::size_t kCrewActions = 12;
+inline constexpr std::size_t kCrewActions = 14;
 
 // The action's name; past the last, the flight before the crew's first action.
 inline const char* crewActionName(std::size_t action) {
@@ -61,7 +67,7 @@ inline const char* crewActionName(std::size_t action) {
         "DIRECT TO ahead",     "fix ahead deleted",   "HDG away, NAV back", "speed change",
         "PERF INIT in cruise", "fix ahead inserted",  "DIRECT TO behind",   "hold at fix",
         "hold at PPOS",        "DIRECT TO off route", "power loss",         "stored plan activated",
-        "before any action"};
+        "go-around",           "second approach",     "before any action"};
     return kNames[std::min(action, kCrewActions)];
 }
 
@@ -134,9 +140,7 @@ protected:
             if (routeFlown()) {
                 break;
             }
-            // Readings taken before are not followed past the action, which changes the flight.
-            lastAction = static_cast<std::size_t>(action);
-            followed.clear();
+            beginAction(action);
             ASSERT_NO_FATAL_FAILURE(act(action, random));
             read();
         }
@@ -172,33 +176,16 @@ protected:
 
     std::array<ActionFigures, kCrewActions + 1> figures{};
 
-private:
-    // A reading followed to its fix.
-    struct Followed {
-        std::string ident;
-        double distance = 0.0;
-        double flown = 0.0;
-        std::size_t action = 0;
-        std::string text;
-    };
-    struct LastReading {
-        std::string ident;
-        double distance = 0.0;
-        double straight = 0.0;
-        double latitude = 0.0;
-        double longitude = 0.0;
-    };
+    // The crew's hands once a frame: the thrust levers on the speed flown.
+    virtual void pilot() { flight.holdSpeed(speed); }
 
-    void setUp(const ActingCrewDraw& draw) {
-        fixes = routeFixes(draw.legs);
-        // Begun in the wind: begun in still air, a strong wind on the nose comes as a gust that
-        // takes the speed past VMO.
-        ASSERT_NO_FATAL_FAILURE(startInWindOnTypedRoute(typedPositions(fixes), draw.altitude,
-                                                        draw.speed, draw.windFrom, draw.windKnots));
-        altitude = draw.altitude;
-        engageLnav();
-        flight.fly(5.0, [&] { flight.holdSpeed(draw.speed); });
-        ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    // The action taken from now on: readings taken before are not followed past it.
+    void beginAction(CrewAction action) {
+        lastAction = static_cast<std::size_t>(action);
+        followed.clear();
+    }
+    // The miles flown are counted from here.
+    void restartCount() {
         lastLatitude = latitude();
         lastLongitude = longitude();
     }
@@ -225,11 +212,18 @@ private:
     // Flies for the time, reading PROGRESS every 20 s and following each reading taken in LNAV
     // to its fix.
     void flyReading(double seconds) {
+        flyReadingUntil(seconds, [this] { return routeFlown(); });
+    }
+    // The same until the crew sees what it waits for; false when the time ran out first.
+    bool flyReadingUntil(double seconds, const std::function<bool()>& seen) {
         const double end = flight.simulator().simulatorSeconds() + seconds;
         double nextReading = flight.simulator().simulatorSeconds() + kReadingSeconds;
         std::string active = activeFix();
-        while (flight.simulator().simulatorSeconds() < end && !routeFlown()) {
-            flight.fly(0.5, [this] { flight.holdSpeed(speed); });
+        while (flight.simulator().simulatorSeconds() < end) {
+            if (seen()) {
+                return true;
+            }
+            flight.fly(0.5, [this] { pilot(); });
             countFlown();
             if (activeFix() != active) {
                 settle(active);
@@ -240,40 +234,7 @@ private:
                 read();
             }
         }
-    }
-
-    // The miles flown since the last count, added to every reading followed.
-    void countFlown() {
-        const double moved =
-            GcNav::distanceBetween(lastLatitude, lastLongitude, latitude(), longitude());
-        lastLatitude = latitude();
-        lastLongitude = longitude();
-        for (Followed& f : followed) {
-            f.flown += moved;
-        }
-    }
-
-    // The fix passed: the readings of it are held to the miles flown since.
-    void settle(const std::string& passed) {
-        for (const Followed& f : followed) {
-            if (f.ident != passed) {
-                continue;
-            }
-            ActionFigures& figure = figures[f.action];
-            ++figure.followed;
-            const double off = std::fabs(f.distance - f.flown);
-            if (off > figure.worstToGo) {
-                figure.worstToGo = off;
-                figure.worstAt = formatReading(f);
-            }
-        }
-        std::erase_if(followed, [&](const Followed& f) { return f.ident == passed; });
-    }
-
-    static std::string formatReading(const Followed& f) {
-        char text[160];
-        std::snprintf(text, sizeof text, "\"%s\" with %.2f nm then flown", f.text.c_str(), f.flown);
-        return text;
+        return seen();
     }
 
     void read() {
@@ -306,6 +267,87 @@ private:
         if (lnav && !holding()) {
             followed.push_back({line.ident, *line.distance, 0.0, lastAction, line.text});
         }
+    }
+
+    // DEL on the first break ACTIVE FLT PLAN shows.
+    void deleteBreakAhead() {
+        cduKey(cdu_key::kFpl);
+        for (int page = 0; page < 4; ++page) {
+            for (int32_t line = 1; line <= 3; ++line) {
+                if (row(2 * line).rfind("?????", 0) == 0) {
+                    cduKey(cdu_key::kDel);
+                    lineKey(cdu_key::kL1 + line - 1);
+                    return;
+                }
+            }
+            key(kVkPageDown);
+        }
+    }
+
+    double speed = 250.0;
+    double altitude = 10000.0;
+
+private:
+    // A reading followed to its fix.
+    struct Followed {
+        std::string ident;
+        double distance = 0.0;
+        double flown = 0.0;
+        std::size_t action = 0;
+        std::string text;
+    };
+    struct LastReading {
+        std::string ident;
+        double distance = 0.0;
+        double straight = 0.0;
+        double latitude = 0.0;
+        double longitude = 0.0;
+    };
+
+    void setUp(const ActingCrewDraw& draw) {
+        fixes = routeFixes(draw.legs);
+        // Begun in the wind: begun in still air, a strong wind on the nose comes as a gust that
+        // takes the speed past VMO.
+        ASSERT_NO_FATAL_FAILURE(startInWindOnTypedRoute(typedPositions(fixes), draw.altitude,
+                                                        draw.speed, draw.windFrom, draw.windKnots));
+        altitude = draw.altitude;
+        engageLnav();
+        flight.fly(5.0, [&] { flight.holdSpeed(draw.speed); });
+        ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+        restartCount();
+    }
+
+    // The miles flown since the last count, added to every reading followed.
+    void countFlown() {
+        const double moved =
+            GcNav::distanceBetween(lastLatitude, lastLongitude, latitude(), longitude());
+        restartCount();
+        for (Followed& f : followed) {
+            f.flown += moved;
+        }
+    }
+
+    // The fix passed: the readings of it are held to the miles flown since.
+    void settle(const std::string& passed) {
+        for (const Followed& f : followed) {
+            if (f.ident != passed) {
+                continue;
+            }
+            ActionFigures& figure = figures[f.action];
+            ++figure.followed;
+            const double off = std::fabs(f.distance - f.flown);
+            if (off > figure.worstToGo) {
+                figure.worstToGo = off;
+                figure.worstAt = formatReading(f);
+            }
+        }
+        std::erase_if(followed, [&](const Followed& f) { return f.ident == passed; });
+    }
+
+    static std::string formatReading(const Followed& f) {
+        char text[160];
+        std::snprintf(text, sizeof text, "\"%s\" with %.2f nm then flown", f.text.c_str(), f.flown);
+        return text;
     }
 
     void act(CrewAction action, std::mt19937& random) {
@@ -376,6 +418,10 @@ private:
                 activateStoredPlan();
             }
             break;
+        // Taken on the approach at the route's end only (ActingCrewApproachFlight).
+        case CrewAction::GoAround:
+        case CrewAction::SecondApproach:
+            break;
         }
     }
 
@@ -391,14 +437,13 @@ private:
         }
         const bool entered = flight.flyUntil(
             900.0, [&] { return plan.legs[plan.activeLeg].holding.entered != 0; },
-            [this] { flight.holdSpeed(speed); });
+            [this] { pilot(); });
         EXPECT_TRUE(entered) << "the hold entered";
         const int laps = std::uniform_int_distribution<int>(1, 2)(random);
         flyReading(laps * kLapSeconds);
         cduKey(cdu_key::kFpl);
         lineKey(cdu_key::kL4);
-        lastLatitude = latitude();
-        lastLongitude = longitude();
+        restartCount();
     }
 
     void insertBefore(std::size_t index, std::mt19937& random) {
@@ -481,21 +526,6 @@ private:
             << "DIRECT TO " << typedPosition(aside) << ": " << row(8);
         deleteBreakAhead();
     }
-    // DEL on the first break ACTIVE FLT PLAN shows.
-    void deleteBreakAhead() {
-        cduKey(cdu_key::kFpl);
-        for (int page = 0; page < 4; ++page) {
-            for (int32_t line = 1; line <= 3; ++line) {
-                if (row(2 * line).rfind("?????", 0) == 0) {
-                    cduKey(cdu_key::kDel);
-                    lineKey(cdu_key::kL1 + line - 1);
-                    return;
-                }
-            }
-            key(kVkPageDown);
-        }
-    }
-
     // FLIGHT PLAN LIST from NAV INDEX, the plan named by its ends and its fixes typed, FLT PLAN
     // SELECT, ACTIVATE and YES.
     void activateStoredPlan() {
@@ -518,14 +548,13 @@ private:
     void powerLossAndNavBack(std::mt19937& random) {
         Electric& electric = *flight.aircraft().electric();
         setAvionicsMaster1(electric, false);
-        flight.fly(std::uniform_real_distribution<double>(2.0, 8.0)(random),
-                   [this] { flight.holdSpeed(speed); });
+        flight.fly(std::uniform_real_distribution<double>(2.0, 8.0)(random), [this] { pilot(); });
         setAvionicsMaster1(electric, true);
-        flight.fly(1.0, [this] { flight.holdSpeed(speed); });
+        flight.fly(1.0, [this] { pilot(); });
         EXPECT_EQ(activeFix().empty(), false) << "the plan kept";
         flight.fd().switchSide();
         flight.fd().selectNavigationSource(2, true);
-        flight.fly(1.0, [this] { flight.holdSpeed(speed); });
+        flight.fly(1.0, [this] { pilot(); });
         flight.pressAutopilotEngage();
         flight.pressKey(kAltitudeHoldEvent);
         const LnavState& path = *fms().lnavState();
@@ -536,10 +565,9 @@ private:
         flight.pressKey(kNavModeEvent);
         const bool joined = flight.flyUntil(
             600.0, [this] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
-            [this] { flight.holdSpeed(speed); });
+            [this] { pilot(); });
         EXPECT_TRUE(joined) << "LNAV joined again after the power loss";
-        lastLatitude = latitude();
-        lastLongitude = longitude();
+        restartCount();
     }
 
     void headingAwayAndBack(std::mt19937& random) {
@@ -552,15 +580,12 @@ private:
         flight.pressKey(kNavModeEvent);
         const bool joined = flight.flyUntil(
             600.0, [this] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
-            [this] { flight.holdSpeed(speed); });
+            [this] { pilot(); });
         EXPECT_TRUE(joined) << "LNAV joined again after HDG";
-        lastLatitude = latitude();
-        lastLongitude = longitude();
+        restartCount();
     }
 
     std::vector<TypedFix> fixes;
-    double speed = 250.0;
-    double altitude = 10000.0;
     std::size_t lastAction = kCrewActions;
     double lastLatitude = 0.0;
     double lastLongitude = 0.0;

@@ -104,6 +104,25 @@ protected:
         lineKey(cdu_key::kL2);
         ASSERT_EQ(fms().currentPage, cdu_page::kApproach);
     }
+    // The ILS 09L of ZZAA chosen on ARRIVAL without a transition and activated.
+    void selectIls09L() {
+        ASSERT_NO_FATAL_FAILURE(openApproaches());
+        lineKey(cdu_key::kL1);
+        ASSERT_EQ(fms().arrivalPage.iapSel, "I09L");
+        if (fms().currentPage == cdu_page::kApproachTrans) {
+            lineKey(cdu_key::kR4);
+        }
+        ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+        lineKey(cdu_key::kR4);
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+    }
+    // DIRECT TO the ILS 09L's final approach fix, typed on DIR.
+    void directToFinalFix() {
+        clearMessages();
+        cduKey(cdu_key::kDir);
+        typeThenPress("FF09L", cdu_key::kL1);
+        ASSERT_EQ(activeFix(), "FF09L") << row(8);
+    }
     // DEPARTURE from NAV INDEX: the first runway, SID and transition listed (at ZZAA runway 09L,
     // SID ALPHA1, transition ENRA), then ACTIVATE on PROCEDURE.
     void activateFirstDeparture() {

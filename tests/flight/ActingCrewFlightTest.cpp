@@ -100,9 +100,11 @@ TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoArou
     expectFigures();
 }
 
+// The wide table's draws only: none in the default run.
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20261901u, sweepDraws(0, 100))),
                          [](const auto& info) { return std::to_string(info.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewApproachSweepFlightTest);
 
 } // namespace
 } // namespace tavi::test

@@ -871,11 +871,11 @@ std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) con
     // Onto the straight under the aircraft or, where the join runs past its end, a later one:
     // a long leg's path is drawn in straights of 20 nm.
     const JoinStart start{in.latitude, in.longitude, in.trueTrack, joinRadius(change), false};
-    for (std::size_t k = active.segmentIndex; k < active.path.size(); ++k) {
-        if (active.path[k].turnDirection != kSegmentStraight) {
+    for (std::size_t k = active.segmentIndex; k < active.drawnPath().size(); ++k) {
+        if (active.drawnPath()[k].turnDirection != kSegmentStraight) {
             continue;
         }
-        std::vector<PathSegment> pieces = joinFromAside(start, active.path[k]);
+        std::vector<PathSegment> pieces = joinFromAside(start, active.drawnPath()[k]);
         if (!pieces.empty()) {
             return pieces;
         }
@@ -897,7 +897,7 @@ bool LnavFrame::steerJoin(const FlightPlanLeg& active) {
     const PathSegment& piece = join->pieces[flying];
     const std::optional<std::size_t> joined = join->pieceEndedOn(active);
     const PathSegment* next = flying + 1 < join->pieces.size() ? &join->pieces[flying + 1]
-                              : joined                         ? &active.path[*joined]
+                              : joined                         ? &active.drawnPath()[*joined]
                                                                : nullptr;
     const double lead = next != nullptr && curvatureChanges(piece, *next)
                             ? in.groundSpeed * rollLeadSeconds(piece, *next) / kSecondsPerHour

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -193,6 +194,12 @@ public:
         tavi::activeFlightPlan.recalculate(fms().planContext());
         return tavi::activeFlightPlan.legCount() == plan.legCount();
     }
+    // The next slice of the activated plan's far legs laid out, as each frame does; true once the
+    // plan is laid out whole.
+    bool layOutSlice() {
+        tavi::activeFlightPlan.continueLayout(fms().planContext());
+        return tavi::activeFlightPlan.laidOutWhole();
+    }
     std::size_t points() const { return plan.legCount(); }
 
 private:
@@ -256,6 +263,34 @@ void activateStoredPlan(benchmark::State& state) {
         state, stored, [&] { return stored.activate(); }, [&] { stored.select(); });
 }
 BENCHMARK(activateStoredPlan)->Apply(shortAndLongestPlans);
+
+// The far legs of the activated plan laid out a slice a frame until it is whole: the frames it
+// takes and the longest of them.
+void layOutFarLegs(benchmark::State& state) {
+    LongStoredPlan stored(state);
+    stored.read();
+    std::size_t slices = 0;
+    double longestSliceMs = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stored.select();
+        stored.activate();
+        state.ResumeTiming();
+        slices = 0;
+        bool whole = tavi::activeFlightPlan.laidOutWhole();
+        while (!whole) {
+            const auto start = std::chrono::steady_clock::now();
+            whole = stored.layOutSlice();
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            longestSliceMs = std::max(longestSliceMs, took.count());
+            ++slices;
+        }
+    }
+    state.counters["slices"] = static_cast<double>(slices);
+    state.counters["longestSliceMs"] = longestSliceMs;
+}
+BENCHMARK(layOutFarLegs)->Apply(shortAndLongestPlans);
 
 // The plan file alone read into a private-profile document, the part of a read that the
 // profile layer takes.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fms/FlightPlanLeg.h"
+#include "fms/LegPathBuilder.h"
 #include "fms/OrbitPattern.h"
 #include "fms/PlannedLeg.h"
 #include "navdata/Ils.h"
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,8 +145,15 @@ public:
     void joinRouteToArrival(const FlightPlanContext& context);
     void clear(const FlightPlanContext& context);
 
-    // Brings the legs, their paths and the totals up to date after a change.
+    // Brings the legs, their paths and the totals up to date after a change. The legs under and
+    // ahead of the aircraft are laid out at once; the far legs of a long plan wait for
+    // continueLayout, without a path.
     void recalculate(const FlightPlanContext& context);
+    // Lays out the next slice of the far legs still waiting; true when that completes the
+    // layout, whose paths the route is then predicted along anew.
+    bool continueLayout(const FlightPlanContext& context);
+    // No far leg waits to be laid out.
+    bool laidOutWhole() const { return !layoutUnderWay.has_value(); }
     // Lays the turns and holds out again once a leg ahead, or its hold, would be flown some
     // knots away from the speed its path was built for (the predictions moved its phase or
     // altitude); true when it did. The legs and their fix-to-fix distances stay, the lengths of
@@ -227,6 +236,8 @@ private:
     bool endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const;
     void loadKeys(const Fs9Reader& reader, const StateFile& file, const char* section,
                   const std::string& prefix, std::vector<std::string>* damaged);
+    // The measures and the layout under way belong to the legs as they were.
+    void legsComeOrGo();
     // Both keep activeLeg on the leg it names when legs before it come or go.
     void eraseLegs(std::size_t first, std::size_t last);
     void insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& added);
@@ -265,14 +276,24 @@ private:
     bool flownSpeedsChanged(const FlightPlanContext& context) const;
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
-    // Lays every leg's path out and measures where each leg starts along them.
+    // Lays the legs' paths out afresh, those the frame needs at once, and measures where each leg
+    // starts along them.
     void layOutPaths(const FlightPlanContext& context);
+    // Lays the legs out up to leg `end` (not included) from where the progress has got to.
+    void layOutUntil(LegPathBuilder::Progress& progress, std::size_t end,
+                     const FlightPlanContext& context);
+    // One past the last leg the frame needs laid out: the active leg, the legs LNAV turns onto
+    // after it and those within the map's largest range ahead.
+    std::size_t legsNeededEnd() const;
     void updateLegTimes();
     // The point at a distance along the leg's path (or along the great circle to its fix).
     void pointAlongLeg(std::size_t index, double along, double& latitude, double& longitude) const;
 
     // Kept in step with the legs by the edits; the leg record holds only what was entered.
     std::vector<PlannedLeg> profile;
+    // How far a layout begun with the far legs left waiting has got; none once it is whole, and
+    // none once legs come or go (every edit lays the plan out afresh).
+    std::optional<LegPathBuilder::Progress> layoutUnderWay;
     // Where each leg starts along the paths, and the end of the last, as the last layout measured
     // them; empty once legs come or go.
     std::vector<double> startDistances;

@@ -86,10 +86,15 @@ void FlightPlan::eraseLegs(std::size_t first, std::size_t last) {
     } else {
         profile.clear();
     }
-    startDistances.clear();
+    legsComeOrGo();
     legs.erase(legs.begin() + static_cast<std::ptrdiff_t>(first),
                legs.begin() + static_cast<std::ptrdiff_t>(last));
     activeLeg = std::min(activeLeg, static_cast<uint32_t>(legs.size()));
+}
+
+void FlightPlan::legsComeOrGo() {
+    startDistances.clear();
+    layoutUnderWay.reset();
 }
 
 void FlightPlan::insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& added) {
@@ -110,7 +115,7 @@ void FlightPlan::insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& ad
     } else {
         profile.clear();
     }
-    startDistances.clear();
+    legsComeOrGo();
     legs.insert(legs.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
 }
 

@@ -18,6 +18,13 @@ namespace tavi {
 namespace {
 
 constexpr double kSecondsPerHour = 3600.0;
+// Legs laid out in one frame: at most about 3 ms of legs thousands of miles long.
+constexpr std::size_t kLegsLaidOutPerSlice = 200;
+// The legs after the active one laid out at once whatever their length: LNAV turns onto the next,
+// and a leg's path is settled only once the leg after it is laid out.
+constexpr std::size_t kLegsLaidOutAfterActive = 3;
+// Nautical miles ahead of the active leg's start laid out at once: the map's largest range.
+constexpr double kMapLargestRangeNm = 1000.0;
 // Length of a heading leg without a distance of its own, nm.
 constexpr double kDefaultHeadingLegLength = 5.0;
 // A leg's path is built again once the speed it will be flown at moves this far (kt).
@@ -166,12 +173,50 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
     }
 }
 
+// A long plan's legs are laid out a slice at a time: 10,000 legs took 150 ms at once, three
+// frames. Plans of up to a slice of legs are laid out whole at once.
 void FlightPlan::layOutPaths(const FlightPlanContext& context) {
-    LegPathBuilder(*this, context).build();
+    LegPathBuilder::Progress progress;
+    layOutUntil(progress, std::max(legsNeededEnd(), kLegsLaidOutPerSlice), context);
+    layoutUnderWay.reset();
+    if (progress.next < legs.size()) {
+        layoutUnderWay = progress;
+    }
+}
+
+bool FlightPlan::continueLayout(const FlightPlanContext& context) {
+    if (locked || !layoutUnderWay) {
+        return false;
+    }
+    layOutUntil(*layoutUnderWay, layoutUnderWay->next + kLegsLaidOutPerSlice, context);
+    if (layoutUnderWay->next >= legs.size()) {
+        layoutUnderWay.reset();
+    }
+    updateLegTimes();
+    updateTotals();
+    // Predicted while the far legs waited, the route counted them fix to fix.
+    recalculated = recalculated || laidOutWhole();
+    return laidOutWhole();
+}
+
+void FlightPlan::layOutUntil(LegPathBuilder::Progress& progress, std::size_t end,
+                             const FlightPlanContext& context) {
+    LegPathBuilder(*this, context).buildUntil(progress, end);
     startDistances.assign(1, 0.0);
     for (const FlightPlanLeg& leg : legs) {
         startDistances.push_back(startDistances.back() + leg.pathLength());
     }
+}
+
+std::size_t FlightPlan::legsNeededEnd() const {
+    std::size_t end = activeLeg;
+    double ahead = 0.0;
+    while (end < legs.size() &&
+           (end <= activeLeg + kLegsLaidOutAfterActive || ahead < kMapLargestRangeNm)) {
+        ahead += legs[end].distance;
+        ++end;
+    }
+    return end;
 }
 
 double FlightPlan::legStartDistance(std::size_t index) const {

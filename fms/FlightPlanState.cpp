@@ -134,7 +134,7 @@ void FlightPlan::loadKeys(const Fs9Reader& reader, const StateFile& file, const 
     reader.loadField(section, intField(prefix + ".legs.count", count), file);
     legs.clear();
     profile.clear();
-    startDistances.clear();
+    legsComeOrGo();
     for (int32_t i = 0; i < count; ++i) {
         const std::string legKey = legPrefix(prefix, static_cast<std::size_t>(i));
         FlightPlanLeg leg;

@@ -334,6 +334,7 @@ void Fms::runPoweredFrame() {
     updateFplAutoPage();
     accountFuelBurn();
     updateFlightSummary();
+    activeFlightPlan.continueLayout(context);
     updateLnav();
     updatePerformance();
     updateVnav();

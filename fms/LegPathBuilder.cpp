@@ -378,14 +378,19 @@ void appendStraightPieces(std::vector<PathSegment>& path, double aLatitude, doub
 LegPathBuilder::LegPathBuilder(FlightPlan& plan, const FlightPlanContext& context)
     : plan(plan), context(context), legs(plan.legs) {}
 
-void LegPathBuilder::build() {
-    for (FlightPlanLeg& leg : legs) {
-        leg.path.clear();
+void LegPathBuilder::buildUntil(Progress& progress, std::size_t end) {
+    if (progress.next == 0) {
+        progress = Progress{};
+        for (FlightPlanLeg& leg : legs) {
+            leg.path.clear();
+            leg.pathLaidOut();
+        }
     }
     layOutStartTurns();
-    bool noTurnIn = true;
-    Handover handed;
-    for (std::size_t k = 0; k < legs.size(); ++k) {
+    bool& noTurnIn = progress.noTurnIn;
+    Handover& handed = progress.handed;
+    std::size_t& k = progress.next;
+    for (; k < std::min(end, legs.size()); ++k) {
         const FlightPlanLeg& leg = legs[k];
         if (leg.isDiscontinuity()) {
             handed = Handover{};
@@ -396,6 +401,7 @@ void LegPathBuilder::build() {
             !legs[k - 1].isDiscontinuity()) {
             handed = Handover{};
             handed.start = buildProcedureTurn(k);
+            legs[k].pathLaidOut();
             noTurnIn = true;
             continue;
         }
@@ -408,11 +414,10 @@ void LegPathBuilder::build() {
         handed = buildLeg(k, noTurnIn, noTurnOut, handed);
         if (afterPathWentOn) {
             passFixBeside(k - 1);
+            legs[k - 1].pathLaidOut();
         }
+        legs[k].pathLaidOut();
         noTurnIn = noTurnOut;
-    }
-    for (FlightPlanLeg& leg : legs) {
-        leg.pathLaidOut();
     }
 }
 

@@ -22,7 +22,11 @@ class LegPathBuilder {
 public:
     LegPathBuilder(FlightPlan& plan, const FlightPlanContext& context);
 
-    void build();
+    struct Progress;
+    // Lays the legs out from where the progress left off up to leg `end` (not included); from
+    // the first leg, every path laid out before is dropped first. Laid out in parts, the paths
+    // are those laid out whole under the same conditions.
+    void buildUntil(Progress& progress, std::size_t end);
 
     // A position, degrees.
     struct LatLon {
@@ -62,6 +66,17 @@ private:
         // Where the leg's path left off beside it, past its fix, with no turn out of it.
         std::optional<LatLon> leftOff;
     };
+
+public:
+    // Where a layout laid out in parts has got to: the next leg, and what the legs before it
+    // hand on to it.
+    struct Progress {
+        std::size_t next = 0;
+        bool noTurnIn = true;
+        Handover handed;
+    };
+
+private:
     // The course change (degrees, right positive), radius and bounded lead (nm) of a fly-by
     // turn; a whole fly-by when the bound left its lead as it was.
     struct TurnShape {

@@ -1,15 +1,21 @@
 // A stored plan activated in the air, as a crew does it on the CDU: FLIGHT PLAN LIST, the plan
 // from NAV INDEX named by its ends and its fixes typed, FLT PLAN SELECT, ACTIVATE and YES over the
 // route being flown in LNAV. The aircraft turns from where it is onto the new plan and flies it fix
-// by fix, the flight monitor riding along.
+// by fix, the flight monitor riding along. A plan of the most points a plan file holds is flown
+// while its far legs are laid out frame by frame.
 #include "cdu/CduKeyCodes.h"
+#include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/LegPathBuilder.h"
+#include "fms/StoredPlanLibrary.h"
 #include "navdata/GcNav.h"
 #include "support/CduFlight.h"
 #include "support/DrawnPath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -23,28 +29,42 @@ using namespace cdu_key;
 constexpr double kNa1Latitude = 47.4;
 constexpr double kNa1Longitude = 8.1;
 
+constexpr char kPlanName[] = "ZZAD-ZZAB";
+// The route goes round these fixes of the test region again and again.
+const std::vector<std::string> kRound = {"NA1", "P", "Q", "R", "S", "T"};
+
+// The first piece at which two plans' paths part, or the legs' count when they are the same.
+std::size_t firstLegDrawnOtherwise(const FlightPlan& a, const FlightPlan& b) {
+    constexpr double kSameDegrees = 1e-9;
+    const auto same = [](const PathSegment& x, const PathSegment& y) {
+        return x.turnDirection == y.turnDirection &&
+               std::fabs(x.startLatitude - y.startLatitude) < kSameDegrees &&
+               std::fabs(x.startLongitude - y.startLongitude) < kSameDegrees &&
+               std::fabs(x.endLatitude - y.endLatitude) < kSameDegrees &&
+               std::fabs(x.endLongitude - y.endLongitude) < kSameDegrees;
+    };
+    for (std::size_t i = 0; i < a.legCount(); ++i) {
+        const std::vector<PathSegment>& x = a.legs[i].drawnPath();
+        const std::vector<PathSegment>& y = b.legs[i].drawnPath();
+        if (x.size() != y.size() || !std::equal(x.begin(), x.end(), y.begin(), same)) {
+            return i;
+        }
+    }
+    return a.legCount();
+}
+
 class StoredPlanActivationFlight : public CduFlight {
 protected:
     // At 9,000 ft and 230 kt north of ZZAA in ALT and LNAV on the route ZZAA-ZZAE, the plan
     // ZZAD-ZZAB over NA1 and ZZAB stored and made the active one: its first leg, ZZAD to NA1,
     // lies 22 nm west of the aircraft's track.
     void activateStoredPlan() {
-        flight.startInFlight(47.05, 8.0, 9000.0, 0.0, kKnots);
-        openCdu();
-        enterRouteEnds("ZZAA", "ZZAE");
-        ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, "ZZAE"));
-        engageLnav();
-        ASSERT_TRUE(flight.flyUntil(
-            20.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
-            [&] { flight.holdSpeed(kKnots); }));
-        cduKey(kNav);
-        ASSERT_NE(row(1).find("FPL LIST"), std::string::npos) << row(1);
-        lineKey(kL1);
-        typeThenPress("ZZAD-ZZAB", kL1);
+        ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());
+        typeThenPress(kPlanName, kL1);
         typeThenPress("NA1", kL2);
         typeThenPress("ZZAB", kL3);
         lineKey(kR4);
-        ASSERT_EQ(row(2).find("ZZAD-ZZAB"), 0u) << row(2);
+        ASSERT_EQ(row(2).find(kPlanName), 0u) << row(2);
         lineKey(kR1);
         ASSERT_EQ(row(7), "?NO                 YES?");
         lineKey(kR4);
@@ -56,6 +76,65 @@ protected:
         }
         ASSERT_EQ(fixes, (std::vector<std::string>{"NA1", "ZZAB"})) << "the stored route whole";
         ASSERT_TRUE(selectedStoredPlan.name().empty() && selectedStoredPlan.legs.empty());
+    }
+
+    // At 9,000 ft and 230 kt north of ZZAA in ALT and LNAV on the route ZZAA-ZZAE, the FLIGHT
+    // PLAN LIST open.
+    void openPlanListInLnav() {
+        flight.startInFlight(47.05, 8.0, 9000.0, 0.0, kKnots);
+        openCdu();
+        enterRouteEnds("ZZAA", "ZZAE");
+        ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, "ZZAE"));
+        engageLnav();
+        ASSERT_TRUE(flight.flyUntil(
+            20.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
+            [&] { flight.holdSpeed(kKnots); }));
+        cduKey(kNav);
+        ASSERT_NE(row(1).find("FPL LIST"), std::string::npos) << row(1);
+        lineKey(kL1);
+    }
+
+    // The plan ZZAD-ZZAB round the region's fixes, written as the FLIGHT PLAN LIST writes one.
+    void storeLongPlan() {
+        const FlightPlanContext& context = fms().planContext();
+        FlightPlan plan;
+        plan.setName(kPlanName);
+        std::vector<Waypoint> found;
+        fms().navDatabase().searchAirports("ZZAD", found);
+        plan.setOrigin(found.front(), context);
+        found.clear();
+        fms().navDatabase().searchAirports("ZZAB", found);
+        plan.setDestination(found.front(), context);
+        std::vector<Waypoint> round;
+        for (const std::string& ident : kRound) {
+            found.clear();
+            fms().navDatabase().searchWpts(ident, found);
+            if (found.empty()) {
+                fms().navDatabase().searchVors(ident, found);
+            }
+            ASSERT_FALSE(found.empty()) << ident;
+            round.push_back(found.front());
+        }
+        for (std::size_t i = 0; i < StoredPlanLibrary::kMaxPoints; ++i) {
+            FlightPlanLeg leg;
+            leg.wpt = round[i % round.size()];
+            plan.legs.push_back(leg);
+        }
+        ASSERT_TRUE(fms().storedPlans().savePlanFile(plan));
+    }
+
+    // The long plan stored, then read and made the active one in LNAV: its first fix, NA1, lies
+    // 22 nm ahead beside the track.
+    void activateLongPlan() {
+        std::filesystem::create_directories(flight.module.folder.path() / "Orvane" / "CustomDB");
+        ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());
+        ASSERT_NO_FATAL_FAILURE(storeLongPlan());
+        typeThenPress(kPlanName, kL1);
+        lineKey(kR4);
+        ASSERT_EQ(row(2).find(kPlanName), 0u) << row(2);
+        lineKey(kR1);
+        ASSERT_EQ(row(7), "?NO                 YES?");
+        lineKey(kR4);
     }
 
     static constexpr double kKnots = 230.0;
@@ -97,6 +176,56 @@ TEST_F(StoredPlanActivationFlight, JoinsTheActivatedPlanFromWhereTheAircraftIs) 
     EXPECT_TRUE(na1SequencedInLnav);
     EXPECT_LT(nearestNa1, 3.0);
     EXPECT_LT(offPath, 1.0);
+}
+
+// The plan read whole and right is joined from where the aircraft is and flown over NA1 onto P
+// within a mile of the path drawn, while the far legs wait and are laid out in the next frames,
+// as a layout of the whole plan at once would draw them. Laid out whole in the frame of the
+// ACTIVATE key, 10,000 legs took 150 ms, three frames.
+TEST_F(StoredPlanActivationFlight, ALongPlanIsFlownAtOnceAndLaidOutWholeFrameByFrame) {
+    ASSERT_NO_FATAL_FAILURE(activateLongPlan());
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_EQ(plan.org.ident, "ZZAD");
+    ASSERT_EQ(plan.dest.ident, "ZZAB");
+    ASSERT_EQ(plan.legCount(), StoredPlanLibrary::kMaxPoints) << "the stored route whole";
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
+        ASSERT_EQ(plan.legs[i].wpt.ident, kRound[i % kRound.size()]) << "leg " << i;
+    }
+    EXPECT_FALSE(plan.laidOutWhole()) << "the far legs wait";
+    ASSERT_FALSE(plan.legs[plan.activeLeg].drawnPath().empty());
+    ASSERT_FALSE(plan.legs[plan.activeLeg + 1].drawnPath().empty());
+    ASSERT_TRUE(plan.legs.back().drawnPath().empty());
+
+    double offPath = 0.0;
+    bool na1SequencedInLnav = false;
+    const bool onToQ = flight.flyUntil(
+        600.0, [&] { return activeFix() == "Q"; },
+        [&] {
+            flight.holdSpeed(kKnots);
+            na1SequencedInLnav =
+                na1SequencedInLnav ||
+                (activeFix() == "P" && flight.fd().lateralMode() == FdLateralMode::Lnav);
+            offPath = std::max(
+                offPath, distanceFromDrawnPath(plan.legs[plan.activeLeg], latitude(), longitude()));
+        });
+    std::printf("10,000-point stored plan activated in flight: %.2f nm from the drawn path; %s\n",
+                offPath, flight.monitor.summary().c_str());
+    EXPECT_TRUE(onToQ) << "NA1 and P sequenced";
+    EXPECT_TRUE(na1SequencedInLnav);
+    EXPECT_LT(offPath, 1.0);
+
+    ASSERT_TRUE(plan.laidOutWhole());
+    EXPECT_FALSE(plan.legs.back().drawnPath().empty());
+    FlightPlan atOnce = plan;
+    LegPathBuilder::Progress fromTheFirstLeg;
+    LegPathBuilder(atOnce, fms().planContext()).buildUntil(fromTheFirstLeg, atOnce.legCount());
+    EXPECT_EQ(firstLegDrawnOtherwise(plan, atOnce), plan.legCount())
+        << "a leg drawn otherwise than by the whole plan's layout";
+    double lengthAtOnce = 0.0;
+    for (const FlightPlanLeg& leg : atOnce.legs) {
+        lengthAtOnce += leg.pathLength();
+    }
+    EXPECT_NEAR(plan.legStartDistance(plan.legCount()), lengthAtOnce, 1e-6);
 }
 
 } // namespace

@@ -199,13 +199,6 @@ void FlightPlan::findDescentEnd() {
 void FlightPlan::updateTotals() {
     findRouteEnd();
     findDescentEnd();
-    if (legs.empty() || activeLeg > routeEndLeg) {
-        return;
-    }
-    timeToGo = 0.0;
-    for (std::size_t i = activeLeg; i <= routeEndLeg; ++i) {
-        timeToGo += legs[i].legTime;
-    }
 }
 
 void FlightPlan::updateConstraints(const FlightPlanContext& context) {
@@ -228,13 +221,14 @@ void FlightPlan::updateConstraints(const FlightPlanContext& context) {
             leg.vnav.phase = kPhaseNone;
             continue;
         }
-        if (leg.legTime == 0.0 || (i > 0 && !legs[i - 1].vnav.holdsAltitude())) {
+        const double time = legTime(i);
+        if (time == 0.0 || (i > 0 && !legs[i - 1].vnav.holdsAltitude())) {
             leg.vnav.verticalSpeed = 0;
             continue;
         }
         const int32_t previous = i > 0 ? legs[i - 1].vnav.heldAltitude() : org.elevation;
-        const double rate = (static_cast<double>(leg.vnav.heldAltitude()) - previous) /
-                            (leg.legTime / kSecondsPerMinute);
+        const double rate =
+            (static_cast<double>(leg.vnav.heldAltitude()) - previous) / (time / kSecondsPerMinute);
         leg.vnav.verticalSpeed = static_cast<int32_t>(
             std::clamp(std::trunc(rate), -static_cast<double>(kMaxVerticalSpeed),
                        static_cast<double>(kMaxVerticalSpeed)));

@@ -520,8 +520,6 @@ void FlightPlan::clear(const FlightPlanContext& context) {
     planName.clear();
     distanceFlown = 0.0;
     gspd = 250;
-    takeoffEndFuel = 0.0f;
-    predictedEndFuel = 0.0f;
     activeLeg = 0;
 }
 

@@ -146,9 +146,11 @@ TEST(FlightPlanTest, ConstraintUpkeepSetsTheArrivalAndTheVerticalSpeeds) {
     plan.dest.elevation = 432;
     plan.routeEndFound = true;
     plan.routeEndLeg = 3;
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.legTime = 120.0;
+    std::vector<PlannedLeg> twoMinutesEach(plan.legCount());
+    for (PlannedLeg& leg : twoMinutesEach) {
+        leg.prediction.time = 120.0f;
     }
+    plan.setProfile(twoMinutesEach);
     giveAltitude(plan.legs[0], 5000, kPhaseClimb);
     giveAltitude(plan.legs[1], 30000, kPhaseClimb);
     plan.legs[2].vnav.phase = kPhaseDescent;

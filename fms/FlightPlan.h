@@ -152,9 +152,12 @@ public:
     // again.
     bool activeLegSpeedChanged(const FlightPlanContext& context) const;
     // What the last route prediction planned at leg index's fix; where no prediction covers the
-    // leg (none made yet, or the legs changed since in a way it cannot follow), the leg's own
-    // constraints.
+    // leg (none made yet, or the legs changed since in a way it cannot follow), what was entered.
     PlannedLeg planned(std::size_t index) const;
+    // Leg index's constraints as entered (as crossed behind the aircraft) with what follows from
+    // the entries: from the active leg on no phase without an altitude, and the vertical speed
+    // from the previous fix's altitude over the leg's time.
+    PlannedLeg entered(std::size_t index) const;
     // The same for a leg of this plan; a leg of no plan (a scratch copy) has its own constraints.
     PlannedLeg planned(const FlightPlanLeg& leg) const;
     // The route prediction's profile, one entry a leg, replacing the last one whole; an empty

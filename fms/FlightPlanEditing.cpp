@@ -82,7 +82,7 @@ PlannedLeg FlightPlan::planned(std::size_t index) const {
     if (index >= legs.size()) {
         return {};
     }
-    return profile.size() == legs.size() ? profile[index] : PlannedLeg(legs[index].vnav);
+    return profile.size() == legs.size() ? profile[index] : entered(index);
 }
 
 PlannedLeg FlightPlan::planned(const FlightPlanLeg& leg) const {

@@ -91,11 +91,13 @@ public:
     // fix; the leg's distance becomes that from the fix to the present position.
     void setInterceptCourse(double trueCourse, const FlightPlanContext& context);
 
-    // The leg's keys under the prefix ("<prefix>.data", "<prefix>.vnav", ...), with the time,
-    // fuel and cruise mark the plan's last prediction gives it; the temperatures, the path and
-    // the markers are not stored. False when any write failed.
+    // The leg's keys under the prefix ("<prefix>.data", "<prefix>.vnav", ...): its constraints
+    // as the plan takes them from its entries, and the time, fuel and cruise mark the plan's last
+    // prediction gives it; the temperatures, the path and the markers are not stored. False when
+    // any write failed.
     bool save(const Fs9Reader& reader, const StateFile& file, const char* section,
-              const std::string& prefix, const PlannedLeg& planned, double time) const;
+              const std::string& prefix, const PlannedLeg& entered, const PlannedLeg& planned,
+              double time) const;
     // A missing key leaves its fields as they were; the texts are replaced by what is stored. The
     // stored predictions are not read: the next prediction makes them afresh.
     void load(const Fs9Reader& reader, const StateFile& file, const char* section,

@@ -43,10 +43,11 @@ constexpr auto visitLeg = [](auto& fields, auto field) {
 } // namespace
 
 bool FlightPlanLeg::save(const Fs9Reader& reader, const StateFile& file, const char* section,
-                         const std::string& prefix, const PlannedLeg& planned, double time) const {
+                         const std::string& prefix, const PlannedLeg& entered,
+                         const PlannedLeg& planned, double time) const {
     const LegBlobFields<const FlightPlanLeg> fields{*this, time, planned.cruise};
     bool saved = saveRecordBlob<LegBlob>(fields, visitLeg, reader, file, section, prefix + ".data");
-    saved = vnav.save(reader, file, section, prefix + ".vnav") && saved;
+    saved = entered.save(reader, file, section, prefix + ".vnav", entered.verticalSpeed) && saved;
     saved = saveStringField(file, section, (prefix + ".via").c_str(), via) && saved;
     saved = wpt.save(reader, file, section, prefix + ".wpt") && saved;
     saved = src.save(reader, file, section, prefix + ".src") && saved;

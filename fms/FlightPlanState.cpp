@@ -107,7 +107,8 @@ bool FlightPlan::save(const Fs9Reader& reader, const StateFile& file, const char
     int32_t count = static_cast<int32_t>(legs.size());
     saved = reader.saveField(section, intField(prefix + ".legs.count", count), file) && saved;
     for (std::size_t i = 0; i < legs.size(); ++i) {
-        saved = legs[i].save(reader, file, section, legPrefix(prefix, i), planned(i), legTime(i)) &&
+        saved = legs[i].save(reader, file, section, legPrefix(prefix, i), entered(i), planned(i),
+                             legTime(i)) &&
                 saved;
     }
     return saved;

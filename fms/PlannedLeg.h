@@ -51,6 +51,9 @@ struct PlannedLeg : LegConstraints {
     // Feet a prediction passes an at-or-below constraint by before the constraint no longer counts.
     static constexpr int32_t kPredictionMargin = 200;
 
+    // Feet per minute from the previous fix's altitude over the leg's time, where both fixes hold
+    // an altitude and no prediction planned the leg.
+    int32_t verticalSpeed = 0;
     // Feet the flight is expected to cross the fix at; 0 where the prediction does not reach.
     int32_t predictedAltitude = 0;
     // The phase judged from the entered one (the crossed one behind the aircraft), the cruise

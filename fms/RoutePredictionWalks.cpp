@@ -125,6 +125,10 @@ void RoutePredictionWalks::startProfile() {
     planned.reserve(plan.legCount());
     for (const FlightPlanLeg& leg : plan.legs) {
         PlannedLeg& vnav = planned.emplace_back(leg.vnav);
+        // From the active leg on a leg without an altitude has no phase, whatever its entry left.
+        if (!vnav.holdsAltitude() && planned.size() > plan.activeLeg) {
+            vnav.phase = kPhaseNone;
+        }
         if (!vnav.hasAltitude) {
             vnav.kind = 0;
             vnav.altitude = 0;
@@ -137,7 +141,6 @@ void RoutePredictionWalks::startProfile() {
         if (!vnav.pathAngleEntered) {
             vnav.pathAngle = 0.0f;
         }
-        vnav.verticalSpeed = 0;
     }
 }
 

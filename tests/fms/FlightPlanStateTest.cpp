@@ -29,8 +29,8 @@ FlightPlanLeg filledLeg(int seed) {
     leg.windDirection = 250;
     leg.windSpeed = 35;
     leg.manualTermination = true;
-    leg.vnav = {250,  0.72f, 3.25f, 11000, 13000, -1200,       kAltitudeWindow,
-                true, true,  true,  true,  12300, kPhaseClimb, kPhaseDescent};
+    leg.vnav = {250,  0.72f, 3.25f, 11000, 13000,       kAltitudeWindow, true,
+                true, true,  true,  12300, kPhaseClimb, kPhaseDescent};
     // A via that ends in a blank, as a procedure's name may, reads back with its blank.
     leg.via = seed == 1 ? "UL612" : "VORA ";
     leg.src = fix("S");
@@ -118,7 +118,6 @@ void expectSameLeg(const FlightPlanLeg& loaded, const FlightPlanLeg& saved) {
     EXPECT_EQ(loaded.vnav.pathAngle, saved.vnav.pathAngle);
     EXPECT_EQ(loaded.vnav.altitude, saved.vnav.altitude);
     EXPECT_EQ(loaded.vnav.altitude2, saved.vnav.altitude2);
-    EXPECT_EQ(loaded.vnav.verticalSpeed, saved.vnav.verticalSpeed);
     EXPECT_EQ(loaded.vnav.kind, saved.vnav.kind);
     EXPECT_EQ(loaded.vnav.hasAltitude, saved.vnav.hasAltitude);
     EXPECT_EQ(loaded.vnav.hasSpeed, saved.vnav.hasSpeed);

@@ -51,11 +51,11 @@ bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, doub
 
 // The predictions keep the leg's level miles where its descent passes the band in which the
 // speed comes down to the speed limit, and mark there where the slowing down begins.
-bool slowsDownOn(const FlightPlanLeg& leg, float top, float bottom, float slowingAltitude) {
+bool slowsDownOn(const PlannedLeg& leg, float top, float bottom, float slowingAltitude) {
     const bool marked = std::any_of(leg.markers.begin(), leg.markers.end(),
                                     [](const PilotPoint& marker) { return marker.ident.empty(); });
     // A leg down to a constraint slows down at the band too, unless the crew gave its angle.
-    const bool slowsOnLeg = !leg.vnav.hasAltitude || !leg.vnav.pathAngleEntered;
+    const bool slowsOnLeg = !leg.hasAltitude || !leg.pathAngleEntered;
     return marked && slowsOnLeg && bottom <= slowingAltitude && slowingAltitude < top;
 }
 
@@ -123,7 +123,7 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
             const double descending = distanceForAltitudeChange(altitude, end, angle);
             // As in the predictions, a level part too short to fly is no level part.
             if (descending + kShortestLevelPart < legEnd - start) {
-                if (slowsDownOn(leg, altitude, end, slowingAltitude)) {
+                if (slowsDownOn(planned, altitude, end, slowingAltitude)) {
                     const double below = distanceForAltitudeChange(slowingAltitude, end, angle);
                     add({start + descending - below, slowingAltitude});
                     add({legEnd - below, slowingAltitude});

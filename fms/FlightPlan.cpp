@@ -199,13 +199,6 @@ void FlightPlan::findDescentEnd() {
 void FlightPlan::updateTotals() {
     findRouteEnd();
     findDescentEnd();
-    if (legs.empty() || activeLeg > routeEndLeg) {
-        return;
-    }
-    timeToGo = 0.0;
-    for (std::size_t i = activeLeg; i <= routeEndLeg; ++i) {
-        timeToGo += legs[i].legTime;
-    }
 }
 
 void FlightPlan::updateConstraints(const FlightPlanContext& context) {
@@ -219,26 +212,35 @@ void FlightPlan::updateConstraints(const FlightPlanContext& context) {
         }
     }
     for (std::size_t i = activeLeg; i < legs.size(); ++i) {
-        FlightPlanLeg& leg = legs[i];
-        if (!leg.vnav.pathAngleEntered) {
-            leg.vnav.pathAngle = static_cast<float>(context.descentAngle());
+        LegConstraints& vnav = legs[i].vnav;
+        if (!vnav.pathAngleEntered) {
+            vnav.pathAngle = static_cast<float>(context.descentAngle());
         }
-        if (!leg.vnav.holdsAltitude()) {
-            leg.vnav.verticalSpeed = 0;
-            leg.vnav.phase = kPhaseNone;
-            continue;
-        }
-        if (leg.legTime == 0.0 || (i > 0 && !legs[i - 1].vnav.holdsAltitude())) {
-            leg.vnav.verticalSpeed = 0;
-            continue;
-        }
-        const int32_t previous = i > 0 ? legs[i - 1].vnav.heldAltitude() : org.elevation;
-        const double rate = (static_cast<double>(leg.vnav.heldAltitude()) - previous) /
-                            (leg.legTime / kSecondsPerMinute);
-        leg.vnav.verticalSpeed = static_cast<int32_t>(
-            std::clamp(std::trunc(rate), -static_cast<double>(kMaxVerticalSpeed),
-                       static_cast<double>(kMaxVerticalSpeed)));
     }
+}
+
+PlannedLeg FlightPlan::entered(std::size_t index) const {
+    if (index >= legs.size()) {
+        return {};
+    }
+    PlannedLeg leg(legs[index].vnav);
+    if (!leg.holdsAltitude()) {
+        if (index >= activeLeg) {
+            leg.phase = kPhaseNone;
+        }
+        return leg;
+    }
+    const double time = legTime(index);
+    if (time == 0.0 || (index > 0 && !legs[index - 1].vnav.holdsAltitude())) {
+        return leg;
+    }
+    const int32_t previous = index > 0 ? legs[index - 1].vnav.heldAltitude() : org.elevation;
+    const double rate =
+        (static_cast<double>(leg.heldAltitude()) - previous) / (time / kSecondsPerMinute);
+    leg.verticalSpeed =
+        static_cast<int32_t>(std::clamp(std::trunc(rate), -static_cast<double>(kMaxVerticalSpeed),
+                                        static_cast<double>(kMaxVerticalSpeed)));
+    return leg;
 }
 
 void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descentStarted) {

@@ -166,17 +166,32 @@ public:
     // again.
     bool activeLegSpeedChanged(const FlightPlanContext& context) const;
     // What the last route prediction planned at leg index's fix; where no prediction covers the
-    // leg (none made yet, or the legs changed since in a way it cannot follow), the leg's own
-    // constraints.
+    // leg (none made yet, or the legs changed since in a way it cannot follow), what was entered.
     PlannedLeg planned(std::size_t index) const;
+    // Leg index's constraints as entered (as crossed behind the aircraft) with what follows from
+    // the entries: from the active leg on no phase without an altitude, and the vertical speed
+    // from the previous fix's altitude over the leg's time.
+    PlannedLeg entered(std::size_t index) const;
     // The same for a leg of this plan; a leg of no plan (a scratch copy) has its own constraints.
     PlannedLeg planned(const FlightPlanLeg& leg) const;
     // The route prediction's profile, one entry a leg, replacing the last one whole; an empty
     // one withdraws it.
     void setProfile(std::vector<PlannedLeg> planned);
-    // Appends a marker point with the name to the leg where the distance along the route (nm
-    // from the origin along the paths of the legs that end at a fix) falls inside a fix leg.
-    void placeMarker(double distance, const std::string& name);
+    // The time (s) leg index takes: the last prediction's; where it gives none, on a leg ahead,
+    // its drawn path at the speed it is laid out for.
+    double legTime(std::size_t index) const;
+    // Seconds from the active leg to the end of the route-end leg; before the legs are entered,
+    // the great circle to the destination at the plan's ground speed.
+    double timeToGo() const;
+    // Pounds on board the last prediction expects at the end of the legs it covers.
+    float predictedEndFuel() const;
+    // A marker point with the name on the leg where the distance along the route (nm from the
+    // origin along the paths of the legs that end at a fix) falls inside a fix leg.
+    struct RouteMarker {
+        std::size_t leg = 0;
+        PilotPoint point;
+    };
+    std::optional<RouteMarker> markerAt(double distance, const std::string& name) const;
 
     // The plan's keys under the prefix, then its legs under "<prefix>.legs.<index>". False when
     // any write failed.
@@ -199,11 +214,6 @@ public:
     // Nautical miles.
     double totalDistance = 0.0;
     double distanceFlown = 0.0;
-    // Seconds from the active leg to the end of the route-end leg.
-    double timeToGo = 0.0;
-    // Pounds on board predicted at the end of the route: before take-off, and now.
-    float takeoffEndFuel = 0.0f;
-    float predictedEndFuel = 0.0f;
     // Pounds burned on the legs sequenced so far.
     float fuelUsed = 0.0f;
     uint32_t reserved = 0;
@@ -285,7 +295,6 @@ private:
     // One past the last leg the frame needs laid out: the active leg, the legs LNAV turns onto
     // after it and those within the map's largest range ahead.
     std::size_t legsNeededEnd() const;
-    void updateLegTimes();
     // The point at a distance along the leg's path (or along the great circle to its fix).
     void pointAlongLeg(std::size_t index, double along, double& latitude, double& longitude) const;
 

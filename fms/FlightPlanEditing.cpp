@@ -123,7 +123,7 @@ PlannedLeg FlightPlan::planned(std::size_t index) const {
     if (index >= legs.size()) {
         return {};
     }
-    return profile.size() == legs.size() ? profile[index] : PlannedLeg(legs[index].vnav);
+    return profile.size() == legs.size() ? profile[index] : entered(index);
 }
 
 PlannedLeg FlightPlan::planned(const FlightPlanLeg& leg) const {
@@ -557,8 +557,6 @@ void FlightPlan::clear(const FlightPlanContext& context) {
     planName.clear();
     distanceFlown = 0.0;
     gspd = 250;
-    takeoffEndFuel = 0.0f;
-    predictedEndFuel = 0.0f;
     activeLeg = 0;
 }
 

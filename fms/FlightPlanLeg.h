@@ -2,11 +2,10 @@
 
 #include "fms/JoinTurnPath.h"
 #include "fms/LegConstraints.h"
-#include "fms/LegPrediction.h"
 #include "fms/OrbitPattern.h"
 #include "fms/PathSegment.h"
+#include "fms/PlannedLeg.h"
 #include "navdata/HoldingPattern.h"
-#include "navdata/PilotPoint.h"
 #include "navdata/ProcedureTurn.h"
 #include "navdata/TerminalLeg.h"
 #include "navdata/Waypoint.h"
@@ -34,7 +33,7 @@ inline constexpr int32_t kNoWind = -1;
 
 // One leg of a flight plan: the path from the previous fix (or from a start point of its own) to
 // the leg's fix, with the procedure leg it came from, its constraints, an optional hold, orbit or
-// procedure turn, the path pieces LNAV flies and the predictions. Copied by value.
+// procedure turn and the path pieces LNAV flies. Copied by value.
 class FlightPlanLeg {
 public:
     FlightPlanLeg() = default;
@@ -98,11 +97,15 @@ public:
     // fix; the leg's distance becomes that from the fix to the present position.
     void setInterceptCourse(double trueCourse, const FlightPlanContext& context);
 
-    // The leg's keys under the prefix ("<prefix>.data", "<prefix>.vnav", ...); the temperatures,
-    // the path and the markers are not stored. False when any write failed.
+    // The leg's keys under the prefix ("<prefix>.data", "<prefix>.vnav", ...): its constraints
+    // as the plan takes them from its entries, and the time, fuel and cruise mark the plan's last
+    // prediction gives it; the temperatures, the path and the markers are not stored. False when
+    // any write failed.
     bool save(const Fs9Reader& reader, const StateFile& file, const char* section,
-              const std::string& prefix) const;
-    // A missing key leaves its fields as they were; the texts are replaced by what is stored.
+              const std::string& prefix, const PlannedLeg& entered, const PlannedLeg& planned,
+              double time) const;
+    // A missing key leaves its fields as they were; the texts are replaced by what is stored. The
+    // stored predictions are not read: the next prediction makes them afresh.
     void load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& prefix);
 
@@ -115,15 +118,11 @@ public:
     // Knots true: the speed the leg's turns and time are laid out for, which the flight plan
     // alone settles.
     double speed = 250.0;
-    // Seconds.
-    double legTime = 0.0;
     double reserved = -1.0;
     // Pounds burned while the leg was active.
     float fuelUsed = 0.0f;
     bool discontinuity = false;
     bool reservedFlag = false;
-    // The leg ends between the top of climb and the top of descent.
-    bool cruiseLeg = false;
     // The path piece LNAV is flying.
     uint32_t segmentIndex = 0;
     int32_t startKind = kStartFromPreviousFix;
@@ -140,7 +139,6 @@ public:
     HoldingPattern holding;
     ProcedureTurn pcdrTurn;
     TerminalLeg trmLeg;
-    LegPrediction tfd;
     // Degrees Celsius; kNoTemperature or below is not set.
     int32_t temperature = kNoTemperature;
     // Feet; negative is not set.
@@ -153,8 +151,6 @@ public:
     // where it was drawn however often the path is laid out again; not stored, so a leg loaded
     // from a saved flight runs straight from its start point.
     std::optional<JoinStart> aircraftStart;
-    std::vector<PilotPoint> markers;
-
 private:
     // The layout is the path's only writer.
     friend class LegPathBuilder;

@@ -11,18 +11,28 @@ namespace {
 // Bytes 0-7 hold no field: written as 0 and never read.
 using LegBlob = StateBlob<84>;
 
-// The leg's own fields at their offsets in its "data" blob.
-constexpr auto visitLeg = [](auto& leg, auto field) {
+// The "data" blob holds the leg's own fields and, where they have always been, the predicted
+// time and cruise mark, which a load reads into the blob's copy and drops.
+template <class Leg>
+struct LegBlobFields {
+    Leg& leg;
+    double time = 0.0;
+    bool cruise = false;
+};
+
+// The fields at their offsets in the leg's "data" blob.
+constexpr auto visitLeg = [](auto& fields, auto field) {
+    auto& leg = fields.leg;
     field.template operator()<8>(leg.distance);
     field.template operator()<16>(leg.eta);
     field.template operator()<24>(leg.course);
     field.template operator()<32>(leg.speed);
-    field.template operator()<40>(leg.legTime);
+    field.template operator()<40>(fields.time);
     field.template operator()<48>(leg.reserved);
     field.template operator()<56>(leg.fuelUsed);
     field.template operator()<60>(leg.discontinuity);
     field.template operator()<61>(leg.reservedFlag);
-    field.template operator()<62>(leg.cruiseLeg);
+    field.template operator()<62>(fields.cruise);
     field.template operator()<64>(leg.segmentIndex);
     field.template operator()<68>(leg.startKind);
     field.template operator()<72>(leg.windDirection);
@@ -33,9 +43,11 @@ constexpr auto visitLeg = [](auto& leg, auto field) {
 } // namespace
 
 bool FlightPlanLeg::save(const Fs9Reader& reader, const StateFile& file, const char* section,
-                         const std::string& prefix) const {
-    bool saved = saveRecordBlob<LegBlob>(*this, visitLeg, reader, file, section, prefix + ".data");
-    saved = vnav.save(reader, file, section, prefix + ".vnav") && saved;
+                         const std::string& prefix, const PlannedLeg& entered,
+                         const PlannedLeg& planned, double time) const {
+    const LegBlobFields<const FlightPlanLeg> fields{*this, time, planned.cruise};
+    bool saved = saveRecordBlob<LegBlob>(fields, visitLeg, reader, file, section, prefix + ".data");
+    saved = entered.save(reader, file, section, prefix + ".vnav", entered.verticalSpeed) && saved;
     saved = saveStringField(file, section, (prefix + ".via").c_str(), via) && saved;
     saved = wpt.save(reader, file, section, prefix + ".wpt") && saved;
     saved = src.save(reader, file, section, prefix + ".src") && saved;
@@ -43,12 +55,13 @@ bool FlightPlanLeg::save(const Fs9Reader& reader, const StateFile& file, const c
     saved = orbit.save(reader, file, section, prefix + ".orbit") && saved;
     saved = saveProcedureTurn(pcdrTurn, reader, file, section, prefix + ".pcdrTurn") && saved;
     saved = trmLeg.save(reader, file, section, prefix + ".trmLeg") && saved;
-    return tfd.save(reader, file, section, prefix + ".tfd") && saved;
+    return planned.prediction.save(reader, file, section, prefix + ".tfd") && saved;
 }
 
 void FlightPlanLeg::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                          const std::string& prefix) {
-    loadRecordBlob<LegBlob>(*this, visitLeg, reader, file, section, prefix + ".data");
+    LegBlobFields<FlightPlanLeg> fields{*this};
+    loadRecordBlob<LegBlob>(fields, visitLeg, reader, file, section, prefix + ".data");
     vnav.load(reader, file, section, prefix + ".vnav");
     via = loadStringField(file, section, (prefix + ".via").c_str());
     wpt.load(reader, file, section, prefix + ".wpt");
@@ -57,7 +70,6 @@ void FlightPlanLeg::load(const Fs9Reader& reader, const StateFile& file, const c
     orbit.load(reader, file, section, prefix + ".orbit");
     loadProcedureTurn(pcdrTurn, reader, file, section, prefix + ".pcdrTurn");
     trmLeg.load(reader, file, section, prefix + ".trmLeg");
-    tfd.load(reader, file, section, prefix + ".tfd");
 }
 
 } // namespace tavi

@@ -1,5 +1,5 @@
 // The recalculation of a plan: each leg's fix, course, distance, speed and time, then the paths
-// and the totals; and the marker points the predictions place along the route.
+// and the totals; the legs' times; and the marker points the predictions place along the route.
 #include "avionics/AirData.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
@@ -89,7 +89,6 @@ void FlightPlan::recalculate(const FlightPlanContext& context) {
     // Legs may have been added, moved or removed: the speeds kept from before belong to others.
     speedsBeforeLayout.clear();
     totalDistance = 0.0;
-    timeToGo = 0.0;
     if (!hasOriginAndDestination()) {
         return;
     }
@@ -97,16 +96,12 @@ void FlightPlan::recalculate(const FlightPlanContext& context) {
     if (legs.empty()) {
         totalDistance =
             GcNav::distanceBetween(org.latitude, org.longitude, dest.latitude, dest.longitude);
-        if (gspd > 0) {
-            timeToGo = totalDistance / gspd * kSecondsPerHour;
-        }
     } else {
         for (std::size_t i = 0; i < legs.size(); ++i) {
             computeLeg(i, context);
         }
         layOutPaths(context);
-        updateLegTimes();
-    }
+        }
     updateTotals();
     findNextFixLeg(nextFixOffset);
 }
@@ -192,7 +187,6 @@ bool FlightPlan::continueLayout(const FlightPlanContext& context) {
     if (layoutUnderWay->next >= legs.size()) {
         layoutUnderWay.reset();
     }
-    updateLegTimes();
     updateTotals();
     // Predicted while the far legs waited, the route counted them fix to fix.
     recalculated = recalculated || laidOutWhole();
@@ -264,15 +258,38 @@ void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context)
 // Without predictions a leg takes the time its drawn path takes at its speed: timed on the
 // fix-to-fix line, a reversal onto a 12-nm leg (75 nm drawn) was left out of the time to the
 // destination until its leg became the active one, when the time leapt from 13 to 22 minutes.
-void FlightPlan::updateLegTimes() {
-    for (std::size_t i = 0; i < legs.size(); ++i) {
-        FlightPlanLeg& leg = legs[i];
-        if (leg.tfd.time > 0.0f || i < activeLeg) {
-            leg.legTime = leg.tfd.time;
-        } else {
-            leg.legTime = leg.speed > 0.0 ? leg.pathLength() / leg.speed * kSecondsPerHour : 0.0;
-        }
+double FlightPlan::legTime(std::size_t index) const {
+    if (index >= legs.size()) {
+        return 0.0;
     }
+    const double predicted =
+        profile.size() == legs.size() ? static_cast<double>(profile[index].prediction.time) : 0.0;
+    if (predicted > 0.0 || index < activeLeg) {
+        return predicted;
+    }
+    const FlightPlanLeg& leg = legs[index];
+    return leg.speed > 0.0 ? leg.pathLength() / leg.speed * kSecondsPerHour : 0.0;
+}
+
+double FlightPlan::timeToGo() const {
+    if (!hasOriginAndDestination()) {
+        return 0.0;
+    }
+    if (legs.empty()) {
+        return gspd > 0 ? totalDistance / gspd * kSecondsPerHour : 0.0;
+    }
+    double time = 0.0;
+    for (std::size_t i = activeLeg; i <= routeEndLeg && i < legs.size(); ++i) {
+        time += legTime(i);
+    }
+    return time;
+}
+
+float FlightPlan::predictedEndFuel() const {
+    const std::size_t last = descentEndFound ? descentEndLeg : routeEndLeg;
+    return profile.size() == legs.size() && last < profile.size()
+               ? profile[last].prediction.fuelRemaining
+               : 0.0f;
 }
 
 // The turns and the time of a leg are built for the speed it will be flown at: a path built for
@@ -392,7 +409,6 @@ bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
     }
     speedsBeforeLayout = std::move(before);
     layOutPaths(context);
-    updateLegTimes();
     return true;
 }
 
@@ -466,9 +482,10 @@ double FlightPlan::procedureLimitedSpeed(const FlightPlanLeg& leg, double speed,
     return speed;
 }
 
-void FlightPlan::placeMarker(double distance, const std::string& name) {
+std::optional<FlightPlan::RouteMarker> FlightPlan::markerAt(double distance,
+                                                            const std::string& name) const {
     if (distance < 0.0) {
-        return;
+        return std::nullopt;
     }
     double legStart = 0.0;
     for (std::size_t i = 0; i < legs.size(); ++i) {
@@ -484,14 +501,14 @@ void FlightPlan::placeMarker(double distance, const std::string& name) {
         const double along = distance - legStart;
         const double fraction = length > 0.0 ? along / length : 0.0;
         if (fraction <= 0.0 || fraction >= 1.0 || !leg.isFixLeg()) {
-            return;
+            return std::nullopt;
         }
-        PilotPoint marker;
-        marker.ident = name;
-        pointAlongLeg(i, along, marker.latitude, marker.longitude);
-        legs[i].markers.push_back(marker);
-        return;
+        RouteMarker marker{i, {}};
+        marker.point.ident = name;
+        pointAlongLeg(i, along, marker.point.latitude, marker.point.longitude);
+        return marker;
     }
+    return std::nullopt;
 }
 
 void FlightPlan::pointAlongLeg(std::size_t index, double along, double& latitude,

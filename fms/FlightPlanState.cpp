@@ -15,17 +15,29 @@ namespace {
 // Bytes 0-7 hold no field: written as 0 and never read.
 using PlanBlob = StateBlob<72>;
 
-// The plan's own fields at their offsets in its "data" blob.
-constexpr auto visitPlan = [](auto& plan, auto field) {
+// The "data" blob holds the plan's own fields and, where they have always been, the time to go
+// and the end fuel predicted (before take-off, and now), which a load reads into the blob's copy
+// and drops.
+template <class Plan>
+struct PlanBlobFields {
+    Plan& plan;
+    double timeToGo = 0.0;
+    float takeoffEndFuel = 0.0f;
+    float endFuel = 0.0f;
+};
+
+// The fields at their offsets in the plan's "data" blob.
+constexpr auto visitPlan = [](auto& fields, auto field) {
+    auto& plan = fields.plan;
     field.template operator()<8>(plan.gspd);
     field.template operator()<12>(plan.activeLeg);
     field.template operator()<16>(plan.routeEndLeg);
     field.template operator()<20>(plan.descentEndLeg);
     field.template operator()<24>(plan.totalDistance);
     field.template operator()<32>(plan.distanceFlown);
-    field.template operator()<40>(plan.timeToGo);
-    field.template operator()<48>(plan.takeoffEndFuel);
-    field.template operator()<52>(plan.predictedEndFuel);
+    field.template operator()<40>(fields.timeToGo);
+    field.template operator()<48>(fields.takeoffEndFuel);
+    field.template operator()<52>(fields.endFuel);
     field.template operator()<56>(plan.fuelUsed);
     field.template operator()<60>(plan.reserved);
     field.template operator()<64>(plan.recalculated);
@@ -79,8 +91,11 @@ void keepIndexesWithinLegs(FlightPlan& plan) {
 
 bool FlightPlan::save(const Fs9Reader& reader, const StateFile& file, const char* section,
                       const std::string& prefix) const {
+    // The end fuel before take-off is no figure of the plan and its aircraft now: it is
+    // written as nothing.
+    const PlanBlobFields<const FlightPlan> fields{*this, timeToGo(), 0.0f, predictedEndFuel()};
     bool saved =
-        saveRecordBlob<PlanBlob>(*this, visitPlan, reader, file, section, prefix + ".data");
+        saveRecordBlob<PlanBlob>(fields, visitPlan, reader, file, section, prefix + ".data");
     saved = org.save(reader, file, section, prefix + ".org") && saved;
     saved = dest.save(reader, file, section, prefix + ".dest") && saved;
     saved = orgRwy.save(reader, file, section, prefix + ".orgRwy") && saved;
@@ -92,7 +107,9 @@ bool FlightPlan::save(const Fs9Reader& reader, const StateFile& file, const char
     int32_t count = static_cast<int32_t>(legs.size());
     saved = reader.saveField(section, intField(prefix + ".legs.count", count), file) && saved;
     for (std::size_t i = 0; i < legs.size(); ++i) {
-        saved = legs[i].save(reader, file, section, legPrefix(prefix, i)) && saved;
+        saved = legs[i].save(reader, file, section, legPrefix(prefix, i), entered(i), planned(i),
+                             legTime(i)) &&
+                saved;
     }
     return saved;
 }
@@ -121,7 +138,8 @@ bool FlightPlan::load(const Fs9Reader& reader, const StateFile& file, const char
 
 void FlightPlan::loadKeys(const Fs9Reader& reader, const StateFile& file, const char* section,
                           const std::string& prefix, std::vector<std::string>* damaged) {
-    loadRecordBlob<PlanBlob>(*this, visitPlan, reader, file, section, prefix + ".data");
+    PlanBlobFields<FlightPlan> fields{*this};
+    loadRecordBlob<PlanBlob>(fields, visitPlan, reader, file, section, prefix + ".data");
     org.load(reader, file, section, prefix + ".org");
     dest.load(reader, file, section, prefix + ".dest");
     orgRwy.load(reader, file, section, prefix + ".orgRwy");

@@ -681,7 +681,7 @@ void Fms::updateLegEtas() {
     double eta = utcTimeOfDay() + timeToActiveFix(*this, lnav.state);
     plan.legs[plan.activeLeg].eta = eta;
     for (std::size_t index = plan.activeLeg + 1; index < plan.legCount(); ++index) {
-        eta += legFlyingTime(plan.legs[index]);
+        eta += legFlyingTime(index);
         plan.legs[index].eta = eta;
     }
 }
@@ -702,10 +702,12 @@ void Fms::checkBaroSet() {
     }
 }
 
-double Fms::legFlyingTime(const FlightPlanLeg& leg) const {
+double Fms::legFlyingTime(std::size_t index) const {
+    const FlightPlan& plan = activeFlightPlan;
     if (perfInit.initialised) {
-        return leg.tfd.time;
+        return plan.planned(index).prediction.time;
     }
+    const FlightPlanLeg& leg = plan.legs[index];
     // Standing still gives no arrival time to divide out: the leg's planned speed stands in.
     const double groundSpeed = gps ? gps->groundSpeed : 0.0;
     const double speed = groundSpeed > 0.0 ? groundSpeed : leg.speed;

@@ -388,7 +388,7 @@ private:
     void removeTemporaryPilotPoints();
     void showExpansionOutcome(const ProcedureExpansionOutcome& outcome, int32_t& reviewPageCount);
     // Seconds to fly a leg after the active one.
-    double legFlyingTime(const FlightPlanLeg& leg) const;
+    double legFlyingTime(std::size_t index) const;
     void log(std::string_view line) const;
     void runUnpoweredFrame();
     void updateHeadingReference(double latitude);

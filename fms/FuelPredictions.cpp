@@ -21,7 +21,6 @@ constexpr int32_t kMaxSpeedCruise = 2;
 // A step climb needs this much cruise (nm) after the step point.
 constexpr double kShortestStepCruise = 100.0;
 constexpr int kLongestStepSearchMinutes = 24 * 60;
-constexpr const char* kStepClimbMarker = "BOSC";
 
 } // namespace
 
@@ -200,7 +199,6 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
         perfInit.predictStepClimb = true;
         perfInit.prediction = predict();
         perfInit.predictStepClimb = false;
-        plan.placeMarker(perfInit.stepDistance, kStepClimbMarker);
     }
     if (!inputs.airborne || !wasConfirmed) {
         perfInit.departurePrediction = perfInit.prediction;

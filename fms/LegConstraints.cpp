@@ -12,15 +12,24 @@ namespace {
 // then stands for it.
 using LegConstraintsBlob = StateBlob<44>;
 
-// The constraints' fields at their offsets in their blob.
-constexpr auto visitConstraints = [](auto& vnav, auto field) {
+// The blob holds the constraints and the vertical speed to the fix, which a load reads into the
+// blob's copy and drops.
+template <class Constraints>
+struct ConstraintsBlobFields {
+    Constraints& vnav;
+    int32_t verticalSpeed = 0;
+};
+
+// The fields at their offsets in the blob.
+constexpr auto visitConstraints = [](auto& fields, auto field) {
+    auto& vnav = fields.vnav;
     field.template operator()<0>(vnav.speed);
     field.template operator()<4>(vnav.mach);
     field.template operator()<8>(vnav.pathAngle);
     field.template operator()<12>(vnav.altitude);
     field.template operator()<16>(vnav.altitude2);
     field.template operator()<20>(vnav.crossedAltitude);
-    field.template operator()<24>(vnav.verticalSpeed);
+    field.template operator()<24>(fields.verticalSpeed);
     field.template operator()<28>(vnav.kind);
     field.template operator()<32>(vnav.hasAltitude);
     field.template operator()<33>(vnav.hasSpeed);
@@ -33,13 +42,15 @@ constexpr auto visitConstraints = [](auto& vnav, auto field) {
 } // namespace
 
 bool LegConstraints::save(const Fs9Reader& reader, const StateFile& file, const char* section,
-                          const std::string& key) const {
-    return saveRecordBlob<LegConstraintsBlob>(*this, visitConstraints, reader, file, section, key);
+                          const std::string& key, int32_t verticalSpeed) const {
+    const ConstraintsBlobFields<const LegConstraints> fields{*this, verticalSpeed};
+    return saveRecordBlob<LegConstraintsBlob>(fields, visitConstraints, reader, file, section, key);
 }
 
 void LegConstraints::load(const Fs9Reader& reader, const StateFile& file, const char* section,
                           const std::string& key) {
-    loadRecordBlob<LegConstraintsBlob>(*this, visitConstraints, reader, file, section, key);
+    ConstraintsBlobFields<LegConstraints> fields{*this};
+    loadRecordBlob<LegConstraintsBlob>(fields, visitConstraints, reader, file, section, key);
 }
 
 } // namespace tavi

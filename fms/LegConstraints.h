@@ -22,10 +22,11 @@ inline constexpr uint32_t kPhaseDescent = 2;
 // The speed and altitude constraints of a leg as entered, by the crew or a procedure, and the
 // crossing recorded at sequencing. A record of zeros means no constraint.
 struct LegConstraints {
-    // Writes the record as one blob under the key; false when the write failed.
+    // Writes the record as one blob under the key, with the vertical speed (ft/min) to the fix
+    // where the blob has always held it; false when the write failed.
     bool save(const Fs9Reader& reader, const StateFile& file, const char* section,
-              const std::string& key) const;
-    // A missing key leaves the record as it was.
+              const std::string& key, int32_t verticalSpeed) const;
+    // A missing key leaves the record as it was; the stored vertical speed is not read.
     void load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& key);
 
@@ -45,8 +46,6 @@ struct LegConstraints {
     int32_t altitude = 0;
     // Upper bound of a window.
     int32_t altitude2 = 0;
-    // Feet per minute from the previous leg's altitude over the leg time.
-    int32_t verticalSpeed = 0;
     uint32_t kind = 0;
     bool hasAltitude = false;
     bool hasSpeed = false;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "fms/LegConstraints.h"
+#include "fms/LegPrediction.h"
+#include "navdata/PilotPoint.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +15,9 @@ inline constexpr int32_t kNoAltitudeConstraint = 100000;
 
 // What the route prediction plans at a leg's fix: the leg's constraints as entered (as crossed
 // behind the aircraft), on a leg without one the working altitude and kind the profile keeps
-// there, the path angle it descends at, and the altitude and phase it expects the flight to
-// cross the fix in. Made afresh by every prediction from the plan and its entries; never stored.
+// there, the path angle it descends at, the altitude and phase it expects the flight to cross the
+// fix in, and the time and fuel the leg takes with the points it marks along it. Made afresh by
+// every prediction from the plan and its entries; never kept in the leg's record.
 struct PlannedLeg : LegConstraints {
     PlannedLeg() = default;
     explicit PlannedLeg(const LegConstraints& entered) : LegConstraints(entered) {}
@@ -48,11 +51,21 @@ struct PlannedLeg : LegConstraints {
     // Feet a prediction passes an at-or-below constraint by before the constraint no longer counts.
     static constexpr int32_t kPredictionMargin = 200;
 
+    // Feet per minute from the previous fix's altitude over the leg's time, where both fixes hold
+    // an altitude and no prediction planned the leg.
+    int32_t verticalSpeed = 0;
     // Feet the flight is expected to cross the fix at; 0 where the prediction does not reach.
     int32_t predictedAltitude = 0;
     // The phase judged from the entered one (the crossed one behind the aircraft), the cruise
     // altitude and where the climb and the descent fall.
     uint32_t predictedPhase = kPhaseNone;
+    // From the aircraft on: the time, fuel and distance of the leg and the fuel on board at its
+    // fix; nothing of a leg behind the aircraft but its distance.
+    LegPrediction prediction;
+    // The leg ends between the top of climb and the top of descent.
+    bool cruise = false;
+    // The tops of climb and descent and where the descent slows down, in their order along the leg.
+    std::vector<PilotPoint> markers;
 };
 
 // Both follow the phases the profile judges.

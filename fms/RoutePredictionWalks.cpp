@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace tavi {
 
@@ -94,7 +95,7 @@ std::size_t predictedLegCount(const FlightPlan& plan) {
     return std::min<std::size_t>(last + 1, plan.legCount());
 }
 
-RoutePredictionWalks::RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf,
+RoutePredictionWalks::RoutePredictionWalks(const FlightPlan& plan, const FmsPerf& perf,
                                            const PlanSpeedSchedule& schedule,
                                            const PerfInit& perfInit, const Setting& setting)
     : plan(plan), perf(perf), schedule(schedule), perfInit(perfInit), setting(setting),
@@ -124,6 +125,10 @@ void RoutePredictionWalks::startProfile() {
     planned.reserve(plan.legCount());
     for (const FlightPlanLeg& leg : plan.legs) {
         PlannedLeg& vnav = planned.emplace_back(leg.vnav);
+        // From the active leg on a leg without an altitude has no phase, whatever its entry left.
+        if (!vnav.holdsAltitude() && planned.size() > plan.activeLeg) {
+            vnav.phase = kPhaseNone;
+        }
         if (!vnav.hasAltitude) {
             vnav.kind = 0;
             vnav.altitude = 0;
@@ -136,7 +141,6 @@ void RoutePredictionWalks::startProfile() {
         if (!vnav.pathAngleEntered) {
             vnav.pathAngle = 0.0f;
         }
-        vnav.verticalSpeed = 0;
     }
 }
 
@@ -425,7 +429,6 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         if (fill && routeDistance >= tocDistance) {
             break;
         }
-        FlightPlanLeg& leg = plan.legs[i];
         PlannedLeg& vnav = planned[i];
         const float legDistance = pathMiles[i];
         const bool endsBeforeToc = routeDistance + legDistance <= tocDistance;
@@ -474,7 +477,7 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         if (fill) {
             notePace(i, routeDistance, part);
             part.distance = flown + std::max(d, 0.0f);
-            leg.tfd += part;
+            vnav.prediction += part;
             if (routeDistance <= tocDistance) {
                 vnav.predictedPhase = kPhaseClimb;
             }
@@ -799,7 +802,6 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
     float altitude = climbAltitude;
     float routeDistance = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
-        FlightPlanLeg& leg = plan.legs[i];
         const float legEnd = routeDistance + pathMiles[i];
         if (legEnd <= tocDistance) {
             routeDistance = legEnd;
@@ -850,7 +852,7 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
         }
         notePace(i, end, part);
         part.distance = end - start;
-        leg.tfd += part;
+        planned[i].prediction += part;
         routeDistance = legEnd;
     }
 }
@@ -982,7 +984,6 @@ void RoutePredictionWalks::predictDescentLegs(float cruiseAltitude, float todDis
     float routeDistance = 0.0f;
     std::vector<LegPrediction> pieces;
     for (std::size_t i = 0; i < count; ++i) {
-        FlightPlanLeg& leg = plan.legs[i];
         const float legEnd = routeDistance + pathMiles[i];
         if (legEnd <= todDistance) {
             routeDistance = legEnd;
@@ -1003,8 +1004,8 @@ void RoutePredictionWalks::predictDescentLegs(float cruiseAltitude, float todDis
         part.fuel = std::max(part.fuel - behind.fuel, 0.0f);
         weight += behind.fuel;
         part.distance = legEnd - start;
-        leg.tfd += part;
         PlannedLeg& vnav = planned[i];
+        vnav.prediction += part;
         altitude = feet(vnav.predictedAltitude);
         vnav.predictedPhase = kPhaseDescent;
         routeDistance = legEnd;
@@ -1057,7 +1058,7 @@ void RoutePredictionWalks::predictDescentLeg(std::size_t index, float& altitude,
         const float band = feet(perfInit.altLim) + kScheduleDescentLimitBand;
         const LegPrediction belowBand = descent(band, bottom, vnav.pathAngle, weight, index,
                                                 legEnd - descending, descending, false);
-        plan.placeMarker(legEnd - belowBand.distance, "");
+        placeMarker(legEnd - belowBand.distance, "");
     }
 }
 
@@ -1115,7 +1116,7 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
             // The descent flies the last miles of the leg, level before it.
             const float band = feet(perfInit.altLim) + kScheduleDescentLimitBand;
             const float share = std::min((from - band) / (from - target), 1.0f);
-            plan.placeMarker(legEnd - descending + share * descending, "");
+            placeMarker(legEnd - descending + share * descending, "");
         }
         if (!made) {
             // A constraint too steep to reach shows the altitude that can be made there, and
@@ -1158,7 +1159,7 @@ void RoutePredictionWalks::predictSlowingDown(std::size_t index, float altitude,
     // after its top and leave the slowing down to a path the aircraft cannot fly at idle.
     take(part, descent(altitude, band, angle, weight, index, legEnd - distance, toGo, false),
          weight);
-    plan.placeMarker(legEnd - below - slowing, "");
+    placeMarker(legEnd - below - slowing, "");
     take(part, level(band, weight, index, slowing, legEnd - below - slowing), weight);
     if (slowing > kShortestLevelPart && below > kShortestFinalDescent) {
         placeTopOfDescent(legEnd - below, band);
@@ -1173,8 +1174,14 @@ void RoutePredictionWalks::predictSlowingDown(std::size_t index, float altitude,
 
 void RoutePredictionWalks::placeTopOfDescent(float distance, float altitude) {
     const FmsParser parser(perfInit.transAlt);
-    plan.placeMarker(distance, kTopOfDescentPrefix + FmsParser::trimLeft(parser.formatAltitude(
-                                                         truncatedFeet(altitude))));
+    placeMarker(distance, kTopOfDescentPrefix +
+                              FmsParser::trimLeft(parser.formatAltitude(truncatedFeet(altitude))));
+}
+
+void RoutePredictionWalks::placeMarker(double distance, const std::string& name) {
+    if (const std::optional<FlightPlan::RouteMarker> marker = plan.markerAt(distance, name)) {
+        planned[marker->leg].markers.push_back(marker->point);
+    }
 }
 
 // A leg down to a constraint through the speed limit's band was laid out on one slope from fix

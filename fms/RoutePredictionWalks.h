@@ -7,6 +7,7 @@
 #include "fms/RoutePace.h"
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,8 +43,9 @@ public:
         PerfConditions conditions;
     };
 
-    RoutePredictionWalks(FlightPlan& plan, const FmsPerf& perf, const PlanSpeedSchedule& schedule,
-                         const PerfInit& perfInit, const Setting& setting);
+    RoutePredictionWalks(const FlightPlan& plan, const FmsPerf& perf,
+                         const PlanSpeedSchedule& schedule, const PerfInit& perfInit,
+                         const Setting& setting);
 
     // Nautical miles from the origin to where the cruise altitude is reached; the altitude where
     // the walk ended.
@@ -58,8 +60,13 @@ public:
                            float& weight, float climbAltitude);
     void predictDescentLegs(float cruiseAltitude, float todDistance, float& weight,
                             float descentAltitude);
+    // Adds a point with the name to the profile's leg where the distance along the route (nm)
+    // falls inside a fix leg.
+    void placeMarker(double distance, const std::string& name);
     // The flight the fills laid out, from the aircraft on.
     const RoutePace& pace() const { return predictedPace; }
+    // What the walks planned at every leg's fix so far.
+    const std::vector<PlannedLeg>& profile() const { return planned; }
     // What the walks planned at every leg's fix, handed over once the fills are done.
     std::vector<PlannedLeg> takeProfile() { return std::move(planned); }
 
@@ -187,7 +194,7 @@ private:
     LegPrediction level(float altitude, float weight, std::size_t index, float distance,
                         float from) const;
 
-    FlightPlan& plan;
+    const FlightPlan& plan;
     const FmsPerf& perf;
     const PlanSpeedSchedule& schedule;
     const PerfInit& perfInit;

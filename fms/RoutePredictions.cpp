@@ -24,6 +24,8 @@ constexpr float kReserveSpeed = 195.0f;
 constexpr float kDiversionDistance = 200.0f;
 constexpr float kHoldingDistance = 97.5f;
 constexpr double kDecelerationMilesPerKnot = 0.1;
+// Where a planned step climb begins.
+constexpr const char* kStepClimbMarker = "BOSC";
 
 // Nautical miles of level flight the descent keeps above the speed-limit altitude to slow down
 // to the speed limit, a tenth of a mile for every knot above it.
@@ -39,15 +41,6 @@ float decelerationAllowance(const PerfInit& perfInit, const SpeedPair& descent) 
     return speed > limit ? static_cast<float>((speed - limit) * kDecelerationMilesPerKnot) : 0.0f;
 }
 
-// The legs' times, fuel, cruise marks and markers start afresh.
-void resetLegPredictions(FlightPlan& plan) {
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.tfd = {};
-        leg.cruiseLeg = false;
-        leg.markers.clear();
-    }
-}
-
 // A route with both ends, an end found and the active leg not past it.
 bool isPredictable(const FlightPlan& plan) {
     return plan.hasOriginAndDestination() && plan.routeEndFound &&
@@ -55,10 +48,11 @@ bool isPredictable(const FlightPlan& plan) {
 }
 
 // The time and fuel of the legs from the active one on.
-LegPrediction sumFromActiveLeg(const FlightPlan& plan, std::size_t count) {
+LegPrediction sumFromActiveLeg(const FlightPlan& plan, const std::vector<PlannedLeg>& profile,
+                               std::size_t count) {
     LegPrediction sum;
     for (std::size_t i = plan.activeLeg; i < count; ++i) {
-        sum += plan.legs[i].tfd;
+        sum += profile[i].prediction;
     }
     return sum;
 }
@@ -183,12 +177,11 @@ RoutePredictionWalks::Setting RoutePredictions::walkSetting(float cruiseAltitude
     return setting;
 }
 
-float RoutePredictions::reachableCruiseAltitude(FlightPlan& plan, float cruiseAltitude,
+float RoutePredictions::reachableCruiseAltitude(const FlightPlan& plan, float cruiseAltitude,
                                                 const Inputs& inputs) const {
     if (!isPredictable(plan)) {
         return cruiseAltitude;
     }
-    resetLegPredictions(plan);
     RoutePredictionWalks walks(plan, perf, schedule, *inputs.perfInit,
                                walkSetting(cruiseAltitude, inputs));
     return fitCruiseAltitude(walks, plan, cruiseAltitude).cruiseAltitude;
@@ -216,7 +209,6 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
                                   : static_cast<float>(perfInit.fuelWeight - perfInit.toFuel);
     PerfConditions conditions = conditionsFor(perfInit, cruiseAltitude);
     const std::size_t count = predictedLegCount(plan);
-    resetLegPredictions(plan);
     RoutePredictionWalks walks(plan, perf, schedule, perfInit, walkSetting(cruiseAltitude, inputs));
     Profile profile = fitCruiseAltitude(walks, plan, cruiseAltitude);
     // A route too short for any climb and descent descends where its climb ends, from the
@@ -232,16 +224,25 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     float weight = grossWeight;
     float predictedCruiseAltitude = profile.cruiseAltitude;
     walks.predictClimbLegs(predictedCruiseAltitude, profile.tocDistance, weight);
-    const LegPrediction toToc = sumFromActiveLeg(plan, count);
+    const LegPrediction toToc = sumFromActiveLeg(plan, walks.profile(), count);
     walks.predictCruiseLegs(predictedCruiseAltitude, profile.tocDistance, profile.todDistance,
                             weight, profile.climbAltitude);
-    const LegPrediction toTod = sumFromActiveLeg(plan, count);
+    const LegPrediction toTod = sumFromActiveLeg(plan, walks.profile(), count);
     walks.predictDescentLegs(predictedCruiseAltitude, profile.todDistance, weight,
                              profile.descentAltitude);
     if (pace) {
         *pace = walks.pace();
     }
-    plan.setProfile(walks.takeProfile());
+    if (!perfInit.cruiseReached && !perfInit.climbDone) {
+        walks.placeMarker(profile.tocDistance, "TOC");
+    }
+    if (!perfInit.descentStarted) {
+        walks.placeMarker(profile.todDistance, "TOD");
+    }
+    if (perfInit.predictStepClimb) {
+        walks.placeMarker(perfInit.stepDistance, kStepClimbMarker);
+    }
+    std::vector<PlannedLeg> planned = walks.takeProfile();
     result[PerfPrediction::TocTime] = toToc.time;
     result[PerfPrediction::TocFuel] = toToc.fuel;
     result[PerfPrediction::TodTime] = toTod.time;
@@ -250,18 +251,19 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     LegPrediction total;
     double routeDistance = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
-        FlightPlanLeg& leg = plan.legs[i];
+        LegPrediction& leg = planned[i].prediction;
         // The legs already flown keep their distance; their time and fuel are behind.
         if (i < plan.activeLeg) {
-            leg.tfd.time = 0.0f;
-            leg.tfd.fuel = 0.0f;
+            leg.time = 0.0f;
+            leg.fuel = 0.0f;
         }
-        total += leg.tfd;
-        leg.tfd.fuelRemaining = soundFuel(fuelOnBoard - total.fuel);
-        leg.legTime = leg.tfd.time;
-        routeDistance += leg.pathLength();
-        leg.cruiseLeg = routeDistance > profile.tocDistance && routeDistance <= profile.todDistance;
+        total += leg;
+        leg.fuelRemaining = soundFuel(fuelOnBoard - total.fuel);
+        routeDistance += plan.legs[i].pathLength();
+        planned[i].cruise =
+            routeDistance > profile.tocDistance && routeDistance <= profile.todDistance;
     }
+    plan.setProfile(std::move(planned));
 
     result[PerfPrediction::TocDistance] = profile.tocDistance;
     result[PerfPrediction::TocFuelOnBoard] =
@@ -277,18 +279,6 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     result[PerfPrediction::LandingWeight] = grossWeight - required;
     result[PerfPrediction::ReserveFuel] =
         reserveFuel(plan, inputs, result[PerfPrediction::LandingWeight], conditions, descentAngle);
-
-    plan.timeToGo = total.time;
-    plan.predictedEndFuel = soundFuel(fuelOnBoard - total.fuel);
-    if (!inputs.airborne) {
-        plan.takeoffEndFuel = plan.predictedEndFuel;
-    }
-    if (!perfInit.cruiseReached && !perfInit.climbDone) {
-        plan.placeMarker(profile.tocDistance, "TOC");
-    }
-    if (!perfInit.descentStarted) {
-        plan.placeMarker(profile.todDistance, "TOD");
-    }
     return result;
 }
 

@@ -15,9 +15,10 @@ struct PerfInit;
 
 // The performance prediction of a whole route with the learned tables: it fits the cruise
 // altitude between the climb from the origin and the descent to the destination, both shaped by
-// the altitude constraints, fills every leg's time, fuel, fuel on board and distance from the
+// the altitude constraints, plans every leg's time, fuel, fuel on board and distance from the
 // active leg on, marks the cruise legs, the predicted crossing altitudes, "TOC", "TOD" and the
-// intermediate tops of descent, and sums the route into a PerfPrediction.
+// intermediate tops of descent, and sums the route into a PerfPrediction. The plan's legs stay as
+// they are: what it predicts is handed to the plan whole as its profile.
 class RoutePredictions {
 public:
     struct Inputs {
@@ -50,7 +51,7 @@ public:
     // the aircraft is and still come down from before its end; the one asked for when the
     // route cannot be predicted. The profile it walks is its own: the plan keeps the last
     // prediction's.
-    float reachableCruiseAltitude(FlightPlan& plan, float cruiseAltitude,
+    float reachableCruiseAltitude(const FlightPlan& plan, float cruiseAltitude,
                                   const Inputs& inputs) const;
 
 private:

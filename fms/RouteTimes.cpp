@@ -47,10 +47,10 @@ std::optional<double> activeLegPace(const Fms& fms, const LnavState& lnav) {
         }
         return std::nullopt;
     }
-    const FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
-    const double length = active.pathLength();
+    const FlightPlan& plan = activeFlightPlan;
+    const double length = plan.legs[plan.activeLeg].pathLength();
     if (length > 0.0) {
-        return active.legTime / length;
+        return plan.legTime(plan.activeLeg) / length;
     }
     return std::nullopt;
 }
@@ -60,8 +60,8 @@ std::optional<double> activeLegPace(const Fms& fms, const LnavState& lnav) {
 // where the leg's drawn path is longer than that length (a late turn round onto a short leg), and
 // counted the part flown twice.
 double timeBeyondActiveLeg(const Fms& fms, const LnavState& lnav, double predictedTime) {
-    const FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
-    return timeToActiveFix(fms, lnav) + std::max(predictedTime - active.legTime, 0.0);
+    const FlightPlan& plan = activeFlightPlan;
+    return timeToActiveFix(fms, lnav) + std::max(predictedTime - plan.legTime(plan.activeLeg), 0.0);
 }
 
 } // namespace
@@ -115,7 +115,7 @@ double timeToActiveFix(const Fms& fms, const LnavState& lnav) {
         return alongThePace(*pace, fms, lnav, activeLegEnd(activeFlightPlan)).time;
     }
     if (!fms.airborne) {
-        return activeFlightPlan.legs[activeFlightPlan.activeLeg].legTime;
+        return activeFlightPlan.legTime(activeFlightPlan.activeLeg);
     }
     if (const std::optional<double> pace = activeLegPace(fms, lnav)) {
         return *pace * distanceToActiveFix(fms, lnav);

@@ -228,7 +228,8 @@ void ActiveFlightPlanPage::drawLegLabel(const FlightPlan& plan, const FlightPlan
                    false);
     s.putTextRight(row + 1, kLegTimeEnd,
                    fms.airborne ? FmsParser::formatClockTime(leg.eta) + "Z"
-                                : FmsParser::formatElapsedTime(leg.legTime),
+                                : FmsParser::formatElapsedTime(
+                                      plan.legTime(static_cast<std::size_t>(absoluteLine - 1))),
                    CduColour::Green, false, false);
 }
 

@@ -252,7 +252,7 @@ double FlightPhasePages::timeToBottomOfDescent(std::size_t bottom) const {
     const FlightPlan& plan = activeFlightPlan;
     double predicted = 0.0;
     for (std::size_t i = plan.activeLeg; i <= bottom; ++i) {
-        predicted += plan.legs[i].legTime;
+        predicted += plan.legTime(i);
     }
     const LnavState* lnav = fms.lnavState();
     // As CLIMB and PROGRESS count: from the aircraft at the predicted pace.
@@ -288,7 +288,8 @@ void FlightPhasePages::drawDescent() const {
                   CduColour::Cyan);
     putGreen(screen, 6, 1, FmsParser::formatDistance(distanceToBottomOfDescent(b)));
     valueEndingAt(screen, 6, 22,
-                  FmsParser::formatThousands(bottom.tfd.fuelRemaining, fms.fuelUseKg),
+                  FmsParser::formatThousands(activeFlightPlan.planned(b).prediction.fuelRemaining,
+                                             fms.fuelUseKg),
                   CduColour::Green);
 }
 

@@ -87,7 +87,7 @@ void PerfDataPage::drawAltitudeSubPage(bool available) const {
     label(screen, 4, 6, "<\u2013\u2013\u2013ETE\u2013\u2013\u2013\u2013>");
     label(screen, 5, 6, "<\u2013FUEL REQ\u2013>");
     label(screen, 6, 6, "<\u2013FUEL FOM\u2013>");
-    putSmall(4, 5, FmsParser::formatElapsedTime(activeFlightPlan.timeToGo), CduColour::Green);
+    putSmall(4, 5, FmsParser::formatElapsedTime(activeFlightPlan.timeToGo()), CduColour::Green);
     const PerfPrediction& p = perf.prediction;
     putSmall(5, 5,
              thousands(static_cast<double>(p[PerfPrediction::FuelRequired]) +

@@ -156,10 +156,11 @@ void PerfPlanPages::drawLegEntry(int32_t entry, int32_t valueRow) const {
         screen.putText(valueRow, 0, "DISCONTINUITY", CduColour::Green, true, false);
         return;
     }
-    putFuelSlash(screen, valueRow,
-                 FmsParser::formatThousands(leg.tfd.fuelRemaining, fms.fuelUseKg));
-    screen.putText(valueRow, 13, FmsParser::formatElapsedTime(leg.legTime), CduColour::Green, false,
-                   false);
+    putFuelSlash(
+        screen, valueRow,
+        FmsParser::formatThousands(plan.planned(index).prediction.fuelRemaining, fms.fuelUseKg));
+    screen.putText(valueRow, 13, FmsParser::formatElapsedTime(plan.legTime(index)),
+                   CduColour::Green, false, false);
     screen.putText(valueRow, 1, leg.wpt.ident, entry == 1 ? CduColour::Magenta : CduColour::Green,
                    true, false);
     screen.drawRightPrompt("", false, valueRow);

@@ -109,7 +109,7 @@ std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const
     if (plan.legs[plan.activeLeg].distance <= 0.0) {
         return std::nullopt;
     }
-    return timeToLegEnd(fms, lnav, plan.legCount() - 1, plan.timeToGo);
+    return timeToLegEnd(fms, lnav, plan.legCount() - 1, plan.timeToGo());
 }
 
 void ProgressPage::drawRouteSubPage() const {
@@ -123,7 +123,8 @@ void ProgressPage::drawRouteSubPage() const {
         const FlightPlanLeg& last = plan.legs.back();
         screen.putText(2, 0, active.wpt.ident, CduColour::Magenta, true, false);
         const double toFix = distanceToActiveFix(fms, *lnav);
-        drawLegLine(2, toFix, timeToActiveFix(fms, *lnav), active.tfd.fuelRemaining);
+        drawLegLine(2, toFix, timeToActiveFix(fms, *lnav),
+                    plan.planned(plan.activeLeg).prediction.fuelRemaining);
         screen.putText(4, 0, last.wpt.ident, CduColour::Green, true, false);
         // The active fix's distance and then the legs' paths after it, to the fix the line names:
         // counted on to the airport beyond a route that ends short of it, the line showed the
@@ -132,7 +133,8 @@ void ProgressPage::drawRouteSubPage() const {
         // outbound leg square to that line.
         const double destination = toFix + plan.legStartDistance(plan.legCount()) -
                                    plan.legStartDistance(plan.activeLeg + 1);
-        drawLegLine(4, destination, destinationTime(*lnav), last.tfd.fuelRemaining);
+        drawLegLine(4, destination, destinationTime(*lnav),
+                    plan.planned(plan.legCount() - 1).prediction.fuelRemaining);
     }
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);
     labelEndingAt(screen, 5, 22, "USED");

@@ -52,7 +52,7 @@ void StoredPlanPage::drawOriginLine(const FlightPlan& plan, int32_t row) {
     if (plan.hasOriginAndDestination()) {
         s.putTextRight(row + 1, 18,
                        FmsParser::formatDistance(plan.totalDistance) + "/" +
-                           FmsParser::formatElapsedTime(plan.timeToGo),
+                           FmsParser::formatElapsedTime(plan.timeToGo()),
                        CduColour::Green, false, false);
     }
 }
@@ -75,7 +75,8 @@ void StoredPlanPage::drawDestinationLine(const FlightPlan& plan, int32_t row) {
 // origin whatever its active leg, so the leg is never looked for past the plan's end.
 void StoredPlanPage::drawLegLine(const FlightPlan& plan, int32_t line, int32_t row) {
     CduScreen& s = fms.screen;
-    const FlightPlanLeg& leg = plan.legs[static_cast<std::size_t>(line - 1)];
+    const auto index = static_cast<std::size_t>(line - 1);
+    const FlightPlanLeg& leg = plan.legs[index];
     const bool magnetic = fms.heading.activeMag;
     s.putText(row, 1,
               FmsParser::formatCourse(magnetic ? leg.magneticCourse() : leg.course, !magnetic),
@@ -83,8 +84,8 @@ void StoredPlanPage::drawLegLine(const FlightPlan& plan, int32_t line, int32_t r
     s.putTextRight(row, 12, FmsParser::formatDistance(leg.distance) + "NM", CduColour::Green, false,
                    false);
     s.putText(row + 1, 0, leg.wpt.ident, CduColour::Green, true, false);
-    s.putTextRight(row + 1, 12, FmsParser::formatElapsedTime(leg.legTime), CduColour::Green, false,
-                   false);
+    s.putTextRight(row + 1, 12, FmsParser::formatElapsedTime(plan.legTime(index)), CduColour::Green,
+                   false, false);
     s.putTextRight(row + 1, 24, kFiveDashes, CduColour::Cyan, true, false);
 }
 

@@ -13,6 +13,7 @@
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
 #include "support/LegPathWriter.h"
+#include "support/PlannedProfile.h"
 #include "support/PredictionRoute.h"
 
 #include <algorithm>
@@ -52,13 +53,15 @@ protected:
         cdu.setZuluSeconds(14 * 3600);
         cdu.placeAircraft(0.0, 0.001);
         cdu.takeOff();
-        predict();
+        confirmPredictions();
         FlightPlan& plan = activeFlightPlan;
         index = plan.activeLeg;
         ASSERT_EQ(index + 3, plan.legCount());
+        std::vector<PlannedLeg> profile = currentProfile(plan);
         for (std::size_t i = 0; i < index; ++i) {
-            plan.legs[i].legTime = 0.0;
+            profile[i].prediction.time = 0.0f;
         }
+        plan.setProfile(profile);
     }
     // The "HH+MM" on the row of the page shown, as minutes.
     int32_t minutesOn(int32_t row) {
@@ -79,14 +82,14 @@ protected:
     static double predictedAfterTheActiveFix(std::size_t index) {
         double seconds = 0.0;
         for (std::size_t i = activeFlightPlan.activeLeg + 1; i <= index; ++i) {
-            seconds += activeFlightPlan.legs[i].tfd.time;
+            seconds += activeFlightPlan.planned(i).prediction.time;
         }
         return seconds;
     }
     Adc& adc() { return *cdu.module.aircraft().adc(); }
     FlightPhasePages& pages() { return cdu.fms().cduPages.perfPages().phases; }
-    // The aircraft at the route's origin, the predictions written.
-    void predict() {
+    // The aircraft at the route's origin, the predictions made and their summary written.
+    void confirmPredictions() {
         cdu.fms().position.latitude = activeFlightPlan.org.latitude;
         cdu.fms().position.longitude = activeFlightPlan.org.longitude;
         confirmLoadedAircraft(cdu.fms(), 25000);
@@ -101,10 +104,16 @@ protected:
         p.prediction[PerfPrediction::TodDistance] = 150.0f;
         p.prediction[PerfPrediction::TodFuelOnBoard] = 6600.0f;
         p.prediction[PerfPrediction::ReserveFuel] = 2000.0f;
-        for (FlightPlanLeg& leg : activeFlightPlan.legs) {
-            leg.legTime = 600.0;
-            leg.tfd.fuelRemaining = 6000.0f;
+    }
+    // And every leg predicted to take ten minutes and to leave 6,000 lb on board at its fix.
+    void predict() {
+        confirmPredictions();
+        std::vector<PlannedLeg> profile = currentProfile(activeFlightPlan);
+        for (PlannedLeg& leg : profile) {
+            leg.prediction.time = 600.0f;
+            leg.prediction.fuelRemaining = 6000.0f;
         }
+        activeFlightPlan.setProfile(profile);
     }
 
     CduSession cdu;

@@ -3,6 +3,7 @@
 #include "cdu/pages/PageConventions.h"
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
+#include "support/PlannedProfile.h"
 #include "support/PredictionRoute.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,14 @@ protected:
         p.cruiseWindDirection = 270;
         p.cruiseWindSpeed = 40;
         p.cruiseWindComponent = -12;
-        activeFlightPlan.timeToGo = 4500.0;
+        // 75 minutes to go, shared by the legs ahead.
+        FlightPlan& plan = activeFlightPlan;
+        std::vector<PlannedLeg> profile = enteredProfile(plan);
+        const std::size_t ahead = plan.routeEndLeg + 1 - plan.activeLeg;
+        for (std::size_t i = plan.activeLeg; i <= plan.routeEndLeg; ++i) {
+            profile[i].prediction.time = 4500.0f / static_cast<float>(ahead);
+        }
+        plan.setProfile(profile);
         activeFlightPlan.legs.back().eta = 15 * 3600 + 30 * 60;
     }
 

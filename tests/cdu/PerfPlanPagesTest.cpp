@@ -4,6 +4,7 @@
 #include "cdu/pages/PerfPages.h"
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
+#include "support/PlannedProfile.h"
 #include "support/PredictionRoute.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,12 @@ protected:
     void predict() {
         confirmLoadedAircraft(cdu.fms(), 24000);
         perf().fuelWeight = 6000.0;
-        for (std::size_t i = 0; i < activeFlightPlan.legCount(); ++i) {
-            leg(i).tfd.fuelRemaining = 8400.0f - 500.0f * static_cast<float>(i);
-            leg(i).legTime = 754.0 + 60.0 * static_cast<double>(i);
+        std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            profile[i].prediction.fuelRemaining = 8400.0f - 500.0f * static_cast<float>(i);
+            profile[i].prediction.time = 754.0f + 60.0f * static_cast<float>(i);
         }
+        activeFlightPlan.setProfile(profile);
     }
 
     CduSession cdu;

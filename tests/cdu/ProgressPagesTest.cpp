@@ -78,10 +78,10 @@ TEST_F(Progress, TheRouteLinesShowTheActiveFixAndTheDestination) {
     EXPECT_EQ(cdu.row(7), "\u25C4NAV 1<\u2013\u2013SELECT\u2013\u2013>NAV 2\u25BA");
 
     flyRoute();
-    FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
-    active.legTime = 600.0;
-    active.tfd.fuelRemaining = 9400.0f;
-    activeFlightPlan.legs.back().tfd.fuelRemaining = 8600.0f;
+    std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
+    profile[activeFlightPlan.activeLeg].prediction = {600.0f, 0.0f, 9400.0f, 0.0f};
+    profile.back().prediction.fuelRemaining = 8600.0f;
+    activeFlightPlan.setProfile(profile);
     placeAircraft(17.7);
     lnav().distanceToGo = 12.3;
     lnav().timeToGo = 180.0;
@@ -125,9 +125,11 @@ TEST_F(Progress, TheTimeToTheDestinationIsTheActiveFixsAndTheLegsAfter) {
     flyRoute();
     cdu.takeOff();
     FlightPlan& plan = activeFlightPlan;
-    plan.legs[plan.activeLeg].legTime = 600.0;
-    plan.legs.back().legTime = 300.0;
-    plan.timeToGo = 900.0;
+    std::vector<PlannedLeg> profile = enteredProfile(plan);
+    profile[plan.activeLeg].prediction.time = 600.0f;
+    profile.back().prediction.time = 300.0f;
+    plan.setProfile(profile);
+    ASSERT_EQ(plan.timeToGo(), 900.0);
     // "HH+MM" as minutes.
     const auto minutesOf = [](const std::string& text) {
         return std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2));
@@ -222,7 +224,9 @@ TEST_F(Progress, TopOfClimbAndDescentShowDistanceAndTimeToGo) {
     flyRoute();
     // ZZAA to P is the 30 nm active leg, 10 nm of it flown; on the ground its time to go is its
     // predicted 300 s. Times are shown in whole minutes, cut.
-    activeFlightPlan.legs[0].legTime = 300.0;
+    std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
+    profile[0].prediction.time = 300.0f;
+    activeFlightPlan.setProfile(profile);
     placeAircraft(10.0);
     confirmLoadedAircraft(fms(), 24000);
     PerfInit& perf = fms().perfInit;
@@ -277,8 +281,8 @@ TEST_F(Progress, InTheAirTheTimesKeepThePredictedPace) {
         return static_cast<int32_t>(seconds / 60.0);
     };
     const Times atPrediction = shown();
-    EXPECT_EQ(atPrediction.toFix, minutes(plan.legs[plan.activeLeg].legTime));
-    EXPECT_EQ(atPrediction.destination, minutes(plan.timeToGo));
+    EXPECT_EQ(atPrediction.toFix, minutes(plan.legTime(plan.activeLeg)));
+    EXPECT_EQ(atPrediction.destination, minutes(plan.timeToGo()));
     EXPECT_EQ(atPrediction.toc, minutes(predicted[PerfPrediction::TocTime]));
 
     lnav().timeToGo *= 3.0;

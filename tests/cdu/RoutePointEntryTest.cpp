@@ -188,7 +188,10 @@ TEST_F(RoutePointEntryTest, EveryLegShowsItsTimeAndNoSpeedOfZero) {
             if (ident.empty() || leg == activeFlightPlan.legs.end()) {
                 continue;
             }
-            EXPECT_EQ(data.substr(7, 5), FmsParser::formatElapsedTime(leg->legTime)) << data;
+            EXPECT_EQ(data.substr(7, 5),
+                      FmsParser::formatElapsedTime(activeFlightPlan.legTime(
+                          static_cast<std::size_t>(leg - activeFlightPlan.legs.begin()))))
+                << data;
             EXPECT_EQ(verticalFields(data).find(" 0/"), std::string::npos) << data;
             EXPECT_NE(verticalFields(data).substr(0, 2), "0/") << data;
             if (leg == withoutSpeed) {

@@ -16,12 +16,14 @@
 #include "support/HeldSystem.h"
 #include "support/MapRoute.h"
 #include "support/OverheadSwitches.h"
+#include "support/PlannedProfile.h"
 #include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -310,10 +312,14 @@ TEST_F(MfdScreen, ThePlanViewShowsTheRouteWithItsMarksAndIdentsOnlyWithData) {
     const FlightPlan& plan = activeFlightPlan;
     const std::size_t pLeg = plan.activeLeg + 1;
     ASSERT_EQ(plan.legs[pLeg].wpt.ident, "P");
-    activeFlightPlan.placeMarker(
-        plan.legs[plan.activeLeg].distance + plan.legs[pLeg].distance / 2.0, "TOD");
-    ASSERT_EQ(plan.legs[pLeg].markers.size(), 1u);
-    const PilotPoint& marker = plan.legs[pLeg].markers.front();
+    const std::optional<FlightPlan::RouteMarker> placed =
+        plan.markerAt(plan.legs[plan.activeLeg].distance + plan.legs[pLeg].distance / 2.0, "TOD");
+    ASSERT_TRUE(placed);
+    ASSERT_EQ(placed->leg, pLeg);
+    std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
+    profile[pLeg].markers.push_back(placed->point);
+    activeFlightPlan.setProfile(profile);
+    const PilotPoint& marker = placed->point;
     press({5, Mfd::kKnobSmallUp, Mfd::kKnobSmallUp, Mfd::kKnobSmallUp});
     ASSERT_EQ(mfd().range(), 50);
     // North up, 110 units for 50 nm, from the present position at the view's centre.

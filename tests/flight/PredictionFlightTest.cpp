@@ -169,8 +169,8 @@ protected:
             }
             sum.name = kPredictedRoute[i].ident;
             sum.routeDistance = distance;
-            sum.time += plan.legs[i].tfd.time;
-            sum.fuel += plan.legs[i].tfd.fuel;
+            sum.time += plan.planned(i).prediction.time;
+            sum.fuel += plan.planned(i).prediction.fuel;
             predicted.push_back(sum);
         }
         predicted.push_back({"T/D", tod, perf.prediction[PerfPrediction::TodTime],

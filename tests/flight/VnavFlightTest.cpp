@@ -217,8 +217,8 @@ protected:
         Prediction prediction;
         prediction.at = now();
         for (std::size_t i = plan().activeLeg; i < kRoute.size(); ++i) {
-            prediction.time += plan().legs[i].tfd.time;
-            prediction.fuel += plan().legs[i].tfd.fuel;
+            prediction.time += plan().planned(i).prediction.time;
+            prediction.fuel += plan().planned(i).prediction.fuel;
         }
         prediction.topOfDescent = fms().perfInit.prediction[PerfPrediction::TodDistance];
         return prediction;

@@ -450,8 +450,10 @@ TEST(FlightPlanEditingTest, ClearKeepsTheFuelUsedAndRunways) {
     plan.activeLeg = 1;
     plan.distanceFlown = 33.0;
     plan.fuelUsed = 400.0f;
-    plan.takeoffEndFuel = 900.0f;
-    plan.predictedEndFuel = 800.0f;
+    PlannedLeg predicted;
+    predicted.prediction.fuelRemaining = 800.0f;
+    plan.setProfile(std::vector<PlannedLeg>(plan.legCount(), predicted));
+    ASSERT_EQ(plan.predictedEndFuel(), 800.0f);
     plan.destRwy.ident = "RW27";
     plan.clear(context);
     EXPECT_EQ(plan.legCount(), 0u);
@@ -461,8 +463,7 @@ TEST(FlightPlanEditingTest, ClearKeepsTheFuelUsedAndRunways) {
     EXPECT_EQ(plan.gspd, 250u);
     EXPECT_EQ(plan.activeLeg, 0u);
     EXPECT_EQ(plan.distanceFlown, 0.0);
-    EXPECT_EQ(plan.takeoffEndFuel, 0.0f);
-    EXPECT_EQ(plan.predictedEndFuel, 0.0f);
+    EXPECT_EQ(plan.predictedEndFuel(), 0.0f);
     EXPECT_EQ(plan.fuelUsed, 400.0f);
     EXPECT_EQ(plan.destRwy.ident, "RW27");
 }

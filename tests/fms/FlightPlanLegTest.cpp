@@ -281,17 +281,13 @@ TEST(FlightPlanLegTest, MagneticCourseTakesTheFixVariation) {
     EXPECT_DOUBLE_EQ(leg.magneticCourse(), 350.0);
 }
 
-TEST(FlightPlanLegTest, CopyTakesThePathMarkersAndTexts) {
+TEST(FlightPlanLegTest, CopyTakesThePathAndTexts) {
     FlightPlanLeg leg = legFromWord("P");
     leg.via = "UL612";
     LegPathWriter::draw(leg, std::vector<PathSegment>(3));
-    leg.markers.resize(1);
-    leg.markers[0].ident = "TOD";
     const FlightPlanLeg copy = leg;
     EXPECT_EQ(copy.via, "UL612");
     EXPECT_EQ(copy.drawnPath().size(), 3u);
-    ASSERT_EQ(copy.markers.size(), 1u);
-    EXPECT_EQ(copy.markers[0].ident, "TOD");
     FlightPlanLeg& alias = leg;
     leg = alias;
     EXPECT_EQ(leg.via, "UL612");

@@ -6,6 +6,7 @@
 #include "platform/Angles.h"
 #include "support/DrawnPath.h"
 #include "support/LegPathWriter.h"
+#include "support/PlannedProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +106,7 @@ TEST_F(RecalculationTest, PlanWithoutLegsTakesTheDirectDistanceAtItsGroundSpeed)
     const double distance = GcNav::distanceBetween(0.0, 0.0, 10.0, 10.0);
     EXPECT_TRUE(plan.recalculated);
     EXPECT_DOUBLE_EQ(plan.totalDistance, distance);
-    EXPECT_DOUBLE_EQ(plan.timeToGo, distance / 300.0 * 3600.0);
+    EXPECT_DOUBLE_EQ(plan.timeToGo(), distance / 300.0 * 3600.0);
 }
 
 TEST_F(RecalculationTest, LockedPlanOrPlanWithoutEndsIsNotComputed) {
@@ -130,7 +131,9 @@ TEST_F(RecalculationTest, LegsGetCourseDistanceTimeAndTemperature) {
     const Waypoint q = fixFrom("Q", p, 0.0, 45.0);
     FlightPlan plan = planThrough({p, q});
     plan.legs[0].vnav.altitude = 10000;
-    plan.legs[1].tfd.time = 500.0f;
+    std::vector<PlannedLeg> profile = enteredProfile(plan);
+    profile[1].prediction.time = 500.0f;
+    plan.setProfile(profile);
     plan.recalculate(context);
 
     const FlightPlanLeg& first = plan.legs[0];
@@ -139,12 +142,12 @@ TEST_F(RecalculationTest, LegsGetCourseDistanceTimeAndTemperature) {
     EXPECT_EQ(first.speed, 300.0) << "the plan's ground speed before performance init";
     // The turn onto Q cuts the corner at P: the leg takes the time of its drawn path.
     ASSERT_LT(first.pathLength(), first.distance - 0.1);
-    EXPECT_NEAR(first.legTime, first.pathLength() / 300.0 * 3600.0, 1e-6);
+    EXPECT_NEAR(plan.legTime(0), first.pathLength() / 300.0 * 3600.0, 1e-6);
     EXPECT_EQ(first.temperature, -4) << "ISA at 10 000 ft, truncated";
     EXPECT_EQ(first.temperatureAltitude, 10000);
     EXPECT_NEAR(plan.legs[1].course, 0.0, 1e-6);
-    EXPECT_EQ(plan.legs[1].legTime, 500.0) << "the prediction's time";
-    EXPECT_NEAR(plan.timeToGo, first.legTime + 500.0, 1e-6);
+    EXPECT_EQ(plan.legTime(1), 500.0) << "the prediction's time";
+    EXPECT_NEAR(plan.timeToGo(), plan.legTime(0) + 500.0, 1e-6);
 }
 
 struct SpeedCase {
@@ -354,7 +357,7 @@ TEST_P(FlownSpeedTest, BuildsTheLegForTheSpeedFlownThere) {
     leg.vnav.speed = c.constraint;
     plan.recalculate(context);
     EXPECT_NEAR(leg.speed, c.trueAirspeed, 0.3);
-    EXPECT_NEAR(leg.legTime, leg.pathLength() / c.trueAirspeed * 3600.0, 0.5);
+    EXPECT_NEAR(plan.legTime(0), leg.pathLength() / c.trueAirspeed * 3600.0, 0.5);
     ASSERT_TRUE(hasArc(leg));
     EXPECT_NEAR(leg.drawnPath().back().radius, (c.trueAirspeed + c.wind) / 200.0, 0.01)
         << "the turn over P at that speed";
@@ -433,7 +436,7 @@ TEST_F(RecalculationTest, ProcedureTurnLegRunsOutboundBeyondItsFix) {
     EXPECT_NEAR(turn.course, 90.0, 1e-3);
     // Flown out, round and back in: the drawn turn is longer than the line out to its end.
     ASSERT_GT(turn.pathLength(), turn.distance);
-    EXPECT_NEAR(turn.legTime, turn.pathLength() / 180.0 * 3600.0, 1e-3);
+    EXPECT_NEAR(plan.legTime(1), turn.pathLength() / 180.0 * 3600.0, 1e-3);
 }
 
 // A procedure turn at P (arrived at on 090, a minute of 3 nm at 180 kt; LNAV's radius at 180 kt
@@ -1159,20 +1162,18 @@ TEST_F(RecalculationTest, MarkersLieInsideACountedFixLeg) {
     const double first = plan.legs[0].pathLength();
     const double last = plan.legs[2].pathLength();
 
-    plan.placeMarker(first + 10.0, "TOD");
-    ASSERT_EQ(plan.legs[2].markers.size(), 1u) << "the heading leg is not counted";
-    const PilotPoint& marker = plan.legs[2].markers[0];
+    const std::optional<FlightPlan::RouteMarker> placed = plan.markerAt(first + 10.0, "TOD");
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->leg, 2u) << "the heading leg is not counted";
+    const PilotPoint& marker = placed->point;
     EXPECT_EQ(marker.ident, "TOD");
     EXPECT_EQ(marker.kind, WaypointKind::PilotWaypoint);
     EXPECT_NEAR(GcNav::distanceBetween(p.latitude, p.longitude, marker.latitude, marker.longitude),
                 10.0, 1e-6);
 
-    plan.placeMarker(first, "END");
-    plan.placeMarker(first + last, "LAST");
-    plan.placeMarker(first + last + 15.0, "PAST");
-    plan.placeMarker(-1.0, "NEG");
-    EXPECT_TRUE(plan.legs[0].markers.empty());
-    EXPECT_EQ(plan.legs[2].markers.size(), 1u);
+    for (const double outside : {first, first + last, first + last + 15.0, -1.0}) {
+        EXPECT_FALSE(plan.markerAt(outside, "OUT")) << outside << " nm";
+    }
 }
 
 // The route is counted along the path the map draws and LNAV flies: a fly-by turn cuts the
@@ -1192,9 +1193,11 @@ TEST_F(RecalculationTest, TheRouteIsCountedAlongItsDrawnTurns) {
     EXPECT_LT(routeLength(plan), plan.totalDistance - 0.3) << "the turn's corner is cut";
     EXPECT_NEAR(plan.legStartDistance(1), plan.legs[0].pathLength(), 1e-9);
 
-    plan.placeMarker(routeLength(plan) - 5.0, "TOD");
-    ASSERT_EQ(plan.legs[1].markers.size(), 1u);
-    const PilotPoint& marker = plan.legs[1].markers[0];
+    const std::optional<FlightPlan::RouteMarker> placed =
+        plan.markerAt(routeLength(plan) - 5.0, "TOD");
+    ASSERT_TRUE(placed);
+    ASSERT_EQ(placed->leg, 1u);
+    const PilotPoint& marker = placed->point;
     EXPECT_NEAR(GcNav::distanceBetween(q.latitude, q.longitude, marker.latitude, marker.longitude),
                 5.0, 1e-6);
 }
@@ -1247,10 +1250,10 @@ TEST_F(RecalculationTest, TheDistanceFlownStaysOnTheArcWhileAShortPieceAfterItLi
 TEST_F(RecalculationTest, MarkerWithoutPathFollowsTheGreatCircle) {
     FlightPlan plan = planThrough({fixFrom("P", airport("O", 0, 0), 90.0, 30.0)});
     plan.legs[0].distance = 30.0;
-    plan.placeMarker(15.0, "TOC");
-    ASSERT_EQ(plan.legs[0].markers.size(), 1u);
-    EXPECT_NEAR(GcNav::distanceBetween(0.0, 0.0, plan.legs[0].markers[0].latitude,
-                                       plan.legs[0].markers[0].longitude),
+    const std::optional<FlightPlan::RouteMarker> placed = plan.markerAt(15.0, "TOC");
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->leg, 0u);
+    EXPECT_NEAR(GcNav::distanceBetween(0.0, 0.0, placed->point.latitude, placed->point.longitude),
                 15.0, 1e-6);
 }
 

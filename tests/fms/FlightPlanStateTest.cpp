@@ -22,18 +22,16 @@ FlightPlanLeg filledLeg(int seed) {
     leg.eta = 3600.25 + seed;
     leg.course = 271.125;
     leg.speed = 233.0 + seed;
-    leg.legTime = 191.0;
     leg.reserved = 4.5;
     leg.fuelUsed = 88.25f;
     leg.reservedFlag = true;
-    leg.cruiseLeg = true;
     leg.segmentIndex = 3;
     leg.startKind = kStartDirectTo;
     leg.windDirection = 250;
     leg.windSpeed = 35;
     leg.manualTermination = true;
-    leg.vnav = {250,  0.72f, 3.25f, 11000, 13000, -1200,       kAltitudeWindow,
-                true, true,  true,  true,  12300, kPhaseClimb, kPhaseDescent};
+    leg.vnav = {250,  0.72f, 3.25f, 11000, 13000,       kAltitudeWindow, true,
+                true, true,  true,  12300, kPhaseClimb, kPhaseDescent};
     // A via that ends in a blank, as a procedure's name may, reads back with its blank.
     leg.via = seed == 1 ? "UL612" : "VORA ";
     leg.src = fix("S");
@@ -64,11 +62,9 @@ FlightPlanLeg filledLeg(int seed) {
     leg.trmLeg.legType = TerminalLegType::CF;
     leg.trmLeg.course = 93.5f;
     leg.trmLeg.altitude = "MAP";
-    leg.tfd = {61.0f, 120.5f, 7300.0f, 12.5f};
     leg.temperature = 11;
     leg.temperatureAltitude = 9000;
     LegPathWriter::draw(leg, std::vector<PathSegment>(2));
-    leg.markers.resize(1);
     return leg;
 }
 
@@ -81,9 +77,6 @@ FlightPlan filledPlan() {
     plan.descentEndLeg = 1;
     plan.totalDistance = 512.5;
     plan.distanceFlown = 37.5;
-    plan.timeToGo = 4321.0;
-    plan.takeoffEndFuel = 3100.5f;
-    plan.predictedEndFuel = 2900.25f;
     plan.fuelUsed = 410.0f;
     plan.reserved = 77;
     plan.recalculated = true;
@@ -100,6 +93,11 @@ FlightPlan filledPlan() {
     plan.orbit.radius = 2.5;
     plan.pcdrTurn.passed = 1;
     plan.pcdrTurn.speed = 170.0;
+    PlannedLeg predicted;
+    predicted.prediction = {61.0f, 120.5f, 7300.0f, 12.5f};
+    predicted.cruise = true;
+    predicted.markers.resize(1);
+    plan.setProfile({predicted, predicted});
     return plan;
 }
 
@@ -108,11 +106,9 @@ void expectSameLeg(const FlightPlanLeg& loaded, const FlightPlanLeg& saved) {
     EXPECT_EQ(loaded.eta, saved.eta);
     EXPECT_EQ(loaded.course, saved.course);
     EXPECT_EQ(loaded.speed, saved.speed);
-    EXPECT_EQ(loaded.legTime, saved.legTime);
     EXPECT_EQ(loaded.reserved, saved.reserved);
     EXPECT_EQ(loaded.fuelUsed, saved.fuelUsed);
     EXPECT_EQ(loaded.reservedFlag, saved.reservedFlag);
-    EXPECT_EQ(loaded.cruiseLeg, saved.cruiseLeg);
     EXPECT_EQ(loaded.segmentIndex, saved.segmentIndex);
     EXPECT_EQ(loaded.startKind, saved.startKind);
     EXPECT_EQ(loaded.windDirection, saved.windDirection);
@@ -123,7 +119,6 @@ void expectSameLeg(const FlightPlanLeg& loaded, const FlightPlanLeg& saved) {
     EXPECT_EQ(loaded.vnav.pathAngle, saved.vnav.pathAngle);
     EXPECT_EQ(loaded.vnav.altitude, saved.vnav.altitude);
     EXPECT_EQ(loaded.vnav.altitude2, saved.vnav.altitude2);
-    EXPECT_EQ(loaded.vnav.verticalSpeed, saved.vnav.verticalSpeed);
     EXPECT_EQ(loaded.vnav.kind, saved.vnav.kind);
     EXPECT_EQ(loaded.vnav.hasAltitude, saved.vnav.hasAltitude);
     EXPECT_EQ(loaded.vnav.hasSpeed, saved.vnav.hasSpeed);
@@ -168,10 +163,6 @@ void expectSameLeg(const FlightPlanLeg& loaded, const FlightPlanLeg& saved) {
     EXPECT_EQ(loaded.trmLeg.legType, saved.trmLeg.legType);
     EXPECT_EQ(loaded.trmLeg.course, saved.trmLeg.course);
     EXPECT_EQ(loaded.trmLeg.altitude, saved.trmLeg.altitude);
-    EXPECT_EQ(loaded.tfd.time, saved.tfd.time);
-    EXPECT_EQ(loaded.tfd.fuel, saved.tfd.fuel);
-    EXPECT_EQ(loaded.tfd.fuelRemaining, saved.tfd.fuelRemaining);
-    EXPECT_EQ(loaded.tfd.distance, saved.tfd.distance);
 }
 
 // The keys of the section in file order.
@@ -212,9 +203,6 @@ TEST_F(FlightPlanStateTest, PlanAndLegsComeBackAsSaved) {
     EXPECT_EQ(loaded.descentEndLeg, 1u);
     EXPECT_EQ(loaded.totalDistance, 512.5);
     EXPECT_EQ(loaded.distanceFlown, 37.5);
-    EXPECT_EQ(loaded.timeToGo, 4321.0);
-    EXPECT_EQ(loaded.takeoffEndFuel, 3100.5f);
-    EXPECT_EQ(loaded.predictedEndFuel, 2900.25f);
     EXPECT_EQ(loaded.fuelUsed, 410.0f);
     EXPECT_EQ(loaded.reserved, 77u);
     EXPECT_TRUE(loaded.recalculated);
@@ -237,6 +225,41 @@ TEST_F(FlightPlanStateTest, PlanAndLegsComeBackAsSaved) {
     expectSameLeg(loaded.legs[1], saved.legs[1]);
 }
 
+// The plan saves what its last prediction planned where the keys always held it, and a load
+// brings back the plan without it: the next prediction plans afresh from the plan as loaded.
+TEST_F(FlightPlanStateTest, ThePredictionIsSavedFromTheProfileAndNotReadBack) {
+    const FlightPlan saved = filledPlan();
+    FlightPlan withoutPrediction = saved;
+    withoutPrediction.setProfile({});
+    StateFile unpredicted;
+    unpredicted.path = (folder / "unpredicted.flt").string();
+    ASSERT_TRUE(saved.save(reader, file, kSection, kPrefix));
+    ASSERT_TRUE(withoutPrediction.save(reader, unpredicted, kSection, kPrefix));
+    for (const char* key : {".data", ".legs.0.data", ".legs.1.tfd"}) {
+        EXPECT_NE(value(kPrefix + std::string(key)),
+                  profile::lookup(unpredicted.path, kSection, kPrefix + std::string(key)))
+            << key << " holds the prediction";
+    }
+
+    FlightPlan loaded;
+    ASSERT_TRUE(loaded.load(reader, file, kSection, kPrefix));
+    for (std::size_t i = 0; i < loaded.legCount(); ++i) {
+        const PlannedLeg planned = loaded.planned(i);
+        EXPECT_EQ(planned.prediction.time, 0.0f) << i;
+        EXPECT_EQ(planned.prediction.fuelRemaining, 0.0f) << i;
+        EXPECT_FALSE(planned.cruise) << i;
+        EXPECT_TRUE(planned.markers.empty()) << i;
+    }
+    EXPECT_EQ(loaded.predictedEndFuel(), 0.0f);
+
+    loaded.setProfile({saved.planned(0), saved.planned(1)});
+    StateFile again;
+    again.path = (folder / "again.flt").string();
+    ASSERT_TRUE(loaded.save(reader, again, kSection, kPrefix));
+    EXPECT_EQ(TempFolder::read(again.path), TempFolder::read(file.path))
+        << "given the same prediction, the loaded plan saves the same keys";
+}
+
 TEST_F(FlightPlanStateTest, LegReadBackWaitsForTheRecalculation) {
     ASSERT_TRUE(filledPlan().save(reader, file, kSection, kPrefix));
     FlightPlan loaded;
@@ -245,7 +268,7 @@ TEST_F(FlightPlanStateTest, LegReadBackWaitsForTheRecalculation) {
     EXPECT_EQ(loaded.legs[0].temperature, -100);
     EXPECT_EQ(loaded.legs[0].temperatureAltitude, -1);
     EXPECT_TRUE(loaded.legs[0].drawnPath().empty());
-    EXPECT_TRUE(loaded.legs[0].markers.empty());
+    EXPECT_TRUE(loaded.planned(0).markers.empty());
 }
 
 TEST_F(FlightPlanStateTest, KeysAreWrittenInTheirOrder) {

@@ -138,7 +138,7 @@ TEST(FlightPlanTest, DescentEndIsTheLastDescentAtConstraintOrRunway) {
     EXPECT_FALSE(plan.descentEndFound) << "the walk stops at a break";
 }
 
-TEST(FlightPlanTest, ConstraintUpkeepSetsTheArrivalAndTheVerticalSpeeds) {
+TEST(FlightPlanTest, ConstraintUpkeepSetsTheArrivalAndTheEntriesGiveTheVerticalSpeeds) {
     FakeFlightPlanContext context;
     context.angle = 3.5;
     FlightPlan plan = planFrom("P Q R S");
@@ -146,9 +146,11 @@ TEST(FlightPlanTest, ConstraintUpkeepSetsTheArrivalAndTheVerticalSpeeds) {
     plan.dest.elevation = 432;
     plan.routeEndFound = true;
     plan.routeEndLeg = 3;
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.legTime = 120.0;
+    std::vector<PlannedLeg> twoMinutesEach(plan.legCount());
+    for (PlannedLeg& leg : twoMinutesEach) {
+        leg.prediction.time = 120.0f;
     }
+    plan.setProfile(twoMinutesEach);
     giveAltitude(plan.legs[0], 5000, kPhaseClimb);
     giveAltitude(plan.legs[1], 30000, kPhaseClimb);
     plan.legs[2].vnav.phase = kPhaseDescent;
@@ -161,11 +163,12 @@ TEST(FlightPlanTest, ConstraintUpkeepSetsTheArrivalAndTheVerticalSpeeds) {
     EXPECT_EQ(last.kind, kAltitudeAt);
     EXPECT_EQ(last.phase, kPhaseDescent);
     EXPECT_EQ(last.altitude, 432);
-    EXPECT_EQ(plan.legs[0].vnav.verticalSpeed, 2000) << "from the origin's elevation";
-    EXPECT_EQ(plan.legs[1].vnav.verticalSpeed, 9900) << "12 500 ft/min clamped";
-    EXPECT_EQ(plan.legs[2].vnav.verticalSpeed, 0);
-    EXPECT_EQ(plan.legs[2].vnav.phase, kPhaseNone) << "no altitude, no phase";
-    EXPECT_EQ(plan.legs[3].vnav.verticalSpeed, 0) << "the leg before has no altitude";
+    EXPECT_EQ(plan.entered(0).verticalSpeed, 2000) << "from the origin's elevation";
+    EXPECT_EQ(plan.entered(1).verticalSpeed, 9900) << "12 500 ft/min clamped";
+    EXPECT_EQ(plan.entered(2).verticalSpeed, 0);
+    EXPECT_EQ(plan.entered(2).phase, kPhaseNone) << "no altitude, no phase";
+    EXPECT_EQ(plan.legs[2].vnav.phase, kPhaseDescent) << "the entry stays as it was made";
+    EXPECT_EQ(plan.entered(3).verticalSpeed, 0) << "the leg before has no altitude";
     EXPECT_FLOAT_EQ(plan.legs[0].vnav.pathAngle, 3.5f);
     EXPECT_FLOAT_EQ(plan.legs[2].vnav.pathAngle, 2.5f);
 }

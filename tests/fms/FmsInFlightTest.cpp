@@ -12,6 +12,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/FlightScenario.h"
 #include "support/OverheadSwitches.h"
+#include "support/PlannedProfile.h"
 #include "support/PredictionRoute.h"
 
 #include <algorithm>
@@ -395,7 +396,9 @@ TEST_F(FmsInFlight, LegEtasFollowTheGroundSpeedUntilPerformanceIsConfirmed) {
     fms().typeCharacter('0');
     fms().pressKey(cdu_key::kL3);
     confirmPerformanceByKeys(fms());
-    activeFlightPlan.legs[activeFlightPlan.activeLeg + 1].tfd.time = 600.0f;
+    std::vector<PlannedLeg> profile = currentProfile(activeFlightPlan);
+    profile[activeFlightPlan.activeLeg + 1].prediction.time = 600.0f;
+    activeFlightPlan.setProfile(profile);
     flight.fly(0.1);
     EXPECT_NEAR(second.eta - first.eta, 600.0, 1e-6) << "the leg's predicted time";
 }
@@ -418,7 +421,7 @@ TEST_F(FmsInFlight, AConfirmedInitialisationPredictsTheRouteEveryTimeItChanges) 
     ASSERT_TRUE(fms().perfInit.initialised);
     const PerfPrediction& prediction = fms().perfInit.prediction;
     EXPECT_GT(prediction[PerfPrediction::FuelRequired], fms().perfInit.toFuel);
-    EXPECT_GT(activeFlightPlan.timeToGo, 0.0);
+    EXPECT_GT(activeFlightPlan.timeToGo(), 0.0);
     EXPECT_GT(fms().perfInit.cruiseAltitude, 0) << "chosen by the predictions";
     const uint32_t first = fms().perfInit.predictionTime;
     activeFlightPlan.recalculate(fms().planContext());

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -56,10 +57,11 @@ protected:
         for (const float item : prediction.items) {
             EXPECT_TRUE(std::isfinite(item));
         }
-        for (const FlightPlanLeg& leg : route.legs) {
-            EXPECT_TRUE(std::isfinite(leg.tfd.time) && leg.tfd.time >= 0.0f);
-            EXPECT_TRUE(std::isfinite(leg.tfd.fuel) && leg.tfd.fuel >= 0.0f) << leg.wpt.ident;
-            EXPECT_TRUE(std::isfinite(leg.tfd.fuelRemaining) && leg.tfd.fuelRemaining >= 0.0f);
+        for (std::size_t i = 0; i < route.legCount(); ++i) {
+            const LegPrediction leg = route.planned(i).prediction;
+            EXPECT_TRUE(std::isfinite(leg.time) && leg.time >= 0.0f);
+            EXPECT_TRUE(std::isfinite(leg.fuel) && leg.fuel >= 0.0f) << route.legs[i].wpt.ident;
+            EXPECT_TRUE(std::isfinite(leg.fuelRemaining) && leg.fuelRemaining >= 0.0f);
         }
     }
 
@@ -107,18 +109,18 @@ TEST_F(RoutePrediction, ClimbCruiseAndDescentShareTheRoute) {
         << "a 3-degree descent to the destination";
     float legTime = 0.0f;
     float legDistance = 0.0f;
-    for (const FlightPlanLeg& leg : plan.legs) {
-        legTime += leg.tfd.time;
-        legDistance += leg.tfd.distance;
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
+        legTime += plan.planned(i).prediction.time;
+        legDistance += plan.planned(i).prediction.distance;
     }
     EXPECT_NEAR(legDistance, 400.0f, 0.01f);
-    EXPECT_NEAR(plan.timeToGo, legTime, 0.5);
+    EXPECT_NEAR(plan.timeToGo(), legTime, 0.5);
     EXPECT_GT(prediction[PerfPrediction::FuelRequired], 600.0f);
     EXPECT_NEAR(prediction[PerfPrediction::ExtraFuel] + prediction[PerfPrediction::FuelRequired],
                 9000.0f, 0.01f);
     EXPECT_GT(prediction[PerfPrediction::ReserveFuel], 0.0f);
-    EXPECT_TRUE(plan.legs[10].cruiseLeg);
-    EXPECT_FALSE(plan.legs[0].cruiseLeg);
+    EXPECT_TRUE(plan.planned(10).cruise);
+    EXPECT_FALSE(plan.planned(0).cruise);
     EXPECT_EQ(plan.planned(10).predictedAltitude, 31000);
 }
 
@@ -155,11 +157,13 @@ TEST_F(RoutePrediction, ALegsOwnWindReplacesTheCruiseWind) {
     plan.legs[12].windDirection = 0;
     plan.legs[12].windSpeed = kNoWind;
     predict(31000.0f);
-    ASSERT_TRUE(plan.legs[10].cruiseLeg && plan.legs[11].cruiseLeg && plan.legs[12].cruiseLeg);
-    EXPECT_GT(plan.legs[10].tfd.time, plan.legs[11].tfd.time * 1.3f) << "into 100 kt";
-    EXPECT_GT(plan.legs[12].tfd.time, plan.legs[11].tfd.time * 1.05f)
+    ASSERT_TRUE(plan.planned(10).cruise && plan.planned(11).cruise && plan.planned(12).cruise);
+    EXPECT_GT(plan.planned(10).prediction.time, plan.planned(11).prediction.time * 1.3f)
+        << "into 100 kt";
+    EXPECT_GT(plan.planned(12).prediction.time, plan.planned(11).prediction.time * 1.05f)
         << "calm: one of the two values was given";
-    EXPECT_NEAR(plan.legs[13].tfd.time, plan.legs[11].tfd.time, 0.5f) << "the cruise wind";
+    EXPECT_NEAR(plan.planned(13).prediction.time, plan.planned(11).prediction.time, 0.5f)
+        << "the cruise wind";
 }
 
 TEST_F(RoutePrediction, TheReserveIsFlownInTheAlternatesWind) {
@@ -471,12 +475,12 @@ TEST_F(RoutePrediction, TheActiveDescentLegCountsItsTimeAndFuelFromTheAircraft) 
     predict(31000.0f);
     // The leg to W18 holds the level miles at the band where the descent slows down.
     constexpr std::size_t kSlowingLeg = 18;
-    const FlightPlanLeg whole = plan.legs[kSlowingLeg];
+    const LegPrediction whole = plan.planned(kSlowingLeg).prediction;
     const float wholeAngle = plan.planned(kSlowingLeg).pathAngle;
-    const float after = plan.legs[kSlowingLeg + 1].tfd.time;
+    const float after = plan.planned(kSlowingLeg + 1).prediction.time;
     ASSERT_EQ(legsMarked(""), std::vector<std::size_t>{17});
-    float lastTime = whole.tfd.time;
-    float lastFuel = whole.tfd.fuel;
+    float lastTime = whole.time;
+    float lastFuel = whole.fuel;
     perfInit.cruiseReached = true;
     inputs.airborne = true;
     inputs.altitude = 14000.0f;
@@ -486,14 +490,14 @@ TEST_F(RoutePrediction, TheActiveDescentLegCountsItsTimeAndFuelFromTheAircraft) 
         plan.activeLeg = kSlowingLeg;
         inputs.activeLegFlown = flown;
         predict(31000.0f);
-        const FlightPlanLeg& active = plan.legs[kSlowingLeg];
-        EXPECT_LT(active.tfd.time, lastTime);
-        EXPECT_LT(active.tfd.fuel, lastFuel);
-        EXPECT_GT(active.tfd.time, 0.0f);
+        const LegPrediction active = plan.planned(kSlowingLeg).prediction;
+        EXPECT_LT(active.time, lastTime);
+        EXPECT_LT(active.fuel, lastFuel);
+        EXPECT_GT(active.time, 0.0f);
         EXPECT_FLOAT_EQ(plan.planned(kSlowingLeg).pathAngle, wholeAngle);
-        EXPECT_NEAR(plan.legs[kSlowingLeg + 1].tfd.time, after, 1.0f);
-        lastTime = active.tfd.time;
-        lastFuel = active.tfd.fuel;
+        EXPECT_NEAR(plan.planned(kSlowingLeg + 1).prediction.time, after, 1.0f);
+        lastTime = active.time;
+        lastFuel = active.fuel;
     }
 }
 
@@ -516,7 +520,7 @@ TEST_F(RoutePrediction, ThePaceAlongTheRouteIsTheLegsAndTheTopsOwn) {
     ASSERT_FALSE(pace.empty());
     LegPrediction sum;
     for (std::size_t i = plan.activeLeg; i < predictedLegCount(plan); ++i) {
-        sum.add(plan.legs[i].tfd);
+        sum.add(plan.planned(i).prediction);
         const LegPrediction toFix = pace.between(aircraft, plan.legStartDistance(i + 1));
         EXPECT_NEAR(toFix.time, sum.time, 0.5f) << plan.legs[i].wpt.ident;
         EXPECT_NEAR(toFix.fuel, sum.fuel, 0.5f) << plan.legs[i].wpt.ident;
@@ -626,8 +630,8 @@ TEST_F(RoutePrediction, EachDescentLegFliesTheDescentSpeedOrItsOwnConstraint) {
         expectSound(predict(31000.0f), plan);
         const double trueAirspeed = Adc::groundSpeedFromCas(
             c.flown, kMeanAltitude, isaTemperatureClamped(kMeanAltitude), 90.0, 0.0, 0.0);
-        EXPECT_NEAR(plan.legs[kDescentLeg].tfd.time, 20.0 / trueAirspeed * 3600.0,
-                    0.01 * plan.legs[kDescentLeg].tfd.time);
+        EXPECT_NEAR(plan.planned(kDescentLeg).prediction.time, 20.0 / trueAirspeed * 3600.0,
+                    0.01 * plan.planned(kDescentLeg).prediction.time);
     }
 }
 
@@ -698,10 +702,10 @@ TEST_F(RoutePrediction, InTheAirTheFuelOnBoardCountsDownFromTheTanksNow) {
     const PerfPrediction prediction = predictInCruiseOnLegFive();
     float burned = 0.0f;
     for (std::size_t i = 5; i < plan.legCount(); ++i) {
-        burned += plan.legs[i].tfd.fuel;
-        EXPECT_NEAR(plan.legs[i].tfd.fuelRemaining, 7000.0f - burned, 0.5f) << i;
+        burned += plan.planned(i).prediction.fuel;
+        EXPECT_NEAR(plan.planned(i).prediction.fuelRemaining, 7000.0f - burned, 0.5f) << i;
     }
-    EXPECT_NEAR(plan.predictedEndFuel, 7000.0f - burned, 0.5f);
+    EXPECT_NEAR(plan.predictedEndFuel(), 7000.0f - burned, 0.5f);
     EXPECT_NEAR(prediction[PerfPrediction::TodFuelOnBoard],
                 7000.0f - prediction[PerfPrediction::TodFuel], 0.5f);
 }
@@ -712,15 +716,15 @@ TEST_F(RoutePrediction, InCruiseTheLegsBehindCountNoTimeOrFuel) {
     EXPECT_EQ(prediction[PerfPrediction::TocDistance], 0.0f) << "the climb is behind";
     EXPECT_EQ(prediction[PerfPrediction::TocTime], 0.0f);
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(plan.legs[i].tfd.time, 0.0f) << i;
-        EXPECT_EQ(plan.legs[i].tfd.fuel, 0.0f) << i;
-        EXPECT_FLOAT_EQ(plan.legs[i].tfd.distance, 20.0f) << i;
+        EXPECT_EQ(plan.planned(i).prediction.time, 0.0f) << i;
+        EXPECT_EQ(plan.planned(i).prediction.fuel, 0.0f) << i;
+        EXPECT_FLOAT_EQ(plan.planned(i).prediction.distance, 20.0f) << i;
     }
-    EXPECT_NEAR(plan.legs[5].tfd.time * 2.0f, plan.legs[6].tfd.time, 1.0f)
+    EXPECT_NEAR(plan.planned(5).prediction.time * 2.0f, plan.planned(6).prediction.time, 1.0f)
         << "half of the active leg is left";
     EXPECT_EQ(plan.planned(6).predictedAltitude, 31000);
-    EXPECT_FLOAT_EQ(plan.legs[19].tfd.fuelRemaining, plan.predictedEndFuel);
-    EXPECT_LT(plan.predictedEndFuel, 7000.0f);
+    EXPECT_FLOAT_EQ(plan.planned(19).prediction.fuelRemaining, plan.predictedEndFuel());
+    EXPECT_LT(plan.predictedEndFuel(), 7000.0f);
 }
 
 TEST_F(RoutePrediction, AnUnusableRouteGivesAZeroSummary) {
@@ -743,15 +747,18 @@ struct PredictedFigures {
 
 PredictedFigures figuresOf(const PerfPrediction& summary, const FlightPlan& plan) {
     PredictedFigures figures{{std::begin(summary.items), std::end(summary.items)}, {}, {}};
+    figures.summary.push_back(static_cast<float>(plan.timeToGo()));
+    figures.summary.push_back(plan.predictedEndFuel());
     for (std::size_t i = 0; i < plan.legCount(); ++i) {
-        const FlightPlanLeg& leg = plan.legs[i];
         const PlannedLeg vnav = plan.planned(i);
+        const LegPrediction& leg = vnav.prediction;
         figures.legs.push_back(
-            {leg.tfd.time, leg.tfd.fuel, leg.tfd.distance, leg.tfd.fuelRemaining,
-             static_cast<float>(vnav.altitude), static_cast<float>(vnav.predictedAltitude),
-             static_cast<float>(vnav.kind), vnav.pathAngle, static_cast<float>(vnav.predictedPhase),
-             static_cast<float>(leg.cruiseLeg)});
-        for (const PilotPoint& marker : leg.markers) {
+            {leg.time, leg.fuel, leg.distance, leg.fuelRemaining,
+             static_cast<float>(plan.legTime(i)), static_cast<float>(vnav.altitude),
+             static_cast<float>(vnav.predictedAltitude), static_cast<float>(vnav.kind),
+             vnav.pathAngle, static_cast<float>(vnav.predictedPhase),
+             static_cast<float>(vnav.cruise)});
+        for (const PilotPoint& marker : vnav.markers) {
             figures.markers.push_back(marker.ident + "@" + std::to_string(marker.latitude) + "," +
                                       std::to_string(marker.longitude));
         }
@@ -759,11 +766,38 @@ PredictedFigures figuresOf(const PerfPrediction& summary, const FlightPlan& plan
     return figures;
 }
 
+// The plan's whole record as entered, laid out and flown: every key it saves, taken with no
+// prediction, and what it keeps unsaved (each leg's drawn path and temperatures).
+std::vector<std::string> recordOf(const FlightPlan& plan) {
+    FlightPlan withoutPrediction = plan;
+    withoutPrediction.setProfile({});
+    std::vector<platform::profile::Entry> fields;
+    StateFile saving;
+    saving.savedFields = &fields;
+    EXPECT_TRUE(withoutPrediction.save(Fs9Reader(), saving, "FMC", "plan"));
+    std::vector<std::string> record;
+    for (const platform::profile::Entry& field : fields) {
+        record.push_back(field.key + "=" + field.value);
+    }
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        std::ostringstream unsaved;
+        unsaved << "leg " << i << ": " << leg.temperature << " C at " << leg.temperatureAltitude
+                << " ft, path";
+        for (const PathSegment& piece : leg.drawnPath()) {
+            unsaved << " " << piece.startLatitude << "," << piece.startLongitude << "-"
+                    << piece.endLatitude << "," << piece.endLongitude << "/" << piece.length();
+        }
+        record.push_back(unsaved.str());
+    }
+    return record;
+}
+
 // A plan of random legs with random constraints, a cruise altitude and an aircraft somewhere on
 // it: predicted twice, from a copy of the plan taken before the first prediction, from the plan
 // saved and loaded and after a prediction for another cruise altitude, the figures are the same
 // to the last bit; typing every constraint again as it stands changes nothing; and no prediction
-// changes a leg's record of what was entered and crossed.
+// writes anything into the plan's record.
 TEST_F(RoutePrediction, PredictionsDependOnlyOnThePlanTheEntriesAndTheAircraft) {
     fillPerformanceTables(perf);
     const Fs9Reader reader;
@@ -811,6 +845,7 @@ TEST_F(RoutePrediction, PredictionsDependOnlyOnThePlanTheEntriesAndTheAircraft) 
         }
         const FlightPlan entered = plan;
         const PredictedFigures first = figuresOf(predict(cruise), plan);
+        EXPECT_EQ(recordOf(plan), recordOf(entered)) << "the plan's record after a prediction";
         EXPECT_EQ(figuresOf(predict(cruise), plan), first) << "predicted again";
         for (std::size_t i = 0; i < legs; ++i) {
             const LegConstraints& before = entered.legs[i].vnav;
@@ -861,6 +896,7 @@ TEST_F(RoutePrediction, PredictionsDependOnlyOnThePlanTheEntriesAndTheAircraft) 
         predict(other);
         EXPECT_EQ(figuresOf(predict(cruise), plan), first)
             << "after a prediction for " << other << " ft";
+        EXPECT_EQ(recordOf(plan), recordOf(entered)) << "the plan's record after every prediction";
     }
 }
 

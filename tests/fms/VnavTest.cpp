@@ -364,7 +364,7 @@ protected:
             if (fix > top) {
                 profile[fix] = static_cast<float>(plan.planned(i).predictedAltitude);
             }
-            for (const PilotPoint& marker : plan.legs[i].markers) {
+            for (const PilotPoint& marker : plan.planned(i).markers) {
                 int32_t altitude = 0;
                 if (marker.ident.rfind("T/D-", 0) == 0 &&
                     FmsParser::parseFlightLevel(marker.ident.substr(4), altitude)) {
@@ -806,13 +806,13 @@ protected:
         double time = 0.0;
         std::size_t i = 0;
         while (legStart + plan.legs[i].distance <= topOfDescent()) {
-            time += plan.legs[i].tfd.time;
+            time += plan.planned(i).prediction.time;
             legStart += plan.legs[i].distance;
             ++i;
         }
         beforeTop =
             (perfInit.prediction[PerfPrediction::TodTime] - time) / (topOfDescent() - legStart);
-        wholeLeg = plan.legs[i - 1].tfd.time / plan.legs[i - 1].distance;
+        wholeLeg = plan.planned(i - 1).prediction.time / plan.legs[i - 1].distance;
     }
 };
 

@@ -606,10 +606,10 @@ void FlightMonitor::watchVnav() {
     }
     if (!descentStartSeen && plan.hasOriginAndDestination()) {
         for (std::size_t i = plan.activeLeg; i < plan.legs.size(); ++i) {
-            const FlightPlanLeg& leg = plan.legs[i];
-            const auto tod = std::find_if(leg.markers.begin(), leg.markers.end(),
+            const std::vector<PilotPoint> markers = plan.planned(i).markers;
+            const auto tod = std::find_if(markers.begin(), markers.end(),
                                           [](const PilotPoint& m) { return m.ident == "TOD"; });
-            if (leg.isFixLeg() && tod != leg.markers.end()) {
+            if (plan.legs[i].isFixLeg() && tod != markers.end()) {
                 topOfDescent = std::array<double, 2>{tod->latitude, tod->longitude};
                 break;
             }

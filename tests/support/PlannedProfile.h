@@ -17,4 +17,14 @@ inline std::vector<PlannedLeg> enteredProfile(const FlightPlan& plan) {
     return profile;
 }
 
+// What the plan's last prediction planned at each leg (each leg's own constraints where none
+// did). A test changes on it what a prediction would have planned and gives it to the plan.
+inline std::vector<PlannedLeg> currentProfile(const FlightPlan& plan) {
+    std::vector<PlannedLeg> profile;
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
+        profile.push_back(plan.planned(i));
+    }
+    return profile;
+}
+
 } // namespace tavi::test

@@ -795,7 +795,8 @@ std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active
                                   context.presentTrueAirspeed() + context.presentWindSpeed());
     double lead = 0.0;
     const double radius = context.turnGeometry(turn, speed, lead, in.altitude);
-    return joinTurnPath({in.latitude, in.longitude, in.trueTrack, radius, right}, piece);
+    return joinTurnPath({in.latitude, in.longitude, in.trueTrack, radius, right, std::nullopt},
+                        piece);
 }
 
 // False once the join is flown, or without one.

@@ -71,7 +71,8 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
     const double radius =
         context.turnGeometry(std::max(turn, kFullBankChange), speed, lead, altitude);
     if (radius > 0.0) {
-        leg.aircraftStart = JoinStart{leg.src.latitude, leg.src.longitude, *track, radius, right};
+        leg.aircraftStart =
+            JoinStart{leg.src.latitude, leg.src.longitude, *track, radius, right, std::nullopt};
     }
 }
 

@@ -3,7 +3,10 @@
 #include "fms/FlightPlanContext.h"
 #include "navdata/GcNav.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 namespace tavi {
 
@@ -12,6 +15,8 @@ namespace {
 constexpr double kMetresPerFoot = 0.305;
 constexpr double kMetresPerNm = 1852.0;
 constexpr char kMissedApproachLegVia[] = "MISSED APPRCH";
+// Nautical miles: a fix this near the course of the leg after it lies on that course.
+constexpr double kOnCourseNm = 0.1;
 
 FlightPlanLeg legTo(const Waypoint& fix) {
     FlightPlanLeg leg;
@@ -67,6 +72,30 @@ void leaveHold(HoldingPattern& hold) {
     hold.holdInPattern = 0;
     hold.entryPiecesFlown = 0;
     hold.holdPhase = 0;
+}
+
+// The course of an approach's leg after a fix where that leg starts at the fix or behind it on a
+// course through it, as the course to the runway does at the final approach fix: the course the
+// fix is crossed on. Flown straight to the fix, a DIRECT TO it from beside the final met that
+// course in a loop of 330 degrees flown 1.3-2.0 nm outside, and the aircraft was still 1.8 nm
+// off the runway's centreline at 1,000 ft.
+std::optional<double> courseOnThroughFix(const FlightPlanLeg& next, const Waypoint& fix) {
+    if (next.proc() != kProcApproach || !next.hasOwnStart() || !next.isFixLeg() ||
+        next.isArcLeg() || next.isDiscontinuity()) {
+        return std::nullopt;
+    }
+    const Waypoint& s = next.src;
+    const Waypoint& e = next.wpt;
+    const double length = GcNav::distanceBetween(s.latitude, s.longitude, e.latitude, e.longitude);
+    double crossTrack = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(s.latitude, s.longitude, e.latitude, e.longitude, fix.latitude,
+                             fix.longitude, crossTrack, along);
+    if (std::fabs(crossTrack) > kOnCourseNm || along < -kOnCourseNm || along >= length) {
+        return std::nullopt;
+    }
+    return GcNav::courseAtFractionBetween(s.latitude, s.longitude, e.latitude, e.longitude,
+                                          std::max(along, 0.0) / length);
 }
 
 } // namespace
@@ -305,6 +334,9 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
     }
     FlightPlanLeg& active = legs[activeLeg];
     startAtAircraft(active, context);
+    if (active.aircraftStart && activeLeg + 1 < legs.size()) {
+        active.aircraftStart->courseAtFix = courseOnThroughFix(legs[activeLeg + 1], active.wpt);
+    }
     active.trmLeg.legType = TerminalLegType::TF;
     // The leg is flown afresh from the aircraft along its new path, from its first piece; begun
     // at the aircraft, it is a leg LNAV has laid out no join onto.

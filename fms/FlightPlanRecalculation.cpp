@@ -59,7 +59,7 @@ Waypoint straightToFixStart(const FlightPlanLeg& leg, const Waypoint& from) {
         return from;
     }
     const std::vector<PathSegment> turn =
-        turnToFixPath(*leg.aircraftStart, leg.wpt.latitude, leg.wpt.longitude);
+        startTurnPath(*leg.aircraftStart, leg.wpt.latitude, leg.wpt.longitude);
     if (turn.empty()) {
         return from;
     }

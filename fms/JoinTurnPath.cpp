@@ -25,6 +25,10 @@ constexpr double kLeastJoinStraight = 0.01;
 // Nautical miles: the least straight left from a turn from the aircraft to its fix, on which the
 // wings roll level before the fix.
 constexpr double kLeastStraightToFix = 1.0;
+// Nautical miles before a fix crossed on a given course: the farthest the join onto that course
+// may begin, and the least straight left on it before the fix.
+constexpr double kFarthestCourseJoin = 15.0;
+constexpr double kLeastStraightOnCourse = 2.0;
 
 struct JoinPoint {
     double latitude = 0.0;
@@ -124,6 +128,34 @@ JoinPoint turnCentre(const JoinPoint& here, const JoinStart& start) {
     return joinPointFrom(here, start.track + (start.right ? 90.0 : -90.0), start.radius);
 }
 
+double pathLength(const std::vector<PathSegment>& pieces) {
+    double length = 0.0;
+    for (const PathSegment& piece : pieces) {
+        length += piece.length();
+    }
+    return length;
+}
+
+// The shorter of the joins turning either way from the aircraft's track onto the course before
+// the fix: a DIRECT TO the fix from beside its course is flown the way the pilot would turn.
+std::vector<PathSegment> joinBeforeFix(const JoinStart& start, double fixLatitude,
+                                       double fixLongitude, double course) {
+    const JoinPoint fix{fixLatitude, fixLongitude};
+    const JoinPoint far = joinPointFrom(fix, course + 180.0, kFarthestCourseJoin);
+    const JoinPoint near = joinPointFrom(fix, course + 180.0, kLeastStraightOnCourse);
+    const PathSegment onCourse = joinStraight(far, near);
+    std::vector<PathSegment> best;
+    for (const bool right : {start.right, !start.right}) {
+        JoinStart turning = start;
+        turning.right = right;
+        std::vector<PathSegment> join = joinTurnPath(turning, onCourse);
+        if (!join.empty() && (best.empty() || pathLength(join) < pathLength(best))) {
+            best = std::move(join);
+        }
+    }
+    return best;
+}
+
 // The shortest join of the first intercept that has one.
 template <std::size_t N>
 std::vector<PathSegment> firstJoin(const JoinStart& start, const PathSegment& straight,
@@ -190,6 +222,18 @@ std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitud
         pieces.push_back(arc);
     }
     return pieces;
+}
+
+std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitude,
+                                       double fixLongitude) {
+    if (start.courseAtFix) {
+        std::vector<PathSegment> join =
+            joinBeforeFix(start, fixLatitude, fixLongitude, *start.courseAtFix);
+        if (!join.empty()) {
+            return join;
+        }
+    }
+    return turnToFixPath(start, fixLatitude, fixLongitude);
 }
 
 } // namespace tavi

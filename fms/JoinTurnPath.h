@@ -2,6 +2,7 @@
 
 #include "fms/PathSegment.h"
 
+#include <optional>
 #include <vector>
 
 namespace tavi {
@@ -18,6 +19,9 @@ struct JoinStart {
     double radius = 0.0;
     // The turn is to the right.
     bool right = false;
+    // Degrees true: the course the fix is to be crossed on, where the leg after it runs on
+    // through it from behind; none where the fix is simply flown to.
+    std::optional<double> courseAtFix;
 };
 
 // The path from the aircraft onto a straight piece of the leg's path: a turn the required way
@@ -38,6 +42,13 @@ std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment
 // until a mile of straight to the fix is left after the turn. Empty when the track already leads
 // to the fix. The straight to the fix starts where the last piece ends.
 std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitude,
+                                       double fixLongitude);
+
+// The path from the aircraft at the start of a leg begun there: onto the course the fix is to be
+// crossed on, joined far enough before the fix for the wings to roll level on it, where such a
+// join exists; else the turn onto the course straight to the fix (turnToFixPath). The straight
+// to the fix starts where the last piece ends.
+std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitude,
                                        double fixLongitude);
 
 } // namespace tavi

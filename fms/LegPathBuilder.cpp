@@ -432,7 +432,7 @@ void LegPathBuilder::layOutStartTurns() {
             continue;
         }
         StartTurn turn;
-        turn.pieces = turnToFixPath(*leg.aircraftStart, leg.wpt.latitude, leg.wpt.longitude);
+        turn.pieces = startTurnPath(*leg.aircraftStart, leg.wpt.latitude, leg.wpt.longitude);
         if (turn.pieces.empty()) {
             continue;
         }
@@ -680,7 +680,8 @@ void LegPathBuilder::appendTurnBackToFix(FlightPlanLeg& leg, const PathSegment& 
     const double radial = GcNav::courseBetween(turnIn.centreLatitude, turnIn.centreLongitude,
                                                turnIn.endLatitude, turnIn.endLongitude);
     const double course = normalize360(radial + (turnInRight ? 90.0 : -90.0));
-    JoinStart start{turnIn.endLatitude, turnIn.endLongitude, course, turnIn.radius, false};
+    JoinStart start{turnIn.endLatitude, turnIn.endLongitude, course, turnIn.radius, false,
+                    std::nullopt};
     start.right = normalize180(GcNav::courseBetween(start.latitude, start.longitude, fix.latitude,
                                                     fix.longitude) -
                                course) >= 0.0;

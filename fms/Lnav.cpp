@@ -851,7 +851,8 @@ std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active
     if (turn <= kRequiredTurnDoneWithin || turn >= 360.0 - kRequiredTurnDoneWithin) {
         return {};
     }
-    return joinTurnPath({in.latitude, in.longitude, in.trueTrack, joinRadius(turn), right}, *piece);
+    return joinTurnPath(
+        {in.latitude, in.longitude, in.trueTrack, joinRadius(turn), right, std::nullopt}, *piece);
 }
 
 // LNAV's own law comes back to its path at up to 30 degrees: engaged on a track further off the
@@ -870,7 +871,8 @@ std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) con
     }
     // Onto the straight under the aircraft or, where the join runs past its end, a later one:
     // a long leg's path is drawn in straights of 20 nm.
-    const JoinStart start{in.latitude, in.longitude, in.trueTrack, joinRadius(change), false};
+    const JoinStart start{in.latitude,        in.longitude, in.trueTrack,
+                          joinRadius(change), false,        std::nullopt};
     for (std::size_t k = active.segmentIndex; k < active.drawnPath().size(); ++k) {
         if (active.drawnPath()[k].turnDirection != kSegmentStraight) {
             continue;

@@ -49,8 +49,8 @@ std::ostream& operator<<(std::ostream& out, const MissedApproachStart& start) {
     return out << start.name;
 }
 
-class MissedApproachFlight : public CduFlight,
-                             public testing::WithParamInterface<MissedApproachStart> {
+// A crew with the ILS 09L of ZZAA ahead.
+class Ils09LFlight : public CduFlight {
 protected:
     double fromThreshold() {
         return GcNav::distanceBetween(latitude(), longitude(), kThresholdLatitude,
@@ -82,6 +82,9 @@ protected:
         flight.fly(seconds, [this] { flight.holdSpeed(kApproachSpeed); });
     }
 };
+
+class MissedApproachFlight : public Ils09LFlight,
+                             public testing::WithParamInterface<MissedApproachStart> {};
 
 // How the missed approach was flown, as a check pilot would note it.
 struct MissedApproachFigures {
@@ -207,7 +210,7 @@ std::vector<MissedApproachStart> drawnStarts() {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, MissedApproachFlight, testing::ValuesIn(drawnStarts()), startName);
 
-class SecondApproachFlight : public MissedApproachFlight {
+class SecondApproachFlight : public Ils09LFlight {
 protected:
     // Goes around 5 nm out, holds a lap at MH09L and comes back by DIRECT TO FF09L at `speed`:
     // how far the aircraft is from the path after FF09L, and off the final course 0.64 nm out.
@@ -289,6 +292,100 @@ TEST_F(SecondApproachFlight, DirectToTheFinalFixFromTheHoldFliesTheFinalCourse) 
 TEST_F(SecondApproachFlight, DirectToTheFinalFixAtTheGoAroundSpeedFliesTheFinalCourse) {
     flySecondApproach(kGoAroundSpeed);
 }
+
+// Where a crew back from the missed approach is when it goes DIRECT TO FF09L again: bearing
+// (deg true) and distance (nm) from FF09L, and the heading flown.
+struct FinalFixDirectToStart {
+    std::string name;
+    double bearingFromFix;
+    double distanceNm;
+    double heading;
+};
+
+std::ostream& operator<<(std::ostream& out, const FinalFixDirectToStart& start) {
+    return out << start.name;
+}
+
+class FinalFixDirectToFlight : public Ils09LFlight {
+protected:
+    static constexpr double kAltitude = 2400.0;
+    // A 3-degree path down to the runway passes 1,000 ft this far before the threshold.
+    static constexpr double kThousandFeetBeforeThresholdNm = 3.1;
+
+    void startBeside(const FinalFixDirectToStart& start) {
+        double startLatitude = 0.0;
+        double startLongitude = 0.0;
+        GcNav(kFinalFixLatitude, kFinalFixLongitude)
+            .destination(start.bearingFromFix, start.distanceNm, startLatitude, startLongitude);
+        flight.startInFlight(startLatitude, startLongitude, kAltitude, start.heading,
+                             kApproachSpeed);
+        flight.simulator().flight.setGearHandle(true);
+        for (int step = 0; step < kApproachFlapSteps; ++step) {
+            flight.pressKey(kFlapsIncrementEvent);
+        }
+        flight.setAltitudePreselect(static_cast<int32_t>(kAltitude));
+        openCdu();
+        enterRouteEnds("ZZAB", "ZZAA");
+    }
+    double offFinalCourse() {
+        double offFinal = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(kFinalFixLatitude, kFinalFixLongitude, kThresholdLatitude,
+                                 kThresholdLongitude, latitude(), longitude(), offFinal, along);
+        return std::fabs(offFinal);
+    }
+};
+
+class FinalFixDirectToSideFlight : public FinalFixDirectToFlight,
+                                   public testing::WithParamInterface<FinalFixDirectToStart> {};
+
+// The ILS 09L chosen on ARRIVAL and DIRECT TO FF09L typed beside the final approach course: the
+// path turns onto that course before the fix, so that the course on to the runway is flown as
+// drawn and the aircraft is lined up with the runway from 1,000 ft on the 3-degree path.
+TEST_P(FinalFixDirectToSideFlight, IsLinedUpWithTheRunwayByOneThousandFeet) {
+    const FinalFixDirectToStart& start = GetParam();
+    startBeside(start);
+    ASSERT_NO_FATAL_FAILURE(selectIls09L());
+    ASSERT_NO_FATAL_FAILURE(directToFinalFix());
+    engageLnav();
+    cduKey(kProg);
+    double worstOffFinal = 0.0;
+    double offAtThousandFeet = -1.0;
+    const bool nearThreshold = flight.flyUntil(
+        1200.0,
+        [&] {
+            return activeFix() != "FF09L" && longitude() < kThresholdLongitude &&
+                   fromThreshold() <= 0.64;
+        },
+        [&] {
+            flight.holdSpeed(kApproachSpeed);
+            if (activeFix() == "FF09L" || longitude() >= kThresholdLongitude ||
+                fromThreshold() > kThousandFeetBeforeThresholdNm) {
+                return;
+            }
+            if (offAtThousandFeet < 0.0) {
+                offAtThousandFeet = offFinalCourse();
+            }
+            worstOffFinal = std::max(worstOffFinal, offFinalCourse());
+        });
+    std::printf("%-12s DIRECT TO FF09L: %.2f nm off the final course 3.1 nm out, at most %.2f nm "
+                "on to the threshold: %s\n",
+                start.name.c_str(), offAtThousandFeet, worstOffFinal,
+                flight.monitor.summary().c_str());
+    ASSERT_TRUE(nearThreshold) << start << ": on the final course to the threshold";
+    EXPECT_GE(offAtThousandFeet, 0.0) << start;
+    EXPECT_LE(offAtThousandFeet, 0.3) << start << ": lined up at 1,000 ft";
+    EXPECT_LE(worstOffFinal, 0.3) << start << ": on the centreline to the threshold";
+    EXPECT_LE(flight.monitor.worstPathDistance(), 0.5) << start << ": on the drawn path";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    From, FinalFixDirectToSideFlight,
+    testing::Values(FinalFixDirectToStart{"NorthWest", 315.0, 8.0, 135.0},
+                    FinalFixDirectToStart{"NorthWestHeadingEast", 315.0, 6.0, 90.0},
+                    FinalFixDirectToStart{"SouthWest", 225.0, 8.0, 45.0},
+                    FinalFixDirectToStart{"SouthWestHeadingWest", 225.0, 5.0, 270.0}),
+    [](const testing::TestParamInfo<FinalFixDirectToStart>& info) { return info.param.name; });
 
 } // namespace
 } // namespace tavi::test

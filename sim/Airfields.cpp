@@ -121,23 +121,24 @@ double Airfields::groundElevation(double latitude, double longitude) {
         fieldsCentre = {latitude, longitude};
         fields = fieldsAround(latitude, longitude);
     }
-    std::vector<double> miles;
-    miles.reserve(fields.size());
+    // Measured twice rather than kept: the ground is read every step.
+    const auto milesTo = [&](const Field& field) {
+        return kMilesPerDegree *
+               std::sqrt(squaredDistance(latitude, longitude, field.latitude, field.longitude));
+    };
     double nearest = kSeaMiles;
     for (const Field& field : fields) {
-        miles.push_back(
-            kMilesPerDegree *
-            std::sqrt(squaredDistance(latitude, longitude, field.latitude, field.longitude)));
-        nearest = std::min(nearest, miles.back());
+        nearest = std::min(nearest, milesTo(field));
     }
     const auto weight = [nearest](double distance) {
         return std::max(0.0, 1.0 - (distance - nearest) / kSlopeMiles);
     };
     double weights = weight(kSeaMiles);
     double weighted = 0.0;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        weights += weight(miles[i]);
-        weighted += weight(miles[i]) * fields[i].elevationFeet;
+    for (const Field& field : fields) {
+        const double miles = milesTo(field);
+        weights += weight(miles);
+        weighted += weight(miles) * field.elevationFeet;
     }
     return weighted / weights;
 }

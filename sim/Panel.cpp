@@ -291,7 +291,7 @@ void Panel::writeNamedVariable(int32_t variableId, double value) {
 
 bool Panel::executeCalculatorCode(const char* code, double* number, int32_t* integer,
                                   std::string* text) {
-    const auto found = calculatorResults.find(code ? code : "");
+    const auto found = calculatorResults.find(std::string_view(code ? code : ""));
     if (found == calculatorResults.end() || !found->second.succeeds) {
         return false;
     }

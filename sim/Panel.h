@@ -192,7 +192,8 @@ private:
     std::vector<double> namedVariableValues;
     std::vector<bool> namedVariablesOfModule;
     std::vector<std::string> unregisteredWrites;
-    std::map<std::string, CalculatorResult> calculatorResults;
+    // Looked up by the module's code text every frame, without a copy of it.
+    std::map<std::string, CalculatorResult, std::less<>> calculatorResults;
     std::map<std::string, void*> interfaces;
     std::map<std::string, const void*> namedBlocks;
     std::map<int32_t, bool> openWindows;

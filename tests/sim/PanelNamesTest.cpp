@@ -51,5 +51,34 @@ TEST(PanelNames, TheSimulatorsOwnReadOfAnUnsetNameIsZero) {
     EXPECT_THROW(panel.namedVariable("TaviThrottle2Lever"), UnknownVariable);
 }
 
+// A name spelt in one buffer after another, as a caller building names gives them: each read finds
+// its own variable, whatever name lay at that address before and in whichever case, round after
+// round as the recent names are found again.
+TEST(PanelNames, NamesSpeltInTheSameBufferEachFindTheirOwn) {
+    Panel panel;
+    panel.setVariable("GENERAL ENG THROTTLE LEVER POSITION", 1, 80.0);
+    panel.setVariable("GENERAL ENG MIXTURE LEVER POSITION", 1, 100.0);
+    panel.setVariable("FLAPS HANDLE INDEX", 0, 2.0);
+    const struct {
+        const char* name;
+        int32_t index;
+        double value;
+    } reads[] = {
+        {"GENERAL ENG THROTTLE LEVER POSITION", 1, 80.0},
+        {"general eng throttle lever position", 1, 80.0},
+        {"GENERAL ENG MIXTURE LEVER POSITION", 1, 100.0},
+        {"Flaps Handle Index", 0, 2.0},
+        {"GENERAL ENG THROTTLE LEVER POSITION", 2, 0.0},
+    };
+    std::string buffer(64, '\0');
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& read : reads) {
+            buffer.assign(read.name);
+            EXPECT_EQ(panel.storedVariable(buffer.c_str(), read.index), read.value)
+                << read.name << " in round " << round;
+        }
+    }
+}
+
 } // namespace
 } // namespace tavi::sim

@@ -519,10 +519,7 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     } else if (turnInGoesOn) {
         next.turn = goesOn ? turnInGoesOn : std::nullopt;
     } else if (goesOn) {
-        // Beside the leg with no room left to rejoin it before its fix, and no turn there, the
-        // path rejoins the next leg, which has room for it, instead of cutting across to the fix;
-        // the fix is passed where that path comes nearest it (passFixBeside).
-        next.leftOff = pathStart;
+        next.leftOff = goOnBeside(leg, in, pathStart);
     } else if (turnsBackToFix) {
         appendTurnBackToFix(leg, in.afterFix);
     } else if (endsBeside && in.hasArc && lastBeforeBreak(k)) {
@@ -638,6 +635,24 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
     }
     appendStraightPieces(leg.path, joined.latitude, joined.longitude, pathEnd.latitude,
                          pathEnd.longitude, kMaxGreatCirclePiece, false);
+}
+
+// Beside the leg with no room left to rejoin it before its fix, and no turn there, the path
+// rejoins the next leg, which has room for it, instead of cutting across to the fix; the fix is
+// passed where that path comes nearest it (passFixBeside). A leg the turn onto it left with no
+// path of its own goes on along the course the turn rolled out on to abeam its fix first: left a
+// point where the turn ended, it was sequenced there, and where the next leg's path cut straight
+// across from there it kept no length at all.
+LegPathBuilder::LatLon LegPathBuilder::goOnBeside(FlightPlanLeg& leg, const Turn& in,
+                                                  const LatLon& pathStart) {
+    if ((!leg.path.empty() && leg.pathLength() > kSameFixNm) || !in.hasArc) {
+        return pathStart;
+    }
+    appendStraightToAbeam(leg, in.afterFix);
+    if (leg.path.empty()) {
+        return pathStart;
+    }
+    return {leg.path.back().endLatitude, leg.path.back().endLongitude};
 }
 
 // The turn in rolled out short of coming level with the fix: the path goes on along its course

@@ -325,6 +325,11 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
          // The path goes on beside *LL07 and ends 0.15 nm beyond its lead here, at the test's
          // bank limit; flown on the stand-in it passes within it.
          1},
+        {"+105 onto 0.9 nm beside it after turns of 123 and 114 the same way, 464 kt",
+         {{{0.0, 24.5}, {-37.0, 6.8}, {123.0, 6.7}, {114.0, 1.4}, {105.0, 0.9}, {4.0, 4.4}},
+          9589.0,
+          464.0,
+          57.0}},
     };
     AirborneContext context;
     for (const Row& row : rows) {
@@ -404,9 +409,10 @@ TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
 
 // Seeded plans laid out: no arc is tighter than the bank limit allows and no piece leaves a gap,
 // over a fly-by fix or a fix flown over. The other rules' breaches are printed with the worst of
-// each: the path builder does not hold them on every plan yet (legs without length after a
-// reversal onto a leg shorter than the turn, corners where a late turn is cut across to a fix, a
-// path going on beside a fix a little beyond the longest lead).
+// each: the path builder does not hold them on every plan yet (a leg without length where a turn
+// begun before the fix before passes its fix within feet of its end, or passes a last fix before
+// the leg to it begins; corners where a late turn is cut across to a fix, a path going on beside
+// a fix a little beyond the longest lead).
 TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
     std::mt19937 random(6806);
     AirborneContext context;

@@ -583,7 +583,8 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
 // 320 kt. Where no turn follows, the path cut across to the fix at a corner that was flown
 // 2.6-3.5 nm outside. The same where the rejoin has room for no more than corners before the turn
 // out begins on the leg: two corners of 30 degrees drawn just before that turn were flown 1.56 nm
-// outside it at 360 kt over the ground.
+// outside it at 360 kt over the ground. The room is that of the rejoin as drawn on the great
+// circle: measured on the flat one, which ends sooner, the drawn one was left with corners.
 bool LegPathBuilder::cornersBeforeTurnOut(std::size_t k, const LatLon& offLeg, const Turn& out,
                                           bool turnsOut) const {
     if (!out.hasArc || out.fromBeside || !turnsOut) {
@@ -594,8 +595,7 @@ bool LegPathBuilder::cornersBeforeTurnOut(std::size_t k, const LatLon& offLeg, c
     const LegOffset offset = offsetFrom(legFrom, fix, offLeg);
     const double turnOutAlong = offsetFrom(legFrom, fix, out.start).along;
     return std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-           offset.along + rejoinWithin(offset, rejoinRadius(legs[k]), turnOutAlong).along() >=
-               turnOutAlong;
+           !drawRejoinBefore(legFrom, fix, offLeg, rejoinRadius(legs[k]), turnOutAlong);
 }
 
 // A turn begun late ends beside the leg: the path rejoins the leg at the intercept angle, turning

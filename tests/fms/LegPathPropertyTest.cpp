@@ -344,6 +344,32 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
     }
 }
 
+// A turn onto a leg that ends beside it, where the rejoin at the steepest intercept ends on the leg
+// only past the point where the turn out begins: measured on the flat rejoin it had room, drawn
+// on the great circle it had none, and the path cut across to the leg at two corners of 30
+// degrees. It heads for the fix and turns over it instead.
+TEST(LegPathProperty, ARejoinWithNoRoomBeforeTheTurnOutTurnsNoCorner) {
+    const std::vector<DrawnPlan> plans{
+        {{{0.0, 32.7}, {-148.0, 15.0}, {131.0, 7.3}, {43.0, 4.2}, {-34.0, 5.3}},
+         28321.0,
+         253.0,
+         21.0},
+        {{{0.0, 26.0}, {39.0, 1.7}, {167.0, 36.0}, {66.0, 11.1}}, 14458.0, 421.0, 76.0},
+        {{{0.0, 15.8}, {-111.0, 5.1}, {-103.0, 34.6}, {-103.0, 4.7}}, 33215.0, 319.0, 65.0},
+    };
+    AirborneContext context;
+    for (const DrawnPlan& drawn : plans) {
+        SCOPED_TRACE(drawn.describe());
+        Tally tally;
+        tally.add(0, drawn, breachesOf(layOut(drawn, context), drawn));
+        EXPECT_EQ(tally.count(Rule::Corner), 0);
+        EXPECT_EQ(tally.count(Rule::Gap), 0);
+        EXPECT_EQ(tally.count(Rule::Radius), 0);
+        EXPECT_EQ(tally.count(Rule::Length), 0);
+        EXPECT_EQ(tally.count(Rule::End), 0);
+    }
+}
+
 // A last fix 1.9 nm after a turn over the fix before of a 10-nm radius at 464 kt over the ground:
 // the turn rolls out 0.2 nm beside the leg with no room to rejoin it. Cut across to the fix from
 // there, the path turned a corner of 52 degrees; it goes on to abeam the fix instead.

@@ -257,7 +257,6 @@ private:
     bool flownSpeedsChanged(const FlightPlanContext& context) const;
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
-    double holdTurnRadius(std::size_t index, const FlightPlanContext& context) const;
     void updateLegTimes();
     // The point at a distance along the leg's path (or along the great circle to its fix).
     void pointAlongLeg(std::size_t index, double along, double& latitude, double& longitude) const;

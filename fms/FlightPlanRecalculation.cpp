@@ -21,8 +21,6 @@ constexpr double kSecondsPerHour = 3600.0;
 constexpr double kDefaultHeadingLegLength = 5.0;
 // A leg's path is built again once the speed it will be flown at moves this far (kt).
 constexpr double kSpeedChangeForNewPath = 5.0;
-// Feet above a hold's level at which its turns take the guidance's bank limit.
-constexpr double kHoldLevelMarginFt = 500.0;
 // A speed the crew holds of its own: knots (indicated) above VNAV's command, and the most the
 // PFD's trend (kt in 10 s) shows either way; a crew bringing the speed to a new command passes
 // through the first with the trend at 4-10 kt.
@@ -150,28 +148,15 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
     }
 }
 
-// The turns of a hold are laid out for the ground speed they are flown at: the speed flown if that
-// is faster than the hold's own, with the stronger of the wind met now and the one entered for
-// the hold's level behind it; laid out for 220 kt and entered at 240, its turns asked for more
-// bank than LNAV gives. Its legs keep the hold's own speed and time.
+// The turns of the hold being flown are laid out for the speed flown if that is faster than the
+// hold's own, and for the ground speed the wind adds: laid out for 220 kt and entered at 240, its
+// turns asked for more bank than LNAV gives. Its legs keep the hold's own speed and time.
 double FlightPlan::holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[index];
-    const double altitude = planned(index).flownAltitude(context.altitude());
-    const double own = leg.holdingTrueAirspeed(altitude);
-    const double wind = std::max(context.presentWindSpeed(), context.enteredWindSpeedAt(altitude));
-    return (index == activeLeg ? std::max(own, context.presentTrueAirspeed()) : own) + wind;
-}
-
-// The hold's turns are no tighter than the guidance turns at its level: sized for a fixed bank
-// of 25 degrees, a present-position hold at 15,000 ft, where LNAV banks no more than 23, was
-// flown up to 1.19 nm outside its racetrack. The bank is the one a little above the level, where
-// it is no steeper: at the level itself, a hold at 10,000 ft was laid out again under the aircraft
-// each time it crossed the level where the bank limit changes.
-double FlightPlan::holdTurnRadius(std::size_t index, const FlightPlanContext& context) const {
-    double lead = 0.0;
-    return context.turnGeometry(180.0, holdTurnSpeed(index, context), lead,
-                                planned(index).flownAltitude(context.altitude()) +
-                                    kHoldLevelMarginFt);
+    const double own = leg.holdingTrueAirspeed(planned(index).flownAltitude(context.altitude()));
+    return index == activeLeg
+               ? std::max(own, context.presentTrueAirspeed()) + context.presentWindSpeed()
+               : own;
 }
 
 void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context) {
@@ -185,8 +170,8 @@ void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context)
     const double arrival = leg.holding.atPresentPosition != 0
                                ? leg.holding.inboundCourse
                                : trackAtFix(fromWaypoint(index), leg.wpt, leg.course);
-    leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival, holdTurnSpeed(index, context),
-                        holdTurnRadius(index, context));
+    leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival,
+                        holdTurnSpeed(index, context));
     leg.holdEntry = holdEntryPath(leg.holding, arrival);
 }
 
@@ -350,18 +335,12 @@ bool FlightPlan::layoutSpeedChanged(std::size_t index, const FlightPlanContext& 
 }
 
 void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
-    if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg()) {
+    if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg() ||
+        std::fabs(holdTurnSpeed(activeLeg, context) - legs[activeLeg].holding.turnSpeed()) <=
+            kSpeedChangeForNewPath) {
         return;
     }
-    const HoldingPattern& hold = legs[activeLeg].holding;
-    const double speed = holdTurnSpeed(activeLeg, context);
-    const double wanted = hold.turnRadiusFor(speed, holdTurnRadius(activeLeg, context));
-    // A radius grows with the square of the speed: the knots between the speed the turns are laid
-    // out for and the one they are now flown at.
-    const double knotsApart = speed * std::fabs(1.0 - std::sqrt(hold.turnRadius / wanted));
-    if (knotsApart > kSpeedChangeForNewPath) {
-        layOutHold(activeLeg, context);
-    }
+    layOutHold(activeLeg, context);
 }
 
 bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context) const {

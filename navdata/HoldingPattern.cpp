@@ -27,6 +27,10 @@ double turnRadiusAt(double speedKt) {
 
 } // namespace
 
+double HoldingPattern::turnSpeed() const {
+    return std::sqrt(turnRadius / turnRadiusAt(1.0));
+}
+
 double HoldingPattern::distanceRoundToFix(double latitude, double longitude) const {
     const double halfCircle = std::numbers::pi * turnRadius;
     // The arc left of the turn round the centre to the corner that ends it.
@@ -65,12 +69,8 @@ bool HoldingPattern::pastTheFix(double latitude, double longitude) const {
     return std::cos((bearing - inboundCourse) * std::numbers::pi / 180.0) > 0.0;
 }
 
-double HoldingPattern::turnRadiusFor(double turnGroundSpeed, double leastTurnRadius) const {
-    return std::max(turnRadiusAt(std::max(holdSpeed, turnGroundSpeed)), leastTurnRadius);
-}
-
 void HoldingPattern::compute(double fixLatitude, double fixLongitude, double arrivalCourse,
-                             double turnGroundSpeed, double leastTurnRadius) {
+                             double turnGroundSpeed) {
     if (holdSpeed == 0.0) {
         holdSpeed = defaultSpeed;
     }
@@ -88,7 +88,7 @@ void HoldingPattern::compute(double fixLatitude, double fixLongitude, double arr
                     cornerLongitudes[kInboundStart]);
     // Turns sized for the hold speed alone asked for more bank than the turn's wherever the
     // aircraft flew faster over the ground: downwind, or faster than the hold speed.
-    turnRadius = turnRadiusFor(turnGroundSpeed, leastTurnRadius);
+    turnRadius = turnRadiusAt(std::max(holdSpeed, turnGroundSpeed));
 
     const double holdSide = normalize360(inboundCourse + (rightTurns ? 90.0 : -90.0));
     fix.destination(holdSide, turnRadius, fixTurnCentre[0], fixTurnCentre[1]);

@@ -24,12 +24,11 @@ struct HoldingPattern {
 
     // Lays out the racetrack around the fix and picks the entry for an aircraft that reaches
     // the fix on the arrival course (degrees true). The turns are sized for the turn speed
-    // (kt), the most ground speed they are flown at, or the hold speed if that is more, and are
-    // no tighter than the least radius (nm) the guidance can fly at that speed.
+    // (kt), the most ground speed they are flown at, or the hold speed if that is more.
     void compute(double fixLatitude, double fixLongitude, double arrivalCourse,
-                 double turnGroundSpeed = 0.0, double leastTurnRadius = 0.0);
-    // Nautical miles: the radius compute() gives the turns for the same speed and least radius.
-    double turnRadiusFor(double turnGroundSpeed, double leastTurnRadius) const;
+                 double turnGroundSpeed = 0.0);
+    // The ground speed (kt) the turns are laid out for.
+    double turnSpeed() const;
     // Nautical miles left to fly to the fix from the position, by the phase flown: straight to
     // it inbound, round the racetrack from the turn at the fix once past it, the outbound leg
     // and the far turn.

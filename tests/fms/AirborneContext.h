@@ -52,13 +52,10 @@ public:
     }
     double presentTrueAirspeed() const override { return trueAirspeed; }
     double presentWindSpeed() const override { return windSpeed; }
-    double enteredWindSpeedAt(double) const override { return enteredWind; }
 
     double feet = 0.0;
     double trueAirspeed = 0.0;
     double windSpeed = 0.0;
-    // The wind the crew entered, kt, at every level.
-    double enteredWind = 0.0;
 };
 
 } // namespace tavi::test

@@ -1,4 +1,3 @@
-#include "AirborneContext.h"
 #include "FlightPlanTestSupport.h"
 #include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
@@ -566,50 +565,6 @@ TEST_F(RecalculationTest, HoldLegLaysOutItsRacetrack) {
     EXPECT_GT(hold.turnRadius, 0.0);
     EXPECT_EQ(hold.cornerLatitudes[HoldingPattern::kFix], p.latitude);
     EXPECT_NEAR(plan.legs[0].distance, 30.0, 1e-9);
-}
-
-// A hold made at the present position at 296 kt and 15,000 ft was laid out for 25 degrees of bank
-// and flown up to 1.19 nm outside its turns. Its turns are as wide as LNAV's bank limit makes them
-// at the speed flown with the stronger of the winds met and entered behind, and grow with a wind
-// that strengthens while it is flown.
-TEST(HoldTurns, AreFlownAtTheBankLimitWithTheStrongerWindBehind) {
-    struct Row {
-        const char* name;
-        double windMet;
-        double windEntered;
-    };
-    const Row rows[] = {{"still air", 0.0, 0.0},
-                        {"wind met", 40.0, 10.0},
-                        {"wind entered for the level", 10.0, 60.0}};
-    // Between 10,000 and 25,000 ft LNAV banks no more than 23 degrees.
-    constexpr double kLevel = 15000.0;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        AirborneContext context;
-        context.feet = kLevel;
-        context.trueAirspeed = 370.0;
-        context.windSpeed = row.windMet;
-        context.enteredWind = row.windEntered;
-        FlightPlan plan = planThrough({fixFrom("P", airport("O", 0, 0), 90.0, 30.0)});
-        plan.legs[0].trmLeg.legType = TerminalLegType::HM;
-        plan.legs[0].holding.inboundCourse = 90.0;
-        plan.activeLeg = 0;
-        plan.recalculate(context);
-        const double groundSpeed = context.trueAirspeed + std::max(row.windMet, row.windEntered);
-        const HoldingPattern& hold = plan.legs[0].holding;
-        EXPECT_GE(hold.turnRadius, tightestRadius(groundSpeed, kLevel) - 1e-9);
-        for (const PathSegment& piece : plan.legs[0].holdEntry) {
-            if (piece.turnDirection != kSegmentStraight) {
-                EXPECT_NEAR(piece.radius, hold.turnRadius, 1e-9) << "the entry at the same radius";
-            }
-        }
-
-        context.windSpeed = std::max(row.windMet, row.windEntered) + 40.0;
-        plan.followHoldTurnSpeed(context);
-        EXPECT_GE(hold.turnRadius,
-                  tightestRadius(context.trueAirspeed + context.windSpeed, kLevel) - 1e-9)
-            << "laid out again for the stronger wind";
-    }
 }
 
 TEST_F(RecalculationTest, HoldEntryIsChosenFromTheArrivalCourseOfTheSamePass) {

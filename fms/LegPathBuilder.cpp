@@ -527,10 +527,7 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     } else if (turnInGoesOn) {
         next.turn = goesOn ? turnInGoesOn : std::nullopt;
     } else if (goesOn) {
-        // Beside the leg with no room left to rejoin it before its fix, and no turn there, the
-        // path rejoins the next leg, which has room for it, instead of cutting across to the fix;
-        // the fix is passed where that path comes nearest it (passFixBeside).
-        next.leftOff = pathStart;
+        next.leftOff = goOnBeside(leg, in, pathStart);
     } else if (turnsBackToFix) {
         appendTurnBackToFix(leg, in.afterFix);
     } else if (endsBeside && in.hasArc && lastBeforeBreak(k)) {
@@ -594,7 +591,8 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
 // 320 kt. Where no turn follows, the path cut across to the fix at a corner that was flown
 // 2.6-3.5 nm outside. The same where the rejoin has room for no more than corners before the turn
 // out begins on the leg: two corners of 30 degrees drawn just before that turn were flown 1.56 nm
-// outside it at 360 kt over the ground.
+// outside it at 360 kt over the ground. The room is that of the rejoin as drawn on the great
+// circle: measured on the flat one, which ends sooner, the drawn one was left with corners.
 bool LegPathBuilder::cornersBeforeTurnOut(std::size_t k, const LatLon& offLeg, const Turn& out,
                                           bool turnsOut) const {
     if (!out.hasArc || out.fromBeside || !turnsOut) {
@@ -605,8 +603,7 @@ bool LegPathBuilder::cornersBeforeTurnOut(std::size_t k, const LatLon& offLeg, c
     const LegOffset offset = offsetFrom(legFrom, fix, offLeg);
     const double turnOutAlong = offsetFrom(legFrom, fix, out.start).along;
     return std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-           offset.along + rejoinWithin(offset, rejoinRadius(legs[k]), turnOutAlong).along() >=
-               turnOutAlong;
+           !drawRejoinBefore(legFrom, fix, offLeg, rejoinRadius(legs[k]), turnOutAlong);
 }
 
 // A turn begun late ends beside the leg: the path rejoins the leg at the intercept angle, turning
@@ -646,6 +643,24 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
     }
     appendStraightPieces(leg.path, joined.latitude, joined.longitude, pathEnd.latitude,
                          pathEnd.longitude, kMaxGreatCirclePiece, false);
+}
+
+// Beside the leg with no room left to rejoin it before its fix, and no turn there, the path
+// rejoins the next leg, which has room for it, instead of cutting across to the fix; the fix is
+// passed where that path comes nearest it (passFixBeside). A leg the turn onto it left with no
+// path of its own goes on along the course the turn rolled out on to abeam its fix first: left a
+// point where the turn ended, it was sequenced there, and where the next leg's path cut straight
+// across from there it kept no length at all.
+LegPathBuilder::LatLon LegPathBuilder::goOnBeside(FlightPlanLeg& leg, const Turn& in,
+                                                  const LatLon& pathStart) {
+    if ((!leg.path.empty() && leg.pathLength() > kSameFixNm) || !in.hasArc) {
+        return pathStart;
+    }
+    appendStraightToAbeam(leg, in.afterFix);
+    if (leg.path.empty()) {
+        return pathStart;
+    }
+    return {leg.path.back().endLatitude, leg.path.back().endLongitude};
 }
 
 // The turn in rolled out short of coming level with the fix: the path goes on along its course

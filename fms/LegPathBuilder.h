@@ -107,6 +107,9 @@ private:
     // Leg k's path from `pathStart` to `pathEnd`: back onto the leg from beside it, then along it.
     void appendRejoinAndStraight(std::size_t k, const LatLon& pathStart, const LatLon& pathEnd,
                                  bool turnOutFromBeside);
+    // Where the path of a leg with no room to rejoin it goes on beside it into the next leg's
+    // path, from `pathStart` where the turn in ended.
+    LatLon goOnBeside(FlightPlanLeg& leg, const Turn& in, const LatLon& pathStart);
     // The leg's path on from the end of its turn in along the course it rolls out on, to abeam
     // its fix.
     void appendStraightToAbeam(FlightPlanLeg& leg, const PathSegment& turnIn);

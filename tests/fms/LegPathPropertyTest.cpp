@@ -5,6 +5,7 @@
 // speed with the whole wind behind, and a leg that ends at a fix has a length and ends within the
 // longest lead of a turn of its radius from the fix. The rules every plan keeps are held; the
 // breaches of the others are printed with the worst of each.
+#include "AirborneContext.h"
 #include "FlightPlanTestSupport.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
@@ -29,11 +30,6 @@
 namespace tavi::test {
 namespace {
 
-constexpr double kGravity = 9.80665;
-constexpr double kMetresPerNm = 1852.0;
-// The autopilot's bank, and the share of it LNAV turns on by altitude, as the flight director
-// lays its turns out.
-constexpr double kMaxBank = 27.0;
 // Nautical miles and degrees within which two pieces meet.
 constexpr double kJoinedWithin = 0.01;
 constexpr double kLargestCorner = 5.5;
@@ -41,49 +37,6 @@ constexpr double kLargestCorner = 5.5;
 constexpr double kRadiusSlack = 0.995;
 // Nautical miles beyond the turn's lead within which a leg's path ends by its fix.
 constexpr double kLeadSlack = 0.05;
-
-double bankLimit(double altitude) {
-    const double h = std::clamp(altitude, 0.0, 35000.0);
-    if (h >= 25000.0) {
-        return kMaxBank * (0.65 + 0.2 * (1.0 - (h - 25000.0) / 10000.0));
-    }
-    if (h >= 10000.0) {
-        return 0.85 * kMaxBank;
-    }
-    return h >= 5000.0 ? 0.92 * kMaxBank : kMaxBank;
-}
-
-// Nautical miles: the tightest radius the aircraft flies at a ground speed on the bank limit.
-double tightestRadius(double groundSpeed, double altitude) {
-    const double speed = groundSpeed * kMetresPerNm / 3600.0;
-    return speed * speed / (std::tan(toRadians(bankLimit(altitude))) * kGravity) / kMetresPerNm;
-}
-
-// The FMS in the air before PERFORMANCE INIT, flying a true airspeed in a wind, turning on the
-// flight director's bank limit for its altitude.
-class AirborneContext final : public FlightPlanContext {
-public:
-    double presentLatitude() const override { return 0.0; }
-    double presentLongitude() const override { return 0.0; }
-    float altitude() const override { return static_cast<float>(feet); }
-    float magneticVariation(double, double) const override { return 0.0f; }
-    uint32_t simTimeMs() const override { return 0; }
-    bool airborne() const override { return true; }
-    double descentAngle() const override { return 3.0; }
-    bool performanceConfirmed() const override { return false; }
-    double turnGeometry(double courseChange, double groundSpeed, double& lead,
-                        double altitude) const override {
-        const double radius = tightestRadius(groundSpeed, altitude);
-        lead = radius * std::tan(toRadians(std::min(std::fabs(courseChange), 150.0) / 2.0));
-        return radius;
-    }
-    double presentTrueAirspeed() const override { return trueAirspeed; }
-    double presentWindSpeed() const override { return windSpeed; }
-
-    double feet = 0.0;
-    double trueAirspeed = 0.0;
-    double windSpeed = 0.0;
-};
 
 // One typed leg: the course change at the fix it starts from (degrees, right positive), its
 // length (nm), and whether its fix is flown over.
@@ -372,6 +325,11 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
          // The path goes on beside *LL07 and ends 0.15 nm beyond its lead here, at the test's
          // bank limit; flown on the stand-in it passes within it.
          1},
+        {"+105 onto 0.9 nm beside it after turns of 123 and 114 the same way, 464 kt",
+         {{{0.0, 24.5}, {-37.0, 6.8}, {123.0, 6.7}, {114.0, 1.4}, {105.0, 0.9}, {4.0, 4.4}},
+          9589.0,
+          464.0,
+          57.0}},
     };
     AirborneContext context;
     for (const Row& row : rows) {
@@ -383,6 +341,32 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
         EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
         EXPECT_EQ(tally.count(Rule::Radius), 0);
         EXPECT_EQ(tally.count(Rule::End), row.endsBeyondLead);
+    }
+}
+
+// A turn onto a leg that ends beside it, where the rejoin at the steepest intercept ends on the leg
+// only past the point where the turn out begins: measured on the flat rejoin it had room, drawn
+// on the great circle it had none, and the path cut across to the leg at two corners of 30
+// degrees. It heads for the fix and turns over it instead.
+TEST(LegPathProperty, ARejoinWithNoRoomBeforeTheTurnOutTurnsNoCorner) {
+    const std::vector<DrawnPlan> plans{
+        {{{0.0, 32.7}, {-148.0, 15.0}, {131.0, 7.3}, {43.0, 4.2}, {-34.0, 5.3}},
+         28321.0,
+         253.0,
+         21.0},
+        {{{0.0, 26.0}, {39.0, 1.7}, {167.0, 36.0}, {66.0, 11.1}}, 14458.0, 421.0, 76.0},
+        {{{0.0, 15.8}, {-111.0, 5.1}, {-103.0, 34.6}, {-103.0, 4.7}}, 33215.0, 319.0, 65.0},
+    };
+    AirborneContext context;
+    for (const DrawnPlan& drawn : plans) {
+        SCOPED_TRACE(drawn.describe());
+        Tally tally;
+        tally.add(0, drawn, breachesOf(layOut(drawn, context), drawn));
+        EXPECT_EQ(tally.count(Rule::Corner), 0);
+        EXPECT_EQ(tally.count(Rule::Gap), 0);
+        EXPECT_EQ(tally.count(Rule::Radius), 0);
+        EXPECT_EQ(tally.count(Rule::Length), 0);
+        EXPECT_EQ(tally.count(Rule::End), 0);
     }
 }
 
@@ -451,9 +435,10 @@ TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
 
 // Seeded plans laid out: no arc is tighter than the bank limit allows and no piece leaves a gap,
 // over a fly-by fix or a fix flown over. The other rules' breaches are printed with the worst of
-// each: the path builder does not hold them on every plan yet (legs without length after a
-// reversal onto a leg shorter than the turn, corners where a late turn is cut across to a fix, a
-// path going on beside a fix a little beyond the longest lead).
+// each: the path builder does not hold them on every plan yet (a leg without length where a turn
+// begun before the fix before passes its fix within feet of its end, or passes a last fix before
+// the leg to it begins; corners where a late turn is cut across to a fix, a path going on beside
+// a fix a little beyond the longest lead).
 TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
     std::mt19937 random(6806);
     AirborneContext context;

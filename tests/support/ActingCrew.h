@@ -362,7 +362,7 @@ private:
             break;
         case CrewAction::DeleteFixAhead:
             if (fixAhead) {
-                deleteFix(idents[next]);
+                deleteFix(next);
             }
             break;
         case CrewAction::HeadingAwayAndNavBack:
@@ -441,8 +441,12 @@ private:
         EXPECT_TRUE(entered) << "the hold entered";
         const int laps = std::uniform_int_distribution<int>(1, 2)(random);
         flyReading(laps * kLapSeconds);
+        // The key toggles between EXIT HOLD and RESUME HOLD: a hold made at a fix the aircraft is
+        // still flying back to after EXIT HOLD is left as it is.
         cduKey(cdu_key::kFpl);
-        lineKey(cdu_key::kL4);
+        if (row(7).find("EXIT HOLD") != std::string::npos) {
+            lineKey(cdu_key::kL4);
+        }
         restartCount();
     }
 
@@ -485,12 +489,13 @@ private:
         lineKey(cdu_key::kL1 + *line - 1);
     }
     // ACTIVE FLT PLAN turned to the page that shows the fix; the fix's line, none where no page
-    // shows it.
-    std::optional<int32_t> showFixLine(const std::string& ident) {
+    // shows it. Two points may share a name (two holds made at present positions): the line
+    // after `skipped` others of the name.
+    std::optional<int32_t> showFixLine(const std::string& ident, int skipped = 0) {
         cduKey(cdu_key::kFpl);
         for (int page = 0; page < 4; ++page) {
             for (int32_t line = 1; line <= 3; ++line) {
-                if (row(2 * line).rfind(ident, 0) == 0) {
+                if (row(2 * line).rfind(ident, 0) == 0 && skipped-- == 0) {
                     return line;
                 }
             }
@@ -505,11 +510,40 @@ private:
         lineKey(cdu_key::kL1);
         EXPECT_EQ(activeFix(), ident) << "DIRECT TO " << ident << ": " << row(8);
     }
-    // DEL, then the fix's line key.
-    void deleteFix(const std::string& ident) {
-        pressFixLine(ident, {cdu_key::kDel});
+    // DEL, then the line key of the fix of leg `index`, ahead of the active one. Counted on the
+    // legs ACTIVE FLT PLAN lists, from the active one on: a fix gone direct to behind the
+    // aircraft keeps its copy among the legs flown, and a hold made at the present position while
+    // leaving another shares its name. A hold on the line (its name ends in H) goes with the
+    // first DEL and its point with the second; within a minute of the active fix the hold is
+    // kept and the page says INVALID DELETE.
+    void deleteFix(std::size_t index) {
+        const std::vector<std::string> before = legIdents();
+        const std::string ident = before[index];
+        const auto listed = [&](const std::vector<std::string>& idents, std::size_t end) {
+            const auto first =
+                idents.begin() + static_cast<std::ptrdiff_t>(activeFlightPlan.activeLeg);
+            return std::count(first, idents.begin() + static_cast<std::ptrdiff_t>(end), ident);
+        };
+        const int skipped = static_cast<int>(listed(before, index));
+        clearMessages();
+        for (bool hold = true; hold;) {
+            const std::optional<int32_t> line = showFixLine(ident, skipped);
+            if (!line) {
+                ADD_FAILURE() << ident << " not on ACTIVE FLT PLAN";
+                return;
+            }
+            hold = row(2 * *line).rfind(ident + "H", 0) == 0;
+            cduKey(cdu_key::kDel);
+            lineKey(cdu_key::kL1 + *line - 1);
+            if (row(8).rfind("INVALID DELETE", 0) == 0) {
+                EXPECT_TRUE(hold) << ident << ": " << row(8);
+                EXPECT_EQ(legIdents(), before) << ident << " kept";
+                return;
+            }
+        }
         const std::vector<std::string> left = legIdents();
-        EXPECT_EQ(std::count(left.begin(), left.end(), ident), 0) << ident << " deleted";
+        EXPECT_EQ(listed(left, left.size()), listed(before, before.size()) - 1)
+            << ident << " deleted";
     }
 
     void directToOffRoute(std::mt19937& random) {

@@ -365,10 +365,8 @@ private:
     void releasePitchHoldNearGround();
     float protectedSpeed() const;
     double speedProtectionPitch(float cas, float predicted);
-    void flyOverspeedProtection();
-    double overspeedPath(float cas, bool inPlaceOfMode) const;
-    double flightPath(float verticalSpeedFpm) const;
-    double overspeedPitch(double path) const;
+    float descentModeClimbLimit() const;
+    std::optional<double> overspeedLeadPitch(float cas) const;
     double speedLawPitch(float target, float cas, float predicted);
     void flyHeading(float target, bool trueHeading);
     double heldHeadingBank(float error);
@@ -513,9 +511,6 @@ private:
     // limit moved with each pitch correction and the nose hunted 0.6 deg every 2 s.
     DigitalFilter protectionVsFilter{DigitalFilter::Law::FirstOrderLag, 1.0, 1, 0.0};
     float protectionVerticalSpeed = 0.0f;
-    // The angle of attack (degrees) between the pitch and the flight path, smoothed: the one the
-    // overspeed protection's law flies its path at.
-    double overspeedAttack = 0.0;
     // Altitude hold's model of level flight; none until it flies.
     std::optional<LevelPitch> levelPitch;
     // The vertical-speed loop's gain scheduled by pressure altitude.

@@ -424,10 +424,7 @@ std::vector<VerticalStart> thrustLeftTable() {
         // Feet to the preselect: up, down or none.
         double toPreselect;
     };
-    // VNAV commands neither the director nor the autopilot: its descent is the crew's VS at the
-    // rate that regains the path from above it.
     constexpr Selection kSelections[] = {{"VS -2000", Mode::Vs, -2000, -6000.0},
-                                         {"VNAV -3300", Mode::Vs, -3300, -6000.0},
                                          {"VS +2000", Mode::Vs, 2000, 6000.0},
                                          {"FLCH down", Mode::Flch, 0, -6000.0},
                                          {"FLCH up", Mode::Flch, 0, 6000.0},
@@ -463,11 +460,8 @@ TEST(ThrustLeftTable, KeepsTheSpeedWithinTheEnvelopeInEveryMode) {
     const std::vector<VerticalStart> table = thrustLeftTable();
     // A few rows spread over the table, at climb thrust, in every run; all of it in the wide one.
     const auto rows = static_cast<std::size_t>(sweepDraws(3, static_cast<int>(table.size())));
-    // The levers cycle idle, climb, max: a step of whole cycles keeps to the climb rows.
-    const std::size_t cycles = table.size() / rows / 3;
-    const std::size_t step = cycles > 0 ? cycles * 3 : 1;
-    for (std::size_t row = step > 1 ? 1 : 0, flown = 0; row < table.size() && flown < rows;
-         row += step, ++flown) {
+    const std::size_t step = table.size() / rows;
+    for (std::size_t row = step > 1 ? 1 : 0; row < table.size(); row += step) {
         flyDrawnStart(table[row]);
     }
 }

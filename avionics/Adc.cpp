@@ -164,6 +164,10 @@ void Adc::update(Aircraft& aircraft) {
     const Ahrs* ahrs = aircraft.ahrs();
     const bool onGround = ahrs && ahrs->onGround;
     readSimulator(aircraft);
+    // The airspeed comes from the Mach number at this frame's static pressure: at the previous
+    // frame's, the first frame of a flight started in the air read the Mach number at sea level.
+    updateAltitudes(aircraft);
+    updateMaxOperatingSpeed();
     indicatedAirspeed = static_cast<float>(casFromMach(mach));
     previousWeight = weight_;
     weight_ = clampFloat(minWeight, maxWeight, static_cast<float>(totalWeightVar.value));
@@ -175,8 +179,6 @@ void Adc::update(Aircraft& aircraft) {
     hideReferenceSpeedsWithoutPower(aircraft);
     warnOfOverspeed(aircraft);
     updateTrend(aircraft, previousSmoothedAirspeed);
-    updateAltitudes(aircraft);
-    updateMaxOperatingSpeed();
     updateDriftAndWind(aircraft, onGround);
     updateInversePressureRatio();
 

@@ -262,5 +262,42 @@ TEST(OverspeedInVerticalSpeedTest, CatchesTheSpeedAndGivesTheDescentBackAtIdle) 
     EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Vs);
 }
 
+// A flight started in the air reads the stand-in's airspeed from the module's first frame on,
+// high up as low down: read at sea level's pressure, the Mach number of 250 kt at 30,000 ft gave
+// over 400 kt and an overspeed protection the crew never met.
+struct AirStart {
+    double altitude;
+    double speed;
+};
+
+void PrintTo(const AirStart& start, std::ostream* out) {
+    *out << start.altitude << " ft " << start.speed << " kt";
+}
+
+class AirStartAirspeedTest : public testing::TestWithParam<AirStart> {};
+
+TEST_P(AirStartAirspeedTest, ReadsTheStandInsSpeedFromTheFirstFrame) {
+    const AirStart& start = GetParam();
+    FlightScenario flight;
+    flight.simulator().placeInFlight(46.0, 10.0, start.altitude, 90.0, start.speed);
+    flight.module.startModule();
+    const Adc& adc = *flight.aircraft().adc();
+    for (int frame = 0; frame < 20; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const double standIn = flight.indicatedKnots();
+        EXPECT_NEAR(adc.indicatedAirspeed, standIn, 1.0);
+        EXPECT_NEAR(adc.smoothedAirspeed, standIn, 1.0);
+        EXPECT_NEAR(adc.airspeedTrend(), 0.0, 1.0);
+        EXPECT_FALSE(adc.isOverspeed(1));
+        EXPECT_FALSE(flight.fd().isSpeedProtectionActive());
+        flight.simulator().stepBy(0.05);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, AirStartAirspeedTest,
+                         testing::Values(AirStart{2000.0, 240.0}, AirStart{12000.0, 250.0},
+                                         AirStart{20000.0, 200.0}, AirStart{30000.0, 280.0},
+                                         AirStart{37000.0, 250.0}));
+
 } // namespace
 } // namespace tavi::test

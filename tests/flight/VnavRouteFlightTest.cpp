@@ -41,8 +41,9 @@ constexpr double kRoutePoundsPerKg = 1.0 / 0.45359237;
 // Seconds a new speed command is given before the airspeed is held against it.
 constexpr double kRouteSpeedSettleSeconds = 60.0;
 // Knots either side of the command the idle crew's speed stays in: it adds thrust 15 kt below
-// and puts the speed brakes out 10 kt above.
-constexpr double kRouteIdleSpeedBand = 20.0;
+// and puts the speed brakes out 10 kt above. Levelling at idle at a constraint, the crew's levers
+// move 1.5 deg a second, and the speed falls 6 kt past the point it acts at.
+constexpr double kRouteIdleSpeedBand = 21.0;
 // Nautical miles PROGRESS may still show to a fix as it is passed: the crew reads it once a
 // second, and LNAV sequences a fix up to 0.68 nm early in a few generated turns. Held where the
 // flight stayed within this of the drawn path.

@@ -653,7 +653,12 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
 // across from there it kept no length at all.
 LegPathBuilder::LatLon LegPathBuilder::goOnBeside(FlightPlanLeg& leg, const Turn& in,
                                                   const LatLon& pathStart) {
-    if ((!leg.path.empty() && leg.pathLength() > kSameFixNm) || !in.hasArc) {
+    // Measured here: the leg's own measure is taken once its layout is done.
+    double drawn = 0.0;
+    for (const PathSegment& piece : leg.path) {
+        drawn += piece.length();
+    }
+    if (drawn > kSameFixNm || !in.hasArc) {
         return pathStart;
     }
     appendStraightToAbeam(leg, in.afterFix);

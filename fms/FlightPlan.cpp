@@ -16,7 +16,7 @@ constexpr int32_t kMaxVerticalSpeed = 9900;
 // Degrees of course change from which the flight director banks to its limit.
 constexpr double kFullBankChange = 30.0;
 // Feet a go-around gains over a nautical mile at its pitch.
-constexpr double kGoAroundClimbFeetPerNm = 1000.0;
+constexpr double kGoAroundClimbFeetPerNm = 800.0;
 
 bool isPilotWaypointNamed(const Waypoint& waypoint, const std::string& ident) {
     return waypoint.kind == WaypointKind::PilotWaypoint && waypoint.ident == ident;

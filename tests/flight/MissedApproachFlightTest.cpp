@@ -266,7 +266,8 @@ TEST_P(GoAroundClimbFlight, ProgressShowsWhatTheClimbStillFlies) {
 INSTANTIATE_TEST_SUITE_P(BegunFrom, GoAroundClimbFlight,
                          testing::Values(MissedApproachStart{"SixMilesAt2400", 6.0, 2400.0},
                                          MissedApproachStart{"FourMilesAt2200", 4.0, 2200.0},
-                                         MissedApproachStart{"TwoMilesAt1900", 2.0, 1900.0}),
+                                         MissedApproachStart{"TwoMilesAt1900", 2.0, 1900.0},
+                                         MissedApproachStart{"OneMileAt1700", 1.0, 1700.0}),
                          startName);
 
 class SecondApproachFlight : public MissedApproachFlight {

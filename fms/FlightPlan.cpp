@@ -15,6 +15,8 @@ constexpr double kSecondsPerMinute = 60.0;
 constexpr int32_t kMaxVerticalSpeed = 9900;
 // Degrees of course change from which the flight director banks to its limit.
 constexpr double kFullBankChange = 30.0;
+// Feet a go-around gains over a nautical mile at its pitch.
+constexpr double kGoAroundClimbFeetPerNm = 800.0;
 
 bool isPilotWaypointNamed(const Waypoint& waypoint, const std::string& ident) {
     return waypoint.kind == WaypointKind::PilotWaypoint && waypoint.ident == ident;
@@ -74,6 +76,25 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
         leg.aircraftStart =
             JoinStart{leg.src.latitude, leg.src.longitude, *track, radius, right, std::nullopt};
     }
+}
+
+// Placed when the procedure was loaded, the climb's end was where a climb from the runway would
+// get there: a go-around begun well above the runway showed miles to a point it passed at once.
+void FlightPlan::placeActiveClimbEnd(const FlightPlanContext& context) {
+    if (activeLeg >= legs.size() || !legs[activeLeg].endsAtAltitude() || !context.airborne()) {
+        return;
+    }
+    FlightPlanLeg& leg = legs[activeLeg];
+    const Waypoint from = fromWaypoint(activeLeg);
+    const double course =
+        GcNav::courseBetween(from.latitude, from.longitude, leg.wpt.latitude, leg.wpt.longitude);
+    const double climb = std::max(0.0, leg.vnav.altitude - static_cast<double>(context.altitude()));
+    GcNav(context.presentLatitude(), context.presentLongitude())
+        .destination(course, climb / kGoAroundClimbFeetPerNm, leg.wpt.latitude, leg.wpt.longitude);
+    leg.src = presentPositionStart(context);
+    leg.startKind = kStartDirectTo;
+    leg.aircraftStart.reset();
+    recalculate(context);
 }
 
 bool FlightPlan::endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const {

@@ -59,6 +59,9 @@ public:
     void findDescentEnd();
     void updateTotals();
     void updateConstraints(const FlightPlanContext& context);
+    // An active climb to an altitude starts at the aircraft and ends where the climb from the
+    // aircraft's present altitude gets there.
+    void placeActiveClimbEnd(const FlightPlanContext& context);
     // The active leg's fix has been passed: enters its hold, or records the crossing and moves
     // on to the next leg. In the descent a leg followed by another keeps the altitude its
     // profile planned as its crossing.

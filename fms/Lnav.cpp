@@ -180,6 +180,9 @@ public:
     // LNAV is engaging: the active leg, flown on its path, gets the join it needs now.
     void takeUp();
     void steerPathLeg();
+    bool climbDone(const FlightPlanLeg& active) const;
+    // A climb to an altitude not yet there: its leg goes on past its drawn end.
+    bool climbGoesOn(const FlightPlanLeg& active) const;
     void steerRhumbLeg();
     void steerArcLeg();
     double steerArcSegment(double centreLat, double centreLon, double radius, bool right);
@@ -392,7 +395,8 @@ void LnavFrame::finishLeg(std::size_t index, bool sequenced, bool pathLeg) {
         // turn is done (a fix was sequenced a third of the way round a 270-degree turn, 10.7 nm
         // from the next leg); and a straight piece longer than the leg passed that length miles
         // before the fix.
-        if (pathLeg && passedPathEnd && !done.holding.entered && s.distanceToGo <= 15.0) {
+        if (pathLeg && passedPathEnd && !done.holding.entered && !climbGoesOn(done) &&
+            s.distanceToGo <= 15.0) {
             sequence();
             return;
         }
@@ -425,7 +429,8 @@ double LnavFrame::steerArcSegment(double centreLat, double centreLon, double rad
 bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     const std::size_t next = plan.activeLeg + 1;
     if (active.trmLeg.flyOver || noTurnAnticipation(active.legType()) || active.holding.active ||
-        active.drawnPath().back().turnDirection != kSegmentStraight || next >= plan.legCount()) {
+        climbGoesOn(active) || active.drawnPath().back().turnDirection != kSegmentStraight ||
+        next >= plan.legCount()) {
         return false;
     }
     // A turn begun past the fix is the next leg's first piece: LNAV flies it there. Anticipated
@@ -601,6 +606,11 @@ void LnavFrame::steerWholeArc(FlightPlanLeg& active, const PathSegment& piece) {
 void LnavFrame::steerPathLeg() {
     FlightPlanLeg& active = leg();
     s.pathValid = active.legType() != TerminalLegType::PI && !active.pcdrTurn.active;
+    // A climb slower than predicted goes on along its course past the drawn end to its altitude.
+    if (!active.drawnPath().empty() && climbGoesOn(active)) {
+        active.segmentIndex =
+            std::min(active.segmentIndex, static_cast<uint32_t>(active.drawnPath().size() - 1));
+    }
     if (active.segmentIndex >= active.drawnPath().size()) {
         sequence();
         s.legAdvanced = true;
@@ -630,20 +640,29 @@ void LnavFrame::steerPathLeg() {
     } else {
         steerChord(active, piece);
     }
-    bool done = active.segmentIndex >= active.drawnPath().size();
-    if (active.endsAtAltitude()) {
-        const double altitude = in.altitude;
-        const double target = active.vnav.altitude;
-        const uint32_t kind = active.vnav.kind;
-        // A climb to an altitude is done once the aircraft is there or above: begun above it,
-        // as a missed approach started high is, a band around the altitude was never left
-        // unless the aircraft came back down through it.
-        done = kind == 3 ? altitude <= target
-                         : altitude >= target - (kind == 2 ? 0.0 : kAltitudeReachedFeet);
-    }
+    const bool done = active.endsAtAltitude() ? climbDone(active)
+                                              : active.segmentIndex >= active.drawnPath().size();
     if (done) {
         sequence();
     }
+}
+
+bool LnavFrame::climbGoesOn(const FlightPlanLeg& active) const {
+    return active.endsAtAltitude() && !climbDone(active);
+}
+
+// A climb to an altitude is done once the aircraft is there or above: begun above it, as a missed
+// approach started high is, a band around the altitude was never left unless the aircraft came
+// back down through it.
+// A climb to an altitude is done once the aircraft is there or above: begun above it, as a missed
+// approach started high is, a band around the altitude was never left unless the aircraft came
+// back down through it.
+bool LnavFrame::climbDone(const FlightPlanLeg& active) const {
+    const double altitude = in.altitude;
+    const double target = active.vnav.altitude;
+    const uint32_t kind = active.vnav.kind;
+    return kind == 3 ? altitude <= target
+                     : altitude >= target - (kind == 2 ? 0.0 : kAltitudeReachedFeet);
 }
 
 void LnavFrame::steerRhumbLeg() {
@@ -1188,6 +1207,7 @@ TogaOutcome Lnav::activateMissedApproach(FlightPlan& active, FlightPlan& missed,
     active.setOrigin(destination, context);
     active.locked = false;
     active.recalculate(context);
+    active.placeActiveClimbEnd(context);
     missed.clear(context);
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
 #include "support/DrawnPath.h"
+#include "support/ProgressToLine.h"
 #include "support/SweepDraws.h"
 
 #include <algorithm>
@@ -209,6 +210,68 @@ std::vector<MissedApproachStart> drawnStarts() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, MissedApproachFlight, testing::ValuesIn(drawnStarts()), startName);
+
+// TO/GA on the final at several heights, PROGRESS read at once, NAV pressed and the gear up 5 s
+// later: the TO line shows what is then flown to where the climb to 3000 ft ends, and LNAV flies
+// that climb on the final course.
+class GoAroundClimbFlight : public MissedApproachFlight {};
+
+TEST_P(GoAroundClimbFlight, ProgressShowsWhatTheClimbStillFlies) {
+    const MissedApproachStart& start = GetParam();
+    startOnFinal(start.altitude);
+    activateIls09L();
+    ASSERT_FALSE(HasFatalFailure());
+    engageLnav();
+    ASSERT_TRUE(flight.flyUntil(
+        600.0,
+        [&] {
+            return longitude() < kThresholdLongitude && fromThreshold() <= start.beforeThresholdNm;
+        },
+        [&] { flight.holdSpeed(kApproachSpeed); }));
+    flight.pressKey(kToGaEvent);
+    flight.setThrustLevers(72.0);
+    cduKey(kProg);
+    const ProgressToLine shown = readProgressToLine(row(2));
+    ASSERT_EQ(shown.ident.rfind("*ALT", 0), 0u) << shown.text;
+    ASSERT_TRUE(shown.distance.has_value()) << shown.text;
+    flight.pressKey(kNavModeEvent);
+    const double pressedAt = flight.simulator().simulatorSeconds();
+    double flown = 0.0;
+    double worstOffFinal = 0.0;
+    double lastLatitude = latitude();
+    double lastLongitude = longitude();
+    const bool ended = flight.flyUntil(
+        120.0, [&] { return readProgressToLine(row(2)).ident != shown.ident; },
+        [&] {
+            flown += GcNav::distanceBetween(lastLatitude, lastLongitude, latitude(), longitude());
+            lastLatitude = latitude();
+            lastLongitude = longitude();
+            double offFinal = 0.0;
+            double along = 0.0;
+            GcNav::crossTrackBetween(kFinalFixLatitude, kFinalFixLongitude, kThresholdLatitude,
+                                     kThresholdLongitude, latitude(), longitude(), offFinal, along);
+            worstOffFinal = std::max(worstOffFinal, std::fabs(offFinal));
+            if (flight.simulator().simulatorSeconds() - pressedAt >= 5.0) {
+                flight.simulator().flight.setGearHandle(false);
+            }
+        });
+    std::printf("%-18s TO/GA at %4.0f ft: \"%s\" then %.2f nm flown to the climb's end at "
+                "%4.0f ft, at most %.2f nm off the final course: %s\n",
+                start.name.c_str(), start.altitude, shown.text.c_str(), flown,
+                flight.altitudeFeet(), worstOffFinal, flight.monitor.summary().c_str());
+    ASSERT_TRUE(ended) << start << ": the climb leg never ends";
+    EXPECT_NEAR(*shown.distance, flown, 0.2) << start << ": " << shown.text;
+    EXPECT_NEAR(flight.altitudeFeet(), kClimbToAltitude, 60.0) << start;
+    EXPECT_LE(worstOffFinal, 0.1) << start << ": the climb on the final course";
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav) << start;
+}
+
+INSTANTIATE_TEST_SUITE_P(BegunFrom, GoAroundClimbFlight,
+                         testing::Values(MissedApproachStart{"SixMilesAt2400", 6.0, 2400.0},
+                                         MissedApproachStart{"FourMilesAt2200", 4.0, 2200.0},
+                                         MissedApproachStart{"TwoMilesAt1900", 2.0, 1900.0},
+                                         MissedApproachStart{"OneMileAt1700", 1.0, 1700.0}),
+                         startName);
 
 class SecondApproachFlight : public Ils09LFlight {
 protected:

@@ -151,6 +151,7 @@ public:
     // where it was drawn however often the path is laid out again; not stored, so a leg loaded
     // from a saved flight runs straight from its start point.
     std::optional<JoinStart> aircraftStart;
+
 private:
     // The layout is the path's only writer.
     friend class LegPathBuilder;

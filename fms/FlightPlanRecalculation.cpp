@@ -101,7 +101,7 @@ void FlightPlan::recalculate(const FlightPlanContext& context) {
             computeLeg(i, context);
         }
         layOutPaths(context);
-        }
+    }
     updateTotals();
     findNextFixLeg(nextFixOffset);
 }

@@ -111,10 +111,7 @@ double FlightPlanLeg::magneticCourse() const {
 }
 
 void FlightPlanLeg::pathLaidOut() {
-    drawnLength = 0.0;
-    for (const PathSegment& piece : path) {
-        drawnLength += piece.length();
-    }
+    drawnLength = piecesLength(path);
     chordPiece = 0;
     chord = 0;
 }

@@ -128,14 +128,6 @@ JoinPoint turnCentre(const JoinPoint& here, const JoinStart& start) {
     return joinPointFrom(here, start.track + (start.right ? 90.0 : -90.0), start.radius);
 }
 
-double pathLength(const std::vector<PathSegment>& pieces) {
-    double length = 0.0;
-    for (const PathSegment& piece : pieces) {
-        length += piece.length();
-    }
-    return length;
-}
-
 // The shorter of the joins turning either way from the aircraft's track onto the course before
 // the fix: a DIRECT TO the fix from beside its course is flown the way the pilot would turn.
 std::vector<PathSegment> joinBeforeFix(const JoinStart& start, double fixLatitude,
@@ -149,7 +141,7 @@ std::vector<PathSegment> joinBeforeFix(const JoinStart& start, double fixLatitud
         JoinStart turning = start;
         turning.right = right;
         std::vector<PathSegment> join = joinTurnPath(turning, onCourse);
-        if (!join.empty() && (best.empty() || pathLength(join) < pathLength(best))) {
+        if (!join.empty() && (best.empty() || piecesLength(join) < piecesLength(best))) {
             best = std::move(join);
         }
     }

@@ -654,11 +654,7 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
 LegPathBuilder::LatLon LegPathBuilder::goOnBeside(FlightPlanLeg& leg, const Turn& in,
                                                   const LatLon& pathStart) {
     // Measured here: the leg's own measure is taken once its layout is done.
-    double drawn = 0.0;
-    for (const PathSegment& piece : leg.path) {
-        drawn += piece.length();
-    }
-    if (drawn > kSameFixNm || !in.hasArc) {
+    if (piecesLength(leg.path) > kSameFixNm || !in.hasArc) {
         return pathStart;
     }
     appendStraightToAbeam(leg, in.afterFix);

@@ -99,4 +99,12 @@ double lengthToGo(const std::vector<PathSegment>& pieces, std::size_t from, doub
     return toGo;
 }
 
+double piecesLength(const std::vector<PathSegment>& pieces) {
+    double length = 0.0;
+    for (const PathSegment& piece : pieces) {
+        length += piece.length();
+    }
+    return length;
+}
+
 } // namespace tavi

@@ -44,6 +44,8 @@ struct PathSegment {
     double radius = 0.0;
 };
 
+// Nautical miles along the pieces, end to end.
+double piecesLength(const std::vector<PathSegment>& pieces);
 // A straight piece from one position to another.
 PathSegment straightPiece(double aLatitude, double aLongitude, double eLatitude, double eLongitude);
 // An arc from its ends, centre, radius and turn direction; buildArc completes it.

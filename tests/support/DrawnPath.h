@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tavi::test {
@@ -83,25 +85,27 @@ inline double distanceFromDrawnPath(const FlightPlanLeg& leg, double latitude, d
     return nearest;
 }
 
-// Nautical miles along the pieces to the point of the nearest piece abeam a position, among the
-// pieces that begin no farther along than `reach`: a path that loops back across itself passes
-// near its later pieces before it gets to them.
-inline double alongPieces(const std::vector<PathSegment>& pieces, double latitude, double longitude,
-                          double reach) {
+// Nautical miles along the pieces of `paths`, flown one after the other, to the point of the
+// nearest piece abeam a position, among the pieces that begin no farther along than `reach`: a
+// path that loops back across itself passes near its later pieces before it gets to them.
+inline double alongPieces(std::initializer_list<std::span<const PathSegment>> paths,
+                          double latitude, double longitude, double reach) {
     double nearest = std::numeric_limits<double>::infinity();
     double along = 0.0;
     double before = 0.0;
-    for (const PathSegment& piece : pieces) {
-        if (before > reach) {
-            break;
+    for (const std::span<const PathSegment> pieces : paths) {
+        for (const PathSegment& piece : pieces) {
+            if (before > reach) {
+                return along;
+            }
+            const double off = distanceFromPiece(piece, latitude, longitude);
+            const double length = piece.length();
+            if (off < nearest) {
+                nearest = off;
+                along = before + std::clamp(piece.alongTrack(latitude, longitude), 0.0, length);
+            }
+            before += length;
         }
-        const double off = distanceFromPiece(piece, latitude, longitude);
-        const double length = piece.length();
-        if (off < nearest) {
-            nearest = off;
-            along = before + std::clamp(piece.alongTrack(latitude, longitude), 0.0, length);
-        }
-        before += length;
     }
     return along;
 }

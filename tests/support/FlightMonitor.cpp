@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <span>
 
 namespace tavi::test {
 
@@ -332,6 +333,17 @@ void FlightMonitor::observe() {
     watchSpeedEnvelope();
 }
 
+FlightMonitor::LegKey::LegKey(const FlightPlanLeg& leg)
+    : ident(leg.wpt.ident), latitude(leg.wpt.latitude), longitude(leg.wpt.longitude),
+      startKind(leg.startKind), sourceLatitude(leg.src.latitude),
+      sourceLongitude(leg.src.longitude) {}
+
+bool FlightMonitor::LegKey::matches(const FlightPlanLeg& leg) const {
+    return ident == leg.wpt.ident && latitude == leg.wpt.latitude &&
+           longitude == leg.wpt.longitude && startKind == leg.startKind &&
+           sourceLatitude == leg.src.latitude && sourceLongitude == leg.src.longitude;
+}
+
 FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) const {
     ActiveLeg seen;
     if (plan.activeLeg >= plan.legs.size()) {
@@ -396,14 +408,11 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
 
 void FlightMonitor::watchPlan(bool lnav) {
     const FlightPlan& plan = activeFlightPlan;
-    std::vector<LegKey> now;
-    now.reserve(plan.legs.size());
-    for (const FlightPlanLeg& leg : plan.legs) {
-        now.push_back({leg.wpt.ident, leg.wpt.latitude, leg.wpt.longitude, leg.startKind,
-                       leg.src.latitude, leg.src.longitude});
-    }
-    const bool edited = now != legs;
+    const bool edited =
+        !std::equal(legs.begin(), legs.end(), plan.legs.begin(), plan.legs.end(),
+                    [](const LegKey& key, const FlightPlanLeg& leg) { return key.matches(leg); });
     if (edited) {
+        legs = std::vector<LegKey>(plan.legs.begin(), plan.legs.end());
         timesSequenced.clear();
         captured = false;
         legProgress.reset();
@@ -413,7 +422,6 @@ void FlightMonitor::watchPlan(bool lnav) {
     if (lnav && !lnavBefore) {
         captured = false;
     }
-    legs = std::move(now);
     activeLeg = plan.activeLeg;
     active = activeLegOf(plan);
     lnavBefore = lnav;
@@ -530,20 +538,21 @@ void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav) {
                                                 leg->wpt.longitude);
     // The join LNAV flies onto the leg, then the leg's own path.
     const LnavJoin* join = module.aircraft().fms()->lnavJoin();
-    std::vector<PathSegment> pieces = join ? join->pieces : std::vector<PathSegment>{};
-    pieces.insert(pieces.end(), leg->drawnPath().begin(), leg->drawnPath().end());
+    const std::span<const PathSegment> joinPieces =
+        join ? std::span<const PathSegment>(join->pieces) : std::span<const PathSegment>();
+    const auto along = [&](double reach) {
+        return alongPieces({joinPieces, leg->drawnPath()}, state.latitude, state.longitude, reach);
+    };
     if (!legProgress || legProgress->leg != plan.activeLeg ||
         legProgress->ident != leg->wpt.ident) {
-        legProgress = LegProgress{plan.activeLeg, leg->wpt.ident, toFix,
-                                  alongPieces(pieces, state.latitude, state.longitude, 0.0), now};
+        legProgress = LegProgress{plan.activeLeg, leg->wpt.ident, toFix, along(0.0), now};
         return;
     }
     LegProgress& p = *legProgress;
-    const double along =
-        alongPieces(pieces, state.latitude, state.longitude, p.farthestAlong + kReachAheadNm);
-    if (toFix < p.nearestToFix - kProgressNm || along > p.farthestAlong + kProgressNm) {
+    const double alongNow = along(p.farthestAlong + kReachAheadNm);
+    if (toFix < p.nearestToFix - kProgressNm || alongNow > p.farthestAlong + kProgressNm) {
         p.nearestToFix = std::min(p.nearestToFix, toFix);
-        p.farthestAlong = std::max(p.farthestAlong, along);
+        p.farthestAlong = std::max(p.farthestAlong, alongNow);
         p.since = now;
         return;
     }
@@ -606,7 +615,8 @@ void FlightMonitor::watchVnav() {
     }
     if (!descentStartSeen && plan.hasOriginAndDestination()) {
         for (std::size_t i = plan.activeLeg; i < plan.legs.size(); ++i) {
-            const std::vector<PilotPoint> markers = plan.planned(i).markers;
+            const PlannedLeg planned = plan.planned(i);
+            const std::vector<PilotPoint>& markers = planned.markers;
             const auto tod = std::find_if(markers.begin(), markers.end(),
                                           [](const PilotPoint& m) { return m.ident == "TOD"; });
             if (plan.legs[i].isFixLeg() && tod != markers.end()) {

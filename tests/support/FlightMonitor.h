@@ -85,14 +85,18 @@ public:
     static const char* name(Check check);
 
 private:
+    // What tells one leg of the plan from another: the plan is compared with these in place
+    // every frame, and copied only when edited.
     struct LegKey {
+        explicit LegKey(const FlightPlanLeg& leg);
+        bool matches(const FlightPlanLeg& leg) const;
+
         std::string ident;
         double latitude = 0.0;
         double longitude = 0.0;
         int32_t startKind = 0;
         double sourceLatitude = 0.0;
         double sourceLongitude = 0.0;
-        bool operator==(const LegKey&) const = default;
     };
     // What the monitor keeps of the active leg from one frame to the next: the plan writes the
     // crossing altitude over the constraint when it sequences the leg.

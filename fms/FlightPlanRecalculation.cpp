@@ -308,12 +308,15 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
 
 double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[index];
-    const double altitude = planned(index).flownAltitude(context.altitude());
+    // Looked up only where a speed is converted: every leg of the plan is asked each frame.
+    const auto altitude = [&] {
+        return planned(index).flownAltitude(context.altitude());
+    };
     const bool confirmed = context.performanceConfirmed();
     const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
     if (confirmed) {
         if (const double command = context.legSpeedCommand(*this, index); command > 0.0) {
-            const double scheduled = trueAirspeedFromCas(command, altitude);
+            const double scheduled = trueAirspeedFromCas(command, altitude());
             if (index == activeLeg) {
                 return activeLegSpeed(scheduled, flown, context);
             }
@@ -321,7 +324,7 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
         }
     }
     if (leg.vnav.hasSpeed && leg.vnav.speed > 0) {
-        return trueAirspeedFromCas(leg.vnav.speed, altitude);
+        return trueAirspeedFromCas(leg.vnav.speed, altitude());
     }
     // Before the performance is initialised nothing tells the speed ahead but the speed flown:
     // the plan's ground speed, 300 kt unless a stored plan gave another, drew turns of half the
@@ -469,8 +472,8 @@ double FlightPlan::procedureLimitedSpeed(const FlightPlanLeg& leg, double speed,
     if (proc == kProcApproach && !confirmed) {
         return kApproachSpeed;
     }
-    if (static_cast<int64_t>(planned(leg).heldAltitude()) - org.elevation >= kProcedureSpeedBand &&
-        confirmed) {
+    if (confirmed &&
+        static_cast<int64_t>(planned(leg).heldAltitude()) - org.elevation >= kProcedureSpeedBand) {
         return speed;
     }
     if (proc == kProcApproachTransition) {

@@ -111,8 +111,6 @@ public:
 
     // Nautical miles.
     double distance = 0.0;
-    // Seconds of the zulu day; -1 until the ETAs are computed.
-    double eta = -1.0;
     // Degrees true.
     double course = 0.0;
     // Knots true: the speed the leg's turns and time are laid out for, which the flight plan

@@ -11,20 +11,22 @@ namespace {
 // Bytes 0-7 hold no field: written as 0 and never read.
 using LegBlob = StateBlob<84>;
 
-// The "data" blob holds the leg's own fields and, where they have always been, the predicted
-// time and cruise mark, which a load reads into the blob's copy and drops.
+// The "data" blob holds the leg's own fields and, where they have always been, the ETA, the
+// predicted time and the cruise mark, which a load reads into the blob's copy and drops. The ETA
+// is the clock's and LNAV's, no figure of the plan: it is written as not computed.
 template <class Leg>
 struct LegBlobFields {
     Leg& leg;
     double time = 0.0;
     bool cruise = false;
+    double eta = -1.0;
 };
 
 // The fields at their offsets in the leg's "data" blob.
 constexpr auto visitLeg = [](auto& fields, auto field) {
     auto& leg = fields.leg;
     field.template operator()<8>(leg.distance);
-    field.template operator()<16>(leg.eta);
+    field.template operator()<16>(fields.eta);
     field.template operator()<24>(leg.course);
     field.template operator()<32>(leg.speed);
     field.template operator()<40>(fields.time);

@@ -326,7 +326,6 @@ void Fms::runPoweredFrame() {
         missedApproachFlightPlan.recalculate(context);
         alternateFlightPlan.recalculate(context);
         updateFuelPredictions();
-        updateLegEtas();
     }
     updatePolarMode();
     sharePresentPosition();
@@ -671,19 +670,15 @@ bool Fms::isWaypointInUse(const std::string& ident) const {
            alternateFlightPlan.containsWaypoint(ident);
 }
 
-void Fms::updateLegEtas() {
-    FlightPlan& plan = activeFlightPlan;
-    if (plan.activeLeg >= plan.legCount()) {
-        return;
-    }
+double Fms::legEta(std::size_t index) const {
+    const FlightPlan& plan = activeFlightPlan;
     // From the TO line's time: LNAV's straight distance put the fixes' ETAs minutes from the
     // times the pages show to them where the active leg's drawn path is longer than that line.
     double eta = utcTimeOfDay() + timeToActiveFix(*this, lnav.state);
-    plan.legs[plan.activeLeg].eta = eta;
-    for (std::size_t index = plan.activeLeg + 1; index < plan.legCount(); ++index) {
-        eta += legFlyingTime(index);
-        plan.legs[index].eta = eta;
+    for (std::size_t i = plan.activeLeg + 1; i <= index && i < plan.legCount(); ++i) {
+        eta += legFlyingTime(i);
     }
+    return eta;
 }
 
 void Fms::checkBaroSet() {

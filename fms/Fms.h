@@ -139,6 +139,9 @@ public:
     double routeDistanceFlown() const;
     // The flight the predictions in use laid out along the route.
     const RoutePace& routePace() const { return fuelPredictions.pace; }
+    // Zulu seconds of the day the aircraft reaches the fix that ends leg index of the active
+    // plan, the active leg or one after it: the TO line's time, then each leg's time after it.
+    double legEta(std::size_t index) const;
     // Predicts the active route into the performance record; it confirms the initialisation
     // when the route and the entries can be predicted, and withdraws it when not.
     void updateFuelPredictions();
@@ -375,7 +378,6 @@ private:
     bool lnavEngaged() const override;
     void cancelLateralMode() override;
     void legSequenced(const Waypoint& passed) override;
-    void updateLegEtas() override;
     void checkBaroSet() override;
     // The navaid list follows the aircraft once it has moved half a degree.
     void resortNavaidsIfMoved();

@@ -403,7 +403,6 @@ void LnavFrame::finishLeg(std::size_t index, bool sequenced, bool pathLeg) {
     }
     const double speed = in.airborne ? in.groundSpeed : done.speed;
     s.timeToGo = speed > 0.0 ? s.distanceToGo / speed * 3600.0 : -1.0;
-    host.updateLegEtas();
 }
 
 double LnavFrame::steerArcSegment(double centreLat, double centreLon, double radius, bool right) {

@@ -47,7 +47,6 @@ public:
     // The plan has moved on past the fix: the FMS books the fuel at the fix, turns its pattern
     // pages and drops a temporary pilot point no plan uses any more.
     virtual void legSequenced(const Waypoint& passed) = 0;
-    virtual void updateLegEtas() = 0;
     // The altimeter-setting reminder at the transition altitude, while there is a route to fly.
     virtual void checkBaroSet() = 0;
 };

@@ -226,10 +226,10 @@ void ActiveFlightPlanPage::drawLegLabel(const FlightPlan& plan, const FlightPlan
     }
     s.putTextRight(row, 12, FmsParser::formatDistance(leg.distance) + "NM", CduColour::Green, false,
                    false);
+    const auto index = static_cast<std::size_t>(absoluteLine - 1);
     s.putTextRight(row + 1, kLegTimeEnd,
-                   fms.airborne ? FmsParser::formatClockTime(leg.eta) + "Z"
-                                : FmsParser::formatElapsedTime(
-                                      plan.legTime(static_cast<std::size_t>(absoluteLine - 1))),
+                   fms.airborne ? FmsParser::formatClockTime(fms.legEta(index)) + "Z"
+                                : FmsParser::formatElapsedTime(plan.legTime(index)),
                    CduColour::Green, false, false);
 }
 

@@ -113,8 +113,9 @@ void PerfDataPage::drawDestinationSubPage(bool available) const {
     const double alongSegment = lnav ? lnav->segmentAlongTrack : 0.0;
     putSmall(2, 5, FmsParser::formatLongDistance(activeFlightPlan.totalDistance - alongSegment),
              CduColour::Green);
-    if (fms.airborne && !activeFlightPlan.legs.empty()) {
-        putSmall(3, 5, FmsParser::formatClockTime(activeFlightPlan.legs.back().eta) + "Z",
+    if (fms.airborne && activeFlightPlan.activeLeg < activeFlightPlan.legCount()) {
+        putSmall(3, 5,
+                 FmsParser::formatClockTime(fms.legEta(activeFlightPlan.legCount() - 1)) + "Z",
                  CduColour::Green);
     }
     putSmall(4, 5, thousands(p[PerfPrediction::ExtraFuel]), CduColour::Cyan);

@@ -397,11 +397,6 @@ TEST_F(FlightPhases, TheDescentEtaIsTheEteShownFromTheClock) {
             lnav.legAlongTrack = along;
             lnav.distanceToGo = 60.0 - along;
             lnav.timeToGo = lnav.distanceToGo * kSecondsPerMile;
-            double eta = adc().zuluSeconds + lnav.timeToGo;
-            for (std::size_t i = index; i < plan.legCount(); ++i) {
-                plan.legs[i].eta = eta;
-                eta += 600.0;
-            }
             const double toLine = toLineMinutes();
             cdu.show(cdu_page::kDescent);
             const int32_t ete = minutesOn(2);

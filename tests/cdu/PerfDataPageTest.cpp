@@ -1,6 +1,8 @@
+#include "avionics/Adc.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
+#include "fms/RouteTimes.h"
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
 #include "support/PlannedProfile.h"
@@ -40,7 +42,6 @@ protected:
             profile[i].prediction.time = 4500.0f / static_cast<float>(ahead);
         }
         plan.setProfile(profile);
-        activeFlightPlan.legs.back().eta = 15 * 3600 + 30 * 60;
     }
 
     CduSession cdu;
@@ -81,11 +82,16 @@ TEST_F(PerfDataPages, EachSubPageWithPredictions) {
         << "no ETA on the ground";
     EXPECT_EQ(cdu.row(4), "   2.4<\u2013FUEL REM\u2013>");
     EXPECT_EQ(cdu.row(5), "  33.4<\u2013GROSS WT\u2013>");
-    // The take-off's frame runs the predictions, which the test writes again.
+    // The take-off's frame runs the predictions, which the test writes again. In the air the
+    // destination's ETA counts from the clock the TO line's time and the predicted times of the
+    // three legs after the active one.
+    cdu.setZuluSeconds(14 * 3600 + 15 * 60);
     cdu.takeOff();
     predict();
     cdu.show(cdu_page::kPerfData, 2);
-    EXPECT_EQ(cdu.row(3).substr(0, 6), " 1530Z");
+    const double eta = cdu.module.aircraft().adc()->zuluSeconds +
+                       timeToActiveFix(cdu.fms(), *cdu.fms().lnavState()) + 3 * 4500.0 / 4;
+    EXPECT_EQ(cdu.row(3).substr(0, 6), " " + FmsParser::formatClockTime(eta) + "Z");
 
     cdu.press(kNext);
     EXPECT_EQ(cdu.row(1), "  CRZ<\u2013\u2013AVG WIND\u2013\u2013\u2013>HW");

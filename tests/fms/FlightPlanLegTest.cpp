@@ -18,7 +18,6 @@ TEST(FlightPlanLegTest, FreshLegIsAnEmptyTfLeg) {
     EXPECT_FALSE(leg.hasNamedFix());
     EXPECT_FALSE(leg.isDiscontinuity());
     EXPECT_EQ(leg.speed, 250.0);
-    EXPECT_EQ(leg.eta, -1.0);
     EXPECT_EQ(leg.temperature, -100);
     EXPECT_EQ(leg.temperatureAltitude, -1);
     EXPECT_EQ(leg.windDirection, -1);

@@ -19,7 +19,6 @@ constexpr char kPrefix[] = "activeFpl.fpl.0";
 FlightPlanLeg filledLeg(int seed) {
     FlightPlanLeg leg = legFromWord(seed == 1 ? "P" : "Q");
     leg.distance = 12.5 * seed;
-    leg.eta = 3600.25 + seed;
     leg.course = 271.125;
     leg.speed = 233.0 + seed;
     leg.reserved = 4.5;
@@ -103,7 +102,6 @@ FlightPlan filledPlan() {
 
 void expectSameLeg(const FlightPlanLeg& loaded, const FlightPlanLeg& saved) {
     EXPECT_EQ(loaded.distance, saved.distance);
-    EXPECT_EQ(loaded.eta, saved.eta);
     EXPECT_EQ(loaded.course, saved.course);
     EXPECT_EQ(loaded.speed, saved.speed);
     EXPECT_EQ(loaded.reserved, saved.reserved);

@@ -387,11 +387,13 @@ TEST_F(FmsInFlight, LegEtasFollowTheGroundSpeedUntilPerformanceIsConfirmed) {
     const double groundSpeed = flight.aircraft().gps()->groundSpeed;
     deleteCargoByKeys(fms());
     flight.fly(0.1);
-    const FlightPlanLeg& first = activeFlightPlan.legs[activeFlightPlan.activeLeg];
-    const FlightPlanLeg& second = activeFlightPlan.legs[activeFlightPlan.activeLeg + 1];
+    const std::size_t active = activeFlightPlan.activeLeg;
+    const FlightPlanLeg& second = activeFlightPlan.legs[active + 1];
     // The active fix's ETA is PROGRESS's TO line time from the clock.
-    EXPECT_NEAR(first.eta, adc.zuluSeconds + timeToActiveFix(fms(), *fms().lnavState()), 1.0);
-    EXPECT_NEAR(second.eta - first.eta, second.distance / groundSpeed * 3600.0, 2.0);
+    EXPECT_NEAR(fms().legEta(active), adc.zuluSeconds + timeToActiveFix(fms(), *fms().lnavState()),
+                1.0);
+    EXPECT_NEAR(fms().legEta(active + 1) - fms().legEta(active),
+                second.distance / groundSpeed * 3600.0, 2.0);
 
     fms().typeCharacter('0');
     fms().pressKey(cdu_key::kL3);
@@ -400,7 +402,8 @@ TEST_F(FmsInFlight, LegEtasFollowTheGroundSpeedUntilPerformanceIsConfirmed) {
     profile[activeFlightPlan.activeLeg + 1].prediction.time = 600.0f;
     activeFlightPlan.setProfile(profile);
     flight.fly(0.1);
-    EXPECT_NEAR(second.eta - first.eta, 600.0, 1e-6) << "the leg's predicted time";
+    EXPECT_NEAR(fms().legEta(active + 1) - fms().legEta(active), 600.0, 1e-6)
+        << "the leg's predicted time";
 }
 
 TEST_F(FmsInFlight, NothingIsLearnedOrKeptUnconfirmed) {

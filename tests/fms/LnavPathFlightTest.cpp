@@ -28,7 +28,6 @@ public:
         distances.push_back(GcNav::distanceBetween(aircraft.latitude, aircraft.longitude,
                                                    passed.latitude, passed.longitude));
     }
-    void updateLegEtas() override {}
     void checkBaroSet() override {}
 
     const test::PathFollowingAircraft& aircraft;

@@ -33,7 +33,6 @@ public:
         ++cancels;
     }
     void legSequenced(const Waypoint& passed) override { passedFixes.push_back(passed.ident); }
-    void updateLegEtas() override {}
     void checkBaroSet() override {}
 
     bool engaged = true;

@@ -1,5 +1,6 @@
 // One whole FMS frame in flight with a 40-leg active plan: position, LNAV, learning and the
-// database's present position; and a full performance prediction of a 100-leg route.
+// database's present position; and a full performance prediction of a 100-leg route and of one
+// of 10,000 legs.
 #include "fms/Fms.h"
 
 #include "cdu/PerfInit.h"
@@ -45,7 +46,9 @@ void fmsFrame(benchmark::State& state) {
 }
 BENCHMARK(fmsFrame)->Unit(benchmark::kMicrosecond);
 
-void routePrediction(benchmark::State& state) {
+// The route's prediction: legs of that length (nm), in a wind from behind (kt), which shapes the
+// descent.
+void predictRoute(benchmark::State& state, std::size_t legs, double legLength, int32_t wind) {
     tavi::FmsPerf perf;
     tavi::test::fillPerformanceTables(perf);
     tavi::PerfInit perfInit;
@@ -54,20 +57,31 @@ void routePrediction(benchmark::State& state) {
     perfInit.fuelWeight = 12000.0;
     tavi::SpeedEnvelope envelope;
     tavi::FlightPlan plan;
-    tavi::test::buildPredictionRoute(plan, 100, 12.0);
+    tavi::test::buildPredictionRoute(plan, legs, legLength);
     tavi::SpeedSchedules schedules(perfInit, envelope);
     const tavi::PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
     const tavi::RoutePredictions predictions(perf, schedule);
     tavi::RoutePredictions::Inputs inputs;
     inputs.perfInit = &perfInit;
-    // The route runs east: the argument is a wind from behind (kt), which shapes the descent.
+    // The route runs east.
     perfInit.crzWindDir = 270;
-    perfInit.crzWindStrength = static_cast<int32_t>(state.range(0));
+    perfInit.crzWindStrength = wind;
     for (auto _ : state) {
         benchmark::DoNotOptimize(predictions.predictFlightPlan(plan, 35000.0f, inputs));
     }
     state.counters["legs"] = static_cast<double>(plan.legCount());
 }
+
+// 100 legs of 12 nm; the argument is the wind from behind (kt).
+void routePrediction(benchmark::State& state) {
+    predictRoute(state, 100, 12.0, static_cast<int32_t>(state.range(0)));
+}
 BENCHMARK(routePrediction)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// The most points a stored plan holds, legs of a mile, in still air.
+void longRoutePrediction(benchmark::State& state) {
+    predictRoute(state, 10000, 1.0, 0);
+}
+BENCHMARK(longRoutePrediction)->Unit(benchmark::kMillisecond);
 
 } // namespace

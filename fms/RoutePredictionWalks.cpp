@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <optional>
 
 namespace tavi {
@@ -102,8 +101,11 @@ RoutePredictionWalks::RoutePredictionWalks(const FlightPlan& plan, const FmsPerf
       count(predictedLegCount(plan)), elevation(feet(plan.org.elevation)),
       routeMiles(static_cast<float>(routeLength(plan))) {
     pathMiles.reserve(plan.legCount());
+    startMiles.reserve(plan.legCount() + 1);
+    startMiles.push_back(0.0f);
     for (const FlightPlanLeg& leg : plan.legs) {
         pathMiles.push_back(static_cast<float>(leg.pathLength()));
+        startMiles.push_back(startMiles.back() + pathMiles.back());
     }
     toGoAfterLeg.reserve(count);
     double flown = 0.0;
@@ -363,7 +365,7 @@ LegPrediction RoutePredictionWalks::level(float altitude, float weight, std::siz
 }
 
 float RoutePredictionWalks::legStart(std::size_t index) const {
-    return std::accumulate(pathMiles.begin(), pathMiles.begin() + index, 0.0f);
+    return startMiles[index];
 }
 
 float RoutePredictionWalks::trackOnLeg(std::size_t index, double along) const {

@@ -201,10 +201,12 @@ private:
     Setting setting;
     std::size_t count = 0;
     float elevation = 0.0f;
-    // Nautical miles along the paths: the route, each leg, and from each leg's fix to the route
-    // end.
+    // Nautical miles along the paths: the route, each leg, from the route's start to each leg's
+    // start (one more than the legs, the last the whole route's), and from each leg's fix to the
+    // route end.
     float routeMiles = 0.0f;
     std::vector<float> pathMiles;
+    std::vector<float> startMiles;
     std::vector<float> toGoAfterLeg;
     // Nautical miles from the route's start to the aircraft.
     float aircraftDistance = 0.0f;

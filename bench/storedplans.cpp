@@ -333,6 +333,31 @@ void readStoredPlanFrameByFrame(benchmark::State& state) {
 }
 BENCHMARK(readStoredPlanFrameByFrame)->Apply(shortAndLongestPlans);
 
+// The frame's check, before PERFORMANCE INIT, whether the speed flown calls for the active plan to
+// be laid out again, on the activated plan laid out whole and flown at the speed it was laid out
+// for: the check finds nothing to do.
+void checkFlownSpeeds(benchmark::State& state) {
+    LongStoredPlan stored(state);
+    stored.read();
+    stored.select();
+    stored.activate();
+    while (!stored.layOutSlice()) {
+    }
+    bool laidOutAgain = false;
+    for (auto _ : state) {
+        laidOutAgain =
+            tavi::activeFlightPlan.followFlownSpeedsByFrame(stored.fms().planContext()) ||
+            laidOutAgain;
+    }
+    state.counters["laidOutAgain"] = laidOutAgain ? 1.0 : 0.0;
+    state.counters["points"] = static_cast<double>(stored.points());
+}
+BENCHMARK(checkFlownSpeeds)
+    ->ArgNames({"points", "spread"})
+    ->ArgsProduct({{500, tavi::StoredPlanLibrary::kMaxPoints},
+                   {static_cast<int64_t>(Spread::Region)}})
+    ->Unit(benchmark::kMicrosecond);
+
 // The plan file alone read into a private-profile document, the part of a read that the
 // profile layer takes.
 void readPlanFileDocument(benchmark::State& state) {

@@ -492,7 +492,7 @@ void Fms::updatePerformance() {
     }
     // Without the predictions the turns and holds are laid out for the speed flown.
     if (!perfInit.initialised) {
-        activeFlightPlan.followFlownSpeeds(context);
+        activeFlightPlan.followFlownSpeedsByFrame(context);
     } else if (activeFlightPlan.activeLegSpeedChanged(context)) {
         // Laid out again for the speed the crew holds, and predicted on the new paths.
         updateFuelPredictions();

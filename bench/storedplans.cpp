@@ -1,6 +1,7 @@
 // A stored flight plan of up to the most points a plan file holds, read, saved and activated as
 // the FLIGHT PLAN LIST and the stored-plan page do: the time of each and the memory it takes at its
-// peak, counted on the heap (every operator new of the process) and as the process's resident peak.
+// peak, counted on the heap (every operator new of the process) and as the process's resident peak;
+// and the read as the frames make it, a slice of points each.
 #include "core/Aircraft.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -291,6 +292,71 @@ void layOutFarLegs(benchmark::State& state) {
     state.counters["longestSliceMs"] = longestSliceMs;
 }
 BENCHMARK(layOutFarLegs)->Apply(shortAndLongestPlans);
+
+// The plan read as SHOW FPL reads it: the file and the first slice of route points in the key's
+// frame, the next slice in each frame after, until the plan is the selected stored plan. The
+// frames it takes, the key's frame and the longest after it.
+void readStoredPlanFrameByFrame(benchmark::State& state) {
+    LongStoredPlan stored(state);
+    const std::filesystem::path file = *stored.library().fileFor(kPlanName);
+    std::size_t frames = 0;
+    double keyFrameMs = 0.0;
+    double longestLaterFrameMs = 0.0;
+    bool complete = true;
+    const auto millisecondsOf = [](auto operation) {
+        const auto start = std::chrono::steady_clock::now();
+        operation();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    using ReadState = tavi::StoredPlanLibrary::ReadState;
+    for (auto _ : state) {
+        ReadState reached = ReadState::None;
+        keyFrameMs = millisecondsOf([&] {
+            stored.library().startPlanRead(kPlanName, file, stored.fms().planContext());
+            reached = stored.fms().continueStoredPlanRead();
+        });
+        frames = 1;
+        while (reached == ReadState::Reading) {
+            longestLaterFrameMs =
+                std::max(longestLaterFrameMs,
+                         millisecondsOf([&] { reached = stored.fms().continueStoredPlanRead(); }));
+            ++frames;
+        }
+        complete = complete && reached == ReadState::Read &&
+                   tavi::selectedStoredPlan.legCount() == stored.points();
+    }
+    state.counters["complete"] = complete ? 1.0 : 0.0;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["keyFrameMs"] = keyFrameMs;
+    state.counters["longestLaterFrameMs"] = longestLaterFrameMs;
+}
+BENCHMARK(readStoredPlanFrameByFrame)->Apply(shortAndLongestPlans);
+
+// The frame's check, before PERFORMANCE INIT, whether the speed flown calls for the active plan to
+// be laid out again, on the activated plan laid out whole and flown at the speed it was laid out
+// for: the check finds nothing to do.
+void checkFlownSpeeds(benchmark::State& state) {
+    LongStoredPlan stored(state);
+    stored.read();
+    stored.select();
+    stored.activate();
+    while (!stored.layOutSlice()) {
+    }
+    bool laidOutAgain = false;
+    for (auto _ : state) {
+        laidOutAgain =
+            tavi::activeFlightPlan.followFlownSpeedsByFrame(stored.fms().planContext()) ||
+            laidOutAgain;
+    }
+    state.counters["laidOutAgain"] = laidOutAgain ? 1.0 : 0.0;
+    state.counters["points"] = static_cast<double>(stored.points());
+}
+BENCHMARK(checkFlownSpeeds)
+    ->ArgNames({"points", "spread"})
+    ->ArgsProduct({{500, tavi::StoredPlanLibrary::kMaxPoints},
+                   {static_cast<int64_t>(Spread::Region)}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The plan file alone read into a private-profile document, the part of a read that the
 // profile layer takes.

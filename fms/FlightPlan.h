@@ -162,6 +162,10 @@ public:
     // altitude); true when it did. The legs and their fix-to-fix distances stay, the lengths of
     // their paths may not.
     bool followFlownSpeeds(const FlightPlanContext& context);
+    // The same, as each frame does it before the performance is initialised: judged on the legs
+    // the frame needs laid out and on the next slice of the far legs, a slice a frame, so that a
+    // long plan is not walked whole at every frame.
+    bool followFlownSpeedsByFrame(const FlightPlanContext& context);
     // Lays the active leg's hold out again when the ground speed its turns are flown at has
     // changed.
     void followHoldTurnSpeed(const FlightPlanContext& context);
@@ -286,7 +290,12 @@ private:
     void settleLayoutSpeed(std::size_t index, const FlightPlanContext& context);
     // The leg would be laid out for another speed.
     bool layoutSpeedChanged(std::size_t index, const FlightPlanContext& context) const;
-    bool flownSpeedsChanged(const FlightPlanContext& context) const;
+    // A leg from `from` up to `end` (not included) would be laid out for another speed, or its
+    // hold for another holding speed.
+    bool flownSpeedsChanged(const FlightPlanContext& context, std::size_t from,
+                            std::size_t end) const;
+    // The layout for the flown speeds: each leg ahead's speed settled and the paths laid out.
+    void layOutForFlownSpeeds(const FlightPlanContext& context);
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
     // Lays the legs' paths out afresh, those the frame needs at once, and measures where each leg
@@ -311,6 +320,8 @@ private:
     std::vector<double> startDistances;
     // Each leg's speed before the last layout for the flown speeds.
     std::vector<double> speedsBeforeLayout;
+    // The far leg the next frame's speed check begins at.
+    std::size_t farSpeedCheck = 0;
     std::string planName;
 };
 

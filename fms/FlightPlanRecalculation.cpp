@@ -20,6 +20,9 @@ namespace {
 constexpr double kSecondsPerHour = 3600.0;
 // Legs laid out in one frame: at most about 3 ms of legs thousands of miles long.
 constexpr std::size_t kLegsLaidOutPerSlice = 200;
+// Far legs whose speeds a frame checks before the performance is initialised, about 0.2 M
+// instructions.
+constexpr std::size_t kLegsSpeedCheckedPerFrame = 500;
 // The legs after the active one laid out at once whatever their length: LNAV turns onto the next,
 // and a leg's path is settled only once the leg after it is laid out.
 constexpr std::size_t kLegsLaidOutAfterActive = 3;
@@ -397,9 +400,35 @@ bool FlightPlan::activeLegSpeedChanged(const FlightPlanContext& context) const {
 }
 
 bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
-    if (locked || !flownSpeedsChanged(context)) {
+    if (locked || !flownSpeedsChanged(context, activeLeg, legs.size())) {
         return false;
     }
+    layOutForFlownSpeeds(context);
+    return true;
+}
+
+// A far leg's speed moves alone only with the altitude flown (a speed constraint without an
+// altitude of its own): found some frames later, it is still hundreds of miles ahead. Walked whole,
+// 10,000 legs took 4.6 M instructions a frame.
+bool FlightPlan::followFlownSpeedsByFrame(const FlightPlanContext& context) {
+    if (locked) {
+        return false;
+    }
+    const std::size_t nearEnd = std::min(legsNeededEnd(), legs.size());
+    if (farSpeedCheck < nearEnd || farSpeedCheck >= legs.size()) {
+        farSpeedCheck = nearEnd;
+    }
+    const std::size_t farEnd = std::min(farSpeedCheck + kLegsSpeedCheckedPerFrame, legs.size());
+    const bool changed = flownSpeedsChanged(context, activeLeg, nearEnd) ||
+                         flownSpeedsChanged(context, farSpeedCheck, farEnd);
+    farSpeedCheck = farEnd;
+    if (changed) {
+        layOutForFlownSpeeds(context);
+    }
+    return changed;
+}
+
+void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context) {
     std::vector<double> before;
     for (std::size_t i = 0; i < legs.size(); ++i) {
         before.push_back(legs[i].speed);
@@ -412,7 +441,6 @@ bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
     }
     speedsBeforeLayout = std::move(before);
     layOutPaths(context);
-    return true;
 }
 
 // A leg that ends near the top of descent may be put on either side of it by its own layout: laid
@@ -448,8 +476,9 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
     layOutHold(activeLeg, context);
 }
 
-bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context) const {
-    for (std::size_t i = activeLeg; i < legs.size(); ++i) {
+bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context, std::size_t from,
+                                    std::size_t end) const {
+    for (std::size_t i = std::max<std::size_t>(from, activeLeg); i < end; ++i) {
         const FlightPlanLeg& leg = legs[i];
         // Before the performance is initialised a hold keeps its layout until a leg's speed
         // changes: its speed is the hold's own, not the one flown towards it.

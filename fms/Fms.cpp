@@ -43,6 +43,9 @@ constexpr double kPolarRegionExit = 84.0;
 
 // Degrees of latitude or longitude the aircraft moves before the navaid list is sorted again.
 constexpr double kNavaidResortDegrees = 0.5;
+// Route points of a stored plan read in one frame, about 3 ms of database lookups: 10,000 read at
+// once took 74 ms of one frame.
+constexpr std::size_t kStoredPlanPointsPerFrame = 400;
 
 // The position-init record's loaded-from code for a reference point.
 constexpr int32_t kLoadedFromReference = 1;
@@ -334,6 +337,7 @@ void Fms::runPoweredFrame() {
     accountFuelBurn();
     updateFlightSummary();
     activeFlightPlan.continueLayout(context);
+    continueStoredPlanRead();
     updateLnav();
     updatePerformance();
     updateVnav();
@@ -341,6 +345,29 @@ void Fms::runPoweredFrame() {
     // PLAN's sub-page and the plan its lines stand for follow it.
     activeFplPage.keepSubPageInRange();
     drawPage();
+}
+
+StoredPlanLibrary::ReadState Fms::continueStoredPlanRead() {
+    const std::string name = storedPlanLibrary.planReadName();
+    const StoredPlanLibrary::ReadState state =
+        storedPlanLibrary.continuePlanRead(kStoredPlanPointsPerFrame, context);
+    if (state == StoredPlanLibrary::ReadState::Read) {
+        selectedStoredPlan = storedPlanLibrary.takeReadPlan();
+    } else if (state == StoredPlanLibrary::ReadState::Failed) {
+        storedPlanLibrary.abandonPlanRead();
+        refuseStoredPlan(name);
+    }
+    return state;
+}
+
+void Fms::refuseStoredPlan(const std::string& name) {
+    if (scratchPad.text().empty()) {
+        setScratchpad(name);
+    }
+    showMessage("FPL CONTAINS INVALID WPT", 0);
+    if (currentPage == cdu_page::kStoredPlan) {
+        setPage(cdu_page::kFlightPlanList, 1);
+    }
 }
 
 void Fms::sharePresentPosition() {
@@ -464,7 +491,7 @@ void Fms::updatePerformance() {
     }
     // Without the predictions the turns and holds are laid out for the speed flown.
     if (!perfInit.initialised) {
-        activeFlightPlan.followFlownSpeeds(context);
+        activeFlightPlan.followFlownSpeedsByFrame(context);
     } else if (activeFlightPlan.activeLegSpeedChanged(context)) {
         // Laid out again for the speed the crew holds, and predicted on the new paths.
         updateFuelPredictions();
@@ -714,6 +741,7 @@ void Fms::runUnpoweredFrame() {
     if (now - powerOffTime < kStoredPlanKeptMs) {
         return;
     }
+    storedPlanLibrary.abandonPlanRead();
     if (hasEndpoint(selectedStoredPlan)) {
         selectedStoredPlan.clear(context);
     }

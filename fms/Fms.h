@@ -201,6 +201,13 @@ public:
     NavDatabase* navDatabaseIfMade() { return database.get(); }
     PilotPointStore& pilotPoints() { return pilotPointStore; }
     StoredPlanLibrary& storedPlans() { return storedPlanLibrary; }
+    // The next slice of the stored plan being read; once read whole it becomes the selected
+    // stored plan, and a point that cannot be found again refuses it (refuseStoredPlan). The
+    // state the read has reached.
+    StoredPlanLibrary::ReadState continueStoredPlanRead();
+    // FPL CONTAINS INVALID WPT for the named plan, the name back in an empty scratchpad, and the
+    // stored plan's page, which has nothing left to show, back to the FLIGHT PLAN LIST.
+    void refuseStoredPlan(const std::string& name);
     FmsPerf& performance() { return perf; }
     // The aircraft of the last frame; nullptr before the first.
     Aircraft* owner() const { return aircraft; }

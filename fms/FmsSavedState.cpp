@@ -375,6 +375,8 @@ void Fms::saveState(const StateFile& file) {
 }
 
 void Fms::loadState(const StateFile& file) {
+    // The loaded flight brings its own selected stored plan.
+    storedPlanLibrary.abandonPlanRead();
     const Fs9Reader reader;
     const auto checked = [this](const char* key, bool loaded) {
         if (!loaded) {

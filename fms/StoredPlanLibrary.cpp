@@ -216,32 +216,113 @@ bool StoredPlanLibrary::readDestination(FlightPlan& plan, const profile::Documen
 bool StoredPlanLibrary::loadPlanFile(FlightPlan& plan, const std::string& name,
                                      const std::filesystem::path& path,
                                      const FlightPlanContext& context) const {
-    const profile::Document file = profile::loadDocument(path).document;
-    if (!readHeader(plan, name, file, context)) {
+    PlanRead read;
+    // Read into the plan's own room: a long plan read again takes no second copy of its legs.
+    read.plan = std::move(plan);
+    const bool whole = beginRead(read, name, path, context) &&
+                       (readPoints(read, read.count, context), read.state == ReadState::Read);
+    plan = std::move(read.plan);
+    if (!whole) {
+        plan.clear(context);
+    }
+    return whole;
+}
+
+bool StoredPlanLibrary::startPlanRead(const std::string& name, const std::filesystem::path& path,
+                                      const FlightPlanContext& context) {
+    underWay.reset();
+    PlanRead read;
+    if (!beginRead(read, name, path, context)) {
+        return false;
+    }
+    underWay = std::move(read);
+    return true;
+}
+
+StoredPlanLibrary::ReadState StoredPlanLibrary::continuePlanRead(std::size_t points,
+                                                                 const FlightPlanContext& context) {
+    if (!underWay) {
+        return ReadState::None;
+    }
+    if (underWay->state == ReadState::Reading) {
+        readPoints(*underWay, points, context);
+    }
+    return underWay->state;
+}
+
+StoredPlanLibrary::ReadState StoredPlanLibrary::planReadState() const {
+    return underWay ? underWay->state : ReadState::None;
+}
+
+const std::string& StoredPlanLibrary::planReadName() const {
+    static const std::string none;
+    return underWay ? underWay->plan.name() : none;
+}
+
+std::size_t StoredPlanLibrary::planReadPoints() const {
+    return underWay ? underWay->next : 0;
+}
+
+std::size_t StoredPlanLibrary::planReadTotal() const {
+    return underWay ? underWay->count : 0;
+}
+
+FlightPlan StoredPlanLibrary::takeReadPlan() {
+    FlightPlan plan;
+    if (underWay && underWay->state == ReadState::Read) {
+        plan = std::move(underWay->plan);
+    }
+    underWay.reset();
+    return plan;
+}
+
+void StoredPlanLibrary::abandonPlanRead() {
+    underWay.reset();
+}
+
+bool StoredPlanLibrary::beginRead(PlanRead& read, const std::string& name,
+                                  const std::filesystem::path& path,
+                                  const FlightPlanContext& context) const {
+    read.file = profile::loadDocument(path).document;
+    FlightPlan& plan = read.plan;
+    if (!readHeader(plan, name, read.file, context)) {
         return false;
     }
     // A speed that is not a positive number would make the plan's times meaningless.
-    const int32_t groundSpeed =
-        profile::parseInt(readValue(file, kRouteSection, kGroundSpeedKey, kDefaultGroundSpeedText));
+    const int32_t groundSpeed = profile::parseInt(
+        readValue(read.file, kRouteSection, kGroundSpeedKey, kDefaultGroundSpeedText));
     plan.setGroundSpeed(groundSpeed > 0 ? static_cast<uint32_t>(groundSpeed) : kDefaultGroundSpeed,
                         context);
-    const int32_t count = profile::parseInt(readValue(file, kRouteSection, kCountKey, "0"));
+    const int32_t count = profile::parseInt(readValue(read.file, kRouteSection, kCountKey, "0"));
     if (count < 0 || static_cast<std::size_t>(count) > kMaxPoints) {
         log(format("Stored flight plan refused: %s claims %d route points", name.c_str(), count));
-        plan.clear(context);
         return false;
     }
+    read.count = static_cast<std::size_t>(count);
     // Room for every leg at once: a leg copied at each growth of a long route costs more than
     // reading it.
-    plan.legs.reserve(static_cast<std::size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        if (!readPlanPoint(plan, file, static_cast<std::size_t>(i))) {
-            plan.clear(context);
-            return false;
+    plan.legs.reserve(read.count);
+    return true;
+}
+
+// A plan that fits one slice is laid out with it; a longer one in a call of its own after its
+// last slice, as the layout of its first legs takes as long as a slice of lookups.
+void StoredPlanLibrary::readPoints(PlanRead& read, std::size_t points,
+                                   const FlightPlanContext& context) const {
+    const bool wholeInOne = read.next == 0 && read.count <= points;
+    const std::size_t end = std::min(read.count, read.next + points);
+    const bool pointsLeft = read.next < end;
+    for (; read.next < end; ++read.next) {
+        if (!readPlanPoint(read.plan, read.file, read.next)) {
+            read.plan.clear(context);
+            read.state = ReadState::Failed;
+            return;
         }
     }
-    plan.recalculate(context);
-    return true;
+    if (read.next == read.count && (wholeInOne || !pointsLeft)) {
+        read.plan.recalculate(context);
+        read.state = ReadState::Read;
+    }
 }
 
 // A point must have been written: a count the points do not bear out fails the read.

@@ -54,6 +54,28 @@ public:
     // cannot be found again clears the plan and answers false.
     bool loadPlanFile(FlightPlan& plan, const std::string& name, const std::filesystem::path& file,
                       const FlightPlanContext& context) const;
+
+    // How far the read begun by startPlanRead has come.
+    enum class ReadState { None, Reading, Read, Failed };
+    // Begins reading the whole plan as loadPlanFile does, its header and ground speed at once and
+    // its route points over the calls to continuePlanRead, so that no frame waits for thousands
+    // of database lookups. A read under way before is dropped. False, nothing under way, when
+    // the header cannot be read or the file claims more points than a plan holds.
+    bool startPlanRead(const std::string& name, const std::filesystem::path& file,
+                       const FlightPlanContext& context);
+    // Reads up to that many more route points; once the last is read the plan is laid out (with
+    // it when the whole plan fits one call, else in the call after) and the read is Read. A point
+    // that cannot be found again ends it Failed.
+    ReadState continuePlanRead(std::size_t points, const FlightPlanContext& context);
+    ReadState planReadState() const;
+    // The plan being read: its name, the route points read and those its file holds.
+    const std::string& planReadName() const;
+    std::size_t planReadPoints() const;
+    std::size_t planReadTotal() const;
+    // The plan of a read that is Read, handed over; nothing is under way afterwards.
+    FlightPlan takeReadPlan();
+    // Drops the read under way, if any.
+    void abandonPlanRead();
     // Writes the plan's file under its name and keeps the whole plan in the library. False, the
     // old file and library entry kept, when the name cannot name a plan file, no folder is known,
     // the plan has more points than a plan file holds, or a value would not read back.
@@ -82,6 +104,21 @@ public:
     const std::filesystem::path& folder() const { return customFolder; }
 
 private:
+    // A plan file read into a document, and the plan it is becoming.
+    struct PlanRead {
+        platform::profile::Document file;
+        FlightPlan plan;
+        std::size_t next = 0;
+        std::size_t count = 0;
+        ReadState state = ReadState::Reading;
+    };
+
+    // The header and ground speed read into the plan; false, logged where the count is damaged,
+    // when the plan cannot be read.
+    bool beginRead(PlanRead& read, const std::string& name, const std::filesystem::path& path,
+                   const FlightPlanContext& context) const;
+    // Up to that many more route points read, the plan laid out after its last.
+    void readPoints(PlanRead& read, std::size_t points, const FlightPlanContext& context) const;
     bool readHeader(FlightPlan& plan, const std::string& name,
                     const platform::profile::Document& file,
                     const FlightPlanContext& context) const;
@@ -100,6 +137,7 @@ private:
     LogSink log;
     Plans byName;
     std::filesystem::path customFolder;
+    std::optional<PlanRead> underWay;
 };
 
 } // namespace tavi

@@ -3,6 +3,7 @@
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
+#include "core/Format.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 
@@ -140,25 +141,45 @@ FlightPlanListPage::Opening FlightPlanListPage::openNamedPlan(const std::string&
         return Opening::Created;
     }
     const auto file = library.fileFor(name);
-    if (file && library.loadPlanFile(selectedStoredPlan, name, *file, context)) {
-        return Opening::Loaded;
+    if (!file || !library.startPlanRead(name, *file, context)) {
+        fms.refuseStoredPlan(name);
+        return Opening::Failed;
     }
-    selectedStoredPlan.clear(context);
-    fms.setScratchpad(name);
-    fms.showMessage("FPL CONTAINS INVALID WPT", 0);
-    return Opening::Failed;
+    // A plan of a frame's slice of points is read whole at once.
+    switch (fms.continueStoredPlanRead()) {
+    case StoredPlanLibrary::ReadState::Read:
+        return Opening::Loaded;
+    case StoredPlanLibrary::ReadState::Reading:
+        return Opening::Reading;
+    default:
+        return Opening::Failed;
+    }
+}
+
+bool FlightPlanListPage::isReading() const {
+    return fms.storedPlans().planReadState() == StoredPlanLibrary::ReadState::Reading;
+}
+
+const std::string& FlightPlanListPage::shownPlanName() const {
+    return isReading() ? fms.storedPlans().planReadName() : selectedStoredPlan.name();
+}
+
+std::string FlightPlanListPage::readProgress() const {
+    const StoredPlanLibrary& library = fms.storedPlans();
+    return format("%zu/%zu", library.planReadPoints(), library.planReadTotal());
 }
 
 // Plan names are matched without case, as their files are.
 void FlightPlanListPage::deleteStoredPlan(const std::string& name) {
     fms.storedPlans().deletePlan(name);
-    const std::string& shown = selectedStoredPlan.name();
+    const std::string& shown = shownPlanName();
     const auto sameLetter = [](char a, char b) {
         return std::toupper(static_cast<unsigned char>(a)) ==
                std::toupper(static_cast<unsigned char>(b));
     };
     if (!shown.empty() &&
         std::equal(shown.begin(), shown.end(), name.begin(), name.end(), sameLetter)) {
+        fms.storedPlans().abandonPlanRead();
         selectedStoredPlan.clear(fms.planContext());
     }
 }

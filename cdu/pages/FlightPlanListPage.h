@@ -19,11 +19,18 @@ public:
     void draw();
     void onKey(int32_t key);
 
-    enum class Opening { Created, Loaded, Failed };
+    enum class Opening { Created, Loaded, Reading, Failed };
     // Makes the named plan the stored plan shown: read from its file, or, for a name the
     // library lacks, a new plan (with the two airports of an "ORIG-DEST" name) whose file is
-    // written at once. A file that does not read puts the name back and says so.
+    // written at once. A long plan is read over the next frames, the stored plan shown empty
+    // meanwhile. A file that does not read puts the name back and says so.
     Opening openNamedPlan(const std::string& name);
+    // A stored plan is being read: the pages that show the stored plan say so instead.
+    bool isReading() const;
+    // The name of the stored plan shown, or of the one being read.
+    const std::string& shownPlanName() const;
+    // The route points read so far and those the plan holds: "2400/10000".
+    std::string readProgress() const;
     // The plan name in the scratch pad, taken from it; nothing when the pad is empty, or when
     // the name is refused with "INVALID ENTRY" and left in the pad.
     std::optional<std::string> takePlanName();

@@ -33,13 +33,19 @@ void FltPlanSelectPage::draw() {
         return;
     }
     s.putText(1, 1, "FLT PLAN", CduColour::White, false, false);
-    const std::string& name = selectedStoredPlan.name();
+    const std::string& name = list.shownPlanName();
     s.putText(2, 0, name.empty() ? kTenDashes : name, CduColour::Amber, true, false);
+    s.drawLeftPrompt("FPL LIST", false, 7);
+    // A plan being read cannot be activated yet: the page says how far the read has come.
+    if (list.isReading()) {
+        s.putTextRight(3, 23, "READING", CduColour::White, false, false);
+        s.putTextRight(4, 23, list.readProgress(), CduColour::Green, true, false);
+        return;
+    }
     s.drawRightPrompt("", false, 2);
     s.putTextRight(2, 23, "ACTIVATE", CduColour::White, true, false);
     s.drawRightPrompt("", false, 4);
     s.putTextRight(4, 23, "INVERT/ACTIVATE", CduColour::White, true, false);
-    s.drawLeftPrompt("FPL LIST", false, 7);
 }
 
 void FltPlanSelectPage::onKey(int32_t key) {

@@ -21,8 +21,12 @@ void StoredPlanPage::draw() {
     const FlightPlan& plan = selectedStoredPlan;
     CduScreen& s = fms.screen;
     const int32_t subPage = fms.storedFplPage.subPage;
-    s.putTextRight(0, 14, plan.name(), CduColour::Amber, true, false);
+    s.putTextRight(0, 14, list.shownPlanName(), CduColour::Amber, true, false);
     s.putText(0, 15, "FPL", CduColour::White, true, false);
+    if (list.isReading()) {
+        drawReading();
+        return;
+    }
     s.drawPageNumber(subPage, StoredFplPage::pageCount());
     const int32_t lines = StoredFplPage::lineCount();
     const int32_t first = kLinesPerSubPage * (subPage - 1);
@@ -37,6 +41,15 @@ void StoredPlanPage::draw() {
             drawLegLine(plan, line, row);
         }
     }
+    s.drawRightPrompt("FPL SEL", false, 7);
+}
+
+// The plan's lines wait for the whole plan: a plan half read is nothing to edit or save.
+void StoredPlanPage::drawReading() {
+    CduScreen& s = fms.screen;
+    s.drawPageNumber(1, 1);
+    s.putText(1, 1, "READING ROUTE POINTS", CduColour::White, false, false);
+    s.putText(2, 0, list.readProgress(), CduColour::Green, true, false);
     s.drawRightPrompt("FPL SEL", false, 7);
 }
 
@@ -90,6 +103,12 @@ void StoredPlanPage::drawLegLine(const FlightPlan& plan, int32_t line, int32_t r
 }
 
 void StoredPlanPage::onKey(int32_t key) {
+    if (list.isReading()) {
+        if (key == 7) {
+            fms.setPage(cdu_page::kFltPlanSelect, 1);
+        }
+        return;
+    }
     StoredFplPage& page = fms.storedFplPage;
     page.originPending = false;
     page.destinationPending = false;

@@ -22,6 +22,7 @@ public:
     void onKey(int32_t key);
 
 private:
+    void drawReading();
     void drawOriginLine(const FlightPlan& plan, int32_t row);
     void drawDestinationLine(const FlightPlan& plan, int32_t row);
     void drawLegLine(const FlightPlan& plan, int32_t line, int32_t row);

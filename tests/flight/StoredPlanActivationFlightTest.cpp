@@ -1,9 +1,10 @@
 // A stored plan activated in the air, as a crew does it on the CDU: FLIGHT PLAN LIST, the plan
 // from NAV INDEX named by its ends and its fixes typed, FLT PLAN SELECT, ACTIVATE and YES over the
 // route being flown in LNAV. The aircraft turns from where it is onto the new plan and flies it fix
-// by fix, the flight monitor riding along. A plan of the most points a plan file holds is flown
-// while its far legs are laid out frame by frame.
+// by fix, the flight monitor riding along. A plan of the most points a plan file holds is read
+// while the flight goes on, and flown while its far legs are laid out frame by frame.
 #include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/LegPathBuilder.h"
@@ -16,7 +17,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,9 +136,30 @@ protected:
         typeThenPress(kPlanName, kL1);
         lineKey(kR4);
         ASSERT_EQ(row(2).find(kPlanName), 0u) << row(2);
+        ASSERT_TRUE(waitForActivatePrompt()) << "the plan read";
         lineKey(kR1);
         ASSERT_EQ(row(7), "?NO                 YES?");
         lineKey(kR4);
+    }
+
+    // The crew flies on until FLT PLAN SELECT offers ACTIVATE: a long plan is read over frames.
+    bool waitForActivatePrompt() {
+        return flight.flyUntil(
+            60.0, [&] { return row(2).find("ACTIVATE") != std::string::npos; },
+            [&] { flight.holdSpeed(kKnots); });
+    }
+
+    // The route points read so far as the page shows them ("2400/10000"); none when it shows no
+    // read.
+    std::optional<std::size_t> pointsShownRead(int32_t line) {
+        const std::string text = row(line);
+        const std::size_t slash = text.find('/');
+        if (slash == std::string::npos) {
+            return std::nullopt;
+        }
+        const std::size_t space = text.find_last_of(' ', slash);
+        const std::size_t first = space == std::string::npos ? 0 : space + 1;
+        return std::stoul(text.substr(first, slash - first));
     }
 
     static constexpr double kKnots = 230.0;
@@ -226,6 +251,101 @@ TEST_F(StoredPlanActivationFlight, ALongPlanIsFlownAtOnceAndLaidOutWholeFrameByF
         lengthAtOnce += leg.pathLength();
     }
     EXPECT_NEAR(plan.legStartDistance(plan.legCount()), lengthAtOnce, 1e-6);
+}
+
+// The long plan is read while the flight goes on: SHOW FPL opens its page at once, saying how
+// many route points are read, and FLT PLAN SELECT offers no ACTIVATE until the plan is whole;
+// meanwhile LNAV flies the route on, frame after frame. The plan read is the plan read at once
+// from its file. Read in the frame of the key, 10,000 points took 74 ms of the frame's 55.
+TEST_F(StoredPlanActivationFlight, ALongPlanIsReadWhileTheFlightGoesOn) {
+    std::filesystem::create_directories(flight.module.folder.path() / "Orvane" / "CustomDB");
+    ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());
+    ASSERT_NO_FATAL_FAILURE(storeLongPlan());
+    typeThenPress(kPlanName, kL1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStoredPlan);
+    EXPECT_NE(row(1).find("READING ROUTE POINTS"), std::string::npos) << row(1);
+    std::vector<std::size_t> shown = {pointsShownRead(2).value_or(0)};
+    EXPECT_GT(shown.front(), 0u) << "the first points read in the key's frame";
+    EXPECT_LT(shown.front(), StoredPlanLibrary::kMaxPoints);
+
+    lineKey(kR4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kFltPlanSelect);
+    EXPECT_EQ(row(2).find(kPlanName), 0u) << row(2);
+    EXPECT_NE(row(3).find("READING"), std::string::npos) << row(3);
+    lineKey(kR1);
+    EXPECT_EQ(fms().currentPage, cdu_page::kFltPlanSelect) << "nothing to activate yet";
+    EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE");
+
+    const double fromLatitude = latitude();
+    const double fromLongitude = longitude();
+    bool lnavThroughout = true;
+    ASSERT_TRUE(flight.flyUntil(
+        60.0, [&] { return row(2).find("ACTIVATE") != std::string::npos; },
+        [&] {
+            flight.holdSpeed(kKnots);
+            lnavThroughout = lnavThroughout && flight.fd().lateralMode() == FdLateralMode::Lnav;
+            if (const std::optional<std::size_t> read = pointsShownRead(4);
+                read && *read != shown.back()) {
+                shown.push_back(*read);
+            }
+        }));
+    const double flown =
+        GcNav::distanceBetween(fromLatitude, fromLongitude, latitude(), longitude());
+    std::printf("10,000-point stored plan read over %zu counts shown, %.2f nm flown meanwhile\n",
+                shown.size(), flown);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GT(shown.size(), 5u) << "the read shown going on over frames";
+    EXPECT_GT(flown, 0.05) << "the flight went on while the plan was read";
+    EXPECT_TRUE(lnavThroughout);
+    EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE") << "the route flown stays until ACTIVATE";
+
+    const FlightPlan& read = selectedStoredPlan;
+    ASSERT_EQ(read.name(), kPlanName);
+    ASSERT_EQ(read.legCount(), StoredPlanLibrary::kMaxPoints);
+    FlightPlan atOnce;
+    StoredPlanLibrary& library = fms().storedPlans();
+    ASSERT_TRUE(
+        library.loadPlanFile(atOnce, kPlanName, *library.fileFor(kPlanName), fms().planContext()));
+    ASSERT_EQ(atOnce.legCount(), read.legCount());
+    for (std::size_t i = 0; i < read.legCount(); ++i) {
+        ASSERT_EQ(read.legs[i].wpt.ident, atOnce.legs[i].wpt.ident) << "leg " << i;
+        ASSERT_EQ(read.legs[i].wpt.latitude, atOnce.legs[i].wpt.latitude) << "leg " << i;
+        ASSERT_EQ(read.legs[i].wpt.longitude, atOnce.legs[i].wpt.longitude) << "leg " << i;
+    }
+    EXPECT_EQ(firstLegDrawnOtherwise(read, atOnce), read.legCount());
+    EXPECT_EQ(read.totalDistance, atOnce.totalDistance);
+}
+
+// A long plan with a point the database no longer holds far into it is refused when its read
+// comes to the point, as a short one is at once: FPL CONTAINS INVALID WPT, the name back in the
+// scratch pad, the FLIGHT PLAN LIST shown again and no plan to activate; the route flown stays.
+TEST_F(StoredPlanActivationFlight, ALongPlanWithALostPointFarIntoItIsRefusedWhenTheReadReachesIt) {
+    std::filesystem::create_directories(flight.module.folder.path() / "Orvane" / "CustomDB");
+    ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());
+    ASSERT_NO_FATAL_FAILURE(storeLongPlan());
+    const std::filesystem::path file = *fms().storedPlans().fileFor(kPlanName);
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    std::string damaged = text.str();
+    const std::string point = "Wpt.7000.ident=" + kRound[7000 % kRound.size()];
+    const std::size_t at = damaged.find(point);
+    ASSERT_NE(at, std::string::npos);
+    damaged.replace(at, point.size(), "Wpt.7000.ident=GONE");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+
+    typeThenPress(kPlanName, kL1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kStoredPlan);
+    EXPECT_NE(row(1).find("READING ROUTE POINTS"), std::string::npos) << row(1);
+    ASSERT_TRUE(flight.flyUntil(
+        60.0, [&] { return fms().currentPage != cdu_page::kStoredPlan; },
+        [&] { flight.holdSpeed(kKnots); }));
+    EXPECT_EQ(fms().currentPage, cdu_page::kFlightPlanList);
+    EXPECT_NE(row(8).find("FPL CONTAINS INVALID WPT"), std::string::npos) << row(8);
+    EXPECT_EQ(fms().scratchPad.text(), kPlanName);
+    EXPECT_TRUE(selectedStoredPlan.name().empty() && selectedStoredPlan.legs.empty());
+    EXPECT_EQ(fms().storedPlans().planReadState(), StoredPlanLibrary::ReadState::None);
+    EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE");
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "FlightPlanTestSupport.h"
+#include "avionics/AirData.h"
 #include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "navdata/GcNav.h"
@@ -322,6 +323,55 @@ INSTANTIATE_TEST_SUITE_P(Crews, CrewSpeedChangeTest,
                          [](const testing::TestParamInfo<CrewSpeedChangeCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Before the performance is initialised each frame checks the speeds of the legs it needs laid
+// out and of a slice of the far legs, the next slice each frame. A change of the speed flown lays
+// the plan out again in its frame; a far leg whose speed moves alone (a speed constraint flown at
+// the altitude the aircraft has climbed to) is found within one round of the plan, which is then
+// settled as a check of every leg leaves it.
+TEST(FlownSpeedsByFrame, FollowTheSpeedFlownAtOnceAndAFarLegsOwnWithinARound) {
+    constexpr std::size_t kLegs = 2000;
+    constexpr std::size_t kConstrained = 1500;
+    FakeFlightPlanContext context;
+    context.inAir = true;
+    context.airspeed = 250.0;
+    std::vector<Waypoint> fixes;
+    Waypoint from = airport("KAAA", 0.0, 0.0);
+    for (std::size_t i = 0; i < kLegs; ++i) {
+        from = fixFrom("W" + std::to_string(i), from, 90.0 * static_cast<double>(i % 4), 10.0);
+        fixes.push_back(from);
+    }
+    FlightPlan plan = planThrough(fixes);
+    plan.legs[kConstrained].vnav.hasSpeed = true;
+    plan.legs[kConstrained].vnav.speed = 250;
+    plan.recalculate(context);
+    while (!plan.laidOutWhole()) {
+        plan.continueLayout(context);
+    }
+    ASSERT_NEAR(plan.legs[kConstrained].speed, 250.0, 0.5);
+    ASSERT_FALSE(plan.followFlownSpeedsByFrame(context));
+
+    context.altitudeFt = 10000.0f;
+    const double constrainedTrue = trueAirspeedFromCas(250.0, 10000.0);
+    ASSERT_GT(constrainedTrue, 280.0);
+    std::size_t frames = 1;
+    while (!plan.followFlownSpeedsByFrame(context) && frames <= kLegs) {
+        ++frames;
+    }
+    EXPECT_LE(frames, 5u) << "within a round of the far legs, 500 a frame";
+    EXPECT_NEAR(plan.legs[kConstrained].speed, constrainedTrue, 0.5);
+    EXPECT_NEAR(plan.legs[0].speed, 250.0, 0.5) << "the legs flown at the speed flown keep it";
+    for (std::size_t frame = 0; frame < 5; ++frame) {
+        EXPECT_FALSE(plan.followFlownSpeedsByFrame(context)) << "frame " << frame;
+    }
+    EXPECT_FALSE(plan.followFlownSpeeds(context)) << "every leg settled";
+
+    context.airspeed = 300.0;
+    EXPECT_TRUE(plan.followFlownSpeedsByFrame(context));
+    EXPECT_NEAR(plan.legs[0].speed, 300.0, 0.5);
+    EXPECT_NEAR(plan.legs[kLegs - 1].speed, 300.0, 0.5) << "the far legs with it";
+    EXPECT_NEAR(plan.legs[kConstrained].speed, constrainedTrue, 0.5);
+}
 
 // A leg's turns and time are built for the true airspeed it will be flown at: VNAV's command
 // once the performance is initialised, else its speed constraint; neither is held to the

@@ -246,6 +246,76 @@ TEST_F(StoredPlanLibraryTest, PointThatCannotBeFoundLeavesAnEmptyPlan) {
     EXPECT_FALSE(loaded.hasOriginAndDestination());
 }
 
+// A plan read a slice of points at a time, as the frames read a long one, is the plan read at
+// once, however small the slices; the read says how far it has come after each.
+TEST_F(StoredPlanLibraryTest, APlanReadASliceAtATimeIsThePlanReadAtOnce) {
+    scan();
+    FlightPlan saved = plan("SLICED", "P Q / P Q P Q");
+    saved.gspd = 280;
+    ASSERT_TRUE(library.savePlanFile(saved));
+    const fs::path file = customFolder() / "SLICED.ri2v.fpl";
+    FlightPlan atOnce;
+    ASSERT_TRUE(library.loadPlanFile(atOnce, "SLICED", file, context));
+    ASSERT_EQ(atOnce.legCount(), 7u);
+    // The points a frame reads, and the frames that leave the read going on: a plan longer than
+    // a slice is laid out in a frame of its own.
+    const struct {
+        std::size_t slice;
+        std::size_t framesReading;
+    } cases[] = {{1, 7}, {3, 3}, {6, 2}, {7, 0}, {50, 0}};
+    for (const auto& [slice, framesReading] : cases) {
+        SCOPED_TRACE(slice);
+        ASSERT_TRUE(library.startPlanRead("SLICED", file, context));
+        EXPECT_EQ(library.planReadName(), "SLICED");
+        EXPECT_EQ(library.planReadTotal(), 7u);
+        std::vector<std::size_t> progress;
+        while (library.continuePlanRead(slice, context) == StoredPlanLibrary::ReadState::Reading) {
+            progress.push_back(library.planReadPoints());
+        }
+        EXPECT_EQ(progress.size(), framesReading);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        ASSERT_EQ(library.planReadState(), StoredPlanLibrary::ReadState::Read);
+        const FlightPlan read = library.takeReadPlan();
+        EXPECT_EQ(library.planReadState(), StoredPlanLibrary::ReadState::None);
+        EXPECT_EQ(read.name(), atOnce.name());
+        EXPECT_EQ(read.org.ident, atOnce.org.ident);
+        EXPECT_EQ(read.dest.ident, atOnce.dest.ident);
+        EXPECT_EQ(read.gspd, atOnce.gspd);
+        EXPECT_EQ(routeOf(read), routeOf(atOnce));
+        EXPECT_TRUE(read.recalculated);
+        EXPECT_DOUBLE_EQ(read.totalDistance, atOnce.totalDistance);
+    }
+}
+
+// A point that cannot be found again fails the read when its slice comes, leaving no plan; a
+// file that cannot be read starts nothing, and a new read drops the one under way.
+TEST_F(StoredPlanLibraryTest, ASlicedReadFailsAtItsLostPointAndANewReadReplacesIt) {
+    std::string route = "[Route]\ncountOfPoints=6\n";
+    for (int i = 0; i < 6; ++i) {
+        const char* ident = i == 4 ? "NOWHERE" : "P";
+        route += "Wpt.0" + std::to_string(i) + ".ident=" + ident + "\nWpt.0" + std::to_string(i) +
+                 ".type=4\n";
+    }
+    write("LOST.ri2v.fpl", headerFile("KAAA", "KBBB") + route);
+    write("BAD.ri2v.fpl", headerFile("KAAA", "NOWHERE") + route);
+    ASSERT_TRUE(library.startPlanRead("LOST", customFolder() / "LOST.ri2v.fpl", context));
+    EXPECT_EQ(library.continuePlanRead(2, context), StoredPlanLibrary::ReadState::Reading);
+    EXPECT_EQ(library.continuePlanRead(2, context), StoredPlanLibrary::ReadState::Reading);
+    EXPECT_EQ(library.continuePlanRead(2, context), StoredPlanLibrary::ReadState::Failed);
+    EXPECT_EQ(library.takeReadPlan().legCount(), 0u);
+
+    EXPECT_FALSE(library.startPlanRead("BAD", customFolder() / "BAD.ri2v.fpl", context));
+    EXPECT_EQ(library.planReadState(), StoredPlanLibrary::ReadState::None);
+
+    ASSERT_TRUE(library.startPlanRead("LOST", customFolder() / "LOST.ri2v.fpl", context));
+    library.continuePlanRead(2, context);
+    scan();
+    ASSERT_TRUE(library.savePlanFile(plan("TEST", "Q P")));
+    ASSERT_TRUE(library.startPlanRead("TEST", customFolder() / "TEST.ri2v.fpl", context));
+    EXPECT_EQ(library.continuePlanRead(2, context), StoredPlanLibrary::ReadState::Read);
+    EXPECT_EQ(routeOf(library.takeReadPlan()), "Q P");
+}
+
 // A line break inside an ident is nothing a save writes, and a plan holding one could never be
 // saved again: the plan is refused even where the database would find the point.
 TEST_F(StoredPlanLibraryTest, AnIdentWithALineBreakIsADamagedPoint) {

@@ -68,14 +68,21 @@ struct PlannedLeg : LegConstraints {
     std::vector<PilotPoint> markers;
 };
 
-// Both follow the phases the profile judges.
+// The legs whose altitude can cap the climb or the descent: those that hold one, other than at
+// or above, in their order. A prediction never changes which legs hold an altitude nor the kind
+// of one that does, so the table made when its profile begins serves every walk over it.
+std::vector<std::size_t> cappingLegs(const std::vector<PlannedLeg>& profile);
+
+// Both look only at the capping legs and follow the phases the profile judges.
 // Feet of the first climb constraint after leg index that caps the climb (at or above lets it go
 // on; a window caps it at its top); kNoAltitudeConstraint when none.
-int32_t nextClimbConstraint(const std::vector<PlannedLeg>& profile, std::size_t index);
+int32_t nextClimbConstraint(const std::vector<PlannedLeg>& profile,
+                            const std::vector<std::size_t>& capping, std::size_t index);
 // Feet of the nearest descent constraint before leg index that caps the altitude after it (leg 0
 // is never looked at, nor an at-or-above constraint; one without a phase counts from the active
 // leg on); kNoAltitudeConstraint when none.
-int32_t previousDescentConstraint(const std::vector<PlannedLeg>& profile, std::size_t index,
+int32_t previousDescentConstraint(const std::vector<PlannedLeg>& profile,
+                                  const std::vector<std::size_t>& capping, std::size_t index,
                                   std::size_t activeLeg);
 
 } // namespace tavi

@@ -119,6 +119,7 @@ RoutePredictionWalks::RoutePredictionWalks(const FlightPlan& plan, const FmsPerf
     }
     predictedPace.start(aircraftDistance);
     startProfile();
+    capping = cappingLegs(planned);
     judgePhases();
     capBeforeClimbConstraints();
 }
@@ -572,7 +573,7 @@ float RoutePredictionWalks::climbFreely(std::size_t index, float altitude, float
                                         float& used) const {
     const float z = setting.conditions.cruiseAltitude;
     const float next =
-        std::min(feet(nextClimbConstraint(planned, index)), setting.enteredCruiseAltitude);
+        std::min(feet(nextClimbConstraint(planned, capping, index)), setting.enteredCruiseAltitude);
     float reached = altitude;
     const LegPrediction within =
         climbWithin(altitude, reached, weight, index, distance, routeDistance);
@@ -716,7 +717,8 @@ float RoutePredictionWalks::descendFreely(std::size_t index, float legMiles, flo
     PlannedLeg& next = planned[index + 1];
     const float cruise = walk.cruiseAltitude;
     vnav.predictedAltitude = vnav.heldAltitude();
-    const float constraintBehind = feet(previousDescentConstraint(planned, index, plan.activeLeg));
+    const float constraintBehind =
+        feet(previousDescentConstraint(planned, capping, index, plan.activeLeg));
     if (!vnav.holdsAltitude()) {
         vnav.kind = kAltitudeAt;
     }
@@ -943,7 +945,7 @@ float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, floa
     if (std::fabs(z - altitude) < 0.5f) {
         take(part, level(z, weight, index, distance, routeDistance), weight);
     } else if (z > altitude) {
-        held = std::min(z, feet(nextClimbConstraint(planned, index)));
+        held = std::min(z, feet(nextClimbConstraint(planned, capping, index)));
         const LegPrediction up = climb(altitude, held, weight, index, routeDistance);
         if (up.distance < distance) {
             take(part, up, weight);
@@ -959,7 +961,8 @@ float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, floa
         if (!vnav.pathAngleEntered) {
             vnav.pathAngle = setting.descentAngle;
         }
-        held = std::min(z, feet(previousDescentConstraint(planned, index, plan.activeLeg)));
+        held =
+            std::min(z, feet(previousDescentConstraint(planned, capping, index, plan.activeLeg)));
         const float x = distanceForAltitudeChange(altitude, held, vnav.pathAngle);
         if (distance > x) {
             // Level first, then down to the lower altitude over the last miles.

@@ -212,6 +212,8 @@ private:
     float aircraftDistance = 0.0f;
     std::vector<LegPrediction>* descentPieces = nullptr;
     std::vector<PlannedLeg> planned;
+    // The legs of the profile whose altitude can cap the climb or the descent.
+    std::vector<std::size_t> capping;
     RoutePace predictedPace;
     // Seconds and pounds from the aircraft to the last point of the pace.
     LegPrediction paceSum;

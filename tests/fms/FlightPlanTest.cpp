@@ -307,17 +307,19 @@ TEST(FlightPlanTest, ClimbAndDescentConstraintQueries) {
     giveAltitude(plan.legs[2], 9000, kPhaseClimb);
     giveAltitude(plan.legs[3], 8000, kPhaseNone);
     const std::vector<PlannedLeg> profile = enteredProfile(plan);
-    EXPECT_EQ(nextClimbConstraint(profile, 0), 9000);
-    EXPECT_EQ(nextClimbConstraint(profile, 2), kNoAltitudeConstraint);
-    EXPECT_EQ(nextClimbConstraint(profile, 4), kNoAltitudeConstraint);
-    EXPECT_EQ(previousDescentConstraint(profile, 0, 0), kNoAltitudeConstraint);
-    EXPECT_EQ(previousDescentConstraint(profile, 1, 0), kNoAltitudeConstraint)
+    const std::vector<std::size_t> capping = cappingLegs(profile);
+    EXPECT_EQ(nextClimbConstraint(profile, capping, 0), 9000);
+    EXPECT_EQ(nextClimbConstraint(profile, capping, 2), kNoAltitudeConstraint);
+    EXPECT_EQ(nextClimbConstraint(profile, capping, 4), kNoAltitudeConstraint);
+    EXPECT_EQ(previousDescentConstraint(profile, capping, 0, 0), kNoAltitudeConstraint);
+    EXPECT_EQ(previousDescentConstraint(profile, capping, 1, 0), kNoAltitudeConstraint)
         << "leg 0 is never examined";
-    EXPECT_EQ(previousDescentConstraint(profile, 9, 0), 8000)
+    EXPECT_EQ(previousDescentConstraint(profile, capping, 9, 0), 8000)
         << "phase 0 at or after the active leg";
-    EXPECT_EQ(previousDescentConstraint(profile, 9, 4), 5000);
+    EXPECT_EQ(previousDescentConstraint(profile, capping, 9, 4), 5000);
     giveAltitude(plan.legs[2], 4000, kPhaseDescent, kAltitudeAtOrAbove);
-    EXPECT_EQ(previousDescentConstraint(enteredProfile(plan), 9, 4), 5000)
+    const std::vector<PlannedLeg> atOrAbove = enteredProfile(plan);
+    EXPECT_EQ(previousDescentConstraint(atOrAbove, cappingLegs(atOrAbove), 9, 4), 5000)
         << "an at-or-above constraint never holds the descent down";
 }
 
@@ -343,10 +345,13 @@ TEST(FlightPlanTest, QueriesFollowTheJudgedPhaseAndTheDescentEndTheEnteredOne) {
         giveAltitude(plan.legs[0], 12000, kPhaseDescent, kAltitudeAtOrBelow);
         giveAltitude(plan.legs[1], 9000, c.entered);
         std::vector<PlannedLeg> profile = enteredProfile(plan);
+        // The table of capping legs is made before the judgement, as a prediction makes it.
+        const std::vector<std::size_t> capping = cappingLegs(profile);
         profile[1].predictedPhase = c.judged;
         plan.setProfile(profile);
-        EXPECT_EQ(nextClimbConstraint(profile, 0), c.nextClimb);
-        EXPECT_EQ(previousDescentConstraint(profile, 3, plan.activeLeg), c.previousDescent);
+        EXPECT_EQ(nextClimbConstraint(profile, capping, 0), c.nextClimb);
+        EXPECT_EQ(previousDescentConstraint(profile, capping, 3, plan.activeLeg),
+                  c.previousDescent);
         plan.findDescentEnd();
         EXPECT_EQ(plan.descentEndFound && plan.descentEndLeg == 1, c.descentEndsThere);
         plan.updateConstraints(context);

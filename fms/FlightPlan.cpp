@@ -73,8 +73,15 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
     const double radius =
         context.turnGeometry(std::max(turn, kFullBankChange), speed, lead, altitude);
     if (radius > 0.0) {
-        leg.aircraftStart =
-            JoinStart{leg.src.latitude, leg.src.longitude, *track, radius, right, std::nullopt};
+        const double groundSpeed = context.presentGroundSpeed();
+        leg.aircraftStart = JoinStart{leg.src.latitude,
+                                      leg.src.longitude,
+                                      *track,
+                                      radius,
+                                      right,
+                                      std::nullopt,
+                                      context.presentRightBank(),
+                                      groundSpeed > 0.0 ? groundSpeed : speed};
     }
 }
 

@@ -277,7 +277,7 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
         return;
     }
     FlightPlanLeg& leg = legs[activeLeg];
-    if (leg.holding.active && !leg.holding.entered) {
+    if (leg.holding.active && !leg.holding.entered && !leg.holding.exitHold) {
         leg.holding.entered = 1;
         leg.holding.holdPhase = 1;
         return;

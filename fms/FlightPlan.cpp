@@ -73,8 +73,15 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
     const double radius =
         context.turnGeometry(std::max(turn, kFullBankChange), speed, lead, altitude);
     if (radius > 0.0) {
-        leg.aircraftStart =
-            JoinStart{leg.src.latitude, leg.src.longitude, *track, radius, right, std::nullopt};
+        const double groundSpeed = context.presentGroundSpeed();
+        leg.aircraftStart = JoinStart{leg.src.latitude,
+                                      leg.src.longitude,
+                                      *track,
+                                      radius,
+                                      right,
+                                      std::nullopt,
+                                      context.presentRightBank(),
+                                      groundSpeed > 0.0 ? groundSpeed : speed};
     }
 }
 
@@ -270,7 +277,7 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
         return;
     }
     FlightPlanLeg& leg = legs[activeLeg];
-    if (leg.holding.active && !leg.holding.entered) {
+    if (leg.holding.active && !leg.holding.entered && !leg.holding.exitHold) {
         leg.holding.entered = 1;
         leg.holding.holdPhase = 1;
         return;

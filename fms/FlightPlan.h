@@ -301,6 +301,10 @@ private:
     // Lays the legs' paths out afresh, those the frame needs at once, and measures where each leg
     // starts along them.
     void layOutPaths(const FlightPlanContext& context);
+    // The piece of the active leg's path LNAV flies, past its first; none otherwise.
+    std::optional<PathSegment> pieceFlown() const;
+    // LNAV's piece moved to where that piece lies in the active leg's path laid out again.
+    void followPieceFlown(const std::optional<PathSegment>& flown);
     // Lays the legs out up to leg `end` (not included) from where the progress has got to.
     void layOutUntil(LegPathBuilder::Progress& progress, std::size_t end,
                      const FlightPlanContext& context);

@@ -41,6 +41,10 @@ public:
     // The aircraft's track over the ground in the air, degrees true; none on the ground or
     // without a GPS.
     virtual std::optional<double> presentTrueTrack() const { return std::nullopt; }
+    // The aircraft's bank, degrees, positive with the right wing down, and its speed over the
+    // ground, kt; 0 when unknown.
+    virtual double presentRightBank() const { return 0.0; }
+    virtual double presentGroundSpeed() const { return 0.0; }
     // The wind's speed (kt) the predictions take at an altitude (ft) from the winds the crew
     // entered; 0 when none was entered.
     virtual double enteredWindSpeedAt(double /*altitude*/) const { return 0.0; }

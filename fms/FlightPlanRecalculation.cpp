@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavi {
 
@@ -28,6 +29,9 @@ constexpr std::size_t kLegsSpeedCheckedPerFrame = 500;
 constexpr std::size_t kLegsLaidOutAfterActive = 3;
 // Nautical miles ahead of the active leg's start laid out at once: the map's largest range.
 constexpr double kMapLargestRangeNm = 1000.0;
+// Nautical miles the ends of the piece LNAV flies may move when its leg is laid out again, and it
+// is still that piece.
+constexpr double kPieceLostNm = 2.0;
 // Length of a heading leg without a distance of its own, nm.
 constexpr double kDefaultHeadingLegLength = 5.0;
 // A leg's path is built again once the speed it will be flown at moves this far (kt).
@@ -174,11 +178,57 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
 // A long plan's legs are laid out a slice at a time: 10,000 legs took 150 ms at once, three
 // frames. Plans of up to a slice of legs are laid out whole at once.
 void FlightPlan::layOutPaths(const FlightPlanContext& context) {
+    const std::optional<PathSegment> flown = pieceFlown();
     LegPathBuilder::Progress progress;
     layOutUntil(progress, std::max(legsNeededEnd(), kLegsLaidOutPerSlice), context);
     layoutUnderWay.reset();
     if (progress.next < legs.size()) {
         layoutUnderWay = progress;
+    }
+    followPieceFlown(flown);
+}
+
+std::optional<PathSegment> FlightPlan::pieceFlown() const {
+    if (activeLeg >= legs.size()) {
+        return std::nullopt;
+    }
+    const FlightPlanLeg& active = legs[activeLeg];
+    const std::vector<PathSegment>& path = active.drawnPath();
+    if (active.segmentIndex == 0 || active.segmentIndex >= path.size()) {
+        return std::nullopt;
+    }
+    return path[active.segmentIndex];
+}
+
+// The active leg laid out again for an edit ahead may gain or lose pieces before the one flown:
+// a turn onto it drawn again without its straight of no length left LNAV's piece number on the
+// turn at the leg's end, 10 nm ahead, and the aircraft was steered 1.44 nm off the path. The piece
+// flown is the one of its kind whose ends moved least, within a couple of miles.
+void FlightPlan::followPieceFlown(const std::optional<PathSegment>& flown) {
+    if (!flown) {
+        return;
+    }
+    FlightPlanLeg& active = legs[activeLeg];
+    const std::vector<PathSegment>& path = active.drawnPath();
+    const auto moved = [&](const PathSegment& piece) {
+        if (piece.turnDirection != flown->turnDirection) {
+            return std::numeric_limits<double>::infinity();
+        }
+        return GcNav::distanceBetween(piece.startLatitude, piece.startLongitude,
+                                      flown->startLatitude, flown->startLongitude) +
+               GcNav::distanceBetween(piece.endLatitude, piece.endLongitude, flown->endLatitude,
+                                      flown->endLongitude);
+    };
+    std::size_t nearest = active.segmentIndex;
+    double least = nearest < path.size() ? moved(path[nearest]) : kPieceLostNm;
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        if (const double d = moved(path[k]); d < least) {
+            least = d;
+            nearest = k;
+        }
+    }
+    if (least < kPieceLostNm) {
+        active.segmentIndex = static_cast<uint32_t>(nearest);
     }
 }
 

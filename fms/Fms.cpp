@@ -940,6 +940,17 @@ std::optional<double> Fms::PlanContext::presentTrueTrack() const {
     return normalize360(fms.gps->trueTrack);
 }
 
+// The attitude counts a bank to the left as positive.
+double Fms::PlanContext::presentRightBank() const {
+    const double bank = fms.ahrs ? -fms.ahrs->unit(1).bank : 0.0;
+    return std::isfinite(bank) ? bank : 0.0;
+}
+
+double Fms::PlanContext::presentGroundSpeed() const {
+    const double speed = fms.gps && fms.airborne ? fms.gps->groundSpeed : 0.0;
+    return std::isfinite(speed) ? speed : 0.0;
+}
+
 double Fms::PlanContext::enteredWindSpeedAt(double altitude) const {
     const PerfConditions conditions =
         conditionsFor(fms.perfInit, static_cast<float>(fms.perfInit.cruiseAltitude));

@@ -335,6 +335,8 @@ private:
         double presentTrueAirspeed() const override;
         double presentWindSpeed() const override;
         std::optional<double> presentTrueTrack() const override;
+        double presentRightBank() const override;
+        double presentGroundSpeed() const override;
         double enteredWindSpeedAt(double altitude) const override;
 
     private:

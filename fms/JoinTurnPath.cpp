@@ -29,6 +29,10 @@ constexpr double kLeastStraightToFix = 1.0;
 // may begin, and the least straight left on it before the fix.
 constexpr double kFarthestCourseJoin = 15.0;
 constexpr double kLeastStraightOnCourse = 2.0;
+// Degrees a second the autopilot takes a turn's bank back to wings level, about 7 s from LNAV's
+// 24.5 degrees.
+constexpr double kRollOutRate = 3.5;
+constexpr double kSecondsAnHour = 3600.0;
 
 struct JoinPoint {
     double latitude = 0.0;
@@ -128,6 +132,29 @@ JoinPoint turnCentre(const JoinPoint& here, const JoinStart& start) {
     return joinPointFrom(here, start.track + (start.right ? 90.0 : -90.0), start.radius);
 }
 
+// The path `draw` lays out from the aircraft for its turn start.right, after the straight along
+// its track on which it rolls its wings level from a bank the other way. Drawn from the point
+// itself, the turn went on from there while the aircraft, turning the other way at a stored
+// plan's activation, rolled level and over, and was flown 0.9 nm outside.
+template <typename Draw>
+std::vector<PathSegment> afterRollOut(JoinStart start, const Draw& draw) {
+    const double against = start.right ? -start.rightBank : start.rightBank;
+    const double straight =
+        std::max(0.0, against) / kRollOutRate * start.groundSpeed / kSecondsAnHour;
+    if (straight < kLeastJoinStraight) {
+        return draw(start);
+    }
+    const JoinPoint here{start.latitude, start.longitude};
+    const JoinPoint level = joinPointFrom(here, start.track, straight);
+    start.latitude = level.latitude;
+    start.longitude = level.longitude;
+    std::vector<PathSegment> pieces = draw(start);
+    if (!pieces.empty()) {
+        pieces.insert(pieces.begin(), joinStraight(here, level));
+    }
+    return pieces;
+}
+
 // The shorter of the joins turning either way from the aircraft's track onto the course before
 // the fix: a DIRECT TO the fix from beside its course is flown the way the pilot would turn.
 std::vector<PathSegment> joinBeforeFix(const JoinStart& start, double fixLatitude,
@@ -140,7 +167,8 @@ std::vector<PathSegment> joinBeforeFix(const JoinStart& start, double fixLatitud
     for (const bool right : {start.right, !start.right}) {
         JoinStart turning = start;
         turning.right = right;
-        std::vector<PathSegment> join = joinTurnPath(turning, onCourse);
+        std::vector<PathSegment> join = afterRollOut(
+            turning, [&](const JoinStart& level) { return joinTurnPath(level, onCourse); });
         if (!join.empty() && (best.empty() || piecesLength(join) < piecesLength(best))) {
             best = std::move(join);
         }
@@ -225,7 +253,9 @@ std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitud
             return join;
         }
     }
-    return turnToFixPath(start, fixLatitude, fixLongitude);
+    return afterRollOut(start, [&](const JoinStart& level) {
+        return turnToFixPath(level, fixLatitude, fixLongitude);
+    });
 }
 
 } // namespace tavi

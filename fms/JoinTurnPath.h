@@ -22,6 +22,10 @@ struct JoinStart {
     // Degrees true: the course the fix is to be crossed on, where the leg after it runs on
     // through it from behind; none where the fix is simply flown to.
     std::optional<double> courseAtFix;
+    // The aircraft's bank, degrees, positive with the right wing down, and its speed over the
+    // ground, kt: a path turning against the bank begins after the roll to wings level.
+    double rightBank = 0.0;
+    double groundSpeed = 0.0;
 };
 
 // The path from the aircraft onto a straight piece of the leg's path: a turn the required way
@@ -46,8 +50,9 @@ std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitud
 
 // The path from the aircraft at the start of a leg begun there: onto the course the fix is to be
 // crossed on, joined far enough before the fix for the wings to roll level on it, where such a
-// join exists; else the turn onto the course straight to the fix (turnToFixPath). The straight
-// to the fix starts where the last piece ends.
+// join exists; else the turn onto the course straight to the fix (turnToFixPath). Where the
+// aircraft is banked against its first turn, the path first goes on along its track while the
+// wings roll level. The straight to the fix starts where the last piece ends.
 std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitude,
                                        double fixLongitude);
 

@@ -197,6 +197,7 @@ private:
     void sequence() { lnav.sequenceToNextLeg(plan, in, context, host); }
     void updateLegAlongTrack(std::size_t index);
     void finishLeg(std::size_t index, bool sequenced, bool pathLeg);
+    void enterHoldOrGoOn(HoldingPattern& hold);
     void setFixValues(const FlightPlanLeg& active);
     void setLegTracks(const FlightPlanLeg& active);
     double pathScale() const;
@@ -369,6 +370,17 @@ bool LnavFrame::flownOnItsPath(const FlightPlanLeg& active) const {
            active.startKind != kStartIntercept;
 }
 
+// A hold the crew asked to leave before the aircraft got to its fix is not flown: the route goes
+// on over the fix.
+void LnavFrame::enterHoldOrGoOn(HoldingPattern& hold) {
+    if (hold.exitHold != 0) {
+        sequence();
+        return;
+    }
+    hold.entered = 1;
+    steerHold();
+}
+
 // The leg as it was at the start of the frame. A leg sequenced by its steering this frame is
 // not looked at again, which would sequence the leg after it as well. The end test on the piece
 // along-track belongs to legs flown on their path pieces: arcs and intercepts end by their own
@@ -380,8 +392,7 @@ void LnavFrame::finishLeg(std::size_t index, bool sequenced, bool pathLeg) {
         // the aircraft passed abeam it on the way out, and the hold was entered a mile off.
         const bool atFix = pathLeg ? passedPathEnd : done.distance <= s.legAlongTrack;
         if (atFix && done.holding.active && !done.holding.entered) {
-            done.holding.entered = 1;
-            steerHold();
+            enterHoldOrGoOn(done.holding);
             return;
         }
         // The orbit is taken up on its circle, where the leg's turn onto it ends; taken up 2 nm

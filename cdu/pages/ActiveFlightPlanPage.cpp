@@ -318,7 +318,8 @@ ActiveFlightPlanPage::BottomLeft ActiveFlightPlanPage::bottomLeft(const FlightPl
     if (plan.orbit.entered) {
         return BottomLeft::ExitOrbit;
     }
-    if (active && active->holding.entered != 0) {
+    if (active && (active->holding.entered != 0 ||
+                   (active->holding.active != 0 && active->holding.exitHold != 0))) {
         return BottomLeft::ToggleHoldExit;
     }
     if (active && active->holding.active != 0 && withinAMinute()) {
@@ -390,7 +391,10 @@ void ActiveFlightPlanPage::pressBottomLeft() {
         break;
     }
     case BottomLeft::ExitHold:
-        plan.legs[plan.activeLeg].holding.active = 0;
+        // Asked to leave before its fix, the hold stays drawn and the route goes on over the fix,
+        // joined from the aircraft there as after a lap: the hold simply dropped left its path
+        // without the turn at the fix, which LNAV then cut 0.4 nm from the fix.
+        plan.legs[plan.activeLeg].holding.exitHold = 1;
         break;
     case BottomLeft::Departure:
         fms.setPage(cdu_page::kDepartureRunways, 1);

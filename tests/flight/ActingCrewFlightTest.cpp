@@ -66,8 +66,10 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 
 // Flown in every run: DIRECT TO the fix behind, a hold at the fix and one at the present position
 // (20261422); HDG away and NAV back, a fix inserted and a hold at the present position (20261402);
-// a speed change, PERFORMANCE INIT and a hold at the fix (20261434).
-const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u};
+// a speed change, PERFORMANCE INIT and a hold at the fix (20261434); PERFORMANCE INIT, then the
+// fix after the active one deleted on the active leg's straight, which lays that leg out again
+// with a piece fewer before the one flown (20261551).
+const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),

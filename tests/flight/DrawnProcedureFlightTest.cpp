@@ -227,6 +227,37 @@ INSTANTIATE_TEST_SUITE_P(Rows, HoldExitFlight,
                                                                            6u})),
                          [](const auto& info) { return kHoldExitRows[info.param].name; });
 
+// EXIT HOLD pressed as ACTIVE FLT PLAN offers it in the minute before the fix, the key then
+// offering RESUME HOLD: the hold is never entered and the route goes on over P to Q along the
+// paths the map draws, the fix sequenced where its path ends.
+TEST_F(HoldEntryFlight, ExitHoldBeforeTheFixGoesOnOverIt) {
+    constexpr double kKnots = 250.0;
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
+    const double onToQ = GcNav::courseBetween(47.5, 8.5, 47.6, 8.7);
+    openHoldingPattern(kL2);
+    typeThenPress(format("%03d/R", static_cast<int>(std::lround(normalize360(onToQ - 90.0)))), kL3);
+    lineKey(kR4);
+    const FlightPlanLeg& leg = activeFlightPlan.legs[0];
+    ASSERT_EQ(leg.holding.active, 1);
+    cduKey(kFpl);
+    ASSERT_TRUE(flight.flyUntil(
+        900.0, [&] { return row(7).find("EXIT HOLD") != std::string::npos; }, holding(kKnots)));
+    lineKey(kL4);
+    EXPECT_NE(row(7).find("RESUME HOLD"), std::string::npos) << row(7);
+    cduKey(kProg);
+    bool entered = false;
+    const bool pastQ = flight.flyUntil(
+        900.0, [&] { return activeFlightPlan.activeLeg >= activeFlightPlan.legCount(); },
+        [&] {
+            holding(kKnots)();
+            entered = entered || leg.holding.entered != 0;
+        });
+    std::printf("EXIT HOLD before the fix: %s\n", flight.monitor.summary().c_str());
+    EXPECT_FALSE(entered) << "the hold entered";
+    EXPECT_TRUE(pastQ) << "Q passed";
+    EXPECT_LE(flight.monitor.worstPathDistance(), 0.3);
+}
+
 // A hold made at the present position from the FROM line of ACTIVE FLT PLAN is named for it on
 // PROGRESS and ACTIVE FLT PLAN, and flown.
 TEST_F(HoldEntryFlight, APresentPositionHoldIsNamedForIt) {

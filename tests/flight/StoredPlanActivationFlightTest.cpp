@@ -10,6 +10,8 @@
 #include "fms/LegPathBuilder.h"
 #include "fms/StoredPlanLibrary.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
 #include "support/DrawnPath.h"
 
@@ -64,6 +66,12 @@ protected:
     // lies 22 nm west of the aircraft's track.
     void activateStoredPlan() {
         ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());
+        ASSERT_NO_FATAL_FAILURE(activateTypedPlan());
+    }
+
+    // On the FLIGHT PLAN LIST: the plan ZZAD-ZZAB over NA1 and ZZAB typed, stored and made the
+    // active one.
+    void activateTypedPlan() {
         typeThenPress(kPlanName, kL1);
         typeThenPress("NA1", kL2);
         typeThenPress("ZZAB", kL3);
@@ -202,6 +210,52 @@ TEST_F(StoredPlanActivationFlight, JoinsTheActivatedPlanFromWhereTheAircraftIs) 
     EXPECT_LT(nearestNa1, 3.0);
     EXPECT_LT(offPath, 1.0);
 }
+
+// The plan activated while the aircraft turns in HDG, 90 degrees to a side, NAV pressed after:
+// NA1, ahead and to the right, is flown to along the path drawn from where the aircraft was, as
+// LNAV flies it. Drawn from the point itself, the right turn towards NA1 went on from there while
+// the aircraft, banked left, rolled level and over, and flew outside it.
+struct TurningActivationRow {
+    const char* name;
+    // Degrees the heading bug is turned from the track, right positive.
+    double turn;
+};
+
+class ActivatedInATurn : public StoredPlanActivationFlight,
+                         public testing::WithParamInterface<TurningActivationRow> {};
+
+TEST_P(ActivatedInATurn, JoinsTheNewPlanAlongItsDrawnPath) {
+    ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());
+    flight.setHeadingBug(static_cast<int32_t>(
+        std::lround(normalize360(flight.headingMagnetic() + GetParam().turn))));
+    flight.pressKey(kHeadingModeEvent);
+    flight.fly(10.0, [&] { flight.holdSpeed(kKnots); });
+    const double bank = flight.simulator().flight.state().bank / kRadiansPerDegree;
+    ASSERT_NO_FATAL_FAILURE(activateTypedPlan());
+    flight.pressKey(kNavModeEvent);
+    const FlightPlan& plan = activeFlightPlan;
+    double offPath = 0.0;
+    const bool sequencedNa1 = flight.flyUntil(
+        900.0, [&] { return activeFix() == "ZZAB"; },
+        [&] {
+            flight.holdSpeed(kKnots);
+            offPath = std::max(
+                offPath, distanceFromDrawnPath(plan.legs[plan.activeLeg], latitude(), longitude()));
+        });
+    std::printf("%s: activated banked %.1f deg, %.2f nm from the drawn path to NA1; %s\n",
+                GetParam().name, bank, offPath, flight.monitor.summary().c_str());
+    EXPECT_TRUE(sequencedNa1);
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    EXPECT_LT(offPath, 0.4);
+}
+
+const TurningActivationRow kTurningActivationRows[] = {
+    {"TurningTheOtherWay", -90.0},
+    {"TurningItsWay", 90.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Heading, ActivatedInATurn, testing::ValuesIn(kTurningActivationRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The plan read whole and right is joined from where the aircraft is and flown over NA1 onto P
 // within a mile of the path drawn, while the far legs wait and are laid out in the next frames,

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace tavi {
@@ -227,6 +228,63 @@ TEST(TurnToFixPath, TurnsTheWayGivenOntoTheCourseToTheFix) {
                 }
             }
         }
+    }
+}
+
+// The aircraft 12 nm south-west of a fix with the aircraft tracking north, banked as each row
+// says: a path whose first turn goes against the bank first goes on along the track for the
+// seconds the wings take to roll level (3.5 degrees a second), then turns as from wings level;
+// a bank with the turn, or none, leaves the path as it was. So for the join onto a course the
+// fix is crossed on, whichever way it turns.
+struct BankedStartRow {
+    const char* name;
+    // Degrees, right wing down positive.
+    double rightBank;
+    std::optional<double> courseAtFix;
+    // Nautical miles of straight before the first turn at 300 kt over the ground.
+    double rollOut;
+};
+
+TEST(StartTurnPath, BankedAgainstItsTurnGoesOnWhileTheWingsRollLevel) {
+    const BankedStartRow rows[] = {
+        {"banked left", -24.5, std::nullopt, 300.0 * 7.0 / 3600.0},
+        {"slightly left", -7.0, std::nullopt, 300.0 * 2.0 / 3600.0},
+        {"banked right", 24.5, std::nullopt, 0.0},
+        {"wings level", 0.0, std::nullopt, 0.0},
+        {"banked left onto a course", -24.5, 90.0, 300.0 * 7.0 / 3600.0},
+        {"banked right onto a course", 24.5, 90.0, 0.0},
+    };
+    double fixLatitude = 0.0;
+    double fixLongitude = 0.0;
+    GcNav(47.0, 8.0).destination(45.0, 12.0, fixLatitude, fixLongitude);
+    for (const BankedStartRow& row : rows) {
+        JoinStart start;
+        start.latitude = 47.0;
+        start.longitude = 8.0;
+        start.radius = 2.0;
+        start.right = true;
+        start.courseAtFix = row.courseAtFix;
+        start.groundSpeed = 300.0;
+        JoinStart level = start;
+        start.rightBank = row.rightBank;
+        const std::vector<PathSegment> banked = startTurnPath(start, fixLatitude, fixLongitude);
+        const std::vector<PathSegment> fromLevel = startTurnPath(level, fixLatitude, fixLongitude);
+        ASSERT_FALSE(banked.empty()) << row.name;
+        EXPECT_EQ(test::firstBreakInPath(banked), std::nullopt) << row.name;
+        EXPECT_LT(apart(banked.front().startLatitude, banked.front().startLongitude, 47.0, 8.0),
+                  1e-6)
+            << row.name;
+        if (row.rollOut == 0.0) {
+            EXPECT_EQ(banked.size(), fromLevel.size()) << row.name;
+            continue;
+        }
+        ASSERT_EQ(banked.size(), fromLevel.size() + 1) << row.name;
+        const PathSegment& straight = banked.front();
+        EXPECT_EQ(straight.turnDirection, kSegmentStraight) << row.name;
+        EXPECT_NEAR(straight.length(), row.rollOut, 1e-6) << row.name;
+        EXPECT_NEAR(normalize180(test::pieceCourse(straight, false)), 0.0, 0.1) << row.name;
+        EXPECT_EQ(banked[1].turnDirection, kSegmentRightArc) << row.name;
+        EXPECT_NEAR(banked[1].radius, 2.0, 1e-9) << row.name;
     }
 }
 

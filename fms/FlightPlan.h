@@ -255,6 +255,8 @@ private:
                   const std::string& prefix, std::vector<std::string>* damaged);
     // The measures and the layout under way belong to the legs as they were.
     void legsComeOrGo();
+    // The leg at index, just after a break closed, starts from the fix before it.
+    void startFromFixBefore(std::size_t index);
     // Both keep activeLeg on the leg it names when legs before it come or go.
     void eraseLegs(std::size_t first, std::size_t last);
     void insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& added);

@@ -432,10 +432,33 @@ bool FlightPlan::deleteLeg(std::size_t index, const FlightPlanContext& context) 
     if (index >= legs.size()) {
         return false;
     }
+    const bool closesBreak = legs[index].isDiscontinuity() && index > 0 && index + 1 < legs.size();
     eraseLegs(index, index + 1);
+    if (closesBreak) {
+        startFromFixBefore(index);
+    }
     removeRedundantLegs(context);
     recalculate(context);
+    if (closesBreak && index == activeLeg) {
+        joinFromAircraft(context);
+    }
     return true;
+}
+
+// The leg after a break the crew closes goes on from the fix before the break. Kept from its own
+// start (an approach's course begun 5.5 nm out on the final), it was drawn apart from the fix
+// before: LNAV left that fix 2.2 nm from it and flew up to 9.4 nm beside the drawn path.
+void FlightPlan::startFromFixBefore(std::size_t index) {
+    FlightPlanLeg& leg = legs[index];
+    if (!leg.hasOwnStart() || !leg.isFixLeg() || leg.isArcLeg() || leg.isHoldLeg() ||
+        leg.isProcedureTurnLeg() || !legs[index - 1].isFixLeg()) {
+        return;
+    }
+    leg.src = Waypoint();
+    leg.startKind = kStartFromPreviousFix;
+    leg.aircraftStart.reset();
+    leg.trmLeg.legType = TerminalLegType::TF;
+    leg.segmentIndex = 0;
 }
 
 void FlightPlan::removeProcedureTurnLegs(std::size_t fixIndex, std::vector<Waypoint>& removed,

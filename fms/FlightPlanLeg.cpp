@@ -2,9 +2,9 @@
 
 #include "avionics/AirData.h"
 #include "fms/FlightPlanContext.h"
-#include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "navdata/RhumbNav.h"
+#include "navdata/TerminalLeg.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -190,8 +190,11 @@ bool sameIdentity(const Waypoint& a, const Waypoint& b) {
 float turnAngle(float fromCourse, float toCourse, int32_t direction) {
     float difference = angleDifference(fromCourse, toCourse);
     // A coded direction is for a turn; a leg going on nearly straight is not flown round a
-    // circle for it: a final course coded with a right turn was drawn as a loop at its fix.
-    if (std::fabs(difference) <= kNoTurnDrawnChange) {
+    // circle for it: a final course coded with a right turn was drawn as a loop at its fix. Nor
+    // is one within the flight director's own bound for a required turn already flown: joined
+    // from a route fix 25 degrees left of it, that final was drawn as a loop of 335 degrees the
+    // flight director does not fly, and the aircraft was flown 1.3-1.8 nm from it.
+    if (std::fabs(difference) <= kRequiredTurnDoneWithin) {
         return difference;
     }
     if (direction == kTurnRight && difference < 0.0f) {

@@ -237,6 +237,19 @@ private:
     // The turn onto the path LNAV's own law would not fly: none on a track within its intercept
     // of the path's course.
     std::vector<PathSegment> offPathJoin(const FlightPlanLeg& active) const;
+    // Degrees between the aircraft's track and the course of the active leg's path under it,
+    // straight or arc; none past the path or on the ground.
+    std::optional<double> offCourse(const FlightPlanLeg& active) const;
+    bool offCourseBeyondLaw(const FlightPlanLeg& active) const;
+    // The join from the aircraft onto the first straight of the leg's path from piece `first`
+    // on that it reaches, for a track `change` degrees off the path.
+    std::vector<PathSegment> joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
+                                               double change) const;
+    // Engaged where no join reaches the active leg's path before its fix.
+    void rejoinBeyondActivePath();
+    // On the arcs that end the leg's path, the aircraft no farther from its fix than where they
+    // begin.
+    bool passedTurnOutStart(const FlightPlanLeg& active) const;
     bool steerJoin(const FlightPlanLeg& active);
     void steerHoldTurn(HoldingPattern& hold);
     void steerHoldLeg(FlightPlanLeg& active, HoldingPattern& hold);
@@ -361,6 +374,9 @@ void LnavFrame::takeUp() {
     FlightPlanLeg& active = leg();
     if (flownOnItsPath(active)) {
         keepJoin(active);
+        if (!join && offCourseBeyondLaw(active)) {
+            rejoinBeyondActivePath();
+        }
     }
 }
 
@@ -890,28 +906,88 @@ std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active
 // 0.3 nm more than the TO line counted. The turn onto the path is drawn from the aircraft and
 // flown as drawn; within 30 degrees the law's own capture is left to it.
 std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) const {
-    const PathSegment* piece = straightUnderAircraft(active);
-    if (piece == nullptr) {
+    const std::optional<double> change = offCourse(active);
+    if (!change || *change <= kLawIntercept) {
         return {};
     }
-    const double change = std::fabs(normalize180(courseAbeam(*piece) - in.trueTrack));
-    if (change <= kLawIntercept) {
-        return {};
+    return joinOntoStraights(active, active.segmentIndex, *change);
+}
+
+std::optional<double> LnavFrame::offCourse(const FlightPlanLeg& active) const {
+    if (!in.airborne || active.segmentIndex >= active.drawnPath().size()) {
+        return std::nullopt;
     }
-    // Onto the straight under the aircraft or, where the join runs past its end, a later one:
-    // a long leg's path is drawn in straights of 20 nm.
+    const PathSegment& piece = active.drawnPath()[active.segmentIndex];
+    double course = 0.0;
+    if (piece.turnDirection == kSegmentStraight) {
+        course = courseAbeam(piece);
+    } else {
+        const double fromCentre = GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude,
+                                                       in.latitude, in.longitude);
+        course = fromCentre + (piece.turnDirection == kSegmentRightArc ? 90.0 : -90.0);
+    }
+    return std::fabs(normalize180(course - in.trueTrack));
+}
+
+bool LnavFrame::offCourseBeyondLaw(const FlightPlanLeg& active) const {
+    const std::optional<double> change = offCourse(active);
+    return change && *change > kLawIntercept;
+}
+
+// Onto the straight under the aircraft or, where the join runs past its end, a later one: a long
+// leg's path is drawn in straights of 20 nm, and one begun with a turn has its straight after it.
+std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
+                                                      double change) const {
     const JoinStart start{in.latitude,        in.longitude, in.trueTrack,
                           joinRadius(change), false,        std::nullopt};
-    for (std::size_t k = active.segmentIndex; k < active.drawnPath().size(); ++k) {
-        if (active.drawnPath()[k].turnDirection != kSegmentStraight) {
+    for (std::size_t k = first; k < leg.drawnPath().size(); ++k) {
+        if (leg.drawnPath()[k].turnDirection != kSegmentStraight) {
             continue;
         }
-        std::vector<PathSegment> pieces = joinFromAside(start, active.drawnPath()[k]);
+        std::vector<PathSegment> pieces = joinFromAside(start, leg.drawnPath()[k]);
         if (!pieces.empty()) {
             return pieces;
         }
     }
     return {};
+}
+
+bool LnavFrame::passedTurnOutStart(const FlightPlanLeg& active) const {
+    const std::vector<PathSegment>& path = active.drawnPath();
+    const auto straight = std::find_if(path.rbegin(), path.rend(), [](const PathSegment& piece) {
+        return piece.turnDirection == kSegmentStraight;
+    });
+    const auto turnStart = static_cast<std::size_t>(path.rend() - straight);
+    if (active.segmentIndex < turnStart || turnStart >= path.size()) {
+        return false;
+    }
+    const PathSegment& first = path[turnStart];
+    const Waypoint& fix = active.wpt;
+    return GcNav::distanceBetween(in.latitude, in.longitude, fix.latitude, fix.longitude) <=
+           GcNav::distanceBetween(first.startLatitude, first.startLongitude, fix.latitude,
+                                  fix.longitude);
+}
+
+// Captured on the turn out of the active leg, or too near its fix for a join to reach the leg's
+// path, LNAV's law flew the rest of the turn or leg undrawn, 1-4 nm off it and past the fix
+// without sequencing it near its path. On the turn out the fix counts as passed and the next leg
+// is joined from the aircraft as from beside it; where no join reaches a leg's path, that leg is
+// flown from the aircraft to its fix, on the path drawn for it from there.
+void LnavFrame::rejoinBeyondActivePath() {
+    const FlightPlanLeg& active = leg();
+    // A fix held at is never passed by: its hold is entered there.
+    if (passedTurnOutStart(active) && active.holding.active == 0 &&
+        plan.activeLeg + 1 < plan.legCount() && plan.legs[plan.activeLeg + 1].isFixLeg()) {
+        sequence();
+        const FlightPlanLeg& next = leg();
+        if (std::vector<PathSegment> pieces =
+                joinOntoStraights(next, next.segmentIndex, offCourse(next).value_or(kLawIntercept));
+            !pieces.empty()) {
+            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), next.wpt, std::move(pieces), 0};
+            return;
+        }
+    }
+    plan.joinFromAircraft(context);
 }
 
 // False once the join is flown, or without one. The roll onto the piece after, the leg's own

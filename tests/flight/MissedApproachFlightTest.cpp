@@ -5,11 +5,13 @@
 #include "core/Format.h"
 #include "fms/Fms.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
 #include "support/DrawnPath.h"
 #include "support/ProgressToLine.h"
 #include "support/SweepDraws.h"
+#include "support/TypedRoute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -449,6 +451,86 @@ INSTANTIATE_TEST_SUITE_P(
                     FinalFixDirectToStart{"SouthWest", 225.0, 8.0, 45.0},
                     FinalFixDirectToStart{"SouthWestHeadingWest", 225.0, 5.0, 270.0}),
     [](const testing::TestParamInfo<FinalFixDirectToStart>& info) { return info.param.name; });
+
+// Where a crew joins the ILS 09L by closing the break before FF09L: the fix typed on DIR, its
+// bearing (deg true) and distance (nm) from FF09L, and the bearing from that fix of the point the
+// aircraft starts at, 8 nm out and heading for it.
+struct BreakClosedStart {
+    std::string name;
+    double fixBearingFromFinalFix;
+    double fixDistanceNm;
+    double startBearingFromFix;
+};
+
+class BreakClosedFlight : public FinalFixDirectToFlight,
+                          public testing::WithParamInterface<BreakClosedStart> {};
+
+// DIRECT TO a position west of FF09L, the ILS 09L chosen on ARRIVAL, and DEL on the break
+// between that position and FF09L: the approach is flown on from the position, along the path
+// the map draws, through FF09L onto the final course, lined up with the runway by 1,000 ft.
+TEST_P(BreakClosedFlight, FliesOnFromTheFixBeforeTheBreakOntoTheFinal) {
+    const BreakClosedStart& start = GetParam();
+    TypedFix fix{};
+    GcNav(kFinalFixLatitude, kFinalFixLongitude)
+        .destination(start.fixBearingFromFinalFix, start.fixDistanceNm, fix.latitude,
+                     fix.longitude);
+    FinalFixDirectToStart from{start.name, 0.0, 0.0, 0.0};
+    double startLatitude = 0.0;
+    double startLongitude = 0.0;
+    GcNav(fix.latitude, fix.longitude)
+        .destination(start.startBearingFromFix, 8.0, startLatitude, startLongitude);
+    from.bearingFromFix =
+        GcNav::courseBetween(kFinalFixLatitude, kFinalFixLongitude, startLatitude, startLongitude);
+    from.distanceNm = GcNav::distanceBetween(kFinalFixLatitude, kFinalFixLongitude, startLatitude,
+                                             startLongitude);
+    from.heading = normalize360(start.startBearingFromFix + 180.0);
+    startBeside(from);
+    ASSERT_NO_FATAL_FAILURE(selectIls09L());
+    clearMessages();
+    cduKey(kDir);
+    typeThenPress(typedPosition(fix), kL1);
+    const std::string fixIdent = activeFix();
+    ASSERT_EQ(fixIdent.rfind("*LL", 0), 0u) << row(8);
+    deleteBreakAhead();
+    const std::vector<std::string> idents = legIdents();
+    const auto at = std::find(idents.begin(), idents.end(), fixIdent);
+    ASSERT_TRUE(at != idents.end() && at + 1 != idents.end() && *(at + 1) == "FF09L")
+        << "FF09L after the break closed: " << testing::PrintToString(idents);
+    engageLnav();
+    double offAtThousandFeet = -1.0;
+    const bool nearThreshold = flight.flyUntil(
+        900.0,
+        [&] {
+            return activeFix() == "RW09L" && longitude() < kThresholdLongitude &&
+                   fromThreshold() <= 0.64;
+        },
+        [&] {
+            flight.holdSpeed(kApproachSpeed);
+            if (offAtThousandFeet < 0.0 && activeFix() == "RW09L" &&
+                fromThreshold() <= kThousandFeetBeforeThresholdNm) {
+                offAtThousandFeet = offFinalCourse();
+            }
+        });
+    std::printf("%-10s DEL on the break after %s: %.2f nm off the final course 3.1 nm out: %s\n",
+                start.name.c_str(), fixIdent.c_str(), offAtThousandFeet,
+                flight.monitor.summary().c_str());
+    ASSERT_TRUE(nearThreshold) << start.name << ": on the final course to the threshold";
+    EXPECT_GE(offAtThousandFeet, 0.0) << start.name;
+    EXPECT_LE(offAtThousandFeet, 0.3) << start.name << ": lined up at 1,000 ft";
+    EXPECT_LE(flight.monitor.worstPathDistance(), 0.5) << start.name << ": on the drawn path";
+}
+
+// The final's course is coded with a right turn at FF09L, FF09L's with a left one at the fix
+// before: turns of 30 degrees left at both fixes, 30 right at both, 30 right then straight on, 50
+// then 40 left.
+INSTANTIATE_TEST_SUITE_P(Joined, BreakClosedFlight,
+                         testing::Values(BreakClosedStart{"NorthWest", 300.0, 10.0, 330.0},
+                                         BreakClosedStart{"SouthWest", 240.0, 10.0, 210.0},
+                                         BreakClosedStart{"West", 270.0, 12.0, 240.0},
+                                         BreakClosedStart{"FarNorthWest", 310.0, 9.0, 0.0}),
+                         [](const testing::TestParamInfo<BreakClosedStart>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
 } // namespace tavi::test

@@ -29,6 +29,9 @@ struct NavBackCase {
     double speed;
     double windFrom;
     double windKnots;
+    // The leg north flown away from and back to (nm), and the turn at its fix (degrees).
+    double legNm = 70.0;
+    double turnAtFix = 60.0;
 };
 
 class NavBackFlight : public CduFlight, public testing::WithParamInterface<NavBackCase> {
@@ -43,8 +46,9 @@ protected:
 
 TEST_P(NavBackFlight, LnavJoinsAlongTheTurnItDrawsAndProgressCountsIt) {
     const NavBackCase& c = GetParam();
-    // A 70-nm leg north, room to come back to it after three minutes away.
-    const std::vector<TypedLeg> legs{{0.0, 10.0}, {0.0, 70.0}, {60.0, 20.0}};
+    // A leg north, 70 nm long where the crew has room to come back to it after three minutes
+    // away, shorter where it comes back near the fix or onto the turn after it.
+    const std::vector<TypedLeg> legs{{0.0, 10.0}, {0.0, c.legNm}, {c.turnAtFix, 20.0}};
     // Above 260 kt at 15,000 ft, clear of VMO, as the acting crews fly.
     const double altitude = c.speed > 260.0 ? 15000.0 : 10000.0;
     ASSERT_NO_FATAL_FAILURE(startInWindOnTypedRoute(typedPositions(routeFixes(legs)), altitude,
@@ -87,10 +91,19 @@ TEST_P(NavBackFlight, LnavJoinsAlongTheTurnItDrawsAndProgressCountsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Crews, NavBackFlight,
-    testing::Values(NavBackCase{"ThirtyRightForAMinute", 30.0, 1.0, 250.0, 0.0, 0.0},
-                    NavBackCase{"SixtyLeftForTwoMinutes", -60.0, 2.0, 230.0, 270.0, 30.0},
-                    NavBackCase{"NinetyRightForThreeMinutes", 90.0, 3.0, 280.0, 120.0, 25.0},
-                    NavBackCase{"FortyFiveLeftForAMinuteAndAHalf", -45.0, 1.5, 300.0, 30.0, 40.0}),
+    testing::Values(
+        NavBackCase{"ThirtyRightForAMinute", 30.0, 1.0, 250.0, 0.0, 0.0},
+        NavBackCase{"SixtyLeftForTwoMinutes", -60.0, 2.0, 230.0, 270.0, 30.0},
+        NavBackCase{"NinetyRightForThreeMinutes", 90.0, 3.0, 280.0, 120.0, 25.0},
+        NavBackCase{"FortyFiveLeftForAMinuteAndAHalf", -45.0, 1.5, 300.0, 30.0, 40.0},
+        // Captured on the turn the path begins miles before the fix: the fix passed, the next
+        // leg joined; and on that leg's turn in, the fix passed in HDG.
+        NavBackCase{"BackOnTheTurnOutOfTheLeg", 60.0, 1.0, 300.0, 120.0, 30.0, 25.0, 100.0},
+        NavBackCase{"BackOnTheTurnIntoTheNextLeg", 60.0, 1.0, 300.0, 0.0, 0.0, 22.0, 90.0},
+        // Captured 6-10 nm before the fix, too near it for a join onto the leg.
+        NavBackCase{"BackSixMilesBeforeTheFix", 60.0, 1.0, 300.0, 0.0, 0.0, 28.0, 90.0},
+        NavBackCase{"BackTenMilesBeforeTheFix", -60.0, 1.0, 290.0, 0.0, 0.0, 31.0, -100.0},
+        NavBackCase{"BackNearTheFixInAWind", -60.0, 1.0, 260.0, 200.0, 20.0, 25.0, -80.0}),
     [](const testing::TestParamInfo<NavBackCase>& info) { return std::string(info.param.name); });
 
 } // namespace

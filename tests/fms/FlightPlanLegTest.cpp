@@ -155,11 +155,15 @@ TEST_P(TurnAngleTest, TurnsTheWayAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Courses, TurnAngleTest,
-    testing::Values(TurnCase{350, 10, kTurnLeft, -340}, TurnCase{350, 10, kTurnRight, 20},
-                    TurnCase{10, 350, kTurnRight, 340}, TurnCase{10, 350, kTurnNone, -20},
+    testing::Values(TurnCase{350, 60, kTurnLeft, -290}, TurnCase{350, 10, kTurnRight, 20},
+                    TurnCase{60, 350, kTurnRight, 290}, TurnCase{10, 350, kTurnNone, -20},
                     TurnCase{10, 350, kTurnLeft, -20}, TurnCase{90, 270, kTurnNone, 180},
                     TurnCase{90, 89.5f, kTurnRight, -0.5f}, TurnCase{90, 94, kTurnLeft, 4},
-                    TurnCase{90, 84, kTurnRight, 354}, TurnCase{90, 270, kTurnLeft, -180}));
+                    TurnCase{90, 270, kTurnLeft, -180},
+                    // Within the flight director's 45 degrees a coded turn counts as flown.
+                    TurnCase{350, 10, kTurnLeft, 20}, TurnCase{10, 350, kTurnRight, -20},
+                    TurnCase{90, 84, kTurnRight, -6}, TurnCase{90, 45, kTurnRight, -45},
+                    TurnCase{90, 44, kTurnRight, 314}, TurnCase{45, 91, kTurnLeft, -314}));
 
 PathSegment arcAround(double startBearing, double endBearing, uint32_t direction) {
     PathSegment arc;

@@ -269,21 +269,6 @@ protected:
         }
     }
 
-    // DEL on the first break ACTIVE FLT PLAN shows.
-    void deleteBreakAhead() {
-        cduKey(cdu_key::kFpl);
-        for (int page = 0; page < 4; ++page) {
-            for (int32_t line = 1; line <= 3; ++line) {
-                if (row(2 * line).rfind("?????", 0) == 0) {
-                    cduKey(cdu_key::kDel);
-                    lineKey(cdu_key::kL1 + line - 1);
-                    return;
-                }
-            }
-            key(kVkPageDown);
-        }
-    }
-
     double speed = 250.0;
     double altitude = 10000.0;
 

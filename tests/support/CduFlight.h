@@ -203,6 +203,20 @@ protected:
         }
         FAIL() << start << " not on ACTIVE FLT PLAN";
     }
+    // DEL on the first break ACTIVE FLT PLAN shows.
+    void deleteBreakAhead() {
+        cduKey(cdu_key::kFpl);
+        for (int page = 0; page < 4; ++page) {
+            for (int32_t line = 1; line <= 3; ++line) {
+                if (row(2 * line).rfind("?????", 0) == 0) {
+                    cduKey(cdu_key::kDel);
+                    lineKey(cdu_key::kL1 + line - 1);
+                    return;
+                }
+            }
+            key(kVkPageDown);
+        }
+    }
     double latitude() { return flight.simulator().flight.state().latitude; }
     double longitude() { return flight.simulator().flight.state().longitude; }
     std::string activeFix() {

@@ -365,8 +365,11 @@ private:
     void releasePitchHoldNearGround();
     float protectedSpeed() const;
     double speedProtectionPitch(float cas, float predicted);
-    float descentModeClimbLimit() const;
-    std::optional<double> overspeedLeadPitch(float cas) const;
+    void flyOverspeedProtection();
+    double overspeedPath(float cas, bool inPlaceOfMode) const;
+    double flightPath(float verticalSpeedFpm) const;
+    double overspeedPitch(double path);
+    double takenUpPitch(double lawPitch);
     double speedLawPitch(float target, float cas, float predicted);
     void flyHeading(float target, bool trueHeading);
     double heldHeadingBank(float error);
@@ -511,6 +514,13 @@ private:
     // limit moved with each pitch correction and the nose hunted 0.6 deg every 2 s.
     DigitalFilter protectionVsFilter{DigitalFilter::Law::FirstOrderLag, 1.0, 1, 0.0};
     float protectionVerticalSpeed = 0.0f;
+    // The angle of attack (degrees) between the pitch and the flight path, smoothed: the one the
+    // overspeed protection's law flies its path at.
+    double overspeedAttack = 0.0;
+    // Whether the overspeed law flies the pitch, and by how much the pitch it took over from
+    // differs from its own, washing out.
+    bool overspeedLawFlying = false;
+    double overspeedTakeUp = 0.0;
     // Altitude hold's model of level flight; none until it flies.
     std::optional<LevelPitch> levelPitch;
     // The vertical-speed loop's gain scheduled by pressure altitude.

@@ -134,15 +134,17 @@ inline constexpr double kDerivativeFilter = 0.1;
 inline constexpr double kProportionalSetPointWeight = 1.0;
 inline constexpr double kDerivativeSetPointWeight = 0.0;
 
-// Fixed: the overspeed protection's pitch lead, the seconds in which it brings the speed's
-// acceleration to the protection's speed; a descent mode's climb in an overspeed, from this many kt
-// under VMO (reached this many seconds early on a rising trend), by this many fpm per kt past it,
-// both taken this many seconds ahead.
-inline constexpr double kOverspeedLeadSeconds = 5.0;
-inline constexpr double kOverspeedClimbLeadSeconds = 5.0;
-inline constexpr double kOverspeedClimbBand = 4.0;
-inline constexpr double kOverspeedClimbEarlySeconds = 1.0;
-inline constexpr double kOverspeedClimbPerKnot = 1500.0;
+// Fixed: the overspeed protection flies the speed on the elevator: it gives the speed the
+// acceleration that closes on VMO/MMO less its margin in this many seconds and the height the
+// rest of the thrust's excess, flying the path at the angle of attack smoothed over this many
+// seconds. A descent mode climbs for it only within this many kt of VMO/MMO: further under it,
+// the speed is no reason to give up the crew's descent.
+inline constexpr double kOverspeedCloseSeconds = 5.0;
+inline constexpr double kOverspeedAttackSeconds = 2.0;
+inline constexpr double kOverspeedClimbBand = 5.0;
+// Fixed: the time constant (seconds) in which the overspeed law takes up from the pitch it took
+// over from. Over 2 s the nose stayed up after VMO's limit let go and descents climbed 53 ft.
+inline constexpr double kOverspeedTakeUpSeconds = 0.5;
 
 // Fixed: how the speed protection eases a selected vertical speed, fpm per kt beyond the
 // protected speed (5 s ahead), and fpm per kt and second.

@@ -11,6 +11,7 @@
 #include "avionics/RadioUnit.h"
 #include "avionics/Tcas.h"
 #include "core/Aircraft.h"
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "fms/LnavState.h"
 #include "platform/Angles.h"
@@ -72,7 +73,6 @@ constexpr float kFloorBand = 200.0f;
 // speed.
 constexpr float kClimbForSpeedBand = 2.0f;
 constexpr double kKnotsToMetresPerSecond = 0.5144;
-constexpr float kVmoRiseProbeFeet = 100.0f;
 constexpr float kGlideslopeMaxVerticalSpeed = -200.0f;
 // Heading hold builds up the bank a steady turning force needs within this many degrees of the
 // heading.
@@ -476,6 +476,9 @@ void FlightDirector::flyToga() {
 // passing the limit.
 void FlightDirector::updateSpeedProtection() {
     protectionVerticalSpeed = static_cast<float>(protectionVsFilter.update(dt, verticalSpeed()));
+    const double attack = -currentPitch() - flightPath(verticalSpeed()) / kRadiansPerDegree;
+    overspeedAttack +=
+        (attack - overspeedAttack) * std::min(dt / fdgain::kOverspeedAttackSeconds, 1.0);
     // ALT and ASEL are protected too: left out, ALT at idle in a turn slowed to the stall and sank
     // into the ground with ALT annunciated. The glide slope's speed is the crew's on the approach.
     const bool exempt = vertical.active == FdVerticalMode::Gs;
@@ -505,6 +508,8 @@ void FlightDirector::updateSpeedProtection() {
         protectionEaseIntegral = 0.0;
         protectionSince = now();
         protectionStartHeight = radioAltitude();
+        overspeedAttack = attack;
+        overspeedLawFlying = false;
     }
     protection = next;
     speedProtection = protection != SpeedProtection::None;
@@ -588,8 +593,13 @@ std::optional<float> FlightDirector::selectedVerticalSpeed() {
 // limit the nose never moves the wrong way.
 void FlightDirector::flySpeedProtection() {
     releaseBelowProtectionFloor();
+    // The speed predictor runs on through every episode: the level-change law resumes from it.
     const float cas = calibratedAirspeed();
     const auto predicted = static_cast<float>(casPredictor.update(dt, cas));
+    if (protection == SpeedProtection::Overspeed) {
+        flyOverspeedProtection();
+        return;
+    }
     const double speedPitch = speedProtectionPitch(cas, predicted);
     if (vertical.active == FdVerticalMode::Pit) {
         flyProtectedHeldPitch(speedPitch);
@@ -603,6 +613,37 @@ void FlightDirector::flySpeedProtection() {
         return;
     }
     flyProtectedVerticalSpeed(*selected, predicted, speedPitch);
+}
+
+// In an overspeed the speed on the elevator flies the flight path of the law or of the mode's
+// vertical speed, whichever is the higher; the mode's own law flies again once its path keeps
+// the speed. Compared by their loops' pitch, the vertical-speed loop synchronised to the law's
+// pitch moved the nose 0.5 deg/s and a descent mode went on climbing at 6,000 fpm 8 kt under VMO.
+void FlightDirector::flyOverspeedProtection() {
+    const float cas = calibratedAirspeed();
+    if (vertical.active == FdVerticalMode::Pit) {
+        flyProtectedHeldPitch(overspeedPitch(overspeedPath(cas, true)));
+        return;
+    }
+    // Without a vertical speed of its own the mode takes over once the speed is back.
+    const std::optional<float> selected = selectedVerticalSpeed();
+    const double lawPath = overspeedPath(cas, !selected);
+    const double selectedPath = selected ? flightPath(*selected) : -kPi / 2.0;
+    selectedLawFlies = selectedPath >= lawPath;
+    // The mode's vertical speed on its own loop while that keeps the speed, as outside the
+    // episode; a descent mode the law turned into a climb is brought back on the law's path.
+    if (selectedLawFlies && selected && !isClimbingInDescent()) {
+        overspeedLawFlying = false;
+        const double pitch =
+            boundedProtectionPitch(verticalSpeedPitch(*selected), protectionBounds());
+        levelChangePid.output = levelChangePid.previousOutput = pitch;
+        commandPitch(pitch);
+        return;
+    }
+    const double pitch = overspeedPitch(std::max(lawPath, selectedPath));
+    vsPid.output = vsPid.previousOutput = pitch;
+    levelChangePid.output = levelChangePid.previousOutput = pitch;
+    commandPitch(pitch);
 }
 
 // Sinking through 1,000 ft at the minimum speed in a climb mode, the thrust the crew left holds
@@ -654,34 +695,29 @@ void FlightDirector::flyProtectedHeldPitch(double speedPitch) {
     }
 }
 
-// Where the mode flies a vertical speed, the protection eases it by what holding the speed at
-// its limit takes, and in an overspeed the speed law catches what the vertical-speed loop is too
-// slow for. The
-// selected vertical speed flies again once the speed keeps without easing it. Held until the
-// altitude modes took over, a descent at VMO turned into a climb that went on after the thrust
-// had come to idle; let go the moment the speed was back, the selected vertical speed ran
+// Where the mode flies a vertical speed at low speed, the protection eases it by what holding
+// the speed at its limit takes. The selected vertical speed flies again once the speed keeps
+// without easing it: let go the moment the speed was back, the selected vertical speed ran
 // straight into the limit again.
 void FlightDirector::flyProtectedVerticalSpeed(float selected, float predicted, double speedPitch) {
-    const bool overspeed = protection == SpeedProtection::Overspeed;
     const float limit = protectedSpeed();
-    const double beyond = overspeed ? predicted - limit : limit - predicted;
+    const double beyond = limit - predicted;
     protectionEaseIntegral =
         std::max(0.0, protectionEaseIntegral + fdgain::kEaseRate * beyond * dt);
     const double ease = fdgain::kEaseGain * beyond + protectionEaseIntegral;
     float target = selected;
     if (ease > 0.0) {
-        target =
-            overspeed ? selected + static_cast<float>(ease) : selected - static_cast<float>(ease);
+        target = selected - static_cast<float>(ease);
     }
     const ProtectionBounds bounds = protectionBounds();
     target =
         std::clamp(target, std::min(bounds.lowest, selected), std::max(bounds.highest, selected));
     const double vsPitch = boundedProtectionPitch(verticalSpeedPitch(target), bounds);
-    // Up is negative: the law moving the nose further away from the limit flies. At low speed
-    // the eased vertical speed alone brought the nose down at 0.4 deg/s, too slow at idle: the
-    // speed sank to the minimum speed and the autopilot let go. The loop not flown follows the
-    // one flown, so that either takes over without a jump.
-    const bool vsLawFlies = overspeed ? vsPitch <= speedPitch : vsPitch >= speedPitch;
+    // Up is negative: the law moving the nose further away from the limit flies. The eased
+    // vertical speed alone brought the nose down at 0.4 deg/s, too slow at idle: the speed sank
+    // to the minimum speed and the autopilot let go. The loop not flown follows the one flown,
+    // so that either takes over without a jump.
+    const bool vsLawFlies = vsPitch >= speedPitch;
     selectedLawFlies = vsLawFlies && ease <= 0.0;
     if (vsLawFlies) {
         levelChangePid.output = levelChangePid.previousOutput = vsPitch;
@@ -706,23 +742,17 @@ bool FlightDirector::isDescentSelected() const {
     }
 }
 
-// The speed comes before the selected mode: in an overspeed a descent mode is eased, levelled
-// and, where the thrust still accelerates the aircraft, turned into the climb that holds VMO
-// (held to a descent, VS -2,000 at climb thrust ran 76 kt past VMO). It climbs only with the
-// speed at its limit, the faster the further past it: left to the speed law, which eases the
-// speed up to its limit, a descent at climb thrust climbed at 3,800 fpm, 1,160 ft, 8 kt under VMO
-// as VMO rose towards 10,000 ft. Under the low-speed protection's speed no climb is faster than
-// the selected mode's: the speed law, easing the thrust's acceleration, climbed ALT at 3,000 fpm
-// 10 kt under it. Height is traded for speed only well above the ground: an idle climb at the
-// minimum speed descended with the autopilot into the ground. A selected descent is flown there
-// still, only not steepened.
+// Under the low-speed protection's speed no climb is faster than the selected mode's: the speed
+// law, easing the thrust's acceleration, climbed ALT at 3,000 fpm 10 kt under it. Height is
+// traded for speed only well above the ground: an idle climb at the minimum speed descended with
+// the autopilot into the ground. A selected descent is flown there still, only not steepened. In
+// an overspeed the speed comes before the selected mode: the law levels a descent and climbs as
+// far as the thrust left demands.
 FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
     float highest = kMaxVerticalSpeed;
     if (protection == SpeedProtection::LowSpeed &&
         calibratedAirspeed() < protectedSpeed() - kClimbForSpeedBand) {
         highest = 0.0f;
-    } else if (protection == SpeedProtection::Overspeed && isDescentSelected()) {
-        highest = descentModeClimbLimit();
     }
     // The radio altitude counts only within the radio altimeter's range.
     const float height = radioAltitude();
@@ -733,55 +763,76 @@ FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
     return {std::clamp(floor, -kMaxVerticalSpeed, 0.0f), highest};
 }
 
-// A descent mode climbs only while the speed's trend takes it to the protection's speed: the
-// climb starts as the speed closes on VMO, not once past it, and levels off as the trend turns.
-// Allowed only past VMO less 4 kt, a descent at max thrust gaining 3 kt/s began its climb late
-// and settled 3.5 kt over VMO climbing 4,500 fpm; FLCH handed back 5 kt under VMO still climbing.
-float FlightDirector::descentModeClimbLimit() const {
-    const auto band = static_cast<float>(fdgain::kOverspeedClimbBand);
-    const float from = adc->maxOperatingSpeed - band;
-    const float cas = calibratedAirspeed();
-    // Gaining fast, the nose comes up a little before: from VMO less 4 kt, a descent gaining
-    // 3 kt/s ran 5 kt past VMO before the climb had caught it. Not where VMO rises with the
-    // height: there the climb itself leaves the speed behind VMO.
-    const bool risingVmo = adc->maxOperatingSpeedAfter(kVmoRiseProbeFeet) > adc->maxOperatingSpeed;
-    const float gaining = std::max(0.0f, adc->airspeedTrend()) *
-                          static_cast<float>(fdgain::kOverspeedClimbEarlySeconds) / kTrendSeconds;
-    if (cas + gaining < from || (risingVmo && cas < from)) {
-        return 0.0f;
+// The overspeed protection's speed on the elevator: the flight path it flies (radians, up
+// positive). The thrust's excess over the drag is what the aircraft gains in speed and height
+// together; the law gives the speed the acceleration that closes on its target within a few
+// seconds, following the target as VMO/MMO changes along the present vertical speed, and the
+// height the rest: it levels a descent and climbs where the thrust left still accelerates the
+// aircraft (held to a descent, VS -2,000 at climb thrust ran 76 kt past VMO). In place of a
+// mode's own path (PIT, a level change climbing) it asks no more acceleration than the aircraft
+// has: pushing the nose down towards a target far ahead, FLCH at max thrust gained 4 kt/s and
+// ran 6 kt past VMO. A descent mode climbs only with the speed at its limit: the crew's descent
+// is given up for the envelope, not for a speed below it.
+double FlightDirector::overspeedPath(float cas, bool inPlaceOfMode) const {
+    // The limit where the aircraft is: taken where the climb would bring it, the target moved
+    // with the law's own climb and the speed hunted 4-5 kt under MMO.
+    const float limit = adc->maxOperatingSpeed - kProtectionMargin;
+    const float target =
+        vertical.active == FdVerticalMode::Speed ? std::min(limit, iasTarget_) : limit;
+    const double seconds = fdgain::kOverspeedCloseSeconds;
+    const double limitRate =
+        (adc->maxOperatingSpeedAfter(static_cast<float>(protectionVerticalSpeed * seconds / 60.0)) -
+         adc->maxOperatingSpeed) /
+        seconds;
+    const double acceleration = adc->airspeedTrend() / kTrendSeconds;
+    double wanted = limitRate + (target - cas) / seconds;
+    if (inPlaceOfMode) {
+        wanted = std::min(wanted, std::max(acceleration, 0.0));
     }
-    // Both ahead: the speed on its trend, VMO where the climb takes the aircraft.
-    const auto lead = static_cast<float>(fdgain::kOverspeedClimbLeadSeconds);
-    const float ahead = cas + adc->airspeedTrend() * lead / kTrendSeconds;
-    const float fromAhead =
-        adc->maxOperatingSpeedAfter(protectionVerticalSpeed * lead / 60.0f) - band;
-    const float limit =
-        std::clamp((ahead - fromAhead) * static_cast<float>(fdgain::kOverspeedClimbPerKnot), 0.0f,
-                   kMaxVerticalSpeed);
-    // Where VMO rises with the height (8,000 to 10,000 ft), no faster than the speed follows it.
-    const float risePerFoot =
-        (adc->maxOperatingSpeedAfter(kVmoRiseProbeFeet) - from - band) / kVmoRiseProbeFeet;
-    if (risePerFoot <= 0.0f) {
-        return limit;
+    const double excess = acceleration * kKnotsToMetresPerSecond +
+                          kGravity * std::sin(flightPath(protectionVerticalSpeed));
+    const double path =
+        std::asin(std::clamp((excess - wanted * kKnotsToMetresPerSecond) / kGravity, -1.0, 1.0));
+    if (!isDescentSelected() || path <= 0.0) {
+        return path;
     }
-    const float following = adc->airspeedTrend() / kTrendSeconds + (ahead - fromAhead) / lead;
-    return std::clamp(following / risePerFoot * 60.0f, 0.0f, limit);
+    // The climb grows from nothing at the band's edge to the whole of it at the target: allowed
+    // at once at the edge, the nose came up 7.7 deg in one frame.
+    const double bandEdge = adc->maxOperatingSpeed - fdgain::kOverspeedClimbBand;
+    return path * std::clamp((cas - bandEdge) / (limit - bandEdge), 0.0, 1.0);
 }
 
-// The nose up by the flight path that turns the speed's present acceleration into the one that
-// reaches the protection's speed in the lead's time (up is negative). The speed law alone raised
-// the nose 1.4 deg/s after ALT at max thrust rolled out of a turn gaining 3 kt/s: the speed ran
-// 7.6 kt past VMO.
-std::optional<double> FlightDirector::overspeedLeadPitch(float cas) const {
-    const double acceleration = adc->airspeedTrend() / kTrendSeconds;
-    const double wanted = (protectedSpeed() - cas) / fdgain::kOverspeedLeadSeconds;
-    const double excess = acceleration - wanted;
-    // Only against a fast gain of speed: the speed law alone brings back a slow one.
-    if (adc->airspeedTrend() <= kProtectionLeadTrend || excess <= 0.0) {
-        return std::nullopt;
+// The flight path (radians, up positive) of a vertical speed at the present true airspeed.
+double FlightDirector::flightPath(float verticalSpeedFpm) const {
+    const double tas = std::max(double{trueAirspeed}, 100.0) * kKnotsToMetresPerSecond;
+    return std::asin(std::clamp(verticalSpeedFpm / kFeetPerMetre / 60.0 / tas, -1.0, 1.0));
+}
+
+// The pitch of a flight path at the angle of attack the aircraft flies steadily (up is
+// negative): taken as it is, the angle the pull-up itself raised fed the pull-up, and the nose
+// hunted 2 deg every 4 s. While the speed is past VMO/MMO the nose never moves down.
+double FlightDirector::overspeedPitch(double path) {
+    const double taken = takenUpPitch(-(path / kRadiansPerDegree + overspeedAttack));
+    double pitch = taken;
+    if (calibratedAirspeed() > adc->maxOperatingSpeed) {
+        pitch = std::min(pitch, double{currentPitch()});
     }
-    const double pathChange = std::asin(std::min(1.0, excess * kKnotsToMetresPerSecond / kGravity));
-    return currentPitch() - pathChange / kRadiansPerDegree;
+    pitch = boundedProtectionPitch(pitch, protectionBounds());
+    // Held by a limit, the law takes up again from where the limit left the nose: let go as the
+    // speed came back under VMO, it dropped the nose 2.3 deg in one frame.
+    overspeedLawFlying = pitch == taken;
+    return pitch;
+}
+
+// The law takes up from the pitch commanded as it begins to fly, the difference washed out in
+// about a second: taking over at its own pitch, it moved the nose 2.8 deg in one frame where VS
+// -6,000 was still pitching over towards its descent.
+double FlightDirector::takenUpPitch(double lawPitch) {
+    if (!overspeedLawFlying) {
+        overspeedTakeUp = autopilotPitchCommand() - lawPitch;
+    }
+    overspeedTakeUp *= 1.0 - std::min(dt / fdgain::kOverspeedTakeUpSeconds, 1.0);
+    return lawPitch + overspeedTakeUp;
 }
 
 // The speed law's pitch no further than the pitch of the flight path at the bounding vertical
@@ -804,27 +855,14 @@ float FlightDirector::protectedSpeed() const {
                : kMinimumSpeedFactor * adc->minimumSpeed + kProtectionMargin;
 }
 
+// The low-speed protection's speed law; below the speed where it begins the nose never moves up.
 double FlightDirector::speedProtectionPitch(float cas, float predicted) {
-    const bool speedMode = vertical.active == FdVerticalMode::Speed;
     const float limit = protectedSpeed();
-    double pitch = 0.0;
-    if (protection == SpeedProtection::Overspeed) {
-        pitch = speedLawPitch(speedMode ? std::min(limit, iasTarget_) : limit, cas, predicted);
-        const std::optional<double> lead = overspeedLeadPitch(cas);
-        // A descent mode's climb is bounded by its own lead: with this one too, descents through
-        // 9,000 ft at climb thrust climbed 40 ft more 5 kt under VMO.
-        if (lead && *lead < pitch && !isDescentSelected()) {
-            // The speed law goes on from the pitch the lead flies.
-            pitch = levelChangePid.output = levelChangePid.previousOutput = *lead;
-        }
-        if (cas > adc->maxOperatingSpeed) {
-            pitch = std::min(pitch, double{currentPitch()});
-        }
-    } else {
-        pitch = speedLawPitch(speedMode ? std::max(limit, iasTarget_) : limit, cas, predicted);
-        if (cas < kMinimumSpeedFactor * adc->minimumSpeed) {
-            pitch = std::max(pitch, double{currentPitch()});
-        }
+    const float target =
+        vertical.active == FdVerticalMode::Speed ? std::max(limit, iasTarget_) : limit;
+    double pitch = speedLawPitch(target, cas, predicted);
+    if (cas < kMinimumSpeedFactor * adc->minimumSpeed) {
+        pitch = std::max(pitch, double{currentPitch()});
     }
     return boundedProtectionPitch(pitch, protectionBounds());
 }

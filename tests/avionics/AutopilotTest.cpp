@@ -18,13 +18,15 @@ namespace {
 constexpr uint32_t kMasking = 10'000'000;
 constexpr uint32_t kPassing = 1;
 
-// The autopilot on the stand-in, airborne at 5000 ft and 250 kt, wings level.
+// The autopilot on the stand-in, airborne at 5000 ft and 250 kt, wings level, at VMO and no
+// faster: the overspeed protection's pitch stays out of the servos' figures.
 class AutopilotTest : public testing::Test {
 protected:
     AutopilotTest() {
         bench.ahrs.onGround = false;
         bench.adc.indicatedAltitude = 5000.0f;
         bench.adc.indicatedAirspeed = 250.0f;
+        bench.adc.maxOperatingSpeed = 250.0f;
         bench.adc.aoaMargin = 10.0f;
         bench.step(2);
     }

@@ -77,6 +77,9 @@ struct VerticalOutcome {
     double overspeedSeconds = 0.0;
     double underProtection = -1e9;
     double lowestEngagedHeight = 1e9;
+    // The largest step of the autopilot's pitch command from one frame to the next while the
+    // overspeed protection flies, as it begins and as it hands back (deg).
+    double overspeedCommandStep = 0.0;
     // The PFD showed the protection's amber mode while it flew.
     bool announced = false;
     bool protectedOnce = false;
@@ -180,6 +183,8 @@ VerticalOutcome flyStart(const VerticalStart& start) {
     // while the speed allows.
     bool speedLimited = false;
     bool protectedInAlt = false;
+    bool wasProtecting = false;
+    float previousCommand = flight.autopilot().pitchCommand();
     double previousFrame = flight.simulator().simulatorSeconds();
     flight.fly(start.seconds, [&] {
         const FlightDirector& fd = flight.fd();
@@ -230,6 +235,15 @@ VerticalOutcome flyStart(const VerticalStart& start) {
             o.overspeedSeconds += now - previousFrame;
         }
         previousFrame = now;
+        // Nearer VMO/MMO than the low-speed protection's speed, the protection is the overspeed's.
+        const float command = flight.autopilot().pitchCommand();
+        const bool nearerVmo = adc.maxOperatingSpeed - cas < cas - protectedSpeed;
+        if (engaged && (protecting || wasProtecting) && nearerVmo) {
+            o.overspeedCommandStep =
+                std::max(o.overspeedCommandStep, double{std::fabs(command - previousCommand)});
+        }
+        previousCommand = command;
+        wasProtecting = protecting;
         o.protectedOnce |= protecting;
         if (o.disconnectHeight < 0.0 && !flight.autopilot().engaged()) {
             o.disconnectHeight = altitude;
@@ -250,12 +264,12 @@ void report(const VerticalStart& start, const VerticalOutcome& o) {
     std::printf("%-58s lowest %+6.1f kt vs protection | turns %4.0f ft (bank %4.1f) | overshoot "
                 "%4.0f ft | climb in descent %4.0f ft | VMO %+5.1f kt, warning %3.0f s | under "
                 "protection %+5.1f kt | lowest %6.0f ft, protected climb %6.0f ft | AP %s %.0f ft "
-                "%.0f kt | %s\n",
+                "%.0f kt | pitch step %.2f | %s\n",
                 start.name.c_str(), o.lowestMargin, o.turnBand, o.largestBank, o.overshoot,
                 o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.underProtection,
                 o.lowestEngagedHeight, o.lowestProtectedHeight,
                 o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
-                o.disconnectSpeed,
+                o.disconnectSpeed, o.overspeedCommandStep,
                 o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")
                                 : "unprotected");
 }
@@ -269,6 +283,7 @@ void expectSound(const VerticalStart& start, const VerticalOutcome& o) {
         << "the protection traded height near the ground in a climb mode";
     EXPECT_LT(o.beyondVmo, 5.0) << "the autopilot let the speed run past VMO/MMO";
     EXPECT_LT(o.underProtection, 5.0) << "the autopilot let the speed sink under the protection's";
+    EXPECT_LT(o.overspeedCommandStep, 1.0) << "the overspeed protection moved the nose at a jump";
     const bool descends = start.mode != Mode::Alt && start.preselect < start.altitude;
     const double lowestAllowed = descends ? start.preselect - 200.0
                                           : std::min(start.altitude, kLowestProtectedHeight) - 30.0;
@@ -424,7 +439,10 @@ std::vector<VerticalStart> thrustLeftTable() {
         // Feet to the preselect: up, down or none.
         double toPreselect;
     };
+    // VNAV commands neither the director nor the autopilot: its descent is the crew's VS at the
+    // rate that regains the path from above it.
     constexpr Selection kSelections[] = {{"VS -2000", Mode::Vs, -2000, -6000.0},
+                                         {"VNAV -3300", Mode::Vs, -3300, -6000.0},
                                          {"VS +2000", Mode::Vs, 2000, 6000.0},
                                          {"FLCH down", Mode::Flch, 0, -6000.0},
                                          {"FLCH up", Mode::Flch, 0, 6000.0},
@@ -460,8 +478,11 @@ TEST(ThrustLeftTable, KeepsTheSpeedWithinTheEnvelopeInEveryMode) {
     const std::vector<VerticalStart> table = thrustLeftTable();
     // A few rows spread over the table, at climb thrust, in every run; all of it in the wide one.
     const auto rows = static_cast<std::size_t>(sweepDraws(3, static_cast<int>(table.size())));
-    const std::size_t step = table.size() / rows;
-    for (std::size_t row = step > 1 ? 1 : 0; row < table.size(); row += step) {
+    // The levers cycle idle, climb, max: a step of whole cycles keeps to the climb rows.
+    const std::size_t cycles = table.size() / rows / 3;
+    const std::size_t step = cycles > 0 ? cycles * 3 : 1;
+    for (std::size_t row = step > 1 ? 1 : 0, flown = 0; row < table.size() && flown < rows;
+         row += step, ++flown) {
         flyDrawnStart(table[row]);
     }
 }

@@ -223,7 +223,7 @@ void FlightPlan::updateTotals() {
     findDescentEnd();
 }
 
-void FlightPlan::updateConstraints(const FlightPlanContext& context) {
+void FlightPlan::updateConstraints() {
     if (routeEndFound && !routeEndShort && activeLeg <= routeEndLeg && !legs.empty()) {
         LegConstraints& last = legs.back().vnav;
         last.hasAltitude = true;
@@ -231,12 +231,6 @@ void FlightPlan::updateConstraints(const FlightPlanContext& context) {
         last.phase = kPhaseDescent;
         if (dest.kind == WaypointKind::Airport) {
             last.altitude = dest.elevation;
-        }
-    }
-    for (std::size_t i = activeLeg; i < legs.size(); ++i) {
-        LegConstraints& vnav = legs[i].vnav;
-        if (!vnav.pathAngleEntered) {
-            vnav.pathAngle = static_cast<float>(context.descentAngle());
         }
     }
 }
@@ -313,9 +307,9 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
         recalculate(context);
         return;
     }
-    updateConstraints(context);
-    // The constraints just put the default angle back on every leg ahead; the path between
-    // constraints is predicted again before VNAV flies it, or the path would jump a minute later.
+    updateConstraints();
+    // The crossing just recorded moves the path between the constraints: it is predicted again
+    // before VNAV flies it, or the path would jump a minute later.
     recalculated = true;
     updateTotals();
 }

@@ -92,7 +92,7 @@ void FlightPlan::recalculate(const FlightPlanContext& context) {
     if (!hasOriginAndDestination()) {
         return;
     }
-    updateConstraints(context);
+    updateConstraints();
     if (legs.empty()) {
         totalDistance =
             GcNav::distanceBetween(org.latitude, org.longitude, dest.latitude, dest.longitude);

@@ -155,6 +155,14 @@ PlannedLeg FlightPlan::planned(std::size_t index) const {
     return profile.size() == legs.size() ? profile[index] : entered(index);
 }
 
+PlannedLeg FlightPlan::planned(std::size_t index, double descentAngle) const {
+    PlannedLeg leg = planned(index);
+    if (profile.size() != legs.size() && index >= activeLeg && !leg.pathAngleEntered) {
+        leg.pathAngle = static_cast<float>(descentAngle);
+    }
+    return leg;
+}
+
 PlannedLeg FlightPlan::planned(const FlightPlanLeg& leg) const {
     const std::less_equal<const FlightPlanLeg*> notAfter;
     if (!legs.empty() && notAfter(legs.data(), &leg) && notAfter(&leg, &legs.back())) {

@@ -30,6 +30,7 @@ namespace tavi {
 namespace {
 
 constexpr int kCduBus = 1;
+constexpr double kSecondsInAnHour = 3600.0;
 constexpr float kCduLoad = 5.0f;
 
 // Heading reference bands, degrees of latitude: true heading from the outer edge on, magnetic
@@ -698,14 +699,18 @@ bool Fms::isWaypointInUse(const std::string& ident) const {
 }
 
 double Fms::legEta(std::size_t index) const {
-    const FlightPlan& plan = activeFlightPlan;
     // From the TO line's time: LNAV's straight distance put the fixes' ETAs minutes from the
     // times the pages show to them where the active leg's drawn path is longer than that line.
-    double eta = utcTimeOfDay() + timeToActiveFix(*this, lnav.state);
+    return utcTimeOfDay() + timeToActiveFix(*this, lnav.state) + timeAfterActiveFix(index);
+}
+
+double Fms::timeAfterActiveFix(std::size_t index) const {
+    const FlightPlan& plan = activeFlightPlan;
+    double time = 0.0;
     for (std::size_t i = plan.activeLeg + 1; i <= index && i < plan.legCount(); ++i) {
-        eta += legFlyingTime(i);
+        time += legTimeAhead(i);
     }
-    return eta;
+    return time;
 }
 
 void Fms::checkBaroSet() {
@@ -724,16 +729,20 @@ void Fms::checkBaroSet() {
     }
 }
 
-double Fms::legFlyingTime(std::size_t index) const {
+// Without predictions the legs ahead were timed at their true airspeed in still air: in a 60-kt
+// headwind every later fix's ETA came minutes early. The wind measured now is the best guess of
+// the wind ahead that the crew has without entering one.
+double Fms::legTimeAhead(std::size_t index) const {
     const FlightPlan& plan = activeFlightPlan;
-    if (perfInit.initialised) {
-        return plan.planned(index).prediction.time;
+    const double trueAirspeed = context.presentTrueAirspeed();
+    if (perfInit.initialised || !airborne || trueAirspeed <= 0.0) {
+        return plan.legTime(index);
     }
     const FlightPlanLeg& leg = plan.legs[index];
-    // Standing still gives no arrival time to divide out: the leg's planned speed stands in.
-    const double groundSpeed = gps ? gps->groundSpeed : 0.0;
-    const double speed = groundSpeed > 0.0 ? groundSpeed : leg.speed;
-    return speed > 0.0 ? leg.distance / speed * 3600.0 : 0.0;
+    const double groundSpeed =
+        Adc::groundSpeedFromTas(trueAirspeed, leg.course, adc->windDirection, adc->windSpeed);
+    return groundSpeed > 0.0 ? leg.pathLength() / groundSpeed * kSecondsInAnHour
+                             : plan.legTime(index);
 }
 
 void Fms::runUnpoweredFrame() {

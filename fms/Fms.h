@@ -142,6 +142,11 @@ public:
     // Zulu seconds of the day the aircraft reaches the fix that ends leg index of the active
     // plan, the active leg or one after it: the TO line's time, then each leg's time after it.
     double legEta(std::size_t index) const;
+    // Seconds from the active fix to the end of leg index of the active plan, leg after leg: the
+    // predicted times; in the air without predictions each leg's drawn path at the present true
+    // airspeed in the present wind on the leg's course; on the ground, at the speed it is laid
+    // out for.
+    double timeAfterActiveFix(std::size_t index) const;
     // Predicts the active route into the performance record; it confirms the initialisation
     // when the route and the entries can be predicted, and withdraws it when not.
     void updateFuelPredictions();
@@ -398,8 +403,8 @@ private:
     void runFuelPredictions() override;
     void removeTemporaryPilotPoints();
     void showExpansionOutcome(const ProcedureExpansionOutcome& outcome, int32_t& reviewPageCount);
-    // Seconds to fly a leg after the active one.
-    double legFlyingTime(std::size_t index) const;
+    // Seconds to fly a leg after the active one, as timeAfterActiveFix counts it.
+    double legTimeAhead(std::size_t index) const;
     void log(std::string_view line) const;
     void runUnpoweredFrame();
     void updateHeadingReference(double latitude);

@@ -20,7 +20,13 @@ inline constexpr int32_t kNoAltitudeConstraint = 100000;
 // every prediction from the plan and its entries; never kept in the leg's record.
 struct PlannedLeg : LegConstraints {
     PlannedLeg() = default;
-    explicit PlannedLeg(const LegConstraints& entered) : LegConstraints(entered) {}
+    // A path angle not entered is none: the one a procedure gave below the lowest angle taken
+    // as entered, or one an older flight file holds.
+    explicit PlannedLeg(const LegConstraints& entered) : LegConstraints(entered) {
+        if (!pathAngleEntered) {
+            pathAngle = 0.0f;
+        }
+    }
 
     // An at-or-below constraint the descent is predicted to pass well below: VNAV neither
     // levels at it nor aims the path at its altitude.

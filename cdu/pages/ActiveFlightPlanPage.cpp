@@ -200,7 +200,9 @@ void ActiveFlightPlanPage::drawLegLine(const FlightPlan& plan, int32_t line, int
     s.putText(row + 1, 0, leg.wpt.ident, colour, true, false);
     s.putText(row + 1, widthOf(leg.wpt.ident), pagetext::legPatternMark(leg), CduColour::Green,
               true, true);
-    drawLegVerticalLine(plan, row, plan.planned(leg));
+    drawLegVerticalLine(
+        plan, row,
+        plan.planned(static_cast<std::size_t>(absoluteLine - 1), fms.perfInit.descentAngle()));
 }
 
 void ActiveFlightPlanPage::drawLegLabel(const FlightPlan& plan, const FlightPlanLeg& leg,
@@ -750,7 +752,6 @@ void ActiveFlightPlanPage::enterOnLeftKey(FlightPlan& plan, const std::string& t
 
 // The plan is worked out again with the leg's new constraints, and so are the predictions.
 void ActiveFlightPlanPage::constraintsChanged(FlightPlan& plan) {
-    plan.updateConstraints(fms.planContext());
     plan.recalculate(fms.planContext());
     fms.updateFuelPredictions();
 }
@@ -792,7 +793,6 @@ void ActiveFlightPlanPage::onActivePlanRightKey() {
         where.line = line;
         where.legCount = static_cast<int32_t>(plan.legCount());
         where.missedApproachPlan = &plan == &missedApproachFlightPlan;
-        where.defaultAngle = fms.perfInit.descentAngle();
         where.flownPhase = plan.planned(*leg).flownPhase();
         if (applyVerticalEntry(text, leg->vnav, where)) {
             fms.takeScratchpad();

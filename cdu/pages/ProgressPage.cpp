@@ -109,7 +109,9 @@ std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const
     if (plan.legs[plan.activeLeg].distance <= 0.0) {
         return std::nullopt;
     }
-    return timeToLegEnd(fms, lnav, plan.legCount() - 1, plan.timeToGo());
+    const double toRouteEnd =
+        plan.legTime(plan.activeLeg) + fms.timeAfterActiveFix(plan.routeEndLeg);
+    return timeToLegEnd(fms, lnav, plan.legCount() - 1, toRouteEnd);
 }
 
 void ProgressPage::drawRouteSubPage() const {

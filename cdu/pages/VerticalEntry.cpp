@@ -16,9 +16,6 @@ void applyPhaseRule(LegConstraints& c, const VerticalEntryLeg& leg) {
 }
 
 void takeAltitude(LegConstraints& c, const VerticalEntryLeg& leg) {
-    if (!c.pathAngleEntered) {
-        c.pathAngle = static_cast<float>(leg.defaultAngle);
-    }
     applyPhaseRule(c, leg);
 }
 

@@ -13,8 +13,6 @@ struct VerticalEntryLeg {
     int32_t line = 0;
     int32_t legCount = 0;
     bool missedApproachPlan = false;
-    // The performance initialisation's descent path angle, degrees.
-    double defaultAngle = 3.0;
     // The phase the flight meets the leg's fix in, as the predictions judge it (kPhase...); where
     // none judged it, the entered one counts.
     uint32_t flownPhase = 0;

@@ -9,8 +9,8 @@ namespace tavi {
 namespace {
 
 // A leg in the second half of a ten-leg plan, or in its first half.
-constexpr VerticalEntryLeg kLateLeg{8, 10, false, 3.0};
-constexpr VerticalEntryLeg kEarlyLeg{2, 10, false, 3.0};
+constexpr VerticalEntryLeg kLateLeg{8, 10, false};
+constexpr VerticalEntryLeg kEarlyLeg{2, 10, false};
 
 TEST(VerticalEntry, EachFormSetsItsFieldsAndThePhase) {
     const struct {
@@ -25,15 +25,16 @@ TEST(VerticalEntry, EachFormSetsItsFieldsAndThePhase) {
         uint32_t phase;
     } cases[] = {
         {"3.0/12000", kEarlyLeg, 0, 0.0f, 12000, kAltitudeAt, 3.0f, true, kPhaseDescent},
-        {"/FL240A", kEarlyLeg, 0, 0.0f, 24000, kAltitudeAtOrAbove, 3.0f, false, kPhaseClimb},
-        {"/FL240A", kLateLeg, 0, 0.0f, 24000, kAltitudeAtOrAbove, 3.0f, false, kPhaseDescent},
-        {"250/FL100B", kLateLeg, 250, 0.0f, 10000, kAltitudeAtOrBelow, 3.0f, false, kPhaseDescent},
+        {"/FL240A", kEarlyLeg, 0, 0.0f, 24000, kAltitudeAtOrAbove, 0.0f, false, kPhaseClimb},
+        {"/FL240A", kLateLeg, 0, 0.0f, 24000, kAltitudeAtOrAbove, 0.0f, false, kPhaseDescent},
+        {"250/FL100B", kLateLeg, 250, 0.0f, 10000, kAltitudeAtOrBelow, 0.0f, false, kPhaseDescent},
         {"250/", kEarlyLeg, 250, 0.0f, 0, 0, 0.0f, false, kPhaseNone},
-        {".78/FL300", kEarlyLeg, 0, 0.78f, 30000, kAltitudeAt, 3.0f, false, kPhaseClimb},
-        {"8000", kEarlyLeg, 0, 0.0f, 8000, kAltitudeAt, 3.0f, false, kPhaseClimb},
+        {".78/FL300", kEarlyLeg, 0, 0.78f, 30000, kAltitudeAt, 0.0f, false, kPhaseClimb},
+        {"8000", kEarlyLeg, 0, 0.0f, 8000, kAltitudeAt, 0.0f, false, kPhaseClimb},
         {"250/.78", kEarlyLeg, 250, 0.78f, 0, 0, 0.0f, false, kPhaseNone},
         {"280", kEarlyLeg, 280, 0.0f, 0, 0, 0.0f, false, kPhaseNone},
     };
+    // The record holds the angle only where one was typed: the FMS's own is no entry.
     for (const auto& c : cases) {
         LegConstraints k;
         ASSERT_TRUE(applyVerticalEntry(c.entry, k, c.leg)) << c.entry;
@@ -61,7 +62,7 @@ TEST(VerticalEntry, AngleAndPhaseNeedAnAltitudeAndRefusalsChangeNothing) {
     EXPECT_TRUE(k.pathAngleEntered);
     ASSERT_TRUE(applyVerticalEntry("CLB", k, kLateLeg));
     EXPECT_EQ(k.phase, kPhaseClimb);
-    const VerticalEntryLeg missed{8, 10, true, 3.0};
+    const VerticalEntryLeg missed{8, 10, true};
     LegConstraints climb;
     ASSERT_TRUE(applyVerticalEntry("5000", climb, missed));
     EXPECT_EQ(climb.phase, kPhaseClimb) << "a missed approach climbs";

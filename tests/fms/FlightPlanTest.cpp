@@ -156,9 +156,7 @@ TEST(FlightPlanTest, ConstraintUpkeepSetsTheArrivalAndTheEntriesGiveTheVerticalS
     plan.legs[2].vnav.phase = kPhaseDescent;
     plan.legs[2].vnav.pathAngleEntered = true;
     plan.legs[2].vnav.pathAngle = 2.5f;
-    plan.updateConstraints(context);
-
-    const LegConstraints& last = plan.legs[3].vnav;
+    const LegConstraints last = plan.constraints(3);
     EXPECT_TRUE(last.hasAltitude);
     EXPECT_EQ(last.kind, kAltitudeAt);
     EXPECT_EQ(last.phase, kPhaseDescent);
@@ -169,8 +167,64 @@ TEST(FlightPlanTest, ConstraintUpkeepSetsTheArrivalAndTheEntriesGiveTheVerticalS
     EXPECT_EQ(plan.entered(2).phase, kPhaseNone) << "no altitude, no phase";
     EXPECT_EQ(plan.legs[2].vnav.phase, kPhaseDescent) << "the entry stays as it was made";
     EXPECT_EQ(plan.entered(3).verticalSpeed, 0) << "the leg before has no altitude";
-    EXPECT_FLOAT_EQ(plan.legs[0].vnav.pathAngle, 3.5f);
+    EXPECT_FLOAT_EQ(plan.legs[0].vnav.pathAngle, 0.0f) << "the FMS's angle is no entry";
     EXPECT_FLOAT_EQ(plan.legs[2].vnav.pathAngle, 2.5f);
+}
+
+// The descent ends at the route's last leg while the legs reach the destination; nothing of it is
+// written into the leg, so another destination takes it away at once.
+TEST(FlightPlanTest, TheLastLegEndsTheDescentAtTheDestinationWhileTheLegsReachIt) {
+    FakeFlightPlanContext context;
+    FlightPlan plan = planFrom("P Q R");
+    plan.dest.elevation = 432;
+    plan.legs.back().wpt = plan.dest;
+    plan.recalculate(context);
+    ASSERT_TRUE(plan.routeEndFound);
+    ASSERT_FALSE(plan.routeEndShort);
+    const LegConstraints end = plan.constraints(2);
+    EXPECT_TRUE(end.hasAltitude);
+    EXPECT_EQ(end.kind, kAltitudeAt);
+    EXPECT_EQ(end.phase, kPhaseDescent);
+    EXPECT_EQ(end.altitude, 432);
+    EXPECT_EQ(plan.entered(2).altitude, 432);
+    EXPECT_TRUE(plan.descentEndFound);
+    EXPECT_EQ(plan.legs[2].vnav, LegConstraints()) << "the leg's record holds no entry";
+
+    plan.setDestination(airport("KYYY", 1.0, 5.0), context);
+    ASSERT_TRUE(plan.routeEndShort);
+    EXPECT_FALSE(plan.constraints(2).hasAltitude) << "R is no longer the destination";
+    EXPECT_FALSE(plan.descentEndFound);
+}
+
+// The angle ACTIVE FLT PLAN shows before any prediction: the crew's where typed, else the FMS's
+// from the active leg on; with a prediction, the prediction's. Nothing of it goes into the legs.
+TEST(FlightPlanTest, ALegWithoutAnAngleOfItsOwnShowsTheFmsAngleUntilPredicted) {
+    FlightPlan plan = planFrom("P Q R S");
+    plan.activeLeg = 1;
+    for (FlightPlanLeg& leg : plan.legs) {
+        giveAltitude(leg, 5000, kPhaseDescent);
+        // An angle a procedure gave under the lowest one taken as entered, or an older file's.
+        leg.vnav.pathAngle = 2.1f;
+    }
+    plan.legs[2].vnav.pathAngleEntered = true;
+    plan.legs[2].vnav.pathAngle = 2.5f;
+    const std::vector<FlightPlanLeg> before = plan.legs;
+    const struct {
+        std::size_t leg;
+        float unpredicted;
+    } cases[] = {{0, 0.0f}, {1, 3.5f}, {2, 2.5f}, {3, 3.5f}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(plan.planned(c.leg, 3.5).pathAngle, c.unpredicted) << c.leg;
+        EXPECT_FLOAT_EQ(plan.entered(c.leg).pathAngle, c.leg == 2 ? 2.5f : 0.0f) << c.leg;
+    }
+    std::vector<PlannedLeg> profile = enteredProfile(plan);
+    profile[3].pathAngle = 2.9f;
+    plan.setProfile(profile);
+    EXPECT_FLOAT_EQ(plan.planned(3, 3.5).pathAngle, 2.9f) << "the prediction's";
+    EXPECT_FLOAT_EQ(plan.planned(1, 3.5).pathAngle, 0.0f) << "none predicted";
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
+        EXPECT_EQ(plan.legs[i].vnav, before[i].vnav) << i;
+    }
 }
 
 TEST(FlightPlanTest, SequencingIntoAHoldEntersItAndStays) {
@@ -354,7 +408,6 @@ TEST(FlightPlanTest, QueriesFollowTheJudgedPhaseAndTheDescentEndTheEnteredOne) {
                   c.previousDescent);
         plan.findDescentEnd();
         EXPECT_EQ(plan.descentEndFound && plan.descentEndLeg == 1, c.descentEndsThere);
-        plan.updateConstraints(context);
         EXPECT_EQ(plan.legs[0].vnav.altitude, 12000) << "the entry before it stays";
         EXPECT_EQ(plan.legs[1].vnav.phase, c.entered) << "the entry stays";
     }

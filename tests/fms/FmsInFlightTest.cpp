@@ -7,6 +7,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/RouteTimes.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduInitialisation.h"
 #include "support/FileSizeLimit.h"
@@ -378,32 +379,50 @@ TEST_F(FmsInFlight, AGoAroundMakesTheMissedApproachTheRouteAndClimbsToItsAltitud
                  fms().perfInit.descentStarted);
 }
 
-TEST_F(FmsInFlight, LegEtasFollowTheGroundSpeedUntilPerformanceIsConfirmed) {
-    flight.startInFlight(47.0, 8.0, 8000.0, 0.0, 250.0);
-    confirmPerformance(flight);
-    flight.fly(2.0);
-    ASSERT_GE(activeFlightPlan.legCount(), 2u);
-    const Adc& adc = *flight.aircraft().adc();
-    const double groundSpeed = flight.aircraft().gps()->groundSpeed;
-    deleteCargoByKeys(fms());
-    flight.fly(0.1);
-    const std::size_t active = activeFlightPlan.activeLeg;
-    const FlightPlanLeg& second = activeFlightPlan.legs[active + 1];
-    // The active fix's ETA is PROGRESS's TO line time from the clock.
-    EXPECT_NEAR(fms().legEta(active), adc.zuluSeconds + timeToActiveFix(fms(), *fms().lnavState()),
-                1.0);
-    EXPECT_NEAR(fms().legEta(active + 1) - fms().legEta(active),
-                second.distance / groundSpeed * 3600.0, 2.0);
+// Until the performance is confirmed a leg after the active one takes its drawn path at the true
+// airspeed and the wind of the moment on its own course; once predicted, its predicted time.
+TEST(FmsInFlightWind, LegEtasFollowThePresentWindUntilPerformanceIsConfirmed) {
+    const struct {
+        const char* name;
+        double windFrom;
+        double windKnots;
+    } winds[] = {{"still air", 0.0, 0.0},
+                 {"60 kt from the north", 0.0, 60.0},
+                 {"60 kt from the south", 180.0, 60.0},
+                 {"60 kt from the west", 270.0, 60.0}};
+    for (const auto& w : winds) {
+        SCOPED_TRACE(w.name);
+        FlightScenario flight;
+        flight.simulator().atmosphere.setWind(w.windFrom, w.windKnots);
+        flight.startInFlight(47.0, 8.0, 8000.0, 0.0, 250.0);
+        Fms& fms = *flight.aircraft().fms();
+        confirmPerformance(flight);
+        flight.fly(2.0);
+        ASSERT_GE(activeFlightPlan.legCount(), 2u);
+        const Adc& adc = *flight.aircraft().adc();
+        deleteCargoByKeys(fms);
+        flight.fly(0.1);
+        const std::size_t active = activeFlightPlan.activeLeg;
+        const FlightPlanLeg& second = activeFlightPlan.legs[active + 1];
+        // The active fix's ETA is PROGRESS's TO line time from the clock.
+        EXPECT_NEAR(fms.legEta(active), adc.zuluSeconds + timeToActiveFix(fms, *fms.lnavState()),
+                    1.0);
+        const double along = std::cos((w.windFrom - second.course) * kRadiansPerDegree);
+        const double groundSpeed = adc.trueAirspeed - w.windKnots * along;
+        EXPECT_NEAR(fms.legEta(active + 1) - fms.legEta(active),
+                    second.pathLength() / groundSpeed * 3600.0, 2.0)
+            << "course " << second.course << ", " << groundSpeed << " kt";
 
-    fms().typeCharacter('0');
-    fms().pressKey(cdu_key::kL3);
-    confirmPerformanceByKeys(fms());
-    std::vector<PlannedLeg> profile = currentProfile(activeFlightPlan);
-    profile[activeFlightPlan.activeLeg + 1].prediction.time = 600.0f;
-    activeFlightPlan.setProfile(profile);
-    flight.fly(0.1);
-    EXPECT_NEAR(fms().legEta(active + 1) - fms().legEta(active), 600.0, 1e-6)
-        << "the leg's predicted time";
+        fms.typeCharacter('0');
+        fms.pressKey(cdu_key::kL3);
+        confirmPerformanceByKeys(fms);
+        std::vector<PlannedLeg> profile = currentProfile(activeFlightPlan);
+        profile[activeFlightPlan.activeLeg + 1].prediction.time = 600.0f;
+        activeFlightPlan.setProfile(profile);
+        flight.fly(0.1);
+        EXPECT_NEAR(fms.legEta(active + 1) - fms.legEta(active), 600.0, 1e-6)
+            << "the leg's predicted time";
+    }
 }
 
 TEST_F(FmsInFlight, NothingIsLearnedOrKeptUnconfirmed) {

@@ -67,7 +67,6 @@ public:
                 return false;
             }
         }
-        activeFlightPlan.updateConstraints(fms.planContext());
         activeFlightPlan.recalculate(fms.planContext());
         return true;
     }
@@ -162,7 +161,6 @@ private:
         VerticalEntryLeg where;
         where.line = static_cast<int32_t>(leg) + 1;
         where.legCount = static_cast<int32_t>(fixes.size()) + 1;
-        where.defaultAngle = flight.aircraft().fms()->perfInit.descentAngle();
         return where;
     }
 

@@ -470,6 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
     AbeamOrPast, FinalFixDirectToSideFlight,
     testing::Values(FinalFixDirectToStart{"AbeamNorthHeadingSouth", 0.0, 7.0, 180.0},
                     FinalFixDirectToStart{"AbeamNorthHeadingNorth", 0.0, 4.0, 0.0},
+                    FinalFixDirectToStart{"AbeamSouthHeadingNorth", 180.0, 6.0, 0.0},
                     FinalFixDirectToStart{"AbeamSouthHeadingSouth", 180.0, 5.0, 180.0},
                     FinalFixDirectToStart{"PastHeadingWest", 90.0, 9.0, 270.0},
                     FinalFixDirectToStart{"PastHeadingEast", 95.0, 3.0, 90.0},

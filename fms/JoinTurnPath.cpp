@@ -22,6 +22,10 @@ constexpr std::array<double, 7> kAsideIntercepts{30.0, 20.0, 15.0, 10.0, 45.0, 6
 constexpr double kLeastJoinTurn = 0.5;
 // Nautical miles: a shorter intercept is none.
 constexpr double kLeastJoinStraight = 0.01;
+// The share of a straight at which its course at the end is taken: at its very end the course
+// is from the end to itself, north, and an aircraft abeam past the end of the course before a
+// fix was given a join onto an intercept of north, a turn the wrong way and a straight across.
+constexpr double kLastCourseShare = 0.999;
 // Nautical miles: the least straight left from a turn from the aircraft to its fix, on which the
 // wings roll level before the fix.
 constexpr double kLeastStraightToFix = 1.0;
@@ -33,6 +37,10 @@ constexpr double kLeastStraightOnCourse = 2.0;
 // 24.5 degrees.
 constexpr double kRollOutRate = 3.5;
 constexpr double kSecondsAnHour = 3600.0;
+// The radius of a reversal's turns against the bank limit's at the speed of the moment: begun from
+// wings level and flown as the speed settles, turns of up to 200 degrees laid out at the limit
+// itself were flown up to 0.45 nm outside.
+constexpr double kReversalRadiusShare = 1.1;
 
 struct JoinPoint {
     double latitude = 0.0;
@@ -76,7 +84,7 @@ std::optional<JoinCandidate> joinCandidate(JoinStart start, const PathSegment& s
     }
     const auto courseAt = [&](double along) {
         return GcNav::courseAtFractionBetween(s.latitude, s.longitude, e.latitude, e.longitude,
-                                              std::clamp(along / length, 0.0, 1.0));
+                                              std::clamp(along / length, 0.0, kLastCourseShare));
     };
     double crossTrack = 0.0;
     double along = 0.0;
@@ -176,6 +184,114 @@ std::vector<PathSegment> joinBeforeFix(const JoinStart& start, double fixLatitud
     return best;
 }
 
+// A position on a plane tangent to the earth at an origin: nm east and north of it. Over the tens
+// of miles of a reversal onto a final course the plane departs from the sphere by thousandths of
+// a mile.
+struct PlanePoint {
+    double east = 0.0;
+    double north = 0.0;
+};
+
+PlanePoint onPlane(const JoinPoint& origin, const JoinPoint& p) {
+    const double distance =
+        GcNav::distanceBetween(origin.latitude, origin.longitude, p.latitude, p.longitude);
+    const double bearing =
+        toRadians(GcNav::courseBetween(origin.latitude, origin.longitude, p.latitude, p.longitude));
+    return {distance * std::sin(bearing), distance * std::cos(bearing)};
+}
+
+JoinPoint offPlane(const JoinPoint& origin, const PlanePoint& p) {
+    const double bearing = std::atan2(p.east, p.north) / kRadiansPerDegree;
+    return joinPointFrom(origin, bearing, std::hypot(p.east, p.north));
+}
+
+PlanePoint planeFrom(const PlanePoint& p, double course, double distance) {
+    const double c = toRadians(course);
+    return {p.east + distance * std::sin(c), p.north + distance * std::cos(c)};
+}
+
+// Degrees turned from one track to another the given way, none for less than the least turn.
+double turnedBetween(double from, double to, bool right) {
+    const double turned = normalize360(right ? to - from : from - to);
+    return turned < kLeastJoinTurn || turned > 360.0 - kLeastJoinTurn ? 0.0 : turned;
+}
+
+// A turn, a straight and a turn at a reversal's radius from the aircraft to `end` on `course`, the
+// first turn and the last each its given way: the straight leaves the first circle and touches
+// the second where both turn on it. None where the circles leave no such straight.
+std::optional<JoinCandidate> turnStraightTurn(const JoinStart& start, const JoinPoint& end,
+                                              double course, bool firstRight, bool lastRight) {
+    const double r = start.radius * kReversalRadiusShare;
+    const PlanePoint here{};
+    const JoinPoint origin{start.latitude, start.longitude};
+    const PlanePoint last = onPlane(origin, end);
+    const PlanePoint firstCentre = planeFrom(here, start.track + (firstRight ? 90.0 : -90.0), r);
+    const PlanePoint lastCentre = planeFrom(last, course + (lastRight ? 90.0 : -90.0), r);
+    const double de = lastCentre.east - firstCentre.east;
+    const double dn = lastCentre.north - firstCentre.north;
+    const double apart = std::hypot(de, dn);
+    const double centres = std::atan2(de, dn) / kRadiansPerDegree;
+    if (apart <= 0.0) {
+        return std::nullopt;
+    }
+    double straight = apart;
+    double track = centres;
+    if (firstRight != lastRight) {
+        // Crossing between the circles, the straight is offset from the centres' line by the
+        // diameter, to the side of the last turn's centre.
+        if (apart < 2.0 * r) {
+            return std::nullopt;
+        }
+        straight = std::sqrt(apart * apart - 4.0 * r * r);
+        const double offset = std::atan2(2.0 * r, straight) / kRadiansPerDegree;
+        track = centres + (lastRight ? -offset : offset);
+    }
+    const double firstTurn = turnedBetween(start.track, track, firstRight);
+    const double lastTurn = turnedBetween(track, course, lastRight);
+    const PlanePoint leave =
+        firstTurn > 0.0 ? planeFrom(firstCentre, track + (firstRight ? -90.0 : 90.0), r) : here;
+    const PlanePoint touch =
+        lastTurn > 0.0 ? planeFrom(lastCentre, track + (lastRight ? -90.0 : 90.0), r) : last;
+    const JoinPoint leavePoint = offPlane(origin, leave);
+    const JoinPoint touchPoint = offPlane(origin, touch);
+    JoinCandidate join;
+    if (firstTurn > 0.0) {
+        join.pieces.push_back(
+            joinArc(origin, leavePoint, offPlane(origin, firstCentre), r, firstRight));
+    }
+    if (straight > kLeastJoinStraight) {
+        join.pieces.push_back(joinStraight(leavePoint, touchPoint));
+    }
+    if (lastTurn > 0.0) {
+        join.pieces.push_back(joinArc(touchPoint, end, offPlane(origin, lastCentre), r, lastRight));
+    }
+    if (join.pieces.empty()) {
+        return std::nullopt;
+    }
+    join.length = r * toRadians(firstTurn + lastTurn) + straight;
+    return join;
+}
+
+// The shortest path of turns near the bank limit from the aircraft onto the course the least
+// straight before the fix, where no intercept reaches that course in time: from abeam the fix or
+// past it, a turn away, a straight and the turn back onto the course, as a crew flies a teardrop.
+std::vector<PathSegment> reversalBeforeFix(const JoinStart& start, double fixLatitude,
+                                           double fixLongitude, double course) {
+    const JoinPoint end =
+        joinPointFrom({fixLatitude, fixLongitude}, course + 180.0, kLeastStraightOnCourse);
+    std::optional<JoinCandidate> best;
+    for (const bool firstRight : {true, false}) {
+        for (const bool lastRight : {true, false}) {
+            std::optional<JoinCandidate> join =
+                turnStraightTurn(start, end, course, firstRight, lastRight);
+            if (join && (!best || join->length < best->length)) {
+                best = std::move(join);
+            }
+        }
+    }
+    return best ? best->pieces : std::vector<PathSegment>{};
+}
+
 // The shortest join of the first intercept that has one.
 template <std::size_t N>
 std::vector<PathSegment> firstJoin(const JoinStart& start, const PathSegment& straight,
@@ -249,6 +365,9 @@ std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitud
     if (start.courseAtFix) {
         std::vector<PathSegment> join =
             joinBeforeFix(start, fixLatitude, fixLongitude, *start.courseAtFix);
+        if (join.empty()) {
+            join = reversalBeforeFix(start, fixLatitude, fixLongitude, *start.courseAtFix);
+        }
         if (!join.empty()) {
             return join;
         }

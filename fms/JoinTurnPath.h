@@ -49,10 +49,12 @@ std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitud
                                        double fixLongitude);
 
 // The path from the aircraft at the start of a leg begun there: onto the course the fix is to be
-// crossed on, joined far enough before the fix for the wings to roll level on it, where such a
-// join exists; else the turn onto the course straight to the fix (turnToFixPath). Where the
-// aircraft is banked against its first turn, the path first goes on along its track while the
-// wings roll level. The straight to the fix starts where the last piece ends.
+// crossed on, joined far enough before the fix for the wings to roll level on it, by an intercept
+// where one reaches the course in time, else by a turn away and back onto it (from abeam the fix
+// or past it); without such a course, the turn onto the course straight to the fix
+// (turnToFixPath). Where the aircraft is banked against its first turn, the path first goes on
+// along its track while the wings roll level. The straight to the fix starts where the last piece
+// ends.
 std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitude,
                                        double fixLongitude);
 

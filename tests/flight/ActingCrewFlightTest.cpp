@@ -102,11 +102,19 @@ TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoArou
     expectFigures();
 }
 
-// The wide table's draws only: none in the default run.
+// Flown in every run, both joining the approach by DIRECT TO FF09L: TO/GA 6.7 nm out and the
+// second approach 578 s later, from the hold at MH09L (20261903); TO/GA 6.8 nm out and the second
+// approach 171 s later (20261910).
+const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u};
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
+                         testing::ValuesIn(tableRows(kApproachEveryRunSeeds)),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// The wide table's draws.
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20261901u, sweepDraws(0, 100))),
                          [](const auto& info) { return std::to_string(info.param); });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewApproachSweepFlightTest);
 
 } // namespace
 } // namespace tavi::test

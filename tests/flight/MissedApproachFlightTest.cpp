@@ -392,6 +392,48 @@ protected:
         openCdu();
         enterRouteEnds("ZZAB", "ZZAA");
     }
+    // DIRECT TO FF09L from `start` in LNAV down the final at the approach speed: lined up with
+    // the runway from 1,000 ft on the 3-degree path to 0.64 nm out, and flown on the drawn path.
+    void flyToTheThreshold(const FinalFixDirectToStart& start) {
+        startBeside(start);
+        ASSERT_NO_FATAL_FAILURE(selectIls09L());
+        ASSERT_NO_FATAL_FAILURE(directToFinalFix());
+        engageLnav();
+        cduKey(kProg);
+        double worstOffFinal = 0.0;
+        double offAtThousandFeet = -1.0;
+        double offAtFinalFix = -1.0;
+        const bool nearThreshold = flight.flyUntil(
+            1200.0,
+            [&] {
+                return activeFix() != "FF09L" && longitude() < kThresholdLongitude &&
+                       fromThreshold() <= 0.64;
+            },
+            [&] {
+                flight.holdSpeed(kApproachSpeed);
+                if (activeFix() != "FF09L" && offAtFinalFix < 0.0) {
+                    offAtFinalFix = offFinalCourse();
+                }
+                if (activeFix() == "FF09L" || longitude() >= kThresholdLongitude ||
+                    fromThreshold() > kThousandFeetBeforeThresholdNm) {
+                    return;
+                }
+                if (offAtThousandFeet < 0.0) {
+                    offAtThousandFeet = offFinalCourse();
+                }
+                worstOffFinal = std::max(worstOffFinal, offFinalCourse());
+            });
+        std::printf("%-22s DIRECT TO FF09L: %.2f nm off the final course at FF09L, %.2f nm 3.1 nm "
+                    "out, at most %.2f nm on to the threshold: %s\n",
+                    start.name.c_str(), offAtFinalFix, offAtThousandFeet, worstOffFinal,
+                    flight.monitor.summary().c_str());
+        ASSERT_TRUE(nearThreshold) << start << ": on the final course to the threshold";
+        EXPECT_GE(offAtThousandFeet, 0.0) << start;
+        EXPECT_LE(offAtFinalFix, 0.3) << start << ": FF09L crossed on the final course";
+        EXPECT_LE(offAtThousandFeet, 0.3) << start << ": lined up at 1,000 ft";
+        EXPECT_LE(worstOffFinal, 0.3) << start << ": on the centreline to the threshold";
+        EXPECT_LE(flight.monitor.worstPathDistance(), 0.5) << start << ": on the drawn path";
+    }
     double offFinalCourse() {
         double offFinal = 0.0;
         double along = 0.0;
@@ -406,42 +448,16 @@ class FinalFixDirectToSideFlight : public FinalFixDirectToFlight,
 
 // The ILS 09L chosen on ARRIVAL and DIRECT TO FF09L typed beside the final approach course: the
 // path turns onto that course before the fix, so that the course on to the runway is flown as
-// drawn and the aircraft is lined up with the runway from 1,000 ft on the 3-degree path.
+// drawn and the aircraft is lined up with the runway from 1,000 ft on the 3-degree path. Typed
+// abeam the fix or past it, as by a crew back from the missed approach's hold, where no intercept
+// reaches the course before the fix, the path turns away and back onto it near the bank limit
+// and LNAV flies that turn back as drawn.
 TEST_P(FinalFixDirectToSideFlight, IsLinedUpWithTheRunwayByOneThousandFeet) {
-    const FinalFixDirectToStart& start = GetParam();
-    startBeside(start);
-    ASSERT_NO_FATAL_FAILURE(selectIls09L());
-    ASSERT_NO_FATAL_FAILURE(directToFinalFix());
-    engageLnav();
-    cduKey(kProg);
-    double worstOffFinal = 0.0;
-    double offAtThousandFeet = -1.0;
-    const bool nearThreshold = flight.flyUntil(
-        1200.0,
-        [&] {
-            return activeFix() != "FF09L" && longitude() < kThresholdLongitude &&
-                   fromThreshold() <= 0.64;
-        },
-        [&] {
-            flight.holdSpeed(kApproachSpeed);
-            if (activeFix() == "FF09L" || longitude() >= kThresholdLongitude ||
-                fromThreshold() > kThousandFeetBeforeThresholdNm) {
-                return;
-            }
-            if (offAtThousandFeet < 0.0) {
-                offAtThousandFeet = offFinalCourse();
-            }
-            worstOffFinal = std::max(worstOffFinal, offFinalCourse());
-        });
-    std::printf("%-12s DIRECT TO FF09L: %.2f nm off the final course 3.1 nm out, at most %.2f nm "
-                "on to the threshold: %s\n",
-                start.name.c_str(), offAtThousandFeet, worstOffFinal,
-                flight.monitor.summary().c_str());
-    ASSERT_TRUE(nearThreshold) << start << ": on the final course to the threshold";
-    EXPECT_GE(offAtThousandFeet, 0.0) << start;
-    EXPECT_LE(offAtThousandFeet, 0.3) << start << ": lined up at 1,000 ft";
-    EXPECT_LE(worstOffFinal, 0.3) << start << ": on the centreline to the threshold";
-    EXPECT_LE(flight.monitor.worstPathDistance(), 0.5) << start << ": on the drawn path";
+    flyToTheThreshold(GetParam());
+}
+
+std::string finalFixStartName(const testing::TestParamInfo<FinalFixDirectToStart>& info) {
+    return info.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -450,7 +466,18 @@ INSTANTIATE_TEST_SUITE_P(
                     FinalFixDirectToStart{"NorthWestHeadingEast", 315.0, 6.0, 90.0},
                     FinalFixDirectToStart{"SouthWest", 225.0, 8.0, 45.0},
                     FinalFixDirectToStart{"SouthWestHeadingWest", 225.0, 5.0, 270.0}),
-    [](const testing::TestParamInfo<FinalFixDirectToStart>& info) { return info.param.name; });
+    finalFixStartName);
+
+INSTANTIATE_TEST_SUITE_P(
+    AbeamOrPast, FinalFixDirectToSideFlight,
+    testing::Values(FinalFixDirectToStart{"AbeamNorthHeadingSouth", 0.0, 7.0, 180.0},
+                    FinalFixDirectToStart{"AbeamNorthHeadingNorth", 0.0, 4.0, 0.0},
+                    FinalFixDirectToStart{"AbeamSouthHeadingNorth", 180.0, 6.0, 0.0},
+                    FinalFixDirectToStart{"AbeamSouthHeadingSouth", 180.0, 5.0, 180.0},
+                    FinalFixDirectToStart{"PastHeadingWest", 90.0, 9.0, 270.0},
+                    FinalFixDirectToStart{"PastHeadingEast", 95.0, 3.0, 90.0},
+                    FinalFixDirectToStart{"FromTheHoldsTurn", 75.0, 15.0, 200.0}),
+    finalFixStartName);
 
 // Where a crew joins the ILS 09L by closing the break before FF09L: the fix typed on DIR, its
 // bearing (deg true) and distance (nm) from FF09L, and the bearing from that fix of the point the

@@ -288,5 +288,63 @@ TEST(StartTurnPath, BankedAgainstItsTurnGoesOnWhileTheWingsRollLevel) {
     }
 }
 
+// A DIRECT TO a fix to be crossed on course 090 from all round it, near and far, on tracks all
+// round the compass: the path starts at the aircraft on its track, runs on smoothly, turns no
+// tighter than the radius given, and ends on the course at least 2 nm before the fix, heading
+// along it; from abeam the fix or past it, where no intercept reaches the course in time, too.
+TEST(StartTurnPath, CrossesTheFixOnItsCourseFromAllRoundIt) {
+    const double fixLatitude = 47.0;
+    const double fixLongitude = 7.85;
+    const double course = 90.0;
+    for (const double radius : {0.8, 1.6}) {
+        for (const double distance : {1.0, 4.0, 7.0, 15.0}) {
+            for (int bearing = 0; bearing < 360; bearing += 30) {
+                for (int track = 0; track < 360; track += 45) {
+                    JoinStart start;
+                    GcNav(fixLatitude, fixLongitude)
+                        .destination(bearing, distance, start.latitude, start.longitude);
+                    start.track = track;
+                    start.radius = radius;
+                    start.right = true;
+                    start.courseAtFix = course;
+                    const std::string where =
+                        std::to_string(radius) + " from " + std::to_string(bearing) + " at " +
+                        std::to_string(distance) + " track " + std::to_string(track);
+                    const std::vector<PathSegment> path =
+                        startTurnPath(start, fixLatitude, fixLongitude);
+                    ASSERT_FALSE(path.empty()) << where;
+                    EXPECT_LT(apart(path.front().startLatitude, path.front().startLongitude,
+                                    start.latitude, start.longitude),
+                              0.01)
+                        << where;
+                    EXPECT_NEAR(normalize180(test::pieceCourse(path.front(), false) - track), 0.0,
+                                0.5)
+                        << where;
+                    EXPECT_EQ(test::firstBreakInPath(path), std::nullopt) << where;
+                    for (const PathSegment& piece : path) {
+                        if (piece.turnDirection != kSegmentStraight) {
+                            EXPECT_GE(piece.radius, radius - 1e-9) << where;
+                        }
+                    }
+                    const PathSegment& last = path.back();
+                    double crossTrack = 0.0;
+                    double along = 0.0;
+                    double behindLatitude = 0.0;
+                    double behindLongitude = 0.0;
+                    GcNav(fixLatitude, fixLongitude)
+                        .destination(course + 180.0, 20.0, behindLatitude, behindLongitude);
+                    GcNav::crossTrackBetween(behindLatitude, behindLongitude, fixLatitude,
+                                             fixLongitude, last.endLatitude, last.endLongitude,
+                                             crossTrack, along);
+                    EXPECT_LT(std::fabs(crossTrack), 0.01) << where;
+                    EXPECT_LE(along, 18.0 + 0.01) << where << ": 2 nm of the course left";
+                    EXPECT_NEAR(normalize180(test::pieceCourse(last, true) - course), 0.0, 0.5)
+                        << where;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tavi

@@ -124,8 +124,9 @@ public:
     };
     LegsBeforeEdit legsBeforeEdit() const;
     // The edit gave the leg after the active one another fix while the aircraft flew the turn
-    // onto it.
-    bool turnInProgressEdited(const LegsBeforeEdit& before) const;
+    // onto it, or with the turn onto it drawn again begun behind the aircraft or within its
+    // roll-in ahead.
+    bool turnInProgressEdited(const LegsBeforeEdit& before, const FlightPlanContext& context) const;
     // After a crew's edit of the plan the aircraft flies: where the active leg now leads to
     // another fix, it is flown from the aircraft, turning from its track.
     void joinEditedActiveLeg(const LegsBeforeEdit& before, const FlightPlanContext& context);
@@ -259,6 +260,8 @@ private:
     static void startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context);
     // The aircraft has not yet passed abeam the end of leg index.
     bool endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const;
+    // The active leg's turn onto the next begins behind the aircraft or within its roll-in ahead.
+    bool turnOutBegunAtAircraft(const FlightPlanContext& context) const;
     void loadKeys(const Fs9Reader& reader, const StateFile& file, const char* section,
                   const std::string& prefix, std::vector<std::string>* damaged);
     // The measures and the layout under way belong to the legs as they were.

@@ -1,6 +1,8 @@
 // The edits of a flight plan and the tidy rules every edit runs.
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
+#include "fms/PathSegment.h"
+#include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 
 #include <algorithm>
@@ -385,10 +387,24 @@ FlightPlan::LegsBeforeEdit FlightPlan::legsBeforeEdit() const {
     return before;
 }
 
-bool FlightPlan::turnInProgressEdited(const LegsBeforeEdit& before) const {
-    return before.inTurnOut && activeLeg + 1 < legs.size() &&
-           sameFix(legs[activeLeg].wpt, before.activeFix) &&
-           !sameFix(legs[activeLeg + 1].wpt, before.nextFix);
+// A larger turn drawn for the new leg begins farther back: with the fix after the active one
+// deleted 0.6 nm before the turn, it began behind the aircraft, and the path lay 0.43-1.44 nm
+// from it.
+bool FlightPlan::turnInProgressEdited(const LegsBeforeEdit& before,
+                                      const FlightPlanContext& context) const {
+    return activeLeg + 1 < legs.size() && sameFix(legs[activeLeg].wpt, before.activeFix) &&
+           !sameFix(legs[activeLeg + 1].wpt, before.nextFix) &&
+           (before.inTurnOut || turnOutBegunAtAircraft(context));
+}
+
+bool FlightPlan::turnOutBegunAtAircraft(const FlightPlanContext& context) const {
+    const FlightPlanLeg& active = legs[activeLeg];
+    const std::vector<PathSegment>& path = active.drawnPath();
+    if (path.empty() || path.back().turnDirection == kSegmentStraight) {
+        return false;
+    }
+    const double rollIn = rollInDistance(context.presentGroundSpeed());
+    return path.back().alongTrack(context.presentLatitude(), context.presentLongitude()) > -rollIn;
 }
 
 // The leg that takes the place of the active one is drawn from the fix behind the aircraft, its

@@ -680,7 +680,7 @@ void Fms::joinEditedRoute(const FlightPlan::LegsBeforeEdit& before) {
     if (!lnavEngaged()) {
         return;
     }
-    if (plan.turnInProgressEdited(before)) {
+    if (plan.turnInProgressEdited(before, planContext())) {
         lnav.sequenceToNextLeg(plan, lnavInputs(), planContext(), *this);
     }
     plan.joinEditedActiveLeg(before, planContext());

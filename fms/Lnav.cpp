@@ -23,8 +23,6 @@ constexpr double kFeetPerNm = 1852.0 * 3.28084;
 constexpr double kNeverSequenceOffPathNm = 15.0;
 constexpr double kNoFlyByChange = 150.0;
 constexpr double kAltitudeReachedFeet = 20.0;
-// The time the aircraft takes to roll into a turn from wings level.
-constexpr double kRollInSeconds = 4.0;
 // Half the time the autopilot takes to roll between wings level and a drawn turn's bank (about
 // 7 s for 25 degrees: 5 degrees a second, slower at the end): a roll asked for this long before
 // the path's curvature changes is centred where it changes. Asked for at the change, the aircraft
@@ -783,7 +781,7 @@ void LnavFrame::steerProcedureTurn() {
                                                end.longitude, fractionOf(along, length));
             setDeviation(pathScale());
             // The bank for the arc after the straight is asked for as the aircraft rolls into it.
-            if (along + in.groundSpeed * kRollInSeconds / 3600.0 >= length) {
+            if (along + rollInDistance(in.groundSpeed) >= length) {
                 ++active.segmentIndex;
                 s.legAdvanced = true;
             }

@@ -8,6 +8,14 @@ namespace tavi {
 // flies over the fix between them.
 inline constexpr double kNoTurnDrawnChange = 5.0;
 
+// Seconds the aircraft takes to roll into a turn from wings level.
+inline constexpr double kRollInSeconds = 4.0;
+
+// Nautical miles flown at a ground speed (kt) while the aircraft rolls into a turn.
+inline double rollInDistance(double groundSpeed) {
+    return groundSpeed * kRollInSeconds / 3600.0;
+}
+
 // The lead of a 120-degree turn in radii, tan(60), the longest with which any turn begins.
 inline constexpr double kLongestLeadInRadii = 1.7320508075688772;
 

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ enum class CrewAction {
     // typed onto that line, two fifths of the way along the leg to it and 2 nm to its right.
     DeleteNextFix,
     InsertNextFix,
+    // On the leg to the typed fix `atFix`, `beforeTurn` nm before the turn over it: DELETE on the
+    // line of the fix after it, which makes that turn larger.
+    DeleteNextFixBeforeTheTurn,
 };
 
 // A route of typed fixes flown at an indicated airspeed and altitude in a wind, the crew acting
@@ -51,6 +55,7 @@ struct PlanChangeRow {
     double windKnots;
     CrewAction action;
     std::size_t atFix;
+    double beforeTurn = 0.0;
 };
 
 void PrintTo(const PlanChangeRow& row, std::ostream* out) {
@@ -79,6 +84,7 @@ protected:
         switch (row.action) {
         case CrewAction::DeleteActiveFix:
         case CrewAction::DeleteNextFix:
+        case CrewAction::DeleteNextFixBeforeTheTurn:
             cduKey(kFpl);
             key(kVkDelete);
             lineKey(row.action == CrewAction::DeleteActiveFix ? kL2 : kL3);
@@ -104,13 +110,21 @@ protected:
         cduKey(kProg);
     }
 
-    // The moment of the row's action: as the fix is sequenced, or once the heading has turned 30
-    // degrees in the turn over it.
+    // The moment of the row's action: as the fix is sequenced, the given distance before the
+    // turn over it, or once the heading has turned 30 degrees in that turn.
     void flyToTheAction(const PlanChangeRow& row) {
         const FlightPlan& plan = activeFlightPlan;
         const auto holdSpeed = [&] {
             flight.holdSpeed(row.speed);
         };
+        if (row.action == CrewAction::DeleteNextFixBeforeTheTurn) {
+            ASSERT_TRUE(flight.flyUntil(
+                3600.0,
+                [&] { return plan.activeLeg == row.atFix && toTheTurn() <= row.beforeTurn; },
+                holdSpeed));
+            ASSERT_EQ(plan.activeLeg, row.atFix) << "the fix passed before the turn";
+            return;
+        }
         const bool inTheTurn =
             row.action == CrewAction::DeleteNextFix || row.action == CrewAction::InsertNextFix;
         if (!inTheTurn) {
@@ -156,11 +170,42 @@ protected:
         EXPECT_LE(offPath, kPathTolerance);
     }
 
+    // Nautical miles from the aircraft to the start of the active leg's turn onto the next.
+    double toTheTurn() {
+        const FlightPlanLeg& active = activeFlightPlan.legs[activeFlightPlan.activeLeg];
+        if (active.drawnPath().empty() ||
+            active.drawnPath().back().turnDirection == kSegmentStraight) {
+            return std::numeric_limits<double>::infinity();
+        }
+        const PathSegment& turn = active.drawnPath().back();
+        return GcNav(latitude(), longitude()).distanceTo(turn.startLatitude, turn.startLongitude);
+    }
+
     std::vector<TypedFix> fixes;
 };
 
 TEST_P(PlanChangeFlight, KeepsThePathUnderTheAircraftWhereItFlies) {
     flyRow(GetParam());
+}
+
+constexpr double kRightTurn = 1.0;
+constexpr double kLeftTurn = -1.0;
+
+// The fix after the active one deleted the given nm before a 60-degree turn over the active fix,
+// which the deletion makes a 105-degree turn the given way.
+PlanChangeRow nextFixDeletedBeforeTheTurn(double beforeTurn, double way) {
+    char name[64];
+    std::snprintf(name, sizeof name, "NextFixDeleted%02.0fTenthsNmBeforeA%sTurn", beforeTurn * 10.0,
+                  way > 0.0 ? "Right" : "Left");
+    return {name,
+            {{0.0, 10.0}, {0.0, 20.0}, {way * 60.0, 25.0}, {way * 150.0, 25.0}, {0.0, 15.0}},
+            300.0,
+            15000.0,
+            0.0,
+            0.0,
+            CrewAction::DeleteNextFixBeforeTheTurn,
+            1,
+            beforeTurn};
 }
 
 const PlanChangeRow kPlanChangeRows[] = {
@@ -196,6 +241,12 @@ const PlanChangeRow kPlanChangeRows[] = {
      0.0,
      CrewAction::InsertNextFix,
      1},
+    nextFixDeletedBeforeTheTurn(0.3, kRightTurn),
+    nextFixDeletedBeforeTheTurn(0.6, kRightTurn),
+    nextFixDeletedBeforeTheTurn(1.0, kRightTurn),
+    nextFixDeletedBeforeTheTurn(0.3, kLeftTurn),
+    nextFixDeletedBeforeTheTurn(0.6, kLeftTurn),
+    nextFixDeletedBeforeTheTurn(1.0, kLeftTurn),
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, PlanChangeFlight,

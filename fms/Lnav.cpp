@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavi {
 
@@ -155,6 +156,10 @@ std::optional<std::size_t> LnavJoin::pieceEndedOn(const FlightPlanLeg& leg) cons
 
 std::optional<double> LnavJoin::distanceToGo(const FlightPlanLeg& leg, double latitude,
                                              double longitude) const {
+    if (abeamAlong && piecesFlown < pieces.size()) {
+        const double beyondAbeam = piecesLength(pieces) - *abeamAlong;
+        return std::max(0.0, lengthToGo(pieces, piecesFlown, latitude, longitude) - beyondAbeam);
+    }
     const std::optional<std::size_t> joined = pieceEndedOn(leg);
     if (piecesFlown >= pieces.size() || !joined) {
         return std::nullopt;
@@ -164,7 +169,36 @@ std::optional<double> LnavJoin::distanceToGo(const FlightPlanLeg& leg, double la
            lengthToGo(leg.drawnPath(), *joined, end.endLatitude, end.endLongitude);
 }
 
+const FlightPlanLeg* LnavJoin::legJoined(const FlightPlan& plan) const {
+    const std::size_t index = plan.activeLeg + (abeamAlong ? 1 : 0);
+    return index < plan.legCount() ? &plan.legs[index] : nullptr;
+}
+
 namespace {
+
+// Nautical miles along the pieces to their point nearest the fix, found at a fiftieth of each.
+double alongToAbeam(const std::vector<PathSegment>& pieces, const Waypoint& fix) {
+    constexpr int kShares = 50;
+    double nearest = std::numeric_limits<double>::max();
+    double abeam = 0.0;
+    double before = 0.0;
+    for (const PathSegment& piece : pieces) {
+        for (int k = 0; k <= kShares; ++k) {
+            const double share = static_cast<double>(k) / kShares;
+            double latitude = 0.0;
+            double longitude = 0.0;
+            piece.pointAtShare(share, latitude, longitude);
+            const double distance =
+                GcNav::distanceBetween(latitude, longitude, fix.latitude, fix.longitude);
+            if (distance < nearest) {
+                nearest = distance;
+                abeam = before + share * piece.length();
+            }
+        }
+        before += piece.length();
+    }
+    return abeam;
+}
 
 // One call of LNAV: the plan, the aircraft and the FMS around it.
 class LnavFrame {
@@ -249,6 +283,13 @@ private:
     // On the arcs that end the leg's path, the aircraft no farther from its fix than where they
     // begin.
     bool passedTurnOutStart(const FlightPlanLeg& active) const;
+    // The leg's fix within a circle the aircraft would turn on, left or right: reached from here
+    // only after more than a reversal's worth of turning.
+    bool fixInsideTurnCircle(const FlightPlanLeg& active) const;
+    bool nextLegMayBeJoined(const FlightPlanLeg& active) const;
+    // The join passing the active fix abeam has come level with it: the fix is sequenced and
+    // the join goes on as the new active leg's.
+    bool passAbeamFix();
     bool steerJoin(const FlightPlanLeg& active);
     void steerHoldTurn(HoldingPattern& hold);
     void steerHoldLeg(FlightPlanLeg& active, HoldingPattern& hold);
@@ -840,8 +881,8 @@ bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold
 // active or the leg is started afresh, or when its path is laid out where the join no longer
 // ends on it.
 void LnavFrame::keepJoin(const FlightPlanLeg& active) {
-    if (join &&
-        (!host.lnavEngaged() || !join->joinsActiveLeg(plan) || !join->pieceEndedOn(active))) {
+    if (join && (!host.lnavEngaged() || !join->joinsActiveLeg(plan) ||
+                 join->legJoined(plan) == nullptr || !join->pieceEndedOn(*join->legJoined(plan)))) {
         join.reset();
     }
     if (engaging && !join) {
@@ -850,7 +891,8 @@ void LnavFrame::keepJoin(const FlightPlanLeg& active) {
             pieces = offPathJoin(active);
         }
         if (!pieces.empty()) {
-            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), active.wpt, std::move(pieces), 0};
+            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), active.wpt, std::move(pieces), 0,
+                            std::nullopt};
         }
     }
 }
@@ -965,22 +1007,64 @@ bool LnavFrame::passedTurnOutStart(const FlightPlanLeg& active) const {
                                   fix.longitude);
 }
 
+// Inside a circle of radius r tangent to the track at the aircraft where the fix lies within
+// 2 r |sin b| of it, b its bearing off the track.
+bool LnavFrame::fixInsideTurnCircle(const FlightPlanLeg& active) const {
+    const Waypoint& fix = active.wpt;
+    const double distance =
+        GcNav::distanceBetween(in.latitude, in.longitude, fix.latitude, fix.longitude);
+    const double bearing =
+        GcNav::courseBetween(in.latitude, in.longitude, fix.latitude, fix.longitude) - in.trueTrack;
+    return distance < 2.0 * joinRadius(180.0) * std::fabs(std::sin(toRadians(bearing)));
+}
+
+// A fix held at is never passed by: its hold is entered there.
+bool LnavFrame::nextLegMayBeJoined(const FlightPlanLeg& active) const {
+    return active.holding.active == 0 && plan.activeLeg + 1 < plan.legCount() &&
+           plan.legs[plan.activeLeg + 1].isFixLeg();
+}
+
+bool LnavFrame::passAbeamFix() {
+    if (!join || !join->abeamAlong ||
+        join->distanceToGo(leg(), in.latitude, in.longitude).value_or(0.0) > 0.0) {
+        return false;
+    }
+    sequence();
+    join->start = plan.fromWaypoint(plan.activeLeg);
+    join->fix = leg().wpt;
+    join->abeamAlong.reset();
+    return true;
+}
+
 // Captured on the turn out of the active leg, or too near its fix for a join to reach the leg's
 // path, LNAV's law flew the rest of the turn or leg undrawn, 1-4 nm off it and past the fix
 // without sequencing it near its path. On the turn out the fix counts as passed and the next leg
-// is joined from the aircraft as from beside it; where no join reaches a leg's path, that leg is
-// flown from the aircraft to its fix, on the path drawn for it from there.
+// is joined from the aircraft as from beside it. With the fix inside the aircraft's turn circle
+// the leg laid out from the aircraft looped round to it, 26-32 nm flown for a fix 4-6 nm ahead:
+// the fix is given up for the next leg, joined so, and sequenced where the join passes abeam it.
+// Where no join reaches a leg's path, that leg is flown from the aircraft to its fix, on the path
+// drawn for it from there.
 void LnavFrame::rejoinBeyondActivePath() {
     const FlightPlanLeg& active = leg();
-    // A fix held at is never passed by: its hold is entered there.
-    if (passedTurnOutStart(active) && active.holding.active == 0 &&
-        plan.activeLeg + 1 < plan.legCount() && plan.legs[plan.activeLeg + 1].isFixLeg()) {
+    if (nextLegMayBeJoined(active) && !passedTurnOutStart(active) && fixInsideTurnCircle(active)) {
+        const FlightPlanLeg& next = plan.legs[plan.activeLeg + 1];
+        if (std::vector<PathSegment> pieces =
+                joinOntoStraights(next, 0, offCourse(next).value_or(kLawIntercept));
+            !pieces.empty()) {
+            const double abeam = alongToAbeam(pieces, active.wpt);
+            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), active.wpt, std::move(pieces), 0,
+                            abeam};
+            return;
+        }
+    }
+    if (passedTurnOutStart(active) && nextLegMayBeJoined(active)) {
         sequence();
         const FlightPlanLeg& next = leg();
         if (std::vector<PathSegment> pieces =
                 joinOntoStraights(next, next.segmentIndex, offCourse(next).value_or(kLawIntercept));
             !pieces.empty()) {
-            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), next.wpt, std::move(pieces), 0};
+            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), next.wpt, std::move(pieces), 0,
+                            std::nullopt};
             return;
         }
     }
@@ -995,13 +1079,17 @@ bool LnavFrame::steerJoin(const FlightPlanLeg& active) {
     if (!join || join->piecesFlown >= join->pieces.size()) {
         return false;
     }
+    if (passAbeamFix()) {
+        return steerJoin(leg());
+    }
     s.pathValid = true;
     setFixValues(active);
     const std::size_t flying = join->piecesFlown;
     const PathSegment& piece = join->pieces[flying];
-    const std::optional<std::size_t> joined = join->pieceEndedOn(active);
+    const FlightPlanLeg& joinedLeg = *join->legJoined(plan);
+    const std::optional<std::size_t> joined = join->pieceEndedOn(joinedLeg);
     const PathSegment* next = flying + 1 < join->pieces.size() ? &join->pieces[flying + 1]
-                              : joined                         ? &active.drawnPath()[*joined]
+                              : joined                         ? &joinedLeg.drawnPath()[*joined]
                                                                : nullptr;
     const double lead = next != nullptr && curvatureChanges(piece, *next)
                             ? in.groundSpeed * rollLeadSeconds(piece, *next) / kSecondsPerHour

@@ -97,11 +97,17 @@ struct LnavJoin {
     // along the leg's path; none once the join is flown or where it no longer ends on the path.
     std::optional<double> distanceToGo(const FlightPlanLeg& leg, double latitude,
                                        double longitude) const;
+    // The leg whose path the join ends on: the active one's, or the next one's for a join that
+    // passes the active fix abeam; none where the plan has no such leg.
+    const FlightPlanLeg* legJoined(const FlightPlan& plan) const;
 
     Waypoint start;
     Waypoint fix;
     std::vector<PathSegment> pieces;
     std::size_t piecesFlown = 0;
+    // Nautical miles along the pieces to where they pass abeam the fix, for a join laid out onto
+    // the next leg: the fix is sequenced there.
+    std::optional<double> abeamAlong;
 };
 
 // Lateral navigation: steers the active leg of a plan, sequences it when done and keeps the

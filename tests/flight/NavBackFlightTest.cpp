@@ -21,6 +21,9 @@
 namespace tavi::test {
 namespace {
 
+// Nautical miles flown beyond the straight distance to the fix that no join without a loop needs.
+constexpr double kNoLoopNm = 10.0;
+
 struct NavBackCase {
     const char* name;
     // Degrees off the track the crew turns the bug to, right positive, and the minutes flown so.
@@ -73,6 +76,9 @@ TEST_P(NavBackFlight, LnavJoinsAlongTheTurnItDrawsAndProgressCountsIt) {
     const ProgressToLine line = readProgressToLine(row(2));
     ASSERT_TRUE(line.distance) << line.text;
     const std::string fix = activeFix();
+    const Waypoint& to = activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt;
+    const double direct =
+        GcNav::distanceBetween(latitude(), longitude(), to.latitude, to.longitude);
     double flown = 0.0;
     double lastLatitude = latitude();
     double lastLongitude = longitude();
@@ -83,9 +89,12 @@ TEST_P(NavBackFlight, LnavJoinsAlongTheTurnItDrawsAndProgressCountsIt) {
         lastLongitude = longitude();
     }
     ASSERT_NE(activeFix(), fix) << "the fix reached";
-    std::printf("NAV back %s: \"%s\" with %.2f nm then flown; %s\n", c.name, line.text.c_str(),
-                flown, flight.monitor.summary().c_str());
+    std::printf("NAV back %s: \"%s\" with %.2f nm then flown, %.2f nm direct; %s\n", c.name,
+                line.text.c_str(), flown, direct, flight.monitor.summary().c_str());
     EXPECT_NEAR(*line.distance, flown, 0.2) << line.text;
+    // A fix too near to be reached within a reversal is given up for the next leg, not looped
+    // round to: 32 nm were flown for a fix 6 nm ahead.
+    EXPECT_LT(flown, direct + kNoLoopNm) << line.text;
     EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
 }
 
@@ -100,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         // leg joined; and on that leg's turn in, the fix passed in HDG.
         NavBackCase{"BackOnTheTurnOutOfTheLeg", 60.0, 1.0, 300.0, 120.0, 30.0, 25.0, 100.0},
         NavBackCase{"BackOnTheTurnIntoTheNextLeg", 60.0, 1.0, 300.0, 0.0, 0.0, 22.0, 90.0},
-        // Captured 6-10 nm before the fix, too near it for a join onto the leg.
+        // Captured 6-10 nm before the fix, too near it for a join onto the leg; at 6 nm the fix
+        // lies inside the turn circle and is passed abeam on the join onto the next leg.
         NavBackCase{"BackSixMilesBeforeTheFix", 60.0, 1.0, 300.0, 0.0, 0.0, 28.0, 90.0},
         NavBackCase{"BackTenMilesBeforeTheFix", -60.0, 1.0, 290.0, 0.0, 0.0, 31.0, -100.0},
         NavBackCase{"BackNearTheFixInAWind", -60.0, 1.0, 260.0, 200.0, 20.0, 25.0, -80.0}),

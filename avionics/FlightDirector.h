@@ -387,8 +387,9 @@ private:
     float limitedPitch() const;
     float autopilotPitchCommand() const;
     float autopilotBankCommand() const;
-    void resetPitchLoop();
-    void resetLevelChangeLoop();
+    // The loops start again at a pitch (nose-up negative).
+    void resetPitchLoop(float from);
+    void resetLevelChangeLoop(float from);
     void resetAltitudeHoldLoops();
 
     // Helpers.

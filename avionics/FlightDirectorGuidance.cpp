@@ -204,18 +204,18 @@ float FlightDirector::limitedPitch() const {
     return std::clamp(currentPitch(), pitchLimitUp, pitchLimitDown);
 }
 
-void FlightDirector::resetPitchLoop() {
-    vsPid.reset(limitedPitch());
+void FlightDirector::resetPitchLoop(float from) {
+    vsPid.reset(from);
 }
 
 void FlightDirector::resetAltitudeHoldLoops() {
     altHoldPi.integral = vsRatePi.integral = 0.0;
-    resetPitchLoop();
+    resetPitchLoop(limitedPitch());
     levelPitch.reset();
 }
 
-void FlightDirector::resetLevelChangeLoop() {
-    levelChangePid.reset(limitedPitch());
+void FlightDirector::resetLevelChangeLoop(float from) {
+    levelChangePid.reset(from);
     levelChangeAccPi.integral = 0.0;
     casPredictor.lastInput = calibratedAirspeed();
     speedCaptured = false;
@@ -343,7 +343,7 @@ void FlightDirector::flyLevelChange(float target) {
                                 (target > predicted && climb && v <= accelerate) ||
                                 (target < predicted && descent && v >= decelerate));
         if (capture) {
-            resetLevelChangeLoop();
+            resetLevelChangeLoop(limitedPitch());
             speedCaptured = true;
         } else if (target > predicted && climb) {
             flyVerticalSpeed(accelerate);
@@ -362,7 +362,7 @@ void FlightDirector::flyLevelChange(float target) {
         if (release) {
             speedCaptured = false;
             vsPredictor.lastInput = v;
-            resetPitchLoop();
+            resetPitchLoop(limitedPitch());
         }
     }
     commandPitch(speedLawPitch(target, cas, predicted));
@@ -395,8 +395,8 @@ double FlightDirector::speedLawPitch(float target, float cas, float predicted) {
 void FlightDirector::flyClimbDescent() {
     const bool nowClimbing = altitude < altitudePreselect_;
     if (nowClimbing != climbing) {
-        resetPitchLoop();
-        resetLevelChangeLoop();
+        resetPitchLoop(limitedPitch());
+        resetLevelChangeLoop(limitedPitch());
     }
     climbing = nowClimbing;
     if (climbing) {
@@ -498,12 +498,18 @@ void FlightDirector::updateSpeedProtection() {
             next = protection;
         }
     }
-    // The mode's own law takes over again from the present pitch as well: resuming its loop
+    // The mode's own law takes over again from the pitch commanded as well: resuming its loop
     // where the episode found it raised the nose 11 degrees in one frame at the minimum speed.
+    // Taken over from the aircraft's pitch, ALT at idle in a turn raised it 1.95 degrees in a
+    // frame as the low-speed protection handed back; and ALT's level-flight pitch, left where the
+    // episode began, moved it by the change of speed and bank since.
     if (next != protection) {
         vsPredictor.lastInput = verticalSpeed();
-        resetPitchLoop();
-        resetLevelChangeLoop();
+        const float commanded = std::clamp(tcsActive ? currentPitch() : autopilotPitchCommand(),
+                                           pitchLimitUp, pitchLimitDown);
+        resetPitchLoop(commanded);
+        resetLevelChangeLoop(commanded);
+        levelPitch.reset();
         selectedLawFlies = false;
         protectionEaseIntegral = 0.0;
         protectionSince = now();

@@ -323,20 +323,20 @@ void FlightDirector::enterVertical(FdVerticalMode mode) {
         break;
     case FdVerticalMode::Asel:
         altCapturePi.integral = vsRatePi.integral = 0.0;
-        resetPitchLoop();
+        resetPitchLoop(limitedPitch());
         break;
     case FdVerticalMode::Vs:
-        resetPitchLoop();
+        resetPitchLoop(limitedPitch());
         break;
     case FdVerticalMode::Speed:
     case FdVerticalMode::ClimbDescent:
     case FdVerticalMode::Toga:
-        resetPitchLoop();
-        resetLevelChangeLoop();
+        resetPitchLoop(limitedPitch());
+        resetLevelChangeLoop(limitedPitch());
         break;
     case FdVerticalMode::Gs:
         gsPi.integral = vsRatePi.integral = 0.0;
-        resetPitchLoop();
+        resetPitchLoop(limitedPitch());
         break;
     }
 }

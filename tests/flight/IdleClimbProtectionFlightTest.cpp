@@ -44,6 +44,9 @@ struct IdleClimbOutcome {
     double protectedAfter = -1.0;
     // The largest swing of the elevator (fraction of its travel) within 5 s while protected.
     double elevatorSwing = 0.0;
+    // The largest step of the autopilot's pitch command in a frame while protected and as the
+    // protection hands back to VS (deg).
+    double commandStep = 0.0;
     double altitudeChange = 0.0;
     bool disconnected = false;
     bool pushed = false;
@@ -69,6 +72,8 @@ IdleClimbOutcome flyIdleClimb(const IdleClimb& start) {
     double swingLow = 1e9;
     double swingHigh = -1e9;
     double swingSince = begin;
+    bool wasProtected = false;
+    float previousCommand = flight.autopilot().pitchCommand();
     const auto heldLongEnough = [&] {
         return outcome.protectedAfter >= 0.0 && flight.simulator().simulatorSeconds() - begin >
                                                     outcome.protectedAfter + kHeldSeconds;
@@ -88,7 +93,15 @@ IdleClimbOutcome flyIdleClimb(const IdleClimb& start) {
         // (240 kt at 2,000 ft, accelerating, began the minute watched at once, before the climb
         // had slowed to the protected speed).
         const bool nearerTheMinimum = cas - protectedSpeed < adc.maxOperatingSpeed - cas;
-        if (flight.fd().isSpeedProtectionActive() && nearerTheMinimum) {
+        const bool protectedNow = flight.fd().isSpeedProtectionActive() && nearerTheMinimum;
+        const float command = flight.autopilot().pitchCommand();
+        if (protectedNow || wasProtected) {
+            outcome.commandStep =
+                std::max(outcome.commandStep, double{std::fabs(command - previousCommand)});
+        }
+        previousCommand = command;
+        wasProtected = protectedNow;
+        if (protectedNow) {
             if (outcome.protectedAfter < 0.0) {
                 outcome.protectedAfter = now - begin;
             }
@@ -108,10 +121,10 @@ IdleClimbOutcome flyIdleClimb(const IdleClimb& start) {
 
 void report(const std::string& name, const IdleClimbOutcome& o) {
     std::printf("idle VS climb %s: protected after %.0f s, lowest %.1f kt (protected %.1f, "
-                "margin %+.1f), elevator swing %.2f in 5 s, %+.0f ft, %s%s\n",
+                "margin %+.1f), elevator swing %.2f in 5 s, pitch step %.2f, %+.0f ft, %s%s\n",
                 name.c_str(), o.protectedAfter, o.lowest, o.protectedSpeed, o.lowestMargin,
-                o.elevatorSwing, o.altitudeChange, o.disconnected ? "DISCONNECTED" : "engaged",
-                o.pushed ? ", PUSHER" : "");
+                o.elevatorSwing, o.commandStep, o.altitudeChange,
+                o.disconnected ? "DISCONNECTED" : "engaged", o.pushed ? ", PUSHER" : "");
 }
 
 void expectProtected(const IdleClimbOutcome& o) {
@@ -121,6 +134,7 @@ void expectProtected(const IdleClimbOutcome& o) {
     EXPECT_FALSE(o.pushed);
     EXPECT_GT(o.lowestMargin, -3.0);
     EXPECT_LT(o.elevatorSwing, 0.5) << "the elevator swung while the speed was protected";
+    EXPECT_LT(o.commandStep, 1.0) << "the protection moved the nose at a jump";
 }
 
 class IdleClimbProtectionTest : public testing::TestWithParam<IdleClimb> {};

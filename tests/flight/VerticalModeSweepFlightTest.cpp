@@ -77,9 +77,9 @@ struct VerticalOutcome {
     double overspeedSeconds = 0.0;
     double underProtection = -1e9;
     double lowestEngagedHeight = 1e9;
-    // The largest step of the autopilot's pitch command from one frame to the next while the
-    // overspeed protection flies, as it begins and as it hands back (deg).
-    double overspeedCommandStep = 0.0;
+    // The largest step of the autopilot's pitch command from one frame to the next while a speed
+    // protection flies, as it begins and as it hands back to the mode (deg).
+    double protectionCommandStep = 0.0;
     // The PFD showed the protection's amber mode while it flew.
     bool announced = false;
     bool protectedOnce = false;
@@ -235,12 +235,10 @@ VerticalOutcome flyStart(const VerticalStart& start) {
             o.overspeedSeconds += now - previousFrame;
         }
         previousFrame = now;
-        // Nearer VMO/MMO than the low-speed protection's speed, the protection is the overspeed's.
         const float command = flight.autopilot().pitchCommand();
-        const bool nearerVmo = adc.maxOperatingSpeed - cas < cas - protectedSpeed;
-        if (engaged && (protecting || wasProtecting) && nearerVmo) {
-            o.overspeedCommandStep =
-                std::max(o.overspeedCommandStep, double{std::fabs(command - previousCommand)});
+        if (engaged && (protecting || wasProtecting)) {
+            o.protectionCommandStep =
+                std::max(o.protectionCommandStep, double{std::fabs(command - previousCommand)});
         }
         previousCommand = command;
         wasProtecting = protecting;
@@ -269,7 +267,7 @@ void report(const VerticalStart& start, const VerticalOutcome& o) {
                 o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.underProtection,
                 o.lowestEngagedHeight, o.lowestProtectedHeight,
                 o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
-                o.disconnectSpeed, o.overspeedCommandStep,
+                o.disconnectSpeed, o.protectionCommandStep,
                 o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")
                                 : "unprotected");
 }
@@ -283,7 +281,7 @@ void expectSound(const VerticalStart& start, const VerticalOutcome& o) {
         << "the protection traded height near the ground in a climb mode";
     EXPECT_LT(o.beyondVmo, 5.0) << "the autopilot let the speed run past VMO/MMO";
     EXPECT_LT(o.underProtection, 5.0) << "the autopilot let the speed sink under the protection's";
-    EXPECT_LT(o.overspeedCommandStep, 1.0) << "the overspeed protection moved the nose at a jump";
+    EXPECT_LT(o.protectionCommandStep, 1.0) << "a speed protection moved the nose at a jump";
     const bool descends = start.mode != Mode::Alt && start.preselect < start.altitude;
     const double lowestAllowed = descends ? start.preselect - 200.0
                                           : std::min(start.altitude, kLowestProtectedHeight) - 30.0;

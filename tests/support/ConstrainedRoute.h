@@ -67,6 +67,7 @@ public:
                 return false;
             }
         }
+        activeFlightPlan.updateConstraints();
         activeFlightPlan.recalculate(fms.planContext());
         return true;
     }

@@ -22,6 +22,9 @@ struct JoinStart {
     // Degrees true: the course the fix is to be crossed on, where the leg after it runs on
     // through it from behind; none where the fix is simply flown to.
     std::optional<double> courseAtFix;
+    // Nautical miles flown on along the track while the wings roll into the turn, where a leg
+    // begun at the aircraft starts: its turn begins there.
+    double rollIn = 0.0;
 };
 
 // The path from the aircraft onto a straight piece of the leg's path: a turn the required way
@@ -44,10 +47,11 @@ std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment
 std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitude,
                                        double fixLongitude);
 
-// The path from the aircraft at the start of a leg begun there: onto the course the fix is to be
-// crossed on, joined far enough before the fix for the wings to roll level on it, where such a
-// join exists; else the turn onto the course straight to the fix (turnToFixPath). The straight
-// to the fix starts where the last piece ends.
+// The path from the aircraft at the start of a leg begun there: where it has a turn to make, on
+// along the track for the roll-in first; then onto the course the fix is to be crossed on, joined
+// far enough before the fix for the wings to roll level on it, where such a join exists; else the
+// turn onto the course straight to the fix (turnToFixPath). The straight to the fix starts where
+// the last piece ends.
 std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitude,
                                        double fixLongitude);
 

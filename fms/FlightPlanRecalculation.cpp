@@ -79,11 +79,6 @@ double keptSpeed(const FlightPlanLeg& leg, double wanted) {
     return std::fabs(wanted - leg.speed) <= kSpeedChangeForNewPath ? leg.speed : wanted;
 }
 
-// A leg laid out before keeps its speed while the speed flown stays within this share of it
-// either way: its turns, drawn short of the autopilot's full bank, are still flown at that much
-// more speed. Beyond it (a take-off's acceleration) the leg is laid out for the speed flown.
-constexpr double kKeptLayoutSpeedShare = 0.15;
-
 } // namespace
 
 void FlightPlan::recalculate(const FlightPlanContext& context) {
@@ -306,25 +301,9 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
     // 183 kt true had its reversal drawn for 155 and was flown 0.84 nm outside it.
     if (index == activeLeg && legs[index].aircraftStart && !context.performanceConfirmed() &&
         context.airborne()) {
-        return std::max(scheduled, speedAfterChange(index, context.presentTrueAirspeed()));
+        return std::max(scheduled, keptSpeed(legs[index], context.presentTrueAirspeed()));
     }
     return scheduled;
-}
-
-// The path under the aircraft changes only by what the crew does to the plan. Laid out again at
-// each 5-kt step of a 30-kt speed change, the leg under the aircraft grew by 0.54 nm and the
-// distance PROGRESS had shown went stale. The legs flown keep theirs whatever the speed: the turn
-// out of the last is the active leg's turn in, and drawn again for the new speed in the layout of
-// a deletion it moved under the aircraft flying it, 1.41 nm off.
-double FlightPlan::speedAfterChange(std::size_t index, double flown) const {
-    const FlightPlanLeg& leg = legs[index];
-    if (index > activeLeg || leg.drawnPath().empty() || leg.speed <= 0.0) {
-        return keptSpeed(leg, flown);
-    }
-    if (index < activeLeg) {
-        return leg.speed;
-    }
-    return std::fabs(flown - leg.speed) <= kKeptLayoutSpeedShare * leg.speed ? leg.speed : flown;
 }
 
 double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {
@@ -348,7 +327,7 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
     // the plan's ground speed, 300 kt unless a stored plan gave another, drew turns of half the
     // radius flown at 400 kt.
     if (!confirmed && flown > 0.0) {
-        return procedureLimitedSpeed(leg, speedAfterChange(index, flown), confirmed);
+        return procedureLimitedSpeed(leg, keptSpeed(leg, flown), confirmed);
     }
     return procedureLimitedSpeed(leg, confirmed ? leg.speed : gspd, confirmed);
 }

@@ -15,6 +15,9 @@ constexpr double kSecondsPerMinute = 60.0;
 constexpr int32_t kMaxVerticalSpeed = 9900;
 // Degrees of course change from which the flight director banks to its limit.
 constexpr double kFullBankChange = 30.0;
+// From a bank the other way, or wings level with LNAV taking up the new leg, to the turn's bank:
+// 7 s.
+constexpr double kRollInHours = 7.0 / 3600.0;
 // Feet a go-around gains over a nautical mile at its pitch.
 constexpr double kGoAroundClimbFeetPerNm = 800.0;
 
@@ -74,6 +77,8 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
         context.turnGeometry(std::max(turn, kFullBankChange), speed, lead, altitude);
     if (radius > 0.0) {
         const double groundSpeed = context.presentGroundSpeed();
+        // A turn of a few degrees is flown at a bank rolled into at once.
+        const double rollIn = turn >= kFullBankChange ? speed * kRollInHours : 0.0;
         leg.aircraftStart = JoinStart{leg.src.latitude,
                                       leg.src.longitude,
                                       *track,
@@ -81,7 +86,8 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
                                       right,
                                       std::nullopt,
                                       context.presentRightBank(),
-                                      groundSpeed > 0.0 ? groundSpeed : speed};
+                                      groundSpeed > 0.0 ? groundSpeed : speed,
+                                      rollIn};
     }
 }
 

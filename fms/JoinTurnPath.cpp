@@ -360,8 +360,10 @@ std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitud
     return pieces;
 }
 
-std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitude,
-                                       double fixLongitude) {
+namespace {
+
+std::vector<PathSegment> turnFromAircraft(const JoinStart& start, double fixLatitude,
+                                          double fixLongitude) {
     if (start.courseAtFix) {
         std::vector<PathSegment> join =
             joinBeforeFix(start, fixLatitude, fixLongitude, *start.courseAtFix);
@@ -375,6 +377,31 @@ std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitud
     return afterRollOut(start, [&](const JoinStart& level) {
         return turnToFixPath(level, fixLatitude, fixLongitude);
     });
+}
+
+} // namespace
+
+// Drawn from the aircraft itself, the turn was flown outside its circle by as far as the aircraft
+// went on while its wings rolled into it, the more from a turn the other way: a stored plan
+// activated in a turn 0.44 nm outside, a DIRECT TO the fix behind 0.62, and up to 0.8 nm more
+// flown than PROGRESS had shown.
+std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitude,
+                                       double fixLongitude) {
+    std::vector<PathSegment> pieces = turnFromAircraft(start, fixLatitude, fixLongitude);
+    if (pieces.empty() || start.rollIn <= 0.0) {
+        return pieces;
+    }
+    const JoinPoint here{start.latitude, start.longitude};
+    const JoinPoint rolled = joinPointFrom(here, start.track, start.rollIn);
+    JoinStart turning = start;
+    turning.latitude = rolled.latitude;
+    turning.longitude = rolled.longitude;
+    turning.rollIn = 0.0;
+    // The roll-in's straight covers the roll out of a bank against the turn too.
+    turning.rightBank = 0.0;
+    pieces = turnFromAircraft(turning, fixLatitude, fixLongitude);
+    pieces.insert(pieces.begin(), joinStraight(here, rolled));
+    return pieces;
 }
 
 } // namespace tavi

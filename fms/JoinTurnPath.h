@@ -26,6 +26,9 @@ struct JoinStart {
     // ground, kt: a path turning against the bank begins after the roll to wings level.
     double rightBank = 0.0;
     double groundSpeed = 0.0;
+    // Nautical miles flown on along the track while the wings roll into the turn, where a leg
+    // begun at the aircraft starts: its turn begins there.
+    double rollIn = 0.0;
 };
 
 // The path from the aircraft onto a straight piece of the leg's path: a turn the required way
@@ -52,9 +55,9 @@ std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitud
 // crossed on, joined far enough before the fix for the wings to roll level on it, by an intercept
 // where one reaches the course in time, else by a turn away and back onto it (from abeam the fix
 // or past it); without such a course, the turn onto the course straight to the fix
-// (turnToFixPath). Where the aircraft is banked against its first turn, the path first goes on
-// along its track while the wings roll level. The straight to the fix starts where the last piece
-// ends.
+// (turnToFixPath). Where it has a turn to make, the path first goes on along its track while the
+// wings roll into it (from a bank against it, level first). The straight to the fix starts where
+// the last piece ends.
 std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitude,
                                        double fixLongitude);
 

@@ -11,6 +11,7 @@
 #include "support/SweepDraws.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,55 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20261701u, sweepDraws(0, 100))),
                          [](const auto& info) { return std::to_string(info.param); });
+
+// One action of the acting crew's at a chosen moment of a draw's route.
+class ActionAtAMomentFlight : public ActingCrewFlight {
+protected:
+    void actAndRead(CrewAction action, unsigned seed) {
+        beginAction(action);
+        std::mt19937 random(seed);
+        ASSERT_NO_FATAL_FAILURE(act(action, random));
+        read();
+    }
+};
+
+// A leg begun at the aircraft (DIRECT TO a fix behind or off the route, a stored plan activated)
+// turns from its track once the wings have had 7 s to roll from where they are: turned from the
+// aircraft itself, the turn was flown outside its circle, 0.6-0.8 nm where the aircraft was
+// turning the other way, and more was flown than PROGRESS had shown.
+struct JoinFromTheAircraftRow {
+    const char* name;
+    unsigned seed;
+    double secondsBefore;
+    CrewAction action;
+};
+
+class JoinFromTheAircraftFlight : public ActionAtAMomentFlight,
+                                  public testing::WithParamInterface<JoinFromTheAircraftRow> {};
+
+TEST_P(JoinFromTheAircraftFlight, ProgressShowsWhatIsFlownRoundTheTurn) {
+    const JoinFromTheAircraftRow& c = GetParam();
+    const ActingCrewDraw draw = drawActingCrewFlight(c.seed, {c.action});
+    ASSERT_NO_FATAL_FAILURE(setUp(draw));
+    flyReading(c.secondsBefore);
+    ASSERT_NO_FATAL_FAILURE(actAndRead(c.action, c.seed));
+    flyReading(600.0);
+    printFigures(draw);
+    expectFigures();
+    EXPECT_LE(flight.monitor.worstPathDistance(), 0.4) << "on the drawn path";
+}
+
+const JoinFromTheAircraftRow kJoinFromTheAircraftRows[] = {
+    {"StoredPlanActivatedInATurn", 20261730u, 120.0, CrewAction::StoredPlanActivated},
+    {"StoredPlanActivated", 20261779u, 120.0, CrewAction::StoredPlanActivated},
+    {"DirectToOffTheRoute", 20261563u, 60.0, CrewAction::DirectToOffRoute},
+    {"DirectToBehind", 20261779u, 120.0, CrewAction::DirectToBehind},
+    {"DirectToBehindAt15000Feet", 20261563u, 120.0, CrewAction::DirectToBehind},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, JoinFromTheAircraftFlight,
+                         testing::ValuesIn(kJoinFromTheAircraftRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ActingCrewApproachSweepFlightTest : public ActingCrewApproachFlight,
                                           public testing::WithParamInterface<unsigned> {};

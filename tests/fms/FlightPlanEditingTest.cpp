@@ -247,9 +247,10 @@ TEST_F(DirectToTest, TheFixJustFlownIsFlownBackToAndTheRouteGoesOn) {
 }
 
 // In the air the leg turns from the aircraft's track, the shorter way or the way its procedure
-// asks, onto the course to the fix; the turn stays where it was drawn when the plan is laid out
-// again for another speed, and the fix is turned by onto the next leg. On the ground, with no
-// track, the leg runs straight from the aircraft.
+// asks, onto the course to the fix, once on along the track for the 7 s the wings take to roll
+// into the turn; the turn stays where it was drawn when the plan is laid out again for another
+// speed, and the fix is turned by onto the next leg. On the ground, with no track, the leg runs
+// straight from the aircraft.
 TEST_F(DirectToTest, InTheAirTheLegTurnsFromTheTrackAndTheTurnStaysPut) {
     context.track = 0.0;
     context.airspeed = 240.0;
@@ -260,20 +261,23 @@ TEST_F(DirectToTest, InTheAirTheLegTurnsFromTheTrackAndTheTurnStaysPut) {
         ASSERT_TRUE(plan.directTo(fix("S"), context));
         ASSERT_EQ(routeOf(plan), "P S T");
         const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-        ASSERT_GE(active.drawnPath().size(), 3u);
-        const PathSegment first = active.drawnPath().front();
+        ASSERT_GE(active.drawnPath().size(), 4u);
+        const PathSegment& rollIn = active.drawnPath().front();
+        EXPECT_EQ(rollIn.turnDirection, kSegmentStraight);
+        EXPECT_LT(GcNav::distanceBetween(rollIn.startLatitude, rollIn.startLongitude, 0.5, 0.7),
+                  0.01);
+        EXPECT_NEAR(normalize180(test::pieceCourse(rollIn, false)), 0.0, 0.5);
+        EXPECT_NEAR(rollIn.length(), 240.0 * 7.0 / 3600.0, 0.01);
+        const PathSegment first = active.drawnPath()[1];
         EXPECT_EQ(first.turnDirection, asked == kTurnLeft ? kSegmentLeftArc : kSegmentRightArc);
         EXPECT_NEAR(first.radius, 1.2, 1e-9);
-        EXPECT_LT(GcNav::distanceBetween(first.startLatitude, first.startLongitude, 0.5, 0.7),
-                  0.01);
-        EXPECT_NEAR(normalize180(test::pieceCourse(first, false)), 0.0, 0.5);
         EXPECT_EQ(test::firstBreakInPath(active.drawnPath()), std::nullopt);
         EXPECT_EQ(active.drawnPath().back().turnDirection, kSegmentLeftArc) << "the fly-by onto T";
 
         context.airspeed = 400.0;
         context.windSpeed = 40.0;
         plan.recalculate(context);
-        const PathSegment& again = plan.legs[plan.activeLeg].drawnPath().front();
+        const PathSegment& again = plan.legs[plan.activeLeg].drawnPath()[1];
         EXPECT_EQ(again.turnDirection, first.turnDirection);
         EXPECT_EQ(again.radius, first.radius);
         EXPECT_EQ(again.endLatitude, first.endLatitude);

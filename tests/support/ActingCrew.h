@@ -289,6 +289,8 @@ private:
         double longitude = 0.0;
     };
 
+protected:
+    // The draw's route typed, the aircraft in its wind at its speed and level, ALT and LNAV.
     void setUp(const ActingCrewDraw& draw) {
         fixes = routeFixes(draw.legs);
         // Begun in the wind: begun in still air, a strong wind on the nose comes as a gust that
@@ -302,6 +304,7 @@ private:
         restartCount();
     }
 
+private:
     // The miles flown since the last count, added to every reading followed.
     void countFlown() {
         const double moved =
@@ -335,6 +338,9 @@ private:
         return text;
     }
 
+protected:
+    // The action taken through the CDU's keys and the guidance panel, its sides and moments drawn
+    // from random.
     void act(CrewAction action, std::mt19937& random) {
         const std::vector<std::string> idents = legIdents();
         const std::size_t next = activeFlightPlan.activeLeg + 1;
@@ -410,6 +416,7 @@ private:
         }
     }
 
+private:
     // HOLDING PATTERN from the line's key on ACTIVE FLT PLAN, activated as offered; EXIT HOLD on
     // ACTIVE FLT PLAN after one or two laps of about four minutes.
     void holdAndExit(int32_t line, std::mt19937& random) {

@@ -3,6 +3,7 @@
 #include "avionics/Adc.h"
 #include "core/Aircraft.h"
 #include "core/ChangeLatch.h"
+#include "core/Units.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ constexpr float kEmptyVolts = 22.4f;
 // The voltage above kEmptyVolts grows as this base raised to the state of charge: 28.0 V full,
 // 23.4 V empty.
 constexpr float kVoltageBase = 5.6f;
-constexpr double kSecondsPerHour = 3600.0;
 // Degrees per second towards the target temperature.
 constexpr float kTemperatureRate = 1.0f / 6.0f;
 constexpr float kMinTemperature = -20.0f;

@@ -1,6 +1,7 @@
 // The recalculation of a plan: each leg's fix, course, distance, speed and time, then the paths
 // and the totals; the legs' times; and the marker points the predictions place along the route.
 #include "avionics/AirData.h"
+#include "core/Units.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
 #include "fms/HoldEntryPath.h"
@@ -18,7 +19,6 @@ namespace tavi {
 
 namespace {
 
-constexpr double kSecondsPerHour = 3600.0;
 // Legs laid out in one frame: at most about 3 ms of legs thousands of miles long.
 constexpr std::size_t kLegsLaidOutPerSlice = 200;
 // Far legs whose speeds a frame checks before the performance is initialised, about 0.2 M

@@ -12,6 +12,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/PatternPages.h"
 #include "core/Aircraft.h"
+#include "core/Units.h"
 #include "fms/DescentPath.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/RoutePredictions.h"
@@ -30,7 +31,6 @@ namespace tavi {
 namespace {
 
 constexpr int kCduBus = 1;
-constexpr double kSecondsInAnHour = 3600.0;
 constexpr float kCduLoad = 5.0f;
 
 // Heading reference bands, degrees of latitude: true heading from the outer edge on, magnetic
@@ -741,7 +741,7 @@ double Fms::legTimeAhead(std::size_t index) const {
     const FlightPlanLeg& leg = plan.legs[index];
     const double groundSpeed =
         Adc::groundSpeedFromTas(trueAirspeed, leg.course, adc->windDirection, adc->windSpeed);
-    return groundSpeed > 0.0 ? leg.pathLength() / groundSpeed * kSecondsInAnHour
+    return groundSpeed > 0.0 ? leg.pathLength() / groundSpeed * kSecondsPerHour
                              : plan.legTime(index);
 }
 

@@ -1,5 +1,6 @@
 #include "fms/HoldEntryPath.h"
 
+#include "core/Units.h"
 #include "navdata/GcNav.h"
 #include "navdata/HoldingPattern.h"
 #include "platform/Angles.h"
@@ -64,7 +65,6 @@ constexpr double kLeastSweepDegrees = 0.5;
 constexpr double kLeastStraightNm = 0.01;
 // From the bank of a turn the other way to wings level, as the autopilot rolls.
 constexpr double kRollOverSeconds = 7.0;
-constexpr double kSecondsPerHour = 3600.0;
 
 struct Route {
     std::vector<Piece> pieces;

@@ -1,5 +1,6 @@
 #include "fms/JoinTurnPath.h"
 
+#include "core/Units.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 
@@ -36,7 +37,6 @@ constexpr double kLeastStraightOnCourse = 2.0;
 // Degrees a second the autopilot takes a turn's bank back to wings level, about 7 s from LNAV's
 // 24.5 degrees.
 constexpr double kRollOutRate = 3.5;
-constexpr double kSecondsAnHour = 3600.0;
 // The radius of a reversal's turns against the bank limit's at the speed of the moment: begun from
 // wings level and flown as the speed settles, turns of up to 200 degrees laid out at the limit
 // itself were flown up to 0.45 nm outside.
@@ -148,7 +148,7 @@ template <typename Draw>
 std::vector<PathSegment> afterRollOut(JoinStart start, const Draw& draw) {
     const double against = start.right ? -start.rightBank : start.rightBank;
     const double straight =
-        std::max(0.0, against) / kRollOutRate * start.groundSpeed / kSecondsAnHour;
+        std::max(0.0, against) / kRollOutRate * start.groundSpeed / kSecondsPerHour;
     if (straight < kLeastJoinStraight) {
         return draw(start);
     }

@@ -1,6 +1,7 @@
 #include "fms/Lnav.h"
 
 #include "avionics/Clamp.h"
+#include "core/Units.h"
 #include "fms/FlightPlanContext.h"
 #include "fms/JoinTurnPath.h"
 #include "fms/PathSegment.h"
@@ -30,7 +31,6 @@ constexpr double kAltitudeReachedFeet = 20.0;
 // drifted 0.6 nm outside the second arc of an S-turn; asked for 0.4 nm before, as for a corner
 // between straights, it left the leg up to 0.6 nm before a drawn turn.
 constexpr double kRollLeadSeconds = 3.5;
-constexpr double kSecondsPerHour = 3600.0;
 // Nautical miles: arcs round centres closer than this are one circle.
 constexpr double kSameCircle = 0.01;
 // Nautical miles that count as progress along the active leg, and the time without any after

@@ -132,7 +132,7 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
                 }
             }
         }
-        add({legEnd, end, leg.vnav.hasAltitude});
+        add({legEnd, end, planned.hasAltitude});
         altitude = end;
         legStart = legEnd;
     }

@@ -101,7 +101,8 @@ void FlightPlan::placeActiveClimbEnd(const FlightPlanContext& context) {
     const Waypoint from = fromWaypoint(activeLeg);
     const double course =
         GcNav::courseBetween(from.latitude, from.longitude, leg.wpt.latitude, leg.wpt.longitude);
-    const double climb = std::max(0.0, leg.vnav.altitude - static_cast<double>(context.altitude()));
+    const double climb =
+        std::max(0.0, constraints(activeLeg).altitude - static_cast<double>(context.altitude()));
     GcNav(context.presentLatitude(), context.presentLongitude())
         .destination(course, climb / kGoAroundClimbFeetPerNm, leg.wpt.latitude, leg.wpt.longitude);
     leg.src = presentPositionStart(context);
@@ -221,8 +222,9 @@ void FlightPlan::findDescentEnd() {
         }
         // The entered phase: the legs the predictions cover end here, so their judgement of
         // the last walk must not move where the next walk ends.
+        const LegConstraints vnav = constraints(i);
         const bool descentAt =
-            leg.vnav.hasAltitude && leg.vnav.kind == kAltitudeAt && leg.vnav.phase == kPhaseDescent;
+            vnav.hasAltitude && vnav.kind == kAltitudeAt && vnav.phase == kPhaseDescent;
         if (descentAt || leg.wpt.kind == WaypointKind::Runway) {
             descentEndLeg = static_cast<uint32_t>(i);
             descentEndFound = true;
@@ -236,23 +238,34 @@ void FlightPlan::updateTotals() {
     findDescentEnd();
 }
 
-void FlightPlan::updateConstraints() {
-    if (routeEndFound && !routeEndShort && activeLeg <= routeEndLeg && !legs.empty()) {
-        LegConstraints& last = legs.back().vnav;
-        last.hasAltitude = true;
-        last.kind = kAltitudeAt;
-        last.phase = kPhaseDescent;
-        if (dest.kind == WaypointKind::Airport) {
-            last.altitude = dest.elevation;
-        }
-    }
-}
-
-PlannedLeg FlightPlan::entered(std::size_t index) const {
+// The route's end is found from the legs as they are: the descent ends at the last leg as long as
+// the legs reach the destination, behind the aircraft too, so that a missed approach flown past it
+// keeps the end its approach was flown to.
+LegConstraints FlightPlan::constraints(std::size_t index) const {
     if (index >= legs.size()) {
         return {};
     }
-    PlannedLeg leg(legs[index].vnav);
+    LegConstraints vnav = legs[index].vnav;
+    if (index + 1 == legs.size() && routeEndFound && !routeEndShort) {
+        vnav.hasAltitude = true;
+        vnav.kind = kAltitudeAt;
+        vnav.phase = kPhaseDescent;
+        if (dest.kind == WaypointKind::Airport) {
+            vnav.altitude = dest.elevation;
+        }
+    }
+    return vnav;
+}
+
+PlannedLeg FlightPlan::entered(std::size_t index) const {
+    return entered(index, constraints(index));
+}
+
+PlannedLeg FlightPlan::entered(std::size_t index, const LegConstraints& given) const {
+    if (index >= legs.size()) {
+        return {};
+    }
+    PlannedLeg leg(given);
     if (!leg.holdsAltitude()) {
         if (index >= activeLeg) {
             leg.phase = kPhaseNone;
@@ -320,7 +333,6 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
         recalculate(context);
         return;
     }
-    updateConstraints();
     // The crossing just recorded moves the path between the constraints: it is predicted again
     // before VNAV flies it, or the path would jump a minute later.
     recalculated = true;

@@ -58,7 +58,6 @@ public:
     void findRouteEnd();
     void findDescentEnd();
     void updateTotals();
-    void updateConstraints();
     // An active climb to an altitude starts at the aircraft and ends where the climb from the
     // aircraft's present altitude gets there.
     void placeActiveClimbEnd(const FlightPlanContext& context);
@@ -179,10 +178,16 @@ public:
     // The same, where no prediction covers the legs, with the FMS's descent angle (degrees) on a
     // leg from the active one on without an angle of its own, as the crew reads it.
     PlannedLeg planned(std::size_t index, double descentAngle) const;
+    // Leg index's constraints as entered, by the crew, a procedure or the stored plan; on the last
+    // leg of a route that reaches its destination, the descent's end there: at the destination
+    // airport's elevation.
+    LegConstraints constraints(std::size_t index) const;
     // Leg index's constraints as entered (as crossed behind the aircraft) with what follows from
     // the entries: from the active leg on no phase without an altitude, and the vertical speed
     // from the previous fix's altitude over the leg's time.
     PlannedLeg entered(std::size_t index) const;
+    // The same for the constraints given to the leg.
+    PlannedLeg entered(std::size_t index, const LegConstraints& given) const;
     // The same for a leg of this plan; a leg of no plan (a scratch copy) has its own constraints.
     PlannedLeg planned(const FlightPlanLeg& leg) const;
     // The route prediction's profile, one entry a leg, replacing the last one whole; an empty

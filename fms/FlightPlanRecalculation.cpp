@@ -99,7 +99,6 @@ void FlightPlan::recalculate(const FlightPlanContext& context) {
     if (!hasOriginAndDestination()) {
         return;
     }
-    updateConstraints();
     if (legs.empty()) {
         totalDistance =
             GcNav::distanceBetween(org.latitude, org.longitude, dest.latitude, dest.longitude);

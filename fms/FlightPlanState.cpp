@@ -107,8 +107,10 @@ bool FlightPlan::save(const Fs9Reader& reader, const StateFile& file, const char
     int32_t count = static_cast<int32_t>(legs.size());
     saved = reader.saveField(section, intField(prefix + ".legs.count", count), file) && saved;
     for (std::size_t i = 0; i < legs.size(); ++i) {
-        saved = legs[i].save(reader, file, section, legPrefix(prefix, i), entered(i), planned(i),
-                             legTime(i)) &&
+        // What the crew and the procedures entered, without the descent's end the route's last
+        // leg takes from the destination: read back, it would stay there as an entry.
+        saved = legs[i].save(reader, file, section, legPrefix(prefix, i), entered(i, legs[i].vnav),
+                             planned(i), legTime(i)) &&
                 saved;
     }
     return saved;

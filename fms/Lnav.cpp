@@ -212,7 +212,8 @@ public:
     // LNAV is engaging: the active leg, flown on its path, gets the join it needs now.
     void takeUp();
     void steerPathLeg();
-    bool climbDone(const FlightPlanLeg& active) const;
+    // The active leg's climb has reached the leg's altitude.
+    bool climbDone() const;
     // A climb to an altitude not yet there: its leg goes on past its drawn end.
     bool climbGoesOn(const FlightPlanLeg& active) const;
     void steerRhumbLeg();
@@ -705,27 +706,25 @@ void LnavFrame::steerPathLeg() {
     } else {
         steerChord(active, piece);
     }
-    const bool done = active.endsAtAltitude() ? climbDone(active)
-                                              : active.segmentIndex >= active.drawnPath().size();
+    const bool done =
+        active.endsAtAltitude() ? climbDone() : active.segmentIndex >= active.drawnPath().size();
     if (done) {
         sequence();
     }
 }
 
 bool LnavFrame::climbGoesOn(const FlightPlanLeg& active) const {
-    return active.endsAtAltitude() && !climbDone(active);
+    return active.endsAtAltitude() && !climbDone();
 }
 
 // A climb to an altitude is done once the aircraft is there or above: begun above it, as a missed
 // approach started high is, a band around the altitude was never left unless the aircraft came
 // back down through it.
-// A climb to an altitude is done once the aircraft is there or above: begun above it, as a missed
-// approach started high is, a band around the altitude was never left unless the aircraft came
-// back down through it.
-bool LnavFrame::climbDone(const FlightPlanLeg& active) const {
+bool LnavFrame::climbDone() const {
     const double altitude = in.altitude;
-    const double target = active.vnav.altitude;
-    const uint32_t kind = active.vnav.kind;
+    const LegConstraints vnav = plan.constraints(plan.activeLeg);
+    const double target = vnav.altitude;
+    const uint32_t kind = vnav.kind;
     return kind == 3 ? altitude <= target
                      : altitude >= target - (kind == 2 ? 0.0 : kAltitudeReachedFeet);
 }

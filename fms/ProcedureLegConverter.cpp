@@ -579,7 +579,7 @@ Waypoint ProcedureLegConverter::base(Step& step) const {
 double ProcedureLegConverter::baseAltitude(Step& step) const {
     const FlightPlan& plan = step.job.plan;
     if (const std::optional<std::size_t> leg = baseLeg(step)) {
-        return plan.legs[*leg].vnav.altitude;
+        return plan.constraints(*leg).altitude;
     }
     if (step.index == 0 || !environment.context.airborne()) {
         return plan.org.elevation;

@@ -126,8 +126,8 @@ RoutePredictionWalks::RoutePredictionWalks(const FlightPlan& plan, const FmsPerf
 
 void RoutePredictionWalks::startProfile() {
     planned.reserve(plan.legCount());
-    for (const FlightPlanLeg& leg : plan.legs) {
-        PlannedLeg& vnav = planned.emplace_back(leg.vnav);
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
+        PlannedLeg& vnav = planned.emplace_back(plan.constraints(i));
         // From the active leg on a leg without an altitude has no phase, whatever its entry left.
         if (!vnav.holdsAltitude() && planned.size() > plan.activeLeg) {
             vnav.phase = kPhaseNone;

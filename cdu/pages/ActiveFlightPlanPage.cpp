@@ -752,7 +752,6 @@ void ActiveFlightPlanPage::enterOnLeftKey(FlightPlan& plan, const std::string& t
 
 // The plan is worked out again with the leg's new constraints, and so are the predictions.
 void ActiveFlightPlanPage::constraintsChanged(FlightPlan& plan) {
-    plan.updateConstraints();
     plan.recalculate(fms.planContext());
     fms.updateFuelPredictions();
 }

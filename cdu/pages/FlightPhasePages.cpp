@@ -227,7 +227,7 @@ std::size_t FlightPhasePages::bottomOfDescentLeg() const {
         ++i;
     }
     for (std::size_t b = std::min(i, last); b < plan.legCount(); ++b) {
-        if (plan.legs[b].vnav.hasAltitude) {
+        if (plan.constraints(b).hasAltitude) {
             return b;
         }
     }
@@ -275,9 +275,8 @@ void FlightPhasePages::drawDescent() const {
         return;
     }
     const std::size_t b = bottomOfDescentLeg();
-    const FlightPlanLeg& bottom = activeFlightPlan.legs[b];
-    screen.putText(2, 1, fms.parser.formatAltitude(bottom.vnav.altitude), CduColour::Cyan, true,
-                   false);
+    screen.putText(2, 1, fms.parser.formatAltitude(activeFlightPlan.constraints(b).altitude),
+                   CduColour::Cyan, true, false);
     // The ETA is the ETE shown from now, as on CLIMB: the leg's own ETA counted LNAV's straight
     // distance to the active fix where the drawn path beside it is longer or shorter.
     const double time = timeToBottomOfDescent(b);

@@ -262,9 +262,9 @@ TEST_F(FlightPhases, TheTimeToTheTopOfClimbStartsFromTheToLine) {
 
 TEST_F(FlightPhases, DescentEndsAtTheFirstConstraintAfterTheTopOfDescent) {
     predict();
-    activeFlightPlan.legs[3].vnav.altitude = 3000;
+    activeFlightPlan.dest.elevation = 3000;
     cdu.show(cdu_page::kDescent);
-    EXPECT_EQ(cdu.row(2), " 3000       00+40/") << "no constraint: the last leg";
+    EXPECT_EQ(cdu.row(2), " 3000       00+40/") << "no constraint: the last leg, at the airport";
     EXPECT_EQ(cdu.row(6), " 240                6.0");
     activeFlightPlan.legs[2].vnav.hasAltitude = true;
     activeFlightPlan.legs[2].vnav.altitude = 8000;

@@ -202,7 +202,8 @@ TEST_F(PerfPlanPages, WindTempPagingSkipsNonFixLegsAndNeverPassesTheEnd) {
 
 TEST_F(PerfPlanPages, RequestAsksTheWeatherAtEveryLegAhead) {
     activeFlightPlan.activeLeg = 1;
-    leg(3).vnav.altitude = 10000;
+    // The last leg ends the descent at the destination's elevation.
+    activeFlightPlan.dest.elevation = 10000;
     cdu.show(cdu_page::kWindTemp, 1);
     cdu.press(kL3);
     const auto& requests = cdu.module.simulator.simConnect.weatherRequests();

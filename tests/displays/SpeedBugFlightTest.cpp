@@ -60,8 +60,9 @@ protected:
         flight.startInFlight(47.0, 8.0, flown.altitude, 0.0, flown.speed);
         flight.simulator().atmosphere.setWind(flown.windFrom, flown.windKnots);
         openCdu();
-        enterRouteEnds("ZZAA", "ZZAE");
-        ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, "ZZAE"));
+        // Through T, 75 nm out, so that the top of descent lies ahead: straight to ZZAE, 40 nm
+        // away, the descent from 15,000 ft begins behind the aircraft.
+        ASSERT_NO_FATAL_FAILURE(enterRouteThrough({"T"}));
         ASSERT_NO_FATAL_FAILURE(confirmPerformance(static_cast<int32_t>(flown.altitude)));
         engageLnav();
         flight.fly(30.0, [&] { flight.holdSpeed(flown.speed); });

@@ -156,9 +156,7 @@ TEST(FlightPlanTest, ConstraintUpkeepSetsTheArrivalAndTheEntriesGiveTheVerticalS
     plan.legs[2].vnav.phase = kPhaseDescent;
     plan.legs[2].vnav.pathAngleEntered = true;
     plan.legs[2].vnav.pathAngle = 2.5f;
-    plan.updateConstraints();
-
-    const LegConstraints& last = plan.legs[3].vnav;
+    const LegConstraints last = plan.constraints(3);
     EXPECT_TRUE(last.hasAltitude);
     EXPECT_EQ(last.kind, kAltitudeAt);
     EXPECT_EQ(last.phase, kPhaseDescent);
@@ -171,6 +169,31 @@ TEST(FlightPlanTest, ConstraintUpkeepSetsTheArrivalAndTheEntriesGiveTheVerticalS
     EXPECT_EQ(plan.entered(3).verticalSpeed, 0) << "the leg before has no altitude";
     EXPECT_FLOAT_EQ(plan.legs[0].vnav.pathAngle, 0.0f) << "the FMS's angle is no entry";
     EXPECT_FLOAT_EQ(plan.legs[2].vnav.pathAngle, 2.5f);
+}
+
+// The descent ends at the route's last leg while the legs reach the destination; nothing of it is
+// written into the leg, so another destination takes it away at once.
+TEST(FlightPlanTest, TheLastLegEndsTheDescentAtTheDestinationWhileTheLegsReachIt) {
+    FakeFlightPlanContext context;
+    FlightPlan plan = planFrom("P Q R");
+    plan.dest.elevation = 432;
+    plan.legs.back().wpt = plan.dest;
+    plan.recalculate(context);
+    ASSERT_TRUE(plan.routeEndFound);
+    ASSERT_FALSE(plan.routeEndShort);
+    const LegConstraints end = plan.constraints(2);
+    EXPECT_TRUE(end.hasAltitude);
+    EXPECT_EQ(end.kind, kAltitudeAt);
+    EXPECT_EQ(end.phase, kPhaseDescent);
+    EXPECT_EQ(end.altitude, 432);
+    EXPECT_EQ(plan.entered(2).altitude, 432);
+    EXPECT_TRUE(plan.descentEndFound);
+    EXPECT_EQ(plan.legs[2].vnav, LegConstraints()) << "the leg's record holds no entry";
+
+    plan.setDestination(airport("KYYY", 1.0, 5.0), context);
+    ASSERT_TRUE(plan.routeEndShort);
+    EXPECT_FALSE(plan.constraints(2).hasAltitude) << "R is no longer the destination";
+    EXPECT_FALSE(plan.descentEndFound);
 }
 
 // The angle ACTIVE FLT PLAN shows before any prediction: the crew's where typed, else the FMS's
@@ -385,7 +408,6 @@ TEST(FlightPlanTest, QueriesFollowTheJudgedPhaseAndTheDescentEndTheEnteredOne) {
                   c.previousDescent);
         plan.findDescentEnd();
         EXPECT_EQ(plan.descentEndFound && plan.descentEndLeg == 1, c.descentEndsThere);
-        plan.updateConstraints();
         EXPECT_EQ(plan.legs[0].vnav.altitude, 12000) << "the entry before it stays";
         EXPECT_EQ(plan.legs[1].vnav.phase, c.entered) << "the entry stays";
     }

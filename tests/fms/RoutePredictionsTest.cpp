@@ -586,8 +586,9 @@ TEST_F(RoutePrediction, AWindFromBehindMakesTheDescentShallowerOverTheGround) {
     const float todAhead = descend(90, ahead);
     const float todBehind = descend(270, behind);
     ASSERT_GE(behind.size(), 3u);
+    // The last leg's path is aimed at the runway's threshold height.
     for (const float angle : ahead) {
-        EXPECT_FLOAT_EQ(angle, 3.0f);
+        EXPECT_NEAR(angle, 3.0f, 1e-3f);
     }
     for (std::size_t i = 0; i < behind.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "descent leg " << i);

@@ -67,7 +67,6 @@ public:
                 return false;
             }
         }
-        activeFlightPlan.updateConstraints();
         activeFlightPlan.recalculate(fms.planContext());
         return true;
     }

@@ -238,15 +238,16 @@ void FlightPlan::updateTotals() {
     findDescentEnd();
 }
 
-// The route's end is found from the legs as they are: the descent ends at the last leg as long as
-// the legs reach the destination, behind the aircraft too, so that a missed approach flown past it
-// keeps the end its approach was flown to.
+// The route's end is found from the legs as they are: the descent ends at the leg that reaches the
+// destination (its runway), not at a missed-approach leg after it, as long as the legs reach it,
+// behind the aircraft too, so that a missed approach flown past it keeps the end its approach was
+// flown to.
 LegConstraints FlightPlan::constraints(std::size_t index) const {
     if (index >= legs.size()) {
         return {};
     }
     LegConstraints vnav = legs[index].vnav;
-    if (index + 1 == legs.size() && routeEndFound && !routeEndShort) {
+    if (index == routeEndLeg && routeEndFound && !routeEndShort) {
         vnav.hasAltitude = true;
         vnav.kind = kAltitudeAt;
         vnav.phase = kPhaseDescent;

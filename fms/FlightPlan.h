@@ -178,9 +178,9 @@ public:
     // The same, where no prediction covers the legs, with the FMS's descent angle (degrees) on a
     // leg from the active one on without an angle of its own, as the crew reads it.
     PlannedLeg planned(std::size_t index, double descentAngle) const;
-    // Leg index's constraints as entered, by the crew, a procedure or the stored plan; on the last
-    // leg of a route that reaches its destination, the descent's end there: at the destination
-    // airport's elevation.
+    // Leg index's constraints as entered, by the crew, a procedure or the stored plan; on the leg
+    // where a route reaches its destination (legs after it are the missed approach's), the
+    // descent's end there: at the destination airport's elevation.
     LegConstraints constraints(std::size_t index) const;
     // Leg index's constraints as entered (as crossed behind the aircraft) with what follows from
     // the entries: from the active leg on no phase without an altitude, and the vertical speed

@@ -196,6 +196,32 @@ TEST(FlightPlanTest, TheLastLegEndsTheDescentAtTheDestinationWhileTheLegsReachIt
     EXPECT_FALSE(plan.descentEndFound);
 }
 
+// Legs flown on past the destination's runway (a missed approach typed after it) keep their own
+// constraints: the descent ends at the runway, and the climb after it stays a climb.
+TEST(FlightPlanTest, TheDescentEndsAtTheRunwayNotAtAMissedApproachLegAfterIt) {
+    FakeFlightPlanContext context;
+    FlightPlan plan = planFrom("P Q R S");
+    plan.dest.elevation = 432;
+    Waypoint runway = fix("RW27");
+    runway.kind = WaypointKind::Runway;
+    runway.aptIdent = plan.dest.aptIdent;
+    plan.legs[2].wpt = runway;
+    giveAltitude(plan.legs[3], 3000, kPhaseClimb, kAltitudeAtOrAbove);
+    plan.recalculate(context);
+    ASSERT_TRUE(plan.routeEndFound);
+    ASSERT_EQ(plan.routeEndLeg, 2u);
+
+    const LegConstraints end = plan.constraints(2);
+    EXPECT_TRUE(end.hasAltitude);
+    EXPECT_EQ(end.kind, kAltitudeAt);
+    EXPECT_EQ(end.phase, kPhaseDescent);
+    EXPECT_EQ(end.altitude, 432);
+    EXPECT_EQ(plan.constraints(3), plan.legs[3].vnav) << "the missed approach's own climb";
+    EXPECT_EQ(plan.entered(3).altitude, 3000);
+    EXPECT_TRUE(plan.descentEndFound);
+    EXPECT_EQ(plan.descentEndLeg, 2u);
+}
+
 // The angle ACTIVE FLT PLAN shows before any prediction: the crew's where typed, else the FMS's
 // from the active leg on; with a prediction, the prediction's. Nothing of it goes into the legs.
 TEST(FlightPlanTest, ALegWithoutAnAngleOfItsOwnShowsTheFmsAngleUntilPredicted) {

@@ -90,7 +90,6 @@ void visitBlob1(Record& r, Field field, Target target) {
     field.template operator()<16>(r.pathAngleMessageShown);
     field.template operator()<17>(r.altConstraintMessageShown);
     field.template operator()<20>(r.fuelAtLastFix);
-    field.template operator()<24>(r.stepDistance);
     field.template operator()<32>(r.descentSpeedConstraint);
     field.template operator()<36>(r.isManualClimb);
     field.template operator()<40>(r.manualClimbIas);
@@ -160,12 +159,10 @@ void visitBlob5(Record& r, Field field, Target) {
     field.template operator()<8>(r.paxWeight);
     field.template operator()<16>(r.cargoWeight);
     field.template operator()<24>(r.fuelWeight);
-    field.template operator()<32>(r.stepRatio);
     field.template operator()<40>(r.passengerCount);
     field.template operator()<44>(r.initialised);
     field.template operator()<45>(r.destFuelMessageShown);
     field.template operator()<46>(r.reserveFuelMessageShown);
-    field.template operator()<47>(r.stepPlanned);
 }
 
 template <class Blob>
@@ -173,6 +170,20 @@ auto targetPacker(Blob& blob) {
     return [&blob]<std::size_t At>(const SpeedTarget& target) {
         putTarget<At>(blob, target);
     };
+}
+
+// The step climb at its old places in the record: the predictions plan it afresh from the
+// entries and the flight, so a load leaves these bytes unread.
+template <class Blob>
+void putStepClimb(Blob&, const StepClimb&) {}
+
+void putStepClimb(Blob1& blob, const StepClimb& step) {
+    blob.put<24, double>(step.distance);
+}
+
+void putStepClimb(Blob5& blob, const StepClimb& step) {
+    blob.put<32, double>(step.fuelRatio);
+    blob.put<47, bool>(step.planned);
 }
 
 template <class Blob>
@@ -233,8 +244,8 @@ bool holdsPlausibleTargets(const PerfInit& r) {
 bool holdsPlausibleValues(const PerfInit& r) {
     return isSubPage(r.subPage, r.pageCount) && isSubPage(r.depAppSubPage, r.depAppPageCount) &&
            isWithin(r.fuelAtLastFix, -kMaxWeight, kMaxWeight) &&
-           isWithin(r.stepDistance, -kMaxWeight, kMaxWeight) && isSpeed(r.descentSpeedConstraint) &&
-           isSpeed(r.manualClimbIas) && isMach(r.manualClimbMach) && isWithin(r.cruizeMode, 0, 3) &&
+           isSpeed(r.descentSpeedConstraint) && isSpeed(r.manualClimbIas) &&
+           isMach(r.manualClimbMach) && isWithin(r.cruizeMode, 0, 3) &&
            isSpeed(r.manualCruiseIas) && isMach(r.manualCruiseMach) &&
            isWithin(r.descentMode, 0, 2) && isSpeed(r.manualDescentIas) &&
            isMach(r.manualDescentMach) && isWithin(r.manualDescentAngle, 0, kHighestAngle) &&
@@ -253,7 +264,7 @@ bool holdsPlausibleValues(const PerfInit& r) {
            isWithin(r.cruiseWindSpeed, 0, kStrongestWind) &&
            isWithin(r.cruiseWindComponent, -kStrongestWind, kStrongestWind) && isWeight(r.bow) &&
            isWeight(r.paxWeight) && isWeight(r.cargoWeight) &&
-           isWithin(r.fuelWeight, -kMaxWeight, kMaxWeight) && isWithin(r.stepRatio, 0, 100) &&
+           isWithin(r.fuelWeight, -kMaxWeight, kMaxWeight) &&
            isWithin(r.passengerCount, -1, kMaxPassengers);
 }
 
@@ -311,11 +322,12 @@ void PerfInit::readSettings(const Aircraft& aircraft) {
 }
 
 bool PerfInit::save(const Fs9Reader& reader, const StateFile& file, const char* section,
-                    const std::string& prefix) const {
+                    const std::string& prefix, const StepClimb& step) const {
     bool saved = true;
     forEachBlob([&]<class Blob>(int number, auto visit) {
         Blob blob;
         visit(*this, blobWriter(blob), targetPacker(blob));
+        putStepClimb(blob, step);
         saved = blob.save(reader, file, section, blobKey(prefix, number)) && saved;
     });
     return saved;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fms/PerfPrediction.h"
+#include "fms/StepClimb.h"
 
 #include <cstdint>
 #include <string>
@@ -28,8 +29,8 @@ struct SpeedTarget {
 
 // The performance initialisation record: what the crew enters before flight (speed schedules,
 // weights, fuel, reserve, limits, cruise altitude, wind and temperature) and what the
-// predictions and VNAV keep in it (phase flags, the speed targets of each phase, the step climb,
-// the route summaries). Weights in pounds, -1 when nothing was entered; speeds in knots
+// predictions and VNAV keep in it (phase flags, the speed targets of each phase, the route
+// summaries). Weights in pounds, -1 when nothing was entered; speeds in knots
 // indicated, altitudes in feet, distances in nautical miles.
 struct PerfInit {
     static constexpr double kNotEntered = -1.0;
@@ -64,8 +65,6 @@ struct PerfInit {
     bool altConstraintMessageShown = false;
     // The fuel on board when the last fix was passed; follows the fuel gauge on the ground.
     float fuelAtLastFix = 0.0f;
-    // Along the route from the origin to the step-climb point.
-    double stepDistance = 0.0;
     int32_t descentSpeedConstraint = 0;
     bool isManualClimb = false;
     int32_t manualClimbIas = 270;
@@ -132,7 +131,6 @@ struct PerfInit {
     double cargoWeight = kNotEntered;
     // The fuel on board as entered, reduced by the fuel burned since.
     double fuelWeight = kNotEntered;
-    double stepRatio = 1.0;
     int32_t passengerCount = -1;
     // The predictions ran on complete entries: the tables learn in flight and are kept at stop.
     bool initialised = false;
@@ -141,7 +139,6 @@ struct PerfInit {
     bool awaitingRoute = false;
     bool destFuelMessageShown = false;
     bool reserveFuelMessageShown = false;
-    bool stepPlanned = false;
 
     // Not part of the per-flight state.
     uint32_t predictionTime = 0;
@@ -149,18 +146,15 @@ struct PerfInit {
     // A copy of prediction until airborne with the initialisation confirmed.
     PerfPrediction departurePrediction;
     PerfPrediction alternatePrediction;
-    // The route flown with the planned step climb; the predictions compare it with prediction.
-    PerfPrediction stepClimbPrediction;
-    // The route predictions include the step climb.
-    bool predictStepClimb = false;
     int32_t lastMaxAltitude = 0;
     int32_t lastOptimumAltitude = 0;
 
     // Reads section "Fms.Perf"; a missing key keeps the field as it is.
     void readSettings(const Aircraft& aircraft);
-    // The per-flight state: five blobs "<prefix>.data.1" .. "<prefix>.data.5".
+    // The per-flight state: five blobs "<prefix>.data.1" .. "<prefix>.data.5", with the step
+    // climb of the prediction in use where the file has always kept it.
     bool save(const Fs9Reader& reader, const StateFile& file, const char* section,
-              const std::string& prefix) const;
+              const std::string& prefix, const StepClimb& step) const;
     // False, the record as it was, when a value read is one the record never holds.
     bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& prefix);

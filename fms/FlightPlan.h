@@ -4,6 +4,7 @@
 #include "fms/LegPathBuilder.h"
 #include "fms/OrbitPattern.h"
 #include "fms/PlannedLeg.h"
+#include "fms/StepClimb.h"
 #include "navdata/Ils.h"
 #include "navdata/ProcedureTurn.h"
 #include "navdata/Runway.h"
@@ -190,9 +191,11 @@ public:
     PlannedLeg entered(std::size_t index, const LegConstraints& given) const;
     // The same for a leg of this plan; a leg of no plan (a scratch copy) has its own constraints.
     PlannedLeg planned(const FlightPlanLeg& leg) const;
-    // The route prediction's profile, one entry a leg, replacing the last one whole; an empty
-    // one withdraws it.
-    void setProfile(std::vector<PlannedLeg> planned);
+    // The route prediction's profile, one entry a leg, and the step climb it planned, replacing
+    // the last ones whole; an empty profile withdraws it.
+    void setProfile(std::vector<PlannedLeg> planned, StepClimb step = {});
+    // The step climb of the prediction in use; none planned without one.
+    const StepClimb& stepClimb() const { return plannedStep; }
     // The time (s) leg index takes: the last prediction's; where it gives none, on a leg ahead,
     // its drawn path at the speed it is laid out for.
     double legTime(std::size_t index) const;
@@ -329,6 +332,7 @@ private:
 
     // Kept in step with the legs by the edits; the leg record holds only what was entered.
     std::vector<PlannedLeg> profile;
+    StepClimb plannedStep;
     // How far a layout begun with the far legs left waiting has got; none once it is whole, and
     // none once legs come or go (every edit lays the plan out afresh).
     std::optional<LegPathBuilder::Progress> layoutUnderWay;

@@ -115,7 +115,7 @@ void FlightPlan::eraseLegs(std::size_t first, std::size_t last) {
         profile.erase(profile.begin() + static_cast<std::ptrdiff_t>(first),
                       profile.begin() + static_cast<std::ptrdiff_t>(last));
     } else {
-        profile.clear();
+        setProfile({});
     }
     legsComeOrGo();
     legs.erase(legs.begin() + static_cast<std::ptrdiff_t>(first),
@@ -144,7 +144,7 @@ void FlightPlan::insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& ad
         profile.insert(profile.begin() + static_cast<std::ptrdiff_t>(at), entered.begin(),
                        entered.end());
     } else {
-        profile.clear();
+        setProfile({});
     }
     legsComeOrGo();
     legs.insert(legs.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
@@ -173,8 +173,9 @@ PlannedLeg FlightPlan::planned(const FlightPlanLeg& leg) const {
     return PlannedLeg(leg.vnav);
 }
 
-void FlightPlan::setProfile(std::vector<PlannedLeg> planned) {
+void FlightPlan::setProfile(std::vector<PlannedLeg> planned, StepClimb step) {
     profile = std::move(planned);
+    plannedStep = profile.empty() ? StepClimb{} : step;
 }
 
 void FlightPlan::insertLeg(std::size_t at, const FlightPlanLeg& leg) {

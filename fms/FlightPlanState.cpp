@@ -153,7 +153,7 @@ void FlightPlan::loadKeys(const Fs9Reader& reader, const StateFile& file, const 
     int32_t count = 0;
     reader.loadField(section, intField(prefix + ".legs.count", count), file);
     legs.clear();
-    profile.clear();
+    setProfile({});
     legsComeOrGo();
     for (int32_t i = 0; i < count; ++i) {
         const std::string legKey = legPrefix(prefix, static_cast<std::size_t>(i));

@@ -363,7 +363,7 @@ void Fms::saveState(const StateFile& file) {
     radTunePage.save(reader, file, kFmcSection, "radTune");
     storedFplPage.save(reader, file, kFmcSection, "storedFpl");
     activeFplPage.save(reader, file, kFmcSection, "activeFpl");
-    perfInit.save(reader, file, kFmcSection, "perfInit");
+    perfInit.save(reader, file, kFmcSection, "perfInit", activeFlightPlan.stepClimb());
     packRecord<FuelMgtBlob>(fuelMgt, visitFuelMgt).save(reader, file, kFmcSection, "fuelMgt");
     cduPages.radialPages().radialPattern.save(reader, file, kFmcSection, "radialPattern");
     departurePage.save(reader, file, kFmcSection, "departure");

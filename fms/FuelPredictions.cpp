@@ -175,30 +175,22 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     // The cruise altitude in use: after a step climb the flight goes on at the new one.
     const auto cruiseAltitude = static_cast<float>(perfInit.cruiseAltitude);
     updateTripWind(perfInit, plan, cruiseAltitude);
-    auto predict = [&] {
+    auto predict = [&](const StepClimb& step) {
+        routeInputs.stepClimb = step;
         return predictions.predictFlightPlan(plan, cruiseAltitude, routeInputs, &pace);
     };
-    perfInit.prediction = predict();
-    perfInit.stepDistance = 0.0;
-    perfInit.stepPlanned = false;
+    perfInit.prediction = predict({});
     double stepPoint = 0.0;
     if (findStepPoint(plan, inputs, stepPoint)) {
-        perfInit.stepPlanned = true;
-        perfInit.stepDistance = stepPoint;
-        perfInit.predictStepClimb = true;
-        perfInit.stepClimbPrediction = predict();
-        perfInit.predictStepClimb = false;
-        perfInit.prediction = predict();
+        StepClimb step{.planned = true, .distance = stepPoint};
+        const PerfPrediction withStep = predict(step);
         const double used = plan.fuelUsed;
-        const double withStep = perfInit.stepClimbPrediction[PerfPrediction::FuelRequired] + used;
-        const double without = perfInit.prediction[PerfPrediction::FuelRequired] + used;
+        const double fuelWith = withStep[PerfPrediction::FuelRequired] + used;
+        const double fuelWithout = perfInit.prediction[PerfPrediction::FuelRequired] + used;
         // Without any fuel to compare, the step costs nothing.
-        perfInit.stepRatio = without > 0.0 ? withStep / without : 1.0;
-    }
-    if (perfInit.stepPlanned && perfInit.stepRatio <= 1.0) {
-        perfInit.predictStepClimb = true;
-        perfInit.prediction = predict();
-        perfInit.predictStepClimb = false;
+        step.fuelRatio = fuelWithout > 0.0 ? fuelWith / fuelWithout : 1.0;
+        // The plan keeps the profile of the flight predicted, with the step where it saves fuel.
+        perfInit.prediction = predict(step);
     }
     if (!inputs.airborne || !wasConfirmed) {
         perfInit.departurePrediction = perfInit.prediction;

@@ -17,8 +17,8 @@ struct PerfInit;
 // The top of the performance predictions: it checks that the active plan and the performance
 // entries can be predicted, refreshes the phases' speed targets, chooses the cruise altitude the
 // first time, predicts the route into the performance record, plans a step climb that saves
-// fuel and marks it "BOSC", keeps the take-off prediction until airborne and warns of short
-// destination or reserve fuel.
+// fuel, kept with the plan's profile and marked "BOSC", keeps the take-off prediction until
+// airborne and warns of short destination or reserve fuel.
 class FuelPredictions {
 public:
     struct Inputs {

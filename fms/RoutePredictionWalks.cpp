@@ -842,8 +842,8 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
                 onLeg.cruiseSpeedAt(cruiseAltitude), setting.conditions);
             weight -= part.fuel;
         }
-        const double step = perfInit.stepDistance;
-        if (perfInit.predictStepClimb && step >= from && step < from + d) {
+        const double step = setting.stepClimb.distance;
+        if (setting.stepClimb.flown() && step >= from && step < from + d) {
             const float before = static_cast<float>(step) - from;
             predictCruisePiece(i, altitude, cruiseAltitude, before, from, staysInCruise, weight,
                                part);

@@ -5,6 +5,7 @@
 #include "fms/PerfConditions.h"
 #include "fms/PlannedLeg.h"
 #include "fms/RoutePace.h"
+#include "fms/StepClimb.h"
 
 #include <cstddef>
 #include <string>
@@ -41,6 +42,8 @@ public:
         // Level distance (nm) the descent keeps for slowing down to the speed limit.
         float decelerationAllowance = 0.0f;
         PerfConditions conditions;
+        // The cruise climbs by the step increment where a step climb flown lies.
+        StepClimb stepClimb;
     };
 
     RoutePredictionWalks(const FlightPlan& plan, const FmsPerf& perf,

@@ -174,6 +174,7 @@ RoutePredictionWalks::Setting RoutePredictions::walkSetting(float cruiseAltitude
     setting.conditions.windSensed = inputs.airborne;
     setting.conditions.sensedWind = inputs.sensedWind;
     setting.conditions.sensedAltitude = inputs.altitude;
+    setting.stepClimb = inputs.stepClimb;
     return setting;
 }
 
@@ -239,8 +240,8 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     if (!perfInit.descentStarted) {
         walks.placeMarker(profile.todDistance, "TOD");
     }
-    if (perfInit.predictStepClimb) {
-        walks.placeMarker(perfInit.stepDistance, kStepClimbMarker);
+    if (inputs.stepClimb.flown()) {
+        walks.placeMarker(inputs.stepClimb.distance, kStepClimbMarker);
     }
     std::vector<PlannedLeg> planned = walks.takeProfile();
     result[PerfPrediction::TocTime] = toToc.time;
@@ -263,7 +264,7 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
         planned[i].cruise =
             routeDistance > profile.tocDistance && routeDistance <= profile.todDistance;
     }
-    plan.setProfile(std::move(planned));
+    plan.setProfile(std::move(planned), inputs.stepClimb);
 
     result[PerfPrediction::TocDistance] = profile.tocDistance;
     result[PerfPrediction::TocFuelOnBoard] =

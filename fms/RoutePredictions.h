@@ -36,6 +36,8 @@ public:
         SpeedPair descentSpeeds;
         // The wind the air data measure at the aircraft, taken in the air only.
         PerfWind sensedWind;
+        // The step climb planned: flown where it lies and kept with the profile.
+        StepClimb stepClimb;
     };
 
     RoutePredictions(const FmsPerf& perf, const PlanSpeedSchedule& schedule)

@@ -260,8 +260,9 @@ void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& i
     state.targetAltitude = perfInit.cruiseAltitude;
     chooseMode(VnavMode::EnrouteDescend, false, false, inputs.altitude, inputs.preselect, host);
     // The step climb the predictions count on is flown where they placed it.
-    if (perfInit.stepPlanned && inputs.airborne && perfInit.stepRatio <= 1.0 &&
-        perfInit.stepDistance - routeDistanceFlown(plan, inputs) <= 0.0) {
+    const StepClimb& step = plan.stepClimb();
+    if (step.flown() && inputs.airborne &&
+        step.distance - routeDistanceFlown(plan, inputs) <= 0.0) {
         perfInit.cruiseAltitude += perfInit.stepIncrement;
         perfInit.stepClimbActive = true;
         host.runFuelPredictions();

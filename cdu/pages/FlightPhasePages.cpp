@@ -342,16 +342,15 @@ void FlightPhasePages::drawCruiseStepSubPage() const {
                                                 : FmsParser::formatMach(command.mach);
     }
     screen.putText(4, 0, shown, CduColour::Cyan, true, false);
-    if (perf.stepPlanned && perf.stepRatio <= 1.0) {
+    if (activeFlightPlan.stepClimb().flown()) {
         drawStepClimb();
     }
 }
 
 void FlightPhasePages::drawStepClimb() const {
     CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
     label(screen, 3, 10, "STEP ETE/ETA");
-    if (perf.stepDistance - fms.routeDistanceFlown() <= 0.0) {
+    if (activeFlightPlan.stepClimb().distance - fms.routeDistanceFlown() <= 0.0) {
         valueEndingAt(screen, 4, 22, "PAST", CduColour::Green);
         return;
     }
@@ -371,19 +370,19 @@ void FlightPhasePages::drawStepClimb() const {
 std::optional<double> FlightPhasePages::timeToStep() const {
     const PerfInit& perf = fms.perfInit;
     const FlightPlan& plan = activeFlightPlan;
+    const double stepDistance = plan.stepClimb().distance;
     // In the air the step comes at the pace the predictions laid out along the drawn paths, in
     // the wind of each leg, as every other point ahead: counted at the ground speed of the moment
     // it moved with each turn and gust, and at the cruise speed in still air it left out the
     // wind.
     if (const LnavState* lnav = fms.lnavState()) {
-        if (const std::optional<double> paced =
-                pacedTimeToRoutePoint(fms, *lnav, perf.stepDistance)) {
+        if (const std::optional<double> paced = pacedTimeToRoutePoint(fms, *lnav, stepDistance)) {
             return paced;
         }
     }
     double speed = 0.0;
     double time = 0.0;
-    double atCruise = perf.stepDistance - fms.routeDistanceFlown();
+    double atCruise = stepDistance - fms.routeDistanceFlown();
     if (!perf.cruiseReached) {
         // The schedule is read, never updated: it works on a copy of the record.
         PerfInit record = perf;
@@ -396,8 +395,7 @@ std::optional<double> FlightPhasePages::timeToStep() const {
         time = timeToTopOfClimb();
         // The time to the top of climb covers the climb's miles: only those past it are at cruise.
         const double toc = perf.prediction[PerfPrediction::TocDistance];
-        atCruise =
-            std::max(perf.stepDistance - std::max<double>(toc, fms.routeDistanceFlown()), 0.0);
+        atCruise = std::max(stepDistance - std::max<double>(toc, fms.routeDistanceFlown()), 0.0);
     } else {
         const Aircraft* aircraft = fms.owner();
         const Gps* gps = aircraft ? aircraft->gps() : nullptr;

@@ -46,6 +46,13 @@ protected:
         air.zuluSeconds = 14 * 3600;
     }
     PerfInit& perf() { return cdu.fms().perfInit; }
+    // A step climb the predictions planned, cheaper than the cruise without it, at the distance
+    // along the route; none.
+    static void planStepAt(double distance) {
+        activeFlightPlan.setProfile(currentProfile(activeFlightPlan),
+                                    {.planned = true, .distance = distance, .fuelRatio = 0.9});
+    }
+    static void planNoStep() { activeFlightPlan.setProfile(currentProfile(activeFlightPlan)); }
     // At 1400Z, taken off and predicted: the take-off's frame has sequenced the route's first fix;
     // the active leg, whose index is given back, runs 60 nm east to the next, two more legs follow
     // it, and the legs flown predict no time.
@@ -419,12 +426,10 @@ TEST_F(FlightPhases, CruiseSpeedAndStepClimb) {
     cdu.show(cdu_page::kCruise);
     EXPECT_EQ(cdu.row(0), "     MAX END CRUISE  1/2");
     EXPECT_EQ(cdu.row(4), ".00") << "the cruise Mach of maximum endurance";
-    perf().stepPlanned = true;
-    perf().stepRatio = 0.9;
-    perf().stepDistance = 0.0;
+    planStepAt(0.0);
     cdu.fms().drawPage();
     EXPECT_EQ(cdu.row(4), ".00                PAST");
-    perf().stepPlanned = false;
+    planNoStep();
     cdu.fms().drawPage();
     EXPECT_EQ(cdu.row(4), ".00");
     cdu.press(kL4);
@@ -440,8 +445,6 @@ TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
     const auto predictTheStep = [this] {
         predict();
         fillPerformanceTables(cdu.fms().performance());
-        perf().stepPlanned = true;
-        perf().stepRatio = 0.9;
     };
     predictTheStep();
     const double toc = perf().prediction[PerfPrediction::TocDistance];
@@ -475,12 +478,12 @@ TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
         }
         cdu.show(cdu_page::kClimb);
         const int32_t climb = minutesOn(2);
-        perf().stepDistance = toc;
+        planStepAt(toc);
         cdu.show(cdu_page::kCruise);
         EXPECT_EQ(minutesOn(4), climb) << p.what << ", the step at the top of climb";
         // 200 nm past the top of climb: the same time at the cruise speed from anywhere in the
         // climb, give or take the minute the page cuts off.
-        perf().stepDistance = toc + 200.0;
+        planStepAt(toc + 200.0);
         cdu.fms().drawPage();
         const int32_t past = minutesOn(4) - climb;
         EXPECT_GT(past, 0) << p.what;
@@ -505,13 +508,41 @@ TEST_F(FlightPhases, AStepAtTheActiveFixComesWhenTheToLineSays) {
     ASSERT_NO_FATAL_FAILURE(airborneOnTheSecondLeg(index));
     fillPerformanceTables(cdu.fms().performance());
     perf().cruiseReached = true;
-    perf().stepPlanned = true;
-    perf().stepRatio = 0.9;
-    perf().stepDistance = activeFlightPlan.legStartDistance(index + 1);
+    planStepAt(activeFlightPlan.legStartDistance(index + 1));
     cdu.module.aircraft().gps()->groundSpeed = 520.0;
     const int32_t toLine = toLineMinutes();
     cdu.show(cdu_page::kCruise);
     EXPECT_EQ(minutesOn(4), toLine) << cdu.row(4);
+}
+
+// The step climb is the predictions' own: predicted again, CLIMB and CRUISE show the same top of
+// climb, the same step altitude and the same time to the step.
+TEST_F(FlightPhases, ThePagesShowTheSameStepFromEveryPrediction) {
+    buildPredictionRoute(activeFlightPlan, 60, 20.0);
+    cdu.fms().position.latitude = activeFlightPlan.org.latitude;
+    cdu.fms().position.longitude = activeFlightPlan.org.longitude;
+    fillPerformanceTables(cdu.fms().performance());
+    confirmLoadedAircraft(cdu.fms(), 31000);
+    loadHeavyAircraftOnAHotDay(perf());
+    perf().stepIncrement = 2000;
+    const auto pageRows = [this] {
+        std::vector<std::string> rows;
+        for (const int32_t page : {cdu_page::kClimb, cdu_page::kCruise}) {
+            cdu.show(page);
+            for (const int32_t row : {2, 4, 6}) {
+                rows.push_back(cdu.row(row));
+            }
+        }
+        return rows;
+    };
+    cdu.fms().updateFuelPredictions();
+    ASSERT_TRUE(activeFlightPlan.stepClimb().flown());
+    const std::vector<std::string> first = pageRows();
+    EXPECT_EQ(first[3], "FL310      FL288  FL330") << "CRZ ALT, OPT and STEP";
+    EXPECT_NE(first[4].find('+'), std::string::npos) << "the time to the step: " << first[4];
+
+    cdu.fms().updateFuelPredictions();
+    EXPECT_EQ(pageRows(), first) << "predicted again";
 }
 
 TEST_F(FlightPhases, TheRangeLoopEndsAtTheReserve) {

@@ -1,6 +1,7 @@
 #include "cdu/PerfInit.h"
 
 #include "core/Fs9Reader.h"
+#include "core/StateBlob.h"
 #include "core/StateField.h"
 #include "fms/Fms.h"
 #include "support/ModuleHarness.h"
@@ -129,9 +130,9 @@ TEST_F(PerfInitState, FiveBlobsRestoreTheFlightAndLeaveTheSummariesAlone) {
     saved.stepClimbActive = true;
     saved.fuelWeight = 8000.25;
     saved.passengerCount = 7;
-    saved.stepPlanned = true;
     saved.prediction[PerfPrediction::TodDistance] = 300.0f;
-    ASSERT_TRUE(saved.save(reader, file, "FMC", "perfInit"));
+    ASSERT_TRUE(saved.save(reader, file, "FMC", "perfInit",
+                           StepClimb{.planned = true, .distance = 412.5, .fuelRatio = 0.97}));
     const std::string text = TempFolder::read(folder / "state.flt");
     for (int blob = 1; blob <= 5; ++blob) {
         EXPECT_NE(text.find("perfInit.data." + std::to_string(blob) + "="), std::string::npos);
@@ -153,8 +154,16 @@ TEST_F(PerfInitState, FiveBlobsRestoreTheFlightAndLeaveTheSummariesAlone) {
     EXPECT_TRUE(loaded.stepClimbActive);
     EXPECT_DOUBLE_EQ(loaded.fuelWeight, 8000.25);
     EXPECT_EQ(loaded.passengerCount, 7);
-    EXPECT_TRUE(loaded.stepPlanned);
     EXPECT_FLOAT_EQ(loaded.prediction[PerfPrediction::TodDistance], 12.0f);
+
+    // The step climb the prediction in use planned stays where the file has always kept it.
+    StateBlob<120> first;
+    first.load(reader, file, "FMC", "perfInit.data.1");
+    EXPECT_DOUBLE_EQ((first.get<24, double>()), 412.5);
+    StateBlob<48> fifth;
+    fifth.load(reader, file, "FMC", "perfInit.data.5");
+    EXPECT_DOUBLE_EQ((fifth.get<32, double>()), 0.97);
+    EXPECT_TRUE((fifth.get<47, bool>()));
 
     PerfInit untouched;
     untouched.cruiseAltitude = 21000;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tavi::test {
@@ -22,6 +23,9 @@ protected:
 
     void predict(std::size_t legs) {
         buildPredictionRoute(plan, legs, 20.0);
+        predictAgain();
+    }
+    void predictAgain() {
         predictions.update(plan, inputs,
                            [this](const std::string& text, int32_t) { messages.push_back(text); });
     }
@@ -50,25 +54,28 @@ TEST_F(StepClimbSearch, AStepClimbThatSavesFuelIsPlannedAndMarked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        perfInit.stepIncrement = 0;
+        predict(c.legs);
+        const float withoutStep = perfInit.prediction[PerfPrediction::FuelRequired];
         perfInit.stepIncrement = c.increment;
         predict(c.legs);
         ASSERT_TRUE(perfInit.initialised);
-        EXPECT_EQ(perfInit.stepPlanned, c.planned);
+        const StepClimb& step = plan.stepClimb();
+        EXPECT_EQ(step.planned, c.planned);
         EXPECT_EQ(stepMarkers().size(), c.planned ? 1u : 0u);
-        EXPECT_FALSE(perfInit.predictStepClimb) << "only while the step prediction runs";
         if (!c.planned) {
-            EXPECT_EQ(perfInit.stepDistance, 0.0);
+            EXPECT_EQ(step.distance, 0.0);
+            EXPECT_EQ(perfInit.prediction[PerfPrediction::FuelRequired], withoutStep);
             continue;
         }
         const PerfPrediction& prediction = perfInit.prediction;
-        EXPECT_GT(perfInit.stepDistance, prediction[PerfPrediction::TocDistance] + 100.0);
-        EXPECT_LT(perfInit.stepDistance, prediction[PerfPrediction::TodDistance] - 100.0);
-        EXPECT_LT(perfInit.stepRatio, 1.0) << "higher is cheaper in these tables";
-        EXPECT_FLOAT_EQ(prediction[PerfPrediction::FuelRequired],
-                        perfInit.stepClimbPrediction[PerfPrediction::FuelRequired])
+        EXPECT_GT(step.distance, prediction[PerfPrediction::TocDistance] + 100.0);
+        EXPECT_LT(step.distance, prediction[PerfPrediction::TodDistance] - 100.0);
+        EXPECT_LT(step.fuelRatio, 1.0) << "higher is cheaper in these tables";
+        EXPECT_NEAR(prediction[PerfPrediction::FuelRequired], withoutStep * step.fuelRatio, 0.01)
             << "the route's prediction now includes the step";
         const std::size_t stepLeg = stepMarkers().front();
-        EXPECT_EQ(stepLeg, static_cast<std::size_t>(perfInit.stepDistance / 20.0));
+        EXPECT_EQ(stepLeg, static_cast<std::size_t>(step.distance / 20.0));
         EXPECT_EQ(plan.planned(stepLeg - 1).predictedAltitude, 31000);
         EXPECT_EQ(plan.planned(stepLeg + 1).predictedAltitude, 33000);
     }
@@ -86,11 +93,43 @@ TEST_F(StepClimbSearch, InCruiseACeilingAlreadyHighEnoughStepsAtThePresentPositi
     plan.activeLeg = 10;
     plan.distanceFlown = 200.0;
     predictions.update(plan, inputs, [](const std::string&, int32_t) {});
-    ASSERT_TRUE(perfInit.stepPlanned);
-    EXPECT_DOUBLE_EQ(perfInit.stepDistance, 205.0);
-    for (const float item : perfInit.stepClimbPrediction.items) {
+    ASSERT_TRUE(plan.stepClimb().planned);
+    EXPECT_DOUBLE_EQ(plan.stepClimb().distance, 205.0);
+    EXPECT_TRUE(std::isfinite(plan.stepClimb().fuelRatio));
+    for (const float item : perfInit.prediction.items) {
         EXPECT_TRUE(std::isfinite(item));
     }
+}
+
+// The step is planned from the plan, the entries and the flight alone: predicted again, or from
+// a copy of the plan with no prediction and of the record, the same step, the same summary and
+// the same marker.
+TEST_F(StepClimbSearch, TheStepIsTheSameFromEveryPrediction) {
+    perfInit.stepIncrement = 2000;
+    predict(60);
+    const StepClimb first = plan.stepClimb();
+    ASSERT_TRUE(first.flown());
+    const PerfPrediction summary = perfInit.prediction;
+    const std::vector<std::size_t> markers = stepMarkers();
+    const auto sameStep = [&](const StepClimb& step) {
+        return std::tie(step.planned, step.distance, step.fuelRatio) ==
+               std::tie(first.planned, first.distance, first.fuelRatio);
+    };
+
+    FlightPlan unpredicted = plan;
+    unpredicted.setProfile({});
+    EXPECT_FALSE(unpredicted.stepClimb().planned) << "withdrawn with the profile";
+    PerfInit record = perfInit;
+    FuelPredictions fresh{perf, record};
+    fresh.update(unpredicted, inputs, [](const std::string&, int32_t) {});
+    EXPECT_TRUE(sameStep(unpredicted.stepClimb())) << "from a copy";
+    EXPECT_EQ(record.prediction.items, summary.items) << "from a copy";
+    EXPECT_EQ(legsMarked(unpredicted, "BOSC"), markers) << "from a copy";
+
+    predictAgain();
+    EXPECT_TRUE(sameStep(plan.stepClimb())) << "predicted again";
+    EXPECT_EQ(perfInit.prediction.items, summary.items) << "predicted again";
+    EXPECT_EQ(stepMarkers(), markers) << "predicted again";
 }
 
 // On an installation's first flight no perf file exists: every altitude costs the same, and

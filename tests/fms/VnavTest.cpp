@@ -877,9 +877,8 @@ TEST(VnavStepClimb, ThePredictedStepClimbIsFlownAtItsPoint) {
         predictions.update(plan, predictionInputs, [](const std::string&, int32_t) {});
     };
     predict();
-    ASSERT_TRUE(perfInit.stepPlanned);
-    ASSERT_LE(perfInit.stepRatio, 1.0);
-    const double step = perfInit.stepDistance;
+    ASSERT_TRUE(plan.stepClimb().flown());
+    const double step = plan.stepClimb().distance;
 
     RecordingVnavHost host;
     host.predictions = predict;

@@ -390,7 +390,11 @@ private:
     // The loops start again at a pitch (nose-up negative).
     void resetPitchLoop(float from);
     void resetLevelChangeLoop(float from);
-    void resetAltitudeHoldLoops();
+    void resetAltitudeHoldLoops(float from);
+    // The pitch the loops take the guidance over from at a change of mode, of loop or of who
+    // flies: the command where it is flown, else the attitude.
+    float handOverPitch() const;
+    void stepLoopsFromCommand();
 
     // Helpers.
     void leaveMach();

@@ -204,13 +204,39 @@ float FlightDirector::limitedPitch() const {
     return std::clamp(currentPitch(), pitchLimitUp, pitchLimitDown);
 }
 
+// The attitude lags the command the autopilot flies by up to a degree as the nose moves: a loop
+// restarted on the attitude stepped the command back by that lag, 0.3-1.1 deg in a frame, at
+// every change of mode or of the loop flying it. Hand-flown in PIT, or under touch-control
+// steering, no law flies the command and the attitude is where the guidance starts.
+float FlightDirector::handOverPitch() const {
+    const bool commandFlown =
+        !tcsActive && (isAutopilotEngaged() ||
+                       !isOneOf(vertical.active, {FdVerticalMode::None, FdVerticalMode::Pit}));
+    return std::clamp(commandFlown ? autopilotPitchCommand() : currentPitch(), pitchLimitUp,
+                      pitchLimitDown);
+}
+
+// Both pitch loops step on from the pitch commanded, whichever law or hand-over set it last:
+// the level change switching between its entry vertical speed and its speed moved the nose
+// 1.1 deg in a frame, and the autopilot engaged on the attitude stepped back to the loop's old
+// output.
+void FlightDirector::stepLoopsFromCommand() {
+    const float from = handOverPitch();
+    for (PidController* loop : {&vsPid, &levelChangePid}) {
+        // The loop that flew the command steps on from its own output, not the command's float.
+        if (static_cast<float>(loop->output) != from) {
+            loop->output = loop->previousOutput = from;
+        }
+    }
+}
+
 void FlightDirector::resetPitchLoop(float from) {
     vsPid.reset(from);
 }
 
-void FlightDirector::resetAltitudeHoldLoops() {
+void FlightDirector::resetAltitudeHoldLoops(float from) {
     altHoldPi.integral = vsRatePi.integral = 0.0;
-    resetPitchLoop(limitedPitch());
+    resetPitchLoop(from);
     levelPitch.reset();
 }
 
@@ -343,7 +369,7 @@ void FlightDirector::flyLevelChange(float target) {
                                 (target > predicted && climb && v <= accelerate) ||
                                 (target < predicted && descent && v >= decelerate));
         if (capture) {
-            resetLevelChangeLoop(limitedPitch());
+            resetLevelChangeLoop(handOverPitch());
             speedCaptured = true;
         } else if (target > predicted && climb) {
             flyVerticalSpeed(accelerate);
@@ -362,7 +388,7 @@ void FlightDirector::flyLevelChange(float target) {
         if (release) {
             speedCaptured = false;
             vsPredictor.lastInput = v;
-            resetPitchLoop(limitedPitch());
+            resetPitchLoop(handOverPitch());
         }
     }
     commandPitch(speedLawPitch(target, cas, predicted));
@@ -395,8 +421,8 @@ double FlightDirector::speedLawPitch(float target, float cas, float predicted) {
 void FlightDirector::flyClimbDescent() {
     const bool nowClimbing = altitude < altitudePreselect_;
     if (nowClimbing != climbing) {
-        resetPitchLoop(limitedPitch());
-        resetLevelChangeLoop(limitedPitch());
+        resetPitchLoop(handOverPitch());
+        resetLevelChangeLoop(handOverPitch());
     }
     climbing = nowClimbing;
     if (climbing) {
@@ -505,8 +531,7 @@ void FlightDirector::updateSpeedProtection() {
     // episode began, moved it by the change of speed and bank since.
     if (next != protection) {
         vsPredictor.lastInput = verticalSpeed();
-        const float commanded = std::clamp(tcsActive ? currentPitch() : autopilotPitchCommand(),
-                                           pitchLimitUp, pitchLimitDown);
+        const float commanded = handOverPitch();
         resetPitchLoop(commanded);
         resetLevelChangeLoop(commanded);
         levelPitch.reset();
@@ -640,16 +665,10 @@ void FlightDirector::flyOverspeedProtection() {
     // episode; a descent mode the law turned into a climb is brought back on the law's path.
     if (selectedLawFlies && selected && !isClimbingInDescent()) {
         overspeedLawFlying = false;
-        const double pitch =
-            boundedProtectionPitch(verticalSpeedPitch(*selected), protectionBounds());
-        levelChangePid.output = levelChangePid.previousOutput = pitch;
-        commandPitch(pitch);
+        commandPitch(boundedProtectionPitch(verticalSpeedPitch(*selected), protectionBounds()));
         return;
     }
-    const double pitch = overspeedPitch(std::max(lawPath, selectedPath));
-    vsPid.output = vsPid.previousOutput = pitch;
-    levelChangePid.output = levelChangePid.previousOutput = pitch;
-    commandPitch(pitch);
+    commandPitch(overspeedPitch(std::max(lawPath, selectedPath)));
 }
 
 // Sinking through 1,000 ft at the minimum speed in a climb mode, the thrust the crew left holds
@@ -693,12 +712,7 @@ void FlightDirector::releasePitchHoldNearGround() {
 void FlightDirector::flyProtectedHeldPitch(double speedPitch) {
     const bool overspeed = protection == SpeedProtection::Overspeed;
     selectedLawFlies = overspeed ? heldPitch <= speedPitch : heldPitch >= speedPitch;
-    if (selectedLawFlies) {
-        levelChangePid.output = levelChangePid.previousOutput = heldPitch;
-        commandPitch(heldPitch);
-    } else {
-        commandPitch(speedPitch);
-    }
+    commandPitch(selectedLawFlies ? heldPitch : speedPitch);
 }
 
 // Where the mode flies a vertical speed at low speed, the protection eases it by what holding
@@ -721,17 +735,10 @@ void FlightDirector::flyProtectedVerticalSpeed(float selected, float predicted, 
     const double vsPitch = boundedProtectionPitch(verticalSpeedPitch(target), bounds);
     // Up is negative: the law moving the nose further away from the limit flies. The eased
     // vertical speed alone brought the nose down at 0.4 deg/s, too slow at idle: the speed sank
-    // to the minimum speed and the autopilot let go. The loop not flown follows the one flown,
-    // so that either takes over without a jump.
+    // to the minimum speed and the autopilot let go.
     const bool vsLawFlies = vsPitch >= speedPitch;
     selectedLawFlies = vsLawFlies && ease <= 0.0;
-    if (vsLawFlies) {
-        levelChangePid.output = levelChangePid.previousOutput = vsPitch;
-        commandPitch(vsPitch);
-    } else {
-        vsPid.output = vsPid.previousOutput = speedPitch;
-        commandPitch(speedPitch);
-    }
+    commandPitch(vsLawFlies ? vsPitch : speedPitch);
 }
 
 // The selected mode takes the aircraft down: VS below zero, DES, a level change to a preselect

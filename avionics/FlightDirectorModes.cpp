@@ -312,31 +312,32 @@ void FlightDirector::transitionVertical(std::optional<FdVerticalMode> to, FdVert
     vertical.record(to, armed, reason);
 }
 
-// The loops a vertical mode flies start from the present pitch as it is entered.
+// The loops a vertical mode flies start from the pitch handed over as it is entered.
 void FlightDirector::enterVertical(FdVerticalMode mode) {
+    const float from = handOverPitch();
     switch (mode) {
     case FdVerticalMode::None:
     case FdVerticalMode::Pit:
         break;
     case FdVerticalMode::Alt:
-        resetAltitudeHoldLoops();
+        resetAltitudeHoldLoops(from);
         break;
     case FdVerticalMode::Asel:
         altCapturePi.integral = vsRatePi.integral = 0.0;
-        resetPitchLoop(limitedPitch());
+        resetPitchLoop(from);
         break;
     case FdVerticalMode::Vs:
-        resetPitchLoop(limitedPitch());
+        resetPitchLoop(from);
         break;
     case FdVerticalMode::Speed:
     case FdVerticalMode::ClimbDescent:
     case FdVerticalMode::Toga:
-        resetPitchLoop(limitedPitch());
-        resetLevelChangeLoop(limitedPitch());
+        resetPitchLoop(from);
+        resetLevelChangeLoop(from);
         break;
     case FdVerticalMode::Gs:
         gsPi.integral = vsRatePi.integral = 0.0;
-        resetPitchLoop(limitedPitch());
+        resetPitchLoop(from);
         break;
     }
 }
@@ -917,6 +918,7 @@ void FlightDirector::switchSpeedUnitsByAltitude() {
 
 // The speed protection, or the law of the mode the transitions left to fly.
 void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft) {
+    stepLoopsFromCommand();
     if (speedProtection) {
         flySpeedProtection();
     } else {

@@ -348,7 +348,7 @@ void FlightDirector::handOverAltitudeHold(const Aircraft& aircraft) {
     // The own loops restart while the simulator holds: they grew unchecked meanwhile and took
     // over with a jump.
     if (simHolding) {
-        resetAltitudeHoldLoops();
+        resetAltitudeHoldLoops(limitedPitch());
     }
 }
 

@@ -44,8 +44,8 @@ struct IdleClimbOutcome {
     double protectedAfter = -1.0;
     // The largest swing of the elevator (fraction of its travel) within 5 s while protected.
     double elevatorSwing = 0.0;
-    // The largest step of the autopilot's pitch command in a frame while protected and as the
-    // protection hands back to VS (deg).
+    // The largest step of the autopilot's pitch command in a frame: in VS, as the protection
+    // begins, while it flies and as it hands back to VS (deg).
     double commandStep = 0.0;
     double altitudeChange = 0.0;
     bool disconnected = false;
@@ -72,7 +72,6 @@ IdleClimbOutcome flyIdleClimb(const IdleClimb& start) {
     double swingLow = 1e9;
     double swingHigh = -1e9;
     double swingSince = begin;
-    bool wasProtected = false;
     float previousCommand = flight.autopilot().pitchCommand();
     const auto heldLongEnough = [&] {
         return outcome.protectedAfter >= 0.0 && flight.simulator().simulatorSeconds() - begin >
@@ -95,12 +94,9 @@ IdleClimbOutcome flyIdleClimb(const IdleClimb& start) {
         const bool nearerTheMinimum = cas - protectedSpeed < adc.maxOperatingSpeed - cas;
         const bool protectedNow = flight.fd().isSpeedProtectionActive() && nearerTheMinimum;
         const float command = flight.autopilot().pitchCommand();
-        if (protectedNow || wasProtected) {
-            outcome.commandStep =
-                std::max(outcome.commandStep, double{std::fabs(command - previousCommand)});
-        }
+        outcome.commandStep =
+            std::max(outcome.commandStep, double{std::fabs(command - previousCommand)});
         previousCommand = command;
-        wasProtected = protectedNow;
         if (protectedNow) {
             if (outcome.protectedAfter < 0.0) {
                 outcome.protectedAfter = now - begin;
@@ -134,7 +130,7 @@ void expectProtected(const IdleClimbOutcome& o) {
     EXPECT_FALSE(o.pushed);
     EXPECT_GT(o.lowestMargin, -3.0);
     EXPECT_LT(o.elevatorSwing, 0.5) << "the elevator swung while the speed was protected";
-    EXPECT_LT(o.commandStep, 1.0) << "the protection moved the nose at a jump";
+    EXPECT_LT(o.commandStep, 1.0) << "the autopilot moved the nose at a jump";
 }
 
 class IdleClimbProtectionTest : public testing::TestWithParam<IdleClimb> {};

@@ -53,6 +53,9 @@ void PrintTo(const VerticalStart& start, std::ostream* out) {
 
 // The height the speed protection never trades away in a climb mode.
 constexpr double kLowestProtectedHeight = 1000.0;
+// The pitch command's largest step in a frame (deg): a hand-over between the loops, the modes,
+// the protections or the autopilot takes up from the command.
+constexpr double kLargestCommandStep = 1.0;
 
 struct VerticalOutcome {
     // The lowest airspeed less the speed the low-speed protection holds, while the protection
@@ -77,9 +80,10 @@ struct VerticalOutcome {
     double overspeedSeconds = 0.0;
     double underProtection = -1e9;
     double lowestEngagedHeight = 1e9;
-    // The largest step of the autopilot's pitch command from one frame to the next while a speed
-    // protection flies, as it begins and as it hands back to the mode (deg).
-    double protectionCommandStep = 0.0;
+    // The largest step of the pitch command from one frame to the next in the air under the
+    // autopilot or the flight director: within a mode, at its captures, as a speed protection
+    // begins and hands back, and as the autopilot lets go (deg).
+    double commandStep = 0.0;
     // The PFD showed the protection's amber mode while it flew.
     bool announced = false;
     bool protectedOnce = false;
@@ -183,7 +187,6 @@ VerticalOutcome flyStart(const VerticalStart& start) {
     // while the speed allows.
     bool speedLimited = false;
     bool protectedInAlt = false;
-    bool wasProtecting = false;
     float previousCommand = flight.autopilot().pitchCommand();
     double previousFrame = flight.simulator().simulatorSeconds();
     flight.fly(start.seconds, [&] {
@@ -236,12 +239,11 @@ VerticalOutcome flyStart(const VerticalStart& start) {
         }
         previousFrame = now;
         const float command = flight.autopilot().pitchCommand();
-        if (engaged && (protecting || wasProtecting)) {
-            o.protectionCommandStep =
-                std::max(o.protectionCommandStep, double{std::fabs(command - previousCommand)});
+        const bool guided = engaged || fd.isDirectorOn(1);
+        if (guided && !flight.simulator().flight.state().onGround) {
+            o.commandStep = std::max(o.commandStep, double{std::fabs(command - previousCommand)});
         }
         previousCommand = command;
-        wasProtecting = protecting;
         o.protectedOnce |= protecting;
         if (o.disconnectHeight < 0.0 && !flight.autopilot().engaged()) {
             o.disconnectHeight = altitude;
@@ -267,7 +269,7 @@ void report(const VerticalStart& start, const VerticalOutcome& o) {
                 o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.underProtection,
                 o.lowestEngagedHeight, o.lowestProtectedHeight,
                 o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
-                o.disconnectSpeed, o.protectionCommandStep,
+                o.disconnectSpeed, o.commandStep,
                 o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")
                                 : "unprotected");
 }
@@ -281,7 +283,7 @@ void expectSound(const VerticalStart& start, const VerticalOutcome& o) {
         << "the protection traded height near the ground in a climb mode";
     EXPECT_LT(o.beyondVmo, 5.0) << "the autopilot let the speed run past VMO/MMO";
     EXPECT_LT(o.underProtection, 5.0) << "the autopilot let the speed sink under the protection's";
-    EXPECT_LT(o.protectionCommandStep, 1.0) << "a speed protection moved the nose at a jump";
+    EXPECT_LT(o.commandStep, kLargestCommandStep) << "the guidance moved the nose at a jump";
     const bool descends = start.mode != Mode::Alt && start.preselect < start.altitude;
     const double lowestAllowed = descends ? start.preselect - 200.0
                                           : std::min(start.altitude, kLowestProtectedHeight) - 30.0;
@@ -351,7 +353,12 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalStart{"AltAtMaxThrustFrom243KtAt4240Ft", Mode::Alt, 4240.0, 243.0, 0, 4240,
                       Levers::Max, 533.0, 180.0},
         VerticalStart{"FlchDescentAtClimbThrustFrom6159Ft", Mode::Flch, 6159.0, 203.0, 0, 4500,
-                      Levers::Climb, 817.0, 180.0}),
+                      Levers::Climb, 817.0, 180.0},
+        // FLCH at idle above its speed, climbing just at the rate where it gives the speed law the
+        // nose: each switch between the speed and the entry vertical speed moved the pitch
+        // command 0.9-1.1 deg in a frame, every 1.3 s.
+        VerticalStart{"FlchClimbAtIdleAboveItsSpeedFrom11000Ft", Mode::Flch, 11000.0, 290.0, 0,
+                      17000, Levers::Idle, 800.0, 180.0}),
     [](const testing::TestParamInfo<VerticalStart>& info) { return info.param.name; });
 
 VerticalStart drawnStart(std::mt19937& random, int draw) {

@@ -4,6 +4,8 @@
 #include "support/SweepDraws.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -328,22 +330,51 @@ protected:
     }
 };
 
+// The shipped take-off flown by hand, which the sweep of fuel loads and winds flies as it is.
+constexpr const char* kHandFlownTakeOff = "hand-flown-takeoff.scn";
+
+fs::path shippedScenarios() {
+    return fs::path(TAVI_TEST_FIXTURES) / "../../scenarios";
+}
+
+// Each shipped scenario but the hand-flown take-off: a test of its own, so that the long flights
+// share out over the program's ctest entries.
+std::vector<std::string> shippedScenarioFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(shippedScenarios())) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() == ".scn" && file != kHandFlownTakeOff) {
+            files.push_back(file);
+        }
+    }
+    std::ranges::sort(files);
+    return files;
+}
+
+// A name of letters, figures and underscores for each file.
+std::string testName(const testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).stem().string();
+    std::ranges::replace_if(
+        name, [](unsigned char c) { return std::isalnum(c) == 0; }, '_');
+    return name;
+}
+
+class ShippedScenario : public ScenarioProgramWithData,
+                        public testing::WithParamInterface<std::string> {};
+
 // Every scenario the project ships flies what its description says and passes every check:
 // the one scripts/run flies (the take-off from ZXOR and the route the crew types into the CDU
 // and engages by clicks on the panel, flown by the module's autopilot in LNAV) among them.
-TEST_F(ScenarioProgramWithData, TheShippedScenariosPassEveryCheck) {
-    const fs::path shipped = fs::path(TAVI_TEST_FIXTURES) / "../../scenarios";
-    for (const auto& entry : fs::directory_iterator(shipped)) {
-        if (entry.path().extension() != ".scn") {
-            continue;
-        }
-        SCOPED_TRACE(entry.path().filename().string());
-        const ProgramRun result = run("--scenario '" + entry.path().string() + "'");
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
-        EXPECT_NE(result.output.find("PASS line"), std::string::npos) << result.output;
-    }
+TEST_P(ShippedScenario, PassesEveryCheck) {
+    const ProgramRun result =
+        run("--scenario '" + (shippedScenarios() / GetParam()).string() + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("PASS line"), std::string::npos) << result.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedScenario, testing::ValuesIn(shippedScenarioFiles()),
+                         testName);
 
 // With no place named the aircraft stands parked at the database's first airport (ZXOR, 61 N
 // 24 E), on the ground with its parking brake set and fuel in its tanks, cold and dark.
@@ -637,7 +668,8 @@ TEST_F(ScenarioProgramWithData, TheTraceOfAWindowedRunCoversTheWholeSession) {
 
 // A take-off, turn and level-off on the joystick, the shipped scenario flown with several loads
 // of fuel and winds and at seeded random draws of both: every check passes, and the level
-// flight's margins are printed.
+// flight's margins are printed. Each start is a test of its own, the first the shipped file as it
+// is.
 struct HandFlownStart {
     // Pounds in each main tank.
     double fuel;
@@ -645,7 +677,7 @@ struct HandFlownStart {
     double windKnots;
 };
 
-TEST_F(ScenarioProgramWithData, TheHandFlownTakeOffSweepOfFuelAndWinds) {
+std::vector<HandFlownStart> handFlownStarts() {
     std::vector<HandFlownStart> starts = {{5000, 0, 0},    {2000, 0, 0},   {8000, 0, 0},
                                           {5000, 220, 15}, {5000, 40, 10}, {6500, 300, 20}};
     std::mt19937 random(50);
@@ -656,39 +688,67 @@ TEST_F(ScenarioProgramWithData, TheHandFlownTakeOffSweepOfFuelAndWinds) {
         starts.push_back(
             {std::round(fuel(random)), std::round(direction(random)), std::round(speed(random))});
     }
-    std::ifstream shipped(fs::path(TAVI_TEST_FIXTURES) / "../../scenarios/hand-flown-takeoff.scn");
-    const std::string text(std::istreambuf_iterator<char>(shipped), {});
-    const std::string fuelLine = "init fuel 5000 5000\n";
-    ASSERT_NE(text.find(fuelLine), std::string::npos);
-    std::printf("fuel lb a tank, wind from/kt: heading min, altitude min/max ft, climb min/max "
-                "(1/256 m/s) from 125 to 175 s\n");
-    for (const HandFlownStart& start : starts) {
-        const std::string tank = std::to_string(static_cast<int>(start.fuel));
-        std::string variant = text;
-        variant.replace(variant.find(fuelLine), fuelLine.size(),
-                        "init fuel " + tank + " " + tank + "\ninit wind " +
-                            std::to_string(static_cast<int>(start.windFrom)) + " " +
-                            std::to_string(static_cast<int>(start.windKnots)) + "\n");
-        const ProgramRun result = run("--scenario '" + writeScenario(variant).string() + "'");
-        EXPECT_EQ(result.exitCode, 0)
-            << tank << " lb a tank, wind " << start.windFrom << "/" << start.windKnots << "\n"
-            << result.output;
-        std::string seen;
-        for (const std::string& line : checkLines(result.output)) {
-            if (line.find("from 125 to 175") == std::string::npos) {
-                continue;
-            }
-            const bool isMinimum = line.find(" min ") != std::string::npos;
-            const bool pairedMaximum = line.find("INDICATED ALTITUDE") != std::string::npos ||
-                                       line.find("token 65 ") != std::string::npos;
-            if (isMinimum || pairedMaximum) {
-                seen += (isMinimum ? " " : "/") + line.substr(line.rfind(": ") + 2);
-            }
-        }
-        std::printf("%5s %3.0f/%2.0f:%s\n", tank.c_str(), start.windFrom, start.windKnots,
-                    seen.c_str());
-    }
+    return tableRows(starts);
 }
+
+class HandFlownTakeOffSweep : public ScenarioProgramWithData,
+                              public testing::WithParamInterface<HandFlownStart> {
+protected:
+    // The shipped file with this start's fuel and wind: the first start's is the file as it is
+    // (calm air, 5,000 lb a tank); empty when the file sets no fuel of its own.
+    static std::string scenario() {
+        std::ifstream shipped(shippedScenarios() / kHandFlownTakeOff);
+        std::string text(std::istreambuf_iterator<char>(shipped), {});
+        const std::string fuelLine = "init fuel 5000 5000\n";
+        const std::size_t at = text.find(fuelLine);
+        if (at == std::string::npos) {
+            return {};
+        }
+        const HandFlownStart& start = GetParam();
+        const std::string tank = std::to_string(static_cast<int>(start.fuel));
+        std::string lines = "init fuel " + tank + " " + tank + "\n";
+        if (start.windKnots > 0.0) {
+            lines += "init wind " + std::to_string(static_cast<int>(start.windFrom)) + " " +
+                     std::to_string(static_cast<int>(start.windKnots)) + "\n";
+        }
+        return text.replace(at, fuelLine.size(), lines);
+    }
+};
+
+TEST_P(HandFlownTakeOffSweep, PassesEveryCheck) {
+    const HandFlownStart& start = GetParam();
+    const std::string text = scenario();
+    ASSERT_FALSE(text.empty()) << kHandFlownTakeOff << " sets no fuel of 5000 lb a tank";
+    const ProgramRun result = run("--scenario '" + writeScenario(text).string() + "'");
+    EXPECT_EQ(result.exitCode, 0) << start.fuel << " lb a tank, wind " << start.windFrom << "/"
+                                  << start.windKnots << "\n"
+                                  << result.output;
+    EXPECT_NE(result.output.find("PASS line"), std::string::npos) << result.output;
+    std::string seen;
+    for (const std::string& line : checkLines(result.output)) {
+        if (line.find("from 125 to 175") == std::string::npos) {
+            continue;
+        }
+        const bool isMinimum = line.find(" min ") != std::string::npos;
+        const bool pairedMaximum = line.find("INDICATED ALTITUDE") != std::string::npos ||
+                                   line.find("token 65 ") != std::string::npos;
+        if (isMinimum || pairedMaximum) {
+            seen += (isMinimum ? " " : "/") + line.substr(line.rfind(": ") + 2);
+        }
+    }
+    std::printf("fuel lb a tank, wind from/kt: heading min, altitude min/max ft, climb min/max "
+                "(1/256 m/s) from 125 to 175 s\n%5.0f %3.0f/%2.0f:%s\n",
+                start.fuel, start.windFrom, start.windKnots, seen.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(FuelAndWinds, HandFlownTakeOffSweep, testing::ValuesIn(handFlownStarts()),
+                         [](const testing::TestParamInfo<HandFlownStart>& info) {
+                             const HandFlownStart& start = info.param;
+                             return "Row" + std::to_string(info.index) + "Fuel" +
+                                    std::to_string(static_cast<int>(start.fuel)) + "Wind" +
+                                    std::to_string(static_cast<int>(start.windFrom)) + "At" +
+                                    std::to_string(static_cast<int>(start.windKnots));
+                         });
 
 } // namespace
 } // namespace tavi::test

@@ -272,6 +272,117 @@ protected:
     QScreen* screen = nullptr;
 };
 
+// What the crew reads off its instruments while tavi-sim flies: the last row of the trace it
+// writes a tick at a time, which holds the PFD's speed, altitude, vertical speed, attitude and
+// heading, and the EICAS's gear and flaps (columns the scenario adds).
+class Instruments {
+public:
+    explicit Instruments(fs::path trace) : path(std::move(trace)) {}
+
+    // Reads the last whole row; false before the first, or where the row is still being
+    // written (the row read before stays). Only the file's end is read, however long the
+    // flight has run.
+    bool read() {
+        std::ifstream in(path, std::ios::binary);
+        if (columns.empty() && !readHeader(in)) {
+            return false;
+        }
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        const std::streamoff from = std::max<std::streamoff>(headerSize, size - kTailBytes);
+        in.seekg(from);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        const std::size_t rowEnd = text.rfind('\n');
+        if (rowEnd == std::string::npos) {
+            return false;
+        }
+        const std::size_t before = rowEnd == 0 ? std::string::npos : text.rfind('\n', rowEnd - 1);
+        if (before == std::string::npos && from != headerSize) {
+            return false;
+        }
+        const std::size_t rowStart = before == std::string::npos ? 0 : before + 1;
+        std::istringstream row(text.substr(rowStart, rowEnd - rowStart));
+        std::vector<double> cells;
+        for (std::string cell; std::getline(row, cell, ',');) {
+            cells.push_back(std::atof(cell.c_str()));
+        }
+        if (cells.size() != columns.size()) {
+            return false;
+        }
+        values = std::move(cells);
+        return true;
+    }
+    double operator[](const std::string& column) const {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i] == column) {
+                return values[i];
+            }
+        }
+        ADD_FAILURE() << "no column " << column;
+        return 0.0;
+    }
+    // In the crew's terms: nose up and right wing down positive.
+    double noseUp() const { return -(*this)["pitch_deg"]; }
+    double rightBank() const { return -(*this)["bank_deg"]; }
+
+private:
+    // More than a row's length.
+    static constexpr std::streamoff kTailBytes = 8192;
+
+    bool readHeader(std::ifstream& in) {
+        std::string header;
+        if (!std::getline(in, header) || in.eof()) {
+            return false;
+        }
+        headerSize = static_cast<std::streamoff>(header.size()) + 1;
+        std::istringstream names(header);
+        for (std::string name; std::getline(names, name, ',');) {
+            columns.push_back(name);
+        }
+        return true;
+    }
+
+    fs::path path;
+    std::streamoff headerSize = 0;
+    std::vector<std::string> columns;
+    std::vector<double> values;
+};
+
+// The simulation's clock as the trace shows it, for waits on simulated time that last as long as
+// the machine needs: only a clock that stood still for a minute of the wall clock ends them.
+class TraceClock {
+public:
+    explicit TraceClock(Instruments& instruments) : instruments(instruments) {}
+
+    // Reads the instruments; false once the clock has stood still for a minute.
+    bool read() {
+        fresh = instruments.read();
+        if (fresh && instruments["time_s"] > seconds) {
+            seconds = instruments["time_s"];
+            movedAt = Clock::now();
+        }
+        return Clock::now() - movedAt < std::chrono::seconds(60);
+    }
+    // Waits until the clock shows that many seconds; false when it stood still before.
+    bool waitUntil(double until) {
+        while (read()) {
+            if (seconds >= until) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // The last time read; whether the last read gave a whole row.
+    double seconds = -1.0;
+    bool fresh = false;
+
+private:
+    Instruments& instruments;
+    Clock::time_point movedAt = Clock::now();
+};
+
 // A click as a hand makes it, the button held for 0.12 s, turns the guidance panel's heading
 // knob one step, as a quick click does: the PFD's heading target shows the same figures.
 TEST_F(DesktopCockpitTest, AClickAsAHandMakesItTurnsAKnobOneStep) {
@@ -312,8 +423,8 @@ TEST_F(DesktopCockpitTest, AClickAsAHandMakesItTurnsAKnobOneStep) {
 // `tavi-sim --window` alone: the aircraft stands parked, fuelled, cold and dark, and the crew
 // powers it up and starts the APU and an engine with the mouse.
 TEST_F(DesktopCockpitTest, TheDefaultFlightsApuAndEngineStartWithTheMouse) {
-    constexpr double kTimeScale = 4.0;
-    const unsigned long mainPanel = fly("", {}, kTimeScale);
+    const fs::path trace = folder.path() / "default.csv";
+    const unsigned long mainPanel = fly("", {"--trace", trace.string()}, 4.0);
     ASSERT_NE(mainPanel, 0u) << "tavi-sim showed no main panel";
     // No window manager places the windows: the list and the overhead go beside the main panel.
     xdotool("search --name '^TAVI panels$' windowmove --sync 1160 850");
@@ -337,9 +448,12 @@ TEST_F(DesktopCockpitTest, TheDefaultFlightsApuAndEngineStartWithTheMouse) {
         eicas, [&](const QImage& picture) { return picture != powered; }, std::chrono::seconds(40));
     EXPECT_NE(starting, powered) << "the APU start changed nothing on the EICAS";
 
-    // Once the APU runs: its bleed, then engine 2's guard opened and its knob to RUN and START.
-    // Its N2 and fuel flow figures come alive.
-    std::this_thread::sleep_for(std::chrono::duration<double>(70.0 / kTimeScale));
+    // Once the APU runs, 70 s after its start on the simulation's clock: its bleed, then engine
+    // 2's guard opened and its knob to RUN and START. Its N2 and fuel flow figures come alive.
+    Instruments instruments(trace);
+    TraceClock clock(instruments);
+    ASSERT_TRUE(clock.waitUntil(0.0)) << "tavi-sim wrote no trace";
+    ASSERT_TRUE(clock.waitUntil(clock.seconds + 70.0)) << "the simulation stalled";
     const auto engine2 = [&] {
         return screen->grabWindow(mainPanel, 985, 585, 52, 30).toImage();
     };
@@ -359,77 +473,6 @@ TEST_F(DesktopCockpitTest, TheDefaultFlightsApuAndEngineStartWithTheMouse) {
     screen->grabWindow(mainPanel).save(QString::fromStdString((shots / "main-panel.png").string()));
     EXPECT_TRUE(simulator->running()) << "tavi-sim ended on its own";
 }
-
-// What the crew reads off its instruments while tavi-sim flies: the last row of the trace it
-// writes a tick at a time, which holds the PFD's speed, altitude, vertical speed, attitude and
-// heading, and the EICAS's gear and flaps (columns the scenario adds).
-class Instruments {
-public:
-    explicit Instruments(fs::path trace) : path(std::move(trace)) {}
-
-    // Reads the last whole row; false before the first. Only the file's end is read, however
-    // long the flight has run.
-    bool read() {
-        std::ifstream in(path, std::ios::binary);
-        if (columns.empty() && !readHeader(in)) {
-            return false;
-        }
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        const std::streamoff from = std::max<std::streamoff>(headerSize, size - kTailBytes);
-        in.seekg(from);
-        const std::string text(std::istreambuf_iterator<char>(in), {});
-        const std::size_t rowEnd = text.rfind('\n');
-        if (rowEnd == std::string::npos) {
-            return false;
-        }
-        const std::size_t before = rowEnd == 0 ? std::string::npos : text.rfind('\n', rowEnd - 1);
-        if (before == std::string::npos && from != headerSize) {
-            return false;
-        }
-        const std::size_t rowStart = before == std::string::npos ? 0 : before + 1;
-        std::istringstream row(text.substr(rowStart, rowEnd - rowStart));
-        values.clear();
-        for (std::string cell; std::getline(row, cell, ',');) {
-            values.push_back(std::atof(cell.c_str()));
-        }
-        return values.size() == columns.size();
-    }
-    double operator[](const std::string& column) const {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i] == column) {
-                return values[i];
-            }
-        }
-        ADD_FAILURE() << "no column " << column;
-        return 0.0;
-    }
-    // In the crew's terms: nose up and right wing down positive.
-    double noseUp() const { return -(*this)["pitch_deg"]; }
-    double rightBank() const { return -(*this)["bank_deg"]; }
-
-private:
-    // More than a row's length.
-    static constexpr std::streamoff kTailBytes = 8192;
-
-    bool readHeader(std::ifstream& in) {
-        std::string header;
-        if (!std::getline(in, header) || in.eof()) {
-            return false;
-        }
-        headerSize = static_cast<std::streamoff>(header.size()) + 1;
-        std::istringstream names(header);
-        for (std::string name; std::getline(names, name, ',');) {
-            columns.push_back(name);
-        }
-        return true;
-    }
-
-    fs::path path;
-    std::streamoff headerSize = 0;
-    std::vector<std::string> columns;
-    std::vector<double> values;
-};
 
 // Pixels of a warning's red.
 int redPixels(const QImage& image) {
@@ -703,14 +746,14 @@ TEST_F(DesktopCockpitTest, TheTakeOffFlownOnTheJoysticksAxes) {
     EXPECT_FALSE(warned(cleared)) << "NO TAKEOFF CONFIG stayed with the trim set";
 
     Instruments instruments(trace);
+    TraceClock clock(instruments);
     double rotationSpeed = 0.0;
     double lowest = 1e9;
     double highest = -1e9;
     double steepest = 0.0;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(300);
-    while (Clock::now() < deadline && (!instruments.read() || instruments["time_s"] < 175.0)) {
+    while (clock.seconds < 175.0 && clock.read()) {
         std::this_thread::sleep_for(std::chrono::duration<double>(0.2 / kTimeScale));
-        if (!instruments.read()) {
+        if (!clock.fresh) {
             continue;
         }
         if (rotationSpeed == 0.0 && instruments["elevator"] > 0.0) {

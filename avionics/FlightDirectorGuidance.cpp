@@ -1124,7 +1124,9 @@ float FlightDirector::computeTurnGeometry(float courseChange, float groundSpeed,
         limit = maximum * (0.65 + 0.2 * (1.0 - (h - 25000.0) / 10000.0));
     } else if (h >= 10000.0) {
         limit = 0.85 * maximum;
-    } else if (h >= 5000.0) {
+    } else {
+        // Below 5,000 ft too: a turn drawn at the autopilot's full bank left LNAV no bank to
+        // correct with, nor room for its low-airspeed limit, and was flown 0.3 nm outside.
         limit = 0.92 * maximum;
     }
     const double bank = std::min(asked, limit);

@@ -994,8 +994,8 @@ double LegPathBuilder::flownAltitude(const FlightPlanLeg& leg) const {
 
 // The radius (nm) and fly-by lead of a turn as the path draws it: on the bank LNAV flies at the
 // leg's altitude, the present one where the leg has none. Taken at 0 ft, every turn of a plan
-// without predictions was drawn at the autopilot's full bank, which left the director none to
-// win back the roll into the turn, and the aircraft was flown up to 1.6 nm outside the arc.
+// without predictions was drawn at the lowest altitudes' bank, steeper than LNAV's higher up,
+// and the aircraft was flown up to 1.6 nm outside the arc.
 double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const {
     return context.turnGeometry(change, turnSpeed(inbound), lead, flownAltitude(inbound));
 }

@@ -37,7 +37,8 @@ struct TurnCase {
 class TurnGeometryTest : public FlightDirectorGuidanceTest,
                          public testing::WithParamInterface<TurnCase> {};
 
-// The heading law asks -Kp x change (capped at maxBank 27); the altitude gives the bank limit.
+// The heading law asks -Kp x change (capped at maxBank 27); the altitude gives the bank limit,
+// short of maxBank at every altitude so that LNAV has bank left to correct with.
 TEST_P(TurnGeometryTest, TheRadiusAndLeadFollowTheLimitedBank) {
     const TurnCase& c = GetParam();
     float lead = -1.0f;
@@ -52,14 +53,15 @@ TEST_P(TurnGeometryTest, TheRadiusAndLeadFollowTheLimitedBank) {
 INSTANTIATE_TEST_SUITE_P(
     BankLimits, TurnGeometryTest,
     testing::Values(TurnCase{90.0f, 250.0f, 5000.0f, 0.92 * 27.0},
-                    TurnCase{90.0f, 250.0f, 0.0f, 27.0},
+                    TurnCase{90.0f, 250.0f, 4999.0f, 0.92 * 27.0},
+                    TurnCase{-90.0f, 180.0f, 0.0f, 0.92 * 27.0},
                     TurnCase{-90.0f, 250.0f, 20000.0f, 0.85 * 27.0},
                     TurnCase{90.0f, 250.0f, 30000.0f, 27.0 * (0.65 + 0.2 * 0.5)},
                     TurnCase{90.0f, 250.0f, 50000.0f, 27.0 * 0.65},
                     // Kp -1.5 at 150 kt and below: 1.5 x 5 degrees.
                     TurnCase{5.0f, 120.0f, 0.0f, 7.5},
                     // Kp -2.0 at 200 kt; the lead is capped at a 150 degree turn.
-                    TurnCase{170.0f, 200.0f, 0.0f, 27.0}));
+                    TurnCase{170.0f, 200.0f, 0.0f, 0.92 * 27.0}));
 
 TEST_F(FlightDirectorGuidanceTest, AZeroCourseChangeNeedsNoTurn) {
     float lead = -1.0f;

@@ -11,6 +11,7 @@
 #include "support/SweepDraws.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,6 +141,68 @@ const JoinFromTheAircraftRow kJoinFromTheAircraftRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, JoinFromTheAircraftFlight,
                          testing::ValuesIn(kJoinFromTheAircraftRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Routes of fly-by turns of 56 to 120 degrees, drawn at LNAV's bank limit, flown in ALT and LNAV
+// low and slow, where LNAV banks at most 24.5 degrees below 184 kt, and higher up; one with a
+// DIRECT TO the fix behind. Each turn is flown on its drawn path and PROGRESS shows what is then
+// flown to its fix. Drawn at the autopilot's full 27 degrees below 5,000 ft, those turns were
+// flown 0.21-0.35 nm outside at 160-220 kt.
+struct BankLimitTurnRow {
+    const char* name;
+    double firstTurn;
+    double speed;
+    double altitude;
+    double windFrom = 0.0;
+    double windKnots = 0.0;
+    // Taken a minute past the first fix, where one is given.
+    std::optional<CrewAction> action = std::nullopt;
+};
+
+class BankLimitTurnFlight : public ActionAtAMomentFlight,
+                            public testing::WithParamInterface<BankLimitTurnRow> {};
+
+TEST_P(BankLimitTurnFlight, FliesEachTurnOnItsDrawnPathAndProgressCountsIt) {
+    const BankLimitTurnRow& row = GetParam();
+    ActingCrewDraw draw;
+    draw.legs = {{0.0, 8.0},
+                 {row.firstTurn, 10.0},
+                 {-1.2 * row.firstTurn, 10.0},
+                 {0.7 * row.firstTurn, 10.0},
+                 {-row.firstTurn, 10.0}};
+    draw.speed = row.speed;
+    draw.altitude = row.altitude;
+    draw.windFrom = row.windFrom;
+    draw.windKnots = row.windKnots;
+    ASSERT_NO_FATAL_FAILURE(setUp(draw));
+    // PROGRESS is read from the first fix on: the first leg's turn is laid out again once the
+    // flight has begun, and its first reading ran 0.2 nm long at 12,000 ft as at 2,500.
+    const std::string first = activeFix();
+    ASSERT_TRUE(flight.flyUntil(
+        600.0, [&] { return activeFix() != first; }, [&] { pilot(); }));
+    restartCount();
+    if (row.action) {
+        flyReading(60.0);
+        ASSERT_NO_FATAL_FAILURE(actAndRead(*row.action, 20261401u));
+    }
+    flyReading(1200.0);
+    printFigures(draw);
+    EXPECT_TRUE(routeFlown());
+    expectFigures();
+    EXPECT_LE(flight.monitor.worstPathDistance(), 0.2) << "on the drawn path";
+}
+
+const BankLimitTurnRow kBankLimitTurnRows[] = {
+    {"Right90At160KtAt2000Ft", 90.0, 160.0, 2000.0},
+    {"Left100At170KtAt2500Ft", -100.0, 170.0, 2500.0},
+    {"Right80At180KtAt4000FtInWind", 80.0, 180.0, 4000.0, 240.0, 25.0},
+    {"Left90At175KtAt7000Ft", -90.0, 175.0, 7000.0},
+    {"Right100At180KtAt12000Ft", 100.0, 180.0, 12000.0},
+    {"Left90At220KtAt3000Ft", -90.0, 220.0, 3000.0},
+    {"DirectToBehindAt170KtAt2500Ft", 90.0, 170.0, 2500.0, 0.0, 0.0, CrewAction::DirectToBehind},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BankLimitTurnFlight, testing::ValuesIn(kBankLimitTurnRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ActingCrewApproachSweepFlightTest : public ActingCrewApproachFlight,

@@ -21,7 +21,7 @@ inline double bankLimit(double altitude) {
     if (h >= 10000.0) {
         return 0.85 * kMaxBank;
     }
-    return h >= 5000.0 ? 0.92 * kMaxBank : kMaxBank;
+    return 0.92 * kMaxBank;
 }
 
 // Nautical miles: the tightest radius the aircraft flies at a ground speed on the bank limit.

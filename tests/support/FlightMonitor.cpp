@@ -543,16 +543,25 @@ void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav) {
     const auto along = [&](double reach) {
         return alongPieces({joinPieces, leg->drawnPath()}, state.latitude, state.longitude, reach);
     };
+    double offPath = distanceFromDrawnPath(*leg, state.latitude, state.longitude);
+    for (const PathSegment& piece : joinPieces) {
+        offPath = std::min(offPath, distanceFromPiece(piece, state.latitude, state.longitude));
+    }
     if (!legProgress || legProgress->leg != plan.activeLeg ||
         legProgress->ident != leg->wpt.ident) {
-        legProgress = LegProgress{plan.activeLeg, leg->wpt.ident, toFix, along(0.0), now};
+        legProgress = LegProgress{plan.activeLeg, leg->wpt.ident, toFix, along(0.0), offPath, now};
         return;
     }
     LegProgress& p = *legProgress;
     const double alongNow = along(p.farthestAlong + kReachAheadNm);
-    if (toFix < p.nearestToFix - kProgressNm || alongNow > p.farthestAlong + kProgressNm) {
+    // Along the path only where the aircraft keeps to it: flying away beside an arc, its point
+    // abeam creeps on round the arc, a tenth of a mile every minute or so.
+    const bool onAlong =
+        alongNow > p.farthestAlong + kProgressNm && offPath <= p.offPath + kProgressNm;
+    if (toFix < p.nearestToFix - kProgressNm || onAlong) {
         p.nearestToFix = std::min(p.nearestToFix, toFix);
         p.farthestAlong = std::max(p.farthestAlong, alongNow);
+        p.offPath = offPath;
         p.since = now;
         return;
     }

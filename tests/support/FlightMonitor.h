@@ -141,12 +141,13 @@ private:
     int sequenced = 0;
 
     // The nearest the aircraft has come to the active fix, the farthest along the active leg's
-    // drawn path (nm), and when it last did either (s).
+    // drawn path (nm), how far off that path it then was (nm), and when it last did either (s).
     struct LegProgress {
         std::size_t leg = 0;
         std::string ident;
         double nearestToFix = 0.0;
         double farthestAlong = 0.0;
+        double offPath = 0.0;
         double since = 0.0;
     };
     std::optional<LegProgress> legProgress;

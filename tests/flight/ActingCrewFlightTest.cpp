@@ -134,6 +134,7 @@ const JoinFromTheAircraftRow kJoinFromTheAircraftRows[] = {
     {"StoredPlanActivatedInATurn", 20261730u, 120.0, CrewAction::StoredPlanActivated},
     {"StoredPlanActivated", 20261779u, 120.0, CrewAction::StoredPlanActivated},
     {"DirectToOffTheRoute", 20261563u, 60.0, CrewAction::DirectToOffRoute},
+    {"DirectToOffTheRouteInATurnTheOtherWay", 20261563u, 70.0, CrewAction::DirectToOffRoute},
     {"DirectToBehind", 20261779u, 120.0, CrewAction::DirectToBehind},
     {"DirectToBehindAt15000Feet", 20261563u, 120.0, CrewAction::DirectToBehind},
 };

@@ -140,15 +140,20 @@ JoinPoint turnCentre(const JoinPoint& here, const JoinStart& start) {
     return joinPointFrom(here, start.track + (start.right ? 90.0 : -90.0), start.radius);
 }
 
+// Nautical miles the aircraft goes on along its track while it rolls its wings level from a bank
+// against its turn.
+double rollOutDistance(const JoinStart& start) {
+    const double against = start.right ? -start.rightBank : start.rightBank;
+    return std::max(0.0, against) / kRollOutRate * start.groundSpeed / kSecondsPerHour;
+}
+
 // The path `draw` lays out from the aircraft for its turn start.right, after the straight along
 // its track on which it rolls its wings level from a bank the other way. Drawn from the point
 // itself, the turn went on from there while the aircraft, turning the other way at a stored
 // plan's activation, rolled level and over, and was flown 0.9 nm outside.
 template <typename Draw>
 std::vector<PathSegment> afterRollOut(JoinStart start, const Draw& draw) {
-    const double against = start.right ? -start.rightBank : start.rightBank;
-    const double straight =
-        std::max(0.0, against) / kRollOutRate * start.groundSpeed / kSecondsPerHour;
+    const double straight = rollOutDistance(start);
     if (straight < kLeastJoinStraight) {
         return draw(start);
     }
@@ -384,7 +389,9 @@ std::vector<PathSegment> turnFromAircraft(const JoinStart& start, double fixLati
 // Drawn from the aircraft itself, the turn was flown outside its circle by as far as the aircraft
 // went on while its wings rolled into it, the more from a turn the other way: a stored plan
 // activated in a turn 0.44 nm outside, a DIRECT TO the fix behind 0.62, and up to 0.8 nm more
-// flown than PROGRESS had shown.
+// flown than PROGRESS had shown. The roll out of a bank against the turn comes before the roll-in:
+// a DIRECT TO off the route at 310 kt true, banked 12.5 degrees the other way, had the turn begun
+// 7 s on and was flown 0.27 nm outside it.
 std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitude,
                                        double fixLongitude) {
     std::vector<PathSegment> pieces = turnFromAircraft(start, fixLatitude, fixLongitude);
@@ -392,12 +399,12 @@ std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitud
         return pieces;
     }
     const JoinPoint here{start.latitude, start.longitude};
-    const JoinPoint rolled = joinPointFrom(here, start.track, start.rollIn);
+    const JoinPoint rolled =
+        joinPointFrom(here, start.track, start.rollIn + rollOutDistance(start));
     JoinStart turning = start;
     turning.latitude = rolled.latitude;
     turning.longitude = rolled.longitude;
     turning.rollIn = 0.0;
-    // The roll-in's straight covers the roll out of a bank against the turn too.
     turning.rightBank = 0.0;
     pieces = turnFromAircraft(turning, fixLatitude, fixLongitude);
     pieces.insert(pieces.begin(), joinStraight(here, rolled));

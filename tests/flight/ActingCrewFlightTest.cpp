@@ -82,8 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
                          [](const auto& info) { return std::to_string(info.param); });
 
 // Flown in every run: DIRECT TO a position off the route and a power loss (20261744); DIRECT TO
-// a position off the route and a stored plan activated (20261768).
-const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u};
+// a position off the route and a stored plan activated (20261768); HDG away and NAV back with the
+// active fix inside the turn circle, passed abeam on the join onto the next leg, which LNAV
+// takes up piece by piece a roll lead early (20261707).
+const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261707u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),

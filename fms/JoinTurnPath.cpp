@@ -23,10 +23,6 @@ constexpr std::array<double, 7> kAsideIntercepts{30.0, 20.0, 15.0, 10.0, 45.0, 6
 constexpr double kLeastJoinTurn = 0.5;
 // Nautical miles: a shorter intercept is none.
 constexpr double kLeastJoinStraight = 0.01;
-// The share of a straight at which its course at the end is taken: at its very end the course
-// is from the end to itself, north, and an aircraft abeam past the end of the course before a
-// fix was given a join onto an intercept of north, a turn the wrong way and a straight across.
-constexpr double kLastCourseShare = 0.999;
 // Nautical miles: the least straight left from a turn from the aircraft to its fix, on which the
 // wings roll level before the fix.
 constexpr double kLeastStraightToFix = 1.0;
@@ -84,7 +80,7 @@ std::optional<JoinCandidate> joinCandidate(JoinStart start, const PathSegment& s
     }
     const auto courseAt = [&](double along) {
         return GcNav::courseAtFractionBetween(s.latitude, s.longitude, e.latitude, e.longitude,
-                                              std::clamp(along / length, 0.0, kLastCourseShare));
+                                              along / length);
     };
     double crossTrack = 0.0;
     double along = 0.0;

@@ -154,18 +154,26 @@ std::optional<std::size_t> LnavJoin::pieceEndedOn(const FlightPlanLeg& leg) cons
     return std::nullopt;
 }
 
+// LNAV takes up the next piece a roll lead before the aircraft gets to it: the stretch still to
+// fly to that piece's start counts too. Left out, PROGRESS showed 18.2 nm with the fix 18.49 nm
+// away in a straight line, where the aircraft was 0.21 nm short of a piece it was steered by.
+double LnavJoin::piecesToGo(double latitude, double longitude) const {
+    const double beforeStart = std::max(0.0, -pieces[piecesFlown].alongTrack(latitude, longitude));
+    return beforeStart + lengthToGo(pieces, piecesFlown, latitude, longitude);
+}
+
 std::optional<double> LnavJoin::distanceToGo(const FlightPlanLeg& leg, double latitude,
                                              double longitude) const {
     if (abeamAlong && piecesFlown < pieces.size()) {
         const double beyondAbeam = piecesLength(pieces) - *abeamAlong;
-        return std::max(0.0, lengthToGo(pieces, piecesFlown, latitude, longitude) - beyondAbeam);
+        return std::max(0.0, piecesToGo(latitude, longitude) - beyondAbeam);
     }
     const std::optional<std::size_t> joined = pieceEndedOn(leg);
     if (piecesFlown >= pieces.size() || !joined) {
         return std::nullopt;
     }
     const PathSegment& end = pieces.back();
-    return lengthToGo(pieces, piecesFlown, latitude, longitude) +
+    return piecesToGo(latitude, longitude) +
            lengthToGo(leg.drawnPath(), *joined, end.endLatitude, end.endLongitude);
 }
 

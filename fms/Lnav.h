@@ -97,6 +97,9 @@ struct LnavJoin {
     // along the leg's path; none once the join is flown or where it no longer ends on the path.
     std::optional<double> distanceToGo(const FlightPlanLeg& leg, double latitude,
                                        double longitude) const;
+    // Nautical miles from the position to the end of the pieces left, from a piece not yet
+    // reached as well; with pieces left only.
+    double piecesToGo(double latitude, double longitude) const;
     // The leg whose path the join ends on: the active one's, or the next one's for a join that
     // passes the active fix abeam; none where the plan has no such leg.
     const FlightPlanLeg* legJoined(const FlightPlan& plan) const;

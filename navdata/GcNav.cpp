@@ -148,10 +148,19 @@ void GcNav::intermediatePoint(double lat2, double lon2, double fraction, double&
 }
 
 double GcNav::courseAtFraction(double lat2, double lon2, double fraction) const {
+    if (distanceTo(lat2, lon2) == 0.0) {
+        return 0.0;
+    }
     double latP = 0.0;
     double lonP = 0.0;
     intermediatePoint(lat2, lon2, fraction, latP, lonP);
-    return courseBetween(latP, lonP, lat2, lon2);
+    if (fraction <= 0.5) {
+        return courseBetween(latP, lonP, lat2, lon2);
+    }
+    // Over the second half the course is read back from the start, which lies at least half
+    // the circle away: towards the end the point there would come too near, and at the end
+    // itself the course to it would be the meaningless one from a point to itself.
+    return normalize360(courseBetween(latP, lonP, radToLat(lat), radToLon(lon)) + 180.0);
 }
 
 double GcNav::courseAtFractionBetween(double lat1, double lon1, double lat2, double lon2,

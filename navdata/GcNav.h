@@ -37,7 +37,9 @@ public:
     void intermediatePoint(double lat2, double lon2, double fraction, double& lat,
                            double& lon) const;
 
-    // The great-circle track towards point 2 at a fraction of the way there.
+    // The great-circle track towards point 2 at a fraction (clamped to 0..1) of the way there,
+    // in [0, 360); at 1 the course on arrival. Between coincident points, which lie on no one
+    // circle, 0 (north), as courseTo gives.
     double courseAtFraction(double lat2, double lon2, double fraction) const;
     static double courseAtFractionBetween(double lat1, double lon1, double lat2, double lon2,
                                           double fraction);

@@ -85,8 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
 
 // Flown in every run: DIRECT TO a position off the route and a power loss (20261744); DIRECT TO
 // a position off the route and a stored plan activated (20261768); the fix ahead deleted, then a
-// slowing from 297 to 267 kt (20261751).
-const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u};
+// slowing from 297 to 267 kt (20261751); HDG away and NAV back with the active fix inside the
+// turn circle, passed abeam on the join onto the next leg, which LNAV takes up piece by piece a
+// roll lead early (20261707).
+const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u, 20261707u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),

@@ -1,7 +1,9 @@
 #include "navdata/FlatEarth.h"
 #include "navdata/GcNav.h"
 #include "navdata/RhumbNav.h"
+#include "platform/Angles.h"
 
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -192,6 +194,90 @@ TEST(GcNavTest, CourseAtFractionFollowsTheGreatCircle) {
                 GcNav::courseBetween(50.0, -5.0, 50.0, 60.0), 1e-9);
     // Halfway along an east-west route at 50N the track runs due east.
     EXPECT_NEAR(GcNav::courseAtFractionBetween(50.0, -30.0, 50.0, 30.0, 0.5), 90.0, 1e-6);
+}
+
+// The great circle's direction at a fraction of the way, from the derivative of the point
+// there on the unit sphere, in long double: the course's limit at every fraction, the end
+// included.
+double tangentCourse(double lat1, double lon1, double lat2, double lon2, double fraction) {
+    using Vec = std::array<long double, 3>;
+    const auto unit = [](double lat, double lon) {
+        const long double phi = lat * kRadiansPerDegree;
+        const long double lambda = lon * kRadiansPerDegree;
+        return Vec{std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda),
+                   std::sin(phi)};
+    };
+    const Vec a = unit(lat1, lon1);
+    const Vec b = unit(lat2, lon2);
+    const long double d = std::acos(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+    const long double f = fraction;
+    Vec p{};
+    Vec t{};
+    for (int i = 0; i < 3; ++i) {
+        p[i] = (std::sin((1.0L - f) * d) * a[i] + std::sin(f * d) * b[i]) / std::sin(d);
+        t[i] = -std::cos((1.0L - f) * d) * a[i] + std::cos(f * d) * b[i];
+    }
+    const long double lambda = std::atan2(p[1], p[0]);
+    const long double sinPhi = p[2];
+    const long double cosPhi = std::hypot(p[0], p[1]);
+    const long double east = -std::sin(lambda) * t[0] + std::cos(lambda) * t[1];
+    const long double north =
+        -sinPhi * std::cos(lambda) * t[0] - sinPhi * std::sin(lambda) * t[1] + cosPhi * t[2];
+    return normalize360(static_cast<double>(std::atan2(east, north)) / kRadiansPerDegree);
+}
+
+TEST(GcNavTest, CourseAtFractionIsTheCircleTrackToItsVeryEnd) {
+    struct Route {
+        const char* name;
+        double lat1, lon1, lat2, lon2;
+    };
+    const Route routes[] = {
+        {"east at 50N", 50.0, -30.0, 50.0, 30.0},
+        {"short leg south-west", 47.46, 8.55, 47.30, 8.20},
+        {"across the 180th meridian", 35.0, 170.0, 20.0, -160.0},
+        {"near-antipodal", 10.0, 20.0, -9.9, -160.1},
+        {"near-antipodal along the equator", 0.0, 0.0, 0.001, 179.99},
+        {"over the north pole's edge", 80.0, 0.0, 80.0, 179.0},
+        {"close to the south pole", -89.0, 45.0, -88.5, -130.0},
+        {"southward across the equator", 30.0, -10.0, -40.0, 25.0},
+    };
+    const double fractions[] = {0.0, 0.25, 0.5, 0.5000001, 0.75, 0.999, 0.9999999, 1.0};
+    for (const Route& r : routes) {
+        for (const double f : fractions) {
+            SCOPED_TRACE(testing::Message() << r.name << " at " << f);
+            const double course = GcNav::courseAtFractionBetween(r.lat1, r.lon1, r.lat2, r.lon2, f);
+            EXPECT_GE(course, 0.0);
+            EXPECT_LT(course, 360.0);
+            EXPECT_NEAR(normalize180(course - tangentCourse(r.lat1, r.lon1, r.lat2, r.lon2, f)),
+                        0.0, 1e-6);
+        }
+    }
+}
+
+TEST(GcNavTest, CourseAtAPoleReachedIsAlongTheMeridianIn) {
+    struct Case {
+        const char* name;
+        double lat1, lon1, lat2, lon2, fraction, expected;
+    };
+    const Case cases[] = {
+        {"arriving at the north pole", 60.0, 10.0, 90.0, 0.0, 1.0, 0.0},
+        {"arriving at the south pole", -60.0, 10.0, -90.0, 0.0, 1.0, 180.0},
+        {"beyond the end, clamped", 60.0, 10.0, 90.0, 0.0, 1.5, 0.0},
+        {"leaving the north pole", 90.0, 0.0, 60.0, 10.0, 0.0, 180.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double course =
+            GcNav::courseAtFractionBetween(c.lat1, c.lon1, c.lat2, c.lon2, c.fraction);
+        EXPECT_NEAR(normalize180(course - c.expected), 0.0, 1e-6);
+        EXPECT_LT(course, 360.0);
+    }
+}
+
+TEST(GcNavTest, CourseAtFractionBetweenCoincidentPointsIsNorth) {
+    for (const double f : {0.0, 0.5, 1.0}) {
+        EXPECT_EQ(GcNav::courseAtFractionBetween(47.0, 8.0, 47.0, 8.0, f), 0.0);
+    }
 }
 
 TEST(RhumbNavTest, DistanceAndCourseTakeTheShorterWayRound) {

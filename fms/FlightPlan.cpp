@@ -18,8 +18,6 @@ constexpr double kFullBankChange = 30.0;
 // From a bank the other way, or wings level with LNAV taking up the new leg, to the turn's bank:
 // 7 s.
 constexpr double kRollInHours = 7.0 / 3600.0;
-// Feet a go-around gains over a nautical mile at its pitch.
-constexpr double kGoAroundClimbFeetPerNm = 800.0;
 
 bool isPilotWaypointNamed(const Waypoint& waypoint, const std::string& ident) {
     return waypoint.kind == WaypointKind::PilotWaypoint && waypoint.ident == ident;

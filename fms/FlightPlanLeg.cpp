@@ -14,6 +14,8 @@ namespace tavi {
 
 namespace {
 
+// Within this of an altitude to climb to, the aircraft is there.
+constexpr double kAltitudeReachedFeet = 20.0;
 // How far behind the fix an intercept course starts, nm.
 constexpr double kInterceptReach = 1000.0;
 // Near a pole the intercept's start stays short of it, and within this far of the fix in
@@ -64,6 +66,17 @@ bool FlightPlanLeg::endsAtAltitude() const {
     const TerminalLegType type = legType();
     return type == TerminalLegType::CA || type == TerminalLegType::FA ||
            type == TerminalLegType::VA;
+}
+
+// Begun above the altitude, as a missed approach started high is, the climb is done at once: a
+// band around the altitude was never left unless the aircraft came back down through it.
+double FlightPlanLeg::altitudeToGo(double altitude) const {
+    const double target = vnav.altitude;
+    if (vnav.kind == kAltitudeAtOrBelow) {
+        return std::max(altitude - target, 0.0);
+    }
+    return std::max(
+        target - (vnav.kind == kAltitudeAtOrAbove ? 0.0 : kAltitudeReachedFeet) - altitude, 0.0);
 }
 
 bool FlightPlanLeg::isDiscontinuity() const {

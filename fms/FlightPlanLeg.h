@@ -18,6 +18,12 @@
 
 namespace tavi {
 
+// Feet a go-around gains over a nautical mile through the air at its pitch and thrust, over its
+// first thousand feet: 2,700 ft/min at 170 kt true once climbing (950 ft/nm), less the height lost
+// while the descent turns round. Where a leg that ends at an altitude is placed, and the least
+// climb counted to it while the climb is taken up.
+inline constexpr double kGoAroundClimbFeetPerNm = 880.0;
+
 class FlightPlanContext;
 class Fs9Reader;
 struct StateFile;
@@ -67,6 +73,9 @@ public:
     bool isHeadingLeg() const;
     // CA, FA or VA: the leg ends where the aircraft reaches an altitude.
     bool endsAtAltitude() const;
+    // Feet the aircraft at this altitude has still to climb (to descend, for an altitude at or
+    // below) before the leg that ends at an altitude is done; 0 once it is.
+    double altitudeToGo(double altitude) const;
     // The leg ends at a fix the plan can sequence.
     bool isFixLeg() const;
     // The leg ends at a fix with a name of its own (not one in brackets).

@@ -573,6 +573,15 @@ PerfLearningInputs Fms::learningInputs() const {
     return inputs;
 }
 
+std::optional<Fms::PresentClimb> Fms::presentClimb() const {
+    const double groundSpeed = context.presentGroundSpeed();
+    if (!adc || !ahrs || groundSpeed <= 0.0) {
+        return std::nullopt;
+    }
+    return PresentClimb{context.altitude(), ahrs->unit(1).verticalSpeed,
+                        context.presentTrueAirspeed(), groundSpeed};
+}
+
 LnavInputs Fms::lnavInputs() const {
     LnavInputs inputs;
     inputs.latitude = position.latitude;

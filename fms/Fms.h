@@ -139,6 +139,16 @@ public:
     double routeDistanceFlown() const;
     // The flight the predictions in use laid out along the route.
     const RoutePace& routePace() const { return fuelPredictions.pace; }
+    // The aircraft's climb at the moment: its altitude (ft), vertical speed (ft/min, below zero
+    // descending), true airspeed and ground speed (kt).
+    struct PresentClimb {
+        double altitude = 0.0;
+        double feetPerMinute = 0.0;
+        double trueAirspeed = 0.0;
+        double groundSpeed = 0.0;
+    };
+    // None on the ground, or without the air data, the AHRS or the GPS's ground speed.
+    std::optional<PresentClimb> presentClimb() const;
     // Zulu seconds of the day the aircraft reaches the fix that ends leg index of the active
     // plan, the active leg or one after it: the TO line's time, then each leg's time after it.
     double legEta(std::size_t index) const;

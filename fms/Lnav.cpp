@@ -24,7 +24,6 @@ constexpr double kRoundedRadiansPerDegree = 0.01745;
 constexpr double kFeetPerNm = 1852.0 * 3.28084;
 constexpr double kNeverSequenceOffPathNm = 15.0;
 constexpr double kNoFlyByChange = 150.0;
-constexpr double kAltitudeReachedFeet = 20.0;
 // Half the time the autopilot takes to roll between wings level and a drawn turn's bank (about
 // 7 s for 25 degrees: 5 degrees a second, slower at the end): a roll asked for this long before
 // the path's curvature changes is centred where it changes. Asked for at the change, the aircraft
@@ -221,7 +220,7 @@ public:
     void takeUp();
     void steerPathLeg();
     // The active leg's climb has reached the leg's altitude.
-    bool climbDone() const;
+    bool climbDone(const FlightPlanLeg& active) const;
     // A climb to an altitude not yet there: its leg goes on past its drawn end.
     bool climbGoesOn(const FlightPlanLeg& active) const;
     void steerRhumbLeg();
@@ -714,27 +713,19 @@ void LnavFrame::steerPathLeg() {
     } else {
         steerChord(active, piece);
     }
-    const bool done =
-        active.endsAtAltitude() ? climbDone() : active.segmentIndex >= active.drawnPath().size();
+    const bool done = active.endsAtAltitude() ? climbDone(active)
+                                              : active.segmentIndex >= active.drawnPath().size();
     if (done) {
         sequence();
     }
 }
 
 bool LnavFrame::climbGoesOn(const FlightPlanLeg& active) const {
-    return active.endsAtAltitude() && !climbDone();
+    return active.endsAtAltitude() && !climbDone(active);
 }
 
-// A climb to an altitude is done once the aircraft is there or above: begun above it, as a missed
-// approach started high is, a band around the altitude was never left unless the aircraft came
-// back down through it.
-bool LnavFrame::climbDone() const {
-    const double altitude = in.altitude;
-    const LegConstraints vnav = plan.constraints(plan.activeLeg);
-    const double target = vnav.altitude;
-    const uint32_t kind = vnav.kind;
-    return kind == 3 ? altitude <= target
-                     : altitude >= target - (kind == 2 ? 0.0 : kAltitudeReachedFeet);
+bool LnavFrame::climbDone(const FlightPlanLeg& active) const {
+    return active.altitudeToGo(in.altitude) <= 0.0;
 }
 
 void LnavFrame::steerRhumbLeg() {

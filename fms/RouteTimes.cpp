@@ -16,6 +16,7 @@ namespace {
 constexpr double kOnPathNm = 1.0;
 // Past the path's end by more than a frame's travel, the aircraft has flown on without the leg.
 constexpr double kPastPathEndNm = 0.1;
+constexpr double kMinutesPerHour = 60.0;
 
 double activeLegEnd(const FlightPlan& plan) {
     return plan.legStartDistance(plan.activeLeg) + plan.legs[plan.activeLeg].pathLength();
@@ -64,11 +65,31 @@ double timeBeyondActiveLeg(const Fms& fms, const LnavState& lnav, double predict
     return timeToActiveFix(fms, lnav) + std::max(predictedTime - plan.legTime(plan.activeLeg), 0.0);
 }
 
+// A leg that ends at an altitude ends where the aircraft gets there, at the climb it flies: the
+// point placed for it at the go-around's gradient was reached 0.2-0.3 nm early or late, and past
+// it the line counted the miles flown beyond it. While the climb is taken up after TO/GA the
+// vertical speed still rises from the approach's descent (1,330 ft/min measured where 2,700 were
+// then flown): the go-around's gradient through the air is the least counted.
+std::optional<double> distanceToAltitude(const Fms& fms, const FlightPlanLeg& leg) {
+    const std::optional<Fms::PresentClimb> climb = fms.presentClimb();
+    if (!leg.endsAtAltitude() || !climb) {
+        return std::nullopt;
+    }
+    const double towards =
+        leg.vnav.kind == kAltitudeAtOrBelow ? -climb->feetPerMinute : climb->feetPerMinute;
+    const double feetPerMinute =
+        std::max(towards, kGoAroundClimbFeetPerNm * climb->trueAirspeed / kMinutesPerHour);
+    return leg.altitudeToGo(climb->altitude) / feetPerMinute * climb->groundSpeed / kMinutesPerHour;
+}
+
 } // namespace
 
 double distanceToActiveFix(const Fms& fms, const LnavState& lnav) {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    if (const std::optional<double> climb = distanceToAltitude(fms, active)) {
+        return *climb;
+    }
     // Off the path, in HDG beside it, the path measures nothing the aircraft flies: the line
     // stood at 20.9 nm while the aircraft flew from 19 to 75 nm from the fix, and at 0.5 nm with
     // the fix 14.4 nm behind. What is left to fly there is the straight line to the fix, the

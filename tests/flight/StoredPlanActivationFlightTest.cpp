@@ -307,6 +307,38 @@ TEST_F(StoredPlanActivationFlight, ALongPlanIsFlownAtOnceAndLaidOutWholeFrameByF
     EXPECT_NEAR(plan.legStartDistance(plan.legCount()), lengthAtOnce, 1e-6);
 }
 
+// PROGRESS DEST counts down as the aircraft flies while the far legs are laid out behind it, and
+// ends where the whole layout puts it. Counted fix to fix until laid out, each far leg 0.11 nm
+// longer than its drawn path, DEST dropped 1,110 nm over the 2.7 s the layout took.
+TEST_F(StoredPlanActivationFlight, ProgressDestinationHoldsWhileTheFarLegsAreLaidOut) {
+    ASSERT_NO_FATAL_FAILURE(activateLongPlan());
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_FALSE(plan.laidOutWhole());
+    cduKey(kProg);
+    ASSERT_EQ(row(3).find(" DEST"), 0u) << row(3);
+    const auto destShown = [&] {
+        return std::stod(row(4).substr(row(4).find(' ')));
+    };
+    const double first = destShown();
+    double largestStep = 0.0;
+    double last = first;
+    const bool whole = flight.flyUntil(
+        30.0, [&] { return plan.laidOutWhole(); },
+        [&] {
+            flight.holdSpeed(kKnots);
+            const double shown = destShown();
+            largestStep = std::max(largestStep, std::fabs(shown - last));
+            last = shown;
+        });
+    ASSERT_TRUE(whole);
+    flight.simulator().step();
+    const double settled = destShown();
+    std::printf("DEST while the far legs were laid out: %.0f -> %.0f nm, largest step %.0f nm\n",
+                first, settled, largestStep);
+    EXPECT_LE(largestStep, 2.0);
+    EXPECT_NEAR(settled, first, 5.0) << "the far legs' length as laid out";
+}
+
 // The long plan is read while the flight goes on: SHOW FPL opens its page at once, saying how
 // many route points are read, and FLT PLAN SELECT offers no ACTIVATE until the plan is whole;
 // meanwhile LNAV flies the route on, frame after frame. The plan read is the plan read at once

@@ -405,6 +405,30 @@ TEST_F(StoredPlanActivationFlight, ALongPlanIsReadWhileTheFlightGoesOn) {
 // A long plan with a point the database no longer holds far into it is refused when its read
 // comes to the point, as a short one is at once: FPL CONTAINS INVALID WPT, the name back in the
 // scratch pad, the FLIGHT PLAN LIST shown again and no plan to activate; the route flown stays.
+// A flight saved while the long plan is being read keeps it as the selected stored plan, whole:
+// loaded again, FLT PLAN SELECT offers it for ACTIVATE. Saved mid-read, the flight came back with
+// no selected plan.
+TEST_F(StoredPlanActivationFlight, AFlightSavedWhileALongPlanIsReadKeepsThePlan) {
+    std::filesystem::create_directories(flight.module.folder.path() / "Orvane" / "CustomDB");
+    ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());
+    ASSERT_NO_FATAL_FAILURE(storeLongPlan());
+    typeThenPress(kPlanName, kL1);
+    ASSERT_NE(row(1).find("READING ROUTE POINTS"), std::string::npos) << row(1);
+    const std::filesystem::path saved = flight.module.folder.path() / "mid-read.flt";
+    flight.simulator().saveFlight(saved.string());
+    flight.simulator().step();
+
+    flight.simulator().loadFlight(saved.string());
+    flight.simulator().step();
+    cduKey(kNav);
+    lineKey(kL1);
+    lineKey(kR4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kFltPlanSelect);
+    EXPECT_EQ(row(2).find(kPlanName), 0u) << row(2);
+    EXPECT_NE(row(2).find("ACTIVATE"), std::string::npos) << row(2);
+    EXPECT_EQ(selectedStoredPlan.legCount(), StoredPlanLibrary::kMaxPoints);
+}
+
 TEST_F(StoredPlanActivationFlight, ALongPlanWithALostPointFarIntoItIsRefusedWhenTheReadReachesIt) {
     std::filesystem::create_directories(flight.module.folder.path() / "Orvane" / "CustomDB");
     ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());

@@ -125,8 +125,14 @@ double FlightPlanLeg::magneticCourse() const {
 
 void FlightPlanLeg::pathLaidOut() {
     drawnLength = piecesLength(path);
+    lengthExpected = false;
     chordPiece = 0;
     chord = 0;
+}
+
+void FlightPlanLeg::expectLength(double miles) {
+    drawnLength = miles;
+    lengthExpected = true;
 }
 
 void FlightPlanLeg::setChord(std::size_t piece, uint32_t index) {

@@ -86,8 +86,8 @@ public:
     // for a leg not laid out.
     const std::vector<PathSegment>& drawnPath() const { return path; }
     // Nautical miles along the drawn path, its turns as drawn; the distance for a leg without a
-    // path.
-    double pathLength() const { return path.empty() ? distance : drawnLength; }
+    // path, or the length the layout expects of it while it waits to be laid out.
+    double pathLength() const { return path.empty() && !lengthExpected ? distance : drawnLength; }
     // The chord of piece `piece` LNAV is steering along: 0 until LNAV moves on along that piece.
     uint32_t chordOf(std::size_t piece) const { return piece == chordPiece ? chord : 0; }
     void setChord(std::size_t piece, uint32_t index);
@@ -166,9 +166,12 @@ private:
 
     // Measures the path once it is laid out and starts LNAV's chords on it afresh.
     void pathLaidOut();
+    // The length (nm) its path is expected to have once laid out.
+    void expectLength(double miles);
 
     std::vector<PathSegment> path;
     double drawnLength = 0.0;
+    bool lengthExpected = false;
     std::size_t chordPiece = 0;
     uint32_t chord = 0;
 };

@@ -361,6 +361,11 @@ StoredPlanLibrary::ReadState Fms::continueStoredPlanRead() {
     return state;
 }
 
+void Fms::finishStoredPlanRead() {
+    while (continueStoredPlanRead() == StoredPlanLibrary::ReadState::Reading) {
+    }
+}
+
 void Fms::refuseStoredPlan(const std::string& name) {
     if (scratchPad.text().empty()) {
         setScratchpad(name);

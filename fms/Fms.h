@@ -220,6 +220,8 @@ public:
     // stored plan, and a point that cannot be found again refuses it (refuseStoredPlan). The
     // state the read has reached.
     StoredPlanLibrary::ReadState continueStoredPlanRead();
+    // The stored plan being read, if any, read to its end at once.
+    void finishStoredPlanRead();
     // FPL CONTAINS INVALID WPT for the named plan, the name back in an empty scratchpad, and the
     // stored plan's page, which has nothing left to show, back to the FLIGHT PLAN LIST.
     void refuseStoredPlan(const std::string& name);

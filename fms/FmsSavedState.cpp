@@ -361,6 +361,9 @@ void Fms::saveState(const StateFile& file) {
     cduPages.posInitPage().reference().save(reader, file, kFmcSection, "posInit.refWpt");
     dbWptPage.save(reader, file, kFmcSection, "dbWpt");
     radTunePage.save(reader, file, kFmcSection, "radTune");
+    // A stored plan still being read is the one the crew selected: saved before its read was
+    // done, the flight came back with no selected plan at all.
+    finishStoredPlanRead();
     storedFplPage.save(reader, file, kFmcSection, "storedFpl");
     activeFplPage.save(reader, file, kFmcSection, "activeFpl");
     perfInit.save(reader, file, kFmcSection, "perfInit", activeFlightPlan.stepClimb());

@@ -379,7 +379,8 @@ LegPathBuilder::LegPathBuilder(FlightPlan& plan, const FlightPlanContext& contex
     : plan(plan), context(context), legs(plan.legs) {}
 
 void LegPathBuilder::buildUntil(Progress& progress, std::size_t end) {
-    if (progress.next == 0) {
+    const bool fromTheFirstLeg = progress.next == 0;
+    if (fromTheFirstLeg) {
         progress = Progress{};
         for (FlightPlanLeg& leg : legs) {
             leg.path.clear();
@@ -418,6 +419,31 @@ void LegPathBuilder::buildUntil(Progress& progress, std::size_t end) {
         }
         legs[k].pathLaidOut();
         noTurnIn = noTurnOut;
+    }
+    if (fromTheFirstLeg) {
+        expectWaitingLengths(k);
+    }
+}
+
+// Counted fix to fix, each waiting leg of a long route was about 0.11 nm longer than its drawn
+// path, the turns cut short at its fixes: the distance to the destination dropped by 1,100 nm in
+// the seconds the far legs took to be laid out. The route's own legs laid out first tell how much
+// shorter than their chords they are drawn; a leg is never expected longer than its chord. The
+// expectation is made once: made again at each slice, it swung with the mix of legs laid out.
+void LegPathBuilder::expectWaitingLengths(std::size_t next) {
+    double drawn = 0.0;
+    double chords = 0.0;
+    for (std::size_t k = 0; k < std::min(next, legs.size()); ++k) {
+        const FlightPlanLeg& leg = legs[k];
+        if (!leg.path.empty() && leg.distance > 0.0 && leg.isFixLeg() && !leg.aircraftStart &&
+            !leg.isHoldLeg() && !leg.isProcedureTurnLeg()) {
+            drawn += leg.drawnLength;
+            chords += leg.distance;
+        }
+    }
+    const double ratio = chords > 0.0 ? std::min(drawn / chords, 1.0) : 1.0;
+    for (std::size_t k = next; k < legs.size(); ++k) {
+        legs[k].expectLength(legs[k].distance * ratio);
     }
 }
 

@@ -86,6 +86,9 @@ private:
         bool wholeFlyBy = true;
     };
 
+    // Each leg from `next` on, left waiting by a layout from the first leg, is expected to be drawn
+    // as the legs that layout laid out are.
+    void expectWaitingLengths(std::size_t next);
     bool noTurnOutOf(std::size_t k) const;
     // No leg goes on from the fix of leg k.
     bool lastBeforeBreak(std::size_t k) const;

@@ -69,13 +69,13 @@ std::string pointPrefix(std::size_t index) {
     return format("Wpt.%02zu.", index);
 }
 
-std::string readValue(const profile::Document& file, const char* section, const std::string& key,
+std::string readValue(profile::DocumentReader& file, const char* section, const std::string& key,
                       const char* defaultValue) {
     return file.read(section, key, defaultValue, kValueBuffer);
 }
 
 // The four keys of a point, the type read with its default.
-Waypoint readPoint(const profile::Document& file, const char* section, const std::string& prefix,
+Waypoint readPoint(profile::DocumentReader& file, const char* section, const std::string& prefix,
                    const char* defaultType) {
     Waypoint point;
     point.ident = readValue(file, section, prefix + kIdentKey, "");
@@ -104,7 +104,7 @@ bool setPoint(profile::Document& document, const char* section, const std::strin
 
 // An origin or destination the pilot has not entered yet, written as a point of type 0 without
 // an ident; a section that lacks the keys is damaged, not empty.
-bool isEndNotEntered(const profile::Document& file, const char* section) {
+bool isEndNotEntered(profile::DocumentReader& file, const char* section) {
     const std::optional<std::string> ident = file.lookup(section, kIdentKey);
     const std::optional<std::string> type = file.lookup(section, kTypeKey);
     return ident && type && ident->empty() && profile::parseInt(*type) == 0;
@@ -155,13 +155,15 @@ void StoredPlanLibrary::loadStoredPlans(const std::filesystem::path& folder,
 bool StoredPlanLibrary::readPlanFileHeader(FlightPlan& plan, const std::string& name,
                                            const std::filesystem::path& file,
                                            const FlightPlanContext& context) const {
-    return readHeader(plan, name, profile::loadDocument(file).document, context);
+    profile::DocumentReader document = profile::openDocument(file);
+    return readHeader(plan, name, document, context);
 }
 
-// Each plan file is read once into a document: every point of a long route is looked up there,
-// not in the file again.
+// Each plan file is read once: every point of a long route is looked up in the text in memory,
+// not in the file again, and only the lines up to the keys looked up are parsed, so that a
+// header costs its own lines whatever the route's length.
 bool StoredPlanLibrary::readHeader(FlightPlan& plan, const std::string& name,
-                                   const profile::Document& file,
+                                   profile::DocumentReader& file,
                                    const FlightPlanContext& context) const {
     plan.clear(context);
     plan.setName(name);
@@ -173,7 +175,7 @@ bool StoredPlanLibrary::readHeader(FlightPlan& plan, const std::string& name,
     return isEndNotEntered(file, kDestinationSection) || readDestination(plan, file, context);
 }
 
-bool StoredPlanLibrary::readOrigin(FlightPlan& plan, const profile::Document& file,
+bool StoredPlanLibrary::readOrigin(FlightPlan& plan, profile::DocumentReader& file,
                                    const FlightPlanContext& context) const {
     const Waypoint stored = readPoint(file, kOriginSection, "", "");
     // Runway ends are found as whole runways: the takeoff position update and the go-around
@@ -197,7 +199,7 @@ bool StoredPlanLibrary::readOrigin(FlightPlan& plan, const profile::Document& fi
     return true;
 }
 
-bool StoredPlanLibrary::readDestination(FlightPlan& plan, const profile::Document& file,
+bool StoredPlanLibrary::readDestination(FlightPlan& plan, profile::DocumentReader& file,
                                         const FlightPlanContext& context) const {
     Runway destination;
     static_cast<Waypoint&>(destination) = readPoint(file, kDestinationSection, "", "");
@@ -283,7 +285,7 @@ void StoredPlanLibrary::abandonPlanRead() {
 bool StoredPlanLibrary::beginRead(PlanRead& read, const std::string& name,
                                   const std::filesystem::path& path,
                                   const FlightPlanContext& context) const {
-    read.file = profile::loadDocument(path).document;
+    read.file = profile::openDocument(path);
     FlightPlan& plan = read.plan;
     if (!readHeader(plan, name, read.file, context)) {
         return false;
@@ -326,7 +328,7 @@ void StoredPlanLibrary::readPoints(PlanRead& read, std::size_t points,
 }
 
 // A point must have been written: a count the points do not bear out fails the read.
-bool StoredPlanLibrary::readPlanPoint(FlightPlan& plan, const profile::Document& file,
+bool StoredPlanLibrary::readPlanPoint(FlightPlan& plan, profile::DocumentReader& file,
                                       std::size_t index) const {
     const std::string prefix = pointPrefix(index);
     if (!file.lookup(kRouteSection, prefix + kTypeKey)) {
@@ -460,7 +462,7 @@ std::string StoredPlanLibrary::planUsingPilotWaypoint(const std::string& ident) 
     };
     for (const std::filesystem::path& path :
          files::findFiles(customFolder, std::string("*") + kSuffix)) {
-        const profile::Document file = profile::loadDocument(path).document;
+        profile::DocumentReader file = profile::openDocument(path);
         bool used = isThePoint(readPoint(file, kOriginSection, "", "")) ||
                     isThePoint(readPoint(file, kDestinationSection, "", ""));
         const auto count = static_cast<std::size_t>(

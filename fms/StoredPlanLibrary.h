@@ -106,7 +106,7 @@ public:
 private:
     // A plan file read into a document, and the plan it is becoming.
     struct PlanRead {
-        platform::profile::Document file;
+        platform::profile::DocumentReader file;
         FlightPlan plan;
         std::size_t next = 0;
         std::size_t count = 0;
@@ -120,15 +120,15 @@ private:
     // Up to that many more route points read, the plan laid out after its last.
     void readPoints(PlanRead& read, std::size_t points, const FlightPlanContext& context) const;
     bool readHeader(FlightPlan& plan, const std::string& name,
-                    const platform::profile::Document& file,
+                    platform::profile::DocumentReader& file,
                     const FlightPlanContext& context) const;
-    bool readOrigin(FlightPlan& plan, const platform::profile::Document& file,
+    bool readOrigin(FlightPlan& plan, platform::profile::DocumentReader& file,
                     const FlightPlanContext& context) const;
-    bool readDestination(FlightPlan& plan, const platform::profile::Document& file,
+    bool readDestination(FlightPlan& plan, platform::profile::DocumentReader& file,
                          const FlightPlanContext& context) const;
     // Appends the leg of one route point; false when the point was not written or cannot be
     // found again.
-    bool readPlanPoint(FlightPlan& plan, const platform::profile::Document& file,
+    bool readPlanPoint(FlightPlan& plan, platform::profile::DocumentReader& file,
                        std::size_t index) const;
     // The points the plan's file holds, one per leg, each one that can be read back.
     std::vector<Waypoint> routePoints(const FlightPlan& plan) const;

@@ -15,10 +15,12 @@
 #include "cdu/pages/WindComponents.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
+#include "core/Units.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/RouteTimes.h"
+#include "navdata/GcNav.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -102,8 +104,10 @@ bool ProgressPage::routeValid() const {
 
 std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const {
     const FlightPlan& plan = activeFlightPlan;
+    const double speed = plan.legs.back().speed;
+    const double beyond = speed > 0.0 ? beyondRouteEnd() / speed * kSecondsPerHour : 0.0;
     if (plan.legCount() <= plan.activeLeg + 1) {
-        return timeToActiveFix(fms, lnav);
+        return timeToActiveFix(fms, lnav) + beyond;
     }
     // A leg without length gives no time of its own: the time is left blank.
     if (plan.legs[plan.activeLeg].distance <= 0.0) {
@@ -111,7 +115,29 @@ std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const
     }
     const double toRouteEnd =
         plan.legTime(plan.activeLeg) + fms.timeAfterActiveFix(plan.routeEndLeg);
-    return timeToLegEnd(fms, lnav, plan.legCount() - 1, toRouteEnd);
+    return timeToLegEnd(fms, lnav, plan.legCount() - 1, toRouteEnd) + beyond;
+}
+
+// A route that stops short of its destination goes on direct from its last fix to it, as the
+// route's total distance counts it.
+double ProgressPage::beyondRouteEnd() const {
+    const FlightPlan& plan = activeFlightPlan;
+    if (!plan.routeEndShort) {
+        return 0.0;
+    }
+    const Waypoint& last = plan.legs.back().wpt;
+    return GcNav::distanceBetween(last.latitude, last.longitude, plan.dest.latitude,
+                                  plan.dest.longitude);
+}
+
+// The line is the destination's: a route that stops short of it, a stored plan's route of fixes
+// only, showed its last fix under DEST instead of the airport.
+std::string ProgressPage::destinationIdent() const {
+    const FlightPlan& plan = activeFlightPlan;
+    if (!plan.routeEndShort) {
+        return plan.legs.back().wpt.ident;
+    }
+    return plan.dest.aptIdent.empty() ? plan.dest.ident : plan.dest.aptIdent;
 }
 
 void ProgressPage::drawRouteSubPage() const {
@@ -122,19 +148,17 @@ void ProgressPage::drawRouteSubPage() const {
     if (routeValid() && lnav) {
         const FlightPlan& plan = activeFlightPlan;
         const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-        const FlightPlanLeg& last = plan.legs.back();
         screen.putText(2, 0, active.wpt.ident, CduColour::Magenta, true, false);
         const double toFix = distanceToActiveFix(fms, *lnav);
         drawLegLine(2, toFix, timeToActiveFix(fms, *lnav),
                     plan.planned(plan.activeLeg).prediction.fuelRemaining);
-        screen.putText(4, 0, last.wpt.ident, CduColour::Green, true, false);
-        // The active fix's distance and then the legs' paths after it, to the fix the line names:
-        // counted on to the airport beyond a route that ends short of it, the line showed the
-        // airport's distance beside the fix's time. Counted along the active leg's fix-to-fix
-        // line, the distance stood still for most of a minute while a procedure turn flew its
-        // outbound leg square to that line.
+        screen.putText(4, 0, destinationIdent(), CduColour::Green, true, false);
+        // The active fix's distance and then the legs' paths after it, to the point the line
+        // names, its distance and time of that one point. Counted along the active leg's
+        // fix-to-fix line, the distance stood still for most of a minute while a procedure turn
+        // flew its outbound leg square to that line.
         const double destination = toFix + plan.legStartDistance(plan.legCount()) -
-                                   plan.legStartDistance(plan.activeLeg + 1);
+                                   plan.legStartDistance(plan.activeLeg + 1) + beyondRouteEnd();
         drawLegLine(4, destination, destinationTime(*lnav),
                     plan.planned(plan.legCount() - 1).prediction.fuelRemaining);
     }

@@ -41,6 +41,10 @@ private:
     bool routeValid() const;
     // Seconds to the route end; empty when the active leg has no length.
     std::optional<double> destinationTime(const LnavState& lnav) const;
+    // Nautical miles from the last fix on to the destination beyond a route that stops short.
+    double beyondRouteEnd() const;
+    // The destination's ident, the last fix's when the route reaches the destination.
+    std::string destinationIdent() const;
     // TOC (row 4) or TOD (row 6): "PAST", or the distance and time to go to it.
     void drawTopOfClimb(const LnavState& lnav) const;
     void drawTopOfDescent(const LnavState& lnav) const;

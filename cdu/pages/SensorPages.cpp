@@ -25,7 +25,8 @@ using namespace page_conventions;
 
 namespace {
 
-constexpr double kFeetPerMetre = 3.2808399200439453;
+// The feet-per-metre factor in single precision, as the GPS altitude is shown.
+constexpr double kGpsFeetPerMetre = 3.2808399200439453;
 
 void putLabel(CduScreen& screen, int32_t row, int32_t column, std::string_view text) {
     screen.putText(row, column, text, CduColour::White, false, false);
@@ -229,7 +230,7 @@ void SensorPages::drawGpsPosition() const {
     }
     const double speed = sensor->groundSpeed;
     putValue(screen, 3, 9, format("%1.0f", speed), false);
-    screen.putTextRight(4, 23, format("%1.0f", sensor->gpsAltitude() * kFeetPerMetre),
+    screen.putTextRight(4, 23, format("%1.0f", sensor->gpsAltitude() * kGpsFeetPerMetre),
                         CduColour::Cyan, true, false);
     const Ahrs* ahrs = fms.owner()->ahrs();
     const double heading = (ahrs ? ahrs->unit(1).heading : 0.0f) * kRadiansPerDegree;

@@ -450,26 +450,32 @@ Document::Document(std::string bytes) : text(std::move(bytes)) {
 void Document::index() {
     sections.clear();
     lastSection.clear();
-    std::unordered_map<std::string, std::string>* current = nullptr;
-    for (std::size_t begin = 0; begin < text.size();) {
-        const Line line = lineAt(text, begin);
-        begin = line.end;
-        const ParsedLine parsed =
-            parse(std::string_view(text).substr(line.begin, line.textEnd - line.begin));
-        if (parsed.kind == LineKind::Section) {
-            const auto [at, inserted] = sections.try_emplace(lowerCased(parsed.name));
-            current = inserted ? &at->second : nullptr;
-            lastSection = inserted ? at->first : std::string();
-            lastSectionAppendAt = line.end;
-            continue;
-        }
-        if (parsed.kind != LineKind::Blank && parsed.kind != LineKind::Comment) {
-            lastSectionAppendAt = line.end;
-        }
-        if (parsed.kind == LineKind::Entry && current) {
-            current->try_emplace(lowerCased(parsed.name), parsed.value);
-        }
+    Keys* current = nullptr;
+    for (std::size_t at = 0; at < text.size();) {
+        indexLine(at, current);
     }
+}
+
+const std::string* Document::indexLine(std::size_t& at, Keys*& current) {
+    const Line line = lineAt(text, at);
+    at = line.end;
+    const ParsedLine parsed =
+        parse(std::string_view(text).substr(line.begin, line.textEnd - line.begin));
+    if (parsed.kind == LineKind::Section) {
+        const auto [section, inserted] = sections.try_emplace(lowerCased(parsed.name));
+        current = inserted ? &section->second : nullptr;
+        lastSection = inserted ? section->first : std::string();
+        lastSectionAppendAt = line.end;
+        return nullptr;
+    }
+    if (parsed.kind != LineKind::Blank && parsed.kind != LineKind::Comment) {
+        lastSectionAppendAt = line.end;
+    }
+    if (parsed.kind != LineKind::Entry || !current) {
+        return nullptr;
+    }
+    const auto [entry, inserted] = current->try_emplace(lowerCased(parsed.name), parsed.value);
+    return inserted ? &entry->first : nullptr;
 }
 
 bool Document::appendNew(std::string_view section, std::string_view key, std::string_view value) {
@@ -498,11 +504,16 @@ bool Document::appendNew(std::string_view section, std::string_view key, std::st
 }
 
 std::optional<std::string> Document::lookup(std::string_view section, std::string_view key) const {
-    const auto found = sections.find(lowerCased(trim(section)));
+    return indexed(lowerCased(trim(section)), lowerCased(trim(key)));
+}
+
+std::optional<std::string> Document::indexed(const std::string& section,
+                                             const std::string& key) const {
+    const auto found = sections.find(section);
     if (found == sections.end()) {
         return std::nullopt;
     }
-    const auto entry = found->second.find(lowerCased(trim(key)));
+    const auto entry = found->second.find(key);
     if (entry == found->second.end()) {
         return std::nullopt;
     }
@@ -553,6 +564,45 @@ void Document::remove(std::string_view section, std::string_view key) {
     }
 }
 
+DocumentReader::DocumentReader(std::string bytes) {
+    document.text = std::move(bytes);
+}
+
+std::optional<std::string> DocumentReader::lookup(std::string_view section, std::string_view key) {
+    const std::string sectionName = lowerCased(trim(section));
+    const std::string keyName = lowerCased(trim(key));
+    if (!isSettled(sectionName, keyName)) {
+        parseUntilSettled(sectionName, keyName);
+    }
+    return document.indexed(sectionName, keyName);
+}
+
+// Within a section only the entry just taken in can settle the key; a section's start may end
+// the one the key belongs to.
+void DocumentReader::parseUntilSettled(const std::string& section, const std::string& key) {
+    while (parsedTo < document.text.size()) {
+        const Document::Keys* before = current;
+        const std::string* added = document.indexLine(parsedTo, current);
+        const bool settled = current != before
+                                 ? isSettled(section, key)
+                                 : added && *added == key && document.lastSection == section;
+        if (settled) {
+            return;
+        }
+    }
+}
+
+std::string DocumentReader::read(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue, std::size_t bufferSize) {
+    return cutToBuffer(lookup(section, key), defaultValue, bufferSize);
+}
+
+bool DocumentReader::isSettled(const std::string& section, const std::string& key) const {
+    const auto found = document.sections.find(section);
+    return found != document.sections.end() &&
+           (&found->second != current || found->second.contains(key));
+}
+
 bool isWritable(std::string_view section, std::string_view key, std::string_view value) {
     return writable(trim(section), trim(key), value);
 }
@@ -566,6 +616,13 @@ LoadedDocument loadDocument(const fs::path& file) {
         loaded.problem = files::describe(content, kMaxFileBytes);
     }
     return loaded;
+}
+
+DocumentReader openDocument(const fs::path& file) {
+    files::FileContent content = files::readRegularFile(file, kMaxFileBytes);
+    return content.status == files::FileContent::Status::Read
+               ? DocumentReader(std::move(content.bytes))
+               : DocumentReader();
 }
 
 bool saveDocument(const fs::path& file, const Document& document) {

@@ -81,19 +81,58 @@ public:
     const std::string& bytes() const { return text; }
 
 private:
+    friend class DocumentReader;
+    using Keys = std::unordered_map<std::string, std::string>;
+
     void index();
+    // Takes in the line starting at `at` and moves `at` past it; current is the section its
+    // entries go to (none for a section of a name met before). The lower-cased name of the entry
+    // it added to current, if any.
+    const std::string* indexLine(std::size_t& at, Keys*& current);
+    // The value of the key by lower-cased names, as far as the text is indexed.
+    std::optional<std::string> indexed(const std::string& section, const std::string& key) const;
     // A new key of the file's last section, or a new section, goes in without reading the whole
     // text again: a document built key by key costs time in proportion to its size.
     bool appendNew(std::string_view section, std::string_view key, std::string_view value);
 
     std::string text;
     // The first section of each name, by lower-cased name, and its first entry of each key.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections;
+    std::unordered_map<std::string, Keys> sections;
     // The lower-cased name of the text's last section when it is the first of its name (empty
     // otherwise), and where a new key of it goes: past its last line that is not blank or a
     // comment.
     std::string lastSection;
     std::size_t lastSectionAppendAt = 0;
+};
+
+// A profile file parsed only as far as its lookups need, under the reading rules above: the
+// first keys of a long file are found without parsing the rest, and keys looked up in the order
+// they stand cost the lines up to them. A key's answer is the one the whole file gives. Moved,
+// never copied: it points into its own index.
+class DocumentReader {
+public:
+    DocumentReader() = default;
+    explicit DocumentReader(std::string bytes);
+    DocumentReader(const DocumentReader&) = delete;
+    DocumentReader& operator=(const DocumentReader&) = delete;
+    DocumentReader(DocumentReader&&) = default;
+    DocumentReader& operator=(DocumentReader&&) = default;
+
+    std::optional<std::string> lookup(std::string_view section, std::string_view key);
+    std::string read(std::string_view section, std::string_view key, std::string_view defaultValue,
+                     std::size_t bufferSize);
+    // How much of the text has been parsed.
+    std::size_t parsedBytes() const { return parsedTo; }
+
+private:
+    // The lines parsed decide the key: it stands in the first section of its name, or that
+    // section has ended without it.
+    bool isSettled(const std::string& section, const std::string& key) const;
+    void parseUntilSettled(const std::string& section, const std::string& key);
+
+    Document document;
+    std::size_t parsedTo = 0;
+    Document::Keys* current = nullptr;
 };
 
 // The file read whole, and why it was not when it is there but unusable (a folder, a FIFO,
@@ -103,6 +142,9 @@ struct LoadedDocument {
     std::string problem;
 };
 LoadedDocument loadDocument(const std::filesystem::path& file);
+// The file read whole for lookups that parse it as they go; missing or unusable, it reads as
+// empty.
+DocumentReader openDocument(const std::filesystem::path& file);
 
 // Writes the document as the whole new file (see files::replaceFile): false, the old file
 // whole, when it cannot be written.

@@ -103,18 +103,32 @@ TEST_F(Progress, TheRouteLinesShowTheActiveFixAndTheDestination) {
     EXPECT_NE(cdu.at(2, 13, 5), "00+10");
 }
 
-// The DEST line's ident, distance and time are those of one point, the last fix: on a route that
-// ends short of the airport, the distance ran on to the airport beside the fix's ident and time.
-TEST_F(Progress, TheDestinationLineCountsToTheFixItNames) {
+// The DEST line's ident, distance and time are those of one point, the destination: on a route
+// that ends short of the airport, the line named the last fix; the distance and time run on
+// direct from it to the airport, 10 nm from P to ZZAE.
+TEST_F(Progress, TheDestinationLineCountsOnToTheAirportBeyondARouteThatEndsShort) {
     flyRoute();
     FlightPlan& plan = activeFlightPlan;
     ASSERT_EQ(plan.legs.back().wpt.ident, "ZZAE");
     ASSERT_TRUE(plan.deleteLeg(plan.legCount() - 1, fms().planContext()));
     ASSERT_EQ(plan.legs.back().wpt.ident, "P");
     placeAircraft(17.7);
+    lnav().distanceToGo = 12.3;
+    lnav().timeToGo = 180.0;
     redraw();
-    EXPECT_EQ(cdu.at(4, 0, 1), "P") << cdu.row(4);
-    EXPECT_EQ(cdu.at(4, 7, 4), cdu.at(2, 7, 4)) << cdu.row(2) << " / " << cdu.row(4);
+    EXPECT_EQ(cdu.at(4, 0, 4), "ZZAE") << cdu.row(4);
+    EXPECT_EQ(cdu.at(2, 7, 4), "12.3") << cdu.row(2);
+    EXPECT_EQ(cdu.at(4, 7, 4), "22.3") << cdu.row(4);
+    const double tenMiles = 10.0 / plan.legs.back().speed * 3600.0;
+    const double toP = plan.legTime(plan.activeLeg);
+    EXPECT_EQ(cdu.at(2, 13, 5), FmsParser::formatElapsedTime(toP)) << cdu.row(2);
+    EXPECT_EQ(cdu.at(4, 13, 5), FmsParser::formatElapsedTime(toP + tenMiles)) << cdu.row(4);
+
+    cdu.takeOff();
+    redraw();
+    EXPECT_EQ(cdu.at(4, 0, 4), "ZZAE") << cdu.row(4);
+    EXPECT_EQ(cdu.at(4, 13, 5), FmsParser::formatElapsedTime(lnav().timeToGo + tenMiles))
+        << "in the air LNAV's time to P, then the line on to ZZAE: " << cdu.row(4);
 }
 
 // In the air the destination's time is the time to the active fix and then the legs after it,

@@ -307,6 +307,38 @@ TEST_F(StoredPlanActivationFlight, ALongPlanIsFlownAtOnceAndLaidOutWholeFrameByF
     EXPECT_NEAR(plan.legStartDistance(plan.legCount()), lengthAtOnce, 1e-6);
 }
 
+// PROGRESS DEST counts down as the aircraft flies while the far legs are laid out behind it, and
+// ends where the whole layout puts it. Counted fix to fix until laid out, each far leg 0.11 nm
+// longer than its drawn path, DEST dropped 1,110 nm over the 2.7 s the layout took.
+TEST_F(StoredPlanActivationFlight, ProgressDestinationHoldsWhileTheFarLegsAreLaidOut) {
+    ASSERT_NO_FATAL_FAILURE(activateLongPlan());
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_FALSE(plan.laidOutWhole());
+    cduKey(kProg);
+    ASSERT_EQ(row(3).find(" DEST"), 0u) << row(3);
+    const auto destShown = [&] {
+        return std::stod(row(4).substr(row(4).find(' ')));
+    };
+    const double first = destShown();
+    double largestStep = 0.0;
+    double last = first;
+    const bool whole = flight.flyUntil(
+        30.0, [&] { return plan.laidOutWhole(); },
+        [&] {
+            flight.holdSpeed(kKnots);
+            const double shown = destShown();
+            largestStep = std::max(largestStep, std::fabs(shown - last));
+            last = shown;
+        });
+    ASSERT_TRUE(whole);
+    flight.simulator().step();
+    const double settled = destShown();
+    std::printf("DEST while the far legs were laid out: %.0f -> %.0f nm, largest step %.0f nm\n",
+                first, settled, largestStep);
+    EXPECT_LE(largestStep, 2.0);
+    EXPECT_NEAR(settled, first, 5.0) << "the far legs' length as laid out";
+}
+
 // The long plan is read while the flight goes on: SHOW FPL opens its page at once, saying how
 // many route points are read, and FLT PLAN SELECT offers no ACTIVATE until the plan is whole;
 // meanwhile LNAV flies the route on, frame after frame. The plan read is the plan read at once
@@ -373,6 +405,30 @@ TEST_F(StoredPlanActivationFlight, ALongPlanIsReadWhileTheFlightGoesOn) {
 // A long plan with a point the database no longer holds far into it is refused when its read
 // comes to the point, as a short one is at once: FPL CONTAINS INVALID WPT, the name back in the
 // scratch pad, the FLIGHT PLAN LIST shown again and no plan to activate; the route flown stays.
+// A flight saved while the long plan is being read keeps it as the selected stored plan, whole:
+// loaded again, FLT PLAN SELECT offers it for ACTIVATE. Saved mid-read, the flight came back with
+// no selected plan.
+TEST_F(StoredPlanActivationFlight, AFlightSavedWhileALongPlanIsReadKeepsThePlan) {
+    std::filesystem::create_directories(flight.module.folder.path() / "Orvane" / "CustomDB");
+    ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());
+    ASSERT_NO_FATAL_FAILURE(storeLongPlan());
+    typeThenPress(kPlanName, kL1);
+    ASSERT_NE(row(1).find("READING ROUTE POINTS"), std::string::npos) << row(1);
+    const std::filesystem::path saved = flight.module.folder.path() / "mid-read.flt";
+    flight.simulator().saveFlight(saved.string());
+    flight.simulator().step();
+
+    flight.simulator().loadFlight(saved.string());
+    flight.simulator().step();
+    cduKey(kNav);
+    lineKey(kL1);
+    lineKey(kR4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kFltPlanSelect);
+    EXPECT_EQ(row(2).find(kPlanName), 0u) << row(2);
+    EXPECT_NE(row(2).find("ACTIVATE"), std::string::npos) << row(2);
+    EXPECT_EQ(selectedStoredPlan.legCount(), StoredPlanLibrary::kMaxPoints);
+}
+
 TEST_F(StoredPlanActivationFlight, ALongPlanWithALostPointFarIntoItIsRefusedWhenTheReadReachesIt) {
     std::filesystem::create_directories(flight.module.folder.path() / "Orvane" / "CustomDB");
     ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());

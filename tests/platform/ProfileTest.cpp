@@ -115,7 +115,46 @@ TEST_P(ProfileLineEnds, LookupFollowsTheFileRules) {
         EXPECT_EQ(lookup(file, c.section, c.key), c.expected) << "[" << c.section << "] " << c.key;
         EXPECT_EQ(document.lookup(c.section, c.key), c.expected)
             << "read once: [" << c.section << "] " << c.key;
+        DocumentReader alone = openDocument(file);
+        EXPECT_EQ(alone.lookup(c.section, c.key), c.expected)
+            << "parsed up to it: [" << c.section << "] " << c.key;
     }
+    // One reader asked in both orders: a later key parses on from where an earlier one stopped,
+    // an earlier key is found in what is parsed.
+    DocumentReader reader = openDocument(file);
+    for (auto c = std::rbegin(kLookupCases); c != std::rend(kLookupCases); ++c) {
+        EXPECT_EQ(reader.lookup(c->section, c->key), c->expected)
+            << "last first: [" << c->section << "] " << c->key;
+    }
+    for (const LookupCase& c : kLookupCases) {
+        EXPECT_EQ(reader.lookup(c.section, c.key), c.expected)
+            << "asked again: [" << c.section << "] " << c.key;
+    }
+}
+
+// A long file's first keys, and the keys of a section that has ended, are answered from the
+// lines up to them; only a key that may still come later parses the rest.
+TEST(Profile, AReaderParsesOnlyAsFarAsItsLookupsNeed) {
+    std::string text = "[Head]\nfirst=1\n[Body]\n";
+    const std::size_t bodyStart = text.size();
+    for (int i = 0; i < 1000; ++i) {
+        text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    }
+    text += "[Head]\nlate=not the first section of its name\n[Tail]\nlast=end\n";
+    DocumentReader reader(text);
+
+    EXPECT_EQ(reader.lookup("head", "FIRST"), "1");
+    EXPECT_LE(reader.parsedBytes(), bodyStart);
+    EXPECT_EQ(reader.lookup("Head", "late"), std::nullopt);
+    EXPECT_LE(reader.parsedBytes(), bodyStart);
+    EXPECT_EQ(reader.read("Body", "k9", "", 64), "9");
+    EXPECT_LT(reader.parsedBytes(), bodyStart + 100);
+    EXPECT_EQ(reader.lookup("Body", "k499"), "499");
+    EXPECT_LT(reader.parsedBytes(), (bodyStart + text.size()) / 2);
+    EXPECT_EQ(reader.read("Body", "missing", "default", 64), "default");
+    EXPECT_LT(reader.parsedBytes(), text.size() - std::string_view("[Tail]\nlast=end\n").size());
+    EXPECT_EQ(reader.lookup("Tail", "last"), "end");
+    EXPECT_EQ(reader.parsedBytes(), text.size());
 }
 
 TEST_P(ProfileLineEnds, ReadTellsAMissingKeyFromAnEmptyValue) {

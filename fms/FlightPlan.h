@@ -299,6 +299,11 @@ private:
     // ground speed within the procedures' limits; never below the speed flown on an active leg
     // begun at the aircraft before the performance is initialised.
     double flownSpeed(std::size_t index, const FlightPlanContext& context) const;
+    // Before the performance is initialised, the speed (kt true) leg index is laid out for after
+    // the speed flown changed: the legs ahead take it, the legs flown keep the speed they were
+    // laid out for, and so does the one under the aircraft unless it is flown faster than its
+    // turns allow, or slowed far short of its turn out.
+    double speedAfterChange(std::size_t index, const FlightPlanContext& context) const;
     // The speed leg index is laid out for: the one it will be flown at, or where that is the
     // speed it had before its last layout, the faster of the two.
     double layoutSpeed(std::size_t index, const FlightPlanContext& context) const;

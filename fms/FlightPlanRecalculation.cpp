@@ -86,6 +86,10 @@ double keptSpeed(const FlightPlanLeg& leg, double wanted) {
     return std::fabs(wanted - leg.speed) <= kSpeedChangeForNewPath ? leg.speed : wanted;
 }
 
+// The leg under the aircraft keeps its layout while the speed flown falls by up to this share of
+// the speed it was laid out for: a slower aircraft flies the drawn turns inside its bank limit.
+constexpr double kKeptSlowerLayoutShare = 0.15;
+
 } // namespace
 
 void FlightPlan::recalculate(const FlightPlanContext& context) {
@@ -353,9 +357,34 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
     // 183 kt true had its reversal drawn for 155 and was flown 0.84 nm outside it.
     if (index == activeLeg && legs[index].aircraftStart && !context.performanceConfirmed() &&
         context.airborne()) {
-        return std::max(scheduled, keptSpeed(legs[index], context.presentTrueAirspeed()));
+        return std::max(scheduled, speedAfterChange(index, context));
     }
     return scheduled;
+}
+
+// The path under the aircraft changes only by what the crew does to the plan, or where the
+// aircraft could no longer fly it. Laid out again at each 5-kt step of a 30-kt slowing, the leg
+// under the aircraft grew by 0.54 nm and the distance PROGRESS had shown went stale; a slower
+// aircraft flies its drawn turns inside its bank limit. A faster one cannot: kept for 15 % less
+// speed while the aircraft accelerated after take-off, the turn out of the leg was flown 0.28 nm
+// outside. Slowed beyond the share the leg is drawn for the speed flown, but not while the
+// aircraft flies its turn out: the tighter arc, begun later, lay 0.58 nm from it. The legs flown
+// keep theirs whatever the speed: the turn out of the last is the active leg's turn in, and drawn
+// again for the new speed in the layout of a deletion it moved under the aircraft, 1.41 nm off.
+double FlightPlan::speedAfterChange(std::size_t index, const FlightPlanContext& context) const {
+    const FlightPlanLeg& leg = legs[index];
+    const double flown = context.presentTrueAirspeed();
+    if (index > activeLeg || leg.drawnPath().empty() || leg.speed <= 0.0) {
+        return keptSpeed(leg, flown);
+    }
+    if (index < activeLeg) {
+        return leg.speed;
+    }
+    if (flown > leg.speed + kSpeedChangeForNewPath) {
+        return flown;
+    }
+    const bool slowerBeyondShare = flown < (1.0 - kKeptSlowerLayoutShare) * leg.speed;
+    return slowerBeyondShare && !turnOutBegunAtAircraft(context) ? flown : leg.speed;
 }
 
 double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {
@@ -382,7 +411,7 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
     // the plan's ground speed, 300 kt unless a stored plan gave another, drew turns of half the
     // radius flown at 400 kt.
     if (!confirmed && flown > 0.0) {
-        return procedureLimitedSpeed(leg, keptSpeed(leg, flown), confirmed);
+        return procedureLimitedSpeed(leg, speedAfterChange(index, context), confirmed);
     }
     return procedureLimitedSpeed(leg, confirmed ? leg.speed : gspd, confirmed);
 }

@@ -11,6 +11,7 @@
 #include "support/SweepDraws.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,8 +70,9 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 // (20261422); HDG away and NAV back, a fix inserted and a hold at the present position (20261402);
 // a speed change, PERFORMANCE INIT and a hold at the fix (20261434); PERFORMANCE INIT, then the
 // fix after the active one deleted on the active leg's straight, which lays that leg out again
-// with a piece fewer before the one flown (20261551).
-const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u};
+// with a piece fewer before the one flown (20261551); a slowing from 296 to 266 kt, which leaves
+// the leg under the aircraft as drawn (20261497).
+const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u, 20261497u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),
@@ -82,10 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
                          [](const auto& info) { return std::to_string(info.param); });
 
 // Flown in every run: DIRECT TO a position off the route and a power loss (20261744); DIRECT TO
-// a position off the route and a stored plan activated (20261768); HDG away and NAV back with the
-// active fix inside the turn circle, passed abeam on the join onto the next leg, which LNAV takes
-// up piece by piece a roll lead early (20261707).
-const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261707u};
+// a position off the route and a stored plan activated (20261768); the fix ahead deleted, then a
+// slowing from 297 to 267 kt (20261751); HDG away and NAV back with the active fix inside the
+// turn circle, passed abeam on the join onto the next leg, which LNAV takes up piece by piece a
+// roll lead early (20261707).
+const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u, 20261707u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),
@@ -94,6 +97,23 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20261701u, sweepDraws(0, 100))),
                          [](const auto& info) { return std::to_string(info.param); });
+
+// Before PERFORMANCE INIT the legs are laid out for the speed flown. A speed change of 30 kt lays
+// the legs ahead out for the new speed. Slowing leaves the leg under the aircraft, and the turn it
+// began on, as drawn, also through a later edit of the route: PROGRESS read as the crew changes
+// the speed, and every 20 s after, shows what is then flown to the fix. Faster, the turn out of
+// the leg under the aircraft is drawn again as the speed comes up, as the aircraft could not fly
+// it: the crew reads PROGRESS from the moment the PFD shows the new speed.
+struct SpeedChangeRow {
+    const char* name;
+    // The acting crew's draw whose route, speed, level and wind are flown.
+    unsigned seed;
+    double secondsBefore;
+    double change;
+    // Taken this long after the change, if at all.
+    std::optional<CrewAction> then;
+    double secondsBetween;
+};
 
 // One action of the acting crew's at a chosen moment of a draw's route.
 class ActionAtAMomentFlight : public ActingCrewFlight {
@@ -105,6 +125,47 @@ protected:
         read();
     }
 };
+
+class SpeedChangeFlight : public ActionAtAMomentFlight,
+                          public testing::WithParamInterface<SpeedChangeRow> {
+protected:
+    static constexpr double kSpeedComesUpSeconds = 180.0;
+    static constexpr double kSpeedSeenKnots = 2.0;
+};
+
+TEST_P(SpeedChangeFlight, ProgressShowsWhatIsFlownAfterTheChange) {
+    const SpeedChangeRow& c = GetParam();
+    const ActingCrewDraw draw = drawActingCrewFlight(c.seed, {CrewAction::SpeedChange});
+    ASSERT_NO_FATAL_FAILURE(setUp(draw));
+    flyReading(c.secondsBefore);
+    beginAction(CrewAction::SpeedChange);
+    speed += c.change;
+    if (c.change > 0.0) {
+        flyReadingUntil(kSpeedComesUpSeconds,
+                        [this] { return flight.indicatedKnots() >= speed - kSpeedSeenKnots; });
+        beginAction(CrewAction::SpeedChange);
+    }
+    read();
+    if (c.then) {
+        flyReading(c.secondsBetween);
+        ASSERT_NO_FATAL_FAILURE(actAndRead(*c.then, c.seed));
+    }
+    flyReading(600.0);
+    printFigures(draw);
+    expectFigures();
+}
+
+const SpeedChangeRow kSpeedChangeRows[] = {
+    {"SlowerOnALongLeg", 20261411u, 340.0, -30.0, std::nullopt, 0.0},
+    {"FasterOnALongLeg", 20261411u, 340.0, 30.0, std::nullopt, 0.0},
+    {"FasterAt15000Feet", 20261563u, 340.0, 30.0, std::nullopt, 0.0},
+    {"SlowerSoonAfterTheStart", 20261429u, 100.0, -30.0, std::nullopt, 0.0},
+    {"FasterThenTheFixAheadDeleted", 20261778u, 60.0, 30.0, CrewAction::DeleteFixAhead, 90.0},
+    {"SlowerThenTheFixAheadDeleted", 20261730u, 60.0, -30.0, CrewAction::DeleteFixAhead, 90.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SpeedChangeFlight, testing::ValuesIn(kSpeedChangeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A leg begun at the aircraft (DIRECT TO a fix behind or off the route, a stored plan activated)
 // turns from its track once the wings have had 7 s to roll from where they are: turned from the

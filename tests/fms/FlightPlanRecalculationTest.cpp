@@ -373,6 +373,66 @@ TEST(FlownSpeedsByFrame, FollowTheSpeedFlownAtOnceAndAFarLegsOwnWithinARound) {
     EXPECT_NEAR(plan.legs[kConstrained].speed, constrainedTrue, 0.5);
 }
 
+// Before the performance is initialised, in the air, a speed change lays the legs ahead out for
+// the speed flown. The leg under the aircraft stays as drawn while the aircraft slows by up to
+// 15 % of the speed it was laid out for; faster by more than 5 kt, or slower beyond the share, its
+// turn out is drawn for the speed flown. The turn over P it began on stays as drawn whatever the
+// speed, also in the layout of an edit.
+struct UnderAircraftSpeedCase {
+    const char* name;
+    double trueAirspeed;
+    double activeLayoutSpeed;
+};
+
+class UnderAircraftSpeedTest : public testing::TestWithParam<UnderAircraftSpeedCase> {};
+
+TEST_P(UnderAircraftSpeedTest, ASpeedChangeReshapesTheActiveLegOnlyWhereItCannotBeFlownAsDrawn) {
+    const UnderAircraftSpeedCase& c = GetParam();
+    FakeFlightPlanContext context;
+    context.inAir = true;
+    context.airspeed = 250.0;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
+    plan.activeLeg = 1;
+    plan.recalculate(context);
+    ASSERT_NEAR(plan.legs[1].speed, 250.0, 0.3);
+    ASSERT_TRUE(hasArc(plan.legs[0]) && hasArc(plan.legs[1]));
+    const std::vector<PathSegment> drawn = plan.legs[1].drawnPath();
+    const double length = plan.legs[1].pathLength();
+
+    context.airspeed = c.trueAirspeed;
+    plan.followFlownSpeeds(context);
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "laid out for an edit" : "followed the speed");
+        if (edited) {
+            plan.recalculate(context);
+        }
+        const FlightPlanLeg& active = plan.legs[1];
+        EXPECT_NEAR(active.speed, c.activeLayoutSpeed, 0.3);
+        EXPECT_NEAR(plan.legs[0].speed, 250.0, 0.3) << "the leg flown";
+        EXPECT_NEAR(active.drawnPath().front().radius, 250.0 / 200.0, 0.01) << "the turn over P";
+        EXPECT_NEAR(active.drawnPath().back().radius, c.activeLayoutSpeed / 200.0, 0.01)
+            << "the turn over Q";
+        if (c.activeLayoutSpeed == 250.0) {
+            ASSERT_EQ(active.drawnPath().size(), drawn.size());
+            EXPECT_DOUBLE_EQ(active.pathLength(), length);
+            EXPECT_DOUBLE_EQ(active.drawnPath().back().endLatitude, drawn.back().endLatitude);
+        }
+        EXPECT_NEAR(plan.legs[2].speed, c.trueAirspeed, 0.3) << "the leg ahead";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, UnderAircraftSpeedTest,
+                         testing::Values(UnderAircraftSpeedCase{"SixKnotsFaster", 256.0, 256.0},
+                                         UnderAircraftSpeedCase{"ThirtyKnotsFaster", 280.0, 280.0},
+                                         UnderAircraftSpeedCase{"ThirtyKnotsSlower", 220.0, 250.0},
+                                         UnderAircraftSpeedCase{"SlowerBeyondTheShare", 200.0,
+                                                                200.0}),
+                         [](const testing::TestParamInfo<UnderAircraftSpeedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A leg's turns and time are built for the true airspeed it will be flown at: VNAV's command
 // once the performance is initialised, else its speed constraint; neither is held to the
 // procedures' limits, which only stand in for a speed nobody gave. Its turns are drawn for that

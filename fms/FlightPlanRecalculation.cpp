@@ -32,6 +32,8 @@ constexpr double kMapLargestRangeNm = 1000.0;
 // Nautical miles the ends of the piece LNAV flies may move when its leg is laid out again, and it
 // is still that piece.
 constexpr double kPieceLostNm = 2.0;
+// A piece shorter than this (nm) joins two others and is never the one flown for long.
+constexpr double kPieceOfNoLengthNm = 0.01;
 // Length of a heading leg without a distance of its own, nm.
 constexpr double kDefaultHeadingLegLength = 5.0;
 // A leg's path is built again once the speed it will be flown at moves this far (kt).
@@ -74,6 +76,30 @@ Waypoint straightToFixStart(const FlightPlanLeg& leg, const Waypoint& from) {
     start.latitude = turn.back().endLatitude;
     start.longitude = turn.back().endLongitude;
     return start;
+}
+
+double endsMoved(const PathSegment& piece, const PathSegment& flown) {
+    return GcNav::distanceBetween(piece.startLatitude, piece.startLongitude, flown.startLatitude,
+                                  flown.startLongitude) +
+           GcNav::distanceBetween(piece.endLatitude, piece.endLongitude, flown.endLatitude,
+                                  flown.endLongitude);
+}
+
+// A straight is matched over the length both share: its end moves with the turn after it, which
+// an edit of the fix ahead draws again. Matched by its ends, the straight under the aircraft,
+// shortened by 2.95 nm for a new turn out, was lost and LNAV's piece number left on that turn,
+// 3 nm ahead: the aircraft was steered 1.04 nm off the path.
+double straightMoved(const PathSegment& piece, const PathSegment& flown) {
+    const double common = std::min(piece.length(), flown.length());
+    double pieceLatitude = 0.0;
+    double pieceLongitude = 0.0;
+    double flownLatitude = 0.0;
+    double flownLongitude = 0.0;
+    piece.pointAtShare(common / piece.length(), pieceLatitude, pieceLongitude);
+    flown.pointAtShare(common / flown.length(), flownLatitude, flownLongitude);
+    return GcNav::distanceBetween(piece.startLatitude, piece.startLongitude, flown.startLatitude,
+                                  flown.startLongitude) +
+           GcNav::distanceBetween(pieceLatitude, pieceLongitude, flownLatitude, flownLongitude);
 }
 
 bool isMarkerCounted(const FlightPlanLeg& leg) {
@@ -206,7 +232,7 @@ std::optional<PathSegment> FlightPlan::pieceFlown() const {
 // The active leg laid out again for an edit ahead may gain or lose pieces before the one flown:
 // a turn onto it drawn again without its straight of no length left LNAV's piece number on the
 // turn at the leg's end, 10 nm ahead, and the aircraft was steered 1.44 nm off the path. The piece
-// flown is the one of its kind whose ends moved least, within a couple of miles.
+// flown is the one of its kind that moved least, within a couple of miles.
 void FlightPlan::followPieceFlown(const std::optional<PathSegment>& flown) {
     if (!flown) {
         return;
@@ -214,13 +240,13 @@ void FlightPlan::followPieceFlown(const std::optional<PathSegment>& flown) {
     FlightPlanLeg& active = legs[activeLeg];
     const std::vector<PathSegment>& path = active.drawnPath();
     const auto moved = [&](const PathSegment& piece) {
-        if (piece.turnDirection != flown->turnDirection) {
+        if (piece.turnDirection != flown->turnDirection ||
+            (piece.length() < kPieceOfNoLengthNm) != (flown->length() < kPieceOfNoLengthNm)) {
             return std::numeric_limits<double>::infinity();
         }
-        return GcNav::distanceBetween(piece.startLatitude, piece.startLongitude,
-                                      flown->startLatitude, flown->startLongitude) +
-               GcNav::distanceBetween(piece.endLatitude, piece.endLongitude, flown->endLatitude,
-                                      flown->endLongitude);
+        const bool longStraight =
+            piece.turnDirection == kSegmentStraight && flown->length() >= kPieceOfNoLengthNm;
+        return longStraight ? straightMoved(piece, *flown) : endsMoved(piece, *flown);
     };
     std::size_t nearest = active.segmentIndex;
     double least = nearest < path.size() ? moved(path[nearest]) : kPieceLostNm;

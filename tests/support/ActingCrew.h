@@ -183,6 +183,9 @@ protected:
     void beginAction(CrewAction action) {
         lastAction = static_cast<std::size_t>(action);
         followed.clear();
+        // An edit may lengthen the path to the fix by what is flown up to the next reading: a
+        // reading from before the action tells nothing of PROGRESS standing still.
+        last.ident.clear();
     }
     // The miles flown are counted from here.
     void restartCount() {

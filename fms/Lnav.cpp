@@ -506,6 +506,12 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
         next >= plan.legCount()) {
         return false;
     }
+    // A break is no turn: the path ends at the fix, where the aircraft flies on to wait for the
+    // crew. Anticipated on the break's course, a fix was left 2.3 nm short, before the crew's
+    // DIRECT TO past it.
+    if (plan.legs[next].isDiscontinuity()) {
+        return false;
+    }
     // A turn begun past the fix is the next leg's first piece: LNAV flies it there. Anticipated
     // as well, the leg was left miles before the turn began.
     const FlightPlanLeg& following = plan.legs[next];

@@ -285,8 +285,10 @@ TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoArou
 // second approach 578 s later, from the hold at MH09L (20261903); TO/GA 6.8 nm out and the second
 // approach 171 s later (20261910). TO/GA 0.8 and 1.1 nm out, still sinking, with a tailwind and a
 // headwind on the climb to 3,000 ft: PROGRESS counts the climb as flown, neither the point placed
-// for it 1.3 nm ahead where 1.55 were flown (20261937) nor 0.5 where 0.25 were (20261941).
-const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u};
+// for it 1.3 nm ahead where 1.55 were flown (20261937) nor 0.5 where 0.25 were (20261941). The
+// last typed fix before the break ahead of FF09L, 68 degrees off the break's course, is flown to
+// its end, where the crew's DIRECT TO comes 1.3 nm before it (20261945).
+const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u, 20261945u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(tableRows(kApproachEveryRunSeeds)),

@@ -285,6 +285,25 @@ TEST_F(LnavTest, LargeChangeLeavesTheLegNoEarlierThanATurnOf120Degrees) {
     EXPECT_EQ(plan.activeLeg, 2u) << "1.6 nm before W2";
 }
 
+// A break after W2 on a course 60 degrees off the leg's: no turn is drawn into it and the
+// aircraft goes on over W2 to wait for the crew, so W2 is left where its path ends, not the
+// turn's 0.58 nm lead before it.
+TEST_F(LnavTest, AFixBeforeABreakIsLeftWhereItsPathEnds) {
+    FlightPlanLeg gap;
+    gap.setDiscontinuity(true);
+    gap.course = 30.0;
+    plan.legs.insert(plan.legs.begin() + 2, gap);
+    plan.activeLeg = 1;
+    plan.distanceFlown = 60.0;
+    for (const double remaining : {0.5, 0.3, 0.05}) {
+        fly(0.0, 2.0 - remaining / kNmPerDegree);
+        EXPECT_EQ(plan.activeLeg, 1u) << remaining << " nm before W2";
+    }
+    fly(0.0, 2.0 + 0.01 / kNmPerDegree);
+    EXPECT_EQ(plan.activeLeg, 2u) << "past W2";
+    EXPECT_EQ(host.passedFixes, std::vector<std::string>{"W2"});
+}
+
 TEST_F(LnavTest, NeverSequencesOnTheGroundNorFarOffThePath) {
     plan.activeLeg = 1;
     inputs.airborne = false;

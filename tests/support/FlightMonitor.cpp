@@ -456,7 +456,8 @@ void FlightMonitor::watchPlan(bool lnav) {
         captured = false;
         legProgress.reset();
     } else if (plan.activeLeg != activeLeg) {
-        watchSequencing(plan, activeLeg, plan.activeLeg, lnav);
+        // LNAV gives itself up in the frame that sequences a fix into a break.
+        watchSequencing(plan, activeLeg, plan.activeLeg, lnav || lnavBefore);
     }
     if (lnav && !lnavBefore) {
         captured = false;

@@ -131,6 +131,26 @@ std::optional<JoinCandidate> joinCandidate(JoinStart start, const PathSegment& s
     return join;
 }
 
+// The shortest join of the first intercept that has one.
+template <std::size_t N>
+std::vector<PathSegment> firstJoin(const JoinStart& start, const PathSegment& straight,
+                                   const std::array<double, N>& intercepts, bool shorterWay) {
+    for (const double angle : intercepts) {
+        std::optional<JoinCandidate> best;
+        for (const bool fromRight : {true, false}) {
+            std::optional<JoinCandidate> join =
+                joinCandidate(start, straight, angle, fromRight, shorterWay);
+            if (join && (!best || join->length < best->length)) {
+                best = std::move(join);
+            }
+        }
+        if (best) {
+            return best->pieces;
+        }
+    }
+    return {};
+}
+
 // The centre of the turn from the aircraft at `here` on its track, one radius to the turn's side.
 JoinPoint turnCentre(const JoinPoint& here, const JoinStart& start) {
     return joinPointFrom(here, start.track + (start.right ? 90.0 : -90.0), start.radius);
@@ -165,7 +185,11 @@ std::vector<PathSegment> afterRollOut(JoinStart start, const Draw& draw) {
 }
 
 // The shorter of the joins turning either way from the aircraft's track onto the course before
-// the fix: a DIRECT TO the fix from beside its course is flown the way the pilot would turn.
+// the fix: a DIRECT TO the fix from beside its course is flown the way the pilot would turn. Each
+// way tries the shallow intercepts before the steep ones, as a join from beside the course does:
+// close in, a turn towards the course that carries a little past it comes back onto it at a
+// shallow angle. Tried only at 30 degrees and steeper, a DIRECT TO FF09L from 1.2 nm beside its
+// final course, 75 degrees to it, was drawn as a 314-degree loop the other way.
 std::vector<PathSegment> joinBeforeFix(const JoinStart& start, double fixLatitude,
                                        double fixLongitude, double course) {
     const JoinPoint fix{fixLatitude, fixLongitude};
@@ -176,8 +200,9 @@ std::vector<PathSegment> joinBeforeFix(const JoinStart& start, double fixLatitud
     for (const bool right : {start.right, !start.right}) {
         JoinStart turning = start;
         turning.right = right;
-        std::vector<PathSegment> join = afterRollOut(
-            turning, [&](const JoinStart& level) { return joinTurnPath(level, onCourse); });
+        std::vector<PathSegment> join = afterRollOut(turning, [&](const JoinStart& level) {
+            return firstJoin(level, onCourse, kAsideIntercepts, false);
+        });
         if (!join.empty() && (best.empty() || piecesLength(join) < piecesLength(best))) {
             best = std::move(join);
         }
@@ -291,26 +316,6 @@ std::vector<PathSegment> reversalBeforeFix(const JoinStart& start, double fixLat
         }
     }
     return best ? best->pieces : std::vector<PathSegment>{};
-}
-
-// The shortest join of the first intercept that has one.
-template <std::size_t N>
-std::vector<PathSegment> firstJoin(const JoinStart& start, const PathSegment& straight,
-                                   const std::array<double, N>& intercepts, bool shorterWay) {
-    for (const double angle : intercepts) {
-        std::optional<JoinCandidate> best;
-        for (const bool fromRight : {true, false}) {
-            std::optional<JoinCandidate> join =
-                joinCandidate(start, straight, angle, fromRight, shorterWay);
-            if (join && (!best || join->length < best->length)) {
-                best = std::move(join);
-            }
-        }
-        if (best) {
-            return best->pieces;
-        }
-    }
-    return {};
 }
 
 } // namespace

@@ -287,8 +287,12 @@ TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoArou
 // headwind on the climb to 3,000 ft: PROGRESS counts the climb as flown, neither the point placed
 // for it 1.3 nm ahead where 1.55 were flown (20261937) nor 0.5 where 0.25 were (20261941). The
 // last typed fix before the break ahead of FF09L, 68 degrees off the break's course, is flown to
-// its end, where the crew's DIRECT TO comes 1.3 nm before it (20261945).
-const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u, 20261945u};
+// its end, where the crew's DIRECT TO comes 1.3 nm before it (20261945). The first DIRECT TO
+// FF09L from 1.2 nm beside the final course, 75 degrees to it, turns towards it rather than
+// round a loop the other way, which the crew, speeding up as it left 12 nm from FF09L, flew
+// outside (20261905).
+const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u,
+                                           20261941u, 20261945u, 20261905u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(tableRows(kApproachEveryRunSeeds)),

@@ -346,5 +346,52 @@ TEST(StartTurnPath, CrossesTheFixOnItsCourseFromAllRoundIt) {
     }
 }
 
+// A DIRECT TO FF09L, to be crossed on course 090, from 0.8-1.4 nm beside that course 11 nm out,
+// heading for it at 60-75 degrees from either side, at the radius and roll-in of 180 kt near the
+// bank limit: too close in for LNAV's 30 degrees, the path turns towards the course and comes
+// back onto it from a little past it, as a crew would, never round a loop the other way.
+TEST(StartTurnPath, FromCloseBesideTheCourseTurnsTowardsItNotRoundALoop) {
+    const double fixLatitude = 47.0;
+    const double fixLongitude = 7.85;
+    const double course = 90.0;
+    for (const double side : {1.0, -1.0}) {
+        for (const double beside : {0.8, 1.2, 1.4}) {
+            for (const double toCourse : {60.0, 75.0}) {
+                JoinStart start;
+                double abeamLatitude = 0.0;
+                double abeamLongitude = 0.0;
+                GcNav(fixLatitude, fixLongitude)
+                    .destination(course + 180.0, 11.0, abeamLatitude, abeamLongitude);
+                // North of the course for `side` 1, heading south-east towards it.
+                GcNav(abeamLatitude, abeamLongitude)
+                    .destination(course - side * 90.0, beside, start.latitude, start.longitude);
+                start.track = normalize360(course + side * toCourse);
+                start.radius = 1.24;
+                start.right = side < 0.0;
+                start.courseAtFix = course;
+                start.groundSpeed = 200.0;
+                start.rollIn = 0.39;
+                const std::string where = std::string(side > 0.0 ? "north " : "south ") +
+                                          std::to_string(beside) + " nm at " +
+                                          std::to_string(toCourse);
+                const std::vector<PathSegment> path =
+                    startTurnPath(start, fixLatitude, fixLongitude);
+                ASSERT_FALSE(path.empty()) << where;
+                EXPECT_EQ(test::firstBreakInPath(path), std::nullopt) << where;
+                double turned = 0.0;
+                std::optional<uint32_t> firstTurn;
+                for (const PathSegment& piece : path) {
+                    if (piece.turnDirection != kSegmentStraight) {
+                        turned += std::fabs(piece.sweep);
+                        firstTurn = firstTurn.value_or(piece.turnDirection);
+                    }
+                }
+                EXPECT_LT(turned, 180.0) << where;
+                EXPECT_EQ(firstTurn, side > 0.0 ? kSegmentLeftArc : kSegmentRightArc) << where;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tavi

@@ -33,6 +33,8 @@ constexpr double kLeastStraightOnCourse = 2.0;
 // Degrees a second the autopilot takes a turn's bank back to wings level, about 7 s from LNAV's
 // 24.5 degrees.
 constexpr double kRollOutRate = 3.5;
+// The acceleration of gravity in knots a second, for the rate of a banked turn.
+constexpr double kGravityKnotsPerSecond = 9.80665 * kSecondsPerHour / 1852.0;
 // The radius of a reversal's turns against the bank limit's at the speed of the moment: begun from
 // wings level and flown as the speed settles, turns of up to 200 degrees laid out at the limit
 // itself were flown up to 0.45 nm outside.
@@ -163,23 +165,59 @@ double rollOutDistance(const JoinStart& start) {
     return std::max(0.0, against) / kRollOutRate * start.groundSpeed / kSecondsPerHour;
 }
 
-// The path `draw` lays out from the aircraft for its turn start.right, after the straight along
-// its track on which it rolls its wings level from a bank the other way. Drawn from the point
-// itself, the turn went on from there while the aircraft, turning the other way at a stored
-// plan's activation, rolled level and over, and was flown 0.9 nm outside.
-template <typename Draw>
-std::vector<PathSegment> afterRollOut(JoinStart start, const Draw& draw) {
-    const double straight = rollOutDistance(start);
-    if (straight < kLeastJoinStraight) {
-        return draw(start);
+// The aircraft once its wings are level from a bank against its turn, and the path it flies while
+// they roll: on the way it was turning, the turn easing as the bank comes off.
+struct RolledLevel {
+    JoinStart start;
+    std::vector<PathSegment> pieces;
+};
+
+// As the bank comes off at the roll-out rate the turn rate g tan(bank) / V falls with it: the
+// track turns on by g ln(1 / cos(bank)) / (V x roll rate) in all. Drawn straight on along the
+// track, the roll level from a hold's 27-degree turn left the aircraft 11 degrees round and
+// 0.12 nm beside the straight, and a DIRECT TO FF09L from the hold was flown 0.1 nm outside its
+// 170-degree turns.
+RolledLevel rolledLevel(const JoinStart& start) {
+    RolledLevel level{start, {}};
+    level.start.rightBank = 0.0;
+    const double length = rollOutDistance(start);
+    if (length < kLeastJoinStraight) {
+        return level;
     }
     const JoinPoint here{start.latitude, start.longitude};
-    const JoinPoint level = joinPointFrom(here, start.track, straight);
-    start.latitude = level.latitude;
-    start.longitude = level.longitude;
-    std::vector<PathSegment> pieces = draw(start);
+    const bool bankRight = start.rightBank > 0.0;
+    const double turned =
+        toDegrees(kGravityKnotsPerSecond * -std::log(std::cos(toRadians(start.rightBank))) /
+                  (start.groundSpeed * toRadians(kRollOutRate)));
+    JoinPoint end;
+    if (turned < kLeastJoinTurn) {
+        end = joinPointFrom(here, start.track, length);
+        level.pieces.push_back(joinStraight(here, end));
+    } else {
+        const double radius = length / toRadians(turned);
+        const double way = bankRight ? 1.0 : -1.0;
+        const JoinPoint centre = joinPointFrom(here, start.track + way * 90.0, radius);
+        // The end along the chord from the aircraft, so that the arc is as long as the roll.
+        end = joinPointFrom(here, start.track + way * turned / 2.0,
+                            2.0 * radius * std::sin(toRadians(turned / 2.0)));
+        level.start.track = normalize360(start.track + way * turned);
+        level.pieces.push_back(joinArc(here, end, centre, radius, bankRight));
+    }
+    level.start.latitude = end.latitude;
+    level.start.longitude = end.longitude;
+    return level;
+}
+
+// The path `draw` lays out from the aircraft for its turn start.right, after the roll level from
+// a bank the other way. Drawn from the point itself, the turn went on from there while the
+// aircraft, turning the other way at a stored plan's activation, rolled level and over, and was
+// flown 0.9 nm outside.
+template <typename Draw>
+std::vector<PathSegment> afterRollOut(const JoinStart& start, const Draw& draw) {
+    const RolledLevel level = rolledLevel(start);
+    std::vector<PathSegment> pieces = draw(level.start);
     if (!pieces.empty()) {
-        pieces.insert(pieces.begin(), joinStraight(here, level));
+        pieces.insert(pieces.begin(), level.pieces.begin(), level.pieces.end());
     }
     return pieces;
 }
@@ -399,16 +437,16 @@ std::vector<PathSegment> startTurnPath(const JoinStart& start, double fixLatitud
     if (pieces.empty() || start.rollIn <= 0.0) {
         return pieces;
     }
-    const JoinPoint here{start.latitude, start.longitude};
-    const JoinPoint rolled =
-        joinPointFrom(here, start.track, start.rollIn + rollOutDistance(start));
-    JoinStart turning = start;
+    const RolledLevel level = rolledLevel(start);
+    JoinStart turning = level.start;
+    const JoinPoint from{turning.latitude, turning.longitude};
+    const JoinPoint rolled = joinPointFrom(from, turning.track, start.rollIn);
     turning.latitude = rolled.latitude;
     turning.longitude = rolled.longitude;
     turning.rollIn = 0.0;
-    turning.rightBank = 0.0;
     pieces = turnFromAircraft(turning, fixLatitude, fixLongitude);
-    pieces.insert(pieces.begin(), joinStraight(here, rolled));
+    pieces.insert(pieces.begin(), joinStraight(from, rolled));
+    pieces.insert(pieces.begin(), level.pieces.begin(), level.pieces.end());
     return pieces;
 }
 

@@ -290,9 +290,11 @@ TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoArou
 // its end, where the crew's DIRECT TO comes 1.3 nm before it (20261945). The first DIRECT TO
 // FF09L from 1.2 nm beside the final course, 75 degrees to it, turns towards it rather than
 // round a loop the other way, which the crew, speeding up as it left 12 nm from FF09L, flew
-// outside (20261905).
-const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u,
-                                           20261941u, 20261945u, 20261905u};
+// outside (20261905). The second DIRECT TO FF09L, pressed in the hold's 27-degree right turn,
+// turns left once the wings have rolled level, which takes the aircraft 11 degrees further right
+// on the way (20261988).
+const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u,
+                                           20261945u, 20261905u, 20261988u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(tableRows(kApproachEveryRunSeeds)),

@@ -232,10 +232,11 @@ TEST(TurnToFixPath, TurnsTheWayGivenOntoTheCourseToTheFix) {
 }
 
 // The aircraft 12 nm south-west of a fix with the aircraft tracking north, banked as each row
-// says: a path whose first turn goes against the bank first goes on along the track for the
-// seconds the wings take to roll level (3.5 degrees a second), then turns as from wings level;
-// a bank with the turn, or none, leaves the path as it was. So for the join onto a course the
-// fix is crossed on, whichever way it turns.
+// says: a path whose first turn goes against the bank first goes on for the seconds the wings
+// take to roll level (3.5 degrees a second), turning on the bank's way as far as half the bank
+// held that long turns it (on along the track where that is under half a degree), then turns as
+// from wings level; a bank with the turn, or none, leaves the path as it was. So for the join
+// onto a course the fix is crossed on, whichever way it turns.
 struct BankedStartRow {
     const char* name;
     // Degrees, right wing down positive.
@@ -279,10 +280,20 @@ TEST(StartTurnPath, BankedAgainstItsTurnGoesOnWhileTheWingsRollLevel) {
             continue;
         }
         ASSERT_EQ(banked.size(), fromLevel.size() + 1) << row.name;
-        const PathSegment& straight = banked.front();
-        EXPECT_EQ(straight.turnDirection, kSegmentStraight) << row.name;
-        EXPECT_NEAR(straight.length(), row.rollOut, 1e-6) << row.name;
-        EXPECT_NEAR(normalize180(test::pieceCourse(straight, false)), 0.0, 0.1) << row.name;
+        const PathSegment& rolling = banked.front();
+        EXPECT_NEAR(rolling.length(), row.rollOut, 1e-3) << row.name;
+        // Read from the centre of an arc 6 nm wide, the meridians close by 0.1 degree.
+        EXPECT_NEAR(normalize180(test::pieceCourse(rolling, false)), 0.0, 0.2) << row.name;
+        const double seconds = -row.rightBank / 3.5;
+        const double halfBankTurn = toDegrees(9.80665 * std::tan(toRadians(-row.rightBank / 2.0)) /
+                                              (300.0 * 1852.0 / 3600.0)) *
+                                    seconds;
+        if (halfBankTurn < 0.5) {
+            EXPECT_EQ(rolling.turnDirection, kSegmentStraight) << row.name;
+        } else {
+            EXPECT_EQ(rolling.turnDirection, kSegmentLeftArc) << row.name;
+            EXPECT_NEAR(-rolling.sweep, halfBankTurn, 0.05 * halfBankTurn) << row.name;
+        }
         EXPECT_EQ(banked[1].turnDirection, kSegmentRightArc) << row.name;
         EXPECT_NEAR(banked[1].radius, 2.0, 1e-9) << row.name;
     }

@@ -116,6 +116,20 @@ function(tavi_sanitized_twin target)
             set_property(TARGET ${twin} PROPERTY ${property} "${mapped}")
         endif()
     endforeach()
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+        # Qt's meta-object code is the same in both builds: the twin compiles its original's
+        # rather than running moc over the same headers again. moc reads no generated header, so
+        # it waits for none of the libraries the original links.
+        set_property(TARGET ${twin} PROPERTY AUTOMOC OFF)
+        set_property(TARGET ${target} PROPERTY AUTOGEN_ORIGIN_DEPENDS OFF)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set(mocs ${binary_dir}/${target}_autogen/mocs_compilation.cpp)
+        set_source_files_properties(${mocs} TARGET_DIRECTORY ${twin} PROPERTIES GENERATED ON
+                                    SKIP_UNITY_BUILD_INCLUSION ON)
+        target_sources(${twin} PRIVATE ${mocs})
+        add_dependencies(${twin} ${target}_autogen)
+    endif()
     target_compile_options(${twin} PRIVATE ${TAVI_SANITIZER_FLAGS} ${TAVI_SANITIZED_CODE_FLAGS})
     if(type STREQUAL "STATIC_LIBRARY")
         target_link_options(${twin} INTERFACE -fsanitize=address,undefined)

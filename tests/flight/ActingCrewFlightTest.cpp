@@ -268,7 +268,10 @@ const BankLimitTurnRow kBankLimitTurnRows[] = {
     {"DirectToBehindAt170KtAt2500Ft", 90.0, 170.0, 2500.0, 0.0, 0.0, CrewAction::DirectToBehind},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, BankLimitTurnFlight, testing::ValuesIn(kBankLimitTurnRows),
+// Turns alone, and turns after a crew's action.
+INSTANTIATE_TEST_SUITE_P(Rows, BankLimitTurnFlight,
+                         testing::ValuesIn(tableRowsOfEachKind(
+                             kBankLimitTurnRows, [](const auto& row) { return row.action; })),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ActingCrewApproachSweepFlightTest : public ActingCrewApproachFlight,

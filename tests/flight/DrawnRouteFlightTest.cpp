@@ -178,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Sweep, DrawnRouteFlight, testing::ValuesIn(routeSeeds()
 // Wide draws whose legs are drawn as one turn (a short leg after a large change), which LNAV
 // left a third of the turn early: 1.14-3.06 nm off the drawn path before.
 INSTANTIATE_TEST_SUITE_P(WholeTurnLegs, DrawnRouteFlight,
-                         testing::Values(20261217u, 20261219u, 20261244u));
+                         testing::ValuesIn(tableRows(std::vector{20261217u, 20261219u,
+                                                                 20261244u})));
 
 // A wide draw whose third leg, 2 nm after a 154-degree turn, is drawn 48 nm round: PROGRESS
 // showed the time to the destination below zero (-1+59 with 78.5 nm to go) before.

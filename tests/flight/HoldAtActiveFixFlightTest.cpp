@@ -5,6 +5,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "support/CduFlight.h"
+#include "support/SweepDraws.h"
 #include "support/TypedRoute.h"
 
 #include <functional>
@@ -102,7 +103,7 @@ const HoldInTurnRow kRows[] = {
     {"RightSixtyAt230KtInWind", 60.0, 230.0, 10000.0, 250.0, 30.0, 0.7},
 };
 
-INSTANTIATE_TEST_SUITE_P(Turns, HoldAtActiveFixFlight, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Turns, HoldAtActiveFixFlight, testing::ValuesIn(tableRows(kRows)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/CduFlight.h"
 #include "support/NavFixtureFiles.h"
 #include "support/PredictionRoute.h"
+#include "support/SweepDraws.h"
 #include "support/TakeOff.h"
 #include "support/TypedRoute.h"
 #include "support/VnavCrew.h"
@@ -255,7 +256,8 @@ TEST_P(DepartureClimbConstraint, LevelsTheClimbAtItAndGoesOnAfterIt) {
     EXPECT_TRUE(cruiseReached) << "the climb goes on after R";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint, testing::Values(12000, 17000, 24000),
+INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint,
+                         testing::ValuesIn(tableRows(std::vector{12000, 17000, 24000})),
                          [](const testing::TestParamInfo<int32_t>& info) {
                              return "FL" + std::to_string(info.param / 100);
                          });

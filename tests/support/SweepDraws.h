@@ -45,4 +45,24 @@ auto tableRows(const Rows& rows) {
     return flown;
 }
 
+// The rows of a table of long flights that holds more than one kind of flight: every one, or the
+// first of each kind with TAVI_SWEEP=one. `kindOf` maps a row to a value that tells its kind.
+template <class Rows, class KindOf>
+auto tableRowsOfEachKind(const Rows& rows, KindOf kindOf) {
+    std::vector flown(std::begin(rows), std::end(rows));
+    if (!firstDrawsOnly()) {
+        return flown;
+    }
+    std::vector<decltype(kindOf(flown.front()))> kinds;
+    std::erase_if(flown, [&](const auto& row) {
+        const auto kind = kindOf(row);
+        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
+            return true;
+        }
+        kinds.push_back(kind);
+        return false;
+    });
+    return flown;
+}
+
 } // namespace tavi::test

@@ -202,12 +202,46 @@ public:
         return tavi::activeFlightPlan.laidOutWhole();
     }
     std::size_t points() const { return plan.legCount(); }
+    // The active plan ZZAA-ZZAD over P and Q, nothing being read.
+    void planOverPandQ() {
+        const tavi::FlightPlanContext& context = fms().planContext();
+        fms().abandonStoredPlanReads();
+        tavi::FlightPlan& active = tavi::activeFlightPlan;
+        active.clear(context);
+        active.setOrigin(plan.org, context);
+        active.setDestination(plan.dest, context);
+        for (const char* ident : {"P", "Q"}) {
+            std::vector<tavi::Waypoint> found;
+            fms().navDatabase().searchWpts(ident, found);
+            active.insertWaypoint(found.front(), active.legCount(), false, context);
+        }
+    }
+    // The plan's name typed before Q on ACTIVE FLT PLAN.
+    void typeRouteName() { fms().storedRouteSplice().start(tavi::activeFlightPlan, 1, kPlanName); }
+    // The plan read whole and its route spliced in before Q at once.
+    void spliceWholeRoute() {
+        tavi::FlightPlan route;
+        library().loadPlanFile(route, kPlanName, file, fms().planContext());
+        std::vector<tavi::Waypoint> fixes;
+        for (const tavi::FlightPlanLeg& leg : route.legs) {
+            fixes.push_back(leg.wpt);
+        }
+        tavi::activeFlightPlan.insertWaypoints(1, kPlanName, fixes, fms().planContext());
+    }
 
 private:
     tavi::test::ModuleHarness module;
     tavi::FlightPlan plan;
     std::filesystem::path file;
 };
+
+template <class Operation>
+double millisecondsOf(Operation operation) {
+    const auto start = std::chrono::steady_clock::now();
+    operation();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
 
 // Each iteration's heap peak above what was in use when it started, the largest of them. What
 // an iteration starts from is set before it, outside its time and its heap.
@@ -303,17 +337,12 @@ void readStoredPlanFrameByFrame(benchmark::State& state) {
     double keyFrameMs = 0.0;
     double longestLaterFrameMs = 0.0;
     bool complete = true;
-    const auto millisecondsOf = [](auto operation) {
-        const auto start = std::chrono::steady_clock::now();
-        operation();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
-    };
     using ReadState = tavi::StoredPlanLibrary::ReadState;
     for (auto _ : state) {
         ReadState reached = ReadState::None;
         keyFrameMs = millisecondsOf([&] {
-            stored.library().startPlanRead(kPlanName, file, stored.fms().planContext());
+            stored.library().startPlanRead(tavi::StoredPlanLibrary::ReadPurpose::Select, kPlanName,
+                                           file, stored.fms().planContext());
             reached = stored.fms().continueStoredPlanRead();
         });
         frames = 1;
@@ -332,6 +361,49 @@ void readStoredPlanFrameByFrame(benchmark::State& state) {
     state.counters["longestLaterFrameMs"] = longestLaterFrameMs;
 }
 BENCHMARK(readStoredPlanFrameByFrame)->Apply(shortAndLongestPlans);
+
+// The plan's name typed on a leg line of the active plan ZZAA-ZZAD over P and Q, before Q: the
+// key's frame, the frames after it until the route is in, and the longest of them. atOnce: the
+// whole plan read and spliced in the key's frame, as the entry did before its read went by slices.
+void spliceStoredRoute(benchmark::State& state) {
+    LongStoredPlan stored(state);
+    const bool atOnce = state.range(2) != 0;
+    std::size_t frames = 0;
+    double keyFrameMs = 0.0;
+    double longestLaterFrameMs = 0.0;
+    bool complete = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stored.planOverPandQ();
+        state.ResumeTiming();
+        keyFrameMs = millisecondsOf([&] {
+            if (atOnce) {
+                stored.spliceWholeRoute();
+            } else {
+                stored.typeRouteName();
+            }
+        });
+        frames = 1;
+        while (stored.fms().storedRouteSplice().pointIn(tavi::activeFlightPlan)) {
+            longestLaterFrameMs =
+                std::max(longestLaterFrameMs,
+                         millisecondsOf([&] { stored.fms().storedRouteSplice().proceed(); }));
+            ++frames;
+        }
+        complete = complete && tavi::activeFlightPlan.legCount() > stored.points();
+    }
+    state.counters["complete"] = complete ? 1.0 : 0.0;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["keyFrameMs"] = keyFrameMs;
+    state.counters["longestLaterFrameMs"] = longestLaterFrameMs;
+}
+BENCHMARK(spliceStoredRoute)
+    ->ArgNames({"points", "spread", "atOnce"})
+    ->ArgsProduct({{500, tavi::StoredPlanLibrary::kMaxPoints},
+                   {static_cast<int64_t>(Spread::Region), static_cast<int64_t>(Spread::Earth)},
+                   {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // The frame's check, before PERFORMANCE INIT, whether the speed flown calls for the active plan to
 // be laid out again, on the activated plan laid out whole and flown at the speed it was laid out

@@ -113,6 +113,12 @@ public:
     // Flies from the present position straight to the target, which becomes the active leg.
     bool directTo(const Waypoint& target, const FlightPlanContext& context);
     bool deleteLeg(std::size_t index, const FlightPlanContext& context);
+    // Where a stored route being read is to go in: before the leg of that index, or after the last
+    // leg at the legs' count. The point stays on its leg as legs come or go before it, and is lost
+    // with the leg or the plan.
+    void markSplicePoint(std::size_t index) { spliceAt = index; }
+    std::optional<std::size_t> splicePoint() const { return spliceAt; }
+    void clearSplicePoint() { spliceAt.reset(); }
     // The crew's hold at the fix of leg index. Made at the active fix while the aircraft turns
     // over it onto the next leg, the leg is flown back to the fix from the aircraft.
     void holdAt(std::size_t index, const HoldingPattern& hold, const FlightPlanContext& context);
@@ -271,7 +277,8 @@ private:
     void legsComeOrGo();
     // The leg at index, just after a break closed, starts from the fix before it.
     void startFromFixBefore(std::size_t index);
-    // Both keep activeLeg on the leg it names when legs before it come or go.
+    // Both keep activeLeg and the splice point on the leg each names when legs before it come or
+    // go.
     void eraseLegs(std::size_t first, std::size_t last);
     void insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& added);
     void insertLeg(std::size_t at, const FlightPlanLeg& leg);
@@ -348,6 +355,7 @@ private:
     std::vector<double> speedsBeforeLayout;
     // The far leg the next frame's speed check begins at.
     std::size_t farSpeedCheck = 0;
+    std::optional<std::size_t> spliceAt;
     std::string planName;
 };
 

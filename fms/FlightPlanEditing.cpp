@@ -111,6 +111,11 @@ void FlightPlan::eraseLegs(std::size_t first, std::size_t last) {
     } else if (activeLeg > first) {
         activeLeg = static_cast<uint32_t>(first);
     }
+    if (spliceAt && *spliceAt >= last) {
+        *spliceAt -= last - first;
+    } else if (spliceAt && *spliceAt >= first) {
+        spliceAt.reset();
+    }
     if (profile.size() == legs.size()) {
         profile.erase(profile.begin() + static_cast<std::ptrdiff_t>(first),
                       profile.begin() + static_cast<std::ptrdiff_t>(last));
@@ -129,6 +134,9 @@ void FlightPlan::legsComeOrGo() {
 }
 
 void FlightPlan::insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& added) {
+    if (spliceAt && at <= *spliceAt) {
+        *spliceAt += added.size();
+    }
     if (at < activeLeg) {
         activeLeg += static_cast<uint32_t>(added.size());
     } else if (at == activeLeg && at < legs.size()) {
@@ -284,6 +292,7 @@ bool FlightPlan::insertWaypoints(std::size_t index, const std::string& via,
     }
     const int32_t proc = index < legs.size() ? legs[index].proc() : kProcRoute;
     std::vector<FlightPlanLeg> added;
+    added.reserve(points.size() + 1);
     for (const Waypoint& point : points) {
         FlightPlanLeg leg = legTo(point);
         leg.via = via;
@@ -632,6 +641,7 @@ void FlightPlan::joinRouteToArrival(const FlightPlanContext& context) {
 
 void FlightPlan::clear(const FlightPlanContext& context) {
     eraseLegs(0, legs.size());
+    spliceAt.reset();
     setOrigin(Waypoint(), context);
     setDestination(Waypoint(), context);
     planName.clear();

@@ -153,6 +153,7 @@ void FlightPlan::loadKeys(const Fs9Reader& reader, const StateFile& file, const 
     int32_t count = 0;
     reader.loadField(section, intField(prefix + ".legs.count", count), file);
     legs.clear();
+    spliceAt.reset();
     setProfile({});
     legsComeOrGo();
     for (int32_t i = 0; i < count; ++i) {

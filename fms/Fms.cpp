@@ -44,10 +44,6 @@ constexpr double kPolarRegionExit = 84.0;
 
 // Degrees of latitude or longitude the aircraft moves before the navaid list is sorted again.
 constexpr double kNavaidResortDegrees = 0.5;
-// Route points of a stored plan read in one frame, about 3 ms of database lookups: 10,000 read at
-// once took 74 ms of one frame.
-constexpr std::size_t kStoredPlanPointsPerFrame = 400;
-
 // The position-init record's loaded-from code for a reference point.
 constexpr int32_t kLoadedFromReference = 1;
 
@@ -106,6 +102,8 @@ int32_t pressedCduKey(uint32_t key) {
         return -1;
     }
 }
+
+constexpr auto kSelectRead = StoredPlanLibrary::ReadPurpose::Select;
 
 bool hasEndpoint(const FlightPlan& plan) {
     return plan.org.kind != WaypointKind::Plain || plan.dest.kind != WaypointKind::Plain;
@@ -338,7 +336,7 @@ void Fms::runPoweredFrame() {
     accountFuelBurn();
     updateFlightSummary();
     activeFlightPlan.continueLayout(context);
-    continueStoredPlanRead();
+    continueStoredPlanReads();
     updateLnav();
     updatePerformance();
     updateVnav();
@@ -348,29 +346,42 @@ void Fms::runPoweredFrame() {
     drawPage();
 }
 
+// One read takes a frame's slice: a route to splice in waits while a plan is selected.
+void Fms::continueStoredPlanReads() {
+    if (continueStoredPlanRead() == StoredPlanLibrary::ReadState::None) {
+        routeSplice.proceed();
+    }
+}
+
 StoredPlanLibrary::ReadState Fms::continueStoredPlanRead() {
-    const std::string name = storedPlanLibrary.planReadName();
-    const StoredPlanLibrary::ReadState state =
-        storedPlanLibrary.continuePlanRead(kStoredPlanPointsPerFrame, context);
+    const std::string name = storedPlanLibrary.planReadName(kSelectRead);
+    const StoredPlanLibrary::ReadState state = storedPlanLibrary.continuePlanRead(
+        kSelectRead, StoredPlanLibrary::kPointsPerFrame, context);
     if (state == StoredPlanLibrary::ReadState::Read) {
-        selectedStoredPlan = storedPlanLibrary.takeReadPlan();
+        selectedStoredPlan = storedPlanLibrary.takeReadPlan(kSelectRead);
     } else if (state == StoredPlanLibrary::ReadState::Failed) {
-        storedPlanLibrary.abandonPlanRead();
+        storedPlanLibrary.abandonPlanRead(kSelectRead);
         refuseStoredPlan(name);
     }
     return state;
 }
 
-void Fms::finishStoredPlanRead() {
+void Fms::finishStoredPlanReads() {
     while (continueStoredPlanRead() == StoredPlanLibrary::ReadState::Reading) {
     }
+    routeSplice.finish();
+}
+
+void Fms::abandonStoredPlanReads() {
+    storedPlanLibrary.abandonPlanRead(kSelectRead);
+    routeSplice.abandon();
 }
 
 void Fms::refuseStoredPlan(const std::string& name) {
     if (scratchPad.text().empty()) {
         setScratchpad(name);
     }
-    showMessage("FPL CONTAINS INVALID WPT", 0);
+    showMessage(kInvalidStoredPlan, 0);
     if (currentPage == cdu_page::kStoredPlan) {
         setPage(cdu_page::kFlightPlanList, 1);
     }
@@ -764,7 +775,7 @@ void Fms::runUnpoweredFrame() {
     if (now - powerOffTime < kStoredPlanKeptMs) {
         return;
     }
-    storedPlanLibrary.abandonPlanRead();
+    abandonStoredPlanReads();
     if (hasEndpoint(selectedStoredPlan)) {
         selectedStoredPlan.clear(context);
     }

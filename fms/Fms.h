@@ -30,6 +30,7 @@
 #include "fms/PerfLearning.h"
 #include "fms/ProcedureExpansionOutcome.h"
 #include "fms/StoredPlanLibrary.h"
+#include "fms/StoredRouteSplice.h"
 #include "fms/Vnav.h"
 #include "navdata/MagDev.h"
 #include "navdata/NavDatabase.h"
@@ -216,15 +217,19 @@ public:
     NavDatabase* navDatabaseIfMade() { return database.get(); }
     PilotPointStore& pilotPoints() { return pilotPointStore; }
     StoredPlanLibrary& storedPlans() { return storedPlanLibrary; }
-    // The next slice of the stored plan being read; once read whole it becomes the selected
-    // stored plan, and a point that cannot be found again refuses it (refuseStoredPlan). The
-    // state the read has reached.
+    StoredRouteSplice& storedRouteSplice() { return routeSplice; }
+    // The next slice of the stored plan being read for selection; once read whole it becomes the
+    // selected stored plan, and a point that cannot be found again refuses it
+    // (refuseStoredPlan). The state the read has reached.
     StoredPlanLibrary::ReadState continueStoredPlanRead();
-    // The stored plan being read, if any, read to its end at once.
-    void finishStoredPlanRead();
+    // The stored plans being read, to select or to splice in, read to their ends at once.
+    void finishStoredPlanReads();
+    // Both reads dropped, the splice's point with its own.
+    void abandonStoredPlanReads();
     // FPL CONTAINS INVALID WPT for the named plan, the name back in an empty scratchpad, and the
     // stored plan's page, which has nothing left to show, back to the FLIGHT PLAN LIST.
     void refuseStoredPlan(const std::string& name);
+    static constexpr const char* kInvalidStoredPlan = "FPL CONTAINS INVALID WPT";
     FmsPerf& performance() { return perf; }
     // The aircraft of the last frame; nullptr before the first.
     Aircraft* owner() const { return aircraft; }
@@ -384,6 +389,8 @@ private:
     // After a power loss outlasting the memory: the flight's plans and entries are gone.
     void forgetFlight();
     void runPoweredFrame();
+    // A frame's slice of the stored plans being read, to select one or to splice one in.
+    void continueStoredPlanReads();
     // The fuel burned in the frame comes off the fuel entries and is shared out to the fuel-used
     // totals of the engines and the APU.
     void accountFuelBurn();
@@ -426,6 +433,7 @@ private:
     std::unique_ptr<NavDatabase> database;
     PilotPointStore pilotPointStore;
     StoredPlanLibrary storedPlanLibrary;
+    StoredRouteSplice routeSplice{*this};
     FmsPerf perf;
     PerfLearning learning;
     FuelPredictions fuelPredictions{perf, perfInit};

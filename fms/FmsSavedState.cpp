@@ -350,6 +350,10 @@ Fms::DataBlob Fms::packData() const {
 }
 
 void Fms::saveState(const StateFile& file) {
+    // A stored plan still being read is the one the crew selected, or a route the crew typed
+    // into a plan: saved before its read was done, the flight came back without it. Read first,
+    // so that LNAV's state is saved with the route that went in.
+    finishStoredPlanReads();
     const Fs9Reader reader;
     packRecord<LnavBlob>(lnav.state, visitLnav).save(reader, file, kFmcSection, "Lnav.Data");
     saveStringField(file, kFmcSection, "Lnav.Ident", lnav.state.ident);
@@ -361,9 +365,6 @@ void Fms::saveState(const StateFile& file) {
     cduPages.posInitPage().reference().save(reader, file, kFmcSection, "posInit.refWpt");
     dbWptPage.save(reader, file, kFmcSection, "dbWpt");
     radTunePage.save(reader, file, kFmcSection, "radTune");
-    // A stored plan still being read is the one the crew selected: saved before its read was
-    // done, the flight came back with no selected plan at all.
-    finishStoredPlanRead();
     storedFplPage.save(reader, file, kFmcSection, "storedFpl");
     activeFplPage.save(reader, file, kFmcSection, "activeFpl");
     perfInit.save(reader, file, kFmcSection, "perfInit", activeFlightPlan.stepClimb());
@@ -378,8 +379,8 @@ void Fms::saveState(const StateFile& file) {
 }
 
 void Fms::loadState(const StateFile& file) {
-    // The loaded flight brings its own selected stored plan.
-    storedPlanLibrary.abandonPlanRead();
+    // The loaded flight brings its own plans.
+    abandonStoredPlanReads();
     const Fs9Reader reader;
     const auto checked = [this](const char* key, bool loaded) {
         if (!loaded) {

@@ -230,56 +230,75 @@ bool StoredPlanLibrary::loadPlanFile(FlightPlan& plan, const std::string& name,
     return whole;
 }
 
-bool StoredPlanLibrary::startPlanRead(const std::string& name, const std::filesystem::path& path,
+bool StoredPlanLibrary::startPlanRead(ReadPurpose purpose, const std::string& name,
+                                      const std::filesystem::path& path,
                                       const FlightPlanContext& context) {
-    underWay.reset();
-    PlanRead read;
-    if (!beginRead(read, name, path, context)) {
+    std::optional<PlanRead>& read = underWay(purpose);
+    read.reset();
+    PlanRead begun;
+    begun.layOut = purpose == ReadPurpose::Select;
+    if (!beginRead(begun, name, path, context)) {
         return false;
     }
-    underWay = std::move(read);
+    read = std::move(begun);
     return true;
 }
 
-StoredPlanLibrary::ReadState StoredPlanLibrary::continuePlanRead(std::size_t points,
+StoredPlanLibrary::ReadState StoredPlanLibrary::continuePlanRead(ReadPurpose purpose,
+                                                                 std::size_t points,
                                                                  const FlightPlanContext& context) {
-    if (!underWay) {
+    std::optional<PlanRead>& read = underWay(purpose);
+    if (!read) {
         return ReadState::None;
     }
-    if (underWay->state == ReadState::Reading) {
-        readPoints(*underWay, points, context);
+    if (read->state == ReadState::Reading) {
+        readPoints(*read, points, context);
     }
-    return underWay->state;
+    return read->state;
 }
 
-StoredPlanLibrary::ReadState StoredPlanLibrary::planReadState() const {
-    return underWay ? underWay->state : ReadState::None;
+StoredPlanLibrary::ReadState StoredPlanLibrary::planReadState(ReadPurpose purpose) const {
+    const std::optional<PlanRead>& read = underWay(purpose);
+    return read ? read->state : ReadState::None;
 }
 
-const std::string& StoredPlanLibrary::planReadName() const {
+const std::string& StoredPlanLibrary::planReadName(ReadPurpose purpose) const {
     static const std::string none;
-    return underWay ? underWay->plan.name() : none;
+    const std::optional<PlanRead>& read = underWay(purpose);
+    return read ? read->plan.name() : none;
 }
 
-std::size_t StoredPlanLibrary::planReadPoints() const {
-    return underWay ? underWay->next : 0;
+std::size_t StoredPlanLibrary::planReadPoints(ReadPurpose purpose) const {
+    const std::optional<PlanRead>& read = underWay(purpose);
+    return read ? read->next : 0;
 }
 
-std::size_t StoredPlanLibrary::planReadTotal() const {
-    return underWay ? underWay->count : 0;
+std::size_t StoredPlanLibrary::planReadTotal(ReadPurpose purpose) const {
+    const std::optional<PlanRead>& read = underWay(purpose);
+    return read ? read->count : 0;
 }
 
-FlightPlan StoredPlanLibrary::takeReadPlan() {
+FlightPlan StoredPlanLibrary::takeReadPlan(ReadPurpose purpose) {
+    std::optional<PlanRead>& read = underWay(purpose);
     FlightPlan plan;
-    if (underWay && underWay->state == ReadState::Read) {
-        plan = std::move(underWay->plan);
+    if (read && read->state == ReadState::Read) {
+        plan = std::move(read->plan);
     }
-    underWay.reset();
+    read.reset();
     return plan;
 }
 
-void StoredPlanLibrary::abandonPlanRead() {
-    underWay.reset();
+void StoredPlanLibrary::abandonPlanRead(ReadPurpose purpose) {
+    underWay(purpose).reset();
+}
+
+std::optional<StoredPlanLibrary::PlanRead>& StoredPlanLibrary::underWay(ReadPurpose purpose) {
+    return reads[static_cast<std::size_t>(purpose)];
+}
+
+const std::optional<StoredPlanLibrary::PlanRead>&
+StoredPlanLibrary::underWay(ReadPurpose purpose) const {
+    return reads[static_cast<std::size_t>(purpose)];
 }
 
 bool StoredPlanLibrary::beginRead(PlanRead& read, const std::string& name,
@@ -307,8 +326,9 @@ bool StoredPlanLibrary::beginRead(PlanRead& read, const std::string& name,
     return true;
 }
 
-// A plan that fits one slice is laid out with it; a longer one in a call of its own after its
-// last slice, as the layout of its first legs takes as long as a slice of lookups.
+// A plan that fits one slice is done with it; a longer one in a call of its own after its last
+// slice, as laying out its first legs (or splicing its route in) takes as long as a slice of
+// lookups.
 void StoredPlanLibrary::readPoints(PlanRead& read, std::size_t points,
                                    const FlightPlanContext& context) const {
     const bool wholeInOne = read.next == 0 && read.count <= points;
@@ -321,8 +341,15 @@ void StoredPlanLibrary::readPoints(PlanRead& read, std::size_t points,
             return;
         }
     }
+    // The file's text and its parsed lines go with the last point's slice, not with the call
+    // that lays the plan out or hands it over.
+    if (pointsLeft && read.next == read.count) {
+        read.file = profile::DocumentReader();
+    }
     if (read.next == read.count && (wholeInOne || !pointsLeft)) {
-        read.plan.recalculate(context);
+        if (read.layOut) {
+            read.plan.recalculate(context);
+        }
         read.state = ReadState::Read;
     }
 }

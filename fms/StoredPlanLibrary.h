@@ -3,6 +3,7 @@
 #include "fms/FlightPlan.h"
 #include "platform/profile/Profile.h"
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,9 @@ public:
     // More route points than any route flown, ten times the legs LNAV tunes navaids for: a file
     // that claims more is damaged, and a plan that has more is not written.
     static constexpr std::size_t kMaxPoints = 10000;
+    // Route points of a long plan read in one frame, about 3 ms of database lookups: 10,000 read
+    // at once took 74 ms of one frame.
+    static constexpr std::size_t kPointsPerFrame = 400;
 
     StoredPlanLibrary(Resolver resolver, LogSink log);
 
@@ -57,25 +61,31 @@ public:
 
     // How far the read begun by startPlanRead has come.
     enum class ReadState { None, Reading, Read, Failed };
+    // What a read is for: the plan to become the selected stored plan, or its route to be spliced
+    // into a plan at a leg. One read of each may be under way.
+    enum class ReadPurpose { Select, Splice };
     // Begins reading the whole plan as loadPlanFile does, its header and ground speed at once and
     // its route points over the calls to continuePlanRead, so that no frame waits for thousands
-    // of database lookups. A read under way before is dropped. False, nothing under way, when
-    // the header cannot be read or the file claims more points than a plan holds.
-    bool startPlanRead(const std::string& name, const std::filesystem::path& file,
-                       const FlightPlanContext& context);
-    // Reads up to that many more route points; once the last is read the plan is laid out (with
-    // it when the whole plan fits one call, else in the call after) and the read is Read. A point
-    // that cannot be found again ends it Failed.
-    ReadState continuePlanRead(std::size_t points, const FlightPlanContext& context);
-    ReadState planReadState() const;
+    // of database lookups. A read for the same purpose under way before is dropped. False,
+    // nothing under way, when the header cannot be read or the file claims more points than a
+    // plan holds.
+    bool startPlanRead(ReadPurpose purpose, const std::string& name,
+                       const std::filesystem::path& file, const FlightPlanContext& context);
+    // Reads up to that many more route points; once the last is read the read is Read, a plan to
+    // select laid out first (with it when the whole plan fits one call, else in the call after).
+    // A point that cannot be found again ends it Failed.
+    ReadState continuePlanRead(ReadPurpose purpose, std::size_t points,
+                               const FlightPlanContext& context);
+    ReadState planReadState(ReadPurpose purpose) const;
     // The plan being read: its name, the route points read and those its file holds.
-    const std::string& planReadName() const;
-    std::size_t planReadPoints() const;
-    std::size_t planReadTotal() const;
-    // The plan of a read that is Read, handed over; nothing is under way afterwards.
-    FlightPlan takeReadPlan();
-    // Drops the read under way, if any.
-    void abandonPlanRead();
+    const std::string& planReadName(ReadPurpose purpose) const;
+    std::size_t planReadPoints(ReadPurpose purpose) const;
+    std::size_t planReadTotal(ReadPurpose purpose) const;
+    // The plan of a read that is Read, handed over; nothing is under way for the purpose
+    // afterwards.
+    FlightPlan takeReadPlan(ReadPurpose purpose);
+    // Drops the read under way for the purpose, if any.
+    void abandonPlanRead(ReadPurpose purpose);
     // Writes the plan's file under its name and keeps the whole plan in the library. False, the
     // old file and library entry kept, when the name cannot name a plan file, no folder is known,
     // the plan has more points than a plan file holds, or a value would not read back.
@@ -111,6 +121,8 @@ private:
         std::size_t next = 0;
         std::size_t count = 0;
         ReadState state = ReadState::Reading;
+        // A route to splice in is not flown as its own plan: it needs no layout.
+        bool layOut = true;
     };
 
     // The header and ground speed read into the plan; false, logged where the count is damaged,
@@ -137,7 +149,10 @@ private:
     LogSink log;
     Plans byName;
     std::filesystem::path customFolder;
-    std::optional<PlanRead> underWay;
+    std::optional<PlanRead>& underWay(ReadPurpose purpose);
+    const std::optional<PlanRead>& underWay(ReadPurpose purpose) const;
+
+    std::array<std::optional<PlanRead>, 2> reads;
 };
 
 } // namespace tavi

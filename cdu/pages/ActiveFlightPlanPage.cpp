@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace tavi {
 
@@ -35,6 +36,9 @@ constexpr char kFreshAltitude[] = "-----";
 constexpr char kFreshSpeed[] = "---";
 // The leg's time ends just before this column of its data row.
 constexpr int32_t kLegTimeEnd = 12;
+// A splice's read progress on a line's label row, up to "10000/10000", clear of the DEST label.
+constexpr int32_t kSpliceProgressColumn = 8;
+constexpr int32_t kSpliceProgressWidth = 11;
 constexpr char kNoSpeedCommand[] = "\u2013\u2013\u2013/\u2013\u2013\u2013\u2013\u2013";
 constexpr char kDirectDashes[] = "\u2013\u2013\u2013\u2013\u2013 ";
 constexpr char kInvalidDelete[] = "INVALID DELETE";
@@ -114,11 +118,29 @@ void ActiveFlightPlanPage::drawStartLayout() {
 void ActiveFlightPlanPage::drawLine(const FlightPlan& plan, int32_t line, int32_t row) {
     if (line == 0) {
         drawFromLine(plan, row);
-    } else if (line == ActiveFplPage::activeLineCount() - 1) {
+        return;
+    }
+    if (line == ActiveFplPage::activeLineCount() - 1) {
         drawDestinationLine(plan, row);
     } else {
         drawLegLine(plan, line, row);
     }
+    drawSpliceReading(plan, line, row);
+}
+
+// A stored plan's route typed on the line is still being read: the line's label says so, and how
+// far the read has come, until the route goes in above the line.
+void ActiveFlightPlanPage::drawSpliceReading(const FlightPlan& plan, int32_t line, int32_t row) {
+    const std::optional<std::size_t> point = fms.storedRouteSplice().pointIn(plan);
+    if (!point || *point + 1 != plan.activeLeg + static_cast<std::size_t>(line)) {
+        return;
+    }
+    CduScreen& s = fms.screen;
+    s.putText(row, 0, "READING ", CduColour::White, false, false);
+    s.putText(row, kSpliceProgressColumn,
+              format("%-*s", kSpliceProgressWidth,
+                     list.readProgress(StoredPlanLibrary::ReadPurpose::Splice).c_str()),
+              CduColour::Green, false, false);
 }
 
 void ActiveFlightPlanPage::drawFromLine(const FlightPlan& plan, int32_t row) {

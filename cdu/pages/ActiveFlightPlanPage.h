@@ -40,6 +40,7 @@ private:
                       int32_t row);
     void drawLegVerticalLine(const FlightPlan& plan, int32_t row, const PlannedLeg& k);
     void drawSpeedCommand(int32_t row);
+    void drawSpliceReading(const FlightPlan& plan, int32_t line, int32_t row);
     // The bottom left prompt and what its key does: the first that applies.
     enum class BottomLeft {
         None,

@@ -17,6 +17,7 @@ namespace {
 constexpr int32_t kPlansPerSubPage = 4;
 constexpr std::size_t kOriginDestinationLength = 9;
 constexpr std::size_t kOriginDestinationDash = 4;
+constexpr auto kSelectRead = StoredPlanLibrary::ReadPurpose::Select;
 
 int32_t pagesFor(std::size_t count) {
     return std::max<int32_t>(
@@ -141,7 +142,7 @@ FlightPlanListPage::Opening FlightPlanListPage::openNamedPlan(const std::string&
         return Opening::Created;
     }
     const auto file = library.fileFor(name);
-    if (!file || !library.startPlanRead(name, *file, context)) {
+    if (!file || !library.startPlanRead(kSelectRead, name, *file, context)) {
         fms.refuseStoredPlan(name);
         return Opening::Failed;
     }
@@ -157,16 +158,16 @@ FlightPlanListPage::Opening FlightPlanListPage::openNamedPlan(const std::string&
 }
 
 bool FlightPlanListPage::isReading() const {
-    return fms.storedPlans().planReadState() == StoredPlanLibrary::ReadState::Reading;
+    return fms.storedPlans().planReadState(kSelectRead) == StoredPlanLibrary::ReadState::Reading;
 }
 
 const std::string& FlightPlanListPage::shownPlanName() const {
-    return isReading() ? fms.storedPlans().planReadName() : selectedStoredPlan.name();
+    return isReading() ? fms.storedPlans().planReadName(kSelectRead) : selectedStoredPlan.name();
 }
 
-std::string FlightPlanListPage::readProgress() const {
+std::string FlightPlanListPage::readProgress(StoredPlanLibrary::ReadPurpose purpose) const {
     const StoredPlanLibrary& library = fms.storedPlans();
-    return format("%zu/%zu", library.planReadPoints(), library.planReadTotal());
+    return format("%zu/%zu", library.planReadPoints(purpose), library.planReadTotal(purpose));
 }
 
 // Plan names are matched without case, as their files are.
@@ -179,7 +180,7 @@ void FlightPlanListPage::deleteStoredPlan(const std::string& name) {
     };
     if (!shown.empty() &&
         std::equal(shown.begin(), shown.end(), name.begin(), name.end(), sameLetter)) {
-        fms.storedPlans().abandonPlanRead();
+        fms.storedPlans().abandonPlanRead(kSelectRead);
         selectedStoredPlan.clear(fms.planContext());
     }
 }

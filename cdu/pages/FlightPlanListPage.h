@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fms/StoredPlanLibrary.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,8 +31,9 @@ public:
     bool isReading() const;
     // The name of the stored plan shown, or of the one being read.
     const std::string& shownPlanName() const;
-    // The route points read so far and those the plan holds: "2400/10000".
-    std::string readProgress() const;
+    // The route points the read for that purpose has read so far and those its plan holds:
+    // "2400/10000".
+    std::string readProgress(StoredPlanLibrary::ReadPurpose purpose) const;
     // The plan name in the scratch pad, taken from it; nothing when the pad is empty, or when
     // the name is refused with "INVALID ENTRY" and left in the pad.
     std::optional<std::string> takePlanName();

@@ -39,7 +39,8 @@ void FltPlanSelectPage::draw() {
     // A plan being read cannot be activated yet: the page says how far the read has come.
     if (list.isReading()) {
         s.putTextRight(3, 23, "READING", CduColour::White, false, false);
-        s.putTextRight(4, 23, list.readProgress(), CduColour::Green, true, false);
+        s.putTextRight(4, 23, list.readProgress(StoredPlanLibrary::ReadPurpose::Select),
+                       CduColour::Green, true, false);
         return;
     }
     s.drawRightPrompt("", false, 2);

@@ -49,7 +49,8 @@ void StoredPlanPage::drawReading() {
     CduScreen& s = fms.screen;
     s.drawPageNumber(1, 1);
     s.putText(1, 1, "READING ROUTE POINTS", CduColour::White, false, false);
-    s.putText(2, 0, list.readProgress(), CduColour::Green, true, false);
+    s.putText(2, 0, list.readProgress(StoredPlanLibrary::ReadPurpose::Select), CduColour::Green,
+              true, false);
     s.drawRightPrompt("FPL SEL", false, 7);
 }
 

@@ -125,30 +125,20 @@ void WaypointEntry::dropUnusedPoint(const std::string& ident) {
     }
 }
 
-// A stored plan's name on a leg line splices its route in, followed by a break.
+// A stored plan's name on a leg line splices its route in, followed by a break; a long plan's
+// route once its read is done.
 bool WaypointEntry::splicesStoredRoute(int32_t line, const std::string& entry) {
     StoredPlanLibrary& library = fms.storedPlans();
-    if (!FmsParser::isValidPlanName(entry) || line <= 0) {
+    if (!FmsParser::isValidPlanName(entry) || line <= 0 || !library.contains(entry) ||
+        !library.fileFor(entry)) {
         return false;
-    }
-    const auto file = library.fileFor(entry);
-    if (!file || !library.contains(entry)) {
-        return false;
-    }
-    FlightPlan route;
-    if (!library.loadPlanFile(route, entry, *file, fms.planContext())) {
-        fms.setScratchpad(entry);
-        fms.showMessage("FPL CONTAINS INVALID WPT", 0);
-        return true;
-    }
-    std::vector<Waypoint> fixes;
-    for (const FlightPlanLeg& leg : route.legs) {
-        if (leg.hasFix()) {
-            fixes.push_back(leg.wpt);
-        }
     }
     FlightPlan& plan = ActiveFplPage::planAt(fms.activeFplPage.shownPlan());
-    plan.insertWaypoints(legIndexOf(line), entry, fixes, fms.planContext());
+    if (legIndexOf(line) > plan.legCount()) {
+        refuse(entry);
+        return true;
+    }
+    fms.storedRouteSplice().start(plan, legIndexOf(line), entry);
     return true;
 }
 

@@ -8,11 +8,18 @@
 #include "support/PredictionRoute.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace tavi::test {
 namespace {
 
 using namespace cdu_key;
+
+constexpr char kRouteName[] = "LONGROUTE";
+// Points of a stored route read over a few frames.
+constexpr std::size_t kLongRoute = 1000;
+constexpr char kNotInserted[] = "STORED FPL NOT INSERTED";
 
 class ActiveFlightPlanPageTest : public CduPlanSession {
 protected:
@@ -33,6 +40,41 @@ protected:
         enter("*DELETE*", kL3);
         fms().activeFplPage.subPage = 1;
         fms().messages.clear();
+    }
+    // A stored plan of that many points, R and S in turn; the point lost, if any, names a fix the
+    // database does not hold.
+    void storeLongRoute(const std::string& name, std::size_t points,
+                        std::size_t lostPoint = kLongRoute) {
+        const FlightPlanContext& context = fms().planContext();
+        FlightPlan plan;
+        plan.setName(name);
+        std::vector<Waypoint> found;
+        fms().navDatabase().searchAirports("ZZAB", found);
+        plan.setOrigin(found.front(), context);
+        plan.setDestination(found.front(), context);
+        std::vector<Waypoint> fixes;
+        for (const char* ident : {"R", "S"}) {
+            found.clear();
+            fms().navDatabase().searchWpts(ident, found);
+            fixes.push_back(found.front());
+        }
+        for (std::size_t i = 0; i < points; ++i) {
+            FlightPlanLeg leg;
+            leg.wpt = fixes[i % 2];
+            plan.legs.push_back(leg);
+        }
+        ASSERT_TRUE(fms().storedPlans().savePlanFile(plan));
+        if (lostPoint < points) {
+            const std::filesystem::path file = *fms().storedPlans().fileFor(name);
+            std::stringstream text;
+            text << std::ifstream(file).rdbuf();
+            std::string damaged = text.str();
+            const std::string point = "Wpt." + std::to_string(lostPoint) + ".ident=";
+            const std::size_t at = damaged.find(point);
+            ASSERT_NE(at, std::string::npos);
+            damaged.replace(at + point.size(), 1, "GONE");
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        }
     }
     // The candidate at that latitude, chosen on WAYPOINTS SELECT.
     void chooseCandidateAt(double latitude) {
@@ -455,6 +497,96 @@ TEST_F(ActiveFlightPlanPageTest, AStoredRouteIsSplicedInFollowedByABreak) {
               (std::vector<std::string>{"P", "R", "S", "(DISC)", "ZZAD"}));
     EXPECT_EQ(activeFlightPlan.legs[1].via, "ZZAB-ZZAC");
 }
+
+// A stored plan longer than a frame's slice is read while the crew goes on editing: the line
+// it was typed on says READING and how far, the legs stay as they were, and the whole route goes
+// in, followed by a break, before the fix it was typed before, wherever the edits moved that fix.
+TEST_F(ActiveFlightPlanPageTest, ALongStoredRouteGoesInBeforeItsFixOnceRead) {
+    buildRoute();
+    storeLongRoute(kRouteName, kLongRoute);
+    enter(kRouteName, kL3);
+    EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "Q", "R", "S", "ZZAD"}));
+    EXPECT_EQ(fms().scratchPad.text(), "");
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(row(5), "READING 400/1000") << "the label of Q's line";
+    EXPECT_EQ(row(6).substr(0, 1), "Q");
+
+    module.simulator.step();
+    EXPECT_EQ(row(5), "READING 800/1000");
+    enter("T", kL3);
+    fms().activeFplPage.subPage = 2;
+    enter("*DELETE*", kL2);
+    fms().activeFplPage.subPage = 1;
+    ASSERT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "T", "Q", "S", "ZZAD"}));
+    EXPECT_EQ(row(5).find("READING"), std::string::npos) << "T's line: " << row(5);
+    fms().activeFplPage.subPage = 2;
+    EXPECT_EQ(row(1).rfind("READING 800/1000", 0), 0u) << "Q's line, moved down: " << row(1);
+    fms().activeFplPage.subPage = 1;
+
+    int frames = 0;
+    while (fms().storedRouteSplice().pointIn(activeFlightPlan) && frames < 10) {
+        module.simulator.step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 2) << "the last slice, then the route in in a frame of its own";
+    const std::vector<std::string> legs = legIdents(activeFlightPlan);
+    ASSERT_EQ(legs.size(), kLongRoute + 6);
+    EXPECT_EQ(std::vector<std::string>(legs.begin(), legs.begin() + 4),
+              (std::vector<std::string>{"P", "T", "R", "S"}));
+    EXPECT_EQ(std::vector<std::string>(legs.end() - 5, legs.end()),
+              (std::vector<std::string>{"S", "(DISC)", "Q", "S", "ZZAD"}));
+    EXPECT_EQ(activeFlightPlan.legs[2].via, kRouteName);
+    EXPECT_EQ(activeFlightPlan.legs[kLongRoute + 1].via, kRouteName);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(row(5).rfind("READING", 0), std::string::npos) << row(5);
+}
+
+// What leaves a long route no place to go, or no route, while it is read: the crew is told, finds
+// the plan's name back in the scratch pad, and the legs are as the crew's own edits left them.
+struct RouteReadCase {
+    const char* name;
+    // Route point that the database no longer holds; none at the end.
+    std::size_t lostPoint;
+    // Typed during the read, on the line of the key.
+    const char* typed;
+    int32_t key;
+    const char* message;
+    std::vector<std::string> legs;
+};
+
+class StoredRouteNotSplicedTest : public ActiveFlightPlanPageTest,
+                                  public testing::WithParamInterface<RouteReadCase> {};
+
+TEST_P(StoredRouteNotSplicedTest, TheCrewIsToldAndKeepsTheName) {
+    const RouteReadCase& c = GetParam();
+    buildRoute();
+    storeLongRoute(kRouteName, kLongRoute, c.lostPoint);
+    enter(kRouteName, kL3);
+    ASSERT_EQ(row(5).rfind("READING", 0), 0u) << row(5);
+    if (*c.typed) {
+        enter(c.typed, c.key);
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        module.simulator.step();
+    }
+    EXPECT_FALSE(fms().storedRouteSplice().pointIn(activeFlightPlan));
+    EXPECT_EQ(message(), c.message);
+    EXPECT_EQ(fms().scratchPad.text(), kRouteName);
+    EXPECT_EQ(legIdents(activeFlightPlan), c.legs);
+    for (int32_t r = 1; r <= 6; ++r) {
+        EXPECT_EQ(row(r).find("READING"), std::string::npos) << r << ": " << row(r);
+    }
+}
+
+const RouteReadCase kRouteReadCases[] = {
+    {"ItsFixDeleted", kLongRoute, "*DELETE*", kL3, kNotInserted, {"P", "R", "S", "ZZAD"}},
+    {"ItsFixFlownDirectTo", kLongRoute, "Q", kL2, kNotInserted, {"Q", "R", "S", "ZZAD"}},
+    {"ThePlanCleared", kLongRoute, "*DELETE*", kL1, kNotInserted, {}},
+    {"APointLostFarIn", 700, "", kL3, "FPL CONTAINS INVALID WPT", {"P", "Q", "R", "S", "ZZAD"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Read, StoredRouteNotSplicedTest, testing::ValuesIn(kRouteReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An unknown ident opens PILOT WAYPOINT; the point defined there, whichever way, goes where the
 // ident was typed: a leg at its line or the destination.

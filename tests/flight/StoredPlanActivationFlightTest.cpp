@@ -402,6 +402,84 @@ TEST_F(StoredPlanActivationFlight, ALongPlanIsReadWhileTheFlightGoesOn) {
     EXPECT_EQ(read.totalDistance, atOnce.totalDistance);
 }
 
+// The long plan's name typed on the destination line of the route flown in LNAV: its route is
+// read while the aircraft flies on, the line saying how far the read has come and the legs as
+// they were, then goes in whole after the fix flown to, LNAV flying on along the drawn path all
+// the while. Read and spliced in the frame of the key, 10,000 points took about 1 s of one frame.
+TEST_F(StoredPlanActivationFlight, ALongRouteTypedOnTheRouteFlownGoesInWhileTheFlightGoesOn) {
+    std::filesystem::create_directories(flight.module.folder.path() / "Orvane" / "CustomDB");
+    ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());
+    ASSERT_NO_FATAL_FAILURE(storeLongPlan());
+    cduKey(kFpl);
+    const FlightPlan& plan = activeFlightPlan;
+    const std::vector<std::string> before = legIdents();
+    const std::string flownTo = activeFix();
+    ASSERT_NE(row(5).find("DEST"), std::string::npos) << row(5);
+    typeThenPress(kPlanName, kL3);
+    EXPECT_EQ(legIdents(), before) << "nothing in before the read ends";
+    EXPECT_EQ(row(5).rfind("READING ", 0), 0u) << row(5);
+    std::vector<std::size_t> shown = {pointsShownRead(5).value_or(0)};
+
+    bool lnavThroughout = true;
+    double offPath = 0.0;
+    ASSERT_TRUE(flight.flyUntil(
+        60.0, [&] { return plan.legCount() > before.size(); },
+        [&] {
+            flight.holdSpeed(kKnots);
+            lnavThroughout = lnavThroughout && flight.fd().lateralMode() == FdLateralMode::Lnav;
+            offPath = std::max(
+                offPath, distanceFromDrawnPath(plan.legs[plan.activeLeg], latitude(), longitude()));
+            if (const std::optional<std::size_t> read = pointsShownRead(5);
+                read && *read != shown.back()) {
+                shown.push_back(*read);
+            }
+        }));
+    std::printf("10,000-point stored route spliced in flight over %zu counts shown, %.2f nm from "
+                "the drawn path; %s\n",
+                shown.size(), offPath, flight.monitor.summary().c_str());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GT(shown.size(), 5u) << "the read shown going on over frames";
+    EXPECT_TRUE(lnavThroughout);
+    EXPECT_LT(offPath, 1.0);
+    EXPECT_EQ(activeFix(), flownTo) << "the leg flown stays";
+    ASSERT_EQ(plan.legCount(), before.size() + StoredPlanLibrary::kMaxPoints);
+    for (std::size_t i = 0; i < StoredPlanLibrary::kMaxPoints; ++i) {
+        const FlightPlanLeg& leg = plan.legs[before.size() + i];
+        ASSERT_EQ(leg.wpt.ident, kRound[i % kRound.size()]) << "leg " << i;
+        ASSERT_EQ(leg.via, kPlanName) << "leg " << i;
+    }
+    EXPECT_EQ(row(5).find("READING"), std::string::npos) << row(5);
+    EXPECT_FALSE(fms().hasMessage()) << row(8);
+}
+
+// A flight saved while a long route typed on the route flown is read keeps the route: the save
+// reads the rest and splices it in first, and the loaded flight has it after the fix flown to.
+TEST_F(StoredPlanActivationFlight, AFlightSavedWhileALongRouteIsReadKeepsTheRoute) {
+    std::filesystem::create_directories(flight.module.folder.path() / "Orvane" / "CustomDB");
+    ASSERT_NO_FATAL_FAILURE(openPlanListInLnav());
+    ASSERT_NO_FATAL_FAILURE(storeLongPlan());
+    cduKey(kFpl);
+    const std::vector<std::string> before = legIdents();
+    ASSERT_NE(row(5).find("DEST"), std::string::npos) << row(5);
+    typeThenPress(kPlanName, kL3);
+    ASSERT_EQ(row(5).rfind("READING ", 0), 0u) << row(5);
+    const std::filesystem::path saved = flight.module.folder.path() / "mid-splice.flt";
+    flight.simulator().saveFlight(saved.string());
+    flight.simulator().step();
+
+    flight.simulator().loadFlight(saved.string());
+    flight.simulator().step();
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_EQ(plan.legCount(), before.size() + StoredPlanLibrary::kMaxPoints);
+    const std::vector<std::string> loaded = legIdents();
+    EXPECT_EQ(std::vector<std::string>(loaded.begin(), loaded.begin() + before.size()), before);
+    EXPECT_EQ(plan.legs[before.size()].wpt.ident, kRound.front());
+    EXPECT_EQ(plan.legs.back().wpt.ident,
+              kRound[(StoredPlanLibrary::kMaxPoints - 1) % kRound.size()]);
+    EXPECT_EQ(plan.legs.back().via, kPlanName);
+    EXPECT_FALSE(fms().storedRouteSplice().pointIn(plan));
+}
+
 // A long plan with a point the database no longer holds far into it is refused when its read
 // comes to the point, as a short one is at once: FPL CONTAINS INVALID WPT, the name back in the
 // scratch pad, the FLIGHT PLAN LIST shown again and no plan to activate; the route flown stays.
@@ -453,7 +531,8 @@ TEST_F(StoredPlanActivationFlight, ALongPlanWithALostPointFarIntoItIsRefusedWhen
     EXPECT_NE(row(8).find("FPL CONTAINS INVALID WPT"), std::string::npos) << row(8);
     EXPECT_EQ(fms().scratchPad.text(), kPlanName);
     EXPECT_TRUE(selectedStoredPlan.name().empty() && selectedStoredPlan.legs.empty());
-    EXPECT_EQ(fms().storedPlans().planReadState(), StoredPlanLibrary::ReadState::None);
+    EXPECT_EQ(fms().storedPlans().planReadState(StoredPlanLibrary::ReadPurpose::Select),
+              StoredPlanLibrary::ReadState::None);
     EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE");
     EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
 }

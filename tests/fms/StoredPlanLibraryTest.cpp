@@ -14,6 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr auto kSelect = StoredPlanLibrary::ReadPurpose::Select;
+constexpr auto kSplice = StoredPlanLibrary::ReadPurpose::Splice;
+
 // The navigation database as the library sees it: points found again by kind and ident.
 class FakeDatabase {
 public:
@@ -265,18 +268,19 @@ TEST_F(StoredPlanLibraryTest, APlanReadASliceAtATimeIsThePlanReadAtOnce) {
     } cases[] = {{1, 7}, {3, 3}, {6, 2}, {7, 0}, {50, 0}};
     for (const auto& [slice, framesReading] : cases) {
         SCOPED_TRACE(slice);
-        ASSERT_TRUE(library.startPlanRead("SLICED", file, context));
-        EXPECT_EQ(library.planReadName(), "SLICED");
-        EXPECT_EQ(library.planReadTotal(), 7u);
+        ASSERT_TRUE(library.startPlanRead(kSelect, "SLICED", file, context));
+        EXPECT_EQ(library.planReadName(kSelect), "SLICED");
+        EXPECT_EQ(library.planReadTotal(kSelect), 7u);
         std::vector<std::size_t> progress;
-        while (library.continuePlanRead(slice, context) == StoredPlanLibrary::ReadState::Reading) {
-            progress.push_back(library.planReadPoints());
+        while (library.continuePlanRead(kSelect, slice, context) ==
+               StoredPlanLibrary::ReadState::Reading) {
+            progress.push_back(library.planReadPoints(kSelect));
         }
         EXPECT_EQ(progress.size(), framesReading);
         EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-        ASSERT_EQ(library.planReadState(), StoredPlanLibrary::ReadState::Read);
-        const FlightPlan read = library.takeReadPlan();
-        EXPECT_EQ(library.planReadState(), StoredPlanLibrary::ReadState::None);
+        ASSERT_EQ(library.planReadState(kSelect), StoredPlanLibrary::ReadState::Read);
+        const FlightPlan read = library.takeReadPlan(kSelect);
+        EXPECT_EQ(library.planReadState(kSelect), StoredPlanLibrary::ReadState::None);
         EXPECT_EQ(read.name(), atOnce.name());
         EXPECT_EQ(read.org.ident, atOnce.org.ident);
         EXPECT_EQ(read.dest.ident, atOnce.dest.ident);
@@ -298,22 +302,55 @@ TEST_F(StoredPlanLibraryTest, ASlicedReadFailsAtItsLostPointAndANewReadReplacesI
     }
     write("LOST.ri2v.fpl", headerFile("KAAA", "KBBB") + route);
     write("BAD.ri2v.fpl", headerFile("KAAA", "NOWHERE") + route);
-    ASSERT_TRUE(library.startPlanRead("LOST", customFolder() / "LOST.ri2v.fpl", context));
-    EXPECT_EQ(library.continuePlanRead(2, context), StoredPlanLibrary::ReadState::Reading);
-    EXPECT_EQ(library.continuePlanRead(2, context), StoredPlanLibrary::ReadState::Reading);
-    EXPECT_EQ(library.continuePlanRead(2, context), StoredPlanLibrary::ReadState::Failed);
-    EXPECT_EQ(library.takeReadPlan().legCount(), 0u);
+    for (const auto purpose : {kSelect, kSplice}) {
+        SCOPED_TRACE(static_cast<int>(purpose));
+        ASSERT_TRUE(
+            library.startPlanRead(purpose, "LOST", customFolder() / "LOST.ri2v.fpl", context));
+        EXPECT_EQ(library.continuePlanRead(purpose, 2, context),
+                  StoredPlanLibrary::ReadState::Reading);
+        EXPECT_EQ(library.continuePlanRead(purpose, 2, context),
+                  StoredPlanLibrary::ReadState::Reading);
+        EXPECT_EQ(library.continuePlanRead(purpose, 2, context),
+                  StoredPlanLibrary::ReadState::Failed);
+        EXPECT_EQ(library.takeReadPlan(purpose).legCount(), 0u);
 
-    EXPECT_FALSE(library.startPlanRead("BAD", customFolder() / "BAD.ri2v.fpl", context));
-    EXPECT_EQ(library.planReadState(), StoredPlanLibrary::ReadState::None);
+        EXPECT_FALSE(
+            library.startPlanRead(purpose, "BAD", customFolder() / "BAD.ri2v.fpl", context));
+        EXPECT_EQ(library.planReadState(purpose), StoredPlanLibrary::ReadState::None);
+    }
 
-    ASSERT_TRUE(library.startPlanRead("LOST", customFolder() / "LOST.ri2v.fpl", context));
-    library.continuePlanRead(2, context);
+    ASSERT_TRUE(library.startPlanRead(kSelect, "LOST", customFolder() / "LOST.ri2v.fpl", context));
+    library.continuePlanRead(kSelect, 2, context);
     scan();
     ASSERT_TRUE(library.savePlanFile(plan("TEST", "Q P")));
-    ASSERT_TRUE(library.startPlanRead("TEST", customFolder() / "TEST.ri2v.fpl", context));
-    EXPECT_EQ(library.continuePlanRead(2, context), StoredPlanLibrary::ReadState::Read);
-    EXPECT_EQ(routeOf(library.takeReadPlan()), "Q P");
+    ASSERT_TRUE(library.startPlanRead(kSelect, "TEST", customFolder() / "TEST.ri2v.fpl", context));
+    EXPECT_EQ(library.continuePlanRead(kSelect, 2, context), StoredPlanLibrary::ReadState::Read);
+    EXPECT_EQ(routeOf(library.takeReadPlan(kSelect)), "Q P");
+}
+
+// A plan read to be selected and a route read to be spliced in go on side by side, each to its
+// own plan: starting or dropping one leaves the other where it was.
+TEST_F(StoredPlanLibraryTest, AReadToSelectAndOneToSpliceGoOnSideBySide) {
+    scan();
+    ASSERT_TRUE(library.savePlanFile(plan("FIRST", "P Q P Q")));
+    ASSERT_TRUE(library.savePlanFile(plan("SECOND", "Q P")));
+    ASSERT_TRUE(
+        library.startPlanRead(kSelect, "FIRST", customFolder() / "FIRST.ri2v.fpl", context));
+    EXPECT_EQ(library.continuePlanRead(kSelect, 2, context), StoredPlanLibrary::ReadState::Reading);
+    ASSERT_TRUE(
+        library.startPlanRead(kSplice, "SECOND", customFolder() / "SECOND.ri2v.fpl", context));
+    EXPECT_EQ(library.planReadPoints(kSelect), 2u) << "the select read goes on";
+    EXPECT_EQ(library.planReadName(kSplice), "SECOND");
+    EXPECT_EQ(library.continuePlanRead(kSplice, 2, context), StoredPlanLibrary::ReadState::Read);
+    EXPECT_EQ(routeOf(library.takeReadPlan(kSplice)), "Q P");
+    EXPECT_EQ(library.planReadState(kSelect), StoredPlanLibrary::ReadState::Reading);
+    ASSERT_TRUE(
+        library.startPlanRead(kSplice, "SECOND", customFolder() / "SECOND.ri2v.fpl", context));
+    library.abandonPlanRead(kSplice);
+    EXPECT_EQ(library.planReadState(kSplice), StoredPlanLibrary::ReadState::None);
+    while (library.continuePlanRead(kSelect, 2, context) == StoredPlanLibrary::ReadState::Reading) {
+    }
+    EXPECT_EQ(routeOf(library.takeReadPlan(kSelect)), "P Q P Q");
 }
 
 // A line break inside an ident is nothing a save writes, and a plan holding one could never be

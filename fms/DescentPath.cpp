@@ -138,6 +138,12 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
     }
 }
 
+void DescentPath::shift(double miles) {
+    for (Point& point : points) {
+        point.distance += miles;
+    }
+}
+
 void DescentPath::add(const Point& point) {
     const std::size_t n = points.size();
     // Level legs one after the other make one level part, ended where the descent begins.

@@ -50,6 +50,8 @@ public:
     void build(const FlightPlan& plan, double topDistance, float topAltitude, float startAltitude,
                float slowingAltitude);
     void clear() { points.clear(); }
+    // Moves every point along the route by the distance (nm).
+    void shift(double miles);
     bool empty() const { return points.empty(); }
     bool operator==(const DescentPath&) const = default;
 

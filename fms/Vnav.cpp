@@ -102,6 +102,7 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs
         plan.activeLeg >= plan.legCount() || !perfInit.initialised) {
         state = VnavState();
         path.clear();
+        routeLengthBefore = std::numeric_limits<double>::quiet_NaN();
         predictedPath.clear();
         join.reset();
         guidingDescent = false;
@@ -366,16 +367,32 @@ void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, Vn
     }
 }
 
+bool Vnav::activeLegChanged(const FlightPlan& plan, bool& laidOutAnew) const {
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    laidOutAnew =
+        plan.activeLeg == pathStartLeg && active.startKind == kStartDirectTo &&
+        !(active.wpt.kind == pathStartFix.kind && active.wpt.ident == pathStartFix.ident &&
+          active.wpt.samePosition(pathStartFix) && active.src.samePosition(pathStartSource));
+    return plan.activeLeg != pathStartLeg || laidOutAnew;
+}
+
 void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double position,
                       float altitude) {
-    if (plan.activeLeg != pathStartLeg) {
+    bool laidOutAnew = false;
+    if (activeLegChanged(plan, laidOutAnew)) {
         pathStartLeg = plan.activeLeg;
+        pathStartFix = plan.legs[plan.activeLeg].wpt;
+        pathStartSource = plan.legs[plan.activeLeg].src;
+        if (laidOutAnew) {
+            keepPathFromRouteEnd(routeLength(plan) - routeLengthBefore);
+        }
         // Before the descent the path has not begun to hold any altitude: a step climb raises
         // its top above what the cruise legs had.
         pathStartAltitude = path.empty() || !perfInit.descentStarted
                                 ? std::numeric_limits<float>::quiet_NaN()
                                 : path.altitudeAt(plan.legStartDistance(plan.activeLeg));
     }
+    routeLengthBefore = routeLength(plan);
     const float top = perfInit.prediction[PerfPrediction::TodAltitude];
     const float slowing = perfInit.spdLim != 0
                               ? static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand
@@ -386,6 +403,25 @@ void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double p
                 slowing);
     joinNewPath(fresh, perfInit.descentStarted, topOfDescentBehind(perfInit, altitude), position,
                 altitude);
+}
+
+// A leg laid out anew from the aircraft (DIRECT TO) changes the route behind the aircraft too:
+// the legs flown are drawn again up to the new leg, and the part of the old leg flown counts no
+// more, so distances from the origin are no longer those the path was laid out on. After a
+// DIRECT TO 3 nm down a leg the pointer read the old path 2 nm behind the aircraft and jumped
+// 667 ft with the miles left to fly unchanged. The path keeps its place before the route's end,
+// where its constraints are: the aircraft is on it as many miles from the end as it is now, so
+// the pointer moves only by what the crew's new leg changed in the miles left to fly.
+void Vnav::keepPathFromRouteEnd(double shift) {
+    if (!std::isfinite(shift)) {
+        return;
+    }
+    path.shift(shift);
+    predictedPath.shift(shift);
+    if (join) {
+        join->from += shift;
+        join->to += shift;
+    }
 }
 
 // The predictions run again every minute or so, and for the wind now met they may lay the path

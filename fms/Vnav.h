@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fms/DescentPath.h"
+#include "navdata/Waypoint.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -148,6 +149,13 @@ private:
     // aircraft in the descent, or to the aircraft where the descent begins with its top behind.
     void joinNewPath(const DescentPath& fresh, bool descending, bool topBehind, double position,
                      float altitude);
+    // The active leg is no longer the one the path was started on: the plan sequenced it, or
+    // the crew laid a leg out anew from the aircraft in its place (DIRECT TO, the active fix
+    // deleted).
+    bool activeLegChanged(const FlightPlan& plan, bool& laidOutAnew) const;
+    // Moves the path, the predictions' path and the join along the route by the change in the
+    // route's length (nm) behind the aircraft.
+    void keepPathFromRouteEnd(double shift);
     // Deviation, command path angle and vertical speed on the path at the route position.
     void guideOnPath(const PerfInit& perfInit, const VnavInputs& inputs, double position);
     // "CHECK ALT CONSTRAINT" while the active or the next leg's descent constraint is predicted
@@ -208,8 +216,13 @@ private:
     // NaN outside the descent.
     float descentStartAltitude = std::numeric_limits<float>::quiet_NaN();
     double descentStartSpeed = 0.0;
+    // The active leg the path was last started on, and the altitude the path had at its start.
     std::size_t pathStartLeg = std::numeric_limits<std::size_t>::max();
+    Waypoint pathStartFix;
+    Waypoint pathStartSource;
     float pathStartAltitude = std::numeric_limits<float>::quiet_NaN();
+    // The route's length (nm) last frame.
+    double routeLengthBefore = std::numeric_limits<double>::quiet_NaN();
 };
 
 } // namespace tavi

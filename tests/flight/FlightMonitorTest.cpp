@@ -1,4 +1,7 @@
+#include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+#include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/LnavRoute.h"
@@ -100,7 +103,9 @@ TEST(FlightMonitor, FailsAFlightThatMakesNoProgressUnderLnav) {
 
 // The crew of support/VnavCrew.h follows VNAV's pointer down from FL200 towards 8,000 ft at ID1;
 // halfway down the simulator's slew drops the aircraft 400 ft at once, and the pointer with it.
-void slewDownInTheVnavDescent() {
+// With `directTo`, the crew goes DIRECT TO the active fix on the straight route in that frame,
+// which leaves the miles to fly as they were.
+void slewDownInTheVnavDescent(bool directTo = false) {
     constexpr int32_t kCruise = 20000;
     static constexpr std::array<ConstrainedFix, 3> kDown{{
         {{"IX", 47.6, 8.0}, ""},
@@ -116,14 +121,31 @@ void slewDownInTheVnavDescent() {
     flight.aircraft().fms()->updateFuelPredictions();
     ASSERT_TRUE(flight.flyUntil(
         900.0, [&] { return flight.altitudeFeet() < 15000.0; }, [&] { crew.fly(); }));
+    if (directTo) {
+        Fms& fms = *flight.aircraft().fms();
+        for (int shown = 0; shown < 30 && fms.hasMessage(); ++shown) {
+            pressCduKeys(fms, {cdu_key::kClr});
+        }
+        const std::string active = activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt.ident;
+        pressCduKeys(fms, {cdu_key::kDir});
+        for (const char character : active) {
+            fms.typeCharacter(character);
+        }
+        fms.pressKey(cdu_key::kL1);
+        const FlightPlanLeg& leg = activeFlightPlan.legs[activeFlightPlan.activeLeg];
+        ASSERT_TRUE(leg.wpt.ident == active && leg.startKind == kStartDirectTo);
+    }
     sim::FlightState dropped = flight.simulator().flight.state();
     dropped.altitudeFeet -= 400.0;
     flight.simulator().flight.place(dropped);
     flight.fly(20.0, [&] { crew.fly(); });
 }
 
+// Also where the crew's DIRECT TO comes in the same frame: only a new leg that changes the miles
+// left to fly moves the profile under the aircraft.
 TEST(FlightMonitor, FailsAFlightWhoseVnavPointerJumps) {
     EXPECT_NONFATAL_FAILURE(slewDownInTheVnavDescent(), "Flight monitor: VNAV deviation jump");
+    EXPECT_NONFATAL_FAILURE(slewDownInTheVnavDescent(true), "Flight monitor: VNAV deviation jump");
 }
 
 TEST(FlightMonitor, FailsAClimbInADescentMode) {

@@ -2,6 +2,7 @@
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
 #include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,10 +75,9 @@ struct DescentFigures {
 
 // The crew of support/VnavCrew.h, doing only what VNAV shows, descends from FL200 in a wind
 // it entered on PERF INIT; LNAV flies the route.
-class VnavDescentStart : public testing::Test,
-                         public testing::WithParamInterface<DescentStartCase> {
+class VnavDescentFlight : public testing::Test {
 protected:
-    ~VnavDescentStart() override { resetGlobalFlightPlans(); }
+    ~VnavDescentFlight() override { resetGlobalFlightPlans(); }
 
     Fms& fms() { return *flight.aircraft().fms(); }
     const VnavState& vnav() { return fms().vnav().state; }
@@ -215,6 +216,9 @@ protected:
     int32_t lastDeviation = 0;
 };
 
+class VnavDescentStart : public VnavDescentFlight,
+                         public testing::WithParamInterface<DescentStartCase> {};
+
 std::string descentCaseName(const DescentStartCase& c) {
     return std::to_string(std::lround(c.tailWind)) + " kt tail wind" +
            (c.growsWithHeight ? " at FL200 growing with height" : "") +
@@ -261,6 +265,84 @@ std::vector<DescentStartCase> descentStartDraws() {
 
 INSTANTIATE_TEST_SUITE_P(SweepOfWindsAndSpeeds, VnavDescentStart,
                          testing::ValuesIn(descentStartDraws()));
+
+// The crew goes DIRECT TO a fix ahead on the straight part of the route, 3 nm past ID1 in the
+// descent to ID2: the miles left to fly stay as they were, so the path under the aircraft stays
+// where it was drawn, also where a wind not typed had the path joined anew on the way down.
+struct DirectToInDescentCase {
+    const char* name;
+    const char* target;
+    DescentStartCase descent;
+};
+
+void PrintTo(const DirectToInDescentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class VnavDirectToInDescent : public VnavDescentFlight,
+                              public testing::WithParamInterface<DirectToInDescentCase> {
+protected:
+    static constexpr std::size_t kId1 = 5;
+    static constexpr std::size_t kId3 = 7;
+    static constexpr double kPastId1Nm = 3.0;
+    // Feet the deviation may move in the frame of the DIRECT TO: the aircraft's own climb or
+    // sink against the path over one frame.
+    static constexpr int32_t kFrameStepFeet = 30;
+
+    // The messages cleared (the pad takes no typing while one shows), then DIR, the fix's
+    // ident, L1.
+    void directTo(const std::string& ident) {
+        for (int shown = 0; shown < 30 && fms().hasMessage(); ++shown) {
+            pressCduKeys(fms(), {cdu_key::kClr});
+        }
+        pressCduKeys(fms(), {cdu_key::kDir});
+        for (const char character : ident) {
+            fms().typeCharacter(character);
+        }
+        fms().pressKey(cdu_key::kL1);
+    }
+    bool pastId1() {
+        const RouteFix& id1 = kNorthDescent[kId1].fix;
+        return plan().activeLeg == kId1 + 1 &&
+               GcNav::distanceBetween(fms().position.latitude, fms().position.longitude,
+                                      id1.latitude, id1.longitude) >= kPastId1Nm;
+    }
+};
+
+TEST_P(VnavDirectToInDescent, ThePointerStaysWhereItWasAndTheConstraintsLeftAreMet) {
+    const DirectToInDescentCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(c.descent));
+    const auto fly = [this] {
+        crew.fly();
+        record();
+    };
+    ASSERT_TRUE(flight.flyUntil(
+        2400.0, [this] { return pastId1(); }, fly));
+    const int32_t before = vnav().verticalDeviation;
+    directTo(c.target);
+    ASSERT_EQ(plan().legs[plan().activeLeg].wpt.ident, c.target);
+    flight.fly(0.1, fly);
+    const int32_t after = vnav().verticalDeviation;
+    const bool flown = flight.flyUntil(
+        1800.0, [this] { return plan().legs[plan().activeLeg].wpt.ident == "IE1"; }, fly);
+    ASSERT_TRUE(flown) << c.name << ": ID3 never passed";
+    const double id3Error = route.passage(kId3).altitude - route.typedConstraint(kId3).altitude;
+    std::printf("DIRECT TO %s 3 nm past ID1: deviation %+d ft before, %+d ft after; ID3 crossed "
+                "%+.0f ft\n",
+                c.target, before, after, id3Error);
+    EXPECT_LE(std::abs(after - before), kFrameStepFeet) << c.name;
+    EXPECT_LE(std::fabs(id3Error), kCrossingTolerance) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VnavDirectToInDescent,
+    testing::ValuesIn(tableRows(std::vector{
+        DirectToInDescentCase{"TheActiveFix", "ID2", {0.0, 280.0}},
+        DirectToInDescentCase{"PastTheActiveFix", "ID3", {0.0, 280.0}},
+        DirectToInDescentCase{"TheActiveFixInAWindNotTyped", "ID2", {60.0, 280.0, true, false}},
+        DirectToInDescentCase{
+            "PastTheActiveFixInAWindNotTyped", "ID3", {-60.0, 260.0, true, false}}})),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tavi::test

@@ -39,6 +39,10 @@ constexpr double kNoProgressSeconds = 120.0;
 // may begin and still be the one the aircraft is on.
 constexpr double kReachAheadNm = 1.0;
 constexpr double kDeviationJumpFeet = 100.0;
+// A path may fall this steeply: the steepest path angle a crew enters (6 degrees) and the half
+// degree a join may add. A crew's new leg that changes the miles left to fly by d moves the
+// profile under the aircraft by no more than d at this slope.
+constexpr double kSteepestPathFeetPerNm = 700.0;
 constexpr double kDescentStartLimitNm = 0.5;
 constexpr double kConstraintLimitFeet = 100.0;
 constexpr double kDescentModeClimbFeet = 100.0;
@@ -276,6 +280,21 @@ std::optional<std::array<double, 2>> passedOnJoinAt(const FlightPlan& plan, cons
     return nearestPointOf(join->pieces, active.wpt.latitude, active.wpt.longitude);
 }
 
+// Nautical miles from the aircraft along the active leg's drawn path to its fix and on along the
+// drawn legs to the plan's last fix; none where the active leg is not drawn.
+std::optional<double> milesToLastFix(const FlightPlan& plan, double latitude, double longitude) {
+    if (plan.activeLeg >= plan.legs.size() || plan.legs[plan.activeLeg].drawnPath().empty()) {
+        return std::nullopt;
+    }
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    double miles = active.pathLength() - alongPieces({active.drawnPath()}, latitude, longitude,
+                                                     std::numeric_limits<double>::infinity());
+    for (std::size_t i = plan.activeLeg + 1; i < plan.legs.size(); ++i) {
+        miles += plan.legs[i].pathLength();
+    }
+    return miles;
+}
+
 // The vertical mode as the PFD annunciates it: the speed protection's IAS in place of the mode
 // selected while it flies the speed law.
 std::string verticalModeName(const FlightDirector& fd) {
@@ -450,6 +469,12 @@ void FlightMonitor::watchPlan(bool lnav) {
     const bool edited =
         !std::equal(legs.begin(), legs.end(), plan.legs.begin(), plan.legs.end(),
                     [](const LegKey& key, const FlightPlanLeg& leg) { return key.matches(leg); });
+    activeLaidOutAnew = false;
+    if (edited && plan.activeLeg == activeLeg && plan.activeLeg < plan.legs.size()) {
+        const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+        activeLaidOutAnew = leg.startKind == kStartDirectTo &&
+                            !(plan.activeLeg < legs.size() && legs[plan.activeLeg].matches(leg));
+    }
     if (edited) {
         legs = std::vector<LegKey>(plan.legs.begin(), plan.legs.end());
         timesSequenced.clear();
@@ -666,11 +691,22 @@ void FlightMonitor::watchVnav() {
     const sim::FlightState& state = module.simulator.flight.state();
     const bool shown = vnav.deviationShown && !state.onGround;
     const double deviation = vnav.deviationScale / kPointerFullScale * kPointerFeet;
-    if (shown && pointerBefore && std::fabs(deviation - deviationBefore) > kDeviationJumpFeet) {
+    const std::optional<double> milesLeft = milesToLastFix(plan, state.latitude, state.longitude);
+    const double profileMoved =
+        activeLaidOutAnew && milesLeft && milesLeftBefore
+            ? kSteepestPathFeetPerNm * std::fabs(*milesLeft - *milesLeftBefore)
+            : 0.0;
+    const double jump = std::fabs(deviation - deviationBefore);
+    if (shown && pointerBefore && jump > kDeviationJumpFeet + profileMoved) {
         report(
-            Check::DeviationJump, std::fabs(deviation - deviationBefore),
-            format("the VNAV pointer jumped from %+.0f to %+.0f ft", deviationBefore, deviation));
+            Check::DeviationJump, jump,
+            format("the VNAV pointer jumped from %+.0f to %+.0f ft", deviationBefore, deviation) +
+                (profileMoved > 0.0 ? format(", the crew's new leg changing the miles left "
+                                             "by %+.2f nm",
+                                             *milesLeft - *milesLeftBefore)
+                                    : std::string()));
     }
+    milesLeftBefore = milesLeft;
     if (!descentStartSeen && plan.hasOriginAndDestination()) {
         for (std::size_t i = plan.activeLeg; i < plan.legs.size(); ++i) {
             const PlannedLeg planned = plan.planned(i);

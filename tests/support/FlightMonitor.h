@@ -36,7 +36,8 @@ public:
         SequenceOrder,
         // A negative distance or time to go on PROGRESS.
         NegativeToGo,
-        // The VNAV pointer moving more than 100 ft in a frame.
+        // The VNAV pointer moving more than 100 ft in a frame, beyond what a leg the crew laid
+        // out anew from the aircraft changed in the miles left to fly.
         DeviationJump,
         // VNAV's path leaving the cruise level more than 0.5 nm from the drawn top of descent.
         DescentStart,
@@ -159,6 +160,10 @@ private:
     // VNAV's pointer and path.
     bool pointerBefore = false;
     double deviationBefore = 0.0;
+    // The crew laid the active leg out anew from the aircraft this frame (DIRECT TO, the active
+    // fix deleted), and the miles from the aircraft to the plan's last fix along the drawn legs.
+    bool activeLaidOutAnew = false;
+    std::optional<double> milesLeftBefore;
     std::optional<double> cruisePathAltitude;
     bool descentStartSeen = false;
     std::optional<std::array<double, 2>> topOfDescent;

@@ -1,4 +1,5 @@
 #include "fms/Fms.h"
+#include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/LnavRoute.h"
@@ -113,7 +114,7 @@ void slewDownInTheVnavDescent() {
     VnavCrew crew{flight, profile.climbFeetPerMinute, kCruise};
     ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kCruise, 0.0, 280.0));
     ASSERT_EQ(route.enterWeightsAndCruise(kCruise), nullptr);
-    flight.aircraft().fms()->updateFuelPredictions();
+    confirmPerformanceByKeys(*flight.aircraft().fms());
     ASSERT_TRUE(flight.flyUntil(
         900.0, [&] { return flight.altitudeFeet() < 15000.0; }, [&] { crew.fly(); }));
     sim::FlightState dropped = flight.simulator().flight.state();

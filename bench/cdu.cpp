@@ -68,14 +68,13 @@ void cruiseRangePage(benchmark::State& state) {
         return;
     }
     tavi::test::confirmPerformanceByKeys(fms);
-    if (!perf.initialised) {
+    if (!fms.predictionsAvailable()) {
         state.SkipWithError("CONFIRM INIT did not confirm");
         return;
     }
     perf.passengerCount = 4;
     perf.cargoWeight = 500.0;
     perf.fuelWeight = 20000.0;
-    perf.prediction[tavi::PerfPrediction::ReserveFuel] = 2000.0f;
     fms.setPage(tavi::cdu_page::kCruise, 2);
     const tavi::bench::FrameBudget budget;
     for (auto _ : state) {

@@ -63,20 +63,10 @@ void putTarget(StateBlob<Size>& blob, const SpeedTarget& target) {
     blob.template put<At + 25, bool>(target.machActive);
 }
 
-template <std::size_t At, std::size_t Size>
-void getTarget(const StateBlob<Size>& blob, SpeedTarget& target) {
-    target.ias = blob.template get<At, int32_t>();
-    target.spareIas = blob.template get<At + 4, int32_t>();
-    target.mach = blob.template get<At + 8, double>();
-    target.spareMach = blob.template get<At + 16, double>();
-    target.iasActive = blob.template get<At + 24, bool>();
-    target.machActive = blob.template get<At + 25, bool>();
-}
-
 // Each blob's fields, packed into the blob or unpacked from it by one visit, so the two
 // directions cannot drift apart. Offsets are those of the record less the blob's start.
-template <class Record, class Field, class Target>
-void visitBlob1(Record& r, Field field, Target target) {
+template <class Record, class Field>
+void visitBlob1(Record& r, Field field) {
     field.template operator()<0>(r.subPage);
     field.template operator()<4>(r.pageCount);
     field.template operator()<8>(r.climbDone);
@@ -94,28 +84,22 @@ void visitBlob1(Record& r, Field field, Target target) {
     field.template operator()<36>(r.isManualClimb);
     field.template operator()<40>(r.manualClimbIas);
     field.template operator()<48>(r.manualClimbMach);
-    target.template operator()<56>(r.climbTarget);
-    target.template operator()<88>(r.climbLimitedTarget);
 }
 
-template <class Record, class Field, class Target>
-void visitBlob2(Record& r, Field field, Target target) {
+template <class Record, class Field>
+void visitBlob2(Record& r, Field field) {
     field.template operator()<0>(r.cruizeMode);
     field.template operator()<4>(r.manualCruiseIas);
     field.template operator()<8>(r.manualCruiseMach);
-    target.template operator()<16>(r.cruiseTarget);
-    target.template operator()<48>(r.cruiseLimitedTarget);
     field.template operator()<80>(r.descentMode);
     field.template operator()<84>(r.manualDescentIas);
     field.template operator()<88>(r.manualDescentMach);
     field.template operator()<96>(r.manualDescentAngle);
     field.template operator()<104>(r.vmoMmoDescentAngle);
-    target.template operator()<112>(r.descentTarget);
-    target.template operator()<144>(r.descentLimitedTarget);
 }
 
-template <class Record, class Field, class Target>
-void visitBlob3(Record& r, Field field, Target) {
+template <class Record, class Field>
+void visitBlob3(Record& r, Field field) {
     field.template operator()<0>(r.depAppSubPage);
     field.template operator()<4>(r.depAppPageCount);
     field.template operator()<8>(r.depIas);
@@ -131,8 +115,8 @@ void visitBlob3(Record& r, Field field, Target) {
     field.template operator()<72>(r.landFuel);
 }
 
-template <class Record, class Field, class Target>
-void visitBlob4(Record& r, Field field, Target) {
+template <class Record, class Field>
+void visitBlob4(Record& r, Field field) {
     field.template operator()<0>(r.transAlt);
     field.template operator()<4>(r.altLim);
     field.template operator()<8>(r.spdLim);
@@ -146,51 +130,49 @@ void visitBlob4(Record& r, Field field, Target) {
     field.template operator()<36>(r.crzWindDir);
     field.template operator()<40>(r.crzWindStrength);
     field.template operator()<44>(r.crzWindAlt);
-    field.template operator()<48>(r.cruiseWindDirection);
-    field.template operator()<52>(r.cruiseWindSpeed);
-    field.template operator()<56>(r.cruiseWindComponent);
     field.template operator()<60>(r.stepClimbActive);
     field.template operator()<61>(r.vnavAltitudeFlagB);
 }
 
-template <class Record, class Field, class Target>
-void visitBlob5(Record& r, Field field, Target) {
+template <class Record, class Field>
+void visitBlob5(Record& r, Field field) {
     field.template operator()<0>(r.bow);
     field.template operator()<8>(r.paxWeight);
     field.template operator()<16>(r.cargoWeight);
     field.template operator()<24>(r.fuelWeight);
     field.template operator()<40>(r.passengerCount);
-    field.template operator()<44>(r.initialised);
-    field.template operator()<45>(r.destFuelMessageShown);
-    field.template operator()<46>(r.reserveFuelMessageShown);
+    field.template operator()<44>(r.confirmed);
 }
 
+// What the predictions derived, at its old places in the record: the predictions and the
+// schedules make it afresh from the entries and the flight, so a load leaves these bytes unread.
 template <class Blob>
-auto targetPacker(Blob& blob) {
-    return [&blob]<std::size_t At>(const SpeedTarget& target) {
-        putTarget<At>(blob, target);
-    };
+void putDerived(Blob&, const PerfInitDerived&) {}
+
+void putDerived(Blob1& blob, const PerfInitDerived& derived) {
+    blob.put<24, double>(derived.stepClimb.distance);
+    putTarget<56>(blob, derived.targets.climb);
+    putTarget<88>(blob, derived.targets.climbLimited);
 }
 
-// The step climb at its old places in the record: the predictions plan it afresh from the
-// entries and the flight, so a load leaves these bytes unread.
-template <class Blob>
-void putStepClimb(Blob&, const StepClimb&) {}
-
-void putStepClimb(Blob1& blob, const StepClimb& step) {
-    blob.put<24, double>(step.distance);
+void putDerived(Blob2& blob, const PerfInitDerived& derived) {
+    putTarget<16>(blob, derived.targets.cruise);
+    putTarget<48>(blob, derived.targets.cruiseLimited);
+    putTarget<112>(blob, derived.targets.descent);
+    putTarget<144>(blob, derived.targets.descentLimited);
 }
 
-void putStepClimb(Blob5& blob, const StepClimb& step) {
-    blob.put<32, double>(step.fuelRatio);
-    blob.put<47, bool>(step.planned);
+void putDerived(Blob4& blob, const PerfInitDerived& derived) {
+    blob.put<48, int32_t>(derived.tripWind.direction);
+    blob.put<52, int32_t>(derived.tripWind.speed);
+    blob.put<56, int32_t>(derived.tripWind.component);
 }
 
-template <class Blob>
-auto targetUnpacker(const Blob& blob) {
-    return [&blob]<std::size_t At>(SpeedTarget& target) {
-        getTarget<At>(blob, target);
-    };
+void putDerived(Blob5& blob, const PerfInitDerived& derived) {
+    blob.put<32, double>(derived.stepClimb.fuelRatio);
+    blob.put<45, bool>(derived.destFuelWarned);
+    blob.put<46, bool>(derived.reserveFuelWarned);
+    blob.put<47, bool>(derived.stepClimb.planned);
 }
 
 std::string blobKey(const std::string& prefix, int number) {
@@ -200,11 +182,11 @@ std::string blobKey(const std::string& prefix, int number) {
 // The five blobs in the order of the file, each with its type and the visit of its fields.
 template <class Act>
 void forEachBlob(Act act) {
-    act.template operator()<Blob1>(1, [](auto& r, auto f, auto t) { visitBlob1(r, f, t); });
-    act.template operator()<Blob2>(2, [](auto& r, auto f, auto t) { visitBlob2(r, f, t); });
-    act.template operator()<Blob3>(3, [](auto& r, auto f, auto t) { visitBlob3(r, f, t); });
-    act.template operator()<Blob4>(4, [](auto& r, auto f, auto t) { visitBlob4(r, f, t); });
-    act.template operator()<Blob5>(5, [](auto& r, auto f, auto t) { visitBlob5(r, f, t); });
+    act.template operator()<Blob1>(1, [](auto& r, auto f) { visitBlob1(r, f); });
+    act.template operator()<Blob2>(2, [](auto& r, auto f) { visitBlob2(r, f); });
+    act.template operator()<Blob3>(3, [](auto& r, auto f) { visitBlob3(r, f); });
+    act.template operator()<Blob4>(4, [](auto& r, auto f) { visitBlob4(r, f); });
+    act.template operator()<Blob5>(5, [](auto& r, auto f) { visitBlob5(r, f); });
 }
 
 bool isSpeed(double knots) {
@@ -227,17 +209,6 @@ bool isSubPage(int32_t subPage, int32_t count) {
     return isWithin(count, 1, 9) && isWithin(subPage, 1, count);
 }
 
-bool isTarget(const SpeedTarget& target) {
-    return isSpeed(target.ias) && isSpeed(target.spareIas) && isMach(target.mach) &&
-           isMach(target.spareMach);
-}
-
-bool holdsPlausibleTargets(const PerfInit& r) {
-    return isTarget(r.climbTarget) && isTarget(r.climbLimitedTarget) && isTarget(r.cruiseTarget) &&
-           isTarget(r.cruiseLimitedTarget) && isTarget(r.descentTarget) &&
-           isTarget(r.descentLimitedTarget);
-}
-
 // The values the pages take and the predictions make. One outside them comes from a damaged
 // flight file, and the predictions would run on it for good (a cruise altitude of two billion
 // feet never ends its climb).
@@ -249,22 +220,19 @@ bool holdsPlausibleValues(const PerfInit& r) {
            isSpeed(r.manualCruiseIas) && isMach(r.manualCruiseMach) &&
            isWithin(r.descentMode, 0, 2) && isSpeed(r.manualDescentIas) &&
            isMach(r.manualDescentMach) && isWithin(r.manualDescentAngle, 0, kHighestAngle) &&
-           isWithin(r.vmoMmoDescentAngle, 0, kHighestAngle) && holdsPlausibleTargets(r) &&
-           isSpeed(r.depIas) && isFlightAltitude(r.depAgl) && isSpeed(r.appIas) &&
-           isWithin(r.depDist, 0, kMaxWeight) && isWithin(r.appDist, 0, kMaxWeight) &&
-           isWithin(r.fuelReserveType, 0, 2) && isWeight(r.fuelReserveWeight) &&
-           isWeight(r.fuelReserveTime) && isWeight(r.toFuel) && isWeight(r.landFuel) &&
-           isFlightAltitude(r.transAlt) && isFlightAltitude(r.altLim) && isSpeed(r.spdLim) &&
-           isFlightAltitude(r.initCrzAlt) && isFlightAltitude(r.cruiseAltitude) &&
+           isWithin(r.vmoMmoDescentAngle, 0, kHighestAngle) && isSpeed(r.depIas) &&
+           isFlightAltitude(r.depAgl) && isSpeed(r.appIas) && isWithin(r.depDist, 0, kMaxWeight) &&
+           isWithin(r.appDist, 0, kMaxWeight) && isWithin(r.fuelReserveType, 0, 2) &&
+           isWeight(r.fuelReserveWeight) && isWeight(r.fuelReserveTime) && isWeight(r.toFuel) &&
+           isWeight(r.landFuel) && isFlightAltitude(r.transAlt) && isFlightAltitude(r.altLim) &&
+           isSpeed(r.spdLim) && isFlightAltitude(r.initCrzAlt) &&
+           isFlightAltitude(r.cruiseAltitude) &&
            isWithin(r.crzIsaDev, kLowestIsaDeviation, kHighestIsaDeviation) &&
            isFlightAltitude(r.optimumCruiseAltitude) &&
            isWithin(r.stepIncrement, -kHighestAltitude, kHighestAltitude) &&
            isWithin(r.crzWindDir, 0, 360) && isWithin(r.crzWindStrength, 0, kStrongestWind) &&
-           isFlightAltitude(r.crzWindAlt) && isWithin(r.cruiseWindDirection, -360, 720) &&
-           isWithin(r.cruiseWindSpeed, 0, kStrongestWind) &&
-           isWithin(r.cruiseWindComponent, -kStrongestWind, kStrongestWind) && isWeight(r.bow) &&
-           isWeight(r.paxWeight) && isWeight(r.cargoWeight) &&
-           isWithin(r.fuelWeight, -kMaxWeight, kMaxWeight) &&
+           isFlightAltitude(r.crzWindAlt) && isWeight(r.bow) && isWeight(r.paxWeight) &&
+           isWeight(r.cargoWeight) && isWithin(r.fuelWeight, -kMaxWeight, kMaxWeight) &&
            isWithin(r.passengerCount, -1, kMaxPassengers);
 }
 
@@ -322,12 +290,12 @@ void PerfInit::readSettings(const Aircraft& aircraft) {
 }
 
 bool PerfInit::save(const Fs9Reader& reader, const StateFile& file, const char* section,
-                    const std::string& prefix, const StepClimb& step) const {
+                    const std::string& prefix, const PerfInitDerived& derived) const {
     bool saved = true;
     forEachBlob([&]<class Blob>(int number, auto visit) {
         Blob blob;
-        visit(*this, blobWriter(blob), targetPacker(blob));
-        putStepClimb(blob, step);
+        visit(*this, blobWriter(blob));
+        putDerived(blob, derived);
         saved = blob.save(reader, file, section, blobKey(prefix, number)) && saved;
     });
     return saved;
@@ -339,9 +307,9 @@ bool PerfInit::load(const Fs9Reader& reader, const StateFile& file, const char* 
     PerfInit loaded = *this;
     forEachBlob([&]<class Blob>(int number, auto visit) {
         Blob blob;
-        visit(loaded, blobWriter(blob), targetPacker(blob));
+        visit(loaded, blobWriter(blob));
         blob.load(reader, file, section, blobKey(prefix, number));
-        visit(loaded, blobReader(blob), targetUnpacker(blob));
+        visit(loaded, blobReader(blob));
     });
     if (!holdsPlausibleValues(loaded)) {
         return false;
@@ -421,7 +389,7 @@ int32_t PerfInit::optimumAltitudeForWeight(float weight) const {
 }
 
 int32_t PerfInit::ceilingLookup(float weight, bool optimum) const {
-    if (!initialised) {
+    if (!confirmed) {
         return 0;
     }
     std::array<float, kCeilingTable.size()> table = kCeilingTable;

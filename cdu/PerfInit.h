@@ -1,6 +1,7 @@
 #pragma once
 
-#include "fms/PerfPrediction.h"
+#include "fms/PredictionRecord.h"
+#include "fms/SpeedSchedules.h"
 #include "fms/StepClimb.h"
 
 #include <cstdint>
@@ -12,26 +13,21 @@ class Aircraft;
 class Fs9Reader;
 struct StateFile;
 
-// One phase's speed pair: an indicated airspeed (kt, 0 = none) and a Mach number (0 = none),
-// with the one that governs.
-struct SpeedTarget {
-    SpeedTarget() = default;
-    SpeedTarget(int32_t speed, double machNumber)
-        : ias(speed), spareIas(speed), mach(machNumber), spareMach(machNumber) {}
-
-    int32_t ias = 0;
-    int32_t spareIas = 0;
-    double mach = 0.0;
-    double spareMach = 0.0;
-    bool iasActive = false;
-    bool machActive = false;
+// What the saved flight keeps beside the entries, where the file has always kept it: written
+// from the predictions and the schedules, which make it afresh after a load.
+struct PerfInitDerived {
+    StepClimb stepClimb;
+    SpeedTargets targets;
+    TripWind tripWind;
+    bool destFuelWarned = false;
+    bool reserveFuelWarned = false;
 };
 
 // The performance initialisation record: what the crew enters before flight (speed schedules,
-// weights, fuel, reserve, limits, cruise altitude, wind and temperature) and what the
-// predictions and VNAV keep in it (phase flags, the speed targets of each phase, the route
-// summaries). Weights in pounds, -1 when nothing was entered; speeds in knots
-// indicated, altitudes in feet, distances in nautical miles.
+// weights, fuel, reserve, limits, cruise altitude, wind and temperature, the confirmation) and
+// the flight phase VNAV keeps in it. The predictions read it and write nothing into it but the
+// cruise altitude they choose when asked to. Weights in pounds, -1 when nothing was entered;
+// speeds in knots indicated, altitudes in feet, distances in nautical miles.
 struct PerfInit {
     static constexpr double kNotEntered = -1.0;
     static constexpr const char* kInvalidEntry = "INVALID ENTRY";
@@ -69,23 +65,16 @@ struct PerfInit {
     bool isManualClimb = false;
     int32_t manualClimbIas = 270;
     double manualClimbMach = 0.56;
-    // The schedule's speeds in force, and those after the speed limit and the leg's constraint.
-    SpeedTarget climbTarget{270, 0.56};
-    SpeedTarget climbLimitedTarget{270, 0.56};
     // 0 LRC, 1 MAX END, 2 MAX SPD, 3 MANUAL.
     int32_t cruizeMode = 0;
     int32_t manualCruiseIas = 310;
     double manualCruiseMach = 0.76;
-    SpeedTarget cruiseTarget{300, 0.75};
-    SpeedTarget cruiseLimitedTarget{300, 0.75};
     // 0 the default schedule, 1 VMO/MMO, 2 MANUAL.
     int32_t descentMode = 0;
     int32_t manualDescentIas = 310;
     double manualDescentMach = 0.76;
     double manualDescentAngle = 3.0;
     double vmoMmoDescentAngle = 4.0;
-    SpeedTarget descentTarget{300, 0.75};
-    SpeedTarget descentLimitedTarget{300, 0.75};
     int32_t depAppSubPage = 1;
     int32_t depAppPageCount = 2;
     // The departure speed applies below depAgl ft above the field and within depDist nm; the
@@ -119,10 +108,6 @@ struct PerfInit {
     int32_t crzWindDir = 0;
     int32_t crzWindStrength = 0;
     int32_t crzWindAlt = 0;
-    // The wind the cruise prediction flies in; its component along the route, tailwind >= 0.
-    int32_t cruiseWindDirection = 0;
-    int32_t cruiseWindSpeed = 0;
-    int32_t cruiseWindComponent = 0;
     // VNAV moved the cruise altitude: the climb runs again to the step-climb altitude.
     bool stepClimbActive = false;
     bool vnavAltitudeFlagB = false;
@@ -132,32 +117,21 @@ struct PerfInit {
     // The fuel on board as entered, reduced by the fuel burned since.
     double fuelWeight = kNotEntered;
     int32_t passengerCount = -1;
-    // The predictions ran on complete entries: the tables learn in flight and are kept at stop.
-    bool initialised = false;
-    // Confirmed entries whose route became unusable (no destination, no route end): the
-    // predictions come back by themselves once the route is complete again.
-    bool awaitingRoute = false;
-    bool destFuelMessageShown = false;
-    bool reserveFuelMessageShown = false;
-
-    // Not part of the per-flight state.
-    uint32_t predictionTime = 0;
-    PerfPrediction prediction;
-    // A copy of prediction until airborne with the initialisation confirmed.
-    PerfPrediction departurePrediction;
-    PerfPrediction alternatePrediction;
-    int32_t lastMaxAltitude = 0;
-    int32_t lastOptimumAltitude = 0;
+    // The crew confirmed the initialisation: the predictions run while the entries are complete
+    // and the route can be predicted, and come back by themselves once it can again.
+    bool confirmed = false;
 
     // Reads section "Fms.Perf"; a missing key keeps the field as it is.
     void readSettings(const Aircraft& aircraft);
-    // The per-flight state: five blobs "<prefix>.data.1" .. "<prefix>.data.5", with the step
-    // climb of the prediction in use where the file has always kept it.
+    // The per-flight state: five blobs "<prefix>.data.1" .. "<prefix>.data.5", with what the
+    // predictions derived where the file has always kept it.
     bool save(const Fs9Reader& reader, const StateFile& file, const char* section,
-              const std::string& prefix, const StepClimb& step) const;
+              const std::string& prefix, const PerfInitDerived& derived) const;
     // False, the record as it was, when a value read is one the record never holds.
     bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& prefix);
+
+    bool operator==(const PerfInit&) const = default;
 
     // Basic operating weight, passengers, cargo and fuel are all entered.
     bool isComplete() const;

@@ -124,7 +124,7 @@ Fms::Fms()
 Fms::~Fms() {
     // What the tables learned is kept even when the initialisation was withdrawn (at the route's
     // end, at a power loss): otherwise every completed flight would lose its learning.
-    if ((perfInit.initialised || perf.hasLearned()) && !perf.path().empty() && !perf.save()) {
+    if ((predictionsAvailable() || perf.hasLearned()) && !perf.path().empty() && !perf.save()) {
         log("Perf file not saved: " + perf.path().string());
     }
 }
@@ -290,7 +290,8 @@ void Fms::forgetFlight() {
 void Fms::purgeTemporaryWaypoints() {
     activeFplPage.clearPlans(context);
     removeTemporaryPilotPoints();
-    perfInit.initialised = false;
+    perfInit.confirmed = false;
+    fuelPredictions.withdraw();
     plansCleared = true;
 }
 
@@ -493,21 +494,22 @@ void Fms::updatePerformance() {
     // they count from the tanks, at once: the minute after lift-off PROGRESS showed 219 lb too
     // little at the first fix.
     const bool airborneSincePrediction = airborne != predictedAirborne;
-    if ((perfInit.initialised || perfInit.awaitingRoute) &&
-        (now - perfInit.predictionTime >= kPredictionIntervalMs || activeFlightPlan.recalculated ||
-         airborneSincePrediction)) {
+    if (!perfInit.confirmed) {
+        fuelPredictions.withdraw();
+    } else if (now - predictions().time >= kPredictionIntervalMs || activeFlightPlan.recalculated ||
+               airborneSincePrediction) {
         updateFuelPredictions();
     }
-    if (perfInit.initialised && !performanceSeenConfirmed) {
+    if (predictions().made && !performanceSeenConfirmed) {
         performanceConfirmedAt = now;
     }
-    performanceSeenConfirmed = perfInit.initialised;
+    performanceSeenConfirmed = predictions().made;
     if (vertical.state.speedCommandIas != heldSpeedCommand) {
         heldSpeedCommand = vertical.state.speedCommandIas;
         speedCommandSince = now;
     }
     // Without the predictions the turns and holds are laid out for the speed flown.
-    if (!perfInit.initialised) {
+    if (!predictions().made) {
         activeFlightPlan.followFlownSpeedsByFrame(context);
     } else if (activeFlightPlan.activeLegSpeedChanged(context)) {
         // Laid out again for the speed the crew holds, and predicted on the new paths.
@@ -551,7 +553,7 @@ void Fms::updateFuelPredictions() {
     // The predictions place the legs in their phases and at their altitudes: the turns and holds
     // are laid out again for the speeds VNAV will command there, and the route, counted along
     // those paths, is predicted again on them.
-    if (perfInit.initialised && activeFlightPlan.followFlownSpeeds(context)) {
+    if (predictions().made && activeFlightPlan.followFlownSpeeds(context)) {
         predict();
     }
 }
@@ -583,7 +585,7 @@ PerfLearningInputs Fms::learningInputs() const {
     inputs.fuelBurned = fuelSystem ? fuelSystem->fuelBurnedThisFrame() : 0.0f;
     inputs.bothEnginesRunning = engine1 && engine2 && engine1->combustion && engine2->combustion;
     inputs.grossWeight = static_cast<float>(perfInit.grossWeight());
-    inputs.confirmed = perfInit.initialised;
+    inputs.confirmed = predictionsAvailable();
     inputs.beforeRouteEnd = activeFlightPlan.isBeforeRouteEnd();
     inputs.smartLearning = flightConfig.isSmartPerfLearning;
     return inputs;
@@ -760,7 +762,7 @@ void Fms::checkBaroSet() {
 double Fms::legTimeAhead(std::size_t index) const {
     const FlightPlan& plan = activeFlightPlan;
     const double trueAirspeed = context.presentTrueAirspeed();
-    if (perfInit.initialised || !airborne || trueAirspeed <= 0.0) {
+    if (predictionsAvailable() || !airborne || trueAirspeed <= 0.0) {
         return plan.legTime(index);
     }
     const FlightPlanLeg& leg = plan.legs[index];
@@ -917,13 +919,13 @@ float Fms::PlanContext::magneticVariation(double latitude, double longitude) con
 }
 
 double Fms::PlanContext::legSpeedCommand(const FlightPlan& plan, std::size_t index) const {
-    if (!fms.perfInit.initialised || index >= plan.legCount()) {
+    if (!fms.predictionsAvailable() || index >= plan.legCount()) {
         return 0.0;
     }
     FuelPredictions& predictions = fms.fuelPredictions;
     const PlanSpeedSchedule schedule(predictions.schedules, fms.perfInit, predictions.envelope,
                                      plan);
-    return schedule.speedOnLeg(index);
+    return schedule.speedOnLeg(index, predictions.record().route);
 }
 
 double Fms::PlanContext::settledSpeedCommand() const {
@@ -934,7 +936,7 @@ double Fms::PlanContext::settledSpeedCommand() const {
 }
 
 bool Fms::PlanContext::speedCommandJustBegun() const {
-    if (!fms.perfInit.initialised) {
+    if (!fms.predictionsAvailable()) {
         return false;
     }
     if (!fms.performanceSeenConfirmed) {

@@ -140,6 +140,13 @@ public:
     double routeDistanceFlown() const;
     // The flight the predictions in use laid out along the route.
     const RoutePace& routePace() const { return fuelPredictions.pace; }
+    // What the last prediction of the active route gave.
+    const PredictionRecord& predictions() const { return fuelPredictions.record(); }
+    // The crew's confirmation stands and the route was predicted on it: the pages show the
+    // predictions and VNAV flies them.
+    bool predictionsAvailable() const { return perfInit.confirmed && predictions().made; }
+    // The phases' speed targets at the present altitude on the active leg.
+    const SpeedTargets& speedTargets() const { return fuelPredictions.schedules.targets(); }
     // The aircraft's climb at the moment: its altitude (ft), vertical speed (ft/min, below zero
     // descending), true airspeed and ground speed (kt).
     struct PresentClimb {
@@ -158,8 +165,8 @@ public:
     // airspeed in the present wind on the leg's course; on the ground, at the speed it is laid
     // out for.
     double timeAfterActiveFix(std::size_t index) const;
-    // Predicts the active route into the performance record; it confirms the initialisation
-    // when the route and the entries can be predicted, and withdraws it when not.
+    // Predicts the active route on the confirmed entries; without them, or where the route or
+    // the entries cannot be predicted, what was predicted is withdrawn.
     void updateFuelPredictions();
     // Shows a page: runs its entry action and keeps the sub-page where the page keeps it. Any
     // value is taken; a page that does not exist shows only the scratch-pad line.
@@ -231,6 +238,8 @@ public:
     void refuseStoredPlan(const std::string& name);
     static constexpr const char* kInvalidStoredPlan = "FPL CONTAINS INVALID WPT";
     FmsPerf& performance() { return perf; }
+    // The predictions and the schedules behind predictions() and speedTargets().
+    FuelPredictions& predictor() { return fuelPredictions; }
     // The aircraft of the last frame; nullptr before the first.
     Aircraft* owner() const { return aircraft; }
 
@@ -346,7 +355,7 @@ private:
         uint32_t simTimeMs() const override { return fms.now; }
         bool airborne() const override { return fms.airborne; }
         double descentAngle() const override { return fms.perfInit.descentAngle(); }
-        bool performanceConfirmed() const override { return fms.perfInit.initialised; }
+        bool performanceConfirmed() const override { return fms.predictionsAvailable(); }
         double turnGeometry(double courseChange, double groundSpeed, double& lead,
                             double altitude) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index) const override;

@@ -367,7 +367,9 @@ void Fms::saveState(const StateFile& file) {
     radTunePage.save(reader, file, kFmcSection, "radTune");
     storedFplPage.save(reader, file, kFmcSection, "storedFpl");
     activeFplPage.save(reader, file, kFmcSection, "activeFpl");
-    perfInit.save(reader, file, kFmcSection, "perfInit", activeFlightPlan.stepClimb());
+    perfInit.save(reader, file, kFmcSection, "perfInit",
+                  {activeFlightPlan.stepClimb(), speedTargets(), predictions().tripWind,
+                   predictions().destFuelWarned, predictions().reserveFuelWarned});
     packRecord<FuelMgtBlob>(fuelMgt, visitFuelMgt).save(reader, file, kFmcSection, "fuelMgt");
     cduPages.radialPages().radialPattern.save(reader, file, kFmcSection, "radialPattern");
     departurePage.save(reader, file, kFmcSection, "departure");
@@ -439,6 +441,8 @@ void Fms::loadState(const StateFile& file) {
             perfInit.readSettings(*aircraft);
         }
     }
+    // The flight loaded is predicted afresh from its plan, its entries and the aircraft.
+    fuelPredictions.forget();
     checked("fuelMgt", loadRecord<32>(reader, file, "fuelMgt", fuelMgt, unpackFuelMgt,
                                       [](const FuelMgtPage& page) { return isPlausible(page); }));
     checked("radialPattern",

@@ -22,7 +22,8 @@ int32_t referenceSpeed3(const Adc& adc) {
 }
 
 void Fms::updateVnav() {
-    vertical.update(activeFlightPlan, perfInit, vnavInputs(), *this);
+    vertical.update(activeFlightPlan, perfInit, {predictions(), speedTargets()}, vnavInputs(),
+                    *this);
 }
 
 VnavInputs Fms::vnavInputs() const {

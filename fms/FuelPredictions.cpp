@@ -71,7 +71,7 @@ int32_t FuelPredictions::chooseCruiseAltitude(const FlightPlan& plan, float pres
 
 bool FuelPredictions::findStepPoint(const FlightPlan& plan, const Inputs& inputs,
                                     double& distance) const {
-    const PerfPrediction& first = perfInit.prediction;
+    const PerfPrediction& first = latest.route;
     const double flownNow = plan.legStartDistance(plan.activeLeg) + inputs.activeLegFlown;
     const double toTod = std::max(first[PerfPrediction::TodDistance] - flownNow, 0.0);
     const double cruiseLength =
@@ -81,7 +81,7 @@ bool FuelPredictions::findStepPoint(const FlightPlan& plan, const Inputs& inputs
         return false;
     }
     const float cruise = static_cast<float>(perfInit.cruiseAltitude);
-    const SpeedTarget& target = perfInit.cruiseLimitedTarget;
+    const SpeedTarget& target = schedules.targets().cruiseLimited;
     const float speed = target.iasActive
                             ? static_cast<float>(target.ias)
                             : static_cast<float>(casFromMachAtAltitude(target.mach, cruise));
@@ -98,7 +98,7 @@ bool FuelPredictions::findStepPoint(const FlightPlan& plan, const Inputs& inputs
         searched = cruiseLength;
         weight = static_cast<float>(payload) + first[PerfPrediction::TocFuelOnBoard];
         next = perfInit.initCrzAlt + perfInit.stepIncrement;
-    } else if (perfInit.lastMaxAltitude >= next) {
+    } else if (schedules.targets().maxAltitude >= next) {
         distance = flownNow;
         return true;
     }
@@ -117,32 +117,30 @@ bool FuelPredictions::findStepPoint(const FlightPlan& plan, const Inputs& inputs
     return false;
 }
 
+void FuelPredictions::forget() {
+    latest = PredictionRecord();
+    pace = RoutePace();
+    schedules.resetTargets();
+}
+
 void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
                              const ShowMessage& showMessage) {
-    perfInit.predictionTime = inputs.simTimeMs;
+    latest.time = inputs.simTimeMs;
     plan.recalculated = false;
-    if (!plan.hasOriginAndDestination() || !plan.routeEndFound ||
+    if (!perfInit.confirmed || !plan.hasOriginAndDestination() || !plan.routeEndFound ||
         plan.activeLeg > plan.routeEndLeg || !perfInit.isComplete()) {
         // A route edit withdraws what was predicted for the old route, not the crew's
         // confirmation: the entries wait for a complete route.
-        perfInit.awaitingRoute =
-            perfInit.isComplete() && (perfInit.initialised || perfInit.awaitingRoute);
-        if (perfInit.initialised) {
-            perfInit.prediction = PerfPrediction();
-        }
-        perfInit.initialised = false;
+        latest.made = false;
+        latest.route = PerfPrediction();
         pace = RoutePace();
         plan.setProfile({});
-        perfInit.destFuelMessageShown = false;
-        perfInit.reserveFuelMessageShown = false;
+        latest.destFuelWarned = false;
+        latest.reserveFuelWarned = false;
         return;
     }
-    // The ceiling and optimum lookups answer only for a confirmed initialisation: confirmed
-    // here, before the targets store the ceiling and the cruise altitude is chosen from the
-    // optimum, the first prediction after CONFIRM INIT works from real figures and not from 0.
-    const bool wasConfirmed = perfInit.initialised;
-    perfInit.initialised = true;
-    perfInit.awaitingRoute = false;
+    const bool predictedBefore = latest.made;
+    latest.made = true;
     schedules.updateSpeedTargets(plan, inputs.altitude);
     const PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
     RoutePredictions::Inputs routeInputs;
@@ -174,35 +172,34 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     }
     // The cruise altitude in use: after a step climb the flight goes on at the new one.
     const auto cruiseAltitude = static_cast<float>(perfInit.cruiseAltitude);
-    updateTripWind(perfInit, plan, cruiseAltitude);
+    latest.tripWind = tripWind(perfInit, plan, cruiseAltitude);
     auto predict = [&](const StepClimb& step) {
         routeInputs.stepClimb = step;
         return predictions.predictFlightPlan(plan, cruiseAltitude, routeInputs, &pace);
     };
-    perfInit.prediction = predict({});
+    latest.route = predict({});
     double stepPoint = 0.0;
     if (findStepPoint(plan, inputs, stepPoint)) {
         StepClimb step{.planned = true, .distance = stepPoint};
         const PerfPrediction withStep = predict(step);
         const double used = plan.fuelUsed;
         const double fuelWith = withStep[PerfPrediction::FuelRequired] + used;
-        const double fuelWithout = perfInit.prediction[PerfPrediction::FuelRequired] + used;
+        const double fuelWithout = latest.route[PerfPrediction::FuelRequired] + used;
         // Without any fuel to compare, the step costs nothing.
         step.fuelRatio = fuelWithout > 0.0 ? fuelWith / fuelWithout : 1.0;
         // The plan keeps the profile of the flight predicted, with the step where it saves fuel.
-        perfInit.prediction = predict(step);
+        latest.route = predict(step);
     }
-    if (!inputs.airborne || !wasConfirmed) {
-        perfInit.departurePrediction = perfInit.prediction;
+    if (!inputs.airborne || !predictedBefore) {
+        latest.departure = latest.route;
     }
-    const float extra = perfInit.prediction[PerfPrediction::ExtraFuel];
-    if (extra <= 0.0f && !perfInit.destFuelMessageShown) {
+    const float extra = latest.route[PerfPrediction::ExtraFuel];
+    if (extra <= 0.0f && !latest.destFuelWarned) {
         showMessage("CHECK DEST FUEL", 1);
-        perfInit.destFuelMessageShown = true;
-    } else if (extra <= perfInit.prediction[PerfPrediction::ReserveFuel] &&
-               !perfInit.reserveFuelMessageShown) {
+        latest.destFuelWarned = true;
+    } else if (extra <= latest.route[PerfPrediction::ReserveFuel] && !latest.reserveFuelWarned) {
         showMessage("CHECK RESERVE FUEL", 1);
-        perfInit.reserveFuelMessageShown = true;
+        latest.reserveFuelWarned = true;
     }
 }
 

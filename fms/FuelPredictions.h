@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fms/PerfConditions.h"
+#include "fms/PredictionRecord.h"
 #include "fms/RoutePace.h"
 #include "fms/SpeedSchedules.h"
 
@@ -14,9 +15,9 @@ class FlightPlan;
 class FmsPerf;
 struct PerfInit;
 
-// The top of the performance predictions: it checks that the active plan and the performance
-// entries can be predicted, refreshes the phases' speed targets, chooses the cruise altitude the
-// first time, predicts the route into the performance record, plans a step climb that saves
+// The top of the performance predictions: it checks that the active plan and the confirmed
+// performance entries can be predicted, refreshes the phases' speed targets, chooses the cruise
+// altitude the first time, predicts the route into its record, plans a step climb that saves
 // fuel, kept with the plan's profile and marked "BOSC", keeps the take-off prediction until
 // airborne and warns of short destination or reserve fuel.
 class FuelPredictions {
@@ -39,10 +40,18 @@ public:
         : perf(perf), perfInit(perfInit), schedules(perfInit, envelope) {}
 
     void update(FlightPlan& plan, const Inputs& inputs, const ShowMessage& showMessage);
+    // The initialisation is no longer confirmed: what was predicted is withdrawn.
+    void withdraw() { latest.made = false; }
+    // A new flight: nothing predicted, the schedules' first targets.
+    void forget();
+    const PredictionRecord& record() const { return latest; }
+    // For a page or a flight set up at a given prediction without flying to it.
+    PredictionRecord& record() { return latest; }
 
 private:
     const FmsPerf& perf;
     PerfInit& perfInit;
+    PredictionRecord latest;
 
 public:
     SpeedEnvelope envelope;

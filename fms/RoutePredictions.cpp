@@ -91,16 +91,15 @@ PerfWind legWind(const FlightPlan& plan, std::size_t index, const PerfWind& crui
     return {static_cast<float>(leg.windDirection), static_cast<float>(leg.windSpeed)};
 }
 
-void updateTripWind(PerfInit& perfInit, const FlightPlan& plan, float altitude) {
+TripWind tripWind(const PerfInit& perfInit, const FlightPlan& plan, float altitude) {
     const PerfConditions conditions = conditionsFor(perfInit, altitude);
     const float course = planCourse(plan);
     const int32_t speed = static_cast<int32_t>(conditions.descentWindAt(altitude).speed);
-    perfInit.cruiseWindDirection = perfInit.crzWindDir;
-    perfInit.cruiseWindSpeed = speed;
     const float across =
         normalize180Float(static_cast<float>(perfInit.crzWindDir) - course + 180.0f);
-    perfInit.cruiseWindComponent =
-        static_cast<int32_t>(std::cos(across / kDegreesPerRadianFloat) * static_cast<float>(speed));
+    return {perfInit.crzWindDir, speed,
+            static_cast<int32_t>(std::cos(across / kDegreesPerRadianFloat) *
+                                 static_cast<float>(speed))};
 }
 
 RoutePredictions::Profile RoutePredictions::fitCruiseAltitude(RoutePredictionWalks& walks,

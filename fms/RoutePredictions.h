@@ -2,6 +2,7 @@
 
 #include "fms/PerfConditions.h"
 #include "fms/PerfPrediction.h"
+#include "fms/PredictionRecord.h"
 #include "fms/RoutePredictionWalks.h"
 #include "fms/SpeedSchedules.h"
 
@@ -91,9 +92,7 @@ PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude);
 // was given and the leg is predicted, else the cruise wind.
 PerfWind legWind(const FlightPlan& plan, std::size_t index, const PerfWind& cruiseWind);
 
-// The trip wind of the performance record: the cruise wind's direction, its speed at the altitude
-// (ft) as the descent winds fall towards the ground, and its component along the great circle
-// from the origin to the destination, tailwind positive.
-void updateTripWind(PerfInit& perfInit, const FlightPlan& plan, float altitude);
+// The trip wind of the entered cruise wind at the altitude (ft) on the plan's great circle.
+TripWind tripWind(const PerfInit& perfInit, const FlightPlan& plan, float altitude);
 
 } // namespace tavi

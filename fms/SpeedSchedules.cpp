@@ -4,6 +4,7 @@
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
 #include "fms/FlightPlan.h"
+#include "fms/PerfPrediction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +137,7 @@ float SpeedSchedules::climbSpeedSchedule(float altitude, const FlightPlan& plan,
                                          bool update) {
     SpeedPair pair = climbModeSpeeds();
     if (update) {
-        writeMode(perfInit.climbTarget, pair, altitude);
+        writeMode(current.climb, pair, altitude);
     }
     int32_t high = limits(update).ias;
     // A speed limit of 0 is none: it caps nothing, where the margin below it would make the
@@ -153,7 +154,7 @@ float SpeedSchedules::climbSpeedSchedule(float altitude, const FlightPlan& plan,
         pair.ias = std::min(std::max(pair.ias, minimumSpeed()), high);
     }
     if (update) {
-        writeLimited(perfInit.climbLimitedTarget, perfInit.climbTarget, pair, altitude);
+        writeLimited(current.climbLimited, current.climb, pair, altitude);
     }
     return scheduleResult(pair, altitude);
 }
@@ -167,7 +168,7 @@ float SpeedSchedules::cruiseSpeedSchedule(float altitude, const FlightPlan& plan
     const SpeedPair envelopeTop = limits(update);
     SpeedPair pair = cruiseModeSpeeds(altitude, envelopeTop);
     if (update) {
-        writeMode(perfInit.cruiseTarget, pair, a);
+        writeMode(current.cruise, pair, a);
     }
     if (perfInit.spdLim != 0 && perfInit.altLim != 0 && a <= static_cast<float>(perfInit.altLim) &&
         pair.ias > perfInit.spdLim) {
@@ -180,11 +181,11 @@ float SpeedSchedules::cruiseSpeedSchedule(float altitude, const FlightPlan& plan
         pair.ias = std::min(std::max(pair.ias, minimumSpeed()), envelopeTop.ias);
     }
     if (update) {
-        writeLimited(perfInit.cruiseLimitedTarget, perfInit.cruiseTarget, pair, a);
-        perfInit.cruiseTarget.iasActive = perfInit.cruiseLimitedTarget.iasActive;
-        perfInit.cruiseTarget.machActive = perfInit.cruiseLimitedTarget.machActive;
-        perfInit.lastMaxAltitude = perfInit.maxAltitude();
-        perfInit.lastOptimumAltitude = perfInit.optimumAltitude();
+        writeLimited(current.cruiseLimited, current.cruise, pair, a);
+        current.cruise.iasActive = current.cruiseLimited.iasActive;
+        current.cruise.machActive = current.cruiseLimited.machActive;
+        current.maxAltitude = perfInit.maxAltitude();
+        current.optimumAltitude = perfInit.optimumAltitude();
     }
     return scheduleResult(pair, a);
 }
@@ -194,7 +195,7 @@ float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& pla
     const SpeedPair envelopeTop = limits(update);
     SpeedPair pair = descentModeSpeeds(envelopeTop);
     if (update) {
-        writeMode(perfInit.descentTarget, pair, altitude);
+        writeMode(current.descent, pair, altitude);
     }
     if (perfInit.spdLim != 0 &&
         altitude <= static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand &&
@@ -211,9 +212,9 @@ float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& pla
     // one the overspeed protection takes over.
     pair = belowDescentCeiling(pair, altitude);
     if (update) {
-        writeLimited(perfInit.descentLimitedTarget, perfInit.descentTarget, pair, altitude);
-        perfInit.descentTarget.iasActive = perfInit.descentLimitedTarget.iasActive;
-        perfInit.descentTarget.machActive = perfInit.descentLimitedTarget.machActive;
+        writeLimited(current.descentLimited, current.descent, pair, altitude);
+        current.descent.iasActive = current.descentLimited.iasActive;
+        current.descent.machActive = current.descentLimited.machActive;
     }
     return scheduleResult(pair, altitude);
 }
@@ -268,7 +269,7 @@ float PlanSpeedSchedule::descentSpeedAt(float altitude, float distanceToGo) cons
     return speed;
 }
 
-float PlanSpeedSchedule::speedOnLeg(std::size_t index) const {
+float PlanSpeedSchedule::speedOnLeg(std::size_t index, const PerfPrediction& route) const {
     // VNAV flies a leg's speed constraint whatever the phase and its limits.
     if (const LegConstraints* constraint = legSpeedConstraint(plan, index);
         constraint && constraint->speed > 0) {
@@ -282,11 +283,11 @@ float PlanSpeedSchedule::speedOnLeg(std::size_t index) const {
     const PlanSpeedSchedule schedule = onLeg(index);
     const auto altitude = static_cast<float>(plan.planned(index).heldAltitude());
     const auto along = static_cast<float>(toFix);
-    if (perfInit.descentStarted || along > perfInit.prediction[PerfPrediction::TodDistance]) {
+    if (perfInit.descentStarted || along > route[PerfPrediction::TodDistance]) {
         return schedule.descentSpeedAt(altitude, static_cast<float>(afterFix));
     }
     if (!perfInit.cruiseReached && !perfInit.climbDone &&
-        along <= perfInit.prediction[PerfPrediction::TocDistance]) {
+        along <= route[PerfPrediction::TocDistance]) {
         return schedule.climbSpeedAt(altitude, static_cast<float>(plan.org.elevation), along);
     }
     return schedule.cruiseSpeedAt(altitude);

@@ -22,7 +22,38 @@ inline constexpr std::size_t kNoLeg = static_cast<std::size_t>(-1);
 
 class FlightPlan;
 struct PerfInit;
-struct SpeedTarget;
+struct PerfPrediction;
+
+// One phase's speed pair: an indicated airspeed (kt, 0 = none) and a Mach number (0 = none),
+// with the one that governs.
+struct SpeedTarget {
+    SpeedTarget() = default;
+    SpeedTarget(int32_t speed, double machNumber)
+        : ias(speed), spareIas(speed), mach(machNumber), spareMach(machNumber) {}
+
+    bool operator==(const SpeedTarget&) const = default;
+
+    int32_t ias = 0;
+    int32_t spareIas = 0;
+    double mach = 0.0;
+    double spareMach = 0.0;
+    bool iasActive = false;
+    bool machActive = false;
+};
+
+// The three phases' targets at the present altitude on the active leg as the schedules last
+// worked them out: each phase's mode pair and the pair after the speed limit and the leg's
+// constraint, with the ceiling and the optimum altitude (ft) of the moment.
+struct SpeedTargets {
+    SpeedTarget climb{270, 0.56};
+    SpeedTarget climbLimited{270, 0.56};
+    SpeedTarget cruise{300, 0.75};
+    SpeedTarget cruiseLimited{300, 0.75};
+    SpeedTarget descent{300, 0.75};
+    SpeedTarget descentLimited{300, 0.75};
+    int32_t maxAltitude = 0;
+    int32_t optimumAltitude = 0;
+};
 
 // What the schedules take of the air data: the speed envelope and the departure reference.
 struct SpeedEnvelope {
@@ -47,11 +78,11 @@ SpeedPair belowDescentCeiling(SpeedPair pair, float altitude);
 
 // The speed of each flight phase: the pilot's mode choices turned into a speed at an altitude on
 // a leg, with the crossover from airspeed to Mach, the speed limit below its altitude, the leg's
-// speed constraint and the speed envelope. With update, the phase's mode and limited targets in
-// the performance record are rewritten; the speed command and the pages read them.
+// speed constraint and the speed envelope. With update, the phase's mode and limited targets are
+// rewritten; the speed command and the pages read them.
 class SpeedSchedules {
 public:
-    SpeedSchedules(PerfInit& perfInit, const SpeedEnvelope& envelope)
+    SpeedSchedules(const PerfInit& perfInit, const SpeedEnvelope& envelope)
         : perfInit(perfInit), envelope(envelope) {}
 
     SpeedPair climbModeSpeeds() const;
@@ -67,6 +98,11 @@ public:
                                bool update);
     // The three phases' targets at the present altitude on the plan's active leg.
     void updateSpeedTargets(const FlightPlan& plan, float altitude);
+    const SpeedTargets& targets() const { return current; }
+    // For a page set up at given targets without flying to them.
+    SpeedTargets& targets() { return current; }
+    // A new flight starts from the schedules' first targets.
+    void resetTargets() { current = {}; }
 
 private:
     SpeedPair cruiseModeSpeeds(float altitude, const SpeedPair& envelopeTop) const;
@@ -81,8 +117,9 @@ private:
                       float altitude) const;
     int32_t minimumSpeed() const;
 
-    PerfInit& perfInit;
+    const PerfInit& perfInit;
     const SpeedEnvelope& envelope;
+    SpeedTargets current;
 };
 
 // The schedules as the segment predictions read them for the legs ahead of one plan, with the
@@ -101,9 +138,9 @@ public:
     float cruiseSpeedAt(float altitude) const override;
     float descentSpeedAt(float altitude, float distanceToGo) const override;
     // The speed (kt indicated) VNAV commands on leg index: its phase's schedule at the leg's
-    // predicted altitude, the phase taken from where the leg ends against the predicted top of
-    // climb and top of descent.
-    float speedOnLeg(std::size_t index) const;
+    // predicted altitude, the phase taken from where the leg ends against the route's predicted
+    // top of climb and top of descent.
+    float speedOnLeg(std::size_t index, const PerfPrediction& route) const;
 
 private:
     SpeedSchedules& schedules;

@@ -63,8 +63,8 @@ int32_t clampDeviation(double deviation) {
 // The predictions fit a cruise lower than the one held where the route leaves no room to come
 // down from it: its top of descent lies behind the aircraft, and the one predicted ahead starts
 // lower. A climb that levelled late at FL150 waited 8.4 nm for that one, 1,000 ft above its path.
-bool topOfDescentBehind(const PerfInit& perfInit, float altitude) {
-    const float top = perfInit.prediction[PerfPrediction::TodAltitude];
+bool topOfDescentBehind(const PerfPrediction& route, const PerfInit& perfInit, float altitude) {
+    const float top = route[PerfPrediction::TodAltitude];
     const float held = std::min(altitude, static_cast<float>(perfInit.cruiseAltitude));
     return top > 0.0f && held > top + kAboveTheTop;
 }
@@ -96,10 +96,11 @@ int32_t Vnav::roundToTen(int32_t value) {
     return remainder < 5 ? 10 * quotient : 10 * quotient + 10;
 }
 
-void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs, VnavHost& host) {
+void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& predictions,
+                  const VnavInputs& inputs, VnavHost& host) {
     deviationShown = false;
     if (!plan.hasOriginAndDestination() || !inputs.positionInitialised || plan.legs.empty() ||
-        plan.activeLeg >= plan.legCount() || !perfInit.initialised) {
+        plan.activeLeg >= plan.legCount() || !predictions.record.made) {
         state = VnavState();
         path.clear();
         routeLengthBefore = std::numeric_limits<double>::quiet_NaN();
@@ -109,6 +110,8 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs
         pathStartLeg = std::numeric_limits<std::size_t>::max();
         return;
     }
+    route = predictions.record.route;
+    targets = predictions.targets;
     state.distanceToConstraint = 0.0;
     state.distanceToTod = 0.0;
     state.previousTargetAltitude = state.targetAltitude;
@@ -174,8 +177,8 @@ void Vnav::chooseMode(VnavMode descending, bool onPath, bool approachLeg, float 
 
 void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs,
                       VnavHost& host) {
-    const double toc = perfInit.prediction[PerfPrediction::TocDistance];
-    const double tod = perfInit.prediction[PerfPrediction::TodDistance];
+    const double toc = route[PerfPrediction::TocDistance];
+    const double tod = route[PerfPrediction::TodDistance];
     std::size_t index = 0;
     state.constraintAhead = plan.findConstraintInRange(0.0, toc, state.climbConstraintDistance,
                                                        index, kConstraintRangeAny);
@@ -243,9 +246,8 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
     }
 }
 
-double Vnav::distanceToTodFrom(const FlightPlan& plan, const PerfInit& perfInit,
-                               const VnavInputs& inputs) const {
-    return perfInit.prediction[PerfPrediction::TodDistance] - routeDistanceFlown(plan, inputs);
+double Vnav::distanceToTodFrom(const FlightPlan& plan, const VnavInputs& inputs) const {
+    return route[PerfPrediction::TodDistance] - routeDistanceFlown(plan, inputs);
 }
 
 void Vnav::pauseBeforeTod(double distanceToTod, const VnavInputs& inputs, VnavHost& host) {
@@ -268,14 +270,14 @@ void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& i
         perfInit.stepClimbActive = true;
         host.runFuelPredictions();
     }
-    const double toTod = distanceToTodFrom(plan, perfInit, inputs);
+    const double toTod = distanceToTodFrom(plan, inputs);
     state.distanceToTod = std::max(toTod, 0.0);
     if (toTod <= inputs.groundSpeed / 360.0) {
         state.verticalDeviation =
             static_cast<int32_t>(inputs.altitude - static_cast<float>(perfInit.cruiseAltitude));
         showDeviation();
     }
-    if (toTod <= 0.0 || topOfDescentBehind(perfInit, inputs.altitude)) {
+    if (toTod <= 0.0 || topOfDescentBehind(route, perfInit, inputs.altitude)) {
         perfInit.descentStarted = true;
         host.showDescentPage();
     }
@@ -288,7 +290,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     if (perfInit.descentStarted) {
         pauseBeforeTod(0.0, inputs, host);
     }
-    const double tod = perfInit.prediction[PerfPrediction::TodDistance];
+    const double tod = route[PerfPrediction::TodDistance];
     const float altitude = inputs.altitude;
     const float bottom = plan.descentEndFound && plan.descentEndLeg < plan.legCount()
                              ? static_cast<float>(plan.planned(plan.descentEndLeg).heldAltitude())
@@ -393,16 +395,16 @@ void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double p
                                 : path.altitudeAt(plan.legStartDistance(plan.activeLeg));
     }
     routeLengthBefore = routeLength(plan);
-    const float top = perfInit.prediction[PerfPrediction::TodAltitude];
+    const float top = route[PerfPrediction::TodAltitude];
     const float slowing = perfInit.spdLim != 0
                               ? static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand
                               : std::numeric_limits<float>::quiet_NaN();
     DescentPath fresh;
-    fresh.build(plan, perfInit.prediction[PerfPrediction::TodDistance],
+    fresh.build(plan, route[PerfPrediction::TodDistance],
                 top > 0.0f ? top : static_cast<float>(perfInit.cruiseAltitude), pathStartAltitude,
                 slowing);
-    joinNewPath(fresh, perfInit.descentStarted, topOfDescentBehind(perfInit, altitude), position,
-                altitude);
+    joinNewPath(fresh, perfInit.descentStarted, topOfDescentBehind(route, perfInit, altitude),
+                position, altitude);
 }
 
 // A leg laid out anew from the aircraft (DIRECT TO) changes the route behind the aircraft too:
@@ -556,14 +558,14 @@ bool Vnav::noLevelPartToSlowOn(const FlightPlan& plan, const PerfInit& perfInit,
 double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const VnavInputs& inputs,
                         double& mach) {
     const float altitude = inputs.altitude;
-    const SpeedTarget* target = &perfInit.climbLimitedTarget;
-    const SpeedTarget* mode = &perfInit.climbTarget;
+    const SpeedTarget* target = &targets.climbLimited;
+    const SpeedTarget* mode = &targets.climb;
     if (perfInit.descentStarted) {
-        target = &perfInit.descentLimitedTarget;
-        mode = &perfInit.descentTarget;
+        target = &targets.descentLimited;
+        mode = &targets.descent;
     } else if (perfInit.cruiseReached) {
-        target = &perfInit.cruiseLimitedTarget;
-        mode = &perfInit.cruiseTarget;
+        target = &targets.cruiseLimited;
+        mode = &targets.cruise;
     }
     double speed = target->ias;
     if (perfInit.descentStarted) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "fms/DescentPath.h"
+#include "fms/PredictionRecord.h"
+#include "fms/SpeedSchedules.h"
 #include "navdata/Waypoint.h"
 
 #include <cstddef>
@@ -100,6 +102,12 @@ struct VnavInputs {
     double nmBeforeTod = 20.0;
 };
 
+// What VNAV flies from the predictions: the route's last prediction and the schedules' targets.
+struct VnavPredictions {
+    const PredictionRecord& record;
+    const SpeedTargets& targets;
+};
+
 // What VNAV asks of the FMS and the flight director around it.
 class VnavHost {
 public:
@@ -124,7 +132,8 @@ public:
     static constexpr const char* kPathTooSteep = "FLT PATH ANGLE TOO STEEP";
 
     // Once a frame after LNAV and the predictions.
-    void update(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs, VnavHost& host);
+    void update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& predictions,
+                const VnavInputs& inputs, VnavHost& host);
 
     // Feet to the nearest multiple of 10; a remainder of 5 or more (toward zero, signed) rounds
     // up.
@@ -195,9 +204,11 @@ private:
     void closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& host);
     // The PFD's VNAV pointer: shown, at the vertical deviation.
     void showDeviation();
-    double distanceToTodFrom(const FlightPlan& plan, const PerfInit& perfInit,
-                             const VnavInputs& inputs) const;
+    double distanceToTodFrom(const FlightPlan& plan, const VnavInputs& inputs) const;
 
+    // The route's prediction and the speed targets of this frame.
+    PerfPrediction route;
+    SpeedTargets targets;
     DescentPath path;
     // The predictions' path as last built, and where the path guided on was joined to it.
     DescentPath predictedPath;

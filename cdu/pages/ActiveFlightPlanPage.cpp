@@ -261,9 +261,8 @@ void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t r
                                                const PlannedLeg& k) {
     CduScreen& s = fms.screen;
     const bool predicted =
-        plan.routeEndFound && plan.activeLeg <= plan.routeEndLeg && fms.perfInit.initialised;
-    const bool fresh =
-        fms.planContext().simTimeMs() - fms.perfInit.predictionTime < kFreshPredictionMs;
+        plan.routeEndFound && plan.activeLeg <= plan.routeEndLeg && fms.predictionsAvailable();
+    const bool fresh = fms.planContext().simTimeMs() - fms.predictions().time < kFreshPredictionMs;
     std::string altitude = kFiveDashes;
     bool altitudeLarge = true;
     if (k.kind != 0 && (predicted || k.hasAltitude)) {
@@ -386,7 +385,7 @@ void ActiveFlightPlanPage::drawBottomPrompts(const FlightPlan& plan) {
     if (!prompt.empty()) {
         s.drawLeftPrompt(prompt, false, 7);
     }
-    if (!fms.perfInit.initialised) {
+    if (!fms.predictionsAvailable()) {
         s.drawRightPrompt("PERF INIT", false, 7);
     } else if (onGround() && plan.org.kind == WaypointKind::Airport) {
         s.drawRightPrompt("TAKEOFF", false, 7);
@@ -440,7 +439,7 @@ void ActiveFlightPlanPage::pressBottomLeft() {
 }
 
 void ActiveFlightPlanPage::pressBottomRight() {
-    if (!fms.perfInit.initialised) {
+    if (!fms.predictionsAvailable()) {
         fms.setPage(cdu_page::kPerformanceInit, 1);
     } else if (onGround() && activeFlightPlan.org.kind == WaypointKind::Airport) {
         fms.setPage(cdu_page::kTakeoff, 1);

@@ -40,14 +40,14 @@ constexpr int32_t kDescentLimitMargin = 2000;
 constexpr int32_t kSpeedLimitMargin = 10;
 constexpr float kRangeStep = 10.0f;
 
-const SpeedTarget& phaseTarget(const PerfInit& perf, FlightPhasePages::Phase phase) {
+const SpeedTarget& phaseTarget(const SpeedTargets& targets, FlightPhasePages::Phase phase) {
     switch (phase) {
     case FlightPhasePages::Phase::Climb:
-        return perf.climbLimitedTarget;
+        return targets.climbLimited;
     case FlightPhasePages::Phase::Cruise:
-        return perf.cruiseLimitedTarget;
+        return targets.cruiseLimited;
     default:
-        return perf.descentLimitedTarget;
+        return targets.descentLimited;
     }
 }
 
@@ -82,14 +82,14 @@ double FlightPhasePages::zuluSeconds() const {
 }
 
 bool FlightPhasePages::predictionsAvailable() const {
-    return activeFlightPlan.isBeforeRouteEnd() && fms.perfInit.initialised &&
+    return activeFlightPlan.isBeforeRouteEnd() && fms.predictionsAvailable() &&
            !activeFlightPlan.legs.empty();
 }
 
 FlightPhasePages::SpeedCommand FlightPhasePages::pageSpeedCommand(Phase phase,
                                                                   double altitude) const {
     const PerfInit& perf = fms.perfInit;
-    const SpeedTarget& target = phaseTarget(perf, phase);
+    const SpeedTarget& target = phaseTarget(fms.speedTargets(), phase);
     const Adc* air = adc();
     const FlightPlan& plan = activeFlightPlan;
     double speed = air ? std::min(air->maxOperatingSpeed, air->gearLimitSpeed) : Adc::vmo;
@@ -167,7 +167,7 @@ void FlightPhasePages::drawSchedule(int32_t speed, double mach, int32_t endColum
 
 double FlightPhasePages::timeToTopOfClimb() const {
     const FlightPlan& plan = activeFlightPlan;
-    const PerfPrediction& p = fms.perfInit.prediction;
+    const PerfPrediction& p = fms.predictions().route;
     const double predicted = std::max(0.0, static_cast<double>(p[PerfPrediction::TocTime]));
     const LnavState* lnav = fms.lnavState();
     if (!lnav || plan.activeLeg >= plan.legCount()) {
@@ -179,7 +179,7 @@ double FlightPhasePages::timeToTopOfClimb() const {
 }
 
 double FlightPhasePages::distanceToTopOfClimb() const {
-    return std::max(0.0, static_cast<double>(fms.perfInit.prediction[PerfPrediction::TocDistance]) -
+    return std::max(0.0, static_cast<double>(fms.predictions().route[PerfPrediction::TocDistance]) -
                              fms.routeDistanceFlown());
 }
 
@@ -202,7 +202,7 @@ void FlightPhasePages::drawClimb() const {
         valueEndingAt(screen, 2, 21, "PAST", CduColour::Green);
         return;
     }
-    const PerfPrediction& p = perf.prediction;
+    const PerfPrediction& p = fms.predictions().route;
     screen.putText(
         2, 1, fms.parser.formatAltitude(static_cast<int32_t>(p[PerfPrediction::ClimbAltitude])),
         CduColour::Cyan, true, false);
@@ -217,7 +217,7 @@ void FlightPhasePages::drawClimb() const {
 
 std::size_t FlightPhasePages::bottomOfDescentLeg() const {
     const FlightPlan& plan = activeFlightPlan;
-    const double todDistance = fms.perfInit.prediction[PerfPrediction::TodDistance];
+    const double todDistance = fms.predictions().route[PerfPrediction::TodDistance];
     const std::size_t last = plan.legCount() - 1;
     // As the top of descent's distance, the legs count from the route's start along their paths.
     double legEnd = plan.legStartDistance(plan.activeLeg);
@@ -325,13 +325,13 @@ void FlightPhasePages::drawCruiseStepSubPage() const {
     }
     const FmsParser& parser = fms.parser;
     screen.putText(2, 0, parser.formatAltitude(perf.initCrzAlt), CduColour::Cyan, true, false);
-    screen.putText(2, 11, parser.formatAltitude(perf.lastOptimumAltitude), CduColour::Cyan, true,
-                   false);
+    screen.putText(2, 11, parser.formatAltitude(fms.speedTargets().optimumAltitude),
+                   CduColour::Cyan, true, false);
     valueEndingAt(screen, 2, 22, parser.formatAltitude(perf.initCrzAlt + perf.stepIncrement),
                   CduColour::Cyan);
     const SpeedCommand command =
         pageSpeedCommand(Phase::Cruise, std::max<double>(altitude(), perf.cruiseAltitude));
-    const SpeedTarget& target = perf.cruiseLimitedTarget;
+    const SpeedTarget& target = fms.speedTargets().cruiseLimited;
     std::string shown;
     if (target.ias > 0 && target.mach <= 0.0) {
         shown = FmsParser::formatInteger(command.speed);
@@ -384,17 +384,15 @@ std::optional<double> FlightPhasePages::timeToStep() const {
     double time = 0.0;
     double atCruise = stepDistance - fms.routeDistanceFlown();
     if (!perf.cruiseReached) {
-        // The schedule is read, never updated: it works on a copy of the record.
-        PerfInit record = perf;
         SpeedEnvelope envelope;
-        SpeedSchedules schedules(record, envelope);
+        SpeedSchedules schedules(perf, envelope);
         const auto cruise = static_cast<float>(perf.cruiseAltitude);
         speed = Adc::groundSpeedFromCas(
             schedules.cruiseSpeedSchedule(cruise, plan, plan.activeLeg, false), cruise,
             isaTemperatureClamped(cruise), 0.0, 0.0, 0.0);
         time = timeToTopOfClimb();
         // The time to the top of climb covers the climb's miles: only those past it are at cruise.
-        const double toc = perf.prediction[PerfPrediction::TocDistance];
+        const double toc = fms.predictions().route[PerfPrediction::TocDistance];
         atCruise = std::max(stepDistance - std::max<double>(toc, fms.routeDistanceFlown()), 0.0);
     } else {
         const Aircraft* aircraft = fms.owner();
@@ -412,17 +410,16 @@ LegPrediction FlightPhasePages::rangeToReserve() const {
     const PerfInit& perf = fms.perfInit;
     const FlightPlan& plan = activeFlightPlan;
     LegPrediction total;
-    const float reserve = perf.prediction[PerfPrediction::ReserveFuel];
+    const float reserve = fms.predictions().route[PerfPrediction::ReserveFuel];
     const auto fuel = static_cast<float>(perf.fuelWeight);
     if (!(fuel > reserve)) {
         return total;
     }
     const double course = GcNav(plan.org.latitude, plan.org.longitude)
                               .courseTo(plan.dest.latitude, plan.dest.longitude);
-    PerfInit record = perf;
     SpeedEnvelope envelope;
-    SpeedSchedules schedules(record, envelope);
-    PlanSpeedSchedule schedule(schedules, record, envelope, plan);
+    SpeedSchedules schedules(perf, envelope);
+    PlanSpeedSchedule schedule(schedules, perf, envelope, plan);
     schedule.setLeg(plan.activeLeg);
     PerfConditions conditions;
     conditions.cruiseAltitude = static_cast<float>(perf.initCrzAlt);
@@ -453,7 +450,7 @@ void FlightPhasePages::drawCruiseRangeSubPage() const {
     const LegPrediction range = rangeToReserve();
     putGreen(screen, 2, 1, FmsParser::formatDistance(range.distance));
     valueEndingAt(screen, 2, 22, FmsParser::formatElapsedTime(range.time), CduColour::Green);
-    const PerfPrediction& p = perf.prediction;
+    const PerfPrediction& p = fms.predictions().route;
     putGreen(
         screen, 6, 1,
         FmsParser::formatLongDistance(std::max(

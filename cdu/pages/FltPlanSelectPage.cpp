@@ -158,7 +158,7 @@ void FltPlanSelectPage::finishActivation() {
     const FlightPlanContext& context = fms.planContext();
     alternateFlightPlan.setOrigin(activeFlightPlan.dest, context);
     selectedStoredPlan.clear(context);
-    fms.perfInit.initialised = false;
+    fms.perfInit.confirmed = false;
     activeFlightPlan.joinFromAircraft(context);
     fms.setPage(cdu_page::kActiveFlightPlan, 1);
 }

@@ -49,7 +49,7 @@ void PerfDataPage::draw() const {
     screen.drawLeftPrompt("PERF INIT", false, 7);
     screen.drawRightPrompt(
         activeFlightPlan.org.kind == WaypointKind::Runway ? "TAKEOFF" : "DEPARTURE", false, 7);
-    const bool available = activeFlightPlan.isBeforeRouteEnd() && fms.perfInit.initialised;
+    const bool available = activeFlightPlan.isBeforeRouteEnd() && fms.predictionsAvailable();
     switch (subPage) {
     case 1:
         drawAltitudeSubPage(available);
@@ -81,14 +81,14 @@ void PerfDataPage::drawAltitudeSubPage(bool available) const {
     }
     screen.putText(2, 0,
                    fms.parser.formatAltitude(perf.initCrzAlt) + "/" +
-                       fms.parser.formatAltitude(perf.lastMaxAltitude),
+                       fms.parser.formatAltitude(fms.speedTargets().maxAltitude),
                    CduColour::Cyan, true, false);
     valueEndingAt(screen, 2, 23, "0", CduColour::Cyan);
     label(screen, 4, 6, "<\u2013\u2013\u2013ETE\u2013\u2013\u2013\u2013>");
     label(screen, 5, 6, "<\u2013FUEL REQ\u2013>");
     label(screen, 6, 6, "<\u2013FUEL FOM\u2013>");
     putSmall(4, 5, FmsParser::formatElapsedTime(activeFlightPlan.timeToGo()), CduColour::Green);
-    const PerfPrediction& p = perf.prediction;
+    const PerfPrediction& p = fms.predictions().route;
     putSmall(5, 5,
              thousands(static_cast<double>(p[PerfPrediction::FuelRequired]) +
                        static_cast<double>(p[PerfPrediction::ReserveFuel])),
@@ -98,7 +98,7 @@ void PerfDataPage::drawAltitudeSubPage(bool available) const {
 
 void PerfDataPage::drawDestinationSubPage(bool available) const {
     CduScreen& screen = fms.screen;
-    const PerfPrediction& p = fms.perfInit.prediction;
+    const PerfPrediction& p = fms.predictions().route;
     label(screen, 1, 2, "DEST");
     labelEndingAt(screen, 1, 21, "ALTN");
     label(screen, 2, 6, "<\u2013\u2013\u2013DIST\u2013\u2013\u2013>");
@@ -124,8 +124,8 @@ void PerfDataPage::drawDestinationSubPage(bool available) const {
 
 std::string PerfDataPage::fuelDifference() const {
     const double difference =
-        static_cast<double>(fms.perfInit.prediction[PerfPrediction::ExtraFuel]) -
-        static_cast<double>(fms.perfInit.departurePrediction[PerfPrediction::ExtraFuel]);
+        static_cast<double>(fms.predictions().route[PerfPrediction::ExtraFuel]) -
+        static_cast<double>(fms.predictions().departure[PerfPrediction::ExtraFuel]);
     const std::string magnitude = thousands(std::fabs(difference));
     if (magnitude == "0.0") {
         return magnitude;
@@ -135,7 +135,7 @@ std::string PerfDataPage::fuelDifference() const {
 
 void PerfDataPage::drawWindSubPage(bool available) const {
     CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
+    const PredictionRecord& predicted = fms.predictions();
     label(screen, 1, 2, "CRZ<\u2013\u2013AVG WIND\u2013\u2013\u2013>");
     label(screen, 3, 2, "DEST FUEL REMAINING");
     label(screen, 4, 1, "PREFLIGHT PLAN");
@@ -145,21 +145,22 @@ void PerfDataPage::drawWindSubPage(bool available) const {
         screen.putText(2, 4, kNotInitialized, CduColour::Green, true, false);
         return;
     }
-    labelEndingAt(screen, 1, 21, perf.cruiseWindComponent >= 0 ? "TW" : "HW");
-    screen.putText(2, 1, FmsParser::formatWindTrue(perf.cruiseWindDirection, perf.cruiseWindSpeed),
-                   CduColour::Cyan, false, false);
-    putSmall(2, 22, FmsParser::formatInteger(std::abs(perf.cruiseWindComponent)), CduColour::Cyan);
-    putSmall(4, 22, thousands(perf.departurePrediction[PerfPrediction::ExtraFuel]),
+    labelEndingAt(screen, 1, 21, predicted.tripWind.component >= 0 ? "TW" : "HW");
+    screen.putText(
+        2, 1, FmsParser::formatWindTrue(predicted.tripWind.direction, predicted.tripWind.speed),
+        CduColour::Cyan, false, false);
+    putSmall(2, 22, FmsParser::formatInteger(std::abs(predicted.tripWind.component)),
              CduColour::Cyan);
+    putSmall(4, 22, thousands(predicted.departure[PerfPrediction::ExtraFuel]), CduColour::Cyan);
     if (fms.airborne) {
-        putSmall(5, 22, thousands(perf.prediction[PerfPrediction::ExtraFuel]), CduColour::Cyan);
+        putSmall(5, 22, thousands(predicted.route[PerfPrediction::ExtraFuel]), CduColour::Cyan);
         putSmall(6, 22, fuelDifference(), CduColour::Cyan);
     }
 }
 
 void PerfDataPage::drawReserveSubPage(bool available) const {
     CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
+    const PredictionRecord& predicted = fms.predictions();
     label(screen, 4, 1, "REQ/PLAN");
     label(screen, 5, 1, "UPDATED PLAN");
     label(screen, 6, 1, "DIFFERENCE");
@@ -170,11 +171,11 @@ void PerfDataPage::drawReserveSubPage(bool available) const {
     }
     drawReserveRule();
     putSmall(4, 22,
-             thousands(perf.prediction[PerfPrediction::ReserveFuel]) + "/" +
-                 thousands(perf.departurePrediction[PerfPrediction::ExtraFuel]),
+             thousands(predicted.route[PerfPrediction::ReserveFuel]) + "/" +
+                 thousands(predicted.departure[PerfPrediction::ExtraFuel]),
              CduColour::Cyan);
     if (fms.airborne) {
-        putSmall(5, 22, thousands(perf.prediction[PerfPrediction::ExtraFuel]), CduColour::Cyan);
+        putSmall(5, 22, thousands(predicted.route[PerfPrediction::ExtraFuel]), CduColour::Cyan);
         putSmall(6, 22, fuelDifference(), CduColour::Cyan);
     }
 }

@@ -74,7 +74,7 @@ void PerfInitPage::draw() const {
     const PerfInit& perf = record();
     fms.screen.drawTitle("PERFORMANCE INIT");
     fms.screen.drawPageNumber(perf.subPage, perf.pageCount);
-    if (weightsComplete() && perf.initialised) {
+    if (weightsComplete() && fms.predictionsAvailable()) {
         fms.screen.drawRightPrompt("PERF DATA", false, 7);
     }
     switch (perf.subPage) {
@@ -128,7 +128,8 @@ void PerfInitPage::drawScheduleSubPage() const {
     if (perf.cruizeMode >= 0 && perf.cruizeMode <= 2) {
         putCyan(screen, 4, 0, kCruiseModes[perf.cruizeMode]);
     } else if (perf.cruizeMode == 3) {
-        drawMachField(screen, perf.cruiseTarget.ias, perf.cruiseTarget.mach, 4, 0, true);
+        drawMachField(screen, fms.speedTargets().cruise.ias, fms.speedTargets().cruise.mach, 4, 0,
+                      true);
     }
     drawOrPrompt(screen, 4);
     label(screen, 5, 1, "DESCENT");
@@ -240,7 +241,7 @@ void PerfInitPage::drawWeightSubPage() const {
     putCyanRight(screen, 6,
                  perf.isComplete() ? FmsParser::formatWeight(perf.grossWeight(), kg, true)
                                    : std::string(kFiveDashes));
-    if (weightsComplete() && !perf.initialised) {
+    if (weightsComplete() && !fms.predictionsAvailable()) {
         screen.drawRightPrompt("CONFIRM INIT", true, 7);
     }
 }
@@ -250,7 +251,7 @@ void PerfInitPage::onKey(int32_t key) {
     if (turnSubPage(key, perf.subPage, perf.pageCount)) {
         return;
     }
-    if (key == kR4 && perf.isComplete() && perf.initialised) {
+    if (key == kR4 && perf.isComplete() && fms.predictionsAvailable()) {
         fms.setPage(kPerfData, 1);
         return;
     }
@@ -325,8 +326,8 @@ void PerfInitPage::enterCruiseSchedule() {
         fms,
         [&] {
             if (perf.cruizeMode == 3) {
-                fms.setScratchpad(
-                    FmsParser::formatSpeedMach(perf.cruiseTarget.ias, perf.cruiseTarget.mach));
+                fms.setScratchpad(FmsParser::formatSpeedMach(fms.speedTargets().cruise.ias,
+                                                             fms.speedTargets().cruise.mach));
             }
         },
         [&] { perf.cruizeMode = 0; },
@@ -568,7 +569,7 @@ void PerfInitPage::onWeightKey(int32_t key) {
             },
             [&] {
                 field = PerfInit::kNotEntered;
-                perf.initialised = false;
+                perf.confirmed = false;
             },
             [&](std::string_view text) {
                 int32_t value = 0;
@@ -604,7 +605,7 @@ void PerfInitPage::onWeightKey(int32_t key) {
             [&] {
                 perf.paxWeight = kDeletedPassengerWeight;
                 perf.passengerCount = -1;
-                perf.initialised = false;
+                perf.confirmed = false;
             },
             [&](std::string_view text) {
                 int32_t count = perf.passengerCount;
@@ -638,7 +639,8 @@ void PerfInitPage::compareFuelWithGauges() {
 
 void PerfInitPage::confirm() {
     PerfInit& perf = record();
-    if (perf.isComplete() && !perf.initialised) {
+    if (perf.isComplete() && !fms.predictionsAvailable()) {
+        perf.confirmed = true;
         fms.updateFuelPredictions();
         fms.setPage(kPerfData, 1);
     }

@@ -81,7 +81,7 @@ double poundsFromUnit(int32_t weight, bool kilograms) {
 }
 
 void updatePredictions(Fms& fms) {
-    if (fms.perfInit.initialised) {
+    if (fms.predictionsAvailable()) {
         fms.updateFuelPredictions();
     }
 }

@@ -70,15 +70,15 @@ void PerfPlanPages::registerPages() {
 }
 
 int32_t PerfPlanPages::perfPlanPageCount() const {
-    return pageCountOf(activeFlightPlan, fms.perfInit.initialised);
+    return pageCountOf(activeFlightPlan, fms.predictionsAvailable());
 }
 
 int32_t PerfPlanPages::altnPerfPlanPageCount() const {
-    return pageCountOf(alternateFlightPlan, fms.perfInit.initialised);
+    return pageCountOf(alternateFlightPlan, fms.predictionsAvailable());
 }
 
 int32_t PerfPlanPages::totalPerfPlanPageCount() const {
-    if (!activeFlightPlan.isBeforeRouteEnd() || !fms.perfInit.initialised) {
+    if (!activeFlightPlan.isBeforeRouteEnd() || !fms.predictionsAvailable()) {
         return 1;
     }
     return perfPlanPageCount() + altnPerfPlanPageCount();
@@ -88,7 +88,7 @@ void PerfPlanPages::drawPerfPlan() const {
     CduScreen& screen = fms.screen;
     const int32_t subPage = perfPlanSubPage;
     const int32_t total = totalPerfPlanPageCount();
-    const bool predicted = fms.perfInit.initialised;
+    const bool predicted = fms.predictionsAvailable();
     if (subPage <= perfPlanPageCount()) {
         screen.drawTitle("PERF PLAN");
         screen.drawPageNumber(subPage, total);
@@ -183,7 +183,7 @@ void PerfPlanPages::onPerfPlanKey(int32_t key) {
     case kR3: {
         // Each W/T prompt opens WIND/TEMP on the leg of its line.
         if (perfPlanSubPage > perfPlanPageCount() || !activeFlightPlan.isBeforeRouteEnd() ||
-            !fms.perfInit.initialised) {
+            !fms.predictionsAvailable()) {
             break;
         }
         const int32_t entry = kEntriesPerSubPage * (perfPlanSubPage - 1) + (key - kR1);

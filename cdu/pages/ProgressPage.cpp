@@ -186,7 +186,7 @@ void ProgressPage::drawCommandSubPage() const {
     label(screen, 5, 2, "TOD");
     labelEndingAt(screen, 5, 21, "GROSS WT");
     const LnavState* lnav = fms.lnavState();
-    if (routeValid() && fms.perfInit.initialised && lnav) {
+    if (routeValid() && fms.predictionsAvailable() && lnav) {
         screen.putText(2, 1, speedAltitudeCommand(), CduColour::Cyan, true, false);
         drawTopOfClimb(*lnav);
         drawTopOfDescent(*lnav);
@@ -201,7 +201,7 @@ void ProgressPage::drawTopOfClimb(const LnavState& lnav) const {
         fms.screen.putText(4, 1, "PAST", CduColour::Green, true, false);
         return;
     }
-    const PerfPrediction& p = fms.perfInit.prediction;
+    const PerfPrediction& p = fms.predictions().route;
     const double toc = p[PerfPrediction::TocDistance];
     drawDistanceAndTime(4, std::max(toc - fms.routeDistanceFlown(), 0.0),
                         timeToRoutePoint(fms, lnav, toc, p[PerfPrediction::TocTime]));
@@ -210,14 +210,14 @@ void ProgressPage::drawTopOfClimb(const LnavState& lnav) const {
 void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-    const double tod = fms.perfInit.prediction[PerfPrediction::TodDistance];
+    const double tod = fms.predictions().route[PerfPrediction::TodDistance];
     const double toGo = tod - fms.routeDistanceFlown();
     if (toGo < 0.1) {
         fms.screen.putText(6, 1, "PAST", CduColour::Green, true, false);
         return;
     }
     const double legEnd = plan.legStartDistance(plan.activeLeg) + active.pathLength();
-    const double toc = fms.perfInit.prediction[PerfPrediction::TocDistance];
+    const double toc = fms.predictions().route[PerfPrediction::TocDistance];
     const Gps* gps = fms.owner() ? fms.owner()->gps() : nullptr;
     std::optional<double> seconds;
     // A leg without length or a standing aircraft gives no time: the time is left out.
@@ -227,7 +227,7 @@ void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
         }
     } else {
         seconds =
-            timeToRoutePoint(fms, lnav, tod, fms.perfInit.prediction[PerfPrediction::TodTime]);
+            timeToRoutePoint(fms, lnav, tod, fms.predictions().route[PerfPrediction::TodTime]);
     }
     drawDistanceAndTime(6, toGo, seconds);
     labelEndingAt(fms.screen, 1, 22, "VS@TOD");
@@ -240,7 +240,7 @@ int32_t ProgressPage::verticalSpeedAtTopOfDescent(double todDistance) const {
     const std::size_t index = legAtDistance(todDistance);
     const FlightPlanLeg& leg = activeFlightPlan.legs[index];
     const float angle = activeFlightPlan.planned(index).pathAngle;
-    const double altitude = perf.prediction[PerfPrediction::TodAltitude];
+    const double altitude = fms.predictions().route[PerfPrediction::TodAltitude];
     const double temperature =
         isaTemperatureClamped(static_cast<float>(altitude)) + static_cast<double>(perf.crzIsaDev);
     const double groundSpeed =

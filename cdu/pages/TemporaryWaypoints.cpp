@@ -402,7 +402,7 @@ double WaypointEntry::holdAltitude(const FlightPlan& plan, const FlightPlanLeg& 
     if (&leg == &tempLeg) {
         return fms.planContext().altitude();
     }
-    const bool shown = plan.isBeforeRouteEnd() && fms.perfInit.initialised;
+    const bool shown = plan.isBeforeRouteEnd() && fms.predictionsAvailable();
     const PlannedLeg planned = plan.planned(leg);
     const bool constrained = planned.kind != 0 || planned.hasAltitude;
     return shown || constrained ? planned.altitude : 0.0;

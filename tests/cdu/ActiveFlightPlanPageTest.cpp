@@ -183,16 +183,16 @@ TEST_F(ActiveFlightPlanPageTest, TheSpeedCommandShowsWhatVnavCommands) {
 TEST_F(ActiveFlightPlanPageTest, AConstraintEditRunsThePredictionsFreshOnesShowAsHyphens) {
     buildRoute();
     enterPerformance();
-    PerfInit& perf = fms().perfInit;
+    confirmPerformanceByKeys(fms());
     for (int frame = 0; frame < 40; ++frame) {
         module.simulator.step();
     }
     fms().setPage(cdu_page::kActiveFlightPlan, 1);
-    const uint32_t before = perf.predictionTime;
+    const uint32_t before = fms().predictions().time;
     enter("/FL240A", kR3);
-    EXPECT_EQ(perf.predictionTime, fms().planContext().simTimeMs()) << "run by the key itself";
-    EXPECT_GT(perf.predictionTime, before);
-    EXPECT_TRUE(perf.initialised) << "a complete initialisation predicts the new route";
+    EXPECT_EQ(fms().predictions().time, fms().planContext().simTimeMs()) << "run by the key itself";
+    EXPECT_GT(fms().predictions().time, before);
+    EXPECT_TRUE(fms().predictionsAvailable()) << "a complete initialisation predicts the new route";
     // A leg whose altitude and speed only the predictions give.
     const auto predictOnP = [] {
         std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
@@ -213,12 +213,12 @@ TEST_F(ActiveFlightPlanPageTest, AConstraintEditRunsThePredictionsFreshOnesShowA
     screenshot("ActiveFltPlanFresh");
     enter("*DELETE*", kR2);
     EXPECT_EQ(fms().scratchPad.text(), "");
-    EXPECT_EQ(perf.predictionTime, fms().planContext().simTimeMs()) << "a deletion runs them";
+    EXPECT_EQ(fms().predictions().time, fms().planContext().simTimeMs()) << "a deletion runs them";
 
     for (int frame = 0; frame < 40; ++frame) {
         module.simulator.step();
     }
-    ASSERT_GE(fms().planContext().simTimeMs() - perf.predictionTime, 2000u);
+    ASSERT_GE(fms().planContext().simTimeMs() - fms().predictions().time, 2000u);
     predictOnP();
     EXPECT_EQ(row(4).substr(15), "250/9000A");
     EXPECT_FALSE(cell(4, 23).large) << "a predicted altitude is small";

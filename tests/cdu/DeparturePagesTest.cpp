@@ -238,10 +238,9 @@ TEST_F(DeparturePagesTest, RwPosOffersTheDepartureRunwayAsTheReference) {
     }
     ASSERT_EQ(activeFlightPlan.org.kind, WaypointKind::Runway);
     enterPerformance();
-    PerfInit& perf = fms().perfInit;
-    // What CONFIRM INIT runs.
-    fms().updateFuelPredictions();
-    ASSERT_TRUE(perf.initialised);
+    confirmPerformanceByKeys(fms());
+    pageKey(cdu_key::kFpl);
+    ASSERT_TRUE(fms().predictionsAvailable());
     EXPECT_EQ(row(7).substr(17), "RW POS?");
     fms().cduPages.posInitPage().setPosInitRef(Waypoint());
     lineKey(kR4);

@@ -46,6 +46,8 @@ protected:
         air.zuluSeconds = 14 * 3600;
     }
     PerfInit& perf() { return cdu.fms().perfInit; }
+    PerfPrediction& predicted() { return cdu.fms().predictor().record().route; }
+    SpeedTargets& targets() { return cdu.fms().predictor().schedules.targets(); }
     // A step climb the predictions planned, cheaper than the cruise without it, at the distance
     // along the route; none.
     static void planStepAt(double distance) {
@@ -104,13 +106,13 @@ protected:
         p.initCrzAlt = 25000;
         p.cruiseAltitude = 25000;
         p.fuelWeight = 8000.0;
-        p.prediction[PerfPrediction::TocTime] = 1100.0f;
-        p.prediction[PerfPrediction::TocFuelOnBoard] = 7400.0f;
-        p.prediction[PerfPrediction::TocDistance] = 123.4f;
-        p.prediction[PerfPrediction::ClimbAltitude] = 25000.0f;
-        p.prediction[PerfPrediction::TodDistance] = 150.0f;
-        p.prediction[PerfPrediction::TodFuelOnBoard] = 6600.0f;
-        p.prediction[PerfPrediction::ReserveFuel] = 2000.0f;
+        predicted()[PerfPrediction::TocTime] = 1100.0f;
+        predicted()[PerfPrediction::TocFuelOnBoard] = 7400.0f;
+        predicted()[PerfPrediction::TocDistance] = 123.4f;
+        predicted()[PerfPrediction::ClimbAltitude] = 25000.0f;
+        predicted()[PerfPrediction::TodDistance] = 150.0f;
+        predicted()[PerfPrediction::TodFuelOnBoard] = 6600.0f;
+        predicted()[PerfPrediction::ReserveFuel] = 2000.0f;
     }
     // And every leg predicted to take ten minutes and to leave 6,000 lb on board at its fix.
     void predict() {
@@ -142,8 +144,8 @@ TEST_F(FlightPhases, NotInitializedBeforeThePredictions) {
 }
 
 TEST_F(FlightPhases, ThePageSpeedCommandKeepsEveryLimit) {
-    perf().climbLimitedTarget = SpeedTarget(270, 0.70);
-    perf().descentLimitedTarget = SpeedTarget(280, 0.74);
+    targets().climbLimited = SpeedTarget(270, 0.70);
+    targets().descentLimited = SpeedTarget(280, 0.74);
     const struct {
         const char* what;
         Phase phase;
@@ -178,7 +180,7 @@ TEST_F(FlightPhases, ThePageSpeedCommandKeepsEveryLimit) {
         activeFlightPlan.legs[0].vnav.hasSpeed = false;
         activeFlightPlan.legs[0].holding.entered = 0;
     }
-    perf().climbLimitedTarget = SpeedTarget(200, 0.70);
+    targets().climbLimited = SpeedTarget(200, 0.70);
     activeFlightPlan.legs[0].holding.entered = 1;
     EXPECT_EQ(pages().pageSpeedCommand(Phase::Climb, 15000.0).speed, 200)
         << "the target below the hold's speed";
@@ -186,7 +188,7 @@ TEST_F(FlightPhases, ThePageSpeedCommandKeepsEveryLimit) {
 
 TEST_F(FlightPhases, ClimbShowsTheTopOfClimbOrPast) {
     predict();
-    perf().climbLimitedTarget = SpeedTarget(250, 0.62);
+    targets().climbLimited = SpeedTarget(250, 0.62);
     cdu.show(cdu_page::kClimb);
     EXPECT_EQ(cdu.row(1), "  TOC ALT      ETE/ETA");
     EXPECT_EQ(cdu.row(2), " FL250      00+18/");
@@ -248,7 +250,7 @@ TEST_F(FlightPhases, TheTimeToTheTopOfClimbStartsFromTheToLine) {
         LegPathWriter::draw(activeFlightPlan, index,
                             {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)});
         active.distance = c.line;
-        perf().prediction[PerfPrediction::TocDistance] = static_cast<float>(legStart + c.toc);
+        predicted()[PerfPrediction::TocDistance] = static_cast<float>(legStart + c.toc);
         for (const double along : {12.0, 31.0, 47.0}) {
             cdu.fms().position.longitude = (legStart + along) / 60.0;
             lnav.legAlongTrack = along;
@@ -293,7 +295,7 @@ TEST_F(FlightPhases, DescentEndsAtTheFirstConstraintAfterTheTopOfDescent) {
                             {straightPiece(0.0, ends[i] / 60.0, 0.0, ends[i + 1] / 60.0)});
     }
     activeFlightPlan.legs[1].vnav.hasAltitude = false;
-    perf().prediction[PerfPrediction::TodDistance] = 50.0f;
+    predicted()[PerfPrediction::TodDistance] = 50.0f;
     cdu.fms().drawPage();
     EXPECT_EQ(cdu.row(6).substr(0, 5), " 99.9");
 }
@@ -335,7 +337,7 @@ TEST_F(FlightPhases, TheBottomOfDescentIsCountedFromTheAircraftPastTheFirstLeg) 
                             {straightPiece(0.0, legStart / 60.0, 0.0, legStart / 60.0 + 1.0)});
         active.distance = c.line;
         plan.totalDistance = 180.0 + c.line;
-        perf().prediction[PerfPrediction::TodDistance] = static_cast<float>(legStart + c.tod);
+        predicted()[PerfPrediction::TodDistance] = static_cast<float>(legStart + c.tod);
         for (std::size_t i = index; i < plan.legCount(); ++i) {
             LegConstraints& vnav = plan.legs[i].vnav;
             vnav.altitude = 9000 - 1000 * static_cast<int32_t>(i - index);
@@ -379,7 +381,7 @@ TEST_F(FlightPhases, TheDescentEtaIsTheEteShownFromTheClock) {
     ASSERT_NO_FATAL_FAILURE(airborneOnTheSecondLeg(index));
     const double legStart = 60.0 * static_cast<double>(index);
     LnavState& lnav = *cdu.fms().lnavState();
-    perf().prediction[PerfPrediction::TodDistance] = static_cast<float>(legStart + 30.0);
+    predicted()[PerfPrediction::TodDistance] = static_cast<float>(legStart + 30.0);
     const struct {
         const char* what;
         // Nautical miles of the active leg's drawn path; LNAV counts 60 to its fix.
@@ -421,7 +423,7 @@ TEST_F(FlightPhases, TheDescentEtaIsTheEteShownFromTheClock) {
 
 TEST_F(FlightPhases, CruiseSpeedAndStepClimb) {
     predict();
-    perf().cruiseLimitedTarget = SpeedTarget(0, 0.70);
+    targets().cruiseLimited = SpeedTarget(0, 0.70);
     perf().cruizeMode = 1;
     cdu.show(cdu_page::kCruise);
     EXPECT_EQ(cdu.row(0), "     MAX END CRUISE  1/2");
@@ -447,7 +449,7 @@ TEST_F(FlightPhases, TheStepBeforeTheTopOfClimbCountsTheClimbsMilesOnce) {
         fillPerformanceTables(cdu.fms().performance());
     };
     predictTheStep();
-    const double toc = perf().prediction[PerfPrediction::TocDistance];
+    const double toc = predicted()[PerfPrediction::TocDistance];
     const struct {
         const char* what;
         bool airborne;

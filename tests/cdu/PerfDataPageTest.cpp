@@ -21,19 +21,18 @@ class PerfDataPages : public testing::Test {
 protected:
     PerfDataPages() { buildPredictionRoute(activeFlightPlan, 4, 60.0); }
     PerfInit& perf() { return cdu.fms().perfInit; }
+    PredictionRecord& predicted() { return cdu.fms().predictor().record(); }
     void predict() {
         confirmLoadedAircraft(cdu.fms(), 25000);
         PerfInit& p = perf();
         p.initCrzAlt = 25000;
-        p.lastMaxAltitude = 37000;
-        p.prediction[PerfPrediction::FuelRequired] = 2500.0f;
-        p.prediction[PerfPrediction::ReserveFuel] = 1500.0f;
-        p.prediction[PerfPrediction::ExtraFuel] = 2420.0f;
-        p.prediction[PerfPrediction::LandingWeight] = 33420.0f;
-        p.departurePrediction[PerfPrediction::ExtraFuel] = 2000.0f;
-        p.cruiseWindDirection = 270;
-        p.cruiseWindSpeed = 40;
-        p.cruiseWindComponent = -12;
+        cdu.fms().predictor().schedules.targets().maxAltitude = 37000;
+        predicted().route[PerfPrediction::FuelRequired] = 2500.0f;
+        predicted().route[PerfPrediction::ReserveFuel] = 1500.0f;
+        predicted().route[PerfPrediction::ExtraFuel] = 2420.0f;
+        predicted().route[PerfPrediction::LandingWeight] = 33420.0f;
+        predicted().departure[PerfPrediction::ExtraFuel] = 2000.0f;
+        predicted().tripWind = {270, 40, -12};
         // 75 minutes to go, shared by the legs ahead.
         FlightPlan& plan = activeFlightPlan;
         std::vector<PlannedLeg> profile = enteredProfile(plan);
@@ -126,7 +125,7 @@ TEST_F(PerfDataPages, TheFuelDifferenceIsSignedUnlessItReadsZero) {
     } cases[] = {{2420.0f, "+0.4"}, {1970.0f, "0.0"}, {1940.0f, "-0.1"}};
     cdu.show(cdu_page::kPerfData, 3);
     for (const auto& c : cases) {
-        perf().prediction[PerfPrediction::ExtraFuel] = c.updated;
+        predicted().route[PerfPrediction::ExtraFuel] = c.updated;
         cdu.fms().drawPage();
         EXPECT_EQ(cdu.row(6).substr(cdu.row(6).size() - std::string(c.text).size()), c.text);
     }

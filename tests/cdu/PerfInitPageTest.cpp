@@ -310,10 +310,10 @@ TEST_F(PerformanceInitPage, ASpeedLimitWithoutASpeedCapsNothing) {
         ASSERT_EQ(perf().altLim, 10000) << c.limit;
         show(5);
         cdu.press(kR4);
-        ASSERT_TRUE(perf().initialised) << c.limit;
+        ASSERT_TRUE(cdu.fms().predictionsAvailable()) << c.limit;
         cdu.show(cdu_page::kClimb);
         EXPECT_EQ(cdu.row(4).substr(0, 5), std::string(" ") + c.command) << c.limit;
-        EXPECT_EQ(perf().climbLimitedTarget.ias, c.target) << c.limit;
+        EXPECT_EQ(cdu.fms().speedTargets().climbLimited.ias, c.target) << c.limit;
     }
 }
 
@@ -392,21 +392,21 @@ TEST_F(PerformanceInitPage, ConfirmInitRunsThePredictionsOnceEverythingIsEntered
     for (int32_t subPage = 1; subPage <= 4; ++subPage) {
         show(subPage);
         cdu.press(kR4);
-        EXPECT_FALSE(perf().initialised) << "only sub-page 5 confirms";
+        EXPECT_FALSE(cdu.fms().predictionsAvailable()) << "only sub-page 5 confirms";
     }
     show(5);
     cdu.press(kR4);
-    EXPECT_TRUE(perf().initialised);
+    EXPECT_TRUE(cdu.fms().predictionsAvailable());
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerfData);
-    EXPECT_GT(perf().prediction[PerfPrediction::FuelRequired], 0.0f);
+    EXPECT_GT(cdu.fms().predictions().route[PerfPrediction::FuelRequired], 0.0f);
 
     show(4);
     EXPECT_EQ(cdu.row(7), "\u25C4PERF PLAN    PERF DATA\u25BA");
     cdu.fms().messages.clear();
-    const float tripFuel = perf().prediction[PerfPrediction::FuelRequired];
+    const float tripFuel = cdu.fms().predictions().route[PerfPrediction::FuelRequired];
     cdu.enter("FL300", kL2);
     EXPECT_EQ(perf().cruiseAltitude, 30000);
-    EXPECT_NE(perf().prediction[PerfPrediction::FuelRequired], tripFuel)
+    EXPECT_NE(cdu.fms().predictions().route[PerfPrediction::FuelRequired], tripFuel)
         << "the entry re-ran the predictions";
     cdu.press(kR4);
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerfData)
@@ -415,7 +415,7 @@ TEST_F(PerformanceInitPage, ConfirmInitRunsThePredictionsOnceEverythingIsEntered
     show(5);
     cdu.fms().setScratchpad("*DELETE*");
     cdu.press(kL3);
-    EXPECT_FALSE(perf().initialised) << "a weight deleted withdraws the confirmation";
+    EXPECT_FALSE(cdu.fms().predictionsAvailable()) << "a weight deleted withdraws the confirmation";
     EXPECT_EQ(cdu.row(7), "");
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 PerfInit confirmedRecord(int32_t isaDeviation) {
     PerfInit record;
-    record.initialised = true;
+    record.confirmed = true;
     record.crzIsaDev = isaDeviation;
     return record;
 }
@@ -116,54 +116,56 @@ protected:
     Fs9Reader reader;
 };
 
-TEST_F(PerfInitState, FiveBlobsRestoreTheFlightAndLeaveTheSummariesAlone) {
+// The entries and the flight phase come back from the five blobs; what the predictions and the
+// schedules derived is written where the file has always kept it and never read back into the
+// entries.
+TEST_F(PerfInitState, FiveBlobsRestoreTheEntriesAndKeepWhatWasDerivedInItsPlace) {
     PerfInit saved;
     saved.subPage = 4;
     saved.cruiseReached = true;
     saved.descentPathMode = false;
     saved.fuelAtLastFix = 5123.5f;
-    saved.climbLimitedTarget = SpeedTarget(240, 0.6);
-    saved.climbLimitedTarget.machActive = true;
-    saved.descentLimitedTarget = SpeedTarget(250, 0.0);
     saved.appDist = 12.5;
     saved.cruiseAltitude = 35000;
     saved.stepClimbActive = true;
     saved.fuelWeight = 8000.25;
     saved.passengerCount = 7;
-    saved.prediction[PerfPrediction::TodDistance] = 300.0f;
-    ASSERT_TRUE(saved.save(reader, file, "FMC", "perfInit",
-                           StepClimb{.planned = true, .distance = 412.5, .fuelRatio = 0.97}));
+    saved.confirmed = true;
+    PerfInitDerived derived;
+    derived.stepClimb = {.planned = true, .distance = 412.5, .fuelRatio = 0.97};
+    derived.targets.climbLimited = SpeedTarget(240, 0.6);
+    derived.targets.climbLimited.machActive = true;
+    derived.targets.descentLimited = SpeedTarget(250, 0.0);
+    derived.tripWind = {270, 40, -12};
+    ASSERT_TRUE(saved.save(reader, file, "FMC", "perfInit", derived));
     const std::string text = TempFolder::read(folder / "state.flt");
     for (int blob = 1; blob <= 5; ++blob) {
         EXPECT_NE(text.find("perfInit.data." + std::to_string(blob) + "="), std::string::npos);
     }
 
     PerfInit loaded;
-    loaded.prediction[PerfPrediction::TodDistance] = 12.0f;
-    loaded.load(reader, file, "FMC", "perfInit");
-    EXPECT_EQ(loaded.subPage, 4);
-    EXPECT_TRUE(loaded.cruiseReached);
-    EXPECT_FALSE(loaded.descentPathMode);
-    EXPECT_FLOAT_EQ(loaded.fuelAtLastFix, 5123.5f);
-    EXPECT_EQ(loaded.climbLimitedTarget.ias, 240);
-    EXPECT_DOUBLE_EQ(loaded.climbLimitedTarget.mach, 0.6);
-    EXPECT_TRUE(loaded.climbLimitedTarget.machActive);
-    EXPECT_EQ(loaded.descentLimitedTarget.ias, 250);
-    EXPECT_DOUBLE_EQ(loaded.appDist, 12.5);
-    EXPECT_EQ(loaded.cruiseAltitude, 35000);
-    EXPECT_TRUE(loaded.stepClimbActive);
-    EXPECT_DOUBLE_EQ(loaded.fuelWeight, 8000.25);
-    EXPECT_EQ(loaded.passengerCount, 7);
-    EXPECT_FLOAT_EQ(loaded.prediction[PerfPrediction::TodDistance], 12.0f);
+    ASSERT_TRUE(loaded.load(reader, file, "FMC", "perfInit"));
+    EXPECT_EQ(loaded, saved) << "every entry and the flight phase as saved";
 
-    // The step climb the prediction in use planned stays where the file has always kept it.
     StateBlob<120> first;
     first.load(reader, file, "FMC", "perfInit.data.1");
     EXPECT_DOUBLE_EQ((first.get<24, double>()), 412.5);
+    EXPECT_EQ((first.get<88, int32_t>()), 240);
+    EXPECT_DOUBLE_EQ((first.get<96, double>()), 0.6);
+    EXPECT_TRUE((first.get<113, bool>()));
+    StateBlob<176> second;
+    second.load(reader, file, "FMC", "perfInit.data.2");
+    EXPECT_EQ((second.get<144, int32_t>()), 250);
+    StateBlob<64> fourth;
+    fourth.load(reader, file, "FMC", "perfInit.data.4");
+    EXPECT_EQ((fourth.get<48, int32_t>()), 270);
+    EXPECT_EQ((fourth.get<52, int32_t>()), 40);
+    EXPECT_EQ((fourth.get<56, int32_t>()), -12);
     StateBlob<48> fifth;
     fifth.load(reader, file, "FMC", "perfInit.data.5");
     EXPECT_DOUBLE_EQ((fifth.get<32, double>()), 0.97);
     EXPECT_TRUE((fifth.get<47, bool>()));
+    EXPECT_TRUE((fifth.get<44, bool>())) << "the crew's confirmation";
 
     PerfInit untouched;
     untouched.cruiseAltitude = 21000;

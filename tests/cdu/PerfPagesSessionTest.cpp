@@ -53,10 +53,10 @@ TEST_F(PerfPagesSession, ARouteThatStopsAtItsLastFixIsPredictedToTheDestination)
     ASSERT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "Q", "R", "S"}));
     confirmInit();
     ASSERT_EQ(page(), 27);
-    EXPECT_TRUE(fms().perfInit.initialised);
+    EXPECT_TRUE(fms().predictionsAvailable());
     EXPECT_EQ(row(5).substr(6), "<-FUEL REQ->");
     EXPECT_NE(row(5).substr(0, 6), "   0.0") << "fuel required predicted";
-    EXPECT_GT(fms().perfInit.prediction[PerfPrediction::TodDistance], 0.0f);
+    EXPECT_GT(fms().predictions().route[PerfPrediction::TodDistance], 0.0f);
 }
 
 // A route edit that takes the destination away withdraws the predictions and their top of
@@ -64,24 +64,24 @@ TEST_F(PerfPagesSession, ARouteThatStopsAtItsLastFixIsPredictedToTheDestination)
 TEST_F(PerfPagesSession, PredictionsComeBackWhenTheRouteIsCompleteAgain) {
     typeRoute();
     confirmInit();
-    ASSERT_TRUE(fms().perfInit.initialised);
-    const float topOfDescent = fms().perfInit.prediction[PerfPrediction::TodDistance];
+    ASSERT_TRUE(fms().predictionsAvailable());
+    const float topOfDescent = fms().predictions().route[PerfPrediction::TodDistance];
     ASSERT_GT(topOfDescent, 0.0f);
 
     const Waypoint destination = activeFlightPlan.dest;
     activeFlightPlan.setDestination(Waypoint(), fms().planContext());
     module.simulator.step();
-    EXPECT_FALSE(fms().perfInit.initialised);
-    EXPECT_EQ(fms().perfInit.prediction[PerfPrediction::TodDistance], 0.0f) << "nothing stale";
+    EXPECT_FALSE(fms().predictionsAvailable());
+    EXPECT_EQ(fms().predictions().route[PerfPrediction::TodDistance], 0.0f) << "nothing stale";
     module.simulator.step();
-    EXPECT_FALSE(fms().perfInit.initialised);
+    EXPECT_FALSE(fms().predictionsAvailable());
 
     activeFlightPlan.setDestination(destination, fms().planContext());
     module.simulator.step();
-    EXPECT_TRUE(fms().perfInit.initialised);
+    EXPECT_TRUE(fms().predictionsAvailable());
     // The turns are drawn at the altitudes the predictions place the legs at, which the legs kept
     // from before: laid out from them, the route's length comes back within a few feet.
-    EXPECT_NEAR(fms().perfInit.prediction[PerfPrediction::TodDistance], topOfDescent, 0.01);
+    EXPECT_NEAR(fms().predictions().route[PerfPrediction::TodDistance], topOfDescent, 0.01);
 }
 
 TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
@@ -110,7 +110,7 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
 
     typeThenPress("", kR4);
     clearMessages();
-    EXPECT_TRUE(fms().perfInit.initialised) << "CONFIRM INIT confirmed the initialisation";
+    EXPECT_TRUE(fms().predictionsAvailable()) << "CONFIRM INIT confirmed the initialisation";
     ASSERT_EQ(page(), 27);
     // 33,740 lb: the ceiling table's lightest row, FL470 and its optimum both above FL370.
     EXPECT_EQ(row(2).substr(0, 11),

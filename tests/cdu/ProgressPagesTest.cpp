@@ -244,9 +244,9 @@ TEST_F(Progress, TopOfClimbAndDescentShowDistanceAndTimeToGo) {
     placeAircraft(10.0);
     confirmLoadedAircraft(fms(), 24000);
     PerfInit& perf = fms().perfInit;
-    perf.prediction[PerfPrediction::TocDistance] = 40.0f;
-    perf.prediction[PerfPrediction::TocTime] = 560.0f;
-    perf.prediction[PerfPrediction::TodDistance] = 25.0f;
+    fms().predictor().record().route[PerfPrediction::TocDistance] = 40.0f;
+    fms().predictor().record().route[PerfPrediction::TocTime] = 560.0f;
+    fms().predictor().record().route[PerfPrediction::TodDistance] = 25.0f;
     cdu.show(kProgress, 2);
     EXPECT_EQ(cdu.row(4).substr(0, 13), " 30.0NM/00+09") << "on the ground the predicted 560 s";
     EXPECT_EQ(cdu.row(6).substr(0, 13), " 15.0NM/00+02") << "half the active leg's 300 s";
@@ -255,7 +255,7 @@ TEST_F(Progress, TopOfClimbAndDescentShowDistanceAndTimeToGo) {
     EXPECT_FALSE(cdu.cell(4, 5).large) << "NM is small";
 
     perf.climbDone = true;
-    perf.prediction[PerfPrediction::TodDistance] = 10.05f;
+    fms().predictor().record().route[PerfPrediction::TodDistance] = 10.05f;
     redraw();
     EXPECT_EQ(cdu.row(4).substr(0, 5), " PAST");
     EXPECT_EQ(cdu.row(6).substr(0, 5), " PAST") << "less than 0.1 nm to go";
@@ -272,7 +272,7 @@ TEST_F(Progress, InTheAirTheTimesKeepThePredictedPace) {
     placeAircraft(4.0);
     fms().updateFuelPredictions();
     const FlightPlan& plan = activeFlightPlan;
-    const PerfPrediction& predicted = fms().perfInit.prediction;
+    const PerfPrediction& predicted = fms().predictions().route;
     ASSERT_GT(predicted[PerfPrediction::TocDistance], fms().routeDistanceFlown() + 6.0);
     // The row's "HH+MM", as minutes.
     const auto minutesAt = [this](int32_t subPage, int32_t row) {
@@ -320,7 +320,7 @@ TEST_F(Progress, VerticalSpeedAtTheTopOfDescent) {
     flyRoute();
     confirmLoadedAircraft(fms(), 24000);
     PerfInit& perf = fms().perfInit;
-    perf.prediction[PerfPrediction::TocDistance] = 5.0f;
+    fms().predictor().record().route[PerfPrediction::TocDistance] = 5.0f;
     std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
     profile[0].pathAngle = 3.0f;
     profile[1].pathAngle = 4.0f;
@@ -345,8 +345,8 @@ TEST_F(Progress, VerticalSpeedAtTheTopOfDescent) {
         {"half way down to 5 kt at the ground", 25.0f, 10000.0f, 250, 0.0f, 55, 20000, "1400"},
     };
     for (const auto& c : cases) {
-        perf.prediction[PerfPrediction::TodDistance] = c.todDistance;
-        perf.prediction[PerfPrediction::TodAltitude] = c.todAltitude;
+        fms().predictor().record().route[PerfPrediction::TodDistance] = c.todDistance;
+        fms().predictor().record().route[PerfPrediction::TodAltitude] = c.todAltitude;
         for (FlightPlanLeg& leg : activeFlightPlan.legs) {
             leg.vnav.speed = c.speed;
             leg.vnav.mach = c.mach;
@@ -361,7 +361,7 @@ TEST_F(Progress, VerticalSpeedAtTheTopOfDescent) {
     }
 
     placeAircraft(10.0);
-    perf.prediction[PerfPrediction::TodDistance] = 10.05f;
+    fms().predictor().record().route[PerfPrediction::TodDistance] = 10.05f;
     redraw();
     EXPECT_EQ(cdu.row(1), "  SPD/ALT CMD") << "past the TOD: no vertical speed";
     EXPECT_EQ(cdu.row(6).substr(0, 5), " PAST");

@@ -163,7 +163,7 @@ TEST_F(RoutePointEntryTest, EveryLegShowsItsTimeAndNoSpeedOfZero) {
     // CONFIRM INIT on the last sub-page of PERFORMANCE INIT.
     fms().setPage(cdu_page::kPerformanceInit, 5);
     fms().pressKey(kR4);
-    ASSERT_TRUE(fms().perfInit.initialised);
+    ASSERT_TRUE(fms().predictionsAvailable());
     ASSERT_TRUE(FmsParser::parseAltitudeWindow("FL240AFL280B", activeFlightPlan.legs[1].vnav));
     activeFlightPlan.recalculate(fms().planContext());
     for (int frame = 0; frame < 60; ++frame) {

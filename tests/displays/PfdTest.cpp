@@ -418,7 +418,7 @@ TEST_F(PfdModuleTest, TheFmsSourceShowsTheDescentPathDeviation) {
     fms.perfInit.cruiseAltitude = 31000;
     fms.perfInit.cruiseReached = true;
     fms.perfInit.descentStarted = true;
-    fms.perfInit.prediction[PerfPrediction::TodDistance] = 300.0f;
+    fms.predictor().record().route[PerfPrediction::TodDistance] = 300.0f;
     aircraft.ahrs()->onGround = false;
     aircraft.flightDirector()->selectNavigationSource(1, true);
     auto descendAt = [&](float altitude) {
@@ -445,7 +445,7 @@ TEST_F(PfdModuleTest, TheFmsSourceShowsTheDescentPathDeviation) {
     PfdPicture::keep(aircraft, "VnavDescent");
 
     fms.perfInit.descentStarted = false;
-    fms.perfInit.prediction[PerfPrediction::TodDistance] = 900.0f;
+    fms.predictor().record().route[PerfPrediction::TodDistance] = 900.0f;
     descendAt(onPath + 200.0f);
     ASSERT_FALSE(fms.vnav().deviationShown);
     picture.redraw();

@@ -118,7 +118,7 @@ void slewDownInTheVnavDescent(bool directTo = false) {
     VnavCrew crew{flight, profile.climbFeetPerMinute, kCruise};
     ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kCruise, 0.0, 280.0));
     ASSERT_EQ(route.enterWeightsAndCruise(kCruise), nullptr);
-    flight.aircraft().fms()->updateFuelPredictions();
+    confirmPerformanceByKeys(*flight.aircraft().fms());
     ASSERT_TRUE(flight.flyUntil(
         900.0, [&] { return flight.altitudeFeet() < 15000.0; }, [&] { crew.fly(); }));
     if (directTo) {

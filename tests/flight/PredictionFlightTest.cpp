@@ -149,17 +149,16 @@ protected:
     // The first prediction once the departure's acceleration is behind, fix by fix up to its
     // top of descent.
     void notePrediction() {
-        const PerfInit& perf = fms().perfInit;
         if (!accelerated) {
-            predictionTimeBeforeClimb = perf.predictionTime;
+            predictionTimeBeforeClimb = fms().predictions().time;
             return;
         }
-        if (start || perf.predictionTime == predictionTimeBeforeClimb) {
+        if (start || fms().predictions().time == predictionTimeBeforeClimb) {
             return;
         }
         start = now();
         const FlightPlan& plan = activeFlightPlan;
-        const double tod = perf.prediction[PerfPrediction::TodDistance];
+        const double tod = fms().predictions().route[PerfPrediction::TodDistance];
         double distance = plan.legStartDistance(plan.activeLeg);
         Predicted sum;
         for (std::size_t i = plan.activeLeg; i < kPredictedRoute.size(); ++i) {
@@ -173,8 +172,8 @@ protected:
             sum.fuel += plan.planned(i).prediction.fuel;
             predicted.push_back(sum);
         }
-        predicted.push_back({"T/D", tod, perf.prediction[PerfPrediction::TodTime],
-                             perf.prediction[PerfPrediction::TodFuel]});
+        predicted.push_back({"T/D", tod, fms().predictions().route[PerfPrediction::TodTime],
+                             fms().predictions().route[PerfPrediction::TodFuel]});
         firstLeg = plan.activeLeg;
         flown.resize(predicted.size());
         nearest.assign(predicted.size(), 1.0e9);
@@ -205,19 +204,19 @@ protected:
     // descent from there.
     void notePredictionAtFix() {
         const FlightPlan& plan = activeFlightPlan;
-        const PerfInit& perf = fms().perfInit;
         if (plan.activeLeg != lastActiveLeg && start && !atTopOfDescent()) {
             awaitingPrediction = kPredictedRoute[lastActiveLeg].ident;
         }
         lastActiveLeg = plan.activeLeg;
-        if (awaitingPrediction && perf.predictionTime != lastPredictionTime) {
-            atFixes.push_back({{awaitingPrediction, perf.prediction[PerfPrediction::TodDistance],
-                                perf.prediction[PerfPrediction::TodTime],
-                                perf.prediction[PerfPrediction::TodFuel]},
-                               now()});
+        if (awaitingPrediction && fms().predictions().time != lastPredictionTime) {
+            atFixes.push_back(
+                {{awaitingPrediction, fms().predictions().route[PerfPrediction::TodDistance],
+                  fms().predictions().route[PerfPrediction::TodTime],
+                  fms().predictions().route[PerfPrediction::TodFuel]},
+                 now()});
             awaitingPrediction = nullptr;
         }
-        lastPredictionTime = perf.predictionTime;
+        lastPredictionTime = fms().predictions().time;
     }
 
     bool climbing = false;

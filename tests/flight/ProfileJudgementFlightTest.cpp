@@ -68,7 +68,7 @@ protected:
         for (int frame = 0; frame < 20; ++frame) {
             flight.simulator().step();
         }
-        const PerfPrediction& prediction = fms().perfInit.prediction;
+        const PerfPrediction& prediction = fms().predictions().route;
         return {prediction[PerfPrediction::TocDistance], prediction[PerfPrediction::TodDistance],
                 labelOf(ident)};
     }

@@ -198,7 +198,7 @@ TEST_F(ProgressFlight, PerformanceInitialisedOnTheCduPutsTheTopOfDescentOnProgre
     picture("perf-init-5");
     typeThenPress("", cdu_key::kR4);
     clearMessages();
-    ASSERT_TRUE(fms().perfInit.initialised) << row(7);
+    ASSERT_TRUE(fms().predictionsAvailable()) << row(7);
 
     fms().pressKey(cdu_key::kProg);
     key(kVkPageDown);
@@ -208,7 +208,7 @@ TEST_F(ProgressFlight, PerformanceInitialisedOnTheCduPutsTheTopOfDescentOnProgre
     std::printf("PROGRESS 2 in cruise: TOC '%s', TOD '%s', VS@TOD '%s'\n", row(4).c_str(),
                 row(6).c_str(), row(2).substr(18).c_str());
     EXPECT_EQ(row(4).substr(0, 5), " PAST") << "level in cruise, the climb is done";
-    const PerfPrediction& prediction = fms().perfInit.prediction;
+    const PerfPrediction& prediction = fms().predictions().route;
     const LnavState& lnav = *fms().lnavState();
     const double toGo = prediction[PerfPrediction::TodDistance] - lnav.legAlongTrack;
     ASSERT_GT(toGo, 1.0) << "the top of descent lies ahead";

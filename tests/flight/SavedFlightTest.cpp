@@ -105,7 +105,7 @@ protected:
         typeThenPress("0", kL3);
         lineKey(kR4);
         clearMessages();
-        ASSERT_TRUE(fms().perfInit.initialised);
+        ASSERT_TRUE(fms().predictionsAvailable());
     }
     void setBearingPointers() {
         for (const char* selector : {"TaviPfd1Brg1Inc", "TaviPfd1Brg2Inc", "TaviPfd1Brg2Inc",

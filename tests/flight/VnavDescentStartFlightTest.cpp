@@ -98,9 +98,8 @@ protected:
         if (c.typed) {
             enterCruiseWindByKeys(c);
         }
-        PerfInit& perf = fms().perfInit;
-        fms().updateFuelPredictions();
-        ASSERT_TRUE(perf.initialised);
+        confirmPerformanceByKeys(fms());
+        ASSERT_TRUE(fms().predictionsAvailable());
         ASSERT_TRUE(plan().descentEndFound);
         activeLeg = plan().activeLeg;
     }
@@ -132,7 +131,7 @@ protected:
         activeLeg = plan().activeLeg;
         const int32_t deviation = vnav().verticalDeviation;
         if (!perf.descentStarted) {
-            figures.predictedTod = perf.prediction[PerfPrediction::TodDistance];
+            figures.predictedTod = fms().predictions().route[PerfPrediction::TodDistance];
         } else if (!figures.descentStarted) {
             figures.descentStarted = position;
         } else {

@@ -3,6 +3,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "platform/Angles.h"
 #include "sim/Geodesy.h"
+#include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/StandInPerformance.h"
@@ -96,8 +97,8 @@ protected:
         perf.manualDescentMach = kDescentMach;
         perf.manualDescentAngle = profile.descentAngle;
         perf.descentMode = kManualDescent;
-        fms().updateFuelPredictions();
-        ASSERT_TRUE(perf.initialised);
+        confirmPerformanceByKeys(fms());
+        ASSERT_TRUE(fms().predictionsAvailable());
     }
 
     Moment now() {
@@ -187,9 +188,9 @@ protected:
         }
         if (perf.cruiseReached && !topOfClimb) {
             topOfClimb = now();
-            predictionTimeAtClimbTop = perf.predictionTime;
+            predictionTimeAtClimbTop = fms().predictions().time;
         }
-        if (topOfClimb && !atClimbTop && perf.predictionTime != predictionTimeAtClimbTop) {
+        if (topOfClimb && !atClimbTop && fms().predictions().time != predictionTimeAtClimbTop) {
             atClimbTop = predictedToDescentEnd();
         }
         if (perf.descentStarted && !descentStarted) {
@@ -220,7 +221,7 @@ protected:
             prediction.time += plan().planned(i).prediction.time;
             prediction.fuel += plan().planned(i).prediction.fuel;
         }
-        prediction.topOfDescent = fms().perfInit.prediction[PerfPrediction::TodDistance];
+        prediction.topOfDescent = fms().predictions().route[PerfPrediction::TodDistance];
         return prediction;
     }
 

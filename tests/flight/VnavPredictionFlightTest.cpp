@@ -86,7 +86,7 @@ protected:
         for (std::size_t i = 0; i < activeFlightPlan.legCount(); ++i) {
             route.altitudes.push_back(activeFlightPlan.planned(i).predictedAltitude);
         }
-        const PerfPrediction& prediction = fms().perfInit.prediction;
+        const PerfPrediction& prediction = fms().predictions().route;
         route.fuelRequired = prediction[PerfPrediction::FuelRequired];
         route.topOfClimb = prediction[PerfPrediction::TocDistance];
         route.topOfDescent = prediction[PerfPrediction::TodDistance];
@@ -248,7 +248,7 @@ TEST_P(ShortRouteFlight, ConfirmedInFlightItIsPredictedWhereTheAircraftCanBe) {
     confirmPerformance(0);
     settle();
     const PerfInit& perf = fms().perfInit;
-    const PerfPrediction& prediction = perf.prediction;
+    const PerfPrediction& prediction = fms().predictions().route;
     const double position = fms().routeDistanceFlown();
     std::vector<int32_t> predicted;
     for (std::size_t i = 0; i < activeFlightPlan.legCount(); ++i) {

@@ -11,6 +11,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "sim/Atmosphere.h"
+#include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/NavFixtureFiles.h"
@@ -176,8 +177,8 @@ protected:
                 ASSERT_TRUE(route->typeCruiseWindAltitude(c.cruiseAltitude));
             }
         }
-        fms().updateFuelPredictions();
-        ASSERT_TRUE(fms().perfInit.initialised);
+        confirmPerformanceByKeys(fms());
+        ASSERT_TRUE(fms().predictionsAvailable());
         lastActiveLeg = plan().activeLeg;
         crossingLeg = plan().activeLeg;
         crossings.resize(fixes.size());
@@ -189,7 +190,7 @@ protected:
         noteCrossings();
         const double position = routeDistance();
         if (!perf.descentStarted) {
-            predictedTod = perf.prediction[PerfPrediction::TodDistance];
+            predictedTod = fms().predictions().route[PerfPrediction::TodDistance];
         } else if (!descentStarted) {
             descentStarted = position;
             jumpToTod = vnav().distanceToTod;
@@ -260,19 +261,18 @@ protected:
     // The first prediction once the climb runs at VNAV's speed, summed fix by fix up to its top
     // of descent.
     void notePrediction() {
-        const PerfInit& perf = fms().perfInit;
         const bool steady = vnav().speedCommandIas > 0 &&
                             std::fabs(flight.indicatedKnots() - vnav().speedCommandIas) < 2.0 &&
                             flight.altitudeFeet() > 3000.0;
         if (!steady) {
-            predictionTimeBeforeClimb = perf.predictionTime;
+            predictionTimeBeforeClimb = fms().predictions().time;
             return;
         }
-        if (startMoment || perf.predictionTime == predictionTimeBeforeClimb) {
+        if (startMoment || fms().predictions().time == predictionTimeBeforeClimb) {
             return;
         }
         startMoment = now();
-        const double tod = perf.prediction[PerfPrediction::TodDistance];
+        const double tod = fms().predictions().route[PerfPrediction::TodDistance];
         double distance = plan().legStartDistance(plan().activeLeg);
         PredictionTo sum;
         firstLeg = plan().activeLeg;
@@ -287,8 +287,8 @@ protected:
             sum.fuel += plan().planned(i).prediction.fuel;
             predicted.push_back(sum);
         }
-        predicted.push_back({"T/D", tod, perf.prediction[PerfPrediction::TodTime],
-                             perf.prediction[PerfPrediction::TodFuel]});
+        predicted.push_back({"T/D", tod, fms().predictions().route[PerfPrediction::TodTime],
+                             fms().predictions().route[PerfPrediction::TodFuel]});
         flown.resize(predicted.size());
         nearest.assign(predicted.size(), 1.0e9);
     }
@@ -321,19 +321,18 @@ protected:
     }
     // The first prediction after each fix: time and fuel from there to the top of descent.
     void notePredictionAtFix() {
-        const PerfInit& perf = fms().perfInit;
         if (plan().activeLeg != lastActiveLeg && startMoment && !reachedTod) {
             awaiting = fixes[std::min(lastActiveLeg, fixes.size() - 1)].fix.ident;
         }
         lastActiveLeg = plan().activeLeg;
-        if (!awaiting.empty() && perf.predictionTime != lastPredictionTime) {
-            atFixes.push_back({{awaiting, perf.prediction[PerfPrediction::TodDistance],
-                                perf.prediction[PerfPrediction::TodTime],
-                                perf.prediction[PerfPrediction::TodFuel]},
+        if (!awaiting.empty() && fms().predictions().time != lastPredictionTime) {
+            atFixes.push_back({{awaiting, fms().predictions().route[PerfPrediction::TodDistance],
+                                fms().predictions().route[PerfPrediction::TodTime],
+                                fms().predictions().route[PerfPrediction::TodFuel]},
                                now()});
             awaiting.clear();
         }
-        lastPredictionTime = perf.predictionTime;
+        lastPredictionTime = fms().predictions().time;
     }
 
     void compare(const PredictionTo& p, const FlownAt& from, const FlownAt& to) {

@@ -261,7 +261,7 @@ TEST_F(FmsInFlight, LearningOutlivesAWithdrawnInitialisation) {
     ASSERT_FALSE(cells.empty());
     setAvionicsMaster1(*flight.aircraft().electric(), false);
     flight.fly(Fms::kStoredPlanKeptMs / 1000.0 + 0.2);
-    ASSERT_FALSE(fms().perfInit.initialised) << "a power loss outlasting the memory withdraws it";
+    ASSERT_FALSE(fms().predictionsAvailable()) << "a power loss outlasting the memory withdraws it";
     flight.module.deinit();
     FmsPerf kept;
     kept.setPath(perfFile(flight.module).string());
@@ -279,10 +279,11 @@ TEST_F(FmsInFlight, ConfirmedPredictionsRunEveryMinuteAndTheTargetsFollowTheClim
     flight.pressKey(kAltitudeHoldEvent);
     confirmPerformance(flight);
     fms().updateFuelPredictions();
-    const PerfInit& perf = fms().perfInit;
-    ASSERT_TRUE(perf.initialised);
-    const uint32_t confirmedAt = perf.predictionTime;
-    EXPECT_EQ(perf.climbLimitedTarget.ias, 240) << "10 kt under the limit below its altitude";
+    const PredictionRecord& predicted = fms().predictions();
+    ASSERT_TRUE(fms().predictionsAvailable());
+    const uint32_t confirmedAt = predicted.time;
+    EXPECT_EQ(fms().speedTargets().climbLimited.ias, 240)
+        << "10 kt under the limit below its altitude";
 
     flight.setAltitudePreselect(12000);
     flight.fd().selectVerticalSpeedMode(true);
@@ -290,11 +291,11 @@ TEST_F(FmsInFlight, ConfirmedPredictionsRunEveryMinuteAndTheTargetsFollowTheClim
     ASSERT_TRUE(flight.flyUntil(
         40.0, [this] { return flight.altitudeFeet() > 10300.0; },
         [this] { flight.holdSpeed(250.0); }));
-    EXPECT_EQ(perf.predictionTime, confirmedAt) << "not yet a minute";
-    EXPECT_EQ(perf.climbLimitedTarget.ias, 270);
+    EXPECT_EQ(predicted.time, confirmedAt) << "not yet a minute";
+    EXPECT_EQ(fms().speedTargets().climbLimited.ias, 270);
 
     flight.fly(60.0, [this] { flight.holdSpeed(250.0); });
-    EXPECT_GE(perf.predictionTime - confirmedAt, Fms::kPredictionIntervalMs);
+    EXPECT_GE(predicted.time - confirmedAt, Fms::kPredictionIntervalMs);
 }
 
 std::size_t baroReminders(Fms& fms) {
@@ -440,19 +441,19 @@ TEST_F(FmsInFlight, AConfirmedInitialisationPredictsTheRouteEveryTimeItChanges) 
     confirmPerformance(flight);
     fillPerformanceTables(fms().performance());
     fms().updateFuelPredictions();
-    ASSERT_TRUE(fms().perfInit.initialised);
-    const PerfPrediction& prediction = fms().perfInit.prediction;
+    ASSERT_TRUE(fms().predictionsAvailable());
+    const PerfPrediction& prediction = fms().predictions().route;
     EXPECT_GT(prediction[PerfPrediction::FuelRequired], fms().perfInit.toFuel);
     EXPECT_GT(activeFlightPlan.timeToGo(), 0.0);
     EXPECT_GT(fms().perfInit.cruiseAltitude, 0) << "chosen by the predictions";
-    const uint32_t first = fms().perfInit.predictionTime;
+    const uint32_t first = fms().predictions().time;
     activeFlightPlan.recalculate(fms().planContext());
     flight.fly(1.0);
-    EXPECT_GT(fms().perfInit.predictionTime, first);
+    EXPECT_GT(fms().predictions().time, first);
 
     activeFlightPlan.clear(fms().planContext());
     fms().updateFuelPredictions();
-    EXPECT_FALSE(fms().perfInit.initialised) << "no route, no performance data";
+    EXPECT_FALSE(fms().predictionsAvailable()) << "no route, no performance data";
 }
 
 } // namespace

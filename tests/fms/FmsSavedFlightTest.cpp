@@ -439,7 +439,7 @@ TEST_F(FmsSavedFlight, VnavComesBackWithTheFlight) {
     activeFlightPlan.recalculate(fms().planContext());
     PerfInit& perf = fms().perfInit;
     ASSERT_EQ(enterLoadedAircraft(perf, 9000), nullptr);
-    fms().updateFuelPredictions();
+    confirmPerformanceByKeys(fms());
     flight.fly(1.0);
     const VnavState before = fms().vnav().state;
     ASSERT_TRUE(before.valid);

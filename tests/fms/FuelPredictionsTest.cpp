@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -56,19 +57,19 @@ TEST_F(StepClimbSearch, AStepClimbThatSavesFuelIsPlannedAndMarked) {
         SCOPED_TRACE(c.name);
         perfInit.stepIncrement = 0;
         predict(c.legs);
-        const float withoutStep = perfInit.prediction[PerfPrediction::FuelRequired];
+        const float withoutStep = predictions.record().route[PerfPrediction::FuelRequired];
         perfInit.stepIncrement = c.increment;
         predict(c.legs);
-        ASSERT_TRUE(perfInit.initialised);
+        ASSERT_TRUE(predictions.record().made);
         const StepClimb& step = plan.stepClimb();
         EXPECT_EQ(step.planned, c.planned);
         EXPECT_EQ(stepMarkers().size(), c.planned ? 1u : 0u);
         if (!c.planned) {
             EXPECT_EQ(step.distance, 0.0);
-            EXPECT_EQ(perfInit.prediction[PerfPrediction::FuelRequired], withoutStep);
+            EXPECT_EQ(predictions.record().route[PerfPrediction::FuelRequired], withoutStep);
             continue;
         }
-        const PerfPrediction& prediction = perfInit.prediction;
+        const PerfPrediction& prediction = predictions.record().route;
         EXPECT_GT(step.distance, prediction[PerfPrediction::TocDistance] + 100.0);
         EXPECT_LT(step.distance, prediction[PerfPrediction::TodDistance] - 100.0);
         EXPECT_LT(step.fuelRatio, 1.0) << "higher is cheaper in these tables";
@@ -96,7 +97,7 @@ TEST_F(StepClimbSearch, InCruiseACeilingAlreadyHighEnoughStepsAtThePresentPositi
     ASSERT_TRUE(plan.stepClimb().planned);
     EXPECT_DOUBLE_EQ(plan.stepClimb().distance, 205.0);
     EXPECT_TRUE(std::isfinite(plan.stepClimb().fuelRatio));
-    for (const float item : perfInit.prediction.items) {
+    for (const float item : predictions.record().route.items) {
         EXPECT_TRUE(std::isfinite(item));
     }
 }
@@ -109,7 +110,7 @@ TEST_F(StepClimbSearch, TheStepIsTheSameFromEveryPrediction) {
     predict(60);
     const StepClimb first = plan.stepClimb();
     ASSERT_TRUE(first.flown());
-    const PerfPrediction summary = perfInit.prediction;
+    const PerfPrediction summary = predictions.record().route;
     const std::vector<std::size_t> markers = stepMarkers();
     const auto sameStep = [&](const StepClimb& step) {
         return std::tie(step.planned, step.distance, step.fuelRatio) ==
@@ -123,13 +124,117 @@ TEST_F(StepClimbSearch, TheStepIsTheSameFromEveryPrediction) {
     FuelPredictions fresh{perf, record};
     fresh.update(unpredicted, inputs, [](const std::string&, int32_t) {});
     EXPECT_TRUE(sameStep(unpredicted.stepClimb())) << "from a copy";
-    EXPECT_EQ(record.prediction.items, summary.items) << "from a copy";
+    EXPECT_EQ(fresh.record().route.items, summary.items) << "from a copy";
     EXPECT_EQ(legsMarked(unpredicted, "BOSC"), markers) << "from a copy";
 
     predictAgain();
     EXPECT_TRUE(sameStep(plan.stepClimb())) << "predicted again";
-    EXPECT_EQ(perfInit.prediction.items, summary.items) << "predicted again";
+    EXPECT_EQ(predictions.record().route.items, summary.items) << "predicted again";
     EXPECT_EQ(stepMarkers(), markers) << "predicted again";
+}
+
+// The crew's entries, a route and an aircraft drawn from a seed: a confirmed initialisation with
+// a typed cruise altitude, its wind and limits, and the aircraft on the ground or somewhere
+// along the route.
+struct DrawnFlight {
+    PerfInit entries;
+    FlightPlan plan;
+    FuelPredictions::Inputs inputs;
+};
+
+DrawnFlight drawFlight(uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    DrawnFlight drawn;
+    PerfInit& entries = drawn.entries;
+    entries.bow = 1000.0 * pick(28, 40);
+    entries.passengerCount = pick(0, 12);
+    entries.cargoWeight = 100.0 * pick(0, 30);
+    entries.fuelWeight = 1000.0 * pick(4, 14);
+    entries.crzIsaDev = pick(-10, 30);
+    entries.crzWindDir = pick(0, 359);
+    entries.crzWindStrength = pick(0, 1) * pick(0, 90);
+    entries.crzWindAlt = 1000 * pick(10, 35);
+    entries.descentMode = pick(0, 2);
+    entries.stepIncrement = pick(0, 1) * 2000;
+    entries.fuelReserveType = pick(0, 2);
+    entries.fuelReserveTime = 30.0;
+    entries.fuelReserveWeight = 1500.0;
+    EXPECT_EQ(entries.enterInitialCruiseAltitude(1000 * pick(9, 37), 0.0f), nullptr);
+    entries.confirmed = true;
+    const auto legs = static_cast<std::size_t>(pick(4, 40));
+    buildPredictionRoute(drawn.plan, legs, 5.0 * pick(2, 8));
+    FuelPredictions::Inputs& inputs = drawn.inputs;
+    inputs.fuelInTanks = static_cast<float>(entries.fuelWeight);
+    inputs.airborne = pick(0, 1) != 0;
+    if (inputs.airborne) {
+        drawn.plan.activeLeg = static_cast<uint32_t>(pick(0, static_cast<int>(legs) - 1));
+        inputs.activeLegFlown = static_cast<float>(pick(0, 4));
+        inputs.altitude = static_cast<float>(1000 * pick(2, entries.initCrzAlt / 1000));
+        inputs.fuelInTanks -= static_cast<float>(pick(0, 2000));
+        inputs.sensedWind = {static_cast<float>(pick(0, 359)), static_cast<float>(pick(0, 60))};
+        entries.cruiseReached = entries.climbDone = pick(0, 2) == 0;
+    }
+    return drawn;
+}
+
+std::vector<float> figuresOf(const FuelPredictions& predictions, const FlightPlan& plan) {
+    const PredictionRecord& record = predictions.record();
+    std::vector<float> figures(record.route.items.begin(), record.route.items.end());
+    const TripWind& wind = record.tripWind;
+    for (const int32_t value : {wind.direction, wind.speed, wind.component}) {
+        figures.push_back(static_cast<float>(value));
+    }
+    figures.push_back(static_cast<float>(plan.stepClimb().distance));
+    for (std::size_t i = 0; i < plan.legCount(); ++i) {
+        const LegPrediction& leg = plan.planned(i).prediction;
+        figures.insert(figures.end(), {leg.time, leg.fuel, leg.fuelRemaining,
+                                       static_cast<float>(plan.planned(i).predictedAltitude)});
+    }
+    return figures;
+}
+
+// The predictions read the crew's entries and write nothing into them: over drawn routes, entries
+// and aircraft, the performance record is the same after every prediction as before the first;
+// predicted again, from fresh copies of the plan and the entries, or after every entry is typed
+// again with its own value, the figures are the same to the last bit.
+TEST(PredictionsOfTheEntries, WriteNothingIntoThemAndDependOnNothingElse) {
+    FmsPerf perf;
+    fillPerformanceTables(perf);
+    const auto ignore = [](const std::string&, int32_t) {
+    };
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        DrawnFlight drawn = drawFlight(seed);
+        const PerfInit entered = drawn.entries;
+        const FlightPlan unpredicted = drawn.plan;
+        FuelPredictions predictions{perf, drawn.entries};
+        predictions.update(drawn.plan, drawn.inputs, ignore);
+        ASSERT_TRUE(predictions.record().made);
+        EXPECT_TRUE(drawn.entries == entered) << "the entries after the first prediction";
+        const std::vector<float> first = figuresOf(predictions, drawn.plan);
+
+        predictions.update(drawn.plan, drawn.inputs, ignore);
+        EXPECT_TRUE(drawn.entries == entered) << "the entries after a second prediction";
+        EXPECT_EQ(figuresOf(predictions, drawn.plan), first) << "predicted again";
+
+        PerfInit copied = entered;
+        FlightPlan plan = unpredicted;
+        FuelPredictions fresh{perf, copied};
+        fresh.update(plan, drawn.inputs, ignore);
+        EXPECT_EQ(figuresOf(fresh, plan), first) << "from copies of the plan and the entries";
+
+        PerfInit& entries = drawn.entries;
+        ASSERT_EQ(entries.enterInitialCruiseAltitude(entries.initCrzAlt, 0.0f), nullptr);
+        ASSERT_EQ(entries.enterWeight(PerfInit::Weight::Fuel, entries.fuelWeight), nullptr);
+        ASSERT_EQ(entries.enterWeight(PerfInit::Weight::Cargo, entries.cargoWeight), nullptr);
+        ASSERT_EQ(entries.enterIsaDeviation(entries.crzIsaDev), nullptr);
+        EXPECT_TRUE(entries == entered) << "every entry typed again as it stands";
+        predictions.update(drawn.plan, drawn.inputs, ignore);
+        EXPECT_EQ(figuresOf(predictions, drawn.plan), first) << "after the entries typed again";
+    }
 }
 
 // On an installation's first flight no perf file exists: every altitude costs the same, and
@@ -143,13 +248,14 @@ TEST(AutomaticCruiseAltitude, WithNothingLearnedIsTheOptimumForTheWeight) {
         perfInit.passengerCount = 0;
         perfInit.cargoWeight = 2000.0;
         perfInit.fuelWeight = 12000.0;
+        perfInit.confirmed = true;
         FuelPredictions predictions{perf, perfInit};
         FlightPlan plan;
         buildPredictionRoute(plan, 20, 20.0);
         FuelPredictions::Inputs inputs;
         inputs.preselect = preselect;
         predictions.update(plan, inputs, [](const std::string&, int32_t) {});
-        ASSERT_TRUE(perfInit.initialised);
+        ASSERT_TRUE(predictions.record().made);
         EXPECT_EQ(perfInit.cruiseAltitude, perfInit.optimumAltitude() / 1000 * 1000);
         EXPECT_GE(perfInit.cruiseAltitude, 25000);
     }

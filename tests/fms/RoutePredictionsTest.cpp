@@ -140,10 +140,10 @@ TEST_F(RoutePrediction, TripWindIsTheCruiseWindAlongTheRoute) {
     };
     for (const auto& c : cases) {
         perfInit.crzWindDir = c.from;
-        updateTripWind(perfInit, plan, c.altitude);
-        EXPECT_EQ(perfInit.cruiseWindDirection, c.from);
-        EXPECT_EQ(perfInit.cruiseWindSpeed, c.speed) << c.from << " at " << c.altitude;
-        EXPECT_EQ(perfInit.cruiseWindComponent, c.component) << c.from << " at " << c.altitude;
+        const TripWind wind = tripWind(perfInit, plan, c.altitude);
+        EXPECT_EQ(wind.direction, c.from);
+        EXPECT_EQ(wind.speed, c.speed) << c.from << " at " << c.altitude;
+        EXPECT_EQ(wind.component, c.component) << c.from << " at " << c.altitude;
     }
 }
 

@@ -43,9 +43,9 @@ TEST_F(SpeedScheduleRecord, SpeedLimitShapesEachPhase) {
     EXPECT_FLOAT_EQ(schedules.cruiseSpeedSchedule(8000.0f, plan, 0, true), 250.0f);
     EXPECT_FLOAT_EQ(schedules.descentSpeedSchedule(11500.0f, plan, 0, true), 240.0f);
     EXPECT_FLOAT_EQ(schedules.descentSpeedSchedule(12500.0f, plan, 0, false), 270.0f);
-    EXPECT_EQ(perfInit.climbLimitedTarget.ias, 240);
-    EXPECT_EQ(perfInit.climbTarget.ias, 270) << "the mode record keeps the schedule";
-    EXPECT_TRUE(perfInit.cruiseLimitedTarget.iasActive);
+    EXPECT_EQ(schedules.targets().climbLimited.ias, 240);
+    EXPECT_EQ(schedules.targets().climb.ias, 270) << "the mode record keeps the schedule";
+    EXPECT_TRUE(schedules.targets().cruiseLimited.iasActive);
 }
 
 // Under 8,000 ft the airframe's limit is 250 kt, only 10 kt above the speed limit's 240: the
@@ -94,7 +94,7 @@ TEST_F(SpeedScheduleRecord, SpeedsAlongTheRouteAreNotHeldToThePresentMaximumSpee
         EXPECT_NEAR(c.speed, c.expected, 1.0f) << c.phase;
     }
     schedules.cruiseSpeedSchedule(5000.0f, plan, 0, true);
-    EXPECT_EQ(perfInit.cruiseLimitedTarget.ias, 250) << "the target keeps the present limit";
+    EXPECT_EQ(schedules.targets().cruiseLimited.ias, 250) << "the target keeps the present limit";
 }
 
 // A speed limit of 0 is none, below its altitude as above it: no phase flies 10 kt under 0. The
@@ -124,8 +124,8 @@ TEST_F(SpeedScheduleRecord, ASpeedLimitOfNoneCapsNoPhase) {
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(c.speed, c.expected) << c.phase;
     }
-    EXPECT_EQ(perfInit.climbLimitedTarget.ias, 270);
-    EXPECT_EQ(perfInit.cruiseLimitedTarget.ias, 270);
+    EXPECT_EQ(schedules.targets().climbLimited.ias, 270);
+    EXPECT_EQ(schedules.targets().cruiseLimited.ias, 270);
 }
 
 // The speed VNAV commands on each leg of a route: the legs up to the top of climb climb, those
@@ -136,8 +136,9 @@ TEST_F(SpeedScheduleRecord, EachLegFliesItsPhasesSpeedAtItsAltitude) {
     perfInit.manualCruiseIas = 280;
     perfInit.manualCruiseMach = 0.0;
     perfInit.cruiseAltitude = 20000;
-    perfInit.prediction[PerfPrediction::TocDistance] = 40.0f;
-    perfInit.prediction[PerfPrediction::TodDistance] = 90.0f;
+    PerfPrediction route;
+    route[PerfPrediction::TocDistance] = 40.0f;
+    route[PerfPrediction::TodDistance] = 90.0f;
     plan.legs.resize(4);
     const int32_t altitudes[] = {5000, 20000, 20000, 3000};
     for (std::size_t i = 0; i < plan.legs.size(); ++i) {
@@ -156,10 +157,10 @@ TEST_F(SpeedScheduleRecord, EachLegFliesItsPhasesSpeedAtItsAltitude) {
                  {"cruising", 2, 280.0f},
                  {"descending into the approach", 3, 200.0f}};
     for (const auto& c : cases) {
-        EXPECT_FLOAT_EQ(schedule.speedOnLeg(c.index), c.speed) << c.leg;
+        EXPECT_FLOAT_EQ(schedule.speedOnLeg(c.index, route), c.speed) << c.leg;
     }
     perfInit.descentStarted = true;
-    EXPECT_FLOAT_EQ(schedule.speedOnLeg(2), 300.0f)
+    EXPECT_FLOAT_EQ(schedule.speedOnLeg(2, route), 300.0f)
         << "once descending, the descent schedule 20 kt below VMO";
 }
 
@@ -167,7 +168,7 @@ TEST_F(SpeedScheduleRecord, HighClimbFliesTheMachAndALegConstraintWins) {
     const float atFl300 = schedules.climbSpeedSchedule(30000.0f, plan, 0, true);
     EXPECT_FLOAT_EQ(atFl300, std::trunc(static_cast<float>(casFromMachAtAltitude(0.56, 30000.0))));
     EXPECT_LT(atFl300, 270.0f);
-    EXPECT_TRUE(perfInit.climbTarget.machActive);
+    EXPECT_TRUE(schedules.targets().climb.machActive);
     plan.legs[1].vnav.hasSpeed = true;
     plan.legs[1].vnav.speed = 180;
     EXPECT_FLOAT_EQ(schedules.climbSpeedSchedule(30000.0f, plan, 1, false), 180.0f);

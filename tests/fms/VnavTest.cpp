@@ -54,10 +54,10 @@ class VnavOnRoute : public testing::Test {
 protected:
     VnavOnRoute() {
         buildPredictionRoute(plan, 20, 20.0);
-        perfInit.initialised = true;
+        predicted.made = true;
         perfInit.cruiseAltitude = 31000;
-        perfInit.prediction[PerfPrediction::TocDistance] = 100.0f;
-        perfInit.prediction[PerfPrediction::TodDistance] = 300.0f;
+        predicted.route[PerfPrediction::TocDistance] = 100.0f;
+        predicted.route[PerfPrediction::TodDistance] = 300.0f;
         inputs.positionInitialised = true;
         inputs.onGround = false;
         inputs.pastLiftOff = true;
@@ -71,11 +71,13 @@ protected:
         plan.activeLeg = static_cast<uint32_t>(leg);
         plan.distanceFlown = 20.0 * static_cast<double>(leg);
         inputs.legAlongTrack = along;
-        vnav.update(plan, perfInit, inputs, host);
+        vnav.update(plan, perfInit, {predicted, targets}, inputs, host);
     }
 
     FlightPlan plan;
     PerfInit perfInit;
+    PredictionRecord predicted;
+    SpeedTargets targets;
     VnavInputs inputs;
     RecordingVnavHost host;
     Vnav vnav;
@@ -143,7 +145,7 @@ TEST_F(VnavOnRoute, CruiseToTopOfDescentPausesOnceThenDescendsOnThePath) {
 TEST_F(VnavOnRoute, NothingWithoutAConfirmedInitialisation) {
     frameAt(20000.0f, 3, 0.0);
     ASSERT_TRUE(vnav.state.valid);
-    perfInit.initialised = false;
+    predicted.made = false;
     frameAt(20000.0f, 3, 0.0);
     EXPECT_FALSE(vnav.state.valid);
     EXPECT_EQ(vnav.state.mode, VnavMode::None);
@@ -167,9 +169,9 @@ TEST_F(VnavOnRoute, SteepPathMessageComesAndGoes) {
 }
 
 TEST_F(VnavOnRoute, SpeedCommandKeepsTheLimitThenTheConstraintThenTheFlaps) {
-    perfInit.climbTarget = SpeedTarget(270, 0.56);
-    perfInit.climbLimitedTarget = SpeedTarget(270, 0.56);
-    perfInit.climbLimitedTarget.iasActive = true;
+    targets.climb = SpeedTarget(270, 0.56);
+    targets.climbLimited = SpeedTarget(270, 0.56);
+    targets.climbLimited.iasActive = true;
     inputs.lowSpeedLimit = 110.0f;
     frameAt(8000.0f, 1, 0.0);
     EXPECT_EQ(vnav.state.speedCommandIas, 240) << "below the speed-limit altitude";
@@ -184,8 +186,8 @@ TEST_F(VnavOnRoute, SpeedCommandKeepsTheLimitThenTheConstraintThenTheFlaps) {
     EXPECT_EQ(vnav.state.speedCommandIas, 180);
     inputs.flapsOut = false;
     plan.legs[1].vnav.hasSpeed = false;
-    perfInit.climbLimitedTarget.iasActive = false;
-    perfInit.climbLimitedTarget.machActive = true;
+    targets.climbLimited.iasActive = false;
+    targets.climbLimited.machActive = true;
     frameAt(28000.0f, 1, 0.0);
     EXPECT_TRUE(vnav.state.speedByMach) << "above the crossover";
     EXPECT_DOUBLE_EQ(vnav.state.speedCommandMach, 0.56);
@@ -204,8 +206,8 @@ TEST_F(VnavOnRoute, TheMachCommandStaysBetweenTheMinimumMachAndMmo) {
     };
     for (const auto& c : cases) {
         perfInit.cruiseReached = false;
-        perfInit.climbLimitedTarget = SpeedTarget(270, c.mach);
-        perfInit.climbLimitedTarget.machActive = true;
+        targets.climbLimited = SpeedTarget(270, c.mach);
+        targets.climbLimited.machActive = true;
         inputs.lowSpeedLimit = c.lowSpeedLimit;
         frameAt(35000.0f, 1, 0.0);
         ASSERT_TRUE(vnav.state.speedByMach);
@@ -298,10 +300,10 @@ TEST_F(VnavOnRoute, SpeedCommandFliesHoldsOrbitsDepartureAndApproachSpeeds) {
         perfInit.isFirstAppWpt = true;
         perfInit.cruiseReached = c.descending;
         perfInit.descentStarted = c.descending;
-        perfInit.climbTarget = SpeedTarget(270, 0.0);
-        perfInit.climbLimitedTarget = SpeedTarget(270, 0.0);
-        perfInit.descentTarget = SpeedTarget(290, 0.0);
-        perfInit.descentLimitedTarget = SpeedTarget(290, 0.0);
+        targets.climb = SpeedTarget(270, 0.0);
+        targets.climbLimited = SpeedTarget(270, 0.0);
+        targets.descent = SpeedTarget(290, 0.0);
+        targets.descentLimited = SpeedTarget(290, 0.0);
         perfInit.defaultDescentIas = 290;
         perfInit.altLim = 3000;
         if (c.setUp) {
@@ -345,9 +347,9 @@ protected:
         RoutePredictions::Inputs routeInputs;
         routeInputs.perfInit = &perfInit;
         routeInputs.descentSpeeds = descentSpeeds;
-        perfInit.prediction =
+        predicted.route =
             RoutePredictions(perf, schedule).predictFlightPlan(plan, 31000.0f, routeInputs);
-        perfInit.initialised = true;
+        predicted.made = true;
         perfInit.cruiseReached = true;
         perfInit.descentStarted = true;
     }
@@ -357,8 +359,8 @@ protected:
     // where the level part before it ends. Nautical miles from the origin to feet.
     std::map<double, float> publishedProfile() const {
         std::map<double, float> profile;
-        const double top = perfInit.prediction[PerfPrediction::TodDistance];
-        profile[top] = perfInit.prediction[PerfPrediction::TodAltitude];
+        const double top = predicted.route[PerfPrediction::TodDistance];
+        profile[top] = predicted.route[PerfPrediction::TodAltitude];
         for (std::size_t i = 0; i < plan.legCount(); ++i) {
             const double fix = 20.0 * static_cast<double>(i + 1);
             if (fix > top) {
@@ -398,10 +400,10 @@ protected:
         descentSpeeds = {290, 0.0};
         perfInit.altLim = 8000;
         predict();
-        perfInit.descentTarget = SpeedTarget(290, 0.0);
-        perfInit.descentLimitedTarget = SpeedTarget(290, 0.0);
+        targets.descent = SpeedTarget(290, 0.0);
+        targets.descentLimited = SpeedTarget(290, 0.0);
         perfInit.defaultDescentIas = 290;
-        return perfInit.prediction[PerfPrediction::TodDistance];
+        return predicted.route[PerfPrediction::TodDistance];
     }
 
     // The descent at 290 kt to the 250-kt limit below 8,000 ft, entered at its top: the band's
@@ -426,11 +428,13 @@ protected:
         plan.activeLeg = static_cast<uint32_t>(leg);
         plan.distanceFlown = legStart;
         inputs.legAlongTrack = distance - legStart;
-        vnav.update(plan, perfInit, inputs, host);
+        vnav.update(plan, perfInit, {predicted, targets}, inputs, host);
     }
 
     FmsPerf perf;
     PerfInit perfInit;
+    PredictionRecord predicted;
+    SpeedTargets targets;
     // The descent speeds the predictions plan with; left empty, they plan no slowing down for
     // the speed limit.
     SpeedPair descentSpeeds;
@@ -472,7 +476,7 @@ TEST_F(VnavOnPredictedDescent, TheDescentAsPredictedReadsNoDeviation) {
         predict();
         vnav = Vnav();
         const std::map<double, float> profile = publishedProfile();
-        const double top = perfInit.prediction[PerfPrediction::TodDistance];
+        const double top = predicted.route[PerfPrediction::TodDistance];
         ASSERT_GT(top, 150.0);
         int32_t largest = 0;
         int32_t largestStep = 0;
@@ -507,13 +511,13 @@ TEST_F(VnavOnPredictedDescent, ANewPredictionInTheDescentReshapesOnlyThePathAhea
     plan.descentEndLeg = 19;
     // On the path from the top of descent of the prediction in use to here.
     const auto flyDownTo = [this](double here) {
-        const double top = perfInit.prediction[PerfPrediction::TodDistance];
+        const double top = predicted.route[PerfPrediction::TodDistance];
         for (double distance = top; distance < here; distance += 0.5) {
             frameAt(vnav.descentPath().altitudeAt(distance), distance);
         }
     };
     predict();
-    const double here = perfInit.prediction[PerfPrediction::TodDistance] + 25.0;
+    const double here = predicted.route[PerfPrediction::TodDistance] + 25.0;
     flyDownTo(here);
     const float onPath = vnav.descentPath().altitudeAt(here);
     frameAt(onPath + 50.0f, here);
@@ -555,11 +559,11 @@ TEST_F(VnavOnPredictedDescent, ACruiseReachedPastItsTopOfDescentGoesDownAtOnce) 
     routeInputs.airborne = true;
     routeInputs.altitude = 26000.0f;
     routeInputs.activeLegFlown = 2.0f;
-    perfInit.prediction =
+    predicted.route =
         RoutePredictions(perf, schedule).predictFlightPlan(plan, 31000.0f, routeInputs);
-    ASSERT_LT(perfInit.prediction[PerfPrediction::TodAltitude], 30900.0f);
-    ASSERT_GT(perfInit.prediction[PerfPrediction::TodDistance], kHere + 1.0);
-    perfInit.initialised = true;
+    ASSERT_LT(predicted.route[PerfPrediction::TodAltitude], 30900.0f);
+    ASSERT_GT(predicted.route[PerfPrediction::TodDistance], kHere + 1.0);
+    predicted.made = true;
     perfInit.cruiseReached = true;
 
     frameAt(31000.0f, kHere);
@@ -681,8 +685,8 @@ TEST_F(VnavOnPredictedDescent, TheDescentGainsNoSpeedItMustGiveBackAtOnce) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.where);
         vnav = Vnav();
-        perfInit.cruiseTarget = SpeedTarget(row.cruise, 0.0);
-        perfInit.cruiseLimitedTarget = SpeedTarget(row.cruise, 0.0);
+        targets.cruise = SpeedTarget(row.cruise, 0.0);
+        targets.cruiseLimited = SpeedTarget(row.cruise, 0.0);
         const double begun = start.distance - row.begun;
         const float altitude = path.altitudeAt(begun);
         ASSERT_GT(altitude, band);
@@ -791,14 +795,14 @@ protected:
         RoutePredictions::Inputs routeInputs;
         routeInputs.perfInit = &perfInit;
         routeInputs.descentSpeeds = descentSpeeds;
-        perfInit.prediction =
+        predicted.route =
             RoutePredictions(perf, schedule).predictFlightPlan(plan, cruise, routeInputs);
-        perfInit.initialised = true;
+        predicted.made = true;
         perfInit.cruiseReached = true;
         perfInit.descentStarted = true;
         vnav = Vnav();
     }
-    double topOfDescent() const { return perfInit.prediction[PerfPrediction::TodDistance]; }
+    double topOfDescent() const { return predicted.route[PerfPrediction::TodDistance]; }
     // Seconds a mile on the part of the top of descent's leg before the top, and on the whole
     // cruise leg before it.
     void cruiseSecondsPerMile(double& beforeTop, double& wholeLeg) const {
@@ -810,8 +814,7 @@ protected:
             legStart += plan.legs[i].distance;
             ++i;
         }
-        beforeTop =
-            (perfInit.prediction[PerfPrediction::TodTime] - time) / (topOfDescent() - legStart);
+        beforeTop = (predicted.route[PerfPrediction::TodTime] - time) / (topOfDescent() - legStart);
         wholeLeg = plan.planned(i - 1).prediction.time / plan.legs[i - 1].distance;
     }
 };
@@ -898,7 +901,8 @@ TEST(VnavStepClimb, ThePredictedStepClimbIsFlownAtItsPoint) {
         plan.activeLeg = static_cast<uint32_t>(leg);
         plan.distanceFlown = 20.0 * static_cast<double>(leg);
         inputs.legAlongTrack = distance - plan.distanceFlown;
-        vnav.update(plan, perfInit, inputs, host);
+        vnav.update(plan, perfInit, {predictions.record(), predictions.schedules.targets()}, inputs,
+                    host);
     };
     frameAt(step - 1.0);
     EXPECT_EQ(perfInit.cruiseAltitude, 31000);

@@ -186,7 +186,7 @@ protected:
         typeThenPress(std::to_string(std::lround(fuel)), cdu_key::kL2);
         fms().messages.clear();
         lineKey(cdu_key::kR4);
-        ASSERT_TRUE(fms().perfInit.initialised) << row(7);
+        ASSERT_TRUE(fms().predictionsAvailable()) << row(7);
     }
     // Finds the line that starts with the text on ACTIVE FLT PLAN, page by page, and types the
     // entry on its left or right key.

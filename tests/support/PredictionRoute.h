@@ -39,9 +39,10 @@ inline const char* enterLoadedAircraft(PerfInit& perf, int32_t cruiseAltitude) {
     return nullptr;
 }
 
-// A heavy aircraft on a hot day, cruising at FL310: at 52,000 lb its ceiling is FL310, and it
-// reaches FL330 once some 3,000 lb of fuel have burned.
+// A heavy aircraft on a hot day, cruising at FL310, its initialisation confirmed: at 52,000 lb
+// its ceiling is FL310, and it reaches FL330 once some 3,000 lb of fuel have burned.
 inline void loadHeavyAircraftOnAHotDay(PerfInit& perf) {
+    perf.confirmed = true;
     perf.bow = 38000.0;
     perf.passengerCount = 0;
     perf.cargoWeight = 0.0;

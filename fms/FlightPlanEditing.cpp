@@ -447,6 +447,7 @@ void FlightPlan::holdAt(std::size_t index, const HoldingPattern& hold,
     FlightPlanLeg& leg = legs[index];
     leg.trmLeg.flyOver = false;
     leg.holding = hold;
+    leg.holdEntry.clear();
     recalculate(context);
     if (turningOverTheFix) {
         joinFromAircraft(context);

@@ -16,6 +16,8 @@
 #include "support/SweepDraws.h"
 #include "support/TypedRoute.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -230,8 +232,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, HoldExitFlight,
 
 // A hold at P, on a route over P, Q and R, left by EXIT HOLD in its entry or at a part of its
 // racetrack, and the route after P edited 20 s later: a point typed on Q's line, or Q deleted (or
-// left as it is). The edit leaves the hold as it is flown and its exit asked for; LNAV leaves the
-// hold the next time it is over P and never comes round to the turn at P again.
+// left as it is). The edit leaves the hold as it is flown, its racetrack where the map drew it and
+// its exit asked for; LNAV leaves the hold the next time it is over P and never comes round to
+// the turn at P again.
 enum class HoldExitMoment { Entry, Inbound, TurnAtTheFix, Outbound, FarTurn };
 enum class RouteEdit { None, PointBeforeQ, QDeleted };
 
@@ -253,16 +256,31 @@ constexpr HoldExitEditRow kHoldExitEditRows[] = {
     {"FarTurnThenQDeleted", 150.0, HoldExitMoment::FarTurn, RouteEdit::QDeleted},
 };
 
-// What an edit elsewhere must leave of the hold flown: where LNAV is in it.
+// What an edit elsewhere must leave of the hold flown: where LNAV is in it and the racetrack the
+// map draws.
 struct HoldAsFlown {
     uint32_t phase = 0;
     uint8_t inPattern = 0;
     uint8_t entryPiecesFlown = 0;
     uint8_t exitHold = 0;
+    std::array<double, 4> cornerLatitudes{};
+    std::array<double, 4> cornerLongitudes{};
 
     explicit HoldAsFlown(const HoldingPattern& hold)
         : phase(hold.holdPhase), inPattern(hold.holdInPattern),
-          entryPiecesFlown(hold.entryPiecesFlown), exitHold(hold.exitHold) {}
+          entryPiecesFlown(hold.entryPiecesFlown), exitHold(hold.exitHold),
+          cornerLatitudes(hold.cornerLatitudes), cornerLongitudes(hold.cornerLongitudes) {}
+
+    // Nautical miles the farthest corner of the racetrack moved.
+    double cornersMoved(const HoldAsFlown& other) const {
+        double moved = 0.0;
+        for (std::size_t i = 0; i < cornerLatitudes.size(); ++i) {
+            moved = std::max(moved, GcNav::distanceBetween(cornerLatitudes[i], cornerLongitudes[i],
+                                                           other.cornerLatitudes[i],
+                                                           other.cornerLongitudes[i]));
+        }
+        return moved;
+    }
 };
 
 class HoldExitThenEditFlight : public HoldEntryFlight {
@@ -325,6 +343,7 @@ TEST_P(HoldExitThenEditFlight, LeavesTheHoldTheNextTimeOverItsFix) {
     EXPECT_EQ(after.inPattern, before.inPattern) << "in the racetrack";
     EXPECT_EQ(after.entryPiecesFlown, before.entryPiecesFlown) << "the entry's pieces flown";
     EXPECT_EQ(after.exitHold, 1) << "EXIT HOLD kept";
+    EXPECT_LE(after.cornersMoved(before), 0.01) << "the racetrack moved";
 
     // Round the rest of the racetrack the phases follow one another to the fix; the turn at the
     // fix comes only where the exit was asked for in it, never after the entry.

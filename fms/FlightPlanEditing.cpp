@@ -390,10 +390,12 @@ FlightPlan::LegsBeforeEdit FlightPlan::legsBeforeEdit() const {
 
 // A larger turn drawn for the new leg begins farther back: with the fix after the active one
 // deleted 0.6 nm before the turn, it began behind the aircraft, and the path lay 0.43-1.44 nm
-// from it.
+// from it. In a hold the aircraft flies the racetrack, not the leg's path: taken for the turn out
+// of that path, a point typed after a hold made at the present position sequenced the hold.
 bool FlightPlan::turnInProgressEdited(const LegsBeforeEdit& before,
                                       const FlightPlanContext& context) const {
-    return activeLeg + 1 < legs.size() && sameFix(legs[activeLeg].wpt, before.activeFix) &&
+    return activeLeg + 1 < legs.size() && legs[activeLeg].holding.entered == 0 &&
+           sameFix(legs[activeLeg].wpt, before.activeFix) &&
            !sameFix(legs[activeLeg + 1].wpt, before.nextFix) &&
            (before.inTurnOut || turnOutBegunAtAircraft(context));
 }

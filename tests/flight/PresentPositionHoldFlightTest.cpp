@@ -10,6 +10,7 @@
 #include "support/ProgressToLine.h"
 #include "support/TypedRoute.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -46,6 +47,26 @@ protected:
     void exitHold() {
         cduKey(cdu_key::kFpl);
         lineKey(cdu_key::kL4);
+    }
+    // A position typed on the line of the fix after the active leg, 3 nm beside the middle of the
+    // way there from the aircraft: it goes in before that fix.
+    void typePointBefore(const std::string& fix) {
+        const FlightPlan& plan = activeFlightPlan;
+        ASSERT_EQ(legIdents().at(plan.activeLeg + 1), fix);
+        const Waypoint& to = plan.legs[plan.activeLeg + 1].wpt;
+        const GcNav here(latitude(), longitude());
+        const double course = here.courseTo(to.latitude, to.longitude);
+        TypedFix middle{};
+        here.destination(course, here.distanceTo(to.latitude, to.longitude) / 2.0, middle.latitude,
+                         middle.longitude);
+        TypedFix beside{};
+        GcNav(middle.latitude, middle.longitude)
+            .destination(normalize360(course + 90.0), 3.0, beside.latitude, beside.longitude);
+        ASSERT_NO_FATAL_FAILURE(enterOnLine(fix, cdu_key::kL1, typedPosition(beside)));
+        const std::vector<std::string> idents = legIdents();
+        const auto typed = std::find(idents.begin(), idents.end(), fix);
+        ASSERT_NE(typed, idents.begin()) << fix << " kept";
+        EXPECT_EQ((typed - 1)->rfind("*LL", 0), 0u) << "the point before " << fix << ": " << row(8);
     }
     // North 10 nm, then east 30 nm in LNAV at the altitude: flown until the first fix is passed.
     void flyPastTheFirstFixOfARouteEast(double altitude) {
@@ -179,6 +200,60 @@ const HoldInAHoldRow kHoldInAHoldRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(FirstHold, HoldInAHold, testing::ValuesIn(kHoldInAHoldRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A point the crew types on the line of the fix after a hold at the present position goes in
+// after the hold, at any moment of the lap: the hold stays the active leg, LNAV where it was in it
+// and the racetrack where the map drew it. Made in the turn onto the leg, the hold's leg ends in
+// that turn: taken for the turn out of the leg's path under way, the edit sequenced the hold the
+// aircraft was flying.
+struct PointAfterTheHoldRow {
+    const char* name;
+    // After the first fix is passed.
+    double holdMadeAfter;
+    double pointTypedAfter;
+};
+
+class PointAfterTheHold : public PresentPositionHoldFlight,
+                          public testing::WithParamInterface<PointAfterTheHoldRow> {};
+
+TEST_P(PointAfterTheHold, GoesInWhileTheHoldIsFlownOn) {
+    const PointAfterTheHoldRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(kAltitude));
+    const FlightPlan& plan = activeFlightPlan;
+    const std::string nextFix = activeFix();
+    fly(row.holdMadeAfter);
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS");
+    fly(row.pointTypedAfter);
+    const HoldingPattern before = plan.legs[plan.activeLeg].holding;
+
+    ASSERT_NO_FATAL_FAILURE(typePointBefore(nextFix));
+    ASSERT_EQ(activeFix(), "PPOS") << "still holding";
+    const HoldingPattern& hold = plan.legs[plan.activeLeg].holding;
+    EXPECT_EQ(hold.holdPhase, before.holdPhase);
+    EXPECT_EQ(hold.holdInPattern, before.holdInPattern);
+    EXPECT_EQ(hold.entryPiecesFlown, before.entryPiecesFlown);
+    for (int corner = 0; corner < 4; ++corner) {
+        EXPECT_LT(
+            GcNav::distanceBetween(hold.cornerLatitudes[corner], hold.cornerLongitudes[corner],
+                                   before.cornerLatitudes[corner], before.cornerLongitudes[corner]),
+            0.01)
+            << "racetrack corner " << corner;
+    }
+    fly(kLapSeconds);
+    EXPECT_EQ(activeFix(), "PPOS") << "still holding";
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
+}
+
+const PointAfterTheHoldRow kPointAfterTheHoldRows[] = {
+    {"MadeInTheTurnTyped30sLater", 5.0, 30.0},
+    {"MadeInTheTurnTyped150sLater", 5.0, 150.0},
+    {"MadeOnTheLegTyped30sLater", 60.0, 30.0},
+    {"MadeOnTheLegTyped210sLater", 60.0, 210.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, PointAfterTheHold, testing::ValuesIn(kPointAfterTheHoldRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // PROGRESS's TO line read through the keys every 15 s for two laps: the distance to the fix falls

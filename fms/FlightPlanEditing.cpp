@@ -456,6 +456,31 @@ void FlightPlan::holdAt(std::size_t index, const HoldingPattern& hold,
     }
 }
 
+// One present-position hold at a time: kept after a new one, the earlier hold's point, no fix of
+// the route, was flown back to once the new hold was left, and the two legs shared one name, so
+// that a point the crew typed on the line of the second went in before the first.
+bool FlightPlan::holdAtPresentPosition(const Waypoint& point, const HoldingPattern& hold,
+                                       const FlightPlanContext& context) {
+    const std::size_t at = activeLeg;
+    const bool heldAlready = at < legs.size() && legs[at].holding.atPresentPosition != 0;
+    if (!insertWaypoint(point, at, false, context)) {
+        return false;
+    }
+    if (heldAlready) {
+        eraseLegs(at + 1, at + 2);
+    }
+    FlightPlanLeg& leg = legs[at];
+    leg.trmLeg.flyOver = false;
+    leg.holding = hold;
+    leg.holding.atPresentPosition = 1;
+    leg.holding.active = 1;
+    leg.holding.entered = 1;
+    leg.holding.enteredTime = context.simTimeMs();
+    leg.holding.compute(point.latitude, point.longitude, leg.course);
+    recalculate(context);
+    return true;
+}
+
 bool FlightPlan::deleteLeg(std::size_t index, const FlightPlanContext& context) {
     if (index >= legs.size()) {
         return false;

@@ -256,6 +256,57 @@ const PointAfterTheHoldRow kPointAfterTheHoldRows[] = {
 INSTANTIATE_TEST_SUITE_P(Moments, PointAfterTheHold, testing::ValuesIn(kPointAfterTheHoldRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A hold made at the present position while a hold made at an earlier one is flown, left by EXIT
+// HOLD or still held, takes that hold's place: its point was no fix of the route. ACTIVE FLT PLAN
+// lists one PPOS from the active leg on, a point the crew types on the next fix's line goes in
+// before that fix, and once the new hold is left the route goes on over that point. Put in before
+// the other, the two holds shared the name: the crew's point typed on the line it read as the
+// second went in on the active one's, as a DIRECT TO with a break after it, and the aircraft was
+// to fly back to where it had held first.
+class HoldAtPresentPositionAgain : public PresentPositionHoldFlight,
+                                   public testing::WithParamInterface<HoldInAHoldRow> {};
+
+TEST_P(HoldAtPresentPositionAgain, TakesThePlaceOfTheHoldFlown) {
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(kAltitude));
+    const FlightPlan& plan = activeFlightPlan;
+    const std::string nextFix = activeFix();
+    fly(60.0);
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS");
+    const Waypoint first = plan.legs[plan.activeLeg].wpt;
+    fly(kLapSeconds);
+    if (GetParam().exitPressed) {
+        exitHold();
+    }
+    fly(20.0);
+
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS") << row(8);
+    EXPECT_GT(GcNav::distanceBetween(first.latitude, first.longitude,
+                                     plan.legs[plan.activeLeg].wpt.latitude,
+                                     plan.legs[plan.activeLeg].wpt.longitude),
+              1.0)
+        << "held where the aircraft now is";
+    const std::vector<std::string> idents = legIdents();
+    const auto ahead = idents.begin() + static_cast<std::ptrdiff_t>(plan.activeLeg);
+    EXPECT_EQ(std::count(ahead, idents.end(), "PPOS"), 1) << "one PPOS ahead";
+    ASSERT_EQ(idents.at(plan.activeLeg + 1), nextFix) << "the route on after the hold";
+    fly(kLapSeconds);
+
+    ASSERT_NO_FATAL_FAILURE(typePointBefore(nextFix));
+    ASSERT_EQ(activeFix(), "PPOS") << row(8);
+    const std::string inserted = legIdents().at(plan.activeLeg + 1);
+
+    exitHold();
+    ASSERT_TRUE(flyUntil(900.0, [&] { return activeFix() != "PPOS"; })) << "the hold is left";
+    EXPECT_EQ(activeFix(), inserted);
+    EXPECT_TRUE(flyUntil(900.0, [&] { return activeFix() == nextFix; })) << "on to the next fix";
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.6) << "flown along the drawn paths";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstHold, HoldAtPresentPositionAgain, testing::ValuesIn(kHoldInAHoldRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // PROGRESS's TO line read through the keys every 15 s for two laps: the distance to the fix falls
 // by the miles flown all round the racetrack, also through the far turn where the straight line to
 // the fix stands still, and starts a lap again only as the fix is passed.

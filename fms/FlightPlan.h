@@ -122,6 +122,11 @@ public:
     // The crew's hold at the fix of leg index. Made at the active fix while the aircraft turns
     // over it onto the next leg, the leg is flown back to the fix from the aircraft.
     void holdAt(std::size_t index, const HoldingPattern& hold, const FlightPlanContext& context);
+    // The crew's hold at the present position, at the point given, as the active leg. It takes
+    // the place of a hold at an earlier present position the aircraft flies. False where the
+    // point cannot go in.
+    bool holdAtPresentPosition(const Waypoint& point, const HoldingPattern& hold,
+                               const FlightPlanContext& context);
     // The legs under the aircraft as a crew's edit of the plan finds them.
     struct LegsBeforeEdit {
         Waypoint activeFix;

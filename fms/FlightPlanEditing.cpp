@@ -399,10 +399,12 @@ FlightPlan::LegsBeforeEdit FlightPlan::legsBeforeEdit() const {
 
 // A larger turn drawn for the new leg begins farther back: with the fix after the active one
 // deleted 0.6 nm before the turn, it began behind the aircraft, and the path lay 0.43-1.44 nm
-// from it.
+// from it. In a hold the aircraft flies the racetrack, not the leg's path: taken for the turn out
+// of that path, a point typed after a hold made at the present position sequenced the hold.
 bool FlightPlan::turnInProgressEdited(const LegsBeforeEdit& before,
                                       const FlightPlanContext& context) const {
-    return activeLeg + 1 < legs.size() && sameFix(legs[activeLeg].wpt, before.activeFix) &&
+    return activeLeg + 1 < legs.size() && legs[activeLeg].holding.entered == 0 &&
+           sameFix(legs[activeLeg].wpt, before.activeFix) &&
            !sameFix(legs[activeLeg + 1].wpt, before.nextFix) &&
            (before.inTurnOut || turnOutBegunAtAircraft(context));
 }
@@ -456,10 +458,36 @@ void FlightPlan::holdAt(std::size_t index, const HoldingPattern& hold,
     FlightPlanLeg& leg = legs[index];
     leg.trmLeg.flyOver = false;
     leg.holding = hold;
+    leg.holdEntry.clear();
     recalculate(context);
     if (turningOverTheFix) {
         joinFromAircraft(context);
     }
+}
+
+// One present-position hold at a time: kept after a new one, the earlier hold's point, no fix of
+// the route, was flown back to once the new hold was left, and the two legs shared one name, so
+// that a point the crew typed on the line of the second went in before the first.
+bool FlightPlan::holdAtPresentPosition(const Waypoint& point, const HoldingPattern& hold,
+                                       const FlightPlanContext& context) {
+    const std::size_t at = activeLeg;
+    const bool heldAlready = at < legs.size() && legs[at].holding.atPresentPosition != 0;
+    if (!insertWaypoint(point, at, false, context)) {
+        return false;
+    }
+    if (heldAlready) {
+        eraseLegs(at + 1, at + 2);
+    }
+    FlightPlanLeg& leg = legs[at];
+    leg.trmLeg.flyOver = false;
+    leg.holding = hold;
+    leg.holding.atPresentPosition = 1;
+    leg.holding.active = 1;
+    leg.holding.entered = 1;
+    leg.holding.enteredTime = context.simTimeMs();
+    leg.holding.compute(point.latitude, point.longitude, leg.course);
+    recalculate(context);
+    return true;
 }
 
 bool FlightPlan::deleteLeg(std::size_t index, const FlightPlanContext& context) {

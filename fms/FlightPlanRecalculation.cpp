@@ -170,7 +170,12 @@ void FlightPlan::computeLeg(std::size_t i, const FlightPlanContext& context) {
     if (leg.isHoldLeg()) {
         leg.distance = start.distanceTo(leg.wpt.latitude, leg.wpt.longitude);
         leg.course = start.courseTo(leg.wpt.latitude, leg.wpt.longitude);
-        layOutHold(i, context);
+        // The hold being flown keeps its racetrack and entry through an edit elsewhere in the
+        // plan; only its own speed rule lays it out again. Laid out afresh for the speed of the
+        // moment, an insertion after its fix moved the racetrack 0.06-0.09 nm under the aircraft.
+        if (leg.holding.entered == 0 || leg.holdEntry.empty()) {
+            layOutHold(i, context);
+        }
     } else if (leg.leadsToProcedureTurnPoint() && i > 0) {
         const FlightPlanLeg& previous = legs[i - 1];
         ProcedureTurn& turn = leg.pcdrTurn;

@@ -1168,8 +1168,13 @@ void LnavFrame::steerHold() {
         }
         hold.holdInPattern = 1;
         // A direct entry ends on the far turn, where the inbound leg starts; the others come
-        // back over the fix on the inbound course.
+        // back over the fix on the inbound course, where a hold the crew asked to leave during
+        // the entry is left: turned there into the racetrack, it was flown once more.
         const bool onFarTurn = hold.entryKind == HoldEntry::Direct && !active.holdEntry.empty();
+        if (!onFarTurn && hold.exitHold != 0) {
+            sequence();
+            return;
+        }
         hold.holdPhase = onFarTurn ? 0 : 1;
     }
     if (hold.holdPhase == 1 || hold.holdPhase == 3) {

@@ -314,21 +314,11 @@ void PatternPages::activatePresentPositionHold() {
     fix.latitude = fms.position.latitude;
     fix.longitude = fms.position.longitude;
     fix.variation = fms.planContext().magneticVariation(fix.latitude, fix.longitude);
-    const std::size_t at = plan.activeLeg;
-    if (!plan.insertWaypoint(fix, at, false, fms.planContext())) {
+    if (!plan.holdAtPresentPosition(fix, editedHold, fms.planContext())) {
         fms.showMessage(kInvalidHold, 1);
         return;
     }
-    FlightPlanLeg& leg = plan.legs[at];
-    leg.trmLeg.flyOver = false;
-    leg.holding = editedHold;
-    leg.holding.atPresentPosition = 1;
-    leg.holding.active = 1;
-    leg.holding.entered = 1;
-    leg.holding.enteredTime = fms.planContext().simTimeMs();
-    leg.holding.compute(fix.latitude, fix.longitude, leg.course);
     showReturnPage();
-    plan.recalculate(fms.planContext());
 }
 
 } // namespace tavi

@@ -73,9 +73,11 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 // with a piece fewer before the one flown (20261551); a slowing from 296 to 266 kt, which leaves
 // the leg under the aircraft as drawn (20261497); a slowing, PERFORMANCE INIT, then the fix ahead
 // deleted on the straight under the aircraft, which loses its piece of no length before it and
-// ends 2.95 nm sooner at the new turn out (20261479).
-const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u,
-                                   20261551u, 20261497u, 20261479u};
+// ends 2.95 nm sooner at the new turn out (20261479); a hold at the present position made while
+// the aircraft flies back to one made before, then a point typed before the fix after it
+// (20261589).
+const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u,
+                                   20261497u, 20261479u, 20261589u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),
@@ -90,8 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
 // a position off the route and a stored plan activated (20261768); the fix ahead deleted, then a
 // slowing from 297 to 267 kt (20261751); HDG away and NAV back with the active fix inside the
 // turn circle, passed abeam on the join onto the next leg, which LNAV takes up piece by piece a
-// roll lead early (20261707).
-const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u, 20261707u};
+// roll lead early (20261707); EXIT HOLD pressed in a teardrop entry, then a point typed after the
+// held fix (20261762).
+const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u, 20261707u, 20261762u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),

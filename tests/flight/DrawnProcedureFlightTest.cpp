@@ -14,7 +14,10 @@
 #include "support/CrewLevel.h"
 #include "support/NavFixtureFiles.h"
 #include "support/SweepDraws.h"
+#include "support/TypedRoute.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -226,6 +229,149 @@ INSTANTIATE_TEST_SUITE_P(Rows, HoldExitFlight,
                          testing::ValuesIn(tableRows(std::vector<unsigned>{0u, 1u, 2u, 3u, 4u, 5u,
                                                                            6u})),
                          [](const auto& info) { return kHoldExitRows[info.param].name; });
+
+// A hold at P, on a route over P, Q and R, left by EXIT HOLD in its entry or at a part of its
+// racetrack, and the route after P edited 20 s later: a point typed on Q's line, or Q deleted (or
+// left as it is). The edit leaves the hold as it is flown, its racetrack where the map drew it and
+// its exit asked for; LNAV leaves the hold the next time it is over P and never comes round to
+// the turn at P again.
+enum class HoldExitMoment { Entry, Inbound, TurnAtTheFix, Outbound, FarTurn };
+enum class RouteEdit { None, PointBeforeQ, QDeleted };
+
+struct HoldExitEditRow {
+    const char* name;
+    // Degrees from the course the aircraft arrives at P on to the hold's inbound course, right
+    // turns: -150 gives a teardrop entry, +150 a parallel one, 0 a direct one.
+    double inboundFromArrival;
+    HoldExitMoment moment;
+    RouteEdit edit;
+};
+constexpr HoldExitEditRow kHoldExitEditRows[] = {
+    {"TeardropEntry", -150.0, HoldExitMoment::Entry, RouteEdit::None},
+    {"TeardropEntryThenAPointBeforeQ", -150.0, HoldExitMoment::Entry, RouteEdit::PointBeforeQ},
+    {"ParallelEntryThenQDeleted", 150.0, HoldExitMoment::Entry, RouteEdit::QDeleted},
+    {"InboundThenAPointBeforeQ", 0.0, HoldExitMoment::Inbound, RouteEdit::PointBeforeQ},
+    {"TurnAtTheFixThenQDeleted", 0.0, HoldExitMoment::TurnAtTheFix, RouteEdit::QDeleted},
+    {"OutboundThenAPointBeforeQ", -150.0, HoldExitMoment::Outbound, RouteEdit::PointBeforeQ},
+    {"FarTurnThenQDeleted", 150.0, HoldExitMoment::FarTurn, RouteEdit::QDeleted},
+};
+
+// What an edit elsewhere must leave of the hold flown: where LNAV is in it and the racetrack the
+// map draws.
+struct HoldAsFlown {
+    uint32_t phase = 0;
+    uint8_t inPattern = 0;
+    uint8_t entryPiecesFlown = 0;
+    uint8_t exitHold = 0;
+    std::array<double, 4> cornerLatitudes{};
+    std::array<double, 4> cornerLongitudes{};
+
+    explicit HoldAsFlown(const HoldingPattern& hold)
+        : phase(hold.holdPhase), inPattern(hold.holdInPattern),
+          entryPiecesFlown(hold.entryPiecesFlown), exitHold(hold.exitHold),
+          cornerLatitudes(hold.cornerLatitudes), cornerLongitudes(hold.cornerLongitudes) {}
+
+    // Nautical miles the farthest corner of the racetrack moved.
+    double cornersMoved(const HoldAsFlown& other) const {
+        double moved = 0.0;
+        for (std::size_t i = 0; i < cornerLatitudes.size(); ++i) {
+            moved = std::max(moved, GcNav::distanceBetween(cornerLatitudes[i], cornerLongitudes[i],
+                                                           other.cornerLatitudes[i],
+                                                           other.cornerLongitudes[i]));
+        }
+        return moved;
+    }
+};
+
+class HoldExitThenEditFlight : public HoldEntryFlight {
+protected:
+    static constexpr double kKnots = 240.0;
+
+    void editRoute(RouteEdit edit) {
+        if (edit == RouteEdit::None) {
+            return;
+        }
+        if (edit == RouteEdit::QDeleted) {
+            ASSERT_TRUE(deleteOnLine("Q ")) << "Q not on ACTIVE FLT PLAN";
+            ASSERT_EQ(legIdents(), (std::vector<std::string>{"P", "R"})) << row(8);
+            return;
+        }
+        TypedFix beside{};
+        GcNav(47.55, 8.6)
+            .destination(normalize360(GcNav::courseBetween(47.5, 8.5, 47.6, 8.7) - 90.0), 3.0,
+                         beside.latitude, beside.longitude);
+        ASSERT_NO_FATAL_FAILURE(enterOnLine("Q", kL1, typedPosition(beside)));
+        ASSERT_EQ(legIdents().size(), 4u) << row(8);
+    }
+
+    bool atMoment(const HoldingPattern& hold, HoldExitMoment moment) {
+        return hold.holdInPattern != 0 && hold.holdPhase == static_cast<uint32_t>(moment) - 1;
+    }
+};
+
+TEST_P(HoldExitThenEditFlight, LeavesTheHoldTheNextTimeOverItsFix) {
+    const HoldExitEditRow& row = kHoldExitEditRows[GetParam()];
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
+    ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, "R"));
+    const double arrival = GcNav::courseBetween(47.25, 8.25, 47.5, 8.5);
+    const int inbound =
+        static_cast<int>(std::lround(normalize360(arrival + row.inboundFromArrival)));
+    openHoldingPattern(kL2);
+    typeThenPress(format("%03d/R", inbound == 0 ? 360 : inbound), kL3);
+    lineKey(kR4);
+    const HoldingPattern& hold = activeFlightPlan.legs[0].holding;
+    ASSERT_EQ(hold.active, 1);
+    ASSERT_TRUE(flight.flyUntil(
+        900.0, [&] { return hold.entered != 0; }, holding(kKnots)));
+    if (row.moment == HoldExitMoment::Entry) {
+        flight.fly(45.0, holding(kKnots));
+    } else {
+        ASSERT_TRUE(flight.flyUntil(
+            900.0, [&] { return atMoment(hold, row.moment); }, holding(kKnots)));
+    }
+    cduKey(kFpl);
+    lineKey(kL4);
+    ASSERT_EQ(hold.exitHold, 1);
+    flight.fly(20.0, holding(kKnots));
+    const HoldAsFlown before(hold);
+    ASSERT_EQ(before.inPattern == 0, row.moment == HoldExitMoment::Entry)
+        << "edited where the row asks";
+    ASSERT_NO_FATAL_FAILURE(editRoute(row.edit));
+    ASSERT_EQ(activeFix(), "P");
+    const HoldAsFlown after(hold);
+    EXPECT_EQ(after.phase, before.phase) << "the hold's phase";
+    EXPECT_EQ(after.inPattern, before.inPattern) << "in the racetrack";
+    EXPECT_EQ(after.entryPiecesFlown, before.entryPiecesFlown) << "the entry's pieces flown";
+    EXPECT_EQ(after.exitHold, 1) << "EXIT HOLD kept";
+    EXPECT_LE(after.cornersMoved(before), 0.01) << "the racetrack moved";
+
+    // Round the rest of the racetrack the phases follow one another to the fix; the turn at the
+    // fix comes only where the exit was asked for in it, never after the entry.
+    bool roundAgain = false;
+    constexpr uint32_t kInTheEntry = 4;
+    uint32_t lastPhase = before.inPattern != 0 ? before.phase : kInTheEntry;
+    const bool left = flight.flyUntil(
+        600.0, [&] { return activeFlightPlan.activeLeg > 0; },
+        [&] {
+            holding(kKnots)();
+            if (activeFlightPlan.activeLeg == 0 && hold.holdInPattern != 0) {
+                roundAgain = roundAgain || (hold.holdPhase == 1 && lastPhase != 1);
+                lastPhase = hold.holdPhase;
+            }
+        });
+    const bool routeFlown = flight.flyUntil(
+        900.0, [&] { return activeFlightPlan.activeLeg >= activeFlightPlan.legCount(); },
+        holding(kKnots));
+    std::printf("EXIT HOLD %s: %s\n", row.name, flight.monitor.summary().c_str());
+    EXPECT_TRUE(left) << "P passed after EXIT HOLD";
+    EXPECT_FALSE(roundAgain) << "the turn at P flown again after EXIT HOLD";
+    EXPECT_TRUE(routeFlown) << "R passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HoldExitThenEditFlight,
+                         testing::ValuesIn(tableRows(std::vector<unsigned>{0u, 1u, 2u, 3u, 4u, 5u,
+                                                                           6u})),
+                         [](const auto& info) { return kHoldExitEditRows[info.param].name; });
 
 // EXIT HOLD pressed as ACTIVE FLT PLAN offers it in the minute before the fix, the key then
 // offering RESUME HOLD: the hold is never entered and the route goes on over P to Q along the

@@ -10,6 +10,7 @@
 #include "support/ProgressToLine.h"
 #include "support/TypedRoute.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -46,6 +47,26 @@ protected:
     void exitHold() {
         cduKey(cdu_key::kFpl);
         lineKey(cdu_key::kL4);
+    }
+    // A position typed on the line of the fix after the active leg, 3 nm beside the middle of the
+    // way there from the aircraft: it goes in before that fix.
+    void typePointBefore(const std::string& fix) {
+        const FlightPlan& plan = activeFlightPlan;
+        ASSERT_EQ(legIdents().at(plan.activeLeg + 1), fix);
+        const Waypoint& to = plan.legs[plan.activeLeg + 1].wpt;
+        const GcNav here(latitude(), longitude());
+        const double course = here.courseTo(to.latitude, to.longitude);
+        TypedFix middle{};
+        here.destination(course, here.distanceTo(to.latitude, to.longitude) / 2.0, middle.latitude,
+                         middle.longitude);
+        TypedFix beside{};
+        GcNav(middle.latitude, middle.longitude)
+            .destination(normalize360(course + 90.0), 3.0, beside.latitude, beside.longitude);
+        ASSERT_NO_FATAL_FAILURE(enterOnLine(fix, cdu_key::kL1, typedPosition(beside)));
+        const std::vector<std::string> idents = legIdents();
+        const auto typed = std::find(idents.begin(), idents.end(), fix);
+        ASSERT_NE(typed, idents.begin()) << fix << " kept";
+        EXPECT_EQ((typed - 1)->rfind("*LL", 0), 0u) << "the point before " << fix << ": " << row(8);
     }
     // North 10 nm, then east 30 nm in LNAV at the altitude: flown until the first fix is passed.
     void flyPastTheFirstFixOfARouteEast(double altitude) {
@@ -179,6 +200,111 @@ const HoldInAHoldRow kHoldInAHoldRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(FirstHold, HoldInAHold, testing::ValuesIn(kHoldInAHoldRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A point the crew types on the line of the fix after a hold at the present position goes in
+// after the hold, at any moment of the lap: the hold stays the active leg, LNAV where it was in it
+// and the racetrack where the map drew it. Made in the turn onto the leg, the hold's leg ends in
+// that turn: taken for the turn out of the leg's path under way, the edit sequenced the hold the
+// aircraft was flying.
+struct PointAfterTheHoldRow {
+    const char* name;
+    // After the first fix is passed.
+    double holdMadeAfter;
+    double pointTypedAfter;
+};
+
+class PointAfterTheHold : public PresentPositionHoldFlight,
+                          public testing::WithParamInterface<PointAfterTheHoldRow> {};
+
+TEST_P(PointAfterTheHold, GoesInWhileTheHoldIsFlownOn) {
+    const PointAfterTheHoldRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(kAltitude));
+    const FlightPlan& plan = activeFlightPlan;
+    const std::string nextFix = activeFix();
+    fly(row.holdMadeAfter);
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS");
+    fly(row.pointTypedAfter);
+    const HoldingPattern before = plan.legs[plan.activeLeg].holding;
+
+    ASSERT_NO_FATAL_FAILURE(typePointBefore(nextFix));
+    ASSERT_EQ(activeFix(), "PPOS") << "still holding";
+    const HoldingPattern& hold = plan.legs[plan.activeLeg].holding;
+    EXPECT_EQ(hold.holdPhase, before.holdPhase);
+    EXPECT_EQ(hold.holdInPattern, before.holdInPattern);
+    EXPECT_EQ(hold.entryPiecesFlown, before.entryPiecesFlown);
+    for (int corner = 0; corner < 4; ++corner) {
+        EXPECT_LT(
+            GcNav::distanceBetween(hold.cornerLatitudes[corner], hold.cornerLongitudes[corner],
+                                   before.cornerLatitudes[corner], before.cornerLongitudes[corner]),
+            0.01)
+            << "racetrack corner " << corner;
+    }
+    fly(kLapSeconds);
+    EXPECT_EQ(activeFix(), "PPOS") << "still holding";
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
+}
+
+const PointAfterTheHoldRow kPointAfterTheHoldRows[] = {
+    {"MadeInTheTurnTyped30sLater", 5.0, 30.0},
+    {"MadeInTheTurnTyped150sLater", 5.0, 150.0},
+    {"MadeOnTheLegTyped30sLater", 60.0, 30.0},
+    {"MadeOnTheLegTyped210sLater", 60.0, 210.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, PointAfterTheHold, testing::ValuesIn(kPointAfterTheHoldRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hold made at the present position while a hold made at an earlier one is flown, left by EXIT
+// HOLD or still held, takes that hold's place: its point was no fix of the route. ACTIVE FLT PLAN
+// lists one PPOS from the active leg on, a point the crew types on the next fix's line goes in
+// before that fix, and once the new hold is left the route goes on over that point. Put in before
+// the other, the two holds shared the name: the crew's point typed on the line it read as the
+// second went in on the active one's, as a DIRECT TO with a break after it, and the aircraft was
+// to fly back to where it had held first.
+class HoldAtPresentPositionAgain : public PresentPositionHoldFlight,
+                                   public testing::WithParamInterface<HoldInAHoldRow> {};
+
+TEST_P(HoldAtPresentPositionAgain, TakesThePlaceOfTheHoldFlown) {
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(kAltitude));
+    const FlightPlan& plan = activeFlightPlan;
+    const std::string nextFix = activeFix();
+    fly(60.0);
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS");
+    const Waypoint first = plan.legs[plan.activeLeg].wpt;
+    fly(kLapSeconds);
+    if (GetParam().exitPressed) {
+        exitHold();
+    }
+    fly(20.0);
+
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS") << row(8);
+    EXPECT_GT(GcNav::distanceBetween(first.latitude, first.longitude,
+                                     plan.legs[plan.activeLeg].wpt.latitude,
+                                     plan.legs[plan.activeLeg].wpt.longitude),
+              1.0)
+        << "held where the aircraft now is";
+    const std::vector<std::string> idents = legIdents();
+    const auto ahead = idents.begin() + static_cast<std::ptrdiff_t>(plan.activeLeg);
+    EXPECT_EQ(std::count(ahead, idents.end(), "PPOS"), 1) << "one PPOS ahead";
+    ASSERT_EQ(idents.at(plan.activeLeg + 1), nextFix) << "the route on after the hold";
+    fly(kLapSeconds);
+
+    ASSERT_NO_FATAL_FAILURE(typePointBefore(nextFix));
+    ASSERT_EQ(activeFix(), "PPOS") << row(8);
+    const std::string inserted = legIdents().at(plan.activeLeg + 1);
+
+    exitHold();
+    ASSERT_TRUE(flyUntil(900.0, [&] { return activeFix() != "PPOS"; })) << "the hold is left";
+    EXPECT_EQ(activeFix(), inserted);
+    EXPECT_TRUE(flyUntil(900.0, [&] { return activeFix() == nextFix; })) << "on to the next fix";
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.6) << "flown along the drawn paths";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstHold, HoldAtPresentPositionAgain, testing::ValuesIn(kHoldInAHoldRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // PROGRESS's TO line read through the keys every 15 s for two laps: the distance to the fix falls

@@ -204,18 +204,22 @@ protected:
         FAIL() << start << " not on ACTIVE FLT PLAN";
     }
     // DEL on the first break ACTIVE FLT PLAN shows.
-    void deleteBreakAhead() {
+    void deleteBreakAhead() { deleteOnLine("?????"); }
+    // DEL on the first line of ACTIVE FLT PLAN that starts with the text, page by page; false
+    // where no page shows one.
+    bool deleteOnLine(const std::string& start) {
         cduKey(cdu_key::kFpl);
         for (int page = 0; page < 4; ++page) {
             for (int32_t line = 1; line <= 3; ++line) {
-                if (row(2 * line).rfind("?????", 0) == 0) {
+                if (row(2 * line).rfind(start, 0) == 0) {
                     cduKey(cdu_key::kDel);
                     lineKey(cdu_key::kL1 + line - 1);
-                    return;
+                    return true;
                 }
             }
             key(kVkPageDown);
         }
+        return false;
     }
     double latitude() { return flight.simulator().flight.state().latitude; }
     double longitude() { return flight.simulator().flight.state().longitude; }

@@ -90,8 +90,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
 // a position off the route and a stored plan activated (20261768); the fix ahead deleted, then a
 // slowing from 297 to 267 kt (20261751); HDG away and NAV back with the active fix inside the
 // turn circle, passed abeam on the join onto the next leg, which LNAV takes up piece by piece a
-// roll lead early (20261707).
-const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u, 20261707u};
+// roll lead early (20261707); DIRECT TO the fix behind, PERFORMANCE INIT, then a slowing from
+// the crew's 271 kt back to VNAV's 241 (20261747).
+const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u, 20261707u, 20261747u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),

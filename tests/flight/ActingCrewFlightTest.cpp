@@ -73,9 +73,11 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 // with a piece fewer before the one flown (20261551); a slowing from 296 to 266 kt, which leaves
 // the leg under the aircraft as drawn (20261497); a slowing, PERFORMANCE INIT, then the fix ahead
 // deleted on the straight under the aircraft, which loses its piece of no length before it and
-// ends 2.95 nm sooner at the new turn out (20261479).
-const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u,
-                                   20261551u, 20261497u, 20261479u};
+// ends 2.95 nm sooner at the new turn out (20261479); DIRECT TO the fix behind, then a slowing at
+// 10,000 ft that sinks the aircraft a few feet into the band of a steeper bank while the legs
+// ahead are laid out again (20261411).
+const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u,
+                                   20261497u, 20261479u, 20261411u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),

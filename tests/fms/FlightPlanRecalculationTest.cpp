@@ -437,6 +437,56 @@ INSTANTIATE_TEST_SUITE_P(Speeds, UnderAircraftSpeedTest,
                              return std::string(info.param.name);
                          });
 
+// The leg flown and the one under the aircraft keep the turns they were drawn with, laid out
+// again for a slowing that reshapes the legs ahead, while the aircraft can fly them: where it sank
+// a few feet into the band of a steeper bank, or the wind eased. A stronger wind draws them wider,
+// unless the steeper bank flies them as drawn. The leg ahead takes the present altitude and wind.
+struct KeptTurnsCase {
+    const char* name;
+    float altitude;
+    double wind;
+    double underAircraftRadius;
+    double aheadRadius;
+};
+
+class KeptTurnsTest : public testing::TestWithParam<KeptTurnsCase> {};
+
+TEST_P(KeptTurnsTest, TheTurnsUnderTheAircraftStayAsDrawnWhileTheyCanBeFlown) {
+    const KeptTurnsCase& c = GetParam();
+    FakeFlightPlanContext context;
+    context.inAir = true;
+    context.airspeed = 250.0;
+    context.windSpeed = 20.0;
+    context.altitudeFt = 10000.0f;
+    context.steeperBankBelow = 10000.0;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    const Waypoint r = fixFrom("R", q, 90.0, 30.0);
+    FlightPlan plan = planThrough({p, q, r, fixFrom("S", r, 0.0, 30.0)});
+    plan.activeLeg = 1;
+    plan.recalculate(context);
+    ASSERT_TRUE(hasArc(plan.legs[1]) && hasArc(plan.legs[2]));
+    ASSERT_NEAR(plan.legs[1].drawnPath().back().radius, 270.0 / 200.0, 0.01);
+
+    context.airspeed = 225.0;
+    context.altitudeFt = c.altitude;
+    context.windSpeed = c.wind;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    const FlightPlanLeg& active = plan.legs[1];
+    EXPECT_NEAR(active.speed, 250.0, 0.3);
+    EXPECT_NEAR(active.drawnPath().front().radius, c.underAircraftRadius, 0.01) << "over P";
+    EXPECT_NEAR(active.drawnPath().back().radius, c.underAircraftRadius, 0.01) << "over Q";
+    EXPECT_NEAR(plan.legs[2].drawnPath().back().radius, c.aheadRadius, 0.01) << "over R";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, KeptTurnsTest,
+    testing::Values(KeptTurnsCase{"SankIntoASteeperBank", 9998.0f, 20.0, 1.35, 0.9 * 1.225},
+                    KeptTurnsCase{"WindEased", 10000.0f, 10.0, 1.35, 1.175},
+                    KeptTurnsCase{"WindGrew", 10000.0f, 40.0, 1.45, 1.325},
+                    KeptTurnsCase{"SankAsTheWindGrew", 9998.0f, 40.0, 1.35, 0.9 * 1.325}),
+    [](const testing::TestParamInfo<KeptTurnsCase>& info) { return std::string(info.param.name); });
+
 // Once the performance is initialised, the leg under a crew that holds a faster speed of its own
 // is laid out for it. Back at VNAV's speed, the legs ahead take VNAV's; the leg under the aircraft
 // keeps its layout while VNAV's speed is within the share below it, and beyond it is drawn for

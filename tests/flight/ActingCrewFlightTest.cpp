@@ -136,7 +136,6 @@ class SpeedChangeFlight : public ActionAtAMomentFlight,
                           public testing::WithParamInterface<SpeedChangeRow> {
 protected:
     static constexpr double kSpeedComesUpSeconds = 180.0;
-    static constexpr double kSpeedSeenKnots = 2.0;
 };
 
 TEST_P(SpeedChangeFlight, ProgressShowsWhatIsFlownAfterTheChange) {
@@ -145,12 +144,8 @@ TEST_P(SpeedChangeFlight, ProgressShowsWhatIsFlownAfterTheChange) {
     ASSERT_NO_FATAL_FAILURE(setUp(draw));
     flyReading(c.secondsBefore);
     beginAction(CrewAction::SpeedChange);
-    speed += c.change;
-    if (c.change > 0.0) {
-        flyReadingUntil(kSpeedComesUpSeconds,
-                        [this] { return flight.indicatedKnots() >= speed - kSpeedSeenKnots; });
-        beginAction(CrewAction::SpeedChange);
-    }
+    changeSpeed(c.change);
+    flyReadingUntil(kSpeedComesUpSeconds, [this] { return newSpeedShown(); });
     read();
     if (c.then) {
         flyReading(c.secondsBetween);

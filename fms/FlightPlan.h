@@ -296,8 +296,8 @@ private:
     double procedureLimitedSpeed(const FlightPlanLeg& leg, double speed, bool confirmed) const;
     // The speed (kt true) leg index is planned at, as flownSpeed tells it for the legs ahead.
     double plannedSpeed(std::size_t index, const FlightPlanContext& context) const;
-    // The speed (kt true) the active leg is laid out for: VNAV's, scheduled, unless the crew holds
-    // a faster one of its own.
+    // The speed (kt true) the active leg would be flown at: VNAV's, scheduled, unless the crew
+    // holds a faster one of its own.
     double activeLegSpeed(double scheduled, double flown, const FlightPlanContext& context) const;
     // The speed (kt true) a leg ahead of the active one is laid out for: VNAV's, scheduled, unless
     // the crew holds a faster one of its own or, VNAV's command just begun, may still do so.
@@ -313,9 +313,12 @@ private:
     double flownSpeed(std::size_t index, const FlightPlanContext& context) const;
     // Before the performance is initialised, the speed (kt true) leg index is laid out for after
     // the speed flown changed: the legs ahead take it, the legs flown keep the speed they were
-    // laid out for, and so does the one under the aircraft unless it is flown faster than its
-    // turns allow, or slowed far short of its turn out.
+    // laid out for, and the one under the aircraft follows speedUnderAircraft.
     double speedAfterChange(std::size_t index, const FlightPlanContext& context) const;
+    // The speed (kt true) the leg under the aircraft is laid out for where it would be flown at
+    // `wanted`: the one it was laid out for unless `wanted` is faster than its turns allow, or
+    // far slower short of its turn out.
+    double speedUnderAircraft(double wanted, const FlightPlanContext& context) const;
     // The speed leg index is laid out for: the one it will be flown at, or where that is the
     // speed it had before its last layout, the faster of the two.
     double layoutSpeed(std::size_t index, const FlightPlanContext& context) const;

@@ -169,7 +169,16 @@ private:
     // The length (nm) its path is expected to have once laid out.
     void expectLength(double miles);
 
+    // What the leg's turns were last drawn for: the ground speed, the altitude whose bank limit
+    // they take, and the layout speed they went with.
+    struct DrawnTurns {
+        double groundSpeed = 0.0;
+        double altitude = 0.0;
+        double layoutSpeed = 0.0;
+    };
+
     std::vector<PathSegment> path;
+    std::optional<DrawnTurns> turnsDrawnFor;
     double drawnLength = 0.0;
     bool lengthExpected = false;
     std::size_t chordPiece = 0;

@@ -393,15 +393,9 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
     return scheduled;
 }
 
-// The path under the aircraft changes only by what the crew does to the plan, or where the
-// aircraft could no longer fly it. Laid out again at each 5-kt step of a 30-kt slowing, the leg
-// under the aircraft grew by 0.54 nm and the distance PROGRESS had shown went stale; a slower
-// aircraft flies its drawn turns inside its bank limit. A faster one cannot: kept for 15 % less
-// speed while the aircraft accelerated after take-off, the turn out of the leg was flown 0.28 nm
-// outside. Slowed beyond the share the leg is drawn for the speed flown, but not while the
-// aircraft flies its turn out: the tighter arc, begun later, lay 0.58 nm from it. The legs flown
-// keep theirs whatever the speed: the turn out of the last is the active leg's turn in, and drawn
-// again for the new speed in the layout of a deletion it moved under the aircraft, 1.41 nm off.
+// The legs flown keep their layout whatever the speed: the turn out of the last is the active
+// leg's turn in, and drawn again for the new speed in the layout of a deletion it moved under the
+// aircraft, 1.41 nm off.
 double FlightPlan::speedAfterChange(std::size_t index, const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[index];
     const double flown = context.presentTrueAirspeed();
@@ -411,11 +405,27 @@ double FlightPlan::speedAfterChange(std::size_t index, const FlightPlanContext& 
     if (index < activeLeg) {
         return leg.speed;
     }
-    if (flown > leg.speed + kSpeedChangeForNewPath) {
-        return flown;
+    return speedUnderAircraft(flown, context);
+}
+
+// The path under the aircraft changes only by what the crew does to the plan, or where the
+// aircraft could no longer fly it. Laid out again at each 5-kt step of a 30-kt slowing, the leg
+// under the aircraft grew by 0.54 nm and the distance PROGRESS had shown went stale; a slower
+// aircraft flies its drawn turns inside its bank limit. A faster one cannot: kept for 15 % less
+// speed while the aircraft accelerated after take-off, the turn out of the leg was flown 0.28 nm
+// outside. Slowed beyond the share the leg is drawn for the new speed, but not while the
+// aircraft flies its turn out: the tighter arc, begun later, lay 0.58 nm from it. The same holds
+// once the performance is initialised: a crew back at VNAV's speed from a faster one of its own
+// had the turn out of the leg under it drawn 0.9 nm tighter, and the leg 0.63 nm longer than
+// PROGRESS had shown.
+double FlightPlan::speedUnderAircraft(double wanted, const FlightPlanContext& context) const {
+    const FlightPlanLeg& leg = legs[activeLeg];
+    if (leg.drawnPath().empty() || leg.speed <= 0.0 ||
+        wanted > leg.speed + kSpeedChangeForNewPath) {
+        return wanted;
     }
-    const bool slowerBeyondShare = flown < (1.0 - kKeptSlowerLayoutShare) * leg.speed;
-    return slowerBeyondShare && !turnOutBegunAtAircraft(context) ? flown : leg.speed;
+    const bool slowerBeyondShare = wanted < (1.0 - kKeptSlowerLayoutShare) * leg.speed;
+    return slowerBeyondShare && !turnOutBegunAtAircraft(context) ? wanted : leg.speed;
 }
 
 double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {
@@ -430,7 +440,7 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
         if (const double command = context.legSpeedCommand(*this, index); command > 0.0) {
             const double scheduled = trueAirspeedFromCas(command, altitude());
             if (index == activeLeg) {
-                return activeLegSpeed(scheduled, flown, context);
+                return speedUnderAircraft(activeLegSpeed(scheduled, flown, context), context);
             }
             return index > activeLeg ? legAheadSpeed(leg, scheduled, flown, context) : scheduled;
         }

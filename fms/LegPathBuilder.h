@@ -130,6 +130,15 @@ private:
     std::optional<LatLon> buildProcedureTurn(std::size_t k);
     // The altitude (ft) the predictions plan the leg to be flown at.
     double flownAltitude(const FlightPlanLeg& leg) const;
+    // The ground speed (kt) and the altitude (ft) whose bank limit the turns out of a leg are
+    // drawn for.
+    struct TurnConditions {
+        double groundSpeed = 0.0;
+        double altitude = 0.0;
+    };
+    TurnConditions turnConditions(const FlightPlanLeg& inbound) const;
+    TurnConditions presentTurnConditions(const FlightPlanLeg& inbound) const;
+    void recordTurnConditions(FlightPlanLeg& leg) const;
     double turnSpeed(const FlightPlanLeg& inbound) const;
     double drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const;
     void buildRhumbLeg(FlightPlanLeg& leg);

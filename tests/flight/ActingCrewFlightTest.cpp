@@ -75,9 +75,10 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 // deleted on the straight under the aircraft, which loses its piece of no length before it and
 // ends 2.95 nm sooner at the new turn out (20261479); a hold at the present position made while
 // the aircraft flies back to one made before, then a point typed before the fix after it
-// (20261589).
+// (20261589); DIRECT TO the fix behind, then a slowing at 10,000 ft that sinks the aircraft a few
+// feet into the band of a steeper bank while the legs ahead are laid out again (20261411).
 const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u,
-                                   20261497u, 20261479u, 20261589u};
+                                   20261497u, 20261479u, 20261589u, 20261411u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),
@@ -93,8 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
 // slowing from 297 to 267 kt (20261751); HDG away and NAV back with the active fix inside the
 // turn circle, passed abeam on the join onto the next leg, which LNAV takes up piece by piece a
 // roll lead early (20261707); EXIT HOLD pressed in a teardrop entry, then a point typed after the
-// held fix (20261762).
-const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u, 20261707u, 20261762u};
+// held fix (20261762); DIRECT TO the fix behind, PERFORMANCE INIT, then a slowing from the crew's
+// 271 kt back to VNAV's 241 (20261747).
+const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u,
+                                       20261707u, 20261762u, 20261747u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),
@@ -136,7 +139,6 @@ class SpeedChangeFlight : public ActionAtAMomentFlight,
                           public testing::WithParamInterface<SpeedChangeRow> {
 protected:
     static constexpr double kSpeedComesUpSeconds = 180.0;
-    static constexpr double kSpeedSeenKnots = 2.0;
 };
 
 TEST_P(SpeedChangeFlight, ProgressShowsWhatIsFlownAfterTheChange) {
@@ -145,12 +147,8 @@ TEST_P(SpeedChangeFlight, ProgressShowsWhatIsFlownAfterTheChange) {
     ASSERT_NO_FATAL_FAILURE(setUp(draw));
     flyReading(c.secondsBefore);
     beginAction(CrewAction::SpeedChange);
-    speed += c.change;
-    if (c.change > 0.0) {
-        flyReadingUntil(kSpeedComesUpSeconds,
-                        [this] { return flight.indicatedKnots() >= speed - kSpeedSeenKnots; });
-        beginAction(CrewAction::SpeedChange);
-    }
+    changeSpeed(c.change);
+    flyReadingUntil(kSpeedComesUpSeconds, [this] { return newSpeedShown(); });
     read();
     if (c.then) {
         flyReading(c.secondsBetween);

@@ -291,10 +291,12 @@ INSTANTIATE_TEST_SUITE_P(Crews, SlowedCrewLayoutTest,
 
 // The FMS predicts the route again when the active leg's layout would follow the crew's speed:
 // the call must mean a layout, or the route is predicted at every frame for nothing. Laid out for
-// the crew's 320 kt, then its 345, the leg keeps 345 while the crew flies back near 320.
+// the crew's 320 kt, then its 345, the leg keeps 345 while the crew flies back near 320, and
+// while it slows by up to 15 %, which lays out the leg ahead only.
 struct CrewSpeedChangeCase {
     const char* name;
     double trueAirspeed;
+    bool activeLaidOutAgain;
     bool laidOutAgain;
 };
 
@@ -311,18 +313,20 @@ TEST_P(CrewSpeedChangeTest, CallsForALayoutOnlyWhereOneFollows) {
     context.airspeed = c.trueAirspeed;
     const bool called = plan.activeLegSpeedChanged(context);
     EXPECT_EQ(plan.followFlownSpeeds(context), c.laidOutAgain);
-    EXPECT_EQ(called, c.laidOutAgain);
+    EXPECT_EQ(called, c.activeLaidOutAgain);
+    EXPECT_EQ(std::fabs(plan.legs[0].speed - 345.0) > 0.3, c.activeLaidOutAgain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Crews, CrewSpeedChangeTest,
-                         testing::Values(CrewSpeedChangeCase{"SameSpeed", 343.0, false},
-                                         CrewSpeedChangeCase{"BackNearTheLayoutBefore", 322.0,
-                                                             false},
-                                         CrewSpeedChangeCase{"NewSlowerSpeed", 300.0, true},
-                                         CrewSpeedChangeCase{"NewFasterSpeed", 370.0, true}),
-                         [](const testing::TestParamInfo<CrewSpeedChangeCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Crews, CrewSpeedChangeTest,
+    testing::Values(CrewSpeedChangeCase{"SameSpeed", 343.0, false, false},
+                    CrewSpeedChangeCase{"BackNearTheLayoutBefore", 322.0, false, false},
+                    CrewSpeedChangeCase{"SlowerWithinTheShare", 300.0, false, true},
+                    CrewSpeedChangeCase{"NewSlowerSpeed", 280.0, true, true},
+                    CrewSpeedChangeCase{"NewFasterSpeed", 370.0, true, true}),
+    [](const testing::TestParamInfo<CrewSpeedChangeCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // Before the performance is initialised each frame checks the speeds of the legs it needs laid
 // out and of a slice of the far legs, the next slice each frame. A change of the speed flown lays
@@ -432,6 +436,94 @@ INSTANTIATE_TEST_SUITE_P(Speeds, UnderAircraftSpeedTest,
                          [](const testing::TestParamInfo<UnderAircraftSpeedCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The leg flown and the one under the aircraft keep the turns they were drawn with, laid out
+// again for a slowing that reshapes the legs ahead, while the aircraft can fly them: where it sank
+// a few feet into the band of a steeper bank, or the wind eased. A stronger wind draws them wider,
+// unless the steeper bank flies them as drawn. The leg ahead takes the present altitude and wind.
+struct KeptTurnsCase {
+    const char* name;
+    float altitude;
+    double wind;
+    double underAircraftRadius;
+    double aheadRadius;
+};
+
+class KeptTurnsTest : public testing::TestWithParam<KeptTurnsCase> {};
+
+TEST_P(KeptTurnsTest, TheTurnsUnderTheAircraftStayAsDrawnWhileTheyCanBeFlown) {
+    const KeptTurnsCase& c = GetParam();
+    FakeFlightPlanContext context;
+    context.inAir = true;
+    context.airspeed = 250.0;
+    context.windSpeed = 20.0;
+    context.altitudeFt = 10000.0f;
+    context.steeperBankBelow = 10000.0;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    const Waypoint r = fixFrom("R", q, 90.0, 30.0);
+    FlightPlan plan = planThrough({p, q, r, fixFrom("S", r, 0.0, 30.0)});
+    plan.activeLeg = 1;
+    plan.recalculate(context);
+    ASSERT_TRUE(hasArc(plan.legs[1]) && hasArc(plan.legs[2]));
+    ASSERT_NEAR(plan.legs[1].drawnPath().back().radius, 270.0 / 200.0, 0.01);
+
+    context.airspeed = 225.0;
+    context.altitudeFt = c.altitude;
+    context.windSpeed = c.wind;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    const FlightPlanLeg& active = plan.legs[1];
+    EXPECT_NEAR(active.speed, 250.0, 0.3);
+    EXPECT_NEAR(active.drawnPath().front().radius, c.underAircraftRadius, 0.01) << "over P";
+    EXPECT_NEAR(active.drawnPath().back().radius, c.underAircraftRadius, 0.01) << "over Q";
+    EXPECT_NEAR(plan.legs[2].drawnPath().back().radius, c.aheadRadius, 0.01) << "over R";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, KeptTurnsTest,
+    testing::Values(KeptTurnsCase{"SankIntoASteeperBank", 9998.0f, 20.0, 1.35, 0.9 * 1.225},
+                    KeptTurnsCase{"WindEased", 10000.0f, 10.0, 1.35, 1.175},
+                    KeptTurnsCase{"WindGrew", 10000.0f, 40.0, 1.45, 1.325},
+                    KeptTurnsCase{"SankAsTheWindGrew", 9998.0f, 40.0, 1.35, 0.9 * 1.325}),
+    [](const testing::TestParamInfo<KeptTurnsCase>& info) { return std::string(info.param.name); });
+
+// Once the performance is initialised, the leg under a crew that holds a faster speed of its own
+// is laid out for it. Back at VNAV's speed, the legs ahead take VNAV's; the leg under the aircraft
+// keeps its layout while VNAV's speed is within the share below it, and beyond it is drawn for
+// VNAV's.
+TEST_F(RecalculationTest, BackAtVnavSpeedTheLegUnderTheAircraftStaysAsDrawnWithinTheShare) {
+    const struct {
+        const char* name;
+        double held;
+        double activeLayoutSpeed;
+    } cases[] = {{"11 % slower", 270.0, 270.0}, {"20 % slower", 300.0, 240.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFlightPlanContext fake;
+        fake.inAir = true;
+        fake.confirmed = true;
+        fake.command = 240.0;
+        fake.settledCommand = 240.0;
+        fake.thrust = true;
+        fake.airspeed = c.held;
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+        FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
+        plan.activeLeg = 1;
+        plan.recalculate(fake);
+        ASSERT_NEAR(plan.legs[1].speed, c.held, 0.3);
+        const double length = plan.legs[1].pathLength();
+
+        fake.airspeed = 240.0;
+        ASSERT_TRUE(plan.followFlownSpeeds(fake));
+        EXPECT_NEAR(plan.legs[1].speed, c.activeLayoutSpeed, 0.3);
+        EXPECT_NEAR(plan.legs[1].drawnPath().back().radius, c.activeLayoutSpeed / 200.0, 0.01);
+        if (c.activeLayoutSpeed == c.held) {
+            EXPECT_DOUBLE_EQ(plan.legs[1].pathLength(), length);
+        }
+        EXPECT_NEAR(plan.legs[2].speed, 240.0, 0.3) << "the leg ahead";
+    }
+}
 
 // A leg's turns and time are built for the true airspeed it will be flown at: VNAV's command
 // once the performance is initialised, else its speed constraint; neither is held to the

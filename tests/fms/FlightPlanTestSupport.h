@@ -28,11 +28,12 @@ public:
     // A bank that gives a radius of speed / 200 nm; with `fullBankChange` set, a smaller change
     // is turned at a bank as much shallower, as the flight director's law asks for it.
     double turnGeometry(double courseChange, double groundSpeed, double& lead,
-                        double) const override {
+                        double altitude) const override {
         const double change = std::min(std::fabs(courseChange), 150.0);
         const double shallower =
             fullBankChange > 0.0 ? fullBankChange / std::clamp(change, 0.01, fullBankChange) : 1.0;
-        const double radius = groundSpeed / 200.0 * shallower;
+        const double band = altitude < steeperBankBelow ? kSteeperBankRadius : 1.0;
+        const double radius = groundSpeed / 200.0 * shallower * band;
         lead = radius * std::tan(toRadians(change / 2.0));
         return radius;
     }
@@ -66,6 +67,10 @@ public:
     double trend = 0.0;
     // Degrees of change from which the bank is the full one; 0 for every change at it.
     double fullBankChange = 0.0;
+    // Below this altitude (ft) the bank limit is steeper and a turn's radius this share of the
+    // one above; 0 for one bank at every altitude.
+    double steeperBankBelow = 0.0;
+    static constexpr double kSteeperBankRadius = 0.9;
 };
 
 // A database waypoint; its position follows from the ident unless given, so that every ident

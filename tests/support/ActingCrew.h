@@ -267,15 +267,30 @@ protected:
         }
         last = {line.ident, *line.distance, straight, latitude(), longitude()};
         // In a hold the fix is passed lap after lap until the crew leaves it.
-        if (lnav && !holding()) {
+        if (lnav && !holding() && newSpeedShown()) {
             followed.push_back({line.ident, *line.distance, 0.0, lastAction, line.text});
         }
+    }
+
+    // The crew sets a new speed on the thrust levers. Faster, the turn out of the leg under the
+    // aircraft is drawn again as the speed comes up, the aircraft could not fly the tighter one:
+    // the crew holds PROGRESS to what is flown from the moment the PFD shows the new speed.
+    void changeSpeed(double change) {
+        speed += change;
+        speedComingUp = change > 0.0;
+    }
+    bool newSpeedShown() {
+        speedComingUp = speedComingUp && flight.indicatedKnots() < speed - kSpeedSeenKnots;
+        return !speedComingUp;
     }
 
     double speed = 250.0;
     double altitude = 10000.0;
 
 private:
+    static constexpr double kSpeedSeenKnots = 2.0;
+    bool speedComingUp = false;
+
     // A reading followed to its fix.
     struct Followed {
         std::string ident;
@@ -366,8 +381,10 @@ protected:
             }
             break;
         case CrewAction::SpeedChange:
-            speed = std::clamp(speed + (std::bernoulli_distribution(0.5)(random) ? 30.0 : -30.0),
-                               210.0, 310.0);
+            changeSpeed(
+                std::clamp(speed + (std::bernoulli_distribution(0.5)(random) ? 30.0 : -30.0), 210.0,
+                           310.0) -
+                speed);
             break;
         case CrewAction::PerformanceInit:
             confirmPerformance(static_cast<int32_t>(altitude));

@@ -6,6 +6,7 @@
 // top of descent; past it, the airspeed against VNAV's command and what PROGRESS still showed to
 // go to each fix as it was passed. The ZXOR routes and some generated ones are flown again by a
 // crew that pulls the levers to idle at the top of descent.
+#include "core/Format.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -153,6 +154,8 @@ struct CruiseChangeWorst {
     int flights = 0;
     double topOfDescent = 0.0;
     double levelHeld = 0.0;
+    // Flights whose descent began before the aircraft reached the new level.
+    int levelNeverReached = 0;
     double pagesAbove = 0.0;
     double crossing = 0.0;
     double time = 0.0;
@@ -173,10 +176,11 @@ protected:
     static void TearDownTestSuite() {
         for (const auto& [phase, worst] : cruiseChangeWorst()) {
             std::printf("new cruise level %s, %d flights: worst top of descent %.2f nm, "
-                        "level held %.0f ft, pages above it %.0f ft, constraint %.0f ft, time "
-                        "%.1f %%, fuel %.1f %%\n",
+                        "level held %.0f ft (never reached in %d), pages above it %.0f ft, "
+                        "constraint %.0f ft, time %.1f %%, fuel %.1f %%\n",
                         phaseName(phase), worst.flights, worst.topOfDescent, worst.levelHeld,
-                        worst.pagesAbove, worst.crossing, 100.0 * worst.time, 100.0 * worst.fuel);
+                        worst.levelNeverReached, worst.pagesAbove, worst.crossing,
+                        100.0 * worst.time, 100.0 * worst.fuel);
         }
         cruiseChangeWorst().clear();
     }
@@ -474,14 +478,17 @@ protected:
         const std::string& name = GetParam().name;
         ASSERT_TRUE(crew.cruiseTypedAt() && crew.cruiseTaken())
             << name << ": PERFORMANCE INIT did not take the new level";
-        std::printf("%s: new cruise %d given %s: held within %.0f ft once reached, pages "
-                    "%.0f ft above it at most\n",
+        std::printf("%s: new cruise %d given %s: %s, pages %.0f ft above it at most\n",
                     name.c_str(), change.altitude, phaseName(change.phase),
-                    figures.newLevelHeld.value_or(-1.0), figures.pagesAboveNewLevel);
+                    figures.newLevelHeld
+                        ? format("held within %.0f ft once reached", *figures.newLevelHeld).c_str()
+                        : "never reached",
+                    figures.pagesAboveNewLevel);
         CruiseChangeWorst& worst = cruiseChangeWorst()[change.phase];
         ++worst.flights;
         worst.topOfDescent = std::max(worst.topOfDescent, std::fabs(*pathDown - predictedTod));
-        worst.levelHeld = std::max(worst.levelHeld, figures.newLevelHeld.value_or(1.0e9));
+        worst.levelHeld = std::max(worst.levelHeld, figures.newLevelHeld.value_or(0.0));
+        worst.levelNeverReached += figures.newLevelHeld ? 0 : 1;
         worst.pagesAbove = std::max(worst.pagesAbove, figures.pagesAboveNewLevel);
         worst.crossing = std::max(worst.crossing, figures.worstCrossing);
         worst.time = std::max(worst.time, figures.worstTime);

@@ -41,7 +41,8 @@ public:
     // keeps them at idle while it descends or is faster than the command), the speed brakes come
     // out only when the levers are at idle and the speed is still more than 10 kt over the
     // command. The climb is flown in VS at the crew's rate up to the next climb
-    // constraint or the cruise altitude; past the top of descent the descent is flown in VS
+    // constraint or the cruise altitude, and a lower cruise level given in flight is descended to
+    // at the same rate; past the top of descent the descent is flown in VS
     // towards the altitude of the fix ahead, steepened while the PFD's FMS deviation pointer shows
     // the aircraft above the path and held level while it shows it below; the preselect knob
     // follows the next altitude to level at, and ASEL and ALT level the aircraft off.
@@ -118,8 +119,7 @@ public:
     std::optional<double> cruiseTypedAt() const { return cruiseTyped; }
     bool cruiseTaken() const { return cruiseAltitudeTaken; }
 
-    // Past the top of descent (PROGRESS 2 shows it PAST).    // Past the top of descent (PROGRESS 2
-    // shows it PAST).
+    // Past the top of descent (PROGRESS 2 shows it PAST).
     bool pastTopOfDescent() const { return descending; }
 
     // Seconds of flight with the speed brakes out.
@@ -187,6 +187,7 @@ private:
         fms().drawPage();
     }
 
+    // The new cruise level typed once the preselect shows it.
     void typeCruiseAltitude(double now) {
         if (!cruiseToType || std::lround(flight.fd().altitudePreselect()) != *cruiseToType) {
             return;

@@ -6,6 +6,7 @@
 // top of descent; past it, the airspeed against VNAV's command and what PROGRESS still showed to
 // go to each fix as it was passed. The ZXOR routes and some generated ones are flown again by a
 // crew that pulls the levers to idle at the top of descent.
+#include "core/Format.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -50,6 +52,10 @@ constexpr double kRouteIdleSpeedBand = 21.0;
 // flight stayed within this of the drawn path.
 constexpr double kRouteToFixAtPassage = 0.75;
 constexpr double kRouteOnPathNm = 1.0;
+// Feet from a new cruise level at which the aircraft counts as there, and the most it may then
+// stray from it up to the top of descent: ASEL's capture and ALT's hold.
+constexpr double kRouteNewLevelReached = 50.0;
+constexpr double kRouteNewLevelHeld = 100.0;
 
 struct PlannedFix {
     std::string ident;
@@ -57,6 +63,24 @@ struct PlannedFix {
     double longitude = 0.0;
     // As the crew types it on ACTIVE FLT PLAN; empty for none.
     std::string constraint;
+};
+
+// A new cruise level ATC gives in flight, which the crew sets on the preselect and types on
+// PERFORMANCE INIT.
+enum class CruisePhase { Climb, Cruise, NearTopOfDescent };
+
+const char* phaseName(CruisePhase phase) {
+    static constexpr const char* kNames[] = {"in the climb", "in the cruise",
+                                             "near the top of descent"};
+    return kNames[static_cast<int>(phase)];
+}
+
+struct CruiseChange {
+    CruisePhase phase = CruisePhase::Climb;
+    int32_t altitude = 0;
+    // When the crew is given it: the share of the climb flown, the seconds after reaching the
+    // cruise, or the miles still to the top of descent the pages show.
+    double moment = 0.0;
 };
 
 struct VnavRouteCase {
@@ -80,6 +104,7 @@ struct VnavRouteCase {
     bool windGrowsWithHeight = false;
     double gallonsPerTank = 1000.0;
     DescentLevers levers = DescentLevers::FollowSpeed;
+    std::optional<CruiseChange> cruiseChange;
 };
 
 std::ostream& operator<<(std::ostream& out, const VnavRouteCase& c) {
@@ -118,6 +143,24 @@ struct RouteFigures {
     // The most PROGRESS showed to go to a fix as the crew last read it before the fix was passed.
     double toFixAtPassage = 0.0;
     std::string toFixAtPassageName;
+    // With a new cruise level: the most the altitude strayed from it once reached, up to the
+    // top of descent (ft), and the most the pages showed above it (PROGRESS 2's command,
+    // ACTIVE FLT PLAN's fixes ahead) from the crew's first reading after the entry.
+    std::optional<double> newLevelHeld;
+    double pagesAboveNewLevel = 0.0;
+};
+
+// The worst figures of the flights with a new cruise level, by the phase it was given in.
+struct CruiseChangeWorst {
+    int flights = 0;
+    double topOfDescent = 0.0;
+    double levelHeld = 0.0;
+    // Flights whose descent began before the aircraft reached the new level.
+    int levelNeverReached = 0;
+    double pagesAbove = 0.0;
+    double crossing = 0.0;
+    double time = 0.0;
+    double fuel = 0.0;
 };
 
 // The flight asserts where VNAV starts down. The crossings and the predicted against flown time
@@ -126,6 +169,22 @@ struct RouteFigures {
 class VnavRouteFlight : public testing::TestWithParam<VnavRouteCase> {
 protected:
     ~VnavRouteFlight() override { resetGlobalFlightPlans(); }
+
+    static std::map<CruisePhase, CruiseChangeWorst>& cruiseChangeWorst() {
+        static std::map<CruisePhase, CruiseChangeWorst> worst;
+        return worst;
+    }
+    static void TearDownTestSuite() {
+        for (const auto& [phase, worst] : cruiseChangeWorst()) {
+            std::printf("new cruise level %s, %d flights: worst top of descent %.2f nm, "
+                        "level held %.0f ft (never reached in %d), pages above it %.0f ft, "
+                        "constraint %.0f ft, time %.1f %%, fuel %.1f %%\n",
+                        phaseName(phase), worst.flights, worst.topOfDescent, worst.levelHeld,
+                        worst.levelNeverReached, worst.pagesAbove, worst.crossing,
+                        100.0 * worst.time, 100.0 * worst.fuel);
+        }
+        cruiseChangeWorst().clear();
+    }
 
     Fms& fms() { return *flight.aircraft().fms(); }
     const VnavState& vnav() { return fms().vnav().state; }
@@ -189,6 +248,8 @@ protected:
         const PerfInit& perf = fms().perfInit;
         noteCrossings();
         const double position = routeDistance();
+        giveNewCruiseLevel(position);
+        noteNewLevel();
         if (!perf.descentStarted) {
             predictedTod = fms().predictions().route[PerfPrediction::TodDistance];
         } else if (!descentStarted) {
@@ -203,6 +264,69 @@ protected:
         notePredictionAtFix();
         noteDescentSpeed();
         noteDistanceShownAtPassage();
+    }
+
+    // ATC's new level at the drawn moment. What was predicted before it is dropped: the time
+    // and fuel are compared from the first prediction after it.
+    void giveNewCruiseLevel(double position) {
+        const std::optional<CruiseChange>& change = GetParam().cruiseChange;
+        if (!change || given || crew.pastTopOfDescent()) {
+            return;
+        }
+        const PerfInit& perf = fms().perfInit;
+        const double start = GetParam().originElevation + 1500.0;
+        bool due = false;
+        switch (change->phase) {
+        case CruisePhase::Climb:
+            due = !perf.cruiseReached &&
+                  flight.altitudeFeet() >=
+                      start + change->moment * (GetParam().cruiseAltitude - start);
+            break;
+        case CruisePhase::Cruise:
+            if (perf.cruiseReached && !cruiseReachedAt) {
+                cruiseReachedAt = flight.simulator().simulatorSeconds();
+            }
+            due = cruiseReachedAt &&
+                  flight.simulator().simulatorSeconds() - *cruiseReachedAt >= change->moment;
+            break;
+        case CruisePhase::NearTopOfDescent:
+            due = perf.cruiseReached && predictedTod - position <= change->moment;
+            break;
+        }
+        if (!due) {
+            return;
+        }
+        crew.giveCruiseAltitude(change->altitude);
+        given = true;
+        std::printf("%s: cruise %d given %s at %.0f ft, %.1f nm before the top of "
+                    "descent\n",
+                    GetParam().name.c_str(), change->altitude, phaseName(change->phase),
+                    flight.altitudeFeet(), predictedTod - position);
+        startMoment.reset();
+        predicted.clear();
+        flown.clear();
+        atFixes.clear();
+        awaiting.clear();
+        predictionTimeBeforeClimb = perf.predictionTime;
+    }
+
+    // From the crew's first reading after the entry to the top of descent: the pages show nothing
+    // above the new level, and once there the aircraft holds it.
+    void noteNewLevel() {
+        const std::optional<double> changedAt = crew.cruiseTypedAt();
+        if (!changedAt || crew.pastTopOfDescent() || fms().perfInit.descentStarted) {
+            return;
+        }
+        const double level = GetParam().cruiseChange->altitude;
+        if (flight.simulator().simulatorSeconds() - *changedAt > 2.0) {
+            const double shown =
+                std::max(crew.commandAltitudeRead(), crew.highestAltitudeShownAhead());
+            figures.pagesAboveNewLevel = std::max(figures.pagesAboveNewLevel, shown - level);
+        }
+        const double off = std::fabs(flight.altitudeFeet() - level);
+        if (figures.newLevelHeld || off < kRouteNewLevelReached) {
+            figures.newLevelHeld = std::max(figures.newLevelHeld.value_or(0.0), off);
+        }
     }
 
     // A fix is passed where LNAV moves on to the next leg: PROGRESS has counted its distance
@@ -349,6 +473,30 @@ protected:
         figures.worstFuel = std::max(figures.worstFuel, std::fabs(fuelError));
     }
 
+    void checkNewLevel(const CruiseChange& change) {
+        const std::string& name = GetParam().name;
+        ASSERT_TRUE(crew.cruiseTypedAt() && crew.cruiseTaken())
+            << name << ": PERFORMANCE INIT did not take the new level";
+        std::printf("%s: new cruise %d given %s: %s, pages %.0f ft above it at most\n",
+                    name.c_str(), change.altitude, phaseName(change.phase),
+                    figures.newLevelHeld
+                        ? format("held within %.0f ft once reached", *figures.newLevelHeld).c_str()
+                        : "never reached",
+                    figures.pagesAboveNewLevel);
+        CruiseChangeWorst& worst = cruiseChangeWorst()[change.phase];
+        ++worst.flights;
+        worst.topOfDescent = std::max(worst.topOfDescent, std::fabs(*pathDown - predictedTod));
+        worst.levelHeld = std::max(worst.levelHeld, figures.newLevelHeld.value_or(0.0));
+        worst.levelNeverReached += figures.newLevelHeld ? 0 : 1;
+        worst.pagesAbove = std::max(worst.pagesAbove, figures.pagesAboveNewLevel);
+        worst.crossing = std::max(worst.crossing, figures.worstCrossing);
+        worst.time = std::max(worst.time, figures.worstTime);
+        worst.fuel = std::max(worst.fuel, figures.worstFuel);
+        ASSERT_TRUE(figures.newLevelHeld) << name << ": the new level was never reached";
+        EXPECT_LE(*figures.newLevelHeld, kRouteNewLevelHeld) << name;
+        EXPECT_LE(figures.pagesAboveNewLevel, 0.0) << name;
+    }
+
     void fly(const VnavRouteCase& c) {
         std::size_t lastConstrained = 0;
         for (std::size_t i = 0; i < c.fixes.size(); ++i) {
@@ -409,6 +557,9 @@ protected:
                     figures.fastest, over(figures.fastest > kRouteIdleSpeedBand),
                     figures.belowMaximum, crew.speedBrakeSeconds(), figures.toFixAtPassage,
                     figures.toFixAtPassageName.c_str());
+        if (c.cruiseChange) {
+            checkNewLevel(*c.cruiseChange);
+        }
         EXPECT_NEAR(*pathDown, predictedTod, kRouteTodTolerance) << c.name;
         EXPECT_NEAR(*descentStarted, predictedTod, kRouteTodTolerance) << c.name;
         // PROGRESS counts along the drawn path: it is held to that where LNAV flew the path.
@@ -458,6 +609,8 @@ protected:
     std::optional<double> shownToFix;
     double commandHeld = 0.0;
     double commandSince = 0.0;
+    bool given = false;
+    std::optional<double> cruiseReachedAt;
     RouteFigures figures;
 };
 
@@ -493,7 +646,7 @@ VnavRouteCase zxorRoute(const std::string& name, int32_t cruise, const std::stri
 // five fixes with constraints of every kind on paths of 2 to 3.5 degrees; the last one, an AT, ends
 // the flight. Cruise from FL80 to FL350, fuel from light to heavy, winds at the cruise from 60 kt
 // ahead to 80 kt behind, growing with height.
-VnavRouteCase generatedRoute(std::mt19937& random, int draw) {
+VnavRouteCase generatedRoute(std::mt19937& random, int draw, double extraCruiseMiles = 0.0) {
     constexpr double kFeetPerNmOnThreeDegrees = 318.4;
     std::uniform_int_distribution<int> level(8, 35);
     std::uniform_int_distribution<int> constraints(1, 5);
@@ -520,7 +673,7 @@ VnavRouteCase generatedRoute(std::mt19937& random, int draw) {
     double longitude = c.originLongitude;
     double covered = 0.0;
     // The fixes up to the top of descent, then those of the descent.
-    while (covered < climb + 10.0 + 0.4 * descent) {
+    while (covered < climb + 10.0 + 0.4 * descent + extraCruiseMiles) {
         const double length = legLength(random);
         GcNav(latitude, longitude).destination(course, length, latitude, longitude);
         c.fixes.push_back({"", latitude, longitude, ""});
@@ -695,6 +848,78 @@ INSTANTIATE_TEST_SUITE_P(AtOrBelowPassedLowBeforeTheLimitsBand, VnavRouteFlight,
 // 76 kt at FL100, its first legs turned into the wind).
 INSTANTIATE_TEST_SUITE_P(ClimbIntoAGrowingTailWind, VnavRouteFlight,
                          testing::ValuesIn(chosenDraws({72, 81})), caseName);
+
+// The highest altitude constraint of the route.
+int32_t highestConstraint(const VnavRouteCase& c) {
+    int32_t highest = 0;
+    for (const PlannedFix& fix : c.fixes) {
+        highest = std::max(highest, std::atoi(fix.constraint.c_str()));
+    }
+    return highest;
+}
+
+// Generated routes with a cruise long enough for a new level, which ATC gives in the climb, in
+// the cruise or near the top of descent, 2,000 to 6,000 ft above or below the one entered, kept
+// between 2,000 ft over the highest constraint and FL370. Near the top of descent it is always
+// lower: a higher one there would leave the new top of descent behind before the climb ended.
+// Every other draw has the idle crew.
+VnavRouteCase cruiseRetypedRoute(std::mt19937& random, int draw) {
+    std::uniform_int_distribution<int> phase(0, 2);
+    std::uniform_int_distribution<int> thousands(2, 6);
+    std::bernoulli_distribution higher(0.5);
+    std::uniform_real_distribution<double> share(0.3, 0.8);
+    std::uniform_real_distribution<double> seconds(20.0, 240.0);
+    std::uniform_real_distribution<double> miles(5.0, 30.0);
+    VnavRouteCase c = generatedRoute(random, draw, 60.0);
+    CruiseChange change;
+    change.phase = static_cast<CruisePhase>(phase(random));
+    const int32_t step = 1000 * thousands(random);
+    const int32_t lowest = highestConstraint(c) + 2000;
+    if (change.phase == CruisePhase::NearTopOfDescent && c.cruiseAltitude - step < lowest) {
+        change.phase = CruisePhase::Cruise;
+    }
+    const bool up = higher(random) && change.phase != CruisePhase::NearTopOfDescent;
+    change.altitude = up || c.cruiseAltitude - step < lowest
+                          ? std::min(c.cruiseAltitude + step, 37000)
+                          : c.cruiseAltitude - step;
+    change.moment = change.phase == CruisePhase::Climb    ? share(random)
+                    : change.phase == CruisePhase::Cruise ? seconds(random)
+                                                          : miles(random);
+    c.cruiseChange = change;
+    c.name += " to FL" + std::to_string(change.altitude / 100) + " " + phaseName(change.phase);
+    return draw % 2 == 1 ? atIdle(c) : c;
+}
+
+// Generated routes on which ATC gives a new cruise level in flight: the given draws, or with
+// none the wide table's.
+std::vector<VnavRouteCase> cruiseRetypedRoutes(std::vector<int> draws = {}) {
+    std::mt19937 random(5615);
+    std::vector<VnavRouteCase> cases;
+    const int count = draws.empty() ? sweepDraws(0, 40) : std::ranges::max(draws) + 1;
+    if (firstDrawsOnly()) {
+        return cases;
+    }
+    for (int draw = 0; draw < count; ++draw) {
+        const VnavRouteCase c = cruiseRetypedRoute(random, draw);
+        if (draws.empty() || std::ranges::find(draws, draw) != draws.end()) {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+// A new level in the climb, higher (draws 9 at idle and 24) and lower (draws 4 and 16) than the
+// one entered, and higher in the cruise (draw 36).
+INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
+                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 16, 24, 36})), caseName);
+
+// The wide table of new levels, each phase's worst figures printed at its end. Given in the
+// cruise, the time and fuel predicted while the aircraft climbs or descends to the new level are
+// up to 9 % and 67 % off what is flown (right again once the aircraft is there); given lower near
+// the top of descent, VNAV begins the descent 4-20 nm before the top of descent the pages show,
+// while the aircraft is still on its way down to the new level.
+INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlightSweep, VnavRouteFlight,
+                         testing::ValuesIn(cruiseRetypedRoutes()), caseName);
 
 std::vector<VnavRouteCase> generatedRoutesAtIdle() {
     std::mt19937 random(5614);

@@ -41,12 +41,14 @@ public:
     // keeps them at idle while it descends or is faster than the command), the speed brakes come
     // out only when the levers are at idle and the speed is still more than 10 kt over the
     // command. The climb is flown in VS at the crew's rate up to the next climb
-    // constraint or the cruise altitude; past the top of descent the descent is flown in VS
+    // constraint or the cruise altitude, and a lower cruise level given in flight is descended to
+    // at the same rate; past the top of descent the descent is flown in VS
     // towards the altitude of the fix ahead, steepened while the PFD's FMS deviation pointer shows
     // the aircraft above the path and held level while it shows it below; the preselect knob
     // follows the next altitude to level at, and ASEL and ALT level the aircraft off.
     void fly() {
         const double now = flight.simulator().simulatorSeconds();
+        typeCruiseAltitude(now);
         if (now - lastScan >= kScanSeconds) {
             lastScan = now;
             readCdu();
@@ -88,6 +90,34 @@ public:
         }
         return std::nullopt;
     }
+
+    // The altitude of the command PROGRESS 2 showed when the crew last read it ("/FL250",
+    // "/9000"), 0 before it showed one.
+    int32_t commandAltitudeRead() const { return commandAltitude; }
+
+    // The highest altitude ACTIVE FLT PLAN 1 showed at the two fixes ahead when the crew last
+    // read it, 0 where it showed none.
+    int32_t highestAltitudeShownAhead() const {
+        int32_t highest = 0;
+        for (const auto& fix : fixes) {
+            highest = fix ? std::max(highest, fix->feet) : highest;
+        }
+        return highest;
+    }
+
+    // A new cruise level from ATC, as the crew takes it: the preselect knob first (a level below
+    // the preselect is refused with "RESET ALT SEL?"), then, once the preselect shows it, the
+    // altitude typed on PERFORMANCE INIT's INIT CRZ ALT. The climb or descent to it is flown from
+    // the next reading of the CDU.
+    void giveCruiseAltitude(int32_t altitude) {
+        flight.fd().setAltitudePreselect(altitude);
+        cruiseAltitude = altitude;
+        cruiseToType = altitude;
+    }
+
+    // When the new cruise level was typed (s), and whether PERFORMANCE INIT took it.
+    std::optional<double> cruiseTypedAt() const { return cruiseTyped; }
+    bool cruiseTaken() const { return cruiseAltitudeTaken; }
 
     // Past the top of descent (PROGRESS 2 shows it PAST).
     bool pastTopOfDescent() const { return descending; }
@@ -157,6 +187,22 @@ private:
         fms().drawPage();
     }
 
+    // The new cruise level typed once the preselect shows it.
+    void typeCruiseAltitude(double now) {
+        if (!cruiseToType || std::lround(flight.fd().altitudePreselect()) != *cruiseToType) {
+            return;
+        }
+        pressCduKeys(fms(), {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
+        for (const char character : std::to_string(*cruiseToType)) {
+            fms().typeCharacter(character);
+        }
+        fms().pressKey(cdu_key::kL2);
+        cruiseAltitudeTaken = fms().perfInit.initCrzAlt == *cruiseToType;
+        cruiseToType.reset();
+        cruiseTyped = now;
+        lastScan = -1.0e9;
+    }
+
     void readCdu() {
         showPage(cdu_key::kProg);
         const std::string to = row(2);
@@ -181,6 +227,12 @@ private:
     void readSpeed(const std::string& text) {
         if (const std::optional<double> shown = speedCommandShown(text, flight.altitudeFeet())) {
             speed = *shown;
+        }
+        const std::size_t slash = text.find('/');
+        if (slash != std::string::npos) {
+            const std::string shown = text.substr(slash + 1);
+            commandAltitude = shown.rfind("FL", 0) == 0 ? 100 * std::atoi(shown.c_str() + 2)
+                                                        : std::atoi(shown.c_str());
         }
     }
 
@@ -251,8 +303,11 @@ private:
         const FdVerticalMode mode = flight.fd().verticalMode();
         const double altitude = flight.altitudeFeet();
         if (!descending) {
-            if (altitude < target - kLevelBand && (mode != FdVerticalMode::Asel || reset)) {
+            const bool leveling = mode == FdVerticalMode::Asel && !reset;
+            if (altitude < target - kLevelBand && !leveling) {
                 flyVerticalSpeed(static_cast<int32_t>(climbFeetPerMinute));
+            } else if (altitude > target + kLevelBand && !leveling) {
+                flyVerticalSpeed(static_cast<int32_t>(-climbFeetPerMinute));
             }
             return;
         }
@@ -369,6 +424,10 @@ private:
     bool thrustAdded = false;
     double lastScan = -1.0e9;
     double speed = 0.0;
+    int32_t commandAltitude = 0;
+    std::optional<int32_t> cruiseToType;
+    std::optional<double> cruiseTyped;
+    bool cruiseAltitudeTaken = false;
     std::optional<double> toMiles;
     std::optional<ShownAltitude> fixes[2];
     bool todSeen = false;

@@ -307,7 +307,7 @@ protected:
         flown.clear();
         atFixes.clear();
         awaiting.clear();
-        predictionTimeBeforeClimb = perf.predictionTime;
+        predictionTimeBeforeClimb = fms().predictions().time;
     }
 
     // From the crew's first reading after the entry to the top of descent: the pages show nothing

@@ -241,12 +241,6 @@ TEST_P(BankLimitTurnFlight, FliesEachTurnOnItsDrawnPathAndProgressCountsIt) {
     draw.windFrom = row.windFrom;
     draw.windKnots = row.windKnots;
     ASSERT_NO_FATAL_FAILURE(setUp(draw));
-    // PROGRESS is read from the first fix on: the first leg's turn is laid out again once the
-    // flight has begun, and its first reading ran 0.2 nm long at 12,000 ft as at 2,500.
-    const std::string first = activeFix();
-    ASSERT_TRUE(flight.flyUntil(
-        600.0, [&] { return activeFix() != first; }, [&] { pilot(); }));
-    restartCount();
     if (row.action) {
         flyReading(60.0);
         ASSERT_NO_FATAL_FAILURE(actAndRead(*row.action, 20261401u));

@@ -242,6 +242,8 @@ TEST_P(BankLimitTurnFlight, FliesEachTurnOnItsDrawnPathAndProgressCountsIt) {
     draw.windKnots = row.windKnots;
     ASSERT_NO_FATAL_FAILURE(setUp(draw));
     if (row.action) {
+        const std::string first = activeFix();
+        ASSERT_TRUE(flyReadingUntil(600.0, [&] { return activeFix() != first; }));
         flyReading(60.0);
         ASSERT_NO_FATAL_FAILURE(actAndRead(*row.action, 20261401u));
     }
@@ -260,6 +262,8 @@ const BankLimitTurnRow kBankLimitTurnRows[] = {
     {"Right100At180KtAt12000Ft", 100.0, 180.0, 12000.0},
     {"Left90At220KtAt3000Ft", -90.0, 220.0, 3000.0},
     {"DirectToBehindAt170KtAt2500Ft", 90.0, 170.0, 2500.0, 0.0, 0.0, CrewAction::DirectToBehind},
+    {"DirectToOffTheRouteAt160KtAt2000FtInWind", 90.0, 160.0, 2000.0, 120.0, 20.0,
+     CrewAction::DirectToOffRoute},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, BankLimitTurnFlight, testing::ValuesIn(kBankLimitTurnRows),

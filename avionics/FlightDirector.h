@@ -182,6 +182,9 @@ public:
     // The turn radius (nm) for a course change at a ground speed and altitude, with the lead
     // distance (nm) at which the turn starts.
     float computeTurnGeometry(float courseChange, float groundSpeed, float& lead, float altitude);
+    // The bank (degrees) a turn at a ground speed (kt) below 10,000 ft is drawn from: the
+    // autopilot's limit, or LNAV's own below its low-airspeed limit's speed.
+    double lowAltitudeBankLimit(float groundSpeed, double altitudeFeet) const;
     // The heading law's proportional gain at a ground speed.
     double scheduleHeadingGain(double speed) const;
     // The guidance laws' settings, as loaded.

@@ -3,6 +3,7 @@
 // command bars and the turn geometry for the LNAV path.
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
+#include "avionics/AirData.h"
 #include "avionics/Autopilot.h"
 #include "avionics/FlightDirector.h"
 #include "avionics/FlightDirectorGains.h"
@@ -1110,6 +1111,18 @@ void FlightDirector::updateCommandBars() {
                    guidance.bankRateMax * dt);
 }
 
+// Slower than LNAV's low-airspeed bank limit applies, the turn is drawn from that limit: drawn
+// from the autopilot's 27 degrees, 0.92 of it asked 24.8 of an LNAV held to 24.5, which had no
+// bank left to correct with, and a DIRECT TO the fix behind at 170 kt and 2,500 ft was flown
+// 0.21 nm outside. The ground speed the turn is drawn for, the wind added, is at least the
+// airspeed.
+double FlightDirector::lowAltitudeBankLimit(float groundSpeed, double altitudeFeet) const {
+    const double maximum = autopilotMaxBank();
+    return groundSpeed < trueAirspeedFromCas(guidance.lnavMaxBankIas, altitudeFeet)
+               ? std::min(maximum, guidance.lnavMaxBank)
+               : maximum;
+}
+
 // Turn geometry for the LNAV path: the bank the heading law would ask for the course change,
 // limited by altitude, gives the radius; a zero course change needs no turn.
 float FlightDirector::computeTurnGeometry(float courseChange, float groundSpeed, float& lead,
@@ -1127,7 +1140,7 @@ float FlightDirector::computeTurnGeometry(float courseChange, float groundSpeed,
     } else {
         // Below 5,000 ft too: a turn drawn at the autopilot's full bank left LNAV no bank to
         // correct with, nor room for its low-airspeed limit, and was flown 0.3 nm outside.
-        limit = 0.92 * maximum;
+        limit = 0.92 * lowAltitudeBankLimit(groundSpeed, h);
     }
     const double bank = std::min(asked, limit);
     lead = 0.0f;

@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
     BankLimits, TurnGeometryTest,
     testing::Values(TurnCase{90.0f, 250.0f, 5000.0f, 0.92 * 27.0},
                     TurnCase{90.0f, 250.0f, 4999.0f, 0.92 * 27.0},
-                    TurnCase{-90.0f, 180.0f, 0.0f, 0.92 * 27.0},
+                    // Below LNAV's 184 kt, from LNAV's 24.5 degrees; above, the autopilot's.
+                    TurnCase{-90.0f, 180.0f, 0.0f, 0.92 * 24.5},
+                    TurnCase{-90.0f, 180.0f, 8000.0f, 0.92 * 24.5},
+                    TurnCase{-90.0f, 190.0f, 0.0f, 0.92 * 27.0},
                     TurnCase{-90.0f, 250.0f, 20000.0f, 0.85 * 27.0},
                     TurnCase{90.0f, 250.0f, 30000.0f, 27.0 * (0.65 + 0.2 * 0.5)},
                     TurnCase{90.0f, 250.0f, 50000.0f, 27.0 * 0.65},

@@ -242,13 +242,9 @@ TEST_P(BankLimitTurnFlight, FliesEachTurnOnItsDrawnPathAndProgressCountsIt) {
     draw.windFrom = row.windFrom;
     draw.windKnots = row.windKnots;
     ASSERT_NO_FATAL_FAILURE(setUp(draw));
-    // PROGRESS is read from the first fix on: the first leg's turn is laid out again once the
-    // flight has begun, and its first reading ran 0.2 nm long at 12,000 ft as at 2,500.
-    const std::string first = activeFix();
-    ASSERT_TRUE(flight.flyUntil(
-        600.0, [&] { return activeFix() != first; }, [&] { pilot(); }));
-    restartCount();
     if (row.action) {
+        const std::string first = activeFix();
+        ASSERT_TRUE(flyReadingUntil(600.0, [&] { return activeFix() != first; }));
         flyReading(60.0);
         ASSERT_NO_FATAL_FAILURE(actAndRead(*row.action, 20261401u));
     }
@@ -267,6 +263,8 @@ const BankLimitTurnRow kBankLimitTurnRows[] = {
     {"Right100At180KtAt12000Ft", 100.0, 180.0, 12000.0},
     {"Left90At220KtAt3000Ft", -90.0, 220.0, 3000.0},
     {"DirectToBehindAt170KtAt2500Ft", 90.0, 170.0, 2500.0, 0.0, 0.0, CrewAction::DirectToBehind},
+    {"DirectToOffTheRouteAt160KtAt2000FtInWind", 90.0, 160.0, 2000.0, 120.0, 20.0,
+     CrewAction::DirectToOffRoute},
 };
 
 // Turns alone, and turns after a crew's action.

@@ -134,7 +134,6 @@ protected:
     void flyDraw(const ActingCrewDraw& draw) {
         ASSERT_NO_FATAL_FAILURE(setUp(draw));
         std::mt19937 random(draw.seed * 7919u + 1u);
-        speed = draw.speed;
         for (const CrewAction action : draw.actions) {
             flyReading(std::uniform_real_distribution<double>(40.0, 180.0)(random));
             if (routeFlown()) {
@@ -316,8 +315,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startInWindOnTypedRoute(typedPositions(fixes), draw.altitude,
                                                         draw.speed, draw.windFrom, draw.windKnots));
         altitude = draw.altitude;
+        speed = draw.speed;
         engageLnav();
-        flight.fly(5.0, [&] { flight.holdSpeed(draw.speed); });
+        flight.fly(5.0, [this] { flight.holdSpeed(speed); });
         ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
         restartCount();
     }

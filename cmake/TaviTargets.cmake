@@ -138,3 +138,16 @@ function(tavi_sanitized_twin target)
     endif()
     set_property(GLOBAL APPEND PROPERTY TAVI_TWINNED_TARGETS ${target})
 endfunction()
+
+# Links `target`, a sanitized twin, against the stand-in's plain code in place of its twin: in the
+# sanitized flights the stand-in takes a fifth of the program's time to fly the module that the
+# sanitizers watch.
+function(tavi_link_plain_stand_in target)
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(items ${target} ${property})
+        if(NOT items STREQUAL "items-NOTFOUND")
+            list(TRANSFORM items REPLACE "^tavi_sim_sanitized$" tavi_sim_plain_beside_sanitized)
+            set_property(TARGET ${target} PROPERTY ${property} "${items}")
+        endif()
+    endforeach()
+endfunction()

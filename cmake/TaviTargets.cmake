@@ -52,7 +52,10 @@ endfunction()
 # The sanitized test programs (AddressSanitizer and UndefinedBehaviorSanitizer) link the plain
 # programs' compiled test code against sanitized twins of the project's libraries: the test code
 # is compiled once, and the sanitizers watch the code under test.
-set(TAVI_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
+# Without the dynamic type check: the project's one static downcast of a class with virtual
+# members (classOf) compares the type identities first, and the check, compiled into every use
+# of such a class, took a sixth of the module's sanitized compile.
+set(TAVI_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
     -fno-sanitize-recover=all)
 # Lightly optimised with line tables: the long flights run twice as fast as unoptimised and
 # the reports still name every line. GCC's uninitialised-use analysis under the sanitizers at

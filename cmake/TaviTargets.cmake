@@ -52,7 +52,10 @@ endfunction()
 # The sanitized test programs (AddressSanitizer and UndefinedBehaviorSanitizer) link the plain
 # programs' compiled test code against sanitized twins of the project's libraries: the test code
 # is compiled once, and the sanitizers watch the code under test.
-set(TAVI_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
+# Without the dynamic type check: the project's one static downcast of a class with virtual
+# members (classOf) compares the type identities first, and the check, compiled into every use
+# of such a class, took a sixth of the module's sanitized compile.
+set(TAVI_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
     -fno-sanitize-recover=all)
 # Lightly optimised with line tables: the long flights run twice as fast as unoptimised and
 # the reports still name every line. GCC's uninitialised-use analysis under the sanitizers at
@@ -137,4 +140,17 @@ function(tavi_sanitized_twin target)
         target_link_options(${twin} PRIVATE -fsanitize=address,undefined)
     endif()
     set_property(GLOBAL APPEND PROPERTY TAVI_TWINNED_TARGETS ${target})
+endfunction()
+
+# Links `target`, a sanitized twin, against the stand-in's plain code in place of its twin: in the
+# sanitized flights the stand-in takes a fifth of the program's time to fly the module that the
+# sanitizers watch.
+function(tavi_link_plain_stand_in target)
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(items ${target} ${property})
+        if(NOT items STREQUAL "items-NOTFOUND")
+            list(TRANSFORM items REPLACE "^tavi_sim_sanitized$" tavi_sim_plain_beside_sanitized)
+            set_property(TARGET ${target} PROPERTY ${property} "${items}")
+        endif()
+    endforeach()
 endfunction()

@@ -554,7 +554,12 @@ TEST_P(OrbitFlight, IsFlownRoundTheCircleTheMapDraws) {
     EXPECT_TRUE(entered) << "the orbit was entered";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, OrbitFlight, testing::Values(0u, 1u, 2u, 3u));
+// Each way round: the orbits of one way differ only in the fix and the radius.
+INSTANTIATE_TEST_SUITE_P(
+    Sweep, OrbitFlight,
+    testing::ValuesIn(tableRowsOfEachKind(std::vector<unsigned>{0u, 1u, 2u, 3u}, [](unsigned row) {
+        return kOrbitCases[row].clockwise;
+    })));
 
 // The shipped ILS 04 over GORAN, held at 3,000 ft, MISSED APRCH pressed a drawn distance before
 // the threshold; the crew goes around in TO/GA with climb thrust, the preselect on 4,000 ft, and

@@ -10,12 +10,14 @@
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
 #include "support/ProgressToLine.h"
+#include "support/SweepDraws.h"
 #include "support/TypedRoute.h"
 
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavi::test {
@@ -98,22 +100,29 @@ TEST_P(NavBackFlight, LnavJoinsAlongTheTurnItDrawsAndProgressCountsIt) {
     EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
 }
 
+const NavBackCase kNavBackCases[] = {
+    NavBackCase{"ThirtyRightForAMinute", 30.0, 1.0, 250.0, 0.0, 0.0},
+    NavBackCase{"SixtyLeftForTwoMinutes", -60.0, 2.0, 230.0, 270.0, 30.0},
+    NavBackCase{"NinetyRightForThreeMinutes", 90.0, 3.0, 280.0, 120.0, 25.0},
+    NavBackCase{"FortyFiveLeftForAMinuteAndAHalf", -45.0, 1.5, 300.0, 30.0, 40.0},
+    // Captured on the turn the path begins miles before the fix: the fix passed, the next
+    // leg joined; and on that leg's turn in, the fix passed in HDG.
+    NavBackCase{"BackOnTheTurnOutOfTheLeg", 60.0, 1.0, 300.0, 120.0, 30.0, 25.0, 100.0},
+    NavBackCase{"BackOnTheTurnIntoTheNextLeg", 60.0, 1.0, 300.0, 0.0, 0.0, 22.0, 90.0},
+    // Captured 6-10 nm before the fix, too near it for a join onto the leg; at 6 nm the fix
+    // lies inside the turn circle and is passed abeam on the join onto the next leg.
+    NavBackCase{"BackSixMilesBeforeTheFix", 60.0, 1.0, 300.0, 0.0, 0.0, 28.0, 90.0},
+    NavBackCase{"BackTenMilesBeforeTheFix", -60.0, 1.0, 290.0, 0.0, 0.0, 31.0, -100.0},
+    NavBackCase{"BackNearTheFixInAWind", -60.0, 1.0, 260.0, 200.0, 20.0, 25.0, -80.0},
+};
+
+// The crews that turn away from the same route differ only in how far, how long and how fast.
 INSTANTIATE_TEST_SUITE_P(
     Crews, NavBackFlight,
-    testing::Values(
-        NavBackCase{"ThirtyRightForAMinute", 30.0, 1.0, 250.0, 0.0, 0.0},
-        NavBackCase{"SixtyLeftForTwoMinutes", -60.0, 2.0, 230.0, 270.0, 30.0},
-        NavBackCase{"NinetyRightForThreeMinutes", 90.0, 3.0, 280.0, 120.0, 25.0},
-        NavBackCase{"FortyFiveLeftForAMinuteAndAHalf", -45.0, 1.5, 300.0, 30.0, 40.0},
-        // Captured on the turn the path begins miles before the fix: the fix passed, the next
-        // leg joined; and on that leg's turn in, the fix passed in HDG.
-        NavBackCase{"BackOnTheTurnOutOfTheLeg", 60.0, 1.0, 300.0, 120.0, 30.0, 25.0, 100.0},
-        NavBackCase{"BackOnTheTurnIntoTheNextLeg", 60.0, 1.0, 300.0, 0.0, 0.0, 22.0, 90.0},
-        // Captured 6-10 nm before the fix, too near it for a join onto the leg; at 6 nm the fix
-        // lies inside the turn circle and is passed abeam on the join onto the next leg.
-        NavBackCase{"BackSixMilesBeforeTheFix", 60.0, 1.0, 300.0, 0.0, 0.0, 28.0, 90.0},
-        NavBackCase{"BackTenMilesBeforeTheFix", -60.0, 1.0, 290.0, 0.0, 0.0, 31.0, -100.0},
-        NavBackCase{"BackNearTheFixInAWind", -60.0, 1.0, 260.0, 200.0, 20.0, 25.0, -80.0}),
+    testing::ValuesIn(tableRowsOfEachKind(kNavBackCases,
+                                          [](const NavBackCase& c) {
+                                              return std::pair{c.legNm, c.turnAtFix};
+                                          })),
     [](const testing::TestParamInfo<NavBackCase>& info) { return std::string(info.param.name); });
 
 } // namespace

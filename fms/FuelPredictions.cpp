@@ -127,6 +127,8 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
                              const ShowMessage& showMessage) {
     latest.time = inputs.simTimeMs;
     plan.recalculated = false;
+    // Only CONFIRM INIT confirms the entries: a constraint edit or a go-around that came here
+    // with complete entries used to confirm them for the crew, who had never pressed it.
     if (!perfInit.confirmed || !plan.hasOriginAndDestination() || !plan.routeEndFound ||
         plan.activeLeg > plan.routeEndLeg || !perfInit.isComplete()) {
         // A route edit withdraws what was predicted for the old route, not the crew's

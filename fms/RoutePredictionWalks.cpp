@@ -590,6 +590,13 @@ float RoutePredictionWalks::climbFreely(std::size_t index, float altitude, float
     return m;
 }
 
+// Before the descent a fix behind the aircraft holds no more than where it was crossed: a new
+// cruise level given below the last one left the fixes passed on the way down above it, and
+// the walk went on past the aircraft over them, placing the top of descent 80 nm behind it.
+bool RoutePredictionWalks::descentMayReach(std::size_t index) const {
+    return perfInit.descentStarted || index >= plan.activeLeg;
+}
+
 float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descentAltitude) {
     setting.conditions.cruiseAltitude = cruiseAltitude;
     descentAltitude = elevation;
@@ -606,7 +613,7 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
         }
         descentAltitude = walk.altitude;
         ended = !(i > 0 && planned[i + 1].holdsAltitude() &&
-                  feet(planned[i - 1].heldAltitude()) > walk.altitude);
+                  feet(planned[i - 1].heldAltitude()) > walk.altitude && descentMayReach(i - 1));
     }
     if (!ended) {
         descentAltitude = descendOverFirstLeg(walk);

@@ -135,6 +135,7 @@ private:
         float altitude = 0.0f;
     };
     // Settles the route end's altitude and angle; true when the descent already starts there.
+    bool descentMayReach(std::size_t index) const;
     bool startDescentAtRouteEnd(DescentWalk& walk);
     // One leg back: the leg index + 1, towards its starting fix index.
     void walkDescentLegBack(std::size_t index, DescentWalk& walk);

@@ -914,10 +914,9 @@ INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
                          testing::ValuesIn(cruiseRetypedRoutes({4, 9, 16, 24, 36})), caseName);
 
 // The wide table of new levels, each phase's worst figures printed at its end. Given in the
-// cruise, the time and fuel predicted while the aircraft climbs or descends to the new level are
-// up to 9 % and 67 % off what is flown (right again once the aircraft is there); given lower near
-// the top of descent, VNAV begins the descent 4-20 nm before the top of descent the pages show,
-// while the aircraft is still on its way down to the new level.
+// cruise or near the top of descent, the time and fuel predicted while the aircraft climbs or
+// descends to the new level are up to 10 % and 104 % off what is flown (right again once the
+// aircraft is there).
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlightSweep, VnavRouteFlight,
                          testing::ValuesIn(cruiseRetypedRoutes()), caseName);
 

@@ -728,6 +728,36 @@ TEST_F(RoutePrediction, InCruiseTheLegsBehindCountNoTimeOrFuel) {
     EXPECT_LT(plan.predictedEndFuel(), 7000.0f);
 }
 
+// ATC's lower level given near the top of descent: the fixes passed on the way down to it were
+// crossed above it, the last one at the level, and the next fix is the descent's. The descent
+// still starts from the new level ahead of the aircraft, 3 degrees above the destination: walked
+// back over the fixes behind, it began 58 nm after the route's start.
+TEST_F(RoutePrediction, ALowerCruiseGivenInTheCruiseKeepsTheTopOfDescentAhead) {
+    fillPerformanceTables(perf);
+    buildPredictionRoute(plan, 20, 20.0);
+    perfInit.cruiseReached = perfInit.climbDone = true;
+    inputs.fuelInTanks = 7000.0f;
+    inputs.airborne = true;
+    inputs.altitude = 22000.0f;
+    inputs.activeLegFlown = 1.0f;
+    plan.activeLeg = 16;
+    for (std::size_t i = 0; i < plan.activeLeg; ++i) {
+        LegConstraints& passed = plan.legs[i].vnav;
+        passed.crossed = true;
+        passed.crossedAltitude = i + 2 < plan.activeLeg   ? 31000
+                                 : i + 1 < plan.activeLeg ? 26100
+                                                          : 22000;
+        passed.crossedPhase = kPhaseNone;
+    }
+    constrain(16, kAltitudeAtOrBelow, 20000, kPhaseDescent);
+    const PerfPrediction prediction = predict(22000.0f);
+    expectSound(prediction, plan);
+    const float tod = prediction[PerfPrediction::TodDistance];
+    EXPECT_GT(tod, legEnd(plan.activeLeg - 1) + 1.0)
+        << "the top of descent lies ahead of the aircraft";
+    EXPECT_NEAR(400.0f - tod, 22000.0f / std::tan(3.0f / kDegreesPerRadianFloat) / 6079.4f, 0.5f);
+}
+
 TEST_F(RoutePrediction, AnUnusableRouteGivesAZeroSummary) {
     buildPredictionRoute(plan, 3, 10.0);
     plan.activeLeg = 3;

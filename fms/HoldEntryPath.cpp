@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 namespace tavi {
@@ -112,9 +113,10 @@ std::optional<Route> turnLineTurn(const Pose& a, int s1, const Pose& b, int s2, 
 }
 
 // The shortest of the turn-line-turn paths from a to b with the first turn in one of the senses
-// and the last in one of the others.
-Route shortest(const Pose& a, std::initializer_list<int> firstSenses, const Pose& b,
-               std::initializer_list<int> lastSenses, double r) {
+// and the last in one of the others; none where no such path exists.
+std::optional<Route> shortestTurning(const Pose& a, std::initializer_list<int> firstSenses,
+                                     const Pose& b, std::initializer_list<int> lastSenses,
+                                     double r) {
     std::optional<Route> best;
     for (const int s1 : firstSenses) {
         for (const int s2 : lastSenses) {
@@ -124,14 +126,61 @@ Route shortest(const Pose& a, std::initializer_list<int> firstSenses, const Pose
             }
         }
     }
-    return best.value_or(Route{{{a.at, b.at, {}, 0}}, length(b.at - a.at)});
+    return best;
+}
+
+// As above, or the straight from a to b where no such path exists.
+Route shortest(const Pose& a, std::initializer_list<int> firstSenses, const Pose& b,
+               std::initializer_list<int> lastSenses, double r) {
+    return shortestTurning(a, firstSenses, b, lastSenses, r)
+        .value_or(Route{{{a.at, b.at, {}, 0}}, length(b.at - a.at)});
+}
+
+// Nautical miles flown straight after the route's last turn against the hold's turns, to its
+// end; infinite where it makes no such turn.
+double straightAfterTheLastTurnTheOtherWay(const Route& route) {
+    double straight = 0.0;
+    for (auto piece = route.pieces.rbegin(); piece != route.pieces.rend(); ++piece) {
+        if (piece->sense < 0) {
+            return straight;
+        }
+        if (piece->sense == 0) {
+            straight += length(piece->end - piece->start);
+        }
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
+// Nautical miles the aircraft flies while the autopilot rolls its wings level from a turn.
+double rollOutLength(const HoldingPattern& hold) {
+    return hold.turnSpeed() * kRollOverSeconds / kSecondsPerHour;
+}
+
+// The shortest path from a pose onto another from which the aircraft turns the hold's way: it
+// arrives banked that way, or with its wings level after a straight long enough to roll out of
+// any turn the other way. Drawn to reach the fix banked the other way, the aircraft was flown up
+// to 0.83 nm outside the racetrack's turn at the fix while it rolled from one bank into the
+// other.
+Route readyToTurnTheHoldsWay(const Pose& from, std::initializer_list<int> firstSenses,
+                             const Pose& to, const HoldingPattern& hold) {
+    const double rollOut = rollOutLength(hold);
+    const Pose before{to.at - scaled(onHeading(to.heading), rollOut), to.heading};
+    Route rolledOut = shortest(from, firstSenses, before, {1, -1}, hold.turnRadius);
+    rolledOut.pieces.push_back({before.at, to.at, {}, 0});
+    rolledOut.length += rollOut;
+    const std::optional<Route> turning =
+        shortestTurning(from, firstSenses, to, {1}, hold.turnRadius);
+    return turning && turning->length < rolledOut.length &&
+                   straightAfterTheLastTurnTheOtherWay(*turning) >= rollOut
+               ? *turning
+               : rolledOut;
 }
 
 std::vector<Piece> entryPieces(const HoldingPattern& hold, double arrivalHeading) {
     const double r = hold.turnRadius;
     const double minute = hold.holdSpeed / 60.0;
     const Pose arrival{{}, arrivalHeading};
-    const Pose inboundOverFix{{}, 0.0};
+    const Pose overFix{{}, 0.0};
     std::vector<Piece> pieces;
     const auto append = [&pieces](const Route& route) {
         pieces.insert(pieces.end(), route.pieces.begin(), route.pieces.end());
@@ -144,7 +193,7 @@ std::vector<Piece> entryPieces(const HoldingPattern& hold, double arrivalHeading
         // over the ground was flown up to 1.19 nm outside its first turn.
         Pose from = arrival;
         if (hold.atPresentPosition != 0) {
-            from.at = {0.0, hold.turnSpeed() * kRollOverSeconds / kSecondsPerHour};
+            from.at = {0.0, rollOutLength(hold)};
             pieces.push_back({{}, from.at, {}, 0});
         }
         append(shortest(from, {1, -1}, {{0.0, -hold.legLength}, 0.0}, {1}, r));
@@ -154,8 +203,8 @@ std::vector<Piece> entryPieces(const HoldingPattern& hold, double arrivalHeading
         // A minute out on 30 degrees off the outbound course on the holding side, then back
         // the hold's way onto the inbound course to the fix.
         const Pose leg{scaled(onHeading(150.0), minute), 150.0};
-        append(shortest(arrival, {1, -1}, leg, {1, -1}, r));
-        append(shortest(leg, {1}, inboundOverFix, {1, -1}, r));
+        append(readyToTurnTheHoldsWay(arrival, {1, -1}, leg, hold));
+        append(readyToTurnTheHoldsWay(leg, {1}, overFix, hold));
         break;
     }
     case HoldEntry::Parallel: {
@@ -170,7 +219,7 @@ std::vector<Piece> entryPieces(const HoldingPattern& hold, double arrivalHeading
         }
         const Pose leg{turned + Vec{0.0, -minute}, 180.0};
         pieces.push_back({turned, leg.at, {}, 0});
-        append(shortest(leg, {-1}, inboundOverFix, {1, -1}, r));
+        append(readyToTurnTheHoldsWay(leg, {-1}, overFix, hold));
         break;
     }
     }

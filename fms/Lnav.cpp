@@ -93,6 +93,23 @@ bool reversesAfter(const FlightPlanLeg& active, const PathSegment& piece) {
            rollLeadSeconds(piece, active.drawnPath()[active.segmentIndex + 1]) > kRollLeadSeconds;
 }
 
+// The racetrack's piece the aircraft flies on from the end of the entry: the inbound leg after a
+// direct entry, the turn at the fix after the others; none where the hold is left at the fix.
+std::optional<PathSegment> racetrackAfterEntry(const HoldingPattern& hold) {
+    PathSegment piece;
+    if (hold.entryKind == HoldEntry::Direct) {
+        return piece;
+    }
+    if (hold.exitHold != 0) {
+        return std::nullopt;
+    }
+    piece.turnDirection = hold.rightTurns != 0 ? kSegmentRightArc : kSegmentLeftArc;
+    piece.centreLatitude = hold.fixTurnCentre[0];
+    piece.centreLongitude = hold.fixTurnCentre[1];
+    piece.radius = hold.turnRadius;
+    return piece;
+}
+
 // A fraction of a length that may be zero: a piece without length is already flown.
 double fractionOf(double along, double length) {
     return length > 0.0 ? along / length : 1.0;
@@ -866,12 +883,25 @@ bool LnavFrame::steerPiece(const PathSegment& piece, double lead) {
 }
 
 // The entry is flown along the path the map draws for it, piece by piece; false once it is
-// flown. Steered by headings alone, as it was, it left the drawn racetrack by up to 2.3 nm.
+// flown. Steered by headings alone, as it was, it left the drawn racetrack by up to 2.3 nm. The
+// roll onto the next piece, and from the last onto the racetrack, is asked for its roll lead
+// before the path bends otherwise, as along a leg: asked for at the end of each piece, a
+// teardrop entry at 240 kt was flown 0.88 nm outside its turn back to the fix.
 bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold) {
-    if (hold.entryPiecesFlown >= active.holdEntry.size()) {
+    const std::vector<PathSegment>& entry = active.holdEntry;
+    const std::size_t flying = hold.entryPiecesFlown;
+    if (flying >= entry.size()) {
         return false;
     }
-    if (steerPiece(active.holdEntry[hold.entryPiecesFlown])) {
+    const PathSegment& piece = entry[flying];
+    const std::optional<PathSegment> racetrack = racetrackAfterEntry(hold);
+    const PathSegment* next = flying + 1 < entry.size() ? &entry[flying + 1]
+                              : racetrack               ? &*racetrack
+                                                        : nullptr;
+    const double lead = next != nullptr && curvatureChanges(piece, *next)
+                            ? in.groundSpeed * rollLeadSeconds(piece, *next) / kSecondsPerHour
+                            : 0.0;
+    if (steerPiece(piece, lead)) {
         ++hold.entryPiecesFlown;
         s.legAdvanced = true;
     }

@@ -373,6 +373,73 @@ INSTANTIATE_TEST_SUITE_P(Rows, HoldExitThenEditFlight,
                                                                            6u})),
                          [](const auto& info) { return kHoldExitEditRows[info.param].name; });
 
+// A hold at P entered by a teardrop or a parallel entry, at the row's speed: the entry brings the
+// aircraft back over P ready to turn the hold's way, and the first turn at the fix is flown on
+// its drawn circle. Drawn to reach P in a turn the other way, and flown without a roll lead from
+// piece to piece, the turn was flown up to 0.83 nm outside after a teardrop entry and 0.21 nm
+// after a parallel one.
+struct TurnAfterEntryRow {
+    const char* name;
+    // Degrees from the course the aircraft arrives at P on to the hold's inbound course.
+    double inboundFromArrival;
+    bool rightTurns;
+    double knots;
+    // As HOLDING PATTERN shows it.
+    const char* entry;
+};
+constexpr TurnAfterEntryRow kTurnAfterEntryRows[] = {
+    {"RightTeardropFromAbeamAt213Kt", -98.0, true, 213.0, "TEARDROP"},
+    {"RightTeardropAt238Kt", -115.0, true, 238.0, "TEARDROP"},
+    {"LeftTeardropAt236Kt", 152.0, false, 236.0, "TEARDROP"},
+    {"RightTeardropAt240Kt", -150.0, true, 240.0, "TEARDROP"},
+    {"RightParallelAt240Kt", 150.0, true, 240.0, "PARALLEL"},
+    {"LeftParallelAt230Kt", -130.0, false, 230.0, "PARALLEL"},
+};
+
+class TurnAfterEntryFlight : public HoldEntryFlight {
+protected:
+    // Nautical miles outside the circle of the racetrack's turn at the fix.
+    double outsideTheTurnAtTheFix(const HoldingPattern& hold) {
+        const std::array<double, 2>& centre = hold.fixTurnCentre;
+        return distanceTo(centre[0], centre[1]) - hold.turnRadius;
+    }
+};
+
+TEST_P(TurnAfterEntryFlight, FliesTheTurnAtTheFixOnItsCircle) {
+    const TurnAfterEntryRow& turn = kTurnAfterEntryRows[GetParam()];
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(turn.knots));
+    const double arrival = GcNav::courseBetween(47.25, 8.25, 47.5, 8.5);
+    const int inbound =
+        static_cast<int>(std::lround(normalize360(arrival + turn.inboundFromArrival)));
+    openHoldingPattern(kL2);
+    typeThenPress(format("%03d/%c", inbound == 0 ? 360 : inbound, turn.rightTurns ? 'R' : 'L'),
+                  kL3);
+    ASSERT_EQ(row(4).substr(7, 8), turn.entry);
+    lineKey(kR4);
+    const HoldingPattern& hold = activeFlightPlan.legs[0].holding;
+    ASSERT_EQ(hold.active, 1);
+    ASSERT_TRUE(flight.flyUntil(
+        900.0, [&] { return hold.holdInPattern != 0; }, holding(turn.knots)))
+        << "the entry flown";
+    double outside = 0.0;
+    const bool turned = flight.flyUntil(
+        300.0, [&] { return hold.holdPhase != 1; },
+        [&] {
+            holding(turn.knots)();
+            outside = std::max(outside, outsideTheTurnAtTheFix(hold));
+        });
+    std::printf("turn at the fix after %s: %.2f nm outside; %s\n", turn.name, outside,
+                flight.monitor.summary().c_str());
+    EXPECT_TRUE(turned) << "the turn at the fix flown";
+    EXPECT_LE(outside, 0.15) << "outside the turn at the fix";
+    EXPECT_LE(flight.monitor.worstPathDistance(), 0.3) << "through the entry";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TurnAfterEntryFlight,
+                         testing::ValuesIn(tableRows(std::vector<unsigned>{0u, 1u, 2u, 3u, 4u,
+                                                                           5u})),
+                         [](const auto& info) { return kTurnAfterEntryRows[info.param].name; });
+
 // EXIT HOLD pressed as ACTIVE FLT PLAN offers it in the minute before the fix, the key then
 // offering RESUME HOLD: the hold is never entered and the route goes on over P to Q along the
 // paths the map draws, the fix sequenced where its path ends.

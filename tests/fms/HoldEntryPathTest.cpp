@@ -6,7 +6,9 @@
 #include "support/DrawnPath.h"
 
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,20 +21,27 @@ double gap(double latitudeA, double longitudeA, double latitudeB, double longitu
     return GcNav::distanceBetween(latitudeA, longitudeA, latitudeB, longitudeB);
 }
 
+constexpr double kFixLatitude = 47.5;
+constexpr double kFixLongitude = 8.5;
+
+// A hold at the fix on inbound course 035 at the speed, reached on the arrival course.
+HoldingPattern holdOnCourse35(double speed, bool right, int arrival) {
+    HoldingPattern hold;
+    hold.holdSpeed = speed;
+    hold.rightTurns = right ? 1 : 0;
+    hold.inboundCourse = 35.0;
+    hold.compute(kFixLatitude, kFixLongitude, arrival);
+    return hold;
+}
+
 // Every arrival around the compass, both turn directions and three hold sizes: the entry is
 // one smooth path flyable at the hold's radius, from the fix on the arrival course to where
 // the racetrack takes over on the inbound course, and it stays near the racetrack.
 TEST(HoldEntryPath, JoinsTheArrivalToTheRacetrackSmoothlyAtTheHoldsRadius) {
-    constexpr double kFixLatitude = 47.5;
-    constexpr double kFixLongitude = 8.5;
     for (const double speed : {180.0, 240.0, 300.0}) {
         for (const bool right : {true, false}) {
             for (int arrival = 0; arrival < 360; arrival += 5) {
-                HoldingPattern hold;
-                hold.holdSpeed = speed;
-                hold.rightTurns = right ? 1 : 0;
-                hold.inboundCourse = 35.0;
-                hold.compute(kFixLatitude, kFixLongitude, arrival);
+                const HoldingPattern hold = holdOnCourse35(speed, right, arrival);
                 const std::vector<PathSegment> path = holdEntryPath(hold, arrival);
                 const std::string where = std::to_string(speed) + (right ? " R " : " L ") +
                                           std::to_string(arrival) + " entry " +
@@ -80,13 +89,49 @@ TEST(HoldEntryPath, JoinsTheArrivalToTheRacetrackSmoothlyAtTheHoldsRadius) {
     }
 }
 
+// Nautical miles flown straight after the path's last turn against the hold's turns, to its end;
+// infinite where it makes no such turn.
+double straightAfterTheLastTurnTheOtherWay(const std::vector<PathSegment>& path, bool rightTurns) {
+    const uint32_t against = rightTurns ? kSegmentLeftArc : kSegmentRightArc;
+    double straight = 0.0;
+    for (auto piece = path.rbegin(); piece != path.rend(); ++piece) {
+        if (piece->turnDirection == against) {
+            return straight;
+        }
+        if (piece->turnDirection == kSegmentStraight) {
+            straight += piece->length();
+        }
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
+// A teardrop or parallel entry hands the aircraft to the turn at the fix, the hold's way: it
+// comes back over the fix banked that way, or after a straight long enough for the autopilot to
+// roll the wings level (7 s at the turn's ground speed) from any turn the other way before it.
+// Drawn to reach the fix in a turn the other way, the aircraft was flown 0.8 nm outside the
+// racetrack while it rolled from one bank into the other.
+TEST(HoldEntryPath, ComesBackOverTheFixReadyToTurnTheHoldsWay) {
+    for (const double speed : {180.0, 210.0, 240.0, 270.0, 300.0}) {
+        for (const bool right : {true, false}) {
+            for (int arrival = 0; arrival < 360; arrival += 2) {
+                const HoldingPattern hold = holdOnCourse35(speed, right, arrival);
+                if (hold.entryKind == HoldEntry::Direct) {
+                    continue;
+                }
+                EXPECT_GE(straightAfterTheLastTurnTheOtherWay(holdEntryPath(hold, arrival), right),
+                          hold.turnSpeed() * 7.0 / 3600.0 - 0.001)
+                    << speed << (right ? " R " : " L ") << arrival << " entry "
+                    << static_cast<int>(hold.entryKind);
+            }
+        }
+    }
+}
+
 // A hold made at the present position begins where the aircraft is, perhaps banked the other way:
 // the first turn comes after a straight on the inbound course long enough for the autopilot to
 // roll the wings level (7 s at the turn's ground speed), then turns the hold's way onto the far
 // turn as any direct entry does.
 TEST(HoldEntryPath, AHoldAtThePresentPositionTurnsOnceTheWingsAreLevel) {
-    constexpr double kFixLatitude = 47.5;
-    constexpr double kFixLongitude = 8.5;
     constexpr double kInbound = 333.0;
     for (const double speed : {200.0, 300.0, 380.0}) {
         for (const bool right : {true, false}) {

@@ -555,6 +555,8 @@ TEST_F(LnavHoldTest, HfHoldIsLeftAtTheFixAfterTheInboundLeg) {
 // Reached on 225, the hold is entered by the teardrop: LNAV steers each piece of the drawn entry
 // in turn, its arcs by the turn, and takes up the racetrack at the fix once the last is flown.
 TEST_F(LnavHoldTest, TheEntryIsFlownPieceByPieceAlongItsDrawnPath) {
+    // From one bank to the other at 200 kt: 7 s.
+    constexpr double kRollReversalNm = 200.0 * 7.0 / 3600.0;
     FlightPlanLeg& leg = plan.legs[0];
     HoldingPattern& hold = leg.holding;
     hold.compute(0.0, 1.0, 225.0);
@@ -567,17 +569,21 @@ TEST_F(LnavHoldTest, TheEntryIsFlownPieceByPieceAlongItsDrawnPath) {
         const bool arc = piece.turnDirection != kSegmentStraight;
         double latitude = 0.0;
         double longitude = 0.0;
+        // Early on the piece, before the roll onto the next is asked for.
         GcNav(piece.startLatitude, piece.startLongitude)
-            .intermediatePoint(piece.endLatitude, piece.endLongitude, 0.5, latitude, longitude);
+            .intermediatePoint(piece.endLatitude, piece.endLongitude, 0.05, latitude, longitude);
         if (arc) {
-            latitude = piece.points[2][0];
-            longitude = piece.points[2][1];
+            latitude = piece.points[1][0];
+            longitude = piece.points[1][1];
         }
-        fly(latitude, longitude);
-        EXPECT_EQ(hold.entryPiecesFlown, k);
-        EXPECT_EQ(lnav.state.arcSteering, arc) << k;
-        EXPECT_NEAR(lnav.state.crossTrackError, 0.0, 0.01) << k;
-        EXPECT_FALSE(hold.holdInPattern);
+        // A piece shorter than the roll onto the next takes is left as soon as it is reached.
+        if (piece.length() > kRollReversalNm) {
+            fly(latitude, longitude);
+            EXPECT_EQ(hold.entryPiecesFlown, k);
+            EXPECT_EQ(lnav.state.arcSteering, arc) << k;
+            EXPECT_NEAR(lnav.state.crossTrackError, 0.0, 0.01) << k;
+            EXPECT_FALSE(hold.holdInPattern);
+        }
         // A little past the piece's end, on along its last course.
         const double radial = GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude,
                                                    piece.endLatitude, piece.endLongitude);

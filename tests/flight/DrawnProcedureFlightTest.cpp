@@ -222,7 +222,10 @@ TEST_P(HoldExitFlight, TurnsFromTheFixOntoTheNextLegAsTheMapDraws) {
     std::printf("hold exit %s: inbound %03d, %s\n", row.name, inbound,
                 flight.monitor.summary().c_str());
     EXPECT_TRUE(pastQ) << "Q passed after the hold";
-    EXPECT_LE(flight.monitor.worstPathDistance(), 1.0);
+    // The 113-degree rows enter by a teardrop, whose turn at the fix was flown 0.90 nm outside
+    // while the entry reached the fix banked the other way; now their worst is the first turn
+    // over P, 0.48 nm.
+    EXPECT_LE(flight.monitor.worstPathDistance(), 0.6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HoldExitFlight,
@@ -366,6 +369,7 @@ TEST_P(HoldExitThenEditFlight, LeavesTheHoldTheNextTimeOverItsFix) {
     EXPECT_TRUE(left) << "P passed after EXIT HOLD";
     EXPECT_FALSE(roundAgain) << "the turn at P flown again after EXIT HOLD";
     EXPECT_TRUE(routeFlown) << "R passed";
+    EXPECT_LE(flight.monitor.worstPathDistance(), 0.4) << "on the paths the map draws";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HoldExitThenEditFlight,

@@ -917,9 +917,9 @@ INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
                          caseName);
 
 // The wide table of new levels, each phase's worst figures printed at its end. The first fix
-// after the new level is given can lie seconds ahead, while the crew starts the climb or descent
-// and the thrust settles: the fuel to it is up to 50 % off on a few pounds, the later fixes within
-// the bounds.
+// after the new level is given can lie seconds to a minute and a half ahead, while the crew starts
+// the climb or descent and the thrust settles: the fuel to it is up to 50 % off on a few pounds.
+// Past it the time holds within 5.2 % and the fuel within 10.0 %.
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlightSweep, VnavRouteFlight,
                          testing::ValuesIn(cruiseRetypedRoutes()), caseName);
 

@@ -29,6 +29,8 @@ constexpr float kShortestFinalDescent = 0.5f;
 // A descent starting this close (ft) to the cruise altitude is the main top of descent.
 constexpr float kCruiseAltitudeBand = 50.0f;
 constexpr float kLowerConstraintBand = 50.0f;
+// Feet within which a climb or descent has reached the altitude it flies to.
+constexpr float kSameAltitude = 0.5f;
 // The top of descent lies within this (nm) of the route end: the last leg is cruise to the end.
 constexpr float kTodAtRouteEnd = 0.1f;
 
@@ -81,6 +83,23 @@ double trackAlong(const PathSegment& piece, double share) {
     const double radial = piece.startBearing + share * piece.sweep;
     return normalize360(radial + (piece.sweep >= 0.0 ? 90.0 : -90.0));
 }
+
+// On the way to a new cruise level VNAV keeps commanding the cruise's speed: the climb or descent
+// to it is flown at that speed, whatever the climb's and the descent's schedules ask.
+class CruiseSpeedHeld final : public PerfSpeedSchedule {
+public:
+    explicit CruiseSpeedHeld(const PerfSpeedSchedule& schedule) : schedule(schedule) {}
+    float climbSpeedAt(float altitude, float, float) const override {
+        return schedule.cruiseSpeedAt(altitude);
+    }
+    float cruiseSpeedAt(float altitude) const override { return schedule.cruiseSpeedAt(altitude); }
+    float descentSpeedAt(float altitude, float) const override {
+        return schedule.cruiseSpeedAt(altitude);
+    }
+
+private:
+    const PerfSpeedSchedule& schedule;
+};
 
 float clampedPathAngle(float angle) {
     return std::isfinite(angle) ? std::clamp(angle, kShallowestPathAngle, kSteepestPathAngle)
@@ -812,6 +831,7 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
     const float total = routeMiles;
     float altitude = climbAltitude;
     float routeDistance = 0.0f;
+    bool changingLevel = false;
     for (std::size_t i = 0; i < count; ++i) {
         const float legEnd = routeDistance + pathMiles[i];
         if (legEnd <= tocDistance) {
@@ -835,12 +855,27 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
             d -= flownPastToc;
             from += flownPastToc;
         }
-        if (perfInit.cruiseReached) {
+        const bool aircraftOnLeg =
+            i == plan.activeLeg && (perfInit.cruiseReached || flownPastToc > 0.0f);
+        if (aircraftOnLeg) {
+            changingLevel = newLevelAhead(setting.altitude, cruiseAltitude);
+            altitude =
+                changingLevel ? setting.altitude : std::min(cruiseAltitude, setting.altitude);
+        }
+        if (perfInit.cruiseReached && !changingLevel) {
             altitude = cruiseAltitude;
-        } else if (i == plan.activeLeg && flownPastToc > 0.0f) {
-            altitude = std::min(cruiseAltitude, setting.altitude);
         }
         LegPrediction part;
+        if (changingLevel && d > 0.0f) {
+            const float used = changeLevel(i, altitude, cruiseAltitude, d, from, weight, part);
+            d -= used;
+            from += used;
+            changingLevel = std::fabs(altitude - cruiseAltitude) >= kSameAltitude;
+            altitude = changingLevel ? altitude : cruiseAltitude;
+            if (!(d > 0.0f) && staysInCruise) {
+                noteNewLevelAtFix(i, cruiseAltitude);
+            }
+        }
         if (routeDistance < tocDistance && !perfInit.cruiseReached && flownPastToc <= 0.0f) {
             // At the top of climb the climb speed gives way to the cruise speed.
             const PlanSpeedSchedule onLeg = schedule.onLeg(i);
@@ -850,7 +885,7 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
             weight -= part.fuel;
         }
         const double step = setting.stepClimb.distance;
-        if (setting.stepClimb.flown() && step >= from && step < from + d) {
+        if (d > 0.0f && setting.stepClimb.flown() && step >= from && step < from + d) {
             const float before = static_cast<float>(step) - from;
             predictCruisePiece(i, altitude, cruiseAltitude, before, from, staysInCruise, weight,
                                part);
@@ -858,7 +893,7 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
             setting.conditions.cruiseAltitude = cruiseAltitude;
             predictCruisePiece(i, altitude, cruiseAltitude, d - before, from + before,
                                staysInCruise, weight, part);
-        } else {
+        } else if (d > 0.0f) {
             predictCruisePiece(i, altitude, cruiseAltitude, d, from, staysInCruise, weight, part);
         }
         notePace(i, end, part);
@@ -866,6 +901,69 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
         planned[i].prediction += part;
         routeDistance = legEnd;
     }
+}
+
+// A new cruise level is flown to from where the aircraft is: up to it once the cruise was reached,
+// down to it in the climb or the cruise. Priced as level flight at the new level from the moment it
+// was typed, a climb of 4,000 ft came out at 132 lb for the 217 flown to the next fix, and a
+// descent of 6,000 ft near the top of descent at twice the fuel flown.
+bool RoutePredictionWalks::newLevelAhead(float altitude, float cruiseAltitude) const {
+    const bool above = altitude >= cruiseAltitude + kCruiseAltitudeBand;
+    const bool below = altitude <= cruiseAltitude - kCruiseAltitudeBand;
+    return !perfInit.descentStarted && (above || (below && perfInit.cruiseReached));
+}
+
+float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, float cruiseAltitude,
+                                        float distance, float routeDistance, float& weight,
+                                        LegPrediction& part) const {
+    const PlanSpeedSchedule onLeg = schedule.onLeg(index);
+    const CruiseSpeedHeld held(onLeg);
+    const SegmentTrack track = trackFrom(index, routeDistance);
+    LegPrediction piece;
+    float reached = altitude;
+    if (cruiseAltitude > altitude) {
+        perf.predictClimbWithin(piece, altitude, reached, weight, track, distance, routeDistance,
+                                elevation, setting.conditions, held);
+    } else {
+        const float angle = defaultDescentAngle(index, cruiseAltitude);
+        const float toGo = routeMiles - routeDistance;
+        perf.predictDescent(piece, altitude, cruiseAltitude, angle, weight, track, toGo, false,
+                            setting.conditions, held);
+        reached = cruiseAltitude;
+        if (piece.distance > distance) {
+            perf.predictDescentWithin(piece, altitude, reached, angle, weight, track, distance,
+                                      toGo, false, setting.conditions, held);
+        }
+        piece.fuel = std::max(piece.fuel,
+                              heldSpeedDescentFuel(onLeg, altitude, reached, weight, piece.time));
+    }
+    makeWalkPieceSound(piece);
+    take(part, piece, weight);
+    altitude = std::isfinite(reached) ? reached : cruiseAltitude;
+    return std::min(piece.distance, distance);
+}
+
+// Held at the cruise's speed down a path shallower than idle flies, the engines give more than
+// idle: the fuel of level flight for the time, less what the height given back saves, and never
+// less than idle's. Idle's alone came out at 38 lb for the 51 flown in the first 93 s of a descent
+// at 1,500 ft a minute.
+float RoutePredictionWalks::heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg, float from,
+                                                 float to, float weight, float seconds) const {
+    const float middle = (from + to) / 2.0f;
+    const float speed = onLeg.cruiseSpeedAt(middle);
+    const float level = perf.cruiseFuelFlow(weight, speed, middle) * seconds / 60.0f;
+    return level + perf.energyFuel(weight, middle, speed, to - from);
+}
+
+// A fix passed on the way to a new cruise level keeps that level on the pages: the level the crew
+// was given, as before the aircraft reaches it.
+void RoutePredictionWalks::noteNewLevelAtFix(std::size_t index, float cruiseAltitude) {
+    PlannedLeg& vnav = planned[index];
+    if (!vnav.holdsAltitude()) {
+        vnav.kind = kAltitudeAt;
+        vnav.altitude = roundedFeet(cruiseAltitude);
+    }
+    vnav.predictedAltitude = roundedFeet(cruiseAltitude);
 }
 
 void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude,
@@ -949,7 +1047,7 @@ float RoutePredictionWalks::cruiseFreely(std::size_t index, float altitude, floa
     const float toGo = routeMiles - routeDistance;
     float reached = altitude;
     float held = z;
-    if (std::fabs(z - altitude) < 0.5f) {
+    if (std::fabs(z - altitude) < kSameAltitude) {
         take(part, level(z, weight, index, distance, routeDistance), weight);
     } else if (z > altitude) {
         held = std::min(z, feet(nextClimbConstraint(planned, capping, index)));

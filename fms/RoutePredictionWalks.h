@@ -152,6 +152,18 @@ private:
     float descendOverFirstLeg(DescentWalk& walk) const;
     // The legs after the end of the descent up to the route end.
     void addRouteBeyondDescentEnd(DescentWalk& walk) const;
+    // The aircraft is off the cruise altitude and flies to it before the cruise goes on.
+    bool newLevelAhead(float altitude, float cruiseAltitude) const;
+    // The climb or descent to the cruise altitude from altitude along leg index, at the cruise's
+    // speed, up to distance (nm) from the route distance on: altitude becomes the one reached;
+    // the miles it used.
+    float changeLevel(std::size_t index, float& altitude, float cruiseAltitude, float distance,
+                      float routeDistance, float& weight, LegPrediction& part) const;
+    // Pounds burned descending from one altitude to another in that many seconds at the cruise's
+    // speed.
+    float heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to, float weight,
+                               float seconds) const;
+    void noteNewLevelAtFix(std::size_t index, float cruiseAltitude);
     void predictCruisePiece(std::size_t index, float& altitude, float cruiseAltitude,
                             float distance, float routeDistance, bool staysInCruise, float& weight,
                             LegPrediction& part);

@@ -909,14 +909,17 @@ std::vector<VnavRouteCase> cruiseRetypedRoutes(std::vector<int> draws = {}) {
 }
 
 // A new level in the climb, higher (draws 9 at idle and 24) and lower (draws 4 and 16) than the
-// one entered, and higher in the cruise (draw 36).
+// one entered, and in the cruise higher (draws 12 and 36) and lower (draw 29 at idle). Priced as
+// level flight at the new level from the moment it was typed, the climb of draw 12 came out at
+// 132 lb for the 217 flown to the next fix, the descent of draw 29 at 29.5 % over the fuel flown.
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
-                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 16, 24, 36})), caseName);
+                         testing::ValuesIn(cruiseRetypedRoutes({4, 9, 12, 16, 24, 29, 36})),
+                         caseName);
 
-// The wide table of new levels, each phase's worst figures printed at its end. Given in the
-// cruise or near the top of descent, the time and fuel predicted while the aircraft climbs or
-// descends to the new level are up to 10 % and 104 % off what is flown (right again once the
-// aircraft is there).
+// The wide table of new levels, each phase's worst figures printed at its end. The first fix
+// after the new level is given can lie seconds to a minute and a half ahead, while the crew starts
+// the climb or descent and the thrust settles: the fuel to it is up to 50 % off on a few pounds.
+// Past it the time holds within 5.2 % and the fuel within 10.0 %.
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlightSweep, VnavRouteFlight,
                          testing::ValuesIn(cruiseRetypedRoutes()), caseName);
 

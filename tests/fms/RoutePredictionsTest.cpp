@@ -531,6 +531,49 @@ TEST_F(RoutePrediction, ThePaceAlongTheRouteIsTheLegsAndTheTopsOwn) {
                 prediction[PerfPrediction::TodTime], 0.5f);
 }
 
+// In the cruise a new level is flown to from the aircraft's altitude, the climb up to it at climb
+// thrust and the descent down to it at the path's pace, both at the cruise's speed: the climb costs
+// more than the level miles it takes the place of, the descent less, and the time and fuel on the
+// pages keep one pace. An aircraft holding the level within its band flies it level. The fixes on
+// the way show the new level, never the old one.
+TEST_F(RoutePrediction, ANewCruiseLevelIsFlownToFromTheAircraft) {
+    const PerfPrediction level = predictInCruiseOnLegFive();
+    const LegPrediction levelLeg = plan.planned(5).prediction;
+    struct Row {
+        const char* name;
+        float altitude;
+        // 1: more fuel than level at the new level, -1 less, 0 the same.
+        int fuel;
+    };
+    for (const Row& row : {Row{"4,000 ft below", 27000.0f, 1}, Row{"4,000 ft above", 35000.0f, -1},
+                           Row{"30 ft below", 30970.0f, 0}, Row{"30 ft above", 31030.0f, 0}}) {
+        SCOPED_TRACE(row.name);
+        buildPredictionRoute(plan, 20, 20.0);
+        plan.activeLeg = 5;
+        inputs.altitude = row.altitude;
+        RoutePace pace;
+        const PerfPrediction prediction =
+            RoutePredictions(perf, schedule).predictFlightPlan(plan, 31000.0f, inputs, &pace);
+        expectSound(prediction, plan);
+        const float fuel = prediction[PerfPrediction::TodFuel];
+        const LegPrediction active = plan.planned(5).prediction;
+        if (row.fuel == 0) {
+            EXPECT_FLOAT_EQ(fuel, level[PerfPrediction::TodFuel]);
+            EXPECT_FLOAT_EQ(active.time, levelLeg.time);
+        } else {
+            EXPECT_GT(row.fuel * (fuel - level[PerfPrediction::TodFuel]), 5.0f);
+            EXPECT_GT(row.fuel * (active.fuel - levelLeg.fuel), 5.0f);
+        }
+        const double aircraft = plan.legStartDistance(5) + 10.0;
+        EXPECT_NEAR(pace.between(aircraft, plan.legStartDistance(6)).fuel, active.fuel, 0.5f);
+        EXPECT_NEAR(pace.between(aircraft, prediction[PerfPrediction::TodDistance]).time,
+                    prediction[PerfPrediction::TodTime], 0.5f);
+        for (std::size_t i = 5; i < 10; ++i) {
+            EXPECT_EQ(plan.planned(i).heldAltitude(), 31000) << plan.legs[i].wpt.ident;
+        }
+    }
+}
+
 // A leg down to a constraint through the speed limit's band keeps the slowing miles level at the
 // band, where the descent walk kept them, and VNAV's path has that level part: laid out on one
 // slope from fix to fix (2.2 degrees here), the leg had none to slow down on at idle.

@@ -26,6 +26,7 @@
 #include "core/Format.h"
 #include "core/Imports.h"
 #include "core/ModuleGraphics.h"
+#include "core/StateFileWriter.h"
 #include "core/sound/SoundManager.h"
 #include "displays/CduDisplay.h"
 #include "displays/ClockDspy.h"
@@ -40,7 +41,6 @@
 #include "platform/profile/Profile.h"
 
 #include <filesystem>
-#include <vector>
 
 namespace tavi {
 
@@ -128,18 +128,15 @@ PanelElement* Aircraft::display(int slot) const {
 // The flight's whole state is gathered in memory and replaces the file in one write, so a kill
 // or a full disk leaves the flight as it was saved before, never a mix of two saves.
 void Aircraft::saveFlightState(const std::string& flightPath) const {
-    const std::filesystem::path path(flightPath);
-    platform::files::removeLeftoverTemporaries(path.parent_path());
-    platform::profile::LoadedDocument loaded = platform::profile::loadDocument(path);
-    if (!loaded.problem.empty()) {
-        log(format("Flight state not saved: %s is %s", flightPath.c_str(), loaded.problem.c_str()));
+    platform::files::removeLeftoverTemporaries(std::filesystem::path(flightPath).parent_path());
+    StateFileWriter writer(flightPath);
+    if (!writer.problem().empty()) {
+        log(format("Flight state not saved: %s is %s", flightPath.c_str(),
+                   writer.problem().c_str()));
         return;
     }
-    std::vector<platform::profile::Entry> fields;
-    const StateFile file{0, flightPath, nullptr, &fields};
-    forEachStateHolder([&](auto& holder) { holder.saveState(file); });
-    loaded.document.setAll(fields);
-    if (!platform::profile::saveDocument(path, loaded.document)) {
+    forEachStateHolder([&](auto& holder) { holder.saveState(writer.file()); });
+    if (!writer.write()) {
         log(format("Flight state not saved: %s could not be written", flightPath.c_str()));
     }
 }

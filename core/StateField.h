@@ -37,8 +37,8 @@ struct StateField {
 
 // The per-flight state file handed to the save and load operations. While a whole flight is
 // loaded, the fields are read from the document, the file as read once; while one is saved, the
-// fields written are gathered in order, and the owner writes the file once with all of them.
-// Without either, each operation goes to the file itself.
+// fields written are gathered in order, and a StateFileWriter writes the file once with all of
+// them. Without either, each operation reads or rewrites the whole file itself.
 struct StateFile {
     int32_t reserved = 0;
     std::string path;

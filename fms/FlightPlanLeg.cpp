@@ -9,8 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace tavi {
+
+// A plan moves its legs as their vector grows and as legs are inserted or erased; a leg that
+// could only be copied would copy its texts and its drawn path each time.
+static_assert(std::is_nothrow_move_constructible_v<FlightPlanLeg> &&
+              std::is_nothrow_move_assignable_v<FlightPlanLeg>);
 
 namespace {
 

@@ -42,11 +42,6 @@ inline constexpr int32_t kNoWind = -1;
 // procedure turn and the path pieces LNAV flies. Copied by value.
 class FlightPlanLeg {
 public:
-    FlightPlanLeg() = default;
-    virtual ~FlightPlanLeg() = default;
-    FlightPlanLeg(const FlightPlanLeg&) = default;
-    FlightPlanLeg& operator=(const FlightPlanLeg&) = default;
-
     TerminalLegType legType() const { return trmLeg.legType; }
     // The procedure kind of the leg (kProcRoute, kProcSid, ...).
     int32_t proc() const { return trmLeg.proc; }

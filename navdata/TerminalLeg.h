@@ -55,11 +55,6 @@ inline constexpr double kRequiredTurnDoneWithin = 45.0;
 // One leg of a departure, arrival or approach procedure as the navigation database gives it.
 class TerminalLeg {
 public:
-    TerminalLeg() = default;
-    virtual ~TerminalLeg() = default;
-    TerminalLeg(const TerminalLeg&) = default;
-    TerminalLeg& operator=(const TerminalLeg&) = default;
-
     // The leg type of a two-letter code, compared exactly; any other text gives TF.
     static TerminalLegType typeFromTrackCode(std::string_view code);
     // The text is one of the two-letter codes of the leg types.

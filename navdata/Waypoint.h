@@ -20,14 +20,18 @@ enum class WaypointKind : int32_t {
 };
 
 // A named position: plan fixes, airports, runways, ILS, navaids, database and pilot waypoints.
-// Records are copied by value; assigning a subclass record to a Waypoint copies the Waypoint
-// part only. A text that the record does not have (aptIdent, channel) is empty.
+// Records are copied and moved by value; assigning a subclass record to a Waypoint takes the
+// Waypoint part only. A text that the record does not have (aptIdent, channel) is empty.
 class Waypoint {
 public:
     Waypoint() = default;
+    // Ils, Runway and PilotPoint save and load fields of their own through the virtual save and
+    // load, and tests hold them through a Waypoint pointer.
     virtual ~Waypoint() = default;
     Waypoint(const Waypoint&) = default;
     Waypoint& operator=(const Waypoint&) = default;
+    Waypoint(Waypoint&&) noexcept = default;
+    Waypoint& operator=(Waypoint&&) noexcept = default;
 
     // The ident without its "RW" prefix ("RW09L" gives "09L"); empty for idents shorter than 3.
     std::string runwayDesignator() const;

@@ -1,5 +1,6 @@
 #include "sim/PanelPictures.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -69,12 +70,21 @@ std::string pictureName(const std::string& title) {
     return name.empty() ? "window" : name;
 }
 
+bool isScreenGauge(std::string_view gauge) {
+    return std::ranges::any_of(kScreenGaugeNames,
+                               [&](std::string_view screen) { return screen == gauge; });
+}
+
 std::vector<std::filesystem::path> writeScreenPictures(Panel& panel, PanelHost& host,
-                                                       const std::filesystem::path& folder) {
+                                                       const std::filesystem::path& folder,
+                                                       std::span<const std::string> named) {
     std::vector<std::filesystem::path> written;
     for (const char* gauge : kScreenGaugeNames) {
         const PanelWindow* window = windowOf(host.layout(), gauge);
-        if (!window) {
+        const bool wanted =
+            named.empty() ||
+            std::ranges::any_of(named, [&](const std::string& name) { return name == gauge; });
+        if (!window || !wanted) {
             continue;
         }
         ShownWindow shown(panel, host.layout(), window->ident);

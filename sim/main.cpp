@@ -20,11 +20,13 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,8 @@ struct Options {
     // Folders for the pictures of the screens and of the panel windows, written at the end.
     fs::path screens;
     fs::path panel;
+    // The screens whose pictures are written; every screen when none is named.
+    std::vector<std::string> screenNames;
     // Shows the panel windows on the desktop and runs in real time until they are closed.
     bool window = false;
 };
@@ -50,8 +54,8 @@ struct Options {
 void printUsage() {
     std::puts("usage: tavi-sim [--sim-root DIR] [--seconds N] [--runway ICAO/RWY]\n"
               "                [--scenario FILE] [--trace CSV] [--realtime]\n"
-              "                [--time-scale N] [--screens DIR] [--panel DIR] [--window]\n"
-              "                [--help]\n"
+              "                [--time-scale N] [--screens DIR [--screen GAUGE]...]\n"
+              "                [--panel DIR] [--window] [--help]\n"
               "  --sim-root DIR   the simulator folder (default: simroot beside tavi-sim)\n"
               "  --seconds N      simulated seconds to run (default 10)\n"
               "  --runway A/R     stand on runway R of airport A of the navigation database and\n"
@@ -65,6 +69,9 @@ void printUsage() {
               "                   (default 1; sounds then keep the simulator's clock)\n"
               "  --screens DIR    at the end, write each screen as its own gauge shows it to\n"
               "                   DIR/<gauge>.png\n"
+              "  --screen GAUGE   with --screens, write only this screen's picture (PFD, PFD2,\n"
+              "                   MFD, MFD2, EICAS, RMU1, RMU2, ISI, VIV810, Clock1, Clock2);\n"
+              "                   given again, each screen named\n"
               "  --panel DIR      at the end, write each panel window with its gauges to\n"
               "                   DIR/<window>.png (the layout is panel-layout.txt of the\n"
               "                   simulator folder)\n"
@@ -144,6 +151,14 @@ Parsed parseOptions(int argc, char** argv, Options& options) {
             options.trace = argv[++i];
         } else if (arg == "--screens" && hasValue) {
             options.screens = argv[++i];
+        } else if (arg == "--screen" && hasValue) {
+            const std::string_view gauge = argv[++i];
+            if (!tavi::sim::isScreenGauge(gauge)) {
+                std::fprintf(stderr, "tavi-sim: --screen %s is no screen's gauge\n",
+                             printable(argv[i]).c_str());
+                return Parsed::Error;
+            }
+            options.screenNames.emplace_back(gauge);
         } else if (arg == "--panel" && hasValue) {
             options.panel = argv[++i];
         } else if (arg == "--window") {
@@ -163,6 +178,10 @@ Parsed parseOptions(int argc, char** argv, Options& options) {
             std::fprintf(stderr, "tavi-sim: unknown option %s\n", printable(argv[i]).c_str());
             return Parsed::Error;
         }
+    }
+    if (!options.screenNames.empty() && options.screens.empty()) {
+        std::fprintf(stderr, "tavi-sim: --screen needs --screens DIR to write into\n");
+        return Parsed::Error;
     }
     return Parsed::Run;
 }
@@ -343,9 +362,17 @@ bool usesThePanel(const tavi::sim::Scenario& scenario) {
 // not be written.
 bool writePictures(const Options& options, tavi::sim::Simulator& simulator,
                    tavi::sim::PanelHost& host) {
-    const std::pair<fs::path, decltype(&tavi::sim::writeScreenPictures)> requests[] = {
-        {options.screens, tavi::sim::writeScreenPictures},
-        {options.panel, tavi::sim::writePanelPictures},
+    using Write = std::function<std::vector<fs::path>(const fs::path&)>;
+    const std::pair<fs::path, Write> requests[] = {
+        {options.screens,
+         [&](const fs::path& folder) {
+             return tavi::sim::writeScreenPictures(simulator.panel, host, folder,
+                                                   options.screenNames);
+         }},
+        {options.panel,
+         [&](const fs::path& folder) {
+             return tavi::sim::writePanelPictures(simulator.panel, host, folder);
+         }},
     };
     for (const auto& [folder, write] : requests) {
         if (folder.empty()) {
@@ -353,7 +380,7 @@ bool writePictures(const Options& options, tavi::sim::Simulator& simulator,
         }
         std::error_code error;
         fs::create_directories(folder, error);
-        const auto written = write(simulator.panel, host, folder);
+        const auto written = write(folder);
         std::printf("tavi-sim: %zu pictures in %s\n", written.size(), folder.c_str());
         if (written.empty()) {
             std::fprintf(stderr, "tavi-sim: cannot write pictures into %s\n", folder.c_str());

@@ -438,13 +438,12 @@ TEST_F(ActiveFlightPlanPageTest, ThePlansAndTheRecordComeBackFromTheStateFile) {
     enter("P/090/10", kL3);
     enter("/FL240A", kR3);
     fms().activeFplPage.subPage = 2;
-    StateFile file;
-    file.path = (module.folder.path() / "flight.flt").string();
-    fms().saveState(file);
+    const std::string flight = (module.folder.path() / "flight.flt").string();
+    module.aircraft().saveFlightState(flight);
     const std::vector<std::string> saved = legIdents(activeFlightPlan);
     resetGlobalFlightPlans();
     fms().activeFplPage = ActiveFplPage();
-    fms().loadState(file);
+    module.aircraft().loadFlightState(flight);
     EXPECT_EQ(legIdents(activeFlightPlan), saved);
     EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA");
     EXPECT_EQ(activeFlightPlan.legs[1].vnav.altitude, 24000);

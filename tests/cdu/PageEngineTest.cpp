@@ -310,16 +310,15 @@ TEST_F(PageEngine, TheCduScreenShowsWhatTheEngineDrew) {
 }
 
 TEST_F(PageEngine, ThePageRecordsComeBackFromTheStateFile) {
-    StateFile file;
-    file.path = (module.folder.path() / "flight.flt").string();
+    const std::string flight = (module.folder.path() / "flight.flt").string();
     fms().radTunePage.com1 = 0x01215250;
     fms().takeoffPage.windDirection = 270;
     fms().arrivalPage.stars = {"STAR1"};
-    fms().saveState(file);
+    module.aircraft().saveFlightState(flight);
     fms().radTunePage.com1 = 0;
     fms().takeoffPage.windDirection = 0;
     fms().arrivalPage.stars.clear();
-    fms().loadState(file);
+    module.aircraft().loadFlightState(flight);
     EXPECT_EQ(fms().radTunePage.com1, 0x01215250);
     EXPECT_EQ(fms().takeoffPage.windDirection, 270);
     EXPECT_EQ(fms().arrivalPage.stars, std::vector<std::string>{"STAR1"});

@@ -6,6 +6,7 @@
 #include "cdu/records/StoredFplPage.h"
 #include "cdu/records/WptSelectPage.h"
 #include "core/Fs9Reader.h"
+#include "core/StateFileWriter.h"
 #include "fms/FlightPlanContext.h"
 #include "support/TempFolder.h"
 
@@ -35,6 +36,14 @@ class PageRecords : public testing::Test {
 protected:
     PageRecords() { file.path = (folder / "state.flt").string(); }
     std::string stateText() const { return TempFolder::read(folder / "state.flt"); }
+    // Saves the record as a flight is saved: its keys gathered, then written into the file at
+    // once.
+    template <class Record>
+    void save(const Record& record, const char* prefix) const {
+        StateFileWriter writer(file.path);
+        record.save(reader, writer.file(), "FMC", prefix);
+        ASSERT_TRUE(writer.write());
+    }
 
     TempFolder folder;
     StateFile file;
@@ -53,7 +62,7 @@ TEST_F(PageRecords, TheRadialEntriesAreOneBlobOfTheirBytes) {
     saved.inboundCourse = 0.5;
     saved.outboundTrue = true;
     saved.returnSubPage = 2;
-    saved.save(reader, file, "FMC", "radialPattern");
+    save(saved, "radialPattern");
     // -1.0, 0.5, -1.0, -1.0 as little-endian doubles, the three flags, a pad byte, then 2.
     const std::string minusOne = "000000000000F0BF";
     EXPECT_NE(stateText().find("radialPattern=" + minusOne + "000000000000E03F" + minusOne +
@@ -76,11 +85,11 @@ TEST_F(PageRecords, TheRadialEntriesAreOneBlobOfTheirBytes) {
 TEST_F(PageRecords, RadioRecallFrequenciesAreWrittenAsTheirBytes) {
     RadTunePage saved;
     saved.adf1 = 0x04155000;
-    saved.save(reader, file, "FMC", "radTune");
+    save(saved, "radTune");
     EXPECT_NE(stateText().find("radTune.data=00501504" + std::string(24, '0')), std::string::npos)
         << stateText();
     saved.com2 = 0x01215250;
-    saved.save(reader, file, "FMC", "radTune");
+    save(saved, "radTune");
     RadTunePage loaded;
     loaded.load(reader, file, "FMC", "radTune");
     EXPECT_EQ(loaded.adf1, 0x04155000);
@@ -96,7 +105,7 @@ TEST_F(PageRecords, ListsLoadBackToExactlyTheStoredElements) {
     saved.sid = "ALPHA1";
     saved.reviewReturnPage = 40;
     saved.fixNameCounters[4] = 7;
-    saved.save(reader, file, "FMC", "departure");
+    save(saved, "departure");
     const std::string text = stateText();
     EXPECT_NE(text.find("departure.depRunways.count=2"), std::string::npos) << text;
     EXPECT_NE(text.find("departure.depRunways.1."), std::string::npos) << text;
@@ -132,7 +141,7 @@ TEST_F(PageRecords, ArrivalRecordRoundTripsAndResetKeepsTheSubPages) {
     saved.selArrRwy = runwayNamed("RW18");
     saved.starSel = "STAR2";
     saved.iapTransitionSel = "TRANS";
-    saved.save(reader, file, "FMC", "arrival");
+    save(saved, "arrival");
     ArrivalPage loaded;
     loaded.load(reader, file, "FMC", "arrival");
     EXPECT_EQ(loaded.starSubPage, 3);
@@ -181,7 +190,7 @@ TEST_F(PageRecords, RunwayDataAndStoredPlanBlocksRoundTrip) {
     saved.oatFromSensor = false;
     saved.windEntered = true;
     saved.runway = runwayNamed("RW27");
-    saved.save(reader, file, "FMC", "landing");
+    save(saved, "landing");
     RunwayDataPage loaded;
     loaded.load(reader, file, "FMC", "landing");
     EXPECT_EQ(loaded.subPage, 2);
@@ -196,7 +205,7 @@ TEST_F(PageRecords, RunwayDataAndStoredPlanBlocksRoundTrip) {
     stored.selectedLine = 4;
     stored.pageTurnRequested = true;
     stored.pageTurnTime = 0xFFFFFFF0u;
-    stored.save(reader, file, "FMC", "storedFpl");
+    save(stored, "storedFpl");
     StoredFplPage back;
     back.load(reader, file, "FMC", "storedFpl");
     EXPECT_EQ(back.selectedLine, 4);

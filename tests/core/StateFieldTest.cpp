@@ -1,4 +1,5 @@
 #include "core/Fs9Reader.h"
+#include "core/StateFileWriter.h"
 #include "platform/profile/Profile.h"
 #include "support/CommaLocale.h"
 #include "support/FileSizeLimit.h"
@@ -323,6 +324,51 @@ TEST_F(StateFields, ADamagedListCountStopsAtTheFirstMissingText) {
         loadStringList(file, kSection, "route", list);
         EXPECT_EQ(list, expected) << lines;
     }
+}
+
+// Saves gathered by a writer and written at once leave the file byte for byte as the same saves
+// written one by one: keys already there replaced in place, new keys after a section's last
+// entry, new sections at the end, comments, blank lines and other sections kept. Until the write
+// the file is as it was.
+TEST_F(StateFields, AWriterWritesAtOnceWhatTheSavesWriteOneByOne) {
+    const std::string before = "; flight\r\n[Other]\r\nkept=1\r\n\r\n[TAVI.ADC]\r\ninteger=5\r\n"
+                               "; note\r\nold=x\r\n\r\n[Last]\r\nz=2\r\n";
+    const std::string gathered = (folder / "gathered.sav").string();
+    folder.write("flight.sav", before);
+    folder.write("gathered.sav", before);
+    const auto saveAll = [&](const StateFile& into) {
+        Values values;
+        std::strcpy(values.text, "EGLL 27R");
+        values.integer = 7;
+        values.blob = {0x0A, 0xFF, 0x00};
+        EXPECT_EQ(reader.saveFields(kSection, values.fields().data(), into), 7);
+        EXPECT_TRUE(saveStringList(into, kSection, "route", {"EGLL", "LFPG"}));
+        EXPECT_TRUE(saveStringField(into, "TAVI.NEW", "name", "KJFK"));
+        EXPECT_TRUE(saveStringField(into, "Last", "z", "3"));
+        EXPECT_TRUE(saveStringField(into, kSection, "integer", "9"));
+    };
+    saveAll(file);
+
+    StateFileWriter writer(gathered);
+    saveAll(writer.file());
+    EXPECT_EQ(TempFolder::read(gathered), before);
+    ASSERT_TRUE(writer.problem().empty());
+    ASSERT_TRUE(writer.write());
+    EXPECT_EQ(TempFolder::read(gathered), TempFolder::read(file.path));
+}
+
+TEST_F(StateFields, AWriterThatCannotWriteLeavesNoFile) {
+    int32_t value = 1;
+    StateFileWriter intoNoFolder((folder / "absent folder" / "flight.sav").string());
+    EXPECT_TRUE(
+        reader.saveField(kSection, field("k", &value, StateFieldType::Int32), intoNoFolder.file()));
+    EXPECT_FALSE(intoNoFolder.write());
+
+    std::filesystem::create_directories(folder / "folder.sav");
+    StateFileWriter intoFolder((folder / "folder.sav").string());
+    EXPECT_FALSE(intoFolder.problem().empty());
+    EXPECT_FALSE(intoFolder.write());
+    EXPECT_EQ(TempFolder::namesIn(folder.path()), std::vector<std::string>{"folder.sav"});
 }
 
 } // namespace

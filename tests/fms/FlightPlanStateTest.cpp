@@ -1,5 +1,6 @@
 #include "FlightPlanTestSupport.h"
 #include "core/Fs9Reader.h"
+#include "core/StateFileWriter.h"
 #include "fms/FlightPlan.h"
 #include "platform/profile/Profile.h"
 #include "support/LegPathWriter.h"
@@ -184,6 +185,16 @@ protected:
         return profile::lookup(file.path, kSection, key).value_or("<missing>");
     }
 
+    // Saves the plan under the prefix as a flight is saved: its keys gathered, then written into
+    // the file at once.
+    bool save(const FlightPlan& plan, const std::string& prefix, const std::string& path) const {
+        StateFileWriter writer(path);
+        return plan.save(reader, writer.file(), kSection, prefix) && writer.write();
+    }
+    bool save(const FlightPlan& plan, const std::string& prefix) const {
+        return save(plan, prefix, file.path);
+    }
+
     TempFolder folder;
     StateFile file;
     Fs9Reader reader;
@@ -191,7 +202,7 @@ protected:
 
 TEST_F(FlightPlanStateTest, PlanAndLegsComeBackAsSaved) {
     const FlightPlan saved = filledPlan();
-    ASSERT_TRUE(saved.save(reader, file, kSection, kPrefix));
+    ASSERT_TRUE(save(saved, kPrefix));
 
     FlightPlan loaded = planFrom("X Y Z");
     loaded.load(reader, file, kSection, kPrefix);
@@ -229,13 +240,12 @@ TEST_F(FlightPlanStateTest, ThePredictionIsSavedFromTheProfileAndNotReadBack) {
     const FlightPlan saved = filledPlan();
     FlightPlan withoutPrediction = saved;
     withoutPrediction.setProfile({});
-    StateFile unpredicted;
-    unpredicted.path = (folder / "unpredicted.flt").string();
-    ASSERT_TRUE(saved.save(reader, file, kSection, kPrefix));
-    ASSERT_TRUE(withoutPrediction.save(reader, unpredicted, kSection, kPrefix));
+    const std::string unpredicted = (folder / "unpredicted.flt").string();
+    ASSERT_TRUE(save(saved, kPrefix));
+    ASSERT_TRUE(save(withoutPrediction, kPrefix, unpredicted));
     for (const char* key : {".data", ".legs.0.data", ".legs.1.tfd"}) {
         EXPECT_NE(value(kPrefix + std::string(key)),
-                  profile::lookup(unpredicted.path, kSection, kPrefix + std::string(key)))
+                  profile::lookup(unpredicted, kSection, kPrefix + std::string(key)))
             << key << " holds the prediction";
     }
 
@@ -251,15 +261,14 @@ TEST_F(FlightPlanStateTest, ThePredictionIsSavedFromTheProfileAndNotReadBack) {
     EXPECT_EQ(loaded.predictedEndFuel(), 0.0f);
 
     loaded.setProfile({saved.planned(0), saved.planned(1)});
-    StateFile again;
-    again.path = (folder / "again.flt").string();
-    ASSERT_TRUE(loaded.save(reader, again, kSection, kPrefix));
-    EXPECT_EQ(TempFolder::read(again.path), TempFolder::read(file.path))
+    const std::string again = (folder / "again.flt").string();
+    ASSERT_TRUE(save(loaded, kPrefix, again));
+    EXPECT_EQ(TempFolder::read(again), TempFolder::read(file.path))
         << "given the same prediction, the loaded plan saves the same keys";
 }
 
 TEST_F(FlightPlanStateTest, LegReadBackWaitsForTheRecalculation) {
-    ASSERT_TRUE(filledPlan().save(reader, file, kSection, kPrefix));
+    ASSERT_TRUE(save(filledPlan(), kPrefix));
     FlightPlan loaded;
     loaded.load(reader, file, kSection, kPrefix);
     ASSERT_EQ(loaded.legCount(), 2u);
@@ -271,7 +280,7 @@ TEST_F(FlightPlanStateTest, LegReadBackWaitsForTheRecalculation) {
 
 TEST_F(FlightPlanStateTest, KeysAreWrittenInTheirOrder) {
     FlightPlan plan = planFrom("P");
-    ASSERT_TRUE(plan.save(reader, file, kSection, "p"));
+    ASSERT_TRUE(save(plan, "p"));
     const std::vector<std::string> keys = keysOf(TempFolder::read(file.path));
     const std::vector<std::string> expected = {"p.data",
                                                "p.org.data",
@@ -332,7 +341,7 @@ TEST_F(FlightPlanStateTest, KeysAreWrittenInTheirOrder) {
 
 TEST_F(FlightPlanStateTest, BlobsHoldTheirFieldsAtTheStoredOffsets) {
     const FlightPlan plan = filledPlan();
-    ASSERT_TRUE(plan.save(reader, file, kSection, "p"));
+    ASSERT_TRUE(save(plan, "p"));
     const std::string planBlob = value("p.data");
     ASSERT_EQ(planBlob.size(), 144u);
     EXPECT_EQ(planBlob.substr(0, 16), "0000000000000000") << "bytes 0-7 hold nothing";
@@ -359,7 +368,7 @@ TEST_F(FlightPlanStateTest, BlobsHoldTheirFieldsAtTheStoredOffsets) {
 
 TEST_F(FlightPlanStateTest, PlanWithoutLegsStoresACountOfZero) {
     FlightPlan plan = planFrom("");
-    ASSERT_TRUE(plan.save(reader, file, kSection, "p"));
+    ASSERT_TRUE(save(plan, "p"));
     EXPECT_EQ(value("p.legs.count"), "0");
     EXPECT_EQ(value("p.legs.0.data"), "<missing>");
     FlightPlan loaded = planFrom("X Y");
@@ -382,7 +391,7 @@ TEST_F(FlightPlanStateTest, APlanWithoutItsKeysIsRefusedAndStaysAsItWas) {
 
 TEST_F(FlightPlanStateTest, ACountBeyondTheStoredLegsRefusesThePlanWhole) {
     FlightPlan plan = filledPlan();
-    ASSERT_TRUE(plan.save(reader, file, kSection, "p"));
+    ASSERT_TRUE(save(plan, "p"));
     FlightPlan loaded;
     ASSERT_TRUE(loaded.load(reader, file, kSection, "p"));
     EXPECT_EQ(loaded.legCount(), 2u);
@@ -397,7 +406,7 @@ TEST_F(FlightPlanStateTest, StoredIndexesStayWithinTheLegs) {
     plan.activeLeg = 7;
     plan.routeEndLeg = 9;
     plan.descentEndLeg = 8;
-    ASSERT_TRUE(plan.save(reader, file, kSection, "p"));
+    ASSERT_TRUE(save(plan, "p"));
     FlightPlan loaded;
     loaded.load(reader, file, kSection, "p");
     EXPECT_EQ(loaded.activeLeg, 2u);

@@ -436,7 +436,7 @@ TEST_F(ScenarioProgramWithData, FlownFastOrInRealTimeAScenarioEndsWithTheSameEic
     for (const char* pace : {"", "--realtime "}) {
         const fs::path screens = folder.path() / ("screens" + std::to_string(checks.size()));
         const ProgramRun result = run(std::string(pace) + "--scenario '" + scenario.string() +
-                                      "' --screens '" + screens.string() + "'");
+                                      "' --screens '" + screens.string() + "' --screen EICAS");
         EXPECT_EQ(result.exitCode, 0) << pace << result.output;
         checks.push_back(testing::PrintToString(checkLines(result.output)));
         eicas.push_back(readText(screens / "EICAS.png"));
@@ -444,6 +444,27 @@ TEST_F(ScenarioProgramWithData, FlownFastOrInRealTimeAScenarioEndsWithTheSameEic
     EXPECT_EQ(checks[0], checks[1]);
     EXPECT_FALSE(eicas[0].empty());
     EXPECT_TRUE(eicas[0] == eicas[1]) << "the EICAS pictures differ";
+}
+
+// With screens named, only their pictures are written; a name that is no screen's gauge, or a
+// screen named with no folder to write it into, is refused before the flight.
+TEST_F(ScenarioProgramWithData, OnlyTheScreensNamedAreWritten) {
+    const fs::path scenario = writeScenario("init state ready\nend 1\n");
+    const fs::path screens = folder.path() / "screens";
+    const std::string flown = "--scenario '" + scenario.string() + "' ";
+    const ProgramRun named =
+        run(flown + "--screens '" + screens.string() + "' --screen EICAS --screen PFD2");
+    EXPECT_EQ(named.exitCode, 0) << named.output;
+    EXPECT_EQ(TempFolder::namesIn(screens), (std::vector<std::string>{"EICAS.png", "PFD2.png"}));
+
+    const std::string refused[] = {"--screens '" + screens.string() + "' --screen Eicas",
+                                   "--screen EICAS"};
+    for (const std::string& options : refused) {
+        const ProgramRun result = run(flown + options);
+        EXPECT_EQ(result.exitCode, 2) << options << "\n" << result.output;
+        EXPECT_NE(result.output.find("tavi-sim: --screen"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("pictures"), std::string::npos) << result.output;
+    }
 }
 
 // A screen thinned by the frame rate of the settings program's Displays page still gives its
@@ -455,8 +476,8 @@ TEST_F(ScenarioProgramWithData, AThinnedScreenStillGivesItsPicture) {
         std::ofstream(folder.path() / "panel" / "tavi.ini", std::ios::binary)
             << "[FPS]\npfd=" << percent << "\n";
         const fs::path screens = folder.path() / ("screens" + std::to_string(percent));
-        const ProgramRun result =
-            run("--scenario '" + scenario.string() + "' --screens '" + screens.string() + "'");
+        const ProgramRun result = run("--scenario '" + scenario.string() + "' --screens '" +
+                                      screens.string() + "' --screen PFD");
         EXPECT_EQ(result.exitCode, 0) << result.output;
         pictures.push_back(readText(screens / "PFD.png"));
     }

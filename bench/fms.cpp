@@ -58,7 +58,8 @@ void predictRoute(benchmark::State& state, std::size_t legs, double legLength, i
     tavi::SpeedEnvelope envelope;
     tavi::FlightPlan plan;
     tavi::test::buildPredictionRoute(plan, legs, legLength);
-    tavi::SpeedSchedules schedules(perfInit, envelope);
+    const tavi::CruiseLevel cruise;
+    tavi::SpeedSchedules schedules(perfInit, cruise, envelope);
     const tavi::PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
     const tavi::RoutePredictions predictions(perf, schedule);
     tavi::RoutePredictions::Inputs inputs;

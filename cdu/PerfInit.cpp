@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace tavi {
 
@@ -121,7 +122,6 @@ void visitBlob4(Record& r, Field field) {
     field.template operator()<4>(r.altLim);
     field.template operator()<8>(r.spdLim);
     field.template operator()<12>(r.initCrzAlt);
-    field.template operator()<16>(r.cruiseAltitude);
     field.template operator()<20>(r.crzIsaDev);
     field.template operator()<24>(r.optimumCruiseAltitude);
     field.template operator()<28>(r.stepIncrement);
@@ -130,7 +130,6 @@ void visitBlob4(Record& r, Field field) {
     field.template operator()<36>(r.crzWindDir);
     field.template operator()<40>(r.crzWindStrength);
     field.template operator()<44>(r.crzWindAlt);
-    field.template operator()<60>(r.stepClimbActive);
     field.template operator()<61>(r.vnavAltitudeFlagB);
 }
 
@@ -142,6 +141,13 @@ void visitBlob5(Record& r, Field field) {
     field.template operator()<24>(r.fuelWeight);
     field.template operator()<40>(r.passengerCount);
     field.template operator()<44>(r.confirmed);
+}
+
+// VNAV's cruise altitude flown and its step climb, at their old places in blob 4.
+template <class Flown, class Field>
+void visitFlown(Flown& flown, Field field) {
+    field.template operator()<16>(flown.altitude);
+    field.template operator()<60>(flown.stepClimbActive);
 }
 
 // What the predictions derived, at its old places in the record: the predictions and the
@@ -226,7 +232,6 @@ bool holdsPlausibleValues(const PerfInit& r) {
            isWeight(r.fuelReserveWeight) && isWeight(r.fuelReserveTime) && isWeight(r.toFuel) &&
            isWeight(r.landFuel) && isFlightAltitude(r.transAlt) && isFlightAltitude(r.altLim) &&
            isSpeed(r.spdLim) && isFlightAltitude(r.initCrzAlt) &&
-           isFlightAltitude(r.cruiseAltitude) &&
            isWithin(r.crzIsaDev, kLowestIsaDeviation, kHighestIsaDeviation) &&
            isFlightAltitude(r.optimumCruiseAltitude) &&
            isWithin(r.stepIncrement, -kHighestAltitude, kHighestAltitude) &&
@@ -290,31 +295,43 @@ void PerfInit::readSettings(const Aircraft& aircraft) {
 }
 
 bool PerfInit::save(const Fs9Reader& reader, const StateFile& file, const char* section,
-                    const std::string& prefix, const PerfInitDerived& derived) const {
+                    const std::string& prefix, const PerfInitDerived& derived,
+                    const FlownCruise& flown) const {
     bool saved = true;
     forEachBlob([&]<class Blob>(int number, auto visit) {
         Blob blob;
         visit(*this, blobWriter(blob));
         putDerived(blob, derived);
+        if constexpr (std::is_same_v<Blob, Blob4>) {
+            visitFlown(flown, blobWriter(blob));
+        }
         saved = blob.save(reader, file, section, blobKey(prefix, number)) && saved;
     });
     return saved;
 }
 
 bool PerfInit::load(const Fs9Reader& reader, const StateFile& file, const char* section,
-                    const std::string& prefix) {
+                    const std::string& prefix, FlownCruise& flown) {
     // Each blob starts from the record's own values, so a missing key changes nothing.
     PerfInit loaded = *this;
+    FlownCruise loadedFlown = flown;
     forEachBlob([&]<class Blob>(int number, auto visit) {
         Blob blob;
         visit(loaded, blobWriter(blob));
+        if constexpr (std::is_same_v<Blob, Blob4>) {
+            visitFlown(loadedFlown, blobWriter(blob));
+        }
         blob.load(reader, file, section, blobKey(prefix, number));
         visit(loaded, blobReader(blob));
+        if constexpr (std::is_same_v<Blob, Blob4>) {
+            visitFlown(loadedFlown, blobReader(blob));
+        }
     });
-    if (!holdsPlausibleValues(loaded)) {
+    if (!holdsPlausibleValues(loaded) || !isFlightAltitude(loadedFlown.altitude)) {
         return false;
     }
     *this = std::move(loaded);
+    flown = loadedFlown;
     return true;
 }
 
@@ -478,7 +495,6 @@ const char* PerfInit::enterInitialCruiseAltitude(int32_t altitude, float presele
         return kResetAltSel;
     }
     initCrzAlt = altitude;
-    cruiseAltitude = altitude;
     optimumRequested = false;
     isOptimum = false;
     return nullptr;

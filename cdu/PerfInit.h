@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fms/CruiseLevel.h"
 #include "fms/PredictionRecord.h"
 #include "fms/SpeedSchedules.h"
 #include "fms/StepClimb.h"
@@ -26,8 +27,9 @@ struct PerfInitDerived {
 // The performance initialisation record: what the crew enters before flight (speed schedules,
 // weights, fuel, reserve, limits, cruise altitude, wind and temperature, the confirmation) and
 // the flight phase VNAV keeps in it. The predictions read it and write nothing into it but the
-// cruise altitude they choose when asked to. Weights in pounds, -1 when nothing was entered;
-// speeds in knots indicated, altitudes in feet, distances in nautical miles.
+// initial cruise altitude they choose once when the crew asks for OPTIMUM. Weights in pounds, -1
+// when nothing was entered; speeds in knots indicated, altitudes in feet, distances in nautical
+// miles.
 struct PerfInit {
     static constexpr double kNotEntered = -1.0;
     static constexpr const char* kInvalidEntry = "INVALID ENTRY";
@@ -96,9 +98,9 @@ struct PerfInit {
     // The speed limit below its altitude; 0 = none.
     int32_t altLim = 10000;
     int32_t spdLim = 250;
-    // The initial cruise altitude (entered or chosen) and the one in use, moved by step climbs.
+    // The initial cruise altitude, entered or chosen for OPTIMUM; VNAV's step climbs and the
+    // go-around fly others without moving it (CruiseLevel).
     int32_t initCrzAlt = 0;
-    int32_t cruiseAltitude = 0;
     int32_t crzIsaDev = 0;
     int32_t optimumCruiseAltitude = 0;
     int32_t stepIncrement = 0;
@@ -108,8 +110,6 @@ struct PerfInit {
     int32_t crzWindDir = 0;
     int32_t crzWindStrength = 0;
     int32_t crzWindAlt = 0;
-    // VNAV moved the cruise altitude: the climb runs again to the step-climb altitude.
-    bool stepClimbActive = false;
     bool vnavAltitudeFlagB = false;
     double bow = 28000.0;
     double paxWeight = 190.0;
@@ -124,12 +124,14 @@ struct PerfInit {
     // Reads section "Fms.Perf"; a missing key keeps the field as it is.
     void readSettings(const Aircraft& aircraft);
     // The per-flight state: five blobs "<prefix>.data.1" .. "<prefix>.data.5", with what the
-    // predictions derived where the file has always kept it.
+    // predictions derived and the cruise altitude flown where the file has always kept them.
     bool save(const Fs9Reader& reader, const StateFile& file, const char* section,
-              const std::string& prefix, const PerfInitDerived& derived) const;
-    // False, the record as it was, when a value read is one the record never holds.
+              const std::string& prefix, const PerfInitDerived& derived,
+              const FlownCruise& flown) const;
+    // False, the record and the cruise flown as they were, when a value read is one they never
+    // hold.
     bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
-              const std::string& prefix);
+              const std::string& prefix, FlownCruise& flown);
 
     bool operator==(const PerfInit&) const = default;
 

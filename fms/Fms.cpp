@@ -672,7 +672,9 @@ void Fms::activateMissedApproach() {
         position.offsetDistance = outcome.offsetDistance;
         break;
     case TogaAction::GoAround:
-        perfInit.cruiseAltitude = perfInit.initCrzAlt = outcome.missedApproachAltitude;
+        // The missed approach's altitude is flown in place of the cruise altitude; the crew's
+        // initial cruise altitude on PERFORMANCE INIT stays as typed.
+        vertical.levelOffAtMissedApproach(perfInit, outcome.missedApproachAltitude);
         perfInit.climbDone = perfInit.descentStarted = perfInit.cruiseReached = false;
         updateFuelPredictions();
         break;
@@ -989,7 +991,7 @@ double Fms::PlanContext::presentGroundSpeed() const {
 
 double Fms::PlanContext::enteredWindSpeedAt(double altitude) const {
     const PerfConditions conditions =
-        conditionsFor(fms.perfInit, static_cast<float>(fms.perfInit.cruiseAltitude));
+        conditionsFor(fms.perfInit, static_cast<float>(fms.cruiseAltitude()));
     const auto feet = static_cast<float>(altitude);
     const float speed =
         std::max(conditions.climbWindAt(feet).speed, conditions.descentWindAt(feet).speed);

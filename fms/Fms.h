@@ -147,6 +147,9 @@ public:
     bool predictionsAvailable() const { return perfInit.confirmed && predictions().made; }
     // The phases' speed targets at the present altitude on the active leg.
     const SpeedTargets& speedTargets() const { return fuelPredictions.schedules.targets(); }
+    // The cruise altitude flown (ft): the crew's initial one, or where VNAV's step climbs or a
+    // go-around have taken it.
+    int32_t cruiseAltitude() const { return vertical.cruiseLevel().altitude(perfInit); }
     // The aircraft's climb at the moment: its altitude (ft), vertical speed (ft/min, below zero
     // descending), true airspeed and ground speed (kt).
     struct PresentClimb {
@@ -445,7 +448,8 @@ private:
     StoredRouteSplice routeSplice{*this};
     FmsPerf perf;
     PerfLearning learning;
-    FuelPredictions fuelPredictions{perf, perfInit};
+    Vnav vertical;
+    FuelPredictions fuelPredictions{perf, perfInit, vertical.cruiseLevel()};
     uint32_t now = 0;
     // VNAV's speed command and since when (ms) it has stood.
     int32_t heldSpeedCommand = 0;
@@ -467,7 +471,6 @@ private:
     ActivePlanView activePlanView;
     std::optional<std::pair<double, double>> sharedPosition;
     Lnav lnav;
-    Vnav vertical;
 };
 
 } // namespace tavi

@@ -369,7 +369,8 @@ void Fms::saveState(const StateFile& file) {
     activeFplPage.save(reader, file, kFmcSection, "activeFpl");
     perfInit.save(reader, file, kFmcSection, "perfInit",
                   {activeFlightPlan.stepClimb(), speedTargets(), predictions().tripWind,
-                   predictions().destFuelWarned, predictions().reserveFuelWarned});
+                   predictions().destFuelWarned, predictions().reserveFuelWarned},
+                  vertical.cruiseLevel().flown(perfInit));
     packRecord<FuelMgtBlob>(fuelMgt, visitFuelMgt).save(reader, file, kFmcSection, "fuelMgt");
     cduPages.radialPages().radialPattern.save(reader, file, kFmcSection, "radialPattern");
     departurePage.save(reader, file, kFmcSection, "departure");
@@ -434,13 +435,16 @@ void Fms::loadState(const StateFile& file) {
     for (const std::string& key : damagedFixes) {
         log(format("Flight state: FMC %s damaged, its leg loaded as a discontinuity", key.c_str()));
     }
-    if (!perfInit.load(reader, file, kFmcSection, "perfInit")) {
+    FlownCruise flown = vertical.cruiseLevel().flown(perfInit);
+    if (!perfInit.load(reader, file, kFmcSection, "perfInit", flown)) {
         checked("perfInit", false);
         perfInit = PerfInit{};
         if (aircraft) {
             perfInit.readSettings(*aircraft);
         }
+        flown = FlownCruise{perfInit.initCrzAlt, false};
     }
+    vertical.restoreCruiseLevel(perfInit, flown);
     // The flight loaded is predicted afresh from its plan, its entries and the aircraft.
     fuelPredictions.forget();
     checked("fuelMgt", loadRecord<32>(reader, file, "fuelMgt", fuelMgt, unpackFuelMgt,

@@ -2,6 +2,7 @@
 
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
+#include "fms/CruiseLevel.h"
 #include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
@@ -80,19 +81,21 @@ bool FuelPredictions::findStepPoint(const FlightPlan& plan, const Inputs& inputs
         cruiseLength <= kShortestStepCruise) {
         return false;
     }
-    const float cruise = static_cast<float>(perfInit.cruiseAltitude);
+    const int32_t flown = cruise.altitude(perfInit);
+    const auto cruiseAltitude = static_cast<float>(flown);
     const SpeedTarget& target = schedules.targets().cruiseLimited;
-    const float speed = target.iasActive
-                            ? static_cast<float>(target.ias)
-                            : static_cast<float>(casFromMachAtAltitude(target.mach, cruise));
+    const float speed =
+        target.iasActive ? static_cast<float>(target.ias)
+                         : static_cast<float>(casFromMachAtAltitude(target.mach, cruiseAltitude));
     PerfConditions still;
     still.isaDeviation = static_cast<float>(perfInit.crzIsaDev);
-    const double milesPerMinute = std::max(still.groundSpeed(speed, cruise, 0.0f, {}), 1.0f) / 60.0;
+    const double milesPerMinute =
+        std::max(still.groundSpeed(speed, cruiseAltitude, 0.0f, {}), 1.0f) / 60.0;
     const double payload = perfInit.grossWeight() - perfInit.fuelWeight;
     double start = flownNow;
     double searched = toTod;
     float weight = static_cast<float>(payload) + inputs.fuelInTanks;
-    int32_t next = perfInit.cruiseAltitude + perfInit.stepIncrement;
+    int32_t next = flown + perfInit.stepIncrement;
     if (!perfInit.cruiseReached) {
         start = first[PerfPrediction::TocDistance];
         searched = cruiseLength;
@@ -108,7 +111,7 @@ bool FuelPredictions::findStepPoint(const FlightPlan& plan, const Inputs& inputs
             distance = start + along;
             return true;
         }
-        weight -= soundFuel(perf.cruiseFuelFlow(weight, speed, cruise));
+        weight -= soundFuel(perf.cruiseFuelFlow(weight, speed, cruiseAltitude));
         along += milesPerMinute;
         if (searched - along <= kShortestStepCruise) {
             return false;
@@ -156,6 +159,9 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.sensedWind = inputs.sensedWind;
     const RoutePredictions predictions(perf, schedule);
     if (perfInit.optimumRequested) {
+        // Chosen once, the altitude becomes the crew's entry: PERFORMANCE INIT shows it marked
+        // (OPTIMUM) and its key recalls it. Chosen afresh at each prediction, the cruise VNAV
+        // flies would follow the preselect knob and the fuel burned with no crew action.
         // In the air the cruise lies no lower than the aircraft, and it is one the rest of the
         // route can climb to and come down from: the cheapest trip from the origin over the
         // whole route could lie above what a short route reaches, and the predictions would
@@ -166,14 +172,13 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
         const auto reachable = static_cast<int32_t>(
             predictions.reachableCruiseAltitude(plan, static_cast<float>(cheapest), routeInputs));
         const int32_t altitude = std::min(cheapest, reachable);
-        perfInit.cruiseAltitude = altitude;
         perfInit.initCrzAlt = altitude;
         perfInit.optimumCruiseAltitude = altitude;
         perfInit.optimumRequested = false;
         perfInit.isOptimum = true;
     }
-    // The cruise altitude in use: after a step climb the flight goes on at the new one.
-    const auto cruiseAltitude = static_cast<float>(perfInit.cruiseAltitude);
+    // The cruise altitude flown: after a step climb the flight goes on at the new one.
+    const auto cruiseAltitude = static_cast<float>(cruise.altitude(perfInit));
     latest.tripWind = tripWind(perfInit, plan, cruiseAltitude);
     auto predict = [&](const StepClimb& step) {
         routeInputs.stepClimb = step;

@@ -11,6 +11,7 @@
 
 namespace tavi {
 
+class CruiseLevel;
 class FlightPlan;
 class FmsPerf;
 struct PerfInit;
@@ -36,8 +37,8 @@ public:
     };
     using ShowMessage = std::function<void(const std::string&, int32_t)>;
 
-    FuelPredictions(const FmsPerf& perf, PerfInit& perfInit)
-        : perf(perf), perfInit(perfInit), schedules(perfInit, envelope) {}
+    FuelPredictions(const FmsPerf& perf, PerfInit& perfInit, const CruiseLevel& cruise)
+        : perf(perf), perfInit(perfInit), cruise(cruise), schedules(perfInit, cruise, envelope) {}
 
     void update(FlightPlan& plan, const Inputs& inputs, const ShowMessage& showMessage);
     // The initialisation is no longer confirmed: what was predicted is withdrawn.
@@ -51,6 +52,8 @@ public:
 private:
     const FmsPerf& perf;
     PerfInit& perfInit;
+    // The cruise altitude flown, VNAV's.
+    const CruiseLevel& cruise;
     PredictionRecord latest;
 
 public:

@@ -3,6 +3,7 @@
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "cdu/PerfInit.h"
+#include "fms/CruiseLevel.h"
 #include "fms/FlightPlan.h"
 #include "fms/PerfPrediction.h"
 
@@ -57,11 +58,15 @@ SpeedPair SpeedSchedules::cruiseModeSpeeds(float altitude) const {
     return cruiseModeSpeeds(altitude, limits(true));
 }
 
-SpeedPair SpeedSchedules::cruiseModeSpeeds(float altitude, const SpeedPair& envelopeTop) const {
+float SpeedSchedules::cruiseScheduleAltitude(float altitude) const {
     const bool stepping =
-        perfInit.cruiseReached && !perfInit.descentStarted && perfInit.stepClimbActive;
-    const float a = std::clamp(stepping ? altitude : static_cast<float>(perfInit.cruiseAltitude),
-                               0.0f, kHighestCruiseAltitude);
+        perfInit.cruiseReached && !perfInit.descentStarted && cruise.stepClimbActive(perfInit);
+    return std::clamp(stepping ? altitude : static_cast<float>(cruise.altitude(perfInit)), 0.0f,
+                      kHighestCruiseAltitude);
+}
+
+SpeedPair SpeedSchedules::cruiseModeSpeeds(float altitude, const SpeedPair& envelopeTop) const {
+    const float a = cruiseScheduleAltitude(altitude);
     switch (perfInit.cruizeMode) {
     case 0: {
         const double mach =
@@ -161,10 +166,7 @@ float SpeedSchedules::climbSpeedSchedule(float altitude, const FlightPlan& plan,
 
 float SpeedSchedules::cruiseSpeedSchedule(float altitude, const FlightPlan& plan, std::size_t index,
                                           bool update) {
-    const bool stepping =
-        perfInit.cruiseReached && !perfInit.descentStarted && perfInit.stepClimbActive;
-    const float a = std::clamp(stepping ? altitude : static_cast<float>(perfInit.cruiseAltitude),
-                               0.0f, kHighestCruiseAltitude);
+    const float a = cruiseScheduleAltitude(altitude);
     const SpeedPair envelopeTop = limits(update);
     SpeedPair pair = cruiseModeSpeeds(altitude, envelopeTop);
     if (update) {
@@ -223,7 +225,7 @@ void SpeedSchedules::updateSpeedTargets(const FlightPlan& plan, float altitude) 
     climbSpeedSchedule(altitude, plan, plan.activeLeg, true);
     cruiseSpeedSchedule(altitude, plan, plan.activeLeg, true);
     const float descentAltitude =
-        perfInit.descentStarted ? altitude : static_cast<float>(perfInit.cruiseAltitude);
+        perfInit.descentStarted ? altitude : static_cast<float>(cruise.altitude(perfInit));
     descentSpeedSchedule(descentAltitude, plan, plan.activeLeg, true);
 }
 

@@ -20,6 +20,7 @@ inline constexpr double kScheduleDescentOverspeedMargin = 20.0;
 // A leg index past every plan's legs: no leg's speed constraint applies.
 inline constexpr std::size_t kNoLeg = static_cast<std::size_t>(-1);
 
+class CruiseLevel;
 class FlightPlan;
 struct PerfInit;
 struct PerfPrediction;
@@ -82,8 +83,9 @@ SpeedPair belowDescentCeiling(SpeedPair pair, float altitude);
 // rewritten; the speed command and the pages read them.
 class SpeedSchedules {
 public:
-    SpeedSchedules(const PerfInit& perfInit, const SpeedEnvelope& envelope)
-        : perfInit(perfInit), envelope(envelope) {}
+    SpeedSchedules(const PerfInit& perfInit, const CruiseLevel& cruise,
+                   const SpeedEnvelope& envelope)
+        : perfInit(perfInit), cruise(cruise), envelope(envelope) {}
 
     SpeedPair climbModeSpeeds() const;
     SpeedPair cruiseModeSpeeds(float altitude) const;
@@ -116,8 +118,12 @@ private:
     void writeLimited(SpeedTarget& limited, const SpeedTarget& mode, const SpeedPair& pair,
                       float altitude) const;
     int32_t minimumSpeed() const;
+    // The altitude (ft) the cruise's speeds are taken at: the aircraft's while it climbs to a
+    // step, else the cruise altitude flown.
+    float cruiseScheduleAltitude(float altitude) const;
 
     const PerfInit& perfInit;
+    const CruiseLevel& cruise;
     const SpeedEnvelope& envelope;
     SpeedTargets current;
 };

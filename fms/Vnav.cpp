@@ -63,9 +63,9 @@ int32_t clampDeviation(double deviation) {
 // The predictions fit a cruise lower than the one held where the route leaves no room to come
 // down from it: its top of descent lies behind the aircraft, and the one predicted ahead starts
 // lower. A climb that levelled late at FL150 waited 8.4 nm for that one, 1,000 ft above its path.
-bool topOfDescentBehind(const PerfPrediction& route, const PerfInit& perfInit, float altitude) {
+bool topOfDescentBehind(const PerfPrediction& route, int32_t cruiseAltitude, float altitude) {
     const float top = route[PerfPrediction::TodAltitude];
-    const float held = std::min(altitude, static_cast<float>(perfInit.cruiseAltitude));
+    const float held = std::min(altitude, static_cast<float>(cruiseAltitude));
     return top > 0.0f && held > top + kAboveTheTop;
 }
 
@@ -125,7 +125,7 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
         groundFpm >= 5.0
             ? std::atan(inputs.verticalSpeed / std::fabs(groundFpm)) * kDegreesPerRadian
             : 0.0;
-    if (!perfInit.cruiseReached || perfInit.stepClimbActive) {
+    if (!perfInit.cruiseReached || cruise.stepClimbActive(perfInit)) {
         climbPhase(plan, perfInit, inputs, host);
     } else if (!perfInit.descentStarted) {
         cruisePhase(plan, perfInit, inputs, host);
@@ -183,7 +183,7 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
     state.constraintAhead = plan.findConstraintInRange(0.0, toc, state.climbConstraintDistance,
                                                        index, kConstraintRangeAny);
     state.climbConstraintLeg = static_cast<uint32_t>(index);
-    int32_t target = perfInit.cruiseAltitude;
+    int32_t target = cruise.altitude(perfInit);
     if (state.constraintAhead) {
         const PlannedLeg found = plan.planned(index);
         if (found.kind != kAltitudeAtOrBelow) {
@@ -199,7 +199,7 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
                 target = binding.heldAltitude();
                 break;
             case kAltitudeAtOrAbove:
-                target = std::max(binding.heldAltitude(), perfInit.cruiseAltitude);
+                target = std::max(binding.heldAltitude(), cruise.altitude(perfInit));
                 break;
             case kAltitudeWindow:
                 target = binding.altitude2;
@@ -210,7 +210,7 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
             }
         }
     }
-    state.targetAltitude = std::min(target, perfInit.cruiseAltitude);
+    state.targetAltitude = std::min(target, cruise.altitude(perfInit));
     chooseMode(VnavMode::EnrouteDescend, false, false, inputs.altitude, inputs.preselect, host);
 
     if (!inputs.onGround && inputs.pastLiftOff) {
@@ -218,13 +218,13 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
             perfInit.cruiseReached = true;
             perfInit.descentStarted = true;
             perfInit.climbDone = true;
-            perfInit.stepClimbActive = false;
+            cruise.stepReached();
             host.showDescentPage();
         } else if (inputs.altitude >=
-                   static_cast<float>(perfInit.cruiseAltitude) - kCruiseReachedMargin) {
+                   static_cast<float>(cruise.altitude(perfInit)) - kCruiseReachedMargin) {
             perfInit.cruiseReached = true;
             perfInit.climbDone = true;
-            perfInit.stepClimbActive = false;
+            cruise.stepReached();
         }
     }
 
@@ -260,24 +260,23 @@ void Vnav::pauseBeforeTod(double distanceToTod, const VnavInputs& inputs, VnavHo
 void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs,
                        VnavHost& host) {
     state.constraintAhead = plan.planned(plan.activeLeg).holdsAltitude();
-    state.targetAltitude = perfInit.cruiseAltitude;
+    state.targetAltitude = cruise.altitude(perfInit);
     chooseMode(VnavMode::EnrouteDescend, false, false, inputs.altitude, inputs.preselect, host);
     // The step climb the predictions count on is flown where they placed it.
     const StepClimb& step = plan.stepClimb();
     if (step.flown() && inputs.airborne &&
         step.distance - routeDistanceFlown(plan, inputs) <= 0.0) {
-        perfInit.cruiseAltitude += perfInit.stepIncrement;
-        perfInit.stepClimbActive = true;
+        cruise.step(perfInit);
         host.runFuelPredictions();
     }
     const double toTod = distanceToTodFrom(plan, inputs);
     state.distanceToTod = std::max(toTod, 0.0);
     if (toTod <= inputs.groundSpeed / 360.0) {
         state.verticalDeviation =
-            static_cast<int32_t>(inputs.altitude - static_cast<float>(perfInit.cruiseAltitude));
+            static_cast<int32_t>(inputs.altitude - static_cast<float>(cruise.altitude(perfInit)));
         showDeviation();
     }
-    if (toTod <= 0.0 || topOfDescentBehind(route, perfInit, inputs.altitude)) {
+    if (toTod <= 0.0 || topOfDescentBehind(route, cruise.altitude(perfInit), inputs.altitude)) {
         perfInit.descentStarted = true;
         host.showDescentPage();
     }
@@ -321,7 +320,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     state.distanceToConstraint = toConstraint;
     state.requiredPathAngle = pathAngle(altitude, pathEnd, static_cast<float>(toConstraint));
 
-    if (!perfInit.stepClimbActive) {
+    if (!cruise.stepClimbActive(perfInit)) {
         warnOfUnmadeConstraint(plan, perfInit, host);
     }
     updatePath(plan, perfInit, position, altitude);
@@ -401,10 +400,10 @@ void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double p
                               : std::numeric_limits<float>::quiet_NaN();
     DescentPath fresh;
     fresh.build(plan, route[PerfPrediction::TodDistance],
-                top > 0.0f ? top : static_cast<float>(perfInit.cruiseAltitude), pathStartAltitude,
+                top > 0.0f ? top : static_cast<float>(cruise.altitude(perfInit)), pathStartAltitude,
                 slowing);
-    joinNewPath(fresh, perfInit.descentStarted, topOfDescentBehind(route, perfInit, altitude),
-                position, altitude);
+    joinNewPath(fresh, perfInit.descentStarted,
+                topOfDescentBehind(route, cruise.altitude(perfInit), altitude), position, altitude);
 }
 
 // A leg laid out anew from the aircraft (DIRECT TO) changes the route behind the aircraft too:
@@ -458,7 +457,7 @@ void Vnav::guideOnPath(const PerfInit& perfInit, const VnavInputs& inputs, doubl
         return;
     }
     const float onPath =
-        std::min(path.altitudeAt(position), static_cast<float>(perfInit.cruiseAltitude));
+        std::min(path.altitudeAt(position), static_cast<float>(cruise.altitude(perfInit)));
     const double deviation = altitude - onPath;
     state.verticalDeviation = clampDeviation(deviation);
     const DescentPath::Point* end = path.partEnd(position);

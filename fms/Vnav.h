@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fms/CruiseLevel.h"
 #include "fms/DescentPath.h"
 #include "fms/PredictionRecord.h"
 #include "fms/SpeedSchedules.h"
@@ -147,6 +148,16 @@ public:
 
     // The descent path VNAV guides on.
     const DescentPath& descentPath() const { return path; }
+    // The cruise altitude flown: the crew's, or where VNAV's step climbs have taken it.
+    const CruiseLevel& cruiseLevel() const { return cruise; }
+    // A go-around climbs to the missed approach's altitude in place of the cruise altitude.
+    void levelOffAtMissedApproach(const PerfInit& perfInit, int32_t altitude) {
+        cruise.levelOffAt(perfInit, altitude);
+    }
+    // A saved flight's cruise altitude flown, for the entries loaded with it.
+    void restoreCruiseLevel(const PerfInit& perfInit, const FlownCruise& flown) {
+        cruise.restore(perfInit, flown);
+    }
 
 private:
     // The path from this frame's predictions; where the active leg starts, the altitude the
@@ -206,6 +217,7 @@ private:
     void showDeviation();
     double distanceToTodFrom(const FlightPlan& plan, const VnavInputs& inputs) const;
 
+    CruiseLevel cruise;
     // The route's prediction and the speed targets of this frame.
     PerfPrediction route;
     SpeedTargets targets;

@@ -281,7 +281,7 @@ void FlightPhasePages::drawDescent() const {
     // distance to the active fix where the drawn path beside it is longer or shorter.
     const double time = timeToBottomOfDescent(b);
     drawTimeTo(time, time + zuluSeconds());
-    const double h = perf.descentStarted ? altitude() : perf.cruiseAltitude;
+    const double h = perf.descentStarted ? altitude() : fms.cruiseAltitude();
     drawSpeedCommand(pageSpeedCommand(Phase::Descent, h));
     valueEndingAt(screen, 4, 23, FmsParser::formatOneDecimal(activeFlightPlan.planned(b).pathAngle),
                   CduColour::Cyan);
@@ -324,13 +324,15 @@ void FlightPhasePages::drawCruiseStepSubPage() const {
         return;
     }
     const FmsParser& parser = fms.parser;
-    screen.putText(2, 0, parser.formatAltitude(perf.initCrzAlt), CduColour::Cyan, true, false);
+    // What is flown, where PERFORMANCE INIT shows what the crew typed: a step climb moves it.
+    const int32_t cruise = fms.cruiseAltitude();
+    screen.putText(2, 0, parser.formatAltitude(cruise), CduColour::Cyan, true, false);
     screen.putText(2, 11, parser.formatAltitude(fms.speedTargets().optimumAltitude),
                    CduColour::Cyan, true, false);
-    valueEndingAt(screen, 2, 22, parser.formatAltitude(perf.initCrzAlt + perf.stepIncrement),
+    valueEndingAt(screen, 2, 22, parser.formatAltitude(cruise + perf.stepIncrement),
                   CduColour::Cyan);
     const SpeedCommand command =
-        pageSpeedCommand(Phase::Cruise, std::max<double>(altitude(), perf.cruiseAltitude));
+        pageSpeedCommand(Phase::Cruise, std::max<double>(altitude(), cruise));
     const SpeedTarget& target = fms.speedTargets().cruiseLimited;
     std::string shown;
     if (target.ias > 0 && target.mach <= 0.0) {
@@ -385,8 +387,8 @@ std::optional<double> FlightPhasePages::timeToStep() const {
     double atCruise = stepDistance - fms.routeDistanceFlown();
     if (!perf.cruiseReached) {
         SpeedEnvelope envelope;
-        SpeedSchedules schedules(perf, envelope);
-        const auto cruise = static_cast<float>(perf.cruiseAltitude);
+        SpeedSchedules schedules(perf, fms.vnav().cruiseLevel(), envelope);
+        const auto cruise = static_cast<float>(fms.cruiseAltitude());
         speed = Adc::groundSpeedFromCas(
             schedules.cruiseSpeedSchedule(cruise, plan, plan.activeLeg, false), cruise,
             isaTemperatureClamped(cruise), 0.0, 0.0, 0.0);
@@ -418,11 +420,11 @@ LegPrediction FlightPhasePages::rangeToReserve() const {
     const double course = GcNav(plan.org.latitude, plan.org.longitude)
                               .courseTo(plan.dest.latitude, plan.dest.longitude);
     SpeedEnvelope envelope;
-    SpeedSchedules schedules(perf, envelope);
+    SpeedSchedules schedules(perf, fms.vnav().cruiseLevel(), envelope);
     PlanSpeedSchedule schedule(schedules, perf, envelope, plan);
     schedule.setLeg(plan.activeLeg);
     PerfConditions conditions;
-    conditions.cruiseAltitude = static_cast<float>(perf.initCrzAlt);
+    conditions.cruiseAltitude = static_cast<float>(fms.cruiseAltitude());
     conditions.isaDeviation = static_cast<float>(perf.crzIsaDev);
     const auto grossWeight = static_cast<float>(perf.grossWeight());
     for (int32_t step = 0; step < kMaxRangeSteps && fuel - reserve > total.fuel; ++step) {

@@ -70,7 +70,6 @@ void PerfDataPage::draw() const {
 
 void PerfDataPage::drawAltitudeSubPage(bool available) const {
     CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
     label(screen, 1, 1, "CRZ/CEIL ALT");
     labelEndingAt(screen, 1, 22, "STEP INC");
     label(screen, 3, 2, "DEST");
@@ -80,7 +79,7 @@ void PerfDataPage::drawAltitudeSubPage(bool available) const {
         return;
     }
     screen.putText(2, 0,
-                   fms.parser.formatAltitude(perf.initCrzAlt) + "/" +
+                   fms.parser.formatAltitude(fms.cruiseAltitude()) + "/" +
                        fms.parser.formatAltitude(fms.speedTargets().maxAltitude),
                    CduColour::Cyan, true, false);
     valueEndingAt(screen, 2, 23, "0", CduColour::Cyan);

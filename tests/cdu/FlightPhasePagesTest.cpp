@@ -104,7 +104,6 @@ protected:
         confirmLoadedAircraft(cdu.fms(), 25000);
         PerfInit& p = perf();
         p.initCrzAlt = 25000;
-        p.cruiseAltitude = 25000;
         p.fuelWeight = 8000.0;
         predicted()[PerfPrediction::TocTime] = 1100.0f;
         predicted()[PerfPrediction::TocFuelOnBoard] = 7400.0f;

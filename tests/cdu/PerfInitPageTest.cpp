@@ -137,7 +137,7 @@ TEST_F(PerformanceInitPage, EntriesTakenOnEachLine) {
          }},
         {4, kL2, "FL250",
          [](const PerfInit& p) {
-             return p.initCrzAlt == 25000 && p.cruiseAltitude == 25000 && !p.optimumRequested;
+             return p.initCrzAlt == 25000 && !p.optimumRequested;
          }},
         {4, kR2, "-12",
          [](const PerfInit& p) {
@@ -405,7 +405,7 @@ TEST_F(PerformanceInitPage, ConfirmInitRunsThePredictionsOnceEverythingIsEntered
     cdu.fms().messages.clear();
     const float tripFuel = cdu.fms().predictions().route[PerfPrediction::FuelRequired];
     cdu.enter("FL300", kL2);
-    EXPECT_EQ(perf().cruiseAltitude, 30000);
+    EXPECT_EQ(cdu.fms().cruiseAltitude(), 30000);
     EXPECT_NE(cdu.fms().predictions().route[PerfPrediction::FuelRequired], tripFuel)
         << "the entry re-ran the predictions";
     cdu.press(kR4);

@@ -94,7 +94,7 @@ TEST(PerfInitEntries, OutOfRangeEntriesAreRefusedAndChangeNothing) {
     EXPECT_EQ(record.crzIsaDev, 0);
     EXPECT_EQ(record.cruizeMode, 0);
     EXPECT_EQ(record.descentMode, 0);
-    EXPECT_EQ(record.cruiseAltitude, 0);
+    EXPECT_EQ(record.initCrzAlt, 0);
 
     EXPECT_EQ(record.enterPassengers(12, 0.0), nullptr);
     EXPECT_EQ(record.enterWeight(PerfInit::Weight::Reserve, 1500.0), nullptr);
@@ -103,7 +103,7 @@ TEST(PerfInitEntries, OutOfRangeEntriesAreRefusedAndChangeNothing) {
     EXPECT_EQ(record.passengerCount, 12);
     EXPECT_DOUBLE_EQ(record.paxWeight, 190.0) << "a weight of 0 keeps the one in use";
     EXPECT_EQ(record.fuelReserveType, 1);
-    EXPECT_EQ(record.cruiseAltitude, 25000);
+    EXPECT_EQ(record.initCrzAlt, 25000);
     EXPECT_FALSE(record.optimumRequested);
 }
 
@@ -116,9 +116,9 @@ protected:
     Fs9Reader reader;
 };
 
-// The entries and the flight phase come back from the five blobs; what the predictions and the
-// schedules derived is written where the file has always kept it and never read back into the
-// entries.
+// The entries and the flight phase come back from the five blobs, and the cruise altitude VNAV
+// flies with its step climb from where the file has always kept them; what the predictions and
+// the schedules derived is written there too and never read back into the entries.
 TEST_F(PerfInitState, FiveBlobsRestoreTheEntriesAndKeepWhatWasDerivedInItsPlace) {
     PerfInit saved;
     saved.subPage = 4;
@@ -126,8 +126,7 @@ TEST_F(PerfInitState, FiveBlobsRestoreTheEntriesAndKeepWhatWasDerivedInItsPlace)
     saved.descentPathMode = false;
     saved.fuelAtLastFix = 5123.5f;
     saved.appDist = 12.5;
-    saved.cruiseAltitude = 35000;
-    saved.stepClimbActive = true;
+    saved.initCrzAlt = 33000;
     saved.fuelWeight = 8000.25;
     saved.passengerCount = 7;
     saved.confirmed = true;
@@ -137,15 +136,18 @@ TEST_F(PerfInitState, FiveBlobsRestoreTheEntriesAndKeepWhatWasDerivedInItsPlace)
     derived.targets.climbLimited.machActive = true;
     derived.targets.descentLimited = SpeedTarget(250, 0.0);
     derived.tripWind = {270, 40, -12};
-    ASSERT_TRUE(saved.save(reader, file, "FMC", "perfInit", derived));
+    const FlownCruise stepping{35000, true};
+    ASSERT_TRUE(saved.save(reader, file, "FMC", "perfInit", derived, stepping));
     const std::string text = TempFolder::read(folder / "state.flt");
     for (int blob = 1; blob <= 5; ++blob) {
         EXPECT_NE(text.find("perfInit.data." + std::to_string(blob) + "="), std::string::npos);
     }
 
     PerfInit loaded;
-    ASSERT_TRUE(loaded.load(reader, file, "FMC", "perfInit"));
+    FlownCruise flown;
+    ASSERT_TRUE(loaded.load(reader, file, "FMC", "perfInit", flown));
     EXPECT_EQ(loaded, saved) << "every entry and the flight phase as saved";
+    EXPECT_EQ(flown, stepping) << "the cruise flown, climbing to its step";
 
     StateBlob<120> first;
     first.load(reader, file, "FMC", "perfInit.data.1");
@@ -158,6 +160,9 @@ TEST_F(PerfInitState, FiveBlobsRestoreTheEntriesAndKeepWhatWasDerivedInItsPlace)
     EXPECT_EQ((second.get<144, int32_t>()), 250);
     StateBlob<64> fourth;
     fourth.load(reader, file, "FMC", "perfInit.data.4");
+    EXPECT_EQ((fourth.get<12, int32_t>()), 33000) << "the crew's";
+    EXPECT_EQ((fourth.get<16, int32_t>()), 35000) << "VNAV's";
+    EXPECT_TRUE((fourth.get<60, bool>()));
     EXPECT_EQ((fourth.get<48, int32_t>()), 270);
     EXPECT_EQ((fourth.get<52, int32_t>()), 40);
     EXPECT_EQ((fourth.get<56, int32_t>()), -12);
@@ -168,9 +173,11 @@ TEST_F(PerfInitState, FiveBlobsRestoreTheEntriesAndKeepWhatWasDerivedInItsPlace)
     EXPECT_TRUE((fifth.get<44, bool>())) << "the crew's confirmation";
 
     PerfInit untouched;
-    untouched.cruiseAltitude = 21000;
-    untouched.load(reader, file, "FMC", "other");
-    EXPECT_EQ(untouched.cruiseAltitude, 21000) << "missing keys change nothing";
+    untouched.initCrzAlt = 21000;
+    FlownCruise untouchedFlown{23000, true};
+    untouched.load(reader, file, "FMC", "other", untouchedFlown);
+    EXPECT_EQ(untouched.initCrzAlt, 21000) << "missing keys change nothing";
+    EXPECT_EQ(untouchedFlown, (FlownCruise{23000, true})) << "missing keys change nothing";
 }
 
 TEST(PerfInitSettings, ReadByTheModuleDamagedValuesKeepTheirDefaults) {

@@ -415,7 +415,7 @@ TEST_F(PfdModuleTest, TheFmsSourceShowsTheDescentPathDeviation) {
         profile[i].pathAngle = 3.0f;
     }
     activeFlightPlan.setProfile(profile);
-    fms.perfInit.cruiseAltitude = 31000;
+    fms.perfInit.initCrzAlt = 31000;
     fms.perfInit.cruiseReached = true;
     fms.perfInit.descentStarted = true;
     fms.predictor().record().route[PerfPrediction::TodDistance] = 300.0f;

@@ -48,7 +48,7 @@ protected:
             key(kVkPageDown);
         }
         typeThenPress(std::to_string(altitude), kL2);
-        ASSERT_EQ(fms().perfInit.cruiseAltitude, altitude) << row(7);
+        ASSERT_EQ(fms().perfInit.initCrzAlt, altitude) << row(7);
     }
     // The label right of the fix's line: CLB or DES where the line has an altitude constraint.
     std::string labelOf(const std::string& ident) {

@@ -182,7 +182,7 @@ TEST_F(PredictedProfileFlight, AConstraintTheCruiseMovedIntoTheDescentClimbsAgai
             key(kVkPageDown);
         }
         typeThenPress(std::to_string(altitude), kL2);
-        ASSERT_EQ(fms().perfInit.cruiseAltitude, altitude) << row(7);
+        ASSERT_EQ(fms().perfInit.initCrzAlt, altitude) << row(7);
         flight.fly(61.0);
     };
     const struct {
@@ -256,18 +256,18 @@ TEST_P(ShortRouteFlight, ConfirmedInFlightItIsPredictedWhereTheAircraftCanBe) {
     }
     std::printf("short route, %s: CONFIRM INIT at %.1f nm of %.1f, 6000 ft: cruise FL%03d, top "
                 "of climb at %.1f nm, top of descent at %.1f nm; P, Q predicted at %d and %d ft\n",
-                tables, position, activeFlightPlan.totalDistance, perf.cruiseAltitude / 100,
+                tables, position, activeFlightPlan.totalDistance, fms().cruiseAltitude() / 100,
                 prediction[PerfPrediction::TocDistance], prediction[PerfPrediction::TodDistance],
                 predicted[0], predicted[1]);
-    EXPECT_GE(perf.cruiseAltitude, 6000) << "never below the aircraft";
-    EXPECT_EQ(perf.cruiseReached, perf.cruiseAltitude <= 6000);
+    EXPECT_GE(fms().cruiseAltitude(), 6000) << "never below the aircraft";
+    EXPECT_EQ(perf.cruiseReached, fms().cruiseAltitude() <= 6000);
     EXPECT_FALSE(perf.descentStarted);
     EXPECT_GT(prediction[PerfPrediction::TodDistance], position) << "the descent lies ahead";
     EXPECT_LE(prediction[PerfPrediction::TocDistance], prediction[PerfPrediction::TodDistance]);
 
     // The cruise altitude PERFORMANCE INIT shows, chosen for OPTIMUM.
     const int32_t shownCruise = VnavCrew::cruiseAltitudeOnPerformanceInit(fms());
-    EXPECT_EQ(shownCruise, perf.cruiseAltitude);
+    EXPECT_EQ(shownCruise, fms().cruiseAltitude());
     VnavCrew crew(flight, profile.climbFeetPerMinute, shownCruise);
     std::vector<FixAbeam> abeam(2);
     const auto& state = flight.simulator().flight.state();

@@ -365,6 +365,7 @@ TEST_F(FmsInFlight, AGoAroundMakesTheMissedApproachTheRouteAndClimbsToItsAltitud
     fms().perfInit.climbDone = fms().perfInit.cruiseReached = fms().perfInit.descentStarted = true;
     // Confirmed long before: the cruise altitude was chosen then.
     fms().perfInit.optimumRequested = false;
+    fms().perfInit.initCrzAlt = 31000;
     const int32_t elevation = static_cast<int32_t>(activeFlightPlan.dest.elevation);
     // On an approach leg, as LNAV last found it.
     fms().lnavState()->approach = true;
@@ -374,8 +375,9 @@ TEST_F(FmsInFlight, AGoAroundMakesTheMissedApproachTheRouteAndClimbsToItsAltitud
     EXPECT_EQ(activeFlightPlan.org.ident, activeFlightPlan.dest.ident);
     EXPECT_EQ(activeFlightPlan.legs.front().wpt.ident, "ABC");
     EXPECT_EQ(missedApproachFlightPlan.legCount(), 0u);
-    EXPECT_EQ(fms().perfInit.cruiseAltitude, std::max(elevation + 1500, 1000));
-    EXPECT_EQ(fms().perfInit.initCrzAlt, fms().perfInit.cruiseAltitude);
+    EXPECT_EQ(fms().cruiseAltitude(), std::max(elevation + 1500, 1000));
+    EXPECT_EQ(fms().vnav().state.targetAltitude, fms().cruiseAltitude()) << "climbs to it";
+    EXPECT_EQ(fms().perfInit.initCrzAlt, 31000) << "the crew's entry stays as typed";
     EXPECT_FALSE(fms().perfInit.climbDone || fms().perfInit.cruiseReached ||
                  fms().perfInit.descentStarted);
 }
@@ -445,7 +447,7 @@ TEST_F(FmsInFlight, AConfirmedInitialisationPredictsTheRouteEveryTimeItChanges) 
     const PerfPrediction& prediction = fms().predictions().route;
     EXPECT_GT(prediction[PerfPrediction::FuelRequired], fms().perfInit.toFuel);
     EXPECT_GT(activeFlightPlan.timeToGo(), 0.0);
-    EXPECT_GT(fms().perfInit.cruiseAltitude, 0) << "chosen by the predictions";
+    EXPECT_GT(fms().perfInit.initCrzAlt, 0) << "chosen by the predictions";
     const uint32_t first = fms().predictions().time;
     activeFlightPlan.recalculate(fms().planContext());
     flight.fly(1.0);

@@ -217,7 +217,7 @@ TEST_F(FmsSavedFlight, AValueNoFlightHoldsLoadsTheRecordsDefaultsAndIsLogged) {
     const std::vector<Case> cases = {
         {"perfInit.data.4", 16, "00943577",
          [](Fms& fms) {
-             return fms.perfInit.cruiseAltitude == 0;
+             return fms.cruiseAltitude() == 0;
          }},
         {"perfInit.data.5", 0, nan,
          [](Fms& fms) {
@@ -276,6 +276,42 @@ TEST_F(FmsSavedFlight, AValueNoFlightHoldsLoadsTheRecordsDefaultsAndIsLogged) {
         flight.fly(0.5);
         EXPECT_TRUE(std::isfinite(fms().lnavState()->crossTrackError));
         EXPECT_TRUE(std::isfinite(fms().fuelMgt.totalFuelUsed()));
+    }
+}
+
+// A flight saved while VNAV climbs to a step comes back climbing to it at once, before any frame
+// could find the step again, with the crew's initial cruise altitude as typed; saved again, the
+// bytes are those it was loaded from. Saved level after the step, it comes back level there.
+TEST_F(FmsSavedFlight, AStepClimbComesBackWithTheFlightAndTheEntryAsTyped) {
+    const struct {
+        const char* name;
+        // Blob 4 at 12: the crew's FL310; at 16: the cruise flown; at 60: climbing to it.
+        const char* flown;
+        const char* climbing;
+        int32_t altitude;
+        bool stepClimbActive;
+    } cases[] = {
+        {"climbing to FL330", "E8800000", "01", 33000, true},
+        {"level at FL330", "E8800000", "00", 33000, false},
+        {"no step flown", "18790000", "00", 31000, false},
+    };
+    fillFlightState();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        save();
+        const std::string hex =
+            platform::profile::lookup(flightFile, "FMC", "perfInit.data.4").value();
+        const std::string stepped =
+            withBytes(withBytes(withBytes(hex, 12, "18790000"), 16, c.flown), 60, c.climbing);
+        writeKey("perfInit.data.4", stepped);
+        flight.aircraft().loadFlightState(flightFile);
+
+        EXPECT_EQ(fms().perfInit.initCrzAlt, 31000) << "the crew's entry";
+        EXPECT_EQ(fms().cruiseAltitude(), c.altitude);
+        EXPECT_EQ(fms().vnav().cruiseLevel().stepClimbActive(fms().perfInit), c.stepClimbActive);
+        flight.simulator().saveFlight(flightFile);
+        EXPECT_EQ(platform::profile::lookup(flightFile, "FMC", "perfInit.data.4").value(), stepped)
+            << "saved again as loaded";
     }
 }
 

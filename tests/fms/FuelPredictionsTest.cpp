@@ -35,7 +35,8 @@ protected:
 
     FmsPerf perf;
     PerfInit perfInit;
-    FuelPredictions predictions{perf, perfInit};
+    CruiseLevel cruise;
+    FuelPredictions predictions{perf, perfInit, cruise};
     FuelPredictions::Inputs inputs;
     FlightPlan plan;
     std::vector<std::string> messages;
@@ -121,7 +122,7 @@ TEST_F(StepClimbSearch, TheStepIsTheSameFromEveryPrediction) {
     unpredicted.setProfile({});
     EXPECT_FALSE(unpredicted.stepClimb().planned) << "withdrawn with the profile";
     PerfInit record = perfInit;
-    FuelPredictions fresh{perf, record};
+    FuelPredictions fresh{perf, record, cruise};
     fresh.update(unpredicted, inputs, [](const std::string&, int32_t) {});
     EXPECT_TRUE(sameStep(unpredicted.stepClimb())) << "from a copy";
     EXPECT_EQ(fresh.record().route.items, summary.items) << "from a copy";
@@ -138,6 +139,7 @@ TEST_F(StepClimbSearch, TheStepIsTheSameFromEveryPrediction) {
 // along the route.
 struct DrawnFlight {
     PerfInit entries;
+    CruiseLevel cruise;
     FlightPlan plan;
     FuelPredictions::Inputs inputs;
 };
@@ -180,6 +182,22 @@ DrawnFlight drawFlight(uint32_t seed) {
     return drawn;
 }
 
+// The same in the cruise after VNAV flew a step climb, still climbing to it or level there.
+DrawnFlight drawFlightAfterAStep(uint32_t seed) {
+    DrawnFlight drawn = drawFlight(seed);
+    PerfInit& entries = drawn.entries;
+    entries.stepIncrement = 2000;
+    entries.cruiseReached = entries.climbDone = true;
+    drawn.inputs.airborne = true;
+    drawn.cruise.step(entries);
+    const bool climbing = seed % 2 == 0;
+    if (!climbing) {
+        drawn.cruise.stepReached();
+    }
+    drawn.inputs.altitude = static_cast<float>(entries.initCrzAlt + (climbing ? 1000 : 2000));
+    return drawn;
+}
+
 std::vector<float> figuresOf(const FuelPredictions& predictions, const FlightPlan& plan) {
     const PredictionRecord& record = predictions.record();
     std::vector<float> figures(record.route.items.begin(), record.route.items.end());
@@ -197,23 +215,28 @@ std::vector<float> figuresOf(const FuelPredictions& predictions, const FlightPla
 }
 
 // The predictions read the crew's entries and write nothing into them: over drawn routes, entries
-// and aircraft, the performance record is the same after every prediction as before the first;
-// predicted again, from fresh copies of the plan and the entries, or after every entry is typed
-// again with its own value, the figures are the same to the last bit.
+// and aircraft, the performance record and the cruise altitude flown are the same after every
+// prediction as before the first; predicted again, from fresh copies of the plan, the entries
+// and the cruise flown, or after every entry is typed again with its own value, the figures are
+// the same to the last bit. A step climb flown is the flight's, not the entry's: the initial
+// cruise altitude typed again as it stands keeps it.
 TEST(PredictionsOfTheEntries, WriteNothingIntoThemAndDependOnNothingElse) {
     FmsPerf perf;
     fillPerformanceTables(perf);
     const auto ignore = [](const std::string&, int32_t) {
     };
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        DrawnFlight drawn = drawFlight(seed);
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        const bool afterAStep = seed > 40;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << (afterAStep ? " after a step" : ""));
+        DrawnFlight drawn = afterAStep ? drawFlightAfterAStep(seed) : drawFlight(seed);
         const PerfInit entered = drawn.entries;
+        const CruiseLevel flown = drawn.cruise;
         const FlightPlan unpredicted = drawn.plan;
-        FuelPredictions predictions{perf, drawn.entries};
+        FuelPredictions predictions{perf, drawn.entries, drawn.cruise};
         predictions.update(drawn.plan, drawn.inputs, ignore);
         ASSERT_TRUE(predictions.record().made);
         EXPECT_TRUE(drawn.entries == entered) << "the entries after the first prediction";
+        EXPECT_TRUE(drawn.cruise == flown) << "the cruise flown after the first prediction";
         const std::vector<float> first = figuresOf(predictions, drawn.plan);
 
         predictions.update(drawn.plan, drawn.inputs, ignore);
@@ -221,8 +244,9 @@ TEST(PredictionsOfTheEntries, WriteNothingIntoThemAndDependOnNothingElse) {
         EXPECT_EQ(figuresOf(predictions, drawn.plan), first) << "predicted again";
 
         PerfInit copied = entered;
+        const CruiseLevel copiedCruise = flown;
         FlightPlan plan = unpredicted;
-        FuelPredictions fresh{perf, copied};
+        FuelPredictions fresh{perf, copied, copiedCruise};
         fresh.update(plan, drawn.inputs, ignore);
         EXPECT_EQ(figuresOf(fresh, plan), first) << "from copies of the plan and the entries";
 
@@ -249,15 +273,16 @@ TEST(AutomaticCruiseAltitude, WithNothingLearnedIsTheOptimumForTheWeight) {
         perfInit.cargoWeight = 2000.0;
         perfInit.fuelWeight = 12000.0;
         perfInit.confirmed = true;
-        FuelPredictions predictions{perf, perfInit};
+        const CruiseLevel cruise;
+        FuelPredictions predictions{perf, perfInit, cruise};
         FlightPlan plan;
         buildPredictionRoute(plan, 20, 20.0);
         FuelPredictions::Inputs inputs;
         inputs.preselect = preselect;
         predictions.update(plan, inputs, [](const std::string&, int32_t) {});
         ASSERT_TRUE(predictions.record().made);
-        EXPECT_EQ(perfInit.cruiseAltitude, perfInit.optimumAltitude() / 1000 * 1000);
-        EXPECT_GE(perfInit.cruiseAltitude, 25000);
+        EXPECT_EQ(cruise.altitude(perfInit), perfInit.optimumAltitude() / 1000 * 1000);
+        EXPECT_GE(perfInit.initCrzAlt, 25000);
     }
 }
 

@@ -91,7 +91,8 @@ protected:
     PerfInit perfInit;
     SpeedEnvelope envelope;
     FlightPlan plan;
-    SpeedSchedules schedules{perfInit, envelope};
+    CruiseLevel cruise;
+    SpeedSchedules schedules{perfInit, cruise, envelope};
     PlanSpeedSchedule schedule{schedules, perfInit, envelope, plan};
     RoutePredictions::Inputs inputs;
 };

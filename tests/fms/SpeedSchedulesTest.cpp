@@ -21,15 +21,16 @@ protected:
     PerfInit perfInit;
     SpeedEnvelope envelope;
     FlightPlan plan;
-    SpeedSchedules schedules{perfInit, envelope};
+    CruiseLevel cruise;
+    SpeedSchedules schedules{perfInit, cruise, envelope};
 };
 
 TEST_F(SpeedScheduleRecord, LongRangeCruiseMachGrowsAboveFl290) {
-    perfInit.cruiseAltitude = 35000;
+    perfInit.initCrzAlt = 35000;
     const SpeedPair pair = schedules.cruiseModeSpeeds(0.0f);
     EXPECT_EQ(pair.ias, 240);
     EXPECT_NEAR(pair.mach, 0.67, 1e-9);
-    perfInit.cruiseAltitude = 25000;
+    perfInit.initCrzAlt = 25000;
     EXPECT_NEAR(schedules.cruiseModeSpeeds(0.0f).mach, 0.6, 1e-9);
 }
 
@@ -37,7 +38,7 @@ TEST_F(SpeedScheduleRecord, SpeedLimitShapesEachPhase) {
     perfInit.cruizeMode = 3;
     perfInit.manualCruiseIas = 270;
     perfInit.manualCruiseMach = 0.0;
-    perfInit.cruiseAltitude = 8000;
+    perfInit.initCrzAlt = 8000;
     perfInit.defaultDescentIas = 270;
     EXPECT_FLOAT_EQ(schedules.climbSpeedSchedule(5000.0f, plan, 0, true), 240.0f);
     EXPECT_FLOAT_EQ(schedules.cruiseSpeedSchedule(8000.0f, plan, 0, true), 250.0f);
@@ -75,7 +76,7 @@ TEST_F(SpeedScheduleRecord, SpeedsAlongTheRouteAreNotHeldToThePresentMaximumSpee
     envelope.vmo = 250.0f;
     envelope.mmo = 0.41f;
     perfInit.cruizeMode = 2;
-    perfInit.cruiseAltitude = 25000;
+    perfInit.initCrzAlt = 25000;
     perfInit.descentMode = 1;
     const PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
     const float vmoAtCruise = static_cast<float>(std::trunc(casFromMachAtAltitude(0.78, 25000.0)));
@@ -106,7 +107,7 @@ TEST_F(SpeedScheduleRecord, ASpeedLimitOfNoneCapsNoPhase) {
     perfInit.cruizeMode = 3;
     perfInit.manualCruiseIas = 270;
     perfInit.manualCruiseMach = 0.0;
-    perfInit.cruiseAltitude = 8000;
+    perfInit.initCrzAlt = 8000;
     perfInit.defaultDescentIas = 280;
     const PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
     const struct {
@@ -135,7 +136,7 @@ TEST_F(SpeedScheduleRecord, EachLegFliesItsPhasesSpeedAtItsAltitude) {
     perfInit.cruizeMode = 3;
     perfInit.manualCruiseIas = 280;
     perfInit.manualCruiseMach = 0.0;
-    perfInit.cruiseAltitude = 20000;
+    perfInit.initCrzAlt = 20000;
     PerfPrediction route;
     route[PerfPrediction::TocDistance] = 40.0f;
     route[PerfPrediction::TodDistance] = 90.0f;

@@ -55,7 +55,7 @@ protected:
     VnavOnRoute() {
         buildPredictionRoute(plan, 20, 20.0);
         predicted.made = true;
-        perfInit.cruiseAltitude = 31000;
+        perfInit.initCrzAlt = 31000;
         predicted.route[PerfPrediction::TocDistance] = 100.0f;
         predicted.route[PerfPrediction::TodDistance] = 300.0f;
         inputs.positionInitialised = true;
@@ -327,7 +327,7 @@ protected:
         perfInit.cargoWeight = 0.0;
         perfInit.bow = 28000.0;
         perfInit.fuelWeight = 9000.0;
-        perfInit.cruiseAltitude = 31000;
+        perfInit.initCrzAlt = 31000;
         inputs.positionInitialised = true;
         inputs.onGround = false;
         inputs.pastLiftOff = true;
@@ -440,7 +440,8 @@ protected:
     SpeedPair descentSpeeds;
     SpeedEnvelope envelope;
     FlightPlan plan;
-    SpeedSchedules schedules{perfInit, envelope};
+    CruiseLevel cruise;
+    SpeedSchedules schedules{perfInit, cruise, envelope};
     PlanSpeedSchedule schedule{schedules, perfInit, envelope, plan};
     VnavInputs inputs;
     RecordingVnavHost host;
@@ -791,7 +792,7 @@ protected:
         plan.descentEndFound = true;
         plan.descentEndLeg = 5;
         descentSpeeds = {310, 0.76};
-        perfInit.cruiseAltitude = static_cast<int32_t>(cruise);
+        perfInit.initCrzAlt = static_cast<int32_t>(cruise);
         RoutePredictions::Inputs routeInputs;
         routeInputs.perfInit = &perfInit;
         routeInputs.descentSpeeds = descentSpeeds;
@@ -871,7 +872,8 @@ TEST(VnavStepClimb, ThePredictedStepClimbIsFlownAtItsPoint) {
     PerfInit perfInit;
     loadHeavyAircraftOnAHotDay(perfInit);
     perfInit.stepIncrement = 2000;
-    FuelPredictions predictions{perf, perfInit};
+    Vnav vnav;
+    FuelPredictions predictions{perf, perfInit, vnav.cruiseLevel()};
     FlightPlan plan;
     buildPredictionRoute(plan, 60, 20.0);
     FuelPredictions::Inputs predictionInputs;
@@ -895,7 +897,7 @@ TEST(VnavStepClimb, ThePredictedStepClimbIsFlownAtItsPoint) {
     inputs.altitude = 31000.0f;
     host.altitude = 31000.0f;
     perfInit.cruiseReached = true;
-    Vnav vnav;
+    const CruiseLevel& cruise = vnav.cruiseLevel();
     auto frameAt = [&](double distance) {
         const auto leg = static_cast<std::size_t>(distance / 20.0);
         plan.activeLeg = static_cast<uint32_t>(leg);
@@ -905,16 +907,27 @@ TEST(VnavStepClimb, ThePredictedStepClimbIsFlownAtItsPoint) {
                     host);
     };
     frameAt(step - 1.0);
-    EXPECT_EQ(perfInit.cruiseAltitude, 31000);
+    EXPECT_EQ(cruise.altitude(perfInit), 31000);
     EXPECT_EQ(vnav.state.targetAltitude, 31000);
     frameAt(step + 0.1);
-    EXPECT_EQ(perfInit.cruiseAltitude, 33000);
-    EXPECT_TRUE(perfInit.stepClimbActive);
+    EXPECT_EQ(cruise.altitude(perfInit), 33000);
+    EXPECT_TRUE(cruise.stepClimbActive(perfInit));
     EXPECT_EQ(host.predictionRuns, 1);
     frameAt(step + 0.2);
     EXPECT_EQ(vnav.state.targetAltitude, 33000);
     EXPECT_EQ(vnav.state.mode, VnavMode::Climb);
-    EXPECT_EQ(perfInit.cruiseAltitude, 33000) << "one step at a time";
+    EXPECT_EQ(cruise.altitude(perfInit), 33000) << "one step at a time";
+    EXPECT_EQ(perfInit.initCrzAlt, 31000) << "the crew's entry stays as typed";
+
+    inputs.altitude = host.altitude = 32995.0f;
+    frameAt(step + 5.0);
+    EXPECT_FALSE(cruise.stepClimbActive(perfInit)) << "the step reached";
+    EXPECT_EQ(cruise.altitude(perfInit), 33000);
+
+    ASSERT_EQ(perfInit.enterInitialCruiseAltitude(31000, 0.0f), nullptr);
+    EXPECT_EQ(cruise.altitude(perfInit), 33000) << "the entry typed again as it stands";
+    ASSERT_EQ(perfInit.enterInitialCruiseAltitude(29000, 0.0f), nullptr);
+    EXPECT_EQ(cruise.altitude(perfInit), 29000) << "a new entry is flown";
 }
 
 } // namespace

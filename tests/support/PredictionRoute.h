@@ -50,7 +50,6 @@ inline void loadHeavyAircraftOnAHotDay(PerfInit& perf) {
     perf.crzIsaDev = 35;
     perf.optimumRequested = false;
     perf.initCrzAlt = 31000;
-    perf.cruiseAltitude = 31000;
 }
 
 inline Waypoint predictionAirport(const std::string& ident, double longitude) {

@@ -21,7 +21,7 @@ inline bool holdsLnavValues(const LnavState& state) {
 
 inline bool holdsFlightValues(const Fms& fms) {
     return fms.currentPage >= 0 && fms.currentPage < cdu_page::kCount &&
-           fms.perfInit.cruiseAltitude >= 0 && fms.perfInit.cruiseAltitude <= 60000 &&
+           fms.cruiseAltitude() >= 0 && fms.cruiseAltitude() <= 60000 &&
            std::isfinite(fms.fuelMgt.totalFuelUsed()) &&
            std::isfinite(fms.flightSummary.airDistance);
 }

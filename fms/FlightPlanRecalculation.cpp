@@ -554,7 +554,9 @@ void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context) {
     }
     for (std::size_t i = activeLeg; i < legs.size(); ++i) {
         settleLayoutSpeed(i, context);
-        if (legs[i].isHoldLeg()) {
+        // The hold being flown follows its own turn speed (followHoldTurnSpeed).
+        const bool flown = i == activeLeg && legs[i].holding.entered != 0;
+        if (legs[i].isHoldLeg() && !flown) {
             layOutHold(i, context);
         }
     }
@@ -586,10 +588,19 @@ bool FlightPlan::layoutSpeedChanged(std::size_t index, const FlightPlanContext& 
     return std::fabs(layoutSpeed(index, context) - legs[index].speed) > kSpeedChangeForNewPath;
 }
 
+// Slower, the hold being flown keeps its turns, which the aircraft flies at a shallower bank,
+// until it is back on the inbound leg, whose line through the fix every layout shares: laid out
+// again as the crew slowed by 30 kt in the far turn, the racetrack's tighter turns moved in under
+// the aircraft, which was then flown 1.1 nm outside them.
 void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
-    if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg() ||
-        std::fabs(holdTurnSpeed(activeLeg, context) - legs[activeLeg].holding.turnSpeed()) <=
-            kSpeedChangeForNewPath) {
+    if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg()) {
+        return;
+    }
+    const HoldingPattern& hold = legs[activeLeg].holding;
+    const double change = holdTurnSpeed(activeLeg, context) - hold.turnSpeed();
+    const bool onInboundLeg = hold.holdInPattern != 0 && hold.holdPhase == 0;
+    const bool keptSlower = change < 0.0 && hold.entered != 0 && !onInboundLeg;
+    if (std::fabs(change) <= kSpeedChangeForNewPath || keptSlower) {
         return;
     }
     layOutHold(activeLeg, context);

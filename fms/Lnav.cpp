@@ -263,6 +263,8 @@ private:
     void steerStraightPiece(FlightPlanLeg& active, const PathSegment& piece, bool lastPiece,
                             bool& stop);
     void steerChord(FlightPlanLeg& active, const PathSegment& piece);
+    // The first chord of the arc, from LNAV's own on, whose end the aircraft has not passed.
+    uint32_t chordAbeam(const FlightPlanLeg& active, const PathSegment& piece) const;
     void steerWholeArc(FlightPlanLeg& active, const PathSegment& piece);
     bool anticipateTurn(const FlightPlanLeg& active);
     // Nautical miles before the end of the piece flown where the roll onto the leg's next piece
@@ -642,8 +644,34 @@ void LnavFrame::steerStraightPiece(FlightPlanLeg& active, const PathSegment& pie
     setDeviation(pathScale());
 }
 
+// An edit lays the active leg out again and its chords start afresh: measured from the first
+// chord, an aircraft well round the arc stood 1.3 nm off it for a frame, and PROGRESS showed the
+// straight line to the fix (1.2 nm short of the arc left to fly) just as the crew read it.
+uint32_t LnavFrame::chordAbeam(const FlightPlanLeg& active, const PathSegment& piece) const {
+    uint32_t chord = active.chordOf(active.segmentIndex);
+    for (; chord < 5; ++chord) {
+        const Point from = chordStart(piece, chord);
+        const Point to = chordEnd(piece, chord);
+        double crossTrack = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(from.latitude, from.longitude, to.latitude, to.longitude,
+                                 in.latitude, in.longitude, crossTrack, along);
+        const double length =
+            GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude);
+        if (fractionOf(along, length) < 1.0) {
+            break;
+        }
+    }
+    return chord;
+}
+
 void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
     const std::size_t pieceIndex = active.segmentIndex;
+    // Chords passed before this frame: the one the aircraft passes in it is left below.
+    if (const uint32_t abeam = chordAbeam(active, piece); abeam > active.chordOf(pieceIndex) + 1) {
+        active.setChord(pieceIndex, abeam);
+        s.legAdvanced = true;
+    }
     const uint32_t chord = active.chordOf(pieceIndex);
     const Point from = chordStart(piece, chord);
     const Point to = chordEnd(piece, chord);

@@ -76,9 +76,12 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 // ends 2.95 nm sooner at the new turn out (20261479); a hold at the present position made while
 // the aircraft flies back to one made before, then a point typed before the fix after it
 // (20261589); DIRECT TO the fix behind, then a slowing at 10,000 ft that sinks the aircraft a few
-// feet into the band of a steeper bank while the legs ahead are laid out again (20261411).
-const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u,
-                                   20261497u, 20261479u, 20261589u, 20261411u};
+// feet into the band of a steeper bank while the legs ahead are laid out again (20261411); the fix
+// after the active one deleted well round a 74-degree turn of the active leg, read on PROGRESS in
+// the frame the leg is laid out again (20261681); a hold at the present position, EXIT HOLD, then
+// a slowing from 266 to 236 kt in its far turn, which the hold keeps (20261603).
+const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u, 20261497u,
+                                   20261479u, 20261589u, 20261411u, 20261681u, 20261603u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),

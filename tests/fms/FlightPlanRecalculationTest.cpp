@@ -605,6 +605,49 @@ TEST_F(RecalculationTest, HoldIsLaidOutForTheSpeedFlownInIt) {
     }
 }
 
+// The crew changes speed by 30 kt while a hold is flown. Slower, the racetrack keeps its turns
+// away from the inbound leg (flown at a shallower bank), and is laid out for the new speed once
+// the aircraft is on the inbound leg, whose line through the fix every layout shares: laid out at
+// once, the tighter turns moved in under an aircraft in the far turn. Faster, the turns are
+// widened at once, the old ones asking for more bank than LNAV gives.
+TEST_F(RecalculationTest, HoldFlownKeepsItsTurnsWhenSlowerUntilOnItsInboundLeg) {
+    const struct {
+        const char* name;
+        uint32_t phase;
+        double change;
+        bool laidOutAgain;
+    } cases[] = {{"slower in the turn at the fix", 1, -30.0, false},
+                 {"slower on the outbound leg", 2, -30.0, false},
+                 {"slower in the far turn", 3, -30.0, false},
+                 {"slower on the inbound leg", 0, -30.0, true},
+                 {"faster in the far turn", 3, 30.0, true}};
+    for (const auto& c : cases) {
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
+        FlightPlanLeg& leg = plan.legs[0];
+        leg.holding.active = 1;
+        leg.holding.inboundCourse = 90.0;
+        context.inAir = true;
+        context.airspeed = 300.0;
+        plan.recalculate(context);
+        plan.followHoldTurnSpeed(context);
+        leg.holding.entered = 1;
+        leg.holding.holdInPattern = 1;
+        leg.holding.holdPhase = c.phase;
+        const double radius = leg.holding.turnRadius;
+        const double farTurnLatitude = leg.holding.farTurnCentre[0];
+        context.airspeed = 300.0 + c.change;
+        plan.followHoldTurnSpeed(context);
+        plan.recalculate(context);
+        if (c.laidOutAgain) {
+            EXPECT_GT((leg.holding.turnRadius - radius) * c.change, 0.0) << c.name;
+        } else {
+            EXPECT_EQ(leg.holding.turnRadius, radius) << c.name;
+            EXPECT_EQ(leg.holding.farTurnCentre[0], farTurnLatitude) << c.name;
+        }
+    }
+}
+
 TEST_F(RecalculationTest, HeadingLegWithoutDistanceRunsFiveMilesOnItsCourse) {
     Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     p.variation = 10.0;

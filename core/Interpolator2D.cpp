@@ -14,17 +14,26 @@ float clampToAxis(float value, float minimum, float maximum) {
 }
 
 // The first i from 1 to count - 2 whose interval [axis(i), axis(i + 1)] (or [axis(i),
-// axis(i + 1)) when half-open) holds the value; 1 when none does.
+// axis(i + 1)) when half-open) holds the value; 1 when none does. The value lies within the
+// axis's bounds, so on an axis that never decreases the first interval whose end is not below
+// the value (past it, when half-open) holds it: a bisection finds it. An axis that decreases
+// somewhere still gives an interval inside the table.
 template <typename Axis>
 int32_t findInterval(Axis axis, int32_t count, float value, Interval interval) {
-    for (int32_t i = 1; i <= count - 2; ++i) {
-        const bool belowEnd =
-            interval == Interval::Closed ? value <= axis(i + 1) : value < axis(i + 1);
-        if (axis(i) <= value && belowEnd) {
-            return i;
+    auto endHoldsValue = [&](int32_t i) {
+        return interval == Interval::Closed ? value <= axis(i + 1) : value < axis(i + 1);
+    };
+    int32_t first = 1;
+    int32_t last = count - 1;
+    while (first < last) {
+        const int32_t middle = first + (last - first) / 2;
+        if (endHoldsValue(middle)) {
+            last = middle;
+        } else {
+            first = middle + 1;
         }
     }
-    return 1;
+    return first <= count - 2 ? first : 1;
 }
 
 // Two equal axis values make an empty interval: the point counts as its start.

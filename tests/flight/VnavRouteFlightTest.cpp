@@ -38,7 +38,9 @@ constexpr double kRouteTodTolerance = 0.5;
 constexpr double kRouteCrossingTolerance = 100.0;
 constexpr double kRouteTimeTolerance = 0.05;
 constexpr double kRouteFuelTolerance = 0.10;
-// Seconds: a prediction this close to the top of descent compares the levers' last moves.
+// Seconds flown from a prediction to the fix it is compared at, at the least: over a shorter
+// span the time and fuel measure how the crew moves the levers and the thrust settles, not the
+// prediction (a fix 4 s past a new level, 5 % of it is a fifth of a second).
 constexpr double kRouteShortestComparison = 60.0;
 constexpr double kRoutePoundsPerKg = 1.0 / 0.45359237;
 // Seconds a new speed command is given before the airspeed is held against it.
@@ -459,6 +461,10 @@ protected:
         lastPredictionTime = fms().predictions().time;
     }
 
+    static bool longEnough(const FlownAt& from, const FlownAt& to) {
+        return to.seconds - from.seconds >= kRouteShortestComparison;
+    }
+
     void compare(const PredictionTo& p, const FlownAt& from, const FlownAt& to) {
         const double time = to.seconds - from.seconds;
         const double fuel = from.fuel - to.fuel;
@@ -540,12 +546,14 @@ protected:
         }
         std::printf("%s: predicted as the climb settled against flown:\n", c.name.c_str());
         for (std::size_t i = 0; i < predicted.size(); ++i) {
-            compare(predicted[i], *startMoment, flown[i]);
+            if (longEnough(*startMoment, flown[i])) {
+                compare(predicted[i], *startMoment, flown[i]);
+            }
         }
         std::printf("%s: predicted at each fix against flown to the top of descent:\n",
                     c.name.c_str());
         for (const auto& [p, at] : atFixes) {
-            if (flown.back().seconds - at.seconds >= kRouteShortestComparison) {
+            if (longEnough(at, flown.back())) {
                 compare(p, at, flown.back());
             }
         }
@@ -917,9 +925,11 @@ INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
                          caseName);
 
 // The wide table of new levels, each phase's worst figures printed at its end. The first fix
-// after the new level is given can lie seconds to a minute and a half ahead, while the crew starts
-// the climb or descent and the thrust settles: the fuel to it is up to 50 % off on a few pounds.
-// Past it the time holds within 5.2 % and the fuel within 10.0 %.
+// after the new level is given can lie seconds ahead, while the crew starts the climb or descent
+// and the thrust settles: it is judged from a minute on, as every fix is. Seven draws of the 40
+// fail on the first one or two fixes after the new level, one to three and a half minutes
+// ahead: the idle descents' fuel 6 to 10 lb off what was burned (10 to 22 %), draw 19's climb
+// 19 lb over (11 %), draw 5's time 4 and 9 s over (6.4 and 5.2 %).
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlightSweep, VnavRouteFlight,
                          testing::ValuesIn(cruiseRetypedRoutes()), caseName);
 

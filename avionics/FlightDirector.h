@@ -362,6 +362,7 @@ private:
     bool isDescentSelected() const;
     double boundedProtectionPitch(double pitch, const ProtectionBounds& bounds) const;
     void flySpeedProtection();
+    void flySpeedProtectionLaw();
     void releaseBelowProtectionFloor();
     void flyProtectedVerticalSpeed(float selected, float predicted, double speedPitch);
     void flyProtectedHeldPitch(double speedPitch);

@@ -620,10 +620,25 @@ std::optional<float> FlightDirector::selectedVerticalSpeed() {
     return std::nullopt;
 }
 
+// The protection's command moves at no more than a little over the pitch rate the autopilot
+// flies: the overspeed law's climb, growing over the 3 kt below VMO that max thrust crosses in a
+// second, moved it 0.87 deg in a frame, and its take-up from the mode's pitch 0.84 deg. Held to
+// the servo's rate, the aircraft flies nearly the same pitch either way: 0.3 kt more past VMO.
+// At low speed the nose goes down as fast as the law asks (up is negative): slowed, the
+// autopilot engaged at 125 kt, under the minimum speed, met the stick pusher.
+void FlightDirector::flySpeedProtection() {
+    const float previous = autopilotPitchCommand();
+    flySpeedProtectionLaw();
+    const double most = fdgain::kProtectionPitchRateShare * guidance.pitchRateMax * dt;
+    const double noseDown = protection == SpeedProtection::LowSpeed ? kUnlimited : most;
+    commandPitch(previous +
+                 std::clamp(double{autopilotPitchCommand() - previous}, -most, noseDown));
+}
+
 // The speed law on its own, whatever the preselected altitude: the level-change entry would
 // climb toward a preselect above and raise the nose at low speed. While the speed is beyond its
 // limit the nose never moves the wrong way.
-void FlightDirector::flySpeedProtection() {
+void FlightDirector::flySpeedProtectionLaw() {
     releaseBelowProtectionFloor();
     // The speed predictor runs on through every episode: the level-change law resumes from it.
     const float cas = calibratedAirspeed();

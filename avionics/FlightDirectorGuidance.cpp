@@ -624,13 +624,13 @@ std::optional<float> FlightDirector::selectedVerticalSpeed() {
 // flies: the overspeed law's climb, growing over the 3 kt below VMO that max thrust crosses in a
 // second, moved it 0.87 deg in a frame, and its take-up from the mode's pitch 0.84 deg. Held to
 // the servo's rate, the aircraft flies nearly the same pitch either way: 0.3 kt more past VMO.
-// At low speed the nose goes down as fast as the law asks (up is negative): slowed, the
-// autopilot engaged at 125 kt, under the minimum speed, met the stick pusher.
+// Under the minimum speed, where the stick pusher waits, the nose goes down as fast as the law
+// asks (up is negative): slowed, the autopilot engaged at 125 kt met the pusher.
 void FlightDirector::flySpeedProtection() {
     const float previous = autopilotPitchCommand();
     flySpeedProtectionLaw();
     const double most = fdgain::kProtectionPitchRateShare * guidance.pitchRateMax * dt;
-    const double noseDown = protection == SpeedProtection::LowSpeed ? kUnlimited : most;
+    const double noseDown = adc && adc->belowMinimumSpeed ? kUnlimited : most;
     commandPitch(previous +
                  std::clamp(double{autopilotPitchCommand() - previous}, -most, noseDown));
 }

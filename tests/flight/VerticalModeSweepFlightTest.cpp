@@ -235,7 +235,8 @@ VerticalOutcome flyStart(const VerticalStart& start) {
         }
         previousFrame = now;
         const float command = flight.autopilot().pitchCommand();
-        const bool guided = engaged || fd.isDirectorOn(1);
+        // The bars count while they show a pitch command.
+        const bool guided = engaged || (fd.isDirectorOn(1) && fd.isPitchCommandShown());
         if (guided && !flight.simulator().flight.state().onGround) {
             o.commandStep = std::max(o.commandStep, double{std::fabs(command - previousCommand)});
         }

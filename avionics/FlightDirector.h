@@ -235,6 +235,9 @@ public:
     int32_t pitchWheelPhase() const { return pitchWheelPhase_; }
     // The flight director's command bars, rate-limited toward the Autopilot's commands.
     float pitchCommandBar() const { return pitchCommandBar_; }
+    // The bars show a pitch command: none while the low-speed protection has none that keeps
+    // both its floor above the ground and its speed.
+    bool isPitchCommandShown() const { return !pitchGuidanceWithdrawn; }
     float bankCommandBar() const { return bankCommandBar_; }
 
     // The steps of a click of the pitch wheel (degrees of pitch) and of the turn knob (degrees of
@@ -362,7 +365,10 @@ private:
     bool isDescentSelected() const;
     double boundedProtectionPitch(double pitch, const ProtectionBounds& bounds) const;
     void flySpeedProtection();
+    void flySpeedProtectionLaw();
     void releaseBelowProtectionFloor();
+    bool isProtectionFloorSpeedLost() const;
+    void updatePitchGuidance();
     void flyProtectedVerticalSpeed(float selected, float predicted, double speedPitch);
     void flyProtectedHeldPitch(double speedPitch);
     void releasePitchHoldNearGround();
@@ -472,6 +478,9 @@ private:
     uint32_t protectionSince = 0;
     // The radio altitude where the present episode began.
     float protectionStartHeight = 0.0f;
+    // The low-speed protection found no pitch that keeps its floor and its speed; cleared once
+    // the speed is back at the protected speed or the episode ends.
+    bool pitchGuidanceWithdrawn = false;
     // In the last frame of a protection episode the selected mode's own law flew.
     bool selectedLawFlies = false;
     // fpm: the integral part of the protection's easing of a selected vertical speed.

@@ -145,6 +145,9 @@ inline constexpr double kOverspeedClimbBand = 5.0;
 // Fixed: the time constant (seconds) in which the overspeed law takes up from the pitch it took
 // over from. Over 2 s the nose stayed up after VMO's limit let go and descents climbed 53 ft.
 inline constexpr double kOverspeedTakeUpSeconds = 0.5;
+// Fixed: the speed protection's pitch command moves at most this share of the autopilot's
+// pitch rate (pitch_spd_max_output) a second.
+inline constexpr double kProtectionPitchRateShare = 1.2;
 
 // Fixed: how the speed protection eases a selected vertical speed, fpm per kt beyond the
 // protected speed (5 s ahead), and fpm per kt and second.

@@ -620,10 +620,25 @@ std::optional<float> FlightDirector::selectedVerticalSpeed() {
     return std::nullopt;
 }
 
+// The protection's command moves at no more than a little over the pitch rate the autopilot
+// flies: the overspeed law's climb, growing over the 3 kt below VMO that max thrust crosses in a
+// second, moved it 0.87 deg in a frame, and its take-up from the mode's pitch 0.84 deg. Held to
+// the servo's rate, the aircraft flies nearly the same pitch either way: 0.3 kt more past VMO.
+// Under the minimum speed, where the stick pusher waits, the nose goes down as fast as the law
+// asks (up is negative): slowed, the autopilot engaged at 125 kt met the pusher.
+void FlightDirector::flySpeedProtection() {
+    const float previous = autopilotPitchCommand();
+    flySpeedProtectionLaw();
+    const double most = fdgain::kProtectionPitchRateShare * guidance.pitchRateMax * dt;
+    const double noseDown = adc && adc->belowMinimumSpeed ? kUnlimited : most;
+    commandPitch(previous +
+                 std::clamp(double{autopilotPitchCommand() - previous}, -most, noseDown));
+}
+
 // The speed law on its own, whatever the preselected altitude: the level-change entry would
 // climb toward a preselect above and raise the nose at low speed. While the speed is beyond its
 // limit the nose never moves the wrong way.
-void FlightDirector::flySpeedProtection() {
+void FlightDirector::flySpeedProtectionLaw() {
     releaseBelowProtectionFloor();
     // The speed predictor runs on through every episode: the level-change law resumes from it.
     const float cas = calibratedAirspeed();
@@ -679,20 +694,38 @@ void FlightDirector::flyOverspeedProtection() {
 // same: the autopilot lets go there, before the stall, whatever the mode. An episode begun lower,
 // as in a take-off or a go-around, is left to fly.
 void FlightDirector::releaseBelowProtectionFloor() {
-    if (protection != SpeedProtection::LowSpeed || !isAutopilotEngaged()) {
+    if (!isAutopilotEngaged() || protection != SpeedProtection::LowSpeed) {
         return;
     }
     const bool sinking = radioAltitude() < kProtectionReleaseHeight &&
                          verticalSpeed() < kProtectionReleaseSink &&
                          protectionStartHeight >= kProtectionReleaseHeight && !isDescentSelected();
-    // Level at the floor: a climb, as after a take-off, is no speed lost for good.
+    if (sinking || isProtectionFloorSpeedLost()) {
+        autopilot->toggleEngage();
+    }
+}
+
+// Held level at its floor, the speed fell away under the speed where the protection begins: the
+// thrust left cannot hold both. Level only: a climb, as after a take-off, is no speed lost for
+// good.
+bool FlightDirector::isProtectionFloorSpeedLost() const {
     const float height = radioAltitude();
     const bool atFloor = height > 0.0f && height < kProtectionFloorHeight + kFloorBand &&
                          verticalSpeed() < -kProtectionReleaseSink;
-    const bool speedLost =
-        calibratedAirspeed() < kMinimumSpeedFactor * adc->minimumSpeed - kProtectionFloorSpeedLoss;
-    if (sinking || (atFloor && speedLost)) {
-        autopilot->toggleEngage();
+    return protection == SpeedProtection::LowSpeed && atFloor &&
+           calibratedAirspeed() <
+               kMinimumSpeedFactor * adc->minimumSpeed - kProtectionFloorSpeedLoss;
+}
+
+// Where the low-speed protection has no pitch that keeps both its floor and its speed, the bars
+// show no pitch command until the speed is back at the protected speed. What they showed there,
+// the floor held level at idle, led a pilot flying them by hand to 3 deg from the stall's angle
+// of attack and into the ground; the speed law alone would lead into the ground.
+void FlightDirector::updatePitchGuidance() {
+    if (protection != SpeedProtection::LowSpeed || calibratedAirspeed() >= protectedSpeed()) {
+        pitchGuidanceWithdrawn = false;
+    } else if (isProtectionFloorSpeedLost()) {
+        pitchGuidanceWithdrawn = true;
     }
 }
 
@@ -1098,8 +1131,9 @@ void FlightDirector::updateCommandBars() {
         pitchBarStep *= 0.5;
     }
     const float aoaMargin = adc ? adc->aoaMargin : 0.0f;
-    float bar =
-        moveToward(pitchCommandBar_, tcsActive ? pitch : autopilotPitchCommand(), pitchBarStep);
+    // Out of view the bar stays with the aircraft, to come back from there.
+    const float target = tcsActive || pitchGuidanceWithdrawn ? pitch : autopilotPitchCommand();
+    float bar = moveToward(pitchCommandBar_, target, pitchBarStep);
     bar = std::clamp(bar, pitch - kPitchBarBand, pitch + kPitchBarBand);
     bar = std::max({bar, pitchLimitUp, Autopilot::stallLimitedPitch(pitch, aoaMargin)});
     if (airborne && toga) {

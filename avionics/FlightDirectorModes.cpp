@@ -764,6 +764,7 @@ void FlightDirector::updateGuidance(const Aircraft& aircraft) {
     }
     updateTouchControlSteering(aircraft);
     flyVerticalLaw(updateVerticalTransitions(), aircraft);
+    updatePitchGuidance();
     flyLateralLaw(updateLateralTransitions());
     updateCommandBars();
     runAutopilotServos();

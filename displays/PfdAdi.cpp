@@ -183,8 +183,11 @@ void Pfd::drawCommandBars(Canvas& canvas, const Frame& frame) {
         symbol.fillPath(pfd::kBlack, shape);
         symbol.drawPath(pfd::kYellow2, shape);
     });
+    // Without a pitch command the V, which shows the bank command only with it, is out of view
+    // too, as the cross bars' pitch bar is.
+    const bool pitchShown = flightDirector->isPitchCommandShown();
     if (vBarOn_) {
-        if (directorOn && !flightDirector->isInhibited() && !frame.attitudeInvalid) {
+        if (directorOn && pitchShown && !flightDirector->isInhibited() && !frame.attitudeInvalid) {
             clipToSphere(canvas);
             canvas.translate(0, pitchOffset - 1.5);
             canvas.rotate(bank - flightDirector->bankCommandBar());
@@ -196,8 +199,10 @@ void Pfd::drawCommandBars(Canvas& canvas, const Frame& frame) {
             clipToSphere(canvas);
             const double d = -94.0 * std::sin(toRadians(flightDirector->bankCommandBar() - bank));
             canvas.drawLine(pfd::kMagenta25, {d, -64}, {d, 64});
-            canvas.translate(0, pitchOffset);
-            canvas.drawLine(pfd::kMagenta25, {-64, 0}, {64, 0});
+            if (pitchShown) {
+                canvas.translate(0, pitchOffset);
+                canvas.drawLine(pfd::kMagenta25, {-64, 0}, {64, 0});
+            }
         }
     }
     canvas.resetClip();

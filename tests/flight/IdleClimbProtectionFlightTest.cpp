@@ -130,7 +130,8 @@ void expectProtected(const IdleClimbOutcome& o) {
     EXPECT_FALSE(o.pushed);
     EXPECT_GT(o.lowestMargin, -3.0);
     EXPECT_LT(o.elevatorSwing, 0.5) << "the elevator swung while the speed was protected";
-    EXPECT_LT(o.commandStep, 1.0) << "the autopilot moved the nose at a jump";
+    EXPECT_LT(o.commandStep, FlightScenario::kLargestPitchCommandStep)
+        << "the autopilot moved the nose at a jump";
 }
 
 class IdleClimbProtectionTest : public testing::TestWithParam<IdleClimb> {};

@@ -102,8 +102,8 @@ TEST_P(SpeedProtectionTest, KeepsTheSpeedWithinItsLimits) {
         << "the flight left the vertical speed the protection eases";
     EXPECT_GE(episodes, 1);
     EXPECT_LE(episodes, GetParam().mostEpisodes);
-    EXPECT_LT(largestCommandStep, 1.0)
-        << "each episode starts and ends with the loops restarted from the present pitch";
+    EXPECT_LT(largestCommandStep, FlightScenario::kLargestPitchCommandStep)
+        << "each episode starts, flies and ends with the nose moved as the autopilot flies it";
     EXPECT_TRUE(flight.autopilot().engaged());
     EXPECT_GT(lowest, adc.minimumSpeed);
     EXPECT_EQ(overspeeds, 0);

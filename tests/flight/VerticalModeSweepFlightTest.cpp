@@ -53,10 +53,6 @@ void PrintTo(const VerticalStart& start, std::ostream* out) {
 
 // The height the speed protection never trades away in a climb mode.
 constexpr double kLowestProtectedHeight = 1000.0;
-// The pitch command's largest step in a frame (deg): a hand-over between the loops, the modes,
-// the protections or the autopilot takes up from the command.
-constexpr double kLargestCommandStep = 1.0;
-
 struct VerticalOutcome {
     // The lowest airspeed less the speed the low-speed protection holds, while the protection
     // may still trade height for speed (kt).
@@ -239,7 +235,8 @@ VerticalOutcome flyStart(const VerticalStart& start) {
         }
         previousFrame = now;
         const float command = flight.autopilot().pitchCommand();
-        const bool guided = engaged || fd.isDirectorOn(1);
+        // The bars count while they show a pitch command.
+        const bool guided = engaged || (fd.isDirectorOn(1) && fd.isPitchCommandShown());
         if (guided && !flight.simulator().flight.state().onGround) {
             o.commandStep = std::max(o.commandStep, double{std::fabs(command - previousCommand)});
         }
@@ -283,7 +280,8 @@ void expectSound(const VerticalStart& start, const VerticalOutcome& o) {
         << "the protection traded height near the ground in a climb mode";
     EXPECT_LT(o.beyondVmo, 5.0) << "the autopilot let the speed run past VMO/MMO";
     EXPECT_LT(o.underProtection, 5.0) << "the autopilot let the speed sink under the protection's";
-    EXPECT_LT(o.commandStep, kLargestCommandStep) << "the guidance moved the nose at a jump";
+    EXPECT_LT(o.commandStep, FlightScenario::kLargestPitchCommandStep)
+        << "the guidance moved the nose at a jump";
     const bool descends = start.mode != Mode::Alt && start.preselect < start.altitude;
     const double lowestAllowed = descends ? start.preselect - 200.0
                                           : std::min(start.altitude, kLowestProtectedHeight) - 30.0;

@@ -106,6 +106,10 @@ public:
     static constexpr double kIdleLever = 28.5;
     static constexpr double kClimbLever = 62.0;
     static constexpr double kMaxLever = 75.0;
+    // The most the pitch command moves in a frame (deg), as a mode, a capture or a speed
+    // protection takes over and while it flies: a little over what the autopilot's pitch rate
+    // (2.5 deg/s) flies in the longest frame.
+    static constexpr double kLargestPitchCommandStep = 0.3;
     // The airspeed (kt) the low-speed protection holds for the minimum speed the ADC gives.
     static double protectedSpeed(double minimumSpeed) { return 1.13 * minimumSpeed + 2.0; }
     // Both thrust levers to an angle (degrees), as the lever gauges set them.

@@ -138,8 +138,10 @@ void Autopilot::checkQuickDisconnect(const Aircraft& aircraft) {
 }
 
 void Autopilot::updateGainSchedule() {
-    const double cas = std::clamp(indicatedAirspeed(), 120.0, 250.0);
-    const double speedFactor = (250.0 / cas) * (250.0 / cas);
+    const double cas = std::clamp(indicatedAirspeed(), apgain::kPitchGainLowestSpeed,
+                                  apgain::kPitchGainReferenceSpeed);
+    const double speedFactor =
+        (apgain::kPitchGainReferenceSpeed / cas) * (apgain::kPitchGainReferenceSpeed / cas);
     pitchPid.gain = scheduledGain(altitude, pitchGainLoAltBreakpoint, pitchGainHiAltBreakpoint,
                                   pitchLoAltGain, pitchHiAltGain) *
                     speedFactor;

@@ -164,6 +164,13 @@ inline constexpr double kGlideslopeGainFloor = 0.5;
 // per this many seconds, up to this bank (degrees).
 inline constexpr double kHeadingHoldSeconds = 8.0;
 inline constexpr double kHeadingHoldLimit = 10.0;
+// Fixed: the vertical-speed loop's gain is scaled holding altitude (the first wings level and
+// within 150 fpm of level, the second otherwise), capturing an altitude in a steep descent, and
+// descending steeply toward a steep target in any other mode.
+inline constexpr double kVsGainAltHoldSteady = 0.6;
+inline constexpr double kVsGainAltHold = 0.8;
+inline constexpr double kVsGainSteepCapture = 1.3;
+inline constexpr double kVsGainSteepDescent = 0.5;
 
 } // namespace fdgain
 
@@ -195,6 +202,10 @@ inline constexpr GainSetting kBankLoAltKp{"bank_lo_alt_Kp", -0.3};
 inline constexpr GainSetting kBankHiAltKp{"bank_hi_alt_Kp", -0.2};
 inline constexpr GainSetting kBankTi{"bank_Ti", 2.0};
 inline constexpr GainSetting kBankTd{"bank_Td", 0.001};
+// Fixed: the pitch loop's gain grows with the square of this speed (kt) over the indicated
+// airspeed, the speed taken no lower than the second.
+inline constexpr double kPitchGainReferenceSpeed = 250.0;
+inline constexpr double kPitchGainLowestSpeed = 120.0;
 
 // Rolling back toward level by more than the threshold's share of the bank, the bank loop's gain
 // is scaled up.

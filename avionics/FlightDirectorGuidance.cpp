@@ -286,11 +286,13 @@ double FlightDirector::verticalSpeedPitch(float target) {
     const double predicted = vsPredictor.update(dt, v);
     double factor = 1.0;
     if (vertical.active == FdVerticalMode::Alt) {
-        factor = std::fabs(currentBank()) < 5.0f && std::fabs(v) < 150.0f ? 0.6 : 0.8;
+        factor = std::fabs(currentBank()) < 5.0f && std::fabs(v) < 150.0f
+                     ? fdgain::kVsGainAltHoldSteady
+                     : fdgain::kVsGainAltHold;
     } else if (target <= -1000.0f && v <= -1200.0f && vertical.active == FdVerticalMode::Asel) {
-        factor = 1.3;
+        factor = fdgain::kVsGainSteepCapture;
     } else if (target <= -1000.0f && v <= -500.0f && vertical.active != FdVerticalMode::Asel) {
-        factor = 0.5;
+        factor = fdgain::kVsGainSteepDescent;
     }
     vsPid.gain = vsScheduledGain * factor;
     const double change = step(vsRatePi, dt, predicted, target);

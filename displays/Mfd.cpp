@@ -229,19 +229,20 @@ void Mfd::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
     if (unpowered || !network) {
         return;
     }
-    if (side_ == 1 && network->avionicsMaster2()) {
-        loads[2] += kMfdLoad;
-    } else if (side_ == 2 && network->avionicsMaster1()) {
-        loads[1] += kMfdLoad;
+    if (network->avionicsMaster(feedingSide())) {
+        loads[feedingSide()] += kMfdLoad;
     }
 }
 
 void Mfd::updatePower(Aircraft& aircraft) {
     const Electric* network = aircraft.electric();
-    // Each MFD is fed from the other side's bus and avionics master.
-    const int32_t feedingSide = side_ == 1 ? 2 : 1;
     unpowered =
-        !(network && network->isPowered(feedingSide) && network->avionicsMaster(feedingSide));
+        !(network && network->isPowered(feedingSide()) && network->avionicsMaster(feedingSide()));
+}
+
+// Each MFD is fed from the other side's bus and avionics master.
+int32_t Mfd::feedingSide() const {
+    return side_ == 1 ? 2 : 1;
 }
 
 int Mfd::draw(platform::gfx::Surface& surface, int, int, bool blank) {

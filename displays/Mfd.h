@@ -170,6 +170,8 @@ public:
     const std::array<Airport, 4>& nearbyAirports() const { return nearbyAirports_; }
 
 private:
+    int32_t feedingSide() const;
+
     const int32_t side_;
     const int32_t menuBarTop = 410;
     int32_t lowerPage_ = kEnginePage;

@@ -18,8 +18,10 @@ using platform::gfx::Font;
 namespace {
 
 constexpr float kRmuLoad = 5.0f;
-constexpr int kSide1Bus = 3;
-constexpr int kSide2Bus = 4;
+// Each RMU is fed from its own side's bus: side 1's is bus 3, side 2's bus 4.
+int ownBus(int32_t side) {
+    return side == 2 ? 4 : 3;
+}
 
 // The character that starts at byte i of a UTF-8 text.
 std::size_t characterLength(std::string_view text, std::size_t i) {
@@ -83,19 +85,15 @@ void Rmu::loadSettings(Aircraft& plane) {
 
 void Rmu::addElectricLoad(Aircraft& plane, BusLoads& loads) {
     const Electric* electric = plane.electric();
-    const bool masterOn =
-        electric && (ownSide_ == 1 ? electric->avionicsMaster1() : electric->avionicsMaster2());
-    if (masterOn && !unpowered) {
-        loads[ownSide_ == 1 ? kSide1Bus : kSide2Bus] += kRmuLoad;
+    if (electric && electric->avionicsMaster(ownSide_) && !unpowered) {
+        loads[ownBus(ownSide_)] += kRmuLoad;
     }
 }
 
 void Rmu::updatePower(Aircraft& plane) {
     const Electric* electric = plane.electric();
-    const bool powered =
-        electric && (ownSide_ == 1 ? electric->avionicsMaster1() && electric->isPowered(kSide1Bus)
-                                   : electric->avionicsMaster2() && electric->isPowered(kSide2Bus));
-    unpowered = !powered;
+    unpowered =
+        !(electric && electric->avionicsMaster(ownSide_) && electric->isPowered(ownBus(ownSide_)));
 }
 
 RadioUnit* Rmu::controlledUnit() const {

@@ -1,9 +1,14 @@
 #include "fms/RouteTimes.h"
 
+#include "avionics/Adc.h"
+#include "avionics/AirData.h"
+#include "avionics/Gps.h"
+#include "core/Aircraft.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/RoutePace.h"
+#include "fms/SpeedSchedules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,6 +180,67 @@ double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index,
         return alongThePace(*pace, fms, lnav, activeFlightPlan.legStartDistance(index + 1)).time;
     }
     return timeBeyondActiveLeg(fms, lnav, predictedTime);
+}
+
+double timeToTopOfClimb(const Fms& fms, const LnavState* lnav) {
+    const FlightPlan& plan = activeFlightPlan;
+    const PerfPrediction& p = fms.predictions().route;
+    const double predicted = std::max(0.0, static_cast<double>(p[PerfPrediction::TocTime]));
+    if (!lnav || plan.activeLeg >= plan.legCount()) {
+        return predicted;
+    }
+    // A leg that gives no pace gives no share of its time.
+    return timeToRoutePoint(fms, *lnav, p[PerfPrediction::TocDistance], predicted)
+        .value_or(predicted);
+}
+
+double timeToBottomOfDescent(const Fms& fms, const LnavState* lnav, std::size_t bottom) {
+    const FlightPlan& plan = activeFlightPlan;
+    double predicted = 0.0;
+    for (std::size_t i = plan.activeLeg; i <= bottom; ++i) {
+        predicted += plan.legTime(i);
+    }
+    // As CLIMB and PROGRESS count: from the aircraft at the predicted pace.
+    return lnav ? timeToLegEnd(fms, *lnav, bottom, predicted) : predicted;
+}
+
+std::optional<double> timeToStepClimb(const Fms& fms, const LnavState* lnav) {
+    const PerfInit& perf = fms.perfInit;
+    const FlightPlan& plan = activeFlightPlan;
+    const double stepDistance = plan.stepClimb().distance;
+    // In the air the step comes at the pace the predictions laid out along the drawn paths, in
+    // the wind of each leg, as every other point ahead: counted at the ground speed of the moment
+    // it moved with each turn and gust, and at the cruise speed in still air it left out the
+    // wind.
+    if (lnav) {
+        if (const std::optional<double> paced = pacedTimeToRoutePoint(fms, *lnav, stepDistance)) {
+            return paced;
+        }
+    }
+    double speed = 0.0;
+    double time = 0.0;
+    double atCruise = stepDistance - fms.routeDistanceFlown();
+    if (!perf.cruiseReached) {
+        SpeedEnvelope envelope;
+        SpeedSchedules schedules(perf, fms.vnav().cruiseLevel(), envelope);
+        const auto cruise = static_cast<float>(fms.cruiseAltitude());
+        speed = Adc::groundSpeedFromCas(
+            schedules.cruiseSpeedSchedule(cruise, plan, plan.activeLeg, false), cruise,
+            isaTemperatureClamped(cruise), 0.0, 0.0, 0.0);
+        time = timeToTopOfClimb(fms, lnav);
+        // The time to the top of climb covers the climb's miles: only those past it are at cruise.
+        const double toc = fms.predictions().route[PerfPrediction::TocDistance];
+        atCruise = std::max(stepDistance - std::max<double>(toc, fms.routeDistanceFlown()), 0.0);
+    } else {
+        const Aircraft* aircraft = fms.owner();
+        const Gps* gps = aircraft ? aircraft->gps() : nullptr;
+        speed = gps ? gps->groundSpeed : 0.0;
+    }
+    // Without a ground speed there is no time to the step to show.
+    if (speed <= 0.0) {
+        return std::nullopt;
+    }
+    return time + atCruise / speed * 3600.0;
 }
 
 } // namespace tavi

@@ -33,5 +33,12 @@ std::optional<double> pacedTimeToRoutePoint(const Fms& fms, const LnavState& lna
 // Seconds to the fix that ends leg index, the active one or one after it, that the predictions
 // put predictedTime from the aircraft.
 double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index, double predictedTime);
+// Seconds to the predicted top of climb; the predicted time where LNAV (null without one) gives
+// no pace.
+double timeToTopOfClimb(const Fms& fms, const LnavState* lnav);
+// Seconds to the end of leg `bottom`, where the descent reaches its first constraint.
+double timeToBottomOfDescent(const Fms& fms, const LnavState* lnav, std::size_t bottom);
+// Seconds to the planned step climb; none without a speed to count them at.
+std::optional<double> timeToStepClimb(const Fms& fms, const LnavState* lnav);
 
 } // namespace tavi

@@ -2,8 +2,6 @@
 
 #include "airframe/Mechanisation.h"
 #include "avionics/Adc.h"
-#include "avionics/AirData.h"
-#include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
@@ -165,19 +163,6 @@ void FlightPhasePages::drawSchedule(int32_t speed, double mach, int32_t endColum
     screen.drawPageNumber(1, 1);
 }
 
-double FlightPhasePages::timeToTopOfClimb() const {
-    const FlightPlan& plan = activeFlightPlan;
-    const PerfPrediction& p = fms.predictions().route;
-    const double predicted = std::max(0.0, static_cast<double>(p[PerfPrediction::TocTime]));
-    const LnavState* lnav = fms.lnavState();
-    if (!lnav || plan.activeLeg >= plan.legCount()) {
-        return predicted;
-    }
-    // A leg that gives no pace gives no share of its time.
-    return timeToRoutePoint(fms, *lnav, p[PerfPrediction::TocDistance], predicted)
-        .value_or(predicted);
-}
-
 double FlightPhasePages::distanceToTopOfClimb() const {
     return std::max(0.0, static_cast<double>(fms.predictions().route[PerfPrediction::TocDistance]) -
                              fms.routeDistanceFlown());
@@ -206,7 +191,7 @@ void FlightPhasePages::drawClimb() const {
     screen.putText(
         2, 1, fms.parser.formatAltitude(static_cast<int32_t>(p[PerfPrediction::ClimbAltitude])),
         CduColour::Cyan, true, false);
-    const double time = timeToTopOfClimb();
+    const double time = timeToTopOfClimb(fms, fms.lnavState());
     drawTimeTo(time, time + zuluSeconds());
     drawSpeedCommand(pageSpeedCommand(Phase::Climb, altitude()));
     putGreen(screen, 6, 1, FmsParser::formatLongDistance(distanceToTopOfClimb()));
@@ -248,17 +233,6 @@ double FlightPhasePages::distanceToBottomOfDescent(std::size_t bottom) const {
     return distance;
 }
 
-double FlightPhasePages::timeToBottomOfDescent(std::size_t bottom) const {
-    const FlightPlan& plan = activeFlightPlan;
-    double predicted = 0.0;
-    for (std::size_t i = plan.activeLeg; i <= bottom; ++i) {
-        predicted += plan.legTime(i);
-    }
-    const LnavState* lnav = fms.lnavState();
-    // As CLIMB and PROGRESS count: from the aircraft at the predicted pace.
-    return lnav ? timeToLegEnd(fms, *lnav, bottom, predicted) : predicted;
-}
-
 void FlightPhasePages::drawDescent() const {
     CduScreen& screen = fms.screen;
     const PerfInit& perf = fms.perfInit;
@@ -279,7 +253,7 @@ void FlightPhasePages::drawDescent() const {
                    CduColour::Cyan, true, false);
     // The ETA is the ETE shown from now, as on CLIMB: the leg's own ETA counted LNAV's straight
     // distance to the active fix where the drawn path beside it is longer or shorter.
-    const double time = timeToBottomOfDescent(b);
+    const double time = timeToBottomOfDescent(fms, fms.lnavState(), b);
     drawTimeTo(time, time + zuluSeconds());
     const double h = perf.descentStarted ? altitude() : fms.cruiseAltitude();
     drawSpeedCommand(pageSpeedCommand(Phase::Descent, h));
@@ -356,7 +330,7 @@ void FlightPhasePages::drawStepClimb() const {
         valueEndingAt(screen, 4, 22, "PAST", CduColour::Green);
         return;
     }
-    const std::optional<double> time = timeToStep();
+    const std::optional<double> time = timeToStepClimb(fms, fms.lnavState());
     if (!time) {
         return;
     }
@@ -367,45 +341,6 @@ void FlightPhasePages::drawStepClimb() const {
     } else {
         valueEndingAt(screen, 4, 17, ete, CduColour::Green);
     }
-}
-
-std::optional<double> FlightPhasePages::timeToStep() const {
-    const PerfInit& perf = fms.perfInit;
-    const FlightPlan& plan = activeFlightPlan;
-    const double stepDistance = plan.stepClimb().distance;
-    // In the air the step comes at the pace the predictions laid out along the drawn paths, in
-    // the wind of each leg, as every other point ahead: counted at the ground speed of the moment
-    // it moved with each turn and gust, and at the cruise speed in still air it left out the
-    // wind.
-    if (const LnavState* lnav = fms.lnavState()) {
-        if (const std::optional<double> paced = pacedTimeToRoutePoint(fms, *lnav, stepDistance)) {
-            return paced;
-        }
-    }
-    double speed = 0.0;
-    double time = 0.0;
-    double atCruise = stepDistance - fms.routeDistanceFlown();
-    if (!perf.cruiseReached) {
-        SpeedEnvelope envelope;
-        SpeedSchedules schedules(perf, fms.vnav().cruiseLevel(), envelope);
-        const auto cruise = static_cast<float>(fms.cruiseAltitude());
-        speed = Adc::groundSpeedFromCas(
-            schedules.cruiseSpeedSchedule(cruise, plan, plan.activeLeg, false), cruise,
-            isaTemperatureClamped(cruise), 0.0, 0.0, 0.0);
-        time = timeToTopOfClimb();
-        // The time to the top of climb covers the climb's miles: only those past it are at cruise.
-        const double toc = fms.predictions().route[PerfPrediction::TocDistance];
-        atCruise = std::max(stepDistance - std::max<double>(toc, fms.routeDistanceFlown()), 0.0);
-    } else {
-        const Aircraft* aircraft = fms.owner();
-        const Gps* gps = aircraft ? aircraft->gps() : nullptr;
-        speed = gps ? gps->groundSpeed : 0.0;
-    }
-    // Without a ground speed there is no time to the step to show.
-    if (speed <= 0.0) {
-        return std::nullopt;
-    }
-    return time + atCruise / speed * 3600.0;
 }
 
 LegPrediction FlightPhasePages::rangeToReserve() const {

@@ -57,15 +57,11 @@ private:
     void drawCruiseStepSubPage() const;
     void drawCruiseRangeSubPage() const;
     void drawStepClimb() const;
-    // Seconds to the planned step climb; none without a speed to count them at.
-    std::optional<double> timeToStep() const;
-    double timeToTopOfClimb() const;
     double distanceToTopOfClimb() const;
     // The leg where the descent reaches its first constraint after the top of descent.
     std::size_t bottomOfDescentLeg() const;
-    // Nautical miles and seconds from the aircraft to the end of that leg.
+    // Nautical miles from the aircraft to the end of that leg.
     double distanceToBottomOfDescent(std::size_t bottom) const;
-    double timeToBottomOfDescent(std::size_t bottom) const;
     double altitude() const;
     double zuluSeconds() const;
     const Adc* adc() const;

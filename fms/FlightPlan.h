@@ -332,6 +332,11 @@ private:
                             std::size_t end) const;
     // The layout for the flown speeds: each leg ahead's speed settled and the paths laid out.
     void layOutForFlownSpeeds(const FlightPlanContext& context);
+    // Where the crew's own speed has outgrown the turns of the leg under the aircraft (speeds
+    // before: each leg's layout speed before this layout), that leg begins anew at the aircraft;
+    // whether it did.
+    bool joinWhereTurnsOutgrown(const std::vector<double>& before,
+                                const FlightPlanContext& context);
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
     // Lays the legs' paths out afresh, those the frame needs at once, and measures where each leg

@@ -112,6 +112,17 @@ double keptSpeed(const FlightPlanLeg& leg, double wanted) {
     return std::fabs(wanted - leg.speed) <= kSpeedChangeForNewPath ? leg.speed : wanted;
 }
 
+// The fix lies ahead of the aircraft and outside the circle it turns on from its track: a path from
+// the aircraft reaches it without going round.
+bool fixAheadOfTurn(const JoinStart& start, const Waypoint& fix) {
+    const double distance =
+        GcNav::distanceBetween(start.latitude, start.longitude, fix.latitude, fix.longitude);
+    const double bearing = toRadians(
+        GcNav::courseBetween(start.latitude, start.longitude, fix.latitude, fix.longitude) -
+        start.track);
+    return std::cos(bearing) > 0.0 && distance >= 2.0 * start.radius * std::fabs(std::sin(bearing));
+}
+
 // The leg under the aircraft keeps its layout while the speed flown falls by up to this share of
 // the speed it was laid out for: a slower aircraft flies the drawn turns inside its bank limit.
 constexpr double kKeptSlowerLayoutShare = 0.15;
@@ -560,8 +571,48 @@ void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context) {
             layOutHold(i, context);
         }
     }
+    const bool joined = joinWhereTurnsOutgrown(before, context);
     speedsBeforeLayout = std::move(before);
     layOutPaths(context);
+    // The route's length changes with the leg's start: counted with the old one, the miles VNAV
+    // had left to fly grew by 2.95 nm in a frame and its pointer jumped 155 ft.
+    if (joined) {
+        updateTotals();
+    }
+}
+
+// A crew holding a speed of its own above the one the leg under the aircraft was laid out for
+// flies its turn out wider than drawn, and laid out again from where the leg began, that turn
+// begins behind the aircraft: the turn out of a leg laid out for VNAV's 210.6 kt true, drawn again
+// for the crew's 266 kt as the aircraft rolled into it, began 1.27 nm back and left the aircraft
+// 1.22 nm off the path. The leg is laid out from the aircraft on its track instead, as a DIRECT TO
+// lays it, and nothing is drawn behind or beside it. A fix the aircraft has turned past, or one
+// crossed on a course joined before it, keeps the leg as it began: joined from the aircraft, its
+// path would loop back to the fix or draw a new intercept of the course.
+bool FlightPlan::joinWhereTurnsOutgrown(const std::vector<double>& before,
+                                        const FlightPlanContext& context) {
+    if (activeLeg >= legs.size() || !context.airborne() || !context.performanceConfirmed() ||
+        !crewHoldsOwnSpeed(context.presentTrueAirspeed(), context)) {
+        return false;
+    }
+    FlightPlanLeg& active = legs[activeLeg];
+    const bool outgrown = !active.drawnPath().empty() && before[activeLeg] > 0.0 &&
+                          active.speed > before[activeLeg] + kSpeedChangeForNewPath;
+    const bool courseJoined = active.aircraftStart && active.aircraftStart->courseAtFix;
+    const bool ownStart = active.hasOwnStart() && active.startKind != kStartDirectTo;
+    if (!outgrown || courseJoined || ownStart || !active.isFixLeg() || active.isHoldLeg() ||
+        active.isArcLeg() || active.isProcedureTurnLeg()) {
+        return false;
+    }
+    FlightPlanLeg joined = active;
+    startAtAircraft(joined, context);
+    if (!joined.aircraftStart || !fixAheadOfTurn(*joined.aircraftStart, joined.wpt)) {
+        return false;
+    }
+    active = std::move(joined);
+    active.segmentIndex = 0;
+    computeLeg(activeLeg, context);
+    return true;
 }
 
 // A leg that ends near the top of descent may be put on either side of it by its own layout: laid

@@ -289,6 +289,75 @@ INSTANTIATE_TEST_SUITE_P(Crews, SlowedCrewLayoutTest,
                              return std::string(info.param.name);
                          });
 
+// A crew that takes up a speed of its own above VNAV's on the leg under the aircraft outgrows the
+// turn out drawn for VNAV's: laid out again from where the leg began, the wider turn begins behind
+// the aircraft. The leg begins anew at the aircraft on its track, its turn out drawn for the
+// crew's speed; a fix the aircraft is already turning past keeps the leg where it began. Legs to
+// P, north to Q and on at 120 degrees to R, at 8,000 ft; the turn at Q drawn for VNAV's 269.2 kt
+// true (2.33 nm lead) before the crew holds 400 kt true (3.46 nm).
+struct OutgrownTurnCase {
+    const char* name;
+    // Where the aircraft is: nm before Q on the leg, or a share of the way round the turn drawn.
+    double beforeQ;
+    double shareOfTurn;
+    bool joined;
+};
+
+class OutgrownTurnTest : public testing::TestWithParam<OutgrownTurnCase> {};
+
+TEST_P(OutgrownTurnTest, TheLegUnderTheAircraftBeginsAtItForTheCrewsSpeed) {
+    const OutgrownTurnCase& c = GetParam();
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.airspeed = 272.0;
+    context.thrust = true;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 120.0, 30.0)});
+    for (FlightPlanLeg& leg : plan.legs) {
+        leg.vnav.altitude = 8000;
+    }
+    plan.activeLeg = 1;
+    plan.recalculate(context);
+    const FlightPlanLeg& active = plan.legs[1];
+    ASSERT_NEAR(active.speed, 269.2, 0.3);
+    ASSERT_TRUE(hasArc(active));
+    const PathSegment turnDrawn = active.drawnPath().back();
+    const PathSegment firstDrawn = active.drawnPath().front();
+    if (c.shareOfTurn > 0.0) {
+        turnDrawn.pointAtShare(c.shareOfTurn, context.latitude, context.longitude);
+        context.track = c.shareOfTurn * 120.0;
+    } else {
+        GcNav(q.latitude, q.longitude)
+            .destination(180.0, c.beforeQ, context.latitude, context.longitude);
+        context.track = 0.0;
+    }
+
+    context.airspeed = 400.0;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    EXPECT_NEAR(active.speed, 400.0, 0.3);
+    EXPECT_NEAR(active.drawnPath().back().radius, 2.0, 0.01) << "the turn at Q";
+    const PathSegment& first = active.drawnPath().front();
+    if (c.joined) {
+        EXPECT_LT(GcNav::distanceBetween(first.startLatitude, first.startLongitude,
+                                         context.latitude, context.longitude),
+                  0.001)
+            << "the path begins at the aircraft";
+        EXPECT_LT(distanceFromDrawnPath(active, context.latitude, context.longitude), 0.001);
+        EXPECT_EQ(active.segmentIndex, 0u);
+    } else {
+        EXPECT_DOUBLE_EQ(first.startLatitude, firstDrawn.startLatitude) << "the turn over P";
+        EXPECT_DOUBLE_EQ(first.startLongitude, firstDrawn.startLongitude);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crews, OutgrownTurnTest,
+                         testing::Values(OutgrownTurnCase{"FarBeforeTheTurn", 10.0, 0.0, true},
+                                         OutgrownTurnCase{"RollingIntoTheTurn", 2.4, 0.0, true},
+                                         OutgrownTurnCase{"HalfWayRoundIt", 0.0, 0.5, false}),
+                         [](const testing::TestParamInfo<OutgrownTurnCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The FMS predicts the route again when the active leg's layout would follow the crew's speed:
 // the call must mean a layout, or the route is predicted at every frame for nothing. Laid out for
 // the crew's 320 kt, then its 345, the leg keeps 345 while the crew flies back near 320, and

@@ -78,6 +78,23 @@ Waypoint straightToFixStart(const FlightPlanLeg& leg, const Waypoint& from) {
     return start;
 }
 
+// The track on which the leg's drawn path reaches its fix, or before the path is drawn the track
+// of the straight on which the leg reaches it.
+double arrivalTrack(const FlightPlanLeg& leg, const Waypoint& from) {
+    const std::vector<PathSegment>& path = leg.drawnPath();
+    const auto last = std::find_if(path.rbegin(), path.rend(),
+                                   [](const PathSegment& piece) { return piece.length() > 0.0; });
+    if (last == path.rend()) {
+        return trackAtFix(straightToFixStart(leg, from), leg.wpt, leg.course);
+    }
+    if (last->turnDirection != kSegmentStraight) {
+        return trackAlong(*last, 1.0);
+    }
+    return GcNav::courseAtFractionBetween(last->startLatitude, last->startLongitude,
+                                          last->endLatitude, last->endLongitude,
+                                          kArrivalCourseFraction);
+}
+
 double endsMoved(const PathSegment& piece, const PathSegment& flown) {
     return GcNav::distanceBetween(piece.startLatitude, piece.startLongitude, flown.startLatitude,
                                   flown.startLongitude) +
@@ -293,7 +310,15 @@ bool FlightPlan::continueLayout(const FlightPlanContext& context) {
 
 void FlightPlan::layOutUntil(LegPathBuilder::Progress& progress, std::size_t end,
                              const FlightPlanContext& context) {
+    const std::size_t first = progress.next;
     LegPathBuilder(*this, context).buildUntil(progress, end);
+    // A hold not entered yet is entered from the track on which its leg, drawn now, reaches the
+    // fix.
+    for (std::size_t i = first; i < std::min(progress.next, legs.size()); ++i) {
+        if (legs[i].isHoldLeg() && legs[i].holding.entered == 0) {
+            layOutHold(i, context);
+        }
+    }
     startDistances.assign(1, 0.0);
     for (const FlightPlanLeg& leg : legs) {
         startDistances.push_back(startDistances.back() + leg.pathLength());
@@ -338,16 +363,16 @@ void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context)
     FlightPlanLeg& leg = legs[index];
     leg.holding.holdSpeed =
         leg.holdingTrueAirspeed(planned(index).flownAltitude(context.altitude()));
-    // The entry is chosen from this pass's track at the fix, not from the course the leg had
-    // before nor from its initial course. A hold made at the present position is entered where it
-    // was made, on the track then flown, which is its inbound course: the course from the fix
-    // before drew an entry across the aircraft's track wherever it flew off that line. A leg
-    // begun at the aircraft reaches the fix on the straight after its turn from the aircraft's
-    // track, which may come at the fix from any side.
-    const double arrival =
-        leg.holding.atPresentPosition != 0
-            ? leg.holding.inboundCourse
-            : trackAtFix(straightToFixStart(leg, fromWaypoint(index)), leg.wpt, leg.course);
+    // The entry is chosen from the track on which the leg's path reaches the fix, not from the
+    // course the leg had before nor from its initial course. A hold made at the present position
+    // is entered where it was made, on the track then flown, which is its inbound course: the
+    // course from the fix before drew an entry across the aircraft's track wherever it flew off
+    // that line. A path that turns at the fix before until it heads for this one reaches it off
+    // the fix-to-fix course: entered as if on that course, 32 degrees to its right, the first
+    // turn of the hold was flown 2.35 nm outside.
+    const double arrival = leg.holding.atPresentPosition != 0
+                               ? leg.holding.inboundCourse
+                               : arrivalTrack(leg, fromWaypoint(index));
     leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival,
                         holdTurnSpeed(index, context));
     leg.holdEntry = holdEntryPath(leg.holding, arrival);

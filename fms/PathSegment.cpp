@@ -99,6 +99,15 @@ double lengthToGo(const std::vector<PathSegment>& pieces, std::size_t from, doub
     return toGo;
 }
 
+double trackAlong(const PathSegment& piece, double share) {
+    if (piece.turnDirection == kSegmentStraight) {
+        return GcNav::courseBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
+                                    piece.endLongitude);
+    }
+    const double radial = piece.startBearing + share * piece.sweep;
+    return normalize360(radial + (piece.sweep >= 0.0 ? 90.0 : -90.0));
+}
+
 double piecesLength(const std::vector<PathSegment>& pieces) {
     double length = 0.0;
     for (const PathSegment& piece : pieces) {

@@ -44,6 +44,9 @@ struct PathSegment {
     double radius = 0.0;
 };
 
+// Degrees true flown along a piece at a share (0 to 1) of its length; a straight piece's initial
+// course.
+double trackAlong(const PathSegment& piece, double share);
 // Nautical miles along the pieces, end to end.
 double piecesLength(const std::vector<PathSegment>& pieces);
 // A straight piece from one position to another.

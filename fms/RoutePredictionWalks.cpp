@@ -74,16 +74,6 @@ float crossingAltitude(const PlannedLeg& vnav) {
 // Degrees of turn flown at one track when an arc of a leg's path is predicted.
 constexpr double kArcTrackStep = 10.0;
 
-// Degrees true flown along a piece of a leg's path at a share (0 to 1) of its length.
-double trackAlong(const PathSegment& piece, double share) {
-    if (piece.turnDirection == kSegmentStraight) {
-        return GcNav::courseBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
-                                    piece.endLongitude);
-    }
-    const double radial = piece.startBearing + share * piece.sweep;
-    return normalize360(radial + (piece.sweep >= 0.0 ? 90.0 : -90.0));
-}
-
 // On the way to a new cruise level VNAV keeps commanding the cruise's speed: the climb or descent
 // to it is flown at that speed, whatever the climb's and the descent's schedules ask.
 class CruiseSpeedHeld final : public PerfSpeedSchedule {

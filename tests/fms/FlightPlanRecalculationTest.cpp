@@ -872,6 +872,26 @@ TEST_F(RecalculationTest, InterceptIsKeptOnlyAtTheStartOrAfterAHeadingLeg) {
     EXPECT_EQ(plan.legs[0].drawnPath().size(), 10u) << "1000 nm of rhumb line in 100 nm pieces";
 }
 
+// Turned through 140 degrees at P onto a 3-nm leg, the path heads for Q once the turn has rolled
+// out, off the course from P. The hold at Q is entered from the track the path reaches Q on:
+// entered as if on the course from P, its first turn was flown 2.35 nm outside.
+TEST_F(RecalculationTest, HoldIsEnteredOnTheTrackThePathReachesItsFixOn) {
+    for (const double inbound : {230.0, 270.0, 120.0, 30.0}) {
+        SCOPED_TRACE(inbound);
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        const Waypoint q = fixFrom("Q", p, 230.0, 3.0);
+        FlightPlan plan = planThrough({p, q, fixFrom("R", q, 250.0, 30.0)});
+        FlightPlanLeg& leg = plan.legs[1];
+        leg.holding.active = 1;
+        leg.holding.inboundCourse = inbound;
+        plan.recalculate(context);
+        const double arrival = trackAlong(leg.drawnPath().back(), 1.0);
+        ASSERT_GT(std::fabs(normalize180(arrival - 230.0)), 10.0) << "the path reaches Q off 230";
+        ASSERT_FALSE(leg.holdEntry.empty());
+        EXPECT_NEAR(normalize180(trackAlong(leg.holdEntry.front(), 0.0) - arrival), 0.0, 0.5);
+    }
+}
+
 TEST_F(RecalculationTest, HoldLegLaysOutItsRacetrack) {
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     FlightPlan plan = planThrough({p});

@@ -533,8 +533,8 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     const bool goesOn = noRoom && !aimed && turnsOut;
     // With no turn after the fix, the path ends where the turn in passes nearest it: cut across
     // from there to a last fix too near to rejoin its leg, the path turned corners of 45-72
-    // degrees, flown 1.2-3.5 nm outside.
-    const bool endsBeside = noRoom && !aimed && !turnsOut;
+    // degrees, flown 1.2-3.5 nm outside. A hold begins at its fix, so its leg never ends beside it.
+    const bool endsBeside = noRoom && !aimed && !turnsOut && !leg.isHoldLeg();
     // A fix flown over is flown over, wherever the turn in leaves the path.
     const bool turnsBackToFix = endsBeside && in.hasArc && in.hasAfterFix && leg.trmLeg.flyOver;
     const std::optional<Turn> turnInGoesOn =
@@ -595,8 +595,10 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
     const FlightPlanLeg& leg = legs[k];
     const Waypoint& legFrom = legStart(k);
     const Waypoint& fix = leg.wpt;
-    const bool endsAtFix =
-        noTurnOutOf(k) && !leg.isArcLeg() && !leg.isHoldLeg() && !leg.orbit.active;
+    // A hold begins at its fix, so the leg to it ends there: rejoined across from where a turn in
+    // from off the route ended, the path turned a corner of 61 degrees 1-2 nm ahead of the
+    // aircraft, flown 1.65 nm outside.
+    const bool endsAtFix = noTurnOutOf(k) && !leg.isArcLeg() && !leg.orbit.active;
     if (out.hasArc || !(turnsOut || endsAtFix)) {
         return false;
     }
@@ -605,9 +607,14 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
     // With no turn after the fix the leg is rejoined as steeply as it must be to be on it at the
     // fix: aimed at a runway from the reversal after a second approach's DIRECT TO, the path came
     // to the threshold 29 degrees off the final course, flown 0.35 nm beside it 0.64 nm out.
-    if (!turnsOut && std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-        drawRejoinBefore(legFrom, fix, offLeg, rejoinRadius(leg), fixAlong)) {
-        return false;
+    if (!turnsOut && std::fabs(offset.crossTrack) > kLeastRejoinTurn) {
+        if (drawRejoinBefore(legFrom, fix, offLeg, rejoinRadius(leg), fixAlong)) {
+            return false;
+        }
+        // Rejoined at a corner short of a hold's fix, the path is aimed at the fix instead.
+        if (leg.isHoldLeg()) {
+            return true;
+        }
     }
     return drawnRejoinAlong(offset, rejoinRadius(leg)) >= fixAlong;
 }

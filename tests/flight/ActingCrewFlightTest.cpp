@@ -100,9 +100,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
 // turn circle, passed abeam on the join onto the next leg, which LNAV takes up piece by piece a
 // roll lead early (20261707); EXIT HOLD pressed in a teardrop entry, then a point typed after the
 // held fix (20261762); DIRECT TO the fix behind, PERFORMANCE INIT, then a slowing from the crew's
-// 271 kt back to VNAV's 241 (20261747).
-const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u,
-                                       20261707u, 20261762u, 20261747u};
+// 271 kt back to VNAV's 241 (20261747); DIRECT TO a position off the route, then a hold at the
+// next fix, which the turn from that position rolls out beside with no room to rejoin its leg
+// (20261870).
+const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u, 20261707u,
+                                       20261762u, 20261747u, 20261870u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),

@@ -132,6 +132,34 @@ FlightPlan layOut(const DrawnPlan& drawn, AirborneContext& context) {
     return plan;
 }
 
+// A hold at the fix of leg index on the course the leg arrives on.
+HoldingPattern holdInbound(const FlightPlan& plan, std::size_t index) {
+    const Waypoint& from = plan.legs[index - 1].wpt;
+    const Waypoint& to = plan.legs[index].wpt;
+    HoldingPattern hold;
+    hold.active = 1;
+    hold.inboundCourse = normalize360(
+        GcNav::courseBetween(to.latitude, to.longitude, from.latitude, from.longitude) + 180.0);
+    return hold;
+}
+
+// The largest change of course (degrees) between pieces of a path with a length.
+double largestCorner(const std::vector<PathSegment>& path) {
+    double largest = 0.0;
+    const PathSegment* lastLong = nullptr;
+    for (const PathSegment& piece : path) {
+        if (piece.length() <= kJoinedWithin) {
+            continue;
+        }
+        if (lastLong != nullptr) {
+            largest = std::max(largest, std::fabs(normalize180(pieceCourse(piece, false) -
+                                                               pieceCourse(*lastLong, true))));
+        }
+        lastLong = &piece;
+    }
+    return largest;
+}
+
 double pathLength(const std::vector<PathSegment>& pieces) {
     double length = 0.0;
     for (const PathSegment& piece : pieces) {
@@ -452,6 +480,40 @@ TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
     EXPECT_EQ(tally.count(Rule::Radius), 0);
     EXPECT_EQ(tally.count(Rule::Gap), 0);
     EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
+}
+
+// The crew's hold at a fix the turn onto its leg rolls out beside, with no room to rejoin the leg
+// before the fix, which lies clear of the turn's circle: the leg ends at the fix, where the hold
+// begins, and its path turns on to roll out heading for it. Rejoined across from where the turn
+// ended, the path turned corners of 45-66 degrees.
+TEST(LegPathProperty, TheLegToAHoldTurnsOnToRollOutForItsFix) {
+    const std::vector<DrawnPlan> plans{
+        {{{0.0, 11.2}, {-123.0, 1.1}, {-120.0, 7.6}, {-123.0, 2.2}}, 3085.0, 281.0, 16.0},
+        {{{0.0, 17.6}, {-129.0, 1.2}, {-121.0, 4.5}, {-113.0, 4.9}}, 9007.0, 307.0, 70.0},
+        {{{0.0, 24.6}, {-163.0, 4.8}, {68.0, 7.4}, {-163.0, 4.0}, {-164.0, 5.1}},
+         32898.0,
+         216.0,
+         70.0},
+    };
+    constexpr std::size_t kHeld = 2;
+    AirborneContext context;
+    for (const DrawnPlan& drawn : plans) {
+        SCOPED_TRACE(drawn.describe());
+        FlightPlan plan = layOut(drawn, context);
+        plan.holdAt(kHeld, holdInbound(plan, kHeld), context);
+        const FlightPlanLeg& leg = plan.legs[kHeld];
+        const std::vector<PathSegment>& path = leg.drawnPath();
+        ASSERT_FALSE(path.empty());
+        const PathSegment& turnIn = path.front();
+        ASSERT_NE(turnIn.turnDirection, kSegmentStraight);
+        ASSERT_GT(GcNav::distanceBetween(turnIn.centreLatitude, turnIn.centreLongitude,
+                                         leg.wpt.latitude, leg.wpt.longitude),
+                  turnIn.radius);
+        EXPECT_LE(largestCorner(path), kLargestCorner);
+        EXPECT_LE(GcNav::distanceBetween(path.back().endLatitude, path.back().endLongitude,
+                                         leg.wpt.latitude, leg.wpt.longitude),
+                  kJoinedWithin);
+    }
 }
 
 } // namespace

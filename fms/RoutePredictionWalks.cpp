@@ -941,8 +941,9 @@ float RoutePredictionWalks::heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg,
                                                  float to, float weight, float seconds) const {
     const float middle = (from + to) / 2.0f;
     const float speed = onLeg.cruiseSpeedAt(middle);
-    const float level = perf.cruiseFuelFlow(weight, speed, middle) * seconds / 60.0f;
-    return level + perf.energyFuel(weight, middle, speed, to - from);
+    PerfReadings* readings = setting.conditions.readings;
+    const float level = perf.cruiseFuelFlow(weight, speed, middle, readings) * seconds / 60.0f;
+    return level + perf.energyFuel(weight, middle, speed, to - from, readings);
 }
 
 // A fix passed on the way to a new cruise level keeps that level on the pages: the level the crew

@@ -12,6 +12,7 @@ namespace tavi {
 
 class FlightPlan;
 class FmsPerf;
+class PerfReadings;
 struct PerfInit;
 
 // The performance prediction of a whole route with the learned tables: it fits the cruise
@@ -67,7 +68,8 @@ private:
         float descentAltitude = 0.0f;
     };
 
-    static RoutePredictionWalks::Setting walkSetting(float cruiseAltitude, const Inputs& inputs);
+    static RoutePredictionWalks::Setting walkSetting(float cruiseAltitude, const Inputs& inputs,
+                                                     PerfReadings& readings);
     // The highest altitude up to the one asked for whose climb ends before its descent begins.
     static Profile fitCruiseAltitude(RoutePredictionWalks& walks, const FlightPlan& plan,
                                      float cruiseAltitude);

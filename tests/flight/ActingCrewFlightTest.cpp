@@ -102,9 +102,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
 // held fix (20261762); DIRECT TO the fix behind, PERFORMANCE INIT, then a slowing from the crew's
 // 271 kt back to VNAV's 241 (20261747); DIRECT TO a position off the route, then a hold at the
 // next fix, which the turn from that position rolls out beside with no room to rejoin its leg
-// (20261870).
+// (20261870); NAV pressed as the aircraft rolls left onto the crew's heading back, the join right
+// onto the active leg begun once the wings are level, where it no longer reaches the leg's last
+// straight: the leg is laid out from the aircraft (20261902).
 const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u, 20261707u,
-                                       20261762u, 20261747u, 20261870u};
+                                       20261762u, 20261747u, 20261870u, 20261902u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),

@@ -1040,8 +1040,14 @@ bool LnavFrame::offCourseBeyondLaw(const FlightPlanLeg& active) const {
 // leg's path is drawn in straights of 20 nm, and one begun with a turn has its straight after it.
 std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
                                                       double change) const {
-    const JoinStart start{in.latitude,        in.longitude, in.trueTrack,
-                          joinRadius(change), false,        std::nullopt};
+    const JoinStart start{in.latitude,
+                          in.longitude,
+                          in.trueTrack,
+                          joinRadius(change),
+                          false,
+                          std::nullopt,
+                          context.presentRightBank(),
+                          in.groundSpeed};
     for (std::size_t k = first; k < leg.drawnPath().size(); ++k) {
         if (leg.drawnPath()[k].turnDirection != kSegmentStraight) {
             continue;

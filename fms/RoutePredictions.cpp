@@ -166,6 +166,7 @@ RoutePredictionWalks::Setting RoutePredictions::walkSetting(float cruiseAltitude
     setting.enteredCruiseAltitude = cruiseAltitude;
     setting.altitude = inputs.altitude;
     setting.activeLegFlown = inputs.activeLegFlown;
+    setting.verticalSpeed = inputs.verticalSpeed;
     setting.descentAngle = static_cast<float>(perfInit.descentAngle());
     setting.grossWeight = static_cast<float>(perfInit.grossWeight());
     setting.decelerationAllowance = decelerationAllowance(perfInit, inputs.descentSpeeds);

@@ -167,6 +167,7 @@ RoutePredictions::walkSetting(float cruiseAltitude, const Inputs& inputs, PerfRe
     setting.enteredCruiseAltitude = cruiseAltitude;
     setting.altitude = inputs.altitude;
     setting.activeLegFlown = inputs.activeLegFlown;
+    setting.verticalSpeed = inputs.verticalSpeed;
     setting.descentAngle = static_cast<float>(perfInit.descentAngle());
     setting.grossWeight = static_cast<float>(perfInit.grossWeight());
     setting.decelerationAllowance = decelerationAllowance(perfInit, inputs.descentSpeeds);

@@ -338,6 +338,8 @@ private:
     bool joinWhereTurnsOutgrown(const std::vector<double>& before,
                                 const FlightPlanContext& context);
     void layOutHold(std::size_t index, const FlightPlanContext& context);
+    static std::optional<uint32_t> holdTurnFlown(const FlightPlanLeg& leg);
+    static void rejoinHold(FlightPlanLeg& leg, uint32_t turn, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
     // Lays the legs' paths out afresh, those the frame needs at once, and measures where each leg
     // starts along them.

@@ -152,9 +152,22 @@ std::optional<double> FlightPlanLeg::distanceToGoOnHoldEntry(double latitude,
         holding.entryPiecesFlown >= holdEntry.size()) {
         return std::nullopt;
     }
-    // A direct entry ends on the far turn, where the inbound leg to the fix begins.
-    const double inbound = holding.entryKind == HoldEntry::Direct ? holding.legLength : 0.0;
-    return lengthToGo(holdEntry, holding.entryPiecesFlown, latitude, longitude) + inbound;
+    const double onEntry = lengthToGo(holdEntry, holding.entryPiecesFlown, latitude, longitude);
+    const PathSegment& end = holdEntry.back();
+    const uint32_t phase = holdPhaseAfterEntry();
+    // A direct entry ends on the far turn, where the inbound leg to the fix begins; the others
+    // come back over the fix.
+    if (!holdRejoinPhase) {
+        return onEntry + (phase == 0 ? holding.legLength : 0.0);
+    }
+    return onEntry + holding.distanceRoundToFixIn(phase, end.endLatitude, end.endLongitude);
+}
+
+uint32_t FlightPlanLeg::holdPhaseAfterEntry() const {
+    if (holdRejoinPhase) {
+        return *holdRejoinPhase;
+    }
+    return holding.entryKind == HoldEntry::Direct && !holdEntry.empty() ? 0 : 1;
 }
 
 double FlightPlanLeg::holdingTrueAirspeed(double flownAltitude) const {

@@ -376,6 +376,7 @@ void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context)
     leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival,
                         holdTurnSpeed(index, context));
     leg.holdEntry = holdEntryPath(leg.holding, arrival);
+    leg.holdRejoinPhase.reset();
 }
 
 // Without predictions a leg takes the time its drawn path takes at its speed: timed on the
@@ -667,19 +668,61 @@ bool FlightPlan::layoutSpeedChanged(std::size_t index, const FlightPlanContext& 
 // Slower, the hold being flown keeps its turns, which the aircraft flies at a shallower bank,
 // until it is back on the inbound leg, whose line through the fix every layout shares: laid out
 // again as the crew slowed by 30 kt in the far turn, the racetrack's tighter turns moved in under
-// the aircraft, which was then flown 1.1 nm outside them.
+// the aircraft, which was then flown 1.1 nm outside them. Faster in one of its turns, the hold is
+// laid out for the wider turn and rejoined from the aircraft: laid out again alone as the crew
+// sped up from 263 to 293 kt in the far turn, the wider far turn moved out from under the
+// aircraft, which was flown 1.60 nm off it.
 void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
     if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg()) {
         return;
     }
-    const HoldingPattern& hold = legs[activeLeg].holding;
+    FlightPlanLeg& leg = legs[activeLeg];
+    const HoldingPattern& hold = leg.holding;
     const double change = holdTurnSpeed(activeLeg, context) - hold.turnSpeed();
     const bool onInboundLeg = hold.holdInPattern != 0 && hold.holdPhase == 0;
     const bool keptSlower = change < 0.0 && hold.entered != 0 && !onInboundLeg;
     if (std::fabs(change) <= kSpeedChangeForNewPath || keptSlower) {
         return;
     }
+    const std::optional<uint32_t> turn = change > 0.0 ? holdTurnFlown(leg) : std::nullopt;
     layOutHold(activeLeg, context);
+    if (turn) {
+        rejoinHold(leg, *turn, context);
+    }
+}
+
+// The racetrack's turn the aircraft flies (its holdPhase), also along a rejoin from it; none on
+// the racetrack's legs or its entry from the fix.
+std::optional<uint32_t> FlightPlan::holdTurnFlown(const FlightPlanLeg& leg) {
+    const HoldingPattern& hold = leg.holding;
+    const bool inTurn = hold.holdPhase == HoldingPattern::kPhaseFixTurn ||
+                        hold.holdPhase == HoldingPattern::kPhaseFarTurn;
+    const bool rejoining = hold.holdInPattern == 0 && leg.holdRejoinPhase.has_value();
+    return inTurn && (hold.holdInPattern != 0 || rejoining) ? std::optional(hold.holdPhase)
+                                                            : std::nullopt;
+}
+
+// The aircraft, in the turn given, goes on from where it is round the hold's new radius and
+// straight onto the racetrack's next turn, flown as an entry; where no such path exists it flies
+// the turn as laid out.
+void FlightPlan::rejoinHold(FlightPlanLeg& leg, uint32_t turn, const FlightPlanContext& context) {
+    HoldingPattern& hold = leg.holding;
+    const std::optional<double> track = context.presentTrueTrack();
+    const bool fromFarTurn = turn == HoldingPattern::kPhaseFarTurn;
+    std::vector<PathSegment> rejoin =
+        track ? holdRejoinPath(hold, fromFarTurn, context.presentLatitude(),
+                               context.presentLongitude(), *track)
+              : std::vector<PathSegment>{};
+    hold.holdPhase = turn;
+    if (rejoin.empty()) {
+        hold.holdInPattern = 1;
+        return;
+    }
+    leg.holdEntry = std::move(rejoin);
+    leg.holdRejoinPhase =
+        fromFarTurn ? HoldingPattern::kPhaseFixTurn : HoldingPattern::kPhaseFarTurn;
+    hold.holdInPattern = 0;
+    hold.entryPiecesFlown = 0;
 }
 
 bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context, std::size_t from,

@@ -717,6 +717,81 @@ TEST_F(RecalculationTest, HoldFlownKeepsItsTurnsWhenSlowerUntilOnItsInboundLeg) 
     }
 }
 
+// Faster in one of the hold's turns, the aircraft cannot fly that turn nor the wider one laid out
+// round the racetrack's corners: the path goes on from the aircraft on its track round the new
+// radius and straight onto the racetrack's next turn, at a tangent.
+TEST_F(RecalculationTest, HoldFlownFasterInATurnIsRejoinedFromTheAircraft) {
+    const struct {
+        const char* name;
+        uint32_t phase;
+        double shareOfTurn;
+        uint32_t nextTurn;
+    } cases[] = {{"early in the far turn", HoldingPattern::kPhaseFarTurn, 0.1,
+                  HoldingPattern::kPhaseFixTurn},
+                 {"half way round the far turn", HoldingPattern::kPhaseFarTurn, 0.5,
+                  HoldingPattern::kPhaseFixTurn},
+                 {"late in the far turn", HoldingPattern::kPhaseFarTurn, 0.75,
+                  HoldingPattern::kPhaseFixTurn},
+                 {"early in the turn at the fix", HoldingPattern::kPhaseFixTurn, 0.1,
+                  HoldingPattern::kPhaseFarTurn},
+                 {"half way round the turn at the fix", HoldingPattern::kPhaseFixTurn, 0.5,
+                  HoldingPattern::kPhaseFarTurn}};
+    for (const auto& c : cases) {
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
+        FlightPlanLeg& leg = plan.legs[0];
+        HoldingPattern& hold = leg.holding;
+        hold.active = 1;
+        hold.inboundCourse = 90.0;
+        context.inAir = true;
+        context.airspeed = 300.0;
+        plan.recalculate(context);
+        plan.followHoldTurnSpeed(context);
+        hold.entered = 1;
+        hold.holdInPattern = 1;
+        hold.holdPhase = c.phase;
+        // The aircraft on the turn as drawn for 300 kt, on its track.
+        const bool far = c.phase == HoldingPattern::kPhaseFarTurn;
+        const auto& centre = far ? hold.farTurnCentre : hold.fixTurnCentre;
+        const int start = far ? HoldingPattern::kOutboundEnd : HoldingPattern::kFix;
+        const double bearing =
+            GcNav::courseBetween(centre[0], centre[1], hold.cornerLatitudes[start],
+                                 hold.cornerLongitudes[start]) +
+            180.0 * c.shareOfTurn;
+        GcNav(centre[0], centre[1])
+            .destination(bearing, hold.turnRadius, context.latitude, context.longitude);
+        context.track = normalize360(bearing + 90.0);
+        const double oldRadius = hold.turnRadius;
+        context.airspeed = 340.0;
+        plan.followHoldTurnSpeed(context);
+        plan.recalculate(context);
+        ASSERT_GT(hold.turnRadius, oldRadius + 0.3) << c.name;
+        ASSERT_EQ(hold.holdInPattern, 0) << c.name << ": the rejoin is flown as an entry";
+        ASSERT_FALSE(leg.holdEntry.empty()) << c.name;
+        EXPECT_EQ(leg.holdPhaseAfterEntry(), c.nextTurn) << c.name;
+        const PathSegment& first = leg.holdEntry.front();
+        EXPECT_LT(GcNav::distanceBetween(first.startLatitude, first.startLongitude,
+                                         context.latitude, context.longitude),
+                  0.01)
+            << c.name;
+        EXPECT_NEAR(normalize180(trackAlong(first, 0.0) - *context.track), 0.0, 1.0) << c.name;
+        for (const PathSegment& piece : leg.holdEntry) {
+            if (piece.turnDirection != kSegmentStraight) {
+                EXPECT_GE(piece.radius, hold.turnRadius - 1e-6) << c.name;
+            }
+        }
+        // It ends on the next turn's circle, heading along it.
+        const PathSegment& last = leg.holdEntry.back();
+        const auto& next = far ? hold.fixTurnCentre : hold.farTurnCentre;
+        EXPECT_NEAR(GcNav::distanceBetween(next[0], next[1], last.endLatitude, last.endLongitude),
+                    hold.turnRadius, 0.01)
+            << c.name;
+        const double alongCircle =
+            GcNav::courseBetween(next[0], next[1], last.endLatitude, last.endLongitude) + 90.0;
+        EXPECT_NEAR(normalize180(trackAlong(last, 1.0) - alongCircle), 0.0, 1.0) << c.name;
+    }
+}
+
 TEST_F(RecalculationTest, HeadingLegWithoutDistanceRunsFiveMilesOnItsCourse) {
     Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     p.variation = 10.0;

@@ -140,10 +140,6 @@ bool fixAheadOfTurn(const JoinStart& start, const Waypoint& fix) {
     return std::cos(bearing) > 0.0 && distance >= 2.0 * start.radius * std::fabs(std::sin(bearing));
 }
 
-// The leg under the aircraft keeps its layout while the speed flown falls by up to this share of
-// the speed it was laid out for: a slower aircraft flies the drawn turns inside its bank limit.
-constexpr double kKeptSlowerLayoutShare = 0.15;
-
 } // namespace
 
 void FlightPlan::recalculate(const FlightPlanContext& context) {
@@ -442,27 +438,25 @@ double FlightPlan::speedAfterChange(std::size_t index, const FlightPlanContext& 
     if (index < activeLeg) {
         return leg.speed;
     }
-    return speedUnderAircraft(flown, context);
+    return speedUnderAircraft(flown);
 }
 
 // The path under the aircraft changes only by what the crew does to the plan, or where the
 // aircraft could no longer fly it. Laid out again at each 5-kt step of a 30-kt slowing, the leg
 // under the aircraft grew by 0.54 nm and the distance PROGRESS had shown went stale; a slower
-// aircraft flies its drawn turns inside its bank limit. A faster one cannot: kept for 15 % less
-// speed while the aircraft accelerated after take-off, the turn out of the leg was flown 0.28 nm
-// outside. Slowed beyond the share the leg is drawn for the new speed, but not while the
-// aircraft flies its turn out: the tighter arc, begun later, lay 0.58 nm from it. The same holds
-// once the performance is initialised: a crew back at VNAV's speed from a faster one of its own
-// had the turn out of the leg under it drawn 0.9 nm tighter, and the leg 0.63 nm longer than
-// PROGRESS had shown.
-double FlightPlan::speedUnderAircraft(double wanted, const FlightPlanContext& context) const {
+// aircraft flies its drawn turns inside its bank limit, however much slower. A faster one cannot:
+// kept for 15 % less speed while the aircraft accelerated after take-off, the turn out of the leg
+// was flown 0.28 nm outside. Laid out again once a slowing passed 15 % of its layout speed, the
+// leg changed under the aircraft at whatever moment the falling speed crossed that mark, long
+// after the crew's last action: two slowings by 30 kt moved the turn out 0.32 nm on, after
+// PROGRESS had shown the distance to it. The same holds once the performance is initialised: a
+// crew back at VNAV's speed from a faster one of its own had the turn out of the leg under it
+// drawn 0.9 nm tighter, and the leg 0.63 nm longer than PROGRESS had shown.
+double FlightPlan::speedUnderAircraft(double wanted) const {
     const FlightPlanLeg& leg = legs[activeLeg];
-    if (leg.drawnPath().empty() || leg.speed <= 0.0 ||
-        wanted > leg.speed + kSpeedChangeForNewPath) {
-        return wanted;
-    }
-    const bool slowerBeyondShare = wanted < (1.0 - kKeptSlowerLayoutShare) * leg.speed;
-    return slowerBeyondShare && !turnOutBegunAtAircraft(context) ? wanted : leg.speed;
+    const bool keptSlower =
+        !leg.drawnPath().empty() && leg.speed > 0.0 && wanted <= leg.speed + kSpeedChangeForNewPath;
+    return keptSlower ? leg.speed : wanted;
 }
 
 double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {
@@ -477,7 +471,7 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
         if (const double command = context.legSpeedCommand(*this, index); command > 0.0) {
             const double scheduled = trueAirspeedFromCas(command, altitude());
             if (index == activeLeg) {
-                return speedUnderAircraft(activeLegSpeed(scheduled, flown, context), context);
+                return speedUnderAircraft(activeLegSpeed(scheduled, flown, context));
             }
             return index > activeLeg ? legAheadSpeed(leg, scheduled, flown, context) : scheduled;
         }

@@ -118,10 +118,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewMoreSweepFlightTest,
 
 // Before PERFORMANCE INIT the legs are laid out for the speed flown. A speed change of 30 kt lays
 // the legs ahead out for the new speed. Slowing leaves the leg under the aircraft, and the turn it
-// began on, as drawn, also through a later edit of the route: PROGRESS read as the crew changes
-// the speed, and every 20 s after, shows what is then flown to the fix. Faster, the turn out of
-// the leg under the aircraft is drawn again as the speed comes up, as the aircraft could not fly
-// it: the crew reads PROGRESS from the moment the PFD shows the new speed.
+// began on, as drawn, also through a later edit of the route or a second slowing, however slow
+// the two together make it: PROGRESS read as the crew changes the speed, and every 20 s after,
+// shows what is then flown to the fix. Faster, the turn out of the leg under the aircraft is drawn
+// again as the speed comes up, as the aircraft could not fly it: the crew reads PROGRESS from the
+// moment the PFD shows the new speed.
 struct SpeedChangeRow {
     const char* name;
     // The acting crew's draw whose route, speed, level and wind are flown.
@@ -175,6 +176,7 @@ const SpeedChangeRow kSpeedChangeRows[] = {
     {"SlowerSoonAfterTheStart", 20261429u, 100.0, -30.0, std::nullopt, 0.0},
     {"FasterThenTheFixAheadDeleted", 20261778u, 60.0, 30.0, CrewAction::DeleteFixAhead, 90.0},
     {"SlowerThenTheFixAheadDeleted", 20261730u, 60.0, -30.0, CrewAction::DeleteFixAhead, 90.0},
+    {"SlowerTwiceOnALeg", 20261707u, 102.0, -30.0, CrewAction::SpeedChange, 170.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SpeedChangeFlight, testing::ValuesIn(kSpeedChangeRows),

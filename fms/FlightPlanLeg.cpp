@@ -153,21 +153,24 @@ std::optional<double> FlightPlanLeg::distanceToGoOnHoldEntry(double latitude,
         return std::nullopt;
     }
     const double onEntry = lengthToGo(holdEntry, holding.entryPiecesFlown, latitude, longitude);
-    const PathSegment& end = holdEntry.back();
-    const uint32_t phase = holdPhaseAfterEntry();
+    if (holdRejoinPhase) {
+        const PathSegment& end = holdEntry.back();
+        return onEntry +
+               holding.distanceRoundToFixIn(*holdRejoinPhase, end.endLatitude, end.endLongitude);
+    }
     // A direct entry ends on the far turn, where the inbound leg to the fix begins; the others
     // come back over the fix.
-    if (!holdRejoinPhase) {
-        return onEntry + (phase == 0 ? holding.legLength : 0.0);
-    }
-    return onEntry + holding.distanceRoundToFixIn(phase, end.endLatitude, end.endLongitude);
+    const bool onFarTurn = holdPhaseAfterEntry() == HoldingPattern::kPhaseInbound;
+    return onEntry + (onFarTurn ? holding.legLength : 0.0);
 }
 
 uint32_t FlightPlanLeg::holdPhaseAfterEntry() const {
     if (holdRejoinPhase) {
         return *holdRejoinPhase;
     }
-    return holding.entryKind == HoldEntry::Direct && !holdEntry.empty() ? 0 : 1;
+    return holding.entryKind == HoldEntry::Direct && !holdEntry.empty()
+               ? HoldingPattern::kPhaseInbound
+               : HoldingPattern::kPhaseFixTurn;
 }
 
 double FlightPlanLeg::holdingTrueAirspeed(double flownAltitude) const {

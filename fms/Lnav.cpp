@@ -100,13 +100,14 @@ std::optional<PathSegment> racetrackAfterEntry(const FlightPlanLeg& leg) {
     const HoldingPattern& hold = leg.holding;
     const uint32_t phase = leg.holdPhaseAfterEntry();
     PathSegment piece;
-    if (phase == 0) {
+    if (phase == HoldingPattern::kPhaseInbound) {
         return piece;
     }
-    if (phase == 1 && hold.exitHold != 0) {
+    const bool atFix = phase == HoldingPattern::kPhaseFixTurn;
+    if (atFix && hold.exitHold != 0) {
         return std::nullopt;
     }
-    const auto& centre = phase == 1 ? hold.fixTurnCentre : hold.farTurnCentre;
+    const auto& centre = atFix ? hold.fixTurnCentre : hold.farTurnCentre;
     piece.turnDirection = hold.rightTurns != 0 ? kSegmentRightArc : kSegmentLeftArc;
     piece.centreLatitude = centre[0];
     piece.centreLongitude = centre[1];
@@ -1233,7 +1234,7 @@ void LnavFrame::steerHold() {
         // back over the fix on the inbound course, where a hold the crew asked to leave during
         // the entry is left: turned there into the racetrack, it was flown once more.
         const uint32_t phase = active.holdPhaseAfterEntry();
-        if (phase == 1 && hold.exitHold != 0) {
+        if (phase == HoldingPattern::kPhaseFixTurn && hold.exitHold != 0) {
             sequence();
             return;
         }

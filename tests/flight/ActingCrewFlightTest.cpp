@@ -81,11 +81,11 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 // the frame the leg is laid out again (20261681); a hold at the present position, EXIT HOLD, then
 // a slowing from 266 to 236 kt in its far turn, which the hold keeps (20261603); a hold at a fix
 // the path heads for after an 80-degree turn at the fix before, 32 degrees off that fix's course
-// (20261981); a point typed before the fix ahead as the aircraft, flying back to the held fix
-// after EXIT HOLD, passes that fix (20261974).
+// (20261981); a hold at the present position sped up from 263 to 293 kt in its far turn, rejoined
+// from the aircraft (20261670).
 const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u,
                                    20261497u, 20261479u, 20261589u, 20261411u,
-                                   20261681u, 20261603u, 20261981u, 20261974u};
+                                   20261681u, 20261603u, 20261981u, 20261670u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),
@@ -120,10 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewMoreSweepFlightTest,
 
 // Before PERFORMANCE INIT the legs are laid out for the speed flown. A speed change of 30 kt lays
 // the legs ahead out for the new speed. Slowing leaves the leg under the aircraft, and the turn it
-// began on, as drawn, also through a later edit of the route: PROGRESS read as the crew changes
-// the speed, and every 20 s after, shows what is then flown to the fix. Faster, the turn out of
-// the leg under the aircraft is drawn again as the speed comes up, as the aircraft could not fly
-// it: the crew reads PROGRESS from the moment the PFD shows the new speed.
+// began on, as drawn, also through a later edit of the route or a second slowing, however slow
+// the two together make it: PROGRESS read as the crew changes the speed, and every 20 s after,
+// shows what is then flown to the fix. Faster, the turn out of the leg under the aircraft is drawn
+// again as the speed comes up, as the aircraft could not fly it: the crew reads PROGRESS from the
+// moment the PFD shows the new speed.
 struct SpeedChangeRow {
     const char* name;
     // The acting crew's draw whose route, speed, level and wind are flown.
@@ -177,6 +178,7 @@ const SpeedChangeRow kSpeedChangeRows[] = {
     {"SlowerSoonAfterTheStart", 20261429u, 100.0, -30.0, std::nullopt, 0.0},
     {"FasterThenTheFixAheadDeleted", 20261778u, 60.0, 30.0, CrewAction::DeleteFixAhead, 90.0},
     {"SlowerThenTheFixAheadDeleted", 20261730u, 60.0, -30.0, CrewAction::DeleteFixAhead, 90.0},
+    {"SlowerTwiceOnALeg", 20261707u, 102.0, -30.0, CrewAction::SpeedChange, 170.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SpeedChangeFlight, testing::ValuesIn(kSpeedChangeRows),

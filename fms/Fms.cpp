@@ -995,9 +995,7 @@ double Fms::PlanContext::presentGroundSpeed() const {
 double Fms::PlanContext::enteredWindSpeedAt(double altitude) const {
     const PerfConditions conditions =
         conditionsFor(fms.perfInit, static_cast<float>(fms.cruiseAltitude()));
-    const auto feet = static_cast<float>(altitude);
-    const float speed =
-        std::max(conditions.climbWindAt(feet).speed, conditions.descentWindAt(feet).speed);
+    const float speed = conditions.windAt(static_cast<float>(altitude)).speed;
     return std::isfinite(speed) ? speed : 0.0;
 }
 

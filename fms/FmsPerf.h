@@ -112,6 +112,14 @@ public:
                               float distanceLimit, float distanceToGo, bool fixedVerticalSpeed,
                               const PerfConditions& conditions,
                               const PerfSpeedSchedule& schedule) const;
+    // A descent flown at a vertical speed (feet a minute) rather than down a path, up to distance
+    // limit nm: each step lasts its height at the rate and covers the ground the mean of its
+    // ground speeds gives on the tracks flown.
+    void predictDescentAtRate(LegPrediction& result, float startAltitude, float targetAltitude,
+                              float& altitudeReached, float feetPerMinute, float weight,
+                              const SegmentTrack& track, float distanceLimit,
+                              const PerfConditions& conditions,
+                              const PerfSpeedSchedule& schedule) const;
     // Level flight over distance nm at the scheduled cruise speed, or at a given speed, in the
     // leg's wind.
     void legPrediction(LegPrediction& result, float altitude, float weight, float course,

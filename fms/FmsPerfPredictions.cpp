@@ -92,7 +92,7 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
     float altitude = start;
     float speed = schedule.climbSpeedAt(altitude, elevation, distanceFlown);
     // Each height's air is worked out once and serves both steps it bounds.
-    ClimbAir air{conditions.trueAirspeed(speed, altitude), conditions.climbWindAt(altitude)};
+    ClimbAir air{conditions.trueAirspeed(speed, altitude), conditions.windAt(altitude)};
     float groundSpeed =
         PerfConditions::groundSpeedFromTas(air.trueAirspeed, track.at(0.0f), air.wind);
     // The track halfway along a step is taken where half the last step's miles lead.
@@ -104,7 +104,7 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
                        conditions.readings);
         const float top = altitude + step.height;
         const float course = track.at(result.distance + lastStep / 2.0f);
-        const ClimbAir above{conditions.trueAirspeed(speed, top), conditions.climbWindAt(top)};
+        const ClimbAir above{conditions.trueAirspeed(speed, top), conditions.windAt(top)};
         const float nextGroundSpeed =
             PerfConditions::groundSpeedFromTas(above.trueAirspeed, course, above.wind);
         step.distance = step.time / 3600.0f * (groundSpeed + nextGroundSpeed) / 2.0f;
@@ -143,7 +143,7 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
     float altitude = start;
     float speed = schedule.descentSpeedAt(altitude, distanceToGo);
     float groundSpeed =
-        conditions.groundSpeed(speed, altitude, track.at(0.0f), conditions.descentWindAt(altitude));
+        conditions.groundSpeed(speed, altitude, track.at(0.0f), conditions.windAt(altitude));
     while (altitude > target) {
         Step step;
         step.height = target >= altitude - kStepFeet ? altitude - target : kStepFeet;
@@ -152,7 +152,7 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
         step.distance = horizontalDistance(step.height, slope);
         const float course = track.at(result.distance + step.distance / 2.0f);
         const float nextGroundSpeed =
-            conditions.groundSpeed(speed, bottom, course, conditions.descentWindAt(bottom));
+            conditions.groundSpeed(speed, bottom, course, conditions.windAt(bottom));
         const float meanGroundSpeed =
             std::max((groundSpeed + nextGroundSpeed) / 2.0f, kMinimumGroundSpeed);
         const float verticalSpeed = fixedVerticalSpeed
@@ -267,6 +267,48 @@ void FmsPerf::predictDescentWithin(LegPrediction& result, float startAltitude,
                 });
 }
 
+void FmsPerf::predictDescentAtRate(LegPrediction& result, float startAltitude, float targetAltitude,
+                                   float& altitudeReached, float feetPerMinute, float weight,
+                                   const SegmentTrack& track, float distanceLimit,
+                                   const PerfConditions& conditions,
+                                   const PerfSpeedSchedule& schedule) const {
+    result = {};
+    altitudeReached = startAltitude;
+    if (!(feetPerMinute > 0.0f) || !(distanceLimit > 0.0f)) {
+        return;
+    }
+    float altitude = startAltitude;
+    float speed = schedule.descentSpeedAt(altitude, 0.0f);
+    float groundSpeed =
+        conditions.groundSpeed(speed, altitude, track.at(0.0f), conditions.windAt(altitude));
+    // The track halfway along a step is taken where half the last step's miles lead.
+    float lastStep = 0.0f;
+    while (altitude > targetAltitude) {
+        Step step;
+        step.height =
+            targetAltitude >= altitude - kStepFeet ? altitude - targetAltitude : kStepFeet;
+        step.fuel = descentStep(weight, speed, altitude, step.height, conditions.readings);
+        step.time = step.height / feetPerMinute * 60.0f;
+        const float bottom = altitude - step.height;
+        const float course = track.at(result.distance + lastStep / 2.0f);
+        const float nextGroundSpeed =
+            conditions.groundSpeed(speed, bottom, course, conditions.windAt(bottom));
+        step.distance = step.time / 3600.0f *
+                        std::max((groundSpeed + nextGroundSpeed) / 2.0f, kMinimumGroundSpeed);
+        float fraction = 1.0f;
+        if (addStepWithin(result, step, distanceLimit, fraction)) {
+            altitudeReached = altitude - fraction * step.height;
+            return;
+        }
+        weight -= step.fuel;
+        altitude = bottom;
+        altitudeReached = altitude;
+        speed = schedule.descentSpeedAt(altitude, 0.0f);
+        groundSpeed = nextGroundSpeed;
+        lastStep = step.distance;
+    }
+}
+
 void FmsPerf::legPrediction(LegPrediction& result, float altitude, float weight, float course,
                             float distance, const PerfWind& wind, const PerfConditions& conditions,
                             const PerfSpeedSchedule& schedule) const {
@@ -318,8 +360,8 @@ void FmsPerf::predictTrip(LegPrediction& result, float startAltitude, float endA
         horizontalDistance(cruiseAltitude - endAltitude, descentSlope(descentAngle));
     LegPrediction cruise;
     legPrediction(cruise, cruiseAltitude, grossWeight - climb.fuel, 0.0f,
-                  distance - descentDistance - climb.distance, conditions.cruiseWind, conditions,
-                  schedule);
+                  distance - descentDistance - climb.distance, conditions.windAt(cruiseAltitude),
+                  conditions, schedule);
     LegPrediction descent;
     predictDescent(descent, cruiseAltitude, endAltitude, descentAngle,
                    grossWeight - climb.fuel - cruise.fuel, 0.0f,

@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavi {
 
 namespace {
 
-constexpr float kGroundDescentWind = 5.0f;
+constexpr float kGroundWind = 5.0f;
 // Feet: the sensed wind fades out over at least this either side of the aircraft.
 constexpr float kLeastSensedWindFade = 5000.0f;
 
@@ -27,20 +28,60 @@ WindVector vectorOf(const PerfWind& wind) {
     return {wind.speed * std::cos(radians), wind.speed * std::sin(radians)};
 }
 
-PerfWind climbRule(const PerfWind& cruiseWind, float cruiseAltitude, float altitude) {
-    PerfWind wind = cruiseWind;
-    if (cruiseAltitude > 0.0f && altitude < cruiseAltitude)
-        wind.speed = cruiseWind.speed * std::max(altitude, 0.0f) / cruiseAltitude;
-    return wind;
+PerfWind windFromVector(const WindVector& vector, float calmDirection) {
+    const float speed = std::hypot(vector.north, vector.east);
+    if (!(speed > 0.0f)) {
+        return {calmDirection, 0.0f};
+    }
+    return {normalize360Float(std::atan2(vector.east, vector.north) / kRadiansPerDegreeFloat),
+            speed};
 }
 
-PerfWind descentRule(const PerfWind& cruiseWind, float windAltitude, float altitude) {
-    PerfWind wind = cruiseWind;
-    if (windAltitude > 0.0f && altitude < windAltitude) {
-        const float ratio = std::max(altitude, 0.0f) / windAltitude;
-        wind.speed = std::trunc(cruiseWind.speed * ratio + kGroundDescentWind * (1.0f - ratio));
+// The entries that hold on the leg predicted, the lower first; the second has no altitude of
+// its own when there is only one.
+std::pair<WindEntry, std::optional<WindEntry>> enteredLevels(const PerfConditions& conditions) {
+    const WindEntry cruise{conditions.cruiseWind, conditions.cruiseWindAltitude};
+    const std::optional<WindEntry>& leg = conditions.legWind;
+    if (!leg) {
+        return {cruise, std::nullopt};
     }
-    return wind;
+    if (!(leg->altitude > 0.0f)) {
+        return {{leg->wind, cruise.altitude}, std::nullopt};
+    }
+    if (!(cruise.altitude > 0.0f) || leg->altitude == cruise.altitude) {
+        return {*leg, std::nullopt};
+    }
+    return leg->altitude < cruise.altitude ? std::pair{*leg, std::optional{cruise}}
+                                           : std::pair{cruise, std::optional{*leg}};
+}
+
+PerfWind enteredWindAt(const PerfConditions& conditions, float altitude) {
+    const auto [lowest, upper] = enteredLevels(conditions);
+    if (!(lowest.altitude > 0.0f) || altitude >= lowest.altitude) {
+        if (!upper || altitude >= upper->altitude) {
+            return upper ? upper->wind : lowest.wind;
+        }
+        const float share = (altitude - lowest.altitude) / (upper->altitude - lowest.altitude);
+        const WindVector low = vectorOf(lowest.wind);
+        const WindVector high = vectorOf(upper->wind);
+        return windFromVector({low.north + share * (high.north - low.north),
+                               low.east + share * (high.east - low.east)},
+                              lowest.wind.direction);
+    }
+    const float share = std::max(altitude, 0.0f) / lowest.altitude;
+    return {lowest.wind.direction,
+            std::trunc(lowest.wind.speed * share + kGroundWind * (1.0f - share))};
+}
+
+// The altitude the entered wind nearest the aircraft was given for; the cruise's without one.
+float enteredAltitudeNear(const PerfConditions& conditions, float altitude) {
+    const auto [lowest, upper] = enteredLevels(conditions);
+    if (!(lowest.altitude > 0.0f)) {
+        return conditions.cruiseAltitude;
+    }
+    const bool upperNearer =
+        upper && std::fabs(upper->altitude - altitude) < std::fabs(lowest.altitude - altitude);
+    return upperNearer ? upper->altitude : lowest.altitude;
 }
 
 // The rules alone take the air near the ground as nearly calm, while the wind 2,000 ft above a
@@ -64,27 +105,16 @@ PerfWind blended(const PerfConditions& conditions, const PerfWind& ruled, const 
     const WindVector base = vectorOf(ruled);
     const WindVector sensed = vectorOf(sensedWind);
     const WindVector here = vectorOf(ruledHere);
-    const float north = base.north + weight * (sensed.north - here.north);
-    const float east = base.east + weight * (sensed.east - here.east);
-    const float speed = std::hypot(north, east);
-    if (!(speed > 0.0f)) {
-        return {ruled.direction, 0.0f};
-    }
-    return {normalize360Float(std::atan2(east, north) / kRadiansPerDegreeFloat), speed};
+    return windFromVector({base.north + weight * (sensed.north - here.north),
+                           base.east + weight * (sensed.east - here.east)},
+                          ruled.direction);
 }
 
 } // namespace
 
-PerfWind PerfConditions::climbWindAt(float altitude) const {
-    return blended(*this, climbRule(cruiseWind, cruiseAltitude, altitude),
-                   climbRule(cruiseWind, cruiseAltitude, sensedAltitude), altitude, cruiseAltitude);
-}
-
-PerfWind PerfConditions::descentWindAt(float altitude) const {
-    const float windAltitude = cruiseWindAltitude > 0.0f ? cruiseWindAltitude : cruiseAltitude;
-    return blended(*this, descentRule(cruiseWind, cruiseWindAltitude, altitude),
-                   descentRule(cruiseWind, cruiseWindAltitude, sensedAltitude), altitude,
-                   windAltitude);
+PerfWind PerfConditions::windAt(float altitude) const {
+    return blended(*this, enteredWindAt(*this, altitude), enteredWindAt(*this, sensedAltitude),
+                   altitude, enteredAltitudeNear(*this, sensedAltitude));
 }
 
 float PerfConditions::groundSpeed(float speed, float altitude, float course,
@@ -108,7 +138,7 @@ float PerfConditions::groundSpeedFromTas(double trueAirspeed, float course, cons
 float PerfConditions::descentAngleOverGround(float airAngle, float speed, float altitude,
                                              float course) const {
     const float air = groundSpeed(speed, altitude, course, PerfWind{});
-    const float ground = groundSpeed(speed, altitude, course, descentWindAt(altitude));
+    const float ground = groundSpeed(speed, altitude, course, windAt(altitude));
     if (!(air > 0.0f) || !(ground > air)) {
         return airAngle;
     }

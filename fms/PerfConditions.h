@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace tavi {
 
 class PerfReadings;
@@ -8,6 +10,12 @@ class PerfReadings;
 struct PerfWind {
     float direction = 0.0f;
     float speed = 0.0f;
+};
+
+// A wind the crew entered and the altitude (ft) it was entered for; 0 where none was given.
+struct WindEntry {
+    PerfWind wind;
+    float altitude = 0.0f;
 };
 
 // What the predictions take of the pilot's performance entries.
@@ -19,6 +27,8 @@ struct PerfConditions {
     // The cruise wind and the altitude (ft) it was given for.
     PerfWind cruiseWind;
     float cruiseWindAltitude = 0.0f;
+    // The wind entered for the leg predicted, when one was.
+    std::optional<WindEntry> legWind;
     // In the air: the wind the air data measure now and the altitude (ft) it blows at.
     bool windSensed = false;
     PerfWind sensedWind;
@@ -26,12 +36,13 @@ struct PerfConditions {
     // The readings of the prediction these conditions serve; none outside a prediction.
     PerfReadings* readings = nullptr;
 
-    // Both winds below take the sensed wind, when there is one, near the aircraft's altitude.
-    // The cruise wind grows from nothing on the ground to its full speed at the cruise altitude.
-    PerfWind climbWindAt(float altitude) const;
-    // The cruise wind falls to 5 kt on the ground below the altitude it was given for, in whole
-    // knots.
-    PerfWind descentWindAt(float altitude) const;
+    // The wind at an altitude, one rule for the climb, the cruise and the descent. An entered
+    // wind holds at and above the altitude it was entered for, at every height when it has none;
+    // between two entries it turns and grows evenly from one to the other; below the lowest it
+    // falls to 5 kt on the ground, in whole knots. The leg's own wind stands in for the cruise wind
+    // on its leg, beside it where both were entered for altitudes of their own. The sensed wind,
+    // when there is one, holds near the aircraft's altitude.
+    PerfWind windAt(float altitude) const;
     // Ground speed (kt) flown at an indicated airspeed, altitude and course in a wind.
     float groundSpeed(float speed, float altitude, float course, const PerfWind& wind) const;
     // The true airspeed (kt) of an indicated airspeed at an altitude, and the ground speed it
@@ -39,7 +50,7 @@ struct PerfConditions {
     double trueAirspeed(float speed, float altitude) const;
     static float groundSpeedFromTas(double trueAirspeed, float course, const PerfWind& wind);
     // Degrees over the ground of a descent that flies airAngle through the air at an indicated
-    // airspeed, altitude and course in the descent wind; a wind from ahead leaves it unchanged.
+    // airspeed, altitude and course in the wind there; a wind from ahead leaves it unchanged.
     float descentAngleOverGround(float airAngle, float speed, float altitude, float course) const;
 };
 

@@ -42,7 +42,6 @@ constexpr float kLevelChangeFeetPerMinute = 1500.0f;
 // idle's 1,540 in 20 to 25 s. Priced at idle from the first second, the first 110 s of a descent
 // came out at 45 lb for the 54 burned.
 constexpr float kThrustSettleSeconds = 20.0f;
-constexpr float kFeetPerGroundMile = 6076.12f;
 
 float amountOrZero(float value) {
     return std::isfinite(value) && value > 0.0f ? value : 0.0f;
@@ -288,19 +287,26 @@ void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
 // degrees in 40 kt is 3.4 at 250 kt), so the path over the ground is made shallower by the wind
 // the pilot entered; still air and a wind from ahead keep the angle.
 float RoutePredictionWalks::defaultDescentAngle(std::size_t index, float altitude) const {
-    if (!(setting.conditions.descentWindAt(altitude).speed > 0.0f)) {
+    const PerfConditions conditions = conditionsOn(index);
+    if (!(conditions.windAt(altitude).speed > 0.0f)) {
         return clampedPathAngle(setting.descentAngle);
     }
     const float speed = schedule.onLeg(index).descentSpeedAt(altitude, toGoAfterLeg[index]);
-    return clampedPathAngle(setting.conditions.descentAngleOverGround(
+    return clampedPathAngle(conditions.descentAngleOverGround(
         setting.descentAngle, speed, altitude, static_cast<float>(plan.legs[index].course)));
+}
+
+PerfConditions RoutePredictionWalks::conditionsOn(std::size_t index) const {
+    PerfConditions conditions = setting.conditions;
+    conditions.legWind = enteredLegWind(plan, index);
+    return conditions;
 }
 
 LegPrediction RoutePredictionWalks::climb(float from, float to, float weight, std::size_t index,
                                           float routeDistance) const {
     LegPrediction piece;
     perf.predictClimb(piece, from, to, weight, trackFrom(index, routeDistance), routeDistance,
-                      elevation, setting.conditions, schedule.onLeg(index));
+                      elevation, conditionsOn(index), schedule.onLeg(index));
     makeWalkPieceSound(piece);
     return piece;
 }
@@ -310,7 +316,7 @@ LegPrediction RoutePredictionWalks::climbWithin(float from, float& reached, floa
                                                 float routeDistance) const {
     LegPrediction piece;
     perf.predictClimbWithin(piece, from, reached, weight, trackFrom(index, routeDistance), limit,
-                            routeDistance, elevation, setting.conditions, schedule.onLeg(index));
+                            routeDistance, elevation, conditionsOn(index), schedule.onLeg(index));
     makeWalkPieceSound(piece);
     reached = std::isfinite(reached) ? reached : from;
     return piece;
@@ -321,7 +327,7 @@ LegPrediction RoutePredictionWalks::descent(float from, float to, float angle, f
                                             bool fixedVerticalSpeed) const {
     LegPrediction piece;
     perf.predictDescent(piece, from, to, angle, weight, trackFrom(index, start), distanceToGo,
-                        fixedVerticalSpeed, setting.conditions, schedule.onLeg(index));
+                        fixedVerticalSpeed, conditionsOn(index), schedule.onLeg(index));
     makeWalkPieceSound(piece);
     return piece;
 }
@@ -332,7 +338,7 @@ LegPrediction RoutePredictionWalks::descentWithin(float from, float& reached, fl
                                                   bool fixedVerticalSpeed) const {
     LegPrediction piece;
     perf.predictDescentWithin(piece, from, reached, angle, weight, trackFrom(index, start), limit,
-                              distanceToGo, fixedVerticalSpeed, setting.conditions,
+                              distanceToGo, fixedVerticalSpeed, conditionsOn(index),
                               schedule.onLeg(index));
     makeWalkPieceSound(piece);
     reached = std::isfinite(reached) ? reached : from;
@@ -345,13 +351,14 @@ LegPrediction RoutePredictionWalks::descentWithin(float from, float& reached, fl
 LegPrediction RoutePredictionWalks::level(float altitude, float weight, std::size_t index,
                                           float distance, float from) const {
     const FlightPlanLeg& leg = plan.legs[index];
-    const PerfWind wind = legWind(plan, index, setting.conditions.cruiseWind);
+    const PerfConditions conditions = conditionsOn(index);
+    const PerfWind wind = conditions.windAt(altitude);
     const PlanSpeedSchedule onLeg = schedule.onLeg(index);
     LegPrediction flown;
     const auto fly = [&](double track, double miles) {
         LegPrediction piece;
         perf.legPrediction(piece, altitude, weight - flown.fuel, static_cast<float>(track),
-                           static_cast<float>(miles), wind, setting.conditions, onLeg);
+                           static_cast<float>(miles), wind, conditions, onLeg);
         makeWalkPieceSound(piece);
         flown += piece;
     };
@@ -923,17 +930,14 @@ float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, floa
     float reached = altitude;
     if (cruiseAltitude > altitude) {
         perf.predictClimbWithin(piece, altitude, reached, weight, track, distance, routeDistance,
-                                elevation, setting.conditions, held);
+                                elevation, conditionsOn(index), held);
     } else {
-        const float angle = levelChangeAngle(onLeg, (altitude + cruiseAltitude) / 2.0f, track);
-        const float toGo = routeMiles - routeDistance;
-        perf.predictDescent(piece, altitude, cruiseAltitude, angle, weight, track, toGo, false,
-                            setting.conditions, held);
-        reached = cruiseAltitude;
-        if (piece.distance > distance) {
-            perf.predictDescentWithin(piece, altitude, reached, angle, weight, track, distance,
-                                      toGo, false, setting.conditions, held);
-        }
+        // Walked at the rate, not down the path the rate gives at the aircraft's track: after a
+        // turn to less wind from ahead that path came down at 1,650 ft a minute and reached the
+        // new level 20 s early.
+        perf.predictDescentAtRate(piece, altitude, cruiseAltitude, reached,
+                                  kLevelChangeFeetPerMinute, weight, track, distance,
+                                  conditionsOn(index), held);
         piece.fuel = std::max(idleDescentFuel(onLeg, altitude, reached, weight, piece.time),
                               heldSpeedDescentFuel(onLeg, altitude, reached, weight, piece.time));
     }
@@ -975,17 +979,6 @@ float RoutePredictionWalks::idleDescentFuel(const PerfSpeedSchedule& onLeg, floa
         return 0.0f;
     }
     return perf.descentStep(weight, speed, middle, kBandFeet) * sink / kBandFeet * seconds;
-}
-
-// The path angle over the ground of the level change's rate at the cruise's speed.
-float RoutePredictionWalks::levelChangeAngle(const PerfSpeedSchedule& onLeg, float altitude,
-                                             const SegmentTrack& track) const {
-    const float groundSpeed =
-        setting.conditions.groundSpeed(onLeg.cruiseSpeedAt(altitude), altitude, track.at(0.0f),
-                                       setting.conditions.descentWindAt(altitude));
-    const float feetPerMinute = std::max(groundSpeed, 1.0f) * kFeetPerGroundMile / 60.0f;
-    return clampedPathAngle(std::atan(kLevelChangeFeetPerMinute / feetPerMinute) *
-                            kDegreesPerRadianFloat);
 }
 
 // What the level's fuel flow adds to (a climb: takes from) the first seconds of a level change

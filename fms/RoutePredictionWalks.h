@@ -167,8 +167,6 @@ private:
                                float seconds) const;
     float idleDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to, float weight,
                           float seconds) const;
-    float levelChangeAngle(const PerfSpeedSchedule& onLeg, float altitude,
-                           const SegmentTrack& track) const;
     // Pounds the first seconds of a level change flown from the aircraft differ by from the
     // change's steady pace while the thrust settles.
     float thrustSettlingFuel(const PerfSpeedSchedule& onLeg, float altitude, float weight,
@@ -205,6 +203,8 @@ private:
     float trackOnLeg(std::size_t index, double along) const;
     // The tracks along leg index's path from the route distance start on.
     SegmentTrack trackFrom(std::size_t index, float start) const;
+    // The entries and the aircraft's state with the wind entered for leg index.
+    PerfConditions conditionsOn(std::size_t index) const;
     // The segment predictions along the path, in the wind and at the speeds of leg index from the
     // route distance they start at, made sound.
     LegPrediction climb(float from, float to, float weight, std::size_t index,

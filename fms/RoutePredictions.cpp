@@ -81,21 +81,22 @@ float soundFuel(float fuel) {
     return fuel > 0.0f ? std::min(fuel, kMostFuel) : 0.0f;
 }
 
-PerfWind legWind(const FlightPlan& plan, std::size_t index, const PerfWind& cruiseWind) {
+std::optional<WindEntry> enteredLegWind(const FlightPlan& plan, std::size_t index) {
     if (index >= predictedLegCount(plan)) {
-        return cruiseWind;
+        return std::nullopt;
     }
     const FlightPlanLeg& leg = plan.legs[index];
     if (leg.windDirection < 0 && leg.windSpeed < 0) {
-        return cruiseWind;
+        return std::nullopt;
     }
-    return {static_cast<float>(leg.windDirection), static_cast<float>(leg.windSpeed)};
+    const PerfWind wind{static_cast<float>(leg.windDirection), static_cast<float>(leg.windSpeed)};
+    return WindEntry{wind, static_cast<float>(std::max(leg.temperatureAltitude, 0))};
 }
 
 TripWind tripWind(const PerfInit& perfInit, const FlightPlan& plan, float altitude) {
     const PerfConditions conditions = conditionsFor(perfInit, altitude);
     const float course = planCourse(plan);
-    const int32_t speed = static_cast<int32_t>(conditions.descentWindAt(altitude).speed);
+    const int32_t speed = static_cast<int32_t>(conditions.windAt(altitude).speed);
     const float across =
         normalize180Float(static_cast<float>(perfInit.crzWindDir) - course + 180.0f);
     return {perfInit.crzWindDir, speed,
@@ -133,9 +134,11 @@ float RoutePredictions::reserveFuel(const FlightPlan& plan, const Inputs& inputs
                                     float descentAngle) const {
     const PerfInit& perfInit = *inputs.perfInit;
     const float course = planCourse(plan);
-    const PerfWind wind = inputs.alternate ? legWind(*inputs.alternate, inputs.alternate->activeLeg,
-                                                     conditions.cruiseWind)
-                                           : conditions.cruiseWind;
+    PerfConditions atAlternate = conditions;
+    if (inputs.alternate) {
+        atAlternate.legWind = enteredLegWind(*inputs.alternate, inputs.alternate->activeLeg);
+    }
+    const PerfWind wind = atAlternate.windAt(kReserveAltitude);
     LegPrediction holding;
     switch (perfInit.fuelReserveType) {
     case 1:

@@ -7,6 +7,7 @@
 #include "fms/SpeedSchedules.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace tavi {
 
@@ -92,9 +93,9 @@ float soundFuel(float fuel);
 // The pilot's performance entries as the predictions take them for a cruise altitude (ft).
 PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude);
 
-// The wind a cruise on leg index of the plan flies in: the leg's own when one of its two values
-// was given and the leg is predicted, else the cruise wind.
-PerfWind legWind(const FlightPlan& plan, std::size_t index, const PerfWind& cruiseWind);
+// The wind the crew entered for leg index of the plan, with the altitude it was entered for: when
+// one of its two values was given and the leg is predicted.
+std::optional<WindEntry> enteredLegWind(const FlightPlan& plan, std::size_t index);
 
 // The trip wind of the entered cruise wind at the altitude (ft) on the plan's great circle.
 TripWind tripWind(const PerfInit& perfInit, const FlightPlan& plan, float altitude);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,32 @@ TEST_F(SegmentPredictionTest, DescentDistanceFollowsThePathAngleAndFuelTheTable)
     EXPECT_GT(result.time, 0.0f);
 }
 
+// A descent flown at a rate lasts its height at the rate, however the wind along its tracks moves
+// the ground speed: down 4,000 ft at 1,500 ft a minute into 80 kt, then turned to have it behind,
+// in 160 s. Laid down the path the rate gave on the first track, the turn steepened it over the
+// ground and the level was reached 35 s early.
+TEST_F(SegmentPredictionTest, ADescentAtARateLastsItsHeightAtTheRateThroughATurn) {
+    conditions.cruiseWind = {90.0f, 80.0f};
+    const SegmentTrack turning([](float distance) { return distance < 5.0f ? 90.0f : 270.0f; });
+    float reached = 0.0f;
+    perf.predictDescentAtRate(result, 35000.0f, 31000.0f, reached, 1500.0f, kWeight, turning,
+                              100.0f, conditions, schedule);
+    EXPECT_FLOAT_EQ(reached, 31000.0f);
+    EXPECT_NEAR(result.time, 160.0f, 0.01f);
+    const PerfWind wind = conditions.windAt(33000.0f);
+    const float into = conditions.groundSpeed(270.0f, 33000.0f, 90.0f, wind);
+    const float behind = conditions.groundSpeed(270.0f, 33000.0f, 270.0f, wind);
+    const float intoFirst = 5.0f / into * 3600.0f;
+    EXPECT_NEAR(result.distance, 5.0f + (160.0f - intoFirst) / 3600.0f * behind, 0.3f);
+
+    perf.predictDescentAtRate(result, 35000.0f, 31000.0f, reached, 1500.0f, kWeight, turning, 3.0f,
+                              conditions, schedule);
+    EXPECT_FLOAT_EQ(result.distance, 3.0f);
+    const float intoAtTheStart = conditions.groundSpeed(270.0f, 35000.0f, 90.0f, wind);
+    EXPECT_NEAR(result.time, 3.0f / intoAtTheStart * 3600.0f, 0.3f);
+    EXPECT_NEAR(reached, 35000.0f - result.time * 25.0f, 0.5f);
+}
+
 TEST_F(SegmentPredictionTest, FixedVerticalSpeedMakesEachFiveHundredFeetLastThirtySeconds) {
     perf.predictDescent(result, 11000.0f, 9800.0f, 3.0f, kWeight, 0.0f, 50.0f, true, conditions,
                         schedule);
@@ -533,12 +560,12 @@ TEST_F(SegmentPredictionTest, SpeedingUpPastTheSpeedLimitCostsItsEnergyAndSlowin
     EXPECT_EQ(FmsPerf().speedChangeFuel(kWeight, 10000.0f, 240.0f, 270.0f, conditions), 0.0f);
 }
 
-// The same tables, climbing at 250 kt on a course of 090 from 2,000 to 10,000 ft, the cruise
-// level, in 80 kt of wind at it that grows from nothing on the ground: 64 kt more of it at the top
-// than at the bottom. Holding 250 kt through air carried 64 kt further along the course takes
-// the energy of about 1,550 ft of height at 257-291 kt true (30 lb for every 1,000 ft): a wind
-// growing from behind costs about 46 lb, one growing from ahead gives as much back, and a wind
-// the same at every height neither. The climb's time is the tables' whatever the wind.
+// The same tables, climbing at 250 kt on a course of 090 from 2,000 to 10,000 ft, in 80 kt of wind
+// entered for 10,000 ft that falls to 5 kt on the ground: 60 kt more of it at the top than at the
+// bottom. Holding 250 kt through air carried 60 kt further along the course takes the energy of
+// about 1,450 ft of height at 257-291 kt true (30 lb for every 1,000 ft): a wind growing from
+// behind costs about 43 lb, one growing from ahead gives as much back, and a wind entered for no
+// altitude, the same at every height, neither. The climb's time is the tables' whatever the wind.
 TEST_F(SegmentPredictionTest, AClimbIntoAWindGrowingAlongTheCoursePaysForKeepingUpWithTheAir) {
     fillTable(perf, FmsPerf::ClimbFuel, 60.0f);
     fillTable(perf, FmsPerf::ClimbTime, 40.0f);
@@ -549,17 +576,17 @@ TEST_F(SegmentPredictionTest, AClimbIntoAWindGrowingAlongTheCoursePaysForKeeping
     struct Case {
         const char* name;
         float windFrom;
-        // Feet where the wind reaches its speed; 0 for the same wind at every height.
-        float cruiseAltitude;
+        // Feet the wind was entered for; 0 for the same wind at every height.
+        float windAltitude;
         float extraFuel;
         float tolerance;
     };
-    for (const Case& c : {Case{"growing from behind", 270.0f, 10000.0f, 46.0f, 3.0f},
-                          Case{"growing from ahead", 90.0f, 10000.0f, -46.0f, 3.0f},
+    for (const Case& c : {Case{"growing from behind", 270.0f, 10000.0f, 43.0f, 3.0f},
+                          Case{"growing from ahead", 90.0f, 10000.0f, -43.0f, 3.0f},
                           Case{"from behind at every height", 270.0f, 0.0f, 0.0f, 0.1f}}) {
         SCOPED_TRACE(c.name);
         PerfConditions windy = conditions;
-        windy.cruiseAltitude = c.cruiseAltitude;
+        windy.cruiseWindAltitude = c.windAltitude;
         windy.cruiseWind = {c.windFrom, 80.0f};
         perf.predictClimb(result, 2000.0f, 10000.0f, kWeight, 90.0f, 0.0f, 0.0f, windy, schedule);
         EXPECT_NEAR(result.fuel - calm.fuel, c.extraFuel, c.tolerance);
@@ -633,21 +660,55 @@ TEST_F(SegmentPredictionTest, ReadingsKeptForAPredictionGiveTheFiguresOfNone) {
     EXPECT_EQ(segmentFigures(perf, keeping, machLike), unkept) << "read back";
 }
 
-TEST(PerfConditionsWind, ClimbWindGrowsToTheCruiseAltitudeAndDescentWindFallsToFiveKnots) {
-    PerfConditions conditions;
-    conditions.cruiseAltitude = 30000.0f;
-    conditions.cruiseWind = {270.0f, 60.0f};
-    conditions.cruiseWindAltitude = 20000.0f;
-    EXPECT_FLOAT_EQ(conditions.climbWindAt(15000.0f).speed, 30.0f);
-    EXPECT_FLOAT_EQ(conditions.climbWindAt(-100.0f).speed, 0.0f);
-    EXPECT_FLOAT_EQ(conditions.climbWindAt(31000.0f).speed, 60.0f);
-    EXPECT_FLOAT_EQ(conditions.descentWindAt(0.0f).speed, 5.0f);
-    EXPECT_FLOAT_EQ(conditions.descentWindAt(10000.0f).speed, 32.0f);
-    EXPECT_FLOAT_EQ(conditions.descentWindAt(25000.0f).speed, 60.0f);
-    EXPECT_FLOAT_EQ(conditions.descentWindAt(10000.0f).direction, 270.0f);
-
-    conditions.cruiseAltitude = 0.0f;
-    EXPECT_FLOAT_EQ(conditions.climbWindAt(1000.0f).speed, 60.0f);
+// One rule for the climb, the cruise and the descent: an entered wind holds from its altitude up
+// and at every height without one, falls to 5 kt on the ground below it (in whole knots), and
+// between the cruise wind and a leg's own entry turns and grows evenly. Taken at full strength at
+// any height, the 58 kt entered for FL110 was cruised in at FL90 and every time ahead came out
+// 3 % short.
+TEST(PerfConditionsWind, TheEnteredWindsHoldAboveTheirAltitudeMeetBetweenAndFallToTheGround) {
+    struct Case {
+        const char* name;
+        float windAltitude;
+        std::optional<WindEntry> leg;
+        float altitude;
+        PerfWind expected;
+    };
+    const Case cases[] = {
+        {"below the cruise wind's altitude", 20000.0f, std::nullopt, 10000.0f, {270.0f, 32.0f}},
+        {"on the ground", 20000.0f, std::nullopt, -100.0f, {270.0f, 5.0f}},
+        {"above it", 20000.0f, std::nullopt, 31000.0f, {270.0f, 60.0f}},
+        {"entered for no altitude", 0.0f, std::nullopt, 1000.0f, {270.0f, 60.0f}},
+        {"a leg's wind for no altitude stands in at the cruise wind's",
+         20000.0f,
+         WindEntry{{180.0f, 40.0f}, 0.0f},
+         10000.0f,
+         {180.0f, 22.0f}},
+        {"halfway between a leg's wind below and the cruise wind",
+         20000.0f,
+         WindEntry{{270.0f, 20.0f}, 10000.0f},
+         15000.0f,
+         {270.0f, 40.0f}},
+        {"between winds that turn",
+         20000.0f,
+         WindEntry{{0.0f, 60.0f}, 30000.0f},
+         25000.0f,
+         {315.0f, 42.43f}},
+        {"below a leg's wind, the lowest entry",
+         20000.0f,
+         WindEntry{{270.0f, 20.0f}, 10000.0f},
+         5000.0f,
+         {270.0f, 12.0f}},
+    };
+    for (const Case& c : cases) {
+        PerfConditions conditions;
+        conditions.cruiseAltitude = 30000.0f;
+        conditions.cruiseWind = {270.0f, 60.0f};
+        conditions.cruiseWindAltitude = c.windAltitude;
+        conditions.legWind = c.leg;
+        const PerfWind wind = conditions.windAt(c.altitude);
+        EXPECT_NEAR(wind.speed, c.expected.speed, 0.05f) << c.name;
+        EXPECT_NEAR(wind.direction, c.expected.direction, 0.05f) << c.name;
+    }
 }
 
 // In the air the wind measured at the aircraft holds there and the entered wind at the altitude
@@ -659,34 +720,18 @@ TEST(PerfConditionsWind, SensedWindHoldsAtTheAircraftAndFadesToTheEnteredWind) {
         float sensedAltitude;
         PerfWind sensed;
         float altitude;
-        bool descent;
         PerfWind expected;
     };
-    // The entered wind 270/60 at FL300: the climb's rule gives 6 kt at 3,000 ft and 24 at
-    // 12,000; the descent's 27 at 12,000 and 55 at 27,500.
+    // The entered wind 270/60 at FL300 gives 6 kt at 1,000 ft, 10 at 3,000, 27 at 12,000 and 55
+    // at 27,500.
     const Case cases[] = {
-        {"climb, at the aircraft", 3000.0f, {260.0f, 20.0f}, 3000.0f, false, {260.0f, 20.0f}},
-        {"climb, a third of the way up",
-         3000.0f,
-         {270.0f, 20.0f},
-         12000.0f,
-         false,
-         {270.0f, 33.33f}},
-        {"climb, at the wind's altitude",
-         3000.0f,
-         {270.0f, 20.0f},
-         30000.0f,
-         false,
-         {270.0f, 60.0f}},
-        {"climb, below the aircraft", 3000.0f, {270.0f, 20.0f}, 1000.0f, false, {270.0f, 14.96f}},
-        {"descent, at the aircraft", 12000.0f, {270.0f, 40.0f}, 12000.0f, true, {270.0f, 40.0f}},
-        {"descent, halfway out below the cruise",
-         30000.0f,
-         {270.0f, 80.0f},
-         27500.0f,
-         true,
-         {270.0f, 65.0f}},
-        {"a wind from the other side", 3000.0f, {90.0f, 6.0f}, 3000.0f, false, {90.0f, 6.0f}},
+        {"climbing, at the aircraft", 3000.0f, {260.0f, 20.0f}, 3000.0f, {260.0f, 20.0f}},
+        {"a third of the way up", 3000.0f, {270.0f, 20.0f}, 12000.0f, {270.0f, 33.67f}},
+        {"at the wind's altitude", 3000.0f, {270.0f, 20.0f}, 30000.0f, {270.0f, 60.0f}},
+        {"below the aircraft", 3000.0f, {270.0f, 20.0f}, 1000.0f, {270.0f, 15.26f}},
+        {"descending, at the aircraft", 12000.0f, {270.0f, 40.0f}, 12000.0f, {270.0f, 40.0f}},
+        {"halfway out below the cruise", 30000.0f, {270.0f, 80.0f}, 27500.0f, {270.0f, 65.0f}},
+        {"a wind from the other side", 3000.0f, {90.0f, 6.0f}, 3000.0f, {90.0f, 6.0f}},
     };
     for (const Case& c : cases) {
         PerfConditions conditions;
@@ -696,8 +741,7 @@ TEST(PerfConditionsWind, SensedWindHoldsAtTheAircraftAndFadesToTheEnteredWind) {
         conditions.windSensed = true;
         conditions.sensedWind = c.sensed;
         conditions.sensedAltitude = c.sensedAltitude;
-        const PerfWind wind =
-            c.descent ? conditions.descentWindAt(c.altitude) : conditions.climbWindAt(c.altitude);
+        const PerfWind wind = conditions.windAt(c.altitude);
         EXPECT_NEAR(wind.speed, c.expected.speed, 0.05f) << c.name;
         EXPECT_NEAR(wind.direction, c.expected.direction, 0.05f) << c.name;
     }

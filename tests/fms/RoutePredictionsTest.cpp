@@ -167,6 +167,51 @@ TEST_F(RoutePrediction, ALegsOwnWindReplacesTheCruiseWind) {
         << "the cruise wind";
 }
 
+// A cruise leg is flown in the wind the entries give at its level: the cruise wind held above the
+// altitude it was entered for and falling to 5 kt on the ground below it, and between it and a
+// leg's own wind entered for another altitude, evenly. Each row's leg takes the time of the same
+// leg in the wind that gives at every height; at the entered wind's full strength a cruise
+// below its altitude came out 3 % short.
+TEST_F(RoutePrediction, ACruiseLegFliesInTheWindTheEntriesGiveAtItsLevel) {
+    struct Row {
+        const char* name;
+        float cruiseAltitude;
+        int32_t windAltitude;
+        // A wind of the leg's own from behind (kt) and the altitude it was entered for; none
+        // without a speed.
+        int32_t legWind;
+        int32_t legWindAltitude;
+        int32_t sameAtEveryHeight;
+    };
+    const auto legTime = [&](float cruiseAltitude, int32_t speed, int32_t altitude,
+                             int32_t legSpeed, int32_t legAltitude) {
+        fillPerformanceTables(perf);
+        buildPredictionRoute(plan, 20, 20.0);
+        perfInit.crzWindDir = 270;
+        perfInit.crzWindStrength = speed;
+        perfInit.crzWindAlt = altitude;
+        if (legSpeed > 0) {
+            plan.legs[10].windDirection = 270;
+            plan.legs[10].windSpeed = legSpeed;
+            plan.legs[10].temperatureAltitude = legAltitude;
+        }
+        predict(cruiseAltitude);
+        EXPECT_TRUE(plan.planned(10).cruise);
+        return plan.planned(10).prediction.time;
+    };
+    for (const Row& row :
+         {Row{"halfway up to the cruise wind's altitude", 15000.0f, 30000, 0, 0, 35},
+          Row{"above it", 25000.0f, 15000, 0, 0, 65},
+          Row{"halfway between the leg's wind and the cruise wind", 20000.0f, 30000, 25, 10000, 45},
+          Row{"a leg's wind for no altitude at the cruise wind's", 15000.0f, 30000, 45, -1, 25}}) {
+        SCOPED_TRACE(row.name);
+        const float entered =
+            legTime(row.cruiseAltitude, 65, row.windAltitude, row.legWind, row.legWindAltitude);
+        const float same = legTime(row.cruiseAltitude, row.sameAtEveryHeight, 0, 0, 0);
+        EXPECT_NEAR(entered, same, 0.002f * same);
+    }
+}
+
 TEST_F(RoutePrediction, TheReserveIsFlownInTheAlternatesWind) {
     fillPerformanceTables(perf);
     perfInit.fuelReserveType = 2;

@@ -8,6 +8,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/panel/KeyEvents.h"
+#include "sim/Atmosphere.h"
 #include "sim/Geodesy.h"
 #include "support/CduFlight.h"
 #include "support/CrewLevel.h"
@@ -589,6 +590,50 @@ INSTANTIATE_TEST_SUITE_P(Cells, IdleDescentFuel,
                          testing::Values(IdleDescentCase{30000.0, 220.0},
                                          IdleDescentCase{25000.0, 220.0},
                                          IdleDescentCase{35000.0, 250.0}));
+
+// Low down, where the path needs more thrust than idle, the levers hold the speed down the
+// 3-degree path, and the 1000 ft about each altitude burn what the cell says. The true airspeed
+// falls with the height at one indicated airspeed: measured without the energy that gives back,
+// the cells gave 4.5 to 5 % more than was burned here.
+class HeldSpeedDescentFuel : public IdleDescentFuel {};
+
+TEST_P(HeldSpeedDescentFuel, EachThousandFeetBurnsWhatTheDescentCellSays) {
+    constexpr double kCellTolerance = 0.03;
+    const IdleDescentCase& c = GetParam();
+    FmsPerf tables;
+    StandInPerformance::measure(flight.simulator(), tables, StandInProfile{});
+    flight.startInFlight(47.0, 8.0, c.altitude + 2500.0, 90.0, c.knots);
+    flight.pressAutopilotEngage();
+    flight.fd().selectVerticalSpeedMode(true);
+    // The 3-degree path's rate at the true airspeed of the band's middle.
+    const sim::AirState air = flight.simulator().atmosphere.at(c.altitude);
+    const double trueAirspeed =
+        sim::Atmosphere::machFromCalibrated(c.knots, air.staticPressurePsi) * air.soundSpeedKnots;
+    const double pathRate =
+        trueAirspeed * sim::kFeetPerNm / 60.0 * std::tan(3.0 * kRadiansPerDegree);
+    flight.fd().setVerticalSpeedTarget(-static_cast<int32_t>(std::lround(pathRate)));
+    const auto pilot = [&] {
+        flight.holdSpeed(c.knots);
+    };
+    ASSERT_TRUE(flight.flyUntil(
+        180.0, [&] { return flight.altitudeFeet() <= c.altitude + 500.0; }, pilot));
+    const double fuelAtTop = fuelOnBoard();
+    ASSERT_TRUE(flight.flyUntil(
+        120.0, [&] { return flight.altitudeFeet() <= c.altitude - 500.0; }, pilot));
+    const double burned = fuelAtTop - fuelOnBoard();
+    const float cell = tables.descentStep(0.0f, static_cast<float>(c.knots),
+                                          static_cast<float>(c.altitude), 1000.0f);
+    std::printf("descent holding %.0f kt through %.0f ft (%.0f kt now): %.1f lb burned, cell "
+                "%.1f lb (%+.1f %%)\n",
+                c.knots, c.altitude, flight.indicatedKnots(), burned, cell,
+                100.0 * (cell / burned - 1.0));
+    EXPECT_NEAR(flight.indicatedKnots(), c.knots, 2.0);
+    EXPECT_NEAR(cell, burned, kCellTolerance * burned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, HeldSpeedDescentFuel,
+                         testing::Values(IdleDescentCase{6000.0, 240.0},
+                                         IdleDescentCase{4000.0, 210.0}));
 
 } // namespace
 } // namespace tavi::test

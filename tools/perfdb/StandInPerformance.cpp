@@ -66,6 +66,11 @@ private:
         }
     }
     double weight() const { return simulator.flight.mass() * kGravity; }
+    // Newtons for each metre a second of climb at the cell's indicated airspeed: the height
+    // gained and the true airspeed gained with it.
+    double newtonsPerClimbRate() const {
+        return weight() / trueSpeed + simulator.flight.mass() * speedGainPerMetre;
+    }
     // Metres a second at the indicated airspeed (kt) and altitude (ft).
     double trueSpeedAt(double altitude, double knots) const {
         const sim::AirState air = simulator.atmosphere.at(altitude);
@@ -90,8 +95,7 @@ private:
     // that rate, so that every cell holds an amount.
     void climb(double drag, Cell& cell) {
         const double rate = profile.climbFeetPerMinute / 60.0 / kFeetPerMetre;
-        // Newtons for each metre a second of climb: the height gained and the speed gained.
-        const double perRate = weight() / trueSpeed + simulator.flight.mass() * speedGainPerMetre;
+        const double perRate = newtonsPerClimbRate();
         simulator.engines.setSteadyThrust(drag + perRate * rate, engineAir);
         const double reached = (simulator.engines.thrust() - drag) / perRate;
         const double band =
@@ -101,9 +105,14 @@ private:
     }
     void descend(double drag, Cell& cell) {
         const double slope = std::sin(profile.descentAngle * kRadiansPerDegree);
-        simulator.engines.setSteadyThrust(std::max(drag - weight() * slope, 0.0), engineAir);
+        // Down the path at one indicated airspeed the true airspeed falls, and the energy it
+        // gives back eases the thrust as the height does: left out, the cells at 240 kt low down
+        // gave 1,718 lb an hour where the engines burn 1,530 to 1,600.
+        const double sinkRate = trueSpeed * slope;
+        simulator.engines.setSteadyThrust(std::max(drag - newtonsPerClimbRate() * sinkRate, 0.0),
+                                          engineAir);
         keepAboveFlightIdle();
-        const double band = kBandFeet / kFeetPerMetre / (trueSpeed * slope);
+        const double band = kBandFeet / kFeetPerMetre / sinkRate;
         cell.descentFuel = static_cast<float>(fuelFlow() * band / 3600.0);
     }
     // Both engines, pounds an hour.

@@ -50,6 +50,7 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
     leg.src = presentPositionStart(context);
     leg.startKind = kStartDirectTo;
     leg.aircraftStart.reset();
+    leg.turnOutFromAircraft.reset();
     const std::optional<double> track = context.presentTrueTrack();
     if (!track || !leg.isFixLeg()) {
         return;

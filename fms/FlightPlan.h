@@ -336,6 +336,12 @@ private:
     // whether it did.
     bool joinWhereTurnsOutgrown(const std::vector<double>& before,
                                 const FlightPlanContext& context);
+    // The leg under the aircraft is laid out for a speed more than a step faster than before.
+    bool turnsOutgrown(const std::vector<double>& before) const;
+    // The turn out of the active leg, laid out anew for a faster speed, goes on from the aircraft
+    // on the path drawn before (`drawn`, the leg as it was), and the paths are laid out again.
+    void turnOnFromAircraft(const FlightPlanLeg& drawn, const FlightPlanContext& context);
+    static std::optional<std::size_t> pieceFromAircraft(const FlightPlanLeg& leg);
     void layOutHold(std::size_t index, const FlightPlanContext& context);
     static std::optional<uint32_t> holdTurnFlown(const FlightPlanLeg& leg);
     static void rejoinHold(FlightPlanLeg& leg, uint32_t turn, const FlightPlanContext& context);

@@ -161,6 +161,18 @@ public:
     // where it was drawn however often the path is laid out again; not stored, so a leg loaded
     // from a saved flight runs straight from its start point.
     std::optional<JoinStart> aircraftStart;
+    // The turn out of the leg drawn again from the aircraft as the crew sped up in it: the turn's
+    // pieces flown up to where the aircraft then was on it, and that point with the track there.
+    // The rest of the turn goes round from that point at the radius of the leg's speed, on into
+    // the next leg's path. Kept with the leg, flown or not, so that the turn stays where it was
+    // drawn however often the path is laid out again; not stored, as aircraftStart is not.
+    struct TurnFromAircraft {
+        std::vector<PathSegment> flown;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        double track = 0.0;
+    };
+    std::optional<TurnFromAircraft> turnOutFromAircraft;
 
 private:
     // The layout is the path's only writer.

@@ -7,6 +7,7 @@
 #include "fms/HoldEntryPath.h"
 #include "fms/JoinTurnPath.h"
 #include "fms/LegPathBuilder.h"
+#include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "navdata/Nav.h"
 #include "platform/Angles.h"
@@ -592,8 +593,13 @@ void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context) {
         }
     }
     const bool joined = joinWhereTurnsOutgrown(before, context);
+    const std::optional<FlightPlanLeg> drawnBefore =
+        joined || !turnsOutgrown(before) ? std::nullopt : std::optional(legs[activeLeg]);
     speedsBeforeLayout = std::move(before);
     layOutPaths(context);
+    if (drawnBefore && turnOutBegunAtAircraft(context)) {
+        turnOnFromAircraft(*drawnBefore, context);
+    }
     // The route's length changes with the leg's start: counted with the old one, the miles VNAV
     // had left to fly grew by 2.95 nm in a frame and its pointer jumped 155 ft.
     if (joined) {
@@ -616,8 +622,7 @@ bool FlightPlan::joinWhereTurnsOutgrown(const std::vector<double>& before,
         return false;
     }
     FlightPlanLeg& active = legs[activeLeg];
-    const bool outgrown = !active.drawnPath().empty() && before[activeLeg] > 0.0 &&
-                          active.speed > before[activeLeg] + kSpeedChangeForNewPath;
+    const bool outgrown = turnsOutgrown(before);
     const bool courseJoined = active.aircraftStart && active.aircraftStart->courseAtFix;
     const bool ownStart = active.hasOwnStart() && active.startKind != kStartDirectTo;
     if (!outgrown || courseJoined || ownStart || !active.isFixLeg() || active.isHoldLeg() ||
@@ -633,6 +638,85 @@ bool FlightPlan::joinWhereTurnsOutgrown(const std::vector<double>& before,
     active.segmentIndex = 0;
     computeLeg(activeLeg, context);
     return true;
+}
+
+bool FlightPlan::turnsOutgrown(const std::vector<double>& before) const {
+    if (activeLeg >= legs.size()) {
+        return false;
+    }
+    const FlightPlanLeg& active = legs[activeLeg];
+    return !active.drawnPath().empty() && before[activeLeg] > 0.0 &&
+           active.speed > before[activeLeg] + kSpeedChangeForNewPath;
+}
+
+// The leg under the aircraft laid out for a faster speed has its turn out begin behind the
+// aircraft: the turn goes on from where the aircraft is on the path drawn before, or where it
+// rolls into the turn on its straight, at the new radius (LegPathBuilder::turnFromAircraft), and
+// LNAV flies on from there. Each further step of the speed draws it again from the aircraft.
+void FlightPlan::turnOnFromAircraft(const FlightPlanLeg& drawn, const FlightPlanContext& context) {
+    const std::vector<PathSegment>& path = drawn.drawnPath();
+    const std::size_t flying = drawn.segmentIndex;
+    if (flying >= path.size() || activeLeg + 1 >= legs.size() || drawn.isHoldLeg() ||
+        drawn.isArcLeg() || drawn.orbit.active) {
+        return;
+    }
+    const PathSegment& piece = path[flying];
+    const bool inTurnOut = flying + 1 == path.size() && piece.turnDirection != kSegmentStraight;
+    if (!inTurnOut && piece.turnDirection != kSegmentStraight) {
+        return;
+    }
+    const double length = piece.length();
+    const double rollIn = inTurnOut ? 0.0 : rollInDistance(context.presentGroundSpeed());
+    const double along =
+        std::clamp(piece.alongTrack(context.presentLatitude(), context.presentLongitude()) + rollIn,
+                   0.0, length);
+    const double share = length > 0.0 ? along / length : 0.0;
+    FlightPlanLeg::TurnFromAircraft turn;
+    if (inTurnOut && drawn.turnOutFromAircraft) {
+        turn.flown = drawn.turnOutFromAircraft->flown;
+    }
+    piece.pointAtShare(share, turn.latitude, turn.longitude);
+    turn.track = trackAlong(piece, share);
+    if (inTurnOut && along > kPieceOfNoLengthNm) {
+        PathSegment flown = piece;
+        flown.endLatitude = turn.latitude;
+        flown.endLongitude = turn.longitude;
+        flown.buildArc(true);
+        turn.flown.push_back(flown);
+    }
+    FlightPlanLeg& active = legs[activeLeg];
+    active.turnOutFromAircraft = std::move(turn);
+    layOutPaths(context);
+    if (const std::optional<std::size_t> on = pieceFromAircraft(active)) {
+        active.segmentIndex = static_cast<uint32_t>(*on);
+        return;
+    }
+    // The turn was not drawn from the aircraft (it goes no more the way flown): the leg keeps
+    // the layout for its speed alone.
+    active.turnOutFromAircraft.reset();
+    layOutPaths(context);
+}
+
+// The piece of the leg's path that begins where its turn out was drawn again from the aircraft,
+// or the last one where the leg ends there, the rest of the turn lying past the fix.
+std::optional<std::size_t> FlightPlan::pieceFromAircraft(const FlightPlanLeg& leg) {
+    const std::vector<PathSegment>& path = leg.drawnPath();
+    const FlightPlanLeg::TurnFromAircraft& from = *leg.turnOutFromAircraft;
+    const auto at = [&from](double latitude, double longitude) {
+        return GcNav::distanceBetween(latitude, longitude, from.latitude, from.longitude) <
+               kPieceOfNoLengthNm;
+    };
+    for (std::size_t k = path.size(); k-- > 0;) {
+        if (path[k].turnDirection != kSegmentStraight &&
+            at(path[k].startLatitude, path[k].startLongitude)) {
+            return k;
+        }
+    }
+    if (!path.empty() && !from.flown.empty() &&
+        at(path.back().endLatitude, path.back().endLongitude)) {
+        return path.size() - 1;
+    }
+    return std::nullopt;
 }
 
 // A leg that ends near the top of descent may be put on either side of it by its own layout: laid

@@ -562,6 +562,7 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     } else {
         appendRejoinAndStraight(k, pathStart, pathEnd, out.fromBeside);
     }
+    leg.path.insert(leg.path.end(), out.flown.begin(), out.flown.end());
     if (out.hasArc && out.hasBeforeFix) {
         leg.path.push_back(out.beforeFix);
     }
@@ -959,6 +960,11 @@ void LegPathBuilder::appendOrbitJoin(FlightPlanLeg& leg) const {
 LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double turnInEnd,
                                              const std::optional<LatLon>& offLeg,
                                              uint32_t turnInDirection) const {
+    if (k <= plan.activeLeg && legs[k].turnOutFromAircraft) {
+        if (std::optional<Turn> turn = turnFromAircraft(k)) {
+            return *turn;
+        }
+    }
     // A turn that would begin before the turn onto the leg ends, or before the leg begins, or
     // whose fly-by would end beyond the next leg's fix, begins where it can and rejoins the next
     // leg from outside: dropped, it left a corner that no aircraft at the turn's bank can follow.
@@ -1009,6 +1015,38 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
     }
     Turn turn = lateTurn(k, *shape, startAlong, start);
     turn.fromBeside = start.has_value();
+    return turn;
+}
+
+// A crew speeding up in the turn out of the leg under the aircraft had that turn drawn again at
+// each 5-kt step for the wider radius as a fly-by, begun 0.95 nm behind the aircraft, which was
+// left 0.69 nm outside it. The rest of the turn goes round from where the aircraft was on it
+// instead, at the new radius, and ends beside the next leg, which rejoins its course from there.
+// The turn is split where it passes nearest the fix, as a fly-by is.
+std::optional<LegPathBuilder::Turn> LegPathBuilder::turnFromAircraft(std::size_t k) const {
+    const FlightPlanLeg::TurnFromAircraft& from = *legs[k].turnOutFromAircraft;
+    const Waypoint& f = legs[k].wpt;
+    const Waypoint& next = legs[k + 1].wpt;
+    const double change = turnAngle(static_cast<float>(from.track),
+                                    static_cast<float>(GcNav::courseBetween(
+                                        f.latitude, f.longitude, next.latitude, next.longitude)),
+                                    legs[k + 1].trmLeg.turnDirection);
+    const std::optional<TurnShape> shape = turnShape(k, k + 1);
+    const bool right = change >= 0.0;
+    const bool wayFlown =
+        from.flown.empty() || (from.flown.back().turnDirection == kSegmentRightArc) == right;
+    if (!shape || std::fabs(change) <= kNoTurnDrawnChange || !wayFlown ||
+        (shape->change >= 0.0) != right) {
+        return std::nullopt;
+    }
+    Turn turn =
+        turnRound({from.latitude, from.longitude}, from.track, change, shape->radius, f, false);
+    turn.flown = from.flown;
+    if (!from.flown.empty()) {
+        turn.start = {from.flown.front().startLatitude, from.flown.front().startLongitude};
+    }
+    turn.lead =
+        GcNav::distanceBetween(turn.start.latitude, turn.start.longitude, f.latitude, f.longitude);
     return turn;
 }
 
@@ -1164,35 +1202,40 @@ LegPathBuilder::Turn LegPathBuilder::lateTurn(std::size_t k, const TurnShape& sh
                                                                    next.latitude, next.longitude)),
                            legs[k + 1].trmLeg.turnDirection);
     }
+    // Begun over the fix, the whole turn belongs to the next leg.
+    Turn turn = turnRound(start, course, change, shape.radius, f, inboundCourse.has_value());
+    turn.lead = span - startAlong;
+    return turn;
+}
+
+LegPathBuilder::Turn LegPathBuilder::turnRound(const LatLon& start, double course, double change,
+                                               double radius, const Waypoint& f, bool overFix) {
     const bool right = change >= 0.0;
     LatLon centre;
     GcNav(start.latitude, start.longitude)
-        .destination(normalize360(course + (right ? 90.0 : -90.0)), shape.radius, centre.latitude,
+        .destination(normalize360(course + (right ? 90.0 : -90.0)), radius, centre.latitude,
                      centre.longitude);
     const GcNav around(centre.latitude, centre.longitude);
     const double startBearing = around.courseTo(start.latitude, start.longitude);
     LatLon end;
-    around.destination(normalize360(startBearing + change), shape.radius, end.latitude,
-                       end.longitude);
+    around.destination(normalize360(startBearing + change), radius, end.latitude, end.longitude);
     const double sweep = std::fabs(change);
     const double toFix =
         sweepInDirection(startBearing, around.courseTo(f.latitude, f.longitude), right);
     LatLon split = end;
-    if (inboundCourse) {
-        // Begun over the fix: the whole turn belongs to the next leg.
+    if (overFix) {
         split = start;
     } else if (toFix <= sweep) {
-        around.destination(around.courseTo(f.latitude, f.longitude), shape.radius, split.latitude,
+        around.destination(around.courseTo(f.latitude, f.longitude), radius, split.latitude,
                            split.longitude);
     } else if (toFix - sweep > 360.0 - toFix) {
         // The fix lies behind the turn's start: the whole turn belongs to the next leg.
         split = start;
     }
     Turn turn;
-    splitTurn(turn, start, split, end, centre, shape.radius, right);
+    splitTurn(turn, start, split, end, centre, radius, right);
     turn.hasBeforeFix = split.latitude != start.latitude || split.longitude != start.longitude;
     turn.hasAfterFix = split.latitude != end.latitude || split.longitude != end.longitude;
-    turn.lead = span - startAlong;
     return turn;
 }
 

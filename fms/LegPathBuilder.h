@@ -55,6 +55,9 @@ private:
         LatLon end;
         // The turn begins beside the leg, where the turn onto it ended with no room to rejoin it.
         bool fromBeside = false;
+        // The pieces of a turn drawn again from the aircraft that were flown before it was: the
+        // turn goes on from their end.
+        std::vector<PathSegment> flown;
     };
     // What laying out one leg hands on to the next.
     struct Handover {
@@ -98,6 +101,10 @@ private:
     // it, at `offLeg` where a turn onto it ended beside it, turning `turnInDirection`.
     Turn turnOut(std::size_t k, double span, double turnInEnd, const std::optional<LatLon>& offLeg,
                  uint32_t turnInDirection) const;
+    // The turn out of leg k as it was drawn again from the aircraft (its turnOutFromAircraft): on
+    // from where the aircraft then was, at the radius of the leg's turn out, onto the next leg's
+    // course; none where that turn no longer goes the way it was flown.
+    std::optional<Turn> turnFromAircraft(std::size_t k) const;
     Handover buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut, const Handover& handed);
     // The turn onto leg k from the leg before: the one handed on, or the fly-by turn.
     Turn turnIn(std::size_t k, const Handover& handed) const;
@@ -178,6 +185,11 @@ private:
     Turn turnOntoArc(const FlightPlanLeg& inbound, const FlightPlanLeg& arcLeg,
                      double inboundCourse, double inboundLength) const;
     // The turn's arc from its start to its end round its centre, split abeam the fix.
+    // The arc of the radius from `start` on `course` round `change` degrees (right positive),
+    // split where it passes nearest fix f; wholly after the fix where it begins `overFix` or the
+    // fix lies behind its start.
+    static Turn turnRound(const LatLon& start, double course, double change, double radius,
+                          const Waypoint& f, bool overFix);
     static void splitTurn(Turn& turn, const LatLon& start, const LatLon& split, const LatLon& end,
                           const LatLon& centre, double radius, bool right);
     // Where leg k's own path begins: its start point, where the turn from the aircraft it starts

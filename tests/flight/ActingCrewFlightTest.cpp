@@ -82,10 +82,12 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 // a slowing from 266 to 236 kt in its far turn, which the hold keeps (20261603); a hold at a fix
 // the path heads for after an 80-degree turn at the fix before, 32 degrees off that fix's course
 // (20261981); a hold at the present position sped up from 263 to 293 kt in its far turn, rejoined
-// from the aircraft (20261670).
-const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u,
-                                   20261497u, 20261479u, 20261589u, 20261411u,
-                                   20261681u, 20261603u, 20261981u, 20261670u};
+// from the aircraft (20261670); the fix ahead deleted, then a speed-up by 30 kt as the aircraft
+// rolls into the 57-degree turn after the active fix, the rest of which is drawn from the
+// aircraft at each 5-kt step, on into the next leg (20261719).
+const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u, 20261497u,
+                                   20261479u, 20261589u, 20261411u, 20261681u, 20261603u,
+                                   20261981u, 20261670u, 20261719u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),

@@ -505,6 +505,81 @@ INSTANTIATE_TEST_SUITE_P(Speeds, UnderAircraftSpeedTest,
                              return std::string(info.param.name);
                          });
 
+// Before the performance is initialised a crew speeding up from 250 to 300 kt true where the turn
+// at Q, drawn for 250, has begun or would begin behind the aircraft at the wider radius has the
+// rest of the turn drawn from the aircraft: round at the new radius (1.5 nm) from where it is on
+// the path, on its track, and on into the leg to R, which rejoins its course; laid out again, it
+// stays so. Drawn again as a fly-by, the turn began behind the aircraft, which was left outside.
+TEST_F(RecalculationTest, TurnOutFlownFasterGoesOnFromTheAircraftIntoTheNextLeg) {
+    const struct {
+        const char* name;
+        // Where the aircraft is: nm before Q on the leg, or a share of the turn's arc before Q.
+        double beforeQ;
+        double shareOfTurn;
+    } cases[] = {{"where the wider turn would begin", 1.4, 0.0},
+                 {"early in the turn", 0.0, 0.1},
+                 {"half way to abeam Q", 0.0, 0.5},
+                 {"late before abeam Q", 0.0, 0.9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        context.inAir = true;
+        context.airspeed = 250.0;
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+        const Waypoint r = fixFrom("R", q, 90.0, 30.0);
+        FlightPlan plan = planThrough({p, q, r});
+        plan.activeLeg = 1;
+        plan.recalculate(context);
+        FlightPlanLeg& active = plan.legs[1];
+        ASSERT_EQ(active.drawnPath().back().turnDirection, kSegmentRightArc);
+        if (c.shareOfTurn > 0.0) {
+            const PathSegment& turn = active.drawnPath().back();
+            turn.pointAtShare(c.shareOfTurn, context.latitude, context.longitude);
+            context.track = trackAlong(turn, c.shareOfTurn);
+            active.segmentIndex = static_cast<uint32_t>(active.drawnPath().size() - 1);
+        } else {
+            GcNav(q.latitude, q.longitude)
+                .destination(180.0, c.beforeQ, context.latitude, context.longitude);
+            context.track = 0.0;
+            active.segmentIndex = static_cast<uint32_t>(active.drawnPath().size() - 2);
+        }
+
+        context.airspeed = 300.0;
+        ASSERT_TRUE(plan.followFlownSpeeds(context));
+        for (const bool edited : {false, true}) {
+            SCOPED_TRACE(edited ? "laid out again" : "followed the speed");
+            if (edited) {
+                plan.recalculate(context);
+            }
+            const std::vector<PathSegment>& path = active.drawnPath();
+            ASSERT_LT(active.segmentIndex, path.size());
+            const PathSegment& flown = path[active.segmentIndex];
+            EXPECT_EQ(flown.turnDirection, kSegmentRightArc);
+            EXPECT_LT(GcNav::distanceBetween(flown.startLatitude, flown.startLongitude,
+                                             context.latitude, context.longitude),
+                      0.01)
+                << "the turn goes on from the aircraft";
+            EXPECT_NEAR(normalize180(trackAlong(flown, 0.0) - *context.track), 0.0, 1.0);
+            std::vector<PathSegment> ahead(path.begin() + active.segmentIndex, path.end());
+            ahead.insert(ahead.end(), plan.legs[2].drawnPath().begin(),
+                         plan.legs[2].drawnPath().end());
+            std::erase_if(ahead, [](const PathSegment& piece) { return piece.length() < 1e-4; });
+            EXPECT_EQ(firstBreakInPath(ahead), std::nullopt) << "unbroken into the leg to R";
+            for (const PathSegment& piece : ahead) {
+                if (piece.turnDirection != kSegmentStraight) {
+                    EXPECT_GE(piece.radius, 1.5 - 1e-6);
+                }
+            }
+            const PathSegment& last = ahead.back();
+            EXPECT_LT(GcNav::distanceBetween(last.endLatitude, last.endLongitude, r.latitude,
+                                             r.longitude),
+                      0.01);
+            EXPECT_EQ(last.turnDirection, kSegmentStraight) << "on the course to R";
+            EXPECT_NEAR(normalize180(pieceCourse(last, true) - 90.0), 0.0, 1.0);
+        }
+    }
+}
+
 // The leg flown and the one under the aircraft keep the turns they were drawn with, laid out
 // again for a slowing that reshapes the legs ahead, while the aircraft can fly them: where it sank
 // a few feet into the band of a steeper bank, or the wind eased. A stronger wind draws them wider,

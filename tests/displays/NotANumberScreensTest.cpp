@@ -55,22 +55,25 @@ int cornerInk(const Aircraft& aircraft, int displayId) {
     return corner - inkCount(surface, kBlack, 0, 0, kCornerPixels, kCornerPixels);
 }
 
-// Every screen's picture for each systems page of the MFDs and each page of the RMUs.
+// Every screen's picture for each systems page of the MFDs and each page of the RMUs. No screen
+// reads the other unit's page, so the two run through their pages side by side: each look shows
+// the next page of both, the MFDs starting over once they have shown their last.
 template <typename Look>
 void onEveryPage(ModuleHarness& module, Look look) {
     Aircraft& aircraft = module.aircraft();
-    for (int32_t page = Mfd::kEnginePage; page <= Mfd::kTcasPage; ++page) {
+    constexpr int32_t kMfdPages = Mfd::kTcasPage - Mfd::kEnginePage + 1;
+    static_assert(Rmu::kNavBackupPage - Rmu::kRadioPage + 1 >= kMfdPages);
+    for (int32_t rmuPage = Rmu::kRadioPage; rmuPage <= Rmu::kNavBackupPage; ++rmuPage) {
+        const int32_t page = Mfd::kEnginePage + (rmuPage - Rmu::kRadioPage) % kMfdPages;
         for (const int side : {kMfdLeft, kMfdRight}) {
             showLowerPage(dynamic_cast<Mfd&>(*aircraft.display(side)), page);
         }
-        for (int32_t rmuPage = Rmu::kRadioPage; rmuPage <= Rmu::kNavBackupPage; ++rmuPage) {
-            for (const int side : {kRmuLeft, kRmuRight}) {
-                dynamic_cast<Rmu&>(*aircraft.display(side)).setPage(rmuPage);
-            }
-            module.simulator.step();
-            for (int id = 1; id <= kLastDisplay; ++id) {
-                look(id, page, rmuPage);
-            }
+        for (const int side : {kRmuLeft, kRmuRight}) {
+            dynamic_cast<Rmu&>(*aircraft.display(side)).setPage(rmuPage);
+        }
+        module.simulator.step();
+        for (int id = 1; id <= kLastDisplay; ++id) {
+            look(id, page, rmuPage);
         }
     }
 }

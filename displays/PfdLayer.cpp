@@ -3,7 +3,8 @@
 namespace tavi {
 
 bool PfdLayer::fits(const platform::gfx::Surface& screen) const {
-    return picture_ && picture_->pixelWidth() == screen.pixelWidth() &&
+    return picture_ && picture_->ink() == screen.ink() &&
+           picture_->pixelWidth() == screen.pixelWidth() &&
            picture_->pixelHeight() == screen.pixelHeight() &&
            picture_->scaleX() == screen.scaleX() && picture_->scaleY() == screen.scaleY();
 }

@@ -28,7 +28,7 @@ public:
     void drawOn(platform::gfx::Canvas& screen) const;
 
 private:
-    // Whether the picture has the screen's pixels and logical mapping.
+    // Whether the picture has the screen's ink, pixels and logical mapping.
     bool fits(const platform::gfx::Surface& screen) const;
 
     platform::gfx::RectF area_;

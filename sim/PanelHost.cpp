@@ -70,8 +70,9 @@ void forEachElement(GaugeElement& element, Visit visit) {
 
 } // namespace
 
-PanelHost::PanelHost(Panel& panel, const platform::ModuleLinkage& linkage, PanelLayout layout)
-    : panel_(panel), layout_(std::move(layout)) {
+PanelHost::PanelHost(Panel& panel, const platform::ModuleLinkage& linkage, PanelLayout layout,
+                     platform::gfx::Ink ink)
+    : panel_(panel), layout_(std::move(layout)), ink_(ink) {
     for (const PanelWindow& window : layout_.windows) {
         if (window.ident != PanelLayout::kVirtualCockpit) {
             panel_.setPanelWindowOpen(window.ident, window.shown);
@@ -109,7 +110,7 @@ void PanelHost::giveSurfaces(GaugeElement& root, double scale) {
             return;
         }
         elementSurfaces_.push_back(std::make_unique<Surface>(
-            pixels(element.artwork->width, scale), pixels(element.artwork->height, scale)));
+            pixels(element.artwork->width, scale), pixels(element.artwork->height, scale), ink_));
         element.surface = elementSurfaces_.back().get();
         elementsGiven_.push_back(&element);
     });
@@ -222,7 +223,7 @@ void PanelHost::composite(int32_t window) {
     std::unique_ptr<Surface>& picture = pictures_[window];
     const bool fresh = !picture;
     if (fresh) {
-        picture = std::make_unique<Surface>(layoutWindow->width, layoutWindow->height);
+        picture = std::make_unique<Surface>(layoutWindow->width, layoutWindow->height, ink_);
     }
     Canvas canvas(*picture);
     // Only the gauges change: the window between them is cleared once.
@@ -336,7 +337,7 @@ const Surface* PanelHost::shownCopy(GaugeElement& element) const {
     std::unique_ptr<Surface>& copy = copies_[&element];
     if (!copy) {
         copy = std::make_unique<Surface>(element.surface->pixelWidth(),
-                                         element.surface->pixelHeight());
+                                         element.surface->pixelHeight(), ink_);
         element.flags &= ~platform::kImageOnScreen;
     }
     if ((element.flags & platform::kImageOnScreen) == 0) {

@@ -37,8 +37,10 @@ public:
     static constexpr double kNightBrightness = 0.35;
 
     // Shows the layout's starting windows through the panel; the gauges the layout names must
-    // be in the module's list.
-    PanelHost(Panel& panel, const platform::ModuleLinkage& linkage, PanelLayout layout);
+    // be in the module's list. The gauges draw on surfaces of the ink given: a panel only read
+    // for its screens' texts keeps no pixels, and its pictures show nothing.
+    PanelHost(Panel& panel, const platform::ModuleLinkage& linkage, PanelLayout layout,
+              platform::gfx::Ink ink = platform::gfx::Ink::kPixelsAndTexts);
     ~PanelHost();
     PanelHost(const PanelHost&) = delete;
     PanelHost& operator=(const PanelHost&) = delete;
@@ -136,6 +138,7 @@ private:
 
     Panel& panel_;
     PanelLayout layout_;
+    platform::gfx::Ink ink_;
     std::vector<Placed> placed_;
     std::vector<std::unique_ptr<platform::gfx::Surface>> elementSurfaces_;
     std::vector<platform::GaugeElement*> elementsGiven_;

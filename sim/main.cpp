@@ -322,6 +322,17 @@ Outcome flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
     return passed ? Outcome::Passed : Outcome::Failed;
 }
 
+bool wantsPictures(const Options& options) {
+    return !options.screens.empty() || !options.panel.empty();
+}
+
+// A run that shows no window and writes no picture only reads its screens' texts: the gauges
+// draw those alone.
+tavi::platform::gfx::Ink panelInk(const Options& options) {
+    return options.window || wantsPictures(options) ? tavi::platform::gfx::Ink::kPixelsAndTexts
+                                                    : tavi::platform::gfx::Ink::kTextsOnly;
+}
+
 // The simulator's panel with the layout of the simulator folder; null, said on stderr, when the
 // layout cannot be read or names a gauge the module lacks.
 std::unique_ptr<tavi::sim::PanelHost> makePanel(const Options& options,
@@ -330,16 +341,13 @@ std::unique_ptr<tavi::sim::PanelHost> makePanel(const Options& options,
     const fs::path layoutPath = options.simRoot / "panel-layout.txt";
     try {
         return std::make_unique<tavi::sim::PanelHost>(
-            simulator.panel, linkage, tavi::sim::PanelLayout::read(layoutPath.string()));
+            simulator.panel, linkage, tavi::sim::PanelLayout::read(layoutPath.string()),
+            panelInk(options));
     } catch (const tavi::sim::PanelLayoutError& error) {
         std::fprintf(stderr, "tavi-sim: %s: %s\n", layoutPath.c_str(),
                      printable(error.what()).c_str());
         return nullptr;
     }
-}
-
-bool wantsPictures(const Options& options) {
-    return !options.screens.empty() || !options.panel.empty();
 }
 
 // The scenario clicks the gauges or reads their screens.

@@ -157,6 +157,9 @@ void Canvas::clear(Argb colour) {
     double y2 = 0.0;
     cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
     surface_.wipeTexts(deviceBox(x1, y1, x2, y2));
+    if (!surface_.keepsPixels()) {
+        return;
+    }
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     setColour(colour);
@@ -181,10 +184,13 @@ void Canvas::fillRectangle(Argb colour, const RectF& rect) {
     }
     rectanglePath(rect);
     setColour(colour);
-    cairo_fill(cr_);
+    fillShape();
 }
 
 void Canvas::fillRectangleHatched(Argb fore, Argb back, const RectF& rect) {
+    if (!surface_.keepsPixels()) {
+        return;
+    }
     cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
     cairo_t* painter = cairo_create(tile);
     const auto paint = [painter](Argb colour, int x, int y) {
@@ -220,7 +226,7 @@ void Canvas::drawEllipse(const Pen& pen, const RectF& bounds) {
 void Canvas::fillEllipse(Argb colour, const RectF& bounds) {
     ellipsePath(bounds);
     setColour(colour);
-    cairo_fill(cr_);
+    fillShape();
 }
 
 void Canvas::drawArc(const Pen& pen, const RectF& bounds, double startDegrees,
@@ -253,7 +259,7 @@ void Canvas::fillPolygon(Argb colour, const std::vector<PointF>& points) {
     polygonPath(points);
     setColour(colour);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_fill(cr_);
+    fillShape();
 }
 
 void Canvas::fillRectangle(const Hatch& hatch, const RectF& rect) {
@@ -275,7 +281,7 @@ void Canvas::fillPath(Argb colour, const Path& path) {
     shapePath(path);
     setColour(colour);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_fill(cr_);
+    fillShape();
 }
 
 void Canvas::fillPath(const Hatch& hatch, const Path& path) {
@@ -284,6 +290,10 @@ void Canvas::fillPath(const Hatch& hatch, const Path& path) {
 }
 
 void Canvas::fillWithHatch(const Hatch& hatch) {
+    if (!surface_.keepsPixels()) {
+        cairo_new_path(cr_);
+        return;
+    }
     constexpr int kTile = 8;
     // Opaque colours are their own premultiplied values; a translucent hatch is not in use.
     std::array<uint32_t, kTile * kTile> pixels{};
@@ -334,6 +344,9 @@ void Canvas::drawSurface(const Surface& picture, const std::vector<PixelBox>& bo
             surface_.addText(text);
         }
     }
+    if (!surface_.keepsPixels()) {
+        return;
+    }
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_set_source_surface(cr_, picture.cairoSurface(), 0.0, 0.0);
@@ -349,6 +362,9 @@ void Canvas::drawSurface(const Surface& picture, const std::vector<PixelBox>& bo
 void Canvas::clearArea(const RectF& area) {
     const PixelBox box = pixelsOf(area);
     surface_.wipeTexts(box);
+    if (!surface_.keepsPixels()) {
+        return;
+    }
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_set_source_rgba(cr_, 0.0, 0.0, 0.0, 0.0);
@@ -365,6 +381,9 @@ void Canvas::drawImage(const Surface& image, PointF at, double brightness) {
             deviceBox(at.x, at.y, at.x + image.pixelWidth(), at.y + image.pixelHeight()));
     }
     takeTexts(image, at);
+    if (!surface_.keepsPixels()) {
+        return;
+    }
     cairo_save(cr_);
     cairo_set_source_surface(cr_, image.cairoSurface(), at.x, at.y);
     cairo_paint(cr_);
@@ -379,14 +398,17 @@ void Canvas::drawString(std::string_view utf8, const Font& font, Argb colour, Po
     if (utf8.empty()) {
         return;
     }
-    useFont(font);
-    cairo_font_extents_t extents{};
-    cairo_font_extents(cr_, &extents);
-    setColour(colour);
     double x = origin.x;
     double y = origin.y;
     cairo_user_to_device(cr_, &x, &y);
     surface_.addText({std::string(utf8), x, y});
+    if (!surface_.keepsPixels()) {
+        return;
+    }
+    useFont(font);
+    cairo_font_extents_t extents{};
+    cairo_font_extents(cr_, &extents);
+    setColour(colour);
     cairo_move_to(cr_, origin.x + font.size * kTextMarginEm, origin.y + extents.ascent);
     cairo_show_text(cr_, std::string(utf8).c_str());
     cairo_new_path(cr_);
@@ -469,7 +491,19 @@ void Canvas::setColour(Argb colour) {
                           channel(colour, 24));
 }
 
+void Canvas::fillShape() {
+    if (surface_.keepsPixels()) {
+        cairo_fill(cr_);
+    } else {
+        cairo_new_path(cr_);
+    }
+}
+
 void Canvas::stroke(const Pen& pen) {
+    if (!surface_.keepsPixels()) {
+        cairo_new_path(cr_);
+        return;
+    }
     setColour(pen.colour);
     cairo_set_line_width(cr_, pen.width);
     cairo_stroke(cr_);

@@ -151,6 +151,8 @@ public:
 
 private:
     void setColour(Argb colour);
+    // Fills or strokes the current path on a surface that keeps pixels, and ends the path.
+    void fillShape();
     void stroke(const Pen& pen);
     void ellipsePath(const RectF& bounds);
     void polygonPath(const std::vector<PointF>& points);

@@ -6,12 +6,12 @@
 
 namespace tavi::platform::gfx {
 
-Surface::Surface(int pixelWidth, int pixelHeight)
-    : pixelWidth_(std::max(pixelWidth, 1)), pixelHeight_(std::max(pixelHeight, 1)),
+Surface::Surface(int pixelWidth, int pixelHeight, Ink ink)
+    : pixelWidth_(std::max(pixelWidth, 1)), pixelHeight_(std::max(pixelHeight, 1)), ink_(ink),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_)) {}
 
 std::unique_ptr<Surface> Surface::blankTwin() const {
-    auto twin = std::make_unique<Surface>(pixelWidth_, pixelHeight_);
+    auto twin = std::make_unique<Surface>(pixelWidth_, pixelHeight_, ink_);
     twin->scaleX_ = scaleX_;
     twin->scaleY_ = scaleY_;
     return twin;
@@ -90,7 +90,18 @@ std::vector<PixelBox> Surface::inkedTiles(const PixelBox& within) const {
     const int right = std::clamp(within.x + within.width, left, pixelWidth_);
     const int top = std::clamp(within.y, 0, pixelHeight_);
     const int bottom = std::clamp(within.y + within.height, top, pixelHeight_);
+    if (!keepsPixels()) {
+        if (right > left && bottom > top) {
+            boxes.push_back({left, top, right - left, bottom - top});
+        }
+        return boxes;
+    }
     const auto inked = [&](int x0, int y0, int x1, int y1) {
+        if (std::ranges::any_of(texts_, [&](const ShownText& text) {
+                return text.x >= x0 && text.y >= y0 && text.x < x1 && text.y < y1;
+            })) {
+            return true;
+        }
         for (int y = y0; y < y1; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
             for (int x = x0; x < x1; ++x) {

@@ -405,6 +405,7 @@ TEST(FuelSystemTest, TheFuelTemperatureMovesTowardTatFasterInALowTank) {
 TEST(FuelSystemTest, AColdTankShowsItsCautionAndTheTemperatureStaysInRange) {
     FuelBench bench;
     FuelSystem& fuel = bench.fuel();
+    bench.keepOnlyHeldAnd(fuel);
     bench.pumpSwitches(true, true);
     bench.panel().setVariable("FUEL TANK LEFT MAIN LEVEL", 0, 10.0);
     bench.aircraft().adc()->totalAirTemperature = -80.0f;

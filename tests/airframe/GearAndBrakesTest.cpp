@@ -321,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(OneFrame, ParkingBrakeClicksTest,
 // A rejected take-off at 140 kt: the test plays the roll, the stop on full pedals at 6 kt/s and
 // the parked aircraft that follows.
 TEST_F(GearAndBrakesTest, AfterARejectedTakeOffTheBrakesTakeTensOfMinutesToCool) {
+    scenario.keepOnlyMechanisationAndNeighbours();
     scenario.adc().totalAirTemperature = 15.0f;
     mechanisation().toggleParkingBrake();
     scenario.step();

@@ -6,12 +6,12 @@
 #include "displays/Mfd.h"
 #include "displays/PanelElement.h"
 #include "displays/Pfd.h"
-#include "displays/Rmu.h"
 #include "platform/gfx/Surface.h"
 #include "support/MfdKeys.h"
 #include "support/ModuleHarness.h"
 #include "support/NonFiniteValues.h"
 #include "support/ScreenInk.h"
+#include "support/ScreenPages.h"
 #include "support/ScreenShots.h"
 
 #include <algorithm>
@@ -29,7 +29,6 @@
 namespace tavi::test {
 namespace {
 
-constexpr int kLastDisplay = 11;
 // Where a line drawn to a point that is not a number ends up.
 constexpr double kCornerPixels = 6.0;
 constexpr uint32_t kBlack = 0xFF000000;
@@ -53,26 +52,6 @@ int cornerInk(const Aircraft& aircraft, int displayId) {
     drawScreen(*screen, displayId, surface);
     const int corner = static_cast<int>(kCornerPixels * kCornerPixels);
     return corner - inkCount(surface, kBlack, 0, 0, kCornerPixels, kCornerPixels);
-}
-
-// Every screen's picture for each systems page of the MFDs and each page of the RMUs.
-template <typename Look>
-void onEveryPage(ModuleHarness& module, Look look) {
-    Aircraft& aircraft = module.aircraft();
-    for (int32_t page = Mfd::kEnginePage; page <= Mfd::kTcasPage; ++page) {
-        for (const int side : {kMfdLeft, kMfdRight}) {
-            showLowerPage(dynamic_cast<Mfd&>(*aircraft.display(side)), page);
-        }
-        for (int32_t rmuPage = Rmu::kRadioPage; rmuPage <= Rmu::kNavBackupPage; ++rmuPage) {
-            for (const int side : {kRmuLeft, kRmuRight}) {
-                dynamic_cast<Rmu&>(*aircraft.display(side)).setPage(rmuPage);
-            }
-            module.simulator.step();
-            for (int id = 1; id <= kLastDisplay; ++id) {
-                look(id, page, rmuPage);
-            }
-        }
-    }
 }
 
 // The longest run of digits in the text.

@@ -44,6 +44,13 @@ public:
                           [&](const sim::KeyEvent& e) { return e.eventId == eventId; }));
     }
     bool shows(const std::string& text) { return scenario.shows(text); }
+    // Takes every system out of the aircraft but the held neighbours, the EICAS and the aural
+    // warnings, and the system under test: a long run steps only what the test reads.
+    void keepOnlyHeldAnd(const System& underTest) {
+        scenario.keepOnly({&underTest, &engine1, &engine2, &electric, aircraft().ahrs(),
+                           aircraft().adc(), aircraft().gps(), aircraft().mechanisation(),
+                           aircraft().eicasDau(), aircraft().aws()});
+    }
 
     AirframeScenario scenario;
     JetEngine& engine1;

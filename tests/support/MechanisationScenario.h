@@ -32,6 +32,16 @@ public:
     }
 
     Mechanisation& mechanisation() { return *aircraft().mechanisation(); }
+    // Takes every system out of the aircraft but the flight controls, gear and brakes, the
+    // neighbours they read, the electrical network, the EICAS and the aural warnings: a long run
+    // steps only what the test reads.
+    void keepOnlyMechanisationAndNeighbours() {
+        Aircraft& plane = aircraft();
+        keepOnly({plane.mechanisation(), plane.electric(), plane.eicasDau(), plane.aws(),
+                  plane.ahrs(), plane.adc(), plane.gps(), plane.gpws(), plane.fadec(),
+                  plane.engine1(), plane.engine2(), plane.hydraulic1(), plane.hydraulic2(),
+                  plane.radAlt()});
+    }
 
     // Parked with both batteries on: DC buses 1 and 2 and both essential buses have power.
     void powerUp() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavi::platform::gfx {
@@ -325,13 +326,16 @@ std::vector<std::string> textsOf(const Surface& surface) {
     return texts;
 }
 
-// A screen keeps the texts its draws left on it, as a crew reads them: in pixels under the
-// transform, replaced where drawn again, wiped by what paints over them, and carried along
-// when a layer or a picture is laid on another surface.
-TEST_F(TextTest, TheSurfaceKeepsTheTextsItShows) {
+// A screen keeps the texts its draws left on it, as a crew reads them, whether or not it keeps
+// its pixels: in pixels under the transform, replaced where drawn again, wiped by what paints
+// over them, and carried along when a layer or a picture is laid on another surface.
+class SurfaceTextsTest : public TextTest, public testing::WithParamInterface<Ink> {};
+
+TEST_P(SurfaceTextsTest, TheSurfaceKeepsTheTextsItShows) {
     fonts.add("Narrow", "Liberation Sans Narrow", true);
     const Font font(fonts.face("Narrow"), 10.0);
-    Surface screen(200, 100);
+    const Ink ink = GetParam();
+    Surface screen(200, 100, ink);
     screen.setLogicalSize(100, 50);
     {
         Canvas canvas(screen);
@@ -353,8 +357,8 @@ TEST_F(TextTest, TheSurfaceKeepsTheTextsItShows) {
     }
     EXPECT_EQ(textsOf(screen), (std::vector<std::string>{"HDG"}));
 
-    Surface layer(200, 100);
-    Surface composed(300, 200);
+    Surface layer(200, 100, ink);
+    Surface composed(300, 200, ink);
     {
         Canvas canvas(layer);
         canvas.drawString("250", font, kGreen, {10, 10});
@@ -375,6 +379,61 @@ TEST_F(TextTest, TheSurfaceKeepsTheTextsItShows) {
     ASSERT_EQ(textsOf(composed), (std::vector<std::string>{"250"}));
     EXPECT_DOUBLE_EQ(composed.texts()[0].x, 110.0);
     EXPECT_DOUBLE_EQ(composed.texts()[0].y, 60.0);
+}
+
+// A layer laid on a screen by its inked tiles brings along a text whose corner lies in a square
+// its glyphs leave blank.
+TEST_P(SurfaceTextsTest, ALayersTextComesAlongWhereItsCornerLiesInABlankSquare) {
+    fonts.add("Narrow", "Liberation Sans Narrow", true);
+    const Font font(fonts.face("Narrow"), 10.0);
+    Surface screen(100, 100, GetParam());
+    const auto layer = screen.blankTwin();
+    {
+        Canvas canvas(*layer);
+        canvas.drawString("FL200", font, kGreen, {15.5, 15.5});
+    }
+    EXPECT_EQ(layer->pixel(15, 15), 0u) << "no ink in the corner's square";
+    {
+        Canvas canvas(screen);
+        canvas.drawSurface(*layer, layer->inkedTiles({0, 0, 100, 100}));
+    }
+    EXPECT_EQ(textsOf(screen), (std::vector<std::string>{"FL200"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inks, SurfaceTextsTest,
+                         testing::Values(Ink::kPixelsAndTexts, Ink::kTextsOnly),
+                         [](const testing::TestParamInfo<Ink>& info) {
+                             return info.param == Ink::kTextsOnly ? "TextsOnly" : "PixelsAndTexts";
+                         });
+
+// A surface that keeps only texts leaves its pixels clear whatever is drawn on it, and takes
+// every square of a layer as inked.
+TEST_F(TextTest, ASurfaceOfTextsAloneKeepsNoPixels) {
+    fonts.add("Narrow", "Liberation Sans Narrow", true);
+    Surface screen(100, 100, Ink::kTextsOnly);
+    Surface picture(100, 100);
+    {
+        Canvas canvas(picture);
+        canvas.clear(kRed);
+    }
+    {
+        Canvas canvas(screen);
+        canvas.clear(kBlack);
+        canvas.fillRectangle(kRed, {0, 0, 50, 50});
+        canvas.fillRectangle(Hatch{HatchStyle::kFiftyPercent, kGreen, kRed}, {50, 0, 50, 50});
+        canvas.drawLine({kGreen, 4.0}, {0, 75}, {100, 75});
+        canvas.drawImage(picture, {0, 80});
+        canvas.drawString("ALT", Font(fonts.face("Narrow"), 20.0), kGreen, {40, 40});
+    }
+    for (const auto& [x, y] : {std::pair{10, 10}, {60, 10}, {50, 75}, {10, 90}, {48, 52}}) {
+        EXPECT_EQ(screen.pixel(x, y), 0u) << x << "," << y;
+    }
+    EXPECT_EQ(textsOf(screen), (std::vector<std::string>{"ALT"}));
+    const std::vector<PixelBox> tiles = screen.blankTwin()->inkedTiles({-8, 20, 50, 200});
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0].x, 0);
+    EXPECT_EQ(tiles[0].width, 42);
+    EXPECT_EQ(tiles[0].height, 80) << "cut at the surface's edge";
 }
 
 } // namespace

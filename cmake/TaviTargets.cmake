@@ -76,11 +76,21 @@ set(TAVI_TWIN_PROPERTIES INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPI
 # The project's targets that have a sanitized twin, in the order they were made.
 set_property(GLOBAL PROPERTY TAVI_TWINNED_TARGETS)
 
-# Maps a list of link items to the twins of the project's targets that have one.
+# The project's targets whose plain code every sanitized program links in their place
+# (tavi_plain_beside_sanitized SCAFFOLDING).
+set_property(GLOBAL PROPERTY TAVI_SCAFFOLDING_TARGETS)
+
+# Maps a list of link items to the twins of the project's targets that have one, and the
+# scaffolding targets to their plain code beside the twins.
 function(tavi_twin_link_items OUT)
     get_property(twinned GLOBAL PROPERTY TAVI_TWINNED_TARGETS)
+    get_property(scaffolding GLOBAL PROPERTY TAVI_SCAFFOLDING_TARGETS)
     set(items)
     foreach(item IN LISTS ARGN)
+        if(item IN_LIST scaffolding)
+            list(APPEND items ${item}_plain_beside_sanitized)
+            continue()
+        endif()
         foreach(name IN LISTS twinned)
             if(item STREQUAL name)
                 set(item ${name}_sanitized)
@@ -151,6 +161,26 @@ function(tavi_sanitized_twin target)
         target_link_options(${twin} PRIVATE -fsanitize=address,undefined)
     endif()
     set_property(GLOBAL APPEND PROPERTY TAVI_TWINNED_TARGETS ${target})
+endfunction()
+
+# Makes `<target>_plain_beside_sanitized`, built only on request: the target's plain code linked
+# against the sanitized twins of the libraries it uses, for sanitized programs that use the target
+# without the sanitizers watching it. With SCAFFOLDING (a data builder the tests use to make their
+# files), every sanitized program links it in place of the target, which has no twin: compiled
+# with the sanitizers, the data builders took a sixteenth of the sanitized build.
+function(tavi_plain_beside_sanitized target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "SCAFFOLDING" "" "")
+    if(NOT TAVI_SANITIZED_TWINS)
+        return()
+    endif()
+    set(plain ${target}_plain_beside_sanitized)
+    add_library(${plain} STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${target}>)
+    get_target_property(items ${target} LINK_LIBRARIES)
+    tavi_twin_link_items(mapped ${items})
+    target_link_libraries(${plain} PUBLIC ${mapped})
+    if(arg_SCAFFOLDING)
+        set_property(GLOBAL APPEND PROPERTY TAVI_SCAFFOLDING_TARGETS ${target})
+    endif()
 endfunction()
 
 # Links `target`, a sanitized twin, against the stand-in's plain code in place of its twin: in the

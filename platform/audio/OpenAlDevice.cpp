@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 namespace tavi::platform::audio {
@@ -287,6 +288,13 @@ void OpenAlDevice::wait(uint32_t ms) {
 }
 
 std::shared_ptr<AudioDevice> openOutputDevice(AudioResult& result) {
+    // TAVI_SOUND_OUTPUT=none: nobody listens to the output. Even the sound library's
+    // speakerless driver mixes on a thread of its own for as long as its device is open.
+    const char* output = std::getenv("TAVI_SOUND_OUTPUT");
+    if (output && std::string_view(output) == "none") {
+        result = kAudioFail;
+        return nullptr;
+    }
     // Probing a machine without sound output fills the terminal with the sound library's own
     // errors; the caller's one line says it better. A driver named in the environment is tried.
     if (!std::getenv("ALSOFT_DRIVERS") && !machineHasSoundOutput()) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace tavi::platform::audio {
@@ -207,12 +208,41 @@ TEST(LoopbackDeviceClock, RendersWholeFramesWithoutDrift) {
 namespace tavi::platform::audio {
 namespace {
 
+// An environment variable set, or removed given null, for the scope's lifetime.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* previous = std::getenv(name)) {
+            previous_ = previous;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        if (previous_) {
+            setenv(name_, previous_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
 // Without sound output and without a driver named in the environment, the output device is not
 // probed at all, so the sound library prints nothing of its own before the caller's line.
 TEST(OutputDeviceTest, MachineWithoutSoundOutputOpensNoDevice) {
     if (machineHasSoundOutput()) {
         GTEST_SKIP() << "this machine has sound output";
     }
+    const ScopedEnvironment outputOpen("TAVI_SOUND_OUTPUT", nullptr);
     const std::string drivers = std::getenv("ALSOFT_DRIVERS") ? std::getenv("ALSOFT_DRIVERS") : "";
     unsetenv("ALSOFT_DRIVERS");
     AudioResult result = kAudioOk;
@@ -225,6 +255,7 @@ TEST(OutputDeviceTest, MachineWithoutSoundOutputOpensNoDevice) {
 }
 
 TEST(OutputDeviceTest, DriverNamedInTheEnvironmentIsOpened) {
+    const ScopedEnvironment outputOpen("TAVI_SOUND_OUTPUT", nullptr);
     AudioResult result = kAudioFail;
     const std::string drivers = std::getenv("ALSOFT_DRIVERS") ? std::getenv("ALSOFT_DRIVERS") : "";
     setenv("ALSOFT_DRIVERS", "null", 1);
@@ -232,6 +263,16 @@ TEST(OutputDeviceTest, DriverNamedInTheEnvironmentIsOpened) {
     setenv("ALSOFT_DRIVERS", drivers.empty() ? "null" : drivers.c_str(), 1);
     EXPECT_NE(device, nullptr);
     EXPECT_EQ(result, kAudioOk);
+}
+
+// A program whose sounds nobody hears opens no device, not even the driver named for it, so
+// that the driver's mixer does not run beside the program.
+TEST(OutputDeviceTest, OutputClosedInTheEnvironmentOpensNoDevice) {
+    const ScopedEnvironment outputClosed("TAVI_SOUND_OUTPUT", "none");
+    const ScopedEnvironment driver("ALSOFT_DRIVERS", "null");
+    AudioResult result = kAudioOk;
+    EXPECT_EQ(openOutputDevice(result), nullptr);
+    EXPECT_EQ(result, kAudioFail);
 }
 
 } // namespace

@@ -84,8 +84,27 @@ float crossingAltitude(const PlannedLeg& vnav) {
 // Degrees of turn flown at one track when an arc of a leg's path is predicted.
 constexpr double kArcTrackStep = 10.0;
 
-// On the way to a new cruise level VNAV keeps commanding the cruise's speed: the climb or descent
-// to it is flown at that speed, whatever the climb's and the descent's schedules ask.
+// On the way up to a new cruise level VNAV commands the cruise's schedule of the altitude passed,
+// as on the way up to a step: a Mach number is held only from its crossover on.
+class LevelClimbSpeed final : public PerfSpeedSchedule {
+public:
+    explicit LevelClimbSpeed(const PlanSpeedSchedule& schedule) : schedule(schedule) {}
+    float climbSpeedAt(float altitude, float, float) const override {
+        return schedule.levelClimbSpeedAt(altitude);
+    }
+    float cruiseSpeedAt(float altitude) const override {
+        return schedule.levelClimbSpeedAt(altitude);
+    }
+    float descentSpeedAt(float altitude, float) const override {
+        return schedule.levelClimbSpeedAt(altitude);
+    }
+
+private:
+    const PlanSpeedSchedule& schedule;
+};
+
+// On the way down to a new cruise level VNAV keeps commanding the cruise's speed: the descent to
+// it is flown at that speed, whatever the descent's schedule asks.
 class CruiseSpeedHeld final : public PerfSpeedSchedule {
 public:
     explicit CruiseSpeedHeld(const PerfSpeedSchedule& schedule) : schedule(schedule) {}
@@ -918,12 +937,14 @@ float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, floa
                                         LegPrediction& part) const {
     const PlanSpeedSchedule onLeg = schedule.onLeg(index);
     const CruiseSpeedHeld held(onLeg);
+    const LevelClimbSpeed climbing(onLeg);
+    const bool up = cruiseAltitude > altitude;
     const SegmentTrack track = trackFrom(index, routeDistance);
     LegPrediction piece;
     float reached = altitude;
-    if (cruiseAltitude > altitude) {
+    if (up) {
         perf.predictClimbWithin(piece, altitude, reached, weight, track, distance, routeDistance,
-                                elevation, setting.conditions, held);
+                                elevation, setting.conditions, climbing);
     } else {
         const float angle = levelChangeAngle(onLeg, (altitude + cruiseAltitude) / 2.0f, track);
         const float toGo = routeMiles - routeDistance;
@@ -938,7 +959,9 @@ float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, floa
                               heldSpeedDescentFuel(onLeg, altitude, reached, weight, piece.time));
     }
     if (index == plan.activeLeg) {
-        piece.fuel += thrustSettlingFuel(onLeg, altitude, weight, piece);
+        const PerfSpeedSchedule& before =
+            up ? static_cast<const PerfSpeedSchedule&>(climbing) : onLeg;
+        piece.fuel += thrustSettlingFuel(before, altitude, weight, piece);
     }
     makeWalkPieceSound(piece);
     take(part, piece, weight);

@@ -519,8 +519,22 @@ void Fms::updatePerformance() {
     // The schedules follow the altitude and the active leg's speed constraint: without this a
     // constraint behind the aircraft would go on commanding its speed.
     if (learned.speedTargetsDue && adc) {
+        // With the envelope of the altitude now: the last prediction's, taken under 8,000 ft,
+        // would hold the climb above the speed limit's altitude to 250 kt.
+        readSpeedEnvelope();
         fuelPredictions.schedules.updateSpeedTargets(activeFlightPlan, adc->indicatedAltitude);
     }
+}
+
+void Fms::readSpeedEnvelope() {
+    if (!adc) {
+        return;
+    }
+    SpeedEnvelope& envelope = fuelPredictions.envelope;
+    envelope.vmo = adc->maxOperatingSpeed > 0.0f ? adc->maxOperatingSpeed : Adc::vmo;
+    envelope.mmo = adc->maxOperatingMach > 0.0f ? adc->maxOperatingMach : Adc::mmo;
+    envelope.lowSpeedLimit = std::max(adc->minimumSpeed, 0.0f);
+    envelope.referenceSpeed3 = referenceSpeed3(*adc);
 }
 
 void Fms::updateFuelPredictions() {
@@ -528,14 +542,10 @@ void Fms::updateFuelPredictions() {
     inputs.simTimeMs = now;
     inputs.airborne = airborne;
     predictedAirborne = airborne;
-    SpeedEnvelope& envelope = fuelPredictions.envelope;
+    readSpeedEnvelope();
     if (adc) {
         inputs.altitude = adc->indicatedAltitude;
         inputs.sensedWind = {adc->windDirection, adc->windSpeed};
-        envelope.vmo = adc->maxOperatingSpeed > 0.0f ? adc->maxOperatingSpeed : Adc::vmo;
-        envelope.mmo = adc->maxOperatingMach > 0.0f ? adc->maxOperatingMach : Adc::mmo;
-        envelope.lowSpeedLimit = std::max(adc->minimumSpeed, 0.0f);
-        envelope.referenceSpeed3 = referenceSpeed3(*adc);
     }
     if (ahrs) {
         inputs.verticalSpeed = ahrs->unit(1).verticalSpeed;

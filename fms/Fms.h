@@ -171,6 +171,8 @@ public:
     // Predicts the active route on the confirmed entries; without them, or where the route or
     // the entries cannot be predicted, what was predicted is withdrawn.
     void updateFuelPredictions();
+    // The speed envelope the schedules keep, from the air data of the moment.
+    void readSpeedEnvelope();
     // Shows a page: runs its entry action and keeps the sub-page where the page keeps it. Any
     // value is taken; a page that does not exist shows only the scratch-pad line.
     void setPage(int32_t page, int32_t subPage);

@@ -61,15 +61,18 @@ PerfLearning::FrameResult PerfLearning::update(const PerfLearningInputs& inputs,
         perfWindowLevel = true;
     }
     perfWindowFuel += inputs.fuelBurned;
+    // The speed targets follow the altitude whether the frame is measured or not: behind the
+    // closed gates they kept the speed limit's 240 kt up to the next prediction, 700 ft above
+    // the limit's altitude, where the predictions had the climb speed from the limit on.
+    const bool speedTargetsDue = crossedQuarterMark(perfPrevAltitude, altitude);
     if (!gatesOpen(inputs)) {
         holdWindowAtGate(inputs, time, altitude);
-        return {};
+        return {false, speedTargetsDue};
     }
 
     learnClimbBand(inputs, time, altitude, perf);
     learnCruiseMinute(inputs, time, altitude, perf);
     learnDescentBand(inputs, time, altitude, perf);
-    const bool speedTargetsDue = crossedQuarterMark(perfPrevAltitude, altitude);
     perfPrevAltitude = altitude;
     return {true, speedTargetsDue};
 }

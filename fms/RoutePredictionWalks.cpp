@@ -83,8 +83,27 @@ float crossingAltitude(const PlannedLeg& vnav) {
 // Degrees of turn flown at one track when an arc of a leg's path is predicted.
 constexpr double kArcTrackStep = 10.0;
 
-// On the way to a new cruise level VNAV keeps commanding the cruise's speed: the climb or descent
-// to it is flown at that speed, whatever the climb's and the descent's schedules ask.
+// On the way up to a new cruise level VNAV commands the cruise's schedule of the altitude passed,
+// as on the way up to a step: a Mach number is held only from its crossover on.
+class LevelClimbSpeed final : public PerfSpeedSchedule {
+public:
+    explicit LevelClimbSpeed(const PlanSpeedSchedule& schedule) : schedule(schedule) {}
+    float climbSpeedAt(float altitude, float, float) const override {
+        return schedule.levelClimbSpeedAt(altitude);
+    }
+    float cruiseSpeedAt(float altitude) const override {
+        return schedule.levelClimbSpeedAt(altitude);
+    }
+    float descentSpeedAt(float altitude, float) const override {
+        return schedule.levelClimbSpeedAt(altitude);
+    }
+
+private:
+    const PlanSpeedSchedule& schedule;
+};
+
+// On the way down to a new cruise level VNAV keeps commanding the cruise's speed: the descent to
+// it is flown at that speed, whatever the descent's schedule asks.
 class CruiseSpeedHeld final : public PerfSpeedSchedule {
 public:
     explicit CruiseSpeedHeld(const PerfSpeedSchedule& schedule) : schedule(schedule) {}
@@ -925,12 +944,14 @@ float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, floa
                                         LegPrediction& part) const {
     const PlanSpeedSchedule onLeg = schedule.onLeg(index);
     const CruiseSpeedHeld held(onLeg);
+    const LevelClimbSpeed climbing(onLeg);
+    const bool up = cruiseAltitude > altitude;
     const SegmentTrack track = trackFrom(index, routeDistance);
     LegPrediction piece;
     float reached = altitude;
-    if (cruiseAltitude > altitude) {
+    if (up) {
         perf.predictClimbWithin(piece, altitude, reached, weight, track, distance, routeDistance,
-                                elevation, conditionsOn(index), held);
+                                elevation, conditionsOn(index), climbing);
     } else {
         // Walked at the rate, not down the path the rate gives at the aircraft's track: after a
         // turn to less wind from ahead that path came down at 1,650 ft a minute and reached the
@@ -942,7 +963,9 @@ float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, floa
                               heldSpeedDescentFuel(onLeg, altitude, reached, weight, piece.time));
     }
     if (index == plan.activeLeg) {
-        piece.fuel += thrustSettlingFuel(onLeg, altitude, weight, piece);
+        const PerfSpeedSchedule& before =
+            up ? static_cast<const PerfSpeedSchedule&>(climbing) : onLeg;
+        piece.fuel += thrustSettlingFuel(before, altitude, weight, piece);
     }
     makeWalkPieceSound(piece);
     take(part, piece, weight);

@@ -76,7 +76,7 @@ SpeedPair SpeedSchedules::climbModeSpeeds() const {
 }
 
 SpeedPair SpeedSchedules::cruiseModeSpeeds(float altitude) const {
-    return cruiseModeSpeeds(altitude, limits(true));
+    return cruiseModeSpeedsAt(cruiseScheduleAltitude(altitude), limits(true));
 }
 
 float SpeedSchedules::cruiseScheduleAltitude(float altitude) const {
@@ -86,8 +86,12 @@ float SpeedSchedules::cruiseScheduleAltitude(float altitude) const {
                       kHighestCruiseAltitude);
 }
 
-SpeedPair SpeedSchedules::cruiseModeSpeeds(float altitude, const SpeedPair& envelopeTop) const {
-    const float a = cruiseScheduleAltitude(altitude);
+bool SpeedSchedules::climbsToNewLevel(float altitude) const {
+    return perfInit.cruiseReached && !perfInit.descentStarted &&
+           altitude <= static_cast<float>(cruise.altitude(perfInit)) - kScheduleNewLevelBand;
+}
+
+SpeedPair SpeedSchedules::cruiseModeSpeedsAt(float a, const SpeedPair& envelopeTop) const {
     switch (perfInit.cruizeMode) {
     case 0: {
         const double mach =
@@ -183,9 +187,22 @@ float SpeedSchedules::climbSpeedSchedule(float altitude, const FlightPlan& plan,
 
 float SpeedSchedules::cruiseSpeedSchedule(float altitude, const FlightPlan& plan, std::size_t index,
                                           bool update) {
-    const float a = cruiseScheduleAltitude(altitude);
+    return cruiseSpeedTakenAt(cruiseScheduleAltitude(altitude), plan, index, update);
+}
+
+// Taken at the new level, the pair's Mach number held from below its crossover made the command
+// its airspeed at the altitude passed, above the pair's: 252 kt at FL240 for 240 kt and M.60,
+// while the predictions priced the new level's 230 kt all the way up.
+float SpeedSchedules::levelClimbSpeedSchedule(float altitude, const FlightPlan& plan,
+                                              std::size_t index, bool update) {
+    return cruiseSpeedTakenAt(std::clamp(altitude, 0.0f, kHighestCruiseAltitude), plan, index,
+                              update);
+}
+
+float SpeedSchedules::cruiseSpeedTakenAt(float a, const FlightPlan& plan, std::size_t index,
+                                         bool update) {
     const SpeedPair envelopeTop = limits(update);
-    SpeedPair pair = cruiseModeSpeeds(altitude, envelopeTop);
+    SpeedPair pair = cruiseModeSpeedsAt(a, envelopeTop);
     if (update) {
         writeMode(current.cruise, pair, a);
     }
@@ -241,7 +258,11 @@ float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& pla
 
 void SpeedSchedules::updateSpeedTargets(const FlightPlan& plan, float altitude) {
     climbSpeedSchedule(altitude, plan, plan.activeLeg, true);
-    cruiseSpeedSchedule(altitude, plan, plan.activeLeg, true);
+    if (climbsToNewLevel(altitude)) {
+        levelClimbSpeedSchedule(altitude, plan, plan.activeLeg, true);
+    } else {
+        cruiseSpeedSchedule(altitude, plan, plan.activeLeg, true);
+    }
     const float descentAltitude =
         perfInit.descentStarted ? altitude : static_cast<float>(cruise.altitude(perfInit));
     descentSpeedSchedule(descentAltitude, plan, plan.activeLeg, true);
@@ -271,9 +292,16 @@ float PlanSpeedSchedule::climbSpeedAt(float altitude, float elevation, float dis
 }
 
 float PlanSpeedSchedule::cruiseSpeedAt(float altitude) const {
-    float speed = schedules.cruiseSpeedSchedule(altitude, plan, leg, false);
+    return underSpeedLimit(schedules.cruiseSpeedSchedule(altitude, plan, leg, false), altitude);
+}
+
+float PlanSpeedSchedule::levelClimbSpeedAt(float altitude) const {
+    return underSpeedLimit(schedules.levelClimbSpeedSchedule(altitude, plan, leg, false), altitude);
+}
+
+float PlanSpeedSchedule::underSpeedLimit(float speed, float altitude) const {
     if (perfInit.spdLim != 0 && altitude <= static_cast<float>(perfInit.altLim)) {
-        speed = std::min(speed, static_cast<float>(perfInit.spdLim - kScheduleSpeedLimitMargin));
+        return std::min(speed, static_cast<float>(perfInit.spdLim - kScheduleSpeedLimitMargin));
     }
     return speed;
 }

@@ -17,6 +17,9 @@ inline constexpr float kScheduleMinimumSpeedFactor = 1.23f;
 // command: at 310 kt (10 below VMO) a 4.4-degree leg at idle ran into the protection, which eased
 // the descent, and the constraint at its end was crossed 694 ft high (53 ft at 300 kt).
 inline constexpr double kScheduleDescentOverspeedMargin = 20.0;
+// Feet below the cruise altitude from which an aircraft that has reached the cruise climbs to a
+// new cruise level.
+inline constexpr float kScheduleNewLevelBand = 50.0f;
 // A leg index past every plan's legs: no leg's speed constraint applies.
 inline constexpr std::size_t kNoLeg = static_cast<std::size_t>(-1);
 
@@ -96,6 +99,10 @@ public:
                              bool update);
     float cruiseSpeedSchedule(float altitude, const FlightPlan& plan, std::size_t index,
                               bool update);
+    // Knots indicated at altitude (ft) on the way up to a new cruise level: the cruise's schedule
+    // of the altitude passed, as a step climb flies it.
+    float levelClimbSpeedSchedule(float altitude, const FlightPlan& plan, std::size_t index,
+                                  bool update);
     float descentSpeedSchedule(float altitude, const FlightPlan& plan, std::size_t index,
                                bool update);
     // The three phases' targets at the present altitude on the plan's active leg.
@@ -107,7 +114,10 @@ public:
     void resetTargets() { current = {}; }
 
 private:
-    SpeedPair cruiseModeSpeeds(float altitude, const SpeedPair& envelopeTop) const;
+    // The cruise's mode pair taken at the schedule's altitude (ft).
+    SpeedPair cruiseModeSpeedsAt(float scheduleAltitude, const SpeedPair& envelopeTop) const;
+    float cruiseSpeedTakenAt(float scheduleAltitude, const FlightPlan& plan, std::size_t index,
+                             bool update);
     SpeedPair descentModeSpeeds(const SpeedPair& envelopeTop) const;
     // The envelope's maximum airspeed and Mach number for the present altitude's targets, or for
     // the speeds further along the route.
@@ -121,6 +131,8 @@ private:
     // The altitude (ft) the cruise's speeds are taken at: the aircraft's while it climbs to a
     // step, else the cruise altitude flown.
     float cruiseScheduleAltitude(float altitude) const;
+    // The aircraft at altitude (ft) climbs to a cruise level given once the cruise was reached.
+    bool climbsToNewLevel(float altitude) const;
 
     const PerfInit& perfInit;
     const CruiseLevel& cruise;
@@ -142,6 +154,8 @@ public:
     PlanSpeedSchedule onLeg(std::size_t index) const;
     float climbSpeedAt(float altitude, float elevation, float distanceFlown) const override;
     float cruiseSpeedAt(float altitude) const override;
+    // On the way up to a new cruise level.
+    float levelClimbSpeedAt(float altitude) const;
     float descentSpeedAt(float altitude, float distanceToGo) const override;
     // The speed (kt indicated) VNAV commands on leg index: its phase's schedule at the leg's
     // predicted altitude, the phase taken from where the leg ends against the route's predicted
@@ -149,6 +163,10 @@ public:
     float speedOnLeg(std::size_t index, const PerfPrediction& route) const;
 
 private:
+    // A cruise speed (kt) at altitude (ft), flown the margin below the speed limit under its
+    // altitude.
+    float underSpeedLimit(float speed, float altitude) const;
+
     SpeedSchedules& schedules;
     const PerfInit& perfInit;
     const SpeedEnvelope& envelope;

@@ -91,6 +91,15 @@ TEST_P(PerfLearningGateTest, NothingIsLearned) {
     EXPECT_FALSE(perf.hasLearned());
 }
 
+// The speed targets follow the altitude whatever is learned: the climb speed above the speed
+// limit's altitude is commanded from the first quarter mark past it, not at the next prediction.
+TEST_P(PerfLearningGateTest, TheSpeedTargetsStillFollowTheAltitude) {
+    GetParam().close(inputs);
+    startAt(10150.0f, 240.0f);
+    inputs.indicatedAltitude = 10210.0f;
+    EXPECT_TRUE(learning.update(inputs, perf).speedTargetsDue);
+}
+
 INSTANTIATE_TEST_SUITE_P(Gates, PerfLearningGateTest,
                          ::testing::Values(ClosedGate{"AltitudeHold",
                                                       [](PerfLearningInputs& in) {

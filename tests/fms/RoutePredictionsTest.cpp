@@ -690,6 +690,17 @@ TEST_F(NewLevelOnShortLegs, TheFirstSecondsFromLevelFlightBurnWhileTheThrustSett
     }
 }
 
+// Up to a new level the climb flies the cruise's pair of the altitude passed, as VNAV commands it:
+// 240 kt at FL260 on the way to FL310, below the crossover of the pair's M.60, where the new
+// level's Mach airspeed priced the first miles 5.4 % long.
+TEST_F(NewLevelOnShortLegs, TheClimbFliesTheCruisePairOfTheAltitudePassed) {
+    perfInit.initCrzAlt = 31000;
+    predictFrom(26000.0f, 1500.0f);
+    const LegPrediction first = plan.planned(kActive).prediction;
+    const double trueAirspeed = trueAirspeedFromCas(240.0, 26250.0);
+    EXPECT_NEAR(first.time, 2.0 / trueAirspeed * 3600.0, 0.005 * first.time);
+}
+
 // A leg down to a constraint through the speed limit's band keeps the slowing miles level at the
 // band, where the descent walk kept them, and VNAV's path has that level part: laid out on one
 // slope from fix to fix (2.2 degrees here), the leg had none to slow down on at idle.

@@ -1,6 +1,7 @@
 #include "fms/Vnav.h"
 
 #include "avionics/Adc.h"
+#include "avionics/AirData.h"
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
 #include "fms/FlightPlan.h"
@@ -928,6 +929,57 @@ TEST(VnavStepClimb, ThePredictedStepClimbIsFlownAtItsPoint) {
     EXPECT_EQ(cruise.altitude(perfInit), 33000) << "the entry typed again as it stands";
     ASSERT_EQ(perfInit.enterInitialCruiseAltitude(29000, 0.0f), nullptr);
     EXPECT_EQ(cruise.altitude(perfInit), 29000) << "a new entry is flown";
+}
+
+// Climbing from FL240 to a new cruise level of FL290 given in the cruise, VNAV commands the
+// cruise's pair of 240 kt and M.60 as it stands at the altitude passed, and the predictions price
+// the climb at that same speed: 240 kt below the crossover, the Mach's airspeed above it. Held at
+// the new level's Mach from the start, the command was 253 kt at FL240 while the predictions
+// priced the new level's 230 kt all the way up.
+TEST(VnavNewCruiseLevel, TheClimbIsCommandedAtTheSpeedItIsPredictedAt) {
+    FmsPerf perf;
+    fillPerformanceTables(perf);
+    PerfInit perfInit;
+    loadHeavyAircraftOnAHotDay(perfInit);
+    perfInit.initCrzAlt = 24000;
+    perfInit.cruiseReached = perfInit.climbDone = true;
+    Vnav vnav;
+    FuelPredictions predictions{perf, perfInit, vnav.cruiseLevel()};
+    FlightPlan plan;
+    buildPredictionRoute(plan, 60, 20.0);
+    plan.activeLeg = 5;
+    plan.distanceFlown = 100.0;
+    ASSERT_EQ(perfInit.enterInitialCruiseAltitude(29000, 0.0f), nullptr);
+    RecordingVnavHost host;
+    VnavInputs inputs;
+    inputs.positionInitialised = true;
+    inputs.onGround = false;
+    inputs.airborne = true;
+    inputs.pastLiftOff = true;
+    inputs.groundSpeed = 380.0f;
+    inputs.preselect = 29000.0f;
+    inputs.legAlongTrack = 2.0;
+    const struct {
+        float altitude;
+        double command;
+    } rows[] = {{24000.0f, 240.0},
+                {26000.0f, 240.0},
+                {28000.0f, std::trunc(casFromMachAtAltitude(0.6, 28000.0))},
+                {29000.0f, std::trunc(casFromMachAtAltitude(0.6, 29000.0))}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.altitude << " ft");
+        FuelPredictions::Inputs predictionInputs;
+        predictionInputs.airborne = true;
+        predictionInputs.altitude = row.altitude;
+        predictionInputs.fuelInTanks = 11000.0f;
+        predictions.update(plan, predictionInputs, [](const std::string&, int32_t) {});
+        inputs.altitude = host.altitude = row.altitude;
+        vnav.update(plan, perfInit, {predictions.record(), predictions.schedules.targets()}, inputs,
+                    host);
+        EXPECT_NEAR(vnav.state.speedCommandIas, row.command, 1.0);
+        const PlanSpeedSchedule priced(predictions.schedules, perfInit, predictions.envelope, plan);
+        EXPECT_NEAR(priced.levelClimbSpeedAt(row.altitude), vnav.state.speedCommandIas, 1.0);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fms/PathSegment.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 namespace tavi {
 class FlightPlan;
 class FlightPlanLeg;
+class Waypoint;
 namespace sim {
 class Simulator;
 }
@@ -19,6 +22,7 @@ class Simulator;
 namespace tavi::test {
 
 class ModuleHarness;
+class PiecesAbeam;
 
 // A check pilot riding along a closed-loop flight. It knows nothing of the test's purpose: it
 // reads the path the MFD map draws, the magenta fix, PROGRESS while the CDU shows it, the PFD's
@@ -124,11 +128,12 @@ private:
     void watchPath(const FlightPlan& plan);
     void watchSequencing(const FlightPlan& plan, std::size_t from, std::size_t to, bool lnav);
     void watchProgress();
-    void watchLegProgress(const FlightPlan& plan, bool lnav);
-    void watchVnav();
+    void watchLegProgress(const FlightPlan& plan, bool lnav, PiecesAbeam& abeam);
+    void watchVnav(PiecesAbeam& abeam);
     void watchVerticalModes();
     void watchSpeedEnvelope();
-    ActiveLeg activeLegOf(const FlightPlan& plan) const;
+    ActiveLeg activeLegOf(const FlightPlan& plan);
+    double passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from);
     std::string where() const;
 
     ModuleHarness& module;
@@ -139,6 +144,14 @@ private:
     std::size_t activeLeg = 0;
     ActiveLeg active;
     std::map<std::size_t, int> timesSequenced;
+    // How near the active leg's drawn path passes its fix, for the path and fixes it was worked
+    // out from: the plan lays a path out again only now and then.
+    struct PassingFigure {
+        std::vector<PathSegment> path;
+        std::array<double, 4> fixes{};
+        double distance = 0.0;
+    };
+    std::optional<PassingFigure> passing;
     bool lnavBefore = false;
     bool captured = false;
     double worstPath = 0.0;

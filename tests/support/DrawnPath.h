@@ -89,9 +89,20 @@ inline double distanceFromDrawnPath(const FlightPlanLeg& leg, double latitude, d
 // and how far along each it lies, each worked out once however many checks ask.
 class PiecesAbeam {
 public:
+    PiecesAbeam() = default;
     PiecesAbeam(std::initializer_list<std::span<const PathSegment>> paths, double latitude,
-                double longitude)
-        : latitude(latitude), longitude(longitude) {
+                double longitude) {
+        measureFrom(paths, latitude, longitude);
+    }
+
+    // Forgets the figures and takes other paths and another position, in the room it has: one
+    // kept from frame to frame allocates nothing once it has grown.
+    void measureFrom(std::initializer_list<std::span<const PathSegment>> paths, double latitude,
+                     double longitude) {
+        this->latitude = latitude;
+        this->longitude = longitude;
+        pieces.clear();
+        pathStarts.clear();
         for (const std::span<const PathSegment> path : paths) {
             pathStarts.push_back(pieces.size());
             for (const PathSegment& segment : path) {
@@ -159,8 +170,8 @@ private:
         return *piece.alongTrack;
     }
 
-    double latitude;
-    double longitude;
+    double latitude = 0.0;
+    double longitude = 0.0;
     std::vector<Piece> pieces;
     std::vector<std::size_t> pathStarts;
 };

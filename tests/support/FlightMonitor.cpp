@@ -393,15 +393,15 @@ void FlightMonitor::observe() {
     const LnavJoin* join = aircraft.fms()->lnavJoin();
     // The checks that measure from the active leg's path share the frame's figures.
     const sim::FlightState& state = module.simulator.flight.state();
-    PiecesAbeam abeam(
+    abeam.measureFrom(
         {join ? std::span<const PathSegment>(join->pieces) : std::span<const PathSegment>(),
          plan.activeLeg < plan.legs.size()
              ? std::span<const PathSegment>(plan.legs[plan.activeLeg].drawnPath())
              : std::span<const PathSegment>()},
         state.latitude, state.longitude);
-    watchLegProgress(plan, lnav, abeam);
+    watchLegProgress(plan, lnav);
     watchProgress();
-    watchVnav(abeam);
+    watchVnav();
     watchVerticalModes();
     watchSpeedEnvelope();
 }
@@ -628,7 +628,7 @@ void FlightMonitor::watchSequencing(const FlightPlan& plan, std::size_t from, st
     }
 }
 
-void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav, PiecesAbeam& abeam) {
+void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav) {
     const FlightPlanLeg* leg =
         plan.activeLeg < plan.legs.size() ? &plan.legs[plan.activeLeg] : nullptr;
     if (!lnav || leg == nullptr || leg->drawnPath().empty() || leg->holding.entered ||
@@ -640,7 +640,7 @@ void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav, PiecesAb
     const double now = module.simulator.simulatorSeconds();
     const double toFix = GcNav::distanceBetween(state.latitude, state.longitude, leg->wpt.latitude,
                                                 leg->wpt.longitude);
-    const auto along = [&abeam](double reach) {
+    const auto along = [this](double reach) {
         return abeam.along(reach, kJoinPieces);
     };
     const double offPath = abeam.nearest();
@@ -707,7 +707,7 @@ void FlightMonitor::watchProgress() {
     }
 }
 
-void FlightMonitor::watchVnav(PiecesAbeam& abeam) {
+void FlightMonitor::watchVnav() {
     const Fms& fms = *module.aircraft().fms();
     const Vnav& vnav = fms.vnav();
     const FlightPlan& plan = activeFlightPlan;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fms/PathSegment.h"
+#include "support/DrawnPath.h"
 
 #include <array>
 #include <cstddef>
@@ -22,7 +23,6 @@ class Simulator;
 namespace tavi::test {
 
 class ModuleHarness;
-class PiecesAbeam;
 
 // A check pilot riding along a closed-loop flight. It knows nothing of the test's purpose: it
 // reads the path the MFD map draws, the magenta fix, PROGRESS while the CDU shows it, the PFD's
@@ -128,8 +128,8 @@ private:
     void watchPath(const FlightPlan& plan);
     void watchSequencing(const FlightPlan& plan, std::size_t from, std::size_t to, bool lnav);
     void watchProgress();
-    void watchLegProgress(const FlightPlan& plan, bool lnav, PiecesAbeam& abeam);
-    void watchVnav(PiecesAbeam& abeam);
+    void watchLegProgress(const FlightPlan& plan, bool lnav);
+    void watchVnav();
     void watchVerticalModes();
     void watchSpeedEnvelope();
     ActiveLeg activeLegOf(const FlightPlan& plan);
@@ -152,6 +152,8 @@ private:
         double distance = 0.0;
     };
     std::optional<PassingFigure> passing;
+    // The aircraft abeam the active leg's path, as the checks of the frame measure it.
+    PiecesAbeam abeam;
     bool lnavBefore = false;
     bool captured = false;
     double worstPath = 0.0;

@@ -481,7 +481,7 @@ void Mfd::drawPlanLines(Canvas& canvas, const FlightPlan& plan, const Projection
     for (std::size_t i = std::max(first, active); i < plan.legs.size(); ++i) {
         const FlightPlanLeg& leg = plan.legs[i];
         if (leg.isFixLeg()) {
-            for (const PilotPoint& marker : plan.planned(i).markers) {
+            for (const PilotPoint& marker : plan.plannedMarkers(i)) {
                 if (marker.ident != "TOC" && marker.ident != "TOD") {
                     continue;
                 }

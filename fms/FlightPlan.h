@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,10 @@ public:
     // The same, where no prediction covers the legs, with the FMS's descent angle (degrees) on a
     // leg from the active one on without an angle of its own, as the crew reads it.
     PlannedLeg planned(std::size_t index, double descentAngle) const;
+    // The points the last route prediction marked along leg index (its tops of climb and
+    // descent, where the descent slows down), read where they are; none where no prediction
+    // covers the leg.
+    std::span<const PilotPoint> plannedMarkers(std::size_t index) const;
     // Leg index's constraints as entered, by the crew, a procedure or the stored plan; on the leg
     // where a route reaches its destination (legs after it are the missed approach's), the
     // descent's end there: at the destination airport's elevation.

@@ -165,6 +165,13 @@ PlannedLeg FlightPlan::planned(std::size_t index) const {
     return profile.size() == legs.size() ? profile[index] : entered(index);
 }
 
+std::span<const PilotPoint> FlightPlan::plannedMarkers(std::size_t index) const {
+    if (index >= legs.size() || profile.size() != legs.size()) {
+        return {};
+    }
+    return profile[index].markers;
+}
+
 PlannedLeg FlightPlan::planned(std::size_t index, double descentAngle) const {
     PlannedLeg leg = planned(index);
     if (profile.size() != legs.size() && index >= activeLeg && !leg.pathAngleEntered) {

@@ -740,10 +740,14 @@ bool Fms::isWaypointInUse(const std::string& ident) const {
            alternateFlightPlan.containsWaypoint(ident);
 }
 
-double Fms::legEta(std::size_t index) const {
+double Fms::activeFixEta() const {
     // From the TO line's time: LNAV's straight distance put the fixes' ETAs minutes from the
     // times the pages show to them where the active leg's drawn path is longer than that line.
-    return utcTimeOfDay() + timeToActiveFix(*this, lnav.state) + timeAfterActiveFix(index);
+    return utcTimeOfDay() + timeToActiveFix(*this, lnav.state);
+}
+
+double Fms::legEta(std::size_t index, double fixEta) const {
+    return fixEta + timeAfterActiveFix(index);
 }
 
 double Fms::timeAfterActiveFix(std::size_t index) const {

@@ -160,9 +160,13 @@ public:
     };
     // None on the ground, or without the air data, the AHRS or the GPS's ground speed.
     std::optional<PresentClimb> presentClimb() const;
+    // Zulu seconds of the day the aircraft reaches the active fix: at the TO line's time.
+    double activeFixEta() const;
     // Zulu seconds of the day the aircraft reaches the fix that ends leg index of the active
-    // plan, the active leg or one after it: the TO line's time, then each leg's time after it.
-    double legEta(std::size_t index) const;
+    // plan, the active leg or one after it: the active fix's ETA, then each leg's time after it;
+    // a page that shows many fixes works that ETA out once.
+    double legEta(std::size_t index) const { return legEta(index, activeFixEta()); }
+    double legEta(std::size_t index, double fixEta) const;
     // Seconds from the active fix to the end of leg index of the active plan, leg after leg: the
     // predicted times; in the air without predictions each leg's drawn path at the present true
     // airspeed in the present wind on the leg's course; on the ground, at the speed it is laid

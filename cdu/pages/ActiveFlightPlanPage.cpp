@@ -89,6 +89,7 @@ void ActiveFlightPlanPage::draw() {
         fms.screen.putText(0, 14, "PLAN", CduColour::White, true, false);
         const int32_t lines = ActiveFplPage::activeLineCount();
         const int32_t first = ActiveFplPage::kLinesPerSubPage * (page.subPage - 1);
+        activeFixEta.reset();
         for (int32_t i = first; i < first + ActiveFplPage::kLinesPerSubPage && i < lines; ++i) {
             drawLine(plan, i, 2 * (i % ActiveFplPage::kLinesPerSubPage) + 1);
         }
@@ -251,9 +252,16 @@ void ActiveFlightPlanPage::drawLegLabel(const FlightPlan& plan, const FlightPlan
     s.putTextRight(row, 12, FmsParser::formatDistance(leg.distance) + "NM", CduColour::Green, false,
                    false);
     const auto index = static_cast<std::size_t>(absoluteLine - 1);
+    if (!fms.airborne) {
+        s.putTextRight(row + 1, kLegTimeEnd, FmsParser::formatElapsedTime(plan.legTime(index)),
+                       CduColour::Green, false, false);
+        return;
+    }
+    if (!activeFixEta) {
+        activeFixEta = fms.activeFixEta();
+    }
     s.putTextRight(row + 1, kLegTimeEnd,
-                   fms.airborne ? FmsParser::formatClockTime(fms.legEta(index)) + "Z"
-                                : FmsParser::formatElapsedTime(plan.legTime(index)),
+                   FmsParser::formatClockTime(fms.legEta(index, *activeFixEta)) + "Z",
                    CduColour::Green, false, false);
 }
 

@@ -3,6 +3,7 @@
 #include "cdu/CduScreen.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ private:
     WaypointEntry& entry;
     FlightPlanListPage& list;
     SimulatorPlanImport& import;
+    // Zulu seconds of the day at the active fix, in the air: every line's ETA counts from it, so
+    // a draw works it out once, at the first line that shows an ETA.
+    std::optional<double> activeFixEta;
 };
 
 } // namespace tavi

@@ -472,5 +472,35 @@ TEST(FlightPlanEditingTest, ClearKeepsTheFuelUsedAndRunways) {
     EXPECT_EQ(plan.destRwy.ident, "RW27");
 }
 
+// The markers read in place are those of the leg the prediction planned, and none where no
+// prediction covers the legs.
+TEST(FlightPlanEditingTest, PlannedMarkersFollowThePlannedLegs) {
+    FlightPlan plan = planFrom("P Q R");
+    PlannedLeg marked;
+    PilotPoint tod;
+    tod.ident = "TOD";
+    marked.markers = {tod};
+    plan.setProfile({PlannedLeg(), marked, PlannedLeg()});
+    const auto expectMarkersOfPlannedLegs = [&plan](const char* state) {
+        for (std::size_t i = 0; i <= plan.legCount(); ++i) {
+            std::vector<std::string> inPlace;
+            for (const PilotPoint& marker : plan.plannedMarkers(i)) {
+                inPlace.push_back(marker.ident);
+            }
+            std::vector<std::string> planned;
+            for (const PilotPoint& marker : plan.planned(i).markers) {
+                planned.push_back(marker.ident);
+            }
+            EXPECT_EQ(inPlace, planned) << state << ", leg " << i;
+        }
+    };
+    ASSERT_EQ(plan.plannedMarkers(1).size(), 1u);
+    expectMarkersOfPlannedLegs("predicted");
+    plan.setProfile({PlannedLeg(), marked});
+    expectMarkersOfPlannedLegs("a profile of other legs");
+    plan.setProfile({});
+    expectMarkersOfPlannedLegs("the profile withdrawn");
+}
+
 } // namespace
 } // namespace tavi::test

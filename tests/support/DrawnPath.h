@@ -85,29 +85,102 @@ inline double distanceFromDrawnPath(const FlightPlanLeg& leg, double latitude, d
     return nearest;
 }
 
-// Nautical miles along the pieces of `paths`, flown one after the other, to the point of the
-// nearest piece abeam a position, among the pieces that begin no farther along than `reach`: a
-// path that loops back across itself passes near its later pieces before it gets to them.
-inline double alongPieces(std::initializer_list<std::span<const PathSegment>> paths,
-                          double latitude, double longitude, double reach) {
-    double nearest = std::numeric_limits<double>::infinity();
-    double along = 0.0;
-    double before = 0.0;
-    for (const std::span<const PathSegment> pieces : paths) {
-        for (const PathSegment& piece : pieces) {
+// A position abeam the pieces of paths flown one after the other: its distance from each piece
+// and how far along each it lies, each worked out once however many checks ask.
+class PiecesAbeam {
+public:
+    PiecesAbeam() = default;
+    PiecesAbeam(std::initializer_list<std::span<const PathSegment>> paths, double latitude,
+                double longitude) {
+        measureFrom(paths, latitude, longitude);
+    }
+
+    // Forgets the figures and takes other paths and another position, in the room it has: one
+    // kept from frame to frame allocates nothing once it has grown.
+    void measureFrom(std::initializer_list<std::span<const PathSegment>> paths, double latitude,
+                     double longitude) {
+        this->latitude = latitude;
+        this->longitude = longitude;
+        pieces.clear();
+        pathStarts.clear();
+        for (const std::span<const PathSegment> path : paths) {
+            pathStarts.push_back(pieces.size());
+            for (const PathSegment& segment : path) {
+                pieces.push_back(Piece{&segment, {}, {}, {}});
+            }
+        }
+    }
+
+    // Nautical miles to the nearest piece; infinite without any.
+    double nearest() {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (Piece& piece : pieces) {
+            nearest = std::min(nearest, off(piece));
+        }
+        return nearest;
+    }
+
+    // Nautical miles along the pieces from the first of path `fromPath` on, to the point of the
+    // nearest piece abeam the position, among the pieces that begin no farther along than
+    // `reach`: a path that loops back across itself passes near its later pieces before it gets
+    // to them.
+    double along(double reach, std::size_t fromPath = 0) {
+        double nearest = std::numeric_limits<double>::infinity();
+        double along = 0.0;
+        double before = 0.0;
+        for (std::size_t k = pathStarts[fromPath]; k < pieces.size(); ++k) {
             if (before > reach) {
                 return along;
             }
-            const double off = distanceFromPiece(piece, latitude, longitude);
-            const double length = piece.length();
-            if (off < nearest) {
-                nearest = off;
-                along = before + std::clamp(piece.alongTrack(latitude, longitude), 0.0, length);
+            Piece& piece = pieces[k];
+            const double length = lengthOf(piece);
+            if (off(piece) < nearest) {
+                nearest = off(piece);
+                along = before + std::clamp(alongTrack(piece), 0.0, length);
             }
             before += length;
         }
+        return along;
     }
-    return along;
+
+private:
+    struct Piece {
+        const PathSegment* segment = nullptr;
+        std::optional<double> off;
+        std::optional<double> length;
+        std::optional<double> alongTrack;
+    };
+
+    double off(Piece& piece) {
+        if (!piece.off) {
+            piece.off = distanceFromPiece(*piece.segment, latitude, longitude);
+        }
+        return *piece.off;
+    }
+    double lengthOf(Piece& piece) {
+        if (!piece.length) {
+            piece.length = piece.segment->length();
+        }
+        return *piece.length;
+    }
+    double alongTrack(Piece& piece) {
+        if (!piece.alongTrack) {
+            piece.alongTrack = piece.segment->alongTrack(latitude, longitude);
+        }
+        return *piece.alongTrack;
+    }
+
+    double latitude = 0.0;
+    double longitude = 0.0;
+    std::vector<Piece> pieces;
+    std::vector<std::size_t> pathStarts;
+};
+
+// Nautical miles along the pieces of `paths`, flown one after the other, to the point of the
+// nearest piece abeam a position, among the pieces that begin no farther along than `reach`.
+inline double alongPieces(std::initializer_list<std::span<const PathSegment>> paths,
+                          double latitude, double longitude, double reach) {
+    return PiecesAbeam(paths, latitude, longitude).along(reach);
 }
 
 } // namespace tavi::test

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <span>
@@ -280,15 +281,20 @@ std::optional<std::array<double, 2>> passedOnJoinAt(const FlightPlan& plan, cons
     return nearestPointOf(join->pieces, active.wpt.latitude, active.wpt.longitude);
 }
 
+// The paths of the frame's PiecesAbeam: the join LNAV flies onto the active leg (none without
+// one), then the active leg's drawn path.
+constexpr std::size_t kJoinPieces = 0;
+constexpr std::size_t kActiveLegPieces = 1;
+
 // Nautical miles from the aircraft along the active leg's drawn path to its fix and on along the
 // drawn legs to the plan's last fix; none where the active leg is not drawn.
-std::optional<double> milesToLastFix(const FlightPlan& plan, double latitude, double longitude) {
+std::optional<double> milesToLastFix(const FlightPlan& plan, PiecesAbeam& abeam) {
     if (plan.activeLeg >= plan.legs.size() || plan.legs[plan.activeLeg].drawnPath().empty()) {
         return std::nullopt;
     }
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-    double miles = active.pathLength() - alongPieces({active.drawnPath()}, latitude, longitude,
-                                                     std::numeric_limits<double>::infinity());
+    double miles = active.pathLength() -
+                   abeam.along(std::numeric_limits<double>::infinity(), kActiveLegPieces);
     for (std::size_t i = plan.activeLeg + 1; i < plan.legs.size(); ++i) {
         miles += plan.legs[i].pathLength();
     }
@@ -383,7 +389,17 @@ void FlightMonitor::observe() {
     const bool airborne = !module.simulator.flight.state().onGround;
     const bool lnav = airborne && aircraft.flightDirector()->lateralMode() == FdLateralMode::Lnav;
     watchPlan(lnav);
-    watchLegProgress(activeFlightPlan, lnav);
+    const FlightPlan& plan = activeFlightPlan;
+    const LnavJoin* join = aircraft.fms()->lnavJoin();
+    // The checks that measure from the active leg's path share the frame's figures.
+    const sim::FlightState& state = module.simulator.flight.state();
+    abeam.measureFrom(
+        {join ? std::span<const PathSegment>(join->pieces) : std::span<const PathSegment>(),
+         plan.activeLeg < plan.legs.size()
+             ? std::span<const PathSegment>(plan.legs[plan.activeLeg].drawnPath())
+             : std::span<const PathSegment>()},
+        state.latitude, state.longitude);
+    watchLegProgress(plan, lnav);
     watchProgress();
     watchVnav();
     watchVerticalModes();
@@ -401,7 +417,21 @@ bool FlightMonitor::LegKey::matches(const FlightPlanLeg& leg) const {
            sourceLatitude == leg.src.latitude && sourceLongitude == leg.src.longitude;
 }
 
-FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) const {
+double FlightMonitor::passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from) {
+    const std::array<double, 4> fixes{leg.wpt.latitude, leg.wpt.longitude, from.latitude,
+                                      from.longitude};
+    // Byte for byte: the figure is taken again only for the very same path and fixes.
+    const auto same = [](const auto& a, const auto& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    if (!passing || !same(passing->fixes, fixes) ||
+        !std::ranges::equal(passing->path, leg.drawnPath(), same)) {
+        passing = PassingFigure{leg.drawnPath(), fixes, passingDistance(leg, from)};
+    }
+    return passing->distance;
+}
+
+FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) {
     ActiveLeg seen;
     if (plan.activeLeg >= plan.legs.size()) {
         return seen;
@@ -443,7 +473,7 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) cons
     // sequenced there. Nearer before, the path is still on the turn from the fix before, carried
     // out beside the leg.
     if (!leg.drawnPath().empty()) {
-        seen.lead = std::max(seen.lead, passingDistance(leg, plan.fromWaypoint(plan.activeLeg)));
+        seen.lead = std::max(seen.lead, passingDistanceOf(leg, plan.fromWaypoint(plan.activeLeg)));
     }
     // However the path passes the fix, no turn drawn about it begins farther from it than a
     // 120-degree turn's lead: a path carried farther beside the route from fix to fix, as one
@@ -610,17 +640,10 @@ void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav) {
     const double now = module.simulator.simulatorSeconds();
     const double toFix = GcNav::distanceBetween(state.latitude, state.longitude, leg->wpt.latitude,
                                                 leg->wpt.longitude);
-    // The join LNAV flies onto the leg, then the leg's own path.
-    const LnavJoin* join = module.aircraft().fms()->lnavJoin();
-    const std::span<const PathSegment> joinPieces =
-        join ? std::span<const PathSegment>(join->pieces) : std::span<const PathSegment>();
-    const auto along = [&](double reach) {
-        return alongPieces({joinPieces, leg->drawnPath()}, state.latitude, state.longitude, reach);
+    const auto along = [this](double reach) {
+        return abeam.along(reach, kJoinPieces);
     };
-    double offPath = distanceFromDrawnPath(*leg, state.latitude, state.longitude);
-    for (const PathSegment& piece : joinPieces) {
-        offPath = std::min(offPath, distanceFromPiece(piece, state.latitude, state.longitude));
-    }
+    const double offPath = abeam.nearest();
     if (!legProgress || legProgress->leg != plan.activeLeg ||
         legProgress->ident != leg->wpt.ident) {
         legProgress = LegProgress{plan.activeLeg, leg->wpt.ident, toFix, along(0.0), offPath, now};
@@ -691,7 +714,7 @@ void FlightMonitor::watchVnav() {
     const sim::FlightState& state = module.simulator.flight.state();
     const bool shown = vnav.deviationShown && !state.onGround;
     const double deviation = vnav.deviationScale / kPointerFullScale * kPointerFeet;
-    const std::optional<double> milesLeft = milesToLastFix(plan, state.latitude, state.longitude);
+    const std::optional<double> milesLeft = milesToLastFix(plan, abeam);
     const double profileMoved =
         activeLaidOutAnew && milesLeft && milesLeftBefore
             ? kSteepestPathFeetPerNm * std::fabs(*milesLeft - *milesLeftBefore)
@@ -709,8 +732,7 @@ void FlightMonitor::watchVnav() {
     milesLeftBefore = milesLeft;
     if (!descentStartSeen && plan.hasOriginAndDestination()) {
         for (std::size_t i = plan.activeLeg; i < plan.legs.size(); ++i) {
-            const PlannedLeg planned = plan.planned(i);
-            const std::vector<PilotPoint>& markers = planned.markers;
+            const std::span<const PilotPoint> markers = plan.plannedMarkers(i);
             const auto tod = std::find_if(markers.begin(), markers.end(),
                                           [](const PilotPoint& m) { return m.ident == "TOD"; });
             if (plan.legs[i].isFixLeg() && tod != markers.end()) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "fms/PathSegment.h"
+#include "support/DrawnPath.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,7 @@
 namespace tavi {
 class FlightPlan;
 class FlightPlanLeg;
+class Waypoint;
 namespace sim {
 class Simulator;
 }
@@ -128,7 +132,8 @@ private:
     void watchVnav();
     void watchVerticalModes();
     void watchSpeedEnvelope();
-    ActiveLeg activeLegOf(const FlightPlan& plan) const;
+    ActiveLeg activeLegOf(const FlightPlan& plan);
+    double passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from);
     std::string where() const;
 
     ModuleHarness& module;
@@ -139,6 +144,16 @@ private:
     std::size_t activeLeg = 0;
     ActiveLeg active;
     std::map<std::size_t, int> timesSequenced;
+    // How near the active leg's drawn path passes its fix, for the path and fixes it was worked
+    // out from: the plan lays a path out again only now and then.
+    struct PassingFigure {
+        std::vector<PathSegment> path;
+        std::array<double, 4> fixes{};
+        double distance = 0.0;
+    };
+    std::optional<PassingFigure> passing;
+    // The aircraft abeam the active leg's path, as the checks of the frame measure it.
+    PiecesAbeam abeam;
     bool lnavBefore = false;
     bool captured = false;
     double worstPath = 0.0;

@@ -926,9 +926,7 @@ INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
 
 // The wide table of new levels, each phase's worst figures printed at its end. The first fix
 // after the new level is given can lie seconds ahead, while the crew starts the climb or descent
-// and the thrust settles: it is judged from a minute on, as every fix is. One draw of the 40
-// fails on the first fix after the new level: the descent from FL170 (draw 13) 19 lb over what
-// was burned (13.5 %), where the descent tables give more than the engines burn at idle.
+// and the thrust settles: it is judged from a minute on, as every fix is.
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlightSweep, VnavRouteFlight,
                          testing::ValuesIn(cruiseRetypedRoutes()), caseName);
 

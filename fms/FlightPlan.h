@@ -348,8 +348,8 @@ private:
     void turnOnFromAircraft(const FlightPlanLeg& drawn, const FlightPlanContext& context);
     static std::optional<std::size_t> pieceFromAircraft(const FlightPlanLeg& leg);
     void layOutHold(std::size_t index, const FlightPlanContext& context);
-    static std::optional<uint32_t> holdTurnFlown(const FlightPlanLeg& leg);
-    static void rejoinHold(FlightPlanLeg& leg, uint32_t turn, const FlightPlanContext& context);
+    // The course (degrees true) the hold of a leg is entered on.
+    double holdArrivalCourse(std::size_t index) const;
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
     // Lays the legs' paths out afresh, those the frame needs at once, and measures where each leg
     // starts along them.

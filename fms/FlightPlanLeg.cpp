@@ -57,6 +57,21 @@ double interceptReach(double latitude, double course) {
     return reach;
 }
 
+// Nautical miles along the last straight piece of a rejoin onto the turn at the fix from abeam
+// the fix to its end; none where it does not pass abeam the fix.
+double rejoinLengthPastTheFix(const FlightPlanLeg& leg) {
+    const HoldingPattern& holding = leg.holding;
+    const PathSegment& last = leg.holdEntry.back();
+    if (leg.holdRejoinPhase != HoldingPattern::kPhaseFixTurn ||
+        last.turnDirection != kSegmentStraight) {
+        return 0.0;
+    }
+    const double abeam = last.alongTrack(holding.cornerLatitudes[HoldingPattern::kFix],
+                                         holding.cornerLongitudes[HoldingPattern::kFix]);
+    const double length = last.length();
+    return abeam > 0.0 && abeam < length ? length - abeam : 0.0;
+}
+
 } // namespace
 
 bool FlightPlanLeg::isArcLeg() const {
@@ -154,6 +169,11 @@ std::optional<double> FlightPlanLeg::distanceToGoOnHoldEntry(double latitude,
     }
     const double onEntry = lengthToGo(holdEntry, holding.entryPiecesFlown, latitude, longitude);
     if (holdRejoinPhase) {
+        // A rejoin onto the turn at the fix ends just past it: the fix is abeam on its way there.
+        const double pastTheFix = rejoinLengthPastTheFix(*this);
+        if (pastTheFix > 0.0 && onEntry > pastTheFix) {
+            return onEntry - pastTheFix;
+        }
         const PathSegment& end = holdEntry.back();
         return onEntry +
                holding.distanceRoundToFixIn(*holdRejoinPhase, end.endLatitude, end.endLongitude);

@@ -90,8 +90,8 @@ public:
     // round the racetrack from where the entry ends; none when no entry is flown.
     std::optional<double> distanceToGoOnHoldEntry(double latitude, double longitude) const;
     // The racetrack's phase (HoldingPattern::holdPhase) LNAV flies from the end of holdEntry:
-    // the inbound leg after a direct entry, the turn at the fix after the others, the turn a
-    // rejoin meets.
+    // the inbound leg after a direct entry, the turn at the fix after the others, what a rejoin
+    // meets.
     uint32_t holdPhaseAfterEntry() const;
     // The speed (kt true) the leg's hold is flown at, as VNAV commands it there, at the altitude
     // (ft) it is flown at: the leg's speed constraint, else the hold's own speed.
@@ -149,11 +149,12 @@ public:
     int32_t temperature = kNoTemperature;
     // Feet; negative is not set.
     int32_t temperatureAltitude = -1;
-    // The path from the holding fix into the racetrack of the leg's hold, or the path back onto
-    // it from the aircraft (holdRejoinPath).
+    // The path from the holding fix into the racetrack of the leg's hold, the rest of it drawn
+    // from the aircraft (holdEntryRestPath), or the path back onto the racetrack from the
+    // aircraft (holdRejoinPath).
     std::vector<PathSegment> holdEntry;
-    // The racetrack's turn that holdEntry, a rejoin, meets (its holdPhase); none for an entry
-    // from the fix.
+    // The racetrack's phase that holdEntry, a rejoin, meets (its holdPhase): the next turn, or
+    // the inbound leg short of which it came round onto the inbound course; none for an entry.
     std::optional<uint32_t> holdRejoinPhase;
     // A leg begun at the aircraft in the air (DIRECT TO, the fix after a climb ended short of its
     // point) turns from the aircraft's track there onto the course to its fix: the aircraft's

@@ -367,13 +367,17 @@ void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context)
     // that line. A path that turns at the fix before until it heads for this one reaches it off
     // the fix-to-fix course: entered as if on that course, 32 degrees to its right, the first
     // turn of the hold was flown 2.35 nm outside.
-    const double arrival = leg.holding.atPresentPosition != 0
-                               ? leg.holding.inboundCourse
-                               : arrivalTrack(leg, fromWaypoint(index));
+    const double arrival = holdArrivalCourse(index);
     leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival,
                         holdTurnSpeed(index, context));
     leg.holdEntry = holdEntryPath(leg.holding, arrival);
     leg.holdRejoinPhase.reset();
+}
+
+double FlightPlan::holdArrivalCourse(std::size_t index) const {
+    const FlightPlanLeg& leg = legs[index];
+    return leg.holding.atPresentPosition != 0 ? leg.holding.inboundCourse
+                                              : arrivalTrack(leg, fromWaypoint(index));
 }
 
 // Without predictions a leg takes the time its drawn path takes at its speed: timed on the
@@ -743,6 +747,119 @@ bool FlightPlan::layoutSpeedChanged(std::size_t index, const FlightPlanContext& 
     return std::fabs(layoutSpeed(index, context) - legs[index].speed) > kSpeedChangeForNewPath;
 }
 
+namespace {
+
+// Where in its hold the aircraft flies as the hold is laid out again for a wider turn, as the
+// path back onto it is drawn from there: the old layout is gone by then.
+struct HoldStretchFlown {
+    // The racetrack's phase (HoldingPattern::holdPhase) flown, also along a rejoin from it; none
+    // along the entry from the fix.
+    std::optional<uint32_t> phase;
+    // On the outbound leg, the line flown.
+    PathSegment line;
+    // Along the entry from the fix, its stretches flown.
+    std::size_t entryStretches = 0;
+    // The way the piece of the entry or rejoin flown turns.
+    uint32_t turnDirection = kSegmentStraight;
+};
+
+// None where the hold is not yet entered or the aircraft flies the inbound leg, whose line
+// through the fix every layout shares.
+std::optional<HoldStretchFlown> holdStretchFlown(const FlightPlanLeg& leg, double arrivalCourse) {
+    const HoldingPattern& hold = leg.holding;
+    HoldStretchFlown flown;
+    if (hold.entered == 0) {
+        return std::nullopt;
+    }
+    if (hold.holdInPattern != 0) {
+        if (hold.holdPhase == HoldingPattern::kPhaseInbound) {
+            return std::nullopt;
+        }
+        flown.phase = hold.holdPhase;
+        flown.line = straightPiece(hold.cornerLatitudes[HoldingPattern::kOutboundStart],
+                                   hold.cornerLongitudes[HoldingPattern::kOutboundStart],
+                                   hold.cornerLatitudes[HoldingPattern::kOutboundEnd],
+                                   hold.cornerLongitudes[HoldingPattern::kOutboundEnd]);
+        return flown;
+    }
+    if (hold.entryPiecesFlown >= leg.holdEntry.size()) {
+        return std::nullopt;
+    }
+    const PathSegment& piece = leg.holdEntry[hold.entryPiecesFlown];
+    flown.turnDirection = piece.turnDirection;
+    if (!leg.holdRejoinPhase) {
+        flown.entryStretches =
+            holdEntryStretchesFlown(hold, arrivalCourse, leg.holdEntry, hold.entryPiecesFlown);
+        return flown;
+    }
+    // A rejoin from the outbound leg flies on along its line, then round as from the far turn.
+    const bool alongOutboundLine =
+        hold.entryPiecesFlown == 0 && piece.turnDirection == kSegmentStraight;
+    flown.phase = hold.holdPhase == HoldingPattern::kPhaseOutbound && !alongOutboundLine
+                      ? HoldingPattern::kPhaseFarTurn
+                      : hold.holdPhase;
+    flown.line = piece;
+    return flown;
+}
+
+// The path back onto the racetrack from where the aircraft flies it.
+std::optional<HoldRejoin> holdRejoinFrom(const HoldingPattern& hold, const HoldStretchFlown& flown,
+                                         const HoldAircraft& aircraft) {
+    switch (*flown.phase) {
+    case HoldingPattern::kPhaseOutbound:
+        return holdRejoinFromOutboundPath(hold, flown.line, aircraft);
+    case HoldingPattern::kPhaseFixTurn:
+        return holdRejoinPath(hold, false, aircraft);
+    default:
+        return holdRejoinPath(hold, true, aircraft);
+    }
+}
+
+// The aircraft, faster where the hold is flown, goes on from where it is onto the hold laid out
+// for the wider turn: along the rest of the entry from the fix drawn from it, or back onto the
+// racetrack's next turn, flown as an entry. Where no path back exists it flies the racetrack as
+// laid out; where no rest of the entry does, it rejoins as from the far turn.
+void rejoinHold(FlightPlanLeg& leg, HoldStretchFlown flown, double arrivalCourse,
+                const FlightPlanContext& context) {
+    HoldingPattern& hold = leg.holding;
+    const std::optional<double> track = context.presentTrueTrack();
+    if (!track) {
+        if (flown.phase) {
+            hold.holdPhase = *flown.phase;
+            hold.holdInPattern = 1;
+        }
+        return;
+    }
+    const HoldAircraft aircraft{context.presentLatitude(), context.presentLongitude(), *track,
+                                flown.turnDirection};
+    const bool alongEntry = !flown.phase;
+    if (alongEntry) {
+        std::vector<PathSegment> rest =
+            holdEntryRestPath(hold, arrivalCourse, flown.entryStretches, aircraft);
+        if (!rest.empty()) {
+            leg.holdEntry = std::move(rest);
+            hold.entryPiecesFlown = 0;
+            return;
+        }
+        flown.phase = HoldingPattern::kPhaseFarTurn;
+    }
+    std::optional<HoldRejoin> rejoin = holdRejoinFrom(hold, flown, aircraft);
+    if (!rejoin && alongEntry) {
+        return;
+    }
+    hold.holdPhase = *flown.phase;
+    if (!rejoin) {
+        hold.holdInPattern = 1;
+        return;
+    }
+    leg.holdEntry = std::move(rejoin->path);
+    leg.holdRejoinPhase = rejoin->phaseAfter;
+    hold.holdInPattern = 0;
+    hold.entryPiecesFlown = 0;
+}
+
+} // namespace
+
 // Slower, the hold being flown keeps its turns, which the aircraft flies at a shallower bank,
 // until it is back on the inbound leg, whose line through the fix every layout shares: laid out
 // again as the crew slowed by 30 kt in the far turn, the racetrack's tighter turns moved in under
@@ -762,45 +879,12 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
     if (std::fabs(change) <= kSpeedChangeForNewPath || keptSlower) {
         return;
     }
-    const std::optional<uint32_t> turn = change > 0.0 ? holdTurnFlown(leg) : std::nullopt;
+    const std::optional<HoldStretchFlown> flown =
+        change > 0.0 ? holdStretchFlown(leg, holdArrivalCourse(activeLeg)) : std::nullopt;
     layOutHold(activeLeg, context);
-    if (turn) {
-        rejoinHold(leg, *turn, context);
+    if (flown) {
+        rejoinHold(leg, *flown, holdArrivalCourse(activeLeg), context);
     }
-}
-
-// The racetrack's turn the aircraft flies (its holdPhase), also along a rejoin from it; none on
-// the racetrack's legs or its entry from the fix.
-std::optional<uint32_t> FlightPlan::holdTurnFlown(const FlightPlanLeg& leg) {
-    const HoldingPattern& hold = leg.holding;
-    const bool inTurn = hold.holdPhase == HoldingPattern::kPhaseFixTurn ||
-                        hold.holdPhase == HoldingPattern::kPhaseFarTurn;
-    const bool rejoining = hold.holdInPattern == 0 && leg.holdRejoinPhase.has_value();
-    return inTurn && (hold.holdInPattern != 0 || rejoining) ? std::optional(hold.holdPhase)
-                                                            : std::nullopt;
-}
-
-// The aircraft, in the turn given, goes on from where it is round the hold's new radius and
-// straight onto the racetrack's next turn, flown as an entry; where no such path exists it flies
-// the turn as laid out.
-void FlightPlan::rejoinHold(FlightPlanLeg& leg, uint32_t turn, const FlightPlanContext& context) {
-    HoldingPattern& hold = leg.holding;
-    const std::optional<double> track = context.presentTrueTrack();
-    const bool fromFarTurn = turn == HoldingPattern::kPhaseFarTurn;
-    std::vector<PathSegment> rejoin =
-        track ? holdRejoinPath(hold, fromFarTurn, context.presentLatitude(),
-                               context.presentLongitude(), *track)
-              : std::vector<PathSegment>{};
-    hold.holdPhase = turn;
-    if (rejoin.empty()) {
-        hold.holdInPattern = 1;
-        return;
-    }
-    leg.holdEntry = std::move(rejoin);
-    leg.holdRejoinPhase =
-        fromFarTurn ? HoldingPattern::kPhaseFixTurn : HoldingPattern::kPhaseFarTurn;
-    hold.holdInPattern = 0;
-    hold.entryPiecesFlown = 0;
 }
 
 bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context, std::size_t from,

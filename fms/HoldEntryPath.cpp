@@ -5,9 +5,9 @@
 #include "navdata/HoldingPattern.h"
 #include "platform/Angles.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -67,10 +67,24 @@ constexpr double kLeastStraightNm = 0.01;
 // From the bank of a turn the other way to wings level, as the autopilot rolls.
 constexpr double kRollOverSeconds = 7.0;
 
+// The ways a turn may go: +1 the hold's way, -1 the other.
+using Senses = std::vector<int>;
+
 struct Route {
     std::vector<Piece> pieces;
     double length = 0.0;
+    // Degrees of the route's widest turn.
+    double widestTurn = 0.0;
+    // Drawn straight from pose to pose where no turns at the radius join them.
+    bool unjoined = false;
 };
+
+// A turn this wide from the aircraft onto a piece of the hold is a loop round to it.
+constexpr double kLoopDegrees = 270.0;
+// How far short of the inbound leg a rejoin may come onto the inbound course, and the steps it
+// is looked for in.
+constexpr double kFarthestInboundJoinNm = 20.0;
+constexpr double kInboundJoinStepNm = 0.5;
 
 // Degrees turned from one heading to another in the sense.
 double sweep(double from, double to, int sense) {
@@ -100,6 +114,7 @@ std::optional<Route> turnLineTurn(const Pose& a, int s1, const Pose& b, int s2, 
     const double second = sweep(heading, b.heading, s2);
     Route route;
     route.length = toRadians(first + second) * r + length(t2 - t1);
+    route.widestTurn = std::max(first, second);
     if (first > 0.0) {
         route.pieces.push_back({a.at, t1, c1, s1});
     }
@@ -114,9 +129,8 @@ std::optional<Route> turnLineTurn(const Pose& a, int s1, const Pose& b, int s2, 
 
 // The shortest of the turn-line-turn paths from a to b with the first turn in one of the senses
 // and the last in one of the others; none where no such path exists.
-std::optional<Route> shortestTurning(const Pose& a, std::initializer_list<int> firstSenses,
-                                     const Pose& b, std::initializer_list<int> lastSenses,
-                                     double r) {
+std::optional<Route> shortestTurning(const Pose& a, const Senses& firstSenses, const Pose& b,
+                                     const Senses& lastSenses, double r) {
     std::optional<Route> best;
     for (const int s1 : firstSenses) {
         for (const int s2 : lastSenses) {
@@ -130,10 +144,10 @@ std::optional<Route> shortestTurning(const Pose& a, std::initializer_list<int> f
 }
 
 // As above, or the straight from a to b where no such path exists.
-Route shortest(const Pose& a, std::initializer_list<int> firstSenses, const Pose& b,
-               std::initializer_list<int> lastSenses, double r) {
+Route shortest(const Pose& a, const Senses& firstSenses, const Pose& b, const Senses& lastSenses,
+               double r) {
     return shortestTurning(a, firstSenses, b, lastSenses, r)
-        .value_or(Route{{{a.at, b.at, {}, 0}}, length(b.at - a.at)});
+        .value_or(Route{{{a.at, b.at, {}, 0}}, length(b.at - a.at), 0.0, true});
 }
 
 // Nautical miles flown straight after the route's last turn against the hold's turns, to its
@@ -161,8 +175,8 @@ double rollOutLength(const HoldingPattern& hold) {
 // any turn the other way. Drawn to reach the fix banked the other way, the aircraft was flown up
 // to 0.83 nm outside the racetrack's turn at the fix while it rolled from one bank into the
 // other.
-Route readyToTurnTheHoldsWay(const Pose& from, std::initializer_list<int> firstSenses,
-                             const Pose& to, const HoldingPattern& hold) {
+Route readyToTurnTheHoldsWay(const Pose& from, const Senses& firstSenses, const Pose& to,
+                             const HoldingPattern& hold) {
     const double rollOut = rollOutLength(hold);
     const Pose before{to.at - scaled(onHeading(to.heading), rollOut), to.heading};
     Route rolledOut = shortest(from, firstSenses, before, {1, -1}, hold.turnRadius);
@@ -176,52 +190,100 @@ Route readyToTurnTheHoldsWay(const Pose& from, std::initializer_list<int> firstS
                : rolledOut;
 }
 
-std::vector<Piece> entryPieces(const HoldingPattern& hold, double arrivalHeading) {
-    const double r = hold.turnRadius;
-    const double minute = hold.holdSpeed / 60.0;
-    const Pose arrival{{}, arrivalHeading};
-    const Pose overFix{{}, 0.0};
-    std::vector<Piece> pieces;
-    const auto append = [&pieces](const Route& route) {
-        pieces.insert(pieces.end(), route.pieces.begin(), route.pieces.end());
-    };
-    switch (hold.entryKind) {
-    case HoldEntry::Direct: {
-        // Round onto the far turn, which brings the aircraft onto the inbound leg. A hold made
-        // at the present position turns once the aircraft has rolled its wings level from the
-        // turn it may be in: turned from the point itself, a hold made in a left turn at 380 kt
-        // over the ground was flown up to 1.19 nm outside its first turn.
-        Pose from = arrival;
-        if (hold.atPresentPosition != 0) {
-            from.at = {0.0, rollOutLength(hold)};
-            pieces.push_back({{}, from.at, {}, 0});
-        }
-        append(shortest(from, {1, -1}, {{0.0, -hold.legLength}, 0.0}, {1}, r));
+// How an entry's stretch reaches the pose it ends on.
+enum class Arrival {
+    // On the far turn's circle, turning the hold's way.
+    OnFarTurn,
+    // Ready to turn the hold's way (readyToTurnTheHoldsWay).
+    ReadyToTurn,
+    // Turning either way.
+    Either,
+};
+
+// A stretch of an entry: the pose it ends on, the ways its first turn may go and how it gets
+// there.
+struct Stretch {
+    Pose end;
+    Senses firstSenses;
+    Arrival arrival = Arrival::Either;
+};
+
+Route routeOver(const Pose& from, const Senses& firstSenses, const Stretch& stretch,
+                const HoldingPattern& hold) {
+    switch (stretch.arrival) {
+    case Arrival::OnFarTurn:
+        return shortest(from, firstSenses, stretch.end, {1}, hold.turnRadius);
+    case Arrival::ReadyToTurn:
+        return readyToTurnTheHoldsWay(from, firstSenses, stretch.end, hold);
+    case Arrival::Either:
         break;
     }
-    case HoldEntry::Teardrop: {
+    return shortest(from, firstSenses, stretch.end, {1, -1}, hold.turnRadius);
+}
+
+// The centre of a parallel entry's first turn, away from the hold from the fix, and where it
+// rolls out on the outbound course.
+Vec parallelTurnCentre(const HoldingPattern& hold, double arrivalHeading) {
+    return scaled(onHeading(arrivalHeading - 90.0), hold.turnRadius);
+}
+
+Vec parallelTurnedOutbound(const HoldingPattern& hold, double arrivalHeading) {
+    return parallelTurnCentre(hold, arrivalHeading) + Vec{-hold.turnRadius, 0.0};
+}
+
+// The stretches of the entry, each ending on the pose the next one starts from.
+std::vector<Stretch> entryStretches(const HoldingPattern& hold, double arrivalHeading) {
+    const double minute = hold.holdSpeed / 60.0;
+    const Pose overFix{{}, 0.0};
+    switch (hold.entryKind) {
+    case HoldEntry::Direct:
+        // Round onto the far turn, which brings the aircraft onto the inbound leg.
+        return {{{{0.0, -hold.legLength}, 0.0}, {1, -1}, Arrival::OnFarTurn}};
+    case HoldEntry::Teardrop:
         // A minute out on 30 degrees off the outbound course on the holding side, then back
         // the hold's way onto the inbound course to the fix.
-        const Pose leg{scaled(onHeading(150.0), minute), 150.0};
-        append(readyToTurnTheHoldsWay(arrival, {1, -1}, leg, hold));
-        append(readyToTurnTheHoldsWay(leg, {1}, overFix, hold));
+        return {{{scaled(onHeading(150.0), minute), 150.0}, {1, -1}, Arrival::ReadyToTurn},
+                {overFix, {1}, Arrival::ReadyToTurn}};
+    case HoldEntry::Parallel:
         break;
     }
-    case HoldEntry::Parallel: {
-        // Round onto the outbound course away from the hold and a minute along it, then back
-        // across onto the inbound course to the fix. The turn puts the outbound piece where
-        // the aircraft can fly it at the hold's radius: at a fixed mile beside the inbound leg
-        // it could not be joined from the fix above about 250 kt.
-        const Vec centre = scaled(onHeading(arrivalHeading - 90.0), r);
-        const Vec turned = centre + scaled(onHeading(270.0), r);
+    // Round onto the outbound course away from the hold and a minute along it, then back across
+    // onto the inbound course to the fix.
+    const Vec turned = parallelTurnedOutbound(hold, arrivalHeading);
+    return {{{turned + Vec{0.0, -minute}, 180.0}, {-1}, Arrival::Either},
+            {overFix, {-1}, Arrival::ReadyToTurn}};
+}
+
+void append(std::vector<Piece>& pieces, const Route& route) {
+    pieces.insert(pieces.end(), route.pieces.begin(), route.pieces.end());
+}
+
+std::vector<Piece> entryPieces(const HoldingPattern& hold, double arrivalHeading) {
+    std::vector<Stretch> stretches = entryStretches(hold, arrivalHeading);
+    Pose from{{}, arrivalHeading};
+    std::vector<Piece> pieces;
+    if (hold.entryKind == HoldEntry::Direct && hold.atPresentPosition != 0) {
+        // A hold made at the present position turns once the aircraft has rolled its wings
+        // level from the turn it may be in: turned from the point itself, a hold made in a left
+        // turn at 380 kt over the ground was flown up to 1.19 nm outside its first turn.
+        from.at = {0.0, rollOutLength(hold)};
+        pieces.push_back({{}, from.at, {}, 0});
+    }
+    if (hold.entryKind == HoldEntry::Parallel) {
+        // The turn puts the outbound piece where the aircraft can fly it at the hold's radius:
+        // at a fixed mile beside the inbound leg it could not be joined from the fix above about
+        // 250 kt.
+        const Vec turned = parallelTurnedOutbound(hold, arrivalHeading);
         if (sweep(arrivalHeading, 180.0, -1) > 0.0) {
-            pieces.push_back({{}, turned, centre, -1});
+            pieces.push_back({{}, turned, parallelTurnCentre(hold, arrivalHeading), -1});
         }
-        const Pose leg{turned + Vec{0.0, -minute}, 180.0};
-        pieces.push_back({turned, leg.at, {}, 0});
-        append(readyToTurnTheHoldsWay(leg, {-1}, overFix, hold));
-        break;
+        from = stretches.front().end;
+        pieces.push_back({turned, from.at, {}, 0});
+        stretches.erase(stretches.begin());
     }
+    for (const Stretch& stretch : stretches) {
+        append(pieces, routeOver(from, stretch.firstSenses, stretch, hold));
+        from = stretch.end;
     }
     return pieces;
 }
@@ -263,15 +325,79 @@ std::vector<PathSegment> onEarth(const HoldingPattern& hold, const std::vector<P
     return path;
 }
 
-// The aircraft's position and track (degrees true) on the hold's plane.
-Pose onPlane(const HoldingPattern& hold, double latitude, double longitude, double track) {
-    const double side = sideOf(hold);
+// A position on the hold's plane.
+Vec onPlane(const HoldingPattern& hold, double latitude, double longitude) {
     const double fixLatitude = hold.cornerLatitudes[HoldingPattern::kFix];
     const double fixLongitude = hold.cornerLongitudes[HoldingPattern::kFix];
     const double distance = GcNav::distanceBetween(fixLatitude, fixLongitude, latitude, longitude);
     const double bearing = GcNav::courseBetween(fixLatitude, fixLongitude, latitude, longitude);
-    return {scaled(onHeading(side * (bearing - hold.inboundCourse)), distance),
-            normalize360(side * (track - hold.inboundCourse))};
+    return scaled(onHeading(sideOf(hold) * (bearing - hold.inboundCourse)), distance);
+}
+
+// The aircraft's position and track (degrees true) on the hold's plane.
+Pose onPlane(const HoldingPattern& hold, const HoldAircraft& aircraft) {
+    return {onPlane(hold, aircraft.latitude, aircraft.longitude),
+            normalize360(sideOf(hold) * (aircraft.track - hold.inboundCourse))};
+}
+
+// The way a piece turns on the hold's plane, 0 for a straight one.
+int senseOf(const HoldingPattern& hold, uint32_t turnDirection) {
+    if (turnDirection == kSegmentStraight) {
+        return 0;
+    }
+    const double right = turnDirection == kSegmentRightArc ? 1.0 : -1.0;
+    return right * sideOf(hold) > 0.0 ? 1 : -1;
+}
+
+// A route from the aircraft it can fly: joined at the radius, with no loop.
+bool flyableFromTheAircraft(const Route& route) {
+    return !route.unjoined && route.widestTurn < kLoopDegrees;
+}
+
+struct RacetrackRejoin {
+    std::vector<Piece> pieces;
+    uint32_t phaseAfter = HoldingPattern::kPhaseFixTurn;
+};
+
+// From the pose round at the hold's radius and straight onto the racetrack's next turn, which
+// LNAV flies on from there. Where the far turn's rejoin would loop round to the turn at the fix,
+// as from early in a direct entry's first turn when the racetrack's turns are nearly as wide as
+// its legs are long, it goes on round onto the inbound course instead, as far short of the
+// inbound leg as a path without a loop takes, and LNAV flies the inbound leg from there.
+std::optional<RacetrackRejoin> rejoinFrom(const HoldingPattern& hold, bool fromFarTurn,
+                                          const Pose& from) {
+    const double r = hold.turnRadius;
+    // The next turn's circle, reached on its way round: the turn at the fix from its start, the
+    // far turn from the outbound leg's end.
+    const Pose nextTurnEnd =
+        fromFarTurn ? Pose{{2.0 * r, 0.0}, 180.0} : Pose{{0.0, -hold.legLength}, 0.0};
+    const std::optional<Route> route = shortestTurning(from, {1, -1}, nextTurnEnd, {1}, r);
+    if (route && flyableFromTheAircraft(*route) && !route->pieces.empty() &&
+        route->pieces.back().sense != 0) {
+        std::vector<Piece> pieces = route->pieces;
+        pieces.pop_back();
+        return RacetrackRejoin{pieces, fromFarTurn ? HoldingPattern::kPhaseFixTurn
+                                                   : HoldingPattern::kPhaseFarTurn};
+    }
+    if (!fromFarTurn) {
+        return std::nullopt;
+    }
+    for (double shortOf = 0.0; shortOf <= kFarthestInboundJoinNm; shortOf += kInboundJoinStepNm) {
+        const Pose onInbound{{0.0, -hold.legLength - shortOf}, 0.0};
+        const std::optional<Route> round = shortestTurning(from, {1, -1}, onInbound, {1}, r);
+        if (round && flyableFromTheAircraft(*round)) {
+            return RacetrackRejoin{round->pieces, HoldingPattern::kPhaseInbound};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<HoldRejoin> onEarth(const HoldingPattern& hold,
+                                  const std::optional<RacetrackRejoin>& rejoin) {
+    if (!rejoin || rejoin->pieces.empty()) {
+        return std::nullopt;
+    }
+    return HoldRejoin{onEarth(hold, rejoin->pieces), rejoin->phaseAfter};
 }
 
 } // namespace
@@ -281,21 +407,75 @@ std::vector<PathSegment> holdEntryPath(const HoldingPattern& hold, double arriva
     return onEarth(hold, entryPieces(hold, arrivalHeading));
 }
 
-std::vector<PathSegment> holdRejoinPath(const HoldingPattern& hold, bool fromFarTurn,
-                                        double latitude, double longitude, double track) {
-    const double r = hold.turnRadius;
-    // The next turn's circle, reached on its way round: the turn at the fix from its start, the
-    // far turn from the outbound leg's end.
-    const Pose nextTurnEnd =
-        fromFarTurn ? Pose{{2.0 * r, 0.0}, 180.0} : Pose{{0.0, -hold.legLength}, 0.0};
-    const std::optional<Route> route =
-        shortestTurning(onPlane(hold, latitude, longitude, track), {1, -1}, nextTurnEnd, {1}, r);
-    if (!route || route->pieces.empty() || route->pieces.back().sense == 0) {
-        return {};
+std::size_t holdEntryStretchesFlown(const HoldingPattern& hold, double arrivalCourse,
+                                    const std::vector<PathSegment>& entry,
+                                    std::size_t piecesFlown) {
+    const double arrivalHeading = normalize360(sideOf(hold) * (arrivalCourse - hold.inboundCourse));
+    const std::vector<Stretch> stretches = entryStretches(hold, arrivalHeading);
+    std::size_t flown = 0;
+    for (std::size_t i = 0; i < std::min(piecesFlown, entry.size()); ++i) {
+        const Vec end = onPlane(hold, entry[i].endLatitude, entry[i].endLongitude);
+        for (std::size_t k = flown; k < stretches.size(); ++k) {
+            if (length(end - stretches[k].end.at) < kLeastStraightNm) {
+                flown = k + 1;
+            }
+        }
     }
-    std::vector<Piece> pieces = route->pieces;
-    pieces.pop_back();
-    return onEarth(hold, pieces);
+    return flown;
+}
+
+std::vector<PathSegment> holdEntryRestPath(const HoldingPattern& hold, double arrivalCourse,
+                                           std::size_t stretchesFlown,
+                                           const HoldAircraft& aircraft) {
+    const double arrivalHeading = normalize360(sideOf(hold) * (arrivalCourse - hold.inboundCourse));
+    const std::vector<Stretch> stretches = entryStretches(hold, arrivalHeading);
+    const Pose at = onPlane(hold, aircraft);
+    const int turning = senseOf(hold, aircraft.turnDirection);
+    // A stretch the aircraft cannot reach from where it is without a loop is left out: the
+    // aircraft turns on for the next one.
+    for (std::size_t first = stretchesFlown; first < stretches.size(); ++first) {
+        const Senses senses = turning != 0 ? Senses{turning} : Senses{1, -1};
+        const Route route = routeOver(at, senses, stretches[first], hold);
+        if (!flyableFromTheAircraft(route)) {
+            continue;
+        }
+        std::vector<Piece> pieces = route.pieces;
+        for (std::size_t next = first + 1; next < stretches.size(); ++next) {
+            append(pieces, routeOver(stretches[next - 1].end, stretches[next].firstSenses,
+                                     stretches[next], hold));
+        }
+        return onEarth(hold, pieces);
+    }
+    return {};
+}
+
+std::optional<HoldRejoin> holdRejoinPath(const HoldingPattern& hold, bool fromFarTurn,
+                                         const HoldAircraft& aircraft) {
+    return onEarth(hold, rejoinFrom(hold, fromFarTurn, onPlane(hold, aircraft)));
+}
+
+std::optional<HoldRejoin> holdRejoinFromOutboundPath(const HoldingPattern& hold,
+                                                     const PathSegment& line,
+                                                     const HoldAircraft& aircraft) {
+    const Vec start = onPlane(hold, line.startLatitude, line.startLongitude);
+    const Vec along =
+        onHeading(headingOf(onPlane(hold, line.endLatitude, line.endLongitude) - start));
+    const Vec offset = onPlane(hold, aircraft.latitude, aircraft.longitude) - start;
+    const Vec abeam = start + scaled(along, offset.x * along.x + offset.y * along.y);
+    // Straight on to abeam the new outbound leg's end, then round as from the far turn.
+    const double toTurn = along.y < 0.0 ? (abeam.y + hold.legLength) / -along.y : 0.0;
+    Pose turn{abeam, headingOf(along)};
+    std::optional<RacetrackRejoin> rejoin;
+    if (toTurn >= kLeastStraightNm) {
+        turn.at = abeam + scaled(along, toTurn);
+        rejoin = rejoinFrom(hold, true, turn);
+        if (rejoin) {
+            rejoin->pieces.insert(rejoin->pieces.begin(), Piece{abeam, turn.at, {}, 0});
+        }
+    } else {
+        rejoin = rejoinFrom(hold, true, turn);
+    }
+    return onEarth(hold, rejoin);
 }
 
 } // namespace tavi

@@ -21,10 +21,10 @@ struct HoldingPattern {
     static constexpr int kFix = 1;
     static constexpr int kOutboundStart = 2;
     static constexpr int kOutboundEnd = 3;
-    // Phases flown round the racetrack (holdPhase): the inbound leg, the turn at the fix and the
-    // far turn; the outbound leg is 2.
+    // Phases flown round the racetrack (holdPhase).
     static constexpr uint32_t kPhaseInbound = 0;
     static constexpr uint32_t kPhaseFixTurn = 1;
+    static constexpr uint32_t kPhaseOutbound = 2;
     static constexpr uint32_t kPhaseFarTurn = 3;
 
     // Lays out the racetrack around the fix and picks the entry for an aircraft that reaches

@@ -11,6 +11,7 @@
 #include "support/TypedRoute.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -38,6 +39,17 @@ protected:
     }
     bool flyUntil(double seconds, const std::function<bool()>& done) {
         return flight.flyUntil(seconds, done, [this] { flight.holdSpeed(speed); });
+    }
+    // Flies for the time given; the miles flown over the ground.
+    double flyMeasuring(double seconds) {
+        double flown = 0.0;
+        for (int step = 0; step < static_cast<int>(seconds / 0.5); ++step) {
+            const double fromLatitude = latitude();
+            const double fromLongitude = longitude();
+            fly(0.5);
+            flown += GcNav::distanceBetween(fromLatitude, fromLongitude, latitude(), longitude());
+        }
+        return flown;
     }
     // HOLD onto the FROM line of ACTIVE FLT PLAN, activated as HOLDING PATTERN offers it.
     void holdAtPresentPosition() {
@@ -324,13 +336,7 @@ TEST_F(PresentPositionHoldFlight, ProgressCountsRoundTheRacetrackToTheFix) {
     std::optional<double> before;
     int lapsBegun = 0;
     for (int reading = 0; reading < kReadings; ++reading) {
-        double flown = 0.0;
-        for (int step = 0; step < static_cast<int>(kReadingSeconds / 0.5); ++step) {
-            const double fromLatitude = latitude();
-            const double fromLongitude = longitude();
-            fly(0.5);
-            flown += GcNav::distanceBetween(fromLatitude, fromLongitude, latitude(), longitude());
-        }
+        const double flown = flyMeasuring(kReadingSeconds);
         cduKey(cdu_key::kProg);
         const ProgressToLine line = readProgressToLine(row(2));
         ASSERT_TRUE(line.distance) << row(2);
@@ -344,6 +350,108 @@ TEST_F(PresentPositionHoldFlight, ProgressCountsRoundTheRacetrackToTheFix) {
     }
     EXPECT_LE(lapsBegun, 2) << "a lap begun again only at the fix";
 }
+
+// The crew speeds up by 30 kt while a hold, at the present position or at the fix ahead, is flown:
+// in its entry, on its outbound leg or in its far turn. The hold is laid out for the wider turn
+// and the path on is drawn from the aircraft, which flies it as drawn; PROGRESS's TO line, read
+// as the crew speeds up and every 15 s after, starts a lap again only as the fix is passed and,
+// once the PFD shows the new speed, falls by the miles flown.
+enum class SpedUpIn { Entry, OutboundLeg, FarTurn };
+
+struct HoldSpedUpRow {
+    const char* name;
+    bool atPresentPosition;
+    SpedUpIn when;
+};
+
+class HoldSpedUp : public PresentPositionHoldFlight,
+                   public testing::WithParamInterface<HoldSpedUpRow> {
+protected:
+    static constexpr double kReadingSeconds = 15.0;
+    static constexpr double kSpeedUp = 30.0;
+    static constexpr double kSpeedShownWithin = 2.0;
+    // A lap of the racetrack is 25-35 nm; a path drawn again for a wider turn grows by a mile
+    // or two.
+    static constexpr double kLapBegunNm = 10.0;
+
+    bool reached(const HoldingPattern& hold, SpedUpIn when) const {
+        switch (when) {
+        case SpedUpIn::Entry:
+            return hold.entered != 0 && hold.holdInPattern == 0 && hold.entryPiecesFlown >= 1;
+        case SpedUpIn::OutboundLeg:
+            return hold.holdInPattern != 0 && hold.holdPhase == HoldingPattern::kPhaseOutbound;
+        case SpedUpIn::FarTurn:
+            return hold.holdInPattern != 0 && hold.holdPhase == HoldingPattern::kPhaseFarTurn;
+        }
+        return false;
+    }
+};
+
+TEST_P(HoldSpedUp, IsFlownOnAsDrawnFromTheAircraft) {
+    const HoldSpedUpRow& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(kAltitude));
+    const FlightPlan& plan = activeFlightPlan;
+    fly(60.0);
+    if (c.atPresentPosition) {
+        holdAtPresentPosition();
+        ASSERT_EQ(activeFix(), "PPOS");
+    } else {
+        openHoldingPattern(cdu_key::kL2);
+        lineKey(cdu_key::kR4);
+    }
+    const std::size_t held = plan.activeLeg;
+    const HoldingPattern& hold = plan.legs[held].holding;
+    if (c.when != SpedUpIn::Entry) {
+        ASSERT_TRUE(flyUntil(900.0, [&] { return hold.holdInPattern != 0; })) << "round the hold";
+    }
+    ASSERT_TRUE(flyUntil(900.0, [&] { return reached(hold, c.when); }));
+    fly(10.0);
+    cduKey(cdu_key::kProg);
+    std::optional<double> before = readProgressToLine(row(2)).distance;
+    speed += kSpeedUp;
+
+    bool speedShown = false;
+    int lapsBegun = 0;
+    for (int reading = 0; reading < static_cast<int>(1.5 * kLapSeconds / kReadingSeconds);
+         ++reading) {
+        const double flown = flyMeasuring(kReadingSeconds);
+        ASSERT_EQ(plan.activeLeg, held) << "still holding";
+        cduKey(cdu_key::kProg);
+        const ProgressToLine line = readProgressToLine(row(2));
+        ASSERT_TRUE(line.distance) << row(2);
+        const Waypoint& fix = plan.legs[held].wpt;
+        if (before && *line.distance > *before + kLapBegunNm) {
+            ++lapsBegun;
+            EXPECT_LT(GcNav::distanceBetween(latitude(), longitude(), fix.latitude, fix.longitude),
+                      2.5)
+                << "a lap begun again away from the fix: " << line.text << " after " << *before
+                << " nm";
+        } else if (before && speedShown) {
+            // Counted from a reading the PFD showed the new speed at: while the speed comes up
+            // the path on is drawn again for each step of it.
+            EXPECT_NEAR(*before - *line.distance, flown, 0.25)
+                << line.text << " after " << *before << " nm";
+        }
+        before = line.distance;
+        speedShown = flight.indicatedKnots() > speed - kSpeedShownWithin;
+    }
+    EXPECT_LE(lapsBegun, 2);
+    std::printf("hold sped up by %.0f kt: %.2f nm off the drawn path at worst\n", kSpeedUp,
+                flight.monitor.worstPathDistance());
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn path";
+}
+
+const HoldSpedUpRow kHoldSpedUpRows[] = {
+    {"PresentPositionInItsEntry", true, SpedUpIn::Entry},
+    {"PresentPositionOnItsOutboundLeg", true, SpedUpIn::OutboundLeg},
+    {"PresentPositionInItsFarTurn", true, SpedUpIn::FarTurn},
+    {"FixAheadInItsEntry", false, SpedUpIn::Entry},
+    {"FixAheadOnItsOutboundLeg", false, SpedUpIn::OutboundLeg},
+    {"FixAheadInItsFarTurn", false, SpedUpIn::FarTurn},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, HoldSpedUp, testing::ValuesIn(kHoldSpedUpRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A hold made at the present position takes the leg time of the level flown: a minute below
 // 14,000 ft, a minute and a half from there up.

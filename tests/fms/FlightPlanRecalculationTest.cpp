@@ -862,8 +862,162 @@ TEST_F(RecalculationTest, HoldFlownFasterInATurnIsRejoinedFromTheAircraft) {
         const double alongCircle =
             GcNav::courseBetween(next[0], next[1], last.endLatitude, last.endLongitude) + 90.0;
         EXPECT_NEAR(normalize180(trackAlong(last, 1.0) - alongCircle), 0.0, 1.0) << c.name;
+        if (far) {
+            // It passes the fix on its way to the turn there, where PROGRESS counts to.
+            const double toFix = *leg.distanceToGoOnHoldEntry(context.latitude, context.longitude);
+            EXPECT_NEAR(toFix,
+                        alongPieces({leg.holdEntry}, hold.cornerLatitudes[HoldingPattern::kFix],
+                                    hold.cornerLongitudes[HoldingPattern::kFix], 1e9),
+                        0.05)
+                << c.name;
+        }
     }
 }
+
+// Faster on the racetrack's outbound leg or along the entry from the fix, the hold is laid out for
+// the wider turn, whose outbound leg lies further out and whose entry starts at the fix behind the
+// aircraft: the path goes on from the aircraft on its track, unbroken, at no tighter a radius and
+// with no loop, onto the racetrack's turn at the fix (from the outbound leg) or to where the entry
+// ends (along it). PROGRESS counts along that path to the fix, abeam on its way.
+struct HoldSpedUpRow {
+    const char* name;
+    // Degrees true; the leg to P arrives on 090.
+    double inboundCourse;
+    HoldEntry entry;
+    // Where the aircraft flies: round the racetrack in the phase, or along the entry's piece.
+    bool inPattern;
+    uint32_t phase;
+    // The entry's piece: its index counted from the end when negative.
+    int entryPiece;
+    double shareOfPiece;
+};
+
+class HoldSpedUpTest : public testing::TestWithParam<HoldSpedUpRow> {};
+
+// The aircraft a share of the way along a piece of the hold as drawn, on its track.
+void placeOn(const PathSegment& piece, double share, FakeFlightPlanContext& context) {
+    piece.pointAtShare(share, context.latitude, context.longitude);
+    context.track = trackAlong(piece, share);
+}
+
+PathSegment outboundLeg(const HoldingPattern& hold) {
+    return straightPiece(hold.cornerLatitudes[HoldingPattern::kOutboundStart],
+                         hold.cornerLongitudes[HoldingPattern::kOutboundStart],
+                         hold.cornerLatitudes[HoldingPattern::kOutboundEnd],
+                         hold.cornerLongitudes[HoldingPattern::kOutboundEnd]);
+}
+
+TEST_P(HoldSpedUpTest, IsDrawnOnFromTheAircraftOntoTheWiderHold) {
+    const HoldSpedUpRow& row = GetParam();
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
+    FlightPlanLeg& leg = plan.legs[0];
+    HoldingPattern& hold = leg.holding;
+    hold.active = 1;
+    hold.inboundCourse = row.inboundCourse;
+    FakeFlightPlanContext context;
+    context.inAir = true;
+    context.airspeed = 300.0;
+    plan.recalculate(context);
+    plan.followHoldTurnSpeed(context);
+    ASSERT_EQ(hold.entryKind, row.entry);
+    hold.entered = 1;
+    hold.holdInPattern = row.inPattern ? 1 : 0;
+    hold.holdPhase = row.phase;
+    if (row.inPattern) {
+        placeOn(outboundLeg(hold), row.shareOfPiece, context);
+    } else {
+        const int count = static_cast<int>(leg.holdEntry.size());
+        const int piece = row.entryPiece < 0 ? count + row.entryPiece : row.entryPiece;
+        ASSERT_TRUE(piece >= 0 && piece < count);
+        hold.entryPiecesFlown = static_cast<uint8_t>(piece);
+        placeOn(leg.holdEntry[static_cast<std::size_t>(piece)], row.shareOfPiece, context);
+    }
+    const double oldRadius = hold.turnRadius;
+
+    context.airspeed = 340.0;
+    plan.followHoldTurnSpeed(context);
+    plan.recalculate(context);
+    ASSERT_GT(hold.turnRadius, oldRadius + 0.3);
+    ASSERT_EQ(hold.holdInPattern, 0) << "the path on is flown as an entry";
+    const std::vector<PathSegment>& path = leg.holdEntry;
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(hold.entryPiecesFlown, 0);
+    EXPECT_LT(GcNav::distanceBetween(path.front().startLatitude, path.front().startLongitude,
+                                     context.latitude, context.longitude),
+              0.01);
+    EXPECT_NEAR(normalize180(pieceCourse(path.front(), false) - *context.track), 0.0, 1.0);
+    EXPECT_EQ(firstBreakInPath(path), std::nullopt);
+    // A rejoin is drawn from the aircraft all along; the rest of an entry from the first piece
+    // on, after which it keeps the entry's own turns.
+    const std::size_t fromTheAircraft = leg.holdRejoinPhase ? path.size() : 1;
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        const PathSegment& piece = path[k];
+        if (piece.turnDirection != kSegmentStraight) {
+            EXPECT_GE(piece.radius, hold.turnRadius - 1e-6);
+            EXPECT_TRUE(k >= fromTheAircraft || std::fabs(piece.sweep) < 270.0)
+                << "a loop of " << piece.sweep << " degrees";
+        }
+    }
+    const PathSegment& last = path.back();
+    const double endCourse = pieceCourse(last, true);
+    const double toFix = *leg.distanceToGoOnHoldEntry(context.latitude, context.longitude);
+    const double fixLatitude = hold.cornerLatitudes[HoldingPattern::kFix];
+    const double fixLongitude = hold.cornerLongitudes[HoldingPattern::kFix];
+    const double endToFix =
+        GcNav::distanceBetween(last.endLatitude, last.endLongitude, fixLatitude, fixLongitude);
+    if (leg.holdRejoinPhase == HoldingPattern::kPhaseFixTurn) {
+        const auto& centre = hold.fixTurnCentre;
+        EXPECT_NEAR(
+            GcNav::distanceBetween(centre[0], centre[1], last.endLatitude, last.endLongitude),
+            hold.turnRadius, 0.01);
+        const double alongCircle =
+            GcNav::courseBetween(centre[0], centre[1], last.endLatitude, last.endLongitude) + 90.0;
+        EXPECT_NEAR(normalize180(endCourse - alongCircle), 0.0, 1.0);
+        EXPECT_NEAR(toFix, alongPieces({path}, fixLatitude, fixLongitude, 1e9), 0.05)
+            << "PROGRESS to the fix abeam on the path";
+        return;
+    }
+    ASSERT_FALSE(row.inPattern) << "from the outbound leg onto the turn at the fix";
+    // Along the entry it ends where the entry laid out from the fix ends, on the inbound course:
+    // over the fix or, from a direct entry, at the inbound leg's start; a rejoin that came round
+    // onto the inbound course ends on it short of the inbound leg.
+    EXPECT_NEAR(normalize180(endCourse - hold.inboundCourse), 0.0, 1.0);
+    if (leg.holdRejoinPhase) {
+        ASSERT_EQ(*leg.holdRejoinPhase, HoldingPattern::kPhaseInbound);
+        EXPECT_NEAR(normalize180(GcNav::courseBetween(last.endLatitude, last.endLongitude,
+                                                      fixLatitude, fixLongitude) -
+                                 hold.inboundCourse),
+                    0.0, 0.5);
+        EXPECT_GE(endToFix, hold.legLength - 0.01);
+        EXPECT_NEAR(toFix, piecesLength(path) + endToFix, 0.05);
+        return;
+    }
+    const int end =
+        row.entry == HoldEntry::Direct ? HoldingPattern::kInboundStart : HoldingPattern::kFix;
+    EXPECT_LT(GcNav::distanceBetween(last.endLatitude, last.endLongitude, hold.cornerLatitudes[end],
+                                     hold.cornerLongitudes[end]),
+              0.01);
+    EXPECT_NEAR(toFix, piecesLength(path) + endToFix, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stretches, HoldSpedUpTest,
+    testing::Values(
+        HoldSpedUpRow{"EarlyOnTheOutboundLeg", 90.0, HoldEntry::Direct, true,
+                      HoldingPattern::kPhaseOutbound, 0, 0.1},
+        HoldSpedUpRow{"HalfWayAlongTheOutboundLeg", 90.0, HoldEntry::Direct, true,
+                      HoldingPattern::kPhaseOutbound, 0, 0.5},
+        HoldSpedUpRow{"AtTheOutboundLegsEnd", 90.0, HoldEntry::Direct, true,
+                      HoldingPattern::kPhaseOutbound, 0, 0.95},
+        HoldSpedUpRow{"InADirectEntrysFirstTurn", 0.0, HoldEntry::Direct, false, 0, 0, 0.3},
+        HoldSpedUpRow{"OnATeardropsOutboundLine", 300.0, HoldEntry::Teardrop, false, 0, 0, 0.3},
+        HoldSpedUpRow{"InATeardropsTurnBack", 300.0, HoldEntry::Teardrop, false, 0, 1, 0.3},
+        HoldSpedUpRow{"InAParallelEntrysFirstTurn", 240.0, HoldEntry::Parallel, false, 0, 0, 0.5},
+        HoldSpedUpRow{"OnAParallelEntrysOutboundLine", 240.0, HoldEntry::Parallel, false, 0, 1,
+                      0.5},
+        HoldSpedUpRow{"InAParallelEntrysTurnBack", 240.0, HoldEntry::Parallel, false, 0, -1, 0.3}),
+    [](const testing::TestParamInfo<HoldSpedUpRow>& info) { return std::string(info.param.name); });
 
 TEST_F(RecalculationTest, HeadingLegWithoutDistanceRunsFiveMilesOnItsCourse) {
     Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);

@@ -684,6 +684,10 @@ double Adc::trueAirspeedFromCas(double cas, double feet, double staticAirTempera
 }
 
 double Adc::groundSpeedFromTas(double tas, double course, double windDirection, double windSpeed) {
+    // Calm air adds nothing along any course: the angle is not worth working out.
+    if (windSpeed == 0.0) {
+        return tas;
+    }
     const double windAngle = normalize180(windDirection - course + 180.0) / kDegreesPerRadian;
     return tas + windSpeed * std::cos(windAngle);
 }

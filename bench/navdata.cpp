@@ -20,11 +20,13 @@
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 namespace tavi {
 namespace {
@@ -34,7 +36,31 @@ using platform::db::Connection;
 using platform::db::RecordSet;
 
 constexpr uint32_t kSeed = 7;
-constexpr tools::WorldSize kWorld;
+
+// The database's size: the whole world's, or with TAVI_BENCH_WORLD=small a tenth of it, built in
+// a tenth of the time, for a run that only shows every benchmark still runs (CI's). The run's
+// context says which the figures are of.
+const tools::WorldSize& worldSize() {
+    static const tools::WorldSize size = [] {
+        const char* named = std::getenv("TAVI_BENCH_WORLD");
+        if (named == nullptr || std::string_view(named) != "small") {
+            benchmark::AddCustomContext("navdata_world", "the whole world's size");
+            return tools::WorldSize{};
+        }
+        benchmark::AddCustomContext("navdata_world", "small: a tenth of the world's size");
+        const tools::WorldSize whole;
+        return tools::WorldSize{whole.airports / 10, whole.navaids / 10, whole.waypoints / 10,
+                                whole.airwaySegments / 10, whole.procedures / 10};
+    }();
+    return size;
+}
+// Named before the benchmarks run, so that the context printed first says which world they use.
+const tools::WorldSize& kWorld = worldSize();
+
+// Runway records: about two and a half an airport.
+int worldRunways() {
+    return kWorld.airports * 5 / 2;
+}
 
 std::string readText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -100,7 +126,8 @@ struct WorldBench {
         const std::size_t schemaHash = std::hash<std::string>{}(schema());
         return fs::path(TAVI_BENCH_DATA_DIR) /
                ("navdata-world-v" + std::to_string(tools::kWorldGeneratorVersion) + "-" +
-                std::to_string(schemaHash % 1000000007) + "-" + std::to_string(kSeed));
+                std::to_string(schemaHash % 1000000007) + "-" + std::to_string(kSeed) + "-" +
+                std::to_string(kWorld.airports));
     }
 
     void readSamples(const fs::path& file) {
@@ -292,7 +319,7 @@ void BM_GetRunwayInfo(benchmark::State& state) {
         Runway runway;
         database.getRunwayInfo(id, runway);
         benchmark::DoNotOptimize(runway.magneticHeading);
-        id = id % 100000 + 1;
+        id = id % worldRunways() + 1;
     }
 }
 BENCHMARK(BM_GetRunwayInfo);
@@ -330,7 +357,7 @@ void BM_GetWaypointAirportIlsInfo(benchmark::State& state) {
         Ils ils;
         database.getWaypointInfo(id, waypoint);
         database.getAirportInfo(id % kWorld.airports + 1, airport);
-        database.getIlsInfoForRunway(id % 100000 + 1, ils);
+        database.getIlsInfoForRunway(id % worldRunways() + 1, ils);
         benchmark::DoNotOptimize(ils.frequency);
         id = id % kWorld.waypoints + 1;
     }

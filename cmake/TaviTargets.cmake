@@ -17,6 +17,12 @@ function(tavi_precompile_headers target)
     target_precompile_headers(${target} PRIVATE ${TAVI_PRECOMPILED_STD_HEADERS} ${ARGN})
 endfunction()
 
+# The platform layers' precompiled standard headers, for a library compiled with the same flags:
+# each copy took as long to compile as a batch of the module's sources.
+function(tavi_share_precompiled_headers target)
+    target_precompile_headers(${target} REUSE_FROM tavi_platform)
+endfunction()
+
 # Compiles a target's sources in batches, one translation unit each: the headers are read and
 # their inline code generated once per batch. File-local names (anonymous namespaces, statics)
 # must therefore be unique among the sources of the target.
@@ -112,6 +118,11 @@ function(tavi_sanitized_twin target)
             set_property(TARGET ${twin} PROPERTY ${property} "${value}")
         endif()
     endforeach()
+    get_target_property(headers_owner ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(headers_owner)
+        # Precompiled with the twins' flags, by the owner's twin.
+        target_precompile_headers(${twin} REUSE_FROM ${headers_owner}_sanitized)
+    endif()
     foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
         get_target_property(value ${target} ${property})
         if(NOT value STREQUAL "value-NOTFOUND")

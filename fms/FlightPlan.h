@@ -316,9 +316,8 @@ private:
     // laid out for, and the one under the aircraft follows speedUnderAircraft.
     double speedAfterChange(std::size_t index, const FlightPlanContext& context) const;
     // The speed (kt true) the leg under the aircraft is laid out for where it would be flown at
-    // `wanted`: the one it was laid out for unless `wanted` is faster than its turns allow, or
-    // far slower short of its turn out.
-    double speedUnderAircraft(double wanted, const FlightPlanContext& context) const;
+    // `wanted`: the one it was laid out for unless `wanted` is faster than its turns allow.
+    double speedUnderAircraft(double wanted) const;
     // The speed leg index is laid out for: the one it will be flown at, or where that is the
     // speed it had before its last layout, the faster of the two.
     double layoutSpeed(std::size_t index, const FlightPlanContext& context) const;
@@ -338,6 +337,8 @@ private:
     bool joinWhereTurnsOutgrown(const std::vector<double>& before,
                                 const FlightPlanContext& context);
     void layOutHold(std::size_t index, const FlightPlanContext& context);
+    static std::optional<uint32_t> holdTurnFlown(const FlightPlanLeg& leg);
+    static void rejoinHold(FlightPlanLeg& leg, uint32_t turn, const FlightPlanContext& context);
     double holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const;
     // Lays the legs' paths out afresh, those the frame needs at once, and measures where each leg
     // starts along them.

@@ -152,9 +152,25 @@ std::optional<double> FlightPlanLeg::distanceToGoOnHoldEntry(double latitude,
         holding.entryPiecesFlown >= holdEntry.size()) {
         return std::nullopt;
     }
-    // A direct entry ends on the far turn, where the inbound leg to the fix begins.
-    const double inbound = holding.entryKind == HoldEntry::Direct ? holding.legLength : 0.0;
-    return lengthToGo(holdEntry, holding.entryPiecesFlown, latitude, longitude) + inbound;
+    const double onEntry = lengthToGo(holdEntry, holding.entryPiecesFlown, latitude, longitude);
+    if (holdRejoinPhase) {
+        const PathSegment& end = holdEntry.back();
+        return onEntry +
+               holding.distanceRoundToFixIn(*holdRejoinPhase, end.endLatitude, end.endLongitude);
+    }
+    // A direct entry ends on the far turn, where the inbound leg to the fix begins; the others
+    // come back over the fix.
+    const bool onFarTurn = holdPhaseAfterEntry() == HoldingPattern::kPhaseInbound;
+    return onEntry + (onFarTurn ? holding.legLength : 0.0);
+}
+
+uint32_t FlightPlanLeg::holdPhaseAfterEntry() const {
+    if (holdRejoinPhase) {
+        return *holdRejoinPhase;
+    }
+    return holding.entryKind == HoldEntry::Direct && !holdEntry.empty()
+               ? HoldingPattern::kPhaseInbound
+               : HoldingPattern::kPhaseFixTurn;
 }
 
 double FlightPlanLeg::holdingTrueAirspeed(double flownAltitude) const {

@@ -87,8 +87,12 @@ public:
     uint32_t chordOf(std::size_t piece) const { return piece == chordPiece ? chord : 0; }
     void setChord(std::size_t piece, uint32_t index);
     // Nautical miles from the position to the fix along the hold entry being flown, then on
-    // along the hold's inbound leg; none when no entry is flown.
+    // round the racetrack from where the entry ends; none when no entry is flown.
     std::optional<double> distanceToGoOnHoldEntry(double latitude, double longitude) const;
+    // The racetrack's phase (HoldingPattern::holdPhase) LNAV flies from the end of holdEntry:
+    // the inbound leg after a direct entry, the turn at the fix after the others, the turn a
+    // rejoin meets.
+    uint32_t holdPhaseAfterEntry() const;
     // The speed (kt true) the leg's hold is flown at, as VNAV commands it there, at the altitude
     // (ft) it is flown at: the leg's speed constraint, else the hold's own speed.
     double holdingTrueAirspeed(double flownAltitude) const;
@@ -145,8 +149,12 @@ public:
     int32_t temperature = kNoTemperature;
     // Feet; negative is not set.
     int32_t temperatureAltitude = -1;
-    // The path from the holding fix into the racetrack of the leg's hold.
+    // The path from the holding fix into the racetrack of the leg's hold, or the path back onto
+    // it from the aircraft (holdRejoinPath).
     std::vector<PathSegment> holdEntry;
+    // The racetrack's turn that holdEntry, a rejoin, meets (its holdPhase); none for an entry
+    // from the fix.
+    std::optional<uint32_t> holdRejoinPhase;
     // A leg begun at the aircraft in the air (DIRECT TO, the fix after a climb ended short of its
     // point) turns from the aircraft's track there onto the course to its fix: the aircraft's
     // position, track, turn radius and way at the start. Kept with the leg so that the turn stays

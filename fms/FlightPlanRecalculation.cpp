@@ -140,10 +140,6 @@ bool fixAheadOfTurn(const JoinStart& start, const Waypoint& fix) {
     return std::cos(bearing) > 0.0 && distance >= 2.0 * start.radius * std::fabs(std::sin(bearing));
 }
 
-// The leg under the aircraft keeps its layout while the speed flown falls by up to this share of
-// the speed it was laid out for: a slower aircraft flies the drawn turns inside its bank limit.
-constexpr double kKeptSlowerLayoutShare = 0.15;
-
 } // namespace
 
 void FlightPlan::recalculate(const FlightPlanContext& context) {
@@ -376,6 +372,7 @@ void FlightPlan::layOutHold(std::size_t index, const FlightPlanContext& context)
     leg.holding.compute(leg.wpt.latitude, leg.wpt.longitude, arrival,
                         holdTurnSpeed(index, context));
     leg.holdEntry = holdEntryPath(leg.holding, arrival);
+    leg.holdRejoinPhase.reset();
 }
 
 // Without predictions a leg takes the time its drawn path takes at its speed: timed on the
@@ -441,27 +438,25 @@ double FlightPlan::speedAfterChange(std::size_t index, const FlightPlanContext& 
     if (index < activeLeg) {
         return leg.speed;
     }
-    return speedUnderAircraft(flown, context);
+    return speedUnderAircraft(flown);
 }
 
 // The path under the aircraft changes only by what the crew does to the plan, or where the
 // aircraft could no longer fly it. Laid out again at each 5-kt step of a 30-kt slowing, the leg
 // under the aircraft grew by 0.54 nm and the distance PROGRESS had shown went stale; a slower
-// aircraft flies its drawn turns inside its bank limit. A faster one cannot: kept for 15 % less
-// speed while the aircraft accelerated after take-off, the turn out of the leg was flown 0.28 nm
-// outside. Slowed beyond the share the leg is drawn for the new speed, but not while the
-// aircraft flies its turn out: the tighter arc, begun later, lay 0.58 nm from it. The same holds
-// once the performance is initialised: a crew back at VNAV's speed from a faster one of its own
-// had the turn out of the leg under it drawn 0.9 nm tighter, and the leg 0.63 nm longer than
-// PROGRESS had shown.
-double FlightPlan::speedUnderAircraft(double wanted, const FlightPlanContext& context) const {
+// aircraft flies its drawn turns inside its bank limit, however much slower. A faster one cannot:
+// kept for 15 % less speed while the aircraft accelerated after take-off, the turn out of the leg
+// was flown 0.28 nm outside. Laid out again once a slowing passed 15 % of its layout speed, the
+// leg changed under the aircraft at whatever moment the falling speed crossed that mark, long
+// after the crew's last action: two slowings by 30 kt moved the turn out 0.32 nm on, after
+// PROGRESS had shown the distance to it. The same holds once the performance is initialised: a
+// crew back at VNAV's speed from a faster one of its own had the turn out of the leg under it
+// drawn 0.9 nm tighter, and the leg 0.63 nm longer than PROGRESS had shown.
+double FlightPlan::speedUnderAircraft(double wanted) const {
     const FlightPlanLeg& leg = legs[activeLeg];
-    if (leg.drawnPath().empty() || leg.speed <= 0.0 ||
-        wanted > leg.speed + kSpeedChangeForNewPath) {
-        return wanted;
-    }
-    const bool slowerBeyondShare = wanted < (1.0 - kKeptSlowerLayoutShare) * leg.speed;
-    return slowerBeyondShare && !turnOutBegunAtAircraft(context) ? wanted : leg.speed;
+    const bool keptSlower =
+        !leg.drawnPath().empty() && leg.speed > 0.0 && wanted <= leg.speed + kSpeedChangeForNewPath;
+    return keptSlower ? leg.speed : wanted;
 }
 
 double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& context) const {
@@ -476,7 +471,7 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
         if (const double command = context.legSpeedCommand(*this, index); command > 0.0) {
             const double scheduled = trueAirspeedFromCas(command, altitude());
             if (index == activeLeg) {
-                return speedUnderAircraft(activeLegSpeed(scheduled, flown, context), context);
+                return speedUnderAircraft(activeLegSpeed(scheduled, flown, context));
             }
             return index > activeLeg ? legAheadSpeed(leg, scheduled, flown, context) : scheduled;
         }
@@ -667,19 +662,61 @@ bool FlightPlan::layoutSpeedChanged(std::size_t index, const FlightPlanContext& 
 // Slower, the hold being flown keeps its turns, which the aircraft flies at a shallower bank,
 // until it is back on the inbound leg, whose line through the fix every layout shares: laid out
 // again as the crew slowed by 30 kt in the far turn, the racetrack's tighter turns moved in under
-// the aircraft, which was then flown 1.1 nm outside them.
+// the aircraft, which was then flown 1.1 nm outside them. Faster in one of its turns, the hold is
+// laid out for the wider turn and rejoined from the aircraft: laid out again alone as the crew
+// sped up from 263 to 293 kt in the far turn, the wider far turn moved out from under the
+// aircraft, which was flown 1.60 nm off it.
 void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
     if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg()) {
         return;
     }
-    const HoldingPattern& hold = legs[activeLeg].holding;
+    FlightPlanLeg& leg = legs[activeLeg];
+    const HoldingPattern& hold = leg.holding;
     const double change = holdTurnSpeed(activeLeg, context) - hold.turnSpeed();
     const bool onInboundLeg = hold.holdInPattern != 0 && hold.holdPhase == 0;
     const bool keptSlower = change < 0.0 && hold.entered != 0 && !onInboundLeg;
     if (std::fabs(change) <= kSpeedChangeForNewPath || keptSlower) {
         return;
     }
+    const std::optional<uint32_t> turn = change > 0.0 ? holdTurnFlown(leg) : std::nullopt;
     layOutHold(activeLeg, context);
+    if (turn) {
+        rejoinHold(leg, *turn, context);
+    }
+}
+
+// The racetrack's turn the aircraft flies (its holdPhase), also along a rejoin from it; none on
+// the racetrack's legs or its entry from the fix.
+std::optional<uint32_t> FlightPlan::holdTurnFlown(const FlightPlanLeg& leg) {
+    const HoldingPattern& hold = leg.holding;
+    const bool inTurn = hold.holdPhase == HoldingPattern::kPhaseFixTurn ||
+                        hold.holdPhase == HoldingPattern::kPhaseFarTurn;
+    const bool rejoining = hold.holdInPattern == 0 && leg.holdRejoinPhase.has_value();
+    return inTurn && (hold.holdInPattern != 0 || rejoining) ? std::optional(hold.holdPhase)
+                                                            : std::nullopt;
+}
+
+// The aircraft, in the turn given, goes on from where it is round the hold's new radius and
+// straight onto the racetrack's next turn, flown as an entry; where no such path exists it flies
+// the turn as laid out.
+void FlightPlan::rejoinHold(FlightPlanLeg& leg, uint32_t turn, const FlightPlanContext& context) {
+    HoldingPattern& hold = leg.holding;
+    const std::optional<double> track = context.presentTrueTrack();
+    const bool fromFarTurn = turn == HoldingPattern::kPhaseFarTurn;
+    std::vector<PathSegment> rejoin =
+        track ? holdRejoinPath(hold, fromFarTurn, context.presentLatitude(),
+                               context.presentLongitude(), *track)
+              : std::vector<PathSegment>{};
+    hold.holdPhase = turn;
+    if (rejoin.empty()) {
+        hold.holdInPattern = 1;
+        return;
+    }
+    leg.holdEntry = std::move(rejoin);
+    leg.holdRejoinPhase =
+        fromFarTurn ? HoldingPattern::kPhaseFixTurn : HoldingPattern::kPhaseFarTurn;
+    hold.holdInPattern = 0;
+    hold.entryPiecesFlown = 0;
 }
 
 bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context, std::size_t from,

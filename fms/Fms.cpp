@@ -537,6 +537,9 @@ void Fms::updateFuelPredictions() {
         envelope.lowSpeedLimit = std::max(adc->minimumSpeed, 0.0f);
         envelope.referenceSpeed3 = referenceSpeed3(*adc);
     }
+    if (ahrs) {
+        inputs.verticalSpeed = ahrs->unit(1).verticalSpeed;
+    }
     if (const FlightDirector* director = aircraft ? aircraft->flightDirector() : nullptr) {
         inputs.preselect = director->altitudePreselect();
     }

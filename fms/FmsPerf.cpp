@@ -1,5 +1,6 @@
 #include "fms/FmsPerf.h"
 
+#include "fms/PerfReadings.h"
 #include "platform/Angles.h"
 #include "platform/files/Files.h"
 
@@ -110,12 +111,21 @@ bool FmsPerf::save() const {
     return platform::files::replaceFile(filePath, bytes);
 }
 
+float FmsPerf::tableValue(Table table, float speed, float altitude, PerfReadings* readings) const {
+    const Interpolator2D& interpolator = interpolators[table];
+    if (!readings) {
+        return interpolator.lookup(speed, altitude);
+    }
+    return readings->tableValue(table, speed, altitude,
+                                [&] { return interpolator.lookup(speed, altitude); });
+}
+
 void FmsPerf::climbStep(float weight, float speed, float altitude, float step, float& fuel,
-                        float& time) const {
+                        float& time, PerfReadings* readings) const {
     const float top = nearestThousand(altitude + step);
     const float scale = stepFraction(step) * std::sqrt(weightRatio(weight));
-    fuel = interpolators[ClimbFuel].lookup(speed, top) * scale;
-    time = interpolators[ClimbTime].lookup(speed, top) * scale;
+    fuel = tableValue(ClimbFuel, speed, top, readings) * scale;
+    time = tableValue(ClimbTime, speed, top, readings) * scale;
     // A climb that took no time would cover no distance: the predictions would put the top of
     // climb where the climb starts and the aircraft at altitudes it cannot have reached.
     if (time == 0.0f) {
@@ -123,13 +133,22 @@ void FmsPerf::climbStep(float weight, float speed, float altitude, float step, f
     }
 }
 
-float FmsPerf::cruiseFuelFlow(float weight, float speed, float altitude) const {
-    return interpolators[CruiseFuel].lookup(speed, altitude) *
-           std::sqrt(std::sqrt(weightRatio(weight)));
+float FmsPerf::cruiseFuelFlow(float weight, float speed, float altitude,
+                              PerfReadings* readings) const {
+    return cruiseFlowAtWeight(referenceCruiseFlow(speed, altitude, readings), weight);
 }
 
-float FmsPerf::descentStep(float, float speed, float altitude, float step) const {
-    return interpolators[DescentFuel].lookup(speed, nearestThousand(altitude)) * stepFraction(step);
+float FmsPerf::referenceCruiseFlow(float speed, float altitude, PerfReadings* readings) const {
+    return tableValue(CruiseFuel, speed, altitude, readings);
+}
+
+float FmsPerf::cruiseFlowAtWeight(float referenceFlow, float weight) {
+    return referenceFlow * std::sqrt(std::sqrt(weightRatio(weight)));
+}
+
+float FmsPerf::descentStep(float, float speed, float altitude, float step,
+                           PerfReadings* readings) const {
+    return tableValue(DescentFuel, speed, nearestThousand(altitude), readings) * stepFraction(step);
 }
 
 void FmsPerf::blend(Table table, float speed, float altitude, float measured) {

@@ -12,6 +12,7 @@
 
 namespace tavi {
 
+class PerfReadings;
 class PerfSpeedSchedule;
 struct PerfConditions;
 struct PerfWind;
@@ -67,12 +68,14 @@ public:
     // A learning call changed a cell since the tables were made or loaded.
     bool hasLearned() const { return learned; }
 
+    // With readings given, what the tables give is kept for the prediction that owns them.
     // A climb of step feet from altitude: fuel (lb) and time (s), read at the top of the step
     // rounded to the nearest 1000 ft; where nothing is learned, no fuel at 1500 ft a minute.
-    void climbStep(float weight, float speed, float altitude, float step, float& fuel,
-                   float& time) const;
+    void climbStep(float weight, float speed, float altitude, float step, float& fuel, float& time,
+                   PerfReadings* readings = nullptr) const;
     // Fuel burned in one minute of level flight (lb).
-    float cruiseFuelFlow(float weight, float speed, float altitude) const;
+    float cruiseFuelFlow(float weight, float speed, float altitude,
+                         PerfReadings* readings = nullptr) const;
     // Fuel (lb) the engines burn beyond steady flight to change speed at altitude: what a climb
     // of the same energy costs over level flight in the tables; negative for a slowing down, the
     // fuel the levers save while the aircraft gives the energy back.
@@ -81,9 +84,11 @@ public:
     // Fuel (lb) the engines burn beyond steady flight at speed and altitude to gain the energy of
     // feet of height, as a climb of that height costs it over level flight in the tables;
     // negative for energy given back.
-    float energyFuel(float weight, float altitude, float speed, float feet) const;
+    float energyFuel(float weight, float altitude, float speed, float feet,
+                     PerfReadings* readings = nullptr) const;
     // Fuel burned descending step feet from altitude, read at altitude rounded to 1000 ft.
-    float descentStep(float weight, float speed, float altitude, float step) const;
+    float descentStep(float weight, float speed, float altitude, float step,
+                      PerfReadings* readings = nullptr) const;
 
     // Blend one measured band or minute into the tables; altitude is the top of the band.
     void learnClimb(float weight, float speed, float altitude, float fuel, float time);
@@ -127,6 +132,11 @@ private:
     using Cells = std::array<float, kCellCount>;
 
     void writeAxes();
+    float tableValue(Table table, float speed, float altitude, PerfReadings* readings) const;
+    // Fuel burned in one minute of level flight (lb) at the reference weight, and that flow
+    // scaled to a weight: a cruise at one speed and altitude reads the table once.
+    float referenceCruiseFlow(float speed, float altitude, PerfReadings* readings) const;
+    static float cruiseFlowAtWeight(float referenceFlow, float weight);
     void blend(Table table, float speed, float altitude, float measured);
     void learnBand(Table table, float speed, float altitude, float measured);
 

@@ -100,15 +100,17 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
     while (altitude < target) {
         Step step;
         step.height = altitude + kStepFeet >= target ? target - altitude : kStepFeet;
-        perf.climbStep(weight, speed, altitude, step.height, step.fuel, step.time);
+        perf.climbStep(weight, speed, altitude, step.height, step.fuel, step.time,
+                       conditions.readings);
         const float top = altitude + step.height;
         const float course = track.at(result.distance + lastStep / 2.0f);
         const ClimbAir above{conditions.trueAirspeed(speed, top), conditions.climbWindAt(top)};
         const float nextGroundSpeed =
             PerfConditions::groundSpeedFromTas(above.trueAirspeed, course, above.wind);
         step.distance = step.time / 3600.0f * (groundSpeed + nextGroundSpeed) / 2.0f;
-        step.fuel += perf.energyFuel(weight - step.fuel, top, speed,
-                                     windGainFeet(air, above, nextGroundSpeed, course));
+        step.fuel +=
+            perf.energyFuel(weight - step.fuel, top, speed,
+                            windGainFeet(air, above, nextGroundSpeed, course), conditions.readings);
         // The step that reaches another climb speed (past the speed limit's altitude) pays for
         // the change: the tables' bands are flown at one speed.
         const float nextSpeed =
@@ -117,7 +119,8 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
             nextSpeed == speed ? above.trueAirspeed : conditions.trueAirspeed(nextSpeed, top);
         if (nextSpeed != speed) {
             step.fuel += perf.energyFuel(weight - step.fuel, top, std::max(speed, nextSpeed),
-                                         speedChangeFeet(above.trueAirspeed, nextTrueAirspeed));
+                                         speedChangeFeet(above.trueAirspeed, nextTrueAirspeed),
+                                         conditions.readings);
         }
         if (accept(altitude, step))
             return;
@@ -144,7 +147,7 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
     while (altitude > target) {
         Step step;
         step.height = target >= altitude - kStepFeet ? altitude - target : kStepFeet;
-        step.fuel = perf.descentStep(weight, speed, altitude, step.height);
+        step.fuel = perf.descentStep(weight, speed, altitude, step.height, conditions.readings);
         const float bottom = altitude - step.height;
         step.distance = horizontalDistance(step.height, slope);
         const float course = track.at(result.distance + step.distance / 2.0f);
@@ -167,14 +170,15 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
 
 } // namespace
 
-float FmsPerf::energyFuel(float weight, float altitude, float speed, float feet) const {
+float FmsPerf::energyFuel(float weight, float altitude, float speed, float feet,
+                          PerfReadings* readings) const {
     if (feet == 0.0f) {
         return 0.0f;
     }
     float climbFuel = 0.0f;
     float climbTime = 0.0f;
-    climbStep(weight, speed, altitude, kEnergyBandFeet, climbFuel, climbTime);
-    const float level = cruiseFuelFlow(weight, speed, altitude) * climbTime / 60.0f;
+    climbStep(weight, speed, altitude, kEnergyBandFeet, climbFuel, climbTime, readings);
+    const float level = cruiseFuelFlow(weight, speed, altitude, readings) * climbTime / 60.0f;
     const float perFoot = (climbFuel - level) / kEnergyBandFeet;
     return perFoot > 0.0f ? perFoot * feet : 0.0f;
 }
@@ -186,7 +190,8 @@ float FmsPerf::speedChangeFuel(float weight, float altitude, float fromSpeed, fl
     }
     return energyFuel(weight, altitude, std::max(fromSpeed, toSpeed),
                       speedChangeFeet(conditions.trueAirspeed(fromSpeed, altitude),
-                                      conditions.trueAirspeed(toSpeed, altitude)));
+                                      conditions.trueAirspeed(toSpeed, altitude)),
+                      conditions.readings);
 }
 
 void FmsPerf::predictClimb(LegPrediction& result, float startAltitude, float targetAltitude,
@@ -278,9 +283,10 @@ void FmsPerf::legPredictionAtSpeed(LegPrediction& result, float altitude, float 
     const float groundSpeed =
         std::max(conditions.groundSpeed(speed, altitude, course, wind), kMinimumGroundSpeed);
     const float milesPerMinute = groundSpeed * 60.0f / 3600.0f;
-    float flow = cruiseFuelFlow(weight, speed, altitude);
+    const float referenceFlow = referenceCruiseFlow(speed, altitude, conditions.readings);
+    float flow = cruiseFlowAtWeight(referenceFlow, weight);
     for (int minute = 0; minute < kLongestCruiseMinutes; ++minute) {
-        const float endFlow = cruiseFuelFlow(weight - flow, speed, altitude);
+        const float endFlow = cruiseFlowAtWeight(referenceFlow, weight - flow);
         if (result.distance + milesPerMinute >= distance) {
             const float fraction = (distance - result.distance) / milesPerMinute;
             result.time += 60.0f * fraction;

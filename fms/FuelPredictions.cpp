@@ -153,6 +153,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.airborne = inputs.airborne;
     routeInputs.fuelInTanks = inputs.fuelInTanks;
     routeInputs.altitude = inputs.altitude;
+    routeInputs.verticalSpeed = inputs.verticalSpeed;
     routeInputs.activeLegFlown = inputs.activeLegFlown;
     routeInputs.alternate = inputs.alternate;
     routeInputs.descentSpeeds = schedules.descentModeSpeeds();

@@ -27,6 +27,8 @@ public:
         uint32_t simTimeMs = 0;
         bool airborne = false;
         float altitude = 0.0f;
+        // Feet a minute, up positive.
+        float verticalSpeed = 0.0f;
         float preselect = 0.0f;
         float activeLegFlown = 0.0f;
         // Pounds in the two main tanks now.

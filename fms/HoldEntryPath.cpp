@@ -226,10 +226,14 @@ std::vector<Piece> entryPieces(const HoldingPattern& hold, double arrivalHeading
     return pieces;
 }
 
-} // namespace
+// The hold's side: +1 where it turns right, -1 where it turns left.
+double sideOf(const HoldingPattern& hold) {
+    return hold.rightTurns ? 1.0 : -1.0;
+}
 
-std::vector<PathSegment> holdEntryPath(const HoldingPattern& hold, double arrivalCourse) {
-    const double side = hold.rightTurns ? 1.0 : -1.0;
+// The pieces on the earth, placed round the hold's fix.
+std::vector<PathSegment> onEarth(const HoldingPattern& hold, const std::vector<Piece>& pieces) {
+    const double side = sideOf(hold);
     const double fixLatitude = hold.cornerLatitudes[HoldingPattern::kFix];
     const double fixLongitude = hold.cornerLongitudes[HoldingPattern::kFix];
     const GcNav fix(fixLatitude, fixLongitude);
@@ -243,9 +247,8 @@ std::vector<PathSegment> holdEntryPath(const HoldingPattern& hold, double arriva
         fix.destination(normalize360(hold.inboundCourse + side * headingOf(v)), distance, latitude,
                         longitude);
     };
-    const double arrivalHeading = normalize360(side * (arrivalCourse - hold.inboundCourse));
     std::vector<PathSegment> path;
-    for (const Piece& piece : entryPieces(hold, arrivalHeading)) {
+    for (const Piece& piece : pieces) {
         PathSegment segment;
         place(piece.start, segment.startLatitude, segment.startLongitude);
         place(piece.end, segment.endLatitude, segment.endLongitude);
@@ -258,6 +261,41 @@ std::vector<PathSegment> holdEntryPath(const HoldingPattern& hold, double arriva
         path.push_back(segment);
     }
     return path;
+}
+
+// The aircraft's position and track (degrees true) on the hold's plane.
+Pose onPlane(const HoldingPattern& hold, double latitude, double longitude, double track) {
+    const double side = sideOf(hold);
+    const double fixLatitude = hold.cornerLatitudes[HoldingPattern::kFix];
+    const double fixLongitude = hold.cornerLongitudes[HoldingPattern::kFix];
+    const double distance = GcNav::distanceBetween(fixLatitude, fixLongitude, latitude, longitude);
+    const double bearing = GcNav::courseBetween(fixLatitude, fixLongitude, latitude, longitude);
+    return {scaled(onHeading(side * (bearing - hold.inboundCourse)), distance),
+            normalize360(side * (track - hold.inboundCourse))};
+}
+
+} // namespace
+
+std::vector<PathSegment> holdEntryPath(const HoldingPattern& hold, double arrivalCourse) {
+    const double arrivalHeading = normalize360(sideOf(hold) * (arrivalCourse - hold.inboundCourse));
+    return onEarth(hold, entryPieces(hold, arrivalHeading));
+}
+
+std::vector<PathSegment> holdRejoinPath(const HoldingPattern& hold, bool fromFarTurn,
+                                        double latitude, double longitude, double track) {
+    const double r = hold.turnRadius;
+    // The next turn's circle, reached on its way round: the turn at the fix from its start, the
+    // far turn from the outbound leg's end.
+    const Pose nextTurnEnd =
+        fromFarTurn ? Pose{{2.0 * r, 0.0}, 180.0} : Pose{{0.0, -hold.legLength}, 0.0};
+    const std::optional<Route> route =
+        shortestTurning(onPlane(hold, latitude, longitude, track), {1, -1}, nextTurnEnd, {1}, r);
+    if (!route || route->pieces.empty() || route->pieces.back().sense == 0) {
+        return {};
+    }
+    std::vector<Piece> pieces = route->pieces;
+    pieces.pop_back();
+    return onEarth(hold, pieces);
 }
 
 } // namespace tavi

@@ -366,8 +366,23 @@ std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment&
     return firstJoin(start, straight, kJoinIntercepts, false);
 }
 
+// A first turn against the bank begins once the wings have rolled level, as a leg begun at the
+// aircraft does; none where the straight leaves no room for the join from there. Drawn from the
+// aircraft itself, the 92-degree turn right of a join LNAV took up as the aircraft rolled left onto
+// the crew's new heading was flown 0.63 nm outside, and 0.71 nm more than the TO line had shown.
 std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment& straight) {
-    return firstJoin(start, straight, kAsideIntercepts, true);
+    std::vector<PathSegment> join = firstJoin(start, straight, kAsideIntercepts, true);
+    if (join.empty() || join.front().turnDirection == kSegmentStraight) {
+        return join;
+    }
+    JoinStart turning = start;
+    turning.right = join.front().turnDirection == kSegmentRightArc;
+    if (rollOutDistance(turning) < kLeastJoinStraight) {
+        return join;
+    }
+    return afterRollOut(turning, [&](const JoinStart& level) {
+        return firstJoin(level, straight, kAsideIntercepts, true);
+    });
 }
 
 std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitude,

@@ -94,18 +94,23 @@ bool reversesAfter(const FlightPlanLeg& active, const PathSegment& piece) {
 }
 
 // The racetrack's piece the aircraft flies on from the end of the entry: the inbound leg after a
-// direct entry, the turn at the fix after the others; none where the hold is left at the fix.
-std::optional<PathSegment> racetrackAfterEntry(const HoldingPattern& hold) {
+// direct entry, the turn at the fix after the others, the turn a rejoin meets; none where the
+// hold is left at the fix.
+std::optional<PathSegment> racetrackAfterEntry(const FlightPlanLeg& leg) {
+    const HoldingPattern& hold = leg.holding;
+    const uint32_t phase = leg.holdPhaseAfterEntry();
     PathSegment piece;
-    if (hold.entryKind == HoldEntry::Direct) {
+    if (phase == HoldingPattern::kPhaseInbound) {
         return piece;
     }
-    if (hold.exitHold != 0) {
+    const bool atFix = phase == HoldingPattern::kPhaseFixTurn;
+    if (atFix && hold.exitHold != 0) {
         return std::nullopt;
     }
+    const auto& centre = atFix ? hold.fixTurnCentre : hold.farTurnCentre;
     piece.turnDirection = hold.rightTurns != 0 ? kSegmentRightArc : kSegmentLeftArc;
-    piece.centreLatitude = hold.fixTurnCentre[0];
-    piece.centreLongitude = hold.fixTurnCentre[1];
+    piece.centreLatitude = centre[0];
+    piece.centreLongitude = centre[1];
     piece.radius = hold.turnRadius;
     return piece;
 }
@@ -922,7 +927,7 @@ bool LnavFrame::steerHoldEntry(const FlightPlanLeg& active, HoldingPattern& hold
         return false;
     }
     const PathSegment& piece = entry[flying];
-    const std::optional<PathSegment> racetrack = racetrackAfterEntry(hold);
+    const std::optional<PathSegment> racetrack = racetrackAfterEntry(active);
     const PathSegment* next = flying + 1 < entry.size() ? &entry[flying + 1]
                               : racetrack               ? &*racetrack
                                                         : nullptr;
@@ -1040,8 +1045,14 @@ bool LnavFrame::offCourseBeyondLaw(const FlightPlanLeg& active) const {
 // leg's path is drawn in straights of 20 nm, and one begun with a turn has its straight after it.
 std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
                                                       double change) const {
-    const JoinStart start{in.latitude,        in.longitude, in.trueTrack,
-                          joinRadius(change), false,        std::nullopt};
+    const JoinStart start{in.latitude,
+                          in.longitude,
+                          in.trueTrack,
+                          joinRadius(change),
+                          false,
+                          std::nullopt,
+                          context.presentRightBank(),
+                          in.groundSpeed};
     for (std::size_t k = first; k < leg.drawnPath().size(); ++k) {
         if (leg.drawnPath()[k].turnDirection != kSegmentStraight) {
             continue;
@@ -1228,12 +1239,12 @@ void LnavFrame::steerHold() {
         // A direct entry ends on the far turn, where the inbound leg starts; the others come
         // back over the fix on the inbound course, where a hold the crew asked to leave during
         // the entry is left: turned there into the racetrack, it was flown once more.
-        const bool onFarTurn = hold.entryKind == HoldEntry::Direct && !active.holdEntry.empty();
-        if (!onFarTurn && hold.exitHold != 0) {
+        const uint32_t phase = active.holdPhaseAfterEntry();
+        if (phase == HoldingPattern::kPhaseFixTurn && hold.exitHold != 0) {
             sequence();
             return;
         }
-        hold.holdPhase = onFarTurn ? 0 : 1;
+        hold.holdPhase = phase;
     }
     if (hold.holdPhase == 1 || hold.holdPhase == 3) {
         steerHoldTurn(hold);

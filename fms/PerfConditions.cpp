@@ -2,6 +2,7 @@
 
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
+#include "fms/PerfReadings.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -92,8 +93,11 @@ float PerfConditions::groundSpeed(float speed, float altitude, float course,
 }
 
 double PerfConditions::trueAirspeed(float speed, float altitude) const {
-    const float temperature = isaTemperatureClamped(altitude) + isaDeviation;
-    return Adc::trueAirspeedFromCas(speed, altitude, temperature);
+    const auto convert = [&] {
+        const float temperature = isaTemperatureClamped(altitude) + isaDeviation;
+        return Adc::trueAirspeedFromCas(speed, altitude, temperature);
+    };
+    return readings ? readings->trueAirspeed(speed, altitude, convert) : convert();
 }
 
 float PerfConditions::groundSpeedFromTas(double trueAirspeed, float course, const PerfWind& wind) {

@@ -2,6 +2,8 @@
 
 namespace tavi {
 
+class PerfReadings;
+
 // A wind: the direction it blows from (degrees true) and its speed (kt).
 struct PerfWind {
     float direction = 0.0f;
@@ -21,6 +23,8 @@ struct PerfConditions {
     bool windSensed = false;
     PerfWind sensedWind;
     float sensedAltitude = 0.0f;
+    // The readings of the prediction these conditions serve; none outside a prediction.
+    PerfReadings* readings = nullptr;
 
     // Both winds below take the sensed wind, when there is one, near the aircraft's altitude.
     // The cruise wind grows from nothing on the ground to its full speed at the cruise altitude.

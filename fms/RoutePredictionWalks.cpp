@@ -33,6 +33,16 @@ constexpr float kLowerConstraintBand = 50.0f;
 constexpr float kSameAltitude = 0.5f;
 // The top of descent lies within this (nm) of the route end: the last leg is cruise to the end.
 constexpr float kTodAtRouteEnd = 0.1f;
+// Feet a minute a descent to a new cruise level is flown at: the rate the climb tables are flown
+// at. Laid on the descent's 3-degree path, 5,000 ft came down at 2,000 ft a minute and reached the
+// new level a minute early, priced level there: 106 lb to the second fix for the 96 burned.
+constexpr float kLevelChangeFeetPerMinute = 1500.0f;
+// Seconds the engines take to go from the level's thrust to the climb's or the descent's at the
+// start of a level change, the fuel flow moving evenly between the two: from 3,300 lb an hour to
+// idle's 1,540 in 20 to 25 s. Priced at idle from the first second, the first 110 s of a descent
+// came out at 45 lb for the 54 burned.
+constexpr float kThrustSettleSeconds = 20.0f;
+constexpr float kFeetPerGroundMile = 6076.12f;
 
 float amountOrZero(float value) {
     return std::isfinite(value) && value > 0.0f ? value : 0.0f;
@@ -915,7 +925,7 @@ float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, floa
         perf.predictClimbWithin(piece, altitude, reached, weight, track, distance, routeDistance,
                                 elevation, setting.conditions, held);
     } else {
-        const float angle = defaultDescentAngle(index, cruiseAltitude);
+        const float angle = levelChangeAngle(onLeg, (altitude + cruiseAltitude) / 2.0f, track);
         const float toGo = routeMiles - routeDistance;
         perf.predictDescent(piece, altitude, cruiseAltitude, angle, weight, track, toGo, false,
                             setting.conditions, held);
@@ -924,8 +934,11 @@ float RoutePredictionWalks::changeLevel(std::size_t index, float& altitude, floa
             perf.predictDescentWithin(piece, altitude, reached, angle, weight, track, distance,
                                       toGo, false, setting.conditions, held);
         }
-        piece.fuel = std::max(piece.fuel,
+        piece.fuel = std::max(idleDescentFuel(onLeg, altitude, reached, weight, piece.time),
                               heldSpeedDescentFuel(onLeg, altitude, reached, weight, piece.time));
+    }
+    if (index == plan.activeLeg) {
+        piece.fuel += thrustSettlingFuel(onLeg, altitude, weight, piece);
     }
     makeWalkPieceSound(piece);
     take(part, piece, weight);
@@ -941,8 +954,53 @@ float RoutePredictionWalks::heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg,
                                                  float to, float weight, float seconds) const {
     const float middle = (from + to) / 2.0f;
     const float speed = onLeg.cruiseSpeedAt(middle);
-    const float level = perf.cruiseFuelFlow(weight, speed, middle) * seconds / 60.0f;
-    return level + perf.energyFuel(weight, middle, speed, to - from);
+    PerfReadings* readings = setting.conditions.readings;
+    const float level = perf.cruiseFuelFlow(weight, speed, middle, readings) * seconds / 60.0f;
+    return level + perf.energyFuel(weight, middle, speed, to - from, readings);
+}
+
+// The descent tables give the fuel of 1,000 ft down the descent's path: down a shallower one the
+// engines burn at that rate for longer. Taken per foot, 5,000 ft at 1,500 ft a minute came out at
+// 76 lb to the second fix for the 96 burned.
+float RoutePredictionWalks::idleDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to,
+                                            float weight, float seconds) const {
+    constexpr float kBandFeet = 1000.0f;
+    constexpr float kFeetPerSecondPerKnot = 1.6878099f;
+    const float middle = (from + to) / 2.0f;
+    const float speed = onLeg.cruiseSpeedAt(middle);
+    const auto trueSpeed = static_cast<float>(setting.conditions.trueAirspeed(speed, middle));
+    const float sink = trueSpeed * kFeetPerSecondPerKnot *
+                       std::sin(clampedPathAngle(setting.descentAngle) / kDegreesPerRadianFloat);
+    if (!(sink > 0.0f)) {
+        return 0.0f;
+    }
+    return perf.descentStep(weight, speed, middle, kBandFeet) * sink / kBandFeet * seconds;
+}
+
+// The path angle over the ground of the level change's rate at the cruise's speed.
+float RoutePredictionWalks::levelChangeAngle(const PerfSpeedSchedule& onLeg, float altitude,
+                                             const SegmentTrack& track) const {
+    const float groundSpeed =
+        setting.conditions.groundSpeed(onLeg.cruiseSpeedAt(altitude), altitude, track.at(0.0f),
+                                       setting.conditions.descentWindAt(altitude));
+    const float feetPerMinute = std::max(groundSpeed, 1.0f) * kFeetPerGroundMile / 60.0f;
+    return clampedPathAngle(std::atan(kLevelChangeFeetPerMinute / feetPerMinute) *
+                            kDegreesPerRadianFloat);
+}
+
+// What the level's fuel flow adds to (a climb: takes from) the first seconds of a level change
+// while the engines settle; nothing once the aircraft climbs or descends at the change's rate.
+float RoutePredictionWalks::thrustSettlingFuel(const PerfSpeedSchedule& onLeg, float altitude,
+                                               float weight, const LegPrediction& piece) const {
+    if (!(piece.time > 0.0f)) {
+        return 0.0f;
+    }
+    const float level = perf.cruiseFuelFlow(weight, onLeg.cruiseSpeedAt(altitude), altitude);
+    const float changing = piece.fuel / piece.time * 60.0f;
+    const float underway =
+        std::min(std::fabs(setting.verticalSpeed) / kLevelChangeFeetPerMinute, 1.0f);
+    const float seconds = std::min(kThrustSettleSeconds / 2.0f, piece.time);
+    return (level - changing) * seconds / 60.0f * (1.0f - underway);
 }
 
 // A fix passed on the way to a new cruise level keeps that level on the pages: the level the crew

@@ -37,6 +37,8 @@ public:
         float altitude = 0.0f;
         // Nautical miles already flown along the active leg's path.
         float activeLegFlown = 0.0f;
+        // Feet a minute the aircraft climbs now (negative descending).
+        float verticalSpeed = 0.0f;
         float descentAngle = 3.0f;
         float grossWeight = 0.0f;
         // Level distance (nm) the descent keeps for slowing down to the speed limit.
@@ -163,6 +165,14 @@ private:
     // speed.
     float heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to, float weight,
                                float seconds) const;
+    float idleDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to, float weight,
+                          float seconds) const;
+    float levelChangeAngle(const PerfSpeedSchedule& onLeg, float altitude,
+                           const SegmentTrack& track) const;
+    // Pounds the first seconds of a level change flown from the aircraft differ by from the
+    // change's steady pace while the thrust settles.
+    float thrustSettlingFuel(const PerfSpeedSchedule& onLeg, float altitude, float weight,
+                             const LegPrediction& piece) const;
     void noteNewLevelAtFix(std::size_t index, float cruiseAltitude);
     void predictCruisePiece(std::size_t index, float& altitude, float cruiseAltitude,
                             float distance, float routeDistance, bool staysInCruise, float& weight,

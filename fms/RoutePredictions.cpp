@@ -5,6 +5,7 @@
 #include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
+#include "fms/PerfReadings.h"
 #include "fms/RoutePredictionWalks.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -159,13 +160,14 @@ float RoutePredictions::reserveFuel(const FlightPlan& plan, const Inputs& inputs
     }
 }
 
-RoutePredictionWalks::Setting RoutePredictions::walkSetting(float cruiseAltitude,
-                                                            const Inputs& inputs) {
+RoutePredictionWalks::Setting
+RoutePredictions::walkSetting(float cruiseAltitude, const Inputs& inputs, PerfReadings& readings) {
     const PerfInit& perfInit = *inputs.perfInit;
     RoutePredictionWalks::Setting setting;
     setting.enteredCruiseAltitude = cruiseAltitude;
     setting.altitude = inputs.altitude;
     setting.activeLegFlown = inputs.activeLegFlown;
+    setting.verticalSpeed = inputs.verticalSpeed;
     setting.descentAngle = static_cast<float>(perfInit.descentAngle());
     setting.grossWeight = static_cast<float>(perfInit.grossWeight());
     setting.decelerationAllowance = decelerationAllowance(perfInit, inputs.descentSpeeds);
@@ -173,6 +175,7 @@ RoutePredictionWalks::Setting RoutePredictions::walkSetting(float cruiseAltitude
     setting.conditions.windSensed = inputs.airborne;
     setting.conditions.sensedWind = inputs.sensedWind;
     setting.conditions.sensedAltitude = inputs.altitude;
+    setting.conditions.readings = &readings;
     setting.stepClimb = inputs.stepClimb;
     return setting;
 }
@@ -182,8 +185,9 @@ float RoutePredictions::reachableCruiseAltitude(const FlightPlan& plan, float cr
     if (!isPredictable(plan)) {
         return cruiseAltitude;
     }
+    PerfReadings readings;
     RoutePredictionWalks walks(plan, perf, schedule, *inputs.perfInit,
-                               walkSetting(cruiseAltitude, inputs));
+                               walkSetting(cruiseAltitude, inputs, readings));
     return fitCruiseAltitude(walks, plan, cruiseAltitude).cruiseAltitude;
 }
 
@@ -207,9 +211,13 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     const float fuelOnBoard = inputs.airborne
                                   ? inputs.fuelInTanks
                                   : static_cast<float>(perfInit.fuelWeight - perfInit.toFuel);
+    // The walks and the reserve share one set of readings, dropped with this prediction.
+    PerfReadings readings;
     PerfConditions conditions = conditionsFor(perfInit, cruiseAltitude);
+    conditions.readings = &readings;
     const std::size_t count = predictedLegCount(plan);
-    RoutePredictionWalks walks(plan, perf, schedule, perfInit, walkSetting(cruiseAltitude, inputs));
+    RoutePredictionWalks walks(plan, perf, schedule, perfInit,
+                               walkSetting(cruiseAltitude, inputs, readings));
     Profile profile = fitCruiseAltitude(walks, plan, cruiseAltitude);
     // A route too short for any climb and descent descends where its climb ends, from the
     // altitude the climb reached.

@@ -12,6 +12,7 @@ namespace tavi {
 
 class FlightPlan;
 class FmsPerf;
+class PerfReadings;
 struct PerfInit;
 
 // The performance prediction of a whole route with the learned tables: it fits the cruise
@@ -30,6 +31,8 @@ public:
         // Feet, and nautical miles already flown along the active leg's path.
         float altitude = 0.0f;
         float activeLegFlown = 0.0f;
+        // Feet a minute, up positive.
+        float verticalSpeed = 0.0f;
         // The reserve is flown on it, at its active leg; none flies the cruise wind.
         const FlightPlan* alternate = nullptr;
         // The descent schedule's airspeed and Mach: above the speed limit the descent keeps a
@@ -67,7 +70,8 @@ private:
         float descentAltitude = 0.0f;
     };
 
-    static RoutePredictionWalks::Setting walkSetting(float cruiseAltitude, const Inputs& inputs);
+    static RoutePredictionWalks::Setting walkSetting(float cruiseAltitude, const Inputs& inputs,
+                                                     PerfReadings& readings);
     // The highest altitude up to the one asked for whose climb ends before its descent begins.
     static Profile fitCruiseAltitude(RoutePredictionWalks& walks, const FlightPlan& plan,
                                      float cruiseAltitude);

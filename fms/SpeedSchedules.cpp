@@ -29,10 +29,13 @@ const LegConstraints* legSpeedConstraint(const FlightPlan& plan, std::size_t ind
     return &plan.legs[index].vnav;
 }
 
-} // namespace
+// The static pressure ratio at an altitude (ft) as the conversions take it, below 0 at 0: a
+// schedule works it out once for all its conversions there.
+double pressureRatioAt(float altitude) {
+    return pressureRatioAtAltitude(std::max(static_cast<double>(altitude), 0.0));
+}
 
-SpeedPair belowDescentCeiling(SpeedPair pair, float altitude) {
-    const double machSpeed = casFromMachAtAltitude(Adc::mmo, altitude);
+SpeedPair belowDescentCeilingAt(SpeedPair pair, float altitude, double pressureRatio) {
     // VMO of the altitude: the speed limit's 240 kt lay only 10 kt below the 250 kt allowed under
     // 8,000 ft, and on a 4-degree leg at idle the protection eased the descent at 248 kt, before
     // the crew's speed brakes came out, crossing the constraint at its end 292 ft high.
@@ -41,10 +44,28 @@ SpeedPair belowDescentCeiling(SpeedPair pair, float altitude) {
             pair.ias, truncated(Adc::vmoAtAltitude(altitude) - kScheduleDescentOverspeedMargin));
     }
     if (pair.mach > 0.0) {
-        pair.mach = std::min(pair.mach, Adc::machFromCasAtAltitude(
-                                            machSpeed - kScheduleDescentOverspeedMargin, altitude));
+        const double machSpeed = casFromMachAtPressureRatio(Adc::mmo, pressureRatio);
+        pair.mach = std::min(
+            pair.mach,
+            machFromCasAtPressureRatio(machSpeed - kScheduleDescentOverspeedMargin, pressureRatio));
     }
     return pair;
+}
+
+// The speed flown for a pair where the static pressure ratio is given: the lower of the airspeed
+// and the Mach's airspeed.
+float pairSpeed(const SpeedPair& pair, double pressureRatio) {
+    const double machSpeed = casFromMachAtPressureRatio(pair.mach, pressureRatio);
+    if (pair.ias == 0) {
+        return static_cast<float>(truncated(machSpeed));
+    }
+    return static_cast<float>(truncated(std::min<double>(pair.ias, machSpeed)));
+}
+
+} // namespace
+
+SpeedPair belowDescentCeiling(SpeedPair pair, float altitude) {
+    return belowDescentCeilingAt(pair, altitude, pressureRatioAt(altitude));
 }
 
 SpeedPair SpeedSchedules::climbModeSpeeds() const {
@@ -108,11 +129,7 @@ float SpeedSchedules::scheduleResult(const SpeedPair& pair, float altitude) {
     if (pair.mach == 0.0) {
         return static_cast<float>(pair.ias);
     }
-    const double machSpeed = casFromMachAtAltitude(pair.mach, altitude);
-    if (pair.ias == 0) {
-        return static_cast<float>(truncated(machSpeed));
-    }
-    return static_cast<float>(truncated(std::min<double>(pair.ias, machSpeed)));
+    return pairSpeed(pair, pressureRatioAt(altitude));
 }
 
 void SpeedSchedules::writeMode(SpeedTarget& mode, const SpeedPair& pair, float altitude) const {
@@ -212,13 +229,14 @@ float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& pla
     }
     // The airframe's limits less the margin, VMO/MMO descents too: a descent flown at them is
     // one the overspeed protection takes over.
-    pair = belowDescentCeiling(pair, altitude);
+    const double pressureRatio = pressureRatioAt(altitude);
+    pair = belowDescentCeilingAt(pair, altitude, pressureRatio);
     if (update) {
         writeLimited(current.descentLimited, current.descent, pair, altitude);
         current.descent.iasActive = current.descentLimited.iasActive;
         current.descent.machActive = current.descentLimited.machActive;
     }
-    return scheduleResult(pair, altitude);
+    return pair.mach == 0.0 ? static_cast<float>(pair.ias) : pairSpeed(pair, pressureRatio);
 }
 
 void SpeedSchedules::updateSpeedTargets(const FlightPlan& plan, float altitude) {

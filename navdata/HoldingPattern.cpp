@@ -32,6 +32,11 @@ double HoldingPattern::turnSpeed() const {
 }
 
 double HoldingPattern::distanceRoundToFix(double latitude, double longitude) const {
+    return distanceRoundToFixIn(holdPhase, latitude, longitude);
+}
+
+double HoldingPattern::distanceRoundToFixIn(uint32_t phase, double latitude,
+                                            double longitude) const {
     const double halfCircle = std::numbers::pi * turnRadius;
     // The arc left of the turn round the centre to the corner that ends it.
     const auto arcLeft = [&](const std::array<double, 2>& centre, int endCorner) {
@@ -44,7 +49,7 @@ double HoldingPattern::distanceRoundToFix(double latitude, double longitude) con
     };
     const double toFix =
         GcNav::distanceBetween(latitude, longitude, cornerLatitudes[kFix], cornerLongitudes[kFix]);
-    switch (holdPhase) {
+    switch (phase) {
     case 1:
         // An entry hands over on the inbound course short of the fix: until abeam it, the fix
         // is still ahead.

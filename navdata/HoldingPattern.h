@@ -21,6 +21,11 @@ struct HoldingPattern {
     static constexpr int kFix = 1;
     static constexpr int kOutboundStart = 2;
     static constexpr int kOutboundEnd = 3;
+    // Phases flown round the racetrack (holdPhase): the inbound leg, the turn at the fix and the
+    // far turn; the outbound leg is 2.
+    static constexpr uint32_t kPhaseInbound = 0;
+    static constexpr uint32_t kPhaseFixTurn = 1;
+    static constexpr uint32_t kPhaseFarTurn = 3;
 
     // Lays out the racetrack around the fix and picks the entry for an aircraft that reaches
     // the fix on the arrival course (degrees true). The turns are sized for the turn speed
@@ -33,6 +38,8 @@ struct HoldingPattern {
     // it inbound, round the racetrack from the turn at the fix once past it, the outbound leg
     // and the far turn.
     double distanceRoundToFix(double latitude, double longitude) const;
+    // The same in the phase given.
+    double distanceRoundToFixIn(uint32_t phase, double latitude, double longitude) const;
     // Past abeam the fix on the inbound course.
     bool pastTheFix(double latitude, double longitude) const;
 

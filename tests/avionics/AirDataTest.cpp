@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tavi {
 namespace {
@@ -63,6 +64,24 @@ TEST(AirDataTest, GroundSpeedAddsTheWindAlongTheCourse) {
             Adc::groundSpeedFromCas(200.0, -100.0, 15.0, row.course, row.windDirection, 20.0),
             row.expected, 0.01)
             << row.course << " " << row.windDirection;
+    }
+}
+
+// Calm air leaves the true airspeed over the ground on every course, one that is no number too;
+// a wind whose angle to the course is no number counts as one from behind.
+TEST(AirDataTest, CalmAirGivesTheTrueAirspeedOverTheGround) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double course, windDirection, windSpeed, expected;
+    } cases[] = {{123.4, 0.0, 0.0, 250.0},
+                 {-710.0, 45.0, 0.0, 250.0},
+                 {nan, 0.0, 0.0, 250.0},
+                 {90.0, nan, 0.0, 250.0},
+                 {90.0, nan, 20.0, 270.0}};
+    for (const auto& row : cases) {
+        EXPECT_EQ(Adc::groundSpeedFromTas(250.0, row.course, row.windDirection, row.windSpeed),
+                  row.expected)
+            << row.course << " " << row.windDirection << " " << row.windSpeed;
     }
 }
 

@@ -18,23 +18,17 @@ fs::path soundsTool() {
     return fs::path(TAVI_TEST_FIXTURES).parent_path().parent_path() / "tools" / "make_sounds";
 }
 
+// The sound files the build made with the tool in the built simulator folder.
+fs::path builtSounds() {
+    return fs::path(TAVI_MODULE_FILE).parent_path() / "simroot" / "Orvane" / "TAVI Sounds";
+}
+
 class AircraftSoundTest : public ::testing::Test {
 protected:
-    // The sound files as the build makes them, made once for every test here.
-    static void SetUpTestSuite() {
-        madeSounds = new test::TempFolder;
-        const std::string command =
-            "'" + soundsTool().string() + "' '" + madeSounds->path().string() + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    static void TearDownTestSuite() {
-        delete madeSounds;
-        madeSounds = nullptr;
-    }
-
+    // The sound files as the build makes them, copied for each test.
     void SetUp() override {
         fs::create_directories(soundsFolder());
-        fs::copy(madeSounds->path(), soundsFolder(), fs::copy_options::recursive);
+        fs::copy(builtSounds(), soundsFolder(), fs::copy_options::recursive);
         module.init();
     }
 
@@ -60,7 +54,6 @@ protected:
         soundLog.assign(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
     }
 
-    static inline test::TempFolder* madeSounds = nullptr;
     test::ModuleHarness module;
     std::vector<std::string> soundLog;
     std::shared_ptr<audio::LoopbackAudioDevice> device = audio::LoopbackAudioDevice::open();

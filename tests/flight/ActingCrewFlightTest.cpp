@@ -81,9 +81,11 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 // the frame the leg is laid out again (20261681); a hold at the present position, EXIT HOLD, then
 // a slowing from 266 to 236 kt in its far turn, which the hold keeps (20261603); a hold at a fix
 // the path heads for after an 80-degree turn at the fix before, 32 degrees off that fix's course
-// (20261981).
-const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u, 20261497u, 20261479u,
-                                   20261589u, 20261411u, 20261681u, 20261603u, 20261981u};
+// (20261981); a hold at the present position sped up from 263 to 293 kt in its far turn, rejoined
+// from the aircraft (20261670).
+const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u,
+                                   20261497u, 20261479u, 20261589u, 20261411u,
+                                   20261681u, 20261603u, 20261981u, 20261670u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),
@@ -102,9 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewSweepFlightTest,
 // held fix (20261762); DIRECT TO the fix behind, PERFORMANCE INIT, then a slowing from the crew's
 // 271 kt back to VNAV's 241 (20261747); DIRECT TO a position off the route, then a hold at the
 // next fix, which the turn from that position rolls out beside with no room to rejoin its leg
-// (20261870).
+// (20261870); NAV pressed as the aircraft rolls left onto the crew's heading back, the join right
+// onto the active leg begun once the wings are level, where it no longer reaches the leg's last
+// straight: the leg is laid out from the aircraft (20261902).
 const unsigned kMoreEveryRunSeeds[] = {20261744u, 20261768u, 20261751u, 20261707u,
-                                       20261762u, 20261747u, 20261870u};
+                                       20261762u, 20261747u, 20261870u, 20261902u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(tableRows(kMoreEveryRunSeeds)),
@@ -116,10 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewMoreSweepFlightTest,
 
 // Before PERFORMANCE INIT the legs are laid out for the speed flown. A speed change of 30 kt lays
 // the legs ahead out for the new speed. Slowing leaves the leg under the aircraft, and the turn it
-// began on, as drawn, also through a later edit of the route: PROGRESS read as the crew changes
-// the speed, and every 20 s after, shows what is then flown to the fix. Faster, the turn out of
-// the leg under the aircraft is drawn again as the speed comes up, as the aircraft could not fly
-// it: the crew reads PROGRESS from the moment the PFD shows the new speed.
+// began on, as drawn, also through a later edit of the route or a second slowing, however slow
+// the two together make it: PROGRESS read as the crew changes the speed, and every 20 s after,
+// shows what is then flown to the fix. Faster, the turn out of the leg under the aircraft is drawn
+// again as the speed comes up, as the aircraft could not fly it: the crew reads PROGRESS from the
+// moment the PFD shows the new speed.
 struct SpeedChangeRow {
     const char* name;
     // The acting crew's draw whose route, speed, level and wind are flown.
@@ -173,6 +178,7 @@ const SpeedChangeRow kSpeedChangeRows[] = {
     {"SlowerSoonAfterTheStart", 20261429u, 100.0, -30.0, std::nullopt, 0.0},
     {"FasterThenTheFixAheadDeleted", 20261778u, 60.0, 30.0, CrewAction::DeleteFixAhead, 90.0},
     {"SlowerThenTheFixAheadDeleted", 20261730u, 60.0, -30.0, CrewAction::DeleteFixAhead, 90.0},
+    {"SlowerTwiceOnALeg", 20261707u, 102.0, -30.0, CrewAction::SpeedChange, 170.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SpeedChangeFlight, testing::ValuesIn(kSpeedChangeRows),

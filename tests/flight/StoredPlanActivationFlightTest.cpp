@@ -14,6 +14,7 @@
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
 #include "support/DrawnPath.h"
+#include "support/SweepDraws.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,13 @@ constexpr double kNa1Longitude = 8.1;
 constexpr char kPlanName[] = "ZZAD-ZZAB";
 // The route goes round these fixes of the test region again and again.
 const std::vector<std::string> kRound = {"NA1", "P", "Q", "R", "S", "T"};
+
+// Route points of the long plan: the most a plan file holds. The sanitized flights, where a frame
+// costs many times more, store 3,000, which still are read over eight frames, laid out over
+// fifteen slices and checked for flown speeds over six frames.
+std::size_t longPlanPoints() {
+    return firstDrawsOnly() ? 3000 : StoredPlanLibrary::kMaxPoints;
+}
 
 // The first piece at which two plans' paths part, or the legs' count when they are the same.
 std::size_t firstLegDrawnOtherwise(const FlightPlan& a, const FlightPlan& b) {
@@ -127,7 +135,7 @@ protected:
             ASSERT_FALSE(found.empty()) << ident;
             round.push_back(found.front());
         }
-        for (std::size_t i = 0; i < StoredPlanLibrary::kMaxPoints; ++i) {
+        for (std::size_t i = 0; i < longPlanPoints(); ++i) {
             FlightPlanLeg leg;
             leg.wpt = round[i % round.size()];
             plan.legs.push_back(leg);
@@ -167,7 +175,11 @@ protected:
         }
         const std::size_t space = text.find_last_of(' ', slash);
         const std::size_t first = space == std::string::npos ? 0 : space + 1;
-        return std::stoul(text.substr(first, slash - first));
+        const std::string read = text.substr(first, slash - first);
+        if (read.empty() || read.find_first_not_of("0123456789") != std::string::npos) {
+            return std::nullopt;
+        }
+        return std::stoul(read);
     }
 
     static constexpr double kKnots = 230.0;
@@ -266,7 +278,7 @@ TEST_F(StoredPlanActivationFlight, ALongPlanIsFlownAtOnceAndLaidOutWholeFrameByF
     const FlightPlan& plan = activeFlightPlan;
     ASSERT_EQ(plan.org.ident, "ZZAD");
     ASSERT_EQ(plan.dest.ident, "ZZAB");
-    ASSERT_EQ(plan.legCount(), StoredPlanLibrary::kMaxPoints) << "the stored route whole";
+    ASSERT_EQ(plan.legCount(), longPlanPoints()) << "the stored route whole";
     for (std::size_t i = 0; i < plan.legCount(); ++i) {
         ASSERT_EQ(plan.legs[i].wpt.ident, kRound[i % kRound.size()]) << "leg " << i;
     }
@@ -287,8 +299,8 @@ TEST_F(StoredPlanActivationFlight, ALongPlanIsFlownAtOnceAndLaidOutWholeFrameByF
             offPath = std::max(
                 offPath, distanceFromDrawnPath(plan.legs[plan.activeLeg], latitude(), longitude()));
         });
-    std::printf("10,000-point stored plan activated in flight: %.2f nm from the drawn path; %s\n",
-                offPath, flight.monitor.summary().c_str());
+    std::printf("%zu-point stored plan activated in flight: %.2f nm from the drawn path; %s\n",
+                plan.legCount(), offPath, flight.monitor.summary().c_str());
     EXPECT_TRUE(onToQ) << "NA1 and P sequenced";
     EXPECT_TRUE(na1SequencedInLnav);
     EXPECT_LT(offPath, 1.0);
@@ -352,7 +364,7 @@ TEST_F(StoredPlanActivationFlight, ALongPlanIsReadWhileTheFlightGoesOn) {
     EXPECT_NE(row(1).find("READING ROUTE POINTS"), std::string::npos) << row(1);
     std::vector<std::size_t> shown = {pointsShownRead(2).value_or(0)};
     EXPECT_GT(shown.front(), 0u) << "the first points read in the key's frame";
-    EXPECT_LT(shown.front(), StoredPlanLibrary::kMaxPoints);
+    EXPECT_LT(shown.front(), longPlanPoints());
 
     lineKey(kR4);
     ASSERT_EQ(fms().currentPage, cdu_page::kFltPlanSelect);
@@ -377,17 +389,20 @@ TEST_F(StoredPlanActivationFlight, ALongPlanIsReadWhileTheFlightGoesOn) {
         }));
     const double flown =
         GcNav::distanceBetween(fromLatitude, fromLongitude, latitude(), longitude());
-    std::printf("10,000-point stored plan read over %zu counts shown, %.2f nm flown meanwhile\n",
-                shown.size(), flown);
+    std::printf("%zu-point stored plan read over %zu counts shown, %.2f nm flown meanwhile\n",
+                longPlanPoints(), shown.size(), flown);
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_GT(shown.size(), 5u) << "the read shown going on over frames";
-    EXPECT_GT(flown, 0.05) << "the flight went on while the plan was read";
+    // The read takes a frame for every kPointsPerFrame points: 0.05 nm at 230 kt for 10,000.
+    const double flownForTheRead =
+        0.05 * static_cast<double>(longPlanPoints()) / StoredPlanLibrary::kMaxPoints;
+    EXPECT_GT(flown, flownForTheRead) << "the flight went on while the plan was read";
     EXPECT_TRUE(lnavThroughout);
     EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE") << "the route flown stays until ACTIVATE";
 
     const FlightPlan& read = selectedStoredPlan;
     ASSERT_EQ(read.name(), kPlanName);
-    ASSERT_EQ(read.legCount(), StoredPlanLibrary::kMaxPoints);
+    ASSERT_EQ(read.legCount(), longPlanPoints());
     FlightPlan atOnce;
     StoredPlanLibrary& library = fms().storedPlans();
     ASSERT_TRUE(
@@ -434,16 +449,16 @@ TEST_F(StoredPlanActivationFlight, ALongRouteTypedOnTheRouteFlownGoesInWhileTheF
                 shown.push_back(*read);
             }
         }));
-    std::printf("10,000-point stored route spliced in flight over %zu counts shown, %.2f nm from "
+    std::printf("%zu-point stored route spliced in flight over %zu counts shown, %.2f nm from "
                 "the drawn path; %s\n",
-                shown.size(), offPath, flight.monitor.summary().c_str());
+                longPlanPoints(), shown.size(), offPath, flight.monitor.summary().c_str());
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_GT(shown.size(), 5u) << "the read shown going on over frames";
     EXPECT_TRUE(lnavThroughout);
     EXPECT_LT(offPath, 1.0);
     EXPECT_EQ(activeFix(), flownTo) << "the leg flown stays";
-    ASSERT_EQ(plan.legCount(), before.size() + StoredPlanLibrary::kMaxPoints);
-    for (std::size_t i = 0; i < StoredPlanLibrary::kMaxPoints; ++i) {
+    ASSERT_EQ(plan.legCount(), before.size() + longPlanPoints());
+    for (std::size_t i = 0; i < longPlanPoints(); ++i) {
         const FlightPlanLeg& leg = plan.legs[before.size() + i];
         ASSERT_EQ(leg.wpt.ident, kRound[i % kRound.size()]) << "leg " << i;
         ASSERT_EQ(leg.via, kPlanName) << "leg " << i;
@@ -470,12 +485,11 @@ TEST_F(StoredPlanActivationFlight, AFlightSavedWhileALongRouteIsReadKeepsTheRout
     flight.simulator().loadFlight(saved.string());
     flight.simulator().step();
     const FlightPlan& plan = activeFlightPlan;
-    ASSERT_EQ(plan.legCount(), before.size() + StoredPlanLibrary::kMaxPoints);
+    ASSERT_EQ(plan.legCount(), before.size() + longPlanPoints());
     const std::vector<std::string> loaded = legIdents();
     EXPECT_EQ(std::vector<std::string>(loaded.begin(), loaded.begin() + before.size()), before);
     EXPECT_EQ(plan.legs[before.size()].wpt.ident, kRound.front());
-    EXPECT_EQ(plan.legs.back().wpt.ident,
-              kRound[(StoredPlanLibrary::kMaxPoints - 1) % kRound.size()]);
+    EXPECT_EQ(plan.legs.back().wpt.ident, kRound[(longPlanPoints() - 1) % kRound.size()]);
     EXPECT_EQ(plan.legs.back().via, kPlanName);
     EXPECT_FALSE(fms().storedRouteSplice().pointIn(plan));
 }
@@ -504,7 +518,7 @@ TEST_F(StoredPlanActivationFlight, AFlightSavedWhileALongPlanIsReadKeepsThePlan)
     ASSERT_EQ(fms().currentPage, cdu_page::kFltPlanSelect);
     EXPECT_EQ(row(2).find(kPlanName), 0u) << row(2);
     EXPECT_NE(row(2).find("ACTIVATE"), std::string::npos) << row(2);
-    EXPECT_EQ(selectedStoredPlan.legCount(), StoredPlanLibrary::kMaxPoints);
+    EXPECT_EQ(selectedStoredPlan.legCount(), longPlanPoints());
 }
 
 TEST_F(StoredPlanActivationFlight, ALongPlanWithALostPointFarIntoItIsRefusedWhenTheReadReachesIt) {
@@ -515,10 +529,12 @@ TEST_F(StoredPlanActivationFlight, ALongPlanWithALostPointFarIntoItIsRefusedWhen
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
     std::string damaged = text.str();
-    const std::string point = "Wpt.7000.ident=" + kRound[7000 % kRound.size()];
+    const std::size_t lost = longPlanPoints() * 7 / 10;
+    const std::string key = "Wpt." + std::to_string(lost) + ".ident=";
+    const std::string point = key + kRound[lost % kRound.size()];
     const std::size_t at = damaged.find(point);
     ASSERT_NE(at, std::string::npos);
-    damaged.replace(at, point.size(), "Wpt.7000.ident=GONE");
+    damaged.replace(at, point.size(), key + "GONE");
     std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
 
     typeThenPress(kPlanName, kL1);

@@ -926,10 +926,11 @@ INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlight, VnavRouteFlight,
 
 // The wide table of new levels, each phase's worst figures printed at its end. The first fix
 // after the new level is given can lie seconds ahead, while the crew starts the climb or descent
-// and the thrust settles: it is judged from a minute on, as every fix is. Seven draws of the 40
-// fail on the first one or two fixes after the new level, one to three and a half minutes
-// ahead: the idle descents' fuel 6 to 10 lb off what was burned (10 to 22 %), draw 19's climb
-// 19 lb over (11 %), draw 5's time 4 and 9 s over (6.4 and 5.2 %).
+// and the thrust settles: it is judged from a minute on, as every fix is. Four draws of the 40
+// fail on the first one or two fixes after the new level, one to four and a half minutes ahead:
+// the descents from FL110 (draw 1) and FL170 (draw 13) 5 and 19 lb over what was burned (10.5
+// and 13.5 %), where the descent tables give more than the engines burn at idle; draw 19's climb
+// 19 lb over (11 %); draw 5's time 4 and 9 s over (6.4 and 5.2 %).
 INSTANTIATE_TEST_SUITE_P(NewCruiseLevelInFlightSweep, VnavRouteFlight,
                          testing::ValuesIn(cruiseRetypedRoutes()), caseName);
 

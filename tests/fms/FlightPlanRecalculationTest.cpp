@@ -245,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A leg laid out for the speed a crew holds above VNAV's keeps that layout at the minute's
 // prediction while VNAV's command has not stood its minute and the aircraft, slower now, is not
-// back at VNAV's speed: laid out for VNAV's, its turn was one the aircraft cannot follow.
+// back at VNAV's speed: laid out for VNAV's, its turn was one the aircraft cannot follow. Back at
+// VNAV's speed, the leg under the aircraft still keeps it.
 struct SlowedCrewCase {
     const char* name;
     double trueAirspeed;
@@ -284,7 +285,7 @@ TEST_P(SlowedCrewLayoutTest, KeepsTheFasterLayoutUntilBackAtVnavsSpeed) {
 INSTANTIATE_TEST_SUITE_P(Crews, SlowedCrewLayoutTest,
                          testing::Values(SlowedCrewCase{"WithinTheMargin", 336.0, 340.0},
                                          SlowedCrewCase{"SlowedBetween", 320.0, 340.0},
-                                         SlowedCrewCase{"BackAtVnavs", 272.0, 269.2}),
+                                         SlowedCrewCase{"BackAtVnavs", 272.0, 340.0}),
                          [](const testing::TestParamInfo<SlowedCrewCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -361,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Crews, OutgrownTurnTest,
 // The FMS predicts the route again when the active leg's layout would follow the crew's speed:
 // the call must mean a layout, or the route is predicted at every frame for nothing. Laid out for
 // the crew's 320 kt, then its 345, the leg keeps 345 while the crew flies back near 320, and
-// while it slows by up to 15 %, which lays out the leg ahead only.
+// while it slows, which lays out the leg ahead only.
 struct CrewSpeedChangeCase {
     const char* name;
     double trueAirspeed;
@@ -390,8 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
     Crews, CrewSpeedChangeTest,
     testing::Values(CrewSpeedChangeCase{"SameSpeed", 343.0, false, false},
                     CrewSpeedChangeCase{"BackNearTheLayoutBefore", 322.0, false, false},
-                    CrewSpeedChangeCase{"SlowerWithinTheShare", 300.0, false, true},
-                    CrewSpeedChangeCase{"NewSlowerSpeed", 280.0, true, true},
+                    CrewSpeedChangeCase{"Slower", 300.0, false, true},
+                    CrewSpeedChangeCase{"NearlyVnavsSpeed", 280.0, false, true},
                     CrewSpeedChangeCase{"NewFasterSpeed", 370.0, true, true}),
     [](const testing::TestParamInfo<CrewSpeedChangeCase>& info) {
         return std::string(info.param.name);
@@ -447,10 +448,9 @@ TEST(FlownSpeedsByFrame, FollowTheSpeedFlownAtOnceAndAFarLegsOwnWithinARound) {
 }
 
 // Before the performance is initialised, in the air, a speed change lays the legs ahead out for
-// the speed flown. The leg under the aircraft stays as drawn while the aircraft slows by up to
-// 15 % of the speed it was laid out for; faster by more than 5 kt, or slower beyond the share, its
-// turn out is drawn for the speed flown. The turn over P it began on stays as drawn whatever the
-// speed, also in the layout of an edit.
+// the speed flown. The leg under the aircraft stays as drawn while the aircraft slows, by however
+// much; faster by more than 5 kt, its turn out is drawn for the speed flown. The turn over P it
+// began on stays as drawn whatever the speed, also in the layout of an edit.
 struct UnderAircraftSpeedCase {
     const char* name;
     double trueAirspeed;
@@ -500,8 +500,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, UnderAircraftSpeedTest,
                          testing::Values(UnderAircraftSpeedCase{"SixKnotsFaster", 256.0, 256.0},
                                          UnderAircraftSpeedCase{"ThirtyKnotsFaster", 280.0, 280.0},
                                          UnderAircraftSpeedCase{"ThirtyKnotsSlower", 220.0, 250.0},
-                                         UnderAircraftSpeedCase{"SlowerBeyondTheShare", 200.0,
-                                                                200.0}),
+                                         UnderAircraftSpeedCase{"FiftyKnotsSlower", 200.0, 250.0}),
                          [](const testing::TestParamInfo<UnderAircraftSpeedCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -558,14 +557,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Once the performance is initialised, the leg under a crew that holds a faster speed of its own
 // is laid out for it. Back at VNAV's speed, the legs ahead take VNAV's; the leg under the aircraft
-// keeps its layout while VNAV's speed is within the share below it, and beyond it is drawn for
-// VNAV's.
-TEST_F(RecalculationTest, BackAtVnavSpeedTheLegUnderTheAircraftStaysAsDrawnWithinTheShare) {
+// keeps its layout, which the slower aircraft flies inside its bank limit, however much slower.
+TEST_F(RecalculationTest, BackAtVnavSpeedTheLegUnderTheAircraftStaysAsDrawn) {
     const struct {
         const char* name;
         double held;
         double activeLayoutSpeed;
-    } cases[] = {{"11 % slower", 270.0, 270.0}, {"20 % slower", 300.0, 240.0}};
+    } cases[] = {{"11 % slower", 270.0, 270.0}, {"20 % slower", 300.0, 300.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeFlightPlanContext fake;
@@ -714,6 +712,81 @@ TEST_F(RecalculationTest, HoldFlownKeepsItsTurnsWhenSlowerUntilOnItsInboundLeg) 
             EXPECT_EQ(leg.holding.turnRadius, radius) << c.name;
             EXPECT_EQ(leg.holding.farTurnCentre[0], farTurnLatitude) << c.name;
         }
+    }
+}
+
+// Faster in one of the hold's turns, the aircraft cannot fly that turn nor the wider one laid out
+// round the racetrack's corners: the path goes on from the aircraft on its track round the new
+// radius and straight onto the racetrack's next turn, at a tangent.
+TEST_F(RecalculationTest, HoldFlownFasterInATurnIsRejoinedFromTheAircraft) {
+    const struct {
+        const char* name;
+        uint32_t phase;
+        double shareOfTurn;
+        uint32_t nextTurn;
+    } cases[] = {{"early in the far turn", HoldingPattern::kPhaseFarTurn, 0.1,
+                  HoldingPattern::kPhaseFixTurn},
+                 {"half way round the far turn", HoldingPattern::kPhaseFarTurn, 0.5,
+                  HoldingPattern::kPhaseFixTurn},
+                 {"late in the far turn", HoldingPattern::kPhaseFarTurn, 0.75,
+                  HoldingPattern::kPhaseFixTurn},
+                 {"early in the turn at the fix", HoldingPattern::kPhaseFixTurn, 0.1,
+                  HoldingPattern::kPhaseFarTurn},
+                 {"half way round the turn at the fix", HoldingPattern::kPhaseFixTurn, 0.5,
+                  HoldingPattern::kPhaseFarTurn}};
+    for (const auto& c : cases) {
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
+        FlightPlanLeg& leg = plan.legs[0];
+        HoldingPattern& hold = leg.holding;
+        hold.active = 1;
+        hold.inboundCourse = 90.0;
+        context.inAir = true;
+        context.airspeed = 300.0;
+        plan.recalculate(context);
+        plan.followHoldTurnSpeed(context);
+        hold.entered = 1;
+        hold.holdInPattern = 1;
+        hold.holdPhase = c.phase;
+        // The aircraft on the turn as drawn for 300 kt, on its track.
+        const bool far = c.phase == HoldingPattern::kPhaseFarTurn;
+        const auto& centre = far ? hold.farTurnCentre : hold.fixTurnCentre;
+        const int start = far ? HoldingPattern::kOutboundEnd : HoldingPattern::kFix;
+        const double bearing =
+            GcNav::courseBetween(centre[0], centre[1], hold.cornerLatitudes[start],
+                                 hold.cornerLongitudes[start]) +
+            180.0 * c.shareOfTurn;
+        GcNav(centre[0], centre[1])
+            .destination(bearing, hold.turnRadius, context.latitude, context.longitude);
+        context.track = normalize360(bearing + 90.0);
+        const double oldRadius = hold.turnRadius;
+        context.airspeed = 340.0;
+        plan.followHoldTurnSpeed(context);
+        plan.recalculate(context);
+        ASSERT_GT(hold.turnRadius, oldRadius + 0.3) << c.name;
+        ASSERT_EQ(hold.holdInPattern, 0) << c.name << ": the rejoin is flown as an entry";
+        ASSERT_FALSE(leg.holdEntry.empty()) << c.name;
+        EXPECT_EQ(leg.holdPhaseAfterEntry(), c.nextTurn) << c.name;
+        const PathSegment& first = leg.holdEntry.front();
+        EXPECT_LT(GcNav::distanceBetween(first.startLatitude, first.startLongitude,
+                                         context.latitude, context.longitude),
+                  0.01)
+            << c.name;
+        EXPECT_NEAR(normalize180(trackAlong(first, 0.0) - *context.track), 0.0, 1.0) << c.name;
+        for (const PathSegment& piece : leg.holdEntry) {
+            if (piece.turnDirection != kSegmentStraight) {
+                EXPECT_GE(piece.radius, hold.turnRadius - 1e-6) << c.name;
+            }
+        }
+        // It ends on the next turn's circle, heading along it.
+        const PathSegment& last = leg.holdEntry.back();
+        const auto& next = far ? hold.fixTurnCentre : hold.farTurnCentre;
+        EXPECT_NEAR(GcNav::distanceBetween(next[0], next[1], last.endLatitude, last.endLongitude),
+                    hold.turnRadius, 0.01)
+            << c.name;
+        const double alongCircle =
+            GcNav::courseBetween(next[0], next[1], last.endLatitude, last.endLongitude) + 90.0;
+        EXPECT_NEAR(normalize180(trackAlong(last, 1.0) - alongCircle), 0.0, 1.0) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "fms/FmsPerf.h"
 
 #include "fms/PerfConditions.h"
+#include "fms/PerfReadings.h"
 #include "fms/PerfTableAxes.h"
 #include "platform/Angles.h"
 #include "support/FileSizeLimit.h"
@@ -564,6 +565,72 @@ TEST_F(SegmentPredictionTest, AClimbIntoAWindGrowingAlongTheCoursePaysForKeeping
         EXPECT_NEAR(result.fuel - calm.fuel, c.extraFuel, c.tolerance);
         EXPECT_NEAR(result.time, calm.time, 0.5f);
     }
+}
+
+// Cells that differ in every table, row and column: a reading given back for another table,
+// speed or height shows in the figures.
+void fillDistinctCells(FmsPerf& perf) {
+    for (std::size_t table = 0; table < FmsPerf::kTableCount; ++table)
+        for (int32_t row = 1; row < FmsPerf::kRows; ++row)
+            for (int32_t column = 1; column < FmsPerf::kColumns; ++column)
+                perf.setCell(static_cast<FmsPerf::Table>(table), row, column,
+                             10.0f * static_cast<float>(table + 1) +
+                                 0.37f * static_cast<float>(row) +
+                                 1.13f * static_cast<float>(column));
+}
+
+// Airspeeds that change with every height, as a Mach number's do.
+class MachLikeSchedule : public PerfSpeedSchedule {
+public:
+    float climbSpeedAt(float altitude, float, float) const override {
+        return 320.0f - altitude / 137.0f;
+    }
+    float cruiseSpeedAt(float altitude) const override { return 300.0f - altitude / 211.0f; }
+    float descentSpeedAt(float altitude, float) const override {
+        return 310.0f - altitude / 173.0f;
+    }
+};
+
+// Every figure of a prediction's segments: climbs and descents from heights a fraction of a foot
+// apart, cruises at airspeeds half a knot apart, and a trip.
+std::vector<float> segmentFigures(const FmsPerf& perf, const PerfConditions& conditions,
+                                  const PerfSpeedSchedule& schedule) {
+    std::vector<float> figures;
+    LegPrediction result;
+    const auto note = [&] {
+        figures.insert(figures.end(), {result.time, result.fuel, result.distance});
+    };
+    for (const float low : {1000.0f, 1000.5f, 1499.9f, 1500.0f, 7250.0f}) {
+        perf.predictClimb(result, low, 35000.0f, kWeight, 90.0f, 0.0f, 0.0f, conditions, schedule);
+        note();
+        perf.predictDescent(result, 35000.0f - low, low, 3.0f, kWeight, 90.0f, 150.0f, false,
+                            conditions, schedule);
+        note();
+    }
+    for (const float speed : {250.0f, 250.5f, 251.0f}) {
+        perf.legPredictionAtSpeed(result, 35000.0f, kWeight, 90.0f, 300.0f, conditions.cruiseWind,
+                                  conditions, speed);
+        note();
+    }
+    perf.predictTrip(result, 500.0f, 800.0f, 35000.0f, 400.0f, kWeight, 3.0f, conditions, schedule);
+    note();
+    return figures;
+}
+
+// A prediction keeps what the tables and the airspeed conversions gave it under the exact speed
+// and height: read back, it is what a prediction without readings works out, to the last bit,
+// whatever else was kept in between. The wind grows with height, so every climb step reads the
+// energy's cells as well.
+TEST_F(SegmentPredictionTest, ReadingsKeptForAPredictionGiveTheFiguresOfNone) {
+    fillDistinctCells(perf);
+    conditions.cruiseWind = {270.0f, 60.0f};
+    const MachLikeSchedule machLike;
+    const std::vector<float> unkept = segmentFigures(perf, conditions, machLike);
+    PerfReadings readings;
+    PerfConditions keeping = conditions;
+    keeping.readings = &readings;
+    EXPECT_EQ(segmentFigures(perf, keeping, machLike), unkept) << "read and kept";
+    EXPECT_EQ(segmentFigures(perf, keeping, machLike), unkept) << "read back";
 }
 
 TEST(PerfConditionsWind, ClimbWindGrowsToTheCruiseAltitudeAndDescentWindFallsToFiveKnots) {

@@ -168,6 +168,50 @@ TEST(JoinFromAside, TurnsTheShorterWayOntoTheStraightFromBesideIt) {
     }
 }
 
+// LNAV engaged as the aircraft rolls onto a heading the other way, 2 nm left of the straight and
+// heading west, its join turning right onto the intercept: the first turn begins once the wings
+// are level, after what 300 kt over the ground take the bank off in at 3.5 degrees a second (on
+// the way it was turning), and turns at the radius from there; a bank with the turn, or none,
+// leaves the join as drawn from the aircraft.
+TEST(JoinFromAside, BankedAgainstItsFirstTurnRollsLevelFirst) {
+    struct Row {
+        const char* name;
+        double rightBank;
+        double rollOut;
+    };
+    const Row rows[] = {
+        {"banked left", -24.5, 300.0 * 7.0 / 3600.0},
+        {"slightly left", -7.0, 300.0 * 2.0 / 3600.0},
+        {"banked right", 24.5, 0.0},
+        {"wings level", 0.0, 0.0},
+    };
+    const PathSegment straight = northboundStraight();
+    for (const Row& row : rows) {
+        JoinStart start = aircraftBeside(straight, 3.0, -2.0, 270.0, 2.0, false);
+        start.groundSpeed = 300.0;
+        const std::vector<PathSegment> fromLevel = joinFromAside(start, straight);
+        start.rightBank = row.rightBank;
+        const std::vector<PathSegment> banked = joinFromAside(start, straight);
+        ASSERT_FALSE(banked.empty()) << row.name;
+        EXPECT_EQ(test::firstBreakInPath(banked), std::nullopt) << row.name;
+        EXPECT_LT(apart(banked.front().startLatitude, banked.front().startLongitude, start.latitude,
+                        start.longitude),
+                  1e-6)
+            << row.name;
+        EXPECT_NEAR(normalize180(test::pieceCourse(banked.back(), true)), 0.0, 0.5) << row.name;
+        if (row.rollOut == 0.0) {
+            EXPECT_EQ(banked.size(), fromLevel.size()) << row.name;
+            EXPECT_EQ(banked.front().turnDirection, kSegmentRightArc) << row.name;
+            continue;
+        }
+        ASSERT_EQ(banked.size(), fromLevel.size() + 1) << row.name;
+        EXPECT_NEAR(banked.front().length(), row.rollOut, 1e-3) << row.name;
+        EXPECT_NE(banked.front().turnDirection, kSegmentRightArc) << row.name;
+        EXPECT_EQ(banked[1].turnDirection, kSegmentRightArc) << row.name;
+        EXPECT_NEAR(banked[1].radius, 2.0, 1e-9) << row.name;
+    }
+}
+
 // Fixes all round the aircraft, near and far, turned to either way at three radii: the path starts
 // at the aircraft on its track, runs on smoothly, turns only the way given at the radius, and
 // ends on the course to the fix; a fix inside the turn's circle is flown on past until a mile of

@@ -575,6 +575,76 @@ TEST_F(RoutePrediction, ANewCruiseLevelIsFlownToFromTheAircraft) {
     }
 }
 
+// The climbs and descents between cruise levels are flown at 1,500 ft a minute, the climb
+// tables' rate: 4,000 ft down take 160 s at idle, not the 110 s of the descent's 3-degree path,
+// burning what idle burns a second on that path.
+// From level flight the engines take their time to settle: the first seconds burn nearer the
+// level's fuel flow, less in a descent and more in a climb than the change's steady flow; an
+// aircraft already climbing or descending at the rate is past that. Two-mile legs show where
+// the fuel flow changes.
+class NewLevelOnShortLegs : public RoutePrediction {
+protected:
+    static constexpr std::size_t kActive = 50;
+    // In the cruise at the new level, well before the top of descent.
+    static constexpr std::size_t kAtTheLevel = 70;
+
+    void predictFrom(float altitude, float verticalSpeed) {
+        fillPerformanceTables(perf);
+        buildPredictionRoute(plan, 200, 2.0);
+        perfInit.cruiseReached = true;
+        inputs.fuelInTanks = 7000.0f;
+        inputs.airborne = true;
+        inputs.altitude = altitude;
+        inputs.verticalSpeed = verticalSpeed;
+        plan.activeLeg = kActive;
+        expectSound(predict(31000.0f), plan);
+    }
+    // Pounds a second on leg index.
+    float fuelFlow(std::size_t index) const {
+        const LegPrediction leg = plan.planned(index).prediction;
+        return leg.fuel / leg.time;
+    }
+};
+
+TEST_F(NewLevelOnShortLegs, ADescentLastsTheTimeOfTheClimbRateAtTheDescentsFuelFlow) {
+    predictFrom(35000.0f, -1500.0f);
+    const float level = fuelFlow(kAtTheLevel);
+    float descending = 0.0f;
+    std::size_t i = kActive;
+    for (; fuelFlow(i) < 0.75f * level; ++i) {
+        descending += plan.planned(i).prediction.time;
+    }
+    EXPECT_NEAR(descending, 160.0f, plan.planned(i).prediction.time) << "down to the leg " << i;
+    // As the route's descent from its top burns, a second leg down the 3-degree path.
+    std::size_t top = kAtTheLevel;
+    while (fuelFlow(top) > 0.75f * level) {
+        ++top;
+    }
+    EXPECT_NEAR(fuelFlow(kActive + 1), fuelFlow(top + 1), 0.1f * fuelFlow(top + 1));
+}
+
+TEST_F(NewLevelOnShortLegs, TheFirstSecondsFromLevelFlightBurnWhileTheThrustSettles) {
+    struct Row {
+        const char* name;
+        float altitude;
+        // 1: the thrust comes up to the climb's, -1: down to the descent's.
+        float sign;
+    };
+    for (const Row& row :
+         {Row{"down from 35,000", 35000.0f, -1.0f}, Row{"up from 27,000", 27000.0f, 1.0f}}) {
+        SCOPED_TRACE(row.name);
+        predictFrom(row.altitude, 1500.0f * row.sign);
+        const float underway = plan.planned(kActive).prediction.fuel;
+        const float changing = fuelFlow(kActive + 1);
+        const float level = fuelFlow(kAtTheLevel);
+        predictFrom(row.altitude, 0.0f);
+        const float fromLevel = plan.planned(kActive).prediction.fuel;
+        // Half of 20 s at the level's flow in place of the change's.
+        EXPECT_NEAR(fromLevel - underway, (level - changing) * 10.0f,
+                    0.2f * std::fabs(level - changing) * 10.0f);
+    }
+}
+
 // A leg down to a constraint through the speed limit's band keeps the slowing miles level at the
 // band, where the descent walk kept them, and VNAV's path has that level part: laid out on one
 // slope from fix to fix (2.2 degrees here), the leg had none to slow down on at idle.

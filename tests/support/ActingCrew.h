@@ -475,9 +475,21 @@ private:
         TypedFix beside{};
         GcNav(middle.latitude, middle.longitude)
             .destination(normalize360(course + side), 3.0, beside.latitude, beside.longitude);
-        const std::string ident = to.ident;
+        // The aircraft flies on while the crew types: a fix passed meanwhile (a held fix flown
+        // back to after EXIT HOLD) moves the fix that was ahead onto the TO line, where an entry
+        // is a DIRECT TO. The crew enters the point on the line of the fix ahead as the page
+        // shows it once the point is typed; pressed where that fix had stood, the key fell on the
+        // line of the fix after it.
+        cduKey(cdu_key::kFpl);
+        type(typedPosition(beside));
         const std::vector<std::string> before = legIdents();
-        enterOnLine(ident, cdu_key::kL1, typedPosition(beside));
+        const std::size_t ahead = plan.activeLeg + 1;
+        if (ahead + 1 >= before.size()) {
+            clearScratchPad();
+            return;
+        }
+        const std::string ident = before[ahead];
+        pressFixLine(ident, {});
         // Counted by the new point before the fix, not by the legs: the edit tidies away a copy
         // of a fix flown back to by DIRECT TO, and made in the turn over the active fix it
         // sequences that fix.
@@ -486,6 +498,14 @@ private:
         const bool inserted = fix != after.rend() && fix + 1 != after.rend() &&
                               std::count(before.begin(), before.end(), *(fix + 1)) == 0;
         EXPECT_TRUE(inserted) << "fix inserted before " << ident;
+    }
+
+    // CLR until the scratch pad line shows nothing.
+    void clearScratchPad() {
+        for (int pressed = 0; pressed < 30 && row(8).find_first_not_of(' ') != std::string::npos;
+             ++pressed) {
+            cduKey(cdu_key::kClr);
+        }
     }
 
     // The fix's line key on ACTIVE FLT PLAN, found page by page, after the keys given.

@@ -41,10 +41,14 @@ protected:
         flight.simulator().step();
     }
     void lineKey(int32_t line) { key(kVkF1 + static_cast<uint32_t>(line)); }
-    void typeThenPress(const std::string& text, int32_t line) {
+    // The text typed into the scratch pad key by key.
+    void type(const std::string& text) {
         for (const char c : text) {
             key(virtualKeyOf(c));
         }
+    }
+    void typeThenPress(const std::string& text, int32_t line) {
+        type(text);
         lineKey(line);
     }
     void cduKey(int32_t cduKey) {

@@ -9,6 +9,7 @@
 #include "FlightPlanTestSupport.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
+#include "fms/LegPathBuilder.h"
 #include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -694,6 +695,55 @@ TEST(LegPathProperty, SeededPlansHeldAtTheirMiddleFixReachItWithoutACorner) {
     EXPECT_EQ(tally.count(Rule::Radius), 0);
     EXPECT_EQ(tally.count(Rule::Gap), 0);
     EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
+}
+
+// The same pieces, to the last bit of every figure.
+bool samePieces(const std::vector<PathSegment>& a, const std::vector<PathSegment>& b) {
+    const auto same = [](const PathSegment& p, const PathSegment& q) {
+        return p.startLatitude == q.startLatitude && p.startLongitude == q.startLongitude &&
+               p.endLatitude == q.endLatitude && p.endLongitude == q.endLongitude &&
+               p.centreLatitude == q.centreLatitude && p.centreLongitude == q.centreLongitude &&
+               p.points == q.points && p.turnDirection == q.turnDirection &&
+               p.startBearing == q.startBearing && p.sweep == q.sweep && p.radius == q.radius;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
+// Seeded plans held at their middle fix, laid out whole and again in two parts split before and
+// after the held leg, whose layout reads the path the leg before was given where that path left
+// off beside its fix: every leg's path is the one the whole layout drew, to the last bit.
+TEST(LegPathProperty, SeededHeldPlansLaidOutInPartsAreLaidOutAsWhole) {
+    std::mt19937 random(6806);
+    AirborneContext context;
+    const int draws = sweepDraws(5000, 200000);
+    int differing = 0;
+    for (int seed = 0; seed < draws; ++seed) {
+        const DrawnPlan drawn = drawPlan(random);
+        FlightPlan plan = layOut(drawn, context);
+        const std::size_t held = plan.legCount() / 2;
+        plan.holdAt(held, holdInbound(plan, held), context);
+        const auto layOutSplitAt = [&](std::size_t split) {
+            LegPathBuilder::Progress progress;
+            LegPathBuilder(plan, context).buildUntil(progress, split);
+            LegPathBuilder(plan, context).buildUntil(progress, plan.legs.size());
+            std::vector<std::vector<PathSegment>> paths;
+            for (const FlightPlanLeg& leg : plan.legs) {
+                paths.push_back(leg.drawnPath());
+            }
+            return paths;
+        };
+        const std::vector<std::vector<PathSegment>> whole = layOutSplitAt(plan.legs.size());
+        for (const std::size_t split : {held, held + 1}) {
+            const std::vector<std::vector<PathSegment>> parts = layOutSplitAt(split);
+            const bool same =
+                std::equal(whole.begin(), whole.end(), parts.begin(), parts.end(), samePieces);
+            if (!same && ++differing <= 5) {
+                ADD_FAILURE() << "plan " << seed << " split at leg " << split << " ("
+                              << drawn.describe() << ")";
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace

@@ -227,6 +227,8 @@ public:
         PilotPoint point;
     };
     std::optional<RouteMarker> markerAt(double distance, const std::string& name) const;
+    // The point at a distance along the leg's path (or along the great circle to its fix).
+    void pointAlongLeg(std::size_t index, double along, double& latitude, double& longitude) const;
 
     // The plan's keys under the prefix, then its legs under "<prefix>.legs.<index>". False when
     // any write failed.
@@ -364,8 +366,6 @@ private:
     // One past the last leg the frame needs laid out: the active leg, the legs LNAV turns onto
     // after it and those within the map's largest range ahead.
     std::size_t legsNeededEnd() const;
-    // The point at a distance along the leg's path (or along the great circle to its fix).
-    void pointAlongLeg(std::size_t index, double along, double& latitude, double& longitude) const;
 
     // Kept in step with the legs by the edits; the leg record holds only what was entered.
     std::vector<PlannedLeg> profile;

@@ -26,6 +26,10 @@ constexpr double kLeastJoinStraight = 0.01;
 // Nautical miles: the least straight left from a turn from the aircraft to its fix, on which the
 // wings roll level before the fix.
 constexpr double kLeastStraightToFix = 1.0;
+// Times the straight flown on to where that straight is left is worked out, and nautical miles
+// within which it puts the turn's centre where it should be.
+constexpr int kFlyOnSteps = 3;
+constexpr double kFlyOnWithin = 0.001;
 // Nautical miles before a fix crossed on a given course: the farthest the join onto that course
 // may begin, and the least straight left on it before the fix.
 constexpr double kFarthestCourseJoin = 15.0;
@@ -388,23 +392,33 @@ std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitud
     if (r <= 0.0) {
         return pieces;
     }
-    JoinPoint here{start.latitude, start.longitude};
-    JoinPoint centre = turnCentre(here, start);
+    const JoinPoint origin{start.latitude, start.longitude};
+    JoinPoint here = origin;
+    JoinStart turning = start;
+    JoinPoint centre = turnCentre(here, turning);
     double d = GcNav::distanceBetween(centre.latitude, centre.longitude, fixLatitude, fixLongitude);
     if (d < r) {
         // On along the track until the fix lies far enough outside the circle: the distance s
-        // that puts the centre sqrt(r^2 + least straight^2) from the fix.
-        const double least = r * r + kLeastStraightToFix * kLeastStraightToFix;
-        const double ahead =
-            d * std::cos(toRadians(GcNav::courseBetween(centre.latitude, centre.longitude,
-                                                        fixLatitude, fixLongitude) -
-                                   start.track));
-        const double s = ahead + std::sqrt(ahead * ahead - d * d + least);
-        const JoinPoint on = joinPointFrom(here, start.track, s);
-        pieces.push_back(joinStraight(here, on));
-        here = on;
-        centre = turnCentre(here, start);
-        d = GcNav::distanceBetween(centre.latitude, centre.longitude, fixLatitude, fixLongitude);
+        // that puts the centre sqrt(r^2 + least straight^2) from the fix, worked on the flat and
+        // again from where that leaves the circle, on the great circle's course there. Worked
+        // once, from 20 nm on at a radius of 12 nm the fix still lay inside the circle, and the
+        // straight to it turned a corner of 90 degrees off the end of the turn.
+        const double least = std::sqrt(r * r + kLeastStraightToFix * kLeastStraightToFix);
+        for (int step = 0; step < kFlyOnSteps && d < least - kFlyOnWithin; ++step) {
+            const double ahead =
+                d * std::cos(toRadians(GcNav::courseBetween(centre.latitude, centre.longitude,
+                                                            fixLatitude, fixLongitude) -
+                                       turning.track));
+            here = joinPointFrom(here, turning.track,
+                                 ahead + std::sqrt(ahead * ahead - d * d + least * least));
+            turning.track = normalize360(GcNav::courseBetween(here.latitude, here.longitude,
+                                                              origin.latitude, origin.longitude) +
+                                         180.0);
+            centre = turnCentre(here, turning);
+            d = GcNav::distanceBetween(centre.latitude, centre.longitude, fixLatitude,
+                                       fixLongitude);
+        }
+        pieces.push_back(joinStraight(origin, here));
     }
     // The radius to where the course to the fix touches the circle lies acos(r / d) from the
     // fix's bearing, back against the turn.

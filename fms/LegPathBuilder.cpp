@@ -50,9 +50,16 @@ constexpr double kLongestAimedTurnFromFar = 345.0;
 constexpr double kBesideFixRadii = 0.1;
 // Degrees: the path from the end of a late turn back onto the leg.
 constexpr double kRejoinAngle = 30.0;
+// Degrees: the straight onto the leg from nearer beside it than the least offset turned on, no
+// more than 2.3 nm long. It adds to a change of course of up to 5 degrees, too small to draw a
+// turn for, where the turn onto the leg rolled out: at 2 degrees, after a change of 4, the path
+// turned 6; at 1, after a change of 5, 6 again.
+constexpr double kNearRejoinAngle = 0.25;
 // Degrees: the steepest intercept of a rejoin on turns where the leg has no room for the usual
 // one, and the steps towards it.
 constexpr double kSteepestRejoinAngle = 60.0;
+// Times a rejoin drawn on the great circle is made up for where it ends beside the leg.
+constexpr int kRejoinCorrections = 2;
 constexpr double kRejoinAngleStep = 5.0;
 // Knots of wind a procedure turn's arcs are drawn for beyond the turn's speed: drawn at LNAV's
 // full bank for the speed alone, a 30-kt wind carried the aircraft 1.1 nm off them.
@@ -61,6 +68,8 @@ constexpr double kProcedureTurnWindKnots = 30.0;
 constexpr double kSameFixNm = 0.01;
 // Seconds on a straight between turns either way, for the wings to roll over.
 constexpr double kRollReversalSeconds = 5.0;
+// Degrees round a turn between the points it may be left at on the way to a fix it does not reach.
+constexpr double kWayToFixStep = 5.0;
 constexpr double kPathSecondsPerHour = 3600.0;
 
 bool isHeadingLegWithoutManualEnd(const FlightPlanLeg& leg) {
@@ -100,20 +109,28 @@ struct Rejoin {
     }
 };
 
+// Nautical miles beside the leg that the rejoin's two turns alone take the path across.
+double twoTurnsOffset(const Rejoin& rejoin) {
+    return 2.0 * rejoin.radius * (1.0 - std::cos(rejoin.angle * kRadiansPerDegree));
+}
+
+// Degrees: the angle of two turns of the radius that take the path `off` nm across onto the leg.
+double twoTurnsAngle(double off, double radius) {
+    return std::acos(std::clamp(1.0 - off / (2.0 * radius), -1.0, 1.0)) * kDegreesPerRadian;
+}
+
 // The rejoin at an intercept angle (degrees), or at a smaller one where the two turns alone reach
 // the leg.
 Rejoin rejoinFrom(const LegOffset& offset, double radius, double intercept = kRejoinAngle) {
     const double off = std::fabs(offset.crossTrack);
     Rejoin rejoin;
     rejoin.radius = std::max(radius, 0.0);
-    const double twoTurns = 2.0 * rejoin.radius * (1.0 - std::cos(intercept * kRadiansPerDegree));
+    rejoin.angle = intercept;
+    const double twoTurns = twoTurnsOffset(rejoin);
     if (twoTurns >= off) {
-        rejoin.angle = rejoin.radius > 0.0
-                           ? std::acos(1.0 - off / (2.0 * rejoin.radius)) * kDegreesPerRadian
-                           : 0.0;
+        rejoin.angle = rejoin.radius > 0.0 ? twoTurnsAngle(off, rejoin.radius) : 0.0;
         return rejoin;
     }
-    rejoin.angle = intercept;
     rejoin.straight = (off - twoTurns) / std::sin(intercept * kRadiansPerDegree);
     return rejoin;
 }
@@ -135,6 +152,15 @@ Rejoin rejoinWithin(const LegOffset& offset, double radius, double room) {
 // Nautical miles along the leg where a path from beside it, at the intercept angle, joins it.
 double rejoinAlong(const LegOffset& offset) {
     return offset.along + std::fabs(offset.crossTrack) / std::tan(kRejoinAngle * kRadiansPerDegree);
+}
+
+// Nautical miles along the leg where a straight from nearer beside it than the least offset
+// turned on joins it: at the near rejoin angle, or where the path ends, `endAlong`, if it gets
+// there first. At the intercept angle, a straight of 0.02 nm turned two corners of 30 degrees.
+double nearRejoinAlong(const LegOffset& offset, double endAlong) {
+    return std::min(offset.along + std::fabs(offset.crossTrack) /
+                                       std::tan(kNearRejoinAngle * kRadiansPerDegree),
+                    endAlong);
 }
 
 // The point `along` nm from the leg's start on its great circle, on past its fix where it lies
@@ -274,8 +300,11 @@ struct DrawnRejoin {
 
 // The rejoin is worked in the plane round where it begins, in which the leg's great circle bends
 // away from the plane's line: after a long straight the rejoin ended up to 0.07 nm beside the leg,
-// and the straight on to the fix turned a corner of up to 66 degrees there. Its straight is
-// lengthened or shortened by what it fell short of the leg or went past it.
+// and the straight on to the fix turned a corner of up to 66 degrees there. Its straight, or the
+// angle of its two turns where it has none, is made up for what it fell short of the leg or went
+// past it, and made up again for what that left: made up once, a rejoin of 23 nm ended 0.012 nm
+// short of a hold's fix and 0.0013 nm beside the leg, and the straight on to the fix turned 6
+// degrees; taken by its turns alone, 0.1 nm short and 0.024 nm beside it, 14.
 DrawnRejoin drawRejoinOntoLeg(const Waypoint& legFrom, const Waypoint& fix,
                               const LegPathBuilder::LatLon& pathStart, Rejoin rejoin,
                               double course) {
@@ -283,12 +312,16 @@ DrawnRejoin drawRejoinOntoLeg(const Waypoint& legFrom, const Waypoint& fix,
     DrawnRejoin drawn;
     drawn.end = appendRejoin(drawn.pieces, pathStart, offset, rejoin, course);
     LegOffset landed = offsetFrom(legFrom, fix, drawn.end);
-    const double sine = std::sin(rejoin.angle * kRadiansPerDegree);
-    if (rejoin.straight > kLeastStraight && sine > 0.0) {
+    for (int k = 0; k < kRejoinCorrections; ++k) {
         const double shortOfLeg = offset.crossTrack * landed.crossTrack >= 0.0
                                       ? std::fabs(landed.crossTrack)
                                       : -std::fabs(landed.crossTrack);
-        rejoin.straight = std::max(0.0, rejoin.straight + shortOfLeg / sine);
+        const double sine = std::sin(rejoin.angle * kRadiansPerDegree);
+        if (rejoin.straight > kLeastStraight && sine > 0.0) {
+            rejoin.straight = std::max(0.0, rejoin.straight + shortOfLeg / sine);
+        } else if (rejoin.radius > 0.0) {
+            rejoin.angle = twoTurnsAngle(twoTurnsOffset(rejoin) + shortOfLeg, rejoin.radius);
+        }
         drawn.pieces.clear();
         drawn.end = appendRejoin(drawn.pieces, pathStart, offset, rejoin, course);
         landed = offsetFrom(legFrom, fix, drawn.end);
@@ -316,6 +349,14 @@ std::optional<DrawnRejoin> drawRejoinBefore(const Waypoint& legFrom, const Waypo
     return std::nullopt;
 }
 
+// A way from a turn on to a fix: the pieces, from which the straight to the fix is drawn from
+// `from`, and its length (nm) with that straight.
+struct WayToFix {
+    std::vector<PathSegment> pieces;
+    LegPathBuilder::LatLon from;
+    double length = std::numeric_limits<double>::infinity();
+};
+
 // Degrees turned round a circle, the given way from `start` on it, until the path heads for the
 // fix, and the point where it does; none with the fix within the circle.
 std::optional<double> sweepToFix(const LegPathBuilder::LatLon& centre, double radius, bool right,
@@ -331,6 +372,166 @@ std::optional<double> sweepToFix(const LegPathBuilder::LatLon& centre, double ra
         normalize360(around.courseTo(fix.latitude, fix.longitude) + (right ? -touch : touch));
     around.destination(bearing, radius, tangent.latitude, tangent.longitude);
     return sweepInDirection(around.courseTo(start.latitude, start.longitude), bearing, right);
+}
+
+// The turn in carried on as aimed: from its start round its circle until it heads for the fix,
+// where the straight to the fix leaves it; none with the fix within the circle or beyond the
+// longest aimed turn.
+std::optional<LegPathBuilder::LatLon> turnOnToFix(PathSegment& arc, const Waypoint& f,
+                                                  double longestAimed) {
+    const bool right = arc.turnDirection == kSegmentRightArc;
+    LegPathBuilder::LatLon tangent;
+    const std::optional<double> sweep =
+        sweepToFix({arc.centreLatitude, arc.centreLongitude}, arc.radius, right,
+                   {arc.startLatitude, arc.startLongitude}, f, tangent);
+    if (!sweep || *sweep >= longestAimed) {
+        return std::nullopt;
+    }
+    PathSegment turned =
+        arcPiece(arc.startLatitude, arc.startLongitude, tangent.latitude, tangent.longitude,
+                 arc.centreLatitude, arc.centreLongitude, arc.radius, right);
+    turned.buildArc(true);
+    arc = turned;
+    return tangent;
+}
+
+// The fix lies behind where the turn in ends, beyond a whole turn more the same way: the path
+// rolls the wings over on a straight of `rollIn` nm and turns back the other way to head for it,
+// the pieces appended to `aimed`. Left beside the leg, it passed the fix 11.6 nm away at 400 kt
+// over the ground. None with the fix within that turn's circle or beyond the longest aimed turn.
+std::optional<LegPathBuilder::LatLon>
+turnBackToFix(const PathSegment& arc, const LegPathBuilder::LatLon& end, const Waypoint& f,
+              double rollIn, double longestAimed, std::vector<PathSegment>& aimed) {
+    const bool right = arc.turnDirection == kSegmentRightArc;
+    const double endBearing =
+        GcNav(arc.centreLatitude, arc.centreLongitude).courseTo(end.latitude, end.longitude);
+    const double course = normalize360(endBearing + (right ? 90.0 : -90.0));
+    LegPathBuilder::LatLon rolled;
+    GcNav(end.latitude, end.longitude)
+        .destination(course, rollIn, rolled.latitude, rolled.longitude);
+    LegPathBuilder::LatLon back;
+    GcNav(rolled.latitude, rolled.longitude)
+        .destination(normalize360(course + (right ? -90.0 : 90.0)), arc.radius, back.latitude,
+                     back.longitude);
+    LegPathBuilder::LatLon tangent;
+    const std::optional<double> backSweep =
+        sweepToFix(back, arc.radius, !right, rolled, f, tangent);
+    if (!backSweep || *backSweep >= longestAimed) {
+        return std::nullopt;
+    }
+    aimed.push_back(straightPiece(end.latitude, end.longitude, rolled.latitude, rolled.longitude));
+    PathSegment turned =
+        arcPiece(rolled.latitude, rolled.longitude, tangent.latitude, tangent.longitude,
+                 back.latitude, back.longitude, arc.radius, !right);
+    turned.buildArc(true);
+    aimed.push_back(turned);
+    return tangent;
+}
+
+// The turn `arc` carried `swept` degrees round its circle from its start.
+PathSegment carriedTurn(const PathSegment& arc, double swept) {
+    const bool right = arc.turnDirection == kSegmentRightArc;
+    const GcNav around(arc.centreLatitude, arc.centreLongitude);
+    LegPathBuilder::LatLon end;
+    around.destination(normalize360(around.courseTo(arc.startLatitude, arc.startLongitude) +
+                                    (right ? swept : -swept)),
+                       arc.radius, end.latitude, end.longitude);
+    PathSegment carried =
+        arcPiece(arc.startLatitude, arc.startLongitude, end.latitude, end.longitude,
+                 arc.centreLatitude, arc.centreLongitude, arc.radius, right);
+    carried.buildArc(true);
+    return carried;
+}
+
+// From `start`, heading `track`, the turn the way `right` until the path heads for the fix, flown
+// on along the track first where the fix lies within its circle; the straight to the fix starts
+// where the pieces end.
+std::vector<PathSegment> turnedToFix(const LegPathBuilder::LatLon& start, double track,
+                                     double radius, bool right, const Waypoint& f) {
+    return turnToFixPath({start.latitude, start.longitude, track, radius, right, std::nullopt},
+                         f.latitude, f.longitude);
+}
+
+// From `start`, heading `track`, with the fix within or just outside the circle of a turn the way
+// `right`: the wings rolled over on a straight of `rollIn` nm, the path jogs the other way by the
+// least whole step after which, rolled back, a turn the first way heads for the fix from outside
+// its circle. Flown on along the track instead, a fix 0.2 nm inside a turn of 14.8 nm was reached
+// by a loop of 320 degrees after 14 nm. Empty where no jog of up to a half turn does.
+std::vector<PathSegment> joggedToFix(const LegPathBuilder::LatLon& start, double track,
+                                     double radius, bool right, const Waypoint& f, double rollIn) {
+    using LatLon = LegPathBuilder::LatLon;
+    LatLon rolled;
+    GcNav(start.latitude, start.longitude)
+        .destination(track, rollIn, rolled.latitude, rolled.longitude);
+    LatLon jogCentre;
+    GcNav(rolled.latitude, rolled.longitude)
+        .destination(normalize360(track + (right ? -90.0 : 90.0)), radius, jogCentre.latitude,
+                     jogCentre.longitude);
+    const GcNav around(jogCentre.latitude, jogCentre.longitude);
+    const double rolledBearing = around.courseTo(rolled.latitude, rolled.longitude);
+    for (double jog = kWayToFixStep; jog <= 180.0; jog += kWayToFixStep) {
+        LatLon jogged;
+        around.destination(normalize360(rolledBearing + (right ? -jog : jog)), radius,
+                           jogged.latitude, jogged.longitude);
+        const double heading = normalize360(track + (right ? -jog : jog));
+        LatLon back;
+        GcNav(jogged.latitude, jogged.longitude)
+            .destination(heading, rollIn, back.latitude, back.longitude);
+        LatLon centre;
+        GcNav(back.latitude, back.longitude)
+            .destination(normalize360(heading + (right ? 90.0 : -90.0)), radius, centre.latitude,
+                         centre.longitude);
+        if (GcNav::distanceBetween(centre.latitude, centre.longitude, f.latitude, f.longitude) <=
+            radius + kLeastRejoinTurn) {
+            continue;
+        }
+        PathSegment arc =
+            arcPiece(rolled.latitude, rolled.longitude, jogged.latitude, jogged.longitude,
+                     jogCentre.latitude, jogCentre.longitude, radius, !right);
+        arc.buildArc(true);
+        std::vector<PathSegment> pieces{
+            straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude), arc,
+            straightPiece(jogged.latitude, jogged.longitude, back.latitude, back.longitude)};
+        const std::vector<PathSegment> turn = turnedToFix(back, heading, radius, right, f);
+        pieces.insert(pieces.end(), turn.begin(), turn.end());
+        return pieces;
+    }
+    return {};
+}
+
+// Leaving a turn at `leave` on its circle round `centre`, the shortest way on to the fix: turning
+// on the same way, the wings rolled over on a straight of `rollIn` nm and turning the other way,
+// or jogging the other way first (joggedToFix). Its length counts the straight to the fix, which
+// the pieces leave to be drawn from `from`.
+WayToFix wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder::LatLon& centre,
+                    double radius, bool right, const Waypoint& f, double rollIn) {
+    const GcNav here(leave.latitude, leave.longitude);
+    const double track =
+        normalize360(here.courseTo(centre.latitude, centre.longitude) + (right ? -90.0 : 90.0));
+    LegPathBuilder::LatLon rolled;
+    here.destination(track, rollIn, rolled.latitude, rolled.longitude);
+    std::vector<PathSegment> onward = turnedToFix(leave, track, radius, right, f);
+    std::vector<PathSegment> back = turnedToFix(rolled, track, radius, !right, f);
+    back.insert(back.begin(),
+                straightPiece(leave.latitude, leave.longitude, rolled.latitude, rolled.longitude));
+    std::vector<PathSegment> jogged = joggedToFix(leave, track, radius, right, f, rollIn);
+    WayToFix best;
+    for (std::vector<PathSegment>* pieces : {&onward, &back, &jogged}) {
+        if (pieces == &jogged && jogged.empty()) {
+            continue;
+        }
+        const LegPathBuilder::LatLon from =
+            pieces->empty()
+                ? leave
+                : LegPathBuilder::LatLon{pieces->back().endLatitude, pieces->back().endLongitude};
+        const double length =
+            piecesLength(*pieces) +
+            GcNav::distanceBetween(from.latitude, from.longitude, f.latitude, f.longitude);
+        if (length < best.length) {
+            best = {std::move(*pieces), from, length};
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -586,7 +787,49 @@ LegPathBuilder::Turn LegPathBuilder::turnIn(std::size_t k, const Handover& hande
     if (!in.hasArc && k >= 2 && legs[k - 2].leadsToProcedureTurnPoint()) {
         in = turnBackAfterProcedureTurn(k);
     }
+    if (!in.hasArc && handed.leftOff && legs[k].isHoldLeg()) {
+        return turnOnFromLeftOff(k, *handed.leftOff).value_or(in);
+    }
     return in;
+}
+
+// The leg to a hold's fix must reach it: where the path of the leg before went on beside its fix
+// and left off, the leg turns in from there, by the turn it left off in carried on, or from a
+// straight towards the fix. Taken straight across to the leg from where it left off, the path
+// turned corners of 23-61 degrees.
+std::optional<LegPathBuilder::Turn> LegPathBuilder::turnOnFromLeftOff(std::size_t k,
+                                                                      const LatLon& leftOff) const {
+    const std::vector<PathSegment>& before = legs[k - 1].path;
+    if (before.empty() ||
+        GcNav::distanceBetween(before.back().endLatitude, before.back().endLongitude,
+                               leftOff.latitude, leftOff.longitude) > kSameFixNm) {
+        return std::nullopt;
+    }
+    const PathSegment& last = before.back();
+    LatLon centre{last.centreLatitude, last.centreLongitude};
+    double radius = last.radius;
+    bool right = last.turnDirection == kSegmentRightArc;
+    if (last.turnDirection == kSegmentStraight) {
+        // Left off on a straight, the path turns from there towards the fix.
+        const Waypoint& f = legs[k].wpt;
+        const GcNav here(leftOff.latitude, leftOff.longitude);
+        const double track =
+            normalize360(here.courseTo(last.startLatitude, last.startLongitude) + 180.0);
+        right = normalize180(here.courseTo(f.latitude, f.longitude) - track) >= 0.0;
+        radius = rejoinRadius(legs[k]);
+        here.destination(normalize360(track + (right ? 90.0 : -90.0)), radius, centre.latitude,
+                         centre.longitude);
+    }
+    Turn turn;
+    turn.hasArc = true;
+    turn.hasBeforeFix = false;
+    turn.hasAfterFix = false;
+    turn.afterFix = arcPiece(leftOff.latitude, leftOff.longitude, leftOff.latitude,
+                             leftOff.longitude, centre.latitude, centre.longitude, radius, right);
+    turn.afterFix.buildArc(false);
+    turn.start = leftOff;
+    turn.end = leftOff;
+    return turn;
 }
 
 // No room to rejoin the leg on the turns its path would be drawn with: begun on them and cut
@@ -658,13 +901,13 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
     }
     const double span =
         GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
-    const double rejoin = rejoinAlong(offset);
+    const bool turnedOnto = std::fabs(offset.crossTrack) > kLeastRejoinTurn;
+    const double rejoin = turnedOnto ? rejoinAlong(offset) : nearRejoinAlong(offset, endAlong);
     LatLon joined = pathStart;
     if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight) {
         const std::optional<DrawnRejoin> drawn =
-            std::fabs(offset.crossTrack) > kLeastRejoinTurn
-                ? drawRejoinBefore(legFrom, fix, pathStart, rejoinRadius(leg), endAlong)
-                : std::nullopt;
+            turnedOnto ? drawRejoinBefore(legFrom, fix, pathStart, rejoinRadius(leg), endAlong)
+                       : std::nullopt;
         if (drawn) {
             leg.path.insert(leg.path.end(), drawn->pieces.begin(), drawn->pieces.end());
             joined = drawn->end;
@@ -1269,60 +1512,64 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
     }
     const double longestAimed =
         endsWithinLead(arc, in.end, f) ? kLongestAimedTurn : kLongestAimedTurnFromFar;
-    const bool right = arc.turnDirection == kSegmentRightArc;
-    const LatLon centre{arc.centreLatitude, arc.centreLongitude};
-    const LatLon arcStart{arc.startLatitude, arc.startLongitude};
-    LatLon tangent;
-    LatLon from;
-    if (const std::optional<double> sweep =
-            sweepToFix(centre, arc.radius, right, arcStart, f, tangent);
-        sweep && *sweep < longestAimed) {
-        PathSegment turned =
-            arcPiece(arc.startLatitude, arc.startLongitude, tangent.latitude, tangent.longitude,
-                     arc.centreLatitude, arc.centreLongitude, arc.radius, right);
-        turned.buildArc(true);
-        arc = turned;
+    const double rollIn = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
+    std::optional<LatLon> from = turnOnToFix(arc, f, longestAimed);
+    if (from) {
         in.hasAfterFix = true;
-        in.end = tangent;
-        from = tangent;
+        in.end = *from;
     } else {
-        // The fix lies behind where the turn ends, beyond a whole turn more the same way: the
-        // path rolls the wings over and turns back the other way to head for it. Left beside
-        // the leg, it passed the fix 11.6 nm away at 400 kt over the ground.
-        const double endBearing =
-            GcNav(centre.latitude, centre.longitude).courseTo(in.end.latitude, in.end.longitude);
-        const double course = normalize360(endBearing + (right ? 90.0 : -90.0));
-        const double leadIn = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
-        LatLon rolled;
-        GcNav(in.end.latitude, in.end.longitude)
-            .destination(course, leadIn, rolled.latitude, rolled.longitude);
-        LatLon back;
-        GcNav(rolled.latitude, rolled.longitude)
-            .destination(normalize360(course + (right ? -90.0 : 90.0)), arc.radius, back.latitude,
-                         back.longitude);
-        const std::optional<double> backSweep =
-            sweepToFix(back, arc.radius, !right, rolled, f, tangent);
-        if (!backSweep || *backSweep >= longestAimed) {
-            return false;
-        }
-        aimed.push_back(
-            straightPiece(in.end.latitude, in.end.longitude, rolled.latitude, rolled.longitude));
-        PathSegment turned =
-            arcPiece(rolled.latitude, rolled.longitude, tangent.latitude, tangent.longitude,
-                     back.latitude, back.longitude, arc.radius, !right);
-        turned.buildArc(true);
-        aimed.push_back(turned);
-        from = tangent;
+        from = turnBackToFix(arc, in.end, f, rollIn, longestAimed, aimed);
+    }
+    if (!from && legs[k].isHoldLeg()) {
+        from = shortestWayToFix(in, f, rollIn, aimed);
+    }
+    if (!from) {
+        return false;
     }
     const double inbound = normalize360(
-        GcNav::courseBetween(f.latitude, f.longitude, from.latitude, from.longitude) + 180.0);
+        GcNav::courseBetween(f.latitude, f.longitude, from->latitude, from->longitude) + 180.0);
     if (out) {
         *out = shape ? lateTurn(k, *shape, legSpan(k), std::nullopt, inbound)
                      : turnOverFix(k, inbound);
     }
-    appendStraightPieces(aimed, from.latitude, from.longitude, f.latitude, f.longitude,
+    appendStraightPieces(aimed, from->latitude, from->longitude, f.latitude, f.longitude,
                          kMaxGreatCirclePiece, false);
     return true;
+}
+
+// A hold begins at its fix, so the leg to it reaches the fix however the turn in ends: where
+// neither turning on nor turning back the other way heads for it within the longest aimed turn,
+// the turn in is cut short or carried on round its circle to where the shortest way on to the
+// fix leaves it. Cut across from the turn's end, the path turned corners of 30-87 degrees.
+std::optional<LegPathBuilder::LatLon>
+LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
+                                 std::vector<PathSegment>& aimed) {
+    const PathSegment& arc = in.afterFix;
+    const bool right = arc.turnDirection == kSegmentRightArc;
+    const GcNav around(arc.centreLatitude, arc.centreLongitude);
+    const double startBearing = around.courseTo(arc.startLatitude, arc.startLongitude);
+    WayToFix best;
+    double bestSwept = 0.0;
+    for (double swept = 0.0; swept < 360.0; swept += kWayToFixStep) {
+        LatLon leave;
+        around.destination(normalize360(startBearing + (right ? swept : -swept)), arc.radius,
+                           leave.latitude, leave.longitude);
+        WayToFix way = wayOnToFix(leave, {arc.centreLatitude, arc.centreLongitude}, arc.radius,
+                                  right, f, rollIn);
+        way.length += swept * kRadiansPerDegree * arc.radius;
+        if (way.length < best.length) {
+            best = std::move(way);
+            bestSwept = swept;
+        }
+    }
+    in.hasAfterFix = bestSwept > 0.0;
+    in.end = {arc.startLatitude, arc.startLongitude};
+    if (in.hasAfterFix) {
+        in.afterFix = carriedTurn(arc, bestSwept);
+        in.end = {in.afterFix.endLatitude, in.afterFix.endLongitude};
+    }
+    aimed.insert(aimed.end(), best.pieces.begin(), best.pieces.end());
+    return best.from;
 }
 
 // The turn in comes nearest the fix after it begins, or begins within the longest lead of a turn

@@ -108,6 +108,7 @@ private:
     Handover buildLeg(std::size_t k, bool noTurnIn, bool noTurnOut, const Handover& handed);
     // The turn onto leg k from the leg before: the one handed on, or the fly-by turn.
     Turn turnIn(std::size_t k, const Handover& handed) const;
+    std::optional<Turn> turnOnFromLeftOff(std::size_t k, const LatLon& leftOff) const;
     // From `offLeg`, where the turn onto leg k ended beside it, the path has no room to rejoin
     // the leg before its fix, where it must reach the fix or a turn out begun on the leg.
     bool noRoomToRejoin(std::size_t k, const LatLon& offLeg, const Turn& out, bool turnsOut) const;
@@ -166,8 +167,14 @@ private:
     // for the fix, or turned back the other way where the fix lies behind it; the turn out, where
     // `out` is given, then begins over the fix, also where the legs meet without a turn and the
     // path comes to the fix at an angle. `aimed` takes the pieces from the turn in's end to
-    // the fix. False where the fix lies within the turn's circle either way.
+    // the fix. False where the fix lies within the turn's circle either way, save on the leg to a
+    // hold's fix, which takes the shortest way on to it (shortestWayToFix).
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, std::vector<PathSegment>& aimed) const;
+    // Leg k's turn in `in`, cut short or carried on round its circle, and the pieces appended to
+    // `aimed` from there by the shortest way on to fix f, the wings rolled over on a straight of
+    // `rollIn` nm between turns either way; where the straight to the fix starts.
+    static std::optional<LatLon> shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
+                                                  std::vector<PathSegment>& aimed);
     // The turn in `arc` comes nearest fix f after it begins, or begins within the longest lead of
     // a turn at its radius from it, and ends at `end` within about that lead of it.
     static bool passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f);

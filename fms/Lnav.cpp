@@ -552,11 +552,20 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     }
     // The track near the fix, not the leg's initial course, which differs far from the equator.
     const double trackError = normalize180(in.trueTrack - s.currentDesiredTrack);
-    const double change = angleBetween(in.trueTrack, nextLegEntryCourse(plan.legs[next]));
+    const double entry = nextLegEntryCourse(plan.legs[next]);
+    const double change = angleBetween(in.trueTrack, entry);
     // A reversal is flown over the fix, where the plan's path turns too. So is a change between
     // two fixes too small for the path to draw a turn: anticipated at a fast true airspeed, such
-    // a leg was left up to 0.7 nm before its fix.
-    const bool undrawnTurn = std::fabs(change) <= kNoTurnDrawnChange && following.isFixLeg() &&
+    // a leg was left up to 0.7 nm before its fix. So is the path's own change at the fix: taken
+    // only from the track of an aircraft still rolling out of a loop onto a mile of straight, a
+    // change the path turned by 4.8 degrees undrawn was anticipated, and the fix left 0.32 nm
+    // before it.
+    const double pathTrack =
+        normalize360(GcNav::courseBetween(last.endLatitude, last.endLongitude, last.startLatitude,
+                                          last.startLongitude) +
+                     180.0);
+    const double least = std::min(std::fabs(change), std::fabs(angleBetween(pathTrack, entry)));
+    const bool undrawnTurn = least <= kNoTurnDrawnChange && following.isFixLeg() &&
                              !following.leadsToProcedureTurnPoint() &&
                              !following.isProcedureTurnLeg();
     if (std::fabs(change) >= kNoFlyByChange || undrawnTurn) {

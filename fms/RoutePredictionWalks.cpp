@@ -1358,6 +1358,23 @@ void RoutePredictionWalks::placeMarker(double distance, const std::string& name)
     }
 }
 
+// A descent due where the aircraft is or behind it begins there. Counted on, the miles the walks
+// summed in floats put such a top of descent 8 millionths of a mile before the active leg as the
+// aircraft sequenced it, at the fix behind, 26 nm back: no TOD lay ahead while VNAV's path already
+// descended from the aircraft.
+void RoutePredictionWalks::placeMarkerFromAircraft(double distance, const std::string& name) {
+    const std::size_t active = plan.activeLeg;
+    if (active >= count || distance > aircraftDistance || !plan.legs[active].isFixLeg()) {
+        placeMarker(distance, name);
+        return;
+    }
+    PilotPoint point;
+    point.ident = name;
+    plan.pointAlongLeg(active, aircraftDistance - startMiles[active], point.latitude,
+                       point.longitude);
+    planned[active].markers.push_back(point);
+}
+
 // A leg down to a constraint through the speed limit's band was laid out on one slope from fix
 // to fix: no level part to slow down on, while idle on the slope cannot lose 60 kt, and the
 // descent walk had kept the slowing miles on the leg where the descent to it starts there. Where

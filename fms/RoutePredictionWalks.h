@@ -68,6 +68,8 @@ public:
     // Adds a point with the name to the profile's leg where the distance along the route (nm)
     // falls inside a fix leg.
     void placeMarker(double distance, const std::string& name);
+    // The same, where the aircraft is on the active leg when the distance lies at or behind it.
+    void placeMarkerFromAircraft(double distance, const std::string& name);
     // The flight the fills laid out, from the aircraft on.
     const RoutePace& pace() const { return predictedPace; }
     // What the walks planned at every leg's fix so far.

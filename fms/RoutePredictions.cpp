@@ -248,7 +248,7 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
         walks.placeMarker(profile.tocDistance, "TOC");
     }
     if (!perfInit.descentStarted) {
-        walks.placeMarker(profile.todDistance, "TOD");
+        walks.placeMarkerFromAircraft(profile.todDistance, "TOD");
     }
     if (inputs.stepClimb.flown()) {
         walks.placeMarker(inputs.stepClimb.distance, kStepClimbMarker);

@@ -84,10 +84,13 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 // (20261981); a hold at the present position sped up from 263 to 293 kt in its far turn, rejoined
 // from the aircraft (20261670); the fix ahead deleted, then a speed-up by 30 kt as the aircraft
 // rolls into the 57-degree turn after the active fix, the rest of which is drawn from the
-// aircraft at each 5-kt step, on into the next leg (20261719).
+// aircraft at each 5-kt step, on into the next leg (20261719); DIRECT TO the fix behind, a hold
+// at the fix and one at the present position, after which the path from the aircraft loops 295
+// degrees onto a mile of straight to a fix 4.8 degrees off the next leg, a change drawn without a
+// turn that the aircraft, still rolling out, is not to anticipate (20261428).
 const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u, 20261497u,
                                    20261479u, 20261589u, 20261411u, 20261681u, 20261603u,
-                                   20261981u, 20261670u, 20261719u};
+                                   20261981u, 20261670u, 20261719u, 20261428u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),

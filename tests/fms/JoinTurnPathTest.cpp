@@ -212,14 +212,15 @@ TEST(JoinFromAside, BankedAgainstItsFirstTurnRollsLevelFirst) {
     }
 }
 
-// Fixes all round the aircraft, near and far, turned to either way at two radii: the path starts
+// Fixes all round the aircraft, near and far, turned to either way at three radii: the path starts
 // at the aircraft on its track, runs on smoothly, turns only the way given at the radius, and
 // ends on the course to the fix; a fix inside the turn's circle is flown on past until a mile of
-// straight is left to it after the turn.
+// straight is left to it after the turn, also where that is 20 nm on at a radius of 12 nm, which
+// the flat reckoning of how far to fly on left with the fix still inside the circle.
 TEST(TurnToFixPath, TurnsTheWayGivenOntoTheCourseToTheFix) {
-    for (const double radius : {1.5, 3.0}) {
+    for (const double radius : {1.5, 3.0, 12.0}) {
         for (const bool right : {true, false}) {
-            for (const double distance : {0.5, 2.0, 6.0, 25.0}) {
+            for (const double distance : {0.5, 2.0, 6.0, 15.0, 20.0, 25.0}) {
                 for (int bearing = -170; bearing <= 180; bearing += 10) {
                     JoinStart start;
                     start.latitude = 47.0;

@@ -9,6 +9,7 @@
 #include "FlightPlanTestSupport.h"
 #include "fms/FlightPlan.h"
 #include "fms/FlightPlanContext.h"
+#include "fms/LegPathBuilder.h"
 #include "fms/TurnLead.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -250,6 +251,29 @@ std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
     return breaches;
 }
 
+// The breaches of a plan held at the fix of leg `held`: its corners on the held leg only, in its
+// path and where it joins the leg before, with every arc too tight and every gap in the plan. A
+// held leg whose path ends short of its fix, where the hold begins, leaves a gap there.
+std::vector<Breach> heldPlanBreaches(const FlightPlan& plan, const DrawnPlan& drawn,
+                                     std::size_t held) {
+    std::vector<Breach> kept;
+    for (const Breach& breach : breachesOf(plan, drawn)) {
+        if (breach.rule != Rule::Corner || breach.leg == held) {
+            kept.push_back(breach);
+        }
+    }
+    const FlightPlanLeg& leg = plan.legs[held];
+    if (!leg.drawnPath().empty()) {
+        const PathSegment& last = leg.drawnPath().back();
+        const double shortOfFix = GcNav::distanceBetween(last.endLatitude, last.endLongitude,
+                                                         leg.wpt.latitude, leg.wpt.longitude);
+        if (shortOfFix > kJoinedWithin) {
+            kept.push_back({Rule::Gap, held, shortOfFix});
+        }
+    }
+    return kept;
+}
+
 // The plans breaking each rule, and the worst breach with its plan.
 struct Tally {
     std::array<int, kRules> plans{};
@@ -289,6 +313,21 @@ struct Tally {
         }
     }
 };
+
+// The seeded plans, each plan's breaches as `breachesOfPlan` finds them, tallied and printed.
+template <typename BreachesOfPlan>
+Tally seededTally(const BreachesOfPlan& breachesOfPlan) {
+    std::mt19937 random(6806);
+    AirborneContext context;
+    Tally tally;
+    const int draws = sweepDraws(20000, 200000);
+    for (int seed = 0; seed < draws; ++seed) {
+        const DrawnPlan drawn = drawPlan(random);
+        tally.add(seed, drawn, breachesOfPlan(drawn, context));
+    }
+    tally.print(draws);
+    return tally;
+}
 
 // Turns that end far from the next fix, with little or no change of course at it: the leg to it
 // was one piece of no length where the turn began, 17 to 38 nm from the fix, which LNAV
@@ -468,15 +507,9 @@ TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
 // the leg to it begins; corners where a late turn is cut across to a fix, a path going on beside
 // a fix a little beyond the longest lead).
 TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
-    std::mt19937 random(6806);
-    AirborneContext context;
-    Tally tally;
-    const int draws = sweepDraws(20000, 200000);
-    for (int seed = 0; seed < draws; ++seed) {
-        const DrawnPlan drawn = drawPlan(random);
-        tally.add(seed, drawn, breachesOf(layOut(drawn, context), drawn));
-    }
-    tally.print(draws);
+    const Tally tally = seededTally([](const DrawnPlan& drawn, AirborneContext& context) {
+        return breachesOf(layOut(drawn, context), drawn);
+    });
     EXPECT_EQ(tally.count(Rule::Radius), 0);
     EXPECT_EQ(tally.count(Rule::Gap), 0);
     EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
@@ -514,6 +547,203 @@ TEST(LegPathProperty, TheLegToAHoldTurnsOnToRollOutForItsFix) {
                                          leg.wpt.latitude, leg.wpt.longitude),
                   kJoinedWithin);
     }
+}
+
+// Holds at fixes whose leg the path cannot rejoin before the fix, so that it heads for the fix
+// from where the turn onto the leg ends or the leg before left off, rows of each way that left a
+// straight cut across to the fix, at the corner given. The held leg now reaches its fix with no
+// corner, in its path or where it joins the leg before; no arc is too tight and no piece leaves a
+// gap.
+TEST(LegPathProperty, TheLegToAHoldReachesItsFixWithoutACorner) {
+    struct Row {
+        const char* name;
+        DrawnPlan plan;
+        std::size_t held = 0;
+    };
+    const std::vector<Row> rows{
+        {"the fix on the turn's circle (61 deg)",
+         {{{0.0, 28.5}, {-90.0, 3.4}, {-144.0, 4.2}, {108.0, 17.1}, {93.0, 3.5}},
+          8970.0,
+          246.0,
+          22.0},
+         2},
+        {"the fix well within the turn's circle (50 deg)",
+         {{{0.0, 32.7}, {-128.0, 5.9}, {-141.0, 11.5}}, 35091.0, 191.0, 58.0},
+         1},
+        {"the fix within a turn of 14.8 nm after a change of 29 (73 deg)",
+         {{{0.0, 30.1}, {26.0, 4.8}, {29.0, 6.3}, {110.0, 7.7}, {-126.0, 17.2}},
+          40919.0,
+          479.0,
+          87.0},
+         2},
+        {"0.008 nm beside the leg, joined at 30 degrees (30 deg)",
+         {{{0.0, 21.7}, {-167.0, 1.2}, {167.0, 1.0}, {-142.0, 2.9}, {-167.0, 1.2, true}},
+          15189.0,
+          199.0,
+          82.0},
+         2},
+        {"turned on beyond the longest aimed turn, the fix within the turn back (87 deg)",
+         {{{0.0, 16.8}, {150.0, 23.4}, {-43.0, 5.9}, {-150.0, 0.5}, {152.0, 37.6}},
+          19789.0,
+          454.0,
+          23.0},
+         2},
+        {"the same after a reversal at 467 kt (73 deg)",
+         {{{0.0, 5.6},
+           {167.0, 29.3},
+           {-72.0, 2.4},
+           {-128.0, 1.3},
+           {51.0, 14.5},
+           {101.0, 17.1},
+           {105.0, 23.3},
+           {100.0, 5.2}},
+          28472.0,
+          467.0,
+          32.0},
+         4},
+        {"left off in a turn beside the fix before (30 deg)",
+         {{{0.0, 12.1},
+           {151.0, 0.6},
+           {-175.0, 5.4},
+           {1.0, 1.6},
+           {-86.0, 2.2},
+           {-92.0, 5.3},
+           {-7.0, 1.0}},
+          20897.0,
+          455.0,
+          67.0},
+         3},
+        {"left off in a turn, where the leg joins the one before (39 deg)",
+         {{{0.0, 39.5},
+           {-126.0, 1.4},
+           {-109.0, 7.9},
+           {-110.0, 6.3},
+           {-2.0, 7.2},
+           {-172.0, 12.8},
+           {-144.0, 23.5, true},
+           {169.0, 26.8}},
+          40082.0,
+          328.0,
+          5.0},
+         4},
+        {"left off on a straight beside the fix before (67 deg)",
+         {{{0.0, 8.6},
+           {147.0, 17.0},
+           {8.0, 3.9},
+           {0.0, 6.0},
+           {125.0, 4.7},
+           {115.0, 12.8},
+           {118.0, 7.6}},
+          29437.0,
+          491.0,
+          26.0},
+         3},
+        {"rejoined by two turns alone, ending 0.1 nm short of the fix (14 deg)",
+         {{{0.0, 37.8},
+           {-35.0, 6.3},
+           {22.0, 23.6},
+           {-138.0, 34.2},
+           {-148.0, 33.3},
+           {-44.0, 11.6},
+           {-146.0, 5.3}},
+          9396.0,
+          499.0,
+          68.0},
+         3},
+        {"rejoined by a straight of 23 nm, ending 0.012 nm short of the fix (6 deg)",
+         {{{0.0, 34.6},
+           {157.0, 5.6},
+           {-167.0, 2.7},
+           {-7.0, 3.9},
+           {-174.0, 33.6},
+           {-105.0, 2.3},
+           {-127.0, 2.6},
+           {-102.0, 1.9}},
+          26177.0,
+          457.0,
+          79.0},
+         4},
+    };
+    AirborneContext context;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FlightPlan plan = layOut(row.plan, context);
+        plan.holdAt(row.held, holdInbound(plan, row.held), context);
+        ASSERT_FALSE(plan.legs[row.held].drawnPath().empty());
+        Tally tally;
+        tally.add(0, row.plan, heldPlanBreaches(plan, row.plan, row.held));
+        EXPECT_EQ(tally.count(Rule::Corner), 0);
+        EXPECT_EQ(tally.count(Rule::Gap), 0);
+        EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
+        EXPECT_EQ(tally.count(Rule::Radius), 0);
+    }
+}
+
+// Seeded plans held at their middle fix, as the crew holds at a fix of the route: however the
+// turn onto the held leg ends, beside the leg, with the fix within its circle, or where the leg
+// before went on beside its own fix, the held leg reaches its fix with no corner, in its path or
+// where it joins the leg before. No arc in the plan is tighter than the bank limit allows and no
+// piece leaves a gap.
+TEST(LegPathProperty, SeededPlansHeldAtTheirMiddleFixReachItWithoutACorner) {
+    const Tally tally = seededTally([](const DrawnPlan& drawn, AirborneContext& context) {
+        FlightPlan plan = layOut(drawn, context);
+        const std::size_t held = plan.legCount() / 2;
+        plan.holdAt(held, holdInbound(plan, held), context);
+        return heldPlanBreaches(plan, drawn, held);
+    });
+    EXPECT_EQ(tally.count(Rule::Corner), 0);
+    EXPECT_EQ(tally.count(Rule::Radius), 0);
+    EXPECT_EQ(tally.count(Rule::Gap), 0);
+    EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
+}
+
+// The same pieces, to the last bit of every figure.
+bool samePieces(const std::vector<PathSegment>& a, const std::vector<PathSegment>& b) {
+    const auto same = [](const PathSegment& p, const PathSegment& q) {
+        return p.startLatitude == q.startLatitude && p.startLongitude == q.startLongitude &&
+               p.endLatitude == q.endLatitude && p.endLongitude == q.endLongitude &&
+               p.centreLatitude == q.centreLatitude && p.centreLongitude == q.centreLongitude &&
+               p.points == q.points && p.turnDirection == q.turnDirection &&
+               p.startBearing == q.startBearing && p.sweep == q.sweep && p.radius == q.radius;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
+// Seeded plans held at their middle fix, laid out whole and again in two parts split before and
+// after the held leg, whose layout reads the path the leg before was given where that path left
+// off beside its fix: every leg's path is the one the whole layout drew, to the last bit.
+TEST(LegPathProperty, SeededHeldPlansLaidOutInPartsAreLaidOutAsWhole) {
+    std::mt19937 random(6806);
+    AirborneContext context;
+    const int draws = sweepDraws(5000, 200000);
+    int differing = 0;
+    for (int seed = 0; seed < draws; ++seed) {
+        const DrawnPlan drawn = drawPlan(random);
+        FlightPlan plan = layOut(drawn, context);
+        const std::size_t held = plan.legCount() / 2;
+        plan.holdAt(held, holdInbound(plan, held), context);
+        const auto layOutSplitAt = [&](std::size_t split) {
+            LegPathBuilder::Progress progress;
+            LegPathBuilder(plan, context).buildUntil(progress, split);
+            LegPathBuilder(plan, context).buildUntil(progress, plan.legs.size());
+            std::vector<std::vector<PathSegment>> paths;
+            for (const FlightPlanLeg& leg : plan.legs) {
+                paths.push_back(leg.drawnPath());
+            }
+            return paths;
+        };
+        const std::vector<std::vector<PathSegment>> whole = layOutSplitAt(plan.legs.size());
+        for (const std::size_t split : {held, held + 1}) {
+            const std::vector<std::vector<PathSegment>> parts = layOutSplitAt(split);
+            const bool same =
+                std::equal(whole.begin(), whole.end(), parts.begin(), parts.end(), samePieces);
+            if (!same && ++differing <= 5) {
+                ADD_FAILURE() << "plan " << seed << " split at leg " << split << " ("
+                              << drawn.describe() << ")";
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 #include "fms/FmsPerf.h"
 #include "fms/RoutePace.h"
 #include "fms/SpeedSchedules.h"
+#include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "platform/profile/Profile.h"
 #include "support/PredictionRoute.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -544,6 +546,38 @@ TEST_F(RoutePrediction, TheActiveDescentLegCountsItsTimeAndFuelFromTheAircraft) 
         EXPECT_NEAR(plan.planned(kSlowingLeg + 1).prediction.time, after, 1.0f);
         lastTime = active.time;
         lastFuel = active.fuel;
+    }
+}
+
+// In the cruise at FL310 with the top of descent behind the aircraft, as after a leg sequenced
+// late in a short route: the descent begins where the aircraft is, and the TOD is drawn there on
+// the active leg, whether it fell on a leg flown (the aircraft at the start of the active leg as
+// it sequenced it, or miles into it) or on the active leg behind the aircraft. Drawn on the leg
+// flown, no TOD lay ahead while VNAV's path already descended from the aircraft.
+TEST_F(RoutePrediction, ATopOfDescentBehindTheAircraftIsDrawnWhereItIs) {
+    const struct {
+        std::size_t active;
+        float flown;
+    } rows[] = {{16, 0.0f}, {16, 5.0f}, {15, 15.0f}};
+    fillPerformanceTables(perf);
+    perfInit.cruiseReached = true;
+    inputs.airborne = true;
+    inputs.altitude = 31000.0f;
+    inputs.fuelInTanks = 7000.0f;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "leg " << row.active << ", " << row.flown << " nm in");
+        buildPredictionRoute(plan, 20, 20.0);
+        plan.activeLeg = static_cast<uint32_t>(row.active);
+        inputs.activeLegFlown = row.flown;
+        const PerfPrediction prediction = predict(31000.0f);
+        const double aircraft = static_cast<double>(row.active) * 20.0 + row.flown;
+        ASSERT_LT(prediction[PerfPrediction::TodDistance], aircraft);
+        ASSERT_EQ(legsMarked("TOD"), std::vector<std::size_t>{row.active});
+        const std::vector<PilotPoint>& markers = plan.planned(row.active).markers;
+        const auto tod = std::find_if(markers.begin(), markers.end(),
+                                      [](const PilotPoint& m) { return m.ident == "TOD"; });
+        EXPECT_NEAR(GcNav::distanceBetween(tod->latitude, tod->longitude, 0.0, aircraft / 60.0),
+                    0.0, 0.05);
     }
 }
 

@@ -554,6 +554,29 @@ struct IdleDescentCase {
 class IdleDescentFuel : public testing::TestWithParam<IdleDescentCase> {
 protected:
     double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
+    // Flies down through the 1000 ft about the case's altitude, the crew doing `pilot` each frame,
+    // and gives the fuel burned in them; false where the descent did not get there in time.
+    bool burnThroughThousandFeet(double secondsToTop, double& burned,
+                                 const std::function<void()>& pilot = {}) {
+        const double altitude = GetParam().altitude;
+        if (!flight.flyUntil(
+                secondsToTop, [&] { return flight.altitudeFeet() <= altitude + 500.0; }, pilot)) {
+            return false;
+        }
+        const double fuelAtTop = fuelOnBoard();
+        if (!flight.flyUntil(
+                120.0, [&] { return flight.altitudeFeet() <= altitude - 500.0; }, pilot)) {
+            return false;
+        }
+        burned = fuelAtTop - fuelOnBoard();
+        return true;
+    }
+    // What the measured descent cell gives for the 1000 ft about the case's altitude.
+    static float descentCell(const FmsPerf& tables) {
+        const IdleDescentCase& c = GetParam();
+        return tables.descentStep(0.0f, static_cast<float>(c.knots), static_cast<float>(c.altitude),
+                                  1000.0f);
+    }
 
     static constexpr double kPoundsPerKg = 1.0 / 0.45359237;
     FlightScenario flight;
@@ -570,14 +593,9 @@ TEST_P(IdleDescentFuel, EachThousandFeetBurnsWhatTheDescentCellSays) {
     const double pathRate = flight.aircraft().adc()->trueAirspeed * sim::kFeetPerNm / 60.0 *
                             std::tan(3.0 * kRadiansPerDegree);
     flight.fd().setVerticalSpeedTarget(-static_cast<int32_t>(std::lround(pathRate / 100.0)) * 100);
-    ASSERT_TRUE(
-        flight.flyUntil(120.0, [&] { return flight.altitudeFeet() <= c.altitude + 500.0; }));
-    const double fuelAtTop = fuelOnBoard();
-    ASSERT_TRUE(
-        flight.flyUntil(120.0, [&] { return flight.altitudeFeet() <= c.altitude - 500.0; }));
-    const double burned = fuelAtTop - fuelOnBoard();
-    const float cell = tables.descentStep(0.0f, static_cast<float>(c.knots),
-                                          static_cast<float>(c.altitude), 1000.0f);
+    double burned = 0.0;
+    ASSERT_TRUE(burnThroughThousandFeet(120.0, burned));
+    const float cell = descentCell(tables);
     std::printf("idle descent through %.0f ft at %.0f kt (%.0f kt now): %.1f lb burned, cell %.1f "
                 "lb (%+.1f %%)\n",
                 c.altitude, c.knots, flight.indicatedKnots(), burned, cell,
@@ -615,14 +633,9 @@ TEST_P(HeldSpeedDescentFuel, EachThousandFeetBurnsWhatTheDescentCellSays) {
     const auto pilot = [&] {
         flight.holdSpeed(c.knots);
     };
-    ASSERT_TRUE(flight.flyUntil(
-        180.0, [&] { return flight.altitudeFeet() <= c.altitude + 500.0; }, pilot));
-    const double fuelAtTop = fuelOnBoard();
-    ASSERT_TRUE(flight.flyUntil(
-        120.0, [&] { return flight.altitudeFeet() <= c.altitude - 500.0; }, pilot));
-    const double burned = fuelAtTop - fuelOnBoard();
-    const float cell = tables.descentStep(0.0f, static_cast<float>(c.knots),
-                                          static_cast<float>(c.altitude), 1000.0f);
+    double burned = 0.0;
+    ASSERT_TRUE(burnThroughThousandFeet(180.0, burned, pilot));
+    const float cell = descentCell(tables);
     std::printf("descent holding %.0f kt through %.0f ft (%.0f kt now): %.1f lb burned, cell "
                 "%.1f lb (%+.1f %%)\n",
                 c.knots, c.altitude, flight.indicatedKnots(), burned, cell,

@@ -3,15 +3,20 @@
 #include "fms/GlobalFlightPlans.h"
 #include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
+#include "support/DrawnPath.h"
 #include "support/FlightScenario.h"
 #include "support/LnavRoute.h"
 #include "support/StandInPerformance.h"
 #include "support/VnavCrew.h"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <limits>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tavi::test {
 namespace {
@@ -173,6 +178,119 @@ TEST(FlightMonitor, PassesADescentLevelledOffByAselLow) {
     EXPECT_TRUE(captured);
     EXPECT_NEAR(flight.altitudeFeet(), 800.0, 50.0) << flight.monitor.summary();
     EXPECT_EQ(flight.monitor.finding(FlightMonitor::Check::IntoTerrain).count, 0);
+}
+
+// What the monitor's abeam figures must come to: every piece measured, the nearest of them, and
+// along the pieces to the first of the nearest.
+double nearestOfEveryPiece(std::span<const PathSegment> path, double latitude, double longitude) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const PathSegment& piece : path) {
+        nearest = std::min(nearest, distanceFromPiece(piece, latitude, longitude));
+    }
+    return nearest;
+}
+
+double alongByEveryPiece(std::span<const PathSegment> path, double latitude, double longitude,
+                         double reach) {
+    double nearest = std::numeric_limits<double>::infinity();
+    double along = 0.0;
+    double before = 0.0;
+    for (const PathSegment& piece : path) {
+        if (before > reach) {
+            break;
+        }
+        const double off = distanceFromPiece(piece, latitude, longitude);
+        if (off < nearest) {
+            nearest = off;
+            along = before + std::clamp(piece.alongTrack(latitude, longitude), 0.0, piece.length());
+        }
+        before += piece.length();
+    }
+    return along;
+}
+
+PathSegment arcAbout(double centreLatitude, double centreLongitude, double radius,
+                     double fromBearing, double toBearing, bool right) {
+    double startLatitude = 0.0;
+    double startLongitude = 0.0;
+    double endLatitude = 0.0;
+    double endLongitude = 0.0;
+    const GcNav centre(centreLatitude, centreLongitude);
+    centre.destination(fromBearing, radius, startLatitude, startLongitude);
+    centre.destination(toBearing, radius, endLatitude, endLongitude);
+    PathSegment arc = arcPiece(startLatitude, startLongitude, endLatitude, endLongitude,
+                               centreLatitude, centreLongitude, radius, right);
+    arc.buildArc(true);
+    return arc;
+}
+
+void expectFiguresOfEveryPiece(PiecesAbeam& abeam, std::span<const PathSegment> path,
+                               double latitude, double longitude) {
+    EXPECT_EQ(abeam.nearest(), nearestOfEveryPiece(path, latitude, longitude))
+        << latitude << " " << longitude;
+    for (const double reach : {0.0, 3.0, 12.0, std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(abeam.along(reach), alongByEveryPiece(path, latitude, longitude, reach))
+            << latitude << " " << longitude << " within " << reach << " nm";
+    }
+}
+
+// On the equator from 0 E, where a degree is 60 nm: a leg 24 nm long north through 0.5001 nm E;
+// a short piece east towards 0 E, ending 0.5 nm short of it; a turn round to the west about
+// 0.25 N 0.1 E and a straight piece back beside the first. From 0 N 0 E the short piece's end is
+// the nearest, just nearer than the long leg, whose circle comes far nearer: the short piece's
+// distance is all its circle promises, nothing to spare. Along the path, the first of pieces
+// equally near counts.
+TEST(FlightMonitorPiecesAbeam, MeasuresOnlyThePiecesThatMayBeNearestAndGivesTheFiguresOfAll) {
+    const double legEast = 0.5001 / 60.0;
+    std::vector<PathSegment> path{
+        straightPiece(-0.2, legEast, 0.2, legEast),
+        straightPiece(0.0, -0.02, 0.0, -0.5 / 60.0),
+        arcAbout(0.25, 0.1, 3.0, 270.0, 90.0, true),
+        straightPiece(0.25, 0.15, 0.25, 0.0),
+    };
+    PiecesAbeam abeam;
+    const auto measureAt = [&](double latitude, double longitude) {
+        abeam.measureFrom({path}, latitude, longitude);
+        expectFiguresOfEveryPiece(abeam, path, latitude, longitude);
+    };
+    measureAt(0.0, 0.0);
+    for (double latitude = -0.3; latitude <= 0.35; latitude += 0.01) {
+        for (double longitude = -0.1; longitude <= 0.25; longitude += 0.01) {
+            measureAt(latitude, longitude);
+        }
+    }
+}
+
+// Two pieces as near as each other, the later one longer, so that its circle comes nearer:
+// along them is to the first.
+TEST(FlightMonitorPiecesAbeam, TakesTheFirstOfPiecesEquallyNear) {
+    const std::vector<PathSegment> path{straightPiece(47.0, -0.03, 47.0, -0.02),
+                                        straightPiece(47.0, 0.10, 47.0, 0.02)};
+    PiecesAbeam abeam({path}, 47.05, 0.0);
+    ASSERT_EQ(distanceFromPiece(path[0], 47.05, 0.0), distanceFromPiece(path[1], 47.05, 0.0));
+    EXPECT_EQ(abeam.along(std::numeric_limits<double>::infinity()), path[0].length());
+}
+
+// The plan lays its path out anew in the same room: a piece moved, a piece more, a piece fewer.
+// The figures kept of each piece's shape are those of the piece as it now is.
+TEST(FlightMonitorPiecesAbeam, MeasuresAPieceMovedInPlaceAsItNowIs) {
+    std::vector<PathSegment> path{straightPiece(47.0, 8.0, 47.2, 8.0),
+                                  straightPiece(47.2, 8.0, 47.2, 8.3)};
+    path.reserve(3);
+    PiecesAbeam abeam;
+    const auto measureAt = [&](double latitude, double longitude) {
+        abeam.measureFrom({path}, latitude, longitude);
+        expectFiguresOfEveryPiece(abeam, path, latitude, longitude);
+    };
+    measureAt(47.1, 8.02);
+    path[0] = straightPiece(47.0, 8.1, 47.2, 8.1);
+    measureAt(47.1, 8.02);
+    path[1] = arcAbout(47.2, 8.2, 6.0, 270.0, 0.0, true);
+    measureAt(47.25, 8.12);
+    path.push_back(straightPiece(47.3, 8.2, 47.3, 8.5));
+    measureAt(47.28, 8.3);
+    path.erase(path.begin());
+    measureAt(47.1, 8.02);
 }
 
 // The same route flown by the autopilot in LNAV passes every check.

@@ -5,8 +5,10 @@
 #include "platform/Angles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -15,9 +17,17 @@
 
 namespace tavi::test {
 
-// Nautical miles from a position to a piece of a leg's path as the MFD map draws it: a straight
-// piece along its great circle, an arc round its centre from its start bearing through its sweep.
-inline double distanceFromPiece(const PathSegment& piece, double latitude, double longitude) {
+// A position's figures from a piece of a leg's path as the MFD map draws it: nautical miles to
+// it, a straight piece along its great circle, an arc round its centre from its start bearing
+// through its sweep; and on a straight piece, nautical miles from its start to abeam the position
+// (its alongTrack), which the same great-circle figures give. `length` is the piece's length().
+struct PieceFigures {
+    double off = 0.0;
+    std::optional<double> alongTrack;
+};
+
+inline PieceFigures pieceFigures(const PathSegment& piece, double length, double latitude,
+                                 double longitude) {
     const double toStart =
         GcNav::distanceBetween(latitude, longitude, piece.startLatitude, piece.startLongitude);
     const double toEnd =
@@ -28,9 +38,7 @@ inline double distanceFromPiece(const PathSegment& piece, double latitude, doubl
         double along = 0.0;
         GcNav::crossTrackBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
                                  piece.endLongitude, latitude, longitude, crossTrack, along);
-        const double length = GcNav::distanceBetween(piece.startLatitude, piece.startLongitude,
-                                                     piece.endLatitude, piece.endLongitude);
-        return along >= 0.0 && along <= length ? std::fabs(crossTrack) : toEnds;
+        return {along >= 0.0 && along <= length ? std::fabs(crossTrack) : toEnds, along};
     }
     const GcNav centre(piece.centreLatitude, piece.centreLongitude);
     const double swept =
@@ -38,9 +46,14 @@ inline double distanceFromPiece(const PathSegment& piece, double latitude, doubl
             ? normalize360(centre.courseTo(latitude, longitude) - piece.startBearing)
             : normalize360(piece.startBearing - centre.courseTo(latitude, longitude));
     if (swept <= std::fabs(piece.sweep)) {
-        return std::fabs(centre.distanceTo(latitude, longitude) - piece.radius);
+        return {std::fabs(centre.distanceTo(latitude, longitude) - piece.radius), std::nullopt};
     }
-    return toEnds;
+    return {toEnds, std::nullopt};
+}
+
+// Nautical miles from a position to a piece as the MFD map draws it.
+inline double distanceFromPiece(const PathSegment& piece, double latitude, double longitude) {
+    return pieceFigures(piece, piece.length(), latitude, longitude).off;
 }
 
 // The course flown at the start or the end of a piece: an arc's tangent, a line's course.
@@ -86,7 +99,10 @@ inline double distanceFromDrawnPath(const FlightPlanLeg& leg, double latitude, d
 }
 
 // A position abeam the pieces of paths flown one after the other: its distance from each piece
-// and how far along each it lies, each worked out once however many checks ask.
+// and how far along each it lies, each worked out once however many checks ask, and only for the
+// pieces that may be the nearest. What a piece's figures depend on besides the position, its
+// length and the circle it lies within, is kept from one measure to the next while it stays the
+// same piece.
 class PiecesAbeam {
 public:
     PiecesAbeam() = default;
@@ -101,69 +117,156 @@ public:
                      double longitude) {
         this->latitude = latitude;
         this->longitude = longitude;
-        pieces.clear();
         pathStarts.clear();
+        std::size_t k = 0;
         for (const std::span<const PathSegment> path : paths) {
-            pathStarts.push_back(pieces.size());
+            pathStarts.push_back(k);
             for (const PathSegment& segment : path) {
-                pieces.push_back(Piece{&segment, {}, {}, {}});
+                if (k == pieces.size()) {
+                    pieces.emplace_back();
+                }
+                pieces[k++].take(segment);
             }
         }
+        pieces.resize(k);
     }
 
     // Nautical miles to the nearest piece; infinite without any.
-    double nearest() {
-        double nearest = std::numeric_limits<double>::infinity();
-        for (Piece& piece : pieces) {
-            nearest = std::min(nearest, off(piece));
-        }
-        return nearest;
-    }
+    double nearest() { return nearestAmong(0, pieces.size()); }
 
     // Nautical miles along the pieces from the first of path `fromPath` on, to the point of the
     // nearest piece abeam the position, among the pieces that begin no farther along than
     // `reach`: a path that loops back across itself passes near its later pieces before it gets
-    // to them.
+    // to them. Of pieces equally near, the first.
     double along(double reach, std::size_t fromPath = 0) {
-        double nearest = std::numeric_limits<double>::infinity();
-        double along = 0.0;
-        double before = 0.0;
-        for (std::size_t k = pathStarts[fromPath]; k < pieces.size(); ++k) {
-            if (before > reach) {
-                return along;
-            }
-            Piece& piece = pieces[k];
-            const double length = lengthOf(piece);
-            if (off(piece) < nearest) {
-                nearest = off(piece);
-                along = before + std::clamp(alongTrack(piece), 0.0, length);
-            }
-            before += length;
+        const std::size_t first = pathStarts[fromPath];
+        std::size_t end = first;
+        for (double before = 0.0; end < pieces.size() && !(before > reach); ++end) {
+            before += pieces[end].length;
         }
-        return along;
+        const double nearest = nearestAmong(first, end);
+        if (!(nearest < std::numeric_limits<double>::infinity())) {
+            return 0.0;
+        }
+        double before = 0.0;
+        for (std::size_t k = first; k < end; ++k) {
+            Piece& piece = pieces[k];
+            if (piece.figures && piece.figures->off == nearest) {
+                return before + std::clamp(alongTrack(piece), 0.0, piece.length);
+            }
+            before += piece.length;
+        }
+        return 0.0;
     }
 
 private:
+    // Nautical miles by which a piece's distance as measured may fall short of its distance from
+    // the circle it lies within, as measured: the rounding of the great-circle figures, many
+    // times over.
+    static constexpr double kRoundingNm = 0.001;
+
     struct Piece {
+        // Takes the segment, keeping the figures of its shape if it has the same.
+        void take(const PathSegment& next) {
+            const bool sameShape = segment != nullptr && sameBits(shape, next);
+            segment = &next;
+            figures.reset();
+            alongTrack.reset();
+            fromCircle.reset();
+            if (!sameShape) {
+                shape = next;
+                measureShape();
+            }
+        }
+
+        // Every figure that measures the piece's shape, bit for bit.
+        static bool sameBits(const PathSegment& a, const PathSegment& b) {
+            const auto same = [](double x, double y) {
+                return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+            };
+            return a.turnDirection == b.turnDirection && same(a.startLatitude, b.startLatitude) &&
+                   same(a.startLongitude, b.startLongitude) && same(a.endLatitude, b.endLatitude) &&
+                   same(a.endLongitude, b.endLongitude) &&
+                   same(a.centreLatitude, b.centreLatitude) &&
+                   same(a.centreLongitude, b.centreLongitude) && same(a.sweep, b.sweep) &&
+                   same(a.radius, b.radius);
+        }
+
+        // The piece lies within a circle: an arc within its turn's circle, the ends as drawn
+        // within the farther of them from its centre; a straight piece within the circle about
+        // its middle through its ends.
+        void measureShape() {
+            length = shape.length();
+            if (shape.turnDirection == kSegmentStraight) {
+                GcNav(shape.startLatitude, shape.startLongitude)
+                    .intermediatePoint(shape.endLatitude, shape.endLongitude, 0.5, circleLatitude,
+                                       circleLongitude);
+                circleRadius = 0.0;
+            } else {
+                circleLatitude = shape.centreLatitude;
+                circleLongitude = shape.centreLongitude;
+                circleRadius = shape.radius;
+            }
+            const GcNav circleCentre(circleLatitude, circleLongitude);
+            circleRadius = std::max(
+                {circleRadius, circleCentre.distanceTo(shape.startLatitude, shape.startLongitude),
+                 circleCentre.distanceTo(shape.endLatitude, shape.endLongitude)});
+        }
+
         const PathSegment* segment = nullptr;
-        std::optional<double> off;
-        std::optional<double> length;
+        PathSegment shape;
+        double length = 0.0;
+        double circleLatitude = 0.0;
+        double circleLongitude = 0.0;
+        double circleRadius = 0.0;
+        // The position's figures.
+        std::optional<PieceFigures> figures;
         std::optional<double> alongTrack;
+        std::optional<double> fromCircle;
     };
 
-    double off(Piece& piece) {
-        if (!piece.off) {
-            piece.off = distanceFromPiece(*piece.segment, latitude, longitude);
+    // The nearest of the pieces [first, end): the piece whose circle comes nearest measured
+    // first, then only those whose circles come no farther than the nearest piece so far: a
+    // piece's distance is no less than its circle's.
+    double nearestAmong(std::size_t first, std::size_t end) {
+        double nearest = std::numeric_limits<double>::infinity();
+        if (first == end) {
+            return nearest;
         }
-        return *piece.off;
+        std::size_t likeliest = first;
+        for (std::size_t k = first + 1; k < end; ++k) {
+            if (fromCircle(pieces[k]) < fromCircle(pieces[likeliest])) {
+                likeliest = k;
+            }
+        }
+        nearest = std::min(nearest, off(pieces[likeliest]));
+        for (std::size_t k = first; k < end; ++k) {
+            if (k != likeliest && !(fromCircle(pieces[k]) - kRoundingNm > nearest)) {
+                nearest = std::min(nearest, off(pieces[k]));
+            }
+        }
+        return nearest;
     }
-    double lengthOf(Piece& piece) {
-        if (!piece.length) {
-            piece.length = piece.segment->length();
+
+    double fromCircle(Piece& piece) {
+        if (!piece.fromCircle) {
+            piece.fromCircle = GcNav::distanceBetween(latitude, longitude, piece.circleLatitude,
+                                                      piece.circleLongitude) -
+                               piece.circleRadius;
         }
-        return *piece.length;
+        return *piece.fromCircle;
+    }
+    double off(Piece& piece) {
+        if (!piece.figures) {
+            piece.figures = pieceFigures(*piece.segment, piece.length, latitude, longitude);
+        }
+        return piece.figures->off;
     }
     double alongTrack(Piece& piece) {
+        off(piece);
+        if (piece.figures->alongTrack) {
+            return *piece.figures->alongTrack;
+        }
         if (!piece.alongTrack) {
             piece.alongTrack = piece.segment->alongTrack(latitude, longitude);
         }

@@ -61,6 +61,8 @@ constexpr double kTerrainHeightFeet = 1000.0;
 constexpr double kRadioAltitudeShownFeet = 2500.0;
 constexpr double kSteadyDescentFpm = -300.0;
 constexpr double kSteadyDescentSeconds = 10.0;
+// The columns of PROGRESS's figures the monitor reads.
+constexpr std::size_t kProgressColumns = 18;
 
 // A flat view around the aircraft, nm east and north.
 struct Local {
@@ -412,9 +414,9 @@ FlightMonitor::LegKey::LegKey(const FlightPlanLeg& leg)
       sourceLongitude(leg.src.longitude) {}
 
 bool FlightMonitor::LegKey::matches(const FlightPlanLeg& leg) const {
-    return ident == leg.wpt.ident && latitude == leg.wpt.latitude &&
-           longitude == leg.wpt.longitude && startKind == leg.startKind &&
-           sourceLatitude == leg.src.latitude && sourceLongitude == leg.src.longitude;
+    return latitude == leg.wpt.latitude && longitude == leg.wpt.longitude &&
+           startKind == leg.startKind && sourceLatitude == leg.src.latitude &&
+           sourceLongitude == leg.src.longitude && ident == leg.wpt.ident;
 }
 
 double FlightMonitor::passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from) {
@@ -687,10 +689,10 @@ void FlightMonitor::watchProgress() {
         return;
     }
     for (const int32_t row : rows) {
-        std::string text;
-        for (int32_t column = 0; column < 18; ++column) {
-            const char32_t c = fms.screen.cell(row, column).character;
-            text += c < 0x80 ? static_cast<char>(c) : '?';
+        std::array<char, kProgressColumns> text{};
+        for (std::size_t column = 0; column < text.size(); ++column) {
+            const char32_t c = fms.screen.cell(row, static_cast<int32_t>(column)).character;
+            text[column] = c < 0x80 ? static_cast<char>(c) : '?';
         }
         // A minus before a figure; dashes that stand for no figure are not one.
         const auto digit = [&text](std::size_t c) {
@@ -700,7 +702,8 @@ void FlightMonitor::watchProgress() {
             if (text[c] == '-' && text[c - 1] != '-' &&
                 (digit(c + 1) || (text[c + 1] == '.' && digit(c + 2)))) {
                 report(Check::NegativeToGo, 1.0,
-                       format("PROGRESS %d shows \"%s\"", page, text.c_str()));
+                       format("PROGRESS %d shows \"%s\"", page,
+                              std::string(text.begin(), text.end()).c_str()));
                 break;
             }
         }

@@ -1,11 +1,11 @@
 // Arbitrary bytes as a profile file: reading never fails, a file read once answers as reading it
 // for every key does, and a write changes only its own key.
+#include "FuzzFile.h"
 #include "platform/profile/Profile.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,22 +26,6 @@ constexpr Name kNames[] = {
 constexpr Name kWritten = {"Sound", "volume"};
 constexpr std::string_view kValue = "-2500";
 
-const fs::path& folder() {
-    static const fs::path made = [] {
-        std::string pattern = (fs::temp_directory_path() / "fuzz-profile-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            std::abort();
-        }
-        return fs::path(pattern);
-    }();
-    return made;
-}
-
-void writeBytes(const fs::path& file, const uint8_t* data, std::size_t size) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
 bool isWritten(const Name& name) {
     const auto lower = [](std::string_view text) {
         std::string lowered(text);
@@ -56,10 +40,8 @@ bool isWritten(const Name& name) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const fs::path original = folder() / "input.ini";
-    const fs::path copy = folder() / "copy.ini";
-    writeBytes(original, data, size);
-    writeBytes(copy, data, size);
+    const fs::path original = tavi::fuzz::fuzzFile("input.ini", data, size);
+    const fs::path copy = tavi::fuzz::fuzzFile("copy.ini", data, size);
 
     std::optional<std::string> before[std::size(kNames)];
     const profile::Document document(std::string(reinterpret_cast<const char*>(data), size));

@@ -338,18 +338,23 @@ std::shared_ptr<LoopbackAudioDevice> LoopbackAudioDevice::open() {
 }
 
 std::vector<float> LoopbackAudioDevice::render(uint32_t ms) {
-    // Frames are counted from the start, so that no fraction of a frame is ever lost.
-    const uint64_t framesBefore = renderedMs_ * kSampleRate / 1000;
-    renderedMs_ += ms;
-    const uint64_t frames = renderedMs_ * kSampleRate / 1000 - framesBefore;
-    std::vector<float> samples(frames * 2);
-    context_->makeCurrent();
-    alcRenderSamplesSOFT(context_->device, samples.data(), static_cast<ALCsizei>(frames));
+    std::vector<float> samples;
+    renderInto(samples, ms);
     return samples;
 }
 
 void LoopbackAudioDevice::wait(uint32_t ms) {
-    render(ms);
+    renderInto(unheard_, ms);
+}
+
+void LoopbackAudioDevice::renderInto(std::vector<float>& samples, uint32_t ms) {
+    // Frames are counted from the start, so that no fraction of a frame is ever lost.
+    const uint64_t framesBefore = renderedMs_ * kSampleRate / 1000;
+    renderedMs_ += ms;
+    const uint64_t frames = renderedMs_ * kSampleRate / 1000 - framesBefore;
+    samples.resize(frames * 2);
+    context_->makeCurrent();
+    alcRenderSamplesSOFT(context_->device, samples.data(), static_cast<ALCsizei>(frames));
 }
 
 void LoopbackAudioDevice::loseBuffers(int refusals) {

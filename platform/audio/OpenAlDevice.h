@@ -38,6 +38,7 @@ public:
 
     // The next ms milliseconds of output as interleaved stereo samples (left, right).
     std::vector<float> render(uint32_t ms);
+    // Renders the next ms milliseconds that nobody listens to.
     void wait(uint32_t ms) override;
     // Milliseconds rendered since the device opened.
     uint64_t renderedMs() const { return renderedMs_; }
@@ -47,7 +48,12 @@ public:
     void loseBuffers(int refusals);
 
 private:
+    void renderInto(std::vector<float>& samples, uint32_t ms);
+
     uint64_t renderedMs_ = 0;
+    // Output rendered by wait: one buffer for every call, since a frame's output is as long as
+    // the last one's.
+    std::vector<float> unheard_;
 };
 
 } // namespace tavi::platform::audio

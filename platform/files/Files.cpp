@@ -149,6 +149,9 @@ FileContent readRegularFile(const fs::path& path, std::size_t maxBytes) {
         content.status = FileContent::Status::TooLarge;
         return content;
     }
+    // Room for the whole file at once: grown chunk by chunk, a large file was copied over and
+    // over into ever larger blocks.
+    content.bytes.reserve(static_cast<std::size_t>(status.st_size));
     if (!readAll(descriptor.get(), content.bytes, maxBytes, content.error)) {
         content.bytes.clear();
         content.status = content.error == EFBIG ? FileContent::Status::TooLarge

@@ -30,8 +30,11 @@ constexpr bool kPooled = true;
 #endif
 
 struct Heap {
+    // Unpooled, the arena only holds the pool's own bookkeeping: it starts small, so that
+    // starting and ending the module do not map and unmap megabytes nobody uses.
     explicit Heap(std::size_t initialBytes)
-        : arena(std::max<std::size_t>(initialBytes, 1)), pool(std::pmr::pool_options{}, &arena),
+        : arena(kPooled ? std::max<std::size_t>(initialBytes, 1) : 1),
+          pool(std::pmr::pool_options{}, &arena),
           blocks(kPooled ? static_cast<std::pmr::memory_resource*>(&pool)
                          : std::pmr::new_delete_resource()) {}
     Heap(const Heap&) = delete;

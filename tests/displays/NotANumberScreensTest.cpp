@@ -72,7 +72,8 @@ std::vector<platform::gfx::ShownText> shownTexts(const Aircraft& aircraft, int d
     if (!screen || size.width <= 0.0f) {
         return {};
     }
-    platform::gfx::Surface surface(static_cast<int>(size.width), static_cast<int>(size.height));
+    platform::gfx::Surface surface(static_cast<int>(size.width), static_cast<int>(size.height),
+                                   platform::gfx::Ink::kTextsOnly);
     drawScreen(*screen, displayId, surface);
     return surface.texts();
 }

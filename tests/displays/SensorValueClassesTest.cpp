@@ -78,7 +78,8 @@ void readScreens(const Aircraft& aircraft, const std::vector<int>& ids, const st
         if (!screen || size.width <= 0.0f) {
             continue;
         }
-        platform::gfx::Surface surface(static_cast<int>(size.width), static_cast<int>(size.height));
+        platform::gfx::Surface surface(static_cast<int>(size.width), static_cast<int>(size.height),
+                                       platform::gfx::Ink::kTextsOnly);
         drawScreen(*screen, id, surface);
         std::map<long, std::vector<platform::gfx::ShownText>> lines;
         for (const auto& text : surface.texts()) {

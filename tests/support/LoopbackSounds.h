@@ -49,7 +49,7 @@ public:
     // The device plays on for this long.
     void render(uint32_t ms) {
         if (device) {
-            device->render(ms);
+            device->wait(ms);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "sim/Airfields.h"
 
 #include "platform/Angles.h"
+#include "sim/Geodesy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,13 +21,6 @@ constexpr double kSearchDegrees =
     (Airfields::kSeaMiles + Airfields::kSlopeMiles) / kMilesPerDegree + kRefreshDegrees;
 // A field's reach in longitude is kept this far from the poles' singularity.
 constexpr double kLeastMeridianScale = 0.01;
-
-double squaredDistance(double latitude1, double longitude1, double latitude2, double longitude2) {
-    const double east =
-        std::remainder(longitude2 - longitude1, 360.0) * std::cos(toRadians(latitude1));
-    const double north = latitude2 - latitude1;
-    return east * east + north * north;
-}
 
 // A date as the cycle names it, DDMMMYY ("25JAN24").
 std::optional<std::chrono::sys_days> parseCycleDate(const std::string& text) {
@@ -112,33 +106,40 @@ std::optional<std::chrono::sys_days> Airfields::cycleStart() const {
     }
 }
 
+Airfields::Place::Place(double latitude, double longitude)
+    : latitude(latitude), longitude(longitude), meridianScale(std::cos(toRadians(latitude))) {}
+
+double Airfields::Place::squaredDistanceTo(double toLatitude, double toLongitude) const {
+    const double east = remainderOfPeriod(toLongitude - longitude, 360.0) * meridianScale;
+    const double north = toLatitude - latitude;
+    return east * east + north * north;
+}
+
 // Each field weighs 1 where it is (one of) the nearest, less the farther it lies beyond the
 // nearest, and nothing kSlopeMiles beyond it; sea level is a field kSeaMiles from everywhere.
 // The weights change continuously with the position, and so does their mean elevation.
 double Airfields::groundElevation(double latitude, double longitude) {
-    if (!fieldsCentre || squaredDistance(fieldsCentre->first, fieldsCentre->second, latitude,
-                                         longitude) > kRefreshDegrees * kRefreshDegrees) {
-        fieldsCentre = {latitude, longitude};
+    if (!fieldsCentre ||
+        fieldsCentre->squaredDistanceTo(latitude, longitude) > kRefreshDegrees * kRefreshDegrees) {
+        fieldsCentre.emplace(latitude, longitude);
         fields = fieldsAround(latitude, longitude);
     }
-    // Measured twice rather than kept: the ground is read every step.
-    const auto milesTo = [&](const Field& field) {
-        return kMilesPerDegree *
-               std::sqrt(squaredDistance(latitude, longitude, field.latitude, field.longitude));
-    };
+    const Place here(latitude, longitude);
+    milesToFields.clear();
     double nearest = kSeaMiles;
     for (const Field& field : fields) {
-        nearest = std::min(nearest, milesTo(field));
+        milesToFields.push_back(kMilesPerDegree *
+                                std::sqrt(here.squaredDistanceTo(field.latitude, field.longitude)));
+        nearest = std::min(nearest, milesToFields.back());
     }
     const auto weight = [nearest](double distance) {
         return std::max(0.0, 1.0 - (distance - nearest) / kSlopeMiles);
     };
     double weights = weight(kSeaMiles);
     double weighted = 0.0;
-    for (const Field& field : fields) {
-        const double miles = milesTo(field);
-        weights += weight(miles);
-        weighted += weight(miles) * field.elevationFeet;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        weights += weight(milesToFields[i]);
+        weighted += weight(milesToFields[i]) * fields[i].elevationFeet;
     }
     return weighted / weights;
 }

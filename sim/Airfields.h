@@ -53,6 +53,16 @@ private:
         double longitude;
         double elevationFeet;
     };
+    // A place with the cosine of its latitude, which scales the degrees of longitude east of it.
+    struct Place {
+        Place(double latitude, double longitude);
+        // The squared distance (degrees of latitude) to a point, east-west at this place's scale.
+        double squaredDistanceTo(double toLatitude, double toLongitude) const;
+
+        double latitude;
+        double longitude;
+        double meridianScale;
+    };
 
     // The first row's place (latitude, longitude, elevation, true heading) the query finds.
     std::optional<RunwayThreshold>
@@ -62,8 +72,10 @@ private:
 
     platform::db::Connection database;
     // The fields around the position they were looked up for, again once it moves a few miles.
-    std::optional<std::pair<double, double>> fieldsCentre;
+    std::optional<Place> fieldsCentre;
     std::vector<Field> fields;
+    // The miles to each of the fields, measured once in each lookup of the ground.
+    std::vector<double> milesToFields;
 };
 
 } // namespace tavi::sim

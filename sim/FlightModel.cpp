@@ -103,8 +103,18 @@ FlapRow flapRow(double degrees) {
     return kFlapRows.back();
 }
 
-// The rotation from north-east-down axes into body axes.
-struct Rotation {
+double wrap360(double degrees) {
+    const double wrapped = std::fmod(degrees, 360.0);
+    return wrapped < 0.0 ? wrapped + 360.0 : wrapped;
+}
+
+double wrapPi(double radians) {
+    return remainderOfPeriod(radians, 2.0 * kPi);
+}
+
+} // namespace
+
+struct FlightModel::Rotation {
     std::array<std::array<double, 3>, 3> m;
 
     Rotation(double heading, double pitch, double bank) {
@@ -126,17 +136,6 @@ struct Rotation {
                 m[0][2] * v[0] + m[1][2] * v[1] + m[2][2] * v[2]};
     }
 };
-
-double wrap360(double degrees) {
-    const double wrapped = std::fmod(degrees, 360.0);
-    return wrapped < 0.0 ? wrapped + 360.0 : wrapped;
-}
-
-double wrapPi(double radians) {
-    return std::remainder(radians, 2.0 * kPi);
-}
-
-} // namespace
 
 FlightModel::FlightModel(Panel& panel, SimEngines& engines, Atmosphere& atmosphere,
                          Airfields& airfields, const MagneticVariation& variation)
@@ -248,11 +247,12 @@ void FlightModel::advance(double seconds) {
     const Controls controls = readControls();
     const int steps = static_cast<int>(std::ceil(seconds / kStepSeconds));
     const double dt = seconds / steps;
+    const double massKg = mass();
     for (int i = 0; i < steps && !crashed(); ++i) {
         moveGear(dt);
         Controls held = controls;
         holdAltitude(held);
-        step(dt, held);
+        step(dt, held, massKg);
     }
     headingRate = wrapPi(flight.heading - previousHeading) / seconds;
     previousHeading = flight.heading;
@@ -330,12 +330,12 @@ double FlightModel::rudderTravel() const {
     return ratio * ratio;
 }
 
-FlightModel::Forces FlightModel::forces(const Controls& controls, double& groundElevationFeet) {
+FlightModel::Forces FlightModel::forces(const Controls& controls, const Rotation& rotation,
+                                        double& groundElevationFeet) {
     const AirState air = atmosphere.at(flight.altitudeFeet);
     groundElevationFeet = airfields.groundElevation(flight.latitude, flight.longitude);
     const double windFrom = air.windFromDegrees / kDegreesPerRadian;
     const double windSpeed = air.windSpeedKnots / kKnotsPerMetreSecond;
-    const Rotation rotation(flight.heading, flight.pitch, flight.bank);
     const auto [u, v, w] = rotation.toBody({flight.velocityNorth + windSpeed * std::cos(windFrom),
                                             flight.velocityEast + windSpeed * std::sin(windFrom),
                                             flight.velocityDown});
@@ -362,22 +362,22 @@ FlightModel::Forces FlightModel::forces(const Controls& controls, double& ground
     return f;
 }
 
-void FlightModel::step(double seconds, const Controls& controls) {
+void FlightModel::step(double seconds, const Controls& controls, double massKg) {
+    const Rotation rotation(flight.heading, flight.pitch, flight.bank);
     double ground = 0.0;
-    const Forces f = forces(controls, ground);
+    const Forces f = forces(controls, rotation, ground);
     groundFeet = ground;
-    const double massKg = mass();
     normalLoad = -f.z / (massKg * kGravity);
     if (flight.onGround) {
-        stepOnGround(seconds, f, massKg, controls);
+        stepOnGround(seconds, f, massKg, controls, rotation);
     } else {
-        stepAirborne(seconds, f, massKg);
+        stepAirborne(seconds, f, massKg, rotation);
     }
     flight.latitude += flight.velocityNorth * seconds / kEarthRadius * kDegreesPerRadian;
     flight.longitude += flight.velocityEast * seconds /
                         (kEarthRadius * std::cos(flight.latitude / kDegreesPerRadian)) *
                         kDegreesPerRadian;
-    flight.longitude = std::remainder(flight.longitude, 360.0);
+    flight.longitude = remainderOfPeriod(flight.longitude, 360.0);
     if (!flight.onGround && flight.altitudeFeet <= groundFeet && flight.velocityDown >= 0.0) {
         meetGround();
     }
@@ -417,8 +417,8 @@ void FlightModel::crash(const std::string& how, double flag) {
     flight.pitchRate = 0.0;
 }
 
-void FlightModel::stepAirborne(double seconds, const Forces& f, double massKg) {
-    const Rotation rotation(flight.heading, flight.pitch, flight.bank);
+void FlightModel::stepAirborne(double seconds, const Forces& f, double massKg,
+                               const Rotation& rotation) {
     const auto [fn, fe, fd] = rotation.toEarth({f.x, f.y, f.z});
     flight.velocityNorth += fn / massKg * seconds;
     flight.velocityEast += fe / massKg * seconds;
@@ -438,14 +438,14 @@ void FlightModel::stepAirborne(double seconds, const Forces& f, double massKg) {
 }
 
 void FlightModel::stepOnGround(double seconds, const Forces& f, double massKg,
-                               const Controls& controls) {
-    const Rotation rotation(flight.heading, flight.pitch, 0.0);
-    const auto [fn, fe, fd] = rotation.toEarth({f.x, f.y, f.z});
+                               const Controls& controls, const Rotation& rotation) {
+    const Rotation wingsLevel(flight.heading, flight.pitch, 0.0);
+    const auto [fn, fe, fd] = wingsLevel.toEarth({f.x, f.y, f.z});
     const double weightOnWheels = fd + massKg * kGravity;
     if (weightOnWheels < 0.0) {
         // Lift carries the aircraft: it leaves the ground.
         flight.onGround = false;
-        stepAirborne(seconds, f, massKg);
+        stepAirborne(seconds, f, massKg, rotation);
         return;
     }
     const double cosHeading = std::cos(flight.heading), sinHeading = std::sin(flight.heading);

@@ -149,12 +149,18 @@ private:
         double lift = 0.0;
     };
 
+    // The rotation from north-east-down axes into body axes at one attitude.
+    struct Rotation;
+
     Controls readControls() const;
-    void step(double seconds, const Controls& controls);
-    Forces forces(const Controls& controls, double& groundElevationFeet);
+    // The aircraft's mass stays the same over the steps of one advance: the engines burn the
+    // fuel before the flight moves.
+    void step(double seconds, const Controls& controls, double massKg);
+    Forces forces(const Controls& controls, const Rotation& rotation, double& groundElevationFeet);
     Coefficients coefficients(const Controls& controls, double speed, double beta) const;
-    void stepAirborne(double seconds, const Forces& f, double massKg);
-    void stepOnGround(double seconds, const Forces& f, double massKg, const Controls& controls);
+    void stepAirborne(double seconds, const Forces& f, double massKg, const Rotation& rotation);
+    void stepOnGround(double seconds, const Forces& f, double massKg, const Controls& controls,
+                      const Rotation& rotation);
     void moveGear(double seconds);
     void meetGround();
     void crash(const std::string& how, double flag);

@@ -3,6 +3,8 @@
 #include "platform/Angles.h"
 #include "sim/Panel.h"
 
+#include <cmath>
+
 namespace tavi::sim {
 
 // A point on the earth in degrees, north and east positive.
@@ -42,6 +44,12 @@ GeoPoint destination(GeoPoint from, double courseDegrees, double distanceNm);
 // Into [0, 360) and (-180, 180].
 double degrees0To360(double degrees);
 double degreesPlusMinus180(double degrees);
+// std::remainder(value, period), to the bit: a value within half a period of zero is its own
+// remainder, and only the others pay for the library's call, which saves and restores the
+// floating-point environment every time.
+inline double remainderOfPeriod(double value, double period) {
+    return std::fabs(value) <= 0.5 * period ? value : std::remainder(value, period);
+}
 
 // The aircraft from the position tokens (71, 72), the altitude (73, metres), the ground
 // elevation (2, metres x 256), the true heading (86) and the magnetic variation (82) the module

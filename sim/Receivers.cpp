@@ -230,6 +230,17 @@ bool isDmeHeard(const RadioStation& station, const OwnAircraft& aircraft) {
            isHeard(station, aircraft, distanceNm(station.position, aircraft.position));
 }
 
+// A bound on the great circle's length: along the meridian, then along the parallel, which is
+// never longer than at the equator (a minute of arc is a mile on the simulator's sphere).
+double milesAtMost(GeoPoint from, GeoPoint to) {
+    constexpr double kMilesPerDegree = 60.0;
+    return kMilesPerDegree * (std::fabs(to.latitude - from.latitude) +
+                              std::fabs(remainderOfPeriod(to.longitude - from.longitude, 360.0)));
+}
+
+// Far more than the rounding of the bound and of the haversine's distance together.
+constexpr double kBoundMarginNm = 1.0;
+
 uint32_t frequencyOf(double value) {
     return value >= 0.0 && value < 4294967296.0 ? static_cast<uint32_t>(value) : 0;
 }
@@ -298,8 +309,15 @@ void Receivers::update(double seconds) {
 }
 
 bool Receivers::isStale(const Tuning& tuning, uint32_t frequency, GeoPoint position) const {
-    return !tuning.searched || tuning.frequency != frequency ||
-           distanceNm(tuning.searchedAt, position) > kSearchAgainNm;
+    if (!tuning.searched || tuning.frequency != frequency) {
+        return true;
+    }
+    // Well inside the distance the great circle cannot reach it, whatever its rounding: the
+    // haversine is needed only where the bound cannot tell.
+    if (milesAtMost(tuning.searchedAt, position) < kSearchAgainNm - kBoundMarginNm) {
+        return false;
+    }
+    return distanceNm(tuning.searchedAt, position) > kSearchAgainNm;
 }
 
 void Receivers::updateNav(int side, NavReceiver& receiver, const OwnAircraft& aircraft,

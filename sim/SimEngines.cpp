@@ -105,6 +105,13 @@ double powerFraction(double n1, double idleN1) {
     return std::clamp((n1 - idleN1) / (100.0 - idleN1), 0.0, 1.0);
 }
 
+// Idle N1 on a standard day at sea level, from which N2, ITT and fuel flow follow N1; worked out
+// once.
+double seaLevelIdleN1() {
+    static const double n1 = n1ForLever(0.0, 1.0, 15.0, 0.0);
+    return n1;
+}
+
 } // namespace
 
 double n1ForLever(double lever, double pressureRatio, double totalTemperatureCelsius, double mach) {
@@ -133,7 +140,7 @@ void SimEngines::setRunning() {
         panel.setVariable(kFuelPumpSwitch, engine, 1.0);
         Engine& state = engines[static_cast<std::size_t>(index)];
         state.combustion = true;
-        state.n1 = n1ForLever(0.0, 1.0, 15.0, 0.0);
+        state.n1 = seaLevelIdleN1();
         state.n2 = kIdleN2;
         state.itt = kIdleIttCelsius;
         state.oilTemperature = kRunningOilTemperature;
@@ -218,8 +225,7 @@ void SimEngines::spool(Engine& engine, double seconds, double targetN1) {
                                     ? kSpoolUpBase + kSpoolUpLowSpeed * (1.0 - engine.n1 / 100.0)
                                     : kSpoolDown;
     engine.n1 = firstOrder(engine.n1, targetN1, timeConstant, seconds);
-    const double idleN1 = n1ForLever(0.0, 1.0, 15.0, 0.0);
-    const double fraction = powerFraction(engine.n1, idleN1);
+    const double fraction = powerFraction(engine.n1, seaLevelIdleN1());
     // Below idle (light-off) N2 accelerates with its own lag towards idle.
     const double targetN2 = kIdleN2 + fraction * (100.0 - kIdleN2) * 0.75;
     engine.n2 = engine.n2 < kIdleN2 ? firstOrder(engine.n2, targetN2, 3.0, seconds) : targetN2;
@@ -253,8 +259,7 @@ void SimEngines::publish(int index, const EngineAir& air) {
     const double lever = panel.storedVariable(kThrottle, number);
     const double correction = 1.0 / std::sqrt(temperatureRatio(air.totalTemperatureCelsius));
     const double correctedN1 = engine.n1 * correction;
-    const double idleN1 = n1ForLever(0.0, 1.0, 15.0, 0.0);
-    const double fraction = powerFraction(engine.n1, idleN1);
+    const double fraction = powerFraction(engine.n1, seaLevelIdleN1());
     engine.fuelFlowPph =
         engine.combustion
             ? (kIdleFuelFlow + fraction * fraction * (kFullFuelFlow - kIdleFuelFlow)) *

@@ -286,9 +286,13 @@ TEST_F(ReceiversTest, StationsAreSearchedAgainOnlyForANewFrequencyOrAFarMove) {
         receive();
     }
     tuneNav(kVtx, 123.0);
-    placeAt(destination(kVtxAt, 0.0, Receivers::kSearchAgainNm - 5.0), 10000.0);
-    receive();
-    EXPECT_EQ(receivers.stationLookups(), 1);
+    // North-east, the way along the meridian and the parallel is half as long again as the
+    // great circle, which alone says how far the aircraft is.
+    for (const double course : {0.0, 45.0}) {
+        placeAt(destination(kVtxAt, course, Receivers::kSearchAgainNm - 5.0), 10000.0);
+        receive();
+        EXPECT_EQ(receivers.stationLookups(), 1) << course;
+    }
 
     placeAt(destination(kVtxAt, 0.0, Receivers::kSearchAgainNm + 5.0), 10000.0);
     receive();

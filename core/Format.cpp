@@ -35,6 +35,15 @@ std::string filled(std::string_view number, int width, Fill fill) {
     return text;
 }
 
+// A whole number's digits in the base, filled out to the width.
+template <typename Whole>
+std::string wholeText(Whole value, int base, int width, Fill fill) {
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value, base);
+    return filled(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), width,
+                  fill);
+}
+
 } // namespace
 
 std::string format(const char* pattern, ...) {
@@ -82,10 +91,11 @@ std::string fixedText(double value, int precision, int width, Fill fill) {
 }
 
 std::string integerText(int64_t value, int width, Fill fill) {
-    char digits[24];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-    return filled(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), width,
-                  fill);
+    return wholeText(value, 10, width, fill);
+}
+
+std::string hexText(uint32_t value, int width, Fill fill) {
+    return wholeText(value, 16, width, fill);
 }
 
 } // namespace tavi

@@ -22,5 +22,7 @@ enum class Fill { SpacesBefore, SpacesAfter, Zeros };
 // formatted print: for the texts the pages compose every frame.
 std::string fixedText(double value, int precision, int width = 0, Fill fill = Fill::SpacesBefore);
 std::string integerText(int64_t value, int width = 0, Fill fill = Fill::SpacesBefore);
+// The same as "%<width>x" writes it: lower-case hex digits.
+std::string hexText(uint32_t value, int width = 0, Fill fill = Fill::SpacesBefore);
 
 } // namespace tavi

@@ -80,20 +80,28 @@ TEST(FormatTest, FixedNumbersReadAsTheCLibraryWritesThem) {
     }
 }
 
-TEST(FormatTest, IntegersReadAsTheCLibraryWritesThem) {
+// Whole numbers, in decimal and in the radios' hex, read as the C library writes them.
+TEST(FormatTest, WholeNumbersReadAsTheCLibraryWritesThem) {
     const int64_t numbers[] = {0,    7,     -7,        42,        -42,       999,
                                1000, -1000, INT32_MIN, INT32_MAX, INT64_MIN, INT64_MAX};
+    const uint32_t hexNumbers[] = {0, 7, 0xa, 0xff, 0x118, 0x1200, 0x7fffffff, 0xffffffff};
     const struct {
         Fill fill;
-        const char* pattern;
-    } fills[] = {
-        {Fill::SpacesBefore, "%*lld"}, {Fill::SpacesAfter, "%-*lld"}, {Fill::Zeros, "%0*lld"}};
-    for (const int64_t number : numbers) {
-        for (const auto& fill : fills) {
-            for (const int width : {0, 1, 3, 4, 8}) {
+        const char* decimal;
+        const char* hex;
+    } fills[] = {{Fill::SpacesBefore, "%*lld", "%*x"},
+                 {Fill::SpacesAfter, "%-*lld", "%-*x"},
+                 {Fill::Zeros, "%0*lld", "%0*x"}};
+    for (const auto& fill : fills) {
+        for (const int width : {0, 1, 3, 4, 8, 12}) {
+            for (const int64_t number : numbers) {
                 EXPECT_EQ(integerText(number, width, fill.fill),
-                          format(fill.pattern, width, static_cast<long long>(number)))
+                          format(fill.decimal, width, static_cast<long long>(number)))
                     << number << " width " << width;
+            }
+            for (const uint32_t number : hexNumbers) {
+                EXPECT_EQ(hexText(number, width, fill.fill), format(fill.hex, width, number))
+                    << std::hex << number << " width " << width;
             }
         }
     }

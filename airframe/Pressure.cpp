@@ -71,7 +71,7 @@ void Pressure::setLandingElevation(int32_t feet) {
 }
 
 void Pressure::update(Aircraft& aircraft) {
-    landingElevationText_ = format("%5d", landingElevation_);
+    landingElevationText_ = integerText(landingElevation_, 5);
     stepTimeMs += static_cast<uint32_t>(std::max(aircraft.frameDeltaMs, 0));
     if (stepTimeMs < kStepMs) {
         return;

@@ -1,6 +1,7 @@
 #include "avionics/RadioFrequency.h"
 
-#include <charconv>
+#include "core/Format.h"
+
 #include <string>
 
 namespace tavi {
@@ -14,18 +15,6 @@ constexpr int kNavLowestMhz = 108;
 constexpr int kNavHighestMhz = 117;
 constexpr int kNavHighestKhz = 950;
 constexpr int kChannelSpacingKhz = 25;
-
-// The value's lower-case hex digits, padded on the left to the width. Every radio unit writes its
-// texts each frame: this costs a fraction of a formatted print.
-void appendHex(std::string& text, uint32_t value, int width, char pad) {
-    char digits[8];
-    char* end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
-    const auto count = static_cast<int>(end - digits);
-    if (count < width) {
-        text.append(static_cast<std::size_t>(width - count), pad);
-    }
-    text.append(digits, static_cast<std::size_t>(count));
-}
 
 // The number whose decimal digits the nibbles hold.
 int32_t fromBcd(uint32_t nibbles, int digits) {
@@ -110,26 +99,16 @@ std::string comFrequencyText(int32_t bcd) {
         return {};
     }
     const auto nibbles = static_cast<uint32_t>(bcd);
-    std::string text;
-    appendHex(text, nibbles >> 16, 1, '0');
-    text += '.';
-    appendHex(text, (nibbles >> 4) & 0xFFF, 3, '0');
-    return text;
+    return hexText(nibbles >> 16) + "." + hexText((nibbles >> 4) & 0xFFF, 3, Fill::Zeros);
 }
 
 std::string adfFrequencyText(int32_t bcd) {
     const auto nibbles = static_cast<uint32_t>(bcd);
-    std::string text;
-    appendHex(text, nibbles >> 16, 4, ' ');
-    text += '.';
-    appendHex(text, (nibbles >> 12) & 0xF, 1, '0');
-    return text;
+    return hexText(nibbles >> 16, 4) + "." + hexText((nibbles >> 12) & 0xF);
 }
 
 std::string transponderCodeText(int32_t code) {
-    std::string text;
-    appendHex(text, static_cast<uint32_t>(code), 4, '0');
-    return text;
+    return hexText(static_cast<uint32_t>(code), 4, Fill::Zeros);
 }
 
 int32_t adfTenths(int32_t bcd) {

@@ -123,10 +123,7 @@ RadioUnit::RadioUnit(int32_t side)
 }
 
 void RadioUnit::refreshTexts() {
-    comActiveText_ = comFrequencyText(comActive_);
-    navActiveText_ = comFrequencyText(navActive_);
-    adfActiveText_ = adfFrequencyText(adfActive_);
-    transponderText_ = transponderCodeText(TransponderCode);
+    refreshActiveTexts();
     comStandbyText_ = comFrequencyText(comStandby_);
     navStandbyText_ = comFrequencyText(navStandby_);
     for (int i = 0; i < kMemoryCount; ++i) {
@@ -135,6 +132,14 @@ void RadioUnit::refreshTexts() {
         navMemoryTexts_[static_cast<std::size_t>(i)] =
             comFrequencyText(navMemories_[static_cast<std::size_t>(i)]);
     }
+}
+
+void RadioUnit::refreshActiveTexts() {
+    shownTuning_ = {comActive_, navActive_, adfActive_, TransponderCode};
+    comActiveText_ = comFrequencyText(comActive_);
+    navActiveText_ = comFrequencyText(navActive_);
+    adfActiveText_ = adfFrequencyText(adfActive_);
+    transponderText_ = transponderCodeText(TransponderCode);
 }
 
 void RadioUnit::sendCom() const {

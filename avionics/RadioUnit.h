@@ -241,6 +241,7 @@ private:
     static bool isMemoryPageFull(const std::array<int32_t, kMemoryCount>& memories);
     void clearCursors();
     void refreshTexts();
+    void refreshActiveTexts();
     void sendCom() const;
     void sendNav() const;
     void sendAdf() const;
@@ -265,6 +266,17 @@ private:
     std::string navActiveText_;
     std::string adfActiveText_;
     std::string transponderText_;
+    // The active frequencies and the transponder code as their texts show them: the simulator
+    // hands them back every frame, nearly always unchanged.
+    struct ActiveTuning {
+        int32_t com = 0;
+        int32_t nav = 0;
+        int32_t adf = 0;
+        int32_t transponderCode = 0;
+
+        bool operator==(const ActiveTuning&) const = default;
+    };
+    ActiveTuning shownTuning_;
     std::array<std::string, kMemoryCount> comMemoryTexts_;
     std::array<std::string, kMemoryCount> navMemoryTexts_;
     std::string comStandbyText_;

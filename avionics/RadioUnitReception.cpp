@@ -84,7 +84,10 @@ void RadioUnit::readTuning() {
         const int32_t obs = saturatedInt32(obsDegrees) % 360;
         course_ = obs <= 0 ? obs + 360 : obs;
     }
-    refreshTexts();
+    // The standby and memory texts change only by the crew's tuning, which makes them again.
+    if (ActiveTuning{comActive_, navActive_, adfActive_, TransponderCode} != shownTuning_) {
+        refreshActiveTexts();
+    }
 }
 
 void RadioUnit::readAdf(const Aircraft& aircraft) {

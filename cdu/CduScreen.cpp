@@ -83,15 +83,6 @@ void CduScreen::putText(int32_t row, int32_t column, std::u32string_view text, C
     }
 }
 
-void CduScreen::CellWriter::put(char32_t character) {
-    inside = inside && row >= 0 && row < kRows && column >= 0 && column < kColumns;
-    if (inside) {
-        style.character = character;
-        screen.cells[index(row, column)] = style;
-        ++column;
-    }
-}
-
 void CduScreen::putTextRight(int32_t row, int32_t column, std::string_view text, CduColour colour,
                              bool large, bool reverse) {
     putText(row, column - characterCount(text), text, colour, large, reverse);

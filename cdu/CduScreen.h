@@ -73,15 +73,27 @@ public:
 
 private:
     // Writes characters into consecutive cells of a row in one style, from a column on; it
-    // stops at the first character outside the screen.
+    // stops at the first character outside the screen. Every page writes its texts every frame,
+    // a character at a time.
     struct CellWriter {
-        void put(char32_t character);
+        CellWriter(CduScreen& screen, int32_t row, int32_t column, CduCell style)
+            : screen(screen), row(row), column(column), style(style),
+              inside(row >= 0 && row < kRows && column >= 0) {}
+
+        void put(char32_t character) {
+            inside = inside && column < kColumns;
+            if (inside) {
+                style.character = character;
+                screen.cells[index(row, column)] = style;
+                ++column;
+            }
+        }
 
         CduScreen& screen;
         int32_t row;
         int32_t column;
         CduCell style;
-        bool inside = true;
+        bool inside;
     };
 
     static constexpr size_t index(int32_t row, int32_t column) {

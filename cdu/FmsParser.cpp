@@ -205,19 +205,19 @@ std::string FmsParser::trimLeft(std::string_view text) {
 }
 
 std::string FmsParser::formatInteger(int32_t value) {
-    return format("%d", value);
+    return integerText(value);
 }
 
 std::string FmsParser::formatFourDigits(int32_t value) {
-    return format("%04d", value);
+    return integerText(value, 4, Fill::Zeros);
 }
 
 std::string FmsParser::formatOneDecimal(double value) {
-    return format("%3.1lf", value);
+    return fixedText(value, 1, 3);
 }
 
 std::string FmsParser::formatNoDecimals(double value) {
-    return format("%1.0lf", value);
+    return fixedText(value, 0, 1);
 }
 
 } // namespace tavi

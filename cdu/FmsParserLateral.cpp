@@ -320,21 +320,22 @@ std::string FmsParser::formatLatLonCompact(double latitude, double longitude) {
 std::string FmsParser::formatCourse(double course, bool isTrue) {
     bool north = false;
     const double value = courseInCircle(course, north);
-    return (north ? std::string("360") : format("%03.0f", value)) + courseMark(isTrue);
+    return (north ? std::string("360") : fixedText(value, 0, 3, Fill::Zeros)) + courseMark(isTrue);
 }
 
 std::string FmsParser::formatCourseTenths(double course, bool isTrue) {
     bool north = false;
     const double value = courseInCircle(course, north);
-    return (north ? std::string("360.0") : format("%05.1f", value)) + courseMark(isTrue);
+    return (north ? std::string("360.0") : fixedText(value, 1, 5, Fill::Zeros)) +
+           courseMark(isTrue);
 }
 
 std::string FmsParser::formatDistance(double distance) {
-    return format(distance < 99.95 ? "%-3.1lf" : "%-3.0lf", distance);
+    return fixedText(distance, distance < 99.95 ? 1 : 0, 3, Fill::SpacesAfter);
 }
 
 std::string FmsParser::formatLongDistance(double distance) {
-    return format(distance < 999.95 ? "%-3.1lf" : "%-3.0lf", distance);
+    return fixedText(distance, distance < 999.95 ? 1 : 0, 3, Fill::SpacesAfter);
 }
 
 std::string FmsParser::formatVariation(double variation) {

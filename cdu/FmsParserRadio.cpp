@@ -127,17 +127,17 @@ bool FmsParser::parseAdfFrequency(std::string_view text, int32_t& frequency) {
 
 std::string FmsParser::formatComFrequency(int32_t frequency) {
     const auto word = static_cast<uint32_t>(frequency);
-    return format("%x.%03x", word >> 16, (word >> 4) & 0xFFF);
+    return hexText(word >> 16) + "." + hexText((word >> 4) & 0xFFF, 3, Fill::Zeros);
 }
 
 std::string FmsParser::formatNavFrequency(int32_t frequency) {
     const auto word = static_cast<uint32_t>(frequency);
-    return format("%x.%02x", word >> 16, (word >> 8) & 0xFF);
+    return hexText(word >> 16) + "." + hexText((word >> 8) & 0xFF, 2, Fill::Zeros);
 }
 
 std::string FmsParser::formatAdfFrequency(int32_t frequency) {
     const auto word = static_cast<uint32_t>(frequency);
-    return format("%3x.%1x", word >> 16, (word >> 12) & 0xF);
+    return hexText(word >> 16, 3) + "." + hexText((word >> 12) & 0xF, 1);
 }
 
 std::string FmsParser::frequencyToTacanChannel(int32_t frequency) {

@@ -134,7 +134,8 @@ std::string FmsParser::monthName(int32_t month) {
 std::string FmsParser::formatElapsedTime(double seconds) {
     const double hours = std::floor(seconds / 3600.0);
     const double minutes = std::floor((seconds / 3600.0 - hours) * 60.0);
-    return format("%02d+%02d", static_cast<int32_t>(hours), static_cast<int32_t>(minutes));
+    return integerText(static_cast<int32_t>(hours), 2, Fill::Zeros) + "+" +
+           integerText(static_cast<int32_t>(minutes), 2, Fill::Zeros);
 }
 
 std::string FmsParser::formatClockTime(double seconds) {
@@ -175,7 +176,7 @@ std::string FmsParser::formatWeight(double pounds, bool kilograms, bool roundToT
 }
 
 std::string FmsParser::formatThousands(double pounds, bool kilograms) {
-    return format("%3.1lf", toUnit(pounds, kilograms) / 1000.0);
+    return fixedText(toUnit(pounds, kilograms) / 1000.0, 1, 3);
 }
 
 std::string FmsParser::formatFuelMileage(double fuelFlow, double groundSpeed, bool kilograms) {

@@ -227,9 +227,9 @@ bool FmsParser::parseAngleConstraint(std::string_view text, double& angle, int32
 std::string FmsParser::formatAltitude(int32_t altitude) const {
     if (altitude > transitionAltitude && altitude > 0) {
         const int32_t level = altitude / 100 + (altitude % 100 >= 50 ? 1 : 0);
-        return format("FL%03d", level);
+        return "FL" + integerText(level, 3, Fill::Zeros);
     }
-    return format("%04d", altitude);
+    return integerText(altitude, 4, Fill::Zeros);
 }
 
 std::string FmsParser::formatAltitudeConstraint(int32_t altitude, uint32_t kind) const {
@@ -251,9 +251,9 @@ std::string FmsParser::formatSpeedAltitude(int32_t speed, int32_t altitude) cons
 std::string FmsParser::formatMach(double mach) {
     // Two decimals without the leading zero hold no Mach of 0.995 or more: those show whole.
     if (std::lround(mach * 100.0) >= 100) {
-        return format("%.2lf", mach);
+        return fixedText(mach, 2);
     }
-    return format(".%02.0lf", mach * 100.0);
+    return "." + fixedText(mach * 100.0, 0, 2, Fill::Zeros);
 }
 
 std::string FmsParser::formatSpeedMach(int32_t speed, double mach) {

@@ -34,12 +34,16 @@ const RoutePace* airbornePace(const Fms& fms) {
     return fms.airborne && !pace.empty() ? &pace : nullptr;
 }
 
+// The TO line's distance: the one the caller worked out, else worked out now.
+double toActiveFixOr(std::optional<double> toActiveFix, const Fms& fms, const LnavState& lnav) {
+    return toActiveFix ? *toActiveFix : distanceToActiveFix(fms, lnav);
+}
+
 // Seconds and pounds at the predicted pace from the aircraft, as far back from the active leg's
 // end as the TO line's distance, to a point this far from the route's start.
-LegPrediction alongThePace(const RoutePace& pace, const Fms& fms, const LnavState& lnav,
-                           double routeDistance) {
+LegPrediction alongThePace(const RoutePace& pace, double toActiveFix, double routeDistance) {
     const double end = activeLegEnd(activeFlightPlan);
-    return pace.between(end - distanceToActiveFix(fms, lnav), routeDistance);
+    return pace.between(end - toActiveFix, routeDistance);
 }
 
 // Seconds per nautical mile of the active leg's drawn path without a pace: in the air LNAV's
@@ -65,9 +69,11 @@ std::optional<double> activeLegPace(const Fms& fms, const LnavState& lnav) {
 // time: the time predicted less the share of the leg's fix-to-fix length flown went below zero
 // where the leg's drawn path is longer than that length (a late turn round onto a short leg), and
 // counted the part flown twice.
-double timeBeyondActiveLeg(const Fms& fms, const LnavState& lnav, double predictedTime) {
+double timeBeyondActiveLeg(const Fms& fms, const LnavState& lnav, double predictedTime,
+                           std::optional<double> toActiveFix) {
     const FlightPlan& plan = activeFlightPlan;
-    return timeToActiveFix(fms, lnav) + std::max(predictedTime - plan.legTime(plan.activeLeg), 0.0);
+    return timeToActiveFix(fms, lnav, toActiveFix) +
+           std::max(predictedTime - plan.legTime(plan.activeLeg), 0.0);
 }
 
 // A leg that ends at an altitude ends where the aircraft gets there, at the climb it flies: the
@@ -136,15 +142,17 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav) {
     return std::max(end - flown, 0.0);
 }
 
-double timeToActiveFix(const Fms& fms, const LnavState& lnav) {
+double timeToActiveFix(const Fms& fms, const LnavState& lnav, std::optional<double> toActiveFix) {
     if (const RoutePace* pace = airbornePace(fms)) {
-        return alongThePace(*pace, fms, lnav, activeLegEnd(activeFlightPlan)).time;
+        return alongThePace(*pace, toActiveFixOr(toActiveFix, fms, lnav),
+                            activeLegEnd(activeFlightPlan))
+            .time;
     }
     if (!fms.airborne) {
         return activeFlightPlan.legTime(activeFlightPlan.activeLeg);
     }
     if (const std::optional<double> pace = activeLegPace(fms, lnav)) {
-        return *pace * distanceToActiveFix(fms, lnav);
+        return *pace * toActiveFixOr(toActiveFix, fms, lnav);
     }
     return std::max(lnav.timeToGo, 0.0);
 }
@@ -152,7 +160,7 @@ double timeToActiveFix(const Fms& fms, const LnavState& lnav) {
 std::optional<double> pacedTimeToRoutePoint(const Fms& fms, const LnavState& lnav,
                                             double routeDistance) {
     if (const RoutePace* pace = airbornePace(fms)) {
-        return alongThePace(*pace, fms, lnav, routeDistance).time;
+        return alongThePace(*pace, distanceToActiveFix(fms, lnav), routeDistance).time;
     }
     return std::nullopt;
 }
@@ -164,7 +172,7 @@ std::optional<double> timeToRoutePoint(const Fms& fms, const LnavState& lnav, do
     }
     const FlightPlan& plan = activeFlightPlan;
     if (routeDistance > activeLegEnd(plan)) {
-        return timeBeyondActiveLeg(fms, lnav, predictedTime);
+        return timeBeyondActiveLeg(fms, lnav, predictedTime, std::nullopt);
     }
     // A share of the leg's fix-to-fix length went past the whole leg's time where the drawn path
     // is longer than that line (a late turn round onto a short leg): the pace is the path's.
@@ -174,12 +182,14 @@ std::optional<double> timeToRoutePoint(const Fms& fms, const LnavState& lnav, do
     return std::nullopt;
 }
 
-double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index,
-                    double predictedTime) {
+double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index, double predictedTime,
+                    std::optional<double> toActiveFix) {
     if (const RoutePace* pace = airbornePace(fms)) {
-        return alongThePace(*pace, fms, lnav, activeFlightPlan.legStartDistance(index + 1)).time;
+        return alongThePace(*pace, toActiveFixOr(toActiveFix, fms, lnav),
+                            activeFlightPlan.legStartDistance(index + 1))
+            .time;
     }
-    return timeBeyondActiveLeg(fms, lnav, predictedTime);
+    return timeBeyondActiveLeg(fms, lnav, predictedTime, toActiveFix);
 }
 
 double timeToTopOfClimb(const Fms& fms, const LnavState* lnav) {

@@ -19,8 +19,10 @@ struct LnavState;
 // Nautical miles along the active leg's drawn path to where it ends; round a hold, an orbit or a
 // procedure turn, the distance to the fix.
 double distanceToActiveFix(const Fms& fms, const LnavState& lnav);
-// The TO line's seconds; on the ground the leg's predicted time.
-double timeToActiveFix(const Fms& fms, const LnavState& lnav);
+// The TO line's seconds; on the ground the leg's predicted time. A page that shows the distance
+// to the active fix too passes it on: it is worked out once a draw.
+double timeToActiveFix(const Fms& fms, const LnavState& lnav,
+                       std::optional<double> toActiveFix = std::nullopt);
 // Seconds to a point this many nautical miles from the route's start along its drawn paths (a top
 // of climb or of descent, a step climb) that the predictions put predictedTime from the aircraft;
 // empty where nothing gives a pace.
@@ -32,7 +34,8 @@ std::optional<double> pacedTimeToRoutePoint(const Fms& fms, const LnavState& lna
                                             double routeDistance);
 // Seconds to the fix that ends leg index, the active one or one after it, that the predictions
 // put predictedTime from the aircraft.
-double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index, double predictedTime);
+double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index, double predictedTime,
+                    std::optional<double> toActiveFix = std::nullopt);
 // Seconds to the predicted top of climb; the predicted time where LNAV (null without one) gives
 // no pace.
 double timeToTopOfClimb(const Fms& fms, const LnavState* lnav);

@@ -102,12 +102,13 @@ bool ProgressPage::routeValid() const {
            plan.activeLeg < plan.legCount();
 }
 
-std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const {
+std::optional<double> ProgressPage::destinationTime(const LnavState& lnav,
+                                                    double toActiveFix) const {
     const FlightPlan& plan = activeFlightPlan;
     const double speed = plan.legs.back().speed;
     const double beyond = speed > 0.0 ? beyondRouteEnd() / speed * kSecondsPerHour : 0.0;
     if (plan.legCount() <= plan.activeLeg + 1) {
-        return timeToActiveFix(fms, lnav) + beyond;
+        return timeToActiveFix(fms, lnav, toActiveFix) + beyond;
     }
     // A leg without length gives no time of its own: the time is left blank.
     if (plan.legs[plan.activeLeg].distance <= 0.0) {
@@ -115,7 +116,7 @@ std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const
     }
     const double toRouteEnd =
         plan.legTime(plan.activeLeg) + fms.timeAfterActiveFix(plan.routeEndLeg);
-    return timeToLegEnd(fms, lnav, plan.legCount() - 1, toRouteEnd) + beyond;
+    return timeToLegEnd(fms, lnav, plan.legCount() - 1, toRouteEnd, toActiveFix) + beyond;
 }
 
 // A route that stops short of its destination goes on direct from its last fix to it, as the
@@ -150,7 +151,7 @@ void ProgressPage::drawRouteSubPage() const {
         const FlightPlanLeg& active = plan.legs[plan.activeLeg];
         screen.putText(2, 0, active.wpt.ident, CduColour::Magenta, true, false);
         const double toFix = distanceToActiveFix(fms, *lnav);
-        drawLegLine(2, toFix, timeToActiveFix(fms, *lnav),
+        drawLegLine(2, toFix, timeToActiveFix(fms, *lnav, toFix),
                     plan.planned(plan.activeLeg).prediction.fuelRemaining);
         screen.putText(4, 0, destinationIdent(), CduColour::Green, true, false);
         // The active fix's distance and then the legs' paths after it, to the point the line
@@ -159,7 +160,7 @@ void ProgressPage::drawRouteSubPage() const {
         // flew its outbound leg square to that line.
         const double destination = toFix + plan.legStartDistance(plan.legCount()) -
                                    plan.legStartDistance(plan.activeLeg + 1) + beyondRouteEnd();
-        drawLegLine(4, destination, destinationTime(*lnav),
+        drawLegLine(4, destination, destinationTime(*lnav, toFix),
                     plan.planned(plan.legCount() - 1).prediction.fuelRemaining);
     }
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);

@@ -39,8 +39,9 @@ private:
     std::string speedAltitudeCommand() const;
     // The active plan with a route end at or after its active leg, which has legs.
     bool routeValid() const;
-    // Seconds to the route end; empty when the active leg has no length.
-    std::optional<double> destinationTime(const LnavState& lnav) const;
+    // Seconds to the route end, from the distance to the active fix; empty when the active leg
+    // has no length.
+    std::optional<double> destinationTime(const LnavState& lnav, double toActiveFix) const;
     // Nautical miles from the last fix on to the destination beyond a route that stops short.
     double beyondRouteEnd() const;
     // The destination's ident, the last fix's when the route reaches the destination.

@@ -242,8 +242,8 @@ void RadioTuningPages::drawNavReceivers() const {
     CduScreen& screen = fms.screen;
     const RadTunePage& page = fms.radTunePage;
     const auto navText = [](const std::string& ident, int32_t word) {
-        return format("%s %s", ident.empty() ? kNoIdent : ident.c_str(),
-                      FmsParser::formatNavFrequency(word).c_str());
+        return std::string(ident.empty() ? kNoIdent : ident.c_str()) + " " +
+               FmsParser::formatNavFrequency(word);
     };
     const std::string nav1 = navText(page.nav1Ident, page.nav1);
     const std::string nav2 = navText(page.nav2Ident, page.nav2);

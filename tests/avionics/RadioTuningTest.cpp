@@ -85,6 +85,38 @@ TEST_F(RadioTuningTest, An833KhzChannelOfTheSimulatorReadsAsTheNearest25KhzChann
     EXPECT_EQ(unit(1).comActive(), 0x01190250);
 }
 
+// The simulator's tuning changes without the radio (another panel, a loaded flight): each active
+// text shows the value read back on that frame, on its own side, also when it changes back. The
+// transponder code is one for both sides.
+TEST_F(RadioTuningTest, TheActiveTextsShowEveryValueReadBack) {
+    using Text = const std::string& (RadioUnit::*)() const;
+    const struct {
+        const char* variable;
+        int side;
+        uint32_t value;
+        Text text;
+        const char* shown;
+    } rows[] = {
+        {"COM ACTIVE FREQUENCY", 2, 0x01213500, &RadioUnit::comActiveText, "121.350"},
+        {"NAV ACTIVE FREQUENCY", 1, 0x01103000, &RadioUnit::navActiveText, "110.300"},
+        {"ADF ACTIVE FREQUENCY", 2, 0x03455000, &RadioUnit::adfActiveText, " 345.5"},
+        {"TRANSPONDER CODE", 1, 0x4571, &RadioUnit::transponderText, "4571"},
+        {"COM ACTIVE FREQUENCY", 2, 0, &RadioUnit::comActiveText, ""},
+        {"NAV ACTIVE FREQUENCY", 1, 0, &RadioUnit::navActiveText, ""},
+        {"ADF ACTIVE FREQUENCY", 2, 0x01000000, &RadioUnit::adfActiveText, " 100.0"},
+        {"TRANSPONDER CODE", 1, 0x1200, &RadioUnit::transponderText, "1200"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.variable << " " << std::hex << row.value);
+        panel().setVariable(row.variable, row.side, row.value);
+        step();
+        EXPECT_EQ((unit(row.side).*row.text)(), row.shown);
+        if (row.text == &RadioUnit::transponderText) {
+            EXPECT_EQ(unit(3 - row.side).transponderText(), row.shown);
+        }
+    }
+}
+
 struct EventCase {
     const char* name;
     int side;

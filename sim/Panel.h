@@ -22,6 +22,14 @@ namespace tavi::sim {
 // Whether two of the simulator's names are the same, case aside.
 bool sameName(std::string_view a, std::string_view b);
 
+// A hash of a text as written, for look-ups by a view of it without a copy.
+struct ExactTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
 // The simulator's names (variables, units, panel variables) read without regard to case, each
 // given a number the first time it is named. Names are looked up every frame, so a look-up
 // neither copies nor folds the name.
@@ -46,13 +54,6 @@ private:
         bool operator()(std::string_view a, std::string_view b) const noexcept;
     };
 
-    struct ExactHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-
     // A name recently looked up, by where its text lies: the stand-in's systems name their
     // variables by the same constants every step, and a match here costs no hash of the text.
     // The name is the spelling's own key, which stays where it is while the table lives.
@@ -66,7 +67,7 @@ private:
     std::unordered_map<std::string, int32_t, FoldedHash, FoldedEqual> ids;
     // Each spelling met so far, as written: callers name a variable the same way every step, and
     // an exact match costs a fraction of a case-blind one.
-    mutable std::unordered_map<std::string, int32_t, ExactHash, std::equal_to<>> spellings;
+    mutable std::unordered_map<std::string, int32_t, ExactTextHash, std::equal_to<>> spellings;
     mutable std::array<Recent, kRecentSlots> recent;
 };
 
@@ -208,7 +209,8 @@ private:
     std::vector<bool> namedVariablesOfModule;
     std::vector<std::string> unregisteredWrites;
     // Looked up by the module's code text every frame, without a copy of it.
-    std::map<std::string, CalculatorResult, std::less<>> calculatorResults;
+    std::unordered_map<std::string, CalculatorResult, ExactTextHash, std::equal_to<>>
+        calculatorResults;
     std::map<std::string, void*> interfaces;
     std::map<std::string, const void*> namedBlocks;
     std::map<int32_t, bool> openWindows;

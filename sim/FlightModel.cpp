@@ -496,8 +496,8 @@ void FlightModel::publish() {
     for (const int token : {kNoseGearToken, kLeftGearToken, kRightGearToken}) {
         panel.setToken(token, gear);
     }
-    panel.setVariable("TOTAL WEIGHT", 0, mass());
-    panel.setVariable("CRASH FLAG", 0, crashFlag);
+    panel.setVariable(totalWeightId, 0, mass());
+    panel.setVariable(crashFlagId, 0, crashFlag);
 }
 
 void FlightModel::publishAirData(const AirState& air) {
@@ -506,19 +506,19 @@ void FlightModel::publishAirData(const AirState& air) {
         air.pressureAltitudeFeet -
         Atmosphere::kSettingScale *
             (1.0 - std::pow(settingHpa / Atmosphere::kStandardHpa, Atmosphere::kSettingExponent));
-    panel.setVariable("PRESSURE ALTITUDE", 0, air.pressureAltitudeFeet);
-    panel.setVariable("INDICATED ALTITUDE", 0, indicatedAltitude);
+    panel.setVariable(pressureAltitudeId, 0, air.pressureAltitudeFeet);
+    panel.setVariable(indicatedAltitudeId, 0, indicatedAltitude);
     panel.setVariableInUnits("BAROMETER PRESSURE", "PSI", 0, air.staticPressurePsi);
     panel.setVariableInUnits("BAROMETER PRESSURE", "MBAR", 0, air.staticPressureHpa);
-    panel.setVariable("AMBIENT TEMPERATURE", 0, air.temperatureCelsius);
-    panel.setVariable("TOTAL AIR TEMPERATURE", 0,
+    panel.setVariable(ambientTemperatureId, 0, air.temperatureCelsius);
+    panel.setVariable(totalAirTemperatureId, 0,
                       Atmosphere::totalTemperature(air.temperatureCelsius, machNumber));
-    panel.setVariable("AIRSPEED MACH", 0, machNumber);
-    panel.setVariable("AIRSPEED TRUE", 0, trueSpeed * kKnotsPerMetreSecond);
-    panel.setVariable("AIRSPEED INDICATED", 0, indicatedKnots);
-    panel.setVariable("INCIDENCE ALPHA", 0, alpha * kDegreesPerRadian);
-    panel.setVariable("INCIDENCE BETA", 0, beta * kDegreesPerRadian);
-    panel.setVariable("G FORCE", 0, flight.onGround ? 1.0 : normalLoad);
+    panel.setVariable(airspeedMachId, 0, machNumber);
+    panel.setVariable(airspeedTrueId, 0, trueSpeed * kKnotsPerMetreSecond);
+    panel.setVariable(airspeedIndicatedId, 0, indicatedKnots);
+    panel.setVariable(incidenceAlphaId, 0, alpha * kDegreesPerRadian);
+    panel.setVariable(incidenceBetaId, 0, beta * kDegreesPerRadian);
+    panel.setVariable(gForceId, 0, flight.onGround ? 1.0 : normalLoad);
     panel.setToken(kWindSpeedToken, air.windSpeedKnots);
     panel.setToken(kWindDirectionToken, air.windFromDegrees);
 }
@@ -529,15 +529,13 @@ void FlightModel::publishAttitude(double magneticVariation) {
     const double trueHeading = wrap360(flight.heading * kDegreesPerRadian);
     const double magneticHeading = wrap360(trueHeading - magneticVariation);
     for (const int unit : {1, 2}) {
-        panel.setVariable("ATTITUDE INDICATOR PITCH DEGREES", unit,
-                          -flight.pitch * kDegreesPerRadian);
-        panel.setVariable("ATTITUDE INDICATOR BANK DEGREES", unit,
-                          -flight.bank * kDegreesPerRadian);
-        panel.setVariable("PLANE HEADING DEGREES GYRO", unit, magneticHeading);
+        panel.setVariable(attitudeIndicatorPitchDegreesId, unit, -flight.pitch * kDegreesPerRadian);
+        panel.setVariable(attitudeIndicatorBankDegreesId, unit, -flight.bank * kDegreesPerRadian);
+        panel.setVariable(planeHeadingDegreesGyroId, unit, magneticHeading);
     }
-    panel.setVariable("DELTA HEADING RATE", 0, headingRate * kDegreesPerRadian);
-    panel.setVariable("ROTATION VELOCITY BODY X", 0, -flight.pitchRate * kDegreesPerRadian);
-    panel.setVariable("ROTATION VELOCITY BODY Z", 0, -flight.rollRate * kDegreesPerRadian);
+    panel.setVariable(deltaHeadingRateId, 0, headingRate * kDegreesPerRadian);
+    panel.setVariable(rotationVelocityBodyXId, 0, -flight.pitchRate * kDegreesPerRadian);
+    panel.setVariable(rotationVelocityBodyZId, 0, -flight.rollRate * kDegreesPerRadian);
     panel.setToken(kTrueHeadingToken, trueHeading);
     panel.setToken(kMagneticHeadingToken, magneticHeading);
     panel.setToken(kMagneticVariationToken, magneticVariation);
@@ -566,13 +564,13 @@ void FlightModel::publishPosition(double magneticVariation, double groundElevati
                    flight.velocityNorth * cosHeading + flight.velocityEast * sinHeading);
     panel.setToken(kLateralSpeedToken,
                    -flight.velocityNorth * sinHeading + flight.velocityEast * cosHeading);
-    panel.setVariable("GPS GROUND TRUE TRACK", 0, track);
-    panel.setVariable("GPS GROUND MAGNETIC TRACK", 0, wrap360(track - magneticVariation));
-    panel.setVariable("GROUND VELOCITY", 0, groundSpeed * kKnotsPerMetreSecond);
-    panel.setVariable("GPS POSITION ALT", 0, altitudeMetres);
-    panel.setVariable("PLANE LATITUDE", 0, flight.latitude);
-    panel.setVariable("PLANE LONGITUDE", 0, flight.longitude);
-    panel.setVariable("PLANE ALTITUDE", 0, flight.altitudeFeet);
+    panel.setVariable(gpsGroundTrueTrackId, 0, track);
+    panel.setVariable(gpsGroundMagneticTrackId, 0, wrap360(track - magneticVariation));
+    panel.setVariable(groundVelocityId, 0, groundSpeed * kKnotsPerMetreSecond);
+    panel.setVariable(gpsPositionAltId, 0, altitudeMetres);
+    panel.setVariable(planeLatitudeId, 0, flight.latitude);
+    panel.setVariable(planeLongitudeId, 0, flight.longitude);
+    panel.setVariable(planeAltitudeId, 0, flight.altitudeFeet);
 }
 
 } // namespace tavi::sim

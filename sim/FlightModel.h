@@ -180,6 +180,35 @@ private:
     Atmosphere& atmosphere;
     Airfields& airfields;
     const MagneticVariation& variation;
+    // The variables published every step, their names resolved once.
+    const VariableId totalWeightId = panel.resolveVariable("TOTAL WEIGHT");
+    const VariableId crashFlagId = panel.resolveVariable("CRASH FLAG");
+    const VariableId pressureAltitudeId = panel.resolveVariable("PRESSURE ALTITUDE");
+    const VariableId indicatedAltitudeId = panel.resolveVariable("INDICATED ALTITUDE");
+    const VariableId ambientTemperatureId = panel.resolveVariable("AMBIENT TEMPERATURE");
+    const VariableId totalAirTemperatureId = panel.resolveVariable("TOTAL AIR TEMPERATURE");
+    const VariableId airspeedMachId = panel.resolveVariable("AIRSPEED MACH");
+    const VariableId airspeedTrueId = panel.resolveVariable("AIRSPEED TRUE");
+    const VariableId airspeedIndicatedId = panel.resolveVariable("AIRSPEED INDICATED");
+    const VariableId incidenceAlphaId = panel.resolveVariable("INCIDENCE ALPHA");
+    const VariableId incidenceBetaId = panel.resolveVariable("INCIDENCE BETA");
+    const VariableId gForceId = panel.resolveVariable("G FORCE");
+    const VariableId attitudeIndicatorPitchDegreesId =
+        panel.resolveVariable("ATTITUDE INDICATOR PITCH DEGREES");
+    const VariableId attitudeIndicatorBankDegreesId =
+        panel.resolveVariable("ATTITUDE INDICATOR BANK DEGREES");
+    const VariableId planeHeadingDegreesGyroId =
+        panel.resolveVariable("PLANE HEADING DEGREES GYRO");
+    const VariableId deltaHeadingRateId = panel.resolveVariable("DELTA HEADING RATE");
+    const VariableId rotationVelocityBodyXId = panel.resolveVariable("ROTATION VELOCITY BODY X");
+    const VariableId rotationVelocityBodyZId = panel.resolveVariable("ROTATION VELOCITY BODY Z");
+    const VariableId gpsGroundTrueTrackId = panel.resolveVariable("GPS GROUND TRUE TRACK");
+    const VariableId gpsGroundMagneticTrackId = panel.resolveVariable("GPS GROUND MAGNETIC TRACK");
+    const VariableId groundVelocityId = panel.resolveVariable("GROUND VELOCITY");
+    const VariableId gpsPositionAltId = panel.resolveVariable("GPS POSITION ALT");
+    const VariableId planeLatitudeId = panel.resolveVariable("PLANE LATITUDE");
+    const VariableId planeLongitudeId = panel.resolveVariable("PLANE LONGITUDE");
+    const VariableId planeAltitudeId = panel.resolveVariable("PLANE ALTITUDE");
     FlightState flight;
     bool gearHandleDown = true;
     double gearPosition = 1.0;

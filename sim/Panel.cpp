@@ -85,12 +85,13 @@ bool Panel::isTextToken(int32_t tokenId) {
     return tokenId == kNav1IdentToken || tokenId == kNav2IdentToken;
 }
 
-double Panel::token(int32_t tokenId) const {
-    if (tokenId >= 0 && tokenId < kTokenSlots) {
-        return tokens[static_cast<std::size_t>(tokenId)];
-    }
+double Panel::farToken(int32_t tokenId) const {
     const auto found = farTokens.find(tokenId);
     return found == farTokens.end() ? 0.0 : found->second;
+}
+
+std::size_t Panel::directSlot(int32_t variableId, int32_t index) {
+    return static_cast<std::size_t>(variableId) * kDirectIndexes + static_cast<std::size_t>(index);
 }
 
 uint64_t Panel::variableKey(int32_t variableId, int32_t index) {
@@ -102,16 +103,11 @@ double& Panel::variableSlot(int32_t variableId, int32_t index) {
     if (index < 0 || index >= kDirectIndexes) {
         return farIndexValues[variableKey(variableId, index)];
     }
-    const auto variable = static_cast<std::size_t>(variableId);
-    if (variable >= variables.size()) {
-        variables.resize(variable + 1);
+    const std::size_t slot = directSlot(variableId, index);
+    if (slot >= directValues.size()) {
+        directValues.resize(directSlot(variableId + 1, 0), 0.0);
     }
-    std::vector<double>& values = variables[variable];
-    const auto slot = static_cast<std::size_t>(index);
-    if (slot >= values.size()) {
-        values.resize(slot + 1, 0.0);
-    }
-    return values[slot];
+    return directValues[slot];
 }
 
 double Panel::variableValue(int32_t variableId, int32_t index) const {
@@ -119,21 +115,34 @@ double Panel::variableValue(int32_t variableId, int32_t index) const {
         const auto found = farIndexValues.find(variableKey(variableId, index));
         return found == farIndexValues.end() ? 0.0 : found->second;
     }
-    if (variableId < 0 || static_cast<std::size_t>(variableId) >= variables.size()) {
+    if (variableId < 0) {
         return 0.0;
     }
-    const std::vector<double>& values = variables[static_cast<std::size_t>(variableId)];
-    return static_cast<std::size_t>(index) < values.size() ? values[static_cast<std::size_t>(index)]
-                                                           : 0.0;
+    const std::size_t slot = directSlot(variableId, index);
+    return slot < directValues.size() ? directValues[slot] : 0.0;
 }
 
 void Panel::setVariable(std::string_view name, int32_t index, double value) {
-    variableSlot(variableNames.idOf(name), index) = value;
+    setVariable(resolveVariable(name), index, value);
+}
+
+void Panel::setVariable(VariableId id, int32_t index, double value) {
+    variableSlot(static_cast<int32_t>(id), index) = value;
 }
 
 void Panel::setVariableInUnits(std::string_view name, std::string_view units, int32_t index,
                                double value) {
-    variablesInUnits[{variableNames.idOf(name), unitsNames.idOf(units), index}] = value;
+    const int32_t id = variableNames.idOf(name);
+    variablesInUnits[{id, unitsNames.idOf(units), index}] = value;
+    markAnsweredApart(id);
+}
+
+void Panel::markAnsweredApart(int32_t variableId) {
+    const auto variable = static_cast<std::size_t>(variableId);
+    if (variable >= answeredApart.size()) {
+        answeredApart.resize(variable + 1, false);
+    }
+    answeredApart[variable] = true;
 }
 
 double Panel::variable(std::string_view name, int32_t index) const {
@@ -146,6 +155,10 @@ double Panel::variable(std::string_view name, int32_t index) const {
 double Panel::storedVariable(std::string_view name, int32_t index) const {
     const std::optional<int32_t> id = variableNames.find(name);
     return id ? variableValue(*id, index) : 0.0;
+}
+
+double Panel::storedVariable(VariableId id, int32_t index) const {
+    return variableValue(static_cast<int32_t>(id), index);
 }
 
 bool Panel::hasVariable(std::string_view name) const {
@@ -199,8 +212,15 @@ bool Panel::hasNamedVariable(std::string_view name) const {
     return namedVariableNames.find(name).has_value();
 }
 
-void Panel::setCalculatorResult(std::string code, CalculatorResult result) {
-    calculatorResults[std::move(code)] = std::move(result);
+void Panel::setCalculatorResult(std::string_view code, const CalculatorResult& result) {
+    // The stand-in's clock sets its results every step: an existing code is answered anew in
+    // place, without a copy of its text.
+    const auto found = calculatorResults.find(code);
+    if (found != calculatorResults.end()) {
+        found->second = result;
+        return;
+    }
+    calculatorResults.emplace(std::string(code), result);
 }
 
 void Panel::setInterface(std::string name, void* pointer) {
@@ -236,15 +256,13 @@ void Panel::bindNamedBlock(platform::TokenRecord& record, const char* name) {
 void Panel::lookupToken(platform::TokenRecord& record) {
     ++lookups;
     record.previousValue = record.value;
-    record.value = token(record.id);
-    if (everyValue && !isTextToken(record.id) && record.id != kTickToken &&
-        record.id != kSecondsToken) {
-        record.value = *everyValue;
-    }
     if (!isTextToken(record.id)) {
+        const bool answered = everyValue && record.id != kTickToken && record.id != kSecondsToken;
+        record.value = answered ? *everyValue : token(record.id);
         record.valuePointer = &record.value;
         return;
     }
+    record.value = token(record.id);
     const auto text = tokenTexts.find(record.id);
     record.valuePointer = text == tokenTexts.end() ? nullptr : text->second.c_str();
 }
@@ -308,7 +326,9 @@ bool Panel::executeCalculatorCode(const char* code, double* number, int32_t* int
 }
 
 void Panel::answerVariable(std::string_view name, int32_t index, double value) {
-    answeredVariables[variableKey(variableNames.idOf(name), index)] = value;
+    const int32_t id = variableNames.idOf(name);
+    answeredVariables[variableKey(id, index)] = value;
+    markAnsweredApart(id);
 }
 
 int32_t Panel::unitsId(const char* unitsName) {
@@ -326,11 +346,15 @@ double Panel::readAircraftVariable(int32_t variableId, int32_t unitsId, int32_t 
     if (!variableNames.contains(variableId)) {
         return 0.0;
     }
+    const auto variable = static_cast<std::size_t>(variableId);
+    if (variable >= answeredApart.size() || !answeredApart[variable]) {
+        return variableValue(variableId, index);
+    }
     const auto answered = answeredVariables.find(variableKey(variableId, index));
     if (answered != answeredVariables.end()) {
         return answered->second;
     }
-    if (unitsNames.contains(unitsId) && !variablesInUnits.empty()) {
+    if (unitsNames.contains(unitsId)) {
         const auto found = variablesInUnits.find({variableId, unitsId, index});
         if (found != variablesInUnits.end()) {
             return found->second;

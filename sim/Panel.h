@@ -22,6 +22,14 @@ namespace tavi::sim {
 // Whether two of the simulator's names are the same, case aside.
 bool sameName(std::string_view a, std::string_view b);
 
+// A hash of a text as written, for look-ups by a view of it without a copy.
+struct ExactTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
 // The simulator's names (variables, units, panel variables) read without regard to case, each
 // given a number the first time it is named. Names are looked up every frame, so a look-up
 // neither copies nor folds the name.
@@ -46,13 +54,6 @@ private:
         bool operator()(std::string_view a, std::string_view b) const noexcept;
     };
 
-    struct ExactHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-
     // A name recently looked up, by where its text lies: the stand-in's systems name their
     // variables by the same constants every step, and a match here costs no hash of the text.
     // The name is the spelling's own key, which stays where it is while the table lives.
@@ -66,9 +67,13 @@ private:
     std::unordered_map<std::string, int32_t, FoldedHash, FoldedEqual> ids;
     // Each spelling met so far, as written: callers name a variable the same way every step, and
     // an exact match costs a fraction of a case-blind one.
-    mutable std::unordered_map<std::string, int32_t, ExactHash, std::equal_to<>> spellings;
+    mutable std::unordered_map<std::string, int32_t, ExactTextHash, std::equal_to<>> spellings;
     mutable std::array<Recent, kRecentSlots> recent;
 };
+
+// An aircraft variable's number, resolved from its name once by a system of the stand-in that
+// publishes or reads the variable every step. It stays the variable's for the panel's life.
+enum class VariableId : int32_t {};
 
 // A read of a variable nobody has named, as a misspelt name in a test or a scenario gives.
 class UnknownVariable : public std::out_of_range {
@@ -98,16 +103,24 @@ class Panel final : public platform::PanelServices {
 public:
     // Test bed.
     void setToken(int32_t tokenId, double value);
-    double token(int32_t tokenId) const;
+    double token(int32_t tokenId) const {
+        return tokenId >= 0 && tokenId < kTokenSlots ? tokens[static_cast<std::size_t>(tokenId)]
+                                                     : farToken(tokenId);
+    }
     // The text of a token that holds text (the tuned NAV stations' idents); none is a null
     // text, as the simulator gives while nothing is received.
     void setTokenText(int32_t tokenId, std::optional<std::string> text);
     static bool isTextToken(int32_t tokenId);
     void setVariable(std::string_view name, int32_t index, double value);
+    VariableId resolveVariable(std::string_view name) {
+        return VariableId{variableNames.idOf(name)};
+    }
+    void setVariable(VariableId id, int32_t index, double value);
     // Throws UnknownVariable for a name that nobody has set and the module has not asked for.
     double variable(std::string_view name, int32_t index = 0) const;
     // The simulator's own read: a variable nobody has set yet reads 0.
     double storedVariable(std::string_view name, int32_t index) const;
+    double storedVariable(VariableId id, int32_t index) const;
     bool hasVariable(std::string_view name) const;
     // A variable the simulator gives in more than one unit: read in these units it has this
     // value, in any other the one setVariable gave.
@@ -132,7 +145,7 @@ public:
     // From now on the aircraft variable answers the value whatever the flight model gives, as
     // the simulator of one damaged sensor would.
     void answerVariable(std::string_view name, int32_t index, double value);
-    void setCalculatorResult(std::string code, CalculatorResult result);
+    void setCalculatorResult(std::string_view code, const CalculatorResult& result);
     void setInterface(std::string name, void* pointer);
     void setNamedBlock(std::string name, const void* block);
     void setPanelWindowOpen(int32_t windowId, bool open);
@@ -169,9 +182,12 @@ public:
     void unregisterKeyEventHandler(platform::KeyEventHandler handler, void* userData) override;
 
 private:
+    double farToken(int32_t tokenId) const;
+    static std::size_t directSlot(int32_t variableId, int32_t index);
     static uint64_t variableKey(int32_t variableId, int32_t index);
     double& variableSlot(int32_t variableId, int32_t index);
     double variableValue(int32_t variableId, int32_t index) const;
+    void markAnsweredApart(int32_t variableId);
     int32_t namedVariableId(std::string_view name);
     void deliver(uint32_t eventId, uint32_t value);
 
@@ -182,10 +198,10 @@ private:
     std::map<int32_t, std::string> tokenTexts;
     NameTable variableNames;
     NameTable unitsNames;
-    // Each variable's values by index, in the order the variables were named; an index past the
-    // few the simulator's variables use is kept apart.
+    // Each variable's values at the few indexes the simulator's variables use, side by side in
+    // the order the variables were named; an index past those is kept apart.
     static constexpr int32_t kDirectIndexes = 16;
-    std::vector<std::vector<double>> variables;
+    std::vector<double> directValues;
     std::unordered_map<uint64_t, double> farIndexValues;
     std::map<std::tuple<int32_t, int32_t, int32_t>, double> variablesInUnits;
     NameTable namedVariableNames;
@@ -193,7 +209,8 @@ private:
     std::vector<bool> namedVariablesOfModule;
     std::vector<std::string> unregisteredWrites;
     // Looked up by the module's code text every frame, without a copy of it.
-    std::map<std::string, CalculatorResult, std::less<>> calculatorResults;
+    std::unordered_map<std::string, CalculatorResult, ExactTextHash, std::equal_to<>>
+        calculatorResults;
     std::map<std::string, void*> interfaces;
     std::map<std::string, const void*> namedBlocks;
     std::map<int32_t, bool> openWindows;
@@ -204,6 +221,9 @@ private:
     int shutdownCalls = 0;
     std::optional<double> everyValue;
     std::unordered_map<uint64_t, double> answeredVariables;
+    // By variable: whether it has an answered value or a value in units, so that the module's
+    // reads of every other variable skip those look-ups.
+    std::vector<bool> answeredApart;
 };
 
 } // namespace tavi::sim

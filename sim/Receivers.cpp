@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace tavi::sim {
@@ -245,52 +246,87 @@ uint32_t frequencyOf(double value) {
     return value >= 0.0 && value < 4294967296.0 ? static_cast<uint32_t>(value) : 0;
 }
 
-void publish(Panel& panel, int side, const NavReading& reading) {
-    const std::pair<const char*, double> values[] = {
-        {"NAV SIGNAL", reading.signal},
-        {"NAV HAS NAV", reading.hasNav ? 1.0 : 0.0},
-        {"NAV HAS LOCALIZER", reading.hasLocalizer ? 1.0 : 0.0},
-        {"NAV HAS GLIDE SLOPE", reading.hasGlideSlope ? 1.0 : 0.0},
-        {"NAV HAS DME", reading.hasDme ? 1.0 : 0.0},
-        {"NAV GS FLAG", reading.glideSlopeFlag ? 1.0 : 0.0},
-        {"NAV TOFROM", reading.toFrom},
-        {"NAV CDI", reading.cdi},
-        {"NAV GSI", reading.gsi},
-        {"NAV RADIAL", reading.radial},
-        {"NAV RADIAL ERROR", reading.radialError},
-        {"NAV LOCALIZER", reading.localizer},
-        {"NAV MAGVAR", reading.magneticVariation},
-        {"NAV GLIDE SLOPE", reading.glideSlope},
-        {"NAV GLIDE SLOPE ERROR", reading.glideSlopeError},
-        {"NAV BACK COURSE FLAGS", reading.backCourseFlags},
-        {"NAV CODES", reading.codes()},
-        {"NAV DME", reading.dme},
-        {"NAV DMESPEED", reading.dmeSpeed},
+// The NAV receiver's variables in the order navReadingValues gives them.
+constexpr const char* kNavReadingNames[] = {
+    "NAV SIGNAL",
+    "NAV HAS NAV",
+    "NAV HAS LOCALIZER",
+    "NAV HAS GLIDE SLOPE",
+    "NAV HAS DME",
+    "NAV GS FLAG",
+    "NAV TOFROM",
+    "NAV CDI",
+    "NAV GSI",
+    "NAV RADIAL",
+    "NAV RADIAL ERROR",
+    "NAV LOCALIZER",
+    "NAV MAGVAR",
+    "NAV GLIDE SLOPE",
+    "NAV GLIDE SLOPE ERROR",
+    "NAV BACK COURSE FLAGS",
+    "NAV CODES",
+    "NAV DME",
+    "NAV DMESPEED",
+};
+
+static_assert(std::size(kNavReadingNames) == Receivers::kNavReadingVariables);
+
+std::array<double, Receivers::kNavReadingVariables> navReadingValues(const NavReading& reading) {
+    return {
+        reading.signal,
+        reading.hasNav ? 1.0 : 0.0,
+        reading.hasLocalizer ? 1.0 : 0.0,
+        reading.hasGlideSlope ? 1.0 : 0.0,
+        reading.hasDme ? 1.0 : 0.0,
+        reading.glideSlopeFlag ? 1.0 : 0.0,
+        static_cast<double>(reading.toFrom),
+        reading.cdi,
+        reading.gsi,
+        reading.radial,
+        reading.radialError,
+        reading.localizer,
+        reading.magneticVariation,
+        reading.glideSlope,
+        reading.glideSlopeError,
+        static_cast<double>(reading.backCourseFlags),
+        static_cast<double>(reading.codes()),
+        reading.dme,
+        reading.dmeSpeed,
     };
-    for (const auto& [name, value] : values) {
-        panel.setVariable(name, side, value);
+}
+
+void publish(Panel& panel, const std::array<VariableId, Receivers::kNavReadingVariables>& ids,
+             int side, const NavReading& reading) {
+    const auto values = navReadingValues(reading);
+    for (std::size_t variable = 0; variable < values.size(); ++variable) {
+        panel.setVariable(ids[variable], side, values[variable]);
     }
 }
 
 } // namespace
 
 Receivers::Receivers(Panel& panel, std::filesystem::path databaseFile)
-    : panel(panel), stations(std::move(databaseFile)) {}
+    : panel(panel), navFrequencyId(panel.resolveVariable("NAV ACTIVE FREQUENCY")),
+      adfFrequencyId(panel.resolveVariable("ADF ACTIVE FREQUENCY")),
+      selectedCourseId(panel.resolveVariable("NAV OBS")),
+      adfSignalId(panel.resolveVariable("ADF SIGNAL")),
+      adfRadialId(panel.resolveVariable("ADF RADIAL")), stations(std::move(databaseFile)) {
+    std::ranges::transform(kNavReadingNames, navReadingIds.begin(),
+                           [&panel](const char* name) { return panel.resolveVariable(name); });
+}
 
 void Receivers::update(double seconds) {
     const OwnAircraft aircraft = ownAircraft(panel);
     for (int side = 1; side <= kSides; ++side) {
         const auto index = static_cast<std::size_t>(side - 1);
-        const uint32_t navFrequency =
-            frequencyOf(panel.storedVariable("NAV ACTIVE FREQUENCY", side));
+        const uint32_t navFrequency = frequencyOf(panel.storedVariable(navFrequencyId, side));
         if (isStale(nav[index].tuning, navFrequency, aircraft.position)) {
             nav[index].tuning = {navFrequency, aircraft.position, true,
                                  navFrequency == 0
                                      ? std::vector<RadioStation>{}
                                      : stations.vhfStations(navFrequency, aircraft.position)};
         }
-        const uint32_t adfFrequency =
-            frequencyOf(panel.storedVariable("ADF ACTIVE FREQUENCY", side));
+        const uint32_t adfFrequency = frequencyOf(panel.storedVariable(adfFrequencyId, side));
         if (isStale(adf[index], adfFrequency, aircraft.position)) {
             adf[index] = {adfFrequency, aircraft.position, true,
                           adfFrequency == 0 ? std::vector<RadioStation>{}
@@ -324,7 +360,7 @@ void Receivers::updateNav(int side, NavReceiver& receiver, const OwnAircraft& ai
                           double seconds) {
     const std::vector<const RadioStation*> candidates =
         nearestFirst(receiver.tuning.stations, aircraft.position);
-    const double selectedCourse = panel.storedVariable("NAV OBS", side);
+    const double selectedCourse = panel.storedVariable(selectedCourseId, side);
     NavReading reading;
     const RadioStation* navStation = nullptr;
     for (const RadioStation* station : candidates) {
@@ -356,7 +392,7 @@ void Receivers::updateNav(int side, NavReceiver& receiver, const OwnAircraft& ai
     if (const RadioStation* identified = navStation ? navStation : dmeStation) {
         reading.ident = identified->ident;
     }
-    publish(panel, side, reading);
+    publish(panel, navReadingIds, side, reading);
     // The text is set again only when it changes: the module may hold on to the text it read.
     if (!receiver.identPublished || receiver.ident != reading.ident) {
         panel.setTokenText(kIdentTokens[static_cast<std::size_t>(side - 1)], reading.ident);
@@ -376,8 +412,8 @@ void Receivers::updateAdf(int side, const Tuning& tuning, const OwnAircraft& air
             break;
         }
     }
-    panel.setVariable("ADF SIGNAL", side, signal);
-    panel.setVariable("ADF RADIAL", side, relativeBearing);
+    panel.setVariable(adfSignalId, side, signal);
+    panel.setVariable(adfRadialId, side, relativeBearing);
 }
 
 // The markers of the ILS approaches the NAV receivers are tuned to.

@@ -45,6 +45,8 @@ public:
     static constexpr double kSearchAgainNm = NavStations::kSearchRadiusNm - 130.0;
     // The panel tokens whose text is the ident of the station each side hears.
     static constexpr std::array<int, kSides> kIdentTokens{kNav1IdentToken, kNav2IdentToken};
+    // The variables a NAV receiver publishes of what it hears.
+    static constexpr std::size_t kNavReadingVariables = 19;
 
     Receivers(Panel& panel, std::filesystem::path databaseFile);
 
@@ -79,6 +81,13 @@ private:
     bool isStale(const Tuning& tuning, uint32_t frequency, GeoPoint position) const;
 
     Panel& panel;
+    // The variables read and published every step, their names resolved once.
+    const VariableId navFrequencyId;
+    const VariableId adfFrequencyId;
+    const VariableId selectedCourseId;
+    const VariableId adfSignalId;
+    const VariableId adfRadialId;
+    std::array<VariableId, kNavReadingVariables> navReadingIds;
     NavStations stations;
     std::array<NavReceiver, kSides> nav;
     std::array<Tuning, kSides> adf;

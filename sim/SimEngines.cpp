@@ -125,7 +125,21 @@ double n1ForLever(double lever, double pressureRatio, double totalTemperatureCel
     return correctedN1ForIndex(index, mach) * std::sqrt(temperatureRatio(totalTemperatureCelsius));
 }
 
-SimEngines::SimEngines(Panel& panel) : panel(panel) {
+SimEngines::SimEngines(Panel& panel)
+    : panel(panel), n1Id(panel.resolveVariable(kN1)), n2Id(panel.resolveVariable(kN2)),
+      correctedN1Id(panel.resolveVariable(kCorrectedN1)),
+      correctedN2Id(panel.resolveVariable(kCorrectedN2)), ittId(panel.resolveVariable(kItt)),
+      fuelFlowId(panel.resolveVariable(kFuelFlow)),
+      oilPressureId(panel.resolveVariable(kOilPressure)),
+      oilTemperatureId(panel.resolveVariable(kOilTemperature)),
+      vibrationId(panel.resolveVariable(kVibration)),
+      combustionId(panel.resolveVariable(kCombustion)), failedId(panel.resolveVariable(kFailed)),
+      unlimitedFuelId(panel.resolveVariable(kUnlimitedFuel)),
+      tankSelectorId(panel.resolveVariable(kTankSelector)),
+      mixtureId(panel.resolveVariable(kMixture)), starterId(panel.resolveVariable(kStarter)),
+      throttleId(panel.resolveVariable(kThrottle)),
+      tankQuantityIds{panel.resolveVariable(kLeftQuantity), panel.resolveVariable(kRightQuantity)},
+      tankLevelIds{panel.resolveVariable(kLeftLevel), panel.resolveVariable(kRightLevel)} {
     panel.setToken(kFuelWeightPerGallonToken, kDefaultPoundsPerGallon);
     for (int engine = 1; engine <= kCount; ++engine) {
         panel.setVariable(kOilQuantity, engine, 100.0);
@@ -135,8 +149,8 @@ SimEngines::SimEngines(Panel& panel) : panel(panel) {
 void SimEngines::setRunning() {
     for (int index = 0; index < kCount; ++index) {
         const int engine = index + 1;
-        panel.setVariable(kMixture, engine, 1.0);
-        panel.setVariable(kStarter, engine, 0.0);
+        panel.setVariable(mixtureId, engine, 1.0);
+        panel.setVariable(starterId, engine, 0.0);
         panel.setVariable(kFuelPumpSwitch, engine, 1.0);
         Engine& state = engines[static_cast<std::size_t>(index)];
         state.combustion = true;
@@ -154,14 +168,13 @@ void SimEngines::setFuel(double gallonsPerTank) {
 }
 
 double SimEngines::tankGallons(int tank) const {
-    return panel.storedVariable(tank == 1 ? kLeftQuantity : kRightQuantity, 0);
+    return panel.storedVariable(tankQuantityIds[tank == 1 ? 0 : 1], 0);
 }
 
 void SimEngines::setTankGallons(int tank, double gallons) {
     const double quantity = std::max(gallons, 0.0);
-    panel.setVariable(tank == 1 ? kLeftQuantity : kRightQuantity, 0, quantity);
-    panel.setVariable(tank == 1 ? kLeftLevel : kRightLevel, 0,
-                      100.0 * quantity / kTankCapacityGallons);
+    panel.setVariable(tankQuantityIds[tank == 1 ? 0 : 1], 0, quantity);
+    panel.setVariable(tankLevelIds[tank == 1 ? 0 : 1], 0, 100.0 * quantity / kTankCapacityGallons);
     panel.setToken(tank == 1 ? kLeftTankToken : kRightTankToken, quantity);
 }
 
@@ -181,10 +194,10 @@ void SimEngines::advance(double seconds, const EngineAir& air) {
 }
 
 bool SimEngines::hasFuel(int index) const {
-    if (panel.storedVariable(kUnlimitedFuel, 0) != 0.0) {
+    if (panel.storedVariable(unlimitedFuelId, 0) != 0.0) {
         return true;
     }
-    const double selector = panel.storedVariable(kTankSelector, 1);
+    const double selector = panel.storedVariable(tankSelectorId, 1);
     const int tank = selector == kSelectorLeft ? 1 : selector == kSelectorRight ? 2 : index + 1;
     return tankGallons(tank) > 0.0;
 }
@@ -193,20 +206,20 @@ void SimEngines::advanceEngine(int index, double seconds, const EngineAir& air) 
     const int number = index + 1;
     Engine& engine = engines[static_cast<std::size_t>(index)];
     const bool fuelOpen =
-        !engine.failed && panel.storedVariable(kMixture, number) >= 0.5 && hasFuel(index);
-    const bool starter = !engine.failed && panel.storedVariable(kStarter, number) != 0.0;
+        !engine.failed && panel.storedVariable(mixtureId, number) >= 0.5 && hasFuel(index);
+    const bool starter = !engine.failed && panel.storedVariable(starterId, number) != 0.0;
     if (!fuelOpen) {
         engine.combustion = false;
     } else if (!engine.combustion && engine.n2 >= kLightOffN2) {
         engine.combustion = true;
     }
     if (engine.combustion) {
-        const double lever = panel.storedVariable(kThrottle, number);
+        const double lever = panel.storedVariable(throttleId, number);
         spool(engine, seconds,
               n1ForLever(lever, air.pressureRatio, air.totalTemperatureCelsius, air.mach));
         if (starter && engine.n2 >= kStarterReleaseN2) {
             // The starter drops out once the engine runs on its own.
-            panel.setVariable(kStarter, number, 0.0);
+            panel.setVariable(starterId, number, 0.0);
         }
     } else {
         const double targetN2 = starter ? kStarterN2 : 0.0;
@@ -235,10 +248,10 @@ void SimEngines::spool(Engine& engine, double seconds, double targetN1) {
 
 void SimEngines::burnFuel(double seconds) {
     const double poundsPerGallon = panel.token(kFuelWeightPerGallonToken);
-    if (panel.storedVariable(kUnlimitedFuel, 0) != 0.0 || poundsPerGallon <= 0.0) {
+    if (panel.storedVariable(unlimitedFuelId, 0) != 0.0 || poundsPerGallon <= 0.0) {
         return;
     }
-    const double selector = panel.storedVariable(kTankSelector, 1);
+    const double selector = panel.storedVariable(tankSelectorId, 1);
     std::array<double, kCount> burnt{};
     for (int index = 0; index < kCount; ++index) {
         const double gallons = engines[static_cast<std::size_t>(index)].fuelFlowPph * seconds /
@@ -256,7 +269,7 @@ void SimEngines::burnFuel(double seconds) {
 void SimEngines::publish(int index, const EngineAir& air) {
     const int number = index + 1;
     Engine& engine = engines[static_cast<std::size_t>(index)];
-    const double lever = panel.storedVariable(kThrottle, number);
+    const double lever = panel.storedVariable(throttleId, number);
     const double correction = 1.0 / std::sqrt(temperatureRatio(air.totalTemperatureCelsius));
     const double correctedN1 = engine.n1 * correction;
     const double fraction = powerFraction(engine.n1, seaLevelIdleN1());
@@ -268,17 +281,17 @@ void SimEngines::publish(int index, const EngineAir& air) {
     const double forward = forwardThrust(engine.n1, air);
     engine.thrust = engine.combustion ? (lever < 0.0 ? -kReverseFraction : 1.0) * forward : 0.0;
 
-    panel.setVariable(kN1, number, engine.n1);
-    panel.setVariable(kN2, number, engine.n2);
-    panel.setVariable(kCorrectedN1, number, correctedN1);
-    panel.setVariable(kCorrectedN2, number, engine.n2 * correction);
-    panel.setVariable(kItt, number, engine.itt);
-    panel.setVariable(kFuelFlow, number, engine.fuelFlowPph);
-    panel.setVariable(kOilPressure, number, engine.n2 > 5.0 ? 10.0 + 0.6 * engine.n2 : 0.0);
-    panel.setVariable(kOilTemperature, number, engine.oilTemperature);
-    panel.setVariable(kVibration, number, engine.combustion ? 0.4 + fraction : 0.0);
-    panel.setVariable(kCombustion, number, engine.combustion ? 1.0 : 0.0);
-    panel.setVariable(kFailed, number, engine.failed ? 1.0 : 0.0);
+    panel.setVariable(n1Id, number, engine.n1);
+    panel.setVariable(n2Id, number, engine.n2);
+    panel.setVariable(correctedN1Id, number, correctedN1);
+    panel.setVariable(correctedN2Id, number, engine.n2 * correction);
+    panel.setVariable(ittId, number, engine.itt);
+    panel.setVariable(fuelFlowId, number, engine.fuelFlowPph);
+    panel.setVariable(oilPressureId, number, engine.n2 > 5.0 ? 10.0 + 0.6 * engine.n2 : 0.0);
+    panel.setVariable(oilTemperatureId, number, engine.oilTemperature);
+    panel.setVariable(vibrationId, number, engine.combustion ? 0.4 + fraction : 0.0);
+    panel.setVariable(combustionId, number, engine.combustion ? 1.0 : 0.0);
+    panel.setVariable(failedId, number, engine.failed ? 1.0 : 0.0);
 }
 
 double SimEngines::forwardThrust(double n1, const EngineAir& air) {
@@ -326,7 +339,7 @@ void SimEngines::settleAtLever(double lever, const EngineAir& air) {
         if (!engine.combustion) {
             continue;
         }
-        panel.setVariable(kThrottle, index + 1, lever);
+        panel.setVariable(throttleId, index + 1, lever);
         engine.n1 = n1At(lever);
         spool(engine, 0.0, engine.n1);
         engine.itt = kIdleIttCelsius +
@@ -343,7 +356,7 @@ void SimEngines::fail(int engine) {
     failing.failed = true;
     failing.combustion = false;
     failing.thrust = 0.0;
-    panel.setVariable(kFailed, engine, 1.0);
+    panel.setVariable(failedId, engine, 1.0);
 }
 
 double SimEngines::thrust() const {

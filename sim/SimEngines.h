@@ -92,6 +92,25 @@ private:
     void setTankGallons(int tank, double gallons);
 
     Panel& panel;
+    // The variables read and published every step, their names resolved once.
+    const VariableId n1Id;
+    const VariableId n2Id;
+    const VariableId correctedN1Id;
+    const VariableId correctedN2Id;
+    const VariableId ittId;
+    const VariableId fuelFlowId;
+    const VariableId oilPressureId;
+    const VariableId oilTemperatureId;
+    const VariableId vibrationId;
+    const VariableId combustionId;
+    const VariableId failedId;
+    const VariableId unlimitedFuelId;
+    const VariableId tankSelectorId;
+    const VariableId mixtureId;
+    const VariableId starterId;
+    const VariableId throttleId;
+    const std::array<VariableId, kCount> tankQuantityIds;
+    const std::array<VariableId, kCount> tankLevelIds;
     std::array<Engine, kCount> engines{};
 };
 

@@ -80,5 +80,63 @@ TEST(PanelNames, NamesSpeltInTheSameBufferEachFindTheirOwn) {
     }
 }
 
+// The stand-in's systems resolve the names they publish once, before the module asks for them
+// and before the names a test or the module registers later: each value stays its variable's, at
+// every index, as the store grows around it.
+TEST(PanelNames, AVariableResolvedOnceKeepsItsValuesAsMoreNamesAreRegistered) {
+    Panel panel;
+    const VariableId latitude = panel.resolveVariable("PLANE LATITUDE");
+    panel.setVariable(latitude, 0, 47.5);
+    panel.setVariable(latitude, 15, 3.0);
+    panel.setVariable(latitude, 20, 9.0);
+    const int32_t asked = panel.aircraftVariableId("plane latitude");
+    const int32_t degrees = panel.unitsId("DEGREES");
+    for (int n = 0; n < 200; ++n) {
+        panel.setVariable("VARIABLE " + std::to_string(n), 0, n);
+    }
+    panel.setVariable(latitude, 1, -2.0);
+
+    EXPECT_EQ(panel.readAircraftVariable(asked, degrees, 0), 47.5);
+    const struct {
+        int32_t index;
+        double value;
+    } indexes[] = {{0, 47.5}, {1, -2.0}, {2, 0.0}, {15, 3.0}, {16, 0.0}, {20, 9.0}};
+    for (const auto& at : indexes) {
+        EXPECT_EQ(panel.storedVariable(latitude, at.index), at.value) << "index " << at.index;
+        EXPECT_EQ(panel.variable("Plane Latitude", at.index), at.value) << "index " << at.index;
+    }
+    for (int n = 0; n < 200; ++n) {
+        const std::string name = "VARIABLE " + std::to_string(n);
+        EXPECT_EQ(panel.storedVariable(name, 0), n) << name;
+        EXPECT_EQ(panel.storedVariable(name, 15), 0.0) << name;
+    }
+}
+
+// A test answers a variable or sets it in units while the module reads it every frame: the
+// module's next read gives the answer, and only where the answer applies.
+TEST(PanelNames, AValueAnsweredOrSetInUnitsLaterIsWhatTheModuleReadsNext) {
+    Panel panel;
+    const VariableId published = panel.resolveVariable("BAROMETER PRESSURE");
+    const int32_t read = panel.aircraftVariableId("BAROMETER PRESSURE");
+    const int32_t mbar = panel.unitsId("MBAR");
+    const int32_t inHg = panel.unitsId("INHG");
+    panel.setVariable(published, 0, 29.92);
+    panel.setVariable(published, 1, 29.5);
+    ASSERT_EQ(panel.readAircraftVariable(read, mbar, 0), 29.92);
+
+    panel.setVariableInUnits("barometer pressure", "mbar", 0, 1013.25);
+    panel.setVariable(published, 0, 30.01);
+    EXPECT_EQ(panel.readAircraftVariable(read, mbar, 0), 1013.25);
+    EXPECT_EQ(panel.readAircraftVariable(read, inHg, 0), 30.01);
+    EXPECT_EQ(panel.readAircraftVariable(read, mbar, 1), 29.5);
+
+    panel.answerVariable("Barometer Pressure", 1, 28.0);
+    panel.setVariable(published, 1, 29.6);
+    EXPECT_EQ(panel.readAircraftVariable(read, inHg, 1), 28.0);
+    EXPECT_EQ(panel.readAircraftVariable(read, mbar, 1), 28.0);
+    EXPECT_EQ(panel.readAircraftVariable(read, inHg, 0), 30.01);
+    EXPECT_EQ(panel.storedVariable(published, 1), 29.6) << "the simulator's own value stays";
+}
+
 } // namespace
 } // namespace tavi::sim

@@ -5,11 +5,17 @@
 #include "fms/RoutePredictionWalks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace tavi {
 
 namespace {
+
+// The pieces are compared byte for byte; pieces equal but for their padding are measured again.
+static_assert(std::is_trivially_copyable_v<PathSegment>);
 
 // Feet: paths that differ by less under the aircraft need no join.
 constexpr float kLeastJoinedFeet = 1.0f;
@@ -59,6 +65,28 @@ bool slowsDownOn(const PlannedLeg& leg, float top, float bottom, float slowingAl
     return marked && slowsOnLeg && bottom <= slowingAltitude && slowingAltitude < top;
 }
 
+// The route position from the distance to the active leg's start and the part of the leg flown,
+// as legFlown measures it on the leg's path; LNAV's along-track distance where the leg has no path
+// to measure on.
+template <class LegFlown>
+double positionWith(const FlightPlan& plan, double legAlongTrack, LegFlown legFlown) {
+    const double start = plan.legStartDistance(plan.activeLeg);
+    if (plan.activeLeg >= plan.legCount()) {
+        return start;
+    }
+    double flown = 0.0;
+    if (legFlown(plan.legs[plan.activeLeg], flown)) {
+        return start + flown;
+    }
+    return start + legAlongTrack;
+}
+
+// Equal to the last bit, a NaN to the same NaN: equal doubles of different bits (0 and -0) can
+// lead the trigonometry to different results.
+bool sameBits(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
 } // namespace
 
 double routeLength(const FlightPlan& plan) {
@@ -71,16 +99,33 @@ double routeLength(const FlightPlan& plan) {
 
 double routePosition(const FlightPlan& plan, double latitude, double longitude,
                      double legAlongTrack) {
-    const double start = plan.legStartDistance(plan.activeLeg);
-    if (plan.activeLeg >= plan.legCount()) {
-        return start;
-    }
-    const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
-    double flown = 0.0;
-    if (pathFlown(leg, latitude, longitude, flown)) {
-        return start + flown;
-    }
-    return start + legAlongTrack;
+    return positionWith(plan, legAlongTrack, [&](const FlightPlanLeg& leg, double& flown) {
+        return pathFlown(leg, latitude, longitude, flown);
+    });
+}
+
+double RoutePositionMeasure::at(const FlightPlan& plan, double latitude, double longitude,
+                                double legAlongTrack) const {
+    return positionWith(plan, legAlongTrack, [&](const FlightPlanLeg& leg, double& flown) {
+        if (!measuredAlready(leg, latitude, longitude)) {
+            last.pieces = leg.drawnPath();
+            last.segmentIndex = leg.segmentIndex;
+            last.latitude = latitude;
+            last.longitude = longitude;
+            last.onPath = pathFlown(leg, latitude, longitude, last.flown);
+            last.taken = true;
+        }
+        flown = last.flown;
+        return last.onPath;
+    });
+}
+
+bool RoutePositionMeasure::measuredAlready(const FlightPlanLeg& leg, double latitude,
+                                           double longitude) const {
+    const std::vector<PathSegment>& pieces = leg.drawnPath();
+    return last.taken && sameBits(last.latitude, latitude) && sameBits(last.longitude, longitude) &&
+           last.segmentIndex == leg.segmentIndex && last.pieces.size() == pieces.size() &&
+           std::memcmp(last.pieces.data(), pieces.data(), pieces.size() * sizeof(PathSegment)) == 0;
 }
 
 void DescentPath::build(const FlightPlan& plan, double topDistance, float topAltitude,

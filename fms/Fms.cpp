@@ -572,8 +572,8 @@ void Fms::updateFuelPredictions() {
 }
 
 double Fms::routeDistanceFlown() const {
-    return routePosition(activeFlightPlan, position.latitude, position.longitude,
-                         lnav.state.legAlongTrack);
+    return routePositionMeasure.at(activeFlightPlan, position.latitude, position.longitude,
+                                   lnav.state.legAlongTrack);
 }
 
 PerfLearningInputs Fms::learningInputs() const {

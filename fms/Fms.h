@@ -22,6 +22,7 @@
 #include "core/StateBlob.h"
 #include "core/System.h"
 #include "fms/BaroSetCheck.h"
+#include "fms/DescentPath.h"
 #include "fms/FlightPlanContext.h"
 #include "fms/FmsPerf.h"
 #include "fms/FuelPredictions.h"
@@ -477,6 +478,7 @@ private:
     ActivePlanView activePlanView;
     std::optional<std::pair<double, double>> sharedPosition;
     Lnav lnav;
+    RoutePositionMeasure routePositionMeasure;
 };
 
 } // namespace tavi

@@ -74,11 +74,6 @@ bool isApproachLeg(const FlightPlan& plan) {
            plan.legs[plan.activeLeg].trmLeg.proc == kApproachProcedure;
 }
 
-// The distance from the start of the plan to the aircraft.
-double routeDistanceFlown(const FlightPlan& plan, const VnavInputs& inputs) {
-    return routePosition(plan, inputs.latitude, inputs.longitude, inputs.legAlongTrack);
-}
-
 // The distance from the aircraft to the end of the plan.
 double distanceToPlanEnd(const FlightPlan& plan, const VnavInputs& inputs) {
     double distance = std::max(plan.legs[plan.activeLeg].distance - inputs.legAlongTrack, 0.0);
@@ -89,6 +84,10 @@ double distanceToPlanEnd(const FlightPlan& plan, const VnavInputs& inputs) {
 }
 
 } // namespace
+
+double Vnav::routeDistanceFlown(const FlightPlan& plan, const VnavInputs& inputs) const {
+    return routePositionMeasure.at(plan, inputs.latitude, inputs.longitude, inputs.legAlongTrack);
+}
 
 int32_t Vnav::roundToTen(int32_t value) {
     const int32_t quotient = value / 10;

@@ -216,6 +216,8 @@ private:
     // The PFD's VNAV pointer: shown, at the vertical deviation.
     void showDeviation();
     double distanceToTodFrom(const FlightPlan& plan, const VnavInputs& inputs) const;
+    // The distance from the start of the plan to the aircraft.
+    double routeDistanceFlown(const FlightPlan& plan, const VnavInputs& inputs) const;
 
     CruiseLevel cruise;
     // The route's prediction and the speed targets of this frame.
@@ -246,6 +248,7 @@ private:
     float pathStartAltitude = std::numeric_limits<float>::quiet_NaN();
     // The route's length (nm) last frame.
     double routeLengthBefore = std::numeric_limits<double>::quiet_NaN();
+    RoutePositionMeasure routePositionMeasure;
 };
 
 } // namespace tavi

@@ -24,11 +24,14 @@ double square(double x) {
 } // namespace
 
 double GcNav::distanceTo(double lat2, double lon2) const {
+    return distanceTo(lat2, lon2, std::cos(lat));
+}
+
+double GcNav::distanceTo(double lat2, double lon2, double cosLat) const {
     const double phi2 = latToRad(lat2);
     const double lambda2 = lonToRad(lon2);
-    const double haversine =
-        square(std::sin((lat - phi2) / 2.0)) +
-        std::cos(lat) * std::cos(phi2) * square(std::sin((lon - lambda2) / 2.0));
+    const double haversine = square(std::sin((lat - phi2) / 2.0)) +
+                             cosLat * std::cos(phi2) * square(std::sin((lon - lambda2) / 2.0));
     return 2.0 * safeAsin(std::sqrt(haversine)) * kEarthRadiusNm;
 }
 
@@ -37,14 +40,18 @@ double GcNav::distanceBetween(double lat1, double lon1, double lat2, double lon2
 }
 
 double GcNav::courseTo(double lat2, double lon2) const {
-    if (std::cos(lat) < kGeoEpsilon) {
+    return courseTo(lat2, lon2, std::cos(lat), std::sin(lat));
+}
+
+double GcNav::courseTo(double lat2, double lon2, double cosLat, double sinLat) const {
+    if (cosLat < kGeoEpsilon) {
         return lat > 0.0 ? 180.0 : 360.0;
     }
     const double phi2 = latToRad(lat2);
     const double deltaLambda = lon - lonToRad(lon2);
-    const double course = modTwoPi(std::atan2(
-        std::sin(deltaLambda) * std::cos(phi2),
-        std::cos(lat) * std::sin(phi2) - std::sin(lat) * std::cos(phi2) * std::cos(deltaLambda)));
+    const double course = modTwoPi(
+        std::atan2(std::sin(deltaLambda) * std::cos(phi2),
+                   cosLat * std::sin(phi2) - sinLat * std::cos(phi2) * std::cos(deltaLambda)));
     return course * kDegreesPerRadian;
 }
 
@@ -107,14 +114,17 @@ void trackOffsets(double distanceRad, double courseOffsetRad, double& crossTrack
 
 void GcNav::crossTrack(double lat2, double lon2, double lat3, double lon3, double& crossTrackNm,
                        double& alongTrackNm) const {
-    double offset = (courseTo(lat3, lon3) - courseTo(lat2, lon2)) * kRadiansPerDegree;
-    if (std::cos(lat) < kGeoEpsilon) {
+    const double cosLat = std::cos(lat);
+    const double sinLat = std::sin(lat);
+    double offset = (courseTo(lat3, lon3, cosLat, sinLat) - courseTo(lat2, lon2, cosLat, sinLat)) *
+                    kRadiansPerDegree;
+    if (cosLat < kGeoEpsilon) {
         // From a pole every course is the same, but the meridians towards the two points part
         // by their longitudes: without this a track that starts on a pole has no cross-track.
         const double apart = lonToRad(lon3) - lonToRad(lon2);
         offset = lat > 0.0 ? apart : -apart;
     }
-    const double distanceAD = distanceTo(lat3, lon3) / kEarthRadiusNm;
+    const double distanceAD = distanceTo(lat3, lon3, cosLat) / kEarthRadiusNm;
     double xtk = 0.0;
     double atk = 0.0;
     trackOffsets(distanceAD, offset, xtk, atk);

@@ -6,7 +6,7 @@ namespace tavi {
 
 // Great-circle navigation from one point (this object). Angles are degrees, courses degrees
 // true, distances nautical miles.
-class GcNav : public Nav {
+class GcNav final : public Nav {
 public:
     using Nav::Nav;
 
@@ -43,6 +43,12 @@ public:
     double courseAtFraction(double lat2, double lon2, double fraction) const;
     static double courseAtFractionBetween(double lat1, double lon1, double lat2, double lon2,
                                           double fraction);
+
+private:
+    // The same with the cosine and sine of this point's latitude given: a cross-track measure
+    // works them out once for its two courses and its distance.
+    double distanceTo(double lat2, double lon2, double cosLat) const;
+    double courseTo(double lat2, double lon2, double cosLat, double sinLat) const;
 };
 
 // Along-track and cross-track distances (radians) of a point at a distance (radians) and a

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -1881,6 +1882,62 @@ TEST_F(RecalculationTest, TheDistanceFlownStaysOnTheArcWhileAShortPieceAfterItLi
     double longitude = 0.0;
     onCircle(std::fabs(arc.sweep) - 10.0, latitude, longitude);
     EXPECT_NEAR(leapOnTakingUpNextPiece(plan, k, latitude, longitude), 0.0, 0.01) << "piece " << k;
+}
+
+// The route position kept for a frame's readers is the one measured afresh after every change of
+// the aircraft's place, of the piece LNAV flies, of the active leg's path, of the active leg and
+// of the legs before it, each made between two readings.
+TEST_F(RecalculationTest, AKeptRoutePositionFollowsEveryChangeOfThePlanAndTheAircraft) {
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
+    plan.dest = plan.legs.back().wpt;
+    plan.recalculate(context);
+    std::size_t k = 0;
+    ASSERT_TRUE(activateFirstTurn(plan, 20.0, k)) << "no turn drawn";
+    plan.legs[plan.activeLeg].segmentIndex = static_cast<uint32_t>(k);
+    double latitude = 0.0;
+    double longitude = 0.0;
+    plan.legs[plan.activeLeg].drawnPath()[k + 1].pointAtShare(0.5, latitude, longitude);
+    const auto widenArc = [&] {
+        std::vector<PathSegment> pieces = plan.legs[plan.activeLeg].drawnPath();
+        pieces[k].radius += 0.1;
+        LegPathWriter::draw(plan, plan.activeLeg, pieces);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"the aircraft moves on",
+         [&] {
+             latitude += 0.001;
+         }},
+        {"LNAV takes up the piece after the turn",
+         [&] {
+             plan.legs[plan.activeLeg].segmentIndex = static_cast<uint32_t>(k + 1);
+         }},
+        {"the active leg is drawn anew", widenArc},
+        {"the plan sequences",
+         [&] {
+             ++plan.activeLeg;
+         }},
+        {"the leg before it is drawn anew",
+         [&] {
+             LegPathWriter::draw(plan, plan.activeLeg - 1, {straightPiece(0.0, 0.0, 0.0, 0.4)});
+         }},
+    };
+    const RoutePositionMeasure kept;
+    double before = kept.at(plan, latitude, longitude, 0.0);
+    ASSERT_EQ(before, routePosition(plan, latitude, longitude, 0.0));
+    for (const Change& change : changes) {
+        change.make();
+        const double fresh = routePosition(plan, latitude, longitude, 0.0);
+        ASSERT_NE(fresh, before) << change.what << " leaves the position where it was";
+        EXPECT_EQ(kept.at(plan, latitude, longitude, 0.0), fresh) << change.what;
+        EXPECT_EQ(kept.at(plan, latitude, longitude, 0.0), fresh) << change.what << ", read again";
+        before = fresh;
+    }
 }
 
 TEST_F(RecalculationTest, MarkerWithoutPathFollowsTheGreatCircle) {

@@ -125,7 +125,8 @@ bool RoutePositionMeasure::measuredAlready(const FlightPlanLeg& leg, double lati
     const std::vector<PathSegment>& pieces = leg.drawnPath();
     return last.taken && sameBits(last.latitude, latitude) && sameBits(last.longitude, longitude) &&
            last.segmentIndex == leg.segmentIndex && last.pieces.size() == pieces.size() &&
-           std::memcmp(last.pieces.data(), pieces.data(), pieces.size() * sizeof(PathSegment)) == 0;
+           (pieces.empty() || std::memcmp(last.pieces.data(), pieces.data(),
+                                          pieces.size() * sizeof(PathSegment)) == 0);
 }
 
 void DescentPath::build(const FlightPlan& plan, double topDistance, float topAltitude,

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace tavi::platform::audio {
 
@@ -43,6 +45,19 @@ struct OpenAlContext {
             alcGetIntegerv(device, ALC_CONNECTED, 1, &isConnected);
         }
         return isConnected == ALC_TRUE;
+    }
+
+    // Renews the device's output in the given format, as a context that is opened anew; false
+    // when the device refuses it. Every source and buffer of the context must be gone.
+    bool renew(const ALCint* attributes) {
+        if (!alcIsExtensionPresent(device, "ALC_SOFT_HRTF") ||
+            !alcResetDeviceSOFT(device, attributes)) {
+            return false;
+        }
+        makeCurrent();
+        alGetError();
+        alcGetError(device);
+        return true;
     }
 
     ALCdevice* device;
@@ -250,7 +265,55 @@ private:
     uint32_t restoredLosses_;
 };
 
-std::shared_ptr<OpenAlContext> makeContext(ALCdevice* device, const ALCint* attributes) {
+// Creating a loopback context costs the sound library several megabytes of zero-filled voices;
+// programs that open one after another (a test program opens one per test) reuse the last one
+// closed. The context kept is closed when the program exits, before the sound library shuts down.
+// Plain pointers and flags: a context may still close while the program's statics are destroyed.
+std::mutex keptLoopbackMutex;
+OpenAlContext* keptLoopback = nullptr;
+bool closingKeptLoopbacks = false;
+
+const ALCint kLoopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                      ALC_STEREO_SOFT,
+                                      ALC_FORMAT_TYPE_SOFT,
+                                      ALC_FLOAT_SOFT,
+                                      ALC_FREQUENCY,
+                                      static_cast<ALCint>(LoopbackAudioDevice::kSampleRate),
+                                      0};
+
+void closeKeptLoopback() {
+    const std::lock_guard lock(keptLoopbackMutex);
+    closingKeptLoopbacks = true;
+    delete std::exchange(keptLoopback, nullptr);
+}
+
+void keepLoopback(OpenAlContext* context) {
+    static const bool closedAtExit = std::atexit(closeKeptLoopback) == 0;
+    const std::lock_guard lock(keptLoopbackMutex);
+    if (!closedAtExit || closingKeptLoopbacks || keptLoopback) {
+        delete context;
+        return;
+    }
+    keptLoopback = context;
+}
+
+std::shared_ptr<OpenAlContext> shareLoopback(OpenAlContext* context) {
+    return std::shared_ptr<OpenAlContext>(context, keepLoopback);
+}
+
+std::shared_ptr<OpenAlContext> reuseLoopback() {
+    std::unique_ptr<OpenAlContext> context;
+    {
+        const std::lock_guard lock(keptLoopbackMutex);
+        context.reset(std::exchange(keptLoopback, nullptr));
+    }
+    if (!context || !context->renew(kLoopbackAttributes)) {
+        return nullptr;
+    }
+    return shareLoopback(context.release());
+}
+
+std::unique_ptr<OpenAlContext> makeContext(ALCdevice* device, const ALCint* attributes) {
     if (!device) {
         return nullptr;
     }
@@ -259,7 +322,7 @@ std::shared_ptr<OpenAlContext> makeContext(ALCdevice* device, const ALCint* attr
         alcCloseDevice(device);
         return nullptr;
     }
-    return std::make_shared<OpenAlContext>(device, context);
+    return std::make_unique<OpenAlContext>(device, context);
 }
 
 } // namespace
@@ -314,6 +377,9 @@ LoopbackAudioDevice::LoopbackAudioDevice(std::shared_ptr<OpenAlContext> context)
     : OpenAlDevice(std::move(context)) {}
 
 std::shared_ptr<LoopbackAudioDevice> LoopbackAudioDevice::open() {
+    if (auto reused = reuseLoopback()) {
+        return std::make_shared<LoopbackAudioDevice>(std::move(reused));
+    }
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         return nullptr;
     }
@@ -323,18 +389,11 @@ std::shared_ptr<LoopbackAudioDevice> LoopbackAudioDevice::open() {
         alcCloseDevice(device);
         return nullptr;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                 ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,
-                                 ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,
-                                 static_cast<ALCint>(kSampleRate),
-                                 0};
-    auto context = makeContext(device, attributes);
+    auto context = makeContext(device, kLoopbackAttributes);
     if (!context) {
         return nullptr;
     }
-    return std::make_shared<LoopbackAudioDevice>(std::move(context));
+    return std::make_shared<LoopbackAudioDevice>(shareLoopback(context.release()));
 }
 
 std::vector<float> LoopbackAudioDevice::render(uint32_t ms) {

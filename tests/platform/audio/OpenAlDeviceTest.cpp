@@ -20,6 +20,16 @@ WaveFormat pcmFormat(uint16_t channels, uint16_t bits, uint32_t rate = test::kTe
     return {kWaveFormatPcm, channels, rate, rate * blockAlign, blockAlign, bits, {}};
 }
 
+// A buffer holding a sine of the given length at half scale.
+std::unique_ptr<AudioBuffer> toneOn(AudioDevice& device, uint32_t ms) {
+    const Bytes samples = test::sine16(ms);
+    std::unique_ptr<AudioBuffer> buffer;
+    EXPECT_EQ(device.createBuffer(pcmFormat(1, 16), static_cast<uint32_t>(samples.size()), buffer),
+              kAudioOk);
+    EXPECT_EQ(buffer->fill(samples), kAudioOk);
+    return buffer;
+}
+
 class LoopbackDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,16 +37,7 @@ protected:
         ASSERT_NE(device, nullptr) << "OpenAL Soft offers no loopback device";
     }
 
-    // A buffer holding a sine of the given length at half scale.
-    std::unique_ptr<AudioBuffer> sineBuffer(uint32_t ms) {
-        const Bytes samples = test::sine16(ms);
-        std::unique_ptr<AudioBuffer> buffer;
-        EXPECT_EQ(
-            device->createBuffer(pcmFormat(1, 16), static_cast<uint32_t>(samples.size()), buffer),
-            kAudioOk);
-        EXPECT_EQ(buffer->fill(samples), kAudioOk);
-        return buffer;
-    }
+    std::unique_ptr<AudioBuffer> sineBuffer(uint32_t ms) { return toneOn(*device, ms); }
 
     std::shared_ptr<LoopbackAudioDevice> device;
 };
@@ -200,6 +201,49 @@ TEST(LoopbackDeviceClock, RendersWholeFramesWithoutDrift) {
     device->wait(70);
     EXPECT_EQ(frames, 30u * LoopbackAudioDevice::kSampleRate / 1000);
     EXPECT_EQ(device->renderedMs(), 100u);
+}
+
+// A tone started quiet, raised while it plays and stopped: every sample the device made for it.
+std::vector<float> heardTone(LoopbackAudioDevice& device) {
+    auto buffer = toneOn(device, 200);
+    buffer->setVolume(-600);
+    buffer->play(false);
+    std::vector<float> heard = device.render(50);
+    buffer->setVolume(kVolumeMax);
+    for (const uint32_t ms : {50u, 7u}) {
+        const std::vector<float> more = device.render(ms);
+        heard.insert(heard.end(), more.begin(), more.end());
+    }
+    buffer->stop();
+    const std::vector<float> after = device.render(20);
+    heard.insert(heard.end(), after.begin(), after.end());
+    return heard;
+}
+
+// Devices are opened one after another in one program, the next one often reusing what the
+// last one left; each must sound as if it were the first.
+TEST(LoopbackDeviceReopened, RendersSilenceAndThenAsAFreshDevice) {
+    // While this one stays open no closed device is waiting, so the next one is opened anew.
+    const auto keptOpen = LoopbackAudioDevice::open();
+    ASSERT_NE(keptOpen, nullptr);
+    auto first = LoopbackAudioDevice::open();
+    const std::vector<float> firstSilence = first->render(20);
+    const std::vector<float> heardFirst = heardTone(*first);
+    ASSERT_GT(rms(heardFirst), 0.1);
+    // Closed with a quiet loop still playing.
+    auto left = toneOn(*first, 500);
+    left->setVolume(-900);
+    left->play(true);
+    first->render(30);
+    left.reset();
+    first.reset();
+
+    const auto next = LoopbackAudioDevice::open();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->render(20), firstSilence);
+    EXPECT_EQ(rms(firstSilence), 0.0);
+    EXPECT_EQ(heardTone(*next), heardFirst);
+    EXPECT_EQ(next->renderedMs(), 147u);
 }
 
 } // namespace

@@ -116,7 +116,7 @@ function(tavi_sanitized_twin target)
     get_target_property(sources ${target} SOURCES)
     if(type STREQUAL "EXECUTABLE")
         add_executable(${twin} EXCLUDE_FROM_ALL ${sources}
-                       $<TARGET_OBJECTS:tavi_lsan_suppressions>)
+                       $<TARGET_OBJECTS:tavi_sanitizer_defaults>)
     elseif(type STREQUAL "MODULE_LIBRARY")
         add_library(${twin} MODULE EXCLUDE_FROM_ALL ${sources})
     else()

@@ -1,7 +1,9 @@
 #include "sim/Atmosphere.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace tavi::sim {
 
@@ -40,8 +42,20 @@ double directionBetween(double from, double to, double fraction) {
 
 } // namespace
 
+void Atmosphere::setSeaLevelPressure(double hectopascals) {
+    seaLevelHpa = hectopascals;
+    seaLevelOffsetFeet = pressureAltitudeOffset(hectopascals);
+    forgetLastAir();
+}
+
+void Atmosphere::setTemperatureDeviation(double celsius) {
+    deviation = celsius;
+    forgetLastAir();
+}
+
 void Atmosphere::setWind(double fromDegrees, double speedKnots) {
     winds = {{0.0, fromDegrees, speedKnots}};
+    forgetLastAir();
 }
 
 void Atmosphere::setWindLayers(std::vector<WindLayer> layers) {
@@ -49,6 +63,7 @@ void Atmosphere::setWindLayers(std::vector<WindLayer> layers) {
         return a.altitudeFeet < b.altitudeFeet;
     });
     winds = std::move(layers);
+    forgetLastAir();
 }
 
 WindLayer Atmosphere::windAt(double feet) const {
@@ -71,11 +86,23 @@ WindLayer Atmosphere::windAt(double feet) const {
     return winds.back();
 }
 
+double Atmosphere::pressureAltitudeOffset(double seaLevelHectopascals) {
+    return kSettingScale * (1.0 - std::pow(seaLevelHectopascals / kStandardHpa, kSettingExponent));
+}
+
 AirState Atmosphere::at(double trueAltitudeFeet) const {
+    // The altitude is matched bit for bit, as the air worked out from it would be.
+    if (!lastAltitudeFeet ||
+        std::bit_cast<uint64_t>(*lastAltitudeFeet) != std::bit_cast<uint64_t>(trueAltitudeFeet)) {
+        lastAir = airAt(trueAltitudeFeet);
+        lastAltitudeFeet = trueAltitudeFeet;
+    }
+    return lastAir;
+}
+
+AirState Atmosphere::airAt(double trueAltitudeFeet) const {
     AirState air;
-    air.pressureAltitudeFeet =
-        trueAltitudeFeet +
-        kSettingScale * (1.0 - std::pow(seaLevelHpa / kStandardHpa, kSettingExponent));
+    air.pressureAltitudeFeet = trueAltitudeFeet + seaLevelOffsetFeet;
     air.staticPressurePsi = pressureAtPressureAltitude(air.pressureAltitudeFeet);
     air.staticPressureHpa = air.staticPressurePsi * kHpaPerPsi;
     air.temperatureCelsius = isaTemperature(air.pressureAltitudeFeet) + deviation;

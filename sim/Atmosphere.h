@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 namespace tavi::sim {
@@ -38,8 +39,8 @@ public:
     static constexpr double kSettingScale = 145442.2;
     static constexpr double kSettingExponent = 0.2045;
 
-    void setSeaLevelPressure(double hectopascals) { seaLevelHpa = hectopascals; }
-    void setTemperatureDeviation(double celsius) { deviation = celsius; }
+    void setSeaLevelPressure(double hectopascals);
+    void setTemperatureDeviation(double celsius);
     // One wind at every altitude.
     void setWind(double fromDegrees, double speedKnots);
     // Winds by altitude, interpolated between the layers and held beyond the first and last.
@@ -60,11 +61,20 @@ public:
     static double totalTemperature(double staticCelsius, double mach);
 
 private:
+    // Feet from true altitude to pressure altitude at a sea-level pressure.
+    static double pressureAltitudeOffset(double seaLevelHectopascals);
     WindLayer windAt(double trueAltitudeFeet) const;
+    AirState airAt(double trueAltitudeFeet) const;
+    void forgetLastAir() { lastAltitudeFeet.reset(); }
 
     double seaLevelHpa = kStandardHpa;
+    double seaLevelOffsetFeet = pressureAltitudeOffset(kStandardHpa);
     double deviation = 0.0;
     std::vector<WindLayer> winds;
+    // The air at the altitude asked for last, as long as the weather stays: the flight model
+    // and the engines ask for the same altitude more than once a step.
+    mutable std::optional<double> lastAltitudeFeet;
+    mutable AirState lastAir;
 };
 
 } // namespace tavi::sim

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace tavi::sim {
@@ -116,11 +118,14 @@ double wrapPi(double radians) {
 
 struct FlightModel::Rotation {
     std::array<std::array<double, 3>, 3> m;
+    double sinBank;
+    double cosBank;
 
-    Rotation(double heading, double pitch, double bank) {
+    Rotation(double heading, double pitch, double bank)
+        : sinBank(std::sin(bank)), cosBank(std::cos(bank)) {
         const double cp = std::cos(heading), sp = std::sin(heading);
         const double ct = std::cos(pitch), st = std::sin(pitch);
-        const double cf = std::cos(bank), sf = std::sin(bank);
+        const double cf = cosBank, sf = sinBank;
         m = {{{ct * cp, ct * sp, -st},
               {sf * st * cp - cf * sp, sf * st * sp + cf * cp, sf * ct},
               {cf * st * cp + sf * sp, cf * st * sp - sf * cp, cf * ct}}};
@@ -254,6 +259,9 @@ void FlightModel::advance(double seconds) {
         holdAltitude(held);
         step(dt, held, massKg);
     }
+    if (!needsAirspeedEachStep(controls)) {
+        indicatedKnots = Atmosphere::calibratedAirspeed(machNumber, staticPressurePsi);
+    }
     headingRate = wrapPi(flight.heading - previousHeading) / seconds;
     previousHeading = flight.heading;
     publish();
@@ -325,26 +333,43 @@ FlightModel::Coefficients FlightModel::coefficients(const Controls& controls, do
     return c;
 }
 
+// The rudder limiter reads the indicated airspeed in every step; with the rudder centred it is
+// worked out once, after the steps.
+bool FlightModel::needsAirspeedEachStep(const Controls& controls) {
+    return controls.rudder != 0.0;
+}
+
 double FlightModel::rudderTravel() const {
     const double ratio = kRudderFullTravelKnots / std::max(indicatedKnots, kRudderFullTravelKnots);
     return ratio * ratio;
+}
+
+const FlightModel::WindDirection& FlightModel::windFrom(double degrees) {
+    if (std::bit_cast<uint64_t>(wind.degrees) != std::bit_cast<uint64_t>(degrees)) {
+        const double radians = degrees / kDegreesPerRadian;
+        wind = {degrees, std::cos(radians), std::sin(radians)};
+    }
+    return wind;
 }
 
 FlightModel::Forces FlightModel::forces(const Controls& controls, const Rotation& rotation,
                                         double& groundElevationFeet) {
     const AirState air = atmosphere.at(flight.altitudeFeet);
     groundElevationFeet = airfields.groundElevation(flight.latitude, flight.longitude);
-    const double windFrom = air.windFromDegrees / kDegreesPerRadian;
+    const WindDirection& from = windFrom(air.windFromDegrees);
     const double windSpeed = air.windSpeedKnots / kKnotsPerMetreSecond;
-    const auto [u, v, w] = rotation.toBody({flight.velocityNorth + windSpeed * std::cos(windFrom),
-                                            flight.velocityEast + windSpeed * std::sin(windFrom),
-                                            flight.velocityDown});
+    const auto [u, v, w] =
+        rotation.toBody({flight.velocityNorth + windSpeed * from.cosine,
+                         flight.velocityEast + windSpeed * from.sine, flight.velocityDown});
     trueSpeed = std::sqrt(u * u + v * v + w * w);
     const bool moving = trueSpeed > 1.0;
     alpha = moving ? std::atan2(w, u) : 0.0;
     beta = moving ? std::asin(std::clamp(v / trueSpeed, -1.0, 1.0)) : 0.0;
     machNumber = trueSpeed * kKnotsPerMetreSecond / air.soundSpeedKnots;
-    indicatedKnots = Atmosphere::calibratedAirspeed(machNumber, air.staticPressurePsi);
+    staticPressurePsi = air.staticPressurePsi;
+    if (needsAirspeedEachStep(controls)) {
+        indicatedKnots = Atmosphere::calibratedAirspeed(machNumber, staticPressurePsi);
+    }
 
     const Coefficients c = coefficients(controls, trueSpeed, beta);
     const double dynamicPressure = 0.5 * air.densityKgM3 * trueSpeed * trueSpeed;
@@ -427,7 +452,8 @@ void FlightModel::stepAirborne(double seconds, const Forces& f, double massKg,
     flight.pitchRate += f.m / kPitchInertia * seconds;
     flight.yawRate += f.n / kYawInertia * seconds;
 
-    const double sinBank = std::sin(flight.bank), cosBank = std::cos(flight.bank);
+    // The rotation is the one of this step's attitude: the bank has not moved yet.
+    const double sinBank = rotation.sinBank, cosBank = rotation.cosBank;
     const double turn = flight.pitchRate * sinBank + flight.yawRate * cosBank;
     flight.bank += (flight.rollRate + std::tan(flight.pitch) * turn) * seconds;
     flight.pitch += (flight.pitchRate * cosBank - flight.yawRate * sinBank) * seconds;

@@ -7,6 +7,7 @@
 #include "sim/Panel.h"
 #include "sim/SimEngines.h"
 
+#include <limits>
 #include <string>
 
 namespace tavi::sim {
@@ -151,6 +152,12 @@ private:
 
     // The rotation from north-east-down axes into body axes at one attitude.
     struct Rotation;
+    // The direction the wind blows from (degrees true) with its cosine and sine.
+    struct WindDirection {
+        double degrees = std::numeric_limits<double>::quiet_NaN();
+        double cosine = std::numeric_limits<double>::quiet_NaN();
+        double sine = std::numeric_limits<double>::quiet_NaN();
+    };
 
     Controls readControls() const;
     // The aircraft's mass stays the same over the steps of one advance: the engines burn the
@@ -166,6 +173,9 @@ private:
     void crash(const std::string& how, double flag);
     // The share of the rudder's travel its limiter allows at the present airspeed.
     double rudderTravel() const;
+    static bool needsAirspeedEachStep(const Controls& controls);
+    // The wind's direction as it blows from these degrees: kept while the wind holds it.
+    const WindDirection& windFrom(double degrees);
     // The simulator's own autopilot: with its master and altitude hold on it flies the
     // elevator to the altitude it was given, as a simulator's built-in autopilot does.
     void holdAltitude(Controls& controls);
@@ -217,6 +227,9 @@ private:
     double trueSpeed = 0.0;
     double indicatedKnots = 0.0;
     double machNumber = 0.0;
+    // The static pressure (psi) of the last step's air.
+    double staticPressurePsi = 0.0;
+    WindDirection wind;
     double normalLoad = 1.0;
     double trimmedAlpha = 0.0;
     double groundFeet = 0.0;

@@ -213,14 +213,20 @@ bool Panel::hasNamedVariable(std::string_view name) const {
 }
 
 void Panel::setCalculatorResult(std::string_view code, const CalculatorResult& result) {
-    // The stand-in's clock sets its results every step: an existing code is answered anew in
-    // place, without a copy of its text.
-    const auto found = calculatorResults.find(code);
-    if (found != calculatorResults.end()) {
-        found->second = result;
-        return;
+    setCalculatorResult(resolveCalculatorCode(code), result);
+}
+
+CalculatorCodeId Panel::resolveCalculatorCode(std::string_view code) {
+    const auto found = calculatorCodes.find(code);
+    if (found != calculatorCodes.end()) {
+        return CalculatorCodeId{found->second};
     }
-    calculatorResults.emplace(std::string(code), result);
+    const auto id = static_cast<int32_t>(calculatorResults.size());
+    calculatorCodes.emplace(std::string(code), id);
+    CalculatorResult unset;
+    unset.succeeds = false;
+    calculatorResults.push_back(unset);
+    return CalculatorCodeId{id};
 }
 
 void Panel::setInterface(std::string name, void* pointer) {
@@ -309,18 +315,22 @@ void Panel::writeNamedVariable(int32_t variableId, double value) {
 
 bool Panel::executeCalculatorCode(const char* code, double* number, int32_t* integer,
                                   std::string* text) {
-    const auto found = calculatorResults.find(std::string_view(code ? code : ""));
-    if (found == calculatorResults.end() || !found->second.succeeds) {
+    const auto found = calculatorCodes.find(std::string_view(code ? code : ""));
+    if (found == calculatorCodes.end()) {
+        return false;
+    }
+    const CalculatorResult& result = calculatorResults[static_cast<std::size_t>(found->second)];
+    if (!result.succeeds) {
         return false;
     }
     if (number) {
-        *number = found->second.number;
+        *number = result.number;
     }
     if (integer) {
-        *integer = found->second.integer;
+        *integer = result.integer;
     }
     if (text) {
-        *text = found->second.text;
+        *text = result.text;
     }
     return true;
 }
@@ -385,14 +395,35 @@ void Panel::registerKeyEventHandler(platform::KeyEventHandler handler, void* use
 }
 
 void Panel::unregisterKeyEventHandler(platform::KeyEventHandler handler, void* userData) {
-    std::erase(handlers, std::pair{handler, userData});
+    if (deliveries == 0) {
+        std::erase(handlers, KeyEventHandlerEntry{handler, userData});
+        return;
+    }
+    // A delivery is walking the list: the places are emptied now and removed after it.
+    std::ranges::replace(handlers, KeyEventHandlerEntry{handler, userData}, KeyEventHandlerEntry{});
 }
 
 void Panel::deliver(uint32_t eventId, uint32_t value) {
-    // A handler may unregister itself while it runs: deliver to a copy.
-    const auto current = handlers;
-    for (const auto& [handler, userData] : current) {
-        handler(eventId, value, userData);
+    // A handler may unregister itself or another, or register one, while it runs: an event
+    // reaches the handlers registered when it was sent that are registered still.
+    struct Delivery {
+        Panel& panel;
+        explicit Delivery(Panel& panel) : panel(panel) { ++panel.deliveries; }
+        Delivery(const Delivery&) = delete;
+        Delivery& operator=(const Delivery&) = delete;
+        ~Delivery() {
+            if (--panel.deliveries == 0) {
+                std::erase(panel.handlers, KeyEventHandlerEntry{});
+            }
+        }
+    };
+    const Delivery delivery(*this);
+    const std::size_t registered = handlers.size();
+    for (std::size_t i = 0; i < registered; ++i) {
+        const auto [handler, userData] = handlers[i];
+        if (handler) {
+            handler(eventId, value, userData);
+        }
     }
 }
 

@@ -97,6 +97,10 @@ struct CalculatorResult {
     bool succeeds = true;
 };
 
+// A piece of calculator code whose result a system of the stand-in sets every step, resolved
+// from its text once.
+enum class CalculatorCodeId : int32_t {};
+
 // The simulator's panel services: token values, aircraft variables, named panel variables
 // shared with the aircraft's other gauges, calculator code, key events and panel windows.
 class Panel final : public platform::PanelServices {
@@ -146,6 +150,11 @@ public:
     // the simulator of one damaged sensor would.
     void answerVariable(std::string_view name, int32_t index, double value);
     void setCalculatorResult(std::string_view code, const CalculatorResult& result);
+    // The code fails until a result is set for it.
+    CalculatorCodeId resolveCalculatorCode(std::string_view code);
+    void setCalculatorResult(CalculatorCodeId id, const CalculatorResult& result) {
+        calculatorResults[static_cast<std::size_t>(id)] = result;
+    }
     void setInterface(std::string name, void* pointer);
     void setNamedBlock(std::string name, const void* block);
     void setPanelWindowOpen(int32_t windowId, bool open);
@@ -208,13 +217,16 @@ private:
     std::vector<double> namedVariableValues;
     std::vector<bool> namedVariablesOfModule;
     std::vector<std::string> unregisteredWrites;
-    // Looked up by the module's code text every frame, without a copy of it.
-    std::unordered_map<std::string, CalculatorResult, ExactTextHash, std::equal_to<>>
-        calculatorResults;
+    // Each code's number, looked up by the module's code text every frame without a copy of it.
+    std::unordered_map<std::string, int32_t, ExactTextHash, std::equal_to<>> calculatorCodes;
+    std::vector<CalculatorResult> calculatorResults;
     std::map<std::string, void*> interfaces;
     std::map<std::string, const void*> namedBlocks;
     std::map<int32_t, bool> openWindows;
-    std::vector<std::pair<platform::KeyEventHandler, void*>> handlers;
+    using KeyEventHandlerEntry = std::pair<platform::KeyEventHandler, void*>;
+    std::vector<KeyEventHandlerEntry> handlers;
+    // Deliveries under way: a handler may send an event of its own while it runs.
+    int deliveries = 0;
     std::vector<KeyEvent> keyEvents;
     std::function<void(const KeyEvent&)> applyKeyEvent;
     int lookups = 0;

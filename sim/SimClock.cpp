@@ -18,7 +18,12 @@ constexpr double kObliquityDegrees = 23.44;
 
 } // namespace
 
-SimClock::SimClock(Panel& panel) : panel(panel) {
+SimClock::SimClock(Panel& panel)
+    : panel(panel), zuluTimeCode(panel.resolveCalculatorCode(kZuluTimeCode)),
+      zuluYearCode(panel.resolveCalculatorCode(kZuluYearCode)),
+      zuluMonthCode(panel.resolveCalculatorCode(kZuluMonthCode)),
+      zuluDayCode(panel.resolveCalculatorCode(kZuluDayCode)),
+      timeOfDayCode(panel.resolveCalculatorCode(kTimeOfDayCode)) {
     setTimeOfDay(kDay);
 }
 
@@ -41,10 +46,10 @@ void SimClock::publish(double latitude, double longitude) {
         return;
     }
     const std::chrono::year_month_day utc(day);
-    setNumber(kZuluTimeCode, seconds);
-    setNumber(kZuluYearCode, static_cast<int>(utc.year()));
-    setNumber(kZuluMonthCode, static_cast<unsigned>(utc.month()));
-    setNumber(kZuluDayCode, static_cast<unsigned>(utc.day()));
+    setNumber(zuluTimeCode, seconds);
+    setNumber(zuluYearCode, static_cast<int>(utc.year()));
+    setNumber(zuluMonthCode, static_cast<unsigned>(utc.month()));
+    setNumber(zuluDayCode, static_cast<unsigned>(utc.day()));
     const double local =
         std::fmod(seconds + timeZoneHours(longitude) * 3600.0 + kSecondsPerDay, kSecondsPerDay);
     panel.setToken(kLocalHoursToken, std::floor(local / 3600.0));
@@ -56,10 +61,10 @@ void SimClock::setTimeOfDay(int32_t timeOfDay) {
     CalculatorResult result;
     result.number = timeOfDay;
     result.integer = timeOfDay;
-    panel.setCalculatorResult(kTimeOfDayCode, result);
+    panel.setCalculatorResult(timeOfDayCode, result);
 }
 
-void SimClock::setNumber(const char* code, double value) {
+void SimClock::setNumber(CalculatorCodeId code, double value) {
     CalculatorResult result;
     result.number = value;
     result.integer = static_cast<int32_t>(value);

@@ -48,9 +48,14 @@ public:
                              double longitude);
 
 private:
-    void setNumber(const char* code, double value);
+    void setNumber(CalculatorCodeId code, double value);
 
     Panel& panel;
+    const CalculatorCodeId zuluTimeCode;
+    const CalculatorCodeId zuluYearCode;
+    const CalculatorCodeId zuluMonthCode;
+    const CalculatorCodeId zuluDayCode;
+    const CalculatorCodeId timeOfDayCode;
     bool running = false;
     std::chrono::sys_days day{};
     double seconds = 0.0;

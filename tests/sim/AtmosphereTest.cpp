@@ -2,7 +2,10 @@
 
 #include "sim/Panel.h"
 
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tavi::sim {
 namespace {
@@ -55,6 +58,49 @@ TEST(AtmosphereTest, WindLayersInterpolateAcrossNorth) {
     EXPECT_NEAR(atmosphere.at(20000.0).windSpeedKnots, 40.0, 1e-9);
     atmosphere.setWind(270.0, 15.0);
     EXPECT_EQ(atmosphere.at(30000.0).windFromDegrees, 270.0);
+}
+
+bool sameAir(const AirState& a, const AirState& b) {
+    return std::memcmp(&a, &b, sizeof(AirState)) == 0;
+}
+
+// The weather changes between two questions about the same altitude: the second answer is the
+// one an atmosphere set up that way from the start gives, to the bit.
+TEST(AtmosphereTest, TheAirAtAnAltitudeFollowsEachChangeOfTheWeather) {
+    struct Change {
+        const char* name;
+        std::function<void(Atmosphere&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"sea-level pressure",
+         [](Atmosphere& a) {
+             a.setSeaLevelPressure(990.0);
+         }},
+        {"temperature deviation",
+         [](Atmosphere& a) {
+             a.setTemperatureDeviation(-12.0);
+         }},
+        {"one wind",
+         [](Atmosphere& a) {
+             a.setWind(200.0, 35.0);
+         }},
+        {"wind layers",
+         [](Atmosphere& a) {
+             a.setWindLayers({{0.0, 90.0, 5.0}, {20000.0, 270.0, 60.0}});
+         }},
+    };
+    for (const double feet : {0.0, -0.0, 7250.5, 39000.0}) {
+        for (const Change& change : changes) {
+            Atmosphere asked;
+            const AirState before = asked.at(feet);
+            change.apply(asked);
+            Atmosphere fresh;
+            change.apply(fresh);
+            const AirState after = asked.at(feet);
+            EXPECT_TRUE(sameAir(after, fresh.at(feet))) << change.name << " at " << feet;
+            EXPECT_FALSE(sameAir(after, before)) << change.name << " at " << feet;
+        }
+    }
 }
 
 TEST(AtmosphereTest, PanelGivesAVariableInEachOfItsUnits) {

@@ -2,36 +2,52 @@
 
 namespace tavi {
 
-bool PfdLayer::fits(const platform::gfx::Surface& screen) const {
-    return picture_ && picture_->ink() == screen.ink() &&
-           picture_->pixelWidth() == screen.pixelWidth() &&
-           picture_->pixelHeight() == screen.pixelHeight() &&
-           picture_->scaleX() == screen.scaleX() && picture_->scaleY() == screen.scaleY();
+const PfdLayer::Picture* PfdLayer::pictureFor(const platform::gfx::Surface& screen) const {
+    for (const Picture& picture : pictures_) {
+        const platform::gfx::Surface& surface = *picture.surface;
+        if (surface.ink() == screen.ink() && surface.pixelWidth() == screen.pixelWidth() &&
+            surface.pixelHeight() == screen.pixelHeight() && surface.scaleX() == screen.scaleX() &&
+            surface.scaleY() == screen.scaleY()) {
+            return &picture;
+        }
+    }
+    return nullptr;
 }
 
 bool PfdLayer::stale(const platform::gfx::Surface& screen, const Inputs& inputs) const {
-    return !fits(screen) || inputs != inputs_;
+    const Picture* picture = pictureFor(screen);
+    return picture == nullptr || inputs != picture->inputs;
 }
 
 platform::gfx::Surface& PfdLayer::restart(const platform::gfx::Surface& screen,
                                           const Inputs& inputs) {
-    if (fits(screen)) {
-        platform::gfx::Canvas(*picture_).clearArea(area_);
+    if (const Picture* fitting = pictureFor(screen)) {
+        latest_ = static_cast<std::size_t>(fitting - pictures_.data());
+        platform::gfx::Canvas(*pictures_[latest_].surface).clearArea(area_);
     } else {
-        picture_ = screen.blankTwin();
+        if (pictures_.size() < kPicturesKept) {
+            pictures_.emplace_back();
+            latest_ = pictures_.size() - 1;
+        } else {
+            latest_ = (latest_ + 1) % kPicturesKept;
+        }
+        pictures_[latest_].surface = screen.blankTwin();
     }
-    inputs_ = inputs;
-    inked_.clear();
-    return *picture_;
+    Picture& picture = pictures_[latest_];
+    picture.inputs = inputs;
+    picture.inked.clear();
+    return *picture.surface;
 }
 
 void PfdLayer::finish() {
-    inked_ = picture_->inkedTiles(platform::gfx::Canvas(*picture_).pixelsOf(area_));
+    Picture& picture = pictures_[latest_];
+    picture.inked =
+        picture.surface->inkedTiles(platform::gfx::Canvas(*picture.surface).pixelsOf(area_));
 }
 
 void PfdLayer::drawOn(platform::gfx::Canvas& screen) const {
-    if (picture_) {
-        screen.drawSurface(*picture_, inked_);
+    if (const Picture* picture = pictureFor(screen.target())) {
+        screen.drawSurface(*picture->surface, picture->inked);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/gfx/Surface.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -28,13 +29,25 @@ public:
     void drawOn(platform::gfx::Canvas& screen) const;
 
 private:
-    // Whether the picture has the screen's ink, pixels and logical mapping.
-    bool fits(const platform::gfx::Surface& screen) const;
+    // A picture drawn for one kind of screen, with the parts of it that hold anything and the
+    // inputs it shows.
+    struct Picture {
+        std::unique_ptr<platform::gfx::Surface> surface;
+        std::vector<platform::gfx::PixelBox> inked;
+        Inputs inputs{};
+    };
+    // Screens of two kinds take turns where the simulator draws the display and a reader reads
+    // its texts: a picture kept for each is drawn again only when its own inputs change.
+    static constexpr std::size_t kPicturesKept = 2;
+
+    // The picture with the screen's ink, pixels and logical mapping, or none.
+    const Picture* pictureFor(const platform::gfx::Surface& screen) const;
 
     platform::gfx::RectF area_;
-    std::unique_ptr<platform::gfx::Surface> picture_;
-    std::vector<platform::gfx::PixelBox> inked_;
-    Inputs inputs_{};
+    std::vector<Picture> pictures_;
+    // The picture restart() last gave, which finish() completes and a new kind of screen
+    // replaces last.
+    std::size_t latest_ = 0;
 };
 
 } // namespace tavi

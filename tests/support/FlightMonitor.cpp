@@ -717,7 +717,10 @@ void FlightMonitor::watchVnav() {
     const sim::FlightState& state = module.simulator.flight.state();
     const bool shown = vnav.deviationShown && !state.onGround;
     const double deviation = vnav.deviationScale / kPointerFullScale * kPointerFeet;
-    const std::optional<double> milesLeft = milesToLastFix(plan, abeam);
+    // The miles left are read only by the next frame's check, which wants the pointer shown in
+    // both frames.
+    const std::optional<double> milesLeft =
+        shown ? milesToLastFix(plan, abeam) : std::optional<double>();
     const double profileMoved =
         activeLaidOutAnew && milesLeft && milesLeftBefore
             ? kSteepestPathFeetPerNm * std::fabs(*milesLeft - *milesLeftBefore)
@@ -735,10 +738,12 @@ void FlightMonitor::watchVnav() {
     milesLeftBefore = milesLeft;
     if (!descentStartSeen && plan.hasOriginAndDestination()) {
         for (std::size_t i = plan.activeLeg; i < plan.legs.size(); ++i) {
+            // The markers first: few legs have any, and the legs lie far apart in memory.
             const std::span<const PilotPoint> markers = plan.plannedMarkers(i);
-            const auto tod = std::find_if(markers.begin(), markers.end(),
-                                          [](const PilotPoint& m) { return m.ident == "TOD"; });
-            if (plan.legs[i].isFixLeg() && tod != markers.end()) {
+            const auto tod = std::find_if(markers.begin(), markers.end(), [](const PilotPoint& m) {
+                return m.ident == std::string_view("TOD");
+            });
+            if (tod != markers.end() && plan.legs[i].isFixLeg()) {
                 topOfDescent = std::array<double, 2>{tod->latitude, tod->longitude};
                 break;
             }

@@ -1,12 +1,14 @@
 #pragma once
 
 // The fuzz input as a file on disk, for readers that take a path.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace tavi::fuzz {
 
@@ -43,13 +45,30 @@ inline const std::filesystem::path& fuzzFolder() {
     return folder.path;
 }
 
-// Writes the bytes as the file of that name in the fuzz folder and answers its path.
+// Writes the bytes as the file of that name in the fuzz folder and answers its path. The file
+// of the last input is overwritten and then cut to length rather than emptied first: its pages
+// in memory serve the next input instead of being freed and cleared again.
 inline std::filesystem::path fuzzFile(const std::string& name, const uint8_t* data,
                                       std::size_t size) {
     const std::filesystem::path file = fuzzFolder() / name;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        std::abort();
+    }
+    for (std::size_t written = 0; written < size;) {
+        const ssize_t count = ::write(descriptor, data + written, size - written);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            std::abort();
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (::ftruncate(descriptor, static_cast<off_t>(size)) != 0 || ::close(descriptor) != 0) {
+        std::abort();
+    }
     return file;
 }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <span>
 
 namespace tavi {
 
@@ -45,22 +45,52 @@ float angularDifference(float a, float b) {
     return std::min(difference, 360.0f - difference);
 }
 
-float cellOf(const std::vector<float>& grid, int column, int row) {
-    return grid[static_cast<std::size_t>(column * MagDev::kRows + row)];
+std::size_t cellIndex(int column, int row) {
+    return static_cast<std::size_t>(column * MagDev::kRows + row);
 }
 
-bool isPlausible(const std::vector<float>& grid) {
+// One longitude column of the grid, rows from 90 S to 90 N.
+using Column = std::array<float, MagDev::kRows>;
+
+// The grid as the file stores it, decoded where it is read: a file that is refused is never
+// copied out.
+class StoredGrid {
+public:
+    explicit StoredGrid(const std::string& fileBytes)
+        : cells(reinterpret_cast<const unsigned char*>(fileBytes.data()) + MagDev::kGridOffset) {}
+
+    float at(std::size_t cell) const {
+        const unsigned char* stored = cells + 2 * cell;
+        return degreesFromRaw(static_cast<uint16_t>(stored[0] | (stored[1] << 8)));
+    }
+
+    Column column(int column) const {
+        Column decoded;
+        for (int row = 0; row < MagDev::kRows; ++row) {
+            decoded[static_cast<std::size_t>(row)] = at(cellIndex(column, row));
+        }
+        return decoded;
+    }
+
+private:
+    const unsigned char* cells;
+};
+
+bool isPlausible(const StoredGrid& grid) {
     int cells = 0;
     int implausible = 0;
     double steps = 0.0;
     float mostEast = 0.0f;
     float mostWest = 0.0f;
+    // Each column is decoded once and compared with the next, the last with the first.
+    const Column first = grid.column(0);
+    Column current = first;
     for (int column = 0; column < MagDev::kColumns; ++column) {
-        const int next = (column + 1) % MagDev::kColumns;
-        for (int row = 90 - kTemperateRows; row <= 90 + kTemperateRows; ++row) {
-            const float value = cellOf(grid, column, row);
-            const float eastStep = angularDifference(value, cellOf(grid, next, row));
-            const float northStep = angularDifference(value, cellOf(grid, column, row + 1));
+        const Column next = column + 1 < MagDev::kColumns ? grid.column(column + 1) : first;
+        for (std::size_t row = 90 - kTemperateRows; row <= 90 + kTemperateRows; ++row) {
+            const float value = current[row];
+            const float eastStep = angularDifference(value, next[row]);
+            const float northStep = angularDifference(value, current[row + 1]);
             ++cells;
             steps += eastStep + northStep;
             if (std::fabs(value) > kTemperateLimit || eastStep > kLargestStep ||
@@ -70,9 +100,14 @@ bool isPlausible(const std::vector<float>& grid) {
             mostEast = std::max(mostEast, value);
             mostWest = std::min(mostWest, value);
         }
+        current = next;
     }
     return implausible <= kImplausibleShare * cells && mostEast >= kLeastVariationEachWay &&
            mostWest <= -kLeastVariationEachWay && steps / (2.0 * cells) <= kLargestMeanStep;
+}
+
+float cellOf(std::span<const float> grid, int column, int row) {
+    return grid[cellIndex(column, row)];
 }
 
 // Between these latitudes, clear of the magnetic poles (the southern one near 64S), the field is
@@ -85,7 +120,7 @@ constexpr float kLargestCellOffset = 3.0f;
 constexpr double kLargestMeanOffset = 0.3;
 
 // How far the cell is from the mean of its four neighbours, degrees.
-float offsetFromNeighbours(const std::vector<float>& grid, int column, int row) {
+float offsetFromNeighbours(std::span<const float> grid, int column, int row) {
     const float value = cellOf(grid, column, row);
     const int east = (column + 1) % MagDev::kColumns;
     const int west = (column + MagDev::kColumns - 1) % MagDev::kColumns;
@@ -107,7 +142,7 @@ std::string longitudeText(int column) {
 }
 
 // What the log should say of a grid that is taken but not smooth; empty when it is.
-std::string doubtsAbout(const std::vector<float>& grid) {
+std::string doubtsAbout(std::span<const float> grid) {
     int cells = 0;
     double offsets = 0.0;
     float largest = 0.0f;
@@ -161,19 +196,16 @@ bool MagDev::load(const std::filesystem::path& path) {
         loadProblem = "too short for the grid: " + path.string();
         return false;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(content.bytes.data());
-    std::vector<float> read(grid.size());
-    for (std::size_t cell = 0; cell < read.size(); ++cell) {
-        const std::size_t at = kGridOffset + 2 * cell;
-        read[cell] = degreesFromRaw(static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)));
-    }
-    if (!isPlausible(read)) {
+    const StoredGrid stored(content.bytes);
+    if (!isPlausible(stored)) {
         loadProblem = "no plausible variation grid: " + path.string();
         return false;
     }
-    std::copy(read.begin(), read.end(), grid.begin());
+    for (std::size_t cell = 0; cell < grid.size(); ++cell) {
+        grid[cell] = stored.at(cell);
+    }
     loadProblem.clear();
-    loadDoubt = doubtsAbout(read);
+    loadDoubt = doubtsAbout(grid);
     if (!loadDoubt.empty()) {
         loadDoubt += ", used as read: " + path.string();
     }

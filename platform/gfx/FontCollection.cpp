@@ -4,14 +4,23 @@
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <cctype>
+#include <cstdint>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
 #include FT_FREETYPE_H
 
 namespace tavi::platform::gfx {
 
-// The FreeType library lives as long as the last face loaded with it, which may be held by
-// Cairo's caches after the collection is gone.
+namespace {
+
+// The FreeType library of one loaded face, which lives as long as the face: Cairo's caches may
+// hold the face after every collection is gone. Each face has a library of its own, so that
+// faces are loaded and released without a lock between them.
 struct FreeTypeLibrary {
     FreeTypeLibrary() {
         if (FT_Init_FreeType(&library) != 0) {
@@ -28,8 +37,6 @@ struct FreeTypeLibrary {
 
     FT_Library library = nullptr;
 };
-
-namespace {
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -91,15 +98,15 @@ void releaseLoadedFace(void* data) {
     delete loaded;
 }
 
-std::shared_ptr<cairo_font_face_t> loadFace(const std::shared_ptr<FreeTypeLibrary>& library,
-                                            const FontMatch& match) {
+std::shared_ptr<cairo_font_face_t> loadFace(const std::string& file, int index) {
+    auto library = std::make_shared<FreeTypeLibrary>();
     FT_Face face = nullptr;
-    if (!library->library || match.file.empty() ||
-        FT_New_Face(library->library, match.file.c_str(), match.index, &face) != 0) {
+    if (!library->library || file.empty() ||
+        FT_New_Face(library->library, file.c_str(), index, &face) != 0) {
         return nullptr;
     }
     cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
-    auto* loaded = new LoadedFace{face, library};
+    auto* loaded = new LoadedFace{face, std::move(library)};
     if (cairo_font_face_set_user_data(cairoFace, &kLoadedFaceKey, loaded, releaseLoadedFace) !=
         CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(cairoFace);
@@ -109,9 +116,65 @@ std::shared_ptr<cairo_font_face_t> loadFace(const std::shared_ptr<FreeTypeLibrar
     return std::shared_ptr<cairo_font_face_t>(cairoFace, cairo_font_face_destroy);
 }
 
-FontFace sansSerifFace(const std::shared_ptr<FreeTypeLibrary>& library) {
+// A font file as it stood when it was read.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNs = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& file) {
+    struct stat status {};
+    if (file.empty() || ::stat(file.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{status.st_dev, status.st_ino, status.st_size,
+                        int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+// The faces this process has loaded, by file and index, with the file as it stood then.
+class LoadedFontFiles {
+public:
+    std::shared_ptr<cairo_font_face_t> face(const std::string& file, int index) {
+        const std::optional<FileIdentity> identity = identityOf(file);
+        const std::lock_guard lock(mutex);
+        const auto key = std::make_pair(file, index);
+        const auto found = faces.find(key);
+        if (found != faces.end() && identity == found->second.identity) {
+            return found->second.face;
+        }
+        if (found != faces.end()) {
+            faces.erase(found);
+        }
+        auto face = loadFace(file, index);
+        if (face && identity) {
+            faces.emplace(key, Loaded{*identity, face});
+        }
+        return face;
+    }
+
+private:
+    struct Loaded {
+        FileIdentity identity;
+        std::shared_ptr<cairo_font_face_t> face;
+    };
+
+    std::mutex mutex;
+    std::map<std::pair<std::string, int>, Loaded> faces;
+};
+
+LoadedFontFiles& loadedFontFiles() {
+    static LoadedFontFiles files;
+    return files;
+}
+
+FontFace sansSerifFace() {
     const FontMatch match = matchFont("sans-serif", false);
-    FontFace face{"sans-serif", match.family, match.file, false, false, loadFace(library, match)};
+    auto loaded = loadFontFile(match.file, match.index);
+    FontFace face{"sans-serif", match.family, match.file, false, false, std::move(loaded)};
     if (!face.cairoFace) {
         // No font file at all: Cairo's own choice still draws text.
         face.cairoFace = std::shared_ptr<cairo_font_face_t>(
@@ -124,14 +187,17 @@ FontFace sansSerifFace(const std::shared_ptr<FreeTypeLibrary>& library) {
 
 } // namespace
 
-FontCollection::FontCollection()
-    : freeType_(std::make_shared<FreeTypeLibrary>()), sansSerif_(sansSerifFace(freeType_)) {}
+std::shared_ptr<cairo_font_face_t> loadFontFile(const std::string& file, int index) {
+    return loadedFontFiles().face(file, index);
+}
+
+FontCollection::FontCollection() : sansSerif_(sansSerifFace()) {}
 
 FontCollection::~FontCollection() = default;
 
 bool FontCollection::add(std::string_view name, std::string_view family, bool bold) {
     const FontMatch match = matchFont(family, bold);
-    auto cairoFace = match.hasWantedFamily ? loadFace(freeType_, match) : nullptr;
+    auto cairoFace = match.hasWantedFamily ? loadFontFile(match.file, match.index) : nullptr;
     if (cairoFace) {
         faces_.push_back({std::string(name), match.family, match.file, bold, false, cairoFace});
         return true;

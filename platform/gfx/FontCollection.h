@@ -11,8 +11,6 @@ typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace tavi::platform::gfx {
 
-struct FreeTypeLibrary;
-
 struct FontFace {
     // The name the screens ask for.
     std::string name;
@@ -24,6 +22,12 @@ struct FontFace {
     bool substituted = false;
     std::shared_ptr<cairo_font_face_t> cairoFace;
 };
+
+// The face of a font file (the index-th of a collection file) loaded through FreeType, or null
+// when the file cannot be loaded. A file is read once in a process while it stays as it was:
+// fonts are read-only data, and the module takes its faces anew at every start. A file that
+// changed since (replaced, rewritten or removed) is read again.
+std::shared_ptr<cairo_font_face_t> loadFontFile(const std::string& file, int index);
 
 // Faces under the names the screens ask for, each the installed family that stands in for it,
 // found through fontconfig and loaded once through FreeType. A name the collection does not
@@ -44,7 +48,6 @@ public:
     const FontFace& sansSerif() const { return sansSerif_; }
 
 private:
-    std::shared_ptr<FreeTypeLibrary> freeType_;
     std::vector<FontFace> faces_;
     FontFace sansSerif_;
 };

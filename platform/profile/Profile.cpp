@@ -142,13 +142,24 @@ struct Location {
     std::size_t appendAt = 0;
 };
 
+// Whether the line can be a section's header: its first character that is not blank is "[".
+bool opensLikeAHeader(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first != std::string_view::npos && text[first] == '[';
+}
+
 Location locate(std::string_view bytes, std::string_view section, std::string_view key) {
     Location location;
     bool inSection = false;
     for (std::size_t begin = 0; begin < bytes.size();) {
         const Line line = lineAt(bytes, begin);
         begin = line.end;
-        const ParsedLine parsed = parse(bytes.substr(line.begin, line.textEnd - line.begin));
+        const std::string_view text = bytes.substr(line.begin, line.textEnd - line.begin);
+        // Before the section only a header counts: other lines are passed over unparsed.
+        if (!inSection && !opensLikeAHeader(text)) {
+            continue;
+        }
+        const ParsedLine parsed = parse(text);
         if (parsed.kind == LineKind::Section) {
             if (inSection) {
                 break;

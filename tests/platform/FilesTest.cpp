@@ -60,6 +60,40 @@ TEST(Files, ReplaceFileKeepsPermissionsAndNeverWritesThroughALink) {
     EXPECT_EQ(TempFolder::read(target), "someone else's file");
 }
 
+// Whole files of every size come back byte for byte, with a file of the limit's size taken and
+// one byte more refused.
+TEST(Files, ReadRegularFileGivesTheWholeFileUpToTheLimit) {
+    TempFolder folder;
+    constexpr std::size_t kLimit = 70000;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{16383},
+                                   std::size_t{16384}, std::size_t{16385}, kLimit}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>(i * 7 + i / 251);
+        }
+        const FileContent content = readRegularFile(folder.write("file.bin", bytes), kLimit);
+        EXPECT_EQ(content.status, FileContent::Status::Read);
+        EXPECT_EQ(content.bytes, bytes);
+    }
+    const FileContent tooLarge =
+        readRegularFile(folder.write("large.bin", std::string(kLimit + 1, 'x')), kLimit);
+    EXPECT_EQ(tooLarge.status, FileContent::Status::TooLarge);
+    EXPECT_TRUE(tooLarge.bytes.empty());
+    EXPECT_EQ(readRegularFile(folder.path() / "missing.bin", kLimit).status,
+              FileContent::Status::Missing);
+    EXPECT_EQ(readRegularFile(folder.path(), kLimit).status, FileContent::Status::NotRegular);
+}
+
+// A file whose size the system gives as 0 while it holds bytes (the kernel's own files) is read
+// to its end all the same.
+TEST(Files, ReadRegularFileReadsPastTheSizeTheSystemGives) {
+    const FileContent content = readRegularFile("/proc/self/status", 1u << 20);
+    ASSERT_EQ(content.status, FileContent::Status::Read);
+    EXPECT_NE(content.bytes.find("Name:"), std::string::npos);
+    EXPECT_EQ(content.bytes.back(), '\n');
+}
+
 TEST(Files, NativePathAndFolderOf) {
     EXPECT_EQ(nativePath("Orvane\\TAVI Sounds\\takeoff OK.wav"),
               fs::path("Orvane/TAVI Sounds/takeoff OK.wav"));

@@ -68,7 +68,10 @@ constexpr std::string_view kSettings = "orphan=before any section\n"
                                        "  [ Spaced ]  \n"
                                        "k=v\n"
                                        "[unclosed\n"
-                                       "after=still in Spaced\n";
+                                       "after=still in Spaced\n"
+                                       "fake=[Tabbed]\n"
+                                       "\t[Tabbed]\n"
+                                       "t=tab\n";
 
 struct LookupCase {
     const char* section;
@@ -101,6 +104,9 @@ const LookupCase kLookupCases[] = {
     {"Numbers", "eq", "a=b"},
     {"Spaced", "k", "v"},
     {"Spaced", "after", "still in Spaced"},
+    {"Spaced", "fake", "[Tabbed]"},
+    {"Tabbed", "fake", std::nullopt},
+    {"Tabbed", "t", "tab"},
 };
 
 class ProfileLineEnds : public ::testing::TestWithParam<std::string_view> {

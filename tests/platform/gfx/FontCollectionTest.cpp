@@ -1,5 +1,7 @@
 #include "platform/gfx/FontCollection.h"
 
+#include "support/TempFolder.h"
+
 #include <cairo.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -76,6 +78,35 @@ TEST(FontCollectionTest, FacesStayUsableAfterTheCollectionIsGone) {
         kept = fonts.face("Quartz");
     }
     EXPECT_GT(advanceOf(kept, "88"), 0.0);
+}
+
+// A font file is read once while it stays as it was: a file damaged, removed or put back since is
+// read again, and a damaged or missing one gives no face, as on its first reading.
+TEST(FontFileTest, IsReadAgainOnlyWhenItChanged) {
+    namespace fs = std::filesystem;
+    FontCollection fonts;
+    ASSERT_TRUE(fonts.add("Quartz", "DSEG7 Classic", false));
+    test::TempFolder folder;
+    const fs::path file = folder.path() / "quartz.ttf";
+    fs::copy_file(fonts.face("Quartz").file, file);
+    const auto faceOf = [&file] {
+        return FontFace{"Quartz", "", file.string(), false, false, loadFontFile(file.string(), 0)};
+    };
+
+    const FontFace first = faceOf();
+    ASSERT_NE(first.cairoFace, nullptr);
+    EXPECT_EQ(faceOf().cairoFace, first.cairoFace);
+
+    fs::rename(folder.write("damaged.ttf", "no font at all"), file);
+    EXPECT_EQ(faceOf().cairoFace, nullptr);
+    fs::remove(file);
+    EXPECT_EQ(faceOf().cairoFace, nullptr);
+
+    fs::copy_file(fonts.face("Quartz").file, file);
+    const FontFace again = faceOf();
+    ASSERT_NE(again.cairoFace, nullptr);
+    EXPECT_EQ(advanceOf(again, "88:88"), advanceOf(first, "88:88"));
+    EXPECT_GT(advanceOf(again, "88:88"), 0.0);
 }
 
 } // namespace

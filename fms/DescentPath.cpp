@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 namespace tavi {
@@ -57,8 +58,9 @@ bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, doub
 
 // The predictions keep the leg's level miles where its descent passes the band in which the
 // speed comes down to the speed limit, and mark there where the slowing down begins.
-bool slowsDownOn(const PlannedLeg& leg, float top, float bottom, float slowingAltitude) {
-    const bool marked = std::any_of(leg.markers.begin(), leg.markers.end(),
+bool slowsDownOn(const PlannedLeg& leg, std::span<const PilotPoint> markers, float top,
+                 float bottom, float slowingAltitude) {
+    const bool marked = std::any_of(markers.begin(), markers.end(),
                                     [](const PilotPoint& marker) { return marker.ident.empty(); });
     // A leg down to a constraint slows down at the band too, unless the crew gave its angle.
     const bool slowsOnLeg = !leg.hasAltitude || !leg.pathAngleEntered;
@@ -169,7 +171,7 @@ void DescentPath::build(const FlightPlan& plan, double topDistance, float topAlt
             const double descending = distanceForAltitudeChange(altitude, end, angle);
             // As in the predictions, a level part too short to fly is no level part.
             if (descending + kShortestLevelPart < legEnd - start) {
-                if (slowsDownOn(planned, altitude, end, slowingAltitude)) {
+                if (slowsDownOn(planned, plan.plannedMarkers(i), altitude, end, slowingAltitude)) {
                     const double below = distanceForAltitudeChange(slowingAltitude, end, angle);
                     add({start + descending - below, slowingAltitude});
                     add({legEnd - below, slowingAltitude});

@@ -207,9 +207,10 @@ public:
     PlannedLeg entered(std::size_t index, const LegConstraints& given) const;
     // The same for a leg of this plan; a leg of no plan (a scratch copy) has its own constraints.
     PlannedLeg planned(const FlightPlanLeg& leg) const;
-    // The route prediction's profile, one entry a leg, and the step climb it planned, replacing
-    // the last ones whole; an empty profile withdraws it.
-    void setProfile(std::vector<PlannedLeg> planned, StepClimb step = {});
+    // The route prediction's profile, one entry a leg, the step climb it planned and the points it
+    // marked along the legs, replacing the last ones whole; an empty profile withdraws it.
+    void setProfile(std::vector<PlannedLeg> planned, StepClimb step = {},
+                    ProfileMarkers markers = {});
     // The step climb of the prediction in use; none planned without one.
     const StepClimb& stepClimb() const { return plannedStep; }
     // The time (s) leg index takes: the last prediction's; where it gives none, on a leg ahead,
@@ -369,6 +370,8 @@ private:
 
     // Kept in step with the legs by the edits; the leg record holds only what was entered.
     std::vector<PlannedLeg> profile;
+    // One list a profile entry, kept in step with it.
+    ProfileMarkers profileMarkers;
     StepClimb plannedStep;
     // How far a layout begun with the far legs left waiting has got; none once it is whole, and
     // none once legs come or go (every edit lays the plan out afresh).

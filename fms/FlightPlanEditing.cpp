@@ -119,6 +119,8 @@ void FlightPlan::eraseLegs(std::size_t first, std::size_t last) {
     if (profile.size() == legs.size()) {
         profile.erase(profile.begin() + static_cast<std::ptrdiff_t>(first),
                       profile.begin() + static_cast<std::ptrdiff_t>(last));
+        profileMarkers.erase(profileMarkers.begin() + static_cast<std::ptrdiff_t>(first),
+                             profileMarkers.begin() + static_cast<std::ptrdiff_t>(last));
     } else {
         setProfile({});
     }
@@ -151,6 +153,8 @@ void FlightPlan::insertLegs(std::size_t at, const std::vector<FlightPlanLeg>& ad
         }
         profile.insert(profile.begin() + static_cast<std::ptrdiff_t>(at), entered.begin(),
                        entered.end());
+        profileMarkers.insert(profileMarkers.begin() + static_cast<std::ptrdiff_t>(at),
+                              added.size(), {});
     } else {
         setProfile({});
     }
@@ -169,7 +173,7 @@ std::span<const PilotPoint> FlightPlan::plannedMarkers(std::size_t index) const 
     if (index >= legs.size() || profile.size() != legs.size()) {
         return {};
     }
-    return profile[index].markers;
+    return profileMarkers[index];
 }
 
 PlannedLeg FlightPlan::planned(std::size_t index, double descentAngle) const {
@@ -188,8 +192,11 @@ PlannedLeg FlightPlan::planned(const FlightPlanLeg& leg) const {
     return PlannedLeg(leg.vnav);
 }
 
-void FlightPlan::setProfile(std::vector<PlannedLeg> planned, StepClimb step) {
+void FlightPlan::setProfile(std::vector<PlannedLeg> planned, StepClimb step,
+                            ProfileMarkers markers) {
     profile = std::move(planned);
+    profileMarkers = std::move(markers);
+    profileMarkers.resize(profile.size());
     plannedStep = profile.empty() ? StepClimb{} : step;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace tavi {
@@ -16,8 +17,8 @@ inline constexpr int32_t kNoAltitudeConstraint = 100000;
 // What the route prediction plans at a leg's fix: the leg's constraints as entered (as crossed
 // behind the aircraft), on a leg without one the working altitude and kind the profile keeps
 // there, the path angle it descends at, the altitude and phase it expects the flight to cross the
-// fix in, and the time and fuel the leg takes with the points it marks along it. Made afresh by
-// every prediction from the plan and its entries; never kept in the leg's record.
+// fix in, and the time and fuel the leg takes. Made afresh by every prediction from the plan and
+// its entries; never kept in the leg's record.
 struct PlannedLeg : LegConstraints {
     PlannedLeg() = default;
     // A path angle not entered is none: the one a procedure gave below the lowest angle taken
@@ -70,9 +71,13 @@ struct PlannedLeg : LegConstraints {
     LegPrediction prediction;
     // The leg ends between the top of climb and the top of descent.
     bool cruise = false;
-    // The tops of climb and descent and where the descent slows down, in their order along the leg.
-    std::vector<PilotPoint> markers;
 };
+// VNAV reads the record of every leg ahead at every frame: a copy allocates nothing.
+static_assert(std::is_trivially_copyable_v<PlannedLeg>);
+
+// The points a route prediction marks along each leg (the tops of climb and descent, where the
+// descent slows down, a step climb), one list a leg, each in the order the prediction placed them.
+using ProfileMarkers = std::vector<std::vector<PilotPoint>>;
 
 // The legs whose altitude can cap the climb or the descent: those that hold one, other than at
 // or above, in their order. A prediction never changes which legs hold an altitude nor the kind

@@ -163,6 +163,7 @@ RoutePredictionWalks::RoutePredictionWalks(const FlightPlan& plan, const FmsPerf
 
 void RoutePredictionWalks::startProfile() {
     planned.reserve(plan.legCount());
+    markers.resize(plan.legCount());
     for (std::size_t i = 0; i < plan.legCount(); ++i) {
         PlannedLeg& vnav = planned.emplace_back(plan.constraints(i));
         // From the active leg on a leg without an altitude has no phase, whatever its entry left.
@@ -1354,7 +1355,7 @@ void RoutePredictionWalks::placeTopOfDescent(float distance, float altitude) {
 
 void RoutePredictionWalks::placeMarker(double distance, const std::string& name) {
     if (const std::optional<FlightPlan::RouteMarker> marker = plan.markerAt(distance, name)) {
-        planned[marker->leg].markers.push_back(marker->point);
+        markers[marker->leg].push_back(marker->point);
     }
 }
 
@@ -1372,7 +1373,7 @@ void RoutePredictionWalks::placeMarkerFromAircraft(double distance, const std::s
     point.ident = name;
     plan.pointAlongLeg(active, aircraftDistance - startMiles[active], point.latitude,
                        point.longitude);
-    planned[active].markers.push_back(point);
+    markers[active].push_back(point);
 }
 
 // A leg down to a constraint through the speed limit's band was laid out on one slope from fix

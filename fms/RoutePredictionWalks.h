@@ -76,6 +76,8 @@ public:
     const std::vector<PlannedLeg>& profile() const { return planned; }
     // What the walks planned at every leg's fix, handed over once the fills are done.
     std::vector<PlannedLeg> takeProfile() { return std::move(planned); }
+    // The points placed along every leg, handed over once the fills are done.
+    ProfileMarkers takeMarkers() { return std::move(markers); }
 
 private:
     // Adds a piece into the part of a leg and burns its fuel; while the descent fills a leg, each
@@ -240,6 +242,7 @@ private:
     float aircraftDistance = 0.0f;
     std::vector<LegPrediction>* descentPieces = nullptr;
     std::vector<PlannedLeg> planned;
+    ProfileMarkers markers;
     // The legs of the profile whose altitude can cap the climb or the descent.
     std::vector<std::size_t> capping;
     RoutePace predictedPace;

@@ -274,7 +274,7 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
         planned[i].cruise =
             routeDistance > profile.tocDistance && routeDistance <= profile.todDistance;
     }
-    plan.setProfile(std::move(planned), inputs.stepClimb);
+    plan.setProfile(std::move(planned), inputs.stepClimb, walks.takeMarkers());
 
     result[PerfPrediction::TocDistance] = profile.tocDistance;
     result[PerfPrediction::TocFuelOnBoard] =

@@ -397,11 +397,10 @@ void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double p
     const float slowing = perfInit.spdLim != 0
                               ? static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand
                               : std::numeric_limits<float>::quiet_NaN();
-    DescentPath fresh;
-    fresh.build(plan, route[PerfPrediction::TodDistance],
-                top > 0.0f ? top : static_cast<float>(cruise.altitude(perfInit)), pathStartAltitude,
-                slowing);
-    joinNewPath(fresh, perfInit.descentStarted,
+    freshPath.build(plan, route[PerfPrediction::TodDistance],
+                    top > 0.0f ? top : static_cast<float>(cruise.altitude(perfInit)),
+                    pathStartAltitude, slowing);
+    joinNewPath(freshPath, perfInit.descentStarted,
                 topOfDescentBehind(route, cruise.altitude(perfInit), altitude), position, altitude);
 }
 

@@ -226,6 +226,9 @@ private:
     DescentPath path;
     // The predictions' path as last built, and where the path guided on was joined to it.
     DescentPath predictedPath;
+    // This frame's build of the predictions' path, kept so that each frame builds into the room
+    // the last one took instead of growing a new path point by point.
+    DescentPath freshPath;
     std::optional<DescentPath::Join> join;
     // The descent was guided on last frame.
     bool guidingDescent = false;

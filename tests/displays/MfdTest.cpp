@@ -316,9 +316,9 @@ TEST_F(MfdScreen, ThePlanViewShowsTheRouteWithItsMarksAndIdentsOnlyWithData) {
         plan.markerAt(plan.legs[plan.activeLeg].distance + plan.legs[pLeg].distance / 2.0, "TOD");
     ASSERT_TRUE(placed);
     ASSERT_EQ(placed->leg, pLeg);
-    std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
-    profile[pLeg].markers.push_back(placed->point);
-    activeFlightPlan.setProfile(profile);
+    ProfileMarkers markers(plan.legCount());
+    markers[pLeg].push_back(placed->point);
+    activeFlightPlan.setProfile(enteredProfile(activeFlightPlan), {}, markers);
     const PilotPoint& marker = placed->point;
     press({5, Mfd::kKnobSmallUp, Mfd::kKnobSmallUp, Mfd::kKnobSmallUp});
     ASSERT_EQ(mfd().range(), 50);

@@ -472,34 +472,38 @@ TEST(FlightPlanEditingTest, ClearKeepsTheFuelUsedAndRunways) {
     EXPECT_EQ(plan.destRwy.ident, "RW27");
 }
 
-// The markers read in place are those of the leg the prediction planned, and none where no
-// prediction covers the legs.
-TEST(FlightPlanEditingTest, PlannedMarkersFollowThePlannedLegs) {
+// The points the prediction marked stay with the leg it marked while legs come and go before it,
+// and none are read where no prediction covers the legs.
+TEST(FlightPlanEditingTest, PlannedMarkersStayWithTheirLeg) {
+    FakeFlightPlanContext context;
     FlightPlan plan = planFrom("P Q R");
-    PlannedLeg marked;
     PilotPoint tod;
     tod.ident = "TOD";
-    marked.markers = {tod};
-    plan.setProfile({PlannedLeg(), marked, PlannedLeg()});
-    const auto expectMarkersOfPlannedLegs = [&plan](const char* state) {
+    ProfileMarkers markers(plan.legCount());
+    markers[1] = {tod};
+    plan.setProfile(std::vector<PlannedLeg>(plan.legCount()), {}, markers);
+    const auto markedFixes = [&plan] {
+        std::vector<std::string> marked;
         for (std::size_t i = 0; i <= plan.legCount(); ++i) {
-            std::vector<std::string> inPlace;
             for (const PilotPoint& marker : plan.plannedMarkers(i)) {
-                inPlace.push_back(marker.ident);
+                marked.push_back(plan.legs[i].wpt.ident + ":" + marker.ident);
             }
-            std::vector<std::string> planned;
-            for (const PilotPoint& marker : plan.planned(i).markers) {
-                planned.push_back(marker.ident);
-            }
-            EXPECT_EQ(inPlace, planned) << state << ", leg " << i;
         }
+        return marked;
     };
-    ASSERT_EQ(plan.plannedMarkers(1).size(), 1u);
-    expectMarkersOfPlannedLegs("predicted");
-    plan.setProfile({PlannedLeg(), marked});
-    expectMarkersOfPlannedLegs("a profile of other legs");
+    const std::vector<std::string> onQ = {"Q:TOD"};
+    EXPECT_EQ(markedFixes(), onQ) << "predicted";
+    ASSERT_TRUE(plan.insertWaypoint(fix("X"), 0, false, context));
+    ASSERT_EQ(routeOf(plan), "X P Q R");
+    EXPECT_EQ(markedFixes(), onQ) << "a leg inserted before";
+    ASSERT_TRUE(plan.deleteLeg(1, context));
+    ASSERT_EQ(routeOf(plan), "X Q R");
+    EXPECT_EQ(markedFixes(), onQ) << "a leg deleted before";
+    plan.setProfile(std::vector<PlannedLeg>(2), {}, markers);
+    EXPECT_TRUE(markedFixes().empty()) << "a profile of other legs";
+    plan.setProfile(std::vector<PlannedLeg>(plan.legCount()), {}, markers);
     plan.setProfile({});
-    expectMarkersOfPlannedLegs("the profile withdrawn");
+    EXPECT_TRUE(markedFixes().empty()) << "the profile withdrawn";
 }
 
 } // namespace

@@ -96,8 +96,7 @@ FlightPlan filledPlan() {
     PlannedLeg predicted;
     predicted.prediction = {61.0f, 120.5f, 7300.0f, 12.5f};
     predicted.cruise = true;
-    predicted.markers.resize(1);
-    plan.setProfile({predicted, predicted});
+    plan.setProfile({predicted, predicted}, {}, ProfileMarkers(2, std::vector<PilotPoint>(1)));
     return plan;
 }
 
@@ -256,7 +255,7 @@ TEST_F(FlightPlanStateTest, ThePredictionIsSavedFromTheProfileAndNotReadBack) {
         EXPECT_EQ(planned.prediction.time, 0.0f) << i;
         EXPECT_EQ(planned.prediction.fuelRemaining, 0.0f) << i;
         EXPECT_FALSE(planned.cruise) << i;
-        EXPECT_TRUE(planned.markers.empty()) << i;
+        EXPECT_TRUE(loaded.plannedMarkers(i).empty()) << i;
     }
     EXPECT_EQ(loaded.predictedEndFuel(), 0.0f);
 
@@ -275,7 +274,7 @@ TEST_F(FlightPlanStateTest, LegReadBackWaitsForTheRecalculation) {
     EXPECT_EQ(loaded.legs[0].temperature, -100);
     EXPECT_EQ(loaded.legs[0].temperatureAltitude, -1);
     EXPECT_TRUE(loaded.legs[0].drawnPath().empty());
-    EXPECT_TRUE(loaded.planned(0).markers.empty());
+    EXPECT_TRUE(loaded.plannedMarkers(0).empty());
 }
 
 TEST_F(FlightPlanStateTest, KeysAreWrittenInTheirOrder) {

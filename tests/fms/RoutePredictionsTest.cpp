@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -573,7 +574,7 @@ TEST_F(RoutePrediction, ATopOfDescentBehindTheAircraftIsDrawnWhereItIs) {
         const double aircraft = static_cast<double>(row.active) * 20.0 + row.flown;
         ASSERT_LT(prediction[PerfPrediction::TodDistance], aircraft);
         ASSERT_EQ(legsMarked("TOD"), std::vector<std::size_t>{row.active});
-        const std::vector<PilotPoint>& markers = plan.planned(row.active).markers;
+        const std::span<const PilotPoint> markers = plan.plannedMarkers(row.active);
         const auto tod = std::find_if(markers.begin(), markers.end(),
                                       [](const PilotPoint& m) { return m.ident == "TOD"; });
         EXPECT_NEAR(GcNav::distanceBetween(tod->latitude, tod->longitude, 0.0, aircraft / 60.0),
@@ -993,7 +994,7 @@ PredictedFigures figuresOf(const PerfPrediction& summary, const FlightPlan& plan
              static_cast<float>(vnav.predictedAltitude), static_cast<float>(vnav.kind),
              vnav.pathAngle, static_cast<float>(vnav.predictedPhase),
              static_cast<float>(vnav.cruise)});
-        for (const PilotPoint& marker : vnav.markers) {
+        for (const PilotPoint& marker : plan.plannedMarkers(i)) {
             figures.markers.push_back(marker.ident + "@" + std::to_string(marker.latitude) + "," +
                                       std::to_string(marker.longitude));
         }

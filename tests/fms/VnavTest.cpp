@@ -367,7 +367,7 @@ protected:
             if (fix > top) {
                 profile[fix] = static_cast<float>(plan.planned(i).predictedAltitude);
             }
-            for (const PilotPoint& marker : plan.planned(i).markers) {
+            for (const PilotPoint& marker : plan.plannedMarkers(i)) {
                 int32_t altitude = 0;
                 if (marker.ident.rfind("T/D-", 0) == 0 &&
                     FmsParser::parseFlightLevel(marker.ident.substr(4), altitude)) {

@@ -85,7 +85,7 @@ inline void buildPredictionRoute(FlightPlan& plan, std::size_t legs, double legL
 inline std::vector<std::size_t> legsMarked(const FlightPlan& plan, const std::string& name) {
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < plan.legCount(); ++i) {
-        for (const PilotPoint& marker : plan.planned(i).markers) {
+        for (const PilotPoint& marker : plan.plannedMarkers(i)) {
             if (marker.ident == name) {
                 found.push_back(i);
             }

@@ -11,6 +11,8 @@
 #include "platform/Angles.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -337,6 +339,15 @@ private:
     // The path piece steered this frame is straight and the last of its leg's path, and the
     // aircraft has passed abeam its end.
     bool passedPathEnd = false;
+    // The leg's along-track distance is measured before the steering and again after it, which
+    // may have sequenced the leg or laid it out anew: between the same ends, to the bit, from
+    // the same position, the measure is the same.
+    using LegEnds = std::array<uint64_t, 4>;
+    struct LegMeasure {
+        LegEnds ends;
+        double along;
+    };
+    std::optional<LegMeasure> legMeasured;
 };
 
 void LnavFrame::setFixValues(const FlightPlanLeg& active) {
@@ -374,9 +385,17 @@ void LnavFrame::updateLegAlongTrack(std::size_t index) {
     }
     const Waypoint from = plan.fromWaypoint(index);
     const Waypoint& to = plan.legs[index].wpt;
-    double crossTrack = 0.0;
-    GcNav::crossTrackBetween(from.latitude, from.longitude, to.latitude, to.longitude, in.latitude,
-                             in.longitude, crossTrack, s.legAlongTrack);
+    const LegEnds ends{std::bit_cast<uint64_t>(from.latitude),
+                       std::bit_cast<uint64_t>(from.longitude),
+                       std::bit_cast<uint64_t>(to.latitude), std::bit_cast<uint64_t>(to.longitude)};
+    if (!legMeasured || legMeasured->ends != ends) {
+        double crossTrack = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(from.latitude, from.longitude, to.latitude, to.longitude,
+                                 in.latitude, in.longitude, crossTrack, along);
+        legMeasured = LegMeasure{ends, along};
+    }
+    s.legAlongTrack = legMeasured->along;
 }
 
 void LnavFrame::update() {

@@ -139,8 +139,13 @@ void GcNav::crossTrackBetween(double lat1, double lon1, double lat2, double lon2
 
 void GcNav::intermediatePoint(double lat2, double lon2, double fraction, double& latOut,
                               double& lonOut) const {
+    intermediatePoint(lat2, lon2, fraction, distanceTo(lat2, lon2), latOut, lonOut);
+}
+
+void GcNav::intermediatePoint(double lat2, double lon2, double fraction, double distanceNm,
+                              double& latOut, double& lonOut) const {
     const double f = clampDouble(0.0, 1.0, fraction);
-    const double d = distanceTo(lat2, lon2) / kEarthRadiusNm;
+    const double d = distanceNm / kEarthRadiusNm;
     if (d == 0.0) {
         latOut = lat2;
         lonOut = lon2;
@@ -158,12 +163,13 @@ void GcNav::intermediatePoint(double lat2, double lon2, double fraction, double&
 }
 
 double GcNav::courseAtFraction(double lat2, double lon2, double fraction) const {
-    if (distanceTo(lat2, lon2) == 0.0) {
+    const double distance = distanceTo(lat2, lon2);
+    if (distance == 0.0) {
         return 0.0;
     }
     double latP = 0.0;
     double lonP = 0.0;
-    intermediatePoint(lat2, lon2, fraction, latP, lonP);
+    intermediatePoint(lat2, lon2, fraction, distance, latP, lonP);
     if (fraction <= 0.5) {
         return courseBetween(latP, lonP, lat2, lon2);
     }

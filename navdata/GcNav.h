@@ -49,6 +49,10 @@ private:
     // works them out once for its two courses and its distance.
     double distanceTo(double lat2, double lon2, double cosLat) const;
     double courseTo(double lat2, double lon2, double cosLat, double sinLat) const;
+    // The point at a fraction of the way to point 2 this many nautical miles away: the course
+    // part of the way along has measured the distance already.
+    void intermediatePoint(double lat2, double lon2, double fraction, double distanceNm,
+                           double& lat, double& lon) const;
 };
 
 // Along-track and cross-track distances (radians) of a point at a distance (radians) and a

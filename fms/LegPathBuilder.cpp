@@ -253,23 +253,42 @@ private:
     GcNav fix;
 };
 
-// The rejoin from `a`, beside the leg, flown on the leg's course there: drawn as two corners of
-// 30 degrees, it was flown up to 1.2 nm beside them at 300 kt and more.
-LegPathBuilder::LatLon appendRejoin(std::vector<PathSegment>& path, const LegPathBuilder::LatLon& a,
-                                    const LegOffset& offset, const Rejoin& rejoin, double course) {
-    const FixPlane plane(a.latitude, a.longitude);
-    const bool towardsRight = offset.crossTrack < 0.0;
-    const PlaneVector u = unitOnCourse(course);
-    const PlaneVector n = unitOnCourse(course + (towardsRight ? 90.0 : -90.0));
-    const double angle = rejoin.angle * kRadiansPerDegree;
-    const double r = rejoin.radius;
-    const PlaneVector heading = u * std::cos(angle) + n * std::sin(angle);
-    const PlaneVector p1 = u * (r * std::sin(angle)) + n * (r * (1.0 - std::cos(angle)));
-    const PlaneVector p2 = p1 + heading * rejoin.straight;
-    const PlaneVector p3 = p2 + u * (r * std::sin(angle)) + n * (r * (1.0 - std::cos(angle)));
-    const PlaneVector c2 = p2 + (u * std::sin(angle) - n * std::cos(angle)) * r;
-    const auto appendArc = [&](const PlaneVector& from, const PlaneVector& to,
-                               const PlaneVector& centre, bool right) {
+// The rejoin from `a`, beside the leg, flown on the leg's course there, laid out in the plane
+// round `a`: drawn as two corners of 30 degrees, it was flown up to 1.2 nm beside them at 300 kt
+// and more. Where it ends is known without its pieces, which are drawn only for the rejoin kept.
+class RejoinFigure {
+public:
+    RejoinFigure(const LegPathBuilder::LatLon& a, const LegOffset& offset, const Rejoin& rejoin,
+                 double course)
+        : plane(a.latitude, a.longitude), towardsRight(offset.crossTrack < 0.0),
+          radius(rejoin.radius), straight(rejoin.straight) {
+        const PlaneVector u = unitOnCourse(course);
+        const PlaneVector n = unitOnCourse(course + (towardsRight ? 90.0 : -90.0));
+        const double angle = rejoin.angle * kRadiansPerDegree;
+        const double r = radius;
+        const PlaneVector heading = u * std::cos(angle) + n * std::sin(angle);
+        firstCentre = n * r;
+        p1 = u * (r * std::sin(angle)) + n * (r * (1.0 - std::cos(angle)));
+        p2 = p1 + heading * rejoin.straight;
+        p3 = p2 + u * (r * std::sin(angle)) + n * (r * (1.0 - std::cos(angle)));
+        secondCentre = p2 + (u * std::sin(angle) - n * std::cos(angle)) * r;
+    }
+
+    LegPathBuilder::LatLon end() const { return plane.toEarth(p3); }
+
+    void appendPieces(std::vector<PathSegment>& path) const {
+        appendArc(path, {}, p1, firstCentre, towardsRight);
+        if (straight > kLeastStraight) {
+            const LegPathBuilder::LatLon from = plane.toEarth(p1);
+            const LegPathBuilder::LatLon to = plane.toEarth(p2);
+            path.push_back(straightPiece(from.latitude, from.longitude, to.latitude, to.longitude));
+        }
+        appendArc(path, p2, p3, secondCentre, !towardsRight);
+    }
+
+private:
+    void appendArc(std::vector<PathSegment>& path, const PlaneVector& from, const PlaneVector& to,
+                   const PlaneVector& centre, bool right) const {
         if ((to - from).length() <= kLeastStraight) {
             return;
         }
@@ -277,23 +296,25 @@ LegPathBuilder::LatLon appendRejoin(std::vector<PathSegment>& path, const LegPat
         const LegPathBuilder::LatLon end = plane.toEarth(to);
         const LegPathBuilder::LatLon c = plane.toEarth(centre);
         PathSegment arc = arcPiece(start.latitude, start.longitude, end.latitude, end.longitude,
-                                   c.latitude, c.longitude, r, right);
+                                   c.latitude, c.longitude, radius, right);
         arc.buildArc(false);
         path.push_back(arc);
-    };
-    appendArc({}, p1, n * r, towardsRight);
-    if (rejoin.straight > kLeastStraight) {
-        const LegPathBuilder::LatLon from = plane.toEarth(p1);
-        const LegPathBuilder::LatLon to = plane.toEarth(p2);
-        path.push_back(straightPiece(from.latitude, from.longitude, to.latitude, to.longitude));
     }
-    appendArc(p2, p3, c2, !towardsRight);
-    return plane.toEarth(p3);
-}
 
-// The rejoin's pieces as drawn and how far along the leg they end.
-struct DrawnRejoin {
-    std::vector<PathSegment> pieces;
+    FixPlane plane;
+    bool towardsRight;
+    double radius;
+    double straight;
+    PlaneVector p1;
+    PlaneVector p2;
+    PlaneVector p3;
+    PlaneVector firstCentre;
+    PlaneVector secondCentre;
+};
+
+// The rejoin as made up to land on the leg, where it ends and how far along the leg.
+struct LandedRejoin {
+    RejoinFigure figure;
     LegPathBuilder::LatLon end;
     double endAlong = 0.0;
 };
@@ -305,46 +326,46 @@ struct DrawnRejoin {
 // past it, and made up again for what that left: made up once, a rejoin of 23 nm ended 0.012 nm
 // short of a hold's fix and 0.0013 nm beside the leg, and the straight on to the fix turned 6
 // degrees; taken by its turns alone, 0.1 nm short and 0.024 nm beside it, 14.
-DrawnRejoin drawRejoinOntoLeg(const Waypoint& legFrom, const Waypoint& fix,
-                              const LegPathBuilder::LatLon& pathStart, Rejoin rejoin,
-                              double course) {
+LandedRejoin landRejoinOnLeg(const Waypoint& legFrom, const Waypoint& fix,
+                             const LegPathBuilder::LatLon& pathStart, Rejoin rejoin,
+                             double course) {
     const LegOffset offset = offsetFrom(legFrom, fix, pathStart);
-    DrawnRejoin drawn;
-    drawn.end = appendRejoin(drawn.pieces, pathStart, offset, rejoin, course);
-    LegOffset landed = offsetFrom(legFrom, fix, drawn.end);
+    LandedRejoin landed{RejoinFigure(pathStart, offset, rejoin, course), {}, 0.0};
+    landed.end = landed.figure.end();
+    LegOffset onLeg = offsetFrom(legFrom, fix, landed.end);
     for (int k = 0; k < kRejoinCorrections; ++k) {
-        const double shortOfLeg = offset.crossTrack * landed.crossTrack >= 0.0
-                                      ? std::fabs(landed.crossTrack)
-                                      : -std::fabs(landed.crossTrack);
+        const double shortOfLeg = offset.crossTrack * onLeg.crossTrack >= 0.0
+                                      ? std::fabs(onLeg.crossTrack)
+                                      : -std::fabs(onLeg.crossTrack);
         const double sine = std::sin(rejoin.angle * kRadiansPerDegree);
         if (rejoin.straight > kLeastStraight && sine > 0.0) {
             rejoin.straight = std::max(0.0, rejoin.straight + shortOfLeg / sine);
         } else if (rejoin.radius > 0.0) {
             rejoin.angle = twoTurnsAngle(twoTurnsOffset(rejoin) + shortOfLeg, rejoin.radius);
         }
-        drawn.pieces.clear();
-        drawn.end = appendRejoin(drawn.pieces, pathStart, offset, rejoin, course);
-        landed = offsetFrom(legFrom, fix, drawn.end);
+        landed.figure = RejoinFigure(pathStart, offset, rejoin, course);
+        landed.end = landed.figure.end();
+        onLeg = offsetFrom(legFrom, fix, landed.end);
     }
-    drawn.endAlong = landed.along;
-    return drawn;
+    landed.endAlong = onLeg.along;
+    return landed;
 }
 
-// The rejoin onto the leg from `pathStart` beside it as drawn, at the least intercept that ends on
-// the leg before `endAlong` nm along it; none where none does.
-std::optional<DrawnRejoin> drawRejoinBefore(const Waypoint& legFrom, const Waypoint& fix,
-                                            const LegPathBuilder::LatLon& pathStart, double radius,
-                                            double endAlong) {
+// The rejoin onto the leg from `pathStart` beside it, at the least intercept that ends on the leg
+// before `endAlong` nm along it; none where none does.
+std::optional<LandedRejoin> rejoinBefore(const Waypoint& legFrom, const Waypoint& fix,
+                                         const LegPathBuilder::LatLon& pathStart, double radius,
+                                         double endAlong) {
     const LegOffset offset = offsetFrom(legFrom, fix, pathStart);
     const double span =
         GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
     const double course = GcNav::courseAtFractionBetween(
         legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
         std::clamp(offset.along / span, 0.0, kInboundCourseFraction));
-    DrawnRejoin drawn =
-        drawRejoinOntoLeg(legFrom, fix, pathStart, rejoinWithin(offset, radius, endAlong), course);
-    if (drawn.endAlong < endAlong) {
-        return drawn;
+    LandedRejoin landed =
+        landRejoinOnLeg(legFrom, fix, pathStart, rejoinWithin(offset, radius, endAlong), course);
+    if (landed.endAlong < endAlong) {
+        return landed;
     }
     return std::nullopt;
 }
@@ -852,7 +873,7 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
     // fix: aimed at a runway from the reversal after a second approach's DIRECT TO, the path came
     // to the threshold 29 degrees off the final course, flown 0.35 nm beside it 0.64 nm out.
     if (!turnsOut && std::fabs(offset.crossTrack) > kLeastRejoinTurn) {
-        if (drawRejoinBefore(legFrom, fix, offLeg, rejoinRadius(leg), fixAlong)) {
+        if (rejoinBefore(legFrom, fix, offLeg, rejoinRadius(leg), fixAlong)) {
             return false;
         }
         // Rejoined at a corner short of a hold's fix, the path is aimed at the fix instead.
@@ -881,7 +902,7 @@ bool LegPathBuilder::cornersBeforeTurnOut(std::size_t k, const LatLon& offLeg, c
     const LegOffset offset = offsetFrom(legFrom, fix, offLeg);
     const double turnOutAlong = offsetFrom(legFrom, fix, out.start).along;
     return std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-           !drawRejoinBefore(legFrom, fix, offLeg, rejoinRadius(legs[k]), turnOutAlong);
+           !rejoinBefore(legFrom, fix, offLeg, rejoinRadius(legs[k]), turnOutAlong);
 }
 
 // A turn begun late ends beside the leg: the path rejoins the leg at the intercept angle, turning
@@ -905,12 +926,12 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
     const double rejoin = turnedOnto ? rejoinAlong(offset) : nearRejoinAlong(offset, endAlong);
     LatLon joined = pathStart;
     if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight) {
-        const std::optional<DrawnRejoin> drawn =
-            turnedOnto ? drawRejoinBefore(legFrom, fix, pathStart, rejoinRadius(leg), endAlong)
+        const std::optional<LandedRejoin> landed =
+            turnedOnto ? rejoinBefore(legFrom, fix, pathStart, rejoinRadius(leg), endAlong)
                        : std::nullopt;
-        if (drawn) {
-            leg.path.insert(leg.path.end(), drawn->pieces.begin(), drawn->pieces.end());
-            joined = drawn->end;
+        if (landed) {
+            landed->figure.appendPieces(leg.path);
+            joined = landed->end;
         } else if (rejoin < endAlong) {
             // Taken no farther than the fix, the path was drawn back to a fix already passed
             // and the aircraft turned round after it, 3.8 nm from the path.

@@ -489,11 +489,12 @@ std::vector<PathSegment> joggedToFix(const LegPathBuilder::LatLon& start, double
         .destination(normalize360(track + (right ? -90.0 : 90.0)), radius, jogCentre.latitude,
                      jogCentre.longitude);
     const GcNav around(jogCentre.latitude, jogCentre.longitude);
+    const GcRing jogCircle(around, radius);
     const double rolledBearing = around.courseTo(rolled.latitude, rolled.longitude);
     for (double jog = kWayToFixStep; jog <= 180.0; jog += kWayToFixStep) {
         LatLon jogged;
-        around.destination(normalize360(rolledBearing + (right ? -jog : jog)), radius,
-                           jogged.latitude, jogged.longitude);
+        jogCircle.destination(normalize360(rolledBearing + (right ? -jog : jog)), jogged.latitude,
+                              jogged.longitude);
         const double heading = normalize360(track + (right ? -jog : jog));
         LatLon back;
         GcNav(jogged.latitude, jogged.longitude)
@@ -1571,10 +1572,11 @@ LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
     const double startBearing = around.courseTo(arc.startLatitude, arc.startLongitude);
     WayToFix best;
     double bestSwept = 0.0;
+    const GcRing circle(around, arc.radius);
     for (double swept = 0.0; swept < 360.0; swept += kWayToFixStep) {
         LatLon leave;
-        around.destination(normalize360(startBearing + (right ? swept : -swept)), arc.radius,
-                           leave.latitude, leave.longitude);
+        circle.destination(normalize360(startBearing + (right ? swept : -swept)), leave.latitude,
+                           leave.longitude);
         WayToFix way = wayOnToFix(leave, {arc.centreLatitude, arc.centreLongitude}, arc.radius,
                                   right, f, rollIn);
         way.length += swept * kRadiansPerDegree * arc.radius;

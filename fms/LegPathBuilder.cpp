@@ -378,6 +378,21 @@ struct WayToFix {
     double length = std::numeric_limits<double>::infinity();
 };
 
+// The ways on to a fix from a point of a turn, drawn into the same buffers from one point to the
+// next: the search round a hold leg's turn draws over two hundred of them.
+struct WaysToFix {
+    std::vector<PathSegment> onward;
+    std::vector<PathSegment> back;
+    std::vector<PathSegment> jogged;
+};
+
+// The shortest of the ways drawn, as WayToFix; no pieces where none has a length.
+struct ShortestWay {
+    const std::vector<PathSegment>* pieces = nullptr;
+    LegPathBuilder::LatLon from;
+    double length = std::numeric_limits<double>::infinity();
+};
+
 // Degrees turned round a circle, the given way from `start` on it, until the path heads for the
 // fix, and the point where it does; none with the fix within the circle.
 std::optional<double> sweepToFix(const LegPathBuilder::LatLon& centre, double radius, bool right,
@@ -465,25 +480,25 @@ PathSegment carriedTurn(const PathSegment& arc, double swept) {
 }
 
 // From `start`, heading `track`, the turn the way `right` until the path heads for the fix, flown
-// on along the track first where the fix lies within its circle; the straight to the fix starts
-// where the pieces end.
-std::vector<PathSegment> turnedToFix(const LegPathBuilder::LatLon& start, double track,
-                                     double radius, bool right, const Waypoint& f) {
-    return turnToFixPath({start.latitude, start.longitude, track, radius, right, std::nullopt},
-                         f.latitude, f.longitude);
+// on along the track first where the fix lies within its circle, appended to `pieces`; the
+// straight to the fix starts where the pieces end.
+void appendTurnedToFix(std::vector<PathSegment>& pieces, const LegPathBuilder::LatLon& start,
+                       double track, double radius, bool right, const Waypoint& f) {
+    appendTurnToFixPath(pieces,
+                        {start.latitude, start.longitude, track, radius, right, std::nullopt},
+                        f.latitude, f.longitude);
 }
 
 // From `start`, heading `track`, with the fix within or just outside the circle of a turn the way
 // `right`: the wings rolled over on a straight of `rollIn` nm, the path jogs the other way by the
 // least whole step after which, rolled back, a turn the first way heads for the fix from outside
 // its circle. Flown on along the track instead, a fix 0.2 nm inside a turn of 14.8 nm was reached
-// by a loop of 320 degrees after 14 nm. Empty where no jog of up to a half turn does.
-std::vector<PathSegment> joggedToFix(const LegPathBuilder::LatLon& start, double track,
-                                     double radius, bool right, const Waypoint& f, double rollIn) {
+// by a loop of 320 degrees after 14 nm. The pieces are appended to `pieces`, none where no jog of
+// up to a half turn does. `rolled` is where the straight rolling the wings over ends.
+void appendJoggedToFix(std::vector<PathSegment>& pieces, const LegPathBuilder::LatLon& start,
+                       const LegPathBuilder::LatLon& rolled, double track, double radius,
+                       bool right, const Waypoint& f, double rollIn) {
     using LatLon = LegPathBuilder::LatLon;
-    LatLon rolled;
-    GcNav(start.latitude, start.longitude)
-        .destination(track, rollIn, rolled.latitude, rolled.longitude);
     LatLon jogCentre;
     GcNav(rolled.latitude, rolled.longitude)
         .destination(normalize360(track + (right ? -90.0 : 90.0)), radius, jogCentre.latitude,
@@ -511,35 +526,39 @@ std::vector<PathSegment> joggedToFix(const LegPathBuilder::LatLon& start, double
             arcPiece(rolled.latitude, rolled.longitude, jogged.latitude, jogged.longitude,
                      jogCentre.latitude, jogCentre.longitude, radius, !right);
         arc.buildArc(true);
-        std::vector<PathSegment> pieces{
-            straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude), arc,
-            straightPiece(jogged.latitude, jogged.longitude, back.latitude, back.longitude)};
-        const std::vector<PathSegment> turn = turnedToFix(back, heading, radius, right, f);
-        pieces.insert(pieces.end(), turn.begin(), turn.end());
-        return pieces;
+        pieces.push_back(
+            straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude));
+        pieces.push_back(arc);
+        pieces.push_back(
+            straightPiece(jogged.latitude, jogged.longitude, back.latitude, back.longitude));
+        appendTurnedToFix(pieces, back, heading, radius, right, f);
+        return;
     }
-    return {};
 }
 
 // Leaving a turn at `leave` on its circle round `centre`, the shortest way on to the fix: turning
 // on the same way, the wings rolled over on a straight of `rollIn` nm and turning the other way,
-// or jogging the other way first (joggedToFix). Its length counts the straight to the fix, which
-// the pieces leave to be drawn from `from`.
-WayToFix wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder::LatLon& centre,
-                    double radius, bool right, const Waypoint& f, double rollIn) {
+// or jogging the other way first (appendJoggedToFix), each drawn into `ways`. Its length counts
+// the straight to the fix, which the pieces leave to be drawn from `from`.
+ShortestWay wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder::LatLon& centre,
+                       double radius, bool right, const Waypoint& f, double rollIn,
+                       WaysToFix& ways) {
     const GcNav here(leave.latitude, leave.longitude);
     const double track =
         normalize360(here.courseTo(centre.latitude, centre.longitude) + (right ? -90.0 : 90.0));
     LegPathBuilder::LatLon rolled;
     here.destination(track, rollIn, rolled.latitude, rolled.longitude);
-    std::vector<PathSegment> onward = turnedToFix(leave, track, radius, right, f);
-    std::vector<PathSegment> back = turnedToFix(rolled, track, radius, !right, f);
-    back.insert(back.begin(),
-                straightPiece(leave.latitude, leave.longitude, rolled.latitude, rolled.longitude));
-    std::vector<PathSegment> jogged = joggedToFix(leave, track, radius, right, f, rollIn);
-    WayToFix best;
-    for (std::vector<PathSegment>* pieces : {&onward, &back, &jogged}) {
-        if (pieces == &jogged && jogged.empty()) {
+    ways.onward.clear();
+    appendTurnedToFix(ways.onward, leave, track, radius, right, f);
+    ways.back.clear();
+    ways.back.push_back(
+        straightPiece(leave.latitude, leave.longitude, rolled.latitude, rolled.longitude));
+    appendTurnedToFix(ways.back, rolled, track, radius, !right, f);
+    ways.jogged.clear();
+    appendJoggedToFix(ways.jogged, leave, rolled, track, radius, right, f, rollIn);
+    ShortestWay best;
+    for (const std::vector<PathSegment>* pieces : {&ways.onward, &ways.back, &ways.jogged}) {
+        if (pieces == &ways.jogged && ways.jogged.empty()) {
             continue;
         }
         const LegPathBuilder::LatLon from =
@@ -550,7 +569,7 @@ WayToFix wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder::L
             piecesLength(*pieces) +
             GcNav::distanceBetween(from.latitude, from.longitude, f.latitude, f.longitude);
         if (length < best.length) {
-            best = {std::move(*pieces), from, length};
+            best = {pieces, from, length};
         }
     }
     return best;
@@ -674,7 +693,7 @@ void LegPathBuilder::expectWaitingLengths(std::size_t next) {
 // A leg begun at the aircraft starts with the turn from the aircraft's track, laid out from where
 // the leg began however often the path is built again, so that it stays under the aircraft.
 void LegPathBuilder::layOutStartTurns() {
-    startTurns.assign(legs.size(), std::nullopt);
+    startTurns.clear();
     for (std::size_t k = 0; k < legs.size(); ++k) {
         const FlightPlanLeg& leg = legs[k];
         if (!leg.aircraftStart || leg.startKind != kStartDirectTo || !leg.hasOwnStart() ||
@@ -689,6 +708,8 @@ void LegPathBuilder::layOutStartTurns() {
         turn.rolledOut = leg.src;
         turn.rolledOut.latitude = turn.pieces.back().endLatitude;
         turn.rolledOut.longitude = turn.pieces.back().endLongitude;
+        // Most plans have no leg begun at the aircraft, and need no room for its turn.
+        startTurns.resize(legs.size());
         startTurns[k] = std::move(turn);
     }
 }
@@ -729,8 +750,8 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     if (span == 0.0) {
         return {};
     }
-    if (startTurns[k]) {
-        leg.path = startTurns[k]->pieces;
+    if (const StartTurn* startTurn = startTurnOf(k)) {
+        leg.path = startTurn->pieces;
     }
     Turn in = noTurnIn ? Turn{} : turnIn(k, handed);
     std::optional<LatLon> offLeg;
@@ -1012,8 +1033,7 @@ void LegPathBuilder::appendTurnBackToFix(FlightPlanLeg& leg, const PathSegment& 
         start.latitude = rolled.latitude;
         start.longitude = rolled.longitude;
     }
-    const std::vector<PathSegment> turn = turnToFixPath(start, fix.latitude, fix.longitude);
-    leg.path.insert(leg.path.end(), turn.begin(), turn.end());
+    appendTurnToFixPath(leg.path, start, fix.latitude, fix.longitude);
     const LatLon from{leg.path.back().endLatitude, leg.path.back().endLongitude};
     if (GcNav::distanceBetween(from.latitude, from.longitude, fix.latitude, fix.longitude) >
         kLeastStraight) {
@@ -1375,7 +1395,7 @@ double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, do
 // drawn and LNAV left the fix before it up to 0.34 nm early.
 bool LegPathBuilder::startsAfresh(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
-    if (startTurns[k]) {
+    if (startTurnOf(k) != nullptr) {
         return true;
     }
     if (!leg.hasOwnStart() || k == 0) {
@@ -1391,10 +1411,14 @@ double LegPathBuilder::rejoinRadius(const FlightPlanLeg& leg) const {
     return drawnTurn(kRejoinAngle, leg, lead);
 }
 
+const LegPathBuilder::StartTurn* LegPathBuilder::startTurnOf(std::size_t k) const {
+    return k < startTurns.size() && startTurns[k] ? &*startTurns[k] : nullptr;
+}
+
 const Waypoint& LegPathBuilder::legStart(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
-    if (startTurns[k]) {
-        return startTurns[k]->rolledOut;
+    if (const StartTurn* startTurn = startTurnOf(k)) {
+        return startTurn->rolledOut;
     }
     return leg.hasOwnStart() ? leg.src : (k == 0 ? plan.org : legs[k - 1].wpt);
 }
@@ -1573,15 +1597,18 @@ LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
     WayToFix best;
     double bestSwept = 0.0;
     const GcRing circle(around, arc.radius);
+    WaysToFix ways;
     for (double swept = 0.0; swept < 360.0; swept += kWayToFixStep) {
         LatLon leave;
         circle.destination(normalize360(startBearing + (right ? swept : -swept)), leave.latitude,
                            leave.longitude);
-        WayToFix way = wayOnToFix(leave, {arc.centreLatitude, arc.centreLongitude}, arc.radius,
-                                  right, f, rollIn);
-        way.length += swept * kRadiansPerDegree * arc.radius;
-        if (way.length < best.length) {
-            best = std::move(way);
+        const ShortestWay way = wayOnToFix(leave, {arc.centreLatitude, arc.centreLongitude},
+                                           arc.radius, right, f, rollIn, ways);
+        const double length = way.length + swept * kRadiansPerDegree * arc.radius;
+        if (length < best.length) {
+            best.pieces.assign(way.pieces->begin(), way.pieces->end());
+            best.from = way.from;
+            best.length = length;
             bestSwept = swept;
         }
     }

@@ -388,9 +388,15 @@ std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment
 std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitude,
                                        double fixLongitude) {
     std::vector<PathSegment> pieces;
+    appendTurnToFixPath(pieces, start, fixLatitude, fixLongitude);
+    return pieces;
+}
+
+void appendTurnToFixPath(std::vector<PathSegment>& pieces, const JoinStart& start,
+                         double fixLatitude, double fixLongitude) {
     const double r = start.radius;
     if (r <= 0.0) {
-        return pieces;
+        return;
     }
     const JoinPoint origin{start.latitude, start.longitude};
     JoinPoint here = origin;
@@ -430,7 +436,6 @@ std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitud
     if (std::fabs(arc.sweep) >= kLeastJoinTurn && std::fabs(arc.sweep) <= 360.0 - kLeastJoinTurn) {
         pieces.push_back(arc);
     }
-    return pieces;
 }
 
 namespace {

@@ -51,6 +51,9 @@ std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment
 // to the fix. The straight to the fix starts where the last piece ends.
 std::vector<PathSegment> turnToFixPath(const JoinStart& start, double fixLatitude,
                                        double fixLongitude);
+// The same appended to `pieces`.
+void appendTurnToFixPath(std::vector<PathSegment>& pieces, const JoinStart& start,
+                         double fixLatitude, double fixLongitude);
 
 // The path from the aircraft at the start of a leg begun there: onto the course the fix is to be
 // crossed on, joined far enough before the fix for the wings to roll level on it, by an intercept

@@ -253,23 +253,42 @@ private:
     GcNav fix;
 };
 
-// The rejoin from `a`, beside the leg, flown on the leg's course there: drawn as two corners of
-// 30 degrees, it was flown up to 1.2 nm beside them at 300 kt and more.
-LegPathBuilder::LatLon appendRejoin(std::vector<PathSegment>& path, const LegPathBuilder::LatLon& a,
-                                    const LegOffset& offset, const Rejoin& rejoin, double course) {
-    const FixPlane plane(a.latitude, a.longitude);
-    const bool towardsRight = offset.crossTrack < 0.0;
-    const PlaneVector u = unitOnCourse(course);
-    const PlaneVector n = unitOnCourse(course + (towardsRight ? 90.0 : -90.0));
-    const double angle = rejoin.angle * kRadiansPerDegree;
-    const double r = rejoin.radius;
-    const PlaneVector heading = u * std::cos(angle) + n * std::sin(angle);
-    const PlaneVector p1 = u * (r * std::sin(angle)) + n * (r * (1.0 - std::cos(angle)));
-    const PlaneVector p2 = p1 + heading * rejoin.straight;
-    const PlaneVector p3 = p2 + u * (r * std::sin(angle)) + n * (r * (1.0 - std::cos(angle)));
-    const PlaneVector c2 = p2 + (u * std::sin(angle) - n * std::cos(angle)) * r;
-    const auto appendArc = [&](const PlaneVector& from, const PlaneVector& to,
-                               const PlaneVector& centre, bool right) {
+// The rejoin from `a`, beside the leg, flown on the leg's course there, laid out in the plane
+// round `a`: drawn as two corners of 30 degrees, it was flown up to 1.2 nm beside them at 300 kt
+// and more. Where it ends is known without its pieces, which are drawn only for the rejoin kept.
+class RejoinFigure {
+public:
+    RejoinFigure(const LegPathBuilder::LatLon& a, const LegOffset& offset, const Rejoin& rejoin,
+                 double course)
+        : plane(a.latitude, a.longitude), towardsRight(offset.crossTrack < 0.0),
+          radius(rejoin.radius), straight(rejoin.straight) {
+        const PlaneVector u = unitOnCourse(course);
+        const PlaneVector n = unitOnCourse(course + (towardsRight ? 90.0 : -90.0));
+        const double angle = rejoin.angle * kRadiansPerDegree;
+        const double r = radius;
+        const PlaneVector heading = u * std::cos(angle) + n * std::sin(angle);
+        firstCentre = n * r;
+        p1 = u * (r * std::sin(angle)) + n * (r * (1.0 - std::cos(angle)));
+        p2 = p1 + heading * rejoin.straight;
+        p3 = p2 + u * (r * std::sin(angle)) + n * (r * (1.0 - std::cos(angle)));
+        secondCentre = p2 + (u * std::sin(angle) - n * std::cos(angle)) * r;
+    }
+
+    LegPathBuilder::LatLon end() const { return plane.toEarth(p3); }
+
+    void appendPieces(std::vector<PathSegment>& path) const {
+        appendArc(path, {}, p1, firstCentre, towardsRight);
+        if (straight > kLeastStraight) {
+            const LegPathBuilder::LatLon from = plane.toEarth(p1);
+            const LegPathBuilder::LatLon to = plane.toEarth(p2);
+            path.push_back(straightPiece(from.latitude, from.longitude, to.latitude, to.longitude));
+        }
+        appendArc(path, p2, p3, secondCentre, !towardsRight);
+    }
+
+private:
+    void appendArc(std::vector<PathSegment>& path, const PlaneVector& from, const PlaneVector& to,
+                   const PlaneVector& centre, bool right) const {
         if ((to - from).length() <= kLeastStraight) {
             return;
         }
@@ -277,23 +296,25 @@ LegPathBuilder::LatLon appendRejoin(std::vector<PathSegment>& path, const LegPat
         const LegPathBuilder::LatLon end = plane.toEarth(to);
         const LegPathBuilder::LatLon c = plane.toEarth(centre);
         PathSegment arc = arcPiece(start.latitude, start.longitude, end.latitude, end.longitude,
-                                   c.latitude, c.longitude, r, right);
+                                   c.latitude, c.longitude, radius, right);
         arc.buildArc(false);
         path.push_back(arc);
-    };
-    appendArc({}, p1, n * r, towardsRight);
-    if (rejoin.straight > kLeastStraight) {
-        const LegPathBuilder::LatLon from = plane.toEarth(p1);
-        const LegPathBuilder::LatLon to = plane.toEarth(p2);
-        path.push_back(straightPiece(from.latitude, from.longitude, to.latitude, to.longitude));
     }
-    appendArc(p2, p3, c2, !towardsRight);
-    return plane.toEarth(p3);
-}
 
-// The rejoin's pieces as drawn and how far along the leg they end.
-struct DrawnRejoin {
-    std::vector<PathSegment> pieces;
+    FixPlane plane;
+    bool towardsRight;
+    double radius;
+    double straight;
+    PlaneVector p1;
+    PlaneVector p2;
+    PlaneVector p3;
+    PlaneVector firstCentre;
+    PlaneVector secondCentre;
+};
+
+// The rejoin as made up to land on the leg, where it ends and how far along the leg.
+struct LandedRejoin {
+    RejoinFigure figure;
     LegPathBuilder::LatLon end;
     double endAlong = 0.0;
 };
@@ -305,46 +326,46 @@ struct DrawnRejoin {
 // past it, and made up again for what that left: made up once, a rejoin of 23 nm ended 0.012 nm
 // short of a hold's fix and 0.0013 nm beside the leg, and the straight on to the fix turned 6
 // degrees; taken by its turns alone, 0.1 nm short and 0.024 nm beside it, 14.
-DrawnRejoin drawRejoinOntoLeg(const Waypoint& legFrom, const Waypoint& fix,
-                              const LegPathBuilder::LatLon& pathStart, Rejoin rejoin,
-                              double course) {
+LandedRejoin landRejoinOnLeg(const Waypoint& legFrom, const Waypoint& fix,
+                             const LegPathBuilder::LatLon& pathStart, Rejoin rejoin,
+                             double course) {
     const LegOffset offset = offsetFrom(legFrom, fix, pathStart);
-    DrawnRejoin drawn;
-    drawn.end = appendRejoin(drawn.pieces, pathStart, offset, rejoin, course);
-    LegOffset landed = offsetFrom(legFrom, fix, drawn.end);
+    LandedRejoin landed{RejoinFigure(pathStart, offset, rejoin, course), {}, 0.0};
+    landed.end = landed.figure.end();
+    LegOffset onLeg = offsetFrom(legFrom, fix, landed.end);
     for (int k = 0; k < kRejoinCorrections; ++k) {
-        const double shortOfLeg = offset.crossTrack * landed.crossTrack >= 0.0
-                                      ? std::fabs(landed.crossTrack)
-                                      : -std::fabs(landed.crossTrack);
+        const double shortOfLeg = offset.crossTrack * onLeg.crossTrack >= 0.0
+                                      ? std::fabs(onLeg.crossTrack)
+                                      : -std::fabs(onLeg.crossTrack);
         const double sine = std::sin(rejoin.angle * kRadiansPerDegree);
         if (rejoin.straight > kLeastStraight && sine > 0.0) {
             rejoin.straight = std::max(0.0, rejoin.straight + shortOfLeg / sine);
         } else if (rejoin.radius > 0.0) {
             rejoin.angle = twoTurnsAngle(twoTurnsOffset(rejoin) + shortOfLeg, rejoin.radius);
         }
-        drawn.pieces.clear();
-        drawn.end = appendRejoin(drawn.pieces, pathStart, offset, rejoin, course);
-        landed = offsetFrom(legFrom, fix, drawn.end);
+        landed.figure = RejoinFigure(pathStart, offset, rejoin, course);
+        landed.end = landed.figure.end();
+        onLeg = offsetFrom(legFrom, fix, landed.end);
     }
-    drawn.endAlong = landed.along;
-    return drawn;
+    landed.endAlong = onLeg.along;
+    return landed;
 }
 
-// The rejoin onto the leg from `pathStart` beside it as drawn, at the least intercept that ends on
-// the leg before `endAlong` nm along it; none where none does.
-std::optional<DrawnRejoin> drawRejoinBefore(const Waypoint& legFrom, const Waypoint& fix,
-                                            const LegPathBuilder::LatLon& pathStart, double radius,
-                                            double endAlong) {
+// The rejoin onto the leg from `pathStart` beside it, at the least intercept that ends on the leg
+// before `endAlong` nm along it; none where none does.
+std::optional<LandedRejoin> rejoinBefore(const Waypoint& legFrom, const Waypoint& fix,
+                                         const LegPathBuilder::LatLon& pathStart, double radius,
+                                         double endAlong) {
     const LegOffset offset = offsetFrom(legFrom, fix, pathStart);
     const double span =
         GcNav::distanceBetween(legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude);
     const double course = GcNav::courseAtFractionBetween(
         legFrom.latitude, legFrom.longitude, fix.latitude, fix.longitude,
         std::clamp(offset.along / span, 0.0, kInboundCourseFraction));
-    DrawnRejoin drawn =
-        drawRejoinOntoLeg(legFrom, fix, pathStart, rejoinWithin(offset, radius, endAlong), course);
-    if (drawn.endAlong < endAlong) {
-        return drawn;
+    LandedRejoin landed =
+        landRejoinOnLeg(legFrom, fix, pathStart, rejoinWithin(offset, radius, endAlong), course);
+    if (landed.endAlong < endAlong) {
+        return landed;
     }
     return std::nullopt;
 }
@@ -353,6 +374,21 @@ std::optional<DrawnRejoin> drawRejoinBefore(const Waypoint& legFrom, const Waypo
 // `from`, and its length (nm) with that straight.
 struct WayToFix {
     std::vector<PathSegment> pieces;
+    LegPathBuilder::LatLon from;
+    double length = std::numeric_limits<double>::infinity();
+};
+
+// The ways on to a fix from a point of a turn, drawn into the same buffers from one point to the
+// next: the search round a hold leg's turn draws over two hundred of them.
+struct WaysToFix {
+    std::vector<PathSegment> onward;
+    std::vector<PathSegment> back;
+    std::vector<PathSegment> jogged;
+};
+
+// The shortest of the ways drawn, as WayToFix; no pieces where none has a length.
+struct ShortestWay {
+    const std::vector<PathSegment>* pieces = nullptr;
     LegPathBuilder::LatLon from;
     double length = std::numeric_limits<double>::infinity();
 };
@@ -444,35 +480,36 @@ PathSegment carriedTurn(const PathSegment& arc, double swept) {
 }
 
 // From `start`, heading `track`, the turn the way `right` until the path heads for the fix, flown
-// on along the track first where the fix lies within its circle; the straight to the fix starts
-// where the pieces end.
-std::vector<PathSegment> turnedToFix(const LegPathBuilder::LatLon& start, double track,
-                                     double radius, bool right, const Waypoint& f) {
-    return turnToFixPath({start.latitude, start.longitude, track, radius, right, std::nullopt},
-                         f.latitude, f.longitude);
+// on along the track first where the fix lies within its circle, appended to `pieces`; the
+// straight to the fix starts where the pieces end.
+void appendTurnedToFix(std::vector<PathSegment>& pieces, const LegPathBuilder::LatLon& start,
+                       double track, double radius, bool right, const Waypoint& f) {
+    appendTurnToFixPath(pieces,
+                        {start.latitude, start.longitude, track, radius, right, std::nullopt},
+                        f.latitude, f.longitude);
 }
 
 // From `start`, heading `track`, with the fix within or just outside the circle of a turn the way
 // `right`: the wings rolled over on a straight of `rollIn` nm, the path jogs the other way by the
 // least whole step after which, rolled back, a turn the first way heads for the fix from outside
 // its circle. Flown on along the track instead, a fix 0.2 nm inside a turn of 14.8 nm was reached
-// by a loop of 320 degrees after 14 nm. Empty where no jog of up to a half turn does.
-std::vector<PathSegment> joggedToFix(const LegPathBuilder::LatLon& start, double track,
-                                     double radius, bool right, const Waypoint& f, double rollIn) {
+// by a loop of 320 degrees after 14 nm. The pieces are appended to `pieces`, none where no jog of
+// up to a half turn does. `rolled` is where the straight rolling the wings over ends.
+void appendJoggedToFix(std::vector<PathSegment>& pieces, const LegPathBuilder::LatLon& start,
+                       const LegPathBuilder::LatLon& rolled, double track, double radius,
+                       bool right, const Waypoint& f, double rollIn) {
     using LatLon = LegPathBuilder::LatLon;
-    LatLon rolled;
-    GcNav(start.latitude, start.longitude)
-        .destination(track, rollIn, rolled.latitude, rolled.longitude);
     LatLon jogCentre;
     GcNav(rolled.latitude, rolled.longitude)
         .destination(normalize360(track + (right ? -90.0 : 90.0)), radius, jogCentre.latitude,
                      jogCentre.longitude);
     const GcNav around(jogCentre.latitude, jogCentre.longitude);
+    const GcRing jogCircle(around, radius);
     const double rolledBearing = around.courseTo(rolled.latitude, rolled.longitude);
     for (double jog = kWayToFixStep; jog <= 180.0; jog += kWayToFixStep) {
         LatLon jogged;
-        around.destination(normalize360(rolledBearing + (right ? -jog : jog)), radius,
-                           jogged.latitude, jogged.longitude);
+        jogCircle.destination(normalize360(rolledBearing + (right ? -jog : jog)), jogged.latitude,
+                              jogged.longitude);
         const double heading = normalize360(track + (right ? -jog : jog));
         LatLon back;
         GcNav(jogged.latitude, jogged.longitude)
@@ -489,35 +526,39 @@ std::vector<PathSegment> joggedToFix(const LegPathBuilder::LatLon& start, double
             arcPiece(rolled.latitude, rolled.longitude, jogged.latitude, jogged.longitude,
                      jogCentre.latitude, jogCentre.longitude, radius, !right);
         arc.buildArc(true);
-        std::vector<PathSegment> pieces{
-            straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude), arc,
-            straightPiece(jogged.latitude, jogged.longitude, back.latitude, back.longitude)};
-        const std::vector<PathSegment> turn = turnedToFix(back, heading, radius, right, f);
-        pieces.insert(pieces.end(), turn.begin(), turn.end());
-        return pieces;
+        pieces.push_back(
+            straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude));
+        pieces.push_back(arc);
+        pieces.push_back(
+            straightPiece(jogged.latitude, jogged.longitude, back.latitude, back.longitude));
+        appendTurnedToFix(pieces, back, heading, radius, right, f);
+        return;
     }
-    return {};
 }
 
 // Leaving a turn at `leave` on its circle round `centre`, the shortest way on to the fix: turning
 // on the same way, the wings rolled over on a straight of `rollIn` nm and turning the other way,
-// or jogging the other way first (joggedToFix). Its length counts the straight to the fix, which
-// the pieces leave to be drawn from `from`.
-WayToFix wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder::LatLon& centre,
-                    double radius, bool right, const Waypoint& f, double rollIn) {
+// or jogging the other way first (appendJoggedToFix), each drawn into `ways`. Its length counts
+// the straight to the fix, which the pieces leave to be drawn from `from`.
+ShortestWay wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder::LatLon& centre,
+                       double radius, bool right, const Waypoint& f, double rollIn,
+                       WaysToFix& ways) {
     const GcNav here(leave.latitude, leave.longitude);
     const double track =
         normalize360(here.courseTo(centre.latitude, centre.longitude) + (right ? -90.0 : 90.0));
     LegPathBuilder::LatLon rolled;
     here.destination(track, rollIn, rolled.latitude, rolled.longitude);
-    std::vector<PathSegment> onward = turnedToFix(leave, track, radius, right, f);
-    std::vector<PathSegment> back = turnedToFix(rolled, track, radius, !right, f);
-    back.insert(back.begin(),
-                straightPiece(leave.latitude, leave.longitude, rolled.latitude, rolled.longitude));
-    std::vector<PathSegment> jogged = joggedToFix(leave, track, radius, right, f, rollIn);
-    WayToFix best;
-    for (std::vector<PathSegment>* pieces : {&onward, &back, &jogged}) {
-        if (pieces == &jogged && jogged.empty()) {
+    ways.onward.clear();
+    appendTurnedToFix(ways.onward, leave, track, radius, right, f);
+    ways.back.clear();
+    ways.back.push_back(
+        straightPiece(leave.latitude, leave.longitude, rolled.latitude, rolled.longitude));
+    appendTurnedToFix(ways.back, rolled, track, radius, !right, f);
+    ways.jogged.clear();
+    appendJoggedToFix(ways.jogged, leave, rolled, track, radius, right, f, rollIn);
+    ShortestWay best;
+    for (const std::vector<PathSegment>* pieces : {&ways.onward, &ways.back, &ways.jogged}) {
+        if (pieces == &ways.jogged && ways.jogged.empty()) {
             continue;
         }
         const LegPathBuilder::LatLon from =
@@ -528,7 +569,7 @@ WayToFix wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder::L
             piecesLength(*pieces) +
             GcNav::distanceBetween(from.latitude, from.longitude, f.latitude, f.longitude);
         if (length < best.length) {
-            best = {std::move(*pieces), from, length};
+            best = {pieces, from, length};
         }
     }
     return best;
@@ -652,7 +693,7 @@ void LegPathBuilder::expectWaitingLengths(std::size_t next) {
 // A leg begun at the aircraft starts with the turn from the aircraft's track, laid out from where
 // the leg began however often the path is built again, so that it stays under the aircraft.
 void LegPathBuilder::layOutStartTurns() {
-    startTurns.assign(legs.size(), std::nullopt);
+    startTurns.clear();
     for (std::size_t k = 0; k < legs.size(); ++k) {
         const FlightPlanLeg& leg = legs[k];
         if (!leg.aircraftStart || leg.startKind != kStartDirectTo || !leg.hasOwnStart() ||
@@ -667,6 +708,8 @@ void LegPathBuilder::layOutStartTurns() {
         turn.rolledOut = leg.src;
         turn.rolledOut.latitude = turn.pieces.back().endLatitude;
         turn.rolledOut.longitude = turn.pieces.back().endLongitude;
+        // Most plans have no leg begun at the aircraft, and need no room for its turn.
+        startTurns.resize(legs.size());
         startTurns[k] = std::move(turn);
     }
 }
@@ -707,8 +750,8 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     if (span == 0.0) {
         return {};
     }
-    if (startTurns[k]) {
-        leg.path = startTurns[k]->pieces;
+    if (const StartTurn* startTurn = startTurnOf(k)) {
+        leg.path = startTurn->pieces;
     }
     Turn in = noTurnIn ? Turn{} : turnIn(k, handed);
     std::optional<LatLon> offLeg;
@@ -852,7 +895,7 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
     // fix: aimed at a runway from the reversal after a second approach's DIRECT TO, the path came
     // to the threshold 29 degrees off the final course, flown 0.35 nm beside it 0.64 nm out.
     if (!turnsOut && std::fabs(offset.crossTrack) > kLeastRejoinTurn) {
-        if (drawRejoinBefore(legFrom, fix, offLeg, rejoinRadius(leg), fixAlong)) {
+        if (rejoinBefore(legFrom, fix, offLeg, rejoinRadius(leg), fixAlong)) {
             return false;
         }
         // Rejoined at a corner short of a hold's fix, the path is aimed at the fix instead.
@@ -881,7 +924,7 @@ bool LegPathBuilder::cornersBeforeTurnOut(std::size_t k, const LatLon& offLeg, c
     const LegOffset offset = offsetFrom(legFrom, fix, offLeg);
     const double turnOutAlong = offsetFrom(legFrom, fix, out.start).along;
     return std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-           !drawRejoinBefore(legFrom, fix, offLeg, rejoinRadius(legs[k]), turnOutAlong);
+           !rejoinBefore(legFrom, fix, offLeg, rejoinRadius(legs[k]), turnOutAlong);
 }
 
 // A turn begun late ends beside the leg: the path rejoins the leg at the intercept angle, turning
@@ -905,12 +948,12 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
     const double rejoin = turnedOnto ? rejoinAlong(offset) : nearRejoinAlong(offset, endAlong);
     LatLon joined = pathStart;
     if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight) {
-        const std::optional<DrawnRejoin> drawn =
-            turnedOnto ? drawRejoinBefore(legFrom, fix, pathStart, rejoinRadius(leg), endAlong)
+        const std::optional<LandedRejoin> landed =
+            turnedOnto ? rejoinBefore(legFrom, fix, pathStart, rejoinRadius(leg), endAlong)
                        : std::nullopt;
-        if (drawn) {
-            leg.path.insert(leg.path.end(), drawn->pieces.begin(), drawn->pieces.end());
-            joined = drawn->end;
+        if (landed) {
+            landed->figure.appendPieces(leg.path);
+            joined = landed->end;
         } else if (rejoin < endAlong) {
             // Taken no farther than the fix, the path was drawn back to a fix already passed
             // and the aircraft turned round after it, 3.8 nm from the path.
@@ -990,8 +1033,7 @@ void LegPathBuilder::appendTurnBackToFix(FlightPlanLeg& leg, const PathSegment& 
         start.latitude = rolled.latitude;
         start.longitude = rolled.longitude;
     }
-    const std::vector<PathSegment> turn = turnToFixPath(start, fix.latitude, fix.longitude);
-    leg.path.insert(leg.path.end(), turn.begin(), turn.end());
+    appendTurnToFixPath(leg.path, start, fix.latitude, fix.longitude);
     const LatLon from{leg.path.back().endLatitude, leg.path.back().endLongitude};
     if (GcNav::distanceBetween(from.latitude, from.longitude, fix.latitude, fix.longitude) >
         kLeastStraight) {
@@ -1353,7 +1395,7 @@ double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, do
 // drawn and LNAV left the fix before it up to 0.34 nm early.
 bool LegPathBuilder::startsAfresh(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
-    if (startTurns[k]) {
+    if (startTurnOf(k) != nullptr) {
         return true;
     }
     if (!leg.hasOwnStart() || k == 0) {
@@ -1369,10 +1411,14 @@ double LegPathBuilder::rejoinRadius(const FlightPlanLeg& leg) const {
     return drawnTurn(kRejoinAngle, leg, lead);
 }
 
+const LegPathBuilder::StartTurn* LegPathBuilder::startTurnOf(std::size_t k) const {
+    return k < startTurns.size() && startTurns[k] ? &*startTurns[k] : nullptr;
+}
+
 const Waypoint& LegPathBuilder::legStart(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
-    if (startTurns[k]) {
-        return startTurns[k]->rolledOut;
+    if (const StartTurn* startTurn = startTurnOf(k)) {
+        return startTurn->rolledOut;
     }
     return leg.hasOwnStart() ? leg.src : (k == 0 ? plan.org : legs[k - 1].wpt);
 }
@@ -1550,15 +1596,19 @@ LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
     const double startBearing = around.courseTo(arc.startLatitude, arc.startLongitude);
     WayToFix best;
     double bestSwept = 0.0;
+    const GcRing circle(around, arc.radius);
+    WaysToFix ways;
     for (double swept = 0.0; swept < 360.0; swept += kWayToFixStep) {
         LatLon leave;
-        around.destination(normalize360(startBearing + (right ? swept : -swept)), arc.radius,
-                           leave.latitude, leave.longitude);
-        WayToFix way = wayOnToFix(leave, {arc.centreLatitude, arc.centreLongitude}, arc.radius,
-                                  right, f, rollIn);
-        way.length += swept * kRadiansPerDegree * arc.radius;
-        if (way.length < best.length) {
-            best = std::move(way);
+        circle.destination(normalize360(startBearing + (right ? swept : -swept)), leave.latitude,
+                           leave.longitude);
+        const ShortestWay way = wayOnToFix(leave, {arc.centreLatitude, arc.centreLongitude},
+                                           arc.radius, right, f, rollIn, ways);
+        const double length = way.length + swept * kRadiansPerDegree * arc.radius;
+        if (length < best.length) {
+            best.pieces.assign(way.pieces->begin(), way.pieces->end());
+            best.from = way.from;
+            best.length = length;
             bestSwept = swept;
         }
     }

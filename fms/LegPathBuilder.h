@@ -202,6 +202,8 @@ private:
     // Where leg k's own path begins: its start point, where the turn from the aircraft it starts
     // with rolls out, or the fix before it.
     const Waypoint& legStart(std::size_t k) const;
+    // Leg k's turn from the aircraft; none where it begins without one.
+    const StartTurn* startTurnOf(std::size_t k) const;
     void layOutStartTurns();
     // The radius of the turns that take the path back onto leg k from beside it.
     double rejoinRadius(const FlightPlanLeg& leg) const;
@@ -213,7 +215,7 @@ private:
     FlightPlan& plan;
     const FlightPlanContext& context;
     std::vector<FlightPlanLeg>& legs;
-    // Each leg's turn from the aircraft, where it begins there with one.
+    // Each leg's turn from the aircraft, where it begins there with one; empty where no leg does.
     std::vector<std::optional<StartTurn>> startTurns;
 };
 

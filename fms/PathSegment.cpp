@@ -20,12 +20,13 @@ void PathSegment::buildArc(bool followTurnDirection) {
             sweep -= 360.0;
         }
     }
-    centre.destination(normalize360(startBearing), radius, startLatitude, startLongitude);
-    centre.destination(normalize360(startBearing + sweep), radius, endLatitude, endLongitude);
+    const GcRing ring(centre, radius);
+    ring.destination(normalize360(startBearing), startLatitude, startLongitude);
+    ring.destination(normalize360(startBearing + sweep), endLatitude, endLongitude);
     for (int k = 1; k <= kIntermediatePoints; ++k) {
         auto& [latitude, longitude] = points[static_cast<std::size_t>(k - 1)];
         const double bearing = startBearing + k * sweep / (kIntermediatePoints + 1);
-        centre.destination(normalize360(bearing), radius, latitude, longitude);
+        ring.destination(normalize360(bearing), latitude, longitude);
     }
 }
 

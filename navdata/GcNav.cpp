@@ -60,14 +60,21 @@ double GcNav::courseBetween(double lat1, double lon1, double lat2, double lon2) 
 }
 
 void GcNav::destination(double course, double distance, double& latOut, double& lonOut) const {
+    GcRing(*this, distance).destination(course, latOut, lonOut);
+}
+
+GcRing::GcRing(const GcNav& centre, double distance)
+    : centre(centre), sinLat(std::sin(centre.lat)), cosLat(std::cos(centre.lat)),
+      sinDistance(std::sin(distance / kEarthRadiusNm)),
+      cosDistance(std::cos(distance / kEarthRadiusNm)) {}
+
+void GcRing::destination(double course, double& latOut, double& lonOut) const {
     const double tc = course * kRadiansPerDegree;
-    const double d = distance / kEarthRadiusNm;
-    const double phi =
-        safeAsin(std::sin(lat) * std::cos(d) + std::cos(lat) * std::sin(d) * std::cos(tc));
-    const double deltaLambda = std::atan2(std::sin(tc) * std::sin(d) * std::cos(lat),
-                                          std::cos(d) - std::sin(lat) * std::sin(phi));
-    latOut = radToLat(phi);
-    lonOut = radToLon(wrapPi(lon - deltaLambda));
+    const double phi = safeAsin(sinLat * cosDistance + cosLat * sinDistance * std::cos(tc));
+    const double deltaLambda =
+        std::atan2(std::sin(tc) * sinDistance * cosLat, cosDistance - sinLat * std::sin(phi));
+    latOut = centre.radToLat(phi);
+    lonOut = centre.radToLon(wrapPi(centre.lon - deltaLambda));
 }
 
 bool GcNav::intersection(double lat1, double lon1, double course1, double lat2, double lon2,

@@ -55,6 +55,23 @@ private:
                            double& lat, double& lon) const;
 };
 
+// The points at one distance from a point, each on its course, as the point's destination finds
+// them: the sines and cosines of the point's latitude and of the distance are worked out once for
+// them all, as for the ends and inner points of an arc round its centre.
+class GcRing {
+public:
+    GcRing(const GcNav& centre, double distance);
+
+    void destination(double course, double& lat, double& lon) const;
+
+private:
+    GcNav centre;
+    double sinLat;
+    double cosLat;
+    double sinDistance;
+    double cosDistance;
+};
+
 // Along-track and cross-track distances (radians) of a point at a distance (radians) and a
 // course offset (radians) from the track; shared by the great-circle and rhumb-line forms.
 void trackOffsets(double distanceRad, double courseOffsetRad, double& crossTrackRad,

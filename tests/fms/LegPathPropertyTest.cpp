@@ -111,6 +111,7 @@ FlightPlan layOut(const DrawnPlan& drawn, AirborneContext& context) {
     double longitude = 8.0;
     double course = 0.0;
     int index = 0;
+    plan.legs.reserve(drawn.legs.size());
     for (const DrawnLeg& typed : drawn.legs) {
         course = normalize360(course + typed.change);
         FlightPlanLeg leg;

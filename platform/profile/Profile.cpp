@@ -144,8 +144,8 @@ struct Location {
 
 // Whether the line can be a section's header: its first character that is not blank is "[".
 bool opensLikeAHeader(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    return first != std::string_view::npos && text[first] == '[';
+    const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
+    return first != text.end() && *first == '[';
 }
 
 Location locate(std::string_view bytes, std::string_view section, std::string_view key) {

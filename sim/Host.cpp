@@ -10,12 +10,12 @@ Host::Host(std::string executablePath) : executable(std::move(executablePath)) {
 void Host::advanceTickCount(uint32_t ms) {
     tickCount += ms;
     if (simulatedTimeSound) {
-        simulatedTimeSound->render(ms);
+        simulatedTimeSound->wait(ms);
     }
 }
 
 void Host::playSoundsInSimulatedTime() {
-    simulatedTimeSound = platform::audio::LoopbackAudioDevice::open();
+    simulatedTimeSound = platform::audio::LoopbackAudioDevice::openUnheard();
 }
 
 std::shared_ptr<platform::audio::AudioDevice>

@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace tavi::platform::audio {
 
@@ -39,6 +41,24 @@ struct OpenAlContext {
         }
     }
 
+    // Whether any source of the context is playing: mixing changes nothing while none is. The
+    // source found playing last time is asked first: a looping sound plays for many frames.
+    bool anySourcePlaying() {
+        makeCurrent();
+        if (playingHint < sources.size() && isPlaying(sources[playingHint])) {
+            return true;
+        }
+        const auto playing = std::find_if(sources.begin(), sources.end(), isPlaying);
+        playingHint = static_cast<std::size_t>(playing - sources.begin());
+        return playing != sources.end();
+    }
+
+    static bool isPlaying(ALuint source) {
+        ALint state = AL_INITIAL;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING;
+    }
+
     bool connected() const {
         ALCint isConnected = ALC_TRUE;
         if (alcIsExtensionPresent(device, "ALC_EXT_disconnect")) {
@@ -62,6 +82,9 @@ struct OpenAlContext {
 
     ALCdevice* device;
     ALCcontext* context;
+    // The sources of every buffer made on the context.
+    std::vector<ALuint> sources;
+    std::size_t playingHint = 0;
     // Losses of buffer memory so far, and the restores still to refuse (loopback only).
     uint32_t losses = 0;
     int restoreRefusals = 0;
@@ -133,6 +156,9 @@ public:
         alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
         alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
         valid_ = alGetError() == AL_NO_ERROR;
+        if (valid_) {
+            context_->sources.push_back(source_);
+        }
         if (samples) {
             attach(std::move(samples));
         }
@@ -140,6 +166,7 @@ public:
 
     ~OpenAlBuffer() override {
         context_->makeCurrent();
+        std::erase(context_->sources, source_);
         alDeleteSources(1, &source_);
     }
 
@@ -273,13 +300,17 @@ std::mutex keptLoopbackMutex;
 OpenAlContext* keptLoopback = nullptr;
 bool closingKeptLoopbacks = false;
 
-const ALCint kLoopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                      ALC_STEREO_SOFT,
-                                      ALC_FORMAT_TYPE_SOFT,
-                                      ALC_FLOAT_SOFT,
-                                      ALC_FREQUENCY,
-                                      static_cast<ALCint>(LoopbackAudioDevice::kSampleRate),
-                                      0};
+using LoopbackAttributes = std::array<ALCint, 7>;
+
+LoopbackAttributes loopbackAttributes(uint32_t sampleRate) {
+    return {ALC_FORMAT_CHANNELS_SOFT,
+            ALC_STEREO_SOFT,
+            ALC_FORMAT_TYPE_SOFT,
+            ALC_FLOAT_SOFT,
+            ALC_FREQUENCY,
+            static_cast<ALCint>(sampleRate),
+            0};
+}
 
 void closeKeptLoopback() {
     const std::lock_guard lock(keptLoopbackMutex);
@@ -301,13 +332,13 @@ std::shared_ptr<OpenAlContext> shareLoopback(OpenAlContext* context) {
     return std::shared_ptr<OpenAlContext>(context, keepLoopback);
 }
 
-std::shared_ptr<OpenAlContext> reuseLoopback() {
+std::shared_ptr<OpenAlContext> reuseLoopback(const LoopbackAttributes& attributes) {
     std::unique_ptr<OpenAlContext> context;
     {
         const std::lock_guard lock(keptLoopbackMutex);
         context.reset(std::exchange(keptLoopback, nullptr));
     }
-    if (!context || !context->renew(kLoopbackAttributes)) {
+    if (!context || !context->renew(attributes.data())) {
         return nullptr;
     }
     return shareLoopback(context.release());
@@ -373,47 +404,65 @@ std::shared_ptr<AudioDevice> openOutputDevice(AudioResult& result) {
     return std::make_shared<OpenAlDevice>(std::move(context));
 }
 
-LoopbackAudioDevice::LoopbackAudioDevice(std::shared_ptr<OpenAlContext> context)
-    : OpenAlDevice(std::move(context)) {}
+LoopbackAudioDevice::LoopbackAudioDevice(std::shared_ptr<OpenAlContext> context,
+                                         uint32_t sampleRate)
+    : OpenAlDevice(std::move(context)), sampleRate_(sampleRate) {}
 
-std::shared_ptr<LoopbackAudioDevice> LoopbackAudioDevice::open() {
-    if (auto reused = reuseLoopback()) {
-        return std::make_shared<LoopbackAudioDevice>(std::move(reused));
+std::shared_ptr<LoopbackAudioDevice> LoopbackAudioDevice::open(uint32_t sampleRate) {
+    const LoopbackAttributes attributes = loopbackAttributes(sampleRate);
+    if (auto reused = reuseLoopback(attributes)) {
+        return std::make_shared<LoopbackAudioDevice>(std::move(reused), sampleRate);
     }
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         return nullptr;
     }
     ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
-    if (device &&
-        !alcIsRenderFormatSupportedSOFT(device, kSampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+    if (device && !alcIsRenderFormatSupportedSOFT(device, static_cast<ALCsizei>(sampleRate),
+                                                  ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
         alcCloseDevice(device);
         return nullptr;
     }
-    auto context = makeContext(device, kLoopbackAttributes);
+    auto context = makeContext(device, attributes.data());
     if (!context) {
         return nullptr;
     }
-    return std::make_shared<LoopbackAudioDevice>(shareLoopback(context.release()));
+    return std::make_shared<LoopbackAudioDevice>(shareLoopback(context.release()), sampleRate);
+}
+
+std::shared_ptr<LoopbackAudioDevice> LoopbackAudioDevice::openUnheard() {
+    if (auto device = open(kUnheardSampleRate)) {
+        return device;
+    }
+    return open();
 }
 
 std::vector<float> LoopbackAudioDevice::render(uint32_t ms) {
-    std::vector<float> samples;
-    renderInto(samples, ms);
+    std::vector<float> samples(advance(ms) * 2);
+    mixInto(samples);
     return samples;
 }
 
 void LoopbackAudioDevice::wait(uint32_t ms) {
-    renderInto(unheard_, ms);
+    const uint64_t frames = advance(ms);
+    // Silence needs no mixing: the sources' time moves only while one of them plays.
+    if (!context_->anySourcePlaying()) {
+        return;
+    }
+    unheard_.resize(frames * 2);
+    mixInto(unheard_);
 }
 
-void LoopbackAudioDevice::renderInto(std::vector<float>& samples, uint32_t ms) {
+uint64_t LoopbackAudioDevice::advance(uint32_t ms) {
     // Frames are counted from the start, so that no fraction of a frame is ever lost.
-    const uint64_t framesBefore = renderedMs_ * kSampleRate / 1000;
+    const uint64_t framesBefore = renderedMs_ * sampleRate_ / 1000;
     renderedMs_ += ms;
-    const uint64_t frames = renderedMs_ * kSampleRate / 1000 - framesBefore;
-    samples.resize(frames * 2);
+    return renderedMs_ * sampleRate_ / 1000 - framesBefore;
+}
+
+void LoopbackAudioDevice::mixInto(std::vector<float>& samples) {
     context_->makeCurrent();
-    alcRenderSamplesSOFT(context_->device, samples.data(), static_cast<ALCsizei>(frames));
+    alcRenderSamplesSOFT(context_->device, samples.data(),
+                         static_cast<ALCsizei>(samples.size() / 2));
 }
 
 void LoopbackAudioDevice::loseBuffers(int refusals) {

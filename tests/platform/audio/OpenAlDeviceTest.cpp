@@ -220,6 +220,57 @@ std::vector<float> heardTone(LoopbackAudioDevice& device) {
     return heard;
 }
 
+// Output nobody hears is mixed at the lowest rate and not at all in silence, yet every sound
+// starts, loops and stops at the same moments as on a device that is listened to.
+TEST(LoopbackDeviceUnheard, KeepsEverySoundsTimeWithoutBeingHeard) {
+    auto device = LoopbackAudioDevice::openUnheard();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->sampleRate(), LoopbackAudioDevice::kUnheardSampleRate);
+    auto oneShot = toneOn(*device, 100);
+    auto loop = toneOn(*device, 50);
+    device->wait(10'000);
+    oneShot->play(false);
+    device->wait(95);
+    EXPECT_TRUE(oneShot->status().playing);
+    device->wait(10);
+    EXPECT_FALSE(oneShot->status().playing);
+
+    loop->play(true);
+    device->wait(300);
+    EXPECT_TRUE(loop->status().playing);
+    loop->stop();
+
+    // Stopped at 60 ms and left in silence, it has 40 ms left when played again.
+    oneShot->rewind();
+    oneShot->play(false);
+    device->wait(60);
+    oneShot->stop();
+    device->wait(5'000);
+    oneShot->play(false);
+    device->wait(35);
+    EXPECT_TRUE(oneShot->status().playing);
+    device->wait(10);
+    EXPECT_FALSE(oneShot->status().playing);
+    EXPECT_EQ(device->renderedMs(), 15'510u);
+}
+
+TEST(LoopbackDeviceUnheard, LeavesNothingBehindForTheNextDevice) {
+    const auto reference = LoopbackAudioDevice::open();
+    ASSERT_NE(reference, nullptr);
+    const std::vector<float> heardFresh = heardTone(*reference);
+    {
+        auto unheard = LoopbackAudioDevice::openUnheard();
+        auto left = toneOn(*unheard, 500);
+        left->play(true);
+        unheard->wait(30);
+    }
+    // The unheard device's context, kept when it closed, is opened again at the full rate.
+    const auto next = LoopbackAudioDevice::open();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->sampleRate(), LoopbackAudioDevice::kSampleRate);
+    EXPECT_EQ(heardTone(*next), heardFresh);
+}
+
 // Devices are opened one after another in one program, the next one often reusing what the
 // last one left; each must sound as if it were the first.
 TEST(LoopbackDeviceReopened, RendersSilenceAndThenAsAFreshDevice) {

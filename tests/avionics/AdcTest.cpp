@@ -1,5 +1,6 @@
 // The air data computer driven through the stand-in simulator.
 #include "avionics/AirData.h"
+#include "sim/SimEngines.h"
 #include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 #include "support/SensorScenario.h"
@@ -90,6 +91,27 @@ TEST_F(AdcTest, AltitudesAndTemperaturesComeFromTheSimulator) {
     EXPECT_NEAR(adc().isaDeviation, 4.906f, 0.001f);
     EXPECT_FLOAT_EQ(adc().totalAirTemperature, 14.0f);
     EXPECT_NEAR(adc().inversePressureRatio, 1.2374, 0.001) << "at the indicated altitude";
+}
+
+// The engines' controller sets the simulator's thrust levers for the N1 it wants: its copy of
+// the simulator's lever law must give, from the air it measures, what the simulator's engines do.
+TEST_F(AdcTest, TheThrustLeverLawIsTheSimulatorsOwn) {
+    const struct {
+        double feet;
+        double cas;
+        double totalAirTemperature;
+    } airs[] = {{0.0, 140.0, 15.0},      {8000.0, 250.0, -5.0},  {25000.0, 290.0, -20.0},
+                {37000.0, 250.0, -40.0}, {41000.0, 320.0, 30.0}, {2000.0, 80.0, 45.0}};
+    for (const auto& air : airs) {
+        SCOPED_TRACE(air.feet);
+        scenario.panel().setVariable("TOTAL AIR TEMPERATURE", 0, air.totalAirTemperature);
+        settle(air.feet, air.cas);
+        for (const double lever : {-1.0, -0.35, 0.0, 0.04, 0.2, 0.41, 0.5, 0.73, 0.9, 1.0, 1.2}) {
+            const double simulators = sim::n1ForLever(lever, 1.0 / adc().inversePressureRatio,
+                                                      adc().totalAirTemperature, adc().mach);
+            EXPECT_NEAR(adc().n1ForThrottle(lever), simulators, 1e-4) << lever;
+        }
+    }
 }
 
 TEST_F(AdcTest, OverspeedRaisesTheWarningOnceAndRepeatsTheChimeAndCallOut) {

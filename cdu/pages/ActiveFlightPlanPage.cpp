@@ -481,7 +481,10 @@ void ActiveFlightPlanPage::onKey(int32_t key) {
         // The hold keyword on the FROM line makes a hold at the present position, as PATTERNS
         // offers it; taking it for a new origin would erase the route being flown.
         if (!page.dirMode && page.selectedLine == active && onActivePlan && !pad.empty() &&
-            !fms.isScratchpadDelete() && pad != "*HOLD*") {
+            pad != "*HOLD*" && erasesRouteInFlight(plan)) {
+            refuseRouteErase();
+        } else if (!page.dirMode && page.selectedLine == active && onActivePlan && !pad.empty() &&
+                   !fms.isScratchpadDelete() && pad != "*HOLD*") {
             startNewPlan(pad);
         } else {
             onActivePlanLeftKey();
@@ -517,6 +520,17 @@ void ActiveFlightPlanPage::onKey(int32_t key) {
         page_conventions::turnSubPage(key, page.subPage, ActiveFplPage::pageCount());
         break;
     }
+}
+
+// In the air an entry or DELETE on the FROM line would erase the route being flown with one key
+// and no question: a new plan in flight comes from FLT PLAN SELECT, which asks first. Only DELETE
+// past the last leg, which sequences to the destination, keeps its place.
+bool ActiveFlightPlanPage::erasesRouteInFlight(const FlightPlan& plan) const {
+    return fms.airborne && !(fms.isScratchpadDelete() && plan.activeLeg >= plan.legCount());
+}
+
+void ActiveFlightPlanPage::refuseRouteErase() {
+    fms.showMessage(fms.isScratchpadDelete() ? kInvalidDelete : kInvalidEntry, 0);
 }
 
 // An entry on the FROM line starts a new flight plan from that origin. The entry is checked

@@ -253,5 +253,54 @@ INSTANTIATE_TEST_SUITE_P(Rows, PlanChangeFlight,
                          testing::ValuesIn(tableRows(atCrewSpeeds(kPlanChangeRows))),
                          [](const auto& info) { return info.param.name; });
 
+// In the air the FROM line of ACTIVE FLT PLAN takes no entry that would erase the route with one
+// key: the origin, another airport or DELETE typed there on L1 is refused with the pad kept, and
+// the route, the destination and LNAV stay as they were.
+class RouteEraseInFlight : public CduFlight {};
+
+TEST_F(RouteEraseInFlight, AnEntryOnTheFromLineLeavesTheRoute) {
+    const std::vector<TypedFix> fixes = routeFixes({{0.0, 10.0}, {0.0, 20.0}, {90.0, 20.0}});
+    ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), 9000.0, 250.0, 0.0, 0.0));
+    flight.engageAltitudeAndHeadingHold(9000.0);
+    flight.fd().selectNavigationSource(1, true);
+    flight.pressKey(kNavModeEvent);
+    ASSERT_TRUE(flight.flyUntil(
+        20.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
+        [&] { flight.holdSpeed(250.0); }));
+    ASSERT_TRUE(fms().airborne);
+    const std::vector<std::string> route = legIdents();
+    const std::string toFix = activeFix();
+    const struct {
+        std::string entry;
+        const char* message;
+    } entries[] = {
+        {"ZZAA", "INVALID ENTRY"},
+        {"ZZAE", "INVALID ENTRY"},
+        {"ZZAB", "INVALID ENTRY"},
+        {"*DELETE*", "INVALID DELETE"},
+    };
+    for (const auto& [entry, message] : entries) {
+        cduKey(kFpl);
+        if (entry == "*DELETE*") {
+            cduKey(kDel);
+        } else {
+            type(entry);
+        }
+        lineKey(kL1);
+        EXPECT_EQ(row(8).rfind(message, 0), 0U) << entry << ": " << row(8);
+        EXPECT_EQ(legIdents(), route) << entry;
+        EXPECT_EQ(activeFix(), toFix) << entry;
+        EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA") << entry;
+        EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE") << entry;
+        EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav) << entry;
+        // A message clears DELETE from the pad, as every INVALID DELETE does.
+        EXPECT_EQ(fms().scratchPad.text(), entry == "*DELETE*" ? "" : entry) << entry;
+        clearMessages();
+        while (!fms().scratchPad.text().empty()) {
+            key(kVkBackspace);
+        }
+    }
+}
+
 } // namespace
 } // namespace tavi::test

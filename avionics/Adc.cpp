@@ -477,8 +477,10 @@ int32_t Adc::nextFlightPhase(const Aircraft& aircraft, bool onGround) const {
     const float v1 = static_cast<float>(referenceSpeeds_[0] - 15);
     // An airspeed that is not a number is neither below nor past V1: it keeps the phase on the
     // ground, where taking it as past V1 started a take-off that silenced the ground messages.
-    const bool belowV1 = indicatedAirspeed < v1;
-    const bool pastV1 = indicatedAirspeed >= v1;
+    // So is one no wheel rolls at (a Mach past one parked): a reading, not a take-off run.
+    const bool readable = !(onGround && indicatedAirspeed > kFastestOnGround);
+    const bool belowV1 = readable && indicatedAirspeed < v1;
+    const bool pastV1 = readable && indicatedAirspeed >= v1;
     switch (flightPhase) {
     case kTakeoffPhase:
         if (radioAltitude > 1700.0f) {

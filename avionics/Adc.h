@@ -47,6 +47,8 @@ public:
     static constexpr int kSpeedBugCount = 4;
     static constexpr int32_t kMinReferenceSpeed = 89;
     static constexpr int32_t kMaxReferenceSpeed = 200;
+    // No take-off or landing run of the type reaches this airspeed (kt) on its wheels.
+    static constexpr float kFastestOnGround = 250.0f;
 
     Adc();
 

@@ -110,8 +110,13 @@ void FlightDirector::handleSimEvent(uint32_t eventId, uint32_t) {
 
 // Targets.
 
+// The heading sent is held at once, as the speed targets are: the knob's next step goes on from
+// it. Waiting for the simulator's read-back, every repeat of the knob held while the simulator
+// stood paused sent the same heading, and the held knob stepped once.
 void FlightDirector::setHeadingBug(float degrees) {
-    sendEvent(kHeadingBugEvent, static_cast<int32_t>(std::lround(normalize360(degrees))));
+    const auto heading = static_cast<int32_t>(std::lround(normalize360(degrees)));
+    sendEvent(kHeadingBugEvent, heading);
+    headingBug_ = heading % 360 == 0 ? 360.0f : static_cast<float>(heading);
 }
 
 void FlightDirector::adjustHeadingBug(float delta) {

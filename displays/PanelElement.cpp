@@ -37,8 +37,10 @@ void PanelElement::loadSettings(Aircraft& aircraft) {
         flag("gammaCorrection") ? kCompositingGammaCorrected : kCompositingAssumeLinear;
 }
 
+// A share of 0 would leave the screen blank for the whole flight: the fewest frames a screen
+// paints is its smallest share.
 void PanelElement::loadFrameRate(Aircraft& aircraft, const char* key) {
-    fpsPercent = aircraft.readIniInt("FPS", key, kAllFrames);
+    fpsPercent = std::max(aircraft.readIniInt("FPS", key, kAllFrames), kFewestFrames);
 }
 
 int PanelElement::draw(platform::gfx::Surface&, int, int, bool) {

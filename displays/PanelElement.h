@@ -86,6 +86,7 @@ public:
     void setBrightness(int32_t value);
     // The share of the frames a screen draws when tavi.ini gives it none, in percent.
     static constexpr int32_t kAllFrames = 100;
+    static constexpr int32_t kFewestFrames = 1;
     // The frame throttle: true on fpsPercent of every 100 calls, never on the draw whose random
     // draw is a multiple of 100.
     bool isFrameDue() const;

@@ -454,8 +454,11 @@ void Fms::updateFlightSummary() {
     }
 }
 
+// On the ground the airspeed alone is no take-off roll: parked in a gale it reads past the
+// threshold while the aircraft stands still, and a flight and its landing would be counted.
 bool Fms::isInAir() const {
-    return (adc && adc->indicatedAirspeed > kAirborneIndicatedAirspeed) ||
+    const bool rolling = !(ahrs && ahrs->onGround) || (gps && gps->groundSpeed > kGroundRollSpeed);
+    return (adc && adc->indicatedAirspeed > kAirborneIndicatedAirspeed && rolling) ||
            (gps && gps->groundSpeed > kAirborneGroundSpeed);
 }
 

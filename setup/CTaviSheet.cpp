@@ -84,8 +84,10 @@ int32_t CTaviSheet::readCheckedInt(const char* section, const char* key,
     return platform::profile::parseInt(text);
 }
 
+// An unreadable switch shows the default the module takes for it, so OK never writes the
+// opposite of what the module did.
 bool CTaviSheet::readBool(const char* section, const char* key, bool defaultValue) const {
-    return readInt(section, key, defaultValue ? 1 : 0) != 0;
+    return readCheckedInt(section, key, defaultValue ? 1 : 0) != 0;
 }
 
 std::string CTaviSheet::readString(const char* section, const char* key,

@@ -207,14 +207,17 @@ void FlightModel::trimFor(double knots, double altitudeFeet) {
         thrust = area * coefficients(controls, speed, 0.0).drag / std::cos(alpha);
     }
     trimmedAlpha = alpha;
+    const EngineAir engineAir{air.staticPressurePsi / Atmosphere::kSeaLevelPsi,
+                              Atmosphere::totalTemperature(air.temperatureCelsius, machNumber),
+                              machNumber};
+    levelFlightHeld = trimmedAlpha < flaps.stallDegrees / kDegreesPerRadian &&
+                      thrust <= SimEngines::fullThrust(engineAir);
     const double moment =
         kPitchAtZeroAlpha + kPitchStability * trimmedAlpha + kFlapPitch * controls.flapFraction;
     const double trim = std::clamp(-moment / kTrimPower, -1.0, 1.0);
     panel.setToken(kElevatorTrimToken, std::round(trim * kFullTravel));
     panel.setToken(kElevatorToken, 0.0);
-    engines.setSteadyThrust(
-        thrust, {air.staticPressurePsi / Atmosphere::kSeaLevelPsi,
-                 Atmosphere::totalTemperature(air.temperatureCelsius, machNumber), machNumber});
+    engines.setSteadyThrust(thrust, engineAir);
     flight.pitch = trimmedAlpha;
     const double windFrom = air.windFromDegrees / kDegreesPerRadian;
     const double windSpeed = air.windSpeedKnots / kKnotsPerMetreSecond;

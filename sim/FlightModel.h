@@ -113,6 +113,9 @@ public:
     // Pitch angle at which the aircraft holds level flight at the state's speed, radians, and
     // the trim (-1..1) that holds it there with the elevator neutral.
     double trimPitch() const { return trimmedAlpha; }
+    // The aircraft last placed in flight holds it level: its wing below the stall and its
+    // engines' full thrust beyond the drag.
+    bool holdsLevelFlight() const { return levelFlightHeld; }
     double loadFactor() const { return normalLoad; }
     // How the flight ended at the ground, empty while it goes on; a crashed aircraft stays
     // where it hit until it is placed again.
@@ -232,6 +235,7 @@ private:
     WindDirection wind;
     double normalLoad = 1.0;
     double trimmedAlpha = 0.0;
+    bool levelFlightHeld = true;
     double groundFeet = 0.0;
     double previousHeading = 0.0;
     double headingRate = 0.0;

@@ -378,7 +378,13 @@ void* Panel::interfaceByName(const char* name) {
     return found == interfaces.end() ? nullptr : found->second;
 }
 
+// The record keeps the latest events only: a module that sends an event every frame would
+// otherwise grow it without end over a long run.
 void Panel::sendKeyEvent(uint32_t eventId, uint32_t value) {
+    if (keyEvents.size() >= 2 * kKeptKeyEvents) {
+        keyEvents.erase(keyEvents.begin(),
+                        keyEvents.begin() + static_cast<std::ptrdiff_t>(kKeptKeyEvents));
+    }
     keyEvents.push_back({eventId, value});
     deliver(eventId, value);
     if (eventId == kToggleWindowEvent) {

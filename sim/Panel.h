@@ -5,6 +5,7 @@
 #include "platform/panel/PanelWindows.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -164,6 +165,8 @@ public:
     // applies it.
     void onKeyEventApplied(std::function<void(const KeyEvent&)> apply);
 
+    // The key events the module sent, oldest first: at least the latest kKeptKeyEvents.
+    static constexpr std::size_t kKeptKeyEvents = std::size_t{1} << 19;
     const std::vector<KeyEvent>& keyEventsSent() const { return keyEvents; }
     void clearKeyEventsSent() { keyEvents.clear(); }
     int tokenLookups() const { return lookups; }

@@ -390,16 +390,25 @@ void parseCduKeys(LineReader& in, ScenarioAction& action) {
     }
 }
 
+// Where other traffic can be and how it can move: on the earth, from the lowest ground to
+// above any airliner's ceiling, no faster than the fastest aircraft that share the airspace.
+constexpr double kLowestTrafficFeet = -1500.0;
+constexpr double kHighestTrafficFeet = 66000.0;
+constexpr double kFastestTrafficKnots = 1500.0;
+constexpr double kSteepestTrafficFpm = 30000.0;
+
 void parseTraffic(LineReader& in, ScenarioAction& action) {
     action.kind = ScenarioAction::Kind::Traffic;
     TrafficObject& object = action.traffic;
     object.id = static_cast<uint32_t>(in.number("the traffic's id"));
-    object.latitude = in.number("the latitude");
-    object.longitude = in.number("the longitude");
-    object.altitude = object.indicatedAltitude = in.number("the altitude");
-    object.trueHeading = in.number("the heading");
-    object.groundSpeed = in.number("the ground speed");
-    object.verticalSpeed = in.number("the vertical speed");
+    object.latitude = in.numberWithin("the latitude", -90.0, 90.0, "degrees");
+    object.longitude = in.numberWithin("the longitude", -180.0, 180.0, "degrees");
+    object.altitude = object.indicatedAltitude =
+        in.numberWithin("the altitude", kLowestTrafficFeet, kHighestTrafficFeet, "ft");
+    object.trueHeading = in.numberWithin("the heading", 0.0, 360.0, "degrees");
+    object.groundSpeed = in.numberWithin("the ground speed", 0.0, kFastestTrafficKnots, "kt");
+    object.verticalSpeed =
+        in.numberWithin("the vertical speed", -kSteepestTrafficFpm, kSteepestTrafficFpm, "fpm");
 }
 
 void parseClick(LineReader& in, ScenarioAction& action) {

@@ -34,6 +34,13 @@ std::string StandInWorld::placeInFlight(const ScenarioStart::InFlight& flight) {
     }
     simulator.placeInFlight(flight.latitude, flight.longitude, flight.altitude, flight.heading,
                             flight.airspeed);
+    // A start the aircraft cannot fly level would fall out of the sky or crash at once and be
+    // read as a failed check.
+    if (!simulator.flight.holdsLevelFlight()) {
+        return "the aircraft cannot fly level at " + scenarioNumber(flight.airspeed) + " kt and " +
+               scenarioNumber(flight.altitude) +
+               " ft: the wing stalls or the engines fall short of the drag";
+    }
     const double ground = simulator.airfields.groundElevation(flight.latitude, flight.longitude);
     if (flight.altitude < ground) {
         return "the altitude " + scenarioNumber(flight.altitude) +

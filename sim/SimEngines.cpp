@@ -310,6 +310,12 @@ void SimEngines::setSteadyThrust(double newtons, const EngineAir& air) {
     settleAtLever(leverWhere(air, below), air);
 }
 
+double SimEngines::fullThrust(const EngineAir& air) {
+    return kCount *
+           forwardThrust(n1ForLever(1.0, air.pressureRatio, air.totalTemperatureCelsius, air.mach),
+                         air);
+}
+
 void SimEngines::setSteadyN1(double n1, const EngineAir& air) {
     const auto below = [n1](double leverN1) {
         return leverN1 < n1;

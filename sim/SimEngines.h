@@ -48,6 +48,8 @@ public:
     // Both running engines settle at the lever that gives this total forward thrust (newtons)
     // in the air given, as a flight placed in steady flight starts.
     void setSteadyThrust(double newtons, const EngineAir& air);
+    // The total forward thrust (newtons) both engines give at full lever in the air given.
+    static double fullThrust(const EngineAir& air);
     // Both running engines settle at the lever that gives this N1 (%) in the air given.
     void setSteadyN1(double n1, const EngineAir& air);
 

@@ -282,7 +282,9 @@ Outcome flyScenario(const tavi::sim::Scenario& scenario, const Options& options,
         fault = error.what();
         faultAtStart = true;
     }
-    if (!fault && !options.scenario.empty()) {
+    if (!fault && !options.scenario.empty() && scenario.description.empty()) {
+        std::printf("tavi-sim: scenario %s\n", options.scenario.c_str());
+    } else if (!fault && !options.scenario.empty()) {
         std::printf("tavi-sim: scenario %s: %s\n", options.scenario.c_str(),
                     printable(scenario.description).c_str());
     }

@@ -481,7 +481,10 @@ void ActiveFlightPlanPage::onKey(int32_t key) {
         // The hold keyword on the FROM line makes a hold at the present position, as PATTERNS
         // offers it; taking it for a new origin would erase the route being flown.
         if (!page.dirMode && page.selectedLine == active && onActivePlan && !pad.empty() &&
-            !fms.isScratchpadDelete() && pad != "*HOLD*") {
+            pad != "*HOLD*" && fms.isScratchpadDelete() && deletesRouteInFlight(plan)) {
+            fms.showMessage(kInvalidDelete, 0);
+        } else if (!page.dirMode && page.selectedLine == active && onActivePlan && !pad.empty() &&
+                   !fms.isScratchpadDelete() && pad != "*HOLD*") {
             startNewPlan(pad);
         } else {
             onActivePlanLeftKey();
@@ -519,6 +522,12 @@ void ActiveFlightPlanPage::onKey(int32_t key) {
     }
 }
 
+// In the air DELETE on the FROM line would erase the route being flown with one key and no
+// question; only DELETE past the last leg, which sequences to the destination, keeps its place.
+bool ActiveFlightPlanPage::deletesRouteInFlight(const FlightPlan& plan) const {
+    return fms.airborne && plan.activeLeg < plan.legCount();
+}
+
 // An entry on the FROM line starts a new flight plan from that origin. The entry is checked
 // first: one that cannot become the origin (a pattern keyword, a plan name, an unknown ident)
 // would otherwise cost the pilot the whole route.
@@ -529,11 +538,15 @@ void ActiveFlightPlanPage::startNewPlan(const std::string& origin) {
     if (FmsParser::isValidIdent(origin)) {
         fms.navDatabase().findWaypoints(origin, candidates, true);
     }
-    if (candidates.empty() && !FmsParser::parseLatLon(origin, latitude, longitude)) {
+    // In the air the route being flown goes only once the crew has picked the new origin on
+    // WAYPOINTS SELECT, even an ident of one place: one key erased it without a question. A typed
+    // position offers nothing to pick and is refused there.
+    const bool typedPosition = FmsParser::parseLatLon(origin, latitude, longitude);
+    if (candidates.empty() && (!typedPosition || fms.airborne)) {
         fms.showMessage(kInvalidEntry, 0);
         return;
     }
-    if (candidates.size() > 1) {
+    if (candidates.size() > 1 || fms.airborne) {
         chooseNewOrigin(candidates);
         return;
     }

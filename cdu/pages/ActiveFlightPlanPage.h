@@ -59,6 +59,7 @@ private:
     void drawBottomPrompts(const FlightPlan& plan);
 
     void onNoFlightPlanKey(int32_t key);
+    bool deletesRouteInFlight(const FlightPlan& plan) const;
     void startNewPlan(const std::string& origin);
     // The pad's ident, with several places, waits on WAYPOINTS SELECT to become the origin.
     void chooseNewOrigin(const std::vector<Waypoint>& candidates);

@@ -234,7 +234,7 @@ void OrbitPages::activateProcedureTurn() {
 
     PilotPoint point;
     point.ppType = kComputedPoint;
-    point.ident = fms.activeFplPage.nextPointName(PointFamily::Intercept);
+    point.ident = fms.activeFplPage.nextPointName(PointFamily::Intercept, fms.pilotPoints());
     point.latitude = copy.pointLatitudes[ProcedureTurn::kMinuteBeyond];
     point.longitude = copy.pointLongitudes[ProcedureTurn::kMinuteBeyond];
     point.variation = fms.planContext().magneticVariation(point.latitude, point.longitude);

@@ -13,6 +13,7 @@ namespace tavi {
 
 // Texts and values the CDU pages share.
 inline constexpr const char* kInvalidEntry = "INVALID ENTRY";
+inline constexpr const char* kWaypointNotFound = "WAYPOINT NOT FOUND";
 inline constexpr const char* kFiveDashes = "\u2013\u2013\u2013\u2013\u2013";
 inline constexpr const char* kTenDashes =
     "\u2013\u2013\u2013\u2013\u2013\u2013\u2013\u2013\u2013\u2013";

@@ -26,6 +26,7 @@ using namespace perfpages;
 namespace {
 
 constexpr int32_t kEntriesPerSubPage = 3;
+constexpr const char* kDashedWind = "\u2013\u2013\u2013T/\u2013\u2013";
 constexpr uint32_t kWeatherRequestBase = 1000;
 constexpr std::size_t kLastRequestedLeg = 999;
 constexpr double kMetresPerFoot = 0.3048;
@@ -250,11 +251,12 @@ void PerfPlanPages::drawWindTemp() const {
     labelEndingAt(screen, 3, 23, "WIND ");
     screen.putText(4, 0, fms.parser.formatAltitude(windTemp.altitude), CduColour::Cyan, true,
                    modified);
-    const bool windEntered = windTemp.windDirection >= 0 || windTemp.windSpeed >= 0;
+    // A leg without a wind of its own shows dashes: "000T/00" would read as a calm entered.
+    const bool windEntered = windTemp.windDirection >= 0 && windTemp.windSpeed >= 0;
     screen.putTextRight(4, CduScreen::kColumns,
                         windEntered
                             ? FmsParser::formatWindTrue(windTemp.windDirection, windTemp.windSpeed)
-                            : FmsParser::formatWindTrue(0, 0),
+                            : kDashedWind,
                         CduColour::Cyan, true, modified);
     screen.drawLeftPrompt("REQUEST", false, 5);
     labelEndingAt(screen, 5, 23, "TEMP ");
@@ -353,7 +355,9 @@ void PerfPlanPages::editWindTemp(int32_t key) {
         } else {
             int32_t direction = windTemp.windDirection;
             int32_t speed = windTemp.windSpeed;
-            taken = FmsParser::parseWind(entry, direction, speed);
+            // Half a wind is no wind: a direction alone or a speed alone completes only a wind
+            // already there.
+            taken = FmsParser::parseWind(entry, direction, speed) && direction >= 0 && speed >= 0;
             if (taken) {
                 windTemp.windDirection = direction;
                 windTemp.windSpeed = speed;

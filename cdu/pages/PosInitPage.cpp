@@ -5,6 +5,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
+#include "cdu/pages/PageText.h"
 #include "cdu/pages/WaypointPages.h"
 #include "core/Aircraft.h"
 #include "fms/Fms.h"
@@ -122,7 +123,7 @@ void PosInitPage::onPosInitKey(int32_t key) {
         break;
     case kR2:
         if (onGround() && refWpt.kind != WaypointKind::Plain && sensor) {
-            load(refWpt.latitude, refWpt.longitude, refWpt.latitude, refWpt.longitude, 1);
+            loadReference();
         }
         break;
     case kR3:
@@ -138,6 +139,18 @@ void PosInitPage::onPosInitKey(int32_t key) {
     default:
         break;
     }
+}
+
+// A reference far from where the GPS puts the aircraft is a mistyped one (S for N, a wrong
+// ident): loaded, it would move the FMS position across the world without a word.
+void PosInitPage::loadReference() {
+    if (gpsPowered() &&
+        GcNav(gps()->latitude, gps()->longitude).distanceTo(refWpt.latitude, refWpt.longitude) >
+            kReferenceRange) {
+        fms.showMessage(kInvalidEntry, 0);
+        return;
+    }
+    load(refWpt.latitude, refWpt.longitude, refWpt.latitude, refWpt.longitude, 1);
 }
 
 void PosInitPage::load(double latitude, double longitude, double towardsLatitude,
@@ -226,10 +239,13 @@ void PosInitPage::drawPosInitPage() const {
     if (!onGround()) {
         return;
     }
-    const auto drawLoad = [&screen, loaded](int32_t row, int32_t source) {
+    // The reference proposed again on entry is not the one loaded unless it lies where that was.
+    const bool referenceLoaded = fms.position.loadedLatitude == refWpt.latitude &&
+                                 fms.position.loadedLongitude == refWpt.longitude;
+    const auto drawLoad = [&screen, loaded, referenceLoaded](int32_t row, int32_t source) {
         screen.putTextRight(row, 23, "LOAD", CduColour::White, true, false);
         screen.drawRightPrompt("", false, row);
-        if (loaded == source) {
+        if (loaded == source && (source != 1 || referenceLoaded)) {
             screen.putTextRight(row - 1, 23, "(LOADED)", CduColour::White, false, false);
         }
     };

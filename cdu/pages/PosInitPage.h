@@ -17,6 +17,8 @@ class Gps;
 class PosInitPage {
 public:
     static constexpr double kRampRange = 3.0;
+    // The farthest from the GPS position a reference may be loaded, nm.
+    static constexpr double kReferenceRange = 20.0;
 
     explicit PosInitPage(Fms& fms) : fms(fms) {}
 
@@ -42,6 +44,7 @@ private:
     void findReference(const std::string& entry);
     // The three LOAD keys: the FMS position, the point the ground offset is measured towards
     // and what was loaded.
+    void loadReference();
     void load(double latitude, double longitude, double towardsLatitude, double towardsLongitude,
               int32_t source);
     bool onGround() const;

@@ -44,6 +44,19 @@ bool isMagnetic(double course, bool isTrue) {
     return RadialPattern::isEntered(course) && !isTrue;
 }
 
+// A course and its true mark come from the one entry that sets them: a mark kept from an earlier
+// entry would turn a magnetic course typed after it into a true one.
+bool readCourse(const std::string& entry, double& course, bool& isTrue) {
+    double value = 0.0;
+    bool markedTrue = false;
+    if (!FmsParser::parseCourse(entry, value, markedTrue)) {
+        return false;
+    }
+    course = value;
+    isTrue = markedTrue;
+    return true;
+}
+
 } // namespace
 
 void RadialPages::registerPages() {
@@ -134,9 +147,7 @@ void RadialPages::enterField(double& field, Parse parse) {
 }
 
 void RadialPages::enterCourse(double& course, bool& isTrue) {
-    enterField(course, [&](const std::string& entry) {
-        return FmsParser::parseCourse(entry, course, isTrue);
-    });
+    enterField(course, [&](const std::string& entry) { return readCourse(entry, course, isTrue); });
 }
 
 void RadialPages::onRadialKey(int32_t key) {
@@ -194,7 +205,8 @@ void RadialPages::activateRadial() {
         return;
     }
     const auto makePoint = [&](double bearing, bool bearingTrue, double distance) {
-        const std::string name = fms.activeFplPage.nextPointName(PointFamily::PlaceBearingDistance);
+        const std::string name =
+            fms.activeFplPage.nextPointName(PointFamily::PlaceBearingDistance, fms.pilotPoints());
         PilotPoint point = WaypointEntry::makePbdPoint(name, fix, bearing, bearingTrue, distance);
         fms.pilotPoints().add(point);
         return point;
@@ -272,7 +284,7 @@ void RadialPages::onInterceptKey(int32_t key) {
     case kL3:
         enterField(r.inboundCourse, [&](const std::string& entry) {
             double radial = 0.0;
-            if (!FmsParser::parseCourse(entry, radial, r.inboundTrue)) {
+            if (!readCourse(entry, radial, r.inboundTrue)) {
                 return false;
             }
             r.inboundCourse = normalize360(radial + 180.0);
@@ -320,7 +332,8 @@ void RadialPages::activateIntercept() {
                                              isMagnetic(r.outboundCourse, r.outboundTrue))) {
         return;
     }
-    const std::string name = fms.activeFplPage.nextPointName(PointFamily::RadialIntersection);
+    const std::string name =
+        fms.activeFplPage.nextPointName(PointFamily::RadialIntersection, fms.pilotPoints());
     const PilotPoint point = WaypointEntry::makeRadialIntersectionPoint(
         name, fromFix(), r.outboundCourse, r.outboundTrue, to,
         normalize360(r.inboundCourse + 180.0), r.inboundTrue);

@@ -5,6 +5,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
+#include "cdu/pages/PageText.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
@@ -77,8 +78,17 @@ void RadioTuningPages::tuneNavaid(const Waypoint& navaid, int32_t side) {
     }
 }
 
-void RadioTuningPages::tuneNavaidByIdent(const std::string& ident, int32_t side) {
-    tuneNavaid(fms.navDatabase().getClosestNavByIdent(ident), side);
+// An ident that names no station tunes nothing: the entry stays in the pad with the message and
+// the receiver keeps its tuning, automatic tuning included, rather than lose both silently.
+bool RadioTuningPages::tuneNavaidByIdent(const std::string& ident, int32_t side) {
+    const Waypoint navaid = fms.navDatabase().getClosestNavByIdent(ident);
+    if (navFrequency(navaid) == 0) {
+        fms.showMessage(kWaypointNotFound, 0);
+        return false;
+    }
+    fms.takeScratchpad();
+    tuneNavaid(navaid, side);
+    return true;
 }
 
 std::string RadioTuningPages::stationOnFrequency(const RadioUnit& unit) const {
@@ -184,9 +194,9 @@ void RadioTuningPages::enterNav(int32_t side) {
             unit->setNavActive(word);
         }
     } else if (FmsParser::isValidIdent(typed)) {
-        fms.takeScratchpad();
-        tuneNavaidByIdent(typed, side);
-        // The field shows what the radio is now tuned to, found or not.
+        if (!tuneNavaidByIdent(typed, side)) {
+            return;
+        }
         if (unit) {
             frequency = unit->navActive();
         }

@@ -32,7 +32,7 @@ public:
     // nothing without a frequency.
     void tuneNavaid(const Waypoint& navaid, int32_t side);
     // The nearest navaid or ILS of that ident.
-    void tuneNavaidByIdent(const std::string& ident, int32_t side);
+    bool tuneNavaidByIdent(const std::string& ident, int32_t side);
 
     // The NAV field of a side: a frequency or a station ident from the scratch pad tunes it,
     // "*DELETE*" gives it back to automatic tuning, an empty pad copies its ident.

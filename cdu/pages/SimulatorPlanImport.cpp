@@ -9,6 +9,7 @@
 #include "platform/panel/GpsDataBlock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,7 +75,7 @@ Waypoint SimulatorPlanImport::madePoint(const RoutePoint& point) {
     made.ppType = PilotPointType::LatLon;
     made.latitude = point.latitude;
     made.longitude = point.longitude;
-    made.ident = fms.activeFplPage.nextPointName(PointFamily::LatLon);
+    made.ident = fms.activeFplPage.nextPointName(PointFamily::LatLon, fms.pilotPoints());
     fms.pilotPoints().add(made);
     return made;
 }
@@ -86,7 +87,13 @@ void SimulatorPlanImport::importSimulatorFlightPlan() {
     };
     // A plan that does not run from an airport to an airport is refused before the active plan
     // is touched: written in and left locked, it would be neither tidied nor recalculated.
-    if (route.empty() || !isAirport(route.front()) || !isAirport(route.back())) {
+    // A record whose position lies past a pole or beyond the date line is damaged: the plan
+    // it belongs to is refused as a whole rather than flown to a point no chart holds.
+    const auto offTheEarth = [](const RoutePoint& point) {
+        return !(std::abs(point.latitude) <= 90.0 && std::abs(point.longitude) <= 180.0);
+    };
+    if (route.empty() || !isAirport(route.front()) || !isAirport(route.back()) ||
+        std::any_of(route.begin(), route.end(), offTheEarth)) {
         fms.showMessage("FLIGHT PLAN IS INVALID", 0);
         return;
     }

@@ -210,6 +210,10 @@ void StoredPlanPage::onStoredPlanRightKey() {
         if (line == lines - 1 && selectedStoredPlan.dest.kind != WaypointKind::Plain) {
             fms.setScratchpad(selectedStoredPlan.dest.ident);
         }
+    } else if (line == lines - 1 && selectedStoredPlan.dest.kind != WaypointKind::Plain) {
+        // A stored plan's destination is entered once: a new one is refused in the pad's sight
+        // rather than taken from it and dropped.
+        fms.showMessage("INVALID ENTRY", 0);
     } else if (line == lines - 1) {
         entry.enterStoredPlanDestination(fms.takeScratchpad());
     } else if (line < lines - 1) {

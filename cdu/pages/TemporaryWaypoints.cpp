@@ -18,7 +18,6 @@ namespace {
 using point_definition::kPlaceBearingDistance;
 using point_definition::kRadialIntersection;
 
-constexpr char kWaypointNotFound[] = "WAYPOINT NOT FOUND";
 // Bearings from places beyond these latitudes must be entered true.
 constexpr double kNorthernMagneticLimit = 73.0;
 constexpr double kSouthernMagneticLimit = -60.0;
@@ -111,7 +110,7 @@ std::string WaypointEntry::makeLatLonPoint(const std::string& entry) {
         return {};
     }
     point.ppType = PilotPointType::LatLon;
-    point.ident = fms.activeFplPage.nextPointName(PointFamily::LatLon);
+    point.ident = fms.activeFplPage.nextPointName(PointFamily::LatLon, fms.pilotPoints());
     fms.pilotPoints().add(point);
     return point.ident;
 }
@@ -153,7 +152,7 @@ bool WaypointEntry::enterPlaceBearingDistance(const std::string& entry, std::str
     } else if (page.place1Candidates.size() == 1) {
         const Waypoint& place = page.place1Candidates.front();
         if (passesPolarRule(place, definition.bearing1True, entry)) {
-            newIdent = page.nextPointName(PointFamily::PlaceBearingDistance);
+            newIdent = page.nextPointName(PointFamily::PlaceBearingDistance, fms.pilotPoints());
             page.point = makePbdPoint(newIdent, place, definition.bearing1, definition.bearing1True,
                                       definition.distance);
             fms.pilotPoints().add(page.point);
@@ -182,7 +181,8 @@ bool WaypointEntry::enterRadialIntersection(const std::string& entry, std::strin
             !passesPolarRule(place2, definition.bearing2True, entry)) {
             return true;
         }
-        const std::string name = page.nextPointName(PointFamily::RadialIntersection);
+        const std::string name =
+            page.nextPointName(PointFamily::RadialIntersection, fms.pilotPoints());
         page.point =
             makeRadialIntersectionPoint(name, place1, definition.bearing1, definition.bearing1True,
                                         place2, definition.bearing2, definition.bearing2True);
@@ -217,7 +217,8 @@ void WaypointEntry::choosePendingPlace(const Waypoint& place) {
     const int32_t subPage = fms.wptSelectPage.targetSubPage;
     if (page.definitionKind == kPlaceBearingDistance) {
         if (passesPolarRule(place, definition.bearing1True, page.definitionEntry)) {
-            const std::string name = page.nextPointName(PointFamily::PlaceBearingDistance);
+            const std::string name =
+                page.nextPointName(PointFamily::PlaceBearingDistance, fms.pilotPoints());
             page.point = makePbdPoint(name, place, definition.bearing1, definition.bearing1True,
                                       definition.distance);
             fms.pilotPoints().add(page.point);
@@ -237,7 +238,8 @@ void WaypointEntry::choosePendingPlace(const Waypoint& place) {
     }
     if (passesPolarRule(page.place1, definition.bearing1True, page.definitionEntry) &&
         passesPolarRule(page.place2, definition.bearing2True, page.definitionEntry)) {
-        const std::string name = page.nextPointName(PointFamily::RadialIntersection);
+        const std::string name =
+            page.nextPointName(PointFamily::RadialIntersection, fms.pilotPoints());
         page.point = makeRadialIntersectionPoint(name, page.place1, definition.bearing1,
                                                  definition.bearing1True, page.place2,
                                                  definition.bearing2, definition.bearing2True);
@@ -318,7 +320,7 @@ bool WaypointEntry::createPlaceDistancePoint(FlightPlan& plan, const std::string
     }
     PilotPoint point;
     point.ppType = PilotPointType::PlaceDistance;
-    point.ident = fms.activeFplPage.nextPointName(PointFamily::PlaceDistance);
+    point.ident = fms.activeFplPage.nextPointName(PointFamily::PlaceDistance, fms.pilotPoints());
     point.definition = ident + "//" + format("%3.1lf", distance);
     GcNav(from.latitude, from.longitude)
         .intermediatePoint(to.latitude, to.longitude, fraction, point.latitude, point.longitude);

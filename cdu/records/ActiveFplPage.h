@@ -14,6 +14,7 @@ namespace tavi {
 
 class FlightPlan;
 class FlightPlanContext;
+class PilotPointStore;
 class Fs9Reader;
 struct StateFile;
 
@@ -53,8 +54,8 @@ public:
     // deleted), becomes the last one: its line keys would otherwise reach past the legs.
     void keepSubPageInRange();
 
-    // The next name of the family ("*LL01", "*LL03", ...).
-    std::string nextPointName(PointFamily family);
+    // The next name of the family ("*LL01", "*LL03", ...) that the store does not hold.
+    std::string nextPointName(PointFamily family, const PilotPointStore& store);
     // Empties the three plans; the names start again at 01.
     void clearPlans(const FlightPlanContext& context);
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -107,6 +110,20 @@ bool isTemporaryName(std::string_view name) {
            isDigits(numbers.substr(dash + 1));
 }
 
+// The process a temporary's name says wrote it still runs: it may be saving that very file.
+bool writerRuns(std::string_view name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    const std::string_view numbers = name.substr(mark + kTemporaryMark.size());
+    const std::string process(numbers.substr(0, numbers.find('-')));
+    errno = 0;
+    char* end = nullptr;
+    const long id = std::strtol(process.c_str(), &end, 10);
+    if (errno != 0 || id <= 0 || id > std::numeric_limits<pid_t>::max()) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
 // A new file beside the target, so that the final rename stays on one file system. O_EXCL
 // with O_NOFOLLOW: a name someone prepared in advance (a link above all) is never opened.
 int createTemporary(const fs::path& target, fs::path& temporary) {
@@ -203,7 +220,8 @@ int removeLeftoverTemporaries(const fs::path& folder) {
     for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
         struct stat status {};
         const fs::path& entry = it->path();
-        if (isTemporaryName(entry.filename().string()) && ::lstat(entry.c_str(), &status) == 0 &&
+        const std::string name = entry.filename().string();
+        if (isTemporaryName(name) && !writerRuns(name) && ::lstat(entry.c_str(), &status) == 0 &&
             S_ISREG(status.st_mode) && ::unlink(entry.c_str()) == 0) {
             ++removed;
         }

@@ -370,6 +370,12 @@ const PhaseCase kPhaseCases[] = {
     {"OnGroundAirspeedLost",     kOnGroundPhase, true,  true,  0.0f,    kNaN,  kOnGroundPhase},
     {"LandingAirspeedLost",      kLandingPhase,  true,  true,  0.0f,    kNaN,  kOnGroundPhase},
     {"TakeoffRollAirspeedLost",  kTakeoffPhase,  true,  true,  0.0f,    kNaN,  kTakeoffPhase},
+    // An airspeed no wheel rolls at (Mach 1.2 parked) is a reading, not a run: as if lost.
+    {"OnGroundMachOnePointTwo",  kOnGroundPhase, true,  true,  0.0f,    774.0, kOnGroundPhase},
+    {"OnGroundJustPastWheels",   kOnGroundPhase, true,  true,  0.0f,    252.0, kOnGroundPhase},
+    {"LandingMachOnePointTwo",   kLandingPhase,  true,  true,  0.0f,    774.0, kOnGroundPhase},
+    {"TakeoffRollMachOnePointTwo", kTakeoffPhase, true, true,  0.0f,    774.0, kTakeoffPhase},
+    {"AirborneMachOnePointTwo",  kAirbornePhase, false, false, 2500.0f, 774.0, kAirbornePhase},
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/SimulatorPlanImport.h"
+#include "core/Format.h"
 #include "navdata/GcNav.h"
 #include "support/CduInitialisation.h"
 #include "support/CduPlanSession.h"
@@ -448,8 +449,39 @@ TEST_F(ActiveFlightPlanPageTest, ThePlansAndTheRecordComeBackFromTheStateFile) {
     EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA");
     EXPECT_EQ(activeFlightPlan.legs[1].vnav.altitude, 24000);
     EXPECT_EQ(fms().activeFplPage.subPage, 2);
-    EXPECT_EQ(fms().activeFplPage.nextPointName(PointFamily::PlaceBearingDistance), "*PBD03")
+    EXPECT_EQ(
+        fms().activeFplPage.nextPointName(PointFamily::PlaceBearingDistance, fms().pilotPoints()),
+        "*PBD03")
         << "the names go on where they were";
+}
+
+// The numbers of a family's names run out after 99: the next name starts again at 01, past the
+// names of points still held, and stays an ident the module takes back (no "*PBD101").
+TEST_F(ActiveFlightPlanPageTest, PointNamesStartAgainPastTheLastNumber) {
+    buildRoute();
+    const auto makeAndDelete = [&](int first, int count) {
+        for (int number = first; number < first + 2 * count; number += 2) {
+            enter("P/090/10", kL3);
+            ASSERT_EQ(activeFlightPlan.legs[1].wpt.ident, format("*PBD%02d", number));
+            enter("*DELETE*", kL3);
+        }
+    };
+    const auto makeHeld = [&](const char* name, double distance) {
+        enter(format("P/180/%.0f", distance), kL3);
+        const Waypoint& made = activeFlightPlan.legs[1].wpt;
+        EXPECT_EQ(made.ident, name);
+        EXPECT_TRUE(FmsParser::isTemporaryIdent(made.ident)) << made.ident;
+        const Waypoint& p = activeFlightPlan.legs[0].wpt;
+        EXPECT_NEAR(GcNav::distanceBetween(p.latitude, p.longitude, made.latitude, made.longitude),
+                    distance, 0.01)
+            << name << ": a point of its own, not a held one of that name";
+    };
+    ASSERT_NO_FATAL_FAILURE(makeAndDelete(1, 50));
+    makeHeld("*PBD01", 5.0);
+    ASSERT_NO_FATAL_FAILURE(makeAndDelete(3, 49));
+    makeHeld("*PBD03", 7.0);
+    EXPECT_EQ(legIdents(activeFlightPlan),
+              (std::vector<std::string>{"P", "*PBD03", "*PBD01", "Q", "R", "S", "ZZAD"}));
 }
 
 TEST_F(ActiveFlightPlanPageTest, DefinitionsWaitForAChoiceOrAreRefused) {

@@ -112,7 +112,8 @@ TEST_F(PerfPlanPages, WindTempOpensOnTheLegOfTheWtPromptAndReturns) {
     EXPECT_EQ(cdu.row(1), " WAYPOINT        RETURN\u25BA");
     EXPECT_EQ(cdu.row(2), "W3");
     EXPECT_EQ(cdu.row(3), " ALTITUDE          WIND");
-    EXPECT_EQ(cdu.row(4), "-001             000T/00");
+    EXPECT_EQ(cdu.row(4), "-001             \u2013\u2013\u2013T/\u2013\u2013")
+        << "no wind entered: no calm shown";
     EXPECT_EQ(cdu.row(5), "\u25C4REQUEST           TEMP");
     EXPECT_EQ(cdu.row(6), "                  -100\u00B0C");
     EXPECT_EQ(cdu.row(7), "");
@@ -172,6 +173,45 @@ TEST_F(PerfPlanPages, WindTempEditsStayInTheCopyUntilEnter) {
     cdu.press(kR4);
     EXPECT_EQ(leg(2).windDirection, -1) << "a deleted wind stored: no wind of its own";
     EXPECT_EQ(leg(2).windSpeed, -1);
+}
+
+// Half a wind is taken only to complete a wind already there: on a leg without one, a direction
+// or a speed alone is refused and nothing is stored.
+TEST_F(PerfPlanPages, WindTempTakesHalfAWindOnlyOverAWholeOne) {
+    activeFlightPlan.activeLeg = 1;
+    const struct {
+        const char* before;
+        const char* entry;
+        const char* shown;
+        int32_t direction;
+        int32_t speed;
+    } entries[] = {
+        {nullptr, "/50", nullptr, -1, -1},     {nullptr, "270", nullptr, -1, -1},
+        {nullptr, "270T", nullptr, -1, -1},    {"090/20", "/50", "090T/50", 90, 50},
+        {"090/20", "270", "270T/20", 270, 20}, {nullptr, "270/0", "270T/00", 270, 0},
+    };
+    for (const auto& [before, entry, shown, direction, speed] : entries) {
+        cdu.show(cdu_page::kWindTemp, 2);
+        if (before) {
+            cdu.fms().setScratchpad(before);
+            cdu.press(kR2);
+            cdu.press(kR4);
+        }
+        cdu.fms().setScratchpad(entry);
+        cdu.press(kR2);
+        EXPECT_EQ(cdu.message(), shown ? "" : "INVALID ENTRY") << entry;
+        EXPECT_EQ(cdu.scratchpad(), shown ? "" : entry) << entry;
+        EXPECT_EQ(cdu.row(4).substr(17), shown ? shown : "\u2013\u2013\u2013T/\u2013\u2013")
+            << entry;
+        cdu.fms().messages.clear();
+        cdu.fms().setScratchpad("");
+        cdu.press(kR4);
+        EXPECT_EQ(leg(2).windDirection, direction) << entry;
+        EXPECT_EQ(leg(2).windSpeed, speed) << entry;
+        cdu.fms().setScratchpad("*DELETE*");
+        cdu.press(kR2);
+        cdu.press(kR4);
+    }
 }
 
 TEST_F(PerfPlanPages, WindTempPagingSkipsNonFixLegsAndNeverPassesTheEnd) {

@@ -194,6 +194,45 @@ TEST_F(PositionInit, ABarePositionShowsNoIdentButLoads) {
     EXPECT_NEAR(cdu.fms().position.latitude, 47.0 + 10.0 / 60.0, 1e-6);
 }
 
+// A reference far from where the GPS puts the aircraft (S for N, a place across the world) is
+// not loaded: the page says so and the FMS position stays uninitialised. One a few miles away
+// still loads.
+TEST_F(PositionInit, AReferenceFarFromTheGpsIsNotLoaded) {
+    const struct {
+        const char* entry;
+        bool loads;
+    } cases[] = {
+        {"S4700.0E00800.0", false}, {"N4700.0W12200.0", false},
+        {"N4730.0E00800.0", false}, {"ZZAB", true},
+        {"N4710.0E00810.0", true},
+    };
+    for (const auto& [entry, loads] : cases) {
+        cdu.show(kPositionInit);
+        cdu.enter(entry, kL2);
+        cdu.press(kR2);
+        cdu.frame();
+        EXPECT_EQ(cdu.fms().position.initialised, loads) << entry;
+        EXPECT_EQ(cdu.fms().position.loadedFrom, loads ? 1 : -1) << entry;
+        EXPECT_EQ(cdu.message(), loads ? "" : "INVALID ENTRY") << entry;
+        EXPECT_EQ(cdu.row(3).ends_with("(LOADED)"), loads) << entry;
+        cdu.fms().messages.clear();
+    }
+}
+
+// After a typed reference is loaded, showing the page again proposes the airport as the
+// reference; it is not the one loaded, so it is not marked so.
+TEST_F(PositionInit, TheAirportProposedAfterATypedReferenceIsNotMarkedLoaded) {
+    cdu.show(kPositionInit);
+    cdu.enter("ZZAB", kL2);
+    cdu.press(kR2);
+    ASSERT_EQ(cdu.row(3), "ZZAB REF WPT   (LOADED)");
+    cdu.show(kPositionInit);
+    EXPECT_EQ(reference().ident, "ZZAA");
+    EXPECT_EQ(cdu.row(3), "ZZAA REF WPT");
+    cdu.press(kR2);
+    EXPECT_EQ(cdu.row(3), "ZZAA REF WPT   (LOADED)");
+}
+
 TEST_F(PositionInit, AChoiceFromWaypointsSelectStaysTheReference) {
     cdu.show(kPositionInit);
     cdu.enter("ABC", kL2);

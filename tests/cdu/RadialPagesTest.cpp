@@ -6,6 +6,9 @@
 #include "navdata/GcNav.h"
 #include "support/ProcedureSession.h"
 
+#include <string>
+#include <vector>
+
 namespace tavi::test {
 namespace {
 
@@ -142,6 +145,62 @@ TEST_F(RadialPagesTest, PolarFixesTakeTrueCoursesOnly) {
     typeThenPress("90T", kR2);
     lineKey(kR4);
     EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+}
+
+// A course is true only when the entry that set it ends in T: neither a refused entry nor an
+// earlier true one marks a magnetic course typed after it, on either page, and the point is
+// built on the course as typed.
+TEST_F(RadialPagesTest, ACourseIsTrueOnlyWhenItsOwnEntryMarksIt) {
+    const struct {
+        std::vector<std::string> entries;
+        bool isTrue;
+    } sequences[] = {
+        {{"45.55T", "045"}, false}, {{"045T", "045"}, false}, {{"045", "045T"}, true},
+        {{"045T", "1000"}, true},   {{"045", "400T"}, false},
+    };
+    const auto typeAll = [&](const std::vector<std::string>& entries, int32_t line) {
+        for (const std::string& entry : entries) {
+            typeThenPress(entry, line);
+            fms().messages.clear();
+            fms().setScratchpad("");
+        }
+    };
+    for (const auto& [entries, isTrue] : sequences) {
+        const std::string shown = isTrue ? "045.0T" : "045.0?";
+        openRadialOn(kL2);
+        typeAll(entries, kL2);
+        typeAll(entries, kR2);
+        EXPECT_EQ(row(4), shown + "            " + shown) << entries.front();
+        lineKey(kL4);
+        openInterceptOnQ();
+        typeAll(entries, kL1);
+        typeAll(entries, kR3);
+        EXPECT_EQ(intercept().outboundTrue, isTrue) << entries.front();
+        EXPECT_EQ(intercept().inboundTrue, isTrue) << entries.front();
+        EXPECT_EQ(row(2).substr(0, 4), isTrue ? "045T" : "045?") << entries.front();
+        lineKey(kL4);
+    }
+}
+
+// The radial point of a magnetic course typed after a true one is built on the magnetic course:
+// its definition carries no true mark.
+TEST_F(RadialPagesTest, AMagneticCourseAfterATrueOneBuildsTheMagneticPoint) {
+    for (const auto& [entries, definition] :
+         {std::pair{std::vector<std::string>{"045T", "045"}, "P/45.0/10.0"},
+          {std::vector<std::string>{"045", "045T"}, "P/45.0T/10.0"}}) {
+        openRadialOn(kL2);
+        for (const std::string& entry : entries) {
+            typeThenPress(entry, kR2);
+        }
+        typeThenPress("10", kR3);
+        lineKey(kR4);
+        ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+        ASSERT_EQ(activeFlightPlan.legs[0].wpt.ident, "P");
+        const PilotPoint* point = fms().pilotPoints().find(activeFlightPlan.legs[1].wpt.ident);
+        ASSERT_NE(point, nullptr);
+        EXPECT_EQ(point->definition, definition) << entries.front();
+        deleteWith(kL3);
+    }
 }
 
 } // namespace

@@ -107,13 +107,35 @@ TEST_F(RadioTuning, ANavaidTunedByItsIdent) {
     cdu.enter("DMA", kL3);
     EXPECT_EQ(unit(1).navActive(), FmsParser::tacanChannelToFrequency("087X"))
         << "a DME by its paired frequency";
-    const int32_t before = unit(1).navActive();
-    unit(1).resumeNavAutoTuning();
-    cdu.enter("NOSTN", kL3);
-    EXPECT_EQ(unit(1).navActive(), before) << "an ident without station tunes nothing";
-    EXPECT_FALSE(unit(1).navAutoTuning()) << "but the FMS's tuning ends all the same";
     EXPECT_FALSE(unit(2).navAutoTuning());
-    EXPECT_EQ(cdu.message(), "");
+}
+
+// An ident that names no station (none at all, an airport) tunes nothing and says so: the entry
+// stays in the pad and the receiver keeps its frequency and its automatic tuning, on RADIO
+// TUNING and on PROGRESS alike.
+TEST_F(RadioTuning, AnIdentOfNoStationIsRefusedAndTheReceiverKept) {
+    const struct {
+        int32_t page;
+        int32_t key;
+    } fields[] = {{kRadioTuning, kL3}, {kRadioTuning, kR3}, {kProgress, kL3}, {kProgress, kR3}};
+    for (const char* entry : {"NOSTN", "ZZAA"}) {
+        for (const auto& [shownPage, key] : fields) {
+            const int side = key == kL3 ? 1 : 2;
+            cdu.show(shownPage);
+            const int32_t before = unit(side).navActive();
+            ASSERT_TRUE(unit(side).navAutoTuning());
+            cdu.panel().clearKeyEventsSent();
+            cdu.enter(entry, key);
+            EXPECT_EQ(cdu.message(), "WAYPOINT NOT FOUND") << entry << " " << shownPage;
+            EXPECT_EQ(cdu.scratchpad(), entry) << entry << " " << shownPage;
+            EXPECT_EQ(unit(side).navActive(), before) << entry << " " << shownPage;
+            EXPECT_TRUE(unit(side).navAutoTuning()) << entry << " " << shownPage;
+            EXPECT_TRUE(cdu.panel().keyEventsSent().empty()) << entry << " " << shownPage;
+            EXPECT_FALSE(side == 1 ? page().nav1Manual : page().nav2Manual) << entry;
+            cdu.fms().messages.clear();
+            cdu.fms().takeScratchpad();
+        }
+    }
 }
 
 TEST_F(RadioTuning, RefusedEntriesChangeNothing) {

@@ -164,5 +164,31 @@ TEST_F(SimulatorPlanImportTest, APlanNotFromAirportToAirportChangesNothing) {
     EXPECT_EQ(message(), "FLIGHT PLAN IS INVALID") << "no simulator plan";
 }
 
+// A user waypoint past a pole is a damaged record: the plan is refused and the route stays.
+TEST_F(SimulatorPlanImportTest, AUserPointPastThePoleRefusesThePlan) {
+    typeThenPress("ZZAA", kL1);
+    typeThenPress("ZZAD", kR2);
+    const std::vector<std::string> route = legIdents(activeFlightPlan);
+    for (const double latitude : {120.0, -95.0, 90.5}) {
+        plan = SimulatorPlan();
+        module.simulator.panel.setNamedBlock(platform::kGpsDataBlockName, &plan.block);
+        plan.add("ZZAB", 47.1666666666667, 8.0);
+        plan.add("USR1", latitude, 8.9);
+        plan.add("ZZAD", 47.5, 8.0);
+        load();
+        EXPECT_EQ(message(), "FLIGHT PLAN IS INVALID") << latitude;
+        EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA") << latitude;
+        EXPECT_EQ(legIdents(activeFlightPlan), route) << latitude;
+        EXPECT_EQ(fms().pilotPoints().find("*LL01"), nullptr) << latitude;
+    }
+    plan = SimulatorPlan();
+    module.simulator.panel.setNamedBlock(platform::kGpsDataBlockName, &plan.block);
+    plan.add("ZZAB", 47.1666666666667, 8.0);
+    plan.add("USR1", 90.0, 8.9);
+    plan.add("ZZAD", 47.5, 8.0);
+    load();
+    EXPECT_EQ(activeFlightPlan.org.ident, "ZZAB") << "the pole itself is on the earth";
+}
+
 } // namespace
 } // namespace tavi::test

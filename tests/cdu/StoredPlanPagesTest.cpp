@@ -97,6 +97,7 @@ TEST_F(StoredPlanPagesTest, RefusedEntriesOnTheStoredPlanKeepThePlanAndItsFile) 
         {"74", kR1, "INVALID ENTRY"},   {"751", kR1, "INVALID ENTRY"},
         {"ZZAB", kR2, "INVALID ENTRY"}, {"A1.XX", kL3, "WAYPOINT NOT FOUND"},
         {"*TMP", kL3, "INVALID ENTRY"}, {"N4700.0E00800.0", kL3, "INVALID ENTRY"},
+        {"ZZAB", kR3, "INVALID ENTRY"},
     };
     const std::string before = readText(planFile("ZZAA-ZZAD"));
     for (const auto& c : cases) {
@@ -106,9 +107,7 @@ TEST_F(StoredPlanPagesTest, RefusedEntriesOnTheStoredPlanKeepThePlanAndItsFile) 
         EXPECT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"P"})) << c.entry;
         EXPECT_EQ(readText(planFile("ZZAA-ZZAD")), before) << c.entry;
     }
-    enter("ZZAB", kR3);
     EXPECT_EQ(selectedStoredPlan.dest.ident, "ZZAD") << "a destination is entered once";
-    EXPECT_EQ(fms().scratchPad.text(), "");
 }
 
 TEST_F(StoredPlanPagesTest, TheListPagesSearchesAndDeletes) {

@@ -143,14 +143,15 @@ TEST_F(FlightFile, TheBearingSourcesOfBothPfdsComeBackWithTheFlight) {
     EXPECT_EQ(variable("TaviPfd2Brg2"), 3.0);
 }
 
-// A save cut short by a kill leaves a temporary file named after the file it was to replace.
+// A save cut short by a kill leaves a temporary file named after the file it was to replace and
+// the process that wrote it (here ids no process has, so none runs).
 TEST(LeftoverTemporaries, TheModulesOwnAreRemovedAtTheNextStartAndNothingElse) {
     FlightScenario flight;
     const TempFolder& root = flight.module.folder;
     const std::vector<std::string> leftovers = {
-        "Flights/.saved.flt.tmp4242-0", "Orvane/CustomDB/.KSEA.ri2v.fpl.tmp17-3",
-        "Orvane/CustomDB/.WPT01.ri2v.wpt.tmp17-0", "Orvane/PerfDB/.vosk300x.perf.tmp99-1",
-        "panel/.tavi.ini.tmp4242-1"};
+        "Flights/.saved.flt.tmp99994242-0", "Orvane/CustomDB/.KSEA.ri2v.fpl.tmp99990017-3",
+        "Orvane/CustomDB/.WPT01.ri2v.wpt.tmp99990017-0",
+        "Orvane/PerfDB/.vosk300x.perf.tmp99990099-1", "panel/.tavi.ini.tmp99994242-1"};
     const std::vector<std::string> kept = {"Flights/saved.flt",
                                            "Flights/.saved.flt.tmp",
                                            "Flights/.saved.flt.tmpA-1",

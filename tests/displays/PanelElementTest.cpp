@@ -60,6 +60,17 @@ TEST(PanelElementTest, BrightnessLiftsTheBackgroundAboveNeutralAndVeilsThePictur
     }
 }
 
+int dueDraws(int32_t fpsPercent, int calls) {
+    Screen screen;
+    screen.fpsPercent = fpsPercent;
+    platform::seedRandom(7);
+    int due = 0;
+    for (int i = 0; i < calls; ++i) {
+        due += screen.isFrameDue() ? 1 : 0;
+    }
+    return due;
+}
+
 class PanelElementSettingsTest : public testing::Test {
 protected:
     Screen loaded(const std::string& ini) {
@@ -106,18 +117,8 @@ TEST_F(PanelElementSettingsTest, QualityKeysChooseTheDrawingModes) {
     for (const char* damaged : {"250", "-5", "-20", "-99999999999", "abc", "nan"}) {
         EXPECT_EQ(loaded(std::string("[FPS]\npfd=") + damaged + "\n").fpsPercent, 100) << damaged;
     }
-    EXPECT_EQ(loaded("[FPS]\npfd=0\n").fpsPercent, 0);
-}
-
-int dueDraws(int32_t fpsPercent, int calls) {
-    Screen screen;
-    screen.fpsPercent = fpsPercent;
-    platform::seedRandom(7);
-    int due = 0;
-    for (int i = 0; i < calls; ++i) {
-        due += screen.isFrameDue() ? 1 : 0;
-    }
-    return due;
+    EXPECT_EQ(loaded("[FPS]\npfd=0\n").fpsPercent, 1) << "the fewest frames, never none";
+    EXPECT_GT(dueDraws(loaded("[FPS]\npfd=0\n").fpsPercent, 2000), 0);
 }
 
 TEST(PanelElementTest, TheThrottlePaintsItsShareOfDraws) {

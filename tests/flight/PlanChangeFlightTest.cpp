@@ -253,5 +253,72 @@ INSTANTIATE_TEST_SUITE_P(Rows, PlanChangeFlight,
                          testing::ValuesIn(tableRows(atCrewSpeeds(kPlanChangeRows))),
                          [](const auto& info) { return info.param.name; });
 
+// In the air one key on the FROM line of ACTIVE FLT PLAN never erases the route: an ident typed
+// there on L1 opens WAYPOINTS SELECT, and the route goes only once the crew picks the new origin;
+// RETURN gives the entry back with the route and LNAV as they were. DELETE there and a typed
+// position, which offer nothing to pick, are refused.
+class RouteEraseInFlight : public CduFlight {
+protected:
+    void expectRouteKept(const std::string& entry) {
+        EXPECT_EQ(legIdents(), route) << entry;
+        EXPECT_EQ(activeFix(), toFix) << entry;
+        EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA") << entry;
+        EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE") << entry;
+        EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav) << entry;
+    }
+    void emptyPad() {
+        clearMessages();
+        while (!fms().scratchPad.text().empty()) {
+            key(kVkBackspace);
+        }
+    }
+
+    std::vector<std::string> route;
+    std::string toFix;
+};
+
+TEST_F(RouteEraseInFlight, AnEntryOnTheFromLineAsksBeforeTheRouteGoes) {
+    const std::vector<TypedFix> fixes = routeFixes({{0.0, 10.0}, {0.0, 20.0}, {90.0, 20.0}});
+    ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), 9000.0, 250.0, 0.0, 0.0));
+    flight.engageAltitudeAndHeadingHold(9000.0);
+    flight.fd().selectNavigationSource(1, true);
+    flight.pressKey(kNavModeEvent);
+    ASSERT_TRUE(flight.flyUntil(
+        20.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
+        [&] { flight.holdSpeed(250.0); }));
+    ASSERT_TRUE(fms().airborne);
+    route = legIdents();
+    toFix = activeFix();
+    for (const char* entry : {"ZZAA", "ZZAE", "ZZAB"}) {
+        cduKey(kFpl);
+        typeThenPress(entry, kL1);
+        EXPECT_EQ(fms().currentPage, cdu_page::kWaypointsSelect) << entry;
+        expectRouteKept(entry);
+        lineKey(kR1);
+        EXPECT_EQ(fms().scratchPad.text(), entry) << "RETURN gives the entry back";
+        expectRouteKept(entry);
+        emptyPad();
+    }
+    for (const auto& [entry, message] :
+         {std::pair{"*DELETE*", "INVALID DELETE"}, {"N4730.0E00830.0", "INVALID ENTRY"}}) {
+        cduKey(kFpl);
+        if (std::string(entry) == "*DELETE*") {
+            cduKey(kDel);
+        } else {
+            type(entry);
+        }
+        lineKey(kL1);
+        EXPECT_EQ(row(8).rfind(message, 0), 0U) << entry << ": " << row(8);
+        expectRouteKept(entry);
+        emptyPad();
+    }
+    cduKey(kFpl);
+    typeThenPress("ZZAB", kL1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kWaypointsSelect);
+    lineKey(kL1);
+    EXPECT_EQ(activeFlightPlan.org.ident, "ZZAB") << "the origin picked starts the new plan";
+    EXPECT_TRUE(activeFlightPlan.legs.empty());
+}
+
 } // namespace
 } // namespace tavi::test

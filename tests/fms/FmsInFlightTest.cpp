@@ -321,6 +321,33 @@ TEST_F(FmsInFlight, ClimbingThroughTheTransitionAltitudeOnTheLocalSettingReminds
     EXPECT_EQ(baroReminders(fms()), 0u) << "one reminder per crossing";
 }
 
+// Parked with the brakes set in a gale from ahead, the airspeed reads past the take-off
+// threshold while the aircraft stands: no flight begins, and none ends when the wind drops, so
+// FLIGHT SUMMARY never replaces the page. Released into the same wind, the roll still counts.
+TEST_F(FmsInFlight, ParkedInAGaleIsNoFlight) {
+    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
+    flight.pressKey(kParkingBrakeEvent);
+    fms().setPage(cdu_page::kActiveFlightPlan, 1);
+    flight.simulator().atmosphere.setWind(
+        flight.simulator().flight.state().heading * kDegreesPerRadian, 55.0);
+    flight.fly(10.0);
+    ASSERT_GT(flight.aircraft().adc()->indicatedAirspeed, Fms::kAirborneIndicatedAirspeed)
+        << "the gale shows on the airspeed";
+    EXPECT_FALSE(fms().airborne);
+    flight.simulator().atmosphere.setWind(0.0, 0.0);
+    flight.fly(10.0);
+    EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+    EXPECT_LT(fms().flightSummary.takeoffTime, 0.0);
+    EXPECT_LT(fms().flightSummary.landingTime, 0.0);
+
+    flight.simulator().atmosphere.setWind(
+        flight.simulator().flight.state().heading * kDegreesPerRadian, 55.0);
+    flight.pressKey(kParkingBrakeEvent);
+    flight.setThrustLevers(FlightScenario::kMaxLever);
+    EXPECT_TRUE(flight.flyUntil(60.0, [&] { return fms().airborne; }))
+        << "the take-off roll into the wind";
+}
+
 TEST_F(FmsInFlight, ToGaOnTheRunwayMovesTheFmsPositionToTheOriginRunway) {
     constexpr int32_t kGpsPositionLoadKey = cdu_key::kR1;
     ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));

@@ -129,6 +129,19 @@ TEST_F(ScenarioProgram, AllChecksPassingExitsWithZero) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
+// The scenario is named with its first line's comment, and alone when it has none.
+TEST_F(ScenarioProgram, NamesTheScenarioWithItsCommentOrAlone) {
+    for (const auto& [text, named] :
+         {std::pair{"# parked\nend 1\n", ": parked\n"}, {"end 1\n", "\n"}}) {
+        const fs::path scenario = writeScenario(text);
+        const ProgramRun result = run("--scenario '" + scenario.string() + "'");
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("tavi-sim: scenario " + scenario.string() + named),
+                  std::string::npos)
+            << result.output;
+    }
+}
+
 TEST_F(ScenarioProgram, AFaultyFileIsNamedWithItsLineAndNothingFlies) {
     const fs::path scenario = writeScenario("# faulty\nat 1 event NO_SUCH_EVENT\n");
     const ProgramRun result = run("--scenario '" + scenario.string() + "'");
@@ -153,7 +166,8 @@ TEST_F(ScenarioProgram, AMisspeltNameIsAFaultOfItsLineAndNoCheckIsRead) {
 }
 
 // A start the simulator cannot honour is a fault of the file's line, as a misread line is: a
-// runway the database lacks, a place in flight below the ground (ZXOR's field lies at 420 ft).
+// runway the database lacks, a place in flight below the ground (ZXOR's field lies at 420 ft),
+// a speed and altitude at which the aircraft cannot fly level (stalled, or Mach 1.45).
 TEST_F(ScenarioProgram, AStartTheSimulatorCannotHonourIsAFaultOfItsLine) {
     const struct {
         const char* start;
@@ -164,6 +178,14 @@ TEST_F(ScenarioProgram, AStartTheSimulatorCannotHonourIsAFaultOfItsLine) {
         {"init runway ZXOR 99", true, "line 2: no runway 99 of ZXOR in the navigation database"},
         {"init position 61 24.1 300 90 250", true,
          "line 2: the altitude 300 ft lies below the ground there, at "},
+        {"init position 61 24.1 3000 90 80", true,
+         "line 2: the aircraft cannot fly level at 80 kt and 3000 ft: the wing stalls"},
+        {"init position 61 24.1 3000 90 110", true,
+         "line 2: the aircraft cannot fly level at 110 kt and 3000 ft"},
+        {"init position 61 24.1 45000 90 80", true,
+         "line 2: the aircraft cannot fly level at 80 kt and 45000 ft"},
+        {"init position 61 24.1 51000 90 400", true,
+         "line 2: the aircraft cannot fly level at 400 kt and 51000 ft"},
     };
     for (const auto& fault : cases) {
         if (fault.withDatabase && !fs::exists(folder.path() / "panel-layout.txt")) {

@@ -177,7 +177,8 @@ TEST(Files, DeleteFileDeletesFilesAndLinksOnly) {
 
 TEST(Files, LeftoverTemporariesOfAReplacementAreRemovedAndNothingElse) {
     TempFolder folder;
-    const std::vector<std::string> leftovers = {".plan.fpl.tmp123-0", ".x.tmp1-99"};
+    // Written by processes that no longer run (no process has so large an id).
+    const std::vector<std::string> leftovers = {".plan.fpl.tmp99999999-0", ".x.tmp99999998-99"};
     const std::vector<std::string> others = {"plan.fpl",      ".plan.fpl.tmp",   ".plan.fpl.tmp1-",
                                              ".plan.tmp-1",   "plan.tmp1-2",     ".tmp1-2",
                                              ".a.tmp1-2.bak", ".plan.fpl.tmpx-1"};
@@ -195,6 +196,22 @@ TEST(Files, LeftoverTemporariesOfAReplacementAreRemovedAndNothingElse) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(TempFolder::namesIn(folder.path()), expected);
     EXPECT_EQ(removeLeftoverTemporaries(folder / "missing"), 0);
+}
+
+// A temporary whose writer still runs (this process, the first process of the system) may be a
+// save under way: it stays.
+TEST(Files, TheTemporaryOfAWriterThatStillRunsStays) {
+    TempFolder folder;
+    const std::vector<std::string> saving = {".tavi.ini.tmp" + std::to_string(::getpid()) + "-0",
+                                             ".tavi.ini.tmp1-0"};
+    for (const std::string& name : saving) {
+        folder.write(name, "half");
+    }
+    folder.write(".tavi.ini.tmp99999999-0", "left");
+    EXPECT_EQ(removeLeftoverTemporaries(folder.path()), 1);
+    std::vector<std::string> expected = saving;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(TempFolder::namesIn(folder.path()), expected);
 }
 
 TEST(Files, MoveAsideNeverReplacesAnotherFile) {

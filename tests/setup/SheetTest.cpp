@@ -239,7 +239,7 @@ TEST_F(SheetTest, AFullDiskLeavesTheOldFileWholeNotHalfWritten) {
 TEST_F(SheetTest, ASavesLeftoverTemporaryFileIsRemovedAtTheNextStart) {
     writeIni("[Preferences]\npauseAtTod=1\n");
     const fs::path panel = iniPath.parent_path();
-    folder.write("panel/.tavi.ini.tmp4242-0", "[Preferences]\npause");
+    folder.write("panel/.tavi.ini.tmp99994242-0", "[Preferences]\npause");
     folder.write("panel/tavi.ini.bak", "kept");
     openSheet();
     EXPECT_EQ(TempFolder::namesIn(panel), (std::vector<std::string>{"tavi.ini", "tavi.ini.bak"}));

@@ -75,6 +75,20 @@ TEST_F(PanelKeyEvents, AGaugeMayUnregisterItselfWhileItHearsAnEvent) {
     EXPECT_EQ(panel.keyEventHandlerCount(), 1u);
 }
 
+// A module sending an event every frame of a long run fills no more than a bounded record: the
+// latest events stay, in order, and the oldest go.
+TEST_F(PanelKeyEvents, TheRecordOfSentEventsKeepsTheLatestOnly) {
+    const std::size_t sent = 5 * Panel::kKeptKeyEvents + 3;
+    for (std::size_t i = 0; i < sent; ++i) {
+        panel.sendKeyEvent(static_cast<uint32_t>(i), 0);
+    }
+    const std::vector<KeyEvent>& kept = panel.keyEventsSent();
+    EXPECT_GE(kept.size(), Panel::kKeptKeyEvents);
+    EXPECT_LE(kept.size(), 2 * Panel::kKeptKeyEvents);
+    EXPECT_EQ(kept.back().eventId, sent - 1);
+    EXPECT_EQ(kept.front().eventId, sent - kept.size()) << "the latest, without a gap";
+}
+
 // A gauge registered during an event hears the events sent after it, including those its
 // neighbours send while the first one is delivered.
 TEST_F(PanelKeyEvents, AGaugeRegisteredDuringAnEventHearsTheEventsAfterIt) {

@@ -244,11 +244,47 @@ TEST_F(CockpitWindowsTest, APauseStopsTheRunWhereItCameAndItResumesFromThere) {
     EXPECT_EQ(module.simulator.ticks(), pauseAtTick) << "a late timer runs no step past a pause";
 }
 
+// The guidance panel's heading knob under a hand, the desktop's timer looking at a wall clock
+// the test moves.
+class HeadingKnobTest : public CockpitWindowsTest {
+protected:
+    HeadingKnobTest() {
+        settle();
+        const float before = bug();
+        QTest::mouseClick(mainPanel, Qt::LeftButton, {}, kIncrement);
+        settle();
+        step = turned(before);
+    }
+    // The timer looks that many times, the seconds apart.
+    void look(int times, double apart) {
+        for (int i = 0; i < times; ++i) {
+            wall += apart;
+            paced.keepPace();
+        }
+    }
+    void settle() { look(30, 0.02); }
+    float bug() { return module.aircraft().flightDirector()->headingBug(); }
+    double turned(float from) { return normalize180(bug() - from); }
+    // The knob's steps since the bug stood there.
+    double stepsFrom(float from) { return turned(from) / step; }
+
+    static constexpr QPoint kIncrement{827, 383};
+    double wall = 1000.0;
+    sim::CockpitWindows paced{host, module.simulator, [this] { module.simulator.step(); },
+                              QSize(2800, 1300),
+                              [this] {
+                                  return wall;
+                              }};
+    sim::PanelView* mainPanel = paced.view(kMainPanelWindow);
+    // The bug's turn for one click.
+    double step = 0.0;
+};
+
 // A hand on the guidance panel's heading knob while the desktop's timer looks every few
 // hundredths of a second or runs late: the knob steps once for a click and repeats, after half a
 // second ten times a second, while the button is down: a release that waited behind a late timer
 // ends the hold before it counts the time the desktop stalled.
-TEST_F(CockpitWindowsTest, AHeldKnobRepeatsOnTheTimeTheButtonWasDownNotOnTheSteps) {
+TEST_F(HeadingKnobTest, AHeldKnobRepeatsOnTheTimeTheButtonWasDownNotOnTheSteps) {
     struct Hold {
         const char* what;
         // The timer's looks while the button is down, seconds apart; the release comes in after
@@ -263,44 +299,39 @@ TEST_F(CockpitWindowsTest, AHeldKnobRepeatsOnTheTimeTheButtonWasDownNotOnTheStep
         {"a 0.12 s click read a look late, after the timer was a second late", {1.0, 0.02}, 1},
         {"held 1.05 s, looked at every 50 ms", std::vector<double>(21, 0.05), 7},
     };
-    double wall = 1000.0;
-    sim::CockpitWindows paced{host, module.simulator, [this] { module.simulator.step(); },
-                              QSize(2800, 1300),
-                              [&wall] {
-                                  return wall;
-                              }};
-    sim::PanelView* mainPanel = paced.view(kMainPanelWindow);
-    const QPoint increment(827, 383);
-    const auto settle = [&] {
-        for (int i = 0; i < 30; ++i) {
-            wall += 0.02;
-            paced.keepPace();
-        }
-    };
-    const auto bug = [&] {
-        return module.aircraft().flightDirector()->headingBug();
-    };
-    const auto turned = [&](float from) {
-        return normalize180(bug() - from);
-    };
-    settle();
-    const float before = bug();
-    QTest::mouseClick(mainPanel, Qt::LeftButton, {}, increment);
-    settle();
-    const double step = turned(before);
     ASSERT_GT(step, 0.0) << "a click on the knob turned no heading bug";
 
     for (const Hold& hold : holds) {
         const float start = bug();
-        QTest::mousePress(mainPanel, Qt::LeftButton, {}, increment);
-        for (const double look : hold.looks) {
-            wall += look;
-            paced.keepPace();
+        QTest::mousePress(mainPanel, Qt::LeftButton, {}, kIncrement);
+        for (const double apart : hold.looks) {
+            look(1, apart);
         }
-        QTest::mouseRelease(mainPanel, Qt::LeftButton, {}, increment);
+        QTest::mouseRelease(mainPanel, Qt::LeftButton, {}, kIncrement);
         settle();
-        EXPECT_NEAR(turned(start) / step, hold.steps, 0.01) << hold.what;
+        EXPECT_NEAR(stepsFrom(start), hold.steps, 0.01) << hold.what;
     }
+}
+
+// While the run stands paused the pilot's hands still work the panel: a knob held on the
+// guidance panel steps and repeats as it does in flight, and after the pause the simulator
+// holds the bug where the knob left it; the run stays where it paused meanwhile.
+TEST_F(HeadingKnobTest, AKnobHeldWhilePausedRepeatsAsInFlight) {
+    ASSERT_GT(step, 0.0);
+    QTest::keyClick(mainPanel, Qt::Key_Pause);
+    look(5, 0.02);
+    ASSERT_TRUE(module.simulator.pilot.paused());
+    const double pausedAt = module.simulator.simulatorSeconds();
+    const float before = bug();
+    QTest::mousePress(mainPanel, Qt::LeftButton, {}, kIncrement);
+    look(21, 0.05);
+    QTest::mouseRelease(mainPanel, Qt::LeftButton, {}, kIncrement);
+    settle();
+    EXPECT_NEAR(stepsFrom(before), 7, 0.01) << "held 1.05 s while paused";
+    EXPECT_EQ(module.simulator.simulatorSeconds(), pausedAt);
+    QTest::keyClick(mainPanel, Qt::Key_Pause);
+    settle();
+    EXPECT_NEAR(stepsFrom(before), 7, 0.01) << "read back after the pause";
 }
 
 class ColdCockpitWindowsTest : public CockpitWindowsTest {

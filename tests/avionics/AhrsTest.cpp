@@ -56,9 +56,10 @@ TEST(AhrsTest, AnAttitudeOrHeadingPastTheGyrosIsFailed) {
     const struct {
         const char* variable;
         double value;
-    } cases[] = {{kPitch, 1e30},  {kPitch, -95.0}, {kPitch, kNaN},   {kBank, 400.0},
-                 {kBank, -1e30},  {kBank, kNaN},   {kHeading, 1e30}, {kHeading, -1e30},
-                 {kHeading, 1e4}, {kHeading, kNaN}};
+    } cases[] = {{kPitch, 1e30},    {kPitch, -95.0},  {kPitch, kNaN},    {kBank, 400.0},
+                 {kBank, -1e30},    {kBank, kNaN},    {kHeading, 1e30},  {kHeading, -1e30},
+                 {kHeading, 1e4},   {kHeading, kNaN}, {kHeading, 719.0}, {kHeading, -359.0},
+                 {kHeading, 390.5}, {kHeading, -30.5}};
     for (const auto& row : cases) {
         SensorScenario scenario;
         scenario.panel().setVariable(kPitch, 1, 5.0);

@@ -86,7 +86,7 @@ protected:
         const FlightPlan typed = activeFlightPlan;
         const auto legs = static_cast<int32_t>(typed.legCount());
         const std::vector<int32_t> lines = {0, 1, 2, legs, legs + 1, legs + 4};
-        const bool everyLine = sweepDraws(1, 2) == 2;
+        const bool everyLine = sweepDraws(1, 2) > 1;
         std::size_t turn = 0;
         for (int32_t page = 0; page < cdu_page::kCount; ++page) {
             activeFlightPlan = typed;

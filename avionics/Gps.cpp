@@ -22,6 +22,8 @@ constexpr float kLoadAmps = 5.0f;
 // Knots over the ground no aircraft reaches: a reading past them, below 0 or not a number is no
 // ground speed.
 constexpr double kHighestGroundSpeedKt = 1000.0;
+// Degrees of drift no aircraft flies with.
+constexpr double kLargestDrift = 90.0;
 
 bool hasPower(const Electric* electric) {
     return electric && electric->avionicsMaster2() && electric->isPowered(Electric::kDcBus2);
@@ -72,14 +74,29 @@ void Gps::formTracks(const Aircraft& aircraft) {
     const Adc* adc = aircraft.adc();
     const bool standing = groundSpeed < kTaxiTrackSpeedKt && ahrs && ahrs->onGround;
     const float drift = adc && !standing ? adc->driftAngle : 0.0f;
+    // A heading or drift that is no reading leaves the tracks as they were: reduced, 1e30 or
+    // infinity would give a track that looks valid or none at all.
+    if (!isWithin(magneticHeading, -kDegreesPerTurn, 2.0 * kDegreesPerTurn) ||
+        !isWithin(trueHeading, -kDegreesPerTurn, 2.0 * kDegreesPerTurn) ||
+        !isWithin(drift, -kLargestDrift, kLargestDrift)) {
+        return;
+    }
     // A heading near north plus the drift would give tracks such as 362 or -2.
     magneticTrack_ = normalize360Float(magneticHeading + drift);
     trueTrack = normalize360Float(trueHeading + drift);
 }
 
+// A position off the earth is no reading: the last one stays, never a NaN for the FMS's present
+// position.
 void Gps::readPosition(const Aircraft& aircraft) {
-    latitude = aircraft.tokens.value(kLatitudeToken) / kLatitudeUnitsPerTurn * kDegreesPerTurn;
-    longitude = aircraft.tokens.value(kLongitudeToken) * kLongitudeTurnsPerUnit * kDegreesPerTurn;
+    const double north =
+        aircraft.tokens.value(kLatitudeToken) / kLatitudeUnitsPerTurn * kDegreesPerTurn;
+    const double east =
+        aircraft.tokens.value(kLongitudeToken) * kLongitudeTurnsPerUnit * kDegreesPerTurn;
+    if (isOnEarth(north, east)) {
+        latitude = north;
+        longitude = east;
+    }
     gpsAltitude_ = altitudeVar.read();
 }
 

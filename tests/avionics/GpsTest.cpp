@@ -117,6 +117,40 @@ TEST_P(GpsGroundSpeedTest, AReadingThatIsNoGroundSpeedGivesTheAirDatasAndIsNotSh
 
 INSTANTIATE_TEST_SUITE_P(GroundSpeeds, GpsGroundSpeedTest, testing::ValuesIn(kGroundSpeedCases));
 
+// Position and heading tokens that are no reading leave the last position and tracks.
+TEST_F(GpsTest, APositionOrHeadingThatIsNoReadingLeavesTheLastOne) {
+    const auto setPosition = [this](double latitude, double longitude) {
+        bench.panel().setToken(kLatitudeToken, latitude * 40007000.0 / 360.0);
+        bench.panel().setToken(kLongitudeToken, longitude / 360.0 * std::ldexp(1.0, 48));
+    };
+    const struct {
+        double latitude;
+        double longitude;
+        double heading;
+    } cases[] = {{kNaN, 8.0, 90.0}, {47.0, kInfinity, 90.0}, {1e30, 8.0, 90.0},
+                 {90.5, 8.0, 90.0}, {47.0, -180.5, 90.0},    {47.0, 8.0, kNaN},
+                 {47.0, 8.0, 1e30}, {47.0, 8.0, -kInfinity}, {47.0, 8.0, 720.5}};
+    for (const auto& row : cases) {
+        setPosition(46.5, 7.5);
+        bench.panel().setToken(kTrueHeadingToken, 30.0);
+        bench.panel().setToken(kMagneticHeadingToken, 28.0);
+        fly(250.0, false, 0.0f);
+        setPosition(row.latitude, row.longitude);
+        bench.panel().setToken(kTrueHeadingToken, row.heading);
+        fly(250.0, false, 0.0f);
+        const bool positionRead = row.latitude == 47.0 && row.longitude == 8.0;
+        EXPECT_NEAR(gps().latitude, positionRead ? 47.0 : 46.5, 1e-9) << row.latitude;
+        EXPECT_NEAR(gps().longitude, positionRead ? 8.0 : 7.5, 1e-9) << row.longitude;
+        EXPECT_FLOAT_EQ(gps().trueTrack, row.heading == 90.0 ? 90.0f : 30.0f) << row.heading;
+    }
+    setPosition(-90.0, 180.0);
+    bench.panel().setToken(kTrueHeadingToken, 360.0);
+    fly(250.0, false, 0.0f);
+    EXPECT_NEAR(gps().latitude, -90.0, 1e-9) << "the legal extremes are read";
+    EXPECT_NEAR(gps().longitude, 180.0, 1e-9);
+    EXPECT_FLOAT_EQ(gps().trueTrack, 0.0f);
+}
+
 struct PowerCase {
     const char* name;
     bool master2;

@@ -15,7 +15,9 @@ constexpr float kAttitudeSmoothingWeight = 0.2f;
 // Degrees the gyros measure.
 constexpr double kHighestPitch = 90.0;
 constexpr double kHighestBank = 180.0;
-constexpr double kHeadingReach = 360.0;
+// Degrees past either end of the circle a gyro heading still reads as one (a heading of 365 is
+// 005); a reading farther out, up to a turn or more, is no heading.
+constexpr double kHeadingReach = 30.0;
 // Token 65 is the vertical speed in metres per second times 256.
 constexpr double kTokenToFeetPerMinute = kFeetPerMetre * 60.0 * 0.00390625;
 
@@ -33,8 +35,8 @@ void AhrsUnit::update(const Aircraft& aircraft) {
     rawPitch = pitch = measured(pitchVar.read(), -kHighestPitch, kHighestPitch);
     rawBank = bank = measured(bankVar.read(), -kHighestBank, kHighestBank);
     const double gyroHeading = headingVar.read();
-    // A heading that is not a number, or is a turn or more from the circle, would reduce to a
-    // heading that looks valid; it fails the heading instead.
+    // A heading that is not a number, or is far past the circle (719), would reduce to a heading
+    // that looks valid; it fails the heading instead.
     headingUnreadable_ = !isWithin(gyroHeading, -kHeadingReach, 360.0 + kHeadingReach);
     if (!headingUnreadable_) {
         heading = normalize360Float(gyroHeading);

@@ -4,6 +4,7 @@
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
 #include "core/Aircraft.h"
+#include "core/ValueRanges.h"
 #include "platform/Angles.h"
 
 namespace tavi {
@@ -18,6 +19,11 @@ constexpr double kDegreesPerTurn = 360.0;
 // Below this ground speed on the ground the track is the heading: standing still has no track.
 constexpr float kTaxiTrackSpeedKt = 5.0f;
 constexpr float kLoadAmps = 5.0f;
+// Knots over the ground no aircraft reaches: a reading past them, below 0 or not a number is no
+// ground speed.
+constexpr double kHighestGroundSpeedKt = 1000.0;
+// Degrees of drift no aircraft flies with.
+constexpr double kLargestDrift = 90.0;
 
 bool hasPower(const Electric* electric) {
     return electric && electric->avionicsMaster2() && electric->isPowered(Electric::kDcBus2);
@@ -33,9 +39,30 @@ Gps::Gps()
 void Gps::update(Aircraft& aircraft) {
     trueTrackVar.read();
     magneticTrackVar.read();
-    groundSpeed = static_cast<float>(groundVelocityVar.read());
+    readGroundSpeed(aircraft, groundVelocityVar.read());
     formTracks(aircraft);
     readPosition(aircraft);
+}
+
+// A reading that is no ground speed is not passed on: LNAV's turns and leads, the flight
+// director's gains and the predictions take the true airspeed along the heading with the wind
+// instead, or the last good speed without air data, and the screens show no GPS speed.
+void Gps::readGroundSpeed(const Aircraft& aircraft, double reading) {
+    groundSpeedMeasured_ = isWithin(reading, 0.0, kHighestGroundSpeedKt);
+    if (groundSpeedMeasured_) {
+        groundSpeed = static_cast<float>(reading);
+        return;
+    }
+    const Adc* adc = aircraft.adc();
+    if (!adc) {
+        return;
+    }
+    const double heading = aircraft.tokens.value(kTrueHeadingToken) + adc->driftAngle;
+    const double airData =
+        Adc::groundSpeedFromTas(adc->trueAirspeed, heading, adc->windDirection, adc->windSpeed);
+    if (isWithin(airData, 0.0, kHighestGroundSpeedKt)) {
+        groundSpeed = static_cast<float>(airData);
+    }
 }
 
 // The simulator's own GPS tracks stay in their records; the aircraft's tracks are the headings
@@ -47,14 +74,29 @@ void Gps::formTracks(const Aircraft& aircraft) {
     const Adc* adc = aircraft.adc();
     const bool standing = groundSpeed < kTaxiTrackSpeedKt && ahrs && ahrs->onGround;
     const float drift = adc && !standing ? adc->driftAngle : 0.0f;
+    // A heading or drift that is no reading leaves the tracks as they were: reduced, 1e30 or
+    // infinity would give a track that looks valid or none at all.
+    if (!isWithin(magneticHeading, -kDegreesPerTurn, 2.0 * kDegreesPerTurn) ||
+        !isWithin(trueHeading, -kDegreesPerTurn, 2.0 * kDegreesPerTurn) ||
+        !isWithin(drift, -kLargestDrift, kLargestDrift)) {
+        return;
+    }
     // A heading near north plus the drift would give tracks such as 362 or -2.
     magneticTrack_ = normalize360Float(magneticHeading + drift);
     trueTrack = normalize360Float(trueHeading + drift);
 }
 
+// A position off the earth is no reading: the last one stays, never a NaN for the FMS's present
+// position.
 void Gps::readPosition(const Aircraft& aircraft) {
-    latitude = aircraft.tokens.value(kLatitudeToken) / kLatitudeUnitsPerTurn * kDegreesPerTurn;
-    longitude = aircraft.tokens.value(kLongitudeToken) * kLongitudeTurnsPerUnit * kDegreesPerTurn;
+    const double north =
+        aircraft.tokens.value(kLatitudeToken) / kLatitudeUnitsPerTurn * kDegreesPerTurn;
+    const double east =
+        aircraft.tokens.value(kLongitudeToken) * kLongitudeTurnsPerUnit * kDegreesPerTurn;
+    if (isOnEarth(north, east)) {
+        latitude = north;
+        longitude = east;
+    }
     gpsAltitude_ = altitudeVar.read();
 }
 
@@ -70,7 +112,7 @@ void Gps::updatePower(Aircraft& aircraft) {
 
 std::optional<float> gpsGroundSpeed(const Aircraft& aircraft) {
     const Gps* gps = aircraft.gps();
-    if (!gps || gps->unpowered) {
+    if (!gps || gps->unpowered || !gps->groundSpeedMeasured()) {
         return std::nullopt;
     }
     return gps->groundSpeed;

@@ -251,6 +251,7 @@ private:
     void readAdf(const Aircraft& aircraft);
     void keepAdfAudio();
     void readNav();
+    void dropReadingsThatAreNone();
     void updateStationBearing(const Aircraft& aircraft);
     void readIdent(const Aircraft& aircraft);
     void updateBackupCdi();

@@ -7,6 +7,7 @@
 #include "avionics/Transponder.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "core/ValueRanges.h"
 #include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
@@ -26,6 +27,14 @@ constexpr uint32_t kTimedSelectMs = 20000;
 // scale.
 constexpr float kBackupCdiPerDegree = 12.7f;
 constexpr float kBackupFullScaleDegrees = 10.0f;
+// The receiver's needle scales.
+constexpr double kCdiFullScale = 127.0;
+constexpr double kGsiFullScale = 127.0;
+// The farthest DME distance (nm) and the fastest DME speed (kt) a DME reads.
+constexpr double kFarthestDme = 1000.0;
+constexpr double kFastestDme = 1000.0;
+// The steepest glide slope (degrees) a receiver reads.
+constexpr double kSteepestGlideSlope = 10.0;
 // The longest station ident the screens show.
 constexpr std::size_t kIdentLength = 8;
 
@@ -46,6 +55,14 @@ float degrees0To360(double degrees) {
 float signedDegrees(float degrees) {
     const float reduced = degrees0To360(degrees);
     return reduced > 180.0f ? reduced - 360.0f : reduced;
+}
+
+// A needle's deviation at most its stop, or not a number when it is none.
+float pinnedAtStop(float deviation, double fullScale) {
+    if (!isWithin(deviation, -2.0 * fullScale, 2.0 * fullScale)) {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    return static_cast<float>(std::clamp(static_cast<double>(deviation), -fullScale, fullScale));
 }
 
 void sendIdentToggle(uint32_t eventId, bool soundOn) {
@@ -126,6 +143,48 @@ void RadioUnit::readNav() {
     hasNav_ = hasNavVar.read() != 0.0;
     navCodes_ = saturatedInt32(navCodesVar.read());
     navSignal_ = saturatedInt32(navSignalVar.read());
+    dropReadingsThatAreNone();
+}
+
+// A receiver value that is no reading (not a number, infinite, a course deviation past the
+// needle's stop) is a failed reading, never a number to steer by: the signal it belongs to counts
+// as lost, so the guidance takes its loss-of-signal path and the screens show their flags. A
+// glide slope deviation less than a second scale past its stop reads at the stop, as the needle
+// shows it and the terrain warnings take it.
+void RadioUnit::dropReadingsThatAreNone() {
+    if (!isWithin(cdiDeviation_, -kCdiFullScale, kCdiFullScale)) {
+        cdiDeviation_ = std::numeric_limits<float>::quiet_NaN();
+    }
+    gsi_ = pinnedAtStop(gsi_, kGsiFullScale);
+    const bool navRead = std::isfinite(cdiDeviation_) && isWithin(radial_, -360.0, 360.0) &&
+                         isWithin(magneticVariation_, -360.0, 360.0) &&
+                         (!hasLocalizer_ || isWithin(localizer_, 0.0, 360.0));
+    if (!navRead) {
+        navSignal_ = 0;
+        hasLocalizer_ = false;
+        cdiDeviation_ = 0.0f;
+        localizer_ = 0.0f;
+        radial_ = 0.0f;
+        magneticVariation_ = 0.0f;
+    }
+    const bool glideSlopeRead = std::isfinite(gsi_) &&
+                                isWithin(glideSlope_, -kSteepestGlideSlope, kSteepestGlideSlope) &&
+                                std::isfinite(glideSlopeError_);
+    if (!navRead || !glideSlopeRead) {
+        glideSlopeFlag_ = false;
+        gsi_ = 0.0f;
+        glideSlope_ = 0.0f;
+        glideSlopeError_ = 0.0f;
+    }
+    if (!isWithin(dmeDistance_, 0.0, kFarthestDme) ||
+        !isWithin(dmeSpeed_, -kFastestDme, kFastestDme)) {
+        hasDme_ = false;
+        dmeDistance_ = 0.0f;
+        dmeSpeed_ = 0.0f;
+    }
+    if (!std::isfinite(radialError_)) {
+        radialError_ = 0.0f;
+    }
 }
 
 void RadioUnit::updateStationBearing(const Aircraft& aircraft) {

@@ -1,12 +1,18 @@
 // The plan's keys in the per-flight state.
+#include "core/Format.h"
 #include "core/Fs9Reader.h"
 #include "core/StateBlob.h"
 #include "core/ValueRanges.h"
 #include "fms/FlightPlan.h"
 #include "fms/PatternState.h"
+#include "platform/profile/Profile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tavi {
 
@@ -78,6 +84,79 @@ bool isStoredWhole(const StateFile& file, const char* section, const std::string
     return true;
 }
 
+// The longest name a fix of a plan carries: the database's idents, the crew's points and the
+// names the FMS makes ("(HDG SEL)") are all shorter.
+constexpr std::size_t kLongestFixIdent = 12;
+
+// The keys and values a leg's save writes, in order.
+std::vector<platform::profile::Entry> legEntries(const FlightPlanLeg& leg, const char* section,
+                                                 const std::string& legKey,
+                                                 const PlannedLeg& entered,
+                                                 const PlannedLeg& planned, double time) {
+    std::vector<platform::profile::Entry> entries;
+    StateFile scratch;
+    scratch.savedFields = &entries;
+    leg.save(Fs9Reader(), scratch, section, legKey, entered, planned, time);
+    return entries;
+}
+
+// FNV-1a over each key and its value, or the key alone where the file lacks it; as eight hex
+// digits.
+template <class ValueOf>
+std::string checksumOf(const std::vector<platform::profile::Entry>& entries, ValueOf valueOf) {
+    uint32_t hash = 2166136261u;
+    const auto add = [&hash](std::string_view text) {
+        for (const char c : text) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+    };
+    for (const platform::profile::Entry& entry : entries) {
+        add(entry.key);
+        if (const std::optional<std::string> value = valueOf(entry)) {
+            add("=");
+            add(*value);
+        }
+        add("\n");
+    }
+    return format("%08X", hash);
+}
+
+std::string checkKey(const std::string& legKey) {
+    return legKey + ".check";
+}
+
+// A leg's records as written. A record read whole can still hold a flipped bit, or another leg's
+// value under a doubled key, and load as a fix some way off: the check beside the leg's records
+// catches both. Files written before the check load as they always did.
+bool saveLegCheck(const FlightPlanLeg& leg, const StateFile& file, const char* section,
+                  const std::string& legKey, const PlannedLeg& entered, const PlannedLeg& planned,
+                  double time) {
+    const std::string check =
+        checksumOf(legEntries(leg, section, legKey, entered, planned, time),
+                   [](const platform::profile::Entry& entry) { return entry.value; });
+    return saveStringField(file, section, checkKey(legKey).c_str(), check);
+}
+
+// The key of the leg's first damaged record, or nothing when the leg reads as it was saved: its
+// fix named as a fix is, and every key the leg writes as its check says it was written.
+std::optional<std::string> damagedLegKey(const StateFile& file, const char* section,
+                                         const std::string& legKey, const FlightPlanLeg& leg) {
+    const std::string identKey = legKey + ".wpt.ident";
+    const std::optional<std::string> ident = lookupStateValue(file, section, identKey);
+    if (!ident || ident->size() > kLongestFixIdent || (ident->empty() && leg.isFixLeg())) {
+        return identKey;
+    }
+    const std::optional<std::string> check = lookupStateValue(file, section, checkKey(legKey));
+    if (!check) {
+        return std::nullopt;
+    }
+    const std::string stored = checksumOf(legEntries(leg, section, legKey, {}, {}, 0.0),
+                                          [&](const platform::profile::Entry& entry) {
+                                              return lookupStateValue(file, section, entry.key);
+                                          });
+    return stored == *check ? std::nullopt : std::optional(checkKey(legKey));
+}
+
 // The indexes of a stored plan name legs it holds, whatever the file says.
 void keepIndexesWithinLegs(FlightPlan& plan) {
     const auto count = static_cast<uint32_t>(plan.legs.size());
@@ -109,9 +188,14 @@ bool FlightPlan::save(const Fs9Reader& reader, const StateFile& file, const char
     for (std::size_t i = 0; i < legs.size(); ++i) {
         // What the crew and the procedures entered, without the descent's end the route's last
         // leg takes from the destination: read back, it would stay there as an entry.
-        saved = legs[i].save(reader, file, section, legPrefix(prefix, i), entered(i, legs[i].vnav),
-                             planned(i), legTime(i)) &&
-                saved;
+        const std::string legKey = legPrefix(prefix, i);
+        const PlannedLeg enteredHere = entered(i, legs[i].vnav);
+        const PlannedLeg plannedHere = planned(i);
+        const double time = legTime(i);
+        saved =
+            legs[i].save(reader, file, section, legKey, enteredHere, plannedHere, time) && saved;
+        saved =
+            saveLegCheck(legs[i], file, section, legKey, enteredHere, plannedHere, time) && saved;
     }
     return saved;
 }
@@ -159,13 +243,19 @@ void FlightPlan::loadKeys(const Fs9Reader& reader, const StateFile& file, const 
     for (int32_t i = 0; i < count; ++i) {
         const std::string legKey = legPrefix(prefix, static_cast<std::size_t>(i));
         FlightPlanLeg leg;
+        std::optional<std::string> damage;
         if (Waypoint::isStoredWhole(file, section, legKey + ".wpt")) {
             leg.load(reader, file, section, legKey);
+            damage = damagedLegKey(file, section, legKey, leg);
         } else {
-            // A fix read in part keeps whatever position the record held before, so the plan
-            // breaks there instead of flying to a fix that was never entered.
+            damage = legKey + ".wpt";
+        }
+        // A fix read in part, nameless or altered keeps whatever it read, so the plan breaks
+        // there instead of flying to a fix that was never entered.
+        if (damage) {
+            leg = FlightPlanLeg();
             leg.setDiscontinuity(true);
-            damaged->push_back(legKey + ".wpt");
+            damaged->push_back(*damage);
         }
         legs.push_back(std::move(leg));
     }

@@ -388,6 +388,14 @@ void Fms::refuseStoredPlan(const std::string& name) {
     }
 }
 
+// A plan that looks saved but was never written (no custom folder, a full disk) would be lost
+// without a word when the crew leaves the page.
+void Fms::saveSelectedStoredPlan() {
+    if (!storedPlanLibrary.savePlanFile(selectedStoredPlan)) {
+        showMessage(kStoredPlanNotSaved, 0);
+    }
+}
+
 void Fms::sharePresentPosition() {
     const std::pair<double, double> now{position.latitude, position.longitude};
     if (sharedPosition != now) {

@@ -247,6 +247,9 @@ public:
     // stored plan's page, which has nothing left to show, back to the FLIGHT PLAN LIST.
     void refuseStoredPlan(const std::string& name);
     static constexpr const char* kInvalidStoredPlan = "FPL CONTAINS INVALID WPT";
+    // Writes the selected stored plan to its file, and tells the crew when it could not be kept.
+    void saveSelectedStoredPlan();
+    static constexpr const char* kStoredPlanNotSaved = "STORED FPL NOT SAVED";
     FmsPerf& performance() { return perf; }
     // The predictions and the schedules behind predictions() and speedTargets().
     FuelPredictions& predictor() { return fuelPredictions; }

@@ -110,26 +110,47 @@ float cellOf(std::span<const float> grid, int column, int row) {
     return grid[cellIndex(column, row)];
 }
 
-// Between these latitudes, clear of the magnetic poles (the southern one near 64S), the field is
-// smooth to a fraction of a degree from one whole degree to the next: a cell far from the mean of
-// its neighbours, or a grid whose cells are all some way from theirs, is damaged or noisy even
-// when it passes as a variation map.
-constexpr int kSmoothSouth = 55;
-constexpr int kSmoothNorth = 70;
+// Wherever the heading reference may be magnetic (from 59.5S to 72.5N: the nearest grid rows run
+// from 60S to 73N), the field is smooth to a fraction of a degree from one whole degree to the
+// next: a cell far from the mean of its neighbours, or a grid whose cells are all some way from
+// theirs, is damaged or noisy even when it passes as a variation map.
+constexpr int kSmoothSouth = 60;
+constexpr int kSmoothNorth = 73;
 constexpr float kLargestCellOffset = 3.0f;
 constexpr double kLargestMeanOffset = 0.3;
+// Near the southern magnetic pole the field itself turns by tens of degrees from one whole degree
+// to the next: there a cell is doubted only when it stands out from its neighbours by a good share
+// of how far they differ among themselves, as a damaged cell in a smooth field does.
+constexpr float kLargestShareOfSpread = 0.4f;
 
-// How far the cell is from the mean of its four neighbours, degrees.
-float offsetFromNeighbours(std::span<const float> grid, int column, int row) {
+struct NeighbourOffset {
+    // How far the cell is from the mean of its four neighbours, and how far they differ among
+    // themselves; degrees.
+    float offset;
+    float spread;
+
+    bool standsOut() const {
+        return offset > kLargestCellOffset && offset > kLargestShareOfSpread * spread;
+    }
+};
+
+NeighbourOffset offsetFromNeighbours(std::span<const float> grid, int column, int row) {
     const float value = cellOf(grid, column, row);
     const int east = (column + 1) % MagDev::kColumns;
     const int west = (column + MagDev::kColumns - 1) % MagDev::kColumns;
     float sum = 0.0f;
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    bool first = true;
     for (const float neighbour : {cellOf(grid, east, row), cellOf(grid, west, row),
                                   cellOf(grid, column, row + 1), cellOf(grid, column, row - 1)}) {
-        sum += std::remainder(neighbour - value, 360.0f);
+        const float difference = std::remainder(neighbour - value, 360.0f);
+        sum += difference;
+        lowest = first ? difference : std::min(lowest, difference);
+        highest = first ? difference : std::max(highest, difference);
+        first = false;
     }
-    return std::fabs(sum / 4.0f);
+    return {std::fabs(sum / 4.0f), highest - lowest};
 }
 
 std::string latitudeText(int row) {
@@ -150,11 +171,11 @@ std::string doubtsAbout(std::span<const float> grid) {
     int largestRow = 0;
     for (int column = 0; column < MagDev::kColumns; ++column) {
         for (int row = 90 - kSmoothSouth; row <= 90 + kSmoothNorth; ++row) {
-            const float offset = offsetFromNeighbours(grid, column, row);
+            const NeighbourOffset neighbours = offsetFromNeighbours(grid, column, row);
             ++cells;
-            offsets += offset;
-            if (offset > largest) {
-                largest = offset;
+            offsets += neighbours.offset;
+            if (neighbours.standsOut() && neighbours.offset > largest) {
+                largest = neighbours.offset;
                 largestColumn = column;
                 largestRow = row;
             }
@@ -166,7 +187,7 @@ std::string doubtsAbout(std::span<const float> grid) {
         return std::string("noisy, cells ") + figures +
                " deg from their neighbours' mean on average";
     }
-    if (largest > kLargestCellOffset) {
+    if (largest > 0.0f) {
         std::snprintf(figures, sizeof figures, "%+.1f", cellOf(grid, largestColumn, largestRow));
         return "reads " + std::string(figures) + " at " + latitudeText(largestRow) + " " +
                longitudeText(largestColumn) + ", " +

@@ -642,6 +642,7 @@ void ActiveFlightPlanPage::onActivePlanLeftKey() {
         if (line == 0 && plan.org.kind != WaypointKind::Plain) {
             fms.setScratchpad(plan.org.ident);
         } else if (line > 0 && line < active + lines - 1 &&
+                   line <= static_cast<int32_t>(plan.legCount()) &&
                    plan.legs[static_cast<std::size_t>(line - 1)].hasNamedFix()) {
             fms.setScratchpad(plan.legs[static_cast<std::size_t>(line - 1)].wpt.ident);
         }
@@ -769,7 +770,7 @@ void ActiveFlightPlanPage::enterOnLeftKey(FlightPlan& plan, const std::string& t
     const auto active = static_cast<int32_t>(plan.activeLeg);
     const auto legs = static_cast<int32_t>(plan.legCount());
     const int32_t lines = ActiveFplPage::activeLineCount();
-    if (line != active && legs > active && line > 0 && line < active + lines - 1) {
+    if (line != active && legs > active && line > 0 && line <= legs && line < active + lines - 1) {
         const ProcedureTurn& turn = plan.legs[static_cast<std::size_t>(line - 1)].pcdrTurn;
         if (turn.active != 0 && turn.procedureTurnPhase != 0) {
             fms.showMessage(kInvalidEntry, 0);
@@ -805,7 +806,9 @@ void ActiveFlightPlanPage::onActivePlanRightKey() {
     const auto active = static_cast<int32_t>(plan.activeLeg);
     const int32_t lines = ActiveFplPage::activeLineCount();
     const int32_t destinationLine = active + lines - 1;
-    const bool legLine = line > 0 && line < destinationLine;
+    // The line counts are the active plan's: the plan shown may be the alternate, shorter one.
+    const bool legLine =
+        line > 0 && line < destinationLine && line <= static_cast<int32_t>(plan.legCount());
     FlightPlanLeg* leg = legLine ? &plan.legs[static_cast<std::size_t>(line - 1)] : nullptr;
     const std::string text = fms.scratchPad.text();
     if (page.dirMode) {

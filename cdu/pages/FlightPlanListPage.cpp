@@ -138,7 +138,7 @@ FlightPlanListPage::Opening FlightPlanListPage::openNamedPlan(const std::string&
                 selectedStoredPlan.setDestination(airports.front(), context);
             }
         }
-        library.savePlanFile(selectedStoredPlan);
+        fms.saveSelectedStoredPlan();
         return Opening::Created;
     }
     const auto file = library.fileFor(name);

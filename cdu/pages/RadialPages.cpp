@@ -89,10 +89,16 @@ const Waypoint& RadialPages::toFix() const {
     return PatternPages::selectedLeg(fms).wpt;
 }
 
+// The fix before the selected one. A line that names no leg (the plan changed under the page,
+// or a flight loaded with the page on a line of a longer plan) has no fix before it either: the
+// blank fix of the scratch leg, as for the TO fix.
 const Waypoint& RadialPages::fromFix() const {
     const FlightPlan& plan = PatternPages::selectedPlan(fms);
     const int32_t line = fms.activeFplPage.selectedLine;
-    if (line - 1 <= 0) {
+    if (!PatternPages::designatesLeg(fms)) {
+        return toFix();
+    }
+    if (line == 1) {
         return plan.org;
     }
     return plan.legs[static_cast<std::size_t>(line - 2)].wpt;
@@ -326,6 +332,11 @@ void RadialPages::returnToFlightPlan() {
 }
 
 void RadialPages::activateIntercept() {
+    // The point joins two fixes of the plan; a line that names none has nothing to join.
+    if (!PatternPages::designatesLeg(fms)) {
+        returnToFlightPlan();
+        return;
+    }
     const RadialPattern& r = interceptPattern;
     const Waypoint to = toFix();
     if (refusesMagneticInPolarRegion(to, isMagnetic(r.inboundCourse, r.inboundTrue) ||
@@ -349,6 +360,10 @@ void RadialPages::activateIntercept() {
 }
 
 void RadialPages::activateHeadingIntercept() {
+    if (!PatternPages::designatesLeg(fms)) {
+        returnToFlightPlan();
+        return;
+    }
     const RadialPattern& r = interceptPattern;
     const Waypoint to = toFix();
     if (refusesMagneticInPolarRegion(to, !r.inboundTrue)) {

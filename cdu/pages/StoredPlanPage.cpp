@@ -153,7 +153,7 @@ void StoredPlanPage::onKey(int32_t key) {
 }
 
 void StoredPlanPage::save() {
-    fms.storedPlans().savePlanFile(selectedStoredPlan);
+    fms.saveSelectedStoredPlan();
 }
 
 void StoredPlanPage::onGroundSpeedKey() {

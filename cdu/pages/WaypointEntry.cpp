@@ -277,7 +277,7 @@ void WaypointEntry::finishPilotWaypointEntry() {
                                                                false, fms.planContext());
             fms.pilotWptPage.insertPending = turn && inserted;
         }
-        fms.storedPlans().savePlanFile(selectedStoredPlan);
+        fms.saveSelectedStoredPlan();
     } else if (fms.pilotWptPage.returnPage == cdu_page::kActiveFlightPlan) {
         if (fms.activeFplPage.destinationPending) {
             fms.setActiveDestination(point);

@@ -760,7 +760,7 @@ void WaypointPages::selectForStoredPlan(const Waypoint& chosen) {
         }
     }
     fms.setPage(kStoredPlan, fms.wptSelectPage.targetSubPage);
-    fms.storedPlans().savePlanFile(selectedStoredPlan);
+    fms.saveSelectedStoredPlan();
 }
 
 // Direct to the point in DIR mode; otherwise the origin, the destination or a leg before the

@@ -41,8 +41,8 @@ TEST(AhrsTest, HeadingIsBroughtIntoAFullCircle) {
     const struct {
         double simulator;
         float shown;
-    } cases[] = {{365.0, 5.0f},   {-5.0, 355.0f},    {360.0, 0.0f},
-                 {123.5, 123.5f}, {359.99999, 0.0f}, {-1e-9, 0.0f}};
+    } cases[] = {{365.0, 5.0f},     {-5.0, 355.0f}, {360.0, 0.0f},  {123.5, 123.5f},
+                 {359.99999, 0.0f}, {-1e-9, 0.0f},  {390.0, 30.0f}, {-30.0, 330.0f}};
     for (const auto& row : cases) {
         scenario.panel().setVariable(kHeading, 1, row.simulator);
         scenario.step();
@@ -56,9 +56,10 @@ TEST(AhrsTest, AnAttitudeOrHeadingPastTheGyrosIsFailed) {
     const struct {
         const char* variable;
         double value;
-    } cases[] = {{kPitch, 1e30},  {kPitch, -95.0}, {kPitch, kNaN},   {kBank, 400.0},
-                 {kBank, -1e30},  {kBank, kNaN},   {kHeading, 1e30}, {kHeading, -1e30},
-                 {kHeading, 1e4}, {kHeading, kNaN}};
+    } cases[] = {{kPitch, 1e30},    {kPitch, -95.0},  {kPitch, kNaN},    {kBank, 400.0},
+                 {kBank, -1e30},    {kBank, kNaN},    {kHeading, 1e30},  {kHeading, -1e30},
+                 {kHeading, 1e4},   {kHeading, kNaN}, {kHeading, 719.0}, {kHeading, -359.0},
+                 {kHeading, 390.5}, {kHeading, -30.5}};
     for (const auto& row : cases) {
         SensorScenario scenario;
         scenario.panel().setVariable(kPitch, 1, 5.0);

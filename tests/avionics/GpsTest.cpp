@@ -1,10 +1,12 @@
 #include "avionics/Gps.h"
 
 #include "support/AvionicsBench.h"
+#include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tavi::test {
 namespace {
@@ -73,6 +75,80 @@ TEST_F(GpsTest, PositionComesFromTheSimulatorsFixedPointTokens) {
     bench.panel().setToken(kLongitudeToken, 179.999 / 360.0 * std::ldexp(1.0, 48));
     bench.step();
     EXPECT_NEAR(gps().longitude, 179.999, 1e-9) << "the date line keeps its precision";
+}
+
+struct GroundSpeedCase {
+    double reading;
+    bool measured;
+};
+
+// Ground speeds as read, with the legal extremes, and values that are no ground speed.
+const GroundSpeedCase kGroundSpeedCases[] = {
+    {250.0, true},      {0.0, true},         {1000.0, true}, {kNaN, false},
+    {kInfinity, false}, {-kInfinity, false}, {1e30, false},  {2000.0, false},
+    {1000.5, false},    {-50.0, false},      {-0.5, false},
+};
+
+class GpsGroundSpeedTest : public GpsTest, public testing::WithParamInterface<GroundSpeedCase> {};
+
+// A reading that is no ground speed is not passed on: the ground speed is the air data's (a true
+// airspeed of 240 kt on a true heading of 090 with 30 kt of wind from 270), the screens show no
+// GPS speed, and the next reading that is a ground speed is taken at once.
+TEST_P(GpsGroundSpeedTest, AReadingThatIsNoGroundSpeedGivesTheAirDatasAndIsNotShown) {
+    const GroundSpeedCase& row = GetParam();
+    bench.panel().setToken(kTrueHeadingToken, 90.0);
+    bench.adc.trueAirspeed = 240.0f;
+    bench.adc.windDirection = 270.0f;
+    bench.adc.windSpeed = 30.0f;
+    fly(row.reading, false, 0.0f);
+    EXPECT_EQ(gps().groundSpeedMeasured(), row.measured) << row.reading;
+    EXPECT_FLOAT_EQ(gps().groundSpeed, row.measured ? static_cast<float>(row.reading) : 270.0f)
+        << row.reading;
+    EXPECT_EQ(gpsGroundSpeed(bench.aircraft()).has_value(), row.measured) << row.reading;
+
+    bench.adc.trueAirspeed = std::numeric_limits<float>::quiet_NaN();
+    fly(row.reading, false, 0.0f);
+    EXPECT_TRUE(std::isfinite(gps().groundSpeed)) << "without air data the last speed stays";
+
+    fly(180.0, false, 0.0f);
+    EXPECT_TRUE(gps().groundSpeedMeasured());
+    EXPECT_FLOAT_EQ(gps().groundSpeed, 180.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundSpeeds, GpsGroundSpeedTest, testing::ValuesIn(kGroundSpeedCases));
+
+// Position and heading tokens that are no reading leave the last position and tracks.
+TEST_F(GpsTest, APositionOrHeadingThatIsNoReadingLeavesTheLastOne) {
+    const auto setPosition = [this](double latitude, double longitude) {
+        bench.panel().setToken(kLatitudeToken, latitude * 40007000.0 / 360.0);
+        bench.panel().setToken(kLongitudeToken, longitude / 360.0 * std::ldexp(1.0, 48));
+    };
+    const struct {
+        double latitude;
+        double longitude;
+        double heading;
+    } cases[] = {{kNaN, 8.0, 90.0}, {47.0, kInfinity, 90.0}, {1e30, 8.0, 90.0},
+                 {90.5, 8.0, 90.0}, {47.0, -180.5, 90.0},    {47.0, 8.0, kNaN},
+                 {47.0, 8.0, 1e30}, {47.0, 8.0, -kInfinity}, {47.0, 8.0, 720.5}};
+    for (const auto& row : cases) {
+        setPosition(46.5, 7.5);
+        bench.panel().setToken(kTrueHeadingToken, 30.0);
+        bench.panel().setToken(kMagneticHeadingToken, 28.0);
+        fly(250.0, false, 0.0f);
+        setPosition(row.latitude, row.longitude);
+        bench.panel().setToken(kTrueHeadingToken, row.heading);
+        fly(250.0, false, 0.0f);
+        const bool positionRead = row.latitude == 47.0 && row.longitude == 8.0;
+        EXPECT_NEAR(gps().latitude, positionRead ? 47.0 : 46.5, 1e-9) << row.latitude;
+        EXPECT_NEAR(gps().longitude, positionRead ? 8.0 : 7.5, 1e-9) << row.longitude;
+        EXPECT_FLOAT_EQ(gps().trueTrack, row.heading == 90.0 ? 90.0f : 30.0f) << row.heading;
+    }
+    setPosition(-90.0, 180.0);
+    bench.panel().setToken(kTrueHeadingToken, 360.0);
+    fly(250.0, false, 0.0f);
+    EXPECT_NEAR(gps().latitude, -90.0, 1e-9) << "the legal extremes are read";
+    EXPECT_NEAR(gps().longitude, 180.0, 1e-9);
+    EXPECT_FLOAT_EQ(gps().trueTrack, 0.0f);
 }
 
 struct PowerCase {

@@ -2,6 +2,7 @@
 // backup CDI, the ident audio, the power of the receivers and the Radio's own COM audio,
 // transponder ident and ATC identification.
 #include "platform/panel/KeyEvents.h"
+#include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 #include "support/RadioScenario.h"
 
@@ -267,6 +268,124 @@ TEST_F(RadioReceiverTest, TheReceiverValuesAreReadBack) {
     EXPECT_FALSE(unit(1).hasDme());
     EXPECT_TRUE(unit(1).glideSlopeFlag());
     EXPECT_EQ(unit(1).transponderText(), "1200");
+}
+
+// Which signal a receiver value belongs to: the NAV deviation's, the glide slope's or the DME's.
+enum class Signal { Nav, GlideSlope, Dme };
+
+struct ReadingCase {
+    const char* variable;
+    double value;
+    Signal signal;
+    bool taken;
+};
+
+// A localizer with its glide slope and a DME, each reading in turn replaced by a value that is no
+// reading (not a number, infinite, 1e30, just past its scale) or by the legal extreme.
+const ReadingCase kReadingCases[] = {
+    {"NAV CDI", kNaN, Signal::Nav, false},
+    {"NAV CDI", kInfinity, Signal::Nav, false},
+    {"NAV CDI", -kInfinity, Signal::Nav, false},
+    {"NAV CDI", 1e30, Signal::Nav, false},
+    {"NAV CDI", 200.0, Signal::Nav, false},
+    {"NAV CDI", -127.5, Signal::Nav, false},
+    {"NAV CDI", -127.0, Signal::Nav, true},
+    {"NAV CDI", 127.0, Signal::Nav, true},
+    {"NAV LOCALIZER", kNaN, Signal::Nav, false},
+    {"NAV LOCALIZER", kInfinity, Signal::Nav, false},
+    {"NAV LOCALIZER", -kInfinity, Signal::Nav, false},
+    {"NAV LOCALIZER", 1e30, Signal::Nav, false},
+    {"NAV LOCALIZER", 360.5, Signal::Nav, false},
+    {"NAV LOCALIZER", 360.0, Signal::Nav, true},
+    {"NAV LOCALIZER", 0.0, Signal::Nav, true},
+    {"NAV RADIAL", kNaN, Signal::Nav, false},
+    {"NAV RADIAL", 1e30, Signal::Nav, false},
+    {"NAV MAGVAR", kInfinity, Signal::Nav, false},
+    {"NAV MAGVAR", 358.5, Signal::Nav, true},
+    {"NAV GSI", kNaN, Signal::GlideSlope, false},
+    {"NAV GSI", kInfinity, Signal::GlideSlope, false},
+    {"NAV GSI", -1e30, Signal::GlideSlope, false},
+    {"NAV GSI", 254.5, Signal::GlideSlope, false},
+    {"NAV GSI", -127.0, Signal::GlideSlope, true},
+    {"NAV GLIDE SLOPE", kNaN, Signal::GlideSlope, false},
+    {"NAV GLIDE SLOPE", 1e30, Signal::GlideSlope, false},
+    {"NAV GLIDE SLOPE ERROR", kNaN, Signal::GlideSlope, false},
+    {"NAV DME", kNaN, Signal::Dme, false},
+    {"NAV DME", kInfinity, Signal::Dme, false},
+    {"NAV DME", -0.5, Signal::Dme, false},
+    {"NAV DME", 1000.5, Signal::Dme, false},
+    {"NAV DME", 1000.0, Signal::Dme, true},
+    {"NAV DMESPEED", kNaN, Signal::Dme, false},
+    {"NAV DMESPEED", -1e30, Signal::Dme, false},
+    {"NAV DMESPEED", -1000.0, Signal::Dme, true},
+};
+
+class ReceiverReadingTest : public RadioReceiverTest,
+                            public testing::WithParamInterface<ReadingCase> {};
+
+// A value past what the receiver measures is no reading: its signal counts as lost, so the
+// guidance flies its loss-of-signal law and the screens their flags, and no value that is not a
+// number goes on.
+TEST_P(ReceiverReadingTest, AValueThatIsNoReadingLosesItsSignal) {
+    const ReadingCase& row = GetParam();
+    receive(1, true, 270.0, 20.0);
+    panel().setVariable("NAV LOCALIZER", 1, 90.0);
+    panel().setVariable("NAV MAGVAR", 1, 358.5);
+    panel().setVariable("NAV GS FLAG", 1, 1.0);
+    panel().setVariable("NAV HAS GLIDE SLOPE", 1, 1.0);
+    panel().setVariable("NAV GLIDE SLOPE", 1, 3.0 * 131072.0);
+    panel().setVariable("NAV GSI", 1, -30.0);
+    panel().setVariable("NAV HAS DME", 1, 1.0);
+    panel().setVariable("NAV DME", 1, 8.0);
+    panel().setVariable("NAV DMESPEED", 1, 150.0);
+    step();
+    ASSERT_TRUE(unit(1).hasLocalizer() && unit(1).glideSlopeFlag() && unit(1).hasDme());
+
+    panel().setVariable(row.variable, 1, row.value);
+    step();
+    const RadioUnit& nav = unit(1);
+    const bool navKept = row.signal != Signal::Nav || row.taken;
+    EXPECT_EQ(nav.navSignal() != 0, navKept);
+    EXPECT_EQ(nav.hasLocalizer(), navKept);
+    EXPECT_EQ(nav.glideSlopeFlag(), navKept && (row.signal != Signal::GlideSlope || row.taken));
+    EXPECT_EQ(nav.hasDme(), row.signal != Signal::Dme || row.taken);
+    for (const float value :
+         {nav.cdiDeviation(), nav.localizer(), nav.gsi(), nav.glideSlope(), nav.dmeDistance(),
+          nav.dmeSpeed(), nav.magneticVariation(), nav.stationBearing()}) {
+        EXPECT_TRUE(std::isfinite(value));
+    }
+    EXPECT_LE(std::fabs(nav.cdiDeviation()), 127.0f);
+
+    panel().setVariable(row.variable, 1, std::string(row.variable) == "NAV LOCALIZER" ? 90.0 : 8.0);
+    step();
+    EXPECT_TRUE(unit(1).hasLocalizer() && unit(1).glideSlopeFlag() && unit(1).hasDme())
+        << "the next good reading is taken at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Radios, ReceiverReadingTest, testing::ValuesIn(kReadingCases),
+                         [](const testing::TestParamInfo<ReadingCase>& info) {
+                             std::string name = info.param.variable;
+                             name += "_" + std::to_string(info.index);
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+// A glide slope needle driven past its stop by less than a second scale reads at the stop: a
+// full-scale deviation, never a larger one.
+TEST_F(RadioReceiverTest, AGlideSlopeDeviationPastItsStopReadsAtTheStop) {
+    const struct {
+        double gsi;
+        float shown;
+    } cases[] = {{-128.6, -127.0f}, {254.0, 127.0f}, {127.0, 127.0f}};
+    for (const auto& row : cases) {
+        receive(1, true, 270.0, 10.0);
+        panel().setVariable("NAV LOCALIZER", 1, 90.0);
+        panel().setVariable("NAV GS FLAG", 1, 1.0);
+        panel().setVariable("NAV GSI", 1, row.gsi);
+        step();
+        EXPECT_TRUE(unit(1).glideSlopeFlag()) << row.gsi;
+        EXPECT_FLOAT_EQ(unit(1).gsi(), row.shown);
+    }
 }
 
 TEST_F(RadioReceiverTest, TheAdfBearingAddsTheRelativeBearingToTheHeading) {

@@ -31,6 +31,23 @@ TEST_F(StoredPlanPagesTest, ANameOfTwoAirportsCreatesAPlanWithBothEnds) {
     EXPECT_EQ(selectedStoredPlan.gspd, 250u);
 }
 
+// A plan that cannot be written (the custom folder gone) is not shown as kept: every save of it
+// tells the crew.
+TEST_F(StoredPlanPagesTest, APlanThatCannotBeWrittenSaysSo) {
+    std::filesystem::remove_all(customFolder());
+    createPlan("ZZAA-ZZAD");
+    EXPECT_EQ(message(), Fms::kStoredPlanNotSaved);
+    EXPECT_FALSE(std::filesystem::exists(planFile("ZZAA-ZZAD")));
+    enter("P", kL2);
+    EXPECT_EQ(message(), Fms::kStoredPlanNotSaved);
+    EXPECT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"P"}));
+
+    std::filesystem::create_directories(customFolder());
+    enter("Q", kL3);
+    EXPECT_EQ(message(), "");
+    EXPECT_TRUE(std::filesystem::exists(planFile("ZZAA-ZZAD")));
+}
+
 TEST_F(StoredPlanPagesTest, TheStoredPlanPageEditsAndRewritesItsFile) {
     createPlan("ZZAA-ZZAD");
     enter("P", kL2);

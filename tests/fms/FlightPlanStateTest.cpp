@@ -334,7 +334,8 @@ TEST_F(FlightPlanStateTest, KeysAreWrittenInTheirOrder) {
                                                "p.legs.0.pcdrTurn",
                                                "p.legs.0.trmLeg.data",
                                                "p.legs.0.trmLeg.alt",
-                                               "p.legs.0.tfd"};
+                                               "p.legs.0.tfd",
+                                               "p.legs.0.check"};
     EXPECT_EQ(keys, expected);
 }
 

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,96 @@ TEST_F(FmsSavedFlight, AFixReadInPartBreaksThePlanAtItsLeg) {
     save();
     load();
     EXPECT_TRUE(activeFlightPlan.legs[2].isDiscontinuity()) << "saved again as the break";
+}
+
+// The flight file's text with the line of the key written again before its first one, holding
+// the value: the first of a doubled key is the one read.
+void doubleKeyBefore(const std::string& path, const std::string& key, const std::string& value) {
+    std::string text = TempFolder::read(path);
+    const std::size_t line = text.find("\n" + key + "=");
+    ASSERT_NE(line, std::string::npos) << key;
+    text.insert(line + 1, key + "=" + value + "\n");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A leg whose records read whole but are not what was saved (a name missing, empty or too long,
+// a bit flipped, a record cut to half, another leg's fix under a doubled key, a key lost) breaks
+// the plan at its leg with a log line naming the key, as a fix read in part does; the other legs
+// load as saved. A file without the leg checks, as earlier flights were saved, loads whole.
+TEST_F(FmsSavedFlight, ALegThatIsNotAsSavedBreaksThePlanAtItsLeg) {
+    const std::string leg = "activeFpl.fpl.0.legs.2";
+    const std::string check = leg + ".check";
+    buildPredictionRoute(activeFlightPlan, 6, 20.0);
+    LegConstraints& constraint = activeFlightPlan.legs[2].vnav;
+    constraint.kind = kAltitudeAtOrAbove;
+    constraint.altitude = 9000;
+    constraint.hasAltitude = true;
+    constraint.speed = 250;
+    constraint.hasSpeed = true;
+    activeFlightPlan.recalculate(fms().planContext());
+    const std::vector<FlightPlanLeg> saved = activeFlightPlan.legs;
+    save();
+    const std::string intact = TempFolder::read(flightFile);
+    const std::string fix = platform::profile::lookup(flightFile, "FMC", leg + ".wpt.data").value();
+    const std::string otherFix =
+        platform::profile::lookup(flightFile, "FMC", "activeFpl.fpl.0.legs.4.wpt.data").value();
+    const std::string vnav = platform::profile::lookup(flightFile, "FMC", leg + ".vnav").value();
+    std::string flipped = fix;
+    flipped[13] = flipped[13] == '0' ? '1' : '0';
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        std::string key;
+    } cases[] = {
+        {"NameMissing",
+         [&] { platform::profile::removeKey(flightFile, "FMC", leg + ".wpt.ident"); },
+         leg + ".wpt.ident"},
+        {"NameEmpty", [&] { writeKey((leg + ".wpt.ident").c_str(), ""); }, leg + ".wpt.ident"},
+        {"NameTooLong", [&] { writeKey((leg + ".wpt.ident").c_str(), "W2ABCDEFGHIJKLMNOPQR"); },
+         leg + ".wpt.ident"},
+        {"BitFlipped", [&] { writeKey((leg + ".wpt.data").c_str(), flipped); }, check},
+        {"HalfConstraint",
+         [&] { writeKey((leg + ".vnav").c_str(), vnav.substr(0, vnav.size() / 2)); }, check},
+        {"DoubledFix", [&] { doubleKeyBefore(flightFile, leg + ".wpt.data", otherFix); }, check},
+        {"RecordMissing", [&] { platform::profile::removeKey(flightFile, "FMC", leg + ".vnav"); },
+         check},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(flightFile, std::ios::binary | std::ios::trunc) << intact;
+        c.damage();
+        load();
+        ASSERT_EQ(activeFlightPlan.legs.size(), saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            const FlightPlanLeg& loaded = activeFlightPlan.legs[i];
+            EXPECT_EQ(loaded.isDiscontinuity(), i == 2) << i;
+            if (i != 2) {
+                EXPECT_EQ(loaded.wpt.ident, saved[i].wpt.ident) << i;
+                EXPECT_EQ(loaded.wpt.latitude, saved[i].wpt.latitude) << i;
+            }
+        }
+        EXPECT_TRUE(logHolds(flight.module, "Flight state: FMC " + c.key +
+                                                " damaged, its leg loaded as a discontinuity"));
+    }
+    std::string earlier;
+    std::istringstream lines(intact);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(".check=") == std::string::npos) {
+            earlier += line + "\n";
+        }
+    }
+    ASSERT_NE(earlier, intact);
+    for (const std::string& text : {intact, earlier}) {
+        std::ofstream(flightFile, std::ios::binary | std::ios::trunc) << text;
+        buildPredictionRoute(activeFlightPlan, 3, 20.0);
+        load();
+        ASSERT_EQ(activeFlightPlan.legs.size(), saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            EXPECT_FALSE(activeFlightPlan.legs[i].isDiscontinuity()) << i;
+            EXPECT_EQ(activeFlightPlan.legs[i].wpt.ident, saved[i].wpt.ident) << i;
+        }
+        EXPECT_EQ(activeFlightPlan.legs[2].vnav, saved[2].vnav);
+    }
 }
 
 TEST_F(FmsSavedFlight, AMissingPilotPointCostsOnlyItself) {

@@ -4,6 +4,7 @@
 // frames fly on.
 #include "support/FlightScenario.h"
 #include "support/SavedFlightValues.h"
+#include "support/SweepDraws.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -52,41 +53,96 @@ private:
 const char* const kExtremeDoubles[] = {"000000000000F87F", "000000000000F07F", "FFFFFFFFFFFFEF7F",
                                        "FFFFFFFFFFFFEFFF", "0000000000000080"};
 
-// One damage to one key's value: a digit changed, an extreme double written over eight bytes, the
-// value cut to half or emptied, a digit that is not hexadecimal, or the line lost.
-void damage(std::vector<std::string>& lines, Draws& draws) {
-    std::size_t index = draws.below(lines.size());
+// The damages a key's line takes: a digit changed, an extreme double written over eight bytes,
+// the value cut to half or emptied, a digit that is not hexadecimal, the line lost, or the key
+// doubled before its line with the value of another key of its kind.
+enum Damage { kDigit, kExtremeDouble, kHalf, kEmptied, kNotHex, kLost, kDoubled, kDamageKinds };
+
+// The key of a line with its indexes as "#": the kind of record it holds.
+std::string keyKind(const std::string& line) {
+    std::string kind = line.substr(0, line.find('='));
+    for (char& c : kind) {
+        if (c >= '0' && c <= '9') {
+            c = '#';
+        }
+    }
+    return kind;
+}
+
+void doubleKey(std::vector<std::string>& lines, std::size_t index, Draws& draws) {
+    const std::string& line = lines[index];
+    const std::string kind = keyKind(line);
+    std::vector<std::size_t> sameKind;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != index && keyKind(lines[i]) == kind) {
+            sameKind.push_back(i);
+        }
+    }
+    const std::size_t other =
+        sameKind.empty() ? draws.below(lines.size()) : sameKind[draws.below(sameKind.size())];
+    const std::size_t equals = lines[other].find('=');
+    const std::string value =
+        equals == std::string::npos ? std::string() : lines[other].substr(equals + 1);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index),
+                 line.substr(0, line.find('=')) + "=" + value);
+}
+
+// The damage to the line's value from the position `at` in the line on.
+void damageLine(std::vector<std::string>& lines, std::size_t index, int damage, std::size_t at,
+                Draws& draws) {
     std::string& line = lines[index];
     const std::size_t equals = line.find('=');
-    if (equals == std::string::npos || equals + 1 >= line.size()) {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
-        return;
-    }
     const std::size_t valueSize = line.size() - equals - 1;
-    const std::size_t at = equals + 1 + draws.below(valueSize);
-    switch (draws.below(6)) {
-    case 0:
+    switch (damage) {
+    case kDigit:
         line[at] = "0123456789ABCDEF"[draws.below(16)];
         break;
-    case 1: {
+    case kExtremeDouble: {
         const std::string bytes = kExtremeDoubles[draws.below(std::size(kExtremeDoubles))];
         const std::size_t start = equals + 1 + (draws.below(valueSize) & ~std::size_t{1});
         line.replace(start, std::min(bytes.size(), line.size() - start), bytes);
         break;
     }
-    case 2:
+    case kHalf:
         line.resize(equals + 1 + valueSize / 2);
         break;
-    case 3:
+    case kEmptied:
         line.resize(equals + 1);
         break;
-    case 4:
+    case kNotHex:
         line[at] = 'G';
+        break;
+    case kDoubled:
+        doubleKey(lines, index, draws);
         break;
     default:
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
         break;
     }
+}
+
+// One damage to one key's value, drawn: any but the doubled key, or the line lost.
+void damage(std::vector<std::string>& lines, Draws& draws) {
+    std::size_t index = draws.below(lines.size());
+    const std::string& line = lines[index];
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos || equals + 1 >= line.size()) {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+        return;
+    }
+    const std::size_t at = equals + 1 + draws.below(line.size() - equals - 1);
+    damageLine(lines, index, static_cast<int>(draws.below(6)), at, draws);
+}
+
+bool loadsFlyableValues(FlightScenario& flight, const std::string& path,
+                        const std::vector<std::string>& lines) {
+    writeLines(path, lines);
+    flight.aircraft().loadFlightState(path);
+    if (!holdsLoadedFlightValues(flight.aircraft())) {
+        return false;
+    }
+    flight.fly(0.1);
+    return holdsLoadedFlightValues(flight.aircraft());
 }
 
 TEST(SavedFlightMutation, EveryDamagedFlightLoadsFlyableValues) {
@@ -103,12 +159,48 @@ TEST(SavedFlightMutation, EveryDamagedFlightLoadsFlyableValues) {
         for (std::size_t count = 0; count < damages; ++count) {
             damage(lines, draws);
         }
-        writeLines(path, lines);
-        flight.aircraft().loadFlightState(path);
-        ASSERT_TRUE(holdsLoadedFlightValues(flight.aircraft())) << "damaged flight " << drawn;
-        flight.fly(0.1);
-        ASSERT_TRUE(holdsLoadedFlightValues(flight.aircraft()))
-            << "damaged flight " << drawn << " after a frame";
+        ASSERT_TRUE(loadsFlyableValues(flight, path, lines)) << "damaged flight " << drawn;
+    }
+}
+
+// Every kind of record the flight file holds (each key, its indexes aside) takes a damage in
+// turn, a doubled key among them; every damage under TAVI_SWEEP=wide. A flight saved by this
+// module, with its leg checks, is damaged as well as the earlier flight of the fixture.
+TEST(SavedFlightMutation, EveryRecordKindDamagedLoadsFlyableValues) {
+    FlightScenario flight;
+    flight.startInFlight(47.0, 8.0, 5000.0, 0.0, 250.0);
+    const std::string path = (flight.module.folder.path() / "damaged.flt").string();
+    const std::vector<std::string> golden = linesOf(TAVI_TEST_FIXTURES "/flights/golden.flt");
+    ASSERT_FALSE(golden.empty());
+    flight.aircraft().loadFlightState(TAVI_TEST_FIXTURES "/flights/golden.flt");
+    const std::string resaved = (flight.module.folder.path() / "resaved.flt").string();
+    flight.simulator().saveFlight(resaved);
+    flight.fly(0.1);
+    const std::vector<std::string> ownSave = linesOf(resaved);
+    ASSERT_FALSE(ownSave.empty());
+    const int damagesPerKind = sweepDraws(1, kDamageKinds);
+    Draws draws(20261215);
+    int turn = 0;
+    for (const std::vector<std::string>* file : {&golden, &ownSave}) {
+        std::vector<std::string> kinds;
+        for (std::size_t index = 0; index < file->size(); ++index) {
+            const std::string& line = (*file)[index];
+            const std::size_t equals = line.find('=');
+            const std::string kind = keyKind(line);
+            if (equals == std::string::npos || equals + 1 >= line.size() ||
+                std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
+                continue;
+            }
+            kinds.push_back(kind);
+            for (int count = 0; count < damagesPerKind; ++count) {
+                std::vector<std::string> lines = *file;
+                const int kindOfDamage = (turn++) % kDamageKinds;
+                const std::size_t at = equals + 1 + draws.below(line.size() - equals - 1);
+                damageLine(lines, index, kindOfDamage, at, draws);
+                ASSERT_TRUE(loadsFlyableValues(flight, path, lines))
+                    << line << " damaged by " << kindOfDamage;
+            }
+        }
     }
 }
 

@@ -209,6 +209,14 @@ TEST(MagDevDoubts, NoiseOrARaisedBlockIsReportedAndTheGridKept) {
         return tools::rawFromDegrees(tools::modelVariation(row - 90.0, column) +
                                      (inBlock ? 30.0 : 0.0));
     };
+    // One cell 6 degrees off, where the heading reference may still be magnetic.
+    const auto oneCellOff = [](int cellColumn, int cellRow) {
+        return [cellColumn, cellRow](int column, int row) {
+            const bool off = column == cellColumn && row == cellRow;
+            return tools::rawFromDegrees(tools::modelVariation(row - 90.0, column) +
+                                         (off ? 6.0 : 0.0));
+        };
+    };
     const struct {
         const char* name;
         std::function<uint16_t(int, int)> raw;
@@ -216,7 +224,10 @@ TEST(MagDevDoubts, NoiseOrARaisedBlockIsReportedAndTheGridKept) {
     } cases[] = {{"Field", fieldRaw, ""},
                  {"Noise1", noisy(1.0), "noisy"},
                  {"Noise1.5", noisy(1.5), "noisy"},
-                 {"RaisedBlock", raised, "reads +39.0 at 55N 29E"}};
+                 {"RaisedBlock", raised, "reads +39.0 at 55N 29E"},
+                 {"CellAt71N", oneCellOff(203, 90 + 71), " at 71N 157W,"},
+                 {"CellAt73N", oneCellOff(20, 90 + 73), " at 73N 20E,"},
+                 {"CellAt60S", oneCellOff(350, 90 - 60), " at 60S 10W,"}};
     for (const auto& c : cases) {
         test::TempFolder folder;
         const auto file = folder.path() / "magdec.bgl";

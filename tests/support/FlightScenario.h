@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -31,6 +32,8 @@ public:
     explicit FlightScenario(const std::string& ini = kEnginesRunning) {
         module.writeIni(ini);
         writeRegionDatabase(module.folder.path());
+        // The simulator folder holds the custom database folder, where the crew's stored plans go.
+        std::filesystem::create_directories(module.folder.path() / "Orvane/CustomDB");
         // Every frame, also those a key press or a settling test steps on its own.
         simulator().watchTicks([this](double seconds) {
             sounds.render(static_cast<uint32_t>(std::lround(seconds * 1000.0)));

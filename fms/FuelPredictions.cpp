@@ -155,7 +155,6 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.altitude = inputs.altitude;
     routeInputs.verticalSpeed = inputs.verticalSpeed;
     routeInputs.activeLegFlown = inputs.activeLegFlown;
-    routeInputs.alternate = inputs.alternate;
     routeInputs.descentSpeeds = schedules.descentModeSpeeds();
     routeInputs.sensedWind = inputs.sensedWind;
     const RoutePredictions predictions(perf, schedule);

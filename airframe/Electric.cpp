@@ -174,8 +174,11 @@ void Electric::distribute(Aircraft& aircraft) {
 void Electric::connectBatteries(const OnlineSources& online) {
     // Tie 1 still stands as the previous frame left it.
     const bool centralBusFedFromOutside = busTie1Closed_ && (online.gpu || online.apuGenerator);
+    // A starting APU takes battery 1 off only while tie 1 keeps DC bus 1 fed from the other side;
+    // with the ties open (in flight on batteries) that would leave DC bus 1 dark.
+    const bool startTakesBattery1 = online.apuStarting && busTie1Closed_;
     battery1.setSwitch(battery1.batterySwitch && !online.generator1 && !online.generator3 &&
-                       !centralBusFedFromOutside && !online.apuStarting);
+                       !centralBusFedFromOutside && !startTakesBattery1);
     if (online.apuStarting && !online.gpu) {
         battery2.setSwitch(battery2.batterySwitch);
     } else {
@@ -241,7 +244,12 @@ void Electric::closeTies(const OnlineSources& online, bool onGround) {
     } else if (count == 2 || (count == 1 && !apuGenerator)) {
         setTies(true, true);
         disableSheds();
-    } else if (count == 0 || (count == 1 && apuGenerator)) {
+    } else if (count == 1 && apuGenerator) {
+        // The APU generator carries the network it can reach, in flight as on the ground; with
+        // the ties open it would run idle while the batteries ran down.
+        setTies(true, true);
+        disableSheds();
+    } else if (count == 0) {
         setTies(onGround, onGround);
         disableSheds();
     }
@@ -258,7 +266,9 @@ void Electric::feedAcBus(const OnlineSources& online) {
 
 void Electric::feedEssentialBuses(const OnlineSources& online, bool onGround) {
     const int count = online.generatorCount();
-    const bool batteriesOnly = count == 0 || (count == 1 && online.apuGenerator);
+    // The essential buses take the battery buses only when no generator reaches the DC buses.
+    const bool apuAlone = count == 1 && online.apuGenerator;
+    const bool batteriesOnly = count == 0 || (apuAlone && !busTie1Closed_ && !busTie2Closed_);
     const bool dc1 = buses[kDcBus1].powered;
     const bool dc2 = buses[kDcBus2].powered;
     const bool battery1Bus = buses[kBatteryBus1].powered;

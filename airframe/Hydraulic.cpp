@@ -90,8 +90,12 @@ void Hydraulic::update(Aircraft& aircraft) {
     const bool combustion = engine && engine->combustion;
     enginePumpRunning_ = enginePumpShutoffOpen_ && combustion;
     runElectricPump(combustion);
-    updatePressure(frameSeconds(aircraft), combustion);
-    updateFaults(aircraft, combustion);
+    // A pump with an empty reservoir has no fluid to deliver: the pressure falls away as with
+    // both pumps stopped, and the failure follows, where the pressure once ignored the quantity.
+    // An unreadable quantity is no empty reservoir.
+    const bool fluid = !(quantity <= 0.0f);
+    updatePressure(frameSeconds(aircraft), combustion, fluid);
+    updateFaults(aircraft, combustion, fluid);
     if (number == 1) {
         updateEicasMessages(aircraft);
     }
@@ -124,9 +128,11 @@ void Hydraulic::runElectricPump(bool combustion) {
     }
 }
 
-void Hydraulic::updatePressure(float seconds, bool combustion) {
+void Hydraulic::updatePressure(float seconds, bool combustion, bool fluid) {
     if (!started_) {
-        pressure = combustion ? kEnginePumpPressure : 0.0f;
+        pressure = combustion && fluid ? kEnginePumpPressure : 0.0f;
+    } else if (!fluid) {
+        pressure = std::clamp(pressure - kLeakRate * seconds, 0.0f, kEnginePumpPressure);
     } else if (enginePumpRunning_) {
         pressure = std::clamp(pressure + kEnginePumpRate * seconds, 0.0f, kEnginePumpPressure);
     } else if (electricPumpRunning_) {
@@ -141,12 +147,12 @@ void Hydraulic::updatePressure(float seconds, bool combustion) {
 
 // A low pressure is no fault on the ground with the engine stopped, nor while the engine's
 // pump delivers.
-void Hydraulic::updateFaults(const Aircraft& aircraft, bool combustion) {
+void Hydraulic::updateFaults(const Aircraft& aircraft, bool combustion, bool fluid) {
     const Ahrs* ahrs = aircraft.ahrs();
     const bool onGround = ahrs && ahrs->onGround;
     latch(systemFail_, systemFailChanged,
           pressure < kSystemFailPressure && !(onGround && !combustion) &&
-              !(combustion && enginePumpShutoffOpen_));
+              !(combustion && enginePumpShutoffOpen_ && fluid));
     latch(enginePumpFail_, enginePumpFailChanged, combustion && pressure < kPumpAssistPressure);
     latch(lowQuantity, lowQuantityChanged, quantity < kLowQuantity);
     const Mechanisation* mechanisation = aircraft.mechanisation();

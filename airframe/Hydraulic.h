@@ -66,8 +66,8 @@ private:
 
     void fetchNeighbours(const Aircraft& aircraft);
     void runElectricPump(bool combustion);
-    void updatePressure(float seconds, bool combustion);
-    void updateFaults(const Aircraft& aircraft, bool combustion);
+    void updatePressure(float seconds, bool combustion, bool fluid);
+    void updateFaults(const Aircraft& aircraft, bool combustion, bool fluid);
     void updateEicasMessages(const Aircraft& aircraft);
     void serveNamedVariables(Aircraft& aircraft);
     bool takeRequest(Variable variable) const;

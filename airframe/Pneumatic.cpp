@@ -471,9 +471,9 @@ void Pneumatic::drawStarterAir(const Inputs& in, float& target1, float& target2)
 }
 
 void Pneumatic::updateAirConditioning(Aircraft& aircraft, const Inputs& in) {
-    updateCabinTemperatures(in);
     gasperFanRunning_ = in.dcBus2Powered && (in.onGround || gasperFanSwitch);
     updatePackValves(in);
+    updateCabinTemperatures(in);
     if (Aws* aws = aircraft.aws()) {
         fadePackSound(*aws, sounds::kPack1Running, pack1Runs(),
                       in.now - (pack1Runs() ? pack1OnTime : pack1OffTime), in.soundOn);
@@ -482,9 +482,12 @@ void Pneumatic::updateAirConditioning(Aircraft& aircraft, const Inputs& in) {
     }
 }
 
-// Without bleed air the cabin and cockpit drift toward the outside air.
+// Without a pack running the cabin and cockpit drift toward the outside air.
 void Pneumatic::updateCabinTemperatures(const Inputs& in) {
-    const bool conditioned = side1Supplied || side2Supplied;
+    const bool supplied = side1Supplied || side2Supplied;
+    // The packs condition the air, not the bleed behind their closed valves: with both packs off
+    // nothing brings the cabin to its selected temperature.
+    const bool conditioned = started ? packsRunning() > 0 : supplied;
     const float tat = in.totalAirTemperature;
     if (!started && conditioned) {
         cabinTemperature_ = cabinTemperatureSelected_;

@@ -33,7 +33,8 @@ std::string Mfd::cabinTemperatureText(float celsius) {
     if (!kTemperatureField.holds(shown)) {
         return kNoValue;
     }
-    if (shown > -0.5f && shown < 0.0f) {
+    // Whatever prints as a zero is a plain zero: -0.5 rounds to even, a zero with a minus sign.
+    if (std::nearbyint(shown) == 0.0f) {
         shown = 0.0f;
     }
     return format("%1.0f", static_cast<double>(shown));

@@ -28,7 +28,6 @@ constexpr Pfd::PointF kAdiCentre{200, 147};
 constexpr Pfd::PointF kDeviationCentre{295, 147};
 constexpr double kUnitsPerDegree = 3.8;
 constexpr RectF kSphere{-94, -94, 188, 188};
-constexpr float kLowBankLimit = 14.0f;
 
 // The sphere with its sides cut off, where the attitude is drawn.
 void clipToSphere(Canvas& canvas) {
@@ -88,10 +87,11 @@ void Pfd::drawAdi(Canvas& canvas, const Frame& frame) {
     const float bank = frame.unit->bank;
     const double p = kUnitsPerDegree * pitch;
     place(canvas, kAdiCentre, 0.0);
-    if (static_cast<int32_t>(flightDirector->lateralMode()) == 2 &&
-        flightDirector->bankLimit() == kLowBankLimit) {
-        canvas.drawArc(pfd::kGreen3, {-98, -98, 196, 196}, -104, 28);
-        for (const double angle : {-104.0, -76.0}) {
+    // Low bank is the autopilot's half bank as set, whatever its value: the arc spans it.
+    if (static_cast<int32_t>(flightDirector->lateralMode()) == 2 && flightDirector->isLowBankOn()) {
+        const double half = flightDirector->bankLimit();
+        canvas.drawArc(pfd::kGreen3, {-98, -98, 196, 196}, -90.0 - half, 2.0 * half);
+        for (const double angle : {-90.0 - half, -90.0 + half}) {
             canvas.drawLine(pfd::kGreen3, {0, 0},
                             {108 * std::cos(toRadians(angle)), 108 * std::sin(toRadians(angle))});
         }

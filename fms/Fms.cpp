@@ -565,7 +565,6 @@ void Fms::updateFuelPredictions() {
         inputs.preselect = director->altitudePreselect();
     }
     inputs.fuelInTanks = fuelOnBoard();
-    inputs.alternate = &alternateFlightPlan;
     const auto predict = [this, &inputs] {
         inputs.activeLegFlown = static_cast<float>(
             routeDistanceFlown() - activeFlightPlan.legStartDistance(activeFlightPlan.activeLeg));

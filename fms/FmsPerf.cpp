@@ -4,6 +4,7 @@
 #include "platform/Angles.h"
 #include "platform/files/Files.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -47,10 +48,22 @@ bool isValueCell(std::size_t index) {
     return index >= static_cast<std::size_t>(FmsPerf::kColumns) && index % FmsPerf::kColumns != 0;
 }
 
+// The largest value a cell of each table can hold, in table order: well past anything flown or
+// learned (a band climbed at 50 ft/min, a minute at full thrust), far short of a damaged file's
+// 1e30 lb, which loaded as a value would make every prediction absurd.
+constexpr std::array<float, FmsPerf::kTableCount> kCellLimits = {
+    10000.0f, // lb burned in a 1000-ft climb band
+    36000.0f, // s to climb the band
+    2000.0f,  // lb burned in a minute of cruise
+    10000.0f, // lb burned in a 1000-ft descent band
+};
+
 bool holdsValidCells(const std::vector<float>& values) {
     for (std::size_t index = 0; index < values.size(); ++index) {
         const float value = values[index];
-        if (isValueCell(index % FmsPerf::kCellCount) && !(std::isfinite(value) && value >= 0.0f))
+        const float limit = kCellLimits[index / FmsPerf::kCellCount];
+        if (isValueCell(index % FmsPerf::kCellCount) &&
+            !(std::isfinite(value) && value >= 0.0f && value <= limit))
             return false;
     }
     return true;

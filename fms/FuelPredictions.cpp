@@ -155,7 +155,6 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.altitude = inputs.altitude;
     routeInputs.verticalSpeed = inputs.verticalSpeed;
     routeInputs.activeLegFlown = inputs.activeLegFlown;
-    routeInputs.alternate = inputs.alternate;
     routeInputs.descentSpeeds = schedules.descentModeSpeeds();
     routeInputs.sensedWind = inputs.sensedWind;
     const RoutePredictions predictions(perf, schedule);
@@ -202,10 +201,19 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
         latest.departure = latest.route;
     }
     const float extra = latest.route[PerfPrediction::ExtraFuel];
+    const float reserve = latest.route[PerfPrediction::ReserveFuel];
+    // A shortage that has gone is warned of again when it comes back; shown once for good, a
+    // mistake corrected at the gate would hide every later shortage in flight.
+    if (extra > 0.0f) {
+        latest.destFuelWarned = false;
+    }
+    if (extra > reserve) {
+        latest.reserveFuelWarned = false;
+    }
     if (extra <= 0.0f && !latest.destFuelWarned) {
         showMessage("CHECK DEST FUEL", 1);
         latest.destFuelWarned = true;
-    } else if (extra <= latest.route[PerfPrediction::ReserveFuel] && !latest.reserveFuelWarned) {
+    } else if (extra <= reserve && !latest.reserveFuelWarned) {
         showMessage("CHECK RESERVE FUEL", 1);
         latest.reserveFuelWarned = true;
     }

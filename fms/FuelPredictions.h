@@ -33,7 +33,6 @@ public:
         float activeLegFlown = 0.0f;
         // Pounds in the two main tanks now.
         float fuelInTanks = 0.0f;
-        const FlightPlan* alternate = nullptr;
         // The wind the air data measure now.
         PerfWind sensedWind;
     };

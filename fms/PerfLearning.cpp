@@ -16,6 +16,8 @@ constexpr float kWeightMismatch = 1000.0f;
 constexpr float kClimbThrustLever = 72.0f;
 constexpr float kLevelVerticalSpeed = 50.0f;
 constexpr float kSteadySpeedChange = 3.0f;
+// Level flight a band's window may hold, as at the start of a climb, and still be the band's.
+constexpr float kBandLevelSeconds = 5.0f;
 
 float feetAboveThousand(float altitude) {
     return std::fmod(altitude, 1000.0f);
@@ -59,6 +61,7 @@ PerfLearning::FrameResult PerfLearning::update(const PerfLearningInputs& inputs,
         perfWindowDuration = 0.0f;
         perfWindowStartIas = inputs.indicatedAirspeed;
         perfWindowLevel = true;
+        perfWindowLevelSeconds = 0.0f;
     }
     perfWindowFuel += inputs.fuelBurned;
     // The speed targets follow the altitude whether the frame is measured or not: behind the
@@ -86,7 +89,8 @@ void PerfLearning::resetOnGround(const PerfLearningInputs& inputs) {
     perfWindowStartIas = inputs.indicatedAirspeed;
     perfWindowEndIas = inputs.indicatedAirspeed;
     perfWindowLevel = true;
-    perfWindowMidBand = false;
+    perfWindowLevelSeconds = 0.0f;
+    perfWindowOrigin = WindowOrigin::Liftoff;
 }
 
 bool PerfLearning::gatesOpen(const PerfLearningInputs& inputs) const {
@@ -104,7 +108,8 @@ void PerfLearning::holdWindowAtGate(const PerfLearningInputs& inputs, float time
     perfWindowFuel = 0.0f;
     perfWindowStartIas = inputs.indicatedAirspeed;
     perfWindowLevel = true;
-    perfWindowMidBand = true;
+    perfWindowLevelSeconds = 0.0f;
+    perfWindowOrigin = WindowOrigin::MidBand;
     perfPrevAltitude = altitude;
 }
 
@@ -114,11 +119,17 @@ void PerfLearning::closeWindowAt(float time, float airspeed) {
     perfWindowEndIas = airspeed;
 }
 
-void PerfLearning::restartWindow() {
+bool PerfLearning::coversBand(WindowOrigin mark) const {
+    return (perfWindowOrigin == WindowOrigin::Liftoff || perfWindowOrigin == mark) &&
+           perfWindowLevelSeconds <= kBandLevelSeconds;
+}
+
+void PerfLearning::restartWindow(WindowOrigin origin) {
     perfWindowStart = perfWindowEnd;
     perfWindowFuel = 0.0f;
     perfWindowLevel = true;
-    perfWindowMidBand = false;
+    perfWindowLevelSeconds = 0.0f;
+    perfWindowOrigin = origin;
     perfWindowStartIas = perfWindowEndIas;
 }
 
@@ -127,22 +138,26 @@ void PerfLearning::learnClimbBand(const PerfLearningInputs& inputs, float time, 
     const bool crossed =
         feetAboveThousand(perfPrevAltitude) <= 950.0f && feetAboveThousand(altitude) > 950.0f;
     const bool climbing =
-        inputs.verticalMode != kModeAltitudeHold && inputs.verticalSpeed > kLevelVerticalSpeed &&
-        inputs.thrustLever1 >= kClimbThrustLever && inputs.thrustLever2 >= kClimbThrustLever;
+        inputs.verticalMode != kModeAltitudeHold && inputs.verticalSpeed > kLevelVerticalSpeed;
     if (!crossed || !climbing)
         return;
     closeWindowAt(time, inputs.indicatedAirspeed);
     // Climbing at a commanded speed, the speed at the end of the band is the one flown.
     if (inputs.verticalMode == kModeClimbDescent)
         perfWindowStartIas = perfWindowEndIas;
-    if (!perfWindowMidBand)
+    const bool climbThrust =
+        inputs.thrustLever1 >= kClimbThrustLever && inputs.thrustLever2 >= kClimbThrustLever;
+    if (climbThrust && coversBand(WindowOrigin::ClimbMark))
         perf.learnClimb(inputs.grossWeight, (perfWindowStartIas + perfWindowEndIas) / 2.0f,
                         bandTop(altitude), perfWindowFuel, perfWindowDuration);
-    restartWindow();
+    // A band climbed below climb thrust is not learned, yet the next band starts at its mark:
+    // a window run on through it would be learned as one band by the first band at climb thrust.
+    restartWindow(WindowOrigin::ClimbMark);
 }
 
 void PerfLearning::learnCruiseMinute(const PerfLearningInputs& inputs, float time, float altitude,
                                      FmsPerf& perf) {
+    const float frameSeconds = time - std::max(perfWindowEnd, perfWindowStart);
     perfWindowEnd = time;
     perfWindowDuration = time - perfWindowStart;
     // A climb or descent keeps its window to the end of the band, however long the band takes.
@@ -152,6 +167,8 @@ void PerfLearning::learnCruiseMinute(const PerfLearningInputs& inputs, float tim
         perfWindowLevel = false;
         return;
     }
+    // Level flight inside a band: the band's window would hold the level burn and time.
+    perfWindowLevelSeconds += frameSeconds;
     if (perfWindowDuration < kMinuteSeconds)
         return;
     perfWindowEndIas = inputs.indicatedAirspeed;
@@ -160,7 +177,7 @@ void PerfLearning::learnCruiseMinute(const PerfLearningInputs& inputs, float tim
     if (inputs.verticalMode == kModeAltitudeHold && steady && perfWindowLevel)
         perf.learnCruise(inputs.grossWeight, (perfWindowEndIas + perfWindowStartIas) / 2.0f,
                          cruiseRow(altitude), perfWindowFuel);
-    restartWindow();
+    restartWindow(WindowOrigin::MidBand);
 }
 
 void PerfLearning::learnDescentBand(const PerfLearningInputs& inputs, float time, float altitude,
@@ -172,10 +189,10 @@ void PerfLearning::learnDescentBand(const PerfLearningInputs& inputs, float time
     if (!crossed || !descending)
         return;
     closeWindowAt(time, inputs.indicatedAirspeed);
-    if (!perfWindowMidBand)
+    if (coversBand(WindowOrigin::DescentMark))
         perf.learnDescent(inputs.grossWeight, (perfWindowEndIas + perfWindowStartIas) / 2.0f,
                           bandTop(altitude), perfWindowFuel);
-    restartWindow();
+    restartWindow(WindowOrigin::DescentMark);
 }
 
 } // namespace tavi

@@ -64,17 +64,22 @@ public:
     // Knots.
     float perfWindowStartIas = 0.0f;
     float perfWindowEndIas = 0.0f;
-    // Every frame of the window was flown level.
+    // Every frame of the window was flown level; seconds of it flown level.
     bool perfWindowLevel = true;
-    // The window was opened by a gate in the middle of a band: it does not cover the band.
-    bool perfWindowMidBand = false;
+    float perfWindowLevelSeconds = 0.0f;
+    // Where the window opened: a band is learned only from a window that covers it whole, opened
+    // at the mark below it in a climb or above it in a descent (or on leaving the ground), and
+    // flown climbing or descending but for a few seconds.
+    enum class WindowOrigin : uint8_t { Liftoff, ClimbMark, DescentMark, MidBand };
+    WindowOrigin perfWindowOrigin = WindowOrigin::Liftoff;
 
 private:
     void resetOnGround(const PerfLearningInputs& inputs);
     bool gatesOpen(const PerfLearningInputs& inputs) const;
     void holdWindowAtGate(const PerfLearningInputs& inputs, float time, float altitude);
     void closeWindowAt(float time, float airspeed);
-    void restartWindow();
+    bool coversBand(WindowOrigin mark) const;
+    void restartWindow(WindowOrigin origin);
     void learnClimbBand(const PerfLearningInputs& inputs, float time, float altitude,
                         FmsPerf& perf);
     void learnCruiseMinute(const PerfLearningInputs& inputs, float time, float altitude,

@@ -29,8 +29,8 @@ struct PredictionRecord {
     // The route's prediction as the last one made on the ground gave it: the take-off figures.
     PerfPrediction departure;
     TripWind tripWind;
-    // CHECK DEST FUEL and CHECK RESERVE FUEL were shown since the route was last predictable:
-    // each is shown once.
+    // CHECK DEST FUEL and CHECK RESERVE FUEL were shown for the shortage that stands now: each is
+    // shown once a shortage, again when a shortage comes back after it had gone.
     bool destFuelWarned = false;
     bool reserveFuelWarned = false;
 };

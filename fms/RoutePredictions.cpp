@@ -23,7 +23,7 @@ constexpr float kFineStep = 100.0f;
 constexpr float kReserveAltitude = 5000.0f;
 constexpr float kReserveSpeed = 195.0f;
 constexpr float kDiversionDistance = 200.0f;
-constexpr float kHoldingDistance = 97.5f;
+constexpr float kDefaultHoldingMinutes = 30.0f;
 constexpr double kDecelerationMilesPerKnot = 0.1;
 // Where a planned step climb begins.
 constexpr const char* kStepClimbMarker = "BOSC";
@@ -134,31 +134,32 @@ float RoutePredictions::reserveFuel(const FlightPlan& plan, const Inputs& inputs
                                     float descentAngle) const {
     const PerfInit& perfInit = *inputs.perfInit;
     const float course = planCourse(plan);
-    PerfConditions atAlternate = conditions;
-    if (inputs.alternate) {
-        atAlternate.legWind = enteredLegWind(*inputs.alternate, inputs.alternate->activeLeg);
-    }
-    const PerfWind wind = atAlternate.windAt(kReserveAltitude);
-    LegPrediction holding;
+    // Minutes of reserve are minutes of holding: a hold's legs into and out of the wind cancel,
+    // so the time is flown at the true airspeed in still air, not as a distance over the ground.
+    auto holdingFuel = [&](float minutes, float weight) {
+        const PerfWind stillAir;
+        const float trueAirspeed =
+            conditions.groundSpeed(kReserveSpeed, kReserveAltitude, course, stillAir);
+        LegPrediction holding;
+        perf.legPredictionAtSpeed(holding, kReserveAltitude, weight, course,
+                                  minutes / 60.0f * trueAirspeed, stillAir, conditions,
+                                  kReserveSpeed);
+        return soundFuel(holding.fuel);
+    };
     switch (perfInit.fuelReserveType) {
     case 1:
         return soundFuel(static_cast<float>(perfInit.fuelReserveWeight));
     case 2:
-        perf.legPredictionAtSpeed(holding, kReserveAltitude, landingWeight, course,
-                                  static_cast<float>(perfInit.fuelReserveTime) / 60.0f *
-                                      kReserveSpeed,
-                                  wind, conditions, kReserveSpeed);
-        return soundFuel(holding.fuel);
+        return holdingFuel(static_cast<float>(perfInit.fuelReserveTime), landingWeight);
     default: {
+        // The diversion starts at the destination, so it climbs from the destination's field.
         LegPrediction diversion;
-        perf.predictTrip(diversion, static_cast<float>(plan.org.elevation),
+        perf.predictTrip(diversion, static_cast<float>(plan.dest.elevation),
                          static_cast<float>(plan.dest.elevation), conditions.cruiseAltitude,
                          kDiversionDistance, landingWeight, descentAngle, conditions,
                          schedule.onLeg(kNoLeg));
         const float diversionFuel = soundFuel(diversion.fuel);
-        perf.legPredictionAtSpeed(holding, kReserveAltitude, landingWeight - diversionFuel, course,
-                                  kHoldingDistance, wind, conditions, kReserveSpeed);
-        return diversionFuel + soundFuel(holding.fuel);
+        return diversionFuel + holdingFuel(kDefaultHoldingMinutes, landingWeight - diversionFuel);
     }
     }
 }

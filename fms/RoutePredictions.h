@@ -34,8 +34,6 @@ public:
         float activeLegFlown = 0.0f;
         // Feet a minute, up positive.
         float verticalSpeed = 0.0f;
-        // The reserve is flown on it, at its active leg; none flies the cruise wind.
-        const FlightPlan* alternate = nullptr;
         // The descent schedule's airspeed and Mach: above the speed limit the descent keeps a
         // level allowance for slowing down.
         SpeedPair descentSpeeds;

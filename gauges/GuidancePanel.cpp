@@ -64,9 +64,6 @@ bool coupledTo(const FlightDirector& director, int side) {
     return director.coupledSide() == side && !director.isInhibited();
 }
 
-// The low-bank half bank of the autopilot.
-constexpr float kLowBankLimit = 14.0f;
-
 template <typename Action>
 bool onDirector(Action action) {
     return actOn(&Aircraft::flightDirector, action);
@@ -186,8 +183,7 @@ std::vector<MouseControl> buttons() {
          }},
         {147, 57, &kBankTip,
          [](int, int, uint32_t) {
-             return onDirector(
-                 [](FlightDirector& fd) { fd.setLowBank(fd.bankLimit() != kLowBankLimit); });
+             return onDirector([](FlightDirector& fd) { fd.toggleLowBank(); });
          }},
         {147, 3, &kNavTip,
          [](int, int, uint32_t) {
@@ -288,9 +284,8 @@ std::vector<GaugeElement> guidancePanelLights() {
                     }),
         lampElement(kBankLight, 147, 57,
                     [](E&) {
-                        return lampImage([](const FlightDirector& fd, auto&) {
-                            return fd.bankLimit() == kLowBankLimit;
-                        });
+                        return lampImage(
+                            [](const FlightDirector& fd, auto&) { return fd.isLowBankOn(); });
                     }),
         lampElement(kNavLight, 147, 3,
                     [](E&) {

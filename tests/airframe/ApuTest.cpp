@@ -180,12 +180,13 @@ TEST_F(ApuTest, AStartOfARunningApuChangesNothing) {
     scenario.sounds().stop(sounds::kApuStartup);
     const float egtPeak = apu().egtPeak;
     const float generatorVoltage = apu().generatorVoltage;
+    const bool battery1Connected = scenario.electric().battery1.connected;
 
     scenario.request("TaviApuInc");
     for (int frame = 0; frame < 10 * 18; ++frame) {
         scenario.step();
         ASSERT_TRUE(apu().isOnline()) << "frame " << frame;
-        ASSERT_TRUE(scenario.electric().battery1.connected) << "frame " << frame;
+        ASSERT_EQ(scenario.electric().battery1.connected, battery1Connected) << "frame " << frame;
         ASSERT_EQ(poweredBuses(), powered) << "frame " << frame;
     }
     EXPECT_EQ(apu().state, Apu::kRunning);

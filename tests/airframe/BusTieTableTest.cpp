@@ -38,7 +38,7 @@ const TieCase kTieCases[] = {
     {"OneGeneratorAndApu",           false, false, false, true,  true,  false, false, kBusTieAuto,     kBusTieAuto,     true,  true,  false, false},
     {"OneGenerator",                 true,  false, false, false, false, false, false, kBusTieAuto,     kBusTieAuto,     true,  true,  false, false},
     {"ApuOnTheGround",               false, false, false, false, true,  false, true,  kBusTieAuto,     kBusTieAuto,     true,  true,  false, false},
-    {"ApuInFlight",                  false, false, false, false, true,  false, false, kBusTieAuto,     kBusTieAuto,     false, false, false, false},
+    {"ApuInFlight",                  false, false, false, false, true,  false, false, kBusTieAuto,     kBusTieAuto,     true,  true,  false, false},
     {"BatteriesOnTheGround",         false, false, false, false, false, false, true,  kBusTieAuto,     kBusTieAuto,     true,  true,  false, false},
     {"BatteriesInFlight",            false, false, false, false, false, false, false, kBusTieAuto,     kBusTieAuto,     false, false, false, false},
     {"AllFourGenerators",            true,  true,  true,  true,  false, false, false, kBusTieAuto,     kBusTieAuto,     false, true,  true,  true},

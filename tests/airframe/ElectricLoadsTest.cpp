@@ -184,7 +184,7 @@ const FeedCase kFeedCases[] = {
     {"AcPowerSwitchOff",            true,  false, false, false, false, true,  true,  false, true,  true},
     {"Generator2ThroughBothTies",   false, true,  false, false, true,  true,  true,  true,  true,  true},
     {"ApuOnTheGroundThroughTie1",   false, false, true,  true,  true,  true,  true,  true,  true,  true},
-    {"ApuInFlightTiesOpen",         false, false, true,  false, true,  true,  true,  false, true,  true},
+    {"ApuInFlightThroughTie1",      false, false, true,  false, true,  true,  true,  true,  true,  true},
     {"BatteriesInFlightFeedEss",    false, false, false, false, true,  true,  false, false, false, true},
     {"BatteriesOnGroundFeedDcFirst",false, false, false, true,  true,  true,  false, false, true,  true},
     {"EssentialOnTakesEitherBus",   false, false, false, false, true,  false, true,  false, true,  true},

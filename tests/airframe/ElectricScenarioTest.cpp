@@ -333,10 +333,10 @@ TEST(ElectricStartupTest, ReadyForEngineStartModeRunsTheApu) {
     EXPECT_TRUE(scenario.module.simulator.simConnect.dataWrites().empty())
         << "no tank is written before the fuel system has read it";
 
+    // The APU generator carries the network through both ties from the first frame, on the
+    // ground or not: battery 1 stops being a source, battery 2 stays connected.
     scenario.park();
     EXPECT_TRUE(electric.busTie1Closed() && electric.busTie2Closed());
-    EXPECT_TRUE(electric.battery1.connected) << "tie 1 was open in the frame before";
-    scenario.step();
     EXPECT_FALSE(electric.battery1.connected);
     EXPECT_TRUE(electric.battery2.connected);
 }

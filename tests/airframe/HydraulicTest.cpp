@@ -337,6 +337,70 @@ TEST(HydraulicTest, WithoutPowerTheElectricPumpsMakeNoPressure) {
     EXPECT_EQ(bench.message(kHydSysFailMessage), nullptr);
 }
 
+// Reservoirs emptied in flight, both engines running and the electric pumps in Auto: a system
+// without fluid loses its pressure at the leak's 50 psi a second, whatever its pumps, and shows
+// its failure with the master caution; a low but not empty reservoir keeps its pressure.
+struct ReservoirCase {
+    const char* name;
+    double percent1, percent2;
+    float pressure1, pressure2;
+    const char* failure;
+    const char* lowQuantity;
+};
+
+// clang-format off
+const ReservoirCase kReservoirCases[] = {
+    // name                    qty 1  qty 2   psi 1    psi 2    failure               low quantity
+    {"ReservoirOneEmpty",      0.0,   100.0,  0.0f,    3000.0f, "HYD SYS 1 FAIL",     "HYD1 LO QTY"},
+    {"BothReservoirsEmpty",    0.0,   0.0,    0.0f,    0.0f,    "HYD SYS 1-2 FAIL",   "HYD1-2 LO QTY"},
+    {"BothLowNotEmpty",        10.0,  10.0,   3000.0f, 3000.0f, nullptr,              "HYD1-2 LO QTY"},
+};
+// clang-format on
+
+class HydraulicReservoirTest : public testing::TestWithParam<ReservoirCase> {};
+
+TEST_P(HydraulicReservoirTest, ASystemWithoutFluidHasNoPressure) {
+    const ReservoirCase& row = GetParam();
+    HydraulicBench bench;
+    bench.airborne();
+    bench.combustion(bench.engine1, true);
+    bench.combustion(bench.engine2, true);
+    for (Hydraulic* system : {&bench.system1(), &bench.system2()}) {
+        bench.turnKnob(*system, Hydraulic::kKnobAuto);
+    }
+    bench.scenario.run(10.0);
+    ASSERT_FLOAT_EQ(bench.system1().pressure, 3000.0f);
+    ASSERT_EQ(bench.message(kHydSysFailMessage), nullptr);
+    // The crew has seen the cautions of the held bench.
+    bench.scenario.eicas().acknowledgeCautions();
+
+    bench.panel().setVariable("ENG HYDRAULIC QUANTITY", 1, row.percent1);
+    bench.panel().setVariable("ENG HYDRAULIC QUANTITY", 2, row.percent2);
+    bench.scenario.run(61.0);
+    EXPECT_NEAR(bench.system1().pressure, row.pressure1, 1.0f);
+    EXPECT_NEAR(bench.system2().pressure, row.pressure2, 1.0f);
+    EXPECT_TRUE(bench.shows(row.lowQuantity));
+    if (row.failure) {
+        EXPECT_TRUE(bench.shows(row.failure));
+        EXPECT_TRUE(bench.scenario.eicas().cautionLatched());
+    } else {
+        EXPECT_EQ(bench.message(kHydSysFailMessage), nullptr);
+    }
+
+    // Refilled, the pumps bring the pressure back and the failure goes.
+    bench.panel().setVariable("ENG HYDRAULIC QUANTITY", 1, 100.0);
+    bench.panel().setVariable("ENG HYDRAULIC QUANTITY", 2, 100.0);
+    bench.scenario.run(12.0);
+    EXPECT_FLOAT_EQ(bench.system1().pressure, 3000.0f);
+    EXPECT_FLOAT_EQ(bench.system2().pressure, 3000.0f);
+    EXPECT_EQ(bench.message(kHydSysFailMessage), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reservoirs, HydraulicReservoirTest, testing::ValuesIn(kReservoirCases),
+                         [](const testing::TestParamInfo<ReservoirCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Until the systems have started, the knob follows the start-up mode and the pressure the
 // engine.
 struct HydraulicStartupCase {

@@ -251,6 +251,8 @@ TEST(PneumaticTest, TheCabinApproachesItsSelectionWithATimeConstantOf20Seconds) 
     Pneumatic& pneumatic = bench.reloadPneumatic();
     bench.step();
     ASSERT_FLOAT_EQ(pneumatic.cabinTemperature(), 23.0f);
+    // The packs condition the air (they stand off in this start-up mode).
+    bench.button(Pneumatic::kPack1Button, true);
     pneumatic.setCabinTemperature(29.0f);
     bench.run(13.9);
     EXPECT_NEAR(pneumatic.cabinTemperature(), 26.0f, 0.05f);
@@ -261,6 +263,36 @@ TEST(PneumaticTest, TheCabinApproachesItsSelectionWithATimeConstantOf20Seconds) 
     bench.adc().totalAirTemperature = 4.0f;
     bench.run(13.9);
     EXPECT_NEAR(pneumatic.cockpitTemperature(), 14.0f, 0.05f);
+}
+
+// The packs condition the cabin: with bleed air there and both packs off, the cabin and cockpit
+// drift toward the outside air as without bleed air; one pack is enough to hold the selection.
+TEST(PneumaticTest, OnlyARunningPackConditionsTheCabin) {
+    struct Row {
+        const char* name;
+        bool pack1, pack2;
+        bool conditioned;
+    };
+    for (const Row& row : {Row{"both packs", true, true, true}, Row{"pack 1", true, false, true},
+                           Row{"both packs off", false, false, false}}) {
+        SCOPED_TRACE(row.name);
+        PneumaticBench bench("[Startup]\nstartupMode=1\n");
+        bench.apu(true);
+        Pneumatic& pneumatic = bench.reloadPneumatic();
+        bench.step();
+        ASSERT_FLOAT_EQ(pneumatic.cabinTemperature(), 23.0f);
+        bench.button(Pneumatic::kPack1Button, row.pack1);
+        bench.button(Pneumatic::kPack2Button, row.pack2);
+        bench.adc().totalAirTemperature = 3.0f;
+        bench.run(100.0);
+        ASSERT_TRUE(pneumatic.side1Supplied) << "the APU's bleed air is there";
+        EXPECT_EQ(pneumatic.packsRunning() > 0, row.conditioned);
+        // Five time constants: within 1 % of where the air takes it.
+        EXPECT_NEAR(pneumatic.cabinTemperature(),
+                    row.conditioned ? pneumatic.cabinTemperatureSelected() : 3.0f, 0.2f);
+        EXPECT_NEAR(pneumatic.cockpitTemperature(),
+                    row.conditioned ? pneumatic.cockpitTemperatureSelected() : 3.0f, 0.2f);
+    }
 }
 
 TEST(PneumaticTest, TheSelectorsStayWithin18And29Degrees) {

@@ -469,7 +469,8 @@ TEST_F(MfdScreen, ReadingsOfTheSystemPages) {
     const struct {
         float celsius;
         const char* shown;
-    } cabins[] = {{23.4f, "23"}, {-0.3f, "0"}, {-0.6f, "-1"}, {55, "50"}};
+    } cabins[] = {{23.4f, "23"}, {-0.3f, "0"},  {-0.5f, "0"}, {0.5f, "0"},
+                  {-0.6f, "-1"}, {-1.5f, "-2"}, {55, "50"}};
     for (const auto& c : cabins) {
         EXPECT_EQ(Mfd::cabinTemperatureText(c.celsius), c.shown) << c.celsius;
     }

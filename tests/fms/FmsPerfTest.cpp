@@ -178,6 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"Negative",
                                   [](std::string& bytes) {
                                       putFloat(bytes, offsetOf(FmsPerf::ClimbTime, 37, 23), -4.0f);
+                                  }},
+                      DamagedFile{"HugeClimbFuel",
+                                  [](std::string& bytes) {
+                                      putFloat(bytes, offsetOf(FmsPerf::ClimbFuel, 3, 4), 1.0e30f);
+                                  }},
+                      DamagedFile{"LargestFloatClimbTime",
+                                  [](std::string& bytes) {
+                                      putFloat(bytes, offsetOf(FmsPerf::ClimbTime, 9, 2), 3.0e38f);
+                                  }},
+                      DamagedFile{"FiftyThousandPoundsAMinute",
+                                  [](std::string& bytes) {
+                                      putFloat(bytes, offsetOf(FmsPerf::CruiseFuel, 30, 12),
+                                               50000.0f);
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 

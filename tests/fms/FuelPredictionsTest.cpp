@@ -137,6 +137,55 @@ TEST_F(StepClimbSearch, TheStepIsTheSameFromEveryPrediction) {
 // The crew's entries, a route and an aircraft drawn from a seed: a confirmed initialisation with
 // a typed cruise altitude, its wind and limits, and the aircraft on the ground or somewhere
 // along the route.
+// CHECK DEST FUEL and CHECK RESERVE FUEL over a flight whose fuel is short, enough, then short
+// again: each shortage is told once, and a shortage that comes back is told again, in the air
+// as at the gate.
+TEST_F(StepClimbSearch, EachShortageOfFuelIsToldEachTimeItComes) {
+    enum Fuel { Plenty, ShortOfReserve, ShortOfDestination };
+    struct Row {
+        const char* name;
+        bool airborne;
+        Fuel fuel;
+        std::vector<std::string> told;
+    };
+    const std::string dest = "CHECK DEST FUEL";
+    const std::string reserve = "CHECK RESERVE FUEL";
+    perfInit.fuelReserveType = 1;
+    perfInit.fuelReserveWeight = 1500.0;
+    predict(20);
+    const float required = predictions.record().route[PerfPrediction::FuelRequired];
+    messages.clear();
+    // clang-format off
+    const Row rows[] = {
+        {"the gate's entry short of the reserve",       false, ShortOfReserve,     {reserve}},
+        {"and predicted again",                         false, ShortOfReserve,     {}},
+        {"corrected",                                   false, Plenty,             {}},
+        {"airborne with plenty",                        true,  Plenty,             {}},
+        {"short of the reserve in flight",              true,  ShortOfReserve,     {reserve}},
+        {"short of the destination",                    true,  ShortOfDestination, {dest}},
+        {"still short: the reserve stays told",         true,  ShortOfDestination, {}},
+        {"refuelled by a corrected entry",              true,  Plenty,             {}},
+        {"short of the destination again",              true,  ShortOfDestination, {dest}},
+        {"and then of the reserve below it",            true,  ShortOfDestination, {reserve}},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        inputs.airborne = row.airborne;
+        const double over = row.fuel == Plenty           ? 3000.0
+                            : row.fuel == ShortOfReserve ? 700.0
+                                                         : -400.0;
+        perfInit.fuelWeight = required + over;
+        inputs.fuelInTanks = static_cast<float>(perfInit.fuelWeight);
+        messages.clear();
+        predictAgain();
+        const float extra = predictions.record().route[PerfPrediction::ExtraFuel];
+        ASSERT_EQ(extra > 1500.0f, row.fuel == Plenty);
+        ASSERT_EQ(extra > 0.0f, row.fuel != ShortOfDestination);
+        EXPECT_EQ(messages, row.told);
+    }
+}
+
 struct DrawnFlight {
     PerfInit entries;
     CruiseLevel cruise;

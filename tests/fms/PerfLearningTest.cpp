@@ -213,6 +213,56 @@ TEST_F(PerfLearningTest, ASlowClimbBandIsLearnedWhole) {
                 69.5f * 10.0f * kFuelPerFrame, 0.15f);
 }
 
+// A band learns what was burned in that band: bands climbed below climb thrust and a level-off
+// inside a band leave the next whole band at 2000 ft/min to be learned as 30 s and 30 lb.
+struct BandLeadIn {
+    const char* name;
+    float start;
+    float leadInLever;
+    float leadInSeconds;
+    float levelSeconds;
+    float verticalSpeed;
+    // The band the lead-in ends in, not to be learned, and the next one, learned whole.
+    int partialBand;
+    int wholeBand;
+};
+
+// clang-format off
+const BandLeadIn kBandLeadIns[] = {
+    // name                            start    lever  lead-in level   ft/min    partial whole
+    {"ThreeBandsAtTheClimbDetent",     2960.0f, 62.0f, 90.0f,  0.0f,   2000.0f,  6000,   7000},
+    {"LevelBelowAClimbMark",           2960.0f, 80.0f, 58.2f,  180.0f, 2000.0f,  5000,   6000},
+    {"LevelAboveADescentMark",         8000.0f, 30.0f, 57.0f,  180.0f, -2000.0f, 7000,   6000},
+};
+// clang-format on
+
+class PerfLearningBandTest : public PerfLearningTest,
+                             public ::testing::WithParamInterface<BandLeadIn> {};
+
+TEST_P(PerfLearningBandTest, EachBandLearnsWhatWasBurnedInIt) {
+    const BandLeadIn& row = GetParam();
+    const bool climb = row.verticalSpeed > 0.0f;
+    const FmsPerf::Table fuelTable = climb ? FmsPerf::ClimbFuel : FmsPerf::DescentFuel;
+    inputs.thrustLever1 = inputs.thrustLever2 = row.leadInLever;
+    startAt(row.start, 250.0f);
+    fly(row.leadInSeconds, row.verticalSpeed, 250.0f);
+    fly(row.levelSeconds, 0.0f, 250.0f);
+    inputs.thrustLever1 = inputs.thrustLever2 = climb ? 80.0f : 30.0f;
+    // Through the rest of the band and the whole next one.
+    fly(62.0f, row.verticalSpeed, 250.0f);
+
+    EXPECT_EQ(perf.cell(fuelTable, rowOf(row.partialBand), columnOf(250)), 0.0f);
+    const float scale = climb ? std::sqrt(kGrossWeight / FmsPerf::kReferenceWeight) : 1.0f;
+    EXPECT_NEAR(perf.cell(fuelTable, rowOf(row.wholeBand), columnOf(250)) * scale,
+                30.0f * 10.0f * kFuelPerFrame, 0.15f);
+    if (climb) {
+        EXPECT_NEAR(climbTime(row.wholeBand, 250) * scale, 30.0f, 0.15f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LeadIns, PerfLearningBandTest, ::testing::ValuesIn(kBandLeadIns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PerfLearningTest, TheClimbBandBelowTwoThousandFeetAlsoFillsTheFirstRow) {
     startAt(1900.0f, 180.0f);
     fly(4.0f, 2000.0f, 180.0f);

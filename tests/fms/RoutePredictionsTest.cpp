@@ -215,27 +215,72 @@ TEST_F(RoutePrediction, ACruiseLegFliesInTheWindTheEntriesGiveAtItsLevel) {
     }
 }
 
-TEST_F(RoutePrediction, TheReserveIsFlownInTheAlternatesWind) {
-    fillPerformanceTables(perf);
-    perfInit.fuelReserveType = 2;
-    perfInit.fuelReserveTime = 45.0;
-    FlightPlan alternate;
-    buildPredictionRoute(alternate, 2, 20.0);
-    alternate.legs[0].windDirection = 90;
-    alternate.legs[0].windSpeed = 60;
-    auto reserve = [&](const FlightPlan* flownOn, int32_t cruiseWindFrom) {
-        buildPredictionRoute(plan, 10, 20.0);
-        perfInit.crzWindDir = cruiseWindFrom;
-        perfInit.crzWindStrength = 60;
-        inputs.alternate = flownOn;
-        return predict(20000.0f)[PerfPrediction::ReserveFuel];
+// Fuel (lb) for minutes of holding at 195 kt and 5000 ft from weight, minute by minute from the
+// cruise table.
+float holdingFuelFromTheTable(const FmsPerf& perf, float minutes, float weight) {
+    float fuel = 0.0f;
+    for (int minute = 0; minute < static_cast<int>(minutes); ++minute) {
+        const float burned = perf.cruiseFuelFlow(weight - fuel, 195.0f, 5000.0f);
+        fuel += burned;
+    }
+    return fuel;
+}
+
+// Minutes of reserve are minutes of holding, whatever the wind: a hold flies as long into the
+// wind as with it, the reserve entered as a time and the default reserve's 30 minutes alike.
+TEST_F(RoutePrediction, AReserveTimeIsHeldForItsMinutesInEveryWind) {
+    struct Row {
+        const char* name;
+        int32_t type;
+        double minutes;
+        int32_t windFrom;
+        int32_t windSpeed;
     };
-    const float tailwind = reserve(nullptr, 270);
-    const float headwind = reserve(nullptr, 90);
-    EXPECT_GT(headwind, tailwind * 1.3f) << "146.25 nm at 195 kt into 60 kt or with it";
-    // The route's own fuel, and so the landing weight, differs a little with its wind.
-    EXPECT_NEAR(reserve(&alternate, 270), headwind, headwind * 0.01f)
-        << "the alternate's leg wind, not the tailwind of the cruise";
+    fillPerformanceTables(perf);
+    std::vector<float> defaultReserves;
+    for (const Row& row : {Row{"45 minutes in still air", 2, 45.0, 0, 0},
+                           Row{"45 minutes with a 60-kt tailwind", 2, 45.0, 270, 60},
+                           Row{"45 minutes into a 60-kt headwind", 2, 45.0, 90, 60},
+                           Row{"the default in still air", 0, 0.0, 0, 0},
+                           Row{"the default with a 60-kt tailwind", 0, 0.0, 270, 60},
+                           Row{"the default into a 60-kt headwind", 0, 0.0, 90, 60}}) {
+        SCOPED_TRACE(row.name);
+        perfInit.fuelReserveType = row.type;
+        perfInit.fuelReserveTime = row.minutes;
+        perfInit.crzWindDir = row.windFrom;
+        perfInit.crzWindStrength = row.windSpeed;
+        buildPredictionRoute(plan, 10, 20.0);
+        const PerfPrediction prediction = predict(20000.0f);
+        const float landing = prediction[PerfPrediction::LandingWeight];
+        const float reserve = prediction[PerfPrediction::ReserveFuel];
+        if (row.type == 2) {
+            const float held = holdingFuelFromTheTable(perf, 45.0f, landing);
+            EXPECT_NEAR(reserve, held, 0.01f * held);
+            continue;
+        }
+        // 200 nm of diversion with its climb and descent, then 30 minutes of holding.
+        const float held = holdingFuelFromTheTable(perf, 30.0f, landing);
+        EXPECT_GT(reserve, held + 100.0f) << "the diversion costs fuel";
+        defaultReserves.push_back(reserve);
+    }
+    // Only the landing weight, a little lighter after a trip with the tailwind, tells them apart.
+    ASSERT_EQ(defaultReserves.size(), 3u);
+    EXPECT_NEAR(defaultReserves[1], defaultReserves[0], 0.005f * defaultReserves[0]);
+    EXPECT_NEAR(defaultReserves[2], defaultReserves[0], 0.005f * defaultReserves[0]);
+}
+
+// The default reserve's diversion starts at the destination: an origin high in the mountains
+// changes nothing of it.
+TEST_F(RoutePrediction, TheDefaultDiversionClimbsFromTheDestination) {
+    fillPerformanceTables(perf);
+    std::vector<float> reserves;
+    for (const int32_t originElevation : {0, 8000}) {
+        buildPredictionRoute(plan, 20, 20.0);
+        plan.org.elevation = originElevation;
+        reserves.push_back(predict(31000.0f)[PerfPrediction::ReserveFuel]);
+    }
+    // The landing weight differs a little with the climb from the higher field.
+    EXPECT_NEAR(reserves[1], reserves[0], 0.01f * reserves[0]);
 }
 
 TEST_F(RoutePrediction, ACruiseThatDoesNotFitIsLowered) {

@@ -196,6 +196,26 @@ TEST(GuidancePanelLightsTest, LightsFollowTheModes) {
     }
 }
 
+// The half-bank button toggles low bank in HDG and its light follows, whatever the autopilot's
+// half bank is set to.
+TEST(GuidancePanelLowBankTest, TheButtonTogglesTheSetHalfBankAndItsLight) {
+    for (const float halfBank : {14.0f, 15.0f, 10.0f, 25.0f}) {
+        SCOPED_TRACE(halfBank);
+        FlightDirectorBench bench;
+        bench.network().powerLamps(true);
+        bench.loadSettings("[Autopilot]\nhalfBank=" + std::to_string(halfBank) + "\n");
+        const float fullBank = bench.fd().bankLimit();
+        ASSERT_NE(fullBank, halfBank);
+        leftClick(apGauge, 110, 10);
+        ASSERT_EQ(bench.fd().lateralMode(), L::Hdg);
+        for (const bool low : {true, false, true}) {
+            leftClick(apGauge, 160, 60);
+            EXPECT_EQ(bench.fd().bankLimit(), low ? halfBank : fullBank);
+            EXPECT_EQ(light("low bank light"), low ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(GuidancePanelTest, LightsNeedTheLampPower) {
     ASSERT_TRUE(leftClick(apGauge, 200, 10)) << "AP";
     EXPECT_EQ(light("AP light"), 1);

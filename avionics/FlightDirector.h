@@ -375,6 +375,11 @@ private:
     void flyProtectedVerticalSpeed(float selected, float predicted, double speedPitch);
     void flyProtectedHeldPitch(double speedPitch);
     void releasePitchHoldNearGround();
+    void releaseSinkingAltitudeHold();
+    // The altitude ALT holds or ASEL captures; none in the other modes.
+    std::optional<float> heldAltitude() const;
+    bool isOverspeedProtected() const;
+    bool isSpeedModeTargetReached(float cas) const;
     float protectedSpeed() const;
     double speedProtectionPitch(float cas, float predicted);
     void flyOverspeedProtection();

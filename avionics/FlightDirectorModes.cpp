@@ -949,9 +949,11 @@ void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft
         case FdVerticalMode::Alt:
             handOverAltitudeHold(aircraft);
             flyAltitudeHold();
+            releaseSinkingAltitudeHold();
             break;
         case FdVerticalMode::Asel:
             flyAltitudeCapture();
+            releaseSinkingAltitudeHold();
             break;
         case FdVerticalMode::Vs:
             flyVerticalSpeed(vsTarget_);

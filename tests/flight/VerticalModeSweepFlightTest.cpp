@@ -7,6 +7,7 @@
 // lowest height. ALT and ASEL hold their altitude whatever the speed: past VMO/MMO there the
 // overspeed warning tells the crew, and 300 ft off the altitude alert does.
 #include "avionics/Adc.h"
+#include "avionics/EicasDau.h"
 #include "avionics/FlightDirectorLaws.h"
 #include "core/sound/AircraftSounds.h"
 #include "core/sound/SoundManager.h"
@@ -269,7 +270,8 @@ VerticalOutcome flyStart(const VerticalStart& start) {
             o.lowestEngagedHeight = std::min(o.lowestEngagedHeight, altitude);
             o.highestEngaged = std::max(o.highestEngaged, altitude);
         }
-        o.overspeedWarned &= cas <= adc.maxOperatingSpeed || adc.isOverspeed(1);
+        o.overspeedWarned &= adc.indicatedAirspeed <= adc.maxOperatingSpeed ||
+                             flight.aircraft().eicasDau()->warningRequest();
         const bool alerting = flight.aircraft().soundManager->isPlaying(sounds::kAltitudeAlert);
         if (held && alerting && !alertPlaying) {
             o.alertedDeviation = std::max(o.alertedDeviation, std::fabs(altitude - *held));

@@ -26,7 +26,6 @@ constexpr float kAbove400FtRadioAltitude = 400.0f;
 constexpr float kTasJumpKnots = 1.0f;
 constexpr uint32_t kTasJumpHoldMs = 5000;
 constexpr float kAltitudeAlertBand = 1000.0f;
-constexpr float kAltitudeDeviationBand = 300.0f;
 
 } // namespace
 
@@ -196,7 +195,9 @@ void FlightDirector::updateEicasMessages(Aircraft& aircraft) {
 }
 
 // Called in the frames in which the altitude changed: approaching the preselected altitude to
-// within 1000 ft, or leaving it by 300 ft while holding it.
+// within 1000 ft, or leaving the altitude ALT or ASEL holds by 300 ft. Measured from the
+// preselected altitude alone, ALT held at another altitude sank 5,400 ft without an alert, and
+// ASEL sank from its preselect to 600 ft above the ground.
 void FlightDirector::announceAltitude(Aircraft& aircraft) {
     if (!isAirborne()) {
         return;
@@ -204,9 +205,9 @@ void FlightDirector::announceAltitude(Aircraft& aircraft) {
     const float previousOffset = std::fabs(previousAltitude - altitudePreselect_);
     const float offset = std::fabs(altitude - altitudePreselect_);
     const bool approaching = previousOffset > kAltitudeAlertBand && offset <= kAltitudeAlertBand;
-    const bool deviating = vertical.active == FdVerticalMode::Alt &&
-                           previousOffset < kAltitudeDeviationBand &&
-                           offset >= kAltitudeDeviationBand;
+    const std::optional<float> held = heldAltitude();
+    const bool deviating = held && std::fabs(previousAltitude - *held) < kAltitudeDeviationBand &&
+                           std::fabs(altitude - *held) >= kAltitudeDeviationBand;
     if (approaching || deviating) {
         if (Aws* aws = aircraft.aws()) {
             aws->enqueue(sounds::kAltitudeAlert);

@@ -144,8 +144,10 @@ public:
     void selectVerticalSpeedMode(bool on);
     void selectSpeedMode(bool on);
     void selectFlightLevelChange(bool on);
-    // Also the thrust levers and the CDU.
+    // Also the thrust levers.
     void pressToGa();
+    // MISSED APRCH on the CDU: the go-around TO/GA flies, without cancelling one already flown.
+    void selectMissedApproach();
     void toggleFlightDirector1();
     void toggleFlightDirector2();
     void switchSide();
@@ -312,6 +314,7 @@ private:
     void selectLateral(FdLateralMode mode, std::optional<FdLateralMode> armed, FdModeReason reason);
     void selectVertical(FdVerticalMode mode, FdModeReason reason);
     void cancelLateral(FdModeReason reason);
+    void selectTakeoffRatingAirborne();
     void cancelApproach(FdModeReason reason);
     void setTakeoffOrGoAround(FdModeReason reason);
     void engageToga(FdModeReason reason);
@@ -372,6 +375,11 @@ private:
     void flyProtectedVerticalSpeed(float selected, float predicted, double speedPitch);
     void flyProtectedHeldPitch(double speedPitch);
     void releasePitchHoldNearGround();
+    void releaseSinkingAltitudeHold();
+    // The altitude ALT holds or ASEL captures; none in the other modes.
+    std::optional<float> heldAltitude() const;
+    bool isOverspeedProtected() const;
+    bool isSpeedModeTargetReached(float cas) const;
     float protectedSpeed() const;
     double speedProtectionPitch(float cas, float predicted);
     void flyOverspeedProtection();
@@ -441,6 +449,8 @@ private:
     bool fmsSource2 = false;
     bool approachSelected = false;
     bool takeoffMode = false;
+    // The TO/GA button engaged the TO/GA flown, or was pressed in it: pressed again it cancels.
+    bool togaButtonPressed = false;
     bool tcsActive = false;
     // Hold the bank at which TCS was released.
     bool tcsBankHold = false;

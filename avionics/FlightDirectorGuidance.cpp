@@ -508,19 +508,23 @@ void FlightDirector::updateSpeedProtection() {
     const double attack = -currentPitch() - flightPath(verticalSpeed()) / kRadiansPerDegree;
     overspeedAttack +=
         (attack - overspeedAttack) * std::min(dt / fdgain::kOverspeedAttackSeconds, 1.0);
-    // ALT and ASEL are protected too: left out, ALT at idle in a turn slowed to the stall and sank
-    // into the ground with ALT annunciated. The glide slope's speed is the crew's on the approach.
-    const bool exempt = vertical.active == FdVerticalMode::Gs;
+    // ALT and ASEL are protected from low speed too: left out, ALT at idle in a turn slowed to the
+    // stall and sank into the ground with ALT annunciated. The glide slope's speed is the crew's
+    // on the approach.
+    const bool lowSpeedProtected = vertical.active != FdVerticalMode::Gs;
+    const bool kept =
+        protection == SpeedProtection::Overspeed ? isOverspeedProtected() : lowSpeedProtected;
     SpeedProtection next = SpeedProtection::None;
-    if (isAirborne() && !exempt && adc) {
-        if (isOverspeedAhead() && !isResolutionAdvisoryFlown()) {
+    if (isAirborne() && adc) {
+        if (isOverspeedProtected() && isOverspeedAhead() && !isResolutionAdvisoryFlown()) {
             next = SpeedProtection::Overspeed;
-        } else if (isLowSpeedAhead()) {
+        } else if (lowSpeedProtected && isLowSpeedAhead()) {
             next = SpeedProtection::LowSpeed;
-        } else if (!selectedLawFlies || isOverspeedLimitFalling() || isClimbingInDescent() ||
-                   trendPassesHeldSpeed(protection == SpeedProtection::Overspeed,
-                                        speedAhead(calibratedAirspeed(), adc->airspeedTrend()),
-                                        protectedSpeed())) {
+        } else if (kept &&
+                   (!selectedLawFlies || isOverspeedLimitFalling() || isClimbingInDescent() ||
+                    trendPassesHeldSpeed(protection == SpeedProtection::Overspeed,
+                                         speedAhead(calibratedAirspeed(), adc->airspeedTrend()),
+                                         protectedSpeed()))) {
             // Let go the moment the speed was back, the selected vertical speed ran straight
             // into the limit again: the switching see-sawed 18 times in 190 s of an idle climb,
             // and 12 times descending through 10,000 ft as VMO fell.
@@ -547,6 +551,15 @@ void FlightDirector::updateSpeedProtection() {
     }
     protection = next;
     speedProtection = protection != SpeedProtection::None;
+}
+
+// ALT, ASEL and GS hold their altitude or path whatever the speed; the overspeed warning tells
+// the crew. Given way to the overspeed protection, ALT with the thrust left at 50 deg climbed
+// 1,090 ft in 300 s, and a capture with take-off thrust left on went 16,000 ft past its
+// preselect.
+bool FlightDirector::isOverspeedProtected() const {
+    return !isOneOf(vertical.active,
+                    {FdVerticalMode::Alt, FdVerticalMode::Asel, FdVerticalMode::Gs});
 }
 
 // The overspeed, or the speed trend reaching VMO within a few seconds: caught only at VMO, a
@@ -678,7 +691,7 @@ void FlightDirector::flyOverspeedProtection() {
     const std::optional<float> selected = selectedVerticalSpeed();
     const double lawPath = overspeedPath(cas, !selected);
     const double selectedPath = selected ? flightPath(*selected) : -kPi / 2.0;
-    selectedLawFlies = selectedPath >= lawPath;
+    selectedLawFlies = selectedPath >= lawPath || isSpeedModeTargetReached(cas);
     // The mode's vertical speed on its own loop while that keeps the speed, as outside the
     // episode; a descent mode the law turned into a climb is brought back on the law's path.
     if (selectedLawFlies && selected && !isClimbingInDescent()) {
@@ -742,6 +755,30 @@ void FlightDirector::releasePitchHoldNearGround() {
     }
 }
 
+// ALT or ASEL sinking away under the altitude it holds: idle with the speed brakes out, the nose
+// at its limit a few knots above the protected speed, ALT at 3,000 ft sank into the ground
+// engaged. The altitude alert has told the crew 300 ft off; below 1,000 ft above the ground the
+// autopilot lets go with its disconnect warning.
+void FlightDirector::releaseSinkingAltitudeHold() {
+    const std::optional<float> held = heldAltitude();
+    const float height = radioAltitude();
+    if (held && isAutopilotEngaged() && height > 0.0f && height < kProtectionReleaseHeight &&
+        altitude < *held - kAltitudeDeviationBand && verticalSpeed() < kProtectionReleaseSink) {
+        autopilot->toggleEngage();
+    }
+}
+
+std::optional<float> FlightDirector::heldAltitude() const {
+    switch (vertical.active) {
+    case FdVerticalMode::Alt:
+        return altitudeHoldTarget_;
+    case FdVerticalMode::Asel:
+        return altitudePreselect_;
+    default:
+        return std::nullopt;
+    }
+}
+
 // PIT's own pitch flies while it keeps the speed inside the limit; the speed law's pitch while
 // that moves the nose further from it (up is negative). The pitch PIT holds is flown again from
 // where the episode left it.
@@ -798,7 +835,11 @@ bool FlightDirector::isDescentSelected() const {
 // an overspeed the speed comes before the selected mode: the law levels a descent and climbs as
 // far as the thrust left demands.
 FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
-    float highest = kMaxVerticalSpeed;
+    // Nor past the ceiling: held to VMO/MMO, VS -6,500 at FL370 with max thrust left on climbed
+    // to 43,463 ft.
+    float highest = std::clamp((static_cast<float>(kHighestPreselect) - altitude) *
+                                   fdgain::kProtectionFloorGain,
+                               0.0f, kMaxVerticalSpeed);
     if (protection == SpeedProtection::LowSpeed &&
         calibratedAirspeed() < protectedSpeed() - kClimbForSpeedBand) {
         highest = 0.0f;
@@ -846,9 +887,18 @@ double FlightDirector::overspeedPath(float cas, bool inPlaceOfMode) const {
         return path;
     }
     // The climb grows from nothing at the band's edge to the whole of it at the target: allowed
-    // at once at the edge, the nose came up 7.7 deg in one frame.
-    const double bandEdge = adc->maxOperatingSpeed - fdgain::kOverspeedClimbBand;
-    return path * std::clamp((cas - bandEdge) / (limit - bandEdge), 0.0, 1.0);
+    // at once at the edge, the nose came up 7.7 deg in one frame. The band lies below the crew's
+    // lower target in speed mode: below VMO's, SPD at 220 kt held 246-248 kt at the band's edge.
+    const double bandEdge = target + kProtectionMargin - fdgain::kOverspeedClimbBand;
+    return path * std::clamp((cas - bandEdge) / (target - bandEdge), 0.0, 1.0);
+}
+
+// Speed mode flies a target of the crew's below the protection's: once the speed is down to it,
+// the mode's own law holds it.
+bool FlightDirector::isSpeedModeTargetReached(float cas) const {
+    return vertical.active == FdVerticalMode::Speed &&
+           iasTarget_ < adc->maxOperatingSpeed - kProtectionMargin &&
+           cas <= iasTarget_ + kProtectionMargin;
 }
 
 // The flight path (radians, up positive) of a vertical speed at the present true airspeed.

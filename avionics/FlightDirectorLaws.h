@@ -12,6 +12,10 @@ namespace tavi {
 inline constexpr uint32_t kSignalLossMs = 5000;
 // The turn knob's centre position, where it commands no roll.
 inline constexpr float kTurnKnobCentre = 0.1f;
+// The highest altitude the crew preselects: the aircraft's ceiling (ft).
+inline constexpr int32_t kHighestPreselect = 37000;
+// Feet from the altitude ALT or ASEL holds at which the autopilot no longer holds it.
+inline constexpr float kAltitudeDeviationBand = 300.0f;
 
 // A linear schedule between two breakpoints, held at the ends; equal breakpoints give the low
 // value.

@@ -625,20 +625,36 @@ void FlightDirector::selectFlightLevelChange(bool on) {
     }
 }
 
-// A second press in TO/GA cancels it to PIT and ROL.
+// A second press in TO/GA cancels it to PIT and ROL. The first press in a go-around that MISSED
+// APRCH began joins it: taken as the second, it cancelled the go-around 950 ft above the field,
+// still descending, and the autopilot let go 5 s later.
 void FlightDirector::pressToGa() {
-    if (fadec && isAirborne()) {
-        fadec->selectTakeoffRating();
-    }
-    if (vertical.active == FdVerticalMode::Toga) {
+    if (vertical.active == FdVerticalMode::Toga && togaButtonPressed) {
+        selectTakeoffRatingAirborne();
         selectVertical(FdVerticalMode::Pit, FdModeReason::TakeoffGoAround);
         cancelLateral(FdModeReason::TakeoffGoAround);
         takeoffMode = false;
         return;
     }
+    selectMissedApproach();
+    togaButtonPressed = true;
+}
+
+void FlightDirector::selectMissedApproach() {
+    selectTakeoffRatingAirborne();
+    if (vertical.active == FdVerticalMode::Toga) {
+        return;
+    }
     selectVertical(FdVerticalMode::Toga, FdModeReason::TakeoffGoAround);
+    togaButtonPressed = false;
     if (fms) {
         fms->activateMissedApproach();
+    }
+}
+
+void FlightDirector::selectTakeoffRatingAirborne() {
+    if (fadec && isAirborne()) {
+        fadec->selectTakeoffRating();
     }
 }
 
@@ -933,9 +949,11 @@ void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft
         case FdVerticalMode::Alt:
             handOverAltitudeHold(aircraft);
             flyAltitudeHold();
+            releaseSinkingAltitudeHold();
             break;
         case FdVerticalMode::Asel:
             flyAltitudeCapture();
+            releaseSinkingAltitudeHold();
             break;
         case FdVerticalMode::Vs:
             flyVerticalSpeed(vsTarget_);

@@ -36,7 +36,6 @@ constexpr SimFunction kSimFunctions[] = {
 };
 
 constexpr int32_t kLowestPreselect = -900;
-constexpr int32_t kHighestPreselect = 37000;
 constexpr int32_t kVerticalSpeedLimit = 6000;
 constexpr int32_t kLowestSpeedTarget = 80;
 constexpr double kLowestMachTarget = 0.2;

@@ -495,8 +495,10 @@ void ProcedureLegConverter::complete(Step& step, std::size_t legIndex) const {
             leg.vnav.phase = job.phase;
         }
     }
-    if (record.verticalAngle > 0.0f) {
-        float angle = record.verticalAngle;
+    // Databases give a descent's angle negative: read as no angle, the final approach's -3.0
+    // degrees gave way to the path from the fix's altitude, 4.3 degrees.
+    if (record.verticalAngle != 0.0f) {
+        float angle = std::fabs(record.verticalAngle);
         if (angle >= kFlyOverAngle) {
             leg.trmLeg.flyOver = true;
             if (job.arrival) {

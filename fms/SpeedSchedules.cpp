@@ -52,6 +52,22 @@ SpeedPair belowDescentCeilingAt(SpeedPair pair, float altitude, double pressureR
     return pair;
 }
 
+// The pair within VMO (kt) and the airframe's MMO where the static pressure ratio is given: a
+// Mach number alone is bounded by VMO's Mach there too, and an airspeed alone by MMO's airspeed.
+// A manual cruise of M.74 at FL120 gave 399 kt with VMO 320; 280 kt at FL370 gave M.856.
+SpeedPair withinEnvelopeAt(SpeedPair pair, int32_t vmo, double pressureRatio) {
+    const auto mmo = double{Adc::mmo};
+    if (pair.mach > 0.0) {
+        pair.mach = std::min(pair.mach, mmo);
+        if (pair.ias == 0) {
+            pair.mach = std::min(pair.mach, machFromCasAtPressureRatio(vmo, pressureRatio));
+        }
+    } else if (pair.ias > 0) {
+        pair.ias = std::min(pair.ias, truncated(casFromMachAtPressureRatio(mmo, pressureRatio)));
+    }
+    return pair;
+}
+
 // The speed flown for a pair where the static pressure ratio is given: the lower of the airspeed
 // and the Mach's airspeed.
 float pairSpeed(const SpeedPair& pair, double pressureRatio) {
@@ -179,6 +195,7 @@ float SpeedSchedules::climbSpeedSchedule(float altitude, const FlightPlan& plan,
     if (pair.ias > 0) {
         pair.ias = std::min(std::max(pair.ias, minimumSpeed()), high);
     }
+    pair = withinEnvelopeAt(pair, limits(update).ias, pressureRatioAt(altitude));
     if (update) {
         writeLimited(current.climbLimited, current.climb, pair, altitude);
     }
@@ -216,6 +233,7 @@ float SpeedSchedules::cruiseSpeedTakenAt(float a, const FlightPlan& plan, std::s
     if (pair.ias > 0) {
         pair.ias = std::min(std::max(pair.ias, minimumSpeed()), envelopeTop.ias);
     }
+    pair = withinEnvelopeAt(pair, envelopeTop.ias, pressureRatioAt(a));
     if (update) {
         writeLimited(current.cruiseLimited, current.cruise, pair, a);
         current.cruise.iasActive = current.cruiseLimited.iasActive;
@@ -247,7 +265,8 @@ float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& pla
     // The airframe's limits less the margin, VMO/MMO descents too: a descent flown at them is
     // one the overspeed protection takes over.
     const double pressureRatio = pressureRatioAt(altitude);
-    pair = belowDescentCeilingAt(pair, altitude, pressureRatio);
+    pair = belowDescentCeilingAt(withinEnvelopeAt(pair, envelopeTop.ias, pressureRatio), altitude,
+                                 pressureRatio);
     if (update) {
         writeLimited(current.descentLimited, current.descent, pair, altitude);
         current.descent.iasActive = current.descentLimited.iasActive;

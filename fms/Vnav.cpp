@@ -707,10 +707,12 @@ void Vnav::updateSpeedCommand(const FlightPlan& plan, const PerfInit& perfInit,
             bounded, std::min(minimum, double(inputs.maxSpeed)), double(inputs.maxSpeed)));
         state.speedCommandMach = mach;
     } else {
-        state.speedCommandIas = static_cast<int32_t>(speed);
+        // Within VMO as well as MMO: a manual cruise of M.74 at FL120 commanded 399 kt.
+        state.speedCommandIas = static_cast<int32_t>(std::min(speed, double(inputs.maxSpeed)));
         const double minimumMach = Adc::machFromCasAtAltitude(minimum, inputs.altitude);
-        state.speedCommandMach =
-            std::min(std::max(mach, minimumMach), static_cast<double>(inputs.mmo));
+        const double maximumMach = std::min(
+            double{inputs.mmo}, Adc::machFromCasAtAltitude(inputs.maxSpeed, inputs.altitude));
+        state.speedCommandMach = std::min(std::max(mach, minimumMach), maximumMach);
     }
 }
 

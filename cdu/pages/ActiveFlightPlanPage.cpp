@@ -432,7 +432,7 @@ void ActiveFlightPlanPage::pressBottomLeft() {
         break;
     case BottomLeft::MissedApproach:
         if (FlightDirector* director = theAircraft ? theAircraft->flightDirector() : nullptr) {
-            director->pressToGa();
+            director->selectMissedApproach();
         }
         break;
     case BottomLeft::Arrival:

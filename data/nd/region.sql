@@ -4,9 +4,10 @@
 -- Each runway's far end lies along its true heading at its length from its threshold, and each
 -- localizer beyond the far end on the runway's centreline; the approach's missed-approach
 -- point is the runway threshold, a fix of its own (RW04), and its final approach fix FELDA lies
--- on the runway's extended centreline at the final leg's distance. Procedure courses and navaid
--- bearings are magnetic, as the module reads them: with the variation of 8.7 degrees east at
--- ZXOR, runway 04's true heading of 040 is 031.3 magnetic and runway 22's 220 is 211.3.
+-- on the runway's extended centreline at the final leg's distance, at the altitude where the
+-- 3-degree glide slope passes it. Procedure courses and navaid bearings are magnetic, as the
+-- module reads them: with the variation of 8.7 degrees east at ZXOR, runway 04's true heading
+-- of 040 is 031.3 magnetic and runway 22's 220 is 211.3.
 
 INSERT INTO Airports (ID, ICAO, PrimaryID, Latitude, Longtitude, Elevation) VALUES
   (1, 'ZXOR', NULL, 61.0, 24.0, 420),
@@ -76,8 +77,8 @@ INSERT INTO TerminalLegs (ID, TerminalID, Type, Transition, TrackCode, WptID, Wp
   (9, 2, '2', NULL, 'TF', 4, 60.85, 24.20, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '6000', NULL),
   (10, 2, '2', NULL, 'TF', 6, 60.91083, 23.84499, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '4000', NULL),
   (11, 3, '1', 'GORAN', 'IF', 7, 60.85, 23.75, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '3000', NULL),
-  (12, 3, '1', 'GORAN', 'TF', 6, 60.91083, 23.84499, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '3000', NULL),
-  (13, 3, '2', NULL, 'IF', 6, 60.91083, 23.84499, NULL, 1, 61.05, 24.05, 206.9, 10.3, NULL, NULL, '3000', NULL),
+  (12, 3, '1', 'GORAN', 'TF', 6, 60.91083, 23.84499, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '2400', NULL),
+  (13, 3, '2', NULL, 'IF', 6, 60.91083, 23.84499, NULL, 1, 61.05, 24.05, 206.9, 10.3, NULL, NULL, '2400', NULL),
   (14, 3, '2', NULL, 'CF', 11, 60.9875, 23.9772, NULL, 1, 61.05, 24.05, 200.8, 4.3, 31.3, 6.0, 'MAP', -3.0),
   (15, 3, '2', NULL, 'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 31.3, NULL, '1500', NULL),
   (16, 3, '2', NULL, 'DF', 8, 61.05, 24.05, 'R', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '4000', NULL),

@@ -35,6 +35,7 @@ constexpr double kFinalFixLongitude = 7.85;
 constexpr double kHoldLatitude = 47.0;
 constexpr double kHoldLongitude = 8.2;
 constexpr double kClimbToAltitude = 3000.0;
+constexpr double kFieldElevation = 1410.0;
 constexpr int32_t kMissedApproachAltitude = 5000;
 constexpr double kApproachSpeed = 160.0;
 constexpr double kGoAroundSpeed = 170.0;
@@ -274,6 +275,75 @@ INSTANTIATE_TEST_SUITE_P(BegunFrom, GoAroundClimbFlight,
                                          MissedApproachStart{"TwoMilesAt1900", 2.0, 1900.0},
                                          MissedApproachStart{"OneMileAt1700", 1.0, 1700.0}),
                          startName);
+
+// The crew's ways of beginning the missed approach on the final, 950 ft above the field and
+// still descending: MISSED APRCH on the CDU, the TO/GA button, or both, the button after the CDU
+// (once TO/GA flies, the CDU no longer offers MISSED APRCH). Each flies the go-around onto the
+// missed approach's climb: the button never cancels the go-around the CDU began.
+enum class GoAroundAction { MissedAprch, ToGaButton };
+
+struct GoAroundActions {
+    const char* name;
+    std::vector<GoAroundAction> actions;
+};
+
+std::ostream& operator<<(std::ostream& out, const GoAroundActions& row) {
+    return out << row.name;
+}
+
+class GoAroundActionsFlight : public Ils09LFlight,
+                              public testing::WithParamInterface<GoAroundActions> {};
+
+TEST_P(GoAroundActionsFlight, EveryWayFliesTheMissedApproach) {
+    const GoAroundActions& crew = GetParam();
+    startOnFinal(2800.0);
+    ASSERT_NO_FATAL_FAILURE(activateIls09L());
+    engageLnav();
+    flight.fd().selectVerticalSpeedMode(true);
+    flight.pressKey(kVerticalSpeedEvent, -700);
+    ASSERT_TRUE(flight.flyUntil(
+        120.0, [&] { return flight.altitudeFeet() <= kFieldElevation + 950.0; },
+        [&] { flight.holdSpeed(kApproachSpeed); }));
+    const double startedAt = flight.altitudeFeet();
+    cduKey(kFpl);
+    for (const GoAroundAction action : crew.actions) {
+        if (action == GoAroundAction::MissedAprch) {
+            ASSERT_NE(row(7).find("MISSED APRCH"), std::string::npos) << row(7);
+            lineKey(kL4);
+        } else {
+            flight.pressKey(kToGaEvent);
+        }
+        flight.fly(1.0);
+    }
+    flight.setThrustLevers(72.0);
+    flight.fly(5.0);
+    flight.simulator().flight.setGearHandle(false);
+    flight.pressKey(kNavModeEvent);
+    double lowest = flight.altitudeFeet();
+    flight.fly(40.0, [&] { lowest = std::min(lowest, flight.altitudeFeet()); });
+    std::printf("%-22s from %4.0f ft: lowest %4.0f ft, after 45 s %4.0f ft in %s, to %s, AP %s: "
+                "%s\n",
+                crew.name, startedAt, lowest, flight.altitudeFeet(),
+                flight.fd().verticalMode() == FdVerticalMode::Toga ? "TO/GA" : "another mode",
+                activeFix().c_str(), flight.autopilot().engaged() ? "on" : "off",
+                flight.monitor.summary().c_str());
+    const FdVerticalMode mode = flight.fd().verticalMode();
+    EXPECT_TRUE(mode == FdVerticalMode::Toga || mode == FdVerticalMode::Asel) << crew;
+    EXPECT_TRUE(flight.autopilot().engaged()) << crew;
+    EXPECT_GT(lowest, startedAt - 150.0) << crew << ": the descent is stopped";
+    EXPECT_GT(flight.altitudeFeet(), startedAt + 500.0) << crew << ": the go-around climbs";
+    const std::string fix = activeFix();
+    EXPECT_TRUE(fix.rfind("*ALT", 0) == 0 || fix == "MH09L")
+        << crew << ": the missed approach is flown, not " << fix;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crews, GoAroundActionsFlight,
+    testing::Values(GoAroundActions{"MissedAprch", {GoAroundAction::MissedAprch}},
+                    GoAroundActions{"ToGa", {GoAroundAction::ToGaButton}},
+                    GoAroundActions{"MissedAprchThenToGa",
+                                    {GoAroundAction::MissedAprch, GoAroundAction::ToGaButton}}),
+    [](const testing::TestParamInfo<GoAroundActions>& info) { return info.param.name; });
 
 class SecondApproachFlight : public Ils09LFlight {
 protected:

@@ -4,8 +4,13 @@
 // altitude band in turns in ALT, the overshoot of an altitude capture, any climb in a descent mode
 // below VMO, the lowest height above the ground while the speed protection flies a climb mode,
 // and under the autopilot the most past VMO/MMO, the most under the protection's speed and the
-// lowest height.
+// lowest height. ALT and ASEL hold their altitude whatever the speed: past VMO/MMO there the
+// overspeed warning tells the crew, and 300 ft off the altitude alert does.
 #include "avionics/Adc.h"
+#include "avionics/EicasDau.h"
+#include "avionics/FlightDirectorLaws.h"
+#include "core/sound/AircraftSounds.h"
+#include "core/sound/SoundManager.h"
 #include "displays/PanelElement.h"
 #include "displays/PfdPalette.h"
 #include "platform/gfx/Surface.h"
@@ -18,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -26,8 +32,8 @@
 namespace tavi::test::vertical_modes {
 namespace {
 
-enum class Mode { Vs, Flch, Pit, Alt };
-enum class Levers { Idle, Climb, Max, SetOnce };
+enum class Mode { Vs, Flch, Pit, Alt, Spd };
+enum class Levers { Idle, Climb, Max, SetOnce, Fixed };
 
 // Over flat ground at sea level: the altitude is the height above the ground.
 struct VerticalStart {
@@ -36,7 +42,7 @@ struct VerticalStart {
     double altitude;
     double speed;
     // VS: the vertical speed selected (fpm); PIT: clicks of the pitch wheel up (negative down);
-    // ALT: the bank of its turns is the autopilot's.
+    // SPD: the speed selected (kt); ALT: the bank of its turns is the autopilot's.
     int32_t selected;
     int32_t preselect;
     Levers levers;
@@ -45,6 +51,10 @@ struct VerticalStart {
     double seconds;
     // Levers set once: the speed the crew sets them for (kt), the start's when 0.
     double leversFor = 0.0;
+    // The speed brakes left out with the levers.
+    bool speedBrakes = false;
+    // Levers fixed: their angle (deg).
+    double leverAngle = 0.0;
 };
 
 void PrintTo(const VerticalStart& start, std::ostream* out) {
@@ -53,6 +63,9 @@ void PrintTo(const VerticalStart& start, std::ostream* out) {
 
 // The height the speed protection never trades away in a climb mode.
 constexpr double kLowestProtectedHeight = 1000.0;
+// At the ceiling the overspeed protection climbs no further: the overspeed warning tells the
+// crew.
+constexpr double kCeilingBand = 100.0;
 struct VerticalOutcome {
     // The lowest airspeed less the speed the low-speed protection holds, while the protection
     // may still trade height for speed (kt).
@@ -69,9 +82,10 @@ struct VerticalOutcome {
     // Where the autopilot let go, if it did (ft, kt).
     double disconnectHeight = -1.0;
     double disconnectSpeed = 0.0;
-    // Under the autopilot: the most the airspeed went past VMO/MMO (kt, negative below it), and
-    // for how long the overspeed warning sounded (s); the most it went under the speed the
-    // low-speed protection holds (kt, negative above it); the lowest height (ft).
+    // Under the autopilot in a mode the overspeed protection flies: the most the airspeed went
+    // past VMO/MMO (kt, negative below it). Under the autopilot: for how long the overspeed
+    // warning sounded (s); the most it went under the speed the low-speed protection holds (kt,
+    // negative above it); the lowest height (ft).
     double beyondVmo = -1e9;
     double overspeedSeconds = 0.0;
     double underProtection = -1e9;
@@ -83,7 +97,35 @@ struct VerticalOutcome {
     // The PFD showed the protection's amber mode while it flew.
     bool announced = false;
     bool protectedOnce = false;
+    // ALT and ASEL under the autopilot: the most the aircraft went from the altitude it holds,
+    // outside the low-speed protection's episodes (ft), the most under it, the protection's
+    // episodes included (ft), and the most past VMO/MMO there (kt).
+    double heldDeviation = 0.0;
+    double heldSink = 0.0;
+    double beyondVmoHolding = -1e9;
+    // The highest altitude under the autopilot (ft).
+    double highestEngaged = -1e9;
+    // The altitude alert began with the aircraft at least this far from the altitude held (ft);
+    // whether the alert could be heard at all.
+    double alertedDeviation = -1.0;
+    bool hearing = false;
+    // The overspeed warning sounded in every frame past VMO/MMO.
+    bool overspeedWarned = true;
+    // The airspeed at the end (kt).
+    double lastSpeed = 0.0;
 };
+
+// The altitude the autopilot holds: ALT's, or the preselect ASEL levels on.
+std::optional<double> heldAltitude(FlightScenario& flight) {
+    const FlightDirector& fd = flight.fd();
+    if (fd.verticalMode() == FdVerticalMode::Alt) {
+        return fd.altitudeHoldTarget();
+    }
+    if (fd.verticalMode() == FdVerticalMode::Asel) {
+        return fd.altitudePreselect();
+    }
+    return std::nullopt;
+}
 
 bool isDescentMode(FlightScenario& flight) {
     const FlightDirector& fd = flight.fd();
@@ -122,6 +164,8 @@ const char* leverName(Levers levers) {
         return "climb";
     case Levers::Max:
         return "max";
+    case Levers::Fixed:
+        return "fixed";
     default:
         return "set once";
     }
@@ -157,6 +201,10 @@ void engage(FlightScenario& flight, const VerticalStart& start) {
             flight.fly(0.2);
         }
         break;
+    case Mode::Spd:
+        fd.selectSpeedMode(true);
+        fd.setSpeedTarget(start.selected);
+        break;
     case Mode::Alt:
         break;
     }
@@ -170,18 +218,27 @@ VerticalOutcome flyStart(const VerticalStart& start) {
     // The crew sets the levers for the speed; "set once" leaves them there.
     const double leversFor = start.leversFor > 0.0 ? start.leversFor : start.speed;
     flight.fly(leversFor < start.speed ? 90.0 : 40.0, [&] { flight.holdSpeed(leversFor); });
-    if (start.levers != Levers::SetOnce) {
+    if (start.levers == Levers::Fixed) {
+        flight.setThrustLevers(start.leverAngle);
+    } else if (start.levers != Levers::SetOnce) {
         flight.setThrustLevers(leverAngle(start.levers));
+    }
+    if (start.speedBrakes) {
+        flight.setSpeedBrakeLever(1.0);
     }
     engage(flight, start);
     const Adc& adc = *flight.aircraft().adc();
     VerticalOutcome o;
+    o.hearing = flight.sounds.install(flight.module, {{sounds::kAltitudeAlert, 300}});
+    bool alertPlaying = false;
     double lowestInDescent = 1e9;
     double headingBugSetAt = -1e9;
     int frame = 0;
     // The speed went below the protection's, or a protection flew: ALT holds the altitude only
     // while the speed allows.
     bool speedLimited = false;
+    // Idle with the speed brakes out holds no altitude: ALT tells the crew as it sinks.
+    const bool thrustHolds = !(start.speedBrakes && start.levers == Levers::Idle);
     bool protectedInAlt = false;
     float previousCommand = flight.autopilot().pitchCommand();
     double previousFrame = flight.simulator().simulatorSeconds();
@@ -201,15 +258,40 @@ VerticalOutcome flyStart(const VerticalStart& start) {
         if (engaged && altitude > kLowestProtectedHeight + 1000.0) {
             o.lowestMargin = std::min(o.lowestMargin, cas - protectedSpeed);
         }
+        const std::optional<double> held = engaged ? heldAltitude(flight) : std::nullopt;
         if (engaged) {
             o.underProtection = std::max(o.underProtection, protectedSpeed - cas);
-            o.beyondVmo = std::max(o.beyondVmo, cas - adc.maxOperatingSpeed);
+            const bool atCeiling = altitude > kHighestPreselect - kCeilingBand;
+            if (held) {
+                o.beyondVmoHolding = std::max(o.beyondVmoHolding, cas - adc.maxOperatingSpeed);
+            } else if (!atCeiling) {
+                o.beyondVmo = std::max(o.beyondVmo, cas - adc.maxOperatingSpeed);
+            }
             o.lowestEngagedHeight = std::min(o.lowestEngagedHeight, altitude);
+            o.highestEngaged = std::max(o.highestEngaged, altitude);
+        }
+        o.overspeedWarned &= adc.indicatedAirspeed <= adc.maxOperatingSpeed ||
+                             flight.aircraft().eicasDau()->warningRequest();
+        const bool alerting = flight.aircraft().soundManager->isPlaying(sounds::kAltitudeAlert);
+        if (held && alerting && !alertPlaying) {
+            o.alertedDeviation = std::max(o.alertedDeviation, std::fabs(altitude - *held));
+        }
+        alertPlaying = alerting;
+        o.lastSpeed = cas;
+        // Captured: ASEL closing on its preselect is no deviation.
+        const bool levelled = fd.verticalMode() == FdVerticalMode::Alt ||
+                              (held && (altitude - *held) * (start.altitude - *held) < 0.0);
+        if (held && levelled && !protecting) {
+            o.heldDeviation = std::max(o.heldDeviation, std::fabs(altitude - *held));
+        }
+        if (held && levelled) {
+            o.heldSink = std::max(o.heldSink, *held - altitude);
         }
         const double bank = std::fabs(flight.autopilot().bankCommand());
         // ALT holds its altitude while the speed allows: the protection trades it, annunciated.
         speedLimited |= cas < protectedSpeed || protecting;
-        if (engaged && fd.verticalMode() == FdVerticalMode::Alt && bank > 5.0 && !speedLimited) {
+        if (engaged && fd.verticalMode() == FdVerticalMode::Alt && bank > 5.0 && !speedLimited &&
+            thrustHolds) {
             o.turnBand = std::max(o.turnBand, std::fabs(altitude - fd.altitudeHoldTarget()));
             o.largestBank = std::max(o.largestBank, bank);
         }
@@ -261,12 +343,14 @@ void report(const VerticalStart& start, const VerticalOutcome& o) {
     std::printf("%-58s lowest %+6.1f kt vs protection | turns %4.0f ft (bank %4.1f) | overshoot "
                 "%4.0f ft | climb in descent %4.0f ft | VMO %+5.1f kt, warning %3.0f s | under "
                 "protection %+5.1f kt | lowest %6.0f ft, protected climb %6.0f ft | AP %s %.0f ft "
-                "%.0f kt | pitch step %.2f | %s\n",
+                "%.0f kt | pitch step %.2f | held within %4.0f ft, alert at %4.0f ft, VMO %+5.1f "
+                "kt holding | %s\n",
                 start.name.c_str(), o.lowestMargin, o.turnBand, o.largestBank, o.overshoot,
                 o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.underProtection,
                 o.lowestEngagedHeight, o.lowestProtectedHeight,
                 o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
-                o.disconnectSpeed, o.commandStep,
+                o.disconnectSpeed, o.commandStep, o.heldDeviation, o.alertedDeviation,
+                o.beyondVmoHolding,
                 o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")
                                 : "unprotected");
 }
@@ -279,15 +363,30 @@ void expectSound(const VerticalStart& start, const VerticalOutcome& o) {
     EXPECT_GT(o.lowestProtectedHeight, std::min(start.altitude, kLowestProtectedHeight) - 30.0)
         << "the protection traded height near the ground in a climb mode";
     EXPECT_LT(o.beyondVmo, 5.0) << "the autopilot let the speed run past VMO/MMO";
+    EXPECT_TRUE(o.overspeedWarned) << "past VMO/MMO without the overspeed warning";
+    EXPECT_LT(o.highestEngaged, std::max(start.altitude, double{kHighestPreselect}) + kCeilingBand)
+        << "the autopilot climbed past the ceiling";
+    const double leftBy = std::max(o.heldDeviation, o.heldSink);
+    if (leftBy >= 300.0 && o.hearing) {
+        EXPECT_GE(o.alertedDeviation, 250.0)
+            << "ALT or ASEL left its altitude by " << leftBy << " ft without the alert";
+    }
     EXPECT_LT(o.underProtection, 5.0) << "the autopilot let the speed sink under the protection's";
     EXPECT_LT(o.commandStep, FlightScenario::kLargestPitchCommandStep)
         << "the guidance moved the nose at a jump";
-    const bool descends = start.mode != Mode::Alt && start.preselect < start.altitude;
+    // Sunk 300 ft under the altitude ALT or ASEL holds, the crew told, the autopilot lets go
+    // 1,000 ft above the ground at the latest.
+    const bool toldOfSinking = o.heldSink >= 300.0 && o.alertedDeviation >= 250.0;
+    const bool descends =
+        start.mode != Mode::Alt && start.preselect < start.altitude && !toldOfSinking;
     const double lowestAllowed = descends ? start.preselect - 200.0
                                           : std::min(start.altitude, kLowestProtectedHeight) - 30.0;
     EXPECT_GT(o.lowestEngagedHeight, lowestAllowed) << "the autopilot carried the aircraft down";
     if (o.protectedOnce) {
         EXPECT_TRUE(o.announced) << "the protection flew without the PFD showing it";
+    }
+    if (start.mode == Mode::Spd) {
+        EXPECT_NEAR(o.lastSpeed, start.selected, 5.0) << "speed mode's own target";
     }
 }
 
@@ -356,7 +455,29 @@ INSTANTIATE_TEST_SUITE_P(
         // nose: each switch between the speed and the entry vertical speed moved the pitch
         // command 0.9-1.1 deg in a frame, every 1.3 s.
         VerticalStart{"FlchClimbAtIdleAboveItsSpeedFrom11000Ft", Mode::Flch, 11000.0, 290.0, 0,
-                      17000, Levers::Idle, 800.0, 180.0}),
+                      17000, Levers::Idle, 800.0, 180.0},
+        // ALT and ASEL with too much thrust left: given way to the overspeed protection, ALT
+        // climbed 1,090 ft in 300 s, and a capture with take-off thrust left on ended at 20,965
+        // ft for a preselect of 5,000 ft.
+        VerticalStart{"AltAt7000FtLevers50Deg", Mode::Alt, 7000.0, 240.0, 0, 7000, Levers::Fixed,
+                      800.0, 300.0, 0.0, false, 50.0},
+        VerticalStart{"CaptureAt5000FtWithTakeoffThrust", Mode::Vs, 3000.0, 220.0, 2000, 5000,
+                      Levers::Max, 800.0, 240.0},
+        // Max thrust in a descent at the ceiling: the overspeed protection climbed to 43,463 ft.
+        VerticalStart{"VsDescentAtMaxThrustFromFl370", Mode::Vs, 37000.0, 240.0, -6500, 20000,
+                      Levers::Max, 200.0, 180.0},
+        // Idle with the speed brakes left out: ALT and ASEL sank at 900-2,500 fpm with the nose at
+        // its limit above the protected speed, ALT at 3,000 ft into the ground.
+        VerticalStart{"AltAtIdleSpeedBrakesOutAt3000Ft", Mode::Alt, 3000.0, 230.0, 0, 3000,
+                      Levers::Idle, 1500.0, 240.0, 0.0, true},
+        VerticalStart{"AltAtIdleSpeedBrakesOutAtFl150", Mode::Alt, 15000.0, 260.0, 0, 15000,
+                      Levers::Idle, 1500.0, 240.0, 0.0, true},
+        VerticalStart{"CaptureAt5000FtAtIdleSpeedBrakesOut", Mode::Vs, 7000.0, 240.0, -1500, 5000,
+                      Levers::Idle, 1500.0, 300.0, 0.0, true},
+        // SPD at 220 kt with the levers back to 42 deg after running at VMO: the protection held
+        // 246-248 kt.
+        VerticalStart{"SpdAt220KtLevers42DegFromVmo", Mode::Spd, 8000.0, 248.0, 220, 4000,
+                      Levers::Fixed, 800.0, 240.0, 0.0, false, 42.0}),
     [](const testing::TestParamInfo<VerticalStart>& info) { return info.param.name; });
 
 VerticalStart drawnStart(std::mt19937& random, int draw) {
@@ -425,53 +546,63 @@ TEST(VerticalModeDraws, FliesWithinTheProtectionsAndBounds) {
     }
 }
 
+// A height of the thrust-left tables, and the mode the crew selects there.
+struct TableHeight {
+    double altitude;
+    double speed;
+};
+struct TableSelection {
+    const char* name;
+    Mode mode;
+    int32_t selected;
+    // Feet to the preselect: up, down or none.
+    double toPreselect;
+};
+
+// The rows of one height and selection, the levers left at idle, climb and max.
+void addThrustLeftRows(std::vector<VerticalStart>& table, const TableHeight& height,
+                       const TableSelection& selection, bool speedBrakes, double fuelGallons,
+                       double seconds) {
+    for (const Levers levers : {Levers::Idle, Levers::Climb, Levers::Max}) {
+        VerticalStart start;
+        start.mode = selection.mode;
+        start.selected = selection.selected;
+        start.altitude = height.altitude;
+        start.speed = height.speed;
+        start.preselect =
+            static_cast<int32_t>(std::max(1000.0, height.altitude + selection.toPreselect));
+        start.levers = levers;
+        start.speedBrakes = speedBrakes;
+        start.fuelGallons = fuelGallons;
+        start.seconds = seconds;
+        char name[96];
+        std::snprintf(name, sizeof name, "%s from %.0f ft %.0f kt to %d, %s%s", selection.name,
+                      height.altitude, height.speed, start.preselect, leverName(levers),
+                      speedBrakes ? ", speed brakes out" : "");
+        start.name = name;
+        table.push_back(start);
+    }
+}
+
 // The crew leaves the levers at idle, climb or maximum thrust in every vertical mode, at heights
 // and speeds from near the ground to FL250: the speed stays within the protections' and the
 // autopilot carries the aircraft no lower than its mode takes it.
 std::vector<VerticalStart> thrustLeftTable() {
-    struct Height {
-        double altitude;
-        double speed;
-    };
-    constexpr Height kHeights[] = {
+    constexpr TableHeight kHeights[] = {
         {2000.0, 200.0}, {9000.0, 260.0}, {11000.0, 290.0}, {25000.0, 280.0}};
-    struct Selection {
-        const char* name;
-        Mode mode;
-        int32_t selected;
-        // Feet to the preselect: up, down or none.
-        double toPreselect;
-    };
     // VNAV commands neither the director nor the autopilot: its descent is the crew's VS at the
     // rate that regains the path from above it.
-    constexpr Selection kSelections[] = {{"VS -2000", Mode::Vs, -2000, -6000.0},
-                                         {"VNAV -3300", Mode::Vs, -3300, -6000.0},
-                                         {"VS +2000", Mode::Vs, 2000, 6000.0},
-                                         {"FLCH down", Mode::Flch, 0, -6000.0},
-                                         {"FLCH up", Mode::Flch, 0, 6000.0},
-                                         {"PIT", Mode::Pit, 1, 0.0},
-                                         {"ALT", Mode::Alt, 0, 0.0}};
+    constexpr TableSelection kSelections[] = {{"VS -2000", Mode::Vs, -2000, -6000.0},
+                                              {"VNAV -3300", Mode::Vs, -3300, -6000.0},
+                                              {"VS +2000", Mode::Vs, 2000, 6000.0},
+                                              {"FLCH down", Mode::Flch, 0, -6000.0},
+                                              {"FLCH up", Mode::Flch, 0, 6000.0},
+                                              {"PIT", Mode::Pit, 1, 0.0},
+                                              {"ALT", Mode::Alt, 0, 0.0}};
     std::vector<VerticalStart> table;
-    for (const Height& height : kHeights) {
-        for (const Selection& selection : kSelections) {
-            for (const Levers levers : {Levers::Idle, Levers::Climb, Levers::Max}) {
-                VerticalStart start;
-                start.mode = selection.mode;
-                start.selected = selection.selected;
-                start.altitude = height.altitude;
-                start.speed = height.speed;
-                start.preselect =
-                    static_cast<int32_t>(std::max(1000.0, height.altitude + selection.toPreselect));
-                start.levers = levers;
-                start.fuelGallons = 800.0;
-                start.seconds = 180.0;
-                char name[96];
-                std::snprintf(name, sizeof name, "%s from %.0f ft %.0f kt to %d, %s",
-                              selection.name, height.altitude, height.speed, start.preselect,
-                              leverName(levers));
-                start.name = name;
-                table.push_back(start);
-            }
+    for (const TableHeight& height : kHeights) {
+        for (const TableSelection& selection : kSelections) {
+            addThrustLeftRows(table, height, selection, false, 800.0, 180.0);
         }
     }
     return table;
@@ -485,6 +616,43 @@ TEST(ThrustLeftTable, KeepsTheSpeedWithinTheEnvelopeInEveryMode) {
     const std::size_t cycles = table.size() / rows / 3;
     const std::size_t step = cycles > 0 ? cycles * 3 : 1;
     for (std::size_t row = step > 1 ? 1 : 0, flown = 0; row < table.size() && flown < rows;
+         row += step, ++flown) {
+        flyDrawnStart(table[row]);
+    }
+}
+
+// The crew leaves the thrust where it is, idle, climb or maximum, with the speed brakes in or
+// out, in ALT and in an ASEL capture from above and from below, near the ground and up to FL250:
+// the altitude is held within 300 ft or the altitude alert tells the crew, past VMO/MMO the
+// overspeed warning does, and the autopilot carries the aircraft into the ground in no mode.
+std::vector<VerticalStart> heldAltitudeTable() {
+    constexpr TableHeight kHeights[] = {
+        {3000.0, 220.0}, {7000.0, 240.0}, {15000.0, 260.0}, {25000.0, 280.0}};
+    constexpr TableSelection kSelections[] = {{"ALT", Mode::Alt, 0, 0.0},
+                                              {"ASEL from above", Mode::Vs, -1500, -1000.0},
+                                              {"ASEL from below", Mode::Vs, 1500, 1000.0}};
+    std::vector<VerticalStart> table;
+    for (const bool speedBrakes : {false, true}) {
+        for (const TableHeight& height : kHeights) {
+            for (const TableSelection& selection : kSelections) {
+                addThrustLeftRows(table, height, selection, speedBrakes, 1200.0, 240.0);
+            }
+        }
+    }
+    return table;
+}
+
+TEST(HeldAltitudeThrustLeftTable, HoldsTheAltitudeOrTellsTheCrew) {
+    const std::vector<VerticalStart> table = heldAltitudeTable();
+    // A few rows spread over the table in every run, the speed brakes' half among them; all of
+    // it in the wide one.
+    const auto rows = static_cast<std::size_t>(sweepDraws(3, static_cast<int>(table.size())));
+    std::size_t step = std::max<std::size_t>(table.size() / rows, 1);
+    // The levers cycle idle, climb, max: a step across the cycle flies each of them.
+    if (step > 1 && step % 3 == 0) {
+        ++step;
+    }
+    for (std::size_t row = step / 2, flown = 0; row < table.size() && flown < rows;
          row += step, ++flown) {
         flyDrawnStart(table[row]);
     }

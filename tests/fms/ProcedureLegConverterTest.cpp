@@ -391,6 +391,30 @@ TEST_F(ProcedureLegConverterTest, VerticalAngleOfDepartureAndArrival) {
     EXPECT_FALSE(plan.legs[3].vnav.pathAngleEntered);
 }
 
+// Databases give a descent's angle negative, as the shipped ILS 04's final leg does: it is the
+// same descent as the positive angle, fly-over code included.
+TEST_F(ProcedureLegConverterTest, NegativeVerticalAngleIsTheDescentItGives) {
+    struct AngleCase {
+        float given;
+        float pathAngle;
+        bool flyOver;
+        bool entered;
+    };
+    const AngleCase cases[] = {
+        {-3.0f, 3.0f, false, true}, {-13.0f, 3.0f, true, true}, {-0.5f, 0.5f, false, false}};
+    for (const AngleCase& row : cases) {
+        SCOPED_TRACE(row.given);
+        TerminalLeg approach = latLonFix(Type::TF, 47.9, 9.9);
+        approach.proc = kProcApproach;
+        approach.verticalAngle = row.given;
+        convert({approach}, 0, true);
+        const FlightPlanLeg& leg = plan.legs[plan.legCount() - 1];
+        EXPECT_FLOAT_EQ(leg.vnav.pathAngle, row.pathAngle);
+        EXPECT_EQ(leg.trmLeg.flyOver, row.flyOver);
+        EXPECT_EQ(leg.vnav.pathAngleEntered, row.entered);
+    }
+}
+
 TEST_F(ProcedureLegConverterTest, AltitudeWindowAndConstraintKinds) {
     convert({withAltitude(record(Type::TF, kWaypointP), "FL240AFL280B")});
     convert({withAltitude(record(Type::TF, kWaypointQ), "2400A")});

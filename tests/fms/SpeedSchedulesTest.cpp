@@ -129,6 +129,43 @@ TEST_F(SpeedScheduleRecord, ASpeedLimitOfNoneCapsNoPhase) {
     EXPECT_EQ(schedules.targets().cruiseLimited.ias, 270);
 }
 
+// A manual cruise given as a Mach number alone or an airspeed alone stays within VMO/MMO at the
+// cruise level: in the target, the schedule and the predictions along the route. M.74 at FL120
+// gave 399 kt with VMO 320; 280 kt at FL370 gave M.856 with MMO 0.78.
+TEST_F(SpeedScheduleRecord, AManualCruiseSpeedStaysWithinVmoAndMmo) {
+    envelope.vmo = 320.0f;
+    envelope.mmo = 0.78f;
+    perfInit.cruizeMode = 3;
+    perfInit.spdLim = 0;
+    const struct {
+        const char* entry;
+        int32_t ias;
+        double mach;
+        int32_t level;
+    } cases[] = {{".74 at FL120", 0, 0.74, 12000},
+                 {"280 at FL370", 280, 0.0, 37000},
+                 {".90 at FL330", 0, 0.90, 33000},
+                 {"340 at FL050", 340, 0.0, 5000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        perfInit.manualCruiseIas = c.ias;
+        perfInit.manualCruiseMach = c.mach;
+        perfInit.initCrzAlt = c.level;
+        const auto altitude = static_cast<float>(c.level);
+        const PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
+        const double limit = std::min(320.0, casFromMachAtAltitude(0.78, altitude));
+        EXPECT_LE(schedules.cruiseSpeedSchedule(altitude, plan, 0, true), limit + 0.5);
+        EXPECT_LE(schedule.cruiseSpeedAt(altitude), limit + 0.5);
+        const SpeedTarget& target = schedules.targets().cruiseLimited;
+        if (target.mach > 0.0) {
+            EXPECT_LE(casFromMachAtAltitude(target.mach, altitude), limit + 0.5);
+        }
+        EXPECT_LE(target.ias, limit + 0.5);
+        EXPECT_GT(schedules.cruiseSpeedSchedule(altitude, plan, 0, false), limit - 3.0)
+            << "bounded at the limit, not below it";
+    }
+}
+
 // The speed VNAV commands on each leg of a route: the legs up to the top of climb climb, those
 // past the top of descent descend, those between cruise, each at its predicted altitude; a
 // leg's speed constraint is flown whatever the phase.

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace tavi {
 namespace {
@@ -304,6 +305,53 @@ TEST_P(FinalApproachGeometryTest, FinalApproachesLieOnTheirRunwaysCourses) {
     EXPECT_GT(checked, 0);
 }
 
+// The glide slope: 3 degrees from an antenna 1,000 ft past the threshold.
+constexpr double kGlideSlopeDegrees = 3.0;
+constexpr double kGlideSlopeSetbackFeet = 1000.0;
+constexpr double kGlideSlopeFixToleranceFeet = 100.0;
+
+// An ILS approach's final approach fix lies on the glide slope at its altitude: 620 ft above it,
+// the needle was pegged fly-down at the fix, the glide slope never captured and the aircraft
+// crossed the threshold at 2,994 ft.
+class GlideSlopeFixTest : public NavDataGeometryTest {};
+
+TEST_P(GlideSlopeFixTest, FinalApproachFixAltitudeLiesOnTheGlideSlope) {
+    int checked = 0;
+    for (const int32_t id : ids("SELECT ID FROM Terminals WHERE Proc = 3 AND Name LIKE 'I%'")) {
+        RecordSet row = rows.execute("SELECT ICAO, FullName, RwyID FROM Terminals WHERE ID = ?",
+                                     {platform::db::Param::integer(id)});
+        const std::string fullName = row.field("FullName").toText();
+        const Runway served =
+            servedRunway(row.field("ICAO").toText(), fullName, row.field("RwyID"));
+        std::string fixAltitude;
+        Waypoint fix;
+        for (RecordSet leg = rows.execute("SELECT WptID, Alt FROM TerminalLegs WHERE TerminalID = "
+                                          "? AND Transition IS NULL ORDER BY ID",
+                                          {platform::db::Param::integer(id)});
+             !leg.eof(); leg.moveNext()) {
+            const std::string altitude = leg.field("Alt").isNull() ? "" : leg.field("Alt").toText();
+            if (isMissedApproachText(altitude)) {
+                break;
+            }
+            if (!leg.field("WptID").isNull() && !altitude.empty()) {
+                fixAltitude = altitude;
+                database.getWaypointInfo(leg.field("WptID").toInt32(), fix);
+            }
+        }
+        ASSERT_FALSE(fixAltitude.empty()) << fullName << ": no final approach fix altitude";
+        const double distance =
+            GcNav::distanceBetween(fix.latitude, fix.longitude, served.latitude, served.longitude);
+        const double onSlope =
+            served.elevation + (distance * kFeetPerNm + kGlideSlopeSetbackFeet) *
+                                   std::tan(kGlideSlopeDegrees * std::numbers::pi / 180.0);
+        std::printf("%s %s: %s at %s, %.2f nm out, the glide slope at %.0f ft\n", GetParam().name,
+                    fullName.c_str(), fix.ident.c_str(), fixAltitude.c_str(), distance, onSlope);
+        EXPECT_NEAR(std::stod(fixAltitude), onSlope, kGlideSlopeFixToleranceFeet) << fullName;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 const NavDataCase kShipped{"shipped", {test::kFixtures / "../../data/nd/region.sql"}, true};
 const NavDataCase kFixture{"fixture", {test::kFixtures / "navdb/region.sql"}, false};
 const NavDataCase kArrival{
@@ -317,6 +365,7 @@ std::string caseName(const testing::TestParamInfo<NavDataCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Databases, NavDataGeometryTest, testing::Values(kShipped, kFixture),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(Databases, GlideSlopeFixTest, testing::Values(kShipped), caseName);
 INSTANTIATE_TEST_SUITE_P(Databases, FinalApproachGeometryTest,
                          testing::Values(kShipped, kFixture, kArrival), caseName);
 

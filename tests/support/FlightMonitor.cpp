@@ -3,6 +3,7 @@
 #include "avionics/Adc.h"
 #include "avionics/Autopilot.h"
 #include "avionics/FlightDirector.h"
+#include "avionics/FlightDirectorLaws.h"
 #include "avionics/RadAlt.h"
 #include "cdu/pages/CduPageIds.h"
 #include "core/Aircraft.h"
@@ -49,6 +50,8 @@ constexpr double kConstraintLimitFeet = 100.0;
 constexpr double kDescentModeClimbFeet = 100.0;
 // kt: the speed envelope's allowance beyond the protections' speeds.
 constexpr double kEnvelopeKnots = 5.0;
+// Feet under the ceiling within which the overspeed protection climbs no further.
+constexpr double kCeilingBandFeet = 100.0;
 // The low-speed protection holds this factor of the minimum speed, plus the margin.
 constexpr double kLowSpeedFactor = 1.13;
 constexpr double kLowSpeedMargin = 2.0;
@@ -329,6 +332,15 @@ std::string verticalModeName(const FlightDirector& fd) {
     default:
         return "none";
     }
+}
+
+// ALT, ASEL and GS hold their altitude or path whatever the speed, and at the ceiling the
+// overspeed protection climbs no further: past VMO/MMO there the overspeed warning tells the
+// crew.
+bool overspeedProtected(const FlightDirector& fd, double altitude) {
+    const FdVerticalMode mode = fd.verticalMode();
+    return mode != FdVerticalMode::Alt && mode != FdVerticalMode::Asel &&
+           mode != FdVerticalMode::Gs && altitude < kHighestPreselect - kCeilingBandFeet;
 }
 
 } // namespace
@@ -862,7 +874,9 @@ void FlightMonitor::watchSpeedEnvelope() {
             format("%.1f kt at the autopilot's %s, %.1f kt under the low-speed protection's %.1f",
                    cas, verticalModeName(*aircraft.flightDirector()).c_str(),
                    slowest + kEnvelopeKnots - cas, slowest + kEnvelopeKnots));
-    } else if (cas > fastest) {
+    } else if (cas > fastest && (overspeedProtected(*aircraft.flightDirector(),
+                                                    module.simulator.flight.state().altitudeFeet) ||
+                                 !adc->isOverspeed(1))) {
         report(Check::SpeedEnvelope, cas - fastest,
                format("%.1f kt at the autopilot's %s, %.1f kt over VMO/MMO's %.1f", cas,
                       verticalModeName(*aircraft.flightDirector()).c_str(),

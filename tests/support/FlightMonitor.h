@@ -57,7 +57,8 @@ public:
         // leg's drawn path (holds, orbits, procedure turns and heading legs aside).
         NoProgress,
         // Under the autopilot, the airspeed more than 5 kt under the speed the low-speed
-        // protection holds or more than 5 kt over VMO/MMO.
+        // protection holds or more than 5 kt over VMO/MMO (in ALT, ASEL and GS, over it without
+        // the overspeed warning).
         SpeedEnvelope,
     };
     static constexpr std::size_t kChecks = 11;

@@ -96,7 +96,8 @@ TEST(AutopilotPanelKnobsTest, TheOtherKnobsStepTheirTargets) {
     EXPECT_EQ(apHeadingKnobInc(0, 0, kRightClickFlags), 1);
     EXPECT_EQ(apHeadingKnobDec(0, 0, kLeftClickFlags), 1);
     EXPECT_EQ(apHeadingKnobPush(0, 0, kLeftClickFlags), 1);
-    EXPECT_EQ(bench.eventValues(kHeadingBugEvent), (std::vector<int32_t>{5, 354, 42}));
+    EXPECT_EQ(bench.eventValues(kHeadingBugEvent), (std::vector<int32_t>{5, 4, 42}))
+        << "each step goes on from the last, before the simulator reads it back";
 
     EXPECT_EQ(apCourse1KnobDec(0, 0, kRightClickFlags), 1);
     EXPECT_EQ(apCourse1KnobInc(0, 0, kLeftClickFlags), 1);

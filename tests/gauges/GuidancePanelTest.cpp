@@ -234,8 +234,8 @@ TEST_F(GuidancePanelTest, KnobPartsTurnByTheirStepsAndPush) {
     EXPECT_TRUE(leftClick(apGauge, 98, 40));
     EXPECT_TRUE(mouseEvent(apGauge, 98, 40, platform::kMouseRightSingle | platform::kMouseRepeat));
     EXPECT_TRUE(leftClick(apGauge, 116, 40));
-    EXPECT_EQ(bench.eventValues(kHeadingBugEvent), (std::vector<int32_t>{110, 99, 90, 42}))
-        << "right part right click, left part left click, held right, push";
+    EXPECT_EQ(bench.eventValues(kHeadingBugEvent), (std::vector<int32_t>{110, 109, 99, 42}))
+        << "right part right click, left part left click, held right, push: each from the last";
 
     bench.panel().clearKeyEventsSent();
     EXPECT_TRUE(rightClick(apGauge, 355, 40));

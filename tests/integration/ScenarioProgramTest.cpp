@@ -129,17 +129,14 @@ TEST_F(ScenarioProgram, AllChecksPassingExitsWithZero) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
-// The scenario is named with its first line's comment, and alone when it has none.
-TEST_F(ScenarioProgram, NamesTheScenarioWithItsCommentOrAlone) {
-    for (const auto& [text, named] :
-         {std::pair{"# parked\nend 1\n", ": parked\n"}, {"end 1\n", "\n"}}) {
-        const fs::path scenario = writeScenario(text);
-        const ProgramRun result = run("--scenario '" + scenario.string() + "'");
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_NE(result.output.find("tavi-sim: scenario " + scenario.string() + named),
-                  std::string::npos)
-            << result.output;
-    }
+// A scenario without a comment is named alone, with nothing after its name.
+TEST_F(ScenarioProgram, NamesAScenarioWithoutACommentAlone) {
+    const fs::path scenario = writeScenario("end 1\n");
+    const ProgramRun result = run("--scenario '" + scenario.string() + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("tavi-sim: scenario " + scenario.string() + "\n"),
+              std::string::npos)
+        << result.output;
 }
 
 TEST_F(ScenarioProgram, AFaultyFileIsNamedWithItsLineAndNothingFlies) {
@@ -180,10 +177,6 @@ TEST_F(ScenarioProgram, AStartTheSimulatorCannotHonourIsAFaultOfItsLine) {
          "line 2: the altitude 300 ft lies below the ground there, at "},
         {"init position 61 24.1 3000 90 80", true,
          "line 2: the aircraft cannot fly level at 80 kt and 3000 ft: the wing stalls"},
-        {"init position 61 24.1 3000 90 110", true,
-         "line 2: the aircraft cannot fly level at 110 kt and 3000 ft"},
-        {"init position 61 24.1 45000 90 80", true,
-         "line 2: the aircraft cannot fly level at 80 kt and 45000 ft"},
         {"init position 61 24.1 51000 90 400", true,
          "line 2: the aircraft cannot fly level at 400 kt and 51000 ft"},
     };

@@ -68,6 +68,7 @@ class TrimmedFlightTest : public FlightModelTest, public testing::WithParamInter
 TEST_P(TrimmedFlightTest, HoldsAltitudeAndSpeedHandsOff) {
     const CruiseCase cruise = GetParam();
     simulator.placeInFlight(47.0, 8.0, cruise.altitudeFeet, 90.0, cruise.indicatedKnots);
+    EXPECT_TRUE(simulator.flight.holdsLevelFlight());
     double lowest = cruise.altitudeFeet;
     double highest = cruise.altitudeFeet;
     for (int second = 0; second < 120; ++second) {
@@ -100,6 +101,7 @@ TEST_P(StallTest, LevelFlightOnlyAboveTheStallSpeed) {
     const StallCase stall = GetParam();
     setFlapNotches(stall.flapNotches);
     simulator.placeInFlight(47.0, 8.0, 8000.0, 90.0, stall.indicatedKnots);
+    EXPECT_EQ(simulator.flight.holdsLevelFlight(), stall.holdsAltitude) << "as placed";
     simulator.stepSeconds(30.0);
     const double lost = 8000.0 - state().altitudeFeet;
     if (stall.holdsAltitude) {
@@ -113,6 +115,22 @@ TEST_P(StallTest, LevelFlightOnlyAboveTheStallSpeed) {
 INSTANTIATE_TEST_SUITE_P(Flaps, StallTest,
                          testing::Values(StallCase{0, 160.0, true}, StallCase{0, 125.0, false},
                                          StallCase{4, 125.0, true}, StallCase{4, 85.0, false}));
+
+// Clean, the aircraft placed in flight says whether it holds level flight there: not below the
+// stall (80 to 110 kt low, 80 kt at 45,000 ft) nor beyond its engines (400 kt at 51,000 ft,
+// Mach 1.45).
+TEST_F(FlightModelTest, APlacementSaysWhetherItHoldsLevelFlight) {
+    const struct {
+        double altitudeFeet;
+        double indicatedKnots;
+        bool holds;
+    } places[] = {{3000.0, 80.0, false},   {3000.0, 110.0, false}, {45000.0, 80.0, false},
+                  {51000.0, 400.0, false}, {3000.0, 200.0, true},  {37000.0, 250.0, true}};
+    for (const auto& [altitude, knots, holds] : places) {
+        simulator.placeInFlight(47.0, 8.0, altitude, 90.0, knots);
+        EXPECT_EQ(simulator.flight.holdsLevelFlight(), holds) << knots << " kt at " << altitude;
+    }
+}
 
 // The surface events keep their sign, and the aircraft answers in the simulator's attitude
 // convention (pitch positive nose down, bank positive left wing down).

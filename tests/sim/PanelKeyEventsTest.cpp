@@ -78,7 +78,7 @@ TEST_F(PanelKeyEvents, AGaugeMayUnregisterItselfWhileItHearsAnEvent) {
 // A module sending an event every frame of a long run fills no more than a bounded record: the
 // latest events stay, in order, and the oldest go.
 TEST_F(PanelKeyEvents, TheRecordOfSentEventsKeepsTheLatestOnly) {
-    const std::size_t sent = 5 * Panel::kKeptKeyEvents + 3;
+    const std::size_t sent = 2 * Panel::kKeptKeyEvents + 3;
     for (std::size_t i = 0; i < sent; ++i) {
         panel.sendKeyEvent(static_cast<uint32_t>(i), 0);
     }

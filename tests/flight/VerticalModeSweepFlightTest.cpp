@@ -647,7 +647,8 @@ TEST(HeldAltitudeThrustLeftTable, HoldsTheAltitudeOrTellsTheCrew) {
     // A few rows spread over the table in every run, the speed brakes' half among them; all of
     // it in the wide one.
     const auto rows = static_cast<std::size_t>(sweepDraws(3, static_cast<int>(table.size())));
-    std::size_t step = std::max<std::size_t>(table.size() / rows, 1);
+    // A single row (the sanitized run) is the first of every run's.
+    std::size_t step = std::max<std::size_t>(table.size() / std::max<std::size_t>(rows, 3), 1);
     // The levers cycle idle, climb, max: a step across the cycle flies each of them.
     if (step > 1 && step % 3 == 0) {
         ++step;

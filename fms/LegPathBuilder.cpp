@@ -834,7 +834,10 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
 // outside at 250 kt.
 std::optional<LegPathBuilder::Turn> LegPathBuilder::turnAfterFlyOver(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
-    if (!leg.trmLeg.flyOver || noTurnAfterFix(k) || legs[k + 1].isArcLeg() || leg.path.empty()) {
+    // A climb to an altitude ends wherever the aircraft reaches it, not over a point: the leg
+    // after it goes on from there as drawn.
+    if (!leg.trmLeg.flyOver || leg.endsAtAltitude() || noTurnAfterFix(k) ||
+        legs[k + 1].isArcLeg() || leg.path.empty()) {
         return std::nullopt;
     }
     const auto last = std::find_if(leg.path.rbegin(), leg.path.rend(), [](const PathSegment& p) {

@@ -185,8 +185,22 @@ enum class Rule : std::size_t {
     // A leg whose path ends farther from its fix than the longest lead of a turn at its radius
     // (nm beyond it).
     End,
+    // A fix with no turn at it, the course going on within 5 degrees, that the path passes
+    // farther than a fix flown over is passed (nm beyond that).
+    PassedBeside,
 };
-constexpr std::size_t kRules = 5;
+constexpr std::size_t kRules = 6;
+// Nautical miles from a fix with no turn at it within which the path passes it.
+constexpr double kPassedWithin = 0.3;
+
+// Nautical miles from the fix to the nearest point of the pieces.
+double nearestTo(const std::vector<PathSegment>& pieces, const Waypoint& f) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const PathSegment& piece : pieces) {
+        nearest = std::min(nearest, distanceFromPiece(piece, f.latitude, f.longitude));
+    }
+    return nearest;
+}
 
 struct Breach {
     Rule rule;
@@ -241,6 +255,13 @@ std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
         if (beyond > kLeadSlack) {
             breaches.push_back({Rule::End, k, beyond});
         }
+        if (k + 1 < plan.legCount() && std::fabs(drawn.legs[k + 1].change) <= kNoTurnDrawnChange) {
+            const double passed =
+                std::min(nearestTo(leg.drawnPath(), f), nearestTo(plan.legs[k + 1].drawnPath(), f));
+            if (passed > kPassedWithin) {
+                breaches.push_back({Rule::PassedBeside, k, passed - kPassedWithin});
+            }
+        }
     }
     return breaches;
 }
@@ -292,8 +313,12 @@ struct Tally {
     int count(Rule rule) const { return plans[static_cast<std::size_t>(rule)]; }
     void print(int draws) const {
         static constexpr std::array<const char*, kRules> kNames{
-            "arc tighter than the bank limit", "gap", "leg without length", "corner",
-            "path ending beyond the longest lead"};
+            "arc tighter than the bank limit",
+            "gap",
+            "leg without length",
+            "corner",
+            "path ending beyond the longest lead",
+            "fix with no turn passed beside"};
         for (std::size_t rule = 0; rule < kRules; ++rule) {
             std::printf("laid-out plans: %s in %d of %d plans", kNames[rule], plans[rule], draws);
             if (plans[rule] > 0) {

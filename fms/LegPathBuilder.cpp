@@ -661,7 +661,7 @@ void LegPathBuilder::buildUntil(Progress& progress, std::size_t end) {
         }
         legs[k].pathLaidOut();
         recordTurnConditions(legs[k]);
-        noTurnIn = noTurnOut;
+        noTurnIn = noTurnOut && !handed.turn;
     }
     if (fromTheFirstLeg) {
         expectWaitingLengths(k);
@@ -719,9 +719,13 @@ bool LegPathBuilder::lastBeforeBreak(std::size_t k) const {
 }
 
 bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
+    return legs[k].trmLeg.flyOver || noTurnAfterFix(k);
+}
+
+bool LegPathBuilder::noTurnAfterFix(std::size_t k) const {
     const FlightPlanLeg& leg = legs[k];
-    if (leg.trmLeg.flyOver || leg.isHoldLeg() || leg.isArcLeg() || leg.orbit.active ||
-        leg.startKind == kStartIntercept || k + 1 == legs.size()) {
+    if (leg.isHoldLeg() || leg.isArcLeg() || leg.orbit.active || leg.startKind == kStartIntercept ||
+        k + 1 == legs.size()) {
         return true;
     }
     const FlightPlanLeg& next = legs[k + 1];
@@ -818,8 +822,44 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     }
     if (leg.orbit.active) {
         appendOrbitJoin(leg);
+    } else if (!next.turn) {
+        next.turn = turnAfterFlyOver(k);
     }
     return next;
+}
+
+// A fix flown over is passed on the course the path reaches it on, and the turn onto the next leg
+// begins there, rejoining that leg from outside as the aircraft flies it. Drawn without a turn,
+// the next leg went straight on from the fix on its new course, a corner flown 2.3-4.9 nm
+// outside at 250 kt.
+std::optional<LegPathBuilder::Turn> LegPathBuilder::turnAfterFlyOver(std::size_t k) const {
+    const FlightPlanLeg& leg = legs[k];
+    // A climb to an altitude ends wherever the aircraft reaches it, not over a point: the leg
+    // after it goes on from there as drawn.
+    if (!leg.trmLeg.flyOver || leg.endsAtAltitude() || noTurnAfterFix(k) ||
+        legs[k + 1].isArcLeg() || leg.path.empty()) {
+        return std::nullopt;
+    }
+    const auto last = std::find_if(leg.path.rbegin(), leg.path.rend(), [](const PathSegment& p) {
+        return p.length() > kLeastStraight;
+    });
+    const PathSegment& arriving = last == leg.path.rend() ? leg.path.back() : *last;
+    const Waypoint& f = leg.wpt;
+    if (GcNav::distanceBetween(arriving.endLatitude, arriving.endLongitude, f.latitude,
+                               f.longitude) > kSameFixNm) {
+        return std::nullopt;
+    }
+    const double inbound =
+        arriving.turnDirection == kSegmentStraight
+            ? normalize360(GcNav::courseBetween(arriving.endLatitude, arriving.endLongitude,
+                                                arriving.startLatitude, arriving.startLongitude) +
+                           180.0)
+            : trackAlong(arriving, 1.0);
+    Turn turn = turnOverFix(k, inbound);
+    if (!turn.hasArc) {
+        return std::nullopt;
+    }
+    return turn;
 }
 
 LegPathBuilder::Turn LegPathBuilder::turnIn(std::size_t k, const Handover& handed) const {

@@ -93,6 +93,11 @@ private:
     // as the legs that layout laid out are.
     void expectWaitingLengths(std::size_t next);
     bool noTurnOutOf(std::size_t k) const;
+    // No turn follows leg k's fix, flown over or by.
+    bool noTurnAfterFix(std::size_t k) const;
+    // The turn out of leg k begun over its fix, where the fix is flown over and the leg's path
+    // reaches it; none for a change too small to draw.
+    std::optional<Turn> turnAfterFlyOver(std::size_t k) const;
     // No leg goes on from the fix of leg k.
     bool lastBeforeBreak(std::size_t k) const;
     // Leg k starts where the leg before it does not end.

@@ -115,17 +115,6 @@ protected:
                                      navSchema() + navRegion() + kRequiredTurnDepartures);
     }
 
-    // The list item with the text, paging on through the list for it.
-    bool pickOnAnyPage(const std::string& text) {
-        for (int page = 0; page < 4; ++page) {
-            if (pickListItem(text)) {
-                return true;
-            }
-            key(kVkPageDown);
-        }
-        return false;
-    }
-
     // At 5,000 ft on the heading the row's turn short of the leg's course, 1.5 nm before it
     // crosses the first leg a mile from its start; the departure chosen and activated, ALT, and
     // LNAV armed, the aircraft holding its heading in HDG until LNAV engages there.

@@ -1678,13 +1678,35 @@ TEST_F(RecalculationTest, SmallChangesGetNoArcAndReversalsTheTurnFlown) {
     }
 }
 
-TEST_F(RecalculationTest, FlyOverFixGetsNoTurnAfterIt) {
-    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
-    FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
-    plan.legs[0].trmLeg.flyOver = true;
-    plan.recalculate(context);
-    EXPECT_FALSE(hasArc(plan.legs[0]));
-    EXPECT_FALSE(hasArc(plan.legs[1]));
+// A fix flown over is reached on the leg's course; the turn onto the next leg begins over it, on
+// that course, and the path rejoins the next leg and ends at its fix. Drawn as a straight from
+// the fix on the new course, the corner was flown miles outside.
+TEST_F(RecalculationTest, FlyOverFixIsPassedBeforeTheTurnAfterIt) {
+    for (const double change : {-90.0, 60.0, 120.0}) {
+        SCOPED_TRACE(change);
+        const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+        const Waypoint q = fixFrom("Q", p, 90.0 + change, 30.0);
+        FlightPlan plan = planThrough({p, q});
+        plan.legs[0].trmLeg.flyOver = true;
+        plan.recalculate(context);
+        EXPECT_FALSE(hasArc(plan.legs[0]));
+        const PathSegment& reached = plan.legs[0].drawnPath().back();
+        EXPECT_NEAR(GcNav::distanceBetween(reached.endLatitude, reached.endLongitude, p.latitude,
+                                           p.longitude),
+                    0.0, 1e-6);
+        ASSERT_FALSE(plan.legs[1].drawnPath().empty());
+        const PathSegment& turn = plan.legs[1].drawnPath().front();
+        ASSERT_NE(turn.turnDirection, kSegmentStraight);
+        EXPECT_EQ(turn.turnDirection == kSegmentRightArc, change > 0.0);
+        EXPECT_NEAR(GcNav::distanceBetween(turn.startLatitude, turn.startLongitude, p.latitude,
+                                           p.longitude),
+                    0.0, 1e-6);
+        EXPECT_NEAR(trackAlong(turn, 0.0), 90.0, 0.1) << "turns from the course it arrives on";
+        const PathSegment& end = plan.legs[1].drawnPath().back();
+        EXPECT_NEAR(
+            GcNav::distanceBetween(end.endLatitude, end.endLongitude, q.latitude, q.longitude), 0.0,
+            1e-6);
+    }
 }
 
 // An RF leg from P east through 90 or 180 degrees of its navaid circle, either way round.

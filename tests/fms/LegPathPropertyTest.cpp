@@ -175,20 +175,32 @@ enum class Rule : std::size_t {
     // An arc tighter than the bank limit allows at the leg's speed with the whole wind behind
     // (nm of radius short).
     Radius,
-    // A piece that does not start where the one before ends (nm), over a fly-by fix or within
-    // a leg.
+    // A piece that does not start where the one before ends (nm), over a fix flown by or over
+    // or within a leg.
     Gap,
-    // The same on the leg after a fix flown over.
-    GapAfterFlyOver,
     // A leg that ends at a fix with no length to fly (nm).
     Length,
-    // A change of course between pieces with no arc (degrees beyond 5), the last leg's aside.
+    // A change of course between pieces with no arc (degrees beyond 5).
     Corner,
     // A leg whose path ends farther from its fix than the longest lead of a turn at its radius
     // (nm beyond it).
     End,
+    // A fix with no turn at it, the course going on within 5 degrees, that the path passes
+    // farther than a fix flown over is passed (nm beyond that).
+    PassedBeside,
 };
 constexpr std::size_t kRules = 6;
+// Nautical miles from a fix with no turn at it within which the path passes it.
+constexpr double kPassedWithin = 0.3;
+
+// Nautical miles from the fix to the nearest point of the pieces.
+double nearestTo(const std::vector<PathSegment>& pieces, const Waypoint& f) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const PathSegment& piece : pieces) {
+        nearest = std::min(nearest, distanceFromPiece(piece, f.latitude, f.longitude));
+    }
+    return nearest;
+}
 
 struct Breach {
     Rule rule;
@@ -212,19 +224,14 @@ std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
             continue;
         }
         for (const PathSegment& piece : leg.drawnPath()) {
-            const bool overTheFix =
-                &piece == &leg.drawnPath().front() && k > 0 && plan.legs[k - 1].trmLeg.flyOver;
-            const bool lastLeg = k + 1 == plan.legCount();
             const double gap =
                 before == nullptr
                     ? 0.0
                     : GcNav::distanceBetween(before->endLatitude, before->endLongitude,
                                              piece.startLatitude, piece.startLongitude);
             if (gap > kJoinedWithin) {
-                const bool afterFlyOver = k > 0 && plan.legs[k - 1].trmLeg.flyOver;
-                breaches.push_back({afterFlyOver ? Rule::GapAfterFlyOver : Rule::Gap, k, gap});
-            } else if (lastLong != nullptr && !overTheFix && !lastLeg &&
-                       piece.length() > kJoinedWithin) {
+                breaches.push_back({Rule::Gap, k, gap});
+            } else if (lastLong != nullptr && piece.length() > kJoinedWithin) {
                 const double corner = std::fabs(
                     normalize180(pieceCourse(piece, false) - pieceCourse(*lastLong, true)));
                 if (corner > kLargestCorner) {
@@ -247,6 +254,13 @@ std::vector<Breach> breachesOf(const FlightPlan& plan, const DrawnPlan& drawn) {
             turnRadius * kLongestLeadInRadii;
         if (beyond > kLeadSlack) {
             breaches.push_back({Rule::End, k, beyond});
+        }
+        if (k + 1 < plan.legCount() && std::fabs(drawn.legs[k + 1].change) <= kNoTurnDrawnChange) {
+            const double passed =
+                std::min(nearestTo(leg.drawnPath(), f), nearestTo(plan.legs[k + 1].drawnPath(), f));
+            if (passed > kPassedWithin) {
+                breaches.push_back({Rule::PassedBeside, k, passed - kPassedWithin});
+            }
         }
     }
     return breaches;
@@ -301,10 +315,10 @@ struct Tally {
         static constexpr std::array<const char*, kRules> kNames{
             "arc tighter than the bank limit",
             "gap",
-            "gap after a fly-over fix",
             "leg without length",
             "corner",
-            "path ending beyond the longest lead"};
+            "path ending beyond the longest lead",
+            "fix with no turn passed beside"};
         for (std::size_t rule = 0; rule < kRules; ++rule) {
             std::printf("laid-out plans: %s in %d of %d plans", kNames[rule], plans[rule], draws);
             if (plans[rule] > 0) {
@@ -406,7 +420,6 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
         tally.add(0, row.plan, breachesOf(layOut(row.plan, context), row.plan));
         EXPECT_EQ(tally.count(Rule::Length), 0);
         EXPECT_EQ(tally.count(Rule::Gap), 0);
-        EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
         EXPECT_EQ(tally.count(Rule::Radius), 0);
         EXPECT_EQ(tally.count(Rule::End), row.endsBeyondLead);
     }
@@ -497,7 +510,7 @@ TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
     }
     Tally tally;
     tally.add(0, drawn, breachesOf(plan, drawn));
-    EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
+    EXPECT_EQ(tally.count(Rule::Gap), 0);
     EXPECT_EQ(tally.count(Rule::Radius), 0);
 }
 
@@ -513,7 +526,6 @@ TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
     });
     EXPECT_EQ(tally.count(Rule::Radius), 0);
     EXPECT_EQ(tally.count(Rule::Gap), 0);
-    EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
 }
 
 // The crew's hold at a fix the turn onto its leg rolls out beside, with no room to rejoin the leg
@@ -675,7 +687,6 @@ TEST(LegPathProperty, TheLegToAHoldReachesItsFixWithoutACorner) {
         tally.add(0, row.plan, heldPlanBreaches(plan, row.plan, row.held));
         EXPECT_EQ(tally.count(Rule::Corner), 0);
         EXPECT_EQ(tally.count(Rule::Gap), 0);
-        EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
         EXPECT_EQ(tally.count(Rule::Radius), 0);
     }
 }
@@ -695,7 +706,6 @@ TEST(LegPathProperty, SeededPlansHeldAtTheirMiddleFixReachItWithoutACorner) {
     EXPECT_EQ(tally.count(Rule::Corner), 0);
     EXPECT_EQ(tally.count(Rule::Radius), 0);
     EXPECT_EQ(tally.count(Rule::Gap), 0);
-    EXPECT_EQ(tally.count(Rule::GapAfterFlyOver), 0);
 }
 
 // The same pieces, to the last bit of every figure.

@@ -168,6 +168,16 @@ protected:
         }
         return false;
     }
+    // The list item with the text, paging on through the list for it.
+    bool pickOnAnyPage(const std::string& text) {
+        for (int page = 0; page < 4; ++page) {
+            if (pickListItem(text)) {
+                return true;
+            }
+            key(kVkPageDown);
+        }
+        return false;
+    }
     // PERFORMANCE INIT typed as the crew types it: the stand-in's weight and fuel, the cruise
     // altitude (the preselected one; none leaves OPTIMUM), then CONFIRM INIT.
     void confirmPerformance(int32_t cruiseAltitude) {

@@ -83,13 +83,14 @@ TEST_P(LnavGroundSpeedTest, LnavFliesOnTheAirDataWhenTheGroundSpeedIsNoReading) 
     EXPECT_EQ(gpsGroundSpeed(flight.aircraft()).has_value(), !row.reading);
 }
 
-const GroundSpeedRow kRows[] = {
+const GroundSpeedRow kGroundSpeedRows[] = {
     {"MeasuredInTheTurn", std::nullopt, true}, {"NaNInTheTurn", kNaN, true},
     {"NaNOnTheStraight", kNaN, false},         {"Huge", 1e30, false},
     {"TooFastInTheTurn", 2000.0, true},        {"BackwardsOnTheStraight", -50.0, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Readings, LnavGroundSpeedTest, testing::ValuesIn(tableRows(kRows)),
+INSTANTIATE_TEST_SUITE_P(Readings, LnavGroundSpeedTest,
+                         testing::ValuesIn(tableRows(kGroundSpeedRows)),
                          [](const testing::TestParamInfo<GroundSpeedRow>& info) {
                              return info.param.name;
                          });

@@ -86,13 +86,13 @@ TEST_P(NavReadingTest, AReadingThatIsNoneIsFlownAsALostLocalizer) {
     EXPECT_TRUE(cancelled) << "LOC and GS left within " << kCancelledWithin << " s";
 }
 
-const NavReadingRow kRows[] = {
+const NavReadingRow kNavReadingRows[] = {
     {"CourseNaN", "NAV LOCALIZER", kNaN},  {"CourseInfinite", "NAV LOCALIZER", kInfinity},
     {"CourseHuge", "NAV LOCALIZER", 1e30}, {"CdiPastItsScale", "NAV CDI", 200.0},
     {"CdiHuge", "NAV CDI", 1e30},
 };
 
-INSTANTIATE_TEST_SUITE_P(Readings, NavReadingTest, testing::ValuesIn(tableRows(kRows)),
+INSTANTIATE_TEST_SUITE_P(Readings, NavReadingTest, testing::ValuesIn(tableRows(kNavReadingRows)),
                          [](const testing::TestParamInfo<NavReadingRow>& info) {
                              return info.param.name;
                          });

@@ -711,6 +711,11 @@ bool Fms::lnavEngaged() const {
     return director && director->lateralMode() == FdLateralMode::Lnav;
 }
 
+bool Fms::lnavArmed() const {
+    const FlightDirector* director = aircraft ? aircraft->flightDirector() : nullptr;
+    return director && director->armedLateralMode() == FdLateralMode::Lnav;
+}
+
 void Fms::cancelLateralMode() {
     if (FlightDirector* director = aircraft ? aircraft->flightDirector() : nullptr) {
         director->cancelLateralMode();

@@ -433,6 +433,7 @@ private:
     PerfLearningInputs learningInputs() const;
     LnavInputs lnavInputs() const;
     bool lnavEngaged() const override;
+    bool lnavArmed() const override;
     void cancelLateralMode() override;
     void legSequenced(const Waypoint& passed) override;
     void checkBaroSet() override;

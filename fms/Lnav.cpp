@@ -38,6 +38,12 @@ constexpr double kSameCircle = 0.01;
 // which LNAV tells the crew it is not getting on with the leg.
 constexpr double kProgressNm = 0.1;
 constexpr uint32_t kNoProgressMs = 120000;
+// Nautical miles beyond the nearest the aircraft has come to the path within which miles on along
+// it count as progress.
+constexpr double kAlongBesidePathNm = 0.5;
+// Nautical miles from the path within which an armed NAV has the aircraft beside it: there only
+// the capture is progress.
+constexpr double kArmedBesidePathNm = 1.0;
 // Nautical miles from a leg's path within which a join still ends on it.
 constexpr double kJoinEndOnPath = 0.01;
 // Nautical miles from its fix within which a leg's path ends at the fix.
@@ -544,9 +550,12 @@ double LnavFrame::steerArcSegment(double centreLat, double centreLon, double rad
 
 bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     const std::size_t next = plan.activeLeg + 1;
-    if (active.trmLeg.flyOver || noTurnAnticipation(active.legType()) || active.holding.active ||
-        climbGoesOn(active) || active.drawnPath().back().turnDirection != kSegmentStraight ||
-        next >= plan.legCount()) {
+    // Only LNAV flies the turn it anticipates: in HDG the aircraft flies on along the leg, and a
+    // fix sequenced a lead before it left NAV, pressed there, armed for the next leg's path the
+    // aircraft was flying away from.
+    if (!host.lnavEngaged() || active.trmLeg.flyOver || noTurnAnticipation(active.legType()) ||
+        active.holding.active || climbGoesOn(active) ||
+        active.drawnPath().back().turnDirection != kSegmentStraight || next >= plan.legCount()) {
         return false;
     }
     // A break is no turn: the path ends at the fix, where the aircraft flies on to wait for the
@@ -769,9 +778,16 @@ void LnavFrame::steerPathLeg() {
             std::min(active.segmentIndex, static_cast<uint32_t>(active.drawnPath().size() - 1));
     }
     if (active.segmentIndex >= active.drawnPath().size()) {
+        const std::size_t index = plan.activeLeg;
         sequence();
         s.legAdvanced = true;
-        return;
+        if (plan.activeLeg != index || active.drawnPath().empty()) {
+            return;
+        }
+        // Past the path's end too far off it to sequence, the leg is measured on its last piece:
+        // left as they were, the cross-track and distance to go stood still for 15 minutes while
+        // the aircraft flew back towards the path, and an armed NAV never saw it come.
+        active.segmentIndex = static_cast<uint32_t>(active.drawnPath().size() - 1);
     }
     setFixValues(active);
     if (active.legType() == TerminalLegType::FM || active.legType() == TerminalLegType::VM ||
@@ -1357,13 +1373,15 @@ void Lnav::update(FlightPlan& plan, const LnavInputs& inputs, const FlightPlanCo
 // Progress is a new nearest to the fix or to the path, or a step on along the path's pieces, the
 // join's and an arc's chords counted. Holds, orbits, procedure turns and heading legs are flown
 // round or away from their fix by design and are not watched. The message is the one LNAV gives
-// where the route stops and the crew must steer the aircraft themselves.
+// where the route stops and the crew must steer the aircraft themselves. NAV armed is watched as
+// well: on a heading that passed the path by far off, the armed mode waited in silence for a path
+// the aircraft never came back to.
 void Lnav::watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
                          const FlightPlanContext& context, LnavHost& host) {
     const FlightPlanLeg* leg =
         plan.activeLeg < plan.legCount() ? &plan.legs[plan.activeLeg] : nullptr;
-    if (!host.lnavEngaged() || !inputs.airborne || !state.pathValid || leg == nullptr ||
-        plan.orbit.entered || leg->holding.entered || plan.pcdrTurn.passed ||
+    if (!(host.lnavEngaged() || host.lnavArmed()) || !inputs.airborne || !state.pathValid ||
+        leg == nullptr || plan.orbit.entered || leg->holding.entered || plan.pcdrTurn.passed ||
         leg->isManualTermination()) {
         progress.reset();
         return;
@@ -1399,10 +1417,20 @@ void Lnav::watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
         p.nearestOffPath = off;
         advanced = true;
     }
-    if (piece > p.piece || (piece == p.piece && state.segmentAlongTrack > p.along + kProgressNm)) {
+    // On along the path only where the aircraft keeps near the nearest it has come to it: flown
+    // away past the path's end, the miles along its last piece grew while the aircraft left the
+    // route for good.
+    if ((piece > p.piece ||
+         (piece == p.piece && state.segmentAlongTrack > p.along + kProgressNm)) &&
+        off <= p.nearestOffPath + kAlongBesidePathNm) {
         p.piece = piece;
         p.along = state.segmentAlongTrack;
         advanced = true;
+    }
+    // Flown along beside the path a little outside the capture's quarter mile, NAV waited armed
+    // for good while the miles along the leg counted as progress.
+    if (host.lnavArmed() && off <= kArmedBesidePathNm) {
+        advanced = false;
     }
     if (advanced) {
         p.sinceMs = now;

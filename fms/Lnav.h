@@ -43,6 +43,8 @@ public:
     virtual void showMessage(const std::string& text, int priority) = 0;
     // The flight director's active lateral mode is LNAV.
     virtual bool lnavEngaged() const = 0;
+    // NAV is armed: the flight director waits for the aircraft to come to the active leg's path.
+    virtual bool lnavArmed() const = 0;
     virtual void cancelLateralMode() = 0;
     // The plan has moved on past the fix: the FMS books the fuel at the fix, turns its pattern
     // pages and drops a temporary pilot point no plan uses any more.

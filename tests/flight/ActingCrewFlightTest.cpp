@@ -36,6 +36,15 @@ const std::vector<CrewAction> kMoreActions = [] {
     return actions;
 }();
 
+// The same, with HDG far off the path and NAV armed, and NAV pressed inside a turn's lead among
+// them.
+const std::vector<CrewAction> kNavArmedActions = [] {
+    std::vector<CrewAction> actions = kActions;
+    actions.push_back(CrewAction::HeadingFarOffWithNavArmed);
+    actions.push_back(CrewAction::NavInsideTurnLead);
+    return actions;
+}();
+
 class ActingCrewDrawFlight : public ActingCrewFlight, public testing::WithParamInterface<unsigned> {
 protected:
     void flyAndExpect(const std::vector<CrewAction>& actions) {
@@ -121,6 +130,26 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewMoreSweepFlightTest,
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewMoreSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20261701u, sweepDraws(0, 100))),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+class ActingCrewNavArmedSweepFlightTest : public ActingCrewDrawFlight {};
+
+TEST_P(ActingCrewNavArmedSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryAction) {
+    flyAndExpect(kNavArmedActions);
+}
+
+// Flown in every run: a hold at the fix, one at the present position, then HDG far off the path
+// with NAV armed, joined again 12 nm before the fix (20262008); HDG far off with NAV armed after a
+// point typed ahead, joined 3 nm before the fix (20262006); DIRECT TO the fix behind, then NAV
+// pressed inside the lead of the turn at the active fix (20262009).
+const unsigned kNavArmedEveryRunSeeds[] = {20262008u, 20262006u, 20262009u};
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewNavArmedSweepFlightTest,
+                         testing::ValuesIn(tableRows(kNavArmedEveryRunSeeds)),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewNavArmedSweepFlightTest,
+                         testing::ValuesIn(drawnSeeds(20262001u, sweepDraws(0, 100))),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // Before PERFORMANCE INIT the legs are laid out for the speed flown. A speed change of 30 kt lays

@@ -1,6 +1,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "platform/panel/KeyEvents.h"
 #include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/DrawnPath.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <limits>
@@ -104,6 +106,32 @@ TEST(FlightMonitor, FailsAFlightThatMakesNoProgressUnderLnav) {
         noProgress |= message.find("Flight monitor: no progress under LNAV") != std::string::npos;
     }
     EXPECT_TRUE(noProgress);
+}
+
+// LNAV on a long leg north; the crew turns 30 degrees right in HDG for 20 s, then back onto
+// the leg's course with NAV armed: the aircraft flies on beside the path, half a mile off, outside
+// the quarter mile the flight director captures within, for three minutes.
+void flyBesideThePathWithNavArmed() {
+    static constexpr std::array<LnavRoute::Fix, 2> kNorth{{
+        {"WPA", 47.5, 8.0},
+        {"ZZAE", 47.6666666666667, 8.0},
+    }};
+    FlightScenario flight;
+    LnavRoute route(flight, kNorth, LnavRoute::kSpeed);
+    ASSERT_TRUE(route.setUp());
+    const double course = flight.headingMagnetic();
+    flight.setHeadingBug(static_cast<int32_t>(std::lround(course + 30.0)));
+    flight.pressKey(kHeadingModeEvent);
+    route.fly(20.0);
+    flight.setHeadingBug(static_cast<int32_t>(std::lround(course)));
+    flight.pressKey(kNavModeEvent);
+    route.fly(180.0);
+    EXPECT_EQ(flight.fd().armedLateralMode(), FdLateralMode::Lnav);
+}
+
+TEST(FlightMonitor, FailsAFlightWhoseArmedNavNeverCaptures) {
+    EXPECT_NONFATAL_FAILURE(flyBesideThePathWithNavArmed(),
+                            "Flight monitor: NAV armed, never captured");
 }
 
 // The crew of support/VnavCrew.h follows VNAV's pointer down from FL200 towards 8,000 ft at ID1;

@@ -10,11 +10,13 @@
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduInitialisation.h"
 #include "support/CduKeys.h"
 #include "support/FlightScenario.h"
+#include "support/OverheadSwitches.h"
 #include "support/PredictionRoute.h"
 #include "support/ScreenShots.h"
 #include "support/TempFolder.h"
@@ -175,6 +177,29 @@ TEST_F(ProgressFlight, ProgressFollowsTheFlightAndTheSummaryShowsItAfterStopping
     EXPECT_EQ(row(6).substr(23 - ground.size()), ground);
     EXPECT_GT(fms().fuelMgt.totalFuelUsed(), 0.0f);
     EXPECT_NE(row(4), "") << "fuel used and average speeds";
+}
+
+// Landed past P and a power blip on the ground: LNAV, which never sequences on the ground, goes on
+// measuring the leg it is past the end of, and PROGRESS shows the way to P. Left as the blip reset
+// them until a sequence that never came, its figures showed "P -1.0 00+00".
+TEST_F(ProgressFlight, ProgressAfterAPowerBlipOnTheGroundPastTheFix) {
+    holdHeadingAndAltitudeOnTheRoute();
+    fly(30.0);
+    flight.simulator().placeOnGround(47.55, 8.0, 0.0);
+    fly(2.0);
+    ASSERT_FALSE(fms().airborne);
+    Electric& electric = *flight.aircraft().electric();
+    setAvionicsMaster1(electric, false);
+    fly(3.0);
+    setAvionicsMaster1(electric, true);
+    fly(1.0);
+    ASSERT_EQ(activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt.ident, "P");
+    fms().pressKey(cdu_key::kProg);
+    fly(0.2);
+    EXPECT_EQ(row(2).find('-'), std::string::npos) << row(2);
+    const double straight = GcNav::distanceBetween(47.55, 8.0, 47.5, 8.0);
+    EXPECT_NE(row(2).find(" " + FmsParser::formatDistance(straight) + " "), std::string::npos)
+        << row(2);
 }
 
 // The crew initialises the performance on PERF INIT in cruise: the predictions run and PROGRESS

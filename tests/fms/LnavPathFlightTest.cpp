@@ -22,6 +22,7 @@ public:
     explicit PassedFixes(const test::PathFollowingAircraft& aircraft) : aircraft(aircraft) {}
     void showMessage(const std::string&, int) override {}
     bool lnavEngaged() const override { return true; }
+    bool lnavArmed() const override { return false; }
     void cancelLateralMode() override {}
     void legSequenced(const Waypoint& passed) override {
         idents.push_back(passed.ident);

@@ -28,6 +28,7 @@ public:
         messages.emplace_back(text, priority);
     }
     bool lnavEngaged() const override { return engaged; }
+    bool lnavArmed() const override { return armed; }
     void cancelLateralMode() override {
         engaged = false;
         ++cancels;
@@ -36,6 +37,7 @@ public:
     void checkBaroSet() override {}
 
     bool engaged = true;
+    bool armed = false;
     int cancels = 0;
     std::vector<std::pair<std::string, int>> messages;
     std::vector<std::string> passedFixes;
@@ -118,6 +120,8 @@ struct ProgressCase {
     double seconds;
     bool told;
     std::size_t activeLeg = 1;
+    // In HDG with NAV armed, not in LNAV.
+    bool armed = false;
 };
 
 class LnavProgressTest : public LnavTest, public ::testing::WithParamInterface<ProgressCase> {};
@@ -130,6 +134,8 @@ class LnavProgressTest : public LnavTest, public ::testing::WithParamInterface<P
 TEST_P(LnavProgressTest, TellsTheCrewOnceOfTwoMinutesWithoutProgress) {
     const ProgressCase& c = GetParam();
     plan.activeLeg = static_cast<uint32_t>(c.activeLeg);
+    host.engaged = !c.armed;
+    host.armed = c.armed;
     for (double t = 0.0; t <= c.seconds; t += 1.0) {
         context.timeMs = static_cast<uint32_t>(t * 1000.0);
         fly(c.latitude(t), c.longitude(t));
@@ -157,7 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"closing on the leg from the north", [](double t) { return 0.3 - 0.0005 * t; },
                      [](double) { return 1.5; }, 500.0, false},
         ProgressCase{"flying on over W1 from the leg before", [](double) { return 0.0; },
-                     [](double t) { return 0.9 + kDegreesPerSecond * t; }, 600.0, false, 0}),
+                     [](double t) { return 0.9 + kDegreesPerSecond * t; }, 600.0, false, 0},
+        // NAV armed: flown on away past the leg's end 20 nm north of it, or along beside the path
+        // half a mile off, outside the capture, it is told; closing on the leg it is not.
+        ProgressCase{"armed, flying on past the leg's end far off",
+                     [](double t) { return 0.33 + kDegreesPerSecond * 0.5 * t; },
+                     [](double t) { return 1.9 + kDegreesPerSecond * 0.8 * t; }, 400.0, true, 1,
+                     true},
+        ProgressCase{"armed, flying along half a mile beside the leg",
+                     [](double) { return 0.5 / kNmPerDegree; },
+                     [](double t) { return 1.0 + kDegreesPerSecond * t / 4.0; }, 300.0, true, 1,
+                     true},
+        ProgressCase{"armed, closing on the leg from the north",
+                     [](double t) { return 0.3 - 0.0005 * t; }, [](double) { return 1.5; }, 500.0,
+                     false, 1, true}),
     [](const auto& info) {
         std::string name;
         for (const char* c = info.param.name; *c != 0; ++c) {
@@ -222,6 +241,8 @@ struct AnticipationCase {
     double latitude;
     bool flyOver;
     bool sequences;
+    // LNAV engaged; in HDG the aircraft flies on past the lead along the leg.
+    bool engaged = true;
 };
 
 class LnavAnticipationTest : public LnavTest,
@@ -232,6 +253,7 @@ TEST_P(LnavAnticipationTest, FlyByFixSequencesWithinTheTurnLead) {
     plan.activeLeg = 1;
     plan.distanceFlown = 60.0;
     plan.legs[1].trmLeg.flyOver = c.flyOver;
+    host.engaged = c.engaged;
     fly(c.latitude, 2.0 - c.remainingNm / kNmPerDegree);
     EXPECT_EQ(plan.activeLeg, c.sequences ? 2u : 1u) << c.name;
     EXPECT_EQ(host.passedFixes.size(), c.sequences ? 1u : 0u) << c.name;
@@ -246,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnticipationCase{"inside lead", 0.9, 0.0, false, true},
                       AnticipationCase{"before lead", 1.2, 0.0, false, false},
                       AnticipationCase{"fly-over waits", 0.9, 0.0, true, false},
-                      AnticipationCase{"0.6 nm off course", 0.9, 0.01, false, false}));
+                      AnticipationCase{"0.6 nm off course", 0.9, 0.01, false, false},
+                      AnticipationCase{"inside lead in HDG", 0.9, 0.0, false, false, false}));
 
 // The leg's path runs on past W2's abeam and comes back to it, as a turn from the aircraft's
 // track looping round to a fix close ahead: within a lead of W2 on the line from W1, but with
@@ -314,6 +337,22 @@ TEST_F(LnavTest, NeverSequencesOnTheGroundNorFarOffThePath) {
     lnav.state.crossTrackError = 16.0;
     lnav.sequenceToNextLeg(plan, inputs, context, host);
     EXPECT_EQ(plan.activeLeg, 1u);
+}
+
+// Past W2's abeam 16 nm off the leg, too far off to sequence it, the figures go on following the
+// aircraft: they stood still at the first such frame for as long as it stayed out there.
+TEST_F(LnavTest, FarOffPastTheLegsEndTheFiguresFollowTheAircraft) {
+    plan.activeLeg = 1;
+    host.engaged = false;
+    host.armed = true;
+    fly(16.0 / kNmPerDegree, 1.9);
+    fly(16.0 / kNmPerDegree, 2.1);
+    ASSERT_EQ(plan.activeLeg, 1u);
+    EXPECT_NEAR(lnav.state.crossTrackError, -16.0, 0.1);
+    fly(20.0 / kNmPerDegree, 2.2);
+    EXPECT_EQ(plan.activeLeg, 1u);
+    EXPECT_NEAR(lnav.state.crossTrackError, -20.0, 0.1);
+    EXPECT_NEAR(lnav.state.distanceToGo, std::hypot(20.0, 12.0), 0.1);
 }
 
 TEST_F(LnavTest, PassingTheEndOfTheLastPieceSequencesOnceAndWarnsOfTheLastLeg) {

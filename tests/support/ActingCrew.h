@@ -58,16 +58,33 @@ enum class CrewAction {
     // The ILS 09L chosen again on ARRIVAL and DIRECT TO its final approach fix, the final flown
     // in LNAV.
     SecondApproach,
+    // HDG 90 degrees off the path until 16 nm from it, then 45 degrees back to it with NAV
+    // armed.
+    HeadingFarOffWithNavArmed,
+    // HDG on the track, then NAV pressed inside the lead of the drawn turn at the active fix.
+    NavInsideTurnLead,
 };
-inline constexpr std::size_t kCrewActions = 14;
+inline constexpr std::size_t kCrewActions = 16;
 
 // The action's name; past the last, the flight before the crew's first action.
 inline const char* crewActionName(std::size_t action) {
-    static constexpr std::array<const char*, kCrewActions + 1> kNames{
-        "DIRECT TO ahead",     "fix ahead deleted",   "HDG away, NAV back", "speed change",
-        "PERF INIT in cruise", "fix ahead inserted",  "DIRECT TO behind",   "hold at fix",
-        "hold at PPOS",        "DIRECT TO off route", "power loss",         "stored plan activated",
-        "go-around",           "second approach",     "before any action"};
+    static constexpr std::array<const char*, kCrewActions + 1> kNames{"DIRECT TO ahead",
+                                                                      "fix ahead deleted",
+                                                                      "HDG away, NAV back",
+                                                                      "speed change",
+                                                                      "PERF INIT in cruise",
+                                                                      "fix ahead inserted",
+                                                                      "DIRECT TO behind",
+                                                                      "hold at fix",
+                                                                      "hold at PPOS",
+                                                                      "DIRECT TO off route",
+                                                                      "power loss",
+                                                                      "stored plan activated",
+                                                                      "go-around",
+                                                                      "second approach",
+                                                                      "HDG far off, NAV armed",
+                                                                      "NAV inside a turn's lead",
+                                                                      "before any action"};
     return kNames[std::min(action, kCrewActions)];
 }
 
@@ -429,6 +446,12 @@ protected:
                 activateStoredPlan();
             }
             break;
+        case CrewAction::HeadingFarOffWithNavArmed:
+            headingFarOffWithNavArmed(random);
+            break;
+        case CrewAction::NavInsideTurnLead:
+            navInsideTurnLead(random);
+            break;
         // Taken on the approach at the route's end only (ActingCrewApproachFlight).
         case CrewAction::GoAround:
         case CrewAction::SecondApproach:
@@ -651,6 +674,92 @@ private:
         restartCount();
     }
 
+protected:
+    // The heading bug this many degrees off the active leg's course the PFD shows.
+    void setBugOffCourse(double degrees) {
+        const LnavState& path = *fms().lnavState();
+        flight.setHeadingBug(
+            static_cast<int32_t>(std::lround(normalize360(path.desiredTrackMagnetic + degrees))));
+    }
+    double crossTrack() { return fms().lnavState()->crossTrackError; }
+    bool lnavEngaged() { return flight.fd().lateralMode() == FdLateralMode::Lnav; }
+
+    // NAV armed far off the path joins once the heading brings the aircraft back to it, or the
+    // crew is told it does not: an armed NAV that waits in silence for good leaves the crew
+    // flying a heading to nowhere.
+    void headingFarOffWithNavArmed(std::mt19937& random) {
+        headingFarOffWithNavArmed(std::bernoulli_distribution(0.5)(random) ? 1.0 : -1.0,
+                                  std::uniform_real_distribution<double>(12.0, 20.0)(random));
+    }
+    void headingFarOffWithNavArmed(double side, double off) {
+        setBugOffCourse(90.0 * side);
+        flight.pressKey(kHeadingModeEvent);
+        flyReadingUntil(900.0, [&] { return std::fabs(crossTrack()) >= off; });
+        setBugOffCourse(crossTrack() < 0.0 ? 45.0 : -45.0);
+        flight.pressKey(kNavModeEvent);
+        clearMessages();
+        const bool joined =
+            flyReadingUntil(900.0, [this] { return lnavEngaged() || fms().hasMessage(); });
+        ASSERT_TRUE(joined) << "NAV armed " << off << " nm off: neither joined nor a word";
+        // Told, the crew goes DIRECT TO the fix the TO line shows, NAV still armed.
+        if (!lnavEngaged()) {
+            clearMessages();
+            directTo(activeFix());
+            EXPECT_TRUE(flyReadingUntil(60.0, [this] { return lnavEngaged(); }))
+                << "LNAV joined after DIRECT TO " << activeFix();
+        }
+        restartCount();
+    }
+
+    // The drawn turn at the active fix: the last leg's arcs or the next leg's first; none without.
+    const PathSegment* turnAtActiveFix() {
+        const FlightPlan& plan = activeFlightPlan;
+        if (plan.activeLeg >= plan.legCount()) {
+            return nullptr;
+        }
+        const std::vector<PathSegment>& path = plan.legs[plan.activeLeg].drawnPath();
+        const PathSegment* turn = nullptr;
+        for (std::size_t k = path.size(); k-- > 0 && path[k].turnDirection != kSegmentStraight;) {
+            turn = &path[k];
+        }
+        const std::size_t next = plan.activeLeg + 1;
+        if (turn == nullptr && next < plan.legCount() && !plan.legs[next].drawnPath().empty() &&
+            plan.legs[next].drawnPath().front().turnDirection != kSegmentStraight) {
+            turn = &plan.legs[next].drawnPath().front();
+        }
+        return turn;
+    }
+
+    // HDG on the heading flown, then NAV pressed between the drawn turn's start and the fix:
+    // LNAV engages on the path it left a moment ago and flies the turn.
+    void navInsideTurnLead(std::mt19937& random) {
+        navInsideTurnLead(std::uniform_real_distribution<double>(0.1, 0.7)(random));
+    }
+    void navInsideTurnLead(double share) {
+        const PathSegment* turn = turnAtActiveFix();
+        if (turn == nullptr || fms().lnavState()->arcSteering) {
+            return;
+        }
+        const std::string fix = activeFix();
+        const Waypoint& to = activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt;
+        const double lead = GcNav::distanceBetween(turn->startLatitude, turn->startLongitude,
+                                                   to.latitude, to.longitude);
+        if (straightToActiveFix() < lead + 1.0) {
+            return;
+        }
+        flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic())));
+        flight.pressKey(kHeadingModeEvent);
+        flyReadingUntil(900.0, [&] {
+            return activeFix() != fix || straightToActiveFix() <= (1.0 - share) * lead;
+        });
+        flight.pressKey(kNavModeEvent);
+        const bool joined = flyReadingUntil(120.0, [this] { return lnavEngaged(); });
+        EXPECT_TRUE(joined) << "NAV pressed " << share << " of the way into a " << lead
+                            << "-nm lead before " << fix;
+        restartCount();
+    }
+
+private:
     std::vector<TypedFix> fixes;
     std::size_t lastAction = kCrewActions;
     double lastLatitude = 0.0;

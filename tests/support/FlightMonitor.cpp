@@ -350,7 +350,7 @@ const char* FlightMonitor::name(Check check) {
         "off the drawn path",     "sequenced far from the fix", "sequence order",
         "negative to go",         "VNAV deviation jump",        "descent start off TOD",
         "constraint missed",      "climb in a descent mode",    "descent into terrain",
-        "no progress under LNAV", "outside the speed envelope"};
+        "no progress under LNAV", "outside the speed envelope", "NAV armed, never captured"};
     return kNames[index(check)];
 }
 
@@ -418,6 +418,7 @@ void FlightMonitor::observe() {
     watchVnav();
     watchVerticalModes();
     watchSpeedEnvelope();
+    watchNavArmed();
 }
 
 FlightMonitor::LegKey::LegKey(const FlightPlanLeg& leg)
@@ -680,6 +681,27 @@ void FlightMonitor::watchLegProgress(const FlightPlan& plan, bool lnav) {
         report(Check::NoProgress, now - p.since,
                format("%.0f s on the leg to %s without progress, %.1f nm from it", now - p.since,
                       leg->wpt.ident.c_str(), toFix));
+    }
+}
+
+void FlightMonitor::watchNavArmed() {
+    const FlightPlan& plan = activeFlightPlan;
+    const bool armed =
+        !module.simulator.flight.state().onGround &&
+        module.aircraft().flightDirector()->armedLateralMode() == FdLateralMode::Lnav;
+    if (!armed || plan.activeLeg >= plan.legs.size() || abeam.nearest() > kPathLimitNm) {
+        armedBesidePathSince.reset();
+        return;
+    }
+    const double now = module.simulator.simulatorSeconds();
+    if (!armedBesidePathSince) {
+        armedBesidePathSince = now;
+    }
+    if (now - *armedBesidePathSince >= kNoProgressSeconds) {
+        report(Check::NavNotCaptured, now - *armedBesidePathSince,
+               format("NAV armed %.0f s within %.1f nm of the path drawn for the leg to %s",
+                      now - *armedBesidePathSince, kPathLimitNm,
+                      plan.legs[plan.activeLeg].wpt.ident.c_str()));
     }
 }
 

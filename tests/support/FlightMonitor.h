@@ -60,8 +60,11 @@ public:
         // protection holds or more than 5 kt over VMO/MMO (in ALT, ASEL and GS, over it without
         // the overspeed warning).
         SpeedEnvelope,
+        // NAV armed for two minutes with the aircraft within 1 nm of the active leg's drawn path,
+        // never captured.
+        NavNotCaptured,
     };
-    static constexpr std::size_t kChecks = 11;
+    static constexpr std::size_t kChecks = 12;
 
     // The worst figures of one check over the flight.
     struct Finding {
@@ -133,6 +136,7 @@ private:
     void watchVnav();
     void watchVerticalModes();
     void watchSpeedEnvelope();
+    void watchNavArmed();
     ActiveLeg activeLegOf(const FlightPlan& plan);
     double passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from);
     std::string where() const;
@@ -190,6 +194,9 @@ private:
     double descendingSince = -1.0;
     // The altitude the aircraft stood at when ALT came on: the altitude ALT holds.
     std::optional<double> altitudeHeld;
+
+    // Since when (s) NAV has been armed with the aircraft beside the active leg's drawn path.
+    std::optional<double> armedBesidePathSince;
 };
 
 } // namespace tavi::test

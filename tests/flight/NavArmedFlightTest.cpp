@@ -1,0 +1,74 @@
+// HDG far off the path, then back towards it with NAV armed: LNAV joins once the aircraft comes
+// back to the active leg's path, or tells the crew it does not, who then go DIRECT TO the fix the
+// TO line shows; PROGRESS's TO line follows the aircraft all the while. The acting crew's action,
+// taken at the start of a chosen route; the flight monitor rides along.
+#include "support/ActingCrew.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+struct FarOffRow {
+    const char* name;
+    std::vector<TypedLeg> legs;
+    double speed;
+    double altitude;
+    double windFrom;
+    double windKnots;
+    // Right of the path positive; nautical miles off before the crew turns back.
+    double side;
+    double offNm;
+};
+
+class NavArmedFarOffFlight : public ActingCrewFlight,
+                             public testing::WithParamInterface<FarOffRow> {};
+
+TEST_P(NavArmedFarOffFlight, LnavJoinsOrSaysSoAndProgressFollowsTheAircraft) {
+    const FarOffRow& row = GetParam();
+    ActingCrewDraw draw;
+    draw.legs = row.legs;
+    draw.speed = row.speed;
+    draw.altitude = row.altitude;
+    draw.windFrom = row.windFrom;
+    draw.windKnots = row.windKnots;
+    ASSERT_NO_FATAL_FAILURE(setUp(draw));
+    beginAction(CrewAction::HeadingFarOffWithNavArmed);
+    ASSERT_NO_FATAL_FAILURE(headingFarOffWithNavArmed(row.side, row.offNm));
+    read();
+    flyReading(600.0);
+    printFigures(draw);
+    expectFigures();
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+}
+
+// Off the first leg before a 133-degree turn back at its fix 10 nm ahead, 16.3 nm out: the heading
+// back passes the fix's abeam far off and never meets the path; the cross-track and distance to
+// go stood still for 15 minutes, NAV armed without a word. Off the first leg before a long
+// straight, 25 nm out, the heading back meets the straight.
+const FarOffRow kFarOffRows[] = {
+    {"BeforeAReversal",
+     {{0.0, 10.0}, {-133.0, 15.0}, {60.0, 15.0}, {-40.0, 15.0}},
+     251.0,
+     19000.0,
+     271.0,
+     29.0,
+     1.0,
+     16.3},
+    {"BesideALongStraight",
+     {{0.0, 10.0}, {0.0, 60.0}, {40.0, 15.0}},
+     251.0,
+     19000.0,
+     271.0,
+     29.0,
+     -1.0,
+     25.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, NavArmedFarOffFlight, testing::ValuesIn(kFarOffRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tavi::test

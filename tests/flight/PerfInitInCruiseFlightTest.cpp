@@ -1,6 +1,7 @@
 // PERFORMANCE INIT typed and confirmed through the CDU's keys in cruise, with LNAV flying a route
 // of typed fixes in ALT, the flight monitor riding along. The entry reshapes the legs ahead only:
 // the turn in progress at the next fix stays where it was drawn, and the aircraft on it.
+#include "avionics/Adc.h"
 #include "cdu/CduKeyCodes.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"

@@ -48,9 +48,13 @@ double trueAirspeedFromMach(double mach, double staticAirTemperature) {
 }
 
 double trueAirspeedFromCas(double cas, double feet) {
+    return trueAirspeedFromCas(cas, feet, 0.0);
+}
+
+double trueAirspeedFromCas(double cas, double feet, double isaDeviation) {
     const double altitude = std::max(feet, 0.0);
     return trueAirspeedFromMach(machFromCasAtPressureRatio(cas, pressureRatioAtAltitude(altitude)),
-                                isaTemperature(static_cast<float>(altitude)));
+                                isaTemperature(static_cast<float>(altitude)) + isaDeviation);
 }
 
 float isaTemperature(float feet) {

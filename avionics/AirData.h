@@ -18,6 +18,8 @@ double casFromMachAtAltitude(double mach, double feet);
 double trueAirspeedFromMach(double mach, double staticAirTemperature);
 // In the standard atmosphere at the altitude; altitudes below 0 are taken as 0.
 double trueAirspeedFromCas(double cas, double feet);
+// The same in air warmer than the standard atmosphere by isaDeviation (degrees Celsius).
+double trueAirspeedFromCas(double cas, double feet, double isaDeviation);
 float isaTemperature(float feet);
 // Altitudes at or below 0 are taken as 0.
 float isaTemperatureClamped(float feet);

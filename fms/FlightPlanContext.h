@@ -38,6 +38,9 @@ public:
     // What the air data measure now: the true airspeed and the wind's speed, kt; 0 when unknown.
     virtual double presentTrueAirspeed() const { return 0.0; }
     virtual double presentWindSpeed() const { return 0.0; }
+    // How much warmer than the standard atmosphere the air data measure the air, degrees
+    // Celsius: the speeds VNAV commands are flown at the true airspeeds of the real air.
+    virtual double presentIsaDeviation() const { return 0.0; }
     // The aircraft's track over the ground in the air, degrees true; none on the ground or
     // without a GPS.
     virtual std::optional<double> presentTrueTrack() const { return std::nullopt; }

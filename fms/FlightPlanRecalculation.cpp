@@ -474,7 +474,11 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
     const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
     if (confirmed) {
         if (const double command = context.legSpeedCommand(*this, index); command > 0.0) {
-            const double scheduled = trueAirspeedFromCas(command, altitude());
+            // At the real air's temperature: converted on a standard day, VNAV's own speed flown at
+            // ISA+10 was judged a faster speed of the crew's and the leg under the aircraft was
+            // laid out anew from it.
+            const double scheduled =
+                trueAirspeedFromCas(command, altitude(), context.presentIsaDeviation());
             if (index == activeLeg) {
                 return speedUnderAircraft(activeLegSpeed(scheduled, flown, context));
             }
@@ -482,7 +486,7 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
         }
     }
     if (leg.vnav.hasSpeed && leg.vnav.speed > 0) {
-        return trueAirspeedFromCas(leg.vnav.speed, altitude());
+        return trueAirspeedFromCas(leg.vnav.speed, altitude(), context.presentIsaDeviation());
     }
     // Before the performance is initialised nothing tells the speed ahead but the speed flown:
     // the plan's ground speed, 300 kt unless a stored plan gave another, drew turns of half the
@@ -539,7 +543,8 @@ bool FlightPlan::crewHoldsOwnSpeed(double flown, const FlightPlanContext& contex
     const double command = context.settledSpeedCommand();
     return command > 0.0 && context.thrustAboveIdle() &&
            std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend &&
-           flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude());
+           flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude(),
+                                       context.presentIsaDeviation());
 }
 
 // Only the crew's speed is followed frame by frame: the schedule's speeds move with the

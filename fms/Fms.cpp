@@ -1003,6 +1003,13 @@ double Fms::PlanContext::presentWindSpeed() const {
     return std::isfinite(speed) ? speed : 0.0;
 }
 
+// To the tenth of a degree the air data resolve: the float noise of a standard day is no
+// deviation.
+double Fms::PlanContext::presentIsaDeviation() const {
+    const double deviation = fms.adc ? fms.adc->isaDeviation : 0.0;
+    return std::isfinite(deviation) ? std::round(deviation * 10.0) / 10.0 : 0.0;
+}
+
 std::optional<double> Fms::PlanContext::presentTrueTrack() const {
     if (!fms.airborne || !fms.gps || !std::isfinite(fms.gps->trueTrack)) {
         return std::nullopt;

@@ -380,6 +380,7 @@ private:
         double presentSpeedTrend() const override;
         double presentTrueAirspeed() const override;
         double presentWindSpeed() const override;
+        double presentIsaDeviation() const override;
         std::optional<double> presentTrueTrack() const override;
         double presentRightBank() const override;
         double presentGroundSpeed() const override;

@@ -47,8 +47,11 @@ const std::vector<CrewAction> kNavArmedActions = [] {
 
 class ActingCrewDrawFlight : public ActingCrewFlight, public testing::WithParamInterface<unsigned> {
 protected:
-    void flyAndExpect(const std::vector<CrewAction>& actions) {
-        const ActingCrewDraw draw = drawActingCrewFlight(GetParam(), actions);
+    void flyAndExpect(const std::vector<CrewAction>& actions, bool wholeEnvelope = false) {
+        ActingCrewDraw draw = drawActingCrewFlight(GetParam(), actions);
+        if (wholeEnvelope) {
+            draw.envelope = drawCrewEnvelope(GetParam());
+        }
         flyDraw(draw);
         printFigures(draw);
         expectFigures();
@@ -150,6 +153,18 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewNavArmedSweepFlightTest,
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewNavArmedSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20262001u, sweepDraws(0, 100))),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// The same actions over the whole envelope: the air ISA-20 to ISA+25, half to full tanks, and after
+// PERFORMANCE INIT the crew on VNAV's command a few knots either side.
+class ActingCrewEnvelopeSweepFlightTest : public ActingCrewDrawFlight {};
+
+TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryAction) {
+    flyAndExpect(kMoreActions, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewEnvelopeSweepFlightTest,
+                         testing::ValuesIn(drawnSeeds(20262001u, sweepDraws(2, 300))),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // Before PERFORMANCE INIT the legs are laid out for the speed flown. A speed change of 30 kt lays

@@ -681,6 +681,7 @@ struct FlownSpeedCase {
     int32_t altitude;
     double wind;
     double trueAirspeed;
+    double isaDeviation = 0.0;
 };
 
 class FlownSpeedTest : public testing::TestWithParam<FlownSpeedCase> {};
@@ -691,6 +692,7 @@ TEST_P(FlownSpeedTest, BuildsTheLegForTheSpeedFlownThere) {
     context.confirmed = c.confirmed;
     context.command = c.command;
     context.windSpeed = c.wind;
+    context.isaDeviation = c.isaDeviation;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     FlightPlan plan = planThrough({p, fixFrom("Q", p, 0.0, 30.0)});
     plan.gspd = 300;
@@ -715,6 +717,10 @@ INSTANTIATE_TEST_SUITE_P(
         FlownSpeedCase{"SidConstraintBeforeInit", kProcSid, false, 0.0, 250, 3000, 0.0, 260.8},
         FlownSpeedCase{"CommandAfterInit", kProcRoute, true, 240.0, 0, 8000, 0.0, 269.2},
         FlownSpeedCase{"CommandInAWind", kProcRoute, true, 240.0, 0, 8000, 40.0, 269.2},
+        FlownSpeedCase{"CommandTwentyDegreesWarm", kProcRoute, true, 240.0, 0, 8000, 0.0, 278.9,
+                       20.0},
+        FlownSpeedCase{"ConstraintTenDegreesCold", kProcRoute, false, 0.0, 250, 5000, 0.0, 263.5,
+                       -10.0},
         FlownSpeedCase{"SidCommandAfterInit", kProcSid, true, 250.0, 0, 3000, 0.0, 260.8},
         FlownSpeedCase{"CommandBeforeInitIsNotFlown", kProcRoute, false, 240.0, 0, 8000, 0.0,
                        300.0}),

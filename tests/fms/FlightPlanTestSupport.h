@@ -39,6 +39,7 @@ public:
     }
     double legSpeedCommand(const FlightPlan&, std::size_t) const override { return command; }
     double presentWindSpeed() const override { return windSpeed; }
+    double presentIsaDeviation() const override { return isaDeviation; }
     double presentTrueAirspeed() const override { return airspeed; }
     std::optional<double> presentTrueTrack() const override { return track; }
     double settledSpeedCommand() const override { return settledCommand; }
@@ -57,6 +58,7 @@ public:
     double command = 0.0;
     // The wind the air data measure, kt.
     double windSpeed = 0.0;
+    double isaDeviation = 0.0;
     // The true airspeed the air data measure, kt, and the track in the air, degrees true.
     double airspeed = 0.0;
     std::optional<double> track;

@@ -88,6 +88,28 @@ inline const char* crewActionName(std::size_t action) {
     return kNames[std::min(action, kCrewActions)];
 }
 
+// The air, the weight and the crew's speed of a flight drawn over the whole envelope: ISA-20 to
+// ISA+25, half to full tanks, and once PERFORMANCE INIT is confirmed VNAV's speed command flown a
+// few knots either side, until the crew sets a speed of its own.
+struct CrewEnvelope {
+    double isaDeviation = 0.0;
+    double gallonsPerTank = 0.0;
+    double overCommand = 0.0;
+};
+
+// Drawn apart from the route and the actions: the same seed flies the same route and actions.
+inline CrewEnvelope drawCrewEnvelope(unsigned seed) {
+    std::mt19937 random(seed * 104729u + 17u);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    CrewEnvelope envelope;
+    envelope.isaDeviation = std::round(uniform(-20.0, 25.0));
+    envelope.gallonsPerTank = std::round(uniform(800.0, 1600.0));
+    envelope.overCommand = std::round(uniform(-7.0, 7.0));
+    return envelope;
+}
+
 // A generated flight: a route of typed fixes north from ZZAA to ZZAE flown in ALT and LNAV, and
 // the actions the crew takes at random moments of it.
 struct ActingCrewDraw {
@@ -98,6 +120,8 @@ struct ActingCrewDraw {
     double windFrom = 0.0;
     double windKnots = 0.0;
     std::vector<CrewAction> actions;
+    // None: a standard day, the scenario's fuel, the crew on its own speed throughout.
+    std::optional<CrewEnvelope> envelope;
 };
 
 // Turns of up to 100 degrees either way onto legs of 12 to 25 nm, 220 to 300 kt at 10,000 or
@@ -177,6 +201,11 @@ protected:
                             f.negative);
             }
         }
+        if (draw.envelope) {
+            std::printf("; ISA%+.0f, %.0f gal a tank, %+.0f kt on VNAV's command",
+                        draw.envelope->isaDeviation, draw.envelope->gallonsPerTank,
+                        draw.envelope->overCommand);
+        }
         std::printf("; %s\n", flight.monitor.summary().c_str());
     }
 
@@ -193,7 +222,17 @@ protected:
     std::array<ActionFigures, kCrewActions + 1> figures{};
 
     // The crew's hands once a frame: the thrust levers on the speed flown.
-    virtual void pilot() { flight.holdSpeed(speed); }
+    virtual void pilot() { flight.holdSpeed(speedFlown()); }
+    // The crew's own speed, or over the envelope VNAV's command as the PFD shows it, off by the
+    // crew's few knots, once PERFORMANCE INIT is confirmed and until the crew sets its own.
+    double speedFlown() {
+        const Fms& fms = *flight.aircraft().fms();
+        const int32_t command = fms.vnav().state.speedCommandIas;
+        if (!envelope || ownSpeedSet || !fms.predictionsAvailable() || command <= 0) {
+            return speed;
+        }
+        return command + envelope->overCommand;
+    }
 
     // The action taken from now on: readings taken before are not followed past it.
     void beginAction(CrewAction action) {
@@ -292,7 +331,8 @@ protected:
     // aircraft is drawn again as the speed comes up, the aircraft could not fly the tighter one:
     // the crew holds PROGRESS to what is flown from the moment the PFD shows the new speed.
     void changeSpeed(double change) {
-        speed += change;
+        speed = speedFlown() + change;
+        ownSpeedSet = true;
         speedComingUp = change > 0.0;
     }
     bool newSpeedShown() {
@@ -302,6 +342,8 @@ protected:
 
     double speed = 250.0;
     double altitude = 10000.0;
+    std::optional<CrewEnvelope> envelope;
+    bool ownSpeedSet = false;
 
 private:
     static constexpr double kSpeedSeenKnots = 2.0;
@@ -327,6 +369,11 @@ protected:
     // The draw's route typed, the aircraft in its wind at its speed and level, ALT and LNAV.
     void setUp(const ActingCrewDraw& draw) {
         fixes = routeFixes(draw.legs);
+        envelope = draw.envelope;
+        if (envelope) {
+            flight.simulator().atmosphere.setTemperatureDeviation(envelope->isaDeviation);
+            flight.simulator().engines.setFuel(envelope->gallonsPerTank);
+        }
         // Begun in the wind: begun in still air, a strong wind on the nose comes as a gust that
         // takes the speed past VMO.
         ASSERT_NO_FATAL_FAILURE(startInWindOnTypedRoute(typedPositions(fixes), draw.altitude,

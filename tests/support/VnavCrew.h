@@ -58,9 +58,9 @@ public:
             if (atIdle()) {
                 flight.setThrustLevers(FlightScenario::kIdleLever);
             } else {
-                flight.holdSpeed(speed);
+                flight.holdSpeed(speed + overCommand);
             }
-            useSpeedBrakes(speed);
+            useSpeedBrakes(speed + overCommand);
         }
     }
 
@@ -121,6 +121,9 @@ public:
 
     // Past the top of descent (PROGRESS 2 shows it PAST).
     bool pastTopOfDescent() const { return descending; }
+
+    // The crew flies this many knots over the command it reads (under it where negative).
+    void flyOverTheCommand(double knots) { overCommand = knots; }
 
     // Seconds of flight with the speed brakes out.
     double speedBrakeSeconds() const { return speedBrakeTime; }
@@ -424,6 +427,7 @@ private:
     bool thrustAdded = false;
     double lastScan = -1.0e9;
     double speed = 0.0;
+    double overCommand = 0.0;
     int32_t commandAltitude = 0;
     std::optional<int32_t> cruiseToType;
     std::optional<double> cruiseTyped;

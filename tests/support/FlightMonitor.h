@@ -59,8 +59,14 @@ public:
         // Under the autopilot, the airspeed more than 5 kt under the speed the low-speed
         // protection holds or more than 5 kt over VMO/MMO.
         SpeedEnvelope,
+        // In the climb, more than 100 ft above the altitude the next climb constraint caps the
+        // climb at, before its fix.
+        ClimbPastConstraint,
+        // VNAV's descent begun more than 1 nm along the route from the top of descent predicted
+        // the frame before (this frame's, where a fix was sequenced).
+        DescentBegunOffTod,
     };
-    static constexpr std::size_t kChecks = 11;
+    static constexpr std::size_t kChecks = 13;
 
     // The worst figures of one check over the flight.
     struct Finding {
@@ -132,6 +138,8 @@ private:
     void watchVnav();
     void watchVerticalModes();
     void watchSpeedEnvelope();
+    void watchClimbConstraint(const FlightPlan& plan);
+    void watchDescentBegun(const FlightPlan& plan);
     ActiveLeg activeLegOf(const FlightPlan& plan);
     double passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from);
     std::string where() const;
@@ -189,6 +197,15 @@ private:
     double descendingSince = -1.0;
     // The altitude the aircraft stood at when ALT came on: the altitude ALT holds.
     std::optional<double> altitudeHeld;
+
+    // The leg of the climb constraint ahead and whether the aircraft was below its cap.
+    std::optional<std::size_t> climbCapLeg;
+    bool belowClimbCap = false;
+    // Nautical miles along the route to the top of descent predicted last frame, while VNAV had
+    // not begun the descent.
+    std::optional<double> todToGoBefore;
+    std::size_t todLegBefore = 0;
+    bool descentBegunBefore = false;
 };
 
 } // namespace tavi::test

@@ -106,6 +106,16 @@ TEST(FlightMonitor, FailsAFlightThatMakesNoProgressUnderLnav) {
     EXPECT_TRUE(noProgress);
 }
 
+// The route flown onto from 47N 8E heading north at the altitude and speed, PERFORMANCE INIT
+// confirmed with the cruise.
+void startNorthOnTheRoute(FlightScenario& flight, ConstrainedRoute& route,
+                          const StandInProfile& profile, double altitude, double knots,
+                          int32_t cruise) {
+    ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, altitude, 0.0, knots));
+    ASSERT_EQ(route.enterWeightsAndCruise(cruise), nullptr);
+    confirmPerformanceByKeys(*flight.aircraft().fms());
+}
+
 // The crew of support/VnavCrew.h follows VNAV's pointer down from FL200 towards 8,000 ft at ID1;
 // halfway down the simulator's slew drops the aircraft 400 ft at once, and the pointer with it.
 // With `directTo`, the crew goes DIRECT TO the active fix on the straight route in that frame,
@@ -121,9 +131,7 @@ void slewDownInTheVnavDescent(bool directTo = false) {
     StandInProfile profile;
     ConstrainedRoute route{flight, kDown};
     VnavCrew crew{flight, profile.climbFeetPerMinute, kCruise};
-    ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kCruise, 0.0, 280.0));
-    ASSERT_EQ(route.enterWeightsAndCruise(kCruise), nullptr);
-    confirmPerformanceByKeys(*flight.aircraft().fms());
+    ASSERT_NO_FATAL_FAILURE(startNorthOnTheRoute(flight, route, profile, kCruise, 280.0, kCruise));
     ASSERT_TRUE(flight.flyUntil(
         900.0, [&] { return flight.altitudeFeet() < 15000.0; }, [&] { crew.fly(); }));
     if (directTo) {
@@ -165,9 +173,7 @@ void climbPastTheConstraint() {
     FlightScenario flight;
     StandInProfile profile;
     ConstrainedRoute route{flight, kClimb};
-    ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, 3000.0, 0.0, 250.0));
-    ASSERT_EQ(route.enterWeightsAndCruise(kCruise), nullptr);
-    confirmPerformanceByKeys(*flight.aircraft().fms());
+    ASSERT_NO_FATAL_FAILURE(startNorthOnTheRoute(flight, route, profile, 3000.0, 250.0, kCruise));
     flight.setAltitudePreselect(kCruise);
     flight.fd().selectVerticalSpeedMode(true);
     flight.fd().setVerticalSpeedTarget(2000);
@@ -189,10 +195,8 @@ void slewPastTheTopOfDescent() {
     StandInProfile profile;
     ConstrainedRoute route{flight, kCruiseAndDown};
     VnavCrew crew{flight, profile.climbFeetPerMinute, kCruise};
-    ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kCruise, 0.0, 280.0));
-    ASSERT_EQ(route.enterWeightsAndCruise(kCruise), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startNorthOnTheRoute(flight, route, profile, kCruise, 280.0, kCruise));
     Fms& fms = *flight.aircraft().fms();
-    confirmPerformanceByKeys(fms);
     ASSERT_TRUE(flight.flyUntil(
         900.0,
         [&] {

@@ -105,6 +105,7 @@ TEST(SavedFlightMutation, EveryDamagedFlightLoadsFlyableValues) {
         }
         writeLines(path, lines);
         flight.aircraft().loadFlightState(path);
+        flight.monitor.flightLoaded();
         ASSERT_TRUE(holdsLoadedFlightValues(flight.aircraft())) << "damaged flight " << drawn;
         flight.fly(0.1);
         ASSERT_TRUE(holdsLoadedFlightValues(flight.aircraft()))

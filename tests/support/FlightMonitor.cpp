@@ -822,8 +822,12 @@ void FlightMonitor::watchDescentBegun(const FlightPlan& plan) {
                   : 0.0;
     // Across a sequencing the aircraft is measured along the new leg's path, the frame before
     // along the old one's: the top is then judged from this frame's figures.
-    const std::optional<double> before =
+    std::optional<double> before =
         plan.activeLeg == todLegBefore ? todToGoBefore : std::optional<double>(toGo);
+    if (framesSinceLoad < 2) {
+        ++framesSinceLoad;
+        before.reset();
+    }
     if (begun && !descentBegunBefore && predicted && !module.simulator.flight.state().onGround &&
         before && std::fabs(*before) > kDescentBegunLimitNm) {
         report(

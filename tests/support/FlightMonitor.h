@@ -83,6 +83,10 @@ public:
 
     // Once after every frame.
     void observe();
+    // A saved flight was loaded into the module between frames: the figures of the frame
+    // before belong to another flight, and those of the first frame after it to the
+    // predictions saved with it, made where that flight was.
+    void flightLoaded() { framesSinceLoad = 0; }
 
     const Finding& finding(Check check) const { return findings[index(check)]; }
     // Worst distance (nm) from the drawn path under LNAV, and worst sequencing distance (nm)
@@ -205,6 +209,7 @@ private:
     // not begun the descent.
     std::optional<double> todToGoBefore;
     std::size_t todLegBefore = 0;
+    int framesSinceLoad = 2;
     bool descentBegunBefore = false;
 };
 

@@ -438,7 +438,13 @@ SegmentTrack RoutePredictionWalks::trackFrom(std::size_t index, float start) con
 
 float RoutePredictionWalks::startOnActiveLeg(std::size_t index, float& distance,
                                              float& routeDistance, float& altitude) const {
-    if (index != plan.activeLeg || setting.activeLegFlown <= 0.0f) {
+    // In the air the walk stands at the aircraft on the active leg however little of it is
+    // flown: from the origin's elevation instead, a leg just sequenced or a DIRECT TO moved the
+    // top of climb 7 nm, and CONFIRM INIT at FL190 with the plan starting with its break fitted
+    // the cruise to 10,000 ft and VNAV began the descent at once, 99 nm before its top.
+    const bool aircraftOnLeg =
+        index == plan.activeLeg && (setting.activeLegFlown > 0.0f || setting.airborne);
+    if (!aircraftOnLeg) {
         if (perfInit.cruiseReached) {
             altitude = setting.enteredCruiseAltitude;
         }
@@ -490,8 +496,17 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
         float freeUsed = 0.0f;
         const float freeClimb =
             climbFreely(i, altitude, d, routeDistance, freeWeight, freePart, freeUsed);
-        if (vnav.holdsAltitude() && vnav.kind == kAltitudeAtOrAbove &&
-            (feet(vnav.heldAltitude()) <= altitude || feet(vnav.heldAltitude()) <= freeClimb)) {
+        // A descent constraint is the descent walk's to meet: the climb goes on over its leg to
+        // the cruise altitude. Descended to here, the destination's elevation on the 180-nm leg
+        // after a departure's FL100 ended every climb at the fix before it, whatever the cruise.
+        const bool descentConstraint = vnav.holdsAltitude() && vnav.flownPhase() == kPhaseDescent;
+        if (descentConstraint) {
+            part = freePart;
+            weight = freeWeight;
+            result += freeUsed;
+        } else if (vnav.holdsAltitude() && vnav.kind == kAltitudeAtOrAbove &&
+                   (feet(vnav.heldAltitude()) <= altitude ||
+                    feet(vnav.heldAltitude()) <= freeClimb)) {
             // Met already or on the way: the leg is the climb of a leg without a constraint,
             // never back down, with its altitude rounded as on such a leg.
             part = freePart;
@@ -521,7 +536,9 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
             }
         }
         // A climb that falls short of a constraint goes on from where it got to.
-        altitude = feet(vnav.holdsAltitude() ? vnav.predictedAltitude : vnav.heldAltitude());
+        altitude = descentConstraint      ? freeClimb
+                   : vnav.holdsAltitude() ? feet(vnav.predictedAltitude)
+                                          : feet(vnav.heldAltitude());
         routeDistance += d;
         if (fill) {
             notePace(i, routeDistance, part);

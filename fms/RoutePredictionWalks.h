@@ -35,8 +35,9 @@ public:
         // Feet: the cruise altitude entered, and the aircraft's altitude now.
         float enteredCruiseAltitude = 0.0f;
         float altitude = 0.0f;
-        // Nautical miles already flown along the active leg's path.
+        // Nautical miles already flown along the active leg's path, and whether in the air.
         float activeLegFlown = 0.0f;
+        bool airborne = false;
         // Feet a minute the aircraft climbs now (negative descending).
         float verticalSpeed = 0.0f;
         float descentAngle = 3.0f;
@@ -70,6 +71,8 @@ public:
     void placeMarker(double distance, const std::string& name);
     // The same, where the aircraft is on the active leg when the distance lies at or behind it.
     void placeMarkerFromAircraft(double distance, const std::string& name);
+    // Nautical miles from the route's start to the aircraft.
+    float aircraftPosition() const { return aircraftDistance; }
     // The flight the fills laid out, from the aircraft on.
     const RoutePace& pace() const { return predictedPace; }
     // What the walks planned at every leg's fix so far.

@@ -75,6 +75,11 @@ PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude) {
     return conditions;
 }
 
+bool topOfDescentBehind(float todAltitude, float cruiseAltitude, float altitude) {
+    const float held = std::min(altitude, cruiseAltitude);
+    return todAltitude > 0.0f && held > todAltitude + kAboveTheTop;
+}
+
 float soundFuel(float fuel) {
     // More than any tank holds (a damaged table cell) stays a huge amount: counted as nothing,
     // it would show a trip that burns no fuel at all.
@@ -171,6 +176,7 @@ RoutePredictions::walkSetting(float cruiseAltitude, const Inputs& inputs, PerfRe
     setting.enteredCruiseAltitude = cruiseAltitude;
     setting.altitude = inputs.altitude;
     setting.activeLegFlown = inputs.activeLegFlown;
+    setting.airborne = inputs.airborne;
     setting.verticalSpeed = inputs.verticalSpeed;
     setting.descentAngle = static_cast<float>(perfInit.descentAngle());
     setting.grossWeight = static_cast<float>(perfInit.grossWeight());
@@ -248,8 +254,15 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     if (!perfInit.cruiseReached && !perfInit.climbDone) {
         walks.placeMarker(profile.tocDistance, "TOC");
     }
+    // A cruise held above the profile the route has room for comes down from where the aircraft
+    // is: VNAV begins the descent there, and the pages and the map show its top there, not the
+    // top of the lower cruise fitted (26 nm on at FL340 over a 90-nm route).
+    const bool descentDueHere =
+        inputs.airborne && perfInit.cruiseReached && !perfInit.descentStarted &&
+        topOfDescentBehind(profile.descentAltitude, cruiseAltitude, inputs.altitude);
+    const float todDistance = descentDueHere ? walks.aircraftPosition() : profile.todDistance;
     if (!perfInit.descentStarted) {
-        walks.placeMarkerFromAircraft(profile.todDistance, "TOD");
+        walks.placeMarkerFromAircraft(todDistance, "TOD");
     }
     if (inputs.stepClimb.flown()) {
         walks.placeMarker(inputs.stepClimb.distance, kStepClimbMarker);
@@ -280,7 +293,7 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
     result[PerfPrediction::TocDistance] = profile.tocDistance;
     result[PerfPrediction::TocFuelOnBoard] =
         soundFuel(fuelOnBoard - result[PerfPrediction::TocFuel]);
-    result[PerfPrediction::TodDistance] = profile.todDistance;
+    result[PerfPrediction::TodDistance] = todDistance;
     result[PerfPrediction::TodFuelOnBoard] =
         soundFuel(fuelOnBoard - result[PerfPrediction::TodFuel]);
     result[PerfPrediction::ClimbAltitude] = profile.climbAltitude;

@@ -91,6 +91,15 @@ float soundFuel(float fuel);
 // The pilot's performance entries as the predictions take them for a cruise altitude (ft).
 PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude);
 
+// Feet above the predicted top of descent's altitude at which the aircraft holds a cruise the
+// route has no room to come down from.
+inline constexpr float kAboveTheTop = 50.0f;
+
+// A cruise held above the altitude of the predicted top of descent: the route leaves no room to
+// come down from it where the predictions placed the top, and its descent begins where the
+// aircraft is. Feet: the top's altitude, the cruise altitude and the aircraft's.
+bool topOfDescentBehind(float todAltitude, float cruiseAltitude, float altitude);
+
 // The wind the crew entered for leg index of the plan, with the altitude it was entered for: when
 // one of its two values was given and the leg is predicted.
 std::optional<WindEntry> enteredLegWind(const FlightPlan& plan, std::size_t index);

@@ -6,6 +6,7 @@
 #include "cdu/PerfInit.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
+#include "fms/RoutePredictions.h"
 #include "fms/SpeedSchedules.h"
 #include "platform/Angles.h"
 
@@ -41,9 +42,6 @@ constexpr float kDescentFeetPerKnotAccelerating = 50.0f;
 // Feet either side of the speed limit's band a level part of the path counts as the part the
 // predictions slow down on.
 constexpr float kSlowingPartBand = 50.0f;
-// Feet above the predicted top of descent's altitude at which the aircraft holds a cruise the
-// route has no room to come down from.
-constexpr float kAboveTheTop = 50.0f;
 // Feet above a descent constraint at which its predicted crossing is a constraint not made.
 constexpr int32_t kUnmadeMargin = 200;
 
@@ -64,9 +62,8 @@ int32_t clampDeviation(double deviation) {
 // down from it: its top of descent lies behind the aircraft, and the one predicted ahead starts
 // lower. A climb that levelled late at FL150 waited 8.4 nm for that one, 1,000 ft above its path.
 bool topOfDescentBehind(const PerfPrediction& route, int32_t cruiseAltitude, float altitude) {
-    const float top = route[PerfPrediction::TodAltitude];
-    const float held = std::min(altitude, static_cast<float>(cruiseAltitude));
-    return top > 0.0f && held > top + kAboveTheTop;
+    return tavi::topOfDescentBehind(route[PerfPrediction::TodAltitude],
+                                    static_cast<float>(cruiseAltitude), altitude);
 }
 
 bool isApproachLeg(const FlightPlan& plan) {
@@ -213,7 +210,8 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
     chooseMode(VnavMode::EnrouteDescend, false, false, inputs.altitude, inputs.preselect, host);
 
     if (!inputs.onGround && inputs.pastLiftOff) {
-        if (tod - routeDistanceFlown(plan, inputs) <= 0.0) {
+        if (!plan.legs[plan.activeLeg].isDiscontinuity() &&
+            tod - routeDistanceFlown(plan, inputs) <= 0.0) {
             perfInit.cruiseReached = true;
             perfInit.descentStarted = true;
             perfInit.climbDone = true;
@@ -275,7 +273,12 @@ void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& i
             static_cast<int32_t>(inputs.altitude - static_cast<float>(cruise.altitude(perfInit)));
         showDeviation();
     }
-    if (toTod <= 0.0 || topOfDescentBehind(route, cruise.altitude(perfInit), inputs.altitude)) {
+    // Over a break in the plan the aircraft has no place along the route to judge the top of
+    // descent from: CONFIRM INIT with the plan starting at the break before SVO placed it 74 nm
+    // behind the aircraft, and the descent, begun at once, stayed begun after DIRECT TO SVO.
+    const bool onRoute = !plan.legs[plan.activeLeg].isDiscontinuity();
+    if (onRoute &&
+        (toTod <= 0.0 || topOfDescentBehind(route, cruise.altitude(perfInit), inputs.altitude))) {
         perfInit.descentStarted = true;
         host.showDescentPage();
     }

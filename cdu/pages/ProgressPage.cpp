@@ -311,7 +311,14 @@ std::string ProgressPage::speedAltitudeCommand() const {
     const Aircraft* aircraft = fms.owner();
     const FlightDirector* director = aircraft ? aircraft->flightDirector() : nullptr;
     const CommandedSpeed command = commandedSpeed(fms);
-    const auto altitude = static_cast<int32_t>(director ? director->altitudePreselect() : 0.0f);
+    auto altitude = static_cast<int32_t>(director ? director->altitudePreselect() : 0.0f);
+    // In the climb the command is the altitude VNAV climbs to: the next climb constraint that
+    // caps it, else the cruise. The preselect, set for the cruise, sent a crew following the
+    // command past a departure's FL100 two fixes ahead and down again to cross it.
+    const VnavState& vnav = fms.vnav().state;
+    if (vnav.valid && !fms.perfInit.cruiseReached && vnav.targetAltitude > 0) {
+        altitude = vnav.targetAltitude;
+    }
     return (command.speedLimits ? command.speedText : command.machText) + "/" +
            fms.parser.formatAltitude(altitude);
 }

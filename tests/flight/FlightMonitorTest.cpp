@@ -134,6 +134,16 @@ TEST(FlightMonitor, FailsAFlightWhoseArmedNavNeverCaptures) {
                             "Flight monitor: NAV armed, never captured");
 }
 
+// The route flown onto from 47N 8E heading north at the altitude and speed, PERFORMANCE INIT
+// confirmed with the cruise.
+void startNorthOnTheRoute(FlightScenario& flight, ConstrainedRoute& route,
+                          const StandInProfile& profile, double altitude, double knots,
+                          int32_t cruise) {
+    ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, altitude, 0.0, knots));
+    ASSERT_EQ(route.enterWeightsAndCruise(cruise), nullptr);
+    confirmPerformanceByKeys(*flight.aircraft().fms());
+}
+
 // The crew of support/VnavCrew.h follows VNAV's pointer down from FL200 towards 8,000 ft at ID1;
 // halfway down the simulator's slew drops the aircraft 400 ft at once, and the pointer with it.
 // With `directTo`, the crew goes DIRECT TO the active fix on the straight route in that frame,
@@ -149,9 +159,7 @@ void slewDownInTheVnavDescent(bool directTo = false) {
     StandInProfile profile;
     ConstrainedRoute route{flight, kDown};
     VnavCrew crew{flight, profile.climbFeetPerMinute, kCruise};
-    ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kCruise, 0.0, 280.0));
-    ASSERT_EQ(route.enterWeightsAndCruise(kCruise), nullptr);
-    confirmPerformanceByKeys(*flight.aircraft().fms());
+    ASSERT_NO_FATAL_FAILURE(startNorthOnTheRoute(flight, route, profile, kCruise, 280.0, kCruise));
     ASSERT_TRUE(flight.flyUntil(
         900.0, [&] { return flight.altitudeFeet() < 15000.0; }, [&] { crew.fly(); }));
     if (directTo) {
@@ -179,6 +187,63 @@ void slewDownInTheVnavDescent(bool directTo = false) {
 TEST(FlightMonitor, FailsAFlightWhoseVnavPointerJumps) {
     EXPECT_NONFATAL_FAILURE(slewDownInTheVnavDescent(), "Flight monitor: VNAV deviation jump");
     EXPECT_NONFATAL_FAILURE(slewDownInTheVnavDescent(true), "Flight monitor: VNAV deviation jump");
+}
+
+// From 3,000 ft north along the route whose first fix, 24 nm on, the crew typed 6000: the crew
+// climbs on in VS to the cruise's FL150, past 6,000 ft before the fix.
+void climbPastTheConstraint() {
+    constexpr int32_t kCruise = 15000;
+    static constexpr std::array<ConstrainedFix, 3> kClimb{{
+        {{"IC1", 47.4, 8.0}, "6000"},
+        {{"IC2", 47.9, 8.0}, ""},
+        {{"IC3", 48.6, 8.0}, ""},
+    }};
+    FlightScenario flight;
+    StandInProfile profile;
+    ConstrainedRoute route{flight, kClimb};
+    ASSERT_NO_FATAL_FAILURE(startNorthOnTheRoute(flight, route, profile, 3000.0, 250.0, kCruise));
+    flight.setAltitudePreselect(kCruise);
+    flight.fd().selectVerticalSpeedMode(true);
+    flight.fd().setVerticalSpeedTarget(2000);
+    flight.flyUntil(
+        300.0, [&] { return flight.altitudeFeet() > 8000.0; }, [&] { flight.holdSpeed(250.0); });
+}
+
+// The crew of support/VnavCrew.h at FL200 on the route down to 8,000 ft at ID1; 12 nm before
+// the top of descent the simulator's slew carries the aircraft 14 nm on along the route, and
+// VNAV begins the descent 2 nm past its top.
+void slewPastTheTopOfDescent() {
+    constexpr int32_t kCruise = 20000;
+    static constexpr std::array<ConstrainedFix, 3> kCruiseAndDown{{
+        {{"IX", 47.6, 8.0}, ""},
+        {{"ID1", 48.2, 8.0}, "8000"},
+        {{"IE1", 48.3, 8.0}, ""},
+    }};
+    FlightScenario flight;
+    StandInProfile profile;
+    ConstrainedRoute route{flight, kCruiseAndDown};
+    VnavCrew crew{flight, profile.climbFeetPerMinute, kCruise};
+    ASSERT_NO_FATAL_FAILURE(startNorthOnTheRoute(flight, route, profile, kCruise, 280.0, kCruise));
+    Fms& fms = *flight.aircraft().fms();
+    ASSERT_TRUE(flight.flyUntil(
+        900.0,
+        [&] {
+            return fms.predictions().route[PerfPrediction::TodDistance] - fms.routeDistanceFlown() <
+                   12.0;
+        },
+        [&] { crew.fly(); }));
+    sim::FlightState carried = flight.simulator().flight.state();
+    carried.latitude += 14.0 / 60.0;
+    flight.simulator().flight.place(carried);
+    flight.fly(20.0, [&] { crew.fly(); });
+}
+
+TEST(FlightMonitor, FailsAClimbPastAClimbConstraintBeforeItsFix) {
+    EXPECT_NONFATAL_FAILURE(climbPastTheConstraint(), "Flight monitor: climb past a constraint");
+}
+
+TEST(FlightMonitor, FailsADescentBegunAwayFromItsTop) {
+    EXPECT_NONFATAL_FAILURE(slewPastTheTopOfDescent(), "Flight monitor: descent begun off TOD");
 }
 
 TEST(FlightMonitor, FailsAClimbInADescentMode) {

@@ -5,6 +5,8 @@
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "platform/db/Database.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
@@ -128,17 +130,22 @@ protected:
 
     DepartureClimbConstraint() { writeArrivalDatabase(flight.module.folder.path()); }
 
-    void flyTheClimb(int32_t cruise) {
+    // Every 5 s the crew reads PROGRESS 2's speed, sets the preselect to the altitude its
+    // reading of the pages gives (from PROGRESS 2's command line) and climbs in VS while below
+    // it; the levers hold the speed.
+    template <class LevelOff>
+    void climbAsRead(LevelOff levelOffRead) {
         const double now = flight.simulator().simulatorSeconds();
         if (now - lastRead >= 5.0) {
             lastRead = now;
             cduKey(kProg);
             key(kVkPageDown);
+            const std::string command = row(2);
             if (const std::optional<double> shown =
-                    VnavCrew::speedCommandShown(row(2), flight.altitudeFeet())) {
+                    VnavCrew::speedCommandShown(command, flight.altitudeFeet())) {
                 speed = *shown;
             }
-            const int32_t levelOff = firstClimbAltitude().value_or(cruise);
+            const int32_t levelOff = levelOffRead(command);
             if (std::lround(flight.fd().altitudePreselect()) != levelOff) {
                 flight.setAltitudePreselect(levelOff);
             }
@@ -152,6 +159,43 @@ protected:
         if (speed > 0.0) {
             flight.holdSpeed(speed);
         }
+    }
+    void flyTheClimb(int32_t cruise) {
+        climbAsRead([&](const std::string&) { return firstClimbAltitude().value_or(cruise); });
+    }
+    // The crew of the same route that flies PROGRESS 2's command alone: its altitude as well.
+    void followProgressTwo() {
+        climbAsRead([&](const std::string& command) {
+            const std::size_t slash = command.find('/');
+            if (slash == std::string::npos) {
+                return static_cast<int32_t>(std::lround(flight.fd().altitudePreselect()));
+            }
+            std::string shown = command.substr(slash + 1);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            return altitudeOf(shown);
+        });
+    }
+    // On ZZAA's runway 09L: the route to ZZT1 over S and T with ALPHA1 and its ENRA transition.
+    void enterTheDeparture() {
+        ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
+        openCdu();
+        enterRouteEnds("ZZAA", "ZZT1");
+        typeThenPress("S", kL2);
+        typeThenPress("ZZT1", kL3);
+        typeThenPress("T", kL3);
+        ASSERT_NO_FATAL_FAILURE(activateFirstDeparture());
+        ASSERT_EQ(legIdents(),
+                  (std::vector<std::string>{"*ALT01", "P", "Q", "R", "S", "T", "ZZT1"}));
+    }
+    // The same, PERFORMANCE INIT confirmed with the cruise, the take-off flown in TO/GA and LNAV
+    // engaged.
+    void takeOffOnTheDeparture(int32_t cruise) {
+        ASSERT_NO_FATAL_FAILURE(enterTheDeparture());
+        fillPerformanceTables(fms().performance());
+        ASSERT_NO_FATAL_FAILURE(confirmPerformance(cruise));
+        ASSERT_NO_FATAL_FAILURE(takeOffInToGa(flight, 3000));
+        flight.fd().selectNavigationSource(1, true);
+        flight.pressKey(kNavModeEvent);
     }
     // The altitude of the first leg line from the active one labelled CLB.
     std::optional<int32_t> firstClimbAltitude() {
@@ -190,14 +234,7 @@ protected:
 
 TEST_P(DepartureClimbConstraint, LevelsTheClimbAtItAndGoesOnAfterIt) {
     const int32_t cruise = GetParam();
-    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
-    openCdu();
-    enterRouteEnds("ZZAA", "ZZT1");
-    typeThenPress("S", kL2);
-    typeThenPress("ZZT1", kL3);
-    typeThenPress("T", kL3);
-    ASSERT_NO_FATAL_FAILURE(activateFirstDeparture());
-    ASSERT_EQ(legIdents(), (std::vector<std::string>{"*ALT01", "P", "Q", "R", "S", "T", "ZZT1"}));
+    ASSERT_NO_FATAL_FAILURE(enterTheDeparture());
     const std::size_t r = legIndex("R");
     ASSERT_EQ(activeFlightPlan.legs[r].vnav.altitude, kAtR);
     ASSERT_EQ(activeFlightPlan.legs[r].vnav.phase, kPhaseClimb);
@@ -256,10 +293,133 @@ TEST_P(DepartureClimbConstraint, LevelsTheClimbAtItAndGoesOnAfterIt) {
     EXPECT_TRUE(cruiseReached) << "the climb goes on after R";
 }
 
+// The crew flies PROGRESS 2's command, which names R's FL100 up to R and the cruise after it;
+// at the level-off the top of descent lies ahead where the predictions put it, at the cruise
+// altitude: the climb's predictions reach the cruise over the long leg after T, whose end is the
+// descent's. Descended to that end instead, the predicted climb ended at T at 13,300 ft whatever
+// the cruise, and VNAV began the descent at the level-off, 105-121 nm before its top.
+TEST_P(DepartureClimbConstraint, ProgressTwoCommandsItsAltitudeAndTheCruiseAfterIt) {
+    const int32_t cruise = GetParam();
+    ASSERT_NO_FATAL_FAILURE(takeOffOnTheDeparture(cruise));
+    const std::size_t r = legIndex("R");
+    const FlightPlan& plan = activeFlightPlan;
+    double highest = 0.0;
+    const bool reachedR = flight.flyUntil(
+        1800.0, [&] { return plan.activeLeg > r; },
+        [&] {
+            followProgressTwo();
+            highest = std::max(highest, flight.altitudeFeet());
+        });
+    ASSERT_TRUE(reachedR) << flight.monitor.summary();
+    const bool levelled = flight.flyUntil(
+        1800.0, [&] { return flight.altitudeFeet() >= cruise - kLevelledFeet; },
+        [&] { followProgressTwo(); });
+    flight.fly(60.0, [&] { followProgressTwo(); });
+    const PerfPrediction& route = fms().predictions().route;
+    const double toTod = route[PerfPrediction::TodDistance] - fms().routeDistanceFlown();
+    std::printf("SID ALPHA1 FL100 at R, cruise %d, PROGRESS 2 followed: highest before R %.0f ft, "
+                "cruise reached %s, 60 s on: top of descent %.1f nm ahead at %.0f ft, descent "
+                "begun %s; %s\n",
+                cruise, highest, levelled ? "yes" : "no", toTod, route[PerfPrediction::TodAltitude],
+                fms().perfInit.descentStarted ? "yes" : "no", flight.monitor.summary().c_str());
+    EXPECT_LE(highest, kAtR + kLevelledFeet);
+    ASSERT_TRUE(levelled);
+    EXPECT_FALSE(fms().perfInit.descentStarted);
+    EXPECT_GT(toTod, 1.0);
+    EXPECT_GE(route[PerfPrediction::TodAltitude], cruise - kLevelledFeet);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint,
-                         testing::ValuesIn(tableRows(std::vector{12000, 17000, 24000})),
+                         testing::ValuesIn(tableRows(std::vector{12000, 17000, 24000, 15000, 19000,
+                                                                 31000})),
                          [](const testing::TestParamInfo<int32_t>& info) {
                              return "FL" + std::to_string(info.param / 100);
+                         });
+
+// STAR CELM1 over SVO from 100 nm south-east of SVO, level at the cruise altitude: the crew
+// activates the arrival, then presses CONFIRM INIT before or after DIRECT TO SVO (before it the
+// plan starts with the break before SVO), and flies what VNAV shows. VNAV begins the descent at
+// the top of descent the pages show once both entries are made, whatever their order, and the
+// pointer shows the aircraft on the level path up to it.
+struct EntryOrderCase {
+    int32_t cruise = 0;
+    bool confirmFirst = false;
+};
+
+class DescentAfterTheCrewsEntries : public ProfileJudgement,
+                                    public testing::WithParamInterface<EntryOrderCase> {
+protected:
+    DescentAfterTheCrewsEntries() {
+        platform::db::createDatabase(flight.module.folder.path() / "Orvane/Nd/nd.sqlite",
+                                     navSchema() +
+                                         readText(kFixtures / "../../data/nd/region.sql"));
+    }
+    void directToSvo() {
+        cduKey(kDir);
+        typeThenPress("SVO", kL1);
+        ASSERT_EQ(activeFix(), "SVO");
+    }
+};
+
+TEST_P(DescentAfterTheCrewsEntries, BeginsAtTheTopOfDescentShown) {
+    const EntryOrderCase c = GetParam();
+    double latitude = 0.0;
+    double longitude = 0.0;
+    GcNav(60.40, 25.00).destination(135.0, 100.0, latitude, longitude);
+    flight.startInFlight(latitude, longitude, c.cruise, 315.0, 250.0);
+    openCdu();
+    enterRouteEnds("ZXSV", "ZXOR");
+    cduKey(kNav);
+    lineKey(kR3);
+    lineKey(kL3);
+    ASSERT_TRUE(pickListItem("CELM1")) << row(4);
+    ASSERT_TRUE(pickListItem("SVO")) << row(4);
+    lineKey(kR4);
+    fillPerformanceTables(fms().performance());
+    if (c.confirmFirst) {
+        ASSERT_NO_FATAL_FAILURE(confirmPerformance(c.cruise));
+        ASSERT_NO_FATAL_FAILURE(directToSvo());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(directToSvo());
+        ASSERT_NO_FATAL_FAILURE(confirmPerformance(c.cruise));
+    }
+    engageLnav();
+    VnavCrew crew(flight, 1800.0, c.cruise);
+    const auto flown = [&] {
+        return fms().routeDistanceFlown();
+    };
+    const auto toTod = [&] {
+        return fms().predictions().route[PerfPrediction::TodDistance] - flown();
+    };
+    flight.fly(30.0, [&] { crew.fly(); });
+    ASSERT_FALSE(fms().perfInit.descentStarted) << "begun " << toTod() << " nm before its top";
+    const double expected = flown() + toTod();
+    double worstDeviation = 0.0;
+    const bool begun = flight.flyUntil(
+        1500.0, [&] { return fms().perfInit.descentStarted; },
+        [&] {
+            crew.fly();
+            const Vnav& vnav = fms().vnav();
+            if (vnav.deviationShown && toTod() > 2.0) {
+                worstDeviation = std::max(worstDeviation, std::fabs(vnav.deviationScale));
+            }
+        });
+    const double off = flown() - expected;
+    std::printf("CELM1 over SVO, cruise %d, CONFIRM INIT %s DIRECT TO: descent begun %+.2f nm from "
+                "its top, pointer at most %.0f units before it; %s\n",
+                c.cruise, c.confirmFirst ? "before" : "after", off, worstDeviation,
+                flight.monitor.summary().c_str());
+    ASSERT_TRUE(begun);
+    EXPECT_NEAR(off, 0.0, 1.0);
+    EXPECT_LT(worstDeviation, 30.0) << "the pointer shows the level path before the top";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, DescentAfterTheCrewsEntries,
+                         testing::ValuesIn(tableRows(std::vector<EntryOrderCase>{
+                             {19000, true}, {24000, true}, {24000, false}})),
+                         [](const testing::TestParamInfo<EntryOrderCase>& info) {
+                             return "FL" + std::to_string(info.param.cruise / 100) +
+                                    (info.param.confirmFirst ? "ConfirmFirst" : "DirectFirst");
                          });
 
 } // namespace

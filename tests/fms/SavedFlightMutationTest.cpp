@@ -138,6 +138,7 @@ bool loadsFlyableValues(FlightScenario& flight, const std::string& path,
                         const std::vector<std::string>& lines) {
     writeLines(path, lines);
     flight.aircraft().loadFlightState(path);
+    flight.monitor.flightLoaded();
     if (!holdsLoadedFlightValues(flight.aircraft())) {
         return false;
     }
@@ -173,6 +174,7 @@ TEST(SavedFlightMutation, EveryRecordKindDamagedLoadsFlyableValues) {
     const std::vector<std::string> golden = linesOf(TAVI_TEST_FIXTURES "/flights/golden.flt");
     ASSERT_FALSE(golden.empty());
     flight.aircraft().loadFlightState(TAVI_TEST_FIXTURES "/flights/golden.flt");
+    flight.monitor.flightLoaded();
     const std::string resaved = (flight.module.folder.path() / "resaved.flt").string();
     flight.simulator().saveFlight(resaved);
     flight.fly(0.1);

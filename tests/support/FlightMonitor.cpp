@@ -46,6 +46,7 @@ constexpr double kDeviationJumpFeet = 100.0;
 // profile under the aircraft by no more than d at this slope.
 constexpr double kSteepestPathFeetPerNm = 700.0;
 constexpr double kDescentStartLimitNm = 0.5;
+constexpr double kDescentBegunLimitNm = 1.0;
 constexpr double kConstraintLimitFeet = 100.0;
 constexpr double kDescentModeClimbFeet = 100.0;
 // kt: the speed envelope's allowance beyond the protections' speeds.
@@ -347,10 +348,11 @@ bool overspeedProtected(const FlightDirector& fd, double altitude) {
 
 const char* FlightMonitor::name(Check check) {
     static constexpr std::array<const char*, kChecks> kNames{
-        "off the drawn path",     "sequenced far from the fix", "sequence order",
-        "negative to go",         "VNAV deviation jump",        "descent start off TOD",
-        "constraint missed",      "climb in a descent mode",    "descent into terrain",
-        "no progress under LNAV", "outside the speed envelope", "NAV armed, never captured"};
+        "off the drawn path",      "sequenced far from the fix", "sequence order",
+        "negative to go",          "VNAV deviation jump",        "descent start off TOD",
+        "constraint missed",       "climb in a descent mode",    "descent into terrain",
+        "no progress under LNAV",  "outside the speed envelope", "NAV armed, never captured",
+        "climb past a constraint", "descent begun off TOD"};
     return kNames[index(check)];
 }
 
@@ -419,6 +421,8 @@ void FlightMonitor::observe() {
     watchVerticalModes();
     watchSpeedEnvelope();
     watchNavArmed();
+    watchClimbConstraint(plan);
+    watchDescentBegun(plan);
 }
 
 FlightMonitor::LegKey::LegKey(const FlightPlanLeg& leg)
@@ -812,6 +816,61 @@ void FlightMonitor::watchVnav() {
     }
     pointerBefore = shown;
     deviationBefore = deviation;
+}
+
+void FlightMonitor::watchClimbConstraint(const FlightPlan& plan) {
+    const Fms& fms = *module.aircraft().fms();
+    const sim::FlightState& state = module.simulator.flight.state();
+    std::optional<std::size_t> capLeg;
+    if (!state.onGround && fms.predictionsAvailable() && !fms.perfInit.cruiseReached) {
+        for (std::size_t i = plan.activeLeg; i < plan.legs.size() && !capLeg; ++i) {
+            const FlightPlanLeg& leg = plan.legs[i];
+            const bool climbs =
+                plan.planned(i).flownPhase() == kPhaseClimb || leg.proc() == kProcSid;
+            if (leg.vnav.hasAltitude && leg.vnav.kind != kAltitudeAtOrAbove && climbs) {
+                capLeg = i;
+            }
+        }
+    }
+    if (!capLeg) {
+        climbCapLeg.reset();
+        return;
+    }
+    const LegConstraints& cap = plan.legs[*capLeg].vnav;
+    const int32_t top = cap.kind == kAltitudeWindow ? cap.altitude2 : cap.altitude;
+    const bool below = state.altitudeFeet <= top + kConstraintLimitFeet;
+    if (climbCapLeg == capLeg && belowClimbCap && !below) {
+        report(Check::ClimbPastConstraint, state.altitudeFeet - top,
+               format("climbed past %d ft before %s", top, plan.legs[*capLeg].wpt.ident.c_str()));
+    }
+    climbCapLeg = capLeg;
+    belowClimbCap = below;
+}
+
+void FlightMonitor::watchDescentBegun(const FlightPlan& plan) {
+    const Fms& fms = *module.aircraft().fms();
+    const bool begun = fms.perfInit.descentStarted;
+    const bool predicted = fms.predictionsAvailable();
+    const double toGo =
+        predicted ? fms.predictions().route[PerfPrediction::TodDistance] - fms.routeDistanceFlown()
+                  : 0.0;
+    // Across a sequencing the aircraft is measured along the new leg's path, the frame before
+    // along the old one's: the top is then judged from this frame's figures.
+    std::optional<double> before =
+        plan.activeLeg == todLegBefore ? todToGoBefore : std::optional<double>(toGo);
+    if (framesSinceLoad < 2) {
+        ++framesSinceLoad;
+        before.reset();
+    }
+    if (begun && !descentBegunBefore && predicted && !module.simulator.flight.state().onGround &&
+        before && std::fabs(*before) > kDescentBegunLimitNm) {
+        report(
+            Check::DescentBegunOffTod, std::fabs(*before),
+            format("VNAV began the descent %.2f nm before the top of descent predicted", *before));
+    }
+    descentBegunBefore = begun;
+    todLegBefore = plan.activeLeg;
+    todToGoBefore = !begun && predicted ? std::optional<double>(toGo) : std::nullopt;
 }
 
 void FlightMonitor::watchVerticalModes() {

@@ -63,8 +63,14 @@ public:
         // NAV armed for two minutes with the aircraft within 1 nm of the active leg's drawn path,
         // never captured.
         NavNotCaptured,
+        // In the climb, more than 100 ft above the altitude the next climb constraint caps the
+        // climb at, before its fix.
+        ClimbPastConstraint,
+        // VNAV's descent begun more than 1 nm along the route from the top of descent predicted
+        // the frame before (this frame's, where a fix was sequenced).
+        DescentBegunOffTod,
     };
-    static constexpr std::size_t kChecks = 12;
+    static constexpr std::size_t kChecks = 14;
 
     // The worst figures of one check over the flight.
     struct Finding {
@@ -81,6 +87,10 @@ public:
 
     // Once after every frame.
     void observe();
+    // A saved flight was loaded into the module between frames: the figures of the frame
+    // before belong to another flight, and those of the first frame after it to the
+    // predictions saved with it, made where that flight was.
+    void flightLoaded() { framesSinceLoad = 0; }
 
     const Finding& finding(Check check) const { return findings[index(check)]; }
     // Worst distance (nm) from the drawn path under LNAV, and worst sequencing distance (nm)
@@ -137,6 +147,8 @@ private:
     void watchVerticalModes();
     void watchSpeedEnvelope();
     void watchNavArmed();
+    void watchClimbConstraint(const FlightPlan& plan);
+    void watchDescentBegun(const FlightPlan& plan);
     ActiveLeg activeLegOf(const FlightPlan& plan);
     double passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from);
     std::string where() const;
@@ -197,6 +209,15 @@ private:
 
     // Since when (s) NAV has been armed with the aircraft beside the active leg's drawn path.
     std::optional<double> armedBesidePathSince;
+    // The leg of the climb constraint ahead and whether the aircraft was below its cap.
+    std::optional<std::size_t> climbCapLeg;
+    bool belowClimbCap = false;
+    // Nautical miles along the route to the top of descent predicted last frame, while VNAV had
+    // not begun the descent.
+    std::optional<double> todToGoBefore;
+    std::size_t todLegBefore = 0;
+    int framesSinceLoad = 2;
+    bool descentBegunBefore = false;
 };
 
 } // namespace tavi::test

@@ -91,10 +91,8 @@ protected:
     // The route typed on ACTIVE FLT PLAN, PERFORMANCE INIT confirmed if the row has it, the
     // autopilot in ALT and LNAV.
     void setUp(const LargeTurnRow& row) {
-        fixes = routeFixes(row.legs);
-        ASSERT_NO_FATAL_FAILURE(startInWindOnTypedRoute(typedPositions(fixes), row.altitude,
-                                                        row.speed, row.windFrom, row.windKnots));
-        ASSERT_EQ(legIdents().size(), fixes.size() + 1) << CduFlight::row(8);
+        ASSERT_NO_FATAL_FAILURE(startInWindOnTypedLegs(row.legs, fixes, row.altitude, row.speed,
+                                                       row.windFrom, row.windKnots));
         ASSERT_EQ(legIdents().back(), "ZZAE");
         if (row.performance) {
             ASSERT_NO_FATAL_FAILURE(confirmPerformance(static_cast<int32_t>(row.altitude)));

@@ -66,10 +66,8 @@ class PlanChangeFlight : public CduFlight, public testing::WithParamInterface<Pl
 protected:
     // The route typed on ACTIVE FLT PLAN, the autopilot in ALT and HDG on the first leg, then NAV.
     void setUp(const PlanChangeRow& row) {
-        fixes = routeFixes(row.legs);
-        ASSERT_NO_FATAL_FAILURE(startInWindOnTypedRoute(typedPositions(fixes), row.altitude,
-                                                        row.speed, row.windFrom, row.windKnots));
-        ASSERT_EQ(legIdents().size(), fixes.size() + 1) << CduFlight::row(8);
+        ASSERT_NO_FATAL_FAILURE(startInWindOnTypedLegs(row.legs, fixes, row.altitude, row.speed,
+                                                       row.windFrom, row.windKnots));
         flight.engageAltitudeAndHeadingHold(row.altitude);
         flight.fd().selectNavigationSource(1, true);
         flight.pressKey(kNavModeEvent);

@@ -9,6 +9,7 @@
 #include "support/CduInitialisation.h"
 #include "support/CduKeys.h"
 #include "support/FlightScenario.h"
+#include "support/TypedRoute.h"
 
 #include <cmath>
 #include <cstdint>
@@ -82,6 +83,14 @@ protected:
                                  double speed, double windFrom, double windKnots) {
         flight.simulator().atmosphere.setWind(windFrom, windKnots);
         startOnTypedRoute(entries, altitude, speed, windFrom, windKnots);
+    }
+    // The same through the fixes of typed legs, given back in `fixes`; every one on the plan.
+    void startInWindOnTypedLegs(const std::vector<TypedLeg>& legs, std::vector<TypedFix>& fixes,
+                                double altitude, double speed, double windFrom, double windKnots) {
+        fixes = routeFixes(legs);
+        ASSERT_NO_FATAL_FAILURE(
+            startInWindOnTypedRoute(typedPositions(fixes), altitude, speed, windFrom, windKnots));
+        ASSERT_EQ(legIdents().size(), fixes.size() + 1) << row(8);
     }
     // A route from ZZAA to ZZAE through fixes typed on ACTIVE FLT PLAN, each entry as typed.
     void enterRouteThrough(const std::vector<std::string>& entries) {

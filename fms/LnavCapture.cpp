@@ -1,0 +1,363 @@
+#include "core/Units.h"
+#include "fms/FlightPlanContext.h"
+#include "fms/JoinTurnPath.h"
+#include "fms/LnavFrame.h"
+#include "fms/TurnLead.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tavi {
+
+namespace {
+
+// Nautical miles from a leg's path within which a join still ends on it.
+constexpr double kJoinEndOnPath = 0.01;
+
+} // namespace
+
+bool LnavJoin::joinsActiveLeg(const FlightPlan& plan) const {
+    if (plan.activeLeg >= plan.legCount()) {
+        return false;
+    }
+    const Waypoint now = plan.fromWaypoint(plan.activeLeg);
+    const Waypoint& to = plan.legs[plan.activeLeg].wpt;
+    return sameIdentity(now, start) && now.samePosition(start) && sameIdentity(to, fix) &&
+           to.samePosition(fix);
+}
+
+std::optional<std::size_t> LnavJoin::pieceEndedOn(const FlightPlanLeg& leg) const {
+    if (pieces.empty()) {
+        return std::nullopt;
+    }
+    const PathSegment& last = pieces.back();
+    for (std::size_t k = 0; k < leg.drawnPath().size(); ++k) {
+        const PathSegment& piece = leg.drawnPath()[k];
+        if (piece.turnDirection != kSegmentStraight) {
+            continue;
+        }
+        double crossTrack = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(piece.startLatitude, piece.startLongitude, piece.endLatitude,
+                                 piece.endLongitude, last.endLatitude, last.endLongitude,
+                                 crossTrack, along);
+        if (std::fabs(crossTrack) <= kJoinEndOnPath && along >= -kJoinEndOnPath &&
+            along <= piece.length() + kJoinEndOnPath) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+// LNAV takes up the next piece a roll lead before the aircraft gets to it: the stretch still to
+// fly to that piece's start counts too. Left out, PROGRESS showed 18.2 nm with the fix 18.49 nm
+// away in a straight line, where the aircraft was 0.21 nm short of a piece it was steered by.
+double LnavJoin::piecesToGo(double latitude, double longitude) const {
+    const double beforeStart = std::max(0.0, -pieces[piecesFlown].alongTrack(latitude, longitude));
+    return beforeStart + lengthToGo(pieces, piecesFlown, latitude, longitude);
+}
+
+std::optional<double> LnavJoin::distanceToGo(const FlightPlanLeg& leg, double latitude,
+                                             double longitude) const {
+    if (abeamAlong && piecesFlown < pieces.size()) {
+        const double beyondAbeam = piecesLength(pieces) - *abeamAlong;
+        return std::max(0.0, piecesToGo(latitude, longitude) - beyondAbeam);
+    }
+    const std::optional<std::size_t> joined = pieceEndedOn(leg);
+    if (piecesFlown >= pieces.size() || !joined) {
+        return std::nullopt;
+    }
+    const PathSegment& end = pieces.back();
+    return piecesToGo(latitude, longitude) +
+           lengthToGo(leg.drawnPath(), *joined, end.endLatitude, end.endLongitude);
+}
+
+const FlightPlanLeg* LnavJoin::legJoined(const FlightPlan& plan) const {
+    const std::size_t index = plan.activeLeg + (abeamAlong ? 1 : 0);
+    return index < plan.legCount() ? &plan.legs[index] : nullptr;
+}
+
+} // namespace tavi
+
+namespace tavi::lnav {
+
+namespace {
+
+// Degrees: the steepest intercept LNAV's own law flies back to its path.
+constexpr double kLawIntercept = 30.0;
+
+// Nautical miles along the pieces to their point nearest the fix, found at a fiftieth of each.
+double alongToAbeam(const std::vector<PathSegment>& pieces, const Waypoint& fix) {
+    constexpr int kShares = 50;
+    double nearest = std::numeric_limits<double>::max();
+    double abeam = 0.0;
+    double before = 0.0;
+    for (const PathSegment& piece : pieces) {
+        for (int k = 0; k <= kShares; ++k) {
+            const double share = static_cast<double>(k) / kShares;
+            double latitude = 0.0;
+            double longitude = 0.0;
+            piece.pointAtShare(share, latitude, longitude);
+            const double distance =
+                GcNav::distanceBetween(latitude, longitude, fix.latitude, fix.longitude);
+            if (distance < nearest) {
+                nearest = distance;
+                abeam = before + share * piece.length();
+            }
+        }
+        before += piece.length();
+    }
+    return abeam;
+}
+
+} // namespace
+
+void LnavFrame::takeUp() {
+    if (!in.navigationReady || !plan.hasOriginAndDestination() ||
+        plan.activeLeg >= plan.legCount()) {
+        return;
+    }
+    FlightPlanLeg& active = leg();
+    if (flownOnItsPath(active)) {
+        keepJoin(active);
+        if (!join && offCourseBeyondLaw(active)) {
+            rejoinBeyondActivePath();
+        }
+    }
+}
+
+// A leg whose procedure requires the turn onto it one way is joined, from where LNAV engages,
+// along a path drawn for that turn: the flight director's own law (27 degrees of bank until the
+// track is within 45 degrees of the course, then LNAV's intercept) flew a turn the map did not
+// draw, up to 4.6 nm beside the leg. So is a path LNAV engages on off its course. The join is
+// dropped once LNAV is left, when another leg is
+// active or the leg is started afresh, or when its path is laid out where the join no longer
+// ends on it.
+void LnavFrame::keepJoin(const FlightPlanLeg& active) {
+    if (join && (!host.lnavEngaged() || !join->joinsActiveLeg(plan) ||
+                 join->legJoined(plan) == nullptr || !join->pieceEndedOn(*join->legJoined(plan)))) {
+        join.reset();
+    }
+    if (engaging && !join) {
+        std::vector<PathSegment> pieces = requiredTurnJoin(active);
+        if (pieces.empty()) {
+            pieces = offPathJoin(active);
+        }
+        if (!pieces.empty()) {
+            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), active.wpt, std::move(pieces), 0,
+                            std::nullopt};
+        }
+    }
+}
+
+const PathSegment* LnavFrame::straightUnderAircraft(const FlightPlanLeg& active) const {
+    if (!in.airborne || active.segmentIndex >= active.drawnPath().size()) {
+        return nullptr;
+    }
+    const PathSegment& piece = active.drawnPath()[active.segmentIndex];
+    return piece.turnDirection == kSegmentStraight ? &piece : nullptr;
+}
+
+double LnavFrame::courseAbeam(const PathSegment& piece) const {
+    const double along = piece.alongTrack(in.latitude, in.longitude);
+    return GcNav::courseAtFractionBetween(piece.startLatitude, piece.startLongitude,
+                                          piece.endLatitude, piece.endLongitude,
+                                          std::clamp(fractionOf(along, piece.length()), 0.0, 1.0));
+}
+
+double LnavFrame::joinRadius(double turn) const {
+    // Drawn for the whole wind behind the aircraft, as the leg's own turns are.
+    const double speed = std::max(static_cast<double>(in.groundSpeed),
+                                  context.presentTrueAirspeed() + context.presentWindSpeed());
+    double lead = 0.0;
+    return context.turnGeometry(turn, speed, lead, in.altitude);
+}
+
+// None where the leg requires no turn or its turn is flown, nor for a track within 45 degrees
+// of the course, where the flight director counts the turn as flown.
+std::vector<PathSegment> LnavFrame::requiredTurnJoin(const FlightPlanLeg& active) const {
+    const int32_t direction = active.trmLeg.turnDirection;
+    const PathSegment* piece = straightUnderAircraft(active);
+    if ((direction != kTurnLeft && direction != kTurnRight) || active.trmLeg.turnDirectionDone ||
+        piece == nullptr) {
+        return {};
+    }
+    const double course = courseAbeam(*piece);
+    const bool right = direction == kTurnRight;
+    const double turn = normalize360(right ? course - in.trueTrack : in.trueTrack - course);
+    if (turn <= kRequiredTurnDoneWithin || turn >= 360.0 - kRequiredTurnDoneWithin) {
+        return {};
+    }
+    return joinTurnPath(
+        {in.latitude, in.longitude, in.trueTrack, joinRadius(turn), right, std::nullopt}, *piece);
+}
+
+// LNAV's own law comes back to its path at up to 30 degrees: engaged on a track further off the
+// path's course (captured at a 45-degree intercept a quarter of a mile out, or heading away), it
+// turned onto the path undrawn, overshot it by half a mile and took a minute to settle, flying
+// 0.3 nm more than the TO line counted. The turn onto the path is drawn from the aircraft and
+// flown as drawn; within 30 degrees the law's own capture is left to it.
+std::vector<PathSegment> LnavFrame::offPathJoin(const FlightPlanLeg& active) const {
+    const std::optional<double> change = offCourse(active);
+    if (!change || *change <= kLawIntercept) {
+        return {};
+    }
+    return joinOntoStraights(active, active.segmentIndex, *change);
+}
+
+std::optional<double> LnavFrame::offCourse(const FlightPlanLeg& active) const {
+    if (!in.airborne || active.segmentIndex >= active.drawnPath().size()) {
+        return std::nullopt;
+    }
+    const PathSegment& piece = active.drawnPath()[active.segmentIndex];
+    double course = 0.0;
+    if (piece.turnDirection == kSegmentStraight) {
+        course = courseAbeam(piece);
+    } else {
+        const double fromCentre = GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude,
+                                                       in.latitude, in.longitude);
+        course = fromCentre + (piece.turnDirection == kSegmentRightArc ? 90.0 : -90.0);
+    }
+    return std::fabs(normalize180(course - in.trueTrack));
+}
+
+bool LnavFrame::offCourseBeyondLaw(const FlightPlanLeg& active) const {
+    const std::optional<double> change = offCourse(active);
+    return change && *change > kLawIntercept;
+}
+
+// Onto the straight under the aircraft or, where the join runs past its end, a later one: a long
+// leg's path is drawn in straights of 20 nm, and one begun with a turn has its straight after it.
+std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, std::size_t first,
+                                                      double change) const {
+    const JoinStart start{in.latitude,
+                          in.longitude,
+                          in.trueTrack,
+                          joinRadius(change),
+                          false,
+                          std::nullopt,
+                          context.presentRightBank(),
+                          in.groundSpeed};
+    for (std::size_t k = first; k < leg.drawnPath().size(); ++k) {
+        if (leg.drawnPath()[k].turnDirection != kSegmentStraight) {
+            continue;
+        }
+        std::vector<PathSegment> pieces = joinFromAside(start, leg.drawnPath()[k]);
+        if (!pieces.empty()) {
+            return pieces;
+        }
+    }
+    return {};
+}
+
+bool LnavFrame::passedTurnOutStart(const FlightPlanLeg& active) const {
+    const std::vector<PathSegment>& path = active.drawnPath();
+    const auto straight = std::find_if(path.rbegin(), path.rend(), [](const PathSegment& piece) {
+        return piece.turnDirection == kSegmentStraight;
+    });
+    const auto turnStart = static_cast<std::size_t>(path.rend() - straight);
+    if (active.segmentIndex < turnStart || turnStart >= path.size()) {
+        return false;
+    }
+    const PathSegment& first = path[turnStart];
+    const Waypoint& fix = active.wpt;
+    return GcNav::distanceBetween(in.latitude, in.longitude, fix.latitude, fix.longitude) <=
+           GcNav::distanceBetween(first.startLatitude, first.startLongitude, fix.latitude,
+                                  fix.longitude);
+}
+
+// Inside a circle of radius r tangent to the track at the aircraft where the fix lies within
+// 2 r |sin b| of it, b its bearing off the track.
+bool LnavFrame::fixInsideTurnCircle(const FlightPlanLeg& active) const {
+    const Waypoint& fix = active.wpt;
+    const double distance =
+        GcNav::distanceBetween(in.latitude, in.longitude, fix.latitude, fix.longitude);
+    const double bearing =
+        GcNav::courseBetween(in.latitude, in.longitude, fix.latitude, fix.longitude) - in.trueTrack;
+    return distance < 2.0 * joinRadius(180.0) * std::fabs(std::sin(toRadians(bearing)));
+}
+
+// A fix held at is never passed by: its hold is entered there.
+bool LnavFrame::nextLegMayBeJoined(const FlightPlanLeg& active) const {
+    return active.holding.active == 0 && plan.activeLeg + 1 < plan.legCount() &&
+           plan.legs[plan.activeLeg + 1].isFixLeg();
+}
+
+bool LnavFrame::passAbeamFix() {
+    if (!join || !join->abeamAlong ||
+        join->distanceToGo(leg(), in.latitude, in.longitude).value_or(0.0) > 0.0) {
+        return false;
+    }
+    sequence();
+    join->start = plan.fromWaypoint(plan.activeLeg);
+    join->fix = leg().wpt;
+    join->abeamAlong.reset();
+    return true;
+}
+
+// Captured on the turn out of the active leg, or too near its fix for a join to reach the leg's
+// path, LNAV's law flew the rest of the turn or leg undrawn, 1-4 nm off it and past the fix
+// without sequencing it near its path. On the turn out the fix counts as passed and the next leg
+// is joined from the aircraft as from beside it. With the fix inside the aircraft's turn circle
+// the leg laid out from the aircraft looped round to it, 26-32 nm flown for a fix 4-6 nm ahead:
+// the fix is given up for the next leg, joined so, and sequenced where the join passes abeam it.
+// Where no join reaches a leg's path, that leg is flown from the aircraft to its fix, on the path
+// drawn for it from there.
+void LnavFrame::rejoinBeyondActivePath() {
+    const FlightPlanLeg& active = leg();
+    if (nextLegMayBeJoined(active) && !passedTurnOutStart(active) && fixInsideTurnCircle(active)) {
+        const FlightPlanLeg& next = plan.legs[plan.activeLeg + 1];
+        if (std::vector<PathSegment> pieces =
+                joinOntoStraights(next, 0, offCourse(next).value_or(kLawIntercept));
+            !pieces.empty()) {
+            const double abeam = alongToAbeam(pieces, active.wpt);
+            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), active.wpt, std::move(pieces), 0,
+                            abeam};
+            return;
+        }
+    }
+    if (passedTurnOutStart(active) && nextLegMayBeJoined(active)) {
+        sequence();
+        const FlightPlanLeg& next = leg();
+        if (std::vector<PathSegment> pieces =
+                joinOntoStraights(next, next.segmentIndex, offCourse(next).value_or(kLawIntercept));
+            !pieces.empty()) {
+            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), next.wpt, std::move(pieces), 0,
+                            std::nullopt};
+            return;
+        }
+    }
+    plan.joinFromAircraft(context);
+}
+
+// False once the join is flown, or without one. The roll onto the piece after, the leg's own
+// after the last, is asked for its roll lead before the path bends otherwise, as along the leg:
+// asked for at the end of each piece, the aircraft rolled out of a join's first turn 10 degrees
+// past its intercept and left its last 0.3 nm beside the leg.
+bool LnavFrame::steerJoin(const FlightPlanLeg& active) {
+    if (!join || join->piecesFlown >= join->pieces.size()) {
+        return false;
+    }
+    if (passAbeamFix()) {
+        return steerJoin(leg());
+    }
+    s.pathValid = true;
+    setFixValues(active);
+    const std::size_t flying = join->piecesFlown;
+    const PathSegment& piece = join->pieces[flying];
+    const FlightPlanLeg& joinedLeg = *join->legJoined(plan);
+    const std::optional<std::size_t> joined = join->pieceEndedOn(joinedLeg);
+    const PathSegment* next = flying + 1 < join->pieces.size() ? &join->pieces[flying + 1]
+                              : joined                         ? &joinedLeg.drawnPath()[*joined]
+                                                               : nullptr;
+    const double lead = next != nullptr && curvatureChanges(piece, *next)
+                            ? in.groundSpeed * rollLeadSeconds(piece, *next) / kSecondsPerHour
+                            : 0.0;
+    if (steerPiece(piece, lead)) {
+        ++join->piecesFlown;
+        s.legAdvanced = true;
+    }
+    return true;
+}
+
+} // namespace tavi::lnav

@@ -1,0 +1,482 @@
+#include "avionics/Clamp.h"
+#include "core/Units.h"
+#include "fms/LnavFrame.h"
+#include "fms/TurnLead.h"
+#include "navdata/RhumbNav.h"
+
+#include <algorithm>
+
+namespace tavi::lnav {
+
+namespace {
+
+// The bank formula takes the radians in a degree rounded to four figures; the commanded banks,
+// and the turns flown on them, keep that rounding.
+constexpr double kRoundedRadiansPerDegree = 0.01745;
+
+constexpr double kFeetPerNm = 1852.0 * 3.28084;
+
+// The path turns the other way on the leg's piece after `piece`.
+bool reversesAfter(const FlightPlanLeg& active, const PathSegment& piece) {
+    return active.segmentIndex + 1 < active.drawnPath().size() &&
+           rollLeadSeconds(piece, active.drawnPath()[active.segmentIndex + 1]) > kRollLeadSeconds;
+}
+
+Point chordStart(const PathSegment& s, uint32_t chord) {
+    if (chord == 0) {
+        return {s.startLatitude, s.startLongitude};
+    }
+    const auto& p = s.points[std::min<uint32_t>(chord - 1, 4)];
+    return {p[0], p[1]};
+}
+
+Point chordEnd(const PathSegment& s, uint32_t chord) {
+    if (chord < 5) {
+        return {s.points[chord][0], s.points[chord][1]};
+    }
+    return {s.endLatitude, s.endLongitude};
+}
+
+} // namespace
+
+void LnavFrame::setFixValues(const FlightPlanLeg& active) {
+    s.ident = active.wpt.ident;
+    s.distanceToGo = GcNav::distanceBetween(in.latitude, in.longitude, active.wpt.latitude,
+                                            active.wpt.longitude);
+    s.bearingToFix =
+        GcNav::courseBetween(in.latitude, in.longitude, active.wpt.latitude, active.wpt.longitude);
+}
+
+void LnavFrame::setLegTracks(const FlightPlanLeg& active) {
+    s.desiredTrackTrue = normalize360(active.course);
+    s.desiredTrackMagnetic = normalize360(active.magneticCourse());
+}
+
+double LnavFrame::pathScale() const {
+    if (s.approach) {
+        return 0.3;
+    }
+    return s.terminalArea ? 1.0 : 5.0;
+}
+
+void LnavFrame::setDeviation(double scale) {
+    s.deviation = clampDouble(-1.0, 1.0, -s.crossTrackError / scale);
+}
+
+void LnavFrame::trackAlong(const Point& from, const Point& to, double& along) {
+    GcNav::crossTrackBetween(from.latitude, from.longitude, to.latitude, to.longitude, in.latitude,
+                             in.longitude, s.crossTrackError, along);
+}
+
+double LnavFrame::steerArcSegment(double centreLat, double centreLon, double radius, bool right) {
+    const double bearing = GcNav::courseBetween(centreLat, centreLon, in.latitude, in.longitude);
+    const double range = GcNav::distanceBetween(centreLat, centreLon, in.latitude, in.longitude);
+    s.desiredTrackTrue = normalize360(right ? bearing + 90.0 : bearing - 90.0);
+    s.desiredTrackMagnetic = normalize360(s.desiredTrackTrue - in.magneticVariation);
+    s.currentDesiredTrack = s.desiredTrackTrue;
+    s.crossTrackError = right ? radius - range : range - radius;
+    setDeviation(pathScale());
+    const double radiusFt = radius * kFeetPerNm;
+    if (radiusFt <= 0.0) {
+        s.bankCommand = 0.0;
+        return 0.0;
+    }
+    const double gs = in.groundSpeed;
+    const double bank = std::atan(gs * gs / (radiusFt * 11.23)) / kRoundedRadiansPerDegree;
+    s.bankCommand = right ? -bank : bank;
+    const double rate = 96.7 * gs / radiusFt;
+    return right ? rate : -rate;
+}
+
+double LnavFrame::rollLead(const FlightPlanLeg& active, const PathSegment& piece) const {
+    // The leg's fix is sequenced where its path ends, never a roll lead before.
+    if (active.segmentIndex + 1 >= active.drawnPath().size()) {
+        return 0.0;
+    }
+    const PathSegment& next = active.drawnPath()[active.segmentIndex + 1];
+    if (!curvatureChanges(piece, next)) {
+        return 0.0;
+    }
+    return in.groundSpeed * rollLeadSeconds(piece, next) / kSecondsPerHour;
+}
+
+const PathSegment* LnavFrame::turnBeginningNextLeg() const {
+    const std::size_t next = plan.activeLeg + 1;
+    if (next >= plan.legCount() || plan.legs[next].isArcLeg() ||
+        plan.legs[next].drawnPath().empty()) {
+        return nullptr;
+    }
+    const PathSegment& first = plan.legs[next].drawnPath().front();
+    return first.turnDirection == kSegmentStraight ? nullptr : &first;
+}
+
+bool LnavFrame::rollIntoNextLeg(const PathSegment& piece, double length) {
+    const PathSegment* turn = turnBeginningNextLeg();
+    if (turn == nullptr ||
+        GcNav::distanceBetween(turn->startLatitude, turn->startLongitude, piece.endLatitude,
+                               piece.endLongitude) > kSameCircle ||
+        s.segmentAlongTrack + in.groundSpeed * rollLeadSeconds(piece, *turn) / kSecondsPerHour <
+            length) {
+        return false;
+    }
+    s.turnRate = steerArcSegment(turn->centreLatitude, turn->centreLongitude, turn->radius,
+                                 turn->turnDirection == kSegmentRightArc);
+    s.arcSteering = true;
+    return true;
+}
+
+void LnavFrame::steerStraightPiece(FlightPlanLeg& active, const PathSegment& piece, bool lastPiece,
+                                   bool& stop) {
+    const Point start{piece.startLatitude, piece.startLongitude};
+    const Point end{piece.endLatitude, piece.endLongitude};
+    trackAlong(start, end, s.segmentAlongTrack);
+    setLegTracks(active);
+    if (active.distance == 0.0) {
+        s.currentDesiredTrack = s.desiredTrackTrue;
+    } else {
+        const double length =
+            GcNav::distanceBetween(start.latitude, start.longitude, end.latitude, end.longitude);
+        const double f = fractionOf(s.segmentAlongTrack, length);
+        s.currentDesiredTrack = GcNav::courseAtFractionBetween(start.latitude, start.longitude,
+                                                               end.latitude, end.longitude, f);
+        if (anticipateTurn(active)) {
+            stop = true;
+            return;
+        }
+        // Before a drawn turn the roll into it begins at the roll lead; between straights
+        // LNAV moves on 0.4 nm early.
+        const double lead = rollLead(active, piece);
+        const double early = lead > 0.0 ? lead : (lastPiece ? 0.0 : 0.4);
+        if (f >= 1.0 || s.segmentAlongTrack + early >= length) {
+            ++active.segmentIndex;
+            s.legAdvanced = true;
+        }
+        if (lastPiece && rollIntoNextLeg(piece, length)) {
+            return;
+        }
+    }
+    setDeviation(pathScale());
+}
+
+// An edit lays the active leg out again and its chords start afresh: measured from the first
+// chord, an aircraft well round the arc stood 1.3 nm off it for a frame, and PROGRESS showed the
+// straight line to the fix (1.2 nm short of the arc left to fly) just as the crew read it.
+uint32_t LnavFrame::chordAbeam(const FlightPlanLeg& active, const PathSegment& piece) const {
+    uint32_t chord = active.chordOf(active.segmentIndex);
+    for (; chord < 5; ++chord) {
+        const Point from = chordStart(piece, chord);
+        const Point to = chordEnd(piece, chord);
+        double crossTrack = 0.0;
+        double along = 0.0;
+        GcNav::crossTrackBetween(from.latitude, from.longitude, to.latitude, to.longitude,
+                                 in.latitude, in.longitude, crossTrack, along);
+        const double length =
+            GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude);
+        if (fractionOf(along, length) < 1.0) {
+            break;
+        }
+    }
+    return chord;
+}
+
+void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
+    const std::size_t pieceIndex = active.segmentIndex;
+    // Chords passed before this frame: the one the aircraft passes in it is left below.
+    if (const uint32_t abeam = chordAbeam(active, piece); abeam > active.chordOf(pieceIndex) + 1) {
+        active.setChord(pieceIndex, abeam);
+        s.legAdvanced = true;
+    }
+    const uint32_t chord = active.chordOf(pieceIndex);
+    const Point from = chordStart(piece, chord);
+    const Point to = chordEnd(piece, chord);
+    trackAlong(from, to, s.segmentAlongTrack);
+    setLegTracks(active);
+    const double length =
+        GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude);
+    const double f = fractionOf(s.segmentAlongTrack, length);
+    s.currentDesiredTrack =
+        GcNav::courseAtFractionBetween(from.latitude, from.longitude, to.latitude, to.longitude, f);
+    s.deviation = clampDouble(-1.0, 1.0, -0.5 * s.crossTrackError);
+    // Every chord of the arc is flown, the first piece of a leg's too: the turn that ends past
+    // a fix is that leg's first piece, and left after four of its six chords, a leg holding only
+    // that turn was sequenced a third of the turn early, 1.8 nm from the next leg's drawn path.
+    // A reversal's roll onto the opposite turn begins its lead before the arc's end, whichever
+    // chord that falls on: held to the last chord, a sixth of a short arc, the roll began at that
+    // chord's start and the aircraft ran 0.3 nm outside the next turn.
+    const double lead = rollLead(active, piece);
+    const bool rollBegins =
+        lead > 0.0 && (reversesAfter(active, piece)
+                           ? piece.alongTrack(in.latitude, in.longitude) + lead >= piece.length()
+                           : chord >= 5 && s.segmentAlongTrack + lead >= length);
+    if (rollBegins) {
+        active.setChord(pieceIndex, 6);
+        ++active.segmentIndex;
+        s.legAdvanced = true;
+    } else if (f >= 1.0) {
+        active.setChord(pieceIndex, chord + 1);
+        s.legAdvanced = true;
+        if (chord + 1 > 5) {
+            ++active.segmentIndex;
+        }
+    }
+    if (std::fabs(s.crossTrackError) < 1.0 &&
+        std::fabs(angleBetween(in.trueTrack, s.currentDesiredTrack)) < 50.0) {
+        s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
+                                     piece.turnDirection == kSegmentRightArc);
+        s.arcSteering = true;
+    }
+}
+
+// A turn back over a fix (150 degrees or more) and a procedure turn's arcs are flown round their
+// whole sweep, and left abeam their end: left by chords, the turn back was left after two thirds
+// and the leg joined from 2 nm outside.
+void LnavFrame::steerWholeArc(FlightPlanLeg& active, const PathSegment& piece) {
+    s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
+                                 piece.turnDirection == kSegmentRightArc);
+    s.arcSteering = true;
+    s.segmentAlongTrack = piece.alongTrack(in.latitude, in.longitude);
+    if (s.segmentAlongTrack + rollLead(active, piece) >= piece.length()) {
+        ++active.segmentIndex;
+        s.legAdvanced = true;
+    }
+}
+
+void LnavFrame::steerPathLeg() {
+    FlightPlanLeg& active = leg();
+    s.pathValid = active.legType() != TerminalLegType::PI && !active.pcdrTurn.active;
+    // A climb slower than predicted goes on along its course past the drawn end to its altitude.
+    if (!active.drawnPath().empty() && climbGoesOn(active)) {
+        active.segmentIndex =
+            std::min(active.segmentIndex, static_cast<uint32_t>(active.drawnPath().size() - 1));
+    }
+    if (active.segmentIndex >= active.drawnPath().size()) {
+        const std::size_t index = plan.activeLeg;
+        sequence();
+        s.legAdvanced = true;
+        if (plan.activeLeg != index || active.drawnPath().empty()) {
+            return;
+        }
+        // Past the path's end too far off it to sequence, the leg is measured on its last piece:
+        // left as they were, the cross-track and distance to go stood still for 15 minutes while
+        // the aircraft flew back towards the path, and an armed NAV never saw it come.
+        active.segmentIndex = static_cast<uint32_t>(active.drawnPath().size() - 1);
+    }
+    setFixValues(active);
+    if (active.legType() == TerminalLegType::FM || active.legType() == TerminalLegType::VM ||
+        active.manualTermination) {
+        s.ident.clear();
+    }
+    const std::size_t pieceIndex = active.segmentIndex;
+    const PathSegment& piece = active.drawnPath()[pieceIndex];
+    const bool lastPiece = pieceIndex + 1 == active.drawnPath().size();
+    // An arc is flown as drawn whatever the leg's length: steered straight from its start to its
+    // end on a leg under 3 nm, the half of a reversal cut a mile inside the turn the map shows.
+    if (piece.turnDirection != kSegmentStraight && std::fabs(piece.sweep) >= kNoFlyByChange) {
+        steerWholeArc(active, piece);
+    } else if (piece.turnDirection == kSegmentStraight) {
+        bool stop = false;
+        steerStraightPiece(active, piece, lastPiece, stop);
+        if (stop) {
+            return;
+        }
+        // A leg without length is not advanced along its pieces: it ends abeam their start.
+        passedPathEnd = active.distance == 0.0 ? s.segmentAlongTrack >= 0.0
+                                               : lastPiece && s.segmentAlongTrack >= piece.length();
+    } else {
+        steerChord(active, piece);
+    }
+    const bool done = active.endsAtAltitude() ? climbDone(active)
+                                              : active.segmentIndex >= active.drawnPath().size();
+    if (done) {
+        sequence();
+    }
+}
+
+bool LnavFrame::climbGoesOn(const FlightPlanLeg& active) const {
+    return active.endsAtAltitude() && !climbDone(active);
+}
+
+bool LnavFrame::climbDone(const FlightPlanLeg& active) const {
+    return active.altitudeToGo(in.altitude) <= 0.0;
+}
+
+void LnavFrame::steerRhumbLeg() {
+    const FlightPlanLeg& active = leg();
+    s.ident = active.wpt.ident;
+    const Waypoint& fix = active.wpt;
+    s.distanceToGo =
+        RhumbNav::distanceBetween(in.latitude, in.longitude, fix.latitude, fix.longitude);
+    s.bearingToFix =
+        RhumbNav::courseBetween(in.latitude, in.longitude, fix.latitude, fix.longitude);
+    RhumbNav(active.src.latitude, active.src.longitude)
+        .crossTrack(fix.latitude, fix.longitude, in.latitude, in.longitude, s.crossTrackError,
+                    s.segmentAlongTrack);
+    setLegTracks(active);
+    s.currentDesiredTrack = s.desiredTrackTrue;
+    setDeviation(pathScale());
+    if (RhumbNav::distanceBetween(active.src.latitude, active.src.longitude, fix.latitude,
+                                  fix.longitude) <= s.segmentAlongTrack) {
+        s.legAdvanced = true;
+        sequence();
+    }
+}
+
+void LnavFrame::steerArcLeg() {
+    FlightPlanLeg& active = leg();
+    s.pathValid = true;
+    if (active.segmentIndex >= active.drawnPath().size()) {
+        sequence();
+        return;
+    }
+    setFixValues(active);
+    const std::size_t pieceIndex = active.segmentIndex;
+    const PathSegment& piece = active.drawnPath()[pieceIndex];
+    const uint32_t chord = active.chordOf(pieceIndex);
+    const bool right = piece.turnDirection == kSegmentRightArc;
+    const double bearing = GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude,
+                                                in.latitude, in.longitude);
+    const double range = GcNav::distanceBetween(piece.centreLatitude, piece.centreLongitude,
+                                                in.latitude, in.longitude);
+    s.desiredTrackTrue = normalize360(right ? bearing + 90.0 : bearing - 90.0);
+    s.desiredTrackMagnetic = normalize360(s.desiredTrackTrue - in.magneticVariation);
+    s.currentDesiredTrack = s.desiredTrackTrue;
+    s.crossTrackError = right ? piece.radius - range : range - piece.radius;
+    s.deviation = clampDouble(-1.0, 1.0, s.crossTrackError / -2.5);
+
+    const Point from = chordStart(piece, chord);
+    const Point to = chordEnd(piece, chord);
+    double crossTrack = 0.0;
+    double along = 0.0;
+    GcNav::crossTrackBetween(from.latitude, from.longitude, to.latitude, to.longitude, in.latitude,
+                             in.longitude, crossTrack, along);
+    const double f = fractionOf(
+        along, GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude));
+    if (f >= 1.0) {
+        active.setChord(pieceIndex, chord + 1);
+        if (chord + 1 > 6) {
+            ++active.segmentIndex;
+        }
+    }
+    if (std::fabs(s.crossTrackError) < 1.0) {
+        s.turnRate =
+            steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius, right);
+        s.arcSteering = true;
+    } else if (f >= 1.0) {
+        s.legAdvanced = true;
+    }
+    if (active.segmentIndex >= active.drawnPath().size()) {
+        sequence();
+    }
+}
+
+// The turn is flown along its leg's path, the pieces the map draws: outbound, the turn onto the
+// angled leg, the angled leg and the reversal onto the inbound course. LNAV's own layout from the
+// turn's points was flown up to 5.6 nm from the drawn leg.
+void LnavFrame::steerProcedureTurn() {
+    FlightPlanLeg& active = leg();
+    ProcedureTurn& turn = plan.pcdrTurn;
+    s.terminalArea = true;
+    s.approach = active.proc() == kProcApproach;
+    // The distance to go is to the turn's point, where the turn ends, as for any other fix.
+    setFixValues(active);
+    if (active.segmentIndex < active.drawnPath().size()) {
+        const PathSegment& piece = active.drawnPath()[active.segmentIndex];
+        if (piece.turnDirection == kSegmentStraight) {
+            const Point start{piece.startLatitude, piece.startLongitude};
+            const Point end{piece.endLatitude, piece.endLongitude};
+            double along = 0.0;
+            trackAlong(start, end, along);
+            const double length = piece.length();
+            setLegTracks(active);
+            s.currentDesiredTrack =
+                GcNav::courseAtFractionBetween(start.latitude, start.longitude, end.latitude,
+                                               end.longitude, fractionOf(along, length));
+            setDeviation(pathScale());
+            // The bank for the arc after the straight is asked for as the aircraft rolls into it.
+            if (along + rollInDistance(in.groundSpeed) >= length) {
+                ++active.segmentIndex;
+                s.legAdvanced = true;
+            }
+        } else {
+            steerWholeArc(active, piece);
+        }
+    }
+    const bool first = active.segmentIndex == 0;
+    const bool reversal = active.segmentIndex + 1 >= active.drawnPath().size();
+    turn.procedureTurnPhase = first ? 0 : (reversal ? 2 : 1);
+    if (active.segmentIndex >= active.drawnPath().size()) {
+        sequence();
+    }
+}
+
+bool LnavFrame::steerPiece(const PathSegment& piece, double lead) {
+    double along = 0.0;
+    if (piece.turnDirection == kSegmentStraight) {
+        const Point from{piece.startLatitude, piece.startLongitude};
+        const Point to{piece.endLatitude, piece.endLongitude};
+        trackAlong(from, to, along);
+        s.desiredTrackTrue =
+            GcNav::courseBetween(from.latitude, from.longitude, to.latitude, to.longitude);
+        s.desiredTrackMagnetic = normalize360(s.desiredTrackTrue - in.magneticVariation);
+        s.currentDesiredTrack =
+            GcNav::courseAtFractionBetween(from.latitude, from.longitude, to.latitude, to.longitude,
+                                           fractionOf(along, piece.length()));
+    } else {
+        s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
+                                     piece.turnDirection == kSegmentRightArc);
+        s.arcSteering = true;
+        along = piece.alongTrack(in.latitude, in.longitude);
+    }
+    setDeviation(2.5);
+    return along + lead >= piece.length();
+}
+
+void LnavFrame::steerDiscontinuity() {
+    s.pathValid = false;
+    Waypoint target = plan.dest;
+    for (std::size_t i = plan.activeLeg + 1; i < plan.legCount(); ++i) {
+        if (plan.legs[i].isFixLeg()) {
+            target = plan.legs[i].wpt;
+            break;
+        }
+    }
+    s.distanceToGo =
+        GcNav::distanceBetween(in.latitude, in.longitude, target.latitude, target.longitude);
+    s.bearingToFix =
+        GcNav::courseBetween(in.latitude, in.longitude, target.latitude, target.longitude);
+    s.ident = target.ident;
+    if (host.lnavEngaged()) {
+        host.showMessage("DISCONTINUITY", 0);
+        host.cancelLateralMode();
+    }
+}
+
+void LnavFrame::steerHeadingLeg() {
+    const FlightPlanLeg& active = leg();
+    s.pathValid = false;
+    s.distanceToGo = 0.0;
+    s.bearingToFix = 0.0;
+    setLegTracks(active);
+    s.currentDesiredTrack = s.desiredTrackTrue;
+    s.deviation = s.legAlongTrack = s.segmentAlongTrack = s.crossTrackError = 0.0;
+    s.ident.clear();
+    if (host.lnavEngaged()) {
+        host.cancelLateralMode();
+    }
+}
+
+void LnavFrame::steerOrbit() {
+    const Waypoint& centre = plan.activeLeg > 0 ? plan.legs[plan.activeLeg - 1].wpt : plan.org;
+    const double bearing =
+        GcNav::courseBetween(centre.latitude, centre.longitude, in.latitude, in.longitude);
+    const double range =
+        GcNav::distanceBetween(centre.latitude, centre.longitude, in.latitude, in.longitude);
+    const bool right = plan.orbit.rightTurns;
+    s.desiredTrackTrue = normalize360(right ? bearing + 90.0 : bearing - 90.0);
+    s.desiredTrackMagnetic = normalize360(s.desiredTrackTrue - centre.variation);
+    s.currentDesiredTrack = s.desiredTrackTrue;
+    s.crossTrackError = right ? plan.orbit.radius - range : range - plan.orbit.radius;
+    s.deviation = clampDouble(-1.0, 1.0, -s.crossTrackError);
+}
+
+} // namespace tavi::lnav

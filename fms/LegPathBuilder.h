@@ -17,7 +17,11 @@ class FlightPlanLeg;
 // rhumb line of an intercept), the arcs of AF and RF legs, procedure turns, and the turns between
 // legs whose course changes by more than 5 degrees, begun no earlier than a 120-degree turn would
 // begin: a turn that cannot be flown by whole, a reversal included, rejoins the next leg from
-// outside.
+// outside. The kinds of layout live in files of their own sharing fms/LegPathLayout.h: the turns
+// between legs (LegPathTurns.cpp) and the speed they are drawn for (LegPathTurnConditions.cpp),
+// rejoins from beside a leg (LegPathRejoins.cpp), turns aimed at a fix (LegPathAimedTurns.cpp),
+// procedure turns, orbit joins and arcs (LegPathProcedureTurns.cpp); holds, their entries and
+// the turns joining a path from the aircraft are free functions (HoldEntryPath.h, JoinTurnPath.h).
 class LegPathBuilder {
 public:
     LegPathBuilder(FlightPlan& plan, const FlightPlanContext& context);

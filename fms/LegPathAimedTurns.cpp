@@ -1,0 +1,355 @@
+// The turn onto a leg carried on, or turned back, until the path heads for the leg's fix.
+
+#include "fms/FlightPlan.h"
+#include "fms/JoinTurnPath.h"
+#include "fms/LegPathBuilder.h"
+#include "fms/LegPathLayout.h"
+#include "fms/TurnLead.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace tavi {
+
+namespace {
+
+// Degrees: a turn in turned on this far or more to head for the fix is not drawn so; the path
+// goes on beside the fix instead. Where the turn in ends farther from the fix than any turn's
+// lead, the longer limit: held at the shorter, a turn back of 300-301 degrees after two reversals
+// at FL250 was left out and LNAV sequenced the fix 17.15 nm away. Everywhere at the longer, the
+// take-off scenario's route at 6,000 ft was flown 3.9 nm off its path.
+constexpr double kLongestAimedTurn = 300.0;
+constexpr double kLongestAimedTurnFromFar = 345.0;
+// Radii beyond the longest lead of a turn within which the turn onto a leg may end and the path
+// still go on beside the fix: aimed at the fix from 0.09 nm farther, a reversal onto a 3.5-nm leg
+// was looped back and flown 12.5 nm beyond the leg after it.
+constexpr double kBesideFixRadii = 0.1;
+// Degrees round a turn between the points it may be left at on the way to a fix it does not reach.
+constexpr double kWayToFixStep = 5.0;
+
+// A way from a turn on to a fix: the pieces, from which the straight to the fix is drawn from
+// `from`, and its length (nm) with that straight.
+struct WayToFix {
+    std::vector<PathSegment> pieces;
+    LegPathBuilder::LatLon from;
+    double length = std::numeric_limits<double>::infinity();
+};
+
+// The ways on to a fix from a point of a turn, drawn into the same buffers from one point to the
+// next: the search round a hold leg's turn draws over two hundred of them.
+struct WaysToFix {
+    std::vector<PathSegment> onward;
+    std::vector<PathSegment> back;
+    std::vector<PathSegment> jogged;
+};
+
+// The shortest of the ways drawn, as WayToFix; no pieces where none has a length.
+struct ShortestWay {
+    const std::vector<PathSegment>* pieces = nullptr;
+    LegPathBuilder::LatLon from;
+    double length = std::numeric_limits<double>::infinity();
+};
+
+// Degrees turned round a circle, the given way from `start` on it, until the path heads for the
+// fix, and the point where it does; none with the fix within the circle.
+std::optional<double> sweepToFix(const LegPathBuilder::LatLon& centre, double radius, bool right,
+                                 const LegPathBuilder::LatLon& start, const Waypoint& fix,
+                                 LegPathBuilder::LatLon& tangent) {
+    const GcNav around(centre.latitude, centre.longitude);
+    const double toFix = around.distanceTo(fix.latitude, fix.longitude);
+    if (toFix <= radius + kLeastRejoinTurn) {
+        return std::nullopt;
+    }
+    const double touch = std::acos(radius / toFix) * kDegreesPerRadian;
+    const double bearing =
+        normalize360(around.courseTo(fix.latitude, fix.longitude) + (right ? -touch : touch));
+    around.destination(bearing, radius, tangent.latitude, tangent.longitude);
+    return sweepInDirection(around.courseTo(start.latitude, start.longitude), bearing, right);
+}
+
+// The turn in carried on as aimed: from its start round its circle until it heads for the fix,
+// where the straight to the fix leaves it; none with the fix within the circle or beyond the
+// longest aimed turn.
+std::optional<LegPathBuilder::LatLon> turnOnToFix(PathSegment& arc, const Waypoint& f,
+                                                  double longestAimed) {
+    const bool right = arc.turnDirection == kSegmentRightArc;
+    LegPathBuilder::LatLon tangent;
+    const std::optional<double> sweep =
+        sweepToFix({arc.centreLatitude, arc.centreLongitude}, arc.radius, right,
+                   {arc.startLatitude, arc.startLongitude}, f, tangent);
+    if (!sweep || *sweep >= longestAimed) {
+        return std::nullopt;
+    }
+    PathSegment turned =
+        arcPiece(arc.startLatitude, arc.startLongitude, tangent.latitude, tangent.longitude,
+                 arc.centreLatitude, arc.centreLongitude, arc.radius, right);
+    turned.buildArc(true);
+    arc = turned;
+    return tangent;
+}
+
+// The fix lies behind where the turn in ends, beyond a whole turn more the same way: the path
+// rolls the wings over on a straight of `rollIn` nm and turns back the other way to head for it,
+// the pieces appended to `aimed`. Left beside the leg, it passed the fix 11.6 nm away at 400 kt
+// over the ground. None with the fix within that turn's circle or beyond the longest aimed turn.
+std::optional<LegPathBuilder::LatLon>
+turnBackToFix(const PathSegment& arc, const LegPathBuilder::LatLon& end, const Waypoint& f,
+              double rollIn, double longestAimed, std::vector<PathSegment>& aimed) {
+    const bool right = arc.turnDirection == kSegmentRightArc;
+    const double endBearing =
+        GcNav(arc.centreLatitude, arc.centreLongitude).courseTo(end.latitude, end.longitude);
+    const double course = normalize360(endBearing + (right ? 90.0 : -90.0));
+    LegPathBuilder::LatLon rolled;
+    GcNav(end.latitude, end.longitude)
+        .destination(course, rollIn, rolled.latitude, rolled.longitude);
+    LegPathBuilder::LatLon back;
+    GcNav(rolled.latitude, rolled.longitude)
+        .destination(normalize360(course + (right ? -90.0 : 90.0)), arc.radius, back.latitude,
+                     back.longitude);
+    LegPathBuilder::LatLon tangent;
+    const std::optional<double> backSweep =
+        sweepToFix(back, arc.radius, !right, rolled, f, tangent);
+    if (!backSweep || *backSweep >= longestAimed) {
+        return std::nullopt;
+    }
+    aimed.push_back(straightPiece(end.latitude, end.longitude, rolled.latitude, rolled.longitude));
+    PathSegment turned =
+        arcPiece(rolled.latitude, rolled.longitude, tangent.latitude, tangent.longitude,
+                 back.latitude, back.longitude, arc.radius, !right);
+    turned.buildArc(true);
+    aimed.push_back(turned);
+    return tangent;
+}
+
+// The turn `arc` carried `swept` degrees round its circle from its start.
+PathSegment carriedTurn(const PathSegment& arc, double swept) {
+    const bool right = arc.turnDirection == kSegmentRightArc;
+    const GcNav around(arc.centreLatitude, arc.centreLongitude);
+    LegPathBuilder::LatLon end;
+    around.destination(normalize360(around.courseTo(arc.startLatitude, arc.startLongitude) +
+                                    (right ? swept : -swept)),
+                       arc.radius, end.latitude, end.longitude);
+    PathSegment carried =
+        arcPiece(arc.startLatitude, arc.startLongitude, end.latitude, end.longitude,
+                 arc.centreLatitude, arc.centreLongitude, arc.radius, right);
+    carried.buildArc(true);
+    return carried;
+}
+
+// From `start`, heading `track`, the turn the way `right` until the path heads for the fix, flown
+// on along the track first where the fix lies within its circle, appended to `pieces`; the
+// straight to the fix starts where the pieces end.
+void appendTurnedToFix(std::vector<PathSegment>& pieces, const LegPathBuilder::LatLon& start,
+                       double track, double radius, bool right, const Waypoint& f) {
+    appendTurnToFixPath(pieces,
+                        {start.latitude, start.longitude, track, radius, right, std::nullopt},
+                        f.latitude, f.longitude);
+}
+
+// From `start`, heading `track`, with the fix within or just outside the circle of a turn the way
+// `right`: the wings rolled over on a straight of `rollIn` nm, the path jogs the other way by the
+// least whole step after which, rolled back, a turn the first way heads for the fix from outside
+// its circle. Flown on along the track instead, a fix 0.2 nm inside a turn of 14.8 nm was reached
+// by a loop of 320 degrees after 14 nm. The pieces are appended to `pieces`, none where no jog of
+// up to a half turn does. `rolled` is where the straight rolling the wings over ends.
+void appendJoggedToFix(std::vector<PathSegment>& pieces, const LegPathBuilder::LatLon& start,
+                       const LegPathBuilder::LatLon& rolled, double track, double radius,
+                       bool right, const Waypoint& f, double rollIn) {
+    using LatLon = LegPathBuilder::LatLon;
+    LatLon jogCentre;
+    GcNav(rolled.latitude, rolled.longitude)
+        .destination(normalize360(track + (right ? -90.0 : 90.0)), radius, jogCentre.latitude,
+                     jogCentre.longitude);
+    const GcNav around(jogCentre.latitude, jogCentre.longitude);
+    const GcRing jogCircle(around, radius);
+    const double rolledBearing = around.courseTo(rolled.latitude, rolled.longitude);
+    for (double jog = kWayToFixStep; jog <= 180.0; jog += kWayToFixStep) {
+        LatLon jogged;
+        jogCircle.destination(normalize360(rolledBearing + (right ? -jog : jog)), jogged.latitude,
+                              jogged.longitude);
+        const double heading = normalize360(track + (right ? -jog : jog));
+        LatLon back;
+        GcNav(jogged.latitude, jogged.longitude)
+            .destination(heading, rollIn, back.latitude, back.longitude);
+        LatLon centre;
+        GcNav(back.latitude, back.longitude)
+            .destination(normalize360(heading + (right ? 90.0 : -90.0)), radius, centre.latitude,
+                         centre.longitude);
+        if (GcNav::distanceBetween(centre.latitude, centre.longitude, f.latitude, f.longitude) <=
+            radius + kLeastRejoinTurn) {
+            continue;
+        }
+        PathSegment arc =
+            arcPiece(rolled.latitude, rolled.longitude, jogged.latitude, jogged.longitude,
+                     jogCentre.latitude, jogCentre.longitude, radius, !right);
+        arc.buildArc(true);
+        pieces.push_back(
+            straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude));
+        pieces.push_back(arc);
+        pieces.push_back(
+            straightPiece(jogged.latitude, jogged.longitude, back.latitude, back.longitude));
+        appendTurnedToFix(pieces, back, heading, radius, right, f);
+        return;
+    }
+}
+
+// Leaving a turn at `leave` on its circle round `centre`, the shortest way on to the fix: turning
+// on the same way, the wings rolled over on a straight of `rollIn` nm and turning the other way,
+// or jogging the other way first (appendJoggedToFix), each drawn into `ways`. Its length counts
+// the straight to the fix, which the pieces leave to be drawn from `from`.
+ShortestWay wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder::LatLon& centre,
+                       double radius, bool right, const Waypoint& f, double rollIn,
+                       WaysToFix& ways) {
+    const GcNav here(leave.latitude, leave.longitude);
+    const double track =
+        normalize360(here.courseTo(centre.latitude, centre.longitude) + (right ? -90.0 : 90.0));
+    LegPathBuilder::LatLon rolled;
+    here.destination(track, rollIn, rolled.latitude, rolled.longitude);
+    ways.onward.clear();
+    appendTurnedToFix(ways.onward, leave, track, radius, right, f);
+    ways.back.clear();
+    ways.back.push_back(
+        straightPiece(leave.latitude, leave.longitude, rolled.latitude, rolled.longitude));
+    appendTurnedToFix(ways.back, rolled, track, radius, !right, f);
+    ways.jogged.clear();
+    appendJoggedToFix(ways.jogged, leave, rolled, track, radius, right, f, rollIn);
+    ShortestWay best;
+    for (const std::vector<PathSegment>* pieces : {&ways.onward, &ways.back, &ways.jogged}) {
+        if (pieces == &ways.jogged && ways.jogged.empty()) {
+            continue;
+        }
+        const LegPathBuilder::LatLon from =
+            pieces->empty()
+                ? leave
+                : LegPathBuilder::LatLon{pieces->back().endLatitude, pieces->back().endLongitude};
+        const double length =
+            piecesLength(*pieces) +
+            GcNav::distanceBetween(from.latitude, from.longitude, f.latitude, f.longitude);
+        if (length < best.length) {
+            best = {pieces, from, length};
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
+                              std::vector<PathSegment>& aimed) const {
+    // Without a turn at the fix the path goes on to rejoin the next leg where that leg has room
+    // for it and the turn in passes beside the fix; otherwise it heads for the fix and turns over
+    // it from the course it arrives on (turnOverFix). Carried on, the next leg's turn out was begun
+    // from beside this leg and both fixes were passed 25-28 nm away; after a reversal the leg
+    // ended on a point where its turn in began, 27 nm from the fix, which LNAV sequenced there and
+    // then circled for hours off a leg it could not join.
+    const std::optional<TurnShape> shape = out ? turnShape(k, k + 1) : std::nullopt;
+    // A turn in that ended wholly on the leg before, beside this one, is turned on from its end:
+    // left there, the turn out began from beside the leg 8.7 nm before its fix, which it passed
+    // 6.84 nm away.
+    PathSegment& arc = in.afterFix;
+    if (!in.hasArc || arc.turnDirection == kSegmentStraight) {
+        return false;
+    }
+    const Waypoint& f = legs[k].wpt;
+    // A turn out begun no farther from the fix than its bounded lead passes the fix as near as
+    // a turn begun at that lead: only farther is the path taken back over the fix. Aimed from a
+    // mile beside the leg, the path of a route at cruise speed grew by 6.6 nm and moved the top
+    // of descent with it.
+    if (shape && GcNav::distanceBetween(in.end.latitude, in.end.longitude, f.latitude,
+                                        f.longitude) <= shape->lead) {
+        return false;
+    }
+    if (out && !shape && passesBeside(arc, in.end, f) && nextLegRejoinsFrom(k, in.end)) {
+        return false;
+    }
+    const double longestAimed =
+        endsWithinLead(arc, in.end, f) ? kLongestAimedTurn : kLongestAimedTurnFromFar;
+    const double rollIn = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
+    std::optional<LatLon> from = turnOnToFix(arc, f, longestAimed);
+    if (from) {
+        in.hasAfterFix = true;
+        in.end = *from;
+    } else {
+        from = turnBackToFix(arc, in.end, f, rollIn, longestAimed, aimed);
+    }
+    if (!from && legs[k].isHoldLeg()) {
+        from = shortestWayToFix(in, f, rollIn, aimed);
+    }
+    if (!from) {
+        return false;
+    }
+    const double inbound = normalize360(
+        GcNav::courseBetween(f.latitude, f.longitude, from->latitude, from->longitude) + 180.0);
+    if (out) {
+        *out = shape ? lateTurn(k, *shape, legSpan(k), std::nullopt, inbound)
+                     : turnOverFix(k, inbound);
+    }
+    appendStraightPieces(aimed, from->latitude, from->longitude, f.latitude, f.longitude,
+                         kMaxGreatCirclePiece, false);
+    return true;
+}
+
+// A hold begins at its fix, so the leg to it reaches the fix however the turn in ends: where
+// neither turning on nor turning back the other way heads for it within the longest aimed turn,
+// the turn in is cut short or carried on round its circle to where the shortest way on to the
+// fix leaves it. Cut across from the turn's end, the path turned corners of 30-87 degrees.
+std::optional<LegPathBuilder::LatLon>
+LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
+                                 std::vector<PathSegment>& aimed) {
+    const PathSegment& arc = in.afterFix;
+    const bool right = arc.turnDirection == kSegmentRightArc;
+    const GcNav around(arc.centreLatitude, arc.centreLongitude);
+    const double startBearing = around.courseTo(arc.startLatitude, arc.startLongitude);
+    WayToFix best;
+    double bestSwept = 0.0;
+    const GcRing circle(around, arc.radius);
+    WaysToFix ways;
+    for (double swept = 0.0; swept < 360.0; swept += kWayToFixStep) {
+        LatLon leave;
+        circle.destination(normalize360(startBearing + (right ? swept : -swept)), leave.latitude,
+                           leave.longitude);
+        const ShortestWay way = wayOnToFix(leave, {arc.centreLatitude, arc.centreLongitude},
+                                           arc.radius, right, f, rollIn, ways);
+        const double length = way.length + swept * kRadiansPerDegree * arc.radius;
+        if (length < best.length) {
+            best.pieces.assign(way.pieces->begin(), way.pieces->end());
+            best.from = way.from;
+            best.length = length;
+            bestSwept = swept;
+        }
+    }
+    in.hasAfterFix = bestSwept > 0.0;
+    in.end = {arc.startLatitude, arc.startLongitude};
+    if (in.hasAfterFix) {
+        in.afterFix = carriedTurn(arc, bestSwept);
+        in.end = {in.afterFix.endLatitude, in.afterFix.endLongitude};
+    }
+    aimed.insert(aimed.end(), best.pieces.begin(), best.pieces.end());
+    return best.from;
+}
+
+// The turn in comes nearest the fix after it begins, or begins within the longest lead of a turn
+// at its radius: the path going on from there passes the fix as near as a turn there would, and
+// is not taken back over it (looped back, a reversal onto a 5-nm leg overshot the leg after it by
+// 8.5 nm). Nearest where it begins, farther, the leg would end there on a point, sequenced 27 nm
+// from its fix. Ending farther from the fix than that lead, the path going on from the turn's end
+// passes the fix beyond any turn's lead, where LNAV would sequence it.
+bool LegPathBuilder::passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f) {
+    const bool comesNearer =
+        arc.alongTrack(f.latitude, f.longitude) > kSameFixNm ||
+        GcNav::distanceBetween(arc.startLatitude, arc.startLongitude, f.latitude, f.longitude) <=
+            kLongestLeadInRadii * arc.radius;
+    return comesNearer && endsWithinLead(arc, end, f);
+}
+
+bool LegPathBuilder::endsWithinLead(const PathSegment& arc, const LatLon& end, const Waypoint& f) {
+    return GcNav::distanceBetween(end.latitude, end.longitude, f.latitude, f.longitude) <=
+           (kLongestLeadInRadii + kBesideFixRadii) * arc.radius;
+}
+
+} // namespace tavi

@@ -1,0 +1,74 @@
+// The ground speed and altitude a leg's turns are drawn for, and the radius they give.
+
+#include "fms/FlightPlan.h"
+#include "fms/FlightPlanContext.h"
+#include "fms/LegPathBuilder.h"
+#include "fms/LegPathLayout.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+
+namespace tavi {
+
+// The fastest the aircraft goes over the ground in a turn: its speed through the air on the leg
+// with the whole wind behind it. A turn drawn for the still-air speed is one the aircraft cannot
+// follow on its bank where the wind carries it outside. The wind is the one met now or the one
+// the crew entered for the leg's altitude, whichever is stronger: laid out in the light winds
+// of the climb, a turn at FL330 was flown 1.74 nm outside in the 69 kt there.
+LegPathBuilder::TurnConditions
+LegPathBuilder::presentTurnConditions(const FlightPlanLeg& inbound) const {
+    const double altitude = flownAltitude(inbound);
+    const double entered = context.enteredWindSpeedAt(altitude);
+    return {inbound.speed + std::max(context.presentWindSpeed(), entered), altitude};
+}
+
+// The legs flown and the one under the aircraft keep the turns they were drawn with, laid out
+// again for what the legs ahead need, while the aircraft can fly them: drawn again for the
+// present altitude, the turn out of the leg under an aircraft held at 10,000 ft took the steeper
+// bank of the band below as it sank 2 ft while slowing, and the distance PROGRESS had shown went
+// stale by 0.21 nm. Where the present ground speed or altitude asks for a wider turn than the one
+// drawn (a stronger wind, the bank of a higher band), the leg is drawn for them.
+LegPathBuilder::TurnConditions LegPathBuilder::turnConditions(const FlightPlanLeg& inbound) const {
+    const TurnConditions present = presentTurnConditions(inbound);
+    const auto index = static_cast<std::size_t>(&inbound - legs.data());
+    const std::optional<FlightPlanLeg::DrawnTurns>& drawn = inbound.turnsDrawnFor;
+    if (index > plan.activeLeg || !drawn || drawn->layoutSpeed != inbound.speed) {
+        return present;
+    }
+    const auto limitRadius = [this](const TurnConditions& c) {
+        double lead = 0.0;
+        return context.turnGeometry(kRejoinAngle, c.groundSpeed, lead, c.altitude);
+    };
+    const TurnConditions kept{drawn->groundSpeed, drawn->altitude};
+    return limitRadius(present) > limitRadius(kept) ? present : kept;
+}
+
+void LegPathBuilder::recordTurnConditions(FlightPlanLeg& leg) const {
+    const TurnConditions drawn = turnConditions(leg);
+    leg.turnsDrawnFor = FlightPlanLeg::DrawnTurns{drawn.groundSpeed, drawn.altitude, leg.speed};
+}
+
+double LegPathBuilder::turnSpeed(const FlightPlanLeg& inbound) const {
+    return turnConditions(inbound).groundSpeed;
+}
+
+double LegPathBuilder::flownAltitude(const FlightPlanLeg& leg) const {
+    return plan.planned(leg).flownAltitude(context.altitude());
+}
+
+// The radius (nm) and fly-by lead of a turn as the path draws it: on the bank LNAV flies at the
+// leg's altitude, the present one where the leg has none. Taken at 0 ft, every turn of a plan
+// without predictions was drawn at the lowest altitudes' bank, steeper than LNAV's higher up,
+// and the aircraft was flown up to 1.6 nm outside the arc.
+double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const {
+    const TurnConditions drawn = turnConditions(inbound);
+    return context.turnGeometry(change, drawn.groundSpeed, lead, drawn.altitude);
+}
+
+double LegPathBuilder::rejoinRadius(const FlightPlanLeg& leg) const {
+    double lead = 0.0;
+    return drawnTurn(kRejoinAngle, leg, lead);
+}
+
+} // namespace tavi

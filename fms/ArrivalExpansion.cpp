@@ -138,7 +138,7 @@ void ArrivalExpansion::buildMissedApproach(const std::vector<TerminalLeg>& legs,
     work.locked = false;
     missedApproachPlan = work;
     missedApproachPlan.removeRedundantLegs(context);
-    missedApproachPlan.recalculate(context);
+    missedApproachPlan.recalculate(context, PlanChangeReason::Procedure);
 }
 
 // The route-end runway stands in for a runway not chosen, both for the runway leg and as the
@@ -247,7 +247,7 @@ void ArrivalExpansion::merge(FlightPlan& target, const FlightPlan& work, std::si
                        work.legs.end());
     target.joinRouteToArrival(context);
     removeAllRedundantLegs(target, context);
-    target.recalculate(context);
+    target.recalculate(context, PlanChangeReason::Procedure);
     setDestinationIls(target, work);
     target.setDestination(work.dest, context);
 }

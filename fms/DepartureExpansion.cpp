@@ -59,7 +59,7 @@ ProcedureExpansionOutcome DepartureExpansion::build(const DepartureSelection& se
     }
     target.joinDepartureToRoute(context);
     target.locked = false;
-    target.recalculate(context);
+    target.recalculate(context, PlanChangeReason::Procedure);
     if (activate) {
         return {true, cdu_page::kActiveFlightPlan, 0};
     }

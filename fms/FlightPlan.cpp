@@ -30,6 +30,45 @@ int32_t nearestHundred(int32_t feet) {
 
 } // namespace
 
+FlightPlan::ChangeScope::ChangeScope(FlightPlan& plan, PlanChangeReason reason)
+    : plan(plan), reason(reason), outermost(!plan.changeUnderWay) {
+    if (!outermost) {
+        return;
+    }
+    plan.changeUnderWay = true;
+    activeBefore = plan.activeLeg;
+    if (plan.activeLeg < plan.legs.size()) {
+        activePathBefore = plan.legs[plan.activeLeg].drawnPath();
+    }
+}
+
+// The active leg's path is compared piece by piece as drawn: what it was drawn from may stay
+// while the layout's conditions move it.
+FlightPlan::ChangeScope::~ChangeScope() {
+    if (!outermost) {
+        return;
+    }
+    plan.changeUnderWay = false;
+    const auto samePiece = [](const PathSegment& a, const PathSegment& b) {
+        return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
+               a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&
+               a.turnDirection == b.turnDirection && a.radius == b.radius &&
+               a.centreLatitude == b.centreLatitude && a.centreLongitude == b.centreLongitude;
+    };
+    const bool activeThere = plan.activeLeg < plan.legs.size();
+    const bool redrawn =
+        plan.activeLeg != activeBefore ||
+        (activeThere &&
+         !std::ranges::equal(activePathBefore, plan.legs[plan.activeLeg].drawnPath(), samePiece));
+    PlanChange& change = plan.change;
+    ++change.count;
+    change.reason = reason;
+    change.activePathRedrawn = redrawn;
+    if (redrawsActiveLeg(reason)) {
+        change.countAtActiveLegRedrawable = change.count;
+    }
+}
+
 Waypoint FlightPlan::presentPositionStart(const FlightPlanContext& context) {
     Waypoint start;
     start.kind = WaypointKind::DatabaseWaypoint;
@@ -289,6 +328,7 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
     if (activeLeg >= legs.size()) {
         return;
     }
+    const ChangeScope scope(*this, PlanChangeReason::Sequencing);
     FlightPlanLeg& leg = legs[activeLeg];
     if (leg.holding.active && !leg.holding.entered && !leg.holding.exitHold) {
         leg.holding.entered = 1;

@@ -3,6 +3,7 @@
 #include "fms/FlightPlanLeg.h"
 #include "fms/LegPathBuilder.h"
 #include "fms/OrbitPattern.h"
+#include "fms/PlanChange.h"
 #include "fms/PlannedLeg.h"
 #include "fms/StepClimb.h"
 #include "navdata/Ils.h"
@@ -164,7 +165,10 @@ public:
     // Brings the legs, their paths and the totals up to date after a change. The legs under and
     // ahead of the aircraft are laid out at once; the far legs of a long plan wait for
     // continueLayout, without a path.
-    void recalculate(const FlightPlanContext& context);
+    void recalculate(const FlightPlanContext& context,
+                     PlanChangeReason reason = PlanChangeReason::Edit);
+    // The plan's last change of its legs or their paths, and how many were made.
+    const PlanChange& lastChange() const { return change; }
     // Lays out the next slice of the far legs still waiting; true when that completes the
     // layout, whose paths the route is then predicted along anew.
     bool continueLayout(const FlightPlanContext& context);
@@ -276,6 +280,23 @@ public:
 private:
     friend struct LegPathWriter;
 
+    // A change of the legs or their paths, made for its reason from the scope's start to its end
+    // and counted there; a change made within another is the outer one's.
+    class ChangeScope {
+    public:
+        ChangeScope(FlightPlan& plan, PlanChangeReason reason);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        FlightPlan& plan;
+        PlanChangeReason reason;
+        bool outermost;
+        std::size_t activeBefore = 0;
+        std::vector<PathSegment> activePathBefore;
+    };
+
     // The aircraft's position as the start of a leg flown direct from it.
     static Waypoint presentPositionStart(const FlightPlanContext& context);
     // The leg starts at the aircraft, turning from its track onto the course to the fix.
@@ -385,6 +406,8 @@ private:
     std::size_t farSpeedCheck = 0;
     std::optional<std::size_t> spliceAt;
     std::string planName;
+    PlanChange change;
+    bool changeUnderWay = false;
 };
 
 } // namespace tavi

@@ -339,6 +339,7 @@ bool FlightPlan::insertDiscontinuity(std::size_t index, bool recalculateAfter,
 }
 
 bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::DirectTo);
     if (legs.empty()) {
         return false;
     }
@@ -441,6 +442,7 @@ void FlightPlan::joinEditedActiveLeg(const LegsBeforeEdit& before,
     if (activeLeg >= legs.size()) {
         return;
     }
+    const ChangeScope scope(*this, PlanChangeReason::Edit);
     const FlightPlanLeg& active = legs[activeLeg];
     if (sameFix(active.wpt, before.activeFix) || active.hasOwnStart() || active.isHoldLeg() ||
         active.isArcLeg() || active.isProcedureTurnLeg()) {
@@ -452,6 +454,7 @@ void FlightPlan::joinEditedActiveLeg(const LegsBeforeEdit& before,
 // Flown from its first fix on, a stored plan activated 22 nm from its first leg was never joined:
 // the intercept of that leg ended before it was reached and the aircraft flew a heading on.
 void FlightPlan::joinFromAircraft(const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::JoinedAtAircraft);
     if (!context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isFixLeg()) {
         return;
     }
@@ -465,6 +468,7 @@ void FlightPlan::joinFromAircraft(const FlightPlanContext& context) {
 // took the fix as reached and entered the hold 2.6-5.9 nm from it.
 void FlightPlan::holdAt(std::size_t index, const HoldingPattern& hold,
                         const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Hold);
     if (index >= legs.size()) {
         return;
     }
@@ -484,6 +488,7 @@ void FlightPlan::holdAt(std::size_t index, const HoldingPattern& hold,
 // that a point the crew typed on the line of the second went in before the first.
 bool FlightPlan::holdAtPresentPosition(const Waypoint& point, const HoldingPattern& hold,
                                        const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Hold);
     const std::size_t at = activeLeg;
     const bool heldAlready = at < legs.size() && legs[at].holding.atPresentPosition != 0;
     if (!insertWaypoint(point, at, false, context)) {

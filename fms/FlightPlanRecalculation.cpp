@@ -143,10 +143,11 @@ bool fixAheadOfTurn(const JoinStart& start, const Waypoint& fix) {
 
 } // namespace
 
-void FlightPlan::recalculate(const FlightPlanContext& context) {
+void FlightPlan::recalculate(const FlightPlanContext& context, PlanChangeReason reason) {
     if (locked) {
         return;
     }
+    const ChangeScope scope(*this, reason);
     recalculated = true;
     // Legs may have been added, moved or removed: the speeds kept from before belong to others.
     speedsBeforeLayout.clear();
@@ -295,6 +296,7 @@ bool FlightPlan::continueLayout(const FlightPlanContext& context) {
     if (locked || !layoutUnderWay) {
         return false;
     }
+    const ChangeScope scope(*this, PlanChangeReason::LegsAhead);
     layOutUntil(*layoutUnderWay, layoutUnderWay->next + kLegsLaidOutPerSlice, context);
     if (layoutUnderWay->next >= legs.size()) {
         layoutUnderWay.reset();
@@ -589,6 +591,7 @@ bool FlightPlan::followFlownSpeedsByFrame(const FlightPlanContext& context) {
 }
 
 void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::LegsAhead);
     std::vector<double> before;
     for (std::size_t i = 0; i < legs.size(); ++i) {
         before.push_back(legs[i].speed);
@@ -884,6 +887,7 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
     if (std::fabs(change) <= kSpeedChangeForNewPath || keptSlower) {
         return;
     }
+    const ChangeScope scope(*this, PlanChangeReason::LegsAhead);
     const std::optional<HoldStretchFlown> flown =
         change > 0.0 ? holdStretchFlown(leg, holdArrivalCourse(activeLeg)) : std::nullopt;
     layOutHold(activeLeg, context);

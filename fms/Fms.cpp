@@ -324,10 +324,10 @@ void Fms::onCduPowerUp() {
 
 void Fms::runPoweredFrame() {
     if (aircraft->flightLoaded && !clockStarted) {
-        selectedStoredPlan.recalculate(context);
-        activeFlightPlan.recalculate(context);
-        missedApproachFlightPlan.recalculate(context);
-        alternateFlightPlan.recalculate(context);
+        selectedStoredPlan.recalculate(context, PlanChangeReason::FlightLoaded);
+        activeFlightPlan.recalculate(context, PlanChangeReason::FlightLoaded);
+        missedApproachFlightPlan.recalculate(context, PlanChangeReason::FlightLoaded);
+        alternateFlightPlan.recalculate(context, PlanChangeReason::FlightLoaded);
         updateFuelPredictions();
     }
     updatePolarMode();

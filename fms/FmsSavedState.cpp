@@ -461,7 +461,7 @@ void Fms::loadState(const StateFile& file) {
     for (FlightPlan* plan : {&selectedStoredPlan, &activeFlightPlan, &missedApproachFlightPlan,
                              &alternateFlightPlan}) {
         if (!plan->legs.empty()) {
-            plan->recalculate(context);
+            plan->recalculate(context, PlanChangeReason::FlightLoaded);
         }
     }
     // The join LNAV was flying is not saved: the loaded aircraft is guided onto the leg along a

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
@@ -148,7 +149,13 @@ protected:
             flight.holdSpeed(row.speed);
         };
         ASSERT_NO_FATAL_FAILURE(flyToTheAction(row));
+        const uint64_t beforeEdit = plan.lastChange().countAtActiveLegRedrawable;
         ASSERT_NO_FATAL_FAILURE(act(row));
+        // The plan tells an edit, and each sequencing after it, from a layout for the legs ahead.
+        EXPECT_GT(plan.lastChange().countAtActiveLegRedrawable, beforeEdit)
+            << "the edit not counted as the crew's";
+        uint32_t activeBefore = plan.activeLeg;
+        uint64_t redrawableBefore = plan.lastChange().countAtActiveLegRedrawable;
         // From the edit on, every frame: the aircraft on a path drawn away from it is not yet
         // "on the path" to the monitor, which counts only once it has come within a mile.
         double offPath = 0.0;
@@ -156,6 +163,11 @@ protected:
             3 * 3600.0, [&] { return plan.activeLeg + 1 >= plan.legCount(); },
             [&] {
                 holdSpeed();
+                const uint64_t redrawable = plan.lastChange().countAtActiveLegRedrawable;
+                EXPECT_TRUE(plan.activeLeg == activeBefore || redrawable != redrawableBefore)
+                    << "leg " << plan.activeLeg << " sequenced without a change of the plan";
+                activeBefore = plan.activeLeg;
+                redrawableBefore = redrawable;
                 const FlightPlanLeg& active = plan.legs[plan.activeLeg];
                 if (!active.drawnPath().empty()) {
                     offPath =

@@ -268,6 +268,37 @@ TEST(FlightPlanTest, SequencingIntoAHoldEntersItAndStays) {
     EXPECT_EQ(plan.distanceFlown, 10.0);
 }
 
+// A change may draw the active leg anew only for the crew or a sequencing; a layout for the legs
+// ahead is told apart, and so is whether the active leg's path moved.
+TEST(FlightPlanTest, EachChangeCarriesItsReasonAndWhetherItDrewTheActiveLegAnew) {
+    FakeFlightPlanContext context;
+    FlightPlan plan = planFrom("P Q R");
+    plan.recalculate(context);
+    ASSERT_FALSE(plan.legs[0].drawnPath().empty());
+    const PlanChange edit = plan.lastChange();
+    EXPECT_EQ(edit.reason, PlanChangeReason::Edit);
+    EXPECT_TRUE(edit.activePathRedrawn) << "the first layout draws the active leg";
+    EXPECT_EQ(edit.countAtActiveLegRedrawable, edit.count);
+
+    plan.recalculate(context, PlanChangeReason::LegsAhead);
+    const PlanChange ahead = plan.lastChange();
+    EXPECT_EQ(ahead.count, edit.count + 1);
+    EXPECT_EQ(ahead.reason, PlanChangeReason::LegsAhead);
+    EXPECT_FALSE(ahead.activePathRedrawn) << "laid out again as it was";
+    EXPECT_EQ(ahead.countAtActiveLegRedrawable, edit.count);
+
+    plan.sequenceActiveLeg(context);
+    const PlanChange sequenced = plan.lastChange();
+    EXPECT_EQ(sequenced.reason, PlanChangeReason::Sequencing);
+    EXPECT_TRUE(sequenced.activePathRedrawn) << "another leg is the active one";
+    EXPECT_EQ(sequenced.countAtActiveLegRedrawable, sequenced.count);
+
+    // A DIRECT TO recalculates within: the change is the DIRECT TO's, counted once.
+    ASSERT_TRUE(plan.directTo(plan.legs[2].wpt, context));
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::DirectTo);
+    EXPECT_EQ(plan.lastChange().count, sequenced.count + 1);
+}
+
 TEST(FlightPlanTest, SequencingAddsTheLegAndTakesItsPatterns) {
     FakeFlightPlanContext context;
     FlightPlan plan = planFrom("P Q R");

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tavi {
+
+// Why the plan's legs or their paths changed.
+enum class PlanChangeReason : uint8_t {
+    // The crew's actions.
+    DirectTo,
+    Edit,
+    Hold,
+    Procedure,
+    // A plan activated in flight, or NAV engaged off the path: the active leg joined from the
+    // aircraft.
+    JoinedAtAircraft,
+    // The active leg's fix passed.
+    Sequencing,
+    // The legs laid out again for the speeds, winds and predictions of the legs ahead.
+    LegsAhead,
+    // A saved flight loaded.
+    FlightLoaded,
+};
+
+// The active leg's drawn path may change for this reason.
+constexpr bool redrawsActiveLeg(PlanChangeReason reason) {
+    return reason != PlanChangeReason::LegsAhead;
+}
+
+// The plan's changes as it counts them.
+struct PlanChange {
+    // Changes made, and the count at the last one that may draw the active leg anew.
+    uint64_t count = 0;
+    uint64_t countAtActiveLegRedrawable = 0;
+    // The last change's reason, and whether it drew the active leg's path anew.
+    PlanChangeReason reason = PlanChangeReason::Edit;
+    bool activePathRedrawn = false;
+};
+
+} // namespace tavi

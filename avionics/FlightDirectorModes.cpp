@@ -936,6 +936,7 @@ void FlightDirector::switchSpeedUnitsByAltitude() {
 // The speed protection, or the law of the mode the transitions left to fly.
 void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft) {
     stepLoopsFromCommand();
+    const float before = autopilotPitchCommand();
     if (speedProtection) {
         flySpeedProtection();
     } else {
@@ -976,6 +977,28 @@ void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft
     if (!isAirborne() && !takingOff && autopilot) {
         autopilot->setPitchCommand(currentPitch());
         autopilot->syncPitch();
+    }
+    limitCommandToStallMargin(before);
+}
+
+// The autopilot flies no more nose-up than keeps its margin to the stall: a command beyond it is
+// held there, so the loops stepping on from it do not wind away from the attitude. Idle with the
+// speed brakes out, ALT's command and the low-speed protection's ran to the 25-degree limit with
+// the nose at 9 degrees, and the hand-back between them stepped the command 15.9 degrees in a
+// frame; each episode began from the wound-up command and the speed sank 4.7 kt under the one
+// the protection holds. In the climb modes the protection's wound-up command keeps its episode,
+// and with it the disconnect sinking near the ground. The command comes down to the limit at no
+// more than the protection's pitch rate from the last frame's, not at the attitude's own rate.
+void FlightDirector::limitCommandToStallMargin(float before) {
+    if (!isAutopilotEngaged() || !isAirborne() || !adc || tcsActive || !heldAltitude()) {
+        return;
+    }
+    const float limit = Autopilot::stallLimitedPitch(currentPitch(), adc->aoaMargin);
+    const float command = autopilotPitchCommand();
+    if (command < limit) {
+        const auto most =
+            static_cast<float>(fdgain::kProtectionPitchRateShare * guidance.pitchRateMax * dt);
+        commandPitch(std::max(command, std::min(limit, before + most)));
     }
 }
 

@@ -127,6 +127,9 @@ public:
     bool wantsSimEvents() override { return true; }
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;
+    // The go-around flown, and whether the TO/GA button was pressed in it, go with the flight.
+    void saveState(const StateFile& file) override;
+    void loadState(const StateFile& file) override;
 
     // Modes selected by the pilot. Any request gives mode none while both flight directors are
     // off and the autopilot is disengaged, and while the flight director is inhibited.

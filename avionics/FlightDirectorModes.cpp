@@ -10,8 +10,10 @@
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
 #include "core/Aircraft.h"
+#include "core/Fs9Reader.h"
 #include "core/Imports.h"
 #include "core/JoystickButton.h"
+#include "core/StateBlob.h"
 #include "fms/Fms.h"
 #include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
@@ -38,6 +40,9 @@ constexpr float kAltitudeCapturedVerticalSpeed = 100.0f;
 constexpr float kPreselectRefusalBand = 100.0f;
 constexpr uint32_t kLiftoffCaptureDelayMs = 4999;
 constexpr float kTakeoffMaxCas = 60.0f;
+constexpr const char* kStateSection = "TAVI.FD";
+constexpr const char* kGoAroundKey = "goAround";
+using GoAroundBlob = StateBlob<2>;
 constexpr float kGoAroundMinimumSpeedFactor = 1.23f;
 constexpr float kGoAroundMaxSpeed = 170.0f;
 constexpr float kGoAroundAselMargin = 400.0f;
@@ -650,6 +655,31 @@ void FlightDirector::selectMissedApproach() {
     if (fms) {
         fms->activateMissedApproach();
     }
+}
+
+// A flight saved in a go-around comes back in it, the button's press with it: loaded without it,
+// the first press only joined the go-around and a second was needed to cancel it. A flight saved
+// outside a go-around, or before the key was kept, leaves the modes as they are.
+void FlightDirector::saveState(const StateFile& file) {
+    GoAroundBlob blob;
+    blob.put<0>(vertical.active == FdVerticalMode::Toga && !takeoffMode);
+    blob.put<1>(togaButtonPressed);
+    blob.save(Fs9Reader(), file, kStateSection, kGoAroundKey);
+}
+
+void FlightDirector::loadState(const StateFile& file) {
+    if (!GoAroundBlob::isStoredWhole(file, kStateSection, kGoAroundKey)) {
+        return;
+    }
+    GoAroundBlob blob;
+    blob.load(Fs9Reader(), file, kStateSection, kGoAroundKey);
+    if (!blob.get<0, bool>()) {
+        return;
+    }
+    if (vertical.active != FdVerticalMode::Toga) {
+        selectVertical(FdVerticalMode::Toga, FdModeReason::TakeoffGoAround);
+    }
+    togaButtonPressed = blob.get<1, bool>();
 }
 
 void FlightDirector::selectTakeoffRatingAirborne() {

@@ -127,6 +127,9 @@ public:
     bool wantsSimEvents() override { return true; }
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;
+    // The go-around flown, and whether the TO/GA button was pressed in it, go with the flight.
+    void saveState(const StateFile& file) override;
+    void loadState(const StateFile& file) override;
 
     // Modes selected by the pilot. Any request gives mode none while both flight directors are
     // off and the autopilot is disengaged, and while the flight director is inhibited.
@@ -357,6 +360,8 @@ private:
     void flyGlideslope();
     void flyToga();
     void updateSpeedProtection();
+    void updateProtectionAcceleration();
+    float overspeedTrend() const;
     bool isOverspeedAhead() const;
     float maxOperatingSpeedAhead(float seconds) const;
     bool isOverspeedLimitFalling() const;
@@ -368,6 +373,7 @@ private:
     bool isDescentSelected() const;
     double boundedProtectionPitch(double pitch, const ProtectionBounds& bounds) const;
     void flySpeedProtection();
+    void limitCommandToStallMargin(float before);
     void flySpeedProtectionLaw();
     void releaseBelowProtectionFloor();
     bool isProtectionFloorSpeedLost() const;
@@ -406,6 +412,8 @@ private:
     float autopilotBankCommand() const;
     // The loops start again at a pitch (nose-up negative).
     void resetPitchLoop(float from);
+    // The vertical-speed loop's output on a pitch, its history kept.
+    void syncPitchLoop(float from);
     void resetLevelChangeLoop(float from);
     void resetAltitudeHoldLoops(float from);
     // The pitch the loops take the guidance over from at a change of mode, of loop or of who
@@ -493,6 +501,9 @@ private:
     bool pitchGuidanceWithdrawn = false;
     // In the last frame of a protection episode the selected mode's own law flew.
     bool selectedLawFlies = false;
+    // The protection flew the selected vertical speed's loop in its last frame: handed back, the
+    // loop steps on from its own history.
+    bool protectionFlewVsLoop = false;
     // fpm: the integral part of the protection's easing of a selected vertical speed.
     double protectionEaseIntegral = 0.0;
     // The pitch PIT holds (degrees, simulator sign): the protection flies in its place while it
@@ -541,6 +552,11 @@ private:
     // limit moved with each pitch correction and the nose hunted 0.6 deg every 2 s.
     DigitalFilter protectionVsFilter{DigitalFilter::Law::FirstOrderLag, 1.0, 1, 0.0};
     float protectionVerticalSpeed = 0.0f;
+    // The airspeed's own rate (kt/s) for the overspeed protection: the air data's trend is
+    // rate-limited and lags a thrust step by seconds.
+    DigitalFilter protectionAccelerationFilter{DigitalFilter::Law::FirstOrderLag, 0.5, 1, 0.0};
+    float protectionAcceleration = 0.0f;
+    std::optional<float> protectionLastCas;
     // The angle of attack (degrees) between the pitch and the flight path, smoothed: the one the
     // overspeed protection's law flies its path at.
     double overspeedAttack = 0.0;

@@ -57,6 +57,9 @@ bool trendPassesHeldSpeed(bool overspeed, float ahead, float held) {
 }
 
 constexpr float kMaxVerticalSpeed = 6000.0f;
+constexpr float kMaxOverspeedClimb = 10000.0f;
+// A step of more than this in one frame is no acceleration: a flight loaded, a slew.
+constexpr float kLargestSpeedStep = 10.0f;
 // Outside a descent mode the protection levels off this high above the ground.
 constexpr float kProtectionFloorHeight = 1200.0f;
 constexpr float kProtectionFloorRange = 2500.0f;
@@ -233,6 +236,10 @@ void FlightDirector::stepLoopsFromCommand() {
 
 void FlightDirector::resetPitchLoop(float from) {
     vsPid.reset(from);
+}
+
+void FlightDirector::syncPitchLoop(float from) {
+    vsPid.output = vsPid.previousOutput = from;
 }
 
 void FlightDirector::resetAltitudeHoldLoops(float from) {
@@ -505,6 +512,7 @@ void FlightDirector::flyToga() {
 // passing the limit.
 void FlightDirector::updateSpeedProtection() {
     protectionVerticalSpeed = static_cast<float>(protectionVsFilter.update(dt, verticalSpeed()));
+    updateProtectionAcceleration();
     const double attack = -currentPitch() - flightPath(verticalSpeed()) / kRadiansPerDegree;
     overspeedAttack +=
         (attack - overspeedAttack) * std::min(dt / fdgain::kOverspeedAttackSeconds, 1.0);
@@ -522,9 +530,12 @@ void FlightDirector::updateSpeedProtection() {
             next = SpeedProtection::LowSpeed;
         } else if (kept &&
                    (!selectedLawFlies || isOverspeedLimitFalling() || isClimbingInDescent() ||
-                    trendPassesHeldSpeed(protection == SpeedProtection::Overspeed,
-                                         speedAhead(calibratedAirspeed(), adc->airspeedTrend()),
-                                         protectedSpeed()))) {
+                    trendPassesHeldSpeed(
+                        protection == SpeedProtection::Overspeed,
+                        speedAhead(calibratedAirspeed(), protection == SpeedProtection::Overspeed
+                                                             ? overspeedTrend()
+                                                             : adc->airspeedTrend()),
+                        protectedSpeed()))) {
             // Let go the moment the speed was back, the selected vertical speed ran straight
             // into the limit again: the switching see-sawed 18 times in 190 s of an idle climb,
             // and 12 times descending through 10,000 ft as VMO fell.
@@ -533,13 +544,20 @@ void FlightDirector::updateSpeedProtection() {
     }
     // The mode's own law takes over again from the pitch commanded as well: resuming its loop
     // where the episode found it raised the nose 11 degrees in one frame at the minimum speed.
+    // A vertical-speed loop the episode flew keeps its history: restarted, its first step took
+    // the whole error at once.
     // Taken over from the aircraft's pitch, ALT at idle in a turn raised it 1.95 degrees in a
     // frame as the low-speed protection handed back; and ALT's level-flight pitch, left where the
     // episode began, moved it by the change of speed and bank since.
     if (next != protection) {
         vsPredictor.lastInput = verticalSpeed();
         const float commanded = handOverPitch();
-        resetPitchLoop(commanded);
+        if (next == SpeedProtection::None && protectionFlewVsLoop) {
+            syncPitchLoop(commanded);
+        } else {
+            resetPitchLoop(commanded);
+        }
+        protectionFlewVsLoop = false;
         resetLevelChangeLoop(commanded);
         levelPitch.reset();
         selectedLawFlies = false;
@@ -551,6 +569,25 @@ void FlightDirector::updateSpeedProtection() {
     }
     protection = next;
     speedProtection = protection != SpeedProtection::None;
+}
+
+void FlightDirector::updateProtectionAcceleration() {
+    const float cas = calibratedAirspeed();
+    if (dt <= 0.0) {
+        return;
+    }
+    if (protectionLastCas && std::fabs(cas - *protectionLastCas) < kLargestSpeedStep) {
+        protectionAcceleration = static_cast<float>(
+            protectionAccelerationFilter.update(dt, (cas - *protectionLastCas) / dt));
+    }
+    protectionLastCas = cas;
+}
+
+// The speed's trend the overspeed protection looks ahead by (kt per trend period): the air
+// data's, or the speed's own rate where that gains faster. Led by the air data's alone, max
+// thrust set 5 kt under VMO passed it by 10 kt before the nose came up.
+float FlightDirector::overspeedTrend() const {
+    return std::max(adc->airspeedTrend(), protectionAcceleration * kTrendSeconds);
 }
 
 // ALT, ASEL and GS hold their altitude or path whatever the speed; the overspeed warning tells
@@ -567,10 +604,11 @@ bool FlightDirector::isOverspeedProtected() const {
 bool FlightDirector::isOverspeedAhead() const {
     const bool overspeed = adc->isOverspeed(coupledSide_);
     const float limitAhead = maxOperatingSpeedAhead(kProtectionLeadSeconds);
-    const float ahead = speedAhead(calibratedAirspeed(), adc->airspeedTrend());
+    const float trend = overspeedTrend();
+    const float ahead = speedAhead(calibratedAirspeed(), trend);
     // kt per trend period: the speed's own trend and the limit coming down to meet it.
-    const float closing = adc->airspeedTrend() + (adc->maxOperatingSpeed - limitAhead) *
-                                                     kTrendSeconds / kProtectionLeadSeconds;
+    const float closing =
+        trend + (adc->maxOperatingSpeed - limitAhead) * kTrendSeconds / kProtectionLeadSeconds;
     return overspeed || (closing > kProtectionLeadTrend && ahead > limitAhead);
 }
 
@@ -643,6 +681,7 @@ std::optional<float> FlightDirector::selectedVerticalSpeed() {
 // asks (up is negative): slowed, the autopilot engaged at 125 kt met the pusher.
 void FlightDirector::flySpeedProtection() {
     const float previous = autopilotPitchCommand();
+    protectionFlewVsLoop = false;
     flySpeedProtectionLaw();
     const double most = fdgain::kProtectionPitchRateShare * guidance.pitchRateMax * dt;
     const double noseDown = adc && adc->belowMinimumSpeed ? kUnlimited : most;
@@ -696,6 +735,7 @@ void FlightDirector::flyOverspeedProtection() {
     // episode; a descent mode the law turned into a climb is brought back on the law's path.
     if (selectedLawFlies && selected && !isClimbingInDescent()) {
         overspeedLawFlying = false;
+        protectionFlewVsLoop = true;
         commandPitch(boundedProtectionPitch(verticalSpeedPitch(*selected), protectionBounds()));
         return;
     }
@@ -806,6 +846,7 @@ void FlightDirector::flyProtectedVerticalSpeed(float selected, float predicted, 
     target =
         std::clamp(target, std::min(bounds.lowest, selected), std::max(bounds.highest, selected));
     const double vsPitch = boundedProtectionPitch(verticalSpeedPitch(target), bounds);
+    protectionFlewVsLoop = true;
     // Up is negative: the law moving the nose further away from the limit flies. The eased
     // vertical speed alone brought the nose down at 0.4 deg/s, too slow at idle: the speed sank
     // to the minimum speed and the autopilot let go.
@@ -835,11 +876,15 @@ bool FlightDirector::isDescentSelected() const {
 // an overspeed the speed comes before the selected mode: the law levels a descent and climbs as
 // far as the thrust left demands.
 FlightDirector::ProtectionBounds FlightDirector::protectionBounds() const {
+    // In an overspeed the climb is the speed's only brake: held to 6,000 fpm, VS +5,000 at max
+    // thrust on a light aircraft at 4,000 ft flew 6-10 kt past VMO for 17 s.
+    const float fastestClimb =
+        protection == SpeedProtection::Overspeed ? kMaxOverspeedClimb : kMaxVerticalSpeed;
     // Nor past the ceiling: held to VMO/MMO, VS -6,500 at FL370 with max thrust left on climbed
     // to 43,463 ft.
     float highest = std::clamp((static_cast<float>(kHighestPreselect) - altitude) *
                                    fdgain::kProtectionFloorGain,
-                               0.0f, kMaxVerticalSpeed);
+                               0.0f, fastestClimb);
     if (protection == SpeedProtection::LowSpeed &&
         calibratedAirspeed() < protectedSpeed() - kClimbForSpeedBand) {
         highest = 0.0f;
@@ -874,7 +919,7 @@ double FlightDirector::overspeedPath(float cas, bool inPlaceOfMode) const {
         (adc->maxOperatingSpeedAfter(static_cast<float>(protectionVerticalSpeed * seconds / 60.0)) -
          adc->maxOperatingSpeed) /
         seconds;
-    const double acceleration = adc->airspeedTrend() / kTrendSeconds;
+    const double acceleration = overspeedTrend() / kTrendSeconds;
     double wanted = limitRate + (target - cas) / seconds;
     if (inPlaceOfMode) {
         wanted = std::min(wanted, std::max(acceleration, 0.0));

@@ -10,8 +10,10 @@
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
 #include "core/Aircraft.h"
+#include "core/Fs9Reader.h"
 #include "core/Imports.h"
 #include "core/JoystickButton.h"
+#include "core/StateBlob.h"
 #include "fms/Fms.h"
 #include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
@@ -38,6 +40,9 @@ constexpr float kAltitudeCapturedVerticalSpeed = 100.0f;
 constexpr float kPreselectRefusalBand = 100.0f;
 constexpr uint32_t kLiftoffCaptureDelayMs = 4999;
 constexpr float kTakeoffMaxCas = 60.0f;
+constexpr const char* kStateSection = "TAVI.FD";
+constexpr const char* kGoAroundKey = "goAround";
+using GoAroundBlob = StateBlob<2>;
 constexpr float kGoAroundMinimumSpeedFactor = 1.23f;
 constexpr float kGoAroundMaxSpeed = 170.0f;
 constexpr float kGoAroundAselMargin = 400.0f;
@@ -652,6 +657,31 @@ void FlightDirector::selectMissedApproach() {
     }
 }
 
+// A flight saved in a go-around comes back in it, the button's press with it: loaded without it,
+// the first press only joined the go-around and a second was needed to cancel it. A flight saved
+// outside a go-around, or before the key was kept, leaves the modes as they are.
+void FlightDirector::saveState(const StateFile& file) {
+    GoAroundBlob blob;
+    blob.put<0>(vertical.active == FdVerticalMode::Toga && !takeoffMode);
+    blob.put<1>(togaButtonPressed);
+    blob.save(Fs9Reader(), file, kStateSection, kGoAroundKey);
+}
+
+void FlightDirector::loadState(const StateFile& file) {
+    if (!GoAroundBlob::isStoredWhole(file, kStateSection, kGoAroundKey)) {
+        return;
+    }
+    GoAroundBlob blob;
+    blob.load(Fs9Reader(), file, kStateSection, kGoAroundKey);
+    if (!blob.get<0, bool>()) {
+        return;
+    }
+    if (vertical.active != FdVerticalMode::Toga) {
+        selectVertical(FdVerticalMode::Toga, FdModeReason::TakeoffGoAround);
+    }
+    togaButtonPressed = blob.get<1, bool>();
+}
+
 void FlightDirector::selectTakeoffRatingAirborne() {
     if (fadec && isAirborne()) {
         fadec->selectTakeoffRating();
@@ -936,6 +966,7 @@ void FlightDirector::switchSpeedUnitsByAltitude() {
 // The speed protection, or the law of the mode the transitions left to fly.
 void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft) {
     stepLoopsFromCommand();
+    const float before = autopilotPitchCommand();
     if (speedProtection) {
         flySpeedProtection();
     } else {
@@ -976,6 +1007,28 @@ void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft
     if (!isAirborne() && !takingOff && autopilot) {
         autopilot->setPitchCommand(currentPitch());
         autopilot->syncPitch();
+    }
+    limitCommandToStallMargin(before);
+}
+
+// The autopilot flies no more nose-up than keeps its margin to the stall: a command beyond it is
+// held there, so the loops stepping on from it do not wind away from the attitude. Idle with the
+// speed brakes out, ALT's command and the low-speed protection's ran to the 25-degree limit with
+// the nose at 9 degrees, and the hand-back between them stepped the command 15.9 degrees in a
+// frame; each episode began from the wound-up command and the speed sank 4.7 kt under the one
+// the protection holds. In the climb modes the protection's wound-up command keeps its episode,
+// and with it the disconnect sinking near the ground. The command comes down to the limit at no
+// more than the protection's pitch rate from the last frame's, not at the attitude's own rate.
+void FlightDirector::limitCommandToStallMargin(float before) {
+    if (!isAutopilotEngaged() || !isAirborne() || !adc || tcsActive || !heldAltitude()) {
+        return;
+    }
+    const float limit = Autopilot::stallLimitedPitch(currentPitch(), adc->aoaMargin);
+    const float command = autopilotPitchCommand();
+    if (command < limit) {
+        const auto most =
+            static_cast<float>(fdgain::kProtectionPitchRateShare * guidance.pitchRateMax * dt);
+        commandPitch(std::max(command, std::min(limit, before + most)));
     }
 }
 

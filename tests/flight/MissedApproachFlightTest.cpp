@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -292,29 +293,47 @@ std::ostream& operator<<(std::ostream& out, const GoAroundActions& row) {
 }
 
 class GoAroundActionsFlight : public Ils09LFlight,
-                              public testing::WithParamInterface<GoAroundActions> {};
+                              public testing::WithParamInterface<GoAroundActions> {
+protected:
+    // Down the ILS 09L at VS -700 to 950 ft above the field, where the crew goes around.
+    void goAround(const GoAroundActions& crew) {
+        startOnFinal(2800.0);
+        ASSERT_NO_FATAL_FAILURE(activateIls09L());
+        engageLnav();
+        flight.fd().selectVerticalSpeedMode(true);
+        flight.pressKey(kVerticalSpeedEvent, -700);
+        ASSERT_TRUE(flight.flyUntil(
+            120.0, [&] { return flight.altitudeFeet() <= kFieldElevation + 950.0; },
+            [&] { flight.holdSpeed(kApproachSpeed); }));
+        startedAt = flight.altitudeFeet();
+        cduKey(kFpl);
+        for (const GoAroundAction action : crew.actions) {
+            if (action == GoAroundAction::MissedAprch) {
+                ASSERT_NE(row(7).find("MISSED APRCH"), std::string::npos) << row(7);
+                lineKey(kL4);
+            } else {
+                flight.pressKey(kToGaEvent);
+            }
+            flight.fly(1.0);
+        }
+    }
+    // The presses of the TO/GA button that end the go-around (none if it never ends).
+    int pressesToCancel() {
+        for (int press = 1; press <= 3; ++press) {
+            flight.pressKey(kToGaEvent);
+            flight.fly(0.5);
+            if (flight.fd().verticalMode() != FdVerticalMode::Toga) {
+                return press;
+            }
+        }
+        return 0;
+    }
+    double startedAt = 0.0;
+};
 
 TEST_P(GoAroundActionsFlight, EveryWayFliesTheMissedApproach) {
     const GoAroundActions& crew = GetParam();
-    startOnFinal(2800.0);
-    ASSERT_NO_FATAL_FAILURE(activateIls09L());
-    engageLnav();
-    flight.fd().selectVerticalSpeedMode(true);
-    flight.pressKey(kVerticalSpeedEvent, -700);
-    ASSERT_TRUE(flight.flyUntil(
-        120.0, [&] { return flight.altitudeFeet() <= kFieldElevation + 950.0; },
-        [&] { flight.holdSpeed(kApproachSpeed); }));
-    const double startedAt = flight.altitudeFeet();
-    cduKey(kFpl);
-    for (const GoAroundAction action : crew.actions) {
-        if (action == GoAroundAction::MissedAprch) {
-            ASSERT_NE(row(7).find("MISSED APRCH"), std::string::npos) << row(7);
-            lineKey(kL4);
-        } else {
-            flight.pressKey(kToGaEvent);
-        }
-        flight.fly(1.0);
-    }
+    ASSERT_NO_FATAL_FAILURE(goAround(crew));
     flight.setThrustLevers(72.0);
     flight.fly(5.0);
     flight.simulator().flight.setGearHandle(false);
@@ -344,6 +363,23 @@ INSTANTIATE_TEST_SUITE_P(
                     GoAroundActions{"MissedAprchThenToGa",
                                     {GoAroundAction::MissedAprch, GoAroundAction::ToGaButton}}),
     [](const testing::TestParamInfo<GoAroundActions>& info) { return info.param.name; });
+
+// Saved in the go-around, cancelled, then loaded: the go-around flies again and ends with the
+// presses it took when saved, one once the button was pressed in it, two after MISSED APRCH alone
+// (the first joins it).
+TEST_P(GoAroundActionsFlight, TheSavedGoAroundComesBackWithTheButtonsPress) {
+    const GoAroundActions& crew = GetParam();
+    ASSERT_NO_FATAL_FAILURE(goAround(crew));
+    const bool pressed = crew.actions.back() == GoAroundAction::ToGaButton;
+    const std::filesystem::path saved = flight.module.folder.path() / "go-around.flt";
+    flight.simulator().saveFlight(saved.string());
+    flight.fly(0.5);
+    EXPECT_EQ(pressesToCancel(), pressed ? 1 : 2) << crew << ": before the save";
+    flight.simulator().loadFlight(saved.string());
+    flight.fly(0.5);
+    ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Toga) << crew << ": loaded";
+    EXPECT_EQ(pressesToCancel(), pressed ? 1 : 2) << crew << ": loaded";
+}
 
 class SecondApproachFlight : public Ils09LFlight {
 protected:

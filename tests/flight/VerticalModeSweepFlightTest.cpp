@@ -474,6 +474,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Levers::Idle, 1500.0, 240.0, 0.0, true},
         VerticalStart{"CaptureAt5000FtAtIdleSpeedBrakesOut", Mode::Vs, 7000.0, 240.0, -1500, 5000,
                       Levers::Idle, 1500.0, 300.0, 0.0, true},
+        // The same held against the stall margin: ALT's command and the low-speed protection's
+        // wound to the 25-degree limit with the nose at 9 degrees; handed back, the command
+        // stepped 15.9 deg in a frame, and ALT at 3,000 ft flew 4.7 kt under the speed the
+        // protection holds.
+        VerticalStart{"AltAtIdleSpeedBrakesOutAt3000FtFrom220Kt", Mode::Alt, 3000.0, 220.0, 0, 3000,
+                      Levers::Idle, 1200.0, 240.0, 0.0, true},
+        VerticalStart{"CaptureFromFl150To14000FtAtIdleSpeedBrakesOut", Mode::Vs, 15000.0, 260.0,
+                      -1500, 14000, Levers::Idle, 1200.0, 240.0, 0.0, true},
         // SPD at 220 kt with the levers back to 42 deg after running at VMO: the protection held
         // 246-248 kt.
         VerticalStart{"SpdAt220KtLevers42DegFromVmo", Mode::Spd, 8000.0, 248.0, 220, 4000,

@@ -3,7 +3,11 @@
 #include "avionics/Ahrs.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/WaypointPages.h"
@@ -28,7 +32,7 @@ constexpr std::string_view kRampSuffixes = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ
 } // namespace
 
 void PosInitPage::registerPages() {
-    Fms::CduPageEntry& page = fms.pages[kPositionInit];
+    Fms::CduPageEntry& page = fms.pages()[kPositionInit];
     page.draw = [this] {
         drawPosInitPage();
     };
@@ -171,7 +175,7 @@ void PosInitPage::load(double latitude, double longitude, double towardsLatitude
 }
 
 void PosInitPage::enterReference() {
-    if (fms.scratchPad.text().empty()) {
+    if (fms.scratchPad().text().empty()) {
         if (!refWpt.ident.empty()) {
             fms.setScratchpad(refWpt.ident);
         }
@@ -198,12 +202,12 @@ void PosInitPage::findReference(const std::string& entry) {
     if (candidates.size() == 1) {
         setPosInitRef(candidates.front());
     } else if (candidates.size() > 1) {
-        fms.cduPages.waypointPages().selectFrom(entry, candidates, {kPositionInit, 1},
-                                                {kPositionInit, 1});
+        fms.cduPages().waypointPages().selectFrom(entry, candidates, {kPositionInit, 1},
+                                                  {kPositionInit, 1});
     } else if (FmsParser::parseLatLon(entry, latitude, longitude)) {
         setPosInitRefLatLon(latitude, longitude);
     } else {
-        fms.cduPages.waypointPages().definePilotWaypoint(entry, kPositionInit);
+        fms.cduPages().waypointPages().definePilotWaypoint(entry, kPositionInit);
     }
 }
 
@@ -223,7 +227,7 @@ bool PosInitPage::gpsPowered() const {
 }
 
 void PosInitPage::drawPosInitPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const Gps* sensor = gps();
     const std::string gpsPosition =
         sensor ? FmsParser::formatLatLon(sensor->latitude, sensor->longitude) : std::string();

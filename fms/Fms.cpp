@@ -1049,6 +1049,36 @@ void Fms::updatePolarMode() {
     }
 }
 
+void Fms::loadPosition(double latitude, double longitude, double towardsLatitude,
+                       double towardsLongitude, int32_t source) {
+    position.latitude = latitude;
+    position.longitude = longitude;
+    position.loadedLatitude = towardsLatitude;
+    position.loadedLongitude = towardsLongitude;
+    position.loadedFrom = source;
+    position.initialised = true;
+    const Gps* sensor = aircraft->gps();
+    const GcNav fromGps(sensor->latitude, sensor->longitude);
+    // The offset is the course from the GPS towards the loaded point: the position is kept by
+    // displacing the GPS position along it every frame, and the reverse course would put the
+    // FMS position on the far side of the GPS from the point the pilot loaded.
+    position.offsetBearing = fromGps.courseTo(towardsLatitude, towardsLongitude);
+    position.offsetDistance = fromGps.distanceTo(latitude, longitude);
+}
+
+void Fms::toggleHeadingReference() {
+    heading.isSelectedMag = !heading.isSelectedMag;
+    if (!heading.isSelectedMag) {
+        heading.activeMag = false;
+        return;
+    }
+    const double latitude = position.latitude;
+    if ((latitude > 0.0 && latitude < kNorthTrueFrom) ||
+        (latitude < 0.0 && latitude > kSouthTrueFrom)) {
+        heading.activeMag = true;
+    }
+}
+
 void Fms::updateHeadingReference(double latitude) {
     const bool polar = (latitude > 0.0 && latitude >= kNorthTrueFrom) ||
                        (latitude < 0.0 && latitude <= kSouthTrueFrom);

@@ -125,6 +125,17 @@ public:
 
     // The present position from the GPS, the ground offset and the heading reference.
     void updatePolarMode();
+    // The pilot loaded the present position (source as PositionInit::loadedFrom): the FMS is at
+    // latitude and longitude and keeps its offset from the GPS towards the loaded point.
+    void loadPosition(double latitude, double longitude, double towardsLatitude,
+                      double towardsLongitude, int32_t source);
+    // The pilot's TRUE/MAG selection: TRUE takes effect at once, MAG only outside the polar
+    // bands, where the polar logic switches back once the aircraft is clear of them.
+    void toggleHeadingReference();
+    // A FLIGHT CONFIG option switched by the pilot.
+    void toggleFlightConfig(bool FlightConfig::*option) {
+        flightConfig.*option = !(flightConfig.*option);
+    }
     // Posts a message for the pilot (priority 1 or 0); a repeat of the message shown is ignored.
     void showMessage(const std::string& text, int32_t priority) override;
     bool hasMessage() const;
@@ -181,6 +192,8 @@ public:
     // Shows a page: runs its entry action and keeps the sub-page where the page keeps it. Any
     // value is taken; a page that does not exist shows only the scratch-pad line.
     void setPage(int32_t page, int32_t subPage);
+    // Shows a page again as it was left, without its entry action.
+    void returnToPage(int32_t page);
     // The whole screen of the current page, the scratch-pad or message line included.
     void drawPage();
     // Turns a flight-plan page to the requested sub-page a second after a waypoint went onto
@@ -270,13 +283,9 @@ public:
     static constexpr uint32_t kDatabaseRetryMs = 5000;
 
     bool clockStarted = false;
-    uint32_t lastConnectionMs = 0;
     int32_t currentPage = 0;
     bool powered = false;
     bool pauseAtTod = false;
-    uint32_t powerOffTime = 0;
-    // The power was lost and the memory still holds the flight.
-    bool flightHeldUnpowered = false;
     double nmBeforeTod = 20.0;
     // Where the VHF navaids were last sorted; far off the globe until the first sort.
     static constexpr double kNeverSorted = 1000.0;
@@ -490,6 +499,10 @@ private:
     Vnav vertical;
     FuelPredictions fuelPredictions;
     uint32_t now = 0;
+    uint32_t lastConnectionMs = 0;
+    uint32_t powerOffTime = 0;
+    // The power was lost and the memory still holds the flight.
+    bool flightHeldUnpowered = false;
     // VNAV's speed command and since when (ms) it has stood.
     int32_t heldSpeedCommand = 0;
     uint32_t speedCommandSince = 0;

@@ -462,7 +462,7 @@ void ActiveFlightPlanPage::pressBottomRight() {
         fms.cduPages().posInitPage().syncPosRefToOriginRunway();
         // Straight to the page, past its entry action, which would replace the runway as the
         // reference.
-        fms.currentPage = cdu_page::kPositionInit;
+        fms.returnToPage(cdu_page::kPositionInit);
     }
 }
 

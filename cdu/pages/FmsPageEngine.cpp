@@ -82,6 +82,10 @@ void Fms::setPage(int32_t page, int32_t subPage) {
     currentPage = page;
 }
 
+void Fms::returnToPage(int32_t page) {
+    currentPage = page;
+}
+
 void Fms::enterNavIndexPage() {
     if (!position.initialised) {
         showMessage("NO PRESENT POSITION", 0);

@@ -59,7 +59,7 @@ void PosInitPage::syncPosRefToOriginRunway() {
 }
 
 void PosInitPage::returnTo() {
-    fms.currentPage = kPositionInit;
+    fms.returnToPage(kPositionInit);
 }
 
 void PosInitPage::enterPosInitPage() {
@@ -122,7 +122,8 @@ void PosInitPage::onPosInitKey(int32_t key) {
         break;
     case kR1:
         if (onGround() && sensor) {
-            load(sensor->latitude, sensor->longitude, sensor->latitude, sensor->longitude, 0);
+            fms.loadPosition(sensor->latitude, sensor->longitude, sensor->latitude,
+                             sensor->longitude, 0);
         }
         break;
     case kR2:
@@ -132,7 +133,8 @@ void PosInitPage::onPosInitKey(int32_t key) {
         break;
     case kR3:
         if (!fms.airborne && gpsPowered()) {
-            load(sensor->latitude, sensor->longitude, refWpt.latitude, refWpt.longitude, 2);
+            fms.loadPosition(sensor->latitude, sensor->longitude, refWpt.latitude, refWpt.longitude,
+                             2);
         }
         break;
     case kR4:
@@ -154,24 +156,7 @@ void PosInitPage::loadReference() {
         fms.showMessage(kInvalidEntry, 0);
         return;
     }
-    load(refWpt.latitude, refWpt.longitude, refWpt.latitude, refWpt.longitude, 1);
-}
-
-void PosInitPage::load(double latitude, double longitude, double towardsLatitude,
-                       double towardsLongitude, int32_t source) {
-    Fms::PositionInit& position = fms.position;
-    position.latitude = latitude;
-    position.longitude = longitude;
-    position.loadedLatitude = towardsLatitude;
-    position.loadedLongitude = towardsLongitude;
-    position.loadedFrom = source;
-    position.initialised = true;
-    const GcNav fromGps(gps()->latitude, gps()->longitude);
-    // The offset is the course from the GPS towards the loaded point: the position is kept by
-    // displacing the GPS position along it every frame, and the reverse course would put the
-    // FMS position on the far side of the GPS from the point the pilot loaded.
-    position.offsetBearing = fromGps.courseTo(towardsLatitude, towardsLongitude);
-    position.offsetDistance = fromGps.distanceTo(latitude, longitude);
+    fms.loadPosition(refWpt.latitude, refWpt.longitude, refWpt.latitude, refWpt.longitude, 1);
 }
 
 void PosInitPage::enterReference() {

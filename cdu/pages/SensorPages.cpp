@@ -153,25 +153,9 @@ void SensorPages::onMaintenanceKey(int32_t key) {
     if (key == kL4 && maintenancePage.subPage == 2) {
         fms.setPage(kFmsSetup, 1);
     } else if (key == kR2 && maintenancePage.subPage == 3) {
-        toggleHeadingReference();
+        fms.toggleHeadingReference();
     } else if (key == kR4 && maintenancePage.subPage == 1) {
         fms.setPage(kNavIdent, 1);
-    }
-}
-
-// Selecting TRUE takes effect at once; MAG only outside the polar bands, where the FMS's polar
-// logic switches back once the aircraft is clear of them.
-void SensorPages::toggleHeadingReference() {
-    Fms::HeadingReference& heading = fms.heading;
-    heading.isSelectedMag = !heading.isSelectedMag;
-    if (!heading.isSelectedMag) {
-        heading.activeMag = false;
-        return;
-    }
-    const double latitude = fms.position.latitude;
-    if ((latitude > 0.0 && latitude < kMagneticNorthLimit) ||
-        (latitude < 0.0 && latitude > kMagneticSouthLimit)) {
-        heading.activeMag = true;
     }
 }
 
@@ -390,18 +374,17 @@ void SensorPages::onFlightConfigKey(int32_t key) {
     if (turnSubPage(key, flightConfigPage.subPage, flightConfigPage.pageCount)) {
         return;
     }
-    Fms::FlightConfig& config = fms.flightConfig;
     const int32_t subPage = flightConfigPage.subPage;
     if (key == kL1 && subPage == 1) {
         enterBankAngle();
     } else if (key == kL4) {
         fms.setPage(kFmsSetup, 1);
     } else if (key == kR1 && subPage == 2) {
-        config.isSpecialMission = !config.isSpecialMission;
+        fms.toggleFlightConfig(&Fms::FlightConfig::isSpecialMission);
     } else if (key == kR2 && subPage == 1) {
-        config.isFpAutoPage = !config.isFpAutoPage;
+        fms.toggleFlightConfig(&Fms::FlightConfig::isFpAutoPage);
     } else if (key == kR3 && subPage == 2) {
-        config.isSmartPerfLearning = !config.isSmartPerfLearning;
+        fms.toggleFlightConfig(&Fms::FlightConfig::isSmartPerfLearning);
     }
 }
 

@@ -1,6 +1,8 @@
 // One CDU frame: the page engine writes a full page into the character cells and the CDU
 // screen paints all 216 of them, against the screen's share of the 18 Hz frame.
 #include "FrameBudget.h"
+#include "cdu/CduScreen.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "displays/CduDisplay.h"
 #include "fms/GlobalFlightPlans.h"
@@ -34,8 +36,8 @@ void writeFullPage(tavi::CduScreen& screen) {
 void cduFrame(benchmark::State& state) {
     tavi::test::AvionicsBench bench;
     tavi::Fms& fms = bench.fms;
-    fms.pages[tavi::cdu_page::kNavIdent].draw = [&fms] {
-        writeFullPage(fms.screen);
+    fms.pages()[tavi::cdu_page::kNavIdent].draw = [&fms] {
+        writeFullPage(fms.screen());
     };
     fms.setScratchpad("KAAA/KBBB");
     auto& display = *static_cast<tavi::CduDisplay*>(bench.aircraft().display(tavi::kCduDisplay));
@@ -62,7 +64,7 @@ void cruiseRangePage(benchmark::State& state) {
     tavi::Fms& fms = *bench.aircraft().fms();
     tavi::test::fillPerformanceTables(fms.performance());
     tavi::test::buildPredictionRoute(tavi::activeFlightPlan, 4, 60.0);
-    tavi::PerfInit& perf = fms.perfInit;
+    tavi::PerfInit& perf = fms.perfInit();
     if (tavi::test::enterLoadedAircraft(perf, 35000) != nullptr) {
         state.SkipWithError("PERFORMANCE INIT refused the weights");
         return;
@@ -79,7 +81,7 @@ void cruiseRangePage(benchmark::State& state) {
     const tavi::bench::FrameBudget budget;
     for (auto _ : state) {
         fms.drawPage();
-        benchmark::DoNotOptimize(fms.screen.cell(2, 1));
+        benchmark::DoNotOptimize(fms.screen().cell(2, 1));
     }
     budget.count(state);
     tavi::resetGlobalFlightPlans();

@@ -1,6 +1,7 @@
 #include "displays/CduDisplay.h"
 
 #include "airframe/Electric.h"
+#include "cdu/CduScreen.h"
 #include "core/Aircraft.h"
 #include "core/ModuleGraphics.h"
 #include "displays/ScreenDrawing.h"
@@ -109,7 +110,7 @@ int CduDisplay::draw(platform::gfx::Surface& surface, int, int, bool blank) {
     for (int32_t row = 0; row < CduScreen::kRows; ++row) {
         const float y = rowBottom(row);
         for (int32_t column = 0; column < CduScreen::kColumns; ++column) {
-            drawCell(canvas, fms->screen.cell(row, column), columnX(column), y);
+            drawCell(canvas, fms->screen().cell(row, column), columnX(column), y);
         }
     }
     if (fms->keyboardInput) {

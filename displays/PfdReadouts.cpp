@@ -7,6 +7,7 @@
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
 #include "avionics/Tcas.h"
+#include "cdu/CduMessageQueue.h"
 #include "core/Format.h"
 #include "displays/Pfd.h"
 #include "displays/PfdPalette.h"
@@ -338,7 +339,7 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
         tenSecondFlagVisible(ahrs->headingInvalidSince())) {
         text(canvas, "HDG", font18, pfd::kAmber, {220, 258});
     }
-    if (fms && !fms->messages.empty() && (now - fms->messageShownTime) % 1000 < 500) {
+    if (fms && !fms->messages().empty() && (now - fms->messageShownTime) % 1000 < 500) {
         text(canvas, "MSG", font18, pfd::kAmber, {220, 278});
     }
     if ((now - radio->token354Time()) % 667 < 333) {

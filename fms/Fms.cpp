@@ -10,10 +10,12 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PatternPages.h"
 #include "core/Aircraft.h"
 #include "core/Units.h"
 #include "fms/DescentPath.h"
+#include "fms/FmsCduState.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/RoutePredictions.h"
 #include "fms/RouteTimes.h"
@@ -112,12 +114,14 @@ bool hasEndpoint(const FlightPlan& plan) {
 } // namespace
 
 Fms::Fms()
-    : pilotPointStore(magDev, [this](std::string_view line) { log(line); }),
+    : cdu(std::make_unique<CduState>()), pageFamilies(std::make_unique<CduPages>(*this)),
+      pilotPointStore(magDev, [this](std::string_view line) { log(line); }),
       storedPlanLibrary(
           [this](Waypoint& waypoint, std::span<const std::string> airports) {
               return database && database->resolveStoredWaypoint(waypoint, airports);
           },
-          [this](std::string_view line) { log(line); }) {
+          [this](std::string_view line) { log(line); }),
+      fuelPredictions(perf, cdu->perfInit, vertical.cruiseLevel()) {
     fillPageTable();
 }
 
@@ -127,6 +131,194 @@ Fms::~Fms() {
     if ((predictionsAvailable() || perf.hasLearned()) && !perf.path().empty() && !perf.save()) {
         log("Perf file not saved: " + perf.path().string());
     }
+}
+
+CduScreen& Fms::screen() {
+    return cdu->screen;
+}
+
+const CduScreen& Fms::screen() const {
+    return cdu->screen;
+}
+
+ScratchPad& Fms::scratchPad() {
+    return cdu->scratchPad;
+}
+
+const ScratchPad& Fms::scratchPad() const {
+    return cdu->scratchPad;
+}
+
+CduMessageQueue& Fms::messages() {
+    return cdu->messages;
+}
+
+const CduMessageQueue& Fms::messages() const {
+    return cdu->messages;
+}
+
+ActiveFplPage& Fms::activeFplPage() {
+    return cdu->activeFplPage;
+}
+
+const ActiveFplPage& Fms::activeFplPage() const {
+    return cdu->activeFplPage;
+}
+
+StoredFplPage& Fms::storedFplPage() {
+    return cdu->storedFplPage;
+}
+
+const StoredFplPage& Fms::storedFplPage() const {
+    return cdu->storedFplPage;
+}
+
+DbWptPage& Fms::dbWptPage() {
+    return cdu->dbWptPage;
+}
+
+const DbWptPage& Fms::dbWptPage() const {
+    return cdu->dbWptPage;
+}
+
+RadTunePage& Fms::radTunePage() {
+    return cdu->radTunePage;
+}
+
+const RadTunePage& Fms::radTunePage() const {
+    return cdu->radTunePage;
+}
+
+RunwayDataPage& Fms::takeoffPage() {
+    return cdu->takeoffPage;
+}
+
+const RunwayDataPage& Fms::takeoffPage() const {
+    return cdu->takeoffPage;
+}
+
+RunwayDataPage& Fms::landingPage() {
+    return cdu->landingPage;
+}
+
+const RunwayDataPage& Fms::landingPage() const {
+    return cdu->landingPage;
+}
+
+DeparturePage& Fms::departurePage() {
+    return cdu->departurePage;
+}
+
+const DeparturePage& Fms::departurePage() const {
+    return cdu->departurePage;
+}
+
+ArrivalPage& Fms::arrivalPage() {
+    return cdu->arrivalPage;
+}
+
+const ArrivalPage& Fms::arrivalPage() const {
+    return cdu->arrivalPage;
+}
+
+PilotWptPage& Fms::pilotWptPage() {
+    return cdu->pilotWptPage;
+}
+
+const PilotWptPage& Fms::pilotWptPage() const {
+    return cdu->pilotWptPage;
+}
+
+WptSelectPage& Fms::wptSelectPage() {
+    return cdu->wptSelectPage;
+}
+
+const WptSelectPage& Fms::wptSelectPage() const {
+    return cdu->wptSelectPage;
+}
+
+FplListPage& Fms::fplListPage() {
+    return cdu->fplListPage;
+}
+
+const FplListPage& Fms::fplListPage() const {
+    return cdu->fplListPage;
+}
+
+FlightSummary& Fms::flightSummary() {
+    return cdu->flightSummary;
+}
+
+const FlightSummary& Fms::flightSummary() const {
+    return cdu->flightSummary;
+}
+
+FuelMgtPage& Fms::fuelMgt() {
+    return cdu->fuelMgt;
+}
+
+const FuelMgtPage& Fms::fuelMgt() const {
+    return cdu->fuelMgt;
+}
+
+PerfInit& Fms::perfInit() {
+    return cdu->perfInit;
+}
+
+const PerfInit& Fms::perfInit() const {
+    return cdu->perfInit;
+}
+
+FmsParser& Fms::parser() {
+    return cdu->parser;
+}
+
+const FmsParser& Fms::parser() const {
+    return cdu->parser;
+}
+
+std::span<Fms::CduPageEntry> Fms::pages() {
+    return cdu->pages;
+}
+
+std::span<const Fms::CduPageEntry> Fms::pages() const {
+    return cdu->pages;
+}
+
+CduPages& Fms::cduPages() {
+    return *pageFamilies;
+}
+
+const CduPages& Fms::cduPages() const {
+    return *pageFamilies;
+}
+
+bool Fms::hasMessage() const {
+    return !cdu->messages.empty();
+}
+
+bool Fms::predictionsAvailable() const {
+    return cdu->perfInit.confirmed && predictions().made;
+}
+
+int32_t Fms::cruiseAltitude() const {
+    return vertical.cruiseLevel().altitude(cdu->perfInit);
+}
+
+std::string Fms::takeScratchpad() {
+    return cdu->scratchPad.take();
+}
+
+void Fms::setScratchpad(std::string text) {
+    cdu->scratchPad.set(std::move(text));
+}
+
+bool Fms::isScratchpadDelete() const {
+    return cdu->scratchPad.isDelete();
+}
+
+double Fms::PlanContext::descentAngle() const {
+    return fms.cdu->perfInit.descentAngle();
 }
 
 void Fms::log(std::string_view line) const {
@@ -153,7 +345,7 @@ void Fms::loadPerfSettings(Aircraft& owner) {
     // The stored selection is in force from the start, as a selection on the MAINTENANCE page
     // is: a stored TRUE left the reference magnetic until a polar crossing or a toggle.
     heading.activeMag = heading.isSelectedMag;
-    perfInit.readSettings(owner);
+    perfInit().readSettings(owner);
 }
 
 void Fms::update(Aircraft& owner) {
@@ -271,7 +463,7 @@ void Fms::followPower(bool nowPowered) {
 // A power blip must not cost the crew the route and the entries: the flight is kept through the
 // memory's hold-up time and cleared only when the power stays off longer.
 void Fms::onCduPowerLoss() {
-    messages.clear();
+    messages().clear();
     lnav.state = LnavState{};
     flightHeldUnpowered = true;
 }
@@ -281,16 +473,16 @@ void Fms::forgetFlight() {
     purgeTemporaryWaypoints();
     // An entry typed for the flight that is gone would otherwise wait in the pad for the next.
     setScratchpad("");
-    perfInit.fuelWeight = PerfInit::kNotEntered;
-    perfInit.cargoWeight = PerfInit::kNotEntered;
-    perfInit.passengerCount = -1;
+    perfInit().fuelWeight = PerfInit::kNotEntered;
+    perfInit().cargoWeight = PerfInit::kNotEntered;
+    perfInit().passengerCount = -1;
     position.initialised = false;
 }
 
 void Fms::purgeTemporaryWaypoints() {
-    activeFplPage.clearPlans(context);
+    activeFplPage().clearPlans(context);
     removeTemporaryPilotPoints();
-    perfInit.confirmed = false;
+    perfInit().confirmed = false;
     fuelPredictions.withdraw();
     plansCleared = true;
 }
@@ -313,8 +505,8 @@ void Fms::onCduPowerUp() {
         flightHeldUnpowered = false;
         return;
     }
-    flightSummary = FlightSummary{};
-    fuelMgt = FuelMgtPage{};
+    flightSummary() = FlightSummary{};
+    fuelMgt() = FuelMgtPage{};
     if (gps) {
         position.latitude = gps->latitude;
         position.longitude = gps->longitude;
@@ -343,7 +535,7 @@ void Fms::runPoweredFrame() {
     updateVnav();
     // The plan may have lost a sub-page to a sequenced leg; whichever page is shown, ACTIVE FLT
     // PLAN's sub-page and the plan its lines stand for follow it.
-    activeFplPage.keepSubPageInRange();
+    activeFplPage().keepSubPageInRange();
     drawPage();
 }
 
@@ -379,7 +571,7 @@ void Fms::abandonStoredPlanReads() {
 }
 
 void Fms::refuseStoredPlan(const std::string& name) {
-    if (scratchPad.text().empty()) {
+    if (scratchPad().text().empty()) {
         setScratchpad(name);
     }
     showMessage(kInvalidStoredPlan, 0);
@@ -425,21 +617,21 @@ void Fms::sortVhfNavaidsByDistance() {
 void Fms::accountFuelBurn() {
     const double burned = fuelSystem ? fuelSystem->fuelBurnedThisFrame() : 0.0;
     const bool onGround = ahrs && ahrs->onGround;
-    perfInit.toFuel = onGround ? std::max(perfInit.toFuel - burned, 0.0) : 0.0;
-    if (perfInit.fuelWeight > 0.0) {
-        perfInit.fuelWeight = std::max(perfInit.fuelWeight - burned, 0.0);
+    perfInit().toFuel = onGround ? std::max(perfInit().toFuel - burned, 0.0) : 0.0;
+    if (perfInit().fuelWeight > 0.0) {
+        perfInit().fuelWeight = std::max(perfInit().fuelWeight - burned, 0.0);
     }
     if (activeFlightPlan.activeLeg < activeFlightPlan.legCount()) {
         activeFlightPlan.legs[activeFlightPlan.activeLeg].fuelUsed += static_cast<float>(burned);
     }
-    fuelMgt.fuelFlow = {engine1 ? engine1->fuelFlow : 0.0f, engine2 ? engine2->fuelFlow : 0.0f,
-                        electric ? electric->apu.fuelFlow : 0.0f};
-    const float totalFlow = fuelMgt.fuelFlow[0] + fuelMgt.fuelFlow[1] + fuelMgt.fuelFlow[2];
+    fuelMgt().fuelFlow = {engine1 ? engine1->fuelFlow : 0.0f, engine2 ? engine2->fuelFlow : 0.0f,
+                          electric ? electric->apu.fuelFlow : 0.0f};
+    const float totalFlow = fuelMgt().fuelFlow[0] + fuelMgt().fuelFlow[1] + fuelMgt().fuelFlow[2];
     if (totalFlow == 0.0f) {
         return;
     }
-    for (std::size_t i = 0; i < fuelMgt.fuelUsed.size(); ++i) {
-        fuelMgt.fuelUsed[i] += static_cast<float>(burned) * (fuelMgt.fuelFlow[i] / totalFlow);
+    for (std::size_t i = 0; i < fuelMgt().fuelUsed.size(); ++i) {
+        fuelMgt().fuelUsed[i] += static_cast<float>(burned) * (fuelMgt().fuelFlow[i] / totalFlow);
     }
 }
 
@@ -454,11 +646,11 @@ void Fms::updateFlightSummary() {
     const auto dt = static_cast<uint32_t>(aircraft->frameDeltaMs);
     if (airborne && !aircraft->simState.isPaused() && dt != 0) {
         const double hours = dt * 0.001 / 3600.0;
-        flightSummary.airDistance += (adc ? adc->trueAirspeed : 0.0f) * hours;
-        flightSummary.groundDistance += (gps ? gps->groundSpeed : 0.0f) * hours;
+        flightSummary().airDistance += (adc ? adc->trueAirspeed : 0.0f) * hours;
+        flightSummary().groundDistance += (gps ? gps->groundSpeed : 0.0f) * hours;
     }
-    if (perfInit.fuelAtLastFix == 0.0f || (ahrs && ahrs->onGround)) {
-        perfInit.fuelAtLastFix = fuelOnBoard();
+    if (perfInit().fuelAtLastFix == 0.0f || (ahrs && ahrs->onGround)) {
+        perfInit().fuelAtLastFix = fuelOnBoard();
     }
 }
 
@@ -471,14 +663,14 @@ bool Fms::isInAir() const {
 }
 
 void Fms::recordTakeoff() {
-    flightSummary.takeoffTime = utcTimeOfDay();
-    flightSummary.landingTime = FlightSummary::kNoTime;
-    flightSummary.groundDistance = 0.0;
-    flightSummary.airDistance = 0.0;
+    flightSummary().takeoffTime = utcTimeOfDay();
+    flightSummary().landingTime = FlightSummary::kNoTime;
+    flightSummary().groundDistance = 0.0;
+    flightSummary().airDistance = 0.0;
 }
 
 void Fms::recordLanding() {
-    flightSummary.landingTime = utcTimeOfDay();
+    flightSummary().landingTime = utcTimeOfDay();
     plansCleared = !activeFlightPlan.hasOriginAndDestination();
     landingTime = static_cast<int32_t>(now);
     setPage(cdu_page::kFlightSummary, 1);
@@ -505,7 +697,7 @@ void Fms::updatePerformance() {
     // they count from the tanks, at once: the minute after lift-off PROGRESS showed 219 lb too
     // little at the first fix.
     const bool airborneSincePrediction = airborne != predictedAirborne;
-    if (!perfInit.confirmed) {
+    if (!perfInit().confirmed) {
         fuelPredictions.withdraw();
     } else if (now - predictions().time >= kPredictionIntervalMs || activeFlightPlan.recalculated ||
                airborneSincePrediction) {
@@ -607,7 +799,7 @@ PerfLearningInputs Fms::learningInputs() const {
     }
     inputs.fuelBurned = fuelSystem ? fuelSystem->fuelBurnedThisFrame() : 0.0f;
     inputs.bothEnginesRunning = engine1 && engine2 && engine1->combustion && engine2->combustion;
-    inputs.grossWeight = static_cast<float>(perfInit.grossWeight());
+    inputs.grossWeight = static_cast<float>(perfInit().grossWeight());
     inputs.confirmed = predictionsAvailable();
     inputs.beforeRouteEnd = activeFlightPlan.isBeforeRouteEnd();
     inputs.smartLearning = flightConfig.isSmartPerfLearning;
@@ -637,7 +829,7 @@ LnavInputs Fms::lnavInputs() const {
     inputs.magneticVariation = context.magneticVariation(position.latitude, position.longitude);
     inputs.altitude = context.altitude();
     inputs.airborne = airborne;
-    inputs.descentStarted = perfInit.descentStarted;
+    inputs.descentStarted = perfInit().descentStarted;
     inputs.navigationReady = database && database->hasConnection() && powered;
     return inputs;
 }
@@ -697,8 +889,8 @@ void Fms::activateMissedApproach() {
     case TogaAction::GoAround:
         // The missed approach's altitude is flown in place of the cruise altitude; the crew's
         // initial cruise altitude on PERFORMANCE INIT stays as typed.
-        vertical.levelOffAtMissedApproach(perfInit, outcome.missedApproachAltitude);
-        perfInit.climbDone = perfInit.descentStarted = perfInit.cruiseReached = false;
+        vertical.levelOffAtMissedApproach(perfInit(), outcome.missedApproachAltitude);
+        perfInit().climbDone = perfInit().descentStarted = perfInit().cruiseReached = false;
         updateFuelPredictions();
         break;
     case TogaAction::None:
@@ -723,8 +915,8 @@ void Fms::cancelLateralMode() {
 }
 
 void Fms::legSequenced(const Waypoint& passed) {
-    perfInit.fuelAtLastFix = fuelOnBoard();
-    cduPages.patternPages().followSequencing();
+    perfInit().fuelAtLastFix = fuelOnBoard();
+    cduPages().patternPages().followSequencing();
     releasePilotPoint(passed);
 }
 
@@ -782,7 +974,7 @@ void Fms::checkBaroSet() {
     const FlightDirector* director = aircraft->flightDirector();
     BaroSetCheck::Inputs inputs;
     inputs.altitude = static_cast<int32_t>(adc->indicatedAltitude);
-    inputs.transitionAltitude = perfInit.transAlt;
+    inputs.transitionAltitude = perfInit().transAlt;
     inputs.altitudeHold = director && director->verticalMode() == FdVerticalMode::Alt;
     inputs.settingInHg = baro->mainSettingInHg;
     if (baroCheck.check(inputs)) {
@@ -807,7 +999,7 @@ double Fms::legTimeAhead(std::size_t index) const {
 }
 
 void Fms::runUnpoweredFrame() {
-    screen.clear();
+    screen().clear();
     if (now - powerOffTime < kStoredPlanKeptMs) {
         return;
     }
@@ -857,6 +1049,36 @@ void Fms::updatePolarMode() {
     }
 }
 
+void Fms::loadPosition(double latitude, double longitude, double towardsLatitude,
+                       double towardsLongitude, int32_t source) {
+    position.latitude = latitude;
+    position.longitude = longitude;
+    position.loadedLatitude = towardsLatitude;
+    position.loadedLongitude = towardsLongitude;
+    position.loadedFrom = source;
+    position.initialised = true;
+    const Gps* sensor = aircraft->gps();
+    const GcNav fromGps(sensor->latitude, sensor->longitude);
+    // The offset is the course from the GPS towards the loaded point: the position is kept by
+    // displacing the GPS position along it every frame, and the reverse course would put the
+    // FMS position on the far side of the GPS from the point the pilot loaded.
+    position.offsetBearing = fromGps.courseTo(towardsLatitude, towardsLongitude);
+    position.offsetDistance = fromGps.distanceTo(latitude, longitude);
+}
+
+void Fms::toggleHeadingReference() {
+    heading.isSelectedMag = !heading.isSelectedMag;
+    if (!heading.isSelectedMag) {
+        heading.activeMag = false;
+        return;
+    }
+    const double latitude = position.latitude;
+    if ((latitude > 0.0 && latitude < kNorthTrueFrom) ||
+        (latitude < 0.0 && latitude > kSouthTrueFrom)) {
+        heading.activeMag = true;
+    }
+}
+
 void Fms::updateHeadingReference(double latitude) {
     const bool polar = (latitude > 0.0 && latitude >= kNorthTrueFrom) ||
                        (latitude < 0.0 && latitude <= kSouthTrueFrom);
@@ -881,23 +1103,23 @@ void Fms::postPolarRegionMessages(double previousLatitude, double latitude) {
 }
 
 void Fms::showMessage(const std::string& text, int32_t priority) {
-    const bool wasEmpty = messages.empty();
-    if (messages.post(CduMessage{text, now, priority != 0})) {
-        scratchPad.endEditMode();
+    const bool wasEmpty = messages().empty();
+    if (messages().post(CduMessage{text, now, priority != 0})) {
+        scratchPad().endEditMode();
         if (wasEmpty) {
             messageShownTime = now;
         }
     }
-    if (scratchPad.isDelete()) {
-        scratchPad.take();
+    if (scratchPad().isDelete()) {
+        scratchPad().take();
     }
 }
 
 void Fms::drawScratchpadLine() {
     if (hasMessage()) {
-        messages.draw(screen);
+        messages().draw(screen());
     } else {
-        scratchPad.draw(screen);
+        scratchPad().draw(screen());
     }
 }
 
@@ -918,7 +1140,7 @@ bool Fms::handleKey(Aircraft&, uint32_t virtualKey, bool, bool ctrl) {
 
 void Fms::typeCharacter(char character) {
     if (powered && !hasMessage()) {
-        scratchPad.type(character);
+        scratchPad().type(character);
     }
 }
 
@@ -957,7 +1179,7 @@ double Fms::PlanContext::legSpeedCommand(const FlightPlan& plan, std::size_t ind
         return 0.0;
     }
     FuelPredictions& predictions = fms.fuelPredictions;
-    const PlanSpeedSchedule schedule(predictions.schedules, fms.perfInit, predictions.envelope,
+    const PlanSpeedSchedule schedule(predictions.schedules, fms.perfInit(), predictions.envelope,
                                      plan);
     return schedule.speedOnLeg(index, predictions.record().route);
 }
@@ -1030,7 +1252,7 @@ double Fms::PlanContext::presentGroundSpeed() const {
 
 double Fms::PlanContext::enteredWindSpeedAt(double altitude) const {
     const PerfConditions conditions =
-        conditionsFor(fms.perfInit, static_cast<float>(fms.cruiseAltitude()));
+        conditionsFor(fms.perfInit(), static_cast<float>(fms.cruiseAltitude()));
     const float speed = conditions.windAt(static_cast<float>(altitude)).speed;
     return std::isfinite(speed) ? speed : 0.0;
 }

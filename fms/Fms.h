@@ -1,24 +1,5 @@
 #pragma once
 
-#include "cdu/CduMessageQueue.h"
-#include "cdu/CduScreen.h"
-#include "cdu/FlightSummary.h"
-#include "cdu/FmsParser.h"
-#include "cdu/FuelMgtPage.h"
-#include "cdu/PerfInit.h"
-#include "cdu/ScratchPad.h"
-#include "cdu/pages/CduPageIds.h"
-#include "cdu/pages/CduPages.h"
-#include "cdu/records/ActiveFplPage.h"
-#include "cdu/records/ArrivalPage.h"
-#include "cdu/records/DbWptPage.h"
-#include "cdu/records/DeparturePage.h"
-#include "cdu/records/FplListPage.h"
-#include "cdu/records/PilotWptPage.h"
-#include "cdu/records/RadTunePage.h"
-#include "cdu/records/RunwayDataPage.h"
-#include "cdu/records/StoredFplPage.h"
-#include "cdu/records/WptSelectPage.h"
 #include "core/StateBlob.h"
 #include "core/System.h"
 #include "fms/BaroSetCheck.h"
@@ -44,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,8 +33,26 @@
 
 namespace tavi {
 
+class ActiveFplPage;
 class Adc;
 class Ahrs;
+class ArrivalPage;
+class CduMessageQueue;
+class CduPages;
+class CduScreen;
+class DbWptPage;
+class DeparturePage;
+class FmsParser;
+class RadTunePage;
+class RunwayDataPage;
+class ScratchPad;
+class StoredFplPage;
+class WptSelectPage;
+struct FlightSummary;
+struct FplListPage;
+struct FuelMgtPage;
+struct PerfInit;
+struct PilotWptPage;
 class Electric;
 class FuelSystem;
 class Gps;
@@ -125,9 +125,20 @@ public:
 
     // The present position from the GPS, the ground offset and the heading reference.
     void updatePolarMode();
+    // The pilot loaded the present position (source as PositionInit::loadedFrom): the FMS is at
+    // latitude and longitude and keeps its offset from the GPS towards the loaded point.
+    void loadPosition(double latitude, double longitude, double towardsLatitude,
+                      double towardsLongitude, int32_t source);
+    // The pilot's TRUE/MAG selection: TRUE takes effect at once, MAG only outside the polar
+    // bands, where the polar logic switches back once the aircraft is clear of them.
+    void toggleHeadingReference();
+    // A FLIGHT CONFIG option switched by the pilot.
+    void toggleFlightConfig(bool FlightConfig::*option) {
+        flightConfig.*option = !(flightConfig.*option);
+    }
     // Posts a message for the pilot (priority 1 or 0); a repeat of the message shown is ignored.
     void showMessage(const std::string& text, int32_t priority) override;
-    bool hasMessage() const { return !messages.empty(); }
+    bool hasMessage() const;
     // A CDU letter, digit or sign key; dropped while unpowered or while a message shows.
     void typeCharacter(char character);
     // A CDU key: the page keys, DIR and the scratch pad's editing rules first, then the key
@@ -145,12 +156,12 @@ public:
     const PredictionRecord& predictions() const { return fuelPredictions.record(); }
     // The crew's confirmation stands and the route was predicted on it: the pages show the
     // predictions and VNAV flies them.
-    bool predictionsAvailable() const { return perfInit.confirmed && predictions().made; }
+    bool predictionsAvailable() const;
     // The phases' speed targets at the present altitude on the active leg.
     const SpeedTargets& speedTargets() const { return fuelPredictions.schedules.targets(); }
     // The cruise altitude flown (ft): the crew's initial one, or where VNAV's step climbs or a
     // go-around have taken it.
-    int32_t cruiseAltitude() const { return vertical.cruiseLevel().altitude(perfInit); }
+    int32_t cruiseAltitude() const;
     // The aircraft's climb at the moment: its altitude (ft), vertical speed (ft/min, below zero
     // descending), true airspeed and ground speed (kt).
     struct PresentClimb {
@@ -181,6 +192,8 @@ public:
     // Shows a page: runs its entry action and keeps the sub-page where the page keeps it. Any
     // value is taken; a page that does not exist shows only the scratch-pad line.
     void setPage(int32_t page, int32_t subPage);
+    // Shows a page again as it was left, without its entry action.
+    void returnToPage(int32_t page);
     // The whole screen of the current page, the scratch-pad or message line included.
     void drawPage();
     // Turns a flight-plan page to the requested sub-page a second after a waypoint went onto
@@ -193,9 +206,9 @@ public:
     void loadState(const StateFile& file) override;
     // The CDU's keyboard button: the PC keyboard reaches the CDU while its pop-up is open.
     void toggleKeyboardInput() { keyboardInput = !keyboardInput; }
-    std::string takeScratchpad() { return scratchPad.take(); }
-    void setScratchpad(std::string text) { scratchPad.set(std::move(text)); }
-    bool isScratchpadDelete() const { return scratchPad.isDelete(); }
+    std::string takeScratchpad();
+    void setScratchpad(std::string text);
+    bool isScratchpadDelete() const;
     // Row 8: the front message, or the scratch pad when no message waits.
     void drawScratchpadLine();
     // The departure chosen on the departure pages, built into SID REVIEW's preview plan or,
@@ -270,13 +283,9 @@ public:
     static constexpr uint32_t kDatabaseRetryMs = 5000;
 
     bool clockStarted = false;
-    uint32_t lastConnectionMs = 0;
     int32_t currentPage = 0;
     bool powered = false;
     bool pauseAtTod = false;
-    uint32_t powerOffTime = 0;
-    // The power was lost and the memory still holds the flight.
-    bool flightHeldUnpowered = false;
     double nmBeforeTod = 20.0;
     // Where the VHF navaids were last sorted; far off the globe until the first sort.
     static constexpr double kNeverSorted = 1000.0;
@@ -294,9 +303,6 @@ public:
     std::string customFolder;
     // Simulation time at which a message was last posted into an empty queue.
     uint32_t messageShownTime = 0;
-    CduScreen screen;
-    ScratchPad scratchPad;
-    CduMessageQueue messages;
     std::vector<Navaid> vhfNavaids;
     // One row of the page table: the renderer that writes rows 0 to 7, the key handler, the
     // entry action and where the page keeps its sub-page; a page without an entry action has
@@ -307,31 +313,56 @@ public:
         std::function<void()> enter;
         int32_t* subPage = nullptr;
     };
-    // The pages by id; each page family fills its rows, and every id has its renderer and key
-    // handler.
-    std::array<CduPageEntry, cdu_page::kCount> pages;
     int32_t navIndexSubPage = 1;
-    ActiveFplPage activeFplPage;
-    StoredFplPage storedFplPage;
-    DbWptPage dbWptPage;
-    RadTunePage radTunePage;
-    RunwayDataPage takeoffPage;
-    RunwayDataPage landingPage;
-    DeparturePage departurePage;
-    ArrivalPage arrivalPage;
-    PilotWptPage pilotWptPage;
-    WptSelectPage wptSelectPage;
-    FplListPage fplListPage;
     PositionInit position;
     HeadingReference heading;
     FlightConfig flightConfig;
-    FlightSummary flightSummary;
-    FuelMgtPage fuelMgt;
-    PerfInit perfInit;
-    // Writes altitudes above the transition altitude of perfInit as flight levels.
-    FmsParser parser{perfInit.transAlt};
+
+    // The CDU's screen, scratch pad and message queue, the page table by page id, the records
+    // of the pages, the performance initialisation and the entry parser, which writes altitudes
+    // above perfInit's transition altitude as flight levels.
+    CduScreen& screen();
+    const CduScreen& screen() const;
+    ScratchPad& scratchPad();
+    const ScratchPad& scratchPad() const;
+    CduMessageQueue& messages();
+    const CduMessageQueue& messages() const;
+    // Each page family fills its rows, and every id has its renderer and key handler.
+    std::span<CduPageEntry> pages();
+    std::span<const CduPageEntry> pages() const;
+    ActiveFplPage& activeFplPage();
+    const ActiveFplPage& activeFplPage() const;
+    StoredFplPage& storedFplPage();
+    const StoredFplPage& storedFplPage() const;
+    DbWptPage& dbWptPage();
+    const DbWptPage& dbWptPage() const;
+    RadTunePage& radTunePage();
+    const RadTunePage& radTunePage() const;
+    RunwayDataPage& takeoffPage();
+    const RunwayDataPage& takeoffPage() const;
+    RunwayDataPage& landingPage();
+    const RunwayDataPage& landingPage() const;
+    DeparturePage& departurePage();
+    const DeparturePage& departurePage() const;
+    ArrivalPage& arrivalPage();
+    const ArrivalPage& arrivalPage() const;
+    PilotWptPage& pilotWptPage();
+    const PilotWptPage& pilotWptPage() const;
+    WptSelectPage& wptSelectPage();
+    const WptSelectPage& wptSelectPage() const;
+    FplListPage& fplListPage();
+    const FplListPage& fplListPage() const;
+    FlightSummary& flightSummary();
+    const FlightSummary& flightSummary() const;
+    FuelMgtPage& fuelMgt();
+    const FuelMgtPage& fuelMgt() const;
+    PerfInit& perfInit();
+    const PerfInit& perfInit() const;
+    FmsParser& parser();
+    const FmsParser& parser() const;
     // The page families; only the sources that use a family include its header.
-    CduPages cduPages{*this};
+    CduPages& cduPages();
+    const CduPages& cduPages() const;
 
 private:
     void fillPageTable();
@@ -369,7 +400,7 @@ private:
         float magneticVariation(double latitude, double longitude) const override;
         uint32_t simTimeMs() const override { return fms.now; }
         bool airborne() const override { return fms.airborne; }
-        double descentAngle() const override { return fms.perfInit.descentAngle(); }
+        double descentAngle() const override;
         bool performanceConfirmed() const override { return fms.predictionsAvailable(); }
         double turnGeometry(double courseChange, double groundSpeed, double& lead,
                             double altitude) const override;
@@ -455,6 +486,9 @@ private:
     void updateHeadingReference(double latitude);
     void postPolarRegionMessages(double previousLatitude, double latitude);
 
+    struct CduState;
+    std::unique_ptr<CduState> cdu;
+    std::unique_ptr<CduPages> pageFamilies;
     MagDev magDev;
     std::unique_ptr<NavDatabase> database;
     PilotPointStore pilotPointStore;
@@ -463,8 +497,12 @@ private:
     FmsPerf perf;
     PerfLearning learning;
     Vnav vertical;
-    FuelPredictions fuelPredictions{perf, perfInit, vertical.cruiseLevel()};
+    FuelPredictions fuelPredictions;
     uint32_t now = 0;
+    uint32_t lastConnectionMs = 0;
+    uint32_t powerOffTime = 0;
+    // The power was lost and the memory still holds the flight.
+    bool flightHeldUnpowered = false;
     // VNAV's speed command and since when (ms) it has stood.
     int32_t heldSpeedCommand = 0;
     uint32_t speedCommandSince = 0;

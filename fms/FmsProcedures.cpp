@@ -1,4 +1,8 @@
 // The FMS side of the departure and arrival pages: their choices expanded into plan legs.
+#include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ActiveFplPage.h"
+#include "cdu/records/ArrivalPage.h"
+#include "cdu/records/DeparturePage.h"
 #include "fms/ArrivalExpansion.h"
 #include "fms/DepartureExpansion.h"
 #include "fms/Fms.h"
@@ -19,12 +23,12 @@ constexpr char kNoFlightPlan[] = "NO FLIGHT PLAN";
 } // namespace
 
 void Fms::buildDeparture(bool activate) {
-    DeparturePage& page = departurePage;
+    DeparturePage& page = departurePage();
     // A departure starts at its runway: without one the origin would become a blank point.
     if (!database || page.depRwy.id == 0) {
         return;
     }
-    auto& counters = activate ? activeFplPage.fixNameCounters : page.fixNameCounters;
+    auto& counters = activate ? activeFplPage().fixNameCounters : page.fixNameCounters;
     GeneratedPointNames names = GeneratedPointNames::fromRecord(counters);
     const DepartureSelection selection{page.icao, page.depRwy, page.sid, page.sidTransition};
     FlightPlan& target = activate ? activeFlightPlan : page.fpl;
@@ -44,8 +48,8 @@ void Fms::buildArrival(bool activate) {
         showMessage(kNoFlightPlan, 0);
         return;
     }
-    ArrivalPage& page = arrivalPage;
-    auto& counters = activate ? activeFplPage.fixNameCounters : page.fixNameCounters;
+    ArrivalPage& page = arrivalPage();
+    auto& counters = activate ? activeFplPage().fixNameCounters : page.fixNameCounters;
     GeneratedPointNames names = GeneratedPointNames::fromRecord(counters);
     const ArrivalSelection selection{
         page.icao,   page.selArrRwy,  page.starSel,         page.starTransitionSel,

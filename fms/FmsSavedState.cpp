@@ -1,6 +1,19 @@
+#include "cdu/FlightSummary.h"
+#include "cdu/FuelMgtPage.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
+#include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PosInitPage.h"
 #include "cdu/pages/RadialPages.h"
+#include "cdu/records/ActiveFplPage.h"
+#include "cdu/records/ArrivalPage.h"
+#include "cdu/records/DbWptPage.h"
+#include "cdu/records/DeparturePage.h"
+#include "cdu/records/RadTunePage.h"
 #include "cdu/records/RecordState.h"
+#include "cdu/records/RunwayDataPage.h"
+#include "cdu/records/StoredFplPage.h"
 #include "core/Format.h"
 #include "core/Fs9Reader.h"
 #include "core/StateBlob.h"
@@ -334,12 +347,12 @@ void Fms::visitData(Self& fms, OwnedData& owned, Field field) {
 }
 
 Fms::OwnedData Fms::ownedData() const {
-    return {baroCheck.latched(), scratchPad.editMode(), scratchPad.editCursor()};
+    return {baroCheck.latched(), scratchPad().editMode(), scratchPad().editCursor()};
 }
 
 void Fms::restoreOwnedData(const OwnedData& owned) {
     baroCheck.restore(owned.baroLatched);
-    scratchPad.restoreEditMode(owned.editMode, owned.editCursor);
+    scratchPad().restoreEditMode(owned.editMode, owned.editCursor);
 }
 
 Fms::DataBlob Fms::packData() const {
@@ -362,22 +375,22 @@ void Fms::saveState(const StateFile& file) {
     packData().save(reader, file, kFmcSection, "data");
     saveStatePilotPoints(reader, file);
     packRecord<PosInitBlob>(position, visitPosInit).save(reader, file, kFmcSection, "posInit");
-    cduPages.posInitPage().reference().save(reader, file, kFmcSection, "posInit.refWpt");
-    dbWptPage.save(reader, file, kFmcSection, "dbWpt");
-    radTunePage.save(reader, file, kFmcSection, "radTune");
-    storedFplPage.save(reader, file, kFmcSection, "storedFpl");
-    activeFplPage.save(reader, file, kFmcSection, "activeFpl");
-    perfInit.save(reader, file, kFmcSection, "perfInit",
-                  {activeFlightPlan.stepClimb(), speedTargets(), predictions().tripWind,
-                   predictions().destFuelWarned, predictions().reserveFuelWarned},
-                  vertical.cruiseLevel().flown(perfInit));
-    packRecord<FuelMgtBlob>(fuelMgt, visitFuelMgt).save(reader, file, kFmcSection, "fuelMgt");
-    cduPages.radialPages().radialPattern.save(reader, file, kFmcSection, "radialPattern");
-    departurePage.save(reader, file, kFmcSection, "departure");
-    arrivalPage.save(reader, file, kFmcSection, "arrival");
-    takeoffPage.save(reader, file, kFmcSection, "takeoff");
-    landingPage.save(reader, file, kFmcSection, "landing");
-    packRecord<FlightSummaryBlob>(flightSummary, visitFlightSummary)
+    cduPages().posInitPage().reference().save(reader, file, kFmcSection, "posInit.refWpt");
+    dbWptPage().save(reader, file, kFmcSection, "dbWpt");
+    radTunePage().save(reader, file, kFmcSection, "radTune");
+    storedFplPage().save(reader, file, kFmcSection, "storedFpl");
+    activeFplPage().save(reader, file, kFmcSection, "activeFpl");
+    perfInit().save(reader, file, kFmcSection, "perfInit",
+                    {activeFlightPlan.stepClimb(), speedTargets(), predictions().tripWind,
+                     predictions().destFuelWarned, predictions().reserveFuelWarned},
+                    vertical.cruiseLevel().flown(perfInit()));
+    packRecord<FuelMgtBlob>(fuelMgt(), visitFuelMgt).save(reader, file, kFmcSection, "fuelMgt");
+    cduPages().radialPages().radialPattern.save(reader, file, kFmcSection, "radialPattern");
+    departurePage().save(reader, file, kFmcSection, "departure");
+    arrivalPage().save(reader, file, kFmcSection, "arrival");
+    takeoffPage().save(reader, file, kFmcSection, "takeoff");
+    landingPage().save(reader, file, kFmcSection, "landing");
+    packRecord<FlightSummaryBlob>(flightSummary(), visitFlightSummary)
         .save(reader, file, kFmcSection, "fltSum");
 }
 
@@ -406,16 +419,16 @@ void Fms::loadState(const StateFile& file) {
     loadStatePilotPoints(reader, file);
     checked("posInit", loadRecord<56>(reader, file, "posInit", position, unpackPosInit,
                                       [](const PositionInit& init) { return isPlausible(init); }));
-    Waypoint reference = cduPages.posInitPage().reference();
+    Waypoint reference = cduPages().posInitPage().reference();
     reference.load(reader, file, kFmcSection, "posInit.refWpt");
     // A reference off the earth would be offered to LOAD as the aircraft's position.
     if (!isPlausible(reference)) {
         checked("posInit.refWpt", false);
         reference = Waypoint{};
     }
-    cduPages.posInitPage().setPosInitRef(reference);
-    checked("dbWpt", dbWptPage.load(reader, file, kFmcSection, "dbWpt"));
-    checked("radTune", radTunePage.load(reader, file, kFmcSection, "radTune"));
+    cduPages().posInitPage().setPosInitRef(reference);
+    checked("dbWpt", dbWptPage().load(reader, file, kFmcSection, "dbWpt"));
+    checked("radTune", radTunePage().load(reader, file, kFmcSection, "radTune"));
     // The plans are read only from a flight that holds them: a plan without its keys would
     // load empty.
     const auto planChecked = [this](const char* key, bool whole) {
@@ -426,37 +439,37 @@ void Fms::loadState(const StateFile& file) {
     std::vector<std::string> damagedFixes;
     if (lookupStateValue(file, kFmcSection, "storedFpl.data")) {
         planChecked("storedFpl",
-                    storedFplPage.load(reader, file, kFmcSection, "storedFpl", &damagedFixes));
+                    storedFplPage().load(reader, file, kFmcSection, "storedFpl", &damagedFixes));
     }
     if (lookupStateValue(file, kFmcSection, "activeFpl.data")) {
         planChecked("activeFpl",
-                    activeFplPage.load(reader, file, kFmcSection, "activeFpl", &damagedFixes));
+                    activeFplPage().load(reader, file, kFmcSection, "activeFpl", &damagedFixes));
     }
     for (const std::string& key : damagedFixes) {
         log(format("Flight state: FMC %s damaged, its leg loaded as a discontinuity", key.c_str()));
     }
-    FlownCruise flown = vertical.cruiseLevel().flown(perfInit);
-    if (!perfInit.load(reader, file, kFmcSection, "perfInit", flown)) {
+    FlownCruise flown = vertical.cruiseLevel().flown(perfInit());
+    if (!perfInit().load(reader, file, kFmcSection, "perfInit", flown)) {
         checked("perfInit", false);
-        perfInit = PerfInit{};
+        perfInit() = PerfInit{};
         if (aircraft) {
-            perfInit.readSettings(*aircraft);
+            perfInit().readSettings(*aircraft);
         }
-        flown = FlownCruise{perfInit.initCrzAlt, false};
+        flown = FlownCruise{perfInit().initCrzAlt, false};
     }
-    vertical.restoreCruiseLevel(perfInit, flown);
+    vertical.restoreCruiseLevel(perfInit(), flown);
     // The flight loaded is predicted afresh from its plan, its entries and the aircraft.
     fuelPredictions.forget();
-    checked("fuelMgt", loadRecord<32>(reader, file, "fuelMgt", fuelMgt, unpackFuelMgt,
+    checked("fuelMgt", loadRecord<32>(reader, file, "fuelMgt", fuelMgt(), unpackFuelMgt,
                                       [](const FuelMgtPage& page) { return isPlausible(page); }));
-    checked("radialPattern",
-            cduPages.radialPages().radialPattern.load(reader, file, kFmcSection, "radialPattern"));
-    checked("departure", departurePage.load(reader, file, kFmcSection, "departure"));
-    checked("arrival", arrivalPage.load(reader, file, kFmcSection, "arrival"));
-    checked("takeoff", takeoffPage.load(reader, file, kFmcSection, "takeoff"));
-    checked("landing", landingPage.load(reader, file, kFmcSection, "landing"));
+    checked("radialPattern", cduPages().radialPages().radialPattern.load(reader, file, kFmcSection,
+                                                                         "radialPattern"));
+    checked("departure", departurePage().load(reader, file, kFmcSection, "departure"));
+    checked("arrival", arrivalPage().load(reader, file, kFmcSection, "arrival"));
+    checked("takeoff", takeoffPage().load(reader, file, kFmcSection, "takeoff"));
+    checked("landing", landingPage().load(reader, file, kFmcSection, "landing"));
     checked("fltSum",
-            loadRecord<32>(reader, file, "fltSum", flightSummary, unpackFlightSummary,
+            loadRecord<32>(reader, file, "fltSum", flightSummary(), unpackFlightSummary,
                            [](const FlightSummary& summary) { return isPlausible(summary); }));
     for (FlightPlan* plan : {&selectedStoredPlan, &activeFlightPlan, &missedApproachFlightPlan,
                              &alternateFlightPlan}) {
@@ -502,7 +515,7 @@ bool Fms::holdsPlausibleData() const {
                isOnEarth(latitude, longitude);
     };
     return isWithin(currentPage, 0, cdu_page::kCount - 1) && !(powered && flightHeldUnpowered) &&
-           pages[static_cast<std::size_t>(currentPage)].draw && isWithin(navIndexSubPage, 1, 2) &&
+           pages()[static_cast<std::size_t>(currentPage)].draw && isWithin(navIndexSubPage, 1, 2) &&
            isSorted(navaidSortLat, navaidSortLon) && isWithin(nmBeforeTod, 0.0, 500.0) &&
            isWithin(vertical.deviationScale, -kHighestAltitude, kHighestAltitude);
 }
@@ -512,7 +525,7 @@ bool Fms::holdsPlausibleData() const {
 void Fms::resetFlightData() {
     currentPage = cdu_page::kNavIdent;
     baroCheck = BaroSetCheck{};
-    scratchPad.endEditMode();
+    scratchPad().endEditMode();
     vertical.todPauseDone = false;
     powerOffTime = 0;
     messageShownTime = 0;

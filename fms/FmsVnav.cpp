@@ -4,6 +4,9 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
 #include "avionics/RadAlt.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/PerfInit.h"
+#include "cdu/pages/CduPageIds.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
 #include "fms/Fms.h"
@@ -22,7 +25,7 @@ int32_t referenceSpeed3(const Adc& adc) {
 }
 
 void Fms::updateVnav() {
-    vertical.update(activeFlightPlan, perfInit, {predictions(), speedTargets()}, vnavInputs(),
+    vertical.update(activeFlightPlan, perfInit(), {predictions(), speedTargets()}, vnavInputs(),
                     *this);
 }
 
@@ -67,7 +70,7 @@ VnavInputs Fms::vnavInputs() const {
 }
 
 void Fms::withdrawMessage(const std::string& text) {
-    messages.withdraw(text);
+    messages().withdraw(text);
 }
 
 bool Fms::isWithinAltitudeCapture(float altitude) {

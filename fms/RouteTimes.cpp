@@ -3,6 +3,7 @@
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "avionics/Gps.h"
+#include "cdu/PerfInit.h"
 #include "core/Aircraft.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
@@ -215,7 +216,7 @@ double timeToBottomOfDescent(const Fms& fms, const LnavState* lnav, std::size_t 
 }
 
 std::optional<double> timeToStepClimb(const Fms& fms, const LnavState* lnav) {
-    const PerfInit& perf = fms.perfInit;
+    const PerfInit& perf = fms.perfInit();
     const FlightPlan& plan = activeFlightPlan;
     const double stepDistance = plan.stepClimb().distance;
     // In the air the step comes at the pace the predictions laid out along the drawn paths, in

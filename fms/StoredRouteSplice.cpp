@@ -1,5 +1,6 @@
 #include "fms/StoredRouteSplice.h"
 
+#include "cdu/ScratchPad.h"
 #include "fms/FlightPlan.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -114,7 +115,7 @@ bool StoredRouteSplice::pointHolds() const {
 
 void StoredRouteSplice::giveUp(const char* message) {
     abandon();
-    if (fms.scratchPad.text().empty()) {
+    if (fms.scratchPad().text().empty()) {
         fms.setScratchpad(routeName);
     }
     fms.showMessage(message, 0);

@@ -1,5 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ActiveFplPage.h"
 #include "core/Imports.h"
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
@@ -162,7 +163,7 @@ bool pageAnnunciator(const Fms& fms) {
                                   cdu_page::kArrivalReview};
     if (fms.currentPage == cdu_page::kActiveFlightPlan) {
         // Sub-pages count from 1.
-        return fms.activeFplPage.subPage != 1;
+        return fms.activeFplPage().subPage != 1;
     }
     return std::find(std::begin(kPages), std::end(kPages), fms.currentPage) != std::end(kPages);
 }

@@ -5,7 +5,12 @@
 #include "avionics/AirData.h"
 #include "avionics/FlightDirector.h"
 #include "avionics/RadAlt.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/CommandedSpeed.h"
 #include "cdu/pages/FlightPlanListPage.h"
 #include "cdu/pages/PageConventions.h"
@@ -15,6 +20,8 @@
 #include "cdu/pages/SimulatorPlanImport.h"
 #include "cdu/pages/VerticalEntry.h"
 #include "cdu/pages/WaypointEntry.h"
+#include "cdu/records/ActiveFplPage.h"
+#include "cdu/records/WptSelectPage.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
@@ -76,17 +83,17 @@ double ActiveFlightPlanPage::distanceToDestination(const FlightPlan& plan) const
 }
 
 void ActiveFlightPlanPage::draw() {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     page.keepSubPageInRange();
     if (!activeFlightPlan.hasOriginAndDestination()) {
         drawStartLayout();
         return;
     }
-    fms.screen.drawPageNumber(page.subPage, ActiveFplPage::pageCount());
+    fms.screen().drawPageNumber(page.subPage, ActiveFplPage::pageCount());
     const FlightPlan& plan = ActiveFplPage::planAt(page.shownPlan());
     if (page.shownPlan() == ActiveFplPage::kActivePlan) {
-        fms.screen.putTextRight(0, 14, "ACTIVE FLT ", CduColour::White, true, false);
-        fms.screen.putText(0, 14, "PLAN", CduColour::White, true, false);
+        fms.screen().putTextRight(0, 14, "ACTIVE FLT ", CduColour::White, true, false);
+        fms.screen().putText(0, 14, "PLAN", CduColour::White, true, false);
         const int32_t lines = ActiveFplPage::activeLineCount();
         const int32_t first = ActiveFplPage::kLinesPerSubPage * (page.subPage - 1);
         activeFixEta.reset();
@@ -98,10 +105,10 @@ void ActiveFlightPlanPage::draw() {
 }
 
 void ActiveFlightPlanPage::drawStartLayout() {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     s.putTextRight(0, 14, "ACTIVE FLT ", CduColour::White, true, false);
     s.putText(0, 14, "PLAN", CduColour::White, true, false);
-    s.drawPageNumber(fms.activeFplPage.subPage, ActiveFplPage::pageCount());
+    s.drawPageNumber(fms.activeFplPage().subPage, ActiveFplPage::pageCount());
     s.putText(1, 1, "ORIGIN", CduColour::White, false, false);
     const Waypoint& origin = activeFlightPlan.org;
     s.putText(2, 0, origin.kind == WaypointKind::Plain ? kFiveDashes : origin.ident,
@@ -136,7 +143,7 @@ void ActiveFlightPlanPage::drawSpliceReading(const FlightPlan& plan, int32_t lin
     if (!point || *point + 1 != plan.activeLeg + static_cast<std::size_t>(line)) {
         return;
     }
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     s.putText(row, 0, "READING ", CduColour::White, false, false);
     s.putText(row, kSpliceProgressColumn,
               format("%-*s", kSpliceProgressWidth,
@@ -145,7 +152,7 @@ void ActiveFlightPlanPage::drawSpliceReading(const FlightPlan& plan, int32_t lin
 }
 
 void ActiveFlightPlanPage::drawFromLine(const FlightPlan& plan, int32_t row) {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     s.putText(row, 1, "ORIGIN", CduColour::White, false, false);
     s.putTextRight(row, 23, "SPD CMD", CduColour::White, false, false);
     const std::size_t active = plan.activeLeg;
@@ -171,7 +178,7 @@ void ActiveFlightPlanPage::drawFromLine(const FlightPlan& plan, int32_t row) {
 
 // The speed VNAV commands, as a speed and a Mach number; the limiting one of the two is large.
 void ActiveFlightPlanPage::drawSpeedCommand(int32_t row) {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     const CommandedSpeed command = commandedSpeed(fms);
     if (!command.commanded) {
         s.putTextRight(row + 1, kColumns, kNoSpeedCommand, CduColour::Cyan, true, false);
@@ -186,7 +193,7 @@ void ActiveFlightPlanPage::drawSpeedCommand(int32_t row) {
 }
 
 void ActiveFlightPlanPage::drawDestinationLine(const FlightPlan& plan, int32_t row) {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     s.putTextRight(row, 23, "DEST", CduColour::White, false, false);
     const Waypoint& destination = plan.dest;
     s.putTextRight(row + 1, kColumns,
@@ -199,7 +206,7 @@ void ActiveFlightPlanPage::drawDestinationLine(const FlightPlan& plan, int32_t r
 }
 
 void ActiveFlightPlanPage::drawLegLine(const FlightPlan& plan, int32_t line, int32_t row) {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     const int32_t absoluteLine = static_cast<int32_t>(plan.activeLeg) + line;
     const FlightPlanLeg& leg = plan.legs[static_cast<std::size_t>(absoluteLine - 1)];
     const CduColour colour = line == 1 ? CduColour::Magenta : CduColour::Green;
@@ -225,12 +232,12 @@ void ActiveFlightPlanPage::drawLegLine(const FlightPlan& plan, int32_t line, int
               true, true);
     drawLegVerticalLine(
         plan, row,
-        plan.planned(static_cast<std::size_t>(absoluteLine - 1), fms.perfInit.descentAngle()));
+        plan.planned(static_cast<std::size_t>(absoluteLine - 1), fms.perfInit().descentAngle()));
 }
 
 void ActiveFlightPlanPage::drawLegLabel(const FlightPlan& plan, const FlightPlanLeg& leg,
                                         int32_t absoluteLine, int32_t row) {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     if (absoluteLine > 1) {
         const FlightPlanLeg& previous = plan.legs[static_cast<std::size_t>(absoluteLine - 2)];
         if (!previous.isFixLeg() && !previous.manualTermination) {
@@ -267,7 +274,7 @@ void ActiveFlightPlanPage::drawLegLabel(const FlightPlan& plan, const FlightPlan
 
 void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t row,
                                                const PlannedLeg& k) {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     const bool predicted =
         plan.routeEndFound && plan.activeLeg <= plan.routeEndLeg && fms.predictionsAvailable();
     const bool fresh = fms.planContext().simTimeMs() - fms.predictions().time < kFreshPredictionMs;
@@ -275,9 +282,9 @@ void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t r
     bool altitudeLarge = true;
     if (k.kind != 0 && (predicted || k.hasAltitude)) {
         altitude = k.kind == kAltitudeWindow
-                       ? fms.parser.formatAltitude(k.altitude) + " " +
-                             fms.parser.formatAltitude(k.altitude2)
-                       : fms.parser.formatAltitudeConstraint(k.altitude, k.kind);
+                       ? fms.parser().formatAltitude(k.altitude) + " " +
+                             fms.parser().formatAltitude(k.altitude2)
+                       : fms.parser().formatAltitudeConstraint(k.altitude, k.kind);
         altitudeLarge = k.hasAltitude;
         if (fresh && !k.hasAltitude) {
             altitude = kFreshAltitude;
@@ -338,7 +345,7 @@ void ActiveFlightPlanPage::drawLegVerticalLine(const FlightPlan& plan, int32_t r
 }
 
 ActiveFlightPlanPage::BottomLeft ActiveFlightPlanPage::bottomLeft(const FlightPlan& plan) const {
-    if (fms.activeFplPage.dirMode) {
+    if (fms.activeFplPage().dirMode) {
         return BottomLeft::Pattern;
     }
     const FlightPlanLeg* active =
@@ -377,8 +384,8 @@ ActiveFlightPlanPage::BottomLeft ActiveFlightPlanPage::bottomLeft(const FlightPl
 }
 
 void ActiveFlightPlanPage::drawBottomPrompts(const FlightPlan& plan) {
-    CduScreen& s = fms.screen;
-    if (fms.activeFplPage.dirMode) {
+    CduScreen& s = fms.screen();
+    if (fms.activeFplPage().dirMode) {
         s.putText(1, 0, kDirectDashes, CduColour::White, true, false);
         s.putText(1, 6, "DIRECT", CduColour::White, true, true);
     }
@@ -403,11 +410,11 @@ void ActiveFlightPlanPage::drawBottomPrompts(const FlightPlan& plan) {
 }
 
 void ActiveFlightPlanPage::pressBottomLeft() {
-    FlightPlan& plan = ActiveFplPage::planAt(fms.activeFplPage.shownPlan());
+    FlightPlan& plan = ActiveFplPage::planAt(fms.activeFplPage().shownPlan());
     switch (bottomLeft(plan)) {
     case BottomLeft::Pattern:
-        fms.activeFplPage.dirMode = false;
-        fms.cduPages.patternPages().openPatterns();
+        fms.activeFplPage().dirMode = false;
+        fms.cduPages().patternPages().openPatterns();
         break;
     case BottomLeft::LeaveOrbit:
         plan.legs[plan.activeLeg].orbit.active = false;
@@ -452,15 +459,15 @@ void ActiveFlightPlanPage::pressBottomRight() {
     } else if (onGround() && activeFlightPlan.org.kind == WaypointKind::Airport) {
         fms.setPage(cdu_page::kTakeoff, 1);
     } else if (onGround() && activeFlightPlan.org.kind == WaypointKind::Runway) {
-        fms.cduPages.posInitPage().syncPosRefToOriginRunway();
+        fms.cduPages().posInitPage().syncPosRefToOriginRunway();
         // Straight to the page, past its entry action, which would replace the runway as the
         // reference.
-        fms.currentPage = cdu_page::kPositionInit;
+        fms.returnToPage(cdu_page::kPositionInit);
     }
 }
 
 void ActiveFlightPlanPage::onKey(int32_t key) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     page.keepSubPageInRange();
     if (!activeFlightPlan.hasOriginAndDestination()) {
         onNoFlightPlanKey(key);
@@ -474,7 +481,7 @@ void ActiveFlightPlanPage::onKey(int32_t key) {
     const bool onActivePlan = page.shownPlan() == ActiveFplPage::kActivePlan;
     page.destinationPending = false;
     page.originPending = false;
-    const std::string& pad = fms.scratchPad.text();
+    const std::string& pad = fms.scratchPad().text();
     switch (key) {
     case 0:
         page.selectedLine = active + base;
@@ -557,11 +564,11 @@ void ActiveFlightPlanPage::startNewPlan(const std::string& origin) {
 // The route stays as it is until the pilot has chosen the new origin on WAYPOINTS SELECT:
 // backing out of the list leaves the route being flown.
 void ActiveFlightPlanPage::chooseNewOrigin(const std::vector<Waypoint>& candidates) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     const std::string origin = fms.takeScratchpad();
     page.selectedLine = 0;
     page.originPending = true;
-    WptSelectPage& select = fms.wptSelectPage;
+    WptSelectPage& select = fms.wptSelectPage();
     select.setCandidates(origin, candidates);
     select.targetPage = cdu_page::kActiveFlightPlan;
     select.returnPage = cdu_page::kActiveFlightPlan;
@@ -571,7 +578,7 @@ void ActiveFlightPlanPage::chooseNewOrigin(const std::vector<Waypoint>& candidat
 }
 
 void ActiveFlightPlanPage::onNoFlightPlanKey(int32_t key) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     switch (key) {
     case 0:
         if (fms.isScratchpadDelete()) {
@@ -609,7 +616,7 @@ void ActiveFlightPlanPage::onNoFlightPlanKey(int32_t key) {
 }
 
 void ActiveFlightPlanPage::recallOrCreateNamedPlan() {
-    const std::string name = fms.scratchPad.text();
+    const std::string name = fms.scratchPad().text();
     if (name.empty()) {
         return;
     }
@@ -624,12 +631,12 @@ void ActiveFlightPlanPage::recallOrCreateNamedPlan() {
 }
 
 void ActiveFlightPlanPage::onActivePlanLeftKey() {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     FlightPlan& plan = ActiveFplPage::planAt(page.shownPlan());
     const int32_t line = page.selectedLine;
     const auto active = static_cast<int32_t>(plan.activeLeg);
     const int32_t lines = ActiveFplPage::activeLineCount();
-    const std::string text = fms.scratchPad.text();
+    const std::string text = fms.scratchPad().text();
     const bool hasEntry = !text.empty();
     const bool directWay = plan.hasOriginAndDestination() && !fms.isScratchpadDelete() &&
                            text.find('/') == std::string::npos &&
@@ -660,7 +667,7 @@ void ActiveFlightPlanPage::onActivePlanLeftKey() {
 }
 
 void ActiveFlightPlanPage::directTo(FlightPlan& plan, const std::string& text) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     const int32_t line = page.selectedLine;
     const auto active = static_cast<int32_t>(plan.activeLeg);
     if (text == "*HOLD*" && line == active && page.shownPlan() != ActiveFplPage::kActivePlan) {
@@ -694,7 +701,7 @@ void ActiveFlightPlanPage::directTo(FlightPlan& plan, const std::string& text) {
         fms.showMessage(kInvalidEntry, 0);
     } else {
         page.dirMode = true;
-        WptSelectPage& select = fms.wptSelectPage;
+        WptSelectPage& select = fms.wptSelectPage();
         select.setCandidates(text, candidates);
         select.targetPage = fms.currentPage;
         select.targetSubPage = 1;
@@ -703,7 +710,7 @@ void ActiveFlightPlanPage::directTo(FlightPlan& plan, const std::string& text) {
 }
 
 void ActiveFlightPlanPage::deleteOnLeftKey(FlightPlan& plan) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     const int32_t line = page.selectedLine;
     const auto active = static_cast<int32_t>(plan.activeLeg);
     const bool onActivePlan = page.shownPlan() == ActiveFplPage::kActivePlan;
@@ -766,7 +773,7 @@ void ActiveFlightPlanPage::deleteOnLeftKey(FlightPlan& plan) {
 }
 
 void ActiveFlightPlanPage::enterOnLeftKey(FlightPlan& plan, const std::string& text) {
-    const int32_t line = fms.activeFplPage.selectedLine;
+    const int32_t line = fms.activeFplPage().selectedLine;
     const auto active = static_cast<int32_t>(plan.activeLeg);
     const auto legs = static_cast<int32_t>(plan.legCount());
     const int32_t lines = ActiveFplPage::activeLineCount();
@@ -800,7 +807,7 @@ void ActiveFlightPlanPage::constraintsChanged(FlightPlan& plan) {
 }
 
 void ActiveFlightPlanPage::onActivePlanRightKey() {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     FlightPlan& plan = ActiveFplPage::planAt(page.shownPlan());
     const int32_t line = page.selectedLine;
     const auto active = static_cast<int32_t>(plan.activeLeg);
@@ -810,7 +817,7 @@ void ActiveFlightPlanPage::onActivePlanRightKey() {
     const bool legLine =
         line > 0 && line < destinationLine && line <= static_cast<int32_t>(plan.legCount());
     FlightPlanLeg* leg = legLine ? &plan.legs[static_cast<std::size_t>(line - 1)] : nullptr;
-    const std::string text = fms.scratchPad.text();
+    const std::string text = fms.scratchPad().text();
     if (page.dirMode) {
         fms.showMessage(kInvalidDirectTo, 0);
         page.dirMode = false;
@@ -820,7 +827,8 @@ void ActiveFlightPlanPage::onActivePlanRightKey() {
                                                                      : plan.dest.ident);
         } else if (leg && leg->isFixLeg() && hasAltitudeConstraint(plan.planned(*leg))) {
             const PlannedLeg planned = plan.planned(*leg);
-            fms.setScratchpad(fms.parser.formatAltitudeConstraint(planned.altitude, planned.kind));
+            fms.setScratchpad(
+                fms.parser().formatAltitudeConstraint(planned.altitude, planned.kind));
         }
     } else if (fms.isScratchpadDelete()) {
         if (leg) {

@@ -4,6 +4,8 @@
 #include "avionics/Ahrs.h"
 #include "avionics/Baro.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -32,11 +34,11 @@ void value(CduScreen& screen, int32_t row, int32_t lastColumn, const std::string
 } // namespace
 
 void AirDataPage::registerPages() {
-    bindPage(fms.pages[cdu_page::kAirData], *this);
+    bindPage(fms.pages()[cdu_page::kAirData], *this);
 }
 
 void AirDataPage::draw() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("AIR DATA 1");
     screen.drawPageNumber(1, 1);
     label(screen, 1, 2, "CAS");

@@ -1,9 +1,11 @@
 #include "cdu/pages/ArrivalPages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
+#include "cdu/records/ArrivalPage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 
@@ -41,7 +43,7 @@ std::vector<std::string> identsOf(const std::vector<Runway>& runways) {
 } // namespace
 
 void ArrivalPages::registerPages() {
-    Fms::CduPageEntry& arrival = fms.pages[kArrival];
+    Fms::CduPageEntry& arrival = fms.pages()[kArrival];
     arrival.draw = [this] {
         drawArrivalPage();
     };
@@ -53,7 +55,7 @@ void ArrivalPages::registerPages() {
     };
     for (const int32_t id : {cdu_page::kArrivalRunway, cdu_page::kStar, cdu_page::kStarTrans,
                              cdu_page::kApproach, cdu_page::kApproachTrans}) {
-        Fms::CduPageEntry& page = fms.pages[static_cast<std::size_t>(id)];
+        Fms::CduPageEntry& page = fms.pages()[static_cast<std::size_t>(id)];
         page.draw = [this, id] {
             drawListPage(id);
         };
@@ -64,7 +66,7 @@ void ArrivalPages::registerPages() {
 }
 
 void ArrivalPages::enterArrivalPage() {
-    ArrivalPage& page = fms.arrivalPage;
+    ArrivalPage& page = fms.arrivalPage();
     const Waypoint destination = activeFlightPlan.dest;
     page.fixNameCounters.fill(1);
     const bool airport = destination.kind == WaypointKind::Airport;
@@ -94,13 +96,13 @@ void ArrivalPages::enterArrivalPage() {
 }
 
 bool ArrivalPages::somethingSelected() const {
-    const ArrivalPage& page = fms.arrivalPage;
+    const ArrivalPage& page = fms.arrivalPage();
     return !page.starSel.empty() || !page.iapSel.empty() || !page.selArrRwy.ident.empty();
 }
 
 void ArrivalPages::drawArrivalPage() const {
-    const ArrivalPage& page = fms.arrivalPage;
-    CduScreen& screen = fms.screen;
+    const ArrivalPage& page = fms.arrivalPage();
+    CduScreen& screen = fms.screen();
     screen.drawTitle("ARRIVAL");
     screen.drawPageNumber(1, 1);
     screen.drawLeftPrompt("RUNWAY", false, 1);
@@ -128,14 +130,14 @@ void ArrivalPages::drawArrivalPage() const {
 }
 
 void ArrivalPages::clearApproachSelection() {
-    ArrivalPage& page = fms.arrivalPage;
+    ArrivalPage& page = fms.arrivalPage();
     page.iapSel.clear();
     page.iapFullSel.clear();
     page.iapTransitionSel.clear();
 }
 
 void ArrivalPages::onArrivalKey(int32_t key) {
-    ArrivalPage& page = fms.arrivalPage;
+    ArrivalPage& page = fms.arrivalPage();
     const bool deleting = fms.isScratchpadDelete();
     switch (key) {
     case kL1:
@@ -182,7 +184,7 @@ void ArrivalPages::onArrivalKey(int32_t key) {
 }
 
 ArrivalPages::ListView ArrivalPages::listView(int32_t id) const {
-    ArrivalPage& page = fms.arrivalPage;
+    ArrivalPage& page = fms.arrivalPage();
     switch (id) {
     case cdu_page::kArrivalRunway:
         return {" RUNWAY",
@@ -264,8 +266,8 @@ ArrivalPages::ListView ArrivalPages::listView(int32_t id) const {
 
 void ArrivalPages::drawListPage(int32_t id) const {
     const ListView view = listView(id);
-    CduScreen& screen = fms.screen;
-    screen.drawTitle(fms.arrivalPage.icao + view.titleSuffix);
+    CduScreen& screen = fms.screen();
+    screen.drawTitle(fms.arrivalPage().icao + view.titleSuffix);
     screen.drawPageNumber(*view.subPage, view.pageCount);
     forEachShown(view.layout, *view.subPage, view.texts.size(),
                  [&](std::size_t index, SlotPlace place) { drawListItem(view, index, place); });
@@ -277,7 +279,7 @@ void ArrivalPages::drawListPage(int32_t id) const {
 
 void ArrivalPages::drawListItem(const ListView& view, std::size_t index,
                                 const SlotPlace& place) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const std::string& text = view.texts[index];
     drawItem(screen, place, text, false);
     const std::string& compared = view.compared[index];
@@ -320,7 +322,7 @@ void ArrivalPages::showListOrArrival(int32_t id, bool hasItems) {
 }
 
 void ArrivalPages::selectArrivalRunway(std::size_t index) {
-    ArrivalPage& page = fms.arrivalPage;
+    ArrivalPage& page = fms.arrivalPage();
     if (index >= page.arrRunways.size()) {
         return;
     }
@@ -330,7 +332,7 @@ void ArrivalPages::selectArrivalRunway(std::size_t index) {
 }
 
 void ArrivalPages::selectApproach(std::size_t index) {
-    ArrivalPage& page = fms.arrivalPage;
+    ArrivalPage& page = fms.arrivalPage();
     if (index >= page.iaps.size() || index >= page.iapsFull.size() ||
         index >= page.iapRunways.size()) {
         return;
@@ -355,7 +357,7 @@ void ArrivalPages::selectApproach(std::size_t index) {
 }
 
 void ArrivalPages::selectApproachTransition(std::size_t index) {
-    ArrivalPage& page = fms.arrivalPage;
+    ArrivalPage& page = fms.arrivalPage();
     if (index >= page.iapTransitions.size()) {
         return;
     }
@@ -364,7 +366,7 @@ void ArrivalPages::selectApproachTransition(std::size_t index) {
 }
 
 void ArrivalPages::selectStar(std::size_t index) {
-    ArrivalPage& page = fms.arrivalPage;
+    ArrivalPage& page = fms.arrivalPage();
     if (index >= page.stars.size()) {
         return;
     }
@@ -399,7 +401,7 @@ void ArrivalPages::selectStar(std::size_t index) {
 }
 
 void ArrivalPages::selectStarTransition(std::size_t index) {
-    ArrivalPage& page = fms.arrivalPage;
+    ArrivalPage& page = fms.arrivalPage();
     if (index >= page.starTransitions.size()) {
         return;
     }
@@ -408,7 +410,7 @@ void ArrivalPages::selectStarTransition(std::size_t index) {
 }
 
 void ArrivalPages::warnArrivalChange() {
-    const ArrivalPage& page = fms.arrivalPage;
+    const ArrivalPage& page = fms.arrivalPage();
     const std::string& runway = page.selArrRwy.ident;
     if (runway.empty()) {
         return;

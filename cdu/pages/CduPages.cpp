@@ -31,14 +31,14 @@ struct CduPages::Families {
           radials(fms), perf(fms) {}
 
     void registerFlightPlanPages() {
-        bindPage(fms.pages[cdu_page::kFlightPlanList], flightPlans.list);
-        fms.pages[cdu_page::kFlightPlanList].enter = [this] {
+        bindPage(fms.pages()[cdu_page::kFlightPlanList], flightPlans.list);
+        fms.pages()[cdu_page::kFlightPlanList].enter = [this] {
             flightPlans.list.enter();
         };
-        bindPage(fms.pages[cdu_page::kStoredPlan], flightPlans.stored);
-        bindPage(fms.pages[cdu_page::kActiveFlightPlan], flightPlans.active);
-        bindPage(fms.pages[cdu_page::kFltPlanSelect], flightPlans.select);
-        fms.pages[cdu_page::kFltPlanSelect].enter = [this] {
+        bindPage(fms.pages()[cdu_page::kStoredPlan], flightPlans.stored);
+        bindPage(fms.pages()[cdu_page::kActiveFlightPlan], flightPlans.active);
+        bindPage(fms.pages()[cdu_page::kFltPlanSelect], flightPlans.select);
+        fms.pages()[cdu_page::kFltPlanSelect].enter = [this] {
             flightPlans.select.enter();
         };
     }

@@ -1,10 +1,12 @@
 #include "cdu/pages/DeparturePages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/ProcedureLists.h"
+#include "cdu/records/DeparturePage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 
@@ -28,7 +30,7 @@ void drawItems(CduScreen& screen, int32_t subPage, const std::vector<std::string
 void DeparturePages::registerPages() {
     const auto bind = [this](int32_t id, void (DeparturePages::*draw)() const,
                              void (DeparturePages::*onKey)(int32_t)) {
-        Fms::CduPageEntry& page = fms.pages[static_cast<std::size_t>(id)];
+        Fms::CduPageEntry& page = fms.pages()[static_cast<std::size_t>(id)];
         page.draw = [this, draw] {
             (this->*draw)();
         };
@@ -41,13 +43,13 @@ void DeparturePages::registerPages() {
     bind(cdu_page::kDepartureTrans, &DeparturePages::drawTransitionsPage,
          &DeparturePages::onTransitionsKey);
     bind(cdu_page::kProcedure, &DeparturePages::drawProcedurePage, &DeparturePages::onProcedureKey);
-    fms.pages[kDepartureRunways].enter = [this] {
+    fms.pages()[kDepartureRunways].enter = [this] {
         enterDeparturePage();
     };
 }
 
 void DeparturePages::enterDeparturePage() {
-    DeparturePage& page = fms.departurePage;
+    DeparturePage& page = fms.departurePage();
     page.reset(fms.planContext());
     const Waypoint origin = activeFlightPlan.org;
     const bool airport = origin.kind == WaypointKind::Airport;
@@ -62,7 +64,7 @@ void DeparturePages::enterDeparturePage() {
 }
 
 void DeparturePages::selectDepartureRunway(std::size_t index) {
-    DeparturePage& page = fms.departurePage;
+    DeparturePage& page = fms.departurePage();
     if (index >= page.depRunways.size()) {
         return;
     }
@@ -78,7 +80,7 @@ void DeparturePages::selectDepartureRunway(std::size_t index) {
 }
 
 void DeparturePages::selectSid(std::size_t index) {
-    DeparturePage& page = fms.departurePage;
+    DeparturePage& page = fms.departurePage();
     if (index >= page.sids.size()) {
         return;
     }
@@ -94,7 +96,7 @@ void DeparturePages::selectSid(std::size_t index) {
 }
 
 void DeparturePages::selectSidTransition(std::size_t index) {
-    DeparturePage& page = fms.departurePage;
+    DeparturePage& page = fms.departurePage();
     if (index >= page.sidTransitions.size()) {
         return;
     }
@@ -103,7 +105,7 @@ void DeparturePages::selectSidTransition(std::size_t index) {
 }
 
 std::string DeparturePages::procedureLine() const {
-    const DeparturePage& page = fms.departurePage;
+    const DeparturePage& page = fms.departurePage();
     std::string line = page.icao + " " + page.depRwy.ident;
     if (!page.sid.empty()) {
         line += " " + page.sid;
@@ -115,12 +117,12 @@ std::string DeparturePages::procedureLine() const {
 }
 
 void DeparturePages::drawHeaderLine(const std::string& text) const {
-    fms.screen.putText(2, 0, text, CduColour::Green, true, false);
+    fms.screen().putText(2, 0, text, CduColour::Green, true, false);
 }
 
 void DeparturePages::drawRunwaysPage() const {
-    const DeparturePage& page = fms.departurePage;
-    CduScreen& screen = fms.screen;
+    const DeparturePage& page = fms.departurePage();
+    CduScreen& screen = fms.screen();
     screen.drawTitle("DEPARTURE RUNWAYS");
     screen.drawPageNumber(page.runwaySubPage, page.runwayPageCount);
     drawHeaderLine(page.icao.empty() ? kNoAirport : page.icao);
@@ -132,7 +134,7 @@ void DeparturePages::drawRunwaysPage() const {
 }
 
 void DeparturePages::onRunwaysKey(int32_t key) {
-    DeparturePage& page = fms.departurePage;
+    DeparturePage& page = fms.departurePage();
     if (key == kR4) {
         fms.setPage(cdu_page::kTakeoff, 1);
     } else if (!turnSubPage(key, page.runwaySubPage, page.runwayPageCount)) {
@@ -144,8 +146,8 @@ void DeparturePages::onRunwaysKey(int32_t key) {
 }
 
 void DeparturePages::drawSidsPage() const {
-    const DeparturePage& page = fms.departurePage;
-    CduScreen& screen = fms.screen;
+    const DeparturePage& page = fms.departurePage();
+    CduScreen& screen = fms.screen();
     screen.drawTitle("SIDS");
     screen.drawPageNumber(page.sidSubPage, page.sidPageCount);
     drawHeaderLine(page.icao + " " + page.depRwy.ident);
@@ -154,7 +156,7 @@ void DeparturePages::drawSidsPage() const {
 }
 
 void DeparturePages::onSidsKey(int32_t key) {
-    DeparturePage& page = fms.departurePage;
+    DeparturePage& page = fms.departurePage();
     if (key == kR4) {
         fms.activateDeparture();
     } else if (!turnSubPage(key, page.sidSubPage, page.sidPageCount)) {
@@ -166,8 +168,8 @@ void DeparturePages::onSidsKey(int32_t key) {
 }
 
 void DeparturePages::drawTransitionsPage() const {
-    const DeparturePage& page = fms.departurePage;
-    CduScreen& screen = fms.screen;
+    const DeparturePage& page = fms.departurePage();
+    CduScreen& screen = fms.screen();
     screen.drawTitle("DEPARTURE TRANS");
     screen.drawPageNumber(page.transitionSubPage, page.transitionPageCount);
     drawHeaderLine(page.icao + " " + page.depRwy.ident + " " + page.sid);
@@ -177,7 +179,7 @@ void DeparturePages::drawTransitionsPage() const {
 }
 
 void DeparturePages::onTransitionsKey(int32_t key) {
-    DeparturePage& page = fms.departurePage;
+    DeparturePage& page = fms.departurePage();
     if (key == kL4) {
         review(cdu_page::kDepartureTrans, page.transitionSubPage);
     } else if (key == kR4) {
@@ -191,7 +193,7 @@ void DeparturePages::onTransitionsKey(int32_t key) {
 }
 
 void DeparturePages::drawProcedurePage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("PROCEDURE");
     screen.drawPageNumber(1, 1);
     drawHeaderLine(procedureLine());
@@ -208,8 +210,8 @@ void DeparturePages::onProcedureKey(int32_t key) {
 }
 
 void DeparturePages::review(int32_t returnPage, int32_t returnSubPage) {
-    fms.departurePage.reviewReturnPage = returnPage;
-    fms.departurePage.reviewReturnSubPage = returnSubPage;
+    fms.departurePage().reviewReturnPage = returnPage;
+    fms.departurePage().reviewReturnSubPage = returnSubPage;
     fms.buildDeparture(false);
 }
 

@@ -3,6 +3,9 @@
 #include "airframe/Mechanisation.h"
 #include "avionics/Adc.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -56,12 +59,13 @@ void putGreen(CduScreen& screen, int32_t row, int32_t column, const std::string&
 } // namespace
 
 void FlightPhasePages::registerPages() {
-    bindPage(fms.pages[kClimb], *this, &FlightPhasePages::drawClimb, &FlightPhasePages::onClimbKey);
-    bindPage(fms.pages[kCruise], *this, &FlightPhasePages::drawCruise,
+    bindPage(fms.pages()[kClimb], *this, &FlightPhasePages::drawClimb,
+             &FlightPhasePages::onClimbKey);
+    bindPage(fms.pages()[kCruise], *this, &FlightPhasePages::drawCruise,
              &FlightPhasePages::onCruiseKey);
-    bindPage(fms.pages[kDescent], *this, &FlightPhasePages::drawDescent,
+    bindPage(fms.pages()[kDescent], *this, &FlightPhasePages::drawDescent,
              &FlightPhasePages::onDescentKey);
-    fms.pages[kCruise].subPage = &cruiseSubPage;
+    fms.pages()[kCruise].subPage = &cruiseSubPage;
 }
 
 const Adc* FlightPhasePages::adc() const {
@@ -86,7 +90,7 @@ bool FlightPhasePages::predictionsAvailable() const {
 
 FlightPhasePages::SpeedCommand FlightPhasePages::pageSpeedCommand(Phase phase,
                                                                   double altitude) const {
-    const PerfInit& perf = fms.perfInit;
+    const PerfInit& perf = fms.perfInit();
     const SpeedTarget& target = phaseTarget(fms.speedTargets(), phase);
     const Adc* air = adc();
     const FlightPlan& plan = activeFlightPlan;
@@ -133,7 +137,7 @@ FlightPhasePages::SpeedCommand FlightPhasePages::pageSpeedCommand(Phase phase,
 }
 
 void FlightPhasePages::drawSpeedCommand(const SpeedCommand& command) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const std::string speed = FmsParser::formatInteger(command.speed);
     const bool speedLimits = command.speed < command.machCas;
     const auto slash = static_cast<int32_t>(speed.size()) + 1;
@@ -146,16 +150,16 @@ void FlightPhasePages::drawSpeedCommand(const SpeedCommand& command) const {
 void FlightPhasePages::drawTimeTo(double seconds, double timeOfDay) const {
     const std::string time = FmsParser::formatElapsedTime(seconds) + "/";
     if (fms.airborne) {
-        valueEndingAt(fms.screen, 2, 22, time + FmsParser::formatClockTime(timeOfDay) + "Z",
+        valueEndingAt(fms.screen(), 2, 22, time + FmsParser::formatClockTime(timeOfDay) + "Z",
                       CduColour::Green);
     } else {
-        valueEndingAt(fms.screen, 2, 17, time, CduColour::Green);
+        valueEndingAt(fms.screen(), 2, 17, time, CduColour::Green);
     }
 }
 
 void FlightPhasePages::drawSchedule(int32_t speed, double mach, int32_t endColumn,
                                     const char* phase) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     valueEndingAt(screen, 0, endColumn,
                   FmsParser::formatInteger(speed) + "/" + FmsParser::formatMach(mach) + "M",
                   CduColour::Cyan);
@@ -169,8 +173,8 @@ double FlightPhasePages::distanceToTopOfClimb() const {
 }
 
 void FlightPhasePages::drawClimb() const {
-    CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
+    CduScreen& screen = fms.screen();
+    const PerfInit& perf = fms.perfInit();
     drawSchedule(perf.isManualClimb ? perf.manualClimbIas : perf.defaultClimbIas,
                  perf.isManualClimb ? perf.manualClimbMach : perf.defaultClimbMach, 12, "CLIMB");
     label(screen, 1, 2, "TOC ALT");
@@ -189,7 +193,7 @@ void FlightPhasePages::drawClimb() const {
     }
     const PerfPrediction& p = fms.predictions().route;
     screen.putText(
-        2, 1, fms.parser.formatAltitude(static_cast<int32_t>(p[PerfPrediction::ClimbAltitude])),
+        2, 1, fms.parser().formatAltitude(static_cast<int32_t>(p[PerfPrediction::ClimbAltitude])),
         CduColour::Cyan, true, false);
     const double time = timeToTopOfClimb(fms, fms.lnavState());
     drawTimeTo(time, time + zuluSeconds());
@@ -234,8 +238,8 @@ double FlightPhasePages::distanceToBottomOfDescent(std::size_t bottom) const {
 }
 
 void FlightPhasePages::drawDescent() const {
-    CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
+    CduScreen& screen = fms.screen();
+    const PerfInit& perf = fms.perfInit();
     drawSchedule(perf.descentSpeed(Adc::vmo), perf.descentMach(Adc::mmo), 10, "DESCENT");
     label(screen, 1, 2, "BOD ALT");
     labelEndingAt(screen, 1, 21, "ETE/ETA");
@@ -249,7 +253,7 @@ void FlightPhasePages::drawDescent() const {
         return;
     }
     const std::size_t b = bottomOfDescentLeg();
-    screen.putText(2, 1, fms.parser.formatAltitude(activeFlightPlan.constraints(b).altitude),
+    screen.putText(2, 1, fms.parser().formatAltitude(activeFlightPlan.constraints(b).altitude),
                    CduColour::Cyan, true, false);
     // The ETA is the ETE shown from now, as on CLIMB: the leg's own ETA counted LNAV's straight
     // distance to the active fix where the drawn path beside it is longer or shorter.
@@ -267,10 +271,10 @@ void FlightPhasePages::drawDescent() const {
 }
 
 void FlightPhasePages::drawCruise() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     static constexpr const char* kTitles[] = {"LONG RANGE CRUISE", "MAX END CRUISE",
                                               "MAX SPEED CRUISE", "MANUAL CRUISE"};
-    const int32_t mode = fms.perfInit.cruizeMode;
+    const int32_t mode = fms.perfInit().cruizeMode;
     if (mode >= 0 && mode <= 3) {
         screen.drawTitle(kTitles[mode]);
     }
@@ -285,8 +289,8 @@ void FlightPhasePages::drawCruise() const {
 }
 
 void FlightPhasePages::drawCruiseStepSubPage() const {
-    CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
+    CduScreen& screen = fms.screen();
+    const PerfInit& perf = fms.perfInit();
     label(screen, 1, 1, "CRZ ALT");
     label(screen, 1, 12, "OPT");
     labelEndingAt(screen, 1, 21, "STEP");
@@ -297,7 +301,7 @@ void FlightPhasePages::drawCruiseStepSubPage() const {
         putGreen(screen, 2, 4, kNotInitialized);
         return;
     }
-    const FmsParser& parser = fms.parser;
+    const FmsParser& parser = fms.parser();
     // What is flown, where PERFORMANCE INIT shows what the crew typed: a step climb moves it.
     const int32_t cruise = fms.cruiseAltitude();
     screen.putText(2, 0, parser.formatAltitude(cruise), CduColour::Cyan, true, false);
@@ -324,7 +328,7 @@ void FlightPhasePages::drawCruiseStepSubPage() const {
 }
 
 void FlightPhasePages::drawStepClimb() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     label(screen, 3, 10, "STEP ETE/ETA");
     if (activeFlightPlan.stepClimb().distance - fms.routeDistanceFlown() <= 0.0) {
         valueEndingAt(screen, 4, 22, "PAST", CduColour::Green);
@@ -344,7 +348,7 @@ void FlightPhasePages::drawStepClimb() const {
 }
 
 LegPrediction FlightPhasePages::rangeToReserve() const {
-    const PerfInit& perf = fms.perfInit;
+    const PerfInit& perf = fms.perfInit();
     const FlightPlan& plan = activeFlightPlan;
     LegPrediction total;
     const float reserve = fms.predictions().route[PerfPrediction::ReserveFuel];
@@ -373,8 +377,8 @@ LegPrediction FlightPhasePages::rangeToReserve() const {
 }
 
 void FlightPhasePages::drawCruiseRangeSubPage() const {
-    CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
+    CduScreen& screen = fms.screen();
+    const PerfInit& perf = fms.perfInit();
     label(screen, 1, 2, "RANGE<\u2013RESERVE\u2013>TIME");
     label(screen, 5, 2, "DTG<\u2013\u2013TOD\u2013\u2013>FUEL REM");
     if (!predictionsAvailable()) {

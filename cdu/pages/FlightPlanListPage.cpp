@@ -1,8 +1,12 @@
 #include "cdu/pages/FlightPlanListPage.h"
 
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
+#include "cdu/records/FplListPage.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -27,7 +31,7 @@ int32_t pagesFor(std::size_t count) {
 } // namespace
 
 void FlightPlanListPage::enter() {
-    FplListPage& page = fms.fplListPage;
+    FplListPage& page = fms.fplListPage();
     page.searchMode = false;
     page.searchResults.clear();
     if (!selectedStoredPlan.name().empty()) {
@@ -38,7 +42,7 @@ void FlightPlanListPage::enter() {
 }
 
 std::string FlightPlanListPage::entryName(int32_t index) const {
-    const FplListPage& page = fms.fplListPage;
+    const FplListPage& page = fms.fplListPage();
     if (index < 0) {
         return {};
     }
@@ -51,8 +55,8 @@ std::string FlightPlanListPage::entryName(int32_t index) const {
 }
 
 void FlightPlanListPage::draw() {
-    const FplListPage& page = fms.fplListPage;
-    CduScreen& s = fms.screen;
+    const FplListPage& page = fms.fplListPage();
+    CduScreen& s = fms.screen();
     s.putText(0, 2, "FLIGHT PLAN LIST", CduColour::White, true, false);
     s.drawPageNumber(page.subPage, page.pageCount);
     s.putText(1, 1, "SHOW FPL", CduColour::White, false, false);
@@ -72,7 +76,7 @@ void FlightPlanListPage::draw() {
 }
 
 void FlightPlanListPage::onKey(int32_t key) {
-    FplListPage& page = fms.fplListPage;
+    FplListPage& page = fms.fplListPage();
     const int32_t base = (page.subPage - 1) * kPlansPerSubPage;
     switch (key) {
     case 0:
@@ -106,7 +110,7 @@ void FlightPlanListPage::showNamedPlan() {
 }
 
 std::optional<std::string> FlightPlanListPage::takePlanName() {
-    const std::string name = fms.scratchPad.text();
+    const std::string name = fms.scratchPad().text();
     if (name.empty()) {
         return std::nullopt;
     }
@@ -186,7 +190,7 @@ void FlightPlanListPage::deleteStoredPlan(const std::string& name) {
 }
 
 void FlightPlanListPage::selectListedPlan(int32_t index) {
-    FplListPage& page = fms.fplListPage;
+    FplListPage& page = fms.fplListPage();
     std::string name;
     if (page.searchMode) {
         if (static_cast<std::size_t>(index) >= page.searchResults.size()) {
@@ -214,14 +218,14 @@ void FlightPlanListPage::selectListedPlan(int32_t index) {
 }
 
 void FlightPlanListPage::search() {
-    FplListPage& page = fms.fplListPage;
+    FplListPage& page = fms.fplListPage();
     if (page.searchMode) {
         page.searchMode = false;
         page.searchResults.clear();
         fms.setPage(cdu_page::kFlightPlanList, 1);
         return;
     }
-    if (fms.scratchPad.text().empty()) {
+    if (fms.scratchPad().text().empty()) {
         return;
     }
     page.searchText = fms.takeScratchpad();
@@ -232,7 +236,7 @@ void FlightPlanListPage::search() {
 }
 
 bool FlightPlanListPage::findStoredPlans() {
-    FplListPage& page = fms.fplListPage;
+    FplListPage& page = fms.fplListPage();
     std::string origin;
     std::string destination;
     if (!FmsParser::parseIdentPair(page.searchText, origin, destination)) {

@@ -1,6 +1,10 @@
 #include "cdu/pages/FlightSummaryPage.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FlightSummary.h"
+#include "cdu/FmsParser.h"
+#include "cdu/FuelMgtPage.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -21,11 +25,11 @@ constexpr double kSecondsPerDay = 86400.0;
 } // namespace
 
 void FlightSummaryPage::registerPages() {
-    bindPage(fms.pages[kFlightSummary], *this);
+    bindPage(fms.pages()[kFlightSummary], *this);
 }
 
 void FlightSummaryPage::draw() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("FLIGHT SUMMARY");
     screen.drawPageNumber(1, 1);
     label(screen, 1, 1, "T/O");
@@ -35,14 +39,14 @@ void FlightSummaryPage::draw() const {
     labelEndingAt(screen, 3, 23, "AVG TAS/GS");
     label(screen, 5, 2, "AIR <\u2013\u2013DIST\u2013\u2013> GROUND");
     screen.drawRightPrompt("PROGRESS 3", false, 7);
-    if (fms.flightSummary.isComplete()) {
+    if (fms.flightSummary().isComplete()) {
         drawFlight();
     }
 }
 
 void FlightSummaryPage::drawFlight() const {
-    CduScreen& screen = fms.screen;
-    const FlightSummary& flight = fms.flightSummary;
+    CduScreen& screen = fms.screen();
+    const FlightSummary& flight = fms.flightSummary();
     double enRoute = flight.landingTime - flight.takeoffTime;
     // The times are times of day: a flight over UTC midnight lands "before" it took off.
     if (enRoute < 0.0) {
@@ -53,7 +57,8 @@ void FlightSummaryPage::drawFlight() const {
     screen.putText(2, 9, FmsParser::formatElapsedTime(enRoute), CduColour::Green, true, false);
     valueEndingAt(screen, 2, 22, FmsParser::formatClockTime(flight.landingTime) + "Z",
                   CduColour::Green);
-    screen.putText(4, 1, FmsParser::formatWeight(fms.fuelMgt.totalFuelUsed(), fms.fuelUseKg, false),
+    screen.putText(4, 1,
+                   FmsParser::formatWeight(fms.fuelMgt().totalFuelUsed(), fms.fuelUseKg, false),
                    CduColour::Cyan, true, false);
     // A flight without time has no average speed to show.
     if (enRoute > 0.0) {
@@ -72,8 +77,8 @@ void FlightSummaryPage::drawFlight() const {
 void FlightSummaryPage::onKey(int32_t key) {
     if (key == kL2 && fms.isScratchpadDelete()) {
         fms.takeScratchpad();
-        if (fms.flightSummary.isComplete()) {
-            fms.fuelMgt.fuelUsed = {};
+        if (fms.flightSummary().isComplete()) {
+            fms.fuelMgt().fuelUsed = {};
         }
     } else if (key == kR4) {
         fms.setPage(kProgress, 3);

@@ -1,5 +1,7 @@
 #include "cdu/pages/FltPlanSelectPage.h"
 
+#include "cdu/CduScreen.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/FlightPlanListPage.h"
 #include "cdu/pages/PageText.h"
@@ -22,7 +24,7 @@ void FltPlanSelectPage::enter() {
 }
 
 void FltPlanSelectPage::draw() {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     s.drawTitle("FLT PLAN SELECT");
     s.drawPageNumber(1, 1);
     if (confirmPending) {
@@ -158,7 +160,7 @@ void FltPlanSelectPage::finishActivation() {
     const FlightPlanContext& context = fms.planContext();
     alternateFlightPlan.setOrigin(activeFlightPlan.dest, context);
     selectedStoredPlan.clear(context);
-    fms.perfInit.confirmed = false;
+    fms.perfInit().confirmed = false;
     activeFlightPlan.joinFromAircraft(context);
     fms.setPage(cdu_page::kActiveFlightPlan, 1);
 }

@@ -3,6 +3,11 @@
 #include "avionics/Adc.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/FuelMgtPage.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -41,10 +46,10 @@ void putSmallCyanEndingAt(CduScreen& screen, int32_t row, int32_t lastColumn,
 } // namespace
 
 void FuelPages::registerPages() {
-    bindPage(fms.pages[kFuelReserve], *this, &FuelPages::drawFuelReserve,
+    bindPage(fms.pages()[kFuelReserve], *this, &FuelPages::drawFuelReserve,
              &FuelPages::onFuelReserveKey);
-    bindPage(fms.pages[kFuelMgt], *this, &FuelPages::drawFuelMgt, &FuelPages::onFuelMgtKey);
-    fms.pages[kFuelMgt].subPage = &fms.fuelMgt.subPage;
+    bindPage(fms.pages()[kFuelMgt], *this, &FuelPages::drawFuelMgt, &FuelPages::onFuelMgtKey);
+    fms.pages()[kFuelMgt].subPage = &fms.fuelMgt().subPage;
 }
 
 bool FuelPages::kilograms() const {
@@ -52,8 +57,8 @@ bool FuelPages::kilograms() const {
 }
 
 void FuelPages::drawFuelReserve() const {
-    CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
+    CduScreen& screen = fms.screen();
+    const PerfInit& perf = fms.perfInit();
     const char* unit = weightUnit(kilograms());
     screen.drawTitle("FUEL RESERVE");
     screen.drawPageNumber(1, 1);
@@ -95,14 +100,14 @@ void FuelPages::drawFuelReserve() const {
 }
 
 void FuelPages::selectReserve(int32_t type) {
-    fms.perfInit.fuelReserveType = type;
+    fms.perfInit().fuelReserveType = type;
     updatePredictions(fms);
     fms.setPage(kPerformanceInit, 3);
 }
 
 void FuelPages::onFuelReserveKey(int32_t key) {
-    PerfInit& perf = fms.perfInit;
-    const std::string entry = fms.scratchPad.text();
+    PerfInit& perf = fms.perfInit();
+    const std::string entry = fms.scratchPad().text();
     switch (key) {
     case kL1:
         selectReserve(kNbaa);
@@ -141,13 +146,13 @@ void FuelPages::onFuelReserveKey(int32_t key) {
 }
 
 float FuelPages::totalFlow() const {
-    const FuelMgtPage& record = fms.fuelMgt;
+    const FuelMgtPage& record = fms.fuelMgt();
     return record.fuelFlow[0] + record.fuelFlow[1] + record.fuelFlow[2];
 }
 
 void FuelPages::drawFuelMgt() const {
-    const FuelMgtPage& record = fms.fuelMgt;
-    CduScreen& screen = fms.screen;
+    const FuelMgtPage& record = fms.fuelMgt();
+    CduScreen& screen = fms.screen();
     screen.drawTitle(kilograms() ? "FUEL MGT-KG" : "FUEL MGT-LB");
     screen.drawPageNumber(record.subPage, record.pageCount);
     if (record.subPage == 1) {
@@ -160,9 +165,9 @@ void FuelPages::drawFuelMgt() const {
 }
 
 void FuelPages::drawFlowSubPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const bool kg = kilograms();
-    const double fuel = fms.perfInit.fuelWeight;
+    const double fuel = fms.perfInit().fuelWeight;
     const Aircraft* aircraft = fms.owner();
     const Gps* gps = aircraft ? aircraft->gps() : nullptr;
     const Adc* adc = aircraft ? aircraft->adc() : nullptr;
@@ -188,8 +193,8 @@ void FuelPages::drawFlowSubPage() const {
 }
 
 void FuelPages::drawEngineSubPage() const {
-    CduScreen& screen = fms.screen;
-    const FuelMgtPage& record = fms.fuelMgt;
+    CduScreen& screen = fms.screen();
+    const FuelMgtPage& record = fms.fuelMgt();
     const bool kg = kilograms();
     label(screen, 1, 1, "ENG");
     label(screen, 1, 7, "FLOW<\u2013FUEL\u2013>USED");
@@ -209,7 +214,7 @@ void FuelPages::drawEngineSubPage() const {
 }
 
 void FuelPages::onFuelMgtKey(int32_t key) {
-    FuelMgtPage& record = fms.fuelMgt;
+    FuelMgtPage& record = fms.fuelMgt();
     if (turnSubPage(key, record.subPage, record.pageCount)) {
         return;
     }

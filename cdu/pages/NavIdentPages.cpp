@@ -2,7 +2,10 @@
 
 #include "avionics/Adc.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/FlightPlanPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
@@ -34,14 +37,14 @@ std::string cycleName(const std::string& value) {
 } // namespace
 
 void NavIdentPages::registerPages() {
-    Fms::CduPageEntry& ident = fms.pages[kNavIdent];
+    Fms::CduPageEntry& ident = fms.pages()[kNavIdent];
     ident.draw = [this] {
         drawNavIdentPage();
     };
     ident.onKey = [this](int32_t key) {
         onNavIdentKey(key);
     };
-    Fms::CduPageEntry& index = fms.pages[kNavIndex];
+    Fms::CduPageEntry& index = fms.pages()[kNavIndex];
     index.draw = [this] {
         drawNavIndexPage();
     };
@@ -88,7 +91,7 @@ void NavIdentPages::drawNavIdentPage() {
     if (!dataCycle.loaded) {
         loadCycle();
     }
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const std::string date = simulatorDate();
     dataCycle.today = FmsParser::parseDate(date, false);
     const Adc* adc = fms.owner() ? fms.owner()->adc() : nullptr;
@@ -116,7 +119,7 @@ void NavIdentPages::drawCycle(bool current) const {
         dataCycle.name.size() != kCycleNameLength) {
         return;
     }
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const CduColour colour = current ? CduColour::Green : CduColour::Red;
     screen.putText(2, 8, start.substr(0, 2), colour, false, false);
     screen.putText(2, 10, start.substr(2, 3), colour, true, false);
@@ -140,7 +143,7 @@ void NavIdentPages::drawNavIndexPage() const {
                                       {7, "POS SENSORS", "TUNE"}};
     static constexpr Line kSecond[] = {
         {1, "LOAD FS FPL", "PATTERNS"}, {3, "IDENT", "MAINTENANCE"}, {5, "POS INIT", "FLT SUM"}};
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("NAV INDEX");
     screen.drawPageNumber(fms.navIndexSubPage, 2);
     const auto draw = [&screen](const auto& lines) {
@@ -179,13 +182,13 @@ void NavIdentPages::onNavIndexKey(int32_t key) {
         return;
     }
     if (fms.navIndexSubPage == 2 && key == kL1) {
-        fms.cduPages.flightPlanPages().import.importSimulatorFlightPlan();
+        fms.cduPages().flightPlanPages().import.importSimulatorFlightPlan();
         return;
     }
     const auto line = static_cast<size_t>(key);
     const int32_t target = fms.navIndexSubPage == 1 ? kFirstTargets[line] : kSecondTargets[line];
     if (target == kPatterns) {
-        fms.cduPages.patternPages().openPatterns();
+        fms.cduPages().patternPages().openPatterns();
     } else if (target != kNone) {
         fms.setPage(target, 1);
     }

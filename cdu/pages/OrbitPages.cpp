@@ -1,10 +1,15 @@
 #include "cdu/pages/OrbitPages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/PatternPages.h"
+#include "cdu/records/ActiveFplPage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/Angles.h"
@@ -31,14 +36,14 @@ void limitSpeed(FlightPlanLeg& leg) {
 } // namespace
 
 void OrbitPages::registerPages() {
-    Fms::CduPageEntry& orbit = fms.pages[cdu_page::kOrbit];
+    Fms::CduPageEntry& orbit = fms.pages()[cdu_page::kOrbit];
     orbit.draw = [this] {
         drawOrbitPage();
     };
     orbit.onKey = [this](int32_t key) {
         onOrbitKey(key);
     };
-    Fms::CduPageEntry& turn = fms.pages[cdu_page::kProcedureTurn];
+    Fms::CduPageEntry& turn = fms.pages()[cdu_page::kProcedureTurn];
     turn.draw = [this] {
         drawProcedureTurnPage();
     };
@@ -49,7 +54,7 @@ void OrbitPages::registerPages() {
 
 template <class Apply>
 bool OrbitPages::takeEntry(Apply apply) {
-    const std::string entry = fms.scratchPad.text();
+    const std::string entry = fms.scratchPad().text();
     if (entry.empty()) {
         return false;
     }
@@ -62,7 +67,7 @@ bool OrbitPages::takeEntry(Apply apply) {
 }
 
 void OrbitPages::drawOrbitPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const FlightPlanLeg& leg = PatternPages::selectedLeg(fms);
     const OrbitPattern& orbit = leg.orbit;
     screen.drawTitle("ORBIT");
@@ -106,7 +111,7 @@ void OrbitPages::onOrbitKey(int32_t key) {
     case kL4:
         orbit = OrbitPattern();
         PatternPages::selectedPlan(fms).recalculate(fms.planContext());
-        fms.cduPages.patternPages().showReturnPage();
+        fms.cduPages().patternPages().showReturnPage();
         break;
     case kR4:
         if (orbit.radius > 0.0) {
@@ -114,7 +119,7 @@ void OrbitPages::onOrbitKey(int32_t key) {
             orbit.active = true;
             // The leg's path ends with the turn onto the orbit's circle.
             PatternPages::selectedPlan(fms).recalculate(fms.planContext());
-            fms.cduPages.patternPages().showReturnPage();
+            fms.cduPages().patternPages().showReturnPage();
         }
         break;
     default:
@@ -123,7 +128,7 @@ void OrbitPages::onOrbitKey(int32_t key) {
 }
 
 void OrbitPages::drawProcedureTurnPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const FlightPlanLeg& leg = PatternPages::selectedLeg(fms);
     const ProcedureTurn& turn = leg.pcdrTurn;
     const bool magnetic = fms.heading.activeMag;
@@ -206,9 +211,9 @@ void OrbitPages::onProcedureTurnKey(int32_t key) {
 
 void OrbitPages::activateProcedureTurn() {
     FlightPlan& plan = PatternPages::selectedPlan(fms);
-    const int32_t line = fms.activeFplPage.selectedLine;
+    const int32_t line = fms.activeFplPage().selectedLine;
     if (!PatternPages::designatesLeg(fms)) {
-        fms.cduPages.patternPages().showReturnPage();
+        fms.cduPages().patternPages().showReturnPage();
         return;
     }
     const auto fixIndex = static_cast<std::size_t>(line - 1);
@@ -234,7 +239,7 @@ void OrbitPages::activateProcedureTurn() {
 
     PilotPoint point;
     point.ppType = kComputedPoint;
-    point.ident = fms.activeFplPage.nextPointName(PointFamily::Intercept, fms.pilotPoints());
+    point.ident = fms.activeFplPage().nextPointName(PointFamily::Intercept, fms.pilotPoints());
     point.latitude = copy.pointLatitudes[ProcedureTurn::kMinuteBeyond];
     point.longitude = copy.pointLongitudes[ProcedureTurn::kMinuteBeyond];
     point.variation = fms.planContext().magneticVariation(point.latitude, point.longitude);
@@ -248,7 +253,7 @@ void OrbitPages::activateProcedureTurn() {
         plan.legs[fixIndex].pcdrTurn.active = 0;
         fms.pilotPoints().remove(point.ident);
     }
-    fms.cduPages.patternPages().showReturnPage();
+    fms.cduPages().patternPages().showReturnPage();
 }
 
 } // namespace tavi

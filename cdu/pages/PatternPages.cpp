@@ -1,10 +1,15 @@
 #include "cdu/pages/PatternPages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/FlightPlanPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
+#include "cdu/records/ActiveFplPage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/Angles.h"
@@ -46,14 +51,14 @@ const char* entryName(HoldEntry entry) {
 } // namespace
 
 void PatternPages::registerPages() {
-    Fms::CduPageEntry& patterns = fms.pages[cdu_page::kPatterns];
+    Fms::CduPageEntry& patterns = fms.pages()[cdu_page::kPatterns];
     patterns.draw = [this] {
         drawPatternsPage();
     };
     patterns.onKey = [this](int32_t key) {
         onPatternsKey(key);
     };
-    Fms::CduPageEntry& hold = fms.pages[cdu_page::kHoldingPattern];
+    Fms::CduPageEntry& hold = fms.pages()[cdu_page::kHoldingPattern];
     hold.draw = [this] {
         drawHoldingPatternPage();
     };
@@ -82,36 +87,36 @@ void PatternPages::followSequencing() {
     }
     // Sequencing keeps the plan's legs, so a line beyond the new active leg still designates
     // the leg being edited: it stays, where moving it back would put the edits on the leg before.
-    if (fms.activeFplPage.selectedLine > static_cast<int32_t>(selectedPlan(fms).activeLeg)) {
+    if (fms.activeFplPage().selectedLine > static_cast<int32_t>(selectedPlan(fms).activeLeg)) {
         return;
     }
     fms.setPage(cdu_page::kActiveFlightPlan, 1);
 }
 
 FlightPlan& PatternPages::selectedPlan(const Fms& fms) {
-    return ActiveFplPage::planAt(fms.activeFplPage.shownPlan());
+    return ActiveFplPage::planAt(fms.activeFplPage().shownPlan());
 }
 
 bool PatternPages::onFromLine(const Fms& fms) {
-    return fms.activeFplPage.selectedLine == static_cast<int32_t>(selectedPlan(fms).activeLeg);
+    return fms.activeFplPage().selectedLine == static_cast<int32_t>(selectedPlan(fms).activeLeg);
 }
 
 bool PatternPages::designatesLeg(const Fms& fms) {
-    const int32_t line = fms.activeFplPage.selectedLine;
+    const int32_t line = fms.activeFplPage().selectedLine;
     return !onFromLine(fms) && line > 0 &&
            line <= static_cast<int32_t>(selectedPlan(fms).legCount());
 }
 
 FlightPlanLeg& PatternPages::selectedLeg(Fms& fms) {
     if (!designatesLeg(fms)) {
-        return fms.cduPages.flightPlanPages().entry.tempLeg;
+        return fms.cduPages().flightPlanPages().entry.tempLeg;
     }
-    const int32_t line = fms.activeFplPage.selectedLine;
+    const int32_t line = fms.activeFplPage().selectedLine;
     return selectedPlan(fms).legs[static_cast<std::size_t>(line - 1)];
 }
 
 void PatternPages::drawPatternsPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("PATTERNS");
     screen.drawPageNumber(1, 1);
     screen.drawLeftPrompt("HOLD", false, 1);
@@ -144,7 +149,7 @@ void PatternPages::onPatternsKey(int32_t key) {
 }
 
 void PatternPages::drawHoldingPatternPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const HoldingPattern& hold = editedHold;
     const bool magnetic = fms.heading.activeMag;
     const double shownCourse = magnetic ? hold.inboundCourseMagnetic : hold.inboundCourse;
@@ -181,7 +186,7 @@ double PatternPages::holdSpeed() const {
 
 template <class Apply>
 void PatternPages::enterHoldValue(Apply apply) {
-    const std::string entry = fms.scratchPad.text();
+    const std::string entry = fms.scratchPad().text();
     if (entry.empty()) {
         return;
     }
@@ -291,7 +296,7 @@ void PatternPages::activateHold() {
     const FlightPlanLeg& leg = selectedLeg(fms);
     editedHold.active = 1;
     editedHold.compute(leg.wpt.latitude, leg.wpt.longitude, leg.course);
-    const auto line = static_cast<std::size_t>(fms.activeFplPage.selectedLine);
+    const auto line = static_cast<std::size_t>(fms.activeFplPage().selectedLine);
     showReturnPage();
     selectedPlan(fms).holdAt(line - 1, editedHold, fms.planContext());
 }
@@ -303,7 +308,7 @@ void PatternPages::activatePresentPositionHold() {
         fms.showMessage(kInvalidHold, 1);
         return;
     }
-    Waypoint& fix = fms.cduPages.flightPlanPages().entry.tempLeg.wpt;
+    Waypoint& fix = fms.cduPages().flightPlanPages().entry.tempLeg.wpt;
     fix.kind = WaypointKind::PilotWaypoint;
     // Named for where it was made: with the empty name of the page's scratch leg, PROGRESS showed
     // no fix to go to and ACTIVE FLT PLAN a hold at nothing.

@@ -1,6 +1,9 @@
 #include "cdu/pages/PerfDataPage.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -28,7 +31,7 @@ constexpr double kFuelFigureOfMerit = 200.0;
 } // namespace
 
 void PerfDataPage::registerPages() {
-    Fms::CduPageEntry& page = fms.pages[kPerfData];
+    Fms::CduPageEntry& page = fms.pages()[kPerfData];
     page.subPage = &subPage;
     bindPage(page, *this);
 }
@@ -39,11 +42,11 @@ std::string PerfDataPage::thousands(double pounds) const {
 
 void PerfDataPage::putSmall(int32_t row, int32_t lastColumn, const std::string& text,
                             CduColour colour) const {
-    fms.screen.putTextRight(row, lastColumn + 1, text, colour, false, false);
+    fms.screen().putTextRight(row, lastColumn + 1, text, colour, false, false);
 }
 
 void PerfDataPage::draw() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("PERF DATA");
     screen.drawPageNumber(subPage, pageCount);
     screen.drawLeftPrompt("PERF INIT", false, 7);
@@ -69,7 +72,7 @@ void PerfDataPage::draw() const {
 }
 
 void PerfDataPage::drawAltitudeSubPage(bool available) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     label(screen, 1, 1, "CRZ/CEIL ALT");
     labelEndingAt(screen, 1, 22, "STEP INC");
     label(screen, 3, 2, "DEST");
@@ -79,8 +82,8 @@ void PerfDataPage::drawAltitudeSubPage(bool available) const {
         return;
     }
     screen.putText(2, 0,
-                   fms.parser.formatAltitude(fms.cruiseAltitude()) + "/" +
-                       fms.parser.formatAltitude(fms.speedTargets().maxAltitude),
+                   fms.parser().formatAltitude(fms.cruiseAltitude()) + "/" +
+                       fms.parser().formatAltitude(fms.speedTargets().maxAltitude),
                    CduColour::Cyan, true, false);
     valueEndingAt(screen, 2, 23, "0", CduColour::Cyan);
     label(screen, 4, 6, "<\u2013\u2013\u2013ETE\u2013\u2013\u2013\u2013>");
@@ -96,7 +99,7 @@ void PerfDataPage::drawAltitudeSubPage(bool available) const {
 }
 
 void PerfDataPage::drawDestinationSubPage(bool available) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const PerfPrediction& p = fms.predictions().route;
     label(screen, 1, 2, "DEST");
     labelEndingAt(screen, 1, 21, "ALTN");
@@ -133,7 +136,7 @@ std::string PerfDataPage::fuelDifference() const {
 }
 
 void PerfDataPage::drawWindSubPage(bool available) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const PredictionRecord& predicted = fms.predictions();
     label(screen, 1, 2, "CRZ<\u2013\u2013AVG WIND\u2013\u2013\u2013>");
     label(screen, 3, 2, "DEST FUEL REMAINING");
@@ -158,7 +161,7 @@ void PerfDataPage::drawWindSubPage(bool available) const {
 }
 
 void PerfDataPage::drawReserveSubPage(bool available) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const PredictionRecord& predicted = fms.predictions();
     label(screen, 4, 1, "REQ/PLAN");
     label(screen, 5, 1, "UPDATED PLAN");
@@ -180,8 +183,8 @@ void PerfDataPage::drawReserveSubPage(bool available) const {
 }
 
 void PerfDataPage::drawReserveRule() const {
-    CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
+    CduScreen& screen = fms.screen();
+    const PerfInit& perf = fms.perfInit();
     switch (perf.fuelReserveType) {
     case 1:
         label(screen, 1, 6, "FUEL RESERVE");

@@ -1,6 +1,9 @@
 #include "cdu/pages/PerfIndexPages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -26,16 +29,16 @@ void putValue(CduScreen& screen, int32_t row, const std::string& text) {
 } // namespace
 
 void PerfIndexPages::registerPages() {
-    bindPage(fms.pages[kPerfIndex], *this, &PerfIndexPages::drawPerfIndex,
+    bindPage(fms.pages()[kPerfIndex], *this, &PerfIndexPages::drawPerfIndex,
              &PerfIndexPages::onPerfIndexKey);
-    fms.pages[kPerfIndex].subPage = &subPage;
-    bindPage(fms.pages[kDepAppSpeed], *this, &PerfIndexPages::drawDepAppSpeed,
+    fms.pages()[kPerfIndex].subPage = &subPage;
+    bindPage(fms.pages()[kDepAppSpeed], *this, &PerfIndexPages::drawDepAppSpeed,
              &PerfIndexPages::onDepAppSpeedKey);
-    fms.pages[kDepAppSpeed].subPage = &fms.perfInit.depAppSubPage;
+    fms.pages()[kDepAppSpeed].subPage = &fms.perfInit().depAppSubPage;
 }
 
 void PerfIndexPages::drawPerfIndex() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("PERF INDEX");
     screen.drawPageNumber(subPage, pageCount);
     if (subPage != 1) {
@@ -72,9 +75,9 @@ void PerfIndexPages::onPerfIndexKey(int32_t key) {
 }
 
 void PerfIndexPages::drawDepAppSpeed() const {
-    const PerfInit& perf = fms.perfInit;
-    fms.screen.drawPageNumber(perf.depAppSubPage, perf.depAppPageCount);
-    fms.screen.drawRightPrompt("RETURN", false, 1);
+    const PerfInit& perf = fms.perfInit();
+    fms.screen().drawPageNumber(perf.depAppSubPage, perf.depAppPageCount);
+    fms.screen().drawRightPrompt("RETURN", false, 1);
     if (perf.depAppSubPage == 1) {
         drawDepartureSpeed();
     } else if (perf.depAppSubPage == 2) {
@@ -83,8 +86,8 @@ void PerfIndexPages::drawDepAppSpeed() const {
 }
 
 void PerfIndexPages::drawDepartureSpeed() const {
-    CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
+    CduScreen& screen = fms.screen();
+    const PerfInit& perf = fms.perfInit();
     screen.drawTitle("DEPARTURE SPEED");
     label(screen, 1, 1, "SPEED LIMIT");
     putValue(screen, 2, format("%d", perf.depIas));
@@ -94,8 +97,8 @@ void PerfIndexPages::drawDepartureSpeed() const {
 }
 
 void PerfIndexPages::drawApproachSpeed() const {
-    CduScreen& screen = fms.screen;
-    const PerfInit& perf = fms.perfInit;
+    CduScreen& screen = fms.screen();
+    const PerfInit& perf = fms.perfInit();
     screen.drawTitle("APPROACH SPEED");
     label(screen, 1, 1, "CLEAN");
     putValue(screen, 2, format("%d", perf.appIas));
@@ -109,7 +112,7 @@ void PerfIndexPages::drawApproachSpeed() const {
 }
 
 void PerfIndexPages::onDepAppSpeedKey(int32_t key) {
-    PerfInit& perf = fms.perfInit;
+    PerfInit& perf = fms.perfInit();
     if (turnSubPage(key, perf.depAppSubPage, perf.depAppPageCount)) {
         return;
     }
@@ -123,7 +126,7 @@ void PerfIndexPages::onDepAppSpeedKey(int32_t key) {
 }
 
 void PerfIndexPages::onDepartureSpeedKey(int32_t key) {
-    PerfInit& perf = fms.perfInit;
+    PerfInit& perf = fms.perfInit();
     switch (key) {
     case kL1:
         handleValueEntry(
@@ -152,7 +155,7 @@ void PerfIndexPages::onDepartureSpeedKey(int32_t key) {
 }
 
 void PerfIndexPages::onApproachSpeedKey(int32_t key) {
-    PerfInit& perf = fms.perfInit;
+    PerfInit& perf = fms.perfInit();
     switch (key) {
     case kL1:
         handleValueEntry(

@@ -5,6 +5,10 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Radio.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -49,13 +53,13 @@ void putCyanRight(CduScreen& screen, int32_t row, const std::string& text) {
 } // namespace
 
 void PerfInitPage::registerPages() {
-    Fms::CduPageEntry& page = fms.pages[kPerformanceInit];
-    page.subPage = &fms.perfInit.subPage;
+    Fms::CduPageEntry& page = fms.pages()[kPerformanceInit];
+    page.subPage = &fms.perfInit().subPage;
     bindPage(page, *this);
 }
 
 PerfInit& PerfInitPage::record() const {
-    return fms.perfInit;
+    return fms.perfInit();
 }
 
 bool PerfInitPage::kilograms() const {
@@ -72,10 +76,10 @@ bool PerfInitPage::weightsComplete() const {
 
 void PerfInitPage::draw() const {
     const PerfInit& perf = record();
-    fms.screen.drawTitle("PERFORMANCE INIT");
-    fms.screen.drawPageNumber(perf.subPage, perf.pageCount);
+    fms.screen().drawTitle("PERFORMANCE INIT");
+    fms.screen().drawPageNumber(perf.subPage, perf.pageCount);
     if (weightsComplete() && fms.predictionsAvailable()) {
-        fms.screen.drawRightPrompt("PERF DATA", false, 7);
+        fms.screen().drawRightPrompt("PERF DATA", false, 7);
     }
     switch (perf.subPage) {
     case 1:
@@ -99,7 +103,7 @@ void PerfInitPage::draw() const {
 }
 
 void PerfInitPage::drawAircraftSubPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     label(screen, 1, 2, "ACFT TYPE");
     labelEndingAt(screen, 1, 22, "TAIL #");
     screen.putText(2, 1, kAircraftType, CduColour::Green, true, false);
@@ -114,7 +118,7 @@ void PerfInitPage::drawAircraftSubPage() const {
 }
 
 void PerfInitPage::drawScheduleSubPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const PerfInit& perf = record();
     label(screen, 1, 1, "CLIMB");
     if (perf.isManualClimb) {
@@ -146,11 +150,11 @@ void PerfInitPage::drawScheduleSubPage() const {
 void PerfInitPage::drawUnitTitle() const {
     std::string title = "PERFORMANCE INIT-";
     title.append(weightUnit(kilograms()));
-    fms.screen.putText(0, 1, title, CduColour::White, true, false);
+    fms.screen().putText(0, 1, title, CduColour::White, true, false);
 }
 
 void PerfInitPage::drawFuelSubPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const PerfInit& perf = record();
     const std::string unit = weightUnit(kilograms());
     drawUnitTitle();
@@ -174,9 +178,9 @@ void PerfInitPage::drawFuelSubPage() const {
 }
 
 void PerfInitPage::drawLimitsSubPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const PerfInit& perf = record();
-    const FmsParser& parser = fms.parser;
+    const FmsParser& parser = fms.parser();
     label(screen, 1, 1, "TRANS ALT");
     labelEndingAt(screen, 1, 22, "SPD/ALT LIM");
     putCyan(screen, 2, 0, parser.formatAltitude(perf.transAlt));
@@ -205,13 +209,13 @@ void PerfInitPage::drawLimitsSubPage() const {
 }
 
 void PerfInitPage::drawWeightLine(int32_t row, double pounds, bool rounded) const {
-    putCyan(fms.screen, row, 0,
+    putCyan(fms.screen(), row, 0,
             pounds < 0.0 ? std::string(kFiveDashes)
                          : FmsParser::formatWeight(pounds, kilograms(), rounded));
 }
 
 void PerfInitPage::drawWeightSubPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const PerfInit& perf = record();
     const bool kg = kilograms();
     drawUnitTitle();
@@ -393,7 +397,8 @@ void PerfInitPage::onFuelKey(int32_t key) {
 void PerfInitPage::enterFuelReserve() {
     PerfInit& perf = record();
     // Under the NBAA rule a typed reserve means nothing: it stays in the pad, unremarked.
-    if (perf.fuelReserveType == 0 && !fms.scratchPad.text().empty() && !fms.isScratchpadDelete()) {
+    if (perf.fuelReserveType == 0 && !fms.scratchPad().text().empty() &&
+        !fms.isScratchpadDelete()) {
         return;
     }
     handleEntry(
@@ -451,7 +456,7 @@ void PerfInitPage::enterTakeoffLandingFuel() {
 
 void PerfInitPage::onLimitsKey(int32_t key) {
     PerfInit& perf = record();
-    const FmsParser& parser = fms.parser;
+    const FmsParser& parser = fms.parser();
     switch (key) {
     case kL1:
         handleEntry(
@@ -533,7 +538,7 @@ void PerfInitPage::enterInitialCruiseAltitude() {
         fms,
         [&] {
             if (!perf.optimumRequested) {
-                fms.setScratchpad(fms.parser.formatAltitude(perf.initCrzAlt));
+                fms.setScratchpad(fms.parser().formatAltitude(perf.initCrzAlt));
             }
         },
         [&] {

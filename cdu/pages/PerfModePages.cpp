@@ -1,6 +1,10 @@
 #include "cdu/pages/PerfModePages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -34,15 +38,15 @@ void putMode(CduScreen& screen, int32_t row, int32_t column, std::string_view te
 } // namespace
 
 void PerfModePages::registerPages() {
-    bindPage(fms.pages[kClimbModes], *this, &PerfModePages::drawClimbModes,
+    bindPage(fms.pages()[kClimbModes], *this, &PerfModePages::drawClimbModes,
              &PerfModePages::onClimbModesKey);
-    bindPage(fms.pages[kCruiseModes], *this, &PerfModePages::drawCruiseModes,
+    bindPage(fms.pages()[kCruiseModes], *this, &PerfModePages::drawCruiseModes,
              &PerfModePages::onCruiseModesKey);
-    bindPage(fms.pages[kDescentModes], *this, &PerfModePages::drawDescentModes,
+    bindPage(fms.pages()[kDescentModes], *this, &PerfModePages::drawDescentModes,
              &PerfModePages::onDescentModesKey);
     // RETURN (R1) leaves every mode page for the schedules without re-running the predictions.
     for (const int32_t id : {kClimbModes, kCruiseModes, kDescentModes}) {
-        auto& onKey = fms.pages[static_cast<size_t>(id)].onKey;
+        auto& onKey = fms.pages()[static_cast<size_t>(id)].onKey;
         onKey = [this, pageKey = onKey](int32_t key) {
             if (key == kR1) {
                 fms.setPage(kPerformanceInit, 2);
@@ -54,7 +58,7 @@ void PerfModePages::registerPages() {
 }
 
 void PerfModePages::drawFrame(const char* title) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle(title);
     screen.drawPageNumber(1, 1);
     screen.drawRightPrompt("RETURN", false, 1);
@@ -62,12 +66,12 @@ void PerfModePages::drawFrame(const char* title) const {
 }
 
 void PerfModePages::drawActive(int32_t row, int32_t column) const {
-    fms.screen.putText(row, column, "(ACT)", CduColour::White, true, false);
+    fms.screen().putText(row, column, "(ACT)", CduColour::White, true, false);
 }
 
 void PerfModePages::drawClimbModes() const {
-    const PerfInit& perf = fms.perfInit;
-    CduScreen& screen = fms.screen;
+    const PerfInit& perf = fms.perfInit();
+    CduScreen& screen = fms.screen();
     drawFrame("CLIMB MODES");
     drawMachField(screen, perf.manualClimbIas, perf.manualClimbMach, 2, 0, perf.isManualClimb);
     screen.drawLeftPrompt("", false, 4);
@@ -76,8 +80,8 @@ void PerfModePages::drawClimbModes() const {
 }
 
 void PerfModePages::drawCruiseModes() const {
-    const PerfInit& perf = fms.perfInit;
-    CduScreen& screen = fms.screen;
+    const PerfInit& perf = fms.perfInit();
+    CduScreen& screen = fms.screen();
     const int32_t mode = perf.cruizeMode;
     drawFrame("CRUISE MODES");
     drawMachField(screen, perf.manualCruiseIas, perf.manualCruiseMach, 2, 0, mode == kManualCruise);
@@ -101,8 +105,8 @@ void PerfModePages::drawCruiseModes() const {
 }
 
 void PerfModePages::drawDescentModes() const {
-    const PerfInit& perf = fms.perfInit;
-    CduScreen& screen = fms.screen;
+    const PerfInit& perf = fms.perfInit();
+    CduScreen& screen = fms.screen();
     const int32_t mode = perf.descentMode;
     drawFrame("DESCENT MODES");
     drawSpeedMachAngleField(screen, perf.manualDescentIas, perf.manualDescentMach,
@@ -125,7 +129,7 @@ void PerfModePages::drawDescentModes() const {
 void PerfModePages::onLine(const std::function<void()>& select,
                            const std::function<void()>& restore,
                            const std::function<bool(std::string_view)>& accept) {
-    const std::string entry = fms.scratchPad.text();
+    const std::string entry = fms.scratchPad().text();
     if (entry.empty()) {
         select();
     } else if (restore && fms.isScratchpadDelete()) {
@@ -151,7 +155,7 @@ void PerfModePages::returnToInit() {
 }
 
 void PerfModePages::onClimbModesKey(int32_t key) {
-    PerfInit& perf = fms.perfInit;
+    PerfInit& perf = fms.perfInit();
     switch (key) {
     case kL1:
         onLine([&] { perf.isManualClimb = true; },
@@ -171,7 +175,7 @@ void PerfModePages::onClimbModesKey(int32_t key) {
 }
 
 void PerfModePages::onCruiseModesKey(int32_t key) {
-    PerfInit& perf = fms.perfInit;
+    PerfInit& perf = fms.perfInit();
     switch (key) {
     case kL1:
         onLine([&] { perf.cruizeMode = kManualCruise; },
@@ -203,7 +207,7 @@ void PerfModePages::onCruiseModesKey(int32_t key) {
 }
 
 void PerfModePages::onDescentModesKey(int32_t key) {
-    PerfInit& perf = fms.perfInit;
+    PerfInit& perf = fms.perfInit();
     switch (key) {
     case kL1:
         onLine([&] { perf.descentMode = kDescentManual; },

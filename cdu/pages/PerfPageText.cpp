@@ -2,6 +2,7 @@
 
 #include "cdu/CduScreen.h"
 #include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
 

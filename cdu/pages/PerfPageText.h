@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cdu/CduScreen.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/PageText.h"
 
 #include <cstdint>
@@ -80,7 +83,7 @@ void handleEntry(Fms& fms, Recall recall, Remove remove, Accept accept) {
 
 template <class Recall, class Accept>
 void handleValueEntry(Fms& fms, Recall recall, Accept accept) {
-    const std::string entry = fms.scratchPad.text();
+    const std::string entry = fms.scratchPad().text();
     if (entry.empty()) {
         recall();
         return;

@@ -2,6 +2,10 @@
 
 #include "avionics/AirData.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -59,10 +63,10 @@ void putFuelSlash(CduScreen& screen, int32_t row, const std::string& fuel) {
 } // namespace
 
 void PerfPlanPages::registerPages() {
-    bindPage(fms.pages[kPerfPlan], *this, &PerfPlanPages::drawPerfPlan,
+    bindPage(fms.pages()[kPerfPlan], *this, &PerfPlanPages::drawPerfPlan,
              &PerfPlanPages::onPerfPlanKey);
-    fms.pages[kPerfPlan].subPage = &perfPlanSubPage;
-    Fms::CduPageEntry& windTempPage = fms.pages[kWindTemp];
+    fms.pages()[kPerfPlan].subPage = &perfPlanSubPage;
+    Fms::CduPageEntry& windTempPage = fms.pages()[kWindTemp];
     bindPage(windTempPage, *this, &PerfPlanPages::drawWindTemp, &PerfPlanPages::onWindTempKey);
     windTempPage.subPage = &windTemp.subPage;
     windTempPage.enter = [this] {
@@ -86,7 +90,7 @@ int32_t PerfPlanPages::totalPerfPlanPageCount() const {
 }
 
 void PerfPlanPages::drawPerfPlan() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const int32_t subPage = perfPlanSubPage;
     const int32_t total = totalPerfPlanPageCount();
     const bool predicted = fms.predictionsAvailable();
@@ -118,7 +122,7 @@ void PerfPlanPages::drawPerfPlan() const {
 }
 
 void PerfPlanPages::drawPlanEntry(int32_t entry, int32_t lineCount) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const FlightPlan& plan = activeFlightPlan;
     const int32_t labelRow = 2 * (entry % kEntriesPerSubPage) + 1;
     const int32_t valueRow = labelRow + 1;
@@ -132,7 +136,7 @@ void PerfPlanPages::drawPlanEntry(int32_t entry, int32_t lineCount) const {
         label(screen, labelRow, 2, "FROM");
         screen.putText(valueRow, 1, from.ident, CduColour::Yellow, true, false);
         putFuelSlash(screen, valueRow,
-                     FmsParser::formatThousands(fms.perfInit.fuelWeight, fms.fuelUseKg));
+                     FmsParser::formatThousands(fms.perfInit().fuelWeight, fms.fuelUseKg));
     } else if (entry == lineCount - 1) {
         labelEndingAt(screen, labelRow, 22, "DEST");
         screen.putTextRight(valueRow, CduScreen::kColumns, plan.dest.ident, CduColour::Green, true,
@@ -146,7 +150,7 @@ void PerfPlanPages::drawPlanEntry(int32_t entry, int32_t lineCount) const {
 }
 
 void PerfPlanPages::drawLegEntry(int32_t entry, int32_t valueRow) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const FlightPlan& plan = activeFlightPlan;
     const std::size_t index = plan.activeLeg + static_cast<std::size_t>(entry) - 1;
     if (index >= plan.legCount()) {
@@ -236,7 +240,7 @@ void PerfPlanPages::storeWindTemp() {
 }
 
 void PerfPlanPages::drawWindTemp() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("WIND/TEMP");
     screen.drawPageNumber(windTemp.subPage, windTemp.pageCount);
     screen.drawRightPrompt("RETURN", false, 1);
@@ -249,7 +253,7 @@ void PerfPlanPages::drawWindTemp() const {
     screen.putText(2, 0, leg->wpt.ident, CduColour::Green, true, false);
     label(screen, 3, 1, "ALTITUDE");
     labelEndingAt(screen, 3, 23, "WIND ");
-    screen.putText(4, 0, fms.parser.formatAltitude(windTemp.altitude), CduColour::Cyan, true,
+    screen.putText(4, 0, fms.parser().formatAltitude(windTemp.altitude), CduColour::Cyan, true,
                    modified);
     // A leg without a wind of its own shows dashes: "000T/00" would read as a calm entered.
     const bool windEntered = windTemp.windDirection >= 0 && windTemp.windSpeed >= 0;
@@ -334,7 +338,7 @@ void PerfPlanPages::turnWindTemp(int32_t step) {
 }
 
 void PerfPlanPages::editWindTemp(int32_t key) {
-    const std::string entry = fms.scratchPad.text();
+    const std::string entry = fms.scratchPad().text();
     if (entry.empty()) {
         return;
     }

@@ -3,7 +3,11 @@
 #include "avionics/Ahrs.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/WaypointPages.h"
@@ -28,7 +32,7 @@ constexpr std::string_view kRampSuffixes = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ
 } // namespace
 
 void PosInitPage::registerPages() {
-    Fms::CduPageEntry& page = fms.pages[kPositionInit];
+    Fms::CduPageEntry& page = fms.pages()[kPositionInit];
     page.draw = [this] {
         drawPosInitPage();
     };
@@ -55,7 +59,7 @@ void PosInitPage::syncPosRefToOriginRunway() {
 }
 
 void PosInitPage::returnTo() {
-    fms.currentPage = kPositionInit;
+    fms.returnToPage(kPositionInit);
 }
 
 void PosInitPage::enterPosInitPage() {
@@ -118,7 +122,8 @@ void PosInitPage::onPosInitKey(int32_t key) {
         break;
     case kR1:
         if (onGround() && sensor) {
-            load(sensor->latitude, sensor->longitude, sensor->latitude, sensor->longitude, 0);
+            fms.loadPosition(sensor->latitude, sensor->longitude, sensor->latitude,
+                             sensor->longitude, 0);
         }
         break;
     case kR2:
@@ -128,7 +133,8 @@ void PosInitPage::onPosInitKey(int32_t key) {
         break;
     case kR3:
         if (!fms.airborne && gpsPowered()) {
-            load(sensor->latitude, sensor->longitude, refWpt.latitude, refWpt.longitude, 2);
+            fms.loadPosition(sensor->latitude, sensor->longitude, refWpt.latitude, refWpt.longitude,
+                             2);
         }
         break;
     case kR4:
@@ -150,28 +156,11 @@ void PosInitPage::loadReference() {
         fms.showMessage(kInvalidEntry, 0);
         return;
     }
-    load(refWpt.latitude, refWpt.longitude, refWpt.latitude, refWpt.longitude, 1);
-}
-
-void PosInitPage::load(double latitude, double longitude, double towardsLatitude,
-                       double towardsLongitude, int32_t source) {
-    Fms::PositionInit& position = fms.position;
-    position.latitude = latitude;
-    position.longitude = longitude;
-    position.loadedLatitude = towardsLatitude;
-    position.loadedLongitude = towardsLongitude;
-    position.loadedFrom = source;
-    position.initialised = true;
-    const GcNav fromGps(gps()->latitude, gps()->longitude);
-    // The offset is the course from the GPS towards the loaded point: the position is kept by
-    // displacing the GPS position along it every frame, and the reverse course would put the
-    // FMS position on the far side of the GPS from the point the pilot loaded.
-    position.offsetBearing = fromGps.courseTo(towardsLatitude, towardsLongitude);
-    position.offsetDistance = fromGps.distanceTo(latitude, longitude);
+    fms.loadPosition(refWpt.latitude, refWpt.longitude, refWpt.latitude, refWpt.longitude, 1);
 }
 
 void PosInitPage::enterReference() {
-    if (fms.scratchPad.text().empty()) {
+    if (fms.scratchPad().text().empty()) {
         if (!refWpt.ident.empty()) {
             fms.setScratchpad(refWpt.ident);
         }
@@ -198,12 +187,12 @@ void PosInitPage::findReference(const std::string& entry) {
     if (candidates.size() == 1) {
         setPosInitRef(candidates.front());
     } else if (candidates.size() > 1) {
-        fms.cduPages.waypointPages().selectFrom(entry, candidates, {kPositionInit, 1},
-                                                {kPositionInit, 1});
+        fms.cduPages().waypointPages().selectFrom(entry, candidates, {kPositionInit, 1},
+                                                  {kPositionInit, 1});
     } else if (FmsParser::parseLatLon(entry, latitude, longitude)) {
         setPosInitRefLatLon(latitude, longitude);
     } else {
-        fms.cduPages.waypointPages().definePilotWaypoint(entry, kPositionInit);
+        fms.cduPages().waypointPages().definePilotWaypoint(entry, kPositionInit);
     }
 }
 
@@ -223,7 +212,7 @@ bool PosInitPage::gpsPowered() const {
 }
 
 void PosInitPage::drawPosInitPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const Gps* sensor = gps();
     const std::string gpsPosition =
         sensor ? FmsParser::formatLatLon(sensor->latitude, sensor->longitude) : std::string();

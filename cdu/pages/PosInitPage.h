@@ -45,8 +45,6 @@ private:
     // The three LOAD keys: the FMS position, the point the ground offset is measured towards
     // and what was loaded.
     void loadReference();
-    void load(double latitude, double longitude, double towardsLatitude, double towardsLongitude,
-              int32_t source);
     bool onGround() const;
     const Gps* gps() const;
     bool gpsPowered() const;

@@ -1,10 +1,15 @@
 #include "cdu/pages/ProcedureReviewPages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/DeparturePages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
+#include "cdu/records/ArrivalPage.h"
+#include "cdu/records/DeparturePage.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
 
@@ -37,14 +42,14 @@ void drawPrompts(CduScreen& screen, int32_t subPage) {
 } // namespace
 
 void ProcedureReviewPages::registerPages() {
-    Fms::CduPageEntry& sid = fms.pages[cdu_page::kSidReview];
+    Fms::CduPageEntry& sid = fms.pages()[cdu_page::kSidReview];
     sid.draw = [this] {
         drawSidReviewPage();
     };
     sid.onKey = [this](int32_t key) {
         onSidReviewKey(key);
     };
-    Fms::CduPageEntry& arrival = fms.pages[cdu_page::kArrivalReview];
+    Fms::CduPageEntry& arrival = fms.pages()[cdu_page::kArrivalReview];
     arrival.draw = [this] {
         drawArrivalReviewPage();
     };
@@ -54,13 +59,13 @@ void ProcedureReviewPages::registerPages() {
 }
 
 void ProcedureReviewPages::drawSidReviewPage() const {
-    const DeparturePage& page = fms.departurePage;
-    CduScreen& screen = fms.screen;
+    const DeparturePage& page = fms.departurePage();
+    CduScreen& screen = fms.screen();
     screen.drawTitle("SID REVIEW");
     screen.drawPageNumber(page.reviewSubPage, page.reviewPageCount);
     if (page.reviewSubPage == 1) {
-        screen.putText(2, 0, fms.cduPages.departurePages().procedureLine(), CduColour::Green, true,
-                       false);
+        screen.putText(2, 0, fms.cduPages().departurePages().procedureLine(), CduColour::Green,
+                       true, false);
         drawRunwayItem(page.fpl, 4);
     }
     drawLegItems(page.fpl, page.reviewSubPage, 2, false);
@@ -68,8 +73,8 @@ void ProcedureReviewPages::drawSidReviewPage() const {
 }
 
 void ProcedureReviewPages::drawArrivalReviewPage() const {
-    const ArrivalPage& page = fms.arrivalPage;
-    CduScreen& screen = fms.screen;
+    const ArrivalPage& page = fms.arrivalPage();
+    CduScreen& screen = fms.screen();
     screen.drawTitle("ARRIVAL REVIEW");
     screen.drawPageNumber(page.reviewSubPage, page.reviewPageCount);
     if (page.reviewSubPage == 1) {
@@ -87,9 +92,9 @@ void ProcedureReviewPages::drawArrivalReviewPage() const {
 }
 
 void ProcedureReviewPages::drawRunwayItem(const FlightPlan& plan, int32_t dataRow) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.putText(dataRow, 0, plan.org.ident, CduColour::Green, true, false);
-    const std::string elevation = fms.parser.formatAltitude(plan.org.elevation);
+    const std::string elevation = fms.parser().formatAltitude(plan.org.elevation);
     screen.putTextRight(dataRow, kLastColumnEnd, elevation, CduColour::Cyan, false, false);
     screen.putTextRight(dataRow, kLastColumnEnd - textWidth(elevation), kNoSpeed, CduColour::Cyan,
                         true, false);
@@ -109,7 +114,8 @@ void ProcedureReviewPages::drawLegItems(const FlightPlan& plan, int32_t subPage,
         }
         const int32_t labelRow = labelRowOf(static_cast<int32_t>(item));
         if (item == endItem) {
-            fms.screen.putText(labelRow + 1, 0, "END OF PROCEDURE", CduColour::White, true, false);
+            fms.screen().putText(labelRow + 1, 0, "END OF PROCEDURE", CduColour::White, true,
+                                 false);
         } else {
             drawLeg(plan, static_cast<std::size_t>(item - firstLeg), labelRow, arrival);
         }
@@ -118,7 +124,7 @@ void ProcedureReviewPages::drawLegItems(const FlightPlan& plan, int32_t subPage,
 
 void ProcedureReviewPages::drawLeg(const FlightPlan& plan, std::size_t index, int32_t labelRow,
                                    bool arrival) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const FlightPlanLeg& leg = plan.legs[index];
     const int32_t dataRow = labelRow + 1;
     if (leg.isDiscontinuity()) {
@@ -146,7 +152,7 @@ void ProcedureReviewPages::drawLeg(const FlightPlan& plan, std::size_t index, in
 }
 
 void ProcedureReviewPages::drawLegLabel(const FlightPlanLeg& leg, int32_t labelRow) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const bool magnetic = fms.heading.activeMag;
     screen.putText(labelRow, 1,
                    FmsParser::formatCourse(magnetic ? leg.magneticCourse() : leg.course, !magnetic),
@@ -165,7 +171,7 @@ void ProcedureReviewPages::drawLegLabel(const FlightPlanLeg& leg, int32_t labelR
 std::string ProcedureReviewPages::verticalField(const FlightPlanLeg& leg, bool arrival) const {
     const LegConstraints& k = leg.vnav;
     const std::string constraint =
-        k.hasAltitude ? fms.parser.formatAltitudeConstraint(k.altitude, k.kind) : kNoAltitude;
+        k.hasAltitude ? fms.parser().formatAltitudeConstraint(k.altitude, k.kind) : kNoAltitude;
     if (arrival && k.pathAngleEntered) {
         return FmsParser::formatOneDecimal(k.pathAngle) + kDegree + "/" + constraint;
     }
@@ -173,7 +179,7 @@ std::string ProcedureReviewPages::verticalField(const FlightPlanLeg& leg, bool a
 }
 
 void ProcedureReviewPages::onSidReviewKey(int32_t key) {
-    DeparturePage& page = fms.departurePage;
+    DeparturePage& page = fms.departurePage();
     if (key == kL4) {
         fms.setPage(kDepartureRunways, 1);
     } else if (key == kR1) {
@@ -188,7 +194,7 @@ void ProcedureReviewPages::onSidReviewKey(int32_t key) {
 }
 
 void ProcedureReviewPages::onArrivalReviewKey(int32_t key) {
-    ArrivalPage& page = fms.arrivalPage;
+    ArrivalPage& page = fms.arrivalPage();
     if (key == kL4) {
         page.selArrRwy = Runway();
         page.starSel.clear();

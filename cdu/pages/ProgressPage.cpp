@@ -6,7 +6,11 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/CommandedSpeed.h"
 #include "cdu/pages/PageBinding.h"
 #include "cdu/pages/PageConventions.h"
@@ -45,14 +49,14 @@ constexpr double kGroundDescentWindKnots = 5.0;
 } // namespace
 
 void ProgressPage::registerPages() {
-    Fms::CduPageEntry& page = fms.pages[kProgress];
+    Fms::CduPageEntry& page = fms.pages()[kProgress];
     page.subPage = &subPage;
     bindPage(page, *this);
 }
 
 void ProgressPage::draw() const {
-    fms.screen.drawTitle("PROGRESS");
-    fms.screen.drawPageNumber(subPage, pageCount);
+    fms.screen().drawTitle("PROGRESS");
+    fms.screen().drawPageNumber(subPage, pageCount);
     switch (subPage) {
     case 1:
         drawRouteSubPage();
@@ -75,16 +79,16 @@ void ProgressPage::onKey(int32_t key) {
     if (subPage == 1) {
         switch (key) {
         case kL3:
-            fms.cduPages.radioTuningPages().enterNav(1);
+            fms.cduPages().radioTuningPages().enterNav(1);
             break;
         case kR3:
-            fms.cduPages.radioTuningPages().enterNav(2);
+            fms.cduPages().radioTuningPages().enterNav(2);
             break;
         case kL4:
-            fms.cduPages.radioTuningPages().openTuningList(1, kProgress);
+            fms.cduPages().radioTuningPages().openTuningList(1, kProgress);
             break;
         case kR4:
-            fms.cduPages.radioTuningPages().openTuningList(2, kProgress);
+            fms.cduPages().radioTuningPages().openTuningList(2, kProgress);
             break;
         default:
             break;
@@ -142,7 +146,7 @@ std::string ProgressPage::destinationIdent() const {
 }
 
 void ProgressPage::drawRouteSubPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     label(screen, 1, 1, "TO    DIST   ETE  FUEL");
     label(screen, 3, 1, "DEST");
     const LnavState* lnav = fms.lnavState();
@@ -165,12 +169,12 @@ void ProgressPage::drawRouteSubPage() const {
     }
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);
     labelEndingAt(screen, 5, 22, "USED");
-    fms.cduPages.radioTuningPages().drawNavReceivers();
+    fms.cduPages().radioTuningPages().drawNavReceivers();
 }
 
 void ProgressPage::drawLegLine(int32_t row, double distance, std::optional<double> seconds,
                                double fuel) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     valueEndingAt(screen, row, 10, FmsParser::formatDistance(distance), CduColour::Green);
     if (seconds) {
         valueEndingAt(screen, row, 17, FmsParser::formatElapsedTime(*seconds), CduColour::Green);
@@ -180,7 +184,7 @@ void ProgressPage::drawLegLine(int32_t row, double distance, std::optional<doubl
 }
 
 void ProgressPage::drawCommandSubPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     label(screen, 1, 2, "SPD/ALT CMD");
     label(screen, 3, 2, "TOC");
     labelEndingAt(screen, 3, 21, "FUEL QTY");
@@ -198,8 +202,8 @@ void ProgressPage::drawCommandSubPage() const {
 }
 
 void ProgressPage::drawTopOfClimb(const LnavState& lnav) const {
-    if (fms.perfInit.climbDone) {
-        fms.screen.putText(4, 1, "PAST", CduColour::Green, true, false);
+    if (fms.perfInit().climbDone) {
+        fms.screen().putText(4, 1, "PAST", CduColour::Green, true, false);
         return;
     }
     const PerfPrediction& p = fms.predictions().route;
@@ -214,7 +218,7 @@ void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
     const double tod = fms.predictions().route[PerfPrediction::TodDistance];
     const double toGo = tod - fms.routeDistanceFlown();
     if (toGo < 0.1) {
-        fms.screen.putText(6, 1, "PAST", CduColour::Green, true, false);
+        fms.screen().putText(6, 1, "PAST", CduColour::Green, true, false);
         return;
     }
     const double legEnd = plan.legStartDistance(plan.activeLeg) + active.pathLength();
@@ -231,13 +235,13 @@ void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
             timeToRoutePoint(fms, lnav, tod, fms.predictions().route[PerfPrediction::TodTime]);
     }
     drawDistanceAndTime(6, toGo, seconds);
-    labelEndingAt(fms.screen, 1, 22, "VS@TOD");
-    valueEndingAt(fms.screen, 2, 22, format("%d\u2193", verticalSpeedAtTopOfDescent(tod)),
+    labelEndingAt(fms.screen(), 1, 22, "VS@TOD");
+    valueEndingAt(fms.screen(), 2, 22, format("%d\u2193", verticalSpeedAtTopOfDescent(tod)),
                   CduColour::Cyan);
 }
 
 int32_t ProgressPage::verticalSpeedAtTopOfDescent(double todDistance) const {
-    const PerfInit& perf = fms.perfInit;
+    const PerfInit& perf = fms.perfInit();
     const std::size_t index = legAtDistance(todDistance);
     const FlightPlanLeg& leg = activeFlightPlan.legs[index];
     const float angle = activeFlightPlan.planned(index).pathAngle;
@@ -267,7 +271,7 @@ std::size_t ProgressPage::legAtDistance(double distance) const {
 }
 
 double ProgressPage::descentWindAt(double altitude) const {
-    const PerfInit& perf = fms.perfInit;
+    const PerfInit& perf = fms.perfInit();
     const double entered = perf.crzWindStrength;
     if (perf.crzWindAlt <= altitude || perf.crzWindAlt <= 0) {
         return entered;
@@ -282,8 +286,8 @@ double ProgressPage::descentSpeed(const LegConstraints& constraints, double alti
     // A leg without a speed or Mach constraint is flown at the descent schedule, not at a
     // speed of nothing that would ask for no descent at all.
     if (speed <= 0.0 && mach == 0.0) {
-        speed = fms.perfInit.descentSpeed(Adc::vmo);
-        mach = fms.perfInit.descentMach(Adc::mmo);
+        speed = fms.perfInit().descentSpeed(Adc::vmo);
+        mach = fms.perfInit().descentMach(Adc::mmo);
     }
     if (mach == 0.0) {
         return speed;
@@ -294,7 +298,7 @@ double ProgressPage::descentSpeed(const LegConstraints& constraints, double alti
 
 void ProgressPage::drawDistanceAndTime(int32_t row, double distance,
                                        std::optional<double> seconds) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const std::string miles = FmsParser::formatLongDistance(distance);
     int32_t column = 1;
     screen.putText(row, column, miles, CduColour::Green, true, false);
@@ -316,28 +320,28 @@ std::string ProgressPage::speedAltitudeCommand() const {
     // caps it, else the cruise. The preselect, set for the cruise, sent a crew following the
     // command past a departure's FL100 two fixes ahead and down again to cross it.
     const VnavState& vnav = fms.vnav().state;
-    if (vnav.valid && !fms.perfInit.cruiseReached && vnav.targetAltitude > 0) {
+    if (vnav.valid && !fms.perfInit().cruiseReached && vnav.targetAltitude > 0) {
         altitude = vnav.targetAltitude;
     }
     return (command.speedLimits ? command.speedText : command.machText) + "/" +
-           fms.parser.formatAltitude(altitude);
+           fms.parser().formatAltitude(altitude);
 }
 
 void ProgressPage::drawWeights() const {
-    const PerfInit& perf = fms.perfInit;
+    const PerfInit& perf = fms.perfInit();
     if (perf.bow < 0.0 || perf.passengerCount < 0 || perf.cargoWeight < 0.0 ||
         perf.fuelWeight < 0.0) {
         return;
     }
-    valueEndingAt(fms.screen, 4, 22, FmsParser::formatWeight(perf.fuelWeight, fms.fuelUseKg, true),
-                  CduColour::Cyan);
-    valueEndingAt(fms.screen, 6, 22,
+    valueEndingAt(fms.screen(), 4, 22,
+                  FmsParser::formatWeight(perf.fuelWeight, fms.fuelUseKg, true), CduColour::Cyan);
+    valueEndingAt(fms.screen(), 6, 22,
                   FmsParser::formatWeight(perf.grossWeight(), fms.fuelUseKg, true),
                   CduColour::Cyan);
 }
 
 void ProgressPage::drawTrackSubPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     label(screen, 1, 1, "XTK ERROR");
     labelEndingAt(screen, 1, 22, "OFFSET");
     if (const LnavState* lnav = fms.lnavState()) {
@@ -389,13 +393,13 @@ void ProgressPage::drawCrossTrack(double crossTrack) const {
     } else {
         text = format("%c%3.0lf", side, size);
     }
-    fms.screen.putText(2, 1, text, CduColour::Green, true, false);
-    fms.screen.putText(2, 1 + static_cast<int32_t>(text.size()), "NM", CduColour::Green, false,
-                       false);
+    fms.screen().putText(2, 1, text, CduColour::Green, true, false);
+    fms.screen().putText(2, 1 + static_cast<int32_t>(text.size()), "NM", CduColour::Green, false,
+                         false);
 }
 
 void ProgressPage::drawWind() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const Adc* adc = fms.owner()->adc();
     const Ahrs* ahrs = fms.owner()->ahrs();
     if (!adc) {

@@ -1,11 +1,16 @@
 #include "cdu/pages/RadialPages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/PatternPages.h"
 #include "cdu/pages/WaypointEntry.h"
+#include "cdu/records/ActiveFplPage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/Angles.h"
@@ -60,7 +65,7 @@ bool readCourse(const std::string& entry, double& course, bool& isTrue) {
 } // namespace
 
 void RadialPages::registerPages() {
-    Fms::CduPageEntry& radial = fms.pages[cdu_page::kRadial];
+    Fms::CduPageEntry& radial = fms.pages()[cdu_page::kRadial];
     radial.draw = [this] {
         drawRadialPage();
     };
@@ -72,7 +77,7 @@ void RadialPages::registerPages() {
         radialPattern = RadialPattern();
         radialPattern.returnSubPage = returnSubPage;
     };
-    Fms::CduPageEntry& intercept = fms.pages[cdu_page::kIntercept];
+    Fms::CduPageEntry& intercept = fms.pages()[cdu_page::kIntercept];
     intercept.draw = [this] {
         drawInterceptPage();
     };
@@ -81,7 +86,7 @@ void RadialPages::registerPages() {
     };
     intercept.enter = [this] {
         interceptPattern = RadialPattern();
-        interceptPattern.returnSubPage = fms.activeFplPage.subPage;
+        interceptPattern.returnSubPage = fms.activeFplPage().subPage;
     };
 }
 
@@ -94,7 +99,7 @@ const Waypoint& RadialPages::toFix() const {
 // blank fix of the scratch leg, as for the TO fix.
 const Waypoint& RadialPages::fromFix() const {
     const FlightPlan& plan = PatternPages::selectedPlan(fms);
-    const int32_t line = fms.activeFplPage.selectedLine;
+    const int32_t line = fms.activeFplPage().selectedLine;
     if (!PatternPages::designatesLeg(fms)) {
         return toFix();
     }
@@ -105,7 +110,7 @@ const Waypoint& RadialPages::fromFix() const {
 }
 
 void RadialPages::drawRadialPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const RadialPattern& r = radialPattern;
     screen.drawTitle("RADIAL");
     screen.drawPageNumber(1, 1);
@@ -141,7 +146,7 @@ void RadialPages::enterField(double& field, Parse parse) {
         fms.takeScratchpad();
         return;
     }
-    const std::string entry = fms.scratchPad.text();
+    const std::string entry = fms.scratchPad().text();
     if (entry.empty()) {
         return;
     }
@@ -177,7 +182,7 @@ void RadialPages::onRadialKey(int32_t key) {
         enterDistance(r.outboundDistance);
         break;
     case kL4:
-        fms.cduPages.patternPages().showReturnPage();
+        fms.cduPages().patternPages().showReturnPage();
         break;
     case kR4:
         if (radialComplete(true) || radialComplete(false)) {
@@ -201,7 +206,7 @@ bool RadialPages::refusesMagneticInPolarRegion(const Waypoint& fix, bool anyMagn
 void RadialPages::activateRadial() {
     // Points on the radials of a line that names no fix would be laid out from 0N 0E.
     if (!PatternPages::designatesLeg(fms)) {
-        fms.cduPages.patternPages().showReturnPage();
+        fms.cduPages().patternPages().showReturnPage();
         return;
     }
     const RadialPattern& r = radialPattern;
@@ -212,7 +217,7 @@ void RadialPages::activateRadial() {
     }
     const auto makePoint = [&](double bearing, bool bearingTrue, double distance) {
         const std::string name =
-            fms.activeFplPage.nextPointName(PointFamily::PlaceBearingDistance, fms.pilotPoints());
+            fms.activeFplPage().nextPointName(PointFamily::PlaceBearingDistance, fms.pilotPoints());
         PilotPoint point = WaypointEntry::makePbdPoint(name, fix, bearing, bearingTrue, distance);
         fms.pilotPoints().add(point);
         return point;
@@ -228,18 +233,18 @@ void RadialPages::activateRadial() {
         after = makePoint(r.outboundCourse, r.outboundTrue, r.outboundDistance);
     }
     FlightPlan& plan = PatternPages::selectedPlan(fms);
-    const auto line = static_cast<std::size_t>(fms.activeFplPage.selectedLine);
+    const auto line = static_cast<std::size_t>(fms.activeFplPage().selectedLine);
     if (outbound) {
         plan.insertWaypoint(after, line, false, fms.planContext());
     }
     if (inbound && line > 0) {
         plan.insertWaypoint(before, line - 1, false, fms.planContext());
     }
-    fms.cduPages.patternPages().showReturnPage();
+    fms.cduPages().patternPages().showReturnPage();
 }
 
 void RadialPages::drawInterceptPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const RadialPattern& r = interceptPattern;
     const bool courseEntered = RadialPattern::isEntered(r.outboundCourse);
     screen.drawTitle("INTERCEPT");
@@ -344,14 +349,14 @@ void RadialPages::activateIntercept() {
         return;
     }
     const std::string name =
-        fms.activeFplPage.nextPointName(PointFamily::RadialIntersection, fms.pilotPoints());
+        fms.activeFplPage().nextPointName(PointFamily::RadialIntersection, fms.pilotPoints());
     const PilotPoint point = WaypointEntry::makeRadialIntersectionPoint(
         name, fromFix(), r.outboundCourse, r.outboundTrue, to,
         normalize360(r.inboundCourse + 180.0), r.inboundTrue);
     fms.pilotPoints().add(point);
     if (point.isDefined()) {
         FlightPlan& plan = PatternPages::selectedPlan(fms);
-        const auto line = static_cast<std::size_t>(fms.activeFplPage.selectedLine);
+        const auto line = static_cast<std::size_t>(fms.activeFplPage().selectedLine);
         plan.insertWaypoint(point, line - 1, false, fms.planContext());
     } else {
         fms.showMessage(kNoIntersection, 0);
@@ -370,7 +375,7 @@ void RadialPages::activateHeadingIntercept() {
         return;
     }
     FlightPlan& plan = PatternPages::selectedPlan(fms);
-    const auto line = static_cast<std::size_t>(fms.activeFplPage.selectedLine);
+    const auto line = static_cast<std::size_t>(fms.activeFplPage().selectedLine);
     plan.locked = true;
     PilotPoint heading;
     heading.ppType = kComputedPoint;

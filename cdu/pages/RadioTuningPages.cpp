@@ -3,9 +3,13 @@
 #include "avionics/Radio.h"
 #include "avionics/RadioUnit.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
+#include "cdu/records/RadTunePage.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
@@ -32,14 +36,14 @@ struct FrequencyField {
 } // namespace
 
 void RadioTuningPages::registerPages() {
-    Fms::CduPageEntry& tuning = fms.pages[kRadioTuning];
+    Fms::CduPageEntry& tuning = fms.pages()[kRadioTuning];
     tuning.draw = [this] {
         drawRadioTuningPage();
     };
     tuning.onKey = [this](int32_t key) {
         onRadioTuningKey(key);
     };
-    Fms::CduPageEntry& list = fms.pages[kNavTuneList];
+    Fms::CduPageEntry& list = fms.pages()[kNavTuneList];
     list.draw = [this] {
         drawNavTuneListPage();
     };
@@ -119,7 +123,7 @@ void RadioTuningPages::onRadioTuningKey(int32_t key) {
 }
 
 void RadioTuningPages::openTuningList(int32_t side, int32_t returnPage) {
-    fms.radTunePage.navListReturnPage = returnPage;
+    fms.radTunePage().navListReturnPage = returnPage;
     fms.setPage(kNavTuneList, side);
 }
 
@@ -127,14 +131,14 @@ namespace {
 
 // An entry is parsed and sent; an empty pad sends the stored word again.
 void enterFrequency(Fms& fms, RadioUnit* unit, const FrequencyField& field) {
-    if (fms.scratchPad.text().empty()) {
+    if (fms.scratchPad().text().empty()) {
         if (field.word != 0 && unit) {
             (unit->*field.send)(field.word);
         }
         return;
     }
     int32_t word = 0;
-    if (!field.parse(fms.scratchPad.text(), word)) {
+    if (!field.parse(fms.scratchPad().text(), word)) {
         fms.showMessage("INVALID ENTRY", 0);
         return;
     }
@@ -148,26 +152,26 @@ void enterFrequency(Fms& fms, RadioUnit* unit, const FrequencyField& field) {
 } // namespace
 
 void RadioTuningPages::enterAdf(int32_t side) {
-    RadTunePage& page = fms.radTunePage;
+    RadTunePage& page = fms.radTunePage();
     enterFrequency(fms, radioUnit(side),
                    {side == 1 ? page.adf1 : page.adf2, &FmsParser::parseAdfFrequency,
                     &RadioUnit::setAdfFrequency});
 }
 
 void RadioTuningPages::enterCom(int32_t side) {
-    RadTunePage& page = fms.radTunePage;
+    RadTunePage& page = fms.radTunePage();
     enterFrequency(fms, radioUnit(side),
                    {side == 1 ? page.com1 : page.com2, &FmsParser::parseComFrequency,
                     &RadioUnit::setComActive});
 }
 
 void RadioTuningPages::enterNav(int32_t side) {
-    RadTunePage& page = fms.radTunePage;
+    RadTunePage& page = fms.radTunePage();
     int32_t& frequency = side == 1 ? page.nav1 : page.nav2;
     std::string& ident = side == 1 ? page.nav1Ident : page.nav2Ident;
     bool& manual = side == 1 ? page.nav1Manual : page.nav2Manual;
     RadioUnit* unit = radioUnit(side);
-    const std::string typed = fms.scratchPad.text();
+    const std::string typed = fms.scratchPad().text();
     if (typed.empty()) {
         if (!ident.empty()) {
             fms.setScratchpad(ident);
@@ -212,8 +216,8 @@ void RadioTuningPages::enterNav(int32_t side) {
 }
 
 void RadioTuningPages::drawRadioTuningPage() const {
-    CduScreen& screen = fms.screen;
-    const RadTunePage& page = fms.radTunePage;
+    CduScreen& screen = fms.screen();
+    const RadTunePage& page = fms.radTunePage();
     screen.drawTitle("RADIO TUNING");
     screen.drawPageNumber(1, 1);
     const auto label = [&screen](int32_t row, bool left, const char* text) {
@@ -249,8 +253,8 @@ void RadioTuningPages::drawRadioTuningPage() const {
 }
 
 void RadioTuningPages::drawNavReceivers() const {
-    CduScreen& screen = fms.screen;
-    const RadTunePage& page = fms.radTunePage;
+    CduScreen& screen = fms.screen();
+    const RadTunePage& page = fms.radTunePage();
     const auto navText = [](const std::string& ident, int32_t word) {
         return std::string(ident.empty() ? kNoIdent : ident.c_str()) + " " +
                FmsParser::formatNavFrequency(word);
@@ -269,8 +273,8 @@ void RadioTuningPages::drawNavReceivers() const {
 }
 
 void RadioTuningPages::drawNavTuneListPage() const {
-    CduScreen& screen = fms.screen;
-    screen.drawTitle(format("NAV %d", fms.radTunePage.navListSide));
+    CduScreen& screen = fms.screen();
+    screen.drawTitle(format("NAV %d", fms.radTunePage().navListSide));
     screen.drawPageNumber(1, 1);
     for (size_t index = 0; index < kListSize; ++index) {
         const Navaid navaid = vhfNavaidAt(index);
@@ -298,8 +302,8 @@ void RadioTuningPages::onNavTuneListKey(int32_t key) {
     const auto* found = std::find(std::begin(kEntryKeys), std::end(kEntryKeys), key);
     if (found != std::end(kEntryKeys)) {
         const auto index = static_cast<size_t>(found - std::begin(kEntryKeys));
-        tuneNavaid(vhfNavaidAt(index), fms.radTunePage.navListSide);
-        fms.setPage(fms.radTunePage.navListReturnPage, 1);
+        tuneNavaid(vhfNavaidAt(index), fms.radTunePage().navListSide);
+        fms.setPage(fms.radTunePage().navListReturnPage, 1);
     } else if (key == kL4) {
         fms.setPage(kProgress, 1);
     } else if (key == kR4) {

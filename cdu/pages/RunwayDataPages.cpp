@@ -4,10 +4,14 @@
 #include "avionics/AirData.h"
 #include "avionics/Baro.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/WindComponents.h"
+#include "cdu/records/RunwayDataPage.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
@@ -40,7 +44,7 @@ bool hasRunway(const RunwayDataPage& page) {
 
 void RunwayDataPages::registerPages() {
     const auto hook = [this](int32_t id, RunwayDataPage& record, const Design& design) {
-        Fms::CduPageEntry& page = fms.pages[static_cast<size_t>(id)];
+        Fms::CduPageEntry& page = fms.pages()[static_cast<size_t>(id)];
         page.draw = [this, &record, &design] {
             draw(record, design);
         };
@@ -48,12 +52,12 @@ void RunwayDataPages::registerPages() {
             onKey(record, design, key);
         };
     };
-    hook(cdu_page::kTakeoff, fms.takeoffPage, kTakeoffDesign);
-    hook(cdu_page::kLanding, fms.landingPage, kLandingDesign);
-    fms.pages[cdu_page::kTakeoff].enter = [this] {
+    hook(cdu_page::kTakeoff, fms.takeoffPage(), kTakeoffDesign);
+    hook(cdu_page::kLanding, fms.landingPage(), kLandingDesign);
+    fms.pages()[cdu_page::kTakeoff].enter = [this] {
         enterTakeoffPage();
     };
-    fms.pages[cdu_page::kLanding].enter = [this] {
+    fms.pages()[cdu_page::kLanding].enter = [this] {
         enterLandingPage();
     };
 }
@@ -61,7 +65,7 @@ void RunwayDataPages::registerPages() {
 void RunwayDataPages::enterTakeoffPage() {
     const Waypoint& origin = activeFlightPlan.org;
     if (origin.kind == WaypointKind::Runway) {
-        fms.navDatabase().getRunwayInfo(origin.id, fms.takeoffPage.runway);
+        fms.navDatabase().getRunwayInfo(origin.id, fms.takeoffPage().runway);
     }
 }
 
@@ -71,24 +75,24 @@ void RunwayDataPages::enterLandingPage() {
     }
     const Waypoint& fix = activeFlightPlan.legs.back().wpt;
     if (fix.kind == WaypointKind::Runway) {
-        fms.navDatabase().getRunwayInfo(fix.id, fms.landingPage.runway);
+        fms.navDatabase().getRunwayInfo(fix.id, fms.landingPage().runway);
     }
 }
 
 void RunwayDataPages::draw(const RunwayDataPage& page, const Design& design) const {
-    fms.screen.drawTitle(design.title);
-    fms.screen.drawPageNumber(page.subPage, page.pageCount);
+    fms.screen().drawTitle(design.title);
+    fms.screen().drawPageNumber(page.subPage, page.pageCount);
     if (page.subPage == 1) {
         drawRunwaySubPage(page);
     } else if (page.subPage == 2) {
         drawWindSubPage(page);
     }
-    fms.screen.drawLeftPrompt(design.leftPrompt, false, 7);
-    fms.screen.drawRightPrompt(design.rightPrompt, false, 7);
+    fms.screen().drawLeftPrompt(design.leftPrompt, false, 7);
+    fms.screen().drawRightPrompt(design.rightPrompt, false, 7);
 }
 
 void RunwayDataPages::drawRunwaySubPage(const RunwayDataPage& page) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const bool runway = hasRunway(page);
     label(screen, 1, 1, "RUNWAY");
     labelEndingAt(screen, 1, 22, "LENGTH");
@@ -121,7 +125,7 @@ void RunwayDataPages::drawRunwaySubPage(const RunwayDataPage& page) const {
 }
 
 void RunwayDataPages::drawWindSubPage(const RunwayDataPage& page) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const bool runway = hasRunway(page);
     const auto [along, across] =
         WindComponents::of(page.windDirection, page.windSpeed, page.runway.magneticHeading);
@@ -145,7 +149,7 @@ void RunwayDataPages::onKey(RunwayDataPage& page, const Design& design, int32_t 
     if (turnSubPage(key, page.subPage, page.pageCount)) {
         return;
     }
-    const bool entry = page.subPage == 1 && !fms.scratchPad.text().empty();
+    const bool entry = page.subPage == 1 && !fms.scratchPad().text().empty();
     switch (key) {
     case kL2:
         if (entry) {
@@ -170,7 +174,7 @@ void RunwayDataPages::onKey(RunwayDataPage& page, const Design& design, int32_t 
 
 void RunwayDataPages::enterOat(RunwayDataPage& page) {
     float celsius = 0.0f;
-    if (!FmsParser::parseTemperature(fms.scratchPad.text(), celsius)) {
+    if (!FmsParser::parseTemperature(fms.scratchPad().text(), celsius)) {
         fms.showMessage("INVALID ENTRY", 0);
         return;
     }
@@ -183,7 +187,7 @@ void RunwayDataPages::enterSurfaceWind(RunwayDataPage& page) {
     // The parser fills copies: a refused entry leaves the page's wind as it was.
     int32_t direction = page.windDirection;
     int32_t speed = page.windSpeed;
-    if (!FmsParser::parseSurfaceWind(fms.scratchPad.text(), direction, speed)) {
+    if (!FmsParser::parseSurfaceWind(fms.scratchPad().text(), direction, speed)) {
         fms.showMessage("INVALID ENTRY", 0);
         return;
     }

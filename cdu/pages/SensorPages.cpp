@@ -6,6 +6,9 @@
 #include "avionics/Radio.h"
 #include "avionics/RadioUnit.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
@@ -50,7 +53,7 @@ std::string component(char positive, char negative, double value, const char* nu
 void SensorPages::registerPages() {
     const auto add = [this](int32_t page, void (SensorPages::*draw)() const,
                             void (SensorPages::*onKey)(int32_t), int32_t* subPage) {
-        Fms::CduPageEntry& entry = fms.pages[static_cast<size_t>(page)];
+        Fms::CduPageEntry& entry = fms.pages()[static_cast<size_t>(page)];
         entry.draw = [this, draw] {
             (this->*draw)();
         };
@@ -90,7 +93,7 @@ const RadioUnit* SensorPages::radioUnit(int32_t side) const {
 // MAINTENANCE
 
 void SensorPages::drawMaintenancePage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("MAINTENANCE");
     screen.drawPageNumber(maintenancePage.subPage, maintenancePage.pageCount);
     switch (maintenancePage.subPage) {
@@ -121,7 +124,7 @@ void SensorPages::drawMaintenancePage() const {
 }
 
 void SensorPages::drawFailedSensors() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     putLabel(screen, 1, 5, "FAILED SENSORS");
     screen.drawLeftPrompt("SETUP", false, 7);
     const Aircraft* aircraft = fms.owner();
@@ -150,32 +153,16 @@ void SensorPages::onMaintenanceKey(int32_t key) {
     if (key == kL4 && maintenancePage.subPage == 2) {
         fms.setPage(kFmsSetup, 1);
     } else if (key == kR2 && maintenancePage.subPage == 3) {
-        toggleHeadingReference();
+        fms.toggleHeadingReference();
     } else if (key == kR4 && maintenancePage.subPage == 1) {
         fms.setPage(kNavIdent, 1);
-    }
-}
-
-// Selecting TRUE takes effect at once; MAG only outside the polar bands, where the FMS's polar
-// logic switches back once the aircraft is clear of them.
-void SensorPages::toggleHeadingReference() {
-    Fms::HeadingReference& heading = fms.heading;
-    heading.isSelectedMag = !heading.isSelectedMag;
-    if (!heading.isSelectedMag) {
-        heading.activeMag = false;
-        return;
-    }
-    const double latitude = fms.position.latitude;
-    if ((latitude > 0.0 && latitude < kMagneticNorthLimit) ||
-        (latitude < 0.0 && latitude > kMagneticSouthLimit)) {
-        heading.activeMag = true;
     }
 }
 
 // POS SENSORS
 
 void SensorPages::drawPosSensorsPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("POS SENSORS");
     screen.drawPageNumber(1, 1);
     putLabel(screen, 1, 0, "FMS POS");
@@ -203,7 +190,7 @@ void SensorPages::onPosSensorsKey(int32_t key) {
 // GPS 1 STATUS
 
 void SensorPages::drawGpsStatusPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     screen.drawTitle("GPS 1 STATUS");
     screen.drawPageNumber(gpsStatusPage.subPage, gpsStatusPage.pageCount);
     screen.drawLeftPrompt("POS SENSORS", false, 7);
@@ -215,7 +202,7 @@ void SensorPages::drawGpsStatusPage() const {
 }
 
 void SensorPages::drawGpsPosition() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const Gps* sensor = gps();
     putLabel(screen, 1, 6, "GPS POSITION");
     if (sensor) {
@@ -249,7 +236,7 @@ void SensorPages::drawGpsPosition() const {
 }
 
 void SensorPages::drawGpsQuality() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const Adc* adc = fms.owner() ? fms.owner()->adc() : nullptr;
     const auto zulu = static_cast<int32_t>(adc ? adc->zuluSeconds : 0.0);
     const int32_t year = simulatorNumber("(P:ZULU YEAR, number)");
@@ -289,7 +276,7 @@ void SensorPages::onGpsStatusKey(int32_t key) {
 // VOR/DME
 
 void SensorPages::drawVorDmePage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const int32_t side = vorDmePage.subPage == 1 ? 1 : 2;
     screen.drawTitle(format("VOR/DME %d", vorDmePage.subPage));
     screen.drawPageNumber(vorDmePage.subPage, vorDmePage.pageCount);
@@ -340,9 +327,9 @@ void SensorPages::onVorDmeKey(int32_t key) {
 // FMS SETUP and FLIGHT CONFIG
 
 void SensorPages::drawFmsSetupPage() const {
-    fms.screen.drawTitle("FMS SETUP");
-    fms.screen.drawPageNumber(1, 1);
-    fms.screen.drawRightPrompt("CONFIG\u2013\u2013>FLIGHT", false, 1);
+    fms.screen().drawTitle("FMS SETUP");
+    fms.screen().drawPageNumber(1, 1);
+    fms.screen().drawRightPrompt("CONFIG\u2013\u2013>FLIGHT", false, 1);
 }
 
 void SensorPages::onFmsSetupKey(int32_t key) {
@@ -352,7 +339,7 @@ void SensorPages::onFmsSetupKey(int32_t key) {
 }
 
 void SensorPages::drawOption(int32_t row, bool on) const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     putValue(screen, row, 1, onOff(on), true);
     screen.putText(row, 17, "OR", CduColour::White, true, false);
     screen.putTextRight(row, 23, onOff(!on), CduColour::Green, false, false);
@@ -360,7 +347,7 @@ void SensorPages::drawOption(int32_t row, bool on) const {
 }
 
 void SensorPages::drawFlightConfigPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const Fms::FlightConfig& config = fms.flightConfig;
     screen.drawTitle("FLIGHT CONFIG");
     screen.drawPageNumber(flightConfigPage.subPage, flightConfigPage.pageCount);
@@ -387,28 +374,27 @@ void SensorPages::onFlightConfigKey(int32_t key) {
     if (turnSubPage(key, flightConfigPage.subPage, flightConfigPage.pageCount)) {
         return;
     }
-    Fms::FlightConfig& config = fms.flightConfig;
     const int32_t subPage = flightConfigPage.subPage;
     if (key == kL1 && subPage == 1) {
         enterBankAngle();
     } else if (key == kL4) {
         fms.setPage(kFmsSetup, 1);
     } else if (key == kR1 && subPage == 2) {
-        config.isSpecialMission = !config.isSpecialMission;
+        fms.toggleFlightConfig(&Fms::FlightConfig::isSpecialMission);
     } else if (key == kR2 && subPage == 1) {
-        config.isFpAutoPage = !config.isFpAutoPage;
+        fms.toggleFlightConfig(&Fms::FlightConfig::isFpAutoPage);
     } else if (key == kR3 && subPage == 2) {
-        config.isSmartPerfLearning = !config.isSmartPerfLearning;
+        fms.toggleFlightConfig(&Fms::FlightConfig::isSmartPerfLearning);
     }
 }
 
 void SensorPages::enterBankAngle() {
-    if (fms.scratchPad.text().empty()) {
+    if (fms.scratchPad().text().empty()) {
         fms.setScratchpad(format("%d", flightConfigPage.bankAngle));
         return;
     }
     int32_t angle = 0;
-    if (FmsParser::parseBankAngle(fms.scratchPad.text(), angle)) {
+    if (FmsParser::parseBankAngle(fms.scratchPad().text(), angle)) {
         flightConfigPage.bankAngle = angle;
         fms.takeScratchpad();
     } else {

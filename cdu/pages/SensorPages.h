@@ -37,10 +37,6 @@ struct FlightConfigPage {
 // of the module: nothing here writes the settings file.
 class SensorPages {
 public:
-    // The selected magnetic reference is used at once only between these latitudes.
-    static constexpr double kMagneticNorthLimit = 72.5;
-    static constexpr double kMagneticSouthLimit = -59.5;
-
     explicit SensorPages(Fms& fms) : fms(fms) {}
 
     void registerPages();
@@ -64,7 +60,6 @@ public:
     FlightConfigPage flightConfigPage;
 
 private:
-    void toggleHeadingReference();
     void enterBankAngle();
     void drawFailedSensors() const;
     void drawGpsPosition() const;

@@ -1,6 +1,7 @@
 #include "cdu/pages/SimulatorPlanImport.h"
 
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ActiveFplPage.h"
 #include "core/Imports.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -75,7 +76,7 @@ Waypoint SimulatorPlanImport::madePoint(const RoutePoint& point) {
     made.ppType = PilotPointType::LatLon;
     made.latitude = point.latitude;
     made.longitude = point.longitude;
-    made.ident = fms.activeFplPage.nextPointName(PointFamily::LatLon, fms.pilotPoints());
+    made.ident = fms.activeFplPage().nextPointName(PointFamily::LatLon, fms.pilotPoints());
     fms.pilotPoints().add(made);
     return made;
 }

@@ -1,10 +1,14 @@
 #include "cdu/pages/StoredPlanPage.h"
 
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/FlightPlanListPage.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/WaypointEntry.h"
+#include "cdu/records/StoredFplPage.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -19,8 +23,8 @@ constexpr int32_t kLinesPerSubPage = 3;
 
 void StoredPlanPage::draw() {
     const FlightPlan& plan = selectedStoredPlan;
-    CduScreen& s = fms.screen;
-    const int32_t subPage = fms.storedFplPage.subPage;
+    CduScreen& s = fms.screen();
+    const int32_t subPage = fms.storedFplPage().subPage;
     s.putTextRight(0, 14, list.shownPlanName(), CduColour::Amber, true, false);
     s.putText(0, 15, "FPL", CduColour::White, true, false);
     if (list.isReading()) {
@@ -46,7 +50,7 @@ void StoredPlanPage::draw() {
 
 // The plan's lines wait for the whole plan: a plan half read is nothing to edit or save.
 void StoredPlanPage::drawReading() {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     s.drawPageNumber(1, 1);
     s.putText(1, 1, "READING ROUTE POINTS", CduColour::White, false, false);
     s.putText(2, 0, list.readProgress(StoredPlanLibrary::ReadPurpose::Select), CduColour::Green,
@@ -55,7 +59,7 @@ void StoredPlanPage::drawReading() {
 }
 
 void StoredPlanPage::drawOriginLine(const FlightPlan& plan, int32_t row) {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     s.putText(row, 1, "ORIGIN/ETD", CduColour::White, false, false);
     s.putText(row, 21, "GS", CduColour::White, false, false);
     s.putTextRight(row + 1, 24, format("%d", static_cast<int32_t>(plan.gspd)), CduColour::Cyan,
@@ -72,7 +76,7 @@ void StoredPlanPage::drawOriginLine(const FlightPlan& plan, int32_t row) {
 }
 
 void StoredPlanPage::drawDestinationLine(const FlightPlan& plan, int32_t row) {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     const Waypoint& destination = plan.dest;
     s.putTextRight(row, 23, "DEST", CduColour::White, false, false);
     const std::string ident = destination.kind == WaypointKind::Plain ? kFiveDashes
@@ -88,7 +92,7 @@ void StoredPlanPage::drawDestinationLine(const FlightPlan& plan, int32_t row) {
 // The line's leg is leg line - 1, as the keys take it: the stored plan is listed from its
 // origin whatever its active leg, so the leg is never looked for past the plan's end.
 void StoredPlanPage::drawLegLine(const FlightPlan& plan, int32_t line, int32_t row) {
-    CduScreen& s = fms.screen;
+    CduScreen& s = fms.screen();
     const auto index = static_cast<std::size_t>(line - 1);
     const FlightPlanLeg& leg = plan.legs[index];
     const bool magnetic = fms.heading.activeMag;
@@ -110,7 +114,7 @@ void StoredPlanPage::onKey(int32_t key) {
         }
         return;
     }
-    StoredFplPage& page = fms.storedFplPage;
+    StoredFplPage& page = fms.storedFplPage();
     page.originPending = false;
     page.destinationPending = false;
     const int32_t base = kLinesPerSubPage * (page.subPage - 1);
@@ -157,12 +161,12 @@ void StoredPlanPage::save() {
 }
 
 void StoredPlanPage::onGroundSpeedKey() {
-    if (fms.scratchPad.text().empty()) {
+    if (fms.scratchPad().text().empty()) {
         fms.setScratchpad(format("%d", static_cast<int32_t>(selectedStoredPlan.gspd)));
         return;
     }
     int32_t knots = 0;
-    if (!FmsParser::parseGroundSpeed(fms.scratchPad.text(), knots)) {
+    if (!FmsParser::parseGroundSpeed(fms.scratchPad().text(), knots)) {
         fms.showMessage("INVALID ENTRY", 0);
         return;
     }
@@ -173,9 +177,9 @@ void StoredPlanPage::onGroundSpeedKey() {
 
 void StoredPlanPage::onStoredPlanLeftKey() {
     FlightPlan& plan = selectedStoredPlan;
-    const int32_t line = fms.storedFplPage.selectedLine;
+    const int32_t line = fms.storedFplPage().selectedLine;
     const int32_t lines = StoredFplPage::lineCount();
-    const std::string text = fms.scratchPad.text();
+    const std::string text = fms.scratchPad().text();
     std::string airway;
     std::string exitFix;
     if (fms.isScratchpadDelete()) {
@@ -203,9 +207,9 @@ void StoredPlanPage::onStoredPlanLeftKey() {
 }
 
 void StoredPlanPage::onStoredPlanRightKey() {
-    const int32_t line = fms.storedFplPage.selectedLine;
+    const int32_t line = fms.storedFplPage().selectedLine;
     const int32_t lines = StoredFplPage::lineCount();
-    const std::string& text = fms.scratchPad.text();
+    const std::string& text = fms.scratchPad().text();
     if (text.empty()) {
         if (line == lines - 1 && selectedStoredPlan.dest.kind != WaypointKind::Plain) {
             fms.setScratchpad(selectedStoredPlan.dest.ident);

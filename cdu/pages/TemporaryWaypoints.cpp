@@ -1,9 +1,12 @@
 // Temporary waypoints (latitude/longitude, place/bearing/distance, two radials, a distance along
 // the plan) and the pattern keywords of the flight-plan lines.
+#include "cdu/FmsParser.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageText.h"
 #include "cdu/pages/WaypointEntry.h"
+#include "cdu/records/ActiveFplPage.h"
 #include "cdu/records/PointDefinition.h"
+#include "cdu/records/WptSelectPage.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -110,7 +113,7 @@ std::string WaypointEntry::makeLatLonPoint(const std::string& entry) {
         return {};
     }
     point.ppType = PilotPointType::LatLon;
-    point.ident = fms.activeFplPage.nextPointName(PointFamily::LatLon, fms.pilotPoints());
+    point.ident = fms.activeFplPage().nextPointName(PointFamily::LatLon, fms.pilotPoints());
     fms.pilotPoints().add(point);
     return point.ident;
 }
@@ -120,7 +123,7 @@ bool WaypointEntry::enterTemporaryWaypoint(const std::string& entry, std::string
     if (!newIdent.empty()) {
         return true;
     }
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     page.definitionEntry = entry;
     page.definition = WaypointDefinition();
     page.definitionKind = point_definition::kInvalid;
@@ -143,7 +146,7 @@ bool WaypointEntry::enterTemporaryWaypoint(const std::string& entry, std::string
 }
 
 bool WaypointEntry::enterPlaceBearingDistance(const std::string& entry, std::string& newIdent) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     const WaypointDefinition& definition = page.definition;
     fms.navDatabase().findWaypoints(definition.place1, page.place1Candidates, true);
     if (page.place1Candidates.empty()) {
@@ -165,7 +168,7 @@ bool WaypointEntry::enterPlaceBearingDistance(const std::string& entry, std::str
 }
 
 bool WaypointEntry::enterRadialIntersection(const std::string& entry, std::string& newIdent) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     const WaypointDefinition& definition = page.definition;
     fms.navDatabase().findWaypoints(definition.place1, page.place1Candidates, true);
     fms.navDatabase().findWaypoints(definition.place2, page.place2Candidates, true);
@@ -212,9 +215,9 @@ bool WaypointEntry::enterRadialIntersection(const std::string& entry, std::strin
 }
 
 void WaypointEntry::choosePendingPlace(const Waypoint& place) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     const WaypointDefinition& definition = page.definition;
-    const int32_t subPage = fms.wptSelectPage.targetSubPage;
+    const int32_t subPage = fms.wptSelectPage().targetSubPage;
     if (page.definitionKind == kPlaceBearingDistance) {
         if (passesPolarRule(place, definition.bearing1True, page.definitionEntry)) {
             const std::string name =
@@ -233,7 +236,7 @@ void WaypointEntry::choosePendingPlace(const Waypoint& place) {
         return;
     }
     if (takePendingPlace(page, place)) {
-        fms.wptSelectPage.setCandidates(definition.place2, page.place2Candidates);
+        fms.wptSelectPage().setCandidates(definition.place2, page.place2Candidates);
         return;
     }
     if (passesPolarRule(page.place1, definition.bearing1True, page.definitionEntry) &&
@@ -255,17 +258,17 @@ void WaypointEntry::choosePendingPlace(const Waypoint& place) {
 }
 
 void WaypointEntry::enterDefinedPoint(const std::string& ident) {
-    if (fms.activeFplPage.destinationPending) {
+    if (fms.activeFplPage().destinationPending) {
         enterActiveDestination(ident);
     } else {
-        enterNewPoint(fms.activeFplPage.selectedLine, ident, fms.activeFplPage.definitionEntry);
+        enterNewPoint(fms.activeFplPage().selectedLine, ident, fms.activeFplPage().definitionEntry);
     }
 }
 
 void WaypointEntry::openPlaceSelection(const std::string& ident,
                                        const std::vector<Waypoint>& candidates) {
-    ActiveFplPage& page = fms.activeFplPage;
-    WptSelectPage& select = fms.wptSelectPage;
+    ActiveFplPage& page = fms.activeFplPage();
+    WptSelectPage& select = fms.wptSelectPage();
     select.setCandidates(ident, candidates);
     select.targetPage = cdu_page::kActiveFlightPlan;
     select.returnPage = cdu_page::kActiveFlightPlan;
@@ -277,7 +280,7 @@ void WaypointEntry::openPlaceSelection(const std::string& ident,
 
 bool WaypointEntry::createPlaceDistancePoint(FlightPlan& plan, const std::string& ident,
                                              double distance) {
-    const int32_t line = fms.activeFplPage.selectedLine;
+    const int32_t line = fms.activeFplPage().selectedLine;
     const auto legs = static_cast<int32_t>(plan.legCount());
     // The selected line already counts from the origin: adding the active leg to it again
     // would refuse every point on the later lines of a plan in flight.
@@ -320,7 +323,7 @@ bool WaypointEntry::createPlaceDistancePoint(FlightPlan& plan, const std::string
     }
     PilotPoint point;
     point.ppType = PilotPointType::PlaceDistance;
-    point.ident = fms.activeFplPage.nextPointName(PointFamily::PlaceDistance, fms.pilotPoints());
+    point.ident = fms.activeFplPage().nextPointName(PointFamily::PlaceDistance, fms.pilotPoints());
     point.definition = ident + "//" + format("%3.1lf", distance);
     GcNav(from.latitude, from.longitude)
         .intermediatePoint(to.latitude, to.longitude, fraction, point.latitude, point.longitude);
@@ -329,8 +332,8 @@ bool WaypointEntry::createPlaceDistancePoint(FlightPlan& plan, const std::string
 }
 
 bool WaypointEntry::enterPatternKeyword(const std::string& entry) {
-    FlightPlan& plan = ActiveFplPage::planAt(fms.activeFplPage.shownPlan());
-    const int32_t line = fms.activeFplPage.selectedLine;
+    FlightPlan& plan = ActiveFplPage::planAt(fms.activeFplPage().shownPlan());
+    const int32_t line = fms.activeFplPage().selectedLine;
     const auto legs = static_cast<int32_t>(plan.legCount());
     const auto active = static_cast<int32_t>(plan.activeLeg);
     if ((line == active && entry != "*HOLD*") || legs <= active || !isPatternKeyword(entry)) {

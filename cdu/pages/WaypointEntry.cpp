@@ -2,8 +2,13 @@
 // destination of the active and the stored plan.
 #include "cdu/pages/WaypointEntry.h"
 
+#include "cdu/FmsParser.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageText.h"
+#include "cdu/records/ActiveFplPage.h"
+#include "cdu/records/PilotWptPage.h"
+#include "cdu/records/StoredFplPage.h"
+#include "cdu/records/WptSelectPage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 
@@ -40,13 +45,13 @@ void WaypointEntry::resolveIdent(const std::string& entry, int32_t page, int32_t
     if (candidates.size() == 1) {
         take(candidates.front());
     } else if (candidates.empty()) {
-        fms.pilotWptPage.point = PilotPoint();
-        fms.pilotWptPage.point.ident = entry;
-        fms.pilotWptPage.returnPage = page;
-        fms.pilotWptPage.returnSubPage = subPage;
+        fms.pilotWptPage().point = PilotPoint();
+        fms.pilotWptPage().point.ident = entry;
+        fms.pilotWptPage().returnPage = page;
+        fms.pilotWptPage().returnSubPage = subPage;
         fms.setPage(cdu_page::kPilotWaypoint, 1);
     } else {
-        WptSelectPage& select = fms.wptSelectPage;
+        WptSelectPage& select = fms.wptSelectPage();
         select.setCandidates(entry, candidates);
         select.targetPage = page;
         select.returnPage = page;
@@ -57,7 +62,7 @@ void WaypointEntry::resolveIdent(const std::string& entry, int32_t page, int32_t
 }
 
 void WaypointEntry::enterWaypoint(int32_t line, const std::string& entry) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     page.definitionPending = false;
     page.destinationPending = false;
     page.originPending = false;
@@ -133,7 +138,7 @@ bool WaypointEntry::splicesStoredRoute(int32_t line, const std::string& entry) {
         !library.fileFor(entry)) {
         return false;
     }
-    FlightPlan& plan = ActiveFplPage::planAt(fms.activeFplPage.shownPlan());
+    FlightPlan& plan = ActiveFplPage::planAt(fms.activeFplPage().shownPlan());
     if (legIndexOf(line) > plan.legCount()) {
         refuse(entry);
         return true;
@@ -159,7 +164,7 @@ void WaypointEntry::resolveActiveEnd(const std::string& entry, bool destination)
             return;
         }
     }
-    resolveIdent(entry, cdu_page::kActiveFlightPlan, fms.activeFplPage.subPage,
+    resolveIdent(entry, cdu_page::kActiveFlightPlan, fms.activeFplPage().subPage,
                  [&](const Waypoint& point) {
                      if (destination) {
                          fms.setActiveDestination(point);
@@ -170,7 +175,7 @@ void WaypointEntry::resolveActiveEnd(const std::string& entry, bool destination)
 }
 
 void WaypointEntry::enterActiveDestination(const std::string& entry) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     if (page.shownPlan() != ActiveFplPage::kActivePlan) {
         return;
     }
@@ -203,7 +208,7 @@ bool WaypointEntry::enterAirway(FlightPlan& plan, int32_t line, const std::strin
 }
 
 void WaypointEntry::enterStoredPlanWaypoint(int32_t line, const std::string& entry) {
-    StoredFplPage& page = fms.storedFplPage;
+    StoredFplPage& page = fms.storedFplPage();
     page.originPending = false;
     page.destinationPending = false;
     if (line == 0) {
@@ -231,8 +236,8 @@ void WaypointEntry::enterStoredPlanWaypoint(int32_t line, const std::string& ent
 }
 
 void WaypointEntry::enterStoredPlanOrigin(const std::string& entry) {
-    fms.storedFplPage.originPending = true;
-    fms.storedFplPage.destinationPending = false;
+    fms.storedFplPage().originPending = true;
+    fms.storedFplPage().destinationPending = false;
     resolveStoredEnd(entry, false);
 }
 
@@ -241,8 +246,8 @@ void WaypointEntry::enterStoredPlanDestination(const std::string& entry) {
     if (selectedStoredPlan.dest.kind != WaypointKind::Plain) {
         return;
     }
-    fms.storedFplPage.destinationPending = true;
-    fms.storedFplPage.originPending = false;
+    fms.storedFplPage().destinationPending = true;
+    fms.storedFplPage().originPending = false;
     resolveStoredEnd(entry, true);
 }
 
@@ -251,7 +256,7 @@ void WaypointEntry::resolveStoredEnd(const std::string& entry, bool destination)
         refuse(entry);
         return;
     }
-    resolveIdent(entry, cdu_page::kStoredPlan, fms.storedFplPage.subPage,
+    resolveIdent(entry, cdu_page::kStoredPlan, fms.storedFplPage().subPage,
                  [&](const Waypoint& point) {
                      if (destination) {
                          selectedStoredPlan.setDestination(point, fms.planContext());
@@ -262,9 +267,9 @@ void WaypointEntry::resolveStoredEnd(const std::string& entry, bool destination)
 }
 
 void WaypointEntry::finishPilotWaypointEntry() {
-    const PilotPoint& point = fms.pilotWptPage.point;
-    if (fms.pilotWptPage.returnPage == cdu_page::kStoredPlan) {
-        const StoredFplPage& page = fms.storedFplPage;
+    const PilotPoint& point = fms.pilotWptPage().point;
+    if (fms.pilotWptPage().returnPage == cdu_page::kStoredPlan) {
+        const StoredFplPage& page = fms.storedFplPage();
         if (page.originPending) {
             selectedStoredPlan.setOrigin(point, fms.planContext());
         } else if (page.destinationPending) {
@@ -275,14 +280,14 @@ void WaypointEntry::finishPilotWaypointEntry() {
             const bool inserted = page.selectedLine > 0 && selectedStoredPlan.insertWaypoint(
                                                                point, legIndexOf(page.selectedLine),
                                                                false, fms.planContext());
-            fms.pilotWptPage.insertPending = turn && inserted;
+            fms.pilotWptPage().insertPending = turn && inserted;
         }
         fms.saveSelectedStoredPlan();
-    } else if (fms.pilotWptPage.returnPage == cdu_page::kActiveFlightPlan) {
-        if (fms.activeFplPage.destinationPending) {
+    } else if (fms.pilotWptPage().returnPage == cdu_page::kActiveFlightPlan) {
+        if (fms.activeFplPage().destinationPending) {
             fms.setActiveDestination(point);
         } else {
-            enterWaypoint(fms.activeFplPage.selectedLine, point.ident);
+            enterWaypoint(fms.activeFplPage().selectedLine, point.ident);
         }
     }
 }

@@ -2,12 +2,21 @@
 
 #include "avionics/RadioFrequency.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/FlightPlanPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PosInitPage.h"
 #include "cdu/pages/WaypointEntry.h"
+#include "cdu/records/ActiveFplPage.h"
+#include "cdu/records/DbWptPage.h"
+#include "cdu/records/PilotWptPage.h"
 #include "cdu/records/PointDefinition.h"
+#include "cdu/records/StoredFplPage.h"
+#include "cdu/records/WptSelectPage.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -110,7 +119,7 @@ std::string positionText(const Waypoint& point) {
 } // namespace
 
 void WaypointPages::registerPages() {
-    Fms::CduPageEntry& list = fms.pages[kPilotWptList];
+    Fms::CduPageEntry& list = fms.pages()[kPilotWptList];
     list.draw = [this] {
         drawPilotWptListPage();
     };
@@ -121,21 +130,21 @@ void WaypointPages::registerPages() {
         listPage.pageCount = pilotWaypointPageCount();
     };
     list.subPage = &listPage.subPage;
-    Fms::CduPageEntry& database = fms.pages[kDataBaseWpt];
+    Fms::CduPageEntry& database = fms.pages()[kDataBaseWpt];
     database.draw = [this] {
         drawDataBaseWptPage();
     };
     database.onKey = [this](int32_t key) {
         onDbWptKey(key);
     };
-    Fms::CduPageEntry& select = fms.pages[kWaypointsSelect];
+    Fms::CduPageEntry& select = fms.pages()[kWaypointsSelect];
     select.draw = [this] {
         drawWaypointsSelectPage();
     };
     select.onKey = [this](int32_t key) {
         onWptSelectKey(key);
     };
-    Fms::CduPageEntry& pilot = fms.pages[kPilotWaypoint];
+    Fms::CduPageEntry& pilot = fms.pages()[kPilotWaypoint];
     pilot.draw = [this] {
         drawPilotWaypointPage();
     };
@@ -157,7 +166,7 @@ int32_t WaypointPages::pilotWaypointPageCount() const {
 }
 
 void WaypointPages::setDbWaypoint(const Waypoint& waypoint) {
-    DbWptPage& page = fms.dbWptPage;
+    DbWptPage& page = fms.dbWptPage();
     page.waypoint = waypoint;
     page.subPage = 1;
     page.pageCount = waypoint.kind == WaypointKind::Airport ? 2 : 1;
@@ -178,7 +187,7 @@ void WaypointPages::setDbWaypoint(const Waypoint& waypoint) {
 
 void WaypointPages::selectFrom(const std::string& entry, const std::vector<Waypoint>& candidates,
                                PageTarget target, PageTarget back) {
-    WptSelectPage& page = fms.wptSelectPage;
+    WptSelectPage& page = fms.wptSelectPage();
     page.setCandidates(entry, candidates);
     page.targetPage = target.page;
     page.targetSubPage = target.subPage;
@@ -188,7 +197,7 @@ void WaypointPages::selectFrom(const std::string& entry, const std::vector<Waypo
 }
 
 void WaypointPages::definePilotWaypoint(const std::string& ident, int32_t returnPage) {
-    PilotWptPage& page = fms.pilotWptPage;
+    PilotWptPage& page = fms.pilotWptPage();
     page.point.ident = ident;
     page.point.ppType = PilotPointType::Undefined;
     page.returnPage = returnPage;
@@ -203,7 +212,7 @@ bool WaypointPages::needsTrueBearing(const Waypoint& place, bool bearingTrue) {
 // PILOT WPT LIST
 
 void WaypointPages::drawPilotWptListPage() const {
-    CduScreen& screen = fms.screen;
+    CduScreen& screen = fms.screen();
     const int32_t base = (listPage.subPage - 1) * kListPageSize;
     screen.drawTitle("PILOT WPT LIST");
     screen.drawPageNumber(listPage.subPage, listPage.pageCount);
@@ -264,8 +273,8 @@ void WaypointPages::tryDeletePilotWaypoint(int32_t index) {
 }
 
 void WaypointPages::lookUpIdent(bool fromPilotWaypoint) {
-    PilotWptPage& page = fms.pilotWptPage;
-    const std::string typed = fms.scratchPad.text();
+    PilotWptPage& page = fms.pilotWptPage();
+    const std::string typed = fms.scratchPad().text();
     if (typed.empty()) {
         if (fromPilotWaypoint) {
             fms.setScratchpad(page.point.ident);
@@ -299,8 +308,8 @@ void WaypointPages::lookUpIdent(bool fromPilotWaypoint) {
 // DATA BASE WPT
 
 void WaypointPages::drawDataBaseWptPage() const {
-    CduScreen& screen = fms.screen;
-    const DbWptPage& page = fms.dbWptPage;
+    CduScreen& screen = fms.screen();
+    const DbWptPage& page = fms.dbWptPage();
     const Waypoint& point = page.waypoint;
     screen.drawTitle("DATA BASE WPT");
     screen.drawPageNumber(page.subPage, page.pageCount);
@@ -327,8 +336,8 @@ void WaypointPages::drawDataBaseWptPage() const {
 }
 
 void WaypointPages::drawAirport() const {
-    CduScreen& screen = fms.screen;
-    const DbWptPage& page = fms.dbWptPage;
+    CduScreen& screen = fms.screen();
+    const DbWptPage& page = fms.dbWptPage();
     if (page.subPage == 1) {
         putSmallEndingIn(screen, 1, 21, "TYPE");
         putValueEndingIn(screen, 2, 22, "AIRPORT");
@@ -340,8 +349,8 @@ void WaypointPages::drawAirport() const {
 }
 
 void WaypointPages::drawIls() const {
-    CduScreen& screen = fms.screen;
-    const Ils& ils = fms.dbWptPage.ils;
+    CduScreen& screen = fms.screen();
+    const Ils& ils = fms.dbWptPage().ils;
     putSmall(screen, 1, 11, "FCRS");
     putValue(screen, 2, 11, format("%2.1f\u00B0", ils.localizerCourse));
     putSmall(screen, 1, 18, "FREQ");
@@ -355,14 +364,14 @@ void WaypointPages::drawIls() const {
         putValue(screen, 3, 21,
                  std::string(static_cast<size_t>(std::clamp(ils.category, 0, 3)), 'I'));
     }
-    putValue(screen, 4, 0, positionText(fms.dbWptPage.waypoint));
+    putValue(screen, 4, 0, positionText(fms.dbWptPage().waypoint));
     putElevation(screen, 5, ils.elevation);
     putVariation(screen, 5, "MAG VAR", ils.variation);
 }
 
 void WaypointPages::drawNavaid() const {
-    CduScreen& screen = fms.screen;
-    const Navaid& navaid = fms.dbWptPage.navaid;
+    CduScreen& screen = fms.screen();
+    const Navaid& navaid = fms.dbWptPage().navaid;
     const bool tacan = navaid.navaidType == kNavaidTacan;
     putSmall(screen, 1, 18, tacan ? "CHAN" : "FREQ");
     if (tacan) {
@@ -374,7 +383,7 @@ void WaypointPages::drawNavaid() const {
     putValue(screen, 3, 7, navaidTypeName(navaid.navaidType));
     putSmall(screen, 3, 15, "CLASS");
     putValue(screen, 3, 21, navaidClass(navaid.usage));
-    putValue(screen, 4, 1, positionText(fms.dbWptPage.waypoint));
+    putValue(screen, 4, 1, positionText(fms.dbWptPage().waypoint));
     putElevation(screen, 5, navaid.elevation);
     if (navaid.slavedVariation == kNoSlavedVariation) {
         putVariation(screen, 5, "MAG VAR", navaid.variation);
@@ -384,7 +393,7 @@ void WaypointPages::drawNavaid() const {
 }
 
 std::string WaypointPages::navaidFrequencyText() const {
-    const Navaid& navaid = fms.dbWptPage.navaid;
+    const Navaid& navaid = fms.dbWptPage().navaid;
     switch (navaid.navaidType) {
     case kNavaidNdb:
     case kNavaidNdbDme:
@@ -397,7 +406,7 @@ std::string WaypointPages::navaidFrequencyText() const {
 }
 
 void WaypointPages::onDbWptKey(int32_t key) {
-    DbWptPage& page = fms.dbWptPage;
+    DbWptPage& page = fms.dbWptPage();
     if (key == kL4) {
         fms.setPage(kPilotWptList, 1);
         return;
@@ -406,7 +415,7 @@ void WaypointPages::onDbWptKey(int32_t key) {
         turnSubPage(key, page.subPage, page.pageCount);
         return;
     }
-    const std::string typed = fms.scratchPad.text();
+    const std::string typed = fms.scratchPad().text();
     if (typed.empty()) {
         if (page.waypoint.kind != WaypointKind::Plain) {
             fms.setScratchpad(page.waypoint.ident);
@@ -434,8 +443,8 @@ bool WaypointPages::showDatabasePoint(const std::string& entry, PageTarget back)
 // PILOT WAYPOINT
 
 void WaypointPages::drawPilotWaypointPage() const {
-    CduScreen& screen = fms.screen;
-    const PilotWptPage& page = fms.pilotWptPage;
+    CduScreen& screen = fms.screen();
+    const PilotWptPage& page = fms.pilotWptPage();
     const PilotPoint& point = page.point;
     screen.drawTitle("PILOT WAYPOINT");
     screen.drawPageNumber(1, 1);
@@ -482,22 +491,22 @@ void WaypointPages::onPilotWaypointKey(int32_t key) {
 }
 
 std::optional<std::string> WaypointPages::definitionEntry(const std::string& definedLine) {
-    if (fms.pilotWptPage.point.isDefined()) {
-        if (fms.scratchPad.text().empty()) {
+    if (fms.pilotWptPage().point.isDefined()) {
+        if (fms.scratchPad().text().empty()) {
             fms.setScratchpad(definedLine);
         } else {
             fms.showMessage("INVALID ENTRY", 0);
         }
         return std::nullopt;
     }
-    if (fms.scratchPad.text().empty()) {
+    if (fms.scratchPad().text().empty()) {
         return std::nullopt;
     }
     return fms.takeScratchpad();
 }
 
 void WaypointPages::defineLatLon() {
-    PilotPoint& point = fms.pilotWptPage.point;
+    PilotPoint& point = fms.pilotWptPage().point;
     const std::optional<std::string> typed =
         definitionEntry(FmsParser::formatLatLonCompact(point.latitude, point.longitude));
     if (!typed) {
@@ -519,7 +528,7 @@ void WaypointPages::defineLatLon() {
 }
 
 void WaypointPages::definePlaceBearing() {
-    PilotWptPage& page = fms.pilotWptPage;
+    PilotWptPage& page = fms.pilotWptPage();
     const std::optional<std::string> typed = definitionEntry(page.point.definition);
     if (!typed) {
         return;
@@ -594,7 +603,7 @@ std::vector<Waypoint> WaypointPages::findCandidates(const std::string& ident,
 }
 
 void WaypointPages::completePbd(const Waypoint& place) {
-    PilotWptPage& page = fms.pilotWptPage;
+    PilotWptPage& page = fms.pilotWptPage();
     if (needsTrueBearing(place, page.bearing1True)) {
         refuseDefinition("BRG/CRS MUST BE IN TRUE", 1);
         return;
@@ -604,7 +613,7 @@ void WaypointPages::completePbd(const Waypoint& place) {
 }
 
 void WaypointPages::completePbpb() {
-    PilotWptPage& page = fms.pilotWptPage;
+    PilotWptPage& page = fms.pilotWptPage();
     if (needsTrueBearing(page.place1, page.bearing1True) ||
         needsTrueBearing(page.place2, page.bearing2True)) {
         refuseDefinition("BRG/CRS MUST BE IN TRUE", 1);
@@ -621,25 +630,25 @@ void WaypointPages::completePbpb() {
 }
 
 void WaypointPages::refuseDefinition(const std::string& message, int32_t priority) {
-    fms.setScratchpad(fms.pilotWptPage.definitionEntry);
+    fms.setScratchpad(fms.pilotWptPage().definitionEntry);
     fms.showMessage(message, priority);
 }
 
 void WaypointPages::storePoint(const PilotPoint& point) {
     fms.pilotPoints().add(point);
     const PilotPoint* stored = fms.pilotPoints().find(point.ident);
-    fms.pilotWptPage.point = stored ? *stored : point;
-    fms.cduPages.flightPlanPages().entry.finishPilotWaypointEntry();
+    fms.pilotWptPage().point = stored ? *stored : point;
+    fms.cduPages().flightPlanPages().entry.finishPilotWaypointEntry();
 }
 
 void WaypointPages::pilotWaypointReturn() {
-    PilotWptPage& page = fms.pilotWptPage;
+    PilotWptPage& page = fms.pilotWptPage();
     if (page.returnPage == kPilotWptList) {
         return;
     }
     if (page.point.isDefined() && page.returnPage == kPositionInit) {
-        fms.cduPages.posInitPage().setPosInitRef(page.point);
-        fms.cduPages.posInitPage().returnTo();
+        fms.cduPages().posInitPage().setPosInitRef(page.point);
+        fms.cduPages().posInitPage().returnTo();
         return;
     }
     if (!page.point.isDefined()) {
@@ -648,13 +657,13 @@ void WaypointPages::pilotWaypointReturn() {
     if (page.insertPending) {
         const uint32_t now = fms.planContext().simTimeMs();
         if (page.returnPage == kStoredPlan) {
-            fms.storedFplPage.pageTurnRequested = true;
-            fms.storedFplPage.pageTurnTarget = StoredFplPage::pageCount();
-            fms.storedFplPage.pageTurnTime = now;
+            fms.storedFplPage().pageTurnRequested = true;
+            fms.storedFplPage().pageTurnTarget = StoredFplPage::pageCount();
+            fms.storedFplPage().pageTurnTime = now;
         } else if (page.returnPage == kActiveFlightPlan) {
-            fms.activeFplPage.pageTurnRequested = true;
-            fms.activeFplPage.pageTurnTarget = ActiveFplPage::pageCount();
-            fms.activeFplPage.pageTurnTime = now;
+            fms.activeFplPage().pageTurnRequested = true;
+            fms.activeFplPage().pageTurnTarget = ActiveFplPage::pageCount();
+            fms.activeFplPage().pageTurnTime = now;
         }
         page.insertPending = false;
     }
@@ -664,8 +673,8 @@ void WaypointPages::pilotWaypointReturn() {
 // WAYPOINTS SELECT
 
 void WaypointPages::drawWaypointsSelectPage() const {
-    CduScreen& screen = fms.screen;
-    const WptSelectPage& page = fms.wptSelectPage;
+    CduScreen& screen = fms.screen();
+    const WptSelectPage& page = fms.wptSelectPage();
     screen.drawTitle("WAYPOINTS SELECT");
     screen.drawPageNumber(page.subPage, page.pageCount);
     screen.drawRightPrompt("RETURN", false, 1);
@@ -682,7 +691,7 @@ void WaypointPages::drawWaypointsSelectPage() const {
 }
 
 void WaypointPages::onWptSelectKey(int32_t key) {
-    WptSelectPage& page = fms.wptSelectPage;
+    WptSelectPage& page = fms.wptSelectPage();
     if (key >= kL1 && key <= kL3) {
         selectWaypointCandidate((page.subPage - 1) * kSelectPageSize + key);
         return;
@@ -693,12 +702,12 @@ void WaypointPages::onWptSelectKey(int32_t key) {
     }
     if (page.returnPage == kPositionInit) {
         fms.setScratchpad(page.entryText);
-        fms.cduPages.posInitPage().returnTo();
+        fms.cduPages().posInitPage().returnTo();
         return;
     }
-    const ActiveFplPage& active = fms.activeFplPage;
+    const ActiveFplPage& active = fms.activeFplPage();
     if (page.returnPage == kPilotWaypoint) {
-        fms.setScratchpad(fms.pilotWptPage.definitionEntry);
+        fms.setScratchpad(fms.pilotWptPage().definitionEntry);
     } else if (page.returnPage == kActiveFlightPlan && active.definitionPending) {
         fms.setScratchpad(active.definitionEntry);
     } else {
@@ -708,7 +717,7 @@ void WaypointPages::onWptSelectKey(int32_t key) {
 }
 
 void WaypointPages::selectWaypointCandidate(int32_t index) {
-    const WptSelectPage& page = fms.wptSelectPage;
+    const WptSelectPage& page = fms.wptSelectPage();
     if (index < 0 || static_cast<size_t>(index) >= page.candidates.size()) {
         return;
     }
@@ -719,8 +728,8 @@ void WaypointPages::selectWaypointCandidate(int32_t index) {
         fms.setPage(kDataBaseWpt, page.targetSubPage);
         break;
     case kPositionInit:
-        fms.cduPages.posInitPage().setPosInitRef(chosen);
-        fms.cduPages.posInitPage().returnTo();
+        fms.cduPages().posInitPage().setPosInitRef(chosen);
+        fms.cduPages().posInitPage().returnTo();
         break;
     case kPilotWaypoint:
         selectForDefinition(chosen);
@@ -744,7 +753,7 @@ bool WaypointPages::turnsPageAfter(int32_t line, int32_t firstLine, int32_t line
 // The origin, the destination or a leg before the selected line of the stored plan, which is
 // saved at once.
 void WaypointPages::selectForStoredPlan(const Waypoint& chosen) {
-    StoredFplPage& page = fms.storedFplPage;
+    StoredFplPage& page = fms.storedFplPage();
     const FlightPlanContext& context = fms.planContext();
     if (page.originPending) {
         selectedStoredPlan.setOrigin(chosen, context);
@@ -759,16 +768,16 @@ void WaypointPages::selectForStoredPlan(const Waypoint& chosen) {
             page.pageTurnTime = context.simTimeMs();
         }
     }
-    fms.setPage(kStoredPlan, fms.wptSelectPage.targetSubPage);
+    fms.setPage(kStoredPlan, fms.wptSelectPage().targetSubPage);
     fms.saveSelectedStoredPlan();
 }
 
 // Direct to the point in DIR mode; otherwise the origin, the destination or a leg before the
 // selected line of the active plan.
 void WaypointPages::selectForActivePlan(const Waypoint& chosen) {
-    ActiveFplPage& page = fms.activeFplPage;
+    ActiveFplPage& page = fms.activeFplPage();
     const FlightPlanContext& context = fms.planContext();
-    const int32_t subPage = fms.wptSelectPage.targetSubPage;
+    const int32_t subPage = fms.wptSelectPage().targetSubPage;
     if (page.dirMode) {
         fms.setPage(kActiveFlightPlan, subPage);
         fms.flyDirectTo(activeFlightPlan, chosen);
@@ -776,7 +785,7 @@ void WaypointPages::selectForActivePlan(const Waypoint& chosen) {
         return;
     }
     if (page.definitionPending) {
-        fms.cduPages.flightPlanPages().entry.choosePendingPlace(chosen);
+        fms.cduPages().flightPlanPages().entry.choosePendingPlace(chosen);
         return;
     }
     if (page.originPending) {
@@ -802,8 +811,8 @@ void WaypointPages::selectForActivePlan(const Waypoint& chosen) {
 }
 
 void WaypointPages::selectForDefinition(const Waypoint& chosen) {
-    PilotWptPage& page = fms.pilotWptPage;
-    const int32_t subPage = fms.wptSelectPage.targetSubPage;
+    PilotWptPage& page = fms.pilotWptPage();
+    const int32_t subPage = fms.wptSelectPage().targetSubPage;
     if (page.definitionKind == point_definition::kPlaceBearingDistance) {
         completePbd(chosen);
         fms.setPage(kPilotWaypoint, subPage);
@@ -813,7 +822,7 @@ void WaypointPages::selectForDefinition(const Waypoint& chosen) {
         return;
     }
     if (takePendingPlace(page, chosen)) {
-        fms.wptSelectPage.setCandidates(page.place2Ident, page.place2Candidates);
+        fms.wptSelectPage().setCandidates(page.place2Ident, page.place2Candidates);
         return;
     }
     completePbpb();

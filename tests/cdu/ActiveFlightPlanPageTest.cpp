@@ -1,6 +1,14 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/SimulatorPlanImport.h"
+#include "cdu/records/ActiveFplPage.h"
+#include "cdu/records/PilotWptPage.h"
+#include "cdu/records/WptSelectPage.h"
 #include "core/Format.h"
 #include "navdata/GcNav.h"
 #include "support/CduInitialisation.h"
@@ -37,10 +45,10 @@ protected:
         enter("A1.S", kL3);
         ASSERT_EQ(legIdents(activeFlightPlan),
                   (std::vector<std::string>{"P", "Q", "R", "S", "(DISC)", "ZZAD"}));
-        fms().activeFplPage.subPage = 2;
+        fms().activeFplPage().subPage = 2;
         enter("*DELETE*", kL3);
-        fms().activeFplPage.subPage = 1;
-        fms().messages.clear();
+        fms().activeFplPage().subPage = 1;
+        fms().messages().clear();
     }
     // A stored plan of that many points, R and S in turn; the point lost, if any, names a fix the
     // database does not hold.
@@ -80,7 +88,7 @@ protected:
     // The candidate at that latitude, chosen on WAYPOINTS SELECT.
     void chooseCandidateAt(double latitude) {
         ASSERT_EQ(fms().currentPage, cdu_page::kWaypointsSelect);
-        const std::vector<Waypoint>& candidates = fms().wptSelectPage.candidates;
+        const std::vector<Waypoint>& candidates = fms().wptSelectPage().candidates;
         const auto found = std::find_if(candidates.begin(), candidates.end(),
                                         [&](const Waypoint& w) { return w.latitude == latitude; });
         ASSERT_NE(found, candidates.end());
@@ -124,7 +132,7 @@ TEST_F(ActiveFlightPlanPageTest, ARouteTypedLineByLine) {
     EXPECT_EQ(atQ.altitude, 24000);
     EXPECT_EQ(atQ.kind, kAltitudeAtOrAbove);
     EXPECT_TRUE(atQ.hasAltitude);
-    EXPECT_EQ(fms().scratchPad.text(), "");
+    EXPECT_EQ(fms().scratchPad().text(), "");
     EXPECT_EQ(row(0), "   ACTIVE FLT PLAN   1/3");
     EXPECT_EQ(row(1), " ORIGIN         SPD CMD");
     EXPECT_EQ(row(2), "ZZAA           ---/-----");
@@ -143,9 +151,9 @@ TEST_F(ActiveFlightPlanPageTest, ARouteTypedLineByLine) {
     EXPECT_EQ(row(1), "                   DEST");
     EXPECT_EQ(row(2), "                    ZZAD");
     fms().pressKey(cdu_key::kNext);
-    EXPECT_EQ(fms().activeFplPage.subPage, 1) << "NEXT wraps";
+    EXPECT_EQ(fms().activeFplPage().subPage, 1) << "NEXT wraps";
     fms().pressKey(cdu_key::kPrev);
-    EXPECT_EQ(fms().activeFplPage.subPage, 3) << "PREV wraps";
+    EXPECT_EQ(fms().activeFplPage().subPage, 3) << "PREV wraps";
     activeFlightPlan.deleteLeg(0, fms().planContext());
     activeFlightPlan.deleteLeg(0, fms().planContext());
     EXPECT_EQ(row(0), "   ACTIVE FLT PLAN   2/2")
@@ -160,7 +168,7 @@ TEST_F(ActiveFlightPlanPageTest, TheSpeedCommandShowsWhatVnavCommands) {
     enterPerformance();
     confirmPerformanceByKeys(fms());
     fms().pressKey(kFpl);
-    PerfInit& perf = fms().perfInit;
+    PerfInit& perf = fms().perfInit();
     // No departure speed: on the ground at the origin it would command DEP SPEED.
     perf.depDist = 0.0;
     enter("/FL240A", kR3);
@@ -213,7 +221,7 @@ TEST_F(ActiveFlightPlanPageTest, AConstraintEditRunsThePredictionsFreshOnesShowA
     EXPECT_EQ(row(6).substr(18), "FL240A") << "an entered altitude stays";
     screenshot("ActiveFltPlanFresh");
     enter("*DELETE*", kR2);
-    EXPECT_EQ(fms().scratchPad.text(), "");
+    EXPECT_EQ(fms().scratchPad().text(), "");
     EXPECT_EQ(fms().predictions().time, fms().planContext().simTimeMs()) << "a deletion runs them";
 
     for (int frame = 0; frame < 40; ++frame) {
@@ -237,7 +245,7 @@ TEST_F(ActiveFlightPlanPageTest, TemporaryPointsAreNamedAndInserted) {
     EXPECT_EQ(activeFlightPlan.legs[1].wpt.ident, "*LL01");
     enter("N4710.0E00810.0", kL3);
     EXPECT_EQ(activeFlightPlan.legs[1].wpt.ident, "*LL03");
-    fms().activeFplPage.subPage = 2;
+    fms().activeFplPage().subPage = 2;
     enter("Q/-5", kL3);
     EXPECT_EQ(
         legIdents(activeFlightPlan),
@@ -268,7 +276,7 @@ TEST_F(ActiveFlightPlanPageTest, RefusedEntriesChangeNothing) {
     for (const auto& c : cases) {
         enter(c.entry, c.key);
         EXPECT_EQ(message(), c.message) << c.entry;
-        EXPECT_EQ(fms().scratchPad.text(), c.entry) << c.entry;
+        EXPECT_EQ(fms().scratchPad().text(), c.entry) << c.entry;
         EXPECT_EQ(legIdents(activeFlightPlan), before) << c.entry;
         EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << c.entry;
     }
@@ -310,26 +318,26 @@ TEST_F(ActiveFlightPlanPageTest, UnknownAndAmbiguousIdentsOpenTheirPages) {
     buildRoute();
     enter("NOWPT", kL3);
     EXPECT_EQ(fms().currentPage, cdu_page::kPilotWaypoint) << "PILOT WAYPOINT";
-    EXPECT_EQ(fms().pilotWptPage.point.ident, "NOWPT");
-    EXPECT_EQ(fms().pilotWptPage.returnPage, cdu_page::kActiveFlightPlan);
+    EXPECT_EQ(fms().pilotWptPage().point.ident, "NOWPT");
+    EXPECT_EQ(fms().pilotWptPage().returnPage, cdu_page::kActiveFlightPlan);
     fms().setPage(cdu_page::kActiveFlightPlan, 1);
     enter("TWIN", kL3);
     EXPECT_EQ(fms().currentPage, cdu_page::kWaypointsSelect) << "WAYPOINTS SELECT";
-    EXPECT_EQ(fms().wptSelectPage.candidates.size(), 2u);
-    EXPECT_EQ(fms().wptSelectPage.targetPage, cdu_page::kActiveFlightPlan);
+    EXPECT_EQ(fms().wptSelectPage().candidates.size(), 2u);
+    EXPECT_EQ(fms().wptSelectPage().targetPage, cdu_page::kActiveFlightPlan);
 }
 
 TEST_F(ActiveFlightPlanPageTest, DirectToAndANewOrigin) {
     buildRoute();
     fms().pressKey(cdu_key::kDir);
-    EXPECT_TRUE(fms().activeFplPage.dirMode);
+    EXPECT_TRUE(fms().activeFplPage().dirMode);
     EXPECT_EQ(row(1).substr(0, 12), "----- DIRECT");
     EXPECT_TRUE(cell(1, 6).reverse);
     EXPECT_EQ(row(7).substr(0, 8), "?PATTERN");
     enter("R", kL3);
-    EXPECT_FALSE(fms().activeFplPage.dirMode);
+    EXPECT_FALSE(fms().activeFplPage().dirMode);
     EXPECT_EQ(activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt.ident, "R");
-    EXPECT_EQ(fms().scratchPad.text(), "");
+    EXPECT_EQ(fms().scratchPad().text(), "");
     enter("ZZAB", kL1);
     EXPECT_EQ(activeFlightPlan.org.ident, "ZZAB") << "an entry on the FROM line starts anew";
     EXPECT_EQ(activeFlightPlan.dest.kind, WaypointKind::Plain);
@@ -340,9 +348,9 @@ TEST_F(ActiveFlightPlanPageTest, DeletesAndRecalls) {
     buildRoute();
     enter("/FL240A", kR3);
     enter("", kR3);
-    EXPECT_EQ(fms().scratchPad.text(), "FL240A") << "recall of the constraint";
+    EXPECT_EQ(fms().scratchPad().text(), "FL240A") << "recall of the constraint";
     enter("", kL3);
-    EXPECT_EQ(fms().scratchPad.text(), "Q") << "recall of the ident";
+    EXPECT_EQ(fms().scratchPad().text(), "Q") << "recall of the ident";
     enter("*DELETE*", kR3);
     EXPECT_FALSE(activeFlightPlan.legs[1].vnav.hasAltitude);
     enter("*DELETE*", kL3);
@@ -383,18 +391,18 @@ TEST_F(ActiveFlightPlanPageTest, PatternKeywordsOnTheLegOfTheLine) {
     } refused[] = {{"*FLYOVER*", kL3}, {"*PCDR TURN*", kL3}, {"*INTERCEPT*", kL1}};
     for (const auto& [keyword, key] : refused) {
         if (key == kL1) {
-            fms().activeFplPage.subPage = ActiveFplPage::pageCount();
+            fms().activeFplPage().subPage = ActiveFplPage::pageCount();
         }
         enter(keyword, key);
         EXPECT_EQ(message(), "INVALID ENTRY") << keyword;
-        EXPECT_EQ(fms().scratchPad.text(), keyword) << keyword;
+        EXPECT_EQ(fms().scratchPad().text(), keyword) << keyword;
         EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << keyword;
     }
-    fms().activeFplPage.subPage = 1;
+    fms().activeFplPage().subPage = 1;
     activeFlightPlan.legs[0].trmLeg.legType = TerminalLegType::RF;
     enter("*ORBIT*", kL2);
     EXPECT_EQ(message(), "INVALID ENTRY") << "no pattern on an arc";
-    EXPECT_EQ(fms().scratchPad.text(), "*ORBIT*");
+    EXPECT_EQ(fms().scratchPad().text(), "*ORBIT*");
 }
 
 TEST_F(ActiveFlightPlanPageTest, AWaypointOnTheDestinationAtTheFootOfASubPageTurnsThePage) {
@@ -403,14 +411,14 @@ TEST_F(ActiveFlightPlanPageTest, AWaypointOnTheDestinationAtTheFootOfASubPageTur
     enter("ZZAD", kL2);
     ASSERT_EQ(ActiveFplPage::activeLineCount(), 3);
     enter("P", kL3);
-    EXPECT_TRUE(fms().activeFplPage.pageTurnRequested);
+    EXPECT_TRUE(fms().activeFplPage().pageTurnRequested);
     module.simulator.stepSeconds(0.9);
-    EXPECT_EQ(fms().activeFplPage.subPage, 1);
+    EXPECT_EQ(fms().activeFplPage().subPage, 1);
     module.simulator.stepSeconds(0.2);
-    EXPECT_EQ(fms().activeFplPage.subPage, 2);
+    EXPECT_EQ(fms().activeFplPage().subPage, 2);
     enter("Q", kL1);
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"ZZAD", "P", "Q"}));
-    EXPECT_FALSE(fms().activeFplPage.pageTurnRequested) << "the destination was on top";
+    EXPECT_FALSE(fms().activeFplPage().pageTurnRequested) << "the destination was on top";
 }
 
 // The pilot leaves the page before the turn's second is up: the turn was for that visit, and
@@ -428,7 +436,7 @@ TEST_F(ActiveFlightPlanPageTest, AnAutomaticPageTurnGoesWithThePageLeftBeforeIt)
         fms().pressKey(cdu_key::kFpl);
         ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
         module.simulator.stepSeconds(2.0);
-        EXPECT_EQ(fms().activeFplPage.subPage, 1) << awaySeconds;
+        EXPECT_EQ(fms().activeFplPage().subPage, 1) << awaySeconds;
         EXPECT_EQ(row(0).substr(21), "1/2") << awaySeconds;
         enter("*DELETE*", kL1);
     }
@@ -438,19 +446,19 @@ TEST_F(ActiveFlightPlanPageTest, ThePlansAndTheRecordComeBackFromTheStateFile) {
     buildRoute();
     enter("P/090/10", kL3);
     enter("/FL240A", kR3);
-    fms().activeFplPage.subPage = 2;
+    fms().activeFplPage().subPage = 2;
     const std::string flight = (module.folder.path() / "flight.flt").string();
     module.aircraft().saveFlightState(flight);
     const std::vector<std::string> saved = legIdents(activeFlightPlan);
     resetGlobalFlightPlans();
-    fms().activeFplPage = ActiveFplPage();
+    fms().activeFplPage() = ActiveFplPage();
     module.aircraft().loadFlightState(flight);
     EXPECT_EQ(legIdents(activeFlightPlan), saved);
     EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA");
     EXPECT_EQ(activeFlightPlan.legs[1].vnav.altitude, 24000);
-    EXPECT_EQ(fms().activeFplPage.subPage, 2);
+    EXPECT_EQ(fms().activeFplPage().subPage, 2);
     EXPECT_EQ(
-        fms().activeFplPage.nextPointName(PointFamily::PlaceBearingDistance, fms().pilotPoints()),
+        fms().activeFplPage().nextPointName(PointFamily::PlaceBearingDistance, fms().pilotPoints()),
         "*PBD03")
         << "the names go on where they were";
 }
@@ -488,15 +496,15 @@ TEST_F(ActiveFlightPlanPageTest, DefinitionsWaitForAChoiceOrAreRefused) {
     buildRoute();
     enter("ABC/090/10", kL3);
     EXPECT_EQ(fms().currentPage, cdu_page::kWaypointsSelect) << "three places named ABC";
-    EXPECT_TRUE(fms().activeFplPage.definitionPending);
-    EXPECT_TRUE(fms().activeFplPage.place1Pending);
+    EXPECT_TRUE(fms().activeFplPage().definitionPending);
+    EXPECT_TRUE(fms().activeFplPage().place1Pending);
     EXPECT_EQ(fms().pilotPoints().find("*PBD01"), nullptr) << "no point before the choice";
     fms().setPage(cdu_page::kActiveFlightPlan, 1);
     const std::vector<std::string> before = legIdents(activeFlightPlan);
     for (const char* apart : {"P/270/Q/090", "P/090/P/270", "P/045/P/045"}) {
         enter(apart, kL3);
         EXPECT_EQ(message(), "RADIALS DO NOT INTERSECT") << apart;
-        EXPECT_EQ(fms().scratchPad.text(), apart);
+        EXPECT_EQ(fms().scratchPad().text(), apart);
         EXPECT_EQ(legIdents(activeFlightPlan), before) << apart;
     }
     enter("P/090/Q/180", kL3);
@@ -537,7 +545,7 @@ TEST_F(ActiveFlightPlanPageTest, ALongStoredRouteGoesInBeforeItsFixOnceRead) {
     storeLongRoute(kRouteName, kLongRoute);
     enter(kRouteName, kL3);
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "Q", "R", "S", "ZZAD"}));
-    EXPECT_EQ(fms().scratchPad.text(), "");
+    EXPECT_EQ(fms().scratchPad().text(), "");
     EXPECT_EQ(message(), "");
     EXPECT_EQ(row(5), "READING 400/1000") << "the label of Q's line";
     EXPECT_EQ(row(6).substr(0, 1), "Q");
@@ -545,14 +553,14 @@ TEST_F(ActiveFlightPlanPageTest, ALongStoredRouteGoesInBeforeItsFixOnceRead) {
     module.simulator.step();
     EXPECT_EQ(row(5), "READING 800/1000");
     enter("T", kL3);
-    fms().activeFplPage.subPage = 2;
+    fms().activeFplPage().subPage = 2;
     enter("*DELETE*", kL2);
-    fms().activeFplPage.subPage = 1;
+    fms().activeFplPage().subPage = 1;
     ASSERT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "T", "Q", "S", "ZZAD"}));
     EXPECT_EQ(row(5).find("READING"), std::string::npos) << "T's line: " << row(5);
-    fms().activeFplPage.subPage = 2;
+    fms().activeFplPage().subPage = 2;
     EXPECT_EQ(row(1).rfind("READING 800/1000", 0), 0u) << "Q's line, moved down: " << row(1);
-    fms().activeFplPage.subPage = 1;
+    fms().activeFplPage().subPage = 1;
 
     int frames = 0;
     while (fms().storedRouteSplice().pointIn(activeFlightPlan) && frames < 10) {
@@ -602,7 +610,7 @@ TEST_P(StoredRouteNotSplicedTest, TheCrewIsToldAndKeepsTheName) {
     }
     EXPECT_FALSE(fms().storedRouteSplice().pointIn(activeFlightPlan));
     EXPECT_EQ(message(), c.message);
-    EXPECT_EQ(fms().scratchPad.text(), kRouteName);
+    EXPECT_EQ(fms().scratchPad().text(), kRouteName);
     EXPECT_EQ(legIdents(activeFlightPlan), c.legs);
     for (int32_t r = 1; r <= 6; ++r) {
         EXPECT_EQ(row(r).find("READING"), std::string::npos) << r << ": " << row(r);
@@ -643,7 +651,7 @@ TEST_F(ActiveFlightPlanPageTest, APilotWaypointDefinedOnItsPageCompletesTheEntry
     fms().setPage(cdu_page::kActiveFlightPlan, ActiveFplPage::pageCount());
     enter("NEW3", kR1 + (ActiveFplPage::activeLineCount() - 1) % 3);
     ASSERT_EQ(fms().currentPage, cdu_page::kPilotWaypoint);
-    EXPECT_TRUE(fms().activeFplPage.destinationPending);
+    EXPECT_TRUE(fms().activeFplPage().destinationPending);
     enter("P/180/5", kL3);
     EXPECT_EQ(activeFlightPlan.dest.ident, "NEW3") << "it becomes the destination, not a leg";
     EXPECT_EQ(legIdents(activeFlightPlan).back(), "ZZAD");
@@ -657,10 +665,10 @@ TEST_F(ActiveFlightPlanPageTest, TheChosenPlaceFinishesAWaitingTemporaryPoint) {
     ASSERT_EQ(fms().currentPage, cdu_page::kWaypointsSelect);
     enter("", kR1);
     EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << "RETURN";
-    EXPECT_EQ(fms().scratchPad.text(), "ABC/090/10") << "the definition, not only its place";
+    EXPECT_EQ(fms().scratchPad().text(), "ABC/090/10") << "the definition, not only its place";
     fms().pressKey(kL3);
     ASSERT_EQ(fms().currentPage, cdu_page::kWaypointsSelect);
-    const Waypoint nearest = fms().wptSelectPage.candidates.front();
+    const Waypoint nearest = fms().wptSelectPage().candidates.front();
     enter("", kL1);
     EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(legIdents(activeFlightPlan),
@@ -682,7 +690,7 @@ TEST_F(ActiveFlightPlanPageTest, TheChosenPlaceFinishesAWaitingTemporaryPoint) {
     enter("ABC/045/ABC/180", kL3);
     chooseCandidateAt(47.2);
     EXPECT_EQ(fms().currentPage, cdu_page::kWaypointsSelect) << "then the second place";
-    EXPECT_EQ(fms().wptSelectPage.entryText, "ABC");
+    EXPECT_EQ(fms().wptSelectPage().entryText, "ABC");
     chooseCandidateAt(50.0);
     EXPECT_EQ(message(), "");
     EXPECT_EQ(activeFlightPlan.legs[1].wpt.ident, "*RR03");
@@ -692,7 +700,7 @@ TEST_F(ActiveFlightPlanPageTest, TheChosenPlaceFinishesAWaitingTemporaryPoint) {
     enter("", kL1);
     EXPECT_EQ(activeFlightPlan.dest.ident, "*PBD03") << "typed on the destination line";
     screenshot("ActiveFltPlanTemporaryPoints");
-    EXPECT_FALSE(fms().activeFplPage.definitionPending);
+    EXPECT_FALSE(fms().activeFplPage().definitionPending);
     EXPECT_EQ(message(), "");
 }
 
@@ -721,14 +729,14 @@ TEST_F(PolarPlace, RefusedDefinitionsGiveTheEntryBack) {
         choosePolarPlace();
         EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << c.entry;
         EXPECT_EQ(message(), c.message) << c.entry;
-        EXPECT_EQ(fms().scratchPad.text(), c.entry);
+        EXPECT_EQ(fms().scratchPad().text(), c.entry);
         EXPECT_EQ(legIdents(activeFlightPlan), before) << c.entry;
     }
     enter("ABC/090/ABC/270", kL3);
     fms().pressKey(kL1);
     fms().pressKey(kL1);
     EXPECT_EQ(message(), "RADIALS DO NOT INTERSECT");
-    EXPECT_EQ(fms().scratchPad.text(), "ABC/090/ABC/270");
+    EXPECT_EQ(fms().scratchPad().text(), "ABC/090/ABC/270");
     EXPECT_EQ(legIdents(activeFlightPlan), before);
     enter("ABC/090T/10", kL3);
     choosePolarPlace();

@@ -1,7 +1,11 @@
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FlightSummary.h"
+#include "cdu/FuelMgtPage.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/ProgressPage.h"
 #include "support/CduSession.h"
@@ -106,19 +110,19 @@ TEST_F(AirData, ProgressPromptOpensItsThirdSubPage) {
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kAirData) << "only R4 is a key here";
     cdu.press(kR4);
     EXPECT_EQ(cdu.fms().currentPage, kProgress);
-    EXPECT_EQ(cdu.fms().cduPages.progressPage().subPage, 3);
+    EXPECT_EQ(cdu.fms().cduPages().progressPage().subPage, 3);
 }
 
 class FlightSummaryPageTest : public testing::Test {
 protected:
     FlightSummaryPageTest() { cdu.show(kFlightSummary); }
-    FlightSummary& flight() { return cdu.fms().flightSummary; }
+    FlightSummary& flight() { return cdu.fms().flightSummary(); }
     void completeFlight(double takeoff, double landing) {
         flight().takeoffTime = takeoff;
         flight().landingTime = landing;
         flight().airDistance = 412.0;
         flight().groundDistance = 398.0;
-        cdu.fms().fuelMgt.fuelUsed = {400.0f, 500.0f, 100.0f};
+        cdu.fms().fuelMgt().fuelUsed = {400.0f, 500.0f, 100.0f};
         cdu.fms().drawPage();
     }
 
@@ -162,11 +166,11 @@ TEST_F(FlightSummaryPageTest, ALandingInTheSameSecondShowsNoAverageSpeed) {
 }
 
 TEST_F(FlightSummaryPageTest, DeletingTheFuelUsedOnlyAfterALanding) {
-    cdu.fms().fuelMgt.fuelUsed = {400.0f, 500.0f, 100.0f};
+    cdu.fms().fuelMgt().fuelUsed = {400.0f, 500.0f, 100.0f};
     cdu.fms().setScratchpad("*DELETE*");
     cdu.press(kL2);
     EXPECT_EQ(cdu.scratchpad(), "");
-    EXPECT_FLOAT_EQ(cdu.fms().fuelMgt.totalFuelUsed(), 1000.0f) << "no flight yet";
+    EXPECT_FLOAT_EQ(cdu.fms().fuelMgt().totalFuelUsed(), 1000.0f) << "no flight yet";
 
     completeFlight(3600.0, 7200.0);
     cdu.fms().setScratchpad("12");
@@ -175,10 +179,10 @@ TEST_F(FlightSummaryPageTest, DeletingTheFuelUsedOnlyAfterALanding) {
     cdu.fms().takeScratchpad();
     cdu.fms().setScratchpad("*DELETE*");
     cdu.press(kL2);
-    EXPECT_FLOAT_EQ(cdu.fms().fuelMgt.totalFuelUsed(), 0.0f);
+    EXPECT_FLOAT_EQ(cdu.fms().fuelMgt().totalFuelUsed(), 0.0f);
     cdu.press(kR4);
     EXPECT_EQ(cdu.fms().currentPage, kProgress);
-    EXPECT_EQ(cdu.fms().cduPages.progressPage().subPage, 3);
+    EXPECT_EQ(cdu.fms().cduPages().progressPage().subPage, 3);
 }
 
 } // namespace

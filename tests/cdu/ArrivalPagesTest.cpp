@@ -1,5 +1,10 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ArrivalPage.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/ProcedureSession.h"
@@ -38,7 +43,7 @@ protected:
         lineKey(kR1);
         ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
     }
-    const ArrivalPage& record() { return fms().arrivalPage; }
+    const ArrivalPage& record() { return fms().arrivalPage(); }
 };
 
 TEST_F(ArrivalPagesTest, TheListsSelectRunwayApproachAndStarWithTheirMarkers) {
@@ -139,7 +144,7 @@ TEST_F(ArrivalPagesTest, DeleteClearsOneSelectionAndWhatDependsOnIt) {
     };
     for (const Case& c : cases) {
         resetGlobalFlightPlans();
-        fms().arrivalPage.reset(fms().planContext());
+        fms().arrivalPage().reset(fms().planContext());
         openArrival();
         selectIlsAndGolfOne();
         deleteWith(c.key);
@@ -147,7 +152,7 @@ TEST_F(ArrivalPagesTest, DeleteClearsOneSelectionAndWhatDependsOnIt) {
         EXPECT_EQ(!record().iapSel.empty(), c.approachKept) << c.key;
         EXPECT_EQ(!record().iapTransitionSel.empty(), c.approachKept) << c.key;
         EXPECT_EQ(!record().starSel.empty(), c.starKept) << c.key;
-        EXPECT_EQ(fms().scratchPad.text(), "") << c.key;
+        EXPECT_EQ(fms().scratchPad().text(), "") << c.key;
         EXPECT_EQ(fms().currentPage, cdu_page::kArrival) << c.key;
     }
 }
@@ -199,8 +204,8 @@ TEST_F(ArrivalPagesTest, SelectionsThatServeAnotherRunwayWarnAndStay) {
     };
     for (const Case& c : cases) {
         resetGlobalFlightPlans();
-        fms().arrivalPage.reset(fms().planContext());
-        fms().messages.clear();
+        fms().arrivalPage().reset(fms().planContext());
+        fms().messages().clear();
         openArrival();
         for (const int32_t key : c.keys) {
             if (key == kNext) {
@@ -263,7 +268,7 @@ TEST_F(ArrivalPagesTest, ReviewLegItemsFollowTheirRules) {
     openArrival();
     selectIlsAndGolfOne();
     lineKey(kL4);
-    FlightPlan& preview = fms().arrivalPage.fpl;
+    FlightPlan& preview = fms().arrivalPage().fpl;
     FlightPlanLeg fix = preview.legs[1];
     fix.vnav = LegConstraints();
     FlightPlanLeg manual = fix;
@@ -279,8 +284,8 @@ TEST_F(ArrivalPagesTest, ReviewLegItemsFollowTheirRules) {
     angled.vnav.pathAngle = 3.0f;
     angled.vnav.pathAngleEntered = true;
     preview.legs = {fix, manual, held, above, angled};
-    fms().arrivalPage.reviewSubPage = 1;
-    fms().arrivalPage.reviewPageCount = 3;
+    fms().arrivalPage().reviewSubPage = 1;
+    fms().arrivalPage().reviewPageCount = 3;
     EXPECT_EQ(row(4), "FF09L          ---/-----");
     EXPECT_EQ(rows(5, 6), (std::vector<std::string>{"FLY 090? OR", "AS ASSIGNED"}));
     nextPage();
@@ -322,7 +327,7 @@ TEST_P(DamagedArrivalTest, IsRefusedWithAMessageAndChangesNoPlan) {
     lineKey(kL4);
     EXPECT_EQ(message(), "NOT IN DATA BASE");
     EXPECT_EQ(fms().currentPage, cdu_page::kArrival);
-    EXPECT_TRUE(fms().arrivalPage.fpl.legs.empty());
+    EXPECT_TRUE(fms().arrivalPage().fpl.legs.empty());
     press(kVkBackspace);
     module.simulator.step();
 
@@ -330,7 +335,7 @@ TEST_P(DamagedArrivalTest, IsRefusedWithAMessageAndChangesNoPlan) {
     EXPECT_EQ(message(), "NOT IN DATA BASE");
     EXPECT_TRUE(activeFlightPlan.legs.empty());
     EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAA");
-    EXPECT_TRUE(fms().arrivalPage.iap.empty());
+    EXPECT_TRUE(fms().arrivalPage().iap.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

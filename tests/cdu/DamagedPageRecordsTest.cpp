@@ -1,7 +1,13 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PosInitPage.h"
 #include "cdu/pages/RadialPages.h"
+#include "cdu/records/ArrivalPage.h"
+#include "cdu/records/DbWptPage.h"
+#include "cdu/records/DeparturePage.h"
+#include "cdu/records/RadTunePage.h"
+#include "cdu/records/RunwayDataPage.h"
 #include "platform/profile/Profile.h"
 #include "support/NavFixtureFiles.h"
 #include "support/ProcedureSession.h"
@@ -85,55 +91,55 @@ TEST_F(DamagedPageRecords, ARecordHoldingAValueNoPageTakesLoadsItsDefaultsAndThe
     const std::vector<Case> cases = {
         {"posInit.refWpt", "posInit.refWpt.data", 8, nan,
          [](Fms& fms) {
-             return fms.cduPages.posInitPage().reference().ident.empty();
+             return fms.cduPages().posInitPage().reference().ident.empty();
          }},
         {"dbWpt", "dbWpt.wpt.data", 0, "000000000080A6C0",
          [](Fms& fms) {
-             return fms.dbWptPage.waypoint.kind == WaypointKind::Plain &&
-                    fms.dbWptPage.airport.ident.empty();
+             return fms.dbWptPage().waypoint.kind == WaypointKind::Plain &&
+                    fms.dbWptPage().airport.ident.empty();
          }},
         {"dbWpt", "dbWpt.data", 0, "FFFFFFFF",
          [](Fms& fms) {
-             return fms.dbWptPage.subPage == 1 && fms.dbWptPage.airport.ident.empty();
+             return fms.dbWptPage().subPage == 1 && fms.dbWptPage().airport.ident.empty();
          }},
         {"radTune", "radTune.data", 0, "FFFFFFFF",
          [](Fms& fms) {
-             return fms.radTunePage.com1 == 0;
+             return fms.radTunePage().com1 == 0;
          }},
         {"radialPattern", "radialPattern", 24, nan,
          [](Fms& fms) {
-             return fms.cduPages.radialPages().radialPattern.outboundDistance ==
+             return fms.cduPages().radialPages().radialPattern.outboundDistance ==
                     RadialPattern::kNotEntered;
          }},
         {"departure", "departure.data", 40, "FFFFFF7F",
          [](Fms& fms) {
-             return fms.departurePage.icao.empty() && fms.departurePage.depRwy.ident.empty();
+             return fms.departurePage().icao.empty() && fms.departurePage().depRwy.ident.empty();
          }},
         {"departure", "departure.data", 32, "E7030000",
          [](Fms& fms) {
-             return fms.departurePage.icao.empty();
+             return fms.departurePage().icao.empty();
          }},
         {"departure", "departure.depRunways.1.data", 0, nan,
          [](Fms& fms) {
-             return fms.departurePage.depRunways.empty();
+             return fms.departurePage().depRunways.empty();
          }},
         {"arrival", "arrival.data", 0, "FFFFFF7F",
          [](Fms& fms) {
-             return fms.arrivalPage.icao.empty();
+             return fms.arrivalPage().icao.empty();
          }},
 
         {"takeoff", "takeoff.data", 8, "69010000",
          [](Fms& fms) {
-             return !fms.takeoffPage.windEntered && fms.takeoffPage.windDirection == 0;
+             return !fms.takeoffPage().windEntered && fms.takeoffPage().windDirection == 0;
          }},
         {"landing", "landing.data", 16, "0000C07F",
          [](Fms& fms) {
-             return fms.landingPage.oatFromSensor;
+             return fms.landingPage().oatFromSensor;
          }},
     };
     enterOnEveryPage();
-    ASSERT_EQ(fms().radTunePage.com1, kCom121);
-    ASSERT_FALSE(fms().landingPage.oatFromSensor);
+    ASSERT_EQ(fms().radTunePage().com1, kCom121);
+    ASSERT_FALSE(fms().landingPage().oatFromSensor);
     module.simulator.saveFlight(flightFile);
     module.simulator.step();
     for (const Case& damage : cases) {
@@ -145,7 +151,7 @@ TEST_F(DamagedPageRecords, ARecordHoldingAValueNoPageTakesLoadsItsDefaultsAndThe
         hex.replace(2 * damage.offset, damage.bytes.size(), damage.bytes);
         platform::profile::write(flightFile, "FMC", damage.key, hex);
         tuneComAndTakeoffWind("118", "090/05");
-        ASSERT_EQ(fms().radTunePage.com1, kCom118);
+        ASSERT_EQ(fms().radTunePage().com1, kCom118);
         const long before = damagedLines();
 
         module.simulator.loadFlight(flightFile);
@@ -159,8 +165,8 @@ TEST_F(DamagedPageRecords, ARecordHoldingAValueNoPageTakesLoadsItsDefaultsAndThe
                   lines.end());
         EXPECT_EQ(damagedLines(), before + 1) << "no other record refused";
         const std::string record = damage.record;
-        EXPECT_EQ(fms().radTunePage.com1, record == "radTune" ? 0 : kCom121);
-        EXPECT_EQ(fms().takeoffPage.windDirection, record == "takeoff" ? 0 : 270);
+        EXPECT_EQ(fms().radTunePage().com1, record == "radTune" ? 0 : kCom121);
+        EXPECT_EQ(fms().takeoffPage().windDirection, record == "takeoff" ? 0 : 270);
         EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAD");
         platform::profile::write(flightFile, "FMC", damage.key, intact);
         module.simulator.loadFlight(flightFile);

@@ -1,6 +1,9 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PosInitPage.h"
+#include "cdu/records/DeparturePage.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/ProcedureSession.h"
@@ -137,7 +140,7 @@ TEST_F(DeparturePagesTest, ARunwayOriginListsEveryRunwayOfItsAirport) {
     activeFlightPlan.setOriginRunway(runway, fms().planContext());
     openFromNavIndex(1, kL3);
     EXPECT_EQ(row(2), "ZZAA");
-    EXPECT_EQ(fms().departurePage.depRunways.size(), 4u);
+    EXPECT_EQ(fms().departurePage().depRunways.size(), 4u);
 }
 
 TEST_F(DeparturePagesTest, ActivateOnSidsTakesTheRunwayAlone) {
@@ -155,7 +158,7 @@ TEST_F(DeparturePagesTest, ReviewListsThePreviewAndReturnsWhereItWasOpened) {
     chooseAlphaOneEnra();
     lineKey(kL4);
     ASSERT_EQ(fms().currentPage, cdu_page::kSidReview);
-    const FlightPlan& preview = fms().departurePage.fpl;
+    const FlightPlan& preview = fms().departurePage().fpl;
     ASSERT_EQ(legIdents(preview), (std::vector<std::string>{"*ALT01", "P", "Q", "R", "S"}));
     EXPECT_TRUE(activeFlightPlan.legs.empty()) << "a review changes no active plan";
     screenshot("sid-review-1");
@@ -180,9 +183,9 @@ TEST_F(DeparturePagesTest, ReviewListsThePreviewAndReturnsWhereItWasOpened) {
     EXPECT_EQ(rows(1, 4), (std::vector<std::string>{" 053? 10.1NM", "S              ---/-----", "",
                                                     "END OF PROCEDURE"}));
     nextPage();
-    EXPECT_EQ(fms().departurePage.reviewSubPage, 1);
+    EXPECT_EQ(fms().departurePage().reviewSubPage, 1);
     previousPage();
-    EXPECT_EQ(fms().departurePage.reviewSubPage, 3);
+    EXPECT_EQ(fms().departurePage().reviewSubPage, 3);
     nextPage();
     lineKey(kR1);
     EXPECT_EQ(fms().currentPage, cdu_page::kProcedure);
@@ -207,8 +210,8 @@ TEST_F(DeparturePagesTest, ClearOnReviewStartsAgainAndActivateBuildsTheRoute) {
     lineKey(kL4);
     lineKey(kL4);
     EXPECT_EQ(fms().currentPage, cdu_page::kDepartureRunways);
-    EXPECT_TRUE(fms().departurePage.sid.empty());
-    EXPECT_TRUE(fms().departurePage.fpl.legs.empty());
+    EXPECT_TRUE(fms().departurePage().sid.empty());
+    EXPECT_TRUE(fms().departurePage().fpl.legs.empty());
 
     lineKey(kL2);
     lineKey(kL2);
@@ -242,10 +245,10 @@ TEST_F(DeparturePagesTest, RwPosOffersTheDepartureRunwayAsTheReference) {
     pageKey(cdu_key::kFpl);
     ASSERT_TRUE(fms().predictionsAvailable());
     EXPECT_EQ(row(7).substr(17), "RW POS?");
-    fms().cduPages.posInitPage().setPosInitRef(Waypoint());
+    fms().cduPages().posInitPage().setPosInitRef(Waypoint());
     lineKey(kR4);
     ASSERT_EQ(fms().currentPage, cdu_page::kPositionInit);
-    EXPECT_EQ(fms().cduPages.posInitPage().reference().ident, "RW09L");
+    EXPECT_EQ(fms().cduPages().posInitPage().reference().ident, "RW09L");
     EXPECT_TRUE(row(3).starts_with("RW09L REF WPT"));
     screenshot("position-init-runway");
     lineKey(kR2);
@@ -317,7 +320,7 @@ TEST_P(DamagedDepartureTest, IsRefusedWithAMessageAndChangesNoPlan) {
     lineKey(kL4);
     EXPECT_EQ(message(), "NOT IN DATA BASE");
     EXPECT_EQ(fms().currentPage, cdu_page::kProcedure);
-    EXPECT_TRUE(fms().departurePage.fpl.legs.empty());
+    EXPECT_TRUE(fms().departurePage().fpl.legs.empty());
     press(kVkBackspace);
     module.simulator.step();
     EXPECT_EQ(message(), "");

@@ -1,5 +1,8 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ActiveFplPage.h"
+#include "cdu/records/StoredFplPage.h"
 #include "fms/GlobalFlightPlans.h"
 #include "support/ProcedureSession.h"
 #include "support/SweepDraws.h"
@@ -75,8 +78,8 @@ protected:
 
     // The plan pages' selected lines, as a saved flight brings them back.
     void selectLine(int32_t line) {
-        fms().activeFplPage.selectedLine = line;
-        fms().storedFplPage.selectedLine = line;
+        fms().activeFplPage().selectedLine = line;
+        fms().storedFplPage().selectedLine = line;
     }
 
     // Each page starts from the plan the crew typed: a key that erases the plan on one page must

@@ -3,7 +3,9 @@
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PerfPages.h"
 #include "fms/DescentPath.h"
@@ -45,7 +47,7 @@ protected:
         air.indicatedAltitude = 5000.0f;
         air.zuluSeconds = 14 * 3600;
     }
-    PerfInit& perf() { return cdu.fms().perfInit; }
+    PerfInit& perf() { return cdu.fms().perfInit(); }
     PerfPrediction& predicted() { return cdu.fms().predictor().record().route; }
     SpeedTargets& targets() { return cdu.fms().predictor().schedules.targets(); }
     // A step climb the predictions planned, cheaper than the cruise without it, at the distance
@@ -96,7 +98,7 @@ protected:
         return seconds;
     }
     Adc& adc() { return *cdu.module.aircraft().adc(); }
-    FlightPhasePages& pages() { return cdu.fms().cduPages.perfPages().phases; }
+    FlightPhasePages& pages() { return cdu.fms().cduPages().perfPages().phases; }
     // The aircraft at the route's origin, the predictions made and their summary written.
     void confirmPredictions() {
         cdu.fms().position.latitude = activeFlightPlan.org.latitude;

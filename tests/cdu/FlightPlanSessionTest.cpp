@@ -1,4 +1,5 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/CduPlanSession.h"
@@ -41,7 +42,7 @@ TEST_F(FlightPlanSessionTest, ARouteSavedSurvivesARestartAndIsFlownAsTyped) {
     ASSERT_EQ(fms().currentPage, cdu_page::kFlightPlanList);
     EXPECT_EQ(row(3), "ZZAA-ZZAD");
     typeThenPress("", kL2);
-    EXPECT_EQ(fms().scratchPad.text(), "ZZAA-ZZAD");
+    EXPECT_EQ(fms().scratchPad().text(), "ZZAA-ZZAD");
     typeThenPress("", kR4);
     typeThenPress("", kL1);
     ASSERT_EQ(fms().currentPage, cdu_page::kFltPlanSelect);

@@ -1,6 +1,9 @@
 #include "avionics/Adc.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/FuelMgtPage.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
@@ -16,8 +19,8 @@ using namespace page_conventions;
 // FUEL RESERVE and FUEL MGT, with the record and the sensors set by the test.
 class FuelPages : public testing::Test {
 protected:
-    PerfInit& perf() { return cdu.fms().perfInit; }
-    FuelMgtPage& fuelMgt() { return cdu.fms().fuelMgt; }
+    PerfInit& perf() { return cdu.fms().perfInit(); }
+    FuelMgtPage& fuelMgt() { return cdu.fms().fuelMgt(); }
 
     CduSession cdu;
 };
@@ -79,7 +82,7 @@ TEST_F(FuelPages, ChoosingAReserveReturnsToPerformanceInit) {
     cdu.enter("601", kL3);
     EXPECT_EQ(cdu.message(), "INVALID ENTRY");
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kFuelReserve);
-    cdu.fms().messages.clear();
+    cdu.fms().messages().clear();
     cdu.fms().setScratchpad("");
     cdu.enter("30", kL3);
     EXPECT_EQ(perf().fuelReserveType, 2);

@@ -1,7 +1,9 @@
 #include "cdu/pages/NavIdentPages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
@@ -87,7 +89,7 @@ TEST(NavIdentPage, CycleNamesAndDatesOfOtherShapes) {
         CduSession cdu(c.sql);
         EXPECT_EQ(cdu.row(6), c.row6) << c.sql;
         EXPECT_EQ(cdu.row(2), c.row2) << c.sql;
-        EXPECT_TRUE(cdu.fms().cduPages.navIdentPages().cycle().loaded);
+        EXPECT_TRUE(cdu.fms().cduPages().navIdentPages().cycle().loaded);
     }
 }
 

@@ -1,8 +1,11 @@
 #include "avionics/Radio.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PosInitPage.h"
+#include "cdu/records/PilotWptPage.h"
+#include "cdu/records/RadTunePage.h"
 #include "navdata/GcNav.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/CduPadKeys.h"
@@ -95,7 +98,7 @@ TEST_F(NavPagesSession, APilotInitialisesThePositionMakesWaypointsAndTunesTheRad
     lineKey(kL4);
     picture("vor-dme");
     lineKey(kR4);
-    EXPECT_EQ(cdu.fms().cduPages.posInitPage().reference().ident, "RAMPA")
+    EXPECT_EQ(cdu.fms().cduPages().posInitPage().reference().ident, "RAMPA")
         << "the ramp point is proposed";
 
     // A place/bearing/distance point and the database lookups.
@@ -115,7 +118,7 @@ TEST_F(NavPagesSession, APilotInitialisesThePositionMakesWaypointsAndTunesTheRad
     enter("RRX", kL1);
     enter("ZZAA/045/ZZAB/135", kL3);
     picture("pilot-waypoint-pbpb");
-    EXPECT_EQ(cdu.fms().pilotWptPage.point.ppType, PilotPointType::PlaceBearingPlaceBearing);
+    EXPECT_EQ(cdu.fms().pilotWptPage().point.ppType, PilotPointType::PlaceBearingPlaceBearing);
     const std::filesystem::path custom = cdu.module.folder.path() / "Orvane/CustomDB";
     EXPECT_TRUE(std::filesystem::exists(custom / "RRX.ri2v.wpt"));
     lineKey(kL4);
@@ -170,7 +173,7 @@ TEST_F(NavPagesSession, APilotInitialisesThePositionMakesWaypointsAndTunesTheRad
     EXPECT_EQ(radio.unit(1).adfActive(), 0x04150000);
     EXPECT_EQ(radio.unit(2).comActive(), 0x01215000);
     EXPECT_FALSE(cdu.panel().keyEventsSent().empty());
-    EXPECT_EQ(cdu.fms().radTunePage.nav1Ident, "VTX");
+    EXPECT_EQ(cdu.fms().radTunePage().nav1Ident, "VTX");
     const PilotPoint* ramp = cdu.fms().pilotPoints().find("RAMPA");
     const PilotPoint* pbd = cdu.fms().pilotPoints().find("PBDX");
     ASSERT_NE(ramp, nullptr);

@@ -1,4 +1,6 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "core/Format.h"
 #include "fms/GlobalFlightPlans.h"
@@ -45,15 +47,15 @@ TEST_F(OrbitPagesTest, AnOrbitTakesRadiusSpeedAndDirectionAndActivatesWithARadiu
     const std::pair<const char*, int32_t> refused[] = {
         {"0.9", kR1}, {"100", kR1}, {"74", kR2}, {"451", kR2}};
     for (const auto& [entry, key] : refused) {
-        fms().messages.clear();
+        fms().messages().clear();
         fms().setScratchpad(entry);
         lineKey(key);
         EXPECT_EQ(message(), "INVALID ENTRY") << entry;
-        EXPECT_EQ(fms().scratchPad.text(), entry);
+        EXPECT_EQ(fms().scratchPad().text(), entry);
     }
     EXPECT_DOUBLE_EQ(legP().orbit.radius, 0.0);
     EXPECT_EQ(legP().orbit.speed, 0);
-    fms().messages.clear();
+    fms().messages().clear();
     fms().setScratchpad("");
     typeThenPress("75", kR2);
     EXPECT_EQ(legP().orbit.speed, 75);
@@ -103,13 +105,13 @@ TEST_F(OrbitPagesTest, AProcedureTurnShowsItsCoursesAndConvertsTimeAndDistance) 
 
     const char* refused[] = {"R19", "L91", "R5", "45"};
     for (const char* entry : refused) {
-        fms().messages.clear();
+        fms().messages().clear();
         fms().setScratchpad(entry);
         lineKey(kL2);
         EXPECT_EQ(message(), "INVALID ENTRY") << entry;
     }
     EXPECT_EQ(turn.turnAngle, 45);
-    fms().messages.clear();
+    fms().messages().clear();
     fms().setScratchpad("");
     typeThenPress("L20", kL2);
     typeThenPress("R90", kL2);

@@ -1,5 +1,17 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ActiveFplPage.h"
+#include "cdu/records/ArrivalPage.h"
+#include "cdu/records/DbWptPage.h"
+#include "cdu/records/DeparturePage.h"
+#include "cdu/records/FplListPage.h"
+#include "cdu/records/RadTunePage.h"
+#include "cdu/records/RunwayDataPage.h"
+#include "cdu/records/StoredFplPage.h"
+#include "cdu/records/WptSelectPage.h"
 #include "core/Aircraft.h"
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
@@ -33,7 +45,7 @@ protected:
 
     Fms& fms() { return *module.aircraft().fms(); }
     std::string row(int32_t index) const {
-        const std::u32string text = theAircraft->fms()->screen.rowText(index);
+        const std::u32string text = theAircraft->fms()->screen().rowText(index);
         std::string ascii;
         for (const char32_t c : text) {
             ascii += c < 0x80 ? static_cast<char>(c) : '?';
@@ -47,7 +59,7 @@ protected:
     }
     // The keys the current page's handler receives.
     std::vector<int32_t>& recordPageKeys(int32_t page) {
-        fms().pages[static_cast<std::size_t>(page)].onKey = [this](int32_t key) {
+        fms().pages()[static_cast<std::size_t>(page)].onKey = [this](int32_t key) {
             pageKeys.push_back(key);
         };
         return pageKeys;
@@ -75,18 +87,18 @@ TEST_F(PageEngine, EachPageKeepsItsSubPageInItsOwnRecord) {
         const int32_t* subPage;
     } cases[] = {
         {cdu_page::kNavIndex, &fms().navIndexSubPage},
-        {cdu_page::kDataBaseWpt, &fms().dbWptPage.subPage},
-        {cdu_page::kWaypointsSelect, &fms().wptSelectPage.subPage},
-        {cdu_page::kNavTuneList, &fms().radTunePage.navListSide},
-        {cdu_page::kFlightPlanList, &fms().fplListPage.subPage},
-        {cdu_page::kStoredPlan, &fms().storedFplPage.subPage},
-        {cdu_page::kActiveFlightPlan, &fms().activeFplPage.subPage},
-        {cdu_page::kDepartureRunways, &fms().departurePage.runwaySubPage},
-        {cdu_page::kSidReview, &fms().departurePage.reviewSubPage},
-        {cdu_page::kArrivalRunway, &fms().arrivalPage.runwaySubPage},
-        {cdu_page::kArrivalReview, &fms().arrivalPage.reviewSubPage},
-        {cdu_page::kTakeoff, &fms().takeoffPage.subPage},
-        {cdu_page::kLanding, &fms().landingPage.subPage},
+        {cdu_page::kDataBaseWpt, &fms().dbWptPage().subPage},
+        {cdu_page::kWaypointsSelect, &fms().wptSelectPage().subPage},
+        {cdu_page::kNavTuneList, &fms().radTunePage().navListSide},
+        {cdu_page::kFlightPlanList, &fms().fplListPage().subPage},
+        {cdu_page::kStoredPlan, &fms().storedFplPage().subPage},
+        {cdu_page::kActiveFlightPlan, &fms().activeFplPage().subPage},
+        {cdu_page::kDepartureRunways, &fms().departurePage().runwaySubPage},
+        {cdu_page::kSidReview, &fms().departurePage().reviewSubPage},
+        {cdu_page::kArrivalRunway, &fms().arrivalPage().runwaySubPage},
+        {cdu_page::kArrivalReview, &fms().arrivalPage().reviewSubPage},
+        {cdu_page::kTakeoff, &fms().takeoffPage().subPage},
+        {cdu_page::kLanding, &fms().landingPage().subPage},
     };
     for (const auto& c : cases) {
         fms().setPage(c.page, 7);
@@ -110,7 +122,7 @@ TEST_F(PageEngine, EveryPageIdShowsItsPageAndTakesItsKeys) {
         return false;
     };
     for (int32_t page = 0; page < cdu_page::kCount; ++page) {
-        const Fms::CduPageEntry& entry = fms().pages[static_cast<std::size_t>(page)];
+        const Fms::CduPageEntry& entry = fms().pages()[static_cast<std::size_t>(page)];
         EXPECT_TRUE(entry.draw) << "page " << page << " has no renderer";
         EXPECT_TRUE(entry.onKey) << "page " << page << " has no key handler";
         fms().setPage(page, 1);
@@ -121,8 +133,8 @@ TEST_F(PageEngine, EveryPageIdShowsItsPageAndTakesItsKeys) {
 }
 
 TEST_F(PageEngine, PagesOutsideTheTableShowOnlyTheScratchpadAndTakeNoKeys) {
-    fms().pages[cdu_page::kNavIdent].draw = [this] {
-        fms().screen.drawTitle("NAV IDENT");
+    fms().pages()[cdu_page::kNavIdent].draw = [this] {
+        fms().screen().drawTitle("NAV IDENT");
     };
     module.simulator.step();
     EXPECT_EQ(row(0), "       NAV IDENT");
@@ -148,7 +160,7 @@ TEST_F(PageEngine, PageKeysTurnToTheFirstSubPageOfTheirPages) {
     } cases[] = {{cdu_key::kPerf, cdu_page::kPerfIndex, nullptr},
                  {cdu_key::kNav, cdu_page::kNavIndex, &fms().navIndexSubPage},
                  {cdu_key::kProg, cdu_page::kProgress, nullptr},
-                 {cdu_key::kFpl, cdu_page::kActiveFlightPlan, &fms().activeFplPage.subPage}};
+                 {cdu_key::kFpl, cdu_page::kActiveFlightPlan, &fms().activeFplPage().subPage}};
     for (const auto& c : cases) {
         fms().setPage(cdu_page::kNavIdent, 1);
         if (c.subPage) {
@@ -171,64 +183,65 @@ TEST_F(PageEngine, NavAndFlightPlanPagesAskForThePresentPositionUntilItIsKnown) 
     module.simulator.step();
     EXPECT_EQ(row(8), "") << "characters wait while a message shows";
     fms().pressKey(cdu_key::kFpl);
-    EXPECT_EQ(fms().messages.messages().size(), 1u);
+    EXPECT_EQ(fms().messages().messages().size(), 1u);
     loadPositionByKeys(fms());
-    fms().messages.clear();
+    fms().messages().clear();
     fms().pressKey(cdu_key::kNav);
     EXPECT_FALSE(fms().hasMessage());
 }
 
 TEST_F(PageEngine, DirTogglesDirectToOnlyWithAPlanThatHasBothEnds) {
-    fms().messages.clear();
+    fms().messages().clear();
     fms().pressKey(cdu_key::kDir);
     EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
-    EXPECT_FALSE(fms().activeFplPage.dirMode) << "no origin and destination";
+    EXPECT_FALSE(fms().activeFplPage().dirMode) << "no origin and destination";
 
     giveActivePlanBothEnds();
     fms().setPage(cdu_page::kNavIdent, 1);
-    fms().activeFplPage.subPage = 2;
+    fms().activeFplPage().subPage = 2;
     fms().pressKey(cdu_key::kDir);
-    EXPECT_TRUE(fms().activeFplPage.dirMode);
-    EXPECT_EQ(fms().activeFplPage.subPage, 1);
-    fms().activeFplPage.subPage = 2;
+    EXPECT_TRUE(fms().activeFplPage().dirMode);
+    EXPECT_EQ(fms().activeFplPage().subPage, 1);
+    fms().activeFplPage().subPage = 2;
     fms().pressKey(cdu_key::kDir);
-    EXPECT_FALSE(fms().activeFplPage.dirMode);
-    EXPECT_EQ(fms().activeFplPage.subPage, 2) << "turning it off stays on the sub-page shown";
+    EXPECT_FALSE(fms().activeFplPage().dirMode);
+    EXPECT_EQ(fms().activeFplPage().subPage, 2) << "turning it off stays on the sub-page shown";
     fms().pressKey(cdu_key::kDir);
-    EXPECT_TRUE(fms().activeFplPage.dirMode);
-    EXPECT_EQ(fms().activeFplPage.subPage, 1);
+    EXPECT_TRUE(fms().activeFplPage().dirMode);
+    EXPECT_EQ(fms().activeFplPage().subPage, 1);
     fms().pressKey(cdu_key::kFpl);
-    EXPECT_FALSE(fms().activeFplPage.dirMode);
+    EXPECT_FALSE(fms().activeFplPage().dirMode);
 }
 
 TEST_F(PageEngine, TheKeyboardEditsThePadAndPassesTheOtherKeysToThePage) {
     module.simulator.panel.setPanelWindowOpen(kCduWindow, true);
     fms().keyboardInput = true;
-    fms().messages.clear();
+    fms().messages().clear();
     std::vector<int32_t>& keys = recordPageKeys(cdu_page::kNavIdent);
     for (const uint32_t key :
          {uint32_t{'A'}, uint32_t{'B'}, uint32_t{'C'}, uint32_t{'D'}, kVkMinus, kVkPageUp}) {
         typeOnKeyboard(key);
     }
-    EXPECT_TRUE(fms().scratchPad.editMode());
-    EXPECT_EQ(fms().scratchPad.editCursor(), 3);
+    EXPECT_TRUE(fms().scratchPad().editMode());
+    EXPECT_EQ(fms().scratchPad().editCursor(), 3);
     module.simulator.step();
     EXPECT_EQ(row(8), "ABCD");
-    EXPECT_TRUE(fms().screen.cell(8, 3).reverse);
-    EXPECT_FALSE(fms().screen.cell(8, 2).reverse);
+    EXPECT_TRUE(fms().screen().cell(8, 3).reverse);
+    EXPECT_FALSE(fms().screen().cell(8, 2).reverse);
     typeOnKeyboard('X');
-    EXPECT_EQ(fms().scratchPad.text(), "ABCX");
-    EXPECT_FALSE(fms().scratchPad.editMode());
+    EXPECT_EQ(fms().scratchPad().text(), "ABCX");
+    EXPECT_FALSE(fms().scratchPad().editMode());
     EXPECT_TRUE(keys.empty());
     typeOnKeyboard(kVkF1);
     typeOnKeyboard(kVkPageDown);
     typeOnKeyboard(kVkPageUp);
     EXPECT_EQ(keys, (std::vector<int32_t>{0, cdu_key::kNext, cdu_key::kPrev}));
     typeOnKeyboard(kVkBackspace);
-    EXPECT_EQ(fms().scratchPad.text(), "ABC");
+    EXPECT_EQ(fms().scratchPad().text(), "ABC");
     module.simulator.panel.setPanelWindowOpen(kCduWindow, false);
     typeOnKeyboard('Z');
-    EXPECT_EQ(fms().scratchPad.text(), "ABC") << "the keyboard reaches the CDU only in its pop-up";
+    EXPECT_EQ(fms().scratchPad().text(), "ABC")
+        << "the keyboard reaches the CDU only in its pop-up";
 }
 
 TEST_F(PageEngine, AnAutomaticPageTurnWaitsASecondOnTheVisitThatAskedForIt) {
@@ -236,7 +249,7 @@ TEST_F(PageEngine, AnAutomaticPageTurnWaitsASecondOnTheVisitThatAskedForIt) {
     activeFlightPlan.legs.resize(7);
     loadPositionByKeys(fms());
     fms().setPage(cdu_page::kActiveFlightPlan, 1);
-    ActiveFplPage& page = fms().activeFplPage;
+    ActiveFplPage& page = fms().activeFplPage();
     ASSERT_EQ(ActiveFplPage::pageCount(), 3);
     page.pageTurnRequested = true;
     page.pageTurnTarget = 5;
@@ -265,19 +278,19 @@ TEST_F(PageEngine, TheStoredPlanTurnsToTheRequestedSubPageNotPastItsEnd) {
     ASSERT_EQ(StoredFplPage::pageCount(), 4);
     for (const auto& [target, shown] : {std::pair{2, 2}, {9, 4}}) {
         fms().setPage(cdu_page::kStoredPlan, 1);
-        fms().storedFplPage.pageTurnRequested = true;
-        fms().storedFplPage.pageTurnTarget = target;
-        fms().storedFplPage.pageTurnTime = module.aircraft().simTimeMs;
+        fms().storedFplPage().pageTurnRequested = true;
+        fms().storedFplPage().pageTurnTarget = target;
+        fms().storedFplPage().pageTurnTime = module.aircraft().simTimeMs;
         module.simulator.stepSeconds(1.1);
-        EXPECT_FALSE(fms().storedFplPage.pageTurnRequested);
-        EXPECT_EQ(fms().storedFplPage.subPage, shown) << target;
+        EXPECT_FALSE(fms().storedFplPage().pageTurnRequested);
+        EXPECT_EQ(fms().storedFplPage().subPage, shown) << target;
     }
 }
 
 TEST_F(PageEngine, TheCduScreenShowsWhatTheEngineDrew) {
-    fms().messages.clear();
-    fms().pages[cdu_page::kNavIdent].draw = [this] {
-        fms().screen.drawTitle("NAV IDENT");
+    fms().messages().clear();
+    fms().pages()[cdu_page::kNavIdent].draw = [this] {
+        fms().screen().drawTitle("NAV IDENT");
     };
     for (const char c : std::string("KAAA")) {
         fms().typeCharacter(c);
@@ -311,17 +324,17 @@ TEST_F(PageEngine, TheCduScreenShowsWhatTheEngineDrew) {
 
 TEST_F(PageEngine, ThePageRecordsComeBackFromTheStateFile) {
     const std::string flight = (module.folder.path() / "flight.flt").string();
-    fms().radTunePage.com1 = 0x01215250;
-    fms().takeoffPage.windDirection = 270;
-    fms().arrivalPage.stars = {"STAR1"};
+    fms().radTunePage().com1 = 0x01215250;
+    fms().takeoffPage().windDirection = 270;
+    fms().arrivalPage().stars = {"STAR1"};
     module.aircraft().saveFlightState(flight);
-    fms().radTunePage.com1 = 0;
-    fms().takeoffPage.windDirection = 0;
-    fms().arrivalPage.stars.clear();
+    fms().radTunePage().com1 = 0;
+    fms().takeoffPage().windDirection = 0;
+    fms().arrivalPage().stars.clear();
     module.aircraft().loadFlightState(flight);
-    EXPECT_EQ(fms().radTunePage.com1, 0x01215250);
-    EXPECT_EQ(fms().takeoffPage.windDirection, 270);
-    EXPECT_EQ(fms().arrivalPage.stars, std::vector<std::string>{"STAR1"});
+    EXPECT_EQ(fms().radTunePage().com1, 0x01215250);
+    EXPECT_EQ(fms().takeoffPage().windDirection, 270);
+    EXPECT_EQ(fms().arrivalPage().stars, std::vector<std::string>{"STAR1"});
 }
 
 } // namespace

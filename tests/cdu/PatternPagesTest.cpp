@@ -1,7 +1,11 @@
 #include "cdu/pages/PatternPages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
+#include "cdu/records/ActiveFplPage.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/Angles.h"
 #include "support/ProcedureSession.h"
@@ -37,7 +41,7 @@ protected:
         applyPattern(kL1, kL2);
         ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
     }
-    const HoldingPattern& edited() { return fms().cduPages.patternPages().editedHold; }
+    const HoldingPattern& edited() { return fms().cduPages().patternPages().editedHold; }
 };
 
 TEST_F(PatternPagesTest, PatternsPutsItsKeywordIntoThePadAndReturns) {
@@ -56,7 +60,7 @@ TEST_F(PatternPagesTest, PatternsPutsItsKeywordIntoThePadAndReturns) {
         openPatterns();
         fms().setScratchpad("");
         lineKey(c.key);
-        EXPECT_EQ(fms().scratchPad.text(), c.keyword) << c.key;
+        EXPECT_EQ(fms().scratchPad().text(), c.keyword) << c.key;
         EXPECT_EQ(fms().currentPage, *c.keyword ? cdu_page::kActiveFlightPlan : cdu_page::kPatterns)
             << c.key;
         fms().setScratchpad("");
@@ -76,7 +80,7 @@ TEST_F(PatternPagesTest, NavIndexOpensPatternsReturningToTheFlightPlan) {
     ASSERT_EQ(fms().currentPage, cdu_page::kPatterns);
     lineKey(kL1);
     EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
-    EXPECT_EQ(fms().activeFplPage.subPage, 1);
+    EXPECT_EQ(fms().activeFplPage().subPage, 1);
 }
 
 TEST_F(PatternPagesTest, AHoldIsEditedAndActivatedAtItsFix) {
@@ -135,12 +139,12 @@ TEST_F(PatternPagesTest, RefusedHoldEntriesChangeNothing) {
         {"3.1", kR2}, {"0.9", kR3}, {"20.1", kR3}, {"*DELETE*", kR3},
     };
     for (const auto& [entry, key] : entries) {
-        fms().messages.clear();
+        fms().messages().clear();
         fms().setScratchpad(entry);
         lineKey(key);
         EXPECT_EQ(message(), "INVALID ENTRY") << entry;
         if (std::string(entry) != "*DELETE*") { // a message drops the delete keyword
-            EXPECT_EQ(fms().scratchPad.text(), entry) << "the pad keeps a refused entry";
+            EXPECT_EQ(fms().scratchPad().text(), entry) << "the pad keeps a refused entry";
         }
         EXPECT_DOUBLE_EQ(edited().inboundCourse, before.inboundCourse) << entry;
         EXPECT_DOUBLE_EQ(edited().legTimeMin, before.legTimeMin) << entry;
@@ -150,7 +154,7 @@ TEST_F(PatternPagesTest, RefusedHoldEntriesChangeNothing) {
 
 TEST_F(PatternPagesTest, TimeAndDistanceConvertAtTheHoldSpeed) {
     openHoldAtP();
-    fms().cduPages.patternPages().editedHold.holdSpeed = 240.0;
+    fms().cduPages().patternPages().editedHold.holdSpeed = 240.0;
     typeThenPress("1.5", kR2);
     EXPECT_EQ(row(6).substr(19), "6.0NM");
     EXPECT_FALSE(cell(6, 22).large);
@@ -188,7 +192,7 @@ TEST_F(PatternPagesTest, AHoldBeingFlownRefusesEditsButClearsAndActivates) {
     ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
     typeThenPress("N", kL2);
     EXPECT_EQ(message(), "UNABLE HOLD CHANGE");
-    EXPECT_EQ(fms().scratchPad.text(), "");
+    EXPECT_EQ(fms().scratchPad().text(), "");
     EXPECT_EQ(edited().quadrantEntered, 0);
     lineKey(kL4);
     EXPECT_EQ(leg.holding.active, 0);

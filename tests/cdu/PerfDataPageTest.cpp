@@ -1,5 +1,7 @@
 #include "avionics/Adc.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "fms/RouteTimes.h"
@@ -20,7 +22,7 @@ using namespace page_conventions;
 class PerfDataPages : public testing::Test {
 protected:
     PerfDataPages() { buildPredictionRoute(activeFlightPlan, 4, 60.0); }
-    PerfInit& perf() { return cdu.fms().perfInit; }
+    PerfInit& perf() { return cdu.fms().perfInit(); }
     PredictionRecord& predicted() { return cdu.fms().predictor().record(); }
     void predict() {
         confirmLoadedAircraft(cdu.fms(), 25000);

@@ -1,4 +1,6 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
@@ -14,7 +16,7 @@ using namespace page_conventions;
 // PERF INDEX behind the PERF key, and DEP/APP SPEED.
 class PerfIndexPages : public testing::Test {
 protected:
-    PerfInit& perf() { return cdu.fms().perfInit; }
+    PerfInit& perf() { return cdu.fms().perfInit(); }
 
     CduSession cdu;
 };
@@ -89,7 +91,7 @@ TEST_F(PerfIndexPages, SpeedEntriesTakenAndRefused) {
     };
     for (const auto& c : cases) {
         cdu.show(cdu_page::kDepAppSpeed, c.subPage);
-        cdu.fms().messages.clear();
+        cdu.fms().messages().clear();
         cdu.fms().setScratchpad(c.entry);
         cdu.press(c.key);
         EXPECT_EQ(cdu.message(), c.taken ? "" : "INVALID ENTRY") << c.entry;

@@ -1,6 +1,10 @@
 #include "airframe/FuelSystem.h"
 #include "avionics/FlightDirector.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
@@ -24,7 +28,7 @@ constexpr const char* kDashes = "\u2013\u2013\u2013\u2013\u2013";
 // PERFORMANCE INIT on the stand-in, the CDU powered; each test picks its sub-page.
 class PerformanceInitPage : public testing::Test {
 protected:
-    PerfInit& perf() { return cdu.fms().perfInit; }
+    PerfInit& perf() { return cdu.fms().perfInit(); }
     void show(int32_t subPage) { cdu.show(cdu_page::kPerformanceInit, subPage); }
     void enterWeights() {
         perf().bow = 28000.0;
@@ -179,10 +183,10 @@ TEST_F(PerformanceInitPage, EntriesTakenOnEachLine) {
 
 TEST_F(PerformanceInitPage, ATransitionAltitudeTypedWritesAltitudesAboveItAsLevelsAtOnce) {
     show(4);
-    EXPECT_EQ(cdu.fms().parser.formatAltitude(9000), "9000");
+    EXPECT_EQ(cdu.fms().parser().formatAltitude(9000), "9000");
     cdu.enter("5000", kL1);
-    EXPECT_EQ(cdu.fms().parser.formatAltitude(9000), "FL090");
-    EXPECT_EQ(cdu.fms().parser.formatAltitude(5000), "5000");
+    EXPECT_EQ(cdu.fms().parser().formatAltitude(9000), "FL090");
+    EXPECT_EQ(cdu.fms().parser().formatAltitude(5000), "5000");
 }
 
 TEST_F(PerformanceInitPage, RefusedEntriesChangeNothing) {
@@ -208,7 +212,7 @@ TEST_F(PerformanceInitPage, RefusedEntriesChangeNothing) {
     };
     for (const auto& c : cases) {
         show(c.subPage);
-        cdu.fms().messages.clear();
+        cdu.fms().messages().clear();
         const auto before = entries();
         cdu.enter(c.entry, c.key);
         EXPECT_EQ(cdu.message(), c.message) << c.entry;
@@ -373,7 +377,7 @@ TEST_F(PerformanceInitPage, FuelFarFromTheGaugesAsksForAComparison) {
     cdu.enter("8000", kL2);
     EXPECT_EQ(cdu.message(), "COMPARE FUEL QUANTITY");
     EXPECT_EQ(perf().fuelWeight, 8000.0) << "taken all the same";
-    cdu.fms().messages.clear();
+    cdu.fms().messages().clear();
     cdu.enter("5999", kL2);
     EXPECT_EQ(cdu.message(), "");
     EXPECT_EQ(cdu.row(4), "6000  (5000 )      " + std::string(kDashes));
@@ -402,7 +406,7 @@ TEST_F(PerformanceInitPage, ConfirmInitRunsThePredictionsOnceEverythingIsEntered
 
     show(4);
     EXPECT_EQ(cdu.row(7), "\u25C4PERF PLAN    PERF DATA\u25BA");
-    cdu.fms().messages.clear();
+    cdu.fms().messages().clear();
     const float tripFuel = cdu.fms().predictions().route[PerfPrediction::FuelRequired];
     cdu.enter("FL300", kL2);
     EXPECT_EQ(cdu.fms().cruiseAltitude(), 30000);

@@ -1,5 +1,6 @@
 #include "cdu/PerfInit.h"
 
+#include "cdu/FmsParser.h"
 #include "core/Fs9Reader.h"
 #include "core/StateBlob.h"
 #include "core/StateField.h"
@@ -187,13 +188,13 @@ TEST(PerfInitSettings, ReadByTheModuleDamagedValuesKeepTheirDefaults) {
     module.startModule();
     module.simulator.step();
     const Fms& fms = *module.aircraft().fms();
-    EXPECT_DOUBLE_EQ(fms.perfInit.bow, 30500.0) << "whole pounds";
-    EXPECT_DOUBLE_EQ(fms.perfInit.paxWeight, 190.0);
-    EXPECT_EQ(fms.perfInit.spdLim, 250);
-    EXPECT_DOUBLE_EQ(fms.perfInit.manualDescentAngle, 3.0);
-    EXPECT_EQ(fms.perfInit.cruizeMode, 3);
-    EXPECT_DOUBLE_EQ(fms.perfInit.manualCruiseMach, 0.72);
-    EXPECT_EQ(fms.parser.formatAltitude(7000), "FL070") << "above the transition altitude";
+    EXPECT_DOUBLE_EQ(fms.perfInit().bow, 30500.0) << "whole pounds";
+    EXPECT_DOUBLE_EQ(fms.perfInit().paxWeight, 190.0);
+    EXPECT_EQ(fms.perfInit().spdLim, 250);
+    EXPECT_DOUBLE_EQ(fms.perfInit().manualDescentAngle, 3.0);
+    EXPECT_EQ(fms.perfInit().cruizeMode, 3);
+    EXPECT_DOUBLE_EQ(fms.perfInit().manualCruiseMach, 0.72);
+    EXPECT_EQ(fms.parser().formatAltitude(7000), "FL070") << "above the transition altitude";
 }
 
 TEST(PerfInitSettings, WithoutTheSectionTheDefaultsStand) {
@@ -201,7 +202,7 @@ TEST(PerfInitSettings, WithoutTheSectionTheDefaultsStand) {
     bare.writeIni("[Startup]\nstartupMode=2\n");
     bare.startModule();
     bare.simulator.step();
-    const PerfInit& defaults = bare.aircraft().fms()->perfInit;
+    const PerfInit& defaults = bare.aircraft().fms()->perfInit();
     EXPECT_DOUBLE_EQ(defaults.bow, 28000.0);
     EXPECT_EQ(defaults.altLim, 10000);
     EXPECT_DOUBLE_EQ(defaults.appDist, 15.0);

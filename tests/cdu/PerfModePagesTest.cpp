@@ -1,4 +1,6 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
@@ -16,7 +18,7 @@ using namespace page_conventions;
 // The three schedule pages, opened as PERFORMANCE INIT's right line keys open them.
 class PerfModePages : public testing::Test {
 protected:
-    PerfInit& perf() { return cdu.fms().perfInit; }
+    PerfInit& perf() { return cdu.fms().perfInit(); }
     void expectReturnedToInit(const std::string& what) {
         EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerformanceInit) << what;
         EXPECT_EQ(perf().subPage, 2) << what;
@@ -174,7 +176,7 @@ TEST_F(PerfModePages, RefusedEntriesStayOnThePage) {
     };
     for (const auto& c : cases) {
         cdu.show(c.page);
-        cdu.fms().messages.clear();
+        cdu.fms().messages().clear();
         const PerfInit before = perf();
         cdu.fms().setScratchpad(c.entry);
         cdu.press(c.key);

@@ -1,4 +1,7 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/CduPlanSession.h"
 #include "support/PredictionRoute.h"
@@ -94,7 +97,7 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     ASSERT_EQ(page(), 20);
     screenshot("perf-init-1");
     press(kVkPageUp);
-    EXPECT_EQ(fms().perfInit.subPage, 5);
+    EXPECT_EQ(fms().perfInit().subPage, 5);
     screenshot("perf-init-5-new");
     typeThenPress("28000", kL1);
     typeThenPress("4/190", kR1);
@@ -114,9 +117,9 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     ASSERT_EQ(page(), 27);
     // 33,740 lb: the ceiling table's lightest row, FL470 and its optimum both above FL370.
     EXPECT_EQ(row(2).substr(0, 11),
-              fms().parser.formatAltitude(fms().perfInit.initCrzAlt) + "/FL370")
+              fms().parser().formatAltitude(fms().perfInit().initCrzAlt) + "/FL370")
         << "the ceiling of the first prediction";
-    EXPECT_EQ(fms().perfInit.initCrzAlt, 16000)
+    EXPECT_EQ(fms().perfInit().initCrzAlt, 16000)
         << "the least trip fuel of the route: against an optimum of FL370 the walk goes on past "
            "its first saving, where an optimum of 0 would stop it";
     EXPECT_EQ(row(5).substr(6), "<-FUEL REQ->");
@@ -136,8 +139,8 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     typeThenPress("", kR2);
     screenshot("cruise-modes");
     typeThenPress(".74", kL1);
-    EXPECT_EQ(fms().perfInit.cruizeMode, 3);
-    EXPECT_NEAR(fms().perfInit.manualCruiseMach, 0.74, 1e-9);
+    EXPECT_EQ(fms().perfInit().cruizeMode, 3);
+    EXPECT_NEAR(fms().perfInit().manualCruiseMach, 0.74, 1e-9);
     ASSERT_EQ(page(), 20);
     typeThenPress("", kR3);
     screenshot("descent-modes");
@@ -152,7 +155,7 @@ TEST_F(PerfPagesSession, TheCrewInitialisesPerformanceAndSeesThePredictions) {
     typeThenPress("", kR2);
     screenshot("fuel-reserve");
     typeThenPress("45", kL3);
-    EXPECT_EQ(fms().perfInit.fuelReserveType, 2);
+    EXPECT_EQ(fms().perfInit().fuelReserveType, 2);
     press(kVkPageDown);
     screenshot("perf-init-4");
     typeThenPress("", kL4);
@@ -198,11 +201,11 @@ TEST_F(PerfPagesSession, AWeightTypedInKilogramsReadsBackWithoutDrift) {
     EXPECT_EQ(row(0).substr(0, 20), " PERFORMANCE INIT-KG");
     EXPECT_EQ(row(6).substr(0, 3), "59 ");
     typeThenPress("", kL3);
-    EXPECT_EQ(fms().scratchPad.text(), "59") << "the recall reads as typed";
+    EXPECT_EQ(fms().scratchPad().text(), "59") << "the recall reads as typed";
     deleteWith(kL3);
     typeThenPress("12700", kL3);
     EXPECT_EQ(row(6).substr(0, 6), "12700 ");
-    EXPECT_NEAR(fms().perfInit.cargoWeight, 27998.7, 0.1);
+    EXPECT_NEAR(fms().perfInit().cargoWeight, 27998.7, 0.1);
 
     module.writeIni("[Startup]\nstartupMode=2\n[Preferences]\nfuelUseKg=0\n");
     fms().loadSettings(module.aircraft());

@@ -1,5 +1,9 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/PerfPages.h"
 #include "support/CduInitialisation.h"
@@ -22,7 +26,7 @@ protected:
         buildPredictionRoute(activeFlightPlan, 4, 60.0);
         perf().fuelWeight = 6000.0;
     }
-    PerfInit& perf() { return cdu.fms().perfInit; }
+    PerfInit& perf() { return cdu.fms().perfInit(); }
     FlightPlanLeg& leg(std::size_t index) { return activeFlightPlan.legs[index]; }
     void predict() {
         confirmLoadedAircraft(cdu.fms(), 24000);
@@ -75,9 +79,9 @@ TEST_F(PerfPlanPages, EntriesFromTheActiveLegToTheDestination) {
     EXPECT_EQ(cdu.row(3), "    NO ALTERNATE FPL");
     EXPECT_EQ(cdu.row(4), "        ENTERED");
     cdu.press(kNext);
-    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.perfPlanSubPage, 1);
+    EXPECT_EQ(cdu.fms().cduPages().perfPages().plan.perfPlanSubPage, 1);
     cdu.press(kPrev);
-    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.perfPlanSubPage, 3);
+    EXPECT_EQ(cdu.fms().cduPages().perfPages().plan.perfPlanSubPage, 3);
 }
 
 TEST_F(PerfPlanPages, ADiscontinuityHasNoFuelTimeOrPrompt) {
@@ -94,10 +98,10 @@ TEST_F(PerfPlanPages, PagingDoesNotClampToAShrunkCount) {
     predict();
     cdu.show(cdu_page::kPerfPlan, 5);
     cdu.press(kPrev);
-    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.perfPlanSubPage, 4);
+    EXPECT_EQ(cdu.fms().cduPages().perfPages().plan.perfPlanSubPage, 4);
     cdu.show(cdu_page::kPerfPlan, 5);
     cdu.press(kNext);
-    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.perfPlanSubPage, 1);
+    EXPECT_EQ(cdu.fms().cduPages().perfPages().plan.perfPlanSubPage, 1);
     cdu.press(kL4);
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerformanceInit);
 }
@@ -119,7 +123,7 @@ TEST_F(PerfPlanPages, WindTempOpensOnTheLegOfTheWtPromptAndReturns) {
     EXPECT_EQ(cdu.row(7), "");
     cdu.press(kR1);
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerfPlan);
-    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.perfPlanSubPage, 2);
+    EXPECT_EQ(cdu.fms().cduPages().perfPages().plan.perfPlanSubPage, 2);
 }
 
 TEST_F(PerfPlanPages, WindTempEditsStayInTheCopyUntilEnter) {
@@ -153,8 +157,8 @@ TEST_F(PerfPlanPages, WindTempEditsStayInTheCopyUntilEnter) {
     cdu.fms().setScratchpad("361/10");
     cdu.press(kR2);
     EXPECT_EQ(cdu.message(), "INVALID ENTRY");
-    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.windTemp.windDirection, 270);
-    cdu.fms().messages.clear();
+    EXPECT_EQ(cdu.fms().cduPages().perfPages().plan.windTemp.windDirection, 270);
+    cdu.fms().messages().clear();
     cdu.fms().setScratchpad("");
 
     cdu.press(kR4);
@@ -203,7 +207,7 @@ TEST_F(PerfPlanPages, WindTempTakesHalfAWindOnlyOverAWholeOne) {
         EXPECT_EQ(cdu.scratchpad(), shown ? "" : entry) << entry;
         EXPECT_EQ(cdu.row(4).substr(17), shown ? shown : "\u2013\u2013\u2013T/\u2013\u2013")
             << entry;
-        cdu.fms().messages.clear();
+        cdu.fms().messages().clear();
         cdu.fms().setScratchpad("");
         cdu.press(kR4);
         EXPECT_EQ(leg(2).windDirection, direction) << entry;
@@ -218,7 +222,8 @@ TEST_F(PerfPlanPages, WindTempPagingSkipsNonFixLegsAndNeverPassesTheEnd) {
     activeFlightPlan.activeLeg = 1;
     cdu.show(cdu_page::kWindTemp, 3);
     cdu.press(kNext);
-    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.windTemp.subPage, 1) << "wraps to the active leg";
+    EXPECT_EQ(cdu.fms().cduPages().perfPages().plan.windTemp.subPage, 1)
+        << "wraps to the active leg";
     EXPECT_EQ(cdu.row(2), "W1");
     leg(2).setDiscontinuity(true);
     cdu.press(kNext);
@@ -229,9 +234,9 @@ TEST_F(PerfPlanPages, WindTempPagingSkipsNonFixLegsAndNeverPassesTheEnd) {
     // The plan shrinks while the page is shown.
     activeFlightPlan.legs.resize(2);
     cdu.press(kPrev);
-    EXPECT_EQ(cdu.fms().cduPages.perfPages().plan.windTemp.subPage, 1);
+    EXPECT_EQ(cdu.fms().cduPages().perfPages().plan.windTemp.subPage, 1);
     EXPECT_EQ(cdu.row(2), "W1");
-    cdu.fms().cduPages.perfPages().plan.windTemp.subPage = 3;
+    cdu.fms().cduPages().perfPages().plan.windTemp.subPage = 3;
     cdu.fms().drawPage();
     EXPECT_EQ(cdu.row(2), "") << "no leg there: title, page number and RETURN only";
     EXPECT_EQ(cdu.row(1), "                 RETURN\u25BA");

@@ -1,7 +1,9 @@
 #include "cdu/pages/PosInitPage.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "navdata/GcNav.h"
 #include "support/CduSession.h"
@@ -25,7 +27,7 @@ protected:
         cdu.frame();
     }
 
-    const Waypoint& reference() { return cdu.fms().cduPages.posInitPage().reference(); }
+    const Waypoint& reference() { return cdu.fms().cduPages().posInitPage().reference(); }
     // A pilot waypoint at the distance north of the FMS position.
     void addPilotPoint(const std::string& ident, double distance) {
         PilotPoint point;
@@ -149,7 +151,7 @@ TEST_F(PositionInit, InTheAirOnlyTheGpsPositionLoadsAndTheReferenceStays) {
 
     cdu.takeOff();
     ASSERT_TRUE(cdu.fms().airborne);
-    cdu.fms().cduPages.posInitPage().setPosInitRef(Waypoint{});
+    cdu.fms().cduPages().posInitPage().setPosInitRef(Waypoint{});
     cdu.show(kPositionInit);
     EXPECT_EQ(reference().kind, WaypointKind::Plain) << "no search while airborne";
 }
@@ -179,7 +181,7 @@ TEST_F(PositionInit, ReferenceEntries) {
         EXPECT_EQ(reference().kind, c.kind) << c.entry;
         EXPECT_EQ(cdu.scratchpad(), c.pad) << c.entry;
         EXPECT_EQ(cdu.message(), c.message) << c.entry;
-        cdu.fms().messages.clear();
+        cdu.fms().messages().clear();
         cdu.fms().takeScratchpad();
     }
 }
@@ -215,7 +217,7 @@ TEST_F(PositionInit, AReferenceFarFromTheGpsIsNotLoaded) {
         EXPECT_EQ(cdu.fms().position.loadedFrom, loads ? 1 : -1) << entry;
         EXPECT_EQ(cdu.message(), loads ? "" : "INVALID ENTRY") << entry;
         EXPECT_EQ(cdu.row(3).ends_with("(LOADED)"), loads) << entry;
-        cdu.fms().messages.clear();
+        cdu.fms().messages().clear();
     }
 }
 

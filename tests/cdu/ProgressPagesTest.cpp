@@ -3,10 +3,15 @@
 #include "avionics/Gps.h"
 #include "avionics/Radio.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
 #include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/ProgressPage.h"
+#include "cdu/records/RadTunePage.h"
 #include "fms/PathSegment.h"
 #include "support/CduInitialisation.h"
 #include "support/CduSession.h"
@@ -28,7 +33,7 @@ class Progress : public testing::Test {
 protected:
     Progress() {
         cdu.show(kProgress);
-        cdu.fms().messages.clear();
+        cdu.fms().messages().clear();
     }
 
     void flyRoute() {
@@ -172,23 +177,23 @@ TEST_F(Progress, AnActiveLegWithoutLengthLeavesTheTimeToTheDestinationBlank) {
 
 TEST_F(Progress, PagingWrapsAtBothEnds) {
     cdu.press(kPrev);
-    EXPECT_EQ(fms().cduPages.progressPage().subPage, 3);
+    EXPECT_EQ(fms().cduPages().progressPage().subPage, 3);
     cdu.press(kNext);
-    EXPECT_EQ(fms().cduPages.progressPage().subPage, 1);
+    EXPECT_EQ(fms().cduPages().progressPage().subPage, 1);
     cdu.press(kNext);
     EXPECT_EQ(cdu.row(0), "        PROGRESS     2/3");
     fms().pressKey(cdu_key::kProg);
-    EXPECT_EQ(fms().cduPages.progressPage().subPage, 1) << "PROG opens sub-page 1";
+    EXPECT_EQ(fms().cduPages().progressPage().subPage, 1) << "PROG opens sub-page 1";
 }
 
 TEST_F(Progress, PromptsLeadToTheTuningListAirDataAndFlightSummary) {
     cdu.press(kL4);
     EXPECT_EQ(fms().currentPage, kNavTuneList);
-    EXPECT_EQ(fms().radTunePage.navListSide, 1);
-    EXPECT_EQ(fms().radTunePage.navListReturnPage, kProgress);
+    EXPECT_EQ(fms().radTunePage().navListSide, 1);
+    EXPECT_EQ(fms().radTunePage().navListReturnPage, kProgress);
     cdu.show(kProgress, 1);
     cdu.press(kR4);
-    EXPECT_EQ(fms().radTunePage.navListSide, 2);
+    EXPECT_EQ(fms().radTunePage().navListSide, 2);
     for (const int32_t subPage : {2, 3}) {
         cdu.show(kProgress, subPage);
         cdu.press(kL4);
@@ -204,20 +209,20 @@ TEST_F(Progress, PromptsLeadToTheTuningListAirDataAndFlightSummary) {
 
 TEST_F(Progress, TheNavFieldsTuneAsOnRadioTuning) {
     cdu.enter("112.3", kL3);
-    EXPECT_EQ(fms().radTunePage.nav1, 0x01123000);
-    EXPECT_TRUE(fms().radTunePage.nav1Manual);
+    EXPECT_EQ(fms().radTunePage().nav1, 0x01123000);
+    EXPECT_TRUE(fms().radTunePage().nav1Manual);
     EXPECT_EQ(cdu.row(6).substr(0, 11), "MVTX 112.30");
     fms().setScratchpad("*DELETE*");
     cdu.press(kL3);
     EXPECT_EQ(cdu.at(6, 0, 1), "A");
-    EXPECT_FALSE(fms().radTunePage.nav1Manual);
+    EXPECT_FALSE(fms().radTunePage().nav1Manual);
 
-    const RadTunePage before = fms().radTunePage;
+    const RadTunePage before = fms().radTunePage();
     cdu.enter("A/B", kR3);
     EXPECT_EQ(cdu.message(), "INVALID ENTRY");
     EXPECT_EQ(cdu.scratchpad(), "A/B");
-    EXPECT_EQ(fms().radTunePage.nav2, before.nav2);
-    EXPECT_EQ(fms().radTunePage.nav2Manual, before.nav2Manual);
+    EXPECT_EQ(fms().radTunePage().nav2, before.nav2);
+    EXPECT_EQ(fms().radTunePage().nav2Manual, before.nav2Manual);
 }
 
 TEST_F(Progress, TheCommandFallsBackToTheSpeedLimits) {
@@ -243,7 +248,7 @@ TEST_F(Progress, TopOfClimbAndDescentShowDistanceAndTimeToGo) {
     activeFlightPlan.setProfile(profile);
     placeAircraft(10.0);
     confirmLoadedAircraft(fms(), 24000);
-    PerfInit& perf = fms().perfInit;
+    PerfInit& perf = fms().perfInit();
     fms().predictor().record().route[PerfPrediction::TocDistance] = 40.0f;
     fms().predictor().record().route[PerfPrediction::TocTime] = 560.0f;
     fms().predictor().record().route[PerfPrediction::TodDistance] = 25.0f;
@@ -319,7 +324,7 @@ TEST_F(Progress, InTheAirTheTimesKeepThePredictedPace) {
 TEST_F(Progress, VerticalSpeedAtTheTopOfDescent) {
     flyRoute();
     confirmLoadedAircraft(fms(), 24000);
-    PerfInit& perf = fms().perfInit;
+    PerfInit& perf = fms().perfInit();
     fms().predictor().record().route[PerfPrediction::TocDistance] = 5.0f;
     std::vector<PlannedLeg> profile = enteredProfile(activeFlightPlan);
     profile[0].pathAngle = 3.0f;
@@ -369,13 +374,13 @@ TEST_F(Progress, VerticalSpeedAtTheTopOfDescent) {
 
 TEST_F(Progress, WeightsShowOnceAllAreEntered) {
     cdu.show(kProgress, 2);
-    fms().perfInit.passengerCount = -1;
-    fms().perfInit.fuelWeight = 5000.0;
+    fms().perfInit().passengerCount = -1;
+    fms().perfInit().fuelWeight = 5000.0;
     redraw();
     EXPECT_EQ(cdu.at(4, 15, 8), "        ") << "passengers not entered";
-    fms().perfInit.passengerCount = 0;
-    fms().perfInit.bow = 28000.0;
-    fms().perfInit.cargoWeight = 0.0;
+    fms().perfInit().passengerCount = 0;
+    fms().perfInit().bow = 28000.0;
+    fms().perfInit().cargoWeight = 0.0;
     fms().fuelUseKg = true;
     redraw();
     EXPECT_EQ(cdu.row(4).substr(19), "2270") << "kilograms rounded to tens";

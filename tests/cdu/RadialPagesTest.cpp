@@ -1,7 +1,9 @@
 #include "cdu/pages/RadialPages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "support/ProcedureSession.h"
@@ -37,7 +39,7 @@ protected:
         lineKey(kL3);
         ASSERT_EQ(fms().currentPage, cdu_page::kIntercept);
     }
-    const RadialPattern& intercept() { return fms().cduPages.radialPages().interceptPattern; }
+    const RadialPattern& intercept() { return fms().cduPages().radialPages().interceptPattern; }
 };
 
 TEST_F(RadialPagesTest, RadialPointsGoBeforeAndAfterTheFix) {
@@ -62,7 +64,7 @@ TEST_F(RadialPagesTest, RadialPointsGoBeforeAndAfterTheFix) {
     fms().setScratchpad("1000");
     lineKey(kL3);
     EXPECT_EQ(message(), "INVALID ENTRY");
-    fms().messages.clear();
+    fms().messages().clear();
     fms().setScratchpad("");
     lineKey(kR4);
     ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
@@ -121,7 +123,7 @@ TEST_F(RadialPagesTest, InterceptByHeadingSelectEndsInAHeadingLeg) {
     fms().setScratchpad("090");
     lineKey(kL1);
     EXPECT_EQ(message(), "INVALID ENTRY") << "no FROM course with HDG SEL";
-    fms().messages.clear();
+    fms().messages().clear();
     fms().setScratchpad("");
     typeThenPress("045T", kR3);
     lineKey(kR4);
@@ -141,7 +143,7 @@ TEST_F(RadialPagesTest, PolarFixesTakeTrueCoursesOnly) {
     lineKey(kR4);
     EXPECT_EQ(message(), "BRG/CRS MUST BE IN TRUE");
     EXPECT_EQ(fms().currentPage, cdu_page::kRadial);
-    fms().messages.clear();
+    fms().messages().clear();
     typeThenPress("90T", kR2);
     lineKey(kR4);
     EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
@@ -161,7 +163,7 @@ TEST_F(RadialPagesTest, ACourseIsTrueOnlyWhenItsOwnEntryMarksIt) {
     const auto typeAll = [&](const std::vector<std::string>& entries, int32_t line) {
         for (const std::string& entry : entries) {
             typeThenPress(entry, line);
-            fms().messages.clear();
+            fms().messages().clear();
             fms().setScratchpad("");
         }
     };

@@ -2,8 +2,13 @@
 
 #include "avionics/Radio.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
+#include "cdu/records/RadTunePage.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduSession.h"
 
@@ -27,7 +32,7 @@ protected:
         Radio& radio = *cdu.module.aircraft().radio();
         return radio.unit(side);
     }
-    RadTunePage& page() { return cdu.fms().radTunePage; }
+    RadTunePage& page() { return cdu.fms().radTunePage(); }
     // The small "A" or "M" before the side's NAV text on row 6.
     std::string tuningMode(int side) {
         const int32_t first = side == 1 ? 0 : CduScreen::kColumns / 2;
@@ -132,7 +137,7 @@ TEST_F(RadioTuning, AnIdentOfNoStationIsRefusedAndTheReceiverKept) {
             EXPECT_TRUE(unit(side).navAutoTuning()) << entry << " " << shownPage;
             EXPECT_TRUE(cdu.panel().keyEventsSent().empty()) << entry << " " << shownPage;
             EXPECT_FALSE(side == 1 ? page().nav1Manual : page().nav2Manual) << entry;
-            cdu.fms().messages.clear();
+            cdu.fms().messages().clear();
             cdu.fms().takeScratchpad();
         }
     }
@@ -148,7 +153,7 @@ TEST_F(RadioTuning, RefusedEntriesChangeNothing) {
         cdu.enter(c.entry, c.key);
         EXPECT_EQ(cdu.message(), "INVALID ENTRY") << c.entry;
         EXPECT_EQ(cdu.scratchpad(), c.entry) << c.entry;
-        cdu.fms().messages.clear();
+        cdu.fms().messages().clear();
         cdu.fms().takeScratchpad();
     }
     EXPECT_TRUE(cdu.panel().keyEventsSent().empty());
@@ -211,8 +216,8 @@ TEST_F(RadioTuning, TheTuningListTunesTheNearestStations) {
     ASSERT_EQ(cdu.fms().currentPage, kNavTuneList);
     EXPECT_EQ(cdu.row(0), "         NAV 2       1/1");
     EXPECT_EQ(cdu.row(7), "\u25C4PROGRESS          TUNE\u25BA");
-    const Navaid first = cdu.fms().cduPages.radioTuningPages().vhfNavaidAt(0);
-    const Navaid second = cdu.fms().cduPages.radioTuningPages().vhfNavaidAt(1);
+    const Navaid first = cdu.fms().cduPages().radioTuningPages().vhfNavaidAt(0);
+    const Navaid second = cdu.fms().cduPages().radioTuningPages().vhfNavaidAt(1);
     EXPECT_LE(first.distance, second.distance);
     EXPECT_TRUE(cdu.row(1).starts_with("\u25C4" + first.ident + " "));
     EXPECT_TRUE(cdu.row(1).ends_with(" \u25BA") || cdu.row(1).ends_with("\u25BA"));

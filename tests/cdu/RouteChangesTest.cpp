@@ -1,5 +1,8 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ActiveFplPage.h"
+#include "cdu/records/WptSelectPage.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/OverheadSwitches.h"
@@ -73,7 +76,7 @@ protected:
         }
     }
     void clearPad() {
-        while (!fms().scratchPad.text().empty()) {
+        while (!fms().scratchPad().text().empty()) {
             press(kVkBackspace);
         }
     }
@@ -107,7 +110,7 @@ TEST_F(RouteChangesTest, ANewOriginWaitsForThePilotsChoice) {
         EXPECT_EQ(legIdents(activeFlightPlan), route) << c.ident << " list open";
         if (c.pageKey < 0) {
             lineKey(kR1);
-            EXPECT_EQ(fms().scratchPad.text(), c.ident) << "RETURN gives the entry back";
+            EXPECT_EQ(fms().scratchPad().text(), c.ident) << "RETURN gives the entry back";
             clearPad();
         } else {
             pageKey(c.pageKey);
@@ -119,7 +122,7 @@ TEST_F(RouteChangesTest, ANewOriginWaitsForThePilotsChoice) {
 
     pageKey(cdu_key::kFpl);
     typeThenPress("TWIN", kL1);
-    const Waypoint second = fms().wptSelectPage.candidates.at(1);
+    const Waypoint second = fms().wptSelectPage().candidates.at(1);
     lineKey(kL2);
     ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
     EXPECT_EQ(activeFlightPlan.org.ident, "TWIN");
@@ -222,14 +225,14 @@ TEST_F(RouteChangesTest, APowerLossThatClearsTheFlightClearsThePad) {
         for (const char key : std::string("FL3")) {
             press(virtualKeyOf(key));
         }
-        ASSERT_EQ(fms().scratchPad.text(), "FL3");
+        ASSERT_EQ(fms().scratchPad().text(), "FL3");
         setAvionicsMaster1(*module.aircraft().electric(), false);
         module.simulator.stepSeconds(c.seconds);
         setAvionicsMaster1(*module.aircraft().electric(), true);
         module.simulator.step();
         ASSERT_EQ(fms().currentPage, cdu_page::kNavIdent);
         EXPECT_EQ(activeFlightPlan.hasOriginAndDestination(), c.flightKept) << c.seconds;
-        EXPECT_EQ(fms().scratchPad.text(), c.flightKept ? "FL3" : "") << c.seconds;
+        EXPECT_EQ(fms().scratchPad().text(), c.flightKept ? "FL3" : "") << c.seconds;
         EXPECT_EQ(row(8) == "FL3", c.flightKept) << row(8);
         clearPad();
     }

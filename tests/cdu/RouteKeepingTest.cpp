@@ -1,4 +1,6 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "gauges/Gauges.h"
 #include "platform/host/VirtualKeys.h"
@@ -47,11 +49,11 @@ protected:
                 press(virtualKeyOf(c));
             }
         }
-        ASSERT_EQ(fms().scratchPad.text(), entry);
+        ASSERT_EQ(fms().scratchPad().text(), entry);
     }
     // Leaves the entry or the message in the pad with CLR until it is empty.
     void clearPad() {
-        while (!fms().scratchPad.text().empty() || !message().empty()) {
+        while (!fms().scratchPad().text().empty() || !message().empty()) {
             press(kVkBackspace);
         }
     }
@@ -111,7 +113,7 @@ TEST_F(RouteKeeping, AnEntryThatCannotBeTheOriginLeavesTheRouteOnTheFromLine) {
         putEntry(entry, patternKey);
         typeThenPress("", kL1);
         EXPECT_EQ(message(), "INVALID ENTRY") << entry;
-        EXPECT_EQ(fms().scratchPad.text(), entry) << entry;
+        EXPECT_EQ(fms().scratchPad().text(), entry) << entry;
         EXPECT_EQ(legIdents(activeFlightPlan), route) << entry;
         EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA") << entry;
         EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAD") << entry;
@@ -137,7 +139,7 @@ TEST_F(RouteKeeping, APatternKeywordOnTheDestinationLineIsRefused) {
         lineKey(kL1);
         EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan) << entry;
         EXPECT_EQ(message(), "INVALID ENTRY") << entry;
-        EXPECT_EQ(fms().scratchPad.text(), entry) << entry;
+        EXPECT_EQ(fms().scratchPad().text(), entry) << entry;
         EXPECT_EQ(legIdents(activeFlightPlan), route) << entry;
         for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
             EXPECT_FALSE(leg.holding.active || leg.orbit.active || leg.pcdrTurn.active ||
@@ -213,17 +215,17 @@ TEST_F(RouteKeeping, AnEntryTypedAfterACorrectedOneIsTypedWhole) {
         press(virtualKeyOf(c));
     }
     press(kVkPageUp);
-    ASSERT_TRUE(fms().scratchPad.editMode());
-    ASSERT_EQ(fms().scratchPad.text(), "/FL180");
+    ASSERT_TRUE(fms().scratchPad().editMode());
+    ASSERT_EQ(fms().scratchPad().text(), "/FL180");
     typeThenPress("", kR3);
     ASSERT_EQ(activeFlightPlan.legs[1].vnav.altitude, 18000);
-    EXPECT_EQ(fms().scratchPad.text(), "");
-    EXPECT_FALSE(fms().scratchPad.editMode());
-    EXPECT_EQ(fms().scratchPad.editCursor(), 0);
+    EXPECT_EQ(fms().scratchPad().text(), "");
+    EXPECT_FALSE(fms().scratchPad().editMode());
+    EXPECT_EQ(fms().scratchPad().editCursor(), 0);
     for (const char c : std::string("ZZAB")) {
         press(virtualKeyOf(c));
     }
-    EXPECT_EQ(fms().scratchPad.text(), "ZZAB");
+    EXPECT_EQ(fms().scratchPad().text(), "ZZAB");
     EXPECT_EQ(row(8), "ZZAB");
 }
 
@@ -233,8 +235,8 @@ TEST_F(RouteKeeping, AnEntryTypedAfterACorrectedOneIsTypedWhole) {
 TEST_F(RouteKeeping, APowerBlipKeepsTheFlightAndALongLossClearsIt) {
     enterPerformance();
     ASSERT_TRUE(fms().position.initialised);
-    const double fuel = fms().perfInit.fuelWeight;
-    const double cargo = fms().perfInit.cargoWeight;
+    const double fuel = fms().perfInit().fuelWeight;
+    const double cargo = fms().perfInit().cargoWeight;
     const struct {
         double offSeconds;
         bool kept;
@@ -248,14 +250,14 @@ TEST_F(RouteKeeping, APowerBlipKeepsTheFlightAndALongLossClearsIt) {
             EXPECT_EQ(legIdents(activeFlightPlan), route) << offSeconds;
             EXPECT_EQ(activeFlightPlan.org.ident, "ZZAA") << offSeconds;
             EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAD") << offSeconds;
-            EXPECT_DOUBLE_EQ(fms().perfInit.fuelWeight, fuel) << offSeconds;
-            EXPECT_DOUBLE_EQ(fms().perfInit.cargoWeight, cargo) << offSeconds;
+            EXPECT_DOUBLE_EQ(fms().perfInit().fuelWeight, fuel) << offSeconds;
+            EXPECT_DOUBLE_EQ(fms().perfInit().cargoWeight, cargo) << offSeconds;
             EXPECT_TRUE(fms().position.initialised) << offSeconds;
         } else {
             EXPECT_TRUE(activeFlightPlan.legs.empty()) << offSeconds;
             EXPECT_FALSE(activeFlightPlan.hasOriginAndDestination()) << offSeconds;
-            EXPECT_EQ(fms().perfInit.fuelWeight, PerfInit::kNotEntered) << offSeconds;
-            EXPECT_EQ(fms().perfInit.cargoWeight, PerfInit::kNotEntered) << offSeconds;
+            EXPECT_EQ(fms().perfInit().fuelWeight, PerfInit::kNotEntered) << offSeconds;
+            EXPECT_EQ(fms().perfInit().cargoWeight, PerfInit::kNotEntered) << offSeconds;
             EXPECT_FALSE(fms().position.initialised) << offSeconds;
         }
     }

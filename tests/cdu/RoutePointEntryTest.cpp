@@ -1,5 +1,8 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/FmsParser.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ActiveFplPage.h"
 #include "fms/LegConstraints.h"
 #include "navdata/GcNav.h"
 #include "support/CduPlanSession.h"
@@ -38,7 +41,7 @@ TEST_F(RoutePointEntryTest, RadialsThatCrossFarAwayDoNotIntersect) {
     for (const auto& c : refused) {
         enter(c.entry, kL3);
         EXPECT_EQ(message(), "RADIALS DO NOT INTERSECT") << c.entry;
-        EXPECT_EQ(fms().scratchPad.text(), c.entry);
+        EXPECT_EQ(fms().scratchPad().text(), c.entry);
         EXPECT_EQ(legIdents(activeFlightPlan), route) << c.entry;
     }
     const struct {
@@ -143,7 +146,7 @@ TEST_F(RoutePointEntryTest, ADefinitionTypedAgainOnItsOwnPointsLineIsRefused) {
         EXPECT_EQ(legIdents(activeFlightPlan), withPoint) << definition;
         EXPECT_EQ(fms().pilotPoints().points().size(), points) << definition << ": no point left";
         EXPECT_EQ(message(), "INVALID ENTRY") << definition;
-        EXPECT_EQ(fms().scratchPad.text(), definition);
+        EXPECT_EQ(fms().scratchPad().text(), definition);
         enter("*DELETE*", kL3);
         ASSERT_EQ(legIdents(activeFlightPlan), route);
     }

@@ -1,8 +1,12 @@
 #include "avionics/Adc.h"
 #include "avionics/Baro.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
+#include "cdu/records/ArrivalPage.h"
+#include "cdu/records/RunwayDataPage.h"
 #include "support/CduSession.h"
 #include "support/ProcedureSession.h"
 
@@ -23,7 +27,7 @@ protected:
         cdu.show(cdu_page::kTakeoff);
     }
     Fms& fms() { return cdu.fms(); }
-    RunwayDataPage& takeoff() { return fms().takeoffPage; }
+    RunwayDataPage& takeoff() { return fms().takeoffPage(); }
     void giveRunway(float magneticHeading) {
         takeoff().runway.ident = "RW27R";
         takeoff().runway.aptIdent = "ZZAA";
@@ -81,7 +85,7 @@ TEST_F(RunwayData, EntriesAndRefusals) {
         EXPECT_EQ(takeoff().oat, before.oat) << entry;
         EXPECT_EQ(takeoff().windDirection, before.windDirection) << entry;
         EXPECT_EQ(takeoff().windSpeed, before.windSpeed) << entry;
-        fms().messages.clear();
+        fms().messages().clear();
         fms().takeScratchpad();
     }
     cdu.press(kL2);
@@ -145,7 +149,7 @@ TEST_F(RunwayData, EntryActionsTakeTheRunwaysOfTheActivePlan) {
     EXPECT_EQ(cdu.row(2).substr(0, 10), "RW27R ZZAA");
 
     cdu.show(cdu_page::kLanding, 2);
-    EXPECT_TRUE(fms().landingPage.runway.ident.empty()) << "the plan has no legs";
+    EXPECT_TRUE(fms().landingPage().runway.ident.empty()) << "the plan has no legs";
     EXPECT_EQ(cdu.row(0), "        LANDING      2/2");
     EXPECT_EQ(cdu.row(7), "\u25C4DESCENT       FLT PLAN\u25BA");
 }
@@ -168,9 +172,9 @@ TEST_F(RunwayData, PromptsAndPaging) {
     }
     cdu.show(cdu_page::kLanding, 1);
     cdu.press(kPrev);
-    EXPECT_EQ(fms().landingPage.subPage, 2);
+    EXPECT_EQ(fms().landingPage().subPage, 2);
     cdu.press(kNext);
-    EXPECT_EQ(fms().landingPage.subPage, 1);
+    EXPECT_EQ(fms().landingPage().subPage, 1);
 }
 
 // The crew flying from ZZAB activates runway 09L of ZZAA as its arrival and reads the density
@@ -183,7 +187,7 @@ protected:
         ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
         lineKey(kL1);
         lineKey(kL1);
-        ASSERT_EQ(fms().arrivalPage.selArrRwy.ident, "RW09L");
+        ASSERT_EQ(fms().arrivalPage().selArrRwy.ident, "RW09L");
         lineKey(kR4);
         ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
         lineKey(kR4);
@@ -202,7 +206,7 @@ TEST_F(LandingRunwayInFlight, TheDensityAltitudeIsTheRunwaysWhereverTheAircraftI
     ASSERT_EQ(fms().currentPage, cdu_page::kLanding);
     ASSERT_EQ(row(2).substr(0, 10), "RW09L ZZAA");
     typeThenPress("/59", kL2);
-    ASSERT_FALSE(fms().landingPage.oatFromSensor);
+    ASSERT_FALSE(fms().landingPage().oatFromSensor);
     nextPage();
     const std::string onGround = densityAltitude();
     EXPECT_EQ(onGround, " 1731") << "15 degrees C, some 2.8 above the standard of the runway";

@@ -1,6 +1,7 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
+#include "cdu/records/RunwayDataPage.h"
 #include "displays/PanelElement.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/CduSession.h"
@@ -59,7 +60,7 @@ TEST_F(RunwayPagesSession, TheCrewEntersTheTakeoffConditions) {
     picture("takeoff-1");
     key(kVkPageDown);
     picture("takeoff-2");
-    const RunwayDataPage& takeoff = cdu.fms().takeoffPage;
+    const RunwayDataPage& takeoff = cdu.fms().takeoffPage();
     EXPECT_EQ(takeoff.runway.ident, "RW27R");
     EXPECT_FLOAT_EQ(takeoff.oat, 15.0f);
     EXPECT_FALSE(takeoff.oatFromSensor);
@@ -72,8 +73,8 @@ TEST_F(RunwayPagesSession, TheCrewEntersTheTakeoffConditions) {
     EXPECT_EQ(cdu.message(), "") << "sub-page 2 takes no entries";
     cdu.fms().setPage(cdu_page::kLanding, 1);
     picture("landing-1");
-    EXPECT_TRUE(cdu.fms().landingPage.runway.ident.empty());
-    EXPECT_TRUE(cdu.fms().landingPage.oatFromSensor) << "each page keeps its own entries";
+    EXPECT_TRUE(cdu.fms().landingPage().runway.ident.empty());
+    EXPECT_TRUE(cdu.fms().landingPage().oatFromSensor) << "each page keeps its own entries";
 }
 
 } // namespace

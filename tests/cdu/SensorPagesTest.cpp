@@ -2,7 +2,9 @@
 
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "support/CduSession.h"
 
@@ -31,9 +33,9 @@ TEST(MaintenancePages, ThreeSubPagesAndTheirKeys) {
     EXPECT_EQ(cdu.row(4), " MAG            OR TRUE\u25BA");
     EXPECT_FALSE(cdu.cell(4, 19).large);
     cdu.press(kNext);
-    EXPECT_EQ(cdu.fms().cduPages.sensorPages().maintenancePage.subPage, 1);
+    EXPECT_EQ(cdu.fms().cduPages().sensorPages().maintenancePage.subPage, 1);
     cdu.press(kPrev);
-    EXPECT_EQ(cdu.fms().cduPages.sensorPages().maintenancePage.subPage, 3);
+    EXPECT_EQ(cdu.fms().cduPages().sensorPages().maintenancePage.subPage, 3);
 
     const struct {
         int32_t subPage;
@@ -211,12 +213,12 @@ TEST(FlightConfigPages, BankAngleEntries) {
         EXPECT_EQ(cdu.message(), c.accepted ? "" : "INVALID ENTRY") << c.entry;
         EXPECT_EQ(cdu.scratchpad(), c.accepted ? "" : c.entry) << c.entry;
         if (c.accepted) {
-            EXPECT_EQ(cdu.fms().cduPages.sensorPages().flightConfigPage.bankAngle, c.angle);
+            EXPECT_EQ(cdu.fms().cduPages().sensorPages().flightConfigPage.bankAngle, c.angle);
         }
-        cdu.fms().messages.clear();
+        cdu.fms().messages().clear();
         cdu.fms().takeScratchpad();
     }
-    EXPECT_EQ(cdu.fms().cduPages.sensorPages().flightConfigPage.bankAngle, 0);
+    EXPECT_EQ(cdu.fms().cduPages().sensorPages().flightConfigPage.bankAngle, 0);
     cdu.enter("15", kL1);
     EXPECT_EQ(cdu.row(2), "15\u00B0  (0-15)");
 }

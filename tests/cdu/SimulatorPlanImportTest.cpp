@@ -1,6 +1,7 @@
 #include "cdu/pages/SimulatorPlanImport.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
 #include "cdu/pages/CduPageIds.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -37,7 +38,7 @@ protected:
         fms().setPage(cdu_page::kActiveFlightPlan, 1);
     }
     void load() {
-        fms().messages.clear();
+        fms().messages().clear();
         fms().pressKey(kL2);
     }
     SimulatorPlan plan;

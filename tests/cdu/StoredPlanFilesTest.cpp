@@ -1,4 +1,5 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/pages/PageConventions.h"
 #include "support/CduPlanSession.h"
@@ -80,7 +81,7 @@ TEST_F(StoredPlanFilesTest, AFileTheLibraryCouldNotReadIsNeverWrittenOver) {
         fms().setPage(p.id, 1);
         enter("ZZAA-ZZAD", kL1);
         EXPECT_EQ(message(), "FPL CONTAINS INVALID WPT") << p.page;
-        EXPECT_EQ(fms().scratchPad.text(), "ZZAA-ZZAD") << p.page;
+        EXPECT_EQ(fms().scratchPad().text(), "ZZAA-ZZAD") << p.page;
         EXPECT_EQ(fms().currentPage, p.id) << p.page;
         EXPECT_EQ(fileText("ZZAA-ZZAD"), text) << p.page;
         EXPECT_TRUE(selectedStoredPlan.name().empty()) << p.page << ": nothing to activate";

@@ -1,6 +1,11 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/FlightPlanPages.h"
+#include "cdu/records/FplListPage.h"
 #include "support/CduPlanSession.h"
 
 namespace tavi::test {
@@ -55,7 +60,7 @@ TEST_F(StoredPlanPagesTest, TheStoredPlanPageEditsAndRewritesItsFile) {
     EXPECT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"P", "Q", "R", "S"}))
         << "the trailing break of an airway at the end goes";
     enter("", kR1);
-    EXPECT_EQ(fms().scratchPad.text(), "250");
+    EXPECT_EQ(fms().scratchPad().text(), "250");
     enter("320", kR1);
     EXPECT_EQ(selectedStoredPlan.gspd, 320u);
     const std::vector<std::string> expected = {
@@ -120,7 +125,7 @@ TEST_F(StoredPlanPagesTest, RefusedEntriesOnTheStoredPlanKeepThePlanAndItsFile) 
     for (const auto& c : cases) {
         enter(c.entry, c.key);
         EXPECT_EQ(message(), c.message) << c.entry;
-        EXPECT_EQ(fms().scratchPad.text(), c.entry) << c.entry;
+        EXPECT_EQ(fms().scratchPad().text(), c.entry) << c.entry;
         EXPECT_EQ(legIdents(selectedStoredPlan), (std::vector<std::string>{"P"})) << c.entry;
         EXPECT_EQ(readText(planFile("ZZAA-ZZAD")), before) << c.entry;
     }
@@ -132,7 +137,7 @@ TEST_F(StoredPlanPagesTest, TheListPagesSearchesAndDeletes) {
         createPlan(name);
     }
     fms().setPage(cdu_page::kFlightPlanList, 1);
-    EXPECT_EQ(fms().fplListPage.pageCount, 2);
+    EXPECT_EQ(fms().fplListPage().pageCount, 2);
     EXPECT_EQ(row(0), "  FLIGHT PLAN LIST   1/2");
     EXPECT_EQ(row(3), "ZZAA-ZZAB      ZZAA-ZZAD");
     EXPECT_EQ(row(5), "ZZAA-ZZAC      ZZAB-ZZAD");
@@ -142,25 +147,25 @@ TEST_F(StoredPlanPagesTest, TheListPagesSearchesAndDeletes) {
     fms().pressKey(cdu_key::kNext);
     EXPECT_EQ(row(3), "ZZAC-ZZAE");
     fms().pressKey(cdu_key::kNext);
-    EXPECT_EQ(fms().fplListPage.subPage, 1);
+    EXPECT_EQ(fms().fplListPage().subPage, 1);
     enter("ZZAA/ZZAD", kR1);
-    EXPECT_TRUE(fms().fplListPage.searchMode);
+    EXPECT_TRUE(fms().fplListPage().searchMode);
     EXPECT_EQ(row(1), " SHOW FPL        RETURN?");
     EXPECT_EQ(row(3), "ZZAA-ZZAD*");
     enter("", kL2);
-    EXPECT_EQ(fms().scratchPad.text(), "ZZAA-ZZAD");
+    EXPECT_EQ(fms().scratchPad().text(), "ZZAA-ZZAD");
     fms().pressKey(kR1);
-    EXPECT_FALSE(fms().fplListPage.searchMode);
+    EXPECT_FALSE(fms().fplListPage().searchMode);
     enter("ZZAE/ZZAA", kR1);
     EXPECT_EQ(message(), "NO FLIGHT PLAN");
     enter("*DELETE*", kR2);
     EXPECT_FALSE(std::filesystem::exists(planFile("ZZAA-ZZAD")));
     EXPECT_EQ(fms().storedPlans().plans().size(), 4u);
-    EXPECT_EQ(fms().scratchPad.text(), "");
+    EXPECT_EQ(fms().scratchPad().text(), "");
     for (const char* refused : {"ZZAA1", "ZZAA-ZZAD-X", "-ZZAAZZAD", "../ETC1"}) {
         enter(refused, kL1);
         EXPECT_EQ(message(), "INVALID ENTRY") << refused;
-        EXPECT_EQ(fms().scratchPad.text(), refused);
+        EXPECT_EQ(fms().scratchPad().text(), refused);
         EXPECT_EQ(fms().currentPage, cdu_page::kFlightPlanList);
     }
     EXPECT_EQ(fms().storedPlans().plans().size(), 4u);
@@ -176,7 +181,7 @@ TEST_F(StoredPlanPagesTest, AStoredPlanWithAnUnknownPointDoesNotLoad) {
     fms().setPage(cdu_page::kFlightPlanList, 1);
     enter("ZZAA-ZZAD", kL1);
     EXPECT_EQ(message(), "FPL CONTAINS INVALID WPT");
-    EXPECT_EQ(fms().scratchPad.text(), "ZZAA-ZZAD");
+    EXPECT_EQ(fms().scratchPad().text(), "ZZAA-ZZAD");
     EXPECT_EQ(fms().currentPage, cdu_page::kFlightPlanList);
 }
 
@@ -185,7 +190,7 @@ TEST_F(StoredPlanPagesTest, SelectAsksBeforeReplacingAndActivatesAsStoredOrInver
     enter("P", kL2);
     enter("Q", kL3);
     fms().setPage(cdu_page::kFltPlanSelect, 1);
-    fms().messages.clear();
+    fms().messages().clear();
     EXPECT_EQ(row(0), "    FLT PLAN SELECT  1/1");
     EXPECT_EQ(row(2), "ZZAA-ZZAD      ACTIVATE?");
     screenshot("FltPlanSelect");
@@ -200,12 +205,12 @@ TEST_F(StoredPlanPagesTest, SelectAsksBeforeReplacingAndActivatesAsStoredOrInver
     EXPECT_EQ(fms().currentPage, cdu_page::kFltPlanSelect)
         << "a stored plan is read and the page stays";
     fms().pressKey(kR2);
-    EXPECT_TRUE(fms().cduPages.flightPlanPages().select.confirmPending);
+    EXPECT_TRUE(fms().cduPages().flightPlanPages().select.confirmPending);
     EXPECT_EQ(row(4), "   CONFIRM REPLACING");
     EXPECT_EQ(row(7), "?NO                 YES?");
     screenshot("FltPlanSelectConfirm");
     fms().pressKey(kL4);
-    EXPECT_FALSE(fms().cduPages.flightPlanPages().select.confirmPending);
+    EXPECT_FALSE(fms().cduPages().flightPlanPages().select.confirmPending);
     EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "Q"})) << "NO";
     fms().pressKey(kR2);
     fms().pressKey(kR4);

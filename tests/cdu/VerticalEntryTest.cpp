@@ -1,5 +1,6 @@
 #include "cdu/pages/VerticalEntry.h"
 
+#include "cdu/FmsParser.h"
 #include "fms/LegConstraints.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,15 @@
 #include "cdu/pages/WaypointPages.h"
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
+#include "cdu/records/ActiveFplPage.h"
+#include "cdu/records/DbWptPage.h"
+#include "cdu/records/PilotWptPage.h"
+#include "cdu/records/StoredFplPage.h"
+#include "cdu/records/WptSelectPage.h"
 #include "navdata/GcNav.h"
 #include "support/CduSession.h"
 
@@ -20,7 +27,7 @@ using namespace page_conventions;
 class WaypointPagesTest : public testing::Test {
 protected:
     Fms& fms() { return cdu.fms(); }
-    PilotPoint& shown() { return fms().pilotWptPage.point; }
+    PilotPoint& shown() { return fms().pilotWptPage().point; }
     std::filesystem::path fileOf(const std::string& ident) {
         return cdu.module.folder.path() / "Orvane/CustomDB" / (ident + ".ri2v.wpt");
     }
@@ -40,7 +47,7 @@ protected:
         ASSERT_FALSE(shown().isDefined());
     }
     void clearPad() {
-        fms().messages.clear();
+        fms().messages().clear();
         fms().takeScratchpad();
     }
 
@@ -67,9 +74,9 @@ TEST_F(WaypointPagesTest, PilotWptListShowsSevenToASubPage) {
     EXPECT_EQ(cdu.row(3), "WPH");
     EXPECT_EQ(cdu.row(5), "");
     cdu.press(kNext);
-    EXPECT_EQ(fms().cduPages.waypointPages().listPage.subPage, 1);
+    EXPECT_EQ(fms().cduPages().waypointPages().listPage.subPage, 1);
     cdu.press(kPrev);
-    EXPECT_EQ(fms().cduPages.waypointPages().listPage.subPage, 2);
+    EXPECT_EQ(fms().cduPages().waypointPages().listPage.subPage, 2);
 }
 
 TEST_F(WaypointPagesTest, DeletingAPilotWaypointRemovesItsFile) {
@@ -125,7 +132,7 @@ TEST_F(WaypointPagesTest, ShowWaypointLooksTheIdentUp) {
         EXPECT_EQ(cdu.message(), c.message) << c.entry;
         clearPad();
     }
-    EXPECT_EQ(fms().wptSelectPage.returnPage, kPilotWptList);
+    EXPECT_EQ(fms().wptSelectPage().returnPage, kPilotWptList);
 }
 
 TEST_F(WaypointPagesTest, ALatLonPointIsStoredAndFoundAfterARestart) {
@@ -211,7 +218,7 @@ TEST_F(WaypointPagesTest, BearingsFromPolarPlacesMustBeTrue) {
         EXPECT_EQ(shown().isDefined(), c.defined) << c.entry;
         if (!c.defined) {
             EXPECT_EQ(cdu.message(), "BRG/CRS MUST BE IN TRUE");
-            EXPECT_TRUE(fms().messages.messages().front().priority);
+            EXPECT_TRUE(fms().messages().messages().front().priority);
             EXPECT_EQ(cdu.scratchpad(), c.entry);
         }
         clearPad();
@@ -294,7 +301,7 @@ TEST_F(WaypointPagesTest, DataBaseWptKeys) {
     EXPECT_EQ(cdu.row(3), "  ELEVATION     MAG VAR");
     EXPECT_EQ(cdu.row(4), " 1520                0\u00B0E");
     cdu.press(kNext);
-    EXPECT_EQ(fms().dbWptPage.subPage, 1);
+    EXPECT_EQ(fms().dbWptPage().subPage, 1);
     cdu.press(kL1);
     EXPECT_EQ(cdu.scratchpad(), "ZZAB");
     clearPad();
@@ -304,7 +311,7 @@ TEST_F(WaypointPagesTest, DataBaseWptKeys) {
     clearPad();
     cdu.enter("NOPE", kL1);
     EXPECT_EQ(cdu.scratchpad(), "") << "an ident not found is consumed";
-    EXPECT_EQ(fms().dbWptPage.waypoint.ident, "ZZAB");
+    EXPECT_EQ(fms().dbWptPage().waypoint.ident, "ZZAB");
     cdu.enter("ABC", kL1);
     EXPECT_EQ(fms().currentPage, kWaypointsSelect);
     cdu.press(kR1);
@@ -322,8 +329,8 @@ TEST_F(WaypointPagesTest, WaypointsSelectPagesThreeCandidatesAtATime) {
         candidates[i].ident = "TWIN";
         candidates[i].latitude = 40.0 + static_cast<double>(i);
     }
-    fms().cduPages.waypointPages().selectFrom("TWIN", candidates, {kDataBaseWpt, 1},
-                                              {kPilotWptList, 1});
+    fms().cduPages().waypointPages().selectFrom("TWIN", candidates, {kDataBaseWpt, 1},
+                                                {kPilotWptList, 1});
     fms().drawPage();
     EXPECT_EQ(cdu.row(0), "    WAYPOINTS SELECT 1/3");
     EXPECT_EQ(cdu.row(5), " TWIN");
@@ -337,11 +344,11 @@ TEST_F(WaypointPagesTest, WaypointsSelectPagesThreeCandidatesAtATime) {
         EXPECT_EQ(fms().currentPage, kWaypointsSelect);
     }
     cdu.press(kNext);
-    EXPECT_EQ(fms().wptSelectPage.subPage, 1);
+    EXPECT_EQ(fms().wptSelectPage().subPage, 1);
     cdu.press(kPrev);
     cdu.press(kL1);
     EXPECT_EQ(fms().currentPage, kDataBaseWpt);
-    EXPECT_DOUBLE_EQ(fms().dbWptPage.waypoint.latitude, 46.0);
+    EXPECT_DOUBLE_EQ(fms().dbWptPage().waypoint.latitude, 46.0);
 }
 
 } // namespace
@@ -357,8 +364,8 @@ protected:
         std::vector<Waypoint> candidates;
         fms().navDatabase().findWaypoints("ABC", candidates, false);
         ASSERT_GT(candidates.size(), 1u);
-        fms().cduPages.waypointPages().selectFrom("ABC", candidates, {targetPage, 1},
-                                                  {targetPage, 1});
+        fms().cduPages().waypointPages().selectFrom("ABC", candidates, {targetPage, 1},
+                                                    {targetPage, 1});
         cdu.press(kL1);
         EXPECT_EQ(fms().currentPage, targetPage);
     }
@@ -381,20 +388,20 @@ TEST_F(PlanSelection, DirectToTheChosenPointEndsDirMode) {
     fix.latitude = 47.5;
     fix.longitude = 8.5;
     ASSERT_TRUE(activeFlightPlan.insertWaypoint(fix, 0, false, fms().planContext()));
-    fms().activeFplPage.dirMode = true;
+    fms().activeFplPage().dirMode = true;
     choose(kActiveFlightPlan);
-    EXPECT_FALSE(fms().activeFplPage.dirMode);
+    EXPECT_FALSE(fms().activeFplPage().dirMode);
     ASSERT_LT(activeFlightPlan.activeLeg, activeFlightPlan.legCount());
     EXPECT_EQ(activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt.ident, "ABC");
 }
 
 TEST_F(PlanSelection, TheChosenPointGoesIntoThePlanAtTheSelectedLine) {
     giveActivePlanEnds();
-    fms().activeFplPage.selectedLine = 1;
+    fms().activeFplPage().selectedLine = 1;
     choose(kActiveFlightPlan);
     ASSERT_EQ(activeFlightPlan.legCount(), 1u);
     EXPECT_EQ(activeFlightPlan.legs[0].wpt.ident, "ABC");
-    fms().storedFplPage.originPending = true;
+    fms().storedFplPage().originPending = true;
     choose(kStoredPlan);
     EXPECT_EQ(selectedStoredPlan.org.ident, "ABC");
 }

@@ -1,5 +1,6 @@
 #include "displays/CduDisplay.h"
 
+#include "cdu/CduScreen.h"
 #include "platform/gfx/Surface.h"
 #include "support/AvionicsBench.h"
 #include "support/ScreenShots.h"
@@ -41,7 +42,7 @@ void writeSamplePage(CduScreen& screen) {
 
 class CduDisplayTest : public testing::Test {
 protected:
-    CduDisplayTest() { writeSamplePage(bench.fms.screen); }
+    CduDisplayTest() { writeSamplePage(bench.fms.screen()); }
 
     CduDisplay& display() {
         return *static_cast<CduDisplay*>(bench.aircraft().display(kCduDisplay));

@@ -415,9 +415,9 @@ TEST_F(PfdModuleTest, TheFmsSourceShowsTheDescentPathDeviation) {
         profile[i].pathAngle = 3.0f;
     }
     activeFlightPlan.setProfile(profile);
-    fms.perfInit.initCrzAlt = 31000;
-    fms.perfInit.cruiseReached = true;
-    fms.perfInit.descentStarted = true;
+    fms.perfInit().initCrzAlt = 31000;
+    fms.perfInit().cruiseReached = true;
+    fms.perfInit().descentStarted = true;
     fms.predictor().record().route[PerfPrediction::TodDistance] = 300.0f;
     aircraft.ahrs()->onGround = false;
     aircraft.flightDirector()->selectNavigationSource(1, true);
@@ -444,7 +444,7 @@ TEST_F(PfdModuleTest, TheFmsSourceShowsTheDescentPathDeviation) {
     }
     PfdPicture::keep(aircraft, "VnavDescent");
 
-    fms.perfInit.descentStarted = false;
+    fms.perfInit().descentStarted = false;
     fms.predictor().record().route[PerfPrediction::TodDistance] = 900.0f;
     descendAt(onPath + 200.0f);
     ASSERT_FALSE(fms.vnav().deviationShown);

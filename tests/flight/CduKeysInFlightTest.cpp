@@ -1,5 +1,9 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ActiveFplPage.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/CduKeys.h"
 #include "support/CduPadKeys.h"
@@ -30,7 +34,7 @@ public:
     void openCdu() {
         flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
         fms().toggleKeyboardInput();
-        fms().messages.clear();
+        fms().messages().clear();
     }
     Fms& fms() { return *flight.aircraft().fms(); }
 
@@ -58,14 +62,14 @@ public:
         frame();
     }
     void clearPad() {
-        while (!fms().scratchPad.text().empty() || fms().hasMessage()) {
+        while (!fms().scratchPad().text().empty() || fms().hasMessage()) {
             key(kVkBackspace);
         }
     }
     // The row as the last frame drew it: "-" for U+2013, "?" for other symbols.
     std::string row(int32_t index) {
         std::string text;
-        for (const char32_t c : fms().screen.rowText(index)) {
+        for (const char32_t c : fms().screen().rowText(index)) {
             text += c == U'\u2013' ? '-' : c < 0x80 ? static_cast<char>(c) : '?';
         }
         return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -106,17 +110,17 @@ TEST(CduKeysInFlight, TheLastSubPageFollowsThePlanAsALegSequences) {
     EXPECT_EQ(pilot.row(6).substr(20), "ZZAE") << "the destination line";
 
     pilot.lineKey(cdu_key::kL2);
-    EXPECT_EQ(pilot.fms().scratchPad.text(), "ZZAE") << "L2 recalls its line's fix";
+    EXPECT_EQ(pilot.fms().scratchPad().text(), "ZZAE") << "L2 recalls its line's fix";
     pilot.clearPad();
     pilot.lineKey(cdu_key::kL3);
-    EXPECT_EQ(pilot.fms().scratchPad.text(), "") << "L3 is the destination line";
+    EXPECT_EQ(pilot.fms().scratchPad().text(), "") << "L3 is the destination line";
     pilot.lineKey(cdu_key::kR3);
-    EXPECT_EQ(pilot.fms().scratchPad.text(), "ZZAE") << "R3 recalls the destination";
+    EXPECT_EQ(pilot.fms().scratchPad().text(), "ZZAE") << "R3 recalls the destination";
     pilot.lineKey(cdu_key::kR3);
     EXPECT_EQ(activeFlightPlan.dest.ident, "ZZAE") << "and takes it back";
     pilot.key(kVkDelete);
     pilot.lineKey(cdu_key::kR3);
-    EXPECT_EQ(pilot.fms().messages.front().text, "INVALID DELETE");
+    EXPECT_EQ(pilot.fms().messages().front().text, "INVALID DELETE");
     pilot.clearPad();
     pilot.key(kVkDelete);
     pilot.lineKey(cdu_key::kL1);
@@ -159,7 +163,7 @@ TEST(CduKeysInFlight, BackingOutOfANewOriginKeepsTheRouteFlown) {
         EXPECT_TRUE(flyingLnav(flight)) << c.ident << " while the list is open";
         if (c.pageKey < 0) {
             pilot.lineKey(cdu_key::kR1);
-            EXPECT_EQ(pilot.fms().scratchPad.text(), c.ident) << "RETURN gives the entry back";
+            EXPECT_EQ(pilot.fms().scratchPad().text(), c.ident) << "RETURN gives the entry back";
             pilot.clearPad();
         } else {
             pilot.pageKey(c.pageKey);

@@ -4,6 +4,8 @@
 // off the command. The air and the crew's speed reshape the legs ahead only: the route position
 // goes on with the aircraft, the top of descent stays ahead of it, and each constraint is
 // crossed as VNAV's path puts it. The flight monitor rides along.
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -113,7 +115,7 @@ TEST_P(DescentAirFlight, ReshapesOnlyTheLegsAheadForTheAirAndTheCrewsSpeed) {
             const double now = routeDistance();
             worstFallBack = std::max(worstFallBack, position - now);
             position = now;
-            if (!fms().perfInit.descentStarted) {
+            if (!fms().perfInit().descentStarted) {
                 todBehindAtStart = std::max(
                     todBehindAtStart, now - fms().predictions().route[PerfPrediction::TodDistance]);
             }

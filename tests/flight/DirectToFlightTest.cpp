@@ -3,6 +3,7 @@
 // and a 40-kt wind: the aircraft turns from its track along the turn the MFD map draws, flies
 // the straight to the fix and joins the next leg, the flight monitor riding along.
 #include "cdu/CduKeyCodes.h"
+#include "cdu/ScratchPad.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -259,7 +260,7 @@ TEST_F(DirectToFlight, ATypedPositionOffTheRouteIsFlownToAndTheRouteGoesOn) {
         .destination(flight.headingTrue() + 40.0, 12.0, aside.latitude, aside.longitude);
     cduKey(kDir);
     typeThenPress(typedPosition(aside), kL1);
-    ASSERT_EQ(fms().scratchPad.text(), "") << row(8);
+    ASSERT_EQ(fms().scratchPad().text(), "") << row(8);
     const std::string point = activeFix();
     ASSERT_EQ(point.rfind("*LL", 0), 0u) << "DIRECT TO " << typedPosition(aside);
     // Off the route the point is followed by a break, which the crew deletes.

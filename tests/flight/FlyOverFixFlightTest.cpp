@@ -1,4 +1,5 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -141,7 +142,7 @@ protected:
         lineKey(kR1);
         ASSERT_EQ(fms().currentPage, cdu_page::kPatterns);
         lineKey(kL2);
-        ASSERT_EQ(fms().scratchPad.text(), "*FLYOVER*");
+        ASSERT_EQ(fms().scratchPad().text(), "*FLYOVER*");
         ASSERT_NO_FATAL_FAILURE(enterOnLine(fixFlownOver, kL1, ""));
     }
 

@@ -1,3 +1,4 @@
+#include "cdu/FlightSummary.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "navdata/GcNav.h"
@@ -174,7 +175,7 @@ TEST_F(IlsApproachFlightTest, LandsOnTheRunwayAndStopsOnIt) {
 
     const Fms& fms = *flight.aircraft().fms();
     EXPECT_FALSE(fms.airborne);
-    EXPECT_TRUE(fms.flightSummary.isComplete());
+    EXPECT_TRUE(fms.flightSummary().isComplete());
     EXPECT_EQ(fms.currentPage, cdu_page::kFlightSummary);
 }
 

@@ -1,5 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PatternPages.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -158,7 +159,7 @@ TEST_F(PathSpeedFlight, AHoldAfterConfirmInitIsFlownAsItsPageShowsIt) {
     ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
     const std::string legTime = row(4);
     const std::string legDistance = row(6);
-    const HoldingPattern shown = fms().cduPages.patternPages().editedHold;
+    const HoldingPattern shown = fms().cduPages().patternPages().editedHold;
     lineKey(kR4);
     const FlightPlanLeg& p = activeFlightPlan.legs[0];
     ASSERT_EQ(p.holding.active, 1);

@@ -4,6 +4,8 @@
 // inserted before it. The new leg is flown from where the aircraft is, within a mile of the path
 // the map draws.
 #include "cdu/CduKeyCodes.h"
+#include "cdu/ScratchPad.h"
+#include "cdu/pages/CduPageIds.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -278,7 +280,7 @@ protected:
     }
     void emptyPad() {
         clearMessages();
-        while (!fms().scratchPad.text().empty()) {
+        while (!fms().scratchPad().text().empty()) {
             key(kVkBackspace);
         }
     }
@@ -305,7 +307,7 @@ TEST_F(RouteEraseInFlight, AnEntryOnTheFromLineAsksBeforeTheRouteGoes) {
         EXPECT_EQ(fms().currentPage, cdu_page::kWaypointsSelect) << entry;
         expectRouteKept(entry);
         lineKey(kR1);
-        EXPECT_EQ(fms().scratchPad.text(), entry) << "RETURN gives the entry back";
+        EXPECT_EQ(fms().scratchPad().text(), entry) << "RETURN gives the entry back";
         expectRouteKept(entry);
         emptyPad();
     }

@@ -2,6 +2,7 @@
 #include "avionics/Adc.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/PerfInit.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/FmsPerf.h"
@@ -140,7 +141,7 @@ protected:
         }
         // The tables hold steady climbs: the acceleration after the departure speed is behind
         // once the airspeed first reaches VNAV's command beyond it.
-        const PerfInit& perf = fms().perfInit;
+        const PerfInit& perf = fms().perfInit();
         if (climbing && !accelerated && command > perf.depIas &&
             flight.indicatedKnots() >= command - kSpeedReachedBand) {
             accelerated = true;
@@ -410,7 +411,7 @@ TEST_P(PredictedFlight, TheDestinationReadInTheClimbIsReachedInTheTimeShown) {
                 crew();
             }
             const double seconds = flight.simulator().simulatorSeconds();
-            if (!climbing || fms().perfInit.cruiseReached || seconds - lastRead < kReadInterval) {
+            if (!climbing || fms().perfInit().cruiseReached || seconds - lastRead < kReadInterval) {
                 return;
             }
             lastRead = seconds;

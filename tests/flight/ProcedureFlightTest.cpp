@@ -1,5 +1,7 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ArrivalPage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -73,15 +75,15 @@ TEST_F(ProcedureFlight, AStarAndAnIlsWithItsTransitionAreSelectedActivatedAndFlo
     ASSERT_EQ(fms().currentPage, cdu_page::kApproach);
     // ILS 09R sorts behind I09L: the second left item.
     lineKey(kL2);
-    ASSERT_EQ(fms().arrivalPage.iapSel, "I09R");
+    ASSERT_EQ(fms().arrivalPage().iapSel, "I09R");
     ASSERT_EQ(fms().currentPage, cdu_page::kApproachTrans);
     lineKey(kL1);
     ASSERT_EQ(fms().currentPage, cdu_page::kStar);
-    for (std::size_t i = 0; i < fms().arrivalPage.stars.size() / 4; ++i) {
+    for (std::size_t i = 0; i < fms().arrivalPage().stars.size() / 4; ++i) {
         key(kVkPageDown);
     }
     lineKey(kL1);
-    ASSERT_EQ(fms().arrivalPage.starSel, "KILO1");
+    ASSERT_EQ(fms().arrivalPage().starSel, "KILO1");
     ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
     lineKey(kL4);
     ASSERT_EQ(fms().currentPage, cdu_page::kArrivalReview);
@@ -141,7 +143,7 @@ TEST_F(ProcedureFlight, HoldsAtAFixAndAtThePresentPositionAreFlownAndLeft) {
     EXPECT_LT(distanceTo(47.5, 8.5), 2.0) << "left at the fix";
     EXPECT_EQ(fms().currentPage, cdu_page::kHoldingPattern);
     fms().drawPage();
-    EXPECT_EQ(fms().screen.rowText(2).substr(0, 2), U" Q");
+    EXPECT_EQ(fms().screen().rowText(2).substr(0, 2), U" Q");
     lineKey(kL4);
     ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
 

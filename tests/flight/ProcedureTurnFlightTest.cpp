@@ -2,6 +2,7 @@
 // aircraft passes the fix, flies the turn once, comes back over the fix and goes on along the
 // route; PROGRESS counts down to the turn's point all the while, in LNAV and in HDG.
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
 #include "cdu/pages/CduPageIds.h"
 #include "core/Format.h"
 #include "fms/Fms.h"
@@ -137,7 +138,7 @@ protected:
         typeThenPress(c.minutes, kR2);
         lineKey(kR4);
         ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
-        fms().messages.clear();
+        fms().messages().clear();
     }
     void fly(double seconds) {
         flight.fly(seconds, [this] { flight.holdSpeed(kTurnSpeed); });

@@ -2,6 +2,8 @@
 // aircraft alone: an entry typed again with the value it has gives the same profile, whatever the
 // predictions made of it the time before.
 #include "cdu/CduKeyCodes.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -50,7 +52,7 @@ protected:
             key(kVkPageDown);
         }
         typeThenPress(std::to_string(altitude), kL2);
-        ASSERT_EQ(fms().perfInit.initCrzAlt, altitude) << row(7);
+        ASSERT_EQ(fms().perfInit().initCrzAlt, altitude) << row(7);
     }
     // The label right of the fix's line: CLB or DES where the line has an altitude constraint.
     std::string labelOf(const std::string& ident) {
@@ -321,10 +323,10 @@ TEST_P(DepartureClimbConstraint, ProgressTwoCommandsItsAltitudeAndTheCruiseAfter
                 "cruise reached %s, 60 s on: top of descent %.1f nm ahead at %.0f ft, descent "
                 "begun %s; %s\n",
                 cruise, highest, levelled ? "yes" : "no", toTod, route[PerfPrediction::TodAltitude],
-                fms().perfInit.descentStarted ? "yes" : "no", flight.monitor.summary().c_str());
+                fms().perfInit().descentStarted ? "yes" : "no", flight.monitor.summary().c_str());
     EXPECT_LE(highest, kAtR + kLevelledFeet);
     ASSERT_TRUE(levelled);
-    EXPECT_FALSE(fms().perfInit.descentStarted);
+    EXPECT_FALSE(fms().perfInit().descentStarted);
     EXPECT_GT(toTod, 1.0);
     EXPECT_GE(route[PerfPrediction::TodAltitude], cruise - kLevelledFeet);
 }
@@ -392,11 +394,11 @@ TEST_P(DescentAfterTheCrewsEntries, BeginsAtTheTopOfDescentShown) {
         return fms().predictions().route[PerfPrediction::TodDistance] - flown();
     };
     flight.fly(30.0, [&] { crew.fly(); });
-    ASSERT_FALSE(fms().perfInit.descentStarted) << "begun " << toTod() << " nm before its top";
+    ASSERT_FALSE(fms().perfInit().descentStarted) << "begun " << toTod() << " nm before its top";
     const double expected = flown() + toTod();
     double worstDeviation = 0.0;
     const bool begun = flight.flyUntil(
-        1500.0, [&] { return fms().perfInit.descentStarted; },
+        1500.0, [&] { return fms().perfInit().descentStarted; },
         [&] {
             crew.fly();
             const Vnav& vnav = fms().vnav();

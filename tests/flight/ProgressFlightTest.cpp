@@ -3,7 +3,13 @@
 #include "avionics/Autopilot.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FlightSummary.h"
+#include "cdu/FmsParser.h"
+#include "cdu/FuelMgtPage.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PageConventions.h"
 #include "cdu/pages/ProgressPage.h"
 #include "core/Format.h"
@@ -74,7 +80,7 @@ protected:
         }
     }
     std::string row(int32_t index) {
-        std::u32string text = fms().screen.rowText(index);
+        std::u32string text = fms().screen().rowText(index);
         std::string ascii;
         for (const char32_t c : text) {
             ascii += c < 0x80 ? static_cast<char>(c) : '~';
@@ -138,9 +144,9 @@ TEST_F(ProgressFlight, ProgressFollowsTheFlightAndTheSummaryShowsItAfterStopping
     EXPECT_EQ(row(4).substr(0, 4), "ZZAE");
 
     // With PERFORMANCE INIT's weights confirmed the command and the weights show.
-    fms().perfInit.passengerCount = 50;
-    fms().perfInit.fuelWeight = 12000.0;
-    fms().perfInit.cargoWeight = 0.0;
+    fms().perfInit().passengerCount = 50;
+    fms().perfInit().fuelWeight = 12000.0;
+    fms().perfInit().cargoWeight = 0.0;
     confirmPerformanceByKeys(fms());
     fms().pressKey(cdu_key::kProg);
     key(kVkPageDown);
@@ -150,7 +156,7 @@ TEST_F(ProgressFlight, ProgressFollowsTheFlightAndTheSummaryShowsItAfterStopping
     EXPECT_EQ(row(4).substr(18), "12000");
     EXPECT_EQ(row(6).substr(18), "49500") << "28000 lb empty, 50 x 190 lb, 12000 lb fuel";
     key(kVkPageDown);
-    ASSERT_EQ(fms().cduPages.progressPage().subPage, 3);
+    ASSERT_EQ(fms().cduPages().progressPage().subPage, 3);
     picture("progress-3");
     const double crossTrack = lnav.crossTrackError;
     ASSERT_GT(crossTrack, 0.1) << "east of a track north";
@@ -166,7 +172,7 @@ TEST_F(ProgressFlight, ProgressFollowsTheFlightAndTheSummaryShowsItAfterStopping
     ASSERT_FALSE(fms().airborne);
     ASSERT_EQ(fms().currentPage, cdu_page::kFlightSummary);
     picture("flight-summary");
-    const FlightSummary& summary = fms().flightSummary;
+    const FlightSummary& summary = fms().flightSummary();
     ASSERT_TRUE(summary.isComplete());
     EXPECT_EQ(row(2).substr(1, 5), "1432Z");
     EXPECT_EQ(row(2).substr(9, 5), "00+01");
@@ -175,7 +181,7 @@ TEST_F(ProgressFlight, ProgressFollowsTheFlightAndTheSummaryShowsItAfterStopping
     const std::string ground = FmsParser::formatDistance(summary.groundDistance) + "NM";
     EXPECT_EQ(row(6).substr(1, air.size()), air);
     EXPECT_EQ(row(6).substr(23 - ground.size()), ground);
-    EXPECT_GT(fms().fuelMgt.totalFuelUsed(), 0.0f);
+    EXPECT_GT(fms().fuelMgt().totalFuelUsed(), 0.0f);
     EXPECT_NE(row(4), "") << "fuel used and average speeds";
 }
 

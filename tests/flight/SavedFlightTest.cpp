@@ -1,5 +1,6 @@
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ArrivalPage.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/profile/Profile.h"
 #include "support/CduFlight.h"
@@ -75,7 +76,7 @@ protected:
         lineKey(kL2);
         lineKey(kL2);
         lineKey(kL1);
-        for (std::size_t i = 0; i < fms().arrivalPage.stars.size() / 4; ++i) {
+        for (std::size_t i = 0; i < fms().arrivalPage().stars.size() / 4; ++i) {
             key(kVkPageDown);
         }
         lineKey(kL1);
@@ -288,7 +289,7 @@ TEST_F(SavedFlight, AListWithADamagedCountIsReadFromItsItems) {
                               "arrival.stars.count=-1", "arrival.stars.count"}) {
         SCOPED_TRACE(count);
         loadGoldenWith(count);
-        EXPECT_EQ(fms().arrivalPage.stars, stars);
+        EXPECT_EQ(fms().arrivalPage().stars, stars);
     }
 }
 

@@ -3,6 +3,7 @@
 // lines up with runway 04 and crosses its threshold on the centreline.
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ArrivalPage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -93,10 +94,10 @@ protected:
         enterRouteEnds("ZXNB", "ZXOR");
         ASSERT_NO_FATAL_FAILURE(openApproaches());
         lineKey(kL1);
-        ASSERT_EQ(fms().arrivalPage.iapSel, "I04");
+        ASSERT_EQ(fms().arrivalPage().iapSel, "I04");
         ASSERT_EQ(fms().currentPage, cdu_page::kApproachTrans);
         lineKey(kL1);
-        ASSERT_EQ(fms().arrivalPage.iapTransitionSel, "GORAN");
+        ASSERT_EQ(fms().arrivalPage().iapTransitionSel, "GORAN");
         ASSERT_EQ(fms().currentPage, cdu_page::kStar);
         lineKey(kR4);
         ASSERT_EQ(fms().currentPage, cdu_page::kArrival);

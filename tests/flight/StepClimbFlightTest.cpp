@@ -2,6 +2,7 @@
 // flies on CRUISE and climbs to it in VS, while PERFORMANCE INIT keeps the altitude the crew
 // typed. A flight saved during the step climbs on to the step once loaded.
 #include "cdu/CduKeyCodes.h"
+#include "cdu/PerfInit.h"
 #include "support/CduFlight.h"
 #include "support/CduInitialisation.h"
 #include "support/TypedRoute.h"
@@ -38,7 +39,7 @@ protected:
         flight.fly(10.0, [this] { flight.holdSpeed(kSpeed); });
         ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
         // No page takes the step increment: it comes with the aircraft's saved flight.
-        fms().perfInit.stepIncrement = kStepIncrement;
+        fms().perfInit().stepIncrement = kStepIncrement;
         ASSERT_NO_FATAL_FAILURE(confirmPerformance(kTypedCruise));
     }
     // INIT CRZ ALT as PERFORMANCE INIT shows it (sub-page 4).
@@ -105,18 +106,18 @@ TEST_F(StepClimbFlight, CruiseShowsTheStepFlownWhilePerformanceInitKeepsTheAltit
         300.0, [&] { return altitude() > kTypedCruise + 600.0; },
         [this] { followTheCruiseShown(); });
     ASSERT_TRUE(climbing) << "the crew never climbed to " << cruiseAltitudesShown();
-    ASSERT_TRUE(fms().vnav().cruiseLevel().stepClimbActive(fms().perfInit));
+    ASSERT_TRUE(fms().vnav().cruiseLevel().stepClimbActive(fms().perfInit()));
     const std::filesystem::path saved = flight.module.folder.path() / "in-the-step.flt";
     flight.simulator().saveFlight(saved.string());
     flight.fly(60.0, [this] { followTheCruiseShown(); });
     flight.simulator().loadFlight(saved.string());
     EXPECT_EQ(fms().cruiseAltitude(), step) << "the step comes back with the flight";
-    EXPECT_TRUE(fms().vnav().cruiseLevel().stepClimbActive(fms().perfInit));
+    EXPECT_TRUE(fms().vnav().cruiseLevel().stepClimbActive(fms().perfInit()));
     EXPECT_EQ(initialCruiseShown(), typed) << "loaded: the crew's entry as typed";
     EXPECT_EQ(cruiseAltitudesShown().rfind("FL270", 0), 0u) << "loaded: " << cruiseAltitudesShown();
 
     const bool levelled = flight.flyUntil(
-        300.0, [&] { return !fms().vnav().cruiseLevel().stepClimbActive(fms().perfInit); },
+        300.0, [&] { return !fms().vnav().cruiseLevel().stepClimbActive(fms().perfInit()); },
         [this] { followTheCruiseShown(); });
     std::printf("step climb saved and loaded: %s\n", flight.monitor.summary().c_str());
     EXPECT_TRUE(levelled) << "the step never reached";

@@ -4,6 +4,7 @@
 // by fix, the flight monitor riding along. A plan of the most points a plan file holds is read
 // while the flight goes on, and flown while its far legs are laid out frame by frame.
 #include "cdu/CduKeyCodes.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -545,7 +546,7 @@ TEST_F(StoredPlanActivationFlight, ALongPlanWithALostPointFarIntoItIsRefusedWhen
         [&] { flight.holdSpeed(kKnots); }));
     EXPECT_EQ(fms().currentPage, cdu_page::kFlightPlanList);
     EXPECT_NE(row(8).find("FPL CONTAINS INVALID WPT"), std::string::npos) << row(8);
-    EXPECT_EQ(fms().scratchPad.text(), kPlanName);
+    EXPECT_EQ(fms().scratchPad().text(), kPlanName);
     EXPECT_TRUE(selectedStoredPlan.name().empty() && selectedStoredPlan.legs.empty());
     EXPECT_EQ(fms().storedPlans().planReadState(StoredPlanLibrary::ReadPurpose::Select),
               StoredPlanLibrary::ReadState::None);

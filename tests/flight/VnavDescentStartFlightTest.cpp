@@ -1,4 +1,6 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -124,7 +126,7 @@ protected:
     // starts the descent and its path first goes down, and how the deviation moves from frame
     // to frame and where LNAV moves to the next leg.
     void record() {
-        const PerfInit& perf = fms().perfInit;
+        const PerfInit& perf = fms().perfInit();
         const double position = routeDistance();
         route.noteNearestToFixes();
         const bool sequenced = plan().activeLeg != activeLeg;
@@ -179,7 +181,7 @@ protected:
                     "at a sequencing; up to %.1f kt on the way down, %.1f kt below %d ft\n",
                     name.c_str(), figures.largestDeviation, figures.largestFrameStep,
                     figures.largestSequencingStep, figures.fastest, figures.fastestBelowLimit,
-                    fms().perfInit.altLim);
+                    fms().perfInit().altLim);
         for (std::size_t i = 0; i < kNorthDescent.size(); ++i) {
             const LegConstraints c = route.typedConstraint(i);
             if (!c.hasAltitude) {

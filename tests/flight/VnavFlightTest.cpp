@@ -1,4 +1,6 @@
 #include "avionics/Gps.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/Angles.h"
@@ -90,7 +92,7 @@ protected:
     void confirmPerformance() {
         const char* refusal = route.enterWeightsAndCruise(kCruiseAltitude);
         ASSERT_EQ(refusal, nullptr) << refusal;
-        PerfInit& perf = fms().perfInit;
+        PerfInit& perf = fms().perfInit();
         // DESCENT MODES: a manual descent at the cruise's 240 kt on the 3-degree path, as typed
         // "240/.70/3.0"; the constraints then ask only for the approach's slowing down.
         perf.manualDescentIas = kDescentSpeed;
@@ -114,7 +116,7 @@ protected:
         }
         // The pitch-over takes time: the crew starts down a few seconds before the top of
         // descent, towards the first descent constraint VNAV names, at the rate of the path.
-        const PerfInit& perf = fms().perfInit;
+        const PerfInit& perf = fms().perfInit();
         const bool startingDown = v.mode == VnavMode::Level && perf.cruiseReached &&
                                   !perf.descentStarted && v.descentConstraintFound &&
                                   v.distanceToTod <= groundSpeed() * kDescentLeadSeconds / 3600.0;
@@ -176,7 +178,7 @@ protected:
     // Once a frame: the fixes as they are passed, the top of climb, the first prediction after
     // it, the top of descent and the end of the descent.
     void record() {
-        const PerfInit& perf = fms().perfInit;
+        const PerfInit& perf = fms().perfInit();
         route.noteNearestToFixes();
         const bool sequenced = plan().activeLeg != activeLeg;
         noteDeviation(sequenced);
@@ -204,7 +206,7 @@ protected:
     // largest change of it from one frame to the next where LNAV moves to the next leg.
     void noteDeviation(bool sequenced) {
         const int32_t deviation = vnav().verticalDeviation;
-        if (fms().perfInit.descentStarted && !descentEnd) {
+        if (fms().perfInit().descentStarted && !descentEnd) {
             if (std::abs(deviation) > std::abs(largestDeviation.feet)) {
                 largestDeviation = {deviation, now().routeDistance};
             }

@@ -1,4 +1,5 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/PerfInit.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -182,7 +183,7 @@ TEST_F(PredictedProfileFlight, AConstraintTheCruiseMovedIntoTheDescentClimbsAgai
             key(kVkPageDown);
         }
         typeThenPress(std::to_string(altitude), kL2);
-        ASSERT_EQ(fms().perfInit.initCrzAlt, altitude) << row(7);
+        ASSERT_EQ(fms().perfInit().initCrzAlt, altitude) << row(7);
         flight.fly(61.0);
     };
     const struct {
@@ -247,7 +248,7 @@ TEST_P(ShortRouteFlight, ConfirmedInFlightItIsPredictedWhereTheAircraftCanBe) {
     ASSERT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
     confirmPerformance(0);
     settle();
-    const PerfInit& perf = fms().perfInit;
+    const PerfInit& perf = fms().perfInit();
     const PerfPrediction& prediction = fms().predictions().route;
     const double position = fms().routeDistanceFlown();
     std::vector<int32_t> predicted;

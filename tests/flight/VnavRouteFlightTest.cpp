@@ -6,6 +6,8 @@
 // top of descent; past it, the airspeed against VNAV's command and what PROGRESS still showed to
 // go to each fix as it was passed. The ZXOR routes and some generated ones are flown again by a
 // crew that pulls the levers to idle at the top of descent.
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "core/Format.h"
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
@@ -247,7 +249,7 @@ protected:
 
     // Once a frame.
     void record() {
-        const PerfInit& perf = fms().perfInit;
+        const PerfInit& perf = fms().perfInit();
         noteCrossings();
         const double position = routeDistance();
         giveNewCruiseLevel(position);
@@ -275,7 +277,7 @@ protected:
         if (!change || given || crew.pastTopOfDescent()) {
             return;
         }
-        const PerfInit& perf = fms().perfInit;
+        const PerfInit& perf = fms().perfInit();
         const double start = GetParam().originElevation + 1500.0;
         bool due = false;
         switch (change->phase) {
@@ -316,7 +318,7 @@ protected:
     // above the new level, and once there the aircraft holds it.
     void noteNewLevel() {
         const std::optional<double> changedAt = crew.cruiseTypedAt();
-        if (!changedAt || crew.pastTopOfDescent() || fms().perfInit.descentStarted) {
+        if (!changedAt || crew.pastTopOfDescent() || fms().perfInit().descentStarted) {
             return;
         }
         const double level = GetParam().cruiseChange->altitude;

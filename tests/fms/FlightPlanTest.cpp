@@ -1,6 +1,7 @@
 #include "fms/FlightPlan.h"
 
 #include "FlightPlanTestSupport.h"
+#include "cdu/FmsParser.h"
 #include "navdata/GcNav.h"
 #include "support/PlannedProfile.h"
 

@@ -3,6 +3,10 @@
 #include "avionics/Baro.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/FlightSummary.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -73,11 +77,11 @@ TEST_F(FmsInFlight, PcKeysTypeIntoTheCduOnlyWithItsButtonOnAndItsWindowOpen) {
     EXPECT_TRUE(host.key('7', true));
     flight.simulator().panel.setPanelWindowOpen(kCduWindow, false);
     host.key('B', true);
-    EXPECT_EQ(fms().scratchPad.text(), "A7");
+    EXPECT_EQ(fms().scratchPad().text(), "A7");
     flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
     fms().toggleKeyboardInput();
     EXPECT_FALSE(host.key('C', true));
-    EXPECT_EQ(fms().scratchPad.text(), "A7");
+    EXPECT_EQ(fms().scratchPad().text(), "A7");
 }
 
 // The perf file where the module looks for it.
@@ -200,10 +204,10 @@ void confirmPerformance(FlightScenario& scenario) {
     activeFlightPlan.insertWaypoint(destination.front(), 1, false, context);
     ASSERT_TRUE(activeFlightPlan.isBeforeRouteEnd());
     const double weightLb = scenario.aircraft().adc()->weight() / 0.453592;
-    fms.perfInit.passengerCount = 0;
-    fms.perfInit.cargoWeight = 0.0;
-    fms.perfInit.fuelWeight = 2000.0;
-    fms.perfInit.bow = weightLb - fms.perfInit.fuelWeight;
+    fms.perfInit().passengerCount = 0;
+    fms.perfInit().cargoWeight = 0.0;
+    fms.perfInit().fuelWeight = 2000.0;
+    fms.perfInit().bow = weightLb - fms.perfInit().fuelWeight;
     confirmPerformanceByKeys(fms);
 }
 
@@ -299,7 +303,7 @@ TEST_F(FmsInFlight, ConfirmedPredictionsRunEveryMinuteAndTheTargetsFollowTheClim
 }
 
 std::size_t baroReminders(Fms& fms) {
-    const auto& queued = fms.messages.messages();
+    const auto& queued = fms.messages().messages();
     return static_cast<std::size_t>(
         std::count_if(queued.begin(), queued.end(), [](const CduMessage& message) {
             return message.text == BaroSetCheck::kMessage;
@@ -315,7 +319,7 @@ TEST_F(FmsInFlight, ClimbingThroughTheTransitionAltitudeOnTheLocalSettingReminds
     flight.simulator().placeInFlight(47.0, 8.0, 21500.0, 0.0, 250.0);
     flight.fly(0.5);
     EXPECT_EQ(baroReminders(fms()), 1u);
-    fms().messages.clear();
+    fms().messages().clear();
     flight.simulator().placeInFlight(47.0, 8.0, 23000.0, 0.0, 250.0);
     flight.fly(0.5);
     EXPECT_EQ(baroReminders(fms()), 0u) << "one reminder per crossing";
@@ -337,8 +341,8 @@ TEST_F(FmsInFlight, ParkedInAGaleIsNoFlight) {
     flight.simulator().atmosphere.setWind(0.0, 0.0);
     flight.fly(10.0);
     EXPECT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
-    EXPECT_LT(fms().flightSummary.takeoffTime, 0.0);
-    EXPECT_LT(fms().flightSummary.landingTime, 0.0);
+    EXPECT_LT(fms().flightSummary().takeoffTime, 0.0);
+    EXPECT_LT(fms().flightSummary().landingTime, 0.0);
 
     flight.simulator().atmosphere.setWind(
         flight.simulator().flight.state().heading * kDegreesPerRadian, 55.0);
@@ -389,10 +393,11 @@ TEST_F(FmsInFlight, AGoAroundMakesTheMissedApproachTheRouteAndClimbsToItsAltitud
     ASSERT_FALSE(fix.empty());
     missedApproachFlightPlan.insertWaypoint(fix.front(), 0, false, fms().planContext());
     ASSERT_GT(missedApproachFlightPlan.legCount(), 0u);
-    fms().perfInit.climbDone = fms().perfInit.cruiseReached = fms().perfInit.descentStarted = true;
+    fms().perfInit().climbDone = fms().perfInit().cruiseReached = fms().perfInit().descentStarted =
+        true;
     // Confirmed long before: the cruise altitude was chosen then.
-    fms().perfInit.optimumRequested = false;
-    fms().perfInit.initCrzAlt = 31000;
+    fms().perfInit().optimumRequested = false;
+    fms().perfInit().initCrzAlt = 31000;
     const int32_t elevation = static_cast<int32_t>(activeFlightPlan.dest.elevation);
     // On an approach leg, as LNAV last found it.
     fms().lnavState()->approach = true;
@@ -404,9 +409,9 @@ TEST_F(FmsInFlight, AGoAroundMakesTheMissedApproachTheRouteAndClimbsToItsAltitud
     EXPECT_EQ(missedApproachFlightPlan.legCount(), 0u);
     EXPECT_EQ(fms().cruiseAltitude(), std::max(elevation + 1500, 1000));
     EXPECT_EQ(fms().vnav().state.targetAltitude, fms().cruiseAltitude()) << "climbs to it";
-    EXPECT_EQ(fms().perfInit.initCrzAlt, 31000) << "the crew's entry stays as typed";
-    EXPECT_FALSE(fms().perfInit.climbDone || fms().perfInit.cruiseReached ||
-                 fms().perfInit.descentStarted);
+    EXPECT_EQ(fms().perfInit().initCrzAlt, 31000) << "the crew's entry stays as typed";
+    EXPECT_FALSE(fms().perfInit().climbDone || fms().perfInit().cruiseReached ||
+                 fms().perfInit().descentStarted);
 }
 
 // Until the performance is confirmed a leg after the active one takes its drawn path at the true
@@ -472,9 +477,9 @@ TEST_F(FmsInFlight, AConfirmedInitialisationPredictsTheRouteEveryTimeItChanges) 
     fms().updateFuelPredictions();
     ASSERT_TRUE(fms().predictionsAvailable());
     const PerfPrediction& prediction = fms().predictions().route;
-    EXPECT_GT(prediction[PerfPrediction::FuelRequired], fms().perfInit.toFuel);
+    EXPECT_GT(prediction[PerfPrediction::FuelRequired], fms().perfInit().toFuel);
     EXPECT_GT(activeFlightPlan.timeToGo(), 0.0);
-    EXPECT_GT(fms().perfInit.initCrzAlt, 0) << "chosen by the predictions";
+    EXPECT_GT(fms().perfInit().initCrzAlt, 0) << "chosen by the predictions";
     const uint32_t first = fms().predictions().time;
     activeFlightPlan.recalculate(fms().planContext());
     flight.fly(1.0);

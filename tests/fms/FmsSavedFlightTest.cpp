@@ -1,6 +1,14 @@
 #include "airframe/Electric.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/FlightSummary.h"
+#include "cdu/FmsParser.h"
+#include "cdu/FuelMgtPage.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/RadTunePage.h"
+#include "cdu/records/RunwayDataPage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/profile/Profile.h"
@@ -66,20 +74,20 @@ protected:
         activeFlightPlan.recalculate(fms().planContext());
         fms().pilotPoints().add(temporaryPoint("*PBD01", 47.1));
         fms().pilotPoints().add(temporaryPoint("*PBD03", 47.2));
-        fms().fuelMgt.fuelUsed = {120.5f, 118.25f, 3.0f};
-        fms().flightSummary.takeoffTime = 36000.0;
-        fms().flightSummary.airDistance = 42.5;
+        fms().fuelMgt().fuelUsed = {120.5f, 118.25f, 3.0f};
+        fms().flightSummary().takeoffTime = 36000.0;
+        fms().flightSummary().airDistance = 42.5;
         fms().navIndexSubPage = 2;
-        fms().radTunePage.com1 = 0x01215250;
-        fms().takeoffPage.windDirection = 270;
+        fms().radTunePage().com1 = 0x01215250;
+        fms().takeoffPage().windDirection = 270;
     }
     // "ABC" open for correction with the cursor on its "C".
     void startEditing() {
-        fms().messages.clear();
+        fms().messages().clear();
         fms().setScratchpad("ABC-");
         fms().pressKey(cdu_key::kPrev);
-        ASSERT_TRUE(fms().scratchPad.editMode());
-        ASSERT_EQ(fms().scratchPad.editCursor(), 2);
+        ASSERT_TRUE(fms().scratchPad().editMode());
+        ASSERT_EQ(fms().scratchPad().editCursor(), 2);
     }
 
     FlightScenario flight;
@@ -114,8 +122,8 @@ TEST_F(FmsSavedFlight, ALoadedFlightSavesAgainKeyForKey) {
     resetGlobalFlightPlans();
     fms().pilotPoints().remove("*PBD01");
     fms().navIndexSubPage = 1;
-    fms().flightSummary = FlightSummary{};
-    fms().radTunePage.com1 = 0;
+    fms().flightSummary() = FlightSummary{};
+    fms().radTunePage().com1 = 0;
     const std::string again = (flight.module.folder.path() / "again.flt").string();
     flight.simulator().loadFlight(flightFile);
     flight.simulator().saveFlight(again);
@@ -130,8 +138,8 @@ TEST_F(FmsSavedFlight, ALoadedFlightSavesAgainKeyForKey) {
     ASSERT_NE(fms().pilotPoints().find("*PBD01"), nullptr);
     EXPECT_EQ(fms().pilotPoints().find("*PBD01")->definition, "ZZAB/090/10");
     EXPECT_EQ(fms().navIndexSubPage, 2);
-    EXPECT_EQ(fms().radTunePage.com1, 0x01215250);
-    EXPECT_DOUBLE_EQ(fms().flightSummary.takeoffTime, 36000.0);
+    EXPECT_EQ(fms().radTunePage().com1, 0x01215250);
+    EXPECT_DOUBLE_EQ(fms().flightSummary().takeoffTime, 36000.0);
 }
 
 TEST_F(FmsSavedFlight, EditModeComesBackOnlyOverTextItCanEdit) {
@@ -139,12 +147,12 @@ TEST_F(FmsSavedFlight, EditModeComesBackOnlyOverTextItCanEdit) {
     ASSERT_TRUE(fms().baroCheck.latched()) << "never near the transition altitude";
     flight.simulator().saveFlight(flightFile);
     flight.simulator().step();
-    fms().scratchPad.endEditMode();
+    fms().scratchPad().endEditMode();
     fms().baroCheck.restore(false);
     flight.simulator().loadFlight(flightFile);
     flight.simulator().step();
-    EXPECT_TRUE(fms().scratchPad.editMode());
-    EXPECT_EQ(fms().scratchPad.editCursor(), 2);
+    EXPECT_TRUE(fms().scratchPad().editMode());
+    EXPECT_EQ(fms().scratchPad().editCursor(), 2);
     EXPECT_TRUE(fms().baroCheck.latched());
 
     // The pad's text is not in the flight: over a shorter pad the saved cursor would point
@@ -152,9 +160,9 @@ TEST_F(FmsSavedFlight, EditModeComesBackOnlyOverTextItCanEdit) {
     fms().setScratchpad("A");
     flight.simulator().loadFlight(flightFile);
     flight.simulator().step();
-    EXPECT_FALSE(fms().scratchPad.editMode());
+    EXPECT_FALSE(fms().scratchPad().editMode());
     fms().typeCharacter('B');
-    EXPECT_EQ(fms().scratchPad.text(), "AB");
+    EXPECT_EQ(fms().scratchPad().text(), "AB");
 }
 
 TEST_F(FmsSavedFlight, ADamagedRecordLoadsItsDefaultsAndTheRestLoads) {
@@ -173,25 +181,25 @@ TEST_F(FmsSavedFlight, ADamagedRecordLoadsItsDefaultsAndTheRestLoads) {
     for (const Case& damage : cases) {
         SCOPED_TRACE(std::string(damage.key) + "=" + damage.value);
         fms().navIndexSubPage = 2;
-        fms().fuelMgt.fuelUsed = {120.5f, 118.25f, 3.0f};
-        fms().flightSummary.takeoffTime = 36000.0;
-        fms().takeoffPage.windDirection = 270;
+        fms().fuelMgt().fuelUsed = {120.5f, 118.25f, 3.0f};
+        fms().flightSummary().takeoffTime = 36000.0;
+        fms().takeoffPage().windDirection = 270;
         save();
         writeKey(damage.key, damage.value);
         fms().navIndexSubPage = 3;
-        fms().fuelMgt.fuelUsed = {1.0f, 1.0f, 1.0f};
-        fms().flightSummary.takeoffTime = 1.0;
-        fms().takeoffPage.windDirection = 90;
+        fms().fuelMgt().fuelUsed = {1.0f, 1.0f, 1.0f};
+        fms().flightSummary().takeoffTime = 1.0;
+        fms().takeoffPage().windDirection = 90;
         flight.simulator().loadFlight(flightFile);
         flight.simulator().step();
 
         const std::string key = damage.key;
         EXPECT_EQ(fms().navIndexSubPage, key == "data" ? 1 : 2);
-        EXPECT_GT(fms().fuelMgt.fuelUsed[0], key == "fuelMgt" ? 0.0f : 100.0f);
-        EXPECT_LT(fms().fuelMgt.fuelUsed[0], key == "fuelMgt" ? 1.0f : 1000.0f);
-        EXPECT_DOUBLE_EQ(fms().flightSummary.takeoffTime,
+        EXPECT_GT(fms().fuelMgt().fuelUsed[0], key == "fuelMgt" ? 0.0f : 100.0f);
+        EXPECT_LT(fms().fuelMgt().fuelUsed[0], key == "fuelMgt" ? 1.0f : 1000.0f);
+        EXPECT_DOUBLE_EQ(fms().flightSummary().takeoffTime,
                          key == "fltSum" ? FlightSummary::kNoTime : 36000.0);
-        EXPECT_EQ(fms().takeoffPage.windDirection, 270) << "the keys after it still load";
+        EXPECT_EQ(fms().takeoffPage().windDirection, 270) << "the keys after it still load";
         EXPECT_EQ(activeLegIdents().size(), 4u);
     }
 }
@@ -222,11 +230,11 @@ TEST_F(FmsSavedFlight, AValueNoFlightHoldsLoadsTheRecordsDefaultsAndIsLogged) {
          }},
         {"perfInit.data.5", 0, nan,
          [](Fms& fms) {
-             return fms.perfInit.bow == 28000.0;
+             return fms.perfInit().bow == 28000.0;
          }},
         {"fuelMgt", 0, "",
          [](Fms& fms) {
-             return fms.fuelMgt.totalFuelUsed() == 0.0f && fms.fuelMgt.subPage == 1;
+             return fms.fuelMgt().totalFuelUsed() == 0.0f && fms.fuelMgt().subPage == 1;
          }},
         {"data", 0, "",
          [](Fms& fms) {
@@ -254,18 +262,18 @@ TEST_F(FmsSavedFlight, AValueNoFlightHoldsLoadsTheRecordsDefaultsAndIsLogged) {
          }},
         {"fltSum", 16, nan,
          [](Fms& fms) {
-             return fms.flightSummary.takeoffTime == FlightSummary::kNoTime;
+             return fms.flightSummary().takeoffTime == FlightSummary::kNoTime;
          }},
     };
     fillFlightState();
     for (const Case& damage : cases) {
         SCOPED_TRACE(std::string(damage.key) + " at " + std::to_string(damage.offset));
-        fms().takeoffPage.windDirection = 270;
+        fms().takeoffPage().windDirection = 270;
         save();
         const std::string hex = platform::profile::lookup(flightFile, "FMC", damage.key).value();
         writeKey(damage.key, damage.bytes.empty() ? std::string(hex.size(), 'F')
                                                   : withBytes(hex, damage.offset, damage.bytes));
-        fms().takeoffPage.windDirection = 90;
+        fms().takeoffPage().windDirection = 90;
         flight.aircraft().loadFlightState(flightFile);
 
         EXPECT_TRUE(damage.hasDefaults(fms()));
@@ -273,10 +281,10 @@ TEST_F(FmsSavedFlight, AValueNoFlightHoldsLoadsTheRecordsDefaultsAndIsLogged) {
             std::string(damage.key).substr(0, std::string(damage.key).find(".data."));
         EXPECT_TRUE(
             logHolds(flight.module, "Flight state: FMC " + record + " damaged, defaults loaded"));
-        EXPECT_EQ(fms().takeoffPage.windDirection, 270) << "the other records load";
+        EXPECT_EQ(fms().takeoffPage().windDirection, 270) << "the other records load";
         flight.fly(0.5);
         EXPECT_TRUE(std::isfinite(fms().lnavState()->crossTrackError));
-        EXPECT_TRUE(std::isfinite(fms().fuelMgt.totalFuelUsed()));
+        EXPECT_TRUE(std::isfinite(fms().fuelMgt().totalFuelUsed()));
     }
 }
 
@@ -307,9 +315,9 @@ TEST_F(FmsSavedFlight, AStepClimbComesBackWithTheFlightAndTheEntryAsTyped) {
         writeKey("perfInit.data.4", stepped);
         flight.aircraft().loadFlightState(flightFile);
 
-        EXPECT_EQ(fms().perfInit.initCrzAlt, 31000) << "the crew's entry";
+        EXPECT_EQ(fms().perfInit().initCrzAlt, 31000) << "the crew's entry";
         EXPECT_EQ(fms().cruiseAltitude(), c.altitude);
-        EXPECT_EQ(fms().vnav().cruiseLevel().stepClimbActive(fms().perfInit), c.stepClimbActive);
+        EXPECT_EQ(fms().vnav().cruiseLevel().stepClimbActive(fms().perfInit()), c.stepClimbActive);
         flight.simulator().saveFlight(flightFile);
         EXPECT_EQ(platform::profile::lookup(flightFile, "FMC", "perfInit.data.4").value(), stepped)
             << "saved again as loaded";
@@ -536,7 +544,7 @@ TEST_F(FmsSavedFlight, AFlightSavedDuringAPowerLossKeepsWhatTheLossWouldKeep) {
         SCOPED_TRACE(loss.secondsOff);
         Electric& electric = *flight.aircraft().electric();
         flight.fly(20.0);
-        const float counted = fms().fuelMgt.totalFuelUsed();
+        const float counted = fms().fuelMgt().totalFuelUsed();
         ASSERT_GT(counted, 0.0f);
         setAvionicsMaster1(electric, false);
         flight.fly(loss.secondsOff);
@@ -548,7 +556,7 @@ TEST_F(FmsSavedFlight, AFlightSavedDuringAPowerLossKeepsWhatTheLossWouldKeep) {
 
         load();
         ASSERT_TRUE(fms().powered);
-        const float loaded = fms().fuelMgt.totalFuelUsed();
+        const float loaded = fms().fuelMgt().totalFuelUsed();
         std::printf("power off %4.1f s: fuel counted %.2f lb at the loss, %.2f lb after the load\n",
                     loss.secondsOff, static_cast<double>(counted), static_cast<double>(loaded));
         if (loss.fuelKept) {
@@ -564,7 +572,7 @@ TEST_F(FmsSavedFlight, VnavComesBackWithTheFlight) {
     // The route ends at the destination, so it can be predicted and flown by VNAV.
     activeFlightPlan.legs.back().wpt = activeFlightPlan.dest;
     activeFlightPlan.recalculate(fms().planContext());
-    PerfInit& perf = fms().perfInit;
+    PerfInit& perf = fms().perfInit();
     ASSERT_EQ(enterLoadedAircraft(perf, 9000), nullptr);
     confirmPerformanceByKeys(fms());
     flight.fly(1.0);

@@ -8,6 +8,12 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FlightSummary.h"
+#include "cdu/FuelMgtPage.h"
+#include "cdu/PerfInit.h"
+#include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -77,10 +83,10 @@ protected:
     }
     std::vector<std::string> messageTexts() {
         std::vector<std::string> texts;
-        for (const CduMessage& message : fms().messages.messages()) {
+        for (const CduMessage& message : fms().messages().messages()) {
             texts.push_back(message.text);
         }
-        fms().messages.clear();
+        fms().messages().clear();
         return texts;
     }
 
@@ -117,7 +123,7 @@ TEST_F(FmsScenario, PowerUpShowsNavIdentAndDrawsItsLoad) {
 TEST_F(FmsScenario, PolarBandsSwitchTheHeadingReferenceWithHysteresis) {
     module.startModule();
     module.simulator.step();
-    fms().messages.clear();
+    fms().messages().clear();
     struct Row {
         double latitude;
         bool activeMag;
@@ -144,7 +150,7 @@ TEST_F(FmsScenario, PolarRegionMessagesAtEachCrossing) {
     module.startModule();
     module.simulator.step();
     positionAt(84.5, 0.5, false);
-    fms().messages.clear();
+    fms().messages().clear();
     positionAt(85.5, 0.5, false);
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"ENTERING POLAR REGION"});
     positionAt(84.5, 0.5, false);
@@ -199,14 +205,14 @@ TEST_F(FmsScenario, KeyboardReachesTheCduOnlyWhenEnabledAndWithoutCtrl) {
         {33, "12", {10}}, {34, "12", {11}},
     };
     std::vector<int32_t> pageKeys;
-    fms().pages[static_cast<std::size_t>(fms().currentPage)].onKey = [&](int32_t key) {
+    fms().pages()[static_cast<std::size_t>(fms().currentPage)].onKey = [&](int32_t key) {
         pageKeys.push_back(key);
     };
     for (const Row& row : rows) {
         fms().setScratchpad("12");
         pageKeys.clear();
         ASSERT_TRUE(fms().handleKey(aircraft, row.key, true, false)) << row.key;
-        EXPECT_EQ(fms().scratchPad.text(), row.pad) << row.key;
+        EXPECT_EQ(fms().scratchPad().text(), row.pad) << row.key;
         EXPECT_EQ(pageKeys, row.pageKeys) << row.key;
     }
     EXPECT_FALSE(fms().handleKey(aircraft, 120, false, false));
@@ -310,17 +316,17 @@ TEST_F(FmsScenario, APowerLossOutlastingTheMemoryWithdrawsTheFlightsWeightEntrie
     module.startModule();
     module.simulator.step();
     ASSERT_TRUE(fms().powered);
-    fms().perfInit.fuelWeight = 9000.0;
-    fms().perfInit.cargoWeight = 500.0;
-    fms().perfInit.passengerCount = 6;
+    fms().perfInit().fuelWeight = 9000.0;
+    fms().perfInit().cargoWeight = 500.0;
+    fms().perfInit().passengerCount = 6;
     setAvionicsMaster1(*module.aircraft().electric(), false);
     module.simulator.step();
     ASSERT_FALSE(fms().powered);
-    EXPECT_EQ(fms().perfInit.fuelWeight, 9000.0) << "held through a short loss";
+    EXPECT_EQ(fms().perfInit().fuelWeight, 9000.0) << "held through a short loss";
     module.simulator.stepSeconds(Fms::kStoredPlanKeptMs / 1000.0);
-    EXPECT_EQ(fms().perfInit.fuelWeight, PerfInit::kNotEntered);
-    EXPECT_EQ(fms().perfInit.cargoWeight, PerfInit::kNotEntered);
-    EXPECT_EQ(fms().perfInit.passengerCount, -1);
+    EXPECT_EQ(fms().perfInit().fuelWeight, PerfInit::kNotEntered);
+    EXPECT_EQ(fms().perfInit().cargoWeight, PerfInit::kNotEntered);
+    EXPECT_EQ(fms().perfInit().passengerCount, -1);
 }
 
 // Frames in which LNAV runs off the pieces of a drawn turn the aircraft is already past.
@@ -341,9 +347,9 @@ TEST_F(FmsScenario, PassingAFixBooksTheFuelOnBoardThere) {
     const float onBoard =
         module.aircraft().fuelSystem()->leftFuel() + module.aircraft().fuelSystem()->rightFuel();
     ASSERT_GT(onBoard, 1.0f);
-    fms().perfInit.fuelAtLastFix = 1.0f;
+    fms().perfInit().fuelAtLastFix = 1.0f;
     module.simulator.step();
-    EXPECT_EQ(fms().perfInit.fuelAtLastFix, 1.0f) << "held in the air between fixes";
+    EXPECT_EQ(fms().perfInit().fuelAtLastFix, 1.0f) << "held in the air between fixes";
 
     // Half a mile past ABC on the course from the origin, beside the turn drawn at ABC: LNAV
     // runs on along that turn's pieces to their end and moves on from ABC there, a few frames on.
@@ -361,54 +367,54 @@ TEST_F(FmsScenario, PassingAFixBooksTheFuelOnBoardThere) {
         module.simulator.step();
     }
     ASSERT_EQ(activeFlightPlan.activeLeg, 1u);
-    EXPECT_FLOAT_EQ(fms().perfInit.fuelAtLastFix, atTheFix);
+    EXPECT_FLOAT_EQ(fms().perfInit().fuelAtLastFix, atTheFix);
 }
 
 TEST_F(FmsScenario, MessagesCoverThePadAndBlockTypingUntilCleared) {
     module.startModule();
     module.simulator.step();
     ASSERT_TRUE(fms().powered);
-    fms().messages.clear();
+    fms().messages().clear();
     fms().setScratchpad("AB");
     fms().showMessage("INVALID ENTRY", 0);
     fms().showMessage("INVALID ENTRY", 0);
     fms().typeCharacter('C');
-    EXPECT_EQ(fms().scratchPad.text(), "AB");
+    EXPECT_EQ(fms().scratchPad().text(), "AB");
     fms().drawScratchpadLine();
-    EXPECT_EQ(fms().screen.rowText(CduScreen::kScratchpadRow).substr(0, 14), U"INVALID ENTRY ");
+    EXPECT_EQ(fms().screen().rowText(CduScreen::kScratchpadRow).substr(0, 14), U"INVALID ENTRY ");
     fms().pressKey(cdu_key::kClr);
     EXPECT_FALSE(fms().hasMessage());
     fms().typeCharacter('C');
-    EXPECT_EQ(fms().scratchPad.text(), "ABC");
-    fms().screen.clear();
+    EXPECT_EQ(fms().scratchPad().text(), "ABC");
+    fms().screen().clear();
     fms().drawScratchpadLine();
-    EXPECT_EQ(fms().screen.rowText(CduScreen::kScratchpadRow).substr(0, 4), U"ABC ");
+    EXPECT_EQ(fms().screen().rowText(CduScreen::kScratchpadRow).substr(0, 4), U"ABC ");
 }
 
 TEST_F(FmsScenario, PostingAMessageEndsEditModeAndDropsTheDeleteKeyword) {
     module.startModule();
     module.simulator.step();
-    fms().messages.clear();
+    fms().messages().clear();
     fms().setScratchpad("1234-");
     fms().pressKey(cdu_key::kPrev);
-    ASSERT_TRUE(fms().scratchPad.editMode());
+    ASSERT_TRUE(fms().scratchPad().editMode());
     fms().showMessage("LAST LEG", 1);
-    EXPECT_FALSE(fms().scratchPad.editMode());
-    EXPECT_EQ(fms().scratchPad.text(), "1234");
+    EXPECT_FALSE(fms().scratchPad().editMode());
+    EXPECT_EQ(fms().scratchPad().text(), "1234");
     fms().pressKey(cdu_key::kClr);
     fms().pressKey(cdu_key::kDel);
     ASSERT_TRUE(fms().isScratchpadDelete());
     fms().showMessage("DISCONTINUITY", 0);
-    EXPECT_EQ(fms().scratchPad.text(), "");
+    EXPECT_EQ(fms().scratchPad().text(), "");
 }
 
 TEST_F(FmsScenario, DelTwiceOnAnEmptyPadReachesThePage) {
     module.startModule();
     module.simulator.step();
-    fms().messages.clear();
+    fms().messages().clear();
     fms().takeScratchpad();
     std::vector<int32_t> pageKeys;
-    fms().pages[static_cast<std::size_t>(fms().currentPage)].onKey = [&](int32_t key) {
+    fms().pages()[static_cast<std::size_t>(fms().currentPage)].onKey = [&](int32_t key) {
         pageKeys.push_back(key);
     };
     fms().pressKey(cdu_key::kDel);
@@ -476,33 +482,33 @@ TEST_F(AirGroundScenario, AFlightRecordsItsTimesAndDistancesAndLandingShowsTheSu
     setUtc(3600.0);
     settle();
     ASSERT_FALSE(fms().airborne);
-    EXPECT_FALSE(fms().flightSummary.isComplete());
+    EXPECT_FALSE(fms().flightSummary().isComplete());
 
     setSpeeds(140.0, 120.0, 150.0);
     setUtc(3700.0);
     module.simulator.step();
     ASSERT_TRUE(fms().airborne);
-    EXPECT_DOUBLE_EQ(fms().flightSummary.takeoffTime, 3700.0);
-    EXPECT_DOUBLE_EQ(fms().flightSummary.landingTime, FlightSummary::kNoTime);
+    EXPECT_DOUBLE_EQ(fms().flightSummary().takeoffTime, 3700.0);
+    EXPECT_DOUBLE_EQ(fms().flightSummary().landingTime, FlightSummary::kNoTime);
     const uint32_t takeoffMs = module.aircraft().simTimeMs - module.aircraft().frameDeltaMs;
 
     module.simulator.stepSeconds(72.0);
     const double hours = (module.aircraft().simTimeMs - takeoffMs) / 3600000.0;
-    EXPECT_NEAR(fms().flightSummary.groundDistance, 120.0 * hours, 1e-3);
-    EXPECT_NEAR(fms().flightSummary.airDistance, 150.0 * hours, 1e-3);
+    EXPECT_NEAR(fms().flightSummary().groundDistance, 120.0 * hours, 1e-3);
+    EXPECT_NEAR(fms().flightSummary().airDistance, 150.0 * hours, 1e-3);
 
     module.simulator.simConnect.setPaused(true);
-    const double pausedAt = fms().flightSummary.airDistance;
+    const double pausedAt = fms().flightSummary().airDistance;
     module.simulator.stepSeconds(5.0);
-    EXPECT_DOUBLE_EQ(fms().flightSummary.airDistance, pausedAt) << "no distance while paused";
+    EXPECT_DOUBLE_EQ(fms().flightSummary().airDistance, pausedAt) << "no distance while paused";
     module.simulator.simConnect.setPaused(false);
 
     setSpeeds(0.0, 0.0);
     setUtc(4000.0);
     settle();
     EXPECT_FALSE(fms().airborne);
-    EXPECT_TRUE(fms().flightSummary.isComplete());
-    EXPECT_DOUBLE_EQ(fms().flightSummary.landingTime, 4000.0);
+    EXPECT_TRUE(fms().flightSummary().isComplete());
+    EXPECT_DOUBLE_EQ(fms().flightSummary().landingTime, 4000.0);
     EXPECT_EQ(fms().currentPage, cdu_page::kFlightSummary);
     EXPECT_GT(fms().landingTime, 0);
     EXPECT_TRUE(fms().plansCleared) << "no CLEAR FPL offer for a plan without its ends";
@@ -516,15 +522,15 @@ TEST_F(AirGroundScenario, ARejectedTakeoffIsAShortCompleteFlight) {
     setSpeeds(0.0, 0.0);
     setUtc(160.0);
     settle();
-    EXPECT_TRUE(fms().flightSummary.isComplete());
-    EXPECT_DOUBLE_EQ(fms().flightSummary.landingTime - fms().flightSummary.takeoffTime, 60.0);
+    EXPECT_TRUE(fms().flightSummary().isComplete());
+    EXPECT_DOUBLE_EQ(fms().flightSummary().landingTime - fms().flightSummary().takeoffTime, 60.0);
     EXPECT_EQ(fms().currentPage, cdu_page::kFlightSummary);
 }
 
 TEST_F(AirGroundScenario, CduPowerUpAfterALongLossStartsWithNoFlight) {
     setSpeeds(0.0, 120.0);
     settle();
-    ASSERT_GE(fms().flightSummary.takeoffTime, 0.0);
+    ASSERT_GE(fms().flightSummary().takeoffTime, 0.0);
     setAvionicsMaster1(*module.aircraft().electric(), false);
     settle();
     ASSERT_FALSE(fms().powered);
@@ -532,7 +538,7 @@ TEST_F(AirGroundScenario, CduPowerUpAfterALongLossStartsWithNoFlight) {
     module.simulator.stepSeconds(Fms::kStoredPlanKeptMs / 1000.0);
     setAvionicsMaster1(*module.aircraft().electric(), true);
     settle();
-    EXPECT_DOUBLE_EQ(fms().flightSummary.takeoffTime, FlightSummary::kNoTime);
+    EXPECT_DOUBLE_EQ(fms().flightSummary().takeoffTime, FlightSummary::kNoTime);
     EXPECT_TRUE(fms().airborne);
 }
 
@@ -564,14 +570,14 @@ TEST_F(AirGroundScenario, FuelBurnComesOffTheEntriesAndTheLastFixFollowsTheGauge
     panel().setToken(kOnGroundToken, 1.0);
     settle();
     // The pilot's entries on PERFORMANCE INIT.
-    fms().perfInit.fuelWeight = 12000.0;
-    fms().perfInit.toFuel = 400.0;
+    fms().perfInit().fuelWeight = 12000.0;
+    fms().perfInit().toFuel = 400.0;
     panel().setToken(kLeftTankToken, 999.0);
     settle();
-    EXPECT_NEAR(fms().perfInit.toFuel, 400.0 - 6.7, 1e-3);
-    EXPECT_NEAR(fms().perfInit.fuelWeight, 12000.0 - 6.7, 1e-3);
-    EXPECT_NEAR(fms().perfInit.fuelAtLastFix, 1999.0 * 6.7, 0.01);
-    EXPECT_FLOAT_EQ(fms().fuelMgt.totalFuelUsed(), 0.0f) << "no flow, nothing to share out";
+    EXPECT_NEAR(fms().perfInit().toFuel, 400.0 - 6.7, 1e-3);
+    EXPECT_NEAR(fms().perfInit().fuelWeight, 12000.0 - 6.7, 1e-3);
+    EXPECT_NEAR(fms().perfInit().fuelAtLastFix, 1999.0 * 6.7, 0.01);
+    EXPECT_FLOAT_EQ(fms().fuelMgt().totalFuelUsed(), 0.0f) << "no flow, nothing to share out";
 
     // Engine 1 burns three times what engine 2 does; the APU is off.
     panel().setVariable("TURB ENG FUEL FLOW PPH", 1, 3000.0);
@@ -579,17 +585,17 @@ TEST_F(AirGroundScenario, FuelBurnComesOffTheEntriesAndTheLastFixFollowsTheGauge
     settle();
     panel().setToken(kRightTankToken, 999.0);
     settle();
-    EXPECT_NEAR(fms().fuelMgt.fuelUsed[0], 6.7 * 0.75, 1e-3);
-    EXPECT_NEAR(fms().fuelMgt.fuelUsed[1], 6.7 * 0.25, 1e-3);
-    EXPECT_FLOAT_EQ(fms().fuelMgt.fuelUsed[2], 0.0f);
+    EXPECT_NEAR(fms().fuelMgt().fuelUsed[0], 6.7 * 0.75, 1e-3);
+    EXPECT_NEAR(fms().fuelMgt().fuelUsed[1], 6.7 * 0.25, 1e-3);
+    EXPECT_FLOAT_EQ(fms().fuelMgt().fuelUsed[2], 0.0f);
 
     panel().setToken(kOnGroundToken, 0.0);
     setSpeeds(0.0, 120.0);
     settle();
     panel().setToken(kLeftTankToken, 990.0);
     settle();
-    EXPECT_DOUBLE_EQ(fms().perfInit.toFuel, 0.0) << "nothing left for takeoff once airborne";
-    EXPECT_NEAR(fms().perfInit.fuelAtLastFix, 1998.0 * 6.7, 0.01) << "held in the air";
+    EXPECT_DOUBLE_EQ(fms().perfInit().toFuel, 0.0) << "nothing left for takeoff once airborne";
+    EXPECT_NEAR(fms().perfInit().fuelAtLastFix, 1998.0 * 6.7, 0.01) << "held in the air";
 }
 
 } // namespace

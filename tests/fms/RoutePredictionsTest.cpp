@@ -2,6 +2,7 @@
 
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
+#include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
 #include "core/Fs9Reader.h"
 #include "core/StateField.h"

@@ -1,5 +1,7 @@
 #include "airframe/Lights.h"
+#include "cdu/CduMessageQueue.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ActiveFplPage.h"
 #include "displays/PanelElement.h"
 #include "gauges/Gauges.h"
 #include "support/CduSession.h"
@@ -134,7 +136,7 @@ TEST_F(CduKeyboardTest, AnnunciatorsShowTheirConditionLitWithThePanel) {
     lightPanel(cdu.module, Lights::kPanelLit);
     EXPECT_EQ(elementValue(*message), 1.0);
     EXPECT_EQ(message->flags & platform::kImageBright, platform::kImageBright);
-    cdu.fms().messages.clear();
+    cdu.fms().messages().clear();
     EXPECT_FALSE(shown(*message));
 
     const struct {
@@ -148,7 +150,7 @@ TEST_F(CduKeyboardTest, AnnunciatorsShowTheirConditionLitWithThePanel) {
                  {15, 1, false}};
     for (const auto& c : pages) {
         cdu.fms().currentPage = c.page;
-        cdu.fms().activeFplPage.subPage = c.subPage;
+        cdu.fms().activeFplPage().subPage = c.subPage;
         EXPECT_EQ(shown(*page), c.shown) << c.page << "/" << c.subPage;
     }
 }

@@ -3,6 +3,8 @@
 #include "airframe/Electric.h"
 #include "airframe/Fadec.h"
 #include "avionics/FlightDirector.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/ScratchPad.h"
 #include "core/Imports.h"
 #include "fms/Fms.h"
 #include "platform/Angles.h"
@@ -156,14 +158,14 @@ TEST_F(CockpitWindowsTest, OnCommonScreensEveryWindowFitsAndTakesClicksWhereDraw
         fitted.tick();
         sim::PanelView* virtualCockpit = fitted.view(sim::PanelLayout::kVirtualCockpit);
         ASSERT_TRUE(virtualCockpit->isVisible());
-        module.aircraft().fms()->messages.clear();
+        module.aircraft().fms()->messages().clear();
         module.aircraft().fms()->setScratchpad("ABC");
         // CLR of the virtual cockpit's CDU, placed at 930, 610 in its window.
         const double scale = virtualCockpit->scale();
         QTest::mouseClick(
             virtualCockpit, Qt::LeftButton, {},
             QPoint(static_cast<int>((930 + 263) * scale), static_cast<int>((610 + 579) * scale)));
-        EXPECT_EQ(module.aircraft().fms()->scratchPad.text(), "AB")
+        EXPECT_EQ(module.aircraft().fms()->scratchPad().text(), "AB")
             << screen.width() << "x" << screen.height();
         virtualCockpit->close();
         fitted.tick();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/records/ArrivalPage.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "platform/host/VirtualKeys.h"
@@ -34,7 +37,7 @@ protected:
         flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
         fms().toggleKeyboardInput();
         loadPositionByKeys(fms());
-        fms().messages.clear();
+        fms().messages().clear();
     }
     void key(uint32_t virtualKey) {
         flight.simulator().host.key(virtualKey, true);
@@ -121,7 +124,7 @@ protected:
     void selectIls09L() {
         ASSERT_NO_FATAL_FAILURE(openApproaches());
         lineKey(cdu_key::kL1);
-        ASSERT_EQ(fms().arrivalPage.iapSel, "I09L");
+        ASSERT_EQ(fms().arrivalPage().iapSel, "I09L");
         if (fms().currentPage == cdu_page::kApproachTrans) {
             lineKey(cdu_key::kR4);
         }
@@ -157,7 +160,7 @@ protected:
     std::string row(int32_t index) {
         fms().drawPage();
         std::string text;
-        for (const char32_t c : fms().screen.rowText(index)) {
+        for (const char32_t c : fms().screen().rowText(index)) {
             text += c < 0x80 ? static_cast<char>(c) : '?';
         }
         return text;
@@ -207,7 +210,7 @@ protected:
         typeThenPress("0", cdu_key::kR1);
         typeThenPress("0", cdu_key::kL3);
         typeThenPress(std::to_string(std::lround(fuel)), cdu_key::kL2);
-        fms().messages.clear();
+        fms().messages().clear();
         lineKey(cdu_key::kR4);
         ASSERT_TRUE(fms().predictionsAvailable()) << row(7);
     }

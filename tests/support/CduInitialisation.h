@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/PerfInit.h"
 #include "fms/Fms.h"
 #include "support/PredictionRoute.h"
 
@@ -36,7 +37,7 @@ inline void confirmPerformanceByKeys(Fms& fms) {
 
 // The weights of a loaded aircraft and the cruise altitude entered, then confirmed.
 inline void confirmLoadedAircraft(Fms& fms, int32_t cruiseAltitude) {
-    ASSERT_EQ(enterLoadedAircraft(fms.perfInit, cruiseAltitude), nullptr);
+    ASSERT_EQ(enterLoadedAircraft(fms.perfInit(), cruiseAltitude), nullptr);
     confirmPerformanceByKeys(fms);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/PerfInit.h"
 #include "core/Aircraft.h"
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
@@ -38,7 +41,7 @@ protected:
         module.simulator.placeOnGround(47.0, 8.0, 90.0);
         module.simulator.step();
         loadPositionByKeys(fms());
-        fms().messages.clear();
+        fms().messages().clear();
     }
     ~CduPlanSession() override { resetGlobalFlightPlans(); }
 
@@ -51,7 +54,7 @@ protected:
         module.simulator.placeOnGround(47.0, 8.0, 90.0);
         module.simulator.step();
         loadPositionByKeys(fms());
-        fms().messages.clear();
+        fms().messages().clear();
     }
 
     Fms& fms() { return *module.aircraft().fms(); }
@@ -63,14 +66,14 @@ protected:
     std::string row(int32_t index) {
         fms().drawPage();
         std::string text;
-        for (const char32_t c : fms().screen.rowText(index)) {
+        for (const char32_t c : fms().screen().rowText(index)) {
             text += c == U'\u2013' ? '-' : c < 0x80 ? static_cast<char>(c) : '?';
         }
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
     const CduCell& cell(int32_t r, int32_t column) {
         fms().drawPage();
-        return fms().screen.cell(r, column);
+        return fms().screen().cell(r, column);
     }
     void type(const std::string& text) {
         for (const char c : text) {
@@ -79,14 +82,14 @@ protected:
     }
     // Types the entry into an empty pad and presses the key.
     void enter(const std::string& text, int32_t key) {
-        fms().messages.clear();
+        fms().messages().clear();
         fms().setScratchpad("");
         type(text);
         fms().pressKey(key);
     }
     std::string message() const {
         const Fms& f = *theAircraft->fms();
-        return f.messages.empty() ? std::string() : f.messages.front().text;
+        return f.messages().empty() ? std::string() : f.messages().front().text;
     }
     static std::vector<std::string> legIdents(const FlightPlan& plan) {
         std::vector<std::string> idents;
@@ -134,7 +137,7 @@ protected:
         module.simulator.step();
     }
     // The weights and the cruise altitude of PERFORMANCE INIT, all entered.
-    void enterPerformance() { ASSERT_EQ(enterLoadedAircraft(fms().perfInit, 24000), nullptr); }
+    void enterPerformance() { ASSERT_EQ(enterLoadedAircraft(fms().perfInit(), 24000), nullptr); }
     // The route ZZAA, P, Q, R, S, ZZAD typed on ACTIVE FLT PLAN: the airway A1 to S, and the
     // discontinuity before the destination deleted.
     void typeRoute() {

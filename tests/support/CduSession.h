@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cdu/CduMessageQueue.h"
+#include "cdu/CduScreen.h"
+#include "cdu/ScratchPad.h"
 #include "core/Aircraft.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -35,7 +38,7 @@ public:
         placeAircraft(kZzaaLatitude, kZzaaLongitude);
         module.startModule();
         frame();
-        fms().messages.clear();
+        fms().messages().clear();
     }
     ~CduSession() { resetGlobalFlightPlans(); }
     CduSession(const CduSession&) = delete;
@@ -88,7 +91,7 @@ public:
     std::string row(int32_t index) {
         std::string text;
         for (int32_t column = 0; column < CduScreen::kColumns; ++column) {
-            appendUtf8(text, fms().screen.cell(index, column).character);
+            appendUtf8(text, fms().screen().cell(index, column).character);
         }
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
@@ -96,15 +99,17 @@ public:
     std::string at(int32_t index, int32_t column, size_t length) {
         std::string text;
         for (int32_t c = column; c < column + static_cast<int32_t>(length); ++c) {
-            appendUtf8(text, fms().screen.cell(index, c).character);
+            appendUtf8(text, fms().screen().cell(index, c).character);
         }
         return text;
     }
-    const CduCell& cell(int32_t index, int32_t column) { return fms().screen.cell(index, column); }
-    std::string scratchpad() { return fms().scratchPad.text(); }
+    const CduCell& cell(int32_t index, int32_t column) {
+        return fms().screen().cell(index, column);
+    }
+    std::string scratchpad() { return fms().scratchPad().text(); }
     // The message the scratch-pad row shows, empty without one.
     std::string message() {
-        return fms().hasMessage() ? fms().messages.messages().front().text : std::string();
+        return fms().hasMessage() ? fms().messages().messages().front().text : std::string();
     }
 
     ModuleHarness module;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "cdu/CduKeyCodes.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/VerticalEntry.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
@@ -96,7 +98,7 @@ public:
     // PERFORMANCE INIT's weights as the crew completes them with the stand-in's weight and fuel,
     // and the cruise altitude: the first refusal, or nullptr when all are taken.
     const char* enterWeightsAndCruise(int32_t cruiseAltitude) {
-        PerfInit& perf = flight.aircraft().fms()->perfInit;
+        PerfInit& perf = flight.aircraft().fms()->perfInit();
         const double fuel = std::round(fuelOnBoard());
         const double weight = flight.simulator().flight.mass() * kPoundsPerKg;
         for (const char* refusal :
@@ -119,7 +121,7 @@ public:
             fms.typeCharacter(character);
         }
         fms.pressKey(cdu_key::kL3);
-        return fms.perfInit.crzWindStrength == speed && fms.perfInit.crzWindDir == direction;
+        return fms.perfInit().crzWindStrength == speed && fms.perfInit().crzWindDir == direction;
     }
     // The same page's AT ALTITUDE: the altitude the cruise wind was given for, as a flight
     // level; false when the page did not take it.
@@ -130,7 +132,7 @@ public:
             fms.typeCharacter(character);
         }
         fms.pressKey(cdu_key::kR3);
-        return fms.perfInit.crzWindAlt == altitude;
+        return fms.perfInit().crzWindAlt == altitude;
     }
     double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
     // The constraint as the crew typed it on the fix's leg.

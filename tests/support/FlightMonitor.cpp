@@ -5,6 +5,9 @@
 #include "avionics/FlightDirector.h"
 #include "avionics/FlightDirectorLaws.h"
 #include "avionics/RadAlt.h"
+#include "cdu/CduScreen.h"
+#include "cdu/FmsParser.h"
+#include "cdu/PerfInit.h"
 #include "cdu/pages/CduPageIds.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
@@ -714,7 +717,7 @@ void FlightMonitor::watchProgress() {
     if (fms.currentPage != cdu_page::kProgress) {
         return;
     }
-    const int32_t* subPage = fms.pages[cdu_page::kProgress].subPage;
+    const int32_t* subPage = fms.pages()[cdu_page::kProgress].subPage;
     const int32_t page = subPage != nullptr ? *subPage : 1;
     // The figures' columns: after the waypoint's name on the route sub-page, after the label's
     // indent on the TOC/TOD sub-page.
@@ -729,7 +732,7 @@ void FlightMonitor::watchProgress() {
     for (const int32_t row : rows) {
         std::array<char, kProgressColumns> text{};
         for (std::size_t column = 0; column < text.size(); ++column) {
-            const char32_t c = fms.screen.cell(row, static_cast<int32_t>(column)).character;
+            const char32_t c = fms.screen().cell(row, static_cast<int32_t>(column)).character;
             text[column] = c < 0x80 ? static_cast<char>(c) : '?';
         }
         // A minus before a figure; dashes that stand for no figure are not one.
@@ -822,7 +825,7 @@ void FlightMonitor::watchClimbConstraint(const FlightPlan& plan) {
     const Fms& fms = *module.aircraft().fms();
     const sim::FlightState& state = module.simulator.flight.state();
     std::optional<std::size_t> capLeg;
-    if (!state.onGround && fms.predictionsAvailable() && !fms.perfInit.cruiseReached) {
+    if (!state.onGround && fms.predictionsAvailable() && !fms.perfInit().cruiseReached) {
         for (std::size_t i = plan.activeLeg; i < plan.legs.size() && !capLeg; ++i) {
             const FlightPlanLeg& leg = plan.legs[i];
             const bool climbs =
@@ -849,7 +852,7 @@ void FlightMonitor::watchClimbConstraint(const FlightPlan& plan) {
 
 void FlightMonitor::watchDescentBegun(const FlightPlan& plan) {
     const Fms& fms = *module.aircraft().fms();
-    const bool begun = fms.perfInit.descentStarted;
+    const bool begun = fms.perfInit().descentStarted;
     const bool predicted = fms.predictionsAvailable();
     const double toGo =
         predicted ? fms.predictions().route[PerfPrediction::TodDistance] - fms.routeDistanceFlown()

@@ -3,9 +3,16 @@
 // What a loaded saved flight must leave in the FMS, its pages and the screens, whatever the file
 // held: values a flight can hold, never out of range or not a number. The saved-flight fuzz target
 // and the damaged-flight tests check the same.
+#include "cdu/FlightSummary.h"
+#include "cdu/FuelMgtPage.h"
 #include "cdu/pages/CduPageIds.h"
+#include "cdu/pages/CduPages.h"
 #include "cdu/pages/PosInitPage.h"
 #include "cdu/pages/RadialPages.h"
+#include "cdu/records/ArrivalPage.h"
+#include "cdu/records/DbWptPage.h"
+#include "cdu/records/DeparturePage.h"
+#include "cdu/records/RunwayDataPage.h"
 #include "core/Aircraft.h"
 #include "displays/Pfd.h"
 #include "fms/Fms.h"
@@ -22,20 +29,20 @@ inline bool holdsLnavValues(const LnavState& state) {
 inline bool holdsFlightValues(const Fms& fms) {
     return fms.currentPage >= 0 && fms.currentPage < cdu_page::kCount &&
            fms.cruiseAltitude() >= 0 && fms.cruiseAltitude() <= 60000 &&
-           std::isfinite(fms.fuelMgt.totalFuelUsed()) &&
-           std::isfinite(fms.flightSummary.airDistance);
+           std::isfinite(fms.fuelMgt().totalFuelUsed()) &&
+           std::isfinite(fms.flightSummary().airDistance);
 }
 
 // The page records the CDU draws and the previews fly from.
 inline bool holdsPageValues(Fms& fms) {
-    const Waypoint& reference = fms.cduPages.posInitPage().reference();
+    const Waypoint& reference = fms.cduPages().posInitPage().reference();
     return std::isfinite(reference.latitude) && std::isfinite(reference.longitude) &&
-           fms.dbWptPage.subPage >= 1 && fms.dbWptPage.subPage <= fms.dbWptPage.pageCount &&
-           std::isfinite(fms.cduPages.radialPages().radialPattern.inboundCourse) &&
-           std::isfinite(fms.takeoffPage.oat) && std::isfinite(fms.landingPage.oat) &&
-           fms.departurePage.reviewReturnPage >= 0 &&
-           fms.departurePage.reviewReturnPage < cdu_page::kCount &&
-           std::isfinite(fms.arrivalPage.arrRwy.latitude);
+           fms.dbWptPage().subPage >= 1 && fms.dbWptPage().subPage <= fms.dbWptPage().pageCount &&
+           std::isfinite(fms.cduPages().radialPages().radialPattern.inboundCourse) &&
+           std::isfinite(fms.takeoffPage().oat) && std::isfinite(fms.landingPage().oat) &&
+           fms.departurePage().reviewReturnPage >= 0 &&
+           fms.departurePage().reviewReturnPage < cdu_page::kCount &&
+           std::isfinite(fms.arrivalPage().arrRwy.latitude);
 }
 
 inline bool holdsBearingSources(const PanelElement* screen) {

@@ -6,6 +6,8 @@
 #include "avionics/AirData.h"
 #include "avionics/Gps.h"
 #include "cdu/CduKeyCodes.h"
+#include "cdu/CduScreen.h"
+#include "cdu/PerfInit.h"
 #include "fms/Fms.h"
 #include "support/CduInitialisation.h"
 #include "support/FlightScenario.h"
@@ -134,7 +136,7 @@ public:
         pressCduKeys(fms, {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
         fms.drawPage();
         std::string shown;
-        for (const char32_t c : fms.screen.rowText(4)) {
+        for (const char32_t c : fms.screen().rowText(4)) {
             shown += c < 0x80 ? static_cast<char>(c) : '?';
         }
         if (shown.rfind("FL", 0) == 0) {
@@ -180,7 +182,7 @@ private:
     Fms& fms() { return *flight.aircraft().fms(); }
     std::string row(int32_t index) {
         std::string text;
-        for (const char32_t c : fms().screen.rowText(index)) {
+        for (const char32_t c : fms().screen().rowText(index)) {
             text += c < 0x80 ? static_cast<char>(c) : '?';
         }
         return text;
@@ -200,7 +202,7 @@ private:
             fms().typeCharacter(character);
         }
         fms().pressKey(cdu_key::kL2);
-        cruiseAltitudeTaken = fms().perfInit.initCrzAlt == *cruiseToType;
+        cruiseAltitudeTaken = fms().perfInit().initCrzAlt == *cruiseToType;
         cruiseToType.reset();
         cruiseTyped = now;
         lastScan = -1.0e9;
@@ -259,7 +261,7 @@ private:
             return std::nullopt;
         }
         shown.kind = altitude.back() == 'A' || altitude.back() == 'B' ? altitude.back() : ' ';
-        shown.constraint = fms().screen.cell(valueRow, static_cast<int32_t>(slash) + 1).large;
+        shown.constraint = fms().screen().cell(valueRow, static_cast<int32_t>(slash) + 1).large;
         shown.descent = label.find("DES") != std::string::npos;
         shown.legMiles = std::strtod(label.substr(5, 6).c_str(), nullptr);
         return shown;

@@ -285,9 +285,12 @@ bool Mechanisation::commandSpoilers(const Readings& readings, float position) {
 }
 
 // After touchdown the ground spoilers deploy fully unless the crew applies thrust; at taxi
-// speed they retract.
-bool Mechanisation::commandSpoilersOnGround(const Readings& readings, float position) const {
+// speed they retract. The deployment is sent once as it is called for: sent every frame the
+// simulator's spoilers stayed short of it (held stowed without power), the events piled up
+// while the aircraft stood.
+bool Mechanisation::commandSpoilersOnGround(const Readings& readings, float position) {
     if (readings.now - touchdownTime < kSpoilerDelayAfterTouchdownMs) {
+        groundSpoilersSent = false;
         return false;
     }
     const bool speedForSpoilers = readings.groundSpeed >= kGroundSpoilerSpeed;
@@ -295,9 +298,14 @@ bool Mechanisation::commandSpoilersOnGround(const Readings& readings, float posi
         return readings.thrustLever[engine] >= kGroundSpoilerThrustLever &&
                readings.engineBurns[engine];
     };
-    if (position != kSpoilersDeployed && speedForSpoilers && !thrustApplied(0) &&
-        !thrustApplied(1)) {
-        sendKeyEvent(kSpoilersOnEvent);
+    const bool deploy = speedForSpoilers && !thrustApplied(0) && !thrustApplied(1);
+    if (!deploy) {
+        groundSpoilersSent = false;
+    } else if (position != kSpoilersDeployed) {
+        if (!groundSpoilersSent) {
+            sendKeyEvent(kSpoilersOnEvent);
+            groundSpoilersSent = true;
+        }
         return false;
     }
     if (!speedForSpoilers) {

@@ -200,7 +200,7 @@ private:
     void updateTrims(Aircraft& aircraft, const Readings& readings);
     void updateSpoilers(Aircraft& aircraft, const Readings& readings);
     bool commandSpoilers(const Readings& readings, float position);
-    bool commandSpoilersOnGround(const Readings& readings, float position) const;
+    bool commandSpoilersOnGround(const Readings& readings, float position);
     bool commandSpoilersAirborne(const Readings& readings, float position) const;
     void sendSpoilerRetract(float position) const;
     void updateSpoilerNoise(Aircraft& aircraft, const Readings& readings, float position) const;
@@ -236,6 +236,8 @@ private:
     // True while update runs.
     bool inUpdate = false;
     bool previousOnGround = true;
+    // The ground spoilers' deployment was sent since it was last not called for.
+    bool groundSpoilersSent = false;
 
     // Surfaces and trims. Positions -16383..16383, trim angles in degrees.
     int32_t elevatorPosition_ = 0;

@@ -411,18 +411,30 @@ float Adc::maxOperatingSpeedAfter(float altitudeChange) const {
                                pressureAltitude + altitudeChange);
 }
 
+// A wind off the compass or stronger than any the air holds, and a drift from speeds that are
+// none, are no readings: the last wind and drift stay, so no NaN and no wind of 1e30 kt reaches
+// the screens, the GPS's track and the predictions.
 void Adc::updateDriftAndWind(const Aircraft& aircraft, bool onGround) {
-    windDirection = static_cast<float>(aircraft.tokens.value(kWindDirectionToken));
-    windSpeed = static_cast<float>(aircraft.tokens.value(kWindSpeedToken));
+    constexpr double kStrongestWind = 400.0;
+    constexpr double kFastestBodySpeed = 10000.0;
+    const double direction = aircraft.tokens.value(kWindDirectionToken);
+    const double speed = aircraft.tokens.value(kWindSpeedToken);
+    if (isWithin(direction, 0.0, 360.0) && isWithin(speed, 0.0, kStrongestWind)) {
+        windDirection = static_cast<float>(direction);
+        windSpeed = static_cast<float>(speed);
+    }
     if (onGround) {
         driftAngle = 0.0f;
     } else {
         const double longitudinal = aircraft.tokens.value(kLongitudinalSpeedToken);
         const double lateral = aircraft.tokens.value(kLateralSpeedToken);
-        driftAngle =
-            longitudinal == 0.0
-                ? 0.0f
-                : static_cast<float>(std::atan(lateral / longitudinal) * kDegreesPerRadian);
+        if (isWithin(longitudinal, -kFastestBodySpeed, kFastestBodySpeed) &&
+            isWithin(lateral, -kFastestBodySpeed, kFastestBodySpeed)) {
+            driftAngle =
+                longitudinal == 0.0
+                    ? 0.0f
+                    : static_cast<float>(std::atan(lateral / longitudinal) * kDegreesPerRadian);
+        }
         smoothedDriftAngle_ = driftAngle;
         blendPair(smoothedDriftAngle_, driftFilterState, kSmoothingWeight);
     }

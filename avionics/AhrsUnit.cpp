@@ -18,6 +18,8 @@ constexpr double kHighestBank = 180.0;
 // Degrees past either end of the circle a gyro heading still reads as one (a heading of 365 is
 // 005); a reading farther out, up to a turn or more, is no heading.
 constexpr double kHeadingReach = 30.0;
+// Feet per minute: more than a dive at the aircraft's limit speed reaches.
+constexpr double kFastestVerticalSpeed = 60000.0;
 // Token 65 is the vertical speed in metres per second times 256.
 constexpr double kTokenToFeetPerMinute = kFeetPerMetre * 60.0 * 0.00390625;
 
@@ -51,8 +53,12 @@ void AhrsUnit::update(const Aircraft& aircraft) {
     }
     blendPair(pitch, smoothedPitch, kAttitudeSmoothingWeight);
     blendPair(bank, smoothedBank, kAttitudeSmoothingWeight);
-    verticalSpeed =
-        static_cast<float>(aircraft.tokens.value(kVerticalSpeedToken) * kTokenToFeetPerMinute);
+    // A vertical speed past any the aircraft flies, or not a number, is no reading: the last
+    // stays, since the flight director's VS hold, VNAV and the terrain warnings fly on it.
+    const double feetPerMinute = aircraft.tokens.value(kVerticalSpeedToken) * kTokenToFeetPerMinute;
+    if (isWithin(feetPerMinute, -kFastestVerticalSpeed, kFastestVerticalSpeed)) {
+        verticalSpeed = static_cast<float>(feetPerMinute);
+    }
     verticalSpeedTenth_ = verticalSpeed * 0.1f;
     token81Value = static_cast<float>(aircraft.tokens.value(kMagneticHeadingToken));
     token86Value = static_cast<float>(aircraft.tokens.value(kTrueHeadingToken));

@@ -54,10 +54,19 @@ Baro::Baro()
       pressureAltitudeVar("PRESSURE ALTITUDE", "feet", 0) {}
 
 void Baro::update(Aircraft& aircraft) {
-    // The main setting follows the simulator's altimeter in every frame.
-    simSettingHpa = mainSettingHpa = static_cast<float>(aircraft.tokens.value(kAltimeterHpaToken));
-    simSettingInHg_ = mainSettingInHg =
-        static_cast<float>(aircraft.tokens.value(kAltimeterInHgToken));
+    // The main setting follows the simulator's altimeter in every frame. A setting the setter
+    // cannot reach is none: the last stays, where a NaN made every altitude of the main setting
+    // NaN.
+    const double hectopascals = aircraft.tokens.value(kAltimeterHpaToken);
+    const double inches = aircraft.tokens.value(kAltimeterInHgToken);
+    // Half a step of slack: the setter's ends come back through the simulator's hectopascals.
+    constexpr double kLowest = kMinSettingInHg - kSettingStepInHg / 2.0;
+    constexpr double kHighest = kMaxSettingInHg + kSettingStepInHg / 2.0;
+    if (isWithin(inches, kLowest, kHighest) &&
+        isWithin(hectopascals, kLowest / kInHgPerHpa, kHighest / kInHgPerHpa)) {
+        simSettingHpa = mainSettingHpa = static_cast<float>(hectopascals);
+        simSettingInHg_ = mainSettingInHg = static_cast<float>(inches);
+    }
     // An altitude past the range is a failed altitude for everything made from it: taken as
     // given, an infinite altitude had no air, and so gave an airspeed of 0 kt.
     simPressureAltitude =

@@ -3,6 +3,7 @@
 #include "airframe/Electric.h"
 #include "core/Aircraft.h"
 #include "core/ChangeLatch.h"
+#include "core/ValueRanges.h"
 
 #include <algorithm>
 
@@ -19,13 +20,23 @@ constexpr float kSingleChannelCeilingFt = 2500.0f;
 constexpr float kLowestDisplayedFt = -20.0f;
 constexpr float kFineStepsBelowFt = 200.0f;
 constexpr float kRadAltLoadAmps = 5.0f;
+// The heights (ft) a radio height can be: a little below the wheels on a bumped strut, up to
+// above the highest any flight reaches over the sea.
+constexpr float kLowestHeightFt = -100.0f;
+constexpr float kHighestHeightFt = 100000.0f;
 
 } // namespace
 
 void RadAlt::update(Aircraft& aircraft) {
     const uint32_t now = aircraft.simTimeMs;
-    radioAltitude = (static_cast<float>(aircraft.tokens.value(kRadioHeightToken)) - antennaOffset) *
-                    kFeetPerMetreF;
+    // A reading that is no height fails the unit: the last height stays, so nothing downstream
+    // takes a NaN or a height no flight has, and the crew is told.
+    const double height =
+        (aircraft.tokens.value(kRadioHeightToken) - antennaOffset) * kFeetPerMetreF;
+    latch(readingLost_, readingLostChanged, !isWithin(height, kLowestHeightFt, kHighestHeightFt));
+    if (!readingLost_) {
+        radioAltitude = static_cast<float>(height);
+    }
     if (!started) {
         rateSampleAltitude = radioAltitude;
         rateSampleTime = now;
@@ -49,11 +60,11 @@ void RadAlt::sampleClosureRate(uint32_t now) {
 
 void RadAlt::updateFailMessage(Aircraft& aircraft) {
     const bool poweredAgain = eicasPower.poweredAgain(aircraft.eicasDau());
-    if (started && !allUnpoweredChanged && !poweredAgain) {
+    if (started && !allUnpoweredChanged && !readingLostChanged && !poweredAgain) {
         return;
     }
     showEicasMessage(aircraft.eicasDau(), aircraft.simTimeMs, kEicasAdvisory, kRadAltFailMessage,
-                     allUnpowered ? "RAD ALT FAIL" : "");
+                     allUnpowered || readingLost_ ? "RAD ALT FAIL" : "");
 }
 
 void RadAlt::updatePower(Aircraft& aircraft) {

@@ -10,7 +10,8 @@ namespace tavi {
 
 // The radio altimeter: two units, on DC bus 1 behind Avionics Master 1 and on DC bus 2 behind
 // Avionics Master 2. It gives the height above the ground, the closure rate and the decision
-// height the pilot set, and posts "RAD ALT FAIL" while neither unit has power.
+// height the pilot set, and posts "RAD ALT FAIL" while neither unit has power or the height it
+// reads is none.
 class RadAlt : public System {
 public:
     static constexpr int32_t kMaxDecisionHeight = 1000;
@@ -36,6 +37,10 @@ public:
     // No unit has power, or a single one has and the aircraft is at or below 2500 ft.
     const ConfirmationTimer& singleChannelLow() const { return singleChannelLow_; }
 
+    // The simulator's radio height is no height (not a number, or past any a flight has): the
+    // last height read stays.
+    bool readingLost() const { return readingLost_; }
+
     // Feet.
     float radioAltitude = 0.0f;
     // Positive while the height decreases.
@@ -55,6 +60,8 @@ private:
     uint32_t rateSampleTime = 0;
     bool allUnpowered = false;
     bool allUnpoweredChanged = false;
+    bool readingLost_ = false;
+    bool readingLostChanged = false;
 
     EicasPowerWatch eicasPower;
 };

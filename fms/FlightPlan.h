@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavi {
@@ -241,10 +242,13 @@ public:
               const std::string& prefix) const;
     // Reads the plan back; its legs are replaced by the stored ones. Not recalculated. False,
     // the plan as it was, when the stored plan is not whole (its keys or a leg's missing, a leg
-    // off the earth). A leg whose fix cannot be read whole is loaded as a discontinuity, and the
-    // fix's key is added to damaged.
+    // off the earth). A leg whose fix cannot be read whole, or that is not as saved, is loaded as
+    // a discontinuity; a record of the plan's own that is not as saved loads cleared (no fix, no
+    // name, no pattern); the key of each is added to damaged.
     bool load(const Fs9Reader& reader, const StateFile& file, const char* section,
               const std::string& prefix, std::vector<std::string>* damaged = nullptr);
+    // How the plan loaded the record of a key that load added to damaged, for the log.
+    static const char* damagedRecordLoaded(std::string_view key);
 
     // Knots, for the time of a plan without legs and for the legs before the performance
     // initialisation.
@@ -305,8 +309,9 @@ private:
     bool endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const;
     // The active leg's turn onto the next begins behind the aircraft or within its roll-in ahead.
     bool turnOutBegunAtAircraft(const FlightPlanContext& context) const;
+    // The plan's records and its count of legs.
     void loadKeys(const Fs9Reader& reader, const StateFile& file, const char* section,
-                  const std::string& prefix, std::vector<std::string>* damaged);
+                  const std::string& prefix, int32_t count, std::vector<std::string>* damaged);
     // The measures and the layout under way belong to the legs as they were.
     void legsComeOrGo();
     // The leg at index, just after a break closed, starts from the fix before it.

@@ -29,7 +29,7 @@ void Fms::buildDeparture(bool activate) {
         return;
     }
     auto& counters = activate ? activeFplPage().fixNameCounters : page.fixNameCounters;
-    GeneratedPointNames names = GeneratedPointNames::fromRecord(counters);
+    GeneratedPointNames names = GeneratedPointNames::fromRecord(counters, pilotPointStore);
     const DepartureSelection selection{page.icao, page.depRwy, page.sid, page.sidTransition};
     FlightPlan& target = activate ? activeFlightPlan : page.fpl;
     const ProcedureExpansionOutcome outcome =
@@ -50,7 +50,7 @@ void Fms::buildArrival(bool activate) {
     }
     ArrivalPage& page = arrivalPage();
     auto& counters = activate ? activeFplPage().fixNameCounters : page.fixNameCounters;
-    GeneratedPointNames names = GeneratedPointNames::fromRecord(counters);
+    GeneratedPointNames names = GeneratedPointNames::fromRecord(counters, pilotPointStore);
     const ArrivalSelection selection{
         page.icao,   page.selArrRwy,  page.starSel,         page.starTransitionSel,
         page.iapSel, page.iapFullSel, page.iapTransitionSel};

@@ -446,7 +446,8 @@ void Fms::loadState(const StateFile& file) {
                     activeFplPage().load(reader, file, kFmcSection, "activeFpl", &damagedFixes));
     }
     for (const std::string& key : damagedFixes) {
-        log(format("Flight state: FMC %s damaged, its leg loaded as a discontinuity", key.c_str()));
+        log(format("Flight state: FMC %s damaged, %s", key.c_str(),
+                   FlightPlan::damagedRecordLoaded(key)));
     }
     FlownCruise flown = vertical.cruiseLevel().flown(perfInit());
     if (!perfInit().load(reader, file, kFmcSection, "perfInit", flown)) {

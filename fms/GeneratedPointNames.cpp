@@ -1,6 +1,7 @@
 #include "fms/GeneratedPointNames.h"
 
 #include "core/Format.h"
+#include "navdata/PilotPointStore.h"
 
 namespace tavi {
 
@@ -11,10 +12,15 @@ constexpr std::size_t kPlaceBearingDistance = 1;
 constexpr std::size_t kIntercept = 4;
 constexpr std::size_t kAltitude = 5;
 
+constexpr int32_t kCounterStep = 2;
+constexpr std::size_t kLongestPointName = 6;
+constexpr int32_t kMostNumberedNames = 999 / kCounterStep + 1;
+
 } // namespace
 
-GeneratedPointNames GeneratedPointNames::fromRecord(const RecordCounters& counters) {
-    GeneratedPointNames names;
+GeneratedPointNames GeneratedPointNames::fromRecord(const RecordCounters& counters,
+                                                    const PilotPointStore& held) {
+    GeneratedPointNames names(&held);
     names.llCounter = counters[kLatLon];
     names.pbdCounter = counters[kPlaceBearingDistance];
     names.interceptCounter = counters[kIntercept];
@@ -29,9 +35,19 @@ void GeneratedPointNames::toRecord(RecordCounters& counters) const {
     counters[kAltitude] = altitudeCounter;
 }
 
-std::string GeneratedPointNames::take(const char* prefix, int32_t& counter) {
-    std::string name = format("%s%02d", prefix, counter);
-    counter += 2;
+std::string GeneratedPointNames::nextName(const std::string& prefix, int32_t& counter,
+                                          const PilotPointStore* held) {
+    std::string name;
+    for (int32_t tried = 0; tried < kMostNumberedNames; ++tried) {
+        if (counter < 1 || format("%s%02d", prefix.c_str(), counter).size() > kLongestPointName) {
+            counter = 1;
+        }
+        name = format("%s%02d", prefix.c_str(), counter);
+        counter += kCounterStep;
+        if (!held || !held->find(name)) {
+            break;
+        }
+    }
     return name;
 }
 

@@ -31,6 +31,9 @@ namespace {
 
 constexpr int32_t kEntriesPerSubPage = 3;
 constexpr const char* kDashedWind = "\u2013\u2013\u2013T/\u2013\u2013";
+constexpr const char* kDashedTemperature = "\u2013\u2013\u2013\u00B0C";
+// The leg's wind and temperature altitude when none was entered.
+constexpr int32_t kNoWindTempAltitude = -1;
 constexpr uint32_t kWeatherRequestBase = 1000;
 constexpr std::size_t kLastRequestedLeg = 999;
 constexpr double kMetresPerFoot = 0.3048;
@@ -253,9 +256,13 @@ void PerfPlanPages::drawWindTemp() const {
     screen.putText(2, 0, leg->wpt.ident, CduColour::Green, true, false);
     label(screen, 3, 1, "ALTITUDE");
     labelEndingAt(screen, 3, 23, "WIND ");
-    screen.putText(4, 0, fms.parser().formatAltitude(windTemp.altitude), CduColour::Cyan, true,
-                   modified);
-    // A leg without a wind of its own shows dashes: "000T/00" would read as a calm entered.
+    // A leg without values of its own shows dashes: "-001", "000T/00" or "-100\u00B0C" would read
+    // as values entered.
+    screen.putText(4, 0,
+                   windTemp.altitude == kNoWindTempAltitude
+                       ? kDashedIdent
+                       : fms.parser().formatAltitude(windTemp.altitude),
+                   CduColour::Cyan, true, modified);
     const bool windEntered = windTemp.windDirection >= 0 && windTemp.windSpeed >= 0;
     screen.putTextRight(4, CduScreen::kColumns,
                         windEntered
@@ -264,9 +271,12 @@ void PerfPlanPages::drawWindTemp() const {
                         CduColour::Cyan, true, modified);
     screen.drawLeftPrompt("REQUEST", false, 5);
     labelEndingAt(screen, 5, 23, "TEMP ");
-    screen.putTextRight(6, CduScreen::kColumns,
-                        FmsParser::formatTemperature(static_cast<float>(windTemp.temperature)),
-                        CduColour::Cyan, true, modified);
+    screen.putTextRight(
+        6, CduScreen::kColumns,
+        windTemp.temperature <= kNoTemperature
+            ? kDashedTemperature
+            : FmsParser::formatTemperature(static_cast<float>(windTemp.temperature)),
+        CduColour::Cyan, true, modified);
     if (modified) {
         screen.drawLeftPrompt("CLEAR", false, 7);
         screen.drawRightPrompt("ENTER", false, 7);

@@ -2,8 +2,8 @@
 
 #include "cdu/records/RecordState.h"
 #include "core/Format.h"
+#include "fms/GeneratedPointNames.h"
 #include "fms/GlobalFlightPlans.h"
-#include "navdata/PilotPointStore.h"
 
 #include <algorithm>
 
@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::array<const char*, 6> kFamilyPrefixes = {"*LL", "*PBD", "*RR",
                                                         "*PD", "*INT", "*ALT"};
-constexpr int32_t kCounterStep = 2;
-constexpr std::size_t kMaxNameLength = 6;
-constexpr int32_t kMaxNumberedName = 999;
 constexpr std::size_t kPlanCount = 3;
 
 constexpr std::size_t kActivePageBlockSize = 88;
@@ -78,26 +75,9 @@ FlightPlan& ActiveFplPage::planAt(int32_t shown) {
     }
 }
 
-// A name is a temporary ident of at most six characters: past the numbers its prefix leaves
-// room for, the counter starts again at 01 ("*PBD101" would be refused as an ident), skipping
-// the names of points still held, so no new point takes an old one's name and place.
 std::string ActiveFplPage::nextPointName(PointFamily family, const PilotPointStore& store) {
     const auto index = static_cast<std::size_t>(family);
-    int32_t& counter = fixNameCounters[index];
-    const std::string prefix = kFamilyPrefixes[index];
-    const int32_t names = kMaxNumberedName / kCounterStep + 1;
-    std::string name;
-    for (int32_t tried = 0; tried < names; ++tried) {
-        if (counter < 1 || format("%s%02d", prefix.c_str(), counter).size() > kMaxNameLength) {
-            counter = 1;
-        }
-        name = format("%s%02d", prefix.c_str(), counter);
-        counter += kCounterStep;
-        if (!store.find(name)) {
-            break;
-        }
-    }
-    return name;
+    return GeneratedPointNames::nextName(kFamilyPrefixes[index], fixNameCounters[index], &store);
 }
 
 void ActiveFplPage::save(const Fs9Reader& reader, const StateFile& file, const char* section,

@@ -5,6 +5,7 @@
 #include "platform/panel/KeyEvents.h"
 #include "support/MechanisationScenario.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -225,6 +226,31 @@ TEST_F(FlightControlsTest, WithADeadGpsTheGroundSpoilersFollowTheAirspeed) {
               (std::vector<sim::KeyEvent>{{kSpoilersOffEvent, 0}}));
 }
 
+// A simulator whose spoilers do not follow (paused, or held stowed) gets the ground spoilers'
+// deployment once as the roll calls for it, not again every frame it stays short of it; a new
+// call sends it again.
+TEST(GroundSpoilerCallTest, GroundSpoilersAreCalledOutOncePerCall) {
+    MechanisationScenario held;
+    held.park();
+    held.batteriesOn();
+    held.run(1.0);
+    held.setThrustLevers(28.0f, 28.0f);
+    held.setCombustion(false, false);
+    const auto deploymentsHeldStowed = [&](float knots, int frames) {
+        held.setGroundSpeed(knots);
+        long count = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            held.panel().setToken(kSpoilerPositionToken, 0.0);
+            const std::vector<sim::KeyEvent> sent = held.eventsDuring(1, kSpoilerEvents);
+            count += std::count(sent.begin(), sent.end(), sim::KeyEvent{kSpoilersOnEvent, 0});
+        }
+        return count;
+    };
+    EXPECT_EQ(deploymentsHeldStowed(120.0f, 40), 1);
+    EXPECT_EQ(deploymentsHeldStowed(10.0f, 5), 0);
+    EXPECT_EQ(deploymentsHeldStowed(120.0f, 40), 1) << "called for again";
+}
+
 struct GroundSpoilerCase {
     const char* name;
     float groundSpeed;
@@ -234,7 +260,7 @@ struct GroundSpoilerCase {
     bool burns2;
     double position;
     bool powered;
-    std::optional<sim::KeyEvent> sent;
+    std::vector<sim::KeyEvent> sent;
 };
 
 class GroundSpoilerTest : public testing::TestWithParam<GroundSpoilerCase> {};
@@ -252,38 +278,37 @@ TEST_P(GroundSpoilerTest, OnTheGroundTheSpoilersFollowSpeedAndThrust) {
     scenario.setGroundSpeed(row.groundSpeed);
     scenario.setThrustLevers(row.lever1, row.lever2);
     scenario.setCombustion(row.burns1, row.burns2);
-    scenario.step();
     scenario.panel().setToken(kSpoilerPositionToken, row.position);
-    const std::vector<sim::KeyEvent> sent = scenario.eventsDuring(1, kSpoilerEvents);
-    if (row.sent) {
-        EXPECT_EQ(sent, std::vector<sim::KeyEvent>{*row.sent});
-    } else {
-        EXPECT_TRUE(sent.empty());
-    }
+    // The events of the frames the module reads the roll in; the stand-in's spoilers follow.
+    EXPECT_EQ(scenario.eventsDuring(3, kSpoilerEvents), row.sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GroundSpoilerTest,
-    testing::Values(GroundSpoilerCase{"Rollout", 120.0f, 28.0f, true, 28.0f, true, 0.0, true,
-                                      sim::KeyEvent{kSpoilersOnEvent, 0}},
-                    GroundSpoilerCase{"AtTwentyFiveKnots", 25.0f, 28.0f, false, 28.0f, false, 0.0,
-                                      true, sim::KeyEvent{kSpoilersOnEvent, 0}},
-                    GroundSpoilerCase{"Deployed", 120.0f, 28.0f, false, 28.0f, false, 16383.0, true,
-                                      std::nullopt},
-                    GroundSpoilerCase{"TakeoffThrustOnEngine1", 120.0f, 30.0f, true, 28.0f, true,
-                                      0.0, true, std::nullopt},
-                    GroundSpoilerCase{"TakeoffThrustOnEngine2", 120.0f, 28.0f, false, 45.0f, true,
-                                      0.0, true, std::nullopt},
-                    GroundSpoilerCase{"LeverForwardOnAStoppedEngine", 120.0f, 45.0f, false, 28.0f,
-                                      false, 0.0, true, sim::KeyEvent{kSpoilersOnEvent, 0}},
-                    GroundSpoilerCase{"TaxiWithSpoilersOut", 10.0f, 28.0f, true, 28.0f, true,
-                                      16383.0, true, sim::KeyEvent{kSpoilersOffEvent, 0}},
-                    GroundSpoilerCase{"TaxiStowed", 10.0f, 28.0f, true, 28.0f, true, 0.0, true,
-                                      std::nullopt},
-                    GroundSpoilerCase{"NoPowerDrivesThemIn", 120.0f, 28.0f, false, 28.0f, false,
-                                      5000.0, false, sim::KeyEvent{kSpoilersSetEvent, 0}},
-                    GroundSpoilerCase{"NoPowerStowedStillDeploys", 120.0f, 28.0f, false, 28.0f,
-                                      false, 0.0, false, sim::KeyEvent{kSpoilersOnEvent, 0}}),
+    testing::Values(
+        GroundSpoilerCase{"Rollout", 120.0f, 28.0f, true, 28.0f, true, 0.0, true,
+                          std::vector<sim::KeyEvent>{{kSpoilersOnEvent, 0}}},
+        GroundSpoilerCase{"AtTwentyFiveKnots", 25.0f, 28.0f, false, 28.0f, false, 0.0, true,
+                          std::vector<sim::KeyEvent>{{kSpoilersOnEvent, 0}}},
+        GroundSpoilerCase{"Deployed", 120.0f, 28.0f, false, 28.0f, false, 16383.0, true,
+                          std::vector<sim::KeyEvent>{}},
+        GroundSpoilerCase{"TakeoffThrustOnEngine1", 120.0f, 30.0f, true, 28.0f, true, 0.0, true,
+                          std::vector<sim::KeyEvent>{}},
+        GroundSpoilerCase{"TakeoffThrustOnEngine2", 120.0f, 28.0f, false, 45.0f, true, 0.0, true,
+                          std::vector<sim::KeyEvent>{}},
+        GroundSpoilerCase{"LeverForwardOnAStoppedEngine", 120.0f, 45.0f, false, 28.0f, false, 0.0,
+                          true, std::vector<sim::KeyEvent>{{kSpoilersOnEvent, 0}}},
+        GroundSpoilerCase{"TaxiWithSpoilersOut", 10.0f, 28.0f, true, 28.0f, true, 16383.0, true,
+                          std::vector<sim::KeyEvent>{{kSpoilersOffEvent, 0}}},
+        GroundSpoilerCase{"TaxiStowed", 10.0f, 28.0f, true, 28.0f, true, 0.0, true,
+                          std::vector<sim::KeyEvent>{}},
+        GroundSpoilerCase{"NoPowerDrivesThemIn", 120.0f, 28.0f, false, 28.0f, false, 5000.0, false,
+                          std::vector<sim::KeyEvent>{{kSpoilersSetEvent, 0},
+                                                     {kSpoilersOnEvent, 0},
+                                                     {kSpoilersSetEvent, 0}}},
+        GroundSpoilerCase{
+            "NoPowerStowedStillDeploys", 120.0f, 28.0f, false, 28.0f, false, 0.0, false,
+            std::vector<sim::KeyEvent>{{kSpoilersOnEvent, 0}, {kSpoilersSetEvent, 0}}}),
     [](const testing::TestParamInfo<GroundSpoilerCase>& info) { return info.param.name; });
 
 TEST_F(FlightControlsTest, SpoilerAirNoiseGrowsWithDeflectionAndAirspeed) {

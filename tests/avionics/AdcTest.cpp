@@ -514,6 +514,58 @@ TEST_F(AdcTest, DriftAngleInTheAirAndTheWindShownWithHysteresis) {
     EXPECT_FLOAT_EQ(adc().driftAngle, 0.0f) << "on the ground";
 }
 
+// A wind or a drift that is no reading keeps the last one read: no NaN and no wind stronger
+// than any the air holds goes on to the screens, the GPS's track and the predictions. The legal
+// extremes are read.
+TEST_F(AdcTest, WindAndDriftThatAreNoReadingsKeepTheLastOnes) {
+    const struct {
+        const char* name;
+        double direction;
+        double speed;
+        bool read;
+    } winds[] = {
+        {"DirectionNaN", kNaN, 30.0, false},        {"SpeedNaN", 90.0, kNaN, false},
+        {"SpeedInfinite", 90.0, kInfinity, false},  {"SpeedHuge", 90.0, 1e30, false},
+        {"DirectionPastNorth", 360.5, 30.0, false}, {"DirectionNegative", -1.0, 30.0, false},
+        {"SpeedNegative", 90.0, -1.0, false},       {"SpeedPastTheStrongest", 90.0, 400.5, false},
+        {"Strongest", 360.0, 400.0, true},          {"Calm", 0.0, 0.0, true},
+    };
+    for (const auto& wind : winds) {
+        SCOPED_TRACE(wind.name);
+        scenario.panel().setToken(kWindDirectionToken, 270.0);
+        scenario.panel().setToken(kWindSpeedToken, 25.0);
+        scenario.step();
+        scenario.panel().setToken(kWindDirectionToken, wind.direction);
+        scenario.panel().setToken(kWindSpeedToken, wind.speed);
+        scenario.step();
+        EXPECT_FLOAT_EQ(adc().windDirection,
+                        wind.read ? static_cast<float>(wind.direction) : 270.0f);
+        EXPECT_FLOAT_EQ(adc().windSpeed, wind.read ? static_cast<float>(wind.speed) : 25.0f);
+    }
+
+    const struct {
+        const char* name;
+        double longitudinal;
+        double lateral;
+        float drift;
+    } drifts[] = {
+        {"LongitudinalNaN", kNaN, 10.0, 5.7106f},       {"LateralNaN", 100.0, kNaN, 5.7106f},
+        {"LateralInfinite", 100.0, kInfinity, 5.7106f}, {"LateralHuge", 100.0, 1e30, 5.7106f},
+        {"LongitudinalHuge", 1e30, 10.0, 5.7106f},      {"Fastest", 10000.0, 10000.0, 45.0f},
+    };
+    for (const auto& drift : drifts) {
+        SCOPED_TRACE(drift.name);
+        scenario.panel().setToken(kLongitudinalSpeedToken, 100.0);
+        scenario.panel().setToken(kLateralSpeedToken, 10.0);
+        scenario.step();
+        scenario.panel().setToken(kLongitudinalSpeedToken, drift.longitudinal);
+        scenario.panel().setToken(kLateralSpeedToken, drift.lateral);
+        scenario.step();
+        EXPECT_NEAR(adc().driftAngle, drift.drift, 1e-4f);
+        EXPECT_TRUE(std::isfinite(adc().smoothedDriftAngle()));
+    }
+}
+
 TEST_F(AdcTest, ASideThatRegainsPowerTestsItselfForAMinute) {
     setAvionicsMaster1(scenario.electric(), false);
     scenario.step();

@@ -85,6 +85,30 @@ TEST(AhrsTest, AnAttitudeOrHeadingPastTheGyrosIsFailed) {
     }
 }
 
+// A vertical speed that is no reading keeps the last one read; the fastest either way is read.
+TEST(AhrsTest, AVerticalSpeedThatIsNoReadingKeepsTheLast) {
+    constexpr double kTokenPerFeetPerMinute = 256.0 * 0.3048 / 60.0;
+    const struct {
+        double token;
+        float feetPerMinute;
+    } rows[] = {{kNaN, 1000.0f},
+                {kInfinity, 1000.0f},
+                {-1e30, 1000.0f},
+                {60001.0 * kTokenPerFeetPerMinute, 1000.0f},
+                {-60001.0 * kTokenPerFeetPerMinute, 1000.0f},
+                {59999.0 * kTokenPerFeetPerMinute, 59999.0f},
+                {-59999.0 * kTokenPerFeetPerMinute, -59999.0f}};
+    SensorScenario scenario;
+    scenario.start();
+    for (const auto& row : rows) {
+        scenario.panel().setToken(kVerticalSpeedToken, 1000.0 * kTokenPerFeetPerMinute);
+        scenario.step();
+        scenario.panel().setToken(kVerticalSpeedToken, row.token);
+        scenario.step();
+        EXPECT_NEAR(scenario.ahrs().unit(1).verticalSpeed, row.feetPerMinute, 0.5f) << row.token;
+    }
+}
+
 TEST(AhrsTest, VerticalSpeedTokenCopiesHeadingRateAndOnGroundFollowTheSimulator) {
     SensorScenario scenario;
     scenario.start();

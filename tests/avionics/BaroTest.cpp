@@ -1,5 +1,6 @@
 // The barometric unit: its atmosphere model and the two altimeter settings.
 #include "platform/panel/KeyEvents.h"
+#include "support/NonFiniteValues.h"
 #include "support/SensorScenario.h"
 
 #include <cmath>
@@ -62,6 +63,43 @@ TEST_F(BaroTest, MainSettingAltitudeFollowsTheSimulatorsSetting) {
             << row.hectopascals;
         EXPECT_FLOAT_EQ(baro().simSettingInHg(),
                         static_cast<float>(row.hectopascals * kInHgPerHpa));
+    }
+}
+
+// A simulator setting that is no setting (not a number, infinite, past the setter's 16-32 inHg)
+// keeps the last one, so the altitude of the main setting stays an altitude; the setter's ends
+// are read.
+TEST_F(BaroTest, ASimulatorSettingThatIsNoneKeepsTheLast) {
+    scenario.panel().setVariable("PRESSURE ALTITUDE", 0, 5000.0);
+    const struct {
+        const char* name;
+        double hectopascals;
+        double inches;
+        bool read;
+    } settings[] = {
+        {"NaN", kNaN, kNaN, false},
+        {"Infinite", kInfinity, kInfinity, false},
+        {"Huge", 1e30, 1e30, false},
+        {"InchesNaN", 1013.25, kNaN, false},
+        {"PastTheHighest", 32.01 / kInHgPerHpa, 32.01, false},
+        {"PastTheLowest", 15.99 / kInHgPerHpa, 15.99, false},
+        {"Highest", 32.0 / kInHgPerHpa, 32.0, true},
+        {"Lowest", 16.0 / kInHgPerHpa, 16.0, true},
+    };
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        simulatorSetting(1003.0);
+        scenario.step();
+        const float altitude = baro().mainSettingAltitude;
+        scenario.panel().setToken(kAltimeterHpaToken, setting.hectopascals);
+        scenario.panel().setToken(kAltimeterInHgToken, setting.inches);
+        scenario.step();
+        EXPECT_NEAR(baro().mainSettingInHg, setting.read ? setting.inches : 1003.0 * kInHgPerHpa,
+                    1e-4);
+        EXPECT_TRUE(std::isfinite(baro().mainSettingAltitude));
+        if (!setting.read) {
+            EXPECT_FLOAT_EQ(baro().mainSettingAltitude, altitude);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "avionics/RadAlt.h"
 
 #include "support/AvionicsBench.h"
+#include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 
 #include <algorithm>
@@ -65,6 +66,41 @@ TEST_F(RadAltTest, HeightIsTheSimulatorsRadioHeightLessTheAntennaOffsetInFeet) {
     setHeight(2500.0);
     bench.step();
     EXPECT_NEAR(radAlt().radioAltitude, 2500.0f, 1e-2f);
+}
+
+// A radio height that is no height fails the unit: the last height stays and RAD ALT FAIL
+// tells the crew, until a height is read again. The legal extremes read as heights.
+TEST_F(RadAltTest, AReadingThatIsNoHeightKeepsTheLastAndFailsTheUnit) {
+    const struct {
+        const char* name;
+        double metres;
+        bool read;
+        float feet;
+    } readings[] = {
+        {"NaN", kNaN, false, 1000.0f},
+        {"PlusInfinity", kInfinity, false, 1000.0f},
+        {"MinusInfinity", -kInfinity, false, 1000.0f},
+        {"Huge", 1e30, false, 1000.0f},
+        {"PastTheHighest", 100001.0 * kMetresPerFoot + 1.37, false, 1000.0f},
+        {"PastTheLowest", -101.0 * kMetresPerFoot + 1.37, false, 1000.0f},
+        {"Highest", 99999.0 * kMetresPerFoot + 1.37, true, 99999.0f},
+        {"Lowest", -99.0 * kMetresPerFoot + 1.37, true, -99.0f},
+    };
+    for (const auto& reading : readings) {
+        SCOPED_TRACE(reading.name);
+        setHeight(1000.0);
+        bench.step(2);
+        ASSERT_FALSE(shows("RAD ALT FAIL"));
+        bench.panel().setToken(kRadioHeightToken, reading.metres);
+        bench.step(2);
+        EXPECT_EQ(radAlt().readingLost(), !reading.read);
+        EXPECT_NEAR(radAlt().radioAltitude, reading.feet, 0.1f);
+        EXPECT_EQ(shows("RAD ALT FAIL"), !reading.read);
+    }
+    setHeight(500.0);
+    bench.step(2);
+    EXPECT_FALSE(shows("RAD ALT FAIL")) << "a height read again";
+    EXPECT_NEAR(radAlt().radioAltitude, 500.0f, 0.1f);
 }
 
 TEST_F(RadAltTest, ClosureRateIsSampledEvery2SecondsAndStandsStillWhilePaused) {

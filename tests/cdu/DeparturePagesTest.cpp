@@ -229,6 +229,34 @@ TEST_F(DeparturePagesTest, ClearOnReviewStartsAgainAndActivateBuildsTheRoute) {
         << "an activated SID's points are real pilot points";
 }
 
+// Each review names its generated points afresh. Past *ALT99 a name would be no ident
+// ("*ALT101"), so the names start again at 01, passing over those of points still held: the
+// activated SID's *ALT01.
+TEST_F(DeparturePagesTest, ReviewNamesStartAgainPastTheLastNumberSkippingHeldPoints) {
+    chooseAlphaOneEnra();
+    lineKey(kR4);
+    ASSERT_NE(fms().pilotPoints().find("*ALT01"), nullptr);
+    openFromNavIndex(1, kL3);
+    lineKey(kL2);
+    lineKey(kL2);
+    lineKey(kL2);
+    ASSERT_EQ(fms().currentPage, cdu_page::kProcedure);
+    const auto reviewedName = [this] {
+        lineKey(kL4);
+        lineKey(kR1);
+        const FlightPlan& preview = fms().departurePage.fpl;
+        return preview.legs.empty() ? std::string() : preview.legs.front().wpt.ident;
+    };
+    std::vector<std::string> names;
+    for (int review = 0; review < 52; ++review) {
+        names.push_back(reviewedName());
+    }
+    EXPECT_EQ(names.front(), "*ALT03");
+    EXPECT_EQ(names[48], "*ALT99");
+    EXPECT_EQ(names[49], "*ALT03");
+    EXPECT_EQ(names[50], "*ALT05");
+}
+
 // With a departure runway as the origin and the performance initialised, RW POS on ACTIVE FLT
 // PLAN shows POSITION INIT with that runway as the reference, ready to load it.
 TEST_F(DeparturePagesTest, RwPosOffersTheDepartureRunwayAsTheReference) {

@@ -116,10 +116,12 @@ TEST_F(PerfPlanPages, WindTempOpensOnTheLegOfTheWtPromptAndReturns) {
     EXPECT_EQ(cdu.row(1), " WAYPOINT        RETURN\u25BA");
     EXPECT_EQ(cdu.row(2), "W3");
     EXPECT_EQ(cdu.row(3), " ALTITUDE          WIND");
-    EXPECT_EQ(cdu.row(4), "-001             \u2013\u2013\u2013T/\u2013\u2013")
-        << "no wind entered: no calm shown";
+    EXPECT_EQ(cdu.row(4),
+              "\u2013\u2013\u2013\u2013\u2013            \u2013\u2013\u2013T/\u2013\u2013")
+        << "no altitude and no wind entered: neither -001 nor a calm shown";
     EXPECT_EQ(cdu.row(5), "\u25C4REQUEST           TEMP");
-    EXPECT_EQ(cdu.row(6), "                  -100\u00B0C");
+    EXPECT_EQ(cdu.row(6), "                   \u2013\u2013\u2013\u00B0C")
+        << "no temperature entered: not -100\u00B0C";
     EXPECT_EQ(cdu.row(7), "");
     cdu.press(kR1);
     EXPECT_EQ(cdu.fms().currentPage, cdu_page::kPerfPlan);
@@ -205,8 +207,8 @@ TEST_F(PerfPlanPages, WindTempTakesHalfAWindOnlyOverAWholeOne) {
         cdu.press(kR2);
         EXPECT_EQ(cdu.message(), shown ? "" : "INVALID ENTRY") << entry;
         EXPECT_EQ(cdu.scratchpad(), shown ? "" : entry) << entry;
-        EXPECT_EQ(cdu.row(4).substr(17), shown ? shown : "\u2013\u2013\u2013T/\u2013\u2013")
-            << entry;
+        const std::string wind = shown ? shown : "\u2013\u2013\u2013T/\u2013\u2013";
+        EXPECT_TRUE(cdu.row(4).ends_with(wind)) << entry << ": " << cdu.row(4);
         cdu.fms().messages().clear();
         cdu.fms().setScratchpad("");
         cdu.press(kR4);

@@ -252,11 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCount{"pilotPoints.count=-1", kPointsReadFromRecords},
                     DamagedCount{"pilotPoints.count=1.5", kPointsReadFromRecords}));
 
-// The golden file loaded whole, then again with a plan's leg count damaged: that plan is refused
-// with its log line and the plan the module holds stays.
+// The golden file loaded whole, then again with a plan's leg count damaged: the count's check
+// tells it, and the plan loads the legs the file holds, with its log line. A file saved before
+// the checks has only the count to go by: that plan is refused with its log line and the plan
+// the module holds stays. Either way the legs are those of the golden flight.
 class PlanLegCount : public SavedFlight, public testing::WithParamInterface<DamagedCount> {};
 
-TEST_P(PlanLegCount, RefusesThePlanWithItsLogLine) {
+TEST_P(PlanLegCount, LoadsNoOtherLegsAndLogsIt) {
     startHoldingNoPoints();
     loadGoldenWith("");
     const std::vector<std::string> held = legIdents();
@@ -269,16 +271,28 @@ TEST_P(PlanLegCount, RefusesThePlanWithItsLogLine) {
 }
 
 constexpr char kActivePlanRefused[] = "Flight state: FMC activeFpl plan incomplete, not loaded";
+constexpr char kActiveCountChecked[] =
+    "Flight state: FMC activeFpl.fpl.0.legs.count.check damaged, the legs held read";
 
 INSTANTIATE_TEST_SUITE_P(
     SavedFlight, PlanLegCount,
-    testing::Values(DamagedCount{"activeFpl.fpl.0.legs.count=nan", kActivePlanRefused},
-                    DamagedCount{"activeFpl.fpl.0.legs.count=three", kActivePlanRefused},
-                    DamagedCount{"activeFpl.fpl.0.legs.count=-1", kActivePlanRefused},
-                    DamagedCount{"activeFpl.fpl.0.legs.count=7x", kActivePlanRefused},
-                    DamagedCount{"activeFpl.fpl.0.legs.count", kActivePlanRefused},
-                    DamagedCount{"activeFpl.fpl.1.legs.count=nan", kActivePlanRefused},
-                    DamagedCount{"storedFpl.fpl.legs.count=nan",
+    testing::Values(DamagedCount{"activeFpl.fpl.0.legs.count=nan", kActiveCountChecked},
+                    DamagedCount{"activeFpl.fpl.0.legs.count=three", kActiveCountChecked},
+                    DamagedCount{"activeFpl.fpl.0.legs.count=-1", kActiveCountChecked},
+                    DamagedCount{"activeFpl.fpl.0.legs.count=7x", kActiveCountChecked},
+                    DamagedCount{"activeFpl.fpl.0.legs.count=3", kActiveCountChecked},
+                    DamagedCount{"activeFpl.fpl.0.legs.count", kActiveCountChecked},
+                    DamagedCount{
+                        "activeFpl.fpl.1.legs.count=nan",
+                        "Flight state: FMC activeFpl.fpl.1.legs.count.check damaged, the legs held "
+                        "read"},
+                    DamagedCount{"activeFpl.fpl.0.legs.count=nan\nactiveFpl.fpl.0.legs.count.check",
+                                 kActivePlanRefused},
+                    DamagedCount{"activeFpl.fpl.0.legs.count=-1\nactiveFpl.fpl.0.legs.count.check",
+                                 kActivePlanRefused},
+                    DamagedCount{"activeFpl.fpl.0.legs.count\nactiveFpl.fpl.0.legs.count.check",
+                                 kActivePlanRefused},
+                    DamagedCount{"storedFpl.fpl.legs.count=nan\nstoredFpl.fpl.legs.count.check",
                                  "Flight state: FMC storedFpl plan incomplete, not loaded"}));
 
 // A procedure list of the arrival record whose count is damaged comes back from its items.

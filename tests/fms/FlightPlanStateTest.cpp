@@ -282,28 +282,33 @@ TEST_F(FlightPlanStateTest, KeysAreWrittenInTheirOrder) {
     ASSERT_TRUE(save(plan, "p"));
     const std::vector<std::string> keys = keysOf(TempFolder::read(file.path));
     const std::vector<std::string> expected = {"p.data",
+                                               "p.data.check",
                                                "p.org.data",
                                                "p.org.ident",
                                                "p.org.aptIdent",
                                                "p.org.channel",
                                                "p.org.strType",
+                                               "p.org.check",
                                                "p.dest.data",
                                                "p.dest.ident",
                                                "p.dest.aptIdent",
                                                "p.dest.channel",
                                                "p.dest.strType",
+                                               "p.dest.check",
                                                "p.orgRwy.data",
                                                "p.orgRwy.ident",
                                                "p.orgRwy.aptIdent",
                                                "p.orgRwy.channel",
                                                "p.orgRwy.strType",
                                                "p.orgRwy.rwData",
+                                               "p.orgRwy.check",
                                                "p.destRwy.data",
                                                "p.destRwy.ident",
                                                "p.destRwy.aptIdent",
                                                "p.destRwy.channel",
                                                "p.destRwy.strType",
                                                "p.destRwy.rwData",
+                                               "p.destRwy.check",
                                                "p.destIls.data",
                                                "p.destIls.ident",
                                                "p.destIls.aptIdent",
@@ -312,10 +317,15 @@ TEST_F(FlightPlanStateTest, KeysAreWrittenInTheirOrder) {
                                                "p.destIls.category",
                                                "p.destIls.crs",
                                                "p.destIls.hasDme",
+                                               "p.destIls.check",
                                                "p.name",
+                                               "p.name.check",
                                                "p.orbit",
+                                               "p.orbit.check",
                                                "p.pcdrTurn",
+                                               "p.pcdrTurn.check",
                                                "p.legs.count",
+                                               "p.legs.count.check",
                                                "p.legs.0.data",
                                                "p.legs.0.vnav",
                                                "p.legs.0.via",
@@ -396,6 +406,14 @@ TEST_F(FlightPlanStateTest, ACountBeyondTheStoredLegsRefusesThePlanWhole) {
     ASSERT_TRUE(loaded.load(reader, file, kSection, "p"));
     EXPECT_EQ(loaded.legCount(), 2u);
     ASSERT_TRUE(profile::write(file.path, kSection, "p.legs.count", "2000000000"));
+    // The count's check tells it was not the count saved: the legs the file holds load.
+    std::vector<std::string> damaged;
+    FlightPlan counted;
+    EXPECT_TRUE(counted.load(reader, file, kSection, "p", &damaged));
+    EXPECT_EQ(counted.legCount(), 2u);
+    EXPECT_EQ(damaged, std::vector<std::string>{"p.legs.count.check"});
+    // Saved before the checks, the count is all there is to go by.
+    ASSERT_TRUE(profile::removeKey(file.path, kSection, "p.legs.count.check"));
     FlightPlan refused;
     EXPECT_FALSE(refused.load(reader, file, kSection, "p"));
     EXPECT_EQ(refused.legCount(), 0u);

@@ -475,6 +475,60 @@ TEST_F(FmsSavedFlight, ALegThatIsNotAsSavedBreaksThePlanAtItsLeg) {
     }
 }
 
+// A record of the plan's own that reads whole but is not as saved (a bit flipped in the
+// destination, another plan's origin under a doubled key, a name or a count changed) loads in
+// its cleared form with a log line naming its check, and costs nothing the rest of the plan
+// held: a changed count loads every leg the file holds.
+TEST_F(FmsSavedFlight, APlanRecordThatIsNotAsSavedLoadsClearedAndTheRestAsSaved) {
+    const std::string plan = "activeFpl.fpl.0";
+    buildPredictionRoute(activeFlightPlan, 6, 20.0);
+    activeFlightPlan.setName("ROUTE1");
+    activeFlightPlan.recalculate(fms().planContext());
+    const std::vector<FlightPlanLeg> saved = activeFlightPlan.legs;
+    const std::string origin = activeFlightPlan.org.ident;
+    const std::string destination = activeFlightPlan.dest.ident;
+    save();
+    const std::string intact = TempFolder::read(flightFile);
+    std::string flippedDest =
+        platform::profile::lookup(flightFile, "FMC", plan + ".dest.data").value();
+    flippedDest[13] = flippedDest[13] == '0' ? '1' : '0';
+    const std::string otherFix =
+        platform::profile::lookup(flightFile, "FMC", plan + ".legs.3.wpt.data").value();
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        std::string record;
+        std::string loaded = "defaults loaded";
+    } cases[] = {
+        {"DestinationBitFlipped", [&] { writeKey((plan + ".dest.data").c_str(), flippedDest); },
+         ".dest"},
+        {"OriginDoubled", [&] { doubleKeyBefore(flightFile, plan + ".org.data", otherFix); },
+         ".org"},
+        {"NameChanged", [&] { writeKey((plan + ".name").c_str(), "ROUTE2"); }, ".name"},
+        {"CountDoubled", [&] { doubleKeyBefore(flightFile, plan + ".legs.count", "3"); },
+         ".legs.count", "the legs held read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(flightFile, std::ios::binary | std::ios::trunc) << intact;
+        c.damage();
+        buildPredictionRoute(activeFlightPlan, 3, 20.0);
+        load();
+        const std::string record = c.record;
+        EXPECT_EQ(activeFlightPlan.org.ident, record == ".org" ? "" : origin);
+        EXPECT_EQ(activeFlightPlan.dest.ident, record == ".dest" ? "" : destination);
+        EXPECT_EQ(activeFlightPlan.name(), record == ".name" ? "" : "ROUTE1");
+        ASSERT_EQ(activeFlightPlan.legs.size(), saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            EXPECT_FALSE(activeFlightPlan.legs[i].isDiscontinuity()) << i;
+            EXPECT_EQ(activeFlightPlan.legs[i].wpt.ident, saved[i].wpt.ident) << i;
+            EXPECT_EQ(activeFlightPlan.legs[i].wpt.latitude, saved[i].wpt.latitude) << i;
+        }
+        EXPECT_TRUE(logHolds(flight.module,
+                             "Flight state: FMC " + plan + record + ".check damaged, " + c.loaded));
+    }
+}
+
 TEST_F(FmsSavedFlight, AMissingPilotPointCostsOnlyItself) {
     fms().pilotPoints().add(temporaryPoint("*PBD01", 47.1));
     fms().pilotPoints().add(temporaryPoint("*PBD03", 47.2));

@@ -6,6 +6,7 @@
 #include "airframe/Gpu.h"
 #include "airframe/PowerBus.h"
 #include "avionics/EicasDau.h"
+#include "core/Side.h"
 #include "core/System.h"
 
 #include <array>
@@ -105,7 +106,7 @@ public:
     bool avionicsMaster2() const { return avionicsMaster2_; }
     // Side 1's or side 2's avionics master.
     bool avionicsMaster(int32_t side) const {
-        return side == 2 ? avionicsMaster2_ : avionicsMaster1_;
+        return ofSide(side, avionicsMaster1_, avionicsMaster2_);
     }
     // The "Essential Power" switch: true is Auto, false is On.
     bool essentialPowerAuto() const { return essentialPowerAuto_; }

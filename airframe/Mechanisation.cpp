@@ -120,7 +120,7 @@ float Mechanisation::rollingSpeed(const Aircraft& aircraft) {
         return *groundSpeed;
     }
     const Adc* adc = aircraft.adc();
-    if (adc && (adc->isAirspeedValid(0) || adc->isAirspeedValid(1))) {
+    if (adc && (adc->isAirspeedValid(1) || adc->isAirspeedValid(2))) {
         return std::max(adc->indicatedAirspeed, 0.0f);
     }
     return 0.0f;
@@ -144,7 +144,7 @@ Mechanisation::Readings Mechanisation::read(Aircraft& aircraft) const {
         readings.indicatedAirspeed = adc->indicatedAirspeed;
         readings.indicatedAltitude = adc->indicatedAltitude;
         readings.totalAirTemperature = adc->lastMeasuredTotalAirTemperature();
-        readings.airspeedInvalid = !adc->isAirspeedValid(0) && !adc->isAirspeedValid(1);
+        readings.airspeedInvalid = !adc->isAirspeedValid(1) && !adc->isAirspeedValid(2);
         readings.flightPhase = adc->flightPhase;
         readings.flightPhaseChanged = adc->flightPhaseChanged;
     }

@@ -103,8 +103,6 @@ public:
     float speedBrakeLever() const { return speedBrakeLever_; }
     // The lever is out while the spoilers are held stowed.
     bool speedBrakeDisagree() const { return speedBrakeDisagree_; }
-    // The right pedal brake 0..1.
-    float brakeRight() const { return brakeRight_; }
     // The right brake temperature sensor's DC bus 2.
     bool brakeSensor2Unpowered() const { return brakeSensor2Unpowered_; }
     // Psi. Hydraulic system 2 recharges the emergency brake accumulator; only the parking brake

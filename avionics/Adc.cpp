@@ -136,7 +136,7 @@ double indexForCorrectedN1(double correctedN1, double machFraction) {
 }
 
 bool avionicsMasterOn(const Electric* electric, int side) {
-    return electric && (side == 0 ? electric->avionicsMaster1() : electric->avionicsMaster2());
+    return electric && electric->avionicsMaster(side);
 }
 
 } // namespace
@@ -549,7 +549,7 @@ void Adc::updateStallWarning(const Aircraft& aircraft, bool onGround) {
     // Either side's airspeed will do: requiring both, one avionics master switched off
     // silenced the warning although the other side still measured the speed.
     const bool nearStall = !onGround && smoothedAirspeed <= minimumSpeed + kStallWarningMarginKt &&
-                           (isAirspeedValid(0) || isAirspeedValid(1));
+                           (isAirspeedValid(1) || isAirspeedValid(2));
     if (started && nearStall && networkPowered) {
         if (!aws->isPlaying(sounds::kStallWarning)) {
             aws->playLooped(sounds::kStallWarning, false);
@@ -566,10 +566,10 @@ void Adc::updateStallWarning(const Aircraft& aircraft, bool onGround) {
 void Adc::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {
     const Electric* electric = aircraft.electric();
     loads[Electric::kDcBus1] += kChannelLoadAmps;
-    if (avionicsMasterOn(electric, 0)) {
+    if (avionicsMasterOn(electric, 1)) {
         loads[Electric::kEssentialBus1] += kChannelLoadAmps;
     }
-    if (avionicsMasterOn(electric, 1)) {
+    if (avionicsMasterOn(electric, 2)) {
         loads[Electric::kEssentialBus2] += kChannelLoadAmps;
     }
 }
@@ -578,21 +578,22 @@ void Adc::updatePower(Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
     const uint32_t now = aircraft.simTimeMs;
     bool lostGroup[4] = {};
-    for (int side = 0; side < 2; ++side) {
-        const int bus = side == 0 ? Electric::kEssentialBus1 : Electric::kEssentialBus2;
+    for (int side = 1; side <= 2; ++side) {
+        const std::size_t s = sideIndex(side);
+        const int bus = side == 1 ? Electric::kEssentialBus1 : Electric::kEssentialBus2;
         const bool nowPowered = avionicsMasterOn(electric, side) && electric->isPowered(bus);
-        if (nowPowered && !powered[side]) {
-            failed[side] = false;
-            selfTest[side] = true;
-            powerOnTime[side] = now;
+        if (nowPowered && !powered[s]) {
+            failed_[s] = false;
+            selfTest_[s] = true;
+            powerOnTime_[s] = now;
         }
-        powered[side] = nowPowered;
-        const bool invalid = !(avionicsMasterOn(electric, side) && !failed[side]);
-        for (int group = 0; group < 4; ++group) {
-            lostGroup[group] = validity[group][side].set(invalid) || lostGroup[group];
+        powered[s] = nowPowered;
+        const bool invalid = !(avionicsMasterOn(electric, side) && !failed_[s]);
+        for (std::size_t group = 0; group < validity_.size(); ++group) {
+            lostGroup[group] = validity_[group][s].set(invalid) || lostGroup[group];
         }
-        if (selfTest[side] && now - powerOnTime[side] >= kSelfTestMs) {
-            selfTest[side] = false;
+        if (selfTest_[s] && now - powerOnTime_[s] >= kSelfTestMs) {
+            selfTest_[s] = false;
         }
     }
     // The Mach group keeps no time.
@@ -605,9 +606,8 @@ void Adc::updatePower(Aircraft& aircraft) {
 }
 
 bool Adc::isOverspeed(int side) const {
-    const int index = side == 2 ? 1 : 0;
-    return (indicatedAirspeed > maxOperatingSpeed && isAirspeedValid(index)) ||
-           (mach > mmo && isMachValid(index));
+    return (indicatedAirspeed > maxOperatingSpeed && isAirspeedValid(side)) ||
+           (mach > mmo && isMachValid(side));
 }
 
 int Adc::selectedSpeedBug() const {

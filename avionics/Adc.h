@@ -2,6 +2,7 @@
 
 #include "avionics/SensorValidity.h"
 #include "core/DigitalFilter.h"
+#include "core/Side.h"
 #include "core/SimVar.h"
 #include "core/System.h"
 
@@ -36,7 +37,8 @@ enum AirDataGroup : int {
 // the flap and gear limit speeds, the minimum speed with its stall warning, the overspeed
 // warning, the four reference speeds and the flight phase. It also holds the engines'
 // thrust-lever/N1 law. Speeds are in knots, altitudes in feet, temperatures in degrees Celsius,
-// times in milliseconds of simulation time; side indices count from 0.
+// times in milliseconds of simulation time. Sides are numbered 1 and 2 as the cockpit numbers
+// them.
 class Adc : public System {
 public:
     static constexpr float vmo = 320.0f;
@@ -57,7 +59,7 @@ public:
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;
 
-    // Above VMO or MMO as side 1's or side 2's air data read it (any other side reads side 1).
+    // Above VMO or MMO as side 1's or side 2's air data read it.
     bool isOverspeed(int side) const;
 
     // 1..4: the reference speed selected for editing; 0 when none is.
@@ -96,8 +98,19 @@ public:
     // The N1 (%) that a thrust lever position gives at the present conditions.
     double n1ForThrottle(double lever) const;
 
-    bool isAirspeedValid(int side) const { return !validity[kAirspeedGroup][side].invalid; }
-    bool isMachValid(int side) const { return !validity[kMachGroup][side].invalid; }
+    const SensorValidity& validity(AirDataGroup group, int side) const {
+        return validity_[static_cast<std::size_t>(group)][sideIndex(side)];
+    }
+    bool invalidOnEitherSide(AirDataGroup group) const {
+        return validity(group, 1).invalid || validity(group, 2).invalid;
+    }
+    bool isAirspeedValid(int side) const { return !validity(kAirspeedGroup, side).invalid; }
+    bool isMachValid(int side) const { return !validity(kMachGroup, side).invalid; }
+    // The side's self-test, for 60 s after the side gains power.
+    bool selfTest(int side) const { return selfTest_[sideIndex(side)]; }
+    // The side's air data has failed: its built-in test runs.
+    bool failed(int side) const { return failed_[sideIndex(side)]; }
+    uint32_t powerOnTime(int side) const { return powerOnTime_[sideIndex(side)]; }
 
     // 1..4: the row of a reference speed pressed on the speeds menu while the speed is not set
     // yet sets it; VR and V2 start from the speed before them.
@@ -179,8 +192,6 @@ public:
     // Stall angle of attack minus angle of attack, not below 0.
     float aoaMargin = 0.0f;
     bool belowMinimumSpeed = false;
-    // By measurement group and side.
-    std::array<std::array<SensorValidity, 2>, 4> validity{};
     bool flightPhaseChanged = false;
     int32_t flightPhase = kLandingPhase;
     uint32_t liftoffTime = 0;
@@ -189,10 +200,16 @@ public:
     float isaDeviation = 0.0f;
     // "(P:ZULU TIME, seconds)", for the clocks.
     double zuluSeconds = 0.0;
-    // A side's self-test runs for 60 s after the side gains power.
-    std::array<bool, 2> selfTest{};
-    std::array<bool, 2> failed{};
-    std::array<uint32_t, 2> powerOnTime{};
+
+protected:
+    // A test's stand-in of the computer holds a side's flags through these; the computer itself
+    // writes them in its power update alone.
+    SensorValidity& heldValidity(AirDataGroup group, int side) {
+        return validity_[static_cast<std::size_t>(group)][sideIndex(side)];
+    }
+    bool& heldSelfTest(int side) { return selfTest_[sideIndex(side)]; }
+    bool& heldFailed(int side) { return failed_[sideIndex(side)]; }
+    uint32_t& heldPowerOnTime(int side) { return powerOnTime_[sideIndex(side)]; }
 
 private:
     void readSimulator(const Aircraft& aircraft);
@@ -218,6 +235,11 @@ private:
     void clampSpeedBugs();
 
     bool started = false;
+    // By measurement group and side.
+    std::array<std::array<SensorValidity, 2>, 4> validity_{};
+    std::array<bool, 2> selfTest_{};
+    std::array<bool, 2> failed_{};
+    std::array<uint32_t, 2> powerOnTime_{};
     float lastMeasuredTotalAirTemperature_ = 15.0f;
     float lastMeasuredStaticAirTemperature_ = 15.0f;
     float lastMeasuredMach = 0.0f;

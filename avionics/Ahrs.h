@@ -2,6 +2,7 @@
 
 #include "avionics/AhrsUnit.h"
 #include "avionics/SensorValidity.h"
+#include "core/Side.h"
 #include "core/System.h"
 
 namespace tavi {
@@ -17,36 +18,38 @@ public:
     void addElectricLoad(Aircraft& aircraft, BusLoads& loads) override;
     void updatePower(Aircraft& aircraft) override;
 
-    // The avionics master switch of side 1 or side 2 is off (any other side reads side 1).
-    bool sideUnpowered(int32_t side) const { return side == 2 ? side2Unpowered_ : side1Unpowered_; }
-    // The unit of side 1 or side 2 (any other side reads side 1).
-    const AhrsUnit& unit(int32_t side) const { return side == 2 ? unit2 : unit1; }
+    // The avionics master switch of side 1 or side 2 is off.
+    bool sideUnpowered(int32_t side) const {
+        return ofSide(side, side1Unpowered_, side2Unpowered_);
+    }
+    // The unit of side 1 or side 2.
+    const AhrsUnit& unit(int32_t side) const { return ofSide(side, unit1, unit2); }
 
     // The validity of both sides' attitude and heading: each side is invalid while its avionics
     // master switch is off, and its heading also while its own unit's heading is unreadable.
     void updateValidity(uint32_t now, bool master1On, bool master2On);
-    // The validity of side 1's or side 2's attitude and heading (any other side reads side 1).
+    // The validity of side 1's or side 2's attitude and heading.
     const SensorValidity& attitudeValidity(int32_t side) const {
-        return side == 2 ? attitudeSide2_ : attitudeSide1_;
+        return ofSide(side, attitudeSide1_, attitudeSide2_);
     }
     const SensorValidity& headingValidity(int32_t side) const {
-        return side == 2 ? headingSide2_ : headingSide1_;
+        return ofSide(side, headingSide1_, headingSide2_);
     }
     // When the attitude, or the heading, of either side last became invalid.
     uint32_t attitudeInvalidSince() const { return attitudeInvalidSince_; }
     uint32_t headingInvalidSince() const { return headingInvalidSince_; }
     // The heading at the moment side 1's, or side 2's, heading became invalid.
     float frozenHeading(int32_t side) const {
-        return side == 2 ? frozenHeading2_ : frozenHeading1_;
+        return ofSide(side, frozenHeading1_, frozenHeading2_);
     }
 
     // Panel token 60 is non-zero: the on-ground flag of the whole module.
     bool onGround = false;
 
 protected:
-    // The unit of side 1 or side 2 for the frame's reading (any other side reads side 1): an
+    // The unit of side 1 or side 2 for the frame's reading: an
     // attitude reference played in place of the simulator's gyros writes its readings here.
-    AhrsUnit& readUnit(int32_t side) { return side == 2 ? unit2 : unit1; }
+    AhrsUnit& readUnit(int32_t side) { return ofSide(side, unit1, unit2); }
 
 private:
     void sendGyroEvent(const Aircraft& aircraft) const;

@@ -314,11 +314,6 @@ void Autopilot::setPitchCommand(float pitchValue) {
                                std::max(pitchLimitUp, pitchLimitDown));
 }
 
-float Autopilot::adjustPitchTarget(float step) {
-    setPitchCommand(pitchCommand_ + step);
-    return pitchCommand_;
-}
-
 void Autopilot::setBankCommand(float bankValue) {
     bankCommand_ = std::clamp(bankValue, -maxBank_, maxBank_);
 }

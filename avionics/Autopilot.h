@@ -52,11 +52,8 @@ public:
     void toggleYawDamper();
     // Kept within pitchLimitUp..pitchLimitDown.
     void setPitchCommand(float pitch);
-    // The pitch wheel: moves the pitch command; returns the new command.
-    float adjustPitchTarget(float step);
     // Magnitude kept within maxBank.
     void setBankCommand(float bank);
-    void levelWings() { setBankCommand(0.0f); }
     // The commands follow the side-1 attitude and the servos restart from the control positions.
     void syncPitch();
     void syncBank();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Side.h"
 #include "core/System.h"
 
 #include <array>
@@ -67,9 +68,9 @@ private:
         std::string chronoText;
     };
 
-    // Side 1's or side 2's face (any other side is side 1).
-    const Face& face(int32_t side) const { return side == 2 ? faces[1] : faces[0]; }
-    Face& face(int32_t side) { return side == 2 ? faces[1] : faces[0]; }
+    // Side 1's or side 2's face.
+    const Face& face(int32_t side) const { return faces[sideIndex(side)]; }
+    Face& face(int32_t side) { return faces[sideIndex(side)]; }
     void composeTimeAndDate(const Aircraft& aircraft);
     void readZuluDate();
     void countElapsedTime(const Aircraft& aircraft);

@@ -103,10 +103,9 @@ void FlightDirector::addElectricLoad(Aircraft&, BusLoads& loads) {
 void FlightDirector::updatePower(Aircraft& aircraft) {
     fetchSystems(aircraft);
     const Electric* electric = aircraft.electric();
-    const int side = coupledSide_ == 2 ? 1 : 0;
-    const int bus = side == 0 ? Electric::kEssentialBus1 : Electric::kDcBus2;
+    const int bus = coupledSide_ == 2 ? Electric::kDcBus2 : Electric::kEssentialBus1;
     const bool busPowered = electric && electric->isPowered(bus);
-    const bool airDataLost = !adc || adc->selfTest[side] || adc->failed[side];
+    const bool airDataLost = !adc || adc->selfTest(coupledSide_) || adc->failed(coupledSide_);
     inhibited = !busPowered || airDataLost;
     if (inhibited) {
         leaveModesWhileInhibited();

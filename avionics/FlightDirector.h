@@ -5,6 +5,7 @@
 #include "core/DigitalFilter.h"
 #include "core/PiController.h"
 #include "core/PidController.h"
+#include "core/Side.h"
 #include "core/System.h"
 #include "core/TrendFilter.h"
 
@@ -160,7 +161,7 @@ public:
     // The navigation source buttons of side 1 or 2: the FMS (true) or the radio (any other side
     // is side 1).
     void selectNavigationSource(int side, bool fms);
-    bool isFmsSource(int side) const { return side == 2 ? fmsSource2 : fmsSource1; }
+    bool isFmsSource(int side) const { return ofSide(side, fmsSource1, fmsSource2); }
     void turnKnob(float step);
     void centreTurnKnob();
     void pitchWheel(float step);
@@ -227,8 +228,8 @@ public:
     int32_t coupledSide() const { return coupledSide_; }
     // The coupled side's bus or air data is lost.
     bool isInhibited() const { return inhibited; }
-    // Side 1's or side 2's flight director bars are on (any other side reads side 1).
-    bool isDirectorOn(int side) const { return side == 2 ? fd2On : fd1On; }
+    // Side 1's or side 2's flight director bars are on.
+    bool isDirectorOn(int side) const { return ofSide(side, fd1On, fd2On); }
     // APR selected the approach; NAV clears it.
     bool isApproachSelected() const { return approachSelected; }
     // The TCS button is held.

@@ -2,6 +2,7 @@
 
 #include "avionics/EicasDau.h"
 #include "core/ConfirmationTimer.h"
+#include "core/Side.h"
 #include "core/System.h"
 
 #include <cstdint>
@@ -32,8 +33,8 @@ public:
 
     int32_t decisionHeight() const { return decisionHeight_; }
     bool minimumsSet() const { return decisionHeight_ >= kLowestDecisionHeight; }
-    // Side 1's or side 2's unit has power (any other side reads side 1).
-    bool sidePowered(int side) const { return side == 2 ? side2Powered_ : side1Powered_; }
+    // Side 1's or side 2's unit has power.
+    bool sidePowered(int side) const { return ofSide(side, side1Powered_, side2Powered_); }
     // No unit has power, or a single one has and the aircraft is at or below 2500 ft.
     const ConfirmationTimer& singleChannelLow() const { return singleChannelLow_; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "avionics/RadioUnit.h"
+#include "core/Side.h"
 #include "core/System.h"
 
 #include <cstdint>
@@ -27,9 +28,9 @@ public:
     bool isCom2AudioLit(const Aircraft& aircraft) const;
     void transponderIdent(uint32_t now);
 
-    // The receivers of side 1 or side 2 (any other side reads side 1).
-    RadioUnit& unit(int32_t side) { return side == 2 ? unit2 : unit1; }
-    const RadioUnit& unit(int32_t side) const { return side == 2 ? unit2 : unit1; }
+    // The receivers of side 1 or side 2.
+    RadioUnit& unit(int32_t side) { return ofSide(side, unit1, unit2); }
+    const RadioUnit& unit(int32_t side) const { return ofSide(side, unit1, unit2); }
 
     // The side whose radio management unit shows the transponder changes to the other.
     void swapTransponderSide() { transponderSide_ = transponderSide_ == 1 ? 2 : 1; }

@@ -5,6 +5,7 @@
 #include "avionics/RadioFrequency.h"
 #include "avionics/Transponder.h"
 #include "core/Imports.h"
+#include "core/Side.h"
 #include "platform/panel/KeyEvents.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ int32_t degrees0To359(int degrees) {
 } // namespace
 
 RadioUnit::RadioUnit(int32_t side)
-    : side_(side), identToken_(side == 1 ? kNav1IdentToken : kNav2IdentToken),
+    : side_(side), identToken_(ofSide(side, kNav1IdentToken, kNav2IdentToken)),
       comActiveVar("COM ACTIVE FREQUENCY", "Frequency BCD32", side),
       navActiveVar("NAV ACTIVE FREQUENCY", "Frequency BCD32", side),
       adfActiveVar("ADF ACTIVE FREQUENCY", "Frequency ADF BCD32", side),

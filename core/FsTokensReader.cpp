@@ -24,18 +24,6 @@ FsTokensReader::FsTokensReader() {
     }
 }
 
-bool FsTokensReader::isRefreshed(int tokenId) {
-    if (tokenId < 0 || tokenId >= kTokenCount) {
-        return false;
-    }
-    for (const TokenRange& range : kSkippedRanges) {
-        if (tokenId >= range.first && tokenId <= range.last) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void FsTokensReader::refresh() {
     platform::PanelServices& panel = panelServices();
     int id = 0;

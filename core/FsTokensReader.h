@@ -22,7 +22,6 @@ public:
     void refresh();
 
     double value(int tokenId) const { return records[static_cast<std::size_t>(tokenId)].value; }
-    static bool isRefreshed(int tokenId);
 
     std::array<TokenVar, kTokenCount> records;
 };

@@ -34,8 +34,8 @@ constexpr Argb kSkyBack = 0xFF005DA5;
 constexpr Argb kGroundFore = 0xFF543900;
 constexpr Argb kGroundBack = 0xFF683C00;
 const PointF kAttitudeCentre{104, 100};
-// The air data channel of the standby instrument's side.
-constexpr int kStandbySide = 1;
+// The side whose sources the standby instrument reads.
+constexpr int kStandbySide = 2;
 // A speed or altitude past its tape would be drawn pegged at the tape's end as if it were good;
 // it shows the flag instead.
 constexpr FieldRange kStandbySpeedTape{-999.0, 999.0};
@@ -54,16 +54,16 @@ const std::vector<PointF> kAltitudeWindowShape = {{34, -14}, {10, -14}, {10, -10
 // picture made from it. The standby instrument hangs on avionics master 2 and draws from the
 // side-2 sources, so its flags follow side 2: it stays the crew's backup when side 1 fails.
 bool Isi::attitudeFlagged() const {
-    return ahrs->attitudeValidity(2).invalid || isAligning() || !std::isfinite(pitch()) ||
-           !std::isfinite(bank());
+    return ahrs->attitudeValidity(kStandbySide).invalid || isAligning() ||
+           !std::isfinite(pitch()) || !std::isfinite(bank());
 }
 
 float Isi::pitch() const {
-    return ahrs->unit(2).pitch;
+    return ahrs->unit(kStandbySide).pitch;
 }
 
 float Isi::bank() const {
-    return ahrs->unit(2).bank;
+    return ahrs->unit(kStandbySide).bank;
 }
 
 void Isi::drawFlag(platform::gfx::Canvas& canvas, const RectF& box, const std::string& text,
@@ -177,10 +177,10 @@ std::string Isi::machText(float mach) {
 }
 
 void Isi::drawAirspeed(platform::gfx::Canvas& canvas) const {
-    const bool flagged = adc->validity[kAirspeedGroup][kStandbySide].invalid || isAligning() ||
+    const bool flagged = adc->validity(kAirspeedGroup, kStandbySide).invalid || isAligning() ||
                          !kStandbySpeedTape.holds(adc->smoothedAirspeed) ||
                          !std::isfinite(adc->maxOperatingSpeed);
-    const Argb textColour = adc->isOverspeed(2) ? kRed : kWhite;
+    const Argb textColour = adc->isOverspeed(kStandbySide) ? kRed : kWhite;
     canvas.resetTransform();
     canvas.resetClip();
     canvas.translate(35, 100);
@@ -239,7 +239,7 @@ Isi::Drums Isi::altitudeDrums(float feet) {
 void Isi::drawAltitude(platform::gfx::Canvas& canvas) const {
     canvas.resetTransform();
     canvas.resetClip();
-    if (adc->validity[kAltitudeGroup][kStandbySide].invalid || isAligning() ||
+    if (adc->validity(kAltitudeGroup, kStandbySide).invalid || isAligning() ||
         !kStandbyAltitudeTape.holds(baro->standbySettingAltitude)) {
         drawFlag(canvas, {162, 92, 40, 20}, "ALT", {166, 92});
         return;
@@ -327,7 +327,8 @@ std::string Isi::headingLabel(int32_t degrees) {
 void Isi::drawHeading(platform::gfx::Canvas& canvas) const {
     canvas.resetTransform();
     canvas.resetClip();
-    if (ahrs->headingValidity(2).invalid || isAligning() || !std::isfinite(ahrs->unit(1).heading)) {
+    if (ahrs->headingValidity(kStandbySide).invalid || isAligning() ||
+        !std::isfinite(ahrs->unit(1).heading)) {
         return;
     }
     canvas.translate(104, 189);

@@ -399,7 +399,7 @@ int Pfd::draw(platform::gfx::Surface& surface, int, int, bool blank) {
     }
     clearBackground(canvas, kWidth, kHeight);
     applyQuality(canvas);
-    if (adc->failed[static_cast<std::size_t>(side - 1)]) {
+    if (adc->failed(side)) {
         drawSelfTestPage(canvas);
         return canvas.status();
     }
@@ -451,14 +451,13 @@ void Pfd::drawLayer(Canvas& canvas, PfdLayer& layer, std::array<double, 5> value
 }
 
 Pfd::Frame Pfd::frameValues() const {
-    const std::size_t s = static_cast<std::size_t>(side - 1);
     Frame frame;
     // Each side draws its own unit, so that a unit reading wrong shows on its side only and the
     // crew can tell the two apart.
     const AhrsUnit& sensed = ahrs->unit(side);
     // An attitude or heading that is not a number shows as its unit's failure, never as a
     // picture drawn from it.
-    frame.attitudeInvalid = ahrs->attitudeValidity(side).invalid || adc->selfTest[s] ||
+    frame.attitudeInvalid = ahrs->attitudeValidity(side).invalid || adc->selfTest(side) ||
                             !std::isfinite(sensed.pitch) || !std::isfinite(sensed.bank);
     frame.headingFailed = ahrs->headingValidity(side).invalid || !std::isfinite(sensed.heading);
     frame.heading = frame.headingFailed ? ahrs->frozenHeading(side) : sensed.heading;
@@ -484,7 +483,7 @@ void Pfd::drawSelfTestPage(Canvas& canvas) {
         "FLIGHT DIRECTOR",    "SYMBOL GENERATOR",    "DISPLAY UNIT",
         "ATT/HDG INTERFACE",  "RADIO ALT INTERFACE", "RADIO INTERFACE",
         "DISPLAY CONTROLLER", "LAMP DRIVERS",        "ADC DATA"};
-    const uint32_t elapsed = now - adc->powerOnTime[static_cast<std::size_t>(side - 1)];
+    const uint32_t elapsed = now - adc->powerOnTime(side);
     text(canvas, "IC-600 IBIT", font20, pfd::kGreen, {50, 120});
     if (elapsed < 30000) {
         text(canvas, "WAIT", font20, pfd::kAmber, {290, 120});

@@ -125,8 +125,7 @@ void Pfd::drawAdi(Canvas& canvas, const Frame& frame) {
         frame.drawPath(pfd::kWhite15, shapes.rollScale);
     });
 
-    const std::size_t s = static_cast<std::size_t>(side - 1);
-    const bool aoaInvalid = adc->validity[kAngleOfAttackGroup][s].invalid;
+    const bool aoaInvalid = adc->validity(kAngleOfAttackGroup, side).invalid;
     const bool nearStall = static_cast<int32_t>(flightDirector->verticalMode()) == 8 ||
                            adc->smoothedAirspeed <= 1.23f * adc->minimumSpeed;
     if (adc->lowAoaMargin() && nearStall && !frame.attitudeInvalid && !aoaInvalid) {
@@ -265,9 +264,8 @@ void Pfd::drawAdiAnnunciations(Canvas& canvas, const Frame& frame) {
         drawLetters(canvas, font16, "MAXSPD",
                     {{{-101, -47}, {-100, -33}, {-100, -19}, {-100, 3}, {-100, 17}, {-100, 31}}});
     }
-    const std::size_t s = static_cast<std::size_t>(side - 1);
     if (!ahrs->onGround && adc->smoothedAirspeed <= 1.13f * adc->minimumSpeed &&
-        !adc->validity[kAirspeedGroup][s].invalid) {
+        !adc->validity(kAirspeedGroup, side).invalid) {
         drawLetters(canvas, font16, "MINSPD",
                     {{{-101, -47}, {-97, -33}, {-100, -19}, {-100, 3}, {-100, 17}, {-100, 31}}});
     }

@@ -110,7 +110,7 @@ void Pfd::drawHsiRose(Canvas& canvas, const Frame& frame) {
         place(canvas, kRoseCentre, adc->driftAngle);
         canvas.drawPath(pfd::kMagenta2, shapes.roseTrack);
     }
-    if (adc->selfTest[static_cast<std::size_t>(side - 1)]) {
+    if (adc->selfTest(side)) {
         place(canvas, kRoseCentre, 0.0);
         textCentred(canvas, "HDG", font16, pfd::kRed, -50);
         textCentred(canvas, "TEST", font16, pfd::kRed, -36);
@@ -169,7 +169,7 @@ void Pfd::drawHsiArc(Canvas& canvas, const Frame& frame) {
     canvas.resetClip();
     const float h = frame.heading;
     const bool failed = frame.headingFailed;
-    if (adc->selfTest[static_cast<std::size_t>(side - 1)]) {
+    if (adc->selfTest(side)) {
         place(canvas, kArcCentre, 0.0);
         textCentred(canvas, "HDG", font18, pfd::kRed, -100);
         textCentred(canvas, "TEST", font18, pfd::kRed, -86);

@@ -116,8 +116,7 @@ bool Pfd::altitudeAlert() const {
     if (!adc || !ahrs || !flightDirector) {
         return false;
     }
-    const std::size_t s = static_cast<std::size_t>(side - 1);
-    const bool altitudeBad = adc->validity[kAltitudeGroup][s].invalid || adc->selfTest[s];
+    const bool altitudeBad = adc->validity(kAltitudeGroup, side).invalid || adc->selfTest(side);
     const float away = std::fabs(adc->indicatedAltitude - flightDirector->altitudePreselect());
     return !ahrs->onGround && away > 200.0f && away <= 1000.0f && !altitudeBad;
 }
@@ -168,7 +167,6 @@ void Pfd::drawReadouts(Canvas& canvas, const Frame& frame) {
 }
 
 void Pfd::drawTargets(Canvas& canvas) {
-    const std::size_t s = static_cast<std::size_t>(side - 1);
     const bool sidePowered = !ahrs->sideUnpowered(side);
     const auto mode = flightDirector->verticalMode();
     const bool speedFlownByVs =
@@ -186,7 +184,7 @@ void Pfd::drawTargets(Canvas& canvas) {
     const bool targetShown = flightDirector->isMachMode()
                                  ? kMachReadout.holds(flightDirector->machTarget())
                                  : kSpeedReadout.holds(flightDirector->iasTarget());
-    const bool airspeedBad = adc->validity[kAirspeedGroup][s].invalid || adc->selfTest[s] ||
+    const bool airspeedBad = adc->validity(kAirspeedGroup, side).invalid || adc->selfTest(side) ||
                              !kSpeedReadout.holds(adc->smoothedAirspeed) || !targetShown;
     if (airspeedBad) {
         textRight(canvas, kDashes, font20, pfd::kAmber, {62, 10});
@@ -205,7 +203,7 @@ void Pfd::drawTargets(Canvas& canvas) {
     const Pen& framePen = alert ? pfd::kAmber2 : pfd::kWhite15;
     canvas.drawLine(framePen, {377, 35}, {314, 35});
     canvas.drawLine(framePen, {314, 35}, {314, 8});
-    const bool altitudeBad = adc->validity[kAltitudeGroup][s].invalid || adc->selfTest[s] ||
+    const bool altitudeBad = adc->validity(kAltitudeGroup, side).invalid || adc->selfTest(side) ||
                              !std::isfinite(adc->indicatedAltitude) ||
                              !kAltitudePreselect.holds(flightDirector->altitudePreselect());
     if (altitudeBad) {
@@ -218,7 +216,7 @@ void Pfd::drawTargets(Canvas& canvas) {
         text(canvas, "00", font18, colour, {351, 12.5});
     }
 
-    if (!adc->isMachValid(side - 1) || !kMachReadout.holds(adc->mach)) {
+    if (!adc->isMachValid(side) || !kMachReadout.holds(adc->mach)) {
         text(canvas, ". - - -", font18, pfd::kAmber, {22, 255});
         text(canvas, "M", font18, pfd::kWhite, {58, 255});
     } else if (machVisible) {
@@ -360,8 +358,8 @@ void Pfd::drawStatusFlags(Canvas& canvas) {
             break;
         }
     }
-    const auto& aoa = adc->validity[kAngleOfAttackGroup];
-    if ((aoa[0].invalid || aoa[1].invalid) && tenSecondFlagVisible(adc->invalidSince()[2])) {
+    if (adc->invalidOnEitherSide(kAngleOfAttackGroup) &&
+        tenSecondFlagVisible(adc->invalidSince()[2])) {
         text(canvas, "A", font16, pfd::kAmber, {72, 200});
         text(canvas, "O", font16, pfd::kAmber, {72, 215});
         text(canvas, "A", font16, pfd::kAmber, {72, 230});

@@ -130,13 +130,11 @@ void Pfd::drawDrum(Canvas& canvas, double x, DrumColumn column, Argb colour) con
 }
 
 void Pfd::drawSpeedTape(Canvas& canvas) {
-    const std::size_t s = static_cast<std::size_t>(side - 1);
     // A speed that is not a number, or one past the drum's three digits, shows the tape's failed
     // form.
     const bool invalid =
-        adc->validity[kAirspeedGroup][s].invalid || !kSpeedField.holds(adc->smoothedAirspeed);
-    const bool eitherInvalid =
-        adc->validity[kAirspeedGroup][0].invalid || adc->validity[kAirspeedGroup][1].invalid;
+        adc->validity(kAirspeedGroup, side).invalid || !kSpeedField.holds(adc->smoothedAirspeed);
+    const bool eitherInvalid = adc->invalidOnEitherSide(kAirspeedGroup);
     const float speed = adc->smoothedAirspeed;
     const float shown = std::clamp(speed, kLowestTapeSpeed, 400.0f);
 
@@ -324,12 +322,10 @@ void Pfd::drawSpeedList(Canvas& canvas) const {
 }
 
 void Pfd::drawAltitudeTape(Canvas& canvas) {
-    const std::size_t s = static_cast<std::size_t>(side - 1);
     // An altitude that is not a number, or one past the drum, shows the tape's failed form.
     const bool invalid =
-        adc->validity[kAltitudeGroup][s].invalid || !kAltitudeDrum.holds(adc->indicatedAltitude);
-    const bool eitherInvalid =
-        adc->validity[kAltitudeGroup][0].invalid || adc->validity[kAltitudeGroup][1].invalid;
+        adc->validity(kAltitudeGroup, side).invalid || !kAltitudeDrum.holds(adc->indicatedAltitude);
+    const bool eitherInvalid = adc->invalidOnEitherSide(kAltitudeGroup);
     // The scale stops at -1000 ft, but an altitude below it is a measurement, not a failure: the
     // drum reads it while the scale stays at its end.
     const float shown = std::clamp(adc->indicatedAltitude, -1000.0f, 60000.0f);

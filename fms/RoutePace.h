@@ -21,8 +21,6 @@ public:
     void add(double routeDistance, double time, double fuel);
     // No point past the start: nothing gives a pace.
     bool empty() const { return marks.size() < 2; }
-    // Nautical miles from the route's start to where the aircraft stood.
-    double startDistance() const { return marks.empty() ? 0.0 : marks.front().distance; }
     // Seconds and pounds from one route distance to another further along; outside the points
     // recorded, at the pace of the nearest stretch.
     LegPrediction between(double from, double to) const;

@@ -1,5 +1,6 @@
 #include "airframe/Lights.h"
 #include "avionics/Clock.h"
+#include "core/Side.h"
 #include "gauges/Gauges.h"
 #include "gauges/InstrumentCopies.h"
 #include "gauges/PanelParts.h"
@@ -27,10 +28,10 @@ bool stepMode(int, int, uint32_t) {
 template <int Side>
 bool pressElapsedTime(int, int, uint32_t) {
     return actOn(&Aircraft::clock, [](Clock& clock) {
-        if (Side == 1) {
-            clock.modeButton1();
-        } else {
+        if (Side == 2) {
             clock.modeButton2();
+        } else {
+            clock.modeButton1();
         }
     });
 }
@@ -154,7 +155,7 @@ GaugeElement clockRoot() {
 const platform::Tooltip kElapsedTimeTip{"Elapsed Time", nullptr};
 
 platform::MouseHandler elapsedTimeButton(int side) {
-    return side == 1 ? pressElapsedTime<1> : pressElapsedTime<2>;
+    return ofSide(side, pressElapsedTime<1>, pressElapsedTime<2>);
 }
 
 std::vector<GaugeElement> clockCopyElements() {

@@ -37,12 +37,4 @@ double Nav::radToLon(double radians) const {
     return radians * -kDegreesPerRadian;
 }
 
-void Nav::setLat(double degrees) {
-    lat = latToRad(degrees);
-}
-
-void Nav::setLon(double degrees) {
-    lon = lonToRad(degrees);
-}
-
 } // namespace tavi

@@ -32,8 +32,6 @@ public:
     virtual double lonToRad(double degrees) const;
     virtual double radToLat(double radians) const;
     virtual double radToLon(double radians) const;
-    virtual void setLat(double degrees);
-    virtual void setLon(double degrees);
 
     double lat = 0.0;
     double lon = 0.0;

@@ -12,6 +12,7 @@
 #include "cdu/records/RadTunePage.h"
 #include "core/Aircraft.h"
 #include "core/Format.h"
+#include "core/Side.h"
 #include "fms/Fms.h"
 
 #include <algorithm>
@@ -154,22 +155,22 @@ void enterFrequency(Fms& fms, RadioUnit* unit, const FrequencyField& field) {
 void RadioTuningPages::enterAdf(int32_t side) {
     RadTunePage& page = fms.radTunePage();
     enterFrequency(fms, radioUnit(side),
-                   {side == 1 ? page.adf1 : page.adf2, &FmsParser::parseAdfFrequency,
+                   {ofSide(side, page.adf1, page.adf2), &FmsParser::parseAdfFrequency,
                     &RadioUnit::setAdfFrequency});
 }
 
 void RadioTuningPages::enterCom(int32_t side) {
     RadTunePage& page = fms.radTunePage();
     enterFrequency(fms, radioUnit(side),
-                   {side == 1 ? page.com1 : page.com2, &FmsParser::parseComFrequency,
+                   {ofSide(side, page.com1, page.com2), &FmsParser::parseComFrequency,
                     &RadioUnit::setComActive});
 }
 
 void RadioTuningPages::enterNav(int32_t side) {
     RadTunePage& page = fms.radTunePage();
-    int32_t& frequency = side == 1 ? page.nav1 : page.nav2;
-    std::string& ident = side == 1 ? page.nav1Ident : page.nav2Ident;
-    bool& manual = side == 1 ? page.nav1Manual : page.nav2Manual;
+    int32_t& frequency = ofSide(side, page.nav1, page.nav2);
+    std::string& ident = ofSide(side, page.nav1Ident, page.nav2Ident);
+    bool& manual = ofSide(side, page.nav1Manual, page.nav2Manual);
     RadioUnit* unit = radioUnit(side);
     const std::string typed = fms.scratchPad().text();
     if (typed.empty()) {

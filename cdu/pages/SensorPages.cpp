@@ -15,6 +15,7 @@
 #include "core/Aircraft.h"
 #include "core/Format.h"
 #include "core/Imports.h"
+#include "core/Side.h"
 #include "fms/Fms.h"
 #include "platform/Angles.h"
 
@@ -135,14 +136,14 @@ void SensorPages::drawFailedSensors() const {
         }
     };
     failed(!gpsPowered(), 2, 1, "GPS 1");
-    failed(adc && !adc->isAirspeedValid(0), 4, 1, "ADC 1");
-    failed(adc && !adc->isAirspeedValid(1), 5, 1, "ADC 2");
+    failed(adc && !adc->isAirspeedValid(1), 4, 1, "ADC 1");
+    failed(adc && !adc->isAirspeedValid(2), 5, 1, "ADC 2");
     for (int32_t side = 1; side <= 2; ++side) {
         const RadioUnit* unit = radioUnit(side);
         const bool dmeOff = !unit || unit->unpowered()[RadioUnit::kDmeUnpowered];
         const bool vorOff = !unit || unit->unpowered()[RadioUnit::kNavUnpowered];
-        failed(dmeOff, 1 + side, 13, side == 1 ? "DME 1" : "DME 2");
-        failed(vorOff, 3 + side, 13, side == 1 ? "VOR 1" : "VOR 2");
+        failed(dmeOff, 1 + side, 13, ofSide(side, "DME 1", "DME 2"));
+        failed(vorOff, 3 + side, 13, ofSide(side, "VOR 1", "VOR 2"));
     }
 }
 

@@ -423,8 +423,8 @@ TEST_F(GearAndBrakesTest, ChannelCautionsNameTheSystemsAndRudder1NeedsLowSpeed) 
     scenario.enterPhase(kAirbornePhase);
     EXPECT_FALSE(scenario.shows("RUDDER SYS 1 INOP"));
     EXPECT_TRUE(scenario.shows("AIL SYS 1 INOP"));
-    for (auto& side : scenario.adc().validity[kAirspeedGroup]) {
-        side.invalid = true;
+    for (const int side : {1, 2}) {
+        dynamic_cast<PlayedAdc&>(scenario.adc()).holdInvalid(kAirspeedGroup, side, true);
     }
     scenario.enterPhase(kOnGroundPhase);
     EXPECT_TRUE(scenario.shows("RUDDER SYS 1 INOP")) << "no airspeed on either side";

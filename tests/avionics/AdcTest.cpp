@@ -1,6 +1,7 @@
 // The air data computer driven through the stand-in simulator.
 #include "avionics/AirData.h"
 #include "sim/SimEngines.h"
+#include "support/HeldAirDataFlags.h"
 #include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 #include "support/SensorScenario.h"
@@ -570,23 +571,42 @@ TEST_F(AdcTest, ASideThatRegainsPowerTestsItselfForAMinute) {
     setAvionicsMaster1(scenario.electric(), false);
     scenario.step();
     const uint32_t lostAt = scenario.aircraft().simTimeMs;
-    EXPECT_FALSE(adc().isAirspeedValid(0) || adc().isMachValid(0));
-    EXPECT_TRUE(adc().isAirspeedValid(1));
+    EXPECT_FALSE(adc().isAirspeedValid(1) || adc().isMachValid(1));
+    EXPECT_TRUE(adc().isAirspeedValid(2));
     EXPECT_EQ(adc().invalidSince(), (std::array<uint32_t, 3>{lostAt, lostAt, lostAt}));
-    EXPECT_TRUE(adc().validity[kAltitudeGroup][0].invalid);
-    EXPECT_FALSE(adc().validity[kAltitudeGroup][0].previousInvalid);
+    EXPECT_TRUE(adc().validity(kAltitudeGroup, 1).invalid);
+    EXPECT_FALSE(adc().validity(kAltitudeGroup, 1).previousInvalid);
 
-    adc().failed[0] = true;
+    holdAirDataFlags(scenario.aircraft()).holdFailed(1, true);
     setAvionicsMaster1(scenario.electric(), true);
     scenario.step();
-    EXPECT_TRUE(adc().isAirspeedValid(0)) << "a failed side is cleared when it gains power";
-    EXPECT_TRUE(adc().selfTest[0]);
-    EXPECT_FALSE(adc().selfTest[1]);
-    EXPECT_EQ(adc().powerOnTime[0], scenario.aircraft().simTimeMs);
+    EXPECT_TRUE(adc().isAirspeedValid(1)) << "a failed side is cleared when it gains power";
+    EXPECT_TRUE(adc().selfTest(1));
+    EXPECT_FALSE(adc().selfTest(2));
+    EXPECT_EQ(adc().powerOnTime(1), scenario.aircraft().simTimeMs);
     scenario.run(59.0);
-    EXPECT_TRUE(adc().selfTest[0]);
+    EXPECT_TRUE(adc().selfTest(1));
     scenario.run(1.5);
-    EXPECT_FALSE(adc().selfTest[0]);
+    EXPECT_FALSE(adc().selfTest(1));
+}
+
+// A side number of neither side reads side 1's air data, never memory beside the two sides.
+TEST_F(AdcTest, ANumberOfNeitherSideReadsSideOne) {
+    setAvionicsMaster1(scenario.electric(), false);
+    scenario.step();
+    setAvionicsMaster1(scenario.electric(), true);
+    setAvionicsMaster2(scenario.electric(), false);
+    scenario.step();
+    ASSERT_TRUE(adc().isAirspeedValid(1) && adc().selfTest(1));
+    ASSERT_FALSE(adc().isAirspeedValid(2) || adc().selfTest(2));
+    for (const int side : {0, 3, -1, 1000}) {
+        EXPECT_TRUE(adc().isAirspeedValid(side)) << side;
+        EXPECT_TRUE(adc().isMachValid(side)) << side;
+        EXPECT_FALSE(adc().validity(kAngleOfAttackGroup, side).invalid) << side;
+        EXPECT_TRUE(adc().selfTest(side)) << side;
+        EXPECT_EQ(adc().powerOnTime(side), adc().powerOnTime(1)) << side;
+        EXPECT_FALSE(adc().failed(side)) << side;
+    }
 }
 
 TEST_F(AdcTest, ElectricalLoadsAndEngineSettings) {

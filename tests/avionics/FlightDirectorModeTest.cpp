@@ -133,11 +133,11 @@ TEST_F(FlightDirectorModeTest, LosingTheCoupledBusSwitchesItsDirectorOffUntilSwi
 
     // Side 2 hangs on DC bus 2 and its own air data.
     fd().switchSide();
-    bench.adc().failed[1] = true;
+    bench.adc().holdFailed(2, true);
     bench.step();
     EXPECT_TRUE(fd().isInhibited());
     EXPECT_FALSE(fd().isDirectorOn(2));
-    bench.adc().failed[1] = false;
+    bench.adc().holdFailed(2, false);
     bench.step();
     EXPECT_FALSE(fd().isInhibited());
 }
@@ -151,7 +151,7 @@ TEST_F(FlightDirectorModeTest, AnInhibitDisengagesTheAutopilotAndHandsTheAxesBac
     ASSERT_TRUE(bench.autopilot().engaged());
     ASSERT_EQ(bench.simConnect().groupPriority(0), Autopilot::kMaskingPriority);
 
-    bench.adc().selfTest[0] = true;
+    bench.adc().holdSelfTest(1, true);
     bench.step(2);
     EXPECT_TRUE(fd().isInhibited());
     EXPECT_FALSE(bench.autopilot().engaged());

@@ -83,15 +83,6 @@ bool isNumber(const std::string& text) {
 }
 
 // The crew's and the faults' actions in flight.
-void setAvionicsMaster(FlightScenario& flight, int side, bool on) {
-    Electric& electric = *flight.aircraft().electric();
-    if (side == 1) {
-        setAvionicsMaster1(electric, on);
-    } else {
-        setAvionicsMaster2(electric, on);
-    }
-}
-
 // A DC bus loses every source: its generators and battery switched off and the ties opened.
 template <int Bus>
 void loseDcBus(FlightScenario& flight) {
@@ -106,15 +97,15 @@ void loseDcBus(FlightScenario& flight) {
 
 template <int Side>
 void masterOff(FlightScenario& flight) {
-    setAvionicsMaster(flight, Side, false);
+    setAvionicsMaster(*flight.aircraft().electric(), Side, false);
 }
 
 // The master switched off and, five seconds later, on again.
 template <int Side>
 void masterOffAndOn(FlightScenario& flight) {
-    setAvionicsMaster(flight, Side, false);
+    setAvionicsMaster(*flight.aircraft().electric(), Side, false);
     flight.fly(5.0);
-    setAvionicsMaster(flight, Side, true);
+    setAvionicsMaster(*flight.aircraft().electric(), Side, true);
 }
 
 // Both attitude units' gyro headings answer a value that is no number.

@@ -223,13 +223,13 @@ TEST_F(StandbyInstrument, FlagsWhileAligningOrFailed) {
     writeScreenState(bench.aircraft(), kStandbyInstrument, folder.path(), "aligning");
 
     runFor(91.0);
-    bench.adc.validity[kAirspeedGroup][1].invalid = true;
+    bench.adc.holdInvalid(kAirspeedGroup, 2, true);
     drawn();
     EXPECT_GT(yellowIn(10, 92, 40, 20), 400) << "IAS failed on the standby's side";
     EXPECT_EQ(yellowIn(164, 94, 36, 16), 0);
     EXPECT_GT(yellowIn(95, 178, 20, 22), 20) << "heading pointer";
     writeScreenState(bench.aircraft(), kStandbyInstrument, folder.path(), "airspeed-failed");
-    bench.adc.validity[kAirspeedGroup][1].invalid = false;
+    bench.adc.holdInvalid(kAirspeedGroup, 2, false);
     baro().standbySettingAltitude = 9985.0f;
     bench.ahrs.holdSideAttitude(2, -5.0f, -15.0f);
     writeScreenState(bench.aircraft(), kStandbyInstrument, folder.path(), "normal");

@@ -8,12 +8,14 @@
 #include "platform/gfx/Surface.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
+#include "support/HeldAirDataFlags.h"
 #include "support/IlsApproach.h"
 #include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 #include "support/ScreenInk.h"
 #include "support/ScreenShots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +67,12 @@ protected:
         const int x = static_cast<int>(std::lround(409.0 - 70.0 * std::cos(a)));
         const int y = static_cast<int>(std::lround(380.0 - 70.0 * std::sin(a)));
         return count(kGreenInk, x - 2, y - 2, 5, 5) > 0;
+    }
+    // The last drawn screen shows the text.
+    bool shows(const std::string& text) const {
+        return std::any_of(
+            surface.texts().begin(), surface.texts().end(),
+            [&](const platform::gfx::ShownText& shown) { return shown.text == text; });
     }
     Electric& electric() { return *flight.aircraft().electric(); }
     Adc& adc() { return *flight.aircraft().adc(); }
@@ -210,29 +218,43 @@ TEST_F(PfdFlightTest, EachSideDrawsItsOwnUnitsAttitudeAndHeading) {
         << "side 2 holds its own unit's last heading";
 }
 
-TEST_F(PfdFlightTest, PowerUpTestFailsAttitudeAndHeadingForAMinute) {
+// A side's air data tests itself for a minute after its avionics master comes back on: that
+// side's display shows its attitude, heading and speed failed, the other side's keeps them.
+TEST_F(PfdFlightTest, PowerUpTestFailsItsOwnSidesAttitudeAndHeadingForAMinute) {
     flight.startInFlight(46.96, 7.62, 8000.0, 90.0, 240.0);
-    setAvionicsMaster1(electric(), false);
-    flight.fly(1.0);
-    setAvionicsMaster1(electric(), true);
-    flight.fly(2.0);
-    ASSERT_TRUE(adc().selfTest[0]);
-    draw(1, "PowerUpTest");
-    EXPECT_GT(count(kRedInk, 177, 87, 46, 34), 20) << "ATT FAIL";
-    EXPECT_GT(count(kRedInk, 180, 330, 40, 30), 10) << "HDG TEST";
-    EXPECT_EQ(count(kGroundInk, 130, 180, 140, 50), 0) << "a plain sky without a horizon";
-    EXPECT_GT(count(kAmberInk, 40, 10, 30, 24), 5) << "speed target dashes";
-    flight.fly(60.0);
-    draw(1, "PowerUpTestOver");
-    EXPECT_EQ(count(kRedInk, 177, 87, 46, 34), 0);
-    EXPECT_GT(count(kGroundInk, 130, 180, 140, 50), 100);
+    for (const int side : {1, 2}) {
+        const int other = 3 - side;
+        const std::string name = "PowerUpTest" + std::to_string(side);
+        setAvionicsMaster(electric(), side, false);
+        flight.fly(1.0);
+        setAvionicsMaster(electric(), side, true);
+        flight.fly(2.0);
+        ASSERT_TRUE(adc().selfTest(side));
+        ASSERT_FALSE(adc().selfTest(other));
+        draw(side, name);
+        EXPECT_GT(count(kRedInk, 177, 87, 46, 34), 20) << "ATT FAIL on side " << side;
+        EXPECT_GT(count(kRedInk, 180, 330, 40, 30), 10) << "HDG TEST on side " << side;
+        EXPECT_TRUE(shows("TEST"));
+        EXPECT_EQ(count(kGroundInk, 130, 180, 140, 50), 0) << "a plain sky without a horizon";
+        EXPECT_GT(count(kAmberInk, 40, 10, 30, 24), 5) << "speed target dashes";
+        draw(other, name + "Other");
+        EXPECT_EQ(count(kRedInk, 177, 87, 46, 34), 0) << "side " << other << " keeps its attitude";
+        EXPECT_FALSE(shows("TEST")) << "and its heading";
+        EXPECT_GT(count(kGroundInk, 130, 180, 140, 50), 100);
+        EXPECT_EQ(count(kAmberInk, 40, 10, 30, 24), 0) << "and its speed target";
+        flight.fly(60.0);
+        draw(side, name + "Over");
+        EXPECT_EQ(count(kRedInk, 177, 87, 46, 34), 0);
+        EXPECT_GT(count(kGroundInk, 130, 180, 140, 50), 100);
+    }
 }
 
 TEST_F(PfdFlightTest, SelfTestPagePassesItemByItem) {
     flight.startInFlight(46.96, 7.62, 8000.0, 90.0, 240.0);
     // Nothing in the aircraft starts the air data's IBIT; the page is shown while it runs.
-    adc().failed[0] = true;
-    adc().powerOnTime[0] = flight.aircraft().simTimeMs;
+    AdcWithHeldFlags& held = holdAirDataFlags(flight.aircraft());
+    held.holdFailed(1, true);
+    held.holdPowerOnTime(1, flight.aircraft().simTimeMs);
     flight.fly(7.0);
     draw(1, "SelfTestEarly");
     EXPECT_GT(count(kGreenInk, 50, 120, 80, 20), 20) << "the page title";
@@ -240,7 +262,7 @@ TEST_F(PfdFlightTest, SelfTestPagePassesItemByItem) {
     EXPECT_GT(count(kGreenInk, 290, 160, 50, 20), 10) << "the first item passed at 6 s";
     EXPECT_GT(count(kRedInk, 290, 182, 50, 20), 10) << "the second fails until 9 s";
     EXPECT_EQ(count(kSkyInk, 120, 60, 160, 180), 0) << "no instrument under the page";
-    adc().powerOnTime[0] = flight.aircraft().simTimeMs - 31000;
+    held.holdPowerOnTime(1, flight.aircraft().simTimeMs - 31000);
     draw(1, "SelfTestDone");
     EXPECT_EQ(count(kRedInk, 290, 160, 50, 200), 0);
     EXPECT_EQ(count(kAmberInk, 290, 120, 50, 20), 0);

@@ -183,7 +183,7 @@ TEST(GuidancePanelLightsTest, LightsFollowTheModes) {
         {"side 2", [](B& b) { b.fd().switchSide(); }, "side arrow right", 2},
         {"inhibited",
          [](B& b) {
-             b.adc().selfTest[0] = true;
+             b.adc().holdSelfTest(1, true);
              b.step(2);
          },
          "side arrow left", 0},

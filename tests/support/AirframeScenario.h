@@ -11,6 +11,7 @@
 #include "avionics/Gps.h"
 #include "core/sound/SoundManager.h"
 #include "displays/PanelElement.h"
+#include "support/HeldAirDataFlags.h"
 #include "support/HeldSystem.h"
 #include "support/LoopbackSounds.h"
 #include "support/ModuleHarness.h"
@@ -27,7 +28,7 @@
 namespace tavi::test {
 
 // The air data computer as a test plays it: its state is the test's, its own frames do not run.
-class PlayedAdc : public Adc {
+class PlayedAdc : public AdcWithHeldFlags {
 public:
     void update(Aircraft&) override {}
     void updatePower(Aircraft&) override {}

@@ -6,6 +6,7 @@
 #include "avionics/EicasDau.h"
 #include "displays/PanelElement.h"
 #include "fms/Fms.h"
+#include "support/HeldAirDataFlags.h"
 #include "support/ModuleHarness.h"
 #include "support/OverheadSwitches.h"
 #include "support/PlayedAhrs.h"
@@ -42,7 +43,7 @@ public:
 };
 
 // Neighbours whose state the test sets; their own frames leave it alone.
-class FixedAdc : public Adc {
+class FixedAdc : public AdcWithHeldFlags {
 public:
     void update(Aircraft&) override {}
 };

@@ -20,6 +20,15 @@ inline void setAvionicsMaster2(Electric& electric, bool on) {
     }
 }
 
+// Side 1's or side 2's avionics master.
+inline void setAvionicsMaster(Electric& electric, int side, bool on) {
+    if (side == 2) {
+        setAvionicsMaster2(electric, on);
+    } else {
+        setAvionicsMaster1(electric, on);
+    }
+}
+
 inline void setAcPowerSwitch(Electric& electric, bool on) {
     if (electric.acPowerSwitch() != on) {
         electric.toggleAcPower();

@@ -105,6 +105,9 @@ struct VnavRouteCase {
     // height.
     bool windGrowsWithHeight = false;
     double gallonsPerTank = 1000.0;
+    // The air's temperature off the standard day (deg C) at every height; the crew types it on
+    // PERFORMANCE INIT.
+    int32_t isaDeviation = 0;
     DescentLevers levers = DescentLevers::FollowSpeed;
     std::optional<CruiseChange> cruiseChange;
 };
@@ -223,6 +226,7 @@ protected:
                                                   std::fabs(c.tailWind));
         }
         flight.simulator().engines.setFuel(c.gallonsPerTank);
+        flight.simulator().atmosphere.setTemperatureDeviation(c.isaDeviation);
         const double heading =
             GcNav::courseBetween(c.originLatitude, c.originLongitude, c.fixes.front().latitude,
                                  c.fixes.front().longitude);
@@ -237,6 +241,9 @@ protected:
             if (c.windGrowsWithHeight) {
                 ASSERT_TRUE(route->typeCruiseWindAltitude(c.cruiseAltitude));
             }
+        }
+        if (c.isaDeviation != 0) {
+            ASSERT_TRUE(route->typeIsaDeviation(c.isaDeviation)) << c.isaDeviation;
         }
         confirmPerformanceByKeys(fms());
         ASSERT_TRUE(fms().predictionsAvailable());
@@ -720,12 +727,20 @@ VnavRouteCase generatedRoute(std::mt19937& random, int draw, double extraCruiseM
     return c;
 }
 
+// The sweep's routes in air from ISA-20 to ISA+25, each draw's temperature drawn apart from
+// its route so that the routes stay those of the tables of chosen draws.
 std::vector<VnavRouteCase> generatedRoutes() {
     std::mt19937 random(5613);
+    std::mt19937 air(5615);
+    std::uniform_int_distribution<int32_t> temperature(-20, 25);
     std::vector<VnavRouteCase> cases;
     const int draws = sweepDraws(2, 30);
     for (int draw = 0; draw < draws; ++draw) {
-        cases.push_back(generatedRoute(random, draw));
+        VnavRouteCase c = generatedRoute(random, draw);
+        c.isaDeviation = temperature(air);
+        c.name +=
+            " ISA" + std::string(c.isaDeviation < 0 ? "" : "+") + std::to_string(c.isaDeviation);
+        cases.push_back(c);
     }
     return cases;
 }

@@ -136,6 +136,12 @@ struct FlownAt {
 // The worst figures of one flight.
 struct RouteFigures {
     double topOfDescentOffset = 0.0;
+    // The most the distance flown along the route fell back from one frame to the next, and the
+    // most the top of climb PROGRESS 2 counts down to moved along the route in one frame of the
+    // climb, either way (nm): printed for the place on the route to be judged over the table (a
+    // new cruise level moves the top of climb by design).
+    double flownFallBack = 0.0;
+    double topOfClimbMoved = 0.0;
     double worstCrossing = 0.0;
     double worstTime = 0.0;
     double worstFuel = 0.0;
@@ -155,8 +161,9 @@ struct RouteFigures {
     double pagesAboveNewLevel = 0.0;
 };
 
-// The worst figures of the flights with a new cruise level, by the phase it was given in.
-struct CruiseChangeWorst {
+// The worst figures of a group of flights: those with a new cruise level by the phase it was
+// given in (the level's own figures theirs alone), or those in one band of air temperature.
+struct WorstOfFlights {
     int flights = 0;
     double topOfDescent = 0.0;
     double levelHeld = 0.0;
@@ -175,11 +182,23 @@ class VnavRouteFlight : public testing::TestWithParam<VnavRouteCase> {
 protected:
     ~VnavRouteFlight() override { resetGlobalFlightPlans(); }
 
-    static std::map<CruisePhase, CruiseChangeWorst>& cruiseChangeWorst() {
-        static std::map<CruisePhase, CruiseChangeWorst> worst;
+    static std::map<CruisePhase, WorstOfFlights>& cruiseChangeWorst() {
+        static std::map<CruisePhase, WorstOfFlights> worst;
+        return worst;
+    }
+    // The worst figures of the flights by the air's temperature, in bands of 10 deg C.
+    static std::map<int32_t, WorstOfFlights>& worstByAir() {
+        static std::map<int32_t, WorstOfFlights> worst;
         return worst;
     }
     static void TearDownTestSuite() {
+        for (const auto& [band, worst] : worstByAir()) {
+            std::printf("air ISA%+d to ISA%+d, %d flights: worst top of descent %.2f nm, "
+                        "constraint %.0f ft, time %.1f %%, fuel %.1f %%\n",
+                        band, band + 9, worst.flights, worst.topOfDescent, worst.crossing,
+                        100.0 * worst.time, 100.0 * worst.fuel);
+        }
+        worstByAir().clear();
         for (const auto& [phase, worst] : cruiseChangeWorst()) {
             std::printf("new cruise level %s, %d flights: worst top of descent %.2f nm, "
                         "level held %.0f ft (never reached in %d), pages above it %.0f ft, "
@@ -268,6 +287,7 @@ protected:
         if (!pathDown && perf.descentStarted && vnav().requiredVerticalSpeed <= -100.0) {
             pathDown = position;
         }
+        noteRoutePlace();
         notePrediction();
         noteFlown(position);
         notePredictionAtFix();
@@ -317,6 +337,25 @@ protected:
         atFixes.clear();
         awaiting.clear();
         predictionTimeBeforeClimb = fms().predictions().time;
+    }
+
+    // The distance flown and the one to the top of climb, as PROGRESS counts them.
+    void noteRoutePlace() {
+        const double flownNow = fms().routeDistanceFlown();
+        if (lastFlown) {
+            figures.flownFallBack = std::max(figures.flownFallBack, *lastFlown - flownNow);
+        }
+        lastFlown = flownNow;
+        if (fms().perfInit.climbDone || !fms().predictionsAvailable()) {
+            lastTopOfClimb.reset();
+            return;
+        }
+        const double topOfClimb = fms().predictions().route[PerfPrediction::TocDistance];
+        if (lastTopOfClimb) {
+            figures.topOfClimbMoved =
+                std::max(figures.topOfClimbMoved, std::fabs(topOfClimb - *lastTopOfClimb));
+        }
+        lastTopOfClimb = topOfClimb;
     }
 
     // From the crew's first reading after the entry to the top of descent: the pages show nothing
@@ -486,6 +525,16 @@ protected:
         figures.worstFuel = std::max(figures.worstFuel, std::fabs(fuelError));
     }
 
+    void noteWorstByAir(int32_t isaDeviation) {
+        const auto band = static_cast<int32_t>(std::floor(isaDeviation / 10.0) * 10.0);
+        WorstOfFlights& worst = worstByAir()[band];
+        ++worst.flights;
+        worst.topOfDescent = std::max(worst.topOfDescent, std::fabs(*pathDown - predictedTod));
+        worst.crossing = std::max(worst.crossing, figures.worstCrossing);
+        worst.time = std::max(worst.time, figures.worstTime);
+        worst.fuel = std::max(worst.fuel, figures.worstFuel);
+    }
+
     void checkNewLevel(const CruiseChange& change) {
         const std::string& name = GetParam().name;
         ASSERT_TRUE(crew.cruiseTypedAt() && crew.cruiseTaken())
@@ -496,7 +545,7 @@ protected:
                         ? format("held within %.0f ft once reached", *figures.newLevelHeld).c_str()
                         : "never reached",
                     figures.pagesAboveNewLevel);
-        CruiseChangeWorst& worst = cruiseChangeWorst()[change.phase];
+        WorstOfFlights& worst = cruiseChangeWorst()[change.phase];
         ++worst.flights;
         worst.topOfDescent = std::max(worst.topOfDescent, std::fabs(*pathDown - predictedTod));
         worst.levelHeld = std::max(worst.levelHeld, figures.newLevelHeld.value_or(0.0));
@@ -572,6 +621,10 @@ protected:
                     figures.fastest, over(figures.fastest > kRouteIdleSpeedBand),
                     figures.belowMaximum, crew.speedBrakeSeconds(), figures.toFixAtPassage,
                     figures.toFixAtPassageName.c_str());
+        std::printf("%s: distance flown fell back %.2f nm at most, the top of climb moved %.2f nm "
+                    "in a frame at most\n",
+                    c.name.c_str(), figures.flownFallBack, figures.topOfClimbMoved);
+        noteWorstByAir(c.isaDeviation);
         if (c.cruiseChange) {
             checkNewLevel(*c.cruiseChange);
         }
@@ -626,6 +679,8 @@ protected:
     double commandSince = 0.0;
     bool given = false;
     std::optional<double> cruiseReachedAt;
+    std::optional<double> lastFlown;
+    std::optional<double> lastTopOfClimb;
     RouteFigures figures;
 };
 

@@ -104,6 +104,12 @@ PerfWind blended(const PerfConditions& conditions, const PerfWind& ruled, const 
         !std::isfinite(sensedWind.speed) || !std::isfinite(sensedWind.direction)) {
         return ruled;
     }
+    // With no wind entered, for the cruise or the leg, the wind measured now is the only one
+    // known: it holds ahead at every height, as a crew expects of a route it typed no winds for
+    // (a 40-kt wind from ahead left out, the times to the arrival's fixes were 9-13 % short).
+    if (!(conditions.cruiseWind.speed > 0.0f) && !conditions.legWind) {
+        return sensedWind;
+    }
     const float weight = sensedWeight(sensedAltitude, altitude, windAltitude);
     if (!(weight > 0.0f)) {
         return ruled;

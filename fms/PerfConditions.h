@@ -45,7 +45,8 @@ struct PerfConditions {
     // between two entries it turns and grows evenly from one to the other; below the lowest it
     // falls to 5 kt on the ground, in whole knots. The leg's own wind stands in for the cruise wind
     // on its leg, beside it where both were entered for altitudes of their own. The sensed wind,
-    // when there is one, holds near the aircraft's altitude.
+    // when there is one, holds near the aircraft's altitude, and at every height when no wind
+    // was entered.
     PerfWind windAt(float altitude) const;
     // The air's temperature over the standard day at an altitude (deg C): the measured one holds
     // near the aircraft and fades to the entered one ahead, over the same heights as the sensed

@@ -643,8 +643,9 @@ protected:
         // A command at the maximum speed is one the overspeed protection takes over from.
         EXPECT_GT(figures.belowMaximum, 0.0) << c.name;
         // The predictions take the typed wind growing with height from the ground up to the
-        // cruise, as real winds do: a wind the same at every height is printed, not held to them.
-        if (c.tailWind == 0.0 || c.windGrowsWithHeight) {
+        // cruise, as real winds do: a typed wind the same at every height is printed, not held to
+        // them. A wind not typed is the one measured, taken at every height.
+        if (c.tailWind == 0.0 || c.windGrowsWithHeight || !c.windTyped) {
             EXPECT_LE(figures.worstTime, kRouteTimeTolerance) << c.name;
             EXPECT_LE(figures.worstFuel, kRouteFuelTolerance) << c.name;
         }
@@ -816,6 +817,7 @@ INSTANTIATE_TEST_SUITE_P(
         zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true),
         zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true),
         zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false),
+        zxorRoute("ZXOR FL110 40 kt ahead not typed", 11000, "", "6000", -40.0, false),
         zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true),
         zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true),
         zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true)})),

@@ -111,6 +111,14 @@ bool hasEndpoint(const FlightPlan& plan) {
     return plan.org.kind != WaypointKind::Plain || plan.dest.kind != WaypointKind::Plain;
 }
 
+// What the air data measure at the aircraft, as the predictions take it.
+template <typename Inputs>
+void readSensedAir(const Adc& adc, Inputs& inputs) {
+    inputs.altitude = adc.indicatedAltitude;
+    inputs.sensedWind = {adc.windDirection, adc.windSpeed};
+    inputs.sensedIsaDeviation = adc.isaDeviation;
+}
+
 } // namespace
 
 Fms::Fms()
@@ -740,6 +748,15 @@ void Fms::readSpeedEnvelope() {
     envelope.referenceSpeed3 = referenceSpeed3(*adc);
 }
 
+PerfConditions Fms::predictionAir() const {
+    RoutePredictions::Inputs inputs;
+    inputs.airborne = airborne;
+    if (adc) {
+        readSensedAir(*adc, inputs);
+    }
+    return conditionsFor(perfInit, static_cast<float>(cruiseAltitude()), inputs);
+}
+
 void Fms::updateFuelPredictions() {
     FuelPredictions::Inputs inputs;
     inputs.simTimeMs = now;
@@ -747,8 +764,7 @@ void Fms::updateFuelPredictions() {
     predictedAirborne = airborne;
     readSpeedEnvelope();
     if (adc) {
-        inputs.altitude = adc->indicatedAltitude;
-        inputs.sensedWind = {adc->windDirection, adc->windSpeed};
+        readSensedAir(*adc, inputs);
     }
     if (ahrs) {
         inputs.verticalSpeed = ahrs->unit(1).verticalSpeed;

@@ -154,6 +154,9 @@ public:
     const RoutePace& routePace() const { return fuelPredictions.pace; }
     // What the last prediction of the active route gave.
     const PredictionRecord& predictions() const { return fuelPredictions.record(); }
+    // The air the predictions fly in: the wind and temperature at every height from the crew's
+    // entries and, in the air, from what the air data measure at the aircraft.
+    PerfConditions predictionAir() const;
     // The crew's confirmation stands and the route was predicted on it: the pages show the
     // predictions and VNAV flies them.
     bool predictionsAvailable() const;

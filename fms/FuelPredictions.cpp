@@ -157,6 +157,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.activeLegFlown = inputs.activeLegFlown;
     routeInputs.descentSpeeds = schedules.descentModeSpeeds();
     routeInputs.sensedWind = inputs.sensedWind;
+    routeInputs.sensedIsaDeviation = inputs.sensedIsaDeviation;
     const RoutePredictions predictions(perf, schedule);
     if (perfInit.optimumRequested) {
         // Chosen once, the altitude becomes the crew's entry: PERFORMANCE INIT shows it marked

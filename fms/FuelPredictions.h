@@ -33,8 +33,10 @@ public:
         float activeLegFlown = 0.0f;
         // Pounds in the two main tanks now.
         float fuelInTanks = 0.0f;
-        // The wind the air data measure now.
+        // The wind and the air's temperature over the standard day (deg C) the air data measure
+        // now.
         PerfWind sensedWind;
+        float sensedIsaDeviation = 0.0f;
     };
     using ShowMessage = std::function<void(const std::string&, int32_t)>;
 

@@ -14,8 +14,8 @@ namespace tavi {
 namespace {
 
 constexpr float kGroundWind = 5.0f;
-// Feet: the sensed wind fades out over at least this either side of the aircraft.
-constexpr float kLeastSensedWindFade = 5000.0f;
+// Feet: the sensed wind and temperature fade out over at least this either side of the aircraft.
+constexpr float kLeastSensedFade = 5000.0f;
 
 // A wind as the vector it blows from, kt north and east.
 struct WindVector {
@@ -84,6 +84,13 @@ float enteredAltitudeNear(const PerfConditions& conditions, float altitude) {
     return upperNearer ? upper->altitude : lowest.altitude;
 }
 
+// How much of what the air data measure at the sensed altitude holds at an altitude: all of it
+// there, nothing from the altitude the entry was given for on, evenly between.
+float sensedWeight(float sensedAltitude, float altitude, float enteredAltitude) {
+    const float fade = std::max(std::fabs(enteredAltitude - sensedAltitude), kLeastSensedFade);
+    return std::max(1.0f - std::fabs(altitude - sensedAltitude) / fade, 0.0f);
+}
+
 // The rules alone take the air near the ground as nearly calm, while the wind 2,000 ft above a
 // field commonly blows at a third of the cruise's: the first minutes of a climb were predicted
 // 5 % off. The sensed wind holds at the aircraft and the entered wind at the altitude it was
@@ -97,8 +104,13 @@ PerfWind blended(const PerfConditions& conditions, const PerfWind& ruled, const 
         !std::isfinite(sensedWind.speed) || !std::isfinite(sensedWind.direction)) {
         return ruled;
     }
-    const float fade = std::max(std::fabs(windAltitude - sensedAltitude), kLeastSensedWindFade);
-    const float weight = std::max(1.0f - std::fabs(altitude - sensedAltitude) / fade, 0.0f);
+    // With no wind entered, for the cruise or the leg, the wind measured now is the only one
+    // known: it holds ahead at every height, as a crew expects of a route it typed no winds for
+    // (a 40-kt wind from ahead left out, the times to the arrival's fixes were 9-13 % short).
+    if (!(conditions.cruiseWind.speed > 0.0f) && !conditions.legWind) {
+        return sensedWind;
+    }
+    const float weight = sensedWeight(sensedAltitude, altitude, windAltitude);
     if (!(weight > 0.0f)) {
         return ruled;
     }
@@ -117,6 +129,15 @@ PerfWind PerfConditions::windAt(float altitude) const {
                    altitude, enteredAltitudeNear(*this, sensedAltitude));
 }
 
+float PerfConditions::isaDeviationAt(float altitude) const {
+    if (!temperatureSensed || !std::isfinite(sensedIsaDeviation) ||
+        !std::isfinite(sensedAltitude)) {
+        return isaDeviation;
+    }
+    const float weight = sensedWeight(sensedAltitude, altitude, cruiseAltitude);
+    return isaDeviation + weight * (sensedIsaDeviation - isaDeviation);
+}
+
 float PerfConditions::groundSpeed(float speed, float altitude, float course,
                                   const PerfWind& wind) const {
     return groundSpeedFromTas(trueAirspeed(speed, altitude), course, wind);
@@ -124,7 +145,7 @@ float PerfConditions::groundSpeed(float speed, float altitude, float course,
 
 double PerfConditions::trueAirspeed(float speed, float altitude) const {
     const auto convert = [&] {
-        const float temperature = isaTemperatureClamped(altitude) + isaDeviation;
+        const float temperature = isaTemperatureClamped(altitude) + isaDeviationAt(altitude);
         return Adc::trueAirspeedFromCas(speed, altitude, temperature);
     };
     return readings ? readings->trueAirspeed(speed, altitude, convert) : convert();

@@ -22,7 +22,7 @@ struct WindEntry {
 struct PerfConditions {
     // Feet; 0 when none was entered.
     float cruiseAltitude = 0.0f;
-    // Degrees Celsius over the standard temperature.
+    // Degrees Celsius over the standard temperature, as entered for the flight.
     float isaDeviation = 0.0f;
     // The cruise wind and the altitude (ft) it was given for.
     PerfWind cruiseWind;
@@ -33,6 +33,10 @@ struct PerfConditions {
     bool windSensed = false;
     PerfWind sensedWind;
     float sensedAltitude = 0.0f;
+    // In the air: the air's temperature over the standard day the air data measure now (deg C)
+    // at the sensed altitude.
+    bool temperatureSensed = false;
+    float sensedIsaDeviation = 0.0f;
     // The readings of the prediction these conditions serve; none outside a prediction.
     PerfReadings* readings = nullptr;
 
@@ -41,8 +45,13 @@ struct PerfConditions {
     // between two entries it turns and grows evenly from one to the other; below the lowest it
     // falls to 5 kt on the ground, in whole knots. The leg's own wind stands in for the cruise wind
     // on its leg, beside it where both were entered for altitudes of their own. The sensed wind,
-    // when there is one, holds near the aircraft's altitude.
+    // when there is one, holds near the aircraft's altitude, and at every height when no wind
+    // was entered.
     PerfWind windAt(float altitude) const;
+    // The air's temperature over the standard day at an altitude (deg C): the measured one holds
+    // near the aircraft and fades to the entered one ahead, over the same heights as the sensed
+    // wind does.
+    float isaDeviationAt(float altitude) const;
     // Ground speed (kt) flown at an indicated airspeed, altitude and course in a wind.
     float groundSpeed(float speed, float altitude, float course, const PerfWind& wind) const;
     // The true airspeed (kt) of an indicated airspeed at an altitude, and the ground speed it

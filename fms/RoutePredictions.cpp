@@ -75,6 +75,17 @@ PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude) {
     return conditions;
 }
 
+PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude,
+                             const RoutePredictions::Inputs& inputs) {
+    PerfConditions conditions = conditionsFor(perfInit, cruiseAltitude);
+    conditions.windSensed = inputs.airborne;
+    conditions.sensedWind = inputs.sensedWind;
+    conditions.sensedAltitude = inputs.altitude;
+    conditions.temperatureSensed = inputs.airborne;
+    conditions.sensedIsaDeviation = inputs.sensedIsaDeviation;
+    return conditions;
+}
+
 bool topOfDescentBehind(float todAltitude, float cruiseAltitude, float altitude) {
     const float held = std::min(altitude, cruiseAltitude);
     return todAltitude > 0.0f && held > todAltitude + kAboveTheTop;
@@ -181,10 +192,7 @@ RoutePredictions::walkSetting(float cruiseAltitude, const Inputs& inputs, PerfRe
     setting.descentAngle = static_cast<float>(perfInit.descentAngle());
     setting.grossWeight = static_cast<float>(perfInit.grossWeight());
     setting.decelerationAllowance = decelerationAllowance(perfInit, inputs.descentSpeeds);
-    setting.conditions = conditionsFor(perfInit, cruiseAltitude);
-    setting.conditions.windSensed = inputs.airborne;
-    setting.conditions.sensedWind = inputs.sensedWind;
-    setting.conditions.sensedAltitude = inputs.altitude;
+    setting.conditions = conditionsFor(perfInit, cruiseAltitude, inputs);
     setting.conditions.readings = &readings;
     setting.stepClimb = inputs.stepClimb;
     return setting;
@@ -223,7 +231,10 @@ PerfPrediction RoutePredictions::predictFlightPlan(FlightPlan& plan, float cruis
                                   : static_cast<float>(perfInit.fuelWeight - perfInit.toFuel);
     // The walks and the reserve share one set of readings, dropped with this prediction.
     PerfReadings readings;
-    PerfConditions conditions = conditionsFor(perfInit, cruiseAltitude);
+    // The reserve takes the air's temperature as the walks do, since they share the readings'
+    // true airspeeds; the wind measured here is not the one beyond the destination.
+    PerfConditions conditions = conditionsFor(perfInit, cruiseAltitude, inputs);
+    conditions.windSensed = false;
     conditions.readings = &readings;
     const std::size_t count = predictedLegCount(plan);
     RoutePredictionWalks walks(plan, perf, schedule, perfInit,

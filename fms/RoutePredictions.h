@@ -37,8 +37,10 @@ public:
         // The descent schedule's airspeed and Mach: above the speed limit the descent keeps a
         // level allowance for slowing down.
         SpeedPair descentSpeeds;
-        // The wind the air data measure at the aircraft, taken in the air only.
+        // The wind and the air's temperature over the standard day (deg C) the air data measure
+        // at the aircraft, taken in the air only.
         PerfWind sensedWind;
+        float sensedIsaDeviation = 0.0f;
         // The step climb planned: flown where it lies and kept with the profile.
         StepClimb stepClimb;
     };
@@ -90,6 +92,9 @@ float soundFuel(float fuel);
 
 // The pilot's performance entries as the predictions take them for a cruise altitude (ft).
 PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude);
+// The same with, in the air, the wind and temperature the air data measure at the aircraft.
+PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude,
+                             const RoutePredictions::Inputs& inputs);
 
 // Feet above the predicted top of descent's altitude at which the aircraft holds a cruise the
 // route has no room to come down from.

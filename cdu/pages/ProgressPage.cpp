@@ -23,6 +23,7 @@
 #include "fms/DescentPath.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/PerfConditions.h"
 #include "fms/RouteTimes.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -43,8 +44,6 @@ namespace {
 constexpr double kTrackingSpeed = 10.0;
 // From this cross-track error (nm) on, the page shows none.
 constexpr double kCrossTrackShownBelow = 128.0;
-// The descent wind on the ground, below the altitude the cruise wind was entered for (kt).
-constexpr double kGroundDescentWindKnots = 5.0;
 
 } // namespace
 
@@ -241,16 +240,14 @@ void ProgressPage::drawTopOfDescent(const LnavState& lnav) const {
 }
 
 int32_t ProgressPage::verticalSpeedAtTopOfDescent(double todDistance) const {
-    const PerfInit& perf = fms.perfInit();
     const std::size_t index = legAtDistance(todDistance);
     const FlightPlanLeg& leg = activeFlightPlan.legs[index];
     const float angle = activeFlightPlan.planned(index).pathAngle;
-    const double altitude = fms.predictions().route[PerfPrediction::TodAltitude];
-    const double temperature =
-        isaTemperatureClamped(static_cast<float>(altitude)) + static_cast<double>(perf.crzIsaDev);
+    const auto altitude = fms.predictions().route[PerfPrediction::TodAltitude];
+    const PerfConditions air = fms.predictionAir();
     const double groundSpeed =
-        Adc::groundSpeedFromCas(descentSpeed(leg.vnav, altitude), altitude, temperature, leg.course,
-                                perf.crzWindDir, descentWindAt(altitude));
+        air.groundSpeed(static_cast<float>(descentSpeed(leg.vnav, altitude)), altitude,
+                        static_cast<float>(leg.course), air.windAt(altitude));
     const float feetPerMinute =
         std::fabs(std::tan(angle * kRadiansPerDegreeFloat) * static_cast<float>(groundSpeed) /
                   1.944f * 3.28084f * 60.0f);
@@ -268,16 +265,6 @@ std::size_t ProgressPage::legAtDistance(double distance) const {
         }
     }
     return 0;
-}
-
-double ProgressPage::descentWindAt(double altitude) const {
-    const PerfInit& perf = fms.perfInit();
-    const double entered = perf.crzWindStrength;
-    if (perf.crzWindAlt <= altitude || perf.crzWindAlt <= 0) {
-        return entered;
-    }
-    const double share = std::max(altitude, 0.0) / perf.crzWindAlt;
-    return entered * share + kGroundDescentWindKnots * (1.0 - share);
 }
 
 double ProgressPage::descentSpeed(const LegConstraints& constraints, double altitude) const {

@@ -55,9 +55,6 @@ private:
     int32_t verticalSpeedAtTopOfDescent(double todDistance) const;
     // The first leg whose end lies at or beyond the distance from the route start.
     std::size_t legAtDistance(double distance) const;
-    // The wind speed (kt) at an altitude: the entered cruise wind, falling to 5 kt on the ground
-    // below the altitude it was entered for.
-    double descentWindAt(double altitude) const;
     // The calibrated airspeed (kt) of the descent through the leg's fix at the altitude.
     double descentSpeed(const LegConstraints& constraints, double altitude) const;
 

@@ -107,6 +107,9 @@ struct VnavRouteCase {
     // height.
     bool windGrowsWithHeight = false;
     double gallonsPerTank = 1000.0;
+    // The air's temperature off the standard day (deg C) at every height; the crew types it on
+    // PERFORMANCE INIT.
+    int32_t isaDeviation = 0;
     DescentLevers levers = DescentLevers::FollowSpeed;
     std::optional<CruiseChange> cruiseChange;
 };
@@ -135,6 +138,12 @@ struct FlownAt {
 // The worst figures of one flight.
 struct RouteFigures {
     double topOfDescentOffset = 0.0;
+    // The most the distance flown along the route fell back from one frame to the next, and the
+    // most the top of climb PROGRESS 2 counts down to moved along the route in one frame of the
+    // climb, either way (nm): printed for the place on the route to be judged over the table (a
+    // new cruise level moves the top of climb by design).
+    double flownFallBack = 0.0;
+    double topOfClimbMoved = 0.0;
     double worstCrossing = 0.0;
     double worstTime = 0.0;
     double worstFuel = 0.0;
@@ -154,8 +163,9 @@ struct RouteFigures {
     double pagesAboveNewLevel = 0.0;
 };
 
-// The worst figures of the flights with a new cruise level, by the phase it was given in.
-struct CruiseChangeWorst {
+// The worst figures of a group of flights: those with a new cruise level by the phase it was
+// given in (the level's own figures theirs alone), or those in one band of air temperature.
+struct WorstOfFlights {
     int flights = 0;
     double topOfDescent = 0.0;
     double levelHeld = 0.0;
@@ -174,11 +184,23 @@ class VnavRouteFlight : public testing::TestWithParam<VnavRouteCase> {
 protected:
     ~VnavRouteFlight() override { resetGlobalFlightPlans(); }
 
-    static std::map<CruisePhase, CruiseChangeWorst>& cruiseChangeWorst() {
-        static std::map<CruisePhase, CruiseChangeWorst> worst;
+    static std::map<CruisePhase, WorstOfFlights>& cruiseChangeWorst() {
+        static std::map<CruisePhase, WorstOfFlights> worst;
+        return worst;
+    }
+    // The worst figures of the flights by the air's temperature, in bands of 10 deg C.
+    static std::map<int32_t, WorstOfFlights>& worstByAir() {
+        static std::map<int32_t, WorstOfFlights> worst;
         return worst;
     }
     static void TearDownTestSuite() {
+        for (const auto& [band, worst] : worstByAir()) {
+            std::printf("air ISA%+d to ISA%+d, %d flights: worst top of descent %.2f nm, "
+                        "constraint %.0f ft, time %.1f %%, fuel %.1f %%\n",
+                        band, band + 9, worst.flights, worst.topOfDescent, worst.crossing,
+                        100.0 * worst.time, 100.0 * worst.fuel);
+        }
+        worstByAir().clear();
         for (const auto& [phase, worst] : cruiseChangeWorst()) {
             std::printf("new cruise level %s, %d flights: worst top of descent %.2f nm, "
                         "level held %.0f ft (never reached in %d), pages above it %.0f ft, "
@@ -225,6 +247,7 @@ protected:
                                                   std::fabs(c.tailWind));
         }
         flight.simulator().engines.setFuel(c.gallonsPerTank);
+        flight.simulator().atmosphere.setTemperatureDeviation(c.isaDeviation);
         const double heading =
             GcNav::courseBetween(c.originLatitude, c.originLongitude, c.fixes.front().latitude,
                                  c.fixes.front().longitude);
@@ -239,6 +262,9 @@ protected:
             if (c.windGrowsWithHeight) {
                 ASSERT_TRUE(route->typeCruiseWindAltitude(c.cruiseAltitude));
             }
+        }
+        if (c.isaDeviation != 0) {
+            ASSERT_TRUE(route->typeIsaDeviation(c.isaDeviation)) << c.isaDeviation;
         }
         confirmPerformanceByKeys(fms());
         ASSERT_TRUE(fms().predictionsAvailable());
@@ -263,6 +289,7 @@ protected:
         if (!pathDown && perf.descentStarted && vnav().requiredVerticalSpeed <= -100.0) {
             pathDown = position;
         }
+        noteRoutePlace();
         notePrediction();
         noteFlown(position);
         notePredictionAtFix();
@@ -312,6 +339,25 @@ protected:
         atFixes.clear();
         awaiting.clear();
         predictionTimeBeforeClimb = fms().predictions().time;
+    }
+
+    // The distance flown and the one to the top of climb, as PROGRESS counts them.
+    void noteRoutePlace() {
+        const double flownNow = fms().routeDistanceFlown();
+        if (lastFlown) {
+            figures.flownFallBack = std::max(figures.flownFallBack, *lastFlown - flownNow);
+        }
+        lastFlown = flownNow;
+        if (fms().perfInit.climbDone || !fms().predictionsAvailable()) {
+            lastTopOfClimb.reset();
+            return;
+        }
+        const double topOfClimb = fms().predictions().route[PerfPrediction::TocDistance];
+        if (lastTopOfClimb) {
+            figures.topOfClimbMoved =
+                std::max(figures.topOfClimbMoved, std::fabs(topOfClimb - *lastTopOfClimb));
+        }
+        lastTopOfClimb = topOfClimb;
     }
 
     // From the crew's first reading after the entry to the top of descent: the pages show nothing
@@ -481,6 +527,16 @@ protected:
         figures.worstFuel = std::max(figures.worstFuel, std::fabs(fuelError));
     }
 
+    void noteWorstByAir(int32_t isaDeviation) {
+        const auto band = static_cast<int32_t>(std::floor(isaDeviation / 10.0) * 10.0);
+        WorstOfFlights& worst = worstByAir()[band];
+        ++worst.flights;
+        worst.topOfDescent = std::max(worst.topOfDescent, std::fabs(*pathDown - predictedTod));
+        worst.crossing = std::max(worst.crossing, figures.worstCrossing);
+        worst.time = std::max(worst.time, figures.worstTime);
+        worst.fuel = std::max(worst.fuel, figures.worstFuel);
+    }
+
     void checkNewLevel(const CruiseChange& change) {
         const std::string& name = GetParam().name;
         ASSERT_TRUE(crew.cruiseTypedAt() && crew.cruiseTaken())
@@ -491,7 +547,7 @@ protected:
                         ? format("held within %.0f ft once reached", *figures.newLevelHeld).c_str()
                         : "never reached",
                     figures.pagesAboveNewLevel);
-        CruiseChangeWorst& worst = cruiseChangeWorst()[change.phase];
+        WorstOfFlights& worst = cruiseChangeWorst()[change.phase];
         ++worst.flights;
         worst.topOfDescent = std::max(worst.topOfDescent, std::fabs(*pathDown - predictedTod));
         worst.levelHeld = std::max(worst.levelHeld, figures.newLevelHeld.value_or(0.0));
@@ -567,6 +623,10 @@ protected:
                     figures.fastest, over(figures.fastest > kRouteIdleSpeedBand),
                     figures.belowMaximum, crew.speedBrakeSeconds(), figures.toFixAtPassage,
                     figures.toFixAtPassageName.c_str());
+        std::printf("%s: distance flown fell back %.2f nm at most, the top of climb moved %.2f nm "
+                    "in a frame at most\n",
+                    c.name.c_str(), figures.flownFallBack, figures.topOfClimbMoved);
+        noteWorstByAir(c.isaDeviation);
         if (c.cruiseChange) {
             checkNewLevel(*c.cruiseChange);
         }
@@ -585,8 +645,9 @@ protected:
         // A command at the maximum speed is one the overspeed protection takes over from.
         EXPECT_GT(figures.belowMaximum, 0.0) << c.name;
         // The predictions take the typed wind growing with height from the ground up to the
-        // cruise, as real winds do: a wind the same at every height is printed, not held to them.
-        if (c.tailWind == 0.0 || c.windGrowsWithHeight) {
+        // cruise, as real winds do: a typed wind the same at every height is printed, not held to
+        // them. A wind not typed is the one measured, taken at every height.
+        if (c.tailWind == 0.0 || c.windGrowsWithHeight || !c.windTyped) {
             EXPECT_LE(figures.worstTime, kRouteTimeTolerance) << c.name;
             EXPECT_LE(figures.worstFuel, kRouteFuelTolerance) << c.name;
         }
@@ -621,6 +682,8 @@ protected:
     double commandSince = 0.0;
     bool given = false;
     std::optional<double> cruiseReachedAt;
+    std::optional<double> lastFlown;
+    std::optional<double> lastTopOfClimb;
     RouteFigures figures;
 };
 
@@ -722,12 +785,20 @@ VnavRouteCase generatedRoute(std::mt19937& random, int draw, double extraCruiseM
     return c;
 }
 
+// The sweep's routes in air from ISA-20 to ISA+25, each draw's temperature drawn apart from
+// its route so that the routes stay those of the tables of chosen draws.
 std::vector<VnavRouteCase> generatedRoutes() {
     std::mt19937 random(5613);
+    std::mt19937 air(5615);
+    std::uniform_int_distribution<int32_t> temperature(-20, 25);
     std::vector<VnavRouteCase> cases;
     const int draws = sweepDraws(2, 30);
     for (int draw = 0; draw < draws; ++draw) {
-        cases.push_back(generatedRoute(random, draw));
+        VnavRouteCase c = generatedRoute(random, draw);
+        c.isaDeviation = temperature(air);
+        c.name +=
+            " ISA" + std::string(c.isaDeviation < 0 ? "" : "+") + std::to_string(c.isaDeviation);
+        cases.push_back(c);
     }
     return cases;
 }
@@ -748,6 +819,7 @@ INSTANTIATE_TEST_SUITE_P(
         zxorRoute("ZXOR FL110 GORAN 6000A", 11000, "", "6000A", 0.0, true),
         zxorRoute("ZXOR FL110 40 kt typed", 11000, "", "6000", 40.0, true),
         zxorRoute("ZXOR FL110 40 kt not typed", 11000, "", "6000", 40.0, false),
+        zxorRoute("ZXOR FL110 40 kt ahead not typed", 11000, "", "6000", -40.0, false),
         zxorRoute("ZXOR FL110 KMT 9000", 11000, "9000", "6000", 0.0, true),
         zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true),
         zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true)})),

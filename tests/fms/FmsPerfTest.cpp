@@ -760,5 +760,77 @@ TEST(PerfConditionsWind, SensedWindHoldsAtTheAircraftAndFadesToTheEnteredWind) {
     }
 }
 
+// With no wind entered for the cruise or the leg, the wind measured at the aircraft is the one
+// known: it holds at every height, up to the cruise and down to the field. One entered, it fades
+// to that one as above.
+TEST(PerfConditionsWind, SensedWindHoldsEverywhereWhenNoneWasEntered) {
+    struct Case {
+        const char* name;
+        PerfWind entered;
+        std::optional<WindEntry> leg;
+        float altitude;
+        PerfWind expected;
+    };
+    const Case cases[] = {
+        {"nothing entered, at the cruise", {0.0f, 0.0f}, std::nullopt, 30000.0f, {230.0f, 45.0f}},
+        {"nothing entered, near the field", {0.0f, 0.0f}, std::nullopt, 1000.0f, {230.0f, 45.0f}},
+        {"a cruise wind entered", {270.0f, 60.0f}, std::nullopt, 30000.0f, {270.0f, 60.0f}},
+        {"a leg wind entered",
+         {0.0f, 0.0f},
+         WindEntry{{90.0f, 20.0f}, 0.0f},
+         30000.0f,
+         {90.0f, 20.0f}},
+    };
+    for (const Case& c : cases) {
+        PerfConditions conditions;
+        conditions.cruiseAltitude = 30000.0f;
+        conditions.cruiseWind = c.entered;
+        conditions.cruiseWindAltitude = 30000.0f;
+        conditions.legWind = c.leg;
+        conditions.windSensed = true;
+        conditions.sensedWind = {230.0f, 45.0f};
+        conditions.sensedAltitude = 12000.0f;
+        const PerfWind wind = conditions.windAt(c.altitude);
+        EXPECT_NEAR(wind.speed, c.expected.speed, 0.05f) << c.name;
+        EXPECT_NEAR(wind.direction, c.expected.direction, 0.05f) << c.name;
+    }
+}
+
+// In the air the temperature measured at the aircraft holds there and the entered one from the
+// cruise altitude on (or 5,000 ft away where it lies nearer); on the ground, and with nothing
+// measured, the entered one alone. The true airspeed follows it.
+TEST(PerfConditionsTemperature, MeasuredDeviationHoldsAtTheAircraftAndFadesToTheEnteredOne) {
+    struct Case {
+        const char* name;
+        bool sensed;
+        float measured;
+        float sensedAltitude;
+        float altitude;
+        float expected;
+    };
+    const Case cases[] = {
+        {"at the aircraft", true, 20.0f, 10000.0f, 10000.0f, 20.0f},
+        {"halfway up to the cruise", true, 20.0f, 10000.0f, 20000.0f, 10.0f},
+        {"at the cruise", true, 20.0f, 10000.0f, 30000.0f, 0.0f},
+        {"in cruise, 2,500 ft below", true, 20.0f, 30000.0f, 27500.0f, 10.0f},
+        {"on the ground", false, 20.0f, 0.0f, 0.0f, 0.0f},
+        {"nothing measured", true, std::numeric_limits<float>::quiet_NaN(), 10000.0f, 10000.0f,
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        PerfConditions conditions;
+        conditions.cruiseAltitude = 30000.0f;
+        conditions.temperatureSensed = c.sensed;
+        conditions.sensedIsaDeviation = c.measured;
+        conditions.sensedAltitude = c.sensedAltitude;
+        EXPECT_NEAR(conditions.isaDeviationAt(c.altitude), c.expected, 0.01f) << c.name;
+        PerfConditions entered;
+        entered.isaDeviation = c.expected;
+        EXPECT_NEAR(conditions.trueAirspeed(250.0f, c.altitude),
+                    entered.trueAirspeed(250.0f, c.altitude), 0.01)
+            << c.name;
+    }
+}
+
 } // namespace
 } // namespace tavi

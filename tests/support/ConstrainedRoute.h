@@ -123,6 +123,17 @@ public:
         fms.pressKey(cdu_key::kL3);
         return fms.perfInit().crzWindStrength == speed && fms.perfInit().crzWindDir == direction;
     }
+    // The same page's ISA DEV: the air's temperature off the standard day (deg C); false when
+    // the page did not take it.
+    bool typeIsaDeviation(int32_t deviation) {
+        Fms& fms = *flight.aircraft().fms();
+        pressCduKeys(fms, {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
+        for (const char character : std::to_string(deviation)) {
+            fms.typeCharacter(character);
+        }
+        fms.pressKey(cdu_key::kR2);
+        return fms.perfInit.crzIsaDev == deviation;
+    }
     // The same page's AT ALTITUDE: the altitude the cruise wind was given for, as a flight
     // level; false when the page did not take it.
     bool typeCruiseWindAltitude(int32_t altitude) {

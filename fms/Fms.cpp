@@ -754,7 +754,7 @@ PerfConditions Fms::predictionAir() const {
     if (adc) {
         readSensedAir(*adc, inputs);
     }
-    return conditionsFor(perfInit, static_cast<float>(cruiseAltitude()), inputs);
+    return conditionsFor(perfInit(), static_cast<float>(cruiseAltitude()), inputs);
 }
 
 void Fms::updateFuelPredictions() {

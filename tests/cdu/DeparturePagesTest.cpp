@@ -244,7 +244,7 @@ TEST_F(DeparturePagesTest, ReviewNamesStartAgainPastTheLastNumberSkippingHeldPoi
     const auto reviewedName = [this] {
         lineKey(kL4);
         lineKey(kR1);
-        const FlightPlan& preview = fms().departurePage.fpl;
+        const FlightPlan& preview = fms().departurePage().fpl;
         return preview.legs.empty() ? std::string() : preview.legs.front().wpt.ident;
     };
     std::vector<std::string> names;

@@ -348,7 +348,7 @@ protected:
             figures.flownFallBack = std::max(figures.flownFallBack, *lastFlown - flownNow);
         }
         lastFlown = flownNow;
-        if (fms().perfInit.climbDone || !fms().predictionsAvailable()) {
+        if (fms().perfInit().climbDone || !fms().predictionsAvailable()) {
             lastTopOfClimb.reset();
             return;
         }

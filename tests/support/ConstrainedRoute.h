@@ -132,7 +132,7 @@ public:
             fms.typeCharacter(character);
         }
         fms.pressKey(cdu_key::kR2);
-        return fms.perfInit.crzIsaDev == deviation;
+        return fms.perfInit().crzIsaDev == deviation;
     }
     // The same page's AT ALTITUDE: the altitude the cruise wind was given for, as a flight
     // level; false when the page did not take it.

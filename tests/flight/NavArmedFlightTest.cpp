@@ -24,17 +24,24 @@ struct FarOffRow {
     double offNm;
 };
 
-class NavArmedFarOffFlight : public ActingCrewFlight,
-                             public testing::WithParamInterface<FarOffRow> {};
-
-TEST_P(NavArmedFarOffFlight, LnavJoinsOrSaysSoAndProgressFollowsTheAircraft) {
-    const FarOffRow& row = GetParam();
+// The chosen route, speed, height and wind of a row.
+template <class Row>
+ActingCrewDraw drawOfRow(const Row& row) {
     ActingCrewDraw draw;
     draw.legs = row.legs;
     draw.speed = row.speed;
     draw.altitude = row.altitude;
     draw.windFrom = row.windFrom;
     draw.windKnots = row.windKnots;
+    return draw;
+}
+
+class NavArmedFarOffFlight : public ActingCrewFlight,
+                             public testing::WithParamInterface<FarOffRow> {};
+
+TEST_P(NavArmedFarOffFlight, LnavJoinsOrSaysSoAndProgressFollowsTheAircraft) {
+    const FarOffRow& row = GetParam();
+    const ActingCrewDraw draw = drawOfRow(row);
     ASSERT_NO_FATAL_FAILURE(setUp(draw));
     beginAction(CrewAction::HeadingFarOffWithNavArmed);
     ASSERT_NO_FATAL_FAILURE(headingFarOffWithNavArmed(row.side, row.offNm));
@@ -91,12 +98,7 @@ class NavInsideTurnLeadFlight : public ActingCrewFlight,
 // on 62.6 nm off after 10 minutes without a word.
 TEST_P(NavInsideTurnLeadFlight, LnavEngagesAndJoinsTheRoute) {
     const InsideLeadRow& row = GetParam();
-    ActingCrewDraw draw;
-    draw.legs = row.legs;
-    draw.speed = row.speed;
-    draw.altitude = row.altitude;
-    draw.windFrom = row.windFrom;
-    draw.windKnots = row.windKnots;
+    const ActingCrewDraw draw = drawOfRow(row);
     ASSERT_NO_FATAL_FAILURE(setUp(draw));
     const std::string fix = activeFix();
     beginAction(CrewAction::NavInsideTurnLead);

@@ -1113,7 +1113,10 @@ void FlightDirector::flyLateralLaw(FdLateralMode law) {
 }
 
 // With the FMS as the coupled source an armed LNAV engages once the aircraft is on the active
-// leg within a quarter of a mile of its path; the radio modes give way to it.
+// leg within a quarter of a mile of its path; the radio modes give way to it. It engages as well
+// where LNAV finds the aircraft on the turn out of the leg, beside the turn and not closing on it:
+// held to the quarter mile, NAV pressed inside a turn's lead stayed armed for good while the
+// aircraft flew on away from the route.
 void FlightDirector::updateLnavArmingAndCapture() {
     if (lateral.active == FdLateralMode::Lnav) {
         return;
@@ -1132,9 +1135,10 @@ void FlightDirector::updateLnavArmingAndCapture() {
     }
     const LnavState* state = lnav();
     const std::optional<double> legDistance = activeLegDistance();
+    const bool atPath = legDistance && state && state->legAlongTrack <= *legDistance &&
+                        std::fabs(state->crossTrackError) < kLnavCaptureCrossTrack;
     if (lateral.armed == FdLateralMode::Lnav && state && state->valid && legDistance &&
-        state->legAlongTrack <= *legDistance &&
-        std::fabs(state->crossTrackError) < kLnavCaptureCrossTrack) {
+        (atPath || state->joinsFromTurnOut)) {
         selectLateral(FdLateralMode::Lnav, FdLateralMode::None, FdModeReason::Capture);
     }
 }

@@ -34,7 +34,7 @@ void LnavFrame::update() {
     }
     s.valid = true;
     s.legAlongTrack = 0.0;
-    s.pathValid = s.arcSteering = s.discontinuity = false;
+    s.pathValid = s.arcSteering = s.discontinuity = s.joinsFromTurnOut = false;
     host.checkBaroSet();
     if (plan.activeLeg >= plan.legCount()) {
         s.valid = false;
@@ -80,6 +80,7 @@ void LnavFrame::update() {
         // distance belongs to the new active leg, or the route position jumps a leg ahead.
         updateLegAlongTrack(plan.activeLeg);
         setLegTracks(active);
+        s.joinsFromTurnOut = !host.lnavEngaged() && joinsFromTurnOut(leg());
         pathLeg = true;
     }
     finishLeg(index, plan.activeLeg != index, pathLeg);
@@ -134,20 +135,19 @@ void Lnav::update(FlightPlan& plan, const LnavInputs& inputs, const FlightPlanCo
         .update();
     engagedBefore = engaged;
     watchProgress(plan, inputs, context, host);
+    watchArmedNav(plan, inputs, context, host);
 }
 
 // Progress is a new nearest to the fix or to the path, or a step on along the path's pieces, the
 // join's and an arc's chords counted. Holds, orbits, procedure turns and heading legs are flown
 // round or away from their fix by design and are not watched. The message is the one LNAV gives
-// where the route stops and the crew must steer the aircraft themselves. NAV armed is watched as
-// well: on a heading that passed the path by far off, the armed mode waited in silence for a path
-// the aircraft never came back to.
+// where the route stops and the crew must steer the aircraft themselves.
 void Lnav::watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
                          const FlightPlanContext& context, LnavHost& host) {
     const FlightPlanLeg* leg =
         plan.activeLeg < plan.legCount() ? &plan.legs[plan.activeLeg] : nullptr;
-    if (!(host.lnavEngaged() || host.lnavArmed()) || !inputs.airborne || !state.pathValid ||
-        leg == nullptr || plan.orbit.entered || leg->holding.entered || plan.pcdrTurn.passed ||
+    if (!host.lnavEngaged() || !inputs.airborne || !state.pathValid || leg == nullptr ||
+        plan.orbit.entered || leg->holding.entered || plan.pcdrTurn.passed ||
         leg->isManualTermination()) {
         progress.reset();
         return;
@@ -193,16 +193,39 @@ void Lnav::watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
         p.along = state.segmentAlongTrack;
         advanced = true;
     }
-    // Flown along beside the path a little outside the capture's quarter mile, NAV waited armed
-    // for good while the miles along the leg counted as progress.
-    if (host.lnavArmed() && off <= kArmedBesidePathNm) {
-        advanced = false;
-    }
     if (advanced) {
         p.sinceMs = now;
         p.told = false;
     } else if (!p.told && now - p.sinceMs >= kNoProgressMs) {
         p.told = true;
+        host.showMessage("DISCONTINUITY", 1);
+    }
+}
+
+// NAV armed is watched for the aircraft coming nearer the active leg's path, whichever leg the
+// plan has moved on to, a hold's as well: on a heading that passed the path by far off, the armed
+// mode waited in silence for a path the aircraft never came back to, while the fixes it passed
+// abeam were sequenced one after another (each leg watched afresh never stalled), or in a hold
+// the crew had turned away from. Flown along beside the path a little outside the capture's
+// quarter mile, only the capture counts. The message is the progress watch's.
+void Lnav::watchArmedNav(const FlightPlan& plan, const LnavInputs& inputs,
+                         const FlightPlanContext& context, LnavHost& host) {
+    if (!host.lnavArmed() || !inputs.airborne || !state.valid || state.discontinuity ||
+        plan.activeLeg >= plan.legCount() || plan.legs[plan.activeLeg].isManualTermination()) {
+        armedNav.reset();
+        return;
+    }
+    const uint32_t now = context.simTimeMs();
+    const double off = std::fabs(state.crossTrackError);
+    if (!armedNav) {
+        armedNav = ArmedNav{off, now, false};
+        return;
+    }
+    ArmedNav& a = *armedNav;
+    if (off < a.nearestOffPath - kProgressNm && off > kArmedBesidePathNm) {
+        a = ArmedNav{off, now, false};
+    } else if (!a.told && now - a.sinceMs >= kNoProgressMs) {
+        a.told = true;
         host.showMessage("DISCONTINUITY", 1);
     }
 }

@@ -167,9 +167,22 @@ private:
     void watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
                        const FlightPlanContext& context, LnavHost& host);
 
+    // The nearest NAV armed has had the aircraft to the active leg's path, and since when
+    // (simulation time, ms).
+    struct ArmedNav {
+        double nearestOffPath = 0.0;
+        uint32_t sinceMs = 0;
+        bool told = false;
+    };
+    // Tells the crew once where NAV has been armed two minutes without the aircraft coming
+    // nearer the active leg's path: an armed mode that would otherwise wait for good.
+    void watchArmedNav(const FlightPlan& plan, const LnavInputs& inputs,
+                       const FlightPlanContext& context, LnavHost& host);
+
     // LNAV was the flight director's lateral mode in the last frame.
     bool engagedBefore = false;
     std::optional<LegProgress> progress;
+    std::optional<ArmedNav> armedNav;
     std::optional<LnavJoin> heldJoin;
 };
 

@@ -83,6 +83,8 @@ namespace tavi::lnav {
 
 namespace {
 
+// Nautical miles from the path within which the flight director's law captures it.
+constexpr double kCaptureNm = 0.25;
 // Degrees: the steepest intercept LNAV's own law flies back to its path.
 constexpr double kLawIntercept = 30.0;
 
@@ -120,7 +122,7 @@ void LnavFrame::takeUp() {
     FlightPlanLeg& active = leg();
     if (flownOnItsPath(active)) {
         keepJoin(active);
-        if (!join && offCourseBeyondLaw(active)) {
+        if (!join && (offCourseBeyondLaw(active) || joinsFromTurnOut(active))) {
             rejoinBeyondActivePath();
         }
     }
@@ -275,6 +277,29 @@ bool LnavFrame::fixInsideTurnCircle(const FlightPlanLeg& active) const {
     const double bearing =
         GcNav::courseBetween(in.latitude, in.longitude, fix.latitude, fix.longitude) - in.trueTrack;
     return distance < 2.0 * joinRadius(180.0) * std::fabs(std::sin(toRadians(bearing)));
+}
+
+// NAV pressed in HDG inside the lead of the turn at the fix: the aircraft flew on straight beside
+// the drawn turn, which curves away from it, NAV armed for good (48-62 % into leads of 2.7-3.7 nm,
+// a quarter of a mile outside the turn and more); engaged there, LNAV's law flew back onto the
+// turn from 0.95 nm outside. The fix counts as passed and the next leg is joined from the
+// aircraft, as when LNAV engages past the turn's start off its course.
+bool LnavFrame::joinsFromTurnOut(const FlightPlanLeg& active) const {
+    if (!in.airborne || active.segmentIndex >= active.drawnPath().size() ||
+        !passedTurnOutStart(active) || !nextLegMayBeJoined(active) ||
+        std::fabs(s.crossTrackError) < kCaptureNm) {
+        return false;
+    }
+    const PathSegment& piece = active.drawnPath()[active.segmentIndex];
+    if (piece.turnDirection == kSegmentStraight) {
+        return false;
+    }
+    const double fromCentre = GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude,
+                                                   in.latitude, in.longitude);
+    const double course = fromCentre + (piece.turnDirection == kSegmentRightArc ? 90.0 : -90.0);
+    // Right of the path (positive) and turning left of its course closes on it, and the reverse.
+    const double towards = normalize180(in.trueTrack - course);
+    return s.crossTrackError * towards >= 0.0;
 }
 
 // A fix held at is never passed by: its hold is entered there.

@@ -149,6 +149,8 @@ private:
                                                double change) const;
     // Engaged where no join reaches the active leg's path before its fix.
     void rejoinBeyondActivePath();
+    // On the turn out of the active leg, off the drawn turn and not closing on it.
+    bool joinsFromTurnOut(const FlightPlanLeg& active) const;
     // On the arcs that end the leg's path, the aircraft no farther from its fix than where they
     // begin.
     bool passedTurnOutStart(const FlightPlanLeg& active) const;

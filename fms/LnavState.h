@@ -42,6 +42,10 @@ struct LnavState {
     bool approach = false;
     // Within 30 nm of the origin or of the route end.
     bool terminalArea = false;
+    // The aircraft is on the turn out of the active leg, off the drawn turn and not closing on it:
+    // it will never come to the leg's path, and LNAV engaged here joins the next leg from the
+    // aircraft. An armed NAV engages.
+    bool joinsFromTurnOut = false;
     // The active fix; empty for legs the pilot ends.
     std::string ident;
 };

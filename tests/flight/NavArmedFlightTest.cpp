@@ -1,7 +1,8 @@
 // HDG far off the path, then back towards it with NAV armed: LNAV joins once the aircraft comes
 // back to the active leg's path, or tells the crew it does not, who then go DIRECT TO the fix the
-// TO line shows; PROGRESS's TO line follows the aircraft all the while. The acting crew's action,
-// taken at the start of a chosen route; the flight monitor rides along.
+// TO line shows; PROGRESS's TO line follows the aircraft all the while. NAV pressed inside a turn's
+// lead engages and joins the route. The acting crew's actions, taken at the start of a chosen
+// route; the flight monitor rides along.
 #include "support/ActingCrew.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,24 @@ struct FarOffRow {
     double offNm;
 };
 
-class NavArmedFarOffFlight : public ActingCrewFlight,
-                             public testing::WithParamInterface<FarOffRow> {};
-
-TEST_P(NavArmedFarOffFlight, LnavJoinsOrSaysSoAndProgressFollowsTheAircraft) {
-    const FarOffRow& row = GetParam();
+// The chosen route, speed, height and wind of a row.
+template <class Row>
+ActingCrewDraw drawOfRow(const Row& row) {
     ActingCrewDraw draw;
     draw.legs = row.legs;
     draw.speed = row.speed;
     draw.altitude = row.altitude;
     draw.windFrom = row.windFrom;
     draw.windKnots = row.windKnots;
+    return draw;
+}
+
+class NavArmedFarOffFlight : public ActingCrewFlight,
+                             public testing::WithParamInterface<FarOffRow> {};
+
+TEST_P(NavArmedFarOffFlight, LnavJoinsOrSaysSoAndProgressFollowsTheAircraft) {
+    const FarOffRow& row = GetParam();
+    const ActingCrewDraw draw = drawOfRow(row);
     ASSERT_NO_FATAL_FAILURE(setUp(draw));
     beginAction(CrewAction::HeadingFarOffWithNavArmed);
     ASSERT_NO_FATAL_FAILURE(headingFarOffWithNavArmed(row.side, row.offNm));
@@ -68,6 +76,68 @@ const FarOffRow kFarOffRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, NavArmedFarOffFlight, testing::ValuesIn(kFarOffRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct InsideLeadRow {
+    const char* name;
+    std::vector<TypedLeg> legs;
+    double speed;
+    double altitude;
+    double windFrom;
+    double windKnots;
+    // How far into the drawn turn's lead, from its start to the fix, the crew presses NAV.
+    double share;
+};
+
+class NavInsideTurnLeadFlight : public ActingCrewFlight,
+                                public testing::WithParamInterface<InsideLeadRow> {};
+
+// HDG on the track flown, then NAV pressed between the start of the drawn turn at the first fix
+// and the fix: the aircraft flies on straight beside the turn, which curves away from it. LNAV
+// engages there and joins the next leg from the aircraft; NAV armed for good, the aircraft flew
+// on 62.6 nm off after 10 minutes without a word.
+TEST_P(NavInsideTurnLeadFlight, LnavEngagesAndJoinsTheRoute) {
+    const InsideLeadRow& row = GetParam();
+    const ActingCrewDraw draw = drawOfRow(row);
+    ASSERT_NO_FATAL_FAILURE(setUp(draw));
+    const std::string fix = activeFix();
+    beginAction(CrewAction::NavInsideTurnLead);
+    ASSERT_NO_FATAL_FAILURE(navInsideTurnLead(row.share));
+    ASSERT_NE(activeFix(), fix) << "the fix inside whose turn NAV was pressed is passed";
+    read();
+    flyReading(300.0);
+    printFigures(draw);
+    expectFigures();
+    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+}
+
+// A +146-degree turn at FL280, 281 kt, wind 128/54, pressed half and seven tenths of the way in;
+// a 60-degree turn pressed half way in, where the aircraft is a fraction of a mile outside it.
+const InsideLeadRow kInsideLeadRows[] = {
+    {"HalfIntoAReversal",
+     {{0.0, 20.0}, {146.0, 15.0}, {-60.0, 15.0}},
+     281.0,
+     28000.0,
+     128.0,
+     54.0,
+     0.5},
+    {"DeepIntoAReversal",
+     {{0.0, 20.0}, {146.0, 15.0}, {-60.0, 15.0}},
+     281.0,
+     28000.0,
+     128.0,
+     54.0,
+     0.7},
+    {"HalfIntoAQuarterTurn",
+     {{0.0, 20.0}, {60.0, 15.0}, {-40.0, 15.0}},
+     281.0,
+     28000.0,
+     128.0,
+     54.0,
+     0.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, NavInsideTurnLeadFlight, testing::ValuesIn(kInsideLeadRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

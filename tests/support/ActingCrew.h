@@ -699,10 +699,7 @@ private:
             static_cast<int32_t>(std::lround(normalize360(path.desiredTrackMagnetic + toward))));
         flight.pressKey(kHeadingModeEvent);
         flight.pressKey(kNavModeEvent);
-        const bool joined = flight.flyUntil(
-            600.0, [this] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
-            [this] { pilot(); });
-        EXPECT_TRUE(joined) << "LNAV joined again after the power loss";
+        EXPECT_TRUE(navJoinsOrIsTold(600.0)) << "LNAV joined again after the power loss";
         restartCount();
     }
 
@@ -714,11 +711,23 @@ private:
         flyReading(60.0);
         flight.setHeadingBug(static_cast<int32_t>(std::lround(normalize360(track - 45.0 * side))));
         flight.pressKey(kNavModeEvent);
-        const bool joined = flight.flyUntil(
-            600.0, [this] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
-            [this] { pilot(); });
-        EXPECT_TRUE(joined) << "LNAV joined again after HDG";
+        EXPECT_TRUE(navJoinsOrIsTold(600.0)) << "LNAV joined again after HDG";
         restartCount();
+    }
+
+    // NAV armed joins the path, or the crew is told it does not (the heading set may never meet
+    // a path that turns away) and goes DIRECT TO the fix the TO line shows, NAV still armed.
+    bool navJoinsOrIsTold(double seconds) {
+        clearMessages();
+        const bool joinedOrTold = flight.flyUntil(
+            seconds, [this] { return lnavEngaged() || fms().hasMessage(); }, [this] { pilot(); });
+        if (!joinedOrTold || lnavEngaged()) {
+            return joinedOrTold;
+        }
+        clearMessages();
+        directTo(activeFix());
+        return flight.flyUntil(
+            60.0, [this] { return lnavEngaged(); }, [this] { pilot(); });
     }
 
 protected:

@@ -5,56 +5,17 @@
 #include "fms/RoutePredictionWalks.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <span>
-#include <type_traits>
 
 namespace tavi {
 
 namespace {
 
-// The pieces are compared byte for byte; pieces equal but for their padding are measured again.
-static_assert(std::is_trivially_copyable_v<PathSegment>);
-
 // Feet: paths that differ by less under the aircraft need no join.
 constexpr float kLeastJoinedFeet = 1.0f;
 // Feet per nm a join may steepen or flatten the path by before a constraint: half a degree.
 constexpr double kJoinFeetPerNm = 53.0;
-
-// Nautical miles of the active leg's path flown, or nothing when the leg has no path to measure.
-bool pathFlown(const FlightPlanLeg& leg, double latitude, double longitude, double& flown) {
-    flown = 0.0;
-    if (leg.drawnPath().empty() || leg.segmentIndex >= leg.drawnPath().size()) {
-        return false;
-    }
-    // LNAV takes up the next piece while rolling into it, before the aircraft is abeam its
-    // start: measured there, the distance flown would leap by what is left of the piece being
-    // left (0.3-0.6 nm at the end of an arc) and VNAV's pointer with it. The aircraft is
-    // measured on the piece it is abeam, no further than that piece's end; a piece of no length
-    // has no abeam. A short piece that does not follow on from the arc before it can lie
-    // behind the aircraft while that arc is still being flown (0.41 nm along a 0.15-nm piece,
-    // 0.41 nm before the arc's end): the aircraft is measured on the arc until it passes its end.
-    std::size_t piece = leg.segmentIndex;
-    double along = leg.drawnPath()[piece].alongTrack(latitude, longitude);
-    const auto onPieceBefore = [&](std::size_t k) {
-        const double previous = leg.drawnPath()[k - 1].alongTrack(latitude, longitude);
-        return along > leg.drawnPath()[k].length() && previous >= 0.0 &&
-               previous < leg.drawnPath()[k - 1].length();
-    };
-    while (piece > 0 &&
-           (along < 0.0 || !(leg.drawnPath()[piece].length() > 0.0) || onPieceBefore(piece))) {
-        --piece;
-        along = std::min(leg.drawnPath()[piece].alongTrack(latitude, longitude),
-                         leg.drawnPath()[piece].length());
-    }
-    for (std::size_t i = 0; i < piece; ++i) {
-        flown += leg.drawnPath()[i].length();
-    }
-    flown += along;
-    return std::isfinite(flown);
-}
 
 // The predictions keep the leg's level miles where its descent passes the band in which the
 // speed comes down to the speed limit, and mark there where the slowing down begins.
@@ -67,28 +28,6 @@ bool slowsDownOn(const PlannedLeg& leg, std::span<const PilotPoint> markers, flo
     return marked && slowsOnLeg && bottom <= slowingAltitude && slowingAltitude < top;
 }
 
-// The route position from the distance to the active leg's start and the part of the leg flown,
-// as legFlown measures it on the leg's path; LNAV's along-track distance where the leg has no path
-// to measure on.
-template <class LegFlown>
-double positionWith(const FlightPlan& plan, double legAlongTrack, LegFlown legFlown) {
-    const double start = plan.legStartDistance(plan.activeLeg);
-    if (plan.activeLeg >= plan.legCount()) {
-        return start;
-    }
-    double flown = 0.0;
-    if (legFlown(plan.legs[plan.activeLeg], flown)) {
-        return start + flown;
-    }
-    return start + legAlongTrack;
-}
-
-// Equal to the last bit, a NaN to the same NaN: equal doubles of different bits (0 and -0) can
-// lead the trigonometry to different results.
-bool sameBits(double a, double b) {
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
-
 } // namespace
 
 double routeLength(const FlightPlan& plan) {
@@ -97,38 +36,6 @@ double routeLength(const FlightPlan& plan) {
         length += plan.legs[i].pathLength() - plan.legs[i].distance;
     }
     return length;
-}
-
-double routePosition(const FlightPlan& plan, double latitude, double longitude,
-                     double legAlongTrack) {
-    return positionWith(plan, legAlongTrack, [&](const FlightPlanLeg& leg, double& flown) {
-        return pathFlown(leg, latitude, longitude, flown);
-    });
-}
-
-double RoutePositionMeasure::at(const FlightPlan& plan, double latitude, double longitude,
-                                double legAlongTrack) const {
-    return positionWith(plan, legAlongTrack, [&](const FlightPlanLeg& leg, double& flown) {
-        if (!measuredAlready(leg, latitude, longitude)) {
-            last.pieces = leg.drawnPath();
-            last.segmentIndex = leg.segmentIndex;
-            last.latitude = latitude;
-            last.longitude = longitude;
-            last.onPath = pathFlown(leg, latitude, longitude, last.flown);
-            last.taken = true;
-        }
-        flown = last.flown;
-        return last.onPath;
-    });
-}
-
-bool RoutePositionMeasure::measuredAlready(const FlightPlanLeg& leg, double latitude,
-                                           double longitude) const {
-    const std::vector<PathSegment>& pieces = leg.drawnPath();
-    return last.taken && sameBits(last.latitude, latitude) && sameBits(last.longitude, longitude) &&
-           last.segmentIndex == leg.segmentIndex && last.pieces.size() == pieces.size() &&
-           (pieces.empty() || std::memcmp(last.pieces.data(), pieces.data(),
-                                          pieces.size() * sizeof(PathSegment)) == 0);
 }
 
 void DescentPath::build(const FlightPlan& plan, double topDistance, float topAltitude,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fms/PathSegment.h"
+#include "fms/RoutePosition.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -84,37 +85,6 @@ private:
     void add(const Point& point);
 
     std::vector<Point> points;
-};
-
-// Nautical miles from the origin to the aircraft, counted as the predictions count the route:
-// along the legs' paths, turns as drawn. On the active leg it is the part of the leg's path
-// LNAV has flown, so the distance runs on without a jump where LNAV leaves a leg inside a turn.
-double routePosition(const FlightPlan& plan, double latitude, double longitude,
-                     double legAlongTrack);
-
-// routePosition for the readers of one frame: VNAV's phases and the pages' distances and times
-// read the aircraft's place on the route many times while neither the aircraft nor the active
-// leg's path moves. The part of the active leg flown is measured again only when the leg's
-// pieces, the piece LNAV flies or the position differ by a bit from those last measured; the
-// distance to the leg's start is read afresh every time.
-class RoutePositionMeasure {
-public:
-    double at(const FlightPlan& plan, double latitude, double longitude,
-              double legAlongTrack) const;
-
-private:
-    struct LastMeasure {
-        bool taken = false;
-        std::vector<PathSegment> pieces;
-        uint32_t segmentIndex = 0;
-        double latitude = 0.0;
-        double longitude = 0.0;
-        bool onPath = false;
-        double flown = 0.0;
-    };
-    bool measuredAlready(const FlightPlanLeg& leg, double latitude, double longitude) const;
-
-    mutable LastMeasure last;
 };
 
 // Nautical miles along the legs' paths from the origin to the route end, or on to the

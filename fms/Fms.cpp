@@ -774,8 +774,7 @@ void Fms::updateFuelPredictions() {
     }
     inputs.fuelInTanks = fuelOnBoard();
     const auto predict = [this, &inputs] {
-        inputs.activeLegFlown = static_cast<float>(
-            routeDistanceFlown() - activeFlightPlan.legStartDistance(activeFlightPlan.activeLeg));
+        inputs.activeLegFlown = static_cast<float>(routePosition().activeLegFlown);
         fuelPredictions.update(
             activeFlightPlan, inputs,
             [this](const std::string& text, int32_t priority) { showMessage(text, priority); });
@@ -787,11 +786,6 @@ void Fms::updateFuelPredictions() {
     if (predictions().made && activeFlightPlan.followFlownSpeeds(context)) {
         predict();
     }
-}
-
-double Fms::routeDistanceFlown() const {
-    return routePositionMeasure.at(activeFlightPlan, position.latitude, position.longitude,
-                                   lnav.state.legAlongTrack);
 }
 
 PerfLearningInputs Fms::learningInputs() const {

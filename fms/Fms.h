@@ -11,6 +11,7 @@
 #include "fms/LnavState.h"
 #include "fms/PerfLearning.h"
 #include "fms/ProcedureExpansionOutcome.h"
+#include "fms/RoutePosition.h"
 #include "fms/StoredPlanLibrary.h"
 #include "fms/StoredRouteSplice.h"
 #include "fms/Vnav.h"
@@ -147,6 +148,9 @@ public:
     // The vertical guidance: phase, target altitude, mode, descent path and speed command.
     void updateVnav();
     const Vnav& vnav() const { return vertical; }
+    // The aircraft's place on the active route, measured once a frame after LNAV; measured
+    // again when the crew changes the plan or the aircraft moves before the next frame.
+    const RoutePosition& routePosition() const;
     // Nautical miles along the active plan's paths from the origin to the aircraft, as the
     // predictions count the route.
     double routeDistanceFlown() const;
@@ -526,7 +530,22 @@ private:
     ActivePlanView activePlanView;
     std::optional<std::pair<double, double>> sharedPosition;
     Lnav lnav;
+    // What a measure of the route position was taken from, to the bit.
+    struct RoutePositionSight {
+        uint32_t frameMs = 0;
+        std::size_t activeLeg = 0;
+        std::size_t legCount = 0;
+        std::array<uint64_t, 7> figures{};
+        bool operator==(const RoutePositionSight&) const = default;
+    };
+    struct MeasuredRoutePosition {
+        RoutePosition position;
+        RoutePositionSight sight;
+    };
+    RoutePositionSight routePositionSight() const;
+    RoutePosition measureRoutePosition() const;
     RoutePositionMeasure routePositionMeasure;
+    mutable std::optional<MeasuredRoutePosition> measuredRoutePosition;
 };
 
 } // namespace tavi

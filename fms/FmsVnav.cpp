@@ -35,6 +35,7 @@ VnavInputs Fms::vnavInputs() const {
     inputs.positionInitialised = position.initialised;
     inputs.latitude = position.latitude;
     inputs.longitude = position.longitude;
+    inputs.routeDistance = routePosition().fromOrigin;
     inputs.legAlongTrack = lnav.state.legAlongTrack;
     inputs.distanceToGo = lnav.state.distanceToGo;
     inputs.timeToGo = lnav.state.timeToGo;

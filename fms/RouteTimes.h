@@ -16,13 +16,9 @@ struct LnavState;
 // of the moment (LNAV's) does not: after take-off it showed 12 minutes for 8.2 flown, and in a
 // long descent leg 4 minutes for 5.75.
 
-// Nautical miles along the active leg's drawn path to where it ends; round a hold, an orbit or a
-// procedure turn, the distance to the fix.
-double distanceToActiveFix(const Fms& fms, const LnavState& lnav);
-// The TO line's seconds; on the ground the leg's predicted time. A page that shows the distance
-// to the active fix too passes it on: it is worked out once a draw.
-double timeToActiveFix(const Fms& fms, const LnavState& lnav,
-                       std::optional<double> toActiveFix = std::nullopt);
+// The TO line's seconds, to the route position's distance to the active fix; on the ground the
+// leg's predicted time.
+double timeToActiveFix(const Fms& fms, const LnavState& lnav);
 // Seconds to a point this many nautical miles from the route's start along its drawn paths (a top
 // of climb or of descent, a step climb) that the predictions put predictedTime from the aircraft;
 // empty where nothing gives a pace.
@@ -30,12 +26,10 @@ std::optional<double> timeToRoutePoint(const Fms& fms, const LnavState& lnav, do
                                        double predictedTime);
 // Seconds at the pace the predictions in use laid out, in the air, to a point this many nautical
 // miles from the route's start; empty on the ground and where no prediction gave a pace.
-std::optional<double> pacedTimeToRoutePoint(const Fms& fms, const LnavState& lnav,
-                                            double routeDistance);
+std::optional<double> pacedTimeToRoutePoint(const Fms& fms, double routeDistance);
 // Seconds to the fix that ends leg index, the active one or one after it, that the predictions
 // put predictedTime from the aircraft.
-double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index, double predictedTime,
-                    std::optional<double> toActiveFix = std::nullopt);
+double timeToLegEnd(const Fms& fms, const LnavState& lnav, std::size_t index, double predictedTime);
 // Seconds to the predicted top of climb; the predicted time where LNAV (null without one) gives
 // no pace.
 double timeToTopOfClimb(const Fms& fms, const LnavState* lnav);

@@ -82,10 +82,6 @@ double distanceToPlanEnd(const FlightPlan& plan, const VnavInputs& inputs) {
 
 } // namespace
 
-double Vnav::routeDistanceFlown(const FlightPlan& plan, const VnavInputs& inputs) const {
-    return routePositionMeasure.at(plan, inputs.latitude, inputs.longitude, inputs.legAlongTrack);
-}
-
 int32_t Vnav::roundToTen(int32_t value) {
     const int32_t quotient = value / 10;
     const int32_t remainder = value % 10;
@@ -210,8 +206,7 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
     chooseMode(VnavMode::EnrouteDescend, false, false, inputs.altitude, inputs.preselect, host);
 
     if (!inputs.onGround && inputs.pastLiftOff) {
-        if (!plan.legs[plan.activeLeg].isDiscontinuity() &&
-            tod - routeDistanceFlown(plan, inputs) <= 0.0) {
+        if (!plan.legs[plan.activeLeg].isDiscontinuity() && tod - inputs.routeDistance <= 0.0) {
             perfInit.cruiseReached = true;
             perfInit.descentStarted = true;
             perfInit.climbDone = true;
@@ -243,8 +238,8 @@ void Vnav::climbPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& in
     }
 }
 
-double Vnav::distanceToTodFrom(const FlightPlan& plan, const VnavInputs& inputs) const {
-    return route[PerfPrediction::TodDistance] - routeDistanceFlown(plan, inputs);
+double Vnav::distanceToTodFrom(const VnavInputs& inputs) const {
+    return route[PerfPrediction::TodDistance] - inputs.routeDistance;
 }
 
 void Vnav::pauseBeforeTod(double distanceToTod, const VnavInputs& inputs, VnavHost& host) {
@@ -261,12 +256,11 @@ void Vnav::cruisePhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& i
     chooseMode(VnavMode::EnrouteDescend, false, false, inputs.altitude, inputs.preselect, host);
     // The step climb the predictions count on is flown where they placed it.
     const StepClimb& step = plan.stepClimb();
-    if (step.flown() && inputs.airborne &&
-        step.distance - routeDistanceFlown(plan, inputs) <= 0.0) {
+    if (step.flown() && inputs.airborne && step.distance - inputs.routeDistance <= 0.0) {
         cruise.step(perfInit);
         host.runFuelPredictions();
     }
-    const double toTod = distanceToTodFrom(plan, inputs);
+    const double toTod = distanceToTodFrom(inputs);
     state.distanceToTod = std::max(toTod, 0.0);
     if (toTod <= inputs.groundSpeed / 360.0) {
         state.verticalDeviation =
@@ -317,7 +311,7 @@ void Vnav::descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& 
     const std::size_t last = constrained ? next : plan.legCount() - 1;
     const float pathEnd =
         constrained ? static_cast<float>(plan.planned(next).heldAltitude()) : bottom;
-    const double position = routeDistanceFlown(plan, inputs);
+    const double position = inputs.routeDistance;
     const double toConstraint = std::max(plan.legStartDistance(last + 1) - position, 0.0);
     state.distanceToConstraint = toConstraint;
     state.requiredPathAngle = pathAngle(altitude, pathEnd, static_cast<float>(toConstraint));
@@ -526,15 +520,14 @@ void Vnav::closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& hos
     }
 }
 
-float Vnav::slowingAltitude(const FlightPlan& plan, const VnavInputs& inputs) const {
+float Vnav::slowingAltitude(const VnavInputs& inputs) const {
     if (path.empty()) {
         return inputs.altitude;
     }
-    return std::min(inputs.altitude, path.altitudeAt(routeDistanceFlown(plan, inputs)));
+    return std::min(inputs.altitude, path.altitudeAt(inputs.routeDistance));
 }
 
-bool Vnav::noLevelPartToSlowOn(const FlightPlan& plan, const PerfInit& perfInit,
-                               const VnavInputs& inputs) const {
+bool Vnav::noLevelPartToSlowOn(const PerfInit& perfInit, const VnavInputs& inputs) const {
     const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
     if (path.empty() ||
         !(path.altitudeAt(std::numeric_limits<double>::infinity()) < band - kSlowingPartBand)) {
@@ -542,7 +535,7 @@ bool Vnav::noLevelPartToSlowOn(const FlightPlan& plan, const PerfInit& perfInit,
     }
     DescentPath::Point start;
     DescentPath::Point end;
-    double from = routeDistanceFlown(plan, inputs);
+    double from = inputs.routeDistance;
     while (path.nextLevelPart(from, start, end)) {
         if (std::fabs(start.altitude - band) <= kSlowingPartBand) {
             return false;
@@ -608,9 +601,8 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
             const double limitSpeed =
                 belowDescentCeiling({perfInit.spdLim - kScheduleSpeedLimitMargin, 0.0}, altitude)
                     .ias;
-            const float aboveBand =
-                slowingAltitude(plan, inputs) -
-                (static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand);
+            const float aboveBand = slowingAltitude(inputs) - (static_cast<float>(perfInit.altLim) +
+                                                               kScheduleDescentLimitBand);
             if (std::isnan(descentSpeedCeiling)) {
                 descentSpeedCeiling = std::max<double>(state.speedCommandIas,
                                                        limitSpeed + std::max(aboveBand, 0.0f) /
@@ -622,7 +614,7 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
             // idle on the path never gives, and the protection then eased the descent below
             // 10,000 ft until the speed was down, 1,330 ft above the path at the constraint.
             const double slopedCeiling =
-                noLevelPartToSlowOn(plan, perfInit, inputs)
+                noLevelPartToSlowOn(perfInit, inputs)
                     ? limitSpeed + std::max(aboveBand, 0.0f) / kDescentFeetPerKnotGained
                     : std::numeric_limits<double>::infinity();
             if (aboveBand <= 0.0f && limitSpeed < modeSpeed) {

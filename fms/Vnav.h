@@ -81,6 +81,9 @@ struct VnavInputs {
     // The present position, degrees.
     double latitude = 0.0;
     double longitude = 0.0;
+    // Nautical miles from the origin along the legs' paths to the aircraft: the FMS's route
+    // position of the frame.
+    double routeDistance = 0.0;
     // Along the active leg and to its fix, nm, and seconds to its fix; lnavValid while LNAV flies
     // a leg, lnavApproach while that leg belongs to an approach.
     double legAlongTrack = 0.0;
@@ -193,11 +196,10 @@ private:
     // the path lies lower. The predictions slow the aircraft down on the path's level part at the
     // top of the limit's band, and the aircraft, flying that part a little above the band, must
     // slow down there too, not miles later on the steeper descent below it.
-    float slowingAltitude(const FlightPlan& plan, const VnavInputs& inputs) const;
+    float slowingAltitude(const VnavInputs& inputs) const;
     // The path goes down through the speed limit's band ahead with no level part there, where
     // the predictions slow down for the limit.
-    bool noLevelPartToSlowOn(const FlightPlan& plan, const PerfInit& perfInit,
-                             const VnavInputs& inputs) const;
+    bool noLevelPartToSlowOn(const PerfInit& perfInit, const VnavInputs& inputs) const;
     // The descent's speed at the present altitude from the pilot's descent mode: the lower of
     // its airspeed and its Mach's, under the ceiling below VMO/MMO. The crossover is taken at
     // the present altitude: the target's flag, refreshed every minute or so, held Mach 0.76 (325
@@ -215,9 +217,7 @@ private:
     void closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& host);
     // The PFD's VNAV pointer: shown, at the vertical deviation.
     void showDeviation();
-    double distanceToTodFrom(const FlightPlan& plan, const VnavInputs& inputs) const;
-    // The distance from the start of the plan to the aircraft.
-    double routeDistanceFlown(const FlightPlan& plan, const VnavInputs& inputs) const;
+    double distanceToTodFrom(const VnavInputs& inputs) const;
 
     CruiseLevel cruise;
     // The route's prediction and the speed targets of this frame.
@@ -251,7 +251,6 @@ private:
     float pathStartAltitude = std::numeric_limits<float>::quiet_NaN();
     // The route's length (nm) last frame.
     double routeLengthBefore = std::numeric_limits<double>::quiet_NaN();
-    RoutePositionMeasure routePositionMeasure;
 };
 
 } // namespace tavi

@@ -225,12 +225,8 @@ std::size_t FlightPhasePages::bottomOfDescentLeg() const {
 
 double FlightPhasePages::distanceToBottomOfDescent(std::size_t bottom) const {
     const FlightPlan& plan = activeFlightPlan;
-    const LnavState* lnav = fms.lnavState();
-    if (!lnav) {
-        return std::max(plan.legStartDistance(bottom + 1) - fms.routeDistanceFlown(), 0.0);
-    }
     // As PROGRESS counts to its destination: the legs flown lie behind the TO line's distance.
-    double distance = distanceToActiveFix(fms, *lnav);
+    double distance = fms.routePosition().toActiveFix;
     for (std::size_t i = plan.activeLeg + 1; i <= bottom; ++i) {
         distance += plan.legs[i].pathLength();
     }

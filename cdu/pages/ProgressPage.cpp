@@ -25,7 +25,6 @@
 #include "fms/GlobalFlightPlans.h"
 #include "fms/PerfConditions.h"
 #include "fms/RouteTimes.h"
-#include "navdata/GcNav.h"
 #include "platform/Angles.h"
 
 #include <algorithm>
@@ -105,13 +104,13 @@ bool ProgressPage::routeValid() const {
            plan.activeLeg < plan.legCount();
 }
 
-std::optional<double> ProgressPage::destinationTime(const LnavState& lnav,
-                                                    double toActiveFix) const {
+std::optional<double> ProgressPage::destinationTime(const LnavState& lnav) const {
     const FlightPlan& plan = activeFlightPlan;
     const double speed = plan.legs.back().speed;
-    const double beyond = speed > 0.0 ? beyondRouteEnd() / speed * kSecondsPerHour : 0.0;
+    const double beyond =
+        speed > 0.0 ? distanceBeyondRouteEnd(plan) / speed * kSecondsPerHour : 0.0;
     if (plan.legCount() <= plan.activeLeg + 1) {
-        return timeToActiveFix(fms, lnav, toActiveFix) + beyond;
+        return timeToActiveFix(fms, lnav) + beyond;
     }
     // A leg without length gives no time of its own: the time is left blank.
     if (plan.legs[plan.activeLeg].distance <= 0.0) {
@@ -119,19 +118,7 @@ std::optional<double> ProgressPage::destinationTime(const LnavState& lnav,
     }
     const double toRouteEnd =
         plan.legTime(plan.activeLeg) + fms.timeAfterActiveFix(plan.routeEndLeg);
-    return timeToLegEnd(fms, lnav, plan.legCount() - 1, toRouteEnd, toActiveFix) + beyond;
-}
-
-// A route that stops short of its destination goes on direct from its last fix to it, as the
-// route's total distance counts it.
-double ProgressPage::beyondRouteEnd() const {
-    const FlightPlan& plan = activeFlightPlan;
-    if (!plan.routeEndShort) {
-        return 0.0;
-    }
-    const Waypoint& last = plan.legs.back().wpt;
-    return GcNav::distanceBetween(last.latitude, last.longitude, plan.dest.latitude,
-                                  plan.dest.longitude);
+    return timeToLegEnd(fms, lnav, plan.legCount() - 1, toRouteEnd) + beyond;
 }
 
 // The line is the destination's: a route that stops short of it, a stored plan's route of fixes
@@ -153,17 +140,15 @@ void ProgressPage::drawRouteSubPage() const {
         const FlightPlan& plan = activeFlightPlan;
         const FlightPlanLeg& active = plan.legs[plan.activeLeg];
         screen.putText(2, 0, active.wpt.ident, CduColour::Magenta, true, false);
-        const double toFix = distanceToActiveFix(fms, *lnav);
-        drawLegLine(2, toFix, timeToActiveFix(fms, *lnav, toFix),
+        const RoutePosition& position = fms.routePosition();
+        drawLegLine(2, position.toActiveFix, timeToActiveFix(fms, *lnav),
                     plan.planned(plan.activeLeg).prediction.fuelRemaining);
         screen.putText(4, 0, destinationIdent(), CduColour::Green, true, false);
         // The active fix's distance and then the legs' paths after it, to the point the line
         // names, its distance and time of that one point. Counted along the active leg's
         // fix-to-fix line, the distance stood still for most of a minute while a procedure turn
         // flew its outbound leg square to that line.
-        const double destination = toFix + plan.legStartDistance(plan.legCount()) -
-                                   plan.legStartDistance(plan.activeLeg + 1) + beyondRouteEnd();
-        drawLegLine(4, destination, destinationTime(*lnav, toFix),
+        drawLegLine(4, position.toDestination, destinationTime(*lnav),
                     plan.planned(plan.legCount() - 1).prediction.fuelRemaining);
     }
     screen.putTextRight(5, 18, "GPS LRN=1", CduColour::Green, false, false);

@@ -41,9 +41,7 @@ private:
     bool routeValid() const;
     // Seconds to the route end, from the distance to the active fix; empty when the active leg
     // has no length.
-    std::optional<double> destinationTime(const LnavState& lnav, double toActiveFix) const;
-    // Nautical miles from the last fix on to the destination beyond a route that stops short.
-    double beyondRouteEnd() const;
+    std::optional<double> destinationTime(const LnavState& lnav) const;
     // The destination's ident, the last fix's when the route reaches the destination.
     std::string destinationIdent() const;
     // TOC (row 4) or TOD (row 6): "PAST", or the distance and time to go to it.

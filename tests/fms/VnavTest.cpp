@@ -7,6 +7,7 @@
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/FuelPredictions.h"
+#include "fms/RoutePosition.h"
 #include "fms/RoutePredictions.h"
 #include "fms/SpeedSchedules.h"
 #include "platform/Angles.h"
@@ -72,6 +73,7 @@ protected:
         plan.activeLeg = static_cast<uint32_t>(leg);
         plan.distanceFlown = 20.0 * static_cast<double>(leg);
         inputs.legAlongTrack = along;
+        inputs.routeDistance = routePosition(plan, inputs.latitude, inputs.longitude, along);
         vnav.update(plan, perfInit, {predicted, targets}, inputs, host);
     }
 
@@ -429,6 +431,8 @@ protected:
         plan.activeLeg = static_cast<uint32_t>(leg);
         plan.distanceFlown = legStart;
         inputs.legAlongTrack = distance - legStart;
+        inputs.routeDistance =
+            routePosition(plan, inputs.latitude, inputs.longitude, inputs.legAlongTrack);
         vnav.update(plan, perfInit, {predicted, targets}, inputs, host);
     }
 
@@ -904,6 +908,8 @@ TEST(VnavStepClimb, ThePredictedStepClimbIsFlownAtItsPoint) {
         plan.activeLeg = static_cast<uint32_t>(leg);
         plan.distanceFlown = 20.0 * static_cast<double>(leg);
         inputs.legAlongTrack = distance - plan.distanceFlown;
+        inputs.routeDistance =
+            routePosition(plan, inputs.latitude, inputs.longitude, inputs.legAlongTrack);
         vnav.update(plan, perfInit, {predictions.record(), predictions.schedules.targets()}, inputs,
                     host);
     };
@@ -974,6 +980,8 @@ TEST(VnavNewCruiseLevel, TheClimbIsCommandedAtTheSpeedItIsPredictedAt) {
         predictionInputs.fuelInTanks = 11000.0f;
         predictions.update(plan, predictionInputs, [](const std::string&, int32_t) {});
         inputs.altitude = host.altitude = row.altitude;
+        inputs.routeDistance =
+            routePosition(plan, inputs.latitude, inputs.longitude, inputs.legAlongTrack);
         vnav.update(plan, perfInit, {predictions.record(), predictions.schedules.targets()}, inputs,
                     host);
         EXPECT_NEAR(vnav.state.speedCommandIas, row.command, 1.0);

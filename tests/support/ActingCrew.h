@@ -7,6 +7,7 @@
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
+#include "support/DrawnPath.h"
 #include "support/OverheadSwitches.h"
 #include "support/ProgressToLine.h"
 #include "support/TypedRoute.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -151,13 +153,16 @@ inline ActingCrewDraw drawActingCrewFlight(unsigned seed, const std::vector<Crew
 }
 
 // The worst figures of PROGRESS's TO line read after one kind of action: how far the distance it
-// showed lay from the miles then flown to the fix, readings that stood still while what was left
-// to fly changed, and readings below zero.
+// showed lay from the miles then flown to the fix and from the miles along the path the map draws
+// from the aircraft's place, readings that stood still while what was left to fly changed, and
+// readings below zero.
 struct ActionFigures {
     int taken = 0;
     int followed = 0;
     double worstToGo = 0.0;
     std::string worstAt;
+    double worstFromPath = 0.0;
+    std::string worstFromPathAt;
     int frozen = 0;
     int negative = 0;
 };
@@ -169,6 +174,10 @@ class ActingCrewFlight : public CduFlight {
 protected:
     static constexpr double kReadingSeconds = 20.0;
     static constexpr double kToGoTolerance = 0.2;
+    // The TO line shows tenths: half a tenth, and as much again for the map's pieces abeam.
+    static constexpr double kFromPathTolerance = 0.1;
+    // Nearer the drawn path than this the aircraft flies it, and the TO line counts along it.
+    static constexpr double kOnDrawnPathNm = 0.3;
     static constexpr double kRoomToRejoinNm = 15.0;
     static constexpr double kLapSeconds = 240.0;
 
@@ -194,11 +203,12 @@ protected:
         for (std::size_t i = 0; i <= kCrewActions; ++i) {
             const ActionFigures& f = figures[i];
             if (f.taken > 0) {
-                std::printf(" [%s: %d readings, %d followed, worst %.2f nm%s%s, %d frozen, %d "
-                            "below zero]",
+                std::printf(" [%s: %d readings, %d followed, worst %.2f nm%s%s, %.2f nm from "
+                            "the drawn path's%s%s, %d frozen, %d below zero]",
                             crewActionName(i), f.taken, f.followed, f.worstToGo,
-                            f.worstAt.empty() ? "" : " at ", f.worstAt.c_str(), f.frozen,
-                            f.negative);
+                            f.worstAt.empty() ? "" : " at ", f.worstAt.c_str(), f.worstFromPath,
+                            f.worstFromPathAt.empty() ? "" : " at ", f.worstFromPathAt.c_str(),
+                            f.frozen, f.negative);
             }
         }
         if (draw.envelope) {
@@ -214,6 +224,7 @@ protected:
             const ActionFigures& f = figures[i];
             const char* name = crewActionName(i);
             EXPECT_LE(f.worstToGo, kToGoTolerance) << name << ": " << f.worstAt;
+            EXPECT_LE(f.worstFromPath, kFromPathTolerance) << name << ": " << f.worstFromPathAt;
             EXPECT_EQ(f.frozen, 0) << name;
             EXPECT_EQ(f.negative, 0) << name;
         }
@@ -321,9 +332,38 @@ protected:
             ++figure.frozen;
         }
         last = {line.ident, *line.distance, straight, latitude(), longitude()};
+        if (lnav) {
+            holdToDrawnPath(line, figure);
+        }
         // In a hold the fix is passed lap after lap until the crew leaves it.
         if (lnav && !holding() && newSpeedShown()) {
             followed.push_back({line.ident, *line.distance, 0.0, lastAction, line.text});
+        }
+    }
+
+    // On the active leg's drawn path, outside a hold and a join, the TO line is the distance along
+    // the path the map draws from the aircraft's place to its end; a leg that ends at an altitude
+    // ends where the climb gets there instead.
+    void holdToDrawnPath(const ProgressToLine& line, ActionFigures& figure) {
+        const FlightPlan& plan = activeFlightPlan;
+        if (holding() || plan.activeLeg >= plan.legCount() || fms().lnavJoin() != nullptr) {
+            return;
+        }
+        const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+        if (line.ident != leg.wpt.ident || leg.endsAtAltitude() ||
+            !(distanceFromDrawnPath(leg, latitude(), longitude()) < kOnDrawnPathNm)) {
+            return;
+        }
+        const double toGo =
+            leg.pathLength() - alongPieces({leg.drawnPath()}, latitude(), longitude(),
+                                           std::numeric_limits<double>::infinity());
+        const double off = std::fabs(*line.distance - toGo);
+        if (off > figure.worstFromPath) {
+            figure.worstFromPath = off;
+            char text[160];
+            std::snprintf(text, sizeof text, "\"%s\" with %.2f nm along the drawn path",
+                          line.text.c_str(), toGo);
+            figure.worstFromPathAt = text;
         }
     }
 

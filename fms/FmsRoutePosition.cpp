@@ -1,0 +1,136 @@
+// The FMS's side of the aircraft's place on the route: measured once a frame after LNAV, read by
+// VNAV, the predictions and the pages.
+#include "fms/Fms.h"
+#include "fms/GlobalFlightPlans.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace tavi {
+
+namespace {
+
+// Beyond this many nautical miles from the active leg's drawn path the aircraft is not flying it.
+constexpr double kOffPathNm = 1.0;
+// Past the path's end by more than a frame's travel, the aircraft has flown on without the leg.
+constexpr double kBeyondPathEndNm = 0.1;
+constexpr double kMinutesInHour = 60.0;
+
+// A leg that ends at an altitude ends where the aircraft gets there, at the climb it flies: the
+// point placed for it at the go-around's gradient was reached 0.2-0.3 nm early or late, and past
+// it the line counted the miles flown beyond it. While the climb is taken up after TO/GA the
+// vertical speed still rises from the approach's descent (1,330 ft/min measured where 2,700 were
+// then flown): the go-around's gradient through the air is the least counted.
+std::optional<double> distanceToAltitude(const Fms& fms, const FlightPlanLeg& leg) {
+    const std::optional<Fms::PresentClimb> climb = fms.presentClimb();
+    if (!leg.endsAtAltitude() || !climb) {
+        return std::nullopt;
+    }
+    const double towards =
+        leg.vnav.kind == kAltitudeAtOrBelow ? -climb->feetPerMinute : climb->feetPerMinute;
+    const double feetPerMinute =
+        std::max(towards, kGoAroundClimbFeetPerNm * climb->trueAirspeed / kMinutesInHour);
+    return leg.altitudeToGo(climb->altitude) / feetPerMinute * climb->groundSpeed / kMinutesInHour;
+}
+
+// Nautical miles along the active leg's drawn path to where it ends, from the aircraft this far
+// from the origin; round a hold, an orbit or a procedure turn, the distance to the fix.
+double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOrigin) {
+    const FlightPlan& plan = activeFlightPlan;
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    if (const std::optional<double> climb = distanceToAltitude(fms, active)) {
+        return *climb;
+    }
+    // Off the path, in HDG beside it, the path measures nothing the aircraft flies: the line
+    // stood at 20.9 nm while the aircraft flew from 19 to 75 nm from the fix, and at 0.5 nm with
+    // the fix 14.4 nm behind. What is left to fly there is the straight line to the fix, the
+    // distance the PFD and the map show.
+    if (std::fabs(lnav.crossTrackError) > kOffPathNm) {
+        return lnav.distanceToGo;
+    }
+    // Along a join or a hold entry the fix is reached by what the aircraft flies first: counted
+    // along the leg, the distance rose as the join turned away from it.
+    const double latitude = fms.position.latitude;
+    const double longitude = fms.position.longitude;
+    if (const std::optional<double> entry = active.distanceToGoOnHoldEntry(latitude, longitude)) {
+        return *entry;
+    }
+    const LnavJoin* join = fms.lnavJoin();
+    if (const std::optional<double> entry =
+            join ? join->distanceToGo(active, latitude, longitude) : std::nullopt) {
+        return *entry;
+    }
+    // Round a hold the straight line to the fix stood still through the far turn: what is left
+    // to fly is round the racetrack.
+    if (active.holding.entered != 0 && active.holding.holdInPattern != 0) {
+        return active.holding.distanceRoundToFix(latitude, longitude);
+    }
+    const bool roundTheFix = active.holding.entered != 0 || plan.orbit.entered ||
+                             plan.pcdrTurn.passed || active.isManualTermination();
+    if (active.drawnPath().empty() || roundTheFix) {
+        return lnav.distanceToGo;
+    }
+    // A fly-by fix is passed abeam, in its turn, where its leg's path ends: the straight line to
+    // the fix never falls below the turn's offset (over 2 nm in a turn of 117 degrees at 250 kt),
+    // and a crew working its descent to the fix from it crosses the fix high.
+    const double end = plan.legStartDistance(plan.activeLeg) + active.pathLength();
+    // Flown on past the path's end without the leg, so too.
+    if (fromOrigin > end + kBeyondPathEndNm) {
+        return lnav.distanceToGo;
+    }
+    return std::max(end - fromOrigin, 0.0);
+}
+
+} // namespace
+
+const RoutePosition& Fms::routePosition() const {
+    const RoutePositionSight sight = routePositionSight();
+    const FlightPlan& plan = activeFlightPlan;
+    const bool legMeasured = plan.activeLeg >= plan.legCount() ||
+                             routePositionMeasure.measuredAlready(
+                                 plan.legs[plan.activeLeg], position.latitude, position.longitude);
+    if (!measuredRoutePosition || measuredRoutePosition->sight != sight || !legMeasured) {
+        measuredRoutePosition = MeasuredRoutePosition{measureRoutePosition(), sight};
+    }
+    return measuredRoutePosition->position;
+}
+
+double Fms::routeDistanceFlown() const {
+    return routePosition().fromOrigin;
+}
+
+// What the measure is taken from, to the bit: the frame, the aircraft's place, LNAV's figures
+// and the plan's legs around the active one. The active leg's path is compared apart.
+Fms::RoutePositionSight Fms::routePositionSight() const {
+    const FlightPlan& plan = activeFlightPlan;
+    const LnavState& figures = lnav.state;
+    return {now,
+            plan.activeLeg,
+            plan.legCount(),
+            {std::bit_cast<uint64_t>(position.latitude),
+             std::bit_cast<uint64_t>(position.longitude),
+             std::bit_cast<uint64_t>(figures.legAlongTrack),
+             std::bit_cast<uint64_t>(figures.crossTrackError),
+             std::bit_cast<uint64_t>(figures.distanceToGo),
+             std::bit_cast<uint64_t>(plan.legStartDistance(plan.activeLeg)),
+             std::bit_cast<uint64_t>(plan.legStartDistance(plan.legCount()))}};
+}
+
+RoutePosition Fms::measureRoutePosition() const {
+    const FlightPlan& plan = activeFlightPlan;
+    RoutePosition measured;
+    measured.activeLeg = plan.activeLeg;
+    measured.fromOrigin = routePositionMeasure.at(plan, position.latitude, position.longitude,
+                                                  lnav.state.legAlongTrack);
+    measured.activeLegFlown = measured.fromOrigin - plan.legStartDistance(plan.activeLeg);
+    if (plan.activeLeg < plan.legCount()) {
+        measured.toActiveFix = distanceToActiveFix(*this, lnav.state, measured.fromOrigin);
+        measured.toDestination = measured.toActiveFix + plan.legStartDistance(plan.legCount()) -
+                                 plan.legStartDistance(plan.activeLeg + 1) +
+                                 distanceBeyondRouteEnd(plan);
+    }
+    return measured;
+}
+
+} // namespace tavi

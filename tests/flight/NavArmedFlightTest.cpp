@@ -36,7 +36,19 @@ ActingCrewDraw drawOfRow(const Row& row) {
     return draw;
 }
 
-class NavArmedFarOffFlight : public ActingCrewFlight,
+// After the action the crew reads PROGRESS as every acting crew does; LNAV flies at the end.
+class NavArmedCrewFlight : public ActingCrewFlight {
+protected:
+    void flyOnJudgedInLnav(const ActingCrewDraw& draw, double seconds) {
+        read();
+        flyReading(seconds);
+        printFigures(draw);
+        expectFigures();
+        EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    }
+};
+
+class NavArmedFarOffFlight : public NavArmedCrewFlight,
                              public testing::WithParamInterface<FarOffRow> {};
 
 TEST_P(NavArmedFarOffFlight, LnavJoinsOrSaysSoAndProgressFollowsTheAircraft) {
@@ -45,11 +57,7 @@ TEST_P(NavArmedFarOffFlight, LnavJoinsOrSaysSoAndProgressFollowsTheAircraft) {
     ASSERT_NO_FATAL_FAILURE(setUp(draw));
     beginAction(CrewAction::HeadingFarOffWithNavArmed);
     ASSERT_NO_FATAL_FAILURE(headingFarOffWithNavArmed(row.side, row.offNm));
-    read();
-    flyReading(600.0);
-    printFigures(draw);
-    expectFigures();
-    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    flyOnJudgedInLnav(draw, 600.0);
 }
 
 // Off the first leg before a 133-degree turn back at its fix 10 nm ahead, 16.3 nm out: the heading
@@ -89,7 +97,7 @@ struct InsideLeadRow {
     double share;
 };
 
-class NavInsideTurnLeadFlight : public ActingCrewFlight,
+class NavInsideTurnLeadFlight : public NavArmedCrewFlight,
                                 public testing::WithParamInterface<InsideLeadRow> {};
 
 // HDG on the track flown, then NAV pressed between the start of the drawn turn at the first fix
@@ -104,11 +112,7 @@ TEST_P(NavInsideTurnLeadFlight, LnavEngagesAndJoinsTheRoute) {
     beginAction(CrewAction::NavInsideTurnLead);
     ASSERT_NO_FATAL_FAILURE(navInsideTurnLead(row.share));
     ASSERT_NE(activeFix(), fix) << "the fix inside whose turn NAV was pressed is passed";
-    read();
-    flyReading(300.0);
-    printFigures(draw);
-    expectFigures();
-    EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
+    flyOnJudgedInLnav(draw, 300.0);
 }
 
 // A +146-degree turn at FL280, 281 kt, wind 128/54, pressed half and seven tenths of the way in;

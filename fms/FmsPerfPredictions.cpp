@@ -133,6 +133,24 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
     }
 }
 
+// The descent tables give the fuel of a band down the path the crew descends at idle. Down a
+// shallower path (between close constraints, an approach's final) the engines hold the speed with
+// thrust: level flight's fuel over the step's time, less what the height given up pays for.
+// Taken from the tables alone, the ILS 04's 600 ft from GORAN to FELDA came out at 15 lb for 49
+// burned. Where the climb tables have not learned what the height is worth, the tables stand.
+float pathFuel(const FmsPerf& perf, float weight, float speed, float altitude, const Step& step,
+               const PerfConditions& conditions) {
+    const float middle = altitude - step.height / 2.0f;
+    const float heightWorth =
+        perf.energyFuel(weight, middle, speed, -step.height, conditions.readings);
+    if (!(heightWorth < 0.0f)) {
+        return 0.0f;
+    }
+    const float level =
+        perf.cruiseFuelFlow(weight, speed, middle, conditions.readings) * step.time / 60.0f;
+    return level + heightWorth;
+}
+
 // Walks a descent in 500-ft steps from start to target on a path angle, as walkClimb does.
 template <typename Accept>
 void walkDescent(const FmsPerf& perf, float start, float target, float angle, float weight,
@@ -159,6 +177,7 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
                                         ? kFixedDescentRate
                                         : meanGroundSpeed / 1.944f * 3.2808399f * 60.0f * slope;
         step.time = step.height * (60000.0f / verticalSpeed) / 1000.0f;
+        step.fuel = std::max(step.fuel, pathFuel(perf, weight, speed, altitude, step, conditions));
         if (accept(altitude, step))
             return;
         weight -= step.fuel;

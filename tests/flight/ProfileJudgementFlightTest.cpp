@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -348,10 +349,10 @@ struct EntryOrderCase {
     bool confirmFirst = false;
 };
 
-class DescentAfterTheCrewsEntries : public ProfileJudgement,
-                                    public testing::WithParamInterface<EntryOrderCase> {
+// The shipped navigation database in the simulator folder.
+class ShippedArrival : public ProfileJudgement {
 protected:
-    DescentAfterTheCrewsEntries() {
+    ShippedArrival() {
         platform::db::createDatabase(flight.module.folder.path() / "Orvane/Nd/nd.sqlite",
                                      navSchema() +
                                          readText(kFixtures / "../../data/nd/region.sql"));
@@ -362,6 +363,9 @@ protected:
         ASSERT_EQ(activeFix(), "SVO");
     }
 };
+
+class DescentAfterTheCrewsEntries : public ShippedArrival,
+                                    public testing::WithParamInterface<EntryOrderCase> {};
 
 TEST_P(DescentAfterTheCrewsEntries, BeginsAtTheTopOfDescentShown) {
     const EntryOrderCase c = GetParam();
@@ -423,6 +427,75 @@ INSTANTIATE_TEST_SUITE_P(Entries, DescentAfterTheCrewsEntries,
                              return "FL" + std::to_string(info.param.cruise / 100) +
                                     (info.param.confirmFirst ? "ConfirmFirst" : "DirectFirst");
                          });
+
+// The ILS 04 of ZXOR over its transition GORAN chosen on ARRIVAL with the stand-in's default
+// perf file in place, joined from 25 nm south-west of GORAN at 5,000 ft, and flown as VNAV shows
+// it: the fuel PROGRESS 1 shows at the destination is what is left over the runway threshold. The
+// leg from GORAN down to FELDA, 600 ft over 4.6 nm, is flown with thrust; taken as the tables'
+// idle descent it was predicted at 15 lb for 49 burned, the trip 11.8 % short.
+constexpr double kFuelTolerance = 0.05;
+constexpr double kRunway04Latitude = 60.9875;
+constexpr double kRunway04Longitude = 23.9772;
+
+class ApproachFuel : public ShippedArrival {
+protected:
+    ApproachFuel() {
+        const std::filesystem::path perfFile =
+            flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf";
+        std::filesystem::create_directories(perfFile.parent_path());
+        std::filesystem::copy_file(TAVI_DEFAULT_PERF_FILE, perfFile);
+    }
+    void chooseIls04OverGoran() {
+        enterRouteEnds("ZXNB", "ZXOR");
+        ASSERT_NO_FATAL_FAILURE(openApproaches());
+        lineKey(kL1);
+        ASSERT_EQ(fms().arrivalPage().iapSel, "I04");
+        lineKey(kL1);
+        ASSERT_EQ(fms().arrivalPage().iapTransitionSel, "GORAN");
+        lineKey(kR4);
+        lineKey(kR4);
+        ASSERT_EQ(activeFlightPlan.destRwy.ident, "RW04");
+        cduKey(kDir);
+        typeThenPress("GORAN", kL1);
+        ASSERT_EQ(activeFix(), "GORAN");
+    }
+    double fuelOnBoard() { return flight.simulator().engines.fuelWeightKg() * kPoundsPerKg; }
+    double toThreshold() {
+        const auto& state = flight.simulator().flight.state();
+        return GcNav::distanceBetween(state.latitude, state.longitude, kRunway04Latitude,
+                                      kRunway04Longitude);
+    }
+};
+
+TEST_F(ApproachFuel, TheDestinationFuelIsWhatIsLeftAtTheThreshold) {
+    constexpr int32_t kCruise = 5000;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    GcNav(60.85, 23.75).destination(220.0, 25.0, latitude, longitude);
+    flight.startInFlight(latitude, longitude, kCruise, 40.0, 220.0);
+    openCdu();
+    ASSERT_NO_FATAL_FAILURE(chooseIls04OverGoran());
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(kCruise));
+    engageLnav();
+    VnavCrew crew(flight, 1800.0, kCruise);
+    flight.fly(20.0, [&] { crew.fly(); });
+    cduKey(kProg);
+    const std::string shown = row(4);
+    const FlightPlan& plan = activeFlightPlan;
+    const double atDestination = plan.planned(plan.legCount() - 1).prediction.fuelRemaining;
+    const double start = fuelOnBoard();
+    const bool arrived = flight.flyUntil(
+        900.0, [&] { return toThreshold() < 0.3; }, [&] { crew.fly(); });
+    const double predicted = start - atDestination;
+    const double burnt = start - fuelOnBoard();
+    std::printf("ILS 04 over GORAN: DEST \"%s\", trip %.0f lb predicted, %.0f lb flown to the "
+                "threshold (%+.1f %%); %s\n",
+                shown.c_str(), predicted, burnt, 100.0 * (predicted / burnt - 1.0),
+                flight.monitor.summary().c_str());
+    ASSERT_TRUE(arrived);
+    // PROGRESS shows the destination fuel in hundreds of pounds: the figure behind it is compared.
+    EXPECT_NEAR(predicted, burnt, kFuelTolerance * burnt);
+}
 
 } // namespace
 } // namespace tavi::test

@@ -417,6 +417,27 @@ TEST_F(SegmentPredictionTest, DescentDistanceFollowsThePathAngleAndFuelTheTable)
     EXPECT_GT(result.time, 0.0f);
 }
 
+// Down a path shallower than the idle descent the tables were flown at, the engines hold the speed
+// with thrust: level flight's fuel over the longer time, less what the height given up pays for,
+// never less than the tables give. Taken from the tables alone, 1,000 ft down 1 degree burned
+// what 1,000 ft down 6 degrees does, a third of a minute's level flight for two minutes and more.
+TEST_F(SegmentPredictionTest, AShallowerPathBurnsMoreThanTheTablesIdleDescent) {
+    fillTable(perf, FmsPerf::DescentFuel, 8.0f);
+    fillTable(perf, FmsPerf::CruiseFuel, 60.0f);
+    fillTable(perf, FmsPerf::ClimbFuel, 45.0f);
+    fillTable(perf, FmsPerf::ClimbTime, 24.0f);
+    std::vector<LegPrediction> byAngle;
+    for (const float angle : {6.0f, 3.0f, 1.0f}) {
+        perf.predictDescent(result, 11000.0f, 10000.0f, angle, kWeight, 0.0f, 50.0f, false,
+                            conditions, schedule);
+        byAngle.push_back(result);
+    }
+    EXPECT_FLOAT_EQ(byAngle[0].fuel, 8.0f) << "steep enough for idle: the tables' band";
+    EXPECT_GT(byAngle[1].fuel, byAngle[0].fuel);
+    EXPECT_GT(byAngle[2].fuel, byAngle[1].fuel);
+    EXPECT_LT(byAngle[2].fuel, byAngle[2].time) << "less than a minute's 60 lb a minute level";
+}
+
 // A descent flown at a rate lasts its height at the rate, however the wind along its tracks moves
 // the ground speed: down 4,000 ft at 1,500 ft a minute into 80 kt, then turned to have it behind,
 // in 160 s. Laid down the path the rate gave on the first track, the turn steepened it over the

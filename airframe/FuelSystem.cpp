@@ -163,10 +163,10 @@ void FuelSystem::updateImbalance() {
 }
 
 void FuelSystem::updatePumpsAndCrossfeed(const Aircraft& aircraft) {
-    pump1Switch_ = pump1SwitchVar.read() != 0.0;
-    pump2Switch_ = pump2SwitchVar.read() != 0.0;
+    pump1Switch_ = pump1SwitchVar.readOn();
+    pump2Switch_ = pump2SwitchVar.readOn();
     tankSelector_ = selectorPosition(tankSelectorVar.read());
-    unlimitedFuel = unlimitedFuelVar.read() != 0.0;
+    unlimitedFuel = unlimitedFuelVar.readOn();
     leftLevel = static_cast<float>(leftLevelVar.read() / 100.0);
 
     driveCrossfeed();

@@ -84,7 +84,7 @@ void Autopilot::update(Aircraft& aircraft) {
     dt = aircraft.frameDeltaMs / 1000.0;
     const RadAlt* radAlt = aircraft.radAlt();
     radioAltitude = radAlt ? radAlt->radioAltitude : 0.0;
-    autopilotMasterOn = aircraft.tokens.value(kSimAutopilotMasterToken) != 0.0;
+    autopilotMasterOn = aircraft.tokens.isOn(kSimAutopilotMasterToken);
     const FlightDirector* flightDirector = aircraft.flightDirector();
     tcsActive = flightDirector && flightDirector->isTcsActive();
     flapAngle = mechanisation ? mechanisation->flapAngle : 0.0f;

@@ -239,7 +239,7 @@ void FlightDirector::readTargetsBack(const Aircraft& aircraft) {
     vsTarget_ = static_cast<float>(tokens.value(kVsTargetToken));
     const int32_t heading = (saturatedInt32(tokens.value(kHeadingBugToken)) % 360 + 360) % 360;
     headingBug_ = heading == 0 ? 360.0f : static_cast<float>(heading);
-    if (tokens.value(kToken848) != 0.0) {
+    if (tokens.isOn(kToken848)) {
         sendEvent(kClearToken848Event, 0);
     }
     if (tokens.value(kAltitudeUnitsToken) == kMetricAltitudes) {
@@ -340,7 +340,7 @@ void FlightDirector::handOverAltitudeHold(const Aircraft& aircraft) {
     if (!useDefaultAp) {
         return;
     }
-    const bool simHolding = aircraft.tokens.value(kSimAltitudeHoldToken) != 0.0;
+    const bool simHolding = aircraft.tokens.isOn(kSimAltitudeHoldToken);
     const bool atPreselect = altitudeHoldTarget_ == altitudePreselect_;
     if (isAutopilotEngaged() && atPreselect && !simHolding) {
         sendEvent(kSimAltitudeHoldOnEvent, 0);
@@ -367,7 +367,7 @@ void FlightDirector::keepSimulatorAutopilotOff(const Aircraft& aircraft) {
         simAltHoldHanded = false;
     }
     const auto isOn = [&](int token) {
-        return aircraft.tokens.value(token) != 0.0;
+        return aircraft.tokens.isOn(token);
     };
     if (isOn(kSimAutopilotMasterToken) && !simAltHoldHanded) {
         sendEvent(kSimAutopilotMasterOffEvent, 0);

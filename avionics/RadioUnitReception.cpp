@@ -115,7 +115,7 @@ void RadioUnit::readAdf(const Aircraft& aircraft) {
 }
 
 void RadioUnit::keepAdfAudio() {
-    adfSoundOn_ = adfSoundVar.read() != 0.0;
+    adfSoundOn_ = adfSoundVar.readOn();
     const bool wanted =
         adfIdentSelected_ && !unpowered_[kAdfUnpowered] && (adfMode_ == 0 || adfMode_ == 1);
     if (wanted != adfSoundOn_) {
@@ -126,7 +126,7 @@ void RadioUnit::keepAdfAudio() {
 void RadioUnit::readNav() {
     dmeSpeed_ = static_cast<float>(dmeSpeedVar.read());
     dmeDistance_ = static_cast<float>(dmeVar.read());
-    glideSlopeFlag_ = gsFlagVar.read() != 0.0;
+    glideSlopeFlag_ = gsFlagVar.readOn();
     toFrom_ = saturatedInt32(toFromVar.read());
     gsi_ = static_cast<float>(gsiVar.read());
     cdiDeviation_ = static_cast<float>(cdiVar.read());
@@ -137,10 +137,10 @@ void RadioUnit::readNav() {
     radial_ = static_cast<float>(radialVar.read());
     magneticVariation_ = static_cast<float>(magVarVar.read());
     backCourseFlags_ = saturatedInt32(backCourseFlagsVar.read());
-    hasGlideSlope_ = hasGlideSlopeVar.read() != 0.0;
-    hasDme_ = hasDmeVar.read() != 0.0;
-    hasLocalizer_ = hasLocalizerVar.read() != 0.0;
-    hasNav_ = hasNavVar.read() != 0.0;
+    hasGlideSlope_ = hasGlideSlopeVar.readOn();
+    hasDme_ = hasDmeVar.readOn();
+    hasLocalizer_ = hasLocalizerVar.readOn();
+    hasNav_ = hasNavVar.readOn();
     navCodes_ = saturatedInt32(navCodesVar.read());
     navSignal_ = saturatedInt32(navSignalVar.read());
     dropReadingsThatAreNone();
@@ -242,11 +242,11 @@ void RadioUnit::updateTimedSelect(uint32_t now) {
 }
 
 void RadioUnit::keepNavAndDmeAudio() {
-    navSoundOn_ = navSoundVar.read() != 0.0;
+    navSoundOn_ = navSoundVar.readOn();
     if (navSoundOn_ != (navIdentSelected_ && !unpowered_[kNavUnpowered])) {
         sendIdentToggle(side_ == 1 ? kNav1IdentEvent : kNav2IdentEvent, navSoundOn_);
     }
-    dmeSoundOn_ = dmeSoundVar.read() != 0.0;
+    dmeSoundOn_ = dmeSoundVar.readOn();
     if (dmeSoundOn_ != (dmeIdentSelected_ && !unpowered_[kDmeUnpowered])) {
         sendIdentToggle(side_ == 1 ? kDme1IdentEvent : kDme2IdentEvent, dmeSoundOn_);
     }

@@ -25,4 +25,11 @@ inline float measured(double value, double lowest, double highest) {
                                             : std::numeric_limits<float>::quiet_NaN();
 }
 
+// A reading when it lies within what its sensor measures; the last good one otherwise, so a value
+// that is no reading never reaches the system.
+template <typename Reading>
+Reading readingOrLast(double value, Reading last, double lowest, double highest) {
+    return isWithin(value, lowest, highest) ? static_cast<Reading>(value) : last;
+}
+
 } // namespace tavi

@@ -111,7 +111,11 @@ void RadioUnit::readAdf(const Aircraft& aircraft) {
     const double relativeBearing = adfRadialVar.read();
     const int32_t signal = saturatedInt32(adfSignalVar.read());
     adfSignal_ = adfMode_ == 1 || adfMode_ == 2 ? signal : 0;
-    adfBearing_ = degrees0To360(aircraft.tokens.value(kMagneticHeadingToken) + relativeBearing);
+    const double heading = aircraft.tokens.value(kMagneticHeadingToken);
+    // A heading or bearing past the circle is no reading: the needle stays where it was.
+    if (isHeadingReading(heading) && isWithin(relativeBearing, -720.0, 720.0)) {
+        adfBearing_ = degrees0To360(heading + relativeBearing);
+    }
 }
 
 void RadioUnit::keepAdfAudio() {
@@ -190,7 +194,11 @@ void RadioUnit::dropReadingsThatAreNone() {
 void RadioUnit::updateStationBearing(const Aircraft& aircraft) {
     double bearing = 90.0;
     if (navSignal_ != 0 && hasLocalizer_) {
-        bearing = radial_ + 180.0 - aircraft.tokens.value(kTrueHeadingToken);
+        const double heading = aircraft.tokens.value(kTrueHeadingToken);
+        if (!isHeadingReading(heading)) {
+            return;
+        }
+        bearing = radial_ + 180.0 - heading;
     } else if (navSignal_ != 0 && hasNav_) {
         bearing = radial_ + 180.0;
     }

@@ -18,6 +18,12 @@ inline bool isOnEarth(double latitude, double longitude) {
     return isWithin(latitude, -90.0, 90.0) && isWithin(longitude, -180.0, 180.0);
 }
 
+// Whether a heading or bearing in degrees is a reading: a sensor's may lie up to a turn past
+// either end of the circle, and is reduced onto it by its reader.
+inline bool isHeadingReading(double degrees) {
+    return isWithin(degrees, -360.0, 720.0);
+}
+
 // A sensor's reading when it lies within what the sensor measures; not a number otherwise, since
 // a value past the range is no measurement and must show as the sensor's failed form.
 inline float measured(double value, double lowest, double highest) {

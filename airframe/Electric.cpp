@@ -113,10 +113,10 @@ void Electric::updateSources(Aircraft& aircraft) {
 
 void Electric::keepSimulatorInStep(const Aircraft& aircraft) const {
     platform::PanelServices& panel = panelServices();
-    if (aircraft.tokens.value(kSimPowerToken) == 0.0) {
+    if (!aircraft.tokens.isOn(kSimPowerToken)) {
         panel.sendKeyEvent(kMasterBatteryOnEvent, 0);
     }
-    const bool simAvionicsOn = aircraft.tokens.value(kSimAvionicsToken) != 0.0;
+    const bool simAvionicsOn = aircraft.tokens.isOn(kSimAvionicsToken);
     if ((avionicsMaster1_ || avionicsMaster2_) != simAvionicsOn) {
         panel.sendKeyEvent(kAvionicsMasterToggleEvent, 0);
     }

@@ -7,6 +7,7 @@
 #include "core/Aircraft.h"
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
+#include "core/ValueRanges.h"
 #include "platform/panel/KeyEvents.h"
 #include "platform/profile/Profile.h"
 
@@ -33,6 +34,11 @@ constexpr float kImbalanceClearLb = 100.0f;
 // gallons.
 constexpr float kSuctionFeedMinimumLb = 365.0f;
 constexpr float kUnusableGallons = 5.8f;
+// No wing tank of an airliner holds more; a tank reading past it is no reading.
+constexpr double kLargestTankGallons = 10000.0;
+// From the lightest gasoline to the heaviest kerosene.
+constexpr double kLightestFuelLbPerGallon = 5.0;
+constexpr double kHeaviestFuelLbPerGallon = 8.0;
 constexpr float kLowLevelLb = 584.0f;
 // A tank that loses this much in one frame was emptied or jumped, not burned.
 constexpr float kLargestBurnLb = 10.0f;
@@ -146,13 +152,19 @@ void FuelSystem::update(Aircraft& aircraft) {
 }
 
 void FuelSystem::readTanks(const Aircraft& aircraft) {
-    fuelWeightPerGallon_ = static_cast<float>(aircraft.tokens.value(kFuelWeightPerGallonToken));
+    fuelWeightPerGallon_ =
+        readingOrLast(aircraft.tokens.value(kFuelWeightPerGallonToken), fuelWeightPerGallon_,
+                      kLightestFuelLbPerGallon, kHeaviestFuelLbPerGallon);
     previousLeftFuel = leftFuel_;
     previousRightFuel = rightFuel_;
-    leftFuel_ = static_cast<float>(aircraft.tokens.value(kLeftTankToken)) * fuelWeightPerGallon_;
-    rightFuel_ = static_cast<float>(aircraft.tokens.value(kRightTankToken)) * fuelWeightPerGallon_;
-    leftGallons_ = leftQuantityVar.read();
-    rightGallons_ = rightQuantityVar.read();
+    leftTankGallons = readingOrLast(aircraft.tokens.value(kLeftTankToken), leftTankGallons, 0.0,
+                                    kLargestTankGallons);
+    rightTankGallons = readingOrLast(aircraft.tokens.value(kRightTankToken), rightTankGallons, 0.0,
+                                     kLargestTankGallons);
+    leftFuel_ = leftTankGallons * fuelWeightPerGallon_;
+    rightFuel_ = rightTankGallons * fuelWeightPerGallon_;
+    leftGallons_ = readingOrLast(leftQuantityVar.read(), leftGallons_, 0.0, kLargestTankGallons);
+    rightGallons_ = readingOrLast(rightQuantityVar.read(), rightGallons_, 0.0, kLargestTankGallons);
 }
 
 // The imbalance latches at 800 lb and releases below 100 lb.
@@ -163,10 +175,10 @@ void FuelSystem::updateImbalance() {
 }
 
 void FuelSystem::updatePumpsAndCrossfeed(const Aircraft& aircraft) {
-    pump1Switch_ = pump1SwitchVar.read() != 0.0;
-    pump2Switch_ = pump2SwitchVar.read() != 0.0;
+    pump1Switch_ = pump1SwitchVar.readOn();
+    pump2Switch_ = pump2SwitchVar.readOn();
     tankSelector_ = selectorPosition(tankSelectorVar.read());
-    unlimitedFuel = unlimitedFuelVar.read() != 0.0;
+    unlimitedFuel = unlimitedFuelVar.readOn();
     leftLevel = static_cast<float>(leftLevelVar.read() / 100.0);
 
     driveCrossfeed();

@@ -111,6 +111,8 @@ private:
     float previousLeftFuel = 0.0f;
     float previousRightFuel = 0.0f;
     float fuelWeightPerGallon_ = 0.0f;
+    float leftTankGallons = 0.0f;
+    float rightTankGallons = 0.0f;
     float fuelUsed1_ = 0.0f;
     float fuelUsed2_ = 0.0f;
     float fuelTemperature_ = 0.0f;

@@ -71,7 +71,7 @@ void ringSignChime(Aircraft& aircraft) {
 }
 
 bool tokenSet(const Aircraft& aircraft, int token) {
-    return aircraft.tokens.value(token) != 0.0;
+    return aircraft.tokens.isOn(token);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
+#include "core/ValueRanges.h"
 #include "platform/Angles.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
@@ -40,6 +41,8 @@ constexpr std::array<const char*, 11> kMechanisationVariableNames = {
 };
 
 constexpr float kSpoilersDeployed = 16383.0f;
+// No flap of a jet travels further; an angle past it is no reading.
+constexpr double kFurthestFlapAngle = 60.0;
 constexpr float kChannelMinimumPsi = 1300.0f;
 constexpr uint32_t kSpoilerDelayAfterTouchdownMs = 1000;
 constexpr float kGroundSpoilerSpeed = 25.0f;
@@ -211,10 +214,13 @@ void Mechanisation::updateChannels(Aircraft& aircraft, const Readings& readings)
 // handle is answered by setting it back.
 void Mechanisation::updateFlaps(Aircraft& aircraft, const Readings& readings) {
     flapHandleIndex_ = truncated(flapsHandleIndexVar.read());
-    latch(flapAngle, flapAngleChanged, static_cast<float>(aircraft.tokens.value(kFlapAngleToken)));
+    latch(
+        flapAngle, flapAngleChanged,
+        readingOrLast(aircraft.tokens.value(kFlapAngleToken), flapAngle, 0.0, kFurthestFlapAngle));
     latch(flapBus1Unpowered_, flapBus1UnpoweredChanged, !readings.bus[Electric::kDcBus1]);
     latch(flapBus2Unpowered_, flapBus2UnpoweredChanged, !readings.bus[Electric::kDcBus2]);
-    flapHandleToken = truncated(aircraft.tokens.value(kFlapHandleToken));
+    flapHandleToken = readingOrLast(aircraft.tokens.value(kFlapHandleToken), flapHandleToken, 0.0,
+                                    kSpoilersDeployed);
     if (flapBus1Unpowered_ && flapBus2Unpowered_ && started_) {
         if (flapHandleToken != heldFlapHandle) {
             sendKeyEvent(kFlapsSetEvent, heldFlapHandle);
@@ -252,10 +258,12 @@ void Mechanisation::updateTrims(Aircraft& aircraft, const Readings& readings) {
 
 void Mechanisation::updateSpoilers(Aircraft& aircraft, const Readings& readings) {
     const FsTokensReader& tokens = aircraft.tokens;
-    const auto position = static_cast<float>(tokens.value(kSpoilerPositionToken));
+    const float position =
+        readingOrLast(tokens.value(kSpoilerPositionToken), spoilerPosition, 0.0, kSpoilersDeployed);
     latch(spoilerPosition, spoilerPositionChanged, position);
-    spoilerHandle = static_cast<float>(tokens.value(kSpoilerHandleToken));
-    spoilersArmed = static_cast<float>(tokens.value(kSpoilersArmedToken));
+    spoilerHandle =
+        readingOrLast(tokens.value(kSpoilerHandleToken), spoilerHandle, 0.0, kSpoilersDeployed);
+    spoilersArmed = tokens.isOn(kSpoilersArmedToken) ? 1.0f : 0.0f;
     if (!started_) {
         // The lever starts where the simulator's spoilers stand.
         setSpoilerLever(std::min(2.0f * position / kSpoilersDeployed, 1.0f));

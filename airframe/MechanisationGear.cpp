@@ -9,6 +9,7 @@
 #include "avionics/EicasDau.h"
 #include "core/Aircraft.h"
 #include "core/ChangeLatch.h"
+#include "core/ValueRanges.h"
 #include "platform/Random.h"
 #include "platform/panel/KeyEvents.h"
 
@@ -148,9 +149,10 @@ void Mechanisation::updateDoors(const Readings& readings) {
 
 void Mechanisation::updateBrakes(Aircraft& aircraft, const Readings& readings) {
     const FsTokensReader& tokens = aircraft.tokens;
-    brakeLeft = static_cast<float>(tokens.value(kLeftBrakeToken) / kFullBrake);
-    brakeRight_ = static_cast<float>(tokens.value(kRightBrakeToken) / kFullBrake);
-    parkingBrake = static_cast<float>(tokens.value(kParkingBrakeToken) / kFullBrake);
+    brakeLeft = readingOrLast(tokens.value(kLeftBrakeToken) / kFullBrake, brakeLeft, 0.0, 1.0);
+    brakeRight_ = readingOrLast(tokens.value(kRightBrakeToken) / kFullBrake, brakeRight_, 0.0, 1.0);
+    parkingBrake =
+        readingOrLast(tokens.value(kParkingBrakeToken) / kFullBrake, parkingBrake, 0.0, 1.0);
 
     const float pressure = std::max(emergencyBrakePressure_, readings.hydraulicPressure[1]);
     if (!emergencyBrakePressureChanged) {

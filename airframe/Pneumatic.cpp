@@ -309,8 +309,8 @@ Pneumatic::Inputs Pneumatic::readInputs(Aircraft& aircraft) {
     // anti-ice in Auto keeps protecting in flight.
     in.groundSpeed =
         gpsGroundSpeed(aircraft).value_or(in.onGround ? 0.0f : std::numeric_limits<float>::max());
-    in.pitotHeatOn = aircraft.tokens.value(kPitotHeatToken) != 0.0;
-    in.structuralDeiceOn = aircraft.tokens.value(kStructuralDeiceToken) != 0.0;
+    in.pitotHeatOn = aircraft.tokens.isOn(kPitotHeatToken);
+    in.structuralDeiceOn = aircraft.tokens.isOn(kStructuralDeiceToken);
     in.soundOn = aircraft.simState.isSoundOn();
     in.engine1 = readEngine(engine1);
     in.engine2 = readEngine(engine2);

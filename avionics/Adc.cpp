@@ -39,6 +39,11 @@ constexpr double kHighestAirTemperature = 100.0;
 constexpr double kHighestTrueAirspeed = 1500.0;
 constexpr double kHighestMach = 2.0;
 constexpr double kHighestAngleOfAttack = 90.0;
+// Feet: the air data's altitudes, and the earth's lowest shore and highest summit.
+constexpr double kLowestTrueAltitude = -5000.0;
+constexpr double kHighestTrueAltitude = 70000.0;
+constexpr double kLowestGround = -1500.0;
+constexpr double kHighestGround = 30000.0;
 constexpr int32_t kGearDownAndLocked = 16383;
 
 constexpr int32_t kSilent = -10000;
@@ -372,9 +377,11 @@ void Adc::updateTrend(const Aircraft& aircraft, float previousSmoothedAirspeed) 
 }
 
 void Adc::updateAltitudes(const Aircraft& aircraft) {
-    trueAltitude = static_cast<float>(aircraft.tokens.value(kAltitudeToken) * kFeetPerMetre);
-    groundElevation = static_cast<float>(aircraft.tokens.value(kGroundElevationToken) *
-                                         kFeetPerMetre * 0.00390625);
+    trueAltitude = readingOrLast(aircraft.tokens.value(kAltitudeToken) * kFeetPerMetre,
+                                 trueAltitude, kLowestTrueAltitude, kHighestTrueAltitude);
+    groundElevation =
+        readingOrLast(aircraft.tokens.value(kGroundElevationToken) * kFeetPerMetre * 0.00390625,
+                      groundElevation, kLowestGround, kHighestGround);
     if (!baro) {
         return;
     }

@@ -27,7 +27,7 @@ bool master2On(const Electric* electric) {
 void Ahrs::update(Aircraft& aircraft) {
     adc = aircraft.adc();
     electric = aircraft.electric();
-    onGround = aircraft.tokens.value(kOnGroundToken) != 0.0;
+    onGround = aircraft.tokens.isOn(kOnGroundToken);
     readUnit(1).update(aircraft);
     readUnit(2).update(aircraft);
     sendGyroEvent(aircraft);
@@ -39,7 +39,7 @@ void Ahrs::update(Aircraft& aircraft) {
 // While panel token 85 is non-zero, the gyro event goes to the simulator once every 100 ticks of
 // 1/18 s, not in every frame.
 void Ahrs::sendGyroEvent(const Aircraft& aircraft) const {
-    if (aircraft.tokens.value(kGyroToken) == 0.0) {
+    if (!aircraft.tokens.isOn(kGyroToken)) {
         return;
     }
     if (std::fmod(aircraft.tokens.value(kTickToken), kGyroResetTicks) == 0.0) {

@@ -60,9 +60,13 @@ void AhrsUnit::update(const Aircraft& aircraft) {
         verticalSpeed = static_cast<float>(feetPerMinute);
     }
     verticalSpeedTenth_ = verticalSpeed * 0.1f;
-    token81Value = static_cast<float>(aircraft.tokens.value(kMagneticHeadingToken));
-    token86Value = static_cast<float>(aircraft.tokens.value(kTrueHeadingToken));
-    token82Value_ = static_cast<float>(aircraft.tokens.value(kMagneticVariationToken));
+    // The simulator's headings and variation past the circle are no readings: the last stay.
+    token81Value = readingOrLast(aircraft.tokens.value(kMagneticHeadingToken), token81Value,
+                                 -kHeadingReach, 360.0 + kHeadingReach);
+    token86Value = readingOrLast(aircraft.tokens.value(kTrueHeadingToken), token86Value,
+                                 -kHeadingReach, 360.0 + kHeadingReach);
+    token82Value_ =
+        readingOrLast(aircraft.tokens.value(kMagneticVariationToken), token82Value_, -180.0, 180.0);
     headingRate = static_cast<float>(headingRateVar.read());
     if (aircraft.simTimeMs != 0) {
         started = true;

@@ -9,6 +9,7 @@
 #include "avionics/RadAlt.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "core/ValueRanges.h"
 #include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 
@@ -20,6 +21,9 @@ namespace tavi {
 namespace {
 
 constexpr double kFullDeflection = 16383.0;
+// The slip ball's token, a signed byte; a value past it is no reading.
+constexpr double kLowestSkid = -128.0;
+constexpr double kHighestSkid = 127.0;
 constexpr uint32_t kNotificationGroup = 0;
 constexpr double kElevatorLeadSeconds = 5.0;
 constexpr double kElevatorRawRateWeight = 0.1;
@@ -84,11 +88,12 @@ void Autopilot::update(Aircraft& aircraft) {
     dt = aircraft.frameDeltaMs / 1000.0;
     const RadAlt* radAlt = aircraft.radAlt();
     radioAltitude = radAlt ? radAlt->radioAltitude : 0.0;
-    autopilotMasterOn = aircraft.tokens.value(kSimAutopilotMasterToken) != 0.0;
+    autopilotMasterOn = aircraft.tokens.isOn(kSimAutopilotMasterToken);
     const FlightDirector* flightDirector = aircraft.flightDirector();
     tcsActive = flightDirector && flightDirector->isTcsActive();
     flapAngle = mechanisation ? mechanisation->flapAngle : 0.0f;
-    skidValue_ = static_cast<float>(aircraft.tokens.value(kSkidToken));
+    skidValue_ =
+        readingOrLast(aircraft.tokens.value(kSkidToken), skidValue_, kLowestSkid, kHighestSkid);
 
     trackAttitude(aircraft);
     checkQuickDisconnect(aircraft);

@@ -11,6 +11,7 @@
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
 #include "core/Units.h"
+#include "core/ValueRanges.h"
 #include "gauges/AutopilotPanelKnobs.h"
 #include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
@@ -42,6 +43,13 @@ constexpr double kLowestMachTarget = 0.2;
 // A Mach target rounds up to the next hundredth only from nine tenths of it.
 constexpr double kMachRoundUp = 0.9;
 constexpr int64_t kSpeedSyncTicks = 6;
+// The widest targets read back from the simulator's autopilot, in knots, Mach, feet and feet per
+// minute; a value past them is no reading.
+constexpr double kHighestIasTarget = 999.0;
+constexpr double kHighestMachTarget = 2.0;
+constexpr double kLowestReadPreselect = -5000.0;
+constexpr double kHighestReadPreselect = 70000.0;
+constexpr double kFastestReadVs = 20000.0;
 
 void sendEvent(uint32_t eventId, int32_t value) {
     panelServices().sendKeyEvent(eventId, static_cast<uint32_t>(value));
@@ -230,21 +238,30 @@ void FlightDirector::leaveMach() {
 // were sent.
 void FlightDirector::readTargetsBack(const Aircraft& aircraft) {
     const FsTokensReader& tokens = aircraft.tokens;
+    // A target past what the air data measures is no reading: the last stays.
     if (!machMode) {
-        iasTarget_ = static_cast<float>(tokens.value(kIasTargetToken));
+        iasTarget_ =
+            readingOrLast(tokens.value(kIasTargetToken), iasTarget_, 0.0, kHighestIasTarget);
     } else {
-        machTarget_ = static_cast<float>(tokens.value(kMachTargetToken));
+        machTarget_ =
+            readingOrLast(tokens.value(kMachTargetToken), machTarget_, 0.0, kHighestMachTarget);
     }
-    altitudePreselect_ = static_cast<float>(tokens.value(kAltitudePreselectToken));
-    vsTarget_ = static_cast<float>(tokens.value(kVsTargetToken));
+    const bool metric = tokens.value(kAltitudeUnitsToken) == kMetricAltitudes;
+    const double unit = metric ? 1.0 / kFeetPerMetre : 1.0;
+    if (const double preselect = tokens.value(kAltitudePreselectToken);
+        isWithin(preselect, kLowestReadPreselect * unit, kHighestReadPreselect * unit)) {
+        altitudePreselect_ =
+            metric ? metricToFeet(static_cast<float>(preselect)) : static_cast<float>(preselect);
+    }
+    if (const double verticalSpeed = tokens.value(kVsTargetToken);
+        isWithin(verticalSpeed, -kFastestReadVs * unit, kFastestReadVs * unit)) {
+        vsTarget_ = metric ? metricToFeet(static_cast<float>(verticalSpeed))
+                           : static_cast<float>(verticalSpeed);
+    }
     const int32_t heading = (saturatedInt32(tokens.value(kHeadingBugToken)) % 360 + 360) % 360;
     headingBug_ = heading == 0 ? 360.0f : static_cast<float>(heading);
-    if (tokens.value(kToken848) != 0.0) {
+    if (tokens.isOn(kToken848)) {
         sendEvent(kClearToken848Event, 0);
-    }
-    if (tokens.value(kAltitudeUnitsToken) == kMetricAltitudes) {
-        altitudePreselect_ = metricToFeet(altitudePreselect_);
-        vsTarget_ = metricToFeet(vsTarget_);
     }
     // A preselect changed on the simulator's own panel or a hardware one ends a capture as the
     // knob does: ASEL would otherwise chase the new altitude at up to 2500 fpm.
@@ -340,7 +357,7 @@ void FlightDirector::handOverAltitudeHold(const Aircraft& aircraft) {
     if (!useDefaultAp) {
         return;
     }
-    const bool simHolding = aircraft.tokens.value(kSimAltitudeHoldToken) != 0.0;
+    const bool simHolding = aircraft.tokens.isOn(kSimAltitudeHoldToken);
     const bool atPreselect = altitudeHoldTarget_ == altitudePreselect_;
     if (isAutopilotEngaged() && atPreselect && !simHolding) {
         sendEvent(kSimAltitudeHoldOnEvent, 0);
@@ -367,7 +384,7 @@ void FlightDirector::keepSimulatorAutopilotOff(const Aircraft& aircraft) {
         simAltHoldHanded = false;
     }
     const auto isOn = [&](int token) {
-        return aircraft.tokens.value(token) != 0.0;
+        return aircraft.tokens.isOn(token);
     };
     if (isOn(kSimAutopilotMasterToken) && !simAltHoldHanded) {
         sendEvent(kSimAutopilotMasterOffEvent, 0);

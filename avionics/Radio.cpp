@@ -31,7 +31,7 @@ void Radio::update(Aircraft& aircraft) {
     unit1.update(aircraft);
     unit2.update(aircraft);
     updateToken354(aircraft);
-    if (aircraft.tokens.value(kToken881) != 0.0) {
+    if (aircraft.tokens.isOn(kToken881)) {
         sendRadioEvent(kClearToken881Event, 0);
     }
     keepComAudio(aircraft);
@@ -57,9 +57,9 @@ void Radio::updateToken354(const Aircraft& aircraft) {
 
 // Keeps the simulator's COM receive and transmit selection in step with the audio panel.
 void Radio::keepComAudio(const Aircraft& aircraft) const {
-    const bool receivingBoth = aircraft.tokens.value(kComReceiveBothToken) != 0.0;
-    const bool com1Transmits = aircraft.tokens.value(kCom1TransmitToken) != 0.0;
-    const bool com2Transmits = aircraft.tokens.value(kCom2TransmitToken) != 0.0;
+    const bool receivingBoth = aircraft.tokens.isOn(kComReceiveBothToken);
+    const bool com1Transmits = aircraft.tokens.isOn(kCom1TransmitToken);
+    const bool com2Transmits = aircraft.tokens.isOn(kCom2TransmitToken);
     const bool wantBoth = com1Audio_ && com2Audio_;
     if (wantBoth != receivingBoth) {
         sendRadioEvent(kComReceiveBothEvent, wantBoth ? 1 : 0);

@@ -111,11 +111,15 @@ void RadioUnit::readAdf(const Aircraft& aircraft) {
     const double relativeBearing = adfRadialVar.read();
     const int32_t signal = saturatedInt32(adfSignalVar.read());
     adfSignal_ = adfMode_ == 1 || adfMode_ == 2 ? signal : 0;
-    adfBearing_ = degrees0To360(aircraft.tokens.value(kMagneticHeadingToken) + relativeBearing);
+    const double heading = aircraft.tokens.value(kMagneticHeadingToken);
+    // A heading or bearing past the circle is no reading: the needle stays where it was.
+    if (isHeadingReading(heading) && isWithin(relativeBearing, -720.0, 720.0)) {
+        adfBearing_ = degrees0To360(heading + relativeBearing);
+    }
 }
 
 void RadioUnit::keepAdfAudio() {
-    adfSoundOn_ = adfSoundVar.read() != 0.0;
+    adfSoundOn_ = adfSoundVar.readOn();
     const bool wanted =
         adfIdentSelected_ && !unpowered_[kAdfUnpowered] && (adfMode_ == 0 || adfMode_ == 1);
     if (wanted != adfSoundOn_) {
@@ -126,7 +130,7 @@ void RadioUnit::keepAdfAudio() {
 void RadioUnit::readNav() {
     dmeSpeed_ = static_cast<float>(dmeSpeedVar.read());
     dmeDistance_ = static_cast<float>(dmeVar.read());
-    glideSlopeFlag_ = gsFlagVar.read() != 0.0;
+    glideSlopeFlag_ = gsFlagVar.readOn();
     toFrom_ = saturatedInt32(toFromVar.read());
     gsi_ = static_cast<float>(gsiVar.read());
     cdiDeviation_ = static_cast<float>(cdiVar.read());
@@ -137,10 +141,10 @@ void RadioUnit::readNav() {
     radial_ = static_cast<float>(radialVar.read());
     magneticVariation_ = static_cast<float>(magVarVar.read());
     backCourseFlags_ = saturatedInt32(backCourseFlagsVar.read());
-    hasGlideSlope_ = hasGlideSlopeVar.read() != 0.0;
-    hasDme_ = hasDmeVar.read() != 0.0;
-    hasLocalizer_ = hasLocalizerVar.read() != 0.0;
-    hasNav_ = hasNavVar.read() != 0.0;
+    hasGlideSlope_ = hasGlideSlopeVar.readOn();
+    hasDme_ = hasDmeVar.readOn();
+    hasLocalizer_ = hasLocalizerVar.readOn();
+    hasNav_ = hasNavVar.readOn();
     navCodes_ = saturatedInt32(navCodesVar.read());
     navSignal_ = saturatedInt32(navSignalVar.read());
     dropReadingsThatAreNone();
@@ -190,7 +194,11 @@ void RadioUnit::dropReadingsThatAreNone() {
 void RadioUnit::updateStationBearing(const Aircraft& aircraft) {
     double bearing = 90.0;
     if (navSignal_ != 0 && hasLocalizer_) {
-        bearing = radial_ + 180.0 - aircraft.tokens.value(kTrueHeadingToken);
+        const double heading = aircraft.tokens.value(kTrueHeadingToken);
+        if (!isHeadingReading(heading)) {
+            return;
+        }
+        bearing = radial_ + 180.0 - heading;
     } else if (navSignal_ != 0 && hasNav_) {
         bearing = radial_ + 180.0;
     }
@@ -242,11 +250,11 @@ void RadioUnit::updateTimedSelect(uint32_t now) {
 }
 
 void RadioUnit::keepNavAndDmeAudio() {
-    navSoundOn_ = navSoundVar.read() != 0.0;
+    navSoundOn_ = navSoundVar.readOn();
     if (navSoundOn_ != (navIdentSelected_ && !unpowered_[kNavUnpowered])) {
         sendIdentToggle(side_ == 1 ? kNav1IdentEvent : kNav2IdentEvent, navSoundOn_);
     }
-    dmeSoundOn_ = dmeSoundVar.read() != 0.0;
+    dmeSoundOn_ = dmeSoundVar.readOn();
     if (dmeSoundOn_ != (dmeIdentSelected_ && !unpowered_[kDmeUnpowered])) {
         sendIdentToggle(side_ == 1 ? kDme1IdentEvent : kDme2IdentEvent, dmeSoundOn_);
     }

@@ -9,6 +9,7 @@
 #include "avionics/Transponder.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "core/ValueRanges.h"
 #include "navdata/FlatEarth.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
@@ -157,7 +158,10 @@ void Tcas::readOwnAircraft(const Aircraft& aircraft) {
     ownAltitude_ = adc ? adc->trueAltitude : 0.0;
     ownVerticalSpeed = ahrs ? ahrs->unit(1).verticalSpeed : 0.0;
     ownRadioAltitude = radAlt ? radAlt->radioAltitude : 0.0;
-    ownTrueHeading = aircraft.tokens.value(kTrueHeadingToken);
+    if (const double heading = aircraft.tokens.value(kTrueHeadingToken);
+        isHeadingReading(heading)) {
+        ownTrueHeading = heading;
+    }
     ownGroundSpeed = gps ? gps->groundSpeed : 0.0;
 }
 

@@ -149,7 +149,7 @@ void Aircraft::startSystems() {
 
 void Aircraft::update() {
     tokens.refresh();
-    slewActive = slewVar.read() != 0.0;
+    slewActive = slewVar.readOn();
     for (System* system : systems) {
         if (system) {
             system->update(*this);

@@ -2,6 +2,8 @@
 
 #include "core/Imports.h"
 
+#include <cmath>
+
 namespace tavi {
 
 namespace {
@@ -25,16 +27,24 @@ FsTokensReader::FsTokensReader() {
 }
 
 void FsTokensReader::refresh() {
-    platform::PanelServices& panel = panelServices();
     int id = 0;
     for (const TokenRange& skipped : kSkippedRanges) {
         for (; id < skipped.first; ++id) {
-            panel.lookupToken(records[static_cast<std::size_t>(id)]);
+            lookUp(id);
         }
         id = skipped.last + 1;
     }
     for (; id < kTokenCount; ++id) {
-        panel.lookupToken(records[static_cast<std::size_t>(id)]);
+        lookUp(id);
+    }
+}
+
+void FsTokensReader::lookUp(int tokenId) {
+    const auto index = static_cast<std::size_t>(tokenId);
+    panelServices().lookupToken(records[index]);
+    const double reading = records[index].value;
+    if (std::isfinite(reading)) {
+        switchedOn[index] = reading != 0.0;
     }
 }
 

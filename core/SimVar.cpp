@@ -2,6 +2,8 @@
 
 #include "core/Imports.h"
 
+#include <cmath>
+
 namespace tavi {
 
 SimVar::SimVar(const char* name, const char* units, int32_t index)
@@ -11,6 +13,13 @@ SimVar::SimVar(const char* name, const char* units, int32_t index)
 double SimVar::read() {
     value = panelServices().readAircraftVariable(variableId, unitsId, index);
     return value;
+}
+
+bool SimVar::readOn() {
+    if (std::isfinite(read())) {
+        on = value != 0.0;
+    }
+    return on;
 }
 
 } // namespace tavi

@@ -18,11 +18,24 @@ inline bool isOnEarth(double latitude, double longitude) {
     return isWithin(latitude, -90.0, 90.0) && isWithin(longitude, -180.0, 180.0);
 }
 
+// Whether a heading or bearing in degrees is a reading: a sensor's may lie up to a turn past
+// either end of the circle, and is reduced onto it by its reader.
+inline bool isHeadingReading(double degrees) {
+    return isWithin(degrees, -360.0, 720.0);
+}
+
 // A sensor's reading when it lies within what the sensor measures; not a number otherwise, since
 // a value past the range is no measurement and must show as the sensor's failed form.
 inline float measured(double value, double lowest, double highest) {
     return isWithin(value, lowest, highest) ? static_cast<float>(value)
                                             : std::numeric_limits<float>::quiet_NaN();
+}
+
+// A reading when it lies within what its sensor measures; the last good one otherwise, so a value
+// that is no reading never reaches the system.
+template <typename Reading>
+Reading readingOrLast(double value, Reading last, double lowest, double highest) {
+    return isWithin(value, lowest, highest) ? static_cast<Reading>(value) : last;
 }
 
 } // namespace tavi

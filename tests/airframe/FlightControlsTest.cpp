@@ -529,5 +529,53 @@ TEST_F(FlightControlsTest, LoadsFollowTheSurfacesThatMove) {
               (std::vector<float>{0.0f, 20.0f, 20.0f, 10.0f, 10.0f}));
 }
 
+// Flap, spoiler and brake readings that are no readings keep the last good ones and move no
+// spoiler; the legal extremes are taken.
+TEST_F(FlightControlsTest, SurfaceAndBrakeReadingsThatAreNoReadingsKeepTheLastOnes) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double flap;
+        double spoiler;
+        double brake;
+        float expectedFlap;
+        float expectedSpoiler;
+        float expectedBrake;
+    } cases[] = {
+        {kNaN, kNaN, kNaN, 18.0f, 0.0f, 1.0f},
+        {kInfinity, kInfinity, kInfinity, 18.0f, 0.0f, 1.0f},
+        {-kInfinity, -kInfinity, -kInfinity, 18.0f, 0.0f, 1.0f},
+        {1e30, 1e30, 1e30, 18.0f, 0.0f, 1.0f},
+        {60.01, 16383.5, 32768.0, 18.0f, 0.0f, 1.0f},
+        {-0.01, -0.5, -1.0, 18.0f, 0.0f, 1.0f},
+        {0.0, 0.0, 0.0, 0.0f, 0.0f, 0.0f},
+        {60.0, 16383.0, 32767.0, 60.0f, 16383.0f, 1.0f},
+    };
+    for (const auto& row : cases) {
+        panel().setToken(kFlapAngleToken, 18.0);
+        panel().setToken(kFlapHandleToken, 8191.0);
+        panel().setToken(kSpoilerPositionToken, 0.0);
+        panel().setToken(kSpoilerHandleToken, 0.0);
+        panel().setToken(kSpoilersArmedToken, 0.0);
+        panel().setToken(kParkingBrakeToken, 32767.0);
+        scenario.step();
+        const bool noReading = !std::isfinite(row.flap);
+        panel().setToken(kFlapAngleToken, row.flap);
+        panel().setToken(kFlapHandleToken, row.flap);
+        panel().setToken(kSpoilerPositionToken, row.spoiler);
+        panel().setToken(kSpoilerHandleToken, row.spoiler);
+        panel().setToken(kParkingBrakeToken, row.brake);
+        if (noReading) {
+            panel().setToken(kSpoilersArmedToken, row.flap);
+            EXPECT_TRUE(scenario.eventsDuring(1, kSpoilerEvents).empty()) << row.flap;
+        } else {
+            scenario.step();
+        }
+        EXPECT_FLOAT_EQ(mechanisation().flapAngle, row.expectedFlap) << row.flap;
+        EXPECT_FLOAT_EQ(mechanisation().spoilerPosition, row.expectedSpoiler) << row.spoiler;
+        EXPECT_FLOAT_EQ(mechanisation().parkingBrake, row.expectedBrake) << row.brake;
+    }
+}
+
 } // namespace
 } // namespace tavi::test

@@ -4,6 +4,7 @@
 #include "support/HeldAirframe.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tavi::test {
 namespace {
@@ -69,6 +70,44 @@ TEST(FuelSystemTest, TankWeightsAndGallonsComeFromTheSimulator) {
     EXPECT_FLOAT_EQ(bench.fuel().rightFuel(), 250.5f * kPoundsPerGallon);
     EXPECT_DOUBLE_EQ(bench.fuel().leftGallons(), 400.0);
     EXPECT_DOUBLE_EQ(bench.fuel().rightGallons(), 250.5);
+}
+
+// A tank or weight reading that is no reading keeps the last good one; the legal extremes are
+// taken.
+TEST(FuelSystemTest, TankReadingsThatAreNoReadingsKeepTheLastOnes) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double gallons;
+        double poundsPerGallon;
+        double expectedGallons;
+        float expectedPoundsPerGallon;
+    } cases[] = {
+        {kNaN, kNaN, 400.0, kPoundsPerGallon},
+        {kInfinity, kInfinity, 400.0, kPoundsPerGallon},
+        {-kInfinity, -kInfinity, 400.0, kPoundsPerGallon},
+        {1e30, 1e30, 400.0, kPoundsPerGallon},
+        {-0.01, 4.99, 400.0, kPoundsPerGallon},
+        {10000.01, 8.01, 400.0, kPoundsPerGallon},
+        {0.0, 5.0, 0.0, 5.0f},
+        {10000.0, 8.0, 10000.0, 8.0f},
+    };
+    for (const auto& row : cases) {
+        FuelBench bench;
+        bench.tanks(400.0, 400.0);
+        bench.step();
+        bench.panel().setToken(kLeftTankToken, row.gallons);
+        bench.panel().setToken(kFuelWeightPerGallonToken, row.poundsPerGallon);
+        bench.panel().setVariable("FUEL TANK LEFT MAIN QUANTITY", 0, row.gallons);
+        bench.step();
+        const auto expectedPounds =
+            static_cast<float>(row.expectedGallons) * row.expectedPoundsPerGallon;
+        EXPECT_FLOAT_EQ(bench.fuel().fuelWeightPerGallon(), row.expectedPoundsPerGallon)
+            << row.poundsPerGallon;
+        EXPECT_FLOAT_EQ(bench.fuel().leftFuel(), expectedPounds) << row.gallons;
+        EXPECT_FLOAT_EQ(bench.fuel().rightFuel(), 400.0f * row.expectedPoundsPerGallon);
+        EXPECT_DOUBLE_EQ(bench.fuel().leftGallons(), row.expectedGallons) << row.gallons;
+    }
 }
 
 // How the tank selector, the pump switches and the tank contents decide the fuel pressure of

@@ -518,6 +518,37 @@ TEST_F(AdcTest, DriftAngleInTheAirAndTheWindShownWithHysteresis) {
 // A wind or a drift that is no reading keeps the last one read: no NaN and no wind stronger
 // than any the air holds goes on to the screens, the GPS's track and the predictions. The legal
 // extremes are read.
+// Altitudes in feet; the simulator gives metres, the elevation in 1/256 m.
+TEST_F(AdcTest, AltitudesThatAreNoReadingsKeepTheLastOnes) {
+    constexpr double kMetresPerFoot = 0.3048;
+    const struct {
+        const char* name;
+        double altitudeFt;
+        double elevationFt;
+        bool read;
+    } cases[] = {
+        {"NaN", kNaN, kNaN, false},
+        {"Infinite", kInfinity, kInfinity, false},
+        {"MinusInfinite", -kInfinity, -kInfinity, false},
+        {"Huge", 1e30, 1e30, false},
+        {"PastTheHighest", 70010.0, 30010.0, false},
+        {"PastTheLowest", -5010.0, -1510.0, false},
+        {"Highest", 69990.0, 29990.0, true},
+        {"Lowest", -4990.0, -1490.0, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        scenario.panel().setToken(kAltitudeToken, 3000.0 * kMetresPerFoot);
+        scenario.panel().setToken(kGroundElevationToken, 500.0 * kMetresPerFoot * 256.0);
+        scenario.step();
+        scenario.panel().setToken(kAltitudeToken, row.altitudeFt * kMetresPerFoot);
+        scenario.panel().setToken(kGroundElevationToken, row.elevationFt * kMetresPerFoot * 256.0);
+        scenario.step();
+        EXPECT_NEAR(adc().trueAltitude, row.read ? row.altitudeFt : 3000.0, 0.01);
+        EXPECT_NEAR(adc().groundElevation, row.read ? row.elevationFt : 500.0, 0.01);
+    }
+}
+
 TEST_F(AdcTest, WindAndDriftThatAreNoReadingsKeepTheLastOnes) {
     const struct {
         const char* name;

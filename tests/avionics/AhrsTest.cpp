@@ -109,6 +109,41 @@ TEST(AhrsTest, AVerticalSpeedThatIsNoReadingKeepsTheLast) {
     }
 }
 
+// The copies of the simulator's headings and variation keep the last readings.
+TEST(AhrsTest, HeadingAndVariationCopiesThatAreNoReadingsKeepTheLast) {
+    const struct {
+        double heading;
+        double variation;
+        float expectedHeading;
+        float expectedVariation;
+    } rows[] = {{kNaN, kNaN, 90.0f, -3.0f},
+                {kInfinity, kInfinity, 90.0f, -3.0f},
+                {-kInfinity, -kInfinity, 90.0f, -3.0f},
+                {1e30, 1e30, 90.0f, -3.0f},
+                {390.5, 180.5, 90.0f, -3.0f},
+                {-30.5, -180.5, 90.0f, -3.0f},
+                {390.0, 180.0, 390.0f, 180.0f},
+                {-30.0, -180.0, -30.0f, -180.0f}};
+    SensorScenario scenario;
+    scenario.start();
+    for (const auto& row : rows) {
+        for (const int token : {kMagneticHeadingToken, kTrueHeadingToken}) {
+            scenario.panel().setToken(token, 90.0);
+        }
+        scenario.panel().setToken(kMagneticVariationToken, -3.0);
+        scenario.step();
+        for (const int token : {kMagneticHeadingToken, kTrueHeadingToken}) {
+            scenario.panel().setToken(token, row.heading);
+        }
+        scenario.panel().setToken(kMagneticVariationToken, row.variation);
+        scenario.step();
+        const AhrsUnit& unit = scenario.ahrs().unit(1);
+        EXPECT_FLOAT_EQ(unit.token81Value, row.expectedHeading) << row.heading;
+        EXPECT_FLOAT_EQ(unit.token86Value, row.expectedHeading) << row.heading;
+        EXPECT_FLOAT_EQ(unit.token82Value(), row.expectedVariation) << row.variation;
+    }
+}
+
 TEST(AhrsTest, VerticalSpeedTokenCopiesHeadingRateAndOnGroundFollowTheSimulator) {
     SensorScenario scenario;
     scenario.start();

@@ -88,6 +88,22 @@ TEST_F(AutopilotTest, EngagingMasksThePilotsElevatorAxisAndDisengagingRestoresIt
     EXPECT_TRUE(pilotElevatorReachesSimulator(300));
 }
 
+// A slip reading that is no reading keeps the last; the ball's extremes are taken.
+TEST_F(AutopilotTest, ASkidThatIsNoReadingKeepsTheLast) {
+    const struct {
+        double token;
+        float skid;
+    } rows[] = {{std::nan(""), 20.0f}, {HUGE_VAL, 20.0f}, {-HUGE_VAL, 20.0f}, {1e30, 20.0f},
+                {127.5, 20.0f},        {-128.5, 20.0f},   {127.0, 127.0f},    {-128.0, -128.0f}};
+    for (const auto& row : rows) {
+        bench.panel().setToken(kSkidToken, 20.0);
+        bench.step();
+        bench.panel().setToken(kSkidToken, row.token);
+        bench.step();
+        EXPECT_FLOAT_EQ(autopilot().skidValue(), row.skid) << row.token;
+    }
+}
+
 TEST_F(AutopilotTest, PriorityIsSetOnlyWhenItChanges) {
     auto priorityCalls = [&] {
         int count = 0;

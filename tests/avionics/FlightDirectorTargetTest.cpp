@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -132,6 +133,56 @@ TEST_F(FlightDirectorTargetTest, SpeedAdjustmentsAreIgnoredInVsAndClimbDescent) 
     EXPECT_FALSE(fd().isMachMode()) << "the go-around flies IAS";
     fd().toggleSpeedUnits();
     EXPECT_FALSE(fd().isMachMode()) << "and the units stay in TO/GA";
+}
+
+// Targets read back that are no readings keep the last ones; the widest readings are taken (a
+// Mach above the aircraft's own limit is set back by the director, so it is not among them).
+TEST_F(FlightDirectorTargetTest, TargetsReadBackThatAreNoReadingsKeepTheLast) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double ias;
+        double mach;
+        double preselect;
+        double verticalSpeed;
+        bool read;
+    } rows[] = {
+        {kNaN, kNaN, kNaN, kNaN, false},
+        {kInfinity, kInfinity, kInfinity, kInfinity, false},
+        {-kInfinity, -kInfinity, -kInfinity, -kInfinity, false},
+        {1e30, 1e30, 1e30, 1e30, false},
+        {999.5, 2.01, 70001.0, 20001.0, false},
+        {-0.5, -0.01, -5001.0, -20001.0, false},
+        {999.0, 0.75, 70000.0, 20000.0, true},
+        {0.0, 0.0, -5000.0, -20000.0, true},
+    };
+    for (const auto& row : rows) {
+        for (const bool mach : {false, true}) {
+            if (fd().isMachMode() != mach) {
+                fd().toggleSpeedUnits();
+            }
+            bench.panel().setToken(kIasTargetToken, 250.0);
+            bench.panel().setToken(kMachTargetToken, 0.7);
+            bench.panel().setToken(kAltitudePreselectToken, 10000.0);
+            bench.panel().setToken(kVsTargetToken, -1000.0);
+            bench.step();
+            ASSERT_EQ(fd().isMachMode(), mach);
+            bench.panel().setToken(mach ? kMachTargetToken : kIasTargetToken,
+                                   mach ? row.mach : row.ias);
+            bench.panel().setToken(kAltitudePreselectToken, row.preselect);
+            bench.panel().setToken(kVsTargetToken, row.verticalSpeed);
+            bench.step();
+            if (mach) {
+                EXPECT_FLOAT_EQ(fd().machTarget(), row.read ? row.mach : 0.7f) << row.mach;
+            } else {
+                EXPECT_FLOAT_EQ(fd().iasTarget(), row.read ? row.ias : 250.0f) << row.ias;
+            }
+            EXPECT_FLOAT_EQ(fd().altitudePreselect(), row.read ? row.preselect : 10000.0f)
+                << row.preselect;
+            EXPECT_FLOAT_EQ(fd().vsTarget(), row.read ? row.verticalSpeed : -1000.0f)
+                << row.verticalSpeed;
+        }
+    }
 }
 
 struct MetricCase {

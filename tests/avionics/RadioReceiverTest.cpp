@@ -397,6 +397,36 @@ TEST_F(RadioReceiverTest, TheAdfBearingAddsTheRelativeBearingToTheHeading) {
     EXPECT_FLOAT_EQ(unit(2).adfBearing(), 310.0f);
 }
 
+// Headings and relative bearings that are no readings keep the last ADF and station bearings.
+TEST_F(RadioReceiverTest, BearingsFromReadingsThatAreNoneKeepTheLast) {
+    const struct {
+        double heading;
+        double relativeBearing;
+        float adfBearing;
+        float stationBearing;
+    } rows[] = {
+        {kNaN, 20.0, 10.0f, 250.0f},       {kInfinity, 20.0, 10.0f, 250.0f},
+        {-kInfinity, 20.0, 10.0f, 250.0f}, {1e30, 20.0, 10.0f, 250.0f},
+        {720.5, 20.0, 10.0f, 250.0f},      {-360.5, 20.0, 10.0f, 250.0f},
+        {350.0, kNaN, 10.0f, 200.0f},      {350.0, 1e30, 10.0f, 200.0f},
+        {350.0, 720.5, 10.0f, 200.0f},     {720.0, 20.0, 20.0f, 190.0f},
+        {-360.0, -720.0, 0.0f, 190.0f},
+    };
+    for (const auto& row : rows) {
+        setHeading(300.0);
+        receive(1, true, 10.0);
+        panel().setVariable("ADF RADIAL", 1, 70.0);
+        step();
+        panel().setToken(kTrueHeadingToken, row.heading);
+        panel().setToken(kMagneticHeadingToken, row.heading);
+        panel().setVariable("ADF RADIAL", 1, row.relativeBearing);
+        step();
+        EXPECT_FLOAT_EQ(unit(1).adfBearing(), row.adfBearing)
+            << row.heading << " " << row.relativeBearing;
+        EXPECT_FLOAT_EQ(unit(1).stationBearing(), row.stationBearing) << row.heading;
+    }
+}
+
 TEST_F(RadioReceiverTest, TheAdfSignalAndIdentAudioFollowTheAdfMode) {
     panel().setVariable("ADF SIGNAL", 1, 7.9);
     unit(1).selectAdfIdent(true);

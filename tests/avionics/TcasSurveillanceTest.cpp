@@ -300,6 +300,28 @@ TEST_F(TcasTest, GeometryOfTwoIntruders) {
     EXPECT_DOUBLE_EQ(behind->predictedSeparation, -1000.0);
 }
 
+// An own heading that is no reading keeps the last, so an intruder ahead keeps closing at
+// 500 kt; a heading a turn past the circle is still one.
+TEST(TcasOwnHeadingTest, AnOwnHeadingThatIsNoReadingKeepsTheLast) {
+    const struct {
+        double heading;
+        double tau;
+    } rows[] = {{std::nan(""), 36.0}, {HUGE_VAL, 36.0}, {-HUGE_VAL, 36.0}, {1e30, 36.0},
+                {720.5, 36.0},        {-360.5, 36.0},   {450.0, 36.0},     {270.0, -180.0}};
+    for (const auto& row : rows) {
+        TcasBench bench;
+        bench.setOwnTrueHeading(90.0);
+        bench.setOwnGroundSpeed(300.0);
+        bench.beforeScan();
+        bench.traffic().set(bench.intruder(7, 5.0, 90.0, 500.0, 270.0, 200.0, -1000.0));
+        bench.setOwnTrueHeading(row.heading);
+        bench.scan();
+        const TcasTraffic* ahead = bench.record(7);
+        ASSERT_NE(ahead, nullptr);
+        EXPECT_NEAR(ahead->tau, row.tau, 0.5) << row.heading;
+    }
+}
+
 struct RoundingCase {
     double height;
     double reportedAltitude;

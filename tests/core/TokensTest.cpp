@@ -1,6 +1,7 @@
 #include "support/ModuleHarness.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tavi::test {
 namespace {
@@ -43,6 +44,40 @@ TEST(TokensTest, SimVarReadsItsVariableOnlyWhenAsked) {
     EXPECT_EQ(rpm.read(), 2200.0);
     SimVar other("GENERAL ENG RPM", "rpm", 1);
     EXPECT_EQ(other.read(), 0.0);
+}
+
+// Each row is read after a token that read on: a reading that is no number keeps the switch on,
+// and after one that read off it keeps it off.
+TEST(TokensTest, ASwitchThatReadsNoNumberKeepsItsLastState) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double reading;
+        bool onAfterOn;
+        bool onAfterOff;
+    } cases[] = {
+        {kNaN, true, false}, {kInfinity, true, false}, {-kInfinity, true, false},
+        {0.0, false, false}, {1.0, true, true},        {-1.0, true, true},
+        {1e30, true, true},
+    };
+    ModuleHarness module;
+    sim::Panel& panel = module.simulator.panel;
+    FsTokensReader tokens;
+    SimVar pitotHeat("PITOT HEAT", "bool");
+    for (const auto& row : cases) {
+        for (const bool before : {true, false}) {
+            panel.setToken(kOnGroundToken, before ? 1.0 : 0.0);
+            panel.setVariable("PITOT HEAT", 0, before ? 1.0 : 0.0);
+            tokens.refresh();
+            pitotHeat.readOn();
+            panel.setToken(kOnGroundToken, row.reading);
+            panel.setVariable("PITOT HEAT", 0, row.reading);
+            tokens.refresh();
+            const bool expected = before ? row.onAfterOn : row.onAfterOff;
+            EXPECT_EQ(tokens.isOn(kOnGroundToken), expected) << row.reading << " after " << before;
+            EXPECT_EQ(pitotHeat.readOn(), expected) << row.reading << " after " << before;
+        }
+    }
 }
 
 } // namespace

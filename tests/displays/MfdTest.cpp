@@ -79,13 +79,13 @@ protected:
     FuelSystem& runFuelSystem() {
         auto* fuel = new FuelSystem();
         delete std::exchange(bench.aircraft().systems[kMfdFuelSlot], fuel);
-        bench.panel().setToken(kFuelWeightPerGallonToken, 1.0);
+        bench.panel().setToken(kFuelWeightPerGallonToken, 8.0);
         return *fuel;
     }
-    // The tanks in pounds, at one pound per gallon, read in the next frame.
+    // The tanks in pounds, at eight pounds per gallon (exact in gallons), read in the next frame.
     void tankPounds(double left, double right) {
-        bench.panel().setToken(kLeftTankToken, left);
-        bench.panel().setToken(kRightTankToken, right);
+        bench.panel().setToken(kLeftTankToken, left / 8.0);
+        bench.panel().setToken(kRightTankToken, right / 8.0);
         bench.step();
     }
     void press(std::initializer_list<int> inputs, int side = 1) {

@@ -93,12 +93,12 @@ protected:
             }
         }
     }
-    // The simulator's main tanks in pounds, at one pound per gallon; the fuel system reads them
-    // in the next frame.
+    // The simulator's main tanks in pounds, at eight pounds per gallon (exact in gallons); the
+    // fuel system reads them in the next frame.
     void tankPounds(double left, double right) {
-        bench.panel().setToken(kFuelWeightPerGallonToken, 1.0);
-        bench.panel().setToken(kLeftTankToken, left);
-        bench.panel().setToken(kRightTankToken, right);
+        bench.panel().setToken(kFuelWeightPerGallonToken, 8.0);
+        bench.panel().setToken(kLeftTankToken, left / 8.0);
+        bench.panel().setToken(kRightTankToken, right / 8.0);
         bench.step();
     }
     Rmu& rmu(int side = 1) {

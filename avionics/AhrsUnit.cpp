@@ -67,7 +67,8 @@ void AhrsUnit::update(const Aircraft& aircraft) {
                                  -kHeadingReach, 360.0 + kHeadingReach);
     token82Value_ =
         readingOrLast(aircraft.tokens.value(kMagneticVariationToken), token82Value_, -180.0, 180.0);
-    headingRate = static_cast<float>(headingRateVar.read());
+    headingRate =
+        readingOrLast(headingRateVar.read(), headingRate, -kFastestRotation, kFastestRotation);
     if (aircraft.simTimeMs != 0) {
         started = true;
     }

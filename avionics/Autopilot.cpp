@@ -81,8 +81,10 @@ void Autopilot::update(Aircraft& aircraft) {
     mechanisation = aircraft.mechanisation();
     aws = aircraft.aws();
     now = aircraft.simTimeMs;
-    bodyPitchRate = static_cast<float>(bodyPitchRateVar.read());
-    bodyRollRate = static_cast<float>(bodyRollRateVar.read());
+    bodyPitchRate =
+        readingOrLast(bodyPitchRateVar.read(), bodyPitchRate, -kFastestRotation, kFastestRotation);
+    bodyRollRate =
+        readingOrLast(bodyRollRateVar.read(), bodyRollRate, -kFastestRotation, kFastestRotation);
     wasOnGround = onGround;
     onGround = ahrs ? ahrs->onGround : true;
     dt = aircraft.frameDeltaMs / 1000.0;

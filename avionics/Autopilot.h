@@ -82,6 +82,8 @@ public:
     float halfBank() const { return halfBank_; }
     // The turn coordinator's ball as the simulator gives it; the standby instrument shows it.
     float skidValue() const { return skidValue_; }
+    float pitchRateReading() const { return bodyPitchRate; }
+    float rollRateReading() const { return bodyRollRate; }
     // The DC bus 1 or the avionics master 1 is off, and since when.
     const ConfirmationTimer& powerLoss() const { return powerLoss_; }
     uint32_t disengagedAt() const { return disengagedAt_; }

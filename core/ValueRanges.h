@@ -7,6 +7,10 @@ namespace tavi {
 // Nautical miles around the earth: no route leg or distance a file holds is longer.
 inline constexpr double kLongestDistance = 21600.0;
 
+// Degrees per second no airframe rotates faster than, about any axis: a rate past it is no
+// reading.
+inline constexpr double kFastestRotation = 360.0;
+
 // Whether a value read from a file lies within its bounds; never for a value that is not a
 // number.
 inline bool isWithin(double value, double lowest, double highest) {

@@ -144,6 +144,25 @@ TEST(AhrsTest, HeadingAndVariationCopiesThatAreNoReadingsKeepTheLast) {
     }
 }
 
+// A heading rate that is no reading keeps the last one read; the fastest either way is read.
+TEST(AhrsTest, AHeadingRateThatIsNoReadingKeepsTheLast) {
+    const struct {
+        double rate;
+        float expected;
+    } rows[] = {{kNaN, 3.0f},  {kInfinity, 3.0f}, {-kInfinity, 3.0f}, {1e30, 3.0f},
+                {360.5, 3.0f}, {-360.5, 3.0f},    {360.0, 360.0f},    {-360.0, -360.0f}};
+    SensorScenario scenario;
+    scenario.start();
+    for (const auto& row : rows) {
+        scenario.panel().setVariable("DELTA HEADING RATE", 0, 3.0);
+        scenario.step();
+        scenario.panel().setVariable("DELTA HEADING RATE", 0, row.rate);
+        scenario.step();
+        EXPECT_FLOAT_EQ(scenario.ahrs().unit(1).headingRate, row.expected) << row.rate;
+        EXPECT_FLOAT_EQ(scenario.ahrs().unit(2).headingRate, row.expected) << row.rate;
+    }
+}
+
 TEST(AhrsTest, VerticalSpeedTokenCopiesHeadingRateAndOnGroundFollowTheSimulator) {
     SensorScenario scenario;
     scenario.start();

@@ -104,6 +104,28 @@ TEST_F(AutopilotTest, ASkidThatIsNoReadingKeepsTheLast) {
     }
 }
 
+// A body rate that is no reading keeps the last, so neither the pitch servo nor the autotrim sees
+// it; the fastest rate either way is taken.
+TEST_F(AutopilotTest, BodyRatesThatAreNoReadingsKeepTheLast) {
+    const struct {
+        double rate;
+        float expected;
+    } rows[] = {{std::nan(""), 1.5f}, {HUGE_VAL, 1.5f}, {-HUGE_VAL, 1.5f}, {1e30, 1.5f},
+                {360.5, 1.5f},        {-360.5, 1.5f},   {360.0, 360.0f},   {-360.0, -360.0f}};
+    for (const auto& row : rows) {
+        for (const char* name : {"ROTATION VELOCITY BODY X", "ROTATION VELOCITY BODY Z"}) {
+            bench.panel().setVariable(name, 0, 1.5);
+        }
+        bench.step();
+        for (const char* name : {"ROTATION VELOCITY BODY X", "ROTATION VELOCITY BODY Z"}) {
+            bench.panel().setVariable(name, 0, row.rate);
+        }
+        bench.step();
+        EXPECT_FLOAT_EQ(autopilot().pitchRateReading(), row.expected) << row.rate;
+        EXPECT_FLOAT_EQ(autopilot().rollRateReading(), row.expected) << row.rate;
+    }
+}
+
 TEST_F(AutopilotTest, PriorityIsSetOnlyWhenItChanges) {
     auto priorityCalls = [&] {
         int count = 0;

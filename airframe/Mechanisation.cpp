@@ -41,6 +41,13 @@ constexpr std::array<const char*, 11> kMechanisationVariableNames = {
 };
 
 constexpr float kSpoilersDeployed = 16383.0f;
+// A control surface or the elevator trim from full one way to full the other, on the simulator's
+// 16-bit scale.
+constexpr double kLowestSurface = -16384.0;
+constexpr double kHighestSurface = 16383.0;
+// Degrees an aileron or rudder trim reading may lie either side of neutral; past a right angle it
+// is no trim.
+constexpr double kFurthestTrim = 90.0;
 // No flap of a jet travels further; an angle past it is no reading.
 constexpr double kFurthestFlapAngle = 60.0;
 constexpr float kChannelMinimumPsi = 1300.0f;
@@ -79,6 +86,11 @@ int32_t Mechanisation::truncated(double value) {
         return 0;
     }
     return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+// A surface position when it is a reading; the last good one otherwise.
+int32_t Mechanisation::surfaceReading(double value, int32_t last) {
+    return readingOrLast(value, last, kLowestSurface, kHighestSurface);
 }
 
 void Mechanisation::sendKeyEvent(uint32_t eventId, int32_t value) {
@@ -197,13 +209,14 @@ void Mechanisation::updateChannels(Aircraft& aircraft, const Readings& readings)
     const FsTokensReader& tokens = aircraft.tokens;
     const bool system1Low = readings.hydraulicPressure[0] < kChannelMinimumPsi;
     const bool system2Low = readings.hydraulicPressure[1] < kChannelMinimumPsi;
-    latch(aileronPosition_, aileronPositionChanged, truncated(tokens.value(kAileronToken)));
+    latch(aileronPosition_, aileronPositionChanged,
+          surfaceReading(tokens.value(kAileronToken), aileronPosition_));
     latch(aileronSystem1Inop_, aileronSystem1InopChanged,
           !flightControlsOn[kAileronSystem1] || system1Low);
     latch(aileronSystem2Inop_, aileronSystem2InopChanged,
           !flightControlsOn[kAileronSystem2] || system2Low);
-    elevatorPosition_ = truncated(tokens.value(kElevatorToken));
-    rudderPosition_ = truncated(tokens.value(kRudderToken));
+    elevatorPosition_ = surfaceReading(tokens.value(kElevatorToken), elevatorPosition_);
+    rudderPosition_ = surfaceReading(tokens.value(kRudderToken), rudderPosition_);
     latch(rudderSystem1Inop_, rudderSystem1InopChanged,
           !flightControlsOn[kRudderSystem1] || system1Low);
     latch(rudderSystem2Inop_, rudderSystem2InopChanged,
@@ -232,14 +245,18 @@ void Mechanisation::updateFlaps(Aircraft& aircraft, const Readings& readings) {
 
 void Mechanisation::updateTrims(Aircraft& aircraft, const Readings& readings) {
     const FsTokensReader& tokens = aircraft.tokens;
-    const double elevatorTrim = tokens.value(kElevatorTrimToken);
+    const double elevatorTrim =
+        readingOrLast(tokens.value(kElevatorTrimToken), static_cast<double>(elevatorTrimPosition_),
+                      kLowestSurface, kHighestSurface);
     auto indication = static_cast<float>(elevatorTrim * 10.0 * 6.103515625e-05);
     pitchTrimIndication = indication < 0.0f ? indication / 2.5f : indication;
     latch(elevatorTrimPosition_, elevatorTrimChanged, truncated(elevatorTrim));
     latch(aileronTrimAngle_, aileronTrimChanged,
-          static_cast<float>(toDegrees(tokens.value(kAileronTrimToken))));
+          readingOrLast(toDegrees(tokens.value(kAileronTrimToken)), aileronTrimAngle_,
+                        -kFurthestTrim, kFurthestTrim));
     latch(rudderTrimAngle_, rudderTrimChanged,
-          static_cast<float>(toDegrees(tokens.value(kRudderTrimToken))));
+          readingOrLast(toDegrees(tokens.value(kRudderTrimToken)), rudderTrimAngle_, -kFurthestTrim,
+                        kFurthestTrim));
     latch(pitchTrimBus1Unpowered, pitchTrimBus1UnpoweredChanged, !readings.bus[Electric::kDcBus1]);
     latch(pitchTrimBus2Unpowered, pitchTrimBus2UnpoweredChanged,
           !readings.bus[Electric::kEssentialBus2]);

@@ -224,6 +224,7 @@ private:
     // A value of the simulator truncated toward zero; a value beyond 32 bits saturates, no
     // number at all reads as 0.
     static int32_t truncated(double value);
+    static int32_t surfaceReading(double value, int32_t last);
     // A looped air noise whose volume grows with the deflection x and the airspeed factor y;
     // stopped while either is 0.
     static void playAirNoise(Aws* aws, SoundId id, double x, double y);

@@ -577,5 +577,51 @@ TEST_F(FlightControlsTest, SurfaceAndBrakeReadingsThatAreNoReadingsKeepTheLastOn
     }
 }
 
+// Surface and trim readings that are no readings keep the last good ones, so no caution or load
+// follows a value the surfaces never reached; full travel and a right angle of trim are taken.
+TEST_F(FlightControlsTest, SurfaceAndTrimPositionsThatAreNoReadingsKeepTheLastOnes) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    const struct {
+        double surface;
+        double trimDegrees;
+        int32_t expectedSurface;
+        float expectedTrim;
+    } cases[] = {
+        {kNaN, kNaN, 1000, 5.0f},
+        {kInfinity, kInfinity, 1000, 5.0f},
+        {-kInfinity, -kInfinity, 1000, 5.0f},
+        {1e30, 1e30, 1000, 5.0f},
+        {16383.5, 90.01, 1000, 5.0f},
+        {-16384.5, -90.01, 1000, 5.0f},
+        {16383.0, 89.99, 16383, 89.99f},
+        {-16384.0, -89.99, -16384, -89.99f},
+    };
+    const int32_t surfaceTokens[] = {kAileronToken, kElevatorToken, kRudderToken,
+                                     kElevatorTrimToken};
+    for (const auto& row : cases) {
+        for (const int32_t token : surfaceTokens) {
+            panel().setToken(token, 1000.0);
+        }
+        panel().setToken(kAileronTrimToken, 5.0 * kRadiansPerDegree);
+        panel().setToken(kRudderTrimToken, 5.0 * kRadiansPerDegree);
+        scenario.step();
+        for (const int32_t token : surfaceTokens) {
+            panel().setToken(token, row.surface);
+        }
+        panel().setToken(kAileronTrimToken, row.trimDegrees * kRadiansPerDegree);
+        panel().setToken(kRudderTrimToken, row.trimDegrees * kRadiansPerDegree);
+        scenario.step();
+        EXPECT_EQ(mechanisation().aileronPosition(), row.expectedSurface) << row.surface;
+        EXPECT_EQ(mechanisation().elevatorPosition(), row.expectedSurface) << row.surface;
+        EXPECT_EQ(mechanisation().rudderPosition(), row.expectedSurface) << row.surface;
+        EXPECT_EQ(mechanisation().elevatorTrimPosition(), row.expectedSurface) << row.surface;
+        EXPECT_TRUE(std::isfinite(mechanisation().pitchTrimIndication)) << row.surface;
+        EXPECT_NEAR(mechanisation().aileronTrimAngle(), row.expectedTrim, 1e-4f) << row.trimDegrees;
+        EXPECT_NEAR(mechanisation().rudderTrimAngle(), row.expectedTrim, 1e-4f) << row.trimDegrees;
+    }
+}
+
 } // namespace
 } // namespace tavi::test

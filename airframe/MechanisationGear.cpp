@@ -120,11 +120,14 @@ bool Mechanisation::approachThrust(float radioAltitude, float flapAngle,
 // the gear not down; the call-out queue keeps one of each.
 void Mechanisation::updateGear(Aircraft& aircraft, const Readings& readings) {
     const FsTokensReader& tokens = aircraft.tokens;
-    // A damaged token is held to the gear's travel, so that readers may add positions.
-    const auto position = [&tokens](int32_t token) {
-        return std::clamp(truncated(tokens.value(token)), 0, static_cast<int32_t>(kGearTravel));
+    // A position past the gear's travel is no reading: the last good one stays, so that readers
+    // may add positions and no gear seems to move that did not.
+    const auto position = [&tokens](int32_t token, int32_t last) {
+        return readingOrLast(tokens.value(token), last, 0.0, kGearTravel);
     };
-    gearPositions = {position(kNoseGearToken), position(kLeftGearToken), position(kRightGearToken)};
+    gearPositions = {position(kNoseGearToken, gearPositions[0]),
+                     position(kLeftGearToken, gearPositions[1]),
+                     position(kRightGearToken, gearPositions[2])};
     Aws* aws = aircraft.aws();
     const bool thrustForLanding =
         readings.radioAltitude && approachThrust(*readings.radioAltitude, flapAngle,

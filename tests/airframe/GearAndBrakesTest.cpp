@@ -157,6 +157,26 @@ TEST_F(GearAndBrakesTest, GearAirNoiseFollowsTheMainGearAndAirspeed) {
     EXPECT_FALSE(scenario.sounds().isPlaying(sounds::kGearAirNoise));
 }
 
+// A gear position that is no reading keeps the last good one, so a gear down and locked stays so
+// and none seems to travel; the ends of the travel are taken.
+TEST_F(GearAndBrakesTest, GearPositionsThatAreNoReadingsKeepTheLastOnes) {
+    const struct {
+        double position;
+        int32_t expected;
+    } rows[] = {{std::nan(""), 16383}, {HUGE_VAL, 16383}, {-HUGE_VAL, 16383}, {1e30, 16383},
+                {16383.5, 16383},      {-0.5, 16383},     {0.0, 0},           {16383.0, 16383}};
+    for (const auto& row : rows) {
+        setGear(16383.0);
+        scenario.step();
+        setGear(row.position);
+        scenario.step();
+        for (const int32_t position : mechanisation().gearPositions) {
+            EXPECT_EQ(position, row.expected) << row.position;
+        }
+        EXPECT_EQ(mechanisation().isGearDownAndLocked(), row.expected == 16383) << row.position;
+    }
+}
+
 struct BrakeHeatCase {
     float temperature;
     float heating;

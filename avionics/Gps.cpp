@@ -76,8 +76,7 @@ void Gps::formTracks(const Aircraft& aircraft) {
     const float drift = adc && !standing ? adc->driftAngle : 0.0f;
     // A heading or drift that is no reading leaves the tracks as they were: reduced, 1e30 or
     // infinity would give a track that looks valid or none at all.
-    if (!isWithin(magneticHeading, -kDegreesPerTurn, 2.0 * kDegreesPerTurn) ||
-        !isWithin(trueHeading, -kDegreesPerTurn, 2.0 * kDegreesPerTurn) ||
+    if (!isHeadingReading(magneticHeading) || !isHeadingReading(trueHeading) ||
         !isWithin(drift, -kLargestDrift, kLargestDrift)) {
         return;
     }

@@ -1,8 +1,9 @@
 // The shipped navigation database's departures and arrivals with altitude constraints, each
 // chosen through the CDU's DEPARTURE and ARRIVAL pages and flown with VNAV on the stand-in at a
 // drawn cruise level, air temperature and fuel load, the flight monitor riding: no climb past a
-// climb constraint before its fix, no constraint missed on the path, the descent begun where the
-// predictions put its top. A departure drawn is flown from 2 nm past its runway's end on over RIK
+// climb constraint before its fix, every constraint crossed within ASEL's and ALT's feet, the
+// descent begun where the predictions put its top and VNAV's distance to a passed top of descent
+// never counting back up. A departure drawn is flown from 2 nm past its runway's end on over RIK
 // into the first arrival, climbing through the one and descending through the other; an arrival
 // drawn from 150 nm before it at the cruise level, DIRECT TO RIK.
 #include "cdu/CduKeyCodes.h"
@@ -17,6 +18,7 @@
 #include "platform/host/VirtualKeys.h"
 #include "support/CduFlight.h"
 #include "support/NavFixtureFiles.h"
+#include "support/PassedTopsWatch.h"
 #include "support/StandInPerformance.h"
 #include "support/SweepDraws.h"
 #include "support/VnavCrew.h"
@@ -108,6 +110,7 @@ std::vector<ProcedureDraw> procedureDraws() {
 struct WorstOfBand {
     int flights = 0;
     double descentBegun = 0.0;
+    double topAgain = 0.0;
     double climbPast = 0.0;
     double constraint = 0.0;
     double topOfClimbMoved = 0.0;
@@ -144,9 +147,9 @@ protected:
         for (const auto& [band, worst] : worstByAir()) {
             std::printf(
                 "procedures in air ISA%+d to ISA%+d, %d flights: worst descent begun "
-                "%.2f nm off its top, climb %.0f ft past a cap, constraint %.0f ft off, top "
-                "of climb moved %.2f nm in a frame\n",
-                band, band + 9, worst.flights, worst.descentBegun, worst.climbPast,
+                "%.2f nm off its top, a passed top counted %.2f nm again, climb %.0f ft past a "
+                "cap, constraint %.0f ft off, top of climb moved %.2f nm in a frame\n",
+                band, band + 9, worst.flights, worst.descentBegun, worst.topAgain, worst.climbPast,
                 worst.constraint, worst.topOfClimbMoved);
         }
         worstByAir().clear();
@@ -230,6 +233,7 @@ protected:
         const double flown = fms().routeDistanceFlown();
         const PerfPrediction& route = fms().predictions().route;
         const PerfInit& perf = fms().perfInit();
+        tops.observe(fms().vnav().state, perf, GetParam().cruise);
         if (perf.descentStarted && !figures.descentBegun && todBefore) {
             figures.descentBegun = *todBefore;
         }
@@ -272,6 +276,7 @@ protected:
         double topOfClimbMoved = 0.0;
     };
     Figures figures;
+    PassedTopsWatch tops;
     std::optional<double> todBefore;
     std::optional<double> tocBefore;
     std::size_t legBefore = 0;
@@ -329,13 +334,13 @@ TEST_P(ShippedProcedureProfile, IsFlownThroughItsConstraintsAndDescendsAtTheTopP
     const FlightMonitor& monitor = flight.monitor;
     std::printf(
         "%s %s over %s, %s %s over %s, FL%d ISA%+d %.0f gal (%s drawn): %s at %.0f ft; "
-        "descent begun %+.2f nm from its top, constraints %.0f ft off at most, top of climb "
-        "moved %.2f nm in a frame at most; %s\n",
+        "descent begun %+.2f nm from its top, a passed top counted %.2f nm again, constraints "
+        "%.0f ft off at most, top of climb moved %.2f nm in a frame at most; %s\n",
         sid.name.c_str(), sid.airport.c_str(), sid.transition.c_str(), star.name.c_str(),
         star.airport.c_str(), star.transition.c_str(), d.cruise / 100, d.isaDeviation,
         d.gallonsPerTank, drawn.name.c_str(), arrived ? "arrived" : "stopped",
-        flight.altitudeFeet(), figures.descentBegun.value_or(std::nan("")), figures.constraint,
-        figures.topOfClimbMoved, monitor.summary().c_str());
+        flight.altitudeFeet(), figures.descentBegun.value_or(std::nan("")), tops.worstCount(),
+        figures.constraint, figures.topOfClimbMoved, monitor.summary().c_str());
     WorstOfBand& worst = worstByAir()[static_cast<int32_t>(std::floor(d.isaDeviation / 10.0)) * 10];
     ++worst.flights;
     worst.descentBegun =
@@ -343,8 +348,12 @@ TEST_P(ShippedProcedureProfile, IsFlownThroughItsConstraintsAndDescendsAtTheTopP
     worst.climbPast =
         std::max(worst.climbPast, monitor.finding(FlightMonitor::Check::ClimbPastConstraint).worst);
     worst.constraint = std::max(worst.constraint, figures.constraint);
+    worst.topAgain = std::max(worst.topAgain, tops.worstCount());
     worst.topOfClimbMoved = std::max(worst.topOfClimbMoved, figures.topOfClimbMoved);
     EXPECT_TRUE(figures.descentBegun) << "VNAV began the descent";
+    EXPECT_LE(tops.worstCount(), PassedTopsWatch::kAllowanceNm)
+        << "VNAV's distance to the top of descent at " << tops.worstTop()
+        << " ft back up once passed";
     EXPECT_LE(figures.constraint, kCrossingToleranceFeet);
     EXPECT_TRUE(arrived) << "the arrival's last constraint passed";
 }

@@ -18,6 +18,7 @@
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
 #include "support/NavFixtureFiles.h"
+#include "support/PassedTopsWatch.h"
 #include "support/SweepDraws.h"
 #include "support/VnavCrew.h"
 #include "support/WindAloft.h"
@@ -30,7 +31,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -38,9 +38,6 @@ namespace tavi::test {
 namespace {
 
 constexpr double kRouteTodTolerance = 0.5;
-// Nautical miles VNAV may still count to a top of descent it has passed: a frame's travel (up to
-// 0.1 nm at 350 kt) between the prediction and the path.
-constexpr double kRouteTopAgainNm = 0.1;
 constexpr double kRouteCrossingTolerance = 100.0;
 constexpr double kRouteTimeTolerance = 0.05;
 constexpr double kRouteFuelTolerance = 0.10;
@@ -148,9 +145,6 @@ struct RouteFigures {
     // new cruise level moves the top of climb by design).
     double flownFallBack = 0.0;
     double topOfClimbMoved = 0.0;
-    // The most VNAV counted to a top of descent it had passed, and that top's altitude.
-    double topAgain = 0.0;
-    int32_t topAgainAltitude = 0;
     double worstCrossing = 0.0;
     double worstTime = 0.0;
     double worstFuel = 0.0;
@@ -293,7 +287,8 @@ protected:
             descentStarted = position;
             nextTodAtStart = vnav().distanceToTod;
         }
-        noteTopsPassed();
+        tops.observe(vnav(), perf,
+                     given ? GetParam().cruiseChange->altitude : GetParam().cruiseAltitude);
         if (!pathDown && perf.descentStarted && vnav().requiredVerticalSpeed <= -100.0) {
             pathDown = position;
         }
@@ -303,36 +298,6 @@ protected:
         notePredictionAtFix();
         noteDescentSpeed();
         noteDistanceShownAtPassage();
-    }
-
-    // VNAV's distance to a top of descent never counts back up once it has run out: the cruise's
-    // once VNAV has begun the descent, a lower level part's once the aircraft has flown it to its
-    // end. Each top is told by its altitude; a new cruise level the crew enters lays out a new
-    // profile.
-    void noteTopsPassed() {
-        const VnavState& state = vnav();
-        const std::optional<CruiseChange>& change = GetParam().cruiseChange;
-        const int32_t cruise = given ? change->altitude : GetParam().cruiseAltitude;
-        if (fms().perfInit().descentStarted) {
-            topsPassed.insert(cruise);
-        }
-        if (!fms().perfInit().cruiseReached) {
-            return;
-        }
-        const int32_t top =
-            state.targetAltitude >= cruise - kRouteNewLevelHeld ? cruise : state.targetAltitude;
-        const double toTop = state.distanceToTod;
-        if (topsPassed.contains(top) && toTop > figures.topAgain) {
-            figures.topAgain = toTop;
-            figures.topAgainAltitude = top;
-        }
-        // A top counted down to its end: the aircraft has flown its level part.
-        if (topAhead && topAhead->second <= kRouteTopAgainNm &&
-            (topAhead->first != top || toTop == 0.0)) {
-            topsPassed.insert(topAhead->first);
-        }
-        topAhead =
-            toTop > 0.0 ? std::optional<std::pair<int32_t, double>>({top, toTop}) : std::nullopt;
     }
 
     // ATC's new level at the drawn moment. What was predicted before it is dropped: the time
@@ -366,8 +331,7 @@ protected:
             return;
         }
         crew.giveCruiseAltitude(change->altitude);
-        topsPassed.clear();
-        topAhead.reset();
+        tops.newProfile();
         given = true;
         std::printf("%s: cruise %d given %s at %.0f ft, %.1f nm before the top of "
                     "descent\n",
@@ -623,9 +587,8 @@ protected:
         std::printf("%s: top of descent predicted at %.2f nm; VNAV's distance to the next one %.2f "
                     "nm once passed, to one passed %.2f nm at most (%d ft); descent started at "
                     "%+.2f nm, path down at %+.2f nm\n",
-                    c.name.c_str(), predictedTod, nextTodAtStart, figures.topAgain,
-                    figures.topAgainAltitude, *descentStarted - predictedTod,
-                    figures.topOfDescentOffset);
+                    c.name.c_str(), predictedTod, nextTodAtStart, tops.worstCount(),
+                    tops.worstTop(), *descentStarted - predictedTod, figures.topOfDescentOffset);
         for (std::size_t i = 0; i < c.fixes.size(); ++i) {
             const LegConstraints typed = route->typedConstraint(i);
             if (!typed.hasAltitude) {
@@ -674,8 +637,8 @@ protected:
         }
         EXPECT_NEAR(*pathDown, predictedTod, kRouteTodTolerance) << c.name;
         EXPECT_NEAR(*descentStarted, predictedTod, kRouteTodTolerance) << c.name;
-        EXPECT_LE(figures.topAgain, kRouteTopAgainNm)
-            << c.name << ": VNAV's distance to the top of descent at " << figures.topAgainAltitude
+        EXPECT_LE(tops.worstCount(), PassedTopsWatch::kAllowanceNm)
+            << c.name << ": VNAV's distance to the top of descent at " << tops.worstTop()
             << " ft back up once passed";
         // PROGRESS counts along the drawn path: it is held to that where LNAV flew the path.
         if (flight.monitor.worstPathDistance() <= kRouteOnPathNm) {
@@ -710,10 +673,7 @@ protected:
     std::optional<double> descentStarted;
     std::optional<double> pathDown;
     double nextTodAtStart = 0.0;
-    // The altitudes of the tops of descent passed, and the one VNAV counted to the frame before
-    // with its distance.
-    std::set<int32_t> topsPassed;
-    std::optional<std::pair<int32_t, double>> topAhead;
+    PassedTopsWatch tops;
     uint32_t predictionTimeBeforeClimb = 0;
     std::optional<FlownAt> startMoment;
     std::size_t firstLeg = 0;

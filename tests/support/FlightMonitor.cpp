@@ -50,6 +50,8 @@ constexpr double kDeviationJumpFeet = 100.0;
 constexpr double kSteepestPathFeetPerNm = 700.0;
 constexpr double kDescentStartLimitNm = 0.5;
 constexpr double kDescentBegunLimitNm = 1.0;
+// Feet off a constraint, or over a climb constraint's cap before its fix: ASEL's capture
+// overshoots by up to 50 ft and ALT holds within 20, so twice the capture's overshoot.
 constexpr double kConstraintLimitFeet = 100.0;
 constexpr double kDescentModeClimbFeet = 100.0;
 // kt: the speed envelope's allowance beyond the protections' speeds.

@@ -113,6 +113,9 @@ struct VerticalOutcome {
     bool overspeedWarned = true;
     // The airspeed at the end (kt).
     double lastSpeed = 0.0;
+    // Under the autopilot: the smallest margin of the angle of attack to the stall angle (deg,
+    // negative past it).
+    double stallMargin = 1e9;
 };
 
 // The altitude the autopilot holds: ALT's, or the preselect ASEL levels on.
@@ -269,6 +272,9 @@ VerticalOutcome flyStart(const VerticalStart& start) {
             }
             o.lowestEngagedHeight = std::min(o.lowestEngagedHeight, altitude);
             o.highestEngaged = std::max(o.highestEngaged, altitude);
+            o.stallMargin =
+                std::min(o.stallMargin, double{adc.stallAngleOfAttack()} -
+                                            flight.simulator().flight.angleOfAttackDegrees());
         }
         o.overspeedWarned &= adc.indicatedAirspeed <= adc.maxOperatingSpeed ||
                              flight.aircraft().eicasDau()->warningRequest();
@@ -344,13 +350,13 @@ void report(const VerticalStart& start, const VerticalOutcome& o) {
                 "%4.0f ft | climb in descent %4.0f ft | VMO %+5.1f kt, warning %3.0f s | under "
                 "protection %+5.1f kt | lowest %6.0f ft, protected climb %6.0f ft | AP %s %.0f ft "
                 "%.0f kt | pitch step %.2f | held within %4.0f ft, alert at %4.0f ft, VMO %+5.1f "
-                "kt holding | %s\n",
+                "kt holding | stall margin %+5.1f deg | %s\n",
                 start.name.c_str(), o.lowestMargin, o.turnBand, o.largestBank, o.overshoot,
                 o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.underProtection,
                 o.lowestEngagedHeight, o.lowestProtectedHeight,
                 o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
                 o.disconnectSpeed, o.commandStep, o.heldDeviation, o.alertedDeviation,
-                o.beyondVmoHolding,
+                o.beyondVmoHolding, o.stallMargin,
                 o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")
                                 : "unprotected");
 }
@@ -372,6 +378,7 @@ void expectSound(const VerticalStart& start, const VerticalOutcome& o) {
             << "ALT or ASEL left its altitude by " << leftBy << " ft without the alert";
     }
     EXPECT_LT(o.underProtection, 5.0) << "the autopilot let the speed sink under the protection's";
+    EXPECT_GT(o.stallMargin, 0.0) << "the autopilot flew the wing past its stall angle";
     EXPECT_LT(o.commandStep, FlightScenario::kLargestPitchCommandStep)
         << "the guidance moved the nose at a jump";
     // Sunk 300 ft under the altitude ALT or ASEL holds, the crew told, the autopilot lets go
@@ -482,6 +489,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Levers::Idle, 1200.0, 240.0, 0.0, true},
         VerticalStart{"CaptureFromFl150To14000FtAtIdleSpeedBrakesOut", Mode::Vs, 15000.0, 260.0,
                       -1500, 14000, Levers::Idle, 1200.0, 240.0, 0.0, true},
+        // Handed back 700 ft low at the protected speed, the simulator's altitude hold pulled
+        // the wing 17 deg past its stall angle.
+        VerticalStart{"CaptureFromFl250To24000FtAtIdleSpeedBrakesOut", Mode::Vs, 25000.0, 280.0,
+                      -1500, 24000, Levers::Idle, 1200.0, 240.0, 0.0, true},
         // SPD at 220 kt with the levers back to 42 deg after running at VMO: the protection held
         // 246-248 kt.
         VerticalStart{"SpdAt220KtLevers42DegFromVmo", Mode::Spd, 8000.0, 248.0, 220, 4000,

@@ -463,6 +463,10 @@ INSTANTIATE_TEST_SUITE_P(
         // command 0.9-1.1 deg in a frame, every 1.3 s.
         VerticalStart{"FlchClimbAtIdleAboveItsSpeedFrom11000Ft", Mode::Flch, 11000.0, 290.0, 0,
                       17000, Levers::Idle, 800.0, 180.0},
+        // VS +5,000 with max thrust set 5 kt under VMO, light: engaged at 249 kt gaining 2.3
+        // kt/s, the nose rising at the servo's rate, the speed ran 9.1 kt past VMO for 11 s.
+        VerticalStart{"VsClimbAtMaxThrustFrom4000FtLight", Mode::Vs, 4000.0, 245.0, 5000, 14000,
+                      Levers::Max, 200.0, 90.0},
         // ALT and ASEL with too much thrust left: given way to the overspeed protection, ALT
         // climbed 1,090 ft in 300 s, and a capture with take-off thrust left on ended at 20,965
         // ft for a preselect of 5,000 ft.

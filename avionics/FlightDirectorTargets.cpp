@@ -358,7 +358,7 @@ void FlightDirector::actOnNamedVariables() {
 // In ALT under the autopilot, the simulator's own altitude hold may hold the altitude when it is
 // the preselected one, the aircraft at it and clear of the stall: the simulator's hold regains
 // an altitude at 1,500 fpm whatever the angle of attack. Handed back 700 ft low at the minimum
-// speed after a low-speed episode (idle, speed brakes out, FL250), it pulled the aircraft 15
+// speed after a low-speed episode (idle, speed brakes out, FL250), it pulled the aircraft 17
 // degrees past the stall angle. Away from the altitude or near the stall ALT's own law flies,
 // within its margin to the stall.
 void FlightDirector::handOverAltitudeHold(const Aircraft& aircraft) {

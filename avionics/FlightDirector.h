@@ -340,6 +340,7 @@ private:
     void captureRadioCourse();
     void updateLnavArmingAndCapture();
     void handOverAltitudeHold(const Aircraft& aircraft);
+    bool isSteadyAtHeldAltitude() const;
     void switchSpeedUnitsByAltitude();
     void monitorVor();
     void monitorLocalizer();

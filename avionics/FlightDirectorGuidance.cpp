@@ -733,10 +733,18 @@ void FlightDirector::flyOverspeedProtection() {
     selectedLawFlies = selectedPath >= lawPath || isSpeedModeTargetReached(cas);
     // The mode's vertical speed on its own loop while that keeps the speed, as outside the
     // episode; a descent mode the law turned into a climb is brought back on the law's path.
+    // While the loop is still raising the nose towards its path the law's pitch flies where it
+    // is the higher: left to the loop, VS +5,000 selected at max thrust 1 kt under VMO raised the
+    // nose 0.5 deg/s for 3 s and the speed ran 9 kt past VMO.
     if (selectedLawFlies && selected && !isClimbingInDescent()) {
-        overspeedLawFlying = false;
-        protectionFlewVsLoop = true;
-        commandPitch(boundedProtectionPitch(verticalSpeedPitch(*selected), protectionBounds()));
+        const double modePitch =
+            boundedProtectionPitch(verticalSpeedPitch(*selected), protectionBounds());
+        const double lawPitch = overspeedPitch(lawPath);
+        protectionFlewVsLoop = modePitch <= lawPitch;
+        if (protectionFlewVsLoop) {
+            overspeedLawFlying = false;
+        }
+        commandPitch(std::min(modePitch, lawPitch));
         return;
     }
     commandPitch(overspeedPitch(std::max(lawPath, selectedPath)));

@@ -43,6 +43,10 @@ constexpr double kLowestMachTarget = 0.2;
 // A Mach target rounds up to the next hundredth only from nine tenths of it.
 constexpr double kMachRoundUp = 0.9;
 constexpr int64_t kSpeedSyncTicks = 6;
+// The simulator's altitude hold holds only within this of the altitude (ft) and with more than this
+// margin of the angle of attack to the stall (deg).
+constexpr float kSimHoldAltitudeBand = 200.0f;
+constexpr float kSimHoldStallMargin = 4.0f;
 // The widest targets read back from the simulator's autopilot, in knots, Mach, feet and feet per
 // minute; a value past them is no reading.
 constexpr double kHighestIasTarget = 999.0;
@@ -352,17 +356,21 @@ void FlightDirector::actOnNamedVariables() {
 // The simulator.
 
 // In ALT under the autopilot, the simulator's own altitude hold may hold the altitude when it is
-// the preselected one.
+// the preselected one, the aircraft at it and clear of the stall: the simulator's hold regains
+// an altitude at 1,500 fpm whatever the angle of attack. Handed back 700 ft low at the minimum
+// speed after a low-speed episode (idle, speed brakes out, FL250), it pulled the aircraft 17
+// degrees past the stall angle. Away from the altitude or near the stall ALT's own law flies,
+// within its margin to the stall.
 void FlightDirector::handOverAltitudeHold(const Aircraft& aircraft) {
     if (!useDefaultAp) {
         return;
     }
     const bool simHolding = aircraft.tokens.isOn(kSimAltitudeHoldToken);
-    const bool atPreselect = altitudeHoldTarget_ == altitudePreselect_;
-    if (isAutopilotEngaged() && atPreselect && !simHolding) {
+    const bool holdable = altitudeHoldTarget_ == altitudePreselect_ && isSteadyAtHeldAltitude();
+    if (isAutopilotEngaged() && holdable && !simHolding) {
         sendEvent(kSimAltitudeHoldOnEvent, 0);
         simAltHoldHanded = true;
-    } else if (simHolding && !atPreselect) {
+    } else if (simHolding && !holdable) {
         sendEvent(kSimAltitudeHoldOffEvent, 0);
         simAltHoldHanded = false;
     }
@@ -371,6 +379,11 @@ void FlightDirector::handOverAltitudeHold(const Aircraft& aircraft) {
     if (simHolding) {
         resetAltitudeHoldLoops(limitedPitch());
     }
+}
+
+bool FlightDirector::isSteadyAtHeldAltitude() const {
+    return std::fabs(altitude - altitudeHoldTarget_) < kSimHoldAltitudeBand && adc &&
+           adc->aoaMargin > kSimHoldStallMargin;
 }
 
 // Every function of the simulator's autopilot that comes on is switched off again, except the

@@ -388,6 +388,33 @@ TEST_F(FlightDirectorTargetTest, WhileTheSimulatorHoldsTheOwnLoopsRestartEveryFr
     EXPECT_EQ(bench.autopilot().pitchCommand(), pitch);
 }
 
+// The simulator's hold regains its altitude whatever the angle of attack: away from the altitude
+// or near the stall ALT's own law holds, and the simulator's hold is handed again once the
+// aircraft is back at its altitude clear of the stall.
+TEST_F(FlightDirectorTargetTest, TheSimulatorHoldsOnlyAtTheAltitudeAndClearOfTheStall) {
+    bench.autopilot().toggleEngage();
+    fd().toggleAltitudeHold();
+    bench.step(2);
+    ASSERT_EQ(bench.panel().token(kSimAltitudeHoldToken), 1.0);
+    const struct {
+        const char* name;
+        float altitude;
+        float aoaMargin;
+        bool handed;
+    } steps[] = {{"700 ft low", 4300.0f, 10.0f, false},
+                 {"back at the altitude", 5000.0f, 10.0f, true},
+                 {"150 ft high", 5150.0f, 10.0f, true},
+                 {"at the altitude, 3 deg from the stall", 5000.0f, 3.0f, false},
+                 {"clear of the stall again", 5000.0f, 8.0f, true}};
+    for (const auto& step : steps) {
+        bench.setAltitude(step.altitude);
+        bench.adc().aoaMargin = step.aoaMargin;
+        bench.step(3);
+        EXPECT_EQ(bench.panel().token(kSimAltitudeHoldToken), step.handed ? 1.0 : 0.0) << step.name;
+        EXPECT_EQ(fd().verticalMode(), FdVerticalMode::Alt) << step.name;
+    }
+}
+
 TEST_F(FlightDirectorTargetTest, WithoutTheDefaultAutopilotNothingIsHanded) {
     bench.loadSettings("[Preferences]\nuseDefaultAp=0\n");
     bench.autopilot().toggleEngage();

@@ -55,6 +55,8 @@ struct VerticalStart {
     bool speedBrakes = false;
     // Levers fixed: their angle (deg).
     double leverAngle = 0.0;
+    // The air's deviation from the standard day (deg C).
+    double isaDeviation = 0.0;
 };
 
 void PrintTo(const VerticalStart& start, std::ostream* out) {
@@ -113,6 +115,9 @@ struct VerticalOutcome {
     bool overspeedWarned = true;
     // The airspeed at the end (kt).
     double lastSpeed = 0.0;
+    // Under the autopilot: the smallest margin of the angle of attack to the stall angle (deg,
+    // negative past it).
+    double stallMargin = 1e9;
 };
 
 // The altitude the autopilot holds: ALT's, or the preselect ASEL levels on.
@@ -213,6 +218,7 @@ void engage(FlightScenario& flight, const VerticalStart& start) {
 VerticalOutcome flyStart(const VerticalStart& start) {
     FlightScenario flight;
     flight.simulator().engines.setFuel(start.fuelGallons);
+    flight.simulator().atmosphere.setTemperatureDeviation(start.isaDeviation);
     flight.startInFlight(46.0, 10.0, start.altitude, 90.0, start.speed);
     flight.engageAltitudeAndHeadingHold(start.altitude);
     // The crew sets the levers for the speed; "set once" leaves them there.
@@ -269,6 +275,9 @@ VerticalOutcome flyStart(const VerticalStart& start) {
             }
             o.lowestEngagedHeight = std::min(o.lowestEngagedHeight, altitude);
             o.highestEngaged = std::max(o.highestEngaged, altitude);
+            o.stallMargin =
+                std::min(o.stallMargin, double{adc.stallAngleOfAttack()} -
+                                            flight.simulator().flight.angleOfAttackDegrees());
         }
         o.overspeedWarned &= adc.indicatedAirspeed <= adc.maxOperatingSpeed ||
                              flight.aircraft().eicasDau()->warningRequest();
@@ -343,14 +352,15 @@ void report(const VerticalStart& start, const VerticalOutcome& o) {
     std::printf("%-58s lowest %+6.1f kt vs protection | turns %4.0f ft (bank %4.1f) | overshoot "
                 "%4.0f ft | climb in descent %4.0f ft | VMO %+5.1f kt, warning %3.0f s | under "
                 "protection %+5.1f kt | lowest %6.0f ft, protected climb %6.0f ft | AP %s %.0f ft "
-                "%.0f kt | pitch step %.2f | held within %4.0f ft, alert at %4.0f ft, VMO %+5.1f "
-                "kt holding | %s\n",
+                "%.0f kt | pitch step %.2f | held within %4.0f ft, sank %4.0f ft, alert at %4.0f "
+                "ft, VMO %+5.1f "
+                "kt holding | stall margin %+5.1f deg | %s\n",
                 start.name.c_str(), o.lowestMargin, o.turnBand, o.largestBank, o.overshoot,
                 o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.underProtection,
                 o.lowestEngagedHeight, o.lowestProtectedHeight,
                 o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
-                o.disconnectSpeed, o.commandStep, o.heldDeviation, o.alertedDeviation,
-                o.beyondVmoHolding,
+                o.disconnectSpeed, o.commandStep, o.heldDeviation, o.heldSink, o.alertedDeviation,
+                o.beyondVmoHolding, o.stallMargin,
                 o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")
                                 : "unprotected");
 }
@@ -372,6 +382,7 @@ void expectSound(const VerticalStart& start, const VerticalOutcome& o) {
             << "ALT or ASEL left its altitude by " << leftBy << " ft without the alert";
     }
     EXPECT_LT(o.underProtection, 5.0) << "the autopilot let the speed sink under the protection's";
+    EXPECT_GT(o.stallMargin, 0.0) << "the autopilot flew the wing past its stall angle";
     EXPECT_LT(o.commandStep, FlightScenario::kLargestPitchCommandStep)
         << "the guidance moved the nose at a jump";
     // Sunk 300 ft under the altitude ALT or ASEL holds, the crew told, the autopilot lets go
@@ -456,6 +467,10 @@ INSTANTIATE_TEST_SUITE_P(
         // command 0.9-1.1 deg in a frame, every 1.3 s.
         VerticalStart{"FlchClimbAtIdleAboveItsSpeedFrom11000Ft", Mode::Flch, 11000.0, 290.0, 0,
                       17000, Levers::Idle, 800.0, 180.0},
+        // VS +5,000 with max thrust set 5 kt under VMO, light: engaged at 249 kt gaining 2.3
+        // kt/s, the nose rising at the servo's rate, the speed ran 9.1 kt past VMO for 11 s.
+        VerticalStart{"VsClimbAtMaxThrustFrom4000FtLight", Mode::Vs, 4000.0, 245.0, 5000, 14000,
+                      Levers::Max, 200.0, 90.0},
         // ALT and ASEL with too much thrust left: given way to the overspeed protection, ALT
         // climbed 1,090 ft in 300 s, and a capture with take-off thrust left on ended at 20,965
         // ft for a preselect of 5,000 ft.
@@ -482,6 +497,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Levers::Idle, 1200.0, 240.0, 0.0, true},
         VerticalStart{"CaptureFromFl150To14000FtAtIdleSpeedBrakesOut", Mode::Vs, 15000.0, 260.0,
                       -1500, 14000, Levers::Idle, 1200.0, 240.0, 0.0, true},
+        // Handed back 700 ft low at the protected speed, the simulator's altitude hold pulled
+        // the wing 17 deg past its stall angle.
+        VerticalStart{"CaptureFromFl250To24000FtAtIdleSpeedBrakesOut", Mode::Vs, 25000.0, 280.0,
+                      -1500, 24000, Levers::Idle, 1200.0, 240.0, 0.0, true},
         // SPD at 220 kt with the levers back to 42 deg after running at VMO: the protection held
         // 246-248 kt.
         VerticalStart{"SpdAt220KtLevers42DegFromVmo", Mode::Spd, 8000.0, 248.0, 220, 4000,
@@ -664,6 +683,40 @@ TEST(HeldAltitudeThrustLeftTable, HoldsTheAltitudeOrTellsTheCrew) {
     for (std::size_t row = step / 2, flown = 0; row < table.size() && flown < rows;
          row += step, ++flown) {
         flyDrawnStart(table[row]);
+    }
+}
+
+// A hold at 6,000 ft in ALT, the crew slowing from 210 to 190 kt with the levers and leaving
+// them there, light to heavy, in cold to hot air: the turns keep the altitude within 100 ft of
+// the one held, or the crew is told (the low-speed protection's amber mode or the altitude
+// alert). Reported sagging 112 ft in the turns with nothing shown.
+TEST(HoldSlowedWithTheLeversTable, KeepsItsAltitudeOrTellsTheCrew) {
+    std::vector<VerticalStart> table;
+    for (const double gallons : {1600.0, 200.0, 800.0}) {
+        for (const double deviation : {25.0, -20.0, 0.0}) {
+            VerticalStart start{"",   Mode::Alt,       6000.0,  210.0, 0,
+                                6000, Levers::SetOnce, gallons, 300.0, 190.0};
+            start.isaDeviation = deviation;
+            char name[96];
+            std::snprintf(name, sizeof name, "hold at 6000 ft slowed to 190 kt, %.0f gal, ISA%+.0f",
+                          gallons, deviation);
+            start.name = name;
+            table.push_back(start);
+        }
+    }
+    // The heaviest in the hottest air in every run; the standard day at 800 gal is a case above.
+    const auto rows = static_cast<std::size_t>(sweepDraws(1, static_cast<int>(table.size())));
+    for (std::size_t row = 0; row < rows; ++row) {
+        const VerticalStart& start = table[row];
+        SCOPED_TRACE(start.name);
+        const VerticalOutcome outcome = flyStart(start);
+        report(start, outcome);
+        expectSound(start, outcome);
+        const double leftBy = std::max(outcome.heldDeviation, outcome.heldSink);
+        const bool told =
+            (outcome.protectedOnce && outcome.announced) || outcome.alertedDeviation >= 0.0;
+        EXPECT_TRUE(leftBy < 100.0 || told)
+            << "the hold left its altitude by " << leftBy << " ft with nothing shown";
     }
 }
 

@@ -127,6 +127,8 @@ void visitBlob4(Record& r, Field field) {
     field.template operator()<28>(r.stepIncrement);
     field.template operator()<32>(r.optimumRequested);
     field.template operator()<33>(r.isOptimum);
+    // A spare byte of the record: files written before it was kept read as no typed 0.
+    field.template operator()<34>(r.crzIsaDevEntered);
     field.template operator()<36>(r.crzWindDir);
     field.template operator()<40>(r.crzWindStrength);
     field.template operator()<44>(r.crzWindAlt);
@@ -462,8 +464,14 @@ const char* PerfInit::enterIsaDeviation(int32_t degrees) {
         refusedUnless(degrees >= kLowestIsaDeviation && degrees <= kHighestIsaDeviation);
     if (!refusal) {
         crzIsaDev = degrees;
+        crzIsaDevEntered = true;
     }
     return refusal;
+}
+
+void PerfInit::clearIsaDeviation() {
+    crzIsaDev = 0;
+    crzIsaDevEntered = false;
 }
 
 const char* PerfInit::enterManualCruiseSpeed(int32_t ias, double mach) {

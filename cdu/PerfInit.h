@@ -101,7 +101,10 @@ struct PerfInit {
     // The initial cruise altitude, entered or chosen for OPTIMUM; VNAV's step climbs and the
     // go-around fly others without moving it (CruiseLevel).
     int32_t initCrzAlt = 0;
+    // The air's temperature over the standard day (deg C) the crew entered, and whether they
+    // entered one: a 0 the crew typed is theirs, one they left is no entry at all.
     int32_t crzIsaDev = 0;
+    bool crzIsaDevEntered = false;
     int32_t optimumCruiseAltitude = 0;
     int32_t stepIncrement = 0;
     // The predictions are still to choose the initial cruise altitude; they chose it.
@@ -160,6 +163,10 @@ struct PerfInit {
     // A passenger weight of 0 keeps the one in use.
     const char* enterPassengers(int32_t count, double weightEach);
     const char* enterIsaDeviation(int32_t degrees);
+    // ISA DEV deleted: no temperature entered.
+    void clearIsaDeviation();
+    // A temperature the crew entered, a typed 0 included, or one the settings gave.
+    bool isaDeviationEntered() const { return crzIsaDevEntered || crzIsaDev != 0; }
     const char* enterManualCruiseSpeed(int32_t ias, double mach);
     const char* enterDescentAngle(double degrees);
     // Refused below the flight director's preselected altitude.

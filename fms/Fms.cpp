@@ -794,6 +794,7 @@ PerfLearningInputs Fms::learningInputs() const {
     if (adc) {
         inputs.indicatedAirspeed = adc->indicatedAirspeed;
         inputs.indicatedAltitude = adc->indicatedAltitude;
+        inputs.isaDeviation = adc->isaDeviation;
         inputs.simulatorWeightKg = adc->weight();
     }
     if (ahrs) {

@@ -1,5 +1,6 @@
 #include "fms/FmsPerf.h"
 
+#include "avionics/AirData.h"
 #include "fms/PerfReadings.h"
 #include "platform/Angles.h"
 #include "platform/files/Files.h"
@@ -42,6 +43,20 @@ float stepFraction(float step) {
 // number that would turn every later amount into no number at all.
 float weightRatio(float weight) {
     return weight > 0.0f ? weight / FmsPerf::kReferenceWeight : 0.0f;
+}
+
+constexpr float kZeroCelsiusKelvin = 273.15f;
+
+// The air's absolute temperature at an altitude over the standard day's there. An unknown
+// temperature reads as the standard day's; air no warmer than absolute zero cannot be, and reads
+// as the coldest the deviations are entered for.
+float temperatureRatio(float altitude, float isaDeviation) {
+    constexpr float kColdestDeviation = -60.0f;
+    const float standard = isaTemperatureClamped(altitude) + kZeroCelsiusKelvin;
+    if (!std::isfinite(isaDeviation) || !(standard > 0.0f)) {
+        return 1.0f;
+    }
+    return (standard + std::max(isaDeviation, kColdestDeviation)) / standard;
 }
 
 bool isValueCell(std::size_t index) {
@@ -133,11 +148,12 @@ float FmsPerf::tableValue(Table table, float speed, float altitude, PerfReadings
                                 [&] { return interpolator.lookup(speed, altitude); });
 }
 
-void FmsPerf::climbStep(float weight, float speed, float altitude, float step, float& fuel,
-                        float& time, PerfReadings* readings) const {
+void FmsPerf::climbStep(float weight, float speed, float altitude, float step, float isaDeviation,
+                        float& fuel, float& time, PerfReadings* readings) const {
     const float top = nearestThousand(altitude + step);
     const float scale = stepFraction(step) * std::sqrt(weightRatio(weight));
-    fuel = tableValue(ClimbFuel, speed, top, readings) * scale;
+    fuel = tableValue(ClimbFuel, speed, top, readings) * scale *
+           temperatureRatio(altitude + step, isaDeviation);
     time = tableValue(ClimbTime, speed, top, readings) * scale;
     // A climb that took no time would cover no distance: the predictions would put the top of
     // climb where the climb starts and the aircraft at altitudes it cannot have reached.
@@ -146,13 +162,15 @@ void FmsPerf::climbStep(float weight, float speed, float altitude, float step, f
     }
 }
 
-float FmsPerf::cruiseFuelFlow(float weight, float speed, float altitude,
+float FmsPerf::cruiseFuelFlow(float weight, float speed, float altitude, float isaDeviation,
                               PerfReadings* readings) const {
-    return cruiseFlowAtWeight(referenceCruiseFlow(speed, altitude, readings), weight);
+    return cruiseFlowAtWeight(referenceCruiseFlow(speed, altitude, isaDeviation, readings), weight);
 }
 
-float FmsPerf::referenceCruiseFlow(float speed, float altitude, PerfReadings* readings) const {
-    return tableValue(CruiseFuel, speed, altitude, readings);
+float FmsPerf::referenceCruiseFlow(float speed, float altitude, float isaDeviation,
+                                   PerfReadings* readings) const {
+    return tableValue(CruiseFuel, speed, altitude, readings) *
+           temperatureRatio(altitude, isaDeviation);
 }
 
 float FmsPerf::cruiseFlowAtWeight(float referenceFlow, float weight) {
@@ -178,21 +196,26 @@ void FmsPerf::learnBand(Table table, float speed, float altitude, float measured
         blend(table, speed, 1000.0f, measured);
 }
 
-void FmsPerf::learnClimb(float weight, float speed, float altitude, float fuel, float time) {
+void FmsPerf::learnClimb(float weight, float speed, float altitude, float fuel, float time,
+                         float isaDeviation) {
     if (altitude > kHighestAltitude)
         return;
     const float rounded = nearestTenKnots(speed);
     const float scale = std::sqrt(weightRatio(weight));
-    learnBand(ClimbFuel, rounded, altitude, fuel / scale);
+    learnBand(ClimbFuel, rounded, altitude,
+              fuel / scale / temperatureRatio(altitude, isaDeviation));
     learnBand(ClimbTime, rounded, altitude, time / scale);
 }
 
-void FmsPerf::learnCruise(float weight, float speed, float altitude, float fuel) {
+void FmsPerf::learnCruise(float weight, float speed, float altitude, float fuel,
+                          float isaDeviation) {
     if (altitude > kHighestAltitude)
         return;
-    // The same fourth root the lookup scales by, so a minute flown at a weight reads back at it.
+    // The same fourth root and temperature the lookup scales by, so a minute flown at a weight
+    // in the air reads back at them.
     blend(CruiseFuel, nearestTenKnots(speed), altitude,
-          fuel / std::sqrt(std::sqrt(weightRatio(weight))));
+          fuel / std::sqrt(std::sqrt(weightRatio(weight))) /
+              temperatureRatio(altitude, isaDeviation));
 }
 
 void FmsPerf::learnDescent(float, float speed, float altitude, float fuel) {

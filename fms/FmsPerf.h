@@ -68,13 +68,17 @@ public:
     // A learning call changed a cell since the tables were made or loaded.
     bool hasLearned() const { return learned; }
 
+    // The tables hold the fuel of a standard day: the engines burn in proportion to the air's
+    // absolute temperature at one airspeed, so the fuel a climb or a cruise reads is scaled to
+    // the air's temperature (isaDeviation, deg C over the standard day at the altitude read), and
+    // what is learned is taken back to the standard day by the same ratio.
     // With readings given, what the tables give is kept for the prediction that owns them.
     // A climb of step feet from altitude: fuel (lb) and time (s), read at the top of the step
     // rounded to the nearest 1000 ft; where nothing is learned, no fuel at 1500 ft a minute.
-    void climbStep(float weight, float speed, float altitude, float step, float& fuel, float& time,
-                   PerfReadings* readings = nullptr) const;
+    void climbStep(float weight, float speed, float altitude, float step, float isaDeviation,
+                   float& fuel, float& time, PerfReadings* readings = nullptr) const;
     // Fuel burned in one minute of level flight (lb).
-    float cruiseFuelFlow(float weight, float speed, float altitude,
+    float cruiseFuelFlow(float weight, float speed, float altitude, float isaDeviation,
                          PerfReadings* readings = nullptr) const;
     // Fuel (lb) the engines burn beyond steady flight to change speed at altitude: what a climb
     // of the same energy costs over level flight in the tables; negative for a slowing down, the
@@ -84,15 +88,17 @@ public:
     // Fuel (lb) the engines burn beyond steady flight at speed and altitude to gain the energy of
     // feet of height, as a climb of that height costs it over level flight in the tables;
     // negative for energy given back.
-    float energyFuel(float weight, float altitude, float speed, float feet,
+    float energyFuel(float weight, float altitude, float speed, float feet, float isaDeviation,
                      PerfReadings* readings = nullptr) const;
     // Fuel burned descending step feet from altitude, read at altitude rounded to 1000 ft.
     float descentStep(float weight, float speed, float altitude, float step,
                       PerfReadings* readings = nullptr) const;
 
-    // Blend one measured band or minute into the tables; altitude is the top of the band.
-    void learnClimb(float weight, float speed, float altitude, float fuel, float time);
-    void learnCruise(float weight, float speed, float altitude, float fuel);
+    // Blend one measured band or minute into the tables; altitude is the top of the band,
+    // isaDeviation the air's temperature over the standard day (deg C) it was measured in.
+    void learnClimb(float weight, float speed, float altitude, float fuel, float time,
+                    float isaDeviation);
+    void learnCruise(float weight, float speed, float altitude, float fuel, float isaDeviation);
     void learnDescent(float weight, float speed, float altitude, float fuel);
 
     // Segment predictions; the weight is lowered by the fuel as it burns.
@@ -141,9 +147,10 @@ private:
 
     void writeAxes();
     float tableValue(Table table, float speed, float altitude, PerfReadings* readings) const;
-    // Fuel burned in one minute of level flight (lb) at the reference weight, and that flow
-    // scaled to a weight: a cruise at one speed and altitude reads the table once.
-    float referenceCruiseFlow(float speed, float altitude, PerfReadings* readings) const;
+    // Fuel burned in one minute of level flight (lb) at the reference weight in the air, and
+    // that flow scaled to a weight: a cruise at one speed and altitude reads the table once.
+    float referenceCruiseFlow(float speed, float altitude, float isaDeviation,
+                              PerfReadings* readings) const;
     static float cruiseFlowAtWeight(float referenceFlow, float weight);
     void blend(Table table, float speed, float altitude, float measured);
     void learnBand(Table table, float speed, float altitude, float measured);

@@ -100,17 +100,18 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
     while (altitude < target) {
         Step step;
         step.height = altitude + kStepFeet >= target ? target - altitude : kStepFeet;
-        perf.climbStep(weight, speed, altitude, step.height, step.fuel, step.time,
-                       conditions.readings);
         const float top = altitude + step.height;
+        const float airAbove = conditions.isaDeviationAt(top);
+        perf.climbStep(weight, speed, altitude, step.height, airAbove, step.fuel, step.time,
+                       conditions.readings);
         const float course = track.at(result.distance + lastStep / 2.0f);
         const ClimbAir above{conditions.trueAirspeed(speed, top), conditions.windAt(top)};
         const float nextGroundSpeed =
             PerfConditions::groundSpeedFromTas(above.trueAirspeed, course, above.wind);
         step.distance = step.time / 3600.0f * (groundSpeed + nextGroundSpeed) / 2.0f;
-        step.fuel +=
-            perf.energyFuel(weight - step.fuel, top, speed,
-                            windGainFeet(air, above, nextGroundSpeed, course), conditions.readings);
+        step.fuel += perf.energyFuel(weight - step.fuel, top, speed,
+                                     windGainFeet(air, above, nextGroundSpeed, course), airAbove,
+                                     conditions.readings);
         // The step that reaches another climb speed (past the speed limit's altitude) pays for
         // the change: the tables' bands are flown at one speed.
         const float nextSpeed =
@@ -120,7 +121,7 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
         if (nextSpeed != speed) {
             step.fuel += perf.energyFuel(weight - step.fuel, top, std::max(speed, nextSpeed),
                                          speedChangeFeet(above.trueAirspeed, nextTrueAirspeed),
-                                         conditions.readings);
+                                         airAbove, conditions.readings);
         }
         if (accept(altitude, step))
             return;
@@ -141,13 +142,14 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
 float pathFuel(const FmsPerf& perf, float weight, float speed, float altitude, const Step& step,
                const PerfConditions& conditions) {
     const float middle = altitude - step.height / 2.0f;
+    const float air = conditions.isaDeviationAt(middle);
     const float heightWorth =
-        perf.energyFuel(weight, middle, speed, -step.height, conditions.readings);
+        perf.energyFuel(weight, middle, speed, -step.height, air, conditions.readings);
     if (!(heightWorth < 0.0f)) {
         return 0.0f;
     }
     const float level =
-        perf.cruiseFuelFlow(weight, speed, middle, conditions.readings) * step.time / 60.0f;
+        perf.cruiseFuelFlow(weight, speed, middle, air, conditions.readings) * step.time / 60.0f;
     return level + heightWorth;
 }
 
@@ -189,15 +191,17 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
 
 } // namespace
 
-float FmsPerf::energyFuel(float weight, float altitude, float speed, float feet,
+float FmsPerf::energyFuel(float weight, float altitude, float speed, float feet, float isaDeviation,
                           PerfReadings* readings) const {
     if (feet == 0.0f) {
         return 0.0f;
     }
     float climbFuel = 0.0f;
     float climbTime = 0.0f;
-    climbStep(weight, speed, altitude, kEnergyBandFeet, climbFuel, climbTime, readings);
-    const float level = cruiseFuelFlow(weight, speed, altitude, readings) * climbTime / 60.0f;
+    climbStep(weight, speed, altitude, kEnergyBandFeet, isaDeviation, climbFuel, climbTime,
+              readings);
+    const float level =
+        cruiseFuelFlow(weight, speed, altitude, isaDeviation, readings) * climbTime / 60.0f;
     const float perFoot = (climbFuel - level) / kEnergyBandFeet;
     return perFoot > 0.0f ? perFoot * feet : 0.0f;
 }
@@ -210,7 +214,7 @@ float FmsPerf::speedChangeFuel(float weight, float altitude, float fromSpeed, fl
     return energyFuel(weight, altitude, std::max(fromSpeed, toSpeed),
                       speedChangeFeet(conditions.trueAirspeed(fromSpeed, altitude),
                                       conditions.trueAirspeed(toSpeed, altitude)),
-                      conditions.readings);
+                      conditions.isaDeviationAt(altitude), conditions.readings);
 }
 
 void FmsPerf::predictClimb(LegPrediction& result, float startAltitude, float targetAltitude,
@@ -344,7 +348,8 @@ void FmsPerf::legPredictionAtSpeed(LegPrediction& result, float altitude, float 
     const float groundSpeed =
         std::max(conditions.groundSpeed(speed, altitude, course, wind), kMinimumGroundSpeed);
     const float milesPerMinute = groundSpeed * 60.0f / 3600.0f;
-    const float referenceFlow = referenceCruiseFlow(speed, altitude, conditions.readings);
+    const float referenceFlow = referenceCruiseFlow(
+        speed, altitude, conditions.isaDeviationAt(altitude), conditions.readings);
     float flow = cruiseFlowAtWeight(referenceFlow, weight);
     for (int minute = 0; minute < kLongestCruiseMinutes; ++minute) {
         const float endFlow = cruiseFlowAtWeight(referenceFlow, weight - flow);

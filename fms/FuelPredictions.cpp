@@ -25,7 +25,8 @@ constexpr int kLongestStepSearchMinutes = 24 * 60;
 
 } // namespace
 
-int32_t FuelPredictions::chooseCruiseAltitude(const FlightPlan& plan, float preselect) {
+int32_t FuelPredictions::chooseCruiseAltitude(const FlightPlan& plan, float preselect,
+                                              const RoutePredictions::Inputs& air) {
     const PlanSpeedSchedule schedule(schedules, perfInit, envelope, plan);
     const float weight = static_cast<float>(perfInit.grossWeight());
     const int32_t optimum = perfInit.optimumAltitudeForWeight(weight);
@@ -41,9 +42,10 @@ int32_t FuelPredictions::chooseCruiseAltitude(const FlightPlan& plan, float pres
     float best = 0.0f;
     bool anyDifference = false;
     for (int32_t altitude = lowest; altitude <= kHighestCruise; altitude += kCruiseStep) {
-        PerfConditions conditions;
-        conditions.cruiseAltitude = static_cast<float>(altitude);
-        conditions.isaDeviation = static_cast<float>(perfInit.crzIsaDev);
+        // In still air, as the trip is compared level by level; in the air's temperature.
+        PerfConditions conditions = conditionsFor(perfInit, static_cast<float>(altitude), air);
+        conditions.cruiseWind = {};
+        conditions.windSensed = false;
         LegPrediction trip;
         perf.predictTrip(trip, static_cast<float>(plan.org.elevation),
                          static_cast<float>(plan.dest.elevation), conditions.cruiseAltitude,
@@ -71,7 +73,7 @@ int32_t FuelPredictions::chooseCruiseAltitude(const FlightPlan& plan, float pres
 }
 
 bool FuelPredictions::findStepPoint(const FlightPlan& plan, const Inputs& inputs,
-                                    double& distance) const {
+                                    const PerfConditions& air, double& distance) const {
     const PerfPrediction& first = latest.route;
     const double flownNow = plan.legStartDistance(plan.activeLeg) + inputs.activeLegFlown;
     const double toTod = std::max(first[PerfPrediction::TodDistance] - flownNow, 0.0);
@@ -87,10 +89,9 @@ bool FuelPredictions::findStepPoint(const FlightPlan& plan, const Inputs& inputs
     const float speed =
         target.iasActive ? static_cast<float>(target.ias)
                          : static_cast<float>(casFromMachAtAltitude(target.mach, cruiseAltitude));
-    PerfConditions still;
-    still.isaDeviation = static_cast<float>(perfInit.crzIsaDev);
     const double milesPerMinute =
-        std::max(still.groundSpeed(speed, cruiseAltitude, 0.0f, {}), 1.0f) / 60.0;
+        std::max(air.groundSpeed(speed, cruiseAltitude, 0.0f, {}), 1.0f) / 60.0;
+    const float isaDeviation = air.isaDeviationAt(cruiseAltitude);
     const double payload = perfInit.grossWeight() - perfInit.fuelWeight;
     double start = flownNow;
     double searched = toTod;
@@ -111,7 +112,7 @@ bool FuelPredictions::findStepPoint(const FlightPlan& plan, const Inputs& inputs
             distance = start + along;
             return true;
         }
-        weight -= soundFuel(perf.cruiseFuelFlow(weight, speed, cruiseAltitude));
+        weight -= soundFuel(perf.cruiseFuelFlow(weight, speed, cruiseAltitude, isaDeviation));
         along += milesPerMinute;
         if (searched - along <= kShortestStepCruise) {
             return false;
@@ -169,7 +170,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
         // place the aircraft there.
         const float level = std::round(inputs.altitude / kCruiseStep) * kCruiseStep;
         const float lowest = inputs.airborne ? std::max(inputs.preselect, level) : inputs.preselect;
-        const int32_t cheapest = chooseCruiseAltitude(plan, lowest);
+        const int32_t cheapest = chooseCruiseAltitude(plan, lowest, routeInputs);
         const auto reachable = static_cast<int32_t>(
             predictions.reachableCruiseAltitude(plan, static_cast<float>(cheapest), routeInputs));
         const int32_t altitude = std::min(cheapest, reachable);
@@ -187,7 +188,8 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     };
     latest.route = predict({});
     double stepPoint = 0.0;
-    if (findStepPoint(plan, inputs, stepPoint)) {
+    if (findStepPoint(plan, inputs, conditionsFor(perfInit, cruiseAltitude, routeInputs),
+                      stepPoint)) {
         StepClimb step{.planned = true, .distance = stepPoint};
         const PerfPrediction withStep = predict(step);
         const double used = plan.fuelUsed;

@@ -3,6 +3,7 @@
 #include "fms/PerfConditions.h"
 #include "fms/PredictionRecord.h"
 #include "fms/RoutePace.h"
+#include "fms/RoutePredictions.h"
 #include "fms/SpeedSchedules.h"
 
 #include <cstdint>
@@ -67,12 +68,15 @@ public:
 
 private:
     // The altitude (ft) of least trip fuel, or least time at maximum speed, at or above the
-    // preselected altitude.
-    int32_t chooseCruiseAltitude(const FlightPlan& plan, float preselect);
+    // preselected altitude, in the air the predictions take.
+    int32_t chooseCruiseAltitude(const FlightPlan& plan, float preselect,
+                                 const RoutePredictions::Inputs& air);
     // Where along the route (nm from the origin) the aircraft has burned enough fuel for its
     // ceiling to reach the next cruise altitude, early enough to fly there over 100 nm before the
-    // top of descent; false when it never does or the cruise is too short.
-    bool findStepPoint(const FlightPlan& plan, const Inputs& inputs, double& distance) const;
+    // top of descent, in the predictions' air; false when it never does or the cruise is too
+    // short.
+    bool findStepPoint(const FlightPlan& plan, const Inputs& inputs, const PerfConditions& air,
+                       double& distance) const;
 };
 
 } // namespace tavi

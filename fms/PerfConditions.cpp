@@ -130,6 +130,11 @@ PerfWind PerfConditions::windAt(float altitude) const {
 }
 
 float PerfConditions::isaDeviationAt(float altitude) const {
+    // A crew that typed no temperature left the air to the air data: taken as a standard day
+    // ahead, the climb in air 25 deg C warm was predicted a tenth short of its fuel.
+    if (!isaDeviationEntered) {
+        return std::isfinite(sensedIsaDeviation) ? sensedIsaDeviation : 0.0f;
+    }
     if (!temperatureSensed || !std::isfinite(sensedIsaDeviation) ||
         !std::isfinite(sensedAltitude)) {
         return isaDeviation;

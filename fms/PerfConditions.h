@@ -22,8 +22,10 @@ struct WindEntry {
 struct PerfConditions {
     // Feet; 0 when none was entered.
     float cruiseAltitude = 0.0f;
-    // Degrees Celsius over the standard temperature, as entered for the flight.
+    // Degrees Celsius over the standard temperature, as entered for the flight; with none
+    // entered, the air measured holds at every height.
     float isaDeviation = 0.0f;
+    bool isaDeviationEntered = true;
     // The cruise wind and the altitude (ft) it was given for.
     PerfWind cruiseWind;
     float cruiseWindAltitude = 0.0f;
@@ -50,7 +52,7 @@ struct PerfConditions {
     PerfWind windAt(float altitude) const;
     // The air's temperature over the standard day at an altitude (deg C): the measured one holds
     // near the aircraft and fades to the entered one ahead, over the same heights as the sensed
-    // wind does.
+    // wind does; with none entered, the measured one holds at every height.
     float isaDeviationAt(float altitude) const;
     // Ground speed (kt) flown at an indicated airspeed, altitude and course in a wind.
     float groundSpeed(float speed, float altitude, float course, const PerfWind& wind) const;

@@ -149,7 +149,7 @@ void PerfLearning::learnClimbBand(const PerfLearningInputs& inputs, float time, 
         inputs.thrustLever1 >= kClimbThrustLever && inputs.thrustLever2 >= kClimbThrustLever;
     if (climbThrust && coversBand(WindowOrigin::ClimbMark))
         perf.learnClimb(inputs.grossWeight, (perfWindowStartIas + perfWindowEndIas) / 2.0f,
-                        bandTop(altitude), perfWindowFuel, perfWindowDuration);
+                        bandTop(altitude), perfWindowFuel, perfWindowDuration, inputs.isaDeviation);
     // A band climbed below climb thrust is not learned, yet the next band starts at its mark:
     // a window run on through it would be learned as one band by the first band at climb thrust.
     restartWindow(WindowOrigin::ClimbMark);
@@ -176,7 +176,7 @@ void PerfLearning::learnCruiseMinute(const PerfLearningInputs& inputs, float tim
     // A window that began in a climb or descent burned at another rate than a cruise minute.
     if (inputs.verticalMode == kModeAltitudeHold && steady && perfWindowLevel)
         perf.learnCruise(inputs.grossWeight, (perfWindowEndIas + perfWindowStartIas) / 2.0f,
-                         cruiseRow(altitude), perfWindowFuel);
+                         cruiseRow(altitude), perfWindowFuel, inputs.isaDeviation);
     restartWindow(WindowOrigin::MidBand);
 }
 

@@ -13,6 +13,8 @@ struct PerfLearningInputs {
     // Knots indicated and feet.
     float indicatedAirspeed = 0.0f;
     float indicatedAltitude = 0.0f;
+    // The air's temperature over the standard day (deg C).
+    float isaDeviation = 0.0f;
     bool onGround = false;
     // Feet a minute.
     float verticalSpeed = 0.0f;

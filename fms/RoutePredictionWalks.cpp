@@ -1000,8 +1000,9 @@ float RoutePredictionWalks::heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg,
     const float middle = (from + to) / 2.0f;
     const float speed = onLeg.cruiseSpeedAt(middle);
     PerfReadings* readings = setting.conditions.readings;
-    const float level = perf.cruiseFuelFlow(weight, speed, middle, readings) * seconds / 60.0f;
-    return level + perf.energyFuel(weight, middle, speed, to - from, readings);
+    const float air = setting.conditions.isaDeviationAt(middle);
+    const float level = perf.cruiseFuelFlow(weight, speed, middle, air, readings) * seconds / 60.0f;
+    return level + perf.energyFuel(weight, middle, speed, to - from, air, readings);
 }
 
 // The descent tables give the fuel of 1,000 ft down the descent's path: down a shallower one the
@@ -1029,7 +1030,9 @@ float RoutePredictionWalks::thrustSettlingFuel(const PerfSpeedSchedule& onLeg, f
     if (!(piece.time > 0.0f)) {
         return 0.0f;
     }
-    const float level = perf.cruiseFuelFlow(weight, onLeg.cruiseSpeedAt(altitude), altitude);
+    const float level = perf.cruiseFuelFlow(weight, onLeg.cruiseSpeedAt(altitude), altitude,
+                                            setting.conditions.isaDeviationAt(altitude),
+                                            setting.conditions.readings);
     const float changing = piece.fuel / piece.time * 60.0f;
     const float underway =
         std::min(std::fabs(setting.verticalSpeed) / kLevelChangeFeetPerMinute, 1.0f);

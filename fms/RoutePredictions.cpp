@@ -69,6 +69,7 @@ PerfConditions conditionsFor(const PerfInit& perfInit, float cruiseAltitude) {
     PerfConditions conditions;
     conditions.cruiseAltitude = cruiseAltitude;
     conditions.isaDeviation = static_cast<float>(perfInit.crzIsaDev);
+    conditions.isaDeviationEntered = perfInit.isaDeviationEntered();
     conditions.cruiseWind.direction = static_cast<float>(perfInit.crzWindDir);
     conditions.cruiseWind.speed = static_cast<float>(perfInit.crzWindStrength);
     conditions.cruiseWindAltitude = static_cast<float>(perfInit.crzWindAlt);

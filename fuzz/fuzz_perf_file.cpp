@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         return 0;
     }
-    const float fuel = perf.cruiseFuelFlow(tavi::FmsPerf::kReferenceWeight, 250.0f, 20000.0f);
+    const float fuel = perf.cruiseFuelFlow(tavi::FmsPerf::kReferenceWeight, 250.0f, 20000.0f, 0.0f);
     if (!std::isfinite(fuel) || fuel < 0.0f || !perf.save()) {
         __builtin_trap();
     }

@@ -358,9 +358,8 @@ LegPrediction FlightPhasePages::rangeToReserve() const {
     SpeedSchedules schedules(perf, fms.vnav().cruiseLevel(), envelope);
     PlanSpeedSchedule schedule(schedules, perf, envelope, plan);
     schedule.setLeg(plan.activeLeg);
-    PerfConditions conditions;
-    conditions.cruiseAltitude = static_cast<float>(fms.cruiseAltitude());
-    conditions.isaDeviation = static_cast<float>(perf.crzIsaDev);
+    // The air the route's predictions take, in still air: the range is read along no route.
+    PerfConditions conditions = fms.predictionAir();
     const auto grossWeight = static_cast<float>(perf.grossWeight());
     for (int32_t step = 0; step < kMaxRangeSteps && fuel - reserve > total.fuel; ++step) {
         LegPrediction piece;

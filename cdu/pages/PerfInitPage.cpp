@@ -490,9 +490,13 @@ void PerfInitPage::onLimitsKey(int32_t key) {
     case kR2:
         handleEntry(
             fms, [&] { fms.setScratchpad(format("%d", perf.crzIsaDev)); },
-            [&] { perf.crzIsaDev = 0; },
+            [&] { perf.clearIsaDeviation(); },
             [&](std::string_view text) {
-                return FmsParser::parseIsaDeviation(text, perf.crzIsaDev) ? kTaken : kRefused;
+                int32_t degrees = 0;
+                return FmsParser::parseIsaDeviation(text, degrees) &&
+                               perf.enterIsaDeviation(degrees) == nullptr
+                           ? kTaken
+                           : kRefused;
             });
         break;
     case kL3:

@@ -297,6 +297,29 @@ TEST_F(PerformanceInitPage, EveryRecallIsTakenBackAsShown) {
 // A speed limit without its speed (DEL, then the altitude alone) is no limit: CLIMB's speed
 // command below the altitude is the climb schedule's, where a limit flies 10 kt under it and a
 // limit of 0 would fly -10 kt.
+// ISA DEV shows +0 deg C until the crew types one; a 0 typed is the crew's standard day, which the
+// predictions take ahead, while one never typed leaves the air to the air data. DEL withdraws it.
+TEST_F(PerformanceInitPage, IsaDeviationTypedAsZeroIsAnEntryAndDeletedIsNone) {
+    show(4);
+    EXPECT_FALSE(perf().isaDeviationEntered());
+    cdu.enter("0", kR2);
+    EXPECT_EQ(cdu.message(), "");
+    EXPECT_TRUE(perf().isaDeviationEntered());
+    EXPECT_EQ(cdu.row(4).substr(20), "+0\u00B0C");
+    cdu.enter("36", kR2);
+    EXPECT_EQ(cdu.message(), PerfInit::kInvalidEntry);
+    EXPECT_TRUE(perf().isaDeviationEntered()) << "a refused entry keeps the typed 0";
+    cdu.fms().messages().clear();
+    show(4);
+    cdu.press(cdu_key::kDel);
+    cdu.press(kR2);
+    EXPECT_FALSE(perf().isaDeviationEntered());
+    EXPECT_EQ(perf().crzIsaDev, 0);
+    cdu.enter("-7", kR2);
+    EXPECT_TRUE(perf().isaDeviationEntered());
+    EXPECT_EQ(perf().crzIsaDev, -7);
+}
+
 TEST_F(PerformanceInitPage, ASpeedLimitWithoutASpeedCapsNothing) {
     givePredictableRoute();
     enterWeights();

@@ -131,6 +131,7 @@ TEST_F(PerfInitState, FiveBlobsRestoreTheEntriesAndKeepWhatWasDerivedInItsPlace)
     saved.fuelWeight = 8000.25;
     saved.passengerCount = 7;
     saved.confirmed = true;
+    ASSERT_EQ(saved.enterIsaDeviation(0), nullptr);
     PerfInitDerived derived;
     derived.stepClimb = {.planned = true, .distance = 412.5, .fuelRatio = 0.97};
     derived.targets.climbLimited = SpeedTarget(240, 0.6);
@@ -164,6 +165,7 @@ TEST_F(PerfInitState, FiveBlobsRestoreTheEntriesAndKeepWhatWasDerivedInItsPlace)
     EXPECT_EQ((fourth.get<12, int32_t>()), 33000) << "the crew's";
     EXPECT_EQ((fourth.get<16, int32_t>()), 35000) << "VNAV's";
     EXPECT_TRUE((fourth.get<60, bool>()));
+    EXPECT_TRUE((fourth.get<34, bool>())) << "the typed 0 of ISA DEV";
     EXPECT_EQ((fourth.get<48, int32_t>()), 270);
     EXPECT_EQ((fourth.get<52, int32_t>()), 40);
     EXPECT_EQ((fourth.get<56, int32_t>()), -12);

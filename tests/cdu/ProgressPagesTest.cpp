@@ -320,9 +320,11 @@ TEST_F(Progress, InTheAirTheTimesKeepThePredictedPace) {
 
 // The vertical speed at the top of descent: the path angle of the leg the TOD lies on, at that
 // leg's descent speed (or the descent schedule's 310 kt / .76 without a constraint), in the
-// entered wind brought down to the TOD altitude. Both legs of the route run north.
+// entered wind brought down to the TOD altitude, on the standard day the crew typed. Both legs of
+// the route run north.
 TEST_F(Progress, VerticalSpeedAtTheTopOfDescent) {
     flyRoute();
+    ASSERT_TRUE(typeIsaDeviationByKeys(fms(), 0));
     confirmLoadedAircraft(fms(), 24000);
     PerfInit& perf = fms().perfInit();
     fms().predictor().record().route[PerfPrediction::TocDistance] = 5.0f;

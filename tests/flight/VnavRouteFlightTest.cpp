@@ -109,8 +109,9 @@ struct VnavRouteCase {
     bool windGrowsWithHeight = false;
     double gallonsPerTank = 1000.0;
     // The air's temperature off the standard day (deg C) at every height; the crew types it on
-    // PERFORMANCE INIT.
+    // PERFORMANCE INIT, or leaves ISA DEV as it found it.
     int32_t isaDeviation = 0;
+    bool isaDeviationTyped = true;
     DescentLevers levers = DescentLevers::FollowSpeed;
     std::optional<CruiseChange> cruiseChange;
 };
@@ -264,7 +265,7 @@ protected:
                 ASSERT_TRUE(route->typeCruiseWindAltitude(c.cruiseAltitude));
             }
         }
-        if (c.isaDeviation != 0) {
+        if (c.isaDeviation != 0 && c.isaDeviationTyped) {
             ASSERT_TRUE(route->typeIsaDeviation(c.isaDeviation)) << c.isaDeviation;
         }
         confirmPerformanceByKeys(fms());
@@ -833,6 +834,26 @@ INSTANTIATE_TEST_SUITE_P(
         zxorRoute("ZXOR FL110 KMT 9000B", 11000, "9000B", "6000", 0.0, true),
         zxorRoute("ZXOR FL150 KMT 9000B", 15000, "9000B", "6000", 0.0, true)})),
     caseName);
+
+// The route at FL110 with KMT AT OR BELOW 9000 in hot and cold air, ISA DEV typed or left as
+// the crew found it: the tables are measured on a standard day, and in air 25 deg C warmer the
+// engines burn a tenth more at the same speed. Read from the tables alone, the fuel to the top of
+// descent came out 10.7 % short at ISA+25.
+VnavRouteCase zxorInAir(int32_t isaDeviation, bool typed) {
+    VnavRouteCase c =
+        zxorRoute("ZXOR FL110 KMT 9000B ISA" + std::string(isaDeviation < 0 ? "" : "+") +
+                      std::to_string(isaDeviation) + (typed ? "" : " not typed"),
+                  11000, "9000B", "6000", 0.0, true);
+    c.isaDeviation = isaDeviation;
+    c.isaDeviationTyped = typed;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(ZxorInHotAndColdAir, VnavRouteFlight,
+                         testing::ValuesIn(tableRows(std::vector{
+                             zxorInAir(25, true), zxorInAir(25, false), zxorInAir(-20, true),
+                             zxorInAir(-20, false)})),
+                         caseName);
 
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,
                          testing::ValuesIn(generatedRoutes()), caseName);

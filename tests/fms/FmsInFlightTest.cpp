@@ -137,14 +137,14 @@ TEST_F(FmsInFlight, DamagedPerfFileIsRefusedWholeKeptAsideAndNeverWrittenOver) {
         EXPECT_EQ(perf.cell(FmsPerf::ClimbFuel, 1, 0), 1000.0f) << row.name << ": the axes";
 
         // What this flight learns is saved at the stop beside the refused file, not over it.
-        perf.learnCruise(FmsPerf::kReferenceWeight, 250.0f, 5000.0f, 31.0f);
+        perf.learnCruise(FmsPerf::kReferenceWeight, 250.0f, 5000.0f, 31.0f, 0.0f);
         scenario.module.deinit();
         const std::filesystem::path aside = perfFile(scenario.module).string() + ".refused";
         EXPECT_EQ(bytesOf(aside), refused) << row.name;
         FmsPerf fresh;
         fresh.setPath(perfFile(scenario.module));
         ASSERT_TRUE(fresh.load()) << row.name;
-        EXPECT_EQ(fresh.cruiseFuelFlow(FmsPerf::kReferenceWeight, 250.0f, 5000.0f), 31.0f);
+        EXPECT_EQ(fresh.cruiseFuelFlow(FmsPerf::kReferenceWeight, 250.0f, 5000.0f, 0.0f), 31.0f);
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(FmsInFlight, APerfFileThatCannotBeSavedKeepsTheOldFileAndIsLogged) {
     std::vector<float> values(FmsPerf::kFileBytes / sizeof(float), 40.0f);
     writeFloats(perfFile(flight.module), values);
     flight.startInFlight(47.0, 8.0, 5000.0, 0.0, 250.0);
-    fms().performance().learnCruise(FmsPerf::kReferenceWeight, 250.0f, 5000.0f, 31.0f);
+    fms().performance().learnCruise(FmsPerf::kReferenceWeight, 250.0f, 5000.0f, 31.0f, 0.0f);
     // Room for the log's last lines, not for a whole perf file.
     const auto logSize = std::filesystem::file_size(flight.module.folder.path() / "panel/tavi.log");
     ASSERT_LT(logSize + 2048, FmsPerf::kFileBytes);

@@ -30,6 +30,13 @@ void fillTable(FmsPerf& perf, FmsPerf::Table table, float value) {
             perf.setCell(table, row, column, value);
 }
 
+// Every cell 100 lb and 60 s a climb band, 50 lb a cruise minute.
+void fillClimbAndCruise(FmsPerf& perf) {
+    fillTable(perf, FmsPerf::ClimbFuel, 100.0f);
+    fillTable(perf, FmsPerf::ClimbTime, 60.0f);
+    fillTable(perf, FmsPerf::CruiseFuel, 50.0f);
+}
+
 std::string fileBytes(const FmsPerf& perf) {
     std::string bytes(FmsPerf::kFileBytes, '\0');
     std::size_t offset = 0;
@@ -217,7 +224,7 @@ TEST_F(PerfFileTest, AxesInTheFileGiveWayToTheProgramsOwn) {
 
     EXPECT_EQ(perf.cell(FmsPerf::CruiseFuel, 0, 1), 100.0f);
     EXPECT_EQ(perf.cell(FmsPerf::CruiseFuel, 5, 0), 5000.0f);
-    EXPECT_EQ(perf.cruiseFuelFlow(kWeight, 200.0f, 5000.0f), 60.0f);
+    EXPECT_EQ(perf.cruiseFuelFlow(kWeight, 200.0f, 5000.0f, 0.0f), 60.0f);
     EXPECT_EQ(perf.cell(FmsPerf::ClimbFuel, 5, 3), 0.0f);
 }
 
@@ -238,7 +245,7 @@ TEST(FmsPerfLookup, ClimbReadsTheTopOfTheStepAndDescentItsStartRoundedToAThousan
                           Case{1000, 1000, 2}, Case{39500, 500, 37}}) {
         float fuel = 0.0f;
         float time = 0.0f;
-        perf.climbStep(kWeight, 200.0f, c.altitude, c.step, fuel, time);
+        perf.climbStep(kWeight, 200.0f, c.altitude, c.step, 0.0f, fuel, time);
         EXPECT_FLOAT_EQ(fuel, c.climbRow * c.step / 1000.0f) << c.altitude << "+" << c.step;
         EXPECT_FLOAT_EQ(time, 10.0f * c.climbRow * c.step / 1000.0f);
     }
@@ -251,22 +258,20 @@ TEST(FmsPerfLookup, SpeedsOutsideTheAxisReadTheEdgeColumns) {
     FmsPerf perf;
     for (int32_t column = 1; column < FmsPerf::kColumns; ++column)
         perf.setCell(FmsPerf::CruiseFuel, rowOf(20000), column, static_cast<float>(column));
-    EXPECT_EQ(perf.cruiseFuelFlow(kWeight, 90.0f, 20000.0f), 1.0f);
-    EXPECT_EQ(perf.cruiseFuelFlow(kWeight, 350.0f, 20000.0f), 23.0f);
-    EXPECT_FLOAT_EQ(perf.cruiseFuelFlow(kWeight, 105.0f, 20000.0f), 1.5f);
+    EXPECT_EQ(perf.cruiseFuelFlow(kWeight, 90.0f, 20000.0f, 0.0f), 1.0f);
+    EXPECT_EQ(perf.cruiseFuelFlow(kWeight, 350.0f, 20000.0f, 0.0f), 23.0f);
+    EXPECT_FLOAT_EQ(perf.cruiseFuelFlow(kWeight, 105.0f, 20000.0f, 0.0f), 1.5f);
 }
 
 TEST(FmsPerfLookup, WeightScalesClimbBySquareRootAndCruiseByFourthRoot) {
     FmsPerf perf;
-    fillTable(perf, FmsPerf::ClimbFuel, 100.0f);
-    fillTable(perf, FmsPerf::ClimbTime, 60.0f);
-    fillTable(perf, FmsPerf::CruiseFuel, 50.0f);
+    fillClimbAndCruise(perf);
     float fuel = 0.0f;
     float time = 0.0f;
-    perf.climbStep(2.0f * kWeight, 250.0f, 10000.0f, 1000.0f, fuel, time);
+    perf.climbStep(2.0f * kWeight, 250.0f, 10000.0f, 1000.0f, 0.0f, fuel, time);
     EXPECT_NEAR(fuel, 141.421f, 0.001f);
     EXPECT_NEAR(time, 84.853f, 0.001f);
-    EXPECT_NEAR(perf.cruiseFuelFlow(2.0f * kWeight, 250.0f, 10000.0f), 59.4604f, 0.0005f);
+    EXPECT_NEAR(perf.cruiseFuelFlow(2.0f * kWeight, 250.0f, 10000.0f, 0.0f), 59.4604f, 0.0005f);
 }
 
 TEST(FmsPerfLearning, SpeedsRoundToTenKnotsAndASecondMeasurementBlendsHalfAndHalf) {
@@ -285,7 +290,7 @@ TEST(FmsPerfLearning, SpeedsRoundToTenKnotsAndASecondMeasurementBlendsHalfAndHal
 
 TEST(FmsPerfLearning, ClimbIsStoredAtTheReferenceWeightAndTheTwoThousandBandAlsoFillsTheFirstRow) {
     FmsPerf perf;
-    perf.learnClimb(4.0f * kWeight, 250.0f, 2000.0f, 200.0f, 90.0f);
+    perf.learnClimb(4.0f * kWeight, 250.0f, 2000.0f, 200.0f, 90.0f, 0.0f);
 
     for (int altitude : {1000, 2000}) {
         EXPECT_EQ(perf.cell(FmsPerf::ClimbFuel, rowOf(altitude), columnOf(250)), 100.0f);
@@ -293,26 +298,66 @@ TEST(FmsPerfLearning, ClimbIsStoredAtTheReferenceWeightAndTheTwoThousandBandAlso
     }
     EXPECT_EQ(perf.cell(FmsPerf::ClimbFuel, rowOf(3000), columnOf(250)), 0.0f);
 
-    perf.learnCruise(kWeight, 250.0f, 2000.0f, 30.0f);
+    perf.learnCruise(kWeight, 250.0f, 2000.0f, 30.0f, 0.0f);
     EXPECT_EQ(perf.cell(FmsPerf::CruiseFuel, rowOf(1000), columnOf(250)), 0.0f);
 }
 
 TEST(FmsPerfLearning, AltitudesAboveTheTopRowAreNotLearned) {
     FmsPerf perf;
-    perf.learnClimb(kWeight, 250.0f, 39000.0f, 100.0f, 60.0f);
-    perf.learnCruise(kWeight, 250.0f, 37001.0f, 40.0f);
+    perf.learnClimb(kWeight, 250.0f, 39000.0f, 100.0f, 60.0f, 0.0f);
+    perf.learnCruise(kWeight, 250.0f, 37001.0f, 40.0f, 0.0f);
     perf.learnDescent(kWeight, 250.0f, 38000.0f, 20.0f);
     EXPECT_FALSE(perf.hasLearned());
 
-    perf.learnCruise(kWeight, 250.0f, 37000.0f, 40.0f);
+    perf.learnCruise(kWeight, 250.0f, 37000.0f, 40.0f, 0.0f);
     EXPECT_EQ(perf.cell(FmsPerf::CruiseFuel, rowOf(37000), columnOf(250)), 40.0f);
 }
 
 TEST(FmsPerfLearning, ACruiseMinuteLearnedAtAWeightReadsBackAtThatWeight) {
     FmsPerf perf;
     const float weight = 60000.0f;
-    perf.learnCruise(weight, 240.0f, 30000.0f, 45.0f);
-    EXPECT_NEAR(perf.cruiseFuelFlow(weight, 240.0f, 30000.0f), 45.0f, 0.001f);
+    perf.learnCruise(weight, 240.0f, 30000.0f, 45.0f, 0.0f);
+    EXPECT_NEAR(perf.cruiseFuelFlow(weight, 240.0f, 30000.0f, 0.0f), 45.0f, 0.001f);
+}
+
+// The tables hold a standard day: in warmer air the engines burn more at one airspeed, in
+// proportion to the air's absolute temperature, and what is learned in it is taken back to the
+// standard day, so a minute or a band flown in any air reads back in that air. A climb's time is
+// the table's whatever the air.
+TEST(FmsPerfLookup, FuelScalesWithTheAirsTemperatureAndReadsBackInTheAirItWasLearnedIn) {
+    struct Air {
+        float isaDeviation;
+        // 10,000 ft's standard -4.81 deg C is 268.34 K.
+        float ratio;
+    };
+    for (const Air air :
+         {Air{0.0f, 1.0f}, Air{25.0f, 293.34f / 268.34f}, Air{-20.0f, 248.34f / 268.34f}}) {
+        FmsPerf perf;
+        fillClimbAndCruise(perf);
+        float fuel = 0.0f;
+        float time = 0.0f;
+        perf.climbStep(kWeight, 250.0f, 9000.0f, 1000.0f, air.isaDeviation, fuel, time);
+        EXPECT_NEAR(fuel, 100.0f * air.ratio, 0.01f) << air.isaDeviation;
+        EXPECT_FLOAT_EQ(time, 60.0f) << air.isaDeviation;
+        EXPECT_NEAR(perf.cruiseFuelFlow(kWeight, 250.0f, 10000.0f, air.isaDeviation),
+                    50.0f * air.ratio, 0.01f)
+            << air.isaDeviation;
+
+        FmsPerf learned;
+        const float weight = 60000.0f;
+        learned.learnCruise(weight, 240.0f, 10000.0f, 45.0f, air.isaDeviation);
+        learned.learnClimb(weight, 240.0f, 10000.0f, 120.0f, 50.0f, air.isaDeviation);
+        EXPECT_NEAR(learned.cruiseFuelFlow(weight, 240.0f, 10000.0f, air.isaDeviation), 45.0f,
+                    0.001f)
+            << air.isaDeviation;
+        EXPECT_NEAR(learned.cell(FmsPerf::CruiseFuel, rowOf(10000), columnOf(240)),
+                    45.0f / air.ratio / std::sqrt(std::sqrt(weight / FmsPerf::kReferenceWeight)),
+                    0.01f)
+            << air.isaDeviation;
+        learned.climbStep(weight, 240.0f, 9000.0f, 1000.0f, air.isaDeviation, fuel, time);
+        EXPECT_NEAR(fuel, 120.0f, 0.01f) << air.isaDeviation;
+        EXPECT_NEAR(time, 50.0f, 0.01f) << air.isaDeviation;
+    }
 }
 
 TEST(PathAngles, WorkedValues) {
@@ -817,9 +862,11 @@ TEST(PerfConditionsWind, SensedWindHoldsEverywhereWhenNoneWasEntered) {
     }
 }
 
-// In the air the temperature measured at the aircraft holds there and the entered one from the
-// cruise altitude on (or 5,000 ft away where it lies nearer); on the ground, and with nothing
-// measured, the entered one alone. The true airspeed follows it.
+// In the air the temperature measured at the aircraft holds there and the entered one (a typed
+// 0 too) from the cruise altitude on (or 5,000 ft away where it lies nearer); on the ground, and
+// with nothing measured, the entered one alone. With none entered the measured one holds at every
+// height, on the ground too, and a standard day only with nothing measured. The true airspeed
+// follows it.
 TEST(PerfConditionsTemperature, MeasuredDeviationHoldsAtTheAircraftAndFadesToTheEnteredOne) {
     struct Case {
         const char* name;
@@ -828,6 +875,7 @@ TEST(PerfConditionsTemperature, MeasuredDeviationHoldsAtTheAircraftAndFadesToThe
         float sensedAltitude;
         float altitude;
         float expected;
+        bool entered = true;
     };
     const Case cases[] = {
         {"at the aircraft", true, 20.0f, 10000.0f, 10000.0f, 20.0f},
@@ -837,10 +885,16 @@ TEST(PerfConditionsTemperature, MeasuredDeviationHoldsAtTheAircraftAndFadesToThe
         {"on the ground", false, 20.0f, 0.0f, 0.0f, 0.0f},
         {"nothing measured", true, std::numeric_limits<float>::quiet_NaN(), 10000.0f, 10000.0f,
          0.0f},
+        {"none typed, at the cruise", true, 20.0f, 10000.0f, 30000.0f, 20.0f, false},
+        {"none typed, above the cruise", true, -15.0f, 10000.0f, 37000.0f, -15.0f, false},
+        {"none typed, on the ground", false, 20.0f, 0.0f, 30000.0f, 20.0f, false},
+        {"none typed, nothing measured", true, std::numeric_limits<float>::quiet_NaN(), 10000.0f,
+         30000.0f, 0.0f, false},
     };
     for (const Case& c : cases) {
         PerfConditions conditions;
         conditions.cruiseAltitude = 30000.0f;
+        conditions.isaDeviationEntered = c.entered;
         conditions.temperatureSensed = c.sensed;
         conditions.sensedIsaDeviation = c.measured;
         conditions.sensedAltitude = c.sensedAltitude;

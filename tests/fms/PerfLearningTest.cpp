@@ -154,7 +154,7 @@ TEST_P(PerfLearningReopenedGateTest, TheFirstCruiseMinuteAfterwardsIsOneMinute) 
     GetParam().open(inputs);
     fly(61.0f, 0.0f, 250.0f);
     FmsPerf oneMinute;
-    oneMinute.learnCruise(kGrossWeight, 250.0f, 37000.0f, 40.0f);
+    oneMinute.learnCruise(kGrossWeight, 250.0f, 37000.0f, 40.0f, 0.0f);
     const float expected = oneMinute.cell(FmsPerf::CruiseFuel, rowOf(37000), columnOf(250));
     EXPECT_NEAR(perf.cell(FmsPerf::CruiseFuel, rowOf(37000), columnOf(250)), expected,
                 expected * 0.01f);
@@ -296,7 +296,7 @@ TEST_F(PerfLearningTest, AClimbWindowIsNeverLearnedAsACruiseMinute) {
     inputs.fuelBurned = 50.0f / 600.0f;
     fly(61.0f, 0.0f, 250.0f);
     FmsPerf levelMinute;
-    levelMinute.learnCruise(kGrossWeight, 250.0f, 31000.0f, 50.0f);
+    levelMinute.learnCruise(kGrossWeight, 250.0f, 31000.0f, 50.0f, 0.0f);
     const float expected = levelMinute.cell(FmsPerf::CruiseFuel, rowOf(31000), columnOf(250));
     EXPECT_NEAR(perf.cell(FmsPerf::CruiseFuel, rowOf(31000), columnOf(250)), expected,
                 expected * 0.01f);

@@ -221,7 +221,7 @@ TEST_F(RoutePrediction, ACruiseLegFliesInTheWindTheEntriesGiveAtItsLevel) {
 float holdingFuelFromTheTable(const FmsPerf& perf, float minutes, float weight) {
     float fuel = 0.0f;
     for (int minute = 0; minute < static_cast<int>(minutes); ++minute) {
-        const float burned = perf.cruiseFuelFlow(weight - fuel, 195.0f, 5000.0f);
+        const float burned = perf.cruiseFuelFlow(weight - fuel, 195.0f, 5000.0f, 0.0f);
         fuel += burned;
     }
     return fuel;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <string>
 
 namespace tavi::test {
 
@@ -33,6 +34,17 @@ inline void openPerformanceWeights(Fms& fms) {
 inline void confirmPerformanceByKeys(Fms& fms) {
     openPerformanceWeights(fms);
     fms.pressKey(cdu_key::kR4);
+}
+
+// PERFORMANCE INIT's limits page, two back from its first: the air's temperature off the
+// standard day (deg C) typed on ISA DEV; false when the page did not take it.
+inline bool typeIsaDeviationByKeys(Fms& fms, int32_t deviation) {
+    pressCduKeys(fms, {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
+    for (const char character : std::to_string(deviation)) {
+        fms.typeCharacter(character);
+    }
+    fms.pressKey(cdu_key::kR2);
+    return fms.perfInit().crzIsaDev == deviation && fms.perfInit().isaDeviationEntered();
 }
 
 // The weights of a loaded aircraft and the cruise altitude entered, then confirmed.

@@ -10,6 +10,7 @@
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/panel/KeyEvents.h"
+#include "sim/Atmosphere.h"
 #include "support/CduInitialisation.h"
 #include "support/FlightScenario.h"
 #include "support/LnavRoute.h"
@@ -72,13 +73,19 @@ public:
         activeFlightPlan.recalculate(fms.planContext());
         return true;
     }
-    // Performance tables measured on the stand-in, then the aircraft in level flight at the
-    // start with the route loaded, the autopilot in ALT and LNAV flying the route at the speed;
-    // false when a step failed.
+    // Performance tables measured on the stand-in on a standard day, as the perf file the
+    // simulator folder ships is built, then the aircraft in level flight at the start with the
+    // route loaded, the autopilot in ALT and LNAV flying the route at the speed; false when a
+    // step failed. Tables measured in the flight's own air would hide what the predictions make
+    // of the air they fly in.
     bool flyOnto(const StandInProfile& profile, double latitude, double longitude, double altitude,
                  double heading, double speed) {
         FmsPerf tables;
+        sim::Atmosphere& air = flight.simulator().atmosphere;
+        const double deviation = air.temperatureDeviation();
+        air.setTemperatureDeviation(0.0);
         StandInPerformance::measure(flight.simulator(), tables, profile);
+        air.setTemperatureDeviation(deviation);
         tables.setPath(flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf");
         if (!tables.save()) {
             return false;
@@ -126,13 +133,7 @@ public:
     // The same page's ISA DEV: the air's temperature off the standard day (deg C); false when
     // the page did not take it.
     bool typeIsaDeviation(int32_t deviation) {
-        Fms& fms = *flight.aircraft().fms();
-        pressCduKeys(fms, {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
-        for (const char character : std::to_string(deviation)) {
-            fms.typeCharacter(character);
-        }
-        fms.pressKey(cdu_key::kR2);
-        return fms.perfInit().crzIsaDev == deviation;
+        return typeIsaDeviationByKeys(*flight.aircraft().fms(), deviation);
     }
     // The same page's AT ALTITUDE: the altitude the cruise wind was given for, as a flight
     // level; false when the page did not take it.

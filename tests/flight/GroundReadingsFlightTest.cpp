@@ -1,4 +1,5 @@
 #include "avionics/Adc.h"
+#include "avionics/Gps.h"
 #include "fms/Fms.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"

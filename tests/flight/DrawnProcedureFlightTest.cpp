@@ -493,6 +493,46 @@ TEST_F(HoldEntryFlight, APresentPositionHoldIsNamedForIt) {
     EXPECT_EQ(activeFix(), "PPOS");
 }
 
+// The present-position hold flown a minute, HDG 90 degrees off until 10 nm from its fix, NAV
+// armed, then DIRECT TO the fix from ACTIVE FLT PLAN's active line: NAV engages on the leg from
+// the aircraft, which is flown to the fix, and the hold is entered there afresh. Left entered,
+// LNAV went on round the racetrack 10 nm away and NAV, armed, never engaged.
+TEST_F(HoldEntryFlight, DirectToTheHeldFixFliesBackToItAndHoldsThere) {
+    constexpr double kKnots = 220.0;
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
+    openHoldingPattern(kL1);
+    lineKey(kR4);
+    ASSERT_EQ(activeFix(), "PPOS");
+    flight.fly(60.0, holding(kKnots));
+    const FlightPlan& plan = activeFlightPlan;
+    const Waypoint fix = plan.legs[plan.activeLeg].wpt;
+    flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic() + 90.0)) % 360);
+    flight.pressKey(kHeadingModeEvent);
+    ASSERT_TRUE(flight.flyUntil(
+        600.0, [&] { return distanceTo(fix.latitude, fix.longitude) > 10.0; }, holding(kKnots)));
+    flight.pressKey(kNavModeEvent);
+    cduKey(kFpl);
+    lineKey(kL2);
+    cduKey(kDir);
+    lineKey(kL1);
+    ASSERT_EQ(activeFix(), "PPOS") << row(8);
+    EXPECT_TRUE(flight.flyUntil(
+        60.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; }, holding(kKnots)))
+        << "NAV engaged after DIRECT TO PPOS";
+    double enteredAt = 0.0;
+    const bool entered = flight.flyUntil(
+        600.0,
+        [&] {
+            enteredAt = distanceTo(fix.latitude, fix.longitude);
+            return plan.legs[plan.activeLeg].holding.entered != 0;
+        },
+        holding(kKnots));
+    std::printf("DIRECT TO the held fix 10 nm off: hold entered %.2f nm from it; %s\n", enteredAt,
+                flight.monitor.summary().c_str());
+    EXPECT_TRUE(entered);
+    EXPECT_LT(enteredAt, 0.5);
+}
+
 // A procedure turn at P or Q as PCDR TURN offers it, activated, flown, and the route on past Q.
 class DrawnProcedureTurnFlight : public HoldEntryFlight {};
 

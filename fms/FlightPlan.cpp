@@ -13,11 +13,6 @@ namespace {
 
 constexpr double kSecondsPerMinute = 60.0;
 constexpr int32_t kMaxVerticalSpeed = 9900;
-// Degrees of course change from which the flight director banks to its limit.
-constexpr double kFullBankChange = 30.0;
-// From a bank the other way, or wings level with LNAV taking up the new leg, to the turn's bank:
-// 7 s.
-constexpr double kRollInHours = 7.0 / 3600.0;
 
 bool isPilotWaypointNamed(const Waypoint& waypoint, const std::string& ident) {
     return waypoint.kind == WaypointKind::PilotWaypoint && waypoint.ident == ident;

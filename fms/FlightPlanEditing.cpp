@@ -368,6 +368,10 @@ bool FlightPlan::directTo(const Waypoint& target, const FlightPlanContext& conte
         return false;
     }
     FlightPlanLeg& active = legs[activeLeg];
+    // DIRECT TO the fix of the hold being flown flies to the fix and enters the hold there
+    // afresh: left entered, LNAV went on round the racetrack 12-20 nm away and NAV, armed for the
+    // leg from the aircraft, never engaged.
+    leaveHold(active.holding);
     startAtAircraft(active, context);
     if (active.aircraftStart && activeLeg + 1 < legs.size()) {
         active.aircraftStart->courseAtFix = courseOnThroughFix(legs[activeLeg + 1], active.wpt);

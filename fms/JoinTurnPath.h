@@ -9,6 +9,12 @@ namespace tavi {
 
 // The aircraft where a path from it begins: as LNAV takes up a leg whose procedure requires the
 // turn onto it one way, or where a leg begun at the aircraft starts.
+// Degrees of course change from which the flight director banks to its limit.
+inline constexpr double kFullBankChange = 30.0;
+// From a bank the other way, or wings level with LNAV taking up the new leg, to the turn's bank:
+// 7 s.
+inline constexpr double kRollInHours = 7.0 / 3600.0;
+
 struct JoinStart {
     // Degrees.
     double latitude = 0.0;

@@ -5,6 +5,7 @@
 #include "fms/LegPathLayout.h"
 #include "navdata/GcNav.h"
 #include "navdata/RhumbNav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,17 +146,22 @@ void LegPathBuilder::expectWaitingLengths(std::size_t next) {
 }
 
 // A leg begun at the aircraft starts with the turn from the aircraft's track, laid out from where
-// the leg began however often the path is built again, so that it stays under the aircraft.
+// the leg began however often the path is built again, so that it stays under the aircraft. A
+// course to a fix whose coded start lies beside the fix before it starts with the join from that
+// fix onto its course.
 void LegPathBuilder::layOutStartTurns() {
     startTurns.clear();
     for (std::size_t k = 0; k < legs.size(); ++k) {
         const FlightPlanLeg& leg = legs[k];
-        if (!leg.aircraftStart || leg.startKind != kStartDirectTo || !leg.hasOwnStart() ||
-            !leg.isFixLeg() || leg.isArcLeg()) {
+        const bool fromAircraft = leg.aircraftStart && leg.startKind == kStartDirectTo &&
+                                  leg.hasOwnStart() && leg.isFixLeg() && !leg.isArcLeg();
+        const std::optional<JoinStart> start =
+            fromAircraft ? leg.aircraftStart : courseJoinFromFixBefore(k);
+        if (!start) {
             continue;
         }
         StartTurn turn;
-        turn.pieces = startTurnPath(*leg.aircraftStart, leg.wpt.latitude, leg.wpt.longitude);
+        turn.pieces = startTurnPath(*start, leg.wpt.latitude, leg.wpt.longitude);
         if (turn.pieces.empty()) {
             continue;
         }
@@ -166,6 +172,48 @@ void LegPathBuilder::layOutStartTurns() {
         startTurns.resize(legs.size());
         startTurns[k] = std::move(turn);
     }
+}
+
+// A course to a fix coded to start beside the fix before it, where the leg before ends: its course
+// made true with a variation other than the one the procedure was coded for misses that fix (by
+// 0.9 nm 6 nm out at 8.7 degrees). Drawn from its coded start, the path leapt there from the fix
+// with no turn between the legs, and the fix was sequenced 1.6 nm from it with the aircraft a
+// mile off the final. The leg is joined from the fix before, on the track the leg before reaches
+// it on, as a leg begun there; none for any other leg.
+std::optional<JoinStart> LegPathBuilder::courseJoinFromFixBefore(std::size_t k) const {
+    const FlightPlanLeg& leg = legs[k];
+    if (k == 0 || leg.legType() != TerminalLegType::CF || !leg.hasOwnStart() ||
+        leg.startKind != kStartFromPreviousFix || !leg.isFixLeg()) {
+        return std::nullopt;
+    }
+    const FlightPlanLeg& before = legs[k - 1];
+    if (before.isDiscontinuity() || !before.isFixLeg() || before.isHoldLeg() || before.isArcLeg() ||
+        before.orbit.active || before.isManualTermination() ||
+        before.startKind == kStartIntercept) {
+        return std::nullopt;
+    }
+    const Waypoint& fix = before.wpt;
+    if (GcNav::distanceBetween(leg.src.latitude, leg.src.longitude, fix.latitude, fix.longitude) <=
+        kSameFixNm) {
+        return std::nullopt;
+    }
+    const Waypoint& from = legStart(k - 1);
+    const double track = normalize360(
+        GcNav::courseBetween(fix.latitude, fix.longitude, from.latitude, from.longitude) + 180.0);
+    const double courseAtFix =
+        normalize360(GcNav::courseBetween(leg.wpt.latitude, leg.wpt.longitude, leg.src.latitude,
+                                          leg.src.longitude) +
+                     180.0);
+    const double change = normalize180(courseAtFix - track);
+    double lead = 0.0;
+    const double radius = drawnTurn(std::max(std::fabs(change), kFullBankChange), before, lead);
+    if (!(radius > 0.0)) {
+        return std::nullopt;
+    }
+    const TurnConditions drawn = turnConditions(before);
+    return JoinStart{fix.latitude, fix.longitude,     track,
+                     radius,       change >= 0.0,     courseAtFix,
+                     0.0,          drawn.groundSpeed, drawn.groundSpeed * kRollInHours};
 }
 
 bool LegPathBuilder::lastBeforeBreak(std::size_t k) const {

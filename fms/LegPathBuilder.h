@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fms/JoinTurnPath.h"
 #include "fms/PathSegment.h"
 #include "navdata/Waypoint.h"
 
@@ -214,6 +215,7 @@ private:
     // Leg k's turn from the aircraft; none where it begins without one.
     const StartTurn* startTurnOf(std::size_t k) const;
     void layOutStartTurns();
+    std::optional<JoinStart> courseJoinFromFixBefore(std::size_t k) const;
     // The radius of the turns that take the path back onto leg k from beside it.
     double rejoinRadius(const FlightPlanLeg& leg) const;
     void appendArcAroundNavaid(FlightPlanLeg& leg, double aLatitude, double aLongitude,

@@ -88,6 +88,19 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
         following.drawnPath().front().turnDirection != kSegmentStraight) {
         return false;
     }
+    // Nor is the join a course to a fix draws from this fix onto its course, its start lying
+    // beside the fix: that turn is the next leg's own, begun at the fix. Anticipated as well, the
+    // fix was left 1.57 nm before it.
+    if (following.hasOwnStart() && !following.drawnPath().empty()) {
+        const PathSegment& first = following.drawnPath().front();
+        const Waypoint& fix = active.wpt;
+        if (GcNav::distanceBetween(first.startLatitude, first.startLongitude, fix.latitude,
+                                   fix.longitude) <= kPathAtFixNm &&
+            GcNav::distanceBetween(following.src.latitude, following.src.longitude, fix.latitude,
+                                   fix.longitude) > kPathAtFixNm) {
+            return false;
+        }
+    }
     // Nor is a path that goes on beside the fix into the next leg's, rejoining that leg: the fix
     // is sequenced where the path ends, nearest it.
     const PathSegment& last = active.drawnPath().back();

@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "support/CduFlight.h"
 #include "support/CrewLevel.h"
+#include "support/DrawnPath.h"
 #include "support/NavFixtureFiles.h"
 #include "support/SweepDraws.h"
 #include "support/TypedRoute.h"
@@ -492,6 +493,46 @@ TEST_F(HoldEntryFlight, APresentPositionHoldIsNamedForIt) {
     EXPECT_EQ(activeFix(), "PPOS");
 }
 
+// The present-position hold flown a minute, HDG 90 degrees off until 10 nm from its fix, NAV
+// armed, then DIRECT TO the fix from ACTIVE FLT PLAN's active line: NAV engages on the leg from
+// the aircraft, which is flown to the fix, and the hold is entered there afresh. Left entered,
+// LNAV went on round the racetrack 10 nm away and NAV, armed, never engaged.
+TEST_F(HoldEntryFlight, DirectToTheHeldFixFliesBackToItAndHoldsThere) {
+    constexpr double kKnots = 220.0;
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ(kKnots));
+    openHoldingPattern(kL1);
+    lineKey(kR4);
+    ASSERT_EQ(activeFix(), "PPOS");
+    flight.fly(60.0, holding(kKnots));
+    const FlightPlan& plan = activeFlightPlan;
+    const Waypoint fix = plan.legs[plan.activeLeg].wpt;
+    flight.setHeadingBug(static_cast<int32_t>(std::lround(flight.headingMagnetic() + 90.0)) % 360);
+    flight.pressKey(kHeadingModeEvent);
+    ASSERT_TRUE(flight.flyUntil(
+        600.0, [&] { return distanceTo(fix.latitude, fix.longitude) > 10.0; }, holding(kKnots)));
+    flight.pressKey(kNavModeEvent);
+    cduKey(kFpl);
+    lineKey(kL2);
+    cduKey(kDir);
+    lineKey(kL1);
+    ASSERT_EQ(activeFix(), "PPOS") << row(8);
+    EXPECT_TRUE(flight.flyUntil(
+        60.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; }, holding(kKnots)))
+        << "NAV engaged after DIRECT TO PPOS";
+    double enteredAt = 0.0;
+    const bool entered = flight.flyUntil(
+        600.0,
+        [&] {
+            enteredAt = distanceTo(fix.latitude, fix.longitude);
+            return plan.legs[plan.activeLeg].holding.entered != 0;
+        },
+        holding(kKnots));
+    std::printf("DIRECT TO the held fix 10 nm off: hold entered %.2f nm from it; %s\n", enteredAt,
+                flight.monitor.summary().c_str());
+    EXPECT_TRUE(entered);
+    EXPECT_LT(enteredAt, 0.5);
+}
+
 // A procedure turn at P or Q as PCDR TURN offers it, activated, flown, and the route on past Q.
 class DrawnProcedureTurnFlight : public HoldEntryFlight {};
 
@@ -724,6 +765,45 @@ TEST_F(ShippedProcedureFlight, TheStarOverItsTransitionIsFlownAlongThePathTheMap
     std::printf("STAR CELM1 over SVO, %s: %s\n", testing::PrintToString(legIdents()).c_str(),
                 flight.monitor.summary().c_str());
     EXPECT_TRUE(flown) << "FELDA passed";
+}
+
+// STAR CELM1 over SVO and the ILS 04 after it without a transition, from 8 nm south-east of
+// DUNOR at 4,000 ft: the STAR ends at FELDA, where the approach begins, and the final turns off
+// the leg from DUNOR by 113 degrees. With the stand-in's variation the final's coded course
+// misses FELDA by 0.9 nm: the final is joined from FELDA by the turn drawn from there, FELDA
+// sequenced at it. Drawn from its coded start, the final's path began a mile from FELDA with no
+// turn between, FELDA was sequenced 1.57 nm before it and the aircraft flew up to 1.03 nm off.
+TEST_F(ShippedProcedureFlight, TheStarsLastFixTurnsOntoTheApproachsFinal) {
+    double startLatitude = 0.0;
+    double startLongitude = 0.0;
+    GcNav(60.85, 24.20).destination(135.0, 8.0, startLatitude, startLongitude);
+    constexpr double kKnots = 180.0;
+    flight.startInFlight(startLatitude, startLongitude, 4000.0, 315.0, kKnots);
+    openCdu();
+    enterRouteEnds("ZXSV", "ZXOR");
+    ASSERT_NO_FATAL_FAILURE(chooseStar("CELM1", "SVO"));
+    lineKey(kL2);
+    ASSERT_EQ(fms().currentPage, cdu_page::kApproach);
+    lineKey(kL1);
+    if (fms().currentPage == cdu_page::kApproachTrans) {
+        lineKey(kR4);
+    }
+    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+    lineKey(kR4);
+    ASSERT_EQ(activeFlightPlan.destRwy.ident, "RW04");
+    ASSERT_NO_FATAL_FAILURE(flyDirectTo("DUNOR", kKnots));
+    const bool flown = flyPast("FELDA", kKnots, 900.0);
+    std::printf("CELM1 + ILS 04: FELDA %s; %s\n", flown ? "passed" : "not passed",
+                flight.monitor.summary().c_str());
+    EXPECT_TRUE(flown) << "FELDA passed";
+    EXPECT_GT(flight.monitor.fixesSequenced(), 0);
+    // On the final 3 nm out, on the path drawn for it.
+    const bool onFinal = flight.flyUntil(
+        300.0, [&] { return distanceTo(60.9875, 23.9772) < 3.0; }, holding(kKnots));
+    ASSERT_TRUE(onFinal);
+    ASSERT_EQ(activeFix(), "RW04");
+    const FlightPlan& plan = activeFlightPlan;
+    EXPECT_LT(distanceFromDrawnPath(plan.legs[plan.activeLeg], latitude(), longitude()), 0.2);
 }
 
 class ShippedMissedApproachFlight : public ShippedProcedureFlight,

@@ -375,11 +375,7 @@ TEST_P(DescentAfterTheCrewsEntries, BeginsAtTheTopOfDescentShown) {
     flight.startInFlight(latitude, longitude, c.cruise, 315.0, 250.0);
     openCdu();
     enterRouteEnds("ZXSV", "ZXOR");
-    cduKey(kNav);
-    lineKey(kR3);
-    lineKey(kL3);
-    ASSERT_TRUE(pickListItem("CELM1")) << row(4);
-    ASSERT_TRUE(pickListItem("SVO")) << row(4);
+    ASSERT_NO_FATAL_FAILURE(chooseStar("CELM1", "SVO"));
     lineKey(kR4);
     fillPerformanceTables(fms().performance());
     if (c.confirmFirst) {

@@ -112,6 +112,33 @@ TEST_F(ProgressToLineFlight, StandingStillInAGaleShowsNoTimeBelowZero) {
     ASSERT_EQ(line.ident, "P") << line.text;
     ASSERT_TRUE(line.minutes) << line.text;
     EXPECT_GE(*line.minutes, 0) << line.text;
+    ASSERT_TRUE(line.distance) << line.text;
+    EXPECT_NEAR(*line.distance,
+                GcNav::distanceBetween(latitude(), longitude(), kFixP.latitude, kFixP.longitude),
+                0.2)
+        << line.text;
+}
+
+// On the runway before the take-off, the route typed: the line shows the first fix, the distance
+// to it and no time below zero. LNAV has measured nothing yet there, and the line showed its
+// unmeasured figure: "P -1.0 00+00".
+TEST_F(ProgressToLineFlight, OnTheRunwayBeforeTakeOffShowsTheDistanceToTheFirstFix) {
+    ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
+    openCdu();
+    enterRouteEnds("ZZAA", "ZZAD");
+    typeThenPress("P", kL2);
+    typeThenPress("Q", kL3);
+    cduKey(kProg);
+    const ProgressToLine line = readProgressToLine(row(2));
+    ASSERT_EQ(line.ident, "P") << line.text;
+    ASSERT_TRUE(line.distance) << line.text;
+    EXPECT_GT(*line.distance, 0.0) << line.text;
+    EXPECT_NEAR(*line.distance,
+                GcNav::distanceBetween(latitude(), longitude(), kFixP.latitude, kFixP.longitude),
+                3.0)
+        << line.text;
+    ASSERT_TRUE(line.minutes) << line.text;
+    EXPECT_GE(*line.minutes, 0) << line.text;
 }
 
 } // namespace

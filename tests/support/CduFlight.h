@@ -180,6 +180,15 @@ protected:
         }
         return false;
     }
+    // ARRIVAL from NAV INDEX, a STAR and its transition picked from their lists: back on ARRIVAL.
+    void chooseStar(const std::string& star, const std::string& transition) {
+        cduKey(cdu_key::kNav);
+        lineKey(cdu_key::kR3);
+        lineKey(cdu_key::kL3);
+        ASSERT_TRUE(pickListItem(star)) << row(4);
+        ASSERT_TRUE(pickListItem(transition)) << row(4);
+        ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+    }
     // The list item with the text, paging on through the list for it.
     bool pickOnAnyPage(const std::string& text) {
         for (int page = 0; page < 4; ++page) {

@@ -30,7 +30,7 @@ FlightPlan::ChangeScope::ChangeScope(FlightPlan& plan, PlanChangeReason reason)
     if (!outermost) {
         return;
     }
-    plan.changeUnderWay = true;
+    plan.changeUnderWay = reason;
     activeBefore = plan.activeLeg;
     if (plan.activeLeg < plan.legs.size()) {
         activePathBefore = plan.legs[plan.activeLeg].drawnPath();
@@ -43,7 +43,7 @@ FlightPlan::ChangeScope::~ChangeScope() {
     if (!outermost) {
         return;
     }
-    plan.changeUnderWay = false;
+    plan.changeUnderWay.reset();
     const auto samePiece = [](const PathSegment& a, const PathSegment& b) {
         return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
                a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&

@@ -170,6 +170,9 @@ public:
                      PlanChangeReason reason = PlanChangeReason::Edit);
     // The plan's last change of its legs or their paths, and how many were made.
     const PlanChange& lastChange() const { return change; }
+    // A change under way leaves the active leg's drawn path as it is: the legs ahead are laid
+    // out on from its end.
+    bool activePathKept() const { return changeUnderWay && !redrawsActiveLeg(*changeUnderWay); }
     // Lays out the next slice of the far legs still waiting; true when that completes the
     // layout, whose paths the route is then predicted along anew.
     bool continueLayout(const FlightPlanContext& context);
@@ -179,17 +182,19 @@ public:
     // knots away from the speed its path was built for (the predictions moved its phase or
     // altitude); true when it did. The legs and their fix-to-fix distances stay, the lengths of
     // their paths may not.
-    bool followFlownSpeeds(const FlightPlanContext& context);
+    // The reason is the crew's where the first predictions after its performance entries follow.
+    bool followFlownSpeeds(const FlightPlanContext& context,
+                           PlanChangeReason reason = PlanChangeReason::LegsAhead);
     // The same, as each frame does it before the performance is initialised: judged on the legs
     // the frame needs laid out and on the next slice of the far legs, a slice a frame, so that a
     // long plan is not walked whole at every frame.
     bool followFlownSpeedsByFrame(const FlightPlanContext& context);
-    // Lays the active leg's hold out again when the ground speed its turns are flown at has
-    // changed.
+    // Lays the active leg's hold out again when its turns are flown at a ground speed faster
+    // than they were drawn for.
     void followHoldTurnSpeed(const FlightPlanContext& context);
-    // Whether the crew holds a speed of its own for which the active leg would now be laid out
-    // again.
-    bool activeLegSpeedChanged(const FlightPlanContext& context) const;
+    // The aircraft flies faster than the active leg's drawn turns allow: the leg is to be laid
+    // out again for the speed flown.
+    bool activeTurnsOutflown(const FlightPlanContext& context) const;
     // What the last route prediction planned at leg index's fix; where no prediction covers the
     // leg (none made yet, or the legs changed since in a way it cannot follow), what was entered.
     PlannedLeg planned(std::size_t index) const;
@@ -330,9 +335,6 @@ private:
     double procedureLimitedSpeed(const FlightPlanLeg& leg, double speed, bool confirmed) const;
     // The speed (kt true) leg index is planned at, as flownSpeed tells it for the legs ahead.
     double plannedSpeed(std::size_t index, const FlightPlanContext& context) const;
-    // The speed (kt true) the active leg would be flown at: VNAV's, scheduled, unless the crew
-    // holds a faster one of its own.
-    double activeLegSpeed(double scheduled, double flown, const FlightPlanContext& context) const;
     // The speed (kt true) a leg ahead of the active one is laid out for: VNAV's, scheduled, unless
     // the crew holds a faster one of its own or, VNAV's command just begun, may still do so.
     static double legAheadSpeed(const FlightPlanLeg& leg, double scheduled, double flown,
@@ -340,8 +342,8 @@ private:
     // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
     static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
     // The speed (kt true) leg index will be flown at, which its turns and time are built for:
-    // VNAV's command once the performance is initialised (on the active leg a faster speed the
-    // crew holds of its own), else the leg's speed constraint, else the speed flown or the plan's
+    // VNAV's command once the performance is initialised (on the active leg the speed flown where
+    // that is faster), else the leg's speed constraint, else the speed flown or the plan's
     // ground speed within the procedures' limits; never below the speed flown on an active leg
     // begun at the aircraft before the performance is initialised.
     double flownSpeed(std::size_t index, const FlightPlanContext& context) const;
@@ -361,10 +363,12 @@ private:
     bool layoutSpeedChanged(std::size_t index, const FlightPlanContext& context) const;
     // A leg from `from` up to `end` (not included) would be laid out for another speed, or its
     // hold for another holding speed.
-    bool flownSpeedsChanged(const FlightPlanContext& context, std::size_t from,
-                            std::size_t end) const;
+    // The active leg counts only where the aircraft outflies its turns, unless `activeMayChange`.
+    bool flownSpeedsChanged(const FlightPlanContext& context, std::size_t from, std::size_t end,
+                            bool activeMayChange = false) const;
     // The layout for the flown speeds: each leg ahead's speed settled and the paths laid out.
-    void layOutForFlownSpeeds(const FlightPlanContext& context);
+    void layOutForFlownSpeeds(const FlightPlanContext& context,
+                              PlanChangeReason reason = PlanChangeReason::LegsAhead);
     // Where the crew's own speed has outgrown the turns of the leg under the aircraft (speeds
     // before: each leg's layout speed before this layout), that leg begins anew at the aircraft;
     // whether it did.
@@ -412,7 +416,8 @@ private:
     std::optional<std::size_t> spliceAt;
     std::string planName;
     PlanChange change;
-    bool changeUnderWay = false;
+    // The reason of the change under way, none between changes.
+    std::optional<PlanChangeReason> changeUnderWay;
 };
 
 } // namespace tavi

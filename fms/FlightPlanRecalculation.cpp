@@ -39,6 +39,10 @@ constexpr double kPieceOfNoLengthNm = 0.01;
 constexpr double kDefaultHeadingLegLength = 5.0;
 // A leg's path is built again once the speed it will be flown at moves this far (kt).
 constexpr double kSpeedChangeForNewPath = 5.0;
+// Knots (true) faster than the active leg was laid out for at which the aircraft, under VNAV's
+// speed command, no longer flies its turns within LNAV's bank: a crew a few knots over the
+// command, or VNAV's speed a little higher than the leg's, still flies them as drawn.
+constexpr double kTurnsOutflownSpeed = 15.0;
 // A speed the crew holds of its own: knots (indicated) above VNAV's command, and the most the
 // PFD's trend (kt in 10 s) shows either way; a crew bringing the speed to a new command passes
 // through the first with the trend at 4-10 kt.
@@ -314,7 +318,8 @@ void FlightPlan::layOutUntil(LegPathBuilder::Progress& progress, std::size_t end
     // A hold not entered yet is entered from the track on which its leg, drawn now, reaches the
     // fix.
     for (std::size_t i = first; i < std::min(progress.next, legs.size()); ++i) {
-        if (legs[i].isHoldLeg() && legs[i].holding.entered == 0) {
+        const bool keptActive = i == activeLeg && activePathKept();
+        if (legs[i].isHoldLeg() && legs[i].holding.entered == 0 && !keptActive) {
             layOutHold(i, context);
         }
     }
@@ -472,6 +477,17 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
     const auto altitude = [&] {
         return planned(index).flownAltitude(context.altitude());
     };
+    // The leg is flown from the altitude of the fix before it (the aircraft's, on the active leg)
+    // to its own: VNAV's speed is fastest through the air at the higher. Laid out for the lower, a
+    // descent at VNAV's own speed outflew the turn out of the leg under the aircraft.
+    const auto highestAltitude = [&] {
+        double highest = altitude();
+        if (index > 0) {
+            highest = std::max(highest, planned(index - 1).flownAltitude(context.altitude()));
+        }
+        return index == activeLeg ? std::max(highest, static_cast<double>(context.altitude()))
+                                  : highest;
+    };
     const bool confirmed = context.performanceConfirmed();
     const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
     if (confirmed) {
@@ -479,10 +495,25 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
             // At the real air's temperature: converted on a standard day, VNAV's own speed flown at
             // ISA+10 was judged a faster speed of the crew's and the leg under the aircraft was
             // laid out anew from it.
-            const double scheduled =
-                trueAirspeedFromCas(command, altitude(), context.presentIsaDeviation());
+            double scheduled =
+                trueAirspeedFromCas(command, highestAltitude(), context.presentIsaDeviation());
+            // The aircraft comes onto the leg at the speed of the leg before and slows on it:
+            // laid out for its own slower speed, a leg in the descent had its turn out outflown
+            // by 45 kt at VNAV's own speed, and drawn again from the aircraft.
+            if (index > 0) {
+                if (const double before = context.legSpeedCommand(*this, index - 1); before > 0.0) {
+                    scheduled = std::max(
+                        scheduled, trueAirspeedFromCas(
+                                       before, planned(index - 1).flownAltitude(context.altitude()),
+                                       context.presentIsaDeviation()));
+                }
+            }
+            // The active leg is laid out anew only by a crew's change or for a speed flown faster
+            // than its turns allow: never for a guess whether the crew holds a speed of its own,
+            // which, judged at ISA+10 on VNAV's own speed, laid the leg out from the aircraft and
+            // drew the top of descent under it.
             if (index == activeLeg) {
-                return speedUnderAircraft(activeLegSpeed(scheduled, flown, context));
+                return speedUnderAircraft(std::max(scheduled, flown));
             }
             return index > activeLeg ? legAheadSpeed(leg, scheduled, flown, context) : scheduled;
         }
@@ -497,27 +528,6 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
         return procedureLimitedSpeed(leg, speedAfterChange(index, context), confirmed);
     }
     return procedureLimitedSpeed(leg, confirmed ? leg.speed : gspd, confirmed);
-}
-
-// The crew may hold a speed of its own above VNAV's: the active leg's turn drawn for VNAV's speed
-// was flown at 320 kt up to 7.9 nm outside. The leg is laid out for the speed flown where the
-// crew holds it steady with thrust above VNAV's settled command (a leg flown at VNAV's cruise speed
-// up to its top of descent, its turn after it, lays nothing out; an aircraft on its way to a new
-// command, or faster than it at idle in a descent, lays nothing out either). The leg keeps that
-// layout while the speed stays: each layout of the leg under the aircraft moves VNAV's path.
-// A faster layout is kept until the aircraft is back at VNAV's speed, never laid out again for a
-// speed slower than the aircraft flies: back at VNAV's at the minute's prediction, a few frames
-// before VNAV's command had stood its minute, the turn under a crew flying 396 kt true was drawn
-// for 299 and passed 1.28 nm from the aircraft.
-double FlightPlan::activeLegSpeed(double scheduled, double flown,
-                                  const FlightPlanContext& context) const {
-    const FlightPlanLeg& leg = legs[activeLeg];
-    if (crewHoldsOwnSpeed(flown, context)) {
-        return std::max(scheduled, keptSpeed(leg, flown));
-    }
-    const bool keptFaster = leg.speed > scheduled + kSpeedChangeForNewPath &&
-                            flown > scheduled + kSpeedChangeForNewPath;
-    return keptFaster ? leg.speed : scheduled;
 }
 
 // The legs ahead are flown at the speed the crew holds too: laid out for VNAV's speed until it
@@ -549,23 +559,35 @@ bool FlightPlan::crewHoldsOwnSpeed(double flown, const FlightPlanContext& contex
                                        context.presentIsaDeviation());
 }
 
-// Only the crew's speed is followed frame by frame: the schedule's speeds move with the
-// predictions, which lay the legs out again themselves, and a leg's scheduled speed may move with
-// its own path's length (its end passing the top of descent), which laid the leg out anew every
-// frame and lost LNAV its turn. The change is judged by the rule the layout follows: judged by the
-// speed flown alone, a crew back near the leg's previous layout speed called for a layout that
-// kept the faster one, and the route was predicted again at every frame.
-bool FlightPlan::activeLegSpeedChanged(const FlightPlanContext& context) const {
-    const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
-    return !locked && activeLeg < legs.size() && context.performanceConfirmed() &&
-           crewHoldsOwnSpeed(flown, context) && layoutSpeedChanged(activeLeg, context);
-}
-
-bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context) {
-    if (locked || !flownSpeedsChanged(context, activeLeg, legs.size())) {
+// Only the speed flown is followed frame by frame, and only where the active leg's turns are too
+// tight for it: the schedule's speeds move with the predictions, which lay the legs ahead out
+// again themselves, and a leg's scheduled speed may move with its own path's length (its end
+// passing the top of descent), which laid the leg out anew every frame and lost LNAV its turn.
+bool FlightPlan::activeTurnsOutflown(const FlightPlanContext& context) const {
+    if (locked || !context.airborne() || activeLeg >= legs.size()) {
         return false;
     }
-    layOutForFlownSpeeds(context);
+    const FlightPlanLeg& leg = legs[activeLeg];
+    // Before the performance is initialised the speed flown is the only schedule there is. After,
+    // only a speed the crew holds of its own above VNAV's command outflies the turns: VNAV's own
+    // speed, faster than the leg's where a descent overshoots it or a cruise runs on into a leg
+    // laid out for the descent, is brought back to the leg's; joined from the aircraft for it, the
+    // route fell back 4 nm under VNAV's path.
+    const bool confirmed = context.performanceConfirmed();
+    if (confirmed && !crewHoldsOwnSpeed(context.presentTrueAirspeed(), context)) {
+        return false;
+    }
+    const double margin = confirmed ? kTurnsOutflownSpeed : kSpeedChangeForNewPath;
+    return !leg.isHoldLeg() && !leg.drawnPath().empty() && leg.speed > 0.0 &&
+           context.presentTrueAirspeed() > leg.speed + margin &&
+           layoutSpeedChanged(activeLeg, context);
+}
+
+bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context, PlanChangeReason reason) {
+    if (locked || !flownSpeedsChanged(context, activeLeg, legs.size(), redrawsActiveLeg(reason))) {
+        return false;
+    }
+    layOutForFlownSpeeds(context, reason);
     return true;
 }
 
@@ -590,21 +612,27 @@ bool FlightPlan::followFlownSpeedsByFrame(const FlightPlanContext& context) {
     return changed;
 }
 
-void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context) {
-    const ChangeScope scope(*this, PlanChangeReason::LegsAhead);
+void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context, PlanChangeReason reason) {
+    if (reason == PlanChangeReason::LegsAhead && activeTurnsOutflown(context)) {
+        reason = PlanChangeReason::SpeedOutflown;
+    }
+    const ChangeScope scope(*this, reason);
     std::vector<double> before;
     for (std::size_t i = 0; i < legs.size(); ++i) {
         before.push_back(legs[i].speed);
     }
     for (std::size_t i = activeLeg; i < legs.size(); ++i) {
         settleLayoutSpeed(i, context);
-        // The hold being flown follows its own turn speed (followHoldTurnSpeed).
-        const bool flown = i == activeLeg && legs[i].holding.entered != 0;
+        // The hold being flown follows its own turn speed (followHoldTurnSpeed), and the active
+        // leg's hold stays as drawn for the legs ahead.
+        const bool flown = i == activeLeg && (legs[i].holding.entered != 0 || activePathKept());
         if (legs[i].isHoldLeg() && !flown) {
             layOutHold(i, context);
         }
     }
-    const bool joined = joinWhereTurnsOutgrown(before, context);
+    // Only an aircraft faster than the leg's turns is joined from where it is.
+    const bool joined =
+        reason == PlanChangeReason::SpeedOutflown && joinWhereTurnsOutgrown(before, context);
     const std::optional<FlightPlanLeg> drawnBefore =
         joined || !turnsOutgrown(before) ? std::nullopt : std::optional(legs[activeLeg]);
     speedsBeforeLayout = std::move(before);
@@ -619,18 +647,17 @@ void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context) {
     }
 }
 
-// A crew holding a speed of its own above the one the leg under the aircraft was laid out for
-// flies its turn out wider than drawn, and laid out again from where the leg began, that turn
-// begins behind the aircraft: the turn out of a leg laid out for VNAV's 210.6 kt true, drawn again
-// for the crew's 266 kt as the aircraft rolled into it, began 1.27 nm back and left the aircraft
-// 1.22 nm off the path. The leg is laid out from the aircraft on its track instead, as a DIRECT TO
-// lays it, and nothing is drawn behind or beside it. A fix the aircraft has turned past, or one
-// crossed on a course joined before it, keeps the leg as it began: joined from the aircraft, its
-// path would loop back to the fix or draw a new intercept of the course.
+// An aircraft flying faster than the speed the leg under it was laid out for (the crew's own
+// speed) flies its turn out wider than drawn, and laid out again from where the leg began, that
+// turn begins behind the aircraft: the turn out of a leg laid out for VNAV's 210.6 kt true, drawn
+// again for the crew's 266 kt as the aircraft rolled into it, began 1.27 nm back and left the
+// aircraft 1.22 nm off the path. The leg is laid out from the aircraft on its track instead, as a
+// DIRECT TO lays it, and nothing is drawn behind or beside it. A fix the aircraft has turned past,
+// or one crossed on a course joined before it, keeps the leg as it began: joined from the aircraft,
+// its path would loop back to the fix or draw a new intercept of the course.
 bool FlightPlan::joinWhereTurnsOutgrown(const std::vector<double>& before,
                                         const FlightPlanContext& context) {
-    if (activeLeg >= legs.size() || !context.airborne() || !context.performanceConfirmed() ||
-        !crewHoldsOwnSpeed(context.presentTrueAirspeed(), context)) {
+    if (activeLeg >= legs.size() || !context.airborne() || !context.performanceConfirmed()) {
         return false;
     }
     FlightPlanLeg& active = legs[activeLeg];
@@ -738,6 +765,9 @@ std::optional<std::size_t> FlightPlan::pieceFromAircraft(const FlightPlanLeg& le
 // go back to the speed it had before its last layout keeps the faster of the two, which the
 // aircraft can fly at either speed.
 double FlightPlan::layoutSpeed(std::size_t index, const FlightPlanContext& context) const {
+    if (index <= activeLeg && activePathKept() && legs[index].speed > 0.0) {
+        return legs[index].speed;
+    }
     const double flown = flownSpeed(index, context);
     if (index < activeLeg || index >= speedsBeforeLayout.size()) {
         return flown;
@@ -868,13 +898,13 @@ void rejoinHold(FlightPlanLeg& leg, HoldStretchFlown flown, double arrivalCourse
 
 } // namespace
 
-// Slower, the hold being flown keeps its turns, which the aircraft flies at a shallower bank,
-// until it is back on the inbound leg, whose line through the fix every layout shares: laid out
-// again as the crew slowed by 30 kt in the far turn, the racetrack's tighter turns moved in under
-// the aircraft, which was then flown 1.1 nm outside them. Faster in one of its turns, the hold is
-// laid out for the wider turn and rejoined from the aircraft: laid out again alone as the crew
-// sped up from 263 to 293 kt in the far turn, the wider far turn moved out from under the
-// aircraft, which was flown 1.60 nm off it.
+// Slower, the hold being flown keeps its turns, which the aircraft flies at a shallower bank: laid
+// out again as the crew slowed by 30 kt in the far turn, the racetrack's tighter turns moved in
+// under the aircraft, which was then flown 1.1 nm outside them, and a hold made at the active fix
+// while turning onto its leg had the turn in progress drawn 0.97 nm tighter. Faster in one of its
+// turns, the hold is laid out for the wider turn and rejoined from the aircraft: laid out again
+// alone as the crew sped up from 263 to 293 kt in the far turn, the wider far turn moved out from
+// under the aircraft, which was flown 1.60 nm off it.
 void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
     if (locked || !context.airborne() || activeLeg >= legs.size() || !legs[activeLeg].isHoldLeg()) {
         return;
@@ -882,14 +912,12 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
     FlightPlanLeg& leg = legs[activeLeg];
     const HoldingPattern& hold = leg.holding;
     const double change = holdTurnSpeed(activeLeg, context) - hold.turnSpeed();
-    const bool onInboundLeg = hold.holdInPattern != 0 && hold.holdPhase == 0;
-    const bool keptSlower = change < 0.0 && hold.entered != 0 && !onInboundLeg;
-    if (std::fabs(change) <= kSpeedChangeForNewPath || keptSlower) {
+    if (change <= kSpeedChangeForNewPath) {
         return;
     }
-    const ChangeScope scope(*this, PlanChangeReason::LegsAhead);
+    const ChangeScope scope(*this, PlanChangeReason::SpeedOutflown);
     const std::optional<HoldStretchFlown> flown =
-        change > 0.0 ? holdStretchFlown(leg, holdArrivalCourse(activeLeg)) : std::nullopt;
+        holdStretchFlown(leg, holdArrivalCourse(activeLeg));
     layOutHold(activeLeg, context);
     if (flown) {
         rejoinHold(leg, *flown, holdArrivalCourse(activeLeg), context);
@@ -897,7 +925,7 @@ void FlightPlan::followHoldTurnSpeed(const FlightPlanContext& context) {
 }
 
 bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context, std::size_t from,
-                                    std::size_t end) const {
+                                    std::size_t end, bool activeMayChange) const {
     for (std::size_t i = std::max<std::size_t>(from, activeLeg); i < end; ++i) {
         const FlightPlanLeg& leg = legs[i];
         // Before the performance is initialised a hold keeps its layout until a leg's speed
@@ -906,7 +934,10 @@ bool FlightPlan::flownSpeedsChanged(const FlightPlanContext& context, std::size_
             context.performanceConfirmed() && leg.isHoldLeg() &&
             std::fabs(leg.holdingTrueAirspeed(planned(i).flownAltitude(context.altitude())) -
                       leg.holding.holdSpeed) > kSpeedChangeForNewPath;
-        if (holdChanged || layoutSpeedChanged(i, context)) {
+        const bool speedChanged = i == activeLeg && !activeMayChange
+                                      ? activeTurnsOutflown(context)
+                                      : layoutSpeedChanged(i, context);
+        if (holdChanged || speedChanged) {
             return true;
         }
     }

@@ -722,8 +722,8 @@ void Fms::updatePerformance() {
     // Without the predictions the turns and holds are laid out for the speed flown.
     if (!predictions().made) {
         activeFlightPlan.followFlownSpeedsByFrame(context);
-    } else if (activeFlightPlan.activeLegSpeedChanged(context)) {
-        // Laid out again for the speed the crew holds, and predicted on the new paths.
+    } else if (activeFlightPlan.activeTurnsOutflown(context)) {
+        // Laid out again for the speed flown, and predicted on the new paths.
         updateFuelPredictions();
     }
     const PerfLearning::FrameResult learned = learning.update(learningInputs(), perf);
@@ -783,7 +783,11 @@ void Fms::updateFuelPredictions() {
     // The predictions place the legs in their phases and at their altitudes: the turns and holds
     // are laid out again for the speeds VNAV will command there, and the route, counted along
     // those paths, is predicted again on them.
-    if (predictions().made && activeFlightPlan.followFlownSpeeds(context)) {
+    // The first predictions after the crew's performance entries lay the active leg out too, for
+    // the speed VNAV then commands; later ones lay out the legs ahead.
+    const PlanChangeReason reason = performanceSeenConfirmed ? PlanChangeReason::LegsAhead
+                                                             : PlanChangeReason::PerformanceEntered;
+    if (predictions().made && activeFlightPlan.followFlownSpeeds(context, reason)) {
         predict();
     }
 }

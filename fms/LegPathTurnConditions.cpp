@@ -27,8 +27,9 @@ LegPathBuilder::presentTurnConditions(const FlightPlanLeg& inbound) const {
 // again for what the legs ahead need, while the aircraft can fly them: drawn again for the
 // present altitude, the turn out of the leg under an aircraft held at 10,000 ft took the steeper
 // bank of the band below as it sank 2 ft while slowing, and the distance PROGRESS had shown went
-// stale by 0.21 nm. Where the present ground speed or altitude asks for a wider turn than the one
-// drawn (a stronger wind, the bank of a higher band), the leg is drawn for them.
+// stale by 0.21 nm. Where a crew's change lays them out again and the present ground speed or
+// altitude asks for a wider turn than the one drawn (a stronger wind, the bank of a higher band),
+// the leg is drawn for them; a layout for the legs ahead keeps them as drawn.
 LegPathBuilder::TurnConditions LegPathBuilder::turnConditions(const FlightPlanLeg& inbound) const {
     const TurnConditions present = presentTurnConditions(inbound);
     const auto index = static_cast<std::size_t>(&inbound - legs.data());
@@ -41,6 +42,9 @@ LegPathBuilder::TurnConditions LegPathBuilder::turnConditions(const FlightPlanLe
         return context.turnGeometry(kRejoinAngle, c.groundSpeed, lead, c.altitude);
     };
     const TurnConditions kept{drawn->groundSpeed, drawn->altitude};
+    if (plan.activePathKept()) {
+        return kept;
+    }
     return limitRadius(present) > limitRadius(kept) ? present : kept;
 }
 

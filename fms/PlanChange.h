@@ -16,6 +16,12 @@ enum class PlanChangeReason : uint8_t {
     JoinedAtAircraft,
     // The active leg's fix passed.
     Sequencing,
+    // The aircraft flies faster than the active leg's drawn turns allow (the crew's own speed):
+    // they are drawn again for the speed flown.
+    SpeedOutflown,
+    // The crew's performance entries confirmed: the first predictions lay the legs out for the
+    // speeds VNAV will command.
+    PerformanceEntered,
     // The legs laid out again for the speeds, winds and predictions of the legs ahead.
     LegsAhead,
     // A saved flight loaded.

@@ -163,6 +163,14 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
     flyAndExpect(kMoreActions, true);
 }
 
+// A draw of the wide table flown in every run: PERF INIT in cruise, after which PROGRESS showed
+// 12.3 nm to a fix 24.8 nm along the path then flown.
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u};
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
+                         testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),
+                         [](const auto& info) { return std::to_string(info.param); });
+
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20262001u, sweepDraws(2, 300))),
                          [](const auto& info) { return std::to_string(info.param); });

@@ -6,6 +6,7 @@
 #include "support/ConstrainedRoute.h"
 #include "support/DrawnPath.h"
 #include "support/FlightScenario.h"
+#include "support/LegPathWriter.h"
 #include "support/LnavRoute.h"
 #include "support/StandInPerformance.h"
 #include "support/VnavCrew.h"
@@ -93,19 +94,25 @@ void flyOnAwayFromTheRouteUnderLnav() {
     EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav);
 }
 
-// The monitor fails it for the minutes without progress, among what else it breaks.
-TEST(FlightMonitor, FailsAFlightThatMakesNoProgressUnderLnav) {
+// The flight fails with the message among what else it breaks.
+bool failsAmongOthers(void (*fly)(), const std::string& expected) {
     testing::TestPartResultArray failures;
     {
         testing::ScopedFakeTestPartResultReporter reporter(&failures);
-        flyOnAwayFromTheRouteUnderLnav();
+        fly();
     }
-    bool noProgress = false;
+    bool found = false;
     for (int i = 0; i < failures.size(); ++i) {
-        const std::string message = failures.GetTestPartResult(i).message();
-        noProgress |= message.find("Flight monitor: no progress under LNAV") != std::string::npos;
+        found |= std::string(failures.GetTestPartResult(i).message()).find(expected) !=
+                 std::string::npos;
     }
-    EXPECT_TRUE(noProgress);
+    return found;
+}
+
+// The monitor fails it for the minutes without progress, among what else it breaks.
+TEST(FlightMonitor, FailsAFlightThatMakesNoProgressUnderLnav) {
+    EXPECT_TRUE(
+        failsAmongOthers(flyOnAwayFromTheRouteUnderLnav, "Flight monitor: no progress under LNAV"));
 }
 
 // LNAV on a long leg north; the crew turns 30 degrees right in HDG for 20 s, then back onto
@@ -127,6 +134,28 @@ void flyBesideThePathWithNavArmed() {
     flight.pressKey(kNavModeEvent);
     route.fly(180.0);
     EXPECT_EQ(flight.fd().armedLateralMode(), FdLateralMode::Lnav);
+}
+
+// LNAV on the route's first leg; a minute on, the active leg's drawn path moves by a hundredth of
+// a mile between two frames with no crew action and no fix passed, as a layout for the legs
+// ahead that drew the active leg again would move it.
+void redrawTheActiveLegWithoutTheCrew() {
+    FlightScenario flight;
+    LnavRoute route(flight);
+    ASSERT_TRUE(route.setUp());
+    route.fly(60.0);
+    FlightPlan& plan = activeFlightPlan;
+    const std::size_t active = plan.activeLeg;
+    std::vector<PathSegment> pieces = plan.legs[active].drawnPath();
+    ASSERT_FALSE(pieces.empty());
+    pieces.back().endLatitude += 0.0002;
+    LegPathWriter::draw(plan, active, pieces);
+    route.fly(5.0);
+}
+
+TEST(FlightMonitor, FailsAFlightWhoseActiveLegIsDrawnAgainWithoutTheCrew) {
+    EXPECT_TRUE(failsAmongOthers(redrawTheActiveLegWithoutTheCrew,
+                                 "Flight monitor: active path drawn anew without the crew"));
 }
 
 TEST(FlightMonitor, FailsAFlightWhoseArmedNavNeverCaptures) {

@@ -203,12 +203,16 @@ FakeFlightPlanContext confirmedAt8000FtWithVnavAt240() {
     return context;
 }
 
+// The legs ahead are laid out for the speed the crew holds of its own, or else for VNAV's; the
+// active leg, laid out by the crew's edit, for the faster of VNAV's speed and the speed flown,
+// whatever the crew is judged to hold.
 struct HeldSpeedCase {
     const char* name;
     double trueAirspeed;
     bool thrust;
     double trend;
     double layoutSpeed;
+    double activeLayoutSpeed;
 };
 
 class HeldSpeedLayoutTest : public testing::TestWithParam<HeldSpeedCase> {};
@@ -228,9 +232,10 @@ TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
     plan.recalculate(context);
     for (std::size_t i = 0; i < 2; ++i) {
         const FlightPlanLeg& leg = plan.legs[i];
-        EXPECT_NEAR(leg.speed, c.layoutSpeed, 0.3) << "leg " << i;
+        const double speed = i == plan.activeLeg ? c.activeLayoutSpeed : c.layoutSpeed;
+        EXPECT_NEAR(leg.speed, speed, 0.3) << "leg " << i;
         ASSERT_TRUE(hasArc(leg)) << "leg " << i;
-        EXPECT_NEAR(leg.drawnPath().back().radius, c.layoutSpeed / 200.0, 0.01)
+        EXPECT_NEAR(leg.drawnPath().back().radius, speed / 200.0, 0.01)
             << "leg " << i << ": the turn at its fix";
     }
 }
@@ -238,10 +243,11 @@ TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
 // VNAV's 240 kt is 269.2 kt true at 8,000 ft.
 INSTANTIATE_TEST_SUITE_P(
     Crews, HeldSpeedLayoutTest,
-    testing::Values(HeldSpeedCase{"HeldFaster", 340.0, true, 0.0, 340.0},
-                    HeldSpeedCase{"FasterAtIdle", 340.0, false, 0.0, 269.2},
-                    HeldSpeedCase{"StillAccelerating", 340.0, true, 4.0, 269.2},
-                    HeldSpeedCase{"HeldAtVnavsSpeed", 272.0, true, 0.0, 269.2}),
+    testing::Values(HeldSpeedCase{"HeldFaster", 340.0, true, 0.0, 340.0, 340.0},
+                    HeldSpeedCase{"FasterAtIdle", 340.0, false, 0.0, 269.2, 340.0},
+                    HeldSpeedCase{"StillAccelerating", 340.0, true, 4.0, 269.2, 340.0},
+                    HeldSpeedCase{"HeldAtVnavsSpeed", 272.0, true, 0.0, 269.2, 272.0},
+                    HeldSpeedCase{"SlowerThanVnavs", 250.0, true, 0.0, 269.2, 269.2}),
     [](const testing::TestParamInfo<HeldSpeedCase>& info) { return std::string(info.param.name); });
 
 // A leg laid out for the speed a crew holds above VNAV's keeps that layout at the minute's
@@ -295,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Crews, SlowedCrewLayoutTest,
 // turn out drawn for VNAV's: laid out again from where the leg began, the wider turn begins behind
 // the aircraft. The leg begins anew at the aircraft on its track, its turn out drawn for the
 // crew's speed; a fix the aircraft is already turning past keeps the leg where it began. Legs to
-// P, north to Q and on at 120 degrees to R, at 8,000 ft; the turn at Q drawn for VNAV's 269.2 kt
-// true (2.33 nm lead) before the crew holds 400 kt true (3.46 nm).
+// P, north to Q and on at 120 degrees to R, at 8,000 ft; the turn at Q drawn for the 272 kt true
+// flown (2.36 nm lead) before the crew holds 400 kt true (3.46 nm).
 struct OutgrownTurnCase {
     const char* name;
     // Where the aircraft is: nm before Q on the leg, or a share of the way round the turn drawn.
@@ -321,7 +327,7 @@ TEST_P(OutgrownTurnTest, TheLegUnderTheAircraftBeginsAtItForTheCrewsSpeed) {
     plan.activeLeg = 1;
     plan.recalculate(context);
     const FlightPlanLeg& active = plan.legs[1];
-    ASSERT_NEAR(active.speed, 269.2, 0.3);
+    ASSERT_NEAR(active.speed, 272.0, 0.3);
     ASSERT_TRUE(hasArc(active));
     const PathSegment turnDrawn = active.drawnPath().back();
     const PathSegment firstDrawn = active.drawnPath().front();
@@ -382,7 +388,7 @@ TEST_P(CrewSpeedChangeTest, CallsForALayoutOnlyWhereOneFollows) {
     ASSERT_NEAR(plan.legs[0].speed, 345.0, 0.3);
 
     context.airspeed = c.trueAirspeed;
-    const bool called = plan.activeLegSpeedChanged(context);
+    const bool called = plan.activeTurnsOutflown(context);
     EXPECT_EQ(plan.followFlownSpeeds(context), c.laidOutAgain);
     EXPECT_EQ(called, c.activeLaidOutAgain);
     EXPECT_EQ(std::fabs(plan.legs[0].speed - 345.0) > 0.3, c.activeLaidOutAgain);
@@ -404,6 +410,55 @@ INSTANTIATE_TEST_SUITE_P(
 // the plan out again in its frame; a far leg whose speed moves alone (a speed constraint flown at
 // the altitude the aircraft has climbed to) is found within one round of the plan, which is then
 // settled as a check of every leg leaves it.
+// Pieces alike to the last bit.
+bool samePieces(const std::vector<PathSegment>& a, const std::vector<PathSegment>& b) {
+    return std::ranges::equal(a, b, [](const PathSegment& x, const PathSegment& y) {
+        return x.startLatitude == y.startLatitude && x.startLongitude == y.startLongitude &&
+               x.endLatitude == y.endLatitude && x.endLongitude == y.endLongitude &&
+               x.turnDirection == y.turnDirection && x.radius == y.radius;
+    });
+}
+
+// The predictions' new speeds and a stronger wind lay the legs ahead out again: the active leg's
+// drawn path and its turn out, which the next leg's path begins with, stay as drawn, and the turns
+// ahead are drawn for the new speed. An aircraft faster than the active leg's turns allow has them
+// drawn again, and the plan says why.
+TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.airspeed = 269.0;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan =
+        planThrough({p, q, fixFrom("R", q, 90.0, 30.0), fixFrom("S", q, 180.0, 60.0)});
+    for (FlightPlanLeg& leg : plan.legs) {
+        leg.vnav.altitude = 8000;
+    }
+    plan.recalculate(context);
+    ASSERT_TRUE(hasArc(plan.legs[0]) && hasArc(plan.legs[1]));
+    const std::vector<PathSegment> active = plan.legs[0].drawnPath();
+    const PathSegment turnOutPastFix = plan.legs[1].drawnPath().front();
+    const double turnAheadRadius = plan.legs[1].drawnPath().back().radius;
+
+    context.windSpeed = 60.0;
+    context.command = 280.0;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+    EXPECT_FALSE(plan.lastChange().activePathRedrawn);
+    EXPECT_TRUE(samePieces(plan.legs[0].drawnPath(), active)) << "the active leg as drawn";
+    EXPECT_TRUE(samePieces({plan.legs[1].drawnPath().front()}, {turnOutPastFix}))
+        << "its turn out goes on past the fix as drawn";
+    EXPECT_GT(plan.legs[1].drawnPath().back().radius, turnAheadRadius + 0.2)
+        << "the turn ahead drawn for the new speed and wind";
+
+    context.airspeed = plan.legs[0].speed + 30.0;
+    context.thrust = true;
+    ASSERT_TRUE(plan.activeTurnsOutflown(context));
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::SpeedOutflown);
+    EXPECT_TRUE(plan.lastChange().activePathRedrawn);
+    EXPECT_GE(plan.legs[0].speed, context.airspeed - 0.3) << "drawn for the speed flown";
+}
+
 TEST(FlownSpeedsByFrame, FollowTheSpeedFlownAtOnceAndAFarLegsOwnWithinARound) {
     constexpr std::size_t kLegs = 2000;
     constexpr std::size_t kConstrained = 1500;
@@ -582,9 +637,8 @@ TEST_F(RecalculationTest, TurnOutFlownFasterGoesOnFromTheAircraftIntoTheNextLeg)
 }
 
 // The leg flown and the one under the aircraft keep the turns they were drawn with, laid out
-// again for a slowing that reshapes the legs ahead, while the aircraft can fly them: where it sank
-// a few feet into the band of a steeper bank, or the wind eased. A stronger wind draws them wider,
-// unless the steeper bank flies them as drawn. The leg ahead takes the present altitude and wind.
+// again for a slowing that reshapes the legs ahead: where it sank a few feet into the band of a
+// steeper bank, or the wind eased or grew. The leg ahead takes the present altitude and wind.
 struct KeptTurnsCase {
     const char* name;
     float altitude;
@@ -627,7 +681,7 @@ INSTANTIATE_TEST_SUITE_P(
     Conditions, KeptTurnsTest,
     testing::Values(KeptTurnsCase{"SankIntoASteeperBank", 9998.0f, 20.0, 1.35, 0.9 * 1.225},
                     KeptTurnsCase{"WindEased", 10000.0f, 10.0, 1.35, 1.175},
-                    KeptTurnsCase{"WindGrew", 10000.0f, 40.0, 1.45, 1.325},
+                    KeptTurnsCase{"WindGrew", 10000.0f, 40.0, 1.35, 1.325},
                     KeptTurnsCase{"SankAsTheWindGrew", 9998.0f, 40.0, 1.35, 0.9 * 1.325}),
     [](const testing::TestParamInfo<KeptTurnsCase>& info) { return std::string(info.param.name); });
 
@@ -755,11 +809,10 @@ TEST_F(RecalculationTest, HoldIsLaidOutForTheSpeedFlownInIt) {
 }
 
 // The crew changes speed by 30 kt while a hold is flown. Slower, the racetrack keeps its turns
-// away from the inbound leg (flown at a shallower bank), and is laid out for the new speed once
-// the aircraft is on the inbound leg, whose line through the fix every layout shares: laid out at
-// once, the tighter turns moved in under an aircraft in the far turn. Faster, the turns are
-// widened at once, the old ones asking for more bank than LNAV gives.
-TEST_F(RecalculationTest, HoldFlownKeepsItsTurnsWhenSlowerUntilOnItsInboundLeg) {
+// (flown at a shallower bank) wherever the aircraft is: laid out at once, the tighter turns moved
+// in under an aircraft in the far turn. Faster, the turns are widened at once, the old ones asking
+// for more bank than LNAV gives.
+TEST_F(RecalculationTest, HoldFlownKeepsItsTurnsWhenSlower) {
     const struct {
         const char* name;
         uint32_t phase;
@@ -768,7 +821,7 @@ TEST_F(RecalculationTest, HoldFlownKeepsItsTurnsWhenSlowerUntilOnItsInboundLeg) 
     } cases[] = {{"slower in the turn at the fix", 1, -30.0, false},
                  {"slower on the outbound leg", 2, -30.0, false},
                  {"slower in the far turn", 3, -30.0, false},
-                 {"slower on the inbound leg", 0, -30.0, true},
+                 {"slower on the inbound leg", 0, -30.0, false},
                  {"faster in the far turn", 3, 30.0, true}};
     for (const auto& c : cases) {
         const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);

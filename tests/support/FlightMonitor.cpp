@@ -353,11 +353,21 @@ bool overspeedProtected(const FlightDirector& fd, double altitude) {
 
 const char* FlightMonitor::name(Check check) {
     static constexpr std::array<const char*, kChecks> kNames{
-        "off the drawn path",      "sequenced far from the fix", "sequence order",
-        "negative to go",          "VNAV deviation jump",        "descent start off TOD",
-        "constraint missed",       "climb in a descent mode",    "descent into terrain",
-        "no progress under LNAV",  "outside the speed envelope", "NAV armed, never captured",
-        "climb past a constraint", "descent begun off TOD"};
+        "off the drawn path",
+        "sequenced far from the fix",
+        "sequence order",
+        "negative to go",
+        "VNAV deviation jump",
+        "descent start off TOD",
+        "constraint missed",
+        "climb in a descent mode",
+        "descent into terrain",
+        "no progress under LNAV",
+        "outside the speed envelope",
+        "NAV armed, never captured",
+        "climb past a constraint",
+        "descent begun off TOD",
+        "active path drawn anew without the crew"};
     return kNames[index(check)];
 }
 
@@ -427,6 +437,7 @@ void FlightMonitor::observe() {
     watchSpeedEnvelope();
     watchNavArmed();
     watchClimbConstraint(plan);
+    watchActivePath(plan);
     watchDescentBegun(plan);
 }
 
@@ -876,6 +887,67 @@ void FlightMonitor::watchDescentBegun(const FlightPlan& plan) {
     descentBegunBefore = begun;
     todLegBefore = plan.activeLeg;
     todToGoBefore = !begun && predicted ? std::optional<double>(toGo) : std::nullopt;
+}
+
+namespace {
+
+// The active leg's drawn path with the turn out at its end, whose part past the fix (the next
+// leg's first piece) the next leg's path begins with.
+std::vector<PathSegment> activePathWithTurnOut(const FlightPlan& plan) {
+    std::vector<PathSegment> path = plan.legs[plan.activeLeg].drawnPath();
+    const std::size_t next = plan.activeLeg + 1;
+    if (next < plan.legs.size() && !plan.legs[next].drawnPath().empty() &&
+        plan.legs[next].drawnPath().front().turnDirection != kSegmentStraight) {
+        path.push_back(plan.legs[next].drawnPath().front());
+    }
+    return path;
+}
+
+// The farthest (nm) an end of a piece moved, each piece compared with the one in its place; a
+// piece gained or lost counts its far end against the other path's last.
+double farthestPieceMoved(const std::vector<PathSegment>& before,
+                          const std::vector<PathSegment>& now) {
+    double farthest = 0.0;
+    for (std::size_t k = 0; k < std::max(before.size(), now.size()); ++k) {
+        const PathSegment& a = before[std::min(k, before.size() - 1)];
+        const PathSegment& b = now[std::min(k, now.size() - 1)];
+        farthest = std::max(
+            {farthest,
+             GcNav::distanceBetween(a.startLatitude, a.startLongitude, b.startLatitude,
+                                    b.startLongitude),
+             GcNav::distanceBetween(a.endLatitude, a.endLongitude, b.endLatitude, b.endLongitude)});
+    }
+    return farthest;
+}
+
+} // namespace
+
+void FlightMonitor::watchActivePath(const FlightPlan& plan) {
+    if (plan.activeLeg >= plan.legs.size() || framesSinceLoad < 2) {
+        activePathSeen.reset();
+        return;
+    }
+    ActivePathSeen seen{plan.activeLeg, plan.lastChange().countAtActiveLegRedrawable,
+                        activePathWithTurnOut(plan)};
+    // To the last bit: a path drawn again exactly as before is the same path.
+    const auto same = [](const PathSegment& a, const PathSegment& b) {
+        return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
+               a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&
+               a.centreLatitude == b.centreLatitude && a.centreLongitude == b.centreLongitude &&
+               a.turnDirection == b.turnDirection && a.radius == b.radius && a.sweep == b.sweep;
+    };
+    if (activePathSeen && activePathSeen->leg == seen.leg &&
+        activePathSeen->redrawable == seen.redrawable && !activePathSeen->path.empty() &&
+        !seen.path.empty() && !std::ranges::equal(activePathSeen->path, seen.path, same)) {
+        const double moved = farthestPieceMoved(activePathSeen->path, seen.path);
+        report(Check::ActivePathRedrawn, moved,
+               format("leg %zu (%s) drawn again, the plan's last change of reason %d: %zu pieces "
+                      "to %zu, ends moved up to %.2f nm",
+                      seen.leg, plan.legs[seen.leg].wpt.ident.c_str(),
+                      static_cast<int>(plan.lastChange().reason), activePathSeen->path.size(),
+                      seen.path.size(), moved));
+    }
+    activePathSeen = std::move(seen);
 }
 
 void FlightMonitor::watchVerticalModes() {

@@ -69,8 +69,11 @@ public:
         // VNAV's descent begun more than 1 nm along the route from the top of descent predicted
         // the frame before (this frame's, where a fix was sequenced).
         DescentBegunOffTod,
+        // The active leg's drawn path (its pieces and the turn out at its end) changed in a frame
+        // in which the plan changed only for the legs ahead, with no crew action or sequencing.
+        ActivePathRedrawn,
     };
-    static constexpr std::size_t kChecks = 14;
+    static constexpr std::size_t kChecks = 15;
 
     // The worst figures of one check over the flight.
     struct Finding {
@@ -149,6 +152,7 @@ private:
     void watchNavArmed();
     void watchClimbConstraint(const FlightPlan& plan);
     void watchDescentBegun(const FlightPlan& plan);
+    void watchActivePath(const FlightPlan& plan);
     ActiveLeg activeLegOf(const FlightPlan& plan);
     double passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from);
     std::string where() const;
@@ -218,6 +222,14 @@ private:
     std::size_t todLegBefore = 0;
     int framesSinceLoad = 2;
     bool descentBegunBefore = false;
+    // The active leg's drawn path last frame, and the plan's count of changes at the last one
+    // that could draw it anew.
+    struct ActivePathSeen {
+        std::size_t leg = 0;
+        uint64_t redrawable = 0;
+        std::vector<PathSegment> path;
+    };
+    std::optional<ActivePathSeen> activePathSeen;
 };
 
 } // namespace tavi::test

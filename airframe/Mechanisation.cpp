@@ -40,6 +40,7 @@ constexpr std::array<const char*, 11> kMechanisationVariableNames = {
     "TaviRwkLeftClick",  "TaviRwkRightClick",       "TaviStewardess",
 };
 
+constexpr double kLastFlapHandleIndex = 4.0;
 constexpr float kSpoilersDeployed = 16383.0f;
 // A control surface or the elevator trim from full one way to full the other, on the simulator's
 // 16-bit scale.
@@ -226,7 +227,10 @@ void Mechanisation::updateChannels(Aircraft& aircraft, const Readings& readings)
 // Without power on both DC buses the flaps cannot move: every change of the simulator's flap
 // handle is answered by setting it back.
 void Mechanisation::updateFlaps(Aircraft& aircraft, const Readings& readings) {
-    flapHandleIndex_ = truncated(flapsHandleIndexVar.read());
+    // A handle index past the handle's five positions is no reading: the last stays, and the flap
+    // indicator never shows a picture it does not have.
+    flapHandleIndex_ =
+        readingOrLast(flapsHandleIndexVar.read(), flapHandleIndex_, 0.0, kLastFlapHandleIndex);
     latch(
         flapAngle, flapAngleChanged,
         readingOrLast(aircraft.tokens.value(kFlapAngleToken), flapAngle, 0.0, kFurthestFlapAngle));

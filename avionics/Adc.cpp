@@ -41,6 +41,7 @@ constexpr double kHighestMach = 2.0;
 constexpr double kHighestAngleOfAttack = 90.0;
 // No airframe carries a load past this many g; a load factor past it is no reading.
 constexpr double kGreatestLoad = 20.0;
+constexpr double kHeaviestAircraftKg = 1e6;
 constexpr double kLatestZuluSeconds = 2 * 86400.0;
 // Feet: the air data's altitudes, and the earth's lowest shore and highest summit.
 constexpr double kLowestTrueAltitude = -5000.0;
@@ -178,7 +179,11 @@ void Adc::update(Aircraft& aircraft) {
     updateMaxOperatingSpeed();
     indicatedAirspeed = static_cast<float>(casFromMach(mach));
     previousWeight = weight_;
-    weight_ = clampFloat(minWeight, maxWeight, static_cast<float>(totalWeightVar.value));
+    // A weight is held to the airframe's range; one past what any aircraft weighs is no weight at
+    // all and the last stays, where a NaN made every reference speed NaN.
+    if (isWithin(totalWeightVar.value, 0.0, kHeaviestAircraftKg)) {
+        weight_ = clampFloat(minWeight, maxWeight, static_cast<float>(totalWeightVar.value));
+    }
 
     updateMinimumSpeed(aircraft);
     updateStallAngle(aircraft, onGround);

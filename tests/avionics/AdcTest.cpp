@@ -710,6 +710,24 @@ TEST_F(AdcTest, ZuluTimesAndLoadsThatAreNoReadingsKeepTheLast) {
     }
 }
 
+// A weight that is no reading keeps the last; any aircraft's weight is held to the airframe's
+// range.
+TEST_F(AdcTest, WeightsThatAreNoReadingsKeepTheLast) {
+    const struct {
+        double kg;
+        float weight;
+    } rows[] = {{kNaN, 15000.0f},      {kInfinity, 15000.0f}, {-kInfinity, 15000.0f},
+                {1e30, 15000.0f},      {1e6 + 1.0, 15000.0f}, {-0.1, 15000.0f},
+                {1e6, Adc::maxWeight}, {0.0, Adc::minWeight}};
+    for (const auto& row : rows) {
+        scenario.panel().setVariable("TOTAL WEIGHT", 0, 15000.0);
+        scenario.step();
+        scenario.panel().setVariable("TOTAL WEIGHT", 0, row.kg);
+        scenario.step();
+        EXPECT_FLOAT_EQ(adc().weight(), row.weight) << row.kg;
+    }
+}
+
 TEST_F(AdcTest, ZuluTimeKeepsItsLastValueWhenTheSimulatorCannotTell) {
     sim::CalculatorResult zuluTime;
     zuluTime.number = 45296.0;

@@ -355,15 +355,16 @@ TEST(TcasTrafficReadingTest, AnIntruderWhoseReadingIsNoReadingIsNoTarget) {
         if (!field.position) {
             values.insert(values.end(), {kNaN, kInfinity, -kInfinity, 1e30});
         }
+        TcasBench bench;
+        if (field.position) {
+            bench.setOwnPosition(field.ownLatitude, field.ownLongitude);
+        }
+        bench.setOwnTrueHeading(90.0);
+        bench.setOwnGroundSpeed(300.0);
+        bench.beforeScan();
+        const sim::TrafficObject read = bench.intruder(7, 5.0, field.bearing, 500.0, 270.0);
         for (const double value : values) {
-            TcasBench bench;
-            if (field.position) {
-                bench.setOwnPosition(field.ownLatitude, field.ownLongitude);
-            }
-            bench.setOwnTrueHeading(90.0);
-            bench.setOwnGroundSpeed(300.0);
-            bench.beforeScan();
-            sim::TrafficObject object = bench.intruder(7, 5.0, field.bearing, 500.0, 270.0);
+            sim::TrafficObject object = read;
             bench.traffic().set(object);
             bench.scan();
             ASSERT_NE(bench.record(7), nullptr);

@@ -13,6 +13,7 @@
 #include "core/ChangeLatch.h"
 #include "core/Imports.h"
 #include "core/RequestVariable.h"
+#include "core/ValueRanges.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 #include "platform/profile/Profile.h"
@@ -132,7 +133,9 @@ void Fadec::update(Aircraft& aircraft) {
         // engines.
         setThrottleLock(startupMode == 0 || startupMode == 1);
     }
-    throttleLowerLimit = static_cast<float>(throttleLowerLimitVar.read());
+    // A reverse limit past full reverse or forward of idle is no reading: the last stays, since the
+    // reversers' thrust is commanded to it.
+    throttleLowerLimit = readingOrLast(throttleLowerLimitVar.read(), throttleLowerLimit, -1.0, 0.0);
     reverseLimitUnits = toThrottleUnits(throttleLowerLimit);
     if (knobAngle_ != kKnobRestAngle && now - knobTime >= kKnobSpringBackMs) {
         knobAngle_ = kKnobRestAngle;

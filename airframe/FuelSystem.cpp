@@ -36,6 +36,8 @@ constexpr float kSuctionFeedMinimumLb = 365.0f;
 constexpr float kUnusableGallons = 5.8f;
 // No wing tank of an airliner holds more; a tank reading past it is no reading.
 constexpr double kLargestTankGallons = 10000.0;
+// The simulator's tank selector positions; a value past them is no reading.
+constexpr double kLastSelectorPosition = 255.0;
 // From the lightest gasoline to the heaviest kerosene.
 constexpr double kLightestFuelLbPerGallon = 5.0;
 constexpr double kHeaviestFuelLbPerGallon = 8.0;
@@ -101,12 +103,6 @@ void runSide(const PumpSide& side, const Electric* electric, uint32_t now) {
 std::string sidesText(const char* prefix, bool side1, bool side2, const char* suffix) {
     const std::string list = eicasUnitList({side1, side2});
     return list.empty() ? std::string() : prefix + list + suffix;
-}
-
-// The simulator's selector position; a value that is no small whole number reads as 0, a
-// position the system does not know.
-int32_t selectorPosition(double value) {
-    return value >= 0.0 && value < 256.0 ? static_cast<int32_t>(value) : 0;
 }
 
 } // namespace
@@ -177,9 +173,10 @@ void FuelSystem::updateImbalance() {
 void FuelSystem::updatePumpsAndCrossfeed(const Aircraft& aircraft) {
     pump1Switch_ = pump1SwitchVar.readOn();
     pump2Switch_ = pump2SwitchVar.readOn();
-    tankSelector_ = selectorPosition(tankSelectorVar.read());
+    tankSelector_ =
+        readingOrLast(tankSelectorVar.read(), tankSelector_, 0.0, kLastSelectorPosition);
     unlimitedFuel = unlimitedFuelVar.readOn();
-    leftLevel = static_cast<float>(leftLevelVar.read() / 100.0);
+    leftLevel = readingOrLast(leftLevelVar.read() / 100.0, leftLevel, 0.0, 1.0);
 
     driveCrossfeed();
     runPumps(aircraft.simTimeMs);

@@ -250,14 +250,15 @@ void JetEngine::applyStartupState(const Aircraft& aircraft) {
 }
 
 void JetEngine::mirrorSimulator(const Aircraft& aircraft) {
+    // Each variable is read as a switch too: a switch that reads no number keeps its state.
     for (SimVar& variable : simVariables) {
-        variable.read();
+        variable.readOn();
     }
     auto value = [this](SimVariable variable) {
         return static_cast<float>(simVariables[variable].value);
     };
     auto isSet = [this](SimVariable variable) {
-        return simVariables[variable].value != 0.0;
+        return simVariables[variable].on;
     };
     const uint32_t now = aircraft.simTimeMs;
     const float tat = inputs.totalAirTemperature;
@@ -277,8 +278,8 @@ void JetEngine::mirrorSimulator(const Aircraft& aircraft) {
     }
     itt = notBelowAir(tat, measured(value(kItt), kIttSensorLowest, kIttSensorHighest));
     fuelFlow = measured(value(kFuelFlow), 0.0, kFuelFlowSensorLimit);
-    correctedN1_ = value(kCorrectedN1);
-    correctedN2 = value(kCorrectedN2);
+    correctedN1_ = measured(value(kCorrectedN1), 0.0, kSpeedSensorLimit);
+    correctedN2 = measured(value(kCorrectedN2), 0.0, kSpeedSensorLimit);
 
     oilPressure = shownOilPressure(measured(value(kOilPressure), 0.0, kOilPressureSensorLimit));
     oilTemperature =
@@ -295,7 +296,8 @@ void JetEngine::mirrorSimulator(const Aircraft& aircraft) {
     combustion = isSet(kCombustion);
     generatorActive_ = isSet(kGeneratorActive);
     antiIceOn = isSet(kAntiIce);
-    mixture = value(kMixture);
+    // A fuel lever past cut-off or open is no reading: the last position stays.
+    mixture = readingOrLast(simVariables[kMixture].value, mixture, 0.0, 1.0);
     failed_ = isSet(kFailed);
 }
 

@@ -40,6 +40,7 @@ constexpr std::array<const char*, 11> kMechanisationVariableNames = {
     "TaviRwkLeftClick",  "TaviRwkRightClick",       "TaviStewardess",
 };
 
+constexpr double kLastFlapHandleIndex = 4.0;
 constexpr float kSpoilersDeployed = 16383.0f;
 // A control surface or the elevator trim from full one way to full the other, on the simulator's
 // 16-bit scale.
@@ -226,7 +227,10 @@ void Mechanisation::updateChannels(Aircraft& aircraft, const Readings& readings)
 // Without power on both DC buses the flaps cannot move: every change of the simulator's flap
 // handle is answered by setting it back.
 void Mechanisation::updateFlaps(Aircraft& aircraft, const Readings& readings) {
-    flapHandleIndex_ = truncated(flapsHandleIndexVar.read());
+    // A handle index past the handle's five positions is no reading: the last stays, and the flap
+    // indicator never shows a picture it does not have.
+    flapHandleIndex_ =
+        readingOrLast(flapsHandleIndexVar.read(), flapHandleIndex_, 0.0, kLastFlapHandleIndex);
     latch(
         flapAngle, flapAngleChanged,
         readingOrLast(aircraft.tokens.value(kFlapAngleToken), flapAngle, 0.0, kFurthestFlapAngle));
@@ -234,12 +238,16 @@ void Mechanisation::updateFlaps(Aircraft& aircraft, const Readings& readings) {
     latch(flapBus2Unpowered_, flapBus2UnpoweredChanged, !readings.bus[Electric::kDcBus2]);
     flapHandleToken = readingOrLast(aircraft.tokens.value(kFlapHandleToken), flapHandleToken, 0.0,
                                     kSpoilersDeployed);
+    // The handle is set back once for each place the simulator's handle is seen at, not every
+    // frame a simulator that does not follow holds it there.
     if (flapBus1Unpowered_ && flapBus2Unpowered_ && started_) {
-        if (flapHandleToken != heldFlapHandle) {
+        if (flapHandleToken != heldFlapHandle && flapHandleToken != answeredFlapHandle) {
             sendKeyEvent(kFlapsSetEvent, heldFlapHandle);
         }
+        answeredFlapHandle = flapHandleToken;
     } else {
         heldFlapHandle = flapHandleToken;
+        answeredFlapHandle = -1;
     }
 }
 
@@ -286,14 +294,15 @@ void Mechanisation::updateSpoilers(Aircraft& aircraft, const Readings& readings)
         setSpoilerLever(std::min(2.0f * position / kSpoilersDeployed, 1.0f));
     }
     if (spoilersArmed != 0.0f) {
-        sendKeyEvent(kSpoilersSetEvent);
-        sendKeyEvent(kSpoilersArmOffEvent);
+        callForSpoilers(kSpoilersSetEvent);
+        callForSpoilers(kSpoilersArmOffEvent);
     }
     if (readings.onGround && !previousOnGround) {
         touchdownTime = readings.now;
     }
     previousOnGround = readings.onGround;
     const bool disagree = commandSpoilers(readings, position);
+    sendSpoilerCommands(position);
     latch(speedBrakeDisagree_, speedBrakeDisagreeChanged, disagree);
     latch(spoilersUnpowered, spoilersUnpoweredChanged, !readings.bus[Electric::kDcBus2]);
     updateSpoilerNoise(aircraft, readings, position);
@@ -302,7 +311,7 @@ void Mechanisation::updateSpoilers(Aircraft& aircraft, const Readings& readings)
 // Drives the simulator's spoilers; true when the lever is out while they are held stowed.
 bool Mechanisation::commandSpoilers(const Readings& readings, float position) {
     if (spoilersUnpowered && position != 0.0f) {
-        sendKeyEvent(kSpoilersSetEvent);
+        callForSpoilers(kSpoilersSetEvent);
         return false;
     }
     return readings.onGround ? commandSpoilersOnGround(readings, position)
@@ -328,7 +337,7 @@ bool Mechanisation::commandSpoilersOnGround(const Readings& readings, float posi
         groundSpoilersSent = false;
     } else if (position != kSpoilersDeployed) {
         if (!groundSpoilersSent) {
-            sendKeyEvent(kSpoilersOnEvent);
+            callForSpoilers(kSpoilersOnEvent);
             groundSpoilersSent = true;
         }
         return false;
@@ -342,7 +351,7 @@ bool Mechanisation::commandSpoilersOnGround(const Readings& readings, float posi
 
 // In the air the lever commands at most half of the spoilers' travel, and nothing with flaps
 // beyond 9 degrees or a thrust lever forward.
-bool Mechanisation::commandSpoilersAirborne(const Readings& readings, float position) const {
+bool Mechanisation::commandSpoilersAirborne(const Readings& readings, float position) {
     if (speedBrakeLever_ > 0.0f) {
         if (flapAngle > kSpeedBrakeMaxFlaps || readings.thrustLever[0] >= kSpeedBrakeThrustLever ||
             readings.thrustLever[1] >= kSpeedBrakeThrustLever) {
@@ -351,22 +360,40 @@ bool Mechanisation::commandSpoilersAirborne(const Readings& readings, float posi
         }
         const int32_t command = truncated(speedBrakeLever_ * kSpoilersDeployed * 0.5);
         if (command != truncated(position)) {
-            sendKeyEvent(kSpoilersSetEvent, command);
+            callForSpoilers(kSpoilersSetEvent, command);
         }
         return false;
     }
     if (position != 0.0f) {
-        sendKeyEvent(kSpoilersOffEvent);
+        callForSpoilers(kSpoilersOffEvent);
     } else if (truncated(2.0 * spoilerHandle) != 0) {
-        sendKeyEvent(kSpoilersSetEvent);
+        callForSpoilers(kSpoilersSetEvent);
     }
     return false;
 }
 
-void Mechanisation::sendSpoilerRetract(float position) const {
+void Mechanisation::sendSpoilerRetract(float position) {
     if (position != 0.0f) {
-        sendKeyEvent(kSpoilersOffEvent);
+        callForSpoilers(kSpoilersOffEvent);
     }
+}
+
+void Mechanisation::callForSpoilers(uint32_t eventId, int32_t value) {
+    spoilerCommands.push_back({eventId, value});
+}
+
+// The frame's spoiler commands go to the simulator unless the last frame called for the same
+// ones and the simulator's spoilers have not moved since: a simulator that does not follow
+// (paused, its spoilers held) is not sent the same events every frame for as long as it stands.
+void Mechanisation::sendSpoilerCommands(float position) {
+    if (spoilerCommands != lastSpoilerCommands || position != lastCommandedSpoilerPosition) {
+        for (const SpoilerCommand& command : spoilerCommands) {
+            sendKeyEvent(command.eventId, command.value);
+        }
+    }
+    lastSpoilerCommands.swap(spoilerCommands);
+    spoilerCommands.clear();
+    lastCommandedSpoilerPosition = position;
 }
 
 void Mechanisation::updateSpoilerNoise(Aircraft& aircraft, const Readings& readings,

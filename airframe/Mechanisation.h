@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tavi {
 
@@ -199,8 +200,10 @@ private:
     void updateSpoilers(Aircraft& aircraft, const Readings& readings);
     bool commandSpoilers(const Readings& readings, float position);
     bool commandSpoilersOnGround(const Readings& readings, float position);
-    bool commandSpoilersAirborne(const Readings& readings, float position) const;
-    void sendSpoilerRetract(float position) const;
+    bool commandSpoilersAirborne(const Readings& readings, float position);
+    void sendSpoilerRetract(float position);
+    void callForSpoilers(uint32_t eventId, int32_t value = 0);
+    void sendSpoilerCommands(float position);
     void updateSpoilerNoise(Aircraft& aircraft, const Readings& readings, float position) const;
     void updateGear(Aircraft& aircraft, const Readings& readings);
     void updateDoors(const Readings& readings);
@@ -237,6 +240,17 @@ private:
     bool previousOnGround = true;
     // The ground spoilers' deployment was sent since it was last not called for.
     bool groundSpoilersSent = false;
+    // A spoiler command the module sends: a key event and its value.
+    struct SpoilerCommand {
+        uint32_t eventId;
+        int32_t value;
+        friend bool operator==(const SpoilerCommand&, const SpoilerCommand&) = default;
+    };
+    // The spoiler commands this frame calls for, those the last frame called for, and the
+    // simulator's spoiler position then.
+    std::vector<SpoilerCommand> spoilerCommands;
+    std::vector<SpoilerCommand> lastSpoilerCommands;
+    float lastCommandedSpoilerPosition = -1.0f;
 
     // Surfaces and trims. Positions -16383..16383, trim angles in degrees.
     int32_t elevatorPosition_ = 0;
@@ -276,6 +290,8 @@ private:
     int32_t flapHandleToken = 0;
     // The flap handle held while the flaps have no power.
     int32_t heldFlapHandle = 0;
+    // The simulator's flap handle the last unpowered frame saw; -1 after a powered one.
+    int32_t answeredFlapHandle = -1;
     bool flapBus1Unpowered_ = false;
     bool flapBus1UnpoweredChanged = false;
     bool flapBus2Unpowered_ = false;

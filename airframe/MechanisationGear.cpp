@@ -142,8 +142,11 @@ void Mechanisation::updateGear(Aircraft& aircraft, const Readings& readings) {
 }
 
 void Mechanisation::updateDoors(const Readings& readings) {
-    latch(exitOpen[0], exitOpenChanged[0], static_cast<float>(mainExitVar.read()));
-    latch(exitOpen[1], exitOpenChanged[1], static_cast<float>(baggageExitVar.read()));
+    // An exit open past 0..100 % is no reading: the door stays as it was last seen.
+    latch(exitOpen[0], exitOpenChanged[0],
+          readingOrLast(mainExitVar.read(), exitOpen[0], 0.0, 100.0));
+    latch(exitOpen[1], exitOpenChanged[1],
+          readingOrLast(baggageExitVar.read(), exitOpen[1], 0.0, 100.0));
     const bool engineRunning = readings.engineBurns[0] || readings.engineBurns[1];
     latch(mainDoorOpen_, mainDoorOpenChanged,
           exitOpen[0] > 0.0f && (!readings.onGround || engineRunning));

@@ -39,6 +39,10 @@ constexpr double kHighestAirTemperature = 100.0;
 constexpr double kHighestTrueAirspeed = 1500.0;
 constexpr double kHighestMach = 2.0;
 constexpr double kHighestAngleOfAttack = 90.0;
+// No airframe carries a load past this many g; a load factor past it is no reading.
+constexpr double kGreatestLoad = 20.0;
+constexpr double kHeaviestAircraftKg = 1e6;
+constexpr double kLatestZuluSeconds = 2 * 86400.0;
 // Feet: the air data's altitudes, and the earth's lowest shore and highest summit.
 constexpr double kLowestTrueAltitude = -5000.0;
 constexpr double kHighestTrueAltitude = 70000.0;
@@ -175,7 +179,11 @@ void Adc::update(Aircraft& aircraft) {
     updateMaxOperatingSpeed();
     indicatedAirspeed = static_cast<float>(casFromMach(mach));
     previousWeight = weight_;
-    weight_ = clampFloat(minWeight, maxWeight, static_cast<float>(totalWeightVar.value));
+    // A weight is held to the airframe's range; one past what any aircraft weighs is no weight at
+    // all and the last stays, where a NaN made every reference speed NaN.
+    if (isWithin(totalWeightVar.value, 0.0, kHeaviestAircraftKg)) {
+        weight_ = clampFloat(minWeight, maxWeight, static_cast<float>(totalWeightVar.value));
+    }
 
     updateMinimumSpeed(aircraft);
     updateStallAngle(aircraft, onGround);
@@ -200,7 +208,9 @@ void Adc::update(Aircraft& aircraft) {
 void Adc::readSimulator(const Aircraft& aircraft) {
     if (double seconds = 0.0; panelServices().executeCalculatorCode("(P:ZULU TIME, seconds)",
                                                                     &seconds, nullptr, nullptr)) {
-        zuluSeconds = seconds;
+        // A time of day up to a day past midnight (the simulator's clock runs on), else no
+        // reading.
+        zuluSeconds = readingOrLast(seconds, zuluSeconds, 0.0, kLatestZuluSeconds);
     }
     for (SimVar* variable :
          {&ambientTemperatureVar, &totalAirTemperatureVar, &totalWeightVar, &machVar,
@@ -220,7 +230,7 @@ void Adc::readSimulator(const Aircraft& aircraft) {
     if (std::isfinite(totalAirTemperature)) {
         lastMeasuredTotalAirTemperature_ = totalAirTemperature;
     }
-    gLoad_ = static_cast<float>(gForceVar.value);
+    gLoad_ = readingOrLast(gForceVar.value, gLoad_, -kGreatestLoad, kGreatestLoad);
     if (aircraft.frameDeltaMs != 0) {
         filteredGLoad = static_cast<float>(gFilter.update(aircraft.frameDeltaMs / 1000.0, gLoad_));
     }

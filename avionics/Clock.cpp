@@ -5,6 +5,7 @@
 #include "core/Aircraft.h"
 #include "core/Format.h"
 #include "core/Imports.h"
+#include "core/ValueRanges.h"
 #include "fms/Fms.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@ constexpr uint32_t kDatePeriodMs = 4000;
 constexpr int32_t kMaxHours = 99;
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int32_t kHoursPerDay = 24;
+constexpr double kLastLocalHour = 2 * kHoursPerDay - 1;
+constexpr double kLastMinute = 59.0;
 
 // A value the simulator gave, truncatedOrZero; 0 when it is no number an int32 holds.
 int32_t truncatedOrZero(double value) {
@@ -79,12 +82,15 @@ std::string durationText(uint32_t ms, bool colon) {
     return hoursAndMinutes(hours, minutes, colon);
 }
 
-bool evaluateNumber(const char* code, int32_t& result) {
+// The number the calculator code gives, truncated; none when the code fails or the number lies
+// past the bounds.
+bool evaluateNumber(const char* code, int32_t& result, double lowest, double highest) {
     double number = 0.0;
-    if (!panelServices().executeCalculatorCode(code, &number, nullptr, nullptr)) {
+    if (!panelServices().executeCalculatorCode(code, &number, nullptr, nullptr) ||
+        !isWithin(number, lowest, highest)) {
         return false;
     }
-    result = truncatedOrZero(number);
+    result = static_cast<int32_t>(number);
     return true;
 }
 
@@ -113,20 +119,24 @@ void Clock::composeTimeAndDate(const Aircraft& aircraft) {
     // Times of day stay within 00:00..23:59: the simulator's 86,400 s at midnight is 00:00.
     const int32_t utcSeconds = wrapped(adc ? truncatedOrZero(adc->zuluSeconds) : 0, kSecondsPerDay);
     utcText_ = hoursAndMinutes(utcSeconds / 3600, utcSeconds % 3600 / 60, colon);
-    localTimeText_ = hoursAndMinutes(
-        wrapped(truncatedOrZero(aircraft.tokens.value(kLocalHoursToken)), kHoursPerDay),
-        truncatedOrZero(aircraft.tokens.value(kLocalMinutesToken)), colon);
+    // Local hours may run up to a day past midnight; a time past that is no reading and the
+    // last one stays.
+    localHours_ =
+        readingOrLast(aircraft.tokens.value(kLocalHoursToken), localHours_, 0.0, kLastLocalHour);
+    localMinutes_ =
+        readingOrLast(aircraft.tokens.value(kLocalMinutesToken), localMinutes_, 0.0, kLastMinute);
+    localTimeText_ = hoursAndMinutes(wrapped(localHours_, kHoursPerDay), localMinutes_, colon);
     dateText_ = now % kDatePeriodMs < kDatePeriodMs / 2
                     ? yearText(zuluDate.year)
                     : digitPair(zuluDate.day, ' ', zuluDate.month);
 }
 
-// A date the simulator cannot give keeps the last one it gave.
+// A date the simulator cannot give, or one that is no date, keeps the last one it gave.
 void Clock::readZuluDate() {
     ZuluDate date;
-    if (evaluateNumber("(P:ZULU YEAR, number)", date.year) &&
-        evaluateNumber("(P:ZULU MONTH OF YEAR, number)", date.month) &&
-        evaluateNumber("(P:ZULU DAY OF MONTH, number)", date.day)) {
+    if (evaluateNumber("(P:ZULU YEAR, number)", date.year, 0.0, 9999.0) &&
+        evaluateNumber("(P:ZULU MONTH OF YEAR, number)", date.month, 1.0, 12.0) &&
+        evaluateNumber("(P:ZULU DAY OF MONTH, number)", date.day, 1.0, 31.0)) {
         zuluDate = date;
     }
 }

@@ -82,6 +82,8 @@ private:
     bool started_ = false;
     std::string utcText_;
     std::string localTimeText_;
+    int32_t localHours_ = 0;
+    int32_t localMinutes_ = 0;
     std::string dateText_;
     // The flight management system's airborne flag as the last frame saw it.
     bool airborne = false;

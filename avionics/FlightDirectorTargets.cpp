@@ -262,8 +262,11 @@ void FlightDirector::readTargetsBack(const Aircraft& aircraft) {
         vsTarget_ = metric ? metricToFeet(static_cast<float>(verticalSpeed))
                            : static_cast<float>(verticalSpeed);
     }
-    const int32_t heading = (saturatedInt32(tokens.value(kHeadingBugToken)) % 360 + 360) % 360;
-    headingBug_ = heading == 0 ? 360.0f : static_cast<float>(heading);
+    // A bug that is no heading keeps the last: the director's HDG mode steers to it.
+    if (const double bug = tokens.value(kHeadingBugToken); isHeadingReading(bug)) {
+        const int32_t heading = (static_cast<int32_t>(bug) % 360 + 360) % 360;
+        headingBug_ = heading == 0 ? 360.0f : static_cast<float>(heading);
+    }
     if (tokens.isOn(kToken848)) {
         sendEvent(kClearToken848Event, 0);
     }

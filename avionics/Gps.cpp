@@ -24,6 +24,10 @@ constexpr float kLoadAmps = 5.0f;
 constexpr double kHighestGroundSpeedKt = 1000.0;
 // Degrees of drift no aircraft flies with.
 constexpr double kLargestDrift = 90.0;
+// Metres from the lowest ground to above any aircraft's ceiling; a GPS altitude past them is no
+// reading.
+constexpr double kLowestGpsAltitudeM = -500.0;
+constexpr double kHighestGpsAltitudeM = 25000.0;
 
 bool hasPower(const Electric* electric) {
     return electric && electric->avionicsMaster2() && electric->isPowered(Electric::kDcBus2);
@@ -96,7 +100,8 @@ void Gps::readPosition(const Aircraft& aircraft) {
         latitude = north;
         longitude = east;
     }
-    gpsAltitude_ = altitudeVar.read();
+    gpsAltitude_ =
+        readingOrLast(altitudeVar.read(), gpsAltitude_, kLowestGpsAltitudeM, kHighestGpsAltitudeM);
 }
 
 void Gps::addElectricLoad(Aircraft& aircraft, BusLoads& loads) {

@@ -3,11 +3,15 @@
 #include "airframe/Electric.h"
 #include "core/Aircraft.h"
 #include "core/Imports.h"
+#include "core/ValueRanges.h"
 #include "platform/panel/KeyEvents.h"
 
 namespace tavi {
 
 namespace {
+
+// The marker beacon token's codes: none, outer, middle, inner.
+constexpr double kInnerMarker = 3.0;
 
 // How long the transponder replies with ident after the button.
 constexpr uint32_t kIdentMs = 18000;
@@ -46,9 +50,10 @@ void Radio::updateToken354(const Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
     const bool powered =
         electric && electric->avionicsMaster1() && electric->isPowered(Electric::kEssentialBus1);
-    const double token = aircraft.tokens.value(kMarkerBeaconToken);
-    const int32_t value =
-        powered && token >= -2147483648.0 && token < 2147483648.0 ? static_cast<int32_t>(token) : 0;
+    // A token past the three markers is no reading: the last marker heard stays.
+    const int32_t value = powered ? readingOrLast(aircraft.tokens.value(kMarkerBeaconToken),
+                                                  token354Value_, 0.0, kInnerMarker)
+                                  : 0;
     if (value != 0 && token354Value_ == 0) {
         token354Time_ = aircraft.simTimeMs;
     }

@@ -38,10 +38,11 @@ constexpr double kSteepestGlideSlope = 10.0;
 // The longest station ident the screens show.
 constexpr std::size_t kIdentLength = 8;
 
-// A BCD value of the simulator: all 32 bits may hold digits.
-int32_t bcdValue(double value) {
+// A BCD value of the simulator: all 32 bits may hold digits. A value past them is no reading and
+// the last stays, never a frequency or code of 0.
+int32_t bcdValue(double value, int32_t last) {
     if (!(value >= 0.0 && value < 4294967296.0)) {
-        return 0;
+        return last;
     }
     return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
@@ -89,10 +90,10 @@ void RadioUnit::update(const Aircraft& aircraft) {
 void RadioUnit::readTuning() {
     // The radio tunes 25 kHz channels only; an 8.33 kHz channel set in the simulator reads as
     // the channel nearest it, so memories and standby never take a frequency the radio cannot set.
-    comActive_ = nearestComChannel(bcdValue(comActiveVar.read()));
-    navActive_ = bcdValue(navActiveVar.read());
-    adfActive_ = bcdValue(adfActiveVar.read());
-    TransponderCode = bcdValue(transponderCodeVar.read());
+    comActive_ = nearestComChannel(bcdValue(comActiveVar.read(), comActive_));
+    navActive_ = bcdValue(navActiveVar.read(), navActive_);
+    adfActive_ = bcdValue(adfActiveVar.read(), adfActive_);
+    TransponderCode = bcdValue(transponderCodeVar.read(), TransponderCode);
     const double obsDegrees = navObsVar.read();
     // A course that is not a number is unknown, never north: the last course stays for the
     // guidance and the screens show the course as failed.

@@ -76,6 +76,12 @@ constexpr double kOnlineGroundMarginFt = 360.0;
 // network shows it.
 constexpr double kOwnEchoRangeNm = 0.01;
 constexpr double kOwnEchoHeightFt = 10.0;
+// What another aircraft's readings can be: from the lowest ground to above any aircraft's
+// ceiling, no faster and no steeper than any aircraft flies.
+constexpr double kLowestTrafficFt = -2000.0;
+constexpr double kHighestTrafficFt = 100000.0;
+constexpr double kFastestTrafficKt = 2000.0;
+constexpr double kSteepestTrafficFpm = 60000.0;
 // Slower closing than this, along the line of sight or vertically, is no closing at all.
 constexpr double kLeastClosingKt = 1.0;
 constexpr double kLeastVerticalClosingFpm = 1.0;
@@ -115,6 +121,21 @@ struct Tcas::Scan {
     // The own pressure altitude minus the own true altitude, feet.
     double pressureAltitudeOffset = 0.0;
     double groundElevation = 0.0;
+};
+
+// One object's readings in one scan. A value past what it can be keeps the object's value of the
+// last scan (for an object not seen before, a harmless stand-in) and leaves the object unread:
+// it is no target, and nothing past its range reaches the geometry, the advisories or the screens.
+struct Tcas::ObjectReadings {
+    double take(double value, double last, double lowest, double highest) {
+        if (isWithin(value, lowest, highest)) {
+            return value;
+        }
+        whole = false;
+        return last;
+    }
+
+    bool whole = true;
 };
 
 void Tcas::update(Aircraft& aircraft) {
@@ -305,17 +326,24 @@ void Tcas::readTraffic(TcasTraffic& record, uint32_t id, const Scan& scan) {
 
     record.id = id;
     record.ignored = readVariable(id, kIsUserVar, kBoolUnit) == 1.0;
-    record.latitude = readVariable(id, kLatitudeVar, kDegreesUnit);
-    record.longitude = readVariable(id, kLongitudeVar, kDegreesUnit);
-    record.altitude = readVariable(id, kAltitudeVar, kFeetUnit);
+    ObjectReadings readings;
+    record.latitude = readings.take(readVariable(id, kLatitudeVar, kDegreesUnit),
+                                    previous ? previous->latitude : scan.latitude, -90.0, 90.0);
+    record.longitude =
+        readings.take(readVariable(id, kLongitudeVar, kDegreesUnit),
+                      previous ? previous->longitude : scan.longitude, -180.0, 180.0);
+    record.altitude = readings.take(readVariable(id, kAltitudeVar, kFeetUnit),
+                                    previous ? previous->exactAltitude : ownAltitude_,
+                                    kLowestTrafficFt, kHighestTrafficFt);
     record.exactAltitude = record.altitude;
-    record.trueHeading = readVariable(id, kTrueHeadingVar, kDegreesUnit);
+    record.trueHeading = readings.take(readVariable(id, kTrueHeadingVar, kDegreesUnit),
+                                       previous ? previous->trueHeading : 0.0, -360.0, 720.0);
     if (scan.online) {
         readOnlineTraffic(record, previous, scan);
     } else {
-        readOfflineTraffic(record);
+        readOfflineTraffic(record, previous, readings);
     }
-    record.ignored = record.ignored || record.onGround || record.isNew;
+    record.ignored = record.ignored || record.onGround || record.isNew || !readings.whole;
 
     record.altitudeHundreds = roundToHundreds(record.reportedAltitude);
     record.relativeAltitudeHundreds = roundToHundreds(record.altitude - ownAltitude_);
@@ -324,14 +352,24 @@ void Tcas::readTraffic(TcasTraffic& record, uint32_t id, const Scan& scan) {
     computeGeometry(record, scan);
 }
 
-void Tcas::readOfflineTraffic(TcasTraffic& record) {
-    if (readVariable(record.id, kEngineCombustionVar, kBoolUnit, kFirstEngine) == 0.0) {
+void Tcas::readOfflineTraffic(TcasTraffic& record, const TcasTraffic* previous,
+                              ObjectReadings& readings) {
+    const uint32_t id = record.id;
+    if (readVariable(id, kEngineCombustionVar, kBoolUnit, kFirstEngine) == 0.0) {
         record.ignored = true;
     }
-    record.reportedAltitude = readVariable(record.id, kIndicatedAltitudeVar, kFeetUnit);
-    record.verticalSpeed = readVariable(record.id, kVerticalVelocityVar, kFeetPerMinuteUnit);
-    record.groundSpeed = readVariable(record.id, kGroundVelocityVar, kKnotsUnit);
-    record.onGround = readVariable(record.id, kHeightAboveGroundVar, kFeetUnit) < kOnGroundHeightFt;
+    record.reportedAltitude = readings.take(readVariable(id, kIndicatedAltitudeVar, kFeetUnit),
+                                            previous ? previous->reportedAltitude : record.altitude,
+                                            kLowestTrafficFt, kHighestTrafficFt);
+    record.verticalSpeed = readings.take(readVariable(id, kVerticalVelocityVar, kFeetPerMinuteUnit),
+                                         previous ? previous->verticalSpeed : 0.0,
+                                         -kSteepestTrafficFpm, kSteepestTrafficFpm);
+    record.groundSpeed =
+        readings.take(readVariable(id, kGroundVelocityVar, kKnotsUnit),
+                      previous ? previous->groundSpeed : 0.0, 0.0, kFastestTrafficKt);
+    const double height = readings.take(readVariable(id, kHeightAboveGroundVar, kFeetUnit),
+                                        kOnGroundHeightFt, kLowestTrafficFt, kHighestTrafficFt);
+    record.onGround = height < kOnGroundHeightFt;
     record.isNew = false;
 }
 

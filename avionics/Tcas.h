@@ -258,6 +258,7 @@ public:
 private:
     struct Scan;
     struct RaReview;
+    struct ObjectReadings;
 
     // Metres: 120 nm.
     float scanRange = 222360.0f;
@@ -310,7 +311,8 @@ private:
     void clearAdvisories();
     int32_t candidateLevel() const;
     void readTraffic(TcasTraffic& record, uint32_t id, const Scan& scan);
-    void readOfflineTraffic(TcasTraffic& record);
+    void readOfflineTraffic(TcasTraffic& record, const TcasTraffic* previous,
+                            ObjectReadings& readings);
     void readOnlineTraffic(TcasTraffic& record, const TcasTraffic* previous, const Scan& scan);
     bool isNetworkClient(uint32_t id) const;
     void computeGeometry(TcasTraffic& record, const Scan& scan) const;

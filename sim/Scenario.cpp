@@ -390,12 +390,10 @@ void parseCduKeys(LineReader& in, ScenarioAction& action) {
     }
 }
 
-// Where other traffic can be and how it can move: on the earth, from the lowest ground to
-// above any airliner's ceiling, no faster than the fastest aircraft that share the airspace.
+// Where other traffic can be: on the earth, from the lowest ground to above any airliner's
+// ceiling.
 constexpr double kLowestTrafficFeet = -1500.0;
 constexpr double kHighestTrafficFeet = 66000.0;
-constexpr double kFastestTrafficKnots = 1500.0;
-constexpr double kSteepestTrafficFpm = 30000.0;
 
 void parseTraffic(LineReader& in, ScenarioAction& action) {
     action.kind = ScenarioAction::Kind::Traffic;

@@ -113,13 +113,22 @@ TrafficObject& TrafficList::addIntruder(uint32_t id, const TrafficStart& start,
     return *find(id);
 }
 
+// A speed or heading past what an aircraft flies (one a test gives to try the TCAS's reading of
+// it) moves nothing, as a simulator's broken variable does not move its aircraft.
 void TrafficList::advance(double seconds) {
     for (TrafficObject& object : objects) {
-        const double distance = object.groundSpeed * seconds / 3600.0;
-        const double heading = object.trueHeading * kRadiansPerDegree;
-        object.latitude += distance * std::cos(heading) / 60.0;
-        object.longitude +=
-            distance * std::sin(heading) / (60.0 * std::cos(object.latitude * kRadiansPerDegree));
+        if (object.groundSpeed >= 0.0 && object.groundSpeed <= kFastestTrafficKnots &&
+            std::isfinite(object.trueHeading)) {
+            const double distance = object.groundSpeed * seconds / 3600.0;
+            const double heading = object.trueHeading * kRadiansPerDegree;
+            object.latitude += distance * std::cos(heading) / 60.0;
+            object.longitude += distance * std::sin(heading) /
+                                (60.0 * std::cos(object.latitude * kRadiansPerDegree));
+        }
+        const bool climbs = std::fabs(object.verticalSpeed) <= kSteepestTrafficFpm;
+        if (!climbs) {
+            continue;
+        }
         double climb = object.verticalSpeed * seconds / 60.0;
         if (object.levelOffAltitude) {
             const double toLevel = *object.levelOffAltitude - object.altitude;

@@ -12,6 +12,11 @@
 
 namespace tavi::sim {
 
+// How other traffic can move: no faster and no steeper than the aircraft that share the
+// airspace.
+inline constexpr double kFastestTrafficKnots = 1500.0;
+inline constexpr double kSteepestTrafficFpm = 30000.0;
+
 // One aircraft of the simulator's traffic, in the units the simulator keeps it in.
 struct TrafficObject {
     uint32_t id = 0;

@@ -229,6 +229,32 @@ TEST_F(FadecTest, TheLeverLawCommandsIdleRatingAndTheRangeBetween) {
     EXPECT_EQ(simUnits(1), unitsFor(57.0)) << "in flight idle is the flight idle's throttle";
 }
 
+// A reverse limit that is no reading keeps the last: full reverse commands the same N1 as
+// before; full reverse and idle are taken as limits.
+TEST_F(FadecTest, AReverseLimitThatIsNoReadingKeepsTheLast) {
+    const struct {
+        double limit;
+        double expected;
+    } rows[] = {{kNaN, kLowerLimit},
+                {kInfinity, kLowerLimit},
+                {-kInfinity, kLowerLimit},
+                {1e30, kLowerLimit},
+                {-1.01, kLowerLimit},
+                {0.01, kLowerLimit},
+                {-1.0, -1.0},
+                {0.0, 0.0}};
+    panel().setNamedVariable("TaviThrottle1Lever", 3.0);
+    scenario.request("TaviThrottle1LeverPressed");
+    scenario.step(2);
+    for (const auto& row : rows) {
+        panel().setVariable("THROTTLE LOWER LIMIT", 0, kLowerLimit);
+        scenario.step();
+        panel().setVariable("THROTTLE LOWER LIMIT", 0, row.limit);
+        scenario.step();
+        EXPECT_FLOAT_EQ(fadec().commandedN1()[0], n1ForThrottle(row.expected)) << row.limit;
+    }
+}
+
 TEST_F(FadecTest, AReverseLeverCommandsIdleUntilTheReverserIsDeployed) {
     panel().setNamedVariable("TaviThrottle1Lever", 3.0);
     scenario.request("TaviThrottle1LeverPressed");

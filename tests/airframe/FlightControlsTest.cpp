@@ -348,6 +348,48 @@ TEST_F(FlightControlsTest, WithoutBothDcBusesTheFlapHandleIsSetBack) {
     EXPECT_FLOAT_EQ(mechanisation().flapAngle, 9.0f);
 }
 
+// A simulator that does not follow (paused, its controls held) is sent each command once: the
+// airborne lever's spoiler setting, the retraction, the disarming and the unpowered flaps' set-back
+// go again only when the simulator's controls move or the command changes.
+TEST_F(FlightControlsTest, ACommandTheSimulatorDoesNotFollowIsSentOnce) {
+    constexpr int kFrames = 40;
+    // The simulator's spoiler position and armed switch held where they are every frame.
+    const auto heldSpoilers = [&](double position, bool armed) {
+        std::vector<sim::KeyEvent> events;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            panel().setToken(kSpoilerPositionToken, position);
+            panel().setToken(kSpoilersArmedToken, armed ? 1.0 : 0.0);
+            const std::vector<sim::KeyEvent> sent = scenario.eventsDuring(1, kSpoilerEvents);
+            events.insert(events.end(), sent.begin(), sent.end());
+        }
+        return events;
+    };
+    flyAt(220.0f);
+    mechanisation().setSpoilerLever(1.0f);
+    EXPECT_EQ(heldSpoilers(0.0, false), (std::vector<sim::KeyEvent>{{kSpoilersSetEvent, 8191}}));
+    EXPECT_EQ(heldSpoilers(4000.0, false), (std::vector<sim::KeyEvent>{{kSpoilersSetEvent, 8191}}))
+        << "moved short of the command: sent again, once";
+    mechanisation().setSpoilerLever(0.5f);
+    EXPECT_EQ(heldSpoilers(4000.0, false), (std::vector<sim::KeyEvent>{{kSpoilersSetEvent, 4095}}))
+        << "a new command";
+    mechanisation().setSpoilerLever(0.0f);
+    EXPECT_EQ(heldSpoilers(4000.0, false), (std::vector<sim::KeyEvent>{{kSpoilersOffEvent, 0}}));
+    EXPECT_EQ(heldSpoilers(0.0, true),
+              (std::vector<sim::KeyEvent>{{kSpoilersSetEvent, 0}, {kSpoilersArmOffEvent, 0}}));
+
+    scenario.request("TaviBatt1Click");
+    scenario.request("TaviBatt2Click");
+    scenario.step(2);
+    ASSERT_TRUE(mechanisation().flapBus1Unpowered() && mechanisation().flapBus2Unpowered());
+    std::vector<sim::KeyEvent> flapEvents;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        panel().setToken(kFlapHandleToken, 8191.0);
+        const std::vector<sim::KeyEvent> sent = scenario.eventsDuring(1, {kFlapsSetEvent});
+        flapEvents.insert(flapEvents.end(), sent.begin(), sent.end());
+    }
+    EXPECT_EQ(flapEvents, (std::vector<sim::KeyEvent>{{kFlapsSetEvent, 0}}));
+}
+
 TEST_F(FlightControlsTest, FlapLeverClicksStepTheSimulatorsHandle) {
     panel().clearKeyEventsSent();
     mechanisation().flapsIncrement();

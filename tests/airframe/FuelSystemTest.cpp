@@ -2,6 +2,7 @@
 // temperature and its EICAS messages.
 #include "platform/panel/KeyEvents.h"
 #include "support/HeldAirframe.h"
+#include "support/NonFiniteValues.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -75,8 +76,6 @@ TEST(FuelSystemTest, TankWeightsAndGallonsComeFromTheSimulator) {
 // A tank or weight reading that is no reading keeps the last good one; the legal extremes are
 // taken.
 TEST(FuelSystemTest, TankReadingsThatAreNoReadingsKeepTheLastOnes) {
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const struct {
         double gallons;
         double poundsPerGallon;
@@ -274,6 +273,30 @@ TEST(FuelSystemTest, AnUnknownSelectorPositionFeedsEachEngineFromItsOwnTank) {
     EXPECT_TRUE(bench.showsLowPressure(false, true));
 }
 
+// A selector reading that is no position keeps the last one: an open crossfeed stays open, and
+// the module drives the selector again only for a position the simulator really reports.
+TEST(FuelSystemTest, SelectorReadingsThatAreNoPositionsKeepTheLastOne) {
+    const struct {
+        double reading;
+        int selectorEvents;
+    } rows[] = {{kNaN, 0}, {kInfinity, 0}, {-kInfinity, 0}, {1e30, 0},
+                {-0.5, 0}, {256.0, 0},     {0.0, 1},        {255.0, 1}};
+    for (const auto& row : rows) {
+        FuelBench bench;
+        bench.pumpSwitches(true, true);
+        bench.fuel().crossfeedKnobUp();
+        bench.step(2);
+        ASSERT_TRUE(bench.shows("FUEL XFEED OPEN"));
+        bench.panel().setVariable("FUEL TANK SELECTOR", 1, row.reading);
+        bench.panel().clearKeyEventsSent();
+        bench.step(3);
+        EXPECT_EQ(bench.eventCount(kFuelSelectorLeftEvent), row.selectorEvents) << row.reading;
+        EXPECT_EQ(bench.fuel().tankSelector(), FuelSystem::kLeftToRight) << row.reading;
+        EXPECT_FALSE(bench.shows("FUEL XFEED FAIL")) << row.reading;
+        EXPECT_TRUE(bench.shows("FUEL XFEED OPEN")) << row.reading;
+    }
+}
+
 TEST(FuelSystemTest, TheCrossfeedKnobStepsWithinItsThreePositions) {
     FuelBench bench;
     FuelSystem& fuel = bench.fuel();
@@ -439,6 +462,31 @@ TEST(FuelSystemTest, TheFuelTemperatureMovesTowardTatFasterInALowTank) {
     EXPECT_NEAR(coolingOverTenSeconds(50.0), 0.0002f / 0.5f, 4e-6f);
     EXPECT_NEAR(coolingOverTenSeconds(20.0), 0.0002f * 5.0f, 1e-5f);
     EXPECT_NEAR(coolingOverTenSeconds(5.0), 0.0002f * 5.0f, 1e-5f) << "at most five times as fast";
+}
+
+// A tank level that is no reading keeps the last one: the tank cools as fast as at that level and
+// its temperature stays a number; the empty and the full tank are taken.
+TEST(FuelSystemTest, LevelReadingsThatAreNoReadingsKeepTheLastOne) {
+    const struct {
+        double levelPercent;
+        float coolingRate;
+    } rows[] = {{kNaN, 0.0004f},  {kInfinity, 0.0004f}, {-kInfinity, 0.0004f}, {1e30, 0.0004f},
+                {-0.01, 0.0004f}, {100.01, 0.0004f},    {0.0, 0.001f},         {100.0, 0.0002f}};
+    for (const auto& row : rows) {
+        FuelBench bench;
+        FuelSystem& fuel = bench.fuel();
+        constexpr float kTat = -45.0f;
+        bench.aircraft().adc()->totalAirTemperature = kTat;
+        bench.panel().setVariable("FUEL TANK LEFT MAIN LEVEL", 0, 50.0);
+        bench.step();
+        bench.panel().setVariable("FUEL TANK LEFT MAIN LEVEL", 0, row.levelPercent);
+        const float before = fuel.fuelTemperature();
+        const uint32_t start = bench.aircraft().simTimeMs;
+        bench.scenario.run(10.0);
+        const float seconds = static_cast<float>(bench.aircraft().simTimeMs - start) / 1000.0f;
+        const float rate = (before - fuel.fuelTemperature()) / seconds / (before - kTat);
+        EXPECT_NEAR(rate, row.coolingRate, row.coolingRate * 0.02f) << row.levelPercent;
+    }
 }
 
 TEST(FuelSystemTest, AColdTankShowsItsCautionAndTheTemperatureStaysInRange) {

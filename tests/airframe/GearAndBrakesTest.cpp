@@ -425,6 +425,28 @@ TEST_F(GearAndBrakesTest, MainDoorWarnsOnlyWithAnEngineRunningOrInFlight) {
     EXPECT_FALSE(scenario.shows("BAGGAGE DOOR OPN"));
 }
 
+// An exit reading that is no reading keeps the door as it was last seen: an open baggage door still
+// warns and a closed main door stays closed; a door fully open or shut is taken.
+TEST_F(GearAndBrakesTest, ExitReadingsThatAreNoReadingsKeepTheLastOnes) {
+    const struct {
+        double reading;
+        std::array<float, 2> expected;
+    } rows[] = {{std::nan(""), {0.0f, 40.0f}}, {HUGE_VAL, {0.0f, 40.0f}},
+                {-HUGE_VAL, {0.0f, 40.0f}},    {1e30, {0.0f, 40.0f}},
+                {100.01, {0.0f, 40.0f}},       {-0.01, {0.0f, 40.0f}},
+                {100.0, {100.0f, 100.0f}},     {0.0, {0.0f, 0.0f}}};
+    for (const auto& row : rows) {
+        panel().setVariable("EXIT OPEN", 0, 0.0);
+        panel().setVariable("EXIT OPEN", 1, 40.0);
+        scenario.step();
+        panel().setVariable("EXIT OPEN", 0, row.reading);
+        panel().setVariable("EXIT OPEN", 1, row.reading);
+        scenario.step();
+        EXPECT_EQ(mechanisation().exitOpen, row.expected) << row.reading;
+        EXPECT_EQ(scenario.shows("BAGGAGE DOOR OPN"), row.expected[1] > 0.0f) << row.reading;
+    }
+}
+
 TEST_F(GearAndBrakesTest, ChannelCautionsNameTheSystemsAndRudder1NeedsLowSpeed) {
     scenario.adc().indicatedAirspeed = 100.0f;
     scenario.step();

@@ -5,6 +5,7 @@
 #include "platform/panel/KeyEvents.h"
 #include "support/AirframeScenario.h"
 #include "support/HeldSystem.h"
+#include "support/NonFiniteValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -347,6 +348,29 @@ INSTANTIATE_TEST_SUITE_P(
         IgnitionRow{"OnWithoutStart", 2, true, false, 40, 0, false, false, false},
         IgnitionRow{"Off", 0, true, true, 30, 0, false, false, false}),
     [](const testing::TestParamInfo<IgnitionRow>& info) { return info.param.name; });
+
+// A combustion or fuel lever reading that is no reading keeps the last: a stopped engine with its
+// fuel cut neither seems to burn nor has its fuel cut again. A switch is on at any number but 0;
+// the lever is taken at cut-off and open.
+TEST_F(EngineTest, SwitchAndLeverReadingsThatAreNoReadingsKeepTheLast) {
+    const struct {
+        double reading;
+        bool combustion;
+    } rows[] = {{kNaN, false}, {kInfinity, false}, {-kInfinity, false}, {1e30, true},
+                {1.01, true},  {-0.01, true},      {0.0, false},        {1.0, true}};
+    for (const auto& row : rows) {
+        setEngineVariable("GENERAL ENG COMBUSTION", 1, 0.0);
+        setEngineVariable("GENERAL ENG MIXTURE LEVER POSITION", 1, 0.0);
+        scenario.step();
+        ASSERT_FALSE(engine1().combustion);
+        const int cuts = events(kEngine1FuelCutoffEvent);
+        setEngineVariable("GENERAL ENG MIXTURE LEVER POSITION", 1, row.reading);
+        setEngineVariable("GENERAL ENG COMBUSTION", 1, row.reading);
+        scenario.step(3);
+        EXPECT_EQ(engine1().combustion, row.combustion) << row.reading;
+        EXPECT_EQ(events(kEngine1FuelCutoffEvent), cuts) << row.reading;
+    }
+}
 
 TEST_F(EngineTest, WithoutEitherEssentialBusTheIgnitionStaysOffAndChannelsHandOver) {
     cutBuses({Electric::kEssentialBus1});

@@ -680,6 +680,54 @@ TEST(AdcPowerTest, WithoutAnyPowerTheSetReferenceSpeedsAreHidden) {
     EXPECT_EQ(adc.referenceSpeedStates(), (std::array<int32_t, 4>{0, 1, 0, 1}));
 }
 
+// A time of day or a load factor that is no reading keeps the last one; a day past midnight and
+// the greatest loads are taken.
+TEST_F(AdcTest, ZuluTimesAndLoadsThatAreNoReadingsKeepTheLast) {
+    const struct {
+        double seconds;
+        double load;
+        bool read;
+    } rows[] = {{kNaN, kNaN, false},
+                {kInfinity, kInfinity, false},
+                {-kInfinity, -kInfinity, false},
+                {1e30, 1e30, false},
+                {172800.5, 20.01, false},
+                {-0.5, -20.01, false},
+                {172800.0, 20.0, true},
+                {0.0, -20.0, true}};
+    for (const auto& row : rows) {
+        sim::CalculatorResult zuluTime;
+        zuluTime.number = 45296.0;
+        scenario.panel().setCalculatorResult("(P:ZULU TIME, seconds)", zuluTime);
+        scenario.panel().setVariable("G FORCE", 0, 1.5);
+        scenario.step();
+        zuluTime.number = row.seconds;
+        scenario.panel().setCalculatorResult("(P:ZULU TIME, seconds)", zuluTime);
+        scenario.panel().setVariable("G FORCE", 0, row.load);
+        scenario.step();
+        EXPECT_DOUBLE_EQ(adc().zuluSeconds, row.read ? row.seconds : 45296.0) << row.seconds;
+        EXPECT_FLOAT_EQ(adc().gLoad(), row.read ? static_cast<float>(row.load) : 1.5f) << row.load;
+    }
+}
+
+// A weight that is no reading keeps the last; any aircraft's weight is held to the airframe's
+// range.
+TEST_F(AdcTest, WeightsThatAreNoReadingsKeepTheLast) {
+    const struct {
+        double kg;
+        float weight;
+    } rows[] = {{kNaN, 15000.0f},      {kInfinity, 15000.0f}, {-kInfinity, 15000.0f},
+                {1e30, 15000.0f},      {1e6 + 1.0, 15000.0f}, {-0.1, 15000.0f},
+                {1e6, Adc::maxWeight}, {0.0, Adc::minWeight}};
+    for (const auto& row : rows) {
+        scenario.panel().setVariable("TOTAL WEIGHT", 0, 15000.0);
+        scenario.step();
+        scenario.panel().setVariable("TOTAL WEIGHT", 0, row.kg);
+        scenario.step();
+        EXPECT_FLOAT_EQ(adc().weight(), row.weight) << row.kg;
+    }
+}
+
 TEST_F(AdcTest, ZuluTimeKeepsItsLastValueWhenTheSimulatorCannotTell) {
     sim::CalculatorResult zuluTime;
     zuluTime.number = 45296.0;

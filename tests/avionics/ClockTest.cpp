@@ -2,6 +2,7 @@
 
 #include "support/AvionicsBench.h"
 #include "support/NavFixtureFiles.h"
+#include "support/NonFiniteValues.h"
 #include "support/ZuluDate.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,58 @@ TEST_F(ClockTest, ADateTheSimulatorCannotGiveKeepsTheLastOne) {
     bench.panel().setCalculatorResult("(P:ZULU DAY OF MONTH, number)", failure);
     bench.step();
     EXPECT_EQ(clock().dateText(), "25 12");
+}
+
+// A local time that is no time of day keeps the last one; a day past midnight and the last
+// minute of the hour are taken.
+TEST_F(ClockTest, LocalTimesThatAreNoTimesKeepTheLastOne) {
+    const struct {
+        double hours;
+        double minutes;
+        const char* local;
+    } rows[] = {{kNaN, kNaN, "09:07"},
+                {kInfinity, kInfinity, "09:07"},
+                {-kInfinity, -kInfinity, "09:07"},
+                {1e30, 1e30, "09:07"},
+                {48.0, 60.0, "09:07"},
+                {-0.01, -0.01, "09:07"},
+                {47.0, 59.0, "23:59"},
+                {0.0, 0.0, "00:00"}};
+    for (const auto& row : rows) {
+        bench.panel().setToken(kLocalHoursToken, 9.0);
+        bench.panel().setToken(kLocalMinutesToken, 7.0);
+        bench.step();
+        bench.panel().setToken(kLocalHoursToken, row.hours);
+        bench.panel().setToken(kLocalMinutesToken, row.minutes);
+        do {
+            bench.step();
+        } while (!firstHalfSecond());
+        EXPECT_EQ(clock().localTimeText(), row.local) << row.hours << " " << row.minutes;
+    }
+}
+
+// A date that is no date keeps the last one the simulator gave; the ends of the calendar are
+// taken.
+TEST_F(ClockTest, ZuluDatesThatAreNoDatesKeepTheLastOne) {
+    const struct {
+        double year;
+        double month;
+        double day;
+        const char* dayAndMonth;
+    } rows[] = {{2006, kNaN, 25, "25 12"},     {2006, 12, kInfinity, "25 12"},
+                {-kInfinity, 12, 25, "25 12"}, {1e30, 12, 25, "25 12"},
+                {2006, 13, 25, "25 12"},       {2006, 12, 32, "25 12"},
+                {2006, 0, 25, "25 12"},        {2006, 1, 31, "31 01"}};
+    for (const auto& row : rows) {
+        setZuluDate(bench.panel(), 2006, 12, 25);
+        bench.step();
+        setZuluDate(bench.panel(), row.year, row.month, row.day);
+        do {
+            bench.step();
+        } while (bench.now() % 4000 < 2000);
+        EXPECT_EQ(clock().dateText(), row.dayAndMonth)
+            << row.year << " " << row.month << " " << row.day;
+    }
 }
 
 struct DurationCase {

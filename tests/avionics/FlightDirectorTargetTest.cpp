@@ -1,5 +1,6 @@
 #include "platform/panel/KeyEvents.h"
 #include "support/FlightDirectorBench.h"
+#include "support/NonFiniteValues.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -138,8 +139,6 @@ TEST_F(FlightDirectorTargetTest, SpeedAdjustmentsAreIgnoredInVsAndClimbDescent) 
 // Targets read back that are no readings keep the last ones; the widest readings are taken (a
 // Mach above the aircraft's own limit is set back by the director, so it is not among them).
 TEST_F(FlightDirectorTargetTest, TargetsReadBackThatAreNoReadingsKeepTheLast) {
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const struct {
         double ias;
         double mach;
@@ -182,6 +181,23 @@ TEST_F(FlightDirectorTargetTest, TargetsReadBackThatAreNoReadingsKeepTheLast) {
             EXPECT_FLOAT_EQ(fd().vsTarget(), row.read ? row.verticalSpeed : -1000.0f)
                 << row.verticalSpeed;
         }
+    }
+}
+
+// A heading bug that is no heading keeps the last; one a turn past either end of the circle is
+// reduced onto it.
+TEST_F(FlightDirectorTargetTest, AHeadingBugThatIsNoHeadingKeepsTheLast) {
+    const struct {
+        double bug;
+        float heading;
+    } rows[] = {{kNaN, 90.0f},  {kInfinity, 90.0f}, {-kInfinity, 90.0f}, {1e30, 90.0f},
+                {720.5, 90.0f}, {-360.5, 90.0f},    {719.0, 359.0f},     {-360.0, 360.0f}};
+    for (const auto& row : rows) {
+        bench.panel().setToken(kHeadingBugToken, 90.0);
+        bench.step();
+        bench.panel().setToken(kHeadingBugToken, row.bug);
+        bench.step();
+        EXPECT_FLOAT_EQ(fd().headingBug(), row.heading) << row.bug;
     }
 }
 

@@ -151,6 +151,23 @@ TEST_F(GpsTest, APositionOrHeadingThatIsNoReadingLeavesTheLastOne) {
     EXPECT_FLOAT_EQ(gps().trueTrack, 0.0f);
 }
 
+// A GPS altitude that is no reading keeps the last; the lowest ground and the highest ceiling are
+// taken.
+TEST_F(GpsTest, AnAltitudeThatIsNoReadingKeepsTheLast) {
+    const struct {
+        double metres;
+        double expected;
+    } rows[] = {{kNaN, 3000.0},    {kInfinity, 3000.0}, {-kInfinity, 3000.0}, {1e30, 3000.0},
+                {-500.01, 3000.0}, {25000.01, 3000.0},  {-500.0, -500.0},     {25000.0, 25000.0}};
+    for (const auto& row : rows) {
+        bench.panel().setVariable("GPS POSITION ALT", 0, 3000.0);
+        bench.step();
+        bench.panel().setVariable("GPS POSITION ALT", 0, row.metres);
+        bench.step();
+        EXPECT_DOUBLE_EQ(gps().gpsAltitude(), row.expected) << row.metres;
+    }
+}
+
 struct PowerCase {
     const char* name;
     bool master2;

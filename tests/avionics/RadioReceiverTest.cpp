@@ -534,6 +534,23 @@ TEST_F(RadioReceiverTest, Token354IsPassedOnWhileSide1HasPower) {
     EXPECT_EQ(radio().token354Time(), aircraft().simTimeMs);
 }
 
+// A marker token that is no marker code keeps the marker last heard; none and the inner marker are
+// taken.
+TEST_F(RadioReceiverTest, MarkerTokensThatAreNoCodesKeepTheLastMarker) {
+    const struct {
+        double token;
+        int32_t marker;
+    } rows[] = {{kNaN, 2}, {kInfinity, 2}, {-kInfinity, 2}, {1e30, 2},
+                {3.01, 2}, {-0.01, 2},     {0.0, 0},        {3.0, 3}};
+    for (const auto& row : rows) {
+        panel().setToken(kMarkerBeaconToken, 2.0);
+        step();
+        panel().setToken(kMarkerBeaconToken, row.token);
+        step();
+        EXPECT_EQ(radio().token354Value(), row.marker) << row.token;
+    }
+}
+
 TEST_F(RadioReceiverTest, TheTransponderIdentEndsAfter18Seconds) {
     radio().transponderIdent(aircraft().simTimeMs);
     EXPECT_TRUE(radio().identActive());

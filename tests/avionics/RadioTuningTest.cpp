@@ -2,6 +2,7 @@
 // ranges of a radio side, and the key events that take them to the simulator.
 #include "avionics/RadioFrequency.h"
 #include "platform/panel/KeyEvents.h"
+#include "support/NonFiniteValues.h"
 #include "support/RadioScenario.h"
 
 #include <algorithm>
@@ -113,6 +114,39 @@ TEST_F(RadioTuningTest, TheActiveTextsShowEveryValueReadBack) {
         EXPECT_EQ((unit(row.side).*row.text)(), row.shown);
         if (row.text == &RadioUnit::transponderText) {
             EXPECT_EQ(unit(3 - row.side).transponderText(), row.shown);
+        }
+    }
+}
+
+// A tuning read back that is no BCD value keeps the last frequency or code shown.
+TEST_F(RadioTuningTest, TuningsReadBackThatAreNoReadingsKeepTheLast) {
+    const struct {
+        const char* variable;
+        int side;
+        uint32_t value;
+        const char* shown;
+    } tunings[] = {
+        {"COM ACTIVE FREQUENCY", 2, 0x01213500, "121.350"},
+        {"NAV ACTIVE FREQUENCY", 1, 0x01103000, "110.300"},
+        {"ADF ACTIVE FREQUENCY", 2, 0x03455000, " 345.5"},
+        {"TRANSPONDER CODE", 1, 0x4571, "4571"},
+    };
+    const auto shown = [this](const char* variable, int side) {
+        const std::string name = variable;
+        RadioUnit& radio = unit(side);
+        return name.starts_with("COM")   ? radio.comActiveText()
+               : name.starts_with("NAV") ? radio.navActiveText()
+               : name.starts_with("ADF") ? radio.adfActiveText()
+                                         : radio.transponderText();
+    };
+    for (const auto& tuning : tunings) {
+        for (const double reading : {kNaN, kInfinity, -kInfinity, 1e30, 4294967296.0, -1.0}) {
+            panel().setVariable(tuning.variable, tuning.side, tuning.value);
+            step();
+            panel().setVariable(tuning.variable, tuning.side, reading);
+            step();
+            EXPECT_EQ(shown(tuning.variable, tuning.side), tuning.shown)
+                << tuning.variable << " " << reading;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "navdata/GcNav.h"
 #include "platform/panel/TrafficSource.h"
 #include "support/FlightScenario.h"
+#include "support/NonFiniteValues.h"
 #include "support/OverheadSwitches.h"
 #include "support/TcasBench.h"
 
@@ -319,6 +320,72 @@ TEST(TcasOwnHeadingTest, AnOwnHeadingThatIsNoReadingKeepsTheLast) {
         const TcasTraffic* ahead = bench.record(7);
         ASSERT_NE(ahead, nullptr);
         EXPECT_NEAR(ahead->tau, row.tau, 0.5) << row.heading;
+    }
+}
+
+// An intruder's reading that is no reading makes it no target for the scan and keeps its value of
+// the last scan, so nothing past its range reaches the advisories or the traffic display; the
+// legal extremes are taken. The intruder stands still. The simulator lists traffic by its range
+// from the own aircraft, so a position that is no number never comes to the TCAS; one just past
+// the pole or the antimeridian, near the own aircraft, does.
+TEST(TcasTrafficReadingTest, AnIntruderWhoseReadingIsNoReadingIsNoTarget) {
+    const struct {
+        double sim::TrafficObject::*reading;
+        double TcasTraffic::*kept;
+        double pastTheRange;
+        double legalExtreme;
+        bool position = false;
+        double ownLatitude = 0.0;
+        double ownLongitude = 0.0;
+        double bearing = 90.0;
+    } fields[] = {
+        {&sim::TrafficObject::latitude, &TcasTraffic::latitude, 90.01, 90.0, true, 89.9, 0.0,
+         180.0},
+        {&sim::TrafficObject::longitude, &TcasTraffic::longitude, 180.01, 180.0, true, 60.0, 179.95,
+         270.0},
+        {&sim::TrafficObject::altitude, &TcasTraffic::exactAltitude, 100000.1, -2000.0},
+        {&sim::TrafficObject::indicatedAltitude, &TcasTraffic::reportedAltitude, -2000.1, 1e5},
+        {&sim::TrafficObject::trueHeading, &TcasTraffic::trueHeading, 720.1, -360.0},
+        {&sim::TrafficObject::groundSpeed, &TcasTraffic::groundSpeed, 2000.1, 2000.0},
+        {&sim::TrafficObject::verticalSpeed, &TcasTraffic::verticalSpeed, -60000.1, 60000.0},
+        {&sim::TrafficObject::heightAboveGround, nullptr, 100000.1, 100000.0},
+    };
+    for (const auto& field : fields) {
+        std::vector<double> values = {field.pastTheRange, field.legalExtreme};
+        if (!field.position) {
+            values.insert(values.end(), {kNaN, kInfinity, -kInfinity, 1e30});
+        }
+        TcasBench bench;
+        if (field.position) {
+            bench.setOwnPosition(field.ownLatitude, field.ownLongitude);
+        }
+        bench.setOwnTrueHeading(90.0);
+        bench.setOwnGroundSpeed(300.0);
+        bench.beforeScan();
+        const sim::TrafficObject read = bench.intruder(7, 5.0, field.bearing, 500.0, 270.0);
+        for (const double value : values) {
+            sim::TrafficObject object = read;
+            bench.traffic().set(object);
+            bench.scan();
+            ASSERT_NE(bench.record(7), nullptr);
+            const TcasTraffic before = *bench.record(7);
+            object.*field.reading = value;
+            bench.traffic().set(object);
+            bench.scan();
+            const TcasTraffic* record = bench.record(7);
+            ASSERT_NE(record, nullptr) << value;
+            const bool legal = value == field.legalExtreme;
+            EXPECT_EQ(record->ignored, !legal) << value;
+            if (!legal && field.kept) {
+                EXPECT_EQ(record->*field.kept, before.*field.kept) << value;
+            }
+            for (const double shown :
+                 {record->latitude, record->longitude, record->altitude, record->reportedAltitude,
+                  record->trueHeading, record->groundSpeed, record->verticalSpeed, record->range,
+                  record->bearing, record->tau, record->verticalTau, record->predictedSeparation}) {
+                EXPECT_TRUE(std::isfinite(shown)) << value;
+            }
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "support/PanelLighting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -230,6 +231,23 @@ TEST_F(ThrottleQuadrantTest, ShakerCutoutsAreGuardedAndClick) {
     EXPECT_EQ(value("stick shaker 1 cut-out"), 7.0);
     EXPECT_EQ(value("stick shaker 2 cut-out"), 4.0) << "shaker 2's cover is its own";
     EXPECT_TRUE(rightClick(throttleGauge, 130, 500));
+}
+
+// A flap handle index that is no reading keeps the picture of the last: the indicator never asks
+// for a picture it does not have. The handle's first and last positions are taken.
+TEST_F(ThrottleQuadrantTest, AFlapHandleIndexThatIsNoReadingKeepsTheLastPicture) {
+    const struct {
+        double index;
+        double picture;
+    } rows[] = {{std::nan(""), 2.0}, {HUGE_VAL, 2.0}, {-HUGE_VAL, 2.0}, {1e30, 2.0},
+                {4.01, 2.0},         {-0.01, 2.0},    {0.0, 0.0},       {4.0, 4.0}};
+    for (const auto& row : rows) {
+        module.simulator.panel.setVariable("FLAPS HANDLE INDEX", 0, 2.0);
+        module.simulator.step();
+        module.simulator.panel.setVariable("FLAPS HANDLE INDEX", 0, row.index);
+        module.simulator.step();
+        EXPECT_EQ(value("flap indicator"), row.picture) << row.index;
+    }
 }
 
 TEST_F(ThrottleQuadrantTest, IndicatorImagesByState) {

@@ -37,8 +37,10 @@ public:
             worst = toTop;
             worstAltitude = top;
         }
-        // A top counted down to its end: the aircraft has flown its level part.
-        if (ahead && ahead->second <= kAllowanceNm && (ahead->first != top || toTop == 0.0)) {
+        // A top counted down to its end, within a frame's travel: the aircraft has flown its
+        // level part. Counted on past it without reaching 0, VNAV's distance went 0.05 nm and
+        // then up to 2 nm unseen.
+        if (ahead && ahead->second <= kAllowanceNm) {
             passed.insert(ahead->first);
         }
         ahead =

@@ -157,6 +157,8 @@ private:
     static constexpr double kSpeedBrakeFreeKnots = 10.0;
     static constexpr double kSpeedBrakeRetractKnots = 2.0;
     static constexpr double kFeetPerNm = 6076.12;
+    // Messages the crew clears before typing: more than are ever queued at once.
+    static constexpr int kMessagesCleared = 8;
     // The PFD's pointer: 120 units for 400 ft.
     static constexpr double kPointerFeetPerUnit = 400.0 / 120.0;
     // Feet off the path the crew takes out over the next 2 nm; well below the path it waits
@@ -198,6 +200,11 @@ private:
             return;
         }
         pressCduKeys(fms(), {cdu_key::kPerf, cdu_key::kL1, cdu_key::kPrev, cdu_key::kPrev});
+        // A message on the scratchpad line takes no typing: the crew reads it and clears it
+        // (a new level can raise CHECK RESERVE FUEL, and the level typed over it was lost).
+        for (int shown = 0; shown < kMessagesCleared && fms().hasMessage(); ++shown) {
+            fms().pressKey(cdu_key::kClr);
+        }
         for (const char character : std::to_string(*cruiseToType)) {
             fms().typeCharacter(character);
         }

@@ -284,6 +284,13 @@ void FlightPhasePages::drawCruise() const {
     }
 }
 
+// The highest Mach the page commands at the cruise level: MMO, or the airframe's VMO as a Mach
+// where it is the lower (a manual M.74 at FL120 is 399 kt), cut to the hundredth the page shows.
+double FlightPhasePages::maximumMachAt(double altitude) {
+    const double mach = std::min<double>(Adc::mmo, Adc::machFromCasAtAltitude(Adc::vmo, altitude));
+    return std::floor(mach * 100.0) / 100.0;
+}
+
 void FlightPhasePages::drawCruiseStepSubPage() const {
     CduScreen& screen = fms.screen();
     const PerfInit& perf = fms.perfInit();
@@ -305,14 +312,14 @@ void FlightPhasePages::drawCruiseStepSubPage() const {
                    CduColour::Cyan, true, false);
     valueEndingAt(screen, 2, 22, parser.formatAltitude(cruise + perf.stepIncrement),
                   CduColour::Cyan);
-    const SpeedCommand command =
-        pageSpeedCommand(Phase::Cruise, std::max<double>(altitude(), cruise));
+    const double level = std::max<double>(altitude(), cruise);
+    const SpeedCommand command = pageSpeedCommand(Phase::Cruise, level);
     const SpeedTarget& target = fms.speedTargets().cruiseLimited;
     std::string shown;
     if (target.ias > 0 && target.mach <= 0.0) {
         shown = FmsParser::formatInteger(command.speed);
     } else if (target.ias <= 0 && target.mach > 0.0) {
-        shown = FmsParser::formatMach(perf.cruiseMach(Adc::mmo));
+        shown = FmsParser::formatMach(std::min(perf.cruiseMach(Adc::mmo), maximumMachAt(level)));
     } else {
         shown = command.speed < command.machCas ? FmsParser::formatInteger(command.speed)
                                                 : FmsParser::formatMach(command.mach);

@@ -37,6 +37,7 @@ public:
         int32_t machCas = 0;
     };
     SpeedCommand pageSpeedCommand(Phase phase, double altitude) const;
+    static double maximumMachAt(double altitude);
 
     // Seconds and nautical miles flown at the cruise altitude until the fuel is down to the
     // reserve, in 10 nm steps at the present weight.

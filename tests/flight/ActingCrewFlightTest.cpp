@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
                          [](const auto& info) { return std::to_string(info.param); });
 
 // The route joined to the approach by deleting the break, with a left turn of 88 degrees at the
-// last typed fix 12 nm west of FF09L, reached slowing through 200 kt: the leg to FF09L
+// last typed fix 12 nm west of FF09L, the crew holding 207 kt up to FF09L: the leg to FF09L
 // is laid out for the speed flown on the leg before it, not the approach's slower one, and is
 // flown as drawn, without a reversal or an orbit round the fix.
 TEST_F(ActingCrewApproachFlight, RouteJoinedByDeletingTheBreakAfterALargeTurn) {
@@ -385,8 +385,9 @@ TEST_F(ActingCrewApproachFlight, RouteJoinedByDeletingTheBreakAfterALargeTurn) {
     GcNav(Ils09L::kFinalFix.latitude, Ils09L::kFinalFix.longitude)
         .destination(262.0, 12.0, draw.join.latitude, draw.join.longitude);
     draw.breakDeleted = true;
+    draw.joinSpeed = 207.0;
     draw.goAroundNm = 6.5;
-    draw.backAfterSeconds = 90.0;
+    draw.backAfterSeconds = 200.0;
     draw.finalHeight = 1000.0;
     flyApproachDraw(draw);
     printFigures(draw.route);

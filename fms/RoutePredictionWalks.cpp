@@ -745,9 +745,10 @@ void RoutePredictionWalks::crossDescentConstraint(std::size_t index, float legMi
                                                   DescentWalk& walk) {
     PlannedLeg& vnav = planned[index];
     PlannedLeg& next = planned[index + 1];
-    const float constraint = feet(vnav.heldAltitude());
+    // The descent never climbs: a constraint above the cruise is crossed level at the cruise.
+    const float constraint = std::min(feet(vnav.heldAltitude()), walk.cruiseAltitude);
     const float nextCrossing = crossingAltitude(next);
-    vnav.predictedAltitude = vnav.heldAltitude();
+    vnav.predictedAltitude = truncatedFeet(constraint);
     if (constraint > nextCrossing) {
         float legAngle = clampedPathAngle(
             next.pathAngleEntered ? next.pathAngle : pathAngle(nextCrossing, constraint, legMiles));
@@ -1104,6 +1105,12 @@ void RoutePredictionWalks::predictCruisePiece(std::size_t index, float& altitude
                      level(top, weight, index, distance - up.distance, routeDistance + up.distance),
                      weight);
             }
+            if (c > z) {
+                // A constraint above the cruise level is crossed at the level, never climbed to.
+                altitude = std::min(reached, z);
+                vnav.predictedAltitude = truncatedFeet(altitude);
+                return;
+            }
         }
     } else if (vnav.holdsAltitude()) {
         // The flight crosses the fix above the constraint, or inside a window reaching up to
@@ -1320,20 +1327,11 @@ void RoutePredictionWalks::predictConstrainedDescentLeg(std::size_t index, float
             return;
         }
     } else {
-        const LegPrediction within =
-            climbWithin(from, reached, weight, index, distance, routeDistance);
-        if (reached <= feet(vnav.heldAltitude())) {
-            take(part, within, weight);
-            vnav.predictedAltitude = truncatedFeet(reached);
-        } else {
-            const LegPrediction up =
-                climb(from, feet(vnav.heldAltitude()), weight, index, routeDistance);
-            take(part, up, weight);
-            take(part,
-                 level(feet(vnav.heldAltitude()), weight, index, distance - up.distance,
-                       routeDistance + up.distance),
-                 weight);
-        }
+        // The descent never climbs: a constraint above the altitude the leg starts from (one
+        // above the cruise level) is crossed level at that altitude, as the aircraft flies it.
+        take(part, level(from, weight, index, distance, routeDistance), weight);
+        vnav.predictedAltitude = truncatedFeet(from);
+        return;
     }
     if (vnav.kind != kAltitudeAtOrBelow) {
         vnav.predictedAltitude = vnav.heldAltitude();

@@ -372,6 +372,28 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(tableRows(kApproachEveryRunSeeds)),
                          [](const auto& info) { return std::to_string(info.param); });
 
+// The route joined to the approach by deleting the break, with a left turn of 88 degrees at the
+// last typed fix 12 nm west of FF09L, the crew holding 207 kt up to FF09L: the leg to FF09L
+// is laid out for the speed flown on the leg before it, not the approach's slower one, and is
+// flown as drawn, without a reversal or an orbit round the fix.
+TEST_F(ActingCrewApproachFlight, RouteJoinedByDeletingTheBreakAfterALargeTurn) {
+    ApproachDraw draw;
+    draw.route.seed = 1;
+    draw.route.legs = {{0.0, 10.0}, {-80.0, 21.0}};
+    draw.route.speed = 250.0;
+    draw.route.altitude = 10000.0;
+    GcNav(Ils09L::kFinalFix.latitude, Ils09L::kFinalFix.longitude)
+        .destination(262.0, 12.0, draw.join.latitude, draw.join.longitude);
+    draw.breakDeleted = true;
+    draw.joinSpeed = 207.0;
+    draw.goAroundNm = 6.5;
+    draw.backAfterSeconds = 200.0;
+    draw.finalHeight = 1000.0;
+    flyApproachDraw(draw);
+    printFigures(draw.route);
+    expectFigures();
+}
+
 // The wide table's draws.
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20261901u, sweepDraws(0, 100))),

@@ -424,6 +424,76 @@ INSTANTIATE_TEST_SUITE_P(Entries, DescentAfterTheCrewsEntries,
                                     (info.param.confirmFirst ? "ConfirmFirst" : "DirectFirst");
                          });
 
+// STAR CELM1 over SVO joined 8 nm south-east of SVO, level at a cruise level below CELMA's AT
+// FL100: the aircraft never climbs in the descent, so CELMA is crossed at the cruise level, and
+// the prediction of CELMA's crossing made before the aircraft gets there is that level, while
+// ACTIVE FLT PLAN keeps showing the procedure's constraint.
+class ConstraintAboveTheCruise : public ShippedArrival,
+                                 public testing::WithParamInterface<int32_t> {
+protected:
+    // The altitude the CELMA line of ACTIVE FLT PLAN 1 shows right of its path angle.
+    std::string celmaAltitudeShown() {
+        cduKey(kFpl);
+        for (int32_t line = 1; line <= 3; ++line) {
+            if (row(2 * line).rfind("CELMA", 0) == 0) {
+                const std::string text = row(2 * line);
+                return text.substr(text.find_last_of('/') + 1);
+            }
+        }
+        return "";
+    }
+};
+
+TEST_P(ConstraintAboveTheCruise, IsCrossedAtTheCruiseLevelAsPredicted) {
+    const int32_t cruise = GetParam();
+    double latitude = 0.0;
+    double longitude = 0.0;
+    GcNav(60.40, 25.00).destination(135.0, 8.0, latitude, longitude);
+    flight.startInFlight(latitude, longitude, cruise, 315.0, 250.0);
+    openCdu();
+    enterRouteEnds("ZXSV", "ZXOR");
+    ASSERT_NO_FATAL_FAILURE(chooseStar("CELM1", "SVO"));
+    lineKey(kR4);
+    fillPerformanceTables(fms().performance());
+    ASSERT_NO_FATAL_FAILURE(directToSvo());
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(cruise));
+    engageLnav();
+    VnavCrew crew(flight, 1800.0, cruise);
+    flight.fly(5.0, [&] { crew.fly(); });
+    const std::string shown = celmaAltitudeShown();
+    const auto celma = [&] {
+        for (const FlightPlanLeg& leg : activeFlightPlan.legs) {
+            if (leg.wpt.ident == "CELMA") {
+                return activeFlightPlan.planned(leg).predictedAltitude;
+            }
+        }
+        return 0;
+    };
+    const int32_t predicted = celma();
+    double highest = flight.altitudeFeet();
+    const bool reached = flight.flyUntil(
+        600.0, [&] { return activeFix() != "SVO" && activeFix() != "CELMA"; },
+        [&] {
+            crew.fly();
+            highest = std::max(highest, flight.altitudeFeet());
+        });
+    const double crossed = flight.altitudeFeet();
+    std::printf("CELM1 at cruise %d: CELMA shown \"%s\", predicted %d ft, crossed at %.0f ft, "
+                "highest %.0f ft; %s\n",
+                cruise, shown.c_str(), predicted, crossed, highest,
+                flight.monitor.summary().c_str());
+    ASSERT_TRUE(reached) << "CELMA never sequenced";
+    EXPECT_NEAR(crossed, cruise, 100.0) << "crossed at the cruise level";
+    EXPECT_NEAR(predicted, crossed, 100.0) << "the crossing predicted as flown";
+    EXPECT_EQ(shown, "10000") << "the constraint shown as the procedure gives it";
+    EXPECT_LT(highest, cruise + 100.0) << "no climb in the descent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cruise, ConstraintAboveTheCruise,
+                         testing::ValuesIn(tableRows(std::vector<int32_t>{7000, 9000})),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return "FL" + std::to_string(info.param / 100);
+                         });
 // The ILS 04 of ZXOR over its transition GORAN chosen on ARRIVAL with the stand-in's default
 // perf file in place, joined from 25 nm south-west of GORAN at 5,000 ft, and flown as VNAV shows
 // it: the fuel PROGRESS 1 shows at the destination is what is left over the runway threshold. The

@@ -39,6 +39,8 @@ struct ApproachDraw {
     // left and DIRECT TO FF09L this far (nm) before the last typed fix.
     bool breakDeleted = false;
     double directToBeforeJoinNm = 0.0;
+    // kt held on the first approach up to FF09L in place of the crew's slowing down (0: none).
+    double joinSpeed = 0.0;
 };
 
 // The ILS 09L of ZZAA as tests/fixtures/navdb holds it.
@@ -179,6 +181,7 @@ private:
         const ActingCrewDraw& route = draw.route;
         speed = route.speed;
         altitude = route.altitude;
+        joinSpeed = draw.joinSpeed;
         flight.simulator().atmosphere.setWind(route.windFrom, route.windKnots);
         flight.startInFlight(47.0, 8.0, route.altitude, 0.0, route.speed);
         openCdu();
@@ -226,8 +229,9 @@ private:
     }
 
     // The descent speed (under VMO below 8,000 ft), 200 kt below 6,000 ft and 180 within 12 nm
-    // of FF09L; with the flaps out the go-around's speed at most, the approach speed once
-    // configured; the go-around's once TO/GA has given way.
+    // of FF09L, or the draw's speed held up to FF09L on the first approach; with the flaps out the
+    // go-around's speed at most, the approach speed once configured; the go-around's once TO/GA has
+    // given way.
     double crewSpeed() {
         if (goingAround) {
             return kGoAroundSpeed;
@@ -236,7 +240,9 @@ private:
             return kApproachSpeed;
         }
         double target = kDescentSpeed;
-        if (fromFinalFix() < 12.0) {
+        if (joinSpeed > 0.0 && !onTheFinal()) {
+            target = joinSpeed;
+        } else if (fromFinalFix() < 12.0) {
             target = 180.0;
         } else if (flight.altitudeFeet() < 6000.0) {
             target = 200.0;
@@ -311,6 +317,7 @@ private:
     // height in VS once FF09L is passed.
     void comeBack(double height) {
         finalHeight = height;
+        joinSpeed = 0.0;
         clearMessages();
         ASSERT_NO_FATAL_FAILURE(selectIls09L());
         ASSERT_NO_FATAL_FAILURE(directToFinalFix());
@@ -351,6 +358,7 @@ private:
     bool onTheApproach() { return activeFix() == "FF09L" || activeFix() == "RW09L"; }
 
     std::string joinIdent;
+    double joinSpeed = 0.0;
     bool descending = false;
     bool configured = false;
     bool flapsOut = false;

@@ -168,7 +168,8 @@ void FlightDirector::updateEicasMessages(Aircraft& aircraft) {
     const Electric* electric = aircraft.electric();
     const bool engaged = isAutopilotEngaged();
     const bool nowWindshearInop = !(electric && electric->isPowered(Electric::kAcBus));
-    const bool nowLateralModeOff = engaged && lateral.active == FdLateralMode::Rol;
+    const bool nowLateralModeOff =
+        (engaged && lateral.active == FdLateralMode::Rol) || armedLateralDropped;
     const bool nowVerticalModeOff = engaged && vertical.active == FdVerticalMode::Pit;
     windshearInopChanged = nowWindshearInop != windshearInop;
     lateralModeOffChanged = nowLateralModeOff != lateralModeOff;

@@ -311,6 +311,8 @@ private:
     // or refuse a requested mode and then make the transition.
     void transitionLateral(std::optional<FdLateralMode> to, FdLateralMode armed,
                            FdModeReason reason);
+    void noteArmedLateralDropped(std::optional<FdLateralMode> to, FdLateralMode armed,
+                                 FdModeReason reason);
     void transitionVertical(std::optional<FdVerticalMode> to, FdVerticalMode armed,
                             FdModeReason reason);
     void enterLateral(FdLateralMode mode);
@@ -640,6 +642,9 @@ private:
     bool windshearInopChanged = false;
     bool lateralModeOff = false;
     bool lateralModeOffChanged = false;
+    // An armed lateral mode was dropped by no press of the crew's and no capture; the crew has not
+    // selected a lateral mode since.
+    bool armedLateralDropped = false;
     bool verticalModeOff = false;
     bool verticalModeOffChanged = false;
     EicasPowerWatch eicasPower;

@@ -258,7 +258,32 @@ void FlightDirector::transitionLateral(std::optional<FdLateralMode> to, FdLatera
     if (to) {
         enterLateral(*to);
     }
+    noteArmedLateralDropped(to, armed, reason);
     lateral.record(to, armed, reason);
+}
+
+// An armed mode dropped by the inhibit, a lost signal or source, or the modes following the
+// directors in the inhibit, is told with LATERAL MODE OFF until the crew selects a lateral mode
+// again: dropped in silence, NAV pressed while the coupled side's air data tested itself waited for
+// nothing, and the crew flew on believing the route would be joined.
+void FlightDirector::noteArmedLateralDropped(std::optional<FdLateralMode> to, FdLateralMode armed,
+                                             FdModeReason reason) {
+    if (reason == FdModeReason::Pilot) {
+        armedLateralDropped = false;
+        return;
+    }
+    const bool capturedOrMeant = isOneOf(reason, {FdModeReason::Capture, FdModeReason::Arming,
+                                                  FdModeReason::TakeoffGoAround}) ||
+                                 (reason == FdModeReason::Consistency && !inhibited);
+    const bool dropped = lateral.armed != FdLateralMode::None && armed == FdLateralMode::None;
+    if (dropped && !capturedOrMeant) {
+        armedLateralDropped = true;
+    }
+    const FdLateralMode active = to.value_or(lateral.active);
+    if (armed != FdLateralMode::None ||
+        !isOneOf(active, {FdLateralMode::None, FdLateralMode::Rol})) {
+        armedLateralDropped = false;
+    }
 }
 
 // What a lateral mode owns starts afresh as it is entered.

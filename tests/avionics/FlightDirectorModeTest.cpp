@@ -159,6 +159,44 @@ TEST_F(FlightDirectorModeTest, AnInhibitDisengagesTheAutopilotAndHandsTheAxesBac
     EXPECT_EQ(bench.simConnect().groupPriority(0), Autopilot::kPassingPriority);
 }
 
+// An armed NAV that the coupled side's air data test drops, armed before it or pressed during
+// it, is told with LATERAL MODE OFF until the crew selects a lateral mode again; the crew's own
+// second press disarms it quietly.
+TEST_F(FlightDirectorModeTest, AnArmedNavDroppedByTheInhibitIsTold) {
+    bench.flyLnav(1.0, 5.0);
+    fd().pressNav();
+    bench.step();
+    ASSERT_EQ(fd().armedLateralMode(), L::Lnav);
+    fd().pressNav();
+    bench.step();
+    EXPECT_EQ(fd().armedLateralMode(), L::None);
+    EXPECT_FALSE(bench.shows("LATERAL MODE OFF")) << "disarmed by the crew";
+
+    fd().pressNav();
+    bench.step();
+    ASSERT_EQ(fd().armedLateralMode(), L::Lnav);
+    bench.adc().holdSelfTest(1, true);
+    bench.step(2);
+    EXPECT_EQ(fd().armedLateralMode(), L::None);
+    EXPECT_TRUE(bench.shows("LATERAL MODE OFF")) << "armed before the test";
+
+    fd().selectHeadingMode(true);
+    bench.step();
+    EXPECT_FALSE(bench.shows("LATERAL MODE OFF")) << "until the crew selects a mode";
+    fd().pressNav();
+    bench.step(2);
+    EXPECT_EQ(fd().armedLateralMode(), L::None);
+    EXPECT_TRUE(bench.shows("LATERAL MODE OFF")) << "pressed during the test";
+
+    bench.adc().holdSelfTest(1, false);
+    bench.step();
+    fd().toggleFlightDirector1();
+    fd().pressNav();
+    bench.step();
+    EXPECT_EQ(fd().armedLateralMode(), L::Lnav);
+    EXPECT_FALSE(bench.shows("LATERAL MODE OFF")) << "armed again";
+}
+
 TEST_F(FlightDirectorModeTest, TheAutopilotKeepsBothDirectorsOn) {
     fd().toggleFlightDirector1();
     ASSERT_FALSE(fd().isDirectorOn(1));

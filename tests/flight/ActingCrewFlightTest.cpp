@@ -163,9 +163,11 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
     flyAndExpect(kMoreActions, true);
 }
 
-// A draw of the wide table flown in every run: PERF INIT in cruise, after which PROGRESS showed
-// 12.3 nm to a fix 24.8 nm along the path then flown.
-const unsigned kEnvelopeEveryRunSeeds[] = {20262216u};
+// Draws of the wide table flown in every run: PERF INIT in cruise, after which PROGRESS showed
+// 12.3 nm to a fix 24.8 nm along the path then flown (20262216); a second power loss in flight,
+// after which the crew couples side 1 while its air data tests itself and presses HDG and NAV:
+// the armed NAV is dropped, and the crew, told, couples side 2 and joins again (20262237).
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),

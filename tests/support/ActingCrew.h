@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avionics/EicasDau.h"
 #include "cdu/CduKeyCodes.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
@@ -759,8 +760,16 @@ private:
     // a path that turns away) and goes DIRECT TO the fix the TO line shows, NAV still armed.
     bool navJoinsOrIsTold(double seconds) {
         clearMessages();
-        const bool joinedOrTold = flight.flyUntil(
-            seconds, [this] { return lnavEngaged() || fms().hasMessage(); }, [this] { pilot(); });
+        bool joinedOrTold = flight.flyUntil(
+            seconds,
+            [this] { return lnavEngaged() || fms().hasMessage() || lateralModeOffShown(); },
+            [this] { pilot(); });
+        if (joinedOrTold && !lnavEngaged() && !fms().hasMessage()) {
+            navAgainOnAServingSide();
+            joinedOrTold = flight.flyUntil(
+                seconds, [this] { return lnavEngaged() || fms().hasMessage(); },
+                [this] { pilot(); });
+        }
         if (!joinedOrTold || lnavEngaged()) {
             return joinedOrTold;
         }
@@ -768,6 +777,29 @@ private:
         directTo(activeFix());
         return flight.flyUntil(
             60.0, [this] { return lnavEngaged(); }, [this] { pilot(); });
+    }
+
+    bool lateralModeOffShown() {
+        const auto& messages = flight.aircraft().eicasDau()->messages();
+        return std::any_of(messages.begin(), messages.end(), [](const EicasMessage& message) {
+            return message.text == "LATERAL MODE OFF";
+        });
+    }
+
+    // Told LATERAL MODE OFF, the crew couples the other side where the PFD shows no coupling
+    // arrow, with the FMS as its source, and engages HDG and NAV again under the autopilot.
+    void navAgainOnAServingSide() {
+        if (flight.fd().isInhibited()) {
+            flight.fd().switchSide();
+            flight.fd().selectNavigationSource(flight.fd().coupledSide(), true);
+            flight.fly(1.0, [this] { pilot(); });
+        }
+        if (!flight.autopilot().engaged()) {
+            flight.pressAutopilotEngage();
+            flight.pressKey(kAltitudeHoldEvent);
+        }
+        flight.pressKey(kHeadingModeEvent);
+        flight.pressKey(kNavModeEvent);
     }
 
 protected:

@@ -750,15 +750,7 @@ TEST_F(ShippedProcedureFlight, TheStarOverItsTransitionIsFlownAlongThePathTheMap
     flight.startInFlight(startLatitude, startLongitude, 10000.0, 315.0, kKnots);
     openCdu();
     enterRouteEnds("ZXSV", "ZXOR");
-    cduKey(kNav);
-    lineKey(kR3);
-    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
-    lineKey(kL3);
-    ASSERT_EQ(fms().currentPage, cdu_page::kStar);
-    ASSERT_TRUE(pickListItem("CELM1")) << row(4);
-    ASSERT_EQ(fms().currentPage, cdu_page::kStarTrans);
-    ASSERT_TRUE(pickListItem("SVO")) << row(4);
-    ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
+    ASSERT_NO_FATAL_FAILURE(chooseStar("CELM1", "SVO"));
     lineKey(kR4);
     ASSERT_NO_FATAL_FAILURE(flyDirectTo("SVO", kKnots));
     const bool flown = flyPast("FELDA", kKnots, 1200.0);

@@ -184,8 +184,11 @@ protected:
     void chooseStar(const std::string& star, const std::string& transition) {
         cduKey(cdu_key::kNav);
         lineKey(cdu_key::kR3);
+        ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
         lineKey(cdu_key::kL3);
+        ASSERT_EQ(fms().currentPage, cdu_page::kStar);
         ASSERT_TRUE(pickListItem(star)) << row(4);
+        ASSERT_EQ(fms().currentPage, cdu_page::kStarTrans);
         ASSERT_TRUE(pickListItem(transition)) << row(4);
         ASSERT_EQ(fms().currentPage, cdu_page::kArrival);
     }

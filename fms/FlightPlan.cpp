@@ -384,7 +384,13 @@ void FlightPlan::recordCrossingAltitude(std::size_t index, const FlightPlanConte
     const PlannedLeg planned = this->planned(index);
     LegConstraints& vnav = legs[index].vnav;
     const bool metInDescent = vnav.hasAltitude && planned.flownPhase() == kPhaseDescent;
-    vnav.crossedAltitude = keepPlanned    ? planned.altitude
+    // The profile crosses a constrained fix at its predicted altitude. An AT OR BELOW FL190 the
+    // path passed at 16,357 ft, kept at FL190 once two legs behind, restarted the walk there: 6
+    // degrees to the AT OR ABOVE 14000 after it, and the AT 11000 beyond crossed 220 ft high.
+    const int32_t plannedHere = planned.hasAltitude && planned.predictedAltitude > 0
+                                    ? planned.predictedAltitude
+                                    : planned.altitude;
+    vnav.crossedAltitude = keepPlanned    ? plannedHere
                            : metInDescent ? crossed
                                           : nearestHundred(crossed);
     vnav.crossedPhase = planned.flownPhase();

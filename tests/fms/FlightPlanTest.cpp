@@ -354,6 +354,8 @@ struct CrossingCase {
     // The phase the predictions judged the constraint in, none before any prediction.
     uint32_t judged = kPhaseNone;
     bool descentStarted = false;
+    // Feet the profile predicted the fix crossed at, 0 for none.
+    int32_t predicted = 0;
 };
 
 class CrossingAltitudeTest : public testing::TestWithParam<CrossingCase> {};
@@ -369,6 +371,7 @@ TEST_P(CrossingAltitudeTest, RecordsTheAltitudeAtTheFix) {
     plan.legs[0].vnav.altitude = 1;
     std::vector<PlannedLeg> profile = enteredProfile(plan);
     profile[0].predictedPhase = c.judged;
+    profile[0].predictedAltitude = c.predicted;
     plan.setProfile(profile);
     plan.sequenceActiveLeg(context, c.descentStarted);
     const LegConstraints& passed = plan.legs[0].vnav;
@@ -390,9 +393,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CrossingCase{12350.0f, true, kPhaseNone, 12400},
                     CrossingCase{12349.7f, true, kPhaseClimb, 12349, kPhaseDescent},
                     CrossingCase{12349.7f, true, kPhaseDescent, 12300, kPhaseClimb},
-                    // In the descent the profile's altitude at the fix stays.
+                    // In the descent the profile's altitude at the fix stays: a constraint's
+                    // where the profile crossed it (an at-or-below passed well below it).
                     CrossingCase{12349.7f, false, kPhaseNone, 1, kPhaseNone, true},
-                    CrossingCase{12349.7f, true, kPhaseDescent, 1, kPhaseDescent, true}));
+                    CrossingCase{12349.7f, false, kPhaseNone, 1, kPhaseNone, true, 16357},
+                    CrossingCase{12349.7f, true, kPhaseDescent, 1, kPhaseDescent, true},
+                    CrossingCase{12349.7f, true, kPhaseDescent, 16357, kPhaseDescent, true,
+                                 16357}));
 
 TEST(FlightPlanTest, SequencingOnTheGroundRecordsNoAltitude) {
     FakeFlightPlanContext context;

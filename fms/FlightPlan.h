@@ -11,6 +11,7 @@
 #include "navdata/Runway.h"
 #include "navdata/Waypoint.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -302,9 +303,18 @@ private:
         FlightPlan& plan;
         PlanChangeReason reason;
         bool outermost;
-        std::size_t activeBefore = 0;
-        std::vector<PathSegment> activePathBefore;
     };
+    // The active leg as the plan's last change left it: its place, its start and fix (none past
+    // the legs) and its drawn path.
+    struct ActiveLegRecord {
+        std::size_t index = 0;
+        std::optional<std::array<Waypoint, 2>> ends;
+        std::vector<PathSegment> path;
+    };
+    ActiveLegRecord activeLegNow() const;
+    // Counts a change of that reason, told against the active leg as the last change left it: a
+    // leg written before the change's scope began counts in it too.
+    void countChange(PlanChangeReason reason);
 
     // The aircraft's position as the start of a leg flown direct from it.
     static Waypoint presentPositionStart(const FlightPlanContext& context);
@@ -416,6 +426,7 @@ private:
     std::optional<std::size_t> spliceAt;
     std::string planName;
     PlanChange change;
+    ActiveLegRecord activeAtChange;
     // The reason of the change under way, none between changes.
     std::optional<PlanChangeReason> changeUnderWay;
 };

@@ -99,7 +99,7 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
         predictedPath.clear();
         join.reset();
         guidingDescent = false;
-        pathStartLeg = std::numeric_limits<std::size_t>::max();
+        pathStartChange.reset();
         return;
     }
     route = predictions.record.route;
@@ -365,21 +365,20 @@ void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, Vn
 }
 
 bool Vnav::activeLegChanged(const FlightPlan& plan, bool& laidOutAnew) const {
-    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-    laidOutAnew =
-        plan.activeLeg == pathStartLeg && active.startKind == kStartDirectTo &&
-        !(active.wpt.kind == pathStartFix.kind && active.wpt.ident == pathStartFix.ident &&
-          active.wpt.samePosition(pathStartFix) && active.src.samePosition(pathStartSource));
-    return plan.activeLeg != pathStartLeg || laidOutAnew;
+    const PlanChange& change = plan.lastChange();
+    if (pathStartChange == change.countAtActiveLegReplaced) {
+        return false;
+    }
+    laidOutAnew = pathStartChange && change.activeLegReplacedBy != PlanChangeReason::Sequencing &&
+                  plan.legs[plan.activeLeg].startKind == kStartDirectTo;
+    return true;
 }
 
 void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double position,
                       float altitude) {
     bool laidOutAnew = false;
     if (activeLegChanged(plan, laidOutAnew)) {
-        pathStartLeg = plan.activeLeg;
-        pathStartFix = plan.legs[plan.activeLeg].wpt;
-        pathStartSource = plan.legs[plan.activeLeg].src;
+        pathStartChange = plan.lastChange().countAtActiveLegReplaced;
         if (laidOutAnew) {
             keepPathFromRouteEnd(routeLength(plan) - routeLengthBefore);
         }

@@ -300,6 +300,56 @@ TEST(FlightPlanTest, EachChangeCarriesItsReasonAndWhetherItDrewTheActiveLegAnew)
     EXPECT_EQ(plan.lastChange().count, sequenced.count + 1);
 }
 
+// The guidance knows a plan by the number of its last change: a plan put in the active one's
+// place (a stored plan activated) with as many changes behind it must not pass for the plan seen.
+TEST(FlightPlanTest, APlanPutInAnothersPlaceNeverBringsBackTheNumberLastSeen) {
+    FakeFlightPlanContext context;
+    FlightPlan active = planFrom("P Q R");
+    FlightPlan stored = planFrom("S T");
+    active.recalculate(context);
+    stored.recalculate(context);
+    const PlanChange seen = active.lastChange();
+    active = std::move(stored);
+    EXPECT_NE(active.lastChange().count, seen.count);
+    EXPECT_NE(active.lastChange().countAtActiveLegReplaced, seen.countAtActiveLegReplaced);
+}
+
+// Which changes put another leg in the active one's place, as LNAV's join and VNAV's path start
+// learn of it: not legs coming or going before it, which only move its place; a leg written
+// before the change's recalculation began counts in it.
+TEST(FlightPlanTest, ThePlanTellsWhenAnotherLegTakesTheActiveOnesPlace) {
+    FakeFlightPlanContext context;
+    FlightPlan plan = planFrom("P Q R S");
+    plan.recalculate(context);
+    plan.sequenceActiveLeg(context);
+    ASSERT_EQ(plan.legs[plan.activeLeg].wpt.ident, "Q");
+    const PlanChange sequenced = plan.lastChange();
+    EXPECT_EQ(sequenced.countAtActiveLegReplaced, sequenced.count);
+    EXPECT_EQ(sequenced.activeLegReplacedBy, PlanChangeReason::Sequencing);
+
+    ASSERT_TRUE(plan.insertWaypoint(fix("T"), 0, false, context));
+    ASSERT_EQ(plan.legs[plan.activeLeg].wpt.ident, "Q");
+    EXPECT_GT(plan.lastChange().count, sequenced.count);
+    EXPECT_EQ(plan.lastChange().countAtActiveLegReplaced, sequenced.count)
+        << "a leg before the active one moved its place, not the leg";
+
+    plan.recalculate(context, PlanChangeReason::LegsAhead);
+    EXPECT_EQ(plan.lastChange().countAtActiveLegReplaced, sequenced.count);
+
+    const uint64_t beforeDelete = plan.lastChange().count;
+    ASSERT_TRUE(plan.deleteLeg(plan.activeLeg, context));
+    ASSERT_EQ(plan.legs[plan.activeLeg].wpt.ident, "R");
+    EXPECT_GT(plan.lastChange().countAtActiveLegReplaced, beforeDelete)
+        << "the active fix deleted: the leg to the next fix takes its place";
+    EXPECT_EQ(plan.lastChange().activeLegReplacedBy, PlanChangeReason::Edit);
+
+    const uint64_t beforeDirect = plan.lastChange().count;
+    ASSERT_TRUE(plan.directTo(plan.legs[plan.activeLeg].wpt, context));
+    EXPECT_GT(plan.lastChange().countAtActiveLegReplaced, beforeDirect)
+        << "the same fix flown direct: a leg with another start";
+    EXPECT_EQ(plan.lastChange().activeLegReplacedBy, PlanChangeReason::DirectTo);
+}
+
 TEST(FlightPlanTest, SequencingAddsTheLegAndTakesItsPatterns) {
     FakeFlightPlanContext context;
     FlightPlan plan = planFrom("P Q R");

@@ -1,5 +1,6 @@
 #include "fms/Vnav.h"
 
+#include "FlightPlanTestSupport.h"
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "cdu/FmsParser.h"
@@ -428,7 +429,7 @@ protected:
         inputs.altitude = altitude;
         inputs.preselect = altitude;
         host.altitude = altitude;
-        plan.activeLeg = static_cast<uint32_t>(leg);
+        moveOnTo(leg);
         plan.distanceFlown = legStart;
         inputs.legAlongTrack = distance - legStart;
         inputs.routeDistance =
@@ -436,10 +437,20 @@ protected:
         vnav.update(plan, perfInit, {predicted, targets}, inputs, host);
     }
 
+    // The plan moved on to the leg by its sequencing, as LNAV moves it and VNAV learns of it; a
+    // leg behind (the route flown again from its top) is taken up as it is.
+    void moveOnTo(std::size_t leg) {
+        while (plan.activeLeg < leg) {
+            plan.sequenceActiveLeg(sequencing);
+        }
+        plan.activeLeg = static_cast<uint32_t>(leg);
+    }
+
     FmsPerf perf;
     PerfInit perfInit;
     PredictionRecord predicted;
     SpeedTargets targets;
+    FakeFlightPlanContext sequencing;
     // The descent speeds the predictions plan with; left empty, they plan no slowing down for
     // the speed limit.
     SpeedPair descentSpeeds;
@@ -728,7 +739,7 @@ TEST_F(VnavOnPredictedDescent, AFixPassedHighKeepsThePathWhereItWas) {
     ASSERT_GT(plan.planned(15).predictedAltitude, 6500) << "the fix is passed high";
     frameAt(plan.planned(15).predictedAltitude, 319.9);
     const DescentPath path = vnav.descentPath();
-    plan.activeLeg = 16;
+    moveOnTo(16);
     predict();
     ASSERT_EQ(plan.planned(15).predictedAltitude, 6000) << "predicted anew at its constraint";
     for (const double at : {320.0, 320.1, 325.0}) {
@@ -751,7 +762,7 @@ TEST_F(VnavOnPredictedDescent, AnAtOrBelowPassedLowKeepsTheLegAfterItAsPlanned) 
     const float angle = plan.planned(18).pathAngle;
     frameAt(crossing + 100.0f, 355.0);
     frameAt(vnav.descentPath().altitudeAt(359.9), 359.9);
-    plan.activeLeg = 18;
+    moveOnTo(18);
     predict();
     EXPECT_NEAR(plan.planned(17).predictedAltitude, crossing, 1.0f);
     EXPECT_NEAR(plan.planned(18).pathAngle, angle, 0.01f);

@@ -529,9 +529,15 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) {
     return seen;
 }
 
+// The legs are compared with the monitor's copy in the frames the plan tells of a change (of any
+// reason, a plan put in its place too): the copy tells an edit of the legs from a layout of their
+// paths and a sequencing. The active leg's drawn path is compared every frame all the same.
 void FlightMonitor::watchPlan(bool lnav) {
     const FlightPlan& plan = activeFlightPlan;
+    const bool changed = plan.lastChange().count != planChangeSeen;
+    planChangeSeen = plan.lastChange().count;
     const bool edited =
+        changed &&
         !std::equal(legs.begin(), legs.end(), plan.legs.begin(), plan.legs.end(),
                     [](const LegKey& key, const FlightPlanLeg& leg) { return key.matches(leg); });
     activeLaidOutAnew = false;

@@ -109,7 +109,7 @@ public:
 
 private:
     // What tells one leg of the plan from another: the plan is compared with these in place
-    // every frame, and copied only when edited.
+    // in the frames it tells of a change, and copied only when edited.
     struct LegKey {
         explicit LegKey(const FlightPlanLeg& leg);
         bool matches(const FlightPlanLeg& leg) const;
@@ -160,8 +160,9 @@ private:
     ModuleHarness& module;
     std::array<Finding, kChecks> findings{};
 
-    // The plan as the monitor last saw it.
+    // The plan as the monitor last saw it, and the number of its last change then.
     std::vector<LegKey> legs;
+    uint64_t planChangeSeen = 0;
     std::size_t activeLeg = 0;
     ActiveLeg active;
     std::map<std::size_t, int> timesSequenced;

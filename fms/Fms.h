@@ -536,6 +536,8 @@ private:
         std::size_t activeLeg = 0;
         std::size_t legCount = 0;
         std::array<uint64_t, 7> figures{};
+        // LNAV engaged, NAV armed: how the aircraft is to come back to the path.
+        std::array<bool, 2> lateralModes{};
         bool operator==(const RoutePositionSight&) const = default;
     };
     struct MeasuredRoutePosition {

@@ -203,6 +203,15 @@ FakeFlightPlanContext confirmedAt8000FtWithVnavAt240() {
     return context;
 }
 
+// Legs through the fixes, each planned at 8,000 ft.
+FlightPlan planAt8000Through(const std::vector<Waypoint>& fixes) {
+    FlightPlan plan = planThrough(fixes);
+    for (FlightPlanLeg& leg : plan.legs) {
+        leg.vnav.altitude = 8000;
+    }
+    return plan;
+}
+
 // The legs ahead are laid out for the speed the crew holds of its own, or else for VNAV's; the
 // active leg, laid out by the crew's edit, for the faster of VNAV's speed and the speed flown,
 // whatever the crew is judged to hold.
@@ -225,10 +234,7 @@ TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
     context.trend = c.trend;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
-    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.vnav.altitude = 8000;
-    }
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 90.0, 30.0)});
     plan.recalculate(context);
     for (std::size_t i = 0; i < 2; ++i) {
         const FlightPlanLeg& leg = plan.legs[i];
@@ -320,10 +326,7 @@ TEST_P(OutgrownTurnTest, TheLegUnderTheAircraftBeginsAtItForTheCrewsSpeed) {
     context.thrust = true;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
-    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 120.0, 30.0)});
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.vnav.altitude = 8000;
-    }
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 120.0, 30.0)});
     plan.activeLeg = 1;
     plan.recalculate(context);
     const FlightPlanLeg& active = plan.legs[1];
@@ -429,10 +432,7 @@ TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn)
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
     FlightPlan plan =
-        planThrough({p, q, fixFrom("R", q, 90.0, 30.0), fixFrom("S", q, 180.0, 60.0)});
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.vnav.altitude = 8000;
-    }
+        planAt8000Through({p, q, fixFrom("R", q, 90.0, 30.0), fixFrom("S", q, 180.0, 60.0)});
     plan.recalculate(context);
     ASSERT_TRUE(hasArc(plan.legs[0]) && hasArc(plan.legs[1]));
     const std::vector<PathSegment> active = plan.legs[0].drawnPath();
@@ -469,10 +469,7 @@ TEST(FlightPlanRecalculationTest, TheActiveLegsTurnOutKeepsItsRadiusPastTheFix) 
     context.airspeed = 269.0;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 225.0, 30.0);
-    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 135.0, 30.0)});
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.vnav.altitude = 8000;
-    }
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 135.0, 30.0)});
     plan.recalculate(context);
     const PathSegment turn = plan.legs[0].drawnPath().back();
     ASSERT_EQ(turn.turnDirection, kSegmentRightArc);

@@ -70,9 +70,12 @@ double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, do
     return context.turnGeometry(change, drawn.groundSpeed, lead, drawn.altitude);
 }
 
-double LegPathBuilder::rejoinRadius(const FlightPlanLeg& leg) const {
+// Drawn for the leg before, whose turn they carry on: drawn for leg k's own speed, the turn out of
+// the leg under the aircraft, 5.04 nm in radius, went on past its fix at 4.96, and each layout of
+// the legs ahead drew that part smaller as the crew slowed, down to 4.70.
+double LegPathBuilder::rejoinRadius(std::size_t k) const {
     double lead = 0.0;
-    return drawnTurn(kRejoinAngle, leg, lead);
+    return drawnTurn(kRejoinAngle, legs[k == 0 ? 0 : k - 1], lead);
 }
 
 } // namespace tavi

@@ -203,6 +203,15 @@ FakeFlightPlanContext confirmedAt8000FtWithVnavAt240() {
     return context;
 }
 
+// Legs through the fixes, each planned at 8,000 ft.
+FlightPlan planAt8000Through(const std::vector<Waypoint>& fixes) {
+    FlightPlan plan = planThrough(fixes);
+    for (FlightPlanLeg& leg : plan.legs) {
+        leg.vnav.altitude = 8000;
+    }
+    return plan;
+}
+
 // The legs ahead are laid out for the speed the crew holds of its own, or else for VNAV's; the
 // active leg, laid out by the crew's edit, for the faster of VNAV's speed and the speed flown,
 // whatever the crew is judged to hold.
@@ -225,10 +234,7 @@ TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
     context.trend = c.trend;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
-    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.vnav.altitude = 8000;
-    }
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 90.0, 30.0)});
     plan.recalculate(context);
     for (std::size_t i = 0; i < 2; ++i) {
         const FlightPlanLeg& leg = plan.legs[i];
@@ -320,10 +326,7 @@ TEST_P(OutgrownTurnTest, TheLegUnderTheAircraftBeginsAtItForTheCrewsSpeed) {
     context.thrust = true;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
-    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 120.0, 30.0)});
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.vnav.altitude = 8000;
-    }
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 120.0, 30.0)});
     plan.activeLeg = 1;
     plan.recalculate(context);
     const FlightPlanLeg& active = plan.legs[1];
@@ -429,10 +432,7 @@ TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn)
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
     FlightPlan plan =
-        planThrough({p, q, fixFrom("R", q, 90.0, 30.0), fixFrom("S", q, 180.0, 60.0)});
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.vnav.altitude = 8000;
-    }
+        planAt8000Through({p, q, fixFrom("R", q, 90.0, 30.0), fixFrom("S", q, 180.0, 60.0)});
     plan.recalculate(context);
     ASSERT_TRUE(hasArc(plan.legs[0]) && hasArc(plan.legs[1]));
     const std::vector<PathSegment> active = plan.legs[0].drawnPath();
@@ -457,6 +457,45 @@ TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn)
     EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::SpeedOutflown);
     EXPECT_TRUE(plan.lastChange().activePathRedrawn);
     EXPECT_GE(plan.legs[0].speed, context.airspeed - 0.3) << "drawn for the speed flown";
+}
+
+// The active leg's turn of 135 degrees at P, too large to fly by whole, begins at its bounded lead,
+// runs on past the fix and ends beside the leg to Q, which the path rejoins turning on the same
+// way. The legs ahead laid out again for a faster VNAV speed leave that turn one turn: its part on
+// the leg to Q keeps the active leg's radius. Drawn for the leg to Q's own speed, the turn LNAV
+// flies as one stepped from 1.2 to 1.4 nm past the fix.
+TEST(FlightPlanRecalculationTest, TheActiveLegsTurnOutKeepsItsRadiusPastTheFix) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.airspeed = 269.0;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 225.0, 30.0);
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 135.0, 30.0)});
+    plan.recalculate(context);
+    const PathSegment turn = plan.legs[0].drawnPath().back();
+    ASSERT_EQ(turn.turnDirection, kSegmentRightArc);
+    // The pieces of the leg to Q that carry the turn on: its first arcs turning the same way.
+    const auto turnPastFix = [&plan, &turn] {
+        std::vector<PathSegment> pieces;
+        for (const PathSegment& piece : plan.legs[1].drawnPath()) {
+            if (piece.turnDirection != turn.turnDirection) {
+                break;
+            }
+            pieces.push_back(piece);
+        }
+        return pieces;
+    };
+    ASSERT_GE(turnPastFix().size(), 2u) << "past the fix and on into the rejoin";
+    const double aheadRadius = plan.legs[1].drawnPath().back().radius;
+
+    context.command = 280.0;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    ASSERT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+    EXPECT_TRUE(samePieces({plan.legs[0].drawnPath().back()}, {turn})) << "the active leg's turn";
+    for (const PathSegment& piece : turnPastFix()) {
+        EXPECT_DOUBLE_EQ(piece.radius, turn.radius) << "one turn on past P";
+    }
+    EXPECT_GT(plan.legs[1].drawnPath().back().radius, aheadRadius + 0.1)
+        << "the turn at Q drawn for the new speed";
 }
 
 TEST(FlownSpeedsByFrame, FollowTheSpeedFlownAtOnceAndAFarLegsOwnWithinARound) {

@@ -897,13 +897,23 @@ void FlightMonitor::watchDescentBegun(const FlightPlan& plan) {
 
 namespace {
 
+// The next leg's first piece carries on the turn the active leg's path ends in: it turns the same
+// way from where that turn ends. Its centre is not asked for: a part past the fix drawn at another
+// radius is the same turn flown with a step in it, which is judged with the rest.
+bool continuesTurn(const PathSegment& last, const PathSegment& first) {
+    return last.turnDirection != kSegmentStraight && first.turnDirection == last.turnDirection &&
+           GcNav::distanceBetween(last.endLatitude, last.endLongitude, first.startLatitude,
+                                  first.startLongitude) <= kOnPathNm;
+}
+
 // The active leg's drawn path with the turn out at its end, whose part past the fix (the next
-// leg's first piece) the next leg's path begins with.
+// leg's first piece) the next leg's path begins with. A turn the next leg begins on its own, after
+// a straight to the fix, is a leg ahead, laid out for the speed it will meet.
 std::vector<PathSegment> activePathWithTurnOut(const FlightPlan& plan) {
     std::vector<PathSegment> path = plan.legs[plan.activeLeg].drawnPath();
     const std::size_t next = plan.activeLeg + 1;
-    if (next < plan.legs.size() && !plan.legs[next].drawnPath().empty() &&
-        plan.legs[next].drawnPath().front().turnDirection != kSegmentStraight) {
+    if (!path.empty() && next < plan.legs.size() && !plan.legs[next].drawnPath().empty() &&
+        continuesTurn(path.back(), plan.legs[next].drawnPath().front())) {
         path.push_back(plan.legs[next].drawnPath().front());
     }
     return path;

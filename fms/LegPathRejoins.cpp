@@ -322,14 +322,11 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
     // With no turn after the fix the leg is rejoined as steeply as it must be to be on it at the
     // fix: aimed at a runway from the reversal after a second approach's DIRECT TO, the path came
     // to the threshold 29 degrees off the final course, flown 0.35 nm beside it 0.64 nm out.
+    // Where no rejoin on turns lands before the fix, the path is aimed at the fix instead: cut
+    // across to the leg at the intercept, short of a hold's fix or a last fix, it turned two
+    // corners of 30 degrees.
     if (!turnsOut && std::fabs(offset.crossTrack) > kLeastRejoinTurn) {
-        if (rejoinBefore(legFrom, fix, offLeg, rejoinRadius(k), fixAlong)) {
-            return false;
-        }
-        // Rejoined at a corner short of a hold's fix, the path is aimed at the fix instead.
-        if (leg.isHoldLeg()) {
-            return true;
-        }
+        return !rejoinBefore(legFrom, fix, offLeg, rejoinRadius(k), fixAlong);
     }
     return drawnRejoinAlong(offset, rejoinRadius(k)) >= fixAlong;
 }

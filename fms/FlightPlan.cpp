@@ -59,6 +59,9 @@ FlightPlan::ChangeScope::~ChangeScope() {
     ++change.count;
     change.reason = reason;
     change.activePathRedrawn = redrawn;
+    if (redrawn && reason == PlanChangeReason::SpeedOutflown) {
+        ++change.activeLegOutflown;
+    }
     if (redrawsActiveLeg(reason)) {
         change.countAtActiveLegRedrawable = change.count;
     }

@@ -41,6 +41,9 @@ struct PlanChange {
     // The last change's reason, and whether it drew the active leg's path anew.
     PlanChangeReason reason = PlanChangeReason::Edit;
     bool activePathRedrawn = false;
+    // The changes that drew the active leg anew because the aircraft flew faster than its turns
+    // allow, no crew action or sequencing among their causes.
+    uint64_t activeLegOutflown = 0;
 };
 
 } // namespace tavi

@@ -1,9 +1,10 @@
 // A VNAV descent from FL280 north of 47N 8E through five constraints on fixes 7.4-10 nm apart, with
 // 1,500 gal a tank, PERFORMANCE INIT typed on the CDU in the cruise and the crew of
 // support/VnavCrew.h flying VNAV's speed command, in air of several temperatures and a few knots
-// off the command. The air and the crew's speed reshape the legs ahead only: the route position
-// goes on with the aircraft, the top of descent stays ahead of it, and each constraint is
-// crossed as VNAV's path puts it. The flight monitor rides along.
+// off the command; on a route that turns at every fix, in a strong wind aloft. The air and the
+// crew's speed reshape the legs ahead only: the route position goes on with the aircraft, the top
+// of descent stays ahead of it, and each constraint is crossed as VNAV's path puts it; the leg
+// under the aircraft is never drawn again for a speed outflown. The flight monitor rides along.
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
 #include "fms/DescentPath.h"
@@ -15,6 +16,7 @@
 #include "support/StandInPerformance.h"
 #include "support/SweepDraws.h"
 #include "support/VnavCrew.h"
+#include "support/WindAloft.h"
 
 #include <algorithm>
 #include <array>
@@ -34,6 +36,7 @@ constexpr double kDescentCruiseSpeed = 270.0;
 // turn's chord.
 constexpr double kRoutePositionSlack = 0.3;
 constexpr double kConstraintTolerance = 100.0;
+constexpr double kWindFrom = 270.0;
 
 // North from 47N 8E: two legs of cruise, the first two constraints 7.4 nm apart, the others 10 nm
 // on, where the crew follows the steeper path down from 14,000 ft within the monitor's 100 ft.
@@ -48,11 +51,28 @@ constexpr std::array<ConstrainedFix, 8> kWarmAirRoute{{
     {{"WE1", 48.53, 8.0}, ""},
 }};
 
+// The same descent with a turn at every fix, 20 to 50 degrees either way, the first two in the
+// cruise.
+constexpr std::array<ConstrainedFix, 8> kTurningRoute{{
+    {{"WT1", 47.2, 8.0}, ""},
+    {{"WT2", 47.45, 8.2}, ""},
+    {{"WU1", 47.75, 8.05}, "19000B"},
+    {{"WU2", 47.87333, 8.2}, "14000A"},
+    {{"WU3", 48.04, 8.05}, "11000"},
+    {{"WU4", 48.20667, 8.2}, "9000B"},
+    {{"WU5", 48.37333, 8.05}, "5000"},
+    {{"WV1", 48.53, 8.2}, ""},
+}};
+
 struct DescentAirRow {
     std::string name;
     // Degrees Celsius over the standard atmosphere, and knots the crew flies over VNAV's command.
     double isaDeviation;
     double crewOverCommand;
+    const std::array<ConstrainedFix, 8>* fixes = &kWarmAirRoute;
+    // The wind at the cruise level (kt), from the west, growing with height up to it; none
+    // without.
+    double windAloft = 0.0;
 };
 
 void PrintTo(const DescentAirRow& row, std::ostream* out) {
@@ -82,7 +102,7 @@ protected:
     }
 
     StandInProfile profile;
-    ConstrainedRoute route{flight, kWarmAirRoute};
+    ConstrainedRoute route{flight, *GetParam().fixes};
     VnavCrew crew{flight, profile.climbFeetPerMinute, kDescentCruise};
 };
 
@@ -90,12 +110,17 @@ TEST_P(DescentAirFlight, ReshapesOnlyTheLegsAheadForTheAirAndTheCrewsSpeed) {
     const DescentAirRow& row = GetParam();
     flight.simulator().atmosphere.setTemperatureDeviation(row.isaDeviation);
     flight.simulator().engines.setFuel(1500.0);
+    if (row.windAloft > 0.0) {
+        flight.simulator().atmosphere.setWindLayers(
+            windAloft(0.0, kDescentCruise, kWindFrom, row.windAloft));
+    }
     ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kDescentCruise, 0.0, kDescentCruiseSpeed));
     openCdu();
     ASSERT_NO_FATAL_FAILURE(confirmPerformance(kDescentCruise));
     crew.flyOverTheCommand(row.crewOverCommand);
     const FlightPlan& plan = activeFlightPlan;
-    const std::size_t last = kWarmAirRoute.size() - 2;
+    const std::array<ConstrainedFix, 8>& fixes = *row.fixes;
+    const std::size_t last = fixes.size() - 2;
     std::array<std::optional<double>, kWarmAirRoute.size()> crossed{};
     double position = routeDistance();
     double worstFallBack = 0.0;
@@ -123,8 +148,8 @@ TEST_P(DescentAirFlight, ReshapesOnlyTheLegsAheadForTheAirAndTheCrewsSpeed) {
     noteCrossing();
     std::string crossings;
     double worstMiss = 0.0;
-    for (std::size_t i = 0; i < kWarmAirRoute.size(); ++i) {
-        const ConstrainedFix& fix = kWarmAirRoute[i];
+    for (std::size_t i = 0; i < fixes.size(); ++i) {
+        const ConstrainedFix& fix = fixes[i];
         if (*fix.constraint == '\0' || !crossed[i]) {
             continue;
         }
@@ -141,12 +166,16 @@ TEST_P(DescentAirFlight, ReshapesOnlyTheLegsAheadForTheAirAndTheCrewsSpeed) {
     EXPECT_LE(worstFallBack, kRoutePositionSlack);
     EXPECT_LE(todBehindAtStart, kRoutePositionSlack) << "the top of descent ahead of the aircraft";
     EXPECT_LE(worstMiss, kConstraintTolerance);
+    EXPECT_EQ(flight.monitor.activeLegsOutflown(), 0) << flight.monitor.firstOutflown();
 }
 
 const DescentAirRow kDescentAirRows[] = {
     {"StandardDay", 0.0, 0.0},
     {"TenDegreesWarm", 10.0, 0.0},
     {"TwentyDegreesWarm", 20.0, 0.0},
+    {"TurnsEightKnotsOverInAStrongWindAloft", 10.0, 8.0, &kTurningRoute, 90.0},
+    {"TurnsTenKnotsOverInTheColdWithAStrongWindAloft", -20.0, 10.0, &kTurningRoute, 90.0},
+    {"TurnsTenKnotsOverInHotAirWithAStrongWindAloft", 25.0, 10.0, &kTurningRoute, 90.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Air, DescentAirFlight, testing::ValuesIn(tableRows(kDescentAirRows)),

@@ -51,7 +51,7 @@ constexpr std::array<ConstrainedFix, 8> kWarmAirRoute{{
     {{"WE1", 48.53, 8.0}, ""},
 }};
 
-// The same descent with a turn at every fix, 20 to 50 degrees either way, the first two in the
+// The same descent with a turn at every fix, 29 to 71 degrees either way, the first two in the
 // cruise.
 constexpr std::array<ConstrainedFix, 8> kTurningRoute{{
     {{"WT1", 47.2, 8.0}, ""},

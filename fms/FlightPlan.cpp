@@ -77,6 +77,9 @@ void FlightPlan::countChange(PlanChangeReason reason) {
     change.count = nextChangeNumber();
     change.reason = reason;
     change.activePathRedrawn = redrawn;
+    if (redrawn && reason == PlanChangeReason::SpeedOutflown) {
+        ++change.activeLegOutflown;
+    }
     if (redrawsActiveLeg(reason)) {
         change.countAtActiveLegRedrawable = change.count;
     }

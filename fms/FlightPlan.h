@@ -351,6 +351,9 @@ private:
                                 const FlightPlanContext& context);
     // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
     static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
+    // The tightest turn LNAV can fly at the present ground speed, the whole wind behind, is wider
+    // than the tightest turn left to fly on the leg's drawn path.
+    static bool drawnTurnsTooTight(const FlightPlanLeg& leg, const FlightPlanContext& context);
     // The speed (kt true) leg index will be flown at, which its turns and time are built for:
     // VNAV's command once the performance is initialised (on the active leg the speed flown where
     // that is faster), else the leg's speed constraint, else the speed flown or the plan's

@@ -411,6 +411,7 @@ private:
         bool performanceConfirmed() const override { return fms.predictionsAvailable(); }
         double turnGeometry(double courseChange, double groundSpeed, double& lead,
                             double altitude) const override;
+        double lnavTightestTurn(double groundSpeed) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index) const override;
         double settledSpeedCommand() const override;
         bool speedCommandJustBegun() const override;

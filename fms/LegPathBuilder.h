@@ -156,6 +156,8 @@ private:
     };
     TurnConditions turnConditions(const FlightPlanLeg& inbound) const;
     TurnConditions presentTurnConditions(const FlightPlanLeg& inbound) const;
+    // The strongest wind (kt) the plan knows on the leg.
+    double strongestWind(const FlightPlanLeg& leg) const;
     void recordTurnConditions(FlightPlanLeg& leg) const;
     double turnSpeed(const FlightPlanLeg& inbound) const;
     double drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const;

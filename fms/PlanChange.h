@@ -50,6 +50,9 @@ struct PlanChange {
     bool activePathRedrawn = false;
     // The reason of the last change that put another leg in the active one's place.
     PlanChangeReason activeLegReplacedBy = PlanChangeReason::Edit;
+    // The changes that drew the active leg anew because the aircraft flew faster than its turns
+    // allow, no crew action or sequencing among their causes.
+    uint64_t activeLegOutflown = 0;
 };
 
 } // namespace tavi

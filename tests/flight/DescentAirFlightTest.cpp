@@ -6,7 +6,8 @@
 // air and the crew's speed reshape the legs ahead only: the route position goes on with the
 // aircraft, the top of descent stays ahead of it and the cruise is left there, the time and fuel
 // to it are flown as predicted, and each constraint is crossed as VNAV's path puts it. The flight
-// monitor rides along.
+// monitor rides along. A third route turns at every fix in a strong wind aloft: the leg under the
+// aircraft is never drawn again for a speed outflown.
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
 #include "fms/DescentPath.h"
@@ -18,6 +19,7 @@
 #include "support/StandInPerformance.h"
 #include "support/SweepDraws.h"
 #include "support/VnavCrew.h"
+#include "support/WindAloft.h"
 
 #include <algorithm>
 #include <array>
@@ -45,6 +47,7 @@ constexpr double kConstraintTolerance = 100.0;
 constexpr double kCruiseLeftWithin = 1.5;
 constexpr double kTodTimeTolerance = 0.05;
 constexpr double kTodFuelTolerance = 0.10;
+constexpr double kWindFrom = 270.0;
 
 // North from 47N 8E: two legs of cruise, the first two constraints 7.4 nm apart, the others 10 nm
 // on, where the crew follows the steeper path down from 14,000 ft within the monitor's 100 ft.
@@ -74,6 +77,19 @@ constexpr std::array<ConstrainedFix, 9> kSteepDescentRoute{{
     {{"SE1", 48.65, 8.0}, ""},
 }};
 
+// The same descent with a turn at every fix, 29 to 71 degrees either way, the first two in the
+// cruise.
+constexpr std::array<ConstrainedFix, 8> kTurningRoute{{
+    {{"WT1", 47.2, 8.0}, ""},
+    {{"WT2", 47.45, 8.2}, ""},
+    {{"WU1", 47.75, 8.05}, "19000B"},
+    {{"WU2", 47.87333, 8.2}, "14000A"},
+    {{"WU3", 48.04, 8.05}, "11000"},
+    {{"WU4", 48.20667, 8.2}, "9000B"},
+    {{"WU5", 48.37333, 8.05}, "5000"},
+    {{"WV1", 48.53, 8.2}, ""},
+}};
+
 struct DescentAirRow {
     std::string name;
     std::span<const ConstrainedFix> fixes;
@@ -83,6 +99,9 @@ struct DescentAirRow {
     // The route's cruise to the top of descent lasts minutes (the first route's, seconds: too
     // few pounds to hold to a tenth).
     bool cruiseToDescent;
+    // The wind at the cruise level (kt), from the west, growing with height up to it; none
+    // without.
+    double windAloft = 0.0;
 };
 
 void PrintTo(const DescentAirRow& row, std::ostream* out) {
@@ -127,6 +146,10 @@ protected:
         const DescentAirRow& row = GetParam();
         flight.simulator().atmosphere.setTemperatureDeviation(row.isaDeviation);
         flight.simulator().engines.setFuel(1500.0);
+        if (row.windAloft > 0.0) {
+            flight.simulator().atmosphere.setWindLayers(
+                windAloft(0.0, kDescentCruise, kWindFrom, row.windAloft));
+        }
         ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kDescentCruise, 0.0, kDescentCruiseSpeed));
         openCdu();
         ASSERT_NO_FATAL_FAILURE(confirmPerformance(kDescentCruise));
@@ -227,6 +250,7 @@ TEST_P(DescentAirFlight, ReshapesOnlyTheLegsAheadForTheAirAndTheCrewsSpeed) {
     EXPECT_GE(leftCruise, 0.0) << "the cruise held to the top of descent";
     EXPECT_LE(leftCruise, kCruiseLeftWithin) << "the cruise left at the top of descent";
     ASSERT_TRUE(toTod.flownSeconds) << "the top of descent reached";
+    EXPECT_EQ(flight.monitor.activeLegsOutflown(), 0) << flight.monitor.firstOutflown();
     if (!GetParam().cruiseToDescent) {
         return;
     }
@@ -235,13 +259,14 @@ TEST_P(DescentAirFlight, ReshapesOnlyTheLegsAheadForTheAirAndTheCrewsSpeed) {
     EXPECT_NEAR(toTod.predictedPounds, *toTod.flownPounds, kTodFuelTolerance * *toTod.flownPounds);
 }
 
-// Every run flies the first route's three temperatures and one row of the steep route; the
-// other steep rows fly in the wide tables.
+// Every run flies the first route's three temperatures, one row of the steep route and one of the
+// turning route; the other rows fly in the wide tables.
 const DescentAirRow kDescentAirRows[] = {
     {"StandardDay", kWarmAirRoute, 0.0, 0.0, false},
     {"TenDegreesWarm", kWarmAirRoute, 10.0, 0.0, false},
     {"TwentyDegreesWarm", kWarmAirRoute, 20.0, 0.0, false},
     {"SteepTenDegreesWarm", kSteepDescentRoute, 10.0, 0.0, true},
+    {"TurnsEightKnotsOverInAStrongWindAloft", kTurningRoute, 10.0, 8.0, false, 90.0},
 };
 
 const DescentAirRow kSteepDescentRows[] = {
@@ -252,6 +277,8 @@ const DescentAirRow kSteepDescentRows[] = {
     {"FiveDegreesWarmSevenKnotsOver", kSteepDescentRoute, 5.0, 7.0, true},
     {"TenDegreesWarmSevenKnotsOver", kSteepDescentRoute, 10.0, 7.0, true},
     {"TwentyDegreesWarmSevenKnotsOver", kSteepDescentRoute, 20.0, 7.0, true},
+    {"TurnsTenKnotsOverInTheColdWithAStrongWindAloft", kTurningRoute, -20.0, 10.0, false, 90.0},
+    {"TurnsTenKnotsOverInHotAirWithAStrongWindAloft", kTurningRoute, 25.0, 10.0, false, 90.0},
 };
 
 std::vector<DescentAirRow> wideSteepDescentRows() {

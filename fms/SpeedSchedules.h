@@ -22,9 +22,10 @@ inline constexpr double kScheduleDescentOverspeedMargin = 20.0;
 inline constexpr float kScheduleNewLevelBand = 50.0f;
 // A leg index past every plan's legs: no leg's speed constraint applies.
 inline constexpr std::size_t kNoLeg = static_cast<std::size_t>(-1);
-// Knots a mile the descent slows by on its way to an approach leg's speed constraint: what idle
-// with the speed brakes out gives on a 3-degree path, 2.1 kt a mile, with a margin.
-inline constexpr double kApproachSlowingKnotsPerNm = 1.8;
+// Knots a mile the descent slows by on its way to an approach leg's speed constraint: about what
+// idle with the speed brakes out gives down a 3-degree path. At 1.8 kt a mile the slowing began
+// 40 nm before the approach and most of a descent from FL240 was flown slow.
+inline constexpr double kApproachSlowingKnotsPerNm = 2.5;
 
 class CruiseLevel;
 class FlightPlan;

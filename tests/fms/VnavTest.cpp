@@ -349,8 +349,8 @@ TEST_F(VnavOnRoute, ApproachSpeedConstraintsAreSlowedForWhereThePredictionsSlow)
         int32_t speed;
     } rows[] = {
         {12, 0.0, 230}, // 100 nm before: the descent's own, its margin under 250 kt low down
-        {15, 0.0, 222}, // 40 nm before: 1.8 kt a mile above the constraint
-        {16, 10.0, 168}, {16, 19.5, 150}, {17, 5.0, 150}, // on the approach's legs
+        {16, 0.0, 200}, // 20 nm before: 2.5 kt a mile above the constraint
+        {16, 10.0, 175}, {16, 19.5, 151}, {17, 5.0, 150}, // on the approach's legs
         {19, 12.0, 150},
     };
     for (const auto& row : rows) {

@@ -681,6 +681,16 @@ void Vnav::updateSpeedCommand(const FlightPlan& plan, const PerfInit& perfInit,
     } else {
         speed = phaseSpeed(plan, perfInit, inputs, mach);
     }
+    if (perfInit.descentStarted) {
+        const double slowing =
+            approachSlowingSpeed(plan, plan.activeLeg, routeLength(plan) - inputs.routeDistance,
+                                 std::trunc(kScheduleMinimumSpeedFactor * inputs.lowSpeedLimit));
+        if (slowing < speed) {
+            speed = slowing;
+            state.speedByIas = true;
+            state.speedByMach = false;
+        }
+    }
     const LegConstraints& active = leg.vnav;
     if (active.hasSpeed && active.speed > 0) {
         speed = active.speed;

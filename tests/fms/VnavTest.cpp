@@ -5,12 +5,15 @@
 #include "avionics/AirData.h"
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
+#include "fms/CruiseLevel.h"
+#include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/FuelPredictions.h"
 #include "fms/RoutePosition.h"
 #include "fms/RoutePredictions.h"
 #include "fms/SpeedSchedules.h"
+#include "navdata/TerminalLeg.h"
 #include "platform/Angles.h"
 #include "support/PlannedProfile.h"
 #include "support/PredictionRoute.h"
@@ -317,6 +320,51 @@ TEST_F(VnavOnRoute, SpeedCommandFliesHoldsOrbitsDepartureAndApproachSpeeds) {
         frameAt(c.altitude, c.leg, c.along);
         EXPECT_EQ(vnav.state.speedCommandIas, c.speed);
         EXPECT_TRUE(vnav.state.speedByIas);
+    }
+}
+
+// The last three legs an approach's, each at its 150-kt constraint from where it begins: VNAV
+// commands the descent down to it along the miles before, and the predictions fly the same speed
+// at the same place, where the leg ahead is slowed for as on the active leg.
+TEST_F(VnavOnRoute, ApproachSpeedConstraintsAreSlowedForWhereThePredictionsSlow) {
+    for (std::size_t i = 17; i < plan.legCount(); ++i) {
+        plan.legs[i].trmLeg.proc = kProcApproach;
+        plan.legs[i].vnav.hasSpeed = true;
+        plan.legs[i].vnav.speed = 150;
+    }
+    perfInit.cruiseReached = true;
+    perfInit.descentStarted = true;
+    perfInit.spdLim = 0;
+    perfInit.defaultDescentIas = 290;
+    targets.descent = SpeedTarget(290, 0.0);
+    targets.descentLimited = SpeedTarget(290, 0.0);
+    inputs.lowSpeedLimit = 110.0f;
+    SpeedEnvelope envelope;
+    envelope.lowSpeedLimit = inputs.lowSpeedLimit;
+    CruiseLevel cruise;
+    SpeedSchedules schedules(perfInit, cruise, envelope);
+    const PlanSpeedSchedule predicted(schedules, perfInit, envelope, plan);
+    const struct {
+        std::size_t leg;
+        double along;
+        int32_t speed;
+    } rows[] = {
+        {12, 0.0, 230}, // 100 nm before: the descent's own, its margin under 250 kt low down
+        {16, 0.0, 200}, // 20 nm before: 2.5 kt a mile above the constraint
+        {16, 10.0, 175}, {16, 19.5, 151}, {17, 5.0, 150}, // on the approach's legs
+        {19, 12.0, 150},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.leg);
+        SCOPED_TRACE(row.along);
+        vnav = Vnav();
+        frameAt(6000.0f, row.leg, row.along);
+        EXPECT_EQ(vnav.state.speedCommandIas, row.speed);
+        EXPECT_TRUE(vnav.state.speedByIas);
+        const auto toGo = static_cast<float>(routeLength(plan) - inputs.routeDistance);
+        EXPECT_EQ(static_cast<int32_t>(predicted.onLeg(row.leg).descentSpeedAt(6000.0f, toGo)),
+                  row.speed)
+            << "predicted";
     }
 }
 

@@ -147,6 +147,7 @@ const DescentAirRow kDescentAirRows[] = {
     {"StandardDay", 0.0, 0.0},
     {"TenDegreesWarm", 10.0, 0.0},
     {"TwentyDegreesWarm", 20.0, 0.0},
+    {"SevenKnotsOverTheCommand", 0.0, 7.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Air, DescentAirFlight, testing::ValuesIn(tableRows(kDescentAirRows)),

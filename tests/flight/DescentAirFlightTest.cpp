@@ -265,6 +265,7 @@ const DescentAirRow kDescentAirRows[] = {
     {"StandardDay", kWarmAirRoute, 0.0, 0.0, false},
     {"TenDegreesWarm", kWarmAirRoute, 10.0, 0.0, false},
     {"TwentyDegreesWarm", kWarmAirRoute, 20.0, 0.0, false},
+    {"SevenKnotsOverTheCommand", kWarmAirRoute, 0.0, 7.0, false},
     {"SteepTenDegreesWarm", kSteepDescentRoute, 10.0, 0.0, true},
     {"TurnsEightKnotsOverInAStrongWindAloft", kTurningRoute, 10.0, 8.0, false, 90.0},
 };

@@ -681,6 +681,8 @@ void Vnav::updateSpeedCommand(const FlightPlan& plan, const PerfInit& perfInit,
     } else {
         speed = phaseSpeed(plan, perfInit, inputs, mach);
     }
+    // Slowed ahead of an approach leg's speed as the predictions slow: held until the leg only,
+    // the aircraft reached it 60 kt fast.
     if (perfInit.descentStarted) {
         const double slowing =
             approachSlowingSpeed(plan, plan.activeLeg, routeLength(plan) - inputs.routeDistance,

@@ -131,6 +131,27 @@ public:
     // point cannot go in.
     bool holdAtPresentPosition(const Waypoint& point, const HoldingPattern& hold,
                                const FlightPlanContext& context);
+    // EXIT HOLD: the active leg's hold is left once its fix comes round.
+    void exitActiveHold();
+    // The crew's choice of leaving the active leg's hold at its fix, or holding on, turned about.
+    void toggleActiveHoldExit();
+    // The orbit of the active leg ends, and the route goes on from it.
+    void leaveActiveOrbit(const FlightPlanContext& context);
+    // The orbit taken over from the last sequenced leg ends.
+    void exitOrbit();
+    // DELETE on leg index's line takes off its fly-over, else its orbit, else its hold, else its
+    // procedure turn (the fix before's, on the turn's point line) with the turn's point and the
+    // copy of the fix behind it, whose waypoints go to removed.
+    void removePattern(std::size_t index, std::vector<Waypoint>& removed,
+                       const FlightPlanContext& context);
+    // The procedure turn at the fix of leg fixIndex, made fly-by: its point goes in after the fix,
+    // then a copy of the fix, the legs of the fix and of the point limited to the speed given.
+    // False, the fix's turn taken off, where the point cannot go in.
+    bool addProcedureTurn(std::size_t fixIndex, const ProcedureTurn& turn, const Waypoint& point,
+                          int32_t speedLimit, const FlightPlanContext& context);
+    // The go-around: the missed approach's legs take the place of the plan's, flown from the
+    // destination's runway, the first one active.
+    void putMissedApproachInPlace(const FlightPlan& missed, const FlightPlanContext& context);
     // The legs under the aircraft as a crew's edit of the plan finds them.
     struct LegsBeforeEdit {
         Waypoint activeFix;

@@ -259,18 +259,7 @@ TogaOutcome Lnav::activateMissedApproach(FlightPlan& active, FlightPlan& missed,
     outcome.missedApproachAltitude =
         static_cast<int32_t>(std::max(static_cast<double>(active.dest.elevation) + 1500.0,
                                       static_cast<double>(inputs.preselectedAltitude)));
-    active.locked = true;
-    active.legs = missed.legs;
-    active.setProfile({});
-    active.distanceFlown = 0.0;
-    active.activeLeg = 0;
-    const Runway runway = active.destRwy;
-    const Waypoint destination = active.dest;
-    active.setOriginRunway(runway, context);
-    active.setOrigin(destination, context);
-    active.locked = false;
-    active.recalculate(context);
-    active.placeActiveClimbEnd(context);
+    active.putMissedApproachInPlace(missed, context);
     missed.clear(context);
     return outcome;
 }

@@ -16,6 +16,8 @@ enum class PlanChangeReason : uint8_t {
     JoinedAtAircraft,
     // The active leg's fix passed.
     Sequencing,
+    // The crew went around on the approach: the missed approach's legs took the plan's place.
+    GoAround,
     // The aircraft flies faster than the active leg's drawn turns allow (the crew's own speed):
     // they are drawn again for the speed flown.
     SpeedOutflown,

@@ -345,6 +345,7 @@ private:
     void flyLateralLaw(FdLateralMode law);
     void captureRadioCourse();
     void updateLnavArmingAndCapture();
+    double lnavCaptureCrossTrack(const LnavState& state);
     void handOverAltitudeHold(const Aircraft& aircraft);
     bool isSteadyAtHeldAltitude() const;
     void switchSpeedUnitsByAltitude();

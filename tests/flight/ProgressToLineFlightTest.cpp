@@ -149,9 +149,10 @@ TEST_P(ArmedNavProgressFlight, ShowsTheMilesFlownByTheJoin) {
     ASSERT_EQ(line.ident, kFixP.ident) << line.text;
     ASSERT_TRUE(line.distance) << line.text;
     const double flown = flownToSequencing(900.0);
-    // The flight director captures within a quarter mile of the leg, late for a 45-degree join
-    // at this speed: the swing past the leg and back adds up to half a mile to the corner.
-    EXPECT_NEAR(*line.distance, flown, 0.5) << line.text;
+    // The flight director captures at the lead of the turn onto the leg, and the join is drawn
+    // from there: captured a quarter of a mile out instead, the swing past the leg and back
+    // added up to half a mile to the corner.
+    EXPECT_NEAR(*line.distance, flown, 0.25) << line.text;
 }
 
 const ArmedNavRow kArmedNavRows[] = {

@@ -911,17 +911,45 @@ bool continuesTurn(const PathSegment& last, const PathSegment& first) {
                                   first.startLongitude) <= kOnPathNm;
 }
 
-// The active leg's drawn path with the turn out at its end, whose part past the fix (the next
-// leg's first piece) the next leg's path begins with. A turn the next leg begins on its own, after
-// a straight to the fix, is a leg ahead, laid out for the speed it will meet.
-std::vector<PathSegment> activePathWithTurnOut(const FlightPlan& plan) {
-    std::vector<PathSegment> path = plan.legs[plan.activeLeg].drawnPath();
+// The next leg's first piece where it carries on the turn the active leg's path ends in: the part
+// of that turn past the fix. None where the next leg begins a turn of its own, after a straight to
+// the fix: a leg ahead, laid out for the speed it will meet.
+const PathSegment* turnOutPastTheFix(const FlightPlan& plan) {
+    const std::vector<PathSegment>& path = plan.legs[plan.activeLeg].drawnPath();
     const std::size_t next = plan.activeLeg + 1;
     if (!path.empty() && next < plan.legs.size() && !plan.legs[next].drawnPath().empty() &&
         continuesTurn(path.back(), plan.legs[next].drawnPath().front())) {
-        path.push_back(plan.legs[next].drawnPath().front());
+        return &plan.legs[next].drawnPath().front();
+    }
+    return nullptr;
+}
+
+// The active leg's drawn path with the turn out at its end, whose part past the fix the next leg's
+// path begins with.
+std::vector<PathSegment> activePathWithTurnOut(const FlightPlan& plan) {
+    std::vector<PathSegment> path = plan.legs[plan.activeLeg].drawnPath();
+    if (const PathSegment* turnOut = turnOutPastTheFix(plan)) {
+        path.push_back(*turnOut);
     }
     return path;
+}
+
+// To the last bit: a piece drawn again exactly as before is the same piece.
+bool samePiece(const PathSegment& a, const PathSegment& b) {
+    return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
+           a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&
+           a.centreLatitude == b.centreLatitude && a.centreLongitude == b.centreLongitude &&
+           a.turnDirection == b.turnDirection && a.radius == b.radius && a.sweep == b.sweep;
+}
+
+// Whether `seen` is the active leg's path with its turn out as the plan draws it now, compared
+// where it lies in the plan rather than copied out of it.
+bool isActivePathWithTurnOut(const std::vector<PathSegment>& seen, const FlightPlan& plan) {
+    const std::vector<PathSegment>& path = plan.legs[plan.activeLeg].drawnPath();
+    const PathSegment* turnOut = turnOutPastTheFix(plan);
+    return seen.size() == path.size() + (turnOut ? 1 : 0) &&
+           std::equal(path.begin(), path.end(), seen.begin(), samePiece) &&
+           (turnOut == nullptr || samePiece(seen.back(), *turnOut));
 }
 
 // The farthest (nm) an end of a piece moved, each piece compared with the one in its place; a
@@ -972,18 +1000,15 @@ void FlightMonitor::watchActivePath(const FlightPlan& plan) {
         activePathSeen.reset();
         return;
     }
-    ActivePathSeen seen{plan.activeLeg, plan.lastChange().countAtActiveLegRedrawable,
-                        activePathWithTurnOut(plan)};
-    // To the last bit: a path drawn again exactly as before is the same path.
-    const auto same = [](const PathSegment& a, const PathSegment& b) {
-        return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
-               a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&
-               a.centreLatitude == b.centreLatitude && a.centreLongitude == b.centreLongitude &&
-               a.turnDirection == b.turnDirection && a.radius == b.radius && a.sweep == b.sweep;
-    };
-    if (activePathSeen && activePathSeen->leg == seen.leg &&
-        activePathSeen->redrawable == seen.redrawable && !activePathSeen->path.empty() &&
-        !seen.path.empty() && !std::ranges::equal(activePathSeen->path, seen.path, same)) {
+    const uint64_t redrawable = plan.lastChange().countAtActiveLegRedrawable;
+    const bool sameLeg = activePathSeen && activePathSeen->leg == plan.activeLeg &&
+                         activePathSeen->redrawable == redrawable;
+    // Most frames draw nothing anew: the path is copied only in the frames it changed in.
+    if (sameLeg && isActivePathWithTurnOut(activePathSeen->path, plan)) {
+        return;
+    }
+    ActivePathSeen seen{plan.activeLeg, redrawable, activePathWithTurnOut(plan)};
+    if (sameLeg && !activePathSeen->path.empty() && !seen.path.empty()) {
         const double moved = farthestPieceMoved(activePathSeen->path, seen.path);
         report(Check::ActivePathRedrawn, moved,
                format("leg %zu (%s) drawn again, the plan's last change of reason %d: %zu pieces "

@@ -27,21 +27,23 @@ FsTokensReader::FsTokensReader() {
 }
 
 void FsTokensReader::refresh() {
+    // The import table is searched once for the frame's hundreds of lookups.
+    platform::PanelServices& panel = panelServices();
     int id = 0;
     for (const TokenRange& skipped : kSkippedRanges) {
         for (; id < skipped.first; ++id) {
-            lookUp(id);
+            lookUp(panel, id);
         }
         id = skipped.last + 1;
     }
     for (; id < kTokenCount; ++id) {
-        lookUp(id);
+        lookUp(panel, id);
     }
 }
 
-void FsTokensReader::lookUp(int tokenId) {
+void FsTokensReader::lookUp(platform::PanelServices& panel, int tokenId) {
     const auto index = static_cast<std::size_t>(tokenId);
-    panelServices().lookupToken(records[index]);
+    panel.lookupToken(records[index]);
     const double reading = records[index].value;
     if (std::isfinite(reading)) {
         switchedOn[index] = reading != 0.0;

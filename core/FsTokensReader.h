@@ -30,7 +30,7 @@ public:
     std::array<TokenVar, kTokenCount> records;
 
 private:
-    void lookUp(int tokenId);
+    void lookUp(platform::PanelServices& panel, int tokenId);
 
     std::array<bool, kTokenCount> switchedOn{};
 };

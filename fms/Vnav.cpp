@@ -25,6 +25,13 @@ constexpr double kPointerFullScale = 120.0;
 constexpr double kSteepAngle = 6.1;
 constexpr double kSteepAngleCleared = 5.9;
 constexpr double kNearConstraint = 1.0;
+// Feet above the path's next level-off or constraint the descent flown now would still be there,
+// with the aircraft above the pointer's full scale, at which the path is too steep for it; half
+// the full scale above the path, or a descent that makes it, clears it again.
+constexpr double kOutOfReachFeet = 200.0;
+constexpr double kBackInReachDeviation = 200.0;
+// Feet per minute down from which the aircraft counts as descending.
+constexpr double kDescendingFeetPerMinute = 300.0;
 constexpr float kBottomAboveDestination = 1000.0f;
 constexpr int32_t kConstraintRangeAny = 0;
 constexpr int32_t kConstraintRangeDescent = 2;
@@ -100,6 +107,7 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
         join.reset();
         guidingDescent = false;
         pathStartChange.reset();
+        descentOutOfReach = false;
         return;
     }
     route = predictions.record.route;
@@ -447,6 +455,7 @@ void Vnav::joinNewPath(const DescentPath& fresh, bool descending, bool topBehind
 void Vnav::guideOnPath(const PerfInit& perfInit, const VnavInputs& inputs, double position) {
     const float altitude = inputs.altitude;
     state.commandPathAngle = 0.0;
+    overshootAtPartEnd = 0.0;
     if (path.empty()) {
         return;
     }
@@ -461,6 +470,12 @@ void Vnav::guideOnPath(const PerfInit& perfInit, const VnavInputs& inputs, doubl
     // The path's own slope (none on a level part), and what takes the deviation out over the
     // next miles.
     const double remaining = std::max(end->distance - position, 1.0e-6);
+    const double down = -static_cast<double>(inputs.verticalSpeed);
+    if (down > kDescendingFeetPerMinute) {
+        const double groundFpm = std::max(feetPerMinute(inputs.groundSpeed), 1.0);
+        overshootAtPartEnd =
+            altitude - end->altitude - down / groundFpm * remaining * kVnavFeetPerNm;
+    }
     const double slope = std::max(onPath - end->altitude, 0.0f) / (remaining * kVnavFeetPerNm);
     const double correction = deviation / (kPathCaptureDistance * kVnavFeetPerNm);
     state.commandPathAngle = std::max(std::atan(slope + correction), 0.0) * kDegreesPerRadian;
@@ -505,15 +520,23 @@ void Vnav::closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& hos
         return;
     }
     showDeviation();
+    // Above the path by more than the pointer shows and going down too shallow to meet it where
+    // it levels off or crosses its constraint, the crew needs to know the path is steeper than
+    // the descent it flies: 7 kt over the command, at 248 kt under VMO the aircraft could not
+    // steepen and crossed an AT 5000 127 ft high while the pointer sat at full scale.
+    descentOutOfReach =
+        descentOutOfReach
+            ? state.verticalDeviation >= kBackInReachDeviation && overshootAtPartEnd > 0.0
+            : state.verticalDeviation > kDeviationFullScale && overshootAtPartEnd > kOutOfReachFeet;
     const bool near = state.distanceToConstraint <= kNearConstraint;
     if (!perfInit.pathAngleMessageShown) {
-        if (state.requiredPathAngle > kSteepAngle && !near) {
+        if ((state.requiredPathAngle > kSteepAngle && !near) || descentOutOfReach) {
             host.showMessage(kPathTooSteep, 1);
             perfInit.pathAngleMessageShown = true;
         } else if (near) {
             host.withdrawMessage(kPathTooSteep);
         }
-    } else if (state.requiredPathAngle < kSteepAngleCleared || near) {
+    } else if ((state.requiredPathAngle < kSteepAngleCleared || near) && !descentOutOfReach) {
         perfInit.pathAngleMessageShown = false;
         host.withdrawMessage(kPathTooSteep);
     }

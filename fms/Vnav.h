@@ -249,6 +249,11 @@ private:
     float pathStartAltitude = std::numeric_limits<float>::quiet_NaN();
     // The route's length (nm) last frame.
     double routeLengthBefore = std::numeric_limits<double>::quiet_NaN();
+    // Feet the aircraft, going down at its present flight path angle, would still be above the
+    // path where the path's present part ends (negative below it); 0 while it is not going down.
+    double overshootAtPartEnd = 0.0;
+    // The path ahead is steeper than the descent flown can meet: "FLT PATH ANGLE TOO STEEP".
+    bool descentOutOfReach = false;
 };
 
 } // namespace tavi

@@ -259,14 +259,17 @@ TEST_P(DescentAirFlight, ReshapesOnlyTheLegsAheadForTheAirAndTheCrewsSpeed) {
     EXPECT_NEAR(toTod.predictedPounds, *toTod.flownPounds, kTodFuelTolerance * *toTod.flownPounds);
 }
 
-// Every run flies the first route's three temperatures, one row of the steep route and one of the
-// turning route; the other rows fly in the wide tables.
+// Every run flies the first route's three temperatures, two rows of the steep route (one with the
+// crew 7 kt over the command: below 8,000 ft the overspeed protection's 248 kt, where only the
+// speed brakes steepen the descent) and one of the turning route; the other rows fly in the wide
+// tables.
 const DescentAirRow kDescentAirRows[] = {
     {"StandardDay", kWarmAirRoute, 0.0, 0.0, false},
     {"TenDegreesWarm", kWarmAirRoute, 10.0, 0.0, false},
     {"TwentyDegreesWarm", kWarmAirRoute, 20.0, 0.0, false},
     {"SevenKnotsOverTheCommand", kWarmAirRoute, 0.0, 7.0, false},
     {"SteepTenDegreesWarm", kSteepDescentRoute, 10.0, 0.0, true},
+    {"SteepTenDegreesWarmSevenKnotsOver", kSteepDescentRoute, 10.0, 7.0, true},
     {"TurnsEightKnotsOverInAStrongWindAloft", kTurningRoute, 10.0, 8.0, false, 90.0},
 };
 
@@ -276,7 +279,6 @@ const DescentAirRow kSteepDescentRows[] = {
     {"FiveDegreesWarm", kSteepDescentRoute, 5.0, 0.0, true},
     {"TwentyDegreesWarm", kSteepDescentRoute, 20.0, 0.0, true},
     {"FiveDegreesWarmSevenKnotsOver", kSteepDescentRoute, 5.0, 7.0, true},
-    {"TenDegreesWarmSevenKnotsOver", kSteepDescentRoute, 10.0, 7.0, true},
     {"TwentyDegreesWarmSevenKnotsOver", kSteepDescentRoute, 20.0, 7.0, true},
     {"TurnsTenKnotsOverInTheColdWithAStrongWindAloft", kTurningRoute, -20.0, 10.0, false, 90.0},
     {"TurnsTenKnotsOverInHotAirWithAStrongWindAloft", kTurningRoute, 25.0, 10.0, false, 90.0},

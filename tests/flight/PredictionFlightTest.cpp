@@ -59,6 +59,8 @@ constexpr std::array<RouteFix, 7> kPredictedRoute{{
 struct PredictedFlightCase {
     double gallonsPerTank;
     int32_t cruiseAltitude;
+    // Degrees Celsius over the standard atmosphere.
+    double isaDeviation = 0.0;
 };
 
 // Where the flight was: simulator seconds and pounds on board.
@@ -104,6 +106,7 @@ protected:
         std::filesystem::create_directories(perfFile.parent_path());
         std::filesystem::copy_file(TAVI_DEFAULT_PERF_FILE, perfFile);
         flight.simulator().engines.setFuel(GetParam().gallonsPerTank);
+        flight.simulator().atmosphere.setTemperatureDeviation(GetParam().isaDeviation);
         ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
         flight.simulator().panel.setPanelWindowOpen(kCduWindow, true);
         fms().toggleKeyboardInput();
@@ -455,6 +458,16 @@ INSTANTIATE_TEST_SUITE_P(FirstFlight, PredictedFlight,
                              PredictedFlightCase{1150.0, 25000}, PredictedFlightCase{850.0, 20000},
                              PredictedFlightCase{1150.0, 20000},
                              PredictedFlightCase{1000.0, 11000}})));
+
+// A light aircraft in 15-degree-cold air to FL230, in the wide tables: besides the times and fuel,
+// the flight monitor judges that VNAV leaves the cruise at the top of descent just predicted.
+std::vector<PredictedFlightCase> coldLightFlights() {
+    std::vector<PredictedFlightCase> rows{{600.0, 23000, -15.0}};
+    rows.resize(static_cast<std::size_t>(sweepDraws(0, static_cast<int>(rows.size()))));
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(ColdLight, PredictedFlight, testing::ValuesIn(coldLightFlights()));
 
 // Legs and turns of a route of reversals, the level it is cruised at and its wind.
 struct LevelCruiseCase {

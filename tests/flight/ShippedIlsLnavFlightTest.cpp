@@ -1,6 +1,10 @@
 // The shipped ILS 04 of ZXOR flown in LNAV on the stand-in's flight model, with the default
 // simulator folder's navigation data and magnetic variation: the final approach from FELDA
-// lines up with runway 04 and crosses its threshold on the centreline.
+// lines up with runway 04 and crosses its threshold on the centreline. Flown on the ILS itself
+// from FELDA's altitude, the glide slope is captured and brings the aircraft over the threshold
+// at the glide slope's height there.
+#include "avionics/Radio.h"
+#include "avionics/RadioUnit.h"
 #include "cdu/CduKeyCodes.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/records/ArrivalPage.h"
@@ -8,9 +12,11 @@
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
+#include "platform/panel/KeyEvents.h"
 #include "sim/Geodesy.h"
 #include "support/CduFlight.h"
 #include "support/FlightScenario.h"
+#include "support/IlsApproach.h"
 #include "support/NavFixtureFiles.h"
 #include "support/SweepDraws.h"
 #include "tools/magdec/FieldModel.h"
@@ -38,6 +44,18 @@ constexpr double kFeldaLatitude = 60.91083;
 constexpr double kFeldaLongitude = 23.84499;
 constexpr double kApproachAltitude = 3000.0;
 constexpr double kThresholdToleranceFeet = 100.0;
+// The ILS IORA of runway 04 (110.10 MHz) with its course on the course knob (magnetic, 8.7
+// degrees east at ZXOR), FELDA's altitude on the procedure, and the height the glide slope's 3
+// degrees give over the threshold from its antenna 1,000 ft down the runway.
+constexpr int32_t kIoraFrequency = 0x01101000;
+constexpr int32_t kIoraCourse = 31;
+constexpr double kMagneticVariation = 8.7;
+constexpr int32_t kFeldaAltitude = 2400;
+constexpr double kThresholdElevation = 415.0;
+constexpr double kThresholdCrossingHeight = 52.0;
+constexpr double kThresholdCrossingTolerance = 20.0;
+// Dots of the glide slope scale within which FELDA lies on it.
+constexpr double kFeldaGlideSlopeDots = 0.5;
 
 // Where a flight starts and how it joins the approach: over its transition from GORAN, or
 // direct to FELDA.
@@ -62,11 +80,19 @@ struct CentrelineOffset {
     double beforeNm;
 };
 
+// The point this far out on runway 04's extended centreline, then this far left of it (nm).
+void pointBeforeThreshold(double outNm, double leftNm, double& latitude, double& longitude) {
+    double onLatitude = 0.0;
+    double onLongitude = 0.0;
+    GcNav(kThresholdLatitude, kThresholdLongitude)
+        .destination(kRunwayHeading + 180.0, outNm, onLatitude, onLongitude);
+    GcNav(onLatitude, onLongitude).destination(kRunwayHeading - 90.0, leftNm, latitude, longitude);
+}
+
 CentrelineOffset offsetFromCentreline(double latitude, double longitude) {
     double behindLatitude = 0.0;
     double behindLongitude = 0.0;
-    GcNav(kThresholdLatitude, kThresholdLongitude)
-        .destination(kRunwayHeading + 180.0, 1.0, behindLatitude, behindLongitude);
+    pointBeforeThreshold(1.0, 0.0, behindLatitude, behindLongitude);
     double crossTrack = 0.0;
     double alongTrack = 0.0;
     GcNav::crossTrackBetween(kThresholdLatitude, kThresholdLongitude, behindLatitude,
@@ -179,6 +205,83 @@ protected:
         EXPECT_TRUE(lnavToTheEnd) << entry << ": the autopilot flies the last 2 nm in LNAV";
     }
 };
+
+// From 2 nm left of the final 14 nm out, level at FELDA's altitude on the ILS 04 chosen on the
+// CDU (DIRECT TO FELDA, LNAV left off), gear down and approach flaps, a 30-degree intercept in
+// HDG under ALT with the autopilot engaged and the ILS tuned on the radio, APPR arms LOC and GS;
+// the landing flaps go out at the glide slope's capture.
+TEST_F(ShippedIlsFlight, TheGlideSlopeFromFeldaCrossesTheThresholdAtItsHeight) {
+    double startLatitude = 0.0;
+    double startLongitude = 0.0;
+    pointBeforeThreshold(14.0, 2.0, startLatitude, startLongitude);
+    constexpr double kKnots = 160.0;
+    constexpr double kIntercept = 30.0;
+    flight.startInFlight(startLatitude, startLongitude, kFeldaAltitude, kRunwayHeading + kIntercept,
+                         kKnots);
+    openCdu();
+    ASSERT_NO_FATAL_FAILURE(activateIls04(false));
+    ASSERT_EQ(activeFlightPlan.legs[activeFlightPlan.activeLeg].vnav.altitude, kFeldaAltitude)
+        << "the aircraft levels at FELDA's altitude on the procedure";
+    flight.simulator().flight.setGearHandle(true);
+    flight.pressKey(kFlapsIncrementEvent);
+    flight.pressKey(kFlapsIncrementEvent);
+    RadioUnit& nav = flight.aircraft().radio()->unit(1);
+    nav.setNavActive(kIoraFrequency);
+    nav.setCourse(kIoraCourse);
+    flight.pressAutopilotEngage();
+    flight.pressKey(kAltitudeHoldEvent);
+    flight.setHeadingBug(
+        static_cast<int32_t>(std::lround(kRunwayHeading + kIntercept - kMagneticVariation)));
+    flight.pressKey(kHeadingModeEvent);
+    flight.fly(5.0, [&] { flight.holdSpeed(kKnots); });
+    flight.fd().pressApproach();
+
+    bool landingFlaps = false;
+    bool glideSlopeCaptured = false;
+    double closestToFelda = 1e9;
+    double feldaHeight = 0.0;
+    double feldaDots = 0.0;
+    CentrelineOffset previous = offsetFromCentreline(latitude(), longitude());
+    double previousHeight = flight.altitudeFeet();
+    double crossingHeight = 0.0;
+    const bool crossed = flight.flyUntil(
+        600.0,
+        [&] {
+            const CentrelineOffset now = offsetFromCentreline(latitude(), longitude());
+            const double fromFelda =
+                GcNav::distanceBetween(latitude(), longitude(), kFeldaLatitude, kFeldaLongitude);
+            if (fromFelda < closestToFelda) {
+                closestToFelda = fromFelda;
+                feldaHeight = flight.altitudeFeet();
+                feldaDots = nav.gsi() / IlsApproach::kGsiPerDot;
+            }
+            glideSlopeCaptured =
+                glideSlopeCaptured || flight.fd().verticalMode() == FdVerticalMode::Gs;
+            const bool passed = previous.beforeNm > 0.0 && now.beforeNm <= 0.0;
+            if (passed) {
+                const double share = previous.beforeNm / (previous.beforeNm - now.beforeNm);
+                crossingHeight = previousHeight + share * (flight.altitudeFeet() - previousHeight) -
+                                 kThresholdElevation;
+            }
+            previous = now;
+            previousHeight = flight.altitudeFeet();
+            return passed;
+        },
+        [&] {
+            flight.holdSpeed(kKnots);
+            if (!landingFlaps && flight.fd().verticalMode() == FdVerticalMode::Gs) {
+                flight.pressKey(kFlapsIncrementEvent);
+                landingFlaps = true;
+            }
+        });
+    std::printf("ILS 04 from FELDA's altitude: FELDA passed at %.0f ft (%.2f dots off the glide "
+                "slope), the threshold crossed %.0f ft above it; %s\n",
+                feldaHeight, feldaDots, crossingHeight, flight.monitor.summary().c_str());
+    ASSERT_TRUE(crossed) << "the threshold was never reached";
+    EXPECT_TRUE(glideSlopeCaptured);
+    EXPECT_LT(std::fabs(feldaDots), kFeldaGlideSlopeDots) << "FELDA on the glide slope";
+    EXPECT_NEAR(crossingHeight, kThresholdCrossingHeight, kThresholdCrossingTolerance);
+}
 
 class ShippedIlsEntries : public ShippedIlsFlight, public testing::WithParamInterface<IlsEntry> {};
 

@@ -41,13 +41,14 @@ public:
     // ACTIVE FLT PLAN 1 (the altitude at the fixes ahead, large where it is a constraint). The
     // thrust levers hold the commanded speed with an eye on the PFD's speed trend (an idle crew
     // keeps them at idle while it descends or is faster than the command), the speed brakes come
-    // out only when the levers are at idle and the speed is still more than 10 kt over the
-    // command. The climb is flown in VS at the crew's rate up to the next climb
-    // constraint or the cruise altitude, and a lower cruise level given in flight is descended to
-    // at the same rate; past the top of descent the descent is flown in VS
-    // towards the altitude of the fix ahead, steepened while the PFD's FMS deviation pointer shows
-    // the aircraft above the path and held level while it shows it below; the preselect knob
-    // follows the next altitude to level at, and ASEL and ALT level the aircraft off.
+    // out when the levers are at idle and the speed is still more than 10 kt over the command,
+    // and while the scratchpad shows FLT PATH ANGLE TOO STEEP in the descent. The climb is flown in
+    // VS at the crew's rate up to the next climb constraint or the cruise altitude, and a lower
+    // cruise level given in flight is descended to at the same rate; past the top of descent the
+    // descent is flown in VS towards the altitude of the fix ahead, steepened while the PFD's FMS
+    // deviation pointer shows the aircraft above the path and held level while it shows it below;
+    // the preselect knob follows the next altitude to level at, and ASEL and ALT level the aircraft
+    // off.
     void fly() {
         const double now = flight.simulator().simulatorSeconds();
         typeCruiseAltitude(now);
@@ -157,6 +158,7 @@ private:
     static constexpr double kSpeedBrakeFreeKnots = 10.0;
     static constexpr double kSpeedBrakeRetractKnots = 2.0;
     static constexpr double kFeetPerNm = 6076.12;
+    static constexpr int32_t kScratchpadRow = 8;
     // Messages the crew clears before typing: more than are ever queued at once.
     static constexpr int kMessagesCleared = 8;
     // The PFD's pointer: 120 units for 400 ft.
@@ -230,6 +232,8 @@ private:
         } else if (todSeen && tod.find("PAST") != std::string::npos) {
             descending = true;
         }
+        pathTooSteep =
+            descending && row(kScratchpadRow).find(Vnav::kPathTooSteep) != std::string::npos;
         showPage(cdu_key::kFpl);
         for (int line = 0; line < 2; ++line) {
             fixes[line] = readLegLine(4 + 2 * line);
@@ -406,8 +410,9 @@ private:
                 flight.simulator().panel.namedVariable("TaviThrottle1Lever") <= kIdleLever;
             const bool slowing = lastSpeedCheck >= 0.0 && indicated < speedAtCheck;
             const double excess = indicated - knots;
-            const bool out = speedBrakesOut ? excess > kSpeedBrakeRetractKnots
-                                            : idle && !slowing && excess > kSpeedBrakeFreeKnots;
+            const bool out = pathTooSteep ||
+                             (speedBrakesOut ? excess > kSpeedBrakeRetractKnots
+                                             : idle && !slowing && excess > kSpeedBrakeFreeKnots);
             if (out != speedBrakesOut) {
                 speedBrakesOut = out;
                 flight.setSpeedBrakeLever(out ? 1.0 : 0.0);
@@ -446,6 +451,7 @@ private:
     bool todSeen = false;
     bool descending = false;
     bool speedBrakesOut = false;
+    bool pathTooSteep = false;
     double speedBrakeTime = 0.0;
     double lastSpeedCheck = -1.0;
     double speedAtCheck = 0.0;

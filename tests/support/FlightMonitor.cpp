@@ -367,7 +367,8 @@ const char* FlightMonitor::name(Check check) {
         "NAV armed, never captured",
         "climb past a constraint",
         "descent begun off TOD",
-        "active path drawn anew without the crew"};
+        "active path drawn anew without the crew",
+        "legs changed without the plan's count"};
     return kNames[index(check)];
 }
 
@@ -443,6 +444,7 @@ void FlightMonitor::observe() {
     watchClimbConstraint(plan);
     watchActivePath(plan);
     watchOutflown(plan);
+    watchLegEntries(plan);
     watchDescentBegun(plan);
 }
 
@@ -965,6 +967,26 @@ void FlightMonitor::watchOutflown(const FlightPlan& plan) {
     }
     outflownCounted = counted;
     activeLayoutSpeed = plan.activeLeg < plan.legs.size() ? plan.legs[plan.activeLeg].speed : 0.0;
+}
+
+// The recalculations of the legs ahead, which the plan makes by itself as often as every frame,
+// change no entry: only the other changes, the crew's and the sequencing among them, may.
+void FlightMonitor::watchLegEntries(const FlightPlan& plan) {
+    std::vector<LegEntries> entries = legEntries(plan);
+    const uint64_t count = plan.lastChange().countAtActiveLegRedrawable;
+    if (framesSinceLoad >= 2 && count == entriesChangeSeen && entries != entriesSeen) {
+        std::size_t leg = 0;
+        while (leg < std::min(entries.size(), entriesSeen.size()) &&
+               entries[leg] == entriesSeen[leg]) {
+            ++leg;
+        }
+        report(Check::LegsChangedUncounted, 0.0,
+               format("leg %zu of %zu (%s) changed, the plan's last change of reason %d", leg,
+                      entries.size(), leg < entries.size() ? entries[leg].ident.c_str() : "",
+                      static_cast<int>(plan.lastChange().reason)));
+    }
+    entriesSeen = std::move(entries);
+    entriesChangeSeen = count;
 }
 
 void FlightMonitor::watchActivePath(const FlightPlan& plan) {

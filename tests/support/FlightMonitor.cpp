@@ -970,23 +970,35 @@ void FlightMonitor::watchOutflown(const FlightPlan& plan) {
 }
 
 // The recalculations of the legs ahead, which the plan makes by itself as often as every frame,
-// change no entry: only the other changes, the crew's and the sequencing among them, may.
+// change no entry: only the other changes, the crew's and the sequencing among them, may. The
+// entries are taken again at each of those, and compared with the legs once a second between
+// them: a leg written around the plan stays written.
 void FlightMonitor::watchLegEntries(const FlightPlan& plan) {
-    std::vector<LegEntries> entries = legEntries(plan);
     const uint64_t count = plan.lastChange().countAtActiveLegRedrawable;
-    if (framesSinceLoad >= 2 && count == entriesChangeSeen && entries != entriesSeen) {
-        std::size_t leg = 0;
-        while (leg < std::min(entries.size(), entriesSeen.size()) &&
-               entries[leg] == entriesSeen[leg]) {
-            ++leg;
-        }
-        report(Check::LegsChangedUncounted, 0.0,
-               format("leg %zu of %zu (%s) changed, the plan's last change of reason %d", leg,
-                      entries.size(), leg < entries.size() ? entries[leg].ident.c_str() : "",
-                      static_cast<int>(plan.lastChange().reason)));
+    const double now = module.simulator.simulatorSeconds();
+    if (count != entriesChangeSeen || framesSinceLoad < 2) {
+        entriesSeen = legEntries(plan);
+        entriesChangeSeen = count;
+        entriesComparedAt = now;
+        return;
     }
-    entriesSeen = std::move(entries);
-    entriesChangeSeen = count;
+    if (now - entriesComparedAt < kEntriesCompareSeconds) {
+        return;
+    }
+    entriesComparedAt = now;
+    if (sameEntries(entriesSeen, plan)) {
+        return;
+    }
+    std::size_t leg = 0;
+    while (leg < std::min(plan.legs.size(), entriesSeen.size()) &&
+           entriesSeen[leg].matches(plan.legs[leg])) {
+        ++leg;
+    }
+    report(Check::LegsChangedUncounted, 0.0,
+           format("leg %zu of %zu (%s) changed, the plan's last change of reason %d", leg,
+                  plan.legs.size(), leg < plan.legs.size() ? plan.legs[leg].wpt.ident.c_str() : "",
+                  static_cast<int>(plan.lastChange().reason)));
+    entriesSeen = legEntries(plan);
 }
 
 void FlightMonitor::watchActivePath(const FlightPlan& plan) {

@@ -74,7 +74,7 @@ public:
         // in which the plan changed only for the legs ahead, with no crew action or sequencing.
         ActivePathRedrawn,
         // What was entered into the legs (their fixes, starts, patterns, constraints, winds)
-        // changed in a frame in which the plan counted no change but of the legs ahead.
+        // changed while the plan counted no change but of the legs ahead.
         LegsChangedUncounted,
     };
     static constexpr std::size_t kChecks = 16;
@@ -179,6 +179,9 @@ private:
     // frame before left them.
     std::vector<LegEntries> entriesSeen;
     uint64_t entriesChangeSeen = 0;
+    // Simulator seconds at which the legs were last compared with entriesSeen.
+    double entriesComparedAt = 0.0;
+    static constexpr double kEntriesCompareSeconds = 1.0;
     std::size_t activeLeg = 0;
     ActiveLeg active;
     std::map<std::size_t, int> timesSequenced;

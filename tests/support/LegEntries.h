@@ -2,6 +2,7 @@
 
 #include "fms/FlightPlan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,28 @@ struct LegEntries {
           windDirection(leg.windDirection), windSpeed(leg.windSpeed), temperature(leg.temperature),
           temperatureAltitude(leg.temperatureAltitude) {}
     bool operator==(const LegEntries&) const = default;
+    // The leg's entries are these: compared in place, as a monitor does every frame.
+    bool matches(const FlightPlanLeg& leg) const {
+        const OrbitPattern& o = leg.orbit;
+        const HoldingPattern& h = leg.holding;
+        const ProcedureTurn& t = leg.pcdrTurn;
+        const LegConstraints& c = leg.vnav;
+        return latitude == leg.wpt.latitude && longitude == leg.wpt.longitude &&
+               startKind == leg.startKind && sourceLatitude == leg.src.latitude &&
+               sourceLongitude == leg.src.longitude && flyOver == leg.trmLeg.flyOver &&
+               legType == static_cast<int32_t>(leg.trmLeg.legType) &&
+               manualTermination == leg.manualTermination && orbitSpeed == o.speed &&
+               orbitRadius == o.radius && orbitRightTurns == o.rightTurns &&
+               orbitActive == o.active && holdActive == h.active && holdExit == h.exitHold &&
+               holdRightTurns == h.rightTurns && holdByTime == h.lengthByTime &&
+               holdMinutes == h.legTimeMin && holdInboundCourse == h.inboundCourse &&
+               turnActive == t.active && turnLeft == t.turnLeft && turnAngle == t.turnAngle &&
+               turnMinutes == t.outboundTime && speed == c.speed && altitude == c.altitude &&
+               altitude2 == c.altitude2 && altitudeKind == c.kind && hasAltitude == c.hasAltitude &&
+               hasSpeed == c.hasSpeed && windDirection == leg.windDirection &&
+               windSpeed == leg.windSpeed && temperature == leg.temperature &&
+               temperatureAltitude == leg.temperatureAltitude && ident == leg.wpt.ident;
+    }
 
     std::string ident;
     double latitude;
@@ -69,6 +92,11 @@ struct LegEntries {
 
 inline std::vector<LegEntries> legEntries(const FlightPlan& plan) {
     return {plan.legs.begin(), plan.legs.end()};
+}
+
+inline bool sameEntries(const std::vector<LegEntries>& entries, const FlightPlan& plan) {
+    return std::equal(entries.begin(), entries.end(), plan.legs.begin(), plan.legs.end(),
+                      [](const LegEntries& e, const FlightPlanLeg& leg) { return e.matches(leg); });
 }
 
 } // namespace tavi::test

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -139,6 +140,38 @@ public:
     void leaveActiveOrbit(const FlightPlanContext& context);
     // The orbit taken over from the last sequenced leg ends.
     void exitOrbit();
+    // The crew's entries for the orbit at the fix of leg index, kept with the leg; an orbit in
+    // the route is laid out again for them.
+    void setOrbit(std::size_t index, const OrbitPattern& entered, const FlightPlanContext& context);
+    // The orbit entered at the fix of leg index goes into the route; the fix is flown by.
+    void activateOrbit(std::size_t index, const FlightPlanContext& context);
+    // The crew's entries for the hold at the fix of leg index, kept with the leg until the hold
+    // goes into the route (holdAt).
+    void setHoldEntries(std::size_t index, const HoldingPattern& entered);
+    // The hold at the fix of leg index leaves the route; the entries stay with the leg.
+    void clearHold(std::size_t index, const HoldingPattern& entered,
+                   const FlightPlanContext& context);
+    // The crew's entries for the procedure turn at the fix of leg index, kept with the leg until
+    // the turn goes into the route (addProcedureTurn), which lays out its own copy.
+    void setProcedureTurnEntries(std::size_t index, const ProcedureTurn& entered);
+    // The fix of leg index is flown over.
+    void makeFlyOver(std::size_t index, const FlightPlanContext& context);
+    // The crew's constraints at the fix of leg index.
+    void setConstraints(std::size_t index, const LegConstraints& entered,
+                        const FlightPlanContext& context);
+    // The crew's wind and temperature at the fix of leg index, for the predictions.
+    struct WindAndTemperature {
+        int32_t windDirection = -1;
+        int32_t windSpeed = -1;
+        int32_t temperature = -100;
+        int32_t temperatureAltitude = -1;
+    };
+    void setWindAndTemperature(std::size_t index, const WindAndTemperature& entered);
+    // A heading leg on the way to the fix of leg index, ended by the crew, from which the leg
+    // intercepts the course (degrees true) to its fix. False where the heading's point cannot go
+    // in before the fix.
+    bool interceptOnHeading(std::size_t index, const Waypoint& heading, double trueCourse,
+                            const FlightPlanContext& context);
     // DELETE on leg index's line takes off its fly-over, else its orbit, else its hold, else its
     // procedure turn (the fix before's, on the turn's point line) with the turn's point and the
     // copy of the fix behind it, whose waypoints go to removed.
@@ -333,6 +366,11 @@ private:
         std::vector<PathSegment> path;
     };
     ActiveLegRecord activeLegNow() const;
+    // One change of leg index for its reason: the write, then the recalculation where a context
+    // is given (the write moves what is drawn).
+    void changeLeg(std::size_t index, PlanChangeReason reason,
+                   const std::function<void(FlightPlanLeg&)>& write,
+                   const FlightPlanContext* layOutWith = nullptr);
     // Counts a change of that reason, told against the active leg as the last change left it: a
     // leg written before the change's scope began counts in it too.
     void countChange(PlanChangeReason reason);

@@ -541,6 +541,98 @@ void FlightPlan::exitOrbit() {
     orbit = OrbitPattern();
 }
 
+void FlightPlan::changeLeg(std::size_t index, PlanChangeReason reason,
+                           const std::function<void(FlightPlanLeg&)>& write,
+                           const FlightPlanContext* layOutWith) {
+    const ChangeScope scope(*this, reason);
+    if (index >= legs.size()) {
+        return;
+    }
+    write(legs[index]);
+    if (layOutWith != nullptr) {
+        recalculate(*layOutWith);
+    }
+}
+
+void FlightPlan::setOrbit(std::size_t index, const OrbitPattern& entered,
+                          const FlightPlanContext& context) {
+    const bool inRoute = index < legs.size() && (legs[index].orbit.active || entered.active);
+    changeLeg(
+        index, PlanChangeReason::Edit, [&entered](FlightPlanLeg& leg) { leg.orbit = entered; },
+        inRoute ? &context : nullptr);
+}
+
+void FlightPlan::activateOrbit(std::size_t index, const FlightPlanContext& context) {
+    // The leg's path ends with the turn onto the orbit's circle.
+    changeLeg(
+        index, PlanChangeReason::Edit,
+        [](FlightPlanLeg& leg) {
+            leg.trmLeg.flyOver = false;
+            leg.orbit.active = true;
+        },
+        &context);
+}
+
+void FlightPlan::setHoldEntries(std::size_t index, const HoldingPattern& entered) {
+    changeLeg(index, PlanChangeReason::Hold,
+              [&entered](FlightPlanLeg& leg) { leg.holding = entered; });
+}
+
+void FlightPlan::clearHold(std::size_t index, const HoldingPattern& entered,
+                           const FlightPlanContext& context) {
+    changeLeg(
+        index, PlanChangeReason::Hold,
+        [&entered](FlightPlanLeg& leg) {
+            leg.holding = entered;
+            leg.holding.active = 0;
+            leg.holding.entered = 0;
+        },
+        &context);
+}
+
+void FlightPlan::setProcedureTurnEntries(std::size_t index, const ProcedureTurn& entered) {
+    changeLeg(index, PlanChangeReason::Procedure,
+              [&entered](FlightPlanLeg& leg) { leg.pcdrTurn = entered; });
+}
+
+void FlightPlan::makeFlyOver(std::size_t index, const FlightPlanContext& context) {
+    changeLeg(
+        index, PlanChangeReason::Edit, [](FlightPlanLeg& leg) { leg.trmLeg.flyOver = true; },
+        &context);
+}
+
+void FlightPlan::setConstraints(std::size_t index, const LegConstraints& entered,
+                                const FlightPlanContext& context) {
+    changeLeg(
+        index, PlanChangeReason::Edit, [&entered](FlightPlanLeg& leg) { leg.vnav = entered; },
+        &context);
+}
+
+void FlightPlan::setWindAndTemperature(std::size_t index, const WindAndTemperature& entered) {
+    changeLeg(index, PlanChangeReason::Edit, [&entered](FlightPlanLeg& leg) {
+        leg.windDirection = entered.windDirection;
+        leg.windSpeed = entered.windSpeed;
+        leg.temperature = entered.temperature;
+        leg.temperatureAltitude = entered.temperatureAltitude;
+    });
+}
+
+bool FlightPlan::interceptOnHeading(std::size_t index, const Waypoint& heading, double trueCourse,
+                                    const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Edit);
+    locked = true;
+    const bool inserted = insertWaypoint(heading, index, false, context) && index + 1 < legs.size();
+    if (inserted) {
+        FlightPlanLeg& headingLeg = legs[index];
+        headingLeg.manualTermination = true;
+        headingLeg.trmLeg.legType = TerminalLegType::VM;
+        legs[index + 1].setInterceptCourse(trueCourse, context);
+    }
+    locked = false;
+    recalculate(context);
+    return inserted;
+}
+
 void FlightPlan::removePattern(std::size_t index, std::vector<Waypoint>& removed,
                                const FlightPlanContext& context) {
     const ChangeScope scope(*this, PlanChangeReason::Edit);

@@ -782,8 +782,9 @@ void ActiveFlightPlanPage::enterOnLeftKey(FlightPlan& plan, const std::string& t
 }
 
 // The plan is worked out again with the leg's new constraints, and so are the predictions.
-void ActiveFlightPlanPage::constraintsChanged(FlightPlan& plan) {
-    plan.recalculate(fms.planContext());
+void ActiveFlightPlanPage::constraintsChanged(FlightPlan& plan, std::size_t index,
+                                              const LegConstraints& entered) {
+    plan.setConstraints(index, entered, fms.planContext());
     fms.updateFuelPredictions();
 }
 
@@ -797,7 +798,8 @@ void ActiveFlightPlanPage::onActivePlanRightKey() {
     // The line counts are the active plan's: the plan shown may be the alternate, shorter one.
     const bool legLine =
         line > 0 && line < destinationLine && line <= static_cast<int32_t>(plan.legCount());
-    FlightPlanLeg* leg = legLine ? &plan.legs[static_cast<std::size_t>(line - 1)] : nullptr;
+    const auto index = static_cast<std::size_t>(line - 1);
+    const FlightPlanLeg* leg = legLine ? &plan.legs[index] : nullptr;
     const std::string text = fms.scratchPad().text();
     if (page.dirMode) {
         fms.showMessage(kInvalidDirectTo, 0);
@@ -813,8 +815,7 @@ void ActiveFlightPlanPage::onActivePlanRightKey() {
         }
     } else if (fms.isScratchpadDelete()) {
         if (leg) {
-            leg->vnav = LegConstraints();
-            constraintsChanged(plan);
+            constraintsChanged(plan, index, LegConstraints());
         } else if (line < active + lines) {
             fms.showMessage(kInvalidDelete, 0);
         }
@@ -828,9 +829,10 @@ void ActiveFlightPlanPage::onActivePlanRightKey() {
         where.legCount = static_cast<int32_t>(plan.legCount());
         where.missedApproachPlan = &plan == &missedApproachFlightPlan;
         where.flownPhase = plan.planned(*leg).flownPhase();
-        if (applyVerticalEntry(text, leg->vnav, where)) {
+        LegConstraints entered = leg->vnav;
+        if (applyVerticalEntry(text, entered, where)) {
             fms.takeScratchpad();
-            constraintsChanged(plan);
+            constraintsChanged(plan, index, entered);
         } else {
             fms.showMessage(kInvalidEntry, 0);
         }

@@ -2,6 +2,7 @@
 
 #include "cdu/CduScreen.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ class WaypointEntry;
 class FlightPlanListPage;
 class SimulatorPlanImport;
 struct PlannedLeg;
+struct LegConstraints;
 
 // ACTIVE FLT PLAN: the route flown, from the last fix passed onward, three lines to a sub-page,
 // with each leg's course, distance, time and vertical constraints, and the bottom prompts that
@@ -69,7 +71,7 @@ private:
     void deleteOnLeftKey(FlightPlan& plan);
     void enterOnLeftKey(FlightPlan& plan, const std::string& text);
     void onActivePlanRightKey();
-    void constraintsChanged(FlightPlan& plan);
+    void constraintsChanged(FlightPlan& plan, std::size_t index, const LegConstraints& entered);
     void pressBottomLeft();
     void pressBottomRight();
 

@@ -86,37 +86,56 @@ void OrbitPages::drawOrbitPage() const {
 }
 
 void OrbitPages::onOrbitKey(int32_t key) {
-    FlightPlanLeg& leg = PatternPages::selectedLeg(fms);
-    OrbitPattern& orbit = leg.orbit;
+    OrbitPattern orbit = PatternPages::selectedLeg(fms).orbit;
     switch (key) {
     case kR1:
-        takeEntry([&](const std::string& entry) {
-            return FmsParser::parseOrbitRadius(entry, orbit.radius);
-        });
+        if (takeEntry([&](const std::string& entry) {
+                return FmsParser::parseOrbitRadius(entry, orbit.radius);
+            })) {
+            enterOrbit(orbit);
+        }
         break;
     case kR2:
-        takeEntry(
-            [&](const std::string& entry) { return FmsParser::parseSpeed(entry, orbit.speed); });
+        if (takeEntry([&](const std::string& entry) {
+                return FmsParser::parseSpeed(entry, orbit.speed);
+            })) {
+            enterOrbit(orbit);
+        }
         break;
     case kR3:
         orbit.rightTurns = !orbit.rightTurns;
+        enterOrbit(orbit);
         break;
     case kL4:
-        orbit = OrbitPattern();
-        PatternPages::selectedPlan(fms).recalculate(fms.planContext());
+        enterOrbit(OrbitPattern());
         fms.cduPages().patternPages().showReturnPage();
         break;
     case kR4:
         if (orbit.radius > 0.0) {
-            leg.trmLeg.flyOver = false;
-            orbit.active = true;
-            // The leg's path ends with the turn onto the orbit's circle.
-            PatternPages::selectedPlan(fms).recalculate(fms.planContext());
+            activateOrbit();
             fms.cduPages().patternPages().showReturnPage();
         }
         break;
     default:
         break;
+    }
+}
+
+void OrbitPages::enterOrbit(const OrbitPattern& orbit) {
+    if (const std::optional<std::size_t> index = PatternPages::selectedIndex(fms)) {
+        PatternPages::selectedPlan(fms).setOrbit(*index, orbit, fms.planContext());
+    } else {
+        PatternPages::scratchLeg(fms).orbit = orbit;
+    }
+}
+
+void OrbitPages::activateOrbit() {
+    if (const std::optional<std::size_t> index = PatternPages::selectedIndex(fms)) {
+        PatternPages::selectedPlan(fms).activateOrbit(*index, fms.planContext());
+    } else {
+        FlightPlanLeg& scratch = PatternPages::scratchLeg(fms);
+        scratch.trmLeg.flyOver = false;
+        scratch.orbit.active = true;
     }
 }
 
@@ -156,8 +175,8 @@ void OrbitPages::drawProcedureTurnPage() const {
 }
 
 void OrbitPages::onProcedureTurnKey(int32_t key) {
-    FlightPlanLeg& leg = PatternPages::selectedLeg(fms);
-    ProcedureTurn& turn = leg.pcdrTurn;
+    const FlightPlanLeg& leg = PatternPages::selectedLeg(fms);
+    ProcedureTurn turn = leg.pcdrTurn;
     bool taken = false;
     switch (key) {
     case kL2:
@@ -199,6 +218,15 @@ void OrbitPages::onProcedureTurnKey(int32_t key) {
     if (taken) {
         turn.compute(leg.wpt.latitude, leg.wpt.longitude);
         turn.modified = 1;
+        enterProcedureTurn(turn);
+    }
+}
+
+void OrbitPages::enterProcedureTurn(const ProcedureTurn& turn) {
+    if (const std::optional<std::size_t> index = PatternPages::selectedIndex(fms)) {
+        PatternPages::selectedPlan(fms).setProcedureTurnEntries(*index, turn);
+    } else {
+        PatternPages::scratchLeg(fms).pcdrTurn = turn;
     }
 }
 

@@ -6,11 +6,13 @@
 namespace tavi {
 
 class Fms;
+struct OrbitPattern;
+struct ProcedureTurn;
 
 // ORBIT and PROCEDURE TURN: the orbit or the procedure turn of the selected flight-plan leg,
-// edited in place. ORBIT sets the radius, the speed (none: maximum endurance) and the
-// direction; PROCEDURE TURN the turn's side and angle and the outbound time or distance, and its
-// ACTIVATE puts the turn's point and a second pass of the fix behind the fix.
+// each entry kept in the leg through the plan. ORBIT sets the radius, the speed (none: maximum
+// endurance) and the direction; PROCEDURE TURN the turn's side and angle and the outbound time or
+// distance, and its ACTIVATE puts the turn's point and a second pass of the fix behind the fix.
 class OrbitPages {
 public:
     explicit OrbitPages(Fms& fms) : fms(fms) {}
@@ -27,6 +29,11 @@ private:
     template <class Apply>
     bool takeEntry(Apply apply);
     void activateProcedureTurn();
+    // The entries go to the selected line's leg: through its plan, or into the temporary leg on a
+    // line that no longer names one.
+    void enterOrbit(const OrbitPattern& orbit);
+    void activateOrbit();
+    void enterProcedureTurn(const ProcedureTurn& turn);
 
     Fms& fms;
 };

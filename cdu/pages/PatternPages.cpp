@@ -107,12 +107,20 @@ bool PatternPages::designatesLeg(const Fms& fms) {
            line <= static_cast<int32_t>(selectedPlan(fms).legCount());
 }
 
-FlightPlanLeg& PatternPages::selectedLeg(Fms& fms) {
+std::optional<std::size_t> PatternPages::selectedIndex(const Fms& fms) {
     if (!designatesLeg(fms)) {
-        return fms.cduPages().flightPlanPages().entry.tempLeg;
+        return std::nullopt;
     }
-    const int32_t line = fms.activeFplPage().selectedLine;
-    return selectedPlan(fms).legs[static_cast<std::size_t>(line - 1)];
+    return static_cast<std::size_t>(fms.activeFplPage().selectedLine - 1);
+}
+
+FlightPlanLeg& PatternPages::scratchLeg(Fms& fms) {
+    return fms.cduPages().flightPlanPages().entry.tempLeg;
+}
+
+const FlightPlanLeg& PatternPages::selectedLeg(Fms& fms) {
+    const std::optional<std::size_t> index = selectedIndex(fms);
+    return index ? selectedPlan(fms).legs[*index] : scratchLeg(fms);
 }
 
 void PatternPages::drawPatternsPage() const {
@@ -282,9 +290,14 @@ void PatternPages::onHoldingPatternKey(int32_t key) {
 void PatternPages::clearHold() {
     editedHold.active = 0;
     editedHold.entered = 0;
-    selectedLeg(fms).holding = editedHold;
+    const std::optional<std::size_t> index = selectedIndex(fms);
+    if (!index) {
+        scratchLeg(fms).holding = editedHold;
+    }
     showReturnPage();
-    selectedPlan(fms).recalculate(fms.planContext());
+    if (index) {
+        selectedPlan(fms).clearHold(*index, editedHold, fms.planContext());
+    }
 }
 
 void PatternPages::activateHold() {

@@ -2,7 +2,9 @@
 
 #include "navdata/HoldingPattern.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavi {
@@ -33,12 +35,17 @@ public:
 
     // The plan ACTIVE FLT PLAN shows, and the leg of its selected line: the temporary leg on
     // the line of the fix last passed, and beyond the plan's legs.
+    // The pages change the plan's legs only through the plan.
     static FlightPlan& selectedPlan(const Fms& fms);
-    static FlightPlanLeg& selectedLeg(Fms& fms);
+    static const FlightPlanLeg& selectedLeg(Fms& fms);
     static bool onFromLine(const Fms& fms);
     // The selected line names a leg of the plan, not the FROM line (the present position's
     // hold builds on a point of its own) nor one past the legs.
     static bool designatesLeg(const Fms& fms);
+    // The index of the leg the selected line names; none where it names none.
+    static std::optional<std::size_t> selectedIndex(const Fms& fms);
+    // The temporary leg the pages edit where the selected line names no leg.
+    static FlightPlanLeg& scratchLeg(Fms& fms);
 
     struct ReturnPage {
         int32_t page = 0;

@@ -207,13 +207,18 @@ void PerfPlanPages::onPerfPlanKey(int32_t key) {
     }
 }
 
-FlightPlanLeg* PerfPlanPages::shownLeg() const {
-    FlightPlan& plan = activeFlightPlan;
+std::optional<std::size_t> PerfPlanPages::shownLegIndex() const {
+    const FlightPlan& plan = activeFlightPlan;
     if (windTemp.subPage < 1) {
-        return nullptr;
+        return std::nullopt;
     }
     const std::size_t index = plan.activeLeg + static_cast<std::size_t>(windTemp.subPage) - 1;
-    return index < plan.legCount() ? &plan.legs[index] : nullptr;
+    return index < plan.legCount() ? std::optional(index) : std::nullopt;
+}
+
+const FlightPlanLeg* PerfPlanPages::shownLeg() const {
+    const std::optional<std::size_t> index = shownLegIndex();
+    return index ? &activeFlightPlan.legs[*index] : nullptr;
 }
 
 void PerfPlanPages::enterWindTemp() {
@@ -233,11 +238,9 @@ void PerfPlanPages::loadWindTemp() {
 }
 
 void PerfPlanPages::storeWindTemp() {
-    if (FlightPlanLeg* leg = shownLeg()) {
-        leg->windDirection = windTemp.windDirection;
-        leg->windSpeed = windTemp.windSpeed;
-        leg->temperature = windTemp.temperature;
-        leg->temperatureAltitude = windTemp.altitude;
+    if (const std::optional<std::size_t> index = shownLegIndex()) {
+        activeFlightPlan.setWindAndTemperature(*index, {windTemp.windDirection, windTemp.windSpeed,
+                                                        windTemp.temperature, windTemp.altitude});
     }
     windTemp.modified = false;
 }

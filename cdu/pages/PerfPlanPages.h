@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tavi {
 
@@ -51,8 +53,9 @@ public:
 private:
     void drawPlanEntry(int32_t entry, int32_t lineCount) const;
     void drawLegEntry(int32_t entry, int32_t valueRow) const;
-    // The leg WIND/TEMP shows; nullptr past the end of the plan.
-    FlightPlanLeg* shownLeg() const;
+    // The leg WIND/TEMP shows, and its index; none past the end of the plan.
+    const FlightPlanLeg* shownLeg() const;
+    std::optional<std::size_t> shownLegIndex() const;
     void loadWindTemp();
     void storeWindTemp();
     // Moves WIND/TEMP one leg on (+1) or back (-1), onto the next fix leg that way.

@@ -376,22 +376,13 @@ void RadialPages::activateHeadingIntercept() {
     }
     FlightPlan& plan = PatternPages::selectedPlan(fms);
     const auto line = static_cast<std::size_t>(fms.activeFplPage().selectedLine);
-    plan.locked = true;
     PilotPoint heading;
     heading.ppType = kComputedPoint;
     heading.ident = "(HDG SEL)";
     const Waypoint& from = fromFix();
     heading.variation = fms.planContext().magneticVariation(from.latitude, from.longitude);
-    if (plan.insertWaypoint(heading, line - 1, false, fms.planContext()) &&
-        line < plan.legCount()) {
-        FlightPlanLeg& headingLeg = plan.legs[line - 1];
-        headingLeg.manualTermination = true;
-        headingLeg.trmLeg.legType = TerminalLegType::VM;
-        const double course = r.inboundCourse + (r.inboundTrue ? 0.0 : to.variation);
-        plan.legs[line].setInterceptCourse(course, fms.planContext());
-    }
-    plan.locked = false;
-    plan.recalculate(fms.planContext());
+    const double course = r.inboundCourse + (r.inboundTrue ? 0.0 : to.variation);
+    plan.interceptOnHeading(line - 1, heading, course, fms.planContext());
     returnToFlightPlan();
 }
 

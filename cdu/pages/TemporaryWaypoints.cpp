@@ -351,7 +351,9 @@ bool WaypointEntry::enterPatternKeyword(const std::string& entry) {
     if (presentPosition) {
         preparePresentPositionLeg(plan);
     }
-    FlightPlanLeg& leg = presentPosition ? tempLeg : plan.legs[static_cast<std::size_t>(line - 1)];
+    const std::optional<std::size_t> index =
+        presentPosition ? std::nullopt : std::optional(static_cast<std::size_t>(line - 1));
+    const FlightPlanLeg& leg = index ? plan.legs[*index] : tempLeg;
     if (isArcLeg(leg)) {
         fms.showMessage(kInvalidEntry, 0);
         return false;
@@ -363,8 +365,7 @@ bool WaypointEntry::enterPatternKeyword(const std::string& entry) {
         if (orbit || hold || procedureTurn) {
             return false;
         }
-        leg.trmLeg.flyOver = true;
-        plan.recalculate(fms.planContext());
+        plan.makeFlyOver(*index, fms.planContext());
         return true;
     }
     if (entry == "*RADIAL*") {
@@ -379,10 +380,10 @@ bool WaypointEntry::enterPatternKeyword(const std::string& entry) {
         return true;
     }
     if (entry == "*HOLD*") {
-        return !orbit && !procedureTurn && applyHold(plan, leg);
+        return !orbit && !procedureTurn && applyHold(plan, index);
     }
     if (entry == "*PCDR TURN*") {
-        return !orbit && !hold && applyProcedureTurn(leg);
+        return !orbit && !hold && applyProcedureTurn(plan, index);
     }
     return applyIntercept(plan, line);
 }
@@ -415,9 +416,10 @@ double WaypointEntry::holdAltitude(const FlightPlan& plan, const FlightPlanLeg& 
 
 // The hold of the line's leg is prepared when it is new and shown on HOLDING PATTERN; on the
 // line of the leg just flown it is a hold at the present position, built on the scratch leg.
-bool WaypointEntry::applyHold(FlightPlan& plan, FlightPlanLeg& leg) {
-    HoldingPattern& holding = leg.holding;
-    if (holding.active == 0) {
+bool WaypointEntry::applyHold(FlightPlan& plan, std::optional<std::size_t> index) {
+    const FlightPlanLeg& leg = index ? plan.legs[*index] : tempLeg;
+    if (leg.holding.active == 0) {
+        HoldingPattern holding = leg.holding;
         // Laid out for the speed it will be flown at, as the recalculation lays it out: the
         // page shows the pattern LNAV flies.
         holding.holdSpeed =
@@ -428,13 +430,19 @@ bool WaypointEntry::applyHold(FlightPlan& plan, FlightPlanLeg& leg) {
         holding.legLength = holding.holdSpeed / kMinutesPerHour * holding.legTimeMin;
         holding.inboundCourse = leg.course;
         holding.inboundCourseMagnetic = leg.magneticCourse();
+        if (index) {
+            plan.setHoldEntries(*index, holding);
+        } else {
+            tempLeg.holding = holding;
+        }
     }
     fms.setPage(cdu_page::kHoldingPattern, 1);
     return true;
 }
 
-bool WaypointEntry::applyProcedureTurn(FlightPlanLeg& leg) {
-    ProcedureTurn& turn = leg.pcdrTurn;
+bool WaypointEntry::applyProcedureTurn(FlightPlan& plan, std::optional<std::size_t> index) {
+    const FlightPlanLeg& leg = index ? plan.legs[*index] : tempLeg;
+    ProcedureTurn turn = leg.pcdrTurn;
     turn.modified = 0;
     if (turn.active != 0 && turn.procedureTurnPhase != 0) {
         fms.showMessage(kInvalidEntry, 0);
@@ -449,6 +457,11 @@ bool WaypointEntry::applyProcedureTurn(FlightPlanLeg& leg) {
     }
     turn.magneticCourse = leg.magneticCourse();
     turn.trueCourse = leg.course;
+    if (index) {
+        plan.setProcedureTurnEntries(*index, turn);
+    } else {
+        tempLeg.pcdrTurn = turn;
+    }
     fms.setPage(cdu_page::kProcedureTurn, 1);
     return true;
 }

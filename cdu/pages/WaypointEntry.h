@@ -4,8 +4,10 @@
 #include "navdata/PilotPoint.h"
 #include "navdata/Waypoint.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tavi {
@@ -87,9 +89,11 @@ private:
     void openPlaceSelection(const std::string& ident, const std::vector<Waypoint>& candidates);
     // Altitude in feet the hold's leg time is chosen by.
     double holdAltitude(const FlightPlan& plan, const FlightPlanLeg& leg) const;
-    bool applyHold(FlightPlan& plan, FlightPlanLeg& leg);
+    // The pattern pages open on the leg of index, or without one on the temporary leg; the
+    // pattern's entries are prepared through the plan.
+    bool applyHold(FlightPlan& plan, std::optional<std::size_t> index);
     void preparePresentPositionLeg(const FlightPlan& plan);
-    bool applyProcedureTurn(FlightPlanLeg& leg);
+    bool applyProcedureTurn(FlightPlan& plan, std::optional<std::size_t> index);
     bool applyIntercept(const FlightPlan& plan, int32_t line);
 
     Fms& fms;

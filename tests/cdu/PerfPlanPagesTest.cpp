@@ -163,7 +163,10 @@ TEST_F(PerfPlanPages, WindTempEditsStayInTheCopyUntilEnter) {
     cdu.fms().messages().clear();
     cdu.fms().setScratchpad("");
 
+    const uint64_t changesBefore = activeFlightPlan.lastChange().count;
     cdu.press(kR4);
+    EXPECT_GT(activeFlightPlan.lastChange().count, changesBefore) << "ENTER changes the plan";
+    EXPECT_EQ(activeFlightPlan.lastChange().reason, PlanChangeReason::Edit);
     EXPECT_EQ(leg(2).windDirection, 270);
     EXPECT_EQ(leg(2).windSpeed, 45);
     EXPECT_EQ(leg(2).temperature, -32) << "ISA at FL240, truncated";

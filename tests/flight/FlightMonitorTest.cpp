@@ -165,6 +165,26 @@ TEST(FlightMonitor, FailsAFlightWhoseActiveLegIsDrawnAgainWithoutTheCrew) {
                                  "Flight monitor: active path drawn anew without the crew"));
 }
 
+// LNAV on the route's first leg; ten seconds on, a speed constraint appears on the next leg between
+// two frames, written into the leg by something other than the plan, which counts no change.
+void constrainTheNextLegAroundThePlan() {
+    FlightScenario flight;
+    LnavRoute route(flight);
+    ASSERT_TRUE(route.setUp());
+    route.fly(10.0);
+    FlightPlan& plan = activeFlightPlan;
+    ASSERT_LT(plan.activeLeg + 1, plan.legs.size());
+    LegConstraints& constraints = plan.legs[plan.activeLeg + 1].vnav;
+    constraints.speed = 200;
+    constraints.hasSpeed = true;
+    route.fly(2.0);
+}
+
+TEST(FlightMonitor, FailsAFlightWhoseLegsChangeWithoutThePlansCount) {
+    EXPECT_TRUE(failsAmongOthers(constrainTheNextLegAroundThePlan,
+                                 "Flight monitor: legs changed without the plan's count"));
+}
+
 // The arc drawn again from its start on the same course at a share of its radius, round the same
 // sweep: the same turn with a step in its curvature where it begins.
 PathSegment sameTurnAtRadius(const PathSegment& arc, double share) {

@@ -367,7 +367,8 @@ const char* FlightMonitor::name(Check check) {
         "NAV armed, never captured",
         "climb past a constraint",
         "descent begun off TOD",
-        "active path drawn anew without the crew"};
+        "active path drawn anew without the crew",
+        "legs changed without the plan's count"};
     return kNames[index(check)];
 }
 
@@ -443,6 +444,7 @@ void FlightMonitor::observe() {
     watchClimbConstraint(plan);
     watchActivePath(plan);
     watchOutflown(plan);
+    watchLegEntries(plan);
     watchDescentBegun(plan);
 }
 
@@ -993,6 +995,38 @@ void FlightMonitor::watchOutflown(const FlightPlan& plan) {
     }
     outflownCounted = counted;
     activeLayoutSpeed = plan.activeLeg < plan.legs.size() ? plan.legs[plan.activeLeg].speed : 0.0;
+}
+
+// The recalculations of the legs ahead, which the plan makes by itself as often as every frame,
+// change no entry: only the other changes, the crew's and the sequencing among them, may. The
+// entries are taken again at each of those, and compared with the legs once a second between
+// them: a leg written around the plan stays written.
+void FlightMonitor::watchLegEntries(const FlightPlan& plan) {
+    const uint64_t count = plan.lastChange().countAtActiveLegRedrawable;
+    const double now = module.simulator.simulatorSeconds();
+    if (count != entriesChangeSeen || framesSinceLoad < 2) {
+        entriesSeen = legEntries(plan);
+        entriesChangeSeen = count;
+        entriesComparedAt = now;
+        return;
+    }
+    if (now - entriesComparedAt < kEntriesCompareSeconds) {
+        return;
+    }
+    entriesComparedAt = now;
+    if (sameEntries(entriesSeen, plan)) {
+        return;
+    }
+    std::size_t leg = 0;
+    while (leg < std::min(plan.legs.size(), entriesSeen.size()) &&
+           entriesSeen[leg].matches(plan.legs[leg])) {
+        ++leg;
+    }
+    report(Check::LegsChangedUncounted, 0.0,
+           format("leg %zu of %zu (%s) changed, the plan's last change of reason %d", leg,
+                  plan.legs.size(), leg < plan.legs.size() ? plan.legs[leg].wpt.ident.c_str() : "",
+                  static_cast<int>(plan.lastChange().reason)));
+    entriesSeen = legEntries(plan);
 }
 
 void FlightMonitor::watchActivePath(const FlightPlan& plan) {

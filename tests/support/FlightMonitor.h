@@ -2,6 +2,7 @@
 
 #include "fms/PathSegment.h"
 #include "support/DrawnPath.h"
+#include "support/LegEntries.h"
 
 #include <array>
 #include <cstddef>
@@ -72,8 +73,11 @@ public:
         // The active leg's drawn path (its pieces and the turn out at its end) changed in a frame
         // in which the plan changed only for the legs ahead, with no crew action or sequencing.
         ActivePathRedrawn,
+        // What was entered into the legs (their fixes, starts, patterns, constraints, winds)
+        // changed while the plan counted no change but of the legs ahead.
+        LegsChangedUncounted,
     };
-    static constexpr std::size_t kChecks = 15;
+    static constexpr std::size_t kChecks = 16;
 
     // The worst figures of one check over the flight.
     struct Finding {
@@ -160,6 +164,7 @@ private:
     void watchDescentBegun(const FlightPlan& plan);
     void watchActivePath(const FlightPlan& plan);
     void watchOutflown(const FlightPlan& plan);
+    void watchLegEntries(const FlightPlan& plan);
     ActiveLeg activeLegOf(const FlightPlan& plan);
     double passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from);
     std::string where() const;
@@ -170,6 +175,13 @@ private:
     // The plan as the monitor last saw it, and the number of its last change then.
     std::vector<LegKey> legs;
     uint64_t planChangeSeen = 0;
+    // The legs' entries and the count of the plan's last change that may change them, as the
+    // frame before left them.
+    std::vector<LegEntries> entriesSeen;
+    uint64_t entriesChangeSeen = 0;
+    // Simulator seconds at which the legs were last compared with entriesSeen.
+    double entriesComparedAt = 0.0;
+    static constexpr double kEntriesCompareSeconds = 1.0;
     std::size_t activeLeg = 0;
     ActiveLeg active;
     std::map<std::size_t, int> timesSequenced;

@@ -1174,7 +1174,8 @@ void FlightDirector::updateLnavArmingAndCapture() {
 // speed with the whole wind behind). Held to the quarter mile, a 45-degree join at 250 kt rolled
 // through the path and swung up to half a mile past it and back.
 double FlightDirector::lnavCaptureCrossTrack(const LnavState& state) {
-    if (!gps) {
+    // A GPS without power gives no track to judge the convergence by: the quarter mile holds.
+    if (!gps || gps->unpowered) {
         return kLnavCaptureCrossTrack;
     }
     // Right of the path (positive cross-track) a track left of the path's closes on it.

@@ -2,6 +2,7 @@
 // VNAV, the predictions and the pages.
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "fms/JoinTurnPath.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 
@@ -20,8 +21,13 @@ constexpr double kOffPathNm = 1.0;
 // Past the path's end by more than a frame's travel, the aircraft has flown on without the leg.
 constexpr double kBeyondPathEndNm = 0.1;
 constexpr double kMinutesInHour = 60.0;
-// Radians: a join turns through at most a right angle counted for its corner.
+// Radians: the flight director's capture lead is a right angle's turn's at most.
 constexpr double kWidestJoin = std::numbers::pi / 2.0;
+// Nautical miles from the path within which the flight director engages an armed NAV at least.
+constexpr double kNavCaptureNm = 0.25;
+// Radians: LNAV's own law intercepts its path at up to 30 degrees; engaged further off the
+// path's course it draws the join from the aircraft.
+constexpr double kLawIntercept = std::numbers::pi / 6.0;
 
 // How the aircraft is to come back to the active leg's path: LNAV flying it, NAV armed on the
 // track held, and the radius of the turn onto the path.
@@ -30,6 +36,7 @@ struct LateralIntent {
     bool navArmed = false;
     double trueTrack = 0.0;
     double turnRadius = 0.0;
+    double groundSpeed = 0.0;
 };
 
 // A leg that ends at an altitude ends where the aircraft gets there, at the climb it flies: the
@@ -49,9 +56,45 @@ std::optional<double> distanceToAltitude(const Fms& fms, const FlightPlanLeg& le
     return leg.altitudeToGo(climb->altitude) / feetPerMinute * climb->groundSpeed / kMinutesInHour;
 }
 
-// Nautical miles NAV armed flies to the active fix: on the track held to where it meets a straight
-// piece of the active leg's drawn path, the corner cut by the turn onto it, then on along the
-// path; none where the track meets none of the pieces left.
+// Nautical miles from a straight piece, converging on it by `theta` radians, at which the flight
+// director engages an armed NAV: the lead of the turn onto it (at most a right angle's), at least
+// a quarter of a mile.
+double navCaptureLead(double radius, double theta) {
+    return std::max(kNavCaptureNm, radius * (1.0 - std::cos(std::min(theta, kWidestJoin))));
+}
+
+// Nautical miles from where NAV engages, `toCapture` along the track held, to the end of the
+// straight piece at `k`: converging by more than LNAV's own law intercepts at, along the join LNAV
+// draws there onto the piece; nearer the course, on round the corner the law's turn cuts.
+std::optional<double> joinedFromCapture(const std::vector<PathSegment>& pieces, std::size_t k,
+                                        double latitude, double longitude, double toCapture,
+                                        double theta, double meetLatitude, double meetLongitude,
+                                        const LateralIntent& intent) {
+    if (theta <= kLawIntercept) {
+        const double cut = intent.turnRadius * (2.0 * std::tan(theta / 2.0) - theta);
+        return GcNav::distanceBetween(latitude, longitude, meetLatitude, meetLongitude) +
+               lengthToGo(pieces, k, meetLatitude, meetLongitude) - std::max(cut, 0.0);
+    }
+    JoinStart start;
+    GcNav(latitude, longitude)
+        .destination(intent.trueTrack, toCapture, start.latitude, start.longitude);
+    start.track = intent.trueTrack;
+    start.radius = intent.turnRadius;
+    start.groundSpeed = intent.groundSpeed;
+    start.rollIn = intent.groundSpeed * kRollInHours;
+    const std::vector<PathSegment> join = joinFromAside(start, pieces[k]);
+    if (join.empty()) {
+        return std::nullopt;
+    }
+    return toCapture + piecesLength(join) +
+           lengthToGo(pieces, k, join.back().endLatitude, join.back().endLongitude);
+}
+
+// Nautical miles NAV armed flies to the active fix: on the track held to where the flight
+// director engages it short of a straight piece of the active leg's drawn path, along the join
+// LNAV then flies onto it, then on along the path; none where the track meets none of the pieces
+// left. Counted with a tangent turn's corner for every join, the line was 0.56 nm long for a
+// join of 120 degrees, and 0.54 nm short with a right angle's corner.
 std::optional<double> armedNavToFix(const FlightPlanLeg& active, double latitude, double longitude,
                                     const LateralIntent& intent) {
     const std::vector<PathSegment>& pieces = active.drawnPath();
@@ -78,12 +121,13 @@ std::optional<double> armedNavToFix(const FlightPlanLeg& active, double latitude
         }
         const double theta = toRadians(
             std::fabs(normalize180(intent.trueTrack - trackAlong(piece, along / piece.length()))));
-        const double cut =
-            intent.turnRadius * (2.0 * std::tan(std::min(theta, kWidestJoin) / 2.0) - theta);
-        const double toGo =
-            GcNav::distanceBetween(latitude, longitude, meetLatitude, meetLongitude) +
-            lengthToGo(pieces, k, meetLatitude, meetLongitude) - std::max(cut, 0.0);
-        if (!nearest || toGo < *nearest) {
+        const double toMeet =
+            GcNav::distanceBetween(latitude, longitude, meetLatitude, meetLongitude);
+        const double toCapture =
+            std::max(0.0, toMeet - navCaptureLead(intent.turnRadius, theta) / std::sin(theta));
+        const std::optional<double> toGo = joinedFromCapture(
+            pieces, k, latitude, longitude, toCapture, theta, meetLatitude, meetLongitude, intent);
+        if (toGo && (!nearest || *toGo < *nearest)) {
             nearest = toGo;
         }
     }
@@ -197,9 +241,12 @@ RoutePosition Fms::measureRoutePosition() const {
             intent.trueTrack = *track;
             const double convergence =
                 std::fabs(normalize180(*track - lnav.state.currentDesiredTrack));
+            // The speed LNAV draws its joins for: the whole wind behind the aircraft.
+            intent.groundSpeed = context.presentGroundSpeed();
+            const double speed = std::max(intent.groundSpeed, context.presentTrueAirspeed() +
+                                                                  context.presentWindSpeed());
             double lead = 0.0;
-            intent.turnRadius = context.turnGeometry(convergence, context.presentGroundSpeed(),
-                                                     lead, context.altitude());
+            intent.turnRadius = context.turnGeometry(convergence, speed, lead, context.altitude());
         }
         measured.toActiveFix = distanceToActiveFix(*this, lnav.state, measured.fromOrigin, intent);
         measured.toDestination = measured.toActiveFix + plan.legStartDistance(plan.legCount()) -

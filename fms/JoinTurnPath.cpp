@@ -370,6 +370,9 @@ std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment&
 // aircraft does; none where the straight leaves no room for the join from there. Drawn from the
 // aircraft itself, the 92-degree turn right of a join LNAV took up as the aircraft rolled left onto
 // the crew's new heading was flown 0.63 nm outside, and 0.71 nm more than the TO line had shown.
+// Drawn from where LNAV engaged on a turn's steep join, the turn was flown outside its circle by
+// as far as the aircraft went on while its wings rolled into it: 0.25 nm outside a 150-degree
+// turn, 0.47 nm more flown than drawn. The turn now begins that far on along the track.
 std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment& straight) {
     std::vector<PathSegment> join = firstJoin(start, straight, kAsideIntercepts, true);
     if (join.empty() || join.front().turnDirection == kSegmentStraight) {
@@ -377,11 +380,25 @@ std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment
     }
     JoinStart turning = start;
     turning.right = join.front().turnDirection == kSegmentRightArc;
-    if (rollOutDistance(turning) < kLeastJoinStraight) {
+    if (rollOutDistance(turning) < kLeastJoinStraight && start.rollIn <= 0.0) {
         return join;
     }
     return afterRollOut(turning, [&](const JoinStart& level) {
-        return firstJoin(level, straight, kAsideIntercepts, true);
+        if (level.rollIn <= 0.0) {
+            return firstJoin(level, straight, kAsideIntercepts, true);
+        }
+        const JoinPoint from{level.latitude, level.longitude};
+        const JoinPoint rolled = joinPointFrom(from, level.track, level.rollIn);
+        JoinStart rolledIn = level;
+        rolledIn.latitude = rolled.latitude;
+        rolledIn.longitude = rolled.longitude;
+        rolledIn.rollIn = 0.0;
+        std::vector<PathSegment> pieces = firstJoin(rolledIn, straight, kAsideIntercepts, true);
+        if (pieces.empty()) {
+            return firstJoin(level, straight, kAsideIntercepts, true);
+        }
+        pieces.insert(pieces.begin(), joinStraight(from, rolled));
+        return pieces;
     });
 }
 

@@ -48,7 +48,8 @@ std::vector<PathSegment> joinTurnPath(const JoinStart& start, const PathSegment&
 // its intercept (start's side is not used): LNAV's own 30 degrees where the turn leaves room for
 // it, else a shallower intercept, which a turn from close in overshooting the piece leaves room
 // for, else a steeper one. Banked against its first turn, the aircraft first rolls level on the
-// way it was turning, and the join goes on from there.
+// way it was turning, and the join goes on from there, after start.rollIn nm straight on while
+// the wings roll into the turn.
 std::vector<PathSegment> joinFromAside(const JoinStart& start, const PathSegment& straight);
 
 // The turn from the aircraft's track, its way, to where the course straight on to the fix leaves

@@ -233,7 +233,8 @@ std::vector<PathSegment> LnavFrame::joinOntoStraights(const FlightPlanLeg& leg, 
                           false,
                           std::nullopt,
                           context.presentRightBank(),
-                          in.groundSpeed};
+                          in.groundSpeed,
+                          in.groundSpeed * kRollInHours};
     for (std::size_t k = first; k < leg.drawnPath().size(); ++k) {
         if (leg.drawnPath()[k].turnDirection != kSegmentStraight) {
             continue;

@@ -115,11 +115,11 @@ private:
     double rollLead(const FlightPlanLeg& active, const PathSegment& piece) const;
     // The turn the next leg's path begins with; null without.
     const PathSegment* turnBeginningNextLeg() const;
-    // Within the roll lead of the end of the active leg's last piece, straight, the turn that
-    // begins the next leg is steered: the leg is still sequenced where its path ends. Asked for
-    // there, the roll into a turn drawn wholly on the next leg left the aircraft 0.2 nm outside
-    // it. False before the lead or without such a turn.
-    bool rollIntoNextLeg(const PathSegment& piece, double length);
+    // Within the roll lead of the end of the active leg's last piece, `along` nm of its `length`
+    // flown, the turn that begins the next leg is steered: the leg is still sequenced where its
+    // path ends. Asked for there, the roll into a turn drawn wholly on the next leg left the
+    // aircraft 0.2 nm outside it. False before the lead or without such a turn.
+    bool rollIntoNextLeg(const PathSegment& piece, double along, double length);
     // Steers along one piece of a path laid out apart from the leg's own; true once the
     // aircraft is `lead` nm short of abeam its end.
     bool steerPiece(const PathSegment& piece, double lead = 0.0);

@@ -110,13 +110,12 @@ const PathSegment* LnavFrame::turnBeginningNextLeg() const {
     return first.turnDirection == kSegmentStraight ? nullptr : &first;
 }
 
-bool LnavFrame::rollIntoNextLeg(const PathSegment& piece, double length) {
+bool LnavFrame::rollIntoNextLeg(const PathSegment& piece, double along, double length) {
     const PathSegment* turn = turnBeginningNextLeg();
-    if (turn == nullptr ||
+    if (turn == nullptr || !curvatureChanges(piece, *turn) ||
         GcNav::distanceBetween(turn->startLatitude, turn->startLongitude, piece.endLatitude,
                                piece.endLongitude) > kSameCircle ||
-        s.segmentAlongTrack + in.groundSpeed * rollLeadSeconds(piece, *turn) / kSecondsPerHour <
-            length) {
+        along + in.groundSpeed * rollLeadSeconds(piece, *turn) / kSecondsPerHour < length) {
         return false;
     }
     s.turnRate = steerArcSegment(turn->centreLatitude, turn->centreLongitude, turn->radius,
@@ -151,7 +150,7 @@ void LnavFrame::steerStraightPiece(FlightPlanLeg& active, const PathSegment& pie
             ++active.segmentIndex;
             s.legAdvanced = true;
         }
-        if (lastPiece && rollIntoNextLeg(piece, length)) {
+        if (lastPiece && rollIntoNextLeg(piece, s.segmentAlongTrack, length)) {
             return;
         }
     }
@@ -224,6 +223,12 @@ void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
         s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
                                      piece.turnDirection == kSegmentRightArc);
         s.arcSteering = true;
+        // The next leg's turn the other way is rolled into before the fix as within a leg:
+        // asked for where this leg's arc ends, the roll through wings level came 6 s late and
+        // the aircraft ran 0.6 nm outside the next turn.
+        if (pieceIndex + 1 == active.drawnPath().size()) {
+            rollIntoNextLeg(piece, piece.alongTrack(in.latitude, in.longitude), piece.length());
+        }
     }
 }
 

@@ -648,6 +648,8 @@ struct LnavCaptureCase {
     bool besideTurn = false;
     // Nautical miles along the leg.
     double alongTrack = 1.0;
+    // Avionics master 2 off: the GPS without power.
+    bool gpsUnpowered = false;
 };
 
 struct LnavCapture {
@@ -666,6 +668,7 @@ LnavCapture captureBesideThePath(const LnavCaptureCase& c) {
     bench.panel().setVariable("GROUND VELOCITY", 0, c.groundSpeed);
     bench.adc().trueAirspeed = c.groundSpeed;
     bench.adc().windSpeed = 0.0f;
+    setAvionicsMaster2(bench.network(), !c.gpsUnpowered);
     bench.flyLnav(c.alongTrack, side * 4.0);
     bench.fms.lnav.arcSteering = c.besideTurn;
     bench.fms.lnav.currentDesiredTrack = 90.0;
@@ -687,8 +690,9 @@ LnavCapture captureBesideThePath(const LnavCaptureCase& c) {
 // Converging on the path, an armed NAV engages where the turn onto it at LNAV's radius for that
 // change of track (at most a right angle) has to begin, so the aircraft rolls out on the path; a
 // quarter of a mile is the least, and a track along the path or away from it, a path that is
-// itself turning, or a leg that ends before the turn rolls out engage there. At the quarter mile a
-// 45-degree join at 250 kt swung half a mile through the path and back.
+// itself turning, a leg that ends before the turn rolls out, or a GPS without power (no track to
+// judge the convergence by) engage there. At the quarter mile a 45-degree join at 250 kt swung
+// half a mile through the path and back.
 TEST(FlightDirectorLnavCaptureTest, ArmedNavEngagesAtTheLeadOfTheTurnOntoThePath) {
     const LnavCaptureCase cases[] = {
         {"45 deg at 250 kt", 45.0, 250.0f, true},
@@ -702,14 +706,16 @@ TEST(FlightDirectorLnavCaptureTest, ArmedNavEngagesAtTheLeadOfTheTurnOntoThePath
         {"away from the path", -30.0, 250.0f, false},
         {"45 deg beside a drawn turn", 45.0, 250.0f, true, true},
         {"45 deg a mile before the fix", 45.0, 250.0f, true, false, 9.0},
+        {"45 deg at 250 kt, GPS without power", 45.0, 250.0f, true, false, 1.0, true},
     };
     for (const LnavCaptureCase& c : cases) {
         const LnavCapture capture = captureBesideThePath(c);
         const double turn = std::min(c.convergence, 90.0) * kRadiansPerDegree;
         const bool rollsOutOnTheLeg = c.alongTrack + capture.radius * std::sin(turn) <= 10.0;
-        const double lead = c.convergence > 0.0 && !c.besideTurn && rollsOutOnTheLeg
-                                ? capture.radius * (1.0 - std::cos(turn))
-                                : 0.0;
+        const double lead =
+            c.convergence > 0.0 && !c.besideTurn && rollsOutOnTheLeg && !c.gpsUnpowered
+                ? capture.radius * (1.0 - std::cos(turn))
+                : 0.0;
         const double expected = std::max(0.25, lead);
         EXPECT_LE(capture.crossTrack, expected + 1e-9) << c.name << ": radius " << capture.radius;
         EXPECT_GT(capture.crossTrack, expected - 0.0101) << c.name << ": radius " << capture.radius;

@@ -166,8 +166,12 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // Draws of the wide table flown in every run: PERF INIT in cruise, after which PROGRESS showed
 // 12.3 nm to a fix 24.8 nm along the path then flown (20262216); a second power loss in flight,
 // after which the crew couples side 1 while its air data tests itself and presses HDG and NAV:
-// the armed NAV is dropped, and the crew, told, couples side 2 and joins again (20262237).
-const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u};
+// the armed NAV is dropped, and the crew, told, couples side 2 and joins again (20262237); a leg
+// whose path ends on a 9-degree turn right and the next leg's beginning with a 30-degree turn
+// left at 339 kt true, where the roll through wings level was asked for only at the leg's end:
+// the aircraft ran 0.59 nm outside the second turn and flew 0.25 nm more than PROGRESS showed
+// (20262252).
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),

@@ -100,15 +100,19 @@ TEST_F(ProgressToLineFlight, HeadingBesideALegWithItsFixBehindShowsTheStraightDi
     readWhileFlying(kFixP, 8);
 }
 
-// HDG off the leg to P until the aircraft is miles beside it, then back at 45 degrees with NAV
-// armed: PROGRESS read while NAV waits shows the miles then flown to P, the track held to where
-// NAV joins the leg and on along its path. The straight line to P cut the corner the aircraft
-// flies: 1.7 nm short.
+// HDG off the leg to P until the aircraft is miles beside it, then back at 45 degrees (or back
+// across it at 120) with NAV armed: PROGRESS read while NAV waits shows the miles then flown to P,
+// the track held to where NAV joins the leg and on along its path. The straight line to P cut the
+// corner the aircraft flies: 1.7 nm short.
 struct ArmedNavRow {
     const char* name;
     // Degrees off the leg's course, right positive, and the seconds flown so.
     double away;
     double secondsAway;
+    // Degrees the heading back closes on the leg's course by, and the seconds the turn onto it
+    // takes.
+    double back = 45.0;
+    double secondsTurningBack = 90.0;
 };
 
 class ArmedNavProgressFlight : public ProgressToLineFlight,
@@ -137,11 +141,11 @@ TEST_P(ArmedNavProgressFlight, ShowsTheMilesFlownByTheJoin) {
     const double course = fms().lnavState()->desiredTrackMagnetic;
     headingAway(static_cast<int32_t>(std::lround(normalize360(course + c.away))));
     fly(c.secondsAway);
-    const double back = c.away > 0.0 ? -45.0 : 45.0;
+    const double back = c.away > 0.0 ? -c.back : c.back;
     flight.setHeadingBug(static_cast<int32_t>(std::lround(normalize360(course + back))));
     flight.pressKey(kNavModeEvent);
     // Rolled out on the heading back.
-    fly(90.0);
+    fly(c.secondsTurningBack);
     ASSERT_EQ(flight.fd().armedLateralMode(), FdLateralMode::Lnav);
     ASSERT_GT(std::fabs(fms().lnavState()->crossTrackError), 1.0) << "beside the leg";
     cduKey(kProg);
@@ -151,14 +155,16 @@ TEST_P(ArmedNavProgressFlight, ShowsTheMilesFlownByTheJoin) {
     const double flown = flownToSequencing(900.0);
     // The flight director captures at the lead of the turn onto the leg, and the join is drawn
     // from there: captured a quarter of a mile out instead, the swing past the leg and back
-    // added up to half a mile to the corner.
-    EXPECT_NEAR(*line.distance, flown, 0.25) << line.text;
+    // added up to half a mile to the corner. Back across the leg at 120 degrees, the line counted
+    // a tangent turn's corner and showed 0.56 nm more than the join LNAV draws and flies.
+    EXPECT_NEAR(*line.distance, flown, 0.15) << line.text;
 }
 
 const ArmedNavRow kArmedNavRows[] = {
     {"RightTwoMinutes", 60.0, 120.0},
     {"LeftTwoMinutes", -60.0, 120.0},
     {"RightOneMinute", 90.0, 60.0},
+    {"RightBackAcross", 90.0, 150.0, 120.0, 150.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ArmedNavProgressFlight, testing::ValuesIn(tableRows(kArmedNavRows)),

@@ -1,6 +1,7 @@
 #include "fms/Lnav.h"
 
 #include "fms/HoldEntryPath.h"
+#include "fms/JoinTurnPath.h"
 #include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "support/LegPathWriter.h"
@@ -480,7 +481,8 @@ TEST_F(LnavTest, TheJoinByARequiredTurnLivesWithTheEngagementOnItsLeg) {
 }
 
 // LNAV engaged on a track further from the path's course than its own law's 30-degree intercept
-// joins along a turn drawn from the aircraft, the shorter way first, ending on the leg; within
+// joins along a turn drawn from where the wings have rolled into it, the shorter way first, ending
+// on the leg; within
 // that intercept the law's capture is its own. The join is laid out as the flight director
 // engages LNAV, before LNAV's next frame, and kept through it.
 TEST_F(LnavTest, EngagedOffItsCourseLnavJoinsByATurnDrawnFromTheAircraft) {
@@ -514,17 +516,20 @@ TEST_F(LnavTest, EngagedOffItsCourseLnavJoinsByATurnDrawnFromTheAircraft) {
             continue;
         }
         ASSERT_NE(join, nullptr) << "laid out as LNAV engages";
+        ASSERT_GE(join->pieces.size(), 2u);
         const PathSegment first = join->pieces.front();
-        EXPECT_EQ(first.turnDirection, *row.firstTurn);
-        EXPECT_LE(std::fabs(first.sweep), 180.0);
+        EXPECT_EQ(first.turnDirection, kSegmentStraight);
         EXPECT_NEAR(first.startLatitude, latitude, 1e-9);
+        EXPECT_NEAR(first.length(), inputs.groundSpeed * kRollInHours, 1e-3)
+            << "on along the track while the wings roll";
+        EXPECT_EQ(join->pieces[1].turnDirection, *row.firstTurn);
+        EXPECT_LE(std::fabs(join->pieces[1].sweep), 180.0);
         EXPECT_TRUE(join->pieceEndedOn(plan.legs[0]));
         host.engaged = true;
         fly(latitude, 0.3);
         ASSERT_NE(lnav.join(plan), nullptr) << "kept on LNAV's next frame";
         EXPECT_EQ(lnav.join(plan)->pieces.front().startLatitude, first.startLatitude)
             << "not laid out again";
-        EXPECT_TRUE(lnav.state.arcSteering) << "flown round its first turn";
     }
 }
 

@@ -18,7 +18,6 @@ namespace tavi {
 namespace {
 
 constexpr float kClimbBand = 500.0f;
-constexpr float kCruiseReachedMargin = 10.0f;
 constexpr int32_t kDeviationLimit = 9999;
 constexpr double kDeviationFullScale = 400.0;
 constexpr double kPointerFullScale = 120.0;

@@ -17,6 +17,7 @@
 #include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
+#include "support/LevelOffTopWatch.h"
 #include "support/NavFixtureFiles.h"
 #include "support/PassedTopsWatch.h"
 #include "support/SweepDraws.h"
@@ -333,6 +334,7 @@ protected:
         }
         crew.giveCruiseAltitude(change->altitude);
         tops.newProfile();
+        levelOffTop = LevelOffTopWatch();
         given = true;
         std::printf("%s: cruise %d given %s at %.0f ft, %.1f nm before the top of "
                     "descent\n",
@@ -353,7 +355,10 @@ protected:
             figures.flownFallBack = std::max(figures.flownFallBack, *lastFlown - flownNow);
         }
         lastFlown = flownNow;
-        if (fms().perfInit().climbDone || !fms().predictionsAvailable()) {
+        const bool climbing = !fms().perfInit().climbDone && fms().predictionsAvailable();
+        levelOffTop.observe(flight.simulator().simulatorSeconds(), climbing,
+                            fms().predictions().route[PerfPrediction::TocDistance]);
+        if (!climbing) {
             lastTopOfClimb.reset();
             return;
         }
@@ -630,13 +635,16 @@ protected:
                     figures.belowMaximum, crew.speedBrakeSeconds(), figures.toFixAtPassage,
                     figures.toFixAtPassageName.c_str());
         std::printf("%s: distance flown fell back %.2f nm at most, the top of climb moved %.2f nm "
-                    "in a frame at most\n",
-                    c.name.c_str(), figures.flownFallBack, figures.topOfClimbMoved);
+                    "in a frame at most and %.2f nm in the level-off's last two minutes\n",
+                    c.name.c_str(), figures.flownFallBack, figures.topOfClimbMoved,
+                    levelOffTop.worstMove());
         noteWorstByAir(c.isaDeviation);
         if (c.cruiseChange) {
             checkNewLevel(*c.cruiseChange);
         }
         EXPECT_NEAR(*pathDown, predictedTod, kRouteTodTolerance) << c.name;
+        EXPECT_LE(levelOffTop.worstMove(), LevelOffTopWatch::kAllowanceNm)
+            << c.name << ": the top of climb moved in the level-off's last two minutes";
         EXPECT_NEAR(*descentStarted, predictedTod, kRouteTodTolerance) << c.name;
         EXPECT_LE(tops.worstCount(), PassedTopsWatch::kAllowanceNm)
             << c.name << ": VNAV's distance to the top of descent at " << tops.worstTop()
@@ -675,6 +683,7 @@ protected:
     std::optional<double> pathDown;
     double nextTodAtStart = 0.0;
     PassedTopsWatch tops;
+    LevelOffTopWatch levelOffTop;
     uint32_t predictionTimeBeforeClimb = 0;
     std::optional<FlownAt> startMoment;
     std::size_t firstLeg = 0;

@@ -689,9 +689,24 @@ void RoutePredictionWalks::addLevelOff(LegPrediction& toCruise, float from, floa
     if (!(extra > 0.0f)) {
         return;
     }
+    // In the capture the thrust comes back as the climb eases: the tables' fuel for the height
+    // already holds the climb's part, and what the added seconds burn is level flight's. Priced
+    // at the climb's rate, a climb to FL100 was predicted 22 % over the fuel flown.
+    toCruise.fuel +=
+        levelFlightFuel(z, weight - toCruise.fuel, index, routeDistance + toCruise.distance, extra);
     toCruise.distance += extra * top.distance / top.time;
-    toCruise.fuel += extra * top.fuel / top.time;
     toCruise.time += extra;
+}
+
+float RoutePredictionWalks::levelFlightFuel(float altitude, float weight, std::size_t index,
+                                            float routeDistance, float seconds) const {
+    const PerfConditions conditions = conditionsOn(index);
+    const float speed = schedule.onLeg(index).climbSpeedAt(altitude, elevation, routeDistance);
+    LegPrediction mile;
+    perf.legPredictionAtSpeed(mile, altitude, weight,
+                              trackOnLeg(index, std::max(routeDistance - legStart(index), 0.0f)),
+                              1.0f, conditions.windAt(altitude), conditions, speed);
+    return mile.time > 0.0f ? seconds * mile.fuel / mile.time : 0.0f;
 }
 
 // Before the descent a fix behind the aircraft holds no more than where it was crossed: a new

@@ -119,6 +119,10 @@ private:
     // the autopilot's level-off there takes beyond the climb tables' rate.
     void addLevelOff(LegPrediction& toCruise, float from, float weight, std::size_t index,
                      float routeDistance) const;
+    // Pounds burned in `seconds` of level flight at the climb's speed at an altitude, from
+    // `routeDistance` on the leg.
+    float levelFlightFuel(float altitude, float weight, std::size_t index, float routeDistance,
+                          float seconds) const;
     // A leg whose constraint the free climb does not meet, climbing up to it: on from it towards
     // the cruise altitude as its kind allows; adds the miles the climb used of the leg.
     void climbToConstraint(std::size_t index, float altitude, float distance, float routeDistance,

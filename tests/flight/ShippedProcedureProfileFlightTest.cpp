@@ -250,7 +250,8 @@ protected:
                 std::max(figures.topOfClimbMoved, std::fabs(toc - *tocBefore));
         }
         tocBefore = climbing ? std::optional<double>(toc) : std::nullopt;
-        levelOffTop.observe(flight.simulator().simulatorSeconds(), climbing, toc);
+        levelOffTop.observe(flight.simulator().simulatorSeconds(), climbing, toc,
+                            fms().predictions().time);
         for (std::size_t i = legBefore; i < plan.activeLeg && i < plan.legCount(); ++i) {
             figures.constraint = std::max(figures.constraint, crossingError(plan.legs[i]));
         }

@@ -334,7 +334,6 @@ protected:
         }
         crew.giveCruiseAltitude(change->altitude);
         tops.newProfile();
-        levelOffTop = LevelOffTopWatch();
         given = true;
         std::printf("%s: cruise %d given %s at %.0f ft, %.1f nm before the top of "
                     "descent\n",
@@ -355,9 +354,14 @@ protected:
             figures.flownFallBack = std::max(figures.flownFallBack, *lastFlown - flownNow);
         }
         lastFlown = flownNow;
+        if (crew.cruiseTypedAt() != levelTypedAt) {
+            levelTypedAt = crew.cruiseTypedAt();
+            levelOffTop.newProfile(fms().predictions().time);
+        }
         const bool climbing = !fms().perfInit().climbDone && fms().predictionsAvailable();
         levelOffTop.observe(flight.simulator().simulatorSeconds(), climbing,
-                            fms().predictions().route[PerfPrediction::TocDistance]);
+                            fms().predictions().route[PerfPrediction::TocDistance],
+                            fms().predictions().time);
         if (!climbing) {
             lastTopOfClimb.reset();
             return;
@@ -684,6 +688,8 @@ protected:
     double nextTodAtStart = 0.0;
     PassedTopsWatch tops;
     LevelOffTopWatch levelOffTop;
+    // When the crew typed the new cruise level the top of climb was last watched from.
+    std::optional<double> levelTypedAt;
     uint32_t predictionTimeBeforeClimb = 0;
     std::optional<FlownAt> startMoment;
     std::size_t firstLeg = 0;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <utility>
 
 namespace tavi::test {
@@ -18,8 +20,13 @@ public:
     static constexpr double kAllowanceNm = 1.0;
 
     // Once a frame: the simulator's seconds, whether VNAV still climbs to the cruise with the
-    // predictions made, and the top of climb's distance along the route (nm).
-    void observe(double now, bool climbing, double topOfClimb) {
+    // predictions made, the top of climb's distance along the route (nm) and the time (ms) of the
+    // prediction that gave it.
+    void observe(double now, bool climbing, double topOfClimb, uint32_t predictionTime) {
+        if (staleTime && predictionTime == *staleTime) {
+            return;
+        }
+        staleTime.reset();
         if (climbing) {
             recent.emplace_back(now, topOfClimb);
             while (recent.front().first < now - kWindowSeconds) {
@@ -36,11 +43,19 @@ public:
         recent.clear();
     }
 
+    // A new cruise level the crew entered moves the top with it: the window starts again from
+    // the first prediction made after the prediction of this time (ms), the one made before it.
+    void newProfile(uint32_t lastPredictionTime) {
+        recent.clear();
+        staleTime = lastPredictionTime;
+    }
+
     // The most the top moved within the window before a level-off (nm).
     double worstMove() const { return worst; }
 
 private:
     std::deque<std::pair<double, double>> recent;
+    std::optional<uint32_t> staleTime;
     double worst = 0.0;
 };
 

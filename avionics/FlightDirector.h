@@ -189,6 +189,10 @@ public:
     // The turn radius (nm) for a course change at a ground speed and altitude, with the lead
     // distance (nm) at which the turn starts.
     float computeTurnGeometry(float courseChange, float groundSpeed, float& lead, float altitude);
+    // The tightest turn (radius, nm) LNAV can fly now at a ground speed: on the autopilot's bank
+    // limit, or LNAV's own below its low airspeed. The turns drawn take a shallower bank, the
+    // margin a crew a little faster than planned or a stronger wind flies on.
+    float lnavTightestTurn(float groundSpeed) const;
     // The bank (degrees) a turn at a ground speed (kt) below 10,000 ft is drawn from: the
     // autopilot's limit, or LNAV's own below its low-airspeed limit's speed.
     double lowAltitudeBankLimit(float groundSpeed, double altitudeFeet) const;
@@ -344,6 +348,7 @@ private:
     void flyLateralLaw(FdLateralMode law);
     void captureRadioCourse();
     void updateLnavArmingAndCapture();
+    double lnavCaptureCrossTrack(const LnavState& state);
     void handOverAltitudeHold(const Aircraft& aircraft);
     bool isSteadyAtHeldAltitude() const;
     void switchSpeedUnitsByAltitude();

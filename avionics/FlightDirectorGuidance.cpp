@@ -1262,6 +1262,19 @@ double FlightDirector::lowAltitudeBankLimit(float groundSpeed, double altitudeFe
                : maximum;
 }
 
+float FlightDirector::lnavTightestTurn(float groundSpeed) const {
+    const double maximum = autopilotMaxBank();
+    const double bank = calibratedAirspeed() < guidance.lnavMaxBankIas
+                            ? std::min(maximum, guidance.lnavMaxBank)
+                            : maximum;
+    if (bank <= 0.0) {
+        return 0.0f;
+    }
+    const double speed = groundSpeed * kMetresPerNm / 3600.0;
+    return static_cast<float>(speed * speed / (std::tan(bank * kRadiansPerDegree) * kGravity) /
+                              kMetresPerNm);
+}
+
 // Turn geometry for the LNAV path: the bank the heading law would ask for the course change,
 // limited by altitude, gives the radius; a zero course change needs no turn.
 float FlightDirector::computeTurnGeometry(float courseChange, float groundSpeed, float& lead,

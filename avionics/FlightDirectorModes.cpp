@@ -7,6 +7,7 @@
 #include "avionics/Autopilot.h"
 #include "avionics/FlightDirector.h"
 #include "avionics/FlightDirectorLaws.h"
+#include "avionics/Gps.h"
 #include "avionics/RadAlt.h"
 #include "avionics/Radio.h"
 #include "core/Aircraft.h"
@@ -1137,10 +1138,10 @@ void FlightDirector::flyLateralLaw(FdLateralMode law) {
 }
 
 // With the FMS as the coupled source an armed LNAV engages once the aircraft is on the active
-// leg within a quarter of a mile of its path; the radio modes give way to it. It engages as well
-// where LNAV finds the aircraft on the turn out of the leg, beside the turn and not closing on it:
-// held to the quarter mile, NAV pressed inside a turn's lead stayed armed for good while the
-// aircraft flew on away from the route.
+// leg within a quarter of a mile of its path, or within the lead of the turn onto it; the radio
+// modes give way to it. It engages as well where LNAV finds the aircraft on the turn out of the
+// leg, beside the turn and not closing on it: held to the quarter mile, NAV pressed inside a
+// turn's lead stayed armed for good while the aircraft flew on away from the route.
 void FlightDirector::updateLnavArmingAndCapture() {
     if (lateral.active == FdLateralMode::Lnav) {
         return;
@@ -1160,11 +1161,44 @@ void FlightDirector::updateLnavArmingAndCapture() {
     const LnavState* state = lnav();
     const std::optional<double> legDistance = activeLegDistance();
     const bool atPath = legDistance && state && state->legAlongTrack <= *legDistance &&
-                        std::fabs(state->crossTrackError) < kLnavCaptureCrossTrack;
+                        std::fabs(state->crossTrackError) < lnavCaptureCrossTrack(*state);
     if (lateral.armed == FdLateralMode::Lnav && state && state->valid && legDistance &&
         (atPath || state->joinsFromTurnOut)) {
         selectLateral(FdLateralMode::Lnav, FdLateralMode::None, FdModeReason::Capture);
     }
+}
+
+// Nautical miles from the path within which an armed LNAV engages: a quarter of a mile, or,
+// converging on the path, the lead of the turn onto it at the radius LNAV joins with (the ground
+// speed with the whole wind behind). Held to the quarter mile, a 45-degree join at 250 kt rolled
+// through the path and swung up to half a mile past it and back.
+double FlightDirector::lnavCaptureCrossTrack(const LnavState& state) {
+    if (!gps) {
+        return kLnavCaptureCrossTrack;
+    }
+    // Right of the path (positive cross-track) a track left of the path's closes on it.
+    const double offPath =
+        angleDifference(static_cast<float>(state.currentDesiredTrack), gps->trueTrack);
+    const double convergence = state.crossTrackError > 0.0 ? -offPath : offPath;
+    // Beside a drawn turn the path bends under the join: captured half a mile inside a turn of
+    // the leg, the arc law flew 1.6 nm through it.
+    if (convergence <= 0.0 || state.arcSteering) {
+        return kLnavCaptureCrossTrack;
+    }
+    const float airSpeed = adc ? adc->trueAirspeed + adc->windSpeed : 0.0f;
+    const float speed = std::max(gps->groundSpeed, std::isfinite(airSpeed) ? airSpeed : 0.0f);
+    const float altitude = adc ? adc->indicatedAltitude : 0.0f;
+    float turnLead = 0.0f;
+    const double radius =
+        computeTurnGeometry(static_cast<float>(convergence), speed, turnLead, altitude);
+    // Past a right angle the turn would begin miles out; and a leg that ends before the turn
+    // rolls out on it is not joined there.
+    const double turn = std::min(convergence, 90.0) * kRadiansPerDegree;
+    const std::optional<double> legDistance = activeLegDistance();
+    if (!legDistance || state.legAlongTrack + radius * std::sin(turn) > *legDistance) {
+        return kLnavCaptureCrossTrack;
+    }
+    return std::max(kLnavCaptureCrossTrack, radius * (1.0 - std::cos(turn)));
 }
 
 // VOR and VAPP capture on the intercept angle and the needle; LOC and BC within 1.8 dots.

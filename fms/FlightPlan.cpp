@@ -5,6 +5,7 @@
 #include "platform/Angles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tavi {
@@ -18,6 +19,12 @@ bool isPilotWaypointNamed(const Waypoint& waypoint, const std::string& ident) {
     return waypoint.kind == WaypointKind::PilotWaypoint && waypoint.ident == ident;
 }
 
+// The next number of a change of any plan.
+uint64_t nextChangeNumber() {
+    static std::atomic<uint64_t> made{0};
+    return ++made;
+}
+
 // Feet to the nearest 100, 50 rounding up.
 int32_t nearestHundred(int32_t feet) {
     return static_cast<int32_t>(std::floor((feet + 50) / 100.0)) * 100;
@@ -27,41 +34,63 @@ int32_t nearestHundred(int32_t feet) {
 
 FlightPlan::ChangeScope::ChangeScope(FlightPlan& plan, PlanChangeReason reason)
     : plan(plan), reason(reason), outermost(!plan.changeUnderWay) {
-    if (!outermost) {
-        return;
-    }
-    plan.changeUnderWay = reason;
-    activeBefore = plan.activeLeg;
-    if (plan.activeLeg < plan.legs.size()) {
-        activePathBefore = plan.legs[plan.activeLeg].drawnPath();
+    if (outermost) {
+        plan.changeUnderWay = reason;
     }
 }
 
-// The active leg's path is compared piece by piece as drawn: what it was drawn from may stay
-// while the layout's conditions move it.
 FlightPlan::ChangeScope::~ChangeScope() {
-    if (!outermost) {
-        return;
+    if (outermost) {
+        plan.changeUnderWay.reset();
+        plan.countChange(reason);
     }
-    plan.changeUnderWay.reset();
+}
+
+FlightPlan::ActiveLegRecord FlightPlan::activeLegNow() const {
+    if (activeLeg >= legs.size()) {
+        return {activeLeg, std::nullopt, {}};
+    }
+    return {activeLeg, std::array<Waypoint, 2>{fromWaypoint(activeLeg), legs[activeLeg].wpt},
+            legs[activeLeg].drawnPath()};
+}
+
+// The active leg's path is compared piece by piece as drawn: what it was drawn from may stay
+// while the layout's conditions move it. Legs coming or going before the active one move its
+// place, not the leg.
+void FlightPlan::countChange(PlanChangeReason reason) {
     const auto samePiece = [](const PathSegment& a, const PathSegment& b) {
         return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
                a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&
                a.turnDirection == b.turnDirection && a.radius == b.radius &&
                a.centreLatitude == b.centreLatitude && a.centreLongitude == b.centreLongitude;
     };
-    const bool activeThere = plan.activeLeg < plan.legs.size();
-    const bool redrawn =
-        plan.activeLeg != activeBefore ||
-        (activeThere &&
-         !std::ranges::equal(activePathBefore, plan.legs[plan.activeLeg].drawnPath(), samePiece));
-    PlanChange& change = plan.change;
-    ++change.count;
+    const auto sameEnd = [](const Waypoint& a, const Waypoint& b) {
+        return sameIdentity(a, b) && a.samePosition(b);
+    };
+    ActiveLegRecord now = activeLegNow();
+    const ActiveLegRecord& before = activeAtChange;
+    const bool moved = now.index != before.index;
+    const bool redrawn = moved || !std::ranges::equal(before.path, now.path, samePiece);
+    const bool replaced = (reason == PlanChangeReason::Sequencing && moved) ||
+                          now.ends.has_value() != before.ends.has_value() ||
+                          (now.ends && !std::ranges::equal(*now.ends, *before.ends, sameEnd));
+    change.count = nextChangeNumber();
     change.reason = reason;
     change.activePathRedrawn = redrawn;
+    if (redrawn && reason == PlanChangeReason::SpeedOutflown) {
+        ++change.activeLegOutflown;
+    }
     if (redrawsActiveLeg(reason)) {
         change.countAtActiveLegRedrawable = change.count;
     }
+    if (redrawn) {
+        change.countAtActivePathRedrawn = change.count;
+    }
+    if (replaced) {
+        change.countAtActiveLegReplaced = change.count;
+        change.activeLegReplacedBy = reason;
+    }
+    activeAtChange = std::move(now);
 }
 
 Waypoint FlightPlan::presentPositionStart(const FlightPlanContext& context) {
@@ -384,7 +413,13 @@ void FlightPlan::recordCrossingAltitude(std::size_t index, const FlightPlanConte
     const PlannedLeg planned = this->planned(index);
     LegConstraints& vnav = legs[index].vnav;
     const bool metInDescent = vnav.hasAltitude && planned.flownPhase() == kPhaseDescent;
-    vnav.crossedAltitude = keepPlanned    ? planned.altitude
+    // The profile crosses a constrained fix at its predicted altitude. An AT OR BELOW FL190 the
+    // path passed at 16,357 ft, kept at FL190 once two legs behind, restarted the walk there: 6
+    // degrees to the AT OR ABOVE 14000 after it, and the AT 11000 beyond crossed 220 ft high.
+    const int32_t plannedHere = planned.hasAltitude && planned.predictedAltitude > 0
+                                    ? planned.predictedAltitude
+                                    : planned.altitude;
+    vnav.crossedAltitude = keepPlanned    ? plannedHere
                            : metInDescent ? crossed
                                           : nearestHundred(crossed);
     vnav.crossedPhase = planned.flownPhase();

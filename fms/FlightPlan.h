@@ -11,6 +11,7 @@
 #include "navdata/Runway.h"
 #include "navdata/Waypoint.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -130,6 +131,27 @@ public:
     // point cannot go in.
     bool holdAtPresentPosition(const Waypoint& point, const HoldingPattern& hold,
                                const FlightPlanContext& context);
+    // EXIT HOLD: the active leg's hold is left once its fix comes round.
+    void exitActiveHold();
+    // The crew's choice of leaving the active leg's hold at its fix, or holding on, turned about.
+    void toggleActiveHoldExit();
+    // The orbit of the active leg ends, and the route goes on from it.
+    void leaveActiveOrbit(const FlightPlanContext& context);
+    // The orbit taken over from the last sequenced leg ends.
+    void exitOrbit();
+    // DELETE on leg index's line takes off its fly-over, else its orbit, else its hold, else its
+    // procedure turn (the fix before's, on the turn's point line) with the turn's point and the
+    // copy of the fix behind it, whose waypoints go to removed.
+    void removePattern(std::size_t index, std::vector<Waypoint>& removed,
+                       const FlightPlanContext& context);
+    // The procedure turn at the fix of leg fixIndex, made fly-by: its point goes in after the fix,
+    // then a copy of the fix, the legs of the fix and of the point limited to the speed given.
+    // False, the fix's turn taken off, where the point cannot go in.
+    bool addProcedureTurn(std::size_t fixIndex, const ProcedureTurn& turn, const Waypoint& point,
+                          int32_t speedLimit, const FlightPlanContext& context);
+    // The go-around: the missed approach's legs take the place of the plan's, flown from the
+    // destination's runway, the first one active.
+    void putMissedApproachInPlace(const FlightPlan& missed, const FlightPlanContext& context);
     // The legs under the aircraft as a crew's edit of the plan finds them.
     struct LegsBeforeEdit {
         Waypoint activeFix;
@@ -302,9 +324,18 @@ private:
         FlightPlan& plan;
         PlanChangeReason reason;
         bool outermost;
-        std::size_t activeBefore = 0;
-        std::vector<PathSegment> activePathBefore;
     };
+    // The active leg as the plan's last change left it: its place, its start and fix (none past
+    // the legs) and its drawn path.
+    struct ActiveLegRecord {
+        std::size_t index = 0;
+        std::optional<std::array<Waypoint, 2>> ends;
+        std::vector<PathSegment> path;
+    };
+    ActiveLegRecord activeLegNow() const;
+    // Counts a change of that reason, told against the active leg as the last change left it: a
+    // leg written before the change's scope began counts in it too.
+    void countChange(PlanChangeReason reason);
 
     // The aircraft's position as the start of a leg flown direct from it.
     static Waypoint presentPositionStart(const FlightPlanContext& context);
@@ -341,6 +372,9 @@ private:
                                 const FlightPlanContext& context);
     // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
     static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
+    // The tightest turn LNAV can fly at the present ground speed, the whole wind behind, is wider
+    // than the tightest turn left to fly on the leg's drawn path.
+    static bool drawnTurnsTooTight(const FlightPlanLeg& leg, const FlightPlanContext& context);
     // The speed (kt true) leg index will be flown at, which its turns and time are built for:
     // VNAV's command once the performance is initialised (on the active leg the speed flown where
     // that is faster), else the leg's speed constraint, else the speed flown or the plan's
@@ -416,6 +450,7 @@ private:
     std::optional<std::size_t> spliceAt;
     std::string planName;
     PlanChange change;
+    ActiveLegRecord activeAtChange;
     // The reason of the change under way, none between changes.
     std::optional<PlanChangeReason> changeUnderWay;
 };

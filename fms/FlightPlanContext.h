@@ -35,6 +35,9 @@ public:
     // the turn starts.
     virtual double turnGeometry(double courseChange, double groundSpeed, double& lead,
                                 double altitude) const = 0;
+    // The tightest turn (radius, nm) LNAV can fly now at a ground speed (kt), on the steepest bank
+    // it may take, steeper than the one turnGeometry draws turns on; 0 when unknown.
+    virtual double lnavTightestTurn(double /*groundSpeed*/) const { return 0.0; }
     // What the air data measure now: the true airspeed and the wind's speed, kt; 0 when unknown.
     virtual double presentTrueAirspeed() const { return 0.0; }
     virtual double presentWindSpeed() const { return 0.0; }

@@ -513,6 +513,102 @@ bool FlightPlan::holdAtPresentPosition(const Waypoint& point, const HoldingPatte
     return true;
 }
 
+void FlightPlan::exitActiveHold() {
+    const ChangeScope scope(*this, PlanChangeReason::Hold);
+    if (activeLeg < legs.size()) {
+        legs[activeLeg].holding.exitHold = 1;
+    }
+}
+
+void FlightPlan::toggleActiveHoldExit() {
+    const ChangeScope scope(*this, PlanChangeReason::Hold);
+    if (activeLeg < legs.size()) {
+        uint8_t& exitHold = legs[activeLeg].holding.exitHold;
+        exitHold = exitHold != 0 ? 0 : 1;
+    }
+}
+
+void FlightPlan::leaveActiveOrbit(const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Edit);
+    if (activeLeg < legs.size()) {
+        legs[activeLeg].orbit.active = false;
+    }
+    recalculate(context);
+}
+
+void FlightPlan::exitOrbit() {
+    const ChangeScope scope(*this, PlanChangeReason::Edit);
+    orbit = OrbitPattern();
+}
+
+void FlightPlan::removePattern(std::size_t index, std::vector<Waypoint>& removed,
+                               const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Edit);
+    if (index >= legs.size()) {
+        return;
+    }
+    FlightPlanLeg& leg = legs[index];
+    if (leg.trmLeg.flyOver) {
+        leg.trmLeg.flyOver = false;
+    } else if (leg.orbit.active) {
+        leg.orbit = OrbitPattern();
+    } else if (leg.holding.active != 0) {
+        leg.holding = HoldingPattern();
+    } else if (leg.pcdrTurn.active != 0) {
+        const std::size_t fixIndex =
+            leg.leadsToProcedureTurnPoint() && index > 0 ? index - 1 : index;
+        legs[fixIndex].pcdrTurn = ProcedureTurn();
+        removeProcedureTurnLegs(fixIndex, removed, context);
+    }
+    recalculate(context);
+}
+
+bool FlightPlan::addProcedureTurn(std::size_t fixIndex, const ProcedureTurn& turn,
+                                  const Waypoint& point, int32_t speedLimit,
+                                  const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Procedure);
+    if (fixIndex >= legs.size()) {
+        return false;
+    }
+    const auto limitSpeed = [speedLimit](FlightPlanLeg& leg) {
+        leg.vnav.speed = speedLimit;
+        leg.vnav.mach = 0.0f;
+        leg.vnav.hasSpeed = true;
+    };
+    FlightPlanLeg& fixLeg = legs[fixIndex];
+    fixLeg.trmLeg.flyOver = false;
+    fixLeg.pcdrTurn = turn;
+    limitSpeed(fixLeg);
+    const Waypoint fix = fixLeg.wpt;
+    const std::size_t pointIndex = fixIndex + 1;
+    if (!insertWaypoint(point, pointIndex, false, context)) {
+        legs[fixIndex].pcdrTurn.active = 0;
+        return false;
+    }
+    // The turn's own leg, that to its point, carries the turn and the speed limit.
+    legs[pointIndex].pcdrTurn = turn;
+    limitSpeed(legs[pointIndex]);
+    insertWaypoint(fix, pointIndex + 1, false, context);
+    return true;
+}
+
+void FlightPlan::putMissedApproachInPlace(const FlightPlan& missed,
+                                          const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::GoAround);
+    locked = true;
+    legs = missed.legs;
+    setProfile({});
+    distanceFlown = 0.0;
+    activeLeg = 0;
+    const Runway runway = destRwy;
+    const Waypoint destination = dest;
+    setOriginRunway(runway, context);
+    setOrigin(destination, context);
+    locked = false;
+    recalculate(context);
+    placeActiveClimbEnd(context);
+}
+
 bool FlightPlan::deleteLeg(std::size_t index, const FlightPlanContext& context) {
     if (index >= legs.size()) {
         return false;

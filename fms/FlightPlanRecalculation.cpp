@@ -39,10 +39,6 @@ constexpr double kPieceOfNoLengthNm = 0.01;
 constexpr double kDefaultHeadingLegLength = 5.0;
 // A leg's path is built again once the speed it will be flown at moves this far (kt).
 constexpr double kSpeedChangeForNewPath = 5.0;
-// Knots (true) faster than the active leg was laid out for at which the aircraft, under VNAV's
-// speed command, no longer flies its turns within LNAV's bank: a crew a few knots over the
-// command, or VNAV's speed a little higher than the leg's, still flies them as drawn.
-constexpr double kTurnsOutflownSpeed = 15.0;
 // A speed the crew holds of its own: knots (indicated) above VNAV's command, and the most the
 // PFD's trend (kt in 10 s) shows either way; a crew bringing the speed to a new command passes
 // through the first with the trend at 4-10 kt.
@@ -577,10 +573,32 @@ bool FlightPlan::activeTurnsOutflown(const FlightPlanContext& context) const {
     if (confirmed && !crewHoldsOwnSpeed(context.presentTrueAirspeed(), context)) {
         return false;
     }
-    const double margin = confirmed ? kTurnsOutflownSpeed : kSpeedChangeForNewPath;
-    return !leg.isHoldLeg() && !leg.drawnPath().empty() && leg.speed > 0.0 &&
-           context.presentTrueAirspeed() > leg.speed + margin &&
-           layoutSpeedChanged(activeLeg, context);
+    if (leg.isHoldLeg() || leg.drawnPath().empty() || leg.speed <= 0.0 ||
+        !layoutSpeedChanged(activeLeg, context)) {
+        return false;
+    }
+    // A crew a few knots over VNAV's speed flies the drawn turns on the bank LNAV has beyond the
+    // one they are drawn on: judged by a margin of 15 kt true alone, a crew 10 kt over VNAV's
+    // 240 kt at FL350 in air 20 degrees warm (16 kt true) had the leg under it drawn anew.
+    return confirmed ? drawnTurnsTooTight(leg, context)
+                     : context.presentTrueAirspeed() > leg.speed + kSpeedChangeForNewPath;
+}
+
+bool FlightPlan::drawnTurnsTooTight(const FlightPlanLeg& leg, const FlightPlanContext& context) {
+    const std::vector<PathSegment>& path = leg.drawnPath();
+    double tightestDrawn = std::numeric_limits<double>::infinity();
+    for (std::size_t k = leg.segmentIndex; k < path.size(); ++k) {
+        if (path[k].turnDirection != kSegmentStraight) {
+            tightestDrawn = std::min(tightestDrawn, path[k].radius);
+        }
+    }
+    const double flown = context.presentTrueAirspeed() + context.presentWindSpeed();
+    double tightest = context.lnavTightestTurn(flown);
+    if (tightest <= 0.0) {
+        double lead = 0.0;
+        tightest = context.turnGeometry(kFullBankChange, flown, lead, context.altitude());
+    }
+    return tightest > tightestDrawn;
 }
 
 bool FlightPlan::followFlownSpeeds(const FlightPlanContext& context, PlanChangeReason reason) {

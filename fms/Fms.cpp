@@ -1288,4 +1288,9 @@ double Fms::PlanContext::turnGeometry(double courseChange, double groundSpeed, d
     return radius;
 }
 
+double Fms::PlanContext::lnavTightestTurn(double groundSpeed) const {
+    const FlightDirector* director = fms.aircraft ? fms.aircraft->flightDirector() : nullptr;
+    return director ? director->lnavTightestTurn(static_cast<float>(groundSpeed)) : 0.0;
+}
+
 } // namespace tavi

@@ -411,6 +411,7 @@ private:
         bool performanceConfirmed() const override { return fms.predictionsAvailable(); }
         double turnGeometry(double courseChange, double groundSpeed, double& lead,
                             double altitude) const override;
+        double lnavTightestTurn(double groundSpeed) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index) const override;
         double settledSpeedCommand() const override;
         bool speedCommandJustBegun() const override;
@@ -536,6 +537,8 @@ private:
         std::size_t activeLeg = 0;
         std::size_t legCount = 0;
         std::array<uint64_t, 7> figures{};
+        // LNAV engaged, NAV armed: how the aircraft is to come back to the path.
+        std::array<bool, 2> lateralModes{};
         bool operator==(const RoutePositionSight&) const = default;
     };
     struct MeasuredRoutePosition {

@@ -2,10 +2,14 @@
 // VNAV, the predictions and the pages.
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numbers>
+#include <optional>
 
 namespace tavi {
 
@@ -16,6 +20,17 @@ constexpr double kOffPathNm = 1.0;
 // Past the path's end by more than a frame's travel, the aircraft has flown on without the leg.
 constexpr double kBeyondPathEndNm = 0.1;
 constexpr double kMinutesInHour = 60.0;
+// Radians: a join turns through at most a right angle counted for its corner.
+constexpr double kWidestJoin = std::numbers::pi / 2.0;
+
+// How the aircraft is to come back to the active leg's path: LNAV flying it, NAV armed on the
+// track held, and the radius of the turn onto the path.
+struct LateralIntent {
+    bool lnavEngaged = false;
+    bool navArmed = false;
+    double trueTrack = 0.0;
+    double turnRadius = 0.0;
+};
 
 // A leg that ends at an altitude ends where the aircraft gets there, at the climb it flies: the
 // point placed for it at the go-around's gradient was reached 0.2-0.3 nm early or late, and past
@@ -34,9 +49,51 @@ std::optional<double> distanceToAltitude(const Fms& fms, const FlightPlanLeg& le
     return leg.altitudeToGo(climb->altitude) / feetPerMinute * climb->groundSpeed / kMinutesInHour;
 }
 
+// Nautical miles NAV armed flies to the active fix: on the track held to where it meets a straight
+// piece of the active leg's drawn path, the corner cut by the turn onto it, then on along the
+// path; none where the track meets none of the pieces left.
+std::optional<double> armedNavToFix(const FlightPlanLeg& active, double latitude, double longitude,
+                                    const LateralIntent& intent) {
+    const std::vector<PathSegment>& pieces = active.drawnPath();
+    std::optional<double> nearest;
+    for (std::size_t k = active.segmentIndex; k < pieces.size(); ++k) {
+        const PathSegment& piece = pieces[k];
+        if (piece.turnDirection != kSegmentStraight || !(piece.length() > 0.0)) {
+            continue;
+        }
+        const double course = GcNav::courseBetween(piece.startLatitude, piece.startLongitude,
+                                                   piece.endLatitude, piece.endLongitude);
+        double meetLatitude = 0.0;
+        double meetLongitude = 0.0;
+        if (!GcNav::intersection(latitude, longitude, intent.trueTrack, piece.startLatitude,
+                                 piece.startLongitude, course, meetLatitude, meetLongitude) &&
+            !GcNav::intersection(latitude, longitude, intent.trueTrack, piece.endLatitude,
+                                 piece.endLongitude, normalize360(course + 180.0), meetLatitude,
+                                 meetLongitude)) {
+            continue;
+        }
+        const double along = piece.alongTrack(meetLatitude, meetLongitude);
+        if (along < 0.0 || along > piece.length()) {
+            continue;
+        }
+        const double theta = toRadians(
+            std::fabs(normalize180(intent.trueTrack - trackAlong(piece, along / piece.length()))));
+        const double cut =
+            intent.turnRadius * (2.0 * std::tan(std::min(theta, kWidestJoin) / 2.0) - theta);
+        const double toGo =
+            GcNav::distanceBetween(latitude, longitude, meetLatitude, meetLongitude) +
+            lengthToGo(pieces, k, meetLatitude, meetLongitude) - std::max(cut, 0.0);
+        if (!nearest || toGo < *nearest) {
+            nearest = toGo;
+        }
+    }
+    return nearest;
+}
+
 // Nautical miles along the active leg's drawn path to where it ends, from the aircraft this far
 // from the origin; round a hold, an orbit or a procedure turn, the distance to the fix.
-double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOrigin) {
+double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOrigin,
+                           const LateralIntent& intent) {
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
     if (const std::optional<double> climb = distanceToAltitude(fms, active)) {
@@ -45,9 +102,15 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOri
     // Off the path, in HDG beside it, the path measures nothing the aircraft flies: the line
     // stood at 20.9 nm while the aircraft flew from 19 to 75 nm from the fix, and at 0.5 nm with
     // the fix 14.4 nm behind. What is left to fly there is the straight line to the fix, the
-    // distance the PFD and the map show.
-    if (std::fabs(lnav.crossTrackError) > kOffPathNm) {
-        return lnav.distanceToGo;
+    // distance the PFD and the map show. LNAV engaged, or NAV armed on a track that meets the
+    // path, flies back onto it: the straight line cut across a path that loops, 19.6 nm where
+    // 57.5 were flown after a power loss.
+    if (std::fabs(lnav.crossTrackError) > kOffPathNm && !intent.lnavEngaged) {
+        const std::optional<double> armed =
+            intent.navArmed
+                ? armedNavToFix(active, fms.position.latitude, fms.position.longitude, intent)
+                : std::nullopt;
+        return armed ? *armed : lnav.distanceToGo;
     }
     // Along a join or a hold entry the fix is reached by what the aircraft flies first: counted
     // along the leg, the distance rose as the join turned away from it.
@@ -100,8 +163,9 @@ double Fms::routeDistanceFlown() const {
     return routePosition().fromOrigin;
 }
 
-// What the measure is taken from, to the bit: the frame, the aircraft's place, LNAV's figures
-// and the plan's legs around the active one. The active leg's path is compared apart.
+// What the measure is taken from, to the bit: the frame, the aircraft's place, LNAV's figures,
+// the plan's legs around the active one and the lateral modes. The active leg's path is compared
+// apart.
 Fms::RoutePositionSight Fms::routePositionSight() const {
     const FlightPlan& plan = activeFlightPlan;
     const LnavState& figures = lnav.state;
@@ -114,7 +178,8 @@ Fms::RoutePositionSight Fms::routePositionSight() const {
              std::bit_cast<uint64_t>(figures.crossTrackError),
              std::bit_cast<uint64_t>(figures.distanceToGo),
              std::bit_cast<uint64_t>(plan.legStartDistance(plan.activeLeg)),
-             std::bit_cast<uint64_t>(plan.legStartDistance(plan.legCount()))}};
+             std::bit_cast<uint64_t>(plan.legStartDistance(plan.legCount()))},
+            {lnavEngaged(), lnavArmed()}};
 }
 
 RoutePosition Fms::measureRoutePosition() const {
@@ -125,7 +190,18 @@ RoutePosition Fms::measureRoutePosition() const {
                                                   lnav.state.legAlongTrack);
     measured.activeLegFlown = measured.fromOrigin - plan.legStartDistance(plan.activeLeg);
     if (plan.activeLeg < plan.legCount()) {
-        measured.toActiveFix = distanceToActiveFix(*this, lnav.state, measured.fromOrigin);
+        // Without a track over the ground nothing tells where an armed NAV meets the path.
+        LateralIntent intent{lnavEngaged(), false};
+        if (const std::optional<double> track = context.presentTrueTrack()) {
+            intent.navArmed = lnavArmed();
+            intent.trueTrack = *track;
+            const double convergence =
+                std::fabs(normalize180(*track - lnav.state.currentDesiredTrack));
+            double lead = 0.0;
+            intent.turnRadius = context.turnGeometry(convergence, context.presentGroundSpeed(),
+                                                     lead, context.altitude());
+        }
+        measured.toActiveFix = distanceToActiveFix(*this, lnav.state, measured.fromOrigin, intent);
         measured.toDestination = measured.toActiveFix + plan.legStartDistance(plan.legCount()) -
                                  plan.legStartDistance(plan.activeLeg + 1) +
                                  distanceBeyondRouteEnd(plan);

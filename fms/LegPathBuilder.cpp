@@ -338,7 +338,9 @@ LegPathBuilder::Turn LegPathBuilder::turnIn(std::size_t k, const Handover& hande
     if (!in.hasArc && k >= 2 && legs[k - 2].leadsToProcedureTurnPoint()) {
         in = turnBackAfterProcedureTurn(k);
     }
-    if (!in.hasArc && handed.leftOff && legs[k].isHoldLeg()) {
+    // A last fix, like a hold's, is reached: the path turns on from where the leg before left
+    // off beside its own fix. Cut across from there, it turned corners of 18-46 degrees.
+    if (!in.hasArc && handed.leftOff && (legs[k].isHoldLeg() || lastBeforeBreak(k))) {
         return turnOnFromLeftOff(k, *handed.leftOff).value_or(in);
     }
     return in;

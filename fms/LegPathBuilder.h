@@ -156,6 +156,8 @@ private:
     };
     TurnConditions turnConditions(const FlightPlanLeg& inbound) const;
     TurnConditions presentTurnConditions(const FlightPlanLeg& inbound) const;
+    // The strongest wind (kt) the plan knows on the leg.
+    double strongestWind(const FlightPlanLeg& leg) const;
     void recordTurnConditions(FlightPlanLeg& leg) const;
     double turnSpeed(const FlightPlanLeg& inbound) const;
     double drawnTurn(double change, const FlightPlanLeg& inbound, double& lead) const;
@@ -216,8 +218,9 @@ private:
     const StartTurn* startTurnOf(std::size_t k) const;
     void layOutStartTurns();
     std::optional<JoinStart> courseJoinFromFixBefore(std::size_t k) const;
-    // The radius of the turns that take the path back onto leg k from beside it.
-    double rejoinRadius(const FlightPlanLeg& leg) const;
+    // The radius of the turns that take the path back onto leg k from beside it, where the turn
+    // onto it ended or the leg before's path left off: they carry on that turn.
+    double rejoinRadius(std::size_t k) const;
     void appendArcAroundNavaid(FlightPlanLeg& leg, double aLatitude, double aLongitude,
                                double eLatitude, double eLongitude) const;
     // Ends the leg to an orbit's fix with the turn onto the orbit's circle.

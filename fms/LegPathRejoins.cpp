@@ -287,7 +287,7 @@ std::optional<LegPathBuilder::Turn> LegPathBuilder::turnOnFromLeftOff(std::size_
         const double track =
             normalize360(here.courseTo(last.startLatitude, last.startLongitude) + 180.0);
         right = normalize180(here.courseTo(f.latitude, f.longitude) - track) >= 0.0;
-        radius = rejoinRadius(legs[k]);
+        radius = rejoinRadius(k);
         here.destination(normalize360(track + (right ? 90.0 : -90.0)), radius, centre.latitude,
                          centre.longitude);
     }
@@ -322,16 +322,13 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
     // With no turn after the fix the leg is rejoined as steeply as it must be to be on it at the
     // fix: aimed at a runway from the reversal after a second approach's DIRECT TO, the path came
     // to the threshold 29 degrees off the final course, flown 0.35 nm beside it 0.64 nm out.
+    // Where no rejoin on turns lands before the fix, the path is aimed at the fix instead: cut
+    // across to the leg at the intercept, short of a hold's fix or a last fix, it turned two
+    // corners of 30 degrees.
     if (!turnsOut && std::fabs(offset.crossTrack) > kLeastRejoinTurn) {
-        if (rejoinBefore(legFrom, fix, offLeg, rejoinRadius(leg), fixAlong)) {
-            return false;
-        }
-        // Rejoined at a corner short of a hold's fix, the path is aimed at the fix instead.
-        if (leg.isHoldLeg()) {
-            return true;
-        }
+        return !rejoinBefore(legFrom, fix, offLeg, rejoinRadius(k), fixAlong);
     }
-    return drawnRejoinAlong(offset, rejoinRadius(leg)) >= fixAlong;
+    return drawnRejoinAlong(offset, rejoinRadius(k)) >= fixAlong;
 }
 
 // With no room to rejoin the leg before its fix, the turn in is turned on to head for the fix,
@@ -352,7 +349,7 @@ bool LegPathBuilder::cornersBeforeTurnOut(std::size_t k, const LatLon& offLeg, c
     const LegOffset offset = offsetFrom(legFrom, fix, offLeg);
     const double turnOutAlong = offsetFrom(legFrom, fix, out.start).along;
     return std::fabs(offset.crossTrack) > kLeastRejoinTurn &&
-           !rejoinBefore(legFrom, fix, offLeg, rejoinRadius(legs[k]), turnOutAlong);
+           !rejoinBefore(legFrom, fix, offLeg, rejoinRadius(k), turnOutAlong);
 }
 
 // A turn begun late ends beside the leg: the path rejoins the leg at the intercept angle, turning
@@ -377,7 +374,7 @@ void LegPathBuilder::appendRejoinAndStraight(std::size_t k, const LatLon& pathSt
     LatLon joined = pathStart;
     if (!turnOutFromBeside && std::fabs(offset.crossTrack) > kLeastStraight) {
         const std::optional<LandedRejoin> landed =
-            turnedOnto ? rejoinBefore(legFrom, fix, pathStart, rejoinRadius(leg), endAlong)
+            turnedOnto ? rejoinBefore(legFrom, fix, pathStart, rejoinRadius(k), endAlong)
                        : std::nullopt;
         if (landed) {
             landed->figure.appendPieces(leg.path);

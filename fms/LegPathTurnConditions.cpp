@@ -13,14 +13,25 @@ namespace tavi {
 
 // The fastest the aircraft goes over the ground in a turn: its speed through the air on the leg
 // with the whole wind behind it. A turn drawn for the still-air speed is one the aircraft cannot
-// follow on its bank where the wind carries it outside. The wind is the one met now or the one
-// the crew entered for the leg's altitude, whichever is stronger: laid out in the light winds
-// of the climb, a turn at FL330 was flown 1.74 nm outside in the 69 kt there.
+// follow on its bank where the wind carries it outside. The wind is the strongest the plan knows
+// on the leg: the one met now, the one the crew entered for the leg, and the entered winds at the
+// heights it is flown between (from the fix before to its own). Laid out in the light winds of
+// the climb, a turn at FL330 was flown 1.74 nm outside in the 69 kt there; a leg flown down from
+// FL280 to a turn at FL190 takes the wind of FL280 too, where an aircraft late down still is.
 LegPathBuilder::TurnConditions
 LegPathBuilder::presentTurnConditions(const FlightPlanLeg& inbound) const {
     const double altitude = flownAltitude(inbound);
-    const double entered = context.enteredWindSpeedAt(altitude);
-    return {inbound.speed + std::max(context.presentWindSpeed(), entered), altitude};
+    return {inbound.speed + strongestWind(inbound), altitude};
+}
+
+double LegPathBuilder::strongestWind(const FlightPlanLeg& leg) const {
+    const auto index = static_cast<std::size_t>(&leg - legs.data());
+    double wind =
+        std::max(context.presentWindSpeed(), context.enteredWindSpeedAt(flownAltitude(leg)));
+    if (index > 0) {
+        wind = std::max(wind, context.enteredWindSpeedAt(flownAltitude(legs[index - 1])));
+    }
+    return std::max(wind, static_cast<double>(leg.windSpeed));
 }
 
 // The legs flown and the one under the aircraft keep the turns they were drawn with, laid out
@@ -70,9 +81,12 @@ double LegPathBuilder::drawnTurn(double change, const FlightPlanLeg& inbound, do
     return context.turnGeometry(change, drawn.groundSpeed, lead, drawn.altitude);
 }
 
-double LegPathBuilder::rejoinRadius(const FlightPlanLeg& leg) const {
+// Drawn for the leg before, whose turn they carry on: drawn for leg k's own speed, the turn out of
+// the leg under the aircraft, 5.04 nm in radius, went on past its fix at 4.96, and each layout of
+// the legs ahead drew that part smaller as the crew slowed, down to 4.70.
+double LegPathBuilder::rejoinRadius(std::size_t k) const {
     double lead = 0.0;
-    return drawnTurn(kRejoinAngle, leg, lead);
+    return drawnTurn(kRejoinAngle, legs[k == 0 ? 0 : k - 1], lead);
 }
 
 } // namespace tavi

@@ -159,18 +159,17 @@ void Lnav::watchProgress(const FlightPlan& plan, const LnavInputs& inputs,
     const PieceKey piece{flying ? flying->piecesFlown : 0, leg->segmentIndex, chord};
     const double toGo = state.distanceToGo;
     const double off = std::fabs(state.crossTrackError);
-    // The frame that sequences a fix measured the leg before: the new leg is watched from the
-    // next frame on, or the end of the leg before (nothing left to go, miles along it) stands as
-    // the mark to beat and a leg flown as drawn is told as stalled.
-    if (progress && (progress->leg != plan.activeLeg || progress->ident != leg->wpt.ident)) {
+    // A leg taken up afresh (another leg, or the same one laid out again, as a DIRECT TO does)
+    // is watched from the next frame on, from where the aircraft is: the frame that sequences a
+    // fix measured the leg before, and the end of the leg before (nothing left to go, miles along
+    // it) stood as the mark to beat, a leg flown as drawn told as stalled.
+    const uint64_t pathChange = plan.lastChange().countAtActivePathRedrawn;
+    if (progress && progress->pathChange != pathChange) {
         progress.reset();
         return;
     }
-    // A leg taken up afresh (another leg, or the same one laid out again from its start, as a
-    // DIRECT TO does) is watched from where the aircraft is.
-    if (!progress || piece < progress->piece) {
-        progress = LegProgress{plan.activeLeg, leg->wpt.ident,          toGo, off,
-                               piece,          state.segmentAlongTrack, now,  false};
+    if (!progress) {
+        progress = LegProgress{pathChange, toGo, off, piece, state.segmentAlongTrack, now, false};
         return;
     }
     LegProgress& p = *progress;
@@ -260,18 +259,7 @@ TogaOutcome Lnav::activateMissedApproach(FlightPlan& active, FlightPlan& missed,
     outcome.missedApproachAltitude =
         static_cast<int32_t>(std::max(static_cast<double>(active.dest.elevation) + 1500.0,
                                       static_cast<double>(inputs.preselectedAltitude)));
-    active.locked = true;
-    active.legs = missed.legs;
-    active.setProfile({});
-    active.distanceFlown = 0.0;
-    active.activeLeg = 0;
-    const Runway runway = active.destRwy;
-    const Waypoint destination = active.dest;
-    active.setOriginRunway(runway, context);
-    active.setOrigin(destination, context);
-    active.locked = false;
-    active.recalculate(context);
-    active.placeActiveClimbEnd(context);
+    active.putMissedApproachInPlace(missed, context);
     missed.clear(context);
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include "fms/FlightPlan.h"
 #include "fms/LnavState.h"
+#include "fms/PathSegment.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,6 @@
 namespace tavi {
 
 class FlightPlanContext;
-struct PathSegment;
 
 // The aircraft as LNAV sees it this frame, filled by the FMS from the systems it reads.
 struct LnavInputs {
@@ -88,8 +88,13 @@ struct TogaOutcome {
 // The path along which LNAV, engaged on a leg whose procedure requires the turn onto it one way,
 // joins the leg by that turn, or engaged on a track its own law would not bring back onto the
 // path, joins it by the turn drawn from the aircraft; how many of its pieces are flown, and the
-// leg it joins, known by its start and its fix.
+// active leg it was laid out from, known by the plan's change that made that leg the active one.
 struct LnavJoin {
+    LnavJoin(const FlightPlan& plan, std::vector<PathSegment> pieces,
+             std::optional<double> abeamAlong = std::nullopt)
+        : activeLegChange(plan.lastChange().countAtActiveLegReplaced), pieces(std::move(pieces)),
+          abeamAlong(abeamAlong) {}
+
     // The join was laid out onto the plan's active leg as it is now.
     bool joinsActiveLeg(const FlightPlan& plan) const;
     // The straight piece of the leg's path on which the join ends; none where the path laid out
@@ -106,8 +111,9 @@ struct LnavJoin {
     // passes the active fix abeam; none where the plan has no such leg.
     const FlightPlanLeg* legJoined(const FlightPlan& plan) const;
 
-    Waypoint start;
-    Waypoint fix;
+    // The plan's change that last put another leg in the active one's place when the join was
+    // laid out: a change since (a DIRECT TO, a sequencing) leaves the join behind.
+    uint64_t activeLegChange = 0;
     std::vector<PathSegment> pieces;
     std::size_t piecesFlown = 0;
     // Nautical miles along the pieces to where they pass abeam the fix, for a join laid out onto
@@ -139,9 +145,9 @@ public:
     // A flight has been loaded: its plan holds no join, and LNAV, engaged in the loaded flight,
     // takes up the active leg as if engaging on it.
     void flightLoaded();
-    // The join LNAV flies onto the plan's active leg; none where it flies none, or where the
-    // leg's start or fix has changed since the join was laid out (a DIRECT TO starts the leg
-    // afresh at the aircraft).
+    // The join LNAV flies onto the plan's active leg; none where it flies none, or where another
+    // leg has taken the active one's place since the join was laid out (a DIRECT TO starts the
+    // leg afresh at the aircraft).
     const LnavJoin* join(const FlightPlan& plan) const;
 
     LnavState state;
@@ -152,8 +158,8 @@ private:
     // How far LNAV has got along the active leg: the nearest it has come to the fix and to the
     // path, and the farthest along the path's pieces, since the leg became active.
     struct LegProgress {
-        std::size_t leg = 0;
-        std::string ident;
+        // The plan's change that last drew the active leg's path or made another leg active.
+        uint64_t pathChange = 0;
         double nearestToGo = 0.0;
         double nearestOffPath = 0.0;
         PieceKey piece;

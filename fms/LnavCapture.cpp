@@ -17,13 +17,8 @@ constexpr double kJoinEndOnPath = 0.01;
 } // namespace
 
 bool LnavJoin::joinsActiveLeg(const FlightPlan& plan) const {
-    if (plan.activeLeg >= plan.legCount()) {
-        return false;
-    }
-    const Waypoint now = plan.fromWaypoint(plan.activeLeg);
-    const Waypoint& to = plan.legs[plan.activeLeg].wpt;
-    return sameIdentity(now, start) && now.samePosition(start) && sameIdentity(to, fix) &&
-           to.samePosition(fix);
+    return plan.activeLeg < plan.legCount() &&
+           plan.lastChange().countAtActiveLegReplaced == activeLegChange;
 }
 
 std::optional<std::size_t> LnavJoin::pieceEndedOn(const FlightPlanLeg& leg) const {
@@ -146,8 +141,7 @@ void LnavFrame::keepJoin(const FlightPlanLeg& active) {
             pieces = offPathJoin(active);
         }
         if (!pieces.empty()) {
-            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), active.wpt, std::move(pieces), 0,
-                            std::nullopt};
+            join = LnavJoin(plan, std::move(pieces));
         }
     }
 }
@@ -314,8 +308,7 @@ bool LnavFrame::passAbeamFix() {
         return false;
     }
     sequence();
-    join->start = plan.fromWaypoint(plan.activeLeg);
-    join->fix = leg().wpt;
+    join->activeLegChange = plan.lastChange().countAtActiveLegReplaced;
     join->abeamAlong.reset();
     return true;
 }
@@ -336,8 +329,7 @@ void LnavFrame::rejoinBeyondActivePath() {
                 joinOntoStraights(next, 0, offCourse(next).value_or(kLawIntercept));
             !pieces.empty()) {
             const double abeam = alongToAbeam(pieces, active.wpt);
-            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), active.wpt, std::move(pieces), 0,
-                            abeam};
+            join = LnavJoin(plan, std::move(pieces), abeam);
             return;
         }
     }
@@ -347,8 +339,7 @@ void LnavFrame::rejoinBeyondActivePath() {
         if (std::vector<PathSegment> pieces =
                 joinOntoStraights(next, next.segmentIndex, offCourse(next).value_or(kLawIntercept));
             !pieces.empty()) {
-            join = LnavJoin{plan.fromWaypoint(plan.activeLeg), next.wpt, std::move(pieces), 0,
-                            std::nullopt};
+            join = LnavJoin(plan, std::move(pieces));
             return;
         }
     }

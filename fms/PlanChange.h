@@ -16,6 +16,8 @@ enum class PlanChangeReason : uint8_t {
     JoinedAtAircraft,
     // The active leg's fix passed.
     Sequencing,
+    // The crew went around on the approach: the missed approach's legs took the plan's place.
+    GoAround,
     // The aircraft flies faster than the active leg's drawn turns allow (the crew's own speed):
     // they are drawn again for the speed flown.
     SpeedOutflown,
@@ -33,14 +35,26 @@ constexpr bool redrawsActiveLeg(PlanChangeReason reason) {
     return reason != PlanChangeReason::LegsAhead;
 }
 
-// The plan's changes as it counts them.
+// The plan's changes as it counts them. Every plan's changes are numbered in one sequence, so
+// that a plan put in another's place (a stored plan activated) never brings back a number the
+// guidance last saw on it: a number seen again is the very plan seen.
 struct PlanChange {
-    // Changes made, and the count at the last one that may draw the active leg anew.
+    // The last change's number, and the numbers of the last changes that may draw the active leg
+    // anew, that drew its path anew or made another leg active, and that put another leg in the
+    // active one's place: a sequencing, or a leg with another start or fix (a DIRECT TO, the
+    // active fix deleted, a plan activated in flight, a leg joined from the aircraft).
     uint64_t count = 0;
     uint64_t countAtActiveLegRedrawable = 0;
+    uint64_t countAtActivePathRedrawn = 0;
+    uint64_t countAtActiveLegReplaced = 0;
     // The last change's reason, and whether it drew the active leg's path anew.
     PlanChangeReason reason = PlanChangeReason::Edit;
     bool activePathRedrawn = false;
+    // The reason of the last change that put another leg in the active one's place.
+    PlanChangeReason activeLegReplacedBy = PlanChangeReason::Edit;
+    // The changes that drew the active leg anew because the aircraft flew faster than its turns
+    // allow, no crew action or sequencing among their causes.
+    uint64_t activeLegOutflown = 0;
 };
 
 } // namespace tavi

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavi {
 
@@ -275,6 +276,31 @@ float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& pla
     return pair.mach == 0.0 ? static_cast<float>(pair.ias) : pairSpeed(pair, pressureRatio);
 }
 
+double approachSlowingSpeed(const FlightPlan& plan, std::size_t index, double toGo,
+                            double minimum) {
+    double slowest = std::numeric_limits<double>::infinity();
+    if (plan.legCount() == 0 || !plan.routeEndFound) {
+        return slowest;
+    }
+    // The approach's legs end the route: walked back from its end, each leg's start comes with
+    // the miles still to go there.
+    double toGoAtStart = 0.0;
+    for (std::size_t i = std::min<std::size_t>(plan.routeEndLeg, plan.legCount() - 1) + 1;
+         i-- > index;) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        if (leg.proc() != kProcApproach) {
+            break;
+        }
+        toGoAtStart += leg.pathLength();
+        if (leg.vnav.hasSpeed && leg.vnav.speed > 0) {
+            const double before = std::max(toGo - toGoAtStart, 0.0);
+            slowest = std::min(slowest, std::max<double>(leg.vnav.speed, minimum) +
+                                            before * kApproachSlowingKnotsPerNm);
+        }
+    }
+    return slowest;
+}
+
 void SpeedSchedules::updateSpeedTargets(const FlightPlan& plan, float altitude) {
     climbSpeedSchedule(altitude, plan, plan.activeLeg, true);
     if (climbsToNewLevel(altitude)) {
@@ -333,7 +359,9 @@ float PlanSpeedSchedule::descentSpeedAt(float altitude, float distanceToGo) cons
     if (distanceToGo < static_cast<float>(perfInit.appDist) && perfInit.appIas > 0) {
         speed = std::min(speed, static_cast<float>(perfInit.appIas));
     }
-    return speed;
+    const double minimum = std::trunc(kScheduleMinimumSpeedFactor * envelope.lowSpeedLimit);
+    return static_cast<float>(
+        std::min<double>(speed, approachSlowingSpeed(plan, leg, distanceToGo, minimum)));
 }
 
 float PlanSpeedSchedule::speedOnLeg(std::size_t index, const PerfPrediction& route) const {

@@ -22,6 +22,10 @@ inline constexpr double kScheduleDescentOverspeedMargin = 20.0;
 inline constexpr float kScheduleNewLevelBand = 50.0f;
 // A leg index past every plan's legs: no leg's speed constraint applies.
 inline constexpr std::size_t kNoLeg = static_cast<std::size_t>(-1);
+// Knots a mile the descent slows by on its way to an approach leg's speed constraint: about what
+// idle with the speed brakes out gives down a 3-degree path. At 1.8 kt a mile the slowing began
+// 40 nm before the approach and most of a descent from FL240 was flown slow.
+inline constexpr double kApproachSlowingKnotsPerNm = 2.5;
 
 class CruiseLevel;
 class FlightPlan;
@@ -75,6 +79,15 @@ struct SpeedPair {
     int32_t ias = 0;
     double mach = 0.0;
 };
+
+// The highest speed (kt indicated) the descent flies with toGo nm left along the legs' paths to the
+// route's end, on leg index or before the approach's legs after it: each approach leg with a speed
+// constraint is flown at it, no slower than minimum, from where the leg begins, and slowed down
+// to along the miles before at the rate above. Infinite where no such leg lies ahead. VNAV
+// commands it and the predictions fly it: commanded only once the leg was active, the 150 kt of
+// the approach's legs asked a descent at 228 kt for 60 kt it never made on the path, while the
+// predictions took the leg at that speed.
+double approachSlowingSpeed(const FlightPlan& plan, std::size_t index, double toGo, double minimum);
 
 // The pair held below the descent's ceiling at altitude (ft): the margin below VMO and below
 // MMO's airspeed there.

@@ -98,7 +98,7 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
         predictedPath.clear();
         join.reset();
         guidingDescent = false;
-        pathStartLeg = std::numeric_limits<std::size_t>::max();
+        pathStartChange.reset();
         return;
     }
     route = predictions.record.route;
@@ -364,21 +364,20 @@ void Vnav::warnOfUnmadeConstraint(const FlightPlan& plan, PerfInit& perfInit, Vn
 }
 
 bool Vnav::activeLegChanged(const FlightPlan& plan, bool& laidOutAnew) const {
-    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-    laidOutAnew =
-        plan.activeLeg == pathStartLeg && active.startKind == kStartDirectTo &&
-        !(active.wpt.kind == pathStartFix.kind && active.wpt.ident == pathStartFix.ident &&
-          active.wpt.samePosition(pathStartFix) && active.src.samePosition(pathStartSource));
-    return plan.activeLeg != pathStartLeg || laidOutAnew;
+    const PlanChange& change = plan.lastChange();
+    if (pathStartChange == change.countAtActiveLegReplaced) {
+        return false;
+    }
+    laidOutAnew = pathStartChange && change.activeLegReplacedBy != PlanChangeReason::Sequencing &&
+                  plan.legs[plan.activeLeg].startKind == kStartDirectTo;
+    return true;
 }
 
 void Vnav::updatePath(const FlightPlan& plan, const PerfInit& perfInit, double position,
                       float altitude) {
     bool laidOutAnew = false;
     if (activeLegChanged(plan, laidOutAnew)) {
-        pathStartLeg = plan.activeLeg;
-        pathStartFix = plan.legs[plan.activeLeg].wpt;
-        pathStartSource = plan.legs[plan.activeLeg].src;
+        pathStartChange = plan.lastChange().countAtActiveLegReplaced;
         if (laidOutAnew) {
             keepPathFromRouteEnd(routeLength(plan) - routeLengthBefore);
         }
@@ -680,6 +679,18 @@ void Vnav::updateSpeedCommand(const FlightPlan& plan, const PerfInit& perfInit,
         speed = leg.orbit.speed;
     } else {
         speed = phaseSpeed(plan, perfInit, inputs, mach);
+    }
+    // Slowed ahead of an approach leg's speed as the predictions slow: held until the leg only,
+    // the aircraft reached it 60 kt fast.
+    if (perfInit.descentStarted) {
+        const double slowing =
+            approachSlowingSpeed(plan, plan.activeLeg, routeLength(plan) - inputs.routeDistance,
+                                 std::trunc(kScheduleMinimumSpeedFactor * inputs.lowSpeedLimit));
+        if (slowing < speed) {
+            speed = slowing;
+            state.speedByIas = true;
+            state.speedByMach = false;
+        }
     }
     const LegConstraints& active = leg.vnav;
     if (active.hasSpeed && active.speed > 0) {

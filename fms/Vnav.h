@@ -4,7 +4,6 @@
 #include "fms/DescentPath.h"
 #include "fms/PredictionRecord.h"
 #include "fms/SpeedSchedules.h"
-#include "navdata/Waypoint.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -172,9 +171,9 @@ private:
     // aircraft in the descent, or to the aircraft where the descent begins with its top behind.
     void joinNewPath(const DescentPath& fresh, bool descending, bool topBehind, double position,
                      float altitude);
-    // The active leg is no longer the one the path was started on: the plan sequenced it, or
-    // the crew laid a leg out anew from the aircraft in its place (DIRECT TO, the active fix
-    // deleted).
+    // The active leg is no longer the one the path was started on, as the plan's changes tell:
+    // the plan sequenced it, or the crew put another leg in its place; laidOutAnew where that leg
+    // begins at the aircraft (DIRECT TO, the active fix deleted, a plan activated in flight).
     bool activeLegChanged(const FlightPlan& plan, bool& laidOutAnew) const;
     // Moves the path, the predictions' path and the join along the route by the change in the
     // route's length (nm) behind the aircraft.
@@ -244,10 +243,9 @@ private:
     // NaN outside the descent.
     float descentStartAltitude = std::numeric_limits<float>::quiet_NaN();
     double descentStartSpeed = 0.0;
-    // The active leg the path was last started on, and the altitude the path had at its start.
-    std::size_t pathStartLeg = std::numeric_limits<std::size_t>::max();
-    Waypoint pathStartFix;
-    Waypoint pathStartSource;
+    // The plan's change that made the active leg the path was last started on the active one,
+    // none before a path; and the altitude the path had at the leg's start.
+    std::optional<uint64_t> pathStartChange;
     float pathStartAltitude = std::numeric_limits<float>::quiet_NaN();
     // The route's length (nm) last frame.
     double routeLengthBefore = std::numeric_limits<double>::quiet_NaN();

@@ -417,22 +417,19 @@ void ActiveFlightPlanPage::pressBottomLeft() {
         fms.cduPages().patternPages().openPatterns();
         break;
     case BottomLeft::LeaveOrbit:
-        plan.legs[plan.activeLeg].orbit.active = false;
-        plan.recalculate(fms.planContext());
+        plan.leaveActiveOrbit(fms.planContext());
         break;
     case BottomLeft::ExitOrbit:
-        plan.orbit = OrbitPattern();
+        plan.exitOrbit();
         break;
-    case BottomLeft::ToggleHoldExit: {
-        uint8_t& exitHold = plan.legs[plan.activeLeg].holding.exitHold;
-        exitHold = exitHold != 0 ? 0 : 1;
+    case BottomLeft::ToggleHoldExit:
+        plan.toggleActiveHoldExit();
         break;
-    }
     case BottomLeft::ExitHold:
         // Asked to leave before its fix, the hold stays drawn and the route goes on over the fix,
         // joined from the aircraft there as after a lap: the hold simply dropped left its path
         // without the turn at the fix, which LNAV then cut 0.4 nm from the fix.
-        plan.legs[plan.activeLeg].holding.exitHold = 1;
+        plan.exitActiveHold();
         break;
     case BottomLeft::Departure:
         fms.setPage(cdu_page::kDepartureRunways, 1);
@@ -732,44 +729,28 @@ void ActiveFlightPlanPage::deleteOnLeftKey(FlightPlan& plan) {
     }
     fms.takeScratchpad();
     const std::size_t index = static_cast<std::size_t>(line - 1);
-    FlightPlanLeg& leg = plan.legs[index];
-    const bool refusedNearFix = onActivePlan && withinAMinute();
-    if (leg.trmLeg.flyOver) {
-        leg.trmLeg.flyOver = false;
-    } else if (leg.orbit.active) {
-        if (refusedNearFix) {
-            fms.showMessage(kInvalidDelete, 0);
-            return;
-        }
-        leg.orbit = OrbitPattern();
-    } else if (leg.holding.active != 0) {
-        if (refusedNearFix) {
-            fms.showMessage(kInvalidDelete, 0);
-            return;
-        }
-        leg.holding = HoldingPattern();
-    } else if (leg.pcdrTurn.active != 0) {
-        if (leg.pcdrTurn.procedureTurnPhase != 0) {
-            fms.showMessage(kInvalidDelete, 0);
-            return;
-        }
-        // Deleting the turn's point deletes the turn, which belongs to the fix before it.
-        const std::size_t fixIndex =
-            leg.leadsToProcedureTurnPoint() && index > 0 ? index - 1 : index;
-        plan.legs[fixIndex].pcdrTurn = ProcedureTurn();
-        // The point and the copy of the fix the turn put behind its fix go with it.
-        std::vector<Waypoint> removed;
-        plan.removeProcedureTurnLegs(fixIndex, removed, fms.planContext());
-        for (const Waypoint& fix : removed) {
-            fms.releasePilotPoint(fix);
-        }
-    } else {
+    const FlightPlanLeg& leg = plan.legs[index];
+    const bool hasPattern = leg.trmLeg.flyOver || leg.orbit.active || leg.holding.active != 0 ||
+                            leg.pcdrTurn.active != 0;
+    if (!hasPattern) {
         const Waypoint fix = leg.wpt;
         plan.deleteLeg(index, fms.planContext());
         fms.releasePilotPoint(fix);
         return;
     }
-    plan.recalculate(fms.planContext());
+    // An orbit or a hold stays within a minute of its fix, a procedure turn once begun.
+    const bool refused = !leg.trmLeg.flyOver && (leg.orbit.active || leg.holding.active != 0
+                                                     ? onActivePlan && withinAMinute()
+                                                     : leg.pcdrTurn.procedureTurnPhase != 0);
+    if (refused) {
+        fms.showMessage(kInvalidDelete, 0);
+        return;
+    }
+    std::vector<Waypoint> removed;
+    plan.removePattern(index, removed, fms.planContext());
+    for (const Waypoint& fix : removed) {
+        fms.releasePilotPoint(fix);
+    }
 }
 
 void ActiveFlightPlanPage::enterOnLeftKey(FlightPlan& plan, const std::string& text) {

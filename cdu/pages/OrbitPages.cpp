@@ -25,13 +25,6 @@ namespace {
 constexpr const char* kNoValue = "\u2013\u2013\u2013";
 constexpr double kBoundaryNm = 10.0;
 constexpr int32_t kProcedureTurnSpeedLimit = 170;
-// Pilot points the FMS computes itself.
-
-void limitSpeed(FlightPlanLeg& leg) {
-    leg.vnav.speed = kProcedureTurnSpeedLimit;
-    leg.vnav.mach = 0.0f;
-    leg.vnav.hasSpeed = true;
-}
 
 } // namespace
 
@@ -217,7 +210,6 @@ void OrbitPages::activateProcedureTurn() {
         return;
     }
     const auto fixIndex = static_cast<std::size_t>(line - 1);
-    const auto pointIndex = static_cast<std::size_t>(line);
     const ProcedureTurn& previous = plan.legs[fixIndex].pcdrTurn;
     if (previous.active != 0 && previous.procedureTurnPhase == 0) {
         std::vector<Waypoint> removed;
@@ -226,31 +218,22 @@ void OrbitPages::activateProcedureTurn() {
             fms.releasePilotPoint(fix);
         }
     }
-    FlightPlanLeg& fixLeg = plan.legs[fixIndex];
-    fixLeg.trmLeg.flyOver = false;
-    ProcedureTurn& built = fixLeg.pcdrTurn;
-    built.active = 1;
-    built.compute(fixLeg.wpt.latitude, fixLeg.wpt.longitude);
-    built.modified = 0;
-    built.procedureTurnPhase = 0;
-    const ProcedureTurn copy = built;
-    const Waypoint fix = fixLeg.wpt;
-    limitSpeed(fixLeg);
+    const Waypoint& fix = plan.legs[fixIndex].wpt;
+    ProcedureTurn turn = plan.legs[fixIndex].pcdrTurn;
+    turn.active = 1;
+    turn.compute(fix.latitude, fix.longitude);
+    turn.modified = 0;
+    turn.procedureTurnPhase = 0;
 
     PilotPoint point;
     point.ppType = kComputedPoint;
     point.ident = fms.activeFplPage().nextPointName(PointFamily::Intercept, fms.pilotPoints());
-    point.latitude = copy.pointLatitudes[ProcedureTurn::kMinuteBeyond];
-    point.longitude = copy.pointLongitudes[ProcedureTurn::kMinuteBeyond];
+    point.latitude = turn.pointLatitudes[ProcedureTurn::kMinuteBeyond];
+    point.longitude = turn.pointLongitudes[ProcedureTurn::kMinuteBeyond];
     point.variation = fms.planContext().magneticVariation(point.latitude, point.longitude);
     fms.pilotPoints().add(point);
-    if (plan.insertWaypoint(point, pointIndex, false, fms.planContext())) {
-        // The turn's own leg, that to its point, carries the turn and the speed limit.
-        plan.legs[pointIndex].pcdrTurn = copy;
-        limitSpeed(plan.legs[pointIndex]);
-        plan.insertWaypoint(fix, pointIndex + 1, false, fms.planContext());
-    } else {
-        plan.legs[fixIndex].pcdrTurn.active = 0;
+    if (!plan.addProcedureTurn(fixIndex, turn, point, kProcedureTurnSpeedLimit,
+                               fms.planContext())) {
         fms.pilotPoints().remove(point.ident);
     }
     fms.cduPages().patternPages().showReturnPage();

@@ -1,7 +1,10 @@
 #include "airframe/Fadec.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/FlightDirectorBench.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -629,6 +632,88 @@ TEST_F(FlightDirectorModeTest, AltPressedInGsChangesOnlyTheHoldTarget) {
     fd().toggleAltitudeHold();
     EXPECT_EQ(fd().verticalMode(), V::Gs);
     EXPECT_FLOAT_EQ(fd().altitudeHoldTarget(), 2100.0f);
+}
+
+// NAV armed beside an LNAV path of true track 090 on a leg of 10 nm, the aircraft on a straight
+// track toward it (or away) at 5,000 ft in still air: the cross-track error, stepped in by a
+// hundredth of a mile a frame, at which LNAV engages, and the radius LNAV draws a turn of the
+// convergence with.
+struct LnavCaptureCase {
+    const char* name;
+    // Degrees the track closes on the path by; negative away from it.
+    double convergence;
+    float groundSpeed;
+    bool rightOfPath;
+    // The path abeam is a drawn turn.
+    bool besideTurn = false;
+    // Nautical miles along the leg.
+    double alongTrack = 1.0;
+};
+
+struct LnavCapture {
+    double crossTrack = 0.0;
+    double radius = 0.0;
+};
+
+LnavCapture captureBesideThePath(const LnavCaptureCase& c) {
+    FlightDirectorBench bench;
+    LnavCapture capture;
+    float turnLead = 0.0f;
+    capture.radius = bench.fd().computeTurnGeometry(static_cast<float>(c.convergence),
+                                                    c.groundSpeed, turnLead, 5000.0f);
+    const double side = c.rightOfPath ? 1.0 : -1.0;
+    bench.panel().setToken(kTrueHeadingToken, normalize360(90.0 - side * c.convergence));
+    bench.panel().setVariable("GROUND VELOCITY", 0, c.groundSpeed);
+    bench.adc().trueAirspeed = c.groundSpeed;
+    bench.adc().windSpeed = 0.0f;
+    bench.flyLnav(c.alongTrack, side * 4.0);
+    bench.fms.lnav.arcSteering = c.besideTurn;
+    bench.fms.lnav.currentDesiredTrack = 90.0;
+    bench.fms.lnav.desiredTrackTrue = 90.0;
+    bench.fd().pressNav();
+    bench.step();
+    EXPECT_EQ(bench.fd().armedLateralMode(), L::Lnav) << c.name;
+    for (double offPath = 4.0; offPath > 0.0; offPath -= 0.01) {
+        bench.fms.lnav.crossTrackError = side * offPath;
+        bench.step();
+        if (bench.fd().lateralMode() == L::Lnav) {
+            capture.crossTrack = offPath;
+            break;
+        }
+    }
+    return capture;
+}
+
+// Converging on the path, an armed NAV engages where the turn onto it at LNAV's radius for that
+// change of track (at most a right angle) has to begin, so the aircraft rolls out on the path; a
+// quarter of a mile is the least, and a track along the path or away from it, a path that is
+// itself turning, or a leg that ends before the turn rolls out engage there. At the quarter mile a
+// 45-degree join at 250 kt swung half a mile through the path and back.
+TEST(FlightDirectorLnavCaptureTest, ArmedNavEngagesAtTheLeadOfTheTurnOntoThePath) {
+    const LnavCaptureCase cases[] = {
+        {"45 deg at 250 kt", 45.0, 250.0f, true},
+        {"45 deg at 250 kt left", 45.0, 250.0f, false},
+        {"45 deg at 180 kt", 45.0, 180.0f, true},
+        {"90 deg at 250 kt", 90.0, 250.0f, false},
+        {"30 deg at 320 kt", 30.0, 320.0f, true},
+        {"120 deg at 200 kt", 120.0, 200.0f, true},
+        {"10 deg at 250 kt", 10.0, 250.0f, true},
+        {"along the path", 0.0, 250.0f, true},
+        {"away from the path", -30.0, 250.0f, false},
+        {"45 deg beside a drawn turn", 45.0, 250.0f, true, true},
+        {"45 deg a mile before the fix", 45.0, 250.0f, true, false, 9.0},
+    };
+    for (const LnavCaptureCase& c : cases) {
+        const LnavCapture capture = captureBesideThePath(c);
+        const double turn = std::min(c.convergence, 90.0) * kRadiansPerDegree;
+        const bool rollsOutOnTheLeg = c.alongTrack + capture.radius * std::sin(turn) <= 10.0;
+        const double lead = c.convergence > 0.0 && !c.besideTurn && rollsOutOnTheLeg
+                                ? capture.radius * (1.0 - std::cos(turn))
+                                : 0.0;
+        const double expected = std::max(0.25, lead);
+        EXPECT_LE(capture.crossTrack, expected + 1e-9) << c.name << ": radius " << capture.radius;
+        EXPECT_GT(capture.crossTrack, expected - 0.0101) << c.name << ": radius " << capture.radius;
+    }
 }
 
 } // namespace

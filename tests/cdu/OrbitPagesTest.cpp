@@ -7,6 +7,10 @@
 #include "platform/Angles.h"
 #include "support/ProcedureSession.h"
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace tavi::test {
 namespace {
 
@@ -162,6 +166,58 @@ TEST_F(OrbitPagesTest, AProcedureTurnsPointComesBackWithASavedFlight) {
         EXPECT_EQ(line.find("pilot points missing or damaged"), std::string::npos) << line;
     }
 }
+
+// A pattern the crew puts on P and then DELETEs off P's line: each key that changes the legs is
+// one change of the plan, counted as it is pressed, for the crew's reason.
+struct PatternChangeRow {
+    const char* name;
+    int32_t patternKey;
+    int32_t page;
+    // Typed before ACTIVATE, onto its line key.
+    const char* entry;
+    int32_t entryKey;
+    PlanChangeReason activated;
+};
+
+void PrintTo(const PatternChangeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PatternChange : public OrbitPagesTest,
+                      public testing::WithParamInterface<PatternChangeRow> {};
+
+TEST_P(PatternChange, IsCountedByThePlanAsPressedForTheCrewsReason) {
+    const PatternChangeRow& pattern = GetParam();
+    const FlightPlan& plan = activeFlightPlan;
+    openOnP(pattern.patternKey, pattern.page);
+    if (pattern.entry != nullptr) {
+        typeThenPress(pattern.entry, pattern.entryKey);
+    }
+    uint64_t before = plan.lastChange().count;
+    lineKey(kR4);
+    ASSERT_EQ(fms().currentPage, cdu_page::kActiveFlightPlan);
+    EXPECT_GT(plan.lastChange().count, before) << "ACTIVATE not counted";
+    EXPECT_EQ(plan.lastChange().reason, pattern.activated);
+
+    before = plan.lastChange().count;
+    deleteWith(kL2);
+    EXPECT_EQ(message(), "");
+    EXPECT_GT(plan.lastChange().count, before) << "DELETE not counted";
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::Edit);
+    EXPECT_EQ(legIdents(activeFlightPlan), (std::vector<std::string>{"P", "Q"}));
+    EXPECT_FALSE(legP().orbit.active);
+    EXPECT_EQ(legP().holding.active, 0);
+    EXPECT_EQ(legP().pcdrTurn.active, 0);
+}
+
+const PatternChangeRow kPatternChangeRows[] = {
+    {"ProcedureTurn", kR1, cdu_page::kProcedureTurn, nullptr, 0, PlanChangeReason::Procedure},
+    {"Orbit", kR2, cdu_page::kOrbit, "5.5", kR1, PlanChangeReason::Edit},
+    {"Hold", kL1, cdu_page::kHoldingPattern, nullptr, 0, PlanChangeReason::Hold},
+};
+
+INSTANTIATE_TEST_SUITE_P(Patterns, PatternChange, testing::ValuesIn(kPatternChangeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tavi::test

@@ -1,7 +1,13 @@
 #include "cdu/CduKeyCodes.h"
+#include "cdu/ScratchPad.h"
+#include "cdu/pages/CduPageIds.h"
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
+#include "platform/Angles.h"
+#include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
+#include "support/CduFlight.h"
 #include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/DrawnPath.h"
@@ -9,6 +15,7 @@
 #include "support/LegPathWriter.h"
 #include "support/LnavRoute.h"
 #include "support/StandInPerformance.h"
+#include "support/TypedRoute.h"
 #include "support/VnavCrew.h"
 
 #include <algorithm>
@@ -156,6 +163,87 @@ void redrawTheActiveLegWithoutTheCrew() {
 TEST(FlightMonitor, FailsAFlightWhoseActiveLegIsDrawnAgainWithoutTheCrew) {
     EXPECT_TRUE(failsAmongOthers(redrawTheActiveLegWithoutTheCrew,
                                  "Flight monitor: active path drawn anew without the crew"));
+}
+
+// The arc drawn again from its start on the same course at a share of its radius, round the same
+// sweep: the same turn with a step in its curvature where it begins.
+PathSegment sameTurnAtRadius(const PathSegment& arc, double share) {
+    const GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    const double radius = arc.radius * share;
+    double centreLatitude = 0.0;
+    double centreLongitude = 0.0;
+    GcNav(arc.startLatitude, arc.startLongitude)
+        .destination(normalize360(centre.courseTo(arc.startLatitude, arc.startLongitude) + 180.0),
+                     radius, centreLatitude, centreLongitude);
+    double endLatitude = 0.0;
+    double endLongitude = 0.0;
+    GcNav(centreLatitude, centreLongitude)
+        .destination(centre.courseTo(arc.endLatitude, arc.endLongitude), radius, endLatitude,
+                     endLongitude);
+    PathSegment redrawn =
+        arcPiece(arc.startLatitude, arc.startLongitude, endLatitude, endLongitude, centreLatitude,
+                 centreLongitude, radius, arc.turnDirection == kSegmentRightArc);
+    redrawn.buildArc(true);
+    return redrawn;
+}
+
+// The next leg's first piece drawn again at 95 percent of its radius between two frames, with no
+// crew action and no fix passed, as a layout for the legs ahead that drew it for the next leg's
+// speed would.
+void redrawTheNextLegsFirstTurn() {
+    FlightPlan& plan = activeFlightPlan;
+    const std::size_t next = plan.activeLeg + 1;
+    ASSERT_LT(next, plan.legs.size());
+    std::vector<PathSegment> pieces = plan.legs[next].drawnPath();
+    ASSERT_FALSE(pieces.empty());
+    ASSERT_NE(pieces.front().turnDirection, kSegmentStraight);
+    pieces.front() = sameTurnAtRadius(pieces.front(), 0.95);
+    LegPathWriter::draw(plan, next, pieces);
+}
+
+// LNAV on the route's first leg, whose 30-degree turn at WPA runs on past the fix as the next
+// leg's first piece; a minute on, that piece is drawn again: the turn the aircraft is about to fly
+// has a step in it past the fix.
+void redrawTheTurnPastTheFixWithoutTheCrew() {
+    FlightScenario flight;
+    LnavRoute route(flight);
+    ASSERT_TRUE(route.setUp());
+    route.fly(60.0);
+    ASSERT_EQ(activeFlightPlan.legs[activeFlightPlan.activeLeg].drawnPath().back().turnDirection,
+              kSegmentRightArc);
+    ASSERT_NO_FATAL_FAILURE(redrawTheNextLegsFirstTurn());
+    route.fly(5.0);
+}
+
+TEST(FlightMonitor, FailsAFlightWhoseActiveTurnIsDrawnAgainPastTheFixWithoutTheCrew) {
+    EXPECT_TRUE(failsAmongOthers(redrawTheTurnPastTheFixWithoutTheCrew,
+                                 "Flight monitor: active path drawn anew without the crew"));
+}
+
+class FlightMonitorTurnOut : public CduFlight {};
+
+// North from ZZAA to a fix 12 nm out made one flown over on PATTERNS (FLYOVER), then right 90
+// degrees: the active leg ends on its straight to the fix, and the next leg begins with a turn of
+// its own over it, a leg ahead that a layout may draw for the speed the aircraft will have there.
+// Drawn again, it fails nothing.
+TEST_F(FlightMonitorTurnOut, LetsTheNextLegsOwnTurnAfterAFixFlownOverBeDrawnAgain) {
+    const std::vector<TypedFix> fixes = routeFixes({{0.0, 12.0}, {90.0, 15.0}, {0.0, 10.0}});
+    ASSERT_NO_FATAL_FAILURE(startOnTypedRoute(typedPositions(fixes), 10000.0, 250.0, 0.0, 0.0));
+    cduKey(cdu_key::kNav);
+    key(kVkPageDown);
+    lineKey(cdu_key::kR1);
+    ASSERT_EQ(fms().currentPage, cdu_page::kPatterns);
+    lineKey(cdu_key::kL2);
+    ASSERT_EQ(fms().scratchPad().text(), "*FLYOVER*");
+    ASSERT_NO_FATAL_FAILURE(enterOnLine(activeFlightPlan.legs[0].wpt.ident, cdu_key::kL1, ""));
+    engageLnav();
+    flight.fly(60.0, [&] { flight.holdSpeed(250.0); });
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_TRUE(plan.legs[plan.activeLeg].trmLeg.flyOver);
+    ASSERT_EQ(plan.legs[plan.activeLeg].drawnPath().back().turnDirection, kSegmentStraight);
+    ASSERT_NO_FATAL_FAILURE(redrawTheNextLegsFirstTurn());
+    flight.fly(5.0, [&] { flight.holdSpeed(250.0); });
+    EXPECT_EQ(flight.monitor.finding(FlightMonitor::Check::ActivePathRedrawn).count, 0);
 }
 
 TEST(FlightMonitor, FailsAFlightWhoseArmedNavNeverCaptures) {

@@ -27,6 +27,8 @@ struct HoldInTurnRow {
     double windKnots;
     // How far round its turn over the fix the aircraft is when the crew holds there.
     double shareOfTurn;
+    // PERFORMANCE INIT confirmed with the level flown once LNAV flies the route.
+    bool performanceInit = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const HoldInTurnRow& r) {
@@ -75,6 +77,9 @@ TEST_P(HoldAtActiveFixFlight, BringsTheAircraftBackToTheFixAndHoldsThere) {
         typedPositions(routeFixes({{0.0, 10.0}, {r.change, 25.0}, {0.0, 20.0}, {0.0, 20.0}})),
         r.altitude, r.speed, r.windFrom, r.windKnots));
     engageLnav();
+    if (r.performanceInit) {
+        ASSERT_NO_FATAL_FAILURE(confirmPerformance(static_cast<int32_t>(r.altitude)));
+    }
     ASSERT_TRUE(flyIntoTheTurnOverTheFix(r.shareOfTurn)) << "in the turn over the first fix";
     const FlightPlan& plan = activeFlightPlan;
     const Waypoint fix = plan.legs[0].wpt;
@@ -101,6 +106,9 @@ const HoldInTurnRow kRows[] = {
     {"RightHundredAt280Kt", 100.0, 280.0, 10000.0, 0.0, 0.0, 0.3},
     {"LeftNinetyAt250Kt", -90.0, 250.0, 10000.0, 0.0, 0.0, 0.5},
     {"RightSixtyAt230KtInWind", 60.0, 230.0, 10000.0, 250.0, 30.0, 0.7},
+    // After PERFORMANCE INIT the turn under the aircraft was laid out again at a smaller radius,
+    // 4.80 to 3.83 nm, and the aircraft was 2.16 nm off its path at once.
+    {"RightHundredAtFL200AfterPerformanceInit", 100.0, 280.0, 20000.0, 0.0, 0.0, 0.4, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, HoldAtActiveFixFlight, testing::ValuesIn(tableRows(kRows)),

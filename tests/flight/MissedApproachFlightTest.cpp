@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -295,8 +296,9 @@ std::ostream& operator<<(std::ostream& out, const GoAroundActions& row) {
 class GoAroundActionsFlight : public Ils09LFlight,
                               public testing::WithParamInterface<GoAroundActions> {
 protected:
-    // Down the ILS 09L at VS -700 to 950 ft above the field, where the crew goes around.
-    void goAround(const GoAroundActions& crew) {
+    // Down the ILS 09L at VS -700 to 950 ft above the field, where the crew goes around; eachFrame
+    // is called at every frame from the crew's first action on.
+    void goAround(const GoAroundActions& crew, const std::function<void()>& eachFrame = {}) {
         startOnFinal(2800.0);
         ASSERT_NO_FATAL_FAILURE(activateIls09L());
         engageLnav();
@@ -314,7 +316,7 @@ protected:
             } else {
                 flight.pressKey(kToGaEvent);
             }
-            flight.fly(1.0);
+            flight.fly(1.0, eachFrame);
         }
     }
     // The presses of the TO/GA button that end the go-around (none if it never ends).
@@ -354,6 +356,28 @@ TEST_P(GoAroundActionsFlight, EveryWayFliesTheMissedApproach) {
     const std::string fix = activeFix();
     EXPECT_TRUE(fix.rfind("*ALT", 0) == 0 || fix == "MH09L")
         << crew << ": the missed approach is flown, not " << fix;
+}
+
+// The missed approach put in place is the plan's change for the go-around, counted in the frame
+// the legs change, whichever way the crew begins it.
+TEST_P(GoAroundActionsFlight, TheMissedApproachIsThePlansChangeForTheGoAround) {
+    const GoAroundActions& crew = GetParam();
+    const FlightPlan& plan = activeFlightPlan;
+    std::vector<std::string> legsSeen;
+    uint64_t countSeen = 0;
+    int uncountedFrames = 0;
+    ASSERT_NO_FATAL_FAILURE(goAround(crew, [&] {
+        std::vector<std::string> legs = legIdents();
+        if (!legsSeen.empty() && legs != legsSeen && plan.lastChange().count == countSeen) {
+            ++uncountedFrames;
+        }
+        legsSeen = std::move(legs);
+        countSeen = plan.lastChange().count;
+    }));
+    ASSERT_EQ(flight.fd().verticalMode(), FdVerticalMode::Toga) << crew;
+    EXPECT_EQ(uncountedFrames, 0) << crew << ": the legs changed in a frame the plan did not count";
+    EXPECT_EQ(plan.lastChange().activeLegReplacedBy, PlanChangeReason::GoAround) << crew;
+    EXPECT_TRUE(activeFix().rfind("*ALT", 0) == 0 || activeFix() == "MH09L") << activeFix();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -154,6 +154,32 @@ TEST_F(PresentPositionHoldFlight, ASecondHoldIsMadeWhereTheFirstWasLeft) {
     EXPECT_LT(flight.monitor.worstPathDistance(), 0.5) << "on the drawn racetrack";
 }
 
+// EXIT HOLD and RESUME HOLD are the crew's changes of the hold flown, each counted by the plan as
+// the key is pressed: LNAV and the monitor learn of them in that frame, not at the next edit.
+TEST_F(PresentPositionHoldFlight, ExitAndResumeHoldAreTheCrewsChangesAsPressed) {
+    ASSERT_NO_FATAL_FAILURE(flyPastTheFirstFixOfARouteEast(kAltitude));
+    const FlightPlan& plan = activeFlightPlan;
+    fly(60.0);
+    holdAtPresentPosition();
+    ASSERT_EQ(activeFix(), "PPOS");
+    fly(kLapSeconds / 2.0);
+    const struct {
+        const char* prompt;
+        uint8_t exitHold;
+    } presses[] = {{"EXIT HOLD", 1}, {"RESUME HOLD", 0}, {"EXIT HOLD", 1}};
+    for (const auto& press : presses) {
+        cduKey(cdu_key::kFpl);
+        ASSERT_NE(row(7).find(press.prompt), std::string::npos) << row(7);
+        const uint64_t before = plan.lastChange().count;
+        lineKey(cdu_key::kL4);
+        EXPECT_EQ(plan.legs[plan.activeLeg].holding.exitHold, press.exitHold) << press.prompt;
+        EXPECT_GT(plan.lastChange().count, before) << press.prompt << " not counted as pressed";
+        EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::Hold) << press.prompt;
+        fly(5.0);
+    }
+    EXPECT_TRUE(flyUntil(900.0, [&] { return activeFix() != "PPOS"; })) << "the hold is left";
+}
+
 // A hold at the present position made while the aircraft is on the outbound leg of a hold at the
 // fix ahead, which the crew has (or has not) already asked to leave: once this hold is left, the
 // route goes on to that fix from where the aircraft is. A hold left by EXIT HOLD is not flown

@@ -4,10 +4,12 @@
 // speed, following the aircraft as it flies; standing still it shows no time below zero.
 #include "cdu/CduKeyCodes.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
 #include "support/NavFixtureFiles.h"
 #include "support/ProgressToLine.h"
+#include "support/SweepDraws.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -97,6 +99,70 @@ TEST_F(ProgressToLineFlight, HeadingBesideALegWithItsFixBehindShowsTheStraightDi
     flight.engageAltitudeAndHeadingHold(8000.0);
     readWhileFlying(kFixP, 8);
 }
+
+// HDG off the leg to P until the aircraft is miles beside it, then back at 45 degrees with NAV
+// armed: PROGRESS read while NAV waits shows the miles then flown to P, the track held to where
+// NAV joins the leg and on along its path. The straight line to P cut the corner the aircraft
+// flies: 1.7 nm short.
+struct ArmedNavRow {
+    const char* name;
+    // Degrees off the leg's course, right positive, and the seconds flown so.
+    double away;
+    double secondsAway;
+};
+
+class ArmedNavProgressFlight : public ProgressToLineFlight,
+                               public testing::WithParamInterface<ArmedNavRow> {
+protected:
+    // Miles flown until the active fix changes.
+    double flownToSequencing(double seconds) {
+        const std::string fix = activeFix();
+        double flown = 0.0;
+        for (double t = 0.0; t < seconds && activeFix() == fix; t += 0.5) {
+            const double lat = latitude();
+            const double lon = longitude();
+            fly(0.5);
+            flown += GcNav::distanceBetween(lat, lon, latitude(), longitude());
+        }
+        EXPECT_NE(activeFix(), fix) << "the fix sequenced";
+        return flown;
+    }
+};
+
+TEST_P(ArmedNavProgressFlight, ShowsTheMilesFlownByTheJoin) {
+    const ArmedNavRow& c = GetParam();
+    startOnTheRoute(47.1, 8.1, 33.0);
+    engageLnav();
+    fly(20.0);
+    const double course = fms().lnavState()->desiredTrackMagnetic;
+    headingAway(static_cast<int32_t>(std::lround(normalize360(course + c.away))));
+    fly(c.secondsAway);
+    const double back = c.away > 0.0 ? -45.0 : 45.0;
+    flight.setHeadingBug(static_cast<int32_t>(std::lround(normalize360(course + back))));
+    flight.pressKey(kNavModeEvent);
+    // Rolled out on the heading back.
+    fly(90.0);
+    ASSERT_EQ(flight.fd().armedLateralMode(), FdLateralMode::Lnav);
+    ASSERT_GT(std::fabs(fms().lnavState()->crossTrackError), 1.0) << "beside the leg";
+    cduKey(kProg);
+    const ProgressToLine line = readProgressToLine(row(2));
+    ASSERT_EQ(line.ident, kFixP.ident) << line.text;
+    ASSERT_TRUE(line.distance) << line.text;
+    const double flown = flownToSequencing(900.0);
+    // The flight director captures at the lead of the turn onto the leg, and the join is drawn
+    // from there: captured a quarter of a mile out instead, the swing past the leg and back
+    // added up to half a mile to the corner.
+    EXPECT_NEAR(*line.distance, flown, 0.25) << line.text;
+}
+
+const ArmedNavRow kArmedNavRows[] = {
+    {"RightTwoMinutes", 60.0, 120.0},
+    {"LeftTwoMinutes", -60.0, 120.0},
+    {"RightOneMinute", 90.0, 60.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ArmedNavProgressFlight, testing::ValuesIn(tableRows(kArmedNavRows)),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Stopped on the ground away from a runway after a flight, in a gale that keeps the airspeed up,
 // the aircraft has no ground speed to give a time by: the line shows none below zero.

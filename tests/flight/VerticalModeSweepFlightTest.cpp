@@ -482,10 +482,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalStart{"VsDescentAtMaxThrustFromFl370", Mode::Vs, 37000.0, 240.0, -6500, 20000,
                       Levers::Max, 200.0, 180.0},
         // Idle with the speed brakes left out: ALT and ASEL sank at 900-2,500 fpm with the nose at
-        // its limit above the protected speed, ALT at 3,000 ft into the ground.
+        // its limit above the protected speed, ALT at 3,000 ft into the ground, and 5,400 ft lost
+        // at FL150 and FL250.
         VerticalStart{"AltAtIdleSpeedBrakesOutAt3000Ft", Mode::Alt, 3000.0, 230.0, 0, 3000,
                       Levers::Idle, 1500.0, 240.0, 0.0, true},
         VerticalStart{"AltAtIdleSpeedBrakesOutAtFl150", Mode::Alt, 15000.0, 260.0, 0, 15000,
+                      Levers::Idle, 1500.0, 240.0, 0.0, true},
+        VerticalStart{"AltAtIdleSpeedBrakesOutAtFl250", Mode::Alt, 25000.0, 280.0, 0, 25000,
                       Levers::Idle, 1500.0, 240.0, 0.0, true},
         VerticalStart{"CaptureAt5000FtAtIdleSpeedBrakesOut", Mode::Vs, 7000.0, 240.0, -1500, 5000,
                       Levers::Idle, 1500.0, 300.0, 0.0, true},

@@ -203,6 +203,15 @@ FakeFlightPlanContext confirmedAt8000FtWithVnavAt240() {
     return context;
 }
 
+// Legs through the fixes, each planned at 8,000 ft.
+FlightPlan planAt8000Through(const std::vector<Waypoint>& fixes) {
+    FlightPlan plan = planThrough(fixes);
+    for (FlightPlanLeg& leg : plan.legs) {
+        leg.vnav.altitude = 8000;
+    }
+    return plan;
+}
+
 // The legs ahead are laid out for the speed the crew holds of its own, or else for VNAV's; the
 // active leg, laid out by the crew's edit, for the faster of VNAV's speed and the speed flown,
 // whatever the crew is judged to hold.
@@ -225,10 +234,7 @@ TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
     context.trend = c.trend;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
-    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.vnav.altitude = 8000;
-    }
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 90.0, 30.0)});
     plan.recalculate(context);
     for (std::size_t i = 0; i < 2; ++i) {
         const FlightPlanLeg& leg = plan.legs[i];
@@ -320,10 +326,7 @@ TEST_P(OutgrownTurnTest, TheLegUnderTheAircraftBeginsAtItForTheCrewsSpeed) {
     context.thrust = true;
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
-    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 120.0, 30.0)});
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.vnav.altitude = 8000;
-    }
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 120.0, 30.0)});
     plan.activeLeg = 1;
     plan.recalculate(context);
     const FlightPlanLeg& active = plan.legs[1];
@@ -429,10 +432,7 @@ TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn)
     const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
     const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
     FlightPlan plan =
-        planThrough({p, q, fixFrom("R", q, 90.0, 30.0), fixFrom("S", q, 180.0, 60.0)});
-    for (FlightPlanLeg& leg : plan.legs) {
-        leg.vnav.altitude = 8000;
-    }
+        planAt8000Through({p, q, fixFrom("R", q, 90.0, 30.0), fixFrom("S", q, 180.0, 60.0)});
     plan.recalculate(context);
     ASSERT_TRUE(hasArc(plan.legs[0]) && hasArc(plan.legs[1]));
     const std::vector<PathSegment> active = plan.legs[0].drawnPath();
@@ -458,6 +458,141 @@ TEST(FlightPlanRecalculationTest, LegsAheadLaidOutAgainLeaveTheActiveLegAsDrawn)
     EXPECT_TRUE(plan.lastChange().activePathRedrawn);
     EXPECT_GE(plan.legs[0].speed, context.airspeed - 0.3) << "drawn for the speed flown";
 }
+
+// The active leg's turn of 135 degrees at P, too large to fly by whole, begins at its bounded lead,
+// runs on past the fix and ends beside the leg to Q, which the path rejoins turning on the same
+// way. The legs ahead laid out again for a faster VNAV speed leave that turn one turn: its part on
+// the leg to Q keeps the active leg's radius. Drawn for the leg to Q's own speed, the turn LNAV
+// flies as one stepped from 1.2 to 1.4 nm past the fix.
+TEST(FlightPlanRecalculationTest, TheActiveLegsTurnOutKeepsItsRadiusPastTheFix) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.airspeed = 269.0;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 225.0, 30.0);
+    FlightPlan plan = planAt8000Through({p, q, fixFrom("R", q, 135.0, 30.0)});
+    plan.recalculate(context);
+    const PathSegment turn = plan.legs[0].drawnPath().back();
+    ASSERT_EQ(turn.turnDirection, kSegmentRightArc);
+    // The pieces of the leg to Q that carry the turn on: its first arcs turning the same way.
+    const auto turnPastFix = [&plan, &turn] {
+        std::vector<PathSegment> pieces;
+        for (const PathSegment& piece : plan.legs[1].drawnPath()) {
+            if (piece.turnDirection != turn.turnDirection) {
+                break;
+            }
+            pieces.push_back(piece);
+        }
+        return pieces;
+    };
+    ASSERT_GE(turnPastFix().size(), 2u) << "past the fix and on into the rejoin";
+    const double aheadRadius = plan.legs[1].drawnPath().back().radius;
+
+    context.command = 280.0;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    ASSERT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+    EXPECT_TRUE(samePieces({plan.legs[0].drawnPath().back()}, {turn})) << "the active leg's turn";
+    for (const PathSegment& piece : turnPastFix()) {
+        EXPECT_DOUBLE_EQ(piece.radius, turn.radius) << "one turn on past P";
+    }
+    EXPECT_GT(plan.legs[1].drawnPath().back().radius, aheadRadius + 0.1)
+        << "the turn at Q drawn for the new speed";
+}
+
+// The turns of the legs ahead are drawn for the strongest wind the plan knows on their leg: the
+// entered winds at the heights the leg is flown between, the wind entered for the leg itself, and
+// the wind the air data measure. A leg descending from FL280 to a turn at FL190, laid out for the
+// wind at FL190 alone, had its turn outflown by an aircraft still high on it.
+struct StrongestWindCase {
+    const char* name;
+    // Feet at the fix before the turn's leg and at its own fix.
+    int32_t fromAltitude;
+    int32_t altitude;
+    // Kt: entered for the leg (-1 for none) and measured now.
+    int32_t legWind;
+    double measured;
+    double expectedWind;
+};
+
+class StrongestWindTest : public testing::TestWithParam<StrongestWindCase> {};
+
+TEST_P(StrongestWindTest, TurnsAheadAreDrawnForTheStrongestWindOnTheirLeg) {
+    const StrongestWindCase& c = GetParam();
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.altitudeFt = static_cast<float>(c.fromAltitude);
+    context.enteredWindPerThousandFeet = 3.0;
+    context.windSpeed = c.measured;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
+    plan.legs[0].vnav.altitude = c.fromAltitude;
+    plan.legs[1].vnav.altitude = c.altitude;
+    plan.legs[1].windSpeed = c.legWind;
+    plan.legs[2].vnav.altitude = c.altitude;
+    plan.recalculate(context);
+    const FlightPlanLeg& turning = plan.legs[1];
+    ASSERT_TRUE(hasArc(turning));
+    EXPECT_NEAR(turning.drawnPath().back().radius, (turning.speed + c.expectedWind) / 200.0, 0.001)
+        << "the turn at Q";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Winds, StrongestWindTest,
+    testing::Values(StrongestWindCase{"DescendingOntoTheTurn", 28000, 19000, -1, 10.0, 84.0},
+                    StrongestWindCase{"ClimbingOntoTheTurn", 19000, 28000, -1, 10.0, 84.0},
+                    StrongestWindCase{"EnteredForTheLeg", 19000, 19000, 95, 10.0, 95.0},
+                    StrongestWindCase{"MeasuredNow", 19000, 19000, -1, 70.0, 70.0}),
+    [](const testing::TestParamInfo<StrongestWindCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A crew a few knots over VNAV's command flies the active leg's turns on the steeper bank LNAV
+// may take beyond the one the turns are drawn on: the leg stays as drawn. Only a crew so fast that
+// even LNAV's steepest bank turns wider than drawn has the leg drawn again from it. At FL350 on a
+// day 20 degrees warm, in a 40-kt wind, the leg laid out for VNAV's 240 kt; 10 kt over it are
+// 16 kt true.
+struct CrewOverCommandCase {
+    const char* name;
+    double overCommand;
+    bool drawnAgain;
+};
+
+class CrewOverCommandTest : public testing::TestWithParam<CrewOverCommandCase> {};
+
+TEST_P(CrewOverCommandTest, DrawsTheActiveLegAgainOnlyBeyondLnavsBank) {
+    const CrewOverCommandCase& c = GetParam();
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    constexpr int32_t kLevel = 35000;
+    constexpr double kWarmer = 20.0;
+    context.altitudeFt = static_cast<float>(kLevel);
+    context.isaDeviation = kWarmer;
+    context.windSpeed = 40.0;
+    context.lnavTightestShare = 0.9;
+    context.airspeed = trueAirspeedFromCas(context.command, kLevel, kWarmer);
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
+    for (FlightPlanLeg& leg : plan.legs) {
+        leg.vnav.altitude = kLevel;
+    }
+    plan.recalculate(context);
+    ASSERT_TRUE(hasArc(plan.legs[0]));
+    const std::vector<PathSegment> drawn = plan.legs[0].drawnPath();
+
+    context.airspeed = trueAirspeedFromCas(context.command + c.overCommand, kLevel, kWarmer);
+    context.thrust = true;
+    EXPECT_EQ(plan.activeTurnsOutflown(context), c.drawnAgain);
+    plan.followFlownSpeeds(context);
+    EXPECT_EQ(plan.lastChange().activeLegOutflown, c.drawnAgain ? 1u : 0u);
+    EXPECT_EQ(samePieces(plan.legs[0].drawnPath(), drawn), !c.drawnAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crews, CrewOverCommandTest,
+                         testing::Values(CrewOverCommandCase{"EightKnotsOver", 8.0, false},
+                                         CrewOverCommandCase{"TenKnotsOver", 10.0, false},
+                                         CrewOverCommandCase{"FortyKnotsOver", 40.0, true}),
+                         [](const testing::TestParamInfo<CrewOverCommandCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FlownSpeedsByFrame, FollowTheSpeedFlownAtOnceAndAFarLegsOwnWithinARound) {
     constexpr std::size_t kLegs = 2000;

@@ -300,6 +300,56 @@ TEST(FlightPlanTest, EachChangeCarriesItsReasonAndWhetherItDrewTheActiveLegAnew)
     EXPECT_EQ(plan.lastChange().count, sequenced.count + 1);
 }
 
+// The guidance knows a plan by the number of its last change: a plan put in the active one's
+// place (a stored plan activated) with as many changes behind it must not pass for the plan seen.
+TEST(FlightPlanTest, APlanPutInAnothersPlaceNeverBringsBackTheNumberLastSeen) {
+    FakeFlightPlanContext context;
+    FlightPlan active = planFrom("P Q R");
+    FlightPlan stored = planFrom("S T");
+    active.recalculate(context);
+    stored.recalculate(context);
+    const PlanChange seen = active.lastChange();
+    active = std::move(stored);
+    EXPECT_NE(active.lastChange().count, seen.count);
+    EXPECT_NE(active.lastChange().countAtActiveLegReplaced, seen.countAtActiveLegReplaced);
+}
+
+// Which changes put another leg in the active one's place, as LNAV's join and VNAV's path start
+// learn of it: not legs coming or going before it, which only move its place; a leg written
+// before the change's recalculation began counts in it.
+TEST(FlightPlanTest, ThePlanTellsWhenAnotherLegTakesTheActiveOnesPlace) {
+    FakeFlightPlanContext context;
+    FlightPlan plan = planFrom("P Q R S");
+    plan.recalculate(context);
+    plan.sequenceActiveLeg(context);
+    ASSERT_EQ(plan.legs[plan.activeLeg].wpt.ident, "Q");
+    const PlanChange sequenced = plan.lastChange();
+    EXPECT_EQ(sequenced.countAtActiveLegReplaced, sequenced.count);
+    EXPECT_EQ(sequenced.activeLegReplacedBy, PlanChangeReason::Sequencing);
+
+    ASSERT_TRUE(plan.insertWaypoint(fix("T"), 0, false, context));
+    ASSERT_EQ(plan.legs[plan.activeLeg].wpt.ident, "Q");
+    EXPECT_GT(plan.lastChange().count, sequenced.count);
+    EXPECT_EQ(plan.lastChange().countAtActiveLegReplaced, sequenced.count)
+        << "a leg before the active one moved its place, not the leg";
+
+    plan.recalculate(context, PlanChangeReason::LegsAhead);
+    EXPECT_EQ(plan.lastChange().countAtActiveLegReplaced, sequenced.count);
+
+    const uint64_t beforeDelete = plan.lastChange().count;
+    ASSERT_TRUE(plan.deleteLeg(plan.activeLeg, context));
+    ASSERT_EQ(plan.legs[plan.activeLeg].wpt.ident, "R");
+    EXPECT_GT(plan.lastChange().countAtActiveLegReplaced, beforeDelete)
+        << "the active fix deleted: the leg to the next fix takes its place";
+    EXPECT_EQ(plan.lastChange().activeLegReplacedBy, PlanChangeReason::Edit);
+
+    const uint64_t beforeDirect = plan.lastChange().count;
+    ASSERT_TRUE(plan.directTo(plan.legs[plan.activeLeg].wpt, context));
+    EXPECT_GT(plan.lastChange().countAtActiveLegReplaced, beforeDirect)
+        << "the same fix flown direct: a leg with another start";
+    EXPECT_EQ(plan.lastChange().activeLegReplacedBy, PlanChangeReason::DirectTo);
+}
+
 TEST(FlightPlanTest, SequencingAddsTheLegAndTakesItsPatterns) {
     FakeFlightPlanContext context;
     FlightPlan plan = planFrom("P Q R");
@@ -354,6 +404,8 @@ struct CrossingCase {
     // The phase the predictions judged the constraint in, none before any prediction.
     uint32_t judged = kPhaseNone;
     bool descentStarted = false;
+    // Feet the profile predicted the fix crossed at, 0 for none.
+    int32_t predicted = 0;
 };
 
 class CrossingAltitudeTest : public testing::TestWithParam<CrossingCase> {};
@@ -369,6 +421,7 @@ TEST_P(CrossingAltitudeTest, RecordsTheAltitudeAtTheFix) {
     plan.legs[0].vnav.altitude = 1;
     std::vector<PlannedLeg> profile = enteredProfile(plan);
     profile[0].predictedPhase = c.judged;
+    profile[0].predictedAltitude = c.predicted;
     plan.setProfile(profile);
     plan.sequenceActiveLeg(context, c.descentStarted);
     const LegConstraints& passed = plan.legs[0].vnav;
@@ -390,9 +443,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CrossingCase{12350.0f, true, kPhaseNone, 12400},
                     CrossingCase{12349.7f, true, kPhaseClimb, 12349, kPhaseDescent},
                     CrossingCase{12349.7f, true, kPhaseDescent, 12300, kPhaseClimb},
-                    // In the descent the profile's altitude at the fix stays.
+                    // In the descent the profile's altitude at the fix stays: a constraint's
+                    // where the profile crossed it (an at-or-below passed well below it).
                     CrossingCase{12349.7f, false, kPhaseNone, 1, kPhaseNone, true},
-                    CrossingCase{12349.7f, true, kPhaseDescent, 1, kPhaseDescent, true}));
+                    CrossingCase{12349.7f, false, kPhaseNone, 1, kPhaseNone, true, 16357},
+                    CrossingCase{12349.7f, true, kPhaseDescent, 1, kPhaseDescent, true},
+                    CrossingCase{12349.7f, true, kPhaseDescent, 16357, kPhaseDescent, true,
+                                 16357}));
 
 TEST(FlightPlanTest, SequencingOnTheGroundRecordsNoAltitude) {
     FakeFlightPlanContext context;

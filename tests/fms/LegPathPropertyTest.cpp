@@ -485,6 +485,50 @@ TEST(LegPathProperty, ALastFixTooNearToRejoinItsLegIsNotCutAcrossTo) {
               kLongestLeadInRadii * radius);
 }
 
+// Last fixes the turn onto their leg, or the path of the leg before going on beside its own fix,
+// leaves too far beside the leg to rejoin it on turns: cut across to the leg at the intercept, or
+// to the fix from where the leg before left off, the path turned corners of 18 to 46 degrees. It
+// turns on to head for the fix now, or goes on to abeam it within the longest lead where no turn
+// heads for it, and the last leg keeps every rule.
+TEST(LegPathProperty, ALastFixBesideTheTurnOntoItsLegIsPassedWithoutACorner) {
+    struct Row {
+        const char* name;
+        DrawnPlan plan;
+    };
+    const std::vector<Row> rows{
+        {"2.2 nm after a turn of 147, 414 kt (30 deg)",
+         {{{0.0, 17.8}, {147.0, 2.2}, {28.0, 32.2}}, 33419.0, 414.0, 5.0}},
+        {"a change of 4 after the leg before went on beside its fix, 464 kt (46 deg)",
+         {{{0.0, 24.5}, {-37.0, 6.8}, {123.0, 6.7}, {114.0, 1.4}, {105.0, 0.9}, {4.0, 4.4}},
+          9589.0,
+          464.0,
+          57.0}},
+        {"a change of 2 after a turn of 116, 486 kt in 82 kt (41 deg)",
+         {{{0.0, 12.2}, {116.0, 14.9}, {2.0, 3.9}}, 2310.0, 486.0, 82.0}},
+        {"a change of -1 onto 1 nm, 348 kt (18 deg)",
+         {{{0.0, 24.7},
+           {-135.0, 2.3, true},
+           {114.0, 20.9},
+           {128.0, 28.5},
+           {116.0, 5.2},
+           {-23.0, 3.9},
+           {-1.0, 1.0}},
+          3490.0,
+          348.0,
+          36.0}},
+    };
+    AirborneContext context;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const FlightPlan plan = layOut(row.plan, context);
+        const std::size_t last = plan.legCount() - 1;
+        for (const Breach& breach : breachesOf(plan, row.plan)) {
+            EXPECT_NE(breach.leg, last) << "rule " << static_cast<std::size_t>(breach.rule)
+                                        << " broken by " << breach.figure;
+        }
+    }
+}
+
 // A fly-over fix 9.7 nm after a turn over the fix before of a 10-nm radius at 479 kt over the
 // ground: the turn rolls out 8 nm from it with the fix inside any turn on. The path ended there
 // and the next leg began at the fix, 8 nm away; it goes on and turns back to the fix now.
@@ -515,17 +559,23 @@ TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
 }
 
 // Seeded plans laid out: no arc is tighter than the bank limit allows and no piece leaves a gap,
-// over a fly-by fix or a fix flown over. The other rules' breaches are printed with the worst of
-// each: the path builder does not hold them on every plan yet (a leg without length where a turn
-// begun before the fix before passes its fix within feet of its end, or passes a last fix before
-// the leg to it begins; corners where a late turn is cut across to a fix, a path going on beside
-// a fix a little beyond the longest lead).
+// over a fly-by fix or a fix flown over, and the last leg turns no corner. The other rules'
+// breaches are printed with the worst of each: the path builder does not hold them on every plan
+// yet (corners where a late turn is cut across to a leg before a turn at its fix, a path going on
+// beside a fix a little beyond the longest lead).
 TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
-    const Tally tally = seededTally([](const DrawnPlan& drawn, AirborneContext& context) {
-        return breachesOf(layOut(drawn, context), drawn);
+    int lastLegCorners = 0;
+    const Tally tally = seededTally([&](const DrawnPlan& drawn, AirborneContext& context) {
+        const std::vector<Breach> breaches = breachesOf(layOut(drawn, context), drawn);
+        lastLegCorners += static_cast<int>(std::ranges::count_if(breaches, [&](const Breach& b) {
+            return b.rule == Rule::Corner && b.leg + 1 == drawn.legs.size();
+        }));
+        return breaches;
     });
     EXPECT_EQ(tally.count(Rule::Radius), 0);
     EXPECT_EQ(tally.count(Rule::Gap), 0);
+    EXPECT_EQ(tally.count(Rule::Length), 0);
+    EXPECT_EQ(lastLegCorners, 0);
 }
 
 // The crew's hold at a fix the turn onto its leg rolls out beside, with no room to rejoin the leg

@@ -1,15 +1,19 @@
 #include "fms/Vnav.h"
 
+#include "FlightPlanTestSupport.h"
 #include "avionics/Adc.h"
 #include "avionics/AirData.h"
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
+#include "fms/CruiseLevel.h"
+#include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
 #include "fms/FuelPredictions.h"
 #include "fms/RoutePosition.h"
 #include "fms/RoutePredictions.h"
 #include "fms/SpeedSchedules.h"
+#include "navdata/TerminalLeg.h"
 #include "platform/Angles.h"
 #include "support/PlannedProfile.h"
 #include "support/PredictionRoute.h"
@@ -319,6 +323,51 @@ TEST_F(VnavOnRoute, SpeedCommandFliesHoldsOrbitsDepartureAndApproachSpeeds) {
     }
 }
 
+// The last three legs an approach's, each at its 150-kt constraint from where it begins: VNAV
+// commands the descent down to it along the miles before, and the predictions fly the same speed
+// at the same place, where the leg ahead is slowed for as on the active leg.
+TEST_F(VnavOnRoute, ApproachSpeedConstraintsAreSlowedForWhereThePredictionsSlow) {
+    for (std::size_t i = 17; i < plan.legCount(); ++i) {
+        plan.legs[i].trmLeg.proc = kProcApproach;
+        plan.legs[i].vnav.hasSpeed = true;
+        plan.legs[i].vnav.speed = 150;
+    }
+    perfInit.cruiseReached = true;
+    perfInit.descentStarted = true;
+    perfInit.spdLim = 0;
+    perfInit.defaultDescentIas = 290;
+    targets.descent = SpeedTarget(290, 0.0);
+    targets.descentLimited = SpeedTarget(290, 0.0);
+    inputs.lowSpeedLimit = 110.0f;
+    SpeedEnvelope envelope;
+    envelope.lowSpeedLimit = inputs.lowSpeedLimit;
+    CruiseLevel cruise;
+    SpeedSchedules schedules(perfInit, cruise, envelope);
+    const PlanSpeedSchedule predicted(schedules, perfInit, envelope, plan);
+    const struct {
+        std::size_t leg;
+        double along;
+        int32_t speed;
+    } rows[] = {
+        {12, 0.0, 230}, // 100 nm before: the descent's own, its margin under 250 kt low down
+        {16, 0.0, 200}, // 20 nm before: 2.5 kt a mile above the constraint
+        {16, 10.0, 175}, {16, 19.5, 151}, {17, 5.0, 150}, // on the approach's legs
+        {19, 12.0, 150},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.leg);
+        SCOPED_TRACE(row.along);
+        vnav = Vnav();
+        frameAt(6000.0f, row.leg, row.along);
+        EXPECT_EQ(vnav.state.speedCommandIas, row.speed);
+        EXPECT_TRUE(vnav.state.speedByIas);
+        const auto toGo = static_cast<float>(routeLength(plan) - inputs.routeDistance);
+        EXPECT_EQ(static_cast<int32_t>(predicted.onLeg(row.leg).descentSpeedAt(6000.0f, toGo)),
+                  row.speed)
+            << "predicted";
+    }
+}
+
 // The twenty-leg route along the equator (20 nm legs, fix i at 20 (i + 1) nm) predicted with
 // plausible tables at FL310, descending through the crew's constraints to the destination.
 class VnavOnPredictedDescent : public testing::Test {
@@ -428,7 +477,7 @@ protected:
         inputs.altitude = altitude;
         inputs.preselect = altitude;
         host.altitude = altitude;
-        plan.activeLeg = static_cast<uint32_t>(leg);
+        moveOnTo(leg);
         plan.distanceFlown = legStart;
         inputs.legAlongTrack = distance - legStart;
         inputs.routeDistance =
@@ -436,10 +485,20 @@ protected:
         vnav.update(plan, perfInit, {predicted, targets}, inputs, host);
     }
 
+    // The plan moved on to the leg by its sequencing, as LNAV moves it and VNAV learns of it; a
+    // leg behind (the route flown again from its top) is taken up as it is.
+    void moveOnTo(std::size_t leg) {
+        while (plan.activeLeg < leg) {
+            plan.sequenceActiveLeg(sequencing);
+        }
+        plan.activeLeg = static_cast<uint32_t>(leg);
+    }
+
     FmsPerf perf;
     PerfInit perfInit;
     PredictionRecord predicted;
     SpeedTargets targets;
+    FakeFlightPlanContext sequencing;
     // The descent speeds the predictions plan with; left empty, they plan no slowing down for
     // the speed limit.
     SpeedPair descentSpeeds;
@@ -728,7 +787,7 @@ TEST_F(VnavOnPredictedDescent, AFixPassedHighKeepsThePathWhereItWas) {
     ASSERT_GT(plan.planned(15).predictedAltitude, 6500) << "the fix is passed high";
     frameAt(plan.planned(15).predictedAltitude, 319.9);
     const DescentPath path = vnav.descentPath();
-    plan.activeLeg = 16;
+    moveOnTo(16);
     predict();
     ASSERT_EQ(plan.planned(15).predictedAltitude, 6000) << "predicted anew at its constraint";
     for (const double at : {320.0, 320.1, 325.0}) {
@@ -751,7 +810,7 @@ TEST_F(VnavOnPredictedDescent, AnAtOrBelowPassedLowKeepsTheLegAfterItAsPlanned) 
     const float angle = plan.planned(18).pathAngle;
     frameAt(crossing + 100.0f, 355.0);
     frameAt(vnav.descentPath().altitudeAt(359.9), 359.9);
-    plan.activeLeg = 18;
+    moveOnTo(18);
     predict();
     EXPECT_NEAR(plan.planned(17).predictedAltitude, crossing, 1.0f);
     EXPECT_NEAR(plan.planned(18).pathAngle, angle, 0.01f);

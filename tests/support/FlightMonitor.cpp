@@ -386,6 +386,10 @@ std::string FlightMonitor::summary() const {
     std::string text = format("worst %.2f nm off the drawn path, sequencing %+.2f nm past the "
                               "allowance over %d fixes",
                               worstPath, worstSequencing, sequenced);
+    if (outflown > 0) {
+        text += format("; active leg outflown %d times, %d under VNAV's speed command, first %s",
+                       outflown, outflownUnderCommand, firstOutflownAt.c_str());
+    }
     for (std::size_t i = 0; i < kChecks; ++i) {
         if (findings[i].count > 0) {
             text += format("; %s: %s", name(static_cast<Check>(i)), findings[i].detail.c_str());
@@ -438,6 +442,7 @@ void FlightMonitor::observe() {
     watchNavArmed();
     watchClimbConstraint(plan);
     watchActivePath(plan);
+    watchOutflown(plan);
     watchDescentBegun(plan);
 }
 
@@ -529,9 +534,15 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) {
     return seen;
 }
 
+// The legs are compared with the monitor's copy in the frames the plan tells of a change (of any
+// reason, a plan put in its place too): the copy tells an edit of the legs from a layout of their
+// paths and a sequencing. The active leg's drawn path is compared every frame all the same.
 void FlightMonitor::watchPlan(bool lnav) {
     const FlightPlan& plan = activeFlightPlan;
+    const bool changed = plan.lastChange().count != planChangeSeen;
+    planChangeSeen = plan.lastChange().count;
     const bool edited =
+        changed &&
         !std::equal(legs.begin(), legs.end(), plan.legs.begin(), plan.legs.end(),
                     [](const LegKey& key, const FlightPlanLeg& leg) { return key.matches(leg); });
     activeLaidOutAnew = false;
@@ -891,13 +902,23 @@ void FlightMonitor::watchDescentBegun(const FlightPlan& plan) {
 
 namespace {
 
+// The next leg's first piece carries on the turn the active leg's path ends in: it turns the same
+// way from where that turn ends. Its centre is not asked for: a part past the fix drawn at another
+// radius is the same turn flown with a step in it, which is judged with the rest.
+bool continuesTurn(const PathSegment& last, const PathSegment& first) {
+    return last.turnDirection != kSegmentStraight && first.turnDirection == last.turnDirection &&
+           GcNav::distanceBetween(last.endLatitude, last.endLongitude, first.startLatitude,
+                                  first.startLongitude) <= kOnPathNm;
+}
+
 // The active leg's drawn path with the turn out at its end, whose part past the fix (the next
-// leg's first piece) the next leg's path begins with.
+// leg's first piece) the next leg's path begins with. A turn the next leg begins on its own, after
+// a straight to the fix, is a leg ahead, laid out for the speed it will meet.
 std::vector<PathSegment> activePathWithTurnOut(const FlightPlan& plan) {
     std::vector<PathSegment> path = plan.legs[plan.activeLeg].drawnPath();
     const std::size_t next = plan.activeLeg + 1;
-    if (next < plan.legs.size() && !plan.legs[next].drawnPath().empty() &&
-        plan.legs[next].drawnPath().front().turnDirection != kSegmentStraight) {
+    if (!path.empty() && next < plan.legs.size() && !plan.legs[next].drawnPath().empty() &&
+        continuesTurn(path.back(), plan.legs[next].drawnPath().front())) {
         path.push_back(plan.legs[next].drawnPath().front());
     }
     return path;
@@ -921,6 +942,30 @@ double farthestPieceMoved(const std::vector<PathSegment>& before,
 }
 
 } // namespace
+
+// The plan counts its own: a plan activated in the place of another starts its count again.
+void FlightMonitor::watchOutflown(const FlightPlan& plan) {
+    const uint64_t counted = plan.lastChange().activeLegOutflown;
+    Aircraft& aircraft = module.aircraft();
+    const Adc* adc = aircraft.adc();
+    if (counted > outflownCounted && adc != nullptr && plan.activeLeg < plan.legs.size()) {
+        const int32_t command = aircraft.fms()->vnav().state.speedCommandIas;
+        outflown += static_cast<int>(counted - outflownCounted);
+        if (command > 0) {
+            outflownUnderCommand += static_cast<int>(counted - outflownCounted);
+        }
+        if (firstOutflownAt.empty() || (command > 0 && outflownUnderCommand == 1)) {
+            const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+            firstOutflownAt = format(
+                "leg %zu (%s) laid out for %.0f kt true drawn again for %.0f, flown at %.0f kt "
+                "true, %.0f indicated to VNAV's %d %s",
+                static_cast<std::size_t>(plan.activeLeg), leg.wpt.ident.c_str(), activeLayoutSpeed,
+                leg.speed, adc->trueAirspeed, adc->indicatedAirspeed, command, where().c_str());
+        }
+    }
+    outflownCounted = counted;
+    activeLayoutSpeed = plan.activeLeg < plan.legs.size() ? plan.legs[plan.activeLeg].speed : 0.0;
+}
 
 void FlightMonitor::watchActivePath(const FlightPlan& plan) {
     if (plan.activeLeg >= plan.legs.size() || framesSinceLoad < 2) {

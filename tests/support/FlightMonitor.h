@@ -102,6 +102,12 @@ public:
     double worstSequencingExcess() const { return worstSequencing; }
     // Fixes sequenced under LNAV.
     int fixesSequenced() const { return sequenced; }
+    // The active leg drawn anew because the aircraft flew faster than its turns allow, in all and
+    // while VNAV commanded a speed, and where and at what speeds (the first time under VNAV's
+    // command, else the first); a safety net a crew near VNAV's command never meets.
+    int activeLegsOutflown() const { return outflown; }
+    int activeLegsOutflownUnderCommand() const { return outflownUnderCommand; }
+    const std::string& firstOutflown() const { return firstOutflownAt; }
     // One line of the flight's figures.
     std::string summary() const;
 
@@ -109,7 +115,7 @@ public:
 
 private:
     // What tells one leg of the plan from another: the plan is compared with these in place
-    // every frame, and copied only when edited.
+    // in the frames it tells of a change, and copied only when edited.
     struct LegKey {
         explicit LegKey(const FlightPlanLeg& leg);
         bool matches(const FlightPlanLeg& leg) const;
@@ -153,6 +159,7 @@ private:
     void watchClimbConstraint(const FlightPlan& plan);
     void watchDescentBegun(const FlightPlan& plan);
     void watchActivePath(const FlightPlan& plan);
+    void watchOutflown(const FlightPlan& plan);
     ActiveLeg activeLegOf(const FlightPlan& plan);
     double passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from);
     std::string where() const;
@@ -160,8 +167,9 @@ private:
     ModuleHarness& module;
     std::array<Finding, kChecks> findings{};
 
-    // The plan as the monitor last saw it.
+    // The plan as the monitor last saw it, and the number of its last change then.
     std::vector<LegKey> legs;
+    uint64_t planChangeSeen = 0;
     std::size_t activeLeg = 0;
     ActiveLeg active;
     std::map<std::size_t, int> timesSequenced;
@@ -230,6 +238,13 @@ private:
         std::vector<PathSegment> path;
     };
     std::optional<ActivePathSeen> activePathSeen;
+    // The plan's count of its active legs outflown at the last frame, and the active leg's layout
+    // speed then (kt true).
+    uint64_t outflownCounted = 0;
+    double activeLayoutSpeed = 0.0;
+    int outflown = 0;
+    int outflownUnderCommand = 0;
+    std::string firstOutflownAt;
 };
 
 } // namespace tavi::test

@@ -9,6 +9,7 @@
 #include "cdu/CduScreen.h"
 #include "cdu/PerfInit.h"
 #include "fms/Fms.h"
+#include "fms/Vnav.h"
 #include "support/CduInitialisation.h"
 #include "support/FlightScenario.h"
 
@@ -42,7 +43,8 @@ public:
     // thrust levers hold the commanded speed with an eye on the PFD's speed trend (an idle crew
     // keeps them at idle while it descends or is faster than the command), the speed brakes come
     // out only when the levers are at idle and the speed is still more than 10 kt over the
-    // command. The climb is flown in VS at the crew's rate up to the next climb
+    // command and not falling, or falling while the CDU asks for drag ("FLT PATH ANGLE TOO
+    // STEEP"). The climb is flown in VS at the crew's rate up to the next climb
     // constraint or the cruise altitude, and a lower cruise level given in flight is descended to
     // at the same rate; past the top of descent the descent is flown in VS
     // towards the altitude of the fix ahead, steepened while the PFD's FMS deviation pointer shows
@@ -159,6 +161,7 @@ private:
     static constexpr double kFeetPerNm = 6076.12;
     // Messages the crew clears before typing: more than are ever queued at once.
     static constexpr int kMessagesCleared = 8;
+    static constexpr int32_t kScratchpadRow = 8;
     // The PFD's pointer: 120 units for 400 ft.
     static constexpr double kPointerFeetPerUnit = 400.0 / 120.0;
     // Feet off the path the crew takes out over the next 2 nm; well below the path it waits
@@ -234,6 +237,7 @@ private:
         for (int line = 0; line < 2; ++line) {
             fixes[line] = readLegLine(4 + 2 * line);
         }
+        dragAsked = row(kScratchpadRow).find(Vnav::kPathTooSteep) != std::string::npos;
     }
 
     void readSpeed(const std::string& text) {
@@ -397,7 +401,7 @@ private:
     }
 
     // The deliberate slowing VNAV plans (idle, the speed falling) needs no speed brakes: they
-    // come out only when idle no longer slows the aircraft.
+    // come out only when idle no longer slows the aircraft, or slows it too little for the CDU.
     void useSpeedBrakes(double knots) {
         const double now = flight.simulator().simulatorSeconds();
         if (now - lastSpeedCheck >= 1.0) {
@@ -406,8 +410,9 @@ private:
                 flight.simulator().panel.namedVariable("TaviThrottle1Lever") <= kIdleLever;
             const bool slowing = lastSpeedCheck >= 0.0 && indicated < speedAtCheck;
             const double excess = indicated - knots;
-            const bool out = speedBrakesOut ? excess > kSpeedBrakeRetractKnots
-                                            : idle && !slowing && excess > kSpeedBrakeFreeKnots;
+            const bool out = speedBrakesOut
+                                 ? excess > kSpeedBrakeRetractKnots
+                                 : idle && (!slowing || dragAsked) && excess > kSpeedBrakeFreeKnots;
             if (out != speedBrakesOut) {
                 speedBrakesOut = out;
                 flight.setSpeedBrakeLever(out ? 1.0 : 0.0);
@@ -446,6 +451,8 @@ private:
     bool todSeen = false;
     bool descending = false;
     bool speedBrakesOut = false;
+    // The scratch pad showed the CDU's call for drag when the crew last read it.
+    bool dragAsked = false;
     double speedBrakeTime = 0.0;
     double lastSpeedCheck = -1.0;
     double speedAtCheck = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avionics/AltitudeLevelOff.h"
 #include "avionics/EicasDau.h"
 #include "avionics/FlightDirectorGains.h"
 #include "core/DigitalFilter.h"
@@ -217,6 +218,8 @@ public:
     float machTarget() const { return machTarget_; }
     float altitudePreselect() const { return altitudePreselect_; }
     float altitudeHoldTarget() const { return altitudeHoldTarget_; }
+    // How ASEL and ALT level the aircraft off at a preselected altitude, with the gains set.
+    AltitudeLevelOff levelOff() const;
     float vsTarget() const { return vsTarget_; }
     // 1..360.
     float headingBug() const { return headingBug_; }

@@ -36,8 +36,6 @@ constexpr float kMachAltitude = 25100.0f;
 constexpr float kIasAltitude = 25000.0f;
 constexpr float kAutoAselBand = 400.0f;
 constexpr float kPitAselVerticalSpeed = 100.0f;
-constexpr float kAltitudeCapturedBand = 40.0f;
-constexpr float kAltitudeCapturedVerticalSpeed = 100.0f;
 constexpr float kPreselectRefusalBand = 100.0f;
 constexpr uint32_t kLiftoffCaptureDelayMs = 4999;
 constexpr float kTakeoffMaxCas = 60.0f;
@@ -57,7 +55,6 @@ constexpr float kPitchWheelVerticalSpeedStep = 100.0f;
 constexpr float kAltitudeCaptureMinimumBand = 150.0f;
 constexpr float kAltitudeCaptureMinimumRadioAltitude = 100.0f;
 // fpm per second: how fast the capture brings a vertical speed beyond its limit down to it.
-constexpr float kCaptureSlowingRate = 150.0f;
 constexpr int32_t kBackCourseBit = 1 << 4;
 
 bool isRadioMode(FdLateralMode mode) {
@@ -805,20 +802,22 @@ bool FlightDirector::isWithinAltitudeCapture(float targetAltitude) {
     return false;
 }
 
-// The height before an altitude at which its capture begins: the capture law's own lead, and
-// beyond the vertical speed the law's limit lets it ask, room to bring the vertical speed down to
-// that limit. With the lead alone, a climb at +6,000 fpm (the overspeed protection easing VS
-// +4,000) was captured 1,200 ft short, asked at once for 2,500 fpm and overshot by 470 ft.
+// The height before an altitude at which its capture begins.
 float FlightDirector::altitudeCaptureLead(float verticalSpeed) const {
-    const float lead = verticalSpeed * altCaptureGain;
-    const auto limit = static_cast<float>(altCapturePi.outputMaximum);
-    const float speed = std::fabs(verticalSpeed);
-    const auto gain = static_cast<float>(std::fabs(altCapturePi.kp));
-    if (speed <= limit || gain <= 0.0f) {
-        return lead;
-    }
-    const float slowing = (speed - limit) / kCaptureSlowingRate * (speed + limit) / 120.0f;
-    return std::copysign(std::max(std::fabs(lead), slowing + limit / gain), verticalSpeed);
+    return levelOff().captureLead(altCaptureGain, verticalSpeed);
+}
+
+AltitudeLevelOff FlightDirector::levelOff() const {
+    AltitudeLevelOff::Law law;
+    law.leadLowBreakpoint = altCaptureLoBreakpoint;
+    law.leadHighBreakpoint = altCaptureHiBreakpoint;
+    law.leadLowMinutes = altCaptureLoGain;
+    law.leadHighMinutes = altCaptureHiGain;
+    law.captureGain = altCapturePi.kp;
+    law.captureLimit = altCapturePi.outputMaximum;
+    law.holdGain = altHoldPi.kp;
+    law.holdLimit = altHoldPi.outputMaximum;
+    return AltitudeLevelOff(law);
 }
 
 // The guidance of a running frame.

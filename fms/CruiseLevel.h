@@ -7,6 +7,9 @@ namespace tavi {
 
 struct PerfInit;
 
+// Feet below the cruise altitude at which VNAV counts it reached: the climb ends there.
+inline constexpr float kCruiseReachedMargin = 10.0f;
+
 // The cruise altitude flown and whether VNAV still climbs to it, as the saved flight keeps them.
 struct FlownCruise {
     bool operator==(const FlownCruise&) const = default;

@@ -53,6 +53,8 @@ VnavInputs Fms::vnavInputs() const {
         inputs.flapLimitSpeed = adc->flapLimitSpeed;
         inputs.flapsOut = adc->flapAngle() > 0.0f;
         inputs.referenceSpeed3 = referenceSpeed3(*adc);
+        inputs.indicatedAirspeed = adc->indicatedAirspeed;
+        inputs.airspeedTrend = adc->airspeedTrend();
     }
     if (ahrs) {
         inputs.onGround = ahrs->onGround;

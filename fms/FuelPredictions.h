@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avionics/AltitudeLevelOff.h"
 #include "fms/PerfConditions.h"
 #include "fms/PredictionRecord.h"
 #include "fms/RoutePace.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tavi {
@@ -31,6 +33,8 @@ public:
         // Feet a minute, up positive.
         float verticalSpeed = 0.0f;
         float preselect = 0.0f;
+        // How the autopilot levels off at the top of climb; the climb tables alone without it.
+        std::optional<AltitudeLevelOff> levelOff;
         float activeLegFlown = 0.0f;
         // Pounds in the two main tanks now.
         float fuelInTanks = 0.0f;

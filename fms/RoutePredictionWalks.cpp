@@ -2,6 +2,7 @@
 
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
+#include "fms/CruiseLevel.h"
 #include "fms/DescentPath.h"
 #include "fms/FlightPlan.h"
 #include "fms/FmsPerf.h"
@@ -42,6 +43,9 @@ constexpr float kLevelChangeFeetPerMinute = 1500.0f;
 // idle's 1,540 in 20 to 25 s. Priced at idle from the first second, the first 110 s of a descent
 // came out at 45 lb for the 54 burned.
 constexpr float kThrustSettleSeconds = 20.0f;
+// Feet below the cruise altitude over which the climb tables give the rate the level-off starts
+// from.
+constexpr float kLevelOffRateBand = 100.0f;
 
 float amountOrZero(float value) {
     return std::isfinite(value) && value > 0.0f ? value : 0.0f;
@@ -568,8 +572,11 @@ void RoutePredictionWalks::climbToConstraint(std::size_t index, float altitude, 
     PlannedLeg& vnav = planned[index];
     const float cruise = setting.conditions.cruiseAltitude;
     const float constraint = feet(vnav.heldAltitude());
-    const LegPrediction toConstraint =
+    LegPrediction toConstraint =
         climb(altitude, std::min(constraint, cruise), weight, index, routeDistance);
+    if (cruise <= constraint) {
+        addLevelOff(toConstraint, altitude, weight, index, routeDistance);
+    }
     if (toConstraint.distance < distance) {
         take(part, toConstraint, weight);
         climbMiles += toConstraint.distance;
@@ -642,15 +649,64 @@ float RoutePredictionWalks::climbFreely(std::size_t index, float altitude, float
         climbWithin(altitude, reached, weight, index, distance, routeDistance);
     const float m = std::min(next, reached);
     if (z < m) {
-        const LegPrediction toCruise = climb(altitude, z, weight, index, routeDistance);
+        LegPrediction toCruise = climb(altitude, z, weight, index, routeDistance);
+        addLevelOff(toCruise, altitude, weight, index, routeDistance);
         take(part, toCruise, weight);
         used = toCruise.distance;
         return z;
     }
-    take(part, within, weight);
+    LegPrediction climbed = within;
+    if (m >= z) {
+        addLevelOff(climbed, altitude, weight, index, routeDistance);
+    }
+    take(part, climbed, weight);
     // Held level below the next constraint, the leg is flown to its end.
-    used = m < reached ? distance : within.distance;
+    used = m < reached ? distance : climbed.distance;
     return m;
+}
+
+// The climb ends where the autopilot has levelled at the cruise altitude and VNAV counts it
+// reached: the capture eases the climb from a few hundred feet below, where the climb tables keep
+// the full rate, and ends it most of a minute later. Counted at the tables' rate, the top of
+// climb stood just ahead of an aircraft in the capture and moved 3-5 nm at each prediction.
+// The rate and the pace are the tables' over the last feet, the same from below the capture and
+// from inside it, so the top stands still as the aircraft levels.
+void RoutePredictionWalks::addLevelOff(LegPrediction& toCruise, float from, float weight,
+                                       std::size_t index, float routeDistance) const {
+    const float z = setting.conditions.cruiseAltitude;
+    const float toGo = z - from;
+    if (!setting.levelOff || !(toGo > kCruiseReachedMargin)) {
+        return;
+    }
+    const LegPrediction top =
+        climb(z - kLevelOffRateBand, z, weight, index, routeDistance + toCruise.distance);
+    if (!(top.time > 0.0f)) {
+        return;
+    }
+    const float rate = kLevelOffRateBand / top.time * 60.0f;
+    const float extra =
+        setting.levelOff->secondsToLevel(z, rate, toGo, kCruiseReachedMargin) - toGo / rate * 60.0f;
+    if (!(extra > 0.0f)) {
+        return;
+    }
+    // In the capture the thrust comes back as the climb eases: the tables' fuel for the height
+    // already holds the climb's part, and what the added seconds burn is level flight's. Priced
+    // at the climb's rate, a climb to FL100 was predicted 22 % over the fuel flown.
+    toCruise.fuel +=
+        levelFlightFuel(z, weight - toCruise.fuel, index, routeDistance + toCruise.distance, extra);
+    toCruise.distance += extra * top.distance / top.time;
+    toCruise.time += extra;
+}
+
+float RoutePredictionWalks::levelFlightFuel(float altitude, float weight, std::size_t index,
+                                            float routeDistance, float seconds) const {
+    const PerfConditions conditions = conditionsOn(index);
+    const float speed = schedule.onLeg(index).climbSpeedAt(altitude, elevation, routeDistance);
+    LegPrediction mile;
+    perf.legPredictionAtSpeed(mile, altitude, weight,
+                              trackOnLeg(index, std::max(routeDistance - legStart(index), 0.0f)),
+                              1.0f, conditions.windAt(altitude), conditions, speed);
+    return mile.time > 0.0f ? seconds * mile.fuel / mile.time : 0.0f;
 }
 
 // Before the descent a fix behind the aircraft holds no more than where it was crossed: a new

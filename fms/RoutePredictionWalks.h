@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avionics/AltitudeLevelOff.h"
 #include "fms/FmsPerf.h"
 #include "fms/LegPrediction.h"
 #include "fms/PerfConditions.h"
@@ -8,6 +9,7 @@
 #include "fms/StepClimb.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +42,8 @@ public:
         bool airborne = false;
         // Feet a minute the aircraft climbs now (negative descending).
         float verticalSpeed = 0.0f;
+        // How the autopilot levels off at the top of climb; the climb tables alone without it.
+        std::optional<AltitudeLevelOff> levelOff;
         float descentAngle = 3.0f;
         float grossWeight = 0.0f;
         // Level distance (nm) the descent keeps for slowing down to the speed limit.
@@ -111,6 +115,14 @@ private:
     // that caps it. The altitude at the leg's end, and the distance the climb used of the leg.
     float climbFreely(std::size_t index, float altitude, float distance, float routeDistance,
                       float& weight, LegPrediction& part, float& used) const;
+    // Adds to a climb piece from `from` up to the cruise altitude the time, fuel and distance
+    // the autopilot's level-off there takes beyond the climb tables' rate.
+    void addLevelOff(LegPrediction& toCruise, float from, float weight, std::size_t index,
+                     float routeDistance) const;
+    // Pounds burned in `seconds` of level flight at the climb's speed at an altitude, from
+    // `routeDistance` on the leg.
+    float levelFlightFuel(float altitude, float weight, std::size_t index, float routeDistance,
+                          float seconds) const;
     // A leg whose constraint the free climb does not meet, climbing up to it: on from it towards
     // the cruise altitude as its kind allows; adds the miles the climb used of the leg.
     void climbToConstraint(std::size_t index, float altitude, float distance, float routeDistance,

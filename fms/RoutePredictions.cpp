@@ -190,6 +190,7 @@ RoutePredictions::walkSetting(float cruiseAltitude, const Inputs& inputs, PerfRe
     setting.activeLegFlown = inputs.activeLegFlown;
     setting.airborne = inputs.airborne;
     setting.verticalSpeed = inputs.verticalSpeed;
+    setting.levelOff = inputs.levelOff;
     setting.descentAngle = static_cast<float>(perfInit.descentAngle());
     setting.grossWeight = static_cast<float>(perfInit.grossWeight());
     setting.decelerationAllowance = decelerationAllowance(perfInit, inputs.descentSpeeds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avionics/AltitudeLevelOff.h"
 #include "fms/PerfConditions.h"
 #include "fms/PerfPrediction.h"
 #include "fms/PredictionRecord.h"
@@ -34,6 +35,8 @@ public:
         float activeLegFlown = 0.0f;
         // Feet a minute, up positive.
         float verticalSpeed = 0.0f;
+        // How the autopilot levels off at the top of climb; the climb tables alone without it.
+        std::optional<AltitudeLevelOff> levelOff;
         // The descent schedule's airspeed and Mach: above the speed limit the descent keeps a
         // level allowance for slowing down.
         SpeedPair descentSpeeds;

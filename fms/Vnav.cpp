@@ -18,7 +18,6 @@ namespace tavi {
 namespace {
 
 constexpr float kClimbBand = 500.0f;
-constexpr float kCruiseReachedMargin = 10.0f;
 constexpr int32_t kDeviationLimit = 9999;
 constexpr double kDeviationFullScale = 400.0;
 constexpr double kPointerFullScale = 120.0;
@@ -51,6 +50,12 @@ constexpr float kDescentFeetPerKnotAccelerating = 50.0f;
 constexpr float kSlowingPartBand = 50.0f;
 // Feet above a descent constraint at which its predicted crossing is a constraint not made.
 constexpr int32_t kUnmadeMargin = 200;
+// Knots over the speed command from which the descent asks for drag, and within which the
+// request is taken back; feet per minute down from which the aircraft counts as descending.
+constexpr double kDragExcess = 10.0;
+constexpr double kDragCleared = 5.0;
+constexpr double kDragDescendingFpm = -300.0;
+constexpr double kTrendSeconds = 10.0;
 
 double feetPerMinute(float groundSpeed) {
     return groundSpeed / 1.944 * 3.28084 * 60.0;
@@ -108,6 +113,7 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
         guidingDescent = false;
         pathStartChange.reset();
         descentOutOfReach = false;
+        warnOfNeededDrag(false, perfInit, inputs, host);
         return;
     }
     route = predictions.record.route;
@@ -136,6 +142,7 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
     if (perfInit.descentStarted) {
         closingStep(plan, perfInit, host);
     }
+    warnOfNeededDrag(perfInit.descentStarted && perfInit.descentPathMode, perfInit, inputs, host);
 }
 
 void Vnav::chooseMode(VnavMode descending, bool onPath, bool approachLeg, float altitude,
@@ -531,15 +538,69 @@ void Vnav::closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& hos
     const bool near = state.distanceToConstraint <= kNearConstraint;
     if (!perfInit.pathAngleMessageShown) {
         if ((state.requiredPathAngle > kSteepAngle && !near) || descentOutOfReach) {
-            host.showMessage(kPathTooSteep, 1);
+            if (!dragMessageShown) {
+                host.showMessage(kPathTooSteep, 1);
+            }
             perfInit.pathAngleMessageShown = true;
-        } else if (near) {
+        } else if (near && !dragMessageShown) {
             host.withdrawMessage(kPathTooSteep);
         }
     } else if ((state.requiredPathAngle < kSteepAngleCleared || near) && !descentOutOfReach) {
         perfInit.pathAngleMessageShown = false;
-        host.withdrawMessage(kPathTooSteep);
+        if (!dragMessageShown) {
+            host.withdrawMessage(kPathTooSteep);
+        }
     }
+}
+
+// Idle on a path steeper than the aircraft slows down on, the speed ran 35 kt over the command
+// down to the speed limit, losing under 2 kt in 10 s, and the protection then eased the descent
+// below the limit's altitude until the speed was down, 180 ft above the constraint: the crew,
+// told of it, puts the speed brakes out.
+void Vnav::warnOfNeededDrag(bool descending, const PerfInit& perfInit, const VnavInputs& inputs,
+                            VnavHost& host) {
+    const double excess = inputs.indicatedAirspeed - state.speedCommandIas;
+    if (!dragMessageShown && descending && needsDrag(perfInit, inputs)) {
+        if (!perfInit.pathAngleMessageShown) {
+            host.showMessage(kPathTooSteep, 1);
+        }
+        dragMessageShown = true;
+    } else if (dragMessageShown && (!descending || excess <= kDragCleared)) {
+        dragMessageShown = false;
+        if (!perfInit.pathAngleMessageShown) {
+            host.withdrawMessage(kPathTooSteep);
+        }
+    }
+}
+
+// The speed falls at the trend's rate: too slowly when it will not be back within the
+// command's 10 kt by the next constraint's fix, or, above the speed limit's altitude, down to the
+// limit's speed by that altitude. A level part of the path on the way is where the predictions
+// slow the aircraft down: the speed is lost there, and no drag is called for; nor within the
+// last mile to the fix, as for the steep path.
+bool Vnav::needsDrag(const PerfInit& perfInit, const VnavInputs& inputs) const {
+    const double excess = inputs.indicatedAirspeed - state.speedCommandIas;
+    if (!(excess > kDragExcess) || !(inputs.verticalSpeed < kDragDescendingFpm)) {
+        return false;
+    }
+    const double knotsPerSecond = -inputs.airspeedTrend / kTrendSeconds;
+    DescentPath::Point start;
+    DescentPath::Point end;
+    const bool levelPartFirst = path.nextLevelPart(inputs.routeDistance, start, end) &&
+                                start.distance <= inputs.routeDistance + state.distanceToConstraint;
+    const double toConstraint =
+        inputs.groundSpeed > 0.0f ? state.distanceToConstraint / inputs.groundSpeed * 3600.0 : 0.0;
+    if (!levelPartFirst && state.distanceToConstraint > kNearConstraint &&
+        knotsPerSecond * toConstraint < excess - kDragExcess) {
+        return true;
+    }
+    const auto limitAltitude = static_cast<float>(perfInit.altLim);
+    if (perfInit.spdLim == 0 || inputs.altitude <= limitAltitude ||
+        !noLevelPartToSlowOn(perfInit, inputs)) {
+        return false;
+    }
+    const double toLimit = (inputs.altitude - limitAltitude) / -inputs.verticalSpeed * 60.0;
+    return knotsPerSecond * toLimit < inputs.indicatedAirspeed - perfInit.spdLim;
 }
 
 float Vnav::slowingAltitude(const VnavInputs& inputs) const {

@@ -98,6 +98,9 @@ struct VnavInputs {
     float flapLimitSpeed = 320.0f;
     bool flapsOut = false;
     float radioAltitude = 0.0f;
+    // Knots, and the knots the speed will have gained in the next 10 s (the PFD's trend vector).
+    float indicatedAirspeed = 0.0f;
+    float airspeedTrend = 0.0f;
     // Reference speed 3; 0 while it is not in use.
     int32_t referenceSpeed3 = 0;
     // The pilot asked for a pause this far (nm) before the top of descent.
@@ -214,6 +217,13 @@ private:
                       VnavHost& host);
     void pauseBeforeTod(double distanceToTod, const VnavInputs& inputs, VnavHost& host);
     void closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& host);
+    // "FLT PATH ANGLE TOO STEEP" while the descent on the path runs well over its speed command
+    // and the speed falls too slowly to meet the speed it must (the limit's by its altitude, the
+    // command's by the next constraint): the path is too steep to slow down on without the speed
+    // brakes. Taken back once the speed is near the command or the descent on the path ends.
+    void warnOfNeededDrag(bool descending, const PerfInit& perfInit, const VnavInputs& inputs,
+                          VnavHost& host);
+    bool needsDrag(const PerfInit& perfInit, const VnavInputs& inputs) const;
     // The PFD's VNAV pointer: shown, at the vertical deviation.
     void showDeviation();
     double distanceToTodFrom(const VnavInputs& inputs) const;
@@ -231,6 +241,8 @@ private:
     std::optional<DescentPath::Join> join;
     // The descent was guided on last frame.
     bool guidingDescent = false;
+    // "FLT PATH ANGLE TOO STEEP" is shown for the speed the path cannot lose.
+    bool dragMessageShown = false;
     // The most the descent's speed command asks before the speed limit's slowing (kt): the speed
     // commanded where the descent began or, higher, the limit's speed and a knot per 115 ft the
     // descent then had above the slowing. From FL150 the command stepped from 240 to 310 kt two

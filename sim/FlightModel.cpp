@@ -76,6 +76,8 @@ constexpr double kWingStrikeBankDegrees = 11.0;
 constexpr double kCrashFlagGeneral = 4.0;
 constexpr double kCrashFlagGearUp = 10.0;
 constexpr double kHoldClimbLimit = 1500.0;
+// Elevator a second the simulator's hold trims per degree of pitch it misses.
+constexpr double kHoldTrimRate = 0.03;
 
 // Lift added by the flaps and the stall angle, by flap angle.
 struct FlapRow {
@@ -259,7 +261,7 @@ void FlightModel::advance(double seconds) {
     for (int i = 0; i < steps && !crashed(); ++i) {
         moveGear(dt);
         Controls held = controls;
-        holdAltitude(held);
+        holdAltitude(held, dt);
         step(dt, held, massKg);
     }
     if (!needsAirspeedEachStep(controls)) {
@@ -281,9 +283,10 @@ void FlightModel::moveGear(double seconds) {
     gearPosition += change;
 }
 
-void FlightModel::holdAltitude(Controls& controls) {
+void FlightModel::holdAltitude(Controls& controls, double seconds) {
     if (flight.onGround || panel.token(kSimAutopilotMasterToken) == 0.0 ||
         panel.token(kSimAltitudeHoldToken) == 0.0) {
+        holdTrim.reset();
         return;
     }
     const bool metric = panel.token(kAltitudeUnitsToken) == kMetricAltitudes;
@@ -295,8 +298,19 @@ void FlightModel::holdAltitude(Controls& controls) {
     const double wantedPath = std::asin(std::clamp(wantedClimb / speedFeetPerMinute, -0.3, 0.3));
     const double wantedPitch =
         alpha + wantedPath + 0.002 * (wantedClimb - climb) / kDegreesPerRadian;
-    const double elevator = 0.15 * (wantedPitch - flight.pitch) * kDegreesPerRadian -
-                            0.3 * flight.pitchRate * kDegreesPerRadian;
+    const double steer = 0.15 * (wantedPitch - flight.pitch) * kDegreesPerRadian -
+                         0.3 * flight.pitchRate * kDegreesPerRadian;
+    // The hold takes the elevator over where it stands and trims away what it holds: on the
+    // pitch error alone it levelled where that error balanced the elevator, 60-70 ft under its
+    // altitude at FL150, and taking over from the elevator's neutral it pitched the aircraft
+    // down 300 fpm on engaging.
+    if (!holdTrim) {
+        holdTrim = controls.elevator - steer;
+    }
+    *holdTrim = std::clamp(*holdTrim + kHoldTrimRate * (wantedPitch - flight.pitch) *
+                                           kDegreesPerRadian * seconds,
+                           -1.0, 1.0);
+    const double elevator = steer + *holdTrim;
     controls.elevator = std::clamp(elevator, -1.0, 1.0);
     panel.setToken(kElevatorToken, std::round(controls.elevator * kFullTravel));
 }

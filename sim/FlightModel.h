@@ -8,6 +8,7 @@
 #include "sim/SimEngines.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace tavi::sim {
@@ -181,7 +182,7 @@ private:
     const WindDirection& windFrom(double degrees);
     // The simulator's own autopilot: with its master and altitude hold on it flies the
     // elevator to the altitude it was given, as a simulator's built-in autopilot does.
-    void holdAltitude(Controls& controls);
+    void holdAltitude(Controls& controls, double seconds);
     void trimFor(double indicatedKnots, double altitudeFeet);
     void publish();
     void publishAirData(const AirState& air);
@@ -226,6 +227,8 @@ private:
     bool gearHandleDown = true;
     double gearPosition = 1.0;
     double alpha = 0.0;
+    // The elevator the simulator's altitude hold has trimmed in, while it holds.
+    std::optional<double> holdTrim;
     double beta = 0.0;
     double trueSpeed = 0.0;
     double indicatedKnots = 0.0;

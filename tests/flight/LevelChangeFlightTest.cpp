@@ -1,5 +1,6 @@
 #include "avionics/Adc.h"
 #include "avionics/Ahrs.h"
+#include "avionics/FlightDirector.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/FlightScenario.h"
 
@@ -51,6 +52,54 @@ TEST(LevelChangeFlightTest, AClimbBelowItsSpeedReachesItAndHoldsIt) {
     EXPECT_LT(highest, kLevelChangeTarget + 2.0);
     EXPECT_GT(lowestClimb, 0.0) << "the climb goes on";
     EXPECT_EQ(flight.fd().verticalMode(), FdVerticalMode::Speed);
+}
+
+// A climb in SPD at climb thrust, levelled at its preselect by ASEL's capture and ALT's hold,
+// from low to high: the seconds from the capture to 10 ft below the preselect are those the
+// autopilot's level-off gives the flight management, which places the top of climb by them.
+// Timed by the climb tables alone, the top of climb moved 3-5 nm as the aircraft levelled.
+struct LevelOffRow {
+    double altitude;
+    double knots;
+    int32_t preselect;
+};
+
+TEST(LevelChangeFlightTest, LevelsOffInTheSecondsThePredictionsTakeForIt) {
+    constexpr LevelOffRow kRows[] = {{3000.0, 220.0, 5000},
+                                     {13000.0, 250.0, 15000},
+                                     {23000.0, 270.0, 25000},
+                                     {33000.0, 250.0, 35000}};
+    constexpr float kReachedWithin = 10.0f;
+    for (const LevelOffRow& row : kRows) {
+        SCOPED_TRACE(row.preselect);
+        FlightScenario flight;
+        flight.startInFlight(47.0, 8.0, row.altitude, 90.0, row.knots);
+        flight.pressAutopilotEngage();
+        flight.setAltitudePreselect(row.preselect);
+        flight.setThrustLevers(FlightScenario::kClimbLever);
+        flight.fly(0.5);
+        flight.fd().selectSpeedMode(true);
+        flight.fly(0.5);
+        flight.pressKey(kIasEvent, static_cast<int32_t>(row.knots));
+        const FlightDirector& fd = flight.fd();
+        ASSERT_TRUE(flight.flyUntil(900.0, [&] {
+            return fd.verticalMode() == FdVerticalMode::Asel;
+        })) << "ASEL captures";
+        const double capturedAt = flight.simulator().simulatorSeconds();
+        const auto toGo = static_cast<float>(row.preselect - flight.altitudeFeet());
+        const float climb = flight.aircraft().ahrs()->unit(1).verticalSpeed;
+        const float predicted = fd.levelOff().secondsToLevel(static_cast<float>(row.preselect),
+                                                             climb, toGo, kReachedWithin);
+        ASSERT_TRUE(flight.flyUntil(
+            300.0, [&] { return flight.altitudeFeet() >= row.preselect - kReachedWithin; }));
+        const double flown = flight.simulator().simulatorSeconds() - capturedAt;
+        std::printf("level-off at %d ft: captured %.0f ft below at %+.0f fpm, %.1f s to %.0f ft "
+                    "below flown, %.1f predicted\n",
+                    row.preselect, toGo, climb, flown, kReachedWithin, predicted);
+        // The pitch loop's lag is one figure for every height: the level-offs between FL150
+        // and FL250 run 5 s longer than it gives (0.5 nm at their speeds).
+        EXPECT_NEAR(flown, predicted, std::max(4.0, 0.25 * flown));
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/db/Database.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/CduFlight.h"
+#include "support/LevelOffTopWatch.h"
 #include "support/NavFixtureFiles.h"
 #include "support/PassedTopsWatch.h"
 #include "support/StandInPerformance.h"
@@ -114,6 +115,7 @@ struct WorstOfBand {
     double climbPast = 0.0;
     double constraint = 0.0;
     double topOfClimbMoved = 0.0;
+    double topOfClimbAtLevelOff = 0.0;
 };
 
 // Knots the flight starts at, before the crew reads the speed commands.
@@ -148,9 +150,10 @@ protected:
             std::printf(
                 "procedures in air ISA%+d to ISA%+d, %d flights: worst descent begun "
                 "%.2f nm off its top, a passed top counted %.2f nm again, climb %.0f ft past a "
-                "cap, constraint %.0f ft off, top of climb moved %.2f nm in a frame\n",
+                "cap, constraint %.0f ft off, top of climb moved %.2f nm in a frame and %.2f "
+                "nm in the level-off's last two minutes\n",
                 band, band + 9, worst.flights, worst.descentBegun, worst.topAgain, worst.climbPast,
-                worst.constraint, worst.topOfClimbMoved);
+                worst.constraint, worst.topOfClimbMoved, worst.topOfClimbAtLevelOff);
         }
         worstByAir().clear();
     }
@@ -247,6 +250,8 @@ protected:
                 std::max(figures.topOfClimbMoved, std::fabs(toc - *tocBefore));
         }
         tocBefore = climbing ? std::optional<double>(toc) : std::nullopt;
+        levelOffTop.observe(flight.simulator().simulatorSeconds(), climbing, toc,
+                            fms().predictions().time);
         for (std::size_t i = legBefore; i < plan.activeLeg && i < plan.legCount(); ++i) {
             figures.constraint = std::max(figures.constraint, crossingError(plan.legs[i]));
         }
@@ -277,6 +282,7 @@ protected:
     };
     Figures figures;
     PassedTopsWatch tops;
+    LevelOffTopWatch levelOffTop;
     std::optional<double> todBefore;
     std::optional<double> tocBefore;
     std::size_t legBefore = 0;
@@ -335,12 +341,14 @@ TEST_P(ShippedProcedureProfile, IsFlownThroughItsConstraintsAndDescendsAtTheTopP
     std::printf(
         "%s %s over %s, %s %s over %s, FL%d ISA%+d %.0f gal (%s drawn): %s at %.0f ft; "
         "descent begun %+.2f nm from its top, a passed top counted %.2f nm again, constraints "
-        "%.0f ft off at most, top of climb moved %.2f nm in a frame at most; %s\n",
+        "%.0f ft off at most, top of climb moved %.2f nm in a frame at most and %.2f nm in the "
+        "level-off's last two minutes; %s\n",
         sid.name.c_str(), sid.airport.c_str(), sid.transition.c_str(), star.name.c_str(),
         star.airport.c_str(), star.transition.c_str(), d.cruise / 100, d.isaDeviation,
         d.gallonsPerTank, drawn.name.c_str(), arrived ? "arrived" : "stopped",
         flight.altitudeFeet(), figures.descentBegun.value_or(std::nan("")), tops.worstCount(),
-        figures.constraint, figures.topOfClimbMoved, monitor.summary().c_str());
+        figures.constraint, figures.topOfClimbMoved, levelOffTop.worstMove(),
+        monitor.summary().c_str());
     WorstOfBand& worst = worstByAir()[static_cast<int32_t>(std::floor(d.isaDeviation / 10.0)) * 10];
     ++worst.flights;
     worst.descentBegun =
@@ -350,11 +358,14 @@ TEST_P(ShippedProcedureProfile, IsFlownThroughItsConstraintsAndDescendsAtTheTopP
     worst.constraint = std::max(worst.constraint, figures.constraint);
     worst.topAgain = std::max(worst.topAgain, tops.worstCount());
     worst.topOfClimbMoved = std::max(worst.topOfClimbMoved, figures.topOfClimbMoved);
+    worst.topOfClimbAtLevelOff = std::max(worst.topOfClimbAtLevelOff, levelOffTop.worstMove());
     EXPECT_TRUE(figures.descentBegun) << "VNAV began the descent";
     EXPECT_LE(tops.worstCount(), PassedTopsWatch::kAllowanceNm)
         << "VNAV's distance to the top of descent at " << tops.worstTop()
         << " ft back up once passed";
     EXPECT_LE(figures.constraint, kCrossingToleranceFeet);
+    EXPECT_LE(levelOffTop.worstMove(), LevelOffTopWatch::kAllowanceNm)
+        << "the top of climb moved in the level-off's last two minutes";
     EXPECT_TRUE(arrived) << "the arrival's last constraint passed";
 }
 

@@ -17,6 +17,7 @@
 #include "support/CduInitialisation.h"
 #include "support/ConstrainedRoute.h"
 #include "support/FlightScenario.h"
+#include "support/LevelOffTopWatch.h"
 #include "support/NavFixtureFiles.h"
 #include "support/PassedTopsWatch.h"
 #include "support/SweepDraws.h"
@@ -353,7 +354,15 @@ protected:
             figures.flownFallBack = std::max(figures.flownFallBack, *lastFlown - flownNow);
         }
         lastFlown = flownNow;
-        if (fms().perfInit().climbDone || !fms().predictionsAvailable()) {
+        if (crew.cruiseTypedAt() != levelTypedAt) {
+            levelTypedAt = crew.cruiseTypedAt();
+            levelOffTop.newProfile(fms().predictions().time);
+        }
+        const bool climbing = !fms().perfInit().climbDone && fms().predictionsAvailable();
+        levelOffTop.observe(flight.simulator().simulatorSeconds(), climbing,
+                            fms().predictions().route[PerfPrediction::TocDistance],
+                            fms().predictions().time);
+        if (!climbing) {
             lastTopOfClimb.reset();
             return;
         }
@@ -630,13 +639,16 @@ protected:
                     figures.belowMaximum, crew.speedBrakeSeconds(), figures.toFixAtPassage,
                     figures.toFixAtPassageName.c_str());
         std::printf("%s: distance flown fell back %.2f nm at most, the top of climb moved %.2f nm "
-                    "in a frame at most\n",
-                    c.name.c_str(), figures.flownFallBack, figures.topOfClimbMoved);
+                    "in a frame at most and %.2f nm in the level-off's last two minutes\n",
+                    c.name.c_str(), figures.flownFallBack, figures.topOfClimbMoved,
+                    levelOffTop.worstMove());
         noteWorstByAir(c.isaDeviation);
         if (c.cruiseChange) {
             checkNewLevel(*c.cruiseChange);
         }
         EXPECT_NEAR(*pathDown, predictedTod, kRouteTodTolerance) << c.name;
+        EXPECT_LE(levelOffTop.worstMove(), LevelOffTopWatch::kAllowanceNm)
+            << c.name << ": the top of climb moved in the level-off's last two minutes";
         EXPECT_NEAR(*descentStarted, predictedTod, kRouteTodTolerance) << c.name;
         EXPECT_LE(tops.worstCount(), PassedTopsWatch::kAllowanceNm)
             << c.name << ": VNAV's distance to the top of descent at " << tops.worstTop()
@@ -675,6 +687,9 @@ protected:
     std::optional<double> pathDown;
     double nextTodAtStart = 0.0;
     PassedTopsWatch tops;
+    LevelOffTopWatch levelOffTop;
+    // When the crew typed the new cruise level the top of climb was last watched from.
+    std::optional<double> levelTypedAt;
     uint32_t predictionTimeBeforeClimb = 0;
     std::optional<FlownAt> startMoment;
     std::size_t firstLeg = 0;

@@ -81,6 +81,21 @@ protected:
         vnav.update(plan, perfInit, {predicted, targets}, inputs, host);
     }
 
+    // Past the top of descent on a path that ends at the last leg's fix.
+    void descendOnThePath() {
+        perfInit.cruiseReached = true;
+        perfInit.descentStarted = true;
+        plan.descentEndFound = true;
+        plan.descentEndLeg = 19;
+    }
+    // The same with the path ending at 2,000 ft there.
+    void descendOnThePathTo2000Ft() {
+        descendOnThePath();
+        plan.legs[19].vnav.hasAltitude = true;
+        plan.legs[19].vnav.kind = kAltitudeAt;
+        plan.legs[19].vnav.altitude = 2000;
+    }
+
     FlightPlan plan;
     PerfInit perfInit;
     PredictionRecord predicted;
@@ -160,18 +175,87 @@ TEST_F(VnavOnRoute, NothingWithoutAConfirmedInitialisation) {
 }
 
 TEST_F(VnavOnRoute, SteepPathMessageComesAndGoes) {
-    perfInit.cruiseReached = true;
-    perfInit.descentStarted = true;
-    plan.descentEndFound = true;
-    plan.descentEndLeg = 19;
-    plan.legs[19].vnav.hasAltitude = true;
-    plan.legs[19].vnav.kind = kAltitudeAt;
-    plan.legs[19].vnav.altitude = 2000;
+    descendOnThePathTo2000Ft();
     frameAt(20000.0f, 19, 5.0);
     EXPECT_EQ(host.shown, std::vector<std::string>{Vnav::kPathTooSteep}) << "18000 ft in 15 nm";
     EXPECT_TRUE(vnav.deviationShown);
     EXPECT_DOUBLE_EQ(vnav.deviationScale, 120.0);
     frameAt(4000.0f, 19, 5.0);
+    EXPECT_EQ(host.withdrawn, std::vector<std::string>{Vnav::kPathTooSteep});
+}
+
+// On the descent path at 16,000 ft, 2,300 fpm down: 163 s to the speed limit's altitude. The
+// call for drag comes when the speed runs more than 10 kt over the command and its trend will
+// not bring it to the limit's 250 kt by then, and goes once the speed is back within 5 kt.
+TEST_F(VnavOnRoute, DragIsCalledForWhenThePathCannotLoseTheSpeed) {
+    struct Case {
+        const char* name;
+        double overCommand;
+        float trend;
+        float verticalSpeed;
+        bool called;
+    };
+    const Case cases[] = {
+        {"idle, the speed hardly falling", 40.0, -0.5f, -2300.0f, true},
+        {"the speed not falling at all", 40.0, 0.0f, -2300.0f, true},
+        {"falling fast enough for the limit", 40.0, -4.0f, -2300.0f, false},
+        {"within 10 kt of the command", 9.0, 0.0f, -2300.0f, false},
+        {"level", 40.0, 0.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        vnav = Vnav();
+        host = RecordingVnavHost();
+        descendOnThePath();
+        inputs.verticalSpeed = c.verticalSpeed;
+        inputs.airspeedTrend = c.trend;
+        // The first frames settle the descent's command.
+        frameAt(16000.0f, 17, 5.0);
+        frameAt(16000.0f, 17, 5.0);
+        ASSERT_TRUE(host.shown.empty()) << c.name;
+        inputs.indicatedAirspeed = static_cast<float>(vnav.state.speedCommandIas + c.overCommand);
+        frameAt(16000.0f, 17, 5.0);
+        EXPECT_EQ(host.shown == std::vector<std::string>{Vnav::kPathTooSteep}, c.called) << c.name;
+        inputs.indicatedAirspeed = static_cast<float>(vnav.state.speedCommandIas + 7.0);
+        frameAt(16000.0f, 17, 5.0);
+        EXPECT_TRUE(host.withdrawn.empty()) << c.name << ": 7 kt over";
+        inputs.indicatedAirspeed = static_cast<float>(vnav.state.speedCommandIas + 4.0);
+        frameAt(16000.0f, 17, 5.0);
+        EXPECT_EQ(host.withdrawn == std::vector<std::string>{Vnav::kPathTooSteep}, c.called)
+            << c.name << ": back within 5 kt";
+    }
+}
+
+// The steep path's message and the call for drag share the text: one ending leaves it shown
+// while the other holds.
+TEST_F(VnavOnRoute, TheSteepPathMessageStaysWhileDragIsStillNeeded) {
+    descendOnThePathTo2000Ft();
+    inputs.verticalSpeed = -2300.0f;
+    frameAt(20000.0f, 19, 5.0);
+    frameAt(20000.0f, 19, 5.0);
+    ASSERT_EQ(host.shown, std::vector<std::string>{Vnav::kPathTooSteep});
+    inputs.indicatedAirspeed = static_cast<float>(vnav.state.speedCommandIas + 20.0);
+    frameAt(20000.0f, 19, 5.0);
+    frameAt(4000.0f, 19, 5.0);
+    EXPECT_TRUE(host.withdrawn.empty()) << "the path no longer steep, the speed still 20 kt over";
+    EXPECT_EQ(host.shown.size(), 1u) << "never shown twice";
+    inputs.indicatedAirspeed = static_cast<float>(vnav.state.speedCommandIas);
+    frameAt(4000.0f, 19, 5.0);
+    EXPECT_EQ(host.withdrawn, std::vector<std::string>{Vnav::kPathTooSteep});
+}
+
+// A go-around ends the descent: the call for drag goes with it, the speed still over. The
+// missed approach is flown back on the route's first legs, before the top of descent.
+TEST_F(VnavOnRoute, TheCallForDragEndsWithTheDescent) {
+    descendOnThePath();
+    inputs.verticalSpeed = -2300.0f;
+    frameAt(16000.0f, 17, 5.0);
+    frameAt(16000.0f, 17, 5.0);
+    inputs.indicatedAirspeed = static_cast<float>(vnav.state.speedCommandIas + 40.0);
+    frameAt(16000.0f, 17, 5.0);
+    ASSERT_EQ(host.shown, std::vector<std::string>{Vnav::kPathTooSteep});
+    perfInit.cruiseReached = false;
+    perfInit.descentStarted = false;
+    frameAt(16000.0f, 2, 5.0);
     EXPECT_EQ(host.withdrawn, std::vector<std::string>{Vnav::kPathTooSteep});
 }
 

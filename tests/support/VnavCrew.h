@@ -9,6 +9,7 @@
 #include "cdu/CduScreen.h"
 #include "cdu/PerfInit.h"
 #include "fms/Fms.h"
+#include "fms/Vnav.h"
 #include "support/CduInitialisation.h"
 #include "support/FlightScenario.h"
 
@@ -401,7 +402,7 @@ private:
     }
 
     // The deliberate slowing VNAV plans (idle, the speed falling) needs no speed brakes: they
-    // come out only when idle no longer slows the aircraft.
+    // come out only when idle no longer slows the aircraft, or slows it too little for the CDU.
     void useSpeedBrakes(double knots) {
         const double now = flight.simulator().simulatorSeconds();
         if (now - lastSpeedCheck >= 1.0) {

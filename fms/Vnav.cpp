@@ -538,9 +538,8 @@ void Vnav::closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& hos
     const bool near = state.distanceToConstraint <= kNearConstraint;
     if (!perfInit.pathAngleMessageShown) {
         if ((state.requiredPathAngle > kSteepAngle && !near) || descentOutOfReach) {
-            if (!dragMessageShown) {
-                host.showMessage(kPathTooSteep, 1);
-            }
+            // Posted again for its own reason: the call for drag may stand behind a later message.
+            host.showMessage(kPathTooSteep, 1);
             perfInit.pathAngleMessageShown = true;
         } else if (near && !dragMessageShown) {
             host.withdrawMessage(kPathTooSteep);

@@ -42,14 +42,15 @@ public:
     // ACTIVE FLT PLAN 1 (the altitude at the fixes ahead, large where it is a constraint). The
     // thrust levers hold the commanded speed with an eye on the PFD's speed trend (an idle crew
     // keeps them at idle while it descends or is faster than the command), the speed brakes come
-    // out when the levers are at idle and the speed is still more than 10 kt over the command,
-    // and while the scratchpad shows FLT PATH ANGLE TOO STEEP in the descent. The climb is flown in
-    // VS at the crew's rate up to the next climb constraint or the cruise altitude, and a lower
-    // cruise level given in flight is descended to at the same rate; past the top of descent the
-    // descent is flown in VS towards the altitude of the fix ahead, steepened while the PFD's FMS
-    // deviation pointer shows the aircraft above the path and held level while it shows it below;
-    // the preselect knob follows the next altitude to level at, and ASEL and ALT level the aircraft
-    // off.
+    // out when the levers are at idle and the speed is still more than 10 kt over the command
+    // and not falling, and while the scratchpad shows FLT PATH ANGLE TOO STEEP in the descent
+    // also when it falls, or when the pointer shows the aircraft well above the path. The climb is
+    // flown in VS at the crew's rate up to the next climb constraint or the cruise altitude, and a
+    // lower cruise level given in flight is descended to at the same rate; past the top of descent
+    // the descent is flown in VS towards the altitude of the fix ahead, steepened while the PFD's
+    // FMS deviation pointer shows the aircraft above the path and held level while it shows it
+    // below; the preselect knob follows the next altitude to level at, and ASEL and ALT level the
+    // aircraft off.
     void fly() {
         const double now = flight.simulator().simulatorSeconds();
         typeCruiseAltitude(now);
@@ -164,6 +165,8 @@ private:
     static constexpr int kMessagesCleared = 8;
     // The PFD's pointer: 120 units for 400 ft.
     static constexpr double kPointerFeetPerUnit = 400.0 / 120.0;
+    // Half the pointer's scale.
+    static constexpr double kWellAboveFeet = 200.0;
     // Feet off the path the crew takes out over the next 2 nm; well below the path it waits
     // level. Within a mile of the fix the crew looks to the next one.
     static constexpr double kCorrectionMiles = 2.0;
@@ -337,6 +340,11 @@ private:
         }
     }
 
+    bool wellAbovePath() {
+        const Vnav& vnav = fms().vnav();
+        return vnav.deviationShown && vnav.deviationScale * kPointerFeetPerUnit > kWellAboveFeet;
+    }
+
     // Feet per minute down to the fix ahead (the one after it when that is near), corrected by
     // the deviation the PFD's pointer shows; nothing while it shows the aircraft well below the
     // path or at the fix's altitude.
@@ -411,9 +419,12 @@ private:
                 flight.simulator().panel.namedVariable("TaviThrottle1Lever") <= kIdleLever;
             const bool slowing = lastSpeedCheck >= 0.0 && indicated < speedAtCheck;
             const double excess = indicated - knots;
-            const bool out = pathTooSteep ||
+            // Told the path is too steep, the crew adds drag while the pointer shows it well above
+            // the path, and at idle more than 10 kt over its speed even while the speed falls.
+            const bool out = (pathTooSteep && wellAbovePath()) ||
                              (speedBrakesOut ? excess > kSpeedBrakeRetractKnots
-                                             : idle && !slowing && excess > kSpeedBrakeFreeKnots);
+                                             : idle && (!slowing || pathTooSteep) &&
+                                                   excess > kSpeedBrakeFreeKnots);
             if (out != speedBrakesOut) {
                 speedBrakesOut = out;
                 flight.setSpeedBrakeLever(out ? 1.0 : 0.0);

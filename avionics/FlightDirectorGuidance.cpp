@@ -329,7 +329,7 @@ void FlightDirector::followLevelFlightPitch() {
     const double stallSpeedRatio = std::pow(double{adc->minimumSpeed} / cas, 2.0);
     const double loadOfStall = std::min(stallSpeedRatio / cosine, kLevelPitchMostStallLoad);
     const double liftRange = adc->aoaMargin / (1.0 - loadOfStall);
-    const double stallAngle = double{adc->angleOfAttack()} + adc->aoaMargin;
+    const double stallAngle = adc->stallAngleOfAttack();
     // The flaps and the gear move the stall: the model starts again from the new one.
     const bool sameStall =
         levelPitch && levelPitch->stallAngle == stallAngle &&

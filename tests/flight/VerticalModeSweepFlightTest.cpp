@@ -460,6 +460,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Levers::Max, 800.0, 180.0},
         VerticalStart{"AltAtMaxThrustFrom243KtAt4240Ft", Mode::Alt, 4240.0, 243.0, 0, 4240,
                       Levers::Max, 533.0, 180.0},
+        // Max thrust left on in ALT at 200 kt near the ground, the turns flown gaining 3 kt/s: the
+        // pitch of level flight was followed only in the frames where the stall angle, summed
+        // again from the angle of attack and its margin, came out the same to the last bit, one
+        // frame in seven, and the turns climbed 60 ft.
+        VerticalStart{"AltTurnsAtMaxThrustFrom200KtAt2000Ft", Mode::Alt, 2000.0, 200.0, 0, 2000,
+                      Levers::Max, 800.0, 120.0},
         VerticalStart{"FlchDescentAtClimbThrustFrom6159Ft", Mode::Flch, 6159.0, 203.0, 0, 4500,
                       Levers::Climb, 817.0, 180.0},
         // FLCH at idle above its speed, climbing just at the rate where it gives the speed law the

@@ -354,8 +354,14 @@ double FlightPlan::legStartDistance(std::size_t index) const {
 double FlightPlan::holdTurnSpeed(std::size_t index, const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[index];
     const double own = leg.holdingTrueAirspeed(planned(index).flownAltitude(context.altitude()));
+    // Speeding up in a hold entered, the hold is drawn again for the speed the aircraft is gaining:
+    // drawn for the speed of the moment, the way back onto it was flown at the autopilot's full
+    // bank, faster, and drifted 0.55 nm outside. A speed settling on its target gains too little
+    // to draw the hold again for.
+    const double trend = context.presentSpeedTrend();
+    const double gaining = leg.holding.entered != 0 && trend > kSpeedChangeForNewPath ? trend : 0.0;
     return index == activeLeg
-               ? std::max(own, context.presentTrueAirspeed()) + context.presentWindSpeed()
+               ? std::max(own, context.presentTrueAirspeed() + gaining) + context.presentWindSpeed()
                : own;
 }
 

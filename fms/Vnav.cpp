@@ -51,10 +51,9 @@ constexpr float kSlowingPartBand = 50.0f;
 // Feet above a descent constraint at which its predicted crossing is a constraint not made.
 constexpr int32_t kUnmadeMargin = 200;
 // Knots over the speed command from which the descent asks for drag, and within which the
-// request is taken back; feet per minute down from which the aircraft counts as descending.
+// request is taken back.
 constexpr double kDragExcess = 10.0;
 constexpr double kDragCleared = 5.0;
-constexpr double kDragDescendingFpm = -300.0;
 constexpr double kTrendSeconds = 10.0;
 
 double feetPerMinute(float groundSpeed) {
@@ -579,7 +578,7 @@ void Vnav::warnOfNeededDrag(bool descending, const PerfInit& perfInit, const Vna
 // last mile to the fix, as for the steep path.
 bool Vnav::needsDrag(const PerfInit& perfInit, const VnavInputs& inputs) const {
     const double excess = inputs.indicatedAirspeed - state.speedCommandIas;
-    if (!(excess > kDragExcess) || !(inputs.verticalSpeed < kDragDescendingFpm)) {
+    if (!(excess > kDragExcess) || !(-inputs.verticalSpeed > kDescendingFeetPerMinute)) {
         return false;
     }
     const double knotsPerSecond = -inputs.airspeedTrend / kTrendSeconds;

@@ -141,6 +141,13 @@ double distanceToActiveFix(const Fms& fms, const LnavState& lnav, double fromOri
     const FlightPlan& plan = activeFlightPlan;
     const FlightPlanLeg& active = plan.legs[plan.activeLeg];
     if (const std::optional<double> climb = distanceToAltitude(fms, active)) {
+        // Given up for a join onto the next leg, the climb ends where that join is flown at the
+        // latest, as LNAV sequences it.
+        const LnavJoin* join = fms.lnavJoin();
+        if (join != nullptr && join->abeamAlong && join->piecesFlown < join->pieces.size()) {
+            return std::min(*climb,
+                            join->piecesToGo(fms.position.latitude, fms.position.longitude));
+        }
         return *climb;
     }
     // Off the path, in HDG beside it, the path measures nothing the aircraft flies: the line

@@ -303,9 +303,19 @@ bool LnavFrame::nextLegMayBeJoined(const FlightPlanLeg& active) const {
            plan.legs[plan.activeLeg + 1].isFixLeg();
 }
 
+// A climb to an altitude ends at the altitude, not abeam the point placed for it: sequenced there,
+// a go-around's climb was left 0.27 nm short of the altitude PROGRESS counted to, 200 ft below
+// it. A climb the join outlasts ends where the join is flown, on the next leg's path.
 bool LnavFrame::passAbeamFix() {
-    if (!join || !join->abeamAlong ||
-        join->distanceToGo(leg(), in.latitude, in.longitude).value_or(0.0) > 0.0) {
+    if (!join || !join->abeamAlong) {
+        return false;
+    }
+    const FlightPlanLeg& active = leg();
+    const bool passed =
+        active.endsAtAltitude()
+            ? climbDone(active) || join->piecesFlown >= join->pieces.size()
+            : join->distanceToGo(active, in.latitude, in.longitude).value_or(0.0) <= 0.0;
+    if (!passed) {
         return false;
     }
     sequence();
@@ -352,11 +362,11 @@ void LnavFrame::rejoinBeyondActivePath() {
 // asked for at the end of each piece, the aircraft rolled out of a join's first turn 10 degrees
 // past its intercept and left its last 0.3 nm beside the leg.
 bool LnavFrame::steerJoin(const FlightPlanLeg& active) {
-    if (!join || join->piecesFlown >= join->pieces.size()) {
-        return false;
-    }
     if (passAbeamFix()) {
         return steerJoin(leg());
+    }
+    if (!join || join->piecesFlown >= join->pieces.size()) {
+        return false;
     }
     s.pathValid = true;
     setFixValues(active);

@@ -370,9 +370,12 @@ TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoArou
 // round a loop the other way, which the crew, speeding up as it left 12 nm from FF09L, flew
 // outside (20261905). The second DIRECT TO FF09L, pressed in the hold's 27-degree right turn,
 // turns left once the wings have rolled level, which takes the aircraft 11 degrees further right
-// on the way (20261988).
+// on the way (20261988). TO/GA 5.8 nm out at 2,400 ft, NAV engaged with the point placed for
+// the climb to 3,000 ft inside the turn circle: LNAV joins the next leg and the climb leg ends at
+// 3,000 ft along that join, where PROGRESS's 0.6 nm were flown, not 200 ft below where the join
+// passed abeam the point, 0.33 nm on (20261989).
 const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u,
-                                           20261945u, 20261905u, 20261988u};
+                                           20261945u, 20261905u, 20261988u, 20261989u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(tableRows(kApproachEveryRunSeeds)),

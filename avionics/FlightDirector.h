@@ -349,6 +349,13 @@ private:
     void captureRadioCourse();
     void updateLnavArmingAndCapture();
     double lnavCaptureCrossTrack(const LnavState& state);
+    // The convergence on the path (degrees) once the wings are level from the turn toward it
+    // the aircraft is in, and the seconds the roll takes.
+    struct TurnTowardPath {
+        double convergence = 0.0;
+        double seconds = 0.0;
+    };
+    TurnTowardPath rollOutTowardPath(const LnavState& state, double convergence) const;
     void handOverAltitudeHold(const Aircraft& aircraft);
     bool isSteadyAtHeldAltitude() const;
     void switchSpeedUnitsByAltitude();

@@ -15,6 +15,7 @@
 #include "core/Imports.h"
 #include "core/JoystickButton.h"
 #include "core/StateBlob.h"
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
@@ -1189,17 +1190,37 @@ double FlightDirector::lnavCaptureCrossTrack(const LnavState& state) {
     const float airSpeed = adc ? adc->trueAirspeed + adc->windSpeed : 0.0f;
     const float speed = std::max(gps->groundSpeed, std::isfinite(airSpeed) ? airSpeed : 0.0f);
     const float altitude = adc ? adc->indicatedAltitude : 0.0f;
+    const TurnTowardPath rollOut = rollOutTowardPath(state, convergence);
     float turnLead = 0.0f;
     const double radius =
-        computeTurnGeometry(static_cast<float>(convergence), speed, turnLead, altitude);
+        computeTurnGeometry(static_cast<float>(rollOut.convergence), speed, turnLead, altitude);
     // Past a right angle the turn would begin miles out; and a leg that ends before the turn
     // rolls out on it is not joined there.
-    const double turn = std::min(convergence, 90.0) * kRadiansPerDegree;
+    const double turn = std::min(rollOut.convergence, 90.0) * kRadiansPerDegree;
     const std::optional<double> legDistance = activeLegDistance();
     if (!legDistance || state.legAlongTrack + radius * std::sin(turn) > *legDistance) {
         return kLnavCaptureCrossTrack;
     }
-    return std::max(kLnavCaptureCrossTrack, radius * (1.0 - std::cos(turn)));
+    const double closedRollingOut =
+        speed / kSecondsPerHour * rollOut.seconds *
+        std::sin((convergence + rollOut.convergence) / 2.0 * kRadiansPerDegree);
+    return std::max(kLnavCaptureCrossTrack, closedRollingOut + radius * (1.0 - std::cos(turn)));
+}
+
+// Still turning toward the path (from HDG onto the crew's intercept heading), the aircraft turns
+// on while its wings roll level, at the autopilot's roll rate: captured at the lead of the turn
+// from the convergence it had then (20 degrees, 0.29 nm out at 371 kt with 27 degrees of bank),
+// it rolled level at 27 degrees and LNAV's law crossed the path by 0.6 nm and swung back.
+FlightDirector::TurnTowardPath FlightDirector::rollOutTowardPath(const LnavState& state,
+                                                                 double convergence) const {
+    const float headingRate = ahrs ? ahrs->unit(1).headingRate : 0.0f;
+    // Right of the path (positive cross-track) a turn left closes on it.
+    const double towards = state.crossTrackError > 0.0 ? -headingRate : headingRate;
+    if (!(towards > 0.0) || !(guidance.bankRateMax > 0.0)) {
+        return {convergence, 0.0};
+    }
+    const double seconds = std::fabs(currentBank()) / guidance.bankRateMax;
+    return {convergence + towards * seconds / 2.0, seconds};
 }
 
 // VOR and VAPP capture on the intercept angle and the needle; LOC and BC within 1.8 dots.

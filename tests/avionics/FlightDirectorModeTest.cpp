@@ -650,6 +650,8 @@ struct LnavCaptureCase {
     double alongTrack = 1.0;
     // Avionics master 2 off: the GPS without power.
     bool gpsUnpowered = false;
+    // Degrees a second the track turns toward the path at 27 degrees of bank; negative away.
+    float turnTowardPath = 0.0f;
 };
 
 struct LnavCapture {
@@ -668,6 +670,12 @@ LnavCapture captureBesideThePath(const LnavCaptureCase& c) {
     bench.panel().setVariable("GROUND VELOCITY", 0, c.groundSpeed);
     bench.adc().trueAirspeed = c.groundSpeed;
     bench.adc().windSpeed = 0.0f;
+    if (c.turnTowardPath != 0.0f) {
+        // Left of the path a turn right closes on it; the bank's sign is the simulator's.
+        const float rate = c.rightOfPath ? -c.turnTowardPath : c.turnTowardPath;
+        bench.ahrs().holdHeadingRate(rate);
+        bench.setAttitude(0.0f, rate > 0.0f ? -27.0f : 27.0f);
+    }
     setAvionicsMaster2(bench.network(), !c.gpsUnpowered);
     bench.flyLnav(c.alongTrack, side * 4.0);
     bench.fms.lnav.arcSteering = c.besideTurn;
@@ -719,6 +727,38 @@ TEST(FlightDirectorLnavCaptureTest, ArmedNavEngagesAtTheLeadOfTheTurnOntoThePath
         const double expected = std::max(0.25, lead);
         EXPECT_LE(capture.crossTrack, expected + 1e-9) << c.name << ": radius " << capture.radius;
         EXPECT_GT(capture.crossTrack, expected - 0.0101) << c.name << ": radius " << capture.radius;
+    }
+}
+
+// Still turning toward the path (from HDG onto the crew's intercept heading), the aircraft turns
+// on while its wings roll level: an armed NAV engages farther out than on the same track held,
+// by the path closed and the convergence gained meanwhile; turning away, where the track held
+// does. Engaged at the track held's lead 0.29 nm out at 20 degrees and 371 kt with 27 degrees of
+// bank toward the path, the aircraft rolled level at 27 degrees and LNAV's law crossed the path
+// by 0.6 nm.
+TEST(FlightDirectorLnavCaptureTest, ArmedNavTurningTowardThePathEngagesFartherOut) {
+    struct Row {
+        LnavCaptureCase turning;
+        double fartherThan;
+    };
+    const Row rows[] = {
+        {{"20 deg at 370 kt turning toward", 20.0, 370.0f, false, false, 1.0, false, 1.5f}, 0.1},
+        {{"20 deg at 370 kt right, turning toward", 20.0, 370.0f, true, false, 1.0, false, 1.5f},
+         0.1},
+        {{"30 deg at 320 kt right, turning toward", 30.0, 320.0f, true, false, 1.0, false, 1.7f},
+         0.1},
+        {{"20 deg at 370 kt turning away", 20.0, 370.0f, false, false, 1.0, false, -1.5f}, 0.0},
+    };
+    for (const Row& row : rows) {
+        LnavCaptureCase held = row.turning;
+        held.turnTowardPath = 0.0f;
+        const double turning = captureBesideThePath(row.turning).crossTrack;
+        const double straight = captureBesideThePath(held).crossTrack;
+        if (row.turning.turnTowardPath > 0.0f) {
+            EXPECT_GT(turning, straight + row.fartherThan) << row.turning.name;
+        } else {
+            EXPECT_NEAR(turning, straight, 1e-9) << row.turning.name;
+        }
     }
 }
 

@@ -170,8 +170,11 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // whose path ends on a 9-degree turn right and the next leg's beginning with a 30-degree turn
 // left at 339 kt true, where the roll through wings level was asked for only at the leg's end:
 // the aircraft ran 0.59 nm outside the second turn and flew 0.25 nm more than PROGRESS showed
-// (20262252).
-const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u};
+// (20262252); NAV armed 0.52 nm off the path while the aircraft still turned onto the crew's
+// heading back, at 371 kt over the ground: engaged at the lead of the turn from the 20 degrees
+// it then converged by, it rolled level at 27 and LNAV's law crossed the path by 0.6 nm, 0.27 nm
+// more flown than PROGRESS showed; it now engages 0.4 nm out (20262072).
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),

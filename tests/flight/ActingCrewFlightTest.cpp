@@ -173,8 +173,12 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // (20262252); NAV armed 0.52 nm off the path while the aircraft still turned onto the crew's
 // heading back, at 371 kt over the ground: engaged at the lead of the turn from the 20 degrees
 // it then converged by, it rolled level at 27 and LNAV's law crossed the path by 0.6 nm, 0.27 nm
-// more flown than PROGRESS showed; it now engages 0.4 nm out (20262072).
-const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u};
+// more flown than PROGRESS showed; it now engages 0.4 nm out (20262072); the stored plan
+// activated, which clears PERFORMANCE INIT, and the crew back from VNAV's 250 kt to its own 275
+// in a 162-degree turn: the turn out 16 nm on is drawn again for the faster speed as it comes
+// up, as after a speed change on the levers, and PROGRESS is read from when the PFD shows it
+// (20262064).
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u, 20262064u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),

@@ -234,16 +234,22 @@ protected:
     std::array<ActionFigures, kCrewActions + 1> figures{};
 
     // The crew's hands once a frame: the thrust levers on the speed flown.
-    virtual void pilot() { flight.holdSpeed(speedFlown()); }
+    virtual void pilot() {
+        watchCommandLeft();
+        flight.holdSpeed(speedFlown());
+    }
     // The crew's own speed, or over the envelope VNAV's command as the PFD shows it, off by the
     // crew's few knots, once PERFORMANCE INIT is confirmed and until the crew sets its own.
     double speedFlown() {
-        const Fms& fms = *flight.aircraft().fms();
-        const int32_t command = fms.vnav().state.speedCommandIas;
-        if (!envelope || ownSpeedSet || !fms.predictionsAvailable() || command <= 0) {
+        if (!onVnavCommand()) {
             return speed;
         }
-        return command + envelope->overCommand;
+        return flight.aircraft().fms()->vnav().state.speedCommandIas + envelope->overCommand;
+    }
+    bool onVnavCommand() {
+        const Fms& fms = *flight.aircraft().fms();
+        return envelope && !ownSpeedSet && fms.predictionsAvailable() &&
+               fms.vnav().state.speedCommandIas > 0;
     }
 
     // The action taken from now on: readings taken before are not followed past it.
@@ -377,8 +383,20 @@ protected:
         speedComingUp = change > 0.0;
     }
     bool newSpeedShown() {
+        watchCommandLeft();
         speedComingUp = speedComingUp && flight.indicatedKnots() < speed - kSpeedSeenKnots;
         return !speedComingUp;
+    }
+    // Left without VNAV's command (a stored plan activated clears PERFORMANCE INIT), the crew
+    // goes back to its own speed: a speed change of the crew's like one on the levers. Faster,
+    // the turn out of the leg under the aircraft is drawn again as the speed comes up, and the
+    // crew reads PROGRESS from the moment the PFD shows it.
+    void watchCommandLeft() {
+        const bool onCommand = onVnavCommand();
+        if (commandFlown && !onCommand) {
+            speedComingUp = speedComingUp || speed > *commandFlown + kSpeedSeenKnots;
+        }
+        commandFlown = onCommand ? std::optional<double>(speedFlown()) : std::nullopt;
     }
 
     double speed = 250.0;
@@ -389,6 +407,8 @@ protected:
 private:
     static constexpr double kSpeedSeenKnots = 2.0;
     bool speedComingUp = false;
+    // The speed flown on VNAV's command, while the crew flies it.
+    std::optional<double> commandFlown;
 
     // A reading followed to its fix.
     struct Followed {

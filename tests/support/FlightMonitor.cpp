@@ -442,13 +442,6 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) {
             const PathSegment& arc = leg.drawnPath()[k];
             seen.lead = GcNav::distanceBetween(arc.startLatitude, arc.startLongitude,
                                                leg.wpt.latitude, leg.wpt.longitude);
-            // A leg drawn as one turn, the turn onto it carried past a fix too close for more,
-            // is passed where that turn ends: its path comes no nearer the fix.
-            if (k == 0) {
-                seen.lead = std::max(seen.lead,
-                                     GcNav::distanceBetween(arc.endLatitude, arc.endLongitude,
-                                                            leg.wpt.latitude, leg.wpt.longitude));
-            }
             break;
         }
         if (leg.drawnPath()[k].turnDirection == kSegmentStraight) {

@@ -111,6 +111,34 @@ bool hasEndpoint(const FlightPlan& plan) {
     return plan.org.kind != WaypointKind::Plain || plan.dest.kind != WaypointKind::Plain;
 }
 
+// Degrees of a drawn turn timed at one track: the wind's share of the ground speed changes little
+// over them.
+constexpr double kTimedTurnStep = 10.0;
+
+// Seconds along the pieces at a true airspeed in a wind, each stretch at the ground speed of its
+// own track; none where the wind stops the aircraft on one. Timed on the leg's fix-to-fix course,
+// a leg drawn as a loop round into a 77-kt wind took 3 minutes more than it was flown in.
+std::optional<double> secondsAlongPieces(const std::vector<PathSegment>& pieces,
+                                         double trueAirspeed, double windFrom, double windSpeed) {
+    double seconds = 0.0;
+    for (const PathSegment& piece : pieces) {
+        const int stretches =
+            piece.turnDirection == kSegmentStraight
+                ? 1
+                : std::max(1, static_cast<int>(std::ceil(std::fabs(piece.sweep) / kTimedTurnStep)));
+        for (int i = 0; i < stretches; ++i) {
+            const double track = trackAlong(piece, (i + 0.5) / stretches);
+            const double groundSpeed =
+                Adc::groundSpeedFromTas(trueAirspeed, track, windFrom, windSpeed);
+            if (groundSpeed <= 0.0) {
+                return std::nullopt;
+            }
+            seconds += piece.length() / stretches / groundSpeed * kSecondsPerHour;
+        }
+    }
+    return seconds;
+}
+
 // What the air data measure at the aircraft, as the predictions take it.
 template <typename Inputs>
 void readSensedAir(const Adc& adc, Inputs& inputs) {
@@ -1008,10 +1036,15 @@ double Fms::legTimeAhead(std::size_t index) const {
         return plan.legTime(index);
     }
     const FlightPlanLeg& leg = plan.legs[index];
-    const double groundSpeed =
-        Adc::groundSpeedFromTas(trueAirspeed, leg.course, adc->windDirection, adc->windSpeed);
-    return groundSpeed > 0.0 ? leg.pathLength() / groundSpeed * kSecondsPerHour
-                             : plan.legTime(index);
+    if (leg.drawnPath().empty()) {
+        const double groundSpeed =
+            Adc::groundSpeedFromTas(trueAirspeed, leg.course, adc->windDirection, adc->windSpeed);
+        return groundSpeed > 0.0 ? leg.pathLength() / groundSpeed * kSecondsPerHour
+                                 : plan.legTime(index);
+    }
+    const std::optional<double> seconds =
+        secondsAlongPieces(leg.drawnPath(), trueAirspeed, adc->windDirection, adc->windSpeed);
+    return seconds ? *seconds : plan.legTime(index);
 }
 
 void Fms::runUnpoweredFrame() {

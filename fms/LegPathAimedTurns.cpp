@@ -25,9 +25,8 @@ namespace {
 // take-off scenario's route at 6,000 ft was flown 3.9 nm off its path.
 constexpr double kLongestAimedTurn = 300.0;
 constexpr double kLongestAimedTurnFromFar = 345.0;
-// Radii beyond the longest lead of a turn within which the turn onto a leg may end and the path
-// still go on beside the fix: aimed at the fix from 0.09 nm farther, a reversal onto a 3.5-nm leg
-// was looped back and flown 12.5 nm beyond the leg after it.
+// Radii beyond the longest lead of a turn within which the turn onto a leg ends near its fix, and
+// the shorter limit on the turn on to the fix holds.
 constexpr double kBesideFixRadii = 0.1;
 // Degrees round a turn between the points it may be left at on the way to a fix it does not reach.
 constexpr double kWayToFixStep = 5.0;
@@ -241,12 +240,11 @@ ShortestWay wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder
 
 bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
                               std::vector<PathSegment>& aimed) const {
-    // Without a turn at the fix the path goes on to rejoin the next leg where that leg has room
-    // for it and the turn in passes beside the fix; otherwise it heads for the fix and turns over
-    // it from the course it arrives on (turnOverFix). Carried on, the next leg's turn out was begun
-    // from beside this leg and both fixes were passed 25-28 nm away; after a reversal the leg
-    // ended on a point where its turn in began, 27 nm from the fix, which LNAV sequenced there and
-    // then circled for hours off a leg it could not join.
+    // The path heads for the fix and turns over it from the course it arrives on (turnOverFix).
+    // Carried on, the next leg's turn out was begun from beside this leg and both fixes were
+    // passed 25-28 nm away; after a reversal the leg ended on a point where its turn in began,
+    // 27 nm from the fix, which LNAV sequenced there and then circled for hours off a leg it
+    // could not join.
     const std::optional<TurnShape> shape = out ? turnShape(k, k + 1) : std::nullopt;
     // A turn in that ended wholly on the leg before, beside this one, is turned on from its end:
     // left there, the turn out began from beside the leg 8.7 nm before its fix, which it passed
@@ -264,20 +262,22 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
                                         f.longitude) <= shape->lead) {
         return false;
     }
-    if (out && !shape && passesBeside(arc, in.end, f) && nextLegRejoinsFrom(k, in.end)) {
-        return false;
-    }
     const double longestAimed =
         endsWithinLead(arc, in.end, f) ? kLongestAimedTurn : kLongestAimedTurnFromFar;
     const double rollIn = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
+    // A fix with no turn at it has a lead of nought, and is passed over: where the turn in does
+    // not turn on to head for it, the path goes over it by the shortest way, a loop where the fix
+    // lies within the turn's circle. Carried on beside the fix to rejoin the next leg, a reversal
+    // onto a 4.7-nm leg passed it 5.8 nm away, where LNAV sequenced it.
+    const bool noTurnAtFix = out != nullptr && !shape;
     std::optional<LatLon> from = turnOnToFix(arc, f, longestAimed);
     if (from) {
         in.hasAfterFix = true;
         in.end = *from;
-    } else {
+    } else if (!noTurnAtFix) {
         from = turnBackToFix(arc, in.end, f, rollIn, longestAimed, aimed);
     }
-    if (!from && legs[k].isHoldLeg()) {
+    if (!from && (noTurnAtFix || legs[k].isHoldLeg())) {
         from = shortestWayToFix(in, f, rollIn, aimed);
     }
     if (!from) {
@@ -294,10 +294,11 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
     return true;
 }
 
-// A hold begins at its fix, so the leg to it reaches the fix however the turn in ends: where
-// neither turning on nor turning back the other way heads for it within the longest aimed turn,
-// the turn in is cut short or carried on round its circle to where the shortest way on to the
-// fix leaves it. Cut across from the turn's end, the path turned corners of 30-87 degrees.
+// A hold begins at its fix, and a fix with no turn at it is passed over, so the leg reaches the
+// fix however the turn in ends: where neither turning on nor turning back the other way heads for
+// it within the longest aimed turn, the turn in is cut short or carried on round its circle to
+// where the shortest way on to the fix leaves it. Cut across from the turn's end, the path turned
+// corners of 30-87 degrees.
 std::optional<LegPathBuilder::LatLon>
 LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
                                  std::vector<PathSegment>& aimed) {
@@ -331,20 +332,6 @@ LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
     }
     aimed.insert(aimed.end(), best.pieces.begin(), best.pieces.end());
     return best.from;
-}
-
-// The turn in comes nearest the fix after it begins, or begins within the longest lead of a turn
-// at its radius: the path going on from there passes the fix as near as a turn there would, and
-// is not taken back over it (looped back, a reversal onto a 5-nm leg overshot the leg after it by
-// 8.5 nm). Nearest where it begins, farther, the leg would end there on a point, sequenced 27 nm
-// from its fix. Ending farther from the fix than that lead, the path going on from the turn's end
-// passes the fix beyond any turn's lead, where LNAV would sequence it.
-bool LegPathBuilder::passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f) {
-    const bool comesNearer =
-        arc.alongTrack(f.latitude, f.longitude) > kSameFixNm ||
-        GcNav::distanceBetween(arc.startLatitude, arc.startLongitude, f.latitude, f.longitude) <=
-            kLongestLeadInRadii * arc.radius;
-    return comesNearer && endsWithinLead(arc, end, f);
 }
 
 bool LegPathBuilder::endsWithinLead(const PathSegment& arc, const LatLon& end, const Waypoint& f) {

@@ -180,16 +180,14 @@ private:
     // `out` is given, then begins over the fix, also where the legs meet without a turn and the
     // path comes to the fix at an angle. `aimed` takes the pieces from the turn in's end to
     // the fix. False where the fix lies within the turn's circle either way, save on the leg to a
-    // hold's fix, which takes the shortest way on to it (shortestWayToFix).
+    // hold's fix or to a fix with no turn at it, which takes the shortest way on to it
+    // (shortestWayToFix).
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, std::vector<PathSegment>& aimed) const;
     // Leg k's turn in `in`, cut short or carried on round its circle, and the pieces appended to
     // `aimed` from there by the shortest way on to fix f, the wings rolled over on a straight of
     // `rollIn` nm between turns either way; where the straight to the fix starts.
     static std::optional<LatLon> shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
                                                   std::vector<PathSegment>& aimed);
-    // The turn in `arc` comes nearest fix f after it begins, or begins within the longest lead of
-    // a turn at its radius from it, and ends at `end` within about that lead of it.
-    static bool passesBeside(const PathSegment& arc, const LatLon& end, const Waypoint& f);
     // The turn in `arc` ends at `end` within the longest lead of a turn at its radius from fix f,
     // and a tenth of a radius more.
     static bool endsWithinLead(const PathSegment& arc, const LatLon& end, const Waypoint& f);
@@ -198,9 +196,6 @@ private:
     Turn turnOverFix(std::size_t k, double inbound) const;
     // Nautical miles from where leg k's own path begins to its fix.
     double legSpan(std::size_t k) const;
-    // From `point`, beside leg k, the path rejoins leg k + 1 before that leg's own turn out
-    // begins.
-    bool nextLegRejoinsFrom(std::size_t k, const LatLon& point) const;
     Turn turnOntoArc(const FlightPlanLeg& inbound, const FlightPlanLeg& arcLeg,
                      double inboundCourse, double inboundLength) const;
     // The turn's arc from its start to its end round its centre, split abeam the fix.

@@ -540,17 +540,4 @@ void LegPathBuilder::passFixBeside(std::size_t k) {
     }
 }
 
-bool LegPathBuilder::nextLegRejoinsFrom(std::size_t k, const LatLon& point) const {
-    const Waypoint& s = legStart(k + 1);
-    const Waypoint& f = legs[k + 1].wpt;
-    const double span = GcNav::distanceBetween(s.latitude, s.longitude, f.latitude, f.longitude);
-    double room = span;
-    if (!noTurnOutOf(k + 1) && !legs[k + 1].isArcLeg() && !legs[k + 2].isArcLeg()) {
-        if (const std::optional<TurnShape> shape = turnShape(k + 1, k + 2)) {
-            room -= shape->lead;
-        }
-    }
-    return rejoinAlong(offsetFrom(s, f, point)) <= room;
-}
-
 } // namespace tavi

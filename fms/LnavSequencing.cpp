@@ -17,13 +17,25 @@ bool noTurnAnticipation(TerminalLegType type) {
            type == TerminalLegType::HM;
 }
 
-// The course the aircraft turns onto at the start of a leg: an arc's tangent, else its course.
-double nextLegEntryCourse(const FlightPlanLeg& next) {
-    if (!next.drawnPath().empty() && next.drawnPath().front().turnDirection != kSegmentStraight) {
-        const PathSegment& arc = next.drawnPath().front();
-        const double start = GcNav::courseBetween(arc.centreLatitude, arc.centreLongitude,
-                                                  arc.startLatitude, arc.startLongitude);
-        return normalize360(arc.turnDirection == kSegmentRightArc ? start + 90.0 : start - 90.0);
+// The course the aircraft turns onto at the start of a leg: an arc's tangent, the course of a
+// straight drawn from the fix, else the leg's course. A leg whose path leaves the fix on the course
+// it arrives on, to turn over it a roll's length on, has no turn to anticipate: measured against
+// the leg's course, the fix after a loop onto it was left 2.09 nm before it.
+double nextLegEntryCourse(const FlightPlanLeg& next, const Waypoint& fix) {
+    if (next.drawnPath().empty()) {
+        return next.course;
+    }
+    const PathSegment& first = next.drawnPath().front();
+    if (first.turnDirection != kSegmentStraight) {
+        const double start = GcNav::courseBetween(first.centreLatitude, first.centreLongitude,
+                                                  first.startLatitude, first.startLongitude);
+        return normalize360(first.turnDirection == kSegmentRightArc ? start + 90.0 : start - 90.0);
+    }
+    if (first.length() > 0.0 &&
+        GcNav::distanceBetween(first.startLatitude, first.startLongitude, fix.latitude,
+                               fix.longitude) <= kPathAtFixNm) {
+        return GcNav::courseBetween(first.startLatitude, first.startLongitude, first.endLatitude,
+                                    first.endLongitude);
     }
     return next.course;
 }
@@ -110,7 +122,7 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     }
     // The track near the fix, not the leg's initial course, which differs far from the equator.
     const double trackError = normalize180(in.trueTrack - s.currentDesiredTrack);
-    const double entry = nextLegEntryCourse(plan.legs[next]);
+    const double entry = nextLegEntryCourse(plan.legs[next], active.wpt);
     const double change = angleBetween(in.trueTrack, entry);
     // A reversal is flown over the fix, where the plan's path turns too. So is a change between
     // two fixes too small for the path to draw a turn: anticipated at a fast true airspeed, such

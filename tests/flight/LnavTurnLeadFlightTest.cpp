@@ -85,6 +85,8 @@ struct TurnRecord {
     // off it 3 nm before ZZTE.
     double nextLegError = 0.0;
     double settled = 0.0;
+    // Nautical miles from R where LNAV sequenced it.
+    double sequencedR = -1.0;
     bool arrived = false;
 };
 
@@ -145,6 +147,11 @@ private:
         } else if (active > 1) {
             watchLegFromQ();
         }
+        if (active > 2 && record.sequencedR < 0.0) {
+            const auto& state = flight.simulator().flight.state();
+            record.sequencedR = GcNav::distanceBetween(state.latitude, state.longitude,
+                                                       fixes[2].latitude, fixes[2].longitude);
+        }
     }
     void watchLegToQ() {
         double crossTrack = 0.0;
@@ -196,30 +203,62 @@ double turnRadius(double groundSpeed) {
     return speed * speed / (9.81 * std::tan(kLnavBank * kRadiansPerDegree)) / 1852.0;
 }
 
+// Where a turn of `change` degrees on `radius`, begun `lead` nm before Q, rolls out: nautical
+// miles outside the leg from Q and along it.
+struct RollOut {
+    double outside = 0.0;
+    double along = 0.0;
+};
+
+RollOut rollOutOf(double change, double radius, double lead) {
+    const double c = std::fabs(change) * kRadiansPerDegree;
+    return {radius * (1.0 - std::cos(c)) - lead * std::sin(c),
+            radius * std::sin(c) - lead * std::cos(c)};
+}
+
+// Nautical miles along a leg that a path from `outside` nm beside it takes to rejoin it at 30
+// degrees on turns of the radius.
+double rejoinLength(double outside, double radius) {
+    const double intercept = 30.0 * kRadiansPerDegree;
+    const double twoTurns = 2.0 * radius * (1.0 - std::cos(intercept));
+    return 2.0 * radius * std::sin(intercept) +
+           std::max(0.0, outside - twoTurns) / std::tan(intercept);
+}
+
 // The turn begins no farther before Q than a turn that passes within one radius of the fix
 // (never before the leg), so the leg is flown up to there, and LNAV sequences Q no earlier: on
 // the radius of the larger of the ground speed there and the planned one. Where the leg has room
 // for that, and the change is one LNAV flies by (below 150 degrees), the aircraft rolls out at
 // most one radius beyond the next leg; a reversal, flown over its fix, or a turn begun at the
-// start of a leg too short for it, at most a turn diameter beyond. These on the radius of the
-// larger of the fastest ground speed in the turn, which a wind changes as the track turns, and the
-// planned one, for which the turn LNAV follows is drawn, and a quarter radius more for the roll
-// into and out of the turn. Then the aircraft settles on the leg.
+// start of a leg too short for it, at most a turn diameter beyond. A leg to R too short to rejoin
+// from where a turn begun at the bounded lead rolls out beside it is flown by a path over R, which
+// may loop once more round from there: a turn diameter beyond where the turn at Q rolled out. These
+// on the radius of the larger of the fastest ground speed in the turn, which a wind changes as the
+// track turns, and the planned one, for which the turn LNAV follows is drawn, and a quarter radius
+// more for the roll into and out of the turn. Then the aircraft settles on the leg.
 void expectSoundTurn(const TurnLeadRow& row, const TurnRecord& record) {
     const double longestLead =
         kWithinARadiusLead * turnRadius(std::max(record.groundSpeed, record.plannedSpeed));
     const double radius = turnRadius(std::max(record.fastest, record.plannedSpeed));
     const bool room = std::fabs(row.change) < 150.0 && row.legToQ >= longestLead;
-    const double overshootBound = (room ? 1.25 : 2.25) * radius;
-    std::printf("turn %s: %+.0f deg at Q after %.1f nm (%+.0f at P), %.0f kt over the ground "
-                "(planned %.0f, at most %.0f, radius %.2f nm): began %.2f nm before Q, sequenced "
-                "%.2f nm before it (%.0f %% of the leg flown); %.2f nm beyond the next leg (%.2f "
-                "radii, bound %.2f), %.2f nm off it after the turn, %.2f nm at the end\n",
-                row.name.c_str(), row.change, row.legToQ, row.turnAtP, record.groundSpeed,
-                record.plannedSpeed, record.fastest, radius, record.began, record.sequenced,
-                std::max(0.0, 100.0 * (row.legToQ - record.sequenced) / row.legToQ),
-                record.overshoot, record.overshoot / radius, overshootBound, record.nextLegError,
-                record.settled);
+    const double flyByLead = radius * std::tan(std::fabs(row.change) / 2.0 * kRadiansPerDegree);
+    const RollOut rolledOut = rollOutOf(
+        row.change, radius, std::min({flyByLead, kWithinARadiusLead * radius, row.legToQ}));
+    const bool loopsOverR = rolledOut.outside > 0.0 &&
+                            row.legToR < rolledOut.along + rejoinLength(rolledOut.outside, radius);
+    const double overshootBound = loopsOverR ? std::max(rolledOut.outside, 0.0) + 2.25 * radius
+                                             : (room ? 1.25 : 2.25) * radius;
+    std::printf(
+        "turn %s: %+.0f deg at Q after %.1f nm (%+.0f at P), %.0f kt over the ground "
+        "(planned %.0f, at most %.0f, radius %.2f nm): began %.2f nm before Q, sequenced "
+        "%.2f nm before it (%.0f %% of the leg flown); %.2f nm beyond the next leg (%.2f "
+        "radii, bound %.2f), %.2f nm off it after the turn, %.2f nm at the end; R sequenced "
+        "%.2f nm from it\n",
+        row.name.c_str(), row.change, row.legToQ, row.turnAtP, record.groundSpeed,
+        record.plannedSpeed, record.fastest, radius, record.began, record.sequenced,
+        std::max(0.0, 100.0 * (row.legToQ - record.sequenced) / row.legToQ), record.overshoot,
+        record.overshoot / radius, overshootBound, record.nextLegError, record.settled,
+        record.sequencedR);
     ASSERT_TRUE(record.arrived) << "ZZTE reached";
     EXPECT_LE(record.began, std::min(longestLead, row.legToQ) + kLeadSlack);
     EXPECT_LE(record.sequenced, std::min(longestLead, row.legToQ) + kLeadSlack);
@@ -271,10 +310,9 @@ const TurnLeadRow kTurnRows[] = {
      29.36},
     {"Right86At276KtAfterANorthLegIn24KtCrosswind", 85.63, 0.31, 5.13, 8.49, 275.72, 269.3, 23.98},
     // Sweep draws 67, 68 and 96: a reversal onto a leg to R shorter than the turn carries the path
-    // out 3.3-5.9 nm beside R and past it before it turns back to the line. R was sequenced 3.52,
-    // 3.25 and 5.84 nm from it, where the path passes it; the flight monitor allowed 2.59, 2.64
-    // and 2.46, from where the path came nearest R: on the turn still under way behind R. From
-    // where the path comes level with R it allows 3.64, 3.35 and 5.84.
+    // out 3.3-5.9 nm beside R and past it. Carried on from there back to the line, the path passed
+    // R 3.52, 3.25 and 5.84 nm away, where LNAV sequenced it, with no turn at R to lead it; it is
+    // taken back over R by a loop now, and R is sequenced within 0.01 nm of it.
     {"Right167At228KtOntoA5NmLeg", 167.22, -42.71, 7.23, 4.66, 227.64, 7.26, 24.74},
     {"Right145At232KtAfter3NmOntoA3NmLeg", 145.35, 28.02, 3.03, 3.44, 231.54, 4.25, 31.43},
     {"Left167At284KtOntoA3NmLeg", -167.41, 22.81, 4.61, 3.49, 284.2, 42.56, 15.9},

@@ -1522,12 +1522,24 @@ TEST_F(RecalculationTest, OverlappingTurnLeadsKeepThePathGoingForward) {
     }
 }
 
+// The leg's path is taken back to its fix: a straight of it ends there.
+bool headsBackOverItsFix(const FlightPlanLeg& leg) {
+    return std::ranges::any_of(leg.drawnPath(), [&leg](const PathSegment& piece) {
+        return piece.turnDirection == kSegmentStraight &&
+               GcNav::distanceBetween(piece.endLatitude, piece.endLongitude, leg.wpt.latitude,
+                                      leg.wpt.longitude) < 1e-6;
+    });
+}
+
 // Seeded routes of legs of 3 to 30 nm with turns of up to 175 degrees either way, laid out for
 // speeds and winds from slow and calm to fast with a strong wind: every piece of every leg
 // starts where the piece before it ends, and no straight runs back against a leg turned onto
 // by 140 degrees or less (a late turn ending just past a fix was rejoined by a straight back to the
 // fix: 1 of these 300 routes), so the distance flown runs on without a leap. After a larger turn
-// onto a short leg the path may turn back to head for the fix.
+// onto a short leg the path may turn back to head for the fix, and so it may where a turn of 140
+// degrees or less leaves the path beside a leg too short to rejoin: it is taken back over the fix
+// (draw 189's 4.1-nm leg after a turn of 129 degrees, whose path went on beside the fix and
+// passed it away from the path before).
 TEST_F(RecalculationTest, GeneratedRoutesRunUnbrokenFromPieceToPiece) {
     std::mt19937 random(5614);
     std::uniform_real_distribution<double> legLength(3.0, 30.0);
@@ -1563,7 +1575,7 @@ TEST_F(RecalculationTest, GeneratedRoutesRunUnbrokenFromPieceToPiece) {
                 }
                 const bool afterReversal = leg > 0 && std::fabs(changes[leg - 1]) > 140.0;
                 if (piece.turnDirection == kSegmentStraight && pieceLength(piece) > 1e-3 &&
-                    !afterReversal) {
+                    !afterReversal && !headsBackOverItsFix(plan.legs[leg])) {
                     const double pieceCourse =
                         GcNav::courseBetween(piece.startLatitude, piece.startLongitude,
                                              piece.endLatitude, piece.endLongitude);
@@ -1673,10 +1685,11 @@ double endCourse(const PathSegment& piece) {
 
 // The same turn onto a leg straight on to R: it rolls out 3.0 nm along the leg and 1.0 nm
 // outside it. Before Q there is no room to rejoin the leg on turns of the radius (2.5 nm), on a
-// leg of 5.2 nm either, where two corners of 30 degrees would fit (1.7 nm). The path goes on
-// beside Q, without a gap or a corner, and rejoins the leg to R; the leg to Q ends where that
-// path passes nearest Q, where LNAV sequences it.
-TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItRejoinsTheNextLeg) {
+// leg of 5.2 nm either, where two corners of 30 degrees would fit (1.7 nm). With no turn at Q
+// the fix is passed over: the path goes on to Q without a gap or a corner, the leg to Q ends
+// there, and the leg to R turns from there and rejoins its course. Carried on beside Q into the
+// leg to R, the path passed Q a mile away, where LNAV sequenced it.
+TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItPassesOverItsFix) {
     for (const double legToQ : {3.0, 5.2}) {
         SCOPED_TRACE(legToQ);
         const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
@@ -1700,17 +1713,10 @@ TEST_F(RecalculationTest, LargeChangeOntoALegTooShortToRejoinItRejoinsTheNextLeg
                 << "no corner before piece " << k;
         }
         const PathSegment& atQ = plan.legs[1].drawnPath().back();
-        const PathSegment& afterQ = plan.legs[2].drawnPath().front();
-        EXPECT_GE(atQ.alongTrack(q.latitude, q.longitude), pieceLength(atQ) - 1e-3)
-            << "the leg to Q is drawn up to abeam Q";
-        EXPECT_LE(afterQ.alongTrack(q.latitude, q.longitude), 1e-3)
-            << "and the leg to R from there on";
-        const auto intercept = std::find_if(
-            pieces.begin() + static_cast<std::ptrdiff_t>(plan.legs[0].drawnPath().size()),
-            pieces.end(),
-            [](const PathSegment& piece) { return piece.turnDirection == kSegmentStraight; });
-        ASSERT_NE(intercept, pieces.end());
-        EXPECT_NEAR(normalize180(startCourse(*intercept) - plan.legs[2].course), 30.0, 0.5);
+        EXPECT_LT(
+            GcNav::distanceBetween(atQ.endLatitude, atQ.endLongitude, q.latitude, q.longitude),
+            1e-6)
+            << "the leg to Q ends over Q";
         EXPECT_NEAR(pieces.back().endLatitude, r.latitude, 1e-9);
     }
 }

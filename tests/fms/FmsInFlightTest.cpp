@@ -11,6 +11,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "fms/RouteTimes.h"
+#include "navdata/GcNav.h"
 #include "platform/Angles.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduInitialisation.h"
@@ -21,6 +22,7 @@
 #include "support/PredictionRoute.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -414,8 +416,34 @@ TEST_F(FmsInFlight, AGoAroundMakesTheMissedApproachTheRouteAndClimbsToItsAltitud
                  fms().perfInit().descentStarted);
 }
 
+// Seconds along a leg's drawn path at a true airspeed with the wind's share along each hundredth of
+// a piece's own track.
+double secondsAlongDrawnPath(const FlightPlanLeg& leg, double trueAirspeed, double windFrom,
+                             double windKnots) {
+    constexpr int kSteps = 100;
+    double seconds = 0.0;
+    for (const PathSegment& piece : leg.drawnPath()) {
+        double latitude = piece.startLatitude;
+        double longitude = piece.startLongitude;
+        for (int i = 1; i <= kSteps; ++i) {
+            double nextLatitude = 0.0;
+            double nextLongitude = 0.0;
+            piece.pointAtShare(static_cast<double>(i) / kSteps, nextLatitude, nextLongitude);
+            const double track =
+                GcNav::courseBetween(latitude, longitude, nextLatitude, nextLongitude);
+            const double groundSpeed =
+                trueAirspeed - windKnots * std::cos((windFrom - track) * kRadiansPerDegree);
+            seconds += piece.length() / kSteps / groundSpeed * 3600.0;
+            latitude = nextLatitude;
+            longitude = nextLongitude;
+        }
+    }
+    return seconds;
+}
+
 // Until the performance is confirmed a leg after the active one takes its drawn path at the true
-// airspeed and the wind of the moment on its own course; once predicted, its predicted time.
+// airspeed and the wind of the moment, each stretch on its own track; once predicted, its
+// predicted time.
 TEST(FmsInFlightWind, LegEtasFollowThePresentWindUntilPerformanceIsConfirmed) {
     const struct {
         const char* name;
@@ -442,11 +470,9 @@ TEST(FmsInFlightWind, LegEtasFollowThePresentWindUntilPerformanceIsConfirmed) {
         // The active fix's ETA is PROGRESS's TO line time from the clock.
         EXPECT_NEAR(fms.legEta(active), adc.zuluSeconds + timeToActiveFix(fms, *fms.lnavState()),
                     1.0);
-        const double along = std::cos((w.windFrom - second.course) * kRadiansPerDegree);
-        const double groundSpeed = adc.trueAirspeed - w.windKnots * along;
         EXPECT_NEAR(fms.legEta(active + 1) - fms.legEta(active),
-                    second.pathLength() / groundSpeed * 3600.0, 2.0)
-            << "course " << second.course << ", " << groundSpeed << " kt";
+                    secondsAlongDrawnPath(second, adc.trueAirspeed, w.windFrom, w.windKnots), 2.0)
+            << "course " << second.course;
 
         fms.typeCharacter('0');
         fms.pressKey(cdu_key::kL3);

@@ -23,7 +23,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <span>
@@ -222,37 +221,6 @@ std::optional<double> toDrawnOrbit(const FlightPlanLeg& leg, const LocalView& vi
         return std::nullopt;
     }
     return std::fabs(length(view.place(leg.wpt.latitude, leg.wpt.longitude)) - leg.orbit.radius);
-}
-
-// Nautical miles from the leg's fix to its drawn path where the path is level with the fix or
-// past it along the leg from `from`; where no piece reaches that far, to the nearest piece.
-double passingDistance(const FlightPlanLeg& leg, const Waypoint& from) {
-    const LocalView view(leg.wpt.latitude, leg.wpt.longitude);
-    // Positive past the fix's abeam, on the side away from the leg's start.
-    const double back = toRadians(
-        GcNav::courseBetween(leg.wpt.latitude, leg.wpt.longitude, from.latitude, from.longitude));
-    const auto past = [back](Local p) {
-        return -(p.x * std::sin(back) + p.y * std::cos(back));
-    };
-    std::optional<double> nearest;
-    const auto line = [&](Local a, Local b) {
-        const double pa = past(a);
-        const double pb = past(b);
-        if (pa < 0.0 && pb < 0.0) {
-            return;
-        }
-        const auto levelWithFix = [&](double share) {
-            return Local{a.x + share * (b.x - a.x), a.y + share * (b.y - a.y)};
-        };
-        const Local first = pa < 0.0 ? levelWithFix(pa / (pa - pb)) : a;
-        const Local last = pb < 0.0 ? levelWithFix(pa / (pa - pb)) : b;
-        const double d = toSegment(first, last);
-        nearest = nearest ? std::min(*nearest, d) : d;
-    };
-    for (const PathSegment& piece : leg.drawnPath()) {
-        forEachDrawnLine(piece, view, line);
-    }
-    return nearest ? *nearest : distanceFromDrawnPath(leg, leg.wpt.latitude, leg.wpt.longitude);
 }
 
 // Nautical miles within which a join's end lies on a leg's drawn path.
@@ -459,20 +427,6 @@ bool FlightMonitor::LegKey::matches(const FlightPlanLeg& leg) const {
            sourceLongitude == leg.src.longitude && ident == leg.wpt.ident;
 }
 
-double FlightMonitor::passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from) {
-    const std::array<double, 4> fixes{leg.wpt.latitude, leg.wpt.longitude, from.latitude,
-                                      from.longitude};
-    // Byte for byte: the figure is taken again only for the very same path and fixes.
-    const auto same = [](const auto& a, const auto& b) {
-        return std::memcmp(&a, &b, sizeof a) == 0;
-    };
-    if (!passing || !same(passing->fixes, fixes) ||
-        !std::ranges::equal(passing->path, leg.drawnPath(), same)) {
-        passing = PassingFigure{leg.drawnPath(), fixes, passingDistance(leg, from)};
-    }
-    return passing->distance;
-}
-
 FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) {
     ActiveLeg seen;
     if (plan.activeLeg >= plan.legs.size()) {
@@ -488,13 +442,6 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) {
             const PathSegment& arc = leg.drawnPath()[k];
             seen.lead = GcNav::distanceBetween(arc.startLatitude, arc.startLongitude,
                                                leg.wpt.latitude, leg.wpt.longitude);
-            // A leg drawn as one turn, the turn onto it carried past a fix too close for more,
-            // is passed where that turn ends: its path comes no nearer the fix.
-            if (k == 0) {
-                seen.lead = std::max(seen.lead,
-                                     GcNav::distanceBetween(arc.endLatitude, arc.endLongitude,
-                                                            leg.wpt.latitude, leg.wpt.longitude));
-            }
             break;
         }
         if (leg.drawnPath()[k].turnDirection == kSegmentStraight) {
@@ -509,13 +456,6 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) {
         const PathSegment& arc = plan.legs[next].drawnPath().front();
         seen.lead = GcNav::distanceBetween(arc.startLatitude, arc.startLongitude, leg.wpt.latitude,
                                            leg.wpt.longitude);
-    }
-    // A path that goes on beside the fix into the next leg's, with no room to rejoin this leg
-    // before it, passes the fix no nearer than it comes level with it or past it: the fix is
-    // sequenced there. Nearer before, the path is still on the turn from the fix before, carried
-    // out beside the leg.
-    if (!leg.drawnPath().empty()) {
-        seen.lead = std::max(seen.lead, passingDistanceOf(leg, plan.fromWaypoint(plan.activeLeg)));
     }
     // However the path passes the fix, no turn drawn about it begins farther from it than a
     // 120-degree turn's lead: a path carried farther beside the route from fix to fix, as one

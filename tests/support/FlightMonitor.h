@@ -166,7 +166,6 @@ private:
     void watchOutflown(const FlightPlan& plan);
     void watchLegEntries(const FlightPlan& plan);
     ActiveLeg activeLegOf(const FlightPlan& plan);
-    double passingDistanceOf(const FlightPlanLeg& leg, const Waypoint& from);
     std::string where() const;
 
     ModuleHarness& module;
@@ -185,14 +184,6 @@ private:
     std::size_t activeLeg = 0;
     ActiveLeg active;
     std::map<std::size_t, int> timesSequenced;
-    // How near the active leg's drawn path passes its fix, for the path and fixes it was worked
-    // out from: the plan lays a path out again only now and then.
-    struct PassingFigure {
-        std::vector<PathSegment> path;
-        std::array<double, 4> fixes{};
-        double distance = 0.0;
-    };
-    std::optional<PassingFigure> passing;
     // The aircraft abeam the active leg's path, as the checks of the frame measure it.
     PiecesAbeam abeam;
     bool lnavBefore = false;

@@ -772,28 +772,30 @@ TEST(HeldAltitudeThrustLeftTable, HoldsTheAltitudeOrTellsTheCrew) {
 // A hold at 6,000 ft in ALT, the crew slowing from 210 to 190 kt with the levers and leaving
 // them there, light to heavy, in cold to hot air: the turns keep the altitude within 100 ft of
 // the one held, or the crew is told (the low-speed protection's amber mode or the altitude
-// alert). Reported sagging 112 ft in the turns with nothing shown.
+// alert), and 300 ft off the altitude alert sounds. Reported sagging 112 ft in the turns with
+// nothing shown; heavy, the protection trades up to 314 ft, shown, and alerted at 300 ft.
 TEST(HoldSlowedWithTheLeversTable, KeepsItsAltitudeOrTellsTheCrew) {
-    std::vector<VerticalStart> table;
-    for (const double gallons : {1600.0, 200.0, 800.0}) {
-        for (const double deviation : {25.0, -20.0, 0.0}) {
-            VerticalStart start{"",   Mode::Alt,       6000.0,  210.0, 0,
-                                6000, Levers::SetOnce, gallons, 300.0, 190.0};
-            start.isaDeviation = deviation;
-            char name[96];
-            std::snprintf(name, sizeof name, "hold at 6000 ft slowed to 190 kt, %.0f gal, ISA%+.0f",
-                          gallons, deviation);
-            start.name = name;
-            table.push_back(start);
-        }
-    }
-    // The heaviest in the hottest air in every run; the standard day at 800 gal is a case above.
-    const auto rows = static_cast<std::size_t>(sweepDraws(1, static_cast<int>(table.size())));
+    // The heaviest in the hottest air and the reported hold (mid weight, standard day) first.
+    constexpr struct {
+        double gallons;
+        double deviation;
+    } kRows[] = {{1600.0, 25.0}, {800.0, 0.0}, {1600.0, -20.0}, {1600.0, 0.0}, {200.0, 25.0},
+                 {200.0, -20.0}, {200.0, 0.0}, {800.0, 25.0},   {800.0, -20.0}};
+    const auto rows = static_cast<std::size_t>(sweepDraws(2, static_cast<int>(std::size(kRows))));
     for (std::size_t row = 0; row < rows; ++row) {
-        const VerticalStart& start = table[row];
+        VerticalStart start{"",    Mode::Alt, 6000.0,          210.0,
+                            0,     6000,      Levers::SetOnce, kRows[row].gallons,
+                            300.0, 190.0};
+        start.isaDeviation = kRows[row].deviation;
+        char name[96];
+        std::snprintf(name, sizeof name, "hold at 6000 ft slowed to 190 kt, %.0f gal, ISA%+.0f",
+                      kRows[row].gallons, kRows[row].deviation);
+        start.name = name;
         SCOPED_TRACE(start.name);
         const VerticalOutcome outcome = flyStart(start);
         report(start, outcome);
+        // Unheard, a sag past 300 ft would go unchecked.
+        ASSERT_TRUE(outcome.hearing) << "the altitude alert cannot be heard";
         expectSound(start, outcome);
         const double leftBy = std::max(outcome.heldDeviation, outcome.heldSink);
         const bool told =

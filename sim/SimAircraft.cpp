@@ -70,6 +70,8 @@ constexpr double kFullPercent = 100.0;
 // Inches of mercury per hectopascal.
 constexpr double kInHgPerHpa = 0.029530199244618416;
 constexpr int kLastFlapNotch = static_cast<int>(std::size(SimAircraft::kFlapNotches)) - 1;
+// The flaps' motors run 0 to 45 degrees in 18 s.
+constexpr double kFlapDegreesPerSecond = 2.5;
 
 double axisValue(uint32_t data) {
     return std::clamp(static_cast<double>(static_cast<int32_t>(data)), 0.0, kFullTravel);
@@ -419,7 +421,21 @@ void SimAircraft::setFlapNotch(int notch) {
     const int clamped = std::clamp(notch, 0, kLastFlapNotch);
     panel.setVariable(kFlapsHandleIndex, 0, clamped);
     panel.setToken(kFlapHandleToken, std::round(clamped * kFullTravel / kLastFlapNotch));
-    panel.setToken(kFlapAngleToken, kFlapNotches[clamped]);
+    flapTarget = kFlapNotches[clamped];
+}
+
+// Moved to a notch in one frame, 18 degrees of flap lifted the aircraft 100 ft under an
+// autopilot holding a descent.
+void SimAircraft::moveFlaps(double seconds) {
+    if (!flapTarget) {
+        return;
+    }
+    const double angle = panel.token(kFlapAngleToken);
+    const double most = kFlapDegreesPerSecond * seconds;
+    panel.setToken(kFlapAngleToken, angle + std::clamp(*flapTarget - angle, -most, most));
+    if (panel.token(kFlapAngleToken) == *flapTarget) {
+        flapTarget.reset();
+    }
 }
 
 int SimAircraft::flapNotch() const {

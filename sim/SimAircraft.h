@@ -32,6 +32,9 @@ public:
     void writeVariable(const std::string& variable, double value);
     // The main altimeter setting, as the Kohlsman event sets it.
     void setAltimeter(double hectopascals);
+    // The flaps run towards the angle of the notch the handle was last moved to, at their
+    // motors' rate.
+    void moveFlaps(double seconds);
 
 private:
     // The radios' frequencies, course, ident audio and COM selection; false for another event.
@@ -49,11 +52,13 @@ private:
     bool applyFlightControlEvent(const KeyEvent& event);
     void toggleToken(int tokenId);
     void toggleVariable(const char* name, int index);
-    // The flaps follow their handle at once.
+    // The handle moves at once; the flaps follow it in moveFlaps.
     void setFlapNotch(int notch);
     int flapNotch() const;
 
     Panel& panel;
+    // The flap angle the handle was last moved to, until the flaps reach it.
+    std::optional<double> flapTarget;
 };
 
 } // namespace tavi::sim

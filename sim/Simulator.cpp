@@ -71,6 +71,7 @@ void Simulator::stepBy(double duration) {
     panel.setToken(kTickToken, static_cast<double>(tickCount));
     host.advanceTickCount(static_cast<uint32_t>(std::lround(duration * 1000.0)));
     traffic.advance(duration);
+    aircraft.moveFlaps(duration);
     if (flying) {
         const AirState air = atmosphere.at(flight.state().altitudeFeet);
         const double mach = panel.storedVariable("AIRSPEED MACH", 0);

@@ -332,6 +332,8 @@ TEST_F(FlightControlsTest, WithoutBothDcBusesTheFlapHandleIsSetBack) {
     mechanisation().flapsIncrement();
     scenario.step();
     EXPECT_EQ(mechanisation().flapHandleIndex(), 1);
+    // The flaps run to the notch's 9 degrees in under 4 s.
+    scenario.run(4.0);
     EXPECT_FLOAT_EQ(mechanisation().flapAngle, 9.0f);
     EXPECT_FALSE(mechanisation().flapBus1Unpowered() || mechanisation().flapBus2Unpowered());
 

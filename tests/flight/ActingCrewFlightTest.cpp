@@ -391,8 +391,13 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
 // The route joined to the approach by deleting the break, with a left turn of 88 degrees at the
 // last typed fix 12 nm west of FF09L, the crew holding 207 kt up to FF09L: the leg to FF09L
 // is laid out for the speed flown on the leg before it, not the approach's slower one, and is
-// flown as drawn, without a reversal or an orbit round the fix.
-TEST_F(ActingCrewApproachFlight, RouteJoinedByDeletingTheBreakAfterALargeTurn) {
+// flown as drawn, without a reversal or an orbit round the fix. DIRECT TO FF09L 90 s after
+// TO/GA, level at 5,000 ft: the crew selects VS -1000 as it puts the gear down and the flaps to
+// 18 degrees, which came out at once and lifted the aircraft 108 ft in VS; and 200 s after.
+class RouteJoinedByDeletingTheBreak : public ActingCrewApproachFlight,
+                                      public testing::WithParamInterface<double> {};
+
+TEST_P(RouteJoinedByDeletingTheBreak, AfterALargeTurnIsFlownAsDrawn) {
     ApproachDraw draw;
     draw.route.seed = 1;
     draw.route.legs = {{0.0, 10.0}, {-80.0, 21.0}};
@@ -403,12 +408,17 @@ TEST_F(ActingCrewApproachFlight, RouteJoinedByDeletingTheBreakAfterALargeTurn) {
     draw.breakDeleted = true;
     draw.joinSpeed = 207.0;
     draw.goAroundNm = 6.5;
-    draw.backAfterSeconds = 200.0;
+    draw.backAfterSeconds = GetParam();
     draw.finalHeight = 1000.0;
     flyApproachDraw(draw);
     printFigures(draw.route);
     expectFigures();
 }
+
+INSTANTIATE_TEST_SUITE_P(BackAfterTheGoAround, RouteJoinedByDeletingTheBreak,
+                         testing::Values(90.0, 200.0), [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param)) + "s";
+                         });
 
 // The wide table's draws.
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewApproachSweepFlightTest,

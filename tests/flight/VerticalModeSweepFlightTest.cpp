@@ -96,8 +96,8 @@ struct VerticalOutcome {
     // autopilot or the flight director: within a mode, at its captures, as a speed protection
     // begins and hands back, and as the autopilot lets go (deg).
     double commandStep = 0.0;
-    // The PFD showed the protection's amber mode while it flew.
-    bool announced = false;
+    // The PFD showed the protection's amber mode in every frame it flew.
+    bool announced = true;
     bool protectedOnce = false;
     // ALT and ASEL under the autopilot: the most the aircraft went from the altitude it holds,
     // outside the low-speed protection's episodes (ft), the most under it, the protection's
@@ -152,14 +152,90 @@ bool isClimbMode(FlightScenario& flight) {
     return toward && !isDescentMode(flight);
 }
 
-// The vertical cell of the captain's PFD shows amber (the protection's mode).
-bool pfdShowsAmberMode(FlightScenario& flight) {
+// The vertical cell of the captain's PFD, where the active mode shows in green and in its place
+// the speed protection's in amber (pixels).
+constexpr double kCellX = 224.0;
+constexpr double kCellY = 7.0;
+
+// The colours in the vertical cell, drawn in full.
+struct VerticalCellInk {
+    bool amber = false;
+    bool green = false;
+};
+
+VerticalCellInk pfdVerticalCellInk(FlightScenario& flight) {
     platform::gfx::Surface surface{400, 476};
     if (!drawScreen(*flight.aircraft().display(kPfdLeft), kPfdLeft, surface)) {
-        return false;
+        return {};
     }
-    return inkCount(surface, pfd::kAmber, 224, 7, 40, 16) > 10;
+    return {inkCount(surface, pfd::kAmber, kCellX, kCellY, 40, 16) > 10,
+            inkCount(surface, pfd::kGreen, kCellX, kCellY, 40, 16) > 10};
 }
+
+// The mode in the vertical cell, read without drawing pixels (empty for none). The pitch
+// ladder's numbers scroll past beneath it.
+std::string pfdVerticalCellText(FlightScenario& flight) {
+    platform::gfx::Surface surface{400, 476, platform::gfx::Ink::kTextsOnly};
+    drawScreen(*flight.aircraft().display(kPfdLeft), kPfdLeft, surface);
+    for (const platform::gfx::ShownText& text : surface.texts()) {
+        const bool atCell = std::fabs(text.x - kCellX) < 1.0 && std::fabs(text.y - kCellY) < 1.0;
+        if (atCell && text.text.find_first_of("0123456789") == std::string::npos) {
+            return text.text;
+        }
+    }
+    return {};
+}
+
+// Reads the PFD as the speed protection flies: in every frame of its first five seconds, while its
+// mode flashes, and once a second after. The cell shows the protection's IAS from the frame it
+// begins, in amber, at least every half second while it flashes, and never the selected mode.
+// Looked at only once a second, a protection begun in the last half second of a flight went
+// unseen; every frame of a long one took the table ten times as long.
+class ProtectionAnnunciation {
+public:
+    void observe(FlightScenario& flight, bool protecting, double now) {
+        // An episode already flying at the first look may be in the flash's dark half.
+        const bool underWay = !looked;
+        looked = true;
+        if (!protecting) {
+            flying = false;
+            return;
+        }
+        if (!flying) {
+            flying = true;
+            frames = 0;
+            since = lastShown = now;
+            shown &= underWay || pfdVerticalCellInk(flight).amber;
+        }
+        const bool flashing = now - since < kFlashSeconds;
+        if (!flashing && ++frames % kFramesPerSecond != 0) {
+            return;
+        }
+        const std::string text = pfdVerticalCellText(flight);
+        if (text == "IAS" || !flashing) {
+            lastShown = now;
+        }
+        shown &=
+            (text == "IAS" || (flashing && text.empty())) && now - lastShown <= kLongestFlashGap;
+        if (!flashing && frames % (kFramesPerSecond * 5) == 0) {
+            shown &= !pfdVerticalCellInk(flight).green;
+        }
+    }
+
+    bool shownThroughout() const { return shown; }
+
+private:
+    static constexpr double kFlashSeconds = 5.0;
+    // s: the flash's dark half and a frame.
+    static constexpr double kLongestFlashGap = 0.35;
+    static constexpr int kFramesPerSecond = 20;
+    bool looked = false;
+    bool flying = false;
+    bool shown = true;
+    int frames = 0;
+    double since = 0.0;
+    double lastShown = 0.0;
+};
 
 const char* leverName(Levers levers) {
     switch (levers) {
@@ -239,7 +315,7 @@ VerticalOutcome flyStart(const VerticalStart& start) {
     bool alertPlaying = false;
     double lowestInDescent = 1e9;
     double headingBugSetAt = -1e9;
-    int frame = 0;
+    ProtectionAnnunciation annunciation;
     // The speed went below the protection's, or a protection flew: ALT holds the altitude only
     // while the speed allows.
     bool speedLimited = false;
@@ -340,11 +416,9 @@ VerticalOutcome flyStart(const VerticalStart& start) {
         if (protecting && engaged && isClimbMode(flight)) {
             o.lowestProtectedHeight = std::min(o.lowestProtectedHeight, altitude);
         }
-        // The PFD is looked at every second; the protection's mode is steady after 5 s.
-        if (protecting && ++frame % 20 == 0 && !o.announced) {
-            o.announced = pfdShowsAmberMode(flight);
-        }
+        annunciation.observe(flight, protecting, now);
     });
+    o.announced = annunciation.shownThroughout();
     return o;
 }
 
@@ -698,28 +772,30 @@ TEST(HeldAltitudeThrustLeftTable, HoldsTheAltitudeOrTellsTheCrew) {
 // A hold at 6,000 ft in ALT, the crew slowing from 210 to 190 kt with the levers and leaving
 // them there, light to heavy, in cold to hot air: the turns keep the altitude within 100 ft of
 // the one held, or the crew is told (the low-speed protection's amber mode or the altitude
-// alert). Reported sagging 112 ft in the turns with nothing shown.
+// alert), and 300 ft off the altitude alert sounds. Reported sagging 112 ft in the turns with
+// nothing shown; heavy, the protection trades up to 314 ft, shown, and alerted at 300 ft.
 TEST(HoldSlowedWithTheLeversTable, KeepsItsAltitudeOrTellsTheCrew) {
-    std::vector<VerticalStart> table;
-    for (const double gallons : {1600.0, 200.0, 800.0}) {
-        for (const double deviation : {25.0, -20.0, 0.0}) {
-            VerticalStart start{"",   Mode::Alt,       6000.0,  210.0, 0,
-                                6000, Levers::SetOnce, gallons, 300.0, 190.0};
-            start.isaDeviation = deviation;
-            char name[96];
-            std::snprintf(name, sizeof name, "hold at 6000 ft slowed to 190 kt, %.0f gal, ISA%+.0f",
-                          gallons, deviation);
-            start.name = name;
-            table.push_back(start);
-        }
-    }
-    // The heaviest in the hottest air in every run; the standard day at 800 gal is a case above.
-    const auto rows = static_cast<std::size_t>(sweepDraws(1, static_cast<int>(table.size())));
+    // The heaviest in the hottest air and the reported hold (mid weight, standard day) first.
+    constexpr struct {
+        double gallons;
+        double deviation;
+    } kRows[] = {{1600.0, 25.0}, {800.0, 0.0}, {1600.0, -20.0}, {1600.0, 0.0}, {200.0, 25.0},
+                 {200.0, -20.0}, {200.0, 0.0}, {800.0, 25.0},   {800.0, -20.0}};
+    const auto rows = static_cast<std::size_t>(sweepDraws(2, static_cast<int>(std::size(kRows))));
     for (std::size_t row = 0; row < rows; ++row) {
-        const VerticalStart& start = table[row];
+        VerticalStart start{"",    Mode::Alt, 6000.0,          210.0,
+                            0,     6000,      Levers::SetOnce, kRows[row].gallons,
+                            300.0, 190.0};
+        start.isaDeviation = kRows[row].deviation;
+        char name[96];
+        std::snprintf(name, sizeof name, "hold at 6000 ft slowed to 190 kt, %.0f gal, ISA%+.0f",
+                      kRows[row].gallons, kRows[row].deviation);
+        start.name = name;
         SCOPED_TRACE(start.name);
         const VerticalOutcome outcome = flyStart(start);
         report(start, outcome);
+        // Unheard, a sag past 300 ft would go unchecked.
+        ASSERT_TRUE(outcome.hearing) << "the altitude alert cannot be heard";
         expectSound(start, outcome);
         const double leftBy = std::max(outcome.heldDeviation, outcome.heldSink);
         const bool told =

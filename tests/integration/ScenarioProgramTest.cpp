@@ -426,9 +426,10 @@ TEST_F(ScenarioProgramWithData, ClicksOnTheLeversActHeadless) {
 }
 
 // Take-off thrust set before the flaps, the trim and the parking brake are, which raises NO
-// TAKEOFF CONFIG with its call-outs, then again once they are set: flown as fast as the machine
-// goes and at the simulator's own pace, the call-outs take their simulated time and both flights
-// end with the warning gone and the same EICAS.
+// TAKEOFF CONFIG with its call-outs, then again once they are set and the flaps have run out
+// (in under 4 s): flown as fast as the machine goes and at the simulator's own pace, the
+// call-outs take their simulated time and both flights end with the warning gone and the same
+// EICAS.
 TEST_F(ScenarioProgramWithData, FlownFastOrInRealTimeAScenarioEndsWithTheSameEicas) {
     const fs::path scenario = writeScenario(
         "# take-off thrust without, then with the take-off configuration\n"
@@ -437,7 +438,7 @@ TEST_F(ScenarioProgramWithData, FlownFastOrInRealTimeAScenarioEndsWithTheSameEic
         "at 1 click MainPanel 238 846\n"
         "at 2 click Throttle 180 150\n"
         "at 4 click Throttle 180 310\n"
-        "at 10 event FLAPS_INCR\n"
+        "at 5 event FLAPS_INCR\n"
         "at 10 event ELEVATOR_TRIM_SET 6554\n"
         "at 10 click Throttle 54 462\n"
         "at 11 click Throttle 180 150\n"

@@ -34,9 +34,15 @@ protected:
         simulator.panel.setVariable(kThrottle, 1, lever);
         simulator.panel.setVariable(kThrottle, 2, lever);
     }
+    // The handle moved down the notches, and the flaps run out to the last of them.
     void setFlapNotches(int notches) {
         for (int i = 0; i < notches; ++i) {
             simulator.pilotKeyEvent(kFlapsIncrementEvent);
+        }
+        const double seconds = simulator.simulatorSeconds();
+        while (simulator.panel.token(kFlapAngleToken) != SimAircraft::kFlapNotches[notches]) {
+            simulator.step();
+            ASSERT_LT(simulator.simulatorSeconds() - seconds, 20.0) << "the flaps stopped short";
         }
     }
     double groundSpeedKnots() const { return simulator.panel.variable("GROUND VELOCITY"); }
@@ -201,8 +207,8 @@ TEST_F(FlightModelTest, RadioAltitudeOverTheNearestField) {
 }
 
 TEST_F(FlightModelTest, TakeOffRollLiftOffAndBrakingStop) {
-    lineUp();
     setFlapNotches(1);
+    lineUp();
     setThrottles(0.9);
     while (simulator.flight.indicatedAirspeedKnots() < 140.0) {
         simulator.step();

@@ -19,6 +19,8 @@ struct KeyCase {
     std::vector<uint32_t> keys;
     int32_t token;
     double expected;
+    // How long the control takes to get there: the flaps run at their motors' rate.
+    double seconds = 0.0;
 };
 
 // No module lies in the way: every key reaches the simulator's own assignments, as a key the
@@ -38,6 +40,7 @@ TEST_P(PilotKeys, EachPressMovesItsControl) {
         press(key);
     }
     simulator.step();
+    simulator.stepSeconds(GetParam().seconds);
     EXPECT_DOUBLE_EQ(simulator.panel.token(GetParam().token), GetParam().expected);
 }
 
@@ -54,13 +57,35 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"LeftRudderThenCentred", {vkPad(0), vkPad(0), vkPad(5)}, kRudderToken, 0.0},
         KeyCase{"TrimNoseUpThreeTimes", {vkPad(1), vkPad(1), vkPad(1)}, kElevatorTrimToken, 984.0},
         KeyCase{"TrimNoseDown", {vkPad(7)}, kElevatorTrimToken, -328.0},
-        KeyCase{"FlapsOneNotch", {kVkF7}, kFlapAngleToken, 9.0},
-        KeyCase{"FlapsFull", {kVkF8}, kFlapAngleToken, 45.0},
-        KeyCase{"FlapsFullThenUp", {kVkF8, kVkF5}, kFlapAngleToken, 0.0},
-        KeyCase{"FlapsTwoDownOneUp", {kVkF7, kVkF7, kVkF6}, kFlapAngleToken, 9.0},
+        KeyCase{"FlapsOneNotch", {kVkF7}, kFlapAngleToken, 9.0, 4.0},
+        KeyCase{"FlapsFull", {kVkF8}, kFlapAngleToken, 45.0, 18.0},
+        KeyCase{"FlapsFullThenUp", {kVkF8, kVkF5}, kFlapAngleToken, 0.0, 18.0},
+        KeyCase{"FlapsTwoDownOneUp", {kVkF7, kVkF7, kVkF6}, kFlapAngleToken, 9.0, 18.0},
         KeyCase{"SpeedBrakesOut", {kVkSlash}, kSpoilerPositionToken, kFullTravel},
         KeyCase{"SpeedBrakesOutAndIn", {kVkSlash, kVkSlash}, kSpoilerPositionToken, 0.0}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// The flaps run to the handle's notch at 2.5 degrees a second, out and back, and turn round
+// where they are when the handle moves on the way: set at once, 18 degrees lifted an aircraft
+// holding a descent 100 ft.
+TEST_F(PilotKeys, TheFlapsRunToTheHandlesNotchAtTheirMotorsRate) {
+    const auto angle = [this] {
+        return simulator.panel.token(kFlapAngleToken);
+    };
+    press(kVkF8);
+    simulator.stepSeconds(2.0);
+    EXPECT_NEAR(angle(), 5.0, 0.2) << "2 s on the way to full";
+    simulator.stepSeconds(16.5);
+    EXPECT_DOUBLE_EQ(angle(), 45.0);
+    press(kVkF6);
+    simulator.stepSeconds(4.0);
+    EXPECT_NEAR(angle(), 35.0, 0.2) << "on the way up to 22";
+    press(kVkF7);
+    simulator.stepSeconds(1.0);
+    EXPECT_NEAR(angle(), 37.5, 0.2) << "turned round for full";
+    simulator.stepSeconds(4.0);
+    EXPECT_DOUBLE_EQ(angle(), 45.0) << "held at the notch";
+}
 
 // The surfaces stop at their travel however long the key is held, its repeats included.
 TEST_F(PilotKeys, AHeldKeyRepeatsUpToTheStop) {

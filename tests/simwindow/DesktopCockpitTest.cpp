@@ -573,10 +573,11 @@ int stepsFor(double surface, double limit) {
 // A take-off flown by hand with the keyboard, as a pilot on the desktop flies it: flaps 9 with
 // F7, take-off thrust on the throttle quadrant; the EICAS shows the red NO TAKEOFF CONFIG for the
 // trim left at zero and the parking brake set, so the crew pulls the levers back, releases the
-// parking brake, trims 4 units nose up with keypad 1 and sets the thrust again, and the warning is
-// gone. It rotates with keypad 2 once the speed reads 135 kt, raises the gear with G once climbing,
-// flies a pitch attitude with the elevator keys, turns right with the aileron keys, raises the
-// flaps with F6 and levels off at 3000 ft. The pilot keys only while the simulation is paused.
+// parking brake, trims 4 units nose up with keypad 1, sees the flaps out and sets the thrust
+// again, and the warning is gone. It rotates with keypad 2 once the speed reads 135 kt, raises
+// the gear with G once climbing, flies a pitch attitude with the elevator keys, turns right with
+// the aileron keys, raises the flaps with F6 and levels off at 3000 ft. The pilot keys only while
+// the simulation is paused.
 TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) {
     // The ticks between two looks fall due at once: the pilot waits for the pause, not for
     // real time.
@@ -624,6 +625,11 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
     pilot.press("KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 KP_1 "
                 "KP_1 KP_1 KP_1 KP_1");
     ASSERT_TRUE(pilot.look());
+    // The flaps take under 4 s to run out to 9 degrees: the crew sees them there first.
+    const double flapsLimit = instruments["time_s"] + 10.0;
+    while (instruments["flaps_deg"] < 9.0 && instruments["time_s"] < flapsLimit) {
+        ASSERT_TRUE(pilot.look());
+    }
     click(throttle, 180, 150);
     const QImage cleared = pilot.lookFor(
         messages, [&](const QImage& picture) { return !warned(picture); }, 10.0);

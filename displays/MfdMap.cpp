@@ -529,14 +529,16 @@ void Mfd::drawPieces(Canvas& canvas, const std::vector<PathSegment>& pieces,
     }
 }
 
-// An arc is drawn along the turn LNAV flies, through its intermediate points, not as a chord
-// that would cut the corner of the turn.
+// An arc is drawn along the turn LNAV flies, in its drawn chords, not as one chord that would
+// cut the corner of the turn.
 void Mfd::drawArcPiece(Canvas& canvas, const PathSegment& segment, const Projection& view) {
     std::vector<PointF> points{view.place(segment.startLatitude, segment.startLongitude)};
-    for (const auto& [latitude, longitude] : segment.points) {
+    for (int chord = 1; chord <= segment.drawnChords(); ++chord) {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        segment.drawnChordEnd(chord, latitude, longitude);
         points.push_back(view.place(latitude, longitude));
     }
-    points.push_back(view.place(segment.endLatitude, segment.endLongitude));
     drawPolyline(canvas, penWhite15b, points);
 }
 

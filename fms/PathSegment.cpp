@@ -68,6 +68,28 @@ void PathSegment::pointAtShare(double share, double& latitude, double& longitude
         .destination(normalize360(startBearing + share * sweep), radius, latitude, longitude);
 }
 
+// Through its intermediate points alone, a hold's 298-degree turn back to its fix, 6.7 nm wide,
+// was drawn 0.62 nm inside the turn LNAV flies.
+int PathSegment::drawnChords() const {
+    constexpr double kSweepPerSixChords = 60.0;
+    const int sixes =
+        std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / kSweepPerSixChords)));
+    return sixes * (kIntermediatePoints + 1);
+}
+
+void PathSegment::drawnChordEnd(int chord, double& latitude, double& longitude) const {
+    const int chords = drawnChords();
+    if (chord >= chords) {
+        latitude = endLatitude;
+        longitude = endLongitude;
+    } else if (chords == kIntermediatePoints + 1) {
+        latitude = points[static_cast<std::size_t>(chord - 1)][0];
+        longitude = points[static_cast<std::size_t>(chord - 1)][1];
+    } else {
+        pointAtShare(static_cast<double>(chord) / chords, latitude, longitude);
+    }
+}
+
 PathSegment straightPiece(double aLatitude, double aLongitude, double eLatitude,
                           double eLongitude) {
     PathSegment piece;

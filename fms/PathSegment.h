@@ -28,6 +28,11 @@ struct PathSegment {
     double alongTrack(double latitude, double longitude) const;
     // The position a share (0 to 1) of the way along the piece.
     void pointAtShare(double share, double& latitude, double& longitude) const;
+    // The lines a map draws an arc in: six through its intermediate points, and six more for each
+    // further 60 degrees of sweep.
+    int drawnChords() const;
+    // Where drawn chord `chord` (1 to drawnChords()) of an arc ends; the last ends at its end.
+    void drawnChordEnd(int chord, double& latitude, double& longitude) const;
 
     double startLatitude = 0.0;
     double startLongitude = 0.0;

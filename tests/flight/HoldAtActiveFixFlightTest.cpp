@@ -8,6 +8,7 @@
 #include "support/SweepDraws.h"
 #include "support/TypedRoute.h"
 
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -92,7 +93,9 @@ TEST_P(HoldAtActiveFixFlight, BringsTheAircraftBackToTheFixAndHoldsThere) {
     const HoldingPattern& hold = plan.legs[plan.activeLeg].holding;
     ASSERT_TRUE(flyUntil(900.0, [&] { return hold.entered != 0; })) << "the hold entered";
     EXPECT_LT(distanceTo(fix), 0.5) << "entered over its fix";
-    EXPECT_LT(flight.monitor.worstPathDistance(), 0.6) << "flown back to it on the drawn path";
+    std::printf("hold at the active fix in its turn: %.2f nm off the drawn path at worst\n",
+                flight.monitor.worstPathDistance());
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.3) << "flown back to it on the drawn path";
 
     flight.fly(kLapSeconds, [this] { flight.holdSpeed(speed); });
     EXPECT_EQ(activeFix(), fix.ident) << "still holding";
@@ -109,6 +112,8 @@ const HoldInTurnRow kRows[] = {
     // After PERFORMANCE INIT the turn under the aircraft was laid out again at a smaller radius,
     // 4.80 to 3.83 nm, and the aircraft was 2.16 nm off its path at once.
     {"RightHundredAtFL200AfterPerformanceInit", 100.0, 280.0, 20000.0, 0.0, 0.0, 0.4, true},
+    {"RightHundredAtFL280", 100.0, 280.0, 28000.0, 0.0, 0.0, 0.4},
+    {"RightHundredAtFL280AfterPerformanceInit", 100.0, 280.0, 28000.0, 0.0, 0.0, 0.4, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, HoldAtActiveFixFlight, testing::ValuesIn(tableRows(kRows)),

@@ -215,6 +215,47 @@ TEST(PathSegmentTest, ArcPointsLieOnTheRadiusAtSixthsOfTheSweep) {
     }
 }
 
+// The map draws an arc in chords that stay within 0.03 nm of the turn LNAV flies, however far it
+// turns: through its intermediate points alone, a hold's 298-degree turn back to its fix, 6.7 nm
+// wide, was drawn 0.62 nm inside it. A turn up to 60 degrees is drawn through those points.
+TEST(PathSegmentTest, DrawnChordsStayNearTheArc) {
+    const struct {
+        double startBearing, endBearing;
+        uint32_t direction;
+    } arcs[] = {{30.0, 90.0, kSegmentRightArc},
+                {30.0, 150.0, kSegmentRightArc},
+                {0.0, 62.4, kSegmentLeftArc},
+                {10.0, 0.0, kSegmentRightArc}};
+    for (const auto& a : arcs) {
+        PathSegment arc = arcAround(a.startBearing, a.endBearing, a.direction);
+        arc.radius = 6.71;
+        arc.buildArc(true);
+        const GcNav centre(arc.centreLatitude, arc.centreLongitude);
+        double latitude = arc.startLatitude;
+        double longitude = arc.startLongitude;
+        for (int chord = 1; chord <= arc.drawnChords(); ++chord) {
+            double endLatitude = 0.0;
+            double endLongitude = 0.0;
+            arc.drawnChordEnd(chord, endLatitude, endLongitude);
+            EXPECT_NEAR(centre.distanceTo(endLatitude, endLongitude), arc.radius, 1e-6);
+            double midLatitude = 0.0;
+            double midLongitude = 0.0;
+            GcNav(latitude, longitude)
+                .intermediatePoint(endLatitude, endLongitude, 0.5, midLatitude, midLongitude);
+            EXPECT_GT(centre.distanceTo(midLatitude, midLongitude), arc.radius - 0.03)
+                << arc.sweep << " degrees, chord " << chord;
+            if (std::fabs(arc.sweep) <= 60.0 && chord <= PathSegment::kIntermediatePoints) {
+                EXPECT_EQ(endLatitude, arc.points[static_cast<std::size_t>(chord - 1)][0]);
+                EXPECT_EQ(endLongitude, arc.points[static_cast<std::size_t>(chord - 1)][1]);
+            }
+            latitude = endLatitude;
+            longitude = endLongitude;
+        }
+        EXPECT_EQ(latitude, arc.endLatitude);
+        EXPECT_EQ(longitude, arc.endLongitude);
+    }
+}
+
 TEST(FlightPlanLegTest, InterceptStartsFarBehindTheFixOnTheCourse) {
     FakeFlightPlanContext context;
     context.altitudeFt = 7250.9f;

@@ -162,16 +162,18 @@ double widestDrawnRadius(const FlightPlan& plan, std::size_t active) {
 }
 
 // Calls `line` with each line of a piece as the map draws it: a straight piece as one, an arc
-// through its intermediate points.
+// in its drawn chords.
 template <class Line>
 void forEachDrawnLine(const PathSegment& segment, const LocalView& view, Line line) {
     Local last = view.place(segment.startLatitude, segment.startLongitude);
-    if (segment.turnDirection != kSegmentStraight) {
-        for (const auto& [latitude, longitude] : segment.points) {
-            const Local next = view.place(latitude, longitude);
-            line(last, next);
-            last = next;
-        }
+    const int chords = segment.turnDirection != kSegmentStraight ? segment.drawnChords() : 1;
+    for (int chord = 1; chord < chords; ++chord) {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        segment.drawnChordEnd(chord, latitude, longitude);
+        const Local next = view.place(latitude, longitude);
+        line(last, next);
+        last = next;
     }
     line(last, view.place(segment.endLatitude, segment.endLongitude));
 }

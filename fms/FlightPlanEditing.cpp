@@ -578,8 +578,14 @@ void FlightPlan::setHoldEntries(std::size_t index, const HoldingPattern& entered
               [&entered](FlightPlanLeg& leg) { leg.holding = entered; });
 }
 
+// A hold cleared while it is flown leaves the aircraft in the racetrack, away from its fix: the
+// leg to the fix is joined from the aircraft. Drawn from the fix behind, the next leg was flown
+// 1.27 nm off its path.
 void FlightPlan::clearHold(std::size_t index, const HoldingPattern& entered,
                            const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Hold);
+    const bool flown =
+        index == activeLeg && index < legs.size() && legs[index].holding.entered != 0;
     changeLeg(
         index, PlanChangeReason::Hold,
         [&entered](FlightPlanLeg& leg) {
@@ -588,6 +594,9 @@ void FlightPlan::clearHold(std::size_t index, const HoldingPattern& entered,
             leg.holding.entered = 0;
         },
         &context);
+    if (flown) {
+        joinFromAircraft(context);
+    }
 }
 
 void FlightPlan::setProcedureTurnEntries(std::size_t index, const ProcedureTurn& entered) {

@@ -725,5 +725,27 @@ INSTANTIATE_TEST_SUITE_P(Moments, CrewKeysFlownFlight,
                          testing::ValuesIn(tableRows(kCrewKeysFlownRows)),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A wind typed on WIND/TEMP for Q while the aircraft turns over P, entered once P is passed: it
+// goes to Q, the fix the page showed as it was typed, and to no other leg.
+TEST_F(CrewKeysFlown, AWindTypedForAFixIsEnteredOnItThoughTheFixBeforeItIsPassed) {
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ());
+    ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, "R"));
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(12000));
+    ASSERT_TRUE(reach(KeyMoment::NearP));
+    cduKey(kPerf);
+    lineKey(kL2);
+    lineKey(kR3);
+    ASSERT_EQ(fms().currentPage, cdu_page::kWindTemp);
+    ASSERT_EQ(row(2).substr(0, 1), "Q") << row(2);
+    typeThenPress("270/50", kR2);
+    ASSERT_TRUE(flyUntil(120.0, [&] { return activeFix() == "Q"; }));
+    lineKey(kR4);
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_EQ(legIdents(), (std::vector<std::string>{"P", "Q", "R"}));
+    EXPECT_EQ(plan.legs[1].windDirection, 270) << "Q";
+    EXPECT_EQ(plan.legs[1].windSpeed, 50) << "Q";
+    EXPECT_EQ(plan.legs[2].windSpeed, -1) << "R";
+}
+
 } // namespace
 } // namespace tavi::test

@@ -554,12 +554,20 @@ void FlightPlan::changeLeg(std::size_t index, PlanChangeReason reason,
     }
 }
 
+// An orbit of the active leg changed or cleared while the aircraft turns onto its circle: the
+// leg is joined from the aircraft. Cleared and redrawn from where the leg began, the path to the
+// fix lay 1.37 nm from the aircraft, and the fix was sequenced 1.38 nm from it.
 void FlightPlan::setOrbit(std::size_t index, const OrbitPattern& entered,
                           const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Edit);
     const bool inRoute = index < legs.size() && (legs[index].orbit.active || entered.active);
+    const bool flown = inRoute && index == activeLeg && legs[index].orbit.active;
     changeLeg(
         index, PlanChangeReason::Edit, [&entered](FlightPlanLeg& leg) { leg.orbit = entered; },
         inRoute ? &context : nullptr);
+    if (flown) {
+        joinFromAircraft(context);
+    }
 }
 
 void FlightPlan::activateOrbit(std::size_t index, const FlightPlanContext& context) {

@@ -674,6 +674,8 @@ void exitOrbit(CrewKeysFlown& crew) {
     crew.lineKey(kL4);
 }
 
+// Cleared as the aircraft turned onto the orbit's circle, the leg to P was drawn again from where
+// it began: flown 1.37 nm off it, P sequenced 1.38 nm from it.
 const CrewKeysFlownRow kCrewKeysFlownRows[] = {
     {"OrbitSpeedNearItsFix", KeyMoment::OrbitActivatedNearP,
      [](CrewKeysFlown& c) {
@@ -681,6 +683,12 @@ const CrewKeysFlownRow kCrewKeysFlownRows[] = {
          c.typeThenPress("180", kR2);
      },
      PlanChangeReason::Edit, "Q", exitOrbit},
+    {"OrbitClearNearItsFix", KeyMoment::OrbitActivatedNearP,
+     [](CrewKeysFlown& c) {
+         orbitPageAgain(c);
+         c.lineKey(kL4);
+     },
+     PlanChangeReason::Edit, "Q"},
     // Cleared in the racetrack, the hold left the leg on to Q drawn from P behind the aircraft,
     // and it was flown 1.27 nm off.
     {"HoldClearWhileHolding", KeyMoment::HoldingAtP,

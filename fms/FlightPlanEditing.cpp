@@ -554,12 +554,20 @@ void FlightPlan::changeLeg(std::size_t index, PlanChangeReason reason,
     }
 }
 
+// An orbit of the active leg changed or cleared while the aircraft turns onto its circle: the
+// leg is joined from the aircraft. Cleared and redrawn from where the leg began, the path to the
+// fix lay 1.37 nm from the aircraft, and the fix was sequenced 1.38 nm from it.
 void FlightPlan::setOrbit(std::size_t index, const OrbitPattern& entered,
                           const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Edit);
     const bool inRoute = index < legs.size() && (legs[index].orbit.active || entered.active);
+    const bool flown = inRoute && index == activeLeg && legs[index].orbit.active;
     changeLeg(
         index, PlanChangeReason::Edit, [&entered](FlightPlanLeg& leg) { leg.orbit = entered; },
         inRoute ? &context : nullptr);
+    if (flown) {
+        joinFromAircraft(context);
+    }
 }
 
 void FlightPlan::activateOrbit(std::size_t index, const FlightPlanContext& context) {
@@ -578,8 +586,14 @@ void FlightPlan::setHoldEntries(std::size_t index, const HoldingPattern& entered
               [&entered](FlightPlanLeg& leg) { leg.holding = entered; });
 }
 
+// A hold cleared while it is flown leaves the aircraft in the racetrack, away from its fix: the
+// leg to the fix is joined from the aircraft. Drawn from the fix behind, the next leg was flown
+// 1.27 nm off its path.
 void FlightPlan::clearHold(std::size_t index, const HoldingPattern& entered,
                            const FlightPlanContext& context) {
+    const ChangeScope scope(*this, PlanChangeReason::Hold);
+    const bool flown =
+        index == activeLeg && index < legs.size() && legs[index].holding.entered != 0;
     changeLeg(
         index, PlanChangeReason::Hold,
         [&entered](FlightPlanLeg& leg) {
@@ -588,6 +602,9 @@ void FlightPlan::clearHold(std::size_t index, const HoldingPattern& entered,
             leg.holding.entered = 0;
         },
         &context);
+    if (flown) {
+        joinFromAircraft(context);
+    }
 }
 
 void FlightPlan::setProcedureTurnEntries(std::size_t index, const ProcedureTurn& entered) {

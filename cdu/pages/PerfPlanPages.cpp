@@ -207,13 +207,27 @@ void PerfPlanPages::onPerfPlanKey(int32_t key) {
     }
 }
 
+// Counted from the active leg of the moment, a wind typed for a fix and entered after the fix
+// before it was sequenced went to the fix after it.
 std::optional<std::size_t> PerfPlanPages::shownLegIndex() const {
     const FlightPlan& plan = activeFlightPlan;
     if (windTemp.subPage < 1) {
         return std::nullopt;
     }
-    const std::size_t index = plan.activeLeg + static_cast<std::size_t>(windTemp.subPage) - 1;
-    return index < plan.legCount() ? std::optional(index) : std::nullopt;
+    const std::size_t index = windTemp.firstLeg + static_cast<std::size_t>(windTemp.subPage) - 1;
+    return index >= plan.activeLeg && index < plan.legCount() ? std::optional(index) : std::nullopt;
+}
+
+void PerfPlanPages::followSequencing() {
+    const auto active = static_cast<int32_t>(activeFlightPlan.activeLeg);
+    const int32_t shift = active - static_cast<int32_t>(windTemp.firstLeg);
+    const bool passed = windTemp.subPage - shift < 1;
+    windTemp.subPage = std::max(windTemp.subPage - shift, 1);
+    windTemp.pageCount = std::max(windTemp.pageCount - shift, 1);
+    windTemp.firstLeg = activeFlightPlan.activeLeg;
+    if (passed) {
+        loadWindTemp();
+    }
 }
 
 const FlightPlanLeg* PerfPlanPages::shownLeg() const {
@@ -222,6 +236,7 @@ const FlightPlanLeg* PerfPlanPages::shownLeg() const {
 }
 
 void PerfPlanPages::enterWindTemp() {
+    windTemp.firstLeg = activeFlightPlan.activeLeg;
     windTemp.pageCount = static_cast<int32_t>(activeFlightPlan.legCount()) -
                          static_cast<int32_t>(activeFlightPlan.activeLeg);
     loadWindTemp();
@@ -248,7 +263,10 @@ void PerfPlanPages::storeWindTemp() {
 void PerfPlanPages::drawWindTemp() const {
     CduScreen& screen = fms.screen();
     screen.drawTitle("WIND/TEMP");
-    screen.drawPageNumber(windTemp.subPage, windTemp.pageCount);
+    const int32_t shift =
+        static_cast<int32_t>(activeFlightPlan.activeLeg) - static_cast<int32_t>(windTemp.firstLeg);
+    screen.drawPageNumber(std::max(windTemp.subPage - shift, 1),
+                          std::max(windTemp.pageCount - shift, 1));
     screen.drawRightPrompt("RETURN", false, 1);
     const FlightPlanLeg* leg = shownLeg();
     if (!leg) {
@@ -287,6 +305,7 @@ void PerfPlanPages::drawWindTemp() const {
 }
 
 void PerfPlanPages::onWindTempKey(int32_t key) {
+    followSequencing();
     // RETURN leaves even when the plan has shrunk below the leg shown.
     if (key == kR1) {
         fms.setPage(kPerfPlan, perfPlanSubPage);

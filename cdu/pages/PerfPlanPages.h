@@ -47,6 +47,9 @@ public:
         int32_t windDirection = -1;
         int32_t windSpeed = -1;
         bool modified = false;
+        // The active leg the sub-pages are counted from: the page stays on its leg while the
+        // legs before it are sequenced.
+        std::size_t firstLeg = 0;
     };
     WindTempPage windTemp;
 
@@ -58,6 +61,9 @@ private:
     std::optional<std::size_t> shownLegIndex() const;
     void loadWindTemp();
     void storeWindTemp();
+    // Counts the sub-pages from the active leg again, on the leg shown; a leg passed meanwhile
+    // gives way to the active leg, its typed values dropped.
+    void followSequencing();
     // Moves WIND/TEMP one leg on (+1) or back (-1), onto the next fix leg that way.
     void turnWindTemp(int32_t step);
     void editWindTemp(int32_t key);

@@ -4,17 +4,24 @@
 #include "cdu/ScratchPad.h"
 #include "cdu/pages/CduPageIds.h"
 #include "cdu/records/ActiveFplPage.h"
+#include "fms/GlobalFlightPlans.h"
+#include "navdata/GcNav.h"
 #include "platform/host/VirtualKeys.h"
+#include "support/CduFlight.h"
 #include "support/CduKeys.h"
 #include "support/CduPadKeys.h"
 #include "support/LnavRoute.h"
+#include "support/NavFixtureFiles.h"
+#include "support/SweepDraws.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -479,6 +486,273 @@ TEST(CduKeysInFlight, RandomKeysOnEveryPageWithoutANavigationDatabase) {
     PilotAtCdu pilot(flight);
     pilot.openCdu();
     RandomCduKeys(pilot, 3, "").run(40, 1500);
+}
+
+// The crew's keys that change the legs, pressed in flight where a crew presses them: on the leg to
+// P, near P, in the turn over P, before the orbit or in the hold made at P, on the route from ZZAA
+// to ZZAD over P and Q flown in ALT and LNAV with the special mission pages. The plan counts each
+// change in the frame of its key for the crew's reason, LNAV flies on, and the flight monitor rides
+// along.
+using namespace cdu_key;
+
+// Where the crew is when it presses the row's last key.
+enum class KeyMoment {
+    // 6 nm before P on the leg to it.
+    OnTheLegToP,
+    // 1.5 nm before P.
+    NearP,
+    // In the drawn turn over P onto the leg to Q.
+    InTheTurnOverP,
+    // 1.5 nm before the orbit of 3 nm round P activated 6 nm before P.
+    OrbitActivatedNearP,
+    // Half a minute into the hold made at P.
+    HoldingAtP,
+};
+
+class CrewKeysFlown : public CduFlight {
+public:
+    static constexpr double kKnots = 210.0;
+
+    using CduFlight::cduKey;
+    using CduFlight::enterOnLine;
+    using CduFlight::fms;
+    using CduFlight::lineKey;
+    using CduFlight::row;
+    using CduFlight::typeThenPress;
+
+    CrewKeysFlown() {
+        flight.module.writeIni(std::string(FlightScenario::kEnginesRunning) +
+                               "[Fms.FltConf]\nisSpecialMission=1\n");
+        writeArrivalDatabase(flight.module.folder.path());
+    }
+
+    // On the leg from ZZAA to P, 7 nm before P, in ALT and LNAV.
+    void flyTheRouteOverPAndQ() {
+        flight.startInFlight(47.40, 8.40, 8000.0, 34.0, kKnots);
+        openCdu();
+        enterRouteEnds("ZZAA", "ZZAD");
+        typeThenPress("P", kL2);
+        typeThenPress("Q", kL3);
+        engageLnav();
+        ASSERT_TRUE(flyUntil(20.0, [&] { return lnav(); })) << "LNAV engaged";
+        ASSERT_EQ(activeFix(), "P");
+    }
+    bool flyUntil(double seconds, const std::function<bool()>& done) {
+        return flight.flyUntil(seconds, done, [this] { flight.holdSpeed(kKnots); });
+    }
+    void flyOn(double seconds) {
+        flight.fly(seconds, [this] { flight.holdSpeed(kKnots); });
+    }
+    bool lnav() { return flight.fd().lateralMode() == FdLateralMode::Lnav; }
+    double toP() { return GcNav::distanceBetween(latitude(), longitude(), 47.5, 8.5); }
+
+    // PATTERNS from NAV INDEX, its prompt's keyword onto the line of ACTIVE FLT PLAN (L2 shows the
+    // active fix, L3 the one after it).
+    void patternOnto(int32_t patternKey, int32_t line) {
+        cduKey(kNav);
+        key(kVkPageDown);
+        lineKey(kR1);
+        ASSERT_EQ(fms().currentPage, cdu_page::kPatterns);
+        lineKey(patternKey);
+        lineKey(line);
+    }
+    // An orbit of 3 nm round the active fix, activated.
+    void activateOrbitAtActiveFix() {
+        ASSERT_NO_FATAL_FAILURE(patternOnto(kR2, kL2));
+        ASSERT_EQ(fms().currentPage, cdu_page::kOrbit) << row(8);
+        typeThenPress("3", kR1);
+        lineKey(kR4);
+    }
+    // The hold HOLDING PATTERN offers at the active fix, activated.
+    void activateHoldAtActiveFix() {
+        ASSERT_NO_FATAL_FAILURE(patternOnto(kL1, kL2));
+        ASSERT_EQ(fms().currentPage, cdu_page::kHoldingPattern) << row(8);
+        lineKey(kR4);
+    }
+
+    bool reach(KeyMoment moment) {
+        const FlightPlan& plan = activeFlightPlan;
+        switch (moment) {
+        case KeyMoment::OnTheLegToP:
+            return flyUntil(120.0, [&] { return toP() < 6.0; });
+        case KeyMoment::NearP:
+            return flyUntil(180.0, [&] { return toP() < 1.5; });
+        case KeyMoment::InTheTurnOverP:
+            return flyUntil(240.0, [&] {
+                const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+                return leg.wpt.ident == "P" && leg.segmentIndex + 1 == leg.drawnPath().size() &&
+                       leg.drawnPath().back().turnDirection != kSegmentStraight;
+            });
+        case KeyMoment::OrbitActivatedNearP:
+            if (!flyUntil(120.0, [&] { return toP() < 6.0; })) {
+                return false;
+            }
+            activateOrbitAtActiveFix();
+            return flyUntil(120.0, [&] { return toP() < 4.5; });
+        case KeyMoment::HoldingAtP:
+            activateHoldAtActiveFix();
+            return flyUntil(300.0,
+                            [&] { return plan.legs[plan.activeLeg].holding.entered != 0; }) &&
+                   flyOnFor(30.0);
+        }
+        return false;
+    }
+
+private:
+    bool flyOnFor(double seconds) {
+        flyOn(seconds);
+        return true;
+    }
+};
+
+struct CrewKeysFlownRow {
+    const char* name;
+    KeyMoment moment;
+    // The keys that make the change, the last of them changing the legs.
+    std::function<void(CrewKeysFlown&)> keys;
+    PlanChangeReason reason;
+    // The fix flown past after the change, LNAV engaged all the while.
+    const char* passed;
+    // Keys pressed a while after the change to go on along the route (an orbit or hold left).
+    std::function<void(CrewKeysFlown&)> then = {};
+};
+
+void PrintTo(const CrewKeysFlownRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class CrewKeysFlownFlight : public CrewKeysFlown,
+                            public testing::WithParamInterface<CrewKeysFlownRow> {
+protected:
+    // The fix is on the plan behind the active leg.
+    bool passed(const std::string& ident) {
+        const FlightPlan& plan = activeFlightPlan;
+        for (std::size_t k = 0; k < plan.activeLeg && k < plan.legCount(); ++k) {
+            if (plan.legs[k].wpt.ident == ident) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_P(CrewKeysFlownFlight, ChangeTheLegsForTheCrewsReasonAndLnavFliesOn) {
+    const CrewKeysFlownRow& r = GetParam();
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ());
+    ASSERT_TRUE(reach(r.moment)) << "the moment of the key";
+    const uint64_t count = activeFlightPlan.lastChange().count;
+    ASSERT_NO_FATAL_FAILURE(r.keys(*this));
+    EXPECT_GT(activeFlightPlan.lastChange().count, count) << "the keys changed no leg";
+    EXPECT_EQ(activeFlightPlan.lastChange().reason, r.reason);
+    if (r.then) {
+        flyOn(120.0);
+        ASSERT_NO_FATAL_FAILURE(r.then(*this));
+    }
+    bool lnavThroughout = true;
+    // Q is the route's last fix: LNAV ends with the route as it passes it.
+    const bool flownPast = flyUntil(900.0, [&] {
+        if (passed(r.passed)) {
+            return true;
+        }
+        lnavThroughout = lnavThroughout && lnav();
+        return false;
+    });
+    std::printf("%s: %s\n", r.name, flight.monitor.summary().c_str());
+    EXPECT_TRUE(flownPast) << r.passed << " flown past: " << row(8);
+    EXPECT_TRUE(lnavThroughout);
+}
+
+// ORBIT shown again for the orbit activated at P.
+void orbitPageAgain(CrewKeysFlown& crew) {
+    crew.patternOnto(kR2, kL2);
+    ASSERT_EQ(crew.fms().currentPage, cdu_page::kOrbit);
+}
+
+// EXIT ORBIT on ACTIVE FLT PLAN.
+void exitOrbit(CrewKeysFlown& crew) {
+    crew.cduKey(kFpl);
+    crew.lineKey(kL4);
+}
+
+// Cleared as the aircraft turned onto the orbit's circle, the leg to P was drawn again from where
+// it began: flown 1.37 nm off it, P sequenced 1.38 nm from it.
+const CrewKeysFlownRow kCrewKeysFlownRows[] = {
+    {"OrbitSpeedNearItsFix", KeyMoment::OrbitActivatedNearP,
+     [](CrewKeysFlown& c) {
+         orbitPageAgain(c);
+         c.typeThenPress("180", kR2);
+     },
+     PlanChangeReason::Edit, "Q", exitOrbit},
+    {"OrbitClearNearItsFix", KeyMoment::OrbitActivatedNearP,
+     [](CrewKeysFlown& c) {
+         orbitPageAgain(c);
+         c.lineKey(kL4);
+     },
+     PlanChangeReason::Edit, "Q"},
+    // Cleared in the racetrack, the hold left the leg on to Q drawn from P behind the aircraft,
+    // and it was flown 1.27 nm off.
+    {"HoldClearWhileHolding", KeyMoment::HoldingAtP,
+     [](CrewKeysFlown& c) {
+         c.patternOnto(kL1, kL2);
+         ASSERT_EQ(c.fms().currentPage, cdu_page::kHoldingPattern);
+         c.lineKey(kL4);
+     },
+     PlanChangeReason::Hold, "Q"},
+    {"HoldAtTheNextFixInTheTurn", KeyMoment::InTheTurnOverP,
+     [](CrewKeysFlown& c) {
+         c.patternOnto(kL1, kL3);
+         ASSERT_EQ(c.fms().currentPage, cdu_page::kHoldingPattern);
+         c.lineKey(kR4);
+     },
+     PlanChangeReason::Hold, "Q",
+     [](CrewKeysFlown& c) {
+         c.patternOnto(kL1, kL2);
+         c.lineKey(kL4);
+     }},
+    {"ProcedureTurnAtTheNextFixWithItsAngle", KeyMoment::OnTheLegToP,
+     [](CrewKeysFlown& c) {
+         c.patternOnto(kR1, kL3);
+         ASSERT_EQ(c.fms().currentPage, cdu_page::kProcedureTurn);
+         c.typeThenPress("R60", kL2);
+     },
+     PlanChangeReason::Procedure, "Q"},
+    {"FlyOverTheNextFixNearP", KeyMoment::NearP, [](CrewKeysFlown& c) { c.patternOnto(kL2, kL3); },
+     PlanChangeReason::Edit, "Q"},
+    {"ConstraintTypedInTheTurnOverP", KeyMoment::InTheTurnOverP,
+     [](CrewKeysFlown& c) { c.enterOnLine("Q", kR1, "8000"); }, PlanChangeReason::Edit, "Q"},
+    {"ConstraintDeletedNearP", KeyMoment::NearP,
+     [](CrewKeysFlown& c) {
+         c.enterOnLine("Q", kR1, "8000");
+         c.cduKey(kDel);
+         c.lineKey(kR3);
+     },
+     PlanChangeReason::Edit, "Q"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, CrewKeysFlownFlight,
+                         testing::ValuesIn(tableRows(kCrewKeysFlownRows)),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A wind typed on WIND/TEMP for Q while the aircraft turns over P, entered once P is passed: it
+// goes to Q, the fix the page showed as it was typed, and to no other leg.
+TEST_F(CrewKeysFlown, AWindTypedForAFixIsEnteredOnItThoughTheFixBeforeItIsPassed) {
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ());
+    ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, "R"));
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(12000));
+    ASSERT_TRUE(reach(KeyMoment::NearP));
+    cduKey(kPerf);
+    lineKey(kL2);
+    lineKey(kR3);
+    ASSERT_EQ(fms().currentPage, cdu_page::kWindTemp);
+    ASSERT_EQ(row(2).substr(0, 1), "Q") << row(2);
+    typeThenPress("270/50", kR2);
+    ASSERT_TRUE(flyUntil(120.0, [&] { return activeFix() == "Q"; }));
+    lineKey(kR4);
+    const FlightPlan& plan = activeFlightPlan;
+    ASSERT_EQ(legIdents(), (std::vector<std::string>{"P", "Q", "R"}));
+    EXPECT_EQ(plan.legs[1].windDirection, 270) << "Q";
+    EXPECT_EQ(plan.legs[1].windSpeed, 50) << "Q";
+    EXPECT_EQ(plan.legs[2].windSpeed, -1) << "R";
 }
 
 } // namespace

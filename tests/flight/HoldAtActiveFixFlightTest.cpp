@@ -103,6 +103,7 @@ TEST_P(HoldAtActiveFixFlight, BringsTheAircraftBackToTheFixAndHoldsThere) {
     lineKey(cdu_key::kL4);
     EXPECT_TRUE(flyUntil(900.0, [&] { return activeFix() != fix.ident; })) << "the hold is left";
     EXPECT_EQ(activeFix(), nextFix) << "and the route goes on";
+    std::printf("hold at the active fix %s: %s\n", r.name, flight.monitor.summary().c_str());
 }
 
 const HoldInTurnRow kRows[] = {

@@ -6,27 +6,31 @@
 #include "support/ActingCrew.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace tavi::test {
 namespace {
 
-struct FarOffRow {
+// The route, speed, height and wind a row chooses.
+struct ChosenRoute {
     const char* name;
     std::vector<TypedLeg> legs;
     double speed;
     double altitude;
     double windFrom;
     double windKnots;
+};
+
+struct FarOffRow : ChosenRoute {
     // Right of the path positive; nautical miles off before the crew turns back.
     double side;
     double offNm;
 };
 
-// The chosen route, speed, height and wind of a row.
-template <class Row>
-ActingCrewDraw drawOfRow(const Row& row) {
+ActingCrewDraw drawOfRow(const ChosenRoute& row) {
     ActingCrewDraw draw;
     draw.legs = row.legs;
     draw.speed = row.speed;
@@ -65,20 +69,15 @@ TEST_P(NavArmedFarOffFlight, LnavJoinsOrSaysSoAndProgressFollowsTheAircraft) {
 // go stood still for 15 minutes, NAV armed without a word. Off the first leg before a long
 // straight, 25 nm out, the heading back meets the straight.
 const FarOffRow kFarOffRows[] = {
-    {"BeforeAReversal",
-     {{0.0, 10.0}, {-133.0, 15.0}, {60.0, 15.0}, {-40.0, 15.0}},
-     251.0,
-     19000.0,
-     271.0,
-     29.0,
+    {{"BeforeAReversal",
+      {{0.0, 10.0}, {-133.0, 15.0}, {60.0, 15.0}, {-40.0, 15.0}},
+      251.0,
+      19000.0,
+      271.0,
+      29.0},
      1.0,
      16.3},
-    {"BesideALongStraight",
-     {{0.0, 10.0}, {0.0, 60.0}, {40.0, 15.0}},
-     251.0,
-     19000.0,
-     271.0,
-     29.0,
+    {{"BesideALongStraight", {{0.0, 10.0}, {0.0, 60.0}, {40.0, 15.0}}, 251.0, 19000.0, 271.0, 29.0},
      -1.0,
      25.0},
 };
@@ -86,13 +85,7 @@ const FarOffRow kFarOffRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, NavArmedFarOffFlight, testing::ValuesIn(kFarOffRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct InsideLeadRow {
-    const char* name;
-    std::vector<TypedLeg> legs;
-    double speed;
-    double altitude;
-    double windFrom;
-    double windKnots;
+struct InsideLeadRow : ChosenRoute {
     // How far into the drawn turn's lead, from its start to the fix, the crew presses NAV.
     double share;
 };
@@ -118,30 +111,96 @@ TEST_P(NavInsideTurnLeadFlight, LnavEngagesAndJoinsTheRoute) {
 // A +146-degree turn at FL280, 281 kt, wind 128/54, pressed half and seven tenths of the way in;
 // a 60-degree turn pressed half way in, where the aircraft is a fraction of a mile outside it.
 const InsideLeadRow kInsideLeadRows[] = {
-    {"HalfIntoAReversal",
-     {{0.0, 20.0}, {146.0, 15.0}, {-60.0, 15.0}},
-     281.0,
-     28000.0,
-     128.0,
-     54.0,
+    {{"HalfIntoAReversal",
+      {{0.0, 20.0}, {146.0, 15.0}, {-60.0, 15.0}},
+      281.0,
+      28000.0,
+      128.0,
+      54.0},
      0.5},
-    {"DeepIntoAReversal",
-     {{0.0, 20.0}, {146.0, 15.0}, {-60.0, 15.0}},
-     281.0,
-     28000.0,
-     128.0,
-     54.0,
+    {{"DeepIntoAReversal",
+      {{0.0, 20.0}, {146.0, 15.0}, {-60.0, 15.0}},
+      281.0,
+      28000.0,
+      128.0,
+      54.0},
      0.7},
-    {"HalfIntoAQuarterTurn",
-     {{0.0, 20.0}, {60.0, 15.0}, {-40.0, 15.0}},
-     281.0,
-     28000.0,
-     128.0,
-     54.0,
+    {{"HalfIntoAQuarterTurn",
+      {{0.0, 20.0}, {60.0, 15.0}, {-40.0, 15.0}},
+      281.0,
+      28000.0,
+      128.0,
+      54.0},
      0.5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, NavInsideTurnLeadFlight, testing::ValuesIn(kInsideLeadRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ShortLegAfterAReversalRow : ChosenRoute {
+    // Seconds flown on the leg after the reversal before avionics master 1 blips, if it does.
+    std::optional<double> blipAfter;
+};
+
+class ShortLegAfterAReversalFlight : public NavArmedCrewFlight,
+                                     public testing::WithParamInterface<ShortLegAfterAReversalRow> {
+};
+
+// A reversal onto a short leg: the turn is wider than the leg is long. Going on almost straight
+// from its fix, the fix is sequenced where the aircraft passes it, not where the drawn path out
+// of the reversal ends (it was sequenced 4.2-10.5 nm from it); the monitor judges it. Where the
+// leg's path loops back to its fix and avionics master 1 blips on it, the crew couples side 2 and
+// arms NAV at 45 degrees to the path, and PROGRESS's TO line counts the loop once LNAV is back:
+// it once showed "*LL07 19.6", the straight distance, where 57.5 nm were then flown.
+TEST_P(ShortLegAfterAReversalFlight, IsFlownAndCountedAlongItsDrawnPath) {
+    const ShortLegAfterAReversalRow& row = GetParam();
+    const ActingCrewDraw draw = drawOfRow(row);
+    ASSERT_NO_FATAL_FAILURE(setUp(draw));
+    if (row.blipAfter) {
+        const std::string first = activeFix();
+        ASSERT_TRUE(flyReadingUntil(600.0, [&] { return activeFix() != first; }));
+        flyReading(*row.blipAfter);
+        beginAction(CrewAction::PowerLoss);
+        std::mt19937 random(20261215u);
+        ASSERT_NO_FATAL_FAILURE(powerLossAndNavBack(random));
+    }
+    flyOnJudgedInLnav(draw, 900.0);
+    EXPECT_TRUE(routeFlown());
+}
+
+const ShortLegAfterAReversalRow kShortLegAfterAReversalRows[] = {
+    {{"RightReversalThenThreeDegrees",
+      {{0.0, 10.0}, {160.0, 4.0}, {3.0, 15.0}, {0.0, 10.0}},
+      280.0,
+      15000.0,
+      0.0,
+      0.0},
+     std::nullopt},
+    {{"LeftReversalThenThreeDegreesBack",
+      {{0.0, 10.0}, {-150.0, 3.0}, {-3.0, 15.0}, {0.0, 10.0}},
+      300.0,
+      15000.0,
+      0.0,
+      0.0},
+     std::nullopt},
+    {{"PowerBlipAtTheLoopsStart",
+      {{0.0, 10.0}, {170.0, 3.0}, {-90.0, 15.0}, {0.0, 15.0}},
+      280.0,
+      15000.0,
+      0.0,
+      0.0},
+     5.0},
+    {{"PowerBlipHalfWayRoundTheLoopInWind",
+      {{0.0, 10.0}, {170.0, 3.0}, {-90.0, 15.0}, {0.0, 15.0}},
+      280.0,
+      15000.0,
+      240.0,
+      30.0},
+     60.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShortLegAfterAReversalFlight,
+                         testing::ValuesIn(kShortLegAfterAReversalRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

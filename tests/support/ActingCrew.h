@@ -739,6 +739,7 @@ private:
         EXPECT_EQ(activeFix(), "NA1") << row(8);
     }
 
+protected:
     // Side 1's air data tests itself for a minute once its power is back, and the modes it
     // serves wait for it: the crew couples side 2 and engages again, heading 45 degrees to the
     // path shown on the PFD.
@@ -764,6 +765,7 @@ private:
         restartCount();
     }
 
+private:
     void headingAwayAndBack(std::mt19937& random) {
         const double side = std::bernoulli_distribution(0.5)(random) ? 1.0 : -1.0;
         const double track = flight.headingMagnetic();

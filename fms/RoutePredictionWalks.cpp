@@ -373,7 +373,8 @@ LegPrediction RoutePredictionWalks::descentWithin(float from, float& reached, fl
 // strong wind the course alone misprices the turn (7.6 % on the minute after a 111-degree turn in
 // 59 kt), so each piece of the path, and each 10 degrees of an arc, is flown at its own track.
 LegPrediction RoutePredictionWalks::level(float altitude, float weight, std::size_t index,
-                                          float distance, float from) const {
+                                          float distance, float from,
+                                          std::optional<float> speed) const {
     const FlightPlanLeg& leg = plan.legs[index];
     const PerfConditions conditions = conditionsOn(index);
     const PerfWind wind = conditions.windAt(altitude);
@@ -381,8 +382,14 @@ LegPrediction RoutePredictionWalks::level(float altitude, float weight, std::siz
     LegPrediction flown;
     const auto fly = [&](double track, double miles) {
         LegPrediction piece;
-        perf.legPrediction(piece, altitude, weight - flown.fuel, static_cast<float>(track),
-                           static_cast<float>(miles), wind, conditions, onLeg);
+        if (speed) {
+            perf.legPredictionAtSpeed(piece, altitude, weight - flown.fuel,
+                                      static_cast<float>(track), static_cast<float>(miles), wind,
+                                      conditions, *speed);
+        } else {
+            perf.legPrediction(piece, altitude, weight - flown.fuel, static_cast<float>(track),
+                               static_cast<float>(miles), wind, conditions, onLeg);
+        }
         makeWalkPieceSound(piece);
         flown += piece;
     };
@@ -413,6 +420,12 @@ LegPrediction RoutePredictionWalks::level(float altitude, float weight, std::siz
         fly(leg.course, left);
     }
     return flown;
+}
+
+LegPrediction RoutePredictionWalks::levelInTheClimb(float altitude, float weight, std::size_t index,
+                                                    float distance, float from) const {
+    return level(altitude, weight, index, distance, from,
+                 schedule.onLeg(index).climbSpeedAt(altitude, elevation, from));
 }
 
 float RoutePredictionWalks::legStart(std::size_t index) const {
@@ -521,8 +534,9 @@ float RoutePredictionWalks::walkClimb(float cruiseAltitude, float tocDistance, f
             if (!fill && z <= altitude && i == 0) {
                 return 0.0f;
             }
+            // Level at the constraint already, the climb holds it: at the climb's speed.
             const bool descends =
-                feet(vnav.heldAltitude()) <= altitude && !(fill && perfInit.cruiseReached);
+                feet(vnav.heldAltitude()) < altitude && !(fill && perfInit.cruiseReached);
             if (descends) {
                 descendToLowerConstraint(i, altitude, d, routeDistance, weight, part);
                 result += d;
@@ -606,7 +620,7 @@ void RoutePredictionWalks::climbOnFromConstraint(std::size_t index, float rest, 
         after = climbWithin(constraint, reached, weight, index, rest, routeDistance);
         vnav.predictedAltitude = truncatedFeet(reached);
     } else {
-        after = level(constraint, weight, index, rest, routeDistance);
+        after = levelInTheClimb(constraint, weight, index, rest, routeDistance);
         vnav.predictedAltitude = vnav.heldAltitude();
     }
     take(part, after, weight);
@@ -655,13 +669,28 @@ float RoutePredictionWalks::climbFreely(std::size_t index, float altitude, float
         used = toCruise.distance;
         return z;
     }
+    if (m < reached) {
+        // Held level below the next constraint, the leg is flown to its end: up to the constraint,
+        // then level at it. Priced as the free climb over part of the leg, the miles held level
+        // went unpriced, 10 nm at FL100 in 80 s.
+        LegPrediction held;
+        if (m > altitude) {
+            held = climb(altitude, m, weight, index, routeDistance);
+        }
+        if (held.distance < distance) {
+            held += levelInTheClimb(m, weight - held.fuel, index, distance - held.distance,
+                                    routeDistance + held.distance);
+        }
+        take(part, held, weight);
+        used = distance;
+        return m;
+    }
     LegPrediction climbed = within;
     if (m >= z) {
         addLevelOff(climbed, altitude, weight, index, routeDistance);
     }
     take(part, climbed, weight);
-    // Held level below the next constraint, the leg is flown to its end.
-    used = m < reached ? distance : climbed.distance;
+    used = climbed.distance;
     return m;
 }
 

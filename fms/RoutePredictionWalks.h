@@ -235,9 +235,14 @@ private:
     LegPrediction descentWithin(float from, float& reached, float angle, float weight,
                                 std::size_t index, float limit, float start, float distanceToGo,
                                 bool fixedVerticalSpeed) const;
-    // Level along leg index from the route distance from on.
-    LegPrediction level(float altitude, float weight, std::size_t index, float distance,
-                        float from) const;
+    // Level along leg index from the route distance from on, at the cruise's schedule or at the
+    // given speed (kt).
+    LegPrediction level(float altitude, float weight, std::size_t index, float distance, float from,
+                        std::optional<float> speed = std::nullopt) const;
+    // Level in the climb, held at a climb constraint: at the climb's speed, which VNAV commands
+    // until the cruise is reached.
+    LegPrediction levelInTheClimb(float altitude, float weight, std::size_t index, float distance,
+                                  float from) const;
 
     const FlightPlan& plan;
     const FmsPerf& perf;

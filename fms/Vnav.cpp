@@ -112,7 +112,8 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
         guidingDescent = false;
         pathStartChange.reset();
         descentOutOfReach = false;
-        warnOfNeededDrag(false, perfInit, inputs, host);
+        warnOfNeededDrag(false, perfInit, inputs);
+        postSteepPathMessage(perfInit, host);
         return;
     }
     route = predictions.record.route;
@@ -139,9 +140,10 @@ void Vnav::update(FlightPlan& plan, PerfInit& perfInit, const VnavPredictions& p
         descentPhase(plan, perfInit, inputs, host);
     }
     if (perfInit.descentStarted) {
-        closingStep(plan, perfInit, host);
+        closingStep(plan, perfInit);
     }
-    warnOfNeededDrag(perfInit.descentStarted && perfInit.descentPathMode, perfInit, inputs, host);
+    warnOfNeededDrag(perfInit.descentStarted && perfInit.descentPathMode, perfInit, inputs);
+    postSteepPathMessage(perfInit, host);
 }
 
 void Vnav::chooseMode(VnavMode descending, bool onPath, bool approachLeg, float altitude,
@@ -520,7 +522,7 @@ void Vnav::showDeviation() {
                                 -kPointerFullScale, kPointerFullScale);
 }
 
-void Vnav::closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& host) {
+void Vnav::closingStep(const FlightPlan& plan, PerfInit& perfInit) {
     perfInit.descentPathMode = plan.descentEndFound;
     if (!plan.descentEndFound) {
         return;
@@ -536,38 +538,36 @@ void Vnav::closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& hos
             : state.verticalDeviation > kDeviationFullScale && overshootAtPartEnd > kOutOfReachFeet;
     const bool near = state.distanceToConstraint <= kNearConstraint;
     if (!perfInit.pathAngleMessageShown) {
-        if ((state.requiredPathAngle > kSteepAngle && !near) || descentOutOfReach) {
-            // Posted again for its own reason: the call for drag may stand behind a later message.
-            host.showMessage(kPathTooSteep, 1);
-            perfInit.pathAngleMessageShown = true;
-        } else if (near && !dragMessageShown) {
-            host.withdrawMessage(kPathTooSteep);
-        }
+        perfInit.pathAngleMessageShown =
+            (state.requiredPathAngle > kSteepAngle && !near) || descentOutOfReach;
     } else if ((state.requiredPathAngle < kSteepAngleCleared || near) && !descentOutOfReach) {
         perfInit.pathAngleMessageShown = false;
-        if (!dragMessageShown) {
-            host.withdrawMessage(kPathTooSteep);
-        }
     }
+}
+
+// Each reason that begins posts the text again: a reason that began while the other held left it
+// behind a later message (CHECK BARO SET below FL140), and the crew never saw the new reason.
+void Vnav::postSteepPathMessage(const PerfInit& perfInit, VnavHost& host) {
+    const SteepPathReasons reasons{perfInit.pathAngleMessageShown, dragMessageShown};
+    if ((reasons.steepPath && !steepPathPosted.steepPath) ||
+        (reasons.drag && !steepPathPosted.drag)) {
+        host.showMessage(kPathTooSteep, 1);
+    } else if (!reasons.any() && steepPathPosted.any()) {
+        host.withdrawMessage(kPathTooSteep);
+    }
+    steepPathPosted = reasons;
 }
 
 // Idle on a path steeper than the aircraft slows down on, the speed ran 35 kt over the command
 // down to the speed limit, losing under 2 kt in 10 s, and the protection then eased the descent
 // below the limit's altitude until the speed was down, 180 ft above the constraint: the crew,
 // told of it, puts the speed brakes out.
-void Vnav::warnOfNeededDrag(bool descending, const PerfInit& perfInit, const VnavInputs& inputs,
-                            VnavHost& host) {
+void Vnav::warnOfNeededDrag(bool descending, const PerfInit& perfInit, const VnavInputs& inputs) {
     const double excess = inputs.indicatedAirspeed - state.speedCommandIas;
     if (!dragMessageShown && descending && needsDrag(perfInit, inputs)) {
-        if (!perfInit.pathAngleMessageShown) {
-            host.showMessage(kPathTooSteep, 1);
-        }
         dragMessageShown = true;
     } else if (dragMessageShown && (!descending || excess <= kDragCleared)) {
         dragMessageShown = false;
-        if (!perfInit.pathAngleMessageShown) {
-            host.withdrawMessage(kPathTooSteep);
-        }
     }
 }
 

@@ -216,13 +216,18 @@ private:
     void descentPhase(FlightPlan& plan, PerfInit& perfInit, const VnavInputs& inputs,
                       VnavHost& host);
     void pauseBeforeTod(double distanceToTod, const VnavInputs& inputs, VnavHost& host);
-    void closingStep(const FlightPlan& plan, PerfInit& perfInit, VnavHost& host);
-    // "FLT PATH ANGLE TOO STEEP" while the descent on the path runs well over its speed command
-    // and the speed falls too slowly to meet the speed it must (the limit's by its altitude, the
-    // command's by the next constraint): the path is too steep to slow down on without the speed
-    // brakes. Taken back once the speed is near the command or the descent on the path ends.
-    void warnOfNeededDrag(bool descending, const PerfInit& perfInit, const VnavInputs& inputs,
-                          VnavHost& host);
+    // The steep path's reason for "FLT PATH ANGLE TOO STEEP" (the pages' flag): a path steeper
+    // than the descent can fly, or a descent flown out of the path's reach.
+    void closingStep(const FlightPlan& plan, PerfInit& perfInit);
+    // The call for drag, a reason for "FLT PATH ANGLE TOO STEEP": the descent on the path runs
+    // well over its speed command and the speed falls too slowly to meet the speed it must (the
+    // limit's by its altitude, the command's by the next constraint), so the path is too steep to
+    // slow down on without the speed brakes. Ended once the speed is near the command or the
+    // descent on the path ends.
+    void warnOfNeededDrag(bool descending, const PerfInit& perfInit, const VnavInputs& inputs);
+    // The one writer of "FLT PATH ANGLE TOO STEEP": posted as a reason begins, withdrawn once none
+    // holds.
+    void postSteepPathMessage(const PerfInit& perfInit, VnavHost& host);
     bool needsDrag(const PerfInit& perfInit, const VnavInputs& inputs) const;
     // The PFD's VNAV pointer: shown, at the vertical deviation.
     void showDeviation();
@@ -241,8 +246,16 @@ private:
     std::optional<DescentPath::Join> join;
     // The descent was guided on last frame.
     bool guidingDescent = false;
-    // "FLT PATH ANGLE TOO STEEP" is shown for the speed the path cannot lose.
+    // Drag is called for: the speed the path cannot lose.
     bool dragMessageShown = false;
+    // The reasons "FLT PATH ANGLE TOO STEEP" stands for.
+    struct SteepPathReasons {
+        bool steepPath = false;
+        bool drag = false;
+        bool any() const { return steepPath || drag; }
+    };
+    // The reasons the message was last posted or kept for.
+    SteepPathReasons steepPathPosted;
     // The most the descent's speed command asks before the speed limit's slowing (kt): the speed
     // commanded where the descent began or, higher, the limit's speed and a knot per 115 ft the
     // descent then had above the slowing. From FL150 the command stepped from 240 to 310 kt two

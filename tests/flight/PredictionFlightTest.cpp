@@ -13,6 +13,7 @@
 #include "sim/Geodesy.h"
 #include "support/CduFlight.h"
 #include "support/CrewLevel.h"
+#include "support/DestinationOverhead.h"
 #include "support/LnavRoute.h"
 #include "support/ProgressToLine.h"
 #include "support/StandInPerformance.h"
@@ -357,21 +358,6 @@ struct DestinationReading {
     int descentMinutes = 0;
 };
 
-// The seconds a whole-minute time shown lies outside of what was flown.
-double outsideTheMinute(int minutesShown, double flown) {
-    return std::max({60.0 * minutesShown - flown, flown - 60.0 * (minutesShown + 1), 0.0});
-}
-
-// "00+40" and the like: the whole minutes of the first time on a row.
-std::optional<int> minutesShown(const std::string& text) {
-    const std::size_t plus = text.find('+');
-    if (plus == std::string::npos || plus < 2 || plus + 3 > text.size()) {
-        return std::nullopt;
-    }
-    return 60 * std::atoi(text.substr(plus - 2, 2).c_str()) +
-           std::atoi(text.substr(plus + 1, 2).c_str());
-}
-
 // Read once a minute in the climb, PROGRESS's DEST line names the destination and gives the
 // miles and time the flight then takes to come overhead it, and DESCENT's time to its bottom is
 // the same: the times within 5 % besides the minute shown, the miles within half a mile and 1 %.
@@ -379,9 +365,6 @@ std::optional<int> minutesShown(const std::string& text) {
 // climb.
 TEST_P(PredictedFlight, TheDestinationReadInTheClimbIsReachedInTheTimeShown) {
     constexpr double kReadInterval = 60.0;
-    // The crew's descent ends on the destination's elevation: the flight is timed overhead from
-    // two miles out at the ground speed there.
-    constexpr double kTimedFrom = 2.0;
     // The miles along the drawn paths, which LNAV holds to within a few tenths in the turns.
     constexpr double kDestinationMiles = 0.5;
     constexpr double kDestinationMilesShare = 0.01;
@@ -395,17 +378,12 @@ TEST_P(PredictedFlight, TheDestinationReadInTheClimbIsReachedInTheTimeShown) {
     const bool arrived = flight.flyUntil(
         7200.0,
         [&] {
-            const sim::FlightState& state = flight.simulator().flight.state();
-            const double distance = GcNav::distanceBetween(
-                state.latitude, state.longitude, destination.latitude, destination.longitude);
-            const Gps* gps = flight.aircraft().gps();
-            if (plan.activeLeg + 1 < plan.legCount() || distance > kTimedFrom || !gps ||
-                gps->groundSpeed <= 0.0) {
-                return false;
+            const std::optional<DestinationOverhead> over = destinationOverhead(flight);
+            if (over) {
+                overhead = over->seconds;
+                routeOverhead = routeDistance() + over->milesToGo;
             }
-            overhead = flight.simulator().simulatorSeconds() + distance / gps->groundSpeed * 3600.0;
-            routeOverhead = routeDistance() + distance;
-            return true;
+            return over.has_value();
         },
         [&] {
             if (climbing) {

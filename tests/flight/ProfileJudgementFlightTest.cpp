@@ -12,8 +12,10 @@
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
+#include "support/DestinationOverhead.h"
 #include "support/NavFixtureFiles.h"
 #include "support/PredictionRoute.h"
+#include "support/ProgressToLine.h"
 #include "support/SweepDraws.h"
 #include "support/TakeOff.h"
 #include "support/TypedRoute.h"
@@ -153,13 +155,25 @@ protected:
                 flight.setAltitudePreselect(levelOff);
             }
             const FdVerticalMode mode = flight.fd().verticalMode();
+            const FdVerticalMode climbMode =
+                climbAtClimbThrust ? FdVerticalMode::Speed : FdVerticalMode::Vs;
             if (flight.altitudeFeet() < levelOff - 100.0 && mode != FdVerticalMode::Asel &&
-                mode != FdVerticalMode::Vs) {
-                flight.fd().selectVerticalSpeedMode(true);
-                flight.fd().setVerticalSpeedTarget(kClimbFeetPerMinute);
+                mode != climbMode) {
+                if (climbAtClimbThrust) {
+                    flight.fd().selectSpeedMode(true);
+                } else {
+                    flight.fd().selectVerticalSpeedMode(true);
+                    flight.fd().setVerticalSpeedTarget(kClimbFeetPerMinute);
+                }
             }
         }
-        if (speed > 0.0) {
+        const bool speedByPitch = flight.fd().verticalMode() == FdVerticalMode::Speed;
+        if (speedByPitch && std::lround(flight.fd().iasTarget()) != std::lround(speed)) {
+            flight.pressKey(kIasEvent, static_cast<int32_t>(std::lround(speed)));
+        }
+        if (speedByPitch) {
+            flight.setThrustLevers(FlightScenario::kClimbLever);
+        } else if (speed > 0.0) {
             flight.holdSpeed(speed);
         }
     }
@@ -191,10 +205,13 @@ protected:
                   (std::vector<std::string>{"*ALT01", "P", "Q", "R", "S", "T", "ZZT1"}));
     }
     // The same, PERFORMANCE INIT confirmed with the cruise, the take-off flown in TO/GA and LNAV
-    // engaged.
+    // engaged; the tables are the test's own or, with the stand-in's performance file in the
+    // simulator folder, that file's.
     void takeOffOnTheDeparture(int32_t cruise) {
         ASSERT_NO_FATAL_FAILURE(enterTheDeparture());
-        fillPerformanceTables(fms().performance());
+        if (!standInPerformance) {
+            fillPerformanceTables(fms().performance());
+        }
         ASSERT_NO_FATAL_FAILURE(confirmPerformance(cruise));
         ASSERT_NO_FATAL_FAILURE(takeOffInToGa(flight, 3000));
         flight.fd().selectNavigationSource(1, true);
@@ -233,6 +250,20 @@ protected:
 
     double lastRead = -1.0e9;
     double speed = 0.0;
+    // The stand-in's performance file in the simulator folder, as a first flight on the stand-in
+    // has it: the predictions are then those of the aircraft flown.
+    void useStandInPerformance() {
+        const std::filesystem::path perfFile =
+            flight.module.folder.path() / "Orvane/PerfDB/vosk300x.perf";
+        std::filesystem::create_directories(perfFile.parent_path());
+        std::filesystem::copy_file(TAVI_DEFAULT_PERF_FILE, perfFile);
+        standInPerformance = true;
+    }
+
+    bool standInPerformance = false;
+    // The climbs flown in SPD at the speed read, the levers at the climb detent: the climb the
+    // predictions draw. Otherwise in VS at the crew's rate, the levers holding the speed.
+    bool climbAtClimbThrust = false;
 };
 
 TEST_P(DepartureClimbConstraint, LevelsTheClimbAtItAndGoesOnAfterIt) {
@@ -330,6 +361,104 @@ TEST_P(DepartureClimbConstraint, ProgressTwoCommandsItsAltitudeAndTheCruiseAfter
     EXPECT_FALSE(fms().perfInit().descentStarted);
     EXPECT_GT(toTod, 1.0);
     EXPECT_GE(route[PerfPrediction::TodAltitude], cruise - kLevelledFeet);
+}
+
+// What the crew read of the time ahead once a minute in the climb: PROGRESS 1's DEST line,
+// PROGRESS 2's top of descent and DESCENT's bottom of descent (the destination: no constraint
+// after the top of descent), each in whole minutes.
+struct TimesAheadRead {
+    double readAt = 0.0;
+    int destination = 0;
+    int topOfDescent = 0;
+    int bottomOfDescent = 0;
+};
+
+// With the stand-in's performance file, the crew follows PROGRESS 2's command up to the cruise,
+// with the flaps up 1,000 ft above the field, climbing in SPD at the command's speed with the
+// levers at the climb detent, then flies VNAV's cruise and descent (support/VnavCrew.h) to the
+// destination. The times read in the climb are those then flown, within 5 % besides the minute
+// shown: to the top of descent where VNAV begins the descent, to the destination overhead it. With
+// the climb's predictions ending at T below the cruise, DEST's and DESCENT's times were up to 17 %
+// off.
+TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
+    constexpr double kReadInterval = 60.0;
+    constexpr double kTimeTolerance = 0.05;
+    const int32_t cruise = GetParam();
+    useStandInPerformance();
+    ASSERT_NO_FATAL_FAILURE(takeOffOnTheDeparture(cruise));
+    climbAtClimbThrust = true;
+    VnavCrew cruiseCrew(flight, kClimbFeetPerMinute, cruise);
+    bool flapsUp = false;
+    bool levelled = false;
+    double lastTimesRead = -kReadInterval;
+    std::vector<TimesAheadRead> reads;
+    std::optional<double> descentBegun;
+    std::optional<double> overhead;
+    const auto readTimesAhead = [&] {
+        TimesAheadRead read{flight.simulator().simulatorSeconds()};
+        cduKey(kProg);
+        const std::string dest = row(4);
+        key(kVkPageDown);
+        const std::string topOfDescent = row(6);
+        pressCduKeys(fms(), {kPerf, kL4});
+        const std::string bottom = row(2);
+        const std::optional<int> toDestination = minutesShown(dest);
+        const std::optional<int> toTop = minutesShown(topOfDescent);
+        const std::optional<int> toBottom = minutesShown(bottom);
+        ASSERT_TRUE(toDestination && toTop && toBottom)
+            << dest << " | " << topOfDescent << " | " << bottom;
+        read.destination = *toDestination;
+        read.topOfDescent = *toTop;
+        read.bottomOfDescent = *toBottom;
+        reads.push_back(read);
+    };
+    const bool arrived = flight.flyUntil(
+        7200.0,
+        [&] {
+            const std::optional<DestinationOverhead> over = destinationOverhead(flight);
+            overhead = over ? std::optional<double>(over->seconds) : std::nullopt;
+            return over.has_value();
+        },
+        [&] {
+            const double now = flight.simulator().simulatorSeconds();
+            levelled = levelled || flight.altitudeFeet() >= cruise - kLevelledFeet;
+            if (levelled) {
+                cruiseCrew.fly();
+            } else {
+                followProgressTwo();
+            }
+            if (!flapsUp && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
+                flight.pressKey(kFlapsDecrementEvent);
+                flapsUp = true;
+            }
+            if (!descentBegun && fms().perfInit().descentStarted) {
+                descentBegun = now;
+            }
+            if (flapsUp && !fms().perfInit().cruiseReached &&
+                now - lastTimesRead >= kReadInterval) {
+                lastTimesRead = now;
+                readTimesAhead();
+            }
+        });
+    ASSERT_TRUE(arrived && overhead && descentBegun)
+        << "stopped at " << fms().routeDistanceFlown() << " nm, " << flight.altitudeFeet()
+        << " ft; " << flight.monitor.summary();
+    ASSERT_FALSE(reads.empty());
+    std::printf("SID ALPHA1 FL100 at R, cruise %d, read in the climb against flown (s):\n", cruise);
+    std::printf("  read at   DEST min / flown (out)   T/D min / flown (out)   DESCENT min (out)\n");
+    for (const TimesAheadRead& r : reads) {
+        const double toDestination = *overhead - r.readAt;
+        const double toTop = *descentBegun - r.readAt;
+        const double destinationOff = outsideTheMinute(r.destination, toDestination);
+        const double topOff = outsideTheMinute(r.topOfDescent, toTop);
+        const double bottomOff = outsideTheMinute(r.bottomOfDescent, toDestination);
+        std::printf("  %6.0f s  %3d / %5.0f (%4.0f)      %3d / %5.0f (%4.0f)    %3d (%4.0f)\n",
+                    r.readAt, r.destination, toDestination, destinationOff, r.topOfDescent, toTop,
+                    topOff, r.bottomOfDescent, bottomOff);
+        EXPECT_LE(destinationOff, kTimeTolerance * toDestination) << "DEST read at " << r.readAt;
+        EXPECT_LE(topOff, kTimeTolerance * toTop) << "T/D read at " << r.readAt;
+        EXPECT_LE(bottomOff, kTimeTolerance * toDestination) << "DESCENT read at " << r.readAt;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint,

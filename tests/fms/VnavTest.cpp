@@ -237,10 +237,40 @@ TEST_F(VnavOnRoute, TheSteepPathMessageStaysWhileDragIsStillNeeded) {
     frameAt(20000.0f, 19, 5.0);
     frameAt(4000.0f, 19, 5.0);
     EXPECT_TRUE(host.withdrawn.empty()) << "the path no longer steep, the speed still 20 kt over";
-    EXPECT_EQ(host.shown.size(), 1u) << "never shown twice";
+    EXPECT_EQ(host.shown, std::vector<std::string>(2, Vnav::kPathTooSteep))
+        << "posted again as the call for drag began, never as the steep path ended";
     inputs.indicatedAirspeed = static_cast<float>(vnav.state.speedCommandIas);
     frameAt(4000.0f, 19, 5.0);
     EXPECT_EQ(host.withdrawn, std::vector<std::string>{Vnav::kPathTooSteep});
+}
+
+// Each reason that begins posts the shared text again, whichever began first, bringing it in front
+// of a later message; the call for drag beginning behind the steep path left it behind one.
+TEST_F(VnavOnRoute, EachReasonForTheSteepPathMessagePostsItAsItBegins) {
+    descendOnThePathTo2000Ft();
+    inputs.verticalSpeed = -2300.0f;
+    for (const bool dragFirst : {true, false}) {
+        SCOPED_TRACE(dragFirst ? "the call for drag first" : "the steep path first");
+        vnav = Vnav();
+        host = RecordingVnavHost();
+        perfInit.pathAngleMessageShown = false;
+        // 2,000 ft over the last 15 nm is no steep path; 18,000 ft is.
+        const float notSteep = 4000.0f;
+        const float steep = 20000.0f;
+        const auto frame = [&](float altitude, double overCommand) {
+            inputs.indicatedAirspeed = static_cast<float>(vnav.state.speedCommandIas + overCommand);
+            frameAt(altitude, 19, 5.0);
+        };
+        // The first frames settle the descent's command.
+        frame(dragFirst ? notSteep : steep, 0.0);
+        frame(dragFirst ? notSteep : steep, 0.0);
+        frame(dragFirst ? notSteep : steep, dragFirst ? 20.0 : 0.0);
+        ASSERT_EQ(host.shown, std::vector<std::string>{Vnav::kPathTooSteep});
+        frame(steep, 20.0);
+        frame(steep, 20.0);
+        EXPECT_EQ(host.shown, std::vector<std::string>(2, Vnav::kPathTooSteep));
+        EXPECT_TRUE(host.withdrawn.empty());
+    }
 }
 
 // A go-around ends the descent: the call for drag goes with it, the speed still over. The

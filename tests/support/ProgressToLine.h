@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -39,6 +40,21 @@ inline ProgressToLine readProgressToLine(const std::string& row) {
         }
     }
     return line;
+}
+
+// "00+40" and the like: the whole minutes of the first time on a row.
+inline std::optional<int> minutesShown(const std::string& text) {
+    const std::size_t plus = text.find('+');
+    if (plus == std::string::npos || plus < 2 || plus + 3 > text.size()) {
+        return std::nullopt;
+    }
+    return 60 * std::atoi(text.substr(plus - 2, 2).c_str()) +
+           std::atoi(text.substr(plus + 1, 2).c_str());
+}
+
+// The seconds a whole-minute time shown lies outside of what was flown.
+inline double outsideTheMinute(int minutesShown, double flown) {
+    return std::max({60.0 * minutesShown - flown, flown - 60.0 * (minutesShown + 1), 0.0});
 }
 
 } // namespace tavi::test

@@ -381,7 +381,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
 // The route joined to the approach by deleting the break, with a left turn of 88 degrees at the
 // last typed fix 12 nm west of FF09L, the crew holding 207 kt up to FF09L: the leg to FF09L
 // is laid out for the speed flown on the leg before it, not the approach's slower one, and is
-// flown as drawn, without a reversal or an orbit round the fix.
+// flown as drawn, without a reversal or an orbit round the fix, and never laid out again under
+// the aircraft for the speed flown.
 TEST_F(ActingCrewApproachFlight, RouteJoinedByDeletingTheBreakAfterALargeTurn) {
     ApproachDraw draw;
     draw.route.seed = 1;
@@ -398,6 +399,7 @@ TEST_F(ActingCrewApproachFlight, RouteJoinedByDeletingTheBreakAfterALargeTurn) {
     flyApproachDraw(draw);
     printFigures(draw.route);
     expectFigures();
+    EXPECT_EQ(flight.monitor.activeLegsOutflown(), 0) << flight.monitor.firstOutflown();
 }
 
 // The wide table's draws.

@@ -228,6 +228,10 @@ public:
     // A change under way leaves the active leg's drawn path as it is: the legs ahead are laid
     // out on from its end.
     bool activePathKept() const { return changeUnderWay && !redrawsActiveLeg(*changeUnderWay); }
+    // The last leg a change under way leaves as drawn where it keeps the active leg's path: the
+    // active leg, and the next one too where laid out anew it would move the part of the active
+    // leg's turn out that it begins with.
+    std::size_t lastLegKept() const { return activeLeg + (nextLegKept ? 1 : 0); }
     // Lays out the next slice of the far legs still waiting; true when that completes the
     // layout, whose paths the route is then predicted along anew.
     bool continueLayout(const FlightPlanContext& context);
@@ -448,6 +452,13 @@ private:
                                 const FlightPlanContext& context);
     // The leg under the aircraft is laid out for a speed more than a step faster than before.
     bool turnsOutgrown(const std::vector<double>& before) const;
+    // The next leg's first piece where it carries on the turn the active leg's path ends in: the
+    // part of that turn drawn past the fix.
+    std::optional<PathSegment> activeTurnPastFix() const;
+    // The next leg, laid out for the legs ahead, moved the part of the active leg's turn out past
+    // the fix: it is laid out again as it was drawn (`drawn`, the leg before the layout).
+    void keepTurnPastFix(const PathSegment& pastFix, const FlightPlanLeg& drawn,
+                         const FlightPlanContext& context);
     // The turn out of the active leg, laid out anew for a faster speed, goes on from the aircraft
     // on the path drawn before (`drawn`, the leg as it was), and the paths are laid out again.
     void turnOnFromAircraft(const FlightPlanLeg& drawn, const FlightPlanContext& context);
@@ -491,6 +502,8 @@ private:
     ActiveLegRecord activeAtChange;
     // The reason of the change under way, none between changes.
     std::optional<PlanChangeReason> changeUnderWay;
+    // A layout of the legs ahead keeps the leg after the active one as drawn (lastLegKept).
+    bool nextLegKept = false;
 };
 
 } // namespace tavi

@@ -314,7 +314,7 @@ void FlightPlan::layOutUntil(LegPathBuilder::Progress& progress, std::size_t end
     // A hold not entered yet is entered from the track on which its leg, drawn now, reaches the
     // fix.
     for (std::size_t i = first; i < std::min(progress.next, legs.size()); ++i) {
-        const bool keptActive = i == activeLeg && activePathKept();
+        const bool keptActive = i >= activeLeg && i <= lastLegKept() && activePathKept();
         if (legs[i].isHoldLeg() && legs[i].holding.entered == 0 && !keptActive) {
             layOutHold(i, context);
         }
@@ -641,6 +641,10 @@ void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context, PlanChan
         reason = PlanChangeReason::SpeedOutflown;
     }
     const ChangeScope scope(*this, reason);
+    const std::optional<PathSegment> pastFix =
+        activePathKept() ? activeTurnPastFix() : std::nullopt;
+    const std::optional<FlightPlanLeg> nextDrawn =
+        pastFix ? std::optional(legs[activeLeg + 1]) : std::nullopt;
     std::vector<double> before;
     for (std::size_t i = 0; i < legs.size(); ++i) {
         before.push_back(legs[i].speed);
@@ -663,6 +667,9 @@ void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context, PlanChan
     layOutPaths(context);
     if (drawnBefore && turnOutBegunAtAircraft(context)) {
         turnOnFromAircraft(*drawnBefore, context);
+    }
+    if (nextDrawn) {
+        keepTurnPastFix(*pastFix, *nextDrawn, context);
     }
     // The route's length changes with the leg's start: counted with the old one, the miles VNAV
     // had left to fly grew by 2.95 nm in a frame and its pointer jumped 155 ft.
@@ -701,6 +708,46 @@ bool FlightPlan::joinWhereTurnsOutgrown(const std::vector<double>& before,
     active.segmentIndex = 0;
     computeLeg(activeLeg, context);
     return true;
+}
+
+std::optional<PathSegment> FlightPlan::activeTurnPastFix() const {
+    if (activeLeg + 1 >= legs.size()) {
+        return std::nullopt;
+    }
+    const std::vector<PathSegment>& path = legs[activeLeg].drawnPath();
+    const std::vector<PathSegment>& next = legs[activeLeg + 1].drawnPath();
+    if (path.empty() || next.empty()) {
+        return std::nullopt;
+    }
+    const PathSegment& turn = path.back();
+    const PathSegment& past = next.front();
+    const bool carriedOn =
+        turn.turnDirection != kSegmentStraight && past.turnDirection == turn.turnDirection &&
+        GcNav::distanceBetween(turn.endLatitude, turn.endLongitude, past.startLatitude,
+                               past.startLongitude) < kPieceOfNoLengthNm;
+    return carriedOn ? std::optional(past) : std::nullopt;
+}
+
+// The next leg's path begins with the rest of the turn the aircraft flies out of the active leg,
+// and how far that turn runs past the fix hangs on the next leg's own turn out: laid out again
+// for a new speed ahead, the part past the fix of a turn of 7.7 nm in a 90-kt wind moved 0.91 nm
+// under the aircraft with no action of the crew's. Where it would move, the next leg keeps its
+// layout until the crew changes the plan or the active fix is passed.
+void FlightPlan::keepTurnPastFix(const PathSegment& pastFix, const FlightPlanLeg& drawn,
+                                 const FlightPlanContext& context) {
+    const std::optional<PathSegment> now = activeTurnPastFix();
+    const auto samePlace = [](const PathSegment& a, const PathSegment& b) {
+        return a.startLatitude == b.startLatitude && a.startLongitude == b.startLongitude &&
+               a.endLatitude == b.endLatitude && a.endLongitude == b.endLongitude &&
+               a.radius == b.radius;
+    };
+    if (now && samePlace(*now, pastFix)) {
+        return;
+    }
+    legs[activeLeg + 1] = drawn;
+    nextLegKept = true;
+    layOutPaths(context);
+    nextLegKept = false;
 }
 
 bool FlightPlan::turnsOutgrown(const std::vector<double>& before) const {

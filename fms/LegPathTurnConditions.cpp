@@ -34,18 +34,19 @@ double LegPathBuilder::strongestWind(const FlightPlanLeg& leg) const {
     return std::max(wind, static_cast<double>(leg.windSpeed));
 }
 
-// The legs flown and the one under the aircraft keep the turns they were drawn with, laid out
-// again for what the legs ahead need, while the aircraft can fly them: drawn again for the
-// present altitude, the turn out of the leg under an aircraft held at 10,000 ft took the steeper
-// bank of the band below as it sank 2 ft while slowing, and the distance PROGRESS had shown went
-// stale by 0.21 nm. Where a crew's change lays them out again and the present ground speed or
-// altitude asks for a wider turn than the one drawn (a stronger wind, the bank of a higher band),
-// the leg is drawn for them; a layout for the legs ahead keeps them as drawn.
+// The legs flown and the one under the aircraft (with the next where a layout for the legs ahead
+// keeps it, FlightPlan::lastLegKept) keep the turns they were drawn with, laid out again for what
+// the legs ahead need, while the aircraft can fly them: drawn again for the present altitude, the
+// turn out of the leg under an aircraft held at 10,000 ft took the steeper bank of the band below
+// as it sank 2 ft while slowing, and the distance PROGRESS had shown went stale by 0.21 nm. Where a
+// crew's change lays them out again and the present ground speed or altitude asks for a wider turn
+// than the one drawn (a stronger wind, the bank of a higher band), the leg is drawn for them; a
+// layout for the legs ahead keeps them as drawn.
 LegPathBuilder::TurnConditions LegPathBuilder::turnConditions(const FlightPlanLeg& inbound) const {
     const TurnConditions present = presentTurnConditions(inbound);
     const auto index = static_cast<std::size_t>(&inbound - legs.data());
     const std::optional<FlightPlanLeg::DrawnTurns>& drawn = inbound.turnsDrawnFor;
-    if (index > plan.activeLeg || !drawn || drawn->layoutSpeed != inbound.speed) {
+    if (index > plan.lastLegKept() || !drawn || drawn->layoutSpeed != inbound.speed) {
         return present;
     }
     const auto limitRadius = [this](const TurnConditions& c) {

@@ -391,9 +391,10 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
 // The route joined to the approach by deleting the break, with a left turn of 88 degrees at the
 // last typed fix 12 nm west of FF09L, the crew holding 207 kt up to FF09L: the leg to FF09L
 // is laid out for the speed flown on the leg before it, not the approach's slower one, and is
-// flown as drawn, without a reversal or an orbit round the fix. DIRECT TO FF09L 90 s after
-// TO/GA, level at 5,000 ft: the crew selects VS -1000 as it puts the gear down and the flaps to
-// 18 degrees, which came out at once and lifted the aircraft 108 ft in VS; and 200 s after.
+// flown as drawn, without a reversal or an orbit round the fix, and never laid out again under
+// the aircraft for the speed flown. DIRECT TO FF09L 90 s after TO/GA, level at 5,000 ft: the
+// crew selects VS -1000 as it puts the gear down and the flaps to 18 degrees, which came out at
+// once and lifted the aircraft 108 ft in VS; and 200 s after.
 class RouteJoinedByDeletingTheBreak : public ActingCrewApproachFlight,
                                       public testing::WithParamInterface<double> {};
 
@@ -413,6 +414,7 @@ TEST_P(RouteJoinedByDeletingTheBreak, AfterALargeTurnIsFlownAsDrawn) {
     flyApproachDraw(draw);
     printFigures(draw.route);
     expectFigures();
+    EXPECT_EQ(flight.monitor.activeLegsOutflown(), 0) << flight.monitor.firstOutflown();
 }
 
 INSTANTIATE_TEST_SUITE_P(BackAfterTheGoAround, RouteJoinedByDeletingTheBreak,

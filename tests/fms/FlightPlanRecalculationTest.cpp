@@ -498,6 +498,55 @@ TEST(FlightPlanRecalculationTest, TheActiveLegsTurnOutKeepsItsRadiusPastTheFix) 
         << "the turn at Q drawn for the new speed";
 }
 
+// A turn at P too large to fly by whole runs on past the fix into the short leg to Q, and how far
+// it runs there hangs on that leg's own turn at Q. VNAV's speed ahead raised from 240 to 300 kt
+// lays the legs ahead out again: the part of the active leg's turn past P stays as drawn, the leg
+// to Q with it, and the legs beyond are drawn for the new speed.
+struct TurnPastFixCase {
+    const char* name;
+    // Degrees at P and at Q, and the leg from P to Q, nm.
+    double turnAtP;
+    double turnAtQ;
+    double legToQ;
+};
+
+class TurnPastFixTest : public testing::TestWithParam<TurnPastFixCase> {};
+
+TEST_P(TurnPastFixTest, LegsAheadLaidOutAgainLeaveTheActiveTurnPastItsFix) {
+    const TurnPastFixCase& c = GetParam();
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.airspeed = 269.0;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 90.0 + c.turnAtP, c.legToQ);
+    const Waypoint r = fixFrom("R", q, 90.0 + c.turnAtP + c.turnAtQ, 30.0);
+    FlightPlan plan = planAt8000Through({p, q, r, fixFrom("S", r, 90.0, 30.0)});
+    plan.recalculate(context);
+    const std::vector<PathSegment> active = plan.legs[0].drawnPath();
+    const std::vector<PathSegment> toQ = plan.legs[1].drawnPath();
+    ASSERT_TRUE(!active.empty() && !toQ.empty() &&
+                active.back().turnDirection != kSegmentStraight &&
+                toQ.front().turnDirection == active.back().turnDirection)
+        << "the turn at P runs on past the fix";
+    const double aheadRadius = plan.legs[2].drawnPath().back().radius;
+
+    context.command = 300.0;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    ASSERT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead);
+    EXPECT_TRUE(samePieces(plan.legs[0].drawnPath(), active)) << "the active leg as drawn";
+    EXPECT_TRUE(samePieces(plan.legs[1].drawnPath(), toQ)) << "its turn on past P as drawn";
+    EXPECT_GT(plan.legs[2].drawnPath().back().radius, aheadRadius + 0.2)
+        << "the turn at R drawn for the new speed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, TurnPastFixTest,
+                         testing::Values(TurnPastFixCase{"RightOntoARightTurn", 135.0, 90.0, 6.0},
+                                         TurnPastFixCase{"RightOntoALeftTurn", 135.0, -90.0, 4.0},
+                                         TurnPastFixCase{"LeftReversalOntoALeftReversal", -150.0,
+                                                         -150.0, 5.0}),
+                         [](const testing::TestParamInfo<TurnPastFixCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The turns of the legs ahead are drawn for the strongest wind the plan knows on their leg: the
 // entered winds at the heights the leg is flown between, the wind entered for the leg itself, and
 // the wind the air data measure. A leg descending from FL280 to a turn at FL190, laid out for the

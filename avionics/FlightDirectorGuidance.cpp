@@ -485,7 +485,7 @@ void FlightDirector::flyGlideslope() {
                                   1.944 * 3.2808399 * 60.0;
     const double angle = receiver->glideSlope();
     const double nominal = std::tan(-angle * kRadiansPerDegree) * alongLocalizer;
-    const double offBeam = receiver->gsi() / 120.0 * 0.7;
+    const double offBeam = receiver->gsi() / RadioUnit::kGsiFullScale * 0.7;
     const double error =
         std::sin((-angle - offBeam) * kRadiansPerDegree) * alongLocalizer - nominal;
     // The beam's angle at the speed makes the correction's gain grow as the antenna nears: held
@@ -1112,7 +1112,7 @@ void FlightDirector::flyVor() {
         flyRollHold();
         return;
     }
-    const double deviation = receiver->cdiDeviation() / 127.0 * 10.0 / 5.0;
+    const double deviation = receiver->cdiDeviation() / RadioUnit::kCdiFullScale * 10.0 / 5.0;
     PiController& pi = lateral.active == FdLateralMode::Vor ? vorPi : vappPi;
     const double correction = step(pi, dt, 0.0, deviation);
     const float drift = adc ? adc->smoothedDriftAngle() : 0.0f;
@@ -1128,7 +1128,7 @@ void FlightDirector::flyLocalizer() {
         flyRollHold();
         return;
     }
-    const double deviation = receiver->cdiDeviation() / 127.0 * 2.5;
+    const double deviation = receiver->cdiDeviation() / RadioUnit::kCdiFullScale * 2.5;
     double base = receiver->localizer() - (adc ? adc->driftAngle : 0.0f);
     if (lateral.active == FdLateralMode::Bc) {
         base += 180.0;

@@ -50,8 +50,6 @@ constexpr float kGoAroundAselMargin = 400.0f;
 constexpr float kTurnKnobHalfRange = 27.0f;
 constexpr float kTcsBankHoldAngle = 6.0f;
 constexpr double kLnavCaptureCrossTrack = 0.25;
-constexpr float kCdiFullScale = 127.0f;
-constexpr float kGsiFullScale = 120.0f;
 constexpr float kPitchWheelVerticalSpeedStep = 100.0f;
 constexpr float kAltitudeCaptureMinimumBand = 150.0f;
 constexpr float kAltitudeCaptureMinimumRadioAltitude = 100.0f;
@@ -975,7 +973,7 @@ void FlightDirector::captureVerticalModes() {
     const RadioUnit* receiver = coupledReceiver();
     if (vertical.armed == FdVerticalMode::Gs && lateral.active == FdLateralMode::Loc && receiver &&
         receiver->glideSlopeFlag() &&
-        std::fabs(receiver->gsi() / kGsiFullScale * 0.7f / 0.3f) <= 0.4f) {
+        std::fabs(receiver->gsi() / RadioUnit::kGsiFullScale * 0.7f / 0.3f) <= 0.4f) {
         selectVertical(FdVerticalMode::Gs, FdModeReason::Capture);
     }
 }
@@ -1259,7 +1257,7 @@ void FlightDirector::captureRadioCourse() {
     } else if (localizerArmed && receiver->hasLocalizer()) {
         transitionLateral(std::nullopt, isBackCourse() ? FdLateralMode::Bc : FdLateralMode::Loc,
                           FdModeReason::Arming);
-        if (cdi / kCdiFullScale * 2.5f < 1.8f) {
+        if (cdi / RadioUnit::kCdiFullScale * 2.5f < 1.8f) {
             capturedNavFrequency = receiver->navActive();
             selectLateral(lateral.armed, FdLateralMode::None, FdModeReason::Capture);
         }

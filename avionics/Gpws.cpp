@@ -38,11 +38,11 @@ constexpr float kRepeatBankFactor = 1.2f;
 
 // Glide slope needle units to dots of deviation.
 float glideSlopeDots(float needle) {
-    return needle / 120.0f * 0.7f / 0.3f;
+    return needle / RadioUnit::kGsiFullScale * 0.7f / 0.3f;
 }
 
 float localizerDots(float needle) {
-    return needle / 127.0f * 10.0f / 5.0f;
+    return needle / RadioUnit::kCdiFullScale * 10.0f / 5.0f;
 }
 
 // A coupled approach within this many dots of both beams widens the terrain-closure envelope.

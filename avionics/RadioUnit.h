@@ -21,6 +21,10 @@ public:
     static constexpr int kMemoryCount = 12;
     // The memories on the first page of the radio management unit.
     static constexpr int kMemoryPageSize = 6;
+    // The needles' deflections at full scale, in the simulator's units: the course deviation
+    // (NAV CDI) and the glide slope deviation (NAV GSI).
+    static constexpr float kCdiFullScale = 127.0f;
+    static constexpr float kGsiFullScale = 120.0f;
 
     // COM and NAV cursor positions, as the radio management unit boxes and tunes them: the
     // standby frequency, the memory it came from, or the active frequency tuned directly.

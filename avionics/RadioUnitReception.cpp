@@ -27,9 +27,6 @@ constexpr uint32_t kTimedSelectMs = 20000;
 // scale.
 constexpr float kBackupCdiPerDegree = 12.7f;
 constexpr float kBackupFullScaleDegrees = 10.0f;
-// The receiver's needle scales.
-constexpr double kCdiFullScale = 127.0;
-constexpr double kGsiFullScale = 127.0;
 // The farthest DME distance (nm) and the fastest DME speed (kt) a DME reads.
 constexpr double kFarthestDme = 1000.0;
 constexpr double kFastestDme = 1000.0;

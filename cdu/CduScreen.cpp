@@ -59,6 +59,7 @@ int32_t CduScreen::characterCount(std::string_view text) {
 
 std::u32string CduScreen::rowText(int32_t row) const {
     std::u32string text;
+    text.reserve(kColumns);
     for (int32_t column = 0; column < kColumns; ++column) {
         text.push_back(cell(row, column).character);
     }

@@ -225,7 +225,7 @@ void Pfd::drawVerticalDeviation(Canvas& canvas, const Frame& frame) {
     canvas.drawString("GS", font16, pfd::kWhite, {-12, -76});
     // A deviation that is not a number has no pointer.
     if (!unpoweredReceiver && std::isfinite(frame.nav->gsi())) {
-        canvas.translate(0, frame.nav->gsi() * 52.0 / 120.0);
+        canvas.translate(0, frame.nav->gsi() * 52.0 / RadioUnit::kGsiFullScale);
         canvas.drawPath(pfd::kGreen2, shapes.deviationPointer);
     }
 }

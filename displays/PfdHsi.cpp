@@ -79,7 +79,7 @@ void Pfd::drawCourseDeviation(Canvas& canvas, const Frame& frame, PointF centre,
         if (frame.nav->navSignal() == 0 || frame.nav->unpowered()[2]) {
             return;
         }
-        shifted(frame.nav->cdiDeviation() * 40.0 / 127.0);
+        shifted(frame.nav->cdiDeviation() * 40.0 / RadioUnit::kCdiFullScale);
         canvas.fillPath(pfd::kGreen, bar);
         if (&bar == &shapes.roseDeviationBar) {
             canvas.drawPath(pfd::kGreen2, bar);

@@ -306,6 +306,7 @@ const ReadingCase kReadingCases[] = {
     {"NAV GSI", kInfinity, Signal::GlideSlope, false},
     {"NAV GSI", -1e30, Signal::GlideSlope, false},
     {"NAV GSI", 254.5, Signal::GlideSlope, false},
+    {"NAV GSI", 240.5, Signal::GlideSlope, false},
     {"NAV GSI", -127.0, Signal::GlideSlope, true},
     {"NAV GLIDE SLOPE", kNaN, Signal::GlideSlope, false},
     {"NAV GLIDE SLOPE", 1e30, Signal::GlideSlope, false},
@@ -370,13 +371,15 @@ INSTANTIATE_TEST_SUITE_P(Radios, ReceiverReadingTest, testing::ValuesIn(kReading
                              return name;
                          });
 
-// A glide slope needle driven past its stop by less than a second scale reads at the stop: a
-// full-scale deviation, never a larger one.
+// A glide slope needle driven past its stop (120 units) by less than a second scale reads at the
+// stop: a full-scale deviation, never a larger one, so the pointer stays on its scale and the
+// captures and warnings never take more than two dots.
 TEST_F(RadioReceiverTest, AGlideSlopeDeviationPastItsStopReadsAtTheStop) {
     const struct {
         double gsi;
         float shown;
-    } cases[] = {{-128.6, -127.0f}, {254.0, 127.0f}, {127.0, 127.0f}};
+    } cases[] = {
+        {-128.6, -120.0f}, {239.0, 120.0f}, {125.0, 120.0f}, {120.0, 120.0f}, {-60.0, -60.0f}};
     for (const auto& row : cases) {
         receive(1, true, 270.0, 10.0);
         panel().setVariable("NAV LOCALIZER", 1, 90.0);

@@ -188,10 +188,13 @@ private:
     };
 
     Fms& fms() { return *flight.aircraft().fms(); }
+    // The row's characters read off the screen's cells: the crew reads a dozen rows a second.
     std::string row(int32_t index) {
-        std::string text;
-        for (const char32_t c : fms().screen().rowText(index)) {
-            text += c < 0x80 ? static_cast<char>(c) : '?';
+        const CduScreen& screen = fms().screen();
+        std::string text(CduScreen::kColumns, ' ');
+        for (int32_t column = 0; column < CduScreen::kColumns; ++column) {
+            const char32_t c = screen.cell(index, column).character;
+            text[static_cast<std::size_t>(column)] = c < 0x80 ? static_cast<char>(c) : '?';
         }
         return text;
     }

@@ -16,12 +16,6 @@ constexpr double kRoundedRadiansPerDegree = 0.01745;
 
 constexpr double kFeetPerNm = 1852.0 * 3.28084;
 
-// The path turns the other way on the leg's piece after `piece`.
-bool reversesAfter(const FlightPlanLeg& active, const PathSegment& piece) {
-    return active.segmentIndex + 1 < active.drawnPath().size() &&
-           rollLeadSeconds(piece, active.drawnPath()[active.segmentIndex + 1]) > kRollLeadSeconds;
-}
-
 Point chordStart(const PathSegment& s, uint32_t chord) {
     if (chord == 0) {
         return {s.startLatitude, s.startLongitude};
@@ -199,14 +193,13 @@ void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
     // Every chord of the arc is flown, the first piece of a leg's too: the turn that ends past
     // a fix is that leg's first piece, and left after four of its six chords, a leg holding only
     // that turn was sequenced a third of the turn early, 1.8 nm from the next leg's drawn path.
-    // A reversal's roll onto the opposite turn begins its lead before the arc's end, whichever
-    // chord that falls on: held to the last chord, a sixth of a short arc, the roll began at that
-    // chord's start and the aircraft ran 0.3 nm outside the next turn.
+    // The roll out of the arc begins its lead before the arc's end, whichever chord that falls
+    // on: held to the last chord, a sixth of a short arc, the roll began at that chord's start.
+    // Onto the opposite turn the aircraft ran 0.3 nm outside it; out of a 5-degree arc through a
+    // 5-s straight into a loop the other way, 0.30 nm outside the loop.
     const double lead = rollLead(active, piece);
     const bool rollBegins =
-        lead > 0.0 && (reversesAfter(active, piece)
-                           ? piece.alongTrack(in.latitude, in.longitude) + lead >= piece.length()
-                           : chord >= 5 && s.segmentAlongTrack + lead >= length);
+        lead > 0.0 && piece.alongTrack(in.latitude, in.longitude) + lead >= piece.length();
     if (rollBegins) {
         active.setChord(pieceIndex, 6);
         ++active.segmentIndex;

@@ -149,8 +149,13 @@ FlightModel::FlightModel(Panel& panel, SimEngines& engines, Atmosphere& atmosphe
     : panel(panel), engines(engines), atmosphere(atmosphere), airfields(airfields),
       variation(variation) {}
 
+void FlightModel::setZeroFuelMass(double kg) {
+    zeroFuelMassKg = kg;
+    panel.setVariable(totalWeightId, 0, mass());
+}
+
 double FlightModel::mass() const {
-    return kOperatingMassKg + engines.fuelWeightKg();
+    return zeroFuelMassKg + engines.fuelWeightKg();
 }
 
 void FlightModel::place(const FlightState& state) {

@@ -107,6 +107,9 @@ public:
 
     void advance(double seconds);
 
+    // The aircraft's mass (kg) without fuel: the loaded aircraft's zero-fuel mass, the operating
+    // mass until a load is set.
+    void setZeroFuelMass(double kg);
     // The aircraft's mass (kg) with the fuel in its tanks.
     double mass() const;
     double angleOfAttackDegrees() const { return toDegrees(alpha); }
@@ -225,6 +228,7 @@ private:
     const VariableId planeAltitudeId = panel.resolveVariable("PLANE ALTITUDE");
     FlightState flight;
     bool gearHandleDown = true;
+    double zeroFuelMassKg = kOperatingMassKg;
     double gearPosition = 1.0;
     double alpha = 0.0;
     // The elevator the simulator's altitude hold has trimmed in, while it holds.

@@ -60,8 +60,7 @@ std::string StandInWorld::load(const ScenarioStart& start) {
                                          right / kFuelPoundsPerGallon);
     }
     if (start.zeroFuelWeight) {
-        simulator.panel.setVariable("TOTAL WEIGHT", 0,
-                                    (*start.zeroFuelWeight + left + right) * kKgPerPound);
+        simulator.flight.setZeroFuelMass(*start.zeroFuelWeight * kKgPerPound);
     }
     return {};
 }

@@ -3,10 +3,12 @@
 #include "platform/Angles.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/panel/KeyEvents.h"
+#include "sim/Geodesy.h"
 #include "sim/PanelHost.h"
 #include "sim/ScenarioRunner.h"
 #include "sim/Trace.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <sstream>
+#include <string>
 
 namespace tavi::sim {
 namespace {
@@ -687,6 +690,29 @@ TEST_F(ScenarioRun, AStartInFlightGetsItsWeatherAndRunningEngines) {
     EXPECT_GT(simulator.engines.n2(2), 50.0);
     EXPECT_NEAR(simulator.flight.indicatedAirspeedKnots(), 250.0, 3.0);
     EXPECT_NEAR(simulator.flight.state().altitudeFeet, 6000.0, 30.0);
+}
+
+// The aircraft flies the scenario's zero-fuel weight: the simulator's total weight and the
+// flight model's mass start at it plus the fuel, fall with the fuel burnt, and a heavier
+// aircraft needs more wing for the same speed.
+TEST_F(ScenarioRun, TheAircraftFliesTheScenariosWeightLessTheFuelBurnt) {
+    struct Load {
+        double zeroFuelPounds;
+        double trimmedAlpha = 0.0;
+    };
+    std::array<Load, 2> loads{{{60000.0}, {95000.0}}};
+    for (Load& load : loads) {
+        fly("init position 47 8 10000 90 250\ninit state ready\ninit weight " +
+            std::to_string(load.zeroFuelPounds) + "\ninit fuel 4000 4000\nend 60\n");
+        const double zeroFuelKg = load.zeroFuelPounds * kKgPerPound;
+        const double fuelKg = simulator.engines.fuelWeightKg();
+        EXPECT_LT(fuelKg, 8000.0 * kKgPerPound - 5.0) << "the engines burn fuel in a minute";
+        EXPECT_NEAR(simulator.flight.mass(), zeroFuelKg + fuelKg, 1e-6);
+        EXPECT_NEAR(simulator.panel.variable("TOTAL WEIGHT"), zeroFuelKg + fuelKg, 0.01);
+        load.trimmedAlpha = simulator.flight.trimPitch();
+    }
+    EXPECT_GT(loads[1].trimmedAlpha, loads[0].trimmedAlpha + 0.005)
+        << "the heavier aircraft trims at a higher angle of attack";
 }
 
 TEST_F(ScenarioRun, TheTraceHasARowATickWithTheSimulatorsValues) {

@@ -585,7 +585,7 @@ TEST_F(DesktopCockpitTest, APilotFliesTheTakeOffTurnAndLevelOffWithTheKeyboard) 
     const fs::path trace = folder.path() / "hand.csv";
     const unsigned long mainPanel = fly(
         std::string("# a take-off flown by hand\n"
-                    "init runway ZXOR 04\ninit state ready\ninit weight 32000\n"
+                    "init runway ZXOR 04\ninit state ready\ninit weight 79366\n"
                     "init fuel 5000 5000\n"
                     "trace token 333 as left_gear\ntrace token 907 as flaps_deg\n"
                     "when screen MainPanel 1000 600 \"NO TAKEOFF CONFIG\" == 1 set named Seen 1\n"

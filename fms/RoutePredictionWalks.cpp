@@ -754,6 +754,9 @@ float RoutePredictionWalks::descentDistance(float cruiseAltitude, float& descent
     }
     DescentWalk walk{cruiseAltitude, setting.grossWeight, setting.decelerationAllowance};
     bool ended = startDescentAtRouteEnd(walk);
+    if (ended) {
+        descentAltitude = walk.altitude;
+    }
     for (std::size_t i = count - 1; !ended && i-- > 0;) {
         walkDescentLegBack(i, walk);
         if (walk.altitude < cruiseAltitude) {
@@ -790,11 +793,22 @@ bool RoutePredictionWalks::startDescentAtRouteEnd(DescentWalk& walk) {
     const Waypoint& fix = plan.legs[count - 1].wpt;
     const float toDestination = static_cast<float>(GcNav::distanceBetween(
         fix.latitude, fix.longitude, plan.dest.latitude, plan.dest.longitude));
+    const float destination = walk.altitude;
     walk.altitude =
         std::min(altitudeAfterDistance(walk.altitude, toDestination, lastLeg.pathAngle), cruise);
     lastLeg.altitude = truncatedFeet(walk.altitude);
     lastLeg.predictedAltitude = lastLeg.heldAltitude();
-    return walk.altitude >= cruise;
+    // The route's length runs on to the destination, so the descent counts the miles from the
+    // last fix on: left out, the top of descent lay that far past where the path meets the cruise
+    // (FL160 came down 14,300 ft in the last 6.6 nm), and a descent that fits in those miles had
+    // its top at the destination, below the cruise, where VNAV judged it behind the aircraft and
+    // began the descent at once (8,000 ft held with 65 nm to go).
+    if (walk.altitude < cruise) {
+        walk.distance += toDestination;
+        return false;
+    }
+    walk.distance += distanceForAltitudeChange(cruise, destination, lastLeg.pathAngle);
+    return true;
 }
 
 void RoutePredictionWalks::walkDescentLegBack(std::size_t index, DescentWalk& walk) {

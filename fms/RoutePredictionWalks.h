@@ -155,8 +155,9 @@ private:
         // Feet: the altitude at the fix the walk has reached.
         float altitude = 0.0f;
     };
-    // Settles the route end's altitude and angle; true when the descent already starts there.
     bool descentMayReach(std::size_t index) const;
+    // Settles the route end's altitude and angle and walks the miles from the route's last fix to
+    // a destination it stops short of; true when the descent already starts there.
     bool startDescentAtRouteEnd(DescentWalk& walk);
     // One leg back: the leg index + 1, towards its starting fix index.
     void walkDescentLegBack(std::size_t index, DescentWalk& walk);

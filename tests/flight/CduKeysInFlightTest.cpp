@@ -6,6 +6,7 @@
 #include "cdu/records/ActiveFplPage.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "platform/host/VirtualKeys.h"
 #include "support/CduFlight.h"
 #include "support/CduKeys.h"
@@ -754,6 +755,45 @@ TEST_F(CrewKeysFlown, AWindTypedForAFixIsEnteredOnItThoughTheFixBeforeItIsPassed
     EXPECT_EQ(plan.legs[1].windSpeed, 50) << "Q";
     EXPECT_EQ(plan.legs[2].windSpeed, -1) << "R";
 }
+
+// PERF INIT confirmed in level flight at 8,000 ft on ZZAA P Q R, whose last fix lies 38 nm short
+// of ZZAD, with a cruise at, a little under or a little over the level flown, or one the route
+// has room to climb to only on its last leg. The top of descent lies ahead at the cruise, with a
+// descent to the destination no steeper than the path's angle, and VNAV does not begin the
+// descent before it (the monitor's check); it began at once when the top was put at the
+// destination, at the origin's elevation.
+class CruiseConfirmedInLevelFlight : public CrewKeysFlown,
+                                     public testing::WithParamInterface<int32_t> {};
+
+TEST_P(CruiseConfirmedInLevelFlight, PutsTheTopOfDescentAheadAtTheCruise) {
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ());
+    ASSERT_NO_FATAL_FAILURE(enterOnLine("?????", kL1, "R"));
+    ASSERT_NO_FATAL_FAILURE(confirmPerformance(GetParam()));
+    const FlightPlan& plan = activeFlightPlan;
+    const PerfPrediction& route = fms().predictions().route;
+    const double top = route[PerfPrediction::TodDistance];
+    const double topAltitude = route[PerfPrediction::TodAltitude];
+    EXPECT_GT(top, fms().routeDistanceFlown() + 1.0);
+    EXPECT_GE(topAltitude, std::min(GetParam(), 8000) - 100) << "the top at the cruise";
+    const double descentFeet = topAltitude - plan.dest.elevation;
+    const double descentNm = plan.totalDistance - top;
+    ASSERT_GT(descentNm, 0.0);
+    EXPECT_LE(std::atan(descentFeet / (descentNm * 6076.12)) * kDegreesPerRadian, 3.2)
+        << descentFeet << " ft in " << descentNm << " nm";
+
+    // At or near the level flown the top lies past R, and the aircraft, held at 8,000 ft, never
+    // reaches FL160's: the descent is not begun on the route.
+    bool begunOnTheRoute = false;
+    ASSERT_TRUE(flyUntil(900.0, [&] {
+        begunOnTheRoute = begunOnTheRoute || fms().perfInit().descentStarted;
+        return plan.activeLeg >= plan.legCount();
+    })) << "R passed";
+    EXPECT_FALSE(begunOnTheRoute);
+}
+
+INSTANTIATE_TEST_SUITE_P(CruiseLevels, CruiseConfirmedInLevelFlight,
+                         testing::Values(8000, 7900, 8100, 16000),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 } // namespace
 } // namespace tavi::test

@@ -428,13 +428,13 @@ void report(const VerticalStart& start, const VerticalOutcome& o) {
                 "protection %+5.1f kt | lowest %6.0f ft, protected climb %6.0f ft | AP %s %.0f ft "
                 "%.0f kt | pitch step %.2f | held within %4.0f ft, sank %4.0f ft, alert at %4.0f "
                 "ft, VMO %+5.1f "
-                "kt holding | stall margin %+5.1f deg | %s\n",
+                "kt holding | stall margin %+5.1f deg | ends at %.0f kt | %s\n",
                 start.name.c_str(), o.lowestMargin, o.turnBand, o.largestBank, o.overshoot,
                 o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.underProtection,
                 o.lowestEngagedHeight, o.lowestProtectedHeight,
                 o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
                 o.disconnectSpeed, o.commandStep, o.heldDeviation, o.heldSink, o.alertedDeviation,
-                o.beyondVmoHolding, o.stallMargin,
+                o.beyondVmoHolding, o.stallMargin, o.lastSpeed,
                 o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")
                                 : "unprotected");
 }

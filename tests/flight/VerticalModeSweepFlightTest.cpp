@@ -587,7 +587,11 @@ INSTANTIATE_TEST_SUITE_P(
         // SPD at 220 kt with the levers back to 42 deg after running at VMO: the protection held
         // 246-248 kt.
         VerticalStart{"SpdAt220KtLevers42DegFromVmo", Mode::Spd, 8000.0, 248.0, 220, 4000,
-                      Levers::Fixed, 800.0, 240.0, 0.0, false, 42.0}),
+                      Levers::Fixed, 800.0, 240.0, 0.0, false, 42.0},
+        // SPD at idle with a climb selected: the crew's thrust cannot climb; the low-speed
+        // protection holds speed mode's target, the larger of the two, by descending, in amber.
+        VerticalStart{"SpdAt220KtClimbSelectedAtIdleFromFl100", Mode::Spd, 10000.0, 220.0, 220,
+                      15000, Levers::Idle, 800.0, 180.0}),
     [](const testing::TestParamInfo<VerticalStart>& info) { return info.param.name; });
 
 VerticalStart drawnStart(std::mt19937& random, int draw) {

@@ -8,6 +8,7 @@
 #include "fms/Fms.h"
 #include "fms/GlobalFlightPlans.h"
 #include "navdata/GcNav.h"
+#include "platform/Angles.h"
 #include "platform/db/Database.h"
 #include "platform/host/VirtualKeys.h"
 #include "platform/panel/KeyEvents.h"
@@ -627,10 +628,20 @@ INSTANTIATE_TEST_SUITE_P(Cruise, ConstraintAboveTheCruise,
 // perf file in place, joined from 25 nm south-west of GORAN at 5,000 ft, and flown as VNAV shows
 // it: the fuel PROGRESS 1 shows at the destination is what is left over the runway threshold. The
 // leg from GORAN down to FELDA, 600 ft over 4.6 nm, is flown with thrust; taken as the tables'
-// idle descent it was predicted at 15 lb for 49 burned, the trip 11.8 % short.
+// idle descent it was predicted at 15 lb for 49 burned, the trip 11.8 % short. The final from
+// FELDA is the procedure's 3-degree path: its angle coded negative was read as none, and VNAV
+// flew 4.3 degrees, 780 ft above the path 5.5 nm out.
 constexpr double kFuelTolerance = 0.05;
 constexpr double kRunway04Latitude = 60.9875;
 constexpr double kRunway04Longitude = 23.9772;
+// Runway 04's threshold (ft) and the height the approach's path crosses it at, and where on the
+// final its height is read (nm before the threshold).
+constexpr double kRunway04Elevation = 415.0;
+constexpr double kRunway04CrossingHeight = 50.0;
+constexpr double kFinalReadAtNm = 5.5;
+// Feet above or below the 3-degree path there: VS steps of the crew on VNAV's path.
+constexpr double kFinalPathTolerance = 150.0;
+constexpr double kFeetPerNm = 6076.12;
 
 class ApproachFuel : public ShippedArrival {
 protected:
@@ -679,15 +690,28 @@ TEST_F(ApproachFuel, TheDestinationFuelIsWhatIsLeftAtTheThreshold) {
     const FlightPlan& plan = activeFlightPlan;
     const double atDestination = plan.planned(plan.legCount() - 1).prediction.fuelRemaining;
     const double start = fuelOnBoard();
+    std::optional<double> onFinal;
     const bool arrived = flight.flyUntil(
-        900.0, [&] { return toThreshold() < 0.3; }, [&] { crew.fly(); });
+        900.0, [&] { return toThreshold() < 0.3; },
+        [&] {
+            if (!onFinal && toThreshold() < kFinalReadAtNm) {
+                onFinal = flight.altitudeFeet();
+            }
+            crew.fly();
+        });
     const double predicted = start - atDestination;
     const double burnt = start - fuelOnBoard();
+    const double threeDegrees = kRunway04Elevation + kRunway04CrossingHeight +
+                                kFinalReadAtNm * kFeetPerNm * std::tan(toRadians(3.0));
     std::printf("ILS 04 over GORAN: DEST \"%s\", trip %.0f lb predicted, %.0f lb flown to the "
-                "threshold (%+.1f %%); %s\n",
-                shown.c_str(), predicted, burnt, 100.0 * (predicted / burnt - 1.0),
+                "threshold (%+.1f %%); %.1f nm out at %.0f ft, %+.0f ft off the 3-degree path; "
+                "%s\n",
+                shown.c_str(), predicted, burnt, 100.0 * (predicted / burnt - 1.0), kFinalReadAtNm,
+                onFinal.value_or(0.0), onFinal.value_or(0.0) - threeDegrees,
                 flight.monitor.summary().c_str());
     ASSERT_TRUE(arrived);
+    ASSERT_TRUE(onFinal) << "the final never flown";
+    EXPECT_NEAR(*onFinal, threeDegrees, kFinalPathTolerance) << "the final's 3-degree path";
     // PROGRESS shows the destination fuel in hundreds of pounds: the figure behind it is compared.
     EXPECT_NEAR(predicted, burnt, kFuelTolerance * burnt);
 }

@@ -428,13 +428,13 @@ void report(const VerticalStart& start, const VerticalOutcome& o) {
                 "protection %+5.1f kt | lowest %6.0f ft, protected climb %6.0f ft | AP %s %.0f ft "
                 "%.0f kt | pitch step %.2f | held within %4.0f ft, sank %4.0f ft, alert at %4.0f "
                 "ft, VMO %+5.1f "
-                "kt holding | stall margin %+5.1f deg | %s\n",
+                "kt holding | stall margin %+5.1f deg | ends at %.0f kt | %s\n",
                 start.name.c_str(), o.lowestMargin, o.turnBand, o.largestBank, o.overshoot,
                 o.descentClimb, o.beyondVmo, o.overspeedSeconds, o.underProtection,
                 o.lowestEngagedHeight, o.lowestProtectedHeight,
                 o.disconnectHeight < 0.0 ? "engaged" : "disconnected at", o.disconnectHeight,
                 o.disconnectSpeed, o.commandStep, o.heldDeviation, o.heldSink, o.alertedDeviation,
-                o.beyondVmoHolding, o.stallMargin,
+                o.beyondVmoHolding, o.stallMargin, o.lastSpeed,
                 o.protectedOnce ? (o.announced ? "protected, IAS amber" : "protected, NOT SHOWN")
                                 : "unprotected");
 }
@@ -587,7 +587,11 @@ INSTANTIATE_TEST_SUITE_P(
         // SPD at 220 kt with the levers back to 42 deg after running at VMO: the protection held
         // 246-248 kt.
         VerticalStart{"SpdAt220KtLevers42DegFromVmo", Mode::Spd, 8000.0, 248.0, 220, 4000,
-                      Levers::Fixed, 800.0, 240.0, 0.0, false, 42.0}),
+                      Levers::Fixed, 800.0, 240.0, 0.0, false, 42.0},
+        // SPD at idle with a climb selected: the crew's thrust cannot climb; the low-speed
+        // protection holds speed mode's target, the larger of the two, by descending, in amber.
+        VerticalStart{"SpdAt220KtClimbSelectedAtIdleFromFl100", Mode::Spd, 10000.0, 220.0, 220,
+                      15000, Levers::Idle, 800.0, 180.0}),
     [](const testing::TestParamInfo<VerticalStart>& info) { return info.param.name; });
 
 VerticalStart drawnStart(std::mt19937& random, int draw) {

@@ -874,13 +874,10 @@ VnavRouteCase zxorColdLight() {
     return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(ZxorColdLight, VnavRouteFlight,
-                         testing::ValuesIn(tableRows(std::vector{zxorColdLight()})), caseName);
-
 INSTANTIATE_TEST_SUITE_P(ZxorInHotAndColdAir, VnavRouteFlight,
                          testing::ValuesIn(tableRows(std::vector{
                              zxorInAir(25, true), zxorInAir(25, false), zxorInAir(-20, true),
-                             zxorInAir(-20, false)})),
+                             zxorInAir(-20, false), zxorColdLight()})),
                          caseName);
 
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,

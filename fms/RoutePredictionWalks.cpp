@@ -1021,11 +1021,8 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
             }
         }
         if (routeDistance < tocDistance && !perfInit.cruiseReached && flownPastToc <= 0.0f) {
-            // At the top of climb the climb speed gives way to the cruise speed.
-            const PlanSpeedSchedule onLeg = schedule.onLeg(i);
-            part.fuel = perf.speedChangeFuel(
-                weight, cruiseAltitude, onLeg.climbSpeedAt(cruiseAltitude, elevation, tocDistance),
-                onLeg.cruiseSpeedAt(cruiseAltitude), setting.conditions);
+            part.fuel =
+                topOfClimbSpeedChangeFuel(i, cruiseAltitude, tocDistance, todDistance, weight);
             weight -= part.fuel;
         }
         const double step = setting.stepClimb.distance;
@@ -1045,6 +1042,37 @@ void RoutePredictionWalks::predictCruiseLegs(float& cruiseAltitude, float tocDis
         planned[i].prediction += part;
         routeDistance = legEnd;
     }
+}
+
+// At the top of climb the climb's speed gives way to the cruise's. Slowing down, the engines go
+// back towards idle and save on level flight only while the aircraft cruises: a top of descent
+// soon after the top of climb ends the cruise before the speed is given back, and the descent
+// flies on from the climb's speed. Priced in full whatever the cruise's length, the 0.5 nm between
+// the tops of a short route at FL155 saved 19 lb that were never saved, and the fuel from the last
+// fix of the climb to the top of descent came out at 162 lb for the 183 burned.
+float RoutePredictionWalks::topOfClimbSpeedChangeFuel(std::size_t index, float cruiseAltitude,
+                                                      float tocDistance, float todDistance,
+                                                      float weight) const {
+    const PlanSpeedSchedule onLeg = schedule.onLeg(index);
+    const float cruiseSpeed = onLeg.cruiseSpeedAt(cruiseAltitude);
+    const float change = perf.speedChangeFuel(
+        weight, cruiseAltitude, onLeg.climbSpeedAt(cruiseAltitude, elevation, tocDistance),
+        cruiseSpeed, setting.conditions);
+    if (!(change < 0.0f)) {
+        return change;
+    }
+    const PerfConditions& air = setting.conditions;
+    const float groundSpeed = air.groundSpeed(cruiseSpeed, cruiseAltitude,
+                                              trackOnLeg(index, tocDistance - legStart(index)),
+                                              air.windAt(cruiseAltitude));
+    const float seconds = groundSpeed > 0.0f
+                              ? std::max(todDistance - tocDistance, 0.0f) / groundSpeed * 3600.0f
+                              : 0.0f;
+    const float level = perf.cruiseFuelFlow(weight, cruiseSpeed, cruiseAltitude,
+                                            air.isaDeviationAt(cruiseAltitude), air.readings) *
+                        seconds / 60.0f;
+    const float idle = idleDescentFuel(onLeg, cruiseAltitude, cruiseAltitude, weight, seconds);
+    return std::max(change, std::min(idle - level, 0.0f));
 }
 
 // A new cruise level is flown to from where the aircraft is: up to it once the cruise was reached,

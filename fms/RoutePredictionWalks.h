@@ -181,6 +181,10 @@ private:
     // the miles it used.
     float changeLevel(std::size_t index, float& altitude, float cruiseAltitude, float distance,
                       float routeDistance, float& weight, LegPrediction& part) const;
+    // Pounds the change from the climb's speed to the cruise's at the top of climb on leg index
+    // costs (negative: saves) over the cruise up to the top of descent.
+    float topOfClimbSpeedChangeFuel(std::size_t index, float cruiseAltitude, float tocDistance,
+                                    float todDistance, float weight) const;
     // Pounds burned descending from one altitude to another in that many seconds at the cruise's
     // speed.
     float heldSpeedDescentFuel(const PerfSpeedSchedule& onLeg, float from, float to, float weight,

@@ -864,10 +864,20 @@ VnavRouteCase zxorInAir(int32_t isaDeviation, bool typed) {
     return c;
 }
 
+// The route at FL230 in cold air, light: too short for the cruise, it tops out at FL156 half a
+// mile before its top of descent, and the descent begins at the climb's speed. The fuel from
+// BORKA, in the climb, to the top of descent came out at 162 lb for the 183 burned.
+VnavRouteCase zxorColdLight() {
+    VnavRouteCase c = zxorRoute("ZXOR FL230 ISA-15 light", 23000, "", "6000", 0.0, true);
+    c.isaDeviation = -15;
+    c.gallonsPerTank = 600.0;
+    return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(ZxorInHotAndColdAir, VnavRouteFlight,
                          testing::ValuesIn(tableRows(std::vector{
                              zxorInAir(25, true), zxorInAir(25, false), zxorInAir(-20, true),
-                             zxorInAir(-20, false)})),
+                             zxorInAir(-20, false), zxorColdLight()})),
                          caseName);
 
 INSTANTIATE_TEST_SUITE_P(SweepOfGeneratedRoutes, VnavRouteFlight,

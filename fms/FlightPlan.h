@@ -139,7 +139,7 @@ public:
     // The orbit of the active leg ends, and the route goes on from it.
     void leaveActiveOrbit(const FlightPlanContext& context);
     // The orbit taken over from the last sequenced leg ends.
-    void exitOrbit();
+    void exitOrbit(const FlightPlanContext& context);
     // The crew's entries for the orbit at the fix of leg index, kept with the leg; an orbit in
     // the route is laid out again for them.
     void setOrbit(std::size_t index, const OrbitPattern& entered, const FlightPlanContext& context);

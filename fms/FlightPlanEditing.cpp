@@ -528,17 +528,28 @@ void FlightPlan::toggleActiveHoldExit() {
     }
 }
 
+// Left while the aircraft flies the turn onto its circle, beyond the fix, the leg is joined from
+// the aircraft. Laid out again from where it began, the leg to the fix lay 1.0 nm from the
+// aircraft.
 void FlightPlan::leaveActiveOrbit(const FlightPlanContext& context) {
     const ChangeScope scope(*this, PlanChangeReason::Edit);
     if (activeLeg < legs.size()) {
         legs[activeLeg].orbit.active = false;
     }
     recalculate(context);
+    joinFromAircraft(context);
 }
 
-void FlightPlan::exitOrbit() {
+// Left on its circle, the aircraft is up to the orbit's radius beside the leg on from the orbit's
+// fix: the leg is joined from the aircraft. Drawn from the fix, the leg on from a 5-nm orbit was
+// flown 1.0 nm off it.
+void FlightPlan::exitOrbit(const FlightPlanContext& context) {
     const ChangeScope scope(*this, PlanChangeReason::Edit);
+    const bool flown = orbit.entered;
     orbit = OrbitPattern();
+    if (flown) {
+        joinFromAircraft(context);
+    }
 }
 
 void FlightPlan::changeLeg(std::size_t index, PlanChangeReason reason,

@@ -220,6 +220,8 @@ private:
                                double eLatitude, double eLongitude) const;
     // Ends the leg to an orbit's fix with the turn onto the orbit's circle.
     void appendOrbitJoin(FlightPlanLeg& leg) const;
+    PathSegment orbitJoinTurn(const LatLon& start, double course, double turnRadius, bool turnRight,
+                              const FlightPlanLeg& leg) const;
 
     FlightPlan& plan;
     const FlightPlanContext& context;

@@ -155,7 +155,10 @@ LegPathBuilder::Turn LegPathBuilder::turnBackAfterProcedureTurn(std::size_t k) c
 // The aircraft comes in along a radial of the orbit: it turns away from the orbit's direction
 // where that turn ends tangent to the circle, then reverses onto the circle. Flown on to the
 // circle and turned there, it ended a turn radius inside it or, turned 2 nm before, 2 nm
-// outside it.
+// outside it. From too near the circle for that turn, inside it or just outside (an orbit widened
+// round the aircraft), it flies on over the fix and turns the orbit's way onto the circle from
+// within, beyond the fix: flown to the fix and taken up there, a 5-nm orbit widened 4.5 nm from
+// its fix was sequenced at once and flown 2 nm off the circle the map draws.
 void LegPathBuilder::appendOrbitJoin(FlightPlanLeg& leg) const {
     if (leg.path.empty() || leg.path.back().turnDirection != kSegmentStraight ||
         leg.orbit.radius <= 0.0) {
@@ -167,29 +170,46 @@ void LegPathBuilder::appendOrbitJoin(FlightPlanLeg& leg) const {
     const double turnRadius =
         context.turnGeometry(90.0, leg.speed, lead, plan.planned(leg).heldAltitude());
     const double radius = leg.orbit.radius;
-    const double begin = std::sqrt(radius * radius + 2.0 * radius * turnRadius);
-    if (turnRadius <= 0.0 || begin >= last.length()) {
+    if (turnRadius <= 0.0) {
         return;
     }
     const GcNav centre(fix.latitude, fix.longitude);
     const double back = centre.courseTo(last.startLatitude, last.startLongitude);
-    LatLon start;
-    centre.destination(back, begin, start.latitude, start.longitude);
     const bool right = leg.orbit.rightTurns;
+    const double outside = std::sqrt(radius * radius + 2.0 * radius * turnRadius);
+    LatLon start;
+    if (outside < last.length()) {
+        centre.destination(back, outside, start.latitude, start.longitude);
+        last.endLatitude = start.latitude;
+        last.endLongitude = start.longitude;
+        leg.path.push_back(orbitJoinTurn(start, back + 180.0, turnRadius, !right, leg));
+        return;
+    }
+    if (radius <= 2.0 * turnRadius || last.length() <= 0.0) {
+        return;
+    }
+    centre.destination(back + 180.0, std::sqrt(radius * radius - 2.0 * radius * turnRadius),
+                       start.latitude, start.longitude);
+    leg.path.push_back(straightPiece(fix.latitude, fix.longitude, start.latitude, start.longitude));
+    leg.path.push_back(orbitJoinTurn(start, back + 180.0, turnRadius, right, leg));
+}
+
+// The turn from `start` on `course` that ends tangent to the leg's orbit, turning right or left.
+PathSegment LegPathBuilder::orbitJoinTurn(const LatLon& start, double course, double turnRadius,
+                                          bool turnRight, const FlightPlanLeg& leg) const {
     LatLon turnCentre;
     GcNav(start.latitude, start.longitude)
-        .destination(normalize360(back + (right ? 90.0 : -90.0)), turnRadius, turnCentre.latitude,
-                     turnCentre.longitude);
+        .destination(normalize360(course + (turnRight ? 90.0 : -90.0)), turnRadius,
+                     turnCentre.latitude, turnCentre.longitude);
+    const GcNav centre(leg.wpt.latitude, leg.wpt.longitude);
     LatLon onCircle;
-    centre.destination(centre.courseTo(turnCentre.latitude, turnCentre.longitude), radius,
+    centre.destination(centre.courseTo(turnCentre.latitude, turnCentre.longitude), leg.orbit.radius,
                        onCircle.latitude, onCircle.longitude);
-    last.endLatitude = start.latitude;
-    last.endLongitude = start.longitude;
     PathSegment join =
         arcPiece(start.latitude, start.longitude, onCircle.latitude, onCircle.longitude,
-                 turnCentre.latitude, turnCentre.longitude, turnRadius, !right);
+                 turnCentre.latitude, turnCentre.longitude, turnRadius, turnRight);
     join.buildArc(true);
-    leg.path.push_back(join);
+    return join;
 }
 
 void LegPathBuilder::appendArcAroundNavaid(FlightPlanLeg& leg, double aLatitude, double aLongitude,

@@ -59,13 +59,12 @@ void LnavFrame::update() {
         steerProcedureTurn();
         updateLegAlongTrack(plan.activeLeg);
     } else if (active.isManualTermination()) {
-        steerHeadingLeg();
+        steerHeadingOrTakeUpIntercept(index);
     } else if (active.isArcLeg()) {
         steerArcLeg();
         updateLegAlongTrack(plan.activeLeg);
     } else if (active.startKind == kStartIntercept) {
         steerRhumbLeg();
-        updateLegAlongTrack(plan.activeLeg);
     } else {
         updateLegAlongTrack(index);
         const double flown = plan.distanceFlown + s.legAlongTrack;
@@ -84,6 +83,22 @@ void LnavFrame::update() {
         pathLeg = true;
     }
     finishLeg(index, plan.activeLeg != index, pathLeg);
+}
+
+// NAV pressed on a heading leg the crew flies to intercept the course to the next fix ends the
+// heading leg: the course is the active leg, which NAV captures as the aircraft comes to it. Left
+// on the heading leg, NAV engaged there at once and was cancelled, and the fix was never reached.
+void LnavFrame::steerHeadingOrTakeUpIntercept(std::size_t index) {
+    const std::size_t next = index + 1;
+    const bool navPressed = host.lnavArmed() || engaging;
+    if (navPressed && next < plan.legCount() && plan.legs[next].startKind == kStartIntercept) {
+        sequence();
+    }
+    if (plan.activeLeg == index) {
+        steerHeadingLeg();
+        return;
+    }
+    steerRhumbLeg();
 }
 
 bool LnavFrame::flownOnItsPath(const FlightPlanLeg& active) const {

@@ -91,6 +91,7 @@ public:
     void steerDiscontinuity();
     void steerHeadingLeg();
     void steerOrbit();
+    void steerHeadingOrTakeUpIntercept(std::size_t index);
 
 private:
     FlightPlanLeg& leg() { return plan.legs[plan.activeLeg]; }

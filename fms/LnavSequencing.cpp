@@ -57,8 +57,12 @@ void LnavFrame::finishLeg(std::size_t index, bool sequenced, bool pathLeg) {
             return;
         }
         // The orbit is taken up on its circle, where the leg's turn onto it ends; taken up 2 nm
-        // outside, it was flown there, 2 nm off the circle the map draws.
-        if (done.orbit.active && done.orbit.radius >= s.distanceToGo) {
+        // outside, it was flown there, 2 nm off the circle the map draws. A leg drawn with that
+        // turn ends with it; one joined from within the circle passes the fix inside the circle
+        // before its turn, and taken up there the orbit was flown 2 nm off.
+        if (done.orbit.active && done.orbit.radius >= s.distanceToGo &&
+            (done.drawnPath().empty() ||
+             done.drawnPath().back().turnDirection == kSegmentStraight)) {
             sequence();
             return;
         }
@@ -91,6 +95,11 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
     // crew. Anticipated on the break's course, a fix was left 2.3 nm short, before the crew's
     // DIRECT TO past it.
     if (plan.legs[next].isDiscontinuity()) {
+        return false;
+    }
+    // Nor is a heading leg, on which the crew steers from the fix: anticipated onto its course,
+    // a fix before an intercept on HDG SEL was left 0.54 nm short.
+    if (plan.legs[next].isManualTermination()) {
         return false;
     }
     // A turn begun past the fix is the next leg's first piece: LNAV flies it there. Anticipated

@@ -312,11 +312,18 @@ void LnavFrame::steerRhumbLeg() {
     setLegTracks(active);
     s.currentDesiredTrack = s.desiredTrackTrue;
     setDeviation(pathScale());
-    if (RhumbNav::distanceBetween(active.src.latitude, active.src.longitude, fix.latitude,
-                                  fix.longitude) <= s.segmentAlongTrack) {
+    const double span = RhumbNav::distanceBetween(active.src.latitude, active.src.longitude,
+                                                  fix.latitude, fix.longitude);
+    if (span <= s.segmentAlongTrack) {
         s.legAdvanced = true;
         sequence();
+        updateLegAlongTrack(plan.activeLeg);
+        return;
     }
+    // The course's start lies far out on it, where no aircraft joins it: the leg is measured back
+    // from its fix over its own length. Measured from that start, the miles along it passed the
+    // leg's length, and an armed NAV never took up the course.
+    s.legAlongTrack = active.distance - (span - s.segmentAlongTrack);
 }
 
 void LnavFrame::steerArcLeg() {

@@ -420,7 +420,7 @@ void ActiveFlightPlanPage::pressBottomLeft() {
         plan.leaveActiveOrbit(fms.planContext());
         break;
     case BottomLeft::ExitOrbit:
-        plan.exitOrbit();
+        plan.exitOrbit(fms.planContext());
         break;
     case BottomLeft::ToggleHoldExit:
         plan.toggleActiveHoldExit();

@@ -684,6 +684,15 @@ const CrewKeysFlownRow kCrewKeysFlownRows[] = {
          c.typeThenPress("180", kR2);
      },
      PlanChangeReason::Edit, "Q", exitOrbit},
+    // A wider circle and the other direction, 1.5 nm before the 3-nm circle: the aircraft is
+    // already inside the new one.
+    {"OrbitRadiusAndDirectionNearItsFix", KeyMoment::OrbitActivatedNearP,
+     [](CrewKeysFlown& c) {
+         orbitPageAgain(c);
+         c.typeThenPress("5", kR1);
+         c.lineKey(kR3);
+     },
+     PlanChangeReason::Edit, "Q", exitOrbit},
     {"OrbitClearNearItsFix", KeyMoment::OrbitActivatedNearP,
      [](CrewKeysFlown& c) {
          orbitPageAgain(c);
@@ -719,6 +728,18 @@ const CrewKeysFlownRow kCrewKeysFlownRows[] = {
      PlanChangeReason::Procedure, "Q"},
     {"FlyOverTheNextFixNearP", KeyMoment::NearP, [](CrewKeysFlown& c) { c.patternOnto(kL2, kL3); },
      PlanChangeReason::Edit, "Q"},
+    // Points 5 nm before Q on the 060 inbound course and 5 nm after it on the 100 outbound one.
+    {"RadialAtTheNextFix", KeyMoment::OnTheLegToP,
+     [](CrewKeysFlown& c) {
+         c.patternOnto(kL3, kL3);
+         ASSERT_EQ(c.fms().currentPage, cdu_page::kRadial);
+         c.typeThenPress("060", kL2);
+         c.typeThenPress("5", kL3);
+         c.typeThenPress("100", kR2);
+         c.typeThenPress("5", kR3);
+         c.lineKey(kR4);
+     },
+     PlanChangeReason::Edit, "Q"},
     {"ConstraintTypedInTheTurnOverP", KeyMoment::InTheTurnOverP,
      [](CrewKeysFlown& c) { c.enterOnLine("Q", kR1, "8000"); }, PlanChangeReason::Edit, "Q"},
     {"ConstraintDeletedNearP", KeyMoment::NearP,
@@ -733,6 +754,35 @@ const CrewKeysFlownRow kCrewKeysFlownRows[] = {
 INSTANTIATE_TEST_SUITE_P(Moments, CrewKeysFlownFlight,
                          testing::ValuesIn(tableRows(kCrewKeysFlownRows)),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// INTERCEPT flown on HDG SEL onto Q's inbound course of 080T, made 6 nm before P: past P the crew
+// flies the heading leg on heading 030 with NAV armed, and NAV takes up the course to Q and flies
+// it past Q.
+TEST_F(CrewKeysFlown, AHeadingInterceptIsTakenUpOnNavAndFlownToItsFix) {
+    ASSERT_NO_FATAL_FAILURE(flyTheRouteOverPAndQ());
+    ASSERT_TRUE(reach(KeyMoment::OnTheLegToP));
+    cduKey(kFpl);
+    // No CDU key types "*": the keyword goes into the pad as a pattern prompt puts it there.
+    fms().setScratchpad("*INTERCEPT*");
+    lineKey(kL3);
+    ASSERT_EQ(fms().currentPage, cdu_page::kIntercept) << row(8);
+    lineKey(kR1);
+    typeThenPress("080T", kR3);
+    lineKey(kR4);
+    ASSERT_EQ(legIdents(), (std::vector<std::string>{"P", "(HDG SEL)", "Q"}));
+    ASSERT_TRUE(flyUntil(180.0, [&] { return activeFix() == "(HDG SEL)"; })) << "P passed";
+    flight.setHeadingBug(30);
+    flight.pressKey(kHeadingModeEvent);
+    flight.pressKey(kNavModeEvent);
+    bool lnavToQ = false;
+    const bool qPassed = flyUntil(600.0, [&] {
+        lnavToQ = lnavToQ || (activeFix() == "Q" && lnav());
+        return activeFlightPlan.activeLeg >= activeFlightPlan.legCount();
+    });
+    std::printf("HeadingIntercept: %s\n", flight.monitor.summary().c_str());
+    EXPECT_TRUE(lnavToQ) << "NAV took up the course to Q";
+    EXPECT_TRUE(qPassed) << row(8);
+}
 
 // A wind typed on WIND/TEMP for Q while the aircraft turns over P, entered once P is passed: it
 // goes to Q, the fix the page showed as it was typed, and to no other leg.

@@ -207,12 +207,12 @@ TEST_P(ActingCrewPatternsSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
     flyAndExpect(kPatternActions, true);
 }
 
-// Flown in every run: DIRECT TO the fix behind, then a hold made at the active fix a share of
-// the way round the turn over it, flown back to and held (20263205); a hold at the fix, then a
-// fix made fly-over (20263217); the fix ahead deleted as the fix before it comes up, where the
+// Flown in every run: a hold at the fix, then a fix made fly-over (20263217); DIRECT TO the fix
+// behind, then a hold made at the active fix a share of the way round the turn over it, flown
+// back to and held (20263205); the fix ahead deleted as the fix before it comes up, where the
 // page moves up a line under the crew's finger and the crew lets the fix pass first, then a fix
 // made fly-over (20263102).
-const unsigned kPatternsEveryRunSeeds[] = {20263205u, 20263217u, 20263102u};
+const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewPatternsSweepFlightTest,
                          testing::ValuesIn(tableRows(kPatternsEveryRunSeeds)),

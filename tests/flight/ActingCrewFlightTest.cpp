@@ -2,10 +2,12 @@
 // the fix ahead, the fix just passed or a position off the route, the fix ahead deleted, a fix
 // inserted ahead, HDG away and NAV back, a speed change, PERFORMANCE INIT confirmed in cruise, a
 // hold at the fix or at the present position left by EXIT HOLD, a power loss of a few seconds, a
-// stored plan activated. PROGRESS's TO line, read through the keys after every action and every
+// stored plan activated, a fix made fly-over on PATTERNS, a hold made at the active fix as the
+// aircraft turns over it. PROGRESS's TO line, read through the keys after every action and every
 // 20 s, shows what the aircraft then flies to the fix, never stands still while it moves and never
 // goes below zero; the flight monitor rides along. Routes that end on the ILS 09L of ZZAA end with
-// a go-around and a second approach by DIRECT TO the final approach fix.
+// a go-around and a second approach by DIRECT TO the final approach fix. Each table prints its
+// worst figures by action once flown.
 #include "support/ActingCrew.h"
 #include "support/ActingCrewApproach.h"
 #include "support/SweepDraws.h"
@@ -42,6 +44,15 @@ const std::vector<CrewAction> kNavArmedActions = [] {
     std::vector<CrewAction> actions = kActions;
     actions.push_back(CrewAction::HeadingFarOffWithNavArmed);
     actions.push_back(CrewAction::NavInsideTurnLead);
+    return actions;
+}();
+
+// The same, with a fix made fly-over on PATTERNS and a hold made at the active fix in the turn
+// over it among them.
+const std::vector<CrewAction> kPatternActions = [] {
+    std::vector<CrewAction> actions = kActions;
+    actions.push_back(CrewAction::FlyOverFix);
+    actions.push_back(CrewAction::HoldAtFixInTurn);
     return actions;
 }();
 
@@ -186,6 +197,29 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(drawnSeeds(20262001u, sweepDraws(2, 300))),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// Fixes made fly-over and holds made in the turn over the active fix among the actions, over the
+// whole envelope.
+class ActingCrewPatternsSweepFlightTest : public ActingCrewDrawFlight {};
+
+TEST_P(ActingCrewPatternsSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryAction) {
+    flyAndExpect(kPatternActions, true);
+}
+
+// Flown in every run: a hold at the fix, then a fix made fly-over (20263217); DIRECT TO the fix
+// behind, then a hold made at the active fix a share of the way round the turn over it, flown
+// back to and held (20263205); the fix ahead deleted as the fix before it comes up, where the
+// page moves up a line under the crew's finger and the crew lets the fix pass first, then a fix
+// made fly-over (20263102).
+const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u};
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewPatternsSweepFlightTest,
+                         testing::ValuesIn(tableRows(kPatternsEveryRunSeeds)),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewPatternsSweepFlightTest,
+                         testing::ValuesIn(drawnSeeds(20263001u, sweepDraws(0, 300))),
                          [](const auto& info) { return std::to_string(info.param); });
 
 // Before PERFORMANCE INIT the legs are laid out for the speed flown. A speed change of 30 kt lays
@@ -380,9 +414,10 @@ TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoArou
 // on the way (20261988). TO/GA 5.8 nm out at 2,400 ft, NAV engaged with the point placed for
 // the climb to 3,000 ft inside the turn circle: LNAV joins the next leg and the climb leg ends at
 // 3,000 ft along that join, where PROGRESS's 0.6 nm were flown, not 200 ft below where the join
-// passed abeam the point, 0.33 nm on (20261989).
-const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u,
-                                           20261945u, 20261905u, 20261988u, 20261989u};
+// passed abeam the point, 0.33 nm on (20261989). The route joined to the approach by deleting the
+// break, the crew holding 201 kt up to FF09L (20261911).
+const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u, 20261945u,
+                                           20261905u, 20261988u, 20261989u, 20261911u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(tableRows(kApproachEveryRunSeeds)),

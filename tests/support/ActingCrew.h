@@ -9,6 +9,7 @@
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
 #include "support/DrawnPath.h"
+#include "support/FlightMonitor.h"
 #include "support/OverheadSwitches.h"
 #include "support/ProgressToLine.h"
 #include "support/TypedRoute.h"
@@ -20,9 +21,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavi::test {
@@ -66,8 +69,17 @@ enum class CrewAction {
     HeadingFarOffWithNavArmed,
     // HDG on the track, then NAV pressed inside the lead of the drawn turn at the active fix.
     NavInsideTurnLead,
+    // FLYOVER from PATTERNS onto the line of the active fix well before its turn, or of the fix
+    // after it.
+    FlyOverFix,
+    // A hold at the active fix made as HOLDING PATTERN offers it while LNAV turns over the fix
+    // onto the next leg, EXIT HOLD after one or two laps.
+    HoldAtFixInTurn,
+    // The break between the route and the ILS 09L deleted, the crew holding its own speed up to
+    // the final approach fix (ActingCrewApproachFlight).
+    IlsJoinedAtSpeedFlown,
 };
-inline constexpr std::size_t kCrewActions = 16;
+inline constexpr std::size_t kCrewActions = 19;
 
 // The action's name; past the last, the flight before the crew's first action.
 inline const char* crewActionName(std::size_t action) {
@@ -87,6 +99,9 @@ inline const char* crewActionName(std::size_t action) {
                                                                       "second approach",
                                                                       "HDG far off, NAV armed",
                                                                       "NAV inside a turn's lead",
+                                                                      "fix made fly-over",
+                                                                      "hold at fix in its turn",
+                                                                      "ILS joined at speed flown",
                                                                       "before any action"};
     return kNames[std::min(action, kCrewActions)];
 }
@@ -166,7 +181,57 @@ struct ActionFigures {
     std::string worstFromPathAt;
     int frozen = 0;
     int negative = 0;
+    // What the flight monitor found while the action was the crew's last: the flight's worst
+    // distance from the drawn path under LNAV where it was reached then (0 where it was not), and
+    // the checks the monitor failed.
+    double worstOffPath = 0.0;
+    std::vector<std::string> checksFailed;
 };
+
+// The worst figures of one kind of action over a table's draws, and the seeds they were found
+// on: what a wide table prints once flown.
+struct TableActionWorst {
+    int draws = 0;
+    int readings = 0;
+    double toGo = 0.0;
+    unsigned toGoSeed = 0;
+    double fromPath = 0.0;
+    unsigned fromPathSeed = 0;
+    double offPath = 0.0;
+    unsigned offPathSeed = 0;
+    int frozen = 0;
+    int negative = 0;
+    // Each check the monitor failed, with the first seed it failed on.
+    std::vector<std::pair<std::string, unsigned>> checksFailed;
+
+    void add(unsigned seed, const ActionFigures& f) {
+        ++draws;
+        readings += f.taken;
+        const auto worse = [seed](double figure, double& worst, unsigned& at) {
+            if (figure > worst) {
+                worst = figure;
+                at = seed;
+            }
+        };
+        worse(f.worstToGo, toGo, toGoSeed);
+        worse(f.worstFromPath, fromPath, fromPathSeed);
+        worse(f.worstOffPath, offPath, offPathSeed);
+        frozen += f.frozen;
+        negative += f.negative;
+        for (const std::string& check : f.checksFailed) {
+            if (std::none_of(checksFailed.begin(), checksFailed.end(),
+                             [&](const auto& failed) { return failed.first == check; })) {
+                checksFailed.emplace_back(check, seed);
+            }
+        }
+    }
+};
+
+// The worst figures by action of each table (a test suite) flown so far.
+inline std::map<std::string, std::array<TableActionWorst, kCrewActions + 1>>& tableWorst() {
+    static std::map<std::string, std::array<TableActionWorst, kCrewActions + 1>> tables;
+    return tables;
+}
 
 // The crew flies a generated route in ALT and LNAV and acts on it at random moments, reading
 // PROGRESS through the CDU's keys after every action and every 20 s: each reading taken in LNAV
@@ -197,19 +262,30 @@ protected:
         flyReading(900.0);
     }
 
-    // One line per action kind, and the monitor's figures.
+    // One line per action kind, and the monitor's figures; the draw's figures added to its
+    // table's.
     void printFigures(const ActingCrewDraw& draw) {
+        watchMonitor();
         std::printf("acting crew seed %u, %.0f kt at %.0f ft, wind %03.0f/%.0f:", draw.seed,
                     draw.speed, draw.altitude, draw.windFrom, draw.windKnots);
+        std::array<TableActionWorst, kCrewActions + 1>& table = tableWorst()[suiteName()];
         for (std::size_t i = 0; i <= kCrewActions; ++i) {
             const ActionFigures& f = figures[i];
-            if (f.taken > 0) {
+            if (f.taken > 0 || acted[i]) {
+                table[i].add(draw.seed, f);
                 std::printf(" [%s: %d readings, %d followed, worst %.2f nm%s%s, %.2f nm from "
-                            "the drawn path's%s%s, %d frozen, %d below zero]",
+                            "the drawn path's%s%s, %d frozen, %d below zero",
                             crewActionName(i), f.taken, f.followed, f.worstToGo,
                             f.worstAt.empty() ? "" : " at ", f.worstAt.c_str(), f.worstFromPath,
                             f.worstFromPathAt.empty() ? "" : " at ", f.worstFromPathAt.c_str(),
                             f.frozen, f.negative);
+                if (f.worstOffPath > 0.0) {
+                    std::printf(", the flight's worst %.2f nm off the drawn path", f.worstOffPath);
+                }
+                for (const std::string& check : f.checksFailed) {
+                    std::printf(", monitor: %s", check.c_str());
+                }
+                std::printf("]");
             }
         }
         if (draw.envelope) {
@@ -252,9 +328,62 @@ protected:
                fms.vnav().state.speedCommandIas > 0;
     }
 
+public:
+    // The table's worst figures by action, printed once its draws are flown.
+    static void TearDownTestSuite() {
+        const auto table = tableWorst().find(suiteName());
+        if (table == tableWorst().end()) {
+            return;
+        }
+        std::printf("%s, worst by action:\n", table->first.c_str());
+        for (std::size_t i = 0; i <= kCrewActions; ++i) {
+            const TableActionWorst& w = table->second[i];
+            if (w.draws == 0) {
+                continue;
+            }
+            std::printf("  %s: %d draws, %d readings; TO line %.2f nm off the miles flown (%u), "
+                        "%.2f nm off the drawn path's (%u); the flight's worst off the drawn "
+                        "path %.2f nm (%u); %d frozen, %d below zero",
+                        crewActionName(i), w.draws, w.readings, w.toGo, w.toGoSeed, w.fromPath,
+                        w.fromPathSeed, w.offPath, w.offPathSeed, w.frozen, w.negative);
+            for (const auto& [check, seed] : w.checksFailed) {
+                std::printf("; %s (%u)", check.c_str(), seed);
+            }
+            std::printf("\n");
+        }
+    }
+
+protected:
+    static std::string suiteName() {
+        const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();
+        return suite == nullptr ? std::string() : suite->name();
+    }
+
+    // What the flight monitor found since the last action, laid to that action.
+    void watchMonitor() {
+        ActionFigures& figure = figures[lastAction];
+        const FlightMonitor& monitor = flight.monitor;
+        if (monitor.worstPathDistance() > monitorSeen.worstPath) {
+            figure.worstOffPath = std::max(figure.worstOffPath, monitor.worstPathDistance());
+        }
+        monitorSeen.worstPath = monitor.worstPathDistance();
+        for (std::size_t i = 0; i < FlightMonitor::kChecks; ++i) {
+            const auto check = static_cast<FlightMonitor::Check>(i);
+            const int count = monitor.finding(check).count;
+            if (count > monitorSeen.counts[i] &&
+                std::find(figure.checksFailed.begin(), figure.checksFailed.end(),
+                          FlightMonitor::name(check)) == figure.checksFailed.end()) {
+                figure.checksFailed.emplace_back(FlightMonitor::name(check));
+            }
+            monitorSeen.counts[i] = count;
+        }
+    }
+
     // The action taken from now on: readings taken before are not followed past it.
     void beginAction(CrewAction action) {
+        watchMonitor();
         lastAction = static_cast<std::size_t>(action);
+        acted[lastAction] = true;
         followed.clear();
         // An edit may lengthen the path to the fix by what is flown up to the next reading: a
         // reading from before the action tells nothing of PROGRESS standing still.
@@ -364,7 +493,8 @@ protected:
         const double toGo =
             leg.pathLength() - alongPieces({leg.drawnPath()}, latitude(), longitude(),
                                            std::numeric_limits<double>::infinity());
-        const double off = std::fabs(*line.distance - toGo);
+        const double off = std::max(0.0, std::fabs(*line.distance - toGo) -
+                                             (shownHalfStep(*line.distance) - 0.05));
         if (off > figure.worstFromPath) {
             figure.worstFromPath = off;
             char text[160];
@@ -373,6 +503,9 @@ protected:
             figure.worstFromPathAt = text;
         }
     }
+
+    // Half the last digit the TO line shows: from 100 nm on it shows whole miles.
+    static double shownHalfStep(double distance) { return distance >= 100.0 ? 0.5 : 0.05; }
 
     // The crew sets a new speed on the thrust levers. Faster, the turn out of the leg under the
     // aircraft is drawn again as the speed comes up, the aircraft could not fly the tighter one:
@@ -466,7 +599,8 @@ private:
             }
             ActionFigures& figure = figures[f.action];
             ++figure.followed;
-            const double off = std::fabs(f.distance - f.flown);
+            const double off =
+                std::max(0.0, std::fabs(f.distance - f.flown) - (shownHalfStep(f.distance) - 0.05));
             if (off > figure.worstToGo) {
                 figure.worstToGo = off;
                 figure.worstAt = formatReading(f);
@@ -496,7 +630,10 @@ protected:
             break;
         case CrewAction::DeleteFixAhead:
             if (fixAhead) {
-                deleteFix(next);
+                letActiveFixPass();
+                if (activeFlightPlan.activeLeg + 2 < activeFlightPlan.legCount()) {
+                    deleteFix(activeFlightPlan.activeLeg + 1);
+                }
             }
             break;
         case CrewAction::HeadingAwayAndNavBack:
@@ -560,9 +697,20 @@ protected:
         case CrewAction::NavInsideTurnLead:
             navInsideTurnLead(random);
             break;
+        case CrewAction::FlyOverFix:
+            if (fixAhead) {
+                makeFixFlyOver(random);
+            }
+            break;
+        case CrewAction::HoldAtFixInTurn:
+            if (fixAhead) {
+                holdAtFixInItsTurn(random);
+            }
+            break;
         // Taken on the approach at the route's end only (ActingCrewApproachFlight).
         case CrewAction::GoAround:
         case CrewAction::SecondApproach:
+        case CrewAction::IlsJoinedAtSpeedFlown:
             break;
         }
     }
@@ -689,20 +837,23 @@ private:
         };
         const int skipped = static_cast<int>(listed(before, index));
         clearMessages();
-        for (bool hold = true; hold;) {
+        for (bool again = true; again;) {
             const std::optional<int32_t> line = showFixLine(ident, skipped);
             if (!line) {
                 ADD_FAILURE() << ident << " not on ACTIVE FLT PLAN";
                 return;
             }
-            hold = row(2 * *line).rfind(ident + "H", 0) == 0;
+            const bool hold = row(2 * *line).rfind(ident + "H", 0) == 0;
+            // A fix flown over (an F on its label row) loses that with the first DEL.
+            const bool flownOver = row(2 * *line - 1).substr(5, 1) == "F";
             cduKey(cdu_key::kDel);
             lineKey(cdu_key::kL1 + *line - 1);
             if (row(8).rfind("INVALID DELETE", 0) == 0) {
-                EXPECT_TRUE(hold) << ident << ": " << row(8);
+                EXPECT_TRUE(hold && !flownOver) << ident << ": " << row(8);
                 EXPECT_EQ(legIdents(), before) << ident << " kept";
                 return;
             }
+            again = hold || flownOver;
         }
         const std::vector<std::string> left = legIdents();
         EXPECT_EQ(listed(left, left.size()), listed(before, before.size()) - 1)
@@ -909,9 +1060,100 @@ protected:
         restartCount();
     }
 
+    // Nautical miles before the active fix at which its drawn turn begins; 0 without one.
+    double leadOfTurnAtActiveFix() {
+        const PathSegment* turn = turnAtActiveFix();
+        if (turn == nullptr) {
+            return 0.0;
+        }
+        const Waypoint& to = activeFlightPlan.legs[activeFlightPlan.activeLeg].wpt;
+        return GcNav::distanceBetween(turn->startLatitude, turn->startLongitude, to.latitude,
+                                      to.longitude);
+    }
+
+    // The page moves up a line as the active fix is passed: within a mile of the turn at the fix
+    // the crew lets it pass before it presses a line's key.
+    void letActiveFixPass() {
+        if (straightToActiveFix() < leadOfTurnAtActiveFix() + 1.0) {
+            const std::string fix = activeFix();
+            flyReadingUntil(120.0, [&] { return activeFix() != fix; });
+        }
+    }
+
+    // FLYOVER from PATTERNS (NAV INDEX's second page) onto a fix's line on ACTIVE FLT PLAN: the
+    // active fix while its turn is still a few miles ahead, or the fix after it. Counted on the
+    // legs from the active one on, as for DEL: a fix gone direct to behind the aircraft keeps its
+    // copy among the legs flown.
+    void makeFixFlyOver(std::mt19937& random) {
+        const FlightPlan& plan = activeFlightPlan;
+        const bool active = std::bernoulli_distribution(0.5)(random) &&
+                            straightToActiveFix() > leadOfTurnAtActiveFix() + kRoomBeforeTurnNm;
+        const std::size_t index = plan.activeLeg + (active ? 0 : 1);
+        // A fix with a hold, an orbit or a procedure turn on it is not flown over.
+        const FlightPlanLeg& leg = plan.legs[index];
+        if (leg.holding.active != 0 || leg.orbit.active || leg.pcdrTurn.active) {
+            return;
+        }
+        const std::vector<std::string> idents = legIdents();
+        const std::string ident = idents[index];
+        const auto first = idents.begin() + static_cast<std::ptrdiff_t>(plan.activeLeg);
+        const auto skipped = static_cast<int>(
+            std::count(first, idents.begin() + static_cast<std::ptrdiff_t>(index), ident));
+        clearMessages();
+        cduKey(cdu_key::kNav);
+        key(kVkPageDown);
+        lineKey(cdu_key::kR1);
+        lineKey(cdu_key::kL2);
+        const std::optional<int32_t> line = showFixLine(ident, skipped);
+        if (!line) {
+            ADD_FAILURE() << ident << " not on ACTIVE FLT PLAN";
+            return;
+        }
+        lineKey(cdu_key::kL1 + *line - 1);
+        const auto made = std::find_if(
+            plan.legs.begin() + static_cast<std::ptrdiff_t>(index), plan.legs.end(),
+            [&](const FlightPlanLeg& leg) { return leg.wpt.ident == ident && leg.trmLeg.flyOver; });
+        EXPECT_TRUE(made != plan.legs.end()) << ident << " made fly-over: " << row(8);
+    }
+
+    // The hold made at the active fix once LNAV is the drawn share round the turn over it onto
+    // the next leg; none where the leg ends without a turn or its fix is passed first.
+    void holdAtFixInItsTurn(std::mt19937& random) {
+        const double share = std::uniform_real_distribution<double>(0.1, 0.7)(random);
+        const FlightPlan& plan = activeFlightPlan;
+        const std::string fix = activeFix();
+        const auto turnFlown = [&]() -> const PathSegment* {
+            const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+            const std::vector<PathSegment>& path = leg.drawnPath();
+            const bool inTurn = !path.empty() && leg.segmentIndex + 1 == path.size() &&
+                                path.back().turnDirection != kSegmentStraight;
+            return inTurn ? &path.back() : nullptr;
+        };
+        flyReadingUntil(900.0, [&] {
+            const PathSegment* turn = turnFlown();
+            return activeFix() != fix ||
+                   (turn != nullptr &&
+                    turn->alongTrack(latitude(), longitude()) >= share * turn->length());
+        });
+        if (activeFix() == fix && turnFlown() != nullptr) {
+            beginAction(CrewAction::HoldAtFixInTurn);
+            holdAndExit(cdu_key::kL2, random);
+        }
+    }
+
 private:
+    // Nautical miles between the aircraft and the start of the turn at a fix the crew makes one
+    // flown over.
+    static constexpr double kRoomBeforeTurnNm = 3.0;
     std::vector<TypedFix> fixes;
     std::size_t lastAction = kCrewActions;
+    std::array<bool, kCrewActions + 1> acted{};
+    // The monitor's figures when they were last laid to an action.
+    struct MonitorSeen {
+        double worstPath = 0.0;
+        std::array<int, FlightMonitor::kChecks> counts{};
+    };
+    MonitorSeen monitorSeen;
     double lastLatitude = 0.0;
     double lastLongitude = 0.0;
     std::vector<Followed> followed;

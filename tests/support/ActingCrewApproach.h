@@ -56,7 +56,8 @@ struct Ils09L {
 // from FF09L on its west side, reached by a turn of at most 120 degrees onto a leg of at least
 // 10 nm and left for FF09L by one of at most 90; 220 to 300 kt at 10,000 or 15,000 ft, winds up
 // to 30 kt; the route joined to the approach by deleting the break between them (one draw in
-// four) or by DIRECT TO FF09L 1 to 8 nm before the last typed fix; the go-around from 7 nm before
+// four, in half of which the crew holds 180 to 240 kt up to FF09L) or by DIRECT TO FF09L 1 to 8 nm
+// before the last typed fix; the go-around from 7 nm before
 // the threshold to 0.5 nm, the DIRECT TO 1.5 to 10 minutes after it and the second approach down
 // to 200-1000 ft.
 inline ApproachDraw drawApproachFlight(unsigned seed) {
@@ -95,6 +96,9 @@ inline ApproachDraw drawApproachFlight(unsigned seed) {
     draw.finalHeight = std::round(uniform(200.0, 1000.0));
     draw.breakDeleted = uniform(0.0, 1.0) < 0.25;
     draw.directToBeforeJoinNm = uniform(1.0, 8.0);
+    if (draw.breakDeleted && uniform(0.0, 1.0) < 0.5) {
+        draw.joinSpeed = std::round(uniform(180.0, 240.0));
+    }
     return draw;
 }
 
@@ -119,6 +123,9 @@ protected:
 
     void flyApproachDraw(const ApproachDraw& draw) {
         ASSERT_NO_FATAL_FAILURE(setUpApproach(draw));
+        if (draw.breakDeleted && draw.joinSpeed > 0.0) {
+            beginAction(CrewAction::IlsJoinedAtSpeedFlown);
+        }
         if (!draw.breakDeleted) {
             ASSERT_NO_FATAL_FAILURE(directToFinalFixBeforeJoin(draw.directToBeforeJoinNm));
         }
@@ -141,11 +148,12 @@ protected:
         GcNav::crossTrackBetween(Ils09L::kFinalFix.latitude, Ils09L::kFinalFix.longitude,
                                  Ils09L::kThreshold.latitude, Ils09L::kThreshold.longitude,
                                  latitude(), longitude(), offCentreline, along);
-        std::printf("approach seed %u: go-around %.1f nm out, DIRECT TO FF09L %.0f s later, down "
-                    "to %.0f ft %.2f nm off the centreline %.1f nm out%s\n",
-                    draw.route.seed, draw.goAroundNm, draw.backAfterSeconds, draw.finalHeight,
-                    offCentreline, beforeThreshold(),
-                    flight.fd().lateralMode() == FdLateralMode::Lnav ? " in LNAV" : "");
+        std::printf(
+            "approach seed %u: joined %s at %.0f kt, go-around %.1f nm out, DIRECT TO "
+            "FF09L %.0f s later, down to %.0f ft %.2f nm off the centreline %.1f nm out%s\n",
+            draw.route.seed, draw.breakDeleted ? "by deleting the break" : "by DIRECT TO",
+            draw.joinSpeed, draw.goAroundNm, draw.backAfterSeconds, draw.finalHeight, offCentreline,
+            beforeThreshold(), flight.fd().lateralMode() == FdLateralMode::Lnav ? " in LNAV" : "");
         ASSERT_TRUE(down) << "the second approach never came down to " << draw.finalHeight << " ft";
         EXPECT_EQ(flight.fd().lateralMode(), FdLateralMode::Lnav) << "the final flown in LNAV";
         EXPECT_LE(std::fabs(offCentreline), kLinedUpNm) << "lined up with the runway";

@@ -417,6 +417,9 @@ private:
     // The tightest turn LNAV can fly at the present ground speed, the whole wind behind, is wider
     // than the tightest turn left to fly on the leg's drawn path.
     static bool drawnTurnsTooTight(const FlightPlanLeg& leg, const FlightPlanContext& context);
+    // The index after the piece of the turn the leg's path opens with, which every layout keeps;
+    // 0 where it opens with none.
+    static std::size_t openingTurnEnd(const FlightPlanLeg& leg);
     // The speed (kt true) leg index will be flown at, which its turns and time are built for:
     // VNAV's command once the performance is initialised (on the active leg the speed flown where
     // that is faster), else the leg's speed constraint, else the speed flown or the plan's

@@ -575,25 +575,39 @@ bool FlightPlan::activeTurnsOutflown(const FlightPlanContext& context) const {
     // speed, faster than the leg's where a descent overshoots it or a cruise runs on into a leg
     // laid out for the descent, is brought back to the leg's; joined from the aircraft for it, the
     // route fell back 4 nm under VNAV's path.
-    const bool confirmed = context.performanceConfirmed();
-    if (confirmed && !crewHoldsOwnSpeed(context.presentTrueAirspeed(), context)) {
+    if (context.performanceConfirmed() &&
+        !crewHoldsOwnSpeed(context.presentTrueAirspeed(), context)) {
         return false;
     }
     if (leg.isHoldLeg() || leg.drawnPath().empty() || leg.speed <= 0.0 ||
         !layoutSpeedChanged(activeLeg, context)) {
         return false;
     }
-    // A crew a few knots over VNAV's speed flies the drawn turns on the bank LNAV has beyond the
-    // one they are drawn on: judged by a margin of 15 kt true alone, a crew 10 kt over VNAV's
-    // 240 kt at FL350 in air 20 degrees warm (16 kt true) had the leg under it drawn anew.
-    return confirmed ? drawnTurnsTooTight(leg, context)
-                     : context.presentTrueAirspeed() > leg.speed + kSpeedChangeForNewPath;
+    // A crew a few knots over the speed the leg was laid out for flies the drawn turns on the bank
+    // LNAV has beyond the one they are drawn on: judged by a margin of 15 kt true alone, a crew
+    // 10 kt over VNAV's 240 kt at FL350 in air 20 degrees warm (16 kt true) had the leg under it
+    // drawn anew, and by 5 kt alone before the performance is initialised, an aircraft settling
+    // 5 kt true faster on the speed it was given a few seconds after LNAV was engaged.
+    return drawnTurnsTooTight(leg, context);
+}
+
+// The turn a leg opens with stays as drawn however often the leg is laid out again: the turn in
+// from the leg before, drawn for that leg's speed, or the turn from the aircraft's track where the
+// leg began there. Judged with the rest, it had the leg drawn anew at each 5-kt step of a crew
+// speeding up in it, the turn itself unchanged and flown at LNAV's bank as before.
+std::size_t FlightPlan::openingTurnEnd(const FlightPlanLeg& leg) {
+    const std::vector<PathSegment>& path = leg.drawnPath();
+    const bool rollIn =
+        leg.aircraftStart && !path.empty() && path.front().turnDirection == kSegmentStraight;
+    const std::size_t turn = rollIn ? 1 : 0;
+    return turn < path.size() && path[turn].turnDirection != kSegmentStraight ? turn + 1 : 0;
 }
 
 bool FlightPlan::drawnTurnsTooTight(const FlightPlanLeg& leg, const FlightPlanContext& context) {
     const std::vector<PathSegment>& path = leg.drawnPath();
     double tightestDrawn = std::numeric_limits<double>::infinity();
-    for (std::size_t k = leg.segmentIndex; k < path.size(); ++k) {
+    for (std::size_t k = std::max<std::size_t>(leg.segmentIndex, openingTurnEnd(leg));
+         k < path.size(); ++k) {
         if (path[k].turnDirection != kSegmentStraight) {
             tightestDrawn = std::min(tightestDrawn, path[k].radius);
         }

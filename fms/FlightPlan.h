@@ -414,6 +414,9 @@ private:
                                 const FlightPlanContext& context);
     // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
     static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
+    // The crew takes or holds a speed of its own (the speed flown, kt true, not falling) with
+    // thrust, above the command VNAV gives now, however briefly.
+    static bool crewTakesOwnSpeed(double flown, const FlightPlanContext& context);
     // The tightest turn LNAV can fly at the present ground speed, the whole wind behind, is wider
     // than the tightest turn left to fly on the leg's drawn path.
     static bool drawnTurnsTooTight(const FlightPlanLeg& leg, const FlightPlanContext& context);

@@ -539,11 +539,18 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
 // stood its minute, nothing tells whether the crew will follow it: a leg keeps a faster layout
 // while the crew holds its speed steady. Laid out for VNAV's 299 kt true on the entry and again for
 // the crew's 342 a minute later, the legs ahead were drawn twice and the next turn was flown up to
-// 0.32 nm off its path. An aircraft slowing to VNAV's speed lays them out for it at once.
+// 0.32 nm off its path. An aircraft slowing to VNAV's speed lays them out for it at once. A crew
+// holding its own speed above a command VNAV has just given (out of a hold, at a new phase) flies
+// the legs ahead at it too: laid out for VNAV's 299 kt true in the minute the new command had not
+// yet stood, the next leg was flown at the crew's 343 and drawn anew once it became active; laid
+// out only once the crew's speed stood, a next leg that became active while the crew still sped
+// up was flown 35 kt faster than its turns. A speed coming up is taken for the speed it reaches
+// in 10 s.
 double FlightPlan::legAheadSpeed(const FlightPlanLeg& leg, double scheduled, double flown,
                                  const FlightPlanContext& context) {
-    if (crewHoldsOwnSpeed(flown, context)) {
-        return std::max(scheduled, keptSpeed(leg, flown));
+    if (crewTakesOwnSpeed(flown, context)) {
+        return std::max(scheduled,
+                        keptSpeed(leg, flown + std::max(context.presentSpeedTrend(), 0.0)));
     }
     const bool speedHeld =
         context.thrustAboveIdle() && std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend;
@@ -557,6 +564,14 @@ bool FlightPlan::crewHoldsOwnSpeed(double flown, const FlightPlanContext& contex
     const double command = context.settledSpeedCommand();
     return command > 0.0 && context.thrustAboveIdle() &&
            std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend &&
+           flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude(),
+                                       context.presentIsaDeviation());
+}
+
+bool FlightPlan::crewTakesOwnSpeed(double flown, const FlightPlanContext& context) {
+    const double command = context.presentSpeedCommand();
+    return command > 0.0 && context.thrustAboveIdle() &&
+           context.presentSpeedTrend() >= -kHeldSpeedTrend &&
            flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude(),
                                        context.presentIsaDeviation());
 }

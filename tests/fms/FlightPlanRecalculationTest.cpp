@@ -226,9 +226,9 @@ struct HeldSpeedCase {
 
 class HeldSpeedLayoutTest : public testing::TestWithParam<HeldSpeedCase> {};
 
-TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
-    const HeldSpeedCase& c = GetParam();
-    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+// Legs to P, north to Q and east to R at 8,000 ft laid out for the case's crew, each leg's turn
+// out drawn for the speed the case expects.
+void expectLaidOutForTheCrew(FakeFlightPlanContext& context, const HeldSpeedCase& c) {
     context.airspeed = c.trueAirspeed;
     context.thrust = c.thrust;
     context.trend = c.trend;
@@ -246,14 +246,40 @@ TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
     }
 }
 
+TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    expectLaidOutForTheCrew(context, GetParam());
+}
+
 // VNAV's 240 kt is 269.2 kt true at 8,000 ft.
 INSTANTIATE_TEST_SUITE_P(
     Crews, HeldSpeedLayoutTest,
     testing::Values(HeldSpeedCase{"HeldFaster", 340.0, true, 0.0, 340.0, 340.0},
                     HeldSpeedCase{"FasterAtIdle", 340.0, false, 0.0, 269.2, 340.0},
-                    HeldSpeedCase{"StillAccelerating", 340.0, true, 4.0, 269.2, 340.0},
+                    HeldSpeedCase{"StillAccelerating", 340.0, true, 4.0, 344.0, 340.0},
                     HeldSpeedCase{"HeldAtVnavsSpeed", 272.0, true, 0.0, 269.2, 272.0},
                     HeldSpeedCase{"SlowerThanVnavs", 250.0, true, 0.0, 269.2, 269.2}),
+    [](const testing::TestParamInfo<HeldSpeedCase>& info) { return std::string(info.param.name); });
+
+// A command VNAV has just given (out of a hold, at a new phase) has not stood its minute, but a
+// crew holding its own speed above it with thrust flies the legs ahead at that speed all the same:
+// laid out for VNAV's in that minute, the next leg was drawn anew once it became active. A crew
+// slowing to the new command, or on it, has them laid out for VNAV's.
+class NewCommandLayoutTest : public testing::TestWithParam<HeldSpeedCase> {};
+
+TEST_P(NewCommandLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.settledCommand = 0.0;
+    context.presentCommand = 240.0;
+    expectLaidOutForTheCrew(context, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crews, NewCommandLayoutTest,
+    testing::Values(HeldSpeedCase{"HeldFaster", 340.0, true, 0.0, 340.0, 340.0},
+                    HeldSpeedCase{"SlowingToIt", 340.0, true, -4.0, 269.2, 340.0},
+                    HeldSpeedCase{"SpeedingUpPastIt", 300.0, true, 6.0, 306.0, 300.0},
+                    HeldSpeedCase{"HeldAtIt", 272.0, true, 0.0, 269.2, 272.0}),
     [](const testing::TestParamInfo<HeldSpeedCase>& info) { return std::string(info.param.name); });
 
 // A leg laid out for the speed a crew holds above VNAV's keeps that layout at the minute's

@@ -414,9 +414,15 @@ private:
                                 const FlightPlanContext& context);
     // The crew holds the speed flown (kt true) steady with thrust, above VNAV's settled command.
     static bool crewHoldsOwnSpeed(double flown, const FlightPlanContext& context);
+    // The crew takes or holds a speed of its own (the speed flown, kt true, not falling) with
+    // thrust, above the command VNAV gives now, however briefly.
+    static bool crewTakesOwnSpeed(double flown, const FlightPlanContext& context);
     // The tightest turn LNAV can fly at the present ground speed, the whole wind behind, is wider
     // than the tightest turn left to fly on the leg's drawn path.
     static bool drawnTurnsTooTight(const FlightPlanLeg& leg, const FlightPlanContext& context);
+    // The index after the piece of the turn the leg's path opens with, which every layout keeps;
+    // 0 where it opens with none.
+    static std::size_t openingTurnEnd(const FlightPlanLeg& leg);
     // The speed (kt true) leg index will be flown at, which its turns and time are built for:
     // VNAV's command once the performance is initialised (on the active leg the speed flown where
     // that is faster), else the leg's speed constraint, else the speed flown or the plan's

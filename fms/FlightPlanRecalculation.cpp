@@ -539,11 +539,18 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
 // stood its minute, nothing tells whether the crew will follow it: a leg keeps a faster layout
 // while the crew holds its speed steady. Laid out for VNAV's 299 kt true on the entry and again for
 // the crew's 342 a minute later, the legs ahead were drawn twice and the next turn was flown up to
-// 0.32 nm off its path. An aircraft slowing to VNAV's speed lays them out for it at once.
+// 0.32 nm off its path. An aircraft slowing to VNAV's speed lays them out for it at once. A crew
+// holding its own speed above a command VNAV has just given (out of a hold, at a new phase) flies
+// the legs ahead at it too: laid out for VNAV's 299 kt true in the minute the new command had not
+// yet stood, the next leg was flown at the crew's 343 and drawn anew once it became active; laid
+// out only once the crew's speed stood, a next leg that became active while the crew still sped
+// up was flown 35 kt faster than its turns. A speed coming up is taken for the speed it reaches
+// in 10 s.
 double FlightPlan::legAheadSpeed(const FlightPlanLeg& leg, double scheduled, double flown,
                                  const FlightPlanContext& context) {
-    if (crewHoldsOwnSpeed(flown, context)) {
-        return std::max(scheduled, keptSpeed(leg, flown));
+    if (crewTakesOwnSpeed(flown, context)) {
+        return std::max(scheduled,
+                        keptSpeed(leg, flown + std::max(context.presentSpeedTrend(), 0.0)));
     }
     const bool speedHeld =
         context.thrustAboveIdle() && std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend;
@@ -557,6 +564,14 @@ bool FlightPlan::crewHoldsOwnSpeed(double flown, const FlightPlanContext& contex
     const double command = context.settledSpeedCommand();
     return command > 0.0 && context.thrustAboveIdle() &&
            std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend &&
+           flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude(),
+                                       context.presentIsaDeviation());
+}
+
+bool FlightPlan::crewTakesOwnSpeed(double flown, const FlightPlanContext& context) {
+    const double command = context.presentSpeedCommand();
+    return command > 0.0 && context.thrustAboveIdle() &&
+           context.presentSpeedTrend() >= -kHeldSpeedTrend &&
            flown > trueAirspeedFromCas(command + kHeldSpeedMargin, context.altitude(),
                                        context.presentIsaDeviation());
 }
@@ -575,25 +590,39 @@ bool FlightPlan::activeTurnsOutflown(const FlightPlanContext& context) const {
     // speed, faster than the leg's where a descent overshoots it or a cruise runs on into a leg
     // laid out for the descent, is brought back to the leg's; joined from the aircraft for it, the
     // route fell back 4 nm under VNAV's path.
-    const bool confirmed = context.performanceConfirmed();
-    if (confirmed && !crewHoldsOwnSpeed(context.presentTrueAirspeed(), context)) {
+    if (context.performanceConfirmed() &&
+        !crewHoldsOwnSpeed(context.presentTrueAirspeed(), context)) {
         return false;
     }
     if (leg.isHoldLeg() || leg.drawnPath().empty() || leg.speed <= 0.0 ||
         !layoutSpeedChanged(activeLeg, context)) {
         return false;
     }
-    // A crew a few knots over VNAV's speed flies the drawn turns on the bank LNAV has beyond the
-    // one they are drawn on: judged by a margin of 15 kt true alone, a crew 10 kt over VNAV's
-    // 240 kt at FL350 in air 20 degrees warm (16 kt true) had the leg under it drawn anew.
-    return confirmed ? drawnTurnsTooTight(leg, context)
-                     : context.presentTrueAirspeed() > leg.speed + kSpeedChangeForNewPath;
+    // A crew a few knots over the speed the leg was laid out for flies the drawn turns on the bank
+    // LNAV has beyond the one they are drawn on: judged by a margin of 15 kt true alone, a crew
+    // 10 kt over VNAV's 240 kt at FL350 in air 20 degrees warm (16 kt true) had the leg under it
+    // drawn anew, and by 5 kt alone before the performance is initialised, an aircraft settling
+    // 5 kt true faster on the speed it was given a few seconds after LNAV was engaged.
+    return drawnTurnsTooTight(leg, context);
+}
+
+// The turn a leg opens with stays as drawn however often the leg is laid out again: the turn in
+// from the leg before, drawn for that leg's speed, or the turn from the aircraft's track where the
+// leg began there. Judged with the rest, it had the leg drawn anew at each 5-kt step of a crew
+// speeding up in it, the turn itself unchanged and flown at LNAV's bank as before.
+std::size_t FlightPlan::openingTurnEnd(const FlightPlanLeg& leg) {
+    const std::vector<PathSegment>& path = leg.drawnPath();
+    const bool rollIn =
+        leg.aircraftStart && !path.empty() && path.front().turnDirection == kSegmentStraight;
+    const std::size_t turn = rollIn ? 1 : 0;
+    return turn < path.size() && path[turn].turnDirection != kSegmentStraight ? turn + 1 : 0;
 }
 
 bool FlightPlan::drawnTurnsTooTight(const FlightPlanLeg& leg, const FlightPlanContext& context) {
     const std::vector<PathSegment>& path = leg.drawnPath();
     double tightestDrawn = std::numeric_limits<double>::infinity();
-    for (std::size_t k = leg.segmentIndex; k < path.size(); ++k) {
+    for (std::size_t k = std::max<std::size_t>(leg.segmentIndex, openingTurnEnd(leg));
+         k < path.size(); ++k) {
         if (path[k].turnDirection != kSegmentStraight) {
             tightestDrawn = std::min(tightestDrawn, path[k].radius);
         }

@@ -1240,6 +1240,11 @@ double Fms::PlanContext::settledSpeedCommand() const {
                : 0.0;
 }
 
+double Fms::PlanContext::presentSpeedCommand() const {
+    const VnavState& state = fms.vertical.state;
+    return state.valid ? static_cast<double>(state.speedCommandIas) : 0.0;
+}
+
 bool Fms::PlanContext::speedCommandJustBegun() const {
     if (!fms.predictionsAvailable()) {
         return false;

@@ -414,6 +414,7 @@ private:
         double lnavTightestTurn(double groundSpeed) const override;
         double legSpeedCommand(const FlightPlan& plan, std::size_t index) const override;
         double settledSpeedCommand() const override;
+        double presentSpeedCommand() const override;
         bool speedCommandJustBegun() const override;
         bool thrustAboveIdle() const override;
         double presentSpeedTrend() const override;

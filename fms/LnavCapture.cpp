@@ -5,6 +5,7 @@
 #include "fms/TurnLead.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace tavi {
@@ -279,10 +280,13 @@ bool LnavFrame::fixInsideTurnCircle(const FlightPlanLeg& active) const {
 // a quarter of a mile outside the turn and more); engaged there, LNAV's law flew back onto the
 // turn from 0.95 nm outside. The fix counts as passed and the next leg is joined from the
 // aircraft, as when LNAV engages past the turn's start off its course.
+// Engaged inside the capture band but heading away from the turn, LNAV's law at full bank closes
+// the angle only as fast as its own turn outruns the drawn one: NAV pressed 0.25 nm outside a
+// turn of 4.8 nm, 24 degrees behind its track, was flown 1.02 nm off it. The aircraft is judged by
+// how far off it will be once it heads along the turn.
 bool LnavFrame::joinsFromTurnOut(const FlightPlanLeg& active) const {
     if (!in.airborne || active.segmentIndex >= active.drawnPath().size() ||
-        !passedTurnOutStart(active) || !nextLegMayBeJoined(active) ||
-        std::fabs(s.crossTrackError) < kCaptureNm) {
+        !passedTurnOutStart(active) || !nextLegMayBeJoined(active)) {
         return false;
     }
     const PathSegment& piece = active.drawnPath()[active.segmentIndex];
@@ -291,10 +295,25 @@ bool LnavFrame::joinsFromTurnOut(const FlightPlanLeg& active) const {
     }
     const double fromCentre = GcNav::courseBetween(piece.centreLatitude, piece.centreLongitude,
                                                    in.latitude, in.longitude);
-    const double course = fromCentre + (piece.turnDirection == kSegmentRightArc ? 90.0 : -90.0);
+    const bool right = piece.turnDirection == kSegmentRightArc;
+    const double course = fromCentre + (right ? 90.0 : -90.0);
     // Right of the path (positive) and turning left of its course closes on it, and the reverse.
     const double towards = normalize180(in.trueTrack - course);
-    return s.crossTrackError * towards >= 0.0;
+    if (s.crossTrackError * towards < 0.0) {
+        return false;
+    }
+    if (std::fabs(s.crossTrackError) >= kCaptureNm) {
+        return true;
+    }
+    // Closing the angle the way the drawn turn goes gains on it by the difference of the two
+    // curvatures, the other way by their sum; a turn drawn at LNAV's own bank is flown as drawn.
+    const bool sameWay = (towards < 0.0) == right;
+    const double gain = 1.0 / joinRadius(180.0) + (sameWay ? -1.0 : 1.0) / piece.radius;
+    if (gain <= 0.0) {
+        return false;
+    }
+    const double drift = (1.0 - std::cos(toRadians(std::fabs(towards)))) / gain;
+    return std::fabs(s.crossTrackError) + drift >= kCaptureNm;
 }
 
 // A fix held at is never passed by: its hold is entered there.

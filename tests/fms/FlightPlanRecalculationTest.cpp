@@ -226,9 +226,9 @@ struct HeldSpeedCase {
 
 class HeldSpeedLayoutTest : public testing::TestWithParam<HeldSpeedCase> {};
 
-TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
-    const HeldSpeedCase& c = GetParam();
-    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+// Legs to P, north to Q and east to R at 8,000 ft laid out for the case's crew, each leg's turn
+// out drawn for the speed the case expects.
+void expectLaidOutForTheCrew(FakeFlightPlanContext& context, const HeldSpeedCase& c) {
     context.airspeed = c.trueAirspeed;
     context.thrust = c.thrust;
     context.trend = c.trend;
@@ -246,14 +246,40 @@ TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
     }
 }
 
+TEST_P(HeldSpeedLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    expectLaidOutForTheCrew(context, GetParam());
+}
+
 // VNAV's 240 kt is 269.2 kt true at 8,000 ft.
 INSTANTIATE_TEST_SUITE_P(
     Crews, HeldSpeedLayoutTest,
     testing::Values(HeldSpeedCase{"HeldFaster", 340.0, true, 0.0, 340.0, 340.0},
                     HeldSpeedCase{"FasterAtIdle", 340.0, false, 0.0, 269.2, 340.0},
-                    HeldSpeedCase{"StillAccelerating", 340.0, true, 4.0, 269.2, 340.0},
+                    HeldSpeedCase{"StillAccelerating", 340.0, true, 4.0, 344.0, 340.0},
                     HeldSpeedCase{"HeldAtVnavsSpeed", 272.0, true, 0.0, 269.2, 272.0},
                     HeldSpeedCase{"SlowerThanVnavs", 250.0, true, 0.0, 269.2, 269.2}),
+    [](const testing::TestParamInfo<HeldSpeedCase>& info) { return std::string(info.param.name); });
+
+// A command VNAV has just given (out of a hold, at a new phase) has not stood its minute, but a
+// crew holding its own speed above it with thrust flies the legs ahead at that speed all the same:
+// laid out for VNAV's in that minute, the next leg was drawn anew once it became active. A crew
+// slowing to the new command, or on it, has them laid out for VNAV's.
+class NewCommandLayoutTest : public testing::TestWithParam<HeldSpeedCase> {};
+
+TEST_P(NewCommandLayoutTest, LaysTheLegsAheadOutForTheSpeedTheCrewHolds) {
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.settledCommand = 0.0;
+    context.presentCommand = 240.0;
+    expectLaidOutForTheCrew(context, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crews, NewCommandLayoutTest,
+    testing::Values(HeldSpeedCase{"HeldFaster", 340.0, true, 0.0, 340.0, 340.0},
+                    HeldSpeedCase{"SlowingToIt", 340.0, true, -4.0, 269.2, 340.0},
+                    HeldSpeedCase{"SpeedingUpPastIt", 300.0, true, 6.0, 306.0, 300.0},
+                    HeldSpeedCase{"HeldAtIt", 272.0, true, 0.0, 269.2, 272.0}),
     [](const testing::TestParamInfo<HeldSpeedCase>& info) { return std::string(info.param.name); });
 
 // A leg laid out for the speed a crew holds above VNAV's keeps that layout at the minute's
@@ -642,6 +668,87 @@ INSTANTIATE_TEST_SUITE_P(Crews, CrewOverCommandTest,
                          [](const testing::TestParamInfo<CrewOverCommandCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Before the performance is initialised the legs are laid out for the speed flown, and the leg
+// under the aircraft is judged as after: by LNAV's steepest bank. An aircraft settling a few knots
+// faster than it was laid out for flies its turns as drawn; only one so fast that LNAV turns wider
+// than drawn has the leg drawn again.
+struct SpeedFlownCase {
+    const char* name;
+    double faster;
+    bool drawnAgain;
+};
+
+class SpeedFlownBeforePerformanceTest : public testing::TestWithParam<SpeedFlownCase> {};
+
+TEST_P(SpeedFlownBeforePerformanceTest, DrawsTheActiveLegAgainOnlyBeyondLnavsBank) {
+    const SpeedFlownCase& c = GetParam();
+    FakeFlightPlanContext context;
+    context.inAir = true;
+    context.altitudeFt = 15000.0f;
+    context.windSpeed = 20.0;
+    context.lnavTightestShare = 0.9;
+    context.airspeed = 300.0;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
+    plan.recalculate(context);
+    ASSERT_TRUE(hasArc(plan.legs[0]));
+    const std::vector<PathSegment> drawn = plan.legs[0].drawnPath();
+
+    context.airspeed += c.faster;
+    context.thrust = true;
+    EXPECT_EQ(plan.activeTurnsOutflown(context), c.drawnAgain);
+    plan.followFlownSpeeds(context);
+    EXPECT_EQ(plan.lastChange().activeLegOutflown, c.drawnAgain ? 1u : 0u);
+    EXPECT_EQ(samePieces(plan.legs[0].drawnPath(), drawn), !c.drawnAgain);
+    EXPECT_GT(plan.legs[1].drawnPath().back().radius, drawn.back().radius)
+        << "the turn ahead drawn for the speed flown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SpeedFlownBeforePerformanceTest,
+                         testing::Values(SpeedFlownCase{"SettledSixKnotsFaster", 6.0, false},
+                                         SpeedFlownCase{"TwentyKnotsFaster", 20.0, false},
+                                         SpeedFlownCase{"FortyKnotsFaster", 40.0, true}),
+                         [](const testing::TestParamInfo<SpeedFlownCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The turn the leg under the aircraft opens with, the turn in from the leg before drawn for that
+// leg's slower speed, stays as drawn whatever the layout: only the turns the leg is laid out for
+// count. Faster than that turn allows but not its turn out, the aircraft keeps its leg as drawn;
+// counted, the leg was drawn anew at each 5-kt step of a crew speeding up in the turn.
+TEST(FlightPlanRecalculationTest, TheTurnInFromTheLegBeforeLeavesTheActiveLegAsDrawn) {
+    FakeFlightPlanContext context;
+    context.inAir = true;
+    context.altitudeFt = 15000.0f;
+    context.lnavTightestShare = 0.8;
+    context.airspeed = 250.0;
+    context.thrust = true;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0), fixFrom("S", q, 0.0, 60.0)});
+    plan.recalculate(context);
+    context.airspeed = 300.0;
+    ASSERT_TRUE(plan.followFlownSpeeds(context));
+    ASSERT_EQ(plan.lastChange().reason, PlanChangeReason::LegsAhead) << "the leg to P flyable";
+    plan.sequenceActiveLeg(context);
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    ASSERT_EQ(active.wpt.ident, "Q");
+    ASSERT_TRUE(hasArc(active));
+    ASSERT_LT(active.drawnPath().front().radius, active.drawnPath().back().radius)
+        << "the turn in drawn for the slower leg before";
+    const std::vector<PathSegment> drawn = active.drawnPath();
+
+    context.airspeed = 320.0;
+    EXPECT_FALSE(plan.activeTurnsOutflown(context));
+    plan.followFlownSpeeds(context);
+    EXPECT_EQ(plan.lastChange().activeLegOutflown, 0u);
+    EXPECT_TRUE(samePieces(plan.legs[plan.activeLeg].drawnPath(), drawn));
+
+    context.airspeed = 390.0;
+    EXPECT_TRUE(plan.activeTurnsOutflown(context)) << "its turn out outflown";
+}
 
 TEST(FlownSpeedsByFrame, FollowTheSpeedFlownAtOnceAndAFarLegsOwnWithinARound) {
     constexpr std::size_t kLegs = 2000;

@@ -49,6 +49,9 @@ public:
     }
     std::optional<double> presentTrueTrack() const override { return track; }
     double settledSpeedCommand() const override { return settledCommand; }
+    double presentSpeedCommand() const override {
+        return presentCommand > 0.0 ? presentCommand : settledCommand;
+    }
     bool thrustAboveIdle() const override { return thrust; }
     double presentSpeedTrend() const override { return trend; }
 
@@ -76,6 +79,8 @@ public:
     // VNAV's command that has stood long enough for the crew to reach it (kt indicated), 0 for
     // none; the levers above idle; the PFD's speed trend (kt in 10 s).
     double settledCommand = 0.0;
+    // VNAV's command now, however briefly (kt indicated); the settled one where 0.
+    double presentCommand = 0.0;
     bool thrust = false;
     double trend = 0.0;
     // Degrees of change from which the bank is the full one; 0 for every change at it.

@@ -238,7 +238,7 @@ ShortestWay wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder
 
 } // namespace
 
-bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
+bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
                               std::vector<PathSegment>& aimed) const {
     // The path heads for the fix and turns over it from the course it arrives on (turnOverFix).
     // Carried on, the next leg's turn out was begun from beside this leg and both fixes were
@@ -277,7 +277,9 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out,
     } else if (!noTurnAtFix) {
         from = turnBackToFix(arc, in.end, f, rollIn, longestAimed, aimed);
     }
-    if (!from && (noTurnAtFix || legs[k].isHoldLeg())) {
+    // Rejoined across from a turn in that ended a few tenths of a mile beside the leg, with a
+    // small turn at a fix within either turn's circle, the path turned two corners of 30 degrees.
+    if (!from && (noTurnAtFix || noRejoin || legs[k].isHoldLeg())) {
         from = shortestWayToFix(in, f, rollIn, aimed);
     }
     if (!from) {

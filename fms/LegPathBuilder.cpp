@@ -220,6 +220,11 @@ bool LegPathBuilder::lastBeforeBreak(std::size_t k) const {
     return k + 1 == legs.size() || legs[k + 1].isDiscontinuity();
 }
 
+bool LegPathBuilder::endsAtFix(std::size_t k) const {
+    const FlightPlanLeg& leg = legs[k];
+    return noTurnOutOf(k) && !leg.isArcLeg() && !leg.orbit.active;
+}
+
 bool LegPathBuilder::noTurnOutOf(std::size_t k) const {
     return legs[k].trmLeg.flyOver || noTurnAfterFix(k);
 }
@@ -277,16 +282,18 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     const bool turnsOut = !noTurnOut && !legs[k + 1].isArcLeg();
     const bool noRoom = offLeg && noRoomToRejoin(k, pathStart, out, turnsOut);
     std::vector<PathSegment> aimedPieces;
-    const bool aimed = (out.fromBeside || noRoom ||
-                        (offLeg && cornersBeforeTurnOut(k, pathStart, out, turnsOut))) &&
-                       aimAtFix(k, in, turnsOut ? &out : nullptr, aimedPieces);
+    const bool cornersOnly = offLeg && cornersBeforeTurnOut(k, pathStart, out, turnsOut);
+    const bool aimed = (out.fromBeside || noRoom || cornersOnly) &&
+                       aimAtFix(k, in, turnsOut ? &out : nullptr, cornersOnly, aimedPieces);
     const bool goesOn = noRoom && !aimed && turnsOut;
     // With no turn after the fix, the path ends where the turn in passes nearest it: cut across
     // from there to a last fix too near to rejoin its leg, the path turned corners of 45-72
     // degrees, flown 1.2-3.5 nm outside. A hold begins at its fix, so its leg never ends beside it.
     const bool endsBeside = noRoom && !aimed && !turnsOut && !leg.isHoldLeg();
-    // A fix flown over is flown over, wherever the turn in leaves the path.
-    const bool turnsBackToFix = endsBeside && in.hasArc && in.hasAfterFix && leg.trmLeg.flyOver;
+    // A fix flown over is flown over, wherever the turn in leaves the path, also where it ended
+    // on the leg before, beside its fix: left there, the path cut across to the fix at corners
+    // of 28-51 degrees.
+    const bool turnsBackToFix = endsBeside && in.hasArc && leg.trmLeg.flyOver;
     const std::optional<Turn> turnInGoesOn =
         goesOn || (endsBeside && !turnsBackToFix) ? cutTurnInNearestFix(k, in) : std::nullopt;
     const LatLon pathEnd = out.hasArc ? out.start : LatLon{fix.latitude, fix.longitude};
@@ -338,9 +345,10 @@ LegPathBuilder::Turn LegPathBuilder::turnIn(std::size_t k, const Handover& hande
     if (!in.hasArc && k >= 2 && legs[k - 2].leadsToProcedureTurnPoint()) {
         in = turnBackAfterProcedureTurn(k);
     }
-    // A last fix, like a hold's, is reached: the path turns on from where the leg before left
-    // off beside its own fix. Cut across from there, it turned corners of 18-46 degrees.
-    if (!in.hasArc && handed.leftOff && (legs[k].isHoldLeg() || lastBeforeBreak(k))) {
+    // A fix the path ends at, a hold's, a last one or one flown over, is reached: the path turns
+    // on from where the leg before left off beside its own fix. Cut across from there, it turned
+    // corners of 18-51 degrees.
+    if (!in.hasArc && handed.leftOff && endsAtFix(k)) {
         return turnOnFromLeftOff(k, *handed.leftOff).value_or(in);
     }
     return in;

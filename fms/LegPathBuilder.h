@@ -105,6 +105,9 @@ private:
     std::optional<Turn> turnAfterFlyOver(std::size_t k) const;
     // No leg goes on from the fix of leg k.
     bool lastBeforeBreak(std::size_t k) const;
+    // Leg k's path ends at its fix, with no turn out of it: a hold's fix, a fix flown over, the
+    // last fix before a break.
+    bool endsAtFix(std::size_t k) const;
     // Leg k starts where the leg before it does not end.
     bool startsAfresh(std::size_t k) const;
     // The turn out of leg k, whose span is `span` nm and whose path begins `turnInEnd` nm along
@@ -181,8 +184,10 @@ private:
     // path comes to the fix at an angle. `aimed` takes the pieces from the turn in's end to
     // the fix. False where the fix lies within the turn's circle either way, save on the leg to a
     // hold's fix or to a fix with no turn at it, which takes the shortest way on to it
-    // (shortestWayToFix).
-    bool aimAtFix(std::size_t k, Turn& in, Turn* out, std::vector<PathSegment>& aimed) const;
+    // (shortestWayToFix), as does a leg with `noRejoin`, where the path back onto it would turn
+    // corners before the turn out.
+    bool aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
+                  std::vector<PathSegment>& aimed) const;
     // Leg k's turn in `in`, cut short or carried on round its circle, and the pieces appended to
     // `aimed` from there by the shortest way on to fix f, the wings rolled over on a straight of
     // `rollIn` nm between turns either way; where the straight to the fix starts.

@@ -313,8 +313,7 @@ bool LegPathBuilder::noRoomToRejoin(std::size_t k, const LatLon& offLeg, const T
     // A hold begins at its fix, so the leg to it ends there: rejoined across from where a turn in
     // from off the route ended, the path turned a corner of 61 degrees 1-2 nm ahead of the
     // aircraft, flown 1.65 nm outside.
-    const bool endsAtFix = noTurnOutOf(k) && !leg.isArcLeg() && !leg.orbit.active;
-    if (out.hasArc || !(turnsOut || endsAtFix)) {
+    if (out.hasArc || !(turnsOut || endsAtFix(k))) {
         return false;
     }
     const LegOffset offset = offsetFrom(legFrom, fix, offLeg);

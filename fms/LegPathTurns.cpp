@@ -128,8 +128,7 @@ std::optional<LegPathBuilder::Turn> LegPathBuilder::turnFromAircraft(std::size_t
     const bool right = change >= 0.0;
     const bool wayFlown =
         from.flown.empty() || (from.flown.back().turnDirection == kSegmentRightArc) == right;
-    if (!shape || std::fabs(change) <= kNoTurnDrawnChange || !wayFlown ||
-        (shape->change >= 0.0) != right) {
+    if (!shape || !turnDrawnFor(change) || !wayFlown || (shape->change >= 0.0) != right) {
         return std::nullopt;
     }
     Turn turn =
@@ -162,7 +161,7 @@ std::optional<LegPathBuilder::TurnShape> LegPathBuilder::turnShape(std::size_t a
     shape.change = courseChange(a, b);
     // A reversal is drawn too: left as a corner at its fix, it was flown over and the aircraft
     // swung miles outside the path the map showed.
-    if (std::fabs(shape.change) <= kNoTurnDrawnChange) {
+    if (!turnDrawnFor(shape.change)) {
         return std::nullopt;
     }
     double flyByLead = 0.0;
@@ -264,7 +263,7 @@ LegPathBuilder::Turn LegPathBuilder::turnOverFix(std::size_t k, double inbound) 
                              static_cast<float>(GcNav::courseBetween(
                                  f.latitude, f.longitude, next.latitude, next.longitude)),
                              legs[k + 1].trmLeg.turnDirection);
-    if (std::fabs(shape.change) <= kNoTurnDrawnChange) {
+    if (!turnDrawnFor(shape.change)) {
         return Turn{};
     }
     double lead = 0.0;
@@ -294,7 +293,7 @@ LegPathBuilder::Turn LegPathBuilder::flyByTurn(std::size_t a, std::size_t b) con
         turnAngle(static_cast<float>(inboundCourse), static_cast<float>(outboundCourse),
                   outbound.trmLeg.turnDirection);
     Turn turn;
-    if (std::fabs(change) <= kNoTurnDrawnChange) {
+    if (!turnDrawnFor(change)) {
         return turn;
     }
     turn.failed = true;
@@ -363,7 +362,7 @@ LegPathBuilder::Turn LegPathBuilder::turnOntoArc(const FlightPlanLeg& inbound,
     const double change =
         angleDifference(static_cast<float>(inboundCourse), static_cast<float>(tangent));
     Turn turn;
-    if (std::fabs(change) <= kNoTurnDrawnChange) {
+    if (!turnDrawnFor(change)) {
         return turn;
     }
     turn.failed = true;

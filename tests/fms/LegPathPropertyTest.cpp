@@ -558,11 +558,85 @@ TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
     EXPECT_EQ(tally.count(Rule::Radius), 0);
 }
 
-// Seeded plans laid out: no arc is tighter than the bank limit allows and no piece leaves a gap,
-// over a fly-by fix or a fix flown over, and the last leg turns no corner. The other rules'
-// breaches are printed with the worst of each: the path builder does not hold them on every plan
-// yet (corners where a late turn is cut across to a leg before a turn at its fix, a path going on
-// beside a fix a little beyond the longest lead).
+// Seeded plans that broke a rule, by cause, each kept by every rule now. A leg flown over at its
+// fix after the leg before went on beside its own fix was cut across to the fix from where that
+// path left off, at corners of 43-51 degrees. A turn in ending a few tenths of a mile beside a
+// leg with a small turn at its fix, within the circles of turns either way, was rejoined by a
+// straight at 30 degrees and back. A change typed as 5 degrees drew a turn of 5 after a reversal,
+// and the path went on 5.7 to 12 nm beside the fix.
+TEST(LegPathProperty, SeededPlansThatBrokeARuleKeepEveryRule) {
+    struct Row {
+        const char* name;
+        DrawnPlan plan;
+    };
+    const std::vector<Row> rows{
+        {"fly-over fix after a path beside the fix before (51 deg)",
+         {{{0.0, 17.6},
+           {165.0, 4.4},
+           {16.0, 1.6},
+           {-120.0, 2.0, true},
+           {170.0, 11.1},
+           {128.0, 5.7, true},
+           {-133.0, 15.7},
+           {-73.0, 24.3}},
+          23662.0,
+          485.0,
+          97.0}},
+        {"fly-over fix after a reversal (43 deg)",
+         {{{0.0, 9.5}, {29.0, 3.0}, {107.0, 4.4}, {163.0, 3.3, true}, {-142.0, 5.4}},
+          14933.0,
+          405.0,
+          54.0}},
+        {"fly-over fix after a small change (45 deg)",
+         {{{0.0, 18.2},
+           {89.0, 5.1},
+           {-62.0, 6.6},
+           {-113.0, 3.8},
+           {-16.0, 3.7},
+           {10.0, 2.1, true},
+           {-154.0, 2.8},
+           {8.0, 4.6}},
+          6804.0,
+          424.0,
+          14.0}},
+        {"+6 then -6, rejoined at 30 degrees",
+         {{{0.0, 37.5}, {68.0, 3.0}, {6.0, 5.8}, {-6.0, 37.2}, {155.0, 22.2}},
+          15791.0,
+          420.0,
+          79.0}},
+        {"-10 after three turns the same way, rejoined at 30 degrees",
+         {{{0.0, 30.9}, {33.0, 13.4}, {-113.0, 6.5}, {-100.0, 1.8}, {-109.0, 5.0}, {-10.0, 4.7}},
+          35296.0,
+          316.0,
+          62.0}},
+        {"+5 after a reversal onto 14.4 nm (12 nm beside)",
+         {{{0.0, 10.0}, {124.0, 5.6}, {-146.0, 15.8}, {177.0, 14.4}, {5.0, 4.5}},
+          32690.0,
+          367.0,
+          86.0}},
+        {"-5 after a reversal onto 25.2 nm (5.7 nm beside)",
+         {{{0.0, 28.8}, {-166.0, 25.2}, {-5.0, 6.9}, {148.0, 1.2}, {100.0, 31.0, true}},
+          29404.0,
+          429.0,
+          70.0}},
+    };
+    AirborneContext context;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const Breach& breach : breachesOf(layOut(row.plan, context), row.plan)) {
+            ADD_FAILURE() << "rule " << static_cast<std::size_t>(breach.rule) << " broken at leg "
+                          << breach.leg << " by " << breach.figure;
+        }
+    }
+}
+
+// Seeded plans laid out: no arc is tighter than the bank limit allows, no piece leaves a gap, every
+// leg has a length, a fix with no turn at it is passed over, over a fly-by fix or a fix flown
+// over, and the last leg turns no corner. The other rules' breaches are printed with the worst of
+// each: the path builder does not hold them on every plan yet (a straight rolling the wings over
+// on the leg's course where the turn in ended a few degrees off it, a short leg after a reversal
+// ending with that straight beyond the longest lead of its fix, a path going on beside a fix where
+// the turn in itself ended beyond the longest lead).
 TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
     int lastLegCorners = 0;
     const Tally tally = seededTally([&](const DrawnPlan& drawn, AirborneContext& context) {
@@ -575,6 +649,7 @@ TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
     EXPECT_EQ(tally.count(Rule::Radius), 0);
     EXPECT_EQ(tally.count(Rule::Gap), 0);
     EXPECT_EQ(tally.count(Rule::Length), 0);
+    EXPECT_EQ(tally.count(Rule::PassedBeside), 0);
     EXPECT_EQ(lastLegCorners, 0);
 }
 

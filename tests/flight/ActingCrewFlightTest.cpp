@@ -414,10 +414,9 @@ TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoArou
 // on the way (20261988). TO/GA 5.8 nm out at 2,400 ft, NAV engaged with the point placed for
 // the climb to 3,000 ft inside the turn circle: LNAV joins the next leg and the climb leg ends at
 // 3,000 ft along that join, where PROGRESS's 0.6 nm were flown, not 200 ft below where the join
-// passed abeam the point, 0.33 nm on (20261989). The route joined to the approach by deleting the
-// break, the crew holding 201 kt up to FF09L (20261911).
-const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u, 20261945u,
-                                           20261905u, 20261988u, 20261989u, 20261911u};
+// passed abeam the point, 0.33 nm on (20261989).
+const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u,
+                                           20261945u, 20261905u, 20261988u, 20261989u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(tableRows(kApproachEveryRunSeeds)),

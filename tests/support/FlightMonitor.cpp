@@ -228,40 +228,6 @@ std::optional<double> toDrawnOrbit(const FlightPlanLeg& leg, const LocalView& vi
 // Nautical miles within which a join's end lies on a leg's drawn path.
 constexpr double kOnPathNm = 0.01;
 
-// The point of the pieces nearest a position, as latitude and longitude.
-std::array<double, 2> nearestPointOf(const std::vector<PathSegment>& pieces, double latitude,
-                                     double longitude) {
-    std::array<double, 2> point{pieces.front().startLatitude, pieces.front().startLongitude};
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const PathSegment& piece : pieces) {
-        const double off = distanceFromPiece(piece, latitude, longitude);
-        const double length = piece.length();
-        if (off < nearest && length > 0.0) {
-            nearest = off;
-            const double along = std::clamp(piece.alongTrack(latitude, longitude), 0.0, length);
-            piece.pointAtShare(along / length, point[0], point[1]);
-        }
-    }
-    return point;
-}
-
-// Where the join LNAV draws passes the active leg's fix by: a join that ends on the next leg's
-// path and not on the active leg's leaves the fix beside it, and the fix is passed where the join
-// comes nearest it. None for any other join.
-std::optional<std::array<double, 2>> passedOnJoinAt(const FlightPlan& plan, const LnavJoin* join) {
-    const std::size_t next = plan.activeLeg + 1;
-    if (join == nullptr || join->pieces.empty() || next >= plan.legs.size()) {
-        return std::nullopt;
-    }
-    const PathSegment& last = join->pieces.back();
-    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
-    if (distanceFromDrawnPath(plan.legs[next], last.endLatitude, last.endLongitude) > kOnPathNm ||
-        distanceFromDrawnPath(active, last.endLatitude, last.endLongitude) <= kOnPathNm) {
-        return std::nullopt;
-    }
-    return nearestPointOf(join->pieces, active.wpt.latitude, active.wpt.longitude);
-}
-
 // The paths of the frame's PiecesAbeam: the join LNAV flies onto the active leg (none without
 // one), then the active leg's drawn path.
 constexpr std::size_t kJoinPieces = 0;
@@ -465,7 +431,6 @@ FlightMonitor::ActiveLeg FlightMonitor::activeLegOf(const FlightPlan& plan) {
     if (const double radius = widestDrawnRadius(plan, plan.activeLeg); radius > 0.0) {
         seen.lead = std::min(seen.lead, kLongestLeadInRadii * radius);
     }
-    seen.passedAt = passedOnJoinAt(plan, module.aircraft().fms()->lnavJoin());
     // An orbit is joined on its drawn circle, where the fix is sequenced.
     if (leg.orbit.active) {
         seen.lead = std::max(seen.lead, leg.orbit.radius);
@@ -569,24 +534,15 @@ void FlightMonitor::watchSequencing(const FlightPlan& plan, std::size_t from, st
         ++sequenced;
         const double distance = GcNav::distanceBetween(state.latitude, state.longitude,
                                                        active.latitude, active.longitude);
-        // A fix the drawn join passes by is held to the point where the join comes level with
-        // it, as a fix flown over is to the fix.
-        const double off =
-            active.passedAt ? GcNav::distanceBetween(state.latitude, state.longitude,
-                                                     (*active.passedAt)[0], (*active.passedAt)[1])
-                            : distance;
-        const double allowed = active.lead > 0.0 && !active.passedAt
+        const double allowed = active.lead > 0.0
                                    ? std::max(active.lead + kLeadSlackNm, kFlyOverLimitNm)
                                    : kFlyOverLimitNm;
-        worstSequencing = sequenced == 1 ? off - allowed : std::max(worstSequencing, off - allowed);
-        if (off > allowed) {
-            report(Check::Sequencing, off - allowed,
-                   active.passedAt
-                       ? format("%s sequenced %.2f nm from it, %.2f nm from where the drawn join "
-                                "passes it, which allows %.2f",
-                                active.ident.c_str(), distance, off, allowed)
-                       : format("%s sequenced %.2f nm from it, its drawn turn allows %.2f",
-                                active.ident.c_str(), distance, allowed));
+        worstSequencing =
+            sequenced == 1 ? distance - allowed : std::max(worstSequencing, distance - allowed);
+        if (distance > allowed) {
+            report(Check::Sequencing, distance - allowed,
+                   format("%s sequenced %.2f nm from it, its drawn turn allows %.2f",
+                          active.ident.c_str(), distance, allowed));
         }
     }
     const Fms& fms = *module.aircraft().fms();

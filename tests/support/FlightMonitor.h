@@ -35,7 +35,7 @@ public:
         // More than 1 nm from the path the map draws for the active leg, under LNAV.
         PathDistance,
         // A fix sequenced farther from the aircraft than its drawn turn's lead (0.3 nm without),
-        // or one the drawn join passes by farther than 0.3 nm from where the join passes it.
+        // however LNAV's join passes it.
         Sequencing,
         // A leg sequenced twice, or legs skipped (their fixes never passed).
         SequenceOrder,
@@ -141,9 +141,6 @@ private:
         // nm before the fix at which the drawn turn out of the leg begins, or the radius of its
         // drawn orbit; 0 without either.
         double lead = 0.0;
-        // Where the join LNAV draws onto the next leg passes the fix by, the fix left beside
-        // it: the fix is sequenced there.
-        std::optional<std::array<double, 2>> passedAt;
         uint32_t constraintKind = 0;
         int32_t altitude = 0;
         int32_t altitude2 = 0;

@@ -28,16 +28,6 @@ inline constexpr double kLeastRejoinTurn = 0.01;
 inline constexpr double kRejoinAngle = 30.0;
 // Nautical miles within which a leg's own start is the fix before it.
 inline constexpr double kSameFixNm = 0.01;
-// Degrees by which a course change may exceed the largest one drawn without a turn and still be
-// drawn without one: the courses are compared in single precision and taken just short of the
-// fix, and a change typed as 5 degrees came out a few ten-thousandths more, drew a turn of 5
-// degrees, and after a reversal took the path 12 nm beside the fix.
-inline constexpr double kChangeRounding = 0.01;
-
-inline bool turnDrawnFor(double change) {
-    return std::fabs(change) > kNoTurnDrawnChange + kChangeRounding;
-}
-
 // Seconds on a straight between turns either way, for the wings to roll over.
 inline constexpr double kRollReversalSeconds = 5.0;
 inline constexpr double kPathSecondsPerHour = 3600.0;

@@ -144,7 +144,7 @@ bool LnavFrame::anticipateTurn(const FlightPlanLeg& active) {
                                           last.startLongitude) +
                      180.0);
     const double least = std::min(std::fabs(change), std::fabs(angleBetween(pathTrack, entry)));
-    const bool undrawnTurn = least <= kNoTurnDrawnChange && following.isFixLeg() &&
+    const bool undrawnTurn = !turnDrawnFor(least) && following.isFixLeg() &&
                              !following.leadsToProcedureTurnPoint() &&
                              !following.isProcedureTurnLeg();
     if (std::fabs(change) >= kNoFlyByChange || undrawnTurn) {

@@ -1,12 +1,24 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavi {
 
 // Degrees of course change up to which the plan's path draws no turn between two legs and LNAV
 // flies over the fix between them.
 inline constexpr double kNoTurnDrawnChange = 5.0;
+// Degrees by which a course change may exceed the largest one drawn without a turn and still be
+// drawn without one: the courses are compared in single precision and taken just short of the
+// fix, and a change typed as 5 degrees came out a few ten-thousandths more, drew a turn of 5
+// degrees, and after a reversal took the path 12 nm beside the fix.
+inline constexpr double kChangeRounding = 0.01;
+
+// Whether the plan's path draws a turn for a course change, and LNAV anticipates one: the two
+// judge it alike, or LNAV turned early at a fix the path crosses straight and flew 0.3 nm off.
+inline bool turnDrawnFor(double change) {
+    return std::fabs(change) > kNoTurnDrawnChange + kChangeRounding;
+}
 
 // Seconds the aircraft takes to roll into a turn from wings level.
 inline constexpr double kRollInSeconds = 4.0;

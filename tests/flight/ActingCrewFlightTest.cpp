@@ -110,10 +110,13 @@ std::vector<unsigned> drawnSeeds(unsigned first, int count) {
 // aircraft at each 5-kt step, on into the next leg (20261719); DIRECT TO the fix behind, a hold
 // at the fix and one at the present position, after which the path from the aircraft loops 295
 // degrees onto a mile of straight to a fix 4.8 degrees off the next leg, a change drawn without a
-// turn that the aircraft, still rolling out, is not to anticipate (20261428).
+// turn that the aircraft, still rolling out, is not to anticipate (20261428). PERFORMANCE INIT in
+// cruise on a route with a change just over 5 degrees that the path crosses straight: LNAV,
+// judging the change without the path's rounding, turned early, sequenced *LL07 0.32 nm from it
+// and PROGRESS showed 0.34 nm less than was flown (20261501).
 const unsigned kEveryRunSeeds[] = {20261422u, 20261402u, 20261434u, 20261551u, 20261497u,
                                    20261479u, 20261589u, 20261411u, 20261681u, 20261603u,
-                                   20261981u, 20261670u, 20261719u, 20261428u};
+                                   20261981u, 20261670u, 20261719u, 20261428u, 20261501u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewSweepFlightTest,
                          testing::ValuesIn(tableRows(kEveryRunSeeds)),
@@ -188,8 +191,10 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // activated, which clears PERFORMANCE INIT, and the crew back from VNAV's 250 kt to its own 275
 // in a 162-degree turn: the turn out 16 nm on is drawn again for the faster speed as it comes
 // up, as after a speed change on the levers, and PROGRESS is read from when the PFD shows it
-// (20262064).
-const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u, 20262064u};
+// (20262064). A fix inserted ahead on a route with a change just over 5 degrees that the path
+// crosses straight: LNAV turned early for it and flew 0.22 nm off (20262142).
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u,
+                                           20262072u, 20262064u, 20262142u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),

@@ -14,6 +14,7 @@
 #include "platform/panel/KeyEvents.h"
 #include "support/CduFlight.h"
 #include "support/DestinationOverhead.h"
+#include "support/MapTopOfDescent.h"
 #include "support/NavFixtureFiles.h"
 #include "support/PredictionRoute.h"
 #include "support/ProgressToLine.h"
@@ -527,6 +528,7 @@ TEST_P(DescentAfterTheCrewsEntries, BeginsAtTheTopOfDescentShown) {
     ASSERT_FALSE(fms().perfInit().descentStarted) << "begun " << toTod() << " nm before its top";
     const double expected = flown() + toTod();
     double worstDeviation = 0.0;
+    MapTopOfDescentWatch map;
     const bool begun = flight.flyUntil(
         1500.0, [&] { return fms().perfInit().descentStarted; },
         [&] {
@@ -535,15 +537,24 @@ TEST_P(DescentAfterTheCrewsEntries, BeginsAtTheTopOfDescentShown) {
             if (vnav.deviationShown && toTod() > 2.0) {
                 worstDeviation = std::max(worstDeviation, std::fabs(vnav.deviationScale));
             }
+            map.observe(flight.aircraft(), fms(), flight.simulator().simulatorSeconds());
         });
     const double off = flown() - expected;
+    const double markOff = map.farthestFrom(fms().position.latitude, fms().position.longitude);
     std::printf("CELM1 over SVO, cruise %d, CONFIRM INIT %s DIRECT TO: descent begun %+.2f nm from "
-                "its top, pointer at most %.0f units before it; %s\n",
-                c.cruise, c.confirmFirst ? "before" : "after", off, worstDeviation,
+                "its top, pointer at most %.0f units before it, the map's mark at most %.2f nm "
+                "from it (%zu frames read, %d without a mark, %d of %d pictures without the "
+                "diamond); %s\n",
+                c.cruise, c.confirmFirst ? "before" : "after", off, worstDeviation, markOff,
+                map.marksRead(), map.framesWithoutMark, map.picturesWithoutDiamond, map.pictures,
                 flight.monitor.summary().c_str());
     ASSERT_TRUE(begun);
     EXPECT_NEAR(off, 0.0, 1.0);
     EXPECT_LT(worstDeviation, 30.0) << "the pointer shows the level path before the top";
+    EXPECT_LE(markOff, MapTopOfDescentWatch::kAllowanceNm) << "the map's top of descent";
+    EXPECT_EQ(map.framesWithoutMark, 0) << "the map showed no top of descent in the cruise";
+    EXPECT_GT(map.pictures, 0);
+    EXPECT_EQ(map.picturesWithoutDiamond, 0) << "the mark read is drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, DescentAfterTheCrewsEntries,

@@ -78,9 +78,20 @@ std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
 // pressed inside the lead of the turn at the active fix (20265073).
 const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u};
 
+// The sanitized flights leave them to the route crews' tables, which fly the same code.
+std::vector<unsigned> highCornerEveryRunSeeds() {
+    if (firstDrawsOnly()) {
+        return {};
+    }
+    return {std::begin(kHighCornerEveryRunSeeds), std::end(kHighCornerEveryRunSeeds)};
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
-                         testing::ValuesIn(tableRows(kHighCornerEveryRunSeeds)),
+                         testing::ValuesIn(highCornerEveryRunSeeds()),
                          [](const auto& info) { return std::to_string(info.param); });
+
+// Under the sanitizers the table flies none.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
 
 // The wide table's draws. Of the first 200, 10 fail: PROGRESS to the first fix 0.24-0.36 nm short
 // of what is flown, flying the first turn from the start at 500 kt over the ground, 1.07 nm off its

@@ -596,10 +596,22 @@ std::vector<DepartureAirRow> departureAirWideRows() {
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Air, DepartureInTheAir, testing::ValuesIn(tableRows(kDepartureAirRows)),
+// The sanitized flights leave them to the departure's times read in the climb, which fly the same
+// code.
+std::vector<DepartureAirRow> departureAirRows() {
+    if (firstDrawsOnly()) {
+        return {};
+    }
+    return {std::begin(kDepartureAirRows), std::end(kDepartureAirRows)};
+}
+
+INSTANTIATE_TEST_SUITE_P(Air, DepartureInTheAir, testing::ValuesIn(departureAirRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Sweep, DepartureInTheAir, testing::ValuesIn(departureAirWideRows()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Under the sanitizers the table flies none.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DepartureInTheAir);
 
 // STAR CELM1 over SVO from 100 nm south-east of SVO, level at the cruise altitude: the crew
 // activates the arrival, then presses CONFIRM INIT before or after DIRECT TO SVO (before it the

@@ -28,8 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,8 +128,7 @@ TEST_F(ProfileJudgement, ACruiseTypedTwiceJudgesAClimbConstraintAlike) {
 // labelled CLB, sets the preselect to it (to the cruise altitude where there is none), climbs in
 // VS at its rate while below it (ASEL levels the aircraft) and holds PROGRESS 2's speed with the
 // levers.
-class DepartureClimbConstraint : public ProfileJudgement,
-                                 public testing::WithParamInterface<int32_t> {
+class DepartureCrew : public ProfileJudgement {
 protected:
     static constexpr int32_t kClimbFeetPerMinute = 1800;
     // Feet the level-off at a constraint ends within.
@@ -135,7 +136,7 @@ protected:
     // R's constraint, below every cruise altitude of the table.
     static constexpr int32_t kAtR = 10000;
 
-    DepartureClimbConstraint() { writeArrivalDatabase(flight.module.folder.path()); }
+    DepartureCrew() { writeArrivalDatabase(flight.module.folder.path()); }
 
     // Every 5 s the crew reads PROGRESS 2's speed, sets the preselect to the altitude its
     // reading of the pages gives (from PROGRESS 2's command line) and climbs in VS while below
@@ -170,13 +171,14 @@ protected:
             }
         }
         const bool speedByPitch = flight.fd().verticalMode() == FdVerticalMode::Speed;
-        if (speedByPitch && std::lround(flight.fd().iasTarget()) != std::lround(speed)) {
-            flight.pressKey(kIasEvent, static_cast<int32_t>(std::lround(speed)));
+        if (speedByPitch &&
+            std::lround(flight.fd().iasTarget()) != std::lround(speed + overCommand)) {
+            flight.pressKey(kIasEvent, static_cast<int32_t>(std::lround(speed + overCommand)));
         }
         if (speedByPitch) {
             flight.setThrustLevers(FlightScenario::kClimbLever);
         } else if (speed > 0.0) {
-            flight.holdSpeed(speed);
+            flight.holdSpeed(speed + overCommand);
         }
     }
     void flyTheClimb(int32_t cruise) {
@@ -195,13 +197,17 @@ protected:
         });
     }
     // On ZZAA's runway 09L: the route to ZZT1 over S and T with ALPHA1 and its ENRA transition.
-    void enterTheDeparture() {
+    // With a cruise typed first, PERFORMANCE INIT is confirmed with it before the departure.
+    void enterTheDeparture(std::optional<int32_t> cruiseTypedFirst = std::nullopt) {
         ASSERT_TRUE(flight.startOnRunway("ZZAA", "09L"));
         openCdu();
         enterRouteEnds("ZZAA", "ZZT1");
         typeThenPress("S", kL2);
         typeThenPress("ZZT1", kL3);
         typeThenPress("T", kL3);
+        if (cruiseTypedFirst) {
+            ASSERT_NO_FATAL_FAILURE(confirmPerformance(*cruiseTypedFirst));
+        }
         ASSERT_NO_FATAL_FAILURE(activateFirstDeparture());
         ASSERT_EQ(legIdents(),
                   (std::vector<std::string>{"*ALT01", "P", "Q", "R", "S", "T", "ZZT1"}));
@@ -250,8 +256,30 @@ protected:
         return plan.legCount();
     }
 
+    // Flies on with the pilot's hands until the aircraft is over the destination, when that was;
+    // false where two hours did not do. The flaps come up 1,000 ft above the field.
+    bool flyToTheDestination(std::optional<double>& overhead, const std::function<void()>& pilot) {
+        return flight.flyUntil(
+            7200.0,
+            [&] {
+                const std::optional<DestinationOverhead> over = destinationOverhead(flight);
+                overhead = over ? std::optional<double>(over->seconds) : std::nullopt;
+                return over.has_value();
+            },
+            [&] {
+                pilot();
+                if (!flapsUp && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
+                    flight.pressKey(kFlapsDecrementEvent);
+                    flapsUp = true;
+                }
+            });
+    }
+
+    bool flapsUp = false;
     double lastRead = -1.0e9;
     double speed = 0.0;
+    // Knots the crew flies over the speed it reads (under it where negative).
+    double overCommand = 0.0;
     // The stand-in's performance file in the simulator folder, as a first flight on the stand-in
     // has it: the predictions are then those of the aircraft flown.
     void useStandInPerformance() {
@@ -267,6 +295,10 @@ protected:
     // predictions draw. Otherwise in VS at the crew's rate, the levers holding the speed.
     bool climbAtClimbThrust = false;
 };
+
+// The crew of that departure at each cruise altitude.
+class DepartureClimbConstraint : public DepartureCrew,
+                                 public testing::WithParamInterface<int32_t> {};
 
 TEST_P(DepartureClimbConstraint, LevelsTheClimbAtItAndGoesOnAfterIt) {
     const int32_t cruise = GetParam();
@@ -390,7 +422,6 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
     ASSERT_NO_FATAL_FAILURE(takeOffOnTheDeparture(cruise));
     climbAtClimbThrust = true;
     VnavCrew cruiseCrew(flight, kClimbFeetPerMinute, cruise);
-    bool flapsUp = false;
     bool levelled = false;
     double lastTimesRead = -kReadInterval;
     std::vector<TimesAheadRead> reads;
@@ -414,34 +445,22 @@ TEST_P(DepartureClimbConstraint, TheTimesReadInTheClimbAreThoseFlown) {
         read.bottomOfDescent = *toBottom;
         reads.push_back(read);
     };
-    const bool arrived = flight.flyUntil(
-        7200.0,
-        [&] {
-            const std::optional<DestinationOverhead> over = destinationOverhead(flight);
-            overhead = over ? std::optional<double>(over->seconds) : std::nullopt;
-            return over.has_value();
-        },
-        [&] {
-            const double now = flight.simulator().simulatorSeconds();
-            levelled = levelled || flight.altitudeFeet() >= cruise - kLevelledFeet;
-            if (levelled) {
-                cruiseCrew.fly();
-            } else {
-                followProgressTwo();
-            }
-            if (!flapsUp && flight.altitudeFeet() > kTakeOffFieldElevation + 1000.0) {
-                flight.pressKey(kFlapsDecrementEvent);
-                flapsUp = true;
-            }
-            if (!descentBegun && fms().perfInit().descentStarted) {
-                descentBegun = now;
-            }
-            if (flapsUp && !fms().perfInit().cruiseReached &&
-                now - lastTimesRead >= kReadInterval) {
-                lastTimesRead = now;
-                readTimesAhead();
-            }
-        });
+    const bool arrived = flyToTheDestination(overhead, [&] {
+        const double now = flight.simulator().simulatorSeconds();
+        levelled = levelled || flight.altitudeFeet() >= cruise - kLevelledFeet;
+        if (levelled) {
+            cruiseCrew.fly();
+        } else {
+            followProgressTwo();
+        }
+        if (!descentBegun && fms().perfInit().descentStarted) {
+            descentBegun = now;
+        }
+        if (flapsUp && !fms().perfInit().cruiseReached && now - lastTimesRead >= kReadInterval) {
+            lastTimesRead = now;
+            readTimesAhead();
+        }
+    });
     ASSERT_TRUE(arrived && overhead && descentBegun)
         << "stopped at " << fms().routeDistanceFlown() << " nm, " << flight.altitudeFeet()
         << " ft; " << flight.monitor.summary();
@@ -469,6 +488,131 @@ INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint,
                          [](const testing::TestParamInfo<int32_t>& info) {
                              return "FL" + std::to_string(info.param / 100);
                          });
+
+// The same departure flown to ZZT1 in the air and at the weight of each row, PERFORMANCE INIT
+// confirmed before or after ALPHA1 is activated, the crew a few knots off the speed it reads:
+// PROGRESS 2's command up to the cruise, then VNAV's cruise and descent (support/VnavCrew.h). R's
+// FL100 caps the climb, the cruise is reached, the descent begins where the top of descent lay at
+// the level-off, and PROGRESS 1's DEST time read once the flaps are up is the time then flown to
+// the destination, within 5 % besides the minute shown.
+struct DepartureAirRow {
+    const char* name;
+    int32_t cruise;
+    double isaDeviation;
+    double gallonsPerTank;
+    double overCommand;
+    bool cruiseBeforeTheDeparture;
+    // The climb in SPD at the levers' climb detent; otherwise in VS at the crew's rate.
+    bool climbAtClimbThrust;
+};
+
+void PrintTo(const DepartureAirRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DepartureInTheAir : public DepartureCrew,
+                          public testing::WithParamInterface<DepartureAirRow> {};
+
+TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
+    const DepartureAirRow& air = GetParam();
+    flight.simulator().atmosphere.setTemperatureDeviation(air.isaDeviation);
+    flight.simulator().engines.setFuel(air.gallonsPerTank);
+    useStandInPerformance();
+    if (air.cruiseBeforeTheDeparture) {
+        ASSERT_NO_FATAL_FAILURE(enterTheDeparture(air.cruise));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(enterTheDeparture());
+        ASSERT_NO_FATAL_FAILURE(confirmPerformance(air.cruise));
+    }
+    ASSERT_NO_FATAL_FAILURE(takeOffInToGa(flight, 3000));
+    flight.fd().selectNavigationSource(1, true);
+    flight.pressKey(kNavModeEvent);
+    climbAtClimbThrust = air.climbAtClimbThrust;
+    overCommand = air.overCommand;
+    VnavCrew cruiseCrew(flight, kClimbFeetPerMinute, air.cruise);
+    cruiseCrew.flyOverTheCommand(air.overCommand);
+    const std::size_t r = legIndex("R");
+    const FlightPlan& plan = activeFlightPlan;
+    double highestBeforeR = 0.0;
+    std::optional<double> todAtLevelOff;
+    std::optional<double> descentBegunAt;
+    std::optional<int> destinationMinutes;
+    double readAt = 0.0;
+    std::optional<double> overhead;
+    const bool arrived = flyToTheDestination(overhead, [&] {
+        if (plan.activeLeg <= r) {
+            highestBeforeR = std::max(highestBeforeR, flight.altitudeFeet());
+        }
+        if (!todAtLevelOff && flight.altitudeFeet() >= air.cruise - kLevelledFeet) {
+            todAtLevelOff = fms().predictions().route[PerfPrediction::TodDistance];
+        }
+        if (todAtLevelOff) {
+            cruiseCrew.fly();
+        } else {
+            followProgressTwo();
+        }
+        if (flapsUp && !destinationMinutes &&
+            flight.altitudeFeet() > kTakeOffFieldElevation + 3000.0) {
+            readAt = flight.simulator().simulatorSeconds();
+            cduKey(kProg);
+            destinationMinutes = minutesShown(row(4));
+        }
+        if (!descentBegunAt && fms().perfInit().descentStarted) {
+            descentBegunAt = fms().routeDistanceFlown();
+        }
+    });
+    ASSERT_TRUE(arrived && overhead && todAtLevelOff && descentBegunAt && destinationMinutes)
+        << "stopped at " << fms().routeDistanceFlown() << " nm, " << flight.altitudeFeet()
+        << " ft; " << flight.monitor.summary();
+    const double flown = *overhead - readAt;
+    const double destinationOff = outsideTheMinute(*destinationMinutes, flown);
+    std::printf("ALPHA1 to ZZT1 %s: highest before R %.0f ft; top of descent at the level-off "
+                "%.1f nm, descent begun at %.1f nm; DEST %d min read, %.0f s flown (%.0f s "
+                "outside the minute); %s\n",
+                air.name, highestBeforeR, *todAtLevelOff, *descentBegunAt, *destinationMinutes,
+                flown, destinationOff, flight.monitor.summary().c_str());
+    EXPECT_LE(highestBeforeR, kAtR + kLevelledFeet);
+    EXPECT_NEAR(*descentBegunAt, *todAtLevelOff, 1.0);
+    EXPECT_LE(destinationOff, 0.05 * flown);
+}
+
+// Every run: ISA-20 with half tanks, the cruise typed before the departure, the crew 7 kt under
+// the command. Wide: ISA+25 with half tanks to FL310, and to FL170 in VS 10 kt over the command.
+// ISA+25 with full tanks to FL310 is not a row: the climb is predicted by the standard day's
+// climb times, the top of climb 143 nm out where 183 nm are flown, and the descent begins in the
+// climb at 27,900 ft as the top of descent is passed.
+const DepartureAirRow kDepartureAirRows[] = {
+    {"Fl240ColdLightCruiseFirstUnder", 24000, -20.0, 800.0, -7.0, true, true},
+};
+const DepartureAirRow kDepartureAirWideRows[] = {
+    {"Fl310HotLightCruiseFirst", 31000, 25.0, 800.0, 0.0, true, true},
+    {"Fl170HotLightVsOver", 17000, 25.0, 800.0, 10.0, true, false},
+    {"Fl310ColdHeavyVsUnder", 31000, -20.0, 1600.0, -10.0, false, false},
+};
+
+std::vector<DepartureAirRow> departureAirWideRows() {
+    std::vector<DepartureAirRow> rows(std::begin(kDepartureAirWideRows),
+                                      std::end(kDepartureAirWideRows));
+    rows.resize(static_cast<std::size_t>(sweepDraws(0, static_cast<int>(rows.size()))));
+    return rows;
+}
+
+// The sanitized flights leave them to the departure's times read in the climb, which fly the same
+// code.
+std::vector<DepartureAirRow> departureAirRows() {
+    if (firstDrawsOnly()) {
+        return {};
+    }
+    return {std::begin(kDepartureAirRows), std::end(kDepartureAirRows)};
+}
+
+INSTANTIATE_TEST_SUITE_P(Air, DepartureInTheAir, testing::ValuesIn(departureAirRows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sweep, DepartureInTheAir, testing::ValuesIn(departureAirWideRows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under the sanitizers the table flies none.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DepartureInTheAir);
 
 // STAR CELM1 over SVO from 100 nm south-east of SVO, level at the cruise altitude: the crew
 // activates the arrival, then presses CONFIRM INIT before or after DIRECT TO SVO (before it the

@@ -865,6 +865,8 @@ private:
         }
         return std::nullopt;
     }
+
+protected:
     // The fix's ident copied into the scratch pad from its line, then DIR and L1.
     void directTo(const std::string& ident) {
         pressFixLine(ident, {});
@@ -872,6 +874,8 @@ private:
         lineKey(cdu_key::kL1);
         EXPECT_EQ(activeFix(), ident) << "DIRECT TO " << ident << ": " << row(8);
     }
+
+private:
     // DEL, then the line key of the fix of leg `index`, ahead of the active one. Counted on the
     // legs ACTIVE FLT PLAN lists, from the active one on: a fix gone direct to behind the
     // aircraft keeps its copy among the legs flown, and a hold made at the present position while
@@ -925,6 +929,8 @@ private:
             << "DIRECT TO " << typedPosition(aside) << ": " << row(8);
         deleteBreakAhead();
     }
+
+protected:
     // FLIGHT PLAN LIST from NAV INDEX, the plan named by its ends and its fixes typed, FLT PLAN
     // SELECT, ACTIVATE and YES.
     void activateStoredPlan() {
@@ -941,7 +947,6 @@ private:
         EXPECT_EQ(activeFix(), "NA1") << row(8);
     }
 
-protected:
     // Side 1's air data tests itself for a minute once its power is back, and the modes it
     // serves wait for it: the crew couples side 2 and engages again, heading 45 degrees to the
     // path shown on the PFD.

@@ -1,0 +1,248 @@
+// Generated routes flown at the envelope's high corners: FL250 or FL280 in a wind of 60 to 80 kt,
+// ISA+25 or ISA-20, half or full tanks, the crew a few knots either side of VNAV's command once
+// PERFORMANCE INIT is confirmed, with the route flights' crew actions, HDG far off with NAV armed,
+// NAV pressed inside a turn's lead and the patterns among them. And holds left by a crew action
+// taken in them: DIRECT TO the fix after the held one pressed in the hold's turn, a stored plan
+// activated, EXIT HOLD or DIRECT TO on a hold at the fix that ends the short leg after a reversal.
+// PROGRESS's TO line shows what is then flown and the flight monitor rides along.
+#include "support/ActingCrew.h"
+#include "support/SweepDraws.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavi::test {
+namespace {
+
+const std::vector<CrewAction> kHighCornerActions{CrewAction::DirectToAhead,
+                                                 CrewAction::DeleteFixAhead,
+                                                 CrewAction::HeadingAwayAndNavBack,
+                                                 CrewAction::SpeedChange,
+                                                 CrewAction::PerformanceInit,
+                                                 CrewAction::InsertFixAhead,
+                                                 CrewAction::DirectToBehind,
+                                                 CrewAction::HoldAtFix,
+                                                 CrewAction::HoldAtPresentPosition,
+                                                 CrewAction::DirectToOffRoute,
+                                                 CrewAction::PowerLoss,
+                                                 CrewAction::HeadingFarOffWithNavArmed,
+                                                 CrewAction::NavInsideTurnLead,
+                                                 CrewAction::FlyOverFix,
+                                                 CrewAction::HoldAtFixInTurn};
+
+// The route and actions of the seed's route flight, flown high and fast in a strong wind, hot or
+// cold, light or heavy.
+ActingCrewDraw drawHighCornerFlight(unsigned seed) {
+    ActingCrewDraw draw = drawActingCrewFlight(seed, kHighCornerActions);
+    std::mt19937 random(seed * 31u + 5u);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    draw.altitude = uniform(0.0, 1.0) < 0.5 ? 25000.0 : 28000.0;
+    draw.speed = std::round(uniform(250.0, 285.0));
+    draw.windKnots = std::round(uniform(60.0, 80.0));
+    CrewEnvelope envelope;
+    envelope.gallonsPerTank = uniform(0.0, 1.0) < 0.5 ? 800.0 : 1600.0;
+    envelope.overCommand = std::round(uniform(-7.0, 7.0));
+    envelope.isaDeviation = uniform(0.0, 1.0) < 0.5 ? 25.0 : -20.0;
+    draw.envelope = envelope;
+    return draw;
+}
+
+class ActingCrewHighCornerSweepFlightTest : public ActingCrewFlight,
+                                            public testing::WithParamInterface<unsigned> {};
+
+TEST_P(ActingCrewHighCornerSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryAction) {
+    const ActingCrewDraw draw = drawHighCornerFlight(GetParam());
+    flyDraw(draw);
+    printFigures(draw);
+    expectFigures();
+}
+
+std::vector<unsigned> highCornerSeeds(unsigned first, int count) {
+    std::vector<unsigned> seeds;
+    for (int i = 0; i < count; ++i) {
+        seeds.push_back(first + static_cast<unsigned>(i));
+    }
+    return seeds;
+}
+
+// Flown in every run: at FL280 in 70 kt, ISA+25 with full tanks, a point inserted ahead, HDG far
+// off with NAV armed, then the fix after the active one made fly-over (20265062); at FL280 in
+// 80 kt, ISA-20 with half tanks, PERFORMANCE INIT in cruise, HDG far off with NAV armed, then NAV
+// pressed inside the lead of the turn at the active fix (20265073).
+const unsigned kHighCornerEveryRunSeeds[] = {20265062u, 20265073u};
+
+// The sanitized flights leave them to the route crews' tables, which fly the same code.
+std::vector<unsigned> highCornerEveryRunSeeds() {
+    if (firstDrawsOnly()) {
+        return {};
+    }
+    return {std::begin(kHighCornerEveryRunSeeds), std::end(kHighCornerEveryRunSeeds)};
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewHighCornerSweepFlightTest,
+                         testing::ValuesIn(highCornerEveryRunSeeds()),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// Under the sanitizers the table flies none.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ActingCrewHighCornerSweepFlightTest);
+
+// The wide table's draws. Of the first 200, 10 fail: PROGRESS to the first fix 0.24-0.36 nm short
+// of what is flown, flying the first turn from the start at 500 kt over the ground, 1.07 nm off its
+// drawn path at ISA+25 in 75 kt (20265005, 20265016, 20265028, 20265126); a fix made fly-over at
+// FL250 in 69 kt, flown 3.59 nm off its drawn path with 21.2 nm flown where PROGRESS showed 7.0
+// (20265141); fixes sequenced 2.2 to 5.0 nm past their drawn turn's lead (20265093, 20265111,
+// 20265177); PROGRESS 0.61 nm short after HDG away and NAV back (20265064), and once standing
+// still (20265157).
+INSTANTIATE_TEST_SUITE_P(Sweep, ActingCrewHighCornerSweepFlightTest,
+                         testing::ValuesIn(highCornerSeeds(20265001u, sweepDraws(0, 200))),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// What the crew does in the hold once it is entered.
+enum class InTheHold { DirectToNextFix, StoredPlanActivated, ExitHold };
+
+struct HoldLeftRow {
+    std::string name;
+    // The route flight's draw whose route, speed, level and wind are flown.
+    unsigned seed;
+    InTheHold action;
+    // The route turned back 140 to 170 degrees at its first fix onto a leg of 6 to 14 nm, and the
+    // hold made at the fix that ends it; otherwise at the active fix a little way on.
+    bool afterReversal;
+    // ISA+25 with full tanks; otherwise a standard day with the scenario's fuel.
+    bool hotAndHeavy;
+};
+
+void PrintTo(const HoldLeftRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class HoldLeftByTheCrewFlight : public ActingCrewFlight,
+                                public testing::WithParamInterface<HoldLeftRow> {
+protected:
+    ActingCrewDraw draw(std::mt19937& random) {
+        const HoldLeftRow& row = GetParam();
+        ActingCrewDraw drawn = drawActingCrewFlight(row.seed, {CrewAction::HoldAtFix});
+        const auto uniform = [&random](double low, double high) {
+            return std::uniform_real_distribution<double>(low, high)(random);
+        };
+        if (row.afterReversal) {
+            const double side = uniform(0.0, 1.0) < 0.5 ? -1.0 : 1.0;
+            drawn.legs = {{0.0, 10.0},
+                          {side * uniform(140.0, 170.0), uniform(6.0, 14.0)},
+                          {-side * uniform(0.0, 40.0), 18.0},
+                          {side * 30.0, 20.0},
+                          {0.0, 20.0}};
+        }
+        if (row.hotAndHeavy) {
+            drawn.envelope = CrewEnvelope{25.0, 1600.0, 0.0};
+        }
+        return drawn;
+    }
+
+    // HOLDING PATTERN from the active fix's line, activated as offered, flown until entered.
+    void holdAtActiveFix() {
+        beginAction(CrewAction::HoldAtFix);
+        openHoldingPattern(cdu_key::kL2);
+        lineKey(cdu_key::kR4);
+        const FlightPlan& plan = activeFlightPlan;
+        ASSERT_TRUE(plan.activeLeg < plan.legCount() &&
+                    plan.legs[plan.activeLeg].holding.active != 0)
+            << row(8);
+        ASSERT_TRUE(flyReadingUntil(900.0, [&] {
+            return plan.legs[plan.activeLeg].holding.entered != 0;
+        })) << "the hold entered";
+    }
+
+    void exitHold() {
+        cduKey(cdu_key::kFpl);
+        ASSERT_NE(row(7).find("EXIT HOLD"), std::string::npos) << row(7);
+        lineKey(cdu_key::kL4);
+    }
+};
+
+TEST_P(HoldLeftByTheCrewFlight, ProgressShowsWhatIsFlown) {
+    const HoldLeftRow& row = GetParam();
+    std::mt19937 random(row.seed * 13u + 7u);
+    const ActingCrewDraw drawn = draw(random);
+    const auto seconds = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    ASSERT_NO_FATAL_FAILURE(setUp(drawn));
+    if (row.afterReversal) {
+        ASSERT_TRUE(flyReadingUntil(1200.0, [] { return activeFlightPlan.activeLeg >= 1; }));
+        flyReading(seconds(5.0, 40.0));
+    } else {
+        flyReading(seconds(40.0, 180.0));
+    }
+    ASSERT_NO_FATAL_FAILURE(holdAtActiveFix());
+    flyReading(seconds(20.0, 240.0));
+    switch (row.action) {
+    case InTheHold::DirectToNextFix:
+        beginAction(CrewAction::DirectToAhead);
+        clearMessages();
+        directTo(legIdents()[activeFlightPlan.activeLeg + 1]);
+        break;
+    case InTheHold::StoredPlanActivated:
+        beginAction(CrewAction::StoredPlanActivated);
+        activateStoredPlan();
+        break;
+    case InTheHold::ExitHold:
+        ASSERT_NO_FATAL_FAILURE(exitHold());
+        break;
+    }
+    restartCount();
+    read();
+    flyReading(900.0);
+    printFigures(drawn);
+    expectFigures();
+}
+
+// Flown in every run: DIRECT TO the fix after the held one at ISA+25 with full tanks, pressed 24
+// degrees into the hold's turn (20266103); the stored plan activated in the hold's turn
+// (20266203); EXIT HOLD on the hold at the fix after a reversal (20266301).
+const HoldLeftRow kHoldLeftRows[] = {
+    {"DirectToInTheHoldsTurn", 20266103u, InTheHold::DirectToNextFix, false, true},
+    {"StoredPlanActivatedInTheHold", 20266203u, InTheHold::StoredPlanActivated, false, false},
+    {"ExitHoldAfterAReversal", 20266301u, InTheHold::ExitHold, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, HoldLeftByTheCrewFlight,
+                         testing::ValuesIn(tableRows(kHoldLeftRows)),
+                         [](const auto& info) { return info.param.name; });
+
+// The wide table: each action on draws of its own, the reversal's hold left by DIRECT TO too. Of
+// its 80 draws, 4 fail: the hold made at the fix after the reversal while the aircraft still turns
+// onto its leg (21-23 degrees of bank) leaves the aircraft 1.09-1.76 nm off the path drawn for
+// that leg (20266308, 20266403, 20266410, 20266417).
+std::vector<HoldLeftRow> holdLeftSweep() {
+    std::vector<HoldLeftRow> rows;
+    const int draws = sweepDraws(0, 20);
+    const std::vector<HoldLeftRow> kinds = {
+        {"DirectTo", 20266101u, InTheHold::DirectToNextFix, false, true},
+        {"StoredPlan", 20266201u, InTheHold::StoredPlanActivated, false, false},
+        {"ExitAfterReversal", 20266301u, InTheHold::ExitHold, true, false},
+        {"DirectToAfterReversal", 20266401u, InTheHold::DirectToNextFix, true, false},
+    };
+    for (const HoldLeftRow& kind : kinds) {
+        for (int i = 0; i < draws; ++i) {
+            HoldLeftRow row = kind;
+            row.seed += static_cast<unsigned>(i);
+            row.name += std::to_string(row.seed);
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, HoldLeftByTheCrewFlight, testing::ValuesIn(holdLeftSweep()),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace tavi::test

@@ -215,6 +215,9 @@ public:
     // TO/GA was engaged as take-off, not go-around.
     bool isTakeoffMode() const { return takeoffMode; }
     float iasTarget() const { return iasTarget_; }
+    // The crew turned the speed target to a speed of its own since the flight director last set
+    // one for its climb, a go-around or the limits: the speed the crew means to fly.
+    bool speedTargetSelected() const { return speedTargetSelected_; }
     float machTarget() const { return machTarget_; }
     float altitudePreselect() const { return altitudePreselect_; }
     float altitudeHoldTarget() const { return altitudeHoldTarget_; }
@@ -534,6 +537,7 @@ private:
     // Targets.
     bool machMode = false;
     float iasTarget_ = 0.0f;
+    bool speedTargetSelected_ = false;
     float machTarget_ = 0.0f;
     float altitudePreselect_ = 0.0f;
     // The preselect the simulator gave the frame before; NaN before the first frame.

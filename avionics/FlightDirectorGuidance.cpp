@@ -436,6 +436,7 @@ void FlightDirector::flyClimbDescent() {
     }
     climbing = nowClimbing;
     if (climbing) {
+        speedTargetSelected_ = false;
         if (altitude <= 12000.0f) {
             // The low schedule is in knots: after a Mach climb the target stayed a Mach number.
             leaveMach();

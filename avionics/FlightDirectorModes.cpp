@@ -491,6 +491,7 @@ void FlightDirector::setTakeoffOrGoAround(FdModeReason reason) {
     const float minimumSpeed = adc ? adc->minimumSpeed : 0.0f;
     const float speed = std::ceil(std::max(iasTarget_, kGoAroundMinimumSpeedFactor * minimumSpeed));
     setSpeedTarget(static_cast<int32_t>(std::min(speed, kGoAroundMaxSpeed)));
+    speedTargetSelected_ = false;
     togaSince = now();
     goAroundAltitude = altitude;
     engageToga(reason);

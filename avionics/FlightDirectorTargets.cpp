@@ -203,6 +203,7 @@ void FlightDirector::adjustSpeedTarget(float delta) {
         return;
     }
     setSpeedTarget(saturatedInt32(iasTarget_ + delta));
+    speedTargetSelected_ = true;
 }
 
 void FlightDirector::adjustMachTarget(float delta) {
@@ -210,6 +211,7 @@ void FlightDirector::adjustMachTarget(float delta) {
         return;
     }
     setMachTarget(machTarget_ + delta);
+    speedTargetSelected_ = true;
 }
 
 void FlightDirector::toggleSpeedUnits() {
@@ -288,6 +290,7 @@ void FlightDirector::synchroniseSpeedTargets(const Aircraft& aircraft) {
     if (!machMode) {
         if (iasTarget_ > adc->maxOperatingSpeed || iasTarget_ < kLowestSpeedTarget) {
             setSpeedTarget(saturatedInt32(adc->maxOperatingSpeed));
+            speedTargetSelected_ = false;
             return;
         }
         const double mach = adc->machFromCas(iasTarget_);
@@ -298,6 +301,7 @@ void FlightDirector::synchroniseSpeedTargets(const Aircraft& aircraft) {
     }
     if (machTarget_ > adc->maxOperatingMach || machTarget_ < kLowestMachTarget) {
         setMachTarget(adc->maxOperatingMach);
+        speedTargetSelected_ = false;
         return;
     }
     const int32_t cas = saturatedInt32(adc->casFromMach(machTarget_));

@@ -248,6 +248,9 @@ public:
     // the frame needs laid out and on the next slice of the far legs, a slice a frame, so that a
     // long plan is not walked whole at every frame.
     bool followFlownSpeedsByFrame(const FlightPlanContext& context);
+    // Lays the legs out again, the active one with them, where the crew selected a speed faster
+    // than the active leg was laid out for; true when it did.
+    bool followSelectedSpeed(const FlightPlanContext& context);
     // Lays the active leg's hold out again when its turns are flown at a ground speed faster
     // than they were drawn for.
     void followHoldTurnSpeed(const FlightPlanContext& context);

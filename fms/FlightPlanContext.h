@@ -67,6 +67,9 @@ public:
     // The performance was just confirmed and VNAV's speed command has not stood its while yet: the
     // speed flown is the crew's own, and nothing tells yet whether the crew will follow VNAV's.
     virtual bool speedCommandJustBegun() const { return false; }
+    // The speed (kt indicated) the crew selected on the guidance panel, as the PFD shows it,
+    // while the speed flown holds it or comes up to it; 0 for none.
+    virtual double selectedSpeed() const { return 0.0; }
     // The thrust levers stand above idle: the crew holds the speed with them, it does not slow.
     virtual bool thrustAboveIdle() const { return false; }
     // The knots the airspeed will gain in 10 s, as the PFD's trend shows it.

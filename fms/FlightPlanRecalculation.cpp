@@ -130,6 +130,15 @@ double keptSpeed(const FlightPlanLeg& leg, double wanted) {
     return std::fabs(wanted - leg.speed) <= kSpeedChangeForNewPath ? leg.speed : wanted;
 }
 
+// The speed the crew selected and flies to, at the present altitude in the real air (kt true); 0
+// for none.
+double selectedTrueAirspeed(const FlightPlanContext& context) {
+    const double selected = context.selectedSpeed();
+    return selected > 0.0
+               ? trueAirspeedFromCas(selected, context.altitude(), context.presentIsaDeviation())
+               : 0.0;
+}
+
 // The fix lies ahead of the aircraft and outside the circle it turns on from its track: a path from
 // the aircraft reaches it without going round.
 bool fixAheadOfTurn(const JoinStart& start, const Waypoint& fix) {
@@ -445,7 +454,10 @@ double FlightPlan::flownSpeed(std::size_t index, const FlightPlanContext& contex
 // aircraft, 1.41 nm off.
 double FlightPlan::speedAfterChange(std::size_t index, const FlightPlanContext& context) const {
     const FlightPlanLeg& leg = legs[index];
-    const double flown = context.presentTrueAirspeed();
+    // The speed the crew selected is the one the legs are flown at once it comes up: laid out for
+    // each 5-kt step of a 30-kt speed-up, the leg under the aircraft was drawn anew at 361 kt true
+    // and again at 366, where the crew's 294 kt took it 8 s later.
+    const double flown = std::max(context.presentTrueAirspeed(), selectedTrueAirspeed(context));
     if (index > activeLeg || leg.drawnPath().empty() || leg.speed <= 0.0) {
         return keptSpeed(leg, flown);
     }
@@ -493,6 +505,12 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
     const bool confirmed = context.performanceConfirmed();
     const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
     if (confirmed) {
+        // The leg flown keeps its layout, its turn out the active leg's turn in: laid out for
+        // VNAV's speed at an edit after the crew's faster speed had laid it out, the turn into the
+        // leg under the aircraft moved and the aircraft was flown 1.06 nm off it.
+        if (index < activeLeg && leg.speed > 0.0 && !leg.drawnPath().empty()) {
+            return leg.speed;
+        }
         if (const double command = context.legSpeedCommand(*this, index); command > 0.0) {
             // At the real air's temperature: converted on a standard day, VNAV's own speed flown at
             // ISA+10 was judged a faster speed of the crew's and the leg under the aircraft was
@@ -515,7 +533,8 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
             // which, judged at ISA+10 on VNAV's own speed, laid the leg out from the aircraft and
             // drew the top of descent under it.
             if (index == activeLeg) {
-                return speedUnderAircraft(std::max(scheduled, flown));
+                return speedUnderAircraft(
+                    std::max({scheduled, flown, selectedTrueAirspeed(context)}));
             }
             return index > activeLeg ? legAheadSpeed(leg, scheduled, flown, context) : scheduled;
         }
@@ -548,9 +567,13 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
 // in 10 s.
 double FlightPlan::legAheadSpeed(const FlightPlanLeg& leg, double scheduled, double flown,
                                  const FlightPlanContext& context) {
-    if (crewTakesOwnSpeed(flown, context)) {
-        return std::max(scheduled,
-                        keptSpeed(leg, flown + std::max(context.presentSpeedTrend(), 0.0)));
+    // A speed the crew selected and holds is its own however the levers stand: a crew descending
+    // at idle on its 201 kt over VNAV's 166 had the leg to the approach's first fix laid out for
+    // VNAV's 180 kt true until it became active, and drawn anew for 208 as the crew levelled off.
+    const double selected = selectedTrueAirspeed(context);
+    if (selected > 0.0 || crewTakesOwnSpeed(flown, context)) {
+        const double coming = flown + std::max(context.presentSpeedTrend(), 0.0);
+        return std::max(scheduled, keptSpeed(leg, std::max(coming, selected)));
     }
     const bool speedHeld =
         context.thrustAboveIdle() && std::fabs(context.presentSpeedTrend()) <= kHeldSpeedTrend;
@@ -663,6 +686,25 @@ bool FlightPlan::followFlownSpeedsByFrame(const FlightPlanContext& context) {
         layOutForFlownSpeeds(context);
     }
     return changed;
+}
+
+// The crew's speed selected is the crew's change of the speed the active leg is flown at: laid
+// out for it at once, while the aircraft still flies its straight, the leg's turn out is drawn
+// before the aircraft comes up to the speed; left for the speed flown to outfly it, it was drawn
+// anew under an aircraft 1.3 nm from the turn, which was then flown 0.30 nm off.
+bool FlightPlan::followSelectedSpeed(const FlightPlanContext& context) {
+    if (locked || !context.airborne() || activeLeg >= legs.size()) {
+        return false;
+    }
+    const FlightPlanLeg& leg = legs[activeLeg];
+    const double selected = selectedTrueAirspeed(context);
+    if (leg.isHoldLeg() || leg.drawnPath().empty() || leg.speed <= 0.0 ||
+        selected <= leg.speed + kSpeedChangeForNewPath ||
+        layoutSpeed(activeLeg, context) <= leg.speed + kSpeedChangeForNewPath) {
+        return false;
+    }
+    layOutForFlownSpeeds(context, PlanChangeReason::SpeedSelected);
+    return true;
 }
 
 void FlightPlan::layOutForFlownSpeeds(const FlightPlanContext& context, PlanChangeReason reason) {

@@ -56,6 +56,10 @@ constexpr uint32_t kSettledSpeedCommandMs = 60000;
 // Levers this far (degrees) above the idle detent hold a speed; nearer idle the aircraft is slowing
 // as fast as it can.
 constexpr float kHeldThrustLeverAngle = Fadec::kIdleMaxAngle + 5.0f;
+// The knots (indicated) either side of the speed target within which the speed flown holds it, and
+// the knots in 10 s the PFD's trend shows for a speed coming up to it.
+constexpr double kSelectedSpeedBand = 5.0;
+constexpr double kSelectedSpeedGain = 2.0;
 
 // The character a key types, 0 for a key that types none.
 char typedCharacter(uint32_t key) {
@@ -747,8 +751,13 @@ void Fms::updatePerformance() {
         heldSpeedCommand = vertical.state.speedCommandIas;
         speedCommandSince = now;
     }
-    // Without the predictions the turns and holds are laid out for the speed flown.
-    if (!predictions().made) {
+    // Laid out for the speed the crew selected, predicted on the new paths; without the
+    // predictions the turns and holds are laid out for the speed flown.
+    if (activeFlightPlan.followSelectedSpeed(context)) {
+        if (predictions().made) {
+            updateFuelPredictions();
+        }
+    } else if (!predictions().made) {
         activeFlightPlan.followFlownSpeedsByFrame(context);
     } else if (activeFlightPlan.activeTurnsOutflown(context)) {
         // Laid out again for the speed flown, and predicted on the new paths.
@@ -1254,6 +1263,20 @@ bool Fms::PlanContext::speedCommandJustBegun() const {
     }
     const bool unsettled = fms.heldSpeedCommand == 0 || settledSpeedCommand() <= 0.0;
     return unsettled && fms.now - fms.performanceConfirmedAt < 2 * kSettledSpeedCommandMs;
+}
+
+// A target the crew turned and then left behind, flying VNAV's speed or another, tells nothing
+// of the speed to come; one the speed flown holds or comes up to is the speed the crew flies.
+double Fms::PlanContext::selectedSpeed() const {
+    const FlightDirector* director = fms.aircraft ? fms.aircraft->flightDirector() : nullptr;
+    if (!director || !fms.adc || !director->speedTargetSelected()) {
+        return 0.0;
+    }
+    const double target = director->iasTarget();
+    const double flown = fms.adc->indicatedAirspeed;
+    const bool held = std::fabs(flown - target) <= kSelectedSpeedBand;
+    const bool comingUp = target > flown && fms.adc->airspeedTrend() > kSelectedSpeedGain;
+    return std::isfinite(target) && (held || comingUp) ? target : 0.0;
 }
 
 bool Fms::PlanContext::thrustAboveIdle() const {

@@ -416,6 +416,7 @@ private:
         double settledSpeedCommand() const override;
         double presentSpeedCommand() const override;
         bool speedCommandJustBegun() const override;
+        double selectedSpeed() const override;
         bool thrustAboveIdle() const override;
         double presentSpeedTrend() const override;
         double presentTrueAirspeed() const override;

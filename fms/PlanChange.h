@@ -21,6 +21,9 @@ enum class PlanChangeReason : uint8_t {
     // The aircraft flies faster than the active leg's drawn turns allow (the crew's own speed):
     // they are drawn again for the speed flown.
     SpeedOutflown,
+    // The crew selected a speed of its own faster than the active leg was laid out for: the leg
+    // is laid out for it as the aircraft comes up to it.
+    SpeedSelected,
     // The crew's performance entries confirmed: the first predictions lay the legs out for the
     // speeds VNAV will command.
     PerformanceEntered,

@@ -295,6 +295,20 @@ TEST(FlightDirectorVerticalLawTest, ALevelChangeClimbStartsAtAThirdOfItsVertical
     EXPECT_NEAR(firstPitchOf(V::Speed), verticalSpeedStep * 2.0f / 3.0f, 1e-6f);
 }
 
+// The knob turns the target to a speed of the crew's own, which the FMS lays the legs out for; the
+// climb schedule takes the target back.
+TEST_F(FlightDirectorGuidanceTest, TheClimbScheduleTakesBackTheSpeedTheCrewSelected) {
+    bench.setPreselect(20000.0f);
+    engageInFlight(11000.0f);
+    EXPECT_FALSE(fd().speedTargetSelected());
+    fd().adjustSpeedTarget(10.0f);
+    EXPECT_TRUE(fd().speedTargetSelected());
+    fd().setVerticalMode(V::ClimbDescent);
+    bench.step();
+    EXPECT_EQ(fd().iasTarget(), 255.0f);
+    EXPECT_FALSE(fd().speedTargetSelected());
+}
+
 TEST_F(FlightDirectorGuidanceTest, ClimbDescentSchedulesAt11000Feet) {
     bench.setPreselect(20000.0f);
     engageInFlight(11000.0f);

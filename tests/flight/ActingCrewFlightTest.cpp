@@ -216,8 +216,9 @@ TEST_P(ActingCrewPatternsSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // behind, then a hold made at the active fix a share of the way round the turn over it, flown
 // back to and held (20263205); the fix ahead deleted as the fix before it comes up, where the
 // page moves up a line under the crew's finger and the crew lets the fix pass first, then a fix
-// made fly-over (20263102).
-const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u};
+// made fly-over (20263102). A speed-up by 30 kt to the crew's selected 266 kt on the leg to *LL05,
+// which is laid out for it at once rather than drawn anew as the speed comes up (20263056).
+const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u, 20263056u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewPatternsSweepFlightTest,
                          testing::ValuesIn(tableRows(kPatternsEveryRunSeeds)),
@@ -419,9 +420,10 @@ TEST_P(ActingCrewApproachSweepFlightTest, ProgressShowsWhatIsFlownThroughAGoArou
 // on the way (20261988). TO/GA 5.8 nm out at 2,400 ft, NAV engaged with the point placed for
 // the climb to 3,000 ft inside the turn circle: LNAV joins the next leg and the climb leg ends at
 // 3,000 ft along that join, where PROGRESS's 0.6 nm were flown, not 200 ft below where the join
-// passed abeam the point, 0.33 nm on (20261989).
-const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u,
-                                           20261945u, 20261905u, 20261988u, 20261989u};
+// passed abeam the point, 0.33 nm on (20261989). The route joined to the approach by deleting the
+// break, the crew holding 201 kt up to FF09L (20261911).
+const unsigned kApproachEveryRunSeeds[] = {20261903u, 20261910u, 20261937u, 20261941u, 20261945u,
+                                           20261905u, 20261988u, 20261989u, 20261911u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewApproachSweepFlightTest,
                          testing::ValuesIn(tableRows(kApproachEveryRunSeeds)),

@@ -282,6 +282,76 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldSpeedCase{"HeldAtIt", 272.0, true, 0.0, 269.2, 272.0}),
     [](const testing::TestParamInfo<HeldSpeedCase>& info) { return std::string(info.param.name); });
 
+// A speed the crew selected on the guidance panel, which the speed flown holds or comes up to, is
+// the one the legs are flown at however the levers stand: a crew descending at idle on its own
+// 201 kt over VNAV's 166 had the leg ahead laid out for VNAV's speed and drawn anew once it became
+// active. Without a selection VNAV's idle descent over its command keeps VNAV's layout
+// (HeldSpeedLayoutTest/FasterAtIdle); a selection slower than VNAV's leaves VNAV's.
+struct SelectedSpeedCase {
+    const char* name;
+    double trueAirspeed;
+    bool thrust;
+    double trend;
+    // kt indicated.
+    double selected;
+    bool slowerThanVnavs;
+};
+
+class SelectedSpeedLayoutTest : public testing::TestWithParam<SelectedSpeedCase> {};
+
+TEST_P(SelectedSpeedLayoutTest, LaysTheLegsOutForTheSpeedTheCrewSelected) {
+    const SelectedSpeedCase& c = GetParam();
+    FakeFlightPlanContext context = confirmedAt8000FtWithVnavAt240();
+    context.selected = c.selected;
+    const double selected = trueAirspeedFromCas(c.selected, 8000.0, 0.0);
+    const double expected = c.slowerThanVnavs ? 269.2 : selected;
+    expectLaidOutForTheCrew(context,
+                            {c.name, c.trueAirspeed, c.thrust, c.trend, expected, expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crews, SelectedSpeedLayoutTest,
+    testing::Values(SelectedSpeedCase{"HeldAtIdleOverVnavs", 312.0, false, 0.0, 280.0, false},
+                    SelectedSpeedCase{"ComingUpToIt", 300.0, true, 6.0, 300.0, false},
+                    SelectedSpeedCase{"SlowerThanVnavs", 258.0, true, 0.0, 230.0, true}),
+    [](const testing::TestParamInfo<SelectedSpeedCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Before PERFORMANCE INIT the legs are laid out for the speed flown. A faster speed the crew
+// selects lays the leg under the aircraft out for it at once, the crew's change, while the
+// aircraft still flies the straight before its turn: left to be outflown as the speed came up,
+// it was drawn anew at 361 kt true and again at 366, the crew's 294 kt at 15,000 ft. Laid out for
+// it once, or for a slower selection, the leg stays as drawn.
+TEST(SelectedSpeedFrameTest, LaysTheLegUnderTheAircraftOutOnceForAFasterSelection) {
+    FakeFlightPlanContext context;
+    context.inAir = true;
+    context.altitudeFt = 15000.0f;
+    context.airspeed = 329.0;
+    const Waypoint p = fixFrom("P", airport("O", 0, 0), 90.0, 30.0);
+    const Waypoint q = fixFrom("Q", p, 0.0, 30.0);
+    FlightPlan plan = planThrough({p, q, fixFrom("R", q, 90.0, 30.0)});
+    plan.recalculate(context);
+    ASSERT_NEAR(plan.legs[0].speed, 329.0, 0.3);
+    context.airspeed = 331.0;
+    context.trend = 3.0;
+    context.selected = 294.0;
+    const double selected = trueAirspeedFromCas(294.0, 15000.0, 0.0);
+    ASSERT_TRUE(plan.followSelectedSpeed(context));
+    EXPECT_EQ(plan.lastChange().reason, PlanChangeReason::SpeedSelected);
+    EXPECT_TRUE(plan.lastChange().activePathRedrawn);
+    EXPECT_EQ(plan.lastChange().activeLegOutflown, 0u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        EXPECT_NEAR(leg.speed, selected, 0.3) << "leg " << i;
+        ASSERT_TRUE(hasArc(leg)) << "leg " << i;
+        EXPECT_NEAR(leg.drawnPath().back().radius, selected / 200.0, 0.01) << "leg " << i;
+    }
+    EXPECT_FALSE(plan.followSelectedSpeed(context)) << "laid out for it once";
+    context.selected = 250.0;
+    EXPECT_FALSE(plan.followSelectedSpeed(context)) << "a slower selection";
+}
+
 // A leg laid out for the speed a crew holds above VNAV's keeps that layout at the minute's
 // prediction while VNAV's command has not stood its minute and the aircraft, slower now, is not
 // back at VNAV's speed: laid out for VNAV's, its turn was one the aircraft cannot follow. Back at

@@ -52,6 +52,7 @@ public:
     double presentSpeedCommand() const override {
         return presentCommand > 0.0 ? presentCommand : settledCommand;
     }
+    double selectedSpeed() const override { return selected; }
     bool thrustAboveIdle() const override { return thrust; }
     double presentSpeedTrend() const override { return trend; }
 
@@ -83,6 +84,8 @@ public:
     double presentCommand = 0.0;
     bool thrust = false;
     double trend = 0.0;
+    // The speed the crew selected and flies to (kt indicated); 0 for none.
+    double selected = 0.0;
     // Degrees of change from which the bank is the full one; 0 for every change at it.
     double fullBankChange = 0.0;
     // Below this altitude (ft) the bank limit is steeper and a turn's radius this share of the

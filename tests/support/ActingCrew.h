@@ -527,6 +527,12 @@ protected:
         speed = speedFlown() + change;
         ownSpeedSet = true;
         speedComingUp = change > 0.0;
+        selectSpeed(speed);
+    }
+    // The guidance panel's speed knob turned to the speed, which the PFD then shows.
+    void selectSpeed(double knots) {
+        flight.fd().adjustSpeedTarget(static_cast<float>(std::round(knots)) -
+                                      flight.fd().iasTarget());
     }
     bool newSpeedShown() {
         watchCommandLeft();

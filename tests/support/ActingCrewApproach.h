@@ -209,6 +209,9 @@ private:
         if (draw.breakDeleted) {
             deleteBreakAhead();
         }
+        if (joinSpeed > 0.0) {
+            selectSpeed(joinSpeed);
+        }
         ASSERT_NO_FATAL_FAILURE(confirmPerformance(static_cast<int32_t>(route.altitude)));
         cduKey(cdu_key::kProg);
         typeThenPress(Ils09L::kFrequency, cdu_key::kL3);

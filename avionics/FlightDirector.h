@@ -404,6 +404,7 @@ private:
     void flyProtectedHeldPitch(double speedPitch);
     void releasePitchHoldNearGround();
     void releaseSinkingAltitudeHold();
+    void releaseSlowGlideslope();
     // The altitude ALT holds or ASEL captures; none in the other modes.
     std::optional<float> heldAltitude() const;
     bool isOverspeedProtected() const;

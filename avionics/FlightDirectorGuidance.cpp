@@ -477,6 +477,7 @@ void FlightDirector::flyGlideslope() {
     const bool onLocalizer =
         lateral.active == FdLateralMode::Loc || lateral.active == FdLateralMode::Bc;
     if (!receiver || !gsValid || !onLocalizer || vertical.active != FdVerticalMode::Gs) {
+        levelPitch.reset();
         return;
     }
     const double groundSpeed = gps ? gps->groundSpeed : 0.0;
@@ -494,6 +495,10 @@ void FlightDirector::flyGlideslope() {
     const double programmed = std::clamp(radioAltitude() / fdgain::kGlideslopeGainHeight,
                                          fdgain::kGlideslopeGainFloor, 1.0);
     const double correction = step(gsPi, dt, error * programmed, 0.0);
+    // As in ALT, the pitch moves with the angle of attack the speed needs ahead of the path error:
+    // left to the vertical-speed loop, the nose lagged an aircraft gaining speed with the thrust
+    // left up, and the needle drifted to its stop at 620 ft.
+    followLevelFlightPitch();
     flyVerticalSpeed(
         static_cast<float>(std::min(nominal + correction, double{kGlideslopeMaxVerticalSpeed})));
 }
@@ -813,6 +818,18 @@ void FlightDirector::releaseSinkingAltitudeHold() {
     const float height = radioAltitude();
     if (held && isAutopilotEngaged() && height > 0.0f && height < kProtectionReleaseHeight &&
         altitude < *held - kAltitudeDeviationBand && verticalSpeed() < kProtectionReleaseSink) {
+        autopilot->toggleEngage();
+    }
+}
+
+// GS follows the beam whatever the speed: at idle it slowed to the stick pusher, 17 kt under the
+// speed where the low-speed protection begins, and the pusher let go of the autopilot 1,077 ft
+// above the runway. From that speed on the PFD's MINSPD and amber airspeed tell the crew; a
+// little under it the autopilot lets go with its disconnect warning, before the stall.
+void FlightDirector::releaseSlowGlideslope() {
+    if (isAutopilotEngaged() && isAirborne() && adc &&
+        calibratedAirspeed() <
+            kMinimumSpeedFactor * adc->minimumSpeed - kProtectionFloorSpeedLoss) {
         autopilot->toggleEngage();
     }
 }

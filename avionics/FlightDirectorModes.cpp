@@ -365,6 +365,7 @@ void FlightDirector::enterVertical(FdVerticalMode mode) {
     case FdVerticalMode::Gs:
         gsPi.integral = vsRatePi.integral = 0.0;
         resetPitchLoop(from);
+        levelPitch.reset();
         break;
     }
 }
@@ -1022,6 +1023,7 @@ void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft
             break;
         case FdVerticalMode::Gs:
             flyGlideslope();
+            releaseSlowGlideslope();
             break;
         case FdVerticalMode::Toga:
             flyToga();

@@ -29,24 +29,24 @@ FsTokensReader::FsTokensReader() {
 void FsTokensReader::refresh() {
     // The import table is searched once for the frame's hundreds of lookups.
     platform::PanelServices& panel = panelServices();
-    int id = 0;
+    int first = 0;
     for (const TokenRange& skipped : kSkippedRanges) {
-        for (; id < skipped.first; ++id) {
-            lookUp(panel, id);
-        }
-        id = skipped.last + 1;
+        lookUp(panel, first, skipped.first - 1);
+        first = skipped.last + 1;
     }
-    for (; id < kTokenCount; ++id) {
-        lookUp(panel, id);
-    }
+    lookUp(panel, first, kTokenCount - 1);
 }
 
-void FsTokensReader::lookUp(platform::PanelServices& panel, int tokenId) {
-    const auto index = static_cast<std::size_t>(tokenId);
-    panel.lookupToken(records[index]);
-    const double reading = records[index].value;
-    if (std::isfinite(reading)) {
-        switchedOn[index] = reading != 0.0;
+// Tokens first to last inclusive, in one call to the simulator.
+void FsTokensReader::lookUp(platform::PanelServices& panel, int first, int last) {
+    const auto begin = static_cast<std::size_t>(first);
+    const auto end = static_cast<std::size_t>(last) + 1;
+    panel.lookupTokens(&records[begin], end - begin);
+    for (std::size_t index = begin; index < end; ++index) {
+        const double reading = records[index].value;
+        if (std::isfinite(reading)) {
+            switchedOn[index] = reading != 0.0;
+        }
     }
 }
 

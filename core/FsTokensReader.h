@@ -30,7 +30,7 @@ public:
     std::array<TokenVar, kTokenCount> records;
 
 private:
-    void lookUp(platform::PanelServices& panel, int tokenId);
+    void lookUp(platform::PanelServices& panel, int first, int last);
 
     std::array<bool, kTokenCount> switchedOn{};
 };

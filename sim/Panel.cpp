@@ -261,6 +261,17 @@ void Panel::bindNamedBlock(platform::TokenRecord& record, const char* name) {
 
 void Panel::lookupToken(platform::TokenRecord& record) {
     ++lookups;
+    fillToken(record);
+}
+
+void Panel::lookupTokens(platform::TokenRecord* records, std::size_t count) {
+    lookups += static_cast<int>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        fillToken(records[i]);
+    }
+}
+
+void Panel::fillToken(platform::TokenRecord& record) {
     record.previousValue = record.value;
     if (!isTextToken(record.id)) {
         const bool answered = everyValue && record.id != kTickToken && record.id != kSecondsToken;

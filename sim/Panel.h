@@ -177,6 +177,7 @@ public:
     bool isPanelWindowOpen(int32_t windowId) override;
     void bindNamedBlock(platform::TokenRecord& record, const char* name) override;
     void lookupToken(platform::TokenRecord& record) override;
+    void lookupTokens(platform::TokenRecord* records, std::size_t count) override;
     void panelShutdown() override;
     void closePanelWindow(int32_t windowId) override;
     void openPanelWindow(int32_t windowId) override;
@@ -195,6 +196,7 @@ public:
 
 private:
     double farToken(int32_t tokenId) const;
+    void fillToken(platform::TokenRecord& record);
     static std::size_t directSlot(int32_t variableId, int32_t index);
     static uint64_t variableKey(int32_t variableId, int32_t index);
     double& variableSlot(int32_t variableId, int32_t index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,13 @@ public:
     // Points the record at a block of data the simulator publishes under the name.
     virtual void bindNamedBlock(TokenRecord& record, const char* name) = 0;
     virtual void lookupToken(TokenRecord& record) = 0;
+    // Looks up each of `count` records in turn, as lookupToken does; a host may answer the whole
+    // run in one call.
+    virtual void lookupTokens(TokenRecord* records, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            lookupToken(records[i]);
+        }
+    }
     // Called once when the module shuts down, before SimConnect is closed.
     virtual void panelShutdown() = 0;
     virtual void closePanelWindow(int32_t windowId) = 0;

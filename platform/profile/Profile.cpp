@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
 #include <locale.h>
 #include <set>
 #include <string>
@@ -194,13 +195,19 @@ std::string_view lineEndOf(std::string_view bytes) {
     return "\n";
 }
 
+// What lines added at `at` need before them to start on a line of their own: nothing at a line
+// boundary, the rest of a CRLF after a lone CR, else the file's line end.
+std::string_view lineEndBefore(std::string_view bytes, std::size_t at, std::string_view lineEnd) {
+    if (at == 0 || bytes[at - 1] == '\n') {
+        return {};
+    }
+    return bytes[at - 1] == '\r' ? "\n" : lineEnd;
+}
+
 // Inserts lines at a line boundary, ending the line before them when it has no line end.
 void insertLines(std::string& bytes, std::size_t at, std::string_view lines,
                  std::string_view lineEnd) {
-    std::string inserted;
-    if (at > 0 && bytes[at - 1] != '\n') {
-        inserted = bytes[at - 1] == '\r' ? "\n" : std::string(lineEnd);
-    }
+    std::string inserted(lineEndBefore(bytes, at, lineEnd));
     inserted += lines;
     bytes.insert(at, inserted);
 }
@@ -220,11 +227,21 @@ bool writable(std::string_view section, std::string_view key, std::string_view v
 // Reading trims blanks around a value and takes off one pair of quotes; a value that this would
 // change (a saved name ending in a blank, a text that is itself quoted) is written inside quotes
 // so it reads back as it was saved.
-std::string storedValue(std::string_view value) {
-    if (trim(value) != value || unquote(value) != value) {
-        return "\"" + std::string(value) + "\"";
+void appendStoredValue(std::string& out, std::string_view value) {
+    const bool quoted = trim(value) != value || unquote(value) != value;
+    if (quoted) {
+        out += '"';
     }
-    return std::string(value);
+    out += value;
+    if (quoted) {
+        out += '"';
+    }
+}
+
+std::string storedValue(std::string_view value) {
+    std::string stored;
+    appendStoredValue(stored, value);
+    return stored;
 }
 
 std::string updated(std::string_view bytes, std::string_view section, std::string_view key,
@@ -279,17 +296,17 @@ std::vector<SectionEntries> groupBySection(std::span<const Entry> entries) {
     return sections;
 }
 
-// The keys of the group not yet in the file, as lines.
-std::string remainingLines(SectionEntries& group, std::string_view lineEnd) {
-    std::string lines;
+// Appends the keys of the group not yet in the file to `lines`, a line each.
+void appendRemainingLines(std::string& lines, SectionEntries& group, std::string_view lineEnd) {
     for (std::size_t i = 0; i < group.entries.size(); ++i) {
         if (!group.written[i]) {
-            lines += group.entries[i].first + "=" + storedValue(group.entries[i].second);
+            lines += group.entries[i].first;
+            lines += '=';
+            appendStoredValue(lines, group.entries[i].second);
             lines += lineEnd;
             group.written[i] = true;
         }
     }
-    return lines;
 }
 
 // What updated gives for each entry in turn, in one pass over the file: a key's first line in
@@ -309,7 +326,8 @@ std::string merged(std::string_view bytes, std::span<const Entry> entries) {
     std::set<std::string> seen;
     const auto closeSection = [&] {
         if (current) {
-            const std::string lines = remainingLines(*current, lineEnd);
+            std::string lines;
+            appendRemainingLines(lines, *current, lineEnd);
             if (!lines.empty()) {
                 insertLines(result, appendAt, lines, lineEnd);
             }
@@ -341,7 +359,9 @@ std::string merged(std::string_view bytes, std::span<const Entry> entries) {
         if (replaced != SIZE_MAX) {
             const auto& [key, value] = current->entries[replaced];
             current->written[replaced] = true;
-            result += key + "=" + storedValue(value);
+            result += key;
+            result += '=';
+            appendStoredValue(result, value);
             result.append(bytes.substr(line.textEnd, line.end - line.textEnd));
         } else {
             result.append(bytes.substr(line.begin, line.end - line.begin));
@@ -351,12 +371,15 @@ std::string merged(std::string_view bytes, std::span<const Entry> entries) {
         }
     }
     closeSection();
+    // New sections are written straight onto the end: a saved flight's section holds megabytes.
     for (SectionEntries& group : sections) {
         if (seen.count(lowerCased(group.name)) == 0) {
-            insertLines(result, result.size(),
-                        "[" + group.name + "]" + std::string(lineEnd) +
-                            remainingLines(group, lineEnd),
-                        lineEnd);
+            result += lineEndBefore(result, result.size(), lineEnd);
+            result += '[';
+            result += group.name;
+            result += ']';
+            result += lineEnd;
+            appendRemainingLines(result, group, lineEnd);
         }
     }
     return result;
@@ -555,16 +578,20 @@ bool Document::set(std::string_view section, std::string_view key, std::string_v
 }
 
 bool Document::setAll(std::span<const Entry> entries) {
-    std::vector<Entry> accepted;
-    accepted.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        if (isWritable(entry.section, entry.key, entry.value)) {
-            accepted.push_back(entry);
-        }
+    const auto writableEntry = [](const Entry& entry) {
+        return isWritable(entry.section, entry.key, entry.value);
+    };
+    // A saved flight's hundreds of thousands of fields are all writable: they are merged as given.
+    const bool allWritable = std::ranges::all_of(entries, writableEntry);
+    if (allWritable) {
+        text = merged(text, entries);
+    } else {
+        std::vector<Entry> accepted;
+        std::ranges::copy_if(entries, std::back_inserter(accepted), writableEntry);
+        text = merged(text, accepted);
     }
-    text = merged(text, accepted);
     index();
-    return accepted.size() == entries.size();
+    return allWritable;
 }
 
 void Document::remove(std::string_view section, std::string_view key) {

@@ -298,6 +298,7 @@ TEST(Profile, SettingEntriesAllAtOnceGivesWhatSettingThemInTurnGives) {
         "top=1\n[B]\ny=2",
         "[B]\n; only a comment\n\n",
         "[A\nbroken\n[B]\n\n\ny=2\n\n",
+        "[B]\ny=2\r",
     };
     const std::vector<Entry> entries = {
         {"A", "x", "5"},           {"b", "Y", "7"},

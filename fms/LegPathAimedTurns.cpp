@@ -44,7 +44,6 @@ struct WayToFix {
 struct WaysToFix {
     std::vector<PathSegment> onward;
     std::vector<PathSegment> back;
-    std::vector<PathSegment> jogged;
 };
 
 // The shortest of the ways drawn, as WayToFix; no pieces where none has a length.
@@ -150,57 +149,19 @@ void appendTurnedToFix(std::vector<PathSegment>& pieces, const LegPathBuilder::L
                         f.latitude, f.longitude);
 }
 
-// From `start`, heading `track`, with the fix within or just outside the circle of a turn the way
-// `right`: the wings rolled over on a straight of `rollIn` nm, the path jogs the other way by the
-// least whole step after which, rolled back, a turn the first way heads for the fix from outside
-// its circle. Flown on along the track instead, a fix 0.2 nm inside a turn of 14.8 nm was reached
-// by a loop of 320 degrees after 14 nm. The pieces are appended to `pieces`, none where no jog of
-// up to a half turn does. `rolled` is where the straight rolling the wings over ends.
-void appendJoggedToFix(std::vector<PathSegment>& pieces, const LegPathBuilder::LatLon& start,
-                       const LegPathBuilder::LatLon& rolled, double track, double radius,
-                       bool right, const Waypoint& f, double rollIn) {
-    using LatLon = LegPathBuilder::LatLon;
-    LatLon jogCentre;
-    GcNav(rolled.latitude, rolled.longitude)
-        .destination(normalize360(track + (right ? -90.0 : 90.0)), radius, jogCentre.latitude,
-                     jogCentre.longitude);
-    const GcNav around(jogCentre.latitude, jogCentre.longitude);
-    const GcRing jogCircle(around, radius);
-    const double rolledBearing = around.courseTo(rolled.latitude, rolled.longitude);
-    for (double jog = kWayToFixStep; jog <= 180.0; jog += kWayToFixStep) {
-        LatLon jogged;
-        jogCircle.destination(normalize360(rolledBearing + (right ? -jog : jog)), jogged.latitude,
-                              jogged.longitude);
-        const double heading = normalize360(track + (right ? -jog : jog));
-        LatLon back;
-        GcNav(jogged.latitude, jogged.longitude)
-            .destination(heading, rollIn, back.latitude, back.longitude);
-        LatLon centre;
-        GcNav(back.latitude, back.longitude)
-            .destination(normalize360(heading + (right ? 90.0 : -90.0)), radius, centre.latitude,
-                         centre.longitude);
-        if (GcNav::distanceBetween(centre.latitude, centre.longitude, f.latitude, f.longitude) <=
-            radius + kLeastRejoinTurn) {
-            continue;
-        }
-        PathSegment arc =
-            arcPiece(rolled.latitude, rolled.longitude, jogged.latitude, jogged.longitude,
-                     jogCentre.latitude, jogCentre.longitude, radius, !right);
-        arc.buildArc(true);
-        pieces.push_back(
-            straightPiece(start.latitude, start.longitude, rolled.latitude, rolled.longitude));
-        pieces.push_back(arc);
-        pieces.push_back(
-            straightPiece(jogged.latitude, jogged.longitude, back.latitude, back.longitude));
-        appendTurnedToFix(pieces, back, heading, radius, right, f);
-        return;
-    }
+// The length (nm) of the pieces and the straight on from their end to the fix.
+double lengthToFix(const std::vector<PathSegment>& pieces, const LegPathBuilder::LatLon& from,
+                   const Waypoint& f) {
+    return piecesLength(pieces) +
+           GcNav::distanceBetween(from.latitude, from.longitude, f.latitude, f.longitude);
 }
 
 // Leaving a turn at `leave` on its circle round `centre`, the shortest way on to the fix: turning
-// on the same way, the wings rolled over on a straight of `rollIn` nm and turning the other way,
-// or jogging the other way first (appendJoggedToFix), each drawn into `ways`. Its length counts
-// the straight to the fix, which the pieces leave to be drawn from `from`.
+// on the same way, or the wings rolled over on a straight of `rollIn` nm and turning the other
+// way, each drawn into `ways`. Its length counts the straight to the fix, which the pieces leave
+// to be drawn from `from`. No way jogs the other way and back first: two reversals 5 s apart at
+// 364 kt were flown 0.6 nm outside the jog and the turn back, and given the autopilot's whole
+// roll from one bank to the other, still 0.3 nm.
 ShortestWay wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder::LatLon& centre,
                        double radius, bool right, const Waypoint& f, double rollIn,
                        WaysToFix& ways) {
@@ -215,24 +176,18 @@ ShortestWay wayOnToFix(const LegPathBuilder::LatLon& leave, const LegPathBuilder
     ways.back.push_back(
         straightPiece(leave.latitude, leave.longitude, rolled.latitude, rolled.longitude));
     appendTurnedToFix(ways.back, rolled, track, radius, !right, f);
-    ways.jogged.clear();
-    appendJoggedToFix(ways.jogged, leave, rolled, track, radius, right, f, rollIn);
     ShortestWay best;
-    for (const std::vector<PathSegment>* pieces : {&ways.onward, &ways.back, &ways.jogged}) {
-        if (pieces == &ways.jogged && ways.jogged.empty()) {
-            continue;
-        }
+    const auto take = [&](const std::vector<PathSegment>& pieces) {
         const LegPathBuilder::LatLon from =
-            pieces->empty()
+            pieces.empty()
                 ? leave
-                : LegPathBuilder::LatLon{pieces->back().endLatitude, pieces->back().endLongitude};
-        const double length =
-            piecesLength(*pieces) +
-            GcNav::distanceBetween(from.latitude, from.longitude, f.latitude, f.longitude);
-        if (length < best.length) {
-            best = {pieces, from, length};
+                : LegPathBuilder::LatLon{pieces.back().endLatitude, pieces.back().endLongitude};
+        if (const double length = lengthToFix(pieces, from, f); length < best.length) {
+            best = {&pieces, from, length};
         }
-    }
+    };
+    take(ways.onward);
+    take(ways.back);
     return best;
 }
 
@@ -257,9 +212,12 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
     // A turn out begun no farther from the fix than its bounded lead passes the fix as near as
     // a turn begun at that lead: only farther is the path taken back over the fix. Aimed from a
     // mile beside the leg, the path of a route at cruise speed grew by 6.6 nm and moved the top
-    // of descent with it.
-    if (shape && GcNav::distanceBetween(in.end.latitude, in.end.longitude, f.latitude,
-                                        f.longitude) <= shape->lead) {
+    // of descent with it. A turn in that ends past the fix has left it behind, however near: left
+    // there, the path after a hold at the present position went on round a fix 1.6 nm inside the
+    // turn, which LNAV sequenced 3.5 nm away.
+    if (shape && !endsPastFix(k, in.end) &&
+        GcNav::distanceBetween(in.end.latitude, in.end.longitude, f.latitude, f.longitude) <=
+            shape->lead) {
         return false;
     }
     const double longestAimed =
@@ -268,7 +226,13 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
     // A fix with no turn at it has a lead of nought, and is passed over: where the turn in does
     // not turn on to head for it, the path goes over it by the shortest way, a loop where the fix
     // lies within the turn's circle. Carried on beside the fix to rejoin the next leg, a reversal
-    // onto a 4.7-nm leg passed it 5.8 nm away, where LNAV sequenced it.
+    // onto a 4.7-nm leg passed it 5.8 nm away, where LNAV sequenced it. So is a fix with a turn
+    // at it that neither turning on nor back reaches: carried on round a fix 4.6 nm inside a
+    // 91-degree turn onto its leg into the turn after it, the path passed it 6 nm away; rejoined
+    // across from a turn in that ended a few tenths of a mile beside the leg, with a small turn at
+    // a fix within either turn's circle, the path turned two corners of 30 degrees. A last fix
+    // keeps the path ending beside it within the lead: looped back over it, the take-off's route
+    // was flown 4.1 nm wide of its last leg.
     const bool noTurnAtFix = out != nullptr && !shape;
     std::optional<LatLon> from = turnOnToFix(arc, f, longestAimed);
     if (from) {
@@ -277,9 +241,7 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
     } else if (!noTurnAtFix) {
         from = turnBackToFix(arc, in.end, f, rollIn, longestAimed, aimed);
     }
-    // Rejoined across from a turn in that ended a few tenths of a mile beside the leg, with a
-    // small turn at a fix within either turn's circle, the path turned two corners of 30 degrees.
-    if (!from && (noTurnAtFix || noRejoin || legs[k].isHoldLeg())) {
+    if (!from && (out != nullptr || noRejoin || legs[k].isHoldLeg())) {
         from = shortestWayToFix(in, f, rollIn, aimed);
     }
     if (!from) {
@@ -296,11 +258,10 @@ bool LegPathBuilder::aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
     return true;
 }
 
-// A hold begins at its fix, and a fix with no turn at it is passed over, so the leg reaches the
-// fix however the turn in ends: where neither turning on nor turning back the other way heads for
-// it within the longest aimed turn, the turn in is cut short or carried on round its circle to
-// where the shortest way on to the fix leaves it. Cut across from the turn's end, the path turned
-// corners of 30-87 degrees.
+// A leg reaches its fix however the turn in ends: where neither turning on nor turning back the
+// other way heads for it within the longest aimed turn, the turn in is cut short or carried on
+// round its circle to where the shortest way on to the fix leaves it. Cut across from the turn's
+// end, the path turned corners of 30-87 degrees.
 std::optional<LegPathBuilder::LatLon>
 LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
                                  std::vector<PathSegment>& aimed) {
@@ -316,9 +277,16 @@ LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
         LatLon leave;
         circle.destination(normalize360(startBearing + (right ? swept : -swept)), leave.latitude,
                            leave.longitude);
+        // No way on from `leave` is shorter than the straight to the fix.
+        const double carried = swept * kRadiansPerDegree * arc.radius;
+        if (carried +
+                GcNav::distanceBetween(leave.latitude, leave.longitude, f.latitude, f.longitude) >=
+            best.length) {
+            continue;
+        }
         const ShortestWay way = wayOnToFix(leave, {arc.centreLatitude, arc.centreLongitude},
                                            arc.radius, right, f, rollIn, ways);
-        const double length = way.length + swept * kRadiansPerDegree * arc.radius;
+        const double length = way.length + carried;
         if (length < best.length) {
             best.pieces.assign(way.pieces->begin(), way.pieces->end());
             best.from = way.from;
@@ -334,6 +302,12 @@ LegPathBuilder::shortestWayToFix(Turn& in, const Waypoint& f, double rollIn,
     }
     aimed.insert(aimed.end(), best.pieces.begin(), best.pieces.end());
     return best.from;
+}
+
+bool LegPathBuilder::endsPastFix(std::size_t k, const LatLon& point) const {
+    const Waypoint& from = legStart(k);
+    const Waypoint& f = legs[k].wpt;
+    return offsetFrom(from, f, point).along > offsetFrom(from, f, {f.latitude, f.longitude}).along;
 }
 
 bool LegPathBuilder::endsWithinLead(const PathSegment& arc, const LatLon& end, const Waypoint& f) {

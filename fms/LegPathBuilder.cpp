@@ -277,7 +277,7 @@ LegPathBuilder::Handover LegPathBuilder::buildLeg(std::size_t k, bool noTurnIn, 
     Turn out;
     if (!noTurnOut) {
         out = turnOut(k, span, offLeg ? offsetFrom(legFrom, fix, pathStart).along : 0.0, offLeg,
-                      in.hasArc ? in.afterFix.turnDirection : kSegmentStraight);
+                      in.hasArc ? &in.afterFix : nullptr);
     }
     const bool turnsOut = !noTurnOut && !legs[k + 1].isArcLeg();
     const bool noRoom = offLeg && noRoomToRejoin(k, pathStart, out, turnsOut);

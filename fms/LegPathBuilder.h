@@ -111,9 +111,9 @@ private:
     // Leg k starts where the leg before it does not end.
     bool startsAfresh(std::size_t k) const;
     // The turn out of leg k, whose span is `span` nm and whose path begins `turnInEnd` nm along
-    // it, at `offLeg` where a turn onto it ended beside it, turning `turnInDirection`.
+    // it, at `offLeg` where a turn onto it, `turnIn`, ended beside it.
     Turn turnOut(std::size_t k, double span, double turnInEnd, const std::optional<LatLon>& offLeg,
-                 uint32_t turnInDirection) const;
+                 const PathSegment* turnIn) const;
     // The turn out of leg k as it was drawn again from the aircraft (its turnOutFromAircraft): on
     // from where the aircraft then was, at the radius of the leg's turn out, onto the next leg's
     // course; none where that turn no longer goes the way it was flown.
@@ -182,10 +182,9 @@ private:
     // for the fix, or turned back the other way where the fix lies behind it; the turn out, where
     // `out` is given, then begins over the fix, also where the legs meet without a turn and the
     // path comes to the fix at an angle. `aimed` takes the pieces from the turn in's end to
-    // the fix. False where the fix lies within the turn's circle either way, save on the leg to a
-    // hold's fix or to a fix with no turn at it, which takes the shortest way on to it
-    // (shortestWayToFix), as does a leg with `noRejoin`, where the path back onto it would turn
-    // corners before the turn out.
+    // the fix; where the fix lies within the turn's circle either way, the shortest way on to it
+    // (shortestWayToFix), save on a leg with no turn out, unless it is a hold's or `noRejoin`,
+    // where the path back onto it would turn corners before the fix.
     bool aimAtFix(std::size_t k, Turn& in, Turn* out, bool noRejoin,
                   std::vector<PathSegment>& aimed) const;
     // Leg k's turn in `in`, cut short or carried on round its circle, and the pieces appended to
@@ -201,6 +200,8 @@ private:
     Turn turnOverFix(std::size_t k, double inbound) const;
     // Nautical miles from where leg k's own path begins to its fix.
     double legSpan(std::size_t k) const;
+    // The point lies past the fix of leg k, beyond its abeam along the leg.
+    bool endsPastFix(std::size_t k, const LatLon& point) const;
     Turn turnOntoArc(const FlightPlanLeg& inbound, const FlightPlanLeg& arcLeg,
                      double inboundCourse, double inboundLength) const;
     // The turn's arc from its start to its end round its centre, split abeam the fix.

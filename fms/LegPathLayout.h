@@ -56,6 +56,19 @@ inline double rejoinAlong(const LegOffset& offset) {
     return offset.along + std::fabs(offset.crossTrack) / std::tan(kRejoinAngle * kRadiansPerDegree);
 }
 
+// The path from `offset` beside the leg is back on it `along` nm from the leg's start: at the
+// intercept angle, or from nearer than the least offset turned on, by a straight turning no more
+// than a change drawn without a turn. Joined from 0.008 nm beside the leg 0.04 nm before the turn
+// out began, the path turned a corner of 10 degrees.
+inline bool joinsBefore(const LegOffset& offset, double along) {
+    if (std::fabs(offset.crossTrack) > kLeastRejoinTurn) {
+        return rejoinAlong(offset) <= along;
+    }
+    return offset.along +
+               std::fabs(offset.crossTrack) / std::tan(kNoTurnDrawnChange * kRadiansPerDegree) <=
+           along;
+}
+
 // A position in nm east and north of a fix: a turn onto an arc is worked in this plane, which
 // holds the few miles of a turn to well within a foot.
 struct PlaneVector {

@@ -52,7 +52,7 @@ std::optional<LegPathBuilder::Turn> LegPathBuilder::turnAfterFlyOver(std::size_t
 
 LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double turnInEnd,
                                              const std::optional<LatLon>& offLeg,
-                                             uint32_t turnInDirection) const {
+                                             const PathSegment* turnIn) const {
     if (k <= plan.activeLeg && legs[k].turnOutFromAircraft) {
         if (std::optional<Turn> turn = turnFromAircraft(k)) {
             return *turn;
@@ -84,25 +84,30 @@ LegPathBuilder::Turn LegPathBuilder::turnOut(std::size_t k, double span, double 
     // 105 degrees that no aircraft follows.
     const Waypoint& s = legStart(k);
     const Waypoint& f = legs[k].wpt;
-    const bool rejoins = !offLeg || rejoinAlong(offsetFrom(s, f, *offLeg)) <= span - shape->lead;
+    const bool rejoins = !offLeg || joinsBefore(offsetFrom(s, f, *offLeg), span - shape->lead);
     if (turnInEnd <= span - shape->lead && shape->wholeFlyBy && nextSpan >= shape->lead &&
         rejoins) {
         return flyByTurn(k, k + 1);
     }
     double startAlong = std::max(turnInEnd, span - shape->lead);
+    // Between turns either way the wings are rolled level and over on a straight: begun at once,
+    // the second turn was flown outside the first's end by the roll's seconds. The straight runs
+    // on along the track the turn in ends on: along the leg's course, a few degrees off that
+    // track, the path turned corners of 7 to 9 degrees.
+    const uint32_t direction = shape->change >= 0.0 ? kSegmentRightArc : kSegmentLeftArc;
+    const bool reverses = turnIn != nullptr && turnIn->turnDirection != kSegmentStraight &&
+                          turnIn->turnDirection != direction;
     std::optional<LatLon> start;
     if (offLeg && (startAlong > span - shape->lead || !rejoins)) {
         start = offLeg;
-        // Between turns either way the wings are rolled level and over on a straight: begun at
-        // once, the second turn was flown outside the first's end by the roll's seconds.
-        const uint32_t direction = shape->change >= 0.0 ? kSegmentRightArc : kSegmentLeftArc;
-        if (turnInDirection != kSegmentStraight && turnInDirection != direction) {
+        if (reverses) {
             const double leadIn = turnSpeed(legs[k]) * kRollReversalSeconds / kPathSecondsPerHour;
-            const double course = GcNav::courseAtFractionBetween(
-                s.latitude, s.longitude, f.latitude, f.longitude,
-                std::clamp(turnInEnd / span, 0.0, kInboundCourseFraction));
+            const double track =
+                normalize360(GcNav::courseBetween(turnIn->centreLatitude, turnIn->centreLongitude,
+                                                  offLeg->latitude, offLeg->longitude) +
+                             (turnIn->turnDirection == kSegmentRightArc ? 90.0 : -90.0));
             GcNav(offLeg->latitude, offLeg->longitude)
-                .destination(course, leadIn, start->latitude, start->longitude);
+                .destination(track, leadIn, start->latitude, start->longitude);
             startAlong = turnInEnd + leadIn;
         }
     }

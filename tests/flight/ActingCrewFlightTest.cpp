@@ -192,9 +192,14 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // in a 162-degree turn: the turn out 16 nm on is drawn again for the faster speed as it comes
 // up, as after a speed change on the levers, and PROGRESS is read from when the PFD shows it
 // (20262064). A fix inserted ahead on a route with a change just over 5 degrees that the path
-// crosses straight: LNAV turned early for it and flew 0.22 nm off (20262142).
-const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u,
-                                           20262072u, 20262064u, 20262142u};
+// crosses straight: LNAV turned early for it and flew 0.22 nm off (20262142). A hold at the
+// present position 1.6 nm short of the next fix, left by EXIT HOLD, whose turn onto the leg to
+// that fix ends past it, the fix 1.6 nm inside the turn: the path went on round the fix into the
+// next leg's turn and LNAV sequenced it 3.47 nm away; it turns back over the fix (20262262).
+// After a power loss, a 91-degree turn onto a 4.5-nm leg, the fix 4.6 nm inside it, carried on
+// into the next leg's 178-degree turn: sequenced 6.06 nm from the fix, now flown over (20262284).
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u,
+                                           20262064u, 20262142u, 20262262u, 20262284u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),

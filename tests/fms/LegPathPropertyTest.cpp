@@ -310,15 +310,22 @@ struct Tally {
             plans[rule] += broken[rule] ? 1 : 0;
         }
     }
+    static constexpr std::array<const char*, kRules> kNames{"arc tighter than the bank limit",
+                                                            "gap",
+                                                            "leg without length",
+                                                            "corner",
+                                                            "path ending beyond the longest lead",
+                                                            "fix with no turn passed beside"};
+
     int count(Rule rule) const { return plans[static_cast<std::size_t>(rule)]; }
+    // No plan broke any rule.
+    void expectNoBreach() const {
+        for (std::size_t rule = 0; rule < kRules; ++rule) {
+            EXPECT_EQ(plans[rule], 0)
+                << kNames[rule] << ", worst " << worst[rule] << " at " << worstAt[rule];
+        }
+    }
     void print(int draws) const {
-        static constexpr std::array<const char*, kRules> kNames{
-            "arc tighter than the bank limit",
-            "gap",
-            "leg without length",
-            "corner",
-            "path ending beyond the longest lead",
-            "fix with no turn passed beside"};
         for (std::size_t rule = 0; rule < kRules; ++rule) {
             std::printf("laid-out plans: %s in %d of %d plans", kNames[rule], plans[rule], draws);
             if (plans[rule] > 0) {
@@ -353,8 +360,6 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
     struct Row {
         const char* name;
         DrawnPlan plan;
-        // Legs whose path ends beyond the longest lead of its fix.
-        int endsBeyondLead = 0;
     };
     const std::vector<Row> rows{
         {"onto 38.6 nm after a reversal onto 2 nm, 488 kt",
@@ -403,10 +408,7 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
            {144.0, 12.2}},
           25000.0,
           473.0,
-          77.0},
-         // The path goes on beside *LL07 and ends 0.15 nm beyond its lead here, at the test's
-         // bank limit; flown on the stand-in it passes within it.
-         1},
+          77.0}},
         {"+105 onto 0.9 nm beside it after turns of 123 and 114 the same way, 464 kt",
          {{{0.0, 24.5}, {-37.0, 6.8}, {123.0, 6.7}, {114.0, 1.4}, {105.0, 0.9}, {4.0, 4.4}},
           9589.0,
@@ -421,7 +423,19 @@ TEST(LegPathProperty, ALegAfterATurnEndingFarFromItsFixHasALength) {
         EXPECT_EQ(tally.count(Rule::Length), 0);
         EXPECT_EQ(tally.count(Rule::Gap), 0);
         EXPECT_EQ(tally.count(Rule::Radius), 0);
-        EXPECT_EQ(tally.count(Rule::End), row.endsBeyondLead);
+        EXPECT_EQ(tally.count(Rule::End), 0);
+    }
+}
+
+// Each plan laid out breaks none of the rules.
+void expectNoBreaches(const std::vector<DrawnPlan>& plans) {
+    AirborneContext context;
+    for (const DrawnPlan& drawn : plans) {
+        SCOPED_TRACE(drawn.describe());
+        for (const Breach& breach : breachesOf(layOut(drawn, context), drawn)) {
+            ADD_FAILURE() << "rule " << static_cast<int>(breach.rule) << " broken on leg "
+                          << breach.leg << " by " << breach.figure;
+        }
     }
 }
 
@@ -438,17 +452,7 @@ TEST(LegPathProperty, ARejoinWithNoRoomBeforeTheTurnOutTurnsNoCorner) {
         {{{0.0, 26.0}, {39.0, 1.7}, {167.0, 36.0}, {66.0, 11.1}}, 14458.0, 421.0, 76.0},
         {{{0.0, 15.8}, {-111.0, 5.1}, {-103.0, 34.6}, {-103.0, 4.7}}, 33215.0, 319.0, 65.0},
     };
-    AirborneContext context;
-    for (const DrawnPlan& drawn : plans) {
-        SCOPED_TRACE(drawn.describe());
-        Tally tally;
-        tally.add(0, drawn, breachesOf(layOut(drawn, context), drawn));
-        EXPECT_EQ(tally.count(Rule::Corner), 0);
-        EXPECT_EQ(tally.count(Rule::Gap), 0);
-        EXPECT_EQ(tally.count(Rule::Radius), 0);
-        EXPECT_EQ(tally.count(Rule::Length), 0);
-        EXPECT_EQ(tally.count(Rule::End), 0);
-    }
+    expectNoBreaches(plans);
 }
 
 // A last fix 1.9 nm after a turn over the fix before of a 10-nm radius at 464 kt over the ground:
@@ -563,7 +567,11 @@ TEST(LegPathProperty, AFixFlownOverIsReachedWhereTheTurnInEndsFarFromIt) {
 // path left off, at corners of 43-51 degrees. A turn in ending a few tenths of a mile beside a
 // leg with a small turn at its fix, within the circles of turns either way, was rejoined by a
 // straight at 30 degrees and back. A change typed as 5 degrees drew a turn of 5 after a reversal,
-// and the path went on 5.7 to 12 nm beside the fix.
+// and the path went on 5.7 to 12 nm beside the fix. A turn onto a short leg that ended past its
+// fix, the fix within the turn's circle, went on round into the next leg's turn beside the fix and
+// ended 0.65 nm beyond the longest lead. A turn in ending a few feet beside a leg just short of
+// where a reversed turn out began on it was joined to that start, or rolled over along the leg's
+// course instead of the track it ended on, at corners of 7 to 10 degrees.
 TEST(LegPathProperty, SeededPlansThatBrokeARuleKeepEveryRule) {
     struct Row {
         const char* name;
@@ -619,6 +627,27 @@ TEST(LegPathProperty, SeededPlansThatBrokeARuleKeepEveryRule) {
           29404.0,
           429.0,
           70.0}},
+        {"+176 onto 2.7 nm past its fix after -125 onto 1 nm (0.65 nm beyond the lead)",
+         {{{0.0, 23.6}, {-125.0, 1.0}, {176.0, 2.7}, {60.0, 4.7}, {158.0, 7.2}},
+          37838.0,
+          471.0,
+          20.0}},
+        {"+112 onto 4 nm after a loop, -5 deg of turn in then +58 (8 deg)",
+         {{{0.0, 17.3}, {119.0, 0.5}, {112.0, 4.0}, {117.0, 12.7}, {32.0, 14.6}, {-138.0, 6.3}},
+          3365.0,
+          244.0,
+          25.0}},
+        {"+65 onto 5.7 nm, 4 deg of turn in 0.04 nm before a turn out of -144 (10 deg)",
+         {{{0.0, 18.6},
+           {167.0, 3.4},
+           {126.0, 3.6},
+           {-31.0, 5.8},
+           {-90.0, 6.0},
+           {65.0, 5.7},
+           {-144.0, 1.0}},
+          15380.0,
+          208.0,
+          94.0}},
     };
     AirborneContext context;
     for (const Row& row : rows) {
@@ -630,27 +659,14 @@ TEST(LegPathProperty, SeededPlansThatBrokeARuleKeepEveryRule) {
     }
 }
 
-// Seeded plans laid out: no arc is tighter than the bank limit allows, no piece leaves a gap, every
-// leg has a length, a fix with no turn at it is passed over, over a fly-by fix or a fix flown
-// over, and the last leg turns no corner. The other rules' breaches are printed with the worst of
-// each: the path builder does not hold them on every plan yet (a straight rolling the wings over
-// on the leg's course where the turn in ended a few degrees off it, a short leg after a reversal
-// ending with that straight beyond the longest lead of its fix, a path going on beside a fix where
-// the turn in itself ended beyond the longest lead).
-TEST(LegPathProperty, SeededPlansHaveNoArcTooTightAndNoGap) {
-    int lastLegCorners = 0;
-    const Tally tally = seededTally([&](const DrawnPlan& drawn, AirborneContext& context) {
-        const std::vector<Breach> breaches = breachesOf(layOut(drawn, context), drawn);
-        lastLegCorners += static_cast<int>(std::ranges::count_if(breaches, [&](const Breach& b) {
-            return b.rule == Rule::Corner && b.leg + 1 == drawn.legs.size();
-        }));
-        return breaches;
-    });
-    EXPECT_EQ(tally.count(Rule::Radius), 0);
-    EXPECT_EQ(tally.count(Rule::Gap), 0);
-    EXPECT_EQ(tally.count(Rule::Length), 0);
-    EXPECT_EQ(tally.count(Rule::PassedBeside), 0);
-    EXPECT_EQ(lastLegCorners, 0);
+// Seeded plans laid out keep every rule: no arc is tighter than the bank limit allows, no piece
+// leaves a gap, every leg has a length, no piece turns a corner, a leg that ends at a fix ends
+// within the longest lead of a turn at its radius from it, and a fix with no turn at it is passed
+// over, the leg after a fix flown by or over, the last leg and a leg after a reversal alike.
+TEST(LegPathProperty, SeededPlansKeepEveryRule) {
+    seededTally([](const DrawnPlan& drawn, AirborneContext& context) {
+        return breachesOf(layOut(drawn, context), drawn);
+    }).expectNoBreach();
 }
 
 // The crew's hold at a fix the turn onto its leg rolls out beside, with no room to rejoin the leg
@@ -819,8 +835,7 @@ TEST(LegPathProperty, TheLegToAHoldReachesItsFixWithoutACorner) {
 // Seeded plans held at their middle fix, as the crew holds at a fix of the route: however the
 // turn onto the held leg ends, beside the leg, with the fix within its circle, or where the leg
 // before went on beside its own fix, the held leg reaches its fix with no corner, in its path or
-// where it joins the leg before. No arc in the plan is tighter than the bank limit allows and no
-// piece leaves a gap.
+// where it joins the leg before. The plan keeps every other rule as well.
 TEST(LegPathProperty, SeededPlansHeldAtTheirMiddleFixReachItWithoutACorner) {
     const Tally tally = seededTally([](const DrawnPlan& drawn, AirborneContext& context) {
         FlightPlan plan = layOut(drawn, context);
@@ -828,9 +843,7 @@ TEST(LegPathProperty, SeededPlansHeldAtTheirMiddleFixReachItWithoutACorner) {
         plan.holdAt(held, holdInbound(plan, held), context);
         return heldPlanBreaches(plan, drawn, held);
     });
-    EXPECT_EQ(tally.count(Rule::Corner), 0);
-    EXPECT_EQ(tally.count(Rule::Radius), 0);
-    EXPECT_EQ(tally.count(Rule::Gap), 0);
+    tally.expectNoBreach();
 }
 
 // The same pieces, to the last bit of every figure.

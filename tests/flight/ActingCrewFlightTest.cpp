@@ -216,8 +216,10 @@ TEST_P(ActingCrewPatternsSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // behind, then a hold made at the active fix a share of the way round the turn over it, flown
 // back to and held (20263205); the fix ahead deleted as the fix before it comes up, where the
 // page moves up a line under the crew's finger and the crew lets the fix pass first, then a fix
-// made fly-over (20263102).
-const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u};
+// made fly-over (20263102). DIRECT TO the fix behind, flown back over, then a hold at the present
+// position: the fix passed twice is listed once again as the point goes in before the active leg,
+// and the hold went onto the fix after the point, which was flown as a plain fix (20263232).
+const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u, 20263232u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewPatternsSweepFlightTest,
                          testing::ValuesIn(tableRows(kPatternsEveryRunSeeds)),

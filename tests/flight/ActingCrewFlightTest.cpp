@@ -218,8 +218,11 @@ TEST_P(ActingCrewPatternsSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // page moves up a line under the crew's finger and the crew lets the fix pass first, then a fix
 // made fly-over (20263102). DIRECT TO the fix behind, flown back over, then a hold at the present
 // position: the fix passed twice is listed once again as the point goes in before the active leg,
-// and the hold went onto the fix after the point, which was flown as a plain fix (20263232).
-const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u, 20263232u};
+// and the hold went onto the fix after the point, which was flown as a plain fix (20263232). A fix
+// inserted inside the turn at the active fix, reached by a loop, after which the next leg's 5-s
+// straight leads into a turn the other way: rolled out of the loop only at its fix, the aircraft
+// ran 0.38 nm outside that turn and flew 0.36 nm more than PROGRESS showed (20263100).
+const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u, 20263232u, 20263100u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewPatternsSweepFlightTest,
                          testing::ValuesIn(tableRows(kPatternsEveryRunSeeds)),

@@ -192,9 +192,12 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // in a 162-degree turn: the turn out 16 nm on is drawn again for the faster speed as it comes
 // up, as after a speed change on the levers, and PROGRESS is read from when the PFD shows it
 // (20262064). A fix inserted ahead on a route with a change just over 5 degrees that the path
-// crosses straight: LNAV turned early for it and flew 0.22 nm off (20262142).
-const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u,
-                                           20262072u, 20262064u, 20262142u};
+// crosses straight: LNAV turned early for it and flew 0.22 nm off (20262142). The fix ahead
+// deleted as the aircraft turns onto the active leg after PERF INIT: the legs flown, laid out
+// again for VNAV's speed, moved the turn it was in 0.35 nm off it, and 0.31 nm more was flown
+// than PROGRESS showed (20262106).
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u,
+                                           20262064u, 20262142u, 20262106u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),

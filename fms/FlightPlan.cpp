@@ -14,6 +14,8 @@ namespace {
 
 constexpr double kSecondsPerMinute = 60.0;
 constexpr int32_t kMaxVerticalSpeed = 9900;
+// Degrees of bank against a turn from the aircraft beyond which the wings roll over into it.
+constexpr double kBankRolledOver = 5.0;
 
 bool isPilotWaypointNamed(const Waypoint& waypoint, const std::string& ident) {
     return waypoint.kind == WaypointKind::PilotWaypoint && waypoint.ident == ident;
@@ -139,8 +141,13 @@ void FlightPlan::startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& co
         context.turnGeometry(std::max(turn, kFullBankChange), speed, lead, altitude);
     if (radius > 0.0) {
         const double groundSpeed = context.presentGroundSpeed();
-        // A turn of a few degrees is flown at a bank rolled into at once.
-        const double rollIn = turn >= kFullBankChange ? speed * kRollInHours : 0.0;
+        // A turn of a few degrees is flown at a bank rolled into at once, but from a bank the
+        // other way the wings roll over into it: turned at once, a hold made at the active fix
+        // as the aircraft rolled into the turn over it was flown back to 0.15 nm beside the path
+        // and entered 0.47 nm outside.
+        const double against = right ? -context.presentRightBank() : context.presentRightBank();
+        const double rollIn =
+            turn >= kFullBankChange || against > kBankRolledOver ? speed * kRollInHours : 0.0;
         leg.aircraftStart = JoinStart{leg.src.latitude,
                                       leg.src.longitude,
                                       *track,

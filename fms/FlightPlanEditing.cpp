@@ -498,10 +498,17 @@ bool FlightPlan::holdAtPresentPosition(const Waypoint& point, const HoldingPatte
     if (!insertWaypoint(point, at, false, context)) {
         return false;
     }
-    if (heldAlready) {
-        eraseLegs(at + 1, at + 2);
+    // The insertion tidies the legs behind the aircraft too (a fix gone back to by DIRECT TO is
+    // listed twice): the new point is the active leg wherever that moved, and held by its old
+    // index, the hold went onto the fix after it and the point was flown as a plain fix.
+    const std::size_t held = activeLeg;
+    if (held >= legs.size() || !sameIdentity(legs[held].wpt, point)) {
+        return false;
     }
-    FlightPlanLeg& leg = legs[at];
+    if (heldAlready) {
+        eraseLegs(held + 1, held + 2);
+    }
+    FlightPlanLeg& leg = legs[held];
     leg.trmLeg.flyOver = false;
     leg.holding = hold;
     leg.holding.atPresentPosition = 1;

@@ -910,6 +910,12 @@ double FlightPlan::layoutSpeed(std::size_t index, const FlightPlanContext& conte
     if (index <= activeLeg && activePathKept() && legs[index].speed > 0.0) {
         return legs[index].speed;
     }
+    // The legs flown keep their layout through any change: their turns place the active leg's
+    // turn in. Laid out again for VNAV's speed as the crew deleted a fix ahead, a turn two fixes
+    // back shrank and the turn the aircraft was in moved 0.35 nm off it.
+    if (index < activeLeg && legs[index].speed > 0.0 && !legs[index].drawnPath().empty()) {
+        return legs[index].speed;
+    }
     const double flown = flownSpeed(index, context);
     if (index < activeLeg || index >= speedsBeforeLayout.size()) {
         return flown;

@@ -114,13 +114,16 @@ private:
     // Nautical miles before the end of the piece flown where the roll onto the leg's next piece
     // begins: none where the path goes on bending the same way.
     double rollLead(const FlightPlanLeg& active, const PathSegment& piece) const;
-    // The turn the next leg's path begins with; null without.
-    const PathSegment* turnBeginningNextLeg() const;
+    // The piece the next leg's path begins with; null without.
+    const PathSegment* pieceBeginningNextLeg() const;
     // Within the roll lead of the end of the active leg's last piece, `along` nm of its `length`
-    // flown, the turn that begins the next leg is steered: the leg is still sequenced where its
-    // path ends. Asked for there, the roll into a turn drawn wholly on the next leg left the
-    // aircraft 0.2 nm outside it. False before the lead or without such a turn.
+    // flown, the piece that begins the next leg is steered where the path bends otherwise there:
+    // the leg is still sequenced where its path ends. Asked for there, the roll into a turn drawn
+    // wholly on the next leg left the aircraft 0.2 nm outside it. False before the lead or
+    // without such a piece.
     bool rollIntoNextLeg(const PathSegment& piece, double along, double length);
+    // Steers along the straight from its start on: cross-track and course, no turn rate.
+    void steerOntoStraight(const PathSegment& straight);
     // Steers along one piece of a path laid out apart from the leg's own; true once the
     // aircraft is `lead` nm short of abeam its end.
     bool steerPiece(const PathSegment& piece, double lead = 0.0);

@@ -94,28 +94,43 @@ double LnavFrame::rollLead(const FlightPlanLeg& active, const PathSegment& piece
     return in.groundSpeed * rollLeadSeconds(piece, next) / kSecondsPerHour;
 }
 
-const PathSegment* LnavFrame::turnBeginningNextLeg() const {
+const PathSegment* LnavFrame::pieceBeginningNextLeg() const {
     const std::size_t next = plan.activeLeg + 1;
     if (next >= plan.legCount() || plan.legs[next].isArcLeg() ||
         plan.legs[next].drawnPath().empty()) {
         return nullptr;
     }
-    const PathSegment& first = plan.legs[next].drawnPath().front();
-    return first.turnDirection == kSegmentStraight ? nullptr : &first;
+    return &plan.legs[next].drawnPath().front();
 }
 
 bool LnavFrame::rollIntoNextLeg(const PathSegment& piece, double along, double length) {
-    const PathSegment* turn = turnBeginningNextLeg();
-    if (turn == nullptr || !curvatureChanges(piece, *turn) ||
-        GcNav::distanceBetween(turn->startLatitude, turn->startLongitude, piece.endLatitude,
+    const PathSegment* first = pieceBeginningNextLeg();
+    if (first == nullptr || !curvatureChanges(piece, *first) ||
+        GcNav::distanceBetween(first->startLatitude, first->startLongitude, piece.endLatitude,
                                piece.endLongitude) > kSameCircle ||
-        along + in.groundSpeed * rollLeadSeconds(piece, *turn) / kSecondsPerHour < length) {
+        along + in.groundSpeed * rollLeadSeconds(piece, *first) / kSecondsPerHour < length) {
         return false;
     }
-    s.turnRate = steerArcSegment(turn->centreLatitude, turn->centreLongitude, turn->radius,
-                                 turn->turnDirection == kSegmentRightArc);
+    if (first->turnDirection == kSegmentStraight) {
+        steerOntoStraight(*first);
+        return true;
+    }
+    s.turnRate = steerArcSegment(first->centreLatitude, first->centreLongitude, first->radius,
+                                 first->turnDirection == kSegmentRightArc);
     s.arcSteering = true;
     return true;
+}
+
+void LnavFrame::steerOntoStraight(const PathSegment& straight) {
+    const Point start{straight.startLatitude, straight.startLongitude};
+    const Point end{straight.endLatitude, straight.endLongitude};
+    double along = 0.0;
+    trackAlong(start, end, along);
+    s.currentDesiredTrack =
+        GcNav::courseBetween(start.latitude, start.longitude, end.latitude, end.longitude);
+    s.turnRate = 0.0;
+    s.arcSteering = false;
+    setDeviation(pathScale());
 }
 
 void LnavFrame::steerStraightPiece(FlightPlanLeg& active, const PathSegment& piece, bool lastPiece,
@@ -216,9 +231,10 @@ void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
         s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
                                      piece.turnDirection == kSegmentRightArc);
         s.arcSteering = true;
-        // The next leg's turn the other way is rolled into before the fix as within a leg:
-        // asked for where this leg's arc ends, the roll through wings level came 6 s late and
-        // the aircraft ran 0.6 nm outside the next turn.
+        // The next leg's turn the other way, or its straight, is rolled onto before the fix as
+        // within a leg: asked for where this leg's arc ends, the roll through wings level came
+        // 6 s late and the aircraft ran 0.6 nm outside the next turn; out of a loop onto the
+        // next leg's 5-s straight before a turn the other way, 0.38 nm outside that turn.
         if (pieceIndex + 1 == active.drawnPath().size()) {
             rollIntoNextLeg(piece, piece.alongTrack(in.latitude, in.longitude), piece.length());
         }
@@ -229,6 +245,7 @@ void LnavFrame::steerChord(FlightPlanLeg& active, const PathSegment& piece) {
 // whole sweep, and left abeam their end: left by chords, the turn back was left after two thirds
 // and the leg joined from 2 nm outside.
 void LnavFrame::steerWholeArc(FlightPlanLeg& active, const PathSegment& piece) {
+    const bool lastPiece = active.segmentIndex + 1 == active.drawnPath().size();
     s.turnRate = steerArcSegment(piece.centreLatitude, piece.centreLongitude, piece.radius,
                                  piece.turnDirection == kSegmentRightArc);
     s.arcSteering = true;
@@ -236,6 +253,9 @@ void LnavFrame::steerWholeArc(FlightPlanLeg& active, const PathSegment& piece) {
     if (s.segmentAlongTrack + rollLead(active, piece) >= piece.length()) {
         ++active.segmentIndex;
         s.legAdvanced = true;
+    }
+    if (lastPiece) {
+        rollIntoNextLeg(piece, s.segmentAlongTrack, piece.length());
     }
 }
 

@@ -234,11 +234,18 @@ void RadialPages::activateRadial() {
     }
     FlightPlan& plan = PatternPages::selectedPlan(fms);
     const auto line = static_cast<std::size_t>(fms.activeFplPage().selectedLine);
+    const FlightPlan::LegsBeforeEdit edited = plan.legsBeforeEdit();
     if (outbound) {
         plan.insertWaypoint(after, line, false, fms.planContext());
     }
     if (inbound && line > 0) {
         plan.insertWaypoint(before, line - 1, false, fms.planContext());
+    }
+    // On the active fix the inbound point becomes the active one, joined from the aircraft as
+    // any point typed there: drawn from the fix behind, its leg lay 0.5 nm beside the aircraft
+    // and the point was passed 0.4 nm off.
+    if (&plan == &activeFlightPlan) {
+        fms.joinEditedRoute(edited);
     }
     fms.cduPages().patternPages().showReturnPage();
 }

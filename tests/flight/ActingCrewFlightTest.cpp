@@ -198,8 +198,11 @@ TEST_P(ActingCrewEnvelopeSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // next leg's turn and LNAV sequenced it 3.47 nm away; it turns back over the fix (20262262).
 // After a power loss, a 91-degree turn onto a 4.5-nm leg, the fix 4.6 nm inside it, carried on
 // into the next leg's 178-degree turn: sequenced 6.06 nm from the fix, now flown over (20262284).
-const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u,
-                                           20262064u, 20262142u, 20262262u, 20262284u};
+// The fix ahead deleted as the aircraft turns onto the active leg after PERF INIT: the legs flown,
+// laid out again for VNAV's speed, moved the turn it was in 0.35 nm off it, and 0.31 nm more was
+// flown than PROGRESS showed (20262106).
+const unsigned kEnvelopeEveryRunSeeds[] = {20262216u, 20262237u, 20262252u, 20262072u, 20262064u,
+                                           20262142u, 20262262u, 20262284u, 20262106u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewEnvelopeSweepFlightTest,
                          testing::ValuesIn(tableRows(kEnvelopeEveryRunSeeds)),
@@ -223,7 +226,14 @@ TEST_P(ActingCrewPatternsSweepFlightTest, ProgressShowsWhatIsFlownAfterEveryActi
 // page moves up a line under the crew's finger and the crew lets the fix pass first, then a fix
 // made fly-over (20263102). A speed-up by 30 kt to the crew's selected 266 kt on the leg to *LL05,
 // which is laid out for it at once rather than drawn anew as the speed comes up (20263056).
-const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u, 20263056u};
+// DIRECT TO the fix behind, flown back over, then a hold at the present position: the fix passed
+// twice is listed once again as the point goes in before the active leg, and the hold went onto
+// the fix after the point, which was flown as a plain fix (20263232). A fix inserted inside the
+// turn at the active fix, reached by a loop, after which the next leg's 5-s straight leads into a
+// turn the other way: rolled out of the loop only at its fix, the aircraft ran 0.38 nm outside
+// that turn and flew 0.36 nm more than PROGRESS showed (20263100).
+const unsigned kPatternsEveryRunSeeds[] = {20263217u, 20263205u, 20263102u,
+                                           20263056u, 20263232u, 20263100u};
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, ActingCrewPatternsSweepFlightTest,
                          testing::ValuesIn(tableRows(kPatternsEveryRunSeeds)),

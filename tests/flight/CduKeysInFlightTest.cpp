@@ -564,6 +564,17 @@ public:
         typeThenPress("3", kR1);
         lineKey(kR4);
     }
+    // RADIAL onto the line, with points 5 nm out on the inbound and the outbound course,
+    // activated.
+    void activateRadialOnto(int32_t line, const std::string& inbound, const std::string& outbound) {
+        ASSERT_NO_FATAL_FAILURE(patternOnto(kL3, line));
+        ASSERT_EQ(fms().currentPage, cdu_page::kRadial) << row(8);
+        typeThenPress(inbound, kL2);
+        typeThenPress("5", kL3);
+        typeThenPress(outbound, kR2);
+        typeThenPress("5", kR3);
+        lineKey(kR4);
+    }
     // The hold HOLDING PATTERN offers at the active fix, activated.
     void activateHoldAtActiveFix() {
         ASSERT_NO_FATAL_FAILURE(patternOnto(kL1, kL2));
@@ -730,16 +741,15 @@ const CrewKeysFlownRow kCrewKeysFlownRows[] = {
      PlanChangeReason::Edit, "Q"},
     // Points 5 nm before Q on the 060 inbound course and 5 nm after it on the 100 outbound one.
     {"RadialAtTheNextFix", KeyMoment::OnTheLegToP,
-     [](CrewKeysFlown& c) {
-         c.patternOnto(kL3, kL3);
-         ASSERT_EQ(c.fms().currentPage, cdu_page::kRadial);
-         c.typeThenPress("060", kL2);
-         c.typeThenPress("5", kL3);
-         c.typeThenPress("100", kR2);
-         c.typeThenPress("5", kR3);
-         c.lineKey(kR4);
-     },
-     PlanChangeReason::Edit, "Q"},
+     [](CrewKeysFlown& c) { c.activateRadialOnto(kL3, "060", "100"); }, PlanChangeReason::Edit,
+     "Q"},
+    // Points 5 nm before P on the 040 inbound course, 1 nm ahead of the aircraft, and 5 nm after
+    // it on the 100 outbound one: the inbound point is the active one, joined from the aircraft.
+    // Drawn from the fix behind, its leg lay 0.5 nm beside the aircraft, and the point was
+    // sequenced 0.40 nm from it.
+    {"RadialAtTheActiveFix", KeyMoment::OnTheLegToP,
+     [](CrewKeysFlown& c) { c.activateRadialOnto(kL2, "040", "100"); }, PlanChangeReason::Edit,
+     "Q"},
     {"ConstraintTypedInTheTurnOverP", KeyMoment::InTheTurnOverP,
      [](CrewKeysFlown& c) { c.enterOnLine("Q", kR1, "8000"); }, PlanChangeReason::Edit, "Q"},
     {"ConstraintDeletedNearP", KeyMoment::NearP,

@@ -99,6 +99,7 @@ TEST_P(HoldAtActiveFixFlight, BringsTheAircraftBackToTheFixAndHoldsThere) {
 
     flight.fly(kLapSeconds, [this] { flight.holdSpeed(speed); });
     EXPECT_EQ(activeFix(), fix.ident) << "still holding";
+    EXPECT_LT(flight.monitor.worstPathDistance(), 0.35) << "entered and flown on its drawn path";
     cduKey(cdu_key::kFpl);
     lineKey(cdu_key::kL4);
     EXPECT_TRUE(flyUntil(900.0, [&] { return activeFix() != fix.ident; })) << "the hold is left";
@@ -115,6 +116,10 @@ const HoldInTurnRow kRows[] = {
     {"RightHundredAtFL200AfterPerformanceInit", 100.0, 280.0, 20000.0, 0.0, 0.0, 0.4, true},
     {"RightHundredAtFL280", 100.0, 280.0, 28000.0, 0.0, 0.0, 0.4},
     {"RightHundredAtFL280AfterPerformanceInit", 100.0, 280.0, 28000.0, 0.0, 0.0, 0.4, true},
+    // Made as the wings roll into the turn, the fix 15 degrees left of the nose: the turn back to
+    // it, a few degrees, was drawn as if rolled into at once from the right bank. Rolled over
+    // late, the aircraft came to the fix banked the other way and flew the entry 0.47 nm outside.
+    {"RightSixtyFiveAsTheTurnBegins", 66.0, 260.0, 10000.0, 0.0, 0.0, 0.1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turns, HoldAtActiveFixFlight, testing::ValuesIn(tableRows(kRows)),

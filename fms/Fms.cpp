@@ -737,10 +737,13 @@ void Fms::updatePerformance() {
     // they count from the tanks, at once: the minute after lift-off PROGRESS showed 219 lb too
     // little at the first fix.
     const bool airborneSincePrediction = airborne != predictedAirborne;
+    // A join LNAV lays changes the path flown to the active fix: the predictions count its miles.
+    const double joinLength = lnavJoinLength();
+    const bool joinLaidSincePrediction = joinLength > 0.0 && joinLength != predictedJoinLength;
     if (!perfInit().confirmed) {
         fuelPredictions.withdraw();
     } else if (now - predictions().time >= kPredictionIntervalMs || activeFlightPlan.recalculated ||
-               airborneSincePrediction) {
+               airborneSincePrediction || joinLaidSincePrediction) {
         updateFuelPredictions();
     }
     if (predictions().made && !performanceSeenConfirmed) {
@@ -799,6 +802,7 @@ void Fms::updateFuelPredictions() {
     inputs.simTimeMs = now;
     inputs.airborne = airborne;
     predictedAirborne = airborne;
+    predictedJoinLength = lnavJoinLength();
     readSpeedEnvelope();
     if (adc) {
         readSensedAir(*adc, inputs);
@@ -813,6 +817,7 @@ void Fms::updateFuelPredictions() {
     inputs.fuelInTanks = fuelOnBoard();
     const auto predict = [this, &inputs] {
         inputs.activeLegFlown = static_cast<float>(routePosition().activeLegFlown);
+        inputs.joinMiles = static_cast<float>(routePosition().joinMiles);
         fuelPredictions.update(
             activeFlightPlan, inputs,
             [this](const std::string& text, int32_t priority) { showMessage(text, priority); });
@@ -893,6 +898,11 @@ LnavState* Fms::lnavState() {
 
 const LnavJoin* Fms::lnavJoin() const {
     return lnav.join(activeFlightPlan);
+}
+
+double Fms::lnavJoinLength() const {
+    const LnavJoin* join = lnavJoin();
+    return join != nullptr ? piecesLength(join->pieces) : 0.0;
 }
 
 void Fms::lnavEngaging() {

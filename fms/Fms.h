@@ -518,6 +518,9 @@ private:
     uint32_t speedCommandSince = 0;
     // The last predictions were made in the air.
     bool predictedAirborne = false;
+    // Nautical miles of the join LNAV flew when the last predictions were made; 0 without one.
+    double predictedJoinLength = 0.0;
+    double lnavJoinLength() const;
     // When (ms) the performance initialisation was last seen confirmed after it was not.
     bool performanceSeenConfirmed = false;
     uint32_t performanceConfirmedAt = 0;
@@ -549,6 +552,7 @@ private:
     };
     RoutePositionSight routePositionSight() const;
     RoutePosition measureRoutePosition() const;
+    void measureAlongJoin(RoutePosition& measured) const;
     RoutePositionMeasure routePositionMeasure;
     mutable std::optional<MeasuredRoutePosition> measuredRoutePosition;
 };

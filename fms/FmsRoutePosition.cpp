@@ -233,6 +233,27 @@ Fms::RoutePositionSight Fms::routePositionSight() const {
             {lnavEngaged(), lnavArmed()}};
 }
 
+// Along LNAV's join the leg is flown by the join's pieces, then by the leg's path from where the
+// join ends. Measured on the leg's path, the aircraft turning through the join onto it went back
+// along the path (0.02 to -1.48 nm from the origin), and the predictions, started on the path,
+// left the join's miles out of the climb.
+void Fms::measureAlongJoin(RoutePosition& measured) const {
+    const FlightPlan& plan = activeFlightPlan;
+    const FlightPlanLeg& active = plan.legs[plan.activeLeg];
+    const LnavJoin* join = lnavJoin();
+    if (!lnavEngaged() || join == nullptr || join->abeamAlong || active.endsAtAltitude()) {
+        return;
+    }
+    const std::optional<double> toGo =
+        join->distanceToGo(active, position.latitude, position.longitude);
+    if (!toGo || !std::isfinite(*toGo)) {
+        return;
+    }
+    measured.activeLegFlown = active.pathLength() - *toGo;
+    measured.joinMiles = std::max(-measured.activeLegFlown, 0.0);
+    measured.fromOrigin = plan.legStartDistance(plan.activeLeg) + measured.activeLegFlown;
+}
+
 RoutePosition Fms::measureRoutePosition() const {
     const FlightPlan& plan = activeFlightPlan;
     RoutePosition measured;
@@ -256,6 +277,7 @@ RoutePosition Fms::measureRoutePosition() const {
             intent.turnRadius = context.turnGeometry(convergence, speed, lead, context.altitude());
         }
         measured.toActiveFix = distanceToActiveFix(*this, lnav.state, measured.fromOrigin, intent);
+        measureAlongJoin(measured);
         measured.toDestination = measured.toActiveFix + plan.legStartDistance(plan.legCount()) -
                                  plan.legStartDistance(plan.activeLeg + 1) +
                                  distanceBeyondRouteEnd(plan);

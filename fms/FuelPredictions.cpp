@@ -157,6 +157,7 @@ void FuelPredictions::update(FlightPlan& plan, const Inputs& inputs,
     routeInputs.verticalSpeed = inputs.verticalSpeed;
     routeInputs.levelOff = inputs.levelOff;
     routeInputs.activeLegFlown = inputs.activeLegFlown;
+    routeInputs.joinMiles = inputs.joinMiles;
     routeInputs.descentSpeeds = schedules.descentModeSpeeds();
     routeInputs.sensedWind = inputs.sensedWind;
     routeInputs.sensedIsaDeviation = inputs.sensedIsaDeviation;

@@ -36,6 +36,8 @@ public:
         // How the autopilot levels off at the top of climb; the climb tables alone without it.
         std::optional<AltitudeLevelOff> levelOff;
         float activeLegFlown = 0.0f;
+        // Nautical miles LNAV's join adds before the active leg's path.
+        float joinMiles = 0.0f;
         // Pounds in the two main tanks now.
         float fuelInTanks = 0.0f;
         // The wind and the air's temperature over the standard day (deg C) the air data measure

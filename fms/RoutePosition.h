@@ -23,6 +23,10 @@ struct RoutePosition {
     double fromOrigin = 0.0;
     // Nautical miles of the active leg's drawn path flown: where the predictions' walk starts.
     double activeLegFlown = 0.0;
+    // Nautical miles LNAV's join onto the active leg still adds to the leg's path: along the join
+    // the part of the leg flown counts from that far below nothing, so that what is left to fly
+    // is the join, then the leg's path from where the join ends.
+    double joinMiles = 0.0;
     // Nautical miles still to fly to the active fix, PROGRESS's TO line: along the drawn path, a
     // join or a hold's entry as they are flown; direct off the path.
     double toActiveFix = 0.0;

@@ -155,8 +155,7 @@ RoutePredictionWalks::RoutePredictionWalks(const FlightPlan& plan, const FmsPerf
         toGoAfterLeg.push_back(static_cast<float>(routeMiles - flown));
     }
     if (plan.activeLeg < count) {
-        aircraftDistance = legStart(plan.activeLeg) +
-                           std::clamp(setting.activeLegFlown, 0.0f, pathMiles[plan.activeLeg]);
+        aircraftDistance = legStart(plan.activeLeg) + flownOnActiveLeg(pathMiles[plan.activeLeg]);
     }
     predictedPace.start(aircraftDistance);
     startProfile();
@@ -295,8 +294,7 @@ void RoutePredictionWalks::phaseConstraintsBeyondTheClimb() {
             }
             continue;
         }
-        const float flown =
-            i == plan.activeLeg ? std::clamp(setting.activeLegFlown, 0.0f, pathMiles[i]) : 0.0f;
+        const float flown = i == plan.activeLeg ? flownOnActiveLeg(pathMiles[i]) : 0.0f;
         float reached = altitude;
         climbWithin(altitude, reached, setting.grossWeight, i, pathMiles[i] - flown,
                     routeDistance + flown);
@@ -471,11 +469,19 @@ float RoutePredictionWalks::startOnActiveLeg(std::size_t index, float& distance,
         altitude = setting.enteredCruiseAltitude;
         return 0.0f;
     }
-    const float flown = std::clamp(setting.activeLegFlown, 0.0f, std::max(distance, 0.0f));
+    const float flown = flownOnActiveLeg(std::max(distance, 0.0f));
     distance -= flown;
     routeDistance += flown;
     altitude = std::min(setting.enteredCruiseAltitude, setting.altitude);
     return flown;
+}
+
+float RoutePredictionWalks::flownOnActiveLeg(float distance) const {
+    // Along LNAV's join the walk starts before the leg's path by the miles the join still adds:
+    // started at the leg's start, the climb over the join's miles was left out and the top of
+    // climb came 2-4 nm late until the join was flown.
+    const float joinMiles = std::max(setting.joinMiles, 0.0f);
+    return std::clamp(setting.activeLegFlown, -joinMiles, std::max(distance, -joinMiles));
 }
 
 float RoutePredictionWalks::climbDistance(float cruiseAltitude, float& climbAltitude) {

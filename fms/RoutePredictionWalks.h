@@ -40,6 +40,8 @@ public:
         // Nautical miles already flown along the active leg's path, and whether in the air.
         float activeLegFlown = 0.0f;
         bool airborne = false;
+        // Nautical miles LNAV's join adds before the active leg's path.
+        float joinMiles = 0.0f;
         // Feet a minute the aircraft climbs now (negative descending).
         float verticalSpeed = 0.0f;
         // How the autopilot levels off at the top of climb; the climb tables alone without it.
@@ -223,6 +225,9 @@ private:
 
     // Nautical miles along the paths from the route's start to leg index's start.
     float legStart(std::size_t index) const;
+    // Nautical miles of the active leg, `distance` long, flown: at most the leg, and below
+    // nothing only by the miles of LNAV's join.
+    float flownOnActiveLeg(float distance) const;
     // The track flown along leg index's path that far (nm) into it; the leg's course past it.
     float trackOnLeg(std::size_t index, double along) const;
     // The tracks along leg index's path from the route distance start on.

@@ -188,6 +188,7 @@ RoutePredictions::walkSetting(float cruiseAltitude, const Inputs& inputs, PerfRe
     setting.enteredCruiseAltitude = cruiseAltitude;
     setting.altitude = inputs.altitude;
     setting.activeLegFlown = inputs.activeLegFlown;
+    setting.joinMiles = inputs.joinMiles;
     setting.airborne = inputs.airborne;
     setting.verticalSpeed = inputs.verticalSpeed;
     setting.levelOff = inputs.levelOff;

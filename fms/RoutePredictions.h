@@ -33,6 +33,9 @@ public:
         // Feet, and nautical miles already flown along the active leg's path.
         float altitude = 0.0f;
         float activeLegFlown = 0.0f;
+        // Nautical miles LNAV's join adds before the active leg's path: flown along the join,
+        // the part of the leg flown counts up from that far below nothing.
+        float joinMiles = 0.0f;
         // Feet a minute, up positive.
         float verticalSpeed = 0.0f;
         // How the autopilot levels off at the top of climb; the climb tables alone without it.

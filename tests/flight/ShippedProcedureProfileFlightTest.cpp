@@ -123,6 +123,13 @@ constexpr double kProcedureStartKnots = 200.0;
 // Feet off a fix's altitude constraint the crew following VNAV crosses it within: ASEL's capture
 // and ALT's hold.
 constexpr double kCrossingToleranceFeet = 100.0;
+// Nautical miles the top of climb may move from one prediction to the next while LNAV flies its
+// join: the runs after the join's laying moved it 0.10-0.48 nm on ALVE1 from runway 22 (the join
+// left out, it came 1.5-2 nm nearer at each of the two runs after the first).
+constexpr double kTopOfClimbAlongJoinNm = 0.6;
+// Nautical miles the distance flown along the route may stand below its farthest: a frame's
+// rounding.
+constexpr double kFlownBackNm = 0.01;
 
 class ShippedProcedureProfile : public CduFlight,
                                 public testing::WithParamInterface<ProcedureDraw> {
@@ -234,6 +241,10 @@ protected:
     void watch() {
         const FlightPlan& plan = activeFlightPlan;
         const double flown = fms().routeDistanceFlown();
+        if (farthestFlown) {
+            figures.flownBack = std::max(figures.flownBack, *farthestFlown - flown);
+        }
+        farthestFlown = std::max(farthestFlown.value_or(flown), flown);
         const PerfPrediction& route = fms().predictions().route;
         const PerfInit& perf = fms().perfInit();
         tops.observe(fms().vnav().state, perf, GetParam().cruise);
@@ -245,11 +256,23 @@ protected:
                         : std::optional<double>(route[PerfPrediction::TodDistance] - flown);
         const bool climbing = fms().predictionsAvailable() && !perf.cruiseReached;
         const double toc = route[PerfPrediction::TocDistance];
+        const bool joining = fms().lnavJoin() != nullptr;
+        const uint32_t predictedAt = fms().predictions().time;
+        if (joining && !predictedBeforeJoin) {
+            predictedBeforeJoin = predictedAt;
+        } else if (!joining) {
+            predictedBeforeJoin.reset();
+        }
         if (climbing && tocBefore) {
             figures.topOfClimbMoved =
                 std::max(figures.topOfClimbMoved, std::fabs(toc - *tocBefore));
+            if (joining && tocPredictedAt != *predictedBeforeJoin) {
+                figures.topOfClimbMovedAlongJoin =
+                    std::max(figures.topOfClimbMovedAlongJoin, std::fabs(toc - *tocBefore));
+            }
         }
         tocBefore = climbing ? std::optional<double>(toc) : std::nullopt;
+        tocPredictedAt = predictedAt;
         levelOffTop.observe(flight.simulator().simulatorSeconds(), climbing, toc,
                             fms().predictions().time);
         for (std::size_t i = legBefore; i < plan.activeLeg && i < plan.legCount(); ++i) {
@@ -279,12 +302,22 @@ protected:
         std::optional<double> descentBegun;
         double constraint = 0.0;
         double topOfClimbMoved = 0.0;
+        // Nautical miles the top of climb moved at most from one prediction made since LNAV laid
+        // its join to the next, while the join is flown: the join's miles are counted from the
+        // first prediction after its laying.
+        double topOfClimbMovedAlongJoin = 0.0;
+        // Nautical miles the distance flown along the route stood below its farthest at most.
+        double flownBack = 0.0;
     };
     Figures figures;
     PassedTopsWatch tops;
     LevelOffTopWatch levelOffTop;
     std::optional<double> todBefore;
     std::optional<double> tocBefore;
+    std::optional<double> farthestFlown;
+    // When (module ms) the last predictions before LNAV laid the join it flies were made.
+    std::optional<uint32_t> predictedBeforeJoin;
+    uint32_t tocPredictedAt = 0;
     std::size_t legBefore = 0;
 };
 
@@ -342,13 +375,14 @@ TEST_P(ShippedProcedureProfile, IsFlownThroughItsConstraintsAndDescendsAtTheTopP
         "%s %s over %s, %s %s over %s, FL%d ISA%+d %.0f gal (%s drawn): %s at %.0f ft; "
         "descent begun %+.2f nm from its top, a passed top counted %.2f nm again, constraints "
         "%.0f ft off at most, top of climb moved %.2f nm in a frame at most and %.2f nm in the "
-        "level-off's last two minutes; %s\n",
+        "level-off's last two minutes, %.2f nm along LNAV's join, distance flown back %.2f nm; "
+        "%s\n",
         sid.name.c_str(), sid.airport.c_str(), sid.transition.c_str(), star.name.c_str(),
         star.airport.c_str(), star.transition.c_str(), d.cruise / 100, d.isaDeviation,
         d.gallonsPerTank, drawn.name.c_str(), arrived ? "arrived" : "stopped",
         flight.altitudeFeet(), figures.descentBegun.value_or(std::nan("")), tops.worstCount(),
         figures.constraint, figures.topOfClimbMoved, levelOffTop.worstMove(),
-        monitor.summary().c_str());
+        figures.topOfClimbMovedAlongJoin, figures.flownBack, monitor.summary().c_str());
     WorstOfBand& worst = worstByAir()[static_cast<int32_t>(std::floor(d.isaDeviation / 10.0)) * 10];
     ++worst.flights;
     worst.descentBegun =
@@ -364,6 +398,9 @@ TEST_P(ShippedProcedureProfile, IsFlownThroughItsConstraintsAndDescendsAtTheTopP
         << "VNAV's distance to the top of descent at " << tops.worstTop()
         << " ft back up once passed";
     EXPECT_LE(figures.constraint, kCrossingToleranceFeet);
+    EXPECT_LE(figures.topOfClimbMovedAlongJoin, kTopOfClimbAlongJoinNm)
+        << "the top of climb moved between predictions while LNAV flew its join";
+    EXPECT_LE(figures.flownBack, kFlownBackNm) << "the distance flown along the route went back";
     EXPECT_LE(levelOffTop.worstMove(), LevelOffTopWatch::kAllowanceNm)
         << "the top of climb moved in the level-off's last two minutes";
     EXPECT_TRUE(arrived) << "the arrival's last constraint passed";

@@ -628,6 +628,37 @@ TEST_F(RoutePrediction, ATopOfDescentBehindTheAircraftIsDrawnWhereItIs) {
     }
 }
 
+// Climbing at 6,000 ft onto the active leg along LNAV's join, the climb starts where the aircraft
+// is: the join's miles before the leg's path are climbed too, and the top of climb comes that much
+// nearer the origin's count. A part flown below nothing without a join is a measure's slip and is
+// counted from the leg's start. The walk's steps differ by up to a quarter of a mile with the
+// start.
+TEST_F(RoutePrediction, TheClimbCountsTheMilesOfLnavsJoin) {
+    const struct {
+        float flown;
+        float joinMiles;
+        double tocEarlier;
+    } rows[] = {{-4.0f, 4.0f, 4.0}, {-1.5f, 4.0f, 1.5}, {-4.0f, 0.0f, 0.0}, {3.0f, 0.0f, -3.0}};
+    fillPerformanceTables(perf);
+    inputs.airborne = true;
+    inputs.altitude = 6000.0f;
+    buildPredictionRoute(plan, 20, 20.0);
+    plan.activeLeg = 2;
+    const float atStart = [&] {
+        inputs.activeLegFlown = 0.0f;
+        return predict(31000.0f)[PerfPrediction::TocDistance];
+    }();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.flown << " nm flown, join " << row.joinMiles);
+        buildPredictionRoute(plan, 20, 20.0);
+        plan.activeLeg = 2;
+        inputs.activeLegFlown = row.flown;
+        inputs.joinMiles = row.joinMiles;
+        const PerfPrediction prediction = predict(31000.0f);
+        EXPECT_NEAR(atStart - prediction[PerfPrediction::TocDistance], row.tocEarlier, 0.3);
+    }
+}
+
 // The pace the prediction lays out along the route from the aircraft is the legs' and the
 // summary's own figures at the legs' ends and at the tops of climb and descent: one pace for every
 // time on the pages.

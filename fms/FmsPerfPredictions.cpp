@@ -138,19 +138,22 @@ void walkClimb(const FmsPerf& perf, float start, float target, float weight,
 // shallower path (between close constraints, an approach's final) the engines hold the speed with
 // thrust: level flight's fuel over the step's time, less what the height given up pays for.
 // Taken from the tables alone, the ILS 04's 600 ft from GORAN to FELDA came out at 15 lb for 49
-// burned. Where the climb tables have not learned what the height is worth, the tables stand.
+// burned. The speed the step gains (the descent's speed rising from the cruise's at its top) is
+// paid for from the same height: priced as idle, the first 3,000 ft down from FL240, flown with
+// thrust from 240 to 300 kt, came out 40 lb short. Where the climb tables have not learned what
+// the height is worth, the tables stand.
 float pathFuel(const FmsPerf& perf, float weight, float speed, float altitude, const Step& step,
-               const PerfConditions& conditions) {
+               float gainedFeet, const PerfConditions& conditions) {
     const float middle = altitude - step.height / 2.0f;
     const float air = conditions.isaDeviationAt(middle);
-    const float heightWorth =
-        perf.energyFuel(weight, middle, speed, -step.height, air, conditions.readings);
-    if (!(heightWorth < 0.0f)) {
+    const float energyWorth =
+        perf.energyFuel(weight, middle, speed, gainedFeet - step.height, air, conditions.readings);
+    if (energyWorth == 0.0f) {
         return 0.0f;
     }
     const float level =
         perf.cruiseFuelFlow(weight, speed, middle, air, conditions.readings) * step.time / 60.0f;
-    return level + heightWorth;
+    return level + energyWorth;
 }
 
 // Walks a descent in 500-ft steps from start to target on a path angle, as walkClimb does.
@@ -179,12 +182,19 @@ void walkDescent(const FmsPerf& perf, float start, float target, float angle, fl
                                         ? kFixedDescentRate
                                         : meanGroundSpeed / 1.944f * 3.2808399f * 60.0f * slope;
         step.time = step.height * (60000.0f / verticalSpeed) / 1000.0f;
-        step.fuel = std::max(step.fuel, pathFuel(perf, weight, speed, altitude, step, conditions));
+        const float nextSpeed =
+            schedule.descentSpeedAt(bottom, distanceToGo - result.distance - step.distance);
+        const float gainedFeet = nextSpeed > speed
+                                     ? speedChangeFeet(conditions.trueAirspeed(speed, bottom),
+                                                       conditions.trueAirspeed(nextSpeed, bottom))
+                                     : 0.0f;
+        step.fuel = std::max(step.fuel,
+                             pathFuel(perf, weight, speed, altitude, step, gainedFeet, conditions));
         if (accept(altitude, step))
             return;
         weight -= step.fuel;
         altitude = bottom;
-        speed = schedule.descentSpeedAt(altitude, distanceToGo - result.distance);
+        speed = nextSpeed;
         groundSpeed = nextGroundSpeed;
     }
 }

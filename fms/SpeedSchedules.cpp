@@ -276,6 +276,14 @@ float SpeedSchedules::descentSpeedSchedule(float altitude, const FlightPlan& pla
     return pair.mach == 0.0 ? static_cast<float>(pair.ias) : pairSpeed(pair, pressureRatio);
 }
 
+double descentSpeedFromTop(double topSpeed, float topAltitude, float altitude) {
+    return topSpeed + std::max(topAltitude - altitude, 0.0f) / kDescentFeetPerKnotAccelerating;
+}
+
+float SpeedSchedules::cruiseAltitude() const {
+    return static_cast<float>(cruise.altitude(perfInit));
+}
+
 double approachSlowingSpeed(const FlightPlan& plan, std::size_t index, double toGo,
                             double minimum) {
     double slowest = std::numeric_limits<double>::infinity();
@@ -351,8 +359,21 @@ float PlanSpeedSchedule::underSpeedLimit(float speed, float altitude) const {
     return speed;
 }
 
+float PlanSpeedSchedule::risenFromCruise(float speed, float altitude) const {
+    const float top = schedules.cruiseAltitude();
+    // Above the cruise altitude the descent began elsewhere than at the cruise's top.
+    if (!(top > 0.0f) || altitude > top || legSpeedConstraint(plan, leg) != nullptr) {
+        return speed;
+    }
+    const float topSpeed =
+        underSpeedLimit(schedules.cruiseSpeedSchedule(top, plan, kNoLeg, false), top);
+    return std::min(speed,
+                    static_cast<float>(std::floor(descentSpeedFromTop(topSpeed, top, altitude))));
+}
+
 float PlanSpeedSchedule::descentSpeedAt(float altitude, float distanceToGo) const {
-    float speed = schedules.descentSpeedSchedule(altitude, plan, leg, false);
+    float speed =
+        risenFromCruise(schedules.descentSpeedSchedule(altitude, plan, leg, false), altitude);
     if (perfInit.spdLim != 0 && altitude <= static_cast<float>(perfInit.altLim)) {
         speed = std::min(speed, static_cast<float>(perfInit.spdLim));
     }

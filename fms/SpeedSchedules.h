@@ -26,6 +26,8 @@ inline constexpr std::size_t kNoLeg = static_cast<std::size_t>(-1);
 // idle with the speed brakes out gives down a 3-degree path. At 1.8 kt a mile the slowing began
 // 40 nm before the approach and most of a descent from FL240 was flown slow.
 inline constexpr double kApproachSlowingKnotsPerNm = 2.5;
+// Feet of descent a knot the descent's speed rises by from the speed flown at its top.
+inline constexpr float kDescentFeetPerKnotAccelerating = 50.0f;
 
 class CruiseLevel;
 class FlightPlan;
@@ -89,6 +91,13 @@ struct SpeedPair {
 // predictions took the leg at that speed.
 double approachSlowingSpeed(const FlightPlan& plan, std::size_t index, double toGo, double minimum);
 
+// The most the descent flies (kt) at altitude (ft) when it began at topAltitude at topSpeed: the
+// speed rises a knot per kDescentFeetPerKnotAccelerating ft below the top, not at once. Stepped
+// from 240 to 310 kt at the top of descent, the crew's thrust carried the speed past the command
+// into the overspeed protection. VNAV commands it and the predictions fly it: priced at the
+// descent speed from the top, a descent from FL240 came out 40 lb short on its first leg.
+double descentSpeedFromTop(double topSpeed, float topAltitude, float altitude);
+
 // The pair held below the descent's ceiling at altitude (ft): the margin below VMO and below
 // MMO's airspeed there.
 SpeedPair belowDescentCeiling(SpeedPair pair, float altitude);
@@ -125,6 +134,8 @@ public:
     SpeedTargets& targets() { return current; }
     // A new flight starts from the schedules' first targets.
     void resetTargets() { current = {}; }
+    // The altitude (ft) the cruise is flown at, where the descent begins.
+    float cruiseAltitude() const;
 
 private:
     // The cruise's mode pair taken at the schedule's altitude (ft).
@@ -179,6 +190,9 @@ private:
     // A cruise speed (kt) at altitude (ft), flown the margin below the speed limit under its
     // altitude.
     float underSpeedLimit(float speed, float altitude) const;
+    // The descent's speed (kt) at altitude (ft) no faster than it rises to from the cruise's speed
+    // at the cruise altitude; a leg's speed constraint is flown as it stands.
+    float risenFromCruise(float speed, float altitude) const;
 
     SpeedSchedules& schedules;
     const PerfInit& perfInit;

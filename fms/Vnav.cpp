@@ -44,7 +44,6 @@ constexpr double kPathCaptureDistance = 3.0;
 // limit's speed: a little more than a descent at idle on the path gains (from FL200, a knot per
 // 130 ft).
 constexpr float kDescentFeetPerKnotGained = 115.0f;
-constexpr float kDescentFeetPerKnotAccelerating = 50.0f;
 // Feet either side of the speed limit's band a level part of the path counts as the part the
 // predictions slow down on.
 constexpr float kSlowingPartBand = 50.0f;
@@ -661,18 +660,16 @@ double Vnav::phaseSpeed(const FlightPlan& plan, const PerfInit& perfInit, const 
         state.speedByMach = false;
     };
     if (perfInit.descentStarted) {
-        // From the cruise's speed the command rises a knot per 50 ft of the descent, not at once:
-        // stepped from 240 to 310 kt at the top of descent, the crew's thrust carried the speed
-        // past the command into the overspeed protection, which eased the descent 230 ft above
-        // the path. The path is laid at its angle whatever the speed, so the speed it was built
-        // for is the same.
+        // From the cruise's speed the command rises as the descent goes down, as the predictions
+        // fly it. The path is laid at its angle whatever the speed, so the speed it was built for
+        // is the same.
         if (std::isnan(descentStartAltitude)) {
             descentStartAltitude = altitude;
             descentStartSpeed = state.speedCommandIas > 0 ? state.speedCommandIas
                                                           : std::numeric_limits<double>::infinity();
         }
-        const double reached = descentStartSpeed + std::max(descentStartAltitude - altitude, 0.0f) /
-                                                       kDescentFeetPerKnotAccelerating;
+        const double reached =
+            descentSpeedFromTop(descentStartSpeed, descentStartAltitude, altitude);
         if (reached < speed) {
             limitTo(std::floor(reached));
         }

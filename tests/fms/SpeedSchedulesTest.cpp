@@ -198,8 +198,11 @@ TEST_F(SpeedScheduleRecord, EachLegFliesItsPhasesSpeedAtItsAltitude) {
         EXPECT_FLOAT_EQ(schedule.speedOnLeg(c.index, route), c.speed) << c.leg;
     }
     perfInit.descentStarted = true;
+    EXPECT_FLOAT_EQ(schedule.speedOnLeg(2, route), 280.0f)
+        << "once descending, from the cruise's speed at the top of descent";
+    plan.legs[2].vnav.altitude = 17000;
     EXPECT_FLOAT_EQ(schedule.speedOnLeg(2, route), 300.0f)
-        << "once descending, the descent schedule 20 kt below VMO";
+        << "3,000 ft down, the descent schedule 20 kt below VMO";
 }
 
 TEST_F(SpeedScheduleRecord, HighClimbFliesTheMachAndALegConstraintWins) {

@@ -888,6 +888,29 @@ TEST_F(VnavOnPredictedDescent, TheDescentGainsNoSpeedItMustGiveBackAtOnce) {
     }
 }
 
+// The descent is commanded at the speed the predictions fly at each height: from the cruise's
+// speed at the top of descent, rising to the descent's speed on the way down.
+TEST_F(VnavOnPredictedDescent, TheDescentIsCommandedAtTheSpeedItIsPredictedAt) {
+    const double top = predictDescentAt290WithTheLimitAt8000();
+    perfInit.descentStarted = false;
+    schedules.updateSpeedTargets(plan, 31000.0f);
+    targets.cruise = schedules.targets().cruise;
+    targets.cruiseLimited = schedules.targets().cruiseLimited;
+    frameAt(31000.0f, top - 1.0);
+    ASSERT_LT(vnav.state.speedCommandIas, 280) << "cruising well below the descent's speed";
+    perfInit.descentStarted = true;
+    const DescentPath path = vnav.descentPath();
+    const double routeEnd = 20.0 * static_cast<double>(plan.legCount());
+    const float band = static_cast<float>(perfInit.altLim) + kScheduleDescentLimitBand;
+    for (double on = top; path.altitudeAt(on) > band + 2000.0f; on += 1.5) {
+        const float altitude = path.altitudeAt(on);
+        frameAt(altitude, on);
+        EXPECT_NEAR(vnav.state.speedCommandIas,
+                    schedule.descentSpeedAt(altitude, static_cast<float>(routeEnd - on)), 1.0)
+            << on - top << " nm past the top of descent, " << altitude << " ft";
+    }
+}
+
 // An AT OR ABOVE fix the path passes high is predicted at its constraint once the aircraft has
 // passed it: the pointer goes on measuring from the altitude the path had at the fix, at the
 // next leg's very start as beyond it.

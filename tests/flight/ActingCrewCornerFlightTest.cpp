@@ -206,21 +206,21 @@ TEST_P(HoldLeftByTheCrewFlight, ProgressShowsWhatIsFlown) {
 
 // Flown in every run: DIRECT TO the fix after the held one at ISA+25 with full tanks, pressed 24
 // degrees into the hold's turn (20266103); the stored plan activated in the hold's turn
-// (20266203); EXIT HOLD on the hold at the fix after a reversal (20266301).
+// (20266203); EXIT HOLD on the hold at the fix after a reversal (20266301), and on one made as the
+// aircraft still turned onto that fix's leg, the turn it was in kept as drawn (20266302).
 const HoldLeftRow kHoldLeftRows[] = {
     {"DirectToInTheHoldsTurn", 20266103u, InTheHold::DirectToNextFix, false, true},
     {"StoredPlanActivatedInTheHold", 20266203u, InTheHold::StoredPlanActivated, false, false},
     {"ExitHoldAfterAReversal", 20266301u, InTheHold::ExitHold, true, false},
+    {"HoldMadeInTheTurnAfterAReversal", 20266302u, InTheHold::ExitHold, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, HoldLeftByTheCrewFlight,
                          testing::ValuesIn(tableRows(kHoldLeftRows)),
                          [](const auto& info) { return info.param.name; });
 
-// The wide table: each action on draws of its own, the reversal's hold left by DIRECT TO too. Of
-// its 80 draws, 4 fail: the hold made at the fix after the reversal while the aircraft still turns
-// onto its leg (21-23 degrees of bank) leaves the aircraft 1.09-1.76 nm off the path drawn for
-// that leg (20266308, 20266403, 20266410, 20266417).
+// The wide table: each action on draws of its own, the reversal's hold left by DIRECT TO too. Its
+// 80 draws pass, the worst 0.51 nm off the drawn path (20266413).
 std::vector<HoldLeftRow> holdLeftSweep() {
     std::vector<HoldLeftRow> rows;
     const int draws = sweepDraws(0, 20);

@@ -193,6 +193,9 @@ public:
         bool inTurnOut = false;
     };
     LegsBeforeEdit legsBeforeEdit() const;
+    // Points the active leg at the piece of its new path the aircraft flies on along as it flew
+    // `flown`; false where none is.
+    bool followPieceUnderAircraft(const PathSegment& flown);
     // The edit gave the leg after the active one another fix while the aircraft flew the turn
     // onto it, or with the turn onto it drawn again begun behind the aircraft or within its
     // roll-in ahead.

@@ -468,21 +468,67 @@ void FlightPlan::joinFromAircraft(const FlightPlanContext& context) {
     recalculate(context);
 }
 
+namespace {
+
+constexpr double kSamePieceNm = 0.01;
+constexpr double kSameTrackDegrees = 0.1;
+
+// The aircraft flying `flown` flies on along `drawn`: the same circle turned the same way, or the
+// same line from the same start, wherever either now ends.
+bool fliesOnAlong(const PathSegment& flown, const PathSegment& drawn) {
+    if (flown.turnDirection != drawn.turnDirection) {
+        return false;
+    }
+    if (flown.turnDirection != kSegmentStraight) {
+        return std::fabs(flown.radius - drawn.radius) < kSamePieceNm &&
+               GcNav::distanceBetween(flown.centreLatitude, flown.centreLongitude,
+                                      drawn.centreLatitude, drawn.centreLongitude) < kSamePieceNm;
+    }
+    return GcNav::distanceBetween(flown.startLatitude, flown.startLongitude, drawn.startLatitude,
+                                  drawn.startLongitude) < kSamePieceNm &&
+           std::fabs(normalize180(trackAlong(flown, 0.0) - trackAlong(drawn, 0.0))) <
+               kSameTrackDegrees;
+}
+
+} // namespace
+
+// The piece of the active leg the aircraft flies, found again on the leg's new path; false where
+// the new path no longer has it.
+bool FlightPlan::followPieceUnderAircraft(const PathSegment& flown) {
+    FlightPlanLeg& active = legs[activeLeg];
+    const std::vector<PathSegment>& path = active.drawnPath();
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        if (fliesOnAlong(flown, path[k])) {
+            active.segmentIndex = static_cast<uint32_t>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Without the turn out of its leg the path ended at the fix the aircraft was turning past: LNAV
-// took the fix as reached and entered the hold 2.6-5.9 nm from it.
+// took the fix as reached and entered the hold 2.6-5.9 nm from it. Ending in the hold, the leg
+// is laid out anew: after a reversal at the fix before, the piece the aircraft flew was drawn
+// again elsewhere and the aircraft flew up to 0.51 nm off the new path. Where the piece flown is
+// gone, the leg is joined from the aircraft.
 void FlightPlan::holdAt(std::size_t index, const HoldingPattern& hold,
                         const FlightPlanContext& context) {
     const ChangeScope scope(*this, PlanChangeReason::Hold);
     if (index >= legs.size()) {
         return;
     }
-    const bool turningOverTheFix = index == activeLeg && legsBeforeEdit().inTurnOut;
+    const bool atActiveFix = index == activeLeg;
+    const bool turningOverTheFix = atActiveFix && legsBeforeEdit().inTurnOut;
+    const std::vector<PathSegment>& drawn = legs[index].drawnPath();
+    const std::optional<PathSegment> flown = atActiveFix && legs[index].segmentIndex < drawn.size()
+                                                 ? std::optional(drawn[legs[index].segmentIndex])
+                                                 : std::nullopt;
     FlightPlanLeg& leg = legs[index];
     leg.trmLeg.flyOver = false;
     leg.holding = hold;
     leg.holdEntry.clear();
     recalculate(context);
-    if (turningOverTheFix) {
+    if (turningOverTheFix || (flown && !followPieceUnderAircraft(*flown))) {
         joinFromAircraft(context);
     }
 }

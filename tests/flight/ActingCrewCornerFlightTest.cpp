@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, HoldLeftByTheCrewFlight,
                          [](const auto& info) { return info.param.name; });
 
 // The wide table: each action on draws of its own, the reversal's hold left by DIRECT TO too. Its
-// 80 draws pass, the worst 0.51 nm off the drawn path (20266413).
+// 80 draws pass, the worst 0.29 nm off the drawn path (20266416).
 std::vector<HoldLeftRow> holdLeftSweep() {
     std::vector<HoldLeftRow> rows;
     const int draws = sweepDraws(0, 20);

@@ -505,12 +505,6 @@ double FlightPlan::plannedSpeed(std::size_t index, const FlightPlanContext& cont
     const bool confirmed = context.performanceConfirmed();
     const double flown = context.airborne() ? context.presentTrueAirspeed() : 0.0;
     if (confirmed) {
-        // The leg flown keeps its layout, its turn out the active leg's turn in: laid out for
-        // VNAV's speed at an edit after the crew's faster speed had laid it out, the turn into the
-        // leg under the aircraft moved and the aircraft was flown 1.06 nm off it.
-        if (index < activeLeg && leg.speed > 0.0 && !leg.drawnPath().empty()) {
-            return leg.speed;
-        }
         if (const double command = context.legSpeedCommand(*this, index); command > 0.0) {
             // At the real air's temperature: converted on a standard day, VNAV's own speed flown at
             // ISA+10 was judged a faster speed of the crew's and the leg under the aircraft was
@@ -912,7 +906,8 @@ double FlightPlan::layoutSpeed(std::size_t index, const FlightPlanContext& conte
     }
     // The legs flown keep their layout through any change: their turns place the active leg's
     // turn in. Laid out again for VNAV's speed as the crew deleted a fix ahead, a turn two fixes
-    // back shrank and the turn the aircraft was in moved 0.35 nm off it.
+    // back shrank and the turn the aircraft was in moved 0.35 nm off it; after the crew's faster
+    // speed had laid them out, the aircraft was flown 1.06 nm off the turn under it.
     if (index < activeLeg && legs[index].speed > 0.0 && !legs[index].drawnPath().empty()) {
         return legs[index].speed;
     }

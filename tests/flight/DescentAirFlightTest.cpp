@@ -284,15 +284,10 @@ const DescentAirRow kSteepDescentRows[] = {
     {"TurnsTenKnotsOverInHotAirWithAStrongWindAloft", kTurningRoute, 25.0, 10.0, false, 90.0},
 };
 
-std::vector<DescentAirRow> wideSteepDescentRows() {
-    std::vector<DescentAirRow> rows(std::begin(kSteepDescentRows), std::end(kSteepDescentRows));
-    rows.resize(static_cast<std::size_t>(sweepDraws(0, static_cast<int>(rows.size()))));
-    return rows;
-}
-
 INSTANTIATE_TEST_SUITE_P(Air, DescentAirFlight, testing::ValuesIn(tableRows(kDescentAirRows)),
                          [](const auto& info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Sweep, DescentAirFlight, testing::ValuesIn(wideSteepDescentRows()),
+INSTANTIATE_TEST_SUITE_P(Sweep, DescentAirFlight,
+                         testing::ValuesIn(wideTableRows(kSteepDescentRows)),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -209,7 +209,7 @@ std::vector<GsThrustRow> gsThrustTable() {
 TEST(GsThrustLeftTable, HoldsTheGlideSlopeOrLetsGoBeforeTheStall) {
     const std::vector<GsThrustRow> table = gsThrustTable();
     const auto rows = static_cast<std::size_t>(sweepDraws(2, static_cast<int>(table.size())));
-    for (std::size_t index = 0; index < rows; ++index) {
+    for (std::size_t index = 0; index < std::min(rows, table.size()); ++index) {
         const GsThrustRow& row = table[index];
         SCOPED_TRACE(rowName(row));
         const GsThrustOutcome outcome = GsThrustFlight(row).fly();

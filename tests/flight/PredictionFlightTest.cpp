@@ -440,9 +440,7 @@ INSTANTIATE_TEST_SUITE_P(FirstFlight, PredictedFlight,
 // A light aircraft in 15-degree-cold air to FL230, in the wide tables: besides the times and fuel,
 // the flight monitor judges that VNAV leaves the cruise at the top of descent just predicted.
 std::vector<PredictedFlightCase> coldLightFlights() {
-    std::vector<PredictedFlightCase> rows{{600.0, 23000, -15.0}};
-    rows.resize(static_cast<std::size_t>(sweepDraws(0, static_cast<int>(rows.size()))));
-    return rows;
+    return wideTableRows(std::vector<PredictedFlightCase>{{600.0, 23000, -15.0}});
 }
 
 INSTANTIATE_TEST_SUITE_P(ColdLight, PredictedFlight, testing::ValuesIn(coldLightFlights()));

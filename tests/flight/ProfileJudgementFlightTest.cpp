@@ -590,13 +590,6 @@ const DepartureAirRow kDepartureAirWideRows[] = {
     {"Fl310ColdHeavyVsUnder", 31000, -20.0, 1600.0, -10.0, false, false},
 };
 
-std::vector<DepartureAirRow> departureAirWideRows() {
-    std::vector<DepartureAirRow> rows(std::begin(kDepartureAirWideRows),
-                                      std::end(kDepartureAirWideRows));
-    rows.resize(static_cast<std::size_t>(sweepDraws(0, static_cast<int>(rows.size()))));
-    return rows;
-}
-
 // The sanitized flights leave them to the departure's times read in the climb, which fly the same
 // code.
 std::vector<DepartureAirRow> departureAirRows() {
@@ -608,7 +601,8 @@ std::vector<DepartureAirRow> departureAirRows() {
 
 INSTANTIATE_TEST_SUITE_P(Air, DepartureInTheAir, testing::ValuesIn(departureAirRows()),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Sweep, DepartureInTheAir, testing::ValuesIn(departureAirWideRows()),
+INSTANTIATE_TEST_SUITE_P(Sweep, DepartureInTheAir,
+                         testing::ValuesIn(wideTableRows(kDepartureAirWideRows)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Under the sanitizers the table flies none.

@@ -786,7 +786,7 @@ TEST(HoldSlowedWithTheLeversTable, KeepsItsAltitudeOrTellsTheCrew) {
     } kRows[] = {{1600.0, 25.0}, {800.0, 0.0}, {1600.0, -20.0}, {1600.0, 0.0}, {200.0, 25.0},
                  {200.0, -20.0}, {200.0, 0.0}, {800.0, 25.0},   {800.0, -20.0}};
     const auto rows = static_cast<std::size_t>(sweepDraws(2, static_cast<int>(std::size(kRows))));
-    for (std::size_t row = 0; row < rows; ++row) {
+    for (std::size_t row = 0; row < std::min(rows, std::size(kRows)); ++row) {
         VerticalStart start{"",    Mode::Alt, 6000.0,          210.0,
                             0,     6000,      Levers::SetOnce, kRows[row].gallons,
                             300.0, 190.0};

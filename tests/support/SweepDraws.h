@@ -45,6 +45,17 @@ auto tableRows(const Rows& rows) {
     return flown;
 }
 
+// The rows of a table flown only in the wide tables: all of them there (TAVI_SWEEP=wider flies
+// them once, as it has no more), none in every run.
+template <class Rows>
+auto wideTableRows(const Rows& rows) {
+    std::vector flown(std::begin(rows), std::end(rows));
+    if (sweepDraws(0, 1) == 0) {
+        flown.clear();
+    }
+    return flown;
+}
+
 // The rows of a table of long flights that holds more than one kind of flight: every one, or the
 // first of each kind with TAVI_SWEEP=one. `kindOf` maps a row to a value that tells its kind.
 template <class Rows, class KindOf>

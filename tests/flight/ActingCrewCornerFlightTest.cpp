@@ -4,8 +4,12 @@
 // NAV pressed inside a turn's lead and the patterns among them. And holds left by a crew action
 // taken in them: DIRECT TO the fix after the held one pressed in the hold's turn, a stored plan
 // activated, EXIT HOLD or DIRECT TO on a hold at the fix that ends the short leg after a reversal.
-// PROGRESS's TO line shows what is then flown and the flight monitor rides along.
+// And what befalls a route flight in the turn at a fix: an engine lost, a side's avionics or a
+// generator switched off, a second DIRECT TO while the first is being joined. PROGRESS's TO line
+// shows what is then flown and the flight monitor rides along.
+#include "airframe/Electric.h"
 #include "support/ActingCrew.h"
+#include "support/OverheadSwitches.h"
 #include "support/SweepDraws.h"
 
 #include <cmath>
@@ -242,6 +246,142 @@ std::vector<HoldLeftRow> holdLeftSweep() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, HoldLeftByTheCrewFlight, testing::ValuesIn(holdLeftSweep()),
+                         [](const auto& info) { return info.param.name; });
+
+// What befalls the route flight as LNAV turns at a fix.
+enum class InTheTurn {
+    // Engine 1 fails; the crew slows 30 kt on the engine left.
+    EngineFailed,
+    // Side 2's avionics master off for 40 s, side 1 coupled.
+    AvionicsMaster2Off,
+    // Generator 1 switched off.
+    Generator1Off,
+    // DIRECT TO a position off the route, then DIRECT TO the fix after it 5 to 25 s later.
+    DirectToTwiceOffRoute,
+    // DIRECT TO the fix just passed, then DIRECT TO the fix after it 5 to 25 s later.
+    DirectToTwiceBehind,
+};
+
+struct InTheTurnRow {
+    std::string name;
+    unsigned seed;
+    InTheTurn event;
+    // Over the whole envelope, PERFORMANCE INIT confirmed before the turn; otherwise a standard
+    // day, the crew on its own speed.
+    bool wholeEnvelope;
+};
+
+void PrintTo(const InTheTurnRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class InTheTurnFlight : public ActingCrewFlight, public testing::WithParamInterface<InTheTurnRow> {
+protected:
+    // LNAV banked more than 10 degrees round the turn out of the active leg.
+    bool inTheTurn() {
+        const FlightPlan& plan = activeFlightPlan;
+        if (plan.activeLeg >= plan.legCount()) {
+            return false;
+        }
+        const FlightPlanLeg& leg = plan.legs[plan.activeLeg];
+        const std::vector<PathSegment>& path = leg.drawnPath();
+        return !path.empty() && leg.segmentIndex + 1 == path.size() &&
+               path.back().turnDirection != kSegmentStraight &&
+               std::fabs(flight.autopilot().bankCommand()) > 10.0;
+    }
+
+    void actAndRead(CrewAction action, std::mt19937& random) {
+        beginAction(action);
+        ASSERT_NO_FATAL_FAILURE(act(action, random));
+        read();
+    }
+
+    void befall(InTheTurn event, std::mt19937& random) {
+        Electric& electric = *flight.aircraft().electric();
+        switch (event) {
+        case InTheTurn::EngineFailed:
+            flight.simulator().failEngine(1);
+            beginAction(CrewAction::SpeedChange);
+            changeSpeed(-30.0);
+            break;
+        case InTheTurn::AvionicsMaster2Off:
+            setAvionicsMaster2(electric, false);
+            flyReading(40.0);
+            setAvionicsMaster2(electric, true);
+            break;
+        case InTheTurn::Generator1Off:
+            setSourceSwitch(electric, Electric::kGenerator1Switch, false);
+            break;
+        case InTheTurn::DirectToTwiceOffRoute:
+        case InTheTurn::DirectToTwiceBehind:
+            ASSERT_NO_FATAL_FAILURE(actAndRead(event == InTheTurn::DirectToTwiceOffRoute
+                                                   ? CrewAction::DirectToOffRoute
+                                                   : CrewAction::DirectToBehind,
+                                               random));
+            flyReading(std::uniform_real_distribution<double>(5.0, 25.0)(random));
+            ASSERT_NO_FATAL_FAILURE(actAndRead(CrewAction::DirectToAhead, random));
+            break;
+        }
+    }
+};
+
+TEST_P(InTheTurnFlight, ProgressShowsWhatIsFlownAfterwards) {
+    const InTheTurnRow& row = GetParam();
+    // The route, speed and wind of the seed's draw; none of its drawn actions is taken.
+    ActingCrewDraw draw = drawActingCrewFlight(row.seed, {CrewAction::SpeedChange});
+    if (row.wholeEnvelope) {
+        draw.envelope = drawCrewEnvelope(row.seed);
+    }
+    ASSERT_NO_FATAL_FAILURE(setUp(draw));
+    std::mt19937 random(row.seed);
+    flyReading(30.0);
+    if (row.wholeEnvelope) {
+        ASSERT_NO_FATAL_FAILURE(actAndRead(CrewAction::PerformanceInit, random));
+    }
+    ASSERT_TRUE(flyReadingUntil(900.0, [this] { return inTheTurn(); })) << "a turn at a fix";
+    ASSERT_NO_FATAL_FAILURE(befall(row.event, random));
+    read();
+    flyReading(900.0);
+    printFigures(draw);
+    expectFigures();
+}
+
+// Flown in every run: engine 1 lost in a turn at FL150, ISA+6 with full tanks, after PERFORMANCE
+// INIT (20269102); DIRECT TO a position off the route, then DIRECT TO the fix after it as the
+// aircraft turns towards the first (20269401).
+const InTheTurnRow kInTheTurnRows[] = {
+    {"EngineFailedAfterPerfInit", 20269102u, InTheTurn::EngineFailed, true},
+    {"DirectToTwiceOffTheRoute", 20269401u, InTheTurn::DirectToTwiceOffRoute, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, InTheTurnFlight, testing::ValuesIn(tableRows(kInTheTurnRows)),
+                         [](const auto& info) { return info.param.name; });
+
+// The wide table: each event on draws of its own, every other one over the whole envelope. Its
+// 50 draws pass, the worst 0.24 nm off the drawn path (an engine lost, 20269107).
+std::vector<InTheTurnRow> inTheTurnSweep() {
+    const std::vector<InTheTurnRow> kinds = {
+        {"EngineFailed", 20269101u, InTheTurn::EngineFailed, false},
+        {"AvionicsMaster2Off", 20269201u, InTheTurn::AvionicsMaster2Off, false},
+        {"Generator1Off", 20269301u, InTheTurn::Generator1Off, false},
+        {"DirectToTwiceOffRoute", 20269401u, InTheTurn::DirectToTwiceOffRoute, false},
+        {"DirectToTwiceBehind", 20269501u, InTheTurn::DirectToTwiceBehind, false},
+    };
+    std::vector<InTheTurnRow> rows;
+    const int draws = sweepDraws(0, 10);
+    for (const InTheTurnRow& kind : kinds) {
+        for (int i = 0; i < draws; ++i) {
+            InTheTurnRow row = kind;
+            row.seed += static_cast<unsigned>(i);
+            row.wholeEnvelope = i % 2 == 1;
+            row.name += std::to_string(row.seed);
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, InTheTurnFlight, testing::ValuesIn(inTheTurnSweep()),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

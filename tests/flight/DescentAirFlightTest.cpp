@@ -1,13 +1,13 @@
-// VNAV descents from FL280 north of 47N 8E through five constraints (AT OR BELOW FL190, AT OR
-// ABOVE 14000, AT 11000, AT OR BELOW 9000, AT 5000), with 1,500 gal a tank, PERFORMANCE INIT typed
-// on the CDU in the cruise and the crew of support/VnavCrew.h flying VNAV's speed command, in air
-// of several temperatures and a few knots off the command: on one route the fixes lie 7.4-10 nm
-// apart right after the top of descent, on the other 7.4 nm apart after minutes of cruise. The
-// air and the crew's speed reshape the legs ahead only: the route position goes on with the
-// aircraft, the top of descent stays ahead of it and the cruise is left there, the time and fuel
-// to it are flown as predicted, and each constraint is crossed as VNAV's path puts it. The flight
-// monitor rides along. A third route turns at every fix in a strong wind aloft: the leg under the
-// aircraft is never drawn again for a speed outflown.
+// VNAV descents from FL280, and on a few rows from FL200 to FL320, north of 47N 8E through five
+// constraints (AT OR BELOW FL190, AT OR ABOVE 14000, AT 11000, AT OR BELOW 9000, AT 5000), with
+// 1,500 gal a tank, PERFORMANCE INIT typed on the CDU in the cruise and the crew of
+// support/VnavCrew.h flying VNAV's speed command, in air of several temperatures and a few knots
+// off the command: on one route the fixes lie 7.4-10 nm apart right after the top of descent, on
+// the other 7.4 nm apart after minutes of cruise. The air and the crew's speed reshape the legs
+// ahead only: the route position goes on with the aircraft, the top of descent stays ahead of it
+// and the cruise is left there, the time and fuel to it are flown as predicted, and each constraint
+// is crossed as VNAV's path puts it. The flight monitor rides along. A third route turns at every
+// fix in a strong wind aloft: the leg under the aircraft is never drawn again for a speed outflown.
 #include "cdu/FmsParser.h"
 #include "cdu/PerfInit.h"
 #include "fms/DescentPath.h"
@@ -102,6 +102,8 @@ struct DescentAirRow {
     // The wind at the cruise level (kt), from the west, growing with height up to it; none
     // without.
     double windAloft = 0.0;
+    // The cruise level flown down from (ft).
+    int32_t cruise = kDescentCruise;
 };
 
 void PrintTo(const DescentAirRow& row, std::ostream* out) {
@@ -148,11 +150,11 @@ protected:
         flight.simulator().engines.setFuel(1500.0);
         if (row.windAloft > 0.0) {
             flight.simulator().atmosphere.setWindLayers(
-                windAloft(0.0, kDescentCruise, kWindFrom, row.windAloft));
+                windAloft(0.0, row.cruise, kWindFrom, row.windAloft));
         }
-        ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, kDescentCruise, 0.0, kDescentCruiseSpeed));
+        ASSERT_TRUE(route.flyOnto(profile, 47.0, 8.0, row.cruise, 0.0, kDescentCruiseSpeed));
         openCdu();
-        ASSERT_NO_FATAL_FAILURE(confirmPerformance(kDescentCruise));
+        ASSERT_NO_FATAL_FAILURE(confirmPerformance(row.cruise));
         crew.flyOverTheCommand(row.crewOverCommand);
         crossed.resize(row.fixes.size());
         passed = activeFlightPlan.activeLeg;
@@ -187,7 +189,7 @@ protected:
                      std::nullopt,
                      std::nullopt};
         }
-        if (!leftCruiseAt && flight.altitudeFeet() < kDescentCruise - kLeftCruiseFeet) {
+        if (!leftCruiseAt && flight.altitudeFeet() < GetParam().cruise - kLeftCruiseFeet) {
             leftCruiseAt = here;
         }
     }
@@ -211,7 +213,7 @@ protected:
 
     StandInProfile profile;
     ConstrainedRoute route{flight, GetParam().fixes};
-    VnavCrew crew{flight, profile.climbFeetPerMinute, kDescentCruise};
+    VnavCrew crew{flight, profile.climbFeetPerMinute, GetParam().cruise};
     std::vector<std::optional<double>> crossed;
     std::size_t passed = 0;
     double position = 0.0;
@@ -261,8 +263,8 @@ TEST_P(DescentAirFlight, ReshapesOnlyTheLegsAheadForTheAirAndTheCrewsSpeed) {
 
 // Every run flies the first route's three temperatures, two rows of the steep route (one with the
 // crew 7 kt over the command: below 8,000 ft the overspeed protection's 248 kt, where only the
-// speed brakes steepen the descent) and one of the turning route; the other rows fly in the wide
-// tables.
+// speed brakes steepen the descent), one of the turning route and the steep route from FL240; the
+// other rows fly in the wide tables.
 const DescentAirRow kDescentAirRows[] = {
     {"StandardDay", kWarmAirRoute, 0.0, 0.0, false},
     {"TenDegreesWarm", kWarmAirRoute, 10.0, 0.0, false},
@@ -271,6 +273,7 @@ const DescentAirRow kDescentAirRows[] = {
     {"SteepTenDegreesWarm", kSteepDescentRoute, 10.0, 0.0, true},
     {"SteepTenDegreesWarmSevenKnotsOver", kSteepDescentRoute, 10.0, 7.0, true},
     {"TurnsEightKnotsOverInAStrongWindAloft", kTurningRoute, 10.0, 8.0, false, 90.0},
+    {"SteepFromFl240FifteenDegreesWarm", kSteepDescentRoute, 15.0, 0.0, true, 0.0, 24000},
 };
 
 const DescentAirRow kSteepDescentRows[] = {
@@ -282,6 +285,27 @@ const DescentAirRow kSteepDescentRows[] = {
     {"TwentyDegreesWarmSevenKnotsOver", kSteepDescentRoute, 20.0, 7.0, true},
     {"TurnsTenKnotsOverInTheColdWithAStrongWindAloft", kTurningRoute, -20.0, 10.0, false, 90.0},
     {"TurnsTenKnotsOverInHotAirWithAStrongWindAloft", kTurningRoute, 25.0, 10.0, false, 90.0},
+    // Between the drawn corners, a few knots under the command, and from other cruise levels (from
+    // FL320 the cruise lasts seconds). From FL300 the 90 s of cruise to the top of descent are
+    // flown as predicted to the second, but on 71-75 lb of fuel where 89-90 lb were predicted,
+    // 19-26 % more; from FL280 the same route's cruise is predicted within 5 %.
+    {"FifteenDegreesWarm", kWarmAirRoute, 15.0, 0.0, false},
+    {"TenDegreesCold", kWarmAirRoute, -10.0, 0.0, false},
+    {"FifteenDegreesWarmFourKnotsOver", kWarmAirRoute, 15.0, 4.0, false},
+    {"StandardDayFiveKnotsUnder", kWarmAirRoute, 0.0, -5.0, false},
+    {"TenDegreesWarmSixKnotsUnder", kWarmAirRoute, 10.0, -6.0, false},
+    {"SteepFifteenDegreesWarm", kSteepDescentRoute, 15.0, 0.0, true},
+    {"SteepTenDegreesColdThreeKnotsOver", kSteepDescentRoute, -10.0, 3.0, true},
+    {"SteepFromFl200TwentyDegreesWarmFiveKnotsOver", kSteepDescentRoute, 20.0, 5.0, true, 0.0,
+     20000},
+    {"SteepFromFl300TenDegreesColdFiveKnotsUnder", kSteepDescentRoute, -10.0, -5.0, true, 0.0,
+     30000},
+    {"SteepFromFl300StandardDay", kSteepDescentRoute, 0.0, 0.0, true, 0.0, 30000},
+    {"SteepFromFl300TenDegreesCold", kSteepDescentRoute, -10.0, 0.0, true, 0.0, 30000},
+    {"SteepFromFl320TenDegreesWarm", kSteepDescentRoute, 10.0, 0.0, false, 0.0, 32000},
+    {"TurnsFromFl240FifteenDegreesWarmInAWindAloft", kTurningRoute, 15.0, 0.0, false, 60.0, 24000},
+    {"TurnsTenDegreesColdFiveKnotsUnderInAStrongWindAloft", kTurningRoute, -10.0, -5.0, false,
+     90.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Air, DescentAirFlight, testing::ValuesIn(tableRows(kDescentAirRows)),

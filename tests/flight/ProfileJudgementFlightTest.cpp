@@ -489,6 +489,17 @@ INSTANTIATE_TEST_SUITE_P(Cruise, DepartureClimbConstraint,
                              return "FL" + std::to_string(info.param / 100);
                          });
 
+// In the wide tables: FL350, where the climb flown at the crew's rate outruns the one predicted.
+// The last prediction of the climb has it end at 34,700 ft at the top of descent, 143.1 nm out;
+// the aircraft levels at FL350 at 134.1 nm, and VNAV, judging that top of descent below the
+// cruise behind it, begins the descent at the level-off, 9.0 nm before it; the next prediction
+// puts it 8 nm ahead at FL350. The descent's time read in the climb is then 40 s off.
+INSTANTIATE_TEST_SUITE_P(WideCruise, DepartureClimbConstraint,
+                         testing::ValuesIn(wideTableRows(std::vector{35000})),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return "FL" + std::to_string(info.param / 100);
+                         });
+
 // The same departure flown to ZZT1 in the air and at the weight of each row, PERFORMANCE INIT
 // confirmed before or after ALPHA1 is activated, the crew a few knots off the speed it reads:
 // PROGRESS 2's command up to the cruise, then VNAV's cruise and descent (support/VnavCrew.h). R's
@@ -577,7 +588,8 @@ TEST_P(DepartureInTheAir, FliesOneProfileToTheDestination) {
 }
 
 // Every run: ISA-20 with half tanks, the cruise typed before the departure, the crew 7 kt under
-// the command. Wide: ISA+25 with half tanks to FL310, and to FL170 in VS 10 kt over the command.
+// the command. Wide: ISA+25 with half tanks to FL310, and to FL170 in VS 10 kt over the command,
+// and between those corners from FL190 to FL350.
 // ISA+25 with full tanks to FL310 is not a row: the climb is predicted by the standard day's
 // climb times, the top of climb 143 nm out where 183 nm are flown, and the descent begins in the
 // climb at 27,900 ft as the top of descent is passed.
@@ -588,6 +600,11 @@ const DepartureAirRow kDepartureAirWideRows[] = {
     {"Fl310HotLightCruiseFirst", 31000, 25.0, 800.0, 0.0, true, true},
     {"Fl170HotLightVsOver", 17000, 25.0, 800.0, 10.0, true, false},
     {"Fl310ColdHeavyVsUnder", 31000, -20.0, 1600.0, -10.0, false, false},
+    {"Fl210WarmHeavy", 21000, 15.0, 1600.0, 0.0, false, true},
+    {"Fl270CoolVsOverCruiseFirst", 27000, -10.0, 1200.0, 5.0, true, false},
+    {"Fl190WarmLightUnder", 19000, 15.0, 800.0, -4.0, false, true},
+    {"Fl350CoolLightCruiseFirst", 35000, -10.0, 800.0, 0.0, true, true},
+    {"Fl250MildHeavyVsOver", 25000, 5.0, 1600.0, 3.0, false, false},
 };
 
 // The sanitized flights leave them to the departure's times read in the climb, which fly the same

@@ -735,6 +735,11 @@ TEST(ThrustLeftTable, KeepsTheSpeedWithinTheEnvelopeInEveryMode) {
     }
 }
 
+// ALT, and ASEL capturing from above and from below.
+constexpr TableSelection kHeldSelections[] = {{"ALT", Mode::Alt, 0, 0.0},
+                                              {"ASEL from above", Mode::Vs, -1500, -1000.0},
+                                              {"ASEL from below", Mode::Vs, 1500, 1000.0}};
+
 // The crew leaves the thrust where it is, idle, climb or maximum, with the speed brakes in or
 // out, in ALT and in an ASEL capture from above and from below, near the ground and up to FL250:
 // the altitude is held within 300 ft or the altitude alert tells the crew, past VMO/MMO the
@@ -742,13 +747,10 @@ TEST(ThrustLeftTable, KeepsTheSpeedWithinTheEnvelopeInEveryMode) {
 std::vector<VerticalStart> heldAltitudeTable() {
     constexpr TableHeight kHeights[] = {
         {3000.0, 220.0}, {7000.0, 240.0}, {15000.0, 260.0}, {25000.0, 280.0}};
-    constexpr TableSelection kSelections[] = {{"ALT", Mode::Alt, 0, 0.0},
-                                              {"ASEL from above", Mode::Vs, -1500, -1000.0},
-                                              {"ASEL from below", Mode::Vs, 1500, 1000.0}};
     std::vector<VerticalStart> table;
     for (const bool speedBrakes : {false, true}) {
         for (const TableHeight& height : kHeights) {
-            for (const TableSelection& selection : kSelections) {
+            for (const TableSelection& selection : kHeldSelections) {
                 addThrustLeftRows(table, height, selection, speedBrakes, 1200.0, 240.0);
             }
         }
@@ -769,6 +771,41 @@ TEST(HeldAltitudeThrustLeftTable, HoldsTheAltitudeOrTellsTheCrew) {
     }
     for (std::size_t row = step / 2, flown = 0; row < table.size() && flown < rows;
          row += step, ++flown) {
+        flyDrawnStart(table[row]);
+    }
+}
+
+// The same between the drawn heights, up to FL330, in air 15 degrees warm with full tanks or 10
+// degrees cold with half tanks by turns, in the wide tables only. VS +1,500 toward a preselect
+// 1,000 ft above, at idle with the speed brakes out from 5,000 ft, warm and heavy: the low-speed
+// protection hands back 6 kt above its speed with the nose at the autopilot's limit, and VS sinks
+// on at 1,300 fpm, engaged, through 1,000 ft above the ground to 699 ft in 240 s, nothing said.
+std::vector<VerticalStart> heldAltitudeAirTable() {
+    constexpr TableHeight kHeights[] = {
+        {5000.0, 230.0}, {11000.0, 280.0}, {20000.0, 270.0}, {33000.0, 250.0}};
+    std::vector<VerticalStart> table;
+    bool warm = true;
+    for (const bool speedBrakes : {false, true}) {
+        for (const TableHeight& height : kHeights) {
+            for (const TableSelection& selection : kHeldSelections) {
+                const std::size_t first = table.size();
+                addThrustLeftRows(table, height, selection, speedBrakes, warm ? 1600.0 : 800.0,
+                                  240.0);
+                for (std::size_t row = first; row < table.size(); ++row) {
+                    table[row].isaDeviation = warm ? 15.0 : -10.0;
+                    table[row].name += warm ? ", ISA+15, full" : ", ISA-10, half";
+                }
+                warm = !warm;
+            }
+        }
+    }
+    return table;
+}
+
+TEST(HeldAltitudeInOtherAirTable, HoldsTheAltitudeOrTellsTheCrew) {
+    const std::vector<VerticalStart> table = heldAltitudeAirTable();
+    const auto rows = static_cast<std::size_t>(sweepDraws(0, static_cast<int>(table.size())));
+    for (std::size_t row = 0; row < std::min(rows, table.size()); ++row) {
         flyDrawnStart(table[row]);
     }
 }

@@ -404,6 +404,7 @@ private:
     void flyProtectedHeldPitch(double speedPitch);
     void releasePitchHoldNearGround();
     void releaseSinkingAltitudeHold();
+    void releaseSinkingClimb();
     void releaseSlowGlideslope();
     // The altitude ALT holds or ASEL captures; none in the other modes.
     std::optional<float> heldAltitude() const;
@@ -519,6 +520,8 @@ private:
     uint32_t protectionSince = 0;
     // The radio altitude where the present episode began.
     float protectionStartHeight = 0.0f;
+    // How long a climb mode has sunk steadily near the ground.
+    double climbSinkSeconds = 0.0;
     // The low-speed protection found no pitch that keeps its floor and its speed; cleared once
     // the speed is back at the protected speed or the episode ends.
     bool pitchGuidanceWithdrawn = false;

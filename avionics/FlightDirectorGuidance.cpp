@@ -67,6 +67,8 @@ constexpr float kProtectionReleaseHeight = 1000.0f;
 constexpr float kProtectionReleaseSink = -100.0f;
 // fpm: a steady descent in PIT.
 constexpr float kPitchHoldReleaseSink = -300.0f;
+// s: a climb mode's sink held this long is no descent being arrested.
+constexpr double kClimbSinkReleaseTime = 5.0;
 constexpr double kFeetPerMinutePerKnot = 101.27;
 // kt under the speed where the low-speed protection begins: held level at its floor, the
 // aircraft is slower than the protection can bring back.
@@ -818,6 +820,25 @@ void FlightDirector::releaseSinkingAltitudeHold() {
     const float height = radioAltitude();
     if (held && isAutopilotEngaged() && height > 0.0f && height < kProtectionReleaseHeight &&
         altitude < *held - kAltitudeDeviationBand && verticalSpeed() < kProtectionReleaseSink) {
+        autopilot->toggleEngage();
+    }
+}
+
+// A climb selected in VS, FLCH or VNAV that sinks on through 1,000 ft above the ground: the
+// thrust left cannot climb at the speed the autopilot holds. VS +1,500 at idle with the speed
+// brakes out sank at 1,300 fpm from 5,000 ft to 699 ft engaged with nothing said. The autopilot
+// lets go with its disconnect warning; a sink arrested within seconds of the selection flies on.
+void FlightDirector::releaseSinkingClimb() {
+    const bool climbMode = vertical.active == FdVerticalMode::Vs ||
+                           vertical.active == FdVerticalMode::Speed ||
+                           vertical.active == FdVerticalMode::ClimbDescent;
+    const bool sinking = climbMode && !isDescentSelected() && isAutopilotEngaged() &&
+                         verticalSpeed() < kPitchHoldReleaseSink;
+    climbSinkSeconds = sinking ? climbSinkSeconds + dt : 0.0;
+    const float height = radioAltitude();
+    if (climbSinkSeconds > kClimbSinkReleaseTime && height > 0.0f &&
+        height < kProtectionReleaseHeight) {
+        climbSinkSeconds = 0.0;
         autopilot->toggleEngage();
     }
 }

@@ -1030,6 +1030,7 @@ void FlightDirector::flyVerticalLaw(FdVerticalMode law, const Aircraft& aircraft
             break;
         }
     }
+    releaseSinkingClimb();
     const bool takingOff = vertical.active == FdVerticalMode::Toga && takeoffMode;
     if (!isAirborne() && !takingOff && autopilot) {
         autopilot->setPitchCommand(currentPitch());

@@ -776,9 +776,9 @@ TEST(HeldAltitudeThrustLeftTable, HoldsTheAltitudeOrTellsTheCrew) {
 }
 
 // The same between the drawn heights, up to FL330, in air 15 degrees warm with full tanks or 10
-// degrees cold with half tanks by turns, in the wide tables only. VS +1,500 toward a preselect
-// 1,000 ft above, at idle with the speed brakes out from 5,000 ft, warm and heavy: the low-speed
-// protection hands back 6 kt above its speed with the nose at the autopilot's limit, and VS sinks
+// degrees cold with half tanks by turns. VS +1,500 toward a preselect 1,000 ft above, at idle
+// with the speed brakes out from 5,000 ft, warm and heavy, flies in every run: the low-speed
+// protection hands back 6 kt above its speed with the nose at the autopilot's limit, and VS sank
 // on at 1,300 fpm, engaged, through 1,000 ft above the ground to 699 ft in 240 s, nothing said.
 std::vector<VerticalStart> heldAltitudeAirTable() {
     constexpr TableHeight kHeights[] = {
@@ -804,9 +804,18 @@ std::vector<VerticalStart> heldAltitudeAirTable() {
 
 TEST(HeldAltitudeInOtherAirTable, HoldsTheAltitudeOrTellsTheCrew) {
     const std::vector<VerticalStart> table = heldAltitudeAirTable();
-    const auto rows = static_cast<std::size_t>(sweepDraws(0, static_cast<int>(table.size())));
-    for (std::size_t row = 0; row < std::min(rows, table.size()); ++row) {
-        flyDrawnStart(table[row]);
+    const auto rows = static_cast<std::size_t>(sweepDraws(1, static_cast<int>(table.size())));
+    if (rows < table.size()) {
+        const auto sinkingClimb = std::find_if(table.begin(), table.end(), [](const auto& start) {
+            return start.name == "ASEL from below from 5000 ft 230 kt to 6000, idle, speed brakes "
+                                 "out, ISA+15, full";
+        });
+        ASSERT_NE(sinkingClimb, table.end());
+        flyDrawnStart(*sinkingClimb);
+        return;
+    }
+    for (const VerticalStart& start : table) {
+        flyDrawnStart(start);
     }
 }
 

@@ -180,17 +180,6 @@ void FlightPlan::placeActiveClimbEnd(const FlightPlanContext& context) {
     recalculate(context);
 }
 
-bool FlightPlan::endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const {
-    const Waypoint from = fromWaypoint(index);
-    const Waypoint& to = legs[index].wpt;
-    double crossTrack = 0.0;
-    double along = 0.0;
-    GcNav::crossTrackBetween(from.latitude, from.longitude, to.latitude, to.longitude,
-                             context.presentLatitude(), context.presentLongitude(), crossTrack,
-                             along);
-    return along < GcNav::distanceBetween(from.latitude, from.longitude, to.latitude, to.longitude);
-}
-
 bool FlightPlan::hasOriginAndDestination() const {
     return org.kind != WaypointKind::Plain && dest.kind != WaypointKind::Plain;
 }
@@ -385,8 +374,7 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
     if (context.airborne()) {
         recordCrossingAltitude(activeLeg, context, descentStarted && activeLeg + 1 < legs.size());
     }
-    const bool climbEndedShort =
-        leg.endsAtAltitude() && context.airborne() && endsShortOfItsPoint(activeLeg, context);
+    const bool climbEnded = leg.endsAtAltitude() && context.airborne();
     // A hold is left over its fix on its inbound course, whatever the course of the leg after
     // it: drawn from the fix with no turn onto it, that leg was flown 2.0-4.9 nm beside it.
     const bool holdLeft = leg.isHoldLeg() && context.airborne();
@@ -394,11 +382,12 @@ void FlightPlan::sequenceActiveLeg(const FlightPlanContext& context, bool descen
     if (activeLeg < legs.size()) {
         legs[activeLeg].segmentIndex = 0;
     }
-    // A climb to an altitude ends where the aircraft gets there, not where the plan guessed: a
-    // fix after a climb ended short of that point is flown direct from the aircraft. From the
-    // guessed point, miles ahead of a missed approach begun high, the leg was never joined and
-    // its fix never reached.
-    if ((climbEndedShort || holdLeft) && activeLeg < legs.size() && legs[activeLeg].isFixLeg() &&
+    // A climb to an altitude ends where the aircraft gets there, not where the plan guessed: the
+    // fix after it is flown direct from the aircraft, turning from its track. From the guessed
+    // point, miles ahead of a missed approach begun high, the leg was never joined and its fix
+    // never reached; behind a departure begun above the climb's altitude, LNAV joined it by a
+    // turn of 5 nm more, and the distance flown along the route went back by as much.
+    if ((climbEnded || holdLeft) && activeLeg < legs.size() && legs[activeLeg].isFixLeg() &&
         !legs[activeLeg].hasOwnStart()) {
         startAtAircraft(legs[activeLeg], context);
         recalculate(context);

@@ -389,8 +389,6 @@ private:
     static Waypoint presentPositionStart(const FlightPlanContext& context);
     // The leg starts at the aircraft, turning from its track onto the course to the fix.
     static void startAtAircraft(FlightPlanLeg& leg, const FlightPlanContext& context);
-    // The aircraft has not yet passed abeam the end of leg index.
-    bool endsShortOfItsPoint(std::size_t index, const FlightPlanContext& context) const;
     // The active leg's turn onto the next begins behind the aircraft or within its roll-in ahead.
     bool turnOutBegunAtAircraft(const FlightPlanContext& context) const;
     // The plan's records and its count of legs.

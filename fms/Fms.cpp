@@ -737,13 +737,10 @@ void Fms::updatePerformance() {
     // they count from the tanks, at once: the minute after lift-off PROGRESS showed 219 lb too
     // little at the first fix.
     const bool airborneSincePrediction = airborne != predictedAirborne;
-    // A join LNAV lays changes the path flown to the active fix: the predictions count its miles.
-    const double joinLength = lnavJoinLength();
-    const bool joinLaidSincePrediction = joinLength > 0.0 && joinLength != predictedJoinLength;
     if (!perfInit().confirmed) {
         fuelPredictions.withdraw();
-    } else if (now - predictions().time >= kPredictionIntervalMs || activeFlightPlan.recalculated ||
-               airborneSincePrediction || joinLaidSincePrediction) {
+    } else if (now - predictions().time >= kPredictionIntervalMs || routeChangedSincePrediction() ||
+               airborneSincePrediction) {
         updateFuelPredictions();
     }
     if (predictions().made && !performanceSeenConfirmed) {
@@ -905,8 +902,20 @@ double Fms::lnavJoinLength() const {
     return join != nullptr ? piecesLength(join->pieces) : 0.0;
 }
 
+// The flight director engages LNAV after the FMS's own frame: a join laid or a leg laid out as
+// LNAV takes its leg up is predicted at once, or PROGRESS and VNAV read a frame of predictions
+// without it.
 void Fms::lnavEngaging() {
     lnav.engaging(activeFlightPlan, lnavInputs(), context, *this);
+    if (perfInit().confirmed && routeChangedSincePrediction()) {
+        updateFuelPredictions();
+    }
+}
+
+// A join LNAV lays changes the path flown to the active fix: the predictions count its miles.
+bool Fms::routeChangedSincePrediction() const {
+    const double joinLength = lnavJoinLength();
+    return activeFlightPlan.recalculated || (joinLength > 0.0 && joinLength != predictedJoinLength);
 }
 
 std::optional<double> Fms::activeLegDistance() const {

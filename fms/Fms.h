@@ -521,6 +521,8 @@ private:
     // Nautical miles of the join LNAV flew when the last predictions were made; 0 without one.
     double predictedJoinLength = 0.0;
     double lnavJoinLength() const;
+    // The active plan was laid out again, or LNAV laid another join, since the last predictions.
+    bool routeChangedSincePrediction() const;
     // When (ms) the performance initialisation was last seen confirmed after it was not.
     bool performanceSeenConfirmed = false;
     uint32_t performanceConfirmedAt = 0;

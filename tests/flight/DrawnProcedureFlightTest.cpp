@@ -22,8 +22,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -691,8 +693,11 @@ protected:
                                      navSchema() +
                                          readText(kFixtures / "../../data/nd/region.sql"));
     }
-    // Flies in ALT and LNAV until the fix has been sequenced; false after the time.
-    bool flyPast(const std::string& ident, double knots, double seconds) {
+    // Flies in ALT and LNAV until the fix has been sequenced, watching each frame; false after
+    // the time.
+    bool flyPast(
+        const std::string& ident, double knots, double seconds,
+        const std::function<void()>& watch = [] {}) {
         bool reached = false;
         return flight.flyUntil(
             seconds,
@@ -700,13 +705,38 @@ protected:
                 reached = reached || activeFix() == ident;
                 return reached && activeFix() != ident;
             },
-            holding(knots));
+            [&, hold = holding(knots)] {
+                hold();
+                watch();
+            });
     }
 };
 
 // SID ALVE1 of ZXOR from each of its runways, the aircraft 2.5 nm past the runway's end at
-// 3,000 ft: its climb leg done, DF ERVIK with the turn the procedure asks for, BORKA, ALVEN.
-class SidFlight : public ShippedProcedureFlight, public testing::WithParamInterface<const char*> {};
+// 3,000 ft: its climb leg done, DF ERVIK with the turn the procedure asks for, BORKA, ALVEN. The
+// leg to ERVIK starts where the aircraft ends the climb, so LNAV needs no join onto it and the
+// distance flown along the route never goes back: drawn from the climb's predicted end behind
+// the aircraft, the leg was joined by a turn of 5 nm more, and the distance flown went back as
+// much.
+class SidFlight : public ShippedProcedureFlight, public testing::WithParamInterface<const char*> {
+protected:
+    // Once a frame.
+    void watchTheRoute() {
+        const double flown = fms().routeDistanceFlown();
+        farthestFlown = std::max(farthestFlown.value_or(flown), flown);
+        flownBack = std::max(flownBack, *farthestFlown - flown);
+        joinedErvik = joinedErvik || (activeFix() == "ERVIK" && fms().lnavJoin() != nullptr);
+    }
+
+    std::optional<double> farthestFlown;
+    // Nautical miles the distance flown along the route stood below its farthest at most.
+    double flownBack = 0.0;
+    bool joinedErvik = false;
+};
+
+// Nautical miles the distance flown along the route may stand below its farthest: a frame's
+// rounding.
+constexpr double kSidFlownBackNm = 0.01;
 
 TEST_P(SidFlight, IsFlownAlongThePathTheMapDraws) {
     const std::string runway = GetParam();
@@ -732,10 +762,13 @@ TEST_P(SidFlight, IsFlownAlongThePathTheMapDraws) {
     engageLnav();
     ASSERT_TRUE(lnavEngaged(kKnots));
     cduKey(kProg);
-    const bool flown = flyPast("ALVEN", kKnots, 1200.0);
-    std::printf("SID ALVE1 from runway %s, %s: %s\n", runway.c_str(),
-                testing::PrintToString(legIdents()).c_str(), flight.monitor.summary().c_str());
+    const bool flown = flyPast("ALVEN", kKnots, 1200.0, [this] { watchTheRoute(); });
+    std::printf("SID ALVE1 from runway %s, %s: distance flown back %.2f nm; %s\n", runway.c_str(),
+                testing::PrintToString(legIdents()).c_str(), flownBack,
+                flight.monitor.summary().c_str());
     EXPECT_TRUE(flown) << "ALVEN passed";
+    EXPECT_FALSE(joinedErvik) << "LNAV joined the leg to ERVIK";
+    EXPECT_LE(flownBack, kSidFlownBackNm) << "the distance flown along the route went back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runways, SidFlight, testing::Values("04", "22"));

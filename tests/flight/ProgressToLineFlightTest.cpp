@@ -170,6 +170,29 @@ const ArmedNavRow kArmedNavRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, ArmedNavProgressFlight, testing::ValuesIn(tableRows(kArmedNavRows)),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Back towards the leg at 45 degrees with NAV armed, the performance confirmed: LNAV engages at
+// the lead of the turn onto the leg and lays its join from the aircraft. The flight director
+// engages it after the FMS's frame; the predictions PROGRESS and VNAV read count the join from
+// that frame on, not from the next.
+TEST_F(ProgressToLineFlight, AJoinLaidAsLnavEngagesIsPredictedInTheSameFrame) {
+    startOnTheRoute(47.1, 8.1, 33.0);
+    confirmPerformance(8000);
+    engageLnav();
+    fly(20.0);
+    const double course = fms().lnavState()->desiredTrackMagnetic;
+    headingAway(static_cast<int32_t>(std::lround(normalize360(course + 60.0))));
+    fly(120.0);
+    flight.setHeadingBug(static_cast<int32_t>(std::lround(normalize360(course - 45.0))));
+    flight.pressKey(kNavModeEvent);
+    ASSERT_TRUE(flight.flyUntil(
+        600.0, [&] { return flight.fd().lateralMode() == FdLateralMode::Lnav; },
+        [this] { flight.holdSpeed(kRouteSpeed); }));
+    ASSERT_NE(fms().lnavJoin(), nullptr)
+        << "LNAV joins the leg by the turn drawn from the aircraft";
+    EXPECT_EQ(fms().predictions().time, fms().planContext().simTimeMs())
+        << "predicted with the join in the frame LNAV engaged";
+}
+
 // Stopped on the ground away from a runway after a flight, in a gale that keeps the airspeed up,
 // the aircraft has no ground speed to give a time by: the line shows none below zero.
 TEST_F(ProgressToLineFlight, StandingStillInAGaleShowsNoTimeBelowZero) {
